@@ -1,0 +1,78 @@
+#include "TestSupport.h"
+#include "DevicePath.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace fs = std::filesystem;
+
+namespace vl::test {
+namespace {
+
+std::string g_root;
+
+class FreshDeviceRoot : public ::testing::EmptyTestEventListener {
+public:
+    void OnTestStart(const ::testing::TestInfo&) override
+    {
+        std::string tmpl = (fs::temp_directory_path() / "vltest-XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("cannot create a temporary device root");
+        g_root = tmpl;
+        setenv("VELTRANO_ROOT", g_root.c_str(), 1);
+        vl::path::SetDeviceRoot(g_root);
+    }
+    void OnTestEnd(const ::testing::TestInfo&) override
+    {
+        if (!getenv("VL_KEEP_TEST_ROOT") && !g_root.empty()) {
+            std::error_code ec;
+            fs::remove_all(g_root, ec);
+        }
+        g_root.clear();
+    }
+};
+
+} // namespace
+
+const std::string& DeviceRoot() { return g_root; }
+
+void WriteHostFile(const std::string& hostPath, const std::string& bytes)
+{
+    fs::create_directories(fs::path(hostPath).parent_path());
+    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+std::string ReadHostFile(const std::string& hostPath)
+{
+    std::ifstream in(hostPath, std::ios::binary);
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::string BuildDir()
+{
+    const char* d = getenv("VL_BUILD_DIR");
+    return d ? d : "";
+}
+
+std::string SourceDir()
+{
+    const char* d = getenv("VL_SOURCE_DIR");
+    return d ? d : "";
+}
+
+} // namespace vl::test
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new vl::test::FreshDeviceRoot);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,20 @@
+// Helpers shared by all test executables.
+#pragma once
+
+#include <string>
+
+namespace vl::test {
+
+// Host folder that is the device root "\" of the running test. Each test gets
+// a new, empty one; it is removed after the test unless VL_KEEP_TEST_ROOT is set.
+const std::string& DeviceRoot();
+
+// Writes bytes to a host file (creating folders), and reads one back whole.
+void WriteHostFile(const std::string& hostPath, const std::string& bytes);
+std::string ReadHostFile(const std::string& hostPath);
+
+// Folders given by CTest: the build tree and the source tree.
+std::string BuildDir();
+std::string SourceDir();
+
+} // namespace vl::test

@@ -1,0 +1,41 @@
+#include "Encoding.h"
+
+#include <gtest/gtest.h>
+
+using namespace vl::enc;
+
+TEST(Encoding, RoundTripsThroughUtf8AndUtf16)
+{
+    const std::wstring text = L"N 45\u00B012'30\" \u20AC \U0001F600 \u00E9t\u00E9";
+    EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
+    EXPECT_EQ(FromUtf16LE(ToUtf16LE(text)), text);
+    EXPECT_EQ(ToUtf16LE(L"A\u00E9"), std::string("A\0\xE9\0", 4));
+    // A non-BMP character is a surrogate pair in UTF-16.
+    EXPECT_EQ(ToUtf16LE(L"\U0001F600"), std::string("\x3D\xD8\x00\xDE", 4));
+}
+
+TEST(Encoding, BrokenInputBecomesReplacementCharacters)
+{
+    EXPECT_EQ(FromUtf8("a\xC3"), L"a\uFFFD");
+    EXPECT_EQ(FromUtf8("\xE2\x82x"), L"\uFFFDx");
+    EXPECT_EQ(FromUtf8("\xC0\xAF"), L"\uFFFD");          // overlong '/'
+    EXPECT_EQ(FromUtf16LE(std::string("\x00\xD8" "A\x00", 4)), L"\uFFFDA");
+}
+
+TEST(Encoding, SystemCodePageAndLatin1)
+{
+    EXPECT_EQ(FromCp1252("\x80\x96\xE9"), L"\u20AC\u2013\u00E9");
+    EXPECT_EQ(ToCp1252(L"\u20AC\u2013\u00E9\u4E2D"), "\x80\x96\xE9?");
+    EXPECT_EQ(FromLatin1("\x80\xE9"), L"\u0080\u00E9");
+    // Narrow text is taken as UTF-8 when valid, else as the code page.
+    EXPECT_EQ(FromNarrow("\xC3\xA9"), L"\u00E9");
+    EXPECT_EQ(FromNarrow("\xE9t\xE9"), L"\u00E9t\u00E9");
+}
+
+TEST(Encoding, DetectsByteOrderMarks)
+{
+    EXPECT_EQ(DetectBom("\xEF\xBB\xBF" "abc"), Bom::Utf8);
+    EXPECT_EQ(DetectBom("\xFF\xFE" "a"), Bom::Utf16LE);
+    EXPECT_EQ(DetectBom("abc"), Bom::None);
+    EXPECT_EQ(DetectBom(""), Bom::None);
+}
