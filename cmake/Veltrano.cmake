@@ -14,3 +14,57 @@ function(vl_add_tests name)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VL_BUILD_DIR=${CMAKE_BINARY_DIR};VL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
                TIMEOUT 120)
 endfunction()
+
+# Program subsystems and the platform libraries that stand in for the
+# maker's libraries. Each folder that holds sources becomes the static library
+# vl_<folder> (slashes become underscores); its tests in <folder>/tests/*.cpp
+# become one test executable. Subsystems call each other freely, as the
+# program's parts always did, so headers of every folder are visible to every
+# folder and the program links them as one group (vl_program) that the linker
+# rescans to resolve the cycles. mesaform stays outside this group.
+# app/ joins the list once the program target is folded in.
+set(VL_PROGRAM_DIRS
+  platform/framekit platform/vaultrec platform/geoframe platform/renderhull
+  platform/renderhull2 platform/pixelcase platform/lrbtconfig
+  foundation model points raw view links totalstation setup measure
+  gnss gnss/drivers gnss/antenna gnss/ui coords stakeout roads cogo codes io
+  surfaces autoloc inspection)
+
+function(vl_define_program)
+  set(include_dirs "")
+  foreach(dir ${VL_PROGRAM_DIRS})
+    list(APPEND include_dirs ${CMAKE_SOURCE_DIR}/${dir})
+  endforeach()
+  set(libs "")
+  foreach(dir ${VL_PROGRAM_DIRS})
+    file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(FILTER srcs EXCLUDE REGEX "/main\\.cpp$")
+    if(NOT srcs)
+      continue()
+    endif()
+    string(REPLACE "/" "_" name ${dir})
+    string(REPLACE "platform_" "" name ${name})
+    set(lib vl_${name})
+    add_library(${lib} STATIC ${srcs})
+    target_include_directories(${lib} PUBLIC ${include_dirs})
+    target_link_libraries(${lib} PUBLIC vl_platform_win vl_platform_res ${VL_EXTRA_LIBS_${name}})
+    target_compile_definitions(${lib} PUBLIC VL_VERSION_TEXT=L"${VL_VERSION_TEXT}")
+    list(APPEND libs ${lib})
+  endforeach()
+  add_library(vl_program INTERFACE)
+  if(libs)
+    list(JOIN libs "," joined)
+    target_link_libraries(vl_program INTERFACE "$<LINK_GROUP:RESCAN,${joined}>")
+  endif()
+  target_include_directories(vl_program INTERFACE ${include_dirs})
+  target_link_libraries(vl_program INTERFACE vl_platform_win vl_platform_res)
+  foreach(dir ${VL_PROGRAM_DIRS})
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/tests/*.cpp)
+    if(NOT tests)
+      continue()
+    endif()
+    string(REPLACE "/" "_" name ${dir})
+    string(REPLACE "platform_" "" name ${name})
+    vl_add_tests(vl_${name}_tests SOURCES ${tests} LIBS vl_program)
+  endforeach()
+endfunction()
