@@ -11,8 +11,7 @@ function(vl_add_tests name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VL_BUILD_DIR=${CMAKE_BINARY_DIR};VL_SOURCE_DIR=${CMAKE_SOURCE_DIR}"
-               TIMEOUT 120)
+    PROPERTIES TIMEOUT 120)
 endfunction()
 
 # Program subsystems and the platform libraries that stand in for the
@@ -22,11 +21,10 @@ endfunction()
 # program's parts always did, so headers of every folder are visible to every
 # folder and the program links them as one group (vl_program) that the linker
 # rescans to resolve the cycles. mesaform stays outside this group.
-# app/ joins the list once the program target is folded in.
 set(VL_PROGRAM_DIRS
   platform/framekit platform/vaultrec platform/geoframe platform/renderhull
   platform/renderhull2 platform/pixelcase platform/lrbtconfig
-  foundation model points raw view links totalstation setup measure
+  foundation app model points raw view links totalstation setup measure
   gnss gnss/drivers gnss/antenna gnss/ui coords stakeout roads cogo codes io
   surfaces autoloc inspection)
 
@@ -48,6 +46,9 @@ function(vl_define_program)
     add_library(${lib} STATIC ${srcs})
     target_include_directories(${lib} PUBLIC ${include_dirs})
     target_link_libraries(${lib} PUBLIC vl_platform_win vl_platform_res ${VL_EXTRA_LIBS_${name}})
+    if(TARGET vl_platform_ui)
+      target_link_libraries(${lib} PUBLIC vl_platform_ui)
+    endif()
     target_compile_definitions(${lib} PUBLIC VL_VERSION_TEXT=L"${VL_VERSION_TEXT}")
     list(APPEND libs ${lib})
   endforeach()

@@ -31,6 +31,12 @@ struct Resolved {
 // ERROR_INVALID_NAME) is set as well.
 Resolved Resolve(std::wstring_view devicePath);
 
+// As Resolve, for operations that act on a link itself (deleting, renaming):
+// a symbolic link in the last name is not followed, so a link that points
+// outside the root can still be removed or moved. Everything before it must
+// stay inside the root.
+Resolved ResolveNoFollow(std::wstring_view devicePath);
+
 // Convenience: host path or empty string (with GetLastError set) on refusal.
 std::string ToHost(std::wstring_view devicePath);
 
@@ -45,6 +51,19 @@ std::wstring FileName(std::wstring_view devicePath);    // "\a\b.txt" -> "b.txt"
 std::wstring Join(std::wstring_view folder, std::wstring_view name);
 
 // True for a bare file name: not empty, no separators, not "." or "..", no drive.
+// Characters the device's file system refuses in names (<>:"|?* and control
+// characters) make it false as well.
 bool IsBareFileName(std::wstring_view name);
+
+// Names compare without regard to letter case the way the device's file system
+// did: ASCII, Latin-1, Latin Extended-A, Greek and Cyrillic letters fold to
+// lower case; everything else compares as it is.
+wchar_t FoldCase(wchar_t c);
+std::wstring FoldCase(std::wstring_view name);
+bool EqualNoCase(std::wstring_view a, std::wstring_view b);
+
+// Host file name (bytes from the file system) as wide text: UTF-8 when it is
+// valid UTF-8, else Windows-1252 (names copied from the device).
+std::wstring HostNameToWide(std::string_view hostName);
 
 } // namespace vl::path

@@ -59,19 +59,21 @@ std::string ReadHostFile(const std::string& hostPath)
 std::string BuildDir()
 {
     const char* d = getenv("VL_BUILD_DIR");
-    return d ? d : "";
+    return d ? d : VL_BUILD_DIR_PATH;
 }
 
 std::string SourceDir()
 {
     const char* d = getenv("VL_SOURCE_DIR");
-    return d ? d : "";
+    return d ? d : VL_SOURCE_DIR_PATH;
 }
 
 } // namespace vl::test
 
 int main(int argc, char** argv)
 {
+    // Windows and dialogs are created without a screen.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::UnitTest::GetInstance()->listeners().Append(new vl::test::FreshDeviceRoot);
     return RUN_ALL_TESTS();

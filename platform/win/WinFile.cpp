@@ -1,0 +1,994 @@
+// C-runtime-style file streams on device paths. See WinFile.h for the rules.
+//
+// A stream is a glibc FILE made with fopencookie, so that every narrow stdio
+// function works on it; the cookie (Stream) does the translation between the
+// bytes the program sees ("logical" bytes) and the bytes in the file
+// ("physical" bytes):
+//   binary            logical = physical
+//   text, 8-bit       "\n" <-> CR LF                       (no ccs, UTF-8 files,
+//                                                           ccs=UNICODE without mark)
+//   text, UTF-16LE    UTF-8 "\n" <-> UTF-16LE CR LF
+// The wide functions encode on top of the logical bytes (UTF-8 for Unicode
+// text, Windows-1252 for 8-bit text, the ccs encoding for binary streams); a
+// map from FILE* to its Stream, under a mutex, tells them which.
+//
+// Positions: glibc keeps its own buffer and expects the cookie's seek to talk
+// about logical offsets (it adds and subtracts buffered byte counts). For text
+// streams the cookie therefore tracks the logical offset (lpos) beside the
+// physical one (ppos), remembers (lpos, ppos) pairs at character boundaries
+// every 64 KiB while reading, and seeks by re-reading from the nearest pair.
+
+#include "WinFile.h"
+
+#include "DevicePath.h"
+#include "Encoding.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <memory>
+#include <mutex>
+#include <random>
+#include <unordered_map>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vl::file {
+namespace {
+
+enum class WideCodec { Cp1252, Utf8, Utf16LE };
+enum class Ccs { None, Utf8, Utf16LE, Unicode };
+
+struct Mode {
+    char kind = 0;          // 'r', 'w' or 'a'
+    bool plus = false;
+    bool binary = false;
+    bool commit = false;
+    bool exclusive = false;
+    Ccs ccs = Ccs::None;
+};
+
+bool IsSpace(wchar_t c) { return c == L' ' || c == L'\t'; }
+
+bool StartsWithNoCase(const wchar_t*& p, const wchar_t* word)
+{
+    const wchar_t* q = p;
+    for (; *word; ++word, ++q) {
+        if (vl::path::FoldCase(*q) != vl::path::FoldCase(*word))
+            return false;
+    }
+    p = q;
+    return true;
+}
+
+bool ParseMode(const wchar_t* m, Mode& out)
+{
+    if (!m)
+        return false;
+    while (IsSpace(*m))
+        ++m;
+    if (*m != L'r' && *m != L'w' && *m != L'a')
+        return false;
+    out.kind = static_cast<char>(*m++);
+    bool textOrBinary = false, commitSet = false;
+    for (; *m && *m != L','; ++m) {
+        switch (*m) {
+        case L'+':
+            if (out.plus) return false;
+            out.plus = true;
+            break;
+        case L'b':
+        case L't':
+            if (textOrBinary) return false;
+            textOrBinary = true;
+            out.binary = *m == L'b';
+            break;
+        case L'c':
+        case L'n':
+            if (commitSet) return false;
+            commitSet = true;
+            out.commit = *m == L'c';
+            break;
+        case L'x':
+            if (out.kind != 'w' || out.exclusive) return false;
+            out.exclusive = true;
+            break;
+        case L'N': case L'S': case L'R': case L'T': case L' ':
+            break;
+        default:
+            return false;
+        }
+    }
+    if (*m == L',') {
+        ++m;
+        while (IsSpace(*m)) ++m;
+        if (!StartsWithNoCase(m, L"ccs"))
+            return false;
+        while (IsSpace(*m)) ++m;
+        if (*m++ != L'=')
+            return false;
+        while (IsSpace(*m)) ++m;
+        if (StartsWithNoCase(m, L"UTF-16LE"))
+            out.ccs = Ccs::Utf16LE;
+        else if (StartsWithNoCase(m, L"UTF-8"))
+            out.ccs = Ccs::Utf8;
+        else if (StartsWithNoCase(m, L"UNICODE"))
+            out.ccs = Ccs::Unicode;
+        else
+            return false;
+        while (IsSpace(*m)) ++m;
+    }
+    return *m == 0;
+}
+
+constexpr size_t kReadChunk = 64 * 1024;
+constexpr long long kMarkStep = 64 * 1024;
+constexpr long long kToEnd = LLONG_MAX;
+
+struct Stream {
+    FILE* file = nullptr;
+    int fd = -1;
+    bool append = false;
+    bool commit = false;
+    bool text = false;       // CR LF <-> "\n"
+    bool utf16 = false;      // text stored as UTF-16LE, seen as UTF-8
+    WideCodec wide = WideCodec::Cp1252;
+    off_t dataStart = 0;     // after the byte-order mark
+
+    off_t ppos = 0;          // file offset of the next byte to read or write
+    long long lpos = 0;      // stream offset the program sees
+    bool lposKnown = true;   // false after appending to a text stream until asked
+
+    // Logical bytes of the last character read that the caller has not taken
+    // yet (its buffer ended inside the character).
+    std::array<char, 8> pend{};
+    unsigned pendLen = 0;
+    unsigned pendOff = 0;
+
+    std::vector<char> cache;  // file bytes read ahead, from cacheAt
+    off_t cacheAt = 0;
+    size_t cacheLen = 0;
+
+    std::string wpartial;     // an unfinished UTF-8 sequence written (utf16 only)
+
+    std::vector<std::pair<long long, off_t>> marks;   // (lpos, ppos), ascending
+};
+
+std::mutex g_streamsMutex;
+std::unordered_map<FILE*, Stream*> g_streams;
+
+ssize_t PreadAll(int fd, char* buf, size_t n, off_t at)
+{
+    size_t done = 0;
+    while (done < n) {
+        ssize_t r = pread(fd, buf + done, n - done, at + static_cast<off_t>(done));
+        if (r < 0) {
+            if (errno == EINTR) continue;
+            return done ? static_cast<ssize_t>(done) : -1;
+        }
+        if (r == 0) break;
+        done += static_cast<size_t>(r);
+    }
+    return static_cast<ssize_t>(done);
+}
+
+bool PwriteAll(int fd, const char* p, size_t n, off_t at)
+{
+    while (n > 0) {
+        ssize_t w = pwrite(fd, p, n, at);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        p += w;
+        n -= static_cast<size_t>(w);
+        at += w;
+    }
+    return true;
+}
+
+// File byte at offset `at`: 0..255, -1 at end of file, -2 on error.
+int PhysByte(Stream& s, off_t at)
+{
+    if (at >= s.cacheAt && at < s.cacheAt + static_cast<off_t>(s.cacheLen))
+        return static_cast<unsigned char>(s.cache[static_cast<size_t>(at - s.cacheAt)]);
+    s.cache.resize(kReadChunk);
+    ssize_t n = PreadAll(s.fd, s.cache.data(), s.cache.size(), at);
+    if (n < 0) {
+        s.cacheLen = 0;
+        return -2;
+    }
+    s.cacheAt = at;
+    s.cacheLen = static_cast<size_t>(n);
+    return n == 0 ? -1 : static_cast<unsigned char>(s.cache[0]);
+}
+
+// Code unit at `at` of a text stream: its value and size in bytes.
+// 1 read, 0 end of file (an odd last byte of UTF-16LE is dropped), -1 error.
+int UnitAt(Stream& s, off_t at, char32_t& value, int& size)
+{
+    if (!s.utf16) {
+        int b = PhysByte(s, at);
+        if (b < 0) return b == -1 ? 0 : -1;
+        value = static_cast<char32_t>(b);
+        size = 1;
+        return 1;
+    }
+    int b0 = PhysByte(s, at);
+    int b1 = b0 >= 0 ? PhysByte(s, at + 1) : b0;
+    if (b0 == -2 || b1 == -2) return -1;
+    if (b0 < 0 || b1 < 0) return 0;
+    char32_t u = static_cast<char32_t>(b0 | (b1 << 8));
+    size = 2;
+    if (u >= 0xD800 && u <= 0xDBFF) {
+        int b2 = PhysByte(s, at + 2);
+        int b3 = b2 >= 0 ? PhysByte(s, at + 3) : b2;
+        if (b2 == -2 || b3 == -2) return -1;
+        if (b2 >= 0 && b3 >= 0) {
+            char32_t lo = static_cast<char32_t>(b2 | (b3 << 8));
+            if (lo >= 0xDC00 && lo <= 0xDFFF) {
+                value = 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+                size = 4;
+                return 1;
+            }
+        }
+    }
+    value = (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u;
+    return 1;
+}
+
+unsigned EncodeUtf8(char32_t cp, char* out)
+{
+    if (cp < 0x80) { out[0] = static_cast<char>(cp); return 1; }
+    if (cp < 0x800) {
+        out[0] = static_cast<char>(0xC0 | (cp >> 6));
+        out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 2;
+    }
+    if (cp < 0x10000) {
+        out[0] = static_cast<char>(0xE0 | (cp >> 12));
+        out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+        return 3;
+    }
+    out[0] = static_cast<char>(0xF0 | (cp >> 18));
+    out[1] = static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out[2] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out[3] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 4;
+}
+
+// Decodes the next character of a text stream into `pend`, advancing ppos.
+// 1 done, 0 end of file, -1 error.
+int NextChar(Stream& s)
+{
+    char32_t v;
+    int size;
+    int r = UnitAt(s, s.ppos, v, size);
+    if (r <= 0) return r;
+    off_t next = s.ppos + size;
+    if (v == U'\r') {
+        char32_t v2;
+        int size2;
+        int r2 = UnitAt(s, next, v2, size2);
+        if (r2 < 0) return -1;
+        if (r2 == 1 && v2 == U'\n') {
+            v = U'\n';
+            next += size2;
+        }
+    }
+    s.ppos = next;
+    s.pendOff = 0;
+    if (s.utf16) {
+        s.pendLen = EncodeUtf8(v, s.pend.data());
+    } else {
+        s.pend[0] = static_cast<char>(v);
+        s.pendLen = 1;
+    }
+    return 1;
+}
+
+void MaybeMark(Stream& s, long long at)
+{
+    if (!s.lposKnown || s.pendOff < s.pendLen)
+        return;
+    const long long last = s.marks.empty() ? 0 : s.marks.back().first;
+    if (at >= last + kMarkStep)
+        s.marks.emplace_back(at, s.ppos);
+}
+
+// Moves a text stream to logical offset L (kToEnd: the end of the file),
+// re-reading from the nearest remembered point. False on a read error.
+bool SkipTo(Stream& s, long long L)
+{
+    long long startL = 0;
+    off_t startP = s.dataStart;
+    auto it = std::upper_bound(s.marks.begin(), s.marks.end(), L,
+                               [](long long v, const std::pair<long long, off_t>& m) { return v < m.first; });
+    if (it != s.marks.begin()) {
+        --it;
+        startL = it->first;
+        startP = it->second;
+    }
+    if (!(s.lposKnown && s.lpos <= L && s.lpos >= startL)) {
+        s.lpos = startL;
+        s.ppos = startP;
+        s.pendLen = s.pendOff = 0;
+        s.lposKnown = true;
+    }
+    while (s.lpos < L) {
+        if (s.pendOff < s.pendLen) {
+            long long k = std::min<long long>(L - s.lpos, s.pendLen - s.pendOff);
+            s.pendOff += static_cast<unsigned>(k);
+            s.lpos += k;
+            continue;
+        }
+        MaybeMark(s, s.lpos);
+        int r = NextChar(s);
+        if (r < 0) return false;
+        if (r == 0) break;
+    }
+    if (L != kToEnd && s.lpos < L) {
+        // Beyond the end: a later write leaves a gap, as on a binary stream.
+        s.ppos += static_cast<off_t>(L - s.lpos);
+        s.lpos = L;
+    }
+    return true;
+}
+
+// Physical bytes for logical bytes written to a text stream.
+std::string ToPhysical(Stream& s, const char* buf, size_t n, bool final)
+{
+    std::string out;
+    if (!s.utf16) {
+        out.reserve(n + n / 16);
+        for (size_t i = 0; i < n; ++i) {
+            if (buf[i] == '\n') out += '\r';
+            out += buf[i];
+        }
+        return out;
+    }
+    if (n > 0) s.wpartial.append(buf, n);
+    std::string_view in(s.wpartial);
+    size_t cut = in.size();
+    if (!final) {
+        // Keep back an unfinished sequence at the end for the next write.
+        for (size_t back = 1; back <= 3 && back <= in.size(); ++back) {
+            unsigned char b = static_cast<unsigned char>(in[in.size() - back]);
+            if ((b & 0xC0) == 0x80) continue;
+            size_t need = b >= 0xF0 ? 4 : b >= 0xE0 ? 3 : b >= 0xC0 ? 2 : 1;
+            if (need > back) cut = in.size() - back;
+            break;
+        }
+    }
+    std::wstring text = vl::enc::FromUtf8(in.substr(0, cut));
+    std::wstring crlf;
+    crlf.reserve(text.size() + text.size() / 16);
+    for (wchar_t c : text) {
+        if (c == L'\n') crlf += L'\r';
+        crlf += c;
+    }
+    out = vl::enc::ToUtf16LE(crlf);
+    s.wpartial.erase(0, cut);
+    return out;
+}
+
+// Writes physical bytes at `at` and keeps the read cache and the remembered
+// points consistent with the new content.
+bool WritePhysical(Stream& s, const char* p, size_t n, off_t at)
+{
+    if (n == 0) return true;
+    if (at < s.cacheAt + static_cast<off_t>(s.cacheLen) && at + static_cast<off_t>(n) > s.cacheAt)
+        s.cacheLen = 0;
+    while (!s.marks.empty() && s.marks.back().second > at)
+        s.marks.pop_back();
+    if (!PwriteAll(s.fd, p, n, at)) return false;
+    s.ppos = at + static_cast<off_t>(n);
+    return true;
+}
+
+// Writes what is left of an unfinished UTF-8 sequence (as U+FFFD).
+bool FlushPartial(Stream& s)
+{
+    if (s.wpartial.empty()) return true;
+    std::string phys = ToPhysical(s, nullptr, 0, true);
+    return WritePhysical(s, phys.data(), phys.size(), s.ppos);
+}
+
+off_t FileEnd(const Stream& s)
+{
+    struct stat st;
+    return fstat(s.fd, &st) == 0 ? st.st_size : -1;
+}
+
+ssize_t CookieRead(void* cookie, char* buf, size_t n)
+{
+    Stream& s = *static_cast<Stream*>(cookie);
+    if (!s.text) {
+        ssize_t r = PreadAll(s.fd, buf, n, s.ppos);
+        if (r < 0) return -1;
+        s.ppos += r;
+        s.lpos = s.ppos;
+        return r;
+    }
+    size_t out = 0;
+    while (out < n) {
+        if (s.pendOff < s.pendLen) {
+            size_t k = std::min<size_t>(n - out, s.pendLen - s.pendOff);
+            std::memcpy(buf + out, s.pend.data() + s.pendOff, k);
+            s.pendOff += static_cast<unsigned>(k);
+            out += k;
+            continue;
+        }
+        MaybeMark(s, s.lpos + static_cast<long long>(out));
+        int r = NextChar(s);
+        if (r == 0) break;
+        if (r < 0) {
+            if (out == 0) return -1;
+            break;
+        }
+    }
+    if (s.lposKnown) s.lpos += static_cast<long long>(out);
+    return static_cast<ssize_t>(out);
+}
+
+ssize_t CookieWrite(void* cookie, const char* buf, size_t n)
+{
+    Stream& s = *static_cast<Stream*>(cookie);
+    off_t at = s.ppos;
+    if (s.append) {
+        at = FileEnd(s);
+        if (at < 0) return -1;
+        if (at != s.ppos && s.text) s.lposKnown = false;
+    }
+    s.pendLen = s.pendOff = 0;
+    bool ok;
+    if (s.text) {
+        std::string phys = ToPhysical(s, buf, n, false);
+        ok = WritePhysical(s, phys.data(), phys.size(), at);
+        if (ok && s.lposKnown) s.lpos += static_cast<long long>(n);
+    } else {
+        ok = WritePhysical(s, buf, n, at);
+        s.lpos = s.ppos;
+    }
+    if (ok && s.commit && fsync(s.fd) != 0) ok = false;
+    return ok ? static_cast<ssize_t>(n) : -1;
+}
+
+int CookieSeek(void* cookie, off64_t* pos, int whence)
+{
+    Stream& s = *static_cast<Stream*>(cookie);
+    if (!FlushPartial(s)) return -1;
+    if (!s.text) {
+        off_t base = 0;
+        if (whence == SEEK_CUR) base = s.ppos;
+        else if (whence == SEEK_END) base = FileEnd(s);
+        else if (whence != SEEK_SET) base = -1;
+        if (base < 0 || base + *pos < 0) {
+            errno = EINVAL;
+            return -1;
+        }
+        s.ppos = s.lpos = base + *pos;
+        *pos = s.ppos;
+        return 0;
+    }
+    long long base = 0;
+    if (whence == SEEK_CUR || whence == SEEK_END) {
+        if (whence == SEEK_END || !s.lposKnown) {
+            if (!SkipTo(s, kToEnd)) return -1;
+        }
+        base = s.lpos;
+    } else if (whence != SEEK_SET) {
+        errno = EINVAL;
+        return -1;
+    }
+    long long target = base + *pos;
+    if (target < 0) {
+        errno = EINVAL;
+        return -1;
+    }
+    if (!SkipTo(s, target)) return -1;
+    *pos = target;
+    return 0;
+}
+
+int CookieClose(void* cookie)
+{
+    Stream* s = static_cast<Stream*>(cookie);
+    {
+        std::lock_guard<std::mutex> lock(g_streamsMutex);
+        g_streams.erase(s->file);
+    }
+    bool ok = FlushPartial(*s);
+    if (s->commit && fsync(s->fd) != 0) ok = false;
+    if (close(s->fd) != 0) ok = false;
+    delete s;
+    return ok ? 0 : -1;
+}
+
+void Fail(int err, const std::string& host = {})
+{
+    SetLastError(detail::ErrorFromErrno(err, host));
+    errno = err;
+}
+
+FILE* OpenHost(const std::string& host, const Mode& m)
+{
+    int flags = O_CLOEXEC;
+    if (m.kind == 'w') flags |= O_CREAT | O_TRUNC | (m.exclusive ? O_EXCL : 0);
+    if (m.kind == 'a') flags |= O_CREAT;
+    int fd;
+    if (m.kind == 'r' && !m.plus) {
+        fd = open(host.c_str(), flags | O_RDONLY);
+    } else {
+        // Read access as well where allowed: appending needs the byte-order
+        // mark, and positions on text streams need to re-read the file.
+        fd = open(host.c_str(), flags | O_RDWR, 0666);
+        if (fd < 0 && errno == EACCES && !m.plus)
+            fd = open(host.c_str(), flags | O_WRONLY, 0666);
+    }
+    if (fd < 0) {
+        Fail(errno, host);
+        return nullptr;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        Fail(EACCES);
+        return nullptr;
+    }
+
+    auto s = std::make_unique<Stream>();
+    s->fd = fd;
+    s->append = m.kind == 'a';
+    s->commit = m.commit;
+    s->text = !m.binary;
+    const bool canWrite = m.kind != 'r' || m.plus;
+    if (m.binary) {
+        s->wide = m.ccs == Ccs::None ? WideCodec::Cp1252 : m.ccs == Ccs::Utf8 ? WideCodec::Utf8 : WideCodec::Utf16LE;
+    } else if (m.ccs == Ccs::None) {
+        s->wide = WideCodec::Cp1252;
+    } else {
+        enum class Enc { Ansi, Utf8, Utf16 } enc;
+        if (st.st_size == 0 && canWrite) {
+            enc = m.ccs == Ccs::Utf8 ? Enc::Utf8 : Enc::Utf16;
+            std::string_view bom = enc == Enc::Utf8 ? vl::enc::kBomUtf8 : vl::enc::kBomUtf16LE;
+            if (!PwriteAll(fd, bom.data(), bom.size(), 0)) {
+                int e = errno;
+                close(fd);
+                Fail(e, host);
+                return nullptr;
+            }
+            s->dataStart = static_cast<off_t>(bom.size());
+        } else {
+            char head[3];
+            ssize_t n = st.st_size > 0 ? PreadAll(fd, head, sizeof head, 0) : 0;
+            switch (vl::enc::DetectBom(std::string_view(head, n > 0 ? static_cast<size_t>(n) : 0))) {
+            case vl::enc::Bom::Utf8:
+                enc = Enc::Utf8;
+                s->dataStart = 3;
+                break;
+            case vl::enc::Bom::Utf16LE:
+                enc = Enc::Utf16;
+                s->dataStart = 2;
+                break;
+            default:
+                enc = m.ccs == Ccs::Utf8 ? Enc::Utf8 : m.ccs == Ccs::Utf16LE ? Enc::Utf16 : Enc::Ansi;
+                break;
+            }
+        }
+        s->utf16 = enc == Enc::Utf16;
+        s->wide = enc == Enc::Ansi ? WideCodec::Cp1252 : WideCodec::Utf8;
+    }
+    s->ppos = s->dataStart;
+
+    cookie_io_functions_t io{CookieRead, CookieWrite, CookieSeek, CookieClose};
+    const char gmode[3] = {m.kind, m.plus ? '+' : '\0', '\0'};
+    FILE* f = fopencookie(s.get(), gmode, io);
+    if (!f) {
+        int e = errno;
+        close(fd);
+        Fail(e);
+        return nullptr;
+    }
+    if (m.commit)
+        setvbuf(f, nullptr, _IOFBF, 64 * 1024);   // fewer syncs
+    s->file = f;
+    {
+        std::lock_guard<std::mutex> lock(g_streamsMutex);
+        g_streams[f] = s.release();
+    }
+    return f;
+}
+
+WideCodec CodecOf(FILE* f)
+{
+    std::lock_guard<std::mutex> lock(g_streamsMutex);
+    auto it = g_streams.find(f);
+    return it == g_streams.end() ? WideCodec::Utf8 : it->second->wide;
+}
+
+std::string EncodeWide(std::wstring_view text, WideCodec c)
+{
+    switch (c) {
+    case WideCodec::Cp1252: return vl::enc::ToCp1252(text);
+    case WideCodec::Utf16LE: return vl::enc::ToUtf16LE(text);
+    case WideCodec::Utf8: break;
+    }
+    return vl::enc::ToUtf8(text);
+}
+
+const std::array<wchar_t, 256>& Cp1252Table()
+{
+    static const std::array<wchar_t, 256> table = [] {
+        std::array<wchar_t, 256> t{};
+        for (int b = 0; b < 256; ++b)
+            t[static_cast<size_t>(b)] = vl::enc::FromCp1252(std::string(1, static_cast<char>(b)))[0];
+        return t;
+    }();
+    return table;
+}
+
+// One character from a stream the caller has locked. WEOF at end or error.
+wint_t GetWideLocked(FILE* f, WideCodec codec)
+{
+    constexpr wint_t kBad = 0xFFFD;
+    int b = getc_unlocked(f);
+    if (b == EOF) return WEOF;
+    switch (codec) {
+    case WideCodec::Cp1252:
+        return static_cast<wint_t>(Cp1252Table()[static_cast<size_t>(b)]);
+    case WideCodec::Utf16LE: {
+        int b1 = getc_unlocked(f);
+        if (b1 == EOF) return WEOF;   // an odd last byte is dropped
+        wint_t u = static_cast<wint_t>(b | (b1 << 8));
+        if (u >= 0xDC00 && u <= 0xDFFF) return kBad;
+        if (u < 0xD800 || u > 0xDBFF) return u;
+        int c0 = getc_unlocked(f);
+        if (c0 == EOF) return kBad;
+        int c1 = getc_unlocked(f);
+        if (c1 == EOF) {
+            ungetc(c0, f);
+            return kBad;
+        }
+        wint_t lo = static_cast<wint_t>(c0 | (c1 << 8));
+        if (lo < 0xDC00 || lo > 0xDFFF) {
+            ungetc(c1, f);
+            ungetc(c0, f);
+            return kBad;
+        }
+        return 0x10000 + ((u - 0xD800) << 10) + (lo - 0xDC00);
+    }
+    case WideCodec::Utf8:
+        break;
+    }
+    if (b < 0x80) return static_cast<wint_t>(b);
+    int extra;
+    wint_t cp, min;
+    if ((b & 0xE0) == 0xC0) { extra = 1; cp = static_cast<wint_t>(b & 0x1F); min = 0x80; }
+    else if ((b & 0xF0) == 0xE0) { extra = 2; cp = static_cast<wint_t>(b & 0x0F); min = 0x800; }
+    else if ((b & 0xF8) == 0xF0) { extra = 3; cp = static_cast<wint_t>(b & 0x07); min = 0x10000; }
+    else return kBad;
+    for (int k = 0; k < extra; ++k) {
+        int c = getc_unlocked(f);
+        if (c == EOF) return kBad;
+        if ((c & 0xC0) != 0x80) {
+            ungetc(c, f);
+            return kBad;
+        }
+        cp = (cp << 6) | static_cast<wint_t>(c & 0x3F);
+    }
+    if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return kBad;
+    return cp;
+}
+
+// Resolves a device path and opens it for reading bytes; -1 on failure.
+int OpenForReading(const wchar_t* path)
+{
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return -1;
+    }
+    vl::path::Resolved r = vl::path::Resolve(path);
+    if (!r.ok) return -1;
+    int fd = open(r.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(errno, r.hostPath);
+        return -1;
+    }
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        Fail(EACCES);
+        return -1;
+    }
+    return fd;
+}
+
+} // namespace
+
+std::string detail::UniqueSuffix()
+{
+    static std::mutex mutex;
+    static std::mt19937_64 rng{std::random_device{}() ^ static_cast<std::uint64_t>(getpid())};
+    std::lock_guard<std::mutex> lock(mutex);
+    char buf[17];
+    std::snprintf(buf, sizeof buf, "%016llx", static_cast<unsigned long long>(rng()));
+    return buf;
+}
+
+bool detail::PutWide(FILE* f, std::wstring_view text)
+{
+    if (!f) return false;
+    const std::string bytes = EncodeWide(text, CodecOf(f));
+    return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+}
+
+int detail::DescriptorOf(FILE* f)
+{
+    std::lock_guard<std::mutex> lock(g_streamsMutex);
+    auto it = g_streams.find(f);
+    return it == g_streams.end() ? -1 : it->second->fd;
+}
+
+bool ReadLine(FILE* f, std::wstring& line)
+{
+    line.clear();
+    if (!f) return false;
+    const WideCodec codec = CodecOf(f);
+    bool any = false, error = false;
+    flockfile(f);
+    for (;;) {
+        wint_t c = GetWideLocked(f, codec);
+        if (c == WEOF) {
+            error = ferror_unlocked(f) != 0;
+            break;
+        }
+        any = true;
+        if (c == L'\n') break;
+        line.push_back(static_cast<wchar_t>(c));
+    }
+    funlockfile(f);
+    return any && !error;
+}
+
+bool Sync(FILE* f)
+{
+    if (!f || std::fflush(f) != 0) return false;
+    int fd = detail::DescriptorOf(f);
+    if (fd < 0) fd = fileno(f);
+    return fd < 0 || fsync(fd) == 0;
+}
+
+int CheckBOM(const wchar_t* path)
+{
+    int fd = OpenForReading(path);
+    if (fd < 0) return 1;
+    char head[3];
+    ssize_t n = PreadAll(fd, head, sizeof head, 0);
+    close(fd);
+    if (n <= 0) return 1;
+    return static_cast<int>(vl::enc::DetectBom(std::string_view(head, static_cast<size_t>(n))));
+}
+
+bool ReadAllBytes(const wchar_t* path, std::string& out)
+{
+    out.clear();
+    int fd = OpenForReading(path);
+    if (fd < 0) return false;
+    char buf[64 * 1024];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            Fail(errno);
+            close(fd);
+            out.clear();
+            return false;
+        }
+        if (n == 0) break;
+        out.append(buf, static_cast<size_t>(n));
+    }
+    close(fd);
+    return true;
+}
+
+bool ReadAllText(const wchar_t* path, std::wstring& out)
+{
+    out.clear();
+    std::string bytes;
+    if (!ReadAllBytes(path, bytes)) return false;
+    std::wstring text;
+    switch (vl::enc::DetectBom(bytes)) {
+    case vl::enc::Bom::Utf8:
+        text = vl::enc::FromUtf8(std::string_view(bytes).substr(3));
+        break;
+    case vl::enc::Bom::Utf16LE:
+        text = vl::enc::FromUtf16LE(std::string_view(bytes).substr(2));
+        break;
+    case vl::enc::Bom::None:
+        text = vl::enc::FromNarrow(bytes);
+        break;
+    }
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == L'\r' && i + 1 < text.size() && text[i + 1] == L'\n') continue;
+        out.push_back(text[i]);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------
+// AtomicFile
+
+AtomicFile::~AtomicFile() { Abort(); }
+
+FILE* AtomicFile::Open(const wchar_t* devicePath, const wchar_t* mode)
+{
+    Abort();
+    Mode m;
+    if (!devicePath || !ParseMode(mode, m) || m.kind != 'w') {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        errno = EINVAL;
+        return nullptr;
+    }
+    vl::path::Resolved r = vl::path::Resolve(devicePath);
+    if (!r.ok) return nullptr;
+    struct stat st;
+    const bool exists = stat(r.hostPath.c_str(), &st) == 0;
+    if (exists && !S_ISREG(st.st_mode)) {
+        Fail(EACCES);
+        return nullptr;
+    }
+    const size_t slash = r.hostPath.rfind('/');
+    const std::string folder = r.hostPath.substr(0, slash);
+    const std::string name = r.hostPath.substr(slash + 1);
+    m.exclusive = true;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string temp = folder + "/." + name + "." + detail::UniqueSuffix() + ".tmp";
+        FILE* f = OpenHost(temp, m);
+        if (f) {
+            if (exists) {
+                // Keep the permissions of the file being replaced.
+                if (fchmod(detail::DescriptorOf(f), st.st_mode & 07777) != 0) {
+                    int e = errno;
+                    std::fclose(f);
+                    unlink(temp.c_str());
+                    Fail(e);
+                    return nullptr;
+                }
+            }
+            m_file = f;
+            m_target = r.hostPath;
+            m_temp = std::move(temp);
+            return f;
+        }
+        if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
+}
+
+bool AtomicFile::Commit()
+{
+    if (!m_file) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return false;
+    }
+    FILE* f = m_file;
+    m_file = nullptr;
+    bool ok = std::fflush(f) == 0;
+    const int fd = detail::DescriptorOf(f);
+    if (ok && fd >= 0 && fsync(fd) != 0) ok = false;
+    int err = ok ? 0 : errno;
+    if (std::fclose(f) != 0 && ok) {
+        ok = false;
+        err = errno;
+    }
+    if (ok && rename(m_temp.c_str(), m_target.c_str()) != 0) {
+        ok = false;
+        err = errno;
+    }
+    if (!ok) {
+        unlink(m_temp.c_str());
+        Fail(err ? err : EIO);
+        m_temp.clear();
+        return false;
+    }
+    // Make the rename itself durable.
+    const std::string folder = m_target.substr(0, m_target.rfind('/'));
+    int dfd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dfd >= 0) {
+        if (fsync(dfd) != 0) ok = false;
+        close(dfd);
+    }
+    m_temp.clear();
+    return ok;
+}
+
+void AtomicFile::Abort()
+{
+    if (m_file) {
+        std::fclose(m_file);
+        m_file = nullptr;
+        unlink(m_temp.c_str());
+    }
+    m_temp.clear();
+}
+
+bool WriteFileAtomically(const wchar_t* devicePath, std::string_view bytes)
+{
+    AtomicFile file;
+    FILE* f = file.Open(devicePath, L"wb");
+    if (!f) return false;
+    if (std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) return false;
+    return file.Commit();
+}
+
+} // namespace vl::file
+
+// ---------------------------------------------------------------------------
+// Runtime functions.
+
+FILE* _wfopen(const wchar_t* path, const wchar_t* mode)
+{
+    vl::file::Mode m;
+    if (!path || !*path || !vl::file::ParseMode(mode, m)) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        errno = EINVAL;
+        return nullptr;
+    }
+    vl::path::Resolved r = vl::path::Resolve(path);
+    if (!r.ok) {
+        errno = GetLastError() == ERROR_ACCESS_DENIED ? EACCES : EINVAL;
+        return nullptr;
+    }
+    return vl::file::OpenHost(r.hostPath, m);
+}
+
+int _fputts(const wchar_t* s, FILE* f)
+{
+    if (!s) return static_cast<int>(WEOF);
+    return vl::file::detail::PutWide(f, s) ? 0 : static_cast<int>(WEOF);
+}
+
+wint_t _fputtc(wchar_t c, FILE* f)
+{
+    return vl::file::detail::PutWide(f, std::wstring_view(&c, 1)) ? static_cast<wint_t>(c) : WEOF;
+}
+
+wint_t _fgettc(FILE* f)
+{
+    if (!f) return WEOF;
+    const vl::file::WideCodec codec = vl::file::CodecOf(f);
+    flockfile(f);
+    wint_t c = vl::file::GetWideLocked(f, codec);
+    funlockfile(f);
+    return c;
+}
+
+wchar_t* _fgetts(wchar_t* buf, int n, FILE* f)
+{
+    if (!buf || n <= 0 || !f) return nullptr;
+    const vl::file::WideCodec codec = vl::file::CodecOf(f);
+    int i = 0;
+    bool error = false;
+    flockfile(f);
+    while (i < n - 1) {
+        wint_t c = vl::file::GetWideLocked(f, codec);
+        if (c == WEOF) {
+            error = ferror_unlocked(f) != 0;
+            break;
+        }
+        buf[i++] = static_cast<wchar_t>(c);
+        if (c == L'\n') break;
+    }
+    funlockfile(f);
+    if (error || (i == 0 && n > 1)) return nullptr;
+    buf[i] = 0;
+    return buf;
+}

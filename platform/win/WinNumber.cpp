@@ -1,0 +1,265 @@
+#include "WinNumber.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <cstdlib>
+#include <cwchar>
+#include <limits>
+#include <locale.h>
+#include <stdlib.h>
+#include <string>
+
+namespace vl::num {
+namespace {
+
+locale_t CLocale()
+{
+    static const locale_t loc = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return loc;
+}
+
+// White space as the C locale's isspace has it.
+template <class Ch>
+bool IsSpace(Ch c)
+{
+    return c == Ch(' ') || (c >= Ch('\t') && c <= Ch('\r'));
+}
+
+template <class Ch>
+int DigitValue(Ch c)
+{
+    if (c >= Ch('0') && c <= Ch('9')) return static_cast<int>(c - Ch('0'));
+    if (c >= Ch('a') && c <= Ch('z')) return static_cast<int>(c - Ch('a')) + 10;
+    if (c >= Ch('A') && c <= Ch('Z')) return static_cast<int>(c - Ch('A')) + 10;
+    return 99;
+}
+
+struct ScannedInt {
+    bool ok = false;
+    bool negative = false;
+    bool overflow = false;              // the magnitude did not fit 64 bits
+    unsigned long long magnitude = 0;
+    std::size_t consumed = 0;
+};
+
+template <class Ch>
+ScannedInt ScanInt(std::basic_string_view<Ch> s, int base)
+{
+    ScannedInt r;
+    if (base < 0 || base == 1 || base > 36)
+        return r;
+    std::size_t i = 0;
+    while (i < s.size() && IsSpace(s[i]))
+        ++i;
+    if (i < s.size() && (s[i] == Ch('+') || s[i] == Ch('-')))
+        r.negative = s[i++] == Ch('-');
+    const bool hexPrefix = i + 2 < s.size() && s[i] == Ch('0') && (s[i + 1] == Ch('x') || s[i + 1] == Ch('X')) &&
+                           DigitValue(s[i + 2]) < 16;
+    if ((base == 0 || base == 16) && hexPrefix) {
+        i += 2;
+        base = 16;
+    } else if (base == 0) {
+        base = (i < s.size() && s[i] == Ch('0')) ? 8 : 10;
+    }
+    const std::size_t first = i;
+    for (; i < s.size(); ++i) {
+        const int d = DigitValue(s[i]);
+        if (d >= base)
+            break;
+        if (r.magnitude > (ULLONG_MAX - d) / base)
+            r.overflow = true;
+        else
+            r.magnitude = r.magnitude * base + d;
+    }
+    if (i == first)
+        return ScannedInt{};
+    r.ok = true;
+    r.consumed = i;
+    return r;
+}
+
+// The value of a scanned integer within [lo, hi], saturating.
+long long Saturate(const ScannedInt& r, long long lo, long long hi, bool& clipped)
+{
+    clipped = false;
+    if (r.negative) {
+        const unsigned long long limit = static_cast<unsigned long long>(-(lo + 1)) + 1;
+        if (r.overflow || r.magnitude > limit) {
+            clipped = true;
+            return lo;
+        }
+        return r.magnitude == limit ? lo : -static_cast<long long>(r.magnitude);
+    }
+    if (r.overflow || r.magnitude > static_cast<unsigned long long>(hi)) {
+        clipped = true;
+        return hi;
+    }
+    return static_cast<long long>(r.magnitude);
+}
+
+template <class Ch>
+bool ScanDouble(std::basic_string_view<Ch> s, double& out, std::size_t* consumed)
+{
+    out = 0;
+    if (consumed)
+        *consumed = 0;
+    std::size_t i = 0;
+    while (i < s.size() && IsSpace(s[i]))
+        ++i;
+    // Copy the characters a number can be made of; strtod then decides how
+    // many of them form the number.
+    std::string buf;
+    for (std::size_t k = i; k < s.size(); ++k) {
+        const Ch c = s[k];
+        const bool allowed = (c >= Ch('0') && c <= Ch('9')) || (c >= Ch('a') && c <= Ch('z')) ||
+                             (c >= Ch('A') && c <= Ch('Z')) || c == Ch('.') || c == Ch('+') || c == Ch('-') ||
+                             c == Ch('(') || c == Ch(')') || c == Ch('_');
+        if (!allowed)
+            break;
+        buf.push_back(static_cast<char>(c));
+    }
+    if (buf.empty())
+        return false;
+    char* end = nullptr;
+    const double v = strtod_l(buf.c_str(), &end, CLocale());
+    if (end == buf.c_str())
+        return false;
+    out = v;
+    if (consumed)
+        *consumed = i + static_cast<std::size_t>(end - buf.c_str());
+    return true;
+}
+
+template <class T>
+bool ParseIntAs(std::wstring_view text, T& out, std::size_t* consumed, int base)
+{
+    const ScannedInt r = ScanInt(text, base);
+    if (consumed)
+        *consumed = r.consumed;
+    bool clipped;
+    out = r.ok ? static_cast<T>(Saturate(r, std::numeric_limits<T>::min(), std::numeric_limits<T>::max(), clipped)) : T(0);
+    return r.ok;
+}
+
+std::wstring_view ViewOf(const wchar_t* text)
+{
+    return text ? std::wstring_view(text) : std::wstring_view();
+}
+
+// Integer conversion of the Microsoft runtime: saturates within [lo, hi],
+// setting errno on overflow.
+long long RuntimeInt(const wchar_t* text, long long lo, long long hi, wchar_t** end = nullptr, int base = 10)
+{
+    const ScannedInt r = ScanInt(ViewOf(text), base);
+    if (end)
+        *end = const_cast<wchar_t*>(text) + r.consumed;
+    if (!r.ok)
+        return 0;
+    bool clipped;
+    const long long v = Saturate(r, lo, hi, clipped);
+    if (clipped)
+        errno = ERANGE;
+    return v;
+}
+
+} // namespace
+
+bool ParseDouble(std::wstring_view text, double& out, std::size_t* consumed)
+{
+    return ScanDouble(text, out, consumed);
+}
+
+bool ParseDouble(const wchar_t* text, double& out, std::size_t* consumed)
+{
+    return ScanDouble(ViewOf(text), out, consumed);
+}
+
+bool ParseDouble(std::string_view text, double& out, std::size_t* consumed)
+{
+    return ScanDouble(text, out, consumed);
+}
+
+bool ParseInt(std::wstring_view text, long long& out, std::size_t* consumed, int base)
+{
+    return ParseIntAs(text, out, consumed, base);
+}
+
+bool ParseInt(std::wstring_view text, int& out, std::size_t* consumed, int base)
+{
+    return ParseIntAs(text, out, consumed, base);
+}
+
+bool ParseInt(const wchar_t* text, long long& out, std::size_t* consumed, int base)
+{
+    return ParseIntAs(ViewOf(text), out, consumed, base);
+}
+
+bool ParseInt(const wchar_t* text, int& out, std::size_t* consumed, int base)
+{
+    return ParseIntAs(ViewOf(text), out, consumed, base);
+}
+
+double AtofC(const char* text)
+{
+    double v = 0;
+    if (text)
+        ScanDouble(std::string_view(text), v, nullptr);
+    return v;
+}
+
+} // namespace vl::num
+
+double _wtof(const wchar_t* text)
+{
+    double v = 0;
+    vl::num::ParseDouble(text, v);
+    return v;
+}
+
+int _wtoi(const wchar_t* text)
+{
+    return static_cast<int>(vl::num::RuntimeInt(text, INT_MIN, INT_MAX));
+}
+
+long _wtol(const wchar_t* text)
+{
+    return static_cast<long>(vl::num::RuntimeInt(text, INT32_MIN, INT32_MAX));
+}
+
+long long _wtoi64(const wchar_t* text)
+{
+    return vl::num::RuntimeInt(text, LLONG_MIN, LLONG_MAX);
+}
+
+double _tcstod(const wchar_t* text, wchar_t** end)
+{
+    double v = 0;
+    std::size_t used = 0;
+    vl::num::ParseDouble(text, v, &used);
+    if (end)
+        *end = const_cast<wchar_t*>(text) + used;
+    return v;
+}
+
+long _tcstol(const wchar_t* text, wchar_t** end, int base)
+{
+    return static_cast<long>(vl::num::RuntimeInt(text, INT32_MIN, INT32_MAX, end, base));
+}
+
+unsigned long _tcstoul(const wchar_t* text, wchar_t** end, int base)
+{
+    // As strtoul with a 32-bit unsigned long: a minus sign negates modulo 2^32,
+    // a magnitude above 32 bits gives the maximum.
+    const vl::num::ScannedInt r = vl::num::ScanInt(vl::num::ViewOf(text), base);
+    if (end)
+        *end = const_cast<wchar_t*>(text) + r.consumed;
+    if (!r.ok)
+        return 0;
+    if (r.overflow || r.magnitude > UINT32_MAX) {
+        errno = ERANGE;
+        return UINT32_MAX;
+    }
+    const std::uint32_t v = static_cast<std::uint32_t>(r.magnitude);
+    return r.negative ? static_cast<std::uint32_t>(0u - v) : v;
+}

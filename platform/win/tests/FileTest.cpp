@@ -1,0 +1,614 @@
+#include "DevicePath.h"
+#include "TestSupport.h"
+#include "WinFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+namespace fs = std::filesystem;
+using vl::test::DeviceRoot;
+using vl::test::ReadHostFile;
+using vl::test::WriteHostFile;
+
+namespace {
+
+std::string Host(const std::string& rel) { return DeviceRoot() + "/" + rel; }
+
+std::string Bytes(const char* s, size_t n) { return std::string(s, n); }
+
+// Every line of a stream read with the wide line reader.
+std::vector<std::wstring> Lines(const wchar_t* path, const wchar_t* mode)
+{
+    std::vector<std::wstring> out;
+    FILE* f = _tfopen(path, mode);
+    if (!f) return out;
+    std::wstring line;
+    while (vl::file::ReadLine(f, line))
+        out.push_back(line);
+    std::fclose(f);
+    return out;
+}
+
+std::set<std::wstring> Find(const wchar_t* pattern)
+{
+    std::set<std::wstring> names;
+    WIN32_FIND_DATA d;
+    HANDLE h = FindFirstFile(pattern, &d);
+    if (h == INVALID_HANDLE_VALUE) return names;
+    do
+        names.insert(d.cFileName);
+    while (FindNextFile(h, &d));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    EXPECT_TRUE(FindClose(h));
+    return names;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Text and binary modes
+
+TEST(File, TextModeWritesCrLfAndReadsItBack)
+{
+    FILE* f = _tfopen(L"\\a.txt", L"w");
+    ASSERT_NE(f, nullptr);
+    std::fputs("one\ntwo\r\nthree", f);
+    ASSERT_EQ(std::fclose(f), 0);
+    // An explicit CR stays and gets a second one before the LF, as on the device.
+    EXPECT_EQ(ReadHostFile(Host("a.txt")), "one\r\ntwo\r\r\nthree");
+
+    f = _tfopen(L"\\A.TXT", L"rt");
+    ASSERT_NE(f, nullptr);
+    char buf[64];
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    EXPECT_STREQ(buf, "one\n");
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    EXPECT_STREQ(buf, "two\r\n");
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    EXPECT_STREQ(buf, "three");
+    EXPECT_EQ(std::fgets(buf, sizeof buf, f), nullptr);
+    EXPECT_TRUE(std::feof(f));
+    std::fclose(f);
+
+    f = _tfopen(L"\\a.txt", L"rb");
+    ASSERT_NE(f, nullptr);
+    size_t n = std::fread(buf, 1, sizeof buf, f);
+    EXPECT_EQ(std::string(buf, n), "one\r\ntwo\r\r\nthree");
+    std::fclose(f);
+}
+
+TEST(File, BinaryModeIgnoresTheEncodingSuffixOnDisk)
+{
+    // Bytes written to a binary stream stay as they are: no mark, no CR.
+    FILE* f = _tfopen(L"\\sima.txt", L"wb+c,ccs=UTF-8");
+    ASSERT_NE(f, nullptr);
+    std::fwrite("\x82\xA0\n", 1, 3, f);
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(ReadHostFile(Host("sima.txt")), "\x82\xA0\n");
+
+    // The suffix still chooses what the wide functions write.
+    f = _tfopen(L"\\w16.bin", L"wb,ccs=UTF-16LE");
+    ASSERT_NE(f, nullptr);
+    _fputts(L"a\u20AC\n", f);
+    std::fclose(f);
+    EXPECT_EQ(ReadHostFile(Host("w16.bin")), Bytes("a\0\xAC\x20\n\0", 6));
+
+    WriteHostFile(Host("marked.txt"), "\xEF\xBB\xBFz");
+    f = _tfopen(L"\\marked.txt", L"rb,ccs=UTF-8");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(std::fgetc(f), 0xEF);
+    std::fclose(f);
+}
+
+TEST(File, ModesAreCheckedLikeTheRuntime)
+{
+    WriteHostFile(Host("m.txt"), "x");
+    for (const wchar_t* bad : {L"", L"z", L"rw", L"rbt", L"r++", L"r,ccs=UTF-7", L"r,css=UTF-8", L"rx"}) {
+        errno = 0;
+        EXPECT_EQ(_tfopen(L"\\m.txt", bad), nullptr) << bad;
+        EXPECT_EQ(errno, EINVAL) << bad;
+    }
+    for (const wchar_t* good : {L"r", L"rb", L"r+t", L"r, ccs = utf-8", L"a+c,ccs=UNICODE", L"w+c,ccs=UTF-8",
+                                L"wb+c,ccs=UTF-8"}) {
+        FILE* f = _tfopen(L"\\m.txt", good);
+        EXPECT_NE(f, nullptr) << good;
+        if (f) std::fclose(f);
+    }
+    EXPECT_EQ(_tfopen(L"\\m.txt", L"wx"), nullptr);
+    EXPECT_EQ(_tfopen(L"\\missing.txt", L"r"), nullptr);
+    EXPECT_EQ(errno, ENOENT);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(_tfopen(L"\\no folder\\x.txt", L"w"), nullptr);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    fs::create_directory(Host("dir"));
+    EXPECT_EQ(_tfopen(L"\\dir", L"r"), nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Unicode text (ccs)
+
+TEST(File, UnicodeModesWriteTheMarkAndCrLf)
+{
+    struct Case {
+        const wchar_t* mode;
+        std::string bytes;
+    } cases[] = {
+        {L"w,ccs=UTF-8", "\xEF\xBB\xBF" "A\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80\r\n"},
+        {L"w+,ccs=UTF-16LE", Bytes("\xFF\xFE" "A\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE\r\0\n\0", 16)},
+        {L"wc,ccs=UNICODE", Bytes("\xFF\xFE" "A\0\xE9\0\xAC\x20\x3D\xD8\x00\xDE\r\0\n\0", 16)},
+    };
+    const std::wstring text = L"A\u00E9\u20AC\U0001F600\n";
+    for (const Case& c : cases) {
+        FILE* f = _tfopen(L"\\u.txt", c.mode);
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(_fputts(text.c_str(), f), 0);
+        ASSERT_EQ(std::fclose(f), 0);
+        EXPECT_EQ(ReadHostFile(Host("u.txt")), c.bytes) << c.mode;
+
+        // Read back: the mark and CR are gone.
+        f = _tfopen(L"\\u.txt", L"r,ccs=UTF-8");
+        ASSERT_NE(f, nullptr);
+        wchar_t buf[16];
+        ASSERT_NE(_fgetts(buf, 16, f), nullptr);
+        EXPECT_EQ(std::wstring(buf), text);
+        EXPECT_EQ(_fgettc(f), WEOF);
+        std::fclose(f);
+    }
+
+    // An empty file opened for writing gets its mark at once.
+    FILE* f = _tfopen(L"\\empty.txt", L"w,ccs=UTF-16LE");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+    EXPECT_EQ(ReadHostFile(Host("empty.txt")), "\xFF\xFE");
+}
+
+TEST(File, MarkDecidesTheEncodingWhenReading)
+{
+    const std::string utf16 = Bytes("h\0\xE9\0\r\0\n\0", 8);
+    struct Case {
+        std::string bytes;
+        const wchar_t* mode;
+    } cases[] = {
+        // A mark wins over the suffix.
+        {"\xFF\xFE" + utf16, L"r,ccs=UTF-8"},
+        {"\xEF\xBB\xBFh\xC3\xA9\r\n", L"r,ccs=UTF-16LE"},
+        {"\xEF\xBB\xBFh\xC3\xA9\r\n", L"r+,ccs=UNICODE"},
+        // Without a mark the suffix decides; UNICODE means the 8-bit code page.
+        {"h\xC3\xA9\r\n", L"r,ccs=UTF-8"},
+        {utf16, L"r,ccs=UTF-16LE"},
+        {"h\xE9\r\n", L"r,ccs=UNICODE"},
+        // No suffix at all: the 8-bit code page.
+        {"h\xE9\r\n", L"r"},
+    };
+    for (const Case& c : cases) {
+        WriteHostFile(Host("in.txt"), c.bytes);
+        std::vector<std::wstring> lines = Lines(L"\\in.txt", c.mode);
+        ASSERT_EQ(lines.size(), 1u) << c.mode;
+        EXPECT_EQ(lines[0], L"h\u00E9") << c.mode;
+    }
+}
+
+TEST(File, AppendingKeepsTheFilesOwnEncoding)
+{
+    WriteHostFile(Host("log.txt"), Bytes("\xFF\xFE" "a\0\r\0\n\0", 8));
+    for (const wchar_t* mode : {L"a+,ccs=UTF-16LE", L"a,ccs=UTF-8"}) {
+        FILE* f = _tfopen(L"\\LOG.txt", mode);
+        ASSERT_NE(f, nullptr);
+        _fputts(L"\u00E9\n", f);
+        std::fclose(f);
+    }
+    EXPECT_EQ(ReadHostFile(Host("log.txt")), Bytes("\xFF\xFE" "a\0\r\0\n\0\xE9\0\r\0\n\0\xE9\0\r\0\n\0", 20));
+
+    // "a+" reads from the start of the text and still appends at the end.
+    FILE* f = _tfopen(L"\\log.txt", L"a+,ccs=UTF-16LE");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(_fgettc(f), static_cast<wint_t>(L'a'));
+    _fputts(L"z", f);
+    std::rewind(f);
+    std::wstring line;
+    std::vector<std::wstring> lines;
+    while (vl::file::ReadLine(f, line))
+        lines.push_back(line);
+    std::fclose(f);
+    EXPECT_EQ(lines, (std::vector<std::wstring>{L"a", L"\u00E9", L"\u00E9", L"z"}));
+
+    // A new or empty file gets the mark.
+    WriteHostFile(Host("zero.txt"), "");
+    for (const wchar_t* p : {L"\\zero.txt", L"\\new.txt"}) {
+        FILE* nf = _tfopen(p, L"a,ccs=UTF-8");
+        ASSERT_NE(nf, nullptr);
+        _fputts(L"x", nf);
+        std::fclose(nf);
+    }
+    EXPECT_EQ(ReadHostFile(Host("zero.txt")), "\xEF\xBB\xBFx");
+    EXPECT_EQ(ReadHostFile(Host("new.txt")), "\xEF\xBB\xBFx");
+
+    // Without a mark an existing file is appended in the suffix's encoding.
+    WriteHostFile(Host("plain.txt"), "p");
+    FILE* pf = _tfopen(L"\\plain.txt", L"a,ccs=UTF-16LE");
+    ASSERT_NE(pf, nullptr);
+    _fputts(L"q", pf);
+    std::fclose(pf);
+    EXPECT_EQ(ReadHostFile(Host("plain.txt")), Bytes("pq\0", 3));
+}
+
+TEST(File, NarrowFunctionsSeeUtf8OnUnicodeStreams)
+{
+    FILE* f = _tfopen(L"\\n.txt", L"w,ccs=UTF-16LE");
+    ASSERT_NE(f, nullptr);
+    // "é" split between two writes that reach the file separately.
+    std::fputs("x\xC3", f);
+    std::fflush(f);
+    std::fputs("\xA9\n", f);
+    std::fprintf(f, "%d\n", 42);
+    ASSERT_EQ(std::fclose(f), 0);
+    EXPECT_EQ(ReadHostFile(Host("n.txt")), Bytes("\xFF\xFEx\0\xE9\0\r\0\n\0" "4\0" "2\0\r\0\n\0", 18));
+
+    f = _tfopen(L"\\n.txt", L"r,ccs=UTF-16LE");
+    ASSERT_NE(f, nullptr);
+    char buf[16];
+    ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+    EXPECT_STREQ(buf, "x\xC3\xA9\n");
+    std::fclose(f);
+}
+
+TEST(File, PlainTextWideFunctionsUseTheCodePage)
+{
+    FILE* f = _tfopen(L"\\cp.txt", L"w");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(_fputtc(L'\u20AC', f), static_cast<wint_t>(L'\u20AC'));
+    _fputts(L"\u00E9\u4E2D\n", f);   // no code page form: '?'
+    EXPECT_EQ(_ftprintf(f, L"%s=%d\n", L"\u00FC", 7), 4);
+    std::fclose(f);
+    EXPECT_EQ(ReadHostFile(Host("cp.txt")), "\x80\xE9?\r\n\xFC=7\r\n");
+    EXPECT_EQ(Lines(L"\\cp.txt", L"r"), (std::vector<std::wstring>{L"\u20AC\u00E9?", L"\u00FC=7"}));
+}
+
+TEST(File, WideReadersKeepTheRuntimesLimits)
+{
+    WriteHostFile(Host("g.txt"), "abcdef\r\ng");
+    FILE* f = _tfopen(L"\\g.txt", L"r");
+    ASSERT_NE(f, nullptr);
+    wchar_t buf[4];
+    ASSERT_NE(_fgetts(buf, 4, f), nullptr);
+    EXPECT_EQ(std::wstring(buf), L"abc");
+    ASSERT_NE(_fgetts(buf, 4, f), nullptr);
+    EXPECT_EQ(std::wstring(buf), L"def");
+    ASSERT_NE(_fgetts(buf, 4, f), nullptr);
+    EXPECT_EQ(std::wstring(buf), L"\n");
+    ASSERT_NE(_fgetts(buf, 4, f), nullptr);
+    EXPECT_EQ(std::wstring(buf), L"g");
+    EXPECT_EQ(_fgetts(buf, 4, f), nullptr);
+    std::fclose(f);
+
+    // ReadLine has no limit and reports an empty last line only when there is one.
+    const std::wstring longLine(100000, L'\u00E9');
+    f = _tfopen(L"\\long.txt", L"w,ccs=UTF-16LE");
+    ASSERT_NE(f, nullptr);
+    _fputts((longLine + L"\n\nend").c_str(), f);
+    std::fclose(f);
+    EXPECT_EQ(Lines(L"\\long.txt", L"r,ccs=UTF-16LE"), (std::vector<std::wstring>{longLine, L"", L"end"}));
+}
+
+TEST(File, PositionsOnTextStreamsAreExact)
+{
+    // A UTF-16LE file larger than the remembered-point step, so that seeking
+    // back goes through them.
+    FILE* f = _tfopen(L"\\pos.txt", L"w+,ccs=UTF-16LE");
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 20000; ++i)
+        _ftprintf(f, L"l\u00EFne %d\n", i);
+    std::rewind(f);
+    std::vector<long> starts;
+    char buf[64];
+    for (;;) {
+        long pos = std::ftell(f);
+        if (!std::fgets(buf, sizeof buf, f)) break;
+        starts.push_back(pos);
+    }
+    ASSERT_EQ(starts.size(), 20000u);
+    // "lïne N\n" in UTF-8: 'ï' is two bytes.
+    EXPECT_EQ(starts[1], static_cast<long>(std::strlen("l\xC3\xAFne 0\n")));
+    ASSERT_EQ(std::fseek(f, 0, SEEK_END), 0);
+    long end = std::ftell(f);
+    for (int i : {19999, 5, 12345, 0, 7000}) {
+        ASSERT_EQ(std::fseek(f, starts[static_cast<size_t>(i)], SEEK_SET), 0);
+        ASSERT_NE(std::fgets(buf, sizeof buf, f), nullptr);
+        EXPECT_EQ(std::string(buf), "l\xC3\xAFne " + std::to_string(i) + "\n");
+    }
+    EXPECT_EQ(end, starts.back() + static_cast<long>(std::strlen("l\xC3\xAFne 19999\n")));
+    std::fclose(f);
+
+    // Binary streams: file offsets.
+    WriteHostFile(Host("b.bin"), "0123456789");
+    f = _tfopen(L"\\b.bin", L"rb+");
+    ASSERT_NE(f, nullptr);
+    std::fseek(f, 4, SEEK_SET);
+    EXPECT_EQ(std::fgetc(f), '4');
+    EXPECT_EQ(std::ftell(f), 5);
+    std::fseek(f, -2, SEEK_END);
+    std::fputc('x', f);
+    std::fclose(f);
+    EXPECT_EQ(ReadHostFile(Host("b.bin")), "01234567x9");
+}
+
+TEST(File, ByteOrderMarkAndWholeFileHelpers)
+{
+    WriteHostFile(Host("u8.txt"), "\xEF\xBB\xBFl1\r\nl\xC3\xA9");
+    WriteHostFile(Host("u16.txt"), Bytes("\xFF\xFE" "a\0\r\0\n\0", 8));
+    WriteHostFile(Host("ansi.txt"), "caf\xE9");
+    WriteHostFile(Host("utf8-nomark.txt"), "caf\xC3\xA9");
+    struct Case {
+        const wchar_t* path;
+        int bom;
+        std::wstring text;
+    } cases[] = {
+        {L"\\U8.TXT", 2, L"l1\nl\u00E9"},
+        {L"\\u16.txt", 3, L"a\n"},
+        {L"\\ansi.txt", 1, L"caf\u00E9"},
+        {L"\\utf8-nomark.txt", 1, L"caf\u00E9"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(vl::file::CheckBOM(c.path), c.bom);
+        std::wstring text;
+        EXPECT_TRUE(vl::file::ReadAllText(c.path, text));
+        EXPECT_EQ(text, c.text);
+    }
+    EXPECT_EQ(vl::file::CheckBOM(L"\\missing.txt"), 1);
+    std::wstring text;
+    EXPECT_FALSE(vl::file::ReadAllText(L"\\missing.txt", text));
+    std::string bytes;
+    EXPECT_TRUE(vl::file::ReadAllBytes(L"\\u16.txt", bytes));
+    EXPECT_EQ(bytes.size(), 8u);
+}
+
+TEST(File, StreamsOfSeveralThreadsKeepTheirOwnEncoding)
+{
+    std::vector<std::thread> threads;
+    std::atomic<int> failures{0};
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t, &failures] {
+            for (int i = 0; i < 50; ++i) {
+                const std::wstring path = L"\\t" + std::to_wstring(t) + L"_" + std::to_wstring(i) + L".txt";
+                FILE* f = _tfopen(path.c_str(), t % 2 ? L"w,ccs=UTF-16LE" : L"w");
+                if (!f) {
+                    ++failures;
+                    continue;
+                }
+                _ftprintf(f, L"\u00E9 %d %d\n", t, i);
+                std::fclose(f);
+                std::vector<std::wstring> lines = Lines(path.c_str(), t % 2 ? L"r,ccs=UTF-8" : L"r");
+                if (lines != std::vector<std::wstring>{L"\u00E9 " + std::to_wstring(t) + L" " + std::to_wstring(i)})
+                    ++failures;
+            }
+        });
+    }
+    for (std::thread& th : threads)
+        th.join();
+    EXPECT_EQ(failures.load(), 0);
+}
+
+// ---------------------------------------------------------------------------
+// File system operations
+
+TEST(File, AttributesAndInfo)
+{
+    WriteHostFile(Host("Data/f.txt"), "12345");
+    EXPECT_EQ(GetFileAttributes(L"\\data"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_EQ(GetFileAttributes(L"\\data\\F.TXT"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_TRUE(SetFileAttributes(L"\\data\\f.txt", FILE_ATTRIBUTE_READONLY));
+    EXPECT_EQ(GetFileAttributes(L"\\data\\f.txt"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_READONLY));
+    EXPECT_TRUE(SetFileAttributes(L"\\data\\f.txt", FILE_ATTRIBUTE_NORMAL));
+    EXPECT_EQ(GetFileAttributes(L"\\data\\missing"), static_cast<DWORD>(INVALID_FILE_ATTRIBUTES));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(GetFileAttributes(L"\\nodir\\missing"), static_cast<DWORD>(INVALID_FILE_ATTRIBUTES));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+
+    // 2023-11-14 22:13:20 UTC.
+    const struct timespec times[2] = {{1700000000, 0}, {1700000000, 500}};
+    ASSERT_EQ(utimensat(AT_FDCWD, Host("Data/f.txt").c_str(), times, 0), 0);
+    vl::file::FileInfo info;
+    ASSERT_TRUE(vl::file::GetInfo(L"\\DATA\\f.txt", info));
+    EXPECT_EQ(info.size, 5u);
+    EXPECT_FALSE(info.isFolder);
+    EXPECT_EQ(vl::file::FileTimeToU64(info.lastWrite), 133444736000000005ull);
+    std::uint64_t size = 0;
+    EXPECT_TRUE(vl::file::GetSize(L"\\data\\f.txt", size));
+    EXPECT_EQ(size, 5u);
+    EXPECT_TRUE(vl::file::GetInfo(L"\\data", info));
+    EXPECT_TRUE(info.isFolder);
+    EXPECT_FALSE(vl::file::GetSize(L"\\data", size));
+}
+
+TEST(File, CopyAndMove)
+{
+    WriteHostFile(Host("src.txt"), "source");
+    WriteHostFile(Host("dst.txt"), "old");
+    fs::create_directory(Host("Sub"));
+
+    EXPECT_FALSE(CopyFile(L"\\src.txt", L"\\DST.txt", TRUE));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
+    EXPECT_EQ(ReadHostFile(Host("dst.txt")), "old");
+    EXPECT_TRUE(CopyFile(L"\\SRC.txt", L"\\dst.txt", FALSE));
+    EXPECT_EQ(ReadHostFile(Host("dst.txt")), "source");
+    EXPECT_TRUE(CopyFile(L"\\src.txt", L"\\sub\\copy.txt", TRUE));
+    EXPECT_EQ(ReadHostFile(Host("Sub/copy.txt")), "source");
+    EXPECT_EQ(fs::last_write_time(Host("Sub/copy.txt")), fs::last_write_time(Host("src.txt")));
+    EXPECT_FALSE(CopyFile(L"\\nothing.txt", L"\\x.txt", FALSE));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+
+    EXPECT_FALSE(MoveFile(L"\\src.txt", L"\\dst.txt"));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_EQ(ReadHostFile(Host("dst.txt")), "source");
+    EXPECT_TRUE(MoveFile(L"\\src.txt", L"\\SUB\\moved.txt"));
+    EXPECT_FALSE(fs::exists(Host("src.txt")));
+    EXPECT_EQ(ReadHostFile(Host("Sub/moved.txt")), "source");
+    // A folder moves too, and a name may change only its letter case.
+    EXPECT_TRUE(MoveFile(L"\\sub", L"\\Folder"));
+    EXPECT_TRUE(fs::is_directory(Host("Folder")));
+    EXPECT_TRUE(MoveFile(L"\\folder\\moved.txt", L"\\folder\\MOVED.txt"));
+    EXPECT_TRUE(fs::exists(Host("Folder/MOVED.txt")));
+    EXPECT_FALSE(fs::exists(Host("Folder/moved.txt")));
+    EXPECT_FALSE(MoveFile(L"\\nothing", L"\\x"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+}
+
+TEST(File, CreateAndRemoveFolders)
+{
+    EXPECT_TRUE(CreateDirectory(L"\\Jobs", nullptr));
+    EXPECT_FALSE(CreateDirectory(L"\\JOBS", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+    EXPECT_FALSE(CreateDirectory(L"\\missing\\child", nullptr));
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_TRUE(vl::file::CreateDirectories(L"\\jobs\\a\\b\\c"));
+    EXPECT_TRUE(fs::is_directory(Host("Jobs/a/b/c")));
+    EXPECT_TRUE(vl::file::CreateDirectories(L"\\jobs\\a"));
+
+    WriteHostFile(Host("Jobs/a/f.txt"), "x");
+    EXPECT_FALSE(RemoveDirectory(L"\\jobs\\a"));
+    EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
+    EXPECT_FALSE(DeleteFile(L"\\jobs\\a"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_TRUE(DeleteFile(L"\\jobs\\a\\F.txt"));
+    EXPECT_FALSE(DeleteFile(L"\\jobs\\a\\F.txt"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(RemoveDirectory(L"\\jobs\\a\\b\\c"));
+    EXPECT_FALSE(fs::exists(Host("Jobs/a/b/c")));
+    EXPECT_FALSE(RemoveDirectory(L"\\"));
+}
+
+TEST(File, FindMatchesWildcardsWithoutRegardToCase)
+{
+    for (const char* n : {"job1.ini", "Job2.INI", "readme", "notes.txt", "a.b.c"})
+        WriteHostFile(Host(std::string("VL Projects/") + n), "12");
+    fs::create_directory(Host("VL Projects/Sub"));
+
+    using Names = std::set<std::wstring>;
+    EXPECT_EQ(Find(L"\\VL Projects\\*.INI"), (Names{L"job1.ini", L"Job2.INI"}));
+    EXPECT_EQ(Find(L"\\vl projects\\*.*"), (Names{L"job1.ini", L"Job2.INI", L"readme", L"notes.txt", L"a.b.c", L"Sub"}));
+    EXPECT_EQ(Find(L"/VL PROJECTS/*"), (Names{L"job1.ini", L"Job2.INI", L"readme", L"notes.txt", L"a.b.c", L"Sub"}));
+    EXPECT_EQ(Find(L"\\VL Projects\\J?B*"), (Names{L"job1.ini", L"Job2.INI"}));
+    EXPECT_EQ(Find(L"\\VL Projects\\readme.*"), (Names{L"readme"}));
+    EXPECT_EQ(Find(L"\\VL Projects\\*."), (Names{L"readme", L"Sub"}));
+    EXPECT_EQ(Find(L"\\VL Projects\\*.c"), (Names{L"a.b.c"}));
+    EXPECT_EQ(Find(L"\\VL Projects\\NOTES.TXT"), (Names{L"notes.txt"}));
+    EXPECT_EQ(Find(L"\\*"), (Names{L"VL Projects"}));
+
+    WIN32_FIND_DATA d;
+    HANDLE h = FindFirstFile(L"\\vl projects\\s*", &d);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(std::wstring(d.cFileName), L"Sub");
+    EXPECT_EQ(d.dwFileAttributes, static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
+    EXPECT_FALSE(FindNextFile(h, &d));
+    EXPECT_EQ(GetLastError(), ERROR_NO_MORE_FILES);
+    FindClose(h);
+    h = FindFirstFile(L"\\vl projects\\notes.txt", &d);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(d.nFileSizeLow, 2u);
+    EXPECT_EQ(d.nFileSizeHigh, 0u);
+    EXPECT_GT(vl::file::FileTimeToU64(d.ftLastWriteTime), 133444736000000000ull);   // after 2023
+    FindClose(h);
+
+    EXPECT_EQ(FindFirstFile(L"\\VL Projects\\*.xyz", &d), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(FindFirstFile(L"\\No Such Folder\\*.*", &d), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
+    EXPECT_EQ(FindFirstFile(L"\\..\\*", &d), INVALID_HANDLE_VALUE);
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(FindClose(INVALID_HANDLE_VALUE));
+    EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
+}
+
+TEST(File, DeleteTreeNeverFollowsLinks)
+{
+    std::string tmpl = (fs::temp_directory_path() / "vloutside-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::string outside = tmpl;
+    WriteHostFile(outside + "/keep.txt", "keep");
+    WriteHostFile(outside + "/sub/deep.txt", "deep");
+
+    WriteHostFile(Host("Job/data/a.txt"), "a");
+    WriteHostFile(Host("Job/b.txt"), "b");
+    fs::create_symlink(outside, Host("Job/data/link-to-folder"));
+    fs::create_symlink(outside + "/keep.txt", Host("Job/link-to-file"));
+    fs::create_symlink(Host("Job/b.txt"), Host("other-link"));
+
+    EXPECT_TRUE(vl::file::DeleteTree(L"\\JOB"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(Host("Job"))));
+    EXPECT_EQ(ReadHostFile(outside + "/keep.txt"), "keep");
+    EXPECT_EQ(ReadHostFile(outside + "/sub/deep.txt"), "deep");
+    EXPECT_TRUE(fs::is_symlink(Host("other-link")));
+
+    EXPECT_FALSE(vl::file::DeleteTree(L"\\"));
+    EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    EXPECT_FALSE(vl::file::DeleteTree(L"\\job"));
+    EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+    EXPECT_TRUE(fs::exists(DeviceRoot()));
+    fs::remove_all(outside);
+}
+
+// ---------------------------------------------------------------------------
+// Replace-by-rename writing
+
+TEST(File, AtomicFileReplacesOnlyOnCommit)
+{
+    WriteHostFile(Host("Programs/settings.ini"), "old");
+    auto folderEntries = [] {
+        return std::distance(fs::directory_iterator(Host("Programs")), fs::directory_iterator());
+    };
+
+    {
+        vl::file::AtomicFile file;
+        FILE* f = file.Open(L"\\programs\\SETTINGS.ini", L"w,ccs=UTF-8");
+        ASSERT_NE(f, nullptr);
+        _fputts(L"half", f);
+        file.Abort();
+    }
+    {
+        vl::file::AtomicFile file;
+        FILE* f = file.Open(L"\\programs\\settings.ini", L"w");
+        ASSERT_NE(f, nullptr);
+        _fputts(L"dropped by the destructor", f);
+    }
+    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "old");
+    EXPECT_EQ(folderEntries(), 1);
+
+    {
+        // The temporary file disappears before the commit: the rename fails
+        // and the old file stays.
+        vl::file::AtomicFile file;
+        FILE* f = file.Open(L"\\programs\\settings.ini", L"wb");
+        ASSERT_NE(f, nullptr);
+        for (const auto& e : fs::directory_iterator(Host("Programs")))
+            if (e.path().filename() != "settings.ini") fs::remove(e.path());
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "old");
+
+    chmod(Host("Programs/settings.ini").c_str(), 0640);
+    vl::file::AtomicFile file;
+    FILE* f = file.Open(L"\\programs\\settings.ini", L"w,ccs=UTF-8");
+    ASSERT_NE(f, nullptr);
+    _fputts(L"[A]\nk=\u00E9\n", f);
+    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "old");
+    EXPECT_TRUE(file.Commit());
+    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\r\n");
+    EXPECT_EQ(fs::status(Host("Programs/settings.ini")).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_EQ(folderEntries(), 1);
+
+    EXPECT_TRUE(vl::file::WriteFileAtomically(L"\\Programs\\new.bin", std::string("\0\1\n", 3)));
+    EXPECT_EQ(ReadHostFile(Host("Programs/new.bin")), std::string("\0\1\n", 3));
+    EXPECT_FALSE(vl::file::WriteFileAtomically(L"\\no folder\\x.bin", "x"));
+    EXPECT_FALSE(vl::file::WriteFileAtomically(L"\\..\\x.bin", "x"));
+}
