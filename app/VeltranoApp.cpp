@@ -1,0 +1,191 @@
+#include "VeltranoApp.h"
+
+#include "G2.h"
+#include "GeoCoordSys.h"
+#include "KeyMapDlg.h"
+#include "PntNames.h"
+#include "ResourceLibrary.h"
+#include "SettingsXML.h"
+#include "StkManager.h"
+#include "SurveyUtility.h"
+#include "T2.h"
+#include "TDSRaw.h"
+#include "TraverseCtrl.h"
+
+#include <new>
+
+namespace {
+
+enum : UINT { IDS_POINT_RANGE_REFUSED = 28971 };
+
+// Key that stands in for a coordinate system the dictionary does not know.
+const wchar_t kDefaultCoordSys[] = L"UTM83-11";
+
+// Replaces a key that the coordinate-system dictionary does not define (an
+// empty one included) by the default key; gives a copy of the key.
+CString CheckedCoordSys(CString& key)
+{
+    CGeoCoordSys system;
+    system.SetKeyName(key);
+    if (!system.IsDefined())
+        key = kDefaultCoordSys;
+    return key;
+}
+
+} // namespace
+
+CVeltranoApp::CVeltranoApp()
+    : m_ExeDir(L"\\Programs\\Veltrano")
+{
+    ResetProgramSettings();
+    m_pRaw = new (std::nothrow) CTDSRaw;
+}
+
+CVeltranoApp::~CVeltranoApp()
+{
+    DeleteManagers();
+    delete m_pRaw;
+    m_pRaw = nullptr;
+    delete static_cast<CSurveyUtility*>(m_pUtil);
+    m_pUtil = nullptr;
+    delete m_pCoordSysList;
+    m_pCoordSysList = nullptr;
+    delete m_pSettingsXML;
+    m_pSettingsXML = nullptr;
+}
+
+CSurveyUtility* CVeltranoApp::GetUtil()
+{
+    return static_cast<CSurveyUtility*>(UtilBase());
+}
+
+StkManager* CVeltranoApp::GetStakeManager()
+{
+    return static_cast<StkManager*>(GetStakeManagerBase());
+}
+
+TraverseCtrl* CVeltranoApp::GetTraverseCtrl()
+{
+    return static_cast<TraverseCtrl*>(GetTraverseCtrlBase());
+}
+
+void CVeltranoApp::CreateStakeManager()
+{
+    if (!m_pStakeManager)
+        m_pStakeManager = new (std::nothrow) StkManager;
+}
+
+void CVeltranoApp::CreateTraverseCtrl()
+{
+    if (!m_pTraverseCtrl)
+        m_pTraverseCtrl = new (std::nothrow) TraverseCtrl;
+}
+
+void CVeltranoApp::CreateSurveyUtility()
+{
+    if (!m_pUtil)
+        m_pUtil = new (std::nothrow) CSurveyUtility;
+}
+
+void CVeltranoApp::CreateManagers()
+{
+    if (!m_pT2)
+        m_pT2 = new (std::nothrow) T2;
+    if (!m_pG2)
+        m_pG2 = new (std::nothrow) G2;
+    if (!m_pKeyMap)
+        m_pKeyMap = new (std::nothrow) CKeyMapDlg(nullptr);
+}
+
+void CVeltranoApp::DeleteManagers()
+{
+    delete m_pT2;
+    m_pT2 = nullptr;
+    delete m_pG2;
+    m_pG2 = nullptr;
+    delete m_pKeyMap;
+    m_pKeyMap = nullptr;
+    delete static_cast<TraverseCtrl*>(m_pTraverseCtrl);
+    m_pTraverseCtrl = nullptr;
+    delete static_cast<StkManager*>(m_pStakeManager);
+    m_pStakeManager = nullptr;
+}
+
+CSettingsXML* CVeltranoApp::GetSettingsXML()
+{
+    if (!m_pSettingsXML)
+        m_pSettingsXML = new (std::nothrow) CSettingsXML;
+    return m_pSettingsXML;
+}
+
+CStringArray* CVeltranoApp::GetCoordSysList()
+{
+    if (!m_pCoordSysList) {
+        m_pCoordSysList = new (std::nothrow) CStringArray;
+        if (!m_pCoordSysList)
+            return nullptr;
+    }
+    if (m_pCoordSysList->GetSize() == 0)
+        m_pCoordSysList->Add(CString(kDefaultCoordSys));
+    return m_pCoordSysList;
+}
+
+CString CVeltranoApp::GetVersionText()
+{
+    // A blank, then the program's version "major.minor.0.build"; the same
+    // text is built into the resource libraries, which must match it.
+    return CString(L" " VL_VERSION_TEXT);
+}
+
+CString CVeltranoApp::GetProductName()
+{
+    return CString(L"Veltrano");
+}
+
+CString CVeltranoApp::GetDefaultCoordSys()
+{
+    return CheckedCoordSys(m_DatumHorz);
+}
+
+CString CVeltranoApp::GetGeoCalcCoordSys1()
+{
+    return CheckedCoordSys(m_GeoCalcHorz1);
+}
+
+CString CVeltranoApp::GetGeoCalcCoordSys2()
+{
+    return CheckedCoordSys(m_GeoCalcHorz2);
+}
+
+CString CVeltranoApp::GetVerticalDatumName() const
+{
+    return m_DatumVertType == 3 ? m_DatumVertName : CString();
+}
+
+int CVeltranoApp::SetPointIdRange(LPCTSTR minimum, LPCTSTR maximum, CString* error)
+{
+    if (error)
+        error->Empty();
+    CString lo = minimum ? minimum : L"";
+    CString hi = maximum ? maximum : L"";
+    if (!hi.IsEmpty() && CPntNames::CompareNames(lo, hi) >= 0) {
+        if (error)
+            *error = vl::res::LoadText(IDS_POINT_RANGE_REFUSED).c_str();
+        return 0;
+    }
+    m_PointIDRangeMin = lo;
+    m_PointIDRangeMax = hi;
+    return 1;
+}
+
+void CVeltranoApp::SetMapDxfSelect(int value)
+{
+    if (value == 1)
+        m_MapLineSelect = 1;
+    m_MapDxfSelect = value;
+}
+
+CVeltranoApp* GetVeltranoApp()
+{
+    return dynamic_cast<CVeltranoApp*>(GetVLBaseApp());
+}

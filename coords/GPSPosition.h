@@ -1,0 +1,28 @@
+// Minimal GNSS position converter until the coordinate systems subsystem is
+// built: the text forms of the vertical datum that the program settings file
+// stores ("0:" ellipsoid heights, "1:" heights of the system's datum,
+// "3:" followed by a geoid file name).
+#pragma once
+
+#include "WinString.h"
+#include "WinTypes.h"
+
+class CGPSPosition {
+public:
+    CGPSPosition() = default;
+    virtual ~CGPSPosition() = default;
+
+    // Text of a vertical datum type: 0 ellipsoid (text 27030 and " (WGS84)"),
+    // 1 the coordinate system's datum (described as 0 until the dictionary
+    // can name it), 3 the geoid name, any other type text 16535. With the
+    // number flag the text starts with the type and ":". True when the type
+    // was one of 0, 1 and 3.
+    static bool DescribeVerticalDatum(int type, LPCTSTR geoidName, LPCTSTR coordSysKey, int withNumber, CString* text);
+
+    // Type and geoid name of a stored text: with ":" the number in front of
+    // it gives the type (0 and 1 with an empty name, 3 with the text after
+    // the ":" as the name, any other number 0); without, texts 27030 and 19029
+    // give 0 and 1, a file name ending ".GEO", ".BIN" or ".BYN" gives 3 with
+    // the text as the name, anything else 0 with an empty name.
+    static void ParseVerticalDatum(LPCTSTR text, int* type, CString* name);
+};

@@ -1,0 +1,305 @@
+#include "FileXML.h"
+
+#include "DevicePath.h"
+#include "Encoding.h"
+#include "WinFile.h"
+#include "WinFormat.h"
+#include "WinNumber.h"
+
+#include <charconv>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sys/stat.h>
+
+namespace vl::xml {
+
+std::string ToUtf8(LPCTSTR text)
+{
+    return text ? vl::enc::ToUtf8(text) : std::string();
+}
+
+std::string ToXmlText(LPCTSTR text)
+{
+    if (!text)
+        return {};
+    std::wstring kept;
+    for (const wchar_t* p = text; *p; ++p) {
+        const auto c = static_cast<std::uint32_t>(*p);
+        const bool allowed = c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) ||
+                             (c >= 0xE000 && c <= 0xFFFD) || (c >= 0x10000 && c <= 0x10FFFF);
+        if (allowed)
+            kept.push_back(*p);
+    }
+    return vl::enc::ToUtf8(kept);
+}
+
+std::string FormatFixed(double value, int decimals)
+{
+    return vl::fmt::FormatA("%.*f", decimals, value);
+}
+
+std::string FormatInt(int value)
+{
+    return vl::fmt::FormatA("%d", value);
+}
+
+namespace {
+
+bool IsSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool IsDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+// Skips leading white space and a sign; true when the sign was "-".
+bool TakeSign(std::string_view& text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i]))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    text.remove_prefix(i);
+    return negative;
+}
+
+} // namespace
+
+bool ParseLeadingDouble(std::string_view text, double* value)
+{
+    const bool negative = TakeSign(text);
+    // Digits or a point followed by a digit; "nan", "inf" and hex forms are
+    // not numbers in a settings file.
+    const bool startsNumber = !text.empty() && (IsDigit(text[0]) || (text[0] == '.' && text.size() > 1 && IsDigit(text[1])));
+    if (!startsNumber)
+        return false;
+    double v = 0.0;
+    const bool hex = text.size() > 1 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+    if (!hex && !vl::num::ParseDouble(text, v))
+        return false;
+    if (!std::isfinite(v))
+        v = DBL_MAX;   // too large: the largest finite value
+    *value = negative ? -v : v;
+    return true;
+}
+
+bool ParseLeadingInt(std::string_view text, int* value)
+{
+    const bool negative = TakeSign(text);
+    if (text.empty() || !IsDigit(text[0]))
+        return false;
+    long long v = 0;
+    const auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (r.ec == std::errc::result_out_of_range)
+        v = LLONG_MAX;
+    if (negative)
+        v = v == LLONG_MAX ? LLONG_MIN : -v;
+    if (v > INT_MAX)
+        v = INT_MAX;
+    if (v < INT_MIN)
+        v = INT_MIN;
+    *value = static_cast<int>(v);
+    return true;
+}
+
+bool EqualsNoCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    const auto lower = [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; };
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lower(a[i]) != lower(b[i]))
+            return false;
+    }
+    return true;
+}
+
+bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath)
+{
+    const std::string host = vl::path::ToHost(devicePath);
+    if (host.empty())
+        return false;
+    std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(host.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return false;
+    return document.LoadFile(file.get(), TIXML_DEFAULT_ENCODING);
+}
+
+std::string PrintDocument(const TiXmlDocument& document)
+{
+    TiXmlPrinter printer;
+    document.Accept(&printer);
+    return printer.Str();
+}
+
+bool SaveDocument(const TiXmlDocument& document, std::wstring_view devicePath, bool ownerOnly)
+{
+    if (devicePath.empty())
+        return false;
+    const std::string bytes = PrintDocument(document);
+    vl::file::AtomicFile file;
+    FILE* stream = file.Open(std::wstring(devicePath).c_str(), L"wb");
+    if (!stream)
+        return false;
+    if (ownerOnly && fchmod(vl::file::detail::DescriptorOf(stream), S_IRUSR | S_IWUSR) != 0) {
+        file.Abort();
+        return false;
+    }
+    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+        file.Abort();
+        return false;
+    }
+    return file.Commit();
+}
+
+} // namespace vl::xml
+
+namespace {
+
+// Stored text of an attribute, or null when the element or attribute is missing.
+const char* AttributeText(const TiXmlElement* element, LPCTSTR name)
+{
+    if (!element || !name)
+        return nullptr;
+    return element->Attribute(vl::xml::ToUtf8(name).c_str());
+}
+
+} // namespace
+
+CFileXML::~CFileXML()
+{
+    Close();
+}
+
+TiXmlDocument* CFileXML::Open(LPCTSTR path)
+{
+    Close();
+    m_path = path ? path : _T("");
+    m_document = new TiXmlDocument;
+    if (m_path.IsEmpty() || !vl::xml::LoadDocument(*m_document, m_path.GetString())) {
+        Close();
+        return nullptr;
+    }
+    return m_document;
+}
+
+TiXmlDocument* CFileXML::New(LPCTSTR path)
+{
+    Close();
+    m_path = path ? path : _T("");
+    m_document = new TiXmlDocument;
+    m_document->LinkEndChild(new TiXmlDeclaration("1.0", "UTF-8", ""));
+    return m_document;
+}
+
+int CFileXML::Save()
+{
+    if (m_path.IsEmpty() || !m_document)
+        return 0;
+    return vl::xml::SaveDocument(*m_document, m_path.GetString()) ? 1 : 0;
+}
+
+void CFileXML::Close()
+{
+    m_path.Empty();
+    delete m_document;
+    m_document = nullptr;
+}
+
+TiXmlElement* CFileXML::FindChildElement(LPCTSTR name, TiXmlNode* parent)
+{
+    if (!parent || !name)
+        return nullptr;
+    return parent->FirstChildElement(vl::xml::ToUtf8(name).c_str());
+}
+
+TiXmlElement* CFileXML::NextSiblingElement(LPCTSTR name, TiXmlElement* element)
+{
+    if (!element || !name)
+        return nullptr;
+    return element->NextSiblingElement(vl::xml::ToUtf8(name).c_str());
+}
+
+int CFileXML::SetAttribute(TiXmlElement* element, LPCTSTR name, LPCTSTR value)
+{
+    if (!element || !name)
+        return 0;
+    element->SetAttribute(vl::xml::ToUtf8(name).c_str(), vl::xml::ToXmlText(value).c_str());
+    return 1;
+}
+
+int CFileXML::SetAttributeDouble(TiXmlElement* element, LPCTSTR name, double value, int decimals)
+{
+    // A value that is not a number would reach the file as "nan"; refuse it.
+    if (!element || !name || !std::isfinite(value))
+        return 0;
+    element->SetAttribute(vl::xml::ToUtf8(name).c_str(), vl::xml::FormatFixed(value, decimals).c_str());
+    return 1;
+}
+
+int CFileXML::SetAttributeInt(TiXmlElement* element, LPCTSTR name, int value)
+{
+    if (!element || !name)
+        return 0;
+    element->SetAttribute(vl::xml::ToUtf8(name).c_str(), vl::xml::FormatInt(value).c_str());
+    return 1;
+}
+
+int CFileXML::SetAttributeBool(TiXmlElement* element, LPCTSTR name, int value)
+{
+    if (!element || !name)
+        return 0;
+    element->SetAttribute(vl::xml::ToUtf8(name).c_str(), value == 1 ? "TRUE" : "FALSE");
+    return 1;
+}
+
+bool CFileXML::GetAttribute(const TiXmlElement* element, LPCTSTR name, CString* value)
+{
+    const char* text = AttributeText(element, name);
+    if (!text || !value)
+        return false;
+    *value = CString::FromUtf8(text);
+    return true;
+}
+
+bool CFileXML::GetAttributeDouble(const TiXmlElement* element, LPCTSTR name, double* value)
+{
+    const char* text = AttributeText(element, name);
+    if (!text || !value)
+        return false;
+    double v = 0;
+    if (!vl::xml::ParseLeadingDouble(text, &v))
+        v = 0;
+    *value = v;
+    return true;
+}
+
+bool CFileXML::GetAttributeInt(const TiXmlElement* element, LPCTSTR name, int* value)
+{
+    const char* text = AttributeText(element, name);
+    if (!text || !value)
+        return false;
+    int v = 0;
+    if (!vl::xml::ParseLeadingInt(text, &v))
+        v = 0;
+    *value = v;
+    return true;
+}
+
+bool CFileXML::GetAttributeBool(const TiXmlElement* element, LPCTSTR name, int* value)
+{
+    const char* text = AttributeText(element, name);
+    if (!text || !value)
+        return false;
+    *value = vl::xml::EqualsNoCaseAscii(text, "true") ? 1 : 0;
+    return true;
+}

@@ -1,0 +1,344 @@
+// The settings store: the frame of "Settings.xml", its section order, the
+// store's own sections, sections kept for owners not built yet, and the save.
+#include "SettingsXML.h"
+
+#include "G2.h"
+#include "SettingsTestSupport.h"
+#include "TargetCollection.h"
+#include "VeltranoApp.h"
+#include "WinFile.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+#include <sys/resource.h>
+
+namespace {
+
+using vl::test::Host;
+using vl::test::ReadDeviceFile;
+using vl::test::WriteDeviceFile;
+
+constexpr wchar_t kProgramFolder[] = L"\\Programs\\Veltrano";
+constexpr wchar_t kSettings[] = L"\\Programs\\Veltrano\\Settings.xml";
+
+constexpr const char kDeclaration[] = "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n";
+
+// Sections in the order the store writes them.
+const std::vector<std::string> kSectionOrder = {
+    "TargetCollection", "BTDevices", "AsciiOutputFormats", "AsciiOutputSpec", "GNSS_Profiles",
+    "GNSS_Correction_Servers", "GroupCodeDefaults", "Offsets", "INSTRUMENT", "Camera",
+    "TS_Profiles", "Disto_Profiles", "MultiSetSetting"};
+
+// A hand-edited file's sections, each laid out as TinyXML prints it under the
+// root (four-space indentation, an attribute holding '"' in single quotes):
+// records, attributes, entities, UTF-8 text, an escaped tab, an empty element
+// and a comment.
+const std::map<std::string, std::string> kHandEdited = {
+    {"TargetCollection",
+     "    <TargetCollection>\n"
+     "        <Target>\n"
+     "            <Name>Mini prism</Name>\n"
+     "            <Height>1.800000000000</Height>\n"
+     "            <Define>TRUE</Define>\n"
+     "        </Target>\n"
+     "        <Target>\n"
+     "            <Name>360&#x09;prism</Name>\n"
+     "        </Target>\n"
+     "    </TargetCollection>\n"},
+    {"BTDevices",
+     "    <BTDevices>\n"
+     "        <BTDevice>\n"
+     "            <UserName>Pole</UserName>\n"
+     "            <Address>00:11:22:33:44:55</Address>\n"
+     "            <PIN>0000</PIN>\n"
+     "        </BTDevice>\n"
+     "    </BTDevices>\n"},
+    {"AsciiOutputFormats",
+     "    <AsciiOutputFormats>\n"
+     "        <AsciiOutputFormat>\n"
+     "            <FormatName>CSV</FormatName>\n"
+     "            <FieldDefines>P,N,E,Z,D</FieldDefines>\n"
+     "        </AsciiOutputFormat>\n"
+     "    </AsciiOutputFormats>\n"},
+    {"AsciiOutputSpec",
+     "    <AsciiOutputSpec>\n"
+     "        <OutputFormat>PNEZD</OutputFormat>\n"
+     "        <IncludeHeader>FALSE</IncludeHeader>\n"
+     "    </AsciiOutputSpec>\n"},
+    {"GNSS_Profiles",
+     "    <GNSS_Profiles>\n"
+     "        <Selected_Rover>0</Selected_Rover>\n"
+     "        <Profile00>\n"
+     "            <Name>Rover S\xC3\xBC" "d</Name>\n"
+     "        </Profile00>\n"
+     "    </GNSS_Profiles>\n"},
+    {"GNSS_Correction_Servers",
+     "    <GNSS_Correction_Servers>\n"
+     "        <Server00>\n"
+     "            <Type>1</Type>\n"
+     "            <Address>caster.example.net</Address>\n"
+     "            <Port>2101</Port>\n"
+     "            <Password>p&amp;ss&lt;w&gt;</Password>\n"
+     "        </Server00>\n"
+     "    </GNSS_Correction_Servers>\n"},
+    {"GroupCodeDefaults",
+     "    <GroupCodeDefaults>\n"
+     "        <Group Name=\"Road-4Lane\" Note='&quot;edited&quot;'>\n"
+     "            <CodePattern>1</CodePattern>\n"
+     "            <ShowPanel>TRUE</ShowPanel>\n"
+     "            <CodeItems>\n"
+     "                <CodeItem>\n"
+     "                    <CodePattern>EP</CodePattern>\n"
+     "                </CodeItem>\n"
+     "            </CodeItems>\n"
+     "        </Group>\n"
+     "    </GroupCodeDefaults>\n"},
+    {"Offsets",
+     "    <Offsets>\n"
+     "        <RunningState>0</RunningState>\n"
+     "        <FromInst>1</FromInst>\n"
+     "        <Direction>12.500000000000</Direction>\n"
+     "    </Offsets>\n"},
+    {"INSTRUMENT",
+     "    <INSTRUMENT>\n"
+     "        <Type>4</Type>\n"
+     "    </INSTRUMENT>\n"},
+    {"Camera",
+     "    <Camera>\n"
+     "        <Name>Cam &amp; Co</Name>\n"
+     "    </Camera>\n"},
+    {"TS_Profiles",
+     "    <TS_Profiles>\n"
+     "        <Selected_TS>1</Selected_TS>\n"
+     "        <Selected_Demo>0</Selected_Demo>\n"
+     "        <Profile Name=\"Station &lt;1&gt;\" Model=\"0x100004\">\n"
+     "            <Port>COM1</Port>\n"
+     "            <!-- edited by hand -->\n"
+     "            <Note />\n"
+     "        </Profile>\n"
+     "    </TS_Profiles>\n"},
+    {"Disto_Profiles",
+     "    <Disto_Profiles>\n"
+     "        <Selected_Disto>0</Selected_Disto>\n"
+     "    </Disto_Profiles>\n"},
+    {"MultiSetSetting",
+     "    <MultiSetSetting>\n"
+     "        <MultiSetAutoRun>TRUE</MultiSetAutoRun>\n"
+     "        <MultiSetNumOfSets>3</MultiSetNumOfSets>\n"
+     "    </MultiSetSetting>\n"},
+};
+
+std::string SettingsFile(const char* version, const std::vector<std::string>& order)
+{
+    std::string text = std::string(kDeclaration) + "<TSettings Version=\"" + version + "\">\n";
+    for (const std::string& name : order)
+        text += kHandEdited.at(name);
+    return text + "</TSettings>\n";
+}
+
+class SettingsStore : public vl::test::LocaleTest {
+protected:
+    void SetUp() override
+    {
+        vl::test::LocaleTest::SetUp();
+        if (IsSkipped())
+            return;
+        ASSERT_TRUE(vl::file::CreateDirectories(kProgramFolder));
+        m_app.SetExeDir(kProgramFolder);
+        m_app.CreateManagers();
+        m_app.SetInstrumentType(2);
+    }
+
+    CVeltranoApp m_app;
+    CSettingsXML m_store;
+};
+
+TEST_P(SettingsStore, FirstSaveWritesTheFrameAndTheStoresOwnSections)
+{
+    m_store.m_strCameraName = L"Camera \u00C9";
+    ASSERT_EQ(m_store.Save(), 1);
+    EXPECT_EQ(ReadDeviceFile(kSettings), std::string(kDeclaration) +
+                                             "<TSettings Version=\"2.2\">\n"
+                                             "    <INSTRUMENT>\n"
+                                             "        <Type>2</Type>\n"
+                                             "    </INSTRUMENT>\n"
+                                             "    <Camera>\n"
+                                             "        <Name>Camera \xC3\x89</Name>\n"
+                                             "    </Camera>\n"
+                                             "</TSettings>\n");
+    VL_EXPECT_XMLLINT_OK(Host(kSettings));
+}
+
+TEST_P(SettingsStore, HandEditedFileSurvivesALoadAndSaveInTheFixedOrder)
+{
+    // Sections in an order of their own, under an old version.
+    std::vector<std::string> edited(kSectionOrder.rbegin(), kSectionOrder.rend());
+    std::swap(edited[0], edited[5]);
+    WriteDeviceFile(kSettings, SettingsFile("1.0", edited));
+
+    m_store.Load(kSettings);
+    EXPECT_EQ(m_app.GetInstrumentType(), 4);
+    EXPECT_EQ(m_store.m_strCameraName, L"Cam & Co");
+
+    ASSERT_EQ(m_store.Save(), 1);
+    EXPECT_EQ(ReadDeviceFile(kSettings), SettingsFile("2.2", kSectionOrder));
+    VL_EXPECT_XMLLINT_OK(Host(kSettings));
+}
+
+TEST_P(SettingsStore, StoreValuesReadBackAfterASave)
+{
+    m_app.SetInstrumentType(256);
+    m_store.m_strCameraName = L"Kamera S\u00FCd <1> & \"2\"";
+    ASSERT_EQ(m_store.SaveTo(kSettings), 1);
+    VL_EXPECT_XMLLINT_OK(Host(kSettings));
+
+    CSettingsXML other;
+    m_app.SetInstrumentType(2);
+    other.m_strCameraName = L"old";
+    EXPECT_EQ(other.Load(kSettings), 1);
+    EXPECT_EQ(m_app.GetInstrumentType(), 256);
+    EXPECT_EQ(other.m_strCameraName, L"Kamera S\u00FCd <1> & \"2\"");
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SettingsStore, ::testing::Values("C", vl::test::kCommaLocale),
+                         vl::test::LocaleName);
+
+class SettingsStoreC : public SettingsStore {};
+
+TEST_P(SettingsStoreC, InstrumentTypeAndCameraFollowTheFile)
+{
+    struct Case {
+        const char* what;
+        const char* file;   // null: no file at all
+        int type;
+        const wchar_t* camera;
+    };
+    const Case cases[] = {
+        {"Type 16", "<TSettings><INSTRUMENT><Type>16</Type></INSTRUMENT><Camera><Name>C1</Name></Camera></TSettings>",
+         16, L"C1"},
+        {"INSTRUMENT without Type", "<TSettings><INSTRUMENT /></TSettings>", 1, L""},
+        {"Type without text", "<TSettings><INSTRUMENT><Type></Type></INSTRUMENT></TSettings>", 1, L""},
+        {"Type not a number", "<TSettings><INSTRUMENT><Type>rover</Type></INSTRUMENT></TSettings>", 0, L""},
+        {"no INSTRUMENT", "<TSettings Version=\"2.2\"><Camera><Name>C2</Name></Camera></TSettings>", 64, L"C2"},
+        {"Camera without Name", "<TSettings><Camera /></TSettings>", 64, L""},
+        {"another root", "<Settings><INSTRUMENT><Type>16</Type></INSTRUMENT></Settings>", 64, L""},
+        {"file cut short", "<TSettings><INSTRUMENT><Type>32</Type></INSTRUMENT><Cam", 32, L""},
+        {"empty file", "", 64, L""},
+        {"no file", nullptr, 64, L""},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove(Host(kSettings));
+        if (c.file)
+            WriteDeviceFile(kSettings, c.file);
+        m_app.SetInstrumentType(2);
+        m_store.m_strCameraName = L"before";
+        m_store.Load(kSettings);
+        EXPECT_EQ(m_app.GetInstrumentType(), c.type) << c.what;
+        EXPECT_EQ(m_store.m_strCameraName, c.camera) << c.what;
+    }
+}
+
+TEST_P(SettingsStoreC, FileWithoutRootYieldsItsTopLevelTargets)
+{
+    WriteDeviceFile(kSettings, std::string(kDeclaration) +
+                                   "<TargetCollection>\n"
+                                   "    <Target>\n"
+                                   "        <Name>Mini prism</Name>\n"
+                                   "    </Target>\n"
+                                   "</TargetCollection>\n");
+    EXPECT_EQ(m_store.Load(kSettings), 0);
+    EXPECT_EQ(m_app.GetInstrumentType(), 64);
+
+    // The targets are kept; the group codes have their defaults (no section).
+    ASSERT_EQ(m_store.Save(), 1);
+    EXPECT_EQ(ReadDeviceFile(kSettings), std::string(kDeclaration) +
+                                             "<TSettings Version=\"2.2\">\n"
+                                             "    <TargetCollection>\n"
+                                             "        <Target>\n"
+                                             "            <Name>Mini prism</Name>\n"
+                                             "        </Target>\n"
+                                             "    </TargetCollection>\n"
+                                             "    <INSTRUMENT>\n"
+                                             "        <Type>64</Type>\n"
+                                             "    </INSTRUMENT>\n"
+                                             "    <Camera>\n"
+                                             "        <Name></Name>\n"
+                                             "    </Camera>\n"
+                                             "</TSettings>\n");
+}
+
+TEST_P(SettingsStoreC, SectionsMissingFromTheFileKeepOrDropTheirOwnersState)
+{
+    WriteDeviceFile(kSettings, SettingsFile("2.2", kSectionOrder));
+    m_store.Load(kSettings);
+
+    // A file holding only the store's own sections: targets, GNSS profiles and
+    // servers are always read (so emptied), group codes fall back to their
+    // defaults; every other owner keeps what it had.
+    WriteDeviceFile(kSettings, SettingsFile("2.2", {"INSTRUMENT", "Camera"}));
+    m_store.Load(kSettings);
+    ASSERT_EQ(m_store.Save(), 1);
+    EXPECT_EQ(ReadDeviceFile(kSettings),
+              SettingsFile("2.2", {"BTDevices", "AsciiOutputFormats", "AsciiOutputSpec", "Offsets", "INSTRUMENT",
+                                   "Camera", "TS_Profiles", "Disto_Profiles", "MultiSetSetting"}));
+}
+
+TEST_P(SettingsStoreC, FailedSaveLeavesTheOldFileWhole)
+{
+    const std::string old = SettingsFile("2.2", kSectionOrder);
+    WriteDeviceFile(kSettings, old);
+    m_store.Load(kSettings);
+    m_app.SetInstrumentType(16);
+
+    // Any write past the first 64 bytes of a file fails (EFBIG).
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    auto* previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = saved;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    const int result = m_store.Save();
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(ReadDeviceFile(kSettings), old);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(Host(kProgramFolder)))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"Settings.xml"}) << "no temporary file is left behind";
+
+    // Once writing works again the save goes through.
+    ASSERT_EQ(m_store.Save(), 1);
+    EXPECT_NE(ReadDeviceFile(kSettings).find("<Type>16</Type>"), std::string::npos);
+}
+
+TEST_P(SettingsStoreC, FileHoldingPasswordsIsReadableByItsOwnerOnly)
+{
+    WriteDeviceFile(kSettings, SettingsFile("2.2", kSectionOrder));
+    std::filesystem::permissions(Host(kSettings), std::filesystem::perms(0644));
+    m_store.Load(kSettings);
+    ASSERT_EQ(m_store.Save(), 1);
+    EXPECT_EQ(std::filesystem::status(Host(kSettings)).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+TEST_P(SettingsStoreC, CollectionSavesThroughItsOwner)
+{
+    CTargetCollection orphan(nullptr);
+    EXPECT_EQ(orphan.SaveSettings(kSettings), 0);
+    EXPECT_FALSE(vl::file::Exists(kSettings));
+
+    EXPECT_EQ(m_store.GetTargetCollection()->SaveSettings(kSettings), 1);
+    EXPECT_NE(ReadDeviceFile(kSettings).find("<TSettings Version=\"2.2\">"), std::string::npos);
+    EXPECT_EQ(m_store.GetTargetCollection(), m_store.GetTargetCollection());
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, SettingsStoreC, ::testing::Values("C"), vl::test::LocaleName);
+
+} // namespace

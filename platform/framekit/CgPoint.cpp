@@ -1,0 +1,72 @@
+#include "CgPoint.h"
+
+#include <cmath>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+
+bool HasPlan(double e, double n) { return e != CgPoint::kUnset && n != CgPoint::kUnset; }
+
+} // namespace
+
+CgPoint::CgPoint(LPCTSTR name, double easting, double northing, double elevation, LPCTSTR desc)
+    : m_Name(name ? name : _T("")), m_Desc(desc ? desc : _T("")), m_x(easting), m_y(northing), m_z(elevation)
+{
+}
+
+void CgPoint::getPnt(Pnt& out)
+{
+    out.m_pPoint = this;
+    out.SetIdTxt(m_Name);
+    out.SetDesc(m_Desc);
+    out.x = m_x;
+    out.y = m_y;
+    out.z = m_z;
+}
+
+Pnt CgPoint::getPnt()
+{
+    Pnt p;
+    getPnt(p);
+    return p;
+}
+
+double CgPoint::Direction(const CgPoint& other) const
+{
+    if (!HasPlan(m_x, m_y) || !HasPlan(other.m_x, other.m_y))
+        return kUnset;
+    const double de = other.m_x - m_x;
+    const double dn = other.m_y - m_y;
+    if (de == 0.0 && dn == 0.0)
+        return 0.0;
+    double az = std::atan2(de, dn) * 180.0 / kPi;
+    if (az < 0.0)
+        az += 360.0;
+    if (az >= 360.0)
+        az -= 360.0;
+    return az;
+}
+
+double CgPoint::Direction(const CgPoint* other) const
+{
+    return other ? Direction(*other) : kUnset;
+}
+
+double CgPoint::Distance(const CgPoint& other, int mode) const
+{
+    if (!HasPlan(m_x, m_y) || !HasPlan(other.m_x, other.m_y))
+        return kUnset;
+    const double de = other.m_x - m_x;
+    const double dn = other.m_y - m_y;
+    if (mode == 1 && m_z != kUnset && other.m_z != kUnset) {
+        const double dz = other.m_z - m_z;
+        return std::sqrt(de * de + dn * dn + dz * dz);
+    }
+    return std::hypot(de, dn);
+}
+
+double CgPoint::Distance(const CgPoint* other, int mode) const
+{
+    return other ? Distance(*other, mode) : kUnset;
+}

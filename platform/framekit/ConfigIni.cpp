@@ -1,0 +1,371 @@
+#include "ConfigIni.h"
+
+#include "Encoding.h"
+#include "WinFile.h"
+#include "WinNumber.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+struct Item {
+    std::wstring key;
+    std::wstring value;
+};
+
+struct Group {
+    std::wstring name;
+    std::vector<Item> items;
+};
+
+struct IniState {
+    std::wstring fileName;
+    std::vector<Group> groups;
+    FILE* input = nullptr;
+    std::unique_ptr<vl::file::AtomicFile> output;
+};
+
+IniState& State()
+{
+    static IniState state;
+    return state;
+}
+
+wchar_t LowerAscii(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+bool EqualNoCase(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerAscii(a[i]) != LowerAscii(b[i]))
+            return false;
+    }
+    return true;
+}
+
+std::wstring_view TrimBlanks(std::wstring_view s)
+{
+    while (!s.empty() && (s.front() == L' ' || s.front() == L'\t'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == L' ' || s.back() == L'\t'))
+        s.remove_suffix(1);
+    return s;
+}
+
+Group* FindGroup(std::wstring_view name)
+{
+    for (Group& g : State().groups) {
+        if (EqualNoCase(g.name, name))
+            return &g;
+    }
+    return nullptr;
+}
+
+Group& GroupFor(std::wstring_view name)
+{
+    if (Group* g = FindGroup(name))
+        return *g;
+    State().groups.push_back(Group{std::wstring(name), {}});
+    return State().groups.back();
+}
+
+Item* FindItem(Group& group, std::wstring_view key)
+{
+    for (Item& item : group.items) {
+        if (EqualNoCase(item.key, key))
+            return &item;
+    }
+    return nullptr;
+}
+
+// The stored text of a key, or null when the group or key is absent.
+const std::wstring* Lookup(LPCTSTR group, LPCTSTR key)
+{
+    if (!group || !key)
+        return nullptr;
+    Group* g = FindGroup(group);
+    if (!g)
+        return nullptr;
+    Item* item = FindItem(*g, key);
+    return item ? &item->value : nullptr;
+}
+
+void Store(LPCTSTR group, LPCTSTR key, std::wstring value)
+{
+    if (!group || !key || !*key)
+        return;
+    Group& g = GroupFor(group);
+    if (Item* item = FindItem(g, key))
+        item->value = std::move(value);
+    else
+        g.items.push_back(Item{key, std::move(value)});
+}
+
+// Whole-text integer: optional blanks, an optional sign and decimal digits,
+// or "0x" and hexadecimal digits. False for anything else.
+bool ParseWholeInt(const std::wstring* text, long long& out)
+{
+    if (!text)
+        return false;
+    std::wstring_view s = TrimBlanks(*text);
+    if (s.empty())
+        return false;
+    int base = 10;
+    std::wstring_view digits = s;
+    if (s.size() > 2 && s[0] == L'0' && (s[1] == L'x' || s[1] == L'X')) {
+        base = 16;
+        digits = s.substr(2);
+    }
+    std::size_t consumed = 0;
+    if (!vl::num::ParseInt(digits, out, &consumed, base) || consumed != digits.size())
+        return false;
+    return true;
+}
+
+void ParseGroups(std::wstring_view text)
+{
+    Group* current = nullptr;
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find(L'\n', pos);
+        if (end == std::wstring_view::npos)
+            end = text.size();
+        std::wstring_view line = text.substr(pos, end - pos);
+        pos = end + 1;
+        while (!line.empty() && line.back() == L'\r')
+            line.remove_suffix(1);
+
+        std::wstring_view trimmed = TrimBlanks(line);
+        if (trimmed.empty() || trimmed.front() == L';' || trimmed.front() == L'#')
+            continue;
+        if (trimmed.front() == L'[') {
+            std::size_t close = trimmed.find(L']');
+            if (close != std::wstring_view::npos) {
+                current = &GroupFor(TrimBlanks(trimmed.substr(1, close - 1)));
+                continue;
+            }
+        }
+        std::size_t eq = line.find(L'=');
+        if (!current || eq == std::wstring_view::npos)
+            continue;
+        std::wstring_view key = TrimBlanks(line.substr(0, eq));
+        if (key.empty() || FindItem(*current, key))
+            continue;
+        current->items.push_back(Item{std::wstring(key), std::wstring(line.substr(eq + 1))});
+    }
+}
+
+std::wstring FormatDouble(double value)
+{
+    if (!std::isfinite(value))
+        value = CONFIG_UNSET_DOUBLE;
+    char buf[64];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    std::string text(buf, res.ptr);
+    if (text.find_first_of(".eE") == std::string::npos)
+        text += ".0";
+    return std::wstring(text.begin(), text.end());
+}
+
+} // namespace
+
+void config_setIniFileName(LPCTSTR path)
+{
+    State().fileName = path ? path : L"";
+}
+
+int config_openIniFile()
+{
+    IniState& s = State();
+    if (s.input) {
+        fclose(s.input);
+        s.input = nullptr;
+    }
+    if (s.fileName.empty())
+        return 0;
+    s.input = _wfopen(s.fileName.c_str(), L"rb");
+    return s.input ? 1 : 0;
+}
+
+int config_loadAllGroups()
+{
+    IniState& s = State();
+    if (!s.input)
+        return 0;
+    std::string bytes;
+    char buf[16384];
+    std::size_t n;
+    while ((n = fread(buf, 1, sizeof buf, s.input)) > 0)
+        bytes.append(buf, n);
+    if (ferror(s.input))
+        return 0;
+
+    // The byte-order mark decides; without one UTF-8 when the bytes are
+    // valid UTF-8, else the device's 8-bit code page.
+    std::wstring text;
+    switch (vl::enc::DetectBom(bytes)) {
+    case vl::enc::Bom::Utf8:
+        text = vl::enc::FromUtf8(std::string_view(bytes).substr(vl::enc::kBomUtf8.size()));
+        break;
+    case vl::enc::Bom::Utf16LE:
+        text = vl::enc::FromUtf16LE(std::string_view(bytes).substr(vl::enc::kBomUtf16LE.size()));
+        break;
+    default:
+        text = vl::enc::IsValidUtf8(bytes) ? vl::enc::FromUtf8(bytes) : vl::enc::FromCp1252(bytes);
+        break;
+    }
+    ParseGroups(text);
+    return 1;
+}
+
+CString config_getItemValue(LPCTSTR group, LPCTSTR key)
+{
+    const std::wstring* value = Lookup(group, key);
+    return value ? CString(*value) : CString();
+}
+
+int config_getItemBoolValue(LPCTSTR group, LPCTSTR key)
+{
+    const std::wstring* value = Lookup(group, key);
+    long long n = 0;
+    if (ParseWholeInt(value, n))
+        return n != 0 ? 1 : 0;
+    if (!value)
+        return -1;
+    std::wstring_view s = TrimBlanks(*value);
+    if (EqualNoCase(s, L"true") || EqualNoCase(s, L"yes"))
+        return 1;
+    if (EqualNoCase(s, L"false") || EqualNoCase(s, L"no"))
+        return 0;
+    return -1;
+}
+
+int config_getItemIntValue(LPCTSTR group, LPCTSTR key, int* found)
+{
+    long long n = 0;
+    bool ok = ParseWholeInt(Lookup(group, key), n) && n >= INT32_MIN && n <= INT32_MAX;
+    if (found)
+        *found = ok ? 1 : 0;
+    return ok ? static_cast<int>(n) : 0;
+}
+
+LONG config_getItemLongValue(LPCTSTR group, LPCTSTR key)
+{
+    long long n = 0;
+    if (!ParseWholeInt(Lookup(group, key), n))
+        return -1;
+    // Colours and other 32-bit values written as unsigned hexadecimal.
+    if (n >= INT32_MIN && n <= INT32_MAX)
+        return static_cast<LONG>(n);
+    if (n > INT32_MAX && n <= static_cast<long long>(UINT32_MAX))
+        return static_cast<LONG>(static_cast<std::uint32_t>(n));
+    return -1;
+}
+
+double config_getItemDblValue(LPCTSTR group, LPCTSTR key)
+{
+    const std::wstring* value = Lookup(group, key);
+    if (!value)
+        return CONFIG_UNSET_DOUBLE;
+    std::wstring_view s = TrimBlanks(*value);
+    double d = 0;
+    std::size_t consumed = 0;
+    if (s.empty() || !vl::num::ParseDouble(s, d, &consumed) || consumed != s.size() || !std::isfinite(d))
+        return CONFIG_UNSET_DOUBLE;
+    return d;
+}
+
+void config_setItemValue(LPCTSTR group, LPCTSTR key, LPCTSTR value)
+{
+    std::wstring text = value ? value : L"";
+    for (wchar_t& c : text) {
+        if (c == L'\r' || c == L'\n')
+            c = L' ';
+    }
+    Store(group, key, std::move(text));
+}
+
+void config_setItemBoolValue(LPCTSTR group, LPCTSTR key, int value)
+{
+    Store(group, key, value ? L"1" : L"0");
+}
+
+void config_setItemIntValue(LPCTSTR group, LPCTSTR key, int value)
+{
+    Store(group, key, std::to_wstring(value));
+}
+
+void config_setItemLongValue(LPCTSTR group, LPCTSTR key, LONG value)
+{
+    Store(group, key, std::to_wstring(value));
+}
+
+void config_setItemDblValue(LPCTSTR group, LPCTSTR key, double value)
+{
+    Store(group, key, FormatDouble(value));
+}
+
+int config_openIniFileForWrite()
+{
+    IniState& s = State();
+    s.output.reset();
+    if (s.fileName.empty())
+        return 0;
+    auto out = std::make_unique<vl::file::AtomicFile>();
+    if (!out->Open(s.fileName.c_str(), L"w,ccs=UTF-8"))
+        return 0;
+    s.output = std::move(out);
+    return 1;
+}
+
+int config_wrtAllGroupsToIniFile()
+{
+    IniState& s = State();
+    if (!s.output || !s.output->Stream())
+        return 0;
+    std::wstring text;
+    bool first = true;
+    for (const Group& g : s.groups) {
+        if (!first)
+            text += L"\n";
+        first = false;
+        text += L"[" + g.name + L"]\n";
+        for (const Item& item : g.items)
+            text += item.key + L"=" + item.value + L"\n";
+    }
+    // The stream is a text stream: "\n" reaches the file as CR LF.
+    bool ok = _fputts(text.c_str(), s.output->Stream()) == 0 && s.output->Commit();
+    if (!ok)
+        s.output->Abort();
+    s.output.reset();
+    return ok ? 1 : 0;
+}
+
+void config_freeAll()
+{
+    State().groups.clear();
+}
+
+void config_closeFile()
+{
+    IniState& s = State();
+    if (s.input) {
+        fclose(s.input);
+        s.input = nullptr;
+    }
+    if (s.output) {
+        s.output->Abort();
+        s.output.reset();
+    }
+}

@@ -1,0 +1,66 @@
+// Application base of the maker's library. The program's application object
+// derives from it; framekit code reaches the program through it. It holds the
+// objects that framekit code asks the application for (survey utility, stake
+// manager, traverse controller), made on first request through the virtual
+// creation hooks that the program overrides, and a few program-wide values.
+#pragma once
+
+#include "WinString.h"
+#include "WinTypes.h"
+
+class CSurveyUtilityBase;
+class StkManagerBase;
+class TraverseCtrlBase;
+
+class CVLBaseApp {
+public:
+    CVLBaseApp();
+    virtual ~CVLBaseApp();
+    CVLBaseApp(const CVLBaseApp&) = delete;
+    CVLBaseApp& operator=(const CVLBaseApp&) = delete;
+
+    // Objects made on first request: each getter calls its creation hook when
+    // the member is still empty (the hook may leave it empty; the getter then
+    // returns null and the next call tries again).
+    CSurveyUtilityBase* UtilBase();
+    StkManagerBase* GetStakeManagerBase();
+    TraverseCtrlBase* GetTraverseCtrlBase();
+
+    // Creation hooks: make the object in the member when it is empty.
+    virtual void CreateStakeManager() {}
+    virtual void CreateTraverseCtrl() {}
+    virtual void CreateSurveyUtility() {}
+
+    // Program folder (device path, no trailing backslash), version text and
+    // product name, as the program reports them.
+    virtual CString GetExeDir() { return CString(); }
+    virtual CString GetVersionText() { return CString(); }
+    virtual CString GetProductName() { return CString(); }
+
+    // Whether free memory is checked during long operations (0 = off).
+    void SetMemoryStatusCheck(int value) { m_nMemoryStatusCheck = value; }
+    int GetMemoryStatusCheck() const { return m_nMemoryStatusCheck; }
+
+    // Raw-file encryption of new projects: 2 enciphered (".rae"), 1 and 3 plain.
+    void SetDefaultRawEncrypt(int value) { m_nDefaultRawEncrypt = value; }
+    int GetDefaultRawEncrypt() const { return m_nDefaultRawEncrypt; }
+
+    // Unattended runs skip interactive reviews and leave the version out of
+    // the program settings file. Nothing in the program sets it.
+    BOOL m_bUnattended = FALSE;
+
+protected:
+    CSurveyUtilityBase* m_pUtil = nullptr;
+    StkManagerBase* m_pStakeManager = nullptr;
+    TraverseCtrlBase* m_pTraverseCtrl = nullptr;
+
+private:
+    int m_nMemoryStatusCheck = 0;
+    int m_nDefaultRawEncrypt = 1;
+    CVLBaseApp* m_pPrevious = nullptr;
+};
+
+// The current application object: the most recently constructed one that
+// still exists (the program has exactly one; tests may make their own).
+// Null when there is none.
+CVLBaseApp* GetVLBaseApp();

@@ -1,0 +1,81 @@
+// Stored points and point values: direction and distance between points,
+// copying a stored point into a value.
+#include "CgPoint.h"
+
+#include "Pnt.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr double kUnset = -99999999.0;
+
+TEST(CgPointTest, DirectionAndDistance)
+{
+    const CgPoint origin(L"1", 100.0, 200.0, 10.0);
+    const struct {
+        double e, n;
+        double azimuth;
+        double plan;
+    } cases[] = {
+        {100.0, 300.0, 0.0, 100.0},     // north
+        {200.0, 200.0, 90.0, 100.0},    // east
+        {100.0, 100.0, 180.0, 100.0},
+        {0.0, 200.0, 270.0, 100.0},
+        {0.0, 300.0, 315.0, 100.0 * std::sqrt(2.0)},
+        {100.0 - 1e-12, 300.0, 360.0 - 1e-12 / 100.0 * 180.0 / M_PI, 100.0},   // just west of north
+        {100.0, 200.0, 0.0, 0.0},       // the same place
+    };
+    for (const auto& c : cases) {
+        const CgPoint other(L"2", c.e, c.n, 20.0);
+        const double az = origin.Direction(other);
+        EXPECT_NEAR(az, c.azimuth, 1e-9) << c.e << "," << c.n;
+        EXPECT_GE(az, 0.0);
+        EXPECT_LT(az, 360.0);
+        EXPECT_NEAR(origin.Distance(other, 0), c.plan, 1e-9);
+    }
+    const CgPoint above(L"3", 100.0, 300.0, 110.0);
+    EXPECT_NEAR(origin.Distance(above, 1), 100.0 * std::sqrt(2.0), 1e-9);   // spatial
+    EXPECT_NEAR(origin.Distance(&above, 0), 100.0, 1e-9);
+    const CgPoint flat(L"4", 100.0, 300.0, kUnset);
+    EXPECT_NEAR(origin.Distance(flat, 1), 100.0, 1e-9);                     // no elevation: plan
+
+    // Missing coordinates and missing points give the unset value, never a number.
+    const CgPoint missing(L"5", kUnset, 300.0, 0.0);
+    EXPECT_EQ(origin.Direction(missing), kUnset);
+    EXPECT_EQ(origin.Distance(missing, 0), kUnset);
+    EXPECT_EQ(missing.Direction(origin), kUnset);
+    EXPECT_EQ(origin.Direction(nullptr), kUnset);
+    EXPECT_EQ(origin.Distance(nullptr, 0), kUnset);
+}
+
+TEST(CgPointTest, PointValues)
+{
+    CgPoint stored(L"CP7", 1.5, 2.5, 3.5, L"control");
+    Pnt value;
+    EXPECT_FALSE(value.IsDefined());
+    stored.getPnt(value);
+    EXPECT_EQ(value.m_pPoint, &stored);
+    EXPECT_EQ(value.GetIdTxt(), CString(L"CP7"));
+    EXPECT_EQ(value.GetDesc(), CString(L"control"));
+    EXPECT_EQ(value.x, 1.5);
+    EXPECT_EQ(value.y, 2.5);
+    EXPECT_EQ(value.z, 3.5);
+    EXPECT_TRUE(value.IsDefined());
+    EXPECT_FALSE(value.Is2d());
+
+    value.z = kUnset;
+    EXPECT_TRUE(value.Is2d());
+    value.InitPnt();
+    EXPECT_EQ(value.m_pPoint, nullptr);
+    EXPECT_TRUE(value.GetIdTxt().IsEmpty());
+    EXPECT_EQ(value.x, 0.0);
+    EXPECT_TRUE(value.IsDefined());
+    value.Clear();
+    EXPECT_FALSE(value.IsDefined());
+    EXPECT_EQ(value.z, kUnset);
+}
+
+} // namespace

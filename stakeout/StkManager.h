@@ -1,0 +1,60 @@
+// Minimal staking manager until the stakeout subsystem is built: the staking
+// settings that the program settings file keeps, with their setters' rules.
+#pragma once
+
+#include "StkManagerBase.h"
+
+class StkManager : public StkManagerBase {
+public:
+    StkManager() = default;
+    ~StkManager() override = default;
+
+    // Tolerance and close-range distance are held in metres; the unit is a
+    // length-unit code of the survey utility (0: the project's current unit).
+    double GetTolerance(int unit) const;
+    double SetTolerance(double value, int unit);
+    double GetCompassThreshold(int unit) const;
+    double SetCompassThreshold(double value, int unit);
+
+    // A slope of 0 is stored as 1.
+    void SetCutSlope(double slope) { m_CutSlope = slope == 0.0 ? 1.0 : slope; }
+    void SetFillSlope(double slope) { m_FillSlope = slope == 0.0 ? 1.0 : slope; }
+    // The two sort orders exclude each other: setting one to 1 clears the other.
+    void SetSortById(int value);
+    void SetSortByPath(int value);
+    void SetFindNextNearest(int value) { m_FindNextNearest = value; }
+    int GetStakeSystem() const { return m_StakeSystem; }
+    // Values of 3 and above are stored as 2.
+    void SetStakeSystem(unsigned value) { m_StakeSystem = value < 3 ? static_cast<int>(value) : 2; }
+    void SetStakeMethodPoint(int page) { m_StakeMethodPoint = page; }
+    void SetStakeMethodPointRoad(int page) { m_StakeMethodPointRoad = page; }
+    void SetStakeMethodLine(int page) { m_StakeMethodLine = page; }
+
+    double m_Tolerance = 0.03;          // metres
+    double m_CompassThreshold = 4.0;    // metres
+    int m_AutoDisto = 0;
+    double m_CutSlope = 1.0;
+    double m_FillSlope = 1.0;
+    int m_RefModeTS = 1;
+    int m_RefModeGS = 0;
+    int m_Turn3D = 1;
+    int m_RoboticMode = 1;
+    int m_LineMode = 0;
+    int m_FadeStakedOut = 0;
+    int m_ShowPointResultsDlg = 1;
+    int m_ShowPointLayoutDlg = 1;
+    int m_StoreStakePoint = 1;
+    int m_ShowStakedStoredPoints = 1;
+    int m_UseStakeList = 0;
+    int m_FindNextNearest = 0;
+    int m_SortStakeListById = 1;
+    int m_SortStakeListByPath = 0;
+    int m_StakeMethodPoint = 2;
+    int m_StakeMethodPointRoad = 2;
+    int m_StakeMethodLine = 2;
+    int m_StakeSystem = 2;
+    int m_ForceTangential = 0;
+    int m_DynamicHorizontal = 1;
+    double m_StationInterval = 10.0;
+    double m_OffsetInterval = 1.0;
+};
