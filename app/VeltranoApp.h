@@ -14,7 +14,19 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+class CMainFrame;
+class CWnd;
+struct HICON__;
+using HICON = HICON__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
 class CSurveyUtility;
+class CWaitDlg;
+class CWaitState;
 class StkManager;
 class TraverseCtrl;
 class CTDSRaw;
@@ -226,7 +238,105 @@ public:
     int m_SaveSettingsOnExit = 1;       // the exit routine saves "Tessar.ini" while 1
     int m_HUDFontChanged = 0;
 
+    // ---- Dialog base services (DialogServices.cpp) ------------------------------
+    // What the dialogs on CKWDialog ask the application for: the main frame,
+    // the screen, the device, the help folder, the battery text, the keypad,
+    // the calculator and images of the base resource library. Until the
+    // application shell is built these are the least each needs.
+    //
+    // The main frame; without a main window the process ends (exit code 0),
+    // so callers never see null. FindMainFrame: the main frame or null.
+    CMainFrame* GetMainFrame();
+    CMainFrame* FindMainFrame();
+    // 1 when the device-type value of the base is 1947.
+    virtual int IsDevice1947() { return GetDeviceType() == 1947 ? 1 : 0; }
+    // Screen size recorded by the main frame (320 x 240 until it does); the
+    // landscape flag is 1 while the width is greater than the height.
+    void SetScreenSize(int width, int height);
+    int GetScreenWidth() const { return m_ScreenWidth; }
+    int GetScreenHeight() const { return m_ScreenHeight; }
+    int IsLandscape() const { return m_Landscape; }
+    // Copy of the help folder ("...\Help\"), searched while it is empty:
+    // "Help*" in the program folder, then "\Tessarine\Help*", then
+    // "\Tessarine Veltrano Help\Help*"; empty when none exists.
+    CString GetHelpFolder();
+    // Battery flag of the last power status (255: no status yet) and, when
+    // text is given, the battery text of the header strip's status prompt.
+    int GetBatteryState(CString* text = nullptr);
+    // Last power status: battery flag (1 high, 2 low, 4 critical, 8
+    // charging, 128 no battery, 255 unknown) and life in percent (255 unknown).
+    void SetPowerStatus(BYTE batteryFlag, BYTE batteryLife);
+    int m_DeviceFlag = 0;               // 1: text 16537 names the battery
+    // The program's on-screen keypad for the edit control (or the focused
+    // cell of a grid) given; after OK the control takes the text and an
+    // Enter key. numeric: number layout; option and value go to the keypad.
+    virtual void ShowKeypadFor(CWnd* control, int numeric, int option, int value);
+    // Runs the stack calculator, starting with initial when not empty; the
+    // result text (also stored in *result when given).
+    CString RunCalculator(CString* result, LPCTSTR initial, int resultMode);
+    // Icon or bitmap of the base resource library by image number; null when
+    // it has none. The caller destroys it (DestroyIcon / DeleteObject).
+    virtual HICON LoadResIcon(UINT id);
+    virtual HBITMAP LoadResBitmap(UINT id);
+    // Map redraws are suspended while 0 (ViewUpdateLock saves and restores it).
+    int m_MapUpdatesEnabled = 0;
+    // ---- end of the dialog base services ----------------------------------------
+
+    // ---- Wait dialog of long receiver operations (WaitServices.cpp) ----------
+    // The worker thread of a GNSS driver runs the operation and reports
+    // through the setters; the user-interface thread shows the wait dialog.
+    // Both sides share one CWaitState per operation, never the dialog object.
+    //
+    // User-interface thread: makes the wait dialog, runs it modally with the
+    // title, the status text and the Cancel button when cancelAllowed is 1,
+    // and deletes it. 1 when it ended with success, else 0 (also when a wait
+    // dialog is already running).
+    int RunWaitDialog(LPCTSTR title, LPCTSTR status, int cancelAllowed);
+    // Opens the record of an operation about to start, so that whatever its
+    // worker reports before the dialog opens reaches the dialog. Call it
+    // before starting the worker; RunWaitDialog opens one itself otherwise.
+    void BeginWaitOperation();
+    // The running wait dialog, or null (user-interface thread).
+    CWaitDlg* GetWaitDlg() const { return m_pWaitDlg; }
+    // Worker thread. Without an open operation the setters do nothing.
+    // Status: ignored once the user cancelled; the dialog refreshes.
+    void SetWaitStatus(LPCTSTR text);
+    // Error and completion texts: the first one set is kept.
+    void SetWaitError(LPCTSTR text);
+    void SetWaitResult(LPCTSTR text);
+    // Sets the error text (empty: success) and ends the dialog. When no
+    // operation is open yet, waits up to the grace time for one to open and
+    // does nothing when none does; an end that arrives before the dialog's
+    // window exists is applied when the window opens.
+    void EndWaitWithError(LPCTSTR text);
+    // Grace time of EndWaitWithError, 500 ms unless changed (tests).
+    void SetWaitGraceMs(DWORD ms) { m_WaitGraceMs = ms; }
+    // Event sounds: types 1 to 12 play the WAV resources 69, 72, 71, 74, 76,
+    // 65, 614 to 619 of the base library, asynchronously, without a default
+    // sound and without waiting for a sound that plays; any other type gives
+    // the exclamation beep. Prompts play type 4.
+    virtual void PlayEventSound(int eventType);
+    // ---- end of the wait dialog ----------------------------------------------
+
 private:
+    // Dialog base services (DialogServices.cpp).
+    int m_ScreenWidth = 320;
+    int m_ScreenHeight = 240;
+    int m_Landscape = 1;
+    CString m_HelpFolder;
+    BYTE m_BatteryFlag = 255;
+    BYTE m_BatteryLife = 255;
+
+    std::shared_ptr<CWaitState> OpenWaitState(bool waitForOne);
+
+    // Wait dialog (see RunWaitDialog): the dialog lives on the user-interface
+    // thread; the operation's record is shared with the worker under m_WaitLock.
+    CWaitDlg* m_pWaitDlg = nullptr;
+    std::shared_ptr<CWaitState> m_pWaitState;
+    std::mutex m_WaitLock;
+    std::condition_variable m_WaitOpened;
+    DWORD m_WaitGraceMs = 500;
+
     CString m_ExeDir;
     CTDSRaw* m_pRaw = nullptr;
     T2* m_pT2 = nullptr;

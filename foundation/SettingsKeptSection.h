@@ -15,7 +15,8 @@ public:
     CSettingsKeptSection& operator=(const CSettingsKeptSection& other);
     ~CSettingsKeptSection();
 
-    // Keeps a deep copy of the section element; a null element forgets what
+    // Keeps a deep copy of the section element (without XML declarations,
+    // which have no place inside an element); a null element forgets what
     // was kept.
     void Keep(const TiXmlElement* section);
     void Clear();

@@ -3,6 +3,7 @@
 // the position converter and the correction-server list it holds.
 #pragma once
 
+#include "G2Base.h"
 #include "G2CorrectionServerList.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
@@ -16,6 +17,13 @@ public:
     CGPSPosition* GetPosition() { return &m_Position; }
     G2CorrectionServerList* GetCorrectionServers() { return &m_CorrectionServers; }
 
+    // ---- Current driver hand-over ----
+    // The driver of the running connection, or null. Until the connection
+    // framework makes drivers, whoever runs one hands it over here (not owned).
+    G2Base* GetDriver() const { return m_pDriver; }
+    void SetDriver(G2Base* driver) { m_pDriver = driver; }
+    // ---- end of the current driver hand-over ----
+
     // Settings kept in "Tessar.ini".
     int m_GPSOnPOZTagging = 1;
     int m_GPSLeapSecondValue = 18;
@@ -26,6 +34,7 @@ public:
     int m_ShowGPSMeasureBtnDataAge = 0;
 
 private:
+    G2Base* m_pDriver = nullptr;
     CGPSConfig m_Config;
     CGPSPosition m_Position;
     G2CorrectionServerList m_CorrectionServers;

@@ -143,6 +143,9 @@ void ParseGroups(std::wstring_view text)
             end = text.size();
         std::wstring_view line = text.substr(pos, end - pos);
         pos = end + 1;
+        // A zero character (a damaged file) ends the line: the program's
+        // texts end there, so a value holding one would not survive a save.
+        line = line.substr(0, line.find(L'\0'));
         while (!line.empty() && line.back() == L'\r')
             line.remove_suffix(1);
 

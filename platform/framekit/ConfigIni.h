@@ -9,7 +9,7 @@
 // and key names match without regard to ASCII letter case; the first of two
 // equal keys in a group counts. Lines that are blank, start with ';' or '#',
 // or hold no '=' are skipped. A value is everything after the first '=' up to
-// the end of the line, as written.
+// the end of the line, as written; a zero character ends the line.
 //
 // Absent results by kind: text empty, bool -1, int 0 (found flag 0), long -1,
 // real the unset value -99999999.0. A value that does not read as its kind

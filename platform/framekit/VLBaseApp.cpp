@@ -1,5 +1,7 @@
 #include "VLBaseApp.h"
 
+#include "ImagingFactory.h"
+
 namespace {
 CVLBaseApp* g_current = nullptr;
 }
@@ -12,6 +14,7 @@ CVLBaseApp::CVLBaseApp()
 
 CVLBaseApp::~CVLBaseApp()
 {
+    delete m_pImagingFactory;
     // The derived class deletes the objects it made through its hooks.
     if (g_current == this)
         g_current = m_pPrevious;
@@ -36,6 +39,13 @@ TraverseCtrlBase* CVLBaseApp::GetTraverseCtrlBase()
     if (!m_pTraverseCtrl)
         CreateTraverseCtrl();
     return m_pTraverseCtrl;
+}
+
+CImagingFactory* CVLBaseApp::GetImagingFactory()
+{
+    if (!m_pImagingFactory)
+        m_pImagingFactory = new CImagingFactory;
+    return m_pImagingFactory;
 }
 
 CVLBaseApp* GetVLBaseApp()

@@ -5,9 +5,11 @@
 // creation hooks that the program overrides, and a few program-wide values.
 #pragma once
 
+#include "HiDpi.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
+class CImagingFactory;
 class CSurveyUtilityBase;
 class StkManagerBase;
 class TraverseCtrlBase;
@@ -45,6 +47,19 @@ public:
     void SetDefaultRawEncrypt(int value) { m_nDefaultRawEncrypt = value; }
     int GetDefaultRawEncrypt() const { return m_nDefaultRawEncrypt; }
 
+    // ---- Display and device ----
+    // The display scaling of the screen in use (CHiDpi::InitScaling at
+    // start-up; the standard density until then).
+    CHiDpi* GetHiDpi() { return &m_HiDpi; }
+    // 1 on a screen denser than the standard screen.
+    int IsHD() const { return m_HiDpi.IsHighDensity() ? 1 : 0; }
+    // Decodes image resources (PNG) for drawing; made on first use.
+    CImagingFactory* GetImagingFactory();
+    // The device-type value of the hardware the program runs on (0 unless
+    // set; the program's dialogs float on device type 1947).
+    void SetDeviceType(int type) { m_nDeviceType = type; }
+    int GetDeviceType() const { return m_nDeviceType; }
+
     // Unattended runs skip interactive reviews and leave the version out of
     // the program settings file. Nothing in the program sets it.
     BOOL m_bUnattended = FALSE;
@@ -55,6 +70,9 @@ protected:
     TraverseCtrlBase* m_pTraverseCtrl = nullptr;
 
 private:
+    CHiDpi m_HiDpi;
+    CImagingFactory* m_pImagingFactory = nullptr;
+    int m_nDeviceType = 0;
     int m_nMemoryStatusCheck = 0;
     int m_nDefaultRawEncrypt = 1;
     CVLBaseApp* m_pPrevious = nullptr;

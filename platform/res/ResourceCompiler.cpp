@@ -216,7 +216,7 @@ private:
 
 class Compiler {
 public:
-    explicit Compiler(CompileResult& r) : r_(r) {}
+    Compiler(CompileResult& r, const std::vector<std::string>& searchDirs) : r_(r), searchDirs_(searchDirs) {}
 
     void CompileFile(const std::string& path)
     {
@@ -336,12 +336,26 @@ private:
         return fresh;
     }
 
-    // Reads a file named by a source, relative to the source's folder.
+    // Reads a file named by a source, relative to the source's folder, else
+    // (for a relative name not found there) to the first search folder that
+    // holds it.
     bool ReadReferenced(const std::wstring& name, int line, const char* what, std::string& bytes)
     {
         fs::path p(enc::ToUtf8(name));
-        if (p.is_relative())
-            p = dir_ / p;
+        if (p.is_relative()) {
+            const fs::path relative = p;
+            p = dir_ / relative;
+            std::error_code ec;
+            if (!fs::is_regular_file(p, ec)) {
+                for (const std::string& dir : searchDirs_) {
+                    const fs::path candidate = fs::path(dir) / relative;
+                    if (fs::is_regular_file(candidate, ec)) {
+                        p = candidate;
+                        break;
+                    }
+                }
+            }
+        }
         p = p.lexically_normal();
         r_.dependencies.push_back(p.string());
         if (!ReadFile(p, bytes)) {
@@ -560,6 +574,7 @@ private:
     CompileResult& r_;
     std::string file_;
     fs::path dir_;
+    std::vector<std::string> searchDirs_;
     std::unique_ptr<Lexer> lex_;
     Token tok_;
     std::map<std::string, std::string> defined_;   // "text 5" -> "file:line"
@@ -567,11 +582,12 @@ private:
 
 } // namespace
 
-CompileResult CompileSources(const std::vector<std::string>& sourcePaths, const std::wstring& version)
+CompileResult CompileSources(const std::vector<std::string>& sourcePaths, const std::wstring& version,
+                             const std::vector<std::string>& searchDirs)
 {
     CompileResult r;
     r.contents.version = version;
-    Compiler c(r);
+    Compiler c(r, searchDirs);
     for (const std::string& path : sourcePaths)
         c.CompileFile(path);
     r.ok = r.errors.empty();

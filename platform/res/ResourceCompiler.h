@@ -21,7 +21,9 @@ struct CompileResult {
 
 // Compiles the source files (host paths, UTF-8) into one library carrying
 // the given version text. Files named inside a source are relative to that
-// source's folder.
-CompileResult CompileSources(const std::vector<std::string>& sourcePaths, const std::wstring& version);
+// source's folder; a relative name not found there is looked up in the
+// search folders, in order (files made at build time, such as images).
+CompileResult CompileSources(const std::vector<std::string>& sourcePaths, const std::wstring& version,
+                             const std::vector<std::string>& searchDirs = {});
 
 } // namespace vl::res

@@ -144,7 +144,9 @@ bool UnescapeKeyName(std::wstring_view s, std::wstring& out)
         }
         ++i;
         wchar_t c;
-        if (!ReadBracedHex(s, i, c))
+        // A key name never holds the path separator: written back, such a
+        // name would split into two keys.
+        if (!ReadBracedHex(s, i, c) || c == L'\\')
             return false;
         out += c;
     }

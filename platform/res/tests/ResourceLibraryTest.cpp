@@ -334,3 +334,35 @@ TEST(ResourceLibrary, TextsFallBackFromLanguageToBaseLibrary)
     SetCurrent(nullptr);
     EXPECT_EQ(LoadText(1), L"");
 }
+
+// Files named by a source are found beside it first, then in the -I folders
+// in order (images drawn at build time); the depfile names the file used.
+TEST(ResourceLibrary, FindsNamedFilesInSearchFolders)
+{
+    const std::string png = "\x89PNG\r\n\x1a\n" + std::string(24, '\0');
+    vl::test::WriteHostFile(Root("drawn/a/ok.png"), png + "first");
+    vl::test::WriteHostFile(Root("drawn/b/ok.png"), png + "second");
+    vl::test::WriteHostFile(Root("drawn/b/cancel.png"), png + "cancel");
+    vl::test::WriteHostFile(Root("src/beside.png"), png + "beside");
+    vl::test::WriteHostFile(Root("src/images.vlr"),
+                            "image 594 \"ok.png\"\nimage 595 \"cancel.png\"\nimage 596 \"beside.png\"\n");
+
+    const std::string common = "--version 1 -o " + Quote(Root("out/images.dll")) + " -d " + Quote(Root("out/images.d"));
+    const RunResult missing = RunVlrc(common + " " + Quote(Root("src/images.vlr")));
+    EXPECT_EQ(missing.exitCode, 1);
+    EXPECT_NE(missing.output.find("images.vlr:1:"), std::string::npos) << missing.output;
+
+    const RunResult r = RunVlrc(common + " -I " + Quote(Root("drawn/a")) + " -I" + Root("drawn/b") + " " +
+                                Quote(Root("src/images.vlr")));
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    std::wstring error;
+    auto lib = ResourceLibrary::LoadHost(Root("out/images.dll"), &error);
+    ASSERT_TRUE(lib) << vl::enc::ToUtf8(error);
+    ASSERT_TRUE(lib->Image(594) && lib->Image(595) && lib->Image(596));
+    EXPECT_EQ(*lib->Image(594), png + "first");
+    EXPECT_EQ(*lib->Image(595), png + "cancel");
+    EXPECT_EQ(*lib->Image(596), png + "beside");
+    const std::string dep = vl::test::ReadHostFile(Root("out/images.d"));
+    EXPECT_NE(dep.find("drawn/a/ok.png"), std::string::npos) << dep;
+    EXPECT_EQ(dep.find("drawn/b/ok.png"), std::string::npos) << dep;
+}

@@ -1,6 +1,9 @@
 // vlrc: compiles resource sources (.vlr) into a resource library file.
 //
-//   vlrc --version <text> -o <out.dll> [-d <depfile>] <source.vlr>...
+//   vlrc --version <text> -o <out.dll> [-d <depfile>] [-I <folder>]... <source.vlr>...
+//
+// A file named in a source (image, sound, binary) is found relative to the
+// source's folder, else in the -I folders in the order given.
 //
 // Errors are printed as "file:line: message"; on any error no output file is
 // left behind and the exit code is 1. The depfile (Makefile syntax) lists the
@@ -22,7 +25,7 @@ namespace {
 
 int Usage(const char* why)
 {
-    std::fprintf(stderr, "vlrc: %s\nusage: vlrc --version <text> -o <out> [-d <depfile>] <source.vlr>...\n", why);
+    std::fprintf(stderr, "vlrc: %s\nusage: vlrc --version <text> -o <out> [-d <depfile>] [-I <folder>]... <source.vlr>...\n", why);
     return 2;
 }
 
@@ -64,6 +67,7 @@ int main(int argc, char** argv)
     std::string version, output, depfile;
     bool haveVersion = false;
     std::vector<std::string> sources;
+    std::vector<std::string> searchDirs;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         auto value = [&](std::string& into) {
@@ -82,6 +86,13 @@ int main(int argc, char** argv)
         } else if (a == "-d") {
             if (!value(depfile))
                 return Usage("-d needs a value");
+        } else if (a == "-I") {
+            std::string dir;
+            if (!value(dir))
+                return Usage("-I needs a value");
+            searchDirs.push_back(dir);
+        } else if (a.size() > 2 && a.compare(0, 2, "-I") == 0) {
+            searchDirs.push_back(a.substr(2));
         } else if (a == "-h" || a == "--help") {
             return Usage("resource compiler");
         } else if (!a.empty() && a[0] == '-') {
@@ -97,7 +108,7 @@ int main(int argc, char** argv)
     if (sources.empty())
         return Usage("no source files");
 
-    const vl::res::CompileResult r = vl::res::CompileSources(sources, vl::enc::FromUtf8(version));
+    const vl::res::CompileResult r = vl::res::CompileSources(sources, vl::enc::FromUtf8(version), searchDirs);
     if (!r.ok) {
         for (const std::string& e : r.errors)
             std::fprintf(stderr, "%s\n", e.c_str());

@@ -1,0 +1,91 @@
+#include "FuzzSupport.h"
+
+#include "DevicePath.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace vl::fuzz {
+namespace {
+
+std::string g_root;
+
+void RemoveRoot()
+{
+    if (g_root.empty() || std::getenv("VL_KEEP_FUZZ_ROOT"))
+        return;
+    std::error_code ec;
+    fs::remove_all(g_root, ec);
+}
+
+} // namespace
+
+const std::string& Root() { return g_root; }
+
+void WriteHostFile(const std::string& hostPath, std::string_view bytes)
+{
+    // Every input goes below the run's own device root.
+    if (g_root.empty() || hostPath.compare(0, g_root.size() + 1, g_root + "/") != 0)
+        Fail(__FILE__, __LINE__, "input file outside the fuzz device root (has LLVMFuzzerInitialize run?)");
+    std::error_code ec;
+    fs::create_directories(fs::path(hostPath).parent_path(), ec);
+    std::ofstream out(hostPath, std::ios::binary | std::ios::trunc);
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    out.flush();
+    if (!out) {
+        std::fprintf(stderr, "fuzz: cannot write %s\n", hostPath.c_str());
+        std::abort();
+    }
+}
+
+void WriteDeviceFile(const wchar_t* devicePath, std::string_view bytes)
+{
+    WriteHostFile(vl::path::ToHost(devicePath), bytes);
+}
+
+void Fail(const char* file, int line, const char* what)
+{
+    std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);
+    std::fflush(stderr);
+    std::abort();
+}
+
+} // namespace vl::fuzz
+
+// A fresh, empty device root, removed at a normal exit; every input of the
+// run shares it. It lies in $VL_FUZZ_TMP when set, else in /dev/shm when
+// there is one, else in the temporary folder: the registry, the ini engine
+// and the settings store force every save to disk, which on a real disk
+// costs milliseconds per input, and a crash or power loss of a fuzz run
+// needs no durability.
+extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
+{
+    using vl::fuzz::g_root;
+    if (!g_root.empty())
+        return 0;
+    fs::path base;
+    std::error_code ec;
+    if (const char* chosen = std::getenv("VL_FUZZ_TMP"); chosen && *chosen)
+        base = chosen;
+    else if (fs::is_directory("/dev/shm", ec) && access("/dev/shm", W_OK | X_OK) == 0)
+        base = "/dev/shm";
+    else
+        base = fs::temp_directory_path();
+    std::string tmpl = (base / "vlfuzz-XXXXXX").string();
+    if (!mkdtemp(tmpl.data())) {
+        std::perror("fuzz: cannot create a temporary device root");
+        std::exit(1);
+    }
+    g_root = tmpl;
+    setenv("VELTRANO_ROOT", g_root.c_str(), 1);
+    vl::path::SetDeviceRoot(g_root);
+    std::atexit(vl::fuzz::RemoveRoot);
+    return 0;
+}

@@ -1,0 +1,278 @@
+#include "CeButtonST.h"
+
+#include "Dc.h"
+#include "Gdi.h"
+#include "SysMetrics.h"
+#include "VLBaseApp.h"
+
+#include <algorithm>
+
+namespace {
+
+CHiDpi CurrentScaling()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? *app->GetHiDpi() : CHiDpi();
+}
+
+HICON LoadScaledIcon(int iconId, int cx, int cy, CSize& size)
+{
+    size = CSize(0, 0);
+    if (iconId <= 0)
+        return nullptr;
+    const CHiDpi dpi = CurrentScaling();
+    const int w = cx > 0 ? dpi.ScaleX(cx) : 0;
+    const int h = cy > 0 ? dpi.ScaleY(cy) : 0;
+    HICON icon = vl::ui::LoadIconResource(static_cast<UINT>(iconId), w, h);
+    if (icon)
+        size = vl::ui::GetIconSize(icon);
+    return icon;
+}
+
+void VerticalGradient(CDC* dc, const CRect& rc, COLORREF top, COLORREF bottom)
+{
+    TRIVERTEX v[2];
+    v[0].x = rc.left;
+    v[0].y = rc.top;
+    v[0].Red = static_cast<COLOR16>(GetRValue(top) << 8);
+    v[0].Green = static_cast<COLOR16>(GetGValue(top) << 8);
+    v[0].Blue = static_cast<COLOR16>(GetBValue(top) << 8);
+    v[1].x = rc.right;
+    v[1].y = rc.bottom;
+    v[1].Red = static_cast<COLOR16>(GetRValue(bottom) << 8);
+    v[1].Green = static_cast<COLOR16>(GetGValue(bottom) << 8);
+    v[1].Blue = static_cast<COLOR16>(GetBValue(bottom) << 8);
+    GRADIENT_RECT r;
+    r.UpperLeft = 0;
+    r.LowerRight = 1;
+    dc->GradientFill(v, 2, &r, 1, GRADIENT_FILL_RECT_V);
+}
+
+void Frame(CDC* dc, const CRect& rc, COLORREF colour)
+{
+    CBrush brush(colour);
+    dc->FrameRect(&rc, &brush);
+}
+
+} // namespace
+
+CFont* GetLargeButtonFont()
+{
+    static CFont* font = [] {
+        auto* f = new CFont;
+        LOGFONT lf{};
+        lf.lfHeight = CurrentScaling().ScaleY2(90);   // tenths of a point
+        lf.lfWeight = FW_BOLD;
+        lf.lfQuality = ANTIALIASED_QUALITY;
+        const wchar_t face[] = L"Tahoma";
+        std::copy(std::begin(face), std::end(face), lf.lfFaceName);
+        f->CreatePointFontIndirect(&lf);
+        return f;
+    }();
+    return font;
+}
+
+IMPLEMENT_DYNAMIC(CCeButtonST, CButton)
+
+BEGIN_MESSAGE_MAP(CCeButtonST, CButton)
+    ON_CONTROL_REFLECT_EX(BN_CLICKED, &CCeButtonST::OnClicked)
+END_MESSAGE_MAP()
+
+CCeButtonST::CCeButtonST() = default;
+
+CCeButtonST::~CCeButtonST()
+{
+    ReleaseIcons();
+}
+
+void CCeButtonST::ReleaseIcons()
+{
+    if (m_hIcon)
+        DestroyIcon(m_hIcon);
+    if (m_hDisabledIcon)
+        DestroyIcon(m_hDisabledIcon);
+    m_hIcon = nullptr;
+    m_hDisabledIcon = nullptr;
+}
+
+DWORD CCeButtonST::SetIcon(int iconId, int cx, int cy)
+{
+    if (m_hIcon)
+        DestroyIcon(m_hIcon);
+    m_nIconId = iconId > 0 ? iconId : 0;
+    m_hIcon = LoadScaledIcon(iconId, cx, cy, m_IconSize);
+    if (m_hWnd)
+        Invalidate();
+    return (iconId > 0 && !m_hIcon) ? 1 : 0;
+}
+
+DWORD CCeButtonST::SetDisabledIcon(int iconId, int cx, int cy)
+{
+    if (m_hDisabledIcon)
+        DestroyIcon(m_hDisabledIcon);
+    m_nDisabledIconId = iconId > 0 ? iconId : 0;
+    m_hDisabledIcon = LoadScaledIcon(iconId, cx, cy, m_DisabledIconSize);
+    if (m_hWnd && !IsWindowEnabled())
+        Invalidate();
+    return (iconId > 0 && !m_hDisabledIcon) ? 1 : 0;
+}
+
+void CCeButtonST::SetFlat(BOOL flat, BOOL repaint)
+{
+    m_bFlat = flat;
+    if (repaint && m_hWnd)
+        Invalidate();
+}
+
+void CCeButtonST::SetAlign(int align, BOOL repaint)
+{
+    if (align == ST_ALIGN_HORIZ || align == ST_ALIGN_VERT || align == ST_ALIGN_HORIZ_RIGHT)
+        m_nAlign = align;
+    if (repaint && m_hWnd)
+        Invalidate();
+}
+
+void CCeButtonST::SetTooltipText(LPCTSTR text)
+{
+    m_strTooltip = text ? text : L"";
+}
+
+void CCeButtonST::EnableLargeFont(BOOL enable)
+{
+    m_bLargeFont = enable;
+    if (m_hWnd)
+        Invalidate();
+}
+
+void CCeButtonST::SetCheck(int check, BOOL repaint)
+{
+    m_nCheck = check ? BST_CHECKED : BST_UNCHECKED;
+    if (repaint && m_hWnd)
+        Invalidate();
+}
+
+BOOL CCeButtonST::OnClicked()
+{
+    if (m_bCheckMode)
+        SetCheck(m_nCheck == BST_CHECKED ? BST_UNCHECKED : BST_CHECKED);
+    return FALSE;   // the parent handles the click as well
+}
+
+void CCeButtonST::PreSubclassWindow()
+{
+    CButton::PreSubclassWindow();
+    ModifyStyle(BS_TYPEMASK, BS_OWNERDRAW);
+}
+
+void CCeButtonST::DrawItem(LPDRAWITEMSTRUCT dis)
+{
+    CDC* dc = CDC::FromHandle(dis->hDC);
+    if (!dc)
+        return;
+    const CRect rc(dis->rcItem);
+    const bool disabled = (dis->itemState & ODS_DISABLED) != 0;
+    const bool pressed = !disabled && ((dis->itemState & ODS_SELECTED) != 0 || (m_bCheckMode && m_nCheck));
+    const bool focus = (dis->itemState & ODS_FOCUS) != 0;
+    const int saved = dc->SaveDC();
+    DrawFace(dc, rc, pressed, focus, disabled);
+    DrawContent(dc, rc, pressed, disabled);
+    dc->RestoreDC(saved);
+}
+
+void CCeButtonST::DrawFace(CDC* dc, const CRect& rc, bool pressed, bool focus, bool disabled)
+{
+    if (m_bFlat && !pressed) {
+        dc->FillSolidRect(&rc, GetSysColor(COLOR_BTNFACE));
+    } else if (disabled) {
+        VerticalGradient(dc, rc, RGB(246, 246, 246), RGB(228, 230, 232));
+        Frame(dc, rc, RGB(176, 180, 184));
+    } else if (pressed) {
+        VerticalGradient(dc, rc, RGB(178, 196, 214), RGB(220, 229, 238));
+        Frame(dc, rc, RGB(84, 104, 126));
+    } else {
+        VerticalGradient(dc, rc, RGB(255, 255, 255), RGB(210, 219, 228));
+        Frame(dc, rc, RGB(118, 132, 148));
+    }
+    if (focus && !disabled) {
+        CRect inner = rc;
+        inner.DeflateRect(1, 1);
+        Frame(dc, inner, RGB(46, 110, 196));
+    }
+}
+
+void CCeButtonST::DrawContent(CDC* dc, const CRect& rcButton, bool pressed, bool disabled)
+{
+    CString text;
+    GetWindowText(text);
+    CRect rc = rcButton;
+    const CHiDpi dpi = CurrentScaling();
+    rc.DeflateRect(dpi.ScaleX(3), dpi.ScaleY(2));
+    if (pressed)
+        rc.OffsetRect(1, 1);
+
+    HICON icon = m_hIcon;
+    CSize iconSize = m_IconSize;
+    if (disabled && m_hDisabledIcon) {
+        icon = m_hDisabledIcon;
+        iconSize = m_DisabledIconSize;
+    }
+    if (!icon)
+        iconSize = CSize(0, 0);
+
+    CFont* font = m_bLargeFont ? GetLargeButtonFont() : GetFont();
+    if (font)
+        dc->SelectObject(font);
+    dc->SetBkMode(TRANSPARENT);
+    dc->SetTextColor(disabled ? RGB(150, 154, 158) : RGB(0, 0, 0));
+    const CSize textSize = text.IsEmpty() ? CSize(0, 0) : dc->GetTextExtent(text);
+    const int gap = dpi.ScaleX(4);
+
+    // The icon keeps its proportions and shrinks to what the button leaves.
+    auto fit = [](CSize s, int maxW, int maxH) {
+        if (s.cx <= 0 || s.cy <= 0)
+            return CSize(0, 0);
+        maxW = std::max(maxW, 0);
+        maxH = std::max(maxH, 0);
+        if (s.cx > maxW || s.cy > maxH) {
+            const double k = std::min(static_cast<double>(maxW) / s.cx, static_cast<double>(maxH) / s.cy);
+            s.cx = static_cast<int>(s.cx * k);
+            s.cy = static_cast<int>(s.cy * k);
+        }
+        return s;
+    };
+
+    if (text.IsEmpty()) {
+        const CSize s = fit(iconSize, rc.Width(), rc.Height());
+        if (icon && s.cx > 0)
+            dc->DrawIconEx(rc.left + (rc.Width() - s.cx) / 2, rc.top + (rc.Height() - s.cy) / 2, icon, s.cx, s.cy);
+        return;
+    }
+
+    const UINT textFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+    if (m_nAlign == ST_ALIGN_VERT) {
+        const CSize s = fit(iconSize, rc.Width(), rc.Height() - textSize.cy);
+        const int top = rc.top + (rc.Height() - s.cy - textSize.cy) / 2;
+        if (icon && s.cx > 0)
+            dc->DrawIconEx(rc.left + (rc.Width() - s.cx) / 2, top, icon, s.cx, s.cy);
+        CRect rt(rc.left, top + s.cy, rc.right, top + s.cy + textSize.cy);
+        dc->DrawText(text, &rt, textFormat | DT_CENTER);
+        return;
+    }
+
+    const CSize s = fit(iconSize, rc.Width(), rc.Height());
+    const int iconPart = s.cx > 0 ? s.cx + gap : 0;
+    const int textWidth = std::min<int>(textSize.cx, std::max(0, static_cast<int>(rc.Width()) - iconPart));
+    const int left = rc.left + std::max(0, (rc.Width() - iconPart - textWidth) / 2);
+    const int iconTop = rc.top + (rc.Height() - s.cy) / 2;
+    if (m_nAlign == ST_ALIGN_HORIZ_RIGHT) {
+        CRect rt(left, rc.top, left + textWidth, rc.bottom);
+        dc->DrawText(text, &rt, textFormat | DT_LEFT);
+        if (icon && s.cx > 0)
+            dc->DrawIconEx(left + textWidth + gap, iconTop, icon, s.cx, s.cy);
+    } else {
+        if (icon && s.cx > 0)
+            dc->DrawIconEx(left, iconTop, icon, s.cx, s.cy);
+        CRect rt(left + iconPart, rc.top, left + iconPart + textWidth, rc.bottom);
+        dc->DrawText(text, &rt, textFormat | DT_LEFT);
+    }
+}

@@ -1,0 +1,28 @@
+#include "Sip.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<DWORD> g_state{0};
+}
+
+DWORD SIP_GetState()
+{
+    return g_state.load();
+}
+
+BOOL SIP_SetState(DWORD state)
+{
+    g_state.store(state ? 1u : 0u);
+    return TRUE;
+}
+
+BOOL SIP_Open()
+{
+    return SIP_SetState(1);
+}
+
+BOOL SIP_Close()
+{
+    return SIP_SetState(0);
+}
