@@ -1,32 +1,20 @@
 #include "SettingsKeptSection.h"
 
-#include <string>
-
 namespace {
 
 // Removes declarations below the node. "<?xml ...?>" belongs only at the
 // start of a document, and the XML library writes a declaration's values
 // back without escaping them, so one kept inside a section could break the
-// saved file and lose the sections after it. Two texts that a declaration
-// kept apart become one, joined by a blank, as the library would read them
-// back from the saved file.
+// saved file and lose the sections after it.
 void DropDeclarations(TiXmlNode* node)
 {
     TiXmlNode* child = node->FirstChild();
     while (child) {
         TiXmlNode* next = child->NextSibling();
-        if (child->ToDeclaration()) {
-            TiXmlText* before = child->PreviousSibling() ? child->PreviousSibling()->ToText() : nullptr;
-            TiXmlText* after = next ? next->ToText() : nullptr;
+        if (child->ToDeclaration())
             node->RemoveChild(child);
-            if (before && after && !before->CDATA() && !after->CDATA()) {
-                before->SetValue((std::string(before->Value()) + " " + after->Value()).c_str());
-                next = after->NextSibling();
-                node->RemoveChild(after);
-            }
-        } else {
+        else
             DropDeclarations(child);
-        }
         child = next;
     }
 }

@@ -6,11 +6,15 @@
 // next start.
 //
 // Promises checked, for any input: the saved file is one the store reads
-// (the root is found), and the store's own values (instrument type, camera
-// name) read back as they were. For a well-formed file in UTF-8 without a
-// document type (Expat decides; the XML library reads malformed files by
-// guesswork that need not be repeatable): the saved file is well-formed too,
-// and loading it and saving again writes the same bytes.
+// (the root is found). For a file in valid UTF-8: the store's own values
+// (instrument type, camera name) read back from the saved file as they were.
+// For a well-formed file in UTF-8 that holds only what the XML library reads
+// (no document type, no processing instructions; Expat decides): the saved
+// file is well-formed too, and loading it and saving again writes the same
+// bytes. The XML library reads other files by guesswork that a save need not
+// repeat: it takes a malformed UTF-8 sequence at the length its lead byte
+// announces, swallowing the markup after it, and ends a processing
+// instruction at its first '>'.
 #include "FuzzSupport.h"
 
 #include "DevicePath.h"
@@ -62,11 +66,12 @@ std::string ReadDevice(const wchar_t* path)
     return ss.str();
 }
 
-// Well-formed XML by Expat's judgement, and whether it has a document type
-// (whose entities the XML library does not expand).
+// Well-formed XML by Expat's judgement, and whether it holds what the XML
+// library does not read as XML does: a document type (whose entities it does
+// not expand) or processing instructions.
 struct XmlCheck {
     bool wellFormed = false;
-    bool doctype = false;
+    bool unsupported = false;
 };
 
 XmlCheck CheckXml(std::string_view bytes)
@@ -77,7 +82,10 @@ XmlCheck CheckXml(std::string_view bytes)
     XML_Parser parser = XML_ParserCreate(nullptr);
     XML_SetUserData(parser, &result);
     XML_SetStartDoctypeDeclHandler(parser, [](void* data, const XML_Char*, const XML_Char*, const XML_Char*, int) {
-        static_cast<XmlCheck*>(data)->doctype = true;
+        static_cast<XmlCheck*>(data)->unsupported = true;
+    });
+    XML_SetProcessingInstructionHandler(parser, [](void* data, const XML_Char*, const XML_Char*) {
+        static_cast<XmlCheck*>(data)->unsupported = true;
     });
     result.wellFormed =
         XML_Parse(parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
@@ -122,12 +130,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CSettingsXML second;
     app.SetInstrumentType(-2);
     VL_FUZZ_CHECK(second.Load(kSaved) == 1);
+    VL_FUZZ_CHECK(second.SaveTo(kSavedAgain) == 1);
+    if (!vl::enc::IsValidUtf8(input))
+        return 0;
     VL_FUZZ_CHECK(app.GetInstrumentType() == type);
     VL_FUZZ_CHECK(Comparable(second.m_strCameraName) == camera);
-    VL_FUZZ_CHECK(second.SaveTo(kSavedAgain) == 1);
 
     const XmlCheck checked = CheckXml(input);
-    if (checked.wellFormed && !checked.doctype && vl::enc::IsValidUtf8(input)) {
+    if (checked.wellFormed && !checked.unsupported) {
         const std::string saved = ReadDevice(kSaved);
         VL_FUZZ_CHECK(CheckXml(saved).wellFormed);
         VL_FUZZ_CHECK(saved == ReadDevice(kSavedAgain));

@@ -8,6 +8,7 @@
 #include "HiDpi.h"
 #include "LoadStr.h"
 #include "ViewerTestSupport.h"
+#include "WinTime.h"
 
 #include <gtest/gtest.h>
 
@@ -64,8 +65,9 @@ protected:
     }
 };
 
-// Sizes: bytes below 1 KB, whole kilobytes below 1 MB, then whole megabytes.
-TEST_F(FileBrowseTest, FormatsSizes)
+// Sizes: bytes below 1 KB, whole kilobytes below 1 MB, then whole
+// megabytes. Times: the local short date and the time without seconds.
+TEST_F(FileBrowseTest, FormatsSizesAndTimes)
 {
     const std::pair<DWORD, const wchar_t*> cases[] = {
         {0, L"0 bytes"},          {1023, L"1023 bytes"}, {1024, L"1 KB"},  {1536, L"2 KB"},
@@ -74,6 +76,23 @@ TEST_F(FileBrowseTest, FormatsSizes)
     };
     for (const auto& [size, text] : cases)
         EXPECT_EQ(CFileBrowseVL::FormatSize(size), text) << size;
+
+    SYSTEMTIME now{};
+    now.wYear = 2024;
+    now.wMonth = 3;
+    now.wDay = 5;
+    now.wHour = 12;
+    vl::time::ScopedClockForTests clock(now, -60);   // local time is UTC + 1 hour
+    SYSTEMTIME written{};
+    written.wYear = 2024;
+    written.wMonth = 3;
+    written.wDay = 5;
+    written.wHour = 23;
+    written.wMinute = 7;
+    written.wSecond = 9;
+    FILETIME ft;
+    ASSERT_TRUE(SystemTimeToFileTime(&written, &ft));
+    EXPECT_EQ(CFileBrowseVL::FormatFileTime(ft), L"3/6/2024 12:07 AM");
 }
 
 // A typed name without an extension takes the first one of the patterns;

@@ -30,21 +30,21 @@ using vl::ui::test::ModalScript;
 // check box and the content placeholder 1150.
 const char kTestTemplates[] = R"(
 template 9001 "Form" font "Tahoma" 8 size 480 640 style 0x80000000 {
-    control -1   static   "Point name:"   10  34 140 20
+    control -1   static   "Point name:"   10  36 140 20
     control 101  edit     "PT100"        160  32 310 24 style 0x00800080
-    control -1   static   "Description:"  10  66 140 20
+    control -1   static   "Description:"  10  68 140 20
     control 102  edit     "Fence corner" 160  64 310 24 style 0x00800080
-    control -1   static   "Height:"       10  98 140 20
+    control -1   static   "Height:"       10  100 140 20
     control 103  edit     "1.650"        160  96 120 24 style 0x00802080
     control 104  checkbox "Store with the current time" 10 132 400 22
     control 1150 static   ""              0   0  10 10
 }
 template 9002 "Form" font "Tahoma" 8 size 640 480 style 0x80000000 {
-    control -1   static   "Point name:"   10  34 140 20
+    control -1   static   "Point name:"   10  36 140 20
     control 101  edit     "PT100"        160  32 470 24 style 0x00800080
-    control -1   static   "Description:"  10  66 140 20
+    control -1   static   "Description:"  10  68 140 20
     control 102  edit     "Fence corner" 160  64 470 24 style 0x00800080
-    control -1   static   "Height:"       10  98 140 20
+    control -1   static   "Height:"       10  100 140 20
     control 103  edit     "1.650"        160  96 120 24 style 0x00802080
     control 104  checkbox "Store with the current time" 10 132 400 22
     control 1150 static   ""              0   0  10 10

@@ -25,9 +25,8 @@
 //
 // Editing. When the grid is editable, a cell that is neither fixed nor
 // read-only (GVIS_READONLY) is edited in place on a double tap, F2, Enter or
-// a typed character; Enter or Tab keeps the edit, Escape drops it, and so
-// does a tap elsewhere (it keeps it). Escape sent to the grid while a cell
-// is being edited ends the edit without keeping it.
+// a typed character. Enter, Tab, a tap elsewhere or the focus leaving keep
+// the edit; Escape drops it, also when it is sent to the grid itself.
 //
 // Notifications (WM_NOTIFY to the parent, NM_GRIDVIEW with row and column):
 // NM_CLICK and NM_DBLCLK for taps on cells, GVN_SELCHANGING / GVN_SELCHANGED
