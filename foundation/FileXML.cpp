@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <sys/stat.h>
 
 namespace vl::xml {
@@ -131,7 +132,24 @@ bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath)
     std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(host.c_str(), "rb"), &std::fclose);
     if (!file)
         return false;
-    return document.LoadFile(file.get(), TIXML_DEFAULT_ENCODING);
+    std::string bytes;
+    char buf[16384];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, file.get())) > 0)
+        bytes.append(buf, n);
+    if (std::ferror(file.get()))
+        return false;
+    if (bytes.empty())
+        return document.LoadFile(file.get(), TIXML_DEFAULT_ENCODING);   // its "document empty" error
+    // TinyXML steps over a UTF-8 sequence by the length its lead byte
+    // announces; a damaged file ending in a lead byte would make it step over
+    // the end of its buffer and read the memory behind it. Line ends after
+    // the document change nothing that it reads and keep every step inside.
+    bytes.append(4, '\n');
+    std::unique_ptr<FILE, int (*)(FILE*)> memory(fmemopen(bytes.data(), bytes.size(), "rb"), &std::fclose);
+    if (!memory)
+        return false;
+    return document.LoadFile(memory.get(), TIXML_DEFAULT_ENCODING);
 }
 
 std::string PrintDocument(const TiXmlDocument& document)

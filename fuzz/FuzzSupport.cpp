@@ -2,12 +2,14 @@
 
 #include "DevicePath.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include <signal.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -23,6 +25,26 @@ void RemoveRoot()
         return;
     std::error_code ec;
     fs::remove_all(g_root, ec);
+}
+
+// Roots are named "vlfuzz-<process id>-XXXXXX". A run that crashed could not
+// remove its root; the next run removes the roots of processes that are gone.
+void RemoveRootsOfEndedRuns(const fs::path& base)
+{
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(base, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("vlfuzz-", 0) != 0)
+            continue;
+        char* end = nullptr;
+        const long pid = std::strtol(name.c_str() + 7, &end, 10);
+        if (pid <= 0 || !end || *end != '-' || std::getenv("VL_KEEP_FUZZ_ROOT"))
+            continue;
+        if (kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH) {
+            std::error_code removeError;
+            fs::remove_all(entry.path(), removeError);
+        }
+    }
 }
 
 } // namespace
@@ -78,7 +100,8 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
         base = "/dev/shm";
     else
         base = fs::temp_directory_path();
-    std::string tmpl = (base / "vlfuzz-XXXXXX").string();
+    vl::fuzz::RemoveRootsOfEndedRuns(base);
+    std::string tmpl = (base / ("vlfuzz-" + std::to_string(getpid()) + "-XXXXXX")).string();
     if (!mkdtemp(tmpl.data())) {
         std::perror("fuzz: cannot create a temporary device root");
         std::exit(1);
