@@ -13,8 +13,6 @@
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
 
-#include <cstdlib>
-
 namespace {
 
 enum : UINT {
@@ -54,10 +52,11 @@ CMainFrame* CVeltranoApp::FindMainFrame()
 
 CMainFrame* CVeltranoApp::GetMainFrame()
 {
-    CMainFrame* frame = FindMainFrame();
-    if (!frame)
-        std::exit(0);
-    return frame;
+    // Null without a main window (before start-up made it, after the frame
+    // closed, or asked from an instrument thread at the end of the run):
+    // callers stop what they were doing. Ending the process here would cut
+    // off the exit routine and the drivers' threads mid-work.
+    return FindMainFrame();
 }
 
 void CVeltranoApp::SetScreenSize(int width, int height)
@@ -207,4 +206,21 @@ HBITMAP CVeltranoApp::LoadResBitmap(UINT id)
     if (!bitmap.LoadImageData(*bytes))
         return nullptr;
     return static_cast<HBITMAP>(bitmap.Detach());
+}
+
+const vl::res::ResourceLibrary* CVeltranoApp::GetBaseResourceLibrary()
+{
+    const vl::res::ResourceLibrary* base = GetBaseLibrary();
+    return base ? base : vl::res::Base();
+}
+
+const vl::res::ResourceLibrary* CVeltranoApp::GetTextResourceLibrary()
+{
+    const vl::res::ResourceLibrary* language = GetLanguageLibrary();
+    return language ? language : GetBaseResourceLibrary();
+}
+
+int CVeltranoApp::HasNoLanguageLibrary(UINT /*id*/)
+{
+    return GetLanguageLibrary() ? 0 : 1;
 }

@@ -1,29 +1,388 @@
-// Stands in for the program's main frame until the application shell's main
-// frame is built: a plain frame window with only the operations that the
-// dialog base calls. The notification hooks are empty operations, as they are
-// in the finished program; the map view is none until the view exists.
+// The program's main frame: the one top-level window. It hosts the map view
+// and the 34 control bars, is always in one mode (3 to 34) naming the tool in
+// use, switches the tools on and off (each remembering the mode it came
+// from), hands map picks to whoever asked for them, and is where the driver
+// threads' mailboxes, the registered messages and the power thread arrive
+// (MainFrmMessages.cpp).
 #pragma once
 
-#include "Frame.h"
+#include "Pnt.h"
+#include "Shot.h"
+#include "Subject.h"
+#include "VLBaseMainFrame.h"
+#include "WinSync.h"
 
-class CMainFrame : public CFrameWnd {
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace vl::power {
+class Queue;
+}
+
+class CAreaToolbar;
+class CBaselineToolbar;
+class CCgPointDBFDlg;
+class CDrawToolbar;
+class CGroupCodePanel;
+class CGroupCodeToolbar;
+class CInverseToolbar;
+class CInvertTool;
+class CKWDialog;
+class CLineCmdBar;
+class CLinePartitionToolbar;
+class CMapToolbar;
+class CMapViewBar;
+class CMultiSetObsCtlDlg;
+class CNDCSectionViewbar;
+class CObservationToolbar;
+class COffsetToolbar;
+class COffsetX;
+class CParcelTool;
+class CParcelsDlg;
+class CPatternToolbar;
+class CPointTool;
+class CRawToolbar;
+class CResectionToolbar;
+class CRoadTool;
+class CSTKSelectedAreaToolbar;
+class CSelectLineToolbar;
+class CSelectPointToolbar;
+class CStakeBar;
+class CStakeViewDlg;
+class CSurfaceToolbar;
+class CT2DialogBar;
+class CTangentCircleToolbar;
+class CTemplateOpenToolbar;
+class CTemplateSaveToolbar;
+class CTopoToolbar1;
+class CTopoToolbar2;
+class CTopoToolbar3;
+class CTravIntersect;
+class CVeltranoView;
+class CViewControlDlg;
+class C3DCtrlBar;
+class C3DSettingsDlg;
+class CKWToolbar;
+class CTravIntersect;
+class CControlBar;
+
+class CMainFrame : public CVLBaseMainFrame {
     DECLARE_DYNCREATE(CMainFrame)
 public:
     CMainFrame();
     ~CMainFrame() override;
 
+    // ---- What the dialog base calls ----
     // A modeless dialog was shown, hidden or closed (index 0 or 1, the
     // dialog's window or none).
     void NotifyModeless(int /*index*/, CWnd* /*wnd*/) {}
     // The help image of a dialog's header was tapped (0 before the page opens).
     void OnHelpRequested(int /*code*/) {}
-    // Re-applies the frame's window rectangle and raises the frame, except on
+    // Re-applies the frame's window rectangle (move with repaint to the same
+    // rectangle, then a position change with the same size), except on
     // device type 1947.
-    void ReapplyFrameRect();
-    // The map view window, or null.
-    CWnd* GetMapView() const { return m_pMapView; }
-    void SetMapView(CWnd* view) { m_pMapView = view; }
+    void ReapplyFrameRect() override;
+    // The map view window: the frame's active view, else the first view of
+    // the project document; null when there is none.
+    CWnd* GetMapView();
+    // The map view window as the program's view class, or null.
+    CVeltranoView* GetVeltranoView();
+
+    // ---- Bars ----
+    CTopoToolbar1* GetTopoToolbar() { return m_pTopoToolbar1; }
+    CTopoToolbar2* GetMiniTopoToolbar() { return m_pTopoToolbar2; }
+    CViewControlDlg* GetViewControlBar() { return m_pViewControlBar; }
+    CT2DialogBar* GetT2Bar() { return m_pT2Bar; }
+    CObservationToolbar* GetObservationBar() { return m_pObservationBar; }
+    CStakeBar* GetStakeBar() { return m_pStakeBar; }
+    CSelectPointToolbar* GetSelectPointToolbar() { return m_pSelectPointToolbar; }
+    CInverseToolbar* GetInverseToolbar() { return m_pInverseToolbar; }
+    // Every bar the frame made, in the order their windows were created (for
+    // layout checks); the number of bars made.
+    int GetBarCount() const { return m_BarCreateCount; }
+    CKWToolbar* GetCreatedBar(int index) const;
+    // The first bar made from the template, or null.
+    CKWToolbar* GetCreatedBarByTemplate(UINT templateId) const;
+    // The raw file viewer (made on first request) and the group-code panel.
+    CRawToolbar* GetRawToolbar();
+    CGroupCodePanel* GetGroupCodePanel();
+    CStakeViewDlg* GetStakeViewDlg() { return m_pStakeViewDlg; }
+    CMultiSetObsCtlDlg* GetMultiSetDlg() { return m_pMultiSetDlg; }
+    C3DSettingsDlg* Get3DSettingsDlg() { return m_p3DSettingsDlg; }
+
+    // ---- Modes and layout ----
+    int GetCurrentMode() override { return m_CurrentMode; }
+    void SetCurrentMode(int mode) override;
+    CWnd* GetActiveBar() override;
+    void RecalcBars(int withObservation) override;
+    void ClaimFocus(CWnd* toolWindow) override;
+    void ReleaseFocusClaim() override;
+    // Passes an on/off state to the view control bar's highlight mode.
+    void SetViewControlState(int on);
+
+    // ---- Tool switches: 1 opens the tool, 0 closes it ----
+    void ShowTopoBar(int on);
+    void ShowMiniTopoBar(int on);
+    void SetMiniTopoViewControl(int on);
+    void SetMiniTopoInstrumentBar(int on);
+    void ShowPointTool(int on, CgPoint* point = nullptr, Object* source = nullptr);
+    void ShowLineCmdBar(int on, Object* caller = nullptr);
+    // Staking (mode 7). ShowStakeBar returns 1 when the stake bar took the target.
+    int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0);
+    void ShowPointStakeBar(int on, CgPoint* point = nullptr);
+    void ShowStakeBarForObject(int on, Object* object = nullptr, int option = 0);
+    void ShowStakeBarDirect(int on, double value = 0.0);
+    void ShowListStaking(int on);
+    void ShowMultiSetControl(int on);
+    void ShowTravIntersect(int on);
+    void ShowTangentCircleToolbar(int on);
+    void ShowPointChooser(int on, LPCTSTR title = nullptr, LPCTSTR prompt = nullptr, Object* callback = nullptr,
+                          int option = 0, CEditEx* resultEdit = nullptr, int extra = 0) override;
+    // requester: whoever asked for a line (the offset tool, the stake manager
+    // or a dialog); it receives the chosen line when the chooser closes.
+    void ShowSelectLineToolbar(int on, void* requester = nullptr);
+    void ShowOffsetIntersection(int on);
+    // choose: 1 asks for a line first when neither figure nor alignment is
+    // given (and hands the point on); postResume: post command 2589 on close.
+    void ShowOffsetToolbar(int on, Object* figure = nullptr, Object* alignment = nullptr, CgPoint* point = nullptr,
+                           int choose = 0, int postResume = 0);
+    void Show3DViewBar(int on);
+    void ShowInvertTool(int on);
+    void ShowDrawToolbar(int on, CgPoint* point = nullptr, Object* figure = nullptr);
+    void ShowPatternToolbar(int on, LPCTSTR text = nullptr);
+    // valueKind: 2 or 1024 the bar's first value, 4 or 2048 its second.
+    void ShowInverseToolbar(int on, CEditEx* resultEdit = nullptr, int valueKind = 0) override;
+    void ShowMapSelectToolbar(int on, CgPoint* point = nullptr);
+    void ShowParcelTool(int on, Object* object = nullptr);
+    void ShowMapViewBar(int on, CKWDialog* callingDialog = nullptr);
+    int ShowSectionViewBar(int on);
+    void ShowAreaToolbar(int on);
+    void ShowBaselineToolbar(int on);
+    void ShowSurfaceToolbar(int on);
+    void ShowResectionToolbar(int on);
+    void ShowLinePartitionToolbar(int on, Object* object = nullptr);
+    void ShowTemplateSaveToolbar(int on);
+    int ShowTemplateOpenToolbar(int on);
+    void ShowRoadTool(int on);
+    void ShowSelectedAreaToolbar(int on, Object* callback = nullptr);
+    void ShowGroupCodeToolbar(int on);
+    void ShowObservationToolbar(int on);
+    void ShowStakeView(int on);
+    void ShowGroupCodePanel(int on);
+    int IsStakeViewShown() const { return m_StakeViewShown; }
+    int IsMultiSetShown() const { return m_MultiSetShown; }
+    void UpdateStakeView(const double* values, int count);
+    void RaiseStakeView();
+    // Hands five values and an observation to the multi-set dialog and
+    // refreshes it.
+    void SetMultiSetValues(const double values[5], const Shot* observation);
+
+    // ---- Map selection ----
+    // Stores the mode and the receiver of picks, sets the view's selection
+    // mode and clears the view control bar's map tool.
+    void SetSelectMode(int mode, Object* receiver);
+    // Clears the map text line and puts the view back to selection mode 1.
+    void ClearSelectMode();
+    int GetSelectMode() const { return m_SelectMode; }
+    Object* GetSelectReceiver() const { return m_pSelectReceiver; }
+    // A pick of the map's operators: tells the selection receiver (code
+    // 2382). kind: 2 point, 3 figure, 10 object, 9 area pick complete.
+    // 0 when there is no receiver (the pick is dropped).
+    int ReportPick(void* thing, void* extra, int kind);
+    // A point picked on the map (null: the last picked point again).
+    void OnPointPicked(CgPoint* point, Object* source);
+    CgPoint* PickPointFromDatabase(int request) override;
+    void PickPointForAveraging();
+    CString GetLastPickedId() const { return m_LastPickedId; }
+    void ClearLastPickedPoint() { m_LastPickedId.Empty(); }
+    int GetLineCmdOption() const { return m_LineCmdOption; }
+    int GetListStakingFlag() const { return m_ListStaking; }
+
+    // ---- Help per bar type (0 view control, 1 instrument, 2 GNSS, 3.. modes) ----
+    // The help page's full path; empty when the type has none or the page is
+    // missing (looked up once, then remembered).
+    CString GetToolbarHelpPath(int barType);
+    void ShowToolbarHelp(int barType);
+
+    // ---- Mailboxes (MainFrmMessages.cpp): called on driver threads ----
+    void PostTrackUpdate(double x, double y, double z, double speed, double direction);
+    void PostStakeBarShot(const Shot& shot, const Shot& second);
+    void PostRecenter(const Pnt& point);
+    // The distance-meter mailbox has no writer in the program; this is it.
+    void PostDistoShot(const Shot& shot);
+    CSubject* GetScanProgressSubject();
+    CSubject* GetMeasureSubject();
+
+    // ---- Power thread ----
+    // Starts the power-notification thread once (the deferred start does).
+    void StartPowerThread();
+    // 1 while the power thread runs.
+    int IsPowerThreadRunning() const { return m_PowerThreadRunning.load() ? 1 : 0; }
+    // Waits for the power thread to end (it ends at once on a platform
+    // without power notifications); the destructor does it too.
+    void JoinPowerThread();
+
+    // ---- Window ----
+    BOOL PreCreateWindow(CREATESTRUCT& cs) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    int OnCreate(LPCREATESTRUCT lpCreateStruct) override;
+    void OnDestroy() override;
+    void OnPaint() override;
+    void OnClose() override;
+    void OnTimer(UINT_PTR nIDEvent) override;
+    // The caption the frame shows: "<project> - Veltrano", or "Veltrano".
+    CString ComposeCaption();
+    // Sets the window text to the composed caption when it differs. Paint
+    // does it; so does the idle pass, because a frame whose client area is
+    // covered by the view and the bars is not always painted itself.
+    void UpdateCaption();
+    void OnIdleUpdateCmdUI() override;
+
+    // Registered-message and command handlers (public for the message map).
+    LRESULT OnStartApp(WPARAM, LPARAM);
+    LRESULT OnG2Pan(WPARAM, LPARAM);
+    LRESULT OnG2SetTrack(WPARAM, LPARAM);
+    LRESULT OnTransformControlClose(WPARAM, LPARAM);
+    LRESULT OnTransformControlRTSClose(WPARAM, LPARAM);
+    LRESULT OnUpdateTrack(WPARAM, LPARAM);
+    LRESULT OnScanProgress(WPARAM, LPARAM);
+    LRESULT OnMeasure(WPARAM, LPARAM);
+    LRESULT OnUpdateDisto(WPARAM, LPARAM);
+    LRESULT OnUpdateStakeBar(WPARAM, LPARAM);
+    LRESULT OnViewRecenter(WPARAM, LPARAM);
+    LRESULT OnSetTrackMapOn(WPARAM, LPARAM);
+    LRESULT OnPowerNotification(WPARAM, LPARAM);
+    LRESULT OnStopTS(WPARAM, LPARAM);
+    LRESULT OnTargetUpdate(WPARAM, LPARAM);
+    void OnReservedCommand(UINT id);
+    void OnUpdateReservedCommand(CCmdUI* pCmdUI);
+    void OnPointDatabase();
+    void OnRoadList();
+    void OnRoadSettings();
+    void OnParcels();
+    void OnResumeMenu();
+
+protected:
+    LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    // What a suspend notification and a resume notification do: the
+    // application's suspend preparation and resume handling.
+    virtual void OnPowerSuspend();
+    virtual void OnPowerResume();
 
 private:
-    CWnd* m_pMapView = nullptr;
+    void CreateBars();
+    void ApplyBar(CControlBar* bar, int show, int delay);
+    void HelpPageName(int barType, CString& name) const;
+    void PrepareAutoLocation(Object* target, CgPoint* point);
+    void CloseStaking(int directOrList);
+    int RestoreMode(int remembered, int ownMode);
+    void PostResume();
+    void PowerThreadMain();
+
+    // In declaration order of the frame's members.
+    int m_ListStaking = 0;
+    int m_SelectMode = 0;
+    CEditEx* m_pPendingEdit = nullptr;
+    int m_PendingKind = 0;
+    int m_PendingMode = 3;
+    CWnd* m_pActiveBar = nullptr;
+
+    CT2DialogBar* m_pT2Bar = nullptr;
+    CViewControlDlg* m_pViewControlBar = nullptr;
+    CObservationToolbar* m_pObservationBar = nullptr;
+    CTopoToolbar1* m_pTopoToolbar1 = nullptr;
+    CTopoToolbar2* m_pTopoToolbar2 = nullptr;
+    CTopoToolbar3* m_pTopoToolbar3 = nullptr;
+    CStakeBar* m_pStakeBar = nullptr;
+    CSelectPointToolbar* m_pSelectPointToolbar = nullptr;
+    CSelectLineToolbar* m_pSelectLineToolbar = nullptr;
+    CPointTool* m_pPointTool = nullptr;
+    CLineCmdBar* m_pLineCmdBar = nullptr;
+    CParcelTool* m_pParcelTool = nullptr;
+    CMapToolbar* m_pMapToolbar = nullptr;
+    CTravIntersect* m_pTravIntersect = nullptr;
+    CTangentCircleToolbar* m_pTangentCircleToolbar = nullptr;
+    COffsetX* m_pOffsetX = nullptr;
+    COffsetToolbar* m_pOffsetToolbar = nullptr;
+    CInvertTool* m_pInvertTool = nullptr;
+    CInverseToolbar* m_pInverseToolbar = nullptr;
+    CAreaToolbar* m_pAreaToolbar = nullptr;
+    CSurfaceToolbar* m_pSurfaceToolbar = nullptr;
+    CBaselineToolbar* m_pBaselineToolbar = nullptr;
+    C3DCtrlBar* m_p3DCtrlBar = nullptr;
+    CDrawToolbar* m_pDrawToolbar = nullptr;
+    CPatternToolbar* m_pPatternToolbar = nullptr;
+    CResectionToolbar* m_pResectionToolbar = nullptr;
+    CLinePartitionToolbar* m_pLinePartitionToolbar = nullptr;
+    CTemplateSaveToolbar* m_pTemplateSaveToolbar = nullptr;
+    CSTKSelectedAreaToolbar* m_pSelectedAreaToolbar = nullptr;
+    CTemplateOpenToolbar* m_pTemplateOpenToolbar = nullptr;
+    CMapViewBar* m_pMapViewBar = nullptr;
+    CNDCSectionViewbar* m_pSectionViewBar = nullptr;
+    CRoadTool* m_pRoadTool = nullptr;
+    CGroupCodeToolbar* m_pGroupCodeToolbar = nullptr;
+
+    CGroupCodePanel* m_pGroupCodePanel = nullptr;
+    CRawToolbar* m_pRawToolbar = nullptr;
+    CParcelsDlg* m_pParcelsDlg = nullptr;
+    Object* m_pSelectReceiver = nullptr;
+    C3DSettingsDlg* m_p3DSettingsDlg = nullptr;   // made with the frame, deleted with it
+    CCgPointDBFDlg* m_pPointDBFDlg = nullptr;
+    CStakeViewDlg* m_pStakeViewDlg = nullptr;
+    CMultiSetObsCtlDlg* m_pMultiSetDlg = nullptr;
+    int m_Mode4ViewControl = 1;
+    int m_Mode4InstrumentBar = 1;
+    int m_StakeViewShown = 0;
+    int m_MultiSetShown = 0;
+    CString m_LastPickedId;
+    int m_HelpAvailable[35];
+    int m_LineCmdOption = 1;
+    Object* m_pPointToolSource = nullptr;
+
+    // Remembered previous modes of the tool switches.
+    int m_PrevPointTool = 3, m_PrevLineCmd = 3, m_PrevStake = 3, m_PrevTravIntersect = 3, m_PrevTangent = 3;
+    int m_PrevPointChooser = 3, m_PrevSelectLine = 3, m_PrevOffsetX = 3, m_PrevOffsetTool = 3, m_Prev3D = 3;
+    int m_PrevInvert = 3, m_PrevDraw = 3, m_PrevPattern = 3, m_PrevInverse = 3, m_PrevMapSelect = 3;
+    int m_PrevParcel = 3, m_PrevSectionView = 3, m_PrevArea = 3, m_PrevBaseline = 3, m_PrevSurface = 3;
+    int m_PrevResection = 3, m_PrevLinePartition = 3, m_PrevTemplateSave = 3, m_PrevTemplateOpen = 3;
+    int m_PrevRoad = 3, m_PrevSelectedArea = 3, m_PrevGroupCode = 3;
+    void* m_pLineRequester = nullptr;
+    int m_OffsetResumeOnClose = 0;   // the offset tool reopened by the line chooser resumes the menu on close
+    CKWDialog* m_pMapViewCaller = nullptr;
+    CgPoint* m_pChosenPoint = nullptr;    // what the point chooser returned to a waiting edit
+
+    // Bars in window-creation order.
+    CKWToolbar* m_CreatedBars[40] = {};
+    int m_BarCreateCount = 0;
+
+    // Mailboxes: each record with its own lock. A writer locks, copies in,
+    // unlocks, then posts; the handler locks, copies out, unlocks, then acts.
+    struct TrackRecord {
+        double x = 0.0, y = 0.0, z = 0.0, speed = 0.0, direction = 0.0;
+    };
+    TrackRecord m_TrackMail;
+    CRITICAL_SECTION m_TrackLock;
+    Shot m_DistoMail;
+    CRITICAL_SECTION m_DistoLock;
+    Shot m_StakeBarMail;
+    CRITICAL_SECTION m_StakeBarLock;
+    Pnt m_RecenterMail;
+    CRITICAL_SECTION m_RecenterLock;
+    CSubject* m_pScanProgressSubject = nullptr;
+    CSubject* m_pMeasureSubject = nullptr;
+    // The window the driver threads post to: set once the frame exists,
+    // cleared when its window goes, read by the writers without a lock.
+    std::atomic<HWND> m_PostTarget{nullptr};
+
+    std::thread m_PowerThread;
+    std::atomic<bool> m_PowerThreadRunning{false};
+    // The queue the power thread reads, so that the frame can close it to
+    // end the thread; guarded by m_PowerQueueLock.
+    std::mutex m_PowerQueueLock;
+    std::shared_ptr<vl::power::Queue> m_pPowerQueue;
+    bool m_PowerStopping = false;
+
+    DECLARE_MESSAGE_MAP()
 };

@@ -1,7 +1,14 @@
 #include "VeltranoApp.h"
 
+#include "ConstInspManager.h"
 #include "G2.h"
 #include "GeoCoordSys.h"
+#include "HDB.h"
+#include "HoopsAccess.h"
+#include "MenuApp.h"
+#include "NDCModel.h"
+#include "NDCView.h"
+#include "Transform.h"
 #include "KeyMapDlg.h"
 #include "PntNames.h"
 #include "ResourceLibrary.h"
@@ -20,6 +27,8 @@ enum : UINT { IDS_POINT_RANGE_REFUSED = 28971 };
 
 // Key that stands in for a coordinate system the dictionary does not know.
 const wchar_t kDefaultCoordSys[] = L"UTM83-11";
+// Automap template in the default projects folder.
+const wchar_t kDefaultAutomapFile[] = L"survey.csv";
 
 // Replaces a key that the coordinate-system dictionary does not define (an
 // empty one included) by the default key; gives a copy of the key.
@@ -38,20 +47,44 @@ CVeltranoApp::CVeltranoApp()
     : m_ExeDir(L"\\Programs\\Veltrano")
 {
     ResetProgramSettings();
+    m_pNDCModel = new (std::nothrow) NDCModel;
+    m_pHoopsAccess = new (std::nothrow) CHoopsAccess;
+    m_pMenuApp = new (std::nothrow) CMenuApp;
     m_pRaw = new (std::nothrow) CTDSRaw;
 }
 
 CVeltranoApp::~CVeltranoApp()
 {
+    // What the framework's end frees, when it did not run (tests make the
+    // application without running it).
     DeleteManagers();
+    delete m_pTransform;
+    m_pTransform = nullptr;
+    DeleteMapObjects();
+
     delete m_pRaw;
     m_pRaw = nullptr;
     delete static_cast<CSurveyUtility*>(m_pUtil);
     m_pUtil = nullptr;
+    // Language library first, then the base library.
+    if (m_pLanguageLibrary && vl::res::Current() == m_pLanguageLibrary.get())
+        vl::res::SetCurrent(m_pBaseLibrary.get());
+    m_pLanguageLibrary.reset();
+    if (m_pBaseLibrary) {
+        if (vl::res::Current() == m_pBaseLibrary.get())
+            vl::res::SetCurrent(nullptr);
+        if (vl::res::Base() == m_pBaseLibrary.get())
+            vl::res::SetBase(nullptr);
+    }
+    m_pBaseLibrary.reset();
     delete m_pCoordSysList;
     m_pCoordSysList = nullptr;
     delete m_pSettingsXML;
     m_pSettingsXML = nullptr;
+    delete m_pMenuApp;
+    m_pMenuApp = nullptr;
+    delete m_pConstInsp;
+    m_pConstInsp = nullptr;
 }
 
 CSurveyUtility* CVeltranoApp::GetUtil()
@@ -130,16 +163,36 @@ CStringArray* CVeltranoApp::GetCoordSysList()
     return m_pCoordSysList;
 }
 
-CString CVeltranoApp::GetVersionText()
+void CVeltranoApp::GetAutomapTemplatePath(CString* path, int full)
 {
-    // A blank, then the program's version "major.minor.0.build"; the same
-    // text is built into the resource libraries, which must match it.
-    return CString(L" " VL_VERSION_TEXT);
+    if (m_DefaultAutomap.IsEmpty())
+        m_DefaultAutomap = GetDefaultProjectsFolder() + kDefaultAutomapFile;
+    if (!path)
+        return;
+    *path = full == 1 ? m_DefaultAutomap : m_DefaultAutomap.Mid(m_DefaultAutomap.ReverseFind(L'\\') + 1);
 }
 
-CString CVeltranoApp::GetProductName()
+CString CVeltranoApp::GetDefaultProjectsFolder()
 {
-    return CString(L"Veltrano");
+    CString folder = GetExeDir();
+    while (!folder.IsEmpty() && folder.Right(1) == L"\\")
+        folder = folder.Left(folder.GetLength() - 1);
+    const int slash = folder.ReverseFind(L'\\');
+    return (slash >= 0 ? folder.Left(slash) : CString()) + L"\\VL Projects\\";
+}
+
+int CVeltranoApp::CollectAlignments(CPtrArray*, void*)
+{
+    // The open project's LandXML document and the background manager's
+    // documents hold the alignments; neither exists yet, so none is met.
+    return -1;
+}
+
+void CVeltranoApp::SetConstInspManager(ConstInspManager* manager)
+{
+    if (manager != m_pConstInsp)
+        delete m_pConstInsp;
+    m_pConstInsp = manager;
 }
 
 CString CVeltranoApp::GetDefaultCoordSys()

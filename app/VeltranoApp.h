@@ -35,6 +35,48 @@ class G2;
 class CKeyMapDlg;
 class CSettingsXML;
 class CSvPnts;
+class CMenuApp;
+class CVeltranoDoc;
+class CTransform;
+class ConstInspManager;
+class CHoopsAccess;
+class HDB;
+class CSingleDocTemplate;
+namespace vl::res {
+class ResourceLibrary;
+}
+class NDCModel;
+class NDCView;
+
+// ---- Application services (AppServices.cpp): types they hand out ----------
+class CAreaCalcDlg;
+class CDlgEditPnts;
+class CSaveRawHelper;
+struct Shot;
+class CAutoLocator;
+class CBackGndMgrDlg;
+class CCoordAv_CollectionManager;
+class CDlgAutomapList;
+class CFigures;
+class CFindDlg;
+class CgPoint;
+class CGroupCodeEngine;
+class CKWDialog;
+class COffsets;
+class CPageRotTrans;
+class CSettingsDlg;
+class CStakeHgtDlg;
+class CStakeListDlg;
+class CSurfaceMgrDlg;
+class CSurfaceVolumeDlg;
+class CTopoToolbar1;
+class CTriangleDlg;
+class StakingListVL;
+class SurfaceVL;
+#include "AppColours.h"
+#include <atomic>
+#include <functional>
+// ---- end of the application services' types ---------------------------------
 
 class CVeltranoApp : public CVLBaseApp {
 public:
@@ -244,8 +286,8 @@ public:
     // the calculator and images of the base resource library. Until the
     // application shell is built these are the least each needs.
     //
-    // The main frame; without a main window the process ends (exit code 0),
-    // so callers never see null. FindMainFrame: the main frame or null.
+    // The main frame, or null when there is no main window; every caller
+    // stops what it was doing then (any thread may ask). FindMainFrame: the same.
     CMainFrame* GetMainFrame();
     CMainFrame* FindMainFrame();
     // 1 when the device-type value of the base is 1947.
@@ -318,7 +360,301 @@ public:
     virtual void PlayEventSound(int eventType);
     // ---- end of the wait dialog ----------------------------------------------
 
+    // ---- Application services (AppServices.cpp) -------------------------------
+    // The open project's figures; null without an open project. Until the
+    // project document holds them, whoever loads a project's figures hands
+    // them over here (not owned).
+    CFigures* GetFigures() { return IsProjectOpen() ? m_pFigures : nullptr; }
+    void SetFigures(CFigures* figures) { m_pFigures = figures; }
+    // The open project's folder (ends with a backslash); empty without one.
+    CString GetProjectFolder();
+    // The main frame's topo tool bar (mode 3); null without a main frame.
+    CTopoToolbar1* GetTopoToolbar();
+    // Made on first request and kept to the end of the run; a failed
+    // allocation gives null and the next request tries again.
+    CCoordAv_CollectionManager* GetCoordAvManager();
+    CAutoLocator* GetAutoLocator();
+    // The open project's group-code engine, else the settings store's
+    // group-code defaults.
+    CGroupCodeEngine* GetGroupCodeEngine();
+    // The settings store's offsets record.
+    COffsets* GetOffsets();
+    // Surface chosen for design elevations (cleared when the project closes)
+    // and the surface built from the project's point database.
+    SurfaceVL* GetActiveSurface() const { return m_pActiveSurface; }
+    void SetActiveSurface(SurfaceVL* surface) { m_pActiveSurface = surface; }
+    SurfaceVL* GetPointDBSurface() const { return m_pPointDBSurface; }
+    void SetPointDBSurface(SurfaceVL* surface) { m_pPointDBSurface = surface; }
+
+    // Dialogs made on first request and kept for the run (the same object on
+    // every call; null when it cannot be made, the next call tries again).
+    // The rotate/translate page and the find dialog take their landscape
+    // template while the screen is wider than tall.
+    CPageRotTrans* GetRotTransPage();
+    CAreaCalcDlg* GetAreaCalcDlg();
+    CTriangleDlg* GetTriangleDlg();
+    CFindDlg* GetFindDlg();
+    CSurfaceMgrDlg* GetSurfaceMgrDlg();
+    CSurfaceVolumeDlg* GetSurfaceVolumeDlg();
+    CBackGndMgrDlg* GetBackgroundMgrDlg();
+    // Kept dialogs shown modeless on every call, then handed their data.
+    // 1 when shown, 0 when the dialog cannot be made.
+    int ShowStakeListDlg(StakingListVL* list, CgPoint* point);
+    int ShowStakeHeightDlg(double value);
+    // Deletes the kept dialogs, each when present, in the order the end of
+    // the run frees them: rotate/translate, area, triangle, automap list,
+    // stake list, stake height, find, surface manager, surface volume,
+    // background manager (the wait dialog is the wait service's own).
+    void DeleteKeptDialogs();
+    // Replaces the program settings dialog by a new one opened at the page
+    // and shows it modeless: what the show returns, 0 when it cannot be made.
+    int ShowSettingsDlg(int page);
+    CSettingsDlg* GetSettingsDlg() const { return m_pSettingsDlg; }
+
+    // ---- Settings accessors ----
+    // Key of the open project's coordinate system: an empty key stays empty;
+    // a key the dictionary does not define becomes "UTM83-11".
+    CString GetProjectCoordSys();
+    void SetProjectCoordSys(LPCTSTR key) { m_ProjectCoordSys = key ? key : L""; }
+    // Map and observation font sizes: both go back to 10 and 11 when the
+    // observation font is above 18 or the map's font above 25.
+    void CheckFontSizes();
+    // A new size sets the font-changed flag; the same size changes nothing.
+    void SetHUDFontSize(int size);
+    // Station labels along alignments (held for the run): any interval;
+    // angle mode 0..3 (else 0); size mode 0..2 (else 2).
+    int GetStationLabelInterval() const { return m_StationLabelInterval; }
+    void SetStationLabelInterval(int interval) { m_StationLabelInterval = interval; }
+    int GetStationLabelAngleMode() const { return m_StationLabelAngleMode; }
+    void SetStationLabelAngleMode(int mode);
+    int GetStationLabelSizeMode() const { return m_StationLabelSizeMode; }
+    void SetStationLabelSizeMode(int mode);
+
+    // ---- Surface library settings (passed straight to mesaform) ----
+    double GetContourInterval();
+    void SetContourInterval(double value);
+    double GetMinElev();
+    void SetMinElev(double value);
+    double GetMaxElev();
+    void SetMaxElev(double value);
+    int GetFilterElev();
+    void SetFilterElev(int on);
+    double GetGridSize();
+    void SetGridSize(double value);
+    double GetMaxside();
+    void SetMaxside(double value);
+    void SetTinOrTgrid(int value);
+    // Contour interval 2, elevations 0 to 1000 unfiltered, no grid size, no
+    // longest side, TIN.
+    void SetSurfaceDefaults();
+
+    // ---- Topo description and line coding ----
+    // The topo tool bar's current description; Get gives 0 without a main
+    // frame or tool bar.
+    void SetTopoDescription(LPCTSTR text);
+    int GetTopoDescription(CString& text);
+    // Line commands 2332, 2333 and 2334 apply to the next stored point; any
+    // other command ends the current figure (and the line command bar).
+    void SetLineToggle(int command);
+    int GetLineToggle() const { return m_LineToggle; }
+
+    // ---- Points ----
+    // Stores a measured point through the store-point dialog; with an
+    // averaging record the store may turn into an averaging observation
+    // (result 123456). -1 without a dialog, a project or its points.
+    int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
+                                const Shot* shot, int extra, LPCTSTR description);
+    // Stores a new point through the store-point dialog; 1 with its id in
+    // the text, else 0.
+    virtual int StorePointInteractive(CString& id);
+    // Coordinates of the stored point with the point's id: 1 when found.
+    virtual int LookupPointCoords(Pnt& point);
+    // 0 with the point when the id exists, 1 when it does not.
+    virtual int LookupCgPoint(LPCTSTR id, CgPoint** point);
+    // The project's point of that name; null without a project.
+    virtual CgPoint* FindCgPointByName(LPCTSTR name);
+
+    // ---- Modeless dialogs for framekit code; both return 1 ----
+    virtual int ShowModeless(CKWDialog* dialog);
+    virtual int CloseDialog(CKWDialog* dialog);
+
+    // ---- Display colours (start-up) ----
+    void InitDisplayColours();
+    virtual structAppColours* GetAppColours() { return &m_AppColours; }
+
+    // ---- Memory check, calculation log, feature-code pickers, sockets ----
+    // 1 when at least neededKb kilobytes of physical memory are free or the
+    // check is off (memory-check flag not 1); else 0, after a prompt when ask
+    // is 1 whose check box can switch the check off for the rest of the run.
+    int CheckMemory(double neededKb, int ask);
+    int GetMemoryCheck() const { return m_MemoryCheck; }
+    void SetMemoryCheck(int on) { m_MemoryCheck = on; }
+    // Appends a report (carriage returns removed) to the project's
+    // "CogoCalcs.txt"; shows that file in the results viewer.
+    void AppendCogoLog(LPCTSTR report);
+    void ShowCogoLog(LPCTSTR title);
+    // Feature code chosen from the automap list: the code is replaced only
+    // when the user picked one (result 1).
+    int PickFeatureCode(CString& code);
+    // The same for the topo tool bar's description, on a list of its own.
+    int PickFeatureCodeForTopo();
+    // Counted start and stop of the socket library: Start counts a user on
+    // success (1); Stop without a user returns 0 and cleans nothing up.
+    int StartSockets();
+    int StopSockets();
+    int GetSocketUsers() const { return m_SocketUsers.load(); }
+    // The socket library's start (0 success) and clean-up; Linux needs
+    // neither, tests count the calls.
+    void SetSocketLibrary(std::function<int()> startup, std::function<void()> cleanup);
+    // Resource libraries for framekit code: the base library (the one the
+    // program loaded, else the resource layer's); the language library while
+    // one is loaded, else the base library; 1 while no language library is
+    // loaded (the id is not used).
+    virtual const vl::res::ResourceLibrary* GetBaseResourceLibrary();
+    virtual const vl::res::ResourceLibrary* GetTextResourceLibrary();
+    virtual int HasNoLanguageLibrary(UINT id);
+    // Shows the main frame's raw-file editor modeless with its grid filled
+    // again from the raw file; 0 without a main frame.
+    int ShowRawEditor();
+    // Link state before suspend and the resume of the device (the full
+    // reconnection belongs to the instrument connection services).
+    int GetLinkWasUp() const { return m_LinkWasUp; }
+    int IsResumePending() const { return m_ResumePending; }
+    // ---- end of the application services --------------------------------------
+
+
+    // ---- Application shell: what start-up, the main frame and the map view
+    // ---- share (declared together; each definition lives with its owner) ---
+    // The map scene, made by the constructor; the map view, made by the view
+    // window on its first activation and owned by the application from then on.
+    NDCModel* GetNDCModel() { return m_pNDCModel; }
+    virtual NDCView* GetNDCView() { return m_pNDCView; }
+    void SetNDCView(NDCView* view) { m_pNDCView = view; }
+    // The map-updates flag when the main frame's topo tool bar exists and is
+    // initialised, else 0 (the map and view code test it before drawing).
+    int IsViewReady();
+    // 1 after a project has been opened (the view and the frame read it).
+    int m_ProjectShown = 0;
+    // Set by the exit routine just before it closes the main frame and by the
+    // exit confirmation; the frame's close handling reads and clears it.
+    int m_ConfirmedExit = 0;
+    void SetConfirmedExit(int value) { m_ConfirmedExit = value; }
+    // The view shrinks the frame by the input panel's height while it shows.
+    int m_FitFrameAboveSip = 1;
+    virtual int GetResizeForSip() { return m_FitFrameAboveSip; }
+    // The program's document (VeltranoDoc.h), which holds the open project;
+    // null only before start-up made it. IsProjectOpen tells whether it holds one.
+    CVeltranoDoc* GetProjDoc();
+    // 1 while a project is open in the document.
+    int IsProjectOpen();
+    // The menu system, made again when missing.
+    CMenuApp* GetMenuApp();
+    // Deferred start-up, run by the frame's "VL_StartApp" handler once the
+    // message loop runs.
+    void RunDeferredStartup();
+    // Power notifications handed on by the frame: the device is about to
+    // suspend; the device resumed.
+    void PrepareForSuspend();
+    void HandleResume();
+    // The ending routine of the program (closes the main frame).
+    void ExitProgram();
+    // ---- end of the application shell block ----------------------------------
+
+    // ---- Start-up, shut-down and language libraries (Startup.cpp,
+    // ---- Language.cpp, VersionHelp.cpp) -------------------------------------
+    // The framework's start-up hook: prepares the managers, the libraries
+    // and the settings and has the framework make the empty document with
+    // the main frame and the map view. FALSE ends the program at once.
+    BOOL InitInstance() override;
+    // The framework's end hook after the message loop: deletes the managers
+    // (drivers first) and the objects kept for the run.
+    int ExitInstance() override;
+    // The application's commands: 46 runs the deferred start-up; the
+    // framework's new-file command (57600) makes a new document. The
+    // framework has no file-open default: the start page opens projects.
+    BOOL OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINFO* pHandlerInfo) override;
+    // Records "StatusRunning" ("YES" for 1, else "NO") and "InstallLoc"
+    // under the program's registry key; always 1.
+    int WriteRunningStatus(int running);
+    // Settings reset: asks, then moves "Settings.xml" and "Tessar.ini"
+    // aside under time-stamped names and ends the program without saving.
+    // 1 when both were moved or the user declined, 0 when a move failed.
+    int BackupSettingsFiles();
+    // The two backup names of the settings reset for a moment of local time
+    // ("Settings_2026-12-14_170102.xml", "Tessar_2026-12-14_170102.ini").
+    static void SettingsBackupNames(const SYSTEMTIME& time, CString* settingsXml, CString* tessarIni);
+    // "InstallLoc" for a program folder: everything up to and including the
+    // backslash that begins its first "\Programs\" (empty without one).
+    static CString InstallLocationOf(LPCTSTR programFolder);
+
+    // Loads "langbase.dll" and the chosen language library; 0 when the base
+    // library is missing (after telling the user).
+    int LoadLanguageResources();
+    // fromFile 1: the "Language" value of the raw "tessar.ini" of the
+    // program folder (and a "CheckLanguageVersion" of 0 or NO switches the
+    // version checks off); 0: the Language member. Empty: English.
+    CString ReadLanguageChoice(CString* language, int fromFile);
+    // 1 when every library of the program has the program's version (or
+    // the check is off); 0 at the first mismatch, told when message is 1.
+    int CheckProgramVersions(int message);
+    // The language chooser: 0 when left with its back button, else 1.
+    int ChooseLanguage();
+    // File chooser for a language library; on OK the picked file (full path)
+    // becomes the chosen library.
+    void BrowseLanguageLibrary();
+    // When the chosen library differs from the language in effect, the
+    // chosen one takes its place and the user is told that the change comes
+    // with the next start. Always 1.
+    int ConfirmLanguageChange();
+    // The language library picked in the chooser and not yet in use.
+    CString m_ChosenLanguage;
+    // The loaded libraries (null when not loaded): the base library and the
+    // language library.
+    const vl::res::ResourceLibrary* GetBaseLibrary() const { return m_pBaseLibrary.get(); }
+    const vl::res::ResourceLibrary* GetLanguageLibrary() const { return m_pLanguageLibrary.get(); }
+
+    // ---- Folders and objects of the run ----
+    // Automap template file: when DefaultAutomap is empty it becomes the
+    // default projects folder followed by "survey.csv". full 1: the whole
+    // path, else the file name alone.
+    void GetAutomapTemplatePath(CString* path, int full);
+    // The parent of the program folder followed by "\VL Projects\".
+    CString GetDefaultProjectsFolder();
+    // Appends every alignment of the open project's documents to list and
+    // returns the position at which alignment was appended, -1 when it was
+    // not met. No LandXML documents exist yet, so nothing is appended.
+    int CollectAlignments(CPtrArray* list, void* alignment);
+    CTransform* GetTransform() { return m_pTransform; }
+    ConstInspManager* GetConstInspManager() { return m_pConstInsp; }
+    void SetConstInspManager(ConstInspManager* manager);
+    CHoopsAccess* GetHoopsAccess() { return m_pHoopsAccess; }
+    HDB* GetHDB() { return m_pHDB; }
+    // Values framekit reads and nothing in the program changes.
+    void GetPairValue(int* first, int* second) { *first = m_PairValue[0]; *second = m_PairValue[1]; }
+    int GetFlagValue() const { return m_FlagValue; }
+    double GetFactorValue() const { return m_FactorValue; }
+    // ---- end of start-up, shut-down and language libraries -------------------
+
 private:
+    // Start-up, shut-down and language libraries.
+    std::unique_ptr<vl::res::ResourceLibrary> m_pBaseLibrary;
+    std::unique_ptr<vl::res::ResourceLibrary> m_pLanguageLibrary;
+    CTransform* m_pTransform = nullptr;
+    ConstInspManager* m_pConstInsp = nullptr;
+    CHoopsAccess* m_pHoopsAccess = nullptr;
+    HDB* m_pHDB = nullptr;
+    HANDLE m_hRunningMutex = nullptr;
+    // Deletes the map view, the map scene, the graphics database and the
+    // drawing adapter, in that order (ExitInstance; the destructor when the
+    // framework's end did not run).
+    void DeleteMapObjects();
+    int m_PairValue[2] = {-1, -1};
+    int m_FlagValue = 1;
+    double m_FactorValue = 1.0;
+
+    NDCModel* m_pNDCModel = nullptr;
+    NDCView* m_pNDCView = nullptr;
+    CMenuApp* m_pMenuApp = nullptr;
     // Dialog base services (DialogServices.cpp).
     int m_ScreenWidth = 320;
     int m_ScreenHeight = 240;
@@ -336,6 +672,42 @@ private:
     std::mutex m_WaitLock;
     std::condition_variable m_WaitOpened;
     DWORD m_WaitGraceMs = 500;
+
+    // Application services (AppServices.cpp).
+    CCoordAv_CollectionManager* m_pCoordAvManager = nullptr;
+    CAutoLocator* m_pAutoLocator = nullptr;
+    CPageRotTrans* m_pRotTransPage = nullptr;
+    CAreaCalcDlg* m_pAreaCalcDlg = nullptr;
+    CTriangleDlg* m_pTriangleDlg = nullptr;
+    CFindDlg* m_pFindDlg = nullptr;
+    CSurfaceMgrDlg* m_pSurfaceMgrDlg = nullptr;
+    CSurfaceVolumeDlg* m_pSurfaceVolumeDlg = nullptr;
+    CBackGndMgrDlg* m_pBackGndMgrDlg = nullptr;
+    CStakeListDlg* m_pStakeListDlg = nullptr;
+    CStakeHgtDlg* m_pStakeHgtDlg = nullptr;
+    CDlgAutomapList* m_pAutomapListDlg = nullptr;
+    CSettingsDlg* m_pSettingsDlg = nullptr;
+    SurfaceVL* m_pActiveSurface = nullptr;
+    SurfaceVL* m_pPointDBSurface = nullptr;
+    CFigures* m_pFigures = nullptr;
+    CString m_ProjectCoordSys;
+    int m_StationLabelInterval = 0;
+    int m_StationLabelAngleMode = 0;
+    int m_StationLabelSizeMode = 2;
+    int m_LineToggle = 0;
+    int m_MemoryCheck = 1;
+    structAppColours m_AppColours;
+    std::atomic<int> m_SocketUsers{0};
+    std::mutex m_SocketLock;
+    std::function<int()> m_SocketStartup;
+    std::function<void()> m_SocketCleanup;
+    int m_LinkWasUp = 0;
+    int m_ResumePending = 0;
+    // Deletes the objects above when the application ends.
+    struct AppServicesCleanup {
+        CVeltranoApp* app;
+        ~AppServicesCleanup();
+    } m_AppServicesCleanup{this};
 
     CString m_ExeDir;
     CTDSRaw* m_pRaw = nullptr;

@@ -1,18 +1,23 @@
-// Veltrix: checks the installation (the base resource library and the
-// libraries' versions), then opens the main frame at the handheld's screen
-// size and runs the message loop until the frame closes.
+// Veltrix: the program's application object runs through the window layer:
+// its start-up checks the installation (the base resource library and the
+// libraries' versions), refuses a second running program, loads the
+// settings and has the framework open the main frame with the map view; the
+// message loop then runs until the frame closes.
 //
 // The screen is portrait 480x640, or landscape 640x480 when the environment
-// variable VELTRANO_LANDSCAPE is 1 or the command line has --landscape (the
-// program setting takes this over once the settings are wired to start-up).
-// On the offscreen platform (no screen, as in tests) the frame opens and is
-// closed again as soon as the loop is idle, and the program ends with 0.
+// variable VELTRANO_LANDSCAPE is 1 or the command line has --landscape.
+// A refused start (missing or mismatched libraries, a program already
+// running) ends with exit code 1 after its message.
+// On the offscreen platform (no screen, as in tests) the program ends by
+// itself once its start-up is done (VELTRANO_EXIT_WHEN_IDLE=0 keeps it
+// running).
 #include "App.h"
 #include "Encoding.h"
-#include "Frame.h"
-#include "MessageBox.h"
+#include "LoadStr.h"
+#include "ResourceLibrary.h"
 #include "Startup.h"
 #include "SysMetrics.h"
+#include "VeltranoApp.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,7 +26,8 @@
 
 namespace {
 
-constexpr wchar_t kCaption[] = L"Veltrano";
+// "Veltrix <version>: loaded <library> (<n> texts) from <host path>"
+enum : UINT { IDS_STARTUP_LOADED = 60001 };
 
 bool Landscape(int argc, char** argv)
 {
@@ -32,54 +38,45 @@ bool Landscape(int argc, char** argv)
     return v && std::strcmp(v, "1") == 0;
 }
 
-class VeltrixApp : public CWinApp {
+// The program's application object, which also reports a successful start
+// on the standard output (one line naming the loaded base library).
+class CVeltrixApp : public CVeltranoApp {
 public:
-    explicit VeltrixApp(bool landscape) : CWinApp(kCaption), landscape_(landscape) {}
-
     BOOL InitInstance() override
     {
-        const int cx = landscape_ ? 640 : 480;
-        const int cy = landscape_ ? 480 : 640;
-        vl::ui::SetScreenSize(cx, cy);
-        auto* frame = new CFrameWnd;
-        if (!frame->Create(nullptr, kCaption, WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                           CRect(0, 0, cx, cy))) {
-            delete frame;
+        if (!CVeltranoApp::InitInstance()) {
+            m_StartFailed = true;
             return FALSE;
         }
-        m_pMainWnd = frame;
-        frame->ShowWindow(SW_SHOW);
-        frame->UpdateWindow();
-        if (vl::ui::IsHeadless())
-            frame->PostMessage(WM_CLOSE);
+        if (const vl::res::ResourceLibrary* base = GetBaseLibrary()) {
+            const std::wstring line = vl::app::FormatText(
+                vl::res::LoadText(IDS_STARTUP_LOADED),
+                {VL_VERSION_TEXT, vl::app::kBaseLibraryName, std::to_wstring(base->TextCount()),
+                 vl::enc::FromUtf8(base->HostPath())});
+            std::fprintf(stdout, "%s\n", vl::enc::ToUtf8(line).c_str());
+            std::fflush(stdout);
+        }
         return TRUE;
     }
-
-private:
-    bool landscape_;
+    // The start was refused (an installation fault, another running program).
+    bool m_StartFailed = false;
 };
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    vl::app::Startup startup = vl::app::StartUp();
-    std::wstring message = startup.message;
-    for (std::size_t at; (at = message.find(L"\r\n")) != std::wstring::npos;)
-        message.erase(at, 1);
-    std::fprintf(startup.ok ? stdout : stderr, "%s\n", vl::enc::ToUtf8(message).c_str());
-    std::fflush(startup.ok ? stdout : stderr);
     if (!vl::ui::DisplayAvailable()) {
         std::fprintf(stderr,
                      "Veltrix: no display (DISPLAY and WAYLAND_DISPLAY are unset). Run it under a virtual "
                      "display (xvfb-run scripts/run) or set QT_QPA_PLATFORM=offscreen.\n");
-        return startup.ok ? 2 : 1;
+        return 2;
     }
     vl::ui::InitApplication(argc, argv);
-    if (!startup.ok) {
-        AfxMessageBox(startup.message.c_str(), MB_OK | MB_ICONERROR);
-        return 1;
-    }
-    VeltrixApp app(Landscape(argc, argv));
-    return vl::ui::RunApplication(app);
+    const bool landscape = Landscape(argc, argv);
+    vl::ui::SetScreenSize(landscape ? 640 : 480, landscape ? 480 : 640);
+    CVeltrixApp app;
+    const int code = vl::ui::RunApplication(app);
+    // A refused start ends with 1, so that whoever started the program sees it.
+    return app.m_StartFailed ? 1 : code;
 }

@@ -13,6 +13,16 @@ public:
     G2() = default;
     virtual ~G2() = default;
 
+    // Stops the running GNSS connection (driver shut-down, connection flags
+    // cleared); the program's exit passes (0, 0).
+    void Disconnect(int flag, int extra)
+    {
+        (void)flag;
+        (void)extra;
+        m_Connected = 0;
+    }
+    int IsConnected() const { return m_Connected; }
+
     CGPSConfig* GetConfig() { return &m_Config; }
     CGPSPosition* GetPosition() { return &m_Position; }
     G2CorrectionServerList* GetCorrectionServers() { return &m_CorrectionServers; }
@@ -34,6 +44,7 @@ public:
     int m_ShowGPSMeasureBtnDataAge = 0;
 
 private:
+    int m_Connected = 0;
     G2Base* m_pDriver = nullptr;
     CGPSConfig m_Config;
     CGPSPosition m_Position;

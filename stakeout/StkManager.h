@@ -30,6 +30,31 @@ public:
     void SetStakeMethodPointRoad(int page) { m_StakeMethodPointRoad = page; }
     void SetStakeMethodLine(int page) { m_StakeMethodLine = page; }
 
+    // ---- What the main frame asks of the stake manager (stand-in) ----
+    // Until the stakeout subsystem is built these record what was asked so
+    // that the frame's hand-overs can be followed; nothing is staked.
+    // Road list (command 1748) and road settings for a road (command 22).
+    void ShowAlignmentManager() { ++m_AlignmentManagerShown; }
+    void ShowRoadSettings(void* road, int /*option*/) { m_RoadSettingsShownFor = road; }
+    int HasRoadSettingsDlg() const { return 0; }
+    // Staking method 0 to 5 (0: not chosen yet); reset sets method 1.
+    int GetStakingMethod() const { return m_StakingMethod; }
+    void ResetStakeMethod() { m_StakingMethod = 1; }
+    // Line staking of a figure and staking of one point.
+    void StakeLine(void* figure, int /*option*/) { m_LastStakedLine = figure; }
+    void StakePoint(const void* point, int /*option*/) { m_LastStakedPoint = point; ++m_PointsStaked; }
+    // The object that asks the line chooser for a line to stake.
+    void* GetLineRequester() const { return m_pLineRequester; }
+    int m_ListStaking = 0;              // set by the frame when list staking opens
+    int m_StakingMethod = 0;
+    int m_AlignmentManagerShown = 0;
+    void* m_RoadSettingsShownFor = nullptr;
+    void* m_LastStakedLine = nullptr;
+    const void* m_LastStakedPoint = nullptr;
+    int m_PointsStaked = 0;
+    void* m_pLineRequester = nullptr;
+    // ---- end of the main frame's block ----
+
     double m_Tolerance = 0.03;          // metres
     double m_CompassThreshold = 4.0;    // metres
     int m_AutoDisto = 0;

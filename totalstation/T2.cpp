@@ -1,8 +1,29 @@
 // Minimal total-station driver until the total-station driver subsystem is built.
 #include "T2.h"
 
+#include "ResourceLibrary.h"
 #include "SettingsXML.h"
 #include "VeltranoApp.h"
+
+namespace {
+// The driver's model table in the base library.
+constexpr UINT kModelDataResource = 3118;
+} // namespace
+
+int T2::LoadResourceData(const vl::res::ResourceLibrary* library)
+{
+    const std::string* data = library ? library->Binary(L"BINARY", kModelDataResource) : nullptr;
+    if (!data)
+        return 0;
+    m_ResourceData = *data;
+    return 1;
+}
+
+void T2::Disconnect(int)
+{
+    // No link is ever opened until the driver's links are built.
+    m_Connected = 0;
+}
 
 void T2::StoreSettings()
 {

@@ -1,9 +1,16 @@
 // Minimal total-station driver until the total-station driver subsystem is
 // built: the target heights and target indices that the program settings
-// file keeps, and the settings hand-over that saves "Settings.xml".
+// file keeps, the settings hand-over that saves "Settings.xml", the model
+// data read from the base resource library and the link's disconnect.
 #pragma once
 
 #include "SettingsKeptSection.h"
+
+#include <string>
+
+namespace vl::res {
+class ResourceLibrary;
+}
 
 class T2 {
 public:
@@ -21,6 +28,17 @@ public:
     int GetBacksightIndex() const { return m_BacksightIndex; }
     void SetForesightIndex(int index) { m_ForesightIndex = index; }
     void SetBacksightIndex(int index) { m_BacksightIndex = index; }
+
+    // Reads the model data ("BINARY" resource 3118) of the base resource
+    // library into the driver's byte table; 0 when the resource is missing.
+    int LoadResourceData(const vl::res::ResourceLibrary* library);
+    // The model data read by LoadResourceData (empty before).
+    const std::string& GetResourceData() const { return m_ResourceData; }
+    // Closes the instrument link and ends the driver's threads; progress:
+    // a progress window or 0. Without a link there is nothing to close.
+    virtual void Disconnect(int progress);
+    // 1 while the instrument link is up.
+    virtual int IsConnected() { return m_Connected; }
 
     // Hands the driver's settings over to the settings store and saves
     // "Settings.xml" (the store of the application object).
@@ -45,6 +63,8 @@ private:
     CSettingsKeptSection m_MultiSetSection;
     // ------------------------------------------------------------------------
 
+    std::string m_ResourceData;
+    int m_Connected = 0;
     double m_PrismHeight = 0.0;
     double m_ReflectorlessHeight = 0.0;
     double m_TemporaryHeight = 0.0;

@@ -1,5 +1,6 @@
 #include "ViewUpdateLock.h"
 
+#include "NDCView.h"
 #include "VeltranoApp.h"
 
 #include <utility>
@@ -32,6 +33,10 @@ ViewUpdateLock::~ViewUpdateLock()
     if (!app)
         return;
     app->m_MapUpdatesEnabled = m_bSavedEnabled;
-    if (m_bSavedEnabled == 1 && !m_bCancel && Redraw())
+    if (m_bSavedEnabled != 1 || m_bCancel)
+        return;
+    if (Redraw())
         Redraw()();
+    else if (NDCView* view = app->GetNDCView())
+        view->Update(1);
 }

@@ -4,12 +4,9 @@
 //
 // Construction saves the application's map-updates flag, clears it and
 // clears the cancel flag. Destruction restores the saved flag and, when it
-// was 1, a map scene exists and the guard was not cancelled, redraws the map
-// once.
-//
-// The map scene and its redraw belong to the map view, which is not built
-// yet: until then, whoever shows a map registers its redraw with
-// SetMapRedraw; without one there is no scene and nothing is redrawn.
+// was 1, a map view exists and the guard was not cancelled, updates the map
+// view once (NDCView::Update with force). Nested guards redraw once, when
+// the outer one ends: an inner one saves the cleared flag.
 #pragma once
 
 #include <functional>
@@ -27,6 +24,7 @@ public:
     int m_bSavedEnabled = 0;
     int m_bCancel = 0;
 
-    // The map scene's redraw (empty: there is no scene).
+    // Tests of code that holds a guard, without a map view: this redraw
+    // takes the map view's place while set (empty: the map view is used).
     static void SetMapRedraw(std::function<void()> redraw);
 };

@@ -1,12 +1,18 @@
+// Veltrix in a test device root: the first start, a refused second program,
+// and a start without the base resource library.
 #include "Encoding.h"
-#include "Startup.h"
 #include "TestSupport.h"
+#include "WinRegistry.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <poll.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 using namespace vl;
 
@@ -28,6 +34,12 @@ void InstallBuiltLangbase()
     test::WriteHostFile(ProgramFolder() + "/langbase.dll", built);
 }
 
+std::string Veltrix(const std::string& extraEnv = "")
+{
+    return "env QT_QPA_PLATFORM=offscreen VELTRANO_ROOT='" + test::DeviceRoot() + "' " + extraEnv + " '" + BuildBin() +
+           "/Veltrix'";
+}
+
 struct RunResult {
     int exitCode = -1;
     std::string output;
@@ -47,77 +59,105 @@ RunResult RunCommand(const std::string& command)
     return r;
 }
 
+std::wstring RegText(LPCTSTR name)
+{
+    reg::ReloadForTests();
+    std::wstring value;
+    reg::GetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano", name, value);
+    return value;
+}
+
+// A program started in the background; its standard output is readable.
+class Background {
+public:
+    explicit Background(const std::string& command)
+    {
+        int fds[2];
+        if (pipe(fds) != 0)
+            return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            dup2(fds[1], STDOUT_FILENO);
+            close(fds[0]);
+            close(fds[1]);
+            execl("/bin/sh", "sh", "-c", ("exec " + command).c_str(), static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Background()
+    {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+        if (out_ >= 0)
+            close(out_);
+    }
+    // The first line of its output, waiting up to timeoutMs for it.
+    std::string FirstLine(int timeoutMs)
+    {
+        std::string line;
+        char c = 0;
+        while (line.find('\n') == std::string::npos) {
+            pollfd p{out_, POLLIN, 0};
+            if (poll(&p, 1, timeoutMs) <= 0 || read(out_, &c, 1) != 1)
+                break;
+            line.push_back(c);
+        }
+        return line;
+    }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+};
+
 } // namespace
 
-TEST(Startup, LoadsTheBuiltBaseLibraryFromTheProgramFolder)
+// The first start in a fresh device root reports the loaded library, writes
+// the settings files from the defaults and records the running status; the
+// exit routine (the language chooser of the first start is left unanswered)
+// records that the program ended.
+TEST(Startup, FirstStartWritesTheDefaults)
 {
     InstallBuiltLangbase();
-    {
-        app::Startup s = app::StartUp();
-        ASSERT_TRUE(s.ok) << enc::ToUtf8(s.message);
-        ASSERT_TRUE(s.base);
-        EXPECT_EQ(s.base->VersionText(), VL_VERSION_TEXT);
-        EXPECT_GE(s.base->TextCount(), 1u);
-        const std::string expected = "Veltrix " + enc::ToUtf8(VL_VERSION_TEXT) + ": loaded langbase.dll (" +
-                                     std::to_string(s.base->TextCount()) + " texts) from " + s.base->HostPath();
-        EXPECT_EQ(enc::ToUtf8(s.message), expected);
-        EXPECT_EQ(s.base->HostPath(), ProgramFolder() + "/langbase.dll");
-        EXPECT_EQ(res::Base(), s.base.get());
-        EXPECT_EQ(res::Current(), s.base.get());
-    }
-    // The libraries are released with the start-up result.
-    EXPECT_EQ(res::Base(), nullptr);
-    EXPECT_EQ(res::Current(), nullptr);
-}
-
-TEST(Startup, RefusesAMissingCorruptOrMismatchedLibrary)
-{
-    const std::string mismatched = test::DeviceRoot() + "/old.dll";
-    test::WriteHostFile(test::DeviceRoot() + "/old.vlr", "text 60001 \"old\"\n");
-    const RunResult built = RunCommand(std::string("'") + VLRC_PATH + "' --version 0.9.9 -o '" + mismatched + "' '" +
-                                test::DeviceRoot() + "/old.vlr'");
-    ASSERT_EQ(built.exitCode, 0) << built.output;
-
-    struct Case {
-        const char* name;
-        std::string library;   // bytes of langbase.dll; empty: no file
-        std::wstring expected;
-    };
-    const std::vector<Case> cases = {
-        {"missing", "", L"Corrupt Installation, missing langbase.dll\r\nResource library"},
-        {"not a library", "MZ\x90\0 this is a real DLL or anything else",
-         L"Corrupt Installation, missing langbase.dll\r\nResource library"},
-        {"other version", test::ReadHostFile(mismatched),
-         L"The version number \"0.9.9\" of the application file \"langbase.dll\" does not match the application "
-         L"version number \"" + std::wstring(VL_VERSION_TEXT) +
-             L"\".\r\n\r\nPlease re-install \"Tessarine Veltrano\"."},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::remove((ProgramFolder() + "/langbase.dll").c_str());
-        if (!c.library.empty())
-            test::WriteHostFile(ProgramFolder() + "/langbase.dll", c.library);
-        app::Startup s = app::StartUp();
-        EXPECT_FALSE(s.ok);
-        EXPECT_FALSE(s.base);
-        EXPECT_EQ(s.message.substr(0, c.expected.size()), c.expected) << enc::ToUtf8(s.message);
-        EXPECT_EQ(res::Base(), nullptr);
-    }
-}
-
-TEST(Startup, VeltrixReportsTheLoadedLibraryAndExitCode)
-{
-    const std::string veltrix = "VELTRANO_ROOT='" + test::DeviceRoot() + "' '" + BuildBin() + "/Veltrix'";
-    const RunResult missing = RunCommand(veltrix);
-    EXPECT_EQ(missing.exitCode, 1);
-    EXPECT_NE(missing.output.find("Corrupt Installation, missing langbase.dll\nResource library \""),
+    const RunResult run = RunCommand(Veltrix());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    EXPECT_NE(run.output.find("Veltrix " + enc::ToUtf8(VL_VERSION_TEXT) + ": loaded langbase.dll ("),
               std::string::npos)
-        << missing.output;
+        << run.output;
+    EXPECT_NE(run.output.find(" from " + ProgramFolder() + "/langbase.dll\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/Tessar.ini"));
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/Settings.xml"));
+    EXPECT_EQ(RegText(L"StatusRunning"), L"NO");
+    EXPECT_EQ(RegText(L"InstallLoc"), L"\\");
+}
 
+TEST(Startup, MissingBaseLibraryEndsTheStart)
+{
+    const RunResult run = RunCommand(Veltrix());
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.output.find("Corrupt Installation, missing langbase.dll\n"), std::string::npos) << run.output;
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() + "/Tessar.ini"));
+    EXPECT_EQ(RegText(L"StatusRunning"), L"");
+}
+
+// While one program runs, a second one is refused with its message and ends
+// without touching the first one's status.
+TEST(Startup, ASecondProgramIsRefused)
+{
     InstallBuiltLangbase();
-    const RunResult ok = RunCommand(veltrix);
-    EXPECT_EQ(ok.exitCode, 0) << ok.output;
-    EXPECT_EQ(ok.output.rfind("Veltrix " + enc::ToUtf8(VL_VERSION_TEXT) + ": loaded langbase.dll (", 0), 0u)
-        << ok.output;
-    EXPECT_NE(ok.output.find(" from " + ProgramFolder() + "/langbase.dll\n"), std::string::npos) << ok.output;
+    test::WriteHostFile(ProgramFolder() + "/Tessar.ini", "[SETTINGS]\r\nFirstLoadLanguage=0\r\n");
+    Background first(Veltrix("VELTRANO_EXIT_WHEN_IDLE=0"));
+    const std::string ready = first.FirstLine(60000);
+    ASSERT_EQ(ready.rfind("Veltrix ", 0), 0u) << ready;
+    EXPECT_EQ(RegText(L"StatusRunning"), L"YES");
+
+    const RunResult second = RunCommand(Veltrix());
+    EXPECT_EQ(second.exitCode, 1) << second.output;
+    EXPECT_NE(second.output.find("Veltrano is already running."), std::string::npos) << second.output;
+    EXPECT_EQ(RegText(L"StatusRunning"), L"YES");
 }

@@ -1,10 +1,37 @@
 #include "VLBaseApp.h"
 
+#include "DevicePath.h"
+#include "Encoding.h"
 #include "ImagingFactory.h"
+#include "ResourceLibrary.h"
+#include "Vaultrec.h"
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <filesystem>
 
 namespace {
 CVLBaseApp* g_current = nullptr;
+
+// The program's libraries, in check order, by file name in the program folder.
+constexpr const wchar_t* kProgramLibraries[] = {L"langbase.dll", L"libmesaform.so"};
+// Entry point that a shared library of the program reports its version through.
+constexpr char kSharedLibraryVersionEntry[] = "mesaform_version";
+
+CString Trimmed(LPCTSTR text)
+{
+    CString s = text ? text : L"";
+    s.Trim();
+    return s;
 }
+
+bool EndsWithNoCase(const std::wstring& text, std::wstring_view tail)
+{
+    return text.size() >= tail.size() &&
+           vl::str::CompareNoCase(std::wstring_view(text).substr(text.size() - tail.size()), tail) == 0;
+}
+} // namespace
 
 CVLBaseApp::CVLBaseApp()
     : m_pPrevious(g_current)
@@ -15,9 +42,86 @@ CVLBaseApp::CVLBaseApp()
 CVLBaseApp::~CVLBaseApp()
 {
     delete m_pImagingFactory;
+    delete m_pCodebase;
     // The derived class deletes the objects it made through its hooks.
     if (g_current == this)
         g_current = m_pPrevious;
+}
+
+BOOL CVLBaseApp::InitInstance()
+{
+    return CWinApp::InitInstance();
+}
+
+int CVLBaseApp::ExitInstance()
+{
+    return CWinApp::ExitInstance();
+}
+
+void CVLBaseApp::InitButtonFonts()
+{
+    // The big buttons make their font for the screen in use on first use
+    // (GetLargeButtonFont); nothing has to be prepared ahead of them.
+}
+
+int CVLBaseApp::GetExeVersion(CString* version)
+{
+    if (!version)
+        return 0;
+    *version = VL_VERSION_TEXT;
+    return 1;
+}
+
+int CVLBaseApp::GetDllVersion(LPCTSTR path, CString* version)
+{
+    if (!path || !version)
+        return 0;
+    const std::wstring device = path;
+    const std::string host = vl::path::ToHost(device);
+    std::error_code ec;
+    if (host.empty() || !std::filesystem::is_regular_file(host, ec))
+        return 0;
+    if (EndsWithNoCase(device, L".so")) {
+        // A shared library reports its version through its entry point; it is
+        // opened only to ask (the program links the same library).
+        void* handle = ::dlopen(host.c_str(), RTLD_LAZY | RTLD_LOCAL);
+        if (!handle)
+            return 0;
+        int ok = 0;
+        using VersionFn = const char* (*)();
+        if (auto fn = reinterpret_cast<VersionFn>(::dlsym(handle, kSharedLibraryVersionEntry))) {
+            if (const char* text = fn()) {
+                *version = vl::enc::FromUtf8(text).c_str();
+                ok = 1;
+            }
+        }
+        ::dlclose(handle);
+        return ok;
+    }
+    // A resource library carries the version text it was built with.
+    std::wstring error;
+    const auto library = vl::res::ResourceLibrary::Load(device, &error);
+    if (!library)
+        return 0;
+    *version = library->VersionText().c_str();
+    return 1;
+}
+
+int CVLBaseApp::CompareFileVersions(LPCTSTR first, LPCTSTR second)
+{
+    return Trimmed(first) == Trimmed(second) ? 1 : 0;
+}
+
+void CVLBaseApp::GetDllList(CStringArray* list)
+{
+    if (!list)
+        return;
+    list->RemoveAll();
+    CString folder = GetExeDir();
+    if (!folder.IsEmpty() && folder.Right(1) != L"\\")
+        folder += L"\\";
+    for (const wchar_t* name : kProgramLibraries)
+        list->Add(folder + name);
 }
 
 CSurveyUtilityBase* CVLBaseApp::UtilBase()
@@ -51,4 +155,13 @@ CImagingFactory* CVLBaseApp::GetImagingFactory()
 CVLBaseApp* GetVLBaseApp()
 {
     return g_current;
+}
+
+Code4* CVLBaseApp::GetCodebase()
+{
+    if (!m_pCodebase) {
+        m_pCodebase = new Code4;
+        code4init(m_pCodebase);
+    }
+    return m_pCodebase;
 }

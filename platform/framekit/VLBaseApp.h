@@ -1,25 +1,55 @@
-// Application base of the maker's library. The program's application object
-// derives from it; framekit code reaches the program through it. It holds the
+// Application base of the maker's library, itself the framework's
+// application (CWinApp): the program's application object derives from it and
+// is the framework's current application; framekit code reaches the program
+// through it. It holds the
 // objects that framekit code asks the application for (survey utility, stake
 // manager, traverse controller), made on first request through the virtual
 // creation hooks that the program overrides, and a few program-wide values.
 #pragma once
 
+#include "App.h"
 #include "HiDpi.h"
+#include "WinCollections.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
 class CImagingFactory;
+class Code4;
 class CSurveyUtilityBase;
 class StkManagerBase;
 class TraverseCtrlBase;
 
-class CVLBaseApp {
+class CVLBaseApp : public CWinApp {
 public:
     CVLBaseApp();
-    virtual ~CVLBaseApp();
+    ~CVLBaseApp() override;
     CVLBaseApp(const CVLBaseApp&) = delete;
     CVLBaseApp& operator=(const CVLBaseApp&) = delete;
+
+    // The framework's start-up and end hooks: the base prepares nothing the
+    // program relies on and always succeeds; ExitInstance returns the
+    // framework's exit code.
+    BOOL InitInstance() override;
+    int ExitInstance() override;
+    // Fonts of the big buttons for the screen in use (made on first use by
+    // the buttons themselves; kept for the program's start-up order).
+    void InitButtonFonts();
+
+    // ---- Versions of the program and its libraries ----
+    // The program's version text in *version; 1 when it could be read.
+    virtual int GetExeVersion(CString* version);
+    // The version text of a library of the program (device path) in
+    // *version; 1 when it could be read: a resource library gives the
+    // version text it was built with, the surface library its reported
+    // version. 0 for a missing or unreadable file.
+    virtual int GetDllVersion(LPCTSTR path, CString* version);
+    // 0 when the two version texts differ, else 1 (blanks around the texts
+    // do not count).
+    virtual int CompareFileVersions(LPCTSTR first, LPCTSTR second);
+    // The program's library files, full device paths, in check order: the
+    // base resource library "langbase.dll" and the surface library
+    // "libmesaform.so", both in the program folder.
+    virtual void GetDllList(CStringArray* list);
 
     // Objects made on first request: each getter calls its creation hook when
     // the member is still empty (the hook may leave it empty; the getter then
@@ -64,12 +94,17 @@ public:
     // the program settings file. Nothing in the program sets it.
     BOOL m_bUnattended = FALSE;
 
+    // The xBase engine of the run (point databases and feature tables),
+    // initialised on first use; the exit routine closes every table in it.
+    Code4* GetCodebase();
+
 protected:
     CSurveyUtilityBase* m_pUtil = nullptr;
     StkManagerBase* m_pStakeManager = nullptr;
     TraverseCtrlBase* m_pTraverseCtrl = nullptr;
 
 private:
+    Code4* m_pCodebase = nullptr;
     CHiDpi m_HiDpi;
     CImagingFactory* m_pImagingFactory = nullptr;
     int m_nDeviceType = 0;

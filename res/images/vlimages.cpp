@@ -20,6 +20,7 @@
 #include <QRadialGradient>
 #include <QString>
 
+#include <cmath>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -254,6 +255,484 @@ std::vector<Picture> Pictures()
     };
 }
 
+
+// ---- Control bar icons ------------------------------------------------------------------------
+// The icons of the frame's control bars (topo bars, view control bar,
+// instrument bar), 64 x 64 for 32-pixel buttons. Dark slate line work with
+// one accent colour each, so they read on the bars' light gradient.
+
+namespace bars {
+
+const QColor kInk(38, 54, 74);
+const QColor kBlue(30, 112, 204);
+const QColor kGreen(38, 150, 72);
+const QColor kOrange(232, 138, 28);
+const QColor kRed(204, 52, 40);
+
+QPointF P(double x, double y, double s) { return QPointF(x * s, y * s); }
+
+void Node(QPainter& p, double s, double x, double y, const QColor& c)
+{
+    p.setPen(QPen(kInk, 0.035 * s));
+    p.setBrush(c);
+    p.drawEllipse(P(x, y, s), 0.075 * s, 0.075 * s);
+}
+
+// Linework toggles: a straight segment, a smooth curve, a point on an arc.
+void Straight(QPainter& p, double s)
+{
+    p.setPen(RoundPen(kBlue, 0.08 * s));
+    p.drawLine(P(0.16, 0.80, s), P(0.84, 0.22, s));
+    Node(p, s, 0.16, 0.80, Qt::white);
+    Node(p, s, 0.84, 0.22, kOrange);
+}
+
+void Smooth(QPainter& p, double s)
+{
+    QPainterPath c;
+    c.moveTo(P(0.12, 0.78, s));
+    c.cubicTo(P(0.30, 0.10, s), P(0.62, 0.95, s), P(0.88, 0.24, s));
+    p.setPen(RoundPen(kBlue, 0.08 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(c);
+    Node(p, s, 0.12, 0.78, Qt::white);
+    Node(p, s, 0.88, 0.24, kOrange);
+}
+
+void ArcPoint(QPainter& p, double s)
+{
+    p.setPen(RoundPen(kBlue, 0.08 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(0.14 * s, 0.26 * s, 0.72 * s, 0.90 * s), 20 * 16, 140 * 16);
+    Node(p, s, 0.50, 0.26, kOrange);
+}
+
+// A prism on a pole (side shot, measuring).
+void Prism(QPainter& p, double s, const QColor& accent)
+{
+    p.setPen(RoundPen(kInk, 0.06 * s));
+    p.drawLine(P(0.50, 0.50, s), P(0.50, 0.94, s));
+    QRadialGradient g(P(0.44, 0.26, s), 0.3 * s);
+    g.setColorAt(0, accent.lighter(150));
+    g.setColorAt(1, accent);
+    p.setPen(QPen(kInk, 0.04 * s));
+    p.setBrush(g);
+    p.drawEllipse(P(0.50, 0.32, s), 0.22 * s, 0.22 * s);
+    p.setBrush(Qt::white);
+    p.drawEllipse(P(0.50, 0.32, s), 0.08 * s, 0.08 * s);
+}
+
+// Two arrows: towards each other (compact) or apart (full bar).
+void Arrows(QPainter& p, double s, bool inwards)
+{
+    p.setPen(RoundPen(kInk, 0.08 * s));
+    p.drawLine(P(0.14, 0.5, s), P(0.86, 0.5, s));
+    const double a = inwards ? 0.42 : 0.14, b = inwards ? 0.58 : 0.86;
+    const double d = inwards ? -0.14 : 0.14;
+    p.drawLine(P(a, 0.5, s), P(a + d, 0.34, s));
+    p.drawLine(P(a, 0.5, s), P(a + d, 0.66, s));
+    p.drawLine(P(b, 0.5, s), P(b - d, 0.34, s));
+    p.drawLine(P(b, 0.5, s), P(b - d, 0.66, s));
+    p.setPen(RoundPen(kBlue, 0.05 * s));
+    p.drawLine(P(0.06, 0.2, s), P(0.06, 0.8, s));
+    p.drawLine(P(0.94, 0.2, s), P(0.94, 0.8, s));
+}
+
+// The menu's home page: a house.
+void Home(QPainter& p, double s)
+{
+    QPainterPath h;
+    h.moveTo(P(0.10, 0.50, s));
+    h.lineTo(P(0.50, 0.12, s));
+    h.lineTo(P(0.90, 0.50, s));
+    h.lineTo(P(0.78, 0.50, s));
+    h.lineTo(P(0.78, 0.88, s));
+    h.lineTo(P(0.22, 0.88, s));
+    h.lineTo(P(0.22, 0.50, s));
+    h.closeSubpath();
+    QLinearGradient g(0, 0.1 * s, 0, 0.9 * s);
+    g.setColorAt(0, kBlue.lighter(140));
+    g.setColorAt(1, kBlue);
+    p.setPen(QPen(kInk, 0.05 * s));
+    p.setBrush(g);
+    p.drawPath(h);
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0.42 * s, 0.60 * s, 0.16 * s, 0.28 * s));
+}
+
+// Page switch: a chevron to the right (next) or left (back).
+void Chevron(QPainter& p, double s, bool right)
+{
+    p.setPen(RoundPen(kBlue, 0.12 * s));
+    const double x0 = right ? 0.30 : 0.70, x1 = right ? 0.66 : 0.34;
+    p.drawLine(P(x0, 0.20, s), P(x1, 0.50, s));
+    p.drawLine(P(x1, 0.50, s), P(x0, 0.80, s));
+}
+
+// A magnifier, with a plus or a dashed window.
+void Magnifier(QPainter& p, double s, bool window)
+{
+    if (window) {
+        QPen dash(kOrange, 0.05 * s);
+        dash.setDashPattern({2, 1.5});
+        p.setPen(dash);
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(0.04 * s, 0.04 * s, 0.56 * s, 0.50 * s));
+    }
+    p.setPen(RoundPen(kInk, 0.12 * s));
+    p.drawLine(P(0.60, 0.60, s), P(0.88, 0.88, s));
+    p.setPen(QPen(kInk, 0.07 * s));
+    p.setBrush(QColor(220, 236, 252, 220));
+    p.drawEllipse(P(0.42, 0.42, s), 0.27 * s, 0.27 * s);
+    if (!window) {
+        p.setPen(RoundPen(kBlue, 0.07 * s));
+        p.drawLine(P(0.30, 0.42, s), P(0.54, 0.42, s));
+        p.drawLine(P(0.42, 0.30, s), P(0.42, 0.54, s));
+    }
+}
+
+// Pan: four arrows from the centre.
+void Pan(QPainter& p, double s)
+{
+    p.setPen(RoundPen(kInk, 0.07 * s));
+    p.drawLine(P(0.5, 0.1, s), P(0.5, 0.9, s));
+    p.drawLine(P(0.1, 0.5, s), P(0.9, 0.5, s));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    for (int i = 0; i < 4; ++i) {
+        p.save();
+        p.translate(0.5 * s, 0.5 * s);
+        p.rotate(90.0 * i);
+        QPainterPath head;
+        head.moveTo(0, -0.46 * s);
+        head.lineTo(0.14 * s, -0.26 * s);
+        head.lineTo(-0.14 * s, -0.26 * s);
+        head.closeSubpath();
+        p.drawPath(head);
+        p.restore();
+    }
+    p.setBrush(Qt::white);
+    p.setPen(QPen(kInk, 0.04 * s));
+    p.drawEllipse(P(0.5, 0.5, s), 0.08 * s, 0.08 * s);
+}
+
+// A map sheet seen from above, with a north arrow (top view).
+void TopView(QPainter& p, double s)
+{
+    p.setPen(QPen(kInk, 0.05 * s));
+    p.setBrush(QColor(236, 244, 232));
+    p.drawRect(QRectF(0.10 * s, 0.14 * s, 0.80 * s, 0.76 * s));
+    p.setPen(QPen(QColor(150, 170, 150), 0.03 * s));
+    for (int i = 1; i < 3; ++i) {
+        p.drawLine(P(0.10 + i * 0.266, 0.14, s), P(0.10 + i * 0.266, 0.90, s));
+        p.drawLine(P(0.10, 0.14 + i * 0.253, s), P(0.90, 0.14 + i * 0.253, s));
+    }
+    QPainterPath n;
+    n.moveTo(P(0.50, 0.22, s));
+    n.lineTo(P(0.64, 0.74, s));
+    n.lineTo(P(0.50, 0.62, s));
+    n.lineTo(P(0.36, 0.74, s));
+    n.closeSubpath();
+    p.setPen(QPen(kInk, 0.03 * s));
+    p.setBrush(kRed);
+    p.drawPath(n);
+}
+
+// Previous view: a curved arrow back.
+void PreviousView(QPainter& p, double s)
+{
+    QPainterPath a;
+    a.moveTo(P(0.80, 0.78, s));
+    a.cubicTo(P(0.86, 0.30, s), P(0.50, 0.18, s), P(0.26, 0.36, s));
+    p.setPen(RoundPen(kBlue, 0.10 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(a);
+    QPainterPath head;
+    head.moveTo(P(0.10, 0.46, s));
+    head.lineTo(P(0.20, 0.18, s));
+    head.lineTo(P(0.38, 0.44, s));
+    head.closeSubpath();
+    p.setPen(Qt::NoPen);
+    p.setBrush(kBlue);
+    p.drawPath(head);
+}
+
+// Observation bar: a readout panel with three rows; shown: rows in green.
+void Readout(QPainter& p, double s, bool shown)
+{
+    p.setPen(QPen(kInk, 0.05 * s));
+    p.setBrush(QColor(250, 252, 255));
+    p.drawRoundedRect(QRectF(0.08 * s, 0.14 * s, 0.84 * s, 0.72 * s), 0.08 * s, 0.08 * s);
+    for (int i = 0; i < 3; ++i) {
+        const double y = 0.30 + i * 0.20;
+        p.setPen(RoundPen(QColor(120, 130, 144), 0.06 * s));
+        p.drawLine(P(0.18, y, s), P(0.36, y, s));
+        p.setPen(RoundPen(shown ? kGreen : kBlue, 0.07 * s));
+        p.drawLine(P(0.46, y, s), P(0.82, y, s));
+    }
+}
+
+// Colour lock: a padlock.
+void Padlock(QPainter& p, double s)
+{
+    p.setPen(RoundPen(kInk, 0.09 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(0.28 * s, 0.10 * s, 0.44 * s, 0.50 * s), 0, 180 * 16);
+    p.drawLine(P(0.28, 0.35, s), P(0.28, 0.46, s));
+    p.drawLine(P(0.72, 0.35, s), P(0.72, 0.46, s));
+    QLinearGradient g(0, 0.45 * s, 0, 0.9 * s);
+    g.setColorAt(0, QColor(255, 210, 90));
+    g.setColorAt(1, kOrange);
+    p.setPen(QPen(kInk, 0.05 * s));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.18 * s, 0.44 * s, 0.64 * s, 0.46 * s), 0.06 * s, 0.06 * s);
+    p.setBrush(kInk);
+    p.drawEllipse(P(0.5, 0.64, s), 0.06 * s, 0.06 * s);
+}
+
+// 3D: a cube.
+void Cube(QPainter& p, double s)
+{
+    const QPointF top[4] = {P(0.50, 0.10, s), P(0.88, 0.28, s), P(0.50, 0.46, s), P(0.12, 0.28, s)};
+    const QPointF left[4] = {P(0.12, 0.28, s), P(0.50, 0.46, s), P(0.50, 0.92, s), P(0.12, 0.74, s)};
+    const QPointF right[4] = {P(0.50, 0.46, s), P(0.88, 0.28, s), P(0.88, 0.74, s), P(0.50, 0.92, s)};
+    p.setPen(QPen(kInk, 0.045 * s));
+    p.setBrush(kBlue.lighter(170));
+    p.drawPolygon(top, 4);
+    p.setBrush(kBlue.lighter(120));
+    p.drawPolygon(left, 4);
+    p.setBrush(kBlue);
+    p.drawPolygon(right, 4);
+}
+
+// Program settings: a gear.
+void Gear(QPainter& p, double s)
+{
+    QPainterPath g;
+    const int teeth = 8;
+    for (int i = 0; i < teeth * 2; ++i) {
+        const double a = i * 3.14159265358979 / teeth;
+        const double r = (i % 2 == 0) ? 0.42 : 0.32;
+        const double a0 = a - 0.16, a1 = a + 0.16;
+        const QPointF p0(0.5 * s + r * s * std::cos(a0), 0.5 * s + r * s * std::sin(a0));
+        const QPointF p1(0.5 * s + r * s * std::cos(a1), 0.5 * s + r * s * std::sin(a1));
+        if (i == 0)
+            g.moveTo(p0);
+        else
+            g.lineTo(p0);
+        g.lineTo(p1);
+    }
+    g.closeSubpath();
+    g.addEllipse(P(0.5, 0.5, s), 0.13 * s, 0.13 * s);
+    g.setFillRule(Qt::OddEvenFill);
+    p.setPen(QPen(kInk, 0.04 * s));
+    p.setBrush(QColor(140, 152, 168));
+    p.drawPath(g);
+}
+
+// Background layers: three stacked sheets.
+void Layers(QPainter& p, double s)
+{
+    const QColor colours[3] = {kGreen, kOrange, kBlue};
+    for (int i = 0; i < 3; ++i) {
+        const double y = 0.62 - i * 0.18;
+        const QPointF sheet[4] = {P(0.50, y - 0.16, s), P(0.90, y, s), P(0.50, y + 0.16, s), P(0.10, y, s)};
+        p.setPen(QPen(kInk, 0.04 * s));
+        p.setBrush(colours[i]);
+        p.drawPolygon(sheet, 4);
+    }
+}
+
+// Surfaces: a triangulated patch.
+void Surface(QPainter& p, double s)
+{
+    const QPointF v[6] = {P(0.08, 0.70, s), P(0.36, 0.30, s), P(0.62, 0.84, s),
+                          P(0.70, 0.20, s), P(0.92, 0.58, s), P(0.30, 0.92, s)};
+    const int tris[5][3] = {{0, 1, 2}, {1, 3, 2}, {3, 4, 2}, {0, 2, 5}, {1, 3, 1}};
+    const QColor shades[4] = {QColor(120, 180, 110), QColor(150, 200, 120), QColor(96, 160, 96), QColor(170, 210, 140)};
+    p.setPen(QPen(kInk, 0.035 * s));
+    for (int i = 0; i < 4; ++i) {
+        const QPointF t[3] = {v[tris[i][0]], v[tris[i][1]], v[tris[i][2]]};
+        p.setBrush(shades[i]);
+        p.drawPolygon(t, 3);
+    }
+}
+
+// Look at point: cross hairs.
+void CrossHair(QPainter& p, double s)
+{
+    p.setPen(QPen(kRed, 0.07 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(P(0.5, 0.5, s), 0.30 * s, 0.30 * s);
+    p.setPen(RoundPen(kInk, 0.06 * s));
+    p.drawLine(P(0.5, 0.06, s), P(0.5, 0.34, s));
+    p.drawLine(P(0.5, 0.66, s), P(0.5, 0.94, s));
+    p.drawLine(P(0.06, 0.5, s), P(0.34, 0.5, s));
+    p.drawLine(P(0.66, 0.5, s), P(0.94, 0.5, s));
+}
+
+// A total station on its tripod.
+void TotalStation(QPainter& p, double s, const QColor& accent)
+{
+    p.setPen(RoundPen(kInk, 0.05 * s));
+    p.drawLine(P(0.50, 0.62, s), P(0.22, 0.96, s));
+    p.drawLine(P(0.50, 0.62, s), P(0.78, 0.96, s));
+    p.drawLine(P(0.50, 0.62, s), P(0.50, 0.96, s));
+    QLinearGradient g(0, 0.1 * s, 0, 0.6 * s);
+    g.setColorAt(0, accent.lighter(150));
+    g.setColorAt(1, accent);
+    p.setPen(QPen(kInk, 0.045 * s));
+    p.setBrush(g);
+    p.drawRoundedRect(QRectF(0.26 * s, 0.16 * s, 0.48 * s, 0.46 * s), 0.06 * s, 0.06 * s);
+    p.setBrush(QColor(40, 44, 52));
+    p.drawEllipse(P(0.50, 0.36, s), 0.11 * s, 0.11 * s);
+    p.setBrush(QColor(120, 200, 255));
+    p.drawEllipse(P(0.50, 0.36, s), 0.05 * s, 0.05 * s);
+}
+
+// Connect: two plug halves with a green link.
+void Connect(QPainter& p, double s)
+{
+    p.setPen(QPen(kInk, 0.045 * s));
+    p.setBrush(QColor(200, 206, 214));
+    p.drawRoundedRect(QRectF(0.06 * s, 0.34 * s, 0.30 * s, 0.32 * s), 0.05 * s, 0.05 * s);
+    p.drawRoundedRect(QRectF(0.64 * s, 0.34 * s, 0.30 * s, 0.32 * s), 0.05 * s, 0.05 * s);
+    p.setPen(RoundPen(kInk, 0.06 * s));
+    p.drawLine(P(0.36, 0.42, s), P(0.46, 0.42, s));
+    p.drawLine(P(0.36, 0.58, s), P(0.46, 0.58, s));
+    p.setPen(RoundPen(kGreen, 0.08 * s));
+    p.drawLine(P(0.52, 0.50, s), P(0.64, 0.50, s));
+    p.setPen(QPen(kGreen, 0.05 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(0.30 * s, 0.10 * s, 0.40 * s, 0.30 * s), 30 * 16, 120 * 16);
+}
+
+// Measure: a red target with a beam.
+void Measure(QPainter& p, double s, bool enabled)
+{
+    const QColor ring = enabled ? kRed : QColor(170, 172, 176);
+    p.setPen(Qt::NoPen);
+    for (int i = 0; i < 3; ++i) {
+        p.setBrush(i % 2 == 0 ? ring : QColor(255, 255, 255));
+        const double r = 0.40 - i * 0.12;
+        p.drawEllipse(P(0.5, 0.5, s), r * s, r * s);
+    }
+    p.setBrush(enabled ? kInk : QColor(150, 152, 156));
+    p.drawEllipse(P(0.5, 0.5, s), 0.06 * s, 0.06 * s);
+}
+
+// Tracking: a target with circling arrows.
+void Track(QPainter& p, double s)
+{
+    p.setPen(RoundPen(kBlue, 0.07 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(0.12 * s, 0.12 * s, 0.76 * s, 0.76 * s), 30 * 16, 120 * 16);
+    p.drawArc(QRectF(0.12 * s, 0.12 * s, 0.76 * s, 0.76 * s), 210 * 16, 120 * 16);
+    p.setPen(Qt::NoPen);
+    p.setBrush(kRed);
+    p.drawEllipse(P(0.5, 0.5, s), 0.13 * s, 0.13 * s);
+}
+
+// Staking: a wooden stake with a flag.
+void Stake(QPainter& p, double s)
+{
+    p.setPen(QPen(kInk, 0.04 * s));
+    p.setBrush(QColor(196, 150, 90));
+    const QPointF post[5] = {P(0.42, 0.14, s), P(0.56, 0.14, s), P(0.56, 0.78, s), P(0.49, 0.94, s), P(0.42, 0.78, s)};
+    p.drawPolygon(post, 5);
+    p.setBrush(kOrange);
+    const QPointF flag[3] = {P(0.56, 0.16, s), P(0.90, 0.26, s), P(0.56, 0.38, s)};
+    p.drawPolygon(flag, 3);
+}
+
+// Drawing: a pencil.
+void Pencil(QPainter& p, double s)
+{
+    p.save();
+    p.translate(0.5 * s, 0.5 * s);
+    p.rotate(45);
+    p.setPen(QPen(kInk, 0.04 * s));
+    p.setBrush(kOrange);
+    p.drawRect(QRectF(-0.10 * s, -0.40 * s, 0.20 * s, 0.56 * s));
+    p.setBrush(QColor(240, 210, 160));
+    const QPointF tip[3] = {QPointF(-0.10 * s, 0.16 * s), QPointF(0.10 * s, 0.16 * s), QPointF(0, 0.40 * s)};
+    p.drawPolygon(tip, 3);
+    p.restore();
+}
+
+// Inverse: two points joined by a dimension line.
+void Inverse(QPainter& p, double s)
+{
+    QPen dash(kBlue, 0.06 * s);
+    dash.setDashPattern({2, 1.2});
+    p.setPen(dash);
+    p.drawLine(P(0.20, 0.76, s), P(0.80, 0.24, s));
+    Node(p, s, 0.20, 0.76, kGreen);
+    Node(p, s, 0.80, 0.24, kRed);
+}
+
+// Offsets: a line with a perpendicular to a point.
+void Offset(QPainter& p, double s)
+{
+    p.setPen(RoundPen(kInk, 0.07 * s));
+    p.drawLine(P(0.08, 0.80, s), P(0.92, 0.80, s));
+    QPen dash(kBlue, 0.05 * s);
+    dash.setDashPattern({2, 1.2});
+    p.setPen(dash);
+    p.drawLine(P(0.55, 0.80, s), P(0.55, 0.28, s));
+    Node(p, s, 0.55, 0.24, kOrange);
+}
+
+// Point pattern: a grid of points.
+void Pattern(QPainter& p, double s)
+{
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c)
+            Node(p, s, 0.22 + c * 0.28, 0.22 + r * 0.28, (r + c) % 2 ? kBlue : kOrange);
+}
+
+} // namespace bars
+
+std::vector<Picture> BarPictures()
+{
+    using namespace bars;
+    return {
+        {"bar_line_straight.png", 64, Straight},
+        {"bar_line_smooth.png", 64, Smooth},
+        {"bar_line_arcpoint.png", 64, ArcPoint},
+        {"bar_sideshot.png", 64, [](QPainter& p, double s) { Prism(p, s, kOrange); }},
+        {"bar_compact.png", 64, [](QPainter& p, double s) { Arrows(p, s, true); }},
+        {"bar_expand.png", 64, [](QPainter& p, double s) { Arrows(p, s, false); }},
+        {"bar_home.png", 64, Home},
+        {"bar_page_next.png", 64, [](QPainter& p, double s) { Chevron(p, s, true); }},
+        {"bar_page_back.png", 64, [](QPainter& p, double s) { Chevron(p, s, false); }},
+        {"bar_topview.png", 64, TopView},
+        {"bar_zoom.png", 64, [](QPainter& p, double s) { Magnifier(p, s, false); }},
+        {"bar_zoomwindow.png", 64, [](QPainter& p, double s) { Magnifier(p, s, true); }},
+        {"bar_pan.png", 64, Pan},
+        {"bar_previous.png", 64, PreviousView},
+        {"bar_readout.png", 64, [](QPainter& p, double s) { Readout(p, s, false); }},
+        {"bar_readout_on.png", 64, [](QPainter& p, double s) { Readout(p, s, true); }},
+        {"bar_colourlock.png", 64, Padlock},
+        {"bar_3d.png", 64, Cube},
+        {"bar_settings.png", 64, Gear},
+        {"bar_layers.png", 64, Layers},
+        {"bar_surfaces.png", 64, Surface},
+        {"bar_help.png", 64, Help},
+        {"bar_lookat.png", 64, CrossHair},
+        {"bar_instrument.png", 64, [](QPainter& p, double s) { TotalStation(p, s, QColor(232, 196, 40)); }},
+        {"bar_connect.png", 64, Connect},
+        {"bar_measure.png", 64, [](QPainter& p, double s) { Measure(p, s, true); }},
+        {"bar_measure_disabled.png", 64, [](QPainter& p, double s) { Measure(p, s, false); }},
+        {"bar_track.png", 64, Track},
+        {"bar_stake.png", 64, Stake},
+        {"bar_draw.png", 64, Pencil},
+        {"bar_inverse.png", 64, Inverse},
+        {"bar_offset.png", 64, Offset},
+        {"bar_pattern.png", 64, Pattern},
+    };
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -267,7 +746,10 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "vlimages: cannot create %s\n", argv[1]);
         return 1;
     }
-    for (const Picture& picture : Pictures()) {
+    std::vector<Picture> pictures = Pictures();
+    for (Picture& bar : BarPictures())
+        pictures.push_back(std::move(bar));
+    for (const Picture& picture : pictures) {
         QImage image(picture.size, picture.size, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         {

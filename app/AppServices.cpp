@@ -1,0 +1,647 @@
+// Services of the application object that every subsystem reaches through
+// it: the project document and its objects, the objects and dialogs kept for
+// the run, the program settings dialog, folders, setting accessors with their
+// rules, the surface library's settings, the topo description and the
+// line-coding state, storing and finding points, display colours, the memory
+// check, the calculation log, the feature-code pickers, the counted socket
+// library and the record of a suspend and resume.
+#include "VeltranoApp.h"
+
+#include "App.h"
+#include "AreaCalcDlg.h"
+#include "AutoLocator.h"
+#include "BackGndMgrDlg.h"
+#include "CgPoint.h"
+#include "CgPointsVL.h"
+#include "CoordAvCollectionManager.h"
+#include "DfSettings.h"
+#include "DlgEditPnts.h"
+#include "DlgAutomapList.h"
+#include "DlgResults.h"
+#include "DocView.h"
+#include "Figures.h"
+#include "FindDlg.h"
+#include "G2.h"
+#include "GeoCoordSys.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "PageRotTrans.h"
+#include "RawToolbar.h"
+#include "SaveRawHelper.h"
+#include "Prompt.h"
+#include "SettingsDlg.h"
+#include "SettingsXML.h"
+#include "StakeHgtDlg.h"
+#include "StakeListDlg.h"
+#include "SurfaceMgrDlg.h"
+#include "SurfaceVolumeDlg.h"
+#include "SvPnts.h"
+#include "SysMetrics.h"
+#include "T2.h"
+#include "T2DialogBar.h"
+#include "TopoToolbar1.h"
+#include "TriangleDlg.h"
+#include "VeltranoDoc.h"
+#include "ViewUpdateLock.h"
+#include "WinFile.h"
+#include "WinSystem.h"
+#include "WinTime.h"
+
+#include <new>
+
+namespace {
+
+enum : UINT {
+    IDS_COGO_LOG_TITLE = 22024,
+    IDS_LOW_MEMORY = 22026,        // "%f": the kilobytes needed
+    IDS_LOW_MEMORY_TITLE = 22027,
+    IDS_CHECK_MEMORY = 22029,      // check box: keep checking free memory
+    IDS_PICK_AVERAGE = 16244,      // point chooser: the point to average with
+};
+
+enum : int {
+    AVERAGED = 123456,             // result and record code of an averaging store
+    PICK_SELECTED = 2382,          // a pick operator's notification: chosen
+    STORE_INTERACTIVE_FLAGS = 4,
+};
+
+// The local time as the observations' time stamp, "yyyy-MM-ddThh:mm:ss"
+// on the 24-hour clock.
+CString ObservationTimeStamp()
+{
+    SYSTEMTIME t;
+    GetLocalTime(&t);
+    CString text;
+    text.Format(L"%04d-%02d-%02dT%02d:%02d:%02d", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    return text;
+}
+
+// The point chooser's receiver while the user picks the point an observation
+// is averaged into: a pick averages the pending observation into the point;
+// the chooser closes either way.
+class AveragingReceiver final : public Object {
+public:
+    int Notify(int code, void* thing, void*, int) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (!app)
+            return 0;
+        if (code == PICK_SELECTED && thing)
+            if (CCoordAv_CollectionManager* manager = app->GetCoordAvManager())
+                manager->AverageInto(static_cast<CgPoint*>(thing));
+        if (CMainFrame* frame = app->GetMainFrame())
+            frame->ShowPointChooser(0);
+        return 1;
+    }
+};
+AveragingReceiver g_averagingReceiver;
+
+enum : int {
+    LINE_STRAIGHT = 2332,
+    LINE_SMOOTH = 2333,
+    LINE_ARCPOINT = 2334,
+    MODE_LINE_COMMAND = 6,         // frame mode of the line command bar
+    MSG_LINK_CHANGED = 3,          // tells the instrument bar that the link state changed
+};
+
+const wchar_t kDefaultCoordSys[] = L"UTM83-11";
+const wchar_t kCogoLog[] = L"CogoCalcs.txt";
+const wchar_t kCogoLogHelp[] = L"COGO_History.htm";
+
+// Makes a kept object when the member is empty; a failed allocation leaves
+// it empty and the next request tries again.
+template <typename T, typename... Args>
+T* MakeKept(T*& member, Args&&... args)
+{
+    if (!member)
+        member = new (std::nothrow) T(std::forward<Args>(args)...);
+    return member;
+}
+
+template <typename T>
+void DeleteKept(T*& member)
+{
+    delete member;
+    member = nullptr;
+}
+
+} // namespace
+
+// ---- Project document and project objects ----------------------------------------
+
+CVeltranoDoc* CVeltranoApp::GetProjDoc()
+{
+    // The framework's one document, made at start-up with the frame and the
+    // view; it holds the open project, if any (IsProjectOpen). It is handed
+    // out also while no project is open, so that the start-up flow can open
+    // one in it. Before the framework made it, the main frame's active
+    // document stands in; null when there is neither.
+    if (auto* tmpl = dynamic_cast<CSingleDocTemplate*>(GetFirstDocTemplate()))
+        if (auto* doc = dynamic_cast<CVeltranoDoc*>(tmpl->GetDocument()))
+            return doc;
+    auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
+    return frame ? dynamic_cast<CVeltranoDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+int CVeltranoApp::IsProjectOpen()
+{
+    CVeltranoDoc* doc = GetProjDoc();
+    return doc && doc->IsProjectOpen() ? 1 : 0;
+}
+
+CString CVeltranoApp::GetProjectFolder()
+{
+    CVeltranoDoc* doc = GetProjDoc();
+    if (!doc || !doc->IsProjectOpen())
+        return CString();
+    // A project is the folder named after it in the projects folder.
+    CString folder = m_DataPath;
+    if (!folder.IsEmpty() && folder.Right(1) != L"\\")
+        folder += L"\\";
+    return folder + doc->GetProjectName() + L"\\";
+}
+
+CTopoToolbar1* CVeltranoApp::GetTopoToolbar()
+{
+    CMainFrame* frame = GetMainFrame();
+    return frame ? frame->GetTopoToolbar() : nullptr;
+}
+
+CCoordAv_CollectionManager* CVeltranoApp::GetCoordAvManager()
+{
+    return MakeKept(m_pCoordAvManager);
+}
+
+CAutoLocator* CVeltranoApp::GetAutoLocator()
+{
+    return MakeKept(m_pAutoLocator);
+}
+
+CGroupCodeEngine* CVeltranoApp::GetGroupCodeEngine()
+{
+    // The project's own engine comes with the project document; until then
+    // every caller works on the settings store's group-code defaults.
+    CSettingsXML* store = GetSettingsXML();
+    return store ? store->GetGroupCodeEngine() : nullptr;
+}
+
+COffsets* CVeltranoApp::GetOffsets()
+{
+    CSettingsXML* store = GetSettingsXML();
+    return store ? store->GetOffsets() : nullptr;
+}
+
+// ---- Kept dialogs ------------------------------------------------------------------
+
+CPageRotTrans* CVeltranoApp::GetRotTransPage()
+{
+    return MakeKept(m_pRotTransPage, IsLandscape() ? CPageRotTrans::IDD_LANDSCAPE : CPageRotTrans::IDD_PORTRAIT);
+}
+
+CAreaCalcDlg* CVeltranoApp::GetAreaCalcDlg()
+{
+    return MakeKept(m_pAreaCalcDlg, nullptr);
+}
+
+CTriangleDlg* CVeltranoApp::GetTriangleDlg()
+{
+    return MakeKept(m_pTriangleDlg, nullptr);
+}
+
+CFindDlg* CVeltranoApp::GetFindDlg()
+{
+    return MakeKept(m_pFindDlg, nullptr, IsLandscape() ? CFindDlg::IDD_LANDSCAPE : CFindDlg::IDD_PORTRAIT);
+}
+
+CSurfaceMgrDlg* CVeltranoApp::GetSurfaceMgrDlg()
+{
+    return MakeKept(m_pSurfaceMgrDlg, nullptr);
+}
+
+CSurfaceVolumeDlg* CVeltranoApp::GetSurfaceVolumeDlg()
+{
+    return MakeKept(m_pSurfaceVolumeDlg, nullptr);
+}
+
+CBackGndMgrDlg* CVeltranoApp::GetBackgroundMgrDlg()
+{
+    return MakeKept(m_pBackGndMgrDlg, nullptr);
+}
+
+int CVeltranoApp::ShowStakeListDlg(StakingListVL* list, CgPoint* point)
+{
+    CStakeListDlg* dlg = MakeKept(m_pStakeListDlg, nullptr);
+    if (!dlg)
+        return 0;
+    dlg->ShowModeless(1);
+    dlg->SetList(list, point);
+    return 1;
+}
+
+int CVeltranoApp::ShowStakeHeightDlg(double value)
+{
+    CStakeHgtDlg* dlg = MakeKept(m_pStakeHgtDlg, nullptr);
+    if (!dlg)
+        return 0;
+    dlg->ShowModeless(1);
+    dlg->SetValue(value);
+    return 1;
+}
+
+void CVeltranoApp::DeleteKeptDialogs()
+{
+    DeleteKept(m_pRotTransPage);
+    DeleteKept(m_pAreaCalcDlg);
+    DeleteKept(m_pTriangleDlg);
+    DeleteKept(m_pAutomapListDlg);
+    DeleteKept(m_pStakeListDlg);
+    DeleteKept(m_pStakeHgtDlg);
+    DeleteKept(m_pFindDlg);
+    DeleteKept(m_pSurfaceMgrDlg);
+    DeleteKept(m_pSurfaceVolumeDlg);
+    DeleteKept(m_pBackGndMgrDlg);
+}
+
+CVeltranoApp::AppServicesCleanup::~AppServicesCleanup()
+{
+    // What the end of the run has not freed yet: the kept dialogs (when the
+    // exit routine did not run), the settings dialog and the kept managers.
+    app->DeleteKeptDialogs();
+    DeleteKept(app->m_pSettingsDlg);
+    DeleteKept(app->m_pAutoLocator);
+    DeleteKept(app->m_pCoordAvManager);
+}
+
+int CVeltranoApp::ShowSettingsDlg(int page)
+{
+    DeleteKept(m_pSettingsDlg);
+    m_pSettingsDlg = new (std::nothrow) CSettingsDlg(nullptr);
+    if (!m_pSettingsDlg)
+        return 0;
+    m_pSettingsDlg->m_nPage = page;
+    return m_pSettingsDlg->ShowModeless(1);
+}
+
+// ---- Settings accessors -----------------------------------------------------------
+
+CString CVeltranoApp::GetProjectCoordSys()
+{
+    if (m_ProjectCoordSys.IsEmpty())
+        return CString();
+    CGeoCoordSys system;
+    system.SetKeyName(m_ProjectCoordSys);
+    if (!system.IsDefined())
+        m_ProjectCoordSys = kDefaultCoordSys;
+    return m_ProjectCoordSys;
+}
+
+void CVeltranoApp::CheckFontSizes()
+{
+    if (m_ObservationFontSize > 18 || m_HUDFontSize > 25) {
+        m_HUDFontSize = 10;
+        m_ObservationFontSize = 11;
+    }
+}
+
+void CVeltranoApp::SetHUDFontSize(int size)
+{
+    if (size == m_HUDFontSize)
+        return;
+    m_HUDFontSize = size;
+    m_HUDFontChanged = 1;
+}
+
+void CVeltranoApp::SetStationLabelAngleMode(int mode)
+{
+    m_StationLabelAngleMode = (mode >= 0 && mode <= 3) ? mode : 0;
+}
+
+void CVeltranoApp::SetStationLabelSizeMode(int mode)
+{
+    m_StationLabelSizeMode = (mode >= 0 && mode <= 2) ? mode : 2;
+}
+
+// ---- Surface library settings ------------------------------------------------------
+
+double CVeltranoApp::GetContourInterval() { return dfGetContourInterval(); }
+void CVeltranoApp::SetContourInterval(double value) { dfSetContourInterval(value); }
+double CVeltranoApp::GetMinElev() { return dfGetMinElev(); }
+void CVeltranoApp::SetMinElev(double value) { dfSetMinElev(value); }
+double CVeltranoApp::GetMaxElev() { return dfGetMaxElev(); }
+void CVeltranoApp::SetMaxElev(double value) { dfSetMaxElev(value); }
+int CVeltranoApp::GetFilterElev() { return dfGetFilterElev(); }
+void CVeltranoApp::SetFilterElev(int on) { dfSetFilterElev(on); }
+double CVeltranoApp::GetGridSize() { return dfGetGridSize(); }
+void CVeltranoApp::SetGridSize(double value) { dfSetGridSize(value); }
+double CVeltranoApp::GetMaxside() { return dfGetMaxside(); }
+void CVeltranoApp::SetMaxside(double value) { dfSetMaxside(value); }
+void CVeltranoApp::SetTinOrTgrid(int value) { dfSetTinOrTgrid(value); }
+
+void CVeltranoApp::SetSurfaceDefaults()
+{
+    SetContourInterval(2.0);
+    SetMinElev(0.0);
+    SetMaxElev(1000.0);
+    SetFilterElev(0);
+    SetGridSize(0.0);
+    SetMaxside(0.0);
+    SetTinOrTgrid(0);
+}
+
+// ---- Topo description and line coding ----------------------------------------------
+
+void CVeltranoApp::SetTopoDescription(LPCTSTR text)
+{
+    if (CTopoToolbar1* bar = GetTopoToolbar())
+        bar->SetDescription(text);
+}
+
+int CVeltranoApp::GetTopoDescription(CString& text)
+{
+    CTopoToolbar1* bar = GetTopoToolbar();
+    if (!bar)
+        return 0;
+    bar->GetDescription(text);
+    return 1;
+}
+
+void CVeltranoApp::SetLineToggle(int command)
+{
+    ViewUpdateLock lock;   // one redraw when the state is set
+    if (command == LINE_STRAIGHT || command == LINE_SMOOTH || command == LINE_ARCPOINT) {
+        m_LineToggle = command;
+    } else {
+        m_LineToggle = 0;
+        if (CFigures* figures = GetFigures())
+            figures->SetCurrentFigure(0);
+        CMainFrame* frame = GetMainFrame();
+        if (!frame)
+            return;
+        if (frame->GetCurrentMode() == MODE_LINE_COMMAND)
+            frame->ShowLineCmdBar(0);
+    }
+    if (CTopoToolbar1* bar = GetTopoToolbar())
+        bar->RefreshLinework();
+}
+
+// ---- Points ------------------------------------------------------------------------
+
+int CVeltranoApp::StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
+                                          const Shot* shot, int extra, LPCTSTR description)
+{
+    CSvPnts* store = IsProjectOpen() ? GetPnts() : nullptr;
+    if (!dialog || !store || !store->GetCollection())
+        return -1;
+    if (averaging)
+        flags |= CDlgEditPnts::FLAG_MAY_AVERAGE;
+    const int result = dialog->StorePoint(point, flags, shot, extra, description);
+    if (!averaging || dialog->GetOutcome() != CDlgEditPnts::OUTCOME_AVERAGE)
+        return result;
+
+    const Pnt measured = dialog->GetPoint();
+    averaging->Fill(AVERAGED, measured, dialog->GetExtra(), ObservationTimeStamp(), dialog->GetPointKind());
+    CCoordAv_CollectionManager* manager = GetCoordAvManager();
+    if (!manager)
+        return result;
+    // The manager owns the record from now on.
+    manager->SetPending(averaging);
+    if (dialog->GetAverageNow() == 1) {
+        manager->AverageInto(store->FindPoint(measured.GetIdTxt()));
+        return AVERAGED;
+    }
+    // The user picks the point to average with on the map. (The point store
+    // offers no nearest-point search yet, so no point is suggested.)
+    if (CMainFrame* frame = GetMainFrame())
+        frame->ShowPointChooser(1, CString(CLoadStr(IDS_PICK_AVERAGE)), nullptr, &g_averagingReceiver);
+    return AVERAGED;
+}
+
+int CVeltranoApp::StorePointInteractive(CString& id)
+{
+    CDlgEditPnts dialog(nullptr);
+    Pnt point;
+    if (dialog.StorePoint(point, STORE_INTERACTIVE_FLAGS, nullptr, 0, L"") != 1)
+        return 0;
+    CgPoint* stored = dialog.GetStoredPoint();
+    if (!stored)
+        return 0;
+    id = stored->getName();
+    return 1;
+}
+
+int CVeltranoApp::LookupPointCoords(Pnt& point)
+{
+    CSvPnts* store = IsProjectOpen() ? GetPnts() : nullptr;
+    CgPoint* found = store ? store->FindPoint(point.GetIdTxt()) : nullptr;
+    if (!found)
+        return 0;
+    point.x = found->getEasting();
+    point.y = found->getNorthing();
+    point.z = found->getElevation();
+    return 1;
+}
+
+int CVeltranoApp::LookupCgPoint(LPCTSTR id, CgPoint** point)
+{
+    CSvPnts* store = IsProjectOpen() ? GetPnts() : nullptr;
+    CgPoint* found = store ? store->FindPoint(CString(id ? id : L"")) : nullptr;
+    if (point)
+        *point = found;
+    return found ? 0 : 1;
+}
+
+CgPoint* CVeltranoApp::FindCgPointByName(LPCTSTR name)
+{
+    if (!IsProjectOpen())
+        return nullptr;
+    CSvPnts* store = GetPnts();
+    CgPointsVL* points = store ? store->GetCollection() : nullptr;
+    return points ? points->FindByName(name) : nullptr;
+}
+
+// ---- Modeless dialogs ----------------------------------------------------------------
+
+int CVeltranoApp::ShowModeless(CKWDialog* dialog)
+{
+    if (dialog)
+        dialog->ShowModeless(1);
+    return 1;
+}
+
+int CVeltranoApp::CloseDialog(CKWDialog* dialog)
+{
+    if (dialog)
+        dialog->OnClose();
+    return 1;
+}
+
+// ---- Display colours -----------------------------------------------------------------
+
+void CVeltranoApp::InitDisplayColours()
+{
+    structAppColours& c = m_AppColours;
+    c.m_nScheme = 0;
+    c.m_crButtonFace = GetSysColor(COLOR_BTNFACE);
+    c.m_crMapMarker = m_MapColour == 1 ? RGB(0, 0, 0) : RGB(255, 255, 255);
+    c.m_crText = GetSysColor(COLOR_BTNTEXT);
+    c.m_crLabelText = GetSysColor(COLOR_BTNTEXT);
+    c.m_crValueText = GetSysColor(COLOR_BTNTEXT);
+    c.m_crHighlight = RGB(192, 255, 40);
+    c.m_crPanel = GetSysColor(COLOR_BTNFACE);
+    c.m_crPanelAlt = GetSysColor(COLOR_BTNFACE);
+    c.m_crShadow = GetSysColor(COLOR_BTNSHADOW);
+    c.m_crLight = GetSysColor(COLOR_BTNHIGHLIGHT);
+}
+
+// ---- Memory check ----------------------------------------------------------------------
+
+int CVeltranoApp::CheckMemory(double neededKb, int ask)
+{
+    if (m_MemoryCheck != 1)
+        return 1;
+    MEMORYSTATUS status;
+    GlobalMemoryStatus(&status);
+    const double freeKb = static_cast<double>(status.dwAvailPhys) * (1.0 / 1024.0);
+    if (freeKb >= neededKb)
+        return 1;
+    if (ask == 1) {
+        CString message;
+        message.Format(CLoadStr(IDS_LOW_MEMORY), neededKb);
+        CPrompt prompt(IDS_LOW_MEMORY_TITLE, nullptr, 4, 0);
+        prompt.SetCheckState(m_MemoryCheck);
+        prompt.ShowOk(message, CString(CLoadStr(IDS_CHECK_MEMORY)), nullptr, CKWDialog::IDI_OK,
+                      CKWDialog::IDI_OK_DISABLED);
+        // Unticking the box switches the check off for the rest of the run.
+        m_MemoryCheck = prompt.GetCheckState() ? 1 : 0;
+    }
+    return 0;
+}
+
+// ---- Calculation log -------------------------------------------------------------------
+
+void CVeltranoApp::AppendCogoLog(LPCTSTR report)
+{
+    // Without an open project there is no folder to keep the log in (an empty
+    // folder would put the file wherever the process happens to be).
+    const CString folder = GetProjectFolder();
+    if (folder.IsEmpty())
+        return;
+    CString text = report ? report : L"";
+    text.Remove(L'\r');
+    // Text mode writes each line end as CR LF in the program's 8-bit text.
+    FILE* f = _wfopen(folder + kCogoLog, L"a+c");
+    if (!f)
+        return;
+    _fputts(text, f);
+    fclose(f);
+}
+
+void CVeltranoApp::ShowCogoLog(LPCTSTR title)
+{
+    CDlgResults viewer(nullptr, CDlgResults::IDD);
+    const CString given = title ? title : L"";
+    viewer.SetTitle(given.IsEmpty() ? CString(CLoadStr(IDS_COGO_LOG_TITLE)) : given);
+    viewer.SetFile(GetProjectFolder() + kCogoLog);
+    viewer.SetHelpTopic(kCogoLogHelp);
+    viewer.DoModal();
+}
+
+// ---- Feature-code pickers ----------------------------------------------------------------
+
+int CVeltranoApp::PickFeatureCode(CString& code)
+{
+    CDlgAutomapList* list = MakeKept(m_pAutomapListDlg, nullptr);
+    if (!list)
+        return 0;
+    const int result = list->SelectCode(code);
+    if (result == 1)
+        code = list->GetChosenCode();
+    return result;
+}
+
+int CVeltranoApp::PickFeatureCodeForTopo()
+{
+    CString description;
+    GetTopoDescription(description);
+    CDlgAutomapList list(nullptr);
+    return list.SelectCode(description) == 1 ? 1 : 0;
+}
+
+// ---- Socket library -----------------------------------------------------------------------
+
+void CVeltranoApp::SetSocketLibrary(std::function<int()> startup, std::function<void()> cleanup)
+{
+    std::lock_guard<std::mutex> guard(m_SocketLock);
+    m_SocketStartup = std::move(startup);
+    m_SocketCleanup = std::move(cleanup);
+}
+
+int CVeltranoApp::StartSockets()
+{
+    // The network code of the links and of NTRIP calls these from its own
+    // threads: the count and the library calls go together under one lock.
+    std::lock_guard<std::mutex> guard(m_SocketLock);
+    // Linux sockets need no start-up; a library given by a test may fail.
+    if (m_SocketStartup && m_SocketStartup() != 0)
+        return 0;
+    ++m_SocketUsers;
+    return 1;
+}
+
+int CVeltranoApp::StopSockets()
+{
+    std::lock_guard<std::mutex> guard(m_SocketLock);
+    if (m_SocketUsers.load() == 0)
+        return 0;
+    --m_SocketUsers;
+    if (m_SocketCleanup)
+        m_SocketCleanup();
+    return 1;
+}
+
+// ---- Raw-file editor ------------------------------------------------------------------------
+
+int CVeltranoApp::ShowRawEditor()
+{
+    CMainFrame* frame = GetMainFrame();
+    CRawToolbar* editor = frame ? frame->GetRawToolbar() : nullptr;
+    if (!editor)
+        return 0;
+    editor->Refill();
+    return 1;
+}
+
+// ---- Suspend and resume ----------------------------------------------------------------------
+
+void CVeltranoApp::PrepareForSuspend()
+{
+    // Whether the instrument link was up when the device went to sleep, so
+    // that the resume knows whether to bring it back.
+    m_LinkWasUp = 0;
+    switch (m_InstrumentType) {
+    case 2:
+    case 3:
+    case 256:
+        m_LinkWasUp = (m_pT2 && m_pT2->IsConnected()) ? 1 : 0;
+        break;
+    case 4:
+    case 16:
+    case 32:
+        m_LinkWasUp = (m_pG2 && m_pG2->IsConnected()) ? 1 : 0;
+        break;
+    default:
+        break;
+    }
+}
+
+void CVeltranoApp::HandleResume()
+{
+    // A link that was up is due to be connected again; the instrument
+    // connection services take it from here. The instrument bar is told
+    // either way that the link state may have changed.
+    m_ResumePending = m_LinkWasUp;
+    CMainFrame* frame = GetMainFrame();
+    CWnd* bar = frame ? static_cast<CWnd*>(frame->GetT2Bar()) : nullptr;
+    if (bar && bar->GetSafeHwnd())
+        bar->PostMessage(MSG_LINK_CHANGED, 0, 0);
+}

@@ -1,0 +1,149 @@
+#include "MainFrmServices.h"
+
+#include "CgPoint.h"
+#include "G2.h"
+#include "KeyMapDlg.h"
+#include "MenuApp.h"
+#include "SvPnts.h"
+#include "T2.h"
+#include "VeltranoApp.h"
+
+#include <atomic>
+
+namespace frame_services {
+namespace {
+std::atomic<int> g_trackDataFeed{0};
+} // namespace
+
+int IsInstrumentConnected(CVeltranoApp* app)
+{
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 && t2->IsConnected() ? 1 : 0;
+}
+
+// The driver has no laser devices, no layout mode and no auto-location yet.
+int IsLaserRangefinder(CVeltranoApp*, int)
+{
+    return 0;
+}
+
+int IsDisto3DActive(CVeltranoApp*)
+{
+    return 0;
+}
+
+int IsAutoLocationEnabled(CVeltranoApp*)
+{
+    return 0;
+}
+
+void SetupAutoLocator(CVeltranoApp*, int, Object*, CgPoint*) {}
+
+void SetTrackDataFeed(CVeltranoApp*, int on)
+{
+    g_trackDataFeed = on ? 1 : 0;
+}
+
+int GetTrackDataFeed()
+{
+    return g_trackDataFeed.load();
+}
+
+unsigned GetModelId(CVeltranoApp*)
+{
+    return 0;
+}
+
+void ApplyTargetToInstrument(CVeltranoApp*) {}
+
+void SetTrackMapOn(CVeltranoApp*) {}
+
+void StopInstrument(CVeltranoApp* app, int)
+{
+    if (!app)
+        return;
+    const int type = app->GetInstrumentType();
+    if (type == 2) {
+        // A running multi-set observation (mode 8) is stopped by the traverse
+        // controller first, once it has one.
+        if (T2* t2 = app->GetT2())
+            t2->Disconnect(0);
+    } else if (type == 4 || type == 16) {
+        if (G2* g2 = app->GetG2())
+            g2->Disconnect(0, 0);
+    }
+}
+
+int IsStationPoint(CVeltranoApp*, const CString&)
+{
+    return 0;
+}
+
+CgPoint* FindPoint(CVeltranoApp* app, const CString& id)
+{
+    CSvPnts* pnts = app ? app->GetPnts() : nullptr;
+    return pnts ? pnts->FindPoint(id) : nullptr;
+}
+
+int ShowAveraging(CVeltranoApp*, CgPoint*)
+{
+    return 0;
+}
+
+void RefreshRoboticTarget(CVeltranoApp*) {}
+
+// No roads and no LandXML documents in a project yet.
+void* GetCurrentRoad(CVeltranoApp*)
+{
+    return nullptr;
+}
+
+int GetParcelCollection(CVeltranoApp*, void** parcels)
+{
+    if (parcels)
+        *parcels = nullptr;
+    return 0;
+}
+
+void SetMenuRunning(CVeltranoApp* app, int running)
+{
+    if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+        menu->SetRunning(running);
+}
+
+void ResumeMenu(CVeltranoApp* app)
+{
+    if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+        menu->Resume();
+}
+
+void HandOverChosenLine(CVeltranoApp*, void*, Object*, Object*) {}
+
+namespace {
+int g_groupCodeBarOpen = 0;
+}
+
+void SetGroupCodeBarOpen(CVeltranoApp*, int open)
+{
+    g_groupCodeBarOpen = open;
+}
+
+int CurrentGroupShowsPanel(CVeltranoApp*)
+{
+    return 0;
+}
+
+void PanToGnssPosition(CVeltranoApp*) {}
+
+void UpdateGnssTrack(CVeltranoApp*) {}
+
+void CloseLocalisationControl(CVeltranoApp*) {}
+
+void CloseLocalisationRtsControl(CVeltranoApp*) {}
+
+int HandleShortcutKey(CKeyMapDlg*, UINT, int)
+{
+    return 0;
+}
+
+} // namespace frame_services

@@ -1,0 +1,372 @@
+#include "AutomapFile.h"
+
+#include "AutomapCollectionVL.h"
+#include "FrameKitRuntime.h"
+#include "HiDpi.h"
+#include "LoadStr.h"
+#include "ProjectFiles.h"
+#include "Prompt.h"
+#include "VeltranoApp.h"
+#include "WinFile.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+enum : UINT { IDS_AUTOMAP_OPEN_TITLE = 21814, IDS_AUTOMAP_OPEN_FAILED = 21815, IDS_NO_CODE = 22087 };
+enum : UINT { IDI_PROMPT_OK = 594, IDI_PROMPT_OK_DISABLED = 628 };
+constexpr int kPromptSound = 4;
+constexpr int kDevice1947 = 1947;
+
+// Columns of an entry line and the most characters taken of each.
+enum : int {
+    COL_KEY = 0,
+    COL_DESC_TEXT = 1,
+    COL_CONNECT = 11,
+    COL_LINE_LAYER = 12,
+    COL_COLOR = 14,
+    COL_LINES = 16,
+    COL_MARKER_SYMBOL = 20,
+    COL_MARKER_SIZE = 21,
+    COL_MARKER_COLOUR = 22,
+    COL_DTM_EXCLUDE = 23,
+    COL_UNIT = 24,
+    COL_UNIT_GEOMETRY = 25,
+    COL_UNIT_SCALE = 26,
+    COL_31 = 31,
+};
+constexpr int kKeyChars = 64;
+constexpr int kDescChars = 255;
+constexpr int kConnectChars = 99;
+constexpr int kLayerChars = 50;
+constexpr int kShortChars = 4;
+constexpr int kLinesChars = 99;
+constexpr int kUnitChars = 50;
+constexpr int kUnitGeometryChars = 10;
+constexpr int kUnitScaleChars = 100;
+
+constexpr wchar_t kDefaultLineLayer[] = L"0";
+constexpr short kDefaultMarkerSymbol = 2;
+
+// A decimal integer at the start of the text (blanks before it allowed);
+// text that is not a number gives 0.
+long ParseInt(const CString& text)
+{
+    const wchar_t* p = text.GetString();
+    while (*p == L' ' || *p == L'\t')
+        ++p;
+    bool negative = false;
+    if (*p == L'+' || *p == L'-')
+        negative = *p++ == L'-';
+    long long value = 0;
+    for (; *p >= L'0' && *p <= L'9'; ++p) {
+        value = value * 10 + (*p - L'0');
+        if (value > 0x7FFFFFFF)
+            value = 0x7FFFFFFF;   // a runaway number stays in range
+    }
+    return static_cast<long>(negative ? -value : value);
+}
+
+// A real read from the file: text that is no finite number, or one beyond
+// the range of the member it goes into, counts as 0 like any text that is not
+// a number.
+double ParseReal(const CString& text, double limit)
+{
+    const double value = tatof(text);
+    return std::isfinite(value) && std::fabs(value) <= limit ? value : 0.0;
+}
+
+short ToShort(long value)
+{
+    return static_cast<short>(std::clamp(value, -32768L, 32767L));
+}
+
+} // namespace
+
+CEdFcfDoc::CEdFcfDoc() = default;
+
+CEdFcfDoc::~CEdFcfDoc() = default;
+
+int CEdFcfDoc::CreateHeaderFile(LPCTSTR path)
+{
+    if (!path || !*path)
+        return -1;
+    if (GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES)
+        return 0;
+    // "x": an existing file is never replaced, even one made in between.
+    FILE* f = _wfopen(path, L"wxb");
+    if (!f)
+        return GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES ? 0 : -1;
+    const bool written = std::fwrite(kHeader.data(), 1, kHeader.size(), f) == kHeader.size();
+    const bool closed = std::fclose(f) == 0;
+    if (written && closed)
+        return 1;
+    DeleteFile(path);
+    return -1;
+}
+
+float CEdFcfDoc::DefaultMarkerSize()
+{
+    bool device1947 = false;
+    double factor = 1.0;
+    if (CVeltranoApp* app = GetVeltranoApp())
+        device1947 = app->IsDevice1947() != 0;
+    else if (CVLBaseApp* base = GetVLBaseApp())
+        device1947 = base->GetDeviceType() == kDevice1947;
+    if (CVLBaseApp* base = GetVLBaseApp())
+        factor = base->GetHiDpi()->ScaleX(1000) / 1000.0;
+    return static_cast<float>((device1947 ? 0.2 : 0.5) * factor);
+}
+
+CString CEdFcfDoc::get_string_segment(const CString& line, int maxChars, int column)
+{
+    int start = 0;
+    for (int c = 0; c < column; ++c) {
+        const int comma = line.Find(L',', start);
+        if (comma < 0)
+            return CString();
+        start = comma + 1;
+    }
+    const int end = line.Find(L',', start);
+    CString text = end < 0 ? line.Mid(start) : line.Mid(start, end - start);
+    // A text written between double quotes is taken without them; a doubled
+    // quote inside stands for one.
+    if (text.GetLength() >= 2 && text[0] == L'"' && text[text.GetLength() - 1] == L'"') {
+        text = text.Mid(1, text.GetLength() - 2);
+        text.Replace(L"\"\"", L"\"");
+    }
+    return maxChars >= 0 && text.GetLength() > maxChars ? text.Left(maxChars) : text;
+}
+
+CString CEdFcfDoc::CreateListStr(const CString& code, const CString& description)
+{
+    if (description.IsEmpty())
+        return code;
+    if (code.IsEmpty())
+        return description;
+    return code + L" - " + description;
+}
+
+bool CEdFcfDoc::CompareAlpha(const CString& a, const CString& b)
+{
+    const int noCase = a.CompareNoCase(b);
+    return noCase != 0 ? noCase < 0 : a.Compare(b) < 0;
+}
+
+void CEdFcfDoc::ResetContents()
+{
+    m_features.clear();
+    m_listStrings.clear();
+    m_nCount = 0;
+}
+
+void CEdFcfDoc::InsertFeature(FeatureControl* entry)
+{
+    if (entry)
+        m_features.emplace_back(entry);
+}
+
+FeatureControl* CEdFcfDoc::FindFeatNotDefault(const CString& code) const
+{
+    // Search from the end so that the later of two lines with the same code
+    // wins, as in the automap collection. The default entry is never found.
+    for (std::size_t i = m_features.size(); i > 1; --i) {
+        if (m_features[i - 1]->m_strCode == code)
+            return m_features[i - 1].get();
+    }
+    return nullptr;
+}
+
+FeatureControl* CEdFcfDoc::FindFeat(const CString& code) const
+{
+    FeatureControl* entry = FindFeatNotDefault(code);
+    return entry ? entry : GetDefaultFeature();
+}
+
+FeatureControl* CEdFcfDoc::AddFeature(const CString& code)
+{
+    if (m_features.empty())
+        m_features.emplace_back(MakeDefaultEntry());
+    auto* entry = new FeatureControl;
+    entry->m_strCode = code.Left(kMaxCodeChars);
+    entry->m_strSequence.Format(L"%d", m_nCount);
+    entry->m_strLineLayer = kDefaultLineLayer;
+    entry->m_fMarkerSize = DefaultMarkerSize();
+    m_features.emplace_back(entry);
+    m_nCount = static_cast<int>(m_features.size());
+    m_listStrings.push_back(CreateListStr(entry->m_strCode, entry->m_strDescription));
+    std::sort(m_listStrings.begin(), m_listStrings.end(), CompareAlpha);
+    return entry;
+}
+
+FeatureControl* CEdFcfDoc::MakeDefaultEntry() const
+{
+    auto* entry = new FeatureControl;
+    entry->m_strDescription = CLoadStr(IDS_NO_CODE);
+    entry->m_fDefaultReal1 = 1.0f;
+    entry->m_fDefaultReal2 = 1.0f;
+    entry->m_fMarkerSize = DefaultMarkerSize();
+    entry->m_cConnect = L'N';
+    entry->m_strLineLayer = kDefaultLineLayer;
+    entry->m_nPointGroupMade = 1;
+    entry->m_nDefaultWord1 = 1;
+    entry->m_nDefaultWord2 = 1;
+    return entry;
+}
+
+int CEdFcfDoc::LoadFile(LPCTSTR path)
+{
+    CString upper(path ? path : L"");
+    upper.MakeUpper();
+    if (upper.Find(L".CSV") < 0)
+        return 0;
+
+    CString mode = L"r";
+    switch (CProjectFiles::CheckBOM(path)) {
+    case CProjectFiles::BOM_UTF8:
+        mode += L",ccs=UTF-8";
+        break;
+    case CProjectFiles::BOM_UTF16LE:
+        mode += L",ccs=UTF-16LE";
+        break;
+    default:
+        break;
+    }
+    FILE* f = _wfopen(path, mode);
+    if (!f) {
+        CPrompt prompt(IDS_AUTOMAP_OPEN_TITLE, nullptr, kPromptSound, 0);
+        prompt.ShowSingleButton(CLoadStr(IDS_AUTOMAP_OPEN_FAILED), CString(), nullptr, IDI_PROMPT_OK,
+                                IDI_PROMPT_OK_DISABLED);
+        return -1;
+    }
+
+    ResetContents();
+    if (AutomapCollectionVL* automap = m_automapSource ? m_automapSource() : nullptr) {
+        // The collection's entries point at the library's entries, which the
+        // reset has just freed: it is filled afresh from the file.
+        automap->CacheUnload();
+        automap->SetHeader(CString());
+        automap->SetFilePath(path);
+    }
+    m_features.emplace_back(MakeDefaultEntry());
+    m_nCount = 1 + ReadEntries(f);
+
+    m_listStrings.clear();
+    m_listStrings.reserve(m_features.size());
+    for (const auto& entry : m_features)
+        m_listStrings.push_back(CreateListStr(entry->m_strCode, entry->m_strDescription));
+    std::sort(m_listStrings.begin(), m_listStrings.end(), CompareAlpha);
+    return 1;
+}
+
+int CEdFcfDoc::ReadEntries(FILE* file)
+{
+    if (!file)
+        return 0;
+    m_pAutomap = m_automapSource ? m_automapSource() : nullptr;
+    wchar_t buffer[kMaxLineChars + 1];
+    CString header;
+    if (_fgetts(buffer, kMaxLineChars + 1, file))
+        header = buffer;
+    if (m_pAutomap)
+        m_pAutomap->SetHeader(header);
+
+    int count = 0;
+    while (_fgetts(buffer, kMaxLineChars + 1, file))
+        ReadEntry(CString(buffer), ++count);
+    std::fclose(file);
+    m_pAutomap = nullptr;
+    return count;
+}
+
+void CEdFcfDoc::ReadEntry(const CString& line, int number)
+{
+    // The working line: without its line end (so that a code-only line gives
+    // the code itself, and a blank line an empty code), and with the commas
+    // inside quoted texts protected.
+    CString work = line;
+    work.TrimRight(L"\r\n");
+    bool quoted = false;
+    int commas = 0;
+    for (int i = 0; i < work.GetLength(); ++i) {
+        const wchar_t c = work[i];
+        if (c == L'"')
+            quoted = !quoted;
+        else if (c == L',') {
+            if (quoted)
+                work.SetAt(i, kQuotedComma);
+            else
+                ++commas;
+        }
+    }
+
+    auto* entry = new FeatureControl;
+    entry->m_strSequence.Format(L"%d", number);
+
+    // A column is converted only when its text is not empty; otherwise, and
+    // when the line has too few commas for it, its default stays.
+    auto column = [&](int col, int maxChars, int needCommas, CString& out) {
+        out.Empty();
+        if (commas < needCommas)
+            return false;
+        out = get_string_segment(work, maxChars, col);
+        return !out.IsEmpty();
+    };
+    CString text;
+
+    column(COL_KEY, kKeyChars, 0, text);
+    entry->m_strCode = text.Left(kMaxCodeChars);
+    entry->m_strCode.Replace(kQuotedComma, L',');
+
+    if (column(COL_DESC_TEXT, kDescChars, 1, text)) {
+        text.Replace(kQuotedComma, L',');
+        entry->m_strDescription = text;
+    }
+
+    const long connect = column(COL_CONNECT, kConnectChars, 0, text) ? ParseInt(text) : 0;
+    if (connect == 1) {
+        entry->m_cConnect = L'y';
+        const long lines = column(COL_LINES, kLinesChars, 0, text) ? ParseInt(text) : 0;
+        entry->m_nSmooth = lines != 1 ? 1 : 0;
+    } else {
+        entry->m_cConnect = L'n';
+        entry->m_nSmooth = 0;
+    }
+
+    entry->m_strLineLayer =
+        column(COL_LINE_LAYER, kLayerChars, COL_LINE_LAYER, text) ? text : CString(kDefaultLineLayer);
+    entry->m_strLineLayer.Replace(kQuotedComma, L',');
+    entry->m_nLineColour = column(COL_COLOR, kShortChars, COL_COLOR, text) ? ToShort(ParseInt(text)) : 0;
+    entry->m_nMarkerSymbol = column(COL_MARKER_SYMBOL, kShortChars, COL_MARKER_SYMBOL, text) ? ToShort(ParseInt(text))
+                                                                                             : kDefaultMarkerSymbol;
+    entry->m_fMarkerSize = column(COL_MARKER_SIZE, kShortChars, COL_MARKER_SIZE, text)
+                               ? static_cast<float>(ParseReal(text, FLT_MAX))
+                               : DefaultMarkerSize();
+    entry->m_nMarkerColour =
+        column(COL_MARKER_COLOUR, kShortChars, COL_MARKER_COLOUR, text) ? ToShort(ParseInt(text)) : 0;
+    entry->m_nDtmExclude =
+        column(COL_DTM_EXCLUDE, kShortChars, COL_DTM_EXCLUDE, text) ? static_cast<int>(ParseInt(text)) : 0;
+    if (column(COL_UNIT, kUnitChars, 1, text)) {
+        text.Replace(kQuotedComma, L',');
+        entry->m_strUnit = text;
+    }
+    entry->m_nUnitGeometry =
+        column(COL_UNIT_GEOMETRY, kUnitGeometryChars, 1, text) ? static_cast<int>(ParseInt(text)) : 0;
+    entry->m_dUnitScale = column(COL_UNIT_SCALE, kUnitScaleChars, 1, text) ? ParseReal(text, DBL_MAX) : 1.0;
+    entry->m_nColumn31 = column(COL_31, kShortChars, COL_31, text) ? static_cast<int>(ParseInt(text)) : 0;
+
+    InsertFeature(entry);
+
+    if (!m_pAutomap || entry->m_strCode.IsEmpty())
+        return;
+    // The entry keeps the line as read, so that writing the file back gives
+    // the same line (commas in quoted texts included).
+    auto* display = new AutomapObjectVL;
+    display->SetFeature(entry);
+    display->SetRecord(line);
+    display->setName(entry->m_strCode);
+    m_pAutomap->MapSetAt(entry->m_strCode, display);
+}

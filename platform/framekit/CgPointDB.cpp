@@ -1,0 +1,851 @@
+// The project's point database over the xBase engine.
+#include "CgPointDB.h"
+
+#include "CgPoint.h"
+#include "DevicePath.h"
+#include "Encoding.h"
+#include "Vaultrec.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+struct FieldDef {
+    int number;
+    const char* name;
+    char type;
+    unsigned short len;
+    unsigned short dec;
+};
+
+// The current layout, in field-number order (see the header).
+constexpr FieldDef kLayout[CCgPointDB::kFieldCount] = {
+    {1, "NAME", 'C', 40, 0},        {2, "DESC", 'C', 40, 0},       {3, "NORTH", 'N', 20, 6},
+    {4, "EAST", 'N', 20, 6},        {5, "ELEVATION", 'N', 20, 6},  {6, "CODE", 'C', 40, 0},
+    {7, "STATE", 'C', 12, 0},       {8, "PNTREF", 'C', 40, 0},     {9, "PNTGEO", 'C', 12, 0},
+    {10, "TIMESTAMP", 'C', 19, 0},  {11, "PNTSURV", 'C', 24, 0},   {12, "ROLE", 'N', 4, 0},
+    {13, "DTMATTRIB", 'C', 12, 0},  {14, "ID", 'N', 9, 0},        {15, "SURVORDER", 'N', 9, 0},
+    {16, "ZONENUMBER", 'N', 4, 0},  {17, "SURVHORD", 'C', 12, 0},  {18, "SURVVORD", 'C', 12, 0},
+    {19, "NOTE", 'C', 64, 0},       {20, "DESCTEXT", 'C', 128, 0}, {21, "CODETEXT", 'C', 64, 0},
+    {22, "NOTETEXT", 'C', 128, 0},
+};
+
+// Fields a table must have to be a point database at all.
+constexpr int kCoreFields[] = {CCgPointDB::FLD_NAME, CCgPointDB::FLD_NORTH, CCgPointDB::FLD_EAST,
+                               CCgPointDB::FLD_ELEVATION};
+// Fields that version 2 added.
+constexpr int kVersion2Fields[] = {CCgPointDB::FLD_DESCTEXT, CCgPointDB::FLD_CODETEXT, CCgPointDB::FLD_NOTETEXT};
+
+constexpr double kUnset = CgPointRecord::kUnset;
+
+std::string Utf8(const CString& s) { return vl::enc::ToUtf8(std::wstring_view(s.GetString(), s.GetLength())); }
+CString Wide(std::string_view bytes) { return CString(vl::enc::FromNarrow(bytes).c_str()); }
+
+// Text of a field: xBase texts end at a zero byte, if any, and lose their
+// trailing blanks; 8-bit texts of unknown origin are UTF-8 when valid, else
+// the system code page.
+std::wstring FieldText(FIELD4* f)
+{
+    if (!f)
+        return {};
+    std::string bytes = f4trimmed(f);
+    const std::size_t zero = bytes.find('\0');
+    if (zero != std::string::npos)
+        bytes.erase(zero);
+    while (!bytes.empty() && bytes.back() == ' ')
+        bytes.pop_back();
+    return vl::enc::FromNarrow(bytes);
+}
+
+// The engine's reason without the file name it starts with.
+CString Reason(const Code4* cb)
+{
+    std::string text = cb->errorText;
+    const std::size_t colon = text.find(": ");
+    if (colon != std::string::npos)
+        text.erase(0, colon + 2);
+    return CString(vl::enc::FromNarrow(text).c_str());
+}
+
+// Host path of a device path ("" when it cannot be resolved).
+std::string Host(LPCTSTR path) { return vl::path::ToHost(path ? path : L""); }
+
+bool Exists(const std::string& host)
+{
+    struct stat st {};
+    return !host.empty() && ::stat(host.c_str(), &st) == 0;
+}
+
+std::string ReplaceExtension(const std::string& host, const char* ext)
+{
+    const std::size_t slash = host.rfind('/');
+    const std::size_t dot = host.rfind('.');
+    return ((dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? host.substr(0, dot) : host) + ext;
+}
+
+// A field of an older table that must be rewritten for the current layout.
+bool OlderThanLayout(FIELD4* f, const FieldDef& def)
+{
+    if (!f)
+        return true;
+    const char type = static_cast<char>(f4type(f));
+    if (def.type == 'N')
+        return (type != 'N' && type != 'F') || f4len(f) < def.len || f4decimals(f) < def.dec;
+    return type != def.type || f4len(f) < def.len;
+}
+
+} // namespace
+
+CCgPointDB::CCgPointDB(Code4* codebase) : m_cb(codebase)
+{
+    if (!m_cb) {
+        m_ownCode = std::make_unique<Code4>();
+        m_cb = m_ownCode.get();
+    }
+}
+
+CCgPointDB::~CCgPointDB() { DBClose(); }
+
+int CCgPointDB::Fail(const CString& text)
+{
+    m_error = text;
+    return 0;
+}
+
+// ---- The table ----
+
+int CCgPointDB::DBOpen(LPCTSTR path, int* errorKind, CString* message)
+{
+    DBClose();
+    int kind = DB_OK;
+    CString text;
+    auto report = [&](int k, const CString& t) {
+        kind = k;
+        text = t;
+        m_error = t;
+        if (errorKind)
+            *errorKind = kind;
+        if (message)
+            *message = text;
+        return 0;
+    };
+    m_path = path ? path : L"";
+    const CString shown = CString(vl::path::FileName(m_path.GetString()).c_str());
+    const std::string host = Host(m_path);
+    if (!Exists(host))
+        return report(DB_MISSING, CString());
+
+    m_cb->errorCode = 0;
+    DATA4* data = d4open(m_cb, Utf8(m_path).c_str());
+    if (!data) {
+        CString reason = Reason(m_cb);
+        const int code = m_cb->errorCode;
+        m_cb->errorCode = 0;
+        CString t;
+        if (code == e4data) {
+            t.Format(L"The point database \"%s\" is damaged and cannot be used: %s.\n\nThe file has been left "
+                     L"as it is so that it can be recovered.",
+                     shown.GetString(), reason.GetString());
+            return report(DB_DAMAGED, t);
+        }
+        t.Format(L"The point database \"%s\" cannot be opened (%s).", shown.GetString(), reason.GetString());
+        return report(DB_CANNOT_OPEN, t);
+    }
+
+    // Which layout is it?
+    std::vector<FIELD4*> fields(kFieldCount, nullptr);
+    for (const FieldDef& def : kLayout)
+        fields[static_cast<std::size_t>(def.number - 1)] = d4field(data, def.name);
+    for (int n : kCoreFields) {
+        FIELD4* f = fields[static_cast<std::size_t>(n - 1)];
+        const bool ok = f && (n == FLD_NAME ? f4type(f) == 'C' : (f4type(f) == 'N' || f4type(f) == 'F'));
+        if (!ok) {
+            d4close(data);
+            m_cb->errorCode = 0;
+            CString t;
+            t.Format(L"\"%s\" is not a point database.", shown.GetString());
+            return report(DB_NOT_POINTS, t);
+        }
+    }
+    bool anyV2 = false;
+    for (int n : kVersion2Fields)
+        anyV2 = anyV2 || fields[static_cast<std::size_t>(n - 1)] != nullptr;
+    bool older = false;
+    for (const FieldDef& def : kLayout)
+        older = older || OlderThanLayout(fields[static_cast<std::size_t>(def.number - 1)], def);
+    if (!anyV2 || older) {
+        d4close(data);
+        m_cb->errorCode = 0;
+        CString t;
+        t.Format(L"The point database \"%s\" was made by an older version and must be upgraded.", shown.GetString());
+        return report(anyV2 ? DB_OLD_LAYOUT : DB_OLD_VERSION, t);
+    }
+
+    // Records deleted by another program are removed before use.
+    bool anyDeleted = false;
+    for (int rc = d4top(data); rc == r4success && !anyDeleted; rc = d4skip(data, 1))
+        anyDeleted = d4deleted(data) != 0;
+    if (anyDeleted && d4pack(data) < 0) {
+        CString reason = Reason(m_cb);
+        d4close(data);
+        m_cb->errorCode = 0;
+        CString t;
+        t.Format(L"The point database \"%s\" cannot be opened (%s).", shown.GetString(), reason.GetString());
+        return report(DB_CANNOT_OPEN, t);
+    }
+
+    d4aliasSet(data, kAlias);
+    m_data = data;
+    m_fields = std::move(fields);
+    BuildLive();
+    if (m_cb->errorCode < 0) {
+        const CString reason = Reason(m_cb);
+        DBClose();
+        CString t;
+        t.Format(L"The point database \"%s\" cannot be read (%s).", shown.GetString(), reason.GetString());
+        return report(DB_DAMAGED, t);
+    }
+    m_indexOpen = true;
+    BuildIndex();
+    if (m_cb->errorCode < 0) {
+        const CString reason = Reason(m_cb);
+        DBClose();
+        CString t;
+        t.Format(L"The point database \"%s\" cannot be read (%s).", shown.GetString(), reason.GetString());
+        return report(DB_DAMAGED, t);
+    }
+    RecFirst();
+    if (errorKind)
+        *errorKind = DB_OK;
+    if (message)
+        message->Empty();
+    m_error.Empty();
+    return 1;
+}
+
+int CCgPointDB::DBCreate(LPCTSTR path)
+{
+    DBClose();
+    m_path = path ? path : L"";
+    std::vector<FIELD4INFO> info;
+    for (const FieldDef& def : kLayout)
+        info.push_back(FIELD4INFO{def.name, def.type, def.len, def.dec});
+    info.push_back(FIELD4INFO{nullptr, 0, 0, 0});
+    const int safety = m_cb->safety;
+    m_cb->safety = 1;   // never replace an existing file
+    m_cb->errorCode = 0;
+    DATA4* data = d4createCodePage(m_cb, Utf8(m_path).c_str(), info.data(), "UTF-8");
+    m_cb->safety = safety;
+    if (!data) {
+        const CString reason = Reason(m_cb);
+        m_cb->errorCode = 0;
+        CString t;
+        t.Format(L"The point database \"%s\" cannot be created (%s).",
+                 vl::path::FileName(m_path.GetString()).c_str(), reason.GetString());
+        return Fail(t);
+    }
+    d4aliasSet(data, kAlias);
+    m_data = data;
+    m_fields.assign(kFieldCount, nullptr);
+    for (const FieldDef& def : kLayout)
+        m_fields[static_cast<std::size_t>(def.number - 1)] = d4field(data, def.name);
+    m_live.clear();
+    m_rel.clear();
+    m_index.clear();
+    m_indexOpen = true;
+    m_cur = -1;
+    m_error.Empty();
+    return 1;
+}
+
+int CCgPointDB::DBUpgrade(LPCTSTR path)
+{
+    if (Data())
+        return Fail(L"The point database is open.");
+    const CString devicePath = path ? path : L"";
+    const std::string host = Host(devicePath);
+    const CString shown = CString(vl::path::FileName(devicePath.GetString()).c_str());
+    m_cb->errorCode = 0;
+    DATA4* old = d4open(m_cb, Utf8(devicePath).c_str());
+    if (!old) {
+        const CString reason = Reason(m_cb);
+        m_cb->errorCode = 0;
+        CString t;
+        t.Format(L"The point database \"%s\" cannot be upgraded (%s).", shown.GetString(), reason.GetString());
+        return Fail(t);
+    }
+
+    // The new layout: the current fields, then every other field the old
+    // table had (so nothing is lost).
+    std::vector<FIELD4INFO> info;
+    std::vector<std::string> extraNames;
+    for (const FieldDef& def : kLayout)
+        info.push_back(FIELD4INFO{def.name, def.type, def.len, def.dec});
+    const int oldCount = d4numFields(old);
+    extraNames.reserve(static_cast<std::size_t>(oldCount));
+    for (int j = 1; j <= oldCount; ++j) {
+        FIELD4* f = d4fieldJ(old, j);
+        const bool known = std::any_of(std::begin(kLayout), std::end(kLayout), [&](const FieldDef& d) {
+            return vl::path::EqualNoCase(vl::enc::FromNarrow(d.name), vl::enc::FromNarrow(f4name(f)));
+        });
+        if (known)
+            continue;
+        extraNames.emplace_back(f4name(f));
+    }
+    for (const std::string& name : extraNames) {
+        FIELD4* f = d4field(old, name.c_str());
+        const char type = static_cast<char>(f4type(f));
+        info.push_back(FIELD4INFO{name.c_str(), type, static_cast<unsigned short>(type == 'L' ? 1 : f4len(f)),
+                                  static_cast<unsigned short>(f4decimals(f))});
+    }
+    info.push_back(FIELD4INFO{nullptr, 0, 0, 0});
+
+    // Write the new table beside the old one; a left-over from an interrupted
+    // upgrade is replaced.
+    const CString tmpDevice = CString(vl::path::Join(vl::path::Parent(devicePath.GetString()),
+                                                     vl::path::FileName(devicePath.GetString()) + L".~up.dbf")
+                                          .c_str());
+    const std::string tmpHost = Host(tmpDevice);
+    std::remove(tmpHost.c_str());
+    std::remove(ReplaceExtension(tmpHost, ".cpg").c_str());
+    const int safety = m_cb->safety;
+    m_cb->safety = 1;
+    DATA4* out = d4createCodePage(m_cb, Utf8(tmpDevice).c_str(), info.data(), "UTF-8");
+    m_cb->safety = safety;
+    m_cb->errorCode = 0;
+    bool ok = out != nullptr;
+    CString reason;
+    if (!ok)
+        reason = Reason(m_cb);
+
+    // Version 1 texts were 8-bit: decoded as UTF-8 when valid, else as the
+    // system code page, and written as UTF-8.
+    auto oldText = [&](const char* name) -> std::string {
+        FIELD4* f = d4field(old, name);
+        return vl::enc::ToUtf8(FieldText(f));
+    };
+    for (int rc = d4top(old); ok && rc == r4success; rc = d4skip(old, 1)) {
+        if (d4deleted(old))
+            continue;
+        d4appendStart(out, 0);
+        for (const FieldDef& def : kLayout) {
+            FIELD4* dst = d4field(out, def.name);
+            FIELD4* src = d4field(old, def.name);
+            if (def.number == FLD_DESCTEXT && !src)
+                src = d4field(old, "DESC");
+            if (def.number == FLD_CODETEXT && !src)
+                src = d4field(old, "CODE");
+            if (def.number == FLD_NOTETEXT && !src)
+                src = d4field(old, "NOTE");
+            if (!src || f4isBlank(src))
+                continue;
+            if (def.type == 'N')
+                f4assignDouble(dst, f4double(src));
+            else
+                f4assign(dst, oldText(f4name(src)).c_str());
+        }
+        for (const std::string& name : extraNames) {
+            FIELD4* src = d4field(old, name.c_str());
+            FIELD4* dst = d4field(out, name.c_str());
+            const std::string raw = f4str(src);
+            f4assignN(dst, raw.data(), static_cast<unsigned>(raw.size()));
+        }
+        // A value the new field cannot hold stops the upgrade: the old table
+        // stays as it was rather than losing the value.
+        if (m_cb->errorCode < 0) {
+            ok = false;
+            reason.Format(L"record %ld holds a value the new layout cannot store", d4recNo(old));
+            break;
+        }
+        ok = d4append(out) == r4success;
+        if (!ok)
+            reason = Reason(m_cb);
+    }
+    if (out && d4close(out) < 0 && ok) {
+        ok = false;
+        reason = Reason(m_cb);
+    }
+    d4close(old);
+    m_cb->errorCode = 0;
+    if (ok) {
+        ok = std::rename(tmpHost.c_str(), host.c_str()) == 0;
+        if (ok)
+            std::rename(ReplaceExtension(tmpHost, ".cpg").c_str(), ReplaceExtension(host, ".cpg").c_str());
+        else
+            reason = L"the new table could not replace the old one";
+    }
+    if (!ok) {
+        std::remove(tmpHost.c_str());
+        std::remove(ReplaceExtension(tmpHost, ".cpg").c_str());
+        CString t;
+        t.Format(L"The point database \"%s\" cannot be upgraded (%s).", shown.GetString(), reason.GetString());
+        return Fail(t);
+    }
+    m_error.Empty();
+    return 1;
+}
+
+DATA4* CCgPointDB::Data() const
+{
+    // The engine context may have closed every table (code4close at exit)
+    // while this database still holds its table.
+    if (!m_data)
+        return nullptr;
+    return std::find(m_cb->tables.begin(), m_cb->tables.end(), m_data) != m_cb->tables.end() ? m_data : nullptr;
+}
+
+void CCgPointDB::DBClose()
+{
+    if (Data()) {
+        d4close(m_data);
+        m_cb->errorCode = 0;
+    }
+    m_data = nullptr;
+    m_fields.clear();
+    m_live.clear();
+    m_rel.clear();
+    m_index.clear();
+    m_cur = -1;
+}
+
+int CCgPointDB::DBFlush()
+{
+    if (!Data())
+        return 1;
+    if (d4flush(m_data) < 0) {
+        m_cb->errorCode = 0;
+        return Fail(Reason(m_cb));
+    }
+    return 1;
+}
+
+// ---- Fields ----
+
+FIELD4* CCgPointDB::Field(int number) const
+{
+    if (number < 1 || number > static_cast<int>(m_fields.size()))
+        return nullptr;
+    return m_fields[static_cast<std::size_t>(number - 1)];
+}
+
+CString CCgPointDB::GetText(int number) const
+{
+    return CString(FieldText(Field(number)).c_str());
+}
+
+void CCgPointDB::PutText(int number, const CString& text)
+{
+    if (FIELD4* f = Field(number))
+        f4assign(f, Utf8(text).c_str());
+}
+
+double CCgPointDB::GetCoord(int number) const
+{
+    FIELD4* f = Field(number);
+    if (!f || f4isBlank(f))
+        return kUnset;
+    return f4double(f);
+}
+
+void CCgPointDB::PutCoord(int number, double value)
+{
+    FIELD4* f = Field(number);
+    if (!f)
+        return;
+    if (value == kUnset || !std::isfinite(value))
+        f4blank(f);
+    else
+        f4assignDouble(f, value);
+}
+
+int CCgPointDB::GetInt(int number) const
+{
+    FIELD4* f = Field(number);
+    return f ? f4int(f) : 0;
+}
+
+void CCgPointDB::PutInt(int number, int value)
+{
+    if (FIELD4* f = Field(number))
+        f4assignInt(f, value);
+}
+
+std::string CCgPointDB::NameKey() const
+{
+    return vl::enc::ToUtf8(FieldText(Field(FLD_NAME)));
+}
+
+void CCgPointDB::FillFromPoint(const CgPoint& point)
+{
+    PutText(FLD_NAME, point.getName());
+    PutText(FLD_DESC, point.getDesc());
+    PutText(FLD_DESCTEXT, point.getDesc());
+    PutCoord(FLD_NORTH, point.getNorthing());
+    PutCoord(FLD_EAST, point.getEasting());
+    PutCoord(FLD_ELEVATION, point.getElevation());
+}
+
+void CCgPointDB::FillFromRecord(const CgPointRecord& r)
+{
+    PutText(FLD_NAME, r.name);
+    PutText(FLD_DESC, r.desc);
+    PutText(FLD_DESCTEXT, r.desc);
+    PutText(FLD_CODE, r.code);
+    PutText(FLD_CODETEXT, r.code);
+    PutText(FLD_NOTE, r.note);
+    PutText(FLD_NOTETEXT, r.note);
+    PutCoord(FLD_NORTH, r.north);
+    PutCoord(FLD_EAST, r.east);
+    PutCoord(FLD_ELEVATION, r.elev);
+    PutText(FLD_STATE, r.state);
+    PutText(FLD_PNTREF, r.pntRef);
+    PutText(FLD_PNTGEO, r.pntGeo);
+    PutText(FLD_TIMESTAMP, r.timeStamp);
+    PutText(FLD_PNTSURV, r.pntSurv);
+    PutInt(FLD_ROLE, r.role);
+    PutText(FLD_DTMATTRIB, r.dtmAttrib);
+    PutInt(FLD_ID, r.id);
+    PutInt(FLD_SURVORDER, r.survOrder);
+    PutInt(FLD_ZONENUMBER, r.zoneNumber);
+    PutText(FLD_SURVHORD, r.survHOrd);
+    PutText(FLD_SURVVORD, r.survVOrd);
+}
+
+// ---- Records ----
+
+void CCgPointDB::BuildLive()
+{
+    m_live.clear();
+    m_cur = -1;
+    if (!Data())
+        return;
+    m_live.reserve(static_cast<std::size_t>(d4recCount(m_data)));
+    for (int rc = d4top(m_data); rc == r4success; rc = d4skip(m_data, 1)) {
+        if (!d4deleted(m_data))
+            m_live.push_back(d4recNo(m_data));
+    }
+}
+
+void CCgPointDB::BuildIndex()
+{
+    m_index.clear();
+    if (!Data() || !m_indexOpen)
+        return;
+    m_index.reserve(m_live.size());
+    for (long rec : m_live) {
+        if (d4go(m_data, rec) != r4success)
+            break;
+        m_index.emplace(NameKey(), rec);   // the first record of a name wins
+    }
+}
+
+int CCgPointDB::GoPhysical(long physical)
+{
+    if (!Data())
+        return 0;
+    const auto it = std::lower_bound(m_live.begin(), m_live.end(), physical);
+    if (it == m_live.end() || *it != physical)
+        return 0;
+    if (d4go(m_data, physical) != r4success) {
+        m_cb->errorCode = 0;
+        return Fail(Reason(m_cb));
+    }
+    m_cur = static_cast<long>(it - m_live.begin());
+    return 1;
+}
+
+int CCgPointDB::RecGoto(long recNo)
+{
+    if (!Data() || recNo < 1 || recNo > RecCount())
+        return 0;
+    return GoPhysical(m_live[static_cast<std::size_t>(recNo - 1)]);
+}
+
+int CCgPointDB::RecFirst() { return RecGoto(1); }
+int CCgPointDB::RecLast() { return RecGoto(RecCount()); }
+int CCgPointDB::RecNext() { return m_cur < 0 ? 0 : RecGoto(m_cur + 2); }
+int CCgPointDB::RecPrev() { return m_cur < 1 ? 0 : RecGoto(m_cur); }
+
+int CCgPointDB::RecGet(CgPoint& point)
+{
+    if (!Data() || m_cur < 0)
+        return 0;
+    point.setName(GetText(FLD_NAME));
+    point.setDesc(GetText(FLD_DESCTEXT));
+    point.setNorthing(GetCoord(FLD_NORTH));
+    point.setEasting(GetCoord(FLD_EAST));
+    point.setElevation(GetCoord(FLD_ELEVATION));
+    return 1;
+}
+
+int CCgPointDB::RecGet(CgPointRecord& r)
+{
+    if (!Data() || m_cur < 0)
+        return 0;
+    r.name = GetText(FLD_NAME);
+    r.desc = GetText(FLD_DESCTEXT);
+    r.code = GetText(FLD_CODETEXT);
+    r.note = GetText(FLD_NOTETEXT);
+    r.north = GetCoord(FLD_NORTH);
+    r.east = GetCoord(FLD_EAST);
+    r.elev = GetCoord(FLD_ELEVATION);
+    r.state = GetText(FLD_STATE);
+    r.pntRef = GetText(FLD_PNTREF);
+    r.pntGeo = GetText(FLD_PNTGEO);
+    r.timeStamp = GetText(FLD_TIMESTAMP);
+    r.pntSurv = GetText(FLD_PNTSURV);
+    r.role = GetInt(FLD_ROLE);
+    r.dtmAttrib = GetText(FLD_DTMATTRIB);
+    r.id = GetInt(FLD_ID);
+    r.survOrder = GetInt(FLD_SURVORDER);
+    r.zoneNumber = GetInt(FLD_ZONENUMBER);
+    r.survHOrd = GetText(FLD_SURVHORD);
+    r.survVOrd = GetText(FLD_SURVVORD);
+    return 1;
+}
+
+int CCgPointDB::RecFind(LPCTSTR name)
+{
+    if (!Data() || !name)
+        return 0;
+    const std::string key = vl::enc::ToUtf8(name);
+    if (m_indexOpen) {
+        const auto it = m_index.find(key);
+        return it == m_index.end() ? 0 : GoPhysical(it->second);
+    }
+    for (long i = 1; i <= RecCount(); ++i) {
+        if (!RecGoto(i))
+            return 0;
+        if (NameKey() == key)
+            return 1;
+    }
+    return 0;
+}
+
+int CCgPointDB::WriteDone(int rc, const wchar_t* what)
+{
+    if (rc >= 0 && m_cb->errorCode >= 0)
+        return 1;
+    const CString reason = Reason(m_cb);
+    m_cb->errorCode = 0;
+    CString t;
+    t.Format(L"The point database could not %s (%s).", what, reason.GetString());
+    return Fail(t);
+}
+
+int CCgPointDB::RecUpdate(const CgPoint& point, int /*flush*/)
+{
+    if (!Data() || m_cur < 0)
+        return 0;
+    const long rec = m_live[static_cast<std::size_t>(m_cur)];
+    const std::string oldName = NameKey();
+    m_cb->errorCode = 0;
+    FillFromPoint(point);
+    if (!WriteDone(d4flush(m_data), L"write the point"))
+        return 0;
+    const std::string newName = NameKey();
+    if (m_indexOpen && newName != oldName) {
+        BuildIndex();
+        GoPhysical(rec);
+    }
+    return 1;
+}
+
+int CCgPointDB::RecUpdate(const CgPointRecord& record, int /*flush*/)
+{
+    if (!Data() || m_cur < 0)
+        return 0;
+    const long rec = m_live[static_cast<std::size_t>(m_cur)];
+    const std::string oldName = NameKey();
+    m_cb->errorCode = 0;
+    FillFromRecord(record);
+    if (!WriteDone(d4flush(m_data), L"write the point"))
+        return 0;
+    if (m_indexOpen && NameKey() != oldName) {
+        BuildIndex();
+        GoPhysical(rec);
+    }
+    return 1;
+}
+
+int CCgPointDB::RecAdd(const CgPoint& point, int /*flush*/)
+{
+    CgPointRecord r;
+    r.name = point.getName();
+    r.desc = point.getDesc();
+    r.north = point.getNorthing();
+    r.east = point.getEasting();
+    r.elev = point.getElevation();
+    return RecAdd(r, 1);
+}
+
+int CCgPointDB::RecAdd(const CgPointRecord& record, int /*flush*/)
+{
+    if (!Data())
+        return 0;
+    m_cb->errorCode = 0;
+    d4appendStart(m_data, 0);
+    FillFromRecord(record);
+    if (m_cb->errorCode < 0) {
+        // A value did not fit: nothing is appended.
+        WriteDone(m_cb->errorCode, L"store the point");
+        d4top(m_data);
+        m_cb->errorCode = 0;
+        m_cur = -1;
+        return 0;
+    }
+    if (!WriteDone(d4append(m_data), L"store the point"))
+        return 0;
+    const long rec = d4recNo(m_data);
+    m_live.push_back(rec);
+    m_cur = static_cast<long>(m_live.size()) - 1;
+    if (m_indexOpen)
+        m_index.emplace(NameKey(), rec);
+    return 1;
+}
+
+int CCgPointDB::RecDel()
+{
+    if (!Data() || m_cur < 0)
+        return 0;
+    const long rec = m_live[static_cast<std::size_t>(m_cur)];
+    const std::string name = NameKey();
+    m_cb->errorCode = 0;
+    d4delete(m_data);
+    if (!WriteDone(d4flush(m_data), L"delete the point"))
+        return 0;
+    const long at = m_cur;
+    m_live.erase(m_live.begin() + at);
+    m_rel.erase(std::remove(m_rel.begin(), m_rel.end(), rec), m_rel.end());
+    if (m_indexOpen) {
+        const auto it = m_index.find(name);
+        if (it != m_index.end() && it->second == rec) {
+            // Another record of the same name takes its place.
+            BuildIndex();
+        }
+    }
+    m_cur = -1;
+    if (at < RecCount())
+        RecGoto(at + 1);
+    return 1;
+}
+
+void CCgPointDB::DBIndexClose()
+{
+    m_indexOpen = false;
+    m_index.clear();
+}
+
+int CCgPointDB::DBIndexOpen(int /*rebuild*/)
+{
+    if (!Data())
+        return 0;
+    const long cur = m_cur;
+    m_indexOpen = true;
+    BuildIndex();
+    if (cur >= 0)
+        RecGoto(cur + 1);
+    return 1;
+}
+
+// ---- Relation ----
+
+int CCgPointDB::RelateCreate()
+{
+    if (!Data())
+        return 0;
+    m_rel = m_live;
+    return 1;
+}
+
+int CCgPointDB::RelateSort(int field)
+{
+    if (!Data())
+        return 0;
+    const int number = field < 0 ? -field : field;
+    FIELD4* f = Field(number);
+    if (!f)
+        return 0;
+    const bool numeric = f4type(f) == 'N' || f4type(f) == 'F';
+    struct Key {
+        long rec;
+        bool blank;
+        double value;
+        std::wstring text;
+    };
+    std::vector<Key> keys;
+    keys.reserve(m_rel.size());
+    for (long rec : m_rel) {
+        if (d4go(m_data, rec) != r4success) {
+            m_cb->errorCode = 0;
+            return 0;
+        }
+        Key k{rec, f4isBlank(f) != 0, 0.0, {}};
+        if (numeric)
+            k.value = f4double(f);
+        else
+            k.text = vl::path::FoldCase(FieldText(f));
+        keys.push_back(std::move(k));
+    }
+    const bool descending = field < 0;
+    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
+        if (a.blank != b.blank)
+            return b.blank;   // blanks last either way
+        if (a.blank)
+            return false;
+        if (numeric)
+            return descending ? a.value > b.value : a.value < b.value;
+        return descending ? a.text > b.text : a.text < b.text;
+    });
+    for (std::size_t i = 0; i < keys.size(); ++i)
+        m_rel[i] = keys[i].rec;
+    if (m_cur >= 0)
+        d4go(m_data, m_live[static_cast<std::size_t>(m_cur)]);
+    return 1;
+}
+
+int CCgPointDB::RelateGoto(long pos)
+{
+    if (!Data() || pos < 1 || pos > RelateCount())
+        return 0;
+    return GoPhysical(m_rel[static_cast<std::size_t>(pos - 1)]);
+}
+
+CString CCgPointDB::RelateFieldName(int field) const
+{
+    if (field < 1 || field > kFieldCount)
+        return CString();
+    return Wide(kLayout[field - 1].name);
+}
+
+CString CCgPointDB::RelateFieldData(int field)
+{
+    if (!Data() || m_cur < 0)
+        return CString();
+    return GetText(field);
+}
+
+CString CCgPointDB::RelateFormatData(LPCTSTR fieldName, LPCTSTR data) const
+{
+    CString text = data ? data : L"";
+    text.Trim();
+    if (text.IsEmpty() || !fieldName)
+        return text;
+    for (const FieldDef& def : kLayout) {
+        if (!vl::path::EqualNoCase(vl::enc::FromNarrow(def.name), fieldName) || def.type != 'N')
+            continue;
+        const std::string s = Utf8(text);
+        double value = 0.0;
+        const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+        if (res.ec != std::errc() || !std::isfinite(value))
+            return text;
+        char buf[64];
+        const auto out = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, def.dec);
+        return Wide(std::string_view(buf, static_cast<std::size_t>(out.ptr - buf)));
+    }
+    return text;
+}

@@ -1,0 +1,376 @@
+// The control bar base and the frame's bar set: every bar of the frame is
+// made from its template with its window id and docks where its style says.
+#include "BarTestSupport.h"
+
+#include "3DCtrlBar.h"
+#include "AreaToolbar.h"
+#include "CgPoint.h"
+#include "BaselineToolbar.h"
+#include "DrawToolbar.h"
+#include "GroupCodeToolbar.h"
+#include "InverseToolbar.h"
+#include "InvertTool.h"
+#include "LineCmdBar.h"
+#include "LinePartitionToolbar.h"
+#include "MapToolbar.h"
+#include "MapViewBar.h"
+#include "NDCSectionViewbar.h"
+#include "ObservationToolbar.h"
+#include "OffsetToolbar.h"
+#include "OffsetX.h"
+#include "ParcelTool.h"
+#include "PatternToolbar.h"
+#include "PointTool.h"
+#include "ResectionToolbar.h"
+#include "RoadTool.h"
+#include "STKSelectedAreaToolbar.h"
+#include "SelectLineToolbar.h"
+#include "SelectPointToolbar.h"
+#include "StakeBar.h"
+#include "SurfaceToolbar.h"
+#include "T2DialogBar.h"
+#include "TangentCircleToolbar.h"
+#include "TemplateOpenToolbar.h"
+#include "TemplateSaveToolbar.h"
+#include "TopoToolbar1.h"
+#include "TopoToolbar2.h"
+#include "TopoToolbar3.h"
+#include "TravIntersect.h"
+#include "ViewControlDlg.h"
+
+#include "ResourceLibrary.h"
+
+#include <functional>
+
+namespace {
+
+using vl::test::BarTest;
+
+struct BarCase {
+    const char* name;
+    std::function<CKWToolbar*()> make;
+    UINT templateId;
+    UINT windowId;
+    DWORD dock;
+};
+
+// The frame's bars: class, template, window id and docking.
+std::vector<BarCase> FrameBars()
+{
+    return {
+        {"CTopoToolbar1", [] { return new CTopoToolbar1; }, 2029, 2029, CBRS_BOTTOM},
+        {"CTopoToolbar2", [] { return new CTopoToolbar2; }, 2147, 2147, CBRS_BOTTOM},
+        {"CPointTool", [] { return new CPointTool; }, 2031, 2031, CBRS_BOTTOM},
+        {"CLineCmdBar", [] { return new CLineCmdBar; }, 2027, 2027, CBRS_BOTTOM},
+        {"CStakeBar", [] { return new CStakeBar; }, 2076, 2076, CBRS_BOTTOM},
+        {"CTravIntersect", [] { return new CTravIntersect; }, 2032, 2032, CBRS_BOTTOM},
+        {"CTangentCircleToolbar", [] { return new CTangentCircleToolbar; }, 3833, 3833, CBRS_BOTTOM},
+        {"CSelectPointToolbar", [] { return new CSelectPointToolbar; }, 2069, 2069, CBRS_BOTTOM},
+        {"CSelectLineToolbar", [] { return new CSelectLineToolbar; }, 2905, 2905, CBRS_BOTTOM},
+        {"COffsetX", [] { return new COffsetX; }, 2057, 2057, CBRS_BOTTOM},
+        {"COffsetToolbar", [] { return new COffsetToolbar; }, 2889, 2889, CBRS_BOTTOM},
+        {"C3DCtrlBar", [] { return new C3DCtrlBar; }, 2109, 2109, CBRS_BOTTOM},
+        {"CInvertTool", [] { return new CInvertTool; }, 2113, 2113, CBRS_BOTTOM},
+        {"CDrawToolbar", [] { return new CDrawToolbar; }, 2902, 2902, CBRS_BOTTOM},
+        {"CPatternToolbar", [] { return new CPatternToolbar; }, 2906, 2906, CBRS_BOTTOM},
+        {"CInverseToolbar", [] { return new CInverseToolbar; }, 2163, 2163, CBRS_BOTTOM},
+        {"CMapToolbar", [] { return new CMapToolbar; }, 2189, 2189, CBRS_BOTTOM},
+        {"CParcelTool", [] { return new CParcelTool; }, 2028, 2028, CBRS_BOTTOM},
+        {"CMapViewBar", [] { return new CMapViewBar; }, 2578, 2578, CBRS_BOTTOM},
+        {"CNDCSectionViewbar", [] { return new CNDCSectionViewbar; }, 2636, 2636, CBRS_TOP},
+        {"CAreaToolbar", [] { return new CAreaToolbar; }, 2696, 2696, CBRS_BOTTOM},
+        {"CBaselineToolbar", [] { return new CBaselineToolbar; }, 2813, 2696, CBRS_BOTTOM},
+        {"CSurfaceToolbar", [] { return new CSurfaceToolbar; }, 2850, 2850, CBRS_BOTTOM},
+        {"CResectionToolbar", [] { return new CResectionToolbar; }, 2975, 2975, CBRS_BOTTOM},
+        {"CLinePartitionToolbar", [] { return new CLinePartitionToolbar; }, 2979, 2979, CBRS_BOTTOM},
+        {"CTemplateSaveToolbar", [] { return new CTemplateSaveToolbar; }, 2983, 2983, CBRS_BOTTOM},
+        {"CTemplateOpenToolbar", [] { return new CTemplateOpenToolbar; }, 2986, 2986, CBRS_BOTTOM},
+        {"CRoadTool", [] { return new CRoadTool; }, 3451, 3451, CBRS_BOTTOM},
+        {"CSTKSelectedAreaToolbar", [] { return new CSTKSelectedAreaToolbar; }, 2983, 2983, CBRS_BOTTOM},
+        {"CGroupCodeToolbar", [] { return new CGroupCodeToolbar; }, 3586, 3586, CBRS_BOTTOM},
+        {"CT2DialogBar", [] { return new CT2DialogBar; }, 2059, 2059, CBRS_LEFT},
+        {"CViewControlDlg", [] { return new CViewControlDlg; }, 2065, 2065, CBRS_TOP},
+        {"CViewControlDlg wide", [] { return new CViewControlDlg; }, 2642, 2642, CBRS_TOP},
+        {"CObservationToolbar", [] { return new CObservationToolbar; }, 2992, 2992, CBRS_TOP},
+        {"CTopoToolbar3", [] { return new CTopoToolbar3; }, 2901, 2901, CBRS_BOTTOM},
+    };
+}
+
+TEST_F(BarTest, EveryBarOfTheFrameIsMadeFromItsTemplateWithItsWindowId)
+{
+    for (const BarCase& c : FrameBars()) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NE(m_base->Template(c.templateId), nullptr) << "template " << c.templateId << " missing";
+        std::unique_ptr<CKWToolbar> bar(c.make());
+        ASSERT_TRUE(bar->CreateBar(m_frame, c.templateId, c.dock | WS_VISIBLE, c.windowId));
+        EXPECT_EQ(bar->GetDlgCtrlID(), static_cast<int>(c.windowId));
+        EXPECT_EQ(bar->GetBarTemplate(), c.templateId);
+        EXPECT_EQ(bar->GetDockingFrame(), m_frame);
+        EXPECT_EQ(m_frame->GetControlBar(c.windowId), bar.get());
+        // A template's bar has real controls, and mode bars say what to do.
+        const vl::res::DialogTemplate* t = m_base->Template(c.templateId);
+        EXPECT_GE(t->controls.size(), 2u);
+        // Docked where the style says: the bar takes the frame's width at the
+        // top and bottom, its template's width at the side.
+        m_frame->RecalcLayout();
+        CRect frameRc, barRc;
+        m_frame->GetClientRect(&frameRc);
+        bar->GetWindowRect(&barRc);
+        m_frame->ScreenToClient(&barRc);
+        if (c.dock == CBRS_TOP) {
+            EXPECT_EQ(barRc.top, frameRc.top);
+            EXPECT_EQ(barRc.Width(), frameRc.Width());
+        } else if (c.dock == CBRS_BOTTOM) {
+            EXPECT_EQ(barRc.bottom, frameRc.bottom);
+            EXPECT_EQ(barRc.Width(), frameRc.Width());
+        } else {
+            EXPECT_EQ(barRc.left, frameRc.left);
+            EXPECT_LT(barRc.Width(), frameRc.Width() / 4);
+        }
+        bar->DestroyWindow();
+    }
+}
+
+TEST_F(BarTest, TheBaselineBarTakesTheAreaBarsWindowIdAndTwoBarsShareATemplate)
+{
+    // The baseline bar is template 2813 but window 2696, the area bar's id;
+    // the template export and selected-area bars are both template 2983.
+    CBaselineToolbar baseline;
+    ASSERT_TRUE(baseline.CreateBar(m_frame, CBaselineToolbar::IDD, CBRS_BOTTOM, CBaselineToolbar::kWindowId));
+    EXPECT_EQ(baseline.GetDlgCtrlID(), 2696);
+    EXPECT_EQ(baseline.GetBarTemplate(), 2813u);
+    CTemplateSaveToolbar save;
+    CSTKSelectedAreaToolbar area;
+    ASSERT_TRUE(save.CreateBar(m_frame, CTemplateSaveToolbar::IDD, CBRS_BOTTOM, CTemplateSaveToolbar::IDD));
+    ASSERT_TRUE(area.CreateBar(m_frame, CSTKSelectedAreaToolbar::IDD, CBRS_BOTTOM, CSTKSelectedAreaToolbar::IDD));
+    EXPECT_EQ(save.GetBarTemplate(), 2983u);
+    EXPECT_EQ(area.GetBarTemplate(), 2983u);
+    // Both bars work their own copy of the template's buttons.
+    EXPECT_NE(save.GetModeButton(CKWToolbar::kCloseCommand), nullptr);
+    EXPECT_NE(area.GetModeButton(CKWToolbar::kCloseCommand), nullptr);
+    EXPECT_NE(save.GetModeButton(CKWToolbar::kCloseCommand), area.GetModeButton(CKWToolbar::kCloseCommand));
+}
+
+TEST_F(BarTest, AMissingTemplateMakesNoBar)
+{
+    CAreaToolbar bar;
+    EXPECT_FALSE(bar.CreateBar(m_frame, 59999, CBRS_BOTTOM, 59999));
+    EXPECT_EQ(bar.GetSafeHwnd(), nullptr);
+    // Creating a bar twice is refused, the first window stays.
+    ASSERT_TRUE(bar.CreateBar(m_frame, CAreaToolbar::IDD, CBRS_BOTTOM, CAreaToolbar::IDD));
+    const HWND first = bar.GetSafeHwnd();
+    EXPECT_FALSE(bar.CreateBar(m_frame, CAreaToolbar::IDD, CBRS_BOTTOM, CAreaToolbar::IDD));
+    EXPECT_EQ(bar.GetSafeHwnd(), first);
+}
+
+TEST_F(BarTest, ModeBarButtonsSendTheirCommandsToTheFrameAndSpreadOverItsWidth)
+{
+    CAreaToolbar bar;
+    ASSERT_TRUE(bar.CreateBar(m_frame, CAreaToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CAreaToolbar::IDD));
+    m_frame->RecalcLayout();
+    bar.LayoutNow();
+    EXPECT_FALSE(bar.GetPrompt().IsEmpty());
+    // The close button is the last of the row and reaches the right edge.
+    CBtn* close = bar.GetModeButton(CKWToolbar::kCloseCommand);
+    ASSERT_NE(close, nullptr);
+    CRect client;
+    bar.GetClientRect(&client);
+    const CRect closeRc = ControlRect(&bar, CKWToolbar::kCloseCommand);
+    EXPECT_NEAR(closeRc.right, client.right, 3);
+    EXPECT_GT(closeRc.left, client.Width() / 2);
+    // Tapping it: the command reaches the frame with the bar's window.
+    vl::ui::test::Tap(close, POINT{5, 5});
+    vl::ui::test::ProcessEvents();
+    ASSERT_FALSE(m_frame->m_Commands.empty());
+    EXPECT_EQ(m_frame->m_Commands.back(), CKWToolbar::kCloseCommand);
+    EXPECT_EQ(bar.GetLastCommand(), CKWToolbar::kCloseCommand);
+
+    // In landscape the same bar spreads over 640 pixels.
+    MakeFrame(640, 480);
+    CAreaToolbar wide;
+    ASSERT_TRUE(wide.CreateBar(m_frame, CAreaToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CAreaToolbar::IDD));
+    m_frame->RecalcLayout();
+    wide.LayoutNow();
+    wide.GetClientRect(&client);
+    EXPECT_EQ(client.Width(), 640);
+    EXPECT_NEAR(ControlRect(&wide, CKWToolbar::kCloseCommand).right, client.right, 3);
+}
+
+TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
+{
+    // Each bar keeps what its start was given until it closes.
+    CgPoint point;
+    Object figure, alignment, object;
+
+    CDrawToolbar draw;
+    draw.Start(&point, &figure);
+    EXPECT_EQ(draw.GetStartPoint(), &point);
+    EXPECT_EQ(draw.GetFigure(), &figure);
+    EXPECT_EQ(draw.IsStarted(), 1);
+    draw.Close(1);
+    EXPECT_EQ(draw.GetStartPoint(), nullptr);
+    EXPECT_EQ(draw.IsStarted(), 0);
+
+    COffsetToolbar offset;
+    offset.Start(&figure, &alignment, nullptr);
+    EXPECT_EQ(offset.GetFigure(), &figure);
+    EXPECT_EQ(offset.GetAlignment(), &alignment);
+    EXPECT_EQ(offset.GetPoint(), nullptr);
+    offset.Close(1);
+    EXPECT_EQ(offset.GetFigure(), nullptr);
+
+    CLinePartitionToolbar partition;
+    partition.Start(&object);
+    EXPECT_EQ(partition.GetObject(), &object);
+    partition.Close(1, &figure);   // another object: the bar keeps its own
+    EXPECT_EQ(partition.GetObject(), &object);
+    partition.Close(1, &object);
+    EXPECT_EQ(partition.GetObject(), nullptr);
+
+    CLineCmdBar line;
+    line.SetOption(1);
+    line.Start(&object);
+    EXPECT_EQ(line.GetCaller(), &object);
+    EXPECT_EQ(line.GetOption(), 1);
+
+    CPatternToolbar pattern;
+    pattern.Start(nullptr);
+    EXPECT_EQ(pattern.GetPatternName(), CString());
+    pattern.Start(L"Grid 5x5");
+    EXPECT_EQ(pattern.GetPatternName(), CString(L"Grid 5x5"));
+
+    C3DCtrlBar bar3d;
+    bar3d.SetOption(1);
+    bar3d.Start();
+    EXPECT_EQ(bar3d.GetOption(), 1);
+
+    CMapViewBar mapView;
+    mapView.Start(m_frame);
+    EXPECT_EQ(mapView.GetCallingDialog(), m_frame);
+
+    CParcelTool parcel;
+    parcel.Start(&object);
+    EXPECT_EQ(parcel.GetObject(), &object);
+
+    CMapToolbar mapSelect;
+    mapSelect.Start(&point);
+    EXPECT_EQ(mapSelect.GetPoint(), &point);
+
+    CSTKSelectedAreaToolbar area;
+    area.SetCallback(&object);
+    EXPECT_EQ(area.GetCallback(), &object);
+    area.Close(1);
+    EXPECT_EQ(area.GetCallback(), nullptr);
+
+    // Starts that return a result report whether the bar could start: not
+    // before its window exists.
+    CTemplateOpenToolbar open;
+    EXPECT_EQ(open.Start(), 0);
+    ASSERT_TRUE(open.CreateBar(m_frame, CTemplateOpenToolbar::IDD, CBRS_BOTTOM, CTemplateOpenToolbar::IDD));
+    EXPECT_EQ(open.Start(), 1);
+    CNDCSectionViewbar section;
+    EXPECT_EQ(section.Start(), 0);
+    ASSERT_TRUE(section.CreateBar(m_frame, CNDCSectionViewbar::IDD, CBRS_TOP, CNDCSectionViewbar::IDD));
+    EXPECT_EQ(section.Start(), 1);
+}
+
+// Records what a receiver was told.
+class Receiver : public Object {
+public:
+    int Notify(int code, void* thing, void* extra, int kind) override
+    {
+        m_Code = code;
+        m_Thing = thing;
+        m_Extra = extra;
+        m_Kind = kind;
+        ++m_Calls;
+        return 1;
+    }
+    int m_Code = 0, m_Kind = 0, m_Calls = 0;
+    void* m_Thing = nullptr;
+    void* m_Extra = nullptr;
+};
+
+TEST_F(BarTest, PickBarsTakeMapPicksAndTellWhoAsked)
+{
+    CgPoint p1, p2;
+    p1.setName(L"101");
+    p2.setName(L"102");
+
+    // Point chooser: the picked point is the choice; the callback hears it.
+    CSelectPointToolbar chooser;
+    ASSERT_TRUE(chooser.CreateBar(m_frame, CSelectPointToolbar::IDD, CBRS_BOTTOM, CSelectPointToolbar::IDD));
+    Receiver callback;
+    chooser.Setup(L"Average", L"Tap the point to average", &callback, 1, 7);
+    EXPECT_EQ(chooser.GetPrompt(), CString(L"Tap the point to average"));
+    EXPECT_EQ(chooser.GetOption(), 1);
+    EXPECT_EQ(chooser.GetExtra(), 7);
+    EXPECT_EQ(chooser.Notify(2382, &p1, nullptr, 3), 0);   // a figure is not a point
+    EXPECT_EQ(chooser.GetPoint(), nullptr);
+    EXPECT_EQ(chooser.Notify(2382, &p1, nullptr, 2), 1);
+    EXPECT_EQ(chooser.GetPoint(), &p1);
+    EXPECT_EQ(chooser.GetText(), CString(L"101"));
+    EXPECT_EQ(callback.m_Calls, 1);
+    EXPECT_EQ(callback.m_Code, 2382);
+    EXPECT_EQ(callback.m_Thing, &p1);
+    EXPECT_EQ(callback.m_Kind, 2);
+    // Without a callback the choice is still kept.
+    chooser.Setup(L"", L"", nullptr, 0, 0);
+    EXPECT_EQ(chooser.GetText(), CString());
+    chooser.Notify(2382, &p2, nullptr, 2);
+    EXPECT_EQ(chooser.GetText(), CString(L"102"));
+
+    // Point tool: a pick of another point switches the tool to it.
+    CPointTool tool;
+    Receiver source;
+    tool.Start(&p1, &source);
+    EXPECT_EQ(tool.GetPoint(), &p1);
+    EXPECT_EQ(tool.GetSource(), &source);
+    tool.Notify(2382, &p2, nullptr, 2);
+    EXPECT_EQ(tool.GetPoint(), &p2);
+    tool.Notify(2382, nullptr, nullptr, 9);   // area complete: nothing to take
+    EXPECT_EQ(tool.GetPoint(), &p2);
+
+    // Line chooser: figures (kind 3) and objects (kind 10).
+    CSelectLineToolbar lines;
+    Object figure, object;
+    lines.Start(4);
+    EXPECT_EQ(lines.GetOption(), 4);
+    lines.Notify(2382, &figure, nullptr, 3);
+    lines.Notify(2382, &object, nullptr, 10);
+    EXPECT_EQ(lines.GetFigure(), &figure);
+    EXPECT_EQ(lines.GetObject(), &object);
+    lines.Start(0);
+    EXPECT_EQ(lines.GetFigure(), nullptr);
+}
+
+TEST_F(BarTest, TheInverseBarGivesItsTwoValuesBack)
+{
+    CInverseToolbar inverse;
+    inverse.Start();
+    EXPECT_EQ(inverse.GetValue(1), -99999999.0);
+    inverse.SetValue(1, 45.5, L"45.3000");
+    inverse.SetValue(2, 12.345, L"12.345");
+    EXPECT_EQ(inverse.GetValue(1), 45.5);
+    EXPECT_EQ(inverse.GetValueText(1), CString(L"45.3000"));
+    EXPECT_EQ(inverse.GetValue(2), 12.345);
+    EXPECT_EQ(inverse.GetValueText(2), CString(L"12.345"));
+    inverse.Start();   // a new inverse forgets the old values
+    EXPECT_EQ(inverse.GetValueText(2), CString());
+}
+
+TEST_F(BarTest, ModeBarsRenderAtBothScreenSizes)
+{
+    for (int landscape = 0; landscape < 2; ++landscape) {
+        MakeFrame(landscape ? 640 : 480, landscape ? 480 : 640);
+        CStakeBar stake;
+        CInverseToolbar inverse;
+        ASSERT_TRUE(inverse.CreateBar(m_frame, CInverseToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CInverseToolbar::IDD));
+        ASSERT_TRUE(stake.CreateBar(m_frame, CStakeBar::IDD, CBRS_BOTTOM | WS_VISIBLE, CStakeBar::IDD));
+        stake.StakeValue(12.5);
+        Render(landscape ? "bars_mode_640x480.png" : "bars_mode_480x640.png");
+        EXPECT_EQ(stake.GetPrompt(), CString(L"Stake 12.500"));
+    }
+}
+
+} // namespace

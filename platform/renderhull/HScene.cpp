@@ -1,0 +1,200 @@
+#include "HScene.h"
+
+#include <algorithm>
+#include <atomic>
+
+namespace {
+// Includes are followed at most this deep, so that a segment that ends up
+// including itself cannot make a walk run away.
+constexpr int kMaxIncludeDepth = 16;
+} // namespace
+
+HC_KEY HNewKey()
+{
+    static std::atomic<HC_KEY> next{1};
+    return next.fetch_add(1);
+}
+
+HSegment::HSegment(std::string name, HSegment* parent)
+    : m_Name(std::move(name)), m_pParent(parent), m_Key(HNewKey())
+{
+}
+
+HSegment::~HSegment() = default;
+
+std::string HSegment::Path() const
+{
+    if (!m_pParent)
+        return m_Name.empty() ? std::string("/") : "/" + m_Name;
+    std::string parent = m_pParent->Path();
+    if (parent.empty() || parent.back() != '/')
+        parent += '/';
+    return parent + m_Name;
+}
+
+HSegment* HSegment::Open(const std::string& name)
+{
+    for (auto& child : m_Children)
+        if (child->m_Name == name)
+            return child.get();
+    m_Children.push_back(std::make_unique<HSegment>(name, this));
+    return m_Children.back().get();
+}
+
+HSegment* HSegment::Find(const std::string& path) const
+{
+    const HSegment* seg = this;
+    std::size_t start = 0;
+    while (seg && start <= path.size()) {
+        const std::size_t slash = path.find('/', start);
+        const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+        if (!part.empty()) {
+            const HSegment* found = nullptr;
+            for (const auto& child : seg->m_Children)
+                if (child->m_Name == part) {
+                    found = child.get();
+                    break;
+                }
+            seg = found;
+        }
+        if (slash == std::string::npos)
+            break;
+        start = slash + 1;
+    }
+    return const_cast<HSegment*>(seg);
+}
+
+bool HSegment::Delete(const std::string& name)
+{
+    auto it = std::find_if(m_Children.begin(), m_Children.end(),
+                           [&](const std::unique_ptr<HSegment>& c) { return c->m_Name == name; });
+    if (it == m_Children.end())
+        return false;
+    m_Children.erase(it);
+    return true;
+}
+
+void HSegment::Include(HSegment* segment)
+{
+    if (segment && segment != this && std::find(m_Includes.begin(), m_Includes.end(), segment) == m_Includes.end())
+        m_Includes.push_back(segment);
+}
+
+void HSegment::RemoveInclude(HSegment* segment)
+{
+    m_Includes.erase(std::remove(m_Includes.begin(), m_Includes.end(), segment), m_Includes.end());
+}
+
+void HSegment::Flush()
+{
+    m_Geometry.clear();
+    m_Children.clear();
+    m_Includes.clear();
+}
+
+void HSegment::FlushGeometry()
+{
+    m_Geometry.clear();
+}
+
+HC_KEY HSegment::NewItem(HGeometry::Kind kind, std::vector<HPoint> points, std::wstring text, void* user)
+{
+    HGeometry g;
+    g.kind = kind;
+    g.key = HNewKey();
+    g.points = std::move(points);
+    g.text = std::move(text);
+    g.user = user;
+    m_Geometry.push_back(std::move(g));
+    return m_Geometry.back().key;
+}
+
+HC_KEY HSegment::InsertMarker(const HPoint& at, void* user)
+{
+    return NewItem(HGeometry::Kind::Marker, {at}, {}, user);
+}
+
+HC_KEY HSegment::InsertPolyline(std::vector<HPoint> points, void* user)
+{
+    if (points.size() < 2)
+        return HC_NO_KEY;
+    return NewItem(HGeometry::Kind::Polyline, std::move(points), {}, user);
+}
+
+HC_KEY HSegment::InsertPolygon(std::vector<HPoint> points, void* user)
+{
+    if (points.size() < 3)
+        return HC_NO_KEY;
+    return NewItem(HGeometry::Kind::Polygon, std::move(points), {}, user);
+}
+
+HC_KEY HSegment::InsertText(const HPoint& at, std::wstring text, void* user)
+{
+    return NewItem(HGeometry::Kind::Text, {at}, std::move(text), user);
+}
+
+bool HSegment::DeleteItem(HC_KEY key)
+{
+    auto it = std::find_if(m_Geometry.begin(), m_Geometry.end(), [&](const HGeometry& g) { return g.key == key; });
+    if (it == m_Geometry.end())
+        return false;
+    m_Geometry.erase(it);
+    return true;
+}
+
+namespace {
+const HGeometry* FindIn(const HSegment* seg, HC_KEY key, const HSegment** owner, int depth)
+{
+    if (depth > kMaxIncludeDepth)
+        return nullptr;
+    for (const HGeometry& g : seg->Geometry())
+        if (g.key == key) {
+            if (owner)
+                *owner = seg;
+            return &g;
+        }
+    for (const auto& child : seg->Children())
+        if (const HGeometry* g = FindIn(child.get(), key, owner, depth))
+            return g;
+    for (const HSegment* inc : seg->Includes())
+        if (const HGeometry* g = FindIn(inc, key, owner, depth + 1))
+            return g;
+    return nullptr;
+}
+} // namespace
+
+const HGeometry* HSegment::FindItem(HC_KEY key, const HSegment** owner) const
+{
+    return FindIn(this, key, owner, 0);
+}
+
+void HSegment::AddBounds(bool& any, HPoint& min, HPoint& max, int depth) const
+{
+    if (m_WindowFixed || depth > kMaxIncludeDepth)
+        return;
+    for (const HGeometry& g : m_Geometry)
+        for (const HPoint& p : g.points) {
+            if (!any) {
+                min = max = p;
+                any = true;
+                continue;
+            }
+            min.x = std::min(min.x, p.x);
+            min.y = std::min(min.y, p.y);
+            min.z = std::min(min.z, p.z);
+            max.x = std::max(max.x, p.x);
+            max.y = std::max(max.y, p.y);
+            max.z = std::max(max.z, p.z);
+        }
+    for (const auto& child : m_Children)
+        child->AddBounds(any, min, max, depth);
+    for (const HSegment* inc : m_Includes)
+        inc->AddBounds(any, min, max, depth + 1);
+}
+
+bool HSegment::GetBounds(HPoint& min, HPoint& max) const
+{
+    bool any = false;
+    AddBounds(any, min, max, 0);
+    return any;
+}

@@ -1,0 +1,147 @@
+// The retained scene graph of the graphics library: a tree of named segments,
+// each holding geometry (markers, polylines, filled polygons, texts) and
+// attributes (visibility, colours, line weight and pattern, marker symbol and
+// size, selectability) that its sub-segments inherit. A segment may include
+// another tree (not owned): the map view includes the map scene's model
+// segment in its own scene segment this way.
+//
+// Every segment and geometry item has a key, unique for the whole run, by
+// which pickers and callers address it. Geometry may carry a user value (the
+// object it stands for), which picks hand back.
+//
+// Coordinates are doubles in the scene's (local) world frame. Segments and
+// their geometry belong to the user-interface thread.
+#pragma once
+
+#include "WinTypes.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+using HC_KEY = long;
+inline constexpr HC_KEY HC_NO_KEY = 0;
+
+struct HPoint {
+    double x = 0.0;
+    double y = 0.0;
+    double z = 0.0;
+};
+
+// A geometry item of a segment.
+struct HGeometry {
+    enum class Kind { Marker, Polyline, Polygon, Text };
+    Kind kind = Kind::Marker;
+    HC_KEY key = HC_NO_KEY;
+    std::vector<HPoint> points;    // one point for markers and texts
+    std::wstring text;             // texts only
+    void* user = nullptr;          // the object the item stands for (not owned)
+};
+
+// Marker symbols (the "marker symbol" attribute).
+enum class HMarkerSymbol { Dot, Plus, Cross, Circle, FilledCircle };
+
+// Attributes of a segment; an unset attribute is inherited from the parent
+// (from the includer for an included tree), and the root's unset attributes
+// take the defaults given with each.
+struct HAttributes {
+    std::optional<bool> visible;             // true
+    std::optional<COLORREF> lineColour;      // lines, polygon edges, markers: black
+    std::optional<COLORREF> fillColour;      // polygon faces: none drawn when unset everywhere
+    std::optional<COLORREF> textColour;      // black
+    std::optional<int> lineWeight;           // pixels, 1
+    std::optional<bool> dottedLines;         // false
+    std::optional<HMarkerSymbol> markerSymbol;   // Dot
+    std::optional<double> markerSize;        // pixels across, 6
+    std::optional<int> textSize;             // pixels high, 13
+    std::optional<bool> boldText;            // false
+    std::optional<bool> markersSelectable;   // false
+    std::optional<bool> linesSelectable;     // false
+};
+
+class HSegment {
+public:
+    explicit HSegment(std::string name, HSegment* parent = nullptr);
+    ~HSegment();
+    HSegment(const HSegment&) = delete;
+    HSegment& operator=(const HSegment&) = delete;
+
+    const std::string& Name() const { return m_Name; }
+    HC_KEY Key() const { return m_Key; }
+    HSegment* Parent() const { return m_pParent; }
+    // "/name/sub" from the root of this tree.
+    std::string Path() const;
+
+    // The sub-segment with this name, made when missing.
+    HSegment* Open(const std::string& name);
+    // A sub-segment by a relative path ("target/arrow"); null when missing.
+    HSegment* Find(const std::string& path) const;
+    // Deletes a sub-segment by name; false when there is none.
+    bool Delete(const std::string& name);
+    const std::vector<std::unique_ptr<HSegment>>& Children() const { return m_Children; }
+
+    // Includes another tree when drawing, measuring and picking (not owned;
+    // it must outlive this segment or be removed first).
+    void Include(HSegment* segment);
+    void RemoveInclude(HSegment* segment);
+    const std::vector<HSegment*>& Includes() const { return m_Includes; }
+
+    // Removes the geometry and the sub-segments (attributes stay).
+    void Flush();
+    // Removes the geometry only.
+    void FlushGeometry();
+
+    HC_KEY InsertMarker(const HPoint& at, void* user = nullptr);
+    HC_KEY InsertPolyline(std::vector<HPoint> points, void* user = nullptr);
+    HC_KEY InsertPolygon(std::vector<HPoint> points, void* user = nullptr);
+    HC_KEY InsertText(const HPoint& at, std::wstring text, void* user = nullptr);
+    // Deletes a geometry item of this segment; false when it is not here.
+    bool DeleteItem(HC_KEY key);
+    const std::vector<HGeometry>& Geometry() const { return m_Geometry; }
+
+    HAttributes& Attributes() { return m_Attr; }
+    const HAttributes& Attributes() const { return m_Attr; }
+
+    // A segment whose coordinates are window coordinates (-1 to 1 across the
+    // window, y upwards) instead of world coordinates: overlays that stay put
+    // while the camera moves. Sub-segments inherit it.
+    void SetWindowFixed(bool on) { m_WindowFixed = on; }
+    bool IsWindowFixed() const { return m_WindowFixed; }
+
+    // Finds a geometry item by key in this tree (includes followed); the
+    // segment that holds it in *owner.
+    const HGeometry* FindItem(HC_KEY key, const HSegment** owner = nullptr) const;
+
+    // The box around every geometry point of this tree (includes followed,
+    // window-fixed segments left out, invisible ones counted, as the box of
+    // "everything"); false when the tree holds no geometry.
+    bool GetBounds(HPoint& min, HPoint& max) const;
+
+    // The effective value of an attribute here, resolved through the parents
+    // (includers are not known to a segment: the drawing walk resolves those).
+    template <typename T>
+    std::optional<T> Resolve(std::optional<T> HAttributes::*member) const
+    {
+        for (const HSegment* s = this; s; s = s->m_pParent)
+            if ((s->m_Attr.*member).has_value())
+                return s->m_Attr.*member;
+        return std::nullopt;
+    }
+
+private:
+    HC_KEY NewItem(HGeometry::Kind kind, std::vector<HPoint> points, std::wstring text, void* user);
+    void AddBounds(bool& any, HPoint& min, HPoint& max, int depth) const;
+
+    std::string m_Name;
+    HSegment* m_pParent;
+    HC_KEY m_Key;
+    bool m_WindowFixed = false;
+    HAttributes m_Attr;
+    std::vector<HGeometry> m_Geometry;
+    std::vector<std::unique_ptr<HSegment>> m_Children;
+    std::vector<HSegment*> m_Includes;
+};
+
+// A fresh key, unique for the run (never HC_NO_KEY).
+HC_KEY HNewKey();

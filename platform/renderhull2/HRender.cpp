@@ -1,0 +1,308 @@
+#include "HRender.h"
+
+#include "HMath.h"
+
+#include "Dc.h"
+#include "Gdi.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <vector>
+
+namespace {
+
+// Attributes in effect while walking the tree.
+struct Effective {
+    bool visible = true;
+    COLORREF line = RGB(0, 0, 0);
+    std::optional<COLORREF> fill;
+    COLORREF text = RGB(0, 0, 0);
+    int weight = 1;
+    bool dotted = false;
+    HMarkerSymbol symbol = HMarkerSymbol::Dot;
+    double markerSize = 6.0;
+    int textSize = 13;
+    bool bold = false;
+    bool windowFixed = false;
+};
+
+Effective Merge(Effective e, const HSegment& seg)
+{
+    const HAttributes& a = seg.Attributes();
+    if (a.visible)
+        e.visible = *a.visible;
+    if (a.lineColour)
+        e.line = *a.lineColour;
+    if (a.fillColour)
+        e.fill = *a.fillColour;
+    if (a.textColour)
+        e.text = *a.textColour;
+    if (a.lineWeight)
+        e.weight = std::max(1, *a.lineWeight);
+    if (a.dottedLines)
+        e.dotted = *a.dottedLines;
+    if (a.markerSymbol)
+        e.symbol = *a.markerSymbol;
+    if (a.markerSize)
+        e.markerSize = std::max(1.0, *a.markerSize);
+    if (a.textSize)
+        e.textSize = std::max(6, *a.textSize);
+    if (a.boldText)
+        e.bold = *a.boldText;
+    if (seg.IsWindowFixed())
+        e.windowFixed = true;
+    return e;
+}
+
+// Pixel coordinates far outside the window are clipped before they become
+// integers, so that a zoomed-in line neither overflows nor changes direction.
+constexpr double kClipMargin = 2000.0;
+
+bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, double top, double right,
+                 double bottom)
+{
+    // Liang-Barsky.
+    double t0 = 0.0, t1 = 1.0;
+    const double dx = x1 - x0, dy = y1 - y0;
+    const double p[4] = {-dx, dx, -dy, dy};
+    const double q[4] = {x0 - left, right - x0, y0 - top, bottom - y0};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0.0) {
+            if (q[i] < 0.0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0.0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    const double nx0 = x0 + t0 * dx, ny0 = y0 + t0 * dy;
+    x1 = x0 + t1 * dx;
+    y1 = y0 + t1 * dy;
+    x0 = nx0;
+    y0 = ny0;
+    return true;
+}
+
+int Px(double v)
+{
+    return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
+}
+
+class Walker {
+public:
+    Walker(HBaseView& view, CDC* dc, const CRect& client) : m_View(view), m_Dc(dc), m_Client(client) {}
+
+    void Segment(const HSegment& seg, Effective e, int depth)
+    {
+        if (depth > 16)
+            return;
+        e = Merge(e, seg);
+        if (!e.visible)
+            return;
+        for (const HGeometry& g : seg.Geometry())
+            Item(g, e);
+        for (const HSegment* inc : seg.Includes())
+            Segment(*inc, e, depth + 1);
+        for (const auto& child : seg.Children())
+            Segment(*child, e, depth);
+    }
+
+private:
+    void ToPixel(const HPoint& p, const Effective& e, double& x, double& y) const
+    {
+        if (e.windowFixed) {
+            const double w = m_Client.Width(), h = m_Client.Height();
+            x = m_Client.left + w / 2.0 + p.x * w / 2.0;
+            y = m_Client.top + h / 2.0 - p.y * h / 2.0;
+            return;
+        }
+        m_View.WorldToPixel(p, x, y);
+        x += m_Client.left;
+        y += m_Client.top;
+    }
+
+    void Item(const HGeometry& g, const Effective& e)
+    {
+        const bool selected = m_View.GetSelection()->IsSelected(g.key);
+        const COLORREF highlight = m_View.GetSelection()->GetHighlightColour();
+        switch (g.kind) {
+        case HGeometry::Kind::Marker:
+            Marker(g.points.front(), e, selected ? highlight : e.line);
+            break;
+        case HGeometry::Kind::Polyline:
+            Polyline(g.points, e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);
+            break;
+        case HGeometry::Kind::Polygon:
+            Polygon(g.points, e, selected ? highlight : e.line);
+            break;
+        case HGeometry::Kind::Text:
+            Text(g.points.front(), g.text, e, selected ? highlight : e.text);
+            break;
+        }
+    }
+
+    void Polyline(const std::vector<HPoint>& pts, const Effective& e, COLORREF colour, int weight)
+    {
+        CPen pen(e.dotted ? PS_DOT : PS_SOLID, e.dotted ? 1 : weight, colour);
+        CPen* old = m_Dc->SelectObject(&pen);
+        const double left = m_Client.left - kClipMargin, top = m_Client.top - kClipMargin;
+        const double right = m_Client.right + kClipMargin, bottom = m_Client.bottom + kClipMargin;
+        for (std::size_t i = 1; i < pts.size(); ++i) {
+            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+            ToPixel(pts[i - 1], e, x0, y0);
+            ToPixel(pts[i], e, x1, y1);
+            if (!ClipSegment(x0, y0, x1, y1, left, top, right, bottom))
+                continue;
+            m_Dc->MoveTo(Px(x0), Px(y0));
+            m_Dc->LineTo(Px(x1), Px(y1));
+            // The device leaves out a line's last point; draw it so joints close.
+            if (weight <= 1 && !e.dotted)
+                m_Dc->SetPixel(Px(x1), Px(y1), colour);
+        }
+        m_Dc->SelectObject(old);
+    }
+
+    void Polygon(const std::vector<HPoint>& pts, const Effective& e, COLORREF edge)
+    {
+        std::vector<POINT> px;
+        px.reserve(pts.size());
+        for (const HPoint& p : pts) {
+            double x = 0, y = 0;
+            ToPixel(p, e, x, y);
+            px.push_back(POINT{Px(x), Px(y)});
+        }
+        CPen pen(PS_SOLID, e.weight, edge);
+        CBrush brush(e.fill.value_or(edge));
+        CPen* oldPen = m_Dc->SelectObject(&pen);
+        CBrush* oldBrush = nullptr;
+        if (e.fill)
+            oldBrush = m_Dc->SelectObject(&brush);
+        else
+            oldBrush = static_cast<CBrush*>(m_Dc->SelectStockObject(NULL_BRUSH));
+        m_Dc->Polygon(px.data(), static_cast<int>(px.size()));
+        m_Dc->SelectObject(oldPen);
+        m_Dc->SelectObject(oldBrush);
+    }
+
+    void Marker(const HPoint& p, const Effective& e, COLORREF colour)
+    {
+        double x = 0, y = 0;
+        ToPixel(p, e, x, y);
+        if (x < m_Client.left - 50 || x > m_Client.right + 50 || y < m_Client.top - 50 || y > m_Client.bottom + 50)
+            return;
+        const int cx = Px(x), cy = Px(y);
+        const int r = std::max(1, static_cast<int>(std::lround(e.markerSize / 2.0)));
+        CPen pen(PS_SOLID, e.markerSize >= 10.0 ? 2 : 1, colour);
+        CPen* oldPen = m_Dc->SelectObject(&pen);
+        CBrush brush(colour);
+        switch (e.symbol) {
+        case HMarkerSymbol::Plus:
+            m_Dc->MoveTo(cx - r, cy);
+            m_Dc->LineTo(cx + r + 1, cy);
+            m_Dc->MoveTo(cx, cy - r);
+            m_Dc->LineTo(cx, cy + r + 1);
+            break;
+        case HMarkerSymbol::Cross:
+            m_Dc->MoveTo(cx - r, cy - r);
+            m_Dc->LineTo(cx + r + 1, cy + r + 1);
+            m_Dc->MoveTo(cx - r, cy + r);
+            m_Dc->LineTo(cx + r + 1, cy - r - 1);
+            break;
+        case HMarkerSymbol::Circle: {
+            CBrush* oldBrush = static_cast<CBrush*>(m_Dc->SelectStockObject(NULL_BRUSH));
+            m_Dc->Ellipse(cx - r, cy - r, cx + r + 1, cy + r + 1);
+            m_Dc->SelectObject(oldBrush);
+            break;
+        }
+        case HMarkerSymbol::FilledCircle:
+        case HMarkerSymbol::Dot: {
+            const int rr = e.symbol == HMarkerSymbol::Dot ? std::max(1, r / 2) : r;
+            CBrush* oldBrush = m_Dc->SelectObject(&brush);
+            m_Dc->Ellipse(cx - rr, cy - rr, cx + rr + 1, cy + rr + 1);
+            m_Dc->SelectObject(oldBrush);
+            break;
+        }
+        }
+        m_Dc->SelectObject(oldPen);
+    }
+
+    void Text(const HPoint& p, const std::wstring& text, const Effective& e, COLORREF colour)
+    {
+        if (text.empty())
+            return;
+        double x = 0, y = 0;
+        ToPixel(p, e, x, y);
+        CFont font;
+        font.CreateFont(-e.textSize, 0, 0, 0, e.bold ? 700 : 400, 0, 0, 0, 0, 0, 0, 0, 0, L"Tahoma");
+        CFont* oldFont = m_Dc->SelectObject(&font);
+        const int oldMode = m_Dc->SetBkMode(TRANSPARENT);
+        const COLORREF oldColour = m_Dc->SetTextColor(colour);
+        // Texts start at their point and are centred on it vertically.
+        CRect rc(Px(x), Px(y) - e.textSize, Px(x) + 2000, Px(y) + e.textSize);
+        m_Dc->DrawText(text.c_str(), static_cast<int>(text.size()), &rc, DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | DT_NOPREFIX);
+        m_Dc->SetTextColor(oldColour);
+        m_Dc->SetBkMode(oldMode);
+        m_Dc->SelectObject(oldFont);
+    }
+
+    HBaseView& m_View;
+    CDC* m_Dc;
+    CRect m_Client;
+};
+
+// Lines of the background grid at whole multiples of the step, drawn only
+// while looking straight down on the map plane.
+void DrawGrid(HBaseView& view, CDC* dc, const CRect& client)
+{
+    const double step = view.GetGridStep();
+    if (!(step > 0.0))
+        return;
+    const HCamera& cam = view.GetCamera();
+    const HPoint dir = hmath::Normalize(hmath::Sub(cam.target, cam.position));
+    if (std::fabs(dir.z) < 0.999)
+        return;
+    double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+    const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+    for (const auto& c : corners) {
+        const HPoint w = view.WindowToWorld(HPoint{c[0], c[1], 0.0});
+        minX = std::min(minX, w.x);
+        maxX = std::max(maxX, w.x);
+        minY = std::min(minY, w.y);
+        maxY = std::max(maxY, w.y);
+    }
+    constexpr double kMaxLines = 400.0;
+    if ((maxX - minX) / step > kMaxLines || (maxY - minY) / step > kMaxLines)
+        return;
+    CPen pen(PS_SOLID, 1, view.GetGridColour());
+    CPen* old = dc->SelectObject(&pen);
+    auto line = [&](const HPoint& a, const HPoint& b) {
+        double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        view.WorldToPixel(a, x0, y0);
+        view.WorldToPixel(b, x1, y1);
+        if (!ClipSegment(x0, y0, x1, y1, client.left - 2.0, client.top - 2.0, client.right + 2.0, client.bottom + 2.0))
+            return;
+        dc->MoveTo(Px(x0 + client.left), Px(y0 + client.top));
+        dc->LineTo(Px(x1 + client.left), Px(y1 + client.top));
+    };
+    for (double x = std::ceil(minX / step) * step; x <= maxX; x += step)
+        line(HPoint{x, minY, 0.0}, HPoint{x, maxY, 0.0});
+    for (double y = std::ceil(minY / step) * step; y <= maxY; y += step)
+        line(HPoint{minX, y, 0.0}, HPoint{maxX, y, 0.0});
+    dc->SelectObject(old);
+}
+
+} // namespace
+
+void HRenderer::Draw(HBaseView& view, CDC* dc, const CRect& client)
+{
+    dc->FillSolidRect(&client, view.GetWindowColor());
+    DrawGrid(view, dc, client);
+    Walker walker(view, dc, client);
+    walker.Segment(*view.GetViewSegment(), Effective{}, 0);
+}

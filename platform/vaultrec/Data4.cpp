@@ -1,0 +1,1007 @@
+// The xBase table engine over shapelib's DBF functions. shapelib reads and
+// writes whole records (DBFReadTuple, DBFWriteTuple) and keeps the header;
+// field values are read and written here, in the C locale, in the engine's
+// own record buffer. Every table's header is checked first (DbfHeader.cpp)
+// and shapelib's reading of it must agree with ours.
+#include "Vaultrec.h"
+
+#include "DbfHeader.h"
+#include "DevicePath.h"
+#include "Encoding.h"
+
+#include <shapefil.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+struct FIELD4 {
+    DATA4* data = nullptr;
+    std::string name;
+    char type = 'C';
+    int width = 0;
+    int decimals = 0;
+    int offset = 0;
+    std::string text;   // f4str's result
+};
+
+struct DATA4 {
+    Code4* cb = nullptr;
+    DBFHandle h = nullptr;
+    std::string fileName;   // device path, 8-bit
+    std::string hostPath;
+    std::string alias;
+    bool readOnly = false;
+    std::vector<std::unique_ptr<FIELD4>> fields;
+    int recordLength = 0;
+    std::vector<char> rec;   // current record buffer (byte 0: deletion flag)
+    long recNo = 0;          // 0: no record; count + 1: end of file
+    bool eof = true;
+    bool bof = true;
+    bool changed = false;    // buffer differs from the file
+    bool appending = false;  // buffer is a new record for d4append
+    bool dirty = false;      // something was written since the last header update
+};
+
+namespace {
+
+// ---- shapelib's file hooks ----
+// Files are opened by their host path with the device's case-insensitive
+// matching, flushes reach the storage device, and shapelib's messages are
+// kept instead of printed.
+thread_local bool t_ioFailed = false;
+thread_local std::string t_shapelibMessage;
+
+SAFile HookOpen(const char* filename, const char* access)
+{
+    std::string host = filename;
+    const std::wstring device = vl::path::FromHost(host);
+    if (!device.empty()) {
+        const vl::path::Resolved r = vl::path::Resolve(device);
+        if (!r.ok)
+            return nullptr;
+        host = r.hostPath;
+    }
+    return reinterpret_cast<SAFile>(std::fopen(host.c_str(), access));
+}
+
+SAOffset HookWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
+{
+    const SAOffset n = std::fwrite(p, size, nmemb, reinterpret_cast<std::FILE*>(file));
+    if (n != nmemb)
+        t_ioFailed = true;
+    return n;
+}
+
+int HookFlush(SAFile file)
+{
+    auto* fp = reinterpret_cast<std::FILE*>(file);
+    int rc = std::fflush(fp);
+    if (rc == 0 && ::fsync(::fileno(fp)) != 0 && errno != EINVAL && errno != EROFS)
+        rc = -1;
+    if (rc != 0)
+        t_ioFailed = true;
+    return rc;
+}
+
+void HookError(const char* message) { t_shapelibMessage = message ? message : ""; }
+
+double HookAtof(const char* text)
+{
+    double value = 0.0;
+    if (!text)
+        return 0.0;
+    while (*text == ' ')
+        ++text;
+    std::from_chars(text, text + std::strlen(text), value);
+    return value;
+}
+
+SAHooks* Hooks()
+{
+    static SAHooks hooks = [] {
+        SAHooks h{};
+        SASetupDefaultHooks(&h);
+        h.FOpen = HookOpen;
+        h.FWrite = HookWrite;
+        h.FFlush = HookFlush;
+        h.Error = HookError;
+        h.Atof = HookAtof;
+        return h;
+    }();
+    return &hooks;
+}
+
+int Fail(Code4* cb, int code, std::string text)
+{
+    if (cb) {
+        cb->errorCode = code;
+        cb->errorText = std::move(text);
+    }
+    return code;
+}
+
+bool EqualNoCaseAscii(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (std::tolower(x) != std::tolower(y))
+            return false;
+    }
+    return true;
+}
+
+// Device path of a table name: ".dbf" added when the file name has no extension.
+std::wstring TablePath(const char* name)
+{
+    std::wstring path = vl::path::Normalize(vl::enc::FromNarrow(name));
+    const std::wstring file = vl::path::FileName(path);
+    if (file.find(L'.') == std::wstring::npos)
+        path += L".dbf";
+    return path;
+}
+
+std::string Stem(const std::wstring& devicePath)
+{
+    std::wstring file = vl::path::FileName(devicePath);
+    const std::size_t dot = file.rfind(L'.');
+    if (dot != std::wstring::npos)
+        file.erase(dot);
+    return vl::enc::ToUtf8(file);
+}
+
+// Sibling of a host path with another extension ("x/a.dbf" -> "x/a.cpg").
+std::string WithExtension(const std::string& host, const char* ext)
+{
+    const std::size_t slash = host.rfind('/');
+    const std::size_t dot = host.rfind('.');
+    std::string base = (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? host.substr(0, dot) : host;
+    return base + ext;
+}
+
+void SyncFolderOf(const std::string& host)
+{
+    const std::size_t slash = host.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : host.substr(0, slash + 1);
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+bool FileExists(const std::string& host)
+{
+    struct stat st {};
+    return ::stat(host.c_str(), &st) == 0;
+}
+
+void BlankRecord(DATA4* d)
+{
+    std::fill(d->rec.begin(), d->rec.end(), ' ');
+}
+
+// Opens the host file with shapelib after checking its header, and builds
+// the table's field list. Null with the error set on failure.
+DATA4* OpenHost(Code4* cb, const std::string& host, const std::string& fileName, const std::string& alias)
+{
+    vl::dbf::HeaderInfo info;
+    std::string why;
+    if (!FileExists(host)) {
+        Fail(cb, e4open, fileName + ": the file does not exist");
+        return nullptr;
+    }
+    if (!vl::dbf::CheckFile(host, info, why)) {
+        Fail(cb, e4data, fileName + ": " + why);
+        return nullptr;
+    }
+    bool readOnly = false;
+    DBFHandle h = DBFOpenLL(host.c_str(), "rb+", Hooks());
+    if (!h) {
+        h = DBFOpenLL(host.c_str(), "rb", Hooks());
+        readOnly = h != nullptr;
+    }
+    if (!h) {
+        Fail(cb, e4open, fileName + ": the file cannot be opened");
+        return nullptr;
+    }
+    // shapelib must read the header as we checked it.
+    bool agree = DBFGetRecordCount(h) == static_cast<int>(info.recordCount) &&
+                 DBFGetFieldCount(h) == static_cast<int>(info.fields.size()) && h->nRecordLength == info.recordLength;
+    for (int i = 0; agree && i < static_cast<int>(info.fields.size()); ++i)
+        agree = h->panFieldOffset[i] == info.fields[i].offset && h->panFieldSize[i] == info.fields[i].width;
+    if (!agree) {
+        DBFClose(h);
+        Fail(cb, e4data, fileName + ": the table's header is inconsistent");
+        return nullptr;
+    }
+    auto d = std::make_unique<DATA4>();
+    d->cb = cb;
+    d->h = h;
+    d->fileName = fileName;
+    d->hostPath = host;
+    d->alias = alias;
+    d->readOnly = readOnly;
+    d->recordLength = info.recordLength;
+    d->rec.assign(static_cast<std::size_t>(info.recordLength), ' ');
+    for (const auto& fd : info.fields) {
+        auto f = std::make_unique<FIELD4>();
+        f->data = d.get();
+        f->name = fd.name;
+        f->type = fd.type;
+        f->width = fd.width;
+        f->decimals = fd.decimals;
+        f->offset = fd.offset;
+        d->fields.push_back(std::move(f));
+    }
+    DATA4* raw = d.release();
+    cb->tables.push_back(raw);
+    if (d4recCount(raw) > 0)
+        d4top(raw);
+    return raw;
+}
+
+void Unregister(DATA4* d)
+{
+    auto& t = d->cb->tables;
+    t.erase(std::remove(t.begin(), t.end(), d), t.end());
+}
+
+// Writes the buffer when it changed; r4success or e4write.
+int WriteCurrent(DATA4* d)
+{
+    if (!d->changed || d->appending)
+        return r4success;
+    if (!d->h || d->recNo < 1 || d->recNo > DBFGetRecordCount(d->h))
+        return r4success;
+    if (d->readOnly)
+        return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
+    t_ioFailed = false;
+    if (!DBFWriteTuple(d->h, static_cast<int>(d->recNo - 1), d->rec.data()) || t_ioFailed)
+        return Fail(d->cb, e4write, d->fileName + ": a record could not be written");
+    d->changed = false;
+    d->dirty = true;
+    return r4success;
+}
+
+int Load(DATA4* d, long recNo)
+{
+    if (!d->h)
+        return Fail(d->cb, e4read, d->fileName + ": the table is not open");
+    t_ioFailed = false;
+    const char* tuple = DBFReadTuple(d->h, static_cast<int>(recNo - 1));
+    if (!tuple)
+        return Fail(d->cb, e4read, d->fileName + ": record " + std::to_string(recNo) + " cannot be read");
+    std::memcpy(d->rec.data(), tuple, d->rec.size());
+    d->recNo = recNo;
+    d->eof = d->bof = false;
+    d->changed = false;
+    return r4success;
+}
+
+// Leaves the table at end of file with a blank buffer.
+int AtEof(DATA4* d)
+{
+    d->recNo = d4recCount(d) + 1;
+    d->eof = true;
+    d->changed = false;
+    BlankRecord(d);
+    return r4eof;
+}
+
+// Leaves pending changes in the file before moving; d4append's new record is
+// dropped when the table moves instead.
+int BeforeMove(DATA4* d)
+{
+    if (d->appending) {
+        d->appending = false;
+        d->changed = false;
+        return r4success;
+    }
+    return WriteCurrent(d);
+}
+
+bool ValidFieldName(const char* name)
+{
+    if (!name)
+        return false;
+    const std::size_t n = std::strlen(name);
+    if (n < 1 || n > XBASE_FLDNAME_LEN_WRITE)
+        return false;
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(name[i]);
+        if (!(std::isalnum(c) || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+// Writes the text into the field's bytes, padded with blanks; right-aligned
+// when asked. Cuts a UTF-8 text only between characters.
+void Put(FIELD4* f, std::string_view text, bool right)
+{
+    DATA4* d = f->data;
+    std::size_t n = std::min(text.size(), static_cast<std::size_t>(f->width));
+    if (n < text.size() && vl::enc::IsValidUtf8(text)) {
+        while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+            --n;
+    }
+    char* p = d->rec.data() + f->offset;
+    std::memset(p, ' ', static_cast<std::size_t>(f->width));
+    std::memcpy(right ? p + (f->width - static_cast<int>(n)) : p, text.data(), n);
+    d->changed = true;
+}
+
+std::string_view Bytes(FIELD4* f)
+{
+    return std::string_view(f->data->rec.data() + f->offset, static_cast<std::size_t>(f->width));
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    return s;
+}
+
+} // namespace
+
+// ---- Engine context ----
+
+Code4::Code4() = default;
+Code4::~Code4() { close(); }
+int Code4::init() { return code4init(this); }
+int Code4::initUndo() { return code4initUndo(this); }
+int Code4::close() { return code4close(this); }
+DATA4* Code4::data(const char* alias) { return code4data(this, alias); }
+
+int code4init(Code4* cb)
+{
+    if (!cb)
+        return e4parm;
+    cb->errorCode = 0;
+    cb->errorText.clear();
+    return r4success;
+}
+
+int code4close(Code4* cb)
+{
+    if (!cb)
+        return e4parm;
+    int result = r4success;
+    while (!cb->tables.empty()) {
+        const int rc = d4close(cb->tables.back());
+        if (rc < 0 && result == r4success)
+            result = rc;
+    }
+    return result;
+}
+
+int code4initUndo(Code4* cb) { return code4close(cb); }
+
+DATA4* code4data(Code4* cb, const char* alias)
+{
+    if (!cb || !alias)
+        return nullptr;
+    for (DATA4* d : cb->tables) {
+        if (EqualNoCaseAscii(d->alias, alias))
+            return d;
+    }
+    return nullptr;
+}
+
+int code4errorCode(Code4* cb, int code)
+{
+    if (!cb)
+        return e4parm;
+    const int old = cb->errorCode;
+    cb->errorCode = code;
+    return old;
+}
+
+// ---- Tables ----
+
+DATA4* d4open(Code4* cb, const char* name)
+{
+    if (!cb || !name || !*name) {
+        Fail(cb, e4parm, "no table name");
+        return nullptr;
+    }
+    const std::wstring device = TablePath(name);
+    const vl::path::Resolved r = vl::path::Resolve(device);
+    const std::string fileName = vl::enc::ToUtf8(device);
+    if (!r.ok) {
+        Fail(cb, e4open, fileName + ": " + vl::enc::ToUtf8(r.error));
+        return nullptr;
+    }
+    return OpenHost(cb, r.hostPath, fileName, Stem(device));
+}
+
+static DATA4* CreateTable(Code4* cb, const char* name, const FIELD4INFO* fields, const char* codePage)
+{
+    if (!cb || !name || !*name || !fields) {
+        Fail(cb, e4parm, "no table name or field list");
+        return nullptr;
+    }
+    const std::wstring device = TablePath(name);
+    const std::string fileName = vl::enc::ToUtf8(device);
+    // Check the whole field list before touching the disk.
+    std::vector<std::string> seen;
+    for (const FIELD4INFO* f = fields; f->name; ++f) {
+        if (!ValidFieldName(f->name)) {
+            Fail(cb, e4fieldName, fileName + ": invalid field name");
+            return nullptr;
+        }
+        for (const auto& s : seen) {
+            if (EqualNoCaseAscii(s, f->name)) {
+                Fail(cb, e4fieldName, fileName + ": field " + f->name + " is named twice");
+                return nullptr;
+            }
+        }
+        seen.emplace_back(f->name);
+        bool ok = true;
+        switch (f->type) {
+        case 'C': ok = f->len >= 1 && f->len <= 254 && f->dec == 0; break;
+        case 'N':
+        case 'F': ok = f->len >= 1 && f->len <= 20 && (f->dec == 0 || f->dec + 2 <= f->len); break;
+        case 'L': ok = f->len <= 1 && f->dec == 0; break;
+        case 'D': ok = (f->len == 0 || f->len == 8) && f->dec == 0; break;
+        default:
+            Fail(cb, e4fieldType, fileName + ": field " + f->name + " has an unsupported type");
+            return nullptr;
+        }
+        if (!ok) {
+            Fail(cb, e4fieldLen, fileName + ": field " + f->name + " has an invalid width or decimals");
+            return nullptr;
+        }
+    }
+    const vl::path::Resolved r = vl::path::Resolve(device);
+    if (!r.ok) {
+        Fail(cb, e4create, fileName + ": " + vl::enc::ToUtf8(r.error));
+        return nullptr;
+    }
+    if (cb->safety && FileExists(r.hostPath)) {
+        Fail(cb, e4create, fileName + ": the file exists already");
+        return nullptr;
+    }
+    t_ioFailed = false;
+    DBFHandle h = DBFCreateLL(r.hostPath.c_str(), codePage, Hooks());
+    if (!h) {
+        Fail(cb, e4create, fileName + ": the file cannot be created");
+        return nullptr;
+    }
+    bool ok = true;
+    for (const FIELD4INFO* f = fields; ok && f->name; ++f) {
+        int len = f->len;
+        if (f->type == 'L')
+            len = 1;
+        if (f->type == 'D')
+            len = 8;
+        ok = DBFAddNativeFieldType(h, f->name, f->type, len, (f->type == 'N' || f->type == 'F') ? f->dec : 0) >= 0;
+    }
+    if (ok) {
+        DBFUpdateHeader(h);   // the empty table is complete on disk
+        ok = !t_ioFailed;
+    }
+    DBFClose(h);
+    if (!ok || t_ioFailed) {
+        std::remove(r.hostPath.c_str());
+        Fail(cb, e4create, fileName + ": the file cannot be written");
+        return nullptr;
+    }
+    SyncFolderOf(r.hostPath);
+    return OpenHost(cb, r.hostPath, fileName, Stem(device));
+}
+
+DATA4* d4create(Code4* cb, const char* name, const FIELD4INFO* fields, const void* tags)
+{
+    if (tags) {
+        Fail(cb, e4parm, "tables have no index tags");
+        return nullptr;
+    }
+    // shapelib's default: language driver 87 in the header, no .cpg file.
+    return CreateTable(cb, name, fields, "LDID/87");
+}
+
+DATA4* d4createCodePage(Code4* cb, const char* name, const FIELD4INFO* fields, const char* codePage)
+{
+    return CreateTable(cb, name, fields, codePage ? codePage : "LDID/87");
+}
+
+int d4close(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    int rc = r4success;
+    if (!d->readOnly && d->h)
+        rc = d4flush(d);
+    if (d->h)
+        DBFClose(d->h);
+    Unregister(d);
+    delete d;
+    return rc < 0 ? rc : r4success;
+}
+
+int d4flush(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    const int rc = WriteCurrent(d);
+    if (rc < 0)
+        return rc;
+    if (!d->dirty || d->readOnly || !d->h)
+        return r4success;
+    t_ioFailed = false;
+    DBFUpdateHeader(d->h);   // writes the record, then the header, then syncs
+    if (t_ioFailed)
+        return Fail(d->cb, e4write, d->fileName + ": the table could not be flushed");
+    d->dirty = false;
+    return r4success;
+}
+
+long d4recCount(DATA4* d) { return d && d->h ? DBFGetRecordCount(d->h) : 0; }
+
+long d4recNo(DATA4* d)
+{
+    if (!d || d4recCount(d) == 0)
+        return 0;
+    return d->recNo;
+}
+
+int d4eof(DATA4* d) { return d && d->eof ? 1 : 0; }
+int d4bof(DATA4* d) { return d && d->bof ? 1 : 0; }
+
+int d4top(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    const int rc = BeforeMove(d);
+    if (rc < 0)
+        return rc;
+    if (d4recCount(d) == 0) {
+        d->bof = true;
+        return AtEof(d);
+    }
+    return Load(d, 1);
+}
+
+int d4bottom(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    const int rc = BeforeMove(d);
+    if (rc < 0)
+        return rc;
+    const long n = d4recCount(d);
+    if (n == 0) {
+        d->bof = true;
+        return AtEof(d);
+    }
+    return Load(d, n);
+}
+
+int d4skip(DATA4* d, long count)
+{
+    if (!d)
+        return e4parm;
+    const int rc = BeforeMove(d);
+    if (rc < 0)
+        return rc;
+    const long n = d4recCount(d);
+    if (n == 0) {
+        d->bof = true;
+        return AtEof(d);
+    }
+    const long from = d->eof ? n + 1 : d->recNo;
+    const long to = from + count;
+    if (to > n)
+        return AtEof(d);
+    if (to < 1) {
+        const int lrc = Load(d, 1);
+        if (lrc < 0)
+            return lrc;
+        d->bof = true;
+        return r4bof;
+    }
+    return Load(d, to);
+}
+
+int d4go(DATA4* d, long recNo)
+{
+    if (!d)
+        return e4parm;
+    const int rc = BeforeMove(d);
+    if (rc < 0)
+        return rc;
+    if (recNo < 1 || recNo > d4recCount(d))
+        return r4entry;
+    return Load(d, recNo);
+}
+
+int d4goLow(DATA4* d, long recNo, int /*goForWrite*/) { return d4go(d, recNo); }
+
+int d4appendStart(DATA4* d, int /*useMemoEntries*/)
+{
+    if (!d)
+        return e4parm;
+    const int rc = WriteCurrent(d);
+    if (rc < 0)
+        return rc;
+    d->appending = true;
+    d->changed = false;
+    BlankRecord(d);
+    return r4success;
+}
+
+void d4blank(DATA4* d)
+{
+    if (!d)
+        return;
+    const char flag = d->rec.empty() ? ' ' : d->rec[0];
+    BlankRecord(d);
+    if (!d->rec.empty())
+        d->rec[0] = flag;
+    d->changed = true;
+}
+
+int d4append(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    if (d->readOnly || !d->h)
+        return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
+    if (!d->appending) {
+        // Appending without d4appendStart copies the current buffer.
+        const int rc = WriteCurrent(d);
+        if (rc < 0)
+            return rc;
+    }
+    const long n = d4recCount(d);
+    t_ioFailed = false;
+    const bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0;
+    if (written)
+        DBFUpdateHeader(d->h);   // the record, then the header that counts it, then sync
+    d->appending = false;
+    d->changed = false;
+    if (!written || t_ioFailed)
+        return Fail(d->cb, e4write, d->fileName + ": the new record could not be written");
+    d->dirty = false;
+    d->recNo = n + 1;
+    d->eof = d->bof = false;
+    return r4success;
+}
+
+int d4appendBlank(DATA4* d)
+{
+    const int rc = d4appendStart(d, 0);
+    return rc < 0 ? rc : d4append(d);
+}
+
+void d4delete(DATA4* d)
+{
+    if (!d || d->rec.empty() || (d->eof && !d->appending))
+        return;
+    d->rec[0] = '*';
+    d->changed = true;
+}
+
+void d4recall(DATA4* d)
+{
+    if (!d || d->rec.empty() || (d->eof && !d->appending))
+        return;
+    d->rec[0] = ' ';
+    d->changed = true;
+}
+
+int d4deleted(DATA4* d) { return d && !d->rec.empty() && d->rec[0] == '*' ? 1 : 0; }
+
+int d4pack(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    if (d->readOnly || !d->h)
+        return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
+    int rc = d4flush(d);
+    if (rc < 0)
+        return rc;
+    const long n = d4recCount(d);
+    bool anyDeleted = false;
+    for (long i = 0; i < n && !anyDeleted; ++i)
+        anyDeleted = DBFIsRecordDeleted(d->h, static_cast<int>(i)) != 0;
+    if (!anyDeleted)
+        return d4top(d) < 0 ? d->cb->errorCode : r4success;
+
+    // Copy the kept records into a new file beside the table, then put it in
+    // the table's place by renaming; the old table stays whole until then.
+    const std::string tmp = WithExtension(d->hostPath, ".~pk.dbf");
+    const std::string tmpCpg = WithExtension(tmp, ".cpg");
+    t_ioFailed = false;
+    DBFHandle out = DBFCloneEmpty(d->h, tmp.c_str());
+    bool ok = out != nullptr;
+    int written = 0;
+    for (long i = 0; ok && i < n; ++i) {
+        if (DBFIsRecordDeleted(d->h, static_cast<int>(i)))
+            continue;
+        const char* tuple = DBFReadTuple(d->h, static_cast<int>(i));
+        ok = tuple && DBFWriteTuple(out, written, const_cast<char*>(tuple));
+        ++written;
+    }
+    if (out)
+        DBFClose(out);   // writes the header and syncs
+    ok = ok && !t_ioFailed;
+    if (!ok) {
+        std::remove(tmp.c_str());
+        std::remove(tmpCpg.c_str());
+        return Fail(d->cb, e4write, d->fileName + ": the table could not be packed");
+    }
+    DBFClose(d->h);
+    d->h = nullptr;
+    bool renamed = std::rename(tmp.c_str(), d->hostPath.c_str()) == 0;
+    if (renamed && FileExists(tmpCpg))
+        std::rename(tmpCpg.c_str(), WithExtension(d->hostPath, ".cpg").c_str());
+    SyncFolderOf(d->hostPath);
+    if (!renamed) {
+        std::remove(tmp.c_str());
+        std::remove(tmpCpg.c_str());
+    }
+    d->h = DBFOpenLL(d->hostPath.c_str(), "rb+", Hooks());
+    if (!d->h) {
+        // The file vanished under us: keep the handle usable as an empty view.
+        // The file vanished under us: the table stays open but empty.
+        d->eof = d->bof = true;
+        d->recNo = 0;
+        return Fail(d->cb, e4open, d->fileName + ": the packed table cannot be reopened");
+    }
+    d->changed = d->appending = d->dirty = false;
+    if (!renamed)
+        return Fail(d->cb, e4write, d->fileName + ": the packed table could not replace the old one");
+    rc = d4top(d);
+    return rc < 0 ? rc : r4success;
+}
+
+int d4numFields(DATA4* d) { return d ? static_cast<int>(d->fields.size()) : 0; }
+
+FIELD4* d4field(DATA4* d, const char* name)
+{
+    if (!d || !name)
+        return nullptr;
+    for (auto& f : d->fields) {
+        if (EqualNoCaseAscii(f->name, name))
+            return f.get();
+    }
+    return nullptr;
+}
+
+FIELD4* d4fieldJ(DATA4* d, int number)
+{
+    if (!d || number < 1 || number > static_cast<int>(d->fields.size()))
+        return nullptr;
+    return d->fields[static_cast<std::size_t>(number - 1)].get();
+}
+
+int d4fieldNumber(DATA4* d, const char* name)
+{
+    if (!d || !name)
+        return e4parm;
+    for (std::size_t i = 0; i < d->fields.size(); ++i) {
+        if (EqualNoCaseAscii(d->fields[i]->name, name))
+            return static_cast<int>(i + 1);
+    }
+    return e4fieldName;
+}
+
+const char* d4alias(DATA4* d) { return d ? d->alias.c_str() : ""; }
+void d4aliasSet(DATA4* d, const char* alias)
+{
+    if (d && alias)
+        d->alias = alias;
+}
+const char* d4fileName(DATA4* d) { return d ? d->fileName.c_str() : ""; }
+Code4* d4codeBase(DATA4* d) { return d ? d->cb : nullptr; }
+
+// ---- Fields ----
+
+const char* f4name(FIELD4* f) { return f ? f->name.c_str() : ""; }
+int f4type(FIELD4* f) { return f ? f->type : 0; }
+unsigned f4len(FIELD4* f) { return f ? static_cast<unsigned>(f->width) : 0; }
+int f4decimals(FIELD4* f) { return f ? f->decimals : 0; }
+
+const char* f4str(FIELD4* f)
+{
+    if (!f)
+        return "";
+    f->text.assign(Bytes(f));
+    return f->text.c_str();
+}
+
+std::string f4trimmed(FIELD4* f)
+{
+    if (!f)
+        return {};
+    std::string_view s = Bytes(f);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    return std::string(s);
+}
+
+int f4isBlank(FIELD4* f) { return !f || Trim(Bytes(f)).empty() ? 1 : 0; }
+
+double f4double(FIELD4* f)
+{
+    if (!f)
+        return 0.0;
+    if (f->type == 'L')
+        return f4true(f);
+    std::string_view s = Trim(Bytes(f));
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double value = 0.0;
+    const auto res = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (res.ec != std::errc() || !std::isfinite(value))
+        return 0.0;
+    return value;
+}
+
+long f4long(FIELD4* f)
+{
+    const double v = std::trunc(f4double(f));
+    if (v >= 2147483647.0)
+        return 2147483647L;
+    if (v <= -2147483648.0)
+        return -2147483647L - 1;
+    return static_cast<long>(v);
+}
+
+int f4int(FIELD4* f) { return static_cast<int>(f4long(f)); }
+
+int f4true(FIELD4* f)
+{
+    if (!f)
+        return 0;
+    const std::string_view s = Trim(Bytes(f));
+    return !s.empty() && std::strchr("TtYy", s.front()) ? 1 : 0;
+}
+
+void f4assignN(FIELD4* f, const char* text, unsigned length)
+{
+    if (!f)
+        return;
+    const std::string_view s(text ? text : "", text ? length : 0);
+    switch (f->type) {
+    case 'N':
+    case 'F': {
+        const std::string_view t = Trim(s);
+        if (t.size() > static_cast<std::size_t>(f->width)) {
+            Put(f, "", false);
+            Fail(f->data->cb, e4fieldLen, std::string("the number does not fit field ") + f->name);
+        } else {
+            Put(f, t, true);
+        }
+        break;
+    }
+    case 'L':
+        Put(f, Trim(s).substr(0, 1), false);
+        break;
+    default:
+        Put(f, s, false);
+        break;
+    }
+}
+
+void f4assign(FIELD4* f, const char* text)
+{
+    f4assignN(f, text, text ? static_cast<unsigned>(std::strlen(text)) : 0);
+}
+
+void f4assignDouble(FIELD4* f, double value)
+{
+    if (!f)
+        return;
+    if (!std::isfinite(value)) {
+        Put(f, "", false);
+        Fail(f->data->cb, e4fieldLen, std::string("no number to store in field ") + f->name);
+        return;
+    }
+    char buf[400];
+    const int decimals = (f->type == 'N' || f->type == 'F') ? f->decimals : 0;
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed, decimals);
+    const std::size_t n = res.ec == std::errc() ? static_cast<std::size_t>(res.ptr - buf) : sizeof buf + 1;
+    if (n > static_cast<std::size_t>(f->width)) {
+        // As xBase programs do: a value too wide shows as stars.
+        Put(f, std::string(static_cast<std::size_t>(f->width), '*'), false);
+        Fail(f->data->cb, e4fieldLen, std::string("the number does not fit field ") + f->name);
+        return;
+    }
+    Put(f, std::string_view(buf, n), true);
+}
+
+void f4assignLong(FIELD4* f, long value)
+{
+    if (!f)
+        return;
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    const std::size_t n = static_cast<std::size_t>(res.ptr - buf);
+    if (n > static_cast<std::size_t>(f->width)) {
+        Put(f, std::string(static_cast<std::size_t>(f->width), '*'), false);
+        Fail(f->data->cb, e4fieldLen, std::string("the number does not fit field ") + f->name);
+        return;
+    }
+    Put(f, std::string_view(buf, n), f->type != 'C');
+}
+
+void f4assignInt(FIELD4* f, int value) { f4assignLong(f, value); }
+
+void f4assignLogical(FIELD4* f, int value)
+{
+    if (f)
+        Put(f, value ? "T" : "F", false);
+}
+
+void f4blank(FIELD4* f)
+{
+    if (f)
+        Put(f, "", false);
+}
+
+// ---- Wrapper classes ----
+
+int Field4info::add(const char* name, char type, int len, int dec)
+{
+    if (!name || std::strlen(name) > XBASE_FLDNAME_LEN_WRITE)
+        return Fail(m_cb, e4fieldName, "field names have at most 10 characters");
+    m_names.emplace_back(name);
+    m_info.push_back(FIELD4INFO{nullptr, type, static_cast<unsigned short>(len < 0 ? 0 : len),
+                                static_cast<unsigned short>(dec < 0 ? 0 : dec)});
+    return r4success;
+}
+
+const FIELD4INFO* Field4info::fields()
+{
+    // Names point into m_names; the list ends with a null name.
+    m_list = m_info;
+    for (std::size_t i = 0; i < m_names.size(); ++i)
+        m_list[i].name = m_names[i].c_str();
+    m_list.push_back(FIELD4INFO{nullptr, 0, 0, 0});
+    return m_list.data();
+}
+
+void Field4info::free()
+{
+    m_names.clear();
+    m_info.clear();
+    m_list.clear();
+}
+
+int Data4::open(Code4& cb, const char* name)
+{
+    m_data = d4open(&cb, name);
+    return m_data ? r4success : cb.errorCode;
+}
+
+int Data4::create(Code4& cb, const char* name, const FIELD4INFO* fields)
+{
+    m_data = d4create(&cb, name, fields);
+    return m_data ? r4success : cb.errorCode;
+}
+
+int Data4::close()
+{
+    if (!m_data)
+        return r4success;
+    const int rc = d4close(m_data);
+    m_data = nullptr;
+    return rc;
+}

@@ -1,0 +1,29 @@
+// Surface settings of the surface library: contour interval, elevation
+// filter, grid size, longest triangle side and the TIN/grid choice used when
+// surfaces are built and contoured. One set per process.
+#pragma once
+
+#include "Mesaform.h"
+
+extern "C" {
+// Contour interval; values below 0.001 are refused (the interval stays).
+MESAFORM_API double dfGetContourInterval();
+MESAFORM_API void dfSetContourInterval(double interval);
+// Bounds of the elevation filter.
+MESAFORM_API double dfGetMinElev();
+MESAFORM_API void dfSetMinElev(double elevation);
+MESAFORM_API double dfGetMaxElev();
+MESAFORM_API void dfSetMaxElev(double elevation);
+// Elevation filter: 1 on, 0 off.
+MESAFORM_API int dfGetFilterElev();
+MESAFORM_API void dfSetFilterElev(int on);
+// Grid size: the absolute value is kept for both grid directions.
+MESAFORM_API double dfGetGridSize();
+MESAFORM_API void dfSetGridSize(double size);
+// Longest TIN side; below 0.001 the limit is off and the getter gives 0.
+MESAFORM_API double dfGetMaxside();
+MESAFORM_API void dfSetMaxside(double side);
+// 0 builds a TIN, any other value the triangulated grid.
+MESAFORM_API int dfGetTinOrTgrid();
+MESAFORM_API void dfSetTinOrTgrid(int value);
+}

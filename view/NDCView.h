@@ -1,0 +1,198 @@
+// The map view: binds the map scene (NDCModel) to the map window through the
+// graphics library's view, and owns what is per window: the camera, the
+// segments of the view ("workarea" for the program's drawings around the
+// scene, "hud" for window-fixed overlays), the redraw with its overlays
+// (background grid, scale bar, north arrow, the text line over the map, the
+// position arrow), and the picking of objects.
+//
+// There is one map view for the run: the view window makes it on its first
+// activation and hands it to the application, which deletes it at exit.
+//
+// Camera values as the view window's camera history keeps them: position x,
+// y, z, target x, y, z, field width, field height.
+#pragma once
+
+#include "HBaseView.h"
+#include "WinString.h"
+
+#include <algorithm>
+#include <mutex>
+
+class CgPoint;
+class NDCModel;
+class Pnt;
+
+class NDCView : public HBaseView {
+public:
+    // model: the map scene; alias "?project"; driver "msw"; window: the map
+    // window (null: drawing only into given device contexts).
+    NDCView(NDCModel* model, const char* alias, const char* driver, CWnd* window);
+    ~NDCView() override;
+
+    // Sets up the view's segments, colours and camera (top view over the
+    // origin), the work area, and the stored map rotation.
+    void Init() override;
+    // Re-reads the scene: the work area is made again (the arrow cleared).
+    void Refresh();
+    // Resets the view's scene state after a project was opened: the work
+    // area, the arrow and the recentre mark (the camera is left to the
+    // caller's reset to the whole map).
+    void Reset();
+    NDCModel* GetNDCModel() const { return m_pNDCModel; }
+
+    // ---- Drawing
+    // Redraws the map when map updates are enabled (the application's map
+    // ready flag); force 1 also rebuilds the overlays. An update that cannot
+    // have the update lock within 10 ms is dropped: another one is drawing.
+    virtual void Update(int force);
+    // Redraw without the ready check (Update's body).
+    void Redraw(int withOverlays);
+    // Re-applies the window's size to the scene (after a size change).
+    void ApplyWindowSize();
+    // Redraws made (tests and diagnostics).
+    int GetRedrawCount() const { return m_RedrawCount; }
+
+    // ---- Text line over the map
+    // mode 0: the text also becomes the remembered text line; mode 1 with an
+    // empty text shows the remembered one again. An empty text with mode 0
+    // clears the line.
+    void SetHudText(LPCTSTR text, int mode);
+    CString GetHudText() const { return m_HudText; }
+    CString GetRememberedHudText() const { return m_RememberedHudText; }
+
+    // ---- Operator and tool state
+    using HBaseView::SetOperator;
+    // The map's record of the active tool (12 orbit, 1 zoom, 2 zoom box, 6 pan,
+    // 0 none).
+    void SetOperatorNumber(int number) { m_OperatorNumber = number; }
+    int GetOperatorNumber() const { return m_OperatorNumber; }
+    // Display mode (2 selects the program's own zoom window) and projection
+    // mode (1 perspective, 2 orthographic).
+    void SetDisplayMode(int mode) { m_DisplayMode = mode; }
+    int GetDisplayMode() const { return m_DisplayMode; }
+    void SetProjMode(int mode);
+    int GetProjMode() const { return m_ProjMode; }
+    // Busy flag of the zoom window's selection (a nested one does nothing).
+    int m_ZoomSelectionBusy = 0;
+
+    // ---- Camera
+    using HBaseView::GetCamera;
+    using HBaseView::SetCamera;
+    void GetCamera(double out[8]) const;
+    void SetCamera(const double in[8]);
+    // step +1 zooms in by 1.25 (not past the zoom limit), else out by 0.75;
+    // without a segment the map redraws.
+    void Zoom(int step, void* segment = nullptr);
+    // Moves position and target by a tenth of the field width times dx and
+    // of its height times dy, then updates.
+    void PanStep(double dx, double dy, void* segment = nullptr);
+    // Orbits the camera by 5 degrees times dx and dy, then updates.
+    void OrbitStep(double dx, double dy);
+    // The point's place in the centre of the map (option 1 also sets the
+    // centre mark). A point without easting or northing changes nothing.
+    void RecenterOnPoint(const Pnt& point, int option);
+    // True when the field's width or height is below 0.05.
+    bool IsZoomLimit() const;
+    // Fits the camera to the whole scene (and the arrow); returns the centre.
+    HPoint FitScene();
+    // Standard view: 2 top, 3 bottom, 4 front, 5 back, 6 and 7 the sides,
+    // 8 isometric (1 only stores the kind). The camera is fitted to the scene
+    // first.
+    void FitCamera(int kind);
+    int GetViewKind() const { return m_ViewKind; }
+    // Frames one object (its key; the object the view holds for framing
+    // when none is given).
+    void ZoomToObject(HC_KEY key = HC_NO_KEY);
+    void SetFramingObject(HC_KEY key) { m_FramingKey = key; }
+    HC_KEY GetFramingObject() const { return m_FramingKey; }
+    // Field and target in project coordinates.
+    void GetCameraField(double& width, double& height, HPoint& target) const;
+
+    // ---- Rotation and north arrow
+    // The map turns by angle degrees (clockwise north); caption: the north
+    // arrow's caption (empty: the standard one).
+    void SetRotation(double angle, LPCTSTR caption = nullptr);
+    void ApplyRotation();
+    double GetRotation() const { return m_Rotation; }
+    CString GetNorthCaption() const { return m_NorthCaption; }
+
+    // ---- Position arrow
+    // refresh 1 draws the stored arrow again; 0 stores the new position
+    // (northing, easting, height, speed, heading) and draws it.
+    void ShowArrow(int refresh, double northing, double easting, double height, double speed, double heading);
+    // Hides the arrow; returns whether it was shown.
+    int ClearArrow();
+    int IsArrowShown() const { return m_ArrowShown; }
+    // The arrow's values: northing, easting, height, speed, heading.
+    void GetArrowValues(double out[5]) const { std::copy(m_Arrow, m_Arrow + 5, out); }
+    // The tracked position from the instrument (northing, easting, height,
+    // speed, direction of travel): positions that moved by at most 0.001 in
+    // every coordinate since the last one drawn are only stored.
+    void SetTrackPosition(double northing, double easting, double height, double speed, double direction);
+    // Empties and rebuilds the orientation and target marks.
+    void BuildTargetMarks();
+
+    // ---- Scale bar (the text and its middle in pixels; empty without a bar)
+    void UpdateScaleBar(CString* text, int* x);
+    CString GetScaleText() const { return m_ScaleText; }
+    // The bar's length in world units for a nominal length (0: no bar) and
+    // the decimals to show it with.
+    static double ScaleBarLength(double nominal, int* decimals);
+
+    // ---- Selectability: 1 switches markers, lines, respectively markers and
+    // lines of the drawing layer selectable, any other value off.
+    void SetPointSelectable(int value);
+    void SetLineSelectable(int value);
+    void SetDrawingSelectable(int value);
+    // Selectability of the model segment for a selection kind of the main
+    // frame (0 to 10).
+    void SetSelectabilityForKind(int kind);
+    // The object a picked key stands for (a survey point), or null.
+    CgPoint* ResolvePickedKey(HC_KEY key) const;
+
+    // The window's mouse flags (MK_*) as the event record's flags (MVO_*).
+    static UINT EventModifiers(UINT mouseFlags);
+
+    // Keys of the view's segments.
+    HSegment* GetWorkarea() const { return m_pWorkarea; }
+    HSegment* GetHud() const { return m_pHud; }
+
+    // Map colours: background and foreground (from the application's map
+    // colour setting at Init).
+    COLORREF GetForegroundColour() const { return m_Foreground; }
+
+private:
+    void SetUpWorkarea();
+    void BuildNorthArrow();
+    void DrawWindowTexts(CDC* dc);
+    void DrawArrowGeometry();
+
+    NDCModel* m_pNDCModel;
+    std::timed_mutex m_UpdateMutex;
+    HSegment* m_pWorkarea = nullptr;
+    HSegment* m_pHud = nullptr;
+    int m_OperatorNumber = 0;
+    int m_DisplayMode = 0;
+    int m_ProjMode = 2;
+    int m_ViewKind = 2;
+    HC_KEY m_FramingKey = HC_NO_KEY;
+    double m_Rotation = 0.0;
+    CString m_NorthCaption;
+    CString m_UserNorthCaption;
+    CString m_HudText;
+    CString m_RememberedHudText;
+    COLORREF m_HudColour;
+    COLORREF m_Foreground;
+    CString m_ScaleText;
+    int m_ScaleTextX = 0;
+    int m_ArrowShown = 0;
+    int m_ArrowRefresh = 0;
+    double m_Arrow[5] = {};          // northing, easting, height, speed, heading
+    double m_LastArrow[4] = {};      // last drawn: northing, easting, height, speed
+    double m_LastTrack[3] = {};      // last tracked position handed in
+    int m_HaveTrack = 0;
+    int m_PointSelectable = 0;
+    int m_LineSelectable = 0;
+    int m_DrawingSelectable = 0;
+    int m_RedrawCount = 0;
+};

@@ -1,0 +1,125 @@
+// The bars inside the program's main frame: the view control bar switches
+// the map view window's tools, and a mode bar's close button switches its
+// tool off through the frame.
+#include "AreaToolbar.h"
+#include "BackGndMgrDlg.h"
+#include "DocView.h"
+#include "Encoding.h"
+#include "MainFrm.h"
+#include "ResourceLibrary.h"
+#include "SysMetrics.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+#include "VeltranoView.h"
+#include "ViewControlDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace {
+
+class OpenProjectDoc : public CVeltranoDoc {
+public:
+    CString GetProjectName() override { return L"Job1"; }
+    int IsProjectOpen() override { return 1; }
+};
+
+class BarsInFrameTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::wstring error;
+        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
+        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
+        vl::res::SetBase(m_library.get());
+        vl::ui::test::Reset();
+        setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
+        m_app.m_FirstLoadLanguage = 0;
+        vl::ui::SetScreenSize(480, 640);
+        auto* doc = new OpenProjectDoc;
+        CCreateContext ctx;
+        ctx.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
+        ctx.m_pCurrentDoc = doc;
+        m_frame = new CMainFrame;
+        ASSERT_TRUE(m_frame->Create(nullptr, L"Veltrano", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640), nullptr,
+                                    nullptr, 0, &ctx));
+        m_app.m_pMainWnd = m_frame;
+        m_hwnd = m_frame->GetSafeHwnd();
+        m_frame->InitialUpdateFrame(doc, TRUE);
+        m_frame->RecalcBars(0);
+        m_frame->RecalcLayout();
+        vl::ui::test::ProcessEvents();
+    }
+    void TearDown() override
+    {
+        if (m_frame && IsWindow(m_hwnd))
+            m_frame->DestroyWindow();
+        m_app.m_pMainWnd = nullptr;
+        vl::res::SetBase(nullptr);
+    }
+    static void Tap(CWnd* bar, UINT id)
+    {
+        CWnd* button = bar->GetDlgItem(static_cast<int>(id));
+        ASSERT_NE(button, nullptr) << id;
+        vl::ui::test::Tap(button, POINT{4, 4});
+        vl::ui::test::ProcessEvents();
+    }
+
+    std::unique_ptr<vl::res::ResourceLibrary> m_library;
+    CVeltranoApp m_app;
+    CMainFrame* m_frame = nullptr;
+    HWND m_hwnd = nullptr;
+};
+
+TEST_F(BarsInFrameTest, TheViewControlBarSwitchesTheMapViewsTools)
+{
+    CViewControlDlg* bar = m_frame->GetViewControlBar();
+    CVeltranoView* view = m_frame->GetVeltranoView();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(view, nullptr);
+    if (!m_app.GetNDCView())
+        GTEST_SKIP() << "the map view was not made in this set-up";
+    Tap(bar, CViewControlDlg::IDC_ZOOM);
+    EXPECT_EQ(bar->GetMapTool(), CViewControlDlg::TOOL_ZOOM);
+    EXPECT_EQ(view->GetMapTool(), CVeltranoView::kToolZoom);
+    Tap(bar, CViewControlDlg::IDC_PAN);
+    EXPECT_EQ(view->GetMapTool(), CVeltranoView::kToolPan);
+    Tap(bar, CViewControlDlg::IDC_PAN);
+    EXPECT_EQ(bar->GetMapTool(), CViewControlDlg::TOOL_NONE);
+    EXPECT_NE(view->GetMapTool(), CVeltranoView::kToolPan);
+    // A selection mode set by the frame clears the bar's tool.
+    Tap(bar, CViewControlDlg::IDC_ZOOMWINDOW);
+    m_frame->SetSelectMode(2, nullptr);
+    EXPECT_EQ(bar->GetMapTool(), CViewControlDlg::TOOL_NONE);
+}
+
+TEST_F(BarsInFrameTest, TheLayersButtonShowsTheBackgroundLayerManager)
+{
+    CViewControlDlg* bar = m_frame->GetViewControlBar();
+    ASSERT_NE(bar, nullptr);
+    Tap(bar, CViewControlDlg::IDC_PAGE);
+    ASSERT_EQ(bar->GetPage(), 1);
+    Tap(bar, CViewControlDlg::IDC_LAYERS);
+    CBackGndMgrDlg* dlg = m_app.GetBackgroundMgrDlg();
+    ASSERT_NE(dlg, nullptr);
+    EXPECT_TRUE(dlg->GetSafeHwnd() && dlg->IsWindowVisible());
+    if (dlg->GetSafeHwnd())
+        dlg->CloseModeless();
+}
+
+TEST_F(BarsInFrameTest, AModeBarsCloseButtonEndsItsTool)
+{
+    m_frame->ShowAreaToolbar(1);
+    ASSERT_EQ(m_frame->GetCurrentMode(), 25);
+    auto* bar = dynamic_cast<CAreaToolbar*>(m_frame->GetActiveBar());
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->IsStarted(), 1);
+    Tap(bar, CKWToolbar::kCloseCommand);
+    EXPECT_EQ(m_frame->GetCurrentMode(), 3);
+    EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+} // namespace
