@@ -597,6 +597,20 @@ int CMainFrame::RestoreMode(int remembered, int ownMode)
     return mode;
 }
 
+void CMainFrame::EnterTool(int& remembered, int toolMode, CWnd* bar)
+{
+    remembered = m_CurrentMode;
+    m_CurrentMode = toolMode;
+    m_pActiveBar = bar;
+}
+
+void CMainFrame::LeaveTool(int remembered, int toolMode, CWnd* bar)
+{
+    RestoreMode(remembered, toolMode);
+    if (m_pActiveBar == bar)
+        m_pActiveBar = nullptr;
+}
+
 void CMainFrame::PostResume()
 {
     PostMessage(WM_COMMAND, kCmdResumeMenu, 0);
@@ -797,9 +811,7 @@ void CMainFrame::SetMiniTopoInstrumentBar(int on)
 void CMainFrame::ShowPointTool(int on, CgPoint* point, Object* source)
 {
     if (on) {
-        m_PrevPointTool = m_CurrentMode;
-        m_CurrentMode = 5;
-        m_pActiveBar = m_pPointTool;
+        EnterTool(m_PrevPointTool, 5, m_pPointTool);
         if (source)
             m_pPointToolSource = source;
         if (m_pPointTool)
@@ -808,9 +820,7 @@ void CMainFrame::ShowPointTool(int on, CgPoint* point, Object* source)
             m_pPointToolSource->Notify(1, nullptr, nullptr, 0);
         SetSelectMode(2, m_pPointTool);
     } else {
-        RestoreMode(m_PrevPointTool, 5);
-        if (m_pActiveBar == m_pPointTool)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevPointTool, 5, m_pPointTool);
         if (m_pViewControlBar)
             m_pViewControlBar->SetMapTool(0);
         ClearSelectMode();
@@ -828,17 +838,13 @@ void CMainFrame::ShowLineCmdBar(int on, Object* caller)
     if (on) {
         if (m_CurrentMode != 3 && m_CurrentMode != 5 && m_CurrentMode != 6)
             return;
-        m_PrevLineCmd = m_CurrentMode;
-        m_CurrentMode = 6;
-        m_pActiveBar = m_pLineCmdBar;
+        EnterTool(m_PrevLineCmd, 6, m_pLineCmdBar);
         if (m_pLineCmdBar) {
             m_pLineCmdBar->SetOption(m_LineCmdOption);
             m_pLineCmdBar->Start(caller);
         }
     } else {
-        RestoreMode(m_PrevLineCmd, 6);
-        if (m_pActiveBar == m_pLineCmdBar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevLineCmd, 6, m_pLineCmdBar);
         ClearHud();
         ViewSelectMode(this, 1);
     }
@@ -901,9 +907,7 @@ int CMainFrame::ShowStakeBar(int on, Object* target, CgPoint* point, int options
     if (!m_pStakeBar || !m_pStakeBar->StakeTarget(target, point, options))
         return 0;
     PrepareAutoLocation(target, point);
-    m_PrevStake = m_CurrentMode;
-    m_CurrentMode = 7;
-    m_pActiveBar = m_pStakeBar;
+    EnterTool(m_PrevStake, 7, m_pStakeBar);
     RecalcBars(1);
     return 1;
 }
@@ -937,18 +941,14 @@ void CMainFrame::ShowPointStakeBar(int on, CgPoint* point)
     if (m_pStakeBar)
         m_pStakeBar->StakePoint(point);
     PrepareAutoLocation(nullptr, point);
-    m_PrevStake = m_CurrentMode;
-    m_CurrentMode = 7;
-    m_pActiveBar = m_pStakeBar;
+    EnterTool(m_PrevStake, 7, m_pStakeBar);
     RecalcBars(1);
 }
 
 void CMainFrame::ShowStakeBarForObject(int on, Object* object, int option)
 {
     if (on) {
-        m_PrevStake = m_CurrentMode;
-        m_CurrentMode = 7;
-        m_pActiveBar = m_pStakeBar;
+        EnterTool(m_PrevStake, 7, m_pStakeBar);
         if (m_pStakeBar)
             m_pStakeBar->StakeObject(object, option, 1, 0);
         ViewSelectMode(this, 0);
@@ -1027,16 +1027,12 @@ void CMainFrame::SetMultiSetValues(const double values[5], const Shot* observati
 void CMainFrame::ShowTravIntersect(int on)
 {
     if (on) {
-        m_PrevTravIntersect = m_CurrentMode;
-        m_CurrentMode = 9;
-        m_pActiveBar = m_pTravIntersect;
+        EnterTool(m_PrevTravIntersect, 9, m_pTravIntersect);
         if (m_pTravIntersect)
             m_pTravIntersect->Start();
         ViewSelectMode(this, 0);
     } else {
-        RestoreMode(m_PrevTravIntersect, 9);
-        if (m_pActiveBar == m_pTravIntersect)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevTravIntersect, 9, m_pTravIntersect);
         ViewSelectMode(this, 1);
         PostResume();
     }
@@ -1046,16 +1042,12 @@ void CMainFrame::ShowTravIntersect(int on)
 void CMainFrame::ShowTangentCircleToolbar(int on)
 {
     if (on) {
-        m_PrevTangent = m_CurrentMode;
-        m_CurrentMode = 10;
-        m_pActiveBar = m_pTangentCircleToolbar;
+        EnterTool(m_PrevTangent, 10, m_pTangentCircleToolbar);
         if (m_pTangentCircleToolbar)
             m_pTangentCircleToolbar->Start();
         ViewSelectMode(this, 0);
     } else {
-        RestoreMode(m_PrevTangent, 10);
-        if (m_pActiveBar == m_pTangentCircleToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevTangent, 10, m_pTangentCircleToolbar);
         ViewSelectMode(this, 1);
         PostResume();
     }
@@ -1095,9 +1087,7 @@ void CMainFrame::ShowPointChooser(int on, LPCTSTR title, LPCTSTR prompt, Object*
                 m_pSelectPointToolbar->Setup(title, prompt, &g_closePointTool, option, extra);
             }
         }
-        m_PrevPointChooser = m_CurrentMode;
-        m_CurrentMode = 11;
-        m_pActiveBar = m_pSelectPointToolbar;
+        EnterTool(m_PrevPointChooser, 11, m_pSelectPointToolbar);
         if (resultEdit) {
             m_pPendingEdit = resultEdit;
             m_PendingMode = 11;
@@ -1106,9 +1096,7 @@ void CMainFrame::ShowPointChooser(int on, LPCTSTR title, LPCTSTR prompt, Object*
         ReapplyFrameRect();
         return;
     }
-    RestoreMode(m_PrevPointChooser, 11);
-    if (m_pActiveBar == m_pSelectPointToolbar)
-        m_pActiveBar = nullptr;
+    LeaveTool(m_PrevPointChooser, 11, m_pSelectPointToolbar);
     ClearSelectMode();
     m_pSelectReceiver = nullptr;
     if (m_pPendingEdit && m_PendingMode == 11) {
@@ -1139,17 +1127,13 @@ void CMainFrame::ShowSelectLineToolbar(int on, void* requester)
     CVeltranoApp* app = App();
     if (on) {
         m_pLineRequester = requester;
-        m_PrevSelectLine = m_CurrentMode;
-        m_CurrentMode = 12;
-        m_pActiveBar = m_pSelectLineToolbar;
+        EnterTool(m_PrevSelectLine, 12, m_pSelectLineToolbar);
         if (m_pSelectLineToolbar)
             m_pSelectLineToolbar->Start(0);
         RecalcBars(1);
         return;
     }
-    RestoreMode(m_PrevSelectLine, 12);
-    if (m_pActiveBar == m_pSelectLineToolbar)
-        m_pActiveBar = nullptr;
+    LeaveTool(m_PrevSelectLine, 12, m_pSelectLineToolbar);
     RecalcBars(1);
     void* requester0 = m_pLineRequester;
     m_pLineRequester = nullptr;
@@ -1173,16 +1157,12 @@ void CMainFrame::ShowSelectLineToolbar(int on, void* requester)
 void CMainFrame::ShowOffsetIntersection(int on)
 {
     if (on) {
-        m_PrevOffsetX = m_CurrentMode;
-        m_CurrentMode = 13;
-        m_pActiveBar = m_pOffsetX;
+        EnterTool(m_PrevOffsetX, 13, m_pOffsetX);
         if (m_pOffsetX)
             m_pOffsetX->Start();
         ViewSelectMode(this, 0);
     } else {
-        RestoreMode(m_PrevOffsetX, 13);
-        if (m_pActiveBar == m_pOffsetX)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevOffsetX, 13, m_pOffsetX);
         ViewSelectMode(this, 1);
     }
     RecalcBars(1);
@@ -1206,9 +1186,7 @@ void CMainFrame::ShowOffsetToolbar(int on, Object* figure, Object* alignment, Cg
             m_pOffsetToolbar->Start(figure, alignment, choose == 1 ? point : nullptr);
         ViewSelectMode(this, 0);
     } else {
-        RestoreMode(m_PrevOffsetTool, 14);
-        if (m_pActiveBar == m_pOffsetToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevOffsetTool, 14, m_pOffsetToolbar);
         if (m_pOffsetToolbar)
             m_pOffsetToolbar->Close(1);
         ViewSelectMode(this, 1);
@@ -1222,18 +1200,14 @@ void CMainFrame::ShowOffsetToolbar(int on, Object* figure, Object* alignment, Cg
 void CMainFrame::Show3DViewBar(int on)
 {
     if (on) {
-        m_Prev3D = m_CurrentMode;
-        m_CurrentMode = 15;
-        m_pActiveBar = m_p3DCtrlBar;
+        EnterTool(m_Prev3D, 15, m_p3DCtrlBar);
         if (m_p3DCtrlBar) {
             if (m_pViewControlBar)
                 m_p3DCtrlBar->SetOption(m_pViewControlBar->Get3DFlag() ? 0 : 1);
             m_p3DCtrlBar->Start();
         }
     } else {
-        RestoreMode(m_Prev3D, 15);
-        if (m_pActiveBar == m_p3DCtrlBar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_Prev3D, 15, m_p3DCtrlBar);
     }
     RecalcBars(1);
 }
@@ -1241,16 +1215,12 @@ void CMainFrame::Show3DViewBar(int on)
 void CMainFrame::ShowInvertTool(int on)
 {
     if (on) {
-        m_PrevInvert = m_CurrentMode;
-        m_CurrentMode = 16;
-        m_pActiveBar = m_pInvertTool;
+        EnterTool(m_PrevInvert, 16, m_pInvertTool);
         if (m_pInvertTool)
             m_pInvertTool->Start();
         ViewSelectMode(this, 0);
     } else {
-        RestoreMode(m_PrevInvert, 16);
-        if (m_pActiveBar == m_pInvertTool)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevInvert, 16, m_pInvertTool);
         ViewSelectMode(this, 1);
     }
     RecalcBars(1);
@@ -1261,14 +1231,10 @@ void CMainFrame::ShowDrawToolbar(int on, CgPoint* point, Object* figure)
     if (!m_pDrawToolbar)
         return;
     if (on) {
-        m_PrevDraw = m_CurrentMode;
-        m_CurrentMode = 18;
-        m_pActiveBar = m_pDrawToolbar;
+        EnterTool(m_PrevDraw, 18, m_pDrawToolbar);
         m_pDrawToolbar->Start(point, figure);
     } else {
-        RestoreMode(m_PrevDraw, 18);
-        if (m_pActiveBar == m_pDrawToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevDraw, 18, m_pDrawToolbar);
         m_pDrawToolbar->Close(1);
         PostResume();
     }
@@ -1280,14 +1246,10 @@ void CMainFrame::ShowPatternToolbar(int on, LPCTSTR text)
     if (!m_pPatternToolbar)
         return;
     if (on) {
-        m_PrevPattern = m_CurrentMode;
-        m_CurrentMode = 19;
-        m_pActiveBar = m_pPatternToolbar;
+        EnterTool(m_PrevPattern, 19, m_pPatternToolbar);
         m_pPatternToolbar->Start(text);
     } else {
-        RestoreMode(m_PrevPattern, 19);
-        if (m_pActiveBar == m_pPatternToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevPattern, 19, m_pPatternToolbar);
         PostResume();
     }
     RecalcBars(1);
@@ -1301,17 +1263,13 @@ void CMainFrame::ShowInverseToolbar(int on, CEditEx* resultEdit, int valueKind)
             m_PendingKind = valueKind;
             m_PendingMode = 20;
         }
-        m_PrevInverse = m_CurrentMode;
-        m_CurrentMode = 20;
-        m_pActiveBar = m_pInverseToolbar;
+        EnterTool(m_PrevInverse, 20, m_pInverseToolbar);
         if (m_pInverseToolbar)
             m_pInverseToolbar->Start();
         RecalcBars(1);
         return;
     }
-    RestoreMode(m_PrevInverse, 20);
-    if (m_pActiveBar == m_pInverseToolbar)
-        m_pActiveBar = nullptr;
+    LeaveTool(m_PrevInverse, 20, m_pInverseToolbar);
     if (m_pPendingEdit && m_PendingMode == 20) {
         CEditEx* edit = m_pPendingEdit;
         const int kind = m_PendingKind;
@@ -1334,15 +1292,11 @@ void CMainFrame::ShowInverseToolbar(int on, CEditEx* resultEdit, int valueKind)
 void CMainFrame::ShowMapSelectToolbar(int on, CgPoint* point)
 {
     if (on) {
-        m_PrevMapSelect = m_CurrentMode;
-        m_CurrentMode = 21;
-        m_pActiveBar = m_pMapToolbar;
+        EnterTool(m_PrevMapSelect, 21, m_pMapToolbar);
         if (m_pMapToolbar)
             m_pMapToolbar->Start(point);
     } else {
-        RestoreMode(m_PrevMapSelect, 21);
-        if (m_pActiveBar == m_pMapToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevMapSelect, 21, m_pMapToolbar);
         ViewSelectMode(this, 1);
     }
     RecalcBars(1);
@@ -1351,15 +1305,11 @@ void CMainFrame::ShowMapSelectToolbar(int on, CgPoint* point)
 void CMainFrame::ShowParcelTool(int on, Object* object)
 {
     if (on) {
-        m_PrevParcel = m_CurrentMode;
-        m_CurrentMode = 22;
-        m_pActiveBar = m_pParcelTool;
+        EnterTool(m_PrevParcel, 22, m_pParcelTool);
         if (m_pParcelTool)
             m_pParcelTool->Start(object);
     } else {
-        RestoreMode(m_PrevParcel, 22);
-        if (m_pActiveBar == m_pParcelTool)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevParcel, 22, m_pParcelTool);
     }
     RecalcBars(1);
 }
@@ -1390,9 +1340,7 @@ void CMainFrame::ShowMapViewBar(int on, CKWDialog* callingDialog)
 int CMainFrame::ShowSectionViewBar(int on)
 {
     if (on) {
-        m_PrevSectionView = m_CurrentMode;
-        m_CurrentMode = 24;
-        m_pActiveBar = m_pSectionViewBar;
+        EnterTool(m_PrevSectionView, 24, m_pSectionViewBar);
         const int result = m_pSectionViewBar ? m_pSectionViewBar->Start() : 0;
         RecalcBars(1);
         return result;
@@ -1408,15 +1356,11 @@ int CMainFrame::ShowSectionViewBar(int on)
 void CMainFrame::ShowAreaToolbar(int on)
 {
     if (on) {
-        m_PrevArea = m_CurrentMode;
-        m_CurrentMode = 25;
-        m_pActiveBar = m_pAreaToolbar;
+        EnterTool(m_PrevArea, 25, m_pAreaToolbar);
         if (m_pAreaToolbar)
             m_pAreaToolbar->Start();
     } else {
-        RestoreMode(m_PrevArea, 25);
-        if (m_pActiveBar == m_pAreaToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevArea, 25, m_pAreaToolbar);
     }
     RecalcBars(1);
 }
@@ -1424,15 +1368,11 @@ void CMainFrame::ShowAreaToolbar(int on)
 void CMainFrame::ShowBaselineToolbar(int on)
 {
     if (on) {
-        m_PrevBaseline = m_CurrentMode;
-        m_CurrentMode = 26;
-        m_pActiveBar = m_pBaselineToolbar;
+        EnterTool(m_PrevBaseline, 26, m_pBaselineToolbar);
         if (m_pBaselineToolbar)
             m_pBaselineToolbar->Start();
     } else {
-        RestoreMode(m_PrevBaseline, 26);
-        if (m_pActiveBar == m_pBaselineToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevBaseline, 26, m_pBaselineToolbar);
     }
     RecalcBars(1);
 }
@@ -1440,15 +1380,11 @@ void CMainFrame::ShowBaselineToolbar(int on)
 void CMainFrame::ShowSurfaceToolbar(int on)
 {
     if (on) {
-        m_PrevSurface = m_CurrentMode;
-        m_CurrentMode = 27;
-        m_pActiveBar = m_pSurfaceToolbar;
+        EnterTool(m_PrevSurface, 27, m_pSurfaceToolbar);
         if (m_pSurfaceToolbar)
             m_pSurfaceToolbar->Start();
     } else {
-        RestoreMode(m_PrevSurface, 27);
-        if (m_pActiveBar == m_pSurfaceToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevSurface, 27, m_pSurfaceToolbar);
     }
     RecalcBars(1);
 }
@@ -1458,14 +1394,10 @@ void CMainFrame::ShowResectionToolbar(int on)
     if (!m_pResectionToolbar)
         return;
     if (on) {
-        m_PrevResection = m_CurrentMode;
-        m_CurrentMode = 28;
-        m_pActiveBar = m_pResectionToolbar;
+        EnterTool(m_PrevResection, 28, m_pResectionToolbar);
         m_pResectionToolbar->Start();
     } else {
-        RestoreMode(m_PrevResection, 28);
-        if (m_pActiveBar == m_pResectionToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevResection, 28, m_pResectionToolbar);
         // Clears the map text line and the selection mode.
         ClearHud();
         m_SelectMode = 0;
@@ -1480,14 +1412,10 @@ void CMainFrame::ShowLinePartitionToolbar(int on, Object* object)
     if (!m_pLinePartitionToolbar)
         return;
     if (on) {
-        m_PrevLinePartition = m_CurrentMode;
-        m_CurrentMode = 29;
-        m_pActiveBar = m_pLinePartitionToolbar;
+        EnterTool(m_PrevLinePartition, 29, m_pLinePartitionToolbar);
         m_pLinePartitionToolbar->Start(object);
     } else {
-        RestoreMode(m_PrevLinePartition, 29);
-        if (m_pActiveBar == m_pLinePartitionToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevLinePartition, 29, m_pLinePartitionToolbar);
         m_pLinePartitionToolbar->Close(1, object);
     }
     RecalcBars(1);
@@ -1498,14 +1426,10 @@ void CMainFrame::ShowTemplateSaveToolbar(int on)
     if (!m_pTemplateSaveToolbar)
         return;
     if (on) {
-        m_PrevTemplateSave = m_CurrentMode;
-        m_CurrentMode = 30;
-        m_pActiveBar = m_pTemplateSaveToolbar;
+        EnterTool(m_PrevTemplateSave, 30, m_pTemplateSaveToolbar);
         m_pTemplateSaveToolbar->Start();
     } else {
-        RestoreMode(m_PrevTemplateSave, 30);
-        if (m_pActiveBar == m_pTemplateSaveToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevTemplateSave, 30, m_pTemplateSaveToolbar);
         m_pTemplateSaveToolbar->Close(1);
         PostResume();
     }
@@ -1518,14 +1442,10 @@ int CMainFrame::ShowTemplateOpenToolbar(int on)
         return 0;
     int result = 0;
     if (on) {
-        m_PrevTemplateOpen = m_CurrentMode;
-        m_CurrentMode = 31;
-        m_pActiveBar = m_pTemplateOpenToolbar;
+        EnterTool(m_PrevTemplateOpen, 31, m_pTemplateOpenToolbar);
         result = m_pTemplateOpenToolbar->Start();
     } else {
-        RestoreMode(m_PrevTemplateOpen, 31);
-        if (m_pActiveBar == m_pTemplateOpenToolbar)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevTemplateOpen, 31, m_pTemplateOpenToolbar);
         m_pTemplateOpenToolbar->Close(1);
         PostResume();
     }
@@ -1536,15 +1456,11 @@ int CMainFrame::ShowTemplateOpenToolbar(int on)
 void CMainFrame::ShowRoadTool(int on)
 {
     if (on) {
-        m_PrevRoad = m_CurrentMode;
-        m_CurrentMode = 32;
-        m_pActiveBar = m_pRoadTool;
+        EnterTool(m_PrevRoad, 32, m_pRoadTool);
         if (m_pRoadTool)
             m_pRoadTool->Start();
     } else {
-        RestoreMode(m_PrevRoad, 32);
-        if (m_pActiveBar == m_pRoadTool)
-            m_pActiveBar = nullptr;
+        LeaveTool(m_PrevRoad, 32, m_pRoadTool);
     }
     ViewSelectMode(this, 1);
     RecalcBars(1);
@@ -1555,18 +1471,14 @@ void CMainFrame::ShowSelectedAreaToolbar(int on, Object* callback)
     if (!m_pSelectedAreaToolbar)
         return;
     if (on) {
-        m_PrevSelectedArea = m_CurrentMode;
-        m_CurrentMode = 33;
-        m_pActiveBar = m_pSelectedAreaToolbar;
+        EnterTool(m_PrevSelectedArea, 33, m_pSelectedAreaToolbar);
         if (callback)
             m_pSelectedAreaToolbar->SetCallback(callback);
         RecalcBars(1);
         ReapplyFrameRect();
         return;
     }
-    RestoreMode(m_PrevSelectedArea, 33);
-    if (m_pActiveBar == m_pSelectedAreaToolbar)
-        m_pActiveBar = nullptr;
+    LeaveTool(m_PrevSelectedArea, 33, m_pSelectedAreaToolbar);
     m_pSelectedAreaToolbar->Close(1);
     ClearSelectMode();
     m_pSelectReceiver = nullptr;
@@ -1578,9 +1490,7 @@ void CMainFrame::ShowGroupCodeToolbar(int on)
     CVeltranoApp* app = App();
     if (on) {
         frame_services::SetGroupCodeBarOpen(app, 1);
-        m_PrevGroupCode = m_CurrentMode;
-        m_CurrentMode = 34;
-        m_pActiveBar = m_pGroupCodeToolbar;
+        EnterTool(m_PrevGroupCode, 34, m_pGroupCodeToolbar);
         if (m_pGroupCodeToolbar)
             m_pGroupCodeToolbar->Start();
         ViewSelectMode(this, 3);
@@ -1591,9 +1501,7 @@ void CMainFrame::ShowGroupCodeToolbar(int on)
     }
     ShowGroupCodePanel(0);
     frame_services::SetGroupCodeBarOpen(app, 0);
-    RestoreMode(m_PrevGroupCode, 34);
-    if (m_pActiveBar == m_pGroupCodeToolbar)
-        m_pActiveBar = nullptr;
+    LeaveTool(m_PrevGroupCode, 34, m_pGroupCodeToolbar);
     if (m_pGroupCodeToolbar)
         m_pGroupCodeToolbar->Close();
     ViewSelectMode(this, 1);

@@ -278,6 +278,12 @@ private:
     void PrepareAutoLocation(Object* target, CgPoint* point);
     void CloseStaking(int directOrList);
     int RestoreMode(int remembered, int ownMode);
+    // Opening a tool: remember the mode it came from, enter the tool's mode
+    // and make its bar the active one.
+    void EnterTool(int& remembered, int toolMode, CWnd* bar);
+    // Closing it: back to the remembered mode (3 when the tool was opened
+    // from its own mode); its bar stops being the active one.
+    void LeaveTool(int remembered, int toolMode, CWnd* bar);
     void PostResume();
     void PowerThreadMain();
 
