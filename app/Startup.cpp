@@ -353,29 +353,6 @@ BOOL CVeltranoApp::OnCmdMsg(UINT nID, int nCode, void* pExtra, AFX_CMDHANDLERINF
     return CVLBaseApp::OnCmdMsg(nID, nCode, pExtra, pHandlerInfo);
 }
 
-void CVeltranoApp::RunDeferredStartup()
-{
-    m_MapUpdatesEnabled = 0;
-    SIP_Open();
-    dfLoadDf(GetExeDir());
-    SetSurfaceDefaults();
-    if (m_FirstLoadLanguage == 1 && !ChooseLanguage()) {
-        // The chooser was left with its back button: the program ends.
-        ExitProgram();
-        return;
-    }
-    m_MapUpdatesEnabled = 1;
-    // The start page takes over here once projects can be opened; until then
-    // the frame stays up with the empty map.
-
-    // Without a screen nobody can end the program: it ends once the start-up
-    // is done, unless VELTRANO_EXIT_WHEN_IDLE is 0 (tests that need a running
-    // program end it themselves).
-    const char* exitWhenIdle = std::getenv("VELTRANO_EXIT_WHEN_IDLE");
-    if (vl::ui::IsHeadless() && !(exitWhenIdle && std::strcmp(exitWhenIdle, "0") == 0))
-        ExitProgram();
-}
-
 CMenuApp* CVeltranoApp::GetMenuApp()
 {
     if (!m_pMenuApp)

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "Pnt.h"
+#include "TscStat.h"   // the job information record (project files block)
 #include "VLBaseApp.h"
 #include "WinCollections.h"
 #include "WinString.h"
@@ -522,6 +523,80 @@ public:
     int IsResumePending() const { return m_ResumePending; }
     // ---- end of the application services --------------------------------------
 
+
+    // ---- Deferred start-up and the first project (DeferredStartup.cpp) ----
+    // The new-or-open flow of the start page: 57600 when a project was
+    // created, 57601 when one was opened, 0 when neither. mode 1 opens the
+    // last project without showing the page (a failure returns 0); any other
+    // mode shows the page again after a failed new or open.
+    int ChooseStartProject(int mode);
+    // Opens the project settings file at path: 1 on success; 0 on failure,
+    // with an empty document open.
+    int OpenProjectAtPath(LPCTSTR path);
+    // Creates the project that a filled engine describes: 1 on success, 0 on
+    // failure (an empty document is then open).
+    int CreateProjectFromEngine(class CNewProjEngine* engine);
+    // Common refresh after a project was opened (engine null) or created.
+    void OnProjectLoaded(class CNewProjEngine* engine);
+    // The start assistant: a menu page for the surveyor or the offer to
+    // occupy a point, for total-station users only.
+    void RunStartAssistant();
+    // The occupation offer run by the menu system after connecting; 1.
+    int OfferOccupation();
+    // Stores a point with the store-point dialog and sets up on it with the
+    // set-up action given; 1.
+    int StoreAndOccupyPoint(int action);
+    // The two set-up prompts of the station set-up check: use the last
+    // set-up (text 32116) and resume the set-up (text 16660).
+    void AskUseLastSetup();
+    void AskResumeSetup();
+    // Set by the start page when the user asks to review the project files;
+    // the document reads it while it opens the project.
+    int m_ReviewProjectFiles = 0;
+    // Menu page chosen by the start assistant (18, 19 or 20); 0 until then.
+    // The menu system clears it.
+    int m_AssistantPage = 0;
+    // The point the assistant stores and occupies.
+    Pnt m_AssistantPnt;
+    // Shared with the station set-up check: its request to check the set-up
+    // (set by every project open) and the set-up-done flag (set by the two
+    // set-up prompts).
+    int m_SetupCheckRequest = 0;
+    int m_SetupDone = 0;
+    // Set by the surveyor never; while 1 no set-up prompt or store-point
+    // dialog is offered.
+    int m_NoSetupPrompt = 0;
+    // ---- end ----
+
+    // ---- Administrator lock (AdminLock.cpp) ----
+    // The administrator flag. With ask 1 and the flag off, tells the user
+    // (text 15029) that the entry is locked; ask 0 never shows anything.
+    int IsAdminMode(int ask);
+    // Turns administrator mode on when text is the access word (letter case
+    // ignored); returns the flag afterwards.
+    int CheckAdminPassword(LPCTSTR text);
+    // The access word is held as "<salt>:<hash>" (hex; the hash is SHA-256
+    // over the salt and the lower-cased word), a setting of the program whose
+    // default is the word the program ships with. Setting a new word makes a
+    // fresh salt. An unreadable stored value means the default word.
+    void SetAdminWord(LPCTSTR word);
+    CString GetAdminWordHash() const { return m_AdminWordHash; }
+    void SetAdminWordHash(LPCTSTR saltAndHash) { m_AdminWordHash = saltAndHash; }
+    // The stored form of the word the program ships with.
+    static const wchar_t* const kDefaultAdminWordHash;
+    // Off until the access word is entered: nothing turns it off again.
+    int m_AdminMode = 0;
+    CString m_AdminWordHash = kDefaultAdminWordHash;
+    // ---- end ----
+
+    // ---- Project files dialog and new-project engine (NewProjEngine.cpp) ----
+    // The job information record of the open project (crew, instrument,
+    // atmosphere, notes): the document resets it for a new project, the
+    // project settings file reads and writes it, the new-project engine starts
+    // from it and commits into it.
+    TscStat* GetJobInfo() { return &m_JobInfo; }
+    TscStat m_JobInfo;
+    // ---- end ----
 
     // ---- Application shell: what start-up, the main frame and the map view
     // ---- share (declared together; each definition lives with its owner) ---

@@ -2,6 +2,8 @@
 // subsystem is built: the settings that the program settings file keeps.
 #pragma once
 
+#include "Orientate.h"
+#include "Pnt.h"
 #include "TraverseCtrlBase.h"
 
 class TraverseCtrl : public TraverseCtrlBase {
@@ -17,6 +19,39 @@ public:
     int m_QuickMeasureMode = 0;
     int m_TraverseReciprocate = 0;
     int m_ShowUseLastSetup = 1;         // ask again whether to use the last setup
+
+    // ---- Station set-up state (start-up flow and start assistant) ----
+    // Clears the set-up status and the orientation.
+    void ResetSetupState()
+    {
+        m_Orientation.Reset();
+        m_SetupAction = -1;
+        ++m_SetupStateResets;
+    }
+    // Empties the per-project value for a new project.
+    void ResetJobValues() { ++m_JobValueResets; }
+    // Draws the set-up in the map (null: the current one); nothing is drawn
+    // until set-ups exist.
+    void DrawSetup(void* setup) { (void)setup; ++m_SetupDraws; }
+    // Starts the set-up workflow on the point (action 0: occupy point and
+    // backsight); records the request.
+    void DoSetupAction(int action, void* a, void* b, const Pnt* point, void* c)
+    {
+        (void)a;
+        (void)b;
+        (void)c;
+        m_SetupAction = action;
+        m_SetupPointId = point ? point->GetIdTxt() : CString();
+    }
+    COrientate* GetOrientation() { return &m_Orientation; }
+    COrientate m_Orientation;
+    int m_StartedByAssistant = 0;       // the assistant started the set-up
+    int m_SetupAction = -1;             // last set-up action started, -1 none
+    CString m_SetupPointId;
+    int m_SetupStateResets = 0;
+    int m_JobValueResets = 0;
+    int m_SetupDraws = 0;
+    // ---- end of the station set-up state ----
 
 private:
     int m_UseAssistantOnOpen = 0;       // run the start assistant when a project opens

@@ -1,0 +1,417 @@
+// The project document: opening, loading, leaving and reopening a project,
+// the automap and feature files of a load, the raw file attachment rules,
+// creating a project from the new-project engine, and what a failed open
+// leaves behind.
+#include "VeltranoDoc.h"
+
+#include "AutomapCollectionVL.h"
+#include "AutomapFile.h"
+#include "CgPointsVL.h"
+#include "Encoding.h"
+#include "Frame.h"
+#include "FeatureDB.h"
+#include "LXDocVL.h"
+#include "LoadStr.h"
+#include "NDCModel.h"
+#include "NewProjEngine.h"
+#include "Prompt.h"
+#include "ResourceLibrary.h"
+#include "StakingListVL.h"
+#include "SurfacesVL.h"
+#include "SvPnts.h"
+#include "TDSRaw.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const wchar_t kProjects[] = L"\\VL Projects\\";
+const wchar_t kJob[] = L"\\VL Projects\\Job1";
+
+std::string Host(const std::wstring& devicePath)
+{
+    std::string path = vl::test::DeviceRoot();
+    for (wchar_t c : devicePath)
+        path += c == L'\\' ? '/' : static_cast<char>(c);
+    return path;
+}
+
+// A frame whose active document is the one given.
+class DocFrame : public CFrameWnd {
+public:
+    CDocument* GetActiveDocument() override { return m_pDoc; }
+    CDocument* m_pDoc = nullptr;
+};
+
+class VeltranoDocTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::wstring error;
+        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
+        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
+        vl::res::SetBase(m_library.get());
+        CPrompt::ResetTestHook();
+        vl::ui::test::ClearModalAnswers();
+        fs::create_directories(Host(L"\\Programs\\Veltrano"));
+        m_app.SetExeDir(L"\\Programs\\Veltrano");
+        m_app.m_DataPath = kProjects;
+        m_doc = std::make_unique<CVeltranoDoc>();
+        m_doc->m_bAutoDelete = FALSE;
+    }
+    void TearDown() override
+    {
+        m_doc.reset();
+        CPrompt::ResetTestHook();
+        vl::ui::test::ClearModalAnswers();
+        vl::res::SetBase(nullptr);
+    }
+
+    // Makes the project folder and its settings file from the files given
+    // (the project path is set on them here).
+    void MakeProject(CProjectFiles files, const wchar_t* path = kJob)
+    {
+        files.SetProjectFile(path);
+        CString error;
+        ASSERT_TRUE(files.CreateProjectDirectory(error));
+        CVeltranoDoc maker;
+        maker.m_bAutoDelete = FALSE;
+        maker.SetProjectFiles(&files);
+        ASSERT_TRUE(maker.WriteProjectIni());
+    }
+    void MakeProject() { MakeProject(CProjectFiles()); }
+
+    CTDSRaw* Raw() { return m_app.GetZIRRaw(); }
+
+    std::unique_ptr<vl::res::ResourceLibrary> m_library;
+    CVeltranoApp m_app;
+    std::unique_ptr<CVeltranoDoc> m_doc;
+};
+
+TEST_F(VeltranoDocTest, OpeningBuildsTheProjectAndWritesItsSettings)
+{
+    MakeProject();
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+
+    EXPECT_EQ(m_doc->IsProjectOpen(), 1);
+    EXPECT_EQ(m_doc->GetProjectName(), CString(L"Job1"));
+    EXPECT_EQ(m_doc->GetProjectFolder(), CString(L"\\VL Projects\\Job1\\"));
+    EXPECT_EQ(m_doc->GetUserXmlPath(0), CString(L"Job1_User.xml"));
+    EXPECT_EQ(m_doc->GetUserXmlPath(1), CString(L"\\VL Projects\\Job1\\Job1_User.xml"));
+
+    // The project's files: point database, automap file with its header
+    // line alone, the default raw file attached once for reading.
+    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Job1\\Job1.dbf")));
+    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\Job1_automap.csv")),
+              std::string(CEdFcfDoc::kHeader));
+    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Job1\\Job1.raw")));
+    ASSERT_EQ(Raw()->GetAttachments().size(), 1u);
+    EXPECT_EQ(Raw()->GetAttachments()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
+    EXPECT_EQ(Raw()->GetAttachments()[0].second, 1);
+    EXPECT_EQ(m_doc->GetRawFileAtOpen(), CString(L"\\VL Projects\\Job1\\Job1.raw"));
+
+    // The model: the point collection named after the project, handed to
+    // the point store and the application; the "Point Database" surface.
+    ASSERT_NE(m_doc->GetCgPoints(), nullptr);
+    EXPECT_EQ(m_doc->GetCgPoints()->GetName(), CString(L"Job1"));
+    EXPECT_EQ(m_doc->GetCgPoints()->IsDatabaseOpen(), 1);
+    EXPECT_EQ(m_doc->GetPnts()->GetCollection(), m_doc->GetCgPoints());
+    EXPECT_EQ(m_app.GetPnts(), m_doc->GetPnts());
+    ASSERT_NE(m_doc->GetPointDBSurface(), nullptr);
+    EXPECT_EQ(m_doc->GetPointDBSurface()->GetName(), CString(L"Point Database"));
+    EXPECT_EQ(m_doc->GetPointDBSurface()->GetSourceKind(), 2);
+    EXPECT_EQ(m_app.GetPointDBSurface(), m_doc->GetPointDBSurface());
+    EXPECT_EQ(m_doc->GetSurfaces()->GetName(), CString(CLoadStr(CVeltranoDoc::IDS_SURFACES_NAME)));
+    ASSERT_EQ(m_doc->GetLXDoc()->GetProjectCount(), 1);
+    EXPECT_EQ(m_doc->GetLXDoc()->GetProjectName(0), CString(L"Job1"));
+    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Job1\\Job1.ini")));
+    EXPECT_TRUE(CPrompt::Shown().empty());
+}
+
+TEST_F(VeltranoDocTest, LeavingAndReopeningKeepsTheSettings)
+{
+    CProjectFiles files;
+    files.SetProjectFile(kJob);
+    ASSERT_TRUE(files.SetRawFile(L"field1.raw"));
+    files.SetRawEncrypt(CProjectFiles::RAW_PLAIN_NAMED);
+    ASSERT_TRUE(files.SetAutomapFile(L"codes.csv"));
+    MakeProject(files);
+
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"field1.raw"));
+    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Job1\\codes.csv")));
+    // A change made while the project is open reaches the file when the
+    // project is left.
+    ASSERT_TRUE(m_doc->GetProjectFiles()->SetRawFile(L"field2.raw"));
+    ASSERT_TRUE(m_doc->OnNewDocument());
+    EXPECT_EQ(m_doc->IsProjectOpen(), 0);
+    EXPECT_EQ(m_doc->GetCgPoints(), nullptr);
+    EXPECT_TRUE(m_doc->GetProjectFiles()->GetProjectFile(1).IsEmpty());
+
+    auto reopened = std::make_unique<CVeltranoDoc>();
+    reopened->m_bAutoDelete = FALSE;
+    ASSERT_TRUE(reopened->OnOpenDocument(kJob));
+    CProjectFiles* back = reopened->GetProjectFiles();
+    EXPECT_EQ(back->GetRawFile(0), CString(L"field2.raw"));
+    EXPECT_EQ(back->GetRawEncrypt(), CProjectFiles::RAW_PLAIN_NAMED);
+    EXPECT_EQ(back->GetAutomapFile(0), CString(L"codes.csv"));
+
+    // Closing at exit writes the settings too.
+    back->SetRawEncrypt(CProjectFiles::RAW_ENCIPHERED);
+    ASSERT_TRUE(back->SetRawFile(L""));
+    reopened->OnCloseDocument();
+    CVeltranoDoc third;
+    third.m_bAutoDelete = FALSE;
+    ASSERT_TRUE(third.OnOpenDocument(kJob));
+    EXPECT_EQ(third.GetProjectFiles()->GetRawFile(0), CString(L"Job1.rae"));
+    EXPECT_EQ(third.GetProjectFiles()->GetRawEncrypt(), CProjectFiles::RAW_ENCIPHERED);
+}
+
+TEST_F(VeltranoDocTest, ReprocessOptionsChooseTheAttachMode)
+{
+    MakeProject();
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    struct Case {
+        int calculate, overwrite, mode;
+    } const cases[] = {{0, 0, 1}, {0, 1, 1}, {1, 0, 2}, {1, 1, 3}};
+    for (const Case& c : cases) {
+        m_doc->GetProjectFiles()->SetRawCalculate(c.calculate);
+        m_doc->GetProjectFiles()->SetRawOverwrite(c.overwrite);
+        Raw()->ClearAttachments();
+        ASSERT_TRUE(m_doc->OpenRawFile());
+        ASSERT_EQ(Raw()->GetAttachments().size(), 1u);
+        EXPECT_EQ(Raw()->GetAttachments()[0].second, c.mode) << c.calculate << c.overwrite;
+    }
+}
+
+TEST_F(VeltranoDocTest, AFailedOpenLeavesNoProjectAndWritesNothing)
+{
+    // Empty path.
+    EXPECT_FALSE(m_doc->OnOpenDocument(L""));
+    EXPECT_EQ(m_doc->IsProjectOpen(), 0);
+
+    // Missing project folder: the user is told, nothing is created.
+    EXPECT_FALSE(m_doc->OnOpenDocument(L"\\VL Projects\\Missing"));
+    EXPECT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(m_doc->IsProjectOpen(), 0);
+    EXPECT_TRUE(m_doc->GetProjectFolder().IsEmpty());
+    ASSERT_TRUE(m_doc->OnNewDocument());
+    m_doc->OnCloseDocument();
+    EXPECT_FALSE(fs::exists(Host(L"\\VL Projects\\Missing")));
+
+    // A folder without a settings file is no project: the failed open
+    // leaves nothing for the next new-document step to write.
+    fs::create_directories(Host(L"\\VL Projects\\Stray"));
+    EXPECT_FALSE(m_doc->OnOpenDocument(L"\\VL Projects\\Stray"));
+    ASSERT_TRUE(m_doc->OnNewDocument());
+    EXPECT_FALSE(fs::exists(Host(L"\\VL Projects\\Stray\\Stray.ini")));
+}
+
+TEST_F(VeltranoDocTest, APointDatabaseThatCannotBeOpenedFailsTheLoad)
+{
+    MakeProject();
+    // A folder where the database file belongs: it can be neither opened
+    // nor created.
+    fs::create_directories(Host(L"\\VL Projects\\Job1\\Job1.dbf"));
+    m_app.m_MapUpdatesEnabled = 1;
+    EXPECT_FALSE(m_doc->OnOpenDocument(kJob));
+    EXPECT_EQ(m_doc->IsProjectOpen(), 0);
+    EXPECT_EQ(m_doc->GetCgPoints(), nullptr);
+    // Map updates are back on after the failed load.
+    EXPECT_EQ(m_app.m_MapUpdatesEnabled, 1);
+}
+
+TEST_F(VeltranoDocTest, AutomapTemplateReplacesTheFileOnlyWhenAsked)
+{
+    const std::string kOwn = std::string(CEdFcfDoc::kHeader) + "TREE,Tree\n";
+    const std::string kTemplate = std::string(CEdFcfDoc::kHeader) + "FENCE,Fence\n";
+    vl::test::WriteHostFile(Host(L"\\Library\\survey.csv"), kTemplate);
+    MakeProject();
+    vl::test::WriteHostFile(Host(L"\\VL Projects\\Job1\\Job1_automap.csv"), kOwn);
+
+    // Without the template flag the project's own file stays; the template
+    // becomes the program's default automap library.
+    m_doc->GetProjectFiles()->SetAutomapTemplateFile(L"\\Library\\survey.csv");
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\Job1_automap.csv")), kOwn);
+    EXPECT_EQ(m_app.m_DefaultAutomap, CString(L"\\Library\\survey.csv"));
+    EXPECT_NE(m_doc->GetAutomapCollection()->Lookup(L"TREE"), nullptr);
+    ASSERT_TRUE(m_doc->OnNewDocument());
+
+    // With it (as the project files dialog sets it) the template replaces the file.
+    m_doc->GetProjectFiles()->SetAutomapTemplateFile(L"\\Library\\survey.csv");
+    m_doc->GetProjectFiles()->SetUseTemplateFlag(1);
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\Job1_automap.csv")), kTemplate);
+    EXPECT_NE(m_doc->GetAutomapCollection()->Lookup(L"FENCE"), nullptr);
+    EXPECT_EQ(m_doc->GetAutomapCollection()->Lookup(L"TREE"), nullptr);
+}
+
+TEST_F(VeltranoDocTest, AMissingFeatureListIsDroppedFromTheProject)
+{
+    vl::test::WriteHostFile(Host(L"\\Lists\\roads.fea"), "ROAD\nKERB\n");
+    CProjectFiles files;
+    ASSERT_TRUE(files.SetFeatureFile(L"\\Lists\\roads.fea"));
+    MakeProject(files);
+
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_NE(m_doc->GetFeatureDB(), nullptr);
+    EXPECT_EQ(m_doc->GetFeatureDB()->GetCount(), 2);
+    EXPECT_EQ(m_doc->IsFeatureListLoaded(), 1);
+    ASSERT_TRUE(m_doc->OnNewDocument());
+    EXPECT_EQ(m_doc->GetFeatureDB(), nullptr);
+
+    fs::remove(Host(L"\\Lists\\roads.fea"));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    EXPECT_EQ(m_doc->GetFeatureDB(), nullptr);
+    EXPECT_EQ(m_doc->IsFeatureListLoaded(), 0);
+    EXPECT_TRUE(m_doc->GetProjectFiles()->GetFeatureFile(1).IsEmpty());
+    const std::string ini = vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\Job1.ini"));
+    EXPECT_EQ(ini.find("roads.fea"), std::string::npos) << ini;
+}
+
+TEST_F(VeltranoDocTest, ARawFileToCopyInIsCopiedOnceWithoutReplacing)
+{
+    vl::test::WriteHostFile(Host(L"\\Field\\day1.raw"), "from the field\n");
+
+    // From another folder: copied under its own name and named by the
+    // project (the new-project engine or the files dialog asks for the copy).
+    MakeProject();
+    m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\day1.raw")), "from the field\n");
+    EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
+    EXPECT_EQ(Raw()->GetAttachments().back().first, CString(L"\\VL Projects\\Job1\\day1.raw"));
+    ASSERT_TRUE(m_doc->OnNewDocument());
+
+    // An existing file of that name in the project folder is kept.
+    MakeProject(CProjectFiles(), L"\\VL Projects\\Job2");
+    vl::test::WriteHostFile(Host(L"\\VL Projects\\Job2\\day1.raw"), "already here\n");
+    m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
+    ASSERT_TRUE(m_doc->OnOpenDocument(L"\\VL Projects\\Job2"));
+    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job2\\day1.raw")), "already here\n");
+    EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
+    ASSERT_TRUE(m_doc->OnNewDocument());
+
+    // One that already lies in the project folder is not copied.
+    MakeProject(CProjectFiles(), L"\\VL Projects\\Job3");
+    vl::test::WriteHostFile(Host(L"\\VL Projects\\Job3\\old.raw"), "x\n");
+    m_doc->GetProjectFiles()->SetCopyRawFile(L"\\VL Projects\\Job3\\old.raw");
+    ASSERT_TRUE(m_doc->OnOpenDocument(L"\\VL Projects\\Job3"));
+    EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"Job3.raw"));
+    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job3\\old.raw")), "x\n");
+}
+
+TEST_F(VeltranoDocTest, AChangedRawFileAttachesTheOldOneFirst)
+{
+    MakeProject();
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    Raw()->ClearAttachments();
+
+    // Renamed after the open (as the project files dialog does).
+    ASSERT_TRUE(m_doc->GetProjectFiles()->SetRawFile(L"Job1_2026-12-14_101500.raw"));
+    ASSERT_TRUE(m_doc->OpenRawFile());
+    ASSERT_EQ(Raw()->GetAttachments().size(), 2u);
+    EXPECT_EQ(Raw()->GetAttachments()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
+    EXPECT_EQ(Raw()->GetAttachments()[0].second, 1);
+    EXPECT_EQ(Raw()->GetAttachments()[1].first, CString(L"\\VL Projects\\Job1\\Job1_2026-12-14_101500.raw"));
+
+    // Unchanged: only the project's raw file.
+    Raw()->ClearAttachments();
+    ASSERT_TRUE(m_doc->GetProjectFiles()->SetRawFile(L"Job1.raw"));
+    ASSERT_TRUE(m_doc->OpenRawFile());
+    EXPECT_EQ(Raw()->GetAttachments().size(), 1u);
+}
+
+TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
+{
+    fs::create_directories(Host(L"\\VL Projects"));
+    // The engine reaches the document through the application.
+    DocFrame frame;
+    frame.m_pDoc = m_doc.get();
+    m_app.m_pMainWnd = &frame;
+    CNewProjEngine engine;
+    CString error;
+    ASSERT_TRUE(engine.Init(kProjects, m_app.GetUtil(), m_app.GetJobInfo(), &error)) << vl::enc::ToUtf8(error.GetString());
+    engine.SetProjectName(L"Fresh");
+    ASSERT_TRUE(m_doc->NewProject(&engine));
+    EXPECT_EQ(m_doc->GetProjectName(), CString(L"Fresh"));
+    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Fresh\\Fresh.ini")));
+    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Fresh\\Fresh.dbf")));
+    EXPECT_EQ(m_doc->GetRawFileAtOpen(), CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
+    EXPECT_EQ(Raw()->GetAttachments().back().first, CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
+    m_app.m_pMainWnd = nullptr;
+}
+
+TEST_F(VeltranoDocTest, NewProjectWhoseFolderCannotBeMadeIsRefused)
+{
+    // A file where the projects folder should be.
+    vl::test::WriteHostFile(Host(L"\\Blocked"), "not a folder");
+    CNewProjEngine engine;
+    engine.GetProjectFiles()->SetProjectFile(L"\\Blocked\\Job9");
+    EXPECT_FALSE(m_doc->NewProject(&engine));
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().title, CString(CLoadStr(CVeltranoDoc::IDS_NEWPROJ_FAILED_TITLE)));
+    EXPECT_EQ(m_doc->IsProjectOpen(), 0);
+}
+
+TEST_F(VeltranoDocTest, ObjectsAreMadeOnFirstUseAndFreedAtClose)
+{
+    MakeProject();
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    StakingListVL* list = m_doc->GetStakingList();
+    EXPECT_EQ(m_doc->GetStakingList(), list);
+    EXPECT_NE(m_doc->GetDXFCollection(), nullptr);
+    EXPECT_NE(m_doc->GetScanParameters(), nullptr);
+    EXPECT_NE(m_doc->GetBackgroundManager(), nullptr);
+    EXPECT_EQ(m_doc->GetFeatDocBase(), m_doc->GetFeatDoc());
+    EXPECT_EQ(m_doc->GetPntsBase(), m_doc->GetPnts());
+    LXDocVL* before = m_doc->GetLXDocBase();
+
+    m_doc->DeleteContents();
+    EXPECT_NE(m_doc->GetLXDocBase(), nullptr);
+    EXPECT_NE(m_doc->GetLXDocBase(), before);
+    EXPECT_EQ(m_doc->GetLXDocBase()->GetProjectCount(), 0);
+    EXPECT_EQ(m_doc->GetCgPoints(), nullptr);
+    EXPECT_EQ(m_doc->GetPnts()->GetCollection(), nullptr);
+    EXPECT_EQ(m_app.GetPointDBSurface(), nullptr);
+    EXPECT_EQ(m_doc->GetAutomapCollection()->GetCount(), 0);
+
+}
+
+TEST_F(VeltranoDocTest, ClearingTheActiveAlignmentRemovesItsDrawing)
+{
+    NDCModel* model = m_app.GetNDCModel();
+    ASSERT_NE(model, nullptr);
+    model->Init();
+    HSegment* drawing = model->GetModelSegment()->Open("workarea")->Open("alignment");
+    drawing->InsertMarker(HPoint(1, 2, 0));
+    model->InsertMarker(7, HPoint(3, 4, 0));
+    model->InsertMarker(1, HPoint(5, 6, 0));
+
+    // No active alignment: clearing it changes nothing and gives null.
+    EXPECT_EQ(m_doc->SetActiveAlignment(nullptr), nullptr);
+    EXPECT_EQ(drawing->Geometry().size(), 1u);
+    EXPECT_EQ(model->GetMarkerSegment(7)->Geometry().size(), 1u);
+
+    auto* alignment = reinterpret_cast<AlignmentVL*>(0x10);   // only compared, never used
+    EXPECT_EQ(m_doc->SetActiveAlignment(alignment), nullptr);
+    EXPECT_EQ(m_doc->GetActiveAlignment(), alignment);
+    EXPECT_EQ(m_doc->SetActiveAlignment(nullptr), alignment);
+    EXPECT_TRUE(drawing->Geometry().empty());
+    EXPECT_TRUE(model->GetMarkerSegment(7)->Geometry().empty());
+    // The project's point markers stay.
+    EXPECT_EQ(model->GetMarkerSegment(1)->Geometry().size(), 1u);
+}
+
+} // namespace
