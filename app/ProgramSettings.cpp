@@ -166,6 +166,7 @@ void CVeltranoApp::ResetProgramSettings()
     m_ViewDebug = 0;
     m_LogAutoLocator = 0;
     m_ShowDatumWarnDlg = 1;
+    m_AdminWordHash = kDefaultAdminWordHash;
     m_ScrollbarWidth = 1;
     m_StoreBaselinePnt = 1;
 
@@ -339,6 +340,8 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
                 traverse->SetUseAssistantOnOpen(i);
         }
         BoolIfSet(kSettings, L"ShowDatumWarnDlg", m_ShowDatumWarnDlg);
+        // The administrator's access word, kept only as "<salt>:<hash>".
+        TextIfSet(kSettings, L"AdminWord", m_AdminWordHash);
         IntIfNonZero(kSettings, L"ScrollbarWidth", m_ScrollbarWidth);
         SetMemoryStatusCheck(config_getItemIntValue(kSettings, L"MemoryStatusCheck"));
         BoolIfSet(kSettings, L"StoreBaselinePnt", m_StoreBaselinePnt);
@@ -608,6 +611,7 @@ void CVeltranoApp::SaveProgramSettings(LPCTSTR path)
         config_setItemBoolValue(kSettings, L"UseAssistantOnOpen", traverse->GetUseAssistantOnOpen());
     }
     config_setItemBoolValue(kSettings, L"ShowDatumWarnDlg", m_ShowDatumWarnDlg);
+    config_setItemValue(kSettings, L"AdminWord", m_AdminWordHash);
     config_setItemIntValue(kSettings, L"ScrollbarWidth", m_ScrollbarWidth);
     config_setItemIntValue(kSettings, L"MemoryStatusCheck", GetMemoryStatusCheck());
     config_setItemBoolValue(kSettings, L"StoreBaselinePnt", m_StoreBaselinePnt);

@@ -12,6 +12,7 @@
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
+#include "WinFile.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +113,28 @@ TEST_F(AdminLockTest, WordIsAStoredSaltedHash)
         app.SetAdminWordHash(broken);
         EXPECT_EQ(app.CheckAdminPassword(L"Tundra"), 1) << vl::enc::ToUtf8(broken);
     }
+}
+
+// The word lives in "Tessar.ini" as its salted hash only, and a word set on
+// the device survives the next start.
+TEST_F(AdminLockTest, WordIsKeptInTheProgramSettingsFile)
+{
+    const wchar_t* path = L"\\Tessar.ini";
+    m_app.SetAdminWord(L"Kestrel");
+    m_app.SaveProgramSettings(path);
+    std::wstring text;
+    ASSERT_TRUE(vl::file::ReadAllText(path, text));
+    EXPECT_EQ(text.find(L"Kestrel"), std::wstring::npos);
+    EXPECT_NE(text.find(std::wstring(L"AdminWord=") + m_app.GetAdminWordHash().GetString()), std::wstring::npos);
+
+    CVeltranoApp next;
+    next.LoadProgramSettings(path);
+    EXPECT_EQ(next.CheckAdminPassword(L"tundra"), 0);
+    EXPECT_EQ(next.CheckAdminPassword(L"kESTREL"), 1);
+
+    // Settings reset brings the shipped word back.
+    next.ResetProgramSettings();
+    EXPECT_EQ(next.GetAdminWordHash(), CString(CVeltranoApp::kDefaultAdminWordHash));
 }
 
 // Asking with 1 while locked tells the user once; with 0, or once the flag
