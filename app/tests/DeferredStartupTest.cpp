@@ -20,14 +20,6 @@ namespace {
 
 constexpr UINT kStartPageTemplate = 223;
 
-std::string Host(const std::wstring& devicePath)
-{
-    std::string path = vl::test::DeviceRoot();
-    for (wchar_t c : devicePath)
-        path += c == L'\\' ? '/' : static_cast<char>(c);
-    return path;
-}
-
 int StartPagesShown()
 {
     int count = 0;
@@ -80,11 +72,11 @@ TEST_F(DeferredStartupTest, DataFolderWhenNoneIsSet)
         {L"\\Nowhere\\Veltrano", false, L"", L"", true, 0},
         {L"\\Programs\\Veltrano", true, L"\\Jobs\\", L"\\Jobs\\", false, 1},
     };
-    fs::create_directories(Host(L"\\Jobs"));
+    fs::create_directories(vl::test::HostPath(L"\\Jobs"));
     for (const auto& c : cases) {
         SCOPED_TRACE(vl::enc::ToUtf8(c.programFolder) + " DataPath " + vl::enc::ToUtf8(c.dataPath));
         if (c.makeProgramFolder)
-            fs::create_directories(Host(c.programFolder));
+            fs::create_directories(vl::test::HostPath(c.programFolder));
         vl::ui::test::ClearModalLog();
         CPrompt::ResetTestHook();
         CVeltranoApp app;
@@ -102,10 +94,10 @@ TEST_F(DeferredStartupTest, DataFolderWhenNoneIsSet)
             }
         EXPECT_EQ(told, c.told);
         if (*c.expected) {
-            EXPECT_TRUE(fs::is_directory(Host(c.expected)));
+            EXPECT_TRUE(fs::is_directory(vl::test::HostPath(c.expected)));
             if (*c.dataPath == 0 || std::wstring(c.dataPath) != c.expected) {
                 // Saved at once into the program folder's settings file.
-                const std::string ini = vl::test::ReadHostFile(Host(std::wstring(c.programFolder) + L"\\Tessar.ini"));
+                const std::string ini = vl::test::ReadHostFile(vl::test::HostPath(std::wstring(c.programFolder) + L"\\Tessar.ini"));
                 EXPECT_NE(ini.find("DataPath=" + vl::enc::ToUtf8(c.expected)), std::string::npos) << ini;
             }
         }
@@ -116,7 +108,7 @@ TEST_F(DeferredStartupTest, DataFolderWhenNoneIsSet)
 // instead of showing the page.
 TEST_F(DeferredStartupTest, OpenRememberedFailureReturnsAtOnce)
 {
-    fs::create_directories(Host(L"\\Programs\\Veltrano"));
+    fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
     CVeltranoApp app;
     app.SetExeDir(L"\\Programs\\Veltrano");
     app.m_DataPath = L"";

@@ -5,6 +5,7 @@
 // project, and how the page looks on both screens.
 #include "DlgStart.h"
 
+#include "DocFrame.h"
 #include "Encoding.h"
 #include "LoadStr.h"
 #include "MenuApp.h"
@@ -35,27 +36,12 @@ using vl::ui::test::ModalScript;
 
 const wchar_t kProjects[] = L"\\VL Projects\\";
 
-std::string Host(const std::wstring& devicePath)
-{
-    std::string path = vl::test::DeviceRoot();
-    for (wchar_t c : devicePath)
-        path += c == L'\\' ? '/' : static_cast<char>(c);
-    return path;
-}
-
 // A document that holds an open project of the given name.
 class OpenDoc : public CVeltranoDoc {
 public:
     CString GetProjectName() override { return m_Name; }
     int IsProjectOpen() override { return m_Name.IsEmpty() ? 0 : 1; }
     CString m_Name;
-};
-
-// A frame whose active document is the one given.
-class DocFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return m_pDoc; }
-    CDocument* m_pDoc = nullptr;
 };
 
 class DlgStartTest : public ::testing::Test {
@@ -69,10 +55,10 @@ protected:
         CPrompt::ResetTestHook();
         vl::ui::test::Reset();
         Screen(480, 640);
-        fs::create_directories(Host(L"\\Programs\\Veltrano"));
+        fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
         m_app.m_DataPath = kProjects;
-        fs::create_directories(Host(kProjects));
+        fs::create_directories(vl::test::HostPath(kProjects));
         m_frame.m_pDoc = &m_doc;
         m_app.m_pMainWnd = &m_frame;
     }
@@ -94,7 +80,7 @@ protected:
     // time given as minutes after 2026-03-01 00:00 of the host's clock.
     static void MakeProject(const std::wstring& name, long minutes = 0)
     {
-        const std::string folder = Host(std::wstring(kProjects) + name);
+        const std::string folder = vl::test::HostPath(std::wstring(kProjects) + name);
         fs::create_directories(folder);
         const std::string ini = folder + "/" + vl::enc::ToUtf8(name) + ".ini";
         vl::test::WriteHostFile(ini, "[FILES]\n");
@@ -147,13 +133,13 @@ TEST_F(DlgStartTest, ListsOnlyFoldersWithTheirOwnSettingsFile)
 {
     MakeProject(L"Alpha", 10);
     MakeProject(L"Beta", 20);
-    fs::create_directories(Host(L"\\VL Projects\\NoSettings"));
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\NoSettings\\Other.ini"), "");
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\Loose.ini"), "");
-    vl::test::WriteHostFile(Host(L"\\..ini"), "");
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\..ini"), "");
-    fs::create_directories(Host(L"\\VL Projects\\Folder.ini"));   // a folder, not a settings file
-    fs::create_directories(Host(L"\\VL Projects\\Shell\\Shell.ini"));
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects\\NoSettings"));
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\NoSettings\\Other.ini"), "");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Loose.ini"), "");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\..ini"), "");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\..ini"), "");
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Folder.ini"));   // a folder, not a settings file
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Shell\\Shell.ini"));
 
     EXPECT_EQ(CDlgStart::IsProjectFolder(kProjects, L"Alpha"), 1);
     EXPECT_EQ(CDlgStart::IsProjectFolder(kProjects, L"NoSettings"), 0);
@@ -212,8 +198,8 @@ TEST_F(DlgStartTest, SortsByDateKeyAndByName)
 TEST_F(DlgStartTest, UnreadableDateShowsTheUnknownText)
 {
     MakeProject(L"Alpha", 10);
-    fs::create_directories(Host(L"\\VL Projects\\Ghost"));
-    fs::create_symlink(Host(L"\\nowhere.ini"), Host(L"\\VL Projects\\Ghost\\Ghost.ini"));
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Ghost"));
+    fs::create_symlink(vl::test::HostPath(L"\\nowhere.ini"), vl::test::HostPath(L"\\VL Projects\\Ghost\\Ghost.ini"));
     CDlgStart page;
     page.SetFolder(kProjects);
     Run(page, [&](CDlgStart* p) {
@@ -300,11 +286,11 @@ TEST_F(DlgStartTest, DeletesProjectsButNeverTheOpenOneOrWhatLinksPointTo)
     MakeProject(L"Alpha", 10);
     MakeProject(L"Beta", 20);
     MakeProject(L"Open", 30);
-    fs::create_directories(Host(L"\\VL Projects\\Alpha\\Sub"));
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\Alpha\\Sub\\a.txt"), "x");
-    fs::create_directories(Host(L"\\Keep"));
-    vl::test::WriteHostFile(Host(L"\\Keep\\precious.txt"), "keep");
-    fs::create_directory_symlink(Host(L"\\Keep"), Host(L"\\VL Projects\\Alpha\\Sub\\link"));
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Alpha\\Sub"));
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Alpha\\Sub\\a.txt"), "x");
+    fs::create_directories(vl::test::HostPath(L"\\Keep"));
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Keep\\precious.txt"), "keep");
+    fs::create_directory_symlink(vl::test::HostPath(L"\\Keep"), vl::test::HostPath(L"\\VL Projects\\Alpha\\Sub\\link"));
     m_doc.m_Name = L"Open";
 
     auto tapIcon = [](CDlgStart* p, const wchar_t* name) {
@@ -332,10 +318,10 @@ TEST_F(DlgStartTest, DeletesProjectsButNeverTheOpenOneOrWhatLinksPointTo)
     EXPECT_EQ(shown[0].message, CString(CLoadStr(21730)) + L"Beta'?");
     EXPECT_EQ(shown[1].message, CString(CLoadStr(21733)));
     EXPECT_EQ(shown[1].buttonMode, 2);
-    EXPECT_TRUE(fs::exists(Host(L"\\VL Projects\\Beta\\Beta.ini")));
-    EXPECT_TRUE(fs::exists(Host(L"\\VL Projects\\Open\\Open.ini")));
-    EXPECT_FALSE(fs::exists(Host(L"\\VL Projects\\Alpha")));
-    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\Keep\\precious.txt")), "keep");
+    EXPECT_TRUE(fs::exists(vl::test::HostPath(L"\\VL Projects\\Beta\\Beta.ini")));
+    EXPECT_TRUE(fs::exists(vl::test::HostPath(L"\\VL Projects\\Open\\Open.ini")));
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(L"\\VL Projects\\Alpha")));
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\Keep\\precious.txt")), "keep");
 }
 
 // The tree deletion refuses "." and ".." and anything that is not a folder.
@@ -346,10 +332,10 @@ TEST_F(DlgStartTest, TreeDeletionRefusesDotNames)
     EXPECT_EQ(CDlgStart::DeleteFolderTree(L"\\VL Projects\\.\\"), 0);
     EXPECT_EQ(CDlgStart::DeleteFolderTree(L"\\VL Projects\\Alpha\\Alpha.ini"), 0);
     EXPECT_EQ(CDlgStart::DeleteFolderTree(L""), 0);
-    EXPECT_TRUE(fs::exists(Host(L"\\VL Projects\\Alpha\\Alpha.ini")));
+    EXPECT_TRUE(fs::exists(vl::test::HostPath(L"\\VL Projects\\Alpha\\Alpha.ini")));
     EXPECT_EQ(CDlgStart::DeleteFolderTree(L"\\VL Projects\\Alpha\\"), 1);
-    EXPECT_FALSE(fs::exists(Host(L"\\VL Projects\\Alpha")));
-    EXPECT_TRUE(fs::exists(Host(kProjects)));
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(L"\\VL Projects\\Alpha")));
+    EXPECT_TRUE(fs::exists(vl::test::HostPath(kProjects)));
 }
 
 // A missing data folder is reported with the folder in the text; the list
@@ -382,8 +368,8 @@ TEST_F(DlgStartTest, MissingFolderReplacedByTheChosenOne)
     // The question: the folder appears meanwhile; then Yes.
     AnswerNextModal(ModalScript()
                         .Run([](CWnd*) {
-                            fs::create_directories(Host(L"\\Later\\Alpha"));
-                            vl::test::WriteHostFile(Host(L"\\Later\\Alpha\\Alpha.ini"), "");
+                            fs::create_directories(vl::test::HostPath(L"\\Later\\Alpha"));
+                            vl::test::WriteHostFile(vl::test::HostPath(L"\\Later\\Alpha\\Alpha.ini"), "");
                         })
                         .Press(IDOK));
     // The browser, started in that folder: Select.
@@ -452,10 +438,10 @@ TEST_F(DlgStartTest, NewProjectRefusedOrCancelled)
 TEST_F(DlgStartTest, ChangeFolderTakesOnlyAsciiFolders)
 {
     MakeProject(L"Alpha", 10);
-    fs::create_directories(Host(L"\\Other"));
-    vl::test::WriteHostFile(Host(L"\\Other\\Beta.ini"), "");   // not a project: no folder
-    fs::create_directories(Host(L"\\Other\\Gamma"));
-    vl::test::WriteHostFile(Host(L"\\Other\\Gamma\\Gamma.ini"), "");
+    fs::create_directories(vl::test::HostPath(L"\\Other"));
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Other\\Beta.ini"), "");   // not a project: no folder
+    fs::create_directories(vl::test::HostPath(L"\\Other\\Gamma"));
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Other\\Gamma\\Gamma.ini"), "");
     const std::wstring accented = L"\\Proj\u00E8tes";
     fs::create_directories(vl::test::DeviceRoot() + vl::enc::ToUtf8(L"/Proj\u00E8tes"));
 

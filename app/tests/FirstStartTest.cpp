@@ -33,14 +33,6 @@ using vl::ui::test::ModalScript;
 constexpr int kResultNew = 57600;
 constexpr int kResultOpen = 57601;
 
-std::string Host(const std::wstring& devicePath)
-{
-    std::string path = vl::test::DeviceRoot();
-    for (wchar_t c : devicePath)
-        path += c == L'\\' ? '/' : static_cast<char>(c);
-    return path;
-}
-
 // The language chooser's answer: its first entry, English.
 ModalScript PickEnglish()
 {
@@ -58,10 +50,10 @@ protected:
         unsetenv("VELTRANO_EXIT_WHEN_IDLE");
         vl::ui::test::Reset();
         CPrompt::ResetTestHook();
-        fs::create_directories(Host(L"\\Programs\\Veltrano"));
+        fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         const std::string built = vl::test::ReadHostFile(vl::test::BuildDir() + "/bin/langbase.dll");
         ASSERT_FALSE(built.empty());
-        vl::test::WriteHostFile(Host(L"\\Programs\\Veltrano\\langbase.dll"), built);
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\langbase.dll"), built);
     }
     void TearDown() override
     {
@@ -72,7 +64,7 @@ protected:
 
 TEST_F(FirstStartTest, NewProjectFromTheStartPage)
 {
-    ASSERT_FALSE(fs::exists(Host(L"\\Programs\\Veltrano\\Tessar.ini")));
+    ASSERT_FALSE(fs::exists(vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini")));
     CVeltranoApp app;
     app.SetInstrumentType(4);   // a GNSS user: no assistant
 
@@ -104,7 +96,7 @@ TEST_F(FirstStartTest, NewProjectFromTheStartPage)
     // The data folder beside "\Programs", remembered with the project.
     EXPECT_EQ(std::wstring(app.m_DataPath), L"\\VL Projects\\");
     EXPECT_EQ(std::wstring(app.m_RecentProject), L"Site42");
-    const std::string tessar = vl::test::ReadHostFile(Host(L"\\Programs\\Veltrano\\Tessar.ini"));
+    const std::string tessar = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini"));
     EXPECT_NE(tessar.find("DataPath=\\VL Projects\\"), std::string::npos) << tessar;
     EXPECT_NE(tessar.find("RecentProject=Site42"), std::string::npos) << tessar;
 
@@ -113,12 +105,12 @@ TEST_F(FirstStartTest, NewProjectFromTheStartPage)
     ASSERT_NE(doc, nullptr);
     EXPECT_EQ(std::wstring(doc->GetProjectName()), L"Site42");
     for (const wchar_t* file : {L"Site42.ini", L"Site42.dbf", L"Site42_automap.csv", L"Site42.raw"})
-        EXPECT_TRUE(fs::is_regular_file(Host(std::wstring(L"\\VL Projects\\Site42\\") + file)))
+        EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(std::wstring(L"\\VL Projects\\Site42\\") + file)))
             << vl::enc::ToUtf8(file);
-    const std::string ini = vl::test::ReadHostFile(Host(L"\\VL Projects\\Site42\\Site42.ini"));
+    const std::string ini = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Site42\\Site42.ini"));
     EXPECT_NE(ini.find("[FILES]"), std::string::npos) << ini;
     // The raw file starts with the job header of the new project.
-    const std::string raw = vl::test::ReadHostFile(Host(L"\\VL Projects\\Site42\\Site42.raw"));
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Site42\\Site42.raw"));
     EXPECT_EQ(raw.rfind("JB,NMSite42,DT", 0), 0u) << raw;
 
     // Opening the last project again, without the page.

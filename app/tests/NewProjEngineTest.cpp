@@ -3,6 +3,7 @@
 // committing into the program, and how the name dialog looks.
 #include "NewProjEngine.h"
 
+#include "DocFrame.h"
 #include "Encoding.h"
 #include "Frame.h"
 #include "GeoSelectDlg.h"
@@ -34,21 +35,6 @@ using vl::ui::test::ModalScript;
 
 const wchar_t kProjects[] = L"\\VL Projects\\";
 
-std::string Host(const std::wstring& devicePath)
-{
-    std::string path = vl::test::DeviceRoot();
-    for (wchar_t c : devicePath)
-        path += c == L'\\' ? '/' : static_cast<char>(c);
-    return path;
-}
-
-// A frame whose active document is the one given.
-class DocFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return m_pDoc; }
-    CDocument* m_pDoc = nullptr;
-};
-
 class NewProjEngineTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -61,13 +47,13 @@ protected:
         CPrompt::ResetTestHook();
         Screen(480, 640);
         m_app.CreateSurveyUtility();
-        fs::create_directories(Host(L"\\Programs\\Veltrano"));
-        fs::create_directories(Host(L"\\VL Projects"));
+        fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
+        fs::create_directories(vl::test::HostPath(L"\\VL Projects"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
         m_app.m_DataPath = kProjects;
         // The program's automap template exists unless a test removes it.
         m_app.SetDefaultAutomapPath(L"\\VL Projects\\survey.csv");
-        vl::test::WriteHostFile(Host(L"\\VL Projects\\survey.csv"), "code\n");
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\survey.csv"), "code\n");
     }
     void TearDown() override
     {
@@ -127,8 +113,8 @@ TEST_F(NewProjEngineTest, NameRulesInOrder)
 {
     CNewProjEngine engine;
     InitEngine(engine);
-    fs::create_directories(Host(L"\\VL Projects\\Taken"));
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\notes"), "x");
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Taken"));
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\notes"), "x");
     const CString badChars = CString(CLoadStr(CNewProjEngine::IDS_NAME_BAD_CHARS)) + L"? ' , * / | \\ . : ; \" < > ";
     const CString endsWithBlank = L"The project name provided ends with a space character. Please remove space "
                                   L"character(s) from end of project name.";
@@ -320,7 +306,7 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
     EXPECT_EQ(m_app.GetUtil()->GetUnitLen(0), 2);
     EXPECT_EQ(m_app.GetJobInfo()->GetJobText(TscStat::JOB_INSTRUMENT_NAME), L"TS-15");
     EXPECT_EQ(doc->GetProjectFiles()->GetProjectFile(0), L"Fresh");
-    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Fresh\\Fresh.ini")));
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.ini")));
     m_app.m_pMainWnd = nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
 #include "CgPointsVL.h"
+#include "DocFrame.h"
 #include "Encoding.h"
 #include "Frame.h"
 #include "FeatureDB.h"
@@ -38,21 +39,6 @@ namespace {
 const wchar_t kProjects[] = L"\\VL Projects\\";
 const wchar_t kJob[] = L"\\VL Projects\\Job1";
 
-std::string Host(const std::wstring& devicePath)
-{
-    std::string path = vl::test::DeviceRoot();
-    for (wchar_t c : devicePath)
-        path += c == L'\\' ? '/' : static_cast<char>(c);
-    return path;
-}
-
-// A frame whose active document is the one given.
-class DocFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return m_pDoc; }
-    CDocument* m_pDoc = nullptr;
-};
-
 class VeltranoDocTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -63,7 +49,7 @@ protected:
         vl::res::SetBase(m_library.get());
         CPrompt::ResetTestHook();
         vl::ui::test::ClearModalAnswers();
-        fs::create_directories(Host(L"\\Programs\\Veltrano"));
+        fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
         m_app.m_DataPath = kProjects;
         m_doc = std::make_unique<CVeltranoDoc>();
@@ -111,10 +97,10 @@ TEST_F(VeltranoDocTest, OpeningBuildsTheProjectAndWritesItsSettings)
 
     // The project's files: point database, automap file with its header
     // line alone, the default raw file attached once for reading.
-    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Job1\\Job1.dbf")));
-    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\Job1_automap.csv")),
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.dbf")));
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_automap.csv")),
               std::string(CEdFcfDoc::kHeader));
-    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Job1\\Job1.raw")));
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.raw")));
     ASSERT_EQ(Raw()->GetAttachments().size(), 1u);
     EXPECT_EQ(Raw()->GetAttachments()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
     EXPECT_EQ(Raw()->GetAttachments()[0].second, 1);
@@ -134,7 +120,7 @@ TEST_F(VeltranoDocTest, OpeningBuildsTheProjectAndWritesItsSettings)
     EXPECT_EQ(m_doc->GetSurfaces()->GetName(), CString(CLoadStr(CVeltranoDoc::IDS_SURFACES_NAME)));
     ASSERT_EQ(m_doc->GetLXDoc()->GetProjectCount(), 1);
     EXPECT_EQ(m_doc->GetLXDoc()->GetProjectName(0), CString(L"Job1"));
-    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Job1\\Job1.ini")));
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini")));
     EXPECT_TRUE(CPrompt::Shown().empty());
 }
 
@@ -149,7 +135,7 @@ TEST_F(VeltranoDocTest, LeavingAndReopeningKeepsTheSettings)
 
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"field1.raw"));
-    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Job1\\codes.csv")));
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Job1\\codes.csv")));
     // A change made while the project is open reaches the file when the
     // project is left.
     ASSERT_TRUE(m_doc->GetProjectFiles()->SetRawFile(L"field2.raw"));
@@ -207,14 +193,14 @@ TEST_F(VeltranoDocTest, AFailedOpenLeavesNoProjectAndWritesNothing)
     EXPECT_TRUE(m_doc->GetProjectFolder().IsEmpty());
     ASSERT_TRUE(m_doc->OnNewDocument());
     m_doc->OnCloseDocument();
-    EXPECT_FALSE(fs::exists(Host(L"\\VL Projects\\Missing")));
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(L"\\VL Projects\\Missing")));
 
     // A folder without a settings file is no project: the failed open
     // leaves nothing for the next new-document step to write.
-    fs::create_directories(Host(L"\\VL Projects\\Stray"));
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Stray"));
     EXPECT_FALSE(m_doc->OnOpenDocument(L"\\VL Projects\\Stray"));
     ASSERT_TRUE(m_doc->OnNewDocument());
-    EXPECT_FALSE(fs::exists(Host(L"\\VL Projects\\Stray\\Stray.ini")));
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(L"\\VL Projects\\Stray\\Stray.ini")));
 }
 
 TEST_F(VeltranoDocTest, APointDatabaseThatCannotBeOpenedFailsTheLoad)
@@ -222,7 +208,7 @@ TEST_F(VeltranoDocTest, APointDatabaseThatCannotBeOpenedFailsTheLoad)
     MakeProject();
     // A folder where the database file belongs: it can be neither opened
     // nor created.
-    fs::create_directories(Host(L"\\VL Projects\\Job1\\Job1.dbf"));
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.dbf"));
     m_app.m_MapUpdatesEnabled = 1;
     EXPECT_FALSE(m_doc->OnOpenDocument(kJob));
     EXPECT_EQ(m_doc->IsProjectOpen(), 0);
@@ -235,15 +221,15 @@ TEST_F(VeltranoDocTest, AutomapTemplateReplacesTheFileOnlyWhenAsked)
 {
     const std::string kOwn = std::string(CEdFcfDoc::kHeader) + "TREE,Tree\n";
     const std::string kTemplate = std::string(CEdFcfDoc::kHeader) + "FENCE,Fence\n";
-    vl::test::WriteHostFile(Host(L"\\Library\\survey.csv"), kTemplate);
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Library\\survey.csv"), kTemplate);
     MakeProject();
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\Job1\\Job1_automap.csv"), kOwn);
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_automap.csv"), kOwn);
 
     // Without the template flag the project's own file stays; the template
     // becomes the program's default automap library.
     m_doc->GetProjectFiles()->SetAutomapTemplateFile(L"\\Library\\survey.csv");
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
-    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\Job1_automap.csv")), kOwn);
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_automap.csv")), kOwn);
     EXPECT_EQ(m_app.m_DefaultAutomap, CString(L"\\Library\\survey.csv"));
     EXPECT_NE(m_doc->GetAutomapCollection()->Lookup(L"TREE"), nullptr);
     ASSERT_TRUE(m_doc->OnNewDocument());
@@ -252,14 +238,14 @@ TEST_F(VeltranoDocTest, AutomapTemplateReplacesTheFileOnlyWhenAsked)
     m_doc->GetProjectFiles()->SetAutomapTemplateFile(L"\\Library\\survey.csv");
     m_doc->GetProjectFiles()->SetUseTemplateFlag(1);
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
-    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\Job1_automap.csv")), kTemplate);
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_automap.csv")), kTemplate);
     EXPECT_NE(m_doc->GetAutomapCollection()->Lookup(L"FENCE"), nullptr);
     EXPECT_EQ(m_doc->GetAutomapCollection()->Lookup(L"TREE"), nullptr);
 }
 
 TEST_F(VeltranoDocTest, AMissingFeatureListIsDroppedFromTheProject)
 {
-    vl::test::WriteHostFile(Host(L"\\Lists\\roads.fea"), "ROAD\nKERB\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Lists\\roads.fea"), "ROAD\nKERB\n");
     CProjectFiles files;
     ASSERT_TRUE(files.SetFeatureFile(L"\\Lists\\roads.fea"));
     MakeProject(files);
@@ -271,45 +257,45 @@ TEST_F(VeltranoDocTest, AMissingFeatureListIsDroppedFromTheProject)
     ASSERT_TRUE(m_doc->OnNewDocument());
     EXPECT_EQ(m_doc->GetFeatureDB(), nullptr);
 
-    fs::remove(Host(L"\\Lists\\roads.fea"));
+    fs::remove(vl::test::HostPath(L"\\Lists\\roads.fea"));
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
     EXPECT_EQ(m_doc->GetFeatureDB(), nullptr);
     EXPECT_EQ(m_doc->IsFeatureListLoaded(), 0);
     EXPECT_TRUE(m_doc->GetProjectFiles()->GetFeatureFile(1).IsEmpty());
-    const std::string ini = vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\Job1.ini"));
+    const std::string ini = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"));
     EXPECT_EQ(ini.find("roads.fea"), std::string::npos) << ini;
 }
 
 TEST_F(VeltranoDocTest, ARawFileToCopyInIsCopiedOnceWithoutReplacing)
 {
-    vl::test::WriteHostFile(Host(L"\\Field\\day1.raw"), "from the field\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Field\\day1.raw"), "from the field\n");
 
     // From another folder: copied under its own name and named by the
     // project (the new-project engine or the files dialog asks for the copy).
     MakeProject();
     m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
-    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\day1.raw")), "from the field\n");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\day1.raw")), "from the field\n");
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
     EXPECT_EQ(Raw()->GetAttachments().back().first, CString(L"\\VL Projects\\Job1\\day1.raw"));
     ASSERT_TRUE(m_doc->OnNewDocument());
 
     // An existing file of that name in the project folder is kept.
     MakeProject(CProjectFiles(), L"\\VL Projects\\Job2");
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\Job2\\day1.raw"), "already here\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw"), "already here\n");
     m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
     ASSERT_TRUE(m_doc->OnOpenDocument(L"\\VL Projects\\Job2"));
-    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job2\\day1.raw")), "already here\n");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw")), "already here\n");
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
     ASSERT_TRUE(m_doc->OnNewDocument());
 
     // One that already lies in the project folder is not copied.
     MakeProject(CProjectFiles(), L"\\VL Projects\\Job3");
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\Job3\\old.raw"), "x\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job3\\old.raw"), "x\n");
     m_doc->GetProjectFiles()->SetCopyRawFile(L"\\VL Projects\\Job3\\old.raw");
     ASSERT_TRUE(m_doc->OnOpenDocument(L"\\VL Projects\\Job3"));
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"Job3.raw"));
-    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job3\\old.raw")), "x\n");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job3\\old.raw")), "x\n");
 }
 
 TEST_F(VeltranoDocTest, AChangedRawFileAttachesTheOldOneFirst)
@@ -335,7 +321,7 @@ TEST_F(VeltranoDocTest, AChangedRawFileAttachesTheOldOneFirst)
 
 TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
 {
-    fs::create_directories(Host(L"\\VL Projects"));
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects"));
     // The engine reaches the document through the application.
     DocFrame frame;
     frame.m_pDoc = m_doc.get();
@@ -346,8 +332,8 @@ TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
     engine.SetProjectName(L"Fresh");
     ASSERT_TRUE(m_doc->NewProject(&engine));
     EXPECT_EQ(m_doc->GetProjectName(), CString(L"Fresh"));
-    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Fresh\\Fresh.ini")));
-    EXPECT_TRUE(fs::is_regular_file(Host(L"\\VL Projects\\Fresh\\Fresh.dbf")));
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.ini")));
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.dbf")));
     EXPECT_EQ(m_doc->GetRawFileAtOpen(), CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
     EXPECT_EQ(Raw()->GetAttachments().back().first, CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
     m_app.m_pMainWnd = nullptr;
@@ -356,7 +342,7 @@ TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
 TEST_F(VeltranoDocTest, NewProjectWhoseFolderCannotBeMadeIsRefused)
 {
     // A file where the projects folder should be.
-    vl::test::WriteHostFile(Host(L"\\Blocked"), "not a folder");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Blocked"), "not a folder");
     CNewProjEngine engine;
     engine.GetProjectFiles()->SetProjectFile(L"\\Blocked\\Job9");
     EXPECT_FALSE(m_doc->NewProject(&engine));

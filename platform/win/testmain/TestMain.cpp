@@ -1,5 +1,6 @@
 #include "TestSupport.h"
 #include "DevicePath.h"
+#include "Encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -54,6 +55,15 @@ std::string ReadHostFile(const std::string& hostPath)
     std::ostringstream ss;
     ss << in.rdbuf();
     return ss.str();
+}
+
+std::string HostPath(const std::wstring& devicePath)
+{
+    std::wstring relative = devicePath;
+    for (wchar_t& c : relative)
+        if (c == L'\\')
+            c = L'/';
+    return DeviceRoot() + vl::enc::ToUtf8(relative);
 }
 
 std::string BuildDir()

@@ -12,6 +12,9 @@ const std::string& DeviceRoot();
 // Writes bytes to a host file (creating folders), and reads one back whole.
 void WriteHostFile(const std::string& hostPath, const std::string& bytes);
 std::string ReadHostFile(const std::string& hostPath);
+// Host path of a device path ("\\VL Projects\\Job1" under the test's device
+// root), spelled exactly as given (no case-insensitive lookup).
+std::string HostPath(const std::wstring& devicePath);
 
 // Folders given by CTest: the build tree and the source tree.
 std::string BuildDir();
