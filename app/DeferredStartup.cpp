@@ -11,6 +11,8 @@
 #include "CgPointsVL.h"
 #include "DlgEditPnts.h"
 #include "DlgStart.h"
+#include "G2.h"
+#include "GeocsCollection.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "MainFrmServices.h"
@@ -54,7 +56,12 @@ enum : UINT {
     IDS_DO_NOT_ASK_AGAIN = 32119,
     IDS_RESUME_SETUP = 16660,
     IDS_RESUMING_SETUP = 25999,
+    IDS_COORDSYS_TITLE = 15401,
+    IDS_COORDSYS_MISSING = 15402,
+    IDS_COORDSYS_RESTORE = 15403,
 };
+// At most this many missing coordinate systems are named in the question.
+constexpr INT_PTR kMissingNamed = 4;
 // Images of the one-button prompt.
 enum : UINT { IDI_PROMPT_OK = 594, IDI_PROMPT_OK_DISABLED = 628 };
 // Sound kind of the program's questions.
@@ -125,6 +132,8 @@ void CVeltranoApp::RunDeferredStartup()
     SIP_Open();
     dfLoadDf(GetExeDir());
     SetSurfaceDefaults();
+    if (m_pG2 && m_pG2->GetPosition()->OpenCoordSysDictionaries(IDS_COORDSYS_TITLE))
+        CheckRecentCoordSys();
     if (m_FirstLoadLanguage == 1 && !ChooseLanguage()) {
         // The chooser was left with its back button: the program ends.
         ExitProgram();
@@ -158,6 +167,40 @@ void CVeltranoApp::RunDeferredStartup()
     m_MapUpdatesEnabled = 1;
     if (NDCView* view = GetNDCView())
         view->Update(1);
+}
+
+void CVeltranoApp::CheckRecentCoordSys()
+{
+    CStringArray* recent = GetCoordSysList();
+    CStringArray missing;
+    if (!recent || CGeocsCollection::CheckKeys(*recent, &missing) || missing.GetSize() == 0)
+        return;
+
+    const CString backup = GetExeDir() + L"\\mapping\\BackupUserCoordSys.csmap";
+    CString message = CLoadStr(IDS_COORDSYS_MISSING);
+    for (INT_PTR i = 0; i < missing.GetSize() && i < kMissingNamed; ++i)
+        message += missing[i] + L"\r\n";
+    message += CLoadStr(IDS_COORDSYS_RESTORE);
+    message += backup + L"?";
+    CPrompt prompt(IDS_COORDSYS_TITLE, nullptr, kQuestionSound, 0);
+    if (prompt.AskTwoChoices(message, 1, CString()) == 1)
+        ImportUserCoordSys(GetExeDir() + L"\\mapping");
+
+    // Whatever the dictionary still lacks leaves the list, last entry first.
+    for (INT_PTR i = recent->GetSize() - 1; i >= 0; --i)
+        for (INT_PTR j = 0; j < missing.GetSize(); ++j)
+            if ((*recent)[i] == missing[j]) {
+                recent->RemoveAt(i);
+                break;
+            }
+}
+
+int CVeltranoApp::ImportUserCoordSys(LPCTSTR /*startFolder*/)
+{
+    // Restoring user coordinate systems from a ".csmap" file comes with the
+    // coordinate-system files of the application (import and export); until
+    // then no file is chosen.
+    return 0;
 }
 
 int CVeltranoApp::ChooseStartProject(int mode)

@@ -553,6 +553,13 @@ public:
     // Set by the start page when the user asks to review the project files;
     // the document reads it while it opens the project.
     int m_ReviewProjectFiles = 0;
+    // Start-up check of the recently used coordinate systems against the
+    // dictionary: repeated keys are dropped, missing ones are named to the
+    // user (who may restore the user systems from their backup) and removed.
+    void CheckRecentCoordSys();
+    // Restores the user-defined coordinate systems from a file chosen in a
+    // file chooser that starts in startFolder; 1 when a file was chosen.
+    int ImportUserCoordSys(LPCTSTR startFolder);
     // Menu page chosen by the start assistant (18, 19 or 20); 0 until then.
     // The menu system clears it.
     int m_AssistantPage = 0;

@@ -12,6 +12,11 @@ public:
     CGPSPosition() = default;
     virtual ~CGPSPosition() = default;
 
+    // Makes the coordinate-system library ready (titleId: title of the
+    // failure message). There are no dictionaries to open until the
+    // coordinate systems subsystem is built, so the library is always ready.
+    int OpenCoordSysDictionaries(UINT /*titleId*/) { return 1; }
+
     // Text of a vertical datum type: 0 ellipsoid (text 27030 and " (WGS84)"),
     // 1 the coordinate system's datum (described as 0 until the dictionary
     // can name it), 3 the geoid name, any other type text 16535. With the

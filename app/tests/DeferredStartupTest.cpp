@@ -199,3 +199,31 @@ TEST_F(DeferredStartupTest, SetupPromptsAskOnce)
 }
 
 } // namespace
+
+// The recent coordinate systems are checked at start-up: repeats go, the
+// systems the dictionary lacks are named in one question (at most four) and
+// then leave the list whatever the answer; a clean list asks nothing.
+TEST_F(DeferredStartupTest, RecentCoordSysCheckedAtStartUp)
+{
+    CVeltranoApp app;
+    CStringArray* recent = app.GetCoordSysList();
+    recent->RemoveAll();
+    for (const wchar_t* key : {L"UTM83-11", L"", L"LL84", L"UTM83-11", L""})
+        recent->Add(key);
+    CPrompt::ScriptAnswer(0);
+    app.CheckRecentCoordSys();
+
+    ASSERT_EQ(recent->GetSize(), 2);
+    EXPECT_EQ((*recent)[0], CString(L"UTM83-11"));
+    EXPECT_EQ((*recent)[1], CString(L"LL84"));
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    const CPrompt::Record& asked = CPrompt::Shown()[0];
+    EXPECT_EQ(asked.title, CString(CLoadStr(15401)));
+    EXPECT_EQ(asked.message, CString(CLoadStr(15402)) + L"\r\n" + CLoadStr(15403) +
+                                 L"\\Programs\\Veltrano\\mapping\\BackupUserCoordSys.csmap?");
+
+    CPrompt::ResetTestHook();
+    app.CheckRecentCoordSys();
+    EXPECT_TRUE(CPrompt::Shown().empty());
+    EXPECT_EQ(recent->GetSize(), 2);
+}
