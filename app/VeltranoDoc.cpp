@@ -480,10 +480,8 @@ void CVeltranoDoc::CheckProjectCoordSys()
 
 int CVeltranoDoc::RestoreUserCoordSys()
 {
-    // TEMPORARY: the application's import of the user coordinate systems
-    // (ImportUserCoordSys) is not there yet; until it is, nothing is
-    // restored and the recent list stays as it was.
-    return 0;
+    CVeltranoApp* app = GetVeltranoApp();
+    return app ? app->ImportUserCoordSys(app->GetProgramDir() + L"\\mapping") : 0;
 }
 
 BOOL CVeltranoDoc::RunProjectFilesDialog()
