@@ -151,14 +151,11 @@ int CVeltranoApp::IsProjectOpen()
 
 CString CVeltranoApp::GetProjectFolder()
 {
+    // The open project's own folder (it need not lie in the data folder).
     CVeltranoDoc* doc = GetProjDoc();
     if (!doc || !doc->IsProjectOpen())
         return CString();
-    // A project is the folder named after it in the projects folder.
-    CString folder = m_DataPath;
-    if (!folder.IsEmpty() && folder.Right(1) != L"\\")
-        folder += L"\\";
-    return folder + doc->GetProjectName() + L"\\";
+    return doc->GetProjectFolder();
 }
 
 CTopoToolbar1* CVeltranoApp::GetTopoToolbar()

@@ -20,6 +20,7 @@
 #include "Frame.h"
 #include "LoadStr.h"
 #include "PageRotTrans.h"
+#include "ProjectFiles.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
 #include "SaveRawHelper.h"
@@ -69,6 +70,12 @@ using vl::ui::test::ModalScript;
 class OpenProjectDoc : public CVeltranoDoc {
 public:
     CString GetProjectName() override { return L"Job1"; }
+    OpenProjectDoc()
+    {
+        CProjectFiles files;
+        files.SetProjectFile(L"\\VL Projects\\Job1");
+        SetProjectFiles(&files);
+    }
     int IsProjectOpen() override { return 1; }
 };
 
@@ -537,6 +544,9 @@ TEST_F(AppServicesTest, CalculationLog)
     EXPECT_FALSE(std::filesystem::exists(root + "/VL Projects/Job1/CogoCalcs.txt"));
 
     OpenProject();
+    EXPECT_EQ(m_app.GetProjectFolder(), CString(L"\\VL Projects\\Job1\\"));
+    // The project's own folder, wherever the data folder points now.
+    m_app.m_DataPath = L"\\Other Projects\\";
     EXPECT_EQ(m_app.GetProjectFolder(), CString(L"\\VL Projects\\Job1\\"));
     m_app.AppendCogoLog(L"Inverse 101-102\r\nDist 12.500\r\n");
     m_app.AppendCogoLog(L"Area 250.000\n");
