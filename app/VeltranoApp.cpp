@@ -231,8 +231,35 @@ int CVeltranoApp::SetPointIdRange(LPCTSTR minimum, LPCTSTR maximum, CString* err
     return 1;
 }
 
+void CVeltranoApp::SetCoordinatesOriented(double angle)
+{
+    m_CoordinatesOriented = angle;
+    if (m_pNDCView) {
+        // The orientation enters the camera: the view lays itself out again.
+        m_pNDCView->ApplyWindowSize();
+        m_pNDCView->Update(0);
+    }
+}
+
+void CVeltranoApp::SetMapPointSelect(int value)
+{
+    if (m_pNDCView)
+        m_pNDCView->SetPointSelectable(value == 1 ? 1 : 0);
+    m_MapPointSelect = value;
+}
+
+void CVeltranoApp::SetMapLineSelect(int value)
+{
+    if (m_pNDCView)
+        m_pNDCView->SetLineSelectable(value == 1 ? 1 : 0);
+    m_MapLineSelect = value;
+}
+
 void CVeltranoApp::SetMapDxfSelect(int value)
 {
+    if (m_pNDCView)
+        m_pNDCView->SetDrawingSelectable(value == 1 ? 1 : 0);
+    // Drawing entities are picked as lines: picking them needs lines on.
     if (value == 1)
         m_MapLineSelect = 1;
     m_MapDxfSelect = value;

@@ -171,9 +171,9 @@ public:
     int SetPointIdRange(LPCTSTR minimum, LPCTSTR maximum, CString* error = nullptr);
 
     // Map display settings; the map view, once there is one, is told too.
-    void SetCoordinatesOriented(double angle) { m_CoordinatesOriented = angle; }
-    void SetMapPointSelect(int value) { m_MapPointSelect = value; }
-    void SetMapLineSelect(int value) { m_MapLineSelect = value; }
+    void SetCoordinatesOriented(double angle);
+    void SetMapPointSelect(int value);
+    void SetMapLineSelect(int value);
     void SetMapDxfSelect(int value);
 
     int GetInstrumentType() const { return m_InstrumentType; }

@@ -19,6 +19,8 @@
 #include "FindDlg.h"
 #include "Frame.h"
 #include "LoadStr.h"
+#include "NDCModel.h"
+#include "NDCView.h"
 #include "PageRotTrans.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
@@ -703,3 +705,26 @@ TEST_F(AppServicesTest, RenderKeptPages)
 }
 
 } // namespace
+
+// The map selection settings reach the map view as soon as they are set;
+// the drawing layer's switch turns line picking on too.
+TEST_F(AppServicesTest, MapSelectionSettingsReachTheMapView)
+{
+    NDCView view(m_app.GetNDCModel(), "?project", "msw", nullptr);
+    m_app.SetNDCView(&view);
+    HAttributes& model = m_app.GetNDCModel()->GetModelSegment()->Attributes();
+
+    m_app.SetMapPointSelect(1);
+    m_app.SetMapLineSelect(0);
+    EXPECT_EQ(model.markersSelectable, std::optional<bool>(true));
+    EXPECT_EQ(model.linesSelectable, std::optional<bool>(false));
+    m_app.SetMapPointSelect(2);
+    EXPECT_EQ(model.markersSelectable, std::optional<bool>(false));
+    EXPECT_EQ(m_app.m_MapPointSelect, 2);
+
+    m_app.SetMapDxfSelect(1);
+    EXPECT_EQ(m_app.m_MapLineSelect, 1);
+    EXPECT_EQ(m_app.m_MapDxfSelect, 1);
+    m_app.SetNDCView(nullptr);
+}
+
