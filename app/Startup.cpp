@@ -170,8 +170,10 @@ BOOL CVeltranoApp::InitInstance()
         m_pTransform = new (std::nothrow) CTransform;
     if (!m_pHDB)
         m_pHDB = new (std::nothrow) HDB;
-    // The traverse controller is made here, before anything asks for it.
-    GetTraverseCtrlBase();
+    // The traverse controller is made here, before anything asks for it,
+    // with no station set-up in progress.
+    if (TraverseCtrl* traverse = GetTraverseCtrl())
+        traverse->ResetSetupState();
     if (m_pHDB)
         m_pHDB->Init();
 
