@@ -413,13 +413,18 @@ void CVeltranoView::SetDefaultTool()
     SetSelectMode(m_SelectMode);
 }
 
-void CVeltranoView::SetPanTool(int on)
+NDCView* CVeltranoView::CameraToolView(int on)
 {
     if (!on) {
         SetDefaultTool();
-        return;
+        return nullptr;
     }
-    NDCView* view = MapView();
+    return MapView();
+}
+
+void CVeltranoView::SetPanTool(int on)
+{
+    NDCView* view = CameraToolView(on);
     if (!view)
         return;
     InstallOperator(new (std::nothrow) NDCOpCameraPan(view, 0, 1));
@@ -430,11 +435,7 @@ void CVeltranoView::SetPanTool(int on)
 
 void CVeltranoView::SetZoomTool(int on)
 {
-    if (!on) {
-        SetDefaultTool();
-        return;
-    }
-    NDCView* view = MapView();
+    NDCView* view = CameraToolView(on);
     if (!view)
         return;
     InstallOperator(new (std::nothrow) NDCOpCameraZoom(view, 0, 1));
@@ -445,11 +446,7 @@ void CVeltranoView::SetZoomTool(int on)
 
 void CVeltranoView::SetZoomBoxTool(int on)
 {
-    if (!on) {
-        SetDefaultTool();
-        return;
-    }
-    NDCView* view = MapView();
+    NDCView* view = CameraToolView(on);
     if (!view)
         return;
     if (view->GetDisplayMode() == kDisplayModeOwnZoomWindow) {
@@ -465,11 +462,7 @@ void CVeltranoView::SetZoomBoxTool(int on)
 
 void CVeltranoView::SetOrbitTool(int on)
 {
-    if (!on) {
-        SetDefaultTool();
-        return;
-    }
-    NDCView* view = MapView();
+    NDCView* view = CameraToolView(on);
     if (!view)
         return;
     if (auto* op = new (std::nothrow) NDCOpCameraOrbit(view, 0, 1)) {

@@ -104,6 +104,10 @@ protected:
 
 private:
     NDCView* MapView() const;
+    // Switching a camera tool: off goes back to the default tool and gives
+    // null; on gives the map view to install the tool on (null before the
+    // map view exists).
+    NDCView* CameraToolView(int on);
     void InstallOperator(HBaseOperator* op);
     void ShowToolText(UINT textId);
     void SizeOrMove();
