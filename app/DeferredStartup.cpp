@@ -184,7 +184,7 @@ void CVeltranoApp::CheckRecentCoordSys()
     message += backup + L"?";
     CPrompt prompt(IDS_COORDSYS_TITLE, nullptr, kQuestionSound, 0);
     if (prompt.AskTwoChoices(message, 1, CString()) == 1)
-        ImportUserCoordSys(GetExeDir() + L"\\mapping");
+        ImportUserCoordSys();
 
     // Whatever the dictionary still lacks leaves the list, last entry first.
     for (INT_PTR i = recent->GetSize() - 1; i >= 0; --i)
@@ -193,14 +193,6 @@ void CVeltranoApp::CheckRecentCoordSys()
                 recent->RemoveAt(i);
                 break;
             }
-}
-
-int CVeltranoApp::ImportUserCoordSys(LPCTSTR /*startFolder*/)
-{
-    // Restoring user coordinate systems from a ".csmap" file comes with the
-    // coordinate-system files of the application (import and export); until
-    // then no file is chosen.
-    return 0;
 }
 
 int CVeltranoApp::ChooseStartProject(int mode)

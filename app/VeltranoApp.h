@@ -557,9 +557,6 @@ public:
     // dictionary: repeated keys are dropped, missing ones are named to the
     // user (who may restore the user systems from their backup) and removed.
     void CheckRecentCoordSys();
-    // Restores the user-defined coordinate systems from a file chosen in a
-    // file chooser that starts in startFolder; 1 when a file was chosen.
-    int ImportUserCoordSys(LPCTSTR startFolder);
     // Menu page chosen by the start assistant (18, 19 or 20); 0 until then.
     // The menu system clears it.
     int m_AssistantPage = 0;
@@ -641,6 +638,60 @@ public:
     // The ending routine of the program (closes the main frame).
     void ExitProgram();
     // ---- end of the application shell block ----------------------------------
+
+    // ---- Application commands and prompts (AppCommands.cpp) ----
+    // Asks whether to end the program; 1 when it is ending (the exit routine
+    // ran), 0 when the user stayed.
+    int ConfirmExit();
+    // Scroll-bar width of the device: 2 wide, anything else normal. Takes
+    // effect after a restart of the device (the user is told).
+    void SetScrollbarWidth(int mode);
+    // Edits the group-code collections on a copy of the current engine; 1
+    // when the user confirmed (the project settings file is written).
+    int EditGroupCodeCollections();
+    // Writes the averaged-point report to a chosen HTML file; 1 when written.
+    int ExportAveragePointReport();
+    // Runs the menu system from its home page; the menu loop's result.
+    int ShowHomeMenu();
+    // The measuring worker started by the instrument drivers with the
+    // application as argument: 0 without an application, 2 when a measurement
+    // already runs, else 1 after the instrument bar measured.
+    static int MeasureThreadProc(CVeltranoApp* app);
+    // ---- end of the application commands ----
+
+    // ---- User coordinate-system files (UserCoordSys.cpp) ----
+    // Export to / import from a ".csmap" file the user picks; 1 when a file
+    // was chosen, 0 when the chooser was cancelled.
+    int ExportUserCoordSys();
+    int ImportUserCoordSys();
+    // Rewrites the program's backup of the user-defined systems,
+    // "<program folder>\mapping\BackupUserCoordSys.csmap".
+    void BackupUserCoordSys();
+    // ---- end of the user coordinate-system files ----
+
+    // ---- Import and export commands (ImportExport.cpp) ----
+    // Each asks for the file (or runs its dialog), runs the format's engine
+    // and reports; 1 when the user confirmed and the engine ran, 0 when the
+    // user cancelled.
+    int CmdExportAscii();
+    int CmdExportLandXML();
+    int CmdExportFieldBook();
+    int CmdExportSdr();
+    int CmdExportCR5();
+    int CmdExportCR5Sequential();
+    int CmdExportSima();
+    int CmdExportKml();
+    int CmdExportSurveyReport();
+    int CmdImportShapefile();
+    int CmdImportSima();
+    int CmdImportAscii();
+    int CmdExportDxf();
+    int CmdExportShapefile();
+    // ---- end of the import and export commands ----
+
+    // ---- Instrument connection services (InstrumentServices.cpp) ----
+    // (declarations added by the instrument connection work)
+    // ---- end of the instrument connection services ----
 
     // ---- Start-up, shut-down and language libraries (Startup.cpp,
     // ---- Language.cpp, VersionHelp.cpp) -------------------------------------

@@ -481,7 +481,7 @@ void CVeltranoDoc::CheckProjectCoordSys()
 int CVeltranoDoc::RestoreUserCoordSys()
 {
     CVeltranoApp* app = GetVeltranoApp();
-    return app ? app->ImportUserCoordSys(app->GetProgramDir() + L"\\mapping") : 0;
+    return app ? app->ImportUserCoordSys() : 0;
 }
 
 BOOL CVeltranoDoc::RunProjectFilesDialog()

@@ -13,6 +13,8 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <vector>
+
 class CFileBrowseVL;
 
 class CFileBrowse {
@@ -26,9 +28,11 @@ public:
 
     void SetMode(UINT mode);
     void SetInitialPath(LPCTSTR folder);
-    // The patterns the browser lists ("*.txt,*.csv"); the file-type text (a
-    // system file dialog's filter) is kept only when there is no dialog.
+    // The patterns the browser lists ("*.txt,*.csv") and the file-type text
+    // of a system file dialog's filter ("Text Files (*.txt)|*.txt||"), kept as
+    // given; the program's browser lists by the patterns.
     void SetFilter(LPCTSTR patterns, LPCTSTR fileTypes);
+    CString GetFileTypes() const { return m_strFileTypes; }
     void SetTitle(LPCTSTR title);
     void SetHelpTopic(LPCTSTR page);
     // 1 accepted, 2 cancelled (also without a dialog).
@@ -47,6 +51,23 @@ public:
     // export sets 3).
     int m_nFilterIndex = 1;
 
+    // ---- Test support ----
+    // How one chooser was set up when it opened, and how it ended.
+    struct Record {
+        CString title;
+        CString helpTopic;
+        UINT mode = 0;
+        CString patterns;
+        CString fileTypes;
+        int filterIndex = 1;
+        CString initialPath;
+        INT_PTR result = 0;
+        CString path;              // the chosen path (empty when cancelled)
+    };
+    // Every chooser run since the last reset (the latest 256).
+    static const std::vector<Record>& Shown();
+    static void ResetTestHook();
+
 private:
     CFileBrowseVL* m_pDialog = nullptr;
     UINT m_nMode = 0;
@@ -54,4 +75,6 @@ private:
     CString m_strFileTypes;
     CString m_strTitle;
     CString m_strPath;
+    CString m_strHelpTopic;
+    CString m_strPatterns;
 };

@@ -3,6 +3,7 @@
 // the buttons in open, save and folder modes, viewing a file, and how it
 // looks.
 #include "FileBrowse.h"
+#include "FileBrowseScript.h"
 #include "FileBrowseVL.h"
 
 #include "HiDpi.h"
@@ -367,6 +368,56 @@ TEST_F(FileBrowseTest, FolderModeAcceptsADoubleTappedFolder)
     EXPECT_EQ(browse.DoModal(), IDOK);
     EXPECT_EQ(browse.GetFolderPath(), L"\\Data\\");
     EXPECT_EQ(browse.GetPathName(), L"");
+}
+
+// Each run is recorded as it was set up (the file-type text and filter index
+// included, which our browser does not show); the scripted answer picks a
+// listed file in an open chooser and types the name in a save chooser.
+TEST_F(FileBrowseTest, RecordsEachRunAndScriptedChoices)
+{
+    MakeTree();
+    CFileBrowse::ResetTestHook();
+    AnswerNextModal(ChooseFileScript(L"Points.csv"));
+    AnswerNextModal(ChooseFileScript(L"report"));
+    AnswerNextModal(ModalScript().Press(IDCANCEL));
+    {
+        CFileBrowse open;
+        open.SetTitle(L"Open");
+        open.SetMode(CFileBrowseVL::MODE_OPEN);
+        open.SetFilter(L"*.txt,*.csv", L"Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv ||");
+        open.SetInitialPath(L"\\VL Projects\\Job1\\");
+        EXPECT_EQ(open.DoModal(), IDOK);
+        EXPECT_EQ(open.GetPathName(), L"\\VL Projects\\Job1\\Points.csv");
+    }
+    {
+        CFileBrowse save;
+        save.SetTitle(L"Save");
+        save.SetHelpTopic(L"Save.htm");
+        save.SetMode(CFileBrowseVL::MODE_SAVE | CFileBrowseVL::MODE_OVERWRITE);
+        save.SetFilter(L"*.html", L" HTML (*.html)|*.html||");
+        save.m_nFilterIndex = 3;
+        save.SetInitialPath(L"\\Data\\");
+        EXPECT_EQ(save.DoModal(), IDOK);
+        EXPECT_EQ(save.GetPathName(), L"\\Data\\report.html");
+    }
+    {
+        CFileBrowse cancelled;
+        cancelled.SetMode(CFileBrowseVL::MODE_OPEN);
+        EXPECT_EQ(cancelled.DoModal(), IDCANCEL);
+    }
+    const auto& shown = CFileBrowse::Shown();
+    ASSERT_EQ(shown.size(), 3u);
+    EXPECT_EQ(shown[0].title, L"Open");
+    EXPECT_EQ(shown[0].fileTypes, L"Text Files (*.txt)|*.txt|CSV Files (*.csv)|*.csv ||");
+    EXPECT_EQ(shown[0].patterns, L"*.txt,*.csv");
+    EXPECT_EQ(shown[0].filterIndex, 1);
+    EXPECT_EQ(shown[0].path, L"\\VL Projects\\Job1\\Points.csv");
+    EXPECT_EQ(shown[1].helpTopic, L"Save.htm");
+    EXPECT_EQ(shown[1].mode, 0x14u);
+    EXPECT_EQ(shown[1].filterIndex, 3);
+    EXPECT_EQ(shown[1].initialPath, L"\\Data\\");
+    EXPECT_EQ(shown[2].result, IDCANCEL);
+    EXPECT_TRUE(shown[2].path.IsEmpty());
 }
 
 // Screens to look at: open and save in portrait and landscape, and folder

@@ -1,0 +1,6 @@
+#include "VeltranoApp.h"
+
+int CVeltranoApp::ImportUserCoordSys()
+{
+    return 0;
+}
