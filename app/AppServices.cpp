@@ -176,8 +176,11 @@ CAutoLocator* CVeltranoApp::GetAutoLocator()
 
 CGroupCodeEngine* CVeltranoApp::GetGroupCodeEngine()
 {
-    // The project's own engine comes with the project document; until then
-    // every caller works on the settings store's group-code defaults.
+    // The open project's engine (the project settings file writes it), else
+    // the settings store's group-code defaults.
+    if (IsProjectOpen())
+        if (CVeltranoDoc* doc = GetProjDoc())
+            return doc->GetGroupCodeEngine();
     CSettingsXML* store = GetSettingsXML();
     return store ? store->GetGroupCodeEngine() : nullptr;
 }
@@ -609,36 +612,5 @@ int CVeltranoApp::ShowRawEditor()
 }
 
 // ---- Suspend and resume ----------------------------------------------------------------------
-
-void CVeltranoApp::PrepareForSuspend()
-{
-    // Whether the instrument link was up when the device went to sleep, so
-    // that the resume knows whether to bring it back.
-    m_LinkWasUp = 0;
-    switch (m_InstrumentType) {
-    case 2:
-    case 3:
-    case 256:
-        m_LinkWasUp = (m_pT2 && m_pT2->IsConnected()) ? 1 : 0;
-        break;
-    case 4:
-    case 16:
-    case 32:
-        m_LinkWasUp = (m_pG2 && m_pG2->IsConnected()) ? 1 : 0;
-        break;
-    default:
-        break;
-    }
-}
-
-void CVeltranoApp::HandleResume()
-{
-    // A link that was up is due to be connected again; the instrument
-    // connection services take it from here. The instrument bar is told
-    // either way that the link state may have changed.
-    m_ResumePending = m_LinkWasUp;
-    CMainFrame* frame = GetMainFrame();
-    CWnd* bar = frame ? static_cast<CWnd*>(frame->GetT2Bar()) : nullptr;
-    if (bar && bar->GetSafeHwnd())
-        bar->PostMessage(MSG_LINK_CHANGED, 0, 0);
-}
+// The link state before a suspend and the reconnection after a resume are
+// the instrument connection services' (InstrumentServices.cpp).

@@ -13,6 +13,8 @@
 #include "DlgStart.h"
 #include "G2.h"
 #include "GeocsCollection.h"
+#include "InstProfDlg.h"
+#include "InstrumentState.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "MainFrmServices.h"
@@ -66,10 +68,6 @@ constexpr INT_PTR kMissingNamed = 4;
 enum : UINT { IDI_PROMPT_OK = 594, IDI_PROMPT_OK_DISABLED = 628 };
 // Sound kind of the program's questions.
 constexpr int kQuestionSound = 4;
-
-// Instrument types of the total stations; every other type (the GNSS
-// receivers among them) skips the assistant.
-bool IsTotalStationType(int type) { return type == 2 || type == 3 || type == 256; }
 
 // Menu pages of the assistant: no points yet, points without a complete
 // orientation, points with a complete orientation.
@@ -151,14 +149,21 @@ void CVeltranoApp::RunDeferredStartup()
     switch (ChooseStartProject(0)) {
     case kResultNew:
         break;
-    case kResultOpen:
-        // A project opened: the start assistant, when the surveyor wants it
-        // on every open. Connecting the instrument of the current profile and
-        // the station set-up check come with the instrument connection
-        // services.
+    case kResultOpen: {
+        // A project opened: connect the instrument of the current profile
+        // (the profile dialog is at hand for the loop), then the start
+        // assistant when the surveyor wants it on every open, else the
+        // station set-up check.
+        {
+            CInstProfDlg selection;
+            ConnectInstrument(&selection, nullptr);
+        }
         if (TraverseCtrl* traverse = GetTraverseCtrl(); traverse && traverse->GetUseAssistantOnOpen() == 1)
             RunStartAssistant();
+        else
+            CheckStationSetup(0, 0, 0);
         break;
+    }
     default:
         // No project: the program has nothing to show.
         ExitProgram();
@@ -303,8 +308,12 @@ int CVeltranoApp::CreateProjectFromEngine(CNewProjEngine* engine)
         traverse->ResetJobValues();
     OnProjectLoaded(engine);
 
-    // Connecting the instrument of the current profile comes with the
-    // instrument connection services; a link made earlier is used as it is.
+    // Connect the instrument of the current profile, unless it is linked
+    // already (or the set-up questions are switched off).
+    if (!m_NoSetupPrompt && !IsInstrumentConnected()) {
+        std::unique_ptr<CInstProfDlg> selection(new (std::nothrow) CInstProfDlg);
+        ConnectInstrument(selection.get(), nullptr);
+    }
     const int useAssistant = traverse ? traverse->GetUseAssistantOnOpen() : 0;
     T2* t2 = GetT2();
     if (t2 && t2->IsConnected() && useAssistant == 1) {
@@ -312,7 +321,7 @@ int CVeltranoApp::CreateProjectFromEngine(CNewProjEngine* engine)
         m_SetupDone = 0;
         RunStartAssistant();
     }
-    if (useAssistant == 0 && IsTotalStationType(GetInstrumentType()))
+    if (useAssistant == 0 && IsTotalStationType())
         OfferOccupation();
     if (CMainFrame* frame = FindMainFrame())
         if (CVeltranoView* view = frame->GetVeltranoView())
@@ -410,7 +419,7 @@ void CVeltranoApp::RunStartAssistant()
 {
     if (m_AssistantPage != 0)
         return;
-    if (!IsTotalStationType(GetInstrumentType()))
+    if (!IsTotalStationType())
         return;
     TraverseCtrl* traverse = GetTraverseCtrl();
     const int useAssistant = traverse ? traverse->GetUseAssistantOnOpen() : 0;
@@ -471,6 +480,11 @@ void CVeltranoApp::AskUseLastSetup()
     if (m_SetupDone == 1)
         return;
     m_SetupDone = 1;
+    PromptUseLastSetup();
+}
+
+void CVeltranoApp::PromptUseLastSetup()
+{
     CPrompt prompt(IDS_SETUP_TITLE, nullptr, kQuestionSound, 0);
     const int answer = prompt.AskTwoChoices(CString(CLoadStr(IDS_USE_LAST_SETUP)), 1,
                                             CString(CLoadStr(IDS_DO_NOT_ASK_AGAIN)));
@@ -494,6 +508,11 @@ void CVeltranoApp::AskResumeSetup()
     if (m_SetupDone == 1)
         return;
     m_SetupDone = 1;
+    PromptResumeSetup();
+}
+
+void CVeltranoApp::PromptResumeSetup()
+{
     CPrompt prompt(IDS_SETUP_TITLE, nullptr, kQuestionSound, 0);
     const int answer = prompt.AskTwoChoices(CString(CLoadStr(IDS_RESUME_SETUP)), 1, L"");
     NDCView* view = GetNDCView();

@@ -458,14 +458,15 @@ LRESULT CMainFrame::OnPowerNotification(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnPowerSuspend()
 {
+    // A power transition (kind 1) into the suspend state.
     if (CVeltranoApp* app = App())
-        app->PrepareForSuspend();
+        app->UpdateInstrumentLinkState(1, vl::power::POWER_STATE_SUSPEND);
 }
 
 void CMainFrame::OnPowerResume()
 {
     if (CVeltranoApp* app = App())
-        app->HandleResume();
+        app->ReconnectAfterResume();
 }
 
 // ---------------------------------------------------------------------------

@@ -63,6 +63,7 @@ class CFindDlg;
 class CgPoint;
 class CGroupCodeEngine;
 class CKWDialog;
+class CProgressWnd;
 class COffsets;
 class CPageRotTrans;
 class CSettingsDlg;
@@ -517,10 +518,6 @@ public:
     // Shows the main frame's raw-file editor modeless with its grid filled
     // again from the raw file; 0 without a main frame.
     int ShowRawEditor();
-    // Link state before suspend and the resume of the device (the full
-    // reconnection belongs to the instrument connection services).
-    int GetLinkWasUp() const { return m_LinkWasUp; }
-    int IsResumePending() const { return m_ResumePending; }
     // ---- end of the application services --------------------------------------
 
 
@@ -562,14 +559,12 @@ public:
     int m_AssistantPage = 0;
     // The point the assistant stores and occupies.
     Pnt m_AssistantPnt;
-    // Shared with the station set-up check: its request to check the set-up
-    // (set by every project open) and the set-up-done flag (set by the two
-    // set-up prompts).
+    // Shared with the station set-up check (InstrumentServices.cpp): its
+    // request R1, set by every project open, and the set-up-question-asked
+    // flag, set by the two set-up prompts and by the check itself. The
+    // no-setup-prompt flag is the base's m_NoSetupPrompt.
     int m_SetupCheckRequest = 0;
     int m_SetupDone = 0;
-    // Set by the surveyor never; while 1 no set-up prompt or store-point
-    // dialog is offered.
-    int m_NoSetupPrompt = 0;
     // ---- end ----
 
     // ---- Administrator lock (AdminLock.cpp) ----
@@ -631,10 +626,6 @@ public:
     // Deferred start-up, run by the frame's "VL_StartApp" handler once the
     // message loop runs.
     void RunDeferredStartup();
-    // Power notifications handed on by the frame: the device is about to
-    // suspend; the device resumed.
-    void PrepareForSuspend();
-    void HandleResume();
     // The ending routine of the program (closes the main frame).
     void ExitProgram();
     // ---- end of the application shell block ----------------------------------
@@ -655,8 +646,22 @@ public:
     int ShowHomeMenu();
     // The measuring worker started by the instrument drivers with the
     // application as argument: 0 without an application, 2 when a measurement
-    // already runs, else 1 after the instrument bar measured.
+    // already runs, else 1 after the instrument bar measured. Without a main
+    // window nothing is measured and the result is 0. Any thread.
     static int MeasureThreadProc(CVeltranoApp* app);
+    // 1 while the measuring worker measures.
+    int IsMeasureThreadBusy() const { return m_MeasureThreadBusy.load(); }
+protected:
+    // The measurement of the worker: the main frame's instrument bar measures
+    // in its current measure mode; 1 when it measured. Runs on the worker's
+    // thread while the busy flag is held.
+    virtual int MeasureWithInstrumentBar(CMainFrame* frame);
+private:
+    // Guard of the measuring worker: taken by one compare-and-exchange, so
+    // that of two workers started at the same moment only one measures, and
+    // given back on every way out of the worker.
+    std::atomic<int> m_MeasureThreadBusy{0};
+public:
     // ---- end of the application commands ----
 
     // ---- User coordinate-system files (UserCoordSys.cpp) ----
@@ -687,10 +692,81 @@ public:
     int CmdImportAscii();
     int CmdExportDxf();
     int CmdExportShapefile();
+    // The open project's feature attribute database; null without one.
+    virtual class CFeatureDB* GetFeatureDB();
+    // Resets the active map view, when there is one, to show the whole
+    // project (after the ASCII import, whether it ran or was cancelled).
+    virtual void ResetMapView();
     // ---- end of the import and export commands ----
 
     // ---- Instrument connection services (InstrumentServices.cpp) ----
-    // (declarations added by the instrument connection work)
+    // Instrument types: 2 total station, 3 total-station demo, 4 GNSS rover,
+    // 16 GNSS reference, 32 GNSS rover demo, 256 laser distance meter; 1 and
+    // 64 have no instrument to connect.
+    //
+    // 1 for the total-station kinds 2, 3 and 256.
+    int IsTotalStationType() const;
+    // Records whether the instrument link is up (power transition kind 1,
+    // the system's suspend state); the resume reads it.
+    void UpdateInstrumentLinkState(int kind, DWORD state);
+    int GetLinkWasUp() const { return m_LinkWasUp; }
+    // Connects the instrument of the current type. Each failed attempt (and
+    // the first one too unless AutoReconnect is 1) asks the reconnect
+    // dialog: try again, open the instrument selection (selection, run
+    // modally; null: none) or go on without an instrument. The loop ends only
+    // by a connection or by the user. Afterwards the instrument bar is told
+    // that the link state may have changed. progress: shown while connecting
+    // (may be null).
+    void ConnectInstrument(CKWDialog* selection, CProgressWnd* progress);
+    // After the device resumed: brings a link that was up before the suspend
+    // back, falling back to the connect loop with the instrument profile
+    // dialog when that fails. A second resume while one runs does nothing.
+    void ReconnectAfterResume();
+    int IsReconnectBusy() const { return m_ReconnectBusy; }
+    // Writes "Instrument Selected: Type=..,Profile=..,Model=.." as a comment
+    // record into the raw file (nothing for a type without an instrument).
+    void LogInstrumentSelected();
+    // The station-setup check after a project or a link came up: ask flag,
+    // menu flag, skip-ask flag.
+    void CheckStationSetup(int ask, int menu, int skipAsk);
+    // The two set-up questions without the once-per-run guard of
+    // AskUseLastSetup and AskResumeSetup (DeferredStartup.cpp); the
+    // station-setup check asks them after setting the flag itself.
+    void PromptUseLastSetup();
+    void PromptResumeSetup();
+
+    // framekit's instrument services.
+    int IsDistoConnected() override;
+    void SetDistoNotifyWindow(CWnd* window) override;
+    int MeasureGnssPoint(CString* pointId) override;
+    int GetReadingDistanceText(CString* text) override;
+    int GetReadingText(CString* text) override;
+    int FillMeasureMenu(UINT bits, vl::res::Menu* menu) override;
+    void TraceUserText(LPCTSTR text, int value) override;
+
+    // Hands the application a total-station driver or a GNSS manager in
+    // place of the one it holds (which is deleted); the application owns it
+    // from then on. Start-up makes the standard ones; a driver of another
+    // make (or a test's) comes in here.
+    void SetT2(T2* driver);
+    void SetG2(G2* manager);
+
+    // Requests to the station-setup check besides R1 (m_SetupCheckRequest):
+    // R2 the user chose to try again in the reconnect dialog; R3 and R5 the
+    // instrument profile dialog's connect commands while the assistant is
+    // on; R4 OK in the reconnect dialog while the assistant is on, and the
+    // main menu after a project opened without a link. The check clears
+    // what it handled.
+    int m_RetryRequest = 0;            // R2
+    int m_ProfileConnectRequest = 0;   // R3
+    int m_AssistantRequest = 0;        // R4
+    int m_ProfileAssistantRequest = 0; // R5
+
+private:
+    int m_LinkWasUp = 0;
+    int m_ReconnectBusy = 0;
+
+public:
     // ---- end of the instrument connection services ----
 
     // ---- Start-up, shut-down and language libraries (Startup.cpp,
@@ -834,8 +910,6 @@ private:
     std::mutex m_SocketLock;
     std::function<int()> m_SocketStartup;
     std::function<void()> m_SocketCleanup;
-    int m_LinkWasUp = 0;
-    int m_ResumePending = 0;
     // Deletes the objects above when the application ends.
     struct AppServicesCleanup {
         CVeltranoApp* app;

@@ -68,6 +68,7 @@ int CGroupCodeEngine::ReadXml(TiXmlElement* section, double /*version*/)
 void CGroupCodeEngine::Clear()
 {
     m_section.Clear();
+    m_pCurrentGroup = nullptr;
     m_groups.clear();
     m_nActiveGroup = 0;
 }
@@ -101,10 +102,31 @@ void CGroupCodeEngine::CopyFrom(const CGroupCodeEngine& other)
     if (this == &other)
         return;
     m_section = other.m_section;
+    // The reference goes before the groups it may point into.
+    m_pCurrentGroup = nullptr;
     m_groups.clear();
     for (const auto& group : other.m_groups)
         m_groups.push_back(std::make_unique<CGroupCodeGroup>(*group));
     m_nActiveGroup = other.m_nActiveGroup;
+    m_pCurrentGroup = GetGroup(other.IndexOfGroup(other.m_pCurrentGroup));
+}
+
+int CGroupCodeEngine::SetCurrentGroup(CGroupCodeGroup* group)
+{
+    if (group && IndexOfGroup(group) < 0)
+        return 0;
+    m_pCurrentGroup = group;
+    return 1;
+}
+
+int CGroupCodeEngine::IndexOfGroup(const CGroupCodeGroup* group) const
+{
+    if (!group)
+        return -1;
+    for (std::size_t i = 0; i < m_groups.size(); ++i)
+        if (m_groups[i].get() == group)
+            return static_cast<int>(i);
+    return -1;
 }
 
 CGroupCodeGroup* CGroupCodeEngine::AddGroup(const CString& name)

@@ -81,9 +81,10 @@ public:
     // with their code items, the first one active; nothing kept for
     // "Settings.xml".
     void SetDefaults();
-    // No groups, no kept section.
+    // No groups, no kept section, no current group.
     void Clear();
-    // Replaces everything with a copy of the other engine's content.
+    // Replaces everything with a copy of the other engine's content; the
+    // current group becomes the copy of the other engine's current group.
     void CopyFrom(const CGroupCodeEngine& other);
 
     // Appends a group; null for an empty name or a name another group has
@@ -95,8 +96,20 @@ public:
     int GetActiveGroup() const { return m_nActiveGroup; }
     void SetActiveGroup(int index) { m_nActiveGroup = index; }
 
+    // The group the code tools work in (not owned: one of this engine's
+    // groups, or null). Replacing the groups (CopyFrom, Clear) points it at
+    // the group in the same place of the new list, or null when there is
+    // none there, so it never refers to a group that is gone. The collections
+    // editor's caller clears it before the editor runs.
+    CGroupCodeGroup* GetCurrentGroup() const { return m_pCurrentGroup; }
+    // Only a group of this engine (or null) is taken; 0 for any other.
+    int SetCurrentGroup(CGroupCodeGroup* group);
+    // Index of a group of this engine, -1 for null or another engine's.
+    int IndexOfGroup(const CGroupCodeGroup* group) const;
+
 private:
     CSettingsKeptSection m_section;
     std::vector<std::unique_ptr<CGroupCodeGroup>> m_groups;
     int m_nActiveGroup = 0;
+    CGroupCodeGroup* m_pCurrentGroup = nullptr;
 };

@@ -1,24 +1,140 @@
-// Minimal coordinate-system handle until the coordinate systems subsystem is
-// built. There is no dictionary yet, so every named key counts as defined;
-// an empty key never is.
+// One coordinate system of the dictionaries, by its key name, with the three
+// definition records (system, datum, ellipsoid) of a user-defined system while
+// it is created, written to the dictionary, or saved to and loaded from a
+// record of a user-system file (".csmap").
+//
+// Dictionary stand-in. The coordinate-system library and its dictionary files
+// are not part of the program yet. Until they are:
+// - predefined systems are not listed anywhere: every non-empty key that does
+//   not have the form of a user-defined key counts as defined;
+// - user-defined keys always hold a colon (CreateUserDefined appends one), so
+//   a key with a colon is defined only when the user dictionary holds it;
+// - the user dictionary is kept in memory for the run of the program (one per
+//   process, keyed without regard to case). It starts empty at each start,
+//   which is the case of "dictionaries that lost their user systems": the
+//   start-up check then offers to restore them from the backup file.
+//   ClearUserDictionary empties it. Like the library, it is used from the
+//   user-interface thread only.
+// The records themselves are the library's byte layout, so a user-system file
+// written now stays readable when the library comes.
 #pragma once
 
+#include "WinCollections.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <cstdio>
+#include <memory>
+
 class CGeoCoordSys {
 public:
-    CGeoCoordSys() = default;
-    virtual ~CGeoCoordSys() = default;
+    // Sizes of the library's definition records, and the part of the datum
+    // record that a user-system file holds (current and older layout).
+    enum : int {
+        SYSTEM_SIZE = 824,
+        DATUM_SIZE = 614,
+        ELLIPSOID_SIZE = 232,
+        DATUM_STORED = 412,
+        DATUM_STORED_OLD = 400,
+        // Byte offsets in the records used here.
+        SYS_KEY = 0,            // 48: key names (system, datum, ellipsoid, projection)
+        SYS_DATUM_KEY = 48,
+        SYS_ELLIPSOID_KEY = 96,
+        SYS_GROUP = 192,        // 24
+        SYS_UNIT = 288,         // 16
+        SYS_SCALE_REDUCTION = 536,
+        SYS_SCALE2 = 552,
+        SYS_CLEARED = 568,      // 16 bytes cleared when read from a file
+        SYS_RANGE_MIN = 616,    // longitude, latitude
+        SYS_RANGE_MAX = 632,
+        SYS_DESCRIPTION = 680,  // 64
+        SYS_SOURCE = 744,       // 64
+        SYS_USER_FLAG = 808,    // 16-bit, 1 for user systems
+        SYS_SHARED_VALUE = 814, // 16-bit, copied into datum 384 and ellipsoid 216
+        DAT_KEY = 0,
+        DAT_ELLIPSOID_KEY = 48,
+        DAT_SOURCE = 320,
+        DAT_SHARED_VALUE = 384,
+        DAT_OLD_PART = 388,     // where the older layout's 12 skipped bytes lie
+        ELL_KEY = 0,
+        ELL_SOURCE = 152,
+        ELL_SHARED_VALUE = 216,
+        KEY_FIELD = 48,         // size of a key-name field
+        KEY_MAX = 24,           // key names are limited to 24 bytes (23 and the end)
+    };
+    // Texts of the checks of CreateUserDefined, and the field ids it blames.
+    enum : UINT {
+        IDS_KEY_TOO_LONG = 15449,
+        IDS_KEY_EMPTY = 15450,
+        IDS_DESCRIPTION_TOO_LONG = 15451,
+        IDS_KEY_NO_COLON = 15452,
+    };
+    enum : int { FIELD_KEY = 11, FIELD_DESCRIPTION = 13 };
 
-    int SetKeyName(LPCTSTR key)
-    {
-        m_Key = key ? key : _T("");
-        return 1;
-    }
+    CGeoCoordSys();
+    virtual ~CGeoCoordSys();
+    CGeoCoordSys(const CGeoCoordSys&) = delete;
+    CGeoCoordSys& operator=(const CGeoCoordSys&) = delete;
+
+    // A new default-constructed object on the heap (null when memory runs out).
+    virtual CGeoCoordSys* CreateObject() const;
+
+    int SetKeyName(LPCTSTR key);
+    CString GetKeyName() const { return m_Key; }
+    // Sets the dictionary folder (the program folder followed by "\mapping\"
+    // when the text is empty); returns the previous one.
+    CString SetDictionaryFolder(LPCTSTR folder);
+    CString GetDictionaryFolder() const { return m_Folder; }
+
     // 1 when the dictionary defines the key, 0 otherwise (also for an empty key).
-    int IsDefined() const { return m_Key.IsEmpty() ? 0 : 1; }
+    int Exists() const;
+    int IsDefined() const { return Exists(); }
+    // True for a system of the user group "UDS", and for a key the dictionary
+    // does not know (a system not yet written counts as a user system).
+    bool IsUserDefined() const;
+    // The system's description (empty when the dictionary has no record).
+    CString GetDescription() const;
+
+    // Makes new records for a user-defined system with the key and
+    // description. False with a text (and the field to blame) when the key or
+    // description cannot be used; the records are replaced in any case.
+    bool CreateUserDefined(LPCTSTR key, LPCTSTR description, CString* message = nullptr, int* fieldId = nullptr);
+    // Stores the three held records in the dictionary; true when stored.
+    bool WriteDefinitions(CString* message = nullptr);
+    // Deletes the user-defined system of the key from the dictionary; false
+    // (message untouched) for a system that is not user-defined.
+    bool DeleteUserDefined(CString* message = nullptr);
+
+    // One record of a user-system file: the whole system record, the first
+    // 412 bytes of the datum record and the whole ellipsoid record, taken
+    // fresh from the dictionary. 1 when written, 0 when the dictionary does
+    // not hold the system or the file refused the bytes.
+    int WriteRecord(FILE* file);
+    // Reads one record (olderLayout 1: the datum part is 400 bytes, its last
+    // 12 bytes skipped) into new records and takes the key name from it.
+    // 1 when the whole record was read; 0 at the end of the file, for a short
+    // record or an unknown layout flag.
+    int ReadRecord(FILE* file, int olderLayout);
+
+    // The held records (null before CreateUserDefined or ReadRecord).
+    const unsigned char* GetSystemRecord() const { return m_System.get(); }
+    const unsigned char* GetDatumRecord() const { return m_Datum.get(); }
+    const unsigned char* GetEllipsoidRecord() const { return m_Ellipsoid.get(); }
+    unsigned char* SystemRecord() { return m_System.get(); }
+
+    // ---- The user dictionary (stand-in, see above) ----
+    // Keys of the user-defined systems, in the dictionary's key order.
+    static void ListUserDictionary(CStringArray& keys);
+    static void ClearUserDictionary();
 
 private:
+    void NewRecords();
+    // The default folder when none is set yet.
+    void EnsureFolder() const;
+
+    mutable CString m_Folder;
     CString m_Key;
+    std::unique_ptr<unsigned char[]> m_System;
+    std::unique_ptr<unsigned char[]> m_Datum;
+    std::unique_ptr<unsigned char[]> m_Ellipsoid;
 };

@@ -1,6 +1,8 @@
 // Minimal GNSS manager until the GNSS connection framework is built: the
 // GNSS settings that the program settings file keeps, the GNSS configuration,
-// the position converter and the correction-server list it holds.
+// the position converter and the correction-server list it holds, and the
+// connection services the application uses. The connection runs through the
+// driver handed over (SetDriver); without one nothing connects.
 #pragma once
 
 #include "G2Base.h"
@@ -23,6 +25,32 @@ public:
     }
     int IsConnected() const { return m_Connected; }
 
+    // ---- Connection services ----
+    // Connects the active profile through the current driver; 1 when
+    // connected (0 without a driver).
+    virtual int Connect()
+    {
+        m_Connected = m_pDriver && m_pDriver->Connect() == 1 ? 1 : 0;
+        return m_Connected;
+    }
+    // The current driver's link-alive flag; 0 without a driver.
+    int IsReceiverOnline() const { return m_pDriver ? m_pDriver->IsLinkAlive() : 0; }
+    // Runs the GNSS measuring command for the main frame's command id; on
+    // success the measured point's id becomes the last measured point id.
+    // 1 when a point was measured; without a receiver online nothing is
+    // measured (0).
+    virtual int ExecuteCommand(UINT commandId, int a, int b, CString* out)
+    {
+        (void)commandId;
+        (void)a;
+        (void)b;
+        (void)out;
+        return 0;
+    }
+    // The id of the point measured last (empty before the first).
+    CString m_LastMeasuredPointId;
+    // ---- end of the connection services ----
+
     CGPSConfig* GetConfig() { return &m_Config; }
     CGPSPosition* GetPosition() { return &m_Position; }
     G2CorrectionServerList* GetCorrectionServers() { return &m_CorrectionServers; }
@@ -43,9 +71,11 @@ public:
     int m_ShowGPSRefSetup = 1;
     int m_ShowGPSMeasureBtnDataAge = 0;
 
-private:
+protected:
     int m_Connected = 0;
     G2Base* m_pDriver = nullptr;
+
+private:
     CGPSConfig m_Config;
     CGPSPosition m_Position;
     G2CorrectionServerList m_CorrectionServers;

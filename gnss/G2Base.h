@@ -22,8 +22,11 @@ public:
     // Manual-reset event "ResponseFail" of this driver: set when a reply will
     // not come (the user cancelled).
     HANDLE GetResponseFailEvent() const { return m_hResponseFail; }
-    // Reconnects the driver; 1 when connected. Not connected here.
+    // Reconnects the driver; 1 when connected. Without a receiver link
+    // (the drivers come later) nothing connects: 0.
     virtual int Connect() { return 0; }
+    // The driver's link-alive flag: 1 while the receiver answers.
+    virtual int IsLinkAlive() { return 0; }
 
 private:
     std::atomic<int> m_bCancel{0};

@@ -1,10 +1,12 @@
-// Minimal collection of user ASCII output formats until the import and export
-// subsystem is built: it keeps the "AsciiOutputFormats" section of
-// "Settings.xml" as it was read and writes it back unchanged.
+// The user's ASCII output formats, kept in the "AsciiOutputFormats" section of
+// "Settings.xml". Until the ASCII export engine reads the field definitions,
+// the section is held as it was read (so a load followed by a save loses
+// nothing of it) and the formats are reached by name through it.
 #pragma once
 
 #include "SettingsCollection.h"
 #include "SettingsKeptSection.h"
+#include "WinString.h"
 
 class CAsciiOutFormatCollection : public CSettingsCollection {
 public:
@@ -12,6 +14,18 @@ public:
 
     // Number of formats (the "AsciiOutputFormat" entries kept).
     int GetCount() const;
+    // The "FormatName" of the format at index (from 0); empty past the last.
+    CString GetFormatName(int index) const;
+    // Index of the format with exactly this name, -1 when there is none.
+    int FindFormat(LPCTSTR name) const;
+    // Appends a format with its name and field definitions.
+    void AddFormat(LPCTSTR name, LPCTSTR fieldDefines);
+    // Removes the format at index; 0 when there is none there.
+    int RemoveFormat(int index);
+
+    // Takes a copy of the other collection's formats (the owner stays): the
+    // hand-over between the settings store and an editing copy.
+    void CopyFrom(const CAsciiOutFormatCollection& other);
 
     // Appends the kept "AsciiOutputFormats" element to the root; writes
     // nothing and returns 0 when there is no format, else 1.

@@ -55,3 +55,10 @@ void LXDocVL::SetProjectName(int index, const CString& name)
     if (index >= 0 && index < GetProjectCount())
         m_projects[static_cast<size_t>(index)] = name;
 }
+
+int LXDocVL::WriteLandXMLFile(LPCTSTR /*path*/, int /*option1*/, int /*option2*/, int /*option3*/, int /*option4*/,
+                              int /*option5*/, int /*option6*/, int /*option7*/)
+{
+    // No LandXML writer yet: no file is made.
+    return 0;
+}

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "WinString.h"
+#include "WinTypes.h"
 
 #include <memory>
 #include <string>
@@ -42,6 +43,13 @@ public:
     void AddProject(const CString& name) { m_projects.push_back(name); }
     CString GetProjectName(int index) const;
     void SetProjectName(int index, const CString& name);
+
+    // Writes the document as a LandXML file at path with the seven output
+    // options (the export passes 0, 1, 1, 0, 0, 0, 0). 1 when the file was
+    // written, else 0. The LandXML writer comes with the project data model:
+    // until then nothing is written and the result is 0.
+    virtual int WriteLandXMLFile(LPCTSTR path, int option1, int option2, int option3, int option4, int option5,
+                                 int option6, int option7);
 
 private:
     int m_nSegmentTreeBuilds = 0;

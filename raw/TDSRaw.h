@@ -85,6 +85,16 @@ public:
     const std::vector<CString>& GetRecords() const { return m_Records; }
     // ---- end of the records of the project's start ----
 
+    // ---- Exports from the raw file (TDSRawExport.cpp) ----
+    // Passes the whole raw file in a mode: 7 writes the SDR file at path.
+    // 1 when the pass did what the mode asks; 0 when the file cannot be read
+    // or the mode's output is not built yet (then no file is written).
+    virtual int ProcessFile(int mode, LPCTSTR path, int flag);
+    // Rebuilds the LandXML document's survey section from the raw file, with
+    // a progress window; 1, or 0 when the raw file cannot be opened.
+    virtual int BuildSurveySection();
+    // ---- end of the exports from the raw file ----
+
     // ---- Comment records (TDSRawComments.cpp) ----
     // Appends the comment record "--<text>" as one line to the attached raw
     // file; nothing happens while no file is attached.

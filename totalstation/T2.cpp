@@ -1,6 +1,7 @@
 // Minimal total-station driver until the total-station driver subsystem is built.
 #include "T2.h"
 
+#include "GPSSerial.h"
 #include "ResourceLibrary.h"
 #include "SettingsXML.h"
 #include "VeltranoApp.h"
@@ -8,7 +9,14 @@
 namespace {
 // The driver's model table in the base library.
 constexpr UINT kModelDataResource = 3118;
+// The demo model and its name.
+constexpr int kDemoModelId = 1;
+const wchar_t kDemoModelName[] = L"Total Station Demo";
 } // namespace
+
+T2::T2() = default;
+
+T2::~T2() = default;
 
 int T2::LoadResourceData(const vl::res::ResourceLibrary* library)
 {
@@ -19,10 +27,50 @@ int T2::LoadResourceData(const vl::res::ResourceLibrary* library)
     return 1;
 }
 
-void T2::Disconnect(int)
+void T2::Disconnect(CProgressWnd*)
 {
     // No link is ever opened until the driver's links are built.
     m_Connected = 0;
+}
+
+int T2::Connect(CProgressWnd*, int)
+{
+    // The link code comes with the driver subsystem: nothing can connect.
+    return 0;
+}
+
+int T2::Reconnect(CProgressWnd*, LPCTSTR)
+{
+    return 0;
+}
+
+void T2::SelectModel(int modelId, int)
+{
+    m_ModelId = modelId;
+    m_ModelName = modelId == kDemoModelId ? CString(kDemoModelName) : CString();
+    m_DistoProfile = 0;
+}
+
+void T2::SetActiveProfile(LPCTSTR name, int modelId, LPCTSTR modelName, int disto)
+{
+    m_ActiveProfileName = name ? name : L"";
+    m_ModelId = modelId;
+    m_ModelName = modelName ? modelName : L"";
+    m_DistoProfile = disto ? 1 : 0;
+}
+
+CString T2::GetModelName(int modelId) const
+{
+    if (modelId == kDemoModelId)
+        return kDemoModelName;
+    return modelId == m_ModelId && modelId != 0 ? m_ModelName : CString();
+}
+
+CGPSSerial* T2::GetPort()
+{
+    if (!m_pPort)
+        m_pPort = std::make_unique<CGPSSerial>();
+    return m_pPort.get();
 }
 
 void T2::StoreSettings()

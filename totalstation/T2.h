@@ -1,21 +1,40 @@
 // Minimal total-station driver until the total-station driver subsystem is
 // built: the target heights and target indices that the program settings
 // file keeps, the settings hand-over that saves "Settings.xml", the model
-// data read from the base resource library and the link's disconnect.
+// data read from the base resource library, and the connection services the
+// application uses (connect, reconnect, retry, the active profile and model,
+// the current reading, the main port and the distance notify window). No
+// link code exists yet: Connect and Reconnect fail.
 #pragma once
 
 #include "SettingsKeptSection.h"
+#include "WinString.h"
 
+#include <memory>
 #include <string>
 
 namespace vl::res {
 class ResourceLibrary;
 }
+class CGPSSerial;
+class CProgressWnd;
+class CWnd;
+
+// One reading of the instrument: two values (the first is the distance), a
+// kind and the reading as text.
+struct InstrumentReading {
+    double m_Value1 = 0.0;
+    double m_Value2 = 0.0;
+    int m_Kind = 0;
+    CString m_Text;
+};
 
 class T2 {
 public:
-    T2() = default;
-    virtual ~T2() = default;
+    T2();
+    virtual ~T2();
+    T2(const T2&) = delete;
+    T2& operator=(const T2&) = delete;
 
     double GetPrismHeight() const { return m_PrismHeight; }
     double GetReflectorlessHeight() const { return m_ReflectorlessHeight; }
@@ -35,10 +54,41 @@ public:
     // The model data read by LoadResourceData (empty before).
     const std::string& GetResourceData() const { return m_ResourceData; }
     // Closes the instrument link and ends the driver's threads; progress:
-    // a progress window or 0. Without a link there is nothing to close.
-    virtual void Disconnect(int progress);
+    // a progress window or null. Without a link there is nothing to close.
+    virtual void Disconnect(CProgressWnd* progress);
     // 1 while the instrument link is up.
     virtual int IsConnected() { return m_Connected; }
+
+    // ---- Connection services ----
+    // Connects the instrument of the active profile (progress window or
+    // null); 1 when connected. Without link code it fails (0).
+    virtual int Connect(CProgressWnd* progress, int flag);
+    // Waits the profile's delay and runs the connect sequence again after the
+    // device resumed; 1 when connected. Without link code it fails (0).
+    virtual int Reconnect(CProgressWnd* progress, LPCTSTR text);
+    // Copies the model record of the id into the driver (1: the demo model).
+    void SelectModel(int modelId, int flag);
+    // The driver's retry member (1: the user asked to try again).
+    void SetRetry(int retry) { m_Retry = retry; }
+    int GetRetry() const { return m_Retry; }
+    // The active profile: its name, its model id (make code in the high 16
+    // bits) and whether the model is a laser distance meter. Until the
+    // profile lists are built, the profile is what SetActiveProfile gave.
+    void SetActiveProfile(LPCTSTR name, int modelId, LPCTSTR modelName, int disto);
+    CString GetActiveProfileName() const { return m_ActiveProfileName; }
+    int GetModelId() const { return m_ModelId; }
+    // The model's name for an id; empty for an id the driver does not know.
+    CString GetModelName(int modelId) const;
+    int IsDistoProfileActive() const { return m_DistoProfile; }
+    // A copy of the current reading.
+    InstrumentReading GetCurrentReading() const { return m_Reading; }
+    void SetCurrentReading(const InstrumentReading& reading) { m_Reading = reading; }
+    // The driver's main port, made on first use.
+    CGPSSerial* GetPort();
+    // The window told when a laser distance meter delivered a distance.
+    void SetDistoNotifyWindow(CWnd* window) { m_pDistoNotifyWnd = window; }
+    CWnd* GetDistoNotifyWindow() const { return m_pDistoNotifyWnd; }
+    // ---- end of the connection services ----
 
     // Hands the driver's settings over to the settings store and saves
     // "Settings.xml" (the store of the application object).
@@ -64,7 +114,20 @@ private:
     // ------------------------------------------------------------------------
 
     std::string m_ResourceData;
+    std::unique_ptr<CGPSSerial> m_pPort;
+    CWnd* m_pDistoNotifyWnd = nullptr;
+    InstrumentReading m_Reading;
+    CString m_ActiveProfileName;
+    CString m_ModelName;
+    int m_ModelId = 0;
+    int m_DistoProfile = 0;
+    int m_Retry = 0;
+
+protected:
+    // The link state; a driver that connects sets it.
     int m_Connected = 0;
+
+private:
     double m_PrismHeight = 0.0;
     double m_ReflectorlessHeight = 0.0;
     double m_TemporaryHeight = 0.0;

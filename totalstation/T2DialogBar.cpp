@@ -256,6 +256,7 @@ int CT2DialogBar::IsWorkflowMode(int code)
 void CT2DialogBar::OnMove(int x, int y)
 {
     CKWToolbar::OnMove(x, y);
+    ++m_LinkMessages;
     if (!m_Bound)
         return;
     const int state = QueryLinkState();

@@ -77,6 +77,12 @@ public:
     int GetResumeStaking() const { return m_ResumeStaking; }
     // The mode button's caption.
     CString GetModeCaption() const;
+    // The main-frame command the measure button sends, which the GNSS
+    // manager runs as its measuring command.
+    UINT GetMeasureCommand() const { return IDC_MEASURE; }
+    // Messages 3 received since the bar was made: the driver's link-changed
+    // notices (a move of the bar's window arrives as the same message).
+    int GetLinkMessageCount() const { return m_LinkMessages; }
 
 protected:
     void OnBarCreated() override;
@@ -103,6 +109,7 @@ protected:
     int m_ResumeStaking = 0;
     int m_Bound = 0;
     int m_InitCount = 0;
+    int m_LinkMessages = 0;
     Shot m_LastShot;
     int m_HasShot = 0;
 };

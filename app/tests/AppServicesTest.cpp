@@ -415,8 +415,11 @@ TEST_F(AppServicesTest, MainFrameIsNullWithoutMainWindow)
     EXPECT_EQ(m_app.GetTopoDescription(description), 0);
     EXPECT_EQ(description, CString(L"unchanged"));
     m_app.SetTopoDescription(L"EP");
-    m_app.HandleResume();
-    EXPECT_EQ(m_app.IsResumePending(), 0);
+    // A resume without a main frame (and no link before the suspend) only
+    // has nobody to tell.
+    m_app.ReconnectAfterResume();
+    EXPECT_EQ(m_app.IsReconnectBusy(), 0);
+    EXPECT_EQ(m_app.GetLinkWasUp(), 0);
 }
 
 TEST_F(AppServicesTest, SurfaceSettings)

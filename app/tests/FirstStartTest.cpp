@@ -22,6 +22,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -89,6 +90,18 @@ TEST_F(FirstStartTest, NewProjectFromTheStartPage)
         << "no project after the deferred start";
     EXPECT_TRUE(startPageSeen);
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+    // The new project connects the instrument of the current profile: the
+    // first start's settings name no instrument (type 64), so the instrument
+    // selection opens at once (closed here) and the reconnect dialog never
+    // does.
+    int selections = 0;
+    for (const auto& record : vl::ui::test::ModalLog()) {
+        EXPECT_FALSE(record.kind == L"dialog" && (record.templateId == 3398 || record.templateId == 3397));
+        if (record.kind == L"dialog" && record.templateId == 63880)
+            ++selections;
+    }
+    EXPECT_EQ(selections, 1);
+    EXPECT_EQ(app.GetInstrumentType(), 64);
     EXPECT_EQ(app.m_FirstLoadLanguage, 0);
     EXPECT_EQ(app.m_MapUpdatesEnabled, 1);
     EXPECT_EQ(app.m_ProjectShown, 1);
@@ -121,6 +134,35 @@ TEST_F(FirstStartTest, NewProjectFromTheStartPage)
     EXPECT_EQ(std::wstring(app.GetProjDoc()->GetProjectName()), L"Site42");
     EXPECT_EQ(app.m_SetupCheckRequest, 1);
     (void)kResultNew;
+
+    // Opened from the start page as the deferred start-up does, by a
+    // total-station user: the instrument of the profile is connected first
+    // (the driver has no link yet, so the reconnect dialog asks; carry on),
+    // then the station set-up check runs (no kept station: nothing to ask).
+    ASSERT_NE(app.GetFirstDocTemplate(), nullptr);
+    app.GetFirstDocTemplate()->OpenDocumentFile(nullptr);   // the project closes
+    ASSERT_EQ(app.IsProjectOpen(), 0);
+    app.SetInstrumentType(2);
+    app.m_AutoReconnect = 0;
+    app.m_SetupDone = 0;
+    vl::ui::test::ClearModalLog();
+    AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        auto* page = dynamic_cast<CDlgStart*>(dlg);
+        ASSERT_NE(page, nullptr);
+        page->SelectRow(0);
+        page->OpenSelected(0);
+    }));
+    AnswerNextModal(ModalScript().Press(IDOK));
+    app.RunDeferredStartup();
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+    std::vector<UINT> dialogs;
+    for (const auto& record : vl::ui::test::ModalLog())
+        if (record.kind == L"dialog")
+            dialogs.push_back(record.templateId == 3397 ? 3398 : record.templateId);
+    EXPECT_EQ(dialogs, (std::vector<UINT>{223, 3398}));
+    EXPECT_EQ(app.IsProjectOpen(), 1);
+    EXPECT_EQ(app.m_SetupDone, 1);   // the station set-up check ran
 
     app.ExitProgram();
     vl::ui::test::ProcessEvents();

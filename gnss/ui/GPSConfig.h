@@ -20,6 +20,17 @@ public:
     // groups changes nothing.
     void MigrateIniProfiles(LPCTSTR path, CBTDeviceCollection* devices);
 
+    // Activates the profile selected for the instrument kind (4 rover, 16
+    // reference, 32 rover demo): its name and receiver model become the
+    // active names. Until the profile list is built, the selections are the
+    // names given to SelectProfile; a kind without one leaves the active
+    // names empty.
+    void ActivateSelectedProfile(int kind);
+    void SelectProfile(int kind, LPCTSTR name, LPCTSTR modelName);
+    // The name of the profile selected for the kind (empty: none).
+    CString GetSelectedProfileName(int kind) const;
+    int GetActiveKind() const { return m_ActiveKind; }
+
     CString m_ActiveProfileName;
     CString m_ActiveModelName;
 
@@ -31,6 +42,15 @@ public:
     int SaveProfilesXml(TiXmlElement* root);
 
 private:
+    struct Selection {
+        int kind = 0;
+        CString name;
+        CString model;
+    };
+    Selection m_Selected[3];   // rover, reference, rover demo
+    int m_ActiveKind = 0;
+    Selection* FindSelection(int kind);
+    const Selection* FindSelection(int kind) const;
     CSettingsKeptSection m_ProfilesSection;
     // ------------------------------------------------------------------------
 };

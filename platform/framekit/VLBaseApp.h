@@ -18,6 +18,10 @@ class Code4;
 class CSurveyUtilityBase;
 class StkManagerBase;
 class TraverseCtrlBase;
+class CWnd;
+namespace vl::res {
+struct Menu;
+}
 
 class CVLBaseApp : public CWinApp {
 public:
@@ -93,6 +97,32 @@ public:
     // Unattended runs skip interactive reviews and leave the version out of
     // the program settings file. Nothing in the program sets it.
     BOOL m_bUnattended = FALSE;
+
+    // While not 0 the station-setup check and the set-up prompts ask nothing
+    // and handle no request. Nothing in the program sets it.
+    int m_NoSetupPrompt = 0;
+
+    // ---- Instrument services the program provides ----
+    // framekit code reaches the instrument drivers through these; the base
+    // has no instrument and answers 0 (or does nothing).
+    //
+    // 1 when the instrument linked is a laser distance meter.
+    virtual int IsDistoConnected() { return 0; }
+    // The window that receives the distance notification of a laser
+    // distance meter (null: none).
+    virtual void SetDistoNotifyWindow(CWnd* window) { (void)window; }
+    // Measures a point with the GNSS receiver; its id in *pointId. 1 when a
+    // point was measured.
+    virtual int MeasureGnssPoint(CString* pointId) { (void)pointId; return 0; }
+    // The instrument's current reading: its distance in the current units,
+    // or its text followed by "...". 1 when *text was set.
+    virtual int GetReadingDistanceText(CString* text) { (void)text; return 0; }
+    virtual int GetReadingText(CString* text) { (void)text; return 0; }
+    // Appends the measure context menu's items chosen by the bits; 1 when
+    // filled.
+    virtual int FillMeasureMenu(UINT bits, vl::res::Menu* menu) { (void)bits; (void)menu; return 0; }
+    // Writes a user line into the instrument link's trace (value unused).
+    virtual void TraceUserText(LPCTSTR text, int value) { (void)text; (void)value; }
 
     // The xBase engine of the run (point databases and feature tables),
     // initialised on first use; the exit routine closes every table in it.

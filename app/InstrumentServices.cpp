@@ -1,0 +1,520 @@
+// Instrument connection services of the application: the instrument type's
+// kinds, the link state kept over a suspend and the reconnection after the
+// resume, the connect loop with the reconnect dialog, the raw-file comment
+// that names the selected instrument, the station-setup check that offers to
+// use, resume or check a station setup once a project or a link came up, and
+// the instrument services framekit code calls (laser distance meter, GNSS
+// point, current reading, measure context menu, trace line).
+#include "VeltranoApp.h"
+
+#include "DlgReconnect.h"
+#include "G2.h"
+#include "GPSConfig.h"
+#include "GPSSerial.h"
+#include "InstProfDlg.h"
+#include "KWDialog.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "NDCView.h"
+#include "ProgressWnd.h"
+#include "Prompt.h"
+#include "ResourceTypes.h"
+#include "SurveyUtility.h"
+#include "T2.h"
+#include "T2DialogBar.h"
+#include "TDSRaw.h"
+#include "TraverseCtrl.h"
+#include "WinNumber.h"
+
+#include <string>
+
+namespace {
+
+// Instrument types.
+enum : int {
+    kTypeNoInstrument = 1,
+    kTypeTotalStation = 2,
+    kTypeTotalStationDemo = 3,
+    kTypeGnssRover = 4,
+    kTypeGnssReference = 16,
+    kTypeGnssRoverDemo = 32,
+    kTypeNone = 64,
+    kTypeDisto = 256,
+};
+
+bool IsGnssType(int type)
+{
+    return type == kTypeGnssRover || type == kTypeGnssReference || type == kTypeGnssRoverDemo;
+}
+bool HasNoInstrument(int type) { return type == kTypeNoInstrument || type == kTypeNone; }
+
+// Texts.
+enum : UINT {
+    IDS_RECONNECTING = 15811,
+    IDS_INSTRUMENT_TITLE = 15812,
+    IDS_SETUP_TITLE = 16674,
+    IDS_USE_LAST_SETUP = 32116,
+    IDS_DO_NOT_ASK_AGAIN = 32119,
+    IDS_RESUME_SETUP = 16660,
+    IDS_CHECK_BACKSIGHT = 28460,
+    IDS_USE_READING = 15030,
+};
+
+// Message 3 posted to the instrument bar: the link state changed.
+constexpr UINT kMsgLinkChanged = 3;
+// The demo model of the total-station driver.
+constexpr int kDemoModel = 1;
+// Event sound of a measured GNSS point; sound kind of the questions.
+constexpr int kSoundMeasured = 2;
+constexpr int kQuestionSound = 4;
+// Measurement modes of the instrument bar used by the station-setup check.
+constexpr int kModeStandard = 2;
+constexpr int kModeCheckSetup = 26;
+constexpr int kModeIdle = 49;
+
+// The comment record of the selected instrument.
+const wchar_t kInstrumentSelected[] = L"Instrument Selected: Type=%s,Profile=%s,Model=%s";
+
+// A name spliced into a comment record: line breaks and the record's field
+// separator (comma) become blanks, so a profile or model name cannot end the
+// record early or add fields to it.
+CString RecordField(const CString& text)
+{
+    CString clean = text;
+    for (int i = 0; i < clean.GetLength(); ++i) {
+        const wchar_t c = clean[i];
+        if (c == L'\r' || c == L'\n' || c == L',' || c == L'\0')
+            clean.SetAt(i, L' ');
+    }
+    return clean;
+}
+
+CT2DialogBar* FindT2Bar(CVeltranoApp* app)
+{
+    CMainFrame* frame = app->FindMainFrame();
+    return frame ? frame->GetT2Bar() : nullptr;
+}
+
+// Tells the instrument bar that the link state may have changed.
+void PostLinkChanged(CVeltranoApp* app)
+{
+    CT2DialogBar* bar = FindT2Bar(app);
+    if (bar && bar->GetSafeHwnd())
+        bar->PostMessage(kMsgLinkChanged, 0, 0);
+}
+
+void ClearHudText(CVeltranoApp* app)
+{
+    if (NDCView* view = app->GetNDCView())
+        view->SetHudText(L"", 0);
+}
+
+} // namespace
+
+// ---- Instrument type and link state -----------------------------------------
+
+int CVeltranoApp::IsTotalStationType() const
+{
+    const int type = GetInstrumentType();
+    return type == kTypeTotalStation || type == kTypeTotalStationDemo || type == kTypeDisto ? 1 : 0;
+}
+
+void CVeltranoApp::UpdateInstrumentLinkState(int kind, DWORD state)
+{
+    // Only the transition into the suspend state is handed on by the frame.
+    (void)kind;
+    (void)state;
+    m_LinkWasUp = 0;
+    const int type = GetInstrumentType();
+    if (type == kTypeTotalStation || type == kTypeTotalStationDemo || type == kTypeDisto) {
+        T2* t2 = GetT2();
+        m_LinkWasUp = t2 && t2->IsConnected() ? 1 : 0;
+    } else if (IsGnssType(type)) {
+        G2* g2 = GetG2();
+        m_LinkWasUp = g2 && g2->IsReceiverOnline() ? 1 : 0;
+    }
+}
+
+void CVeltranoApp::SetT2(T2* driver)
+{
+    if (driver == m_pT2)
+        return;
+    delete m_pT2;
+    m_pT2 = driver;
+}
+
+void CVeltranoApp::SetG2(G2* manager)
+{
+    if (manager == m_pG2)
+        return;
+    delete m_pG2;
+    m_pG2 = manager;
+}
+
+// ---- Connect loop -----------------------------------------------------------
+
+void CVeltranoApp::ConnectInstrument(CKWDialog* selection, CProgressWnd* progress)
+{
+    const int type = GetInstrumentType();
+    bool openSelection = false;
+    if (HasNoInstrument(type)) {
+        // Nothing to connect: straight to the instrument selection.
+        openSelection = true;
+    } else {
+        // Every pass but a silent first one asks the user first, so the loop
+        // ends only by a connection or by the user: it never spins on its own.
+        for (int attempt = 0;; ++attempt) {
+            if (!(attempt == 0 && m_AutoReconnect == 1)) {
+                CDlgReconnect dialog;
+                dialog.DoModal();
+                const int ending = dialog.GetResult();
+                if (ending != CDlgReconnect::IDC_RECONNECT) {
+                    openSelection = ending == CDlgReconnect::IDC_OTHER_INSTRUMENT;
+                    break;
+                }
+                m_RetryRequest = 1;
+                if (T2* t2 = GetT2())
+                    t2->SetRetry(1);
+            }
+
+            int connected = 0;
+            T2* t2 = GetT2();
+            G2* g2 = GetG2();
+            switch (type) {
+            case kTypeTotalStation:
+            case kTypeDisto:
+                if (t2) {
+                    t2->Disconnect(progress);
+                    connected = t2->Connect(progress, 0);
+                }
+                break;
+            case kTypeTotalStationDemo:
+                if (t2) {
+                    t2->SelectModel(kDemoModel, 0);
+                    connected = t2->Connect(nullptr, 0);
+                }
+                break;
+            case kTypeGnssRover:
+            case kTypeGnssReference:
+            case kTypeGnssRoverDemo:
+                if (g2) {
+                    g2->Disconnect(1, 0);
+                    g2->GetConfig()->ActivateSelectedProfile(type);
+                    connected = g2->Connect();
+                }
+                break;
+            default:
+                // An unknown type has nothing to connect; the user decides
+                // in the dialog of the next pass.
+                break;
+            }
+            if (connected == 1) {
+                LogInstrumentSelected();
+                break;
+            }
+        }
+    }
+    if (openSelection && selection)
+        selection->DoModal();
+    PostLinkChanged(this);
+}
+
+void CVeltranoApp::ReconnectAfterResume()
+{
+    CProgressWnd progress;
+    CProgressWnd* window = progress.Create(FindMainFrame(), CString(CLoadStr(IDS_INSTRUMENT_TITLE)), FALSE, FALSE)
+                               ? &progress
+                               : nullptr;
+    // A second resume while a reconnection runs (its dialogs pump messages)
+    // leaves that one alone.
+    if (m_LinkWasUp == 1 && m_ReconnectBusy == 0) {
+        m_ReconnectBusy = 1;
+        const int type = GetInstrumentType();
+        const CString text = CString(CLoadStr(IDS_RECONNECTING));
+        bool fallback = true;
+        if (type == kTypeTotalStation || type == kTypeTotalStationDemo || type == kTypeDisto) {
+            if (window)
+                window->SetText(text);
+            T2* t2 = GetT2();
+            fallback = !(t2 && t2->Reconnect(window, text) == 1);
+        } else if (IsGnssType(type)) {
+            if (window)
+                window->SetText(text);
+            G2* g2 = GetG2();
+            G2Base* driver = g2 ? g2->GetDriver() : nullptr;
+            fallback = !(driver && driver->Connect() != 0);
+        }
+        if (fallback) {
+            CInstProfDlg selection;
+            ConnectInstrument(&selection, window);
+        }
+        m_ReconnectBusy = 0;
+    }
+    PostLinkChanged(this);
+    if (window)
+        window->DestroyWindow();
+}
+
+// ---- Raw-file comment -----------------------------------------------------------
+
+void CVeltranoApp::LogInstrumentSelected()
+{
+    const int type = GetInstrumentType();
+    T2* t2 = GetT2();
+    G2* g2 = GetG2();
+    CString kind;
+    CString profile;
+    CString model;
+    switch (type) {
+    case kTypeTotalStation:
+    case kTypeDisto:
+        kind = type == kTypeDisto ? L"Disto" : L"Total Station";
+        if (t2) {
+            profile = t2->GetActiveProfileName();
+            model = t2->GetModelName(t2->GetModelId());
+        }
+        break;
+    case kTypeTotalStationDemo:
+        kind = L"Total Station";
+        profile = L"None";
+        model = L"Total Station Demo";
+        break;
+    case kTypeGnssRover:
+    case kTypeGnssReference:
+    case kTypeGnssRoverDemo:
+        kind = type == kTypeGnssRoverDemo ? L"GNSS Rover Demo" : L"GNSS";
+        if (g2) {
+            profile = g2->GetConfig()->m_ActiveProfileName;
+            model = g2->GetConfig()->m_ActiveModelName;
+        }
+        break;
+    default:
+        return;
+    }
+    CString line;
+    line.Format(kInstrumentSelected, static_cast<LPCTSTR>(kind), static_cast<LPCTSTR>(RecordField(profile)),
+                static_cast<LPCTSTR>(RecordField(model)));
+    if (CTDSRaw* raw = GetZIRRaw())
+        raw->WriteCommentString(line);
+}
+
+// ---- Station-setup check ---------------------------------------------------------
+
+void CVeltranoApp::CheckStationSetup(int ask, int menu, int skipAsk)
+{
+    const int type = GetInstrumentType();
+    if (IsGnssType(type))
+        return;
+    TraverseCtrl* traverse = GetTraverseCtrl();
+    const bool assistant = traverse && traverse->GetUseAssistantOnOpen() != 0;
+    T2* t2 = GetT2();
+    const bool linked = t2 && t2->IsConnected() == 1;
+    CT2DialogBar* bar = FindT2Bar(this);
+    // The ask flag: question a setup kept from an earlier run.
+    const int askFlag = traverse ? traverse->m_ShowUseLastSetup : 0;
+    auto drawSetup = [traverse] {
+        if (traverse)
+            traverse->DrawSetup(nullptr);
+    };
+
+    // Requests, while the assistant is on: the first that matches is handled.
+    if (m_NoSetupPrompt == 0 && assistant) {
+        if (ask != 0 && menu != 0) {
+            AskUseLastSetup();
+            drawSetup();
+            return;
+        }
+        if (m_SetupCheckRequest) {
+            m_SetupCheckRequest = 0;
+            if (linked) {
+                AskResumeSetup();
+                drawSetup();
+            } else {
+                AskUseLastSetup();
+            }
+            return;
+        }
+        if (m_RetryRequest || m_ProfileConnectRequest) {
+            if (m_SetupDone == 1)
+                return;
+            m_SetupDone = 1;
+            if (askFlag == 1) {
+                if (linked) {
+                    PromptResumeSetup();
+                    drawSetup();
+                } else {
+                    PromptUseLastSetup();
+                }
+            }
+            m_RetryRequest = 0;
+            m_ProfileConnectRequest = 0;
+            return;
+        }
+        if (m_AssistantRequest || m_ProfileAssistantRequest) {
+            if (askFlag == 1) {
+                AskUseLastSetup();
+            } else {
+                ClearHudText(this);
+                if (bar)
+                    bar->RunMeasurementMode(kModeStandard, L"");
+            }
+            m_AssistantRequest = 0;
+            m_ProfileAssistantRequest = 0;
+            drawSetup();
+            return;
+        }
+    }
+
+    if (assistant && m_SetupDone == 1 && menu == 0)
+        return;
+    m_SetupDone = 1;
+    const bool q = linked && assistant && menu != 0 && skipAsk == 0;
+
+    // Until the traverse controller keeps its occupied station, a station set
+    // in its orientation is the occupied station.
+    COrientate* orientation = traverse ? traverse->GetOrientation() : nullptr;
+    const bool occupied = orientation && orientation->m_StationSet != 0;
+    if (IsTotalStationType() && occupied) {
+        if (askFlag == 1 && m_NoSetupPrompt == 0) {
+            CPrompt prompt(IDS_SETUP_TITLE, nullptr, kQuestionSound, 0);
+            int answer = 0;
+            if (q) {
+                answer = prompt.AskTwoChoices(CString(CLoadStr(IDS_RESUME_SETUP)), 1, L"");
+            } else {
+                answer = prompt.AskTwoChoices(CString(CLoadStr(IDS_USE_LAST_SETUP)), 1,
+                                              CString(CLoadStr(IDS_DO_NOT_ASK_AGAIN)));
+                // "Do not ask again": the question is off from now on.
+                if (prompt.GetCheckState() == BST_CHECKED)
+                    traverse->m_ShowUseLastSetup = 0;
+            }
+            const bool first = answer == 1;
+            if (q && first) {
+                if (bar) {
+                    bar->SetMeasureMode(kModeCheckSetup);
+                    bar->RunMeasurementMode(kModeCheckSetup, CString(CLoadStr(IDS_CHECK_BACKSIGHT)));
+                }
+            } else if (q) {
+                orientation->Reset();
+                if (bar)
+                    bar->SetMeasureMode(kModeIdle);
+            } else if (first) {
+                if (bar)
+                    bar->RunMeasurementMode(kModeStandard, L"");
+            } else {
+                ClearHudText(this);
+                orientation->Reset();
+                PostLinkChanged(this);
+                if (bar)
+                    bar->SetMeasureMode(kModeIdle);
+            }
+        } else {
+            ClearHudText(this);
+            if (bar)
+                bar->RunMeasurementMode(kModeStandard, L"");
+            return;
+        }
+    }
+    drawSetup();
+}
+
+// ---- Services framekit code calls ---------------------------------------------------
+
+int CVeltranoApp::IsDistoConnected()
+{
+    T2* t2 = GetT2();
+    return t2 && t2->IsDistoProfileActive() && t2->IsConnected() ? 1 : 0;
+}
+
+void CVeltranoApp::SetDistoNotifyWindow(CWnd* window)
+{
+    if (T2* t2 = GetT2())
+        t2->SetDistoNotifyWindow(window);
+}
+
+int CVeltranoApp::MeasureGnssPoint(CString* pointId)
+{
+    G2* g2 = GetG2();
+    if (!g2)
+        return 0;
+    CT2DialogBar* bar = FindT2Bar(this);
+    const UINT command = bar ? bar->GetMeasureCommand() : CT2DialogBar::IDC_MEASURE;
+    CString out;
+    // A measurement that did not happen leaves the caller's id alone: an old
+    // id handed back as "measured" would store the wrong point.
+    if (g2->ExecuteCommand(command, 0, 0, &out) != 1)
+        return 0;
+    if (pointId)
+        *pointId = g2->m_LastMeasuredPointId;
+    PlayEventSound(kSoundMeasured);
+    return 1;
+}
+
+int CVeltranoApp::GetReadingDistanceText(CString* text)
+{
+    T2* t2 = GetT2();
+    CSurveyUtility* util = GetUtil();
+    if (!text || !t2 || !util)
+        return 0;
+    *text = util->FormatDistance(t2->GetCurrentReading().m_Value1, DistanceFormat{});
+    return 1;
+}
+
+int CVeltranoApp::GetReadingText(CString* text)
+{
+    T2* t2 = GetT2();
+    if (!text || !t2)
+        return 0;
+    *text = t2->GetCurrentReading().m_Text + L"...";
+    return 1;
+}
+
+int CVeltranoApp::FillMeasureMenu(UINT bits, vl::res::Menu* menu)
+{
+    if (!menu)
+        return 0;
+    // Bit, item id and text of each item, in the menu's order.
+    struct Entry {
+        UINT bit;
+        UINT id;
+        UINT text;
+    };
+    static constexpr Entry kEntries[] = {
+        {0x1, 1, 21842},     {0x1000, 4096, 21855}, {0x100, 256, 21849}, {0x200, 512, 21849},
+        {0x400, 2, 21843},   {0x800, 4, 21843},     {0x2, 2, 21843},     {0x4, 4, 21843},
+        {0x8, 8, 21845},     {0x10, 16, 21846},     {0x20, 32, 21854},   {0x40, 64, 21847},
+    };
+    constexpr UINT kReadingBit = 0x80;
+    constexpr UINT kReadingItem = 128;
+    constexpr UINT kCancelText = 21848;
+    auto add = [menu](UINT id, const CString& text) {
+        vl::res::MenuItem item;
+        item.id = id;
+        item.text = static_cast<LPCTSTR>(text);
+        menu->items.push_back(std::move(item));
+    };
+    for (const Entry& e : kEntries)
+        if (bits & e.bit)
+            add(e.id, CString(CLoadStr(e.text)));
+    if (bits & kReadingBit) {
+        CString reading;
+        GetReadingText(&reading);
+        add(kReadingItem, reading + CString(CLoadStr(IDS_USE_READING)));
+    }
+    vl::res::MenuItem separator;
+    separator.flags = vl::res::kMenuSeparator;
+    menu->items.push_back(separator);
+    add(0, CString(CLoadStr(kCancelText)));
+    return 1;
+}
+
+void CVeltranoApp::TraceUserText(LPCTSTR text, int value)
+{
+    (void)value;
+    T2* t2 = GetT2();
+    if (!t2 || t2->IsConnected() != 1 || !text)
+        return;
+    // The trace holds 8-bit text in the system code page.
+    const CStringA narrow(text);
+    if (CGPSSerial* port = t2->GetPort())
+        port->TraceBytes(narrow, -1, CGPSSerial::TRACE_USER);
+}

@@ -1,0 +1,536 @@
+// The application's small commands: exit confirmation, scroll-bar width,
+// group-code collections, the average-point report, the point-id range and
+// the measuring worker with its busy flag.
+#include "VeltranoApp.h"
+
+#include "DocFrame.h"
+#include "Encoding.h"
+#include "FileBrowse.h"
+#include "FileBrowseScript.h"
+#include "GroupCodeCollectDlg.h"
+#include "GroupCodeEngine.h"
+#include "MainFrm.h"
+#include "ProjectFiles.h"
+#include "Prompt.h"
+#include "ResourceLibrary.h"
+#include "SysMetrics.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoDoc.h"
+#include "WinRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <future>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+using namespace std::chrono_literals;
+
+constexpr auto kTimeout = 10s;
+
+// A document holding the project "Job1" in "\VL Projects\".
+class OpenProjectDoc : public CVeltranoDoc {
+public:
+    OpenProjectDoc()
+    {
+        CProjectFiles files;
+        files.SetProjectFile(L"\\VL Projects\\Job1");
+        SetProjectFiles(&files);
+    }
+    CString GetProjectName() override { return L"Job1"; }
+    int IsProjectOpen() override { return 1; }
+};
+
+class AppCommandsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::wstring error;
+        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
+        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
+        vl::res::SetBase(m_library.get());
+        CPrompt::ResetTestHook();
+        CFileBrowse::ResetTestHook();
+        vl::ui::test::ClearModalAnswers();
+        m_app.m_SaveSettingsOnExit = 0;
+    }
+    void TearDown() override
+    {
+        m_app.m_pMainWnd = nullptr;
+        CPrompt::ResetTestHook();
+        CFileBrowse::ResetTestHook();
+        vl::ui::test::ClearModalAnswers();
+        vl::res::SetBase(nullptr);
+    }
+
+    void OpenProject()
+    {
+        std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
+        m_frame.m_pDoc = &m_doc;
+        m_app.m_pMainWnd = &m_frame;
+    }
+
+    std::unique_ptr<vl::res::ResourceLibrary> m_library;
+    CVeltranoApp m_app;
+    OpenProjectDoc m_doc;
+    DocFrame m_frame;
+};
+
+// ---- Exit confirmation ------------------------------------------------------------
+
+TEST_F(AppCommandsTest, ConfirmExitAsksAndEndsOnlyOnYes)
+{
+    m_app.WriteRunningStatus(1);
+
+    CPrompt::ScriptAnswer(0);
+    EXPECT_EQ(m_app.ConfirmExit(), 0);
+    EXPECT_EQ(m_app.m_ConfirmedExit, 0);
+    std::wstring status;
+    ASSERT_TRUE(vl::reg::GetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano",
+                                   L"StatusRunning", status));
+    EXPECT_EQ(status, L"YES");
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    const CPrompt::Record& asked = CPrompt::Shown()[0];
+    EXPECT_EQ(asked.title, CString(L"Veltrano"));
+    EXPECT_EQ(asked.message, CString(L"Do you want to exit Veltrano?"));
+    EXPECT_EQ(asked.soundKind, 4);
+    EXPECT_EQ(asked.buttonMode, 3);
+
+    // Yes: the flag is set and the exit routine runs (it records that the
+    // program no longer runs).
+    CPrompt::ScriptAnswer(1);
+    EXPECT_EQ(m_app.ConfirmExit(), 1);
+    EXPECT_EQ(m_app.m_ConfirmedExit, 1);
+    ASSERT_TRUE(vl::reg::GetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano",
+                                   L"StatusRunning", status));
+    EXPECT_EQ(status, L"NO");
+}
+
+// ---- Scroll-bar width -------------------------------------------------------------
+
+TEST_F(AppCommandsTest, ScrollbarWidthWritesTheDeviceMetricsOnChangeOnly)
+{
+    const wchar_t* names[] = {L"cyVScr", L"cxVScr", L"cyHScr", L"cxHScr"};
+    auto read = [&](DWORD out[4]) {
+        vl::reg::ReloadForTests();   // as the device reads them at its next start
+        int found = 0;
+        for (int i = 0; i < 4; ++i)
+            found += vl::reg::GetDword(HKEY_LOCAL_MACHINE, L"System\\GWE", names[i], out[i]) ? 1 : 0;
+        return found;
+    };
+
+    // The value it already has: nothing written, nothing shown.
+    m_app.m_ScrollbarWidth = 0;
+    m_app.SetScrollbarWidth(0);
+    DWORD values[4] = {};
+    EXPECT_EQ(read(values), 0);
+    EXPECT_TRUE(CPrompt::Shown().empty());
+
+    struct Case {
+        int mode;
+        DWORD expected[4];
+    } cases[] = {
+        {2, {50, 50, 50, 50}},
+        {1, {20, 13, 13, 13}},
+        {2, {50, 50, 50, 50}},
+        {7, {20, 13, 13, 13}},
+        {0, {20, 13, 13, 13}},   // 0 differs from 7: written again
+    };
+    size_t prompts = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_app.SetScrollbarWidth(c.mode);
+        EXPECT_EQ(m_app.m_ScrollbarWidth, c.mode);
+        ASSERT_EQ(read(values), 4);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(values[i], c.expected[i]) << vl::enc::ToUtf8(names[i]);
+        ASSERT_EQ(CPrompt::Shown().size(), ++prompts);
+        const CPrompt::Record& told = CPrompt::Shown().back();
+        EXPECT_EQ(told.title, CString(L"Veltrano"));
+        EXPECT_EQ(told.message, CString(L"Please reboot the device to modify the scrollbar width."));
+        EXPECT_EQ(told.soundKind, 4);
+        EXPECT_EQ(told.icons[1], 594);
+        EXPECT_EQ(told.disabledIcons[1], 628);
+    }
+    HKEY key = nullptr;
+    ASSERT_EQ(RegOpenKeyEx(HKEY_LOCAL_MACHINE, L"System\\GWE", 0, KEY_READ, &key), ERROR_SUCCESS);
+    DWORD type = 0, size = sizeof(DWORD), value = 0;
+    EXPECT_EQ(RegQueryValueEx(key, L"cxHScr", nullptr, &type, reinterpret_cast<BYTE*>(&value), &size),
+              ERROR_SUCCESS);
+    EXPECT_EQ(type, REG_DWORD);
+    RegCloseKey(key);
+
+    // The same value again: no second write, no prompt.
+    vl::reg::SetDword(HKEY_LOCAL_MACHINE, L"System\\GWE", L"cyVScr", 99);
+    m_app.SetScrollbarWidth(0);
+    ASSERT_EQ(read(values), 4);
+    EXPECT_EQ(values[0], 99u);
+    EXPECT_EQ(CPrompt::Shown().size(), prompts);
+}
+
+// ---- Group-code collections -------------------------------------------------------
+
+class GroupCodeCommandTest : public AppCommandsTest {
+protected:
+    void SetUp() override
+    {
+        AppCommandsTest::SetUp();
+        OpenProject();
+        m_engine = m_doc.GetGroupCodeEngine();
+        m_engine->Clear();
+        m_engine->AddGroup(L"Road")->AddItem(L"EP", 1);
+        m_engine->AddGroup(L"Utilities")->AddItem(L"MH", 0);
+        m_engine->SetActiveGroup(1);
+        m_engine->SetCurrentGroup(m_engine->GetGroup(1));
+    }
+    std::string IniPath() const { return vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"); }
+
+    // Runs the command; the editor, once open, checks what it lists, adds a
+    // group to the engine it edits and ends with button.
+    int RunEditor(int button)
+    {
+        AnswerNextModal(ModalScript()
+                            .Run([&](CWnd* wnd) {
+                                auto* editor = dynamic_cast<CGroupCodeCollectDlg*>(wnd);
+                                ASSERT_NE(editor, nullptr);
+                                CGroupCodeEngine* edited = editor->GetEngine();
+                                ASSERT_NE(edited, nullptr);
+                                EXPECT_NE(edited, m_engine);   // a copy
+                                EXPECT_EQ(edited->GetCurrentGroup(), nullptr);
+                                ASSERT_EQ(editor->GetRowCount(), 2);
+                                EXPECT_EQ(editor->GetRowText(0, 0), CString(L"Road"));
+                                EXPECT_EQ(editor->GetRowText(1, 1), CString(L"MH"));
+                                EXPECT_EQ(editor->GetSelectedRow(), 1);
+                                edited->AddGroup(L"Bridges")->AddItem(L"ABUT", 1);
+                                edited->SetActiveGroup(2);
+                            })
+                            .Press(button));
+        return m_app.EditGroupCodeCollections();
+    }
+
+    CGroupCodeEngine* m_engine = nullptr;
+};
+
+TEST_F(GroupCodeCommandTest, OkReplacesTheGroupsAndWritesTheProjectSettings)
+{
+    ASSERT_FALSE(std::filesystem::exists(IniPath()));
+    EXPECT_EQ(RunEditor(IDOK), 1);
+    ASSERT_EQ(m_engine->GetGroupCount(), 3);
+    EXPECT_EQ(m_engine->GetGroup(2)->GetName(), CString(L"Bridges"));
+    EXPECT_EQ(m_engine->GetActiveGroup(), 2);
+    EXPECT_EQ(m_engine->GetCurrentGroup(), nullptr);
+
+    const std::string ini = vl::test::ReadHostFile(IniPath());
+    EXPECT_NE(ini.find("Name=Bridges"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("ABUT,1,0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("GroupCount=3"), std::string::npos) << ini;
+}
+
+TEST_F(GroupCodeCommandTest, CancelLeavesTheGroupsAndTheFile)
+{
+    EXPECT_EQ(RunEditor(IDCANCEL), 0);
+    ASSERT_EQ(m_engine->GetGroupCount(), 2);
+    EXPECT_EQ(m_engine->GetActiveGroup(), 1);
+    EXPECT_EQ(m_engine->GetGroup(1)->GetName(), CString(L"Utilities"));
+    EXPECT_FALSE(std::filesystem::exists(IniPath()));
+    // The reference was cleared before the editor ran, whatever its ending.
+    EXPECT_EQ(m_engine->GetCurrentGroup(), nullptr);
+}
+
+TEST_F(GroupCodeCommandTest, CopiesKeepTheCurrentGroupInTheirOwnList)
+{
+    CGroupCodeEngine copy(*m_engine);
+    ASSERT_NE(copy.GetCurrentGroup(), nullptr);
+    EXPECT_EQ(copy.GetCurrentGroup(), copy.GetGroup(1));
+    EXPECT_NE(copy.GetCurrentGroup(), m_engine->GetGroup(1));
+    EXPECT_EQ(copy.SetCurrentGroup(m_engine->GetGroup(0)), 0);   // not one of its groups
+    EXPECT_EQ(copy.GetCurrentGroup(), copy.GetGroup(1));
+    copy.Clear();
+    EXPECT_EQ(copy.GetCurrentGroup(), nullptr);
+    // Replacing the groups never leaves the reference on a group that is gone.
+    m_engine->CopyFrom(copy);
+    EXPECT_EQ(m_engine->GetCurrentGroup(), nullptr);
+    EXPECT_EQ(m_engine->GetGroupCount(), 0);
+}
+
+TEST_F(GroupCodeCommandTest, RenderEditor)
+{
+    const std::string dir = vl::test::BuildDir() + "/screenshots";
+    std::filesystem::create_directories(dir);
+    m_engine->SetDefaults();
+    for (auto [w, h, name] : {std::tuple{480, 640, "group_code_collections_portrait.png"},
+                              std::tuple{640, 480, "group_code_collections_landscape.png"}}) {
+        vl::ui::SetScreenSize(w, h);
+        m_app.SetScreenSize(w, h);
+        CGroupCodeCollectDlg editor;
+        editor.SetEngine(m_engine);
+        AnswerNextModal(ModalScript()
+                            .Run([&, name = std::string(name)](CWnd* wnd) {
+                                EXPECT_TRUE(vl::ui::RenderToPng(wnd, dir + "/" + name));
+                            })
+                            .Press(IDCANCEL));
+        EXPECT_EQ(editor.DoModal(), IDCANCEL);
+    }
+    vl::ui::SetScreenSize(480, 640);
+    m_app.SetScreenSize(480, 640);
+}
+
+// ---- Average-point report ---------------------------------------------------------
+
+TEST_F(AppCommandsTest, AveragePointReportWritesTheReportPage)
+{
+    OpenProject();
+    AnswerNextModal(ChooseFileScript(L"average.html"));
+    EXPECT_EQ(m_app.ExportAveragePointReport(), 1);
+
+    ASSERT_EQ(CFileBrowse::Shown().size(), 1u);
+    const CFileBrowse::Record& chooser = CFileBrowse::Shown()[0];
+    EXPECT_EQ(chooser.title, CString(L"Export Average Point Report"));
+    EXPECT_EQ(chooser.mode, 20u);
+    EXPECT_EQ(chooser.patterns, CString(L"*.html"));
+    EXPECT_EQ(chooser.fileTypes, CString(L" HTML (*.html)|*.html||"));
+    EXPECT_EQ(chooser.initialPath, m_app.GetProjectFolder());
+    EXPECT_EQ(chooser.initialPath, CString(L"\\VL Projects\\Job1\\"));
+
+    // UTF-8 with its byte-order mark, lines ending in CR LF (text mode).
+    const std::string page = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\average.html"));
+    ASSERT_EQ(page.rfind("\xEF\xBB\xBF", 0), 0u);
+    std::string text;
+    for (const char c : page.substr(3))
+        if (c != '\r')
+            text += c;
+    EXPECT_EQ(text.size() + 3, page.size() - std::count(page.begin(), page.end(), '\n'));
+    const std::string version = vl::enc::ToUtf8(std::wstring(static_cast<LPCTSTR>(m_app.GetVersionText())));
+    EXPECT_EQ(text, "<html>\n<head>\n<title>Average Point Report</title>\n"
+                    "<style> html {min-width:800px;}\nhtml {min-width:800px;}\nbody {font-size:14px;}\n"
+                    ".container {width:800px; margin:0 auto; position:relative; overflow:hidden;}</style>\n"
+                    "</head>\n<body>\n"
+                    "<div class='container'><h1><pre>Average Point Report<br><span style=\"font-size:60%\">"
+                    "Tessarine Veltrano Version: " + version + "</span></pre></h1>\n"
+                    "<pre>\n</pre>\n</div>\n</body>\n</html>\n");
+
+    // The user is told which file was written.
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"The file was written:\n\\VL Projects\\Job1\\average.html"));
+}
+
+TEST_F(AppCommandsTest, AveragePointReportCancelWritesNothing)
+{
+    OpenProject();
+    AnswerNextModal(ModalScript().Press(IDCANCEL));
+    EXPECT_EQ(m_app.ExportAveragePointReport(), 0);
+    ASSERT_EQ(CFileBrowse::Shown().size(), 1u);
+    EXPECT_TRUE(CPrompt::Shown().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(vl::test::HostPath(L"\\VL Projects\\Job1")));
+}
+
+TEST_F(AppCommandsTest, AveragePointReportThatCannotBeWrittenIsNotReportedWritten)
+{
+    OpenProject();
+    // A folder of that name: the report file cannot be created.
+    std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1\\blocked.html"));
+    AnswerNextModal(ChooseFileScript(L"blocked.html"));
+    CPrompt::ScriptAnswer(1);   // the chooser's question whether to replace it, if it asks
+    EXPECT_EQ(m_app.ExportAveragePointReport(), 0);
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    const CString told = CPrompt::Shown().back().message;
+    EXPECT_EQ(told.Find(L"The file was written"), -1);
+    EXPECT_NE(told.Find(L"could not be written"), -1);
+    EXPECT_TRUE(std::filesystem::is_directory(vl::test::HostPath(L"\\VL Projects\\Job1\\blocked.html")));
+}
+
+// ---- Point-id range ---------------------------------------------------------------
+
+TEST_F(AppCommandsTest, PointIdRange)
+{
+    struct Case {
+        const wchar_t* minimum;
+        const wchar_t* maximum;
+        int taken;
+    } cases[] = {
+        {L"1", L"", 1},          // an empty maximum always takes the minimum
+        {L"zz", L"", 1},
+        {L"1", L"1000", 1},
+        {L"9", L"10", 1},        // numbers by value, not by text
+        {L"100", L"100", 0},     // equal: refused
+        {L"200", L"100", 0},
+        {L"A10", L"A9", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vl::enc::ToUtf8(std::wstring(c.minimum) + L".." + c.maximum));
+        m_app.m_PointIDRangeMin = L"5";
+        m_app.m_PointIDRangeMax = L"50";
+        CString error = L"old";
+        EXPECT_EQ(m_app.SetPointIdRange(c.minimum, c.maximum, &error), c.taken);
+        if (c.taken) {
+            EXPECT_TRUE(error.IsEmpty());
+            EXPECT_EQ(m_app.m_PointIDRangeMin, CString(c.minimum));
+            EXPECT_EQ(m_app.m_PointIDRangeMax, CString(c.maximum));
+        } else {
+            EXPECT_EQ(error, CString(L"The minimum point ID must come before the maximum point ID."));
+            EXPECT_EQ(m_app.m_PointIDRangeMin, CString(L"5"));
+            EXPECT_EQ(m_app.m_PointIDRangeMax, CString(L"50"));
+        }
+    }
+    EXPECT_EQ(m_app.SetPointIdRange(L"3", L"3"), 0);   // no error text asked for
+}
+
+// ---- Measuring worker -------------------------------------------------------------
+
+// An application whose instrument bar measurement blocks until the test
+// releases it, as a real measurement waits for the instrument.
+class BlockingMeasureApp : public CVeltranoApp {
+public:
+    int MeasureWithInstrumentBar(CMainFrame* frame) override
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        ++m_measurements;
+        m_frame = frame;
+        m_entered.notify_all();
+        if (m_throw)
+            throw std::runtime_error("link lost");
+        m_released.wait_for(lock, kTimeout, [&] { return m_release; });
+        return 1;
+    }
+    bool WaitEntered(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_entered.wait_for(lock, kTimeout, [&] { return m_measurements >= count; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_release = true;
+        m_released.notify_all();
+    }
+    int Measurements()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_measurements;
+    }
+
+    std::mutex m_lock;
+    std::condition_variable m_entered, m_released;
+    int m_measurements = 0;
+    bool m_release = false;
+    bool m_throw = false;
+    CMainFrame* m_frame = nullptr;
+};
+
+class MeasureThreadTest : public ::testing::Test {
+protected:
+    void TearDown() override { m_app.m_pMainWnd = nullptr; }
+    BlockingMeasureApp m_app;
+    CMainFrame m_frame;
+};
+
+TEST_F(MeasureThreadTest, SecondWorkerReturnsTwoWhileOneMeasures)
+{
+    m_app.m_pMainWnd = &m_frame;
+    std::future<int> first = std::async(std::launch::async, [&] { return CVeltranoApp::MeasureThreadProc(&m_app); });
+    ASSERT_TRUE(m_app.WaitEntered(1));
+    EXPECT_EQ(m_app.IsMeasureThreadBusy(), 1);
+    EXPECT_EQ(m_app.m_frame, &m_frame);
+
+    // While it measures, another worker (here and on a thread) returns at once.
+    EXPECT_EQ(CVeltranoApp::MeasureThreadProc(&m_app), 2);
+    std::future<int> second = std::async(std::launch::async, [&] { return CVeltranoApp::MeasureThreadProc(&m_app); });
+    ASSERT_EQ(second.wait_for(kTimeout), std::future_status::ready);
+    EXPECT_EQ(second.get(), 2);
+    EXPECT_EQ(m_app.Measurements(), 1);
+
+    m_app.Release();
+    ASSERT_EQ(first.wait_for(kTimeout), std::future_status::ready);
+    EXPECT_EQ(first.get(), 1);
+    EXPECT_EQ(m_app.IsMeasureThreadBusy(), 0);
+    // Free again: the next worker measures.
+    EXPECT_EQ(CVeltranoApp::MeasureThreadProc(&m_app), 1);
+    EXPECT_EQ(m_app.Measurements(), 2);
+}
+
+TEST_F(MeasureThreadTest, TwoWorkersStartedTogetherMeasureOnce)
+{
+    m_app.m_pMainWnd = &m_frame;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        {
+            std::lock_guard<std::mutex> lock(m_app.m_lock);
+            m_app.m_release = false;
+        }
+        const int before = m_app.Measurements();
+        std::mutex lock;
+        std::condition_variable done;
+        std::vector<int> results;
+        std::promise<void> go;
+        std::shared_future<void> start = go.get_future().share();
+        auto worker = [&] {
+            start.wait();
+            const int result = CVeltranoApp::MeasureThreadProc(&m_app);
+            std::lock_guard<std::mutex> guard(lock);
+            results.push_back(result);
+            done.notify_all();
+        };
+        std::thread a(worker), b(worker);
+        go.set_value();
+        EXPECT_TRUE(m_app.WaitEntered(before + 1));
+        // The one that lost the race returns 2 while the other still measures.
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            EXPECT_TRUE(done.wait_for(guard, kTimeout, [&] { return !results.empty(); }));
+            EXPECT_EQ(results, std::vector<int>{2});
+        }
+        m_app.Release();
+        a.join();
+        b.join();
+        EXPECT_EQ(results, (std::vector<int>{2, 1}));
+        EXPECT_EQ(m_app.Measurements(), before + 1);
+        EXPECT_EQ(m_app.IsMeasureThreadBusy(), 0);
+    }
+}
+
+TEST_F(MeasureThreadTest, EveryWayOutGivesTheFlagBack)
+{
+    EXPECT_EQ(CVeltranoApp::MeasureThreadProc(nullptr), 0);
+
+    // No main window: nothing measured, the program goes on, the flag is free.
+    m_app.m_pMainWnd = nullptr;
+    EXPECT_EQ(CVeltranoApp::MeasureThreadProc(&m_app), 0);
+    EXPECT_EQ(m_app.Measurements(), 0);
+    EXPECT_EQ(m_app.IsMeasureThreadBusy(), 0);
+
+    // A measurement that fails by an exception.
+    m_app.m_pMainWnd = &m_frame;
+    m_app.m_throw = true;
+    EXPECT_THROW(CVeltranoApp::MeasureThreadProc(&m_app), std::runtime_error);
+    EXPECT_EQ(m_app.IsMeasureThreadBusy(), 0);
+    m_app.m_throw = false;
+    m_app.Release();
+    EXPECT_EQ(CVeltranoApp::MeasureThreadProc(&m_app), 1);
+    EXPECT_EQ(m_app.Measurements(), 2);
+}
+
+// The real bar: a frame without its bars measures nothing, and the worker
+// still ends cleanly with 1.
+TEST(MeasureThreadBarTest, FrameWithoutInstrumentBar)
+{
+    CVeltranoApp app;
+    CMainFrame frame;
+    app.m_pMainWnd = &frame;
+    EXPECT_EQ(CVeltranoApp::MeasureThreadProc(&app), 1);
+    EXPECT_EQ(app.IsMeasureThreadBusy(), 0);
+    app.m_pMainWnd = nullptr;
+}
+
+} // namespace

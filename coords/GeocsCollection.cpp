@@ -1,0 +1,243 @@
+#include "GeocsCollection.h"
+
+#include "LoadStr.h"
+#include "Prompt.h"
+#include "WinFile.h"
+
+#include <cstdio>
+#include <memory>
+#include <new>
+
+namespace {
+
+// Prompt sound of a question.
+const int kQuestionSound = 4;
+
+struct FileCloser {
+    void operator()(FILE* f) const
+    {
+        if (f)
+            std::fclose(f);
+    }
+};
+
+} // namespace
+
+CGeocsCollection::CGeocsCollection() = default;
+
+CGeocsCollection::~CGeocsCollection()
+{
+    RemoveAll();
+}
+
+int CGeocsCollection::AddSystem(LPCTSTR key)
+{
+    const CString name = key ? key : L"";
+    for (INT_PTR i = 0; i < m_Delete.GetSize(); ++i)
+        if (m_Delete[i].CompareNoCase(name) == 0) {
+            m_Delete.RemoveAt(i);
+            break;
+        }
+    if (Find(name) >= 0)
+        return 1;
+    std::unique_ptr<CGeoCoordSys> system(new (std::nothrow) CGeoCoordSys);
+    if (!system)
+        return 0;
+    system->SetDictionaryFolder(m_strFolder);
+    system->SetKeyName(name);
+    if (!system->Exists())
+        return 0;
+    m_Systems.push_back(system.release());
+    return 1;
+}
+
+int CGeocsCollection::AddSystemsFromList(CStringArray& list, CStringArray* notFound)
+{
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        for (INT_PTR j = list.GetSize() - 1; j > i; --j)
+            if (list[j].CompareNoCase(list[i]) == 0)
+                list.RemoveAt(j);
+    int all = 1;
+    for (INT_PTR i = 0; i < list.GetSize(); ++i)
+        if (!AddSystem(list[i])) {
+            all = 0;
+            if (notFound)
+                notFound->Add(list[i]);
+        }
+    return all;
+}
+
+CGeoCoordSys* CGeocsCollection::GetAt(int index) const
+{
+    return index >= 0 && index < GetCount() ? m_Systems[index] : nullptr;
+}
+
+int CGeocsCollection::Find(LPCTSTR key) const
+{
+    const CString name = key ? key : L"";
+    for (int i = 0; i < GetCount(); ++i)
+        if (m_Systems[i]->GetKeyName().CompareNoCase(name) == 0)
+            return i;
+    return -1;
+}
+
+int CGeocsCollection::ReplaceAt(int index, CGeoCoordSys* system)
+{
+    if (index < 0 || index >= GetCount())
+        return 0;
+    if (m_Systems[index] != system) {
+        delete m_Systems[index];
+        m_Systems[index] = system;
+    }
+    return 1;
+}
+
+int CGeocsCollection::RemoveAt(int index, int permanent)
+{
+    if (index < 0 || index >= GetCount())
+        return 0;
+    CGeoCoordSys* system = m_Systems[index];
+    if (permanent == 1 && system->Exists()) {
+        bool marked = false;
+        for (INT_PTR i = 0; i < m_Delete.GetSize() && !marked; ++i)
+            marked = m_Delete[i].CompareNoCase(system->GetKeyName()) == 0;
+        if (!marked)
+            m_Delete.Add(system->GetKeyName());
+    }
+    delete system;
+    m_Systems.erase(m_Systems.begin() + index);
+    return 1;
+}
+
+int CGeocsCollection::MergeDeletedSystems(CStringArray& list) const
+{
+    for (INT_PTR i = 0; i < m_Delete.GetSize(); ++i) {
+        bool held = false;
+        for (INT_PTR j = 0; j < list.GetSize() && !held; ++j)
+            held = list[j].CompareNoCase(m_Delete[i]) == 0;
+        if (!held)
+            list.Add(m_Delete[i]);
+    }
+    return 1;
+}
+
+void CGeocsCollection::RemoveAll()
+{
+    for (CGeoCoordSys* system : m_Systems)
+        delete system;
+    m_Systems.clear();
+}
+
+void CGeocsCollection::Keep(CGeoCoordSys* system)
+{
+    const int index = Find(system->GetKeyName());
+    if (index >= 0)
+        ReplaceAt(index, system);
+    else
+        m_Systems.push_back(system);
+}
+
+int CGeocsCollection::ListUserSystems(CStringArray& list)
+{
+    list.RemoveAll();
+    CStringArray keys;
+    CGeoCoordSys::ListUserDictionary(keys);
+    for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
+        CGeoCoordSys system;
+        system.SetKeyName(keys[i]);
+        if (system.Exists() && system.IsUserDefined())
+            list.Add(keys[i]);
+    }
+    return list.GetSize() > 0 ? 1 : 0;
+}
+
+int CGeocsCollection::WriteFile(LPCTSTR path)
+{
+    // Written beside the target and renamed over it at the end, so that a
+    // write that fails half-way never leaves a cut-off file (the backup of
+    // the user systems above all).
+    vl::file::AtomicFile out;
+    FILE* file = out.Open(path ? path : L"", L"wb");
+    if (!file)
+        return -1;
+    const unsigned char header[5] = {FILE_FORMAT & 0xFF, (FILE_FORMAT >> 8) & 0xFF, (FILE_FORMAT >> 16) & 0xFF,
+                                     (FILE_FORMAT >> 24) & 0xFF, FILE_MARKER};
+    if (std::fwrite(header, 1, sizeof header, file) != sizeof header) {
+        out.Abort();
+        return -1;
+    }
+    int count = 0;
+    for (CGeoCoordSys* system : m_Systems) {
+        if (!system->IsUserDefined())
+            continue;
+        const long before = std::ftell(file);
+        if (system->WriteRecord(file)) {
+            ++count;
+        } else if (std::ftell(file) != before || std::ferror(file)) {
+            // Part of a record reached the file: the reader would take what
+            // follows for records. Keep the old file instead.
+            out.Abort();
+            return -1;
+        }
+    }
+    if (!out.Commit())
+        return -1;
+    return count;
+}
+
+int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll)
+{
+    std::unique_ptr<FILE, FileCloser> in(_wfopen(path ? path : L"", L"rb"));
+    FILE* file = in.get();
+    if (!file)
+        return -1;
+    unsigned char word[4];
+    if (std::fread(word, 1, sizeof word, file) != sizeof word)
+        return -1;
+    int olderLayout = 0;
+    const int marker = std::fgetc(file);
+    if (marker == EOF)
+        return 0;
+    if (marker != FILE_MARKER) {
+        // An older file: its records start right after the format word.
+        std::fseek(file, -1, SEEK_CUR);
+        olderLayout = 1;
+    }
+
+    int count = 0;
+    // -1 ask; 0 or 1: the answer kept by the question's check box.
+    int answerForAll = -1;
+    for (;;) {
+        std::unique_ptr<CGeoCoordSys> system(new (std::nothrow) CGeoCoordSys);
+        if (!system)
+            break;
+        system->SetDictionaryFolder(m_strFolder);
+        if (!system->ReadRecord(file, olderLayout))
+            break;
+        if (system->Exists() && !overwriteAll) {
+            int replace = answerForAll;
+            if (replace < 0) {
+                CPrompt prompt(IDS_REPLACE_TITLE, nullptr, kQuestionSound, 0);
+                replace = prompt.AskTwoChoices(system->GetKeyName() + CString(CLoadStr(IDS_REPLACE_QUESTION)), 1,
+                                               CString(CLoadStr(IDS_REPLACE_ALL))) == 1
+                              ? 1
+                              : 0;
+                if (prompt.GetCheckState())
+                    answerForAll = replace;
+            }
+            if (!replace)
+                continue;
+        }
+        if (!system->WriteDefinitions(nullptr))
+            continue;
+        Keep(system.release());
+        ++count;
+    }
+    return count;
+}
+
+int CGeocsCollection::CheckKeys(CStringArray& keys, CStringArray* missing)
+{
+    CGeocsCollection collection;
+    return collection.AddSystemsFromList(keys, missing);
+}

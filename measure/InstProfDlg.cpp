@@ -1,0 +1,61 @@
+#include "InstProfDlg.h"
+
+#include "LoadStr.h"
+#include "VeltranoApp.h"
+
+namespace {
+
+// The kinds offered, in the page's order, with the text naming each.
+struct Kind {
+    int type;
+    UINT text;
+};
+constexpr Kind kKinds[] = {
+    {2, 63882},   // total station
+    {3, 63883},   // total station demo
+    {4, 63884},   // GNSS rover
+    {16, 63885},  // GNSS reference
+    {32, 63886},  // GNSS rover demo
+    {256, 63887}, // laser distance meter
+    {64, 63888},  // no instrument
+};
+constexpr int kKindCount = static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]));
+
+} // namespace
+
+CInstProfDlg::CInstProfDlg(CWnd* parent) : CListPageDlg(IDD, IDS_TITLE, {IDS_COLUMN})
+{
+    (void)parent;
+    for (const Kind& k : kKinds)
+        AddRow({CString(CLoadStr(k.text))});
+}
+
+CInstProfDlg::~CInstProfDlg() = default;
+
+int CInstProfDlg::TypeOfRow(int row)
+{
+    return row >= 0 && row < kKindCount ? kKinds[row].type : -1;
+}
+
+int CInstProfDlg::RowCount()
+{
+    return kKindCount;
+}
+
+BOOL CInstProfDlg::OnInitDialog()
+{
+    // The current kind is selected when the page opens.
+    if (CVeltranoApp* app = GetVeltranoApp())
+        for (int row = 0; row < kKindCount; ++row)
+            if (kKinds[row].type == app->GetInstrumentType())
+                m_nSelected = row;
+    return CListPageDlg::OnInitDialog();
+}
+
+void CInstProfDlg::OnOK()
+{
+    CListPageDlg::OnOK();
+    const int type = TypeOfRow(GetSelectedRow());
+    if (CVeltranoApp* app = GetVeltranoApp(); app && type > 0)
+        app->SetInstrumentType(type);
+}
