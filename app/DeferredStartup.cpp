@@ -188,8 +188,15 @@ void CVeltranoApp::CheckRecentCoordSys()
     message += CLoadStr(IDS_COORDSYS_RESTORE);
     message += backup + L"?";
     CPrompt prompt(IDS_COORDSYS_TITLE, nullptr, kQuestionSound, 0);
-    if (prompt.AskTwoChoices(message, 1, CString()) == 1)
-        ImportUserCoordSys();
+    if (prompt.AskTwoChoices(message, 1, CString()) == 1 && ImportUserCoordSys() == 1) {
+        // Systems the import brought back stay in the list: only what the
+        // dictionary still lacks is removed.
+        CStringArray stillMissing;
+        CStringArray keys;
+        keys.Copy(missing);
+        CGeocsCollection::CheckKeys(keys, &stillMissing);
+        missing.Copy(stillMissing);
+    }
 
     // Whatever the dictionary still lacks leaves the list, last entry first.
     for (INT_PTR i = recent->GetSize() - 1; i >= 0; --i)

@@ -418,6 +418,10 @@ public:
     // a key the dictionary does not define becomes "UTM83-11".
     CString GetProjectCoordSys();
     void SetProjectCoordSys(LPCTSTR key) { m_ProjectCoordSys = key ? key : L""; }
+    // The project's key as it stands, without the replacement above (the
+    // project-open check must see a user system the dictionary has lost, to
+    // offer its restore).
+    CString GetProjectCoordSysKey() const { return m_ProjectCoordSys; }
     // Map and observation font sizes: both go back to 10 and 11 when the
     // observation font is above 18 or the map's font above 25.
     void CheckFontSizes();

@@ -454,7 +454,7 @@ void CVeltranoDoc::CheckProjectCoordSys()
     CVeltranoApp* app = GetVeltranoApp();
     if (!app)
         return;
-    CString key = app->GetProjectCoordSys();
+    CString key = app->GetProjectCoordSysKey();
     if (key.IsEmpty())
         key = app->GetDefaultCoordSys();
     CStringArray* recent = app->GetCoordSysList();

@@ -1,9 +1,11 @@
 #include "GeoCoordSys.h"
 
 #include "Encoding.h"
+#include "WinFile.h"
 #include "LoadStr.h"
 #include "VeltranoApp.h"
 
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <new>
@@ -26,10 +28,119 @@ struct UserEntry {
     std::string ellipsoid;
 };
 
+// The user dictionary lives in the file "UserDictionary.vud" of the program's
+// mapping folder, so that user-defined systems survive a restart as they do
+// in the library's own user dictionary. It is read on first use (and again
+// when the program folder changes) and rewritten, through a temporary file
+// and a rename, after every change. Layout, little-endian: "VLUD", a 32-bit
+// version (1), a 32-bit count, then per system its three whole records
+// (system, datum, ellipsoid). A file that does not have this shape is moved
+// aside as "UserDictionary.vud.damaged" rather than overwritten.
+const char kStoreMagic[4] = {'V', 'L', 'U', 'D'};
+const std::uint32_t kStoreVersion = 1;
+const size_t kEntrySize = CGeoCoordSys::SYSTEM_SIZE + CGeoCoordSys::DATUM_SIZE + CGeoCoordSys::ELLIPSOID_SIZE;
+
+struct UserStore {
+    std::map<std::wstring, UserEntry> entries;
+    CString loadedFrom;
+    bool loaded = false;
+};
+
+UserStore& Store()
+{
+    static UserStore store;
+    return store;
+}
+
+CString StorePath()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    return app ? app->GetProgramDir() + L"\\mapping\\UserDictionary.vud" : CString();
+}
+
+std::uint32_t ReadU32(const std::string& bytes, size_t offset)
+{
+    std::uint32_t value = 0;
+    for (int i = 3; i >= 0; --i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+    return value;
+}
+
+void AppendU32(std::string& bytes, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+std::wstring DictionaryKey(const CString& key);
+
+void LoadStore(UserStore& store, const CString& path)
+{
+    store.entries.clear();
+    store.loadedFrom = path;
+    store.loaded = true;
+    if (path.IsEmpty())
+        return;
+    FILE* file = _wfopen(path, L"rb");
+    if (!file)
+        return;
+    std::string bytes;
+    char buffer[4096];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(file);
+    const bool shaped = bytes.size() >= 12 && std::memcmp(bytes.data(), kStoreMagic, 4) == 0 &&
+                        ReadU32(bytes, 4) == kStoreVersion &&
+                        (bytes.size() - 12) == static_cast<size_t>(ReadU32(bytes, 8)) * kEntrySize;
+    if (!shaped) {
+        DeleteFile(path + L".damaged");
+        MoveFile(path, path + L".damaged");
+        return;
+    }
+    for (size_t offset = 12; offset < bytes.size(); offset += kEntrySize) {
+        UserEntry entry;
+        entry.system = bytes.substr(offset, CGeoCoordSys::SYSTEM_SIZE);
+        entry.datum = bytes.substr(offset + CGeoCoordSys::SYSTEM_SIZE, CGeoCoordSys::DATUM_SIZE);
+        entry.ellipsoid =
+            bytes.substr(offset + CGeoCoordSys::SYSTEM_SIZE + CGeoCoordSys::DATUM_SIZE, CGeoCoordSys::ELLIPSOID_SIZE);
+        const char* key = entry.system.data();
+        const CString wideKey(vl::enc::FromCp1252(std::string_view(key, strnlen(key, 48))).c_str());
+        if (wideKey.IsEmpty())
+            continue;
+        entry.key = wideKey.GetString();
+        store.entries[DictionaryKey(wideKey)] = std::move(entry);
+    }
+}
+
 std::map<std::wstring, UserEntry>& UserDictionary()
 {
-    static std::map<std::wstring, UserEntry> dictionary;
-    return dictionary;
+    UserStore& store = Store();
+    const CString path = StorePath();
+    if (!store.loaded || path != store.loadedFrom)
+        LoadStore(store, path);
+    return store.entries;
+}
+
+// Rewrites the dictionary file after a change; false when it could not be
+// written (the dictionary in memory keeps the change for the run).
+bool SaveUserDictionary()
+{
+    UserStore& store = Store();
+    if (store.loadedFrom.IsEmpty())
+        return false;
+    std::string bytes(kStoreMagic, 4);
+    AppendU32(bytes, kStoreVersion);
+    AppendU32(bytes, static_cast<std::uint32_t>(store.entries.size()));
+    for (const auto& [upper, entry] : store.entries) {
+        bytes += entry.system;
+        bytes += entry.datum;
+        bytes += entry.ellipsoid;
+    }
+    const int slash = store.loadedFrom.ReverseFind(L'\\');
+    if (slash > 0)
+        CreateDirectory(store.loadedFrom.Left(slash), nullptr);
+    return vl::file::WriteFileAtomically(store.loadedFrom, bytes);
 }
 
 std::wstring DictionaryKey(const CString& key)
@@ -223,6 +334,8 @@ bool CGeoCoordSys::WriteDefinitions(CString* message)
     entry.datum.assign(reinterpret_cast<const char*>(m_Datum.get()), DATUM_SIZE);
     entry.ellipsoid.assign(reinterpret_cast<const char*>(m_Ellipsoid.get()), ELLIPSOID_SIZE);
     UserDictionary()[DictionaryKey(key)] = std::move(entry);
+    if (!SaveUserDictionary() && message)
+        *message = L"The user dictionary file could not be written; the system is kept for this run only.";
     return true;
 }
 
@@ -233,6 +346,7 @@ bool CGeoCoordSys::DeleteUserDefined(CString* message)
     if (message)
         message->Empty();
     UserDictionary().erase(DictionaryKey(m_Key));
+    SaveUserDictionary();
     return true;
 }
 
@@ -289,4 +403,10 @@ void CGeoCoordSys::ListUserDictionary(CStringArray& keys)
 void CGeoCoordSys::ClearUserDictionary()
 {
     UserDictionary().clear();
+    SaveUserDictionary();
+}
+
+void CGeoCoordSys::ReloadUserDictionary()
+{
+    Store().loaded = false;
 }

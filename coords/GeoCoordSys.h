@@ -9,12 +9,13 @@
 //   not have the form of a user-defined key counts as defined;
 // - user-defined keys always hold a colon (CreateUserDefined appends one), so
 //   a key with a colon is defined only when the user dictionary holds it;
-// - the user dictionary is kept in memory for the run of the program (one per
-//   process, keyed without regard to case). It starts empty at each start,
-//   which is the case of "dictionaries that lost their user systems": the
-//   start-up check then offers to restore them from the backup file.
-//   ClearUserDictionary empties it. Like the library, it is used from the
-//   user-interface thread only.
+// - the user dictionary (keyed without regard to case) is kept in the file
+//   "UserDictionary.vud" of the program's mapping folder, read on first use
+//   and rewritten after each change, so user systems survive a restart.
+//   ClearUserDictionary empties it (the case of "dictionaries that lost their
+//   user systems": the start-up check then offers to restore them from the
+//   backup file). Like the library, it is used from the user-interface
+//   thread only.
 // The records themselves are the library's byte layout, so a user-system file
 // written now stays readable when the library comes.
 #pragma once
@@ -126,6 +127,9 @@ public:
     // Keys of the user-defined systems, in the dictionary's key order.
     static void ListUserDictionary(CStringArray& keys);
     static void ClearUserDictionary();
+    // Forgets the dictionary in memory; the next use reads its file again
+    // (what a new start of the program does).
+    static void ReloadUserDictionary();
 
 private:
     void NewRecords();

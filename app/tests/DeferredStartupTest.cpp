@@ -2,6 +2,8 @@
 // two set-up prompts.
 #include "App.h"
 #include "Encoding.h"
+#include "FileBrowseScript.h"
+#include "GeoCoordSys.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
@@ -226,4 +228,30 @@ TEST_F(DeferredStartupTest, RecentCoordSysCheckedAtStartUp)
     app.CheckRecentCoordSys();
     EXPECT_TRUE(CPrompt::Shown().empty());
     EXPECT_EQ(recent->GetSize(), 2);
+}
+
+// Restoring from the backup keeps the restored systems in the recent list;
+// what the backup could not bring back still leaves it.
+TEST_F(DeferredStartupTest, RestoredUserSystemsStayInTheRecentList)
+{
+    CVeltranoApp app;
+    CGeoCoordSys site;
+    ASSERT_TRUE(site.CreateUserDefined(L"SITE1", L"Site grid"));
+    ASSERT_TRUE(site.WriteDefinitions());
+    app.BackupUserCoordSys();
+    CGeoCoordSys::ClearUserDictionary();
+
+    CStringArray* recent = app.GetCoordSysList();
+    recent->RemoveAll();
+    for (const wchar_t* key : {L"UTM83-11", L"SITE1:", L"GONE:"})
+        recent->Add(key);
+    CPrompt::ScriptAnswer(1);                                      // restore from the backup
+    vl::ui::test::AnswerNextModal(ChooseFileScript(L"BackupUserCoordSys.csmap"));
+    CPrompt::ScriptAnswer(0);                                      // the count message
+    app.CheckRecentCoordSys();
+
+    ASSERT_EQ(recent->GetSize(), 2);
+    EXPECT_EQ((*recent)[0], CString(L"UTM83-11"));
+    EXPECT_EQ((*recent)[1], CString(L"SITE1:"));
+    CGeoCoordSys::ClearUserDictionary();
 }

@@ -17,6 +17,7 @@
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoDoc.h"
+#include "WinFile.h"
 
 #include <gtest/gtest.h>
 
@@ -285,3 +286,25 @@ TEST_F(UserCoordSysTest, ImportPromptsRenderOnHandheldScreens)
 }
 
 } // namespace
+
+// User-defined systems survive a new start of the program: the dictionary is
+// kept in its file in the mapping folder. A file that is not a dictionary is
+// moved aside, never overwritten, and the dictionary starts empty.
+TEST_F(UserCoordSysTest, UserDictionarySurvivesARestartAndADamagedFileIsKept)
+{
+    MakeUserSystem(L"SITE1", L"Site grid");
+    const wchar_t kStore[] = L"\\Programs\\Veltrano\\mapping\\UserDictionary.vud";
+    ASSERT_TRUE(Exists(kStore));
+    CGeoCoordSys::ReloadUserDictionary();
+    EXPECT_TRUE(IsDefined(L"SITE1:"));
+
+    const std::string junk = "not a dictionary";
+    ASSERT_TRUE(vl::file::WriteFileAtomically(kStore, junk));
+    CGeoCoordSys::ReloadUserDictionary();
+    EXPECT_FALSE(IsDefined(L"SITE1:"));
+    EXPECT_EQ(Read(L"\\Programs\\Veltrano\\mapping\\UserDictionary.vud.damaged"), junk);
+    MakeUserSystem(L"SITE2", L"Second grid");
+    CGeoCoordSys::ReloadUserDictionary();
+    EXPECT_TRUE(IsDefined(L"SITE2:"));
+    EXPECT_EQ(Read(L"\\Programs\\Veltrano\\mapping\\UserDictionary.vud.damaged"), junk);
+}

@@ -12,6 +12,7 @@
 #include "Frame.h"
 #include "FeatureDB.h"
 #include "LXDocVL.h"
+#include "GeoCoordSys.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
 #include "NewProjEngine.h"
@@ -401,3 +402,18 @@ TEST_F(VeltranoDocTest, ClearingTheActiveAlignmentRemovesItsDrawing)
 }
 
 } // namespace
+
+// A project whose coordinate system is a user system the dictionary has lost
+// offers the restore from the backup when it opens (the key is not first
+// swapped for the default system).
+TEST_F(VeltranoDocTest, AProjectOnALostUserSystemOffersTheRestore)
+{
+    MakeProject();
+    CGeoCoordSys::ClearUserDictionary();
+    m_app.SetProjectCoordSys(L"SITE1:");
+    CPrompt::ScriptAnswer(0);
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_NE(CPrompt::Shown()[0].message.Find(L"SITE1:"), -1);
+    EXPECT_NE(CPrompt::Shown()[0].message.Find(L"\\mapping\\BackupUserCoordSys.csmap?"), -1);
+}
