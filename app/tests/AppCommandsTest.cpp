@@ -4,6 +4,7 @@
 #include "VeltranoApp.h"
 
 #include "DocFrame.h"
+#include "OpenProjectDoc.h"
 #include "Encoding.h"
 #include "FileBrowse.h"
 #include "FileBrowseScript.h"
@@ -18,6 +19,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoDoc.h"
 #include "WinRegistry.h"
+
+#include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -40,39 +43,19 @@ using namespace std::chrono_literals;
 
 constexpr auto kTimeout = 10s;
 
-// A document holding the project "Job1" in "\VL Projects\".
-class OpenProjectDoc : public CVeltranoDoc {
-public:
-    OpenProjectDoc()
-    {
-        CProjectFiles files;
-        files.SetProjectFile(L"\\VL Projects\\Job1");
-        SetProjectFiles(&files);
-    }
-    CString GetProjectName() override { return L"Job1"; }
-    int IsProjectOpen() override { return 1; }
-};
-
-class AppCommandsTest : public ::testing::Test {
+class AppCommandsTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
-        CFileBrowse::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_app.m_SaveSettingsOnExit = 0;
     }
     void TearDown() override
     {
         m_app.m_pMainWnd = nullptr;
-        CPrompt::ResetTestHook();
-        CFileBrowse::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     void OpenProject()
@@ -82,7 +65,6 @@ protected:
         m_app.m_pMainWnd = &m_frame;
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     OpenProjectDoc m_doc;
     DocFrame m_frame;

@@ -3,6 +3,7 @@
 // surface settings, line coding, point look-ups, the memory check, the
 // calculation log, the feature-code pickers and the counted socket library.
 #include "VeltranoApp.h"
+#include "OpenProjectDoc.h"
 
 #include "App.h"
 #include "AreaCalcDlg.h"
@@ -67,19 +68,6 @@ namespace {
 
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
-
-// A document holding the project "Job1".
-class OpenProjectDoc : public CVeltranoDoc {
-public:
-    CString GetProjectName() override { return L"Job1"; }
-    OpenProjectDoc()
-    {
-        CProjectFiles files;
-        files.SetProjectFile(L"\\VL Projects\\Job1");
-        SetProjectFiles(&files);
-    }
-    int IsProjectOpen() override { return 1; }
-};
 
 // A frame whose active document is the one given (the program's frame gets
 // it from its view).

@@ -14,6 +14,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,30 +27,26 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-class DlgReconnectTest : public ::testing::Test {
+class DlgReconnectTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Screen(480, 640);
         m_app.CreateManagers();
     }
     void TearDown() override
     {
-        vl::ui::test::ClearModalAnswers();
         Screen(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
     void Screen(int cx, int cy)
     {
         vl::ui::SetScreenSize(cx, cy);
         m_app.SetScreenSize(cx, cy);
     }
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
 };
 

@@ -13,6 +13,7 @@
 #include "DlgExportDXF.h"
 #include "DlgImportXYZ.h"
 #include "DocFrame.h"
+#include "OpenProjectDoc.h"
 #include "Encoding.h"
 #include "ExportShapefiles.h"
 #include "FeatureDB.h"
@@ -28,6 +29,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoDoc.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -38,18 +41,6 @@ namespace {
 
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
-
-class OpenProjectDoc : public CVeltranoDoc {
-public:
-    OpenProjectDoc()
-    {
-        CProjectFiles files;
-        files.SetProjectFile(L"\\VL Projects\\Job1");
-        SetProjectFiles(&files);
-    }
-    CString GetProjectName() override { return L"Job1"; }
-    int IsProjectOpen() override { return 1; }
-};
 
 // The application with the project's feature database and the map reset
 // observable.
@@ -68,17 +59,13 @@ public:
 constexpr int kSave = 20;
 constexpr int kOpen = 2;
 
-class ImportExportTest : public ::testing::Test {
+class ImportExportTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
-        CPrompt::ResetTestHook();
-        CFileBrowse::ResetTestHook();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ResetExportShapefilesCalls();
         std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
         std::filesystem::create_directories(vl::test::HostPath(L"\\Data"));
@@ -90,11 +77,8 @@ protected:
     void TearDown() override
     {
         m_app.m_pMainWnd = nullptr;
-        CPrompt::ResetTestHook();
-        CFileBrowse::ResetTestHook();
-        vl::ui::test::Reset();
         vl::ui::SetScreenSize(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     static bool Exists(const std::wstring& devicePath)
@@ -102,7 +86,6 @@ protected:
         return std::filesystem::exists(vl::test::HostPath(devicePath));
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     TestApp m_app;
     OpenProjectDoc m_doc;
     DocFrame m_frame;

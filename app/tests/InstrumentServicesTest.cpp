@@ -26,6 +26,8 @@
 #include "DocView.h"
 #include "ProgressWnd.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -122,16 +124,13 @@ int ModalsOf(UINT templateId)
     return count;
 }
 
-class InstrumentServicesTest : public ::testing::Test {
+class InstrumentServicesTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
-        CPrompt::ResetTestHook();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         vl::ui::SetScreenSize(480, 640);
         m_app.SetScreenSize(480, 640);
         m_t2 = new ScriptedT2;
@@ -146,9 +145,7 @@ protected:
             m_frame->DestroyWindow();
         m_app.m_pMainWnd = nullptr;
         m_g2->SetDriver(nullptr);
-        vl::ui::test::ClearModalAnswers();
-        CPrompt::ResetTestHook();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     // Attaches a raw file to the writer; its device path.
@@ -183,7 +180,6 @@ protected:
         return frame;
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     SoundApp m_app;
     ScriptedT2* m_t2 = nullptr;
     MeasuringG2* m_g2 = nullptr;

@@ -5,6 +5,7 @@
 #include "VeltranoApp.h"
 
 #include "DocFrame.h"
+#include "OpenProjectDoc.h"
 #include "Encoding.h"
 #include "FileBrowse.h"
 #include "FileBrowseScript.h"
@@ -18,6 +19,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoDoc.h"
 #include "WinFile.h"
+
+#include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -35,30 +38,13 @@ const std::string kHeader("\x01\x00\x00\x00\xFF", 5);
 const wchar_t kMapping[] = L"\\Programs\\Veltrano\\mapping";
 const wchar_t kBackup[] = L"\\Programs\\Veltrano\\mapping\\BackupUserCoordSys.csmap";
 
-// A document holding the project "Job1".
-class OpenProjectDoc : public CVeltranoDoc {
-public:
-    OpenProjectDoc()
-    {
-        CProjectFiles files;
-        files.SetProjectFile(L"\\VL Projects\\Job1");
-        SetProjectFiles(&files);
-    }
-    CString GetProjectName() override { return L"Job1"; }
-    int IsProjectOpen() override { return 1; }
-};
-
-class UserCoordSysTest : public ::testing::Test {
+class UserCoordSysTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
-        CFileBrowse::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CGeoCoordSys::ClearUserDictionary();
         m_frame.m_pDoc = &m_doc;
         m_app.m_pMainWnd = &m_frame;
@@ -69,11 +55,8 @@ protected:
     void TearDown() override
     {
         m_app.m_pMainWnd = nullptr;
-        CPrompt::ResetTestHook();
-        CFileBrowse::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
         CGeoCoordSys::ClearUserDictionary();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     static void MakeUserSystem(const wchar_t* key, const wchar_t* description)
@@ -103,7 +86,6 @@ protected:
         EXPECT_EQ(shown.disabledIcons[1], 628);
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     OpenProjectDoc m_doc;
     DocFrame m_frame;

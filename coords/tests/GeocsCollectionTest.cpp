@@ -12,6 +12,8 @@
 #include "UiTestHooks.h"
 #include "WinFile.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -24,25 +26,20 @@ const size_t kRecordSize = CGeoCoordSys::SYSTEM_SIZE + CGeoCoordSys::DATUM_STORE
 const size_t kOldRecordSize =
     CGeoCoordSys::SYSTEM_SIZE + CGeoCoordSys::DATUM_STORED_OLD + CGeoCoordSys::ELLIPSOID_SIZE;
 
-class GeocsCollectionTest : public ::testing::Test {
+class GeocsCollectionTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         CGeoCoordSys::ClearUserDictionary();
         std::filesystem::create_directories(vl::test::DeviceRoot() + "/data");
     }
     void TearDown() override
     {
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
         CGeoCoordSys::ClearUserDictionary();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     // Stores a user-defined system in the dictionary.
