@@ -14,6 +14,8 @@
 #include "VeltranoApp.h"
 #include "WinFile.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,22 +25,19 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class AdminLockTest : public ::testing::Test {
+class AdminLockTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
-        CPrompt::ResetTestHook();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Screen(480, 640);
     }
     void TearDown() override
     {
         Screen(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
     void Screen(int cx, int cy)
     {
@@ -56,7 +55,6 @@ protected:
         dlg.DoModal();
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
 };
 

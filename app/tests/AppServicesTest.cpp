@@ -39,6 +39,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoDoc.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,16 +79,13 @@ public:
     CDocument* m_pDoc = nullptr;
 };
 
-class AppServicesTest : public ::testing::Test {
+class AppServicesTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         vl::ui::test::ClearModalLog();
     }
     void TearDown() override
@@ -94,9 +93,7 @@ protected:
         m_app.m_pMainWnd = nullptr;
         m_app.SetPnts(nullptr);
         m_app.SetFigures(nullptr);
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     // Opens the project "Job1" in the projects folder "\VL Projects\".
@@ -114,7 +111,6 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     OpenProjectDoc m_doc;
     DocFrame m_frame;

@@ -13,6 +13,8 @@
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,22 +24,19 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class DialogServicesTest : public ::testing::Test {
+class DialogServicesTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         vl::ui::test::ClearModalLog();
-        vl::ui::test::ClearModalAnswers();
     }
     void TearDown() override
     {
-        vl::ui::test::ClearModalAnswers();
         vl::ui::SetScreenSize(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     static CString Text(UINT id, LPCTSTR label)
@@ -47,7 +46,6 @@ protected:
         return s;
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
 };
 

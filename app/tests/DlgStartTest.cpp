@@ -18,6 +18,8 @@
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <ctime>
@@ -44,16 +46,13 @@ public:
     CString m_Name;
 };
 
-class DlgStartTest : public ::testing::Test {
+class DlgStartTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
-        vl::ui::test::Reset();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Screen(480, 640);
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
@@ -65,9 +64,7 @@ protected:
     void TearDown() override
     {
         m_app.m_pMainWnd = nullptr;
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
         Screen(480, 640);
     }
     void Screen(int cx, int cy)
@@ -120,7 +117,6 @@ protected:
         return names;
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     OpenDoc m_doc;
     DocFrame m_frame;

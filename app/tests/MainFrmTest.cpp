@@ -26,6 +26,8 @@
 #include "VeltranoDoc.h"
 #include "VeltranoView.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -66,17 +68,14 @@ public:
     void OnSubjectNotify(CSubject*, int, int, int) override { ++m_Count; }
 };
 
-class MainFrmTest : public ::testing::Test {
+class MainFrmTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // A frame closed by an earlier test asked the program to quit.
-        vl::ui::test::Reset();
-        CPrompt::ResetTestHook();
         m_app.SetInstrumentType(2);
         // The deferred start posted by the frame must not end the program
         // when it runs headless.
@@ -89,11 +88,9 @@ protected:
             m_frame->DestroyWindow();   // the frame deletes itself
         m_frame = nullptr;
         m_app.m_pMainWnd = nullptr;
-        vl::ui::test::ClearModalAnswers();
-        CPrompt::ResetTestHook();
         vl::power::test::ClearInjection();
         vl::ui::SetScreenSize(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     // Makes the frame at the screen size with a view on a document that has
@@ -141,7 +138,6 @@ public:
 
 protected:
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     CMainFrame* m_frame = nullptr;
     HWND m_frameHwnd = nullptr;

@@ -10,6 +10,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,21 +24,19 @@ using vl::ui::test::ModalScript;
 DWORD g_ticks = 0;
 DWORD PinnedTicks() { return g_ticks; }
 
-class Menu1DlgTest : public ::testing::Test {
+class Menu1DlgTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Screen(480, 640);
     }
     void TearDown() override
     {
         Screen(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
     void Screen(int cx, int cy)
     {
@@ -64,7 +64,6 @@ protected:
                          1);
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
 };
 

@@ -22,6 +22,8 @@
 #include "VeltranoDoc.h"
 #include "WinFile.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -35,16 +37,13 @@ using vl::ui::test::ModalScript;
 
 const wchar_t kProjects[] = L"\\VL Projects\\";
 
-class NewProjEngineTest : public ::testing::Test {
+class NewProjEngineTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
-        CPrompt::ResetTestHook();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Screen(480, 640);
         m_app.CreateSurveyUtility();
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
@@ -58,9 +57,7 @@ protected:
     void TearDown() override
     {
         Screen(480, 640);
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
     void Screen(int cx, int cy)
     {
@@ -74,7 +71,6 @@ protected:
             << vl::enc::ToUtf8(error.GetString());
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
 };
 

@@ -11,6 +11,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -23,15 +25,13 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class PageProjJobTest : public ::testing::Test {
+class PageProjJobTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Screen(480, 640);
         for (int i = 0; i < TscStat::JOB_TEXT_COUNT; ++i)
             m_record.SetJobText(i, CString(L"value ") + CString(std::to_wstring(i).c_str()));
@@ -40,7 +40,7 @@ protected:
     void TearDown() override
     {
         Screen(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
     void Screen(int cx, int cy)
     {
@@ -61,7 +61,6 @@ protected:
     }
     void AttachRaw() { ASSERT_EQ(m_raw.AttachFile(L"\\VL Projects\\Job1\\Job1.raw", 1), 1); }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     TscStat m_record;
     CTDSRaw m_raw;

@@ -16,6 +16,8 @@
 #include "WinFile.h"
 #include "WinTime.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -26,16 +28,13 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class ProjFilesDlgTest : public ::testing::Test {
+class ProjFilesDlgTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
-        CPrompt::ResetTestHook();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         Screen(480, 640);
         m_app.CreateSurveyUtility();
         ASSERT_TRUE(CreateDirectory(L"\\VL Projects", nullptr));
@@ -45,8 +44,7 @@ protected:
     void TearDown() override
     {
         Screen(480, 640);
-        CPrompt::ResetTestHook();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
     void Screen(int cx, int cy)
     {
@@ -65,7 +63,6 @@ protected:
     }
     static int Checked(CWnd* dlg, int id) { return static_cast<int>(dlg->IsDlgButtonChecked(id)); }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     CProjectFiles m_files;
 };

@@ -26,6 +26,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -40,16 +42,13 @@ namespace {
 const wchar_t kProjects[] = L"\\VL Projects\\";
 const wchar_t kJob[] = L"\\VL Projects\\Job1";
 
-class VeltranoDocTest : public ::testing::Test {
+class VeltranoDocTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
         m_app.m_DataPath = kProjects;
@@ -59,9 +58,7 @@ protected:
     void TearDown() override
     {
         m_doc.reset();
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     // Makes the project folder and its settings file from the files given
@@ -80,7 +77,6 @@ protected:
 
     CTDSRaw* Raw() { return m_app.GetZIRRaw(); }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     std::unique_ptr<CVeltranoDoc> m_doc;
 };

@@ -10,6 +10,8 @@
 #include "UiTestHooks.h"
 #include "WaitDlg.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -19,27 +21,22 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class WaitServicesTest : public ::testing::Test {
+class WaitServicesTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         vl::ui::test::ClearModalLog();
     }
     void TearDown() override
     {
         if (m_worker.joinable())
             m_worker.join();
-        CPrompt::ResetTestHook();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     std::thread m_worker;
 };

@@ -12,6 +12,8 @@
 #include "VeltranoApp.h"
 #include "WinFile.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <clocale>
@@ -24,22 +26,19 @@ namespace {
 constexpr wchar_t kFile[] = L"\\VL Projects\\Job1\\Job1_automap.csv";
 const std::string kHeader(CEdFcfDoc::kHeader);
 
-class AutomapTest : public ::testing::Test {
+class AutomapTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         ASSERT_TRUE(vl::file::CreateDirectories(L"\\VL Projects\\Job1"));
         m_doc.SetAutomapSource([this] { return &m_automap; });
     }
     void TearDown() override
     {
-        CPrompt::ResetTestHook();
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     static void Write(const std::string& bytes, const wchar_t* path = kFile)
@@ -61,7 +60,6 @@ protected:
     }
 
     CVeltranoApp m_app;
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     AutomapCollectionVL m_automap;
     CEdFcfDoc m_doc;
 };

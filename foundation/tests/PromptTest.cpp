@@ -13,6 +13,8 @@
 #include "VeltranoApp.h"
 #include "Encoding.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -22,29 +24,24 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class PromptTest : public ::testing::Test {
+class PromptTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         vl::ui::test::ClearModalLog();
         vl::ui::test::ClearSoundLog();
     }
     void TearDown() override
     {
-        CPrompt::ResetTestHook();
         vl::ui::SetScreenSize(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     static CPrompt* AsPrompt(CWnd* dlg) { return static_cast<CPrompt*>(dlg); }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
 };
 

@@ -12,6 +12,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,18 +54,15 @@ TEST(WaitState, FirstTextsWinAndCancelHoldsTheStatus)
     EXPECT_TRUE(other.AttachWindow(nullptr));
 }
 
-class WaitDlgTest : public ::testing::Test {
+class WaitDlgTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         m_app.CreateManagers();
         m_app.GetG2()->SetDriver(&m_driver);
-        CPrompt::ResetTestHook();
-        vl::ui::test::ClearModalAnswers();
         vl::ui::test::ClearModalLog();
     }
     void TearDown() override
@@ -71,9 +70,8 @@ protected:
         if (m_worker.joinable())
             m_worker.join();
         m_app.GetG2()->SetDriver(nullptr);
-        CPrompt::ResetTestHook();
         vl::ui::SetScreenSize(480, 640);
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
 
     static CString ControlText(CWnd* dlg, int id)
@@ -83,7 +81,6 @@ protected:
         return text;
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     G2Base m_driver;
     std::thread m_worker;

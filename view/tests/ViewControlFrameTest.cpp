@@ -15,6 +15,8 @@
 #include "VeltranoView.h"
 #include "ViewControlDlg.h"
 
+#include "LangbaseTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -27,15 +29,13 @@ public:
     int IsProjectOpen() override { return 1; }
 };
 
-class BarsInFrameTest : public ::testing::Test {
+class BarsInFrameTest : public LangbaseTest {
 protected:
     void SetUp() override
     {
-        std::wstring error;
-        m_library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
-        ASSERT_TRUE(m_library) << vl::enc::ToUtf8(error);
-        vl::res::SetBase(m_library.get());
-        vl::ui::test::Reset();
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
         setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
         m_app.m_FirstLoadLanguage = 0;
         vl::ui::SetScreenSize(480, 640);
@@ -58,7 +58,7 @@ protected:
         if (m_frame && IsWindow(m_hwnd))
             m_frame->DestroyWindow();
         m_app.m_pMainWnd = nullptr;
-        vl::res::SetBase(nullptr);
+        LangbaseTest::TearDown();
     }
     static void Tap(CWnd* bar, UINT id)
     {
@@ -68,7 +68,6 @@ protected:
         vl::ui::test::ProcessEvents();
     }
 
-    std::unique_ptr<vl::res::ResourceLibrary> m_library;
     CVeltranoApp m_app;
     CMainFrame* m_frame = nullptr;
     HWND m_hwnd = nullptr;
