@@ -164,7 +164,7 @@ int CVeltranoApp::CmdExportAscii()
     CSettingsXML* store = GetSettingsXML();
     if (!store)
         return 0;
-    // An editing copy of the store's formats and specification.
+    // An editing copy of the store's formats and output settings.
     CAsciiOutFormatCollection formats(store);
     if (CAsciiOutFormatCollection* kept = store->GetAsciiOutFormats())
         formats.CopyFrom(*kept);

@@ -18,7 +18,7 @@ public:
     CAsciiOutEngine& operator=(const CAsciiOutEngine&) = delete;
 
     // Writes the points of the store (and the raw file's observations) to
-    // outputPath as the ASCII output specification says. 1 on success with the
+    // outputPath as the ASCII output settings say. 1 on success with the
     // completion text set; 0 with the error text set. Any pointer may be null.
     virtual int ExportAscii(LPCTSTR outputPath, LPCTSTR rawPath, CAsciiOutSpec* spec, CSvPnts* points,
                             CString* completion, CString* error, CProgressWnd* progress);

@@ -1,4 +1,4 @@
-// The ASCII output specification: which user format the ASCII export writes
+// The ASCII output settings: which user format the ASCII export writes
 // and how ("AsciiOutputSpec" in "Settings.xml": OutputFormat, DelimType,
 // AngularFormat, PrecDef, IncludeHeader, IncludeAvgMeas). Until the ASCII
 // export engine reads the other values, the section is held as it was read
@@ -20,7 +20,7 @@ public:
     CString GetOutputFormatName() const;
     void SetOutputFormatName(LPCTSTR name);
 
-    // Takes a copy of the other specification's values; the format
+    // Takes a copy of the other settings' values; the format
     // collection it refers to stays its own.
     void CopyFrom(const CAsciiOutSpec& other);
 

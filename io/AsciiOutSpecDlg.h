@@ -1,6 +1,6 @@
 // The ASCII output dialog: picks which of the user's ASCII output formats the
 // export writes. It works on the format collection it is given (the caller's
-// editing copy) and on its own copy of the specification, which the caller
+// editing copy) and on its own copy of the output settings, which the caller
 // reads back after OK. Least form until the format editor is built: the
 // formats are listed and one is chosen; they are not edited here.
 #pragma once
@@ -22,10 +22,10 @@ public:
     explicit CAsciiOutSpecDlg(CWnd* parent = nullptr);
     ~CAsciiOutSpecDlg() override;
 
-    // Takes a copy of the specification and works on the formats (not owned;
+    // Takes a copy of the output settings and works on the formats (not owned;
     // they must outlive the dialog's run).
     void Init(const CAsciiOutSpec& spec, CAsciiOutFormatCollection* formats);
-    // The specification as the user left it (after OK: the chosen format).
+    // The output settings as the user left it (after OK: the chosen format).
     const CAsciiOutSpec& GetSpec() const { return m_spec; }
     CAsciiOutFormatCollection* GetFormats() const { return m_pFormats; }
     CComboBox& GetFormatList() { return m_cbFormat; }

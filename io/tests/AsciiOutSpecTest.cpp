@@ -1,4 +1,4 @@
-// The ASCII output formats and specification as the settings store keeps
+// The ASCII output formats and output settings as the settings store keeps
 // them: copies hand over every value, choosing a format changes only
 // "OutputFormat", and formats are found by their exact name.
 #include "AsciiOutFormatCollection.h"
@@ -48,7 +48,7 @@ TEST(AsciiOutSpec, ChoosingAFormatKeepsTheOtherValues)
                              "<DelimType>2</DelimType><IncludeHeader>FALSE</IncludeHeader></AsciiOutputSpec>"
                              "</TSettings>");
 
-    // A specification read from nothing gets the element when a format is chosen.
+    // Output settings read from nothing gets the element when a format is chosen.
     CAsciiOutSpec empty(nullptr);
     EXPECT_EQ(empty.GetOutputFormatName(), CString());
     empty.SetOutputFormatName(L"CST");
