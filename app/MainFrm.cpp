@@ -1026,31 +1026,19 @@ void CMainFrame::SetMultiSetValues(const double values[5], const Shot* observati
 
 void CMainFrame::ShowTravIntersect(int on)
 {
-    if (on) {
-        EnterTool(m_PrevTravIntersect, 9, m_pTravIntersect);
-        if (m_pTravIntersect)
-            m_pTravIntersect->Start();
-        ViewSelectMode(this, 0);
-    } else {
-        LeaveTool(m_PrevTravIntersect, 9, m_pTravIntersect);
-        ViewSelectMode(this, 1);
+    SwitchTool(on, m_PrevTravIntersect, 9, m_pTravIntersect);
+    ViewSelectMode(this, on ? 0 : 1);
+    if (!on)
         PostResume();
-    }
     RecalcBars(1);
 }
 
 void CMainFrame::ShowTangentCircleToolbar(int on)
 {
-    if (on) {
-        EnterTool(m_PrevTangent, 10, m_pTangentCircleToolbar);
-        if (m_pTangentCircleToolbar)
-            m_pTangentCircleToolbar->Start();
-        ViewSelectMode(this, 0);
-    } else {
-        LeaveTool(m_PrevTangent, 10, m_pTangentCircleToolbar);
-        ViewSelectMode(this, 1);
+    SwitchTool(on, m_PrevTangent, 10, m_pTangentCircleToolbar);
+    ViewSelectMode(this, on ? 0 : 1);
+    if (!on)
         PostResume();
-    }
     RecalcBars(1);
 }
 
@@ -1214,15 +1202,8 @@ void CMainFrame::Show3DViewBar(int on)
 
 void CMainFrame::ShowInvertTool(int on)
 {
-    if (on) {
-        EnterTool(m_PrevInvert, 16, m_pInvertTool);
-        if (m_pInvertTool)
-            m_pInvertTool->Start();
-        ViewSelectMode(this, 0);
-    } else {
-        LeaveTool(m_PrevInvert, 16, m_pInvertTool);
-        ViewSelectMode(this, 1);
-    }
+    SwitchTool(on, m_PrevInvert, 16, m_pInvertTool);
+    ViewSelectMode(this, on ? 0 : 1);
     RecalcBars(1);
 }
 
@@ -1304,13 +1285,7 @@ void CMainFrame::ShowMapSelectToolbar(int on, CgPoint* point)
 
 void CMainFrame::ShowParcelTool(int on, Object* object)
 {
-    if (on) {
-        EnterTool(m_PrevParcel, 22, m_pParcelTool);
-        if (m_pParcelTool)
-            m_pParcelTool->Start(object);
-    } else {
-        LeaveTool(m_PrevParcel, 22, m_pParcelTool);
-    }
+    SwitchTool(on, m_PrevParcel, 22, m_pParcelTool, object);
     RecalcBars(1);
 }
 
@@ -1355,37 +1330,19 @@ int CMainFrame::ShowSectionViewBar(int on)
 
 void CMainFrame::ShowAreaToolbar(int on)
 {
-    if (on) {
-        EnterTool(m_PrevArea, 25, m_pAreaToolbar);
-        if (m_pAreaToolbar)
-            m_pAreaToolbar->Start();
-    } else {
-        LeaveTool(m_PrevArea, 25, m_pAreaToolbar);
-    }
+    SwitchTool(on, m_PrevArea, 25, m_pAreaToolbar);
     RecalcBars(1);
 }
 
 void CMainFrame::ShowBaselineToolbar(int on)
 {
-    if (on) {
-        EnterTool(m_PrevBaseline, 26, m_pBaselineToolbar);
-        if (m_pBaselineToolbar)
-            m_pBaselineToolbar->Start();
-    } else {
-        LeaveTool(m_PrevBaseline, 26, m_pBaselineToolbar);
-    }
+    SwitchTool(on, m_PrevBaseline, 26, m_pBaselineToolbar);
     RecalcBars(1);
 }
 
 void CMainFrame::ShowSurfaceToolbar(int on)
 {
-    if (on) {
-        EnterTool(m_PrevSurface, 27, m_pSurfaceToolbar);
-        if (m_pSurfaceToolbar)
-            m_pSurfaceToolbar->Start();
-    } else {
-        LeaveTool(m_PrevSurface, 27, m_pSurfaceToolbar);
-    }
+    SwitchTool(on, m_PrevSurface, 27, m_pSurfaceToolbar);
     RecalcBars(1);
 }
 
@@ -1455,13 +1412,7 @@ int CMainFrame::ShowTemplateOpenToolbar(int on)
 
 void CMainFrame::ShowRoadTool(int on)
 {
-    if (on) {
-        EnterTool(m_PrevRoad, 32, m_pRoadTool);
-        if (m_pRoadTool)
-            m_pRoadTool->Start();
-    } else {
-        LeaveTool(m_PrevRoad, 32, m_pRoadTool);
-    }
+    SwitchTool(on, m_PrevRoad, 32, m_pRoadTool);
     ViewSelectMode(this, 1);
     RecalcBars(1);
 }

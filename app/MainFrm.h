@@ -284,6 +284,19 @@ private:
     // Closing it: back to the remembered mode (3 when the tool was opened
     // from its own mode); its bar stops being the active one.
     void LeaveTool(int remembered, int toolMode, CWnd* bar);
+    // Enters the tool (its bar then starts with args) or leaves it, for the
+    // tools whose switch needs nothing else.
+    template <class Bar, class... Args>
+    void SwitchTool(int on, int& remembered, int toolMode, Bar* bar, Args... args)
+    {
+        if (on) {
+            EnterTool(remembered, toolMode, bar);
+            if (bar)
+                bar->Start(args...);
+        } else {
+            LeaveTool(remembered, toolMode, bar);
+        }
+    }
     void PostResume();
     void PowerThreadMain();
 

@@ -14,6 +14,7 @@
 #include "VeltranoApp.h"
 #include "WinFile.h"
 
+#include "AppDialogTest.h"
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,25 +26,8 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class AdminLockTest : public LangbaseTest {
+class AdminLockTest : public AppDialogTest {
 protected:
-    void SetUp() override
-    {
-        LangbaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Screen(480, 640);
-    }
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
-    }
 
     // Runs the dialog with fn called once it is shown; the script closes it.
     static void Run(CAdminDlg& dlg, std::function<void(CAdminDlg*)> fn)
@@ -55,7 +39,6 @@ protected:
         dlg.DoModal();
     }
 
-    CVeltranoApp m_app;
 };
 
 TEST_F(AdminLockTest, AccessWordInAnyLetterCase)

@@ -14,6 +14,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "AppDialogTest.h"
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -27,27 +28,15 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-class DlgReconnectTest : public LangbaseTest {
+class DlgReconnectTest : public AppDialogTest {
 protected:
     void SetUp() override
     {
-        LangbaseTest::SetUp();
+        AppDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        Screen(480, 640);
         m_app.CreateManagers();
     }
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
-    }
-    CVeltranoApp m_app;
 };
 
 // The description: "Connect <kind>" with the profile after "> " for the

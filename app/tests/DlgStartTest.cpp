@@ -18,6 +18,7 @@
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
+#include "AppDialogTest.h"
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -46,14 +47,13 @@ public:
     CString m_Name;
 };
 
-class DlgStartTest : public LangbaseTest {
+class DlgStartTest : public AppDialogTest {
 protected:
     void SetUp() override
     {
-        LangbaseTest::SetUp();
+        AppDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        Screen(480, 640);
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
         m_app.m_DataPath = kProjects;
@@ -64,13 +64,7 @@ protected:
     void TearDown() override
     {
         m_app.m_pMainWnd = nullptr;
-        LangbaseTest::TearDown();
-        Screen(480, 640);
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
+        AppDialogTest::TearDown();
     }
 
     // A project folder with its settings file, last changed at the local
@@ -117,7 +111,6 @@ protected:
         return names;
     }
 
-    CVeltranoApp m_app;
     OpenDoc m_doc;
     DocFrame m_frame;
 };

@@ -10,6 +10,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "AppDialogTest.h"
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,25 +25,8 @@ using vl::ui::test::ModalScript;
 DWORD g_ticks = 0;
 DWORD PinnedTicks() { return g_ticks; }
 
-class Menu1DlgTest : public LangbaseTest {
+class Menu1DlgTest : public AppDialogTest {
 protected:
-    void SetUp() override
-    {
-        LangbaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Screen(480, 640);
-    }
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
-    }
 
     static CMenu1Dlg* Page(CWnd* dlg) { return static_cast<CMenu1Dlg*>(dlg); }
 
@@ -64,7 +48,6 @@ protected:
                          1);
     }
 
-    CVeltranoApp m_app;
 };
 
 // The two-column order, row-by-row order and one column; key labels follow

@@ -22,6 +22,7 @@
 #include "VeltranoDoc.h"
 #include "WinFile.h"
 
+#include "AppDialogTest.h"
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -37,14 +38,13 @@ using vl::ui::test::ModalScript;
 
 const wchar_t kProjects[] = L"\\VL Projects\\";
 
-class NewProjEngineTest : public LangbaseTest {
+class NewProjEngineTest : public AppDialogTest {
 protected:
     void SetUp() override
     {
-        LangbaseTest::SetUp();
+        AppDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        Screen(480, 640);
         m_app.CreateSurveyUtility();
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         fs::create_directories(vl::test::HostPath(L"\\VL Projects"));
@@ -54,16 +54,6 @@ protected:
         m_app.SetDefaultAutomapPath(L"\\VL Projects\\survey.csv");
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\survey.csv"), "code\n");
     }
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
-    }
     void InitEngine(CNewProjEngine& engine)
     {
         CString error;
@@ -71,7 +61,6 @@ protected:
             << vl::enc::ToUtf8(error.GetString());
     }
 
-    CVeltranoApp m_app;
 };
 
 // A missing folder is reported with its path; no units, no message. A good

@@ -11,6 +11,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "AppDialogTest.h"
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -25,27 +26,16 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class PageProjJobTest : public LangbaseTest {
+class PageProjJobTest : public AppDialogTest {
 protected:
     void SetUp() override
     {
-        LangbaseTest::SetUp();
+        AppDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        Screen(480, 640);
         for (int i = 0; i < TscStat::JOB_TEXT_COUNT; ++i)
             m_record.SetJobText(i, CString(L"value ") + CString(std::to_wstring(i).c_str()));
         fs::create_directories(vl::test::DeviceRoot() + "/VL Projects/Job1");
-    }
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
     }
     // The raw file's lines.
     std::vector<std::string> RawLines()
@@ -61,7 +51,6 @@ protected:
     }
     void AttachRaw() { ASSERT_EQ(m_raw.AttachFile(L"\\VL Projects\\Job1\\Job1.raw", 1), 1); }
 
-    CVeltranoApp m_app;
     TscStat m_record;
     CTDSRaw m_raw;
 };

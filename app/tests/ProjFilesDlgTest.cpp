@@ -16,6 +16,7 @@
 #include "WinFile.h"
 #include "WinTime.h"
 
+#include "AppDialogTest.h"
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -28,28 +29,17 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class ProjFilesDlgTest : public LangbaseTest {
+class ProjFilesDlgTest : public AppDialogTest {
 protected:
     void SetUp() override
     {
-        LangbaseTest::SetUp();
+        AppDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        Screen(480, 640);
         m_app.CreateSurveyUtility();
         ASSERT_TRUE(CreateDirectory(L"\\VL Projects", nullptr));
         ASSERT_TRUE(CreateDirectory(L"\\VL Projects\\Job1", nullptr));
         ASSERT_TRUE(m_files.SetProjectFile(L"\\VL Projects\\Job1"));
-    }
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
     }
     static void WriteDeviceFile(const std::string& relative)
     {
@@ -63,7 +53,6 @@ protected:
     }
     static int Checked(CWnd* dlg, int id) { return static_cast<int>(dlg->IsDlgButtonChecked(id)); }
 
-    CVeltranoApp m_app;
     CProjectFiles m_files;
 };
 
