@@ -12,6 +12,7 @@
 #include <shapefil.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <cerrno>
 #include <charconv>
@@ -53,11 +54,45 @@ struct DATA4 {
 namespace {
 
 // ---- shapelib's file hooks ----
-// Files are opened by their host path with the device's case-insensitive
-// matching, flushes reach the storage device, and shapelib's messages are
-// kept instead of printed.
+// Every call shapelib makes on a file comes here. Files are opened by their
+// host path with the device's case-insensitive matching, unbuffered, so a
+// write that does not fit on the disk fails at once rather than in a later
+// flush. Any failure (short read, short write, seek, flush, close) is recorded
+// on the file and for the thread; once a call on a file has failed, further
+// writes to it are refused until the next engine call starts, so shapelib
+// never rewrites the header from a header it could not read. shapelib's
+// messages are kept instead of printed.
+struct HookFile {
+    int fd = -1;
+    bool failed = false;   // a call failed since the engine call began
+    int error = 0;         // errno of the first failure
+};
+
 thread_local bool t_ioFailed = false;
+thread_local int t_ioError = 0;
 thread_local std::string t_shapelibMessage;
+
+// Bytes that may still be written before the disk is "full"; negative: no limit.
+std::atomic<long long> g_writeSpace{-1};
+
+HookFile* AsHookFile(SAFile file) { return reinterpret_cast<HookFile*>(file); }
+
+// A read that meets the end of the file fails on that file only: shapelib
+// reads its ".cpg" companion with one long read that is short by design.
+void RecordFailure(HookFile* f, int error, bool endOfFile = false)
+{
+    if (error == 0)
+        error = EIO;
+    if (f && !f->failed) {
+        f->failed = true;
+        f->error = error;
+    }
+    if (endOfFile)
+        return;
+    if (!t_ioFailed)
+        t_ioError = error;
+    t_ioFailed = true;
+}
 
 SAFile HookOpen(const char* filename, const char* access)
 {
@@ -69,25 +104,120 @@ SAFile HookOpen(const char* filename, const char* access)
             return nullptr;
         host = r.hostPath;
     }
-    return reinterpret_cast<SAFile>(std::fopen(host.c_str(), access));
+    const std::string mode = access ? access : "rb";
+    const bool plus = mode.find('+') != std::string::npos;
+    int flags = O_CLOEXEC;
+    if (mode.find('w') != std::string::npos)
+        flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_TRUNC;
+    else if (mode.find('a') != std::string::npos)
+        flags |= (plus ? O_RDWR : O_WRONLY) | O_CREAT | O_APPEND;
+    else
+        flags |= plus ? O_RDWR : O_RDONLY;
+    const int fd = ::open(host.c_str(), flags, 0666);
+    if (fd < 0)
+        return nullptr;
+    auto* f = new HookFile;
+    f->fd = fd;
+    return reinterpret_cast<SAFile>(f);
+}
+
+SAOffset HookRead(void* p, SAOffset size, SAOffset nmemb, SAFile file)
+{
+    HookFile* f = AsHookFile(file);
+    const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(nmemb);
+    std::size_t got = 0;
+    while (got < want) {
+        const ssize_t n = ::read(f->fd, static_cast<char*>(p) + got, want - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            RecordFailure(f, errno);
+            break;
+        }
+        if (n == 0) {
+            RecordFailure(f, EIO, true);   // the file ended early
+            break;
+        }
+        got += static_cast<std::size_t>(n);
+    }
+    return size == 0 ? 0 : static_cast<SAOffset>(got / size);
+}
+
+// One write(2), or the injected full disk.
+ssize_t WriteSome(int fd, const char* p, std::size_t n)
+{
+    long long space = g_writeSpace.load();
+    if (space >= 0) {
+        if (space == 0) {
+            errno = ENOSPC;
+            return -1;
+        }
+        n = std::min<std::size_t>(n, static_cast<std::size_t>(space));
+    }
+    const ssize_t w = ::write(fd, p, n);
+    if (w > 0 && space >= 0)
+        g_writeSpace.fetch_sub(w);
+    return w;
 }
 
 SAOffset HookWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
 {
-    const SAOffset n = std::fwrite(p, size, nmemb, reinterpret_cast<std::FILE*>(file));
-    if (n != nmemb)
-        t_ioFailed = true;
-    return n;
+    HookFile* f = AsHookFile(file);
+    if (f->failed)
+        return 0;
+    const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(nmemb);
+    std::size_t done = 0;
+    while (done < want) {
+        const ssize_t n = WriteSome(f->fd, static_cast<const char*>(p) + done, want - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            RecordFailure(f, n < 0 ? errno : EIO);
+            break;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return size == 0 ? 0 : static_cast<SAOffset>(done / size);
+}
+
+SAOffset HookSeek(SAFile file, SAOffset offset, int whence)
+{
+    HookFile* f = AsHookFile(file);
+    if (::lseek(f->fd, static_cast<off_t>(offset), whence) < 0) {
+        RecordFailure(f, errno);
+        return static_cast<SAOffset>(-1);
+    }
+    return 0;
+}
+
+SAOffset HookTell(SAFile file)
+{
+    HookFile* f = AsHookFile(file);
+    const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
+    if (at < 0) {
+        RecordFailure(f, errno);
+        return 0;
+    }
+    return static_cast<SAOffset>(at);
 }
 
 int HookFlush(SAFile file)
 {
-    auto* fp = reinterpret_cast<std::FILE*>(file);
-    int rc = std::fflush(fp);
-    if (rc == 0 && ::fsync(::fileno(fp)) != 0 && errno != EINVAL && errno != EROFS)
-        rc = -1;
+    HookFile* f = AsHookFile(file);
+    if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS) {
+        RecordFailure(f, errno);
+        return -1;
+    }
+    return f->failed ? -1 : 0;
+}
+
+int HookClose(SAFile file)
+{
+    HookFile* f = AsHookFile(file);
+    const int rc = ::close(f->fd);
     if (rc != 0)
-        t_ioFailed = true;
+        RecordFailure(f, errno);
+    delete f;
     return rc;
 }
 
@@ -110,13 +240,116 @@ SAHooks* Hooks()
         SAHooks h{};
         SASetupDefaultHooks(&h);
         h.FOpen = HookOpen;
+        h.FRead = HookRead;
         h.FWrite = HookWrite;
+        h.FSeek = HookSeek;
+        h.FTell = HookTell;
         h.FFlush = HookFlush;
+        h.FClose = HookClose;
         h.Error = HookError;
         h.Atof = HookAtof;
         return h;
     }();
     return &hooks;
+}
+
+// Starts an engine call on an open table: clears the failure records.
+void StartIo(DATA4* d)
+{
+    t_ioFailed = false;
+    t_ioError = 0;
+    if (d && d->h && d->h->fp) {
+        AsHookFile(d->h->fp)->failed = false;
+        AsHookFile(d->h->fp)->error = 0;
+    }
+}
+
+bool HandleFailed(DBFHandle h) { return h && h->fp && AsHookFile(h->fp)->failed; }
+
+// Whether a call on the table's file failed since StartIo.
+bool IoFailed(DATA4* d) { return t_ioFailed || (d && HandleFailed(d->h)); }
+
+// " (No space left on device)": the system's reason for the failure.
+std::string Reason(DATA4* d = nullptr)
+{
+    int error = t_ioError;
+    if (!error && d && HandleFailed(d->h))
+        error = AsHookFile(d->h->fp)->error;
+    return error ? std::string(" (") + std::strerror(error) + ")" : std::string();
+}
+
+// What an append may change in the file: its length, the header that counts
+// the records, and the bytes after the last record (the end-of-file mark) that
+// the new record overwrites. Kept before the append, put back when it fails,
+// so the table stays as it was.
+struct AppendUndo {
+    bool ok = false;
+    off_t size = 0;
+    std::string header;
+    off_t tailAt = 0;
+    std::string tail;
+};
+
+bool ReadAt(int fd, std::string& out, off_t at, std::size_t n)
+{
+    out.assign(n, '\0');
+    std::size_t got = 0;
+    while (got < n) {
+        const ssize_t r = ::pread(fd, out.data() + got, n - got, at + static_cast<off_t>(got));
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return false;
+        got += static_cast<std::size_t>(r);
+    }
+    return true;
+}
+
+bool WriteAt(int fd, const std::string& bytes, off_t at)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t w = ::pwrite(fd, bytes.data() + done, bytes.size() - done, at + static_cast<off_t>(done));
+        if (w < 0 && errno == EINTR)
+            continue;
+        if (w <= 0)
+            return false;
+        done += static_cast<std::size_t>(w);
+    }
+    return true;
+}
+
+AppendUndo KeepForAppend(DATA4* d)
+{
+    AppendUndo u;
+    const int fd = AsHookFile(d->h->fp)->fd;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        return u;
+    u.size = st.st_size;
+    u.tailAt = static_cast<off_t>(d->h->nHeaderLength) +
+               static_cast<off_t>(d->h->nRecordLength) * static_cast<off_t>(d->h->nRecords);
+    const off_t tailLength = std::clamp<off_t>(u.size - u.tailAt, 0, 16);
+    u.ok = ReadAt(fd, u.header, 0, 32) && ReadAt(fd, u.tail, u.tailAt, static_cast<std::size_t>(tailLength));
+    return u;
+}
+
+// Puts back what the failed append changed, in the file and in shapelib's
+// view of it. (The first 32 bytes are the xBase file header.)
+void UndoAppend(DATA4* d, const AppendUndo& u, long count)
+{
+    DBFHandle h = d->h;
+    h->nRecords = static_cast<int>(count);
+    h->nCurrentRecord = -1;
+    h->bCurrentRecordModified = 0;
+    if (!u.ok)
+        return;
+    const int fd = AsHookFile(h->fp)->fd;
+    bool ok = WriteAt(fd, u.header, 0) && WriteAt(fd, u.tail, u.tailAt);
+    ok = ::ftruncate(fd, u.size) == 0 && ok;
+    ::fsync(fd);
+    if (!ok)
+        t_shapelibMessage = "the table could not be put back after a failed append";
 }
 
 int Fail(Code4* cb, int code, std::string text)
@@ -266,9 +499,9 @@ int WriteCurrent(DATA4* d)
         return r4success;
     if (d->readOnly)
         return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
-    t_ioFailed = false;
-    if (!DBFWriteTuple(d->h, static_cast<int>(d->recNo - 1), d->rec.data()) || t_ioFailed)
-        return Fail(d->cb, e4write, d->fileName + ": a record could not be written");
+    StartIo(d);
+    if (!DBFWriteTuple(d->h, static_cast<int>(d->recNo - 1), d->rec.data()) || IoFailed(d))
+        return Fail(d->cb, e4write, d->fileName + ": a record could not be written" + Reason(d));
     d->changed = false;
     d->dirty = true;
     return r4success;
@@ -278,10 +511,10 @@ int Load(DATA4* d, long recNo)
 {
     if (!d->h)
         return Fail(d->cb, e4read, d->fileName + ": the table is not open");
-    t_ioFailed = false;
+    StartIo(d);
     const char* tuple = DBFReadTuple(d->h, static_cast<int>(recNo - 1));
-    if (!tuple)
-        return Fail(d->cb, e4read, d->fileName + ": record " + std::to_string(recNo) + " cannot be read");
+    if (!tuple || IoFailed(d))
+        return Fail(d->cb, e4read, d->fileName + ": record " + std::to_string(recNo) + " cannot be read" + Reason(d));
     std::memcpy(d->rec.data(), tuple, d->rec.size());
     d->recNo = recNo;
     d->eof = d->bof = false;
@@ -493,12 +726,12 @@ static DATA4* CreateTable(Code4* cb, const char* name, const FIELD4INFO* fields,
     }
     if (ok) {
         DBFUpdateHeader(h);   // the empty table is complete on disk
-        ok = !t_ioFailed;
+        ok = !t_ioFailed && !HandleFailed(h);
     }
     DBFClose(h);
     if (!ok || t_ioFailed) {
         std::remove(r.hostPath.c_str());
-        Fail(cb, e4create, fileName + ": the file cannot be written");
+        Fail(cb, e4create, fileName + ": the file cannot be written" + Reason());
         return nullptr;
     }
     SyncFolderOf(r.hostPath);
@@ -543,10 +776,10 @@ int d4flush(DATA4* d)
         return rc;
     if (!d->dirty || d->readOnly || !d->h)
         return r4success;
-    t_ioFailed = false;
+    StartIo(d);
     DBFUpdateHeader(d->h);   // writes the record, then the header, then syncs
-    if (t_ioFailed)
-        return Fail(d->cb, e4write, d->fileName + ": the table could not be flushed");
+    if (IoFailed(d))
+        return Fail(d->cb, e4write, d->fileName + ": the table could not be flushed" + Reason(d));
     d->dirty = false;
     return r4success;
 }
@@ -669,14 +902,28 @@ int d4append(DATA4* d)
             return rc;
     }
     const long n = d4recCount(d);
-    t_ioFailed = false;
-    const bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0;
-    if (written)
+    // A record changed before is written first, on its own, so that a failed
+    // append undoes the append only.
+    StartIo(d);
+    if (d->h->bCurrentRecordModified) {
+        DBFUpdateHeader(d->h);
+        if (IoFailed(d))
+            return Fail(d->cb, e4write, d->fileName + ": a record could not be written" + Reason(d));
+    }
+    const AppendUndo undo = KeepForAppend(d);
+    StartIo(d);
+    bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0 && !IoFailed(d);
+    if (written) {
         DBFUpdateHeader(d->h);   // the record, then the header that counts it, then sync
+        written = !IoFailed(d);
+    }
     d->appending = false;
     d->changed = false;
-    if (!written || t_ioFailed)
-        return Fail(d->cb, e4write, d->fileName + ": the new record could not be written");
+    if (!written) {
+        const std::string why = Reason(d);
+        UndoAppend(d, undo, n);
+        return Fail(d->cb, e4write, d->fileName + ": the new record could not be written" + why);
+    }
     d->dirty = false;
     d->recNo = n + 1;
     d->eof = d->bof = false;
@@ -728,8 +975,18 @@ int d4pack(DATA4* d)
     const std::string tmp = WithExtension(d->hostPath, ".~pk.dbf");
     const std::string tmpCpg = WithExtension(tmp, ".cpg");
     t_ioFailed = false;
-    DBFHandle out = DBFCloneEmpty(d->h, tmp.c_str());
+    // An empty copy of the table's layout, through our file hooks (shapelib's
+    // own DBFCloneEmpty would reopen it with plain stdio).
+    const char* codePage = DBFGetCodePage(d->h);
+    DBFHandle out = DBFCreateLL(tmp.c_str(), codePage ? codePage : "LDID/87", Hooks());
     bool ok = out != nullptr;
+    for (int i = 0; ok && i < DBFGetFieldCount(d->h); ++i) {
+        char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+        int width = 0;
+        int decimals = 0;
+        DBFGetFieldInfo(d->h, i, name, &width, &decimals);
+        ok = DBFAddNativeFieldType(out, name, DBFGetNativeFieldType(d->h, i), width, decimals) >= 0;
+    }
     int written = 0;
     for (long i = 0; ok && i < n; ++i) {
         if (DBFIsRecordDeleted(d->h, static_cast<int>(i)))
@@ -738,13 +995,16 @@ int d4pack(DATA4* d)
         ok = tuple && DBFWriteTuple(out, written, const_cast<char*>(tuple));
         ++written;
     }
-    if (out)
+    if (out) {
+        DBFUpdateHeader(out);
+        ok = ok && !HandleFailed(out);
         DBFClose(out);   // writes the header and syncs
+    }
     ok = ok && !t_ioFailed;
     if (!ok) {
         std::remove(tmp.c_str());
         std::remove(tmpCpg.c_str());
-        return Fail(d->cb, e4write, d->fileName + ": the table could not be packed");
+        return Fail(d->cb, e4write, d->fileName + ": the table could not be packed" + Reason());
     }
     DBFClose(d->h);
     d->h = nullptr;
@@ -1005,3 +1265,5 @@ int Data4::close()
     m_data = nullptr;
     return rc;
 }
+
+void vl::vaultrec::SetWriteSpaceForTests(long long bytes) { g_writeSpace.store(bytes < 0 ? -1 : bytes); }

@@ -309,3 +309,10 @@ public:
 private:
     FIELD4* m_field = nullptr;
 };
+
+namespace vl::vaultrec {
+// Fault injection for tests: table writes behave as on a disk that is full
+// after `bytes` more bytes (the write that crosses it is cut short, later ones
+// fail with ENOSPC). A negative value lifts the limit.
+void SetWriteSpaceForTests(long long bytes);
+} // namespace vl::vaultrec

@@ -250,6 +250,44 @@ TEST(CgPointDB, GdalReadsTheFieldsAndValues)
     EXPECT_NE(all.find("ELEVATION (Real) = (null)"), std::string::npos) << all;
 }
 
+TEST(CgPointDB, AFullDiskRefusesNewPointsAndKeepsTheStoredOnes)
+{
+    MakeProjectFolder();
+    {
+        CCgPointDB db;
+        ASSERT_EQ(db.DBCreate(kPath), 1);
+        for (int i = 1; i <= 100; ++i)
+            ASSERT_EQ(db.RecAdd(CgPoint(CString(std::to_wstring(i).c_str()), i, 2.0 * i, 3.0), 1), 1);
+        // The disk fills in the middle of the next record: every further
+        // point is refused, with the system's reason.
+        vl::vaultrec::SetWriteSpaceForTests(100);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(db.RecAdd(CgPoint(L"new", 1.0, 2.0, 3.0), 1), 0);
+            EXPECT_NE(db.GetErrorText().Find(L"No space left on device"), -1)
+                << vl::enc::ToUtf8(db.GetErrorText().GetString());
+        }
+        vl::vaultrec::SetWriteSpaceForTests(-1);
+        EXPECT_EQ(db.RecCount(), 100);
+        db.DBClose();
+    }
+    CCgPointDB db;
+    int kind = -1;
+    CString message;
+    ASSERT_EQ(db.DBOpen(kPath, &kind, &message), 1) << vl::enc::ToUtf8(message.GetString());
+    EXPECT_EQ(db.RecCount(), 100);
+    CgPoint p;
+    ASSERT_EQ(db.RecFind(L"100"), 1);
+    ASSERT_EQ(db.RecGet(p), 1);
+    EXPECT_DOUBLE_EQ(p.getNorthing(), 200.0);
+    db.DBClose();
+    if (!HaveOgrinfo())
+        GTEST_SKIP() << "ogrinfo is not installed (scripts/setup installs gdal-bin)";
+    bool ok = false;
+    const std::string summary = RunCommand("ogrinfo -ro -al -so '" + Host(kPath) + "' 2>&1", ok);
+    ASSERT_TRUE(ok) << summary;
+    EXPECT_NE(summary.find("Feature Count: 100"), std::string::npos) << summary;
+}
+
 // A version 1 table: fields 1-19 only, 8-bit texts, and a column of the
 // user's own.
 void MakeVersion1()

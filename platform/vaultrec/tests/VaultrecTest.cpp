@@ -287,6 +287,68 @@ TEST(Vaultrec, PackRemovesDeletedRecordsAndKeepsTheRest)
     EXPECT_EQ(d4recCount(d), 2);
 }
 
+// Lifts the injected full disk when a case ends.
+struct WriteSpace {
+    explicit WriteSpace(long long bytes) { vl::vaultrec::SetWriteSpaceForTests(bytes); }
+    ~WriteSpace() { vl::vaultrec::SetWriteSpaceForTests(-1); }
+};
+
+TEST(Vaultrec, AFullDiskFailsTheAppendAndLeavesTheTableAsItWas)
+{
+    Code4 cb;
+    MakeTable(cb);
+    const std::string before = vl::test::ReadHostFile(Host(L"\\t.dbf"));
+    DATA4* d = d4open(&cb, "\\t");
+    ASSERT_NE(d, nullptr);
+    // The disk fills at every byte of the append: inside the record, at the
+    // end-of-file mark, inside the header that counts the record.
+    const long long recordLength = 29;
+    for (long long space = 0; space < recordLength + 1 + 32; ++space) {
+        {
+            WriteSpace full(space);
+            ASSERT_EQ(d4appendStart(d, 0), r4success);
+            f4assign(d4field(d, "NAME"), "four");
+            f4assignDouble(d4field(d, "X"), 7.5);
+            cb.errorCode = 0;
+            EXPECT_EQ(d4append(d), e4write) << "space " << space;
+            EXPECT_NE(cb.errorText.find("No space left on device"), std::string::npos) << cb.errorText;
+            EXPECT_EQ(d4recCount(d), 3) << "space " << space;
+        }
+        EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\t.dbf")), before) << "space " << space;
+    }
+    // The table still reads, and takes the record once there is room.
+    ASSERT_EQ(d4go(d, 3), r4success);
+    EXPECT_EQ(std::string(f4trimmed(d4field(d, "NAME"))), "three");
+    ASSERT_EQ(d4appendStart(d, 0), r4success);
+    f4assign(d4field(d, "NAME"), "four");
+    ASSERT_EQ(d4append(d), r4success) << cb.errorText;
+    ASSERT_EQ(d4close(d), r4success);
+    d = d4open(&cb, "\\t");
+    ASSERT_NE(d, nullptr) << cb.errorText;
+    EXPECT_EQ(d4recCount(d), 4);
+    ASSERT_EQ(d4go(d, 4), r4success);
+    EXPECT_EQ(std::string(f4trimmed(d4field(d, "NAME"))), "four");
+}
+
+TEST(Vaultrec, AFullDiskFailsAChangedRecordsFlush)
+{
+    Code4 cb;
+    MakeTable(cb);
+    DATA4* d = d4open(&cb, "\\t");
+    ASSERT_NE(d, nullptr);
+    ASSERT_EQ(d4go(d, 2), r4success);
+    f4assign(d4field(d, "NAME"), "changed");
+    {
+        WriteSpace full(5);
+        EXPECT_EQ(d4flush(d), e4write);
+        EXPECT_NE(cb.errorText.find("No space left on device"), std::string::npos) << cb.errorText;
+    }
+    d4close(d);
+    d = d4open(&cb, "\\t");
+    ASSERT_NE(d, nullptr) << cb.errorText;
+    EXPECT_EQ(d4recCount(d), 3);
+}
+
 TEST(Vaultrec, WrapperClassesBuildFindAndReadATable)
 {
     Code4 cb;
