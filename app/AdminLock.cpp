@@ -4,17 +4,21 @@
 // profile menu). It starts off for every run and turns on when the user
 // types the access word; nothing turns it off again.
 //
-// The access word is not kept in the program as text: the application holds
-// "<salt>:<hash>" in hexadecimal, the hash being SHA-256 over the salt bytes
-// followed by the UTF-8 bytes of the lower-cased word, so that the word is
-// compared without regard to letter case. The default is the hash of the
-// word the program has always shipped with; SetAdminWord replaces it with a
-// freshly salted hash of another word.
+// The access word is not kept in the program as text. SetAdminWord stores
+// "pbkdf2-sha256$<iterations>$<salt>$<key>" (salt and key in hexadecimal):
+// PBKDF2-HMAC-SHA-256 over the UTF-8 bytes of the lower-cased word, so that
+// the word is compared without regard to letter case, slow enough that a
+// copied "Tessar.ini" does not give the word away cheaply. Older files hold
+// "<salt>:<hash>", the hash being one SHA-256 over the salt bytes followed by
+// the word; such a value (the built-in default is one) is still accepted, and
+// replaced by the slow form on the next correct entry.
 #include "VeltranoApp.h"
 
 #include "LoadStr.h"
 #include "Prompt.h"
 
+#include <mbedtls/md.h>
+#include <mbedtls/pkcs5.h>
 #include <sha2.h>
 
 #include <cstdint>
@@ -79,6 +83,47 @@ std::string HashWord(const std::string& salt, LPCTSTR word)
     return ToHex(digest, sizeof digest);
 }
 
+const char kPbkdf2Tag[] = "pbkdf2-sha256";
+constexpr unsigned kPbkdf2Iterations = 120000;
+// A stored count outside this range is a damaged value, not work to do.
+constexpr unsigned long kPbkdf2MinIterations = 1000;
+constexpr unsigned long kPbkdf2MaxIterations = 10000000;
+constexpr std::size_t kKeyLength = 32;
+
+// Hex PBKDF2-HMAC-SHA-256 key of the lower-cased word; empty on failure.
+std::string DeriveKey(const std::string& salt, LPCTSTR word, unsigned iterations)
+{
+    CString lower(word ? word : L"");
+    lower.MakeLower();
+    const std::string utf8 = lower.ToUtf8();
+    mbedtls_md_context_t md;
+    mbedtls_md_init(&md);
+    std::uint8_t key[kKeyLength];
+    int rc = mbedtls_md_setup(&md, mbedtls_md_info_from_type(MBEDTLS_MD_SHA256), 1);
+    if (rc == 0)
+        rc = mbedtls_pkcs5_pbkdf2_hmac(&md, reinterpret_cast<const unsigned char*>(utf8.data()), utf8.size(),
+                                       reinterpret_cast<const unsigned char*>(salt.data()), salt.size(), iterations,
+                                       static_cast<std::uint32_t>(sizeof key), key);
+    mbedtls_md_free(&md);
+    return rc == 0 ? ToHex(key, sizeof key) : std::string();
+}
+
+// A stored word in the slow form: salt, iterations, hex key.
+struct Stored {
+    bool slow = false;
+    std::string salt;
+    unsigned iterations = 0;
+    std::string digest;
+};
+
+std::string LowerHex(std::string text)
+{
+    for (char& c : text)
+        if (c >= 'A' && c <= 'F')
+            c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 // Constant-time comparison of two hex digests of equal length.
 bool SameDigest(const std::string& a, const std::string& b)
 {
@@ -90,22 +135,60 @@ bool SameDigest(const std::string& a, const std::string& b)
     return diff == 0;
 }
 
-// Salt and digest of a stored value; false when it cannot be read.
-bool SplitStored(const CString& stored, std::string* salt, std::string* digest)
+// Reads a stored value in either form; false when it cannot be read.
+bool SplitStored(const CString& stored, Stored* out)
 {
     const std::string text = stored.ToUtf8();
+    std::string digestBytes;
+    const std::string tag = std::string(kPbkdf2Tag) + "$";
+    if (text.compare(0, tag.size(), tag) == 0) {
+        const std::size_t a = tag.size();
+        const std::size_t b = text.find('$', a);
+        const std::size_t c = b == std::string::npos ? b : text.find('$', b + 1);
+        if (c == std::string::npos || b == a)
+            return false;
+        const std::string count = text.substr(a, b - a);
+        if (count.size() > 9 || count.find_first_not_of("0123456789") != std::string::npos)
+            return false;
+        const unsigned long iterations = std::stoul(count);
+        if (iterations < kPbkdf2MinIterations || iterations > kPbkdf2MaxIterations)
+            return false;
+        if (!FromHex(text.substr(b + 1, c - b - 1), &out->salt) || !FromHex(text.substr(c + 1), &digestBytes) ||
+            digestBytes.size() != kKeyLength)
+            return false;
+        out->slow = true;
+        out->iterations = static_cast<unsigned>(iterations);
+        out->digest = LowerHex(text.substr(c + 1));
+        return true;
+    }
     const std::size_t colon = text.find(':');
     if (colon == std::string::npos)
         return false;
-    std::string digestBytes;
-    if (!FromHex(text.substr(0, colon), salt) || !FromHex(text.substr(colon + 1), &digestBytes) ||
+    if (!FromHex(text.substr(0, colon), &out->salt) || !FromHex(text.substr(colon + 1), &digestBytes) ||
         digestBytes.size() != SHA256_DIGEST_LENGTH)
         return false;
-    *digest = text.substr(colon + 1);
-    for (char& c : *digest)
-        if (c >= 'A' && c <= 'F')
-            c = static_cast<char>(c - 'A' + 'a');
+    out->slow = false;
+    out->digest = LowerHex(text.substr(colon + 1));
     return true;
+}
+
+std::string NewSalt()
+{
+    std::random_device random;
+    std::string salt(16, '\0');
+    for (char& b : salt)
+        b = static_cast<char>(random() & 0xFF);
+    return salt;
+}
+
+// The slow form of a word with a fresh salt.
+CString SlowHash(LPCTSTR word)
+{
+    const std::string salt = NewSalt();
+    const std::string key = DeriveKey(salt, word, kPbkdf2Iterations);
+    const std::string text = std::string(kPbkdf2Tag) + "$" + std::to_string(kPbkdf2Iterations) + "$" +
+                             ToHex(reinterpret_cast<const std::uint8_t*>(salt.data()), salt.size()) + "$" + key;
+    return CString(text.c_str());
 }
 
 } // namespace
@@ -124,24 +207,28 @@ int CVeltranoApp::IsAdminMode(int ask)
 
 int CVeltranoApp::CheckAdminPassword(LPCTSTR text)
 {
-    std::string salt;
-    std::string digest;
+    Stored stored;
     // A stored value that cannot be read falls back to the default word
-    // rather than locking the administrator out for good.
-    if (!SplitStored(m_AdminWordHash, &salt, &digest) &&
-        !SplitStored(CString(kDefaultAdminWordHash), &salt, &digest))
+    // rather than locking the administrator out for good (start-up says so).
+    if (!SplitStored(m_AdminWordHash, &stored) && !SplitStored(CString(kDefaultAdminWordHash), &stored))
         return m_AdminMode;
-    if (text && *text && SameDigest(HashWord(salt, text), digest))
+    if (!text || !*text)
+        return m_AdminMode;
+    const std::string digest =
+        stored.slow ? DeriveKey(stored.salt, text, stored.iterations) : HashWord(stored.salt, text);
+    if (!digest.empty() && SameDigest(digest, stored.digest)) {
         m_AdminMode = 1;
+        // An older fast hash is replaced by the slow form of the same word.
+        if (!stored.slow)
+            m_AdminWordHash = SlowHash(text);
+    }
     return m_AdminMode;
 }
 
-void CVeltranoApp::SetAdminWord(LPCTSTR word)
+void CVeltranoApp::SetAdminWord(LPCTSTR word) { m_AdminWordHash = SlowHash(word); }
+
+bool CVeltranoApp::IsReadableAdminWordHash(const CString& stored)
 {
-    std::random_device random;
-    std::uint8_t salt[16];
-    for (std::uint8_t& b : salt)
-        b = static_cast<std::uint8_t>(random() & 0xFF);
-    const std::string saltBytes(reinterpret_cast<const char*>(salt), sizeof salt);
-    m_AdminWordHash = CString((ToHex(salt, sizeof salt) + ":" + HashWord(saltBytes, word)).c_str());
+    Stored parts;
+    return SplitStored(stored, &parts);
 }

@@ -47,6 +47,7 @@
 #include "WinSystem.h"
 #include "WinTime.h"
 
+#include <atomic>
 #include <new>
 
 namespace {
@@ -108,13 +109,24 @@ const wchar_t kDefaultCoordSys[] = L"UTM83-11";
 const wchar_t kCogoLog[] = L"CogoCalcs.txt";
 const wchar_t kCogoLogHelp[] = L"COGO_History.htm";
 
+std::atomic<bool> g_failKeptAllocations{false};
+
+// A kept object, or null when memory runs out.
+template <typename T, typename... Args>
+T* NewKept(Args&&... args)
+{
+    if (g_failKeptAllocations.load())
+        return nullptr;
+    return new (std::nothrow) T(std::forward<Args>(args)...);
+}
+
 // Makes a kept object when the member is empty; a failed allocation leaves
 // it empty and the next request tries again.
 template <typename T, typename... Args>
 T* MakeKept(T*& member, Args&&... args)
 {
     if (!member)
-        member = new (std::nothrow) T(std::forward<Args>(args)...);
+        member = NewKept<T>(std::forward<Args>(args)...);
     return member;
 }
 
@@ -272,10 +284,12 @@ CVeltranoApp::AppServicesCleanup::~AppServicesCleanup()
     DeleteKept(app->m_pCoordAvManager);
 }
 
+void CVeltranoApp::FailKeptAllocationsForTests(bool fail) { g_failKeptAllocations.store(fail); }
+
 int CVeltranoApp::ShowSettingsDlg(int page)
 {
     DeleteKept(m_pSettingsDlg);
-    m_pSettingsDlg = new (std::nothrow) CSettingsDlg(nullptr);
+    m_pSettingsDlg = NewKept<CSettingsDlg>(nullptr);
     if (!m_pSettingsDlg)
         return 0;
     m_pSettingsDlg->m_nPage = page;

@@ -280,13 +280,17 @@ LRESULT CMainFrame::OnStartApp(WPARAM, LPARAM)
     ShowWindow(SW_SHOW);
     UpdateWindow();
     if (app) {
+        // The deferred start-up may end the program (no project, the language
+        // chooser left): the frame is then destroyed and deleted, so nothing
+        // of it may be touched after; its handle tells, read from the stack.
+        const HWND self = m_hWnd;
         app->RunDeferredStartup();
+        if (!::IsWindow(self))
+            return 0;
         if (app->m_ObservationState == 1)
             ShowObservationToolbar(1);
     }
-    // The deferred start-up may have ended the program (no project).
-    if (IsWindow(m_hWnd))
-        StartPowerThread();
+    StartPowerThread();
     return 0;
 }
 

@@ -245,8 +245,13 @@ void ReadCodeGroups(const Holders& holders)
     engine->Clear();
     int countFound = 0;
     const int count = config_getItemIntValue(kGroupCodeGroups, L"GroupCount", &countFound);
+    // The counts come from the file: groups and items are read until one is
+    // missing or the count is reached, whichever comes first, so an absurd
+    // count never loops past what the file holds.
     for (int number = 1; number <= count; ++number) {
         const CString section = CodeGroupName(number);
+        if (!config_hasGroup(section))
+            break;
         const CString name = config_getItemValue(section, L"Name");
         const int pattern = config_getItemIntValue(section, L"Pattern");
         const int showPanel = config_getItemBoolValue(section, L"ShowPanel");
@@ -259,10 +264,13 @@ void ReadCodeGroups(const Holders& holders)
             group->SetShowPanel(showPanel);
         const int items = config_getItemIntValue(section, L"ItemCount");
         for (int i = 1; i <= items; ++i) {
+            const CString key = IndexedKey(L"Item", i);
+            if (!config_hasItem(section, key))
+                break;
             CString code;
             int line = 0;
             int link = 0;
-            SplitCodeItem(config_getItemValue(section, IndexedKey(L"Item", i)), code, line, link);
+            SplitCodeItem(config_getItemValue(section, key), code, line, link);
             if (CGroupCodeItem* item = group->AddItem(code, line))
                 item->SetLinkNumber(link, group);
         }

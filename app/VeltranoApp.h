@@ -408,6 +408,9 @@ public:
     // stake list, stake height, find, surface manager, surface volume,
     // background manager (the wait dialog is the wait service's own).
     void DeleteKeptDialogs();
+    // Tests: while set, making a kept dialog or manager fails as it does when
+    // the device runs out of memory (the next request tries again).
+    static void FailKeptAllocationsForTests(bool fail);
     // Replaces the program settings dialog by a new one opened at the page
     // and shows it modeless: what the show returns, 0 when it cannot be made.
     int ShowSettingsDlg(int page);
@@ -587,6 +590,8 @@ public:
     void SetAdminWordHash(LPCTSTR saltAndHash) { m_AdminWordHash = saltAndHash; }
     // The stored form of the word the program ships with.
     static const wchar_t* const kDefaultAdminWordHash;
+    // Whether a stored "AdminWord" value is in a form CheckAdminPassword reads.
+    static bool IsReadableAdminWordHash(const CString& stored);
     // Off until the access word is entered: nothing turns it off again.
     int m_AdminMode = 0;
     CString m_AdminWordHash = kDefaultAdminWordHash;

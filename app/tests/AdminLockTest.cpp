@@ -96,6 +96,40 @@ TEST_F(AdminLockTest, WordIsAStoredSaltedHash)
     }
 }
 
+// A new word is kept as a slow key derivation with its parameters; an older
+// fast hash (the shipped default is one) still opens the lock and is replaced
+// by the slow form of the same word on the first correct entry only.
+TEST_F(AdminLockTest, WordsAreKeptAsASlowKeyDerivationAndOldHashesUpgraded)
+{
+    CVeltranoApp other;
+    other.SetAdminWord(L"Glacier");
+    const std::string stored = other.GetAdminWordHash().ToUtf8();
+    ASSERT_EQ(stored.rfind("pbkdf2-sha256$", 0), 0u) << stored;
+    const std::size_t iterationsEnd = stored.find('$', 14);
+    ASSERT_NE(iterationsEnd, std::string::npos);
+    EXPECT_GE(std::stoul(stored.substr(14, iterationsEnd - 14)), 100000u);
+    EXPECT_EQ(stored.size() - stored.rfind('$') - 1, 64u) << "a 32-byte key in hexadecimal";
+
+    const CString old(CVeltranoApp::kDefaultAdminWordHash);
+    EXPECT_EQ(m_app.CheckAdminPassword(L"glacier"), 0);
+    EXPECT_EQ(m_app.GetAdminWordHash(), old) << "a wrong word changes nothing";
+    EXPECT_EQ(m_app.CheckAdminPassword(L"TUNDRA"), 1);
+    const CString upgraded = m_app.GetAdminWordHash();
+    EXPECT_EQ(upgraded.Find(L"pbkdf2-sha256$"), 0);
+
+    CVeltranoApp next;
+    next.SetAdminWordHash(upgraded);
+    EXPECT_EQ(next.CheckAdminPassword(L"glacier"), 0);
+    EXPECT_EQ(next.CheckAdminPassword(L"tundra"), 1);
+    EXPECT_EQ(next.GetAdminWordHash(), upgraded);
+
+    // Parameters out of reason are an unreadable value (the default applies).
+    for (const char* broken : {"pbkdf2-sha256$1$00$", "pbkdf2-sha256$999999999$0011$00", "pbkdf2-sha256$$$"})
+        EXPECT_FALSE(CVeltranoApp::IsReadableAdminWordHash(CString(broken))) << broken;
+    EXPECT_TRUE(CVeltranoApp::IsReadableAdminWordHash(upgraded));
+    EXPECT_TRUE(CVeltranoApp::IsReadableAdminWordHash(old));
+}
+
 // The word lives in "Tessar.ini" as its salted hash only, and a word set on
 // the device survives the next start.
 TEST_F(AdminLockTest, WordIsKeptInTheProgramSettingsFile)

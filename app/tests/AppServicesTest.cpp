@@ -49,23 +49,6 @@
 #include <new>
 #include <thread>
 
-// Allocation failure on request: while set, the no-throw allocations of
-// this thread fail, as they do when the device runs out of memory.
-namespace {
-thread_local bool t_failNoThrowNew = false;
-}
-
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept
-{
-    if (t_failNoThrowNew)
-        return nullptr;
-    try {
-        return ::operator new(size);
-    } catch (...) {
-        return nullptr;
-    }
-}
-
 namespace {
 
 using vl::ui::test::AnswerNextModal;
@@ -268,12 +251,12 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
 // makes it.
 TEST_F(AppServicesTest, FailedAllocationIsRetried)
 {
-    t_failNoThrowNew = true;
+    CVeltranoApp::FailKeptAllocationsForTests(true);
     CAreaCalcDlg* area = m_app.GetAreaCalcDlg();
     CCoordAv_CollectionManager* averaging = m_app.GetCoordAvManager();
     const int shown = m_app.ShowStakeHeightDlg(1.0);
     const int settings = m_app.ShowSettingsDlg(0);
-    t_failNoThrowNew = false;
+    CVeltranoApp::FailKeptAllocationsForTests(false);
     EXPECT_EQ(area, nullptr);
     EXPECT_EQ(averaging, nullptr);
     EXPECT_EQ(shown, 0);

@@ -208,6 +208,8 @@ TEST_F(ProjectIniTest, CodeGroups)
          "[CODEGROUPS]\nGroupCount=3\n[CODEGROUP01]\nName=Kerb\n[CODEGROUP02]\nName=\n"
          "[CODEGROUP03]\nName=Trees\n",
          {L"Kerb", L"Trees"}},
+        {"an absurd count stops at the first missing group",
+         "[CODEGROUPS]\nGroupCount=2147483647\n[CODEGROUP01]\nName=Kerb\n[CODEGROUP03]\nName=Trees\n", {L"Kerb"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,6 +221,16 @@ TEST_F(ProjectIniTest, CodeGroups)
         for (size_t i = 0; i < c.groups.size(); ++i)
             EXPECT_EQ(p.groups.GetGroup(static_cast<int>(i))->GetName(), c.groups[i]);
     }
+}
+
+TEST_F(ProjectIniTest, AbsurdItemCountsStopAtTheFirstMissingItem)
+{
+    WriteHost(kIniPath, "[CODEGROUPS]\nGroupCount=1\n[CODEGROUP01]\nName=Kerb\nItemCount=2147483647\n"
+                        "Item01=KB,1,0\nItem02=TC,0,0\nItem04=XX,0,0\n");
+    ProjectObjects p;
+    ASSERT_EQ(ReadProjectIniFile(p.holders, 1), 1);
+    ASSERT_EQ(p.groups.GetGroupCount(), 1);
+    EXPECT_EQ(p.groups.GetGroup(0)->GetItemCount(), 2);
 }
 
 TEST_F(ProjectIniTest, CodeItemsSplitAtTheLastTwoCommas)

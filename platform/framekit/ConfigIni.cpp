@@ -5,12 +5,14 @@
 #include "WinNumber.h"
 
 #include <charconv>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -20,14 +22,34 @@ struct Item {
     std::wstring value;
 };
 
+// Names fold ASCII letters to lower case for the indexes.
+wchar_t LowerAscii(wchar_t c)
+{
+    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
+}
+
+std::wstring Folded(std::wstring_view name)
+{
+    std::wstring folded(name);
+    for (wchar_t& c : folded)
+        c = LowerAscii(c);
+    return folded;
+}
+
+// A group keeps its keys in the order they were first set (the order they
+// are written in) and an index of them by folded name, so that reading a
+// file and looking keys up take time in proportion to the keys, not to
+// their square.
 struct Group {
     std::wstring name;
     std::vector<Item> items;
+    std::unordered_map<std::wstring, std::size_t> index;
 };
 
 struct IniState {
     std::wstring fileName;
     std::vector<Group> groups;
+    std::unordered_map<std::wstring, std::size_t> index;   // groups by folded name
     FILE* input = nullptr;
     std::unique_ptr<vl::file::AtomicFile> output;
 };
@@ -36,11 +58,6 @@ IniState& State()
 {
     static IniState state;
     return state;
-}
-
-wchar_t LowerAscii(wchar_t c)
-{
-    return (c >= L'A' && c <= L'Z') ? static_cast<wchar_t>(c - L'A' + L'a') : c;
 }
 
 bool EqualNoCase(std::wstring_view a, std::wstring_view b)
@@ -65,28 +82,36 @@ std::wstring_view TrimBlanks(std::wstring_view s)
 
 Group* FindGroup(std::wstring_view name)
 {
-    for (Group& g : State().groups) {
-        if (EqualNoCase(g.name, name))
-            return &g;
-    }
-    return nullptr;
+    IniState& s = State();
+    const auto it = s.index.find(Folded(name));
+    return it == s.index.end() ? nullptr : &s.groups[it->second];
 }
 
-Group& GroupFor(std::wstring_view name)
+// The place of the named group, made when it is new.
+std::size_t GroupIndex(std::wstring_view name)
 {
-    if (Group* g = FindGroup(name))
-        return *g;
-    State().groups.push_back(Group{std::wstring(name), {}});
-    return State().groups.back();
+    IniState& s = State();
+    const auto [it, added] = s.index.try_emplace(Folded(name), s.groups.size());
+    if (added)
+        s.groups.push_back(Group{std::wstring(name), {}, {}});
+    return it->second;
 }
+
+Group& GroupFor(std::wstring_view name) { return State().groups[GroupIndex(name)]; }
 
 Item* FindItem(Group& group, std::wstring_view key)
 {
-    for (Item& item : group.items) {
-        if (EqualNoCase(item.key, key))
-            return &item;
-    }
-    return nullptr;
+    const auto it = group.index.find(Folded(key));
+    return it == group.index.end() ? nullptr : &group.items[it->second];
+}
+
+// Adds the key unless the group has it; false when it was there.
+bool AddItem(Group& group, std::wstring_view key, std::wstring value)
+{
+    const auto [it, added] = group.index.try_emplace(Folded(key), group.items.size());
+    if (added)
+        group.items.push_back(Item{std::wstring(key), std::move(value)});
+    return added;
 }
 
 // The stored text of a key, or null when the group or key is absent.
@@ -109,7 +134,7 @@ void Store(LPCTSTR group, LPCTSTR key, std::wstring value)
     if (Item* item = FindItem(g, key))
         item->value = std::move(value);
     else
-        g.items.push_back(Item{key, std::move(value)});
+        AddItem(g, key, std::move(value));
 }
 
 // Whole-text integer: optional blanks, an optional sign and decimal digits,
@@ -135,7 +160,8 @@ bool ParseWholeInt(const std::wstring* text, long long& out)
 
 void ParseGroups(std::wstring_view text)
 {
-    Group* current = nullptr;
+    // The group being read, by its place (the list may grow under it).
+    std::size_t current = SIZE_MAX;
     std::size_t pos = 0;
     while (pos < text.size()) {
         std::size_t end = text.find(L'\n', pos);
@@ -155,17 +181,16 @@ void ParseGroups(std::wstring_view text)
         if (trimmed.front() == L'[') {
             std::size_t close = trimmed.find(L']');
             if (close != std::wstring_view::npos) {
-                current = &GroupFor(TrimBlanks(trimmed.substr(1, close - 1)));
+                current = GroupIndex(TrimBlanks(trimmed.substr(1, close - 1)));
                 continue;
             }
         }
         std::size_t eq = line.find(L'=');
-        if (!current || eq == std::wstring_view::npos)
+        if (current == SIZE_MAX || eq == std::wstring_view::npos)
             continue;
         std::wstring_view key = TrimBlanks(line.substr(0, eq));
-        if (key.empty() || FindItem(*current, key))
-            continue;
-        current->items.push_back(Item{std::wstring(key), std::wstring(line.substr(eq + 1))});
+        if (!key.empty())
+            AddItem(State().groups[current], key, std::wstring(line.substr(eq + 1)));
     }
 }
 
@@ -231,6 +256,10 @@ int config_loadAllGroups()
     ParseGroups(text);
     return 1;
 }
+
+int config_hasGroup(LPCTSTR group) { return group && FindGroup(group) ? 1 : 0; }
+
+int config_hasItem(LPCTSTR group, LPCTSTR key) { return Lookup(group, key) ? 1 : 0; }
 
 CString config_getItemValue(LPCTSTR group, LPCTSTR key)
 {
@@ -358,6 +387,7 @@ int config_wrtAllGroupsToIniFile()
 void config_freeAll()
 {
     State().groups.clear();
+    State().index.clear();
 }
 
 void config_closeFile()

@@ -41,6 +41,10 @@ int config_openIniFile();
 // 1 when the whole file was read, 0 when no file is open or it cannot be read.
 int config_loadAllGroups();
 
+// 1 when the group (or the key in it) is in memory, else 0.
+int config_hasGroup(LPCTSTR group);
+int config_hasItem(LPCTSTR group, LPCTSTR key);
+
 CString config_getItemValue(LPCTSTR group, LPCTSTR key);
 int config_getItemBoolValue(LPCTSTR group, LPCTSTR key);
 int config_getItemIntValue(LPCTSTR group, LPCTSTR key, int* found = nullptr);

@@ -34,6 +34,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -826,6 +827,57 @@ bool ReadAllText(const wchar_t* path, std::wstring& out)
 // ---------------------------------------------------------------------------
 // AtomicFile
 
+namespace {
+
+bool IsTemporaryOf(const std::string& entry, const std::string& name)
+{
+    // "." + name + "." + 16 hex digits + ".tmp"
+    const std::size_t size = 1 + name.size() + 1 + 16 + 4;
+    if (entry.size() != size || entry[0] != '.' || entry.compare(1, name.size(), name) != 0 ||
+        entry[1 + name.size()] != '.' || entry.compare(size - 4, 4, ".tmp") != 0)
+        return false;
+    for (std::size_t i = name.size() + 2; i < size - 4; ++i) {
+        const char c = entry[i];
+        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
+            return false;
+    }
+    return true;
+}
+
+int RemoveStaleTemporariesOfHost(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return 0;
+    const std::string folder = target.substr(0, slash);
+    const std::string name = target.substr(slash + 1);
+    DIR* dir = opendir(folder.c_str());
+    if (!dir)
+        return 0;
+    int removed = 0;
+    while (const dirent* e = readdir(dir)) {
+        const std::string entry = e->d_name;
+        if (!IsTemporaryOf(entry, name))
+            continue;
+        const std::string path = folder + "/" + entry;
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && unlink(path.c_str()) == 0)
+            ++removed;
+    }
+    closedir(dir);
+    return removed;
+}
+
+} // namespace
+
+int RemoveStaleTemporaries(const wchar_t* devicePath)
+{
+    if (!devicePath)
+        return 0;
+    const vl::path::Resolved r = vl::path::Resolve(devicePath);
+    return r.ok ? RemoveStaleTemporariesOfHost(r.hostPath) : 0;
+}
+
 AtomicFile::~AtomicFile() { Abort(); }
 
 FILE* AtomicFile::Open(const wchar_t* devicePath, const wchar_t* mode)
@@ -868,7 +920,17 @@ FILE* AtomicFile::Open(const wchar_t* devicePath, const wchar_t* mode)
             m_temp = std::move(temp);
             return f;
         }
-        if (errno != EEXIST) return nullptr;
+        if (errno != EEXIST) {
+            // The file may have been made before the failure (writing its
+            // byte-order mark on a full disk): it goes, with older ones.
+            const int e = errno;
+            const DWORD error = GetLastError();
+            unlink(temp.c_str());
+            RemoveStaleTemporariesOfHost(r.hostPath);
+            errno = e;
+            SetLastError(error);
+            return nullptr;
+        }
     }
     return nullptr;
 }
@@ -895,6 +957,7 @@ bool AtomicFile::Commit()
     }
     if (!ok) {
         unlink(m_temp.c_str());
+        RemoveStaleTemporariesOfHost(m_target);
         Fail(err ? err : EIO);
         m_temp.clear();
         return false;

@@ -237,6 +237,13 @@ private:
 
 bool WriteFileAtomically(const wchar_t* devicePath, std::string_view bytes);
 
+// Removes the temporary files that earlier saves of this file left behind
+// (a save that failed or was killed): ".<name>.<16 hex digits>.tmp" in the
+// file's folder, AtomicFile's own pattern, and nothing else. Returns how many
+// were removed. AtomicFile calls it when a save fails; start-up calls it for
+// the settings files.
+int RemoveStaleTemporaries(const wchar_t* devicePath);
+
 namespace detail {
 // Win32 error for an errno from an operation on hostPath (ENOENT becomes
 // ERROR_PATH_NOT_FOUND when the parent folder is missing too).

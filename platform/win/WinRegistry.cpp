@@ -2,6 +2,7 @@
 #include "DevicePath.h"
 #include "Encoding.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include <signal.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -409,6 +411,30 @@ void Parse(Store& s, const std::string& bytes)
     }
 }
 
+// Removes what saves of a process that is gone left behind:
+// "Registry.txt.tmp<pid>" only, for a pid that no longer runs or is ours
+// (no save of ours is under way while the file is loaded).
+void RemoveStaleTemporaries(const std::string& file)
+{
+    const fs::path path(file);
+    const std::string prefix = path.filename().string() + ".tmp";
+    std::error_code ec;
+    for (fs::directory_iterator it(path.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() <= prefix.size() || name.compare(0, prefix.size(), prefix) != 0)
+            continue;
+        const std::string digits = name.substr(prefix.size());
+        if (digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        const pid_t pid = static_cast<pid_t>(std::stol(digits));
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) {
+            std::error_code removeError;
+            if (it->is_regular_file(removeError))
+                fs::remove(it->path(), removeError);
+        }
+    }
+}
+
 // Makes the tree match the file under the current device root. Lock held.
 void Sync(Store& s)
 {
@@ -421,6 +447,7 @@ void Sync(Store& s)
     s.loaded = true;
     if (root.empty())
         return;
+    RemoveStaleTemporaries(RegistryFile(root));
     std::ifstream in(RegistryFile(root), std::ios::binary);
     if (!in)
         return;

@@ -13,6 +13,8 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -611,4 +613,70 @@ TEST(File, AtomicFileReplacesOnlyOnCommit)
     EXPECT_EQ(ReadHostFile(Host("Programs/new.bin")), std::string("\0\1\n", 3));
     EXPECT_FALSE(vl::file::WriteFileAtomically(L"\\no folder\\x.bin", "x"));
     EXPECT_FALSE(vl::file::WriteFileAtomically(L"\\..\\x.bin", "x"));
+}
+
+// While alive, no write may grow a file (the file-size limit is zero), as on
+// a disk that is full.
+class NoRoomForWrites {
+public:
+    NoRoomForWrites()
+    {
+        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit none = m_old;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~NoRoomForWrites()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        ::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
+{
+    const std::string stale = "Programs/.settings.ini.0123456789abcdef.tmp";
+    const std::set<std::string> others = {"settings.ini", ".settings.ini.tmp", ".other.ini.0123456789abcdef.tmp",
+                                          ".settings.ini.0123456789ABCDEF.tmp", ".settings.ini.0123.tmp"};
+    for (const std::string& name : others)
+        WriteHostFile(Host("Programs/" + name), "old");
+    auto entries = [] {
+        std::set<std::string> names;
+        for (const auto& e : fs::directory_iterator(Host("Programs")))
+            names.insert(e.path().filename().string());
+        return names;
+    };
+
+    // The byte-order mark cannot be written: nothing of the new file stays,
+    // and neither does an older save's leftover.
+    WriteHostFile(Host(stale), "password");
+    {
+        NoRoomForWrites full;
+        vl::file::AtomicFile file;
+        EXPECT_EQ(file.Open(L"\\Programs\\settings.ini", L"w,ccs=UTF-8"), nullptr);
+    }
+    EXPECT_EQ(entries(), others);
+
+    // The text cannot be written at the commit.
+    WriteHostFile(Host(stale), "password");
+    {
+        vl::file::AtomicFile file;
+        FILE* f = file.Open(L"\\Programs\\settings.ini", L"wb");
+        ASSERT_NE(f, nullptr);
+        ASSERT_EQ(std::fwrite("new text", 1, 8, f), 8u);
+        NoRoomForWrites full;
+        EXPECT_FALSE(file.Commit());
+    }
+    EXPECT_EQ(entries(), others);
+    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "old");
+
+    // Start-up's sweep: our own pattern only.
+    WriteHostFile(Host(stale), "password");
+    EXPECT_EQ(vl::file::RemoveStaleTemporaries(L"\\Programs\\Settings.ini"), 1);
+    EXPECT_EQ(entries(), others);
 }

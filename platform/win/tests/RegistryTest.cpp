@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -209,6 +211,24 @@ TEST(Registry, FollowsTheDeviceRoot)
     vl::path::SetDeviceRoot(first);
     EXPECT_TRUE(vl::reg::GetDword(HKEY_LOCAL_MACHINE, kAppKey, L"Which", d));
     EXPECT_EQ(d, 1u);
+}
+
+TEST(Registry, TemporaryFilesOfEndedSavesAreRemoved)
+{
+    const std::string root = vl::test::DeviceRoot() + "/fresh-root";
+    const std::string folder = root + "/Windows/";
+    fs::create_directories(folder);
+    const std::string alive = "Registry.txt.tmp" + std::to_string(::getppid());
+    for (const std::string name : {"Registry.txt.tmp999999999", "Registry.txt.tmpabc", "Registry.txt.tmp", "Other.tmp1",
+                                   alive.c_str()})
+        vl::test::WriteHostFile(folder + name, "x");
+    vl::path::SetDeviceRoot(root);
+    DWORD d = 0;
+    EXPECT_FALSE(vl::reg::GetDword(HKEY_LOCAL_MACHINE, kAppKey, L"Which", d));
+    vl::path::SetDeviceRoot(vl::test::DeviceRoot());
+    EXPECT_FALSE(fs::exists(folder + "Registry.txt.tmp999999999"));
+    for (const std::string name : {"Registry.txt.tmpabc", "Registry.txt.tmp", "Other.tmp1", alive.c_str()})
+        EXPECT_TRUE(fs::exists(folder + name)) << name;
 }
 
 TEST(Registry, DamagedLinesAreSkipped)
