@@ -271,6 +271,9 @@ void CVeltranoApp::DeleteMapObjects()
 {
     delete m_pNDCView;
     m_pNDCView = nullptr;
+    // With the map view gone, the next view makes a new one on its first
+    // activation (the flags belong to the run of the application).
+    CVeltranoView::ResetRunFlags();
     delete m_pNDCModel;
     m_pNDCModel = nullptr;
     delete m_pHDB;
