@@ -26,11 +26,25 @@
 #include "T2.h"
 #include "TDSRaw.h"
 #include "TraverseCtrl.h"
+#include "WinFile.h"
 #include "WinNumber.h"
+#include "Encoding.h"
+#include "ResourceLibrary.h"
+#include "Startup.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
+
+// Texts of damaged and unsaved settings files.
+enum : UINT {
+    IDS_SETTINGS_DAMAGED = 60002,
+    IDS_SETTINGS_DAMAGED_NO_COPY = 60003,
+    IDS_ADMIN_WORD_LOST = 60004,
+    IDS_FILE_NOT_SAVED = 60005,
+};
 
 const wchar_t kVersion[] = L"VERSION";
 const wchar_t kSettings[] = L"SETTINGS";
@@ -252,6 +266,11 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
     }
 
     if (config_loadAllGroups() == 1) {
+        // A file with lines that cannot be read is kept aside before the
+        // next save replaces it with what could be read.
+        const CString storedWord = config_getItemValue(kSettings, L"AdminWord");
+        if (config_unreadableLines() > 0 || (!storedWord.IsEmpty() && !IsReadableAdminWordHash(storedWord)))
+            KeepDamagedSettingsFile(file);
         CSurveyUtility* util = GetUtil();
         StkManager* stake = GetStakeManager();
         TraverseCtrl* traverse = GetTraverseCtrl();
@@ -341,7 +360,13 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
         }
         BoolIfSet(kSettings, L"ShowDatumWarnDlg", m_ShowDatumWarnDlg);
         // The administrator's access word, kept only as "<salt>:<hash>".
-        TextIfSet(kSettings, L"AdminWord", m_AdminWordHash);
+        // An access word that cannot be read is not taken: the built-in one
+        // stays, and start-up says so.
+        const CString adminWord = config_getItemValue(kSettings, L"AdminWord");
+        if (!adminWord.IsEmpty() && IsReadableAdminWordHash(adminWord))
+            m_AdminWordHash = adminWord;
+        else if (!adminWord.IsEmpty() || config_unreadableLines() > 0)
+            m_AdminWordLost = 1;
         IntIfNonZero(kSettings, L"ScrollbarWidth", m_ScrollbarWidth);
         SetMemoryStatusCheck(config_getItemIntValue(kSettings, L"MemoryStatusCheck"));
         BoolIfSet(kSettings, L"StoreBaselinePnt", m_StoreBaselinePnt);
@@ -539,6 +564,40 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
     // Profiles of the old GNSS groups move into the settings store, once.
     if (m_pG2)
         m_pG2->GetConfig()->MigrateIniProfiles(path, store ? store->GetBTDeviceCollection() : nullptr);
+}
+
+void CVeltranoApp::KeepDamagedSettingsFile(const CString& file)
+{
+    std::wstring why;
+    const std::wstring copy = vl::file::KeepDamagedCopy(file, &why);
+    m_DamagedSettings.push_back({file, CString(copy.c_str()), CString(why.c_str())});
+}
+
+CString CVeltranoApp::DamagedSettingsMessage() const
+{
+    std::wstring text;
+    for (const DamagedSettingsFile& f : m_DamagedSettings) {
+        if (!text.empty())
+            text += L"\r\n\r\n";
+        if (!f.copy.IsEmpty())
+            text += vl::app::FormatText(vl::res::LoadText(IDS_SETTINGS_DAMAGED), {f.file.GetString(), f.copy.GetString()});
+        else
+            text += vl::app::FormatText(vl::res::LoadText(IDS_SETTINGS_DAMAGED_NO_COPY),
+                                        {f.file.GetString(), f.copyError.GetString()});
+    }
+    if (m_AdminWordLost) {
+        if (!text.empty())
+            text += L"\r\n\r\n";
+        text += vl::res::LoadText(IDS_ADMIN_WORD_LOST);
+    }
+    return CString(text.c_str());
+}
+
+void CVeltranoApp::ReportUnsavedFile(const CString& file, int error)
+{
+    const std::wstring reason = vl::enc::FromUtf8(std::strerror(error ? error : EIO));
+    vl::app::ShowStartupMessage(vl::app::FormatText(vl::res::LoadText(IDS_FILE_NOT_SAVED), {file.GetString(), reason}),
+                                MB_OK | MB_ICONERROR);
 }
 
 void CVeltranoApp::SaveProgramSettings(LPCTSTR path)
@@ -756,9 +815,13 @@ void CVeltranoApp::SaveProgramSettings(LPCTSTR path)
         m_pT2->StoreSettings();
     else if (CSettingsXML* settings = GetSettingsXML())
         settings->Save();
+    if (CSettingsXML* settings = GetSettingsXML(); settings && settings->GetLastSaveError() != 0)
+        ReportUnsavedFile(GetProgramDir() + L"\\Settings.xml", settings->GetLastSaveError());
 
-    config_openIniFileForWrite();
-    config_wrtAllGroupsToIniFile();
+    const bool saved = config_openIniFileForWrite() == 1 && config_wrtAllGroupsToIniFile() == 1;
+    const int error = config_lastWriteError();
     config_freeAll();
     config_closeFile();
+    if (!saved)
+        ReportUnsavedFile(file, error);
 }

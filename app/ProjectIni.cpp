@@ -10,18 +10,23 @@
 #include "3DSettingsDlg.h"
 #include "BackGndMgrDlg.h"
 #include "ConfigIni.h"
+#include "Encoding.h"
 #include "GroupCodeEngine.h"
 #include "KWDialog.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
+#include "ResourceLibrary.h"
+#include "Startup.h"
 #include "SurfaceMgrDlg.h"
 #include "SurveyUtilityBase.h"
 #include "TscStat.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
+#include <cerrno>
+#include <cstring>
 #include <cwchar>
 #include <cwctype>
 
@@ -443,11 +448,14 @@ int WriteProjectIniFile(const Holders& holders)
     config_freeAll();
     SetValues(holders);
     const int written = config_openIniFileForWrite() && config_wrtAllGroupsToIniFile();
+    const int error = config_lastWriteError();
     CloseIni();
     if (!written) {
         // A failed replacement leaves the old file; the caller must not take
-        // the settings as saved.
-        ShowMessage(CString(CLoadStr(IDS_OPEN_FOR_WRITE)));
+        // the settings as saved. The message names the file and the
+        // system's reason (a full disk, no permission).
+        const std::wstring reason = vl::enc::FromUtf8(std::strerror(error ? error : EIO));
+        ShowMessage(CString(vl::app::FormatText(vl::res::LoadText(IDS_FILE_NOT_SAVED), {path.GetString(), reason}).c_str()));
         return 0;
     }
     return 1;

@@ -27,6 +27,7 @@ enum : unsigned {
     IDS_CANNOT_OPEN = 22116,        // the file cannot be opened for reading
     IDS_CANNOT_READ = 22118,        // first line of a reading failure
     IDS_NO_PROJECT_FOLDER = 16289,  // writing without a project
+    IDS_FILE_NOT_SAVED = 60005,     // the file and why it could not be saved
     IDS_NAME_REPLACED = 62900,      // a file name from the file was refused
 };
 

@@ -177,12 +177,22 @@ BOOL CVeltranoApp::InitInstance()
     if (m_pHDB)
         m_pHDB->Init();
 
+    // Saves that failed or were killed may have left temporary files (those
+    // of "Settings.xml" hold passwords).
+    vl::file::RemoveStaleTemporaries(GetExeDir() + L"\\Settings.xml");
+    vl::file::RemoveStaleTemporaries(GetExeDir() + L"\\Tessar.ini");
     if (CSettingsXML* store = GetSettingsXML()) {
         store->Load(GetExeDir() + L"\\Settings.xml");
+        if (store->WasDamaged())
+            m_DamagedSettings.push_back(
+                {GetExeDir() + L"\\Settings.xml", store->GetDamagedCopy(), store->GetDamagedCopyError()});
         LoadProgramSettings(nullptr, store);
     } else {
         LoadProgramSettings(nullptr, nullptr);
     }
+    // Damaged settings files are told once, with where their copies are.
+    if (const CString damaged = DamagedSettingsMessage(); !damaged.IsEmpty())
+        vl::app::ShowStartupMessage(damaged.GetString(), MB_OK | MB_ICONWARNING);
     CheckFontSizes();
     InitDisplayColours();
 

@@ -8,6 +8,8 @@
 // interface and the remaining services are added on top of it.
 #pragma once
 
+#include <vector>
+
 #include "Pnt.h"
 #include "TscStat.h"   // the job information record (project files block)
 #include "VLBaseApp.h"
@@ -592,6 +594,21 @@ public:
     static const wchar_t* const kDefaultAdminWordHash;
     // Whether a stored "AdminWord" value is in a form CheckAdminPassword reads.
     static bool IsReadableAdminWordHash(const CString& stored);
+
+    // Settings files found damaged by this start (each kept aside as a copy),
+    // and whether the access word was lost with them; told once at start-up.
+    struct DamagedSettingsFile {
+        CString file;        // device path
+        CString copy;        // device path of the kept copy, empty when none
+        CString copyError;   // why no copy could be made
+    };
+    std::vector<DamagedSettingsFile> m_DamagedSettings;
+    int m_AdminWordLost = 0;
+    // The start-up message about them; empty when nothing was damaged.
+    CString DamagedSettingsMessage() const;
+    // Tells the user that a settings file could not be saved, and why.
+    static void ReportUnsavedFile(const CString& file, int error);
+    void KeepDamagedSettingsFile(const CString& file);
     // Off until the access word is entered: nothing turns it off again.
     int m_AdminMode = 0;
     CString m_AdminWordHash = kDefaultAdminWordHash;

@@ -124,6 +124,63 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b)
     return true;
 }
 
+namespace {
+
+// Deepest element nesting a document may have. TinyXML parses nested
+// elements by recursion, so a file of tens of thousands of nested elements
+// would overflow the stack; no document of ours comes near this depth.
+constexpr int kMaxDocumentDepth = 256;
+
+// Whether the document's elements nest deeper than the limit: a cheap scan
+// of the tags (comments, declarations, processing instructions and CDATA
+// sections skipped, quoted attribute values honoured), before parsing.
+bool NestsTooDeeply(std::string_view xml)
+{
+    int depth = 0;
+    std::size_t i = 0;
+    const auto skipPast = [&](std::string_view end) {
+        const std::size_t at = xml.find(end, i);
+        i = at == std::string_view::npos ? xml.size() : at + end.size();
+    };
+    while ((i = xml.find('<', i)) != std::string_view::npos) {
+        const std::string_view rest = xml.substr(i);
+        if (rest.substr(0, 4) == "<!--") {
+            skipPast("-->");
+        } else if (rest.substr(0, 9) == "<![CDATA[") {
+            skipPast("]]>");
+        } else if (rest.substr(0, 2) == "<?") {
+            skipPast("?>");
+        } else if (rest.substr(0, 2) == "<!") {
+            skipPast(">");
+        } else if (rest.substr(0, 2) == "</") {
+            --depth;
+            skipPast(">");
+        } else {
+            // A start tag: to its end, past quoted values; "/>" closes it.
+            char quote = 0;
+            std::size_t j = i + 1;
+            for (; j < xml.size(); ++j) {
+                const char c = xml[j];
+                if (quote) {
+                    if (c == quote)
+                        quote = 0;
+                } else if (c == '"' || c == '\'') {
+                    quote = c;
+                } else if (c == '>') {
+                    break;
+                }
+            }
+            const bool empty = j < xml.size() && j > i + 1 && xml[j - 1] == '/';
+            if (!empty && ++depth > kMaxDocumentDepth)
+                return true;
+            i = j + 1;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
 bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath)
 {
     const std::string host = vl::path::ToHost(devicePath);
@@ -141,6 +198,10 @@ bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath)
         return false;
     if (bytes.empty())
         return document.LoadFile(file.get(), TIXML_DEFAULT_ENCODING);   // its "document empty" error
+    if (NestsTooDeeply(bytes)) {
+        document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
+        return false;
+    }
     // TinyXML steps over a UTF-8 sequence by the length its lead byte
     // announces; a damaged file ending in a lead byte would make it step over
     // the end of its buffer and read the memory behind it. Line ends after

@@ -12,7 +12,9 @@
 #include "T2.h"
 #include "TargetCollection.h"
 #include "VeltranoApp.h"
+#include "WinFile.h"
 
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <string_view>
@@ -135,9 +137,20 @@ int CSettingsXML::Load(LPCTSTR path)
     double version = 0.0;
     TiXmlDocument* document = nullptr;
     TiXmlElement* root = nullptr;
+    const bool exists = path && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
     const int found = OpenDocument(path, &version, &document, &root);
     if (!document)
         return 0;
+    // A file that is there but cannot be read whole is kept aside before the
+    // next save replaces it with what could be read.
+    m_Damaged = exists && (document->Error() || !root);
+    m_DamagedCopy.Empty();
+    m_DamagedCopyError.Empty();
+    if (m_Damaged) {
+        std::wstring why;
+        m_DamagedCopy = vl::file::KeepDamagedCopy(path, &why).c_str();
+        m_DamagedCopyError = why.c_str();
+    }
 
     // Targets: under the root, or at the top of a file that has no root.
     TiXmlNode* targetParent = root ? static_cast<TiXmlNode*>(root) : document;
@@ -211,10 +224,15 @@ int CSettingsXML::NewDocument(LPCTSTR /*path*/, TiXmlDocument** document, TiXmlE
 
 int CSettingsXML::SaveDocument(LPCTSTR path, TiXmlDocument* document)
 {
-    if (!path || !document)
+    if (!path || !document) {
+        m_LastSaveError = EINVAL;
         return 0;
+    }
     // Sections hold correction-server passwords and Bluetooth PINs.
-    return vl::xml::SaveDocument(*document, path, true) ? 1 : 0;
+    errno = 0;
+    const bool saved = vl::xml::SaveDocument(*document, path, true);
+    m_LastSaveError = saved ? 0 : (errno ? errno : EIO);
+    return saved ? 1 : 0;
 }
 
 int CSettingsXML::SaveInstrument(TiXmlElement* root)

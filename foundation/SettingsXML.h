@@ -53,6 +53,17 @@ public:
     // SaveTo for the program folder's "Settings.xml".
     int Save();
 
+    // After Load: whether the file was there but could not be read whole (cut
+    // short, not XML, nested too deeply, no "TSettings" root), and the device
+    // path of the copy kept beside it (empty when none could be made, with
+    // the system's reason in GetDamagedCopyError).
+    bool WasDamaged() const { return m_Damaged; }
+    const CString& GetDamagedCopy() const { return m_DamagedCopy; }
+    const CString& GetDamagedCopyError() const { return m_DamagedCopyError; }
+    // After SaveTo: the system's error number when the file could not be
+    // written (0 when it was).
+    int GetLastSaveError() const { return m_LastSaveError; }
+
     // Owned objects; the target and Bluetooth collections and the group-code
     // engine are made on first request.
     CTargetCollection* GetTargetCollection();
@@ -151,4 +162,8 @@ private:
     CAsciiOutSpec* m_pAsciiOutSpec = nullptr;
     CGroupCodeEngine* m_pGroupCodeEngine = nullptr;
     COffsets* m_pOffsets = nullptr;
+    bool m_Damaged = false;
+    CString m_DamagedCopy;
+    CString m_DamagedCopyError;
+    int m_LastSaveError = 0;
 };

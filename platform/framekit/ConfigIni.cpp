@@ -4,6 +4,7 @@
 #include "WinFile.h"
 #include "WinNumber.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cstdint>
 #include <cmath>
@@ -52,6 +53,8 @@ struct IniState {
     std::unordered_map<std::wstring, std::size_t> index;   // groups by folded name
     FILE* input = nullptr;
     std::unique_ptr<vl::file::AtomicFile> output;
+    int unreadable = 0;    // lines of the last load that could not be read
+    int writeError = 0;    // errno of the last failed write
 };
 
 IniState& State()
@@ -171,7 +174,11 @@ void ParseGroups(std::wstring_view text)
         pos = end + 1;
         // A zero character (a damaged file) ends the line: the program's
         // texts end there, so a value holding one would not survive a save.
-        line = line.substr(0, line.find(L'\0'));
+        const std::size_t zero = line.find(L'\0');
+        if (zero != std::wstring_view::npos) {
+            ++State().unreadable;
+            line = line.substr(0, zero);
+        }
         while (!line.empty() && line.back() == L'\r')
             line.remove_suffix(1);
 
@@ -186,8 +193,10 @@ void ParseGroups(std::wstring_view text)
             }
         }
         std::size_t eq = line.find(L'=');
-        if (current == SIZE_MAX || eq == std::wstring_view::npos)
+        if (current == SIZE_MAX || eq == std::wstring_view::npos) {
+            ++State().unreadable;
             continue;
+        }
         std::wstring_view key = TrimBlanks(line.substr(0, eq));
         if (!key.empty())
             AddItem(State().groups[current], key, std::wstring(line.substr(eq + 1)));
@@ -229,6 +238,7 @@ int config_openIniFile()
 int config_loadAllGroups()
 {
     IniState& s = State();
+    s.unreadable = 0;
     if (!s.input)
         return 0;
     std::string bytes;
@@ -256,6 +266,10 @@ int config_loadAllGroups()
     ParseGroups(text);
     return 1;
 }
+
+int config_unreadableLines() { return State().unreadable; }
+
+int config_lastWriteError() { return State().writeError; }
 
 int config_hasGroup(LPCTSTR group) { return group && FindGroup(group) ? 1 : 0; }
 
@@ -354,9 +368,12 @@ int config_openIniFileForWrite()
     s.output.reset();
     if (s.fileName.empty())
         return 0;
+    s.writeError = 0;
     auto out = std::make_unique<vl::file::AtomicFile>();
-    if (!out->Open(s.fileName.c_str(), L"w,ccs=UTF-8"))
+    if (!out->Open(s.fileName.c_str(), L"w,ccs=UTF-8")) {
+        s.writeError = errno ? errno : EIO;
         return 0;
+    }
     s.output = std::move(out);
     return 1;
 }
@@ -377,9 +394,12 @@ int config_wrtAllGroupsToIniFile()
             text += item.key + L"=" + item.value + L"\n";
     }
     // The stream is a text stream: "\n" reaches the file as CR LF.
+    errno = 0;
     bool ok = _fputts(text.c_str(), s.output->Stream()) == 0 && s.output->Commit();
-    if (!ok)
+    if (!ok) {
+        s.writeError = errno ? errno : EIO;
         s.output->Abort();
+    }
     s.output.reset();
     return ok ? 1 : 0;
 }

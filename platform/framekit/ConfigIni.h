@@ -45,6 +45,16 @@ int config_loadAllGroups();
 int config_hasGroup(LPCTSTR group);
 int config_hasItem(LPCTSTR group, LPCTSTR key);
 
+// Lines of the last file loaded that could not be read: text that is not a
+// blank line, a comment, a group header or a "Key=Value" inside a group, or
+// a line holding a zero character. A file written by this engine has none; a
+// file cut short or overwritten with other bytes has some.
+int config_unreadableLines();
+
+// The system's error number of the last failed write (open or replace), so
+// that the caller can say why (ENOSPC, EACCES, EROFS); 0 when none failed.
+int config_lastWriteError();
+
 CString config_getItemValue(LPCTSTR group, LPCTSTR key);
 int config_getItemBoolValue(LPCTSTR group, LPCTSTR key);
 int config_getItemIntValue(LPCTSTR group, LPCTSTR key, int* found = nullptr);

@@ -22,12 +22,14 @@
 
 #include "DevicePath.h"
 #include "Encoding.h"
+#include "WinTime.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <cwchar>
 #include <memory>
 #include <mutex>
 #include <random>
@@ -876,6 +878,83 @@ int RemoveStaleTemporaries(const wchar_t* devicePath)
         return 0;
     const vl::path::Resolved r = vl::path::Resolve(devicePath);
     return r.ok ? RemoveStaleTemporariesOfHost(r.hostPath) : 0;
+}
+
+std::wstring KeepDamagedCopy(const wchar_t* devicePath, std::wstring* error)
+{
+    const auto failed = [&](int e) {
+        if (error)
+            *error = vl::enc::FromUtf8(std::strerror(e));
+        return std::wstring();
+    };
+    if (!devicePath)
+        return failed(EINVAL);
+    const vl::path::Resolved r = vl::path::Resolve(devicePath);
+    if (!r.ok)
+        return failed(ENOENT);
+    const int in = open(r.hostPath.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return failed(errno);
+    std::string bytes;
+    char buf[16384];
+    for (;;) {
+        const ssize_t n = read(in, buf, sizeof buf);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int e = errno;
+            close(in);
+            return failed(e);
+        }
+        if (n == 0)
+            break;
+        bytes.append(buf, static_cast<std::size_t>(n));
+    }
+    close(in);
+
+    const std::wstring device(devicePath);
+    const std::size_t slash = device.find_last_of(L"\\/");
+    const std::wstring folder = slash == std::wstring::npos ? std::wstring() : device.substr(0, slash + 1);
+    const std::wstring name = slash == std::wstring::npos ? device : device.substr(slash + 1);
+    const std::size_t dot = name.rfind(L'.');
+    const std::wstring stem = dot == std::wstring::npos || dot == 0 ? name : name.substr(0, dot);
+    const std::wstring ext = dot == std::wstring::npos || dot == 0 ? std::wstring() : name.substr(dot);
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    wchar_t stamp[32];
+    std::swprintf(stamp, 32, L"%04u%02u%02u-%02u%02u%02u", t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond);
+    const std::string hostFolder = r.hostPath.substr(0, r.hostPath.rfind('/') + 1);
+    for (int n = 1; n < 100; ++n) {
+        std::wstring copy = stem + L".damaged-" + stamp + (n > 1 ? L"-" + std::to_wstring(n) : std::wstring()) + ext;
+        const std::string host = hostFolder + vl::enc::ToUtf8(copy);
+        const int out = open(host.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        if (out < 0 && errno == EEXIST)
+            continue;
+        if (out < 0)
+            return failed(errno);
+        std::size_t done = 0;
+        int e = 0;
+        while (done < bytes.size()) {
+            const ssize_t w = write(out, bytes.data() + done, bytes.size() - done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                e = w < 0 ? errno : EIO;
+                break;
+            }
+            done += static_cast<std::size_t>(w);
+        }
+        if (!e && fsync(out) != 0)
+            e = errno;
+        if (close(out) != 0 && !e)
+            e = errno;
+        if (e) {
+            unlink(host.c_str());
+            return failed(e);
+        }
+        return folder + copy;
+    }
+    return failed(EEXIST);
 }
 
 AtomicFile::~AtomicFile() { Abort(); }

@@ -244,6 +244,13 @@ bool WriteFileAtomically(const wchar_t* devicePath, std::string_view bytes);
 // the settings files.
 int RemoveStaleTemporaries(const wchar_t* devicePath);
 
+// Keeps a copy of a damaged file beside it before what could be read of it is
+// written back: "<stem>.damaged-<YYYYMMDD-HHMMSS><ext>" ("Settings.xml" ->
+// "Settings.damaged-20250301-141502.xml"), readable by its owner only (the
+// file may hold passwords). Returns the copy's device path, or empty with
+// *error set to the system's reason.
+std::wstring KeepDamagedCopy(const wchar_t* devicePath, std::wstring* error = nullptr);
+
 namespace detail {
 // Win32 error for an errno from an operation on hostPath (ENOENT becomes
 // ERROR_PATH_NOT_FOUND when the parent folder is missing too).
