@@ -143,7 +143,8 @@ int CSettingsXML::Load(LPCTSTR path)
         return 0;
     // A file that is there but cannot be read whole is kept aside before the
     // next save replaces it with what could be read.
-    m_Damaged = exists && (document->Error() || !root);
+    // (A well-formed file without the root is an older layout, not damage.)
+    m_Damaged = exists && document->Error();
     m_DamagedCopy.Empty();
     m_DamagedCopyError.Empty();
     if (m_Damaged) {

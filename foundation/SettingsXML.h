@@ -54,7 +54,7 @@ public:
     int Save();
 
     // After Load: whether the file was there but could not be read whole (cut
-    // short, not XML, nested too deeply, no "TSettings" root), and the device
+    // short, not XML, nested too deeply), and the device
     // path of the copy kept beside it (empty when none could be made, with
     // the system's reason in GetDamagedCopyError).
     bool WasDamaged() const { return m_Damaged; }

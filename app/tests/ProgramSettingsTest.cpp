@@ -584,3 +584,53 @@ TEST_F(ProgramSettingsTest, PointIdRangeSetter)
 }
 
 } // namespace
+
+// A file with lines that cannot be read is kept aside as it was before what
+// could be read of it is used; an access word that cannot be read (or is lost
+// with the damage) is reported, and the built-in word stays in force.
+TEST_F(ProgramSettingsTest, DamagedFileIsKeptAsideAndALostAccessWordReported)
+{
+    CVeltranoApp saved;
+    saved.CreateManagers();
+    saved.SetAdminWord(L"Kestrel");
+    saved.SaveProgramSettings(kIni);
+    const std::string whole = vl::test::ReadHostFile(Host(kIni));
+    const std::size_t admin = whole.find("AdminWord=");
+    ASSERT_NE(admin, std::string::npos);
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool damaged;
+        bool wordLost;
+    } cases[] = {
+        {"whole", whole, false, false},
+        {"cut inside the access word", whole.substr(0, admin + 20), true, true},
+        {"random bytes", std::string("\x8f\x01\xff\xfe garbage\r\n\x02\x03=", 16), true, true},
+        {"unreadable access word", whole.substr(0, admin) + "AdminWord=zz:zz\r\n", true, true},
+        {"an old file without the word", "[SETTINGS]\r\nDataPath=\\Data\r\n", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(Host(L"\\Programs\\Veltrano"));
+        fs::create_directories(Host(L"\\Programs\\Veltrano"));
+        app = std::make_unique<CVeltranoApp>();
+        app->CreateManagers();
+        LoadText(c.bytes);
+        EXPECT_EQ(app->m_AdminWordLost, c.wordLost ? 1 : 0);
+        if (!c.damaged) {
+            EXPECT_TRUE(app->m_DamagedSettings.empty());
+            EXPECT_EQ(app->CheckAdminPassword(L"kestrel"), c.bytes == whole ? 1 : 0);
+            continue;
+        }
+        ASSERT_EQ(app->m_DamagedSettings.size(), 1u);
+        const auto& damaged = app->m_DamagedSettings[0];
+        EXPECT_EQ(damaged.file, CString(kIni));
+        ASSERT_EQ(damaged.copy.Find(L"\\Programs\\Veltrano\\Tessar.damaged-"), 0) << damaged.copy.ToUtf8();
+        EXPECT_EQ(damaged.copy.Right(4), CString(L".ini"));
+        EXPECT_EQ(vl::test::ReadHostFile(Host(damaged.copy.GetString())), c.bytes);
+        EXPECT_EQ(fs::status(Host(damaged.copy.GetString())).permissions() & fs::perms::all,
+                  fs::perms::owner_read | fs::perms::owner_write);
+        // The built-in word opens the lock; start-up says why.
+        EXPECT_EQ(app->CheckAdminPassword(L"tundra"), 1);
+    }
+}

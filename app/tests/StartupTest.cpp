@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace vl;
 
@@ -160,4 +162,56 @@ TEST(Startup, ASecondProgramIsRefused)
     EXPECT_EQ(second.exitCode, 1) << second.output;
     EXPECT_NE(second.output.find("Veltrano is already running."), std::string::npos) << second.output;
     EXPECT_EQ(RegText(L"StatusRunning"), L"YES");
+}
+
+// Damaged settings files are kept aside and told once, with where the copies
+// are and that the access word was lost; a "Settings.xml" nested far deeper
+// than any settings file does not stop the start.
+TEST(Startup, DamagedSettingsFilesAreKeptAsideAndToldOnce)
+{
+    InstallBuiltLangbase();
+    std::string deep = "<?xml version=\"1.0\" ?><TSettings Version=\"2.2\">";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<a>";
+    test::WriteHostFile(ProgramFolder() + "/Settings.xml", deep);
+    test::WriteHostFile(ProgramFolder() + "/Tessar.ini", std::string("\x8f\x01 garbage\r\n[SETTINGS]\r\nFirstLoad", 34));
+    const RunResult run = RunCommand(Veltrix());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(ProgramFolder()))
+        if (e.path().filename().string().find(".damaged-") != std::string::npos)
+            copies.push_back(e.path().filename().string());
+    std::sort(copies.begin(), copies.end());
+    ASSERT_EQ(copies.size(), 2u) << run.output;
+    EXPECT_EQ(copies[0].rfind("Settings.damaged-", 0), 0u);
+    EXPECT_EQ(copies[1].rfind("Tessar.damaged-", 0), 0u);
+    EXPECT_EQ(test::ReadHostFile(ProgramFolder() + "/" + copies[0]), deep);
+    for (const std::string& text : std::vector<std::string>{
+             "\"\\Programs\\Veltrano\\Settings.xml\" was damaged.", "kept as \"\\Programs\\Veltrano\\" + copies[0] + "\"",
+          "\"\\Programs\\Veltrano\\Tessar.ini\" was damaged.", "kept as \"\\Programs\\Veltrano\\" + copies[1] + "\"",
+          std::string("The administrator access word could not be read")}) {
+        const std::size_t at = run.output.find(text);
+        EXPECT_NE(at, std::string::npos) << text << "\n" << run.output;
+        EXPECT_EQ(run.output.find(text, at + 1), std::string::npos) << "told once: " << text;
+    }
+    // The next start finds whole files and says nothing.
+    const RunResult next = RunCommand(Veltrix());
+    EXPECT_EQ(next.output.find("was damaged"), std::string::npos) << next.output;
+}
+
+// On a disk that takes no more bytes, the settings files cannot be saved: the
+// user is told which file and the system's reason.
+TEST(Startup, UnsavedSettingsFilesAreReported)
+{
+    InstallBuiltLangbase();
+    // Settings that no longer fit in 1 KB.
+    test::WriteHostFile(ProgramFolder() + "/Settings.xml", "<?xml version=\"1.0\" ?><TSettings Version=\"2.2\">"
+                                                           "<Camera><Name>" + std::string(2000, 'c') +
+                                                               "</Name></Camera></TSettings>");
+    // Files may not grow past 1 KB (SIGXFSZ ignored: writes fail with EFBIG).
+    const RunResult run = RunCommand("sh -c \"trap '' XFSZ; ulimit -f 1; exec " + Veltrix() + "\"");
+    EXPECT_NE(run.output.find("\"\\Programs\\Veltrano\\Tessar.ini\" could not be saved: File too large."),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("Settings.xml\" could not be saved: File too large."), std::string::npos) << run.output;
 }

@@ -307,6 +307,7 @@ TEST_P(SettingsStoreC, FailedSaveLeavesTheOldFileWhole)
     std::signal(SIGXFSZ, previousHandler);
 
     EXPECT_EQ(result, 0);
+    EXPECT_EQ(m_store.GetLastSaveError(), EFBIG);
     EXPECT_EQ(ReadDeviceFile(kSettings), old);
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Host(kProgramFolder)))
@@ -316,6 +317,53 @@ TEST_P(SettingsStoreC, FailedSaveLeavesTheOldFileWhole)
     // Once writing works again the save goes through.
     ASSERT_EQ(m_store.Save(), 1);
     EXPECT_NE(ReadDeviceFile(kSettings).find("<Type>16</Type>"), std::string::npos);
+}
+
+// A file cut short, of random bytes or nested deeper than any settings file
+// is kept aside as it was (owner-only: it may hold passwords) before what
+// could be read of it is used; a whole file is not.
+TEST_P(SettingsStoreC, DamagedFilesAreKeptAsideBeforeTheyAreReplaced)
+{
+    const std::string whole = SettingsFile("2.2", kSectionOrder);
+    std::string deep = std::string(kDeclaration) + "<TSettings Version=\"2.2\">";
+    for (int i = 0; i < 50000; ++i)
+        deep += "<a>";
+    const struct {
+        const char* what;
+        std::string bytes;
+        bool damaged;
+    } cases[] = {
+        {"whole", whole, false},
+        {"cut inside the correction servers", whole.substr(0, whole.find("<Password>") + 12), true},
+        {"random bytes", std::string("\x8f\x01<\xff\xfe\x00garbage", 15), true},
+        {"empty", "", true},
+        {"nested 50,000 deep", deep, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Host(kProgramFolder));
+        ASSERT_TRUE(vl::file::CreateDirectories(kProgramFolder));
+        WriteDeviceFile(kSettings, c.bytes);
+        m_store.Load(kSettings);
+        EXPECT_EQ(m_store.WasDamaged(), c.damaged);
+        std::vector<std::string> copies;
+        for (const auto& entry : std::filesystem::directory_iterator(Host(kProgramFolder)))
+            if (entry.path().filename() != "Settings.xml")
+                copies.push_back(entry.path().filename().string());
+        if (!c.damaged) {
+            EXPECT_TRUE(copies.empty());
+            EXPECT_TRUE(m_store.GetDamagedCopy().IsEmpty());
+            continue;
+        }
+        ASSERT_EQ(copies.size(), 1u);
+        EXPECT_EQ(copies[0].rfind("Settings.damaged-", 0), 0u) << copies[0];
+        EXPECT_EQ(copies[0].substr(copies[0].size() - 4), ".xml");
+        EXPECT_EQ(m_store.GetDamagedCopy(), CString(kProgramFolder) + L"\\" + CString(copies[0].c_str()));
+        const std::string copy = Host(kProgramFolder) + "/" + copies[0];
+        EXPECT_EQ(vl::test::ReadHostFile(copy), c.bytes);
+        EXPECT_EQ(std::filesystem::status(copy).permissions() & std::filesystem::perms::all,
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
 }
 
 TEST_P(SettingsStoreC, FileHoldingPasswordsIsReadableByItsOwnerOnly)
