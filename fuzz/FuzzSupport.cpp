@@ -72,6 +72,14 @@ void WriteDeviceFile(const wchar_t* devicePath, std::string_view bytes)
     WriteHostFile(vl::path::ToHost(devicePath), bytes);
 }
 
+void RemoveDamagedCopies(const wchar_t* deviceFolder)
+{
+    std::error_code ec;
+    for (fs::directory_iterator it(vl::path::ToHost(deviceFolder), ec), end; !ec && it != end; it.increment(ec))
+        if (it->path().filename().string().find(".damaged-") != std::string::npos)
+            fs::remove(it->path(), ec);
+}
+
 void Fail(const char* file, int line, const char* what)
 {
     std::fprintf(stderr, "%s:%d: check failed: %s\n", file, line, what);

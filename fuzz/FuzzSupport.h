@@ -28,6 +28,11 @@ void WriteDeviceFile(const wchar_t* devicePath, std::string_view bytes);
 // The same for a host path, which must lie below the device root.
 void WriteHostFile(const std::string& hostPath, std::string_view bytes);
 
+// Removes the copies the settings readers keep of damaged files
+// ("<name>.damaged-<time>.<ext>") from a device folder, so that a long run
+// does not fill the disk with them.
+void RemoveDamagedCopies(const wchar_t* deviceFolder);
+
 // Prints the message and aborts: the fuzzer records the input as a crash.
 [[noreturn]] void Fail(const char* file, int line, const char* what);
 

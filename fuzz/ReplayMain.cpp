@@ -5,7 +5,10 @@
 // already reach, in a few seconds per target. scripts/fuzz builds the same
 // targets as real libFuzzer binaries for longer runs.
 //
-//   <target> [--runs N] [--seed S] [--max-len N] [--timeout S] [--quiet] <file or folder>...
+//   <target> [--runs N] [--seed S] [--max-len N] [--timeout S] [--dict F] [--quiet] <file or folder>...
+//
+// --dict checks a libFuzzer dictionary: the run fails when libFuzzer would
+// refuse it (scripts/fuzz hands it to libFuzzer).
 //
 // Folders are read in name order, so a run is the same every time. When an
 // input crashes, aborts or runs past the time-out, the input is written to
@@ -18,6 +21,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cctype>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -201,10 +205,50 @@ bool ReadFile(const fs::path& path, std::string& out)
     return true;
 }
 
+// Reads a fuzz dictionary as libFuzzer does, which refuses the whole
+// dictionary for one bad line: each line is blank, a "#" comment, or
+// [name=]"text" whose text escapes only \\, \" and \xHH. False (with the
+// line named) on the first line libFuzzer would refuse.
+bool CheckDictionary(const fs::path& path)
+{
+    std::ifstream in(path);
+    if (!in) {
+        std::fprintf(stderr, "replay: cannot read the dictionary %s\n", path.string().c_str());
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#')
+            continue;
+        const std::size_t open = line.find('"');
+        bool ok = open != std::string::npos && line.size() >= open + 2 && line.back() == '"';
+        for (std::size_t i = open + 1; ok && i + 1 < line.size(); ++i) {
+            if (line[i] != '\\')
+                continue;
+            const char next = i + 2 < line.size() ? line[i + 1] : '\0';
+            if (next == '\\' || next == '"') {
+                ++i;
+            } else if (next == 'x' && i + 3 < line.size() && std::isxdigit(static_cast<unsigned char>(line[i + 2])) &&
+                       std::isxdigit(static_cast<unsigned char>(line[i + 3]))) {
+                i += 3;
+            } else {
+                ok = false;
+            }
+        }
+        if (!ok) {
+            std::fprintf(stderr, "replay: %s:%d: libFuzzer would refuse this line: %s\n", path.string().c_str(), number,
+                         line.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 int Usage(const char* why)
 {
     std::fprintf(stderr,
-                 "replay: %s\nusage: <target> [--runs N] [--seed S] [--max-len N] [--timeout S] [--quiet] "
+                 "replay: %s\nusage: <target> [--runs N] [--seed S] [--max-len N] [--timeout S] [--dict F] [--quiet] "
                  "<file or folder>...\n",
                  why);
     return 2;
@@ -244,6 +288,11 @@ int main(int argc, char** argv)
         } else if (a == "--timeout") {
             if (!number(timeout))
                 return Usage("--timeout needs a number");
+        } else if (a == "--dict") {
+            if (i + 1 >= argc)
+                return Usage("--dict needs a file");
+            if (!CheckDictionary(argv[++i]))
+                return 2;
         } else if (a == "--quiet") {
             quiet = true;
         } else if (a.rfind("--", 0) == 0) {

@@ -69,6 +69,9 @@ void LoadFromDefaults(CVeltranoApp& app, const wchar_t* path)
     app.LoadProgramSettings(path);
     config_closeFile();
     config_freeAll();
+    app.m_DamagedSettings.clear();
+    app.m_AdminWordLost = 0;
+    vl::fuzz::RemoveDamagedCopies(kProgramFolder);
 }
 
 void QueryEngine()

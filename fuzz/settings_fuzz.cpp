@@ -123,6 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     CSettingsXML store;
     store.Load(kSettings);
+    vl::fuzz::RemoveDamagedCopies(kProgramFolder);
     const int type = app.GetInstrumentType();
     const std::wstring camera = Comparable(store.m_strCameraName);
     VL_FUZZ_CHECK(store.SaveTo(kSaved) == 1);

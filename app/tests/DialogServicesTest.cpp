@@ -178,7 +178,7 @@ TEST_F(DialogServicesTest, Calculator)
 
 TEST_F(DialogServicesTest, ResultsViewerShowsTheEndOfLongTexts)
 {
-    const CString cut(CLoadStr(CDlgResults::IDS_TEXT_CUT));
+    const CString cut((CLoadStr(CDlgResults::IDS_TEXT_CUT)));
     ASSERT_FALSE(cut.IsEmpty());
     CString exact;
     for (int i = 0; i < CDlgResults::kMaxShown; ++i)

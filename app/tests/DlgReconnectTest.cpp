@@ -46,7 +46,7 @@ TEST_F(DlgReconnectTest, InstrumentDescription)
     m_app.GetT2()->SetActiveProfile(L"Shop TS", 0x100004, L"TS-16", 0);
     m_app.GetG2()->GetConfig()->SelectProfile(4, L"Rover East", L"R10");
     m_app.GetG2()->GetConfig()->SelectProfile(16, L"Base North", L"R12");
-    const CString connect(CLoadStr(CDlgReconnect::IDS_CONNECT));
+    const CString connect((CLoadStr(CDlgReconnect::IDS_CONNECT)));
     const struct {
         int type;
         const wchar_t* rest;

@@ -359,11 +359,12 @@ TEST_F(VeltranoDocTest, ObjectsAreMadeOnFirstUseAndFreedAtClose)
     EXPECT_NE(m_doc->GetBackgroundManager(), nullptr);
     EXPECT_EQ(m_doc->GetFeatDocBase(), m_doc->GetFeatDoc());
     EXPECT_EQ(m_doc->GetPntsBase(), m_doc->GetPnts());
-    LXDocVL* before = m_doc->GetLXDocBase();
+    // The old document holds a project; the fresh one does not (its address
+    // tells nothing: the allocator may hand out the freed block again).
+    m_doc->GetLXDocBase()->AddProject(L"Old");
 
     m_doc->DeleteContents();
     EXPECT_NE(m_doc->GetLXDocBase(), nullptr);
-    EXPECT_NE(m_doc->GetLXDocBase(), before);
     EXPECT_EQ(m_doc->GetLXDocBase()->GetProjectCount(), 0);
     EXPECT_EQ(m_doc->GetCgPoints(), nullptr);
     EXPECT_EQ(m_doc->GetPnts()->GetCollection(), nullptr);
@@ -378,9 +379,9 @@ TEST_F(VeltranoDocTest, ClearingTheActiveAlignmentRemovesItsDrawing)
     ASSERT_NE(model, nullptr);
     model->Init();
     HSegment* drawing = model->GetModelSegment()->Open("workarea")->Open("alignment");
-    drawing->InsertMarker(HPoint(1, 2, 0));
-    model->InsertMarker(7, HPoint(3, 4, 0));
-    model->InsertMarker(1, HPoint(5, 6, 0));
+    drawing->InsertMarker(HPoint{1, 2, 0});
+    model->InsertMarker(7, HPoint{3, 4, 0});
+    model->InsertMarker(1, HPoint{5, 6, 0});
 
     // No active alignment: clearing it changes nothing and gives null.
     EXPECT_EQ(m_doc->SetActiveAlignment(nullptr), nullptr);
