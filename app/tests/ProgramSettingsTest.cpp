@@ -605,7 +605,7 @@ TEST_F(ProgramSettingsTest, DamagedFileIsKeptAsideAndALostAccessWordReported)
     } cases[] = {
         {"whole", whole, false, false},
         {"cut inside the access word", whole.substr(0, admin + 20), true, true},
-        {"random bytes", std::string("\x8f\x01\xff\xfe garbage\r\n\x02\x03=", 16), true, true},
+        {"random bytes", std::string("\x8f\x01\xff\xfe garbage\r\n\x02\x03=", 17), true, true},
         {"unreadable access word", whole.substr(0, admin) + "AdminWord=zz:zz\r\n", true, true},
         {"an old file without the word", "[SETTINGS]\r\nDataPath=\\Data\r\n", false, false},
     };

@@ -174,7 +174,7 @@ TEST(Startup, DamagedSettingsFilesAreKeptAsideAndToldOnce)
     for (int i = 0; i < 50000; ++i)
         deep += "<a>";
     test::WriteHostFile(ProgramFolder() + "/Settings.xml", deep);
-    test::WriteHostFile(ProgramFolder() + "/Tessar.ini", std::string("\x8f\x01 garbage\r\n[SETTINGS]\r\nFirstLoad", 34));
+    test::WriteHostFile(ProgramFolder() + "/Tessar.ini", std::string("\x8f\x01 garbage\r\n[SETTINGS]\r\nFirstLoad", 33));
     const RunResult run = RunCommand(Veltrix());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::string> copies;

@@ -335,7 +335,7 @@ TEST_P(SettingsStoreC, DamagedFilesAreKeptAsideBeforeTheyAreReplaced)
     } cases[] = {
         {"whole", whole, false},
         {"cut inside the correction servers", whole.substr(0, whole.find("<Password>") + 12), true},
-        {"random bytes", std::string("\x8f\x01<\xff\xfe\x00garbage", 15), true},
+        {"random bytes", std::string("\x8f\x01<\xff\xfe\x00garbage", 13), true},
         {"empty", "", true},
         {"nested 50,000 deep", deep, true},
     };
