@@ -17,10 +17,13 @@
 #include "VeltranoApp.h"
 
 #include "ConfigIni.h"
+#include "Encoding.h"
 #include "G2.h"
 #include "GPSPosition.h"
 #include "KeyMapDlg.h"
+#include "ResourceLibrary.h"
 #include "SettingsXML.h"
+#include "Startup.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
@@ -28,9 +31,6 @@
 #include "TraverseCtrl.h"
 #include "WinFile.h"
 #include "WinNumber.h"
-#include "Encoding.h"
-#include "ResourceLibrary.h"
-#include "Startup.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -268,8 +268,11 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
     if (config_loadAllGroups() == 1) {
         // A file with lines that cannot be read is kept aside before the
         // next save replaces it with what could be read.
-        const CString storedWord = config_getItemValue(kSettings, L"AdminWord");
-        if (config_unreadableLines() > 0 || (!storedWord.IsEmpty() && !IsReadableAdminWordHash(storedWord)))
+        // An access word that cannot be read counts as damage too.
+        const CString adminWord = config_getItemValue(kSettings, L"AdminWord");
+        const bool adminWordReadable = !adminWord.IsEmpty() && IsReadableAdminWordHash(adminWord);
+        const bool damaged = config_unreadableLines() > 0 || (!adminWord.IsEmpty() && !adminWordReadable);
+        if (damaged)
             KeepDamagedSettingsFile(file);
         CSurveyUtility* util = GetUtil();
         StkManager* stake = GetStakeManager();
@@ -359,13 +362,12 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
                 traverse->SetUseAssistantOnOpen(i);
         }
         BoolIfSet(kSettings, L"ShowDatumWarnDlg", m_ShowDatumWarnDlg);
-        // The administrator's access word, kept only as "<salt>:<hash>".
-        // An access word that cannot be read is not taken: the built-in one
-        // stays, and start-up says so.
-        const CString adminWord = config_getItemValue(kSettings, L"AdminWord");
-        if (!adminWord.IsEmpty() && IsReadableAdminWordHash(adminWord))
+        // The administrator's access word, kept only as its hash. One that
+        // cannot be read, or is missing from a damaged file, is not taken:
+        // the built-in word stays, and start-up says so.
+        if (adminWordReadable)
             m_AdminWordHash = adminWord;
-        else if (!adminWord.IsEmpty() || config_unreadableLines() > 0)
+        else if (damaged)
             m_AdminWordLost = 1;
         IntIfNonZero(kSettings, L"ScrollbarWidth", m_ScrollbarWidth);
         SetMemoryStatusCheck(config_getItemIntValue(kSettings, L"MemoryStatusCheck"));
