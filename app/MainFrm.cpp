@@ -2,6 +2,7 @@
 // Messages, mailboxes, the power thread, key filtering and the caption are in
 // MainFrmMessages.cpp.
 #include "MainFrm.h"
+#include "MenuApp.h"
 
 #include "MainFrmBars.h"
 #include "MainFrmServices.h"
@@ -718,7 +719,8 @@ public:
                 prompt.ShowSingleButton(msg, L"", nullptr, kIconOk, kIconOkDisabled);
             }
         }
-        frame_services::SetMenuRunning(app, 0);
+        if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+            menu->SetRunning(0);
         return 1;
     }
 };

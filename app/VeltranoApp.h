@@ -646,8 +646,8 @@ public:
     int EditGroupCodeCollections();
     // Writes the averaged-point report to a chosen HTML file; 1 when written.
     int ExportAveragePointReport();
-    // Runs the menu system from its home page; the menu loop's result.
-    int ShowHomeMenu();
+    // The Home command: the menu system's main page (CMenuApp::GoHome).
+    void GoHome();
     // The measuring worker started by the instrument drivers with the
     // application as argument: 0 without an application, 2 when a measurement
     // already runs, else 1 after the instrument bar measured. Without a main
