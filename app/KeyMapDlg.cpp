@@ -362,7 +362,8 @@ CString CKeyMapDlg::RowText(const KeyMapEntry& entry) const
         const int index = svc ? svc->FindUsableTarget(entry.action - 30) : -1;
         return text + (index < 0 ? CString(CLoadStr(IDS_NO_TARGET)) : svc->TargetName(index));
     }
-    return entry.text;
+    // The name by number, in the language in effect now.
+    return entry.textId ? CString(CLoadStr(entry.textId)) : entry.text;
 }
 
 BOOL CKeyMapDlg::OnInitDialog()
