@@ -8,6 +8,7 @@
 #include "MenuServices.h"
 #include "VeltranoApp.h"
 #include "ViewUpdateLock.h"
+#include "UiTestHooks.h"
 
 #include "AppDialogTest.h"
 #include "DocFrame.h"
@@ -500,6 +501,70 @@ TEST_F(MenuAppTest, ImportExportPages)
     EXPECT_TRUE(m_menu.GetPages().empty());
     ASSERT_EQ(m_menu.shown.size(), 3u);
     EXPECT_EQ(m_menu.shown[2].title, CString(CString(CLoadStr(20332)) + L"Job1"));
+}
+
+} // namespace
+
+namespace {
+
+// Shows each page for real (the page dialog) and renders it.
+class RenderingMenu : public CMenuApp {
+public:
+    std::string file;
+
+protected:
+    int RunPage(CMenu1Dlg& page, int* action) override
+    {
+        const std::string path = file;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
+                                          .Run([path](CWnd* w) {
+                                              vl::ui::test::ProcessEvents();
+                                              EXPECT_TRUE(vl::ui::RenderToPng(w, path));
+                                          })
+                                          .End(0));
+        const int result = CMenuApp::RunPage(page, action);
+        SetRunning(0);
+        return result;
+    }
+};
+
+TEST_F(MenuAppTest, EveryPageRendersOnBothScreens)
+{
+    const std::string folder = vl::test::BuildDir() + "/shots/menu";
+    std::filesystem::create_directories(folder);
+    struct Shot {
+        int page;
+        int kind;
+        const char* name;
+    };
+    const std::vector<Shot> shots = {
+        {0, 2, "main"},      {2, 2, "survey"},     {3, 2, "calculations"}, {4, 2, "staking"},
+        {5, 2, "data"},      {6, 2, "importexport"}, {8, 2, "modes_ts"},   {8, 4, "modes_rover"},
+        {8, 16, "modes_reference"}, {9, 2, "setup"}, {10, 2, "modes10"},  {11, 2, "modes11"},
+        {12, 2, "modes12"},  {13, 2, "fileformats"}, {14, 2, "drawings"}, {15, 2, "gis"},
+        {16, 2, "coordsysfiles"}, {17, 2, "rottrans"}, {18, 2, "start18"}, {19, 2, "start19"},
+        {20, 2, "start20"},  {21, 2, "page21"},    {22, 2, "page22"},
+    };
+    for (const auto& screen : {std::pair{480, 640}, std::pair{640, 480}}) {
+        Screen(screen.first, screen.second);
+        for (const Shot& s : shots) {
+            SCOPED_TRACE(s.name);
+            RenderingMenu menu;
+            auto services = std::make_unique<ScriptedServices>(&m_app);
+            services->kind = s.kind;
+            services->online = s.kind != 2;
+            services->canTurn = 1;
+            services->oriented = s.page != 9;
+            menu.SetServices(std::move(services));
+            menu.file = folder + "/" + s.name + "_" + std::to_string(screen.first) + "x" +
+                        std::to_string(screen.second) + ".png";
+            menu.PushPage(0);
+            if (s.page)
+                menu.PushPage(s.page);
+            menu.Resume();
+            EXPECT_TRUE(std::filesystem::exists(menu.file));
+        }
+    }
 }
 
 } // namespace
