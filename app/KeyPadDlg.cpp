@@ -299,12 +299,18 @@ CString CKeyPadDlg::GetEditText() const
 
 void CKeyPadDlg::Finish(int result)
 {
-    if (result == IDOK) {
-        m_strText = GetEditText();
-        CKWDialog::OnOK();
-    } else {
+    if (result == IDOK)
+        OnOK();
+    else
         CKWDialog::OnCancel();
-    }
+}
+
+// Every way to OK (the keys, the hardware Enter, the Positive shortcut's
+// command) hands the edit box's text back.
+void CKeyPadDlg::OnOK()
+{
+    m_strText = GetEditText();
+    CKWDialog::OnOK();
 }
 
 void CKeyPadDlg::OnKeypadKey(int index)

@@ -44,6 +44,7 @@ public:
     int m_nSelEnd = -1;
 
     BOOL OnInitDialog() override;
+    void OnOK() override;
     void DoDataExchange(CDataExchange* pDX) override;
     BOOL PreTranslateMessage(MSG* pMsg) override;
     BOOL OnEraseBkgnd(CDC* pDC) override;
