@@ -719,8 +719,10 @@ public:
                 prompt.ShowSingleButton(msg, L"", nullptr, kIconOk, kIconOkDisabled);
             }
         }
+        // The survey page suspended the menu for the pick; the chooser's
+        // close resumes it.
         if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
-            menu->SetRunning(0);
+            menu->m_Suspend = 0;
         return 1;
     }
 };

@@ -1,6 +1,8 @@
 #include "MenuServices.h"
 
 #include "CalculatorDlg.h"
+#include "DlgEditPnts.h"
+#include "NDCView.h"
 #include "G2.h"
 #include "InstProfDlg.h"
 #include "LoadStr.h"
@@ -27,6 +29,8 @@ enum : UINT {
     IDS_COMMENT_MESSAGE = 24112,
 };
 constexpr int kPromptSound = 4;
+// Store-point dialog: ask the user for a new point.
+constexpr int kStoreNewPoint = 4;
 
 template <typename... Args>
 CString Line(LPCTSTR format, Args... args)
@@ -246,10 +250,33 @@ void CMenuServices::SendFrameCommand(UINT id)
         frame->SendMessage(WM_COMMAND, id, 0);
 }
 
-// The store-point dialog of the points subsystem is a stand-in: the request
-// is recorded.
-void CMenuServices::StoreNewPoint() { Record(L"StoreNewPoint"); }
-void CMenuServices::StoreNewPoints() { Record(L"StoreNewPoints"); }
+// The store-point dialog for one new point.
+void CMenuServices::StoreNewPoint()
+{
+    Record(L"StoreNewPoint");
+    CDlgEditPnts dialog;
+    Pnt point;
+    dialog.StorePoint(point, kStoreNewPoint, nullptr, 0, L"");
+}
+
+// The manual store loop: the dialog again after each stored point, each one
+// written to the raw file; the map is redrawn at the end.
+void CMenuServices::StoreNewPoints()
+{
+    Record(L"StoreNewPoints");
+    CVeltranoApp* app = App();
+    CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
+    CDlgEditPnts dialog;
+    for (;;) {
+        Pnt point;
+        if (dialog.StorePoint(point, kStoreNewPoint, nullptr, 0, L"") != 1)
+            break;
+        if (raw)
+            raw->WriteStorePoint(point);
+    }
+    if (NDCView* view = app ? app->GetNDCView() : nullptr)
+        view->Update(0);
+}
 
 int CMenuServices::ImportAsciiCoords()
 {
