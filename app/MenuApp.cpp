@@ -279,8 +279,9 @@ void CMenuApp::ShowPage21()
     CMenu1Dlg page;
     page.SetTitle(CLoadStr(16758));
     page.SetButtonMode(3);
-    page.SetOkButton(page.GetButtonLabel(0), 595, -1);
-    page.SetCancelButton(page.GetButtonLabel(1), 3790, -1);
+    // Close leaves the menu; Back goes to the measurement modes.
+    page.SetOkButton(CLoadStr(IDS_CLOSE), 595, -1);
+    page.SetCancelButton(CLoadStr(IDS_BACK), 3790, -1);
     const std::vector<Entry> entries = {{16756, 0, 0, 3}, {16757, 0, 0, 4}};
     AddEntries(page, entries);
     int action = -1;

@@ -588,9 +588,17 @@ void CMenuServices::PickAutomapCode()
     Record(L"PickAutomapCode");
     if (CVeltranoApp* app = App())
         app->PickFeatureCodeForTopo();
+    if (CMainFrame* frame = Frame())
+        frame->RecalcLayout();
 }
 
-void CMenuServices::PickFigure() { Record(L"PickFigure"); }
+// The figure list belongs to the feature-code subsystem, not built yet.
+void CMenuServices::PickFigure()
+{
+    Record(L"PickFigure");
+    if (CMainFrame* frame = Frame())
+        frame->RecalcLayout();
+}
 
 void CMenuServices::GoHome()
 {
