@@ -8,6 +8,8 @@
 #include "MenuServices.h"
 #include "VeltranoApp.h"
 #include "ViewUpdateLock.h"
+#include "G2.h"
+#include "T2.h"
 #include "UiTestHooks.h"
 
 #include "AppDialogTest.h"
@@ -565,6 +567,66 @@ TEST_F(MenuAppTest, EveryPageRendersOnBothScreens)
             EXPECT_TRUE(std::filesystem::exists(menu.file));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// A driver whose link the test sets.
+class LinkT2 : public T2 {
+public:
+    void SetLink(int up) { m_Connected = up; }
+};
+
+class LinkReceiver : public G2Base {
+public:
+    int alive = 0;
+    int IsLinkAlive() override { return alive; }
+};
+
+// The program's services decide "connected" by the instrument kind; the
+// main page swaps Connect and Disconnect as the link comes and goes.
+TEST_F(MenuAppTest, ConnectedFollowsTheInstrumentKind)
+{
+    m_app.CreateManagers();
+    auto* t2 = new LinkT2;
+    m_app.SetT2(t2);
+    LinkReceiver receiver;
+    m_app.GetG2()->SetDriver(&receiver);
+    CMenuServices services(&m_app);
+    struct Case {
+        int kind;
+        int tsLink;
+        int receiverAlive;
+        int connected;
+    };
+    const std::vector<Case> cases = {
+        {2, 1, 0, 1}, {2, 0, 1, 0}, {256, 1, 0, 1}, {4, 1, 0, 0}, {4, 0, 1, 1},
+        {16, 0, 1, 1}, {32, 0, 1, 1}, {64, 1, 1, 0}, {3, 1, 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        m_app.SetInstrumentType(c.kind);
+        t2->SetLink(c.tsLink);
+        receiver.alive = c.receiverAlive;
+        EXPECT_EQ(services.IsInstrumentConnected(), c.connected);
+    }
+    m_app.GetG2()->SetDriver(nullptr);
+
+    // The main page with the program's services: Connect, then Disconnect.
+    class Menu : public ScriptedMenu {
+    } menu;
+    menu.SetServices(std::make_unique<CMenuServices>(&m_app));
+    m_app.SetInstrumentType(2);
+    t2->SetLink(0);
+    menu.PushPage(0);
+    menu.ShowPage(0);
+    t2->SetLink(1);
+    menu.ShowPage(0);
+    ASSERT_EQ(menu.shown.size(), 2u);
+    EXPECT_EQ(menu.shown[0].texts[5], CString(CLoadStr(19006)));
+    EXPECT_EQ(menu.shown[1].texts[5], CString(CLoadStr(19007)));
 }
 
 } // namespace
