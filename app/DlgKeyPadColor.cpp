@@ -90,6 +90,7 @@ BOOL CDlgKeyPadColor::OnInitDialog()
         return TRUE;
     m_Swatches.SetImageList(m_pImages.get(), LVSIL_NORMAL);
     m_Swatches.DeleteAllItems();
+    m_Swatches.SetIconSpacing(dpi.ScaleX(30), dpi.ScaleY(30));
     for (int i = 0; i < SWATCH_COUNT; ++i)
         m_Swatches.InsertItem(i, L"", i);
     m_nLayoutPending = 1;
