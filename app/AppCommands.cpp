@@ -145,10 +145,10 @@ int CVeltranoApp::ExportAveragePointReport()
     return 1;
 }
 
-int CVeltranoApp::ShowHomeMenu()
+void CVeltranoApp::GoHome()
 {
-    CMenuApp* menu = GetMenuApp();
-    return menu ? menu->ShowHome() : 0;
+    if (CMenuApp* menu = GetMenuApp())
+        menu->GoHome();
 }
 
 int CVeltranoApp::MeasureThreadProc(CVeltranoApp* app)

@@ -158,9 +158,9 @@ void CVeltranoApp::ShowKeypadFor(CWnd* control, int numeric, int option, int val
 
     CKeyPadDlg keypad;
     keypad.m_strText = text;
-    keypad.m_bNumeric = numeric == 1;
-    keypad.m_nValue = value;
-    keypad.m_bOption = option == 1;
+    keypad.m_bDigitsOnly = numeric == 1;
+    keypad.m_bPassword = option == 1;
+    keypad.m_nMaxLength = value;
     const INT_PTR result = keypad.DoModal();
     if (!control->GetSafeHwnd())
         return;

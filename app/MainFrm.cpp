@@ -2,6 +2,7 @@
 // Messages, mailboxes, the power thread, key filtering and the caption are in
 // MainFrmMessages.cpp.
 #include "MainFrm.h"
+#include "MenuApp.h"
 
 #include "MainFrmBars.h"
 #include "MainFrmServices.h"
@@ -718,7 +719,10 @@ public:
                 prompt.ShowSingleButton(msg, L"", nullptr, kIconOk, kIconOkDisabled);
             }
         }
-        frame_services::SetMenuRunning(app, 0);
+        // The survey page suspended the menu for the pick; the chooser's
+        // close resumes it.
+        if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+            menu->m_Suspend = 0;
         return 1;
     }
 };

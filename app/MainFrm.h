@@ -263,6 +263,8 @@ public:
     void OnRoadSettings();
     void OnParcels();
     void OnResumeMenu();
+    // The view control bar's menu button (35652): the menu's main page.
+    void OnHome();
 
 protected:
     LRESULT DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;

@@ -4,6 +4,7 @@
 // key and mouse filtering before dispatch, the caption and the close
 // confirmation.
 #include "MainFrm.h"
+#include "MenuApp.h"
 
 #include "MainFrmBars.h"
 #include "MainFrmServices.h"
@@ -56,6 +57,7 @@ constexpr UINT ID_ROAD_LIST = 1748;
 constexpr UINT ID_ROAD_SETTINGS = 22;
 constexpr UINT ID_PARCELS = 1913;
 constexpr UINT ID_RESUME_MENU = 2589;
+constexpr UINT ID_HOME = 35652;   // the view control bar's menu button
 
 // Power queue of the system.
 constexpr wchar_t kPowerQueueName[] = L"PowerManagementMessages";
@@ -137,6 +139,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CVLBaseMainFrame)
     ON_COMMAND(ID_ROAD_SETTINGS, &CMainFrame::OnRoadSettings)
     ON_COMMAND(ID_PARCELS, &CMainFrame::OnParcels)
     ON_COMMAND(ID_RESUME_MENU, &CMainFrame::OnResumeMenu)
+    ON_COMMAND(ID_HOME, &CMainFrame::OnHome)
     ON_REGISTERED_MESSAGE(WM_G2_PAN, &CMainFrame::OnG2Pan)
     ON_REGISTERED_MESSAGE(WM_G2_SET_TRACK, &CMainFrame::OnG2SetTrack)
     ON_REGISTERED_MESSAGE(WM_TRANSFORM_CONTROL_CLOSE, &CMainFrame::OnTransformControlClose)
@@ -204,7 +207,15 @@ void CMainFrame::OnParcels()
 
 void CMainFrame::OnResumeMenu()
 {
-    frame_services::ResumeMenu(App());
+    CVeltranoApp* app = App();
+    if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+        menu->Resume();
+}
+
+void CMainFrame::OnHome()
+{
+    if (CVeltranoApp* app = App())
+        app->GoHome();
 }
 
 // ---------------------------------------------------------------------------
@@ -512,7 +523,7 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         //    reference-point measuring mode is on.
         const bool entryFocus = m_pTopoToolbar1 && m_pTopoToolbar1->GetSafeHwnd() && m_pTopoToolbar1->EntryHasFocus();
         if (!entryFocus && m_CurrentMode != 28 && keyMap &&
-            frame_services::HandleShortcutKey(keyMap, key, m_CurrentMode))
+            keyMap->RunKey(static_cast<int>(key), m_CurrentMode))
             return TRUE;
         // 3. The input-panel key.
         if (keyMap && keyMap->IsActionKey(kActionInputPanel, static_cast<int>(key))) {

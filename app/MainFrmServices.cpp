@@ -2,8 +2,6 @@
 
 #include "CgPoint.h"
 #include "G2.h"
-#include "KeyMapDlg.h"
-#include "MenuApp.h"
 #include "SvPnts.h"
 #include "T2.h"
 #include "VeltranoApp.h"
@@ -105,18 +103,6 @@ int GetParcelCollection(CVeltranoApp*, void** parcels)
     return 0;
 }
 
-void SetMenuRunning(CVeltranoApp* app, int running)
-{
-    if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
-        menu->SetRunning(running);
-}
-
-void ResumeMenu(CVeltranoApp* app)
-{
-    if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
-        menu->Resume();
-}
-
 void HandOverChosenLine(CVeltranoApp*, void*, Object*, Object*) {}
 
 namespace {
@@ -140,10 +126,5 @@ void UpdateGnssTrack(CVeltranoApp*) {}
 void CloseLocalisationControl(CVeltranoApp*) {}
 
 void CloseLocalisationRtsControl(CVeltranoApp*) {}
-
-int HandleShortcutKey(CKeyMapDlg*, UINT, int)
-{
-    return 0;
-}
 
 } // namespace frame_services

@@ -10,7 +10,6 @@
 class CVeltranoApp;
 class CgPoint;
 class Object;
-class CKeyMapDlg;
 
 // Registered messages the frame posts to itself.
 namespace FrameMessages {
@@ -52,9 +51,6 @@ void* GetCurrentRoad(CVeltranoApp* app);
 // The project's LandXML parcel collection; 0 when the project has no LandXML
 // document.
 int GetParcelCollection(CVeltranoApp* app, void** parcels);
-// ---- Menu system ----
-void SetMenuRunning(CVeltranoApp* app, int running);
-void ResumeMenu(CVeltranoApp* app);
 // ---- Line chooser requesters other than the offset tool and the stake manager ----
 void HandOverChosenLine(CVeltranoApp* app, void* requester, Object* figure, Object* object);
 // ---- Group codes ----
@@ -65,7 +61,4 @@ void PanToGnssPosition(CVeltranoApp* app);
 void UpdateGnssTrack(CVeltranoApp* app);
 void CloseLocalisationControl(CVeltranoApp* app);
 void CloseLocalisationRtsControl(CVeltranoApp* app);
-// ---- Keyboard shortcut map ----
-// 1 when the key map ran an action for the key in the frame mode.
-int HandleShortcutKey(CKeyMapDlg* keyMap, UINT key, int mode);
 } // namespace frame_services

@@ -134,18 +134,6 @@ bool IntTextFirst(LPCTSTR group, LPCTSTR key, int& value)
 
 // A shortcut value "0x" followed by hexadecimal digits: the characters after
 // the first two are read as a hexadecimal number.
-bool ParseShortcutKey(const CString& text, int& key)
-{
-    if (text.GetLength() <= 2)
-        return false;
-    long long v = 0;
-    std::size_t consumed = 0;
-    if (!vl::num::ParseInt(text.Mid(2).wstr(), v, &consumed, 16) || consumed == 0 || v < 0 || v > INT32_MAX)
-        return false;
-    key = static_cast<int>(v);
-    return true;
-}
-
 CString CoordSysKeyName(int index)
 {
     CString key;
@@ -486,11 +474,16 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
         // SHORTCUTS
         if (m_pKeyMap) {
             BoolIfSet(kShortcuts, L"ShortcutsDisable", m_pKeyMap->m_ShortcutsDisable);
-            IntIfNonZero(kShortcuts, L"UserButton", m_pKeyMap->m_UserButton);
+            // Only an action of the table may become the user button; a
+            // hand-edited value that names none keeps the current action.
+            if (IntIfNonZero(kShortcuts, L"UserButton", i) && CKeyMapDlg::IsTableAction(i))
+                m_pKeyMap->m_UserButton = i;
+            // A key's value is read from its last two characters; when they
+            // are not hexadecimal the current key stays.
             for (int n = 0; n < CKeyMapDlg::GetActionCount(); ++n) {
                 KeyMapEntry& entry = m_pKeyMap->m_LiveTable[n];
                 if (TextIfSet(kShortcuts, entry.name, text))
-                    ParseShortcutKey(text, entry.key);
+                    CKeyMapDlg::ParseStoredKey(text, entry.key);
             }
         }
 

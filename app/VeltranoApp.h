@@ -315,7 +315,8 @@ public:
     int m_DeviceFlag = 0;               // 1: text 16537 names the battery
     // The program's on-screen keypad for the edit control (or the focused
     // cell of a grid) given; after OK the control takes the text and an
-    // Enter key. numeric: number layout; option and value go to the keypad.
+    // Enter key. numeric: digits only; option 1: a password (shown as "*");
+    // value: the length limit when above 0.
     virtual void ShowKeypadFor(CWnd* control, int numeric, int option, int value);
     // Runs the stack calculator, starting with initial when not empty; the
     // result text (also stored in *result when given).
@@ -668,8 +669,8 @@ public:
     int EditGroupCodeCollections();
     // Writes the averaged-point report to a chosen HTML file; 1 when written.
     int ExportAveragePointReport();
-    // Runs the menu system from its home page; the menu loop's result.
-    int ShowHomeMenu();
+    // The Home command: the menu system's main page (CMenuApp::GoHome).
+    void GoHome();
     // The measuring worker started by the instrument drivers with the
     // application as argument: 0 without an application, 2 when a measurement
     // already runs, else 1 after the instrument bar measured. Without a main

@@ -51,6 +51,7 @@ public:
     int m_SetupStateResets = 0;
     int m_JobValueResets = 0;
     int m_SetupDraws = 0;
+    int m_SetupPending = 0;             // a station setup waits to be finished
     // ---- end of the station set-up state ----
 
 private:

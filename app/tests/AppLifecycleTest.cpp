@@ -226,7 +226,7 @@ TEST_F(AppLifecycleTest, MenuSystemWaitsForAProject)
     EXPECT_EQ(menu->IsRunning(), 1);
     EXPECT_EQ(menu->GetPassCount(), 0);
     EXPECT_EQ(menu->GetTopPage(), 4);
-    menu->ShowHome();
+    menu->GoHome();
     EXPECT_EQ(menu->GetPages(), std::vector<int>{0});
     menu->PopPage();
     menu->PopPage();

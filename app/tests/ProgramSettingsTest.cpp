@@ -210,7 +210,7 @@ TEST_F(ProgramSettingsTest, WrittenFileLoadsBackToTheSameValues)
     app->GetKeyMap()->m_ShortcutsDisable = 1;
     app->GetKeyMap()->m_UserButton = 18;
     app->GetKeyMap()->m_LiveTable[0].key = 0x1B;
-    app->GetKeyMap()->m_LiveTable[54].key = 0x123;
+    app->GetKeyMap()->m_LiveTable[54].key = 0xC1;
     stake->m_RefModeTS = 4;
     stake->m_RefModeGS = 7;
     stake->SetStakeIDMethod(3);
@@ -268,11 +268,11 @@ TEST_F(ProgramSettingsTest, WrittenFileLoadsBackToTheSameValues)
     EXPECT_EQ(app->GetStakeManager()->m_FillSlope, 2.0);
     EXPECT_EQ(app->GetT2()->GetForesightIndex(), 3);
     EXPECT_EQ(app->GetT2()->GetBacksightIndex(), 4);
-    EXPECT_EQ(app->GetKeyMap()->m_LiveTable[54].key, 0x123);
+    EXPECT_EQ(app->GetKeyMap()->m_LiveTable[54].key, 0xC1);
     ASSERT_EQ(app->GetCoordSysList()->GetSize(), 2);
     EXPECT_EQ(app->GetCoordSysList()->GetAt(1), L"UTM83-10");
     EXPECT_NE(written.find("\r\nMeasPnt=0x1B\r\n"), std::string::npos);
-    EXPECT_NE(written.find("\r\nNextPrismCW=0x123\r\n"), std::string::npos);
+    EXPECT_NE(written.find("\r\nNextPrismCW=0xC1\r\n"), std::string::npos);
 }
 
 // One row per load rule: the state before, the file, and what must hold after.
@@ -396,13 +396,21 @@ TEST_F(ProgramSettingsTest, LoadRules)
              EXPECT_EQ(a.GetT2()->GetPrismHeight(), 1.5);
          }},
         // SHORTCUTS
-        {"shortcut codes", none, "[SHORTCUTS]\nMeasPnt=0x1b\nSideshot(Auto)=\nSideshot=zz\nTempObs=0x100\n",
+        {"shortcut codes", none,
+         "[SHORTCUTS]\nMeasPnt=0x0D\nSideshot(Auto)=\nSideshot=zz\nTempObs=0x100\nDistOffset=0x4g\n"
+         "HorzAngOffset=0x00\n",
          [](CVeltranoApp& a) {
-             EXPECT_EQ(a.GetKeyMap()->m_LiveTable[0].key, 0x1B);
+             EXPECT_EQ(a.GetKeyMap()->m_LiveTable[0].key, 13);
              EXPECT_EQ(a.GetKeyMap()->m_LiveTable[1].key, 'I') << "empty keeps the table's code";
              EXPECT_EQ(a.GetKeyMap()->m_LiveTable[2].key, 'J') << "unparsable keeps the code";
-             EXPECT_EQ(a.GetKeyMap()->m_LiveTable[3].key, 0x100);
+             EXPECT_EQ(a.GetKeyMap()->m_LiveTable[3].key, 0) << "the last two characters only";
+             EXPECT_EQ(a.GetKeyMap()->m_LiveTable[4].key, 'E') << "not hexadecimal keeps the code";
+             EXPECT_EQ(a.GetKeyMap()->m_LiveTable[5].key, 0) << "0x00 leaves the action without a key";
          }},
+        {"UserButton outside the table keeps", none, "[SHORTCUTS]\nUserButton=9999\n",
+         [](CVeltranoApp& a) { EXPECT_EQ(a.GetKeyMap()->m_UserButton, 24); }},
+        {"UserButton of the table", none, "[SHORTCUTS]\nUserButton=18\n",
+         [](CVeltranoApp& a) { EXPECT_EQ(a.GetKeyMap()->m_UserButton, 18); }},
         {"UserButton 0 keeps", none, "[SHORTCUTS]\nUserButton=0\nShortcutsDisable=1\n",
          [](CVeltranoApp& a) {
              EXPECT_EQ(a.GetKeyMap()->m_UserButton, 24);

@@ -85,6 +85,7 @@ public:
     IconView* icons = nullptr;
     DWORD exStyle = 0;
     HIMAGELIST normalImages = nullptr, smallImages = nullptr, stateImages = nullptr;
+    QSize iconSpacing;   // icon view cell set by SetIconSpacing (invalid: from the images)
     COLORREF bkColor = CLR_DEFAULT, textColor = CLR_DEFAULT, textBkColor = CLR_NONE;
     int selectionMark = -1;
 
@@ -472,7 +473,9 @@ void ListCtrlWidget::ApplyLook()
     report->verticalHeader()->setDefaultSectionSize(row);
     report->setIconSize(image.isValid() ? image : QSize(0, 0));
     icons->setIconSize(image.isValid() ? image : QSize(0, 0));
-    if ((Style() & LVS_TYPEMASK) == LVS_ICON) {
+    if ((Style() & LVS_TYPEMASK) == LVS_ICON && iconSpacing.isValid()) {
+        icons->setGridSize(iconSpacing);
+    } else if ((Style() & LVS_TYPEMASK) == LVS_ICON) {
         const int cell = std::max(image.isValid() ? image.width() + 16 : 48, 48);
         icons->setGridSize(QSize(cell, (image.isValid() ? image.height() : 32) + fontMetrics().height() * 2 + 6));
     } else {
@@ -1507,6 +1510,17 @@ CImageList* CListCtrl::SetImageList(CImageList* pImageList, int nImageListType)
     l->ApplyLook();
     l->model.RowsChanged(0, static_cast<int>(l->items.size()) - 1);
     return previous ? CImageList::FromHandle(previous) : nullptr;
+}
+
+CSize CListCtrl::SetIconSpacing(int cx, int cy)
+{
+    ListCtrlWidget* l = L(this);
+    if (!l)
+        return CSize(0, 0);
+    const QSize previous = l->iconSpacing;
+    l->iconSpacing = cx > 0 && cy > 0 ? QSize(cx, cy) : QSize();
+    l->ApplyLook();
+    return CSize(previous.isValid() ? previous.width() : 0, previous.isValid() ? previous.height() : 0);
 }
 
 CImageList* CListCtrl::GetImageList(int nImageListType) const

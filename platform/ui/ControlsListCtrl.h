@@ -273,6 +273,8 @@ public:
     // Returns the previous extended style.
     DWORD SetExtendedStyle(DWORD dwNewStyle);
     CImageList* SetImageList(CImageList* pImageList, int nImageListType);
+    // Cell size of the icon view (0, 0: from the images); the previous size.
+    CSize SetIconSpacing(int cx, int cy);
     CImageList* GetImageList(int nImageListType) const;
     COLORREF GetBkColor() const;
     BOOL SetBkColor(COLORREF cr);

@@ -1,0 +1,684 @@
+#include "MenuServices.h"
+
+#include "CalculatorDlg.h"
+#include "DlgEditPnts.h"
+#include "NDCView.h"
+#include "G2.h"
+#include "InstProfDlg.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "MenuApp.h"
+#include "Orientate.h"
+#include "Prompt.h"
+#include "T2.h"
+#include "T2DialogBar.h"
+#include "TDSRaw.h"
+#include "AreaCalcDlg.h"
+#include "BackGndMgrDlg.h"
+#include "PageRotTrans.h"
+#include "StkManager.h"
+#include "SurfaceMgrDlg.h"
+#include "TriangleDlg.h"
+#include "TraverseCtrl.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+
+namespace {
+enum : UINT {
+    IDS_COMMENT_TITLE = 24113,
+    IDS_COMMENT_MESSAGE = 24112,
+};
+constexpr int kPromptSound = 4;
+// Store-point dialog: ask the user for a new point.
+constexpr int kStoreNewPoint = 4;
+
+template <typename... Args>
+CString Line(LPCTSTR format, Args... args)
+{
+    CString s;
+    s.Format(format, args...);
+    return s;
+}
+} // namespace
+
+CVeltranoApp* CMenuServices::App() const
+{
+    return m_pApp ? m_pApp : GetVeltranoApp();
+}
+
+CMainFrame* CMenuServices::Frame() const
+{
+    CVeltranoApp* app = App();
+    return app ? app->FindMainFrame() : nullptr;
+}
+
+// ---- State ------------------------------------------------------------------
+
+int CMenuServices::InstrumentKind() const
+{
+    CVeltranoApp* app = App();
+    return app ? app->GetInstrumentType() : 0;
+}
+
+int CMenuServices::IsTsConnected() const
+{
+    CVeltranoApp* app = App();
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 && t2->IsConnected() ? 1 : 0;
+}
+
+int CMenuServices::IsLaserMeterConnected() const
+{
+    CVeltranoApp* app = App();
+    return app && app->IsDistoConnected() ? 1 : 0;
+}
+
+int CMenuServices::IsReceiverOnline() const
+{
+    CVeltranoApp* app = App();
+    G2* g2 = app ? app->GetG2() : nullptr;
+    return g2 && g2->IsReceiverOnline() ? 1 : 0;
+}
+
+// The setup is complete when station, azimuth, height and the backsight shot
+// are set (the traverse controller's orientation).
+int CMenuServices::IsStationOriented() const
+{
+    CVeltranoApp* app = App();
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    return traverse && traverse->GetOrientation()->IsComplete(1) ? 1 : 0;
+}
+
+// The driver's model table is not there yet: no model is a 3D laser device,
+// turns or locates prisms by itself.
+int CMenuServices::IsDisto3D() const { return 0; }
+int CMenuServices::CanTurn() const { return 0; }
+int CMenuServices::CanAutoLocate() const { return 0; }
+int CMenuServices::IsRobotic() const { return 0; }
+// Without receiver drivers no receiver records or has tilt sensors.
+int CMenuServices::IsReceiverRecording() const { return 0; }
+int CMenuServices::HasElectronicBubble() const { return 0; }
+int CMenuServices::HasInertialSensor() const { return 0; }
+int CMenuServices::HasAlternateTiltMode() const { return 0; }
+int CMenuServices::IsTiltCompensated() const { return 0; }
+
+int CMenuServices::GnssAdvancedSettings() const
+{
+    CVeltranoApp* app = App();
+    G2* g2 = app ? app->GetG2() : nullptr;
+    return g2 ? g2->m_GPSAdvancedSettings : 0;
+}
+
+int CMenuServices::MenuShortcuts() const
+{
+    CVeltranoApp* app = App();
+    return app ? app->m_MenuShortcuts : 0;
+}
+
+CString CMenuServices::ProjectName() const
+{
+    CVeltranoApp* app = App();
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    return doc ? doc->GetProjectName() : CString();
+}
+
+int CMenuServices::UseAssistantOnOpen() const
+{
+    CVeltranoApp* app = App();
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    return traverse ? traverse->GetUseAssistantOnOpen() : 0;
+}
+
+int CMenuServices::IsSetupPending() const
+{
+    CVeltranoApp* app = App();
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    return traverse ? traverse->m_SetupPending : 0;
+}
+
+int CMenuServices::IsAssistantShown() const
+{
+    CVeltranoApp* app = App();
+    return app ? app->m_SetupDone : 0;
+}
+
+// The rotate/translate page keeps no undo points until the COGO tools exist.
+int CMenuServices::HasRotTransUndo() const { return 0; }
+
+int CMenuServices::IsInstrumentConnected() const
+{
+    switch (InstrumentKind()) {
+    case 2:
+    case 256:
+        return IsTsConnected();
+    case 3:
+        return IsLaserMeterConnected();
+    case 4:
+    case 16:
+    case 32:
+        return IsReceiverOnline();
+    default:
+        return 0;
+    }
+}
+
+int CMenuServices::IsTotalStationKind() const
+{
+    const int kind = InstrumentKind();
+    return kind == 2 || kind == 3 || kind == 256 ? 1 : 0;
+}
+
+// ---- Application and main frame ----------------------------------------------
+
+int CMenuServices::RunNewOrOpenProject()
+{
+    Record(L"RunNewOrOpenProject");
+    CVeltranoApp* app = App();
+    return app ? app->ChooseStartProject(0) : 0;
+}
+
+void CMenuServices::ClearAssistantFlags()
+{
+    Record(L"ClearAssistantFlags");
+    if (CVeltranoApp* app = App()) {
+        app->m_SetupDone = 0;
+        app->m_AssistantPage = 0;
+    }
+}
+
+void CMenuServices::RunStartAssistant()
+{
+    Record(L"RunStartAssistant");
+    if (CVeltranoApp* app = App())
+        app->RunStartAssistant();
+}
+
+void CMenuServices::SetReconnectPending()
+{
+    Record(L"SetReconnectPending");
+    if (CVeltranoApp* app = App())
+        app->m_AssistantRequest = 1;
+}
+
+// Connects the instrument (the profile dialog at hand for the loop), then
+// checks the station setup with the three flags.
+int CMenuServices::RunInstrumentConnectFlow(int a, int b, int c)
+{
+    Record(Line(L"RunInstrumentConnectFlow %d %d %d", a, b, c));
+    CVeltranoApp* app = App();
+    if (!app)
+        return 0;
+    CInstProfDlg selection;
+    app->ConnectInstrument(&selection, nullptr);
+    app->CheckStationSetup(a, b, c);
+    return 1;
+}
+
+int CMenuServices::ConfirmExit()
+{
+    Record(L"ConfirmExit");
+    CVeltranoApp* app = App();
+    return app ? app->ConfirmExit() : 0;
+}
+
+int CMenuServices::RunInstrumentProfileDialog()
+{
+    Record(L"InstrumentProfileDialog");
+    CInstProfDlg dialog;
+    return dialog.DoModal() == IDOK ? 1 : 0;
+}
+
+void CMenuServices::DisconnectInstrument()
+{
+    Record(L"DisconnectInstrument");
+    CVeltranoApp* app = App();
+    if (!app)
+        return;
+    const int kind = app->GetInstrumentType();
+    if (kind == 4 || kind == 16 || kind == 32) {
+        if (G2* g2 = app->GetG2())
+            g2->Disconnect(0, 0);
+    } else if (T2* t2 = app->GetT2()) {
+        t2->Disconnect(nullptr);
+    }
+}
+
+void CMenuServices::SendFrameCommand(UINT id)
+{
+    Record(Line(L"FrameCommand %u", id));
+    if (CMainFrame* frame = Frame())
+        frame->SendMessage(WM_COMMAND, id, 0);
+}
+
+// The store-point dialog for one new point.
+void CMenuServices::StoreNewPoint()
+{
+    Record(L"StoreNewPoint");
+    CDlgEditPnts dialog;
+    Pnt point;
+    dialog.StorePoint(point, kStoreNewPoint, nullptr, 0, L"");
+}
+
+// The manual store loop: the dialog again after each stored point, each one
+// written to the raw file; the map is redrawn at the end.
+void CMenuServices::StoreNewPoints()
+{
+    Record(L"StoreNewPoints");
+    CVeltranoApp* app = App();
+    CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
+    CDlgEditPnts dialog;
+    for (;;) {
+        Pnt point;
+        if (dialog.StorePoint(point, kStoreNewPoint, nullptr, 0, L"") != 1)
+            break;
+        if (raw)
+            raw->WriteStorePoint(point);
+    }
+    if (NDCView* view = app ? app->GetNDCView() : nullptr)
+        view->Update(0);
+}
+
+int CMenuServices::ImportAsciiCoords()
+{
+    Record(L"ImportAsciiCoords");
+    CVeltranoApp* app = App();
+    return app ? app->CmdImportAscii() : 0;
+}
+
+int CMenuServices::StoreAndOccupyPoint()
+{
+    Record(L"StoreAndOccupyPoint");
+    CVeltranoApp* app = App();
+    return app ? app->StoreAndOccupyPoint(0) : 0;
+}
+
+void CMenuServices::UndoLastPoint() { Record(L"UndoLastPoint"); }
+
+void CMenuServices::ShowRawToolbar()
+{
+    Record(L"ShowRawToolbar");
+    if (CVeltranoApp* app = App())
+        app->ShowRawEditor();
+}
+
+void CMenuServices::ShowCogoHistory()
+{
+    Record(L"ShowCogoHistory");
+    if (CVeltranoApp* app = App())
+        app->ShowCogoLog(nullptr);
+}
+
+// The comment prompt of the raw file: on OK the text becomes a comment record.
+int CMenuServices::AddRawComment()
+{
+    Record(L"AddRawComment");
+    CPrompt prompt(IDS_COMMENT_TITLE, nullptr, kPromptSound, 0);
+    prompt.SetHelpTopic(L"Raw_File_Comment.htm");
+    if (prompt.AskText(CLoadStr(IDS_COMMENT_MESSAGE), L"", 0) != 1)
+        return 0;
+    WriteRawComment(prompt.GetInputText());
+    return 1;
+}
+
+void CMenuServices::WriteRawComment(const CString& text)
+{
+    Record(L"WriteRawComment " + text);
+    CVeltranoApp* app = App();
+    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
+        raw->WriteCommentString(text);
+}
+
+void CMenuServices::PickPointToAverage()
+{
+    Record(L"PickPointToAverage");
+    if (CMainFrame* frame = Frame())
+        frame->PickPointForAveraging();
+}
+
+void CMenuServices::ShowDrawToolbar()
+{
+    Record(L"ShowDrawToolbar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowDrawToolbar(1);
+}
+
+void CMenuServices::ShowPatternToolbar()
+{
+    Record(L"ShowPatternToolbar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowPatternToolbar(1, L"");
+}
+
+void CMenuServices::ShowInverseToolbar()
+{
+    Record(L"ShowInverseToolbar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowInverseToolbar(1);
+}
+
+void CMenuServices::ShowTravIntersect()
+{
+    Record(L"ShowTravIntersect");
+    if (CMainFrame* frame = Frame())
+        frame->ShowTravIntersect(1);
+}
+
+void CMenuServices::ShowOffsetIntersectBar()
+{
+    Record(L"ShowOffsetIntersectBar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowOffsetIntersection(1);
+}
+
+void CMenuServices::ShowOffsetToolbar()
+{
+    Record(L"ShowOffsetToolbar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowOffsetToolbar(1, nullptr, nullptr, nullptr, 1, 1);
+}
+
+void CMenuServices::ShowTangentCircleToolbar()
+{
+    Record(L"ShowTangentCircleToolbar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowTangentCircleToolbar(1);
+}
+
+void CMenuServices::ShowAreaCalc()
+{
+    Record(L"ShowAreaCalc");
+    CVeltranoApp* app = App();
+    if (CKWDialog* dlg = app ? static_cast<CKWDialog*>(app->GetAreaCalcDlg()) : nullptr)
+        app->ShowModeless(dlg);
+}
+
+void CMenuServices::ShowTriangle()
+{
+    Record(L"ShowTriangle");
+    CVeltranoApp* app = App();
+    if (CKWDialog* dlg = app ? static_cast<CKWDialog*>(app->GetTriangleDlg()) : nullptr)
+        app->ShowModeless(dlg);
+}
+
+// The geodetic calculator belongs to the coordinate-system dialogs, not
+// built yet: recorded.
+void CMenuServices::RunGeoCalc() { Record(L"RunGeoCalc"); }
+
+CString CMenuServices::RunCalculator()
+{
+    Record(L"RunCalculator");
+    CVeltranoApp* app = App();
+    return app ? app->RunCalculator(nullptr, L"", 0) : CString();
+}
+
+void CMenuServices::ShowBackgroundManager()
+{
+    Record(L"ShowBackgroundManager");
+    CVeltranoApp* app = App();
+    if (CKWDialog* dlg = app ? static_cast<CKWDialog*>(app->GetBackgroundMgrDlg()) : nullptr)
+        app->ShowModeless(dlg);
+}
+
+// Adding a background file through the layer manager comes with the map
+// subsystem's manager: recorded, and nothing was added.
+int CMenuServices::AddBackgroundFile(int kind)
+{
+    Record(Line(L"AddBackgroundFile %d", kind));
+    return 0;
+}
+
+void CMenuServices::ShowSurfaceManager()
+{
+    Record(L"ShowSurfaceManager");
+    CVeltranoApp* app = App();
+    if (CKWDialog* dlg = app ? static_cast<CKWDialog*>(app->GetSurfaceMgrDlg()) : nullptr)
+        app->ShowModeless(dlg);
+}
+
+int CMenuServices::ShowTemplateOpenToolbar()
+{
+    Record(L"ShowTemplateOpenToolbar");
+    CMainFrame* frame = Frame();
+    return frame ? frame->ShowTemplateOpenToolbar(1) : 0;
+}
+
+void CMenuServices::ShowTemplateSaveToolbar()
+{
+    Record(L"ShowTemplateSaveToolbar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowTemplateSaveToolbar(1);
+}
+
+void CMenuServices::ShowStakeList()
+{
+    Record(L"ShowStakeList");
+    if (CVeltranoApp* app = App())
+        app->ShowStakeListDlg(nullptr, nullptr);
+}
+
+void CMenuServices::ShowAreaStake() { Record(L"ShowAreaStake"); }
+void CMenuServices::StartSurfaceStaking() { Record(L"StartSurfaceStaking"); }
+
+// ---- Measuring bar, traverse, staking, COGO, localisation ---------------------
+
+void CMenuServices::RunMeasurementMode(int code, const CString& caption)
+{
+    Record(Line(L"RunMeasurementMode %d %s", code, static_cast<LPCTSTR>(caption)));
+    CMainFrame* frame = Frame();
+    if (CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr)
+        bar->RunMeasurementMode(code, caption);
+}
+
+// The traverse, multi-set, staking, COGO and localisation tools are
+// stand-ins: each request is recorded.
+void CMenuServices::RunTraverseDefinition() { Record(L"RunTraverseDefinition"); }
+void CMenuServices::RunMultiSetAction(int action) { Record(Line(L"MultiSetAction %d", action)); }
+
+void CMenuServices::ResetStakeMethod()
+{
+    Record(L"ResetStakeMethod");
+    CVeltranoApp* app = App();
+    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
+        stake->ResetStakeMethod();
+}
+
+void CMenuServices::SetStakeMethod(int method)
+{
+    Record(Line(L"SetStakeMethod %d", method));
+    CVeltranoApp* app = App();
+    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
+        stake->m_StakingMethod = method;
+}
+
+void CMenuServices::StakePoint()
+{
+    Record(L"StakePoint");
+    CVeltranoApp* app = App();
+    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
+        stake->StakePoint(nullptr, 0);
+}
+
+void CMenuServices::ClearStakeObjects() { Record(L"ClearStakeObjects"); }
+
+void CMenuServices::StakeLine()
+{
+    Record(L"StakeLine");
+    CVeltranoApp* app = App();
+    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
+        stake->StakeLine(nullptr, 1);
+}
+
+void CMenuServices::StakeAlignment() { Record(L"StakeAlignment"); }
+
+int CMenuServices::RunSurfaceSelect()
+{
+    Record(L"RunSurfaceSelect");
+    return 0;
+}
+
+void CMenuServices::ShowCurveCalculator() { Record(L"ShowCurveCalculator"); }
+void CMenuServices::ShowCutSheetReport() { Record(L"ShowCutSheetReport"); }
+void CMenuServices::PrepareRotTrans() { Record(L"PrepareRotTrans"); }
+
+void CMenuServices::ShowRotTransPage()
+{
+    Record(L"ShowRotTransPage");
+    CVeltranoApp* app = App();
+    if (CKWDialog* dlg = app ? static_cast<CKWDialog*>(app->GetRotTransPage()) : nullptr)
+        app->ShowModeless(dlg);
+}
+
+void CMenuServices::ShowRtsControlDlg() { Record(L"ShowRtsControlDlg"); }
+
+int CMenuServices::UndoRotTrans()
+{
+    Record(L"UndoRotTrans");
+    return 0;
+}
+
+// ---- Keys ------------------------------------------------------------------------
+
+int CMenuServices::HasInstrumentBar() const
+{
+    CMainFrame* frame = Frame();
+    return frame && frame->GetT2Bar() ? 1 : 0;
+}
+
+int CMenuServices::BarMeasureMode() const
+{
+    CMainFrame* frame = Frame();
+    CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr;
+    return bar ? bar->GetMeasureMode() : 0;
+}
+
+int CMenuServices::BarTargetKind() const
+{
+    return CT2DialogBar::TargetKindForMode(BarMeasureMode());
+}
+
+void CMenuServices::SendBarCommand(UINT id)
+{
+    Record(Line(L"BarCommand %u", id));
+    CMainFrame* frame = Frame();
+    if (CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr; bar && bar->GetSafeHwnd())
+        bar->SendMessage(WM_COMMAND, id, 0);
+}
+
+void CMenuServices::SetBarMeasureMode(int code)
+{
+    Record(Line(L"SetMeasureMode %d", code));
+    CMainFrame* frame = Frame();
+    if (CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr)
+        bar->SetMeasureMode(code);
+}
+
+void CMenuServices::DoSetupAction(int action)
+{
+    Record(Line(L"DoSetupAction %d", action));
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->DoSetupAction(action, nullptr, nullptr, nullptr, nullptr);
+}
+
+void CMenuServices::CheckBacksight() { Record(L"CheckBacksight"); }
+void CMenuServices::PickCheckPoint() { Record(L"PickCheckPoint"); }
+
+void CMenuServices::PickAutomapCode()
+{
+    Record(L"PickAutomapCode");
+    if (CVeltranoApp* app = App())
+        app->PickFeatureCodeForTopo();
+    if (CMainFrame* frame = Frame())
+        frame->RecalcLayout();
+}
+
+// The figure list belongs to the feature-code subsystem, not built yet.
+void CMenuServices::PickFigure()
+{
+    Record(L"PickFigure");
+    if (CMainFrame* frame = Frame())
+        frame->RecalcLayout();
+}
+
+void CMenuServices::GoHome()
+{
+    Record(L"GoHome");
+    CVeltranoApp* app = App();
+    if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+        menu->GoHome();
+}
+
+void CMenuServices::ShowMeasModePage()
+{
+    Record(L"ShowMeasModePage");
+    CVeltranoApp* app = App();
+    if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr) {
+        menu->PushPage(8);
+        menu->Resume();
+    }
+}
+
+// The target catalogue of the measuring subsystem is not there yet: no
+// target is usable.
+int CMenuServices::FindUsableTarget(int) const
+{
+    return -1;
+}
+
+CString CMenuServices::TargetName(int) const
+{
+    return CString();
+}
+
+int CMenuServices::SetTargetIndex(int kind, int index)
+{
+    Record(Line(L"SetTargetIndex %d %d", kind, index));
+    return -1;
+}
+
+void CMenuServices::ApplyTarget(int kind) { Record(Line(L"ApplyTarget %d", kind)); }
+
+// The driver's model abilities come with its model table.
+int CMenuServices::HasAtr() const { return 0; }
+int CMenuServices::HasLaserPointer() const { return 0; }
+int CMenuServices::HasGuideLight() const { return 0; }
+int CMenuServices::HasMeasureModes() const { return 0; }
+int CMenuServices::HasLevelReadings() const { return 0; }
+void CMenuServices::ToggleAtr() { Record(L"ToggleAtr"); }
+void CMenuServices::ToggleLaserPointer() { Record(L"ToggleLaserPointer"); }
+void CMenuServices::ToggleGuideLight() { Record(L"ToggleGuideLight"); }
+void CMenuServices::ToggleMeasureMode() { Record(L"ToggleMeasureMode"); }
+void CMenuServices::RunJoystick() { Record(L"RunJoystick"); }
+void CMenuServices::RunLevel() { Record(L"RunLevel"); }
+void CMenuServices::RunTargetManager() { Record(L"RunTargetManager"); }
+void CMenuServices::RunElectronicBubble() { Record(L"RunElectronicBubble"); }
+
+// ---- Imports and exports -------------------------------------------------------
+
+int CMenuServices::RunFileOperation(int page, int action)
+{
+    Record(Line(L"FileOperation %d %d", page, action));
+    CVeltranoApp* app = App();
+    if (!app)
+        return 0;
+    switch (page * 100 + action) {
+    case 1300: return app->CmdImportAscii();
+    case 1301: return app->CmdExportAscii();
+    case 1302: return app->CmdImportSima();
+    case 1303: return app->CmdExportSima();
+    case 1304: return app->CmdExportSdr();
+    case 1305: return app->CmdExportFieldBook();
+    case 1306: return app->CmdExportCR5();
+    case 1307: return app->CmdExportCR5Sequential();
+    case 1308: return app->CmdExportSurveyReport();
+    case 1309: return app->ExportAveragePointReport();
+    case 1403: return app->CmdExportDxf();
+    case 1404: return app->CmdExportLandXML();
+    case 1500: return app->CmdImportShapefile();
+    case 1501: return app->CmdExportShapefile();
+    case 1502: return app->CmdExportKml();
+    case 1600: return app->ImportUserCoordSys();
+    case 1601: return app->ExportUserCoordSys();
+    default: return 0;
+    }
+}
