@@ -10,6 +10,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -484,6 +485,15 @@ void CCgPointDB::FillFromPoint(const CgPoint& point)
     PutText(FLD_NAME, point.getName());
     PutText(FLD_DESC, point.getDesc());
     PutText(FLD_DESCTEXT, point.getDesc());
+    // A point that carries no code or note leaves the record's as they are.
+    if (!point.getCode().IsEmpty()) {
+        PutText(FLD_CODE, point.getCode());
+        PutText(FLD_CODETEXT, point.getCode());
+    }
+    if (!point.getNote().IsEmpty()) {
+        PutText(FLD_NOTE, point.getNote());
+        PutText(FLD_NOTETEXT, point.getNote());
+    }
     PutCoord(FLD_NORTH, point.getNorthing());
     PutCoord(FLD_EAST, point.getEasting());
     PutCoord(FLD_ELEVATION, point.getElevation());
@@ -576,6 +586,9 @@ int CCgPointDB::RecGet(CgPoint& point)
         return 0;
     point.setName(GetText(FLD_NAME));
     point.setDesc(GetText(FLD_DESCTEXT));
+    point.setCode(GetText(FLD_CODETEXT));
+    point.setNote(GetText(FLD_NOTETEXT));
+    point.setTimeStamp(GetText(FLD_TIMESTAMP));
     point.setNorthing(GetCoord(FLD_NORTH));
     point.setEasting(GetCoord(FLD_EAST));
     point.setElevation(GetCoord(FLD_ELEVATION));
@@ -605,6 +618,25 @@ int CCgPointDB::RecGet(CgPointRecord& r)
     r.zoneNumber = GetInt(FLD_ZONENUMBER);
     r.survHOrd = GetText(FLD_SURVHORD);
     r.survVOrd = GetText(FLD_SURVVORD);
+    return 1;
+}
+
+int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
+{
+    if (!Data())
+        return 0;
+    for (long i = 1; i <= RecCount(); ++i) {
+        if (!RecGoto(i))
+            return 0;
+        auto* point = new (std::nothrow) CgPoint;
+        if (!point) {
+            take(nullptr);
+            return 0;
+        }
+        RecGet(*point);
+        if (!take(point))
+            return 0;
+    }
     return 1;
 }
 
@@ -677,6 +709,9 @@ int CCgPointDB::RecAdd(const CgPoint& point, int /*flush*/)
     CgPointRecord r;
     r.name = point.getName();
     r.desc = point.getDesc();
+    r.code = point.getCode();
+    r.note = point.getNote();
+    r.timeStamp = point.getTimeStamp();
     r.north = point.getNorthing();
     r.east = point.getEasting();
     r.elev = point.getElevation();

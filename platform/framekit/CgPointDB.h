@@ -61,6 +61,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -152,10 +153,17 @@ public:
     // Reads the current record; 1 on success.
     int RecGet(CgPoint& point);
     int RecGet(CgPointRecord& record);
+    // Reads every record, in table order, into a new point handed to take
+    // (which owns it from then on; null when a point could not be made, and
+    // the read stops). take returns false to stop. 1 when every record was
+    // read.
+    int RecReadAll(const std::function<bool(CgPoint*)>& take);
     // Makes the first record of that name (compared exactly) current; 1 when found.
     int RecFind(LPCTSTR name);
-    // Rewrites the current record. From a CgPoint: name, description and
-    // coordinates; the record's other fields stay as they were. 1 on success.
+    // Rewrites the current record. From a CgPoint: name, description,
+    // coordinates, and code and note when the point has them; the record's
+    // other fields (its time stamp among them) stay as they were. 1 on
+    // success.
     int RecUpdate(const CgPoint& point, int flush = 1);
     int RecUpdate(const CgPointRecord& record, int flush = 1);
     // Appends a record and makes it current; 1 on success.
