@@ -54,8 +54,8 @@ const char* UnitSystem::AreaName(int code)
 const char* UnitSystem::LinearName(int code)
 {
     switch (code) {
-    case 1: return "USSurveyFoot";
-    case 2: return "foot";
+    case 1: return "foot";
+    case 2: return "USSurveyFoot";
     case 3: return "meter";
     default: return "";
     }
