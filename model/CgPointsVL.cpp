@@ -104,7 +104,7 @@ int CgPointsVL::OpenDatabase(LPCTSTR path)
     if (open) {
         MEMORYSTATUS status;
         GlobalMemoryStatus(&status);
-        const unsigned long long needed = static_cast<unsigned long long>(m_pDB->RecCount()) * kBytesPerPoint;
+        const unsigned long long needed = static_cast<unsigned long long>(m_pDB->RecCountStored()) * kBytesPerPoint;
         if (static_cast<unsigned long long>(status.dwAvailPhys) < needed) {
             m_pDB->DBClose();
             open = 0;

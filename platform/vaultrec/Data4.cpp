@@ -48,6 +48,7 @@ struct DATA4 {
     bool changed = false;    // buffer differs from the file
     bool appending = false;  // buffer is a new record for d4append
     bool dirty = false;      // something was written since the last header update
+    bool syncWrites = true;  // d4append and d4flush sync (d4syncWrites)
 };
 
 namespace {
@@ -526,7 +527,7 @@ int d4close(DATA4* d)
         return e4parm;
     int rc = r4success;
     if (!d->readOnly && d->h)
-        rc = d4flush(d);
+        rc = d4sync(d);
     if (d->h)
         DBFClose(d->h);
     Unregister(d);
@@ -541,7 +542,7 @@ int d4flush(DATA4* d)
     const int rc = WriteCurrent(d);
     if (rc < 0)
         return rc;
-    if (!d->dirty || d->readOnly || !d->h)
+    if (!d->dirty || d->readOnly || !d->h || !d->syncWrites)
         return r4success;
     t_ioFailed = false;
     DBFUpdateHeader(d->h);   // writes the record, then the header, then syncs
@@ -549,6 +550,23 @@ int d4flush(DATA4* d)
         return Fail(d->cb, e4write, d->fileName + ": the table could not be flushed");
     d->dirty = false;
     return r4success;
+}
+
+void d4syncWrites(DATA4* d, int on)
+{
+    if (d)
+        d->syncWrites = on != 0;
+}
+
+int d4sync(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    const bool was = d->syncWrites;
+    d->syncWrites = true;
+    const int rc = d4flush(d);
+    d->syncWrites = was;
+    return rc;
 }
 
 long d4recCount(DATA4* d) { return d && d->h ? DBFGetRecordCount(d->h) : 0; }
@@ -671,13 +689,13 @@ int d4append(DATA4* d)
     const long n = d4recCount(d);
     t_ioFailed = false;
     const bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0;
-    if (written)
+    if (written && d->syncWrites)
         DBFUpdateHeader(d->h);   // the record, then the header that counts it, then sync
     d->appending = false;
     d->changed = false;
     if (!written || t_ioFailed)
         return Fail(d->cb, e4write, d->fileName + ": the new record could not be written");
-    d->dirty = false;
+    d->dirty = !d->syncWrites;
     d->recNo = n + 1;
     d->eof = d->bof = false;
     return r4success;

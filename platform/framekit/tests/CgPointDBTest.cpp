@@ -164,14 +164,21 @@ TEST(CgPointDB, StoreFindUpdateDeleteAndReopen)
     EXPECT_EQ(db.RecFind(L"CP3"), 1);
 }
 
-TEST(CgPointDB, EveryWriteIsOnDiskBeforeTheDatabaseIsClosed)
+TEST(CgPointDB, FlushedWritesAreOnDiskBeforeTheDatabaseIsClosed)
 {
     MakeDatabase();
     CCgPointDB writer;
     ASSERT_EQ(writer.DBOpen(kPath), 1);
     ASSERT_EQ(writer.RecAdd(CgPoint(L"new", 1.0, 2.0, 3.0), 1), 1);
+    {
+        // A write with the flush flag is on disk at once.
+        CCgPointDB early;
+        ASSERT_EQ(early.DBOpen(kPath), 1);
+        EXPECT_EQ(early.RecCount(), 4);
+    }
     ASSERT_EQ(writer.RecFind(L"CP3"), 1);
     ASSERT_EQ(writer.RecUpdate(CgPoint(L"CP3", 7.0, 8.0, 9.0), 0), 1);
+    ASSERT_EQ(writer.DBFlush(), 1);
     // A second reader of the file (as after a crash) sees both writes.
     CCgPointDB reader;
     ASSERT_EQ(reader.DBOpen(kPath), 1);
