@@ -169,12 +169,14 @@ int CgPointsVL::LoadFromDatabase()
             return false;
         }
         point->SetOwner(this);
-        const CString name = point->getName();
-        if (CgPoint* old = m_Map.Find(name)) {
-            RemoveMarker(old);
-            delete old;
+        const CString& name = point->getNameRef();
+        CgPoint*& slot = m_Map.Slot(name);
+        if (slot) {
+            // A second record of a name: the later one is the set's point.
+            RemoveMarker(slot);
+            delete slot;
         }
-        m_Map.SetAt(name, point);
+        slot = point;
         AfterLoad(point);
         ++loaded;
         const long percent = loaded * 100 / count;
@@ -475,11 +477,10 @@ void CgPointsVL::DrawPoint(CgPoint* point)
         scene->EnsureOrigin(point->getEasting(), point->getNorthing(), point->getElevation());
         local = scene->ToLocal(point->getEasting(), point->getNorthing(), point->getElevation());
     }
-    if (!rh::OpenSegmentByKey(GetSegmentKey()))
+    // The marker keeps the doubles given (the scene is the double-precision
+    // store) and its pick gives the point.
+    HSegment* segment = HFindSegmentByKey(GetSegmentKey());
+    if (!segment)
         return;
-    const HC_KEY key = InsertMarkerKeepingDoubles(".", local.x, local.y, local.z);
-    rh::CloseSegment();
-    if (HGeometry* g = HFindItemByKey(key))
-        g->user = point;
-    point->SetSegmentKey(key);
+    point->SetSegmentKey(segment->InsertMarker(local, point));
 }

@@ -15,6 +15,7 @@
 
 #include <list>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 
@@ -49,22 +50,30 @@ public:
     // Adds the entry, or gives a present name its new element (in place).
     void SetAt(const CString& key, T* value)
     {
-        const std::wstring k = Key(key);
-        const auto it = m_Index.find(k);
-        if (it != m_Index.end()) {
-            it->second->second = value;
-            return;
-        }
-        m_Entries.emplace_back(key, value);
-        m_Index.emplace(k, std::prev(m_Entries.end()));
+        Slot(key) = value;
+    }
+    // The element slot of a name, made (null) at the end when missing: one
+    // look-up for a find-or-add.
+    T*& Slot(const CString& key)
+    {
+        const auto it = m_Index.find(Key(key));
+        if (it != m_Index.end())
+            return it->second->second;
+        // The index's key is a view of the entry's own name (entries never
+        // move), so a name is stored once.
+        m_Entries.emplace_back(key, nullptr);
+        const auto entry = std::prev(m_Entries.end());
+        m_Index.emplace(Key(entry->first), entry);
+        return entry->second;
     }
     bool RemoveKey(const CString& key)
     {
         const auto it = m_Index.find(Key(key));
         if (it == m_Index.end())
             return false;
-        m_Entries.erase(it->second);
+        const iterator entry = it->second;
         m_Index.erase(it);
+        m_Entries.erase(entry);
         return true;
     }
     void RemoveAll()
@@ -90,10 +99,13 @@ public:
     const_iterator end() const { return m_Entries.end(); }
 
 private:
-    static std::wstring Key(const CString& s) { return std::wstring(s.GetString(), static_cast<std::size_t>(s.GetLength())); }
+    static std::wstring_view Key(const CString& s)
+    {
+        return std::wstring_view(s.GetString(), static_cast<std::size_t>(s.GetLength()));
+    }
 
     std::list<Entry> m_Entries;
-    std::unordered_map<std::wstring, iterator> m_Index;
+    std::unordered_map<std::wstring_view, iterator> m_Index;
 };
 
 // The point name map of a point set (no Object part): it owns its points.

@@ -19,6 +19,7 @@ public:
     ~CgPoint() override = default;
 
     CString getName() const { return m_Name; }
+    const CString& getNameRef() const { return m_Name; }
     void setName(LPCTSTR name) { m_Name = name ? name : _T(""); }
     CString getDesc() const { return m_Desc; }
     void setDesc(LPCTSTR desc) { m_Desc = desc ? desc : _T(""); }

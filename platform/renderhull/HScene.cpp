@@ -16,12 +16,13 @@ std::unordered_map<HC_KEY, HSegment*>& SegmentTable()
     static auto* table = new std::unordered_map<HC_KEY, HSegment*>;
     return *table;
 }
-std::unordered_map<HC_KEY, HSegment*>& ItemTable()
+} // namespace
+
+std::unordered_map<HC_KEY, HItemPlace>& HItemTable()
 {
-    static auto* table = new std::unordered_map<HC_KEY, HSegment*>;
+    static auto* table = new std::unordered_map<HC_KEY, HItemPlace>;
     return *table;
 }
-} // namespace
 
 HSegment* HFindSegmentByKey(HC_KEY key)
 {
@@ -31,14 +32,14 @@ HSegment* HFindSegmentByKey(HC_KEY key)
 
 HSegment* HFindItemOwner(HC_KEY key)
 {
-    const auto it = ItemTable().find(key);
-    return it == ItemTable().end() ? nullptr : it->second;
+    const auto it = HItemTable().find(key);
+    return it == HItemTable().end() ? nullptr : it->second.owner;
 }
 
 HGeometry* HFindItemByKey(HC_KEY key)
 {
-    HSegment* owner = HFindItemOwner(key);
-    return owner ? owner->ItemByKey(key) : nullptr;
+    const auto it = HItemTable().find(key);
+    return it == HItemTable().end() ? nullptr : &it->second.owner->m_Geometry[it->second.at];
 }
 
 HC_KEY HNewKey()
@@ -133,9 +134,8 @@ void HSegment::Flush()
 void HSegment::FlushGeometry()
 {
     for (const HGeometry& g : m_Geometry)
-        ItemTable().erase(g.key);
+        HItemTable().erase(g.key);
     m_Geometry.clear();
-    m_ItemIndex.clear();
 }
 
 void HSegment::FlushSegments()
@@ -164,16 +164,15 @@ bool HSegment::IsWithin(const HSegment* other) const
 HC_KEY HSegment::InsertItem(HGeometry item)
 {
     item.key = HNewKey();
-    m_ItemIndex[item.key] = m_Geometry.size();
-    ItemTable()[item.key] = this;
+    HItemTable()[item.key] = HItemPlace{this, m_Geometry.size()};
     m_Geometry.push_back(std::move(item));
     return m_Geometry.back().key;
 }
 
 HGeometry* HSegment::ItemByKey(HC_KEY key)
 {
-    const auto it = m_ItemIndex.find(key);
-    return it == m_ItemIndex.end() ? nullptr : &m_Geometry[it->second];
+    const auto it = HItemTable().find(key);
+    return it == HItemTable().end() || it->second.owner != this ? nullptr : &m_Geometry[it->second.at];
 }
 
 HC_KEY HSegment::NewItem(HGeometry::Kind kind, std::vector<HPoint> points, std::wstring text, void* user)
@@ -212,17 +211,16 @@ HC_KEY HSegment::InsertText(const HPoint& at, std::wstring text, void* user)
 
 bool HSegment::DeleteItem(HC_KEY key)
 {
-    const auto it = m_ItemIndex.find(key);
-    if (it == m_ItemIndex.end())
+    const auto it = HItemTable().find(key);
+    if (it == HItemTable().end() || it->second.owner != this)
         return false;
-    const std::size_t at = it->second;
-    m_ItemIndex.erase(it);
-    ItemTable().erase(key);
+    const std::size_t at = it->second.at;
+    HItemTable().erase(it);
     // The last item moves into the gap, so a delete costs the same among a
     // million items as among ten.
     if (at + 1 != m_Geometry.size()) {
         m_Geometry[at] = std::move(m_Geometry.back());
-        m_ItemIndex[m_Geometry[at].key] = at;
+        HItemTable()[m_Geometry[at].key].at = at;
     }
     m_Geometry.pop_back();
     return true;

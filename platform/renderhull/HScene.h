@@ -33,7 +33,21 @@ struct HPoint {
     double z = 0.0;
 };
 
-// A geometry item of a segment.
+// What shells and images carry beyond their points.
+struct HGeometryExtra {
+    std::vector<int> faces;        // shells: the face list
+    // Shells: option strings set on single faces and edges (by face index,
+    // and by the vertex pair a < b), e.g. "visibility=off".
+    std::map<int, std::string> faceOptions;
+    std::map<std::pair<int, int>, std::string> edgeOptions;
+    std::string imageFormat;       // images: "rgb"
+    int imageWidth = 0, imageHeight = 0;
+    std::vector<unsigned char> pixels;
+};
+
+// A geometry item of a segment. Items are kept small (markers are the
+// commonest, a million in a large project): shells and images keep their
+// further data in extra.
 struct HGeometry {
     // Line: a polyline of two points. Arc and Circle: through their three
     // points (start, middle, end). Shell: points and a face list of groups
@@ -44,14 +58,29 @@ struct HGeometry {
     std::vector<HPoint> points;    // one point for markers, texts and images
     std::wstring text;             // texts only
     void* user = nullptr;          // the object the item stands for (not owned)
-    std::vector<int> faces;        // shells: the face list
-    // Shells: option strings set on single faces and edges (by face index,
-    // and by the vertex pair a < b), e.g. "visibility=off".
-    std::map<int, std::string> faceOptions;
-    std::map<std::pair<int, int>, std::string> edgeOptions;
-    std::string imageFormat;       // images: "rgb"
-    int imageWidth = 0, imageHeight = 0;
-    std::vector<unsigned char> pixels;
+    std::unique_ptr<HGeometryExtra> extra;   // shells and images
+
+    HGeometry() = default;
+    HGeometry(HGeometry&&) noexcept = default;
+    HGeometry& operator=(HGeometry&&) noexcept = default;
+    HGeometry(const HGeometry& other)
+        : kind(other.kind), key(other.key), points(other.points), text(other.text), user(other.user),
+          extra(other.extra ? std::make_unique<HGeometryExtra>(*other.extra) : nullptr)
+    {
+    }
+    HGeometry& operator=(const HGeometry& other)
+    {
+        if (this != &other)
+            *this = HGeometry(other);
+        return *this;
+    }
+    // The extra data, made on first use.
+    HGeometryExtra& Extra()
+    {
+        if (!extra)
+            extra = std::make_unique<HGeometryExtra>();
+        return *extra;
+    }
 };
 
 // Marker symbols (the "marker symbol" attribute).
@@ -181,11 +210,19 @@ private:
     std::map<std::string, std::string> m_UserOptions;
     std::vector<std::string> m_Styles;
     std::map<std::string, std::string> m_Options;
-    std::unordered_map<HC_KEY, std::size_t> m_ItemIndex;   // item key -> place in m_Geometry
+    friend HGeometry* HFindItemByKey(HC_KEY key);
 };
 
 // A fresh key, unique for the run (never HC_NO_KEY).
 HC_KEY HNewKey();
+
+// Where an item lives: its segment and its place in the segment's items.
+struct HItemPlace {
+    HSegment* owner = nullptr;
+    std::size_t at = 0;
+};
+// The run's table of items by key (the scene's own bookkeeping).
+std::unordered_map<HC_KEY, HItemPlace>& HItemTable();
 
 // The run's key table: the segment with that key, or the segment holding the
 // item with that key; null when no segment or item has the key (any more).

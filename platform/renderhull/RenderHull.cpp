@@ -235,12 +235,12 @@ bool SetOnShellPart(const std::string& option)
     if (!g)
         return false;
     if (s.face >= 0) {
-        std::string& o = g->faceOptions[s.face];
+        std::string& o = g->Extra().faceOptions[s.face];
         o += (o.empty() ? "" : ", ") + option;
         return true;
     }
     if (s.edge.first >= 0) {
-        std::string& o = g->edgeOptions[s.edge];
+        std::string& o = g->Extra().edgeOptions[s.edge];
         o += (o.empty() ? "" : ", ") + option;
         return true;
     }
@@ -776,13 +776,14 @@ HC_KEY InsertImage(double x, double y, double z, const char* format, int width, 
     HGeometry g;
     g.kind = HGeometry::Kind::Image;
     g.points = {HPoint{x, y, z}};
-    g.imageFormat = f;
-    g.imageWidth = width;
-    g.imageHeight = height;
+    HGeometryExtra& image = g.Extra();
+    image.imageFormat = f;
+    image.imageWidth = width;
+    image.imageHeight = height;
     if (pixels)
-        g.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * bytes);
+        image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * bytes);
     else
-        g.pixels.assign(static_cast<std::size_t>(width) * height * bytes, 0);
+        image.pixels.assign(static_cast<std::size_t>(width) * height * bytes, 0);
     return Insert(std::move(g));
 }
 
@@ -804,7 +805,7 @@ HC_KEY InsertShell(int pointCount, const HPoint* points, int faceListLength, con
     HGeometry g;
     g.kind = HGeometry::Kind::Shell;
     g.points.assign(points, points + pointCount);
-    g.faces.assign(faces, faces + faceListLength);
+    g.Extra().faces.assign(faces, faces + faceListLength);
     return Insert(std::move(g));
 }
 

@@ -197,11 +197,13 @@ private:
     void ShellEdges(const HGeometry& g, const Effective& e, COLORREF colour)
     {
         const std::size_t n = g.points.size();
-        for (std::size_t i = 0; i < g.faces.size();) {
-            const int count = std::abs(g.faces[i]);
+        static const std::vector<int> none;
+        const std::vector<int>& faces = g.extra ? g.extra->faces : none;
+        for (std::size_t i = 0; i < faces.size();) {
+            const int count = std::abs(faces[i]);
             std::vector<HPoint> ring;
-            for (int k = 1; k <= count && i + static_cast<std::size_t>(k) < g.faces.size(); ++k) {
-                const int v = g.faces[i + static_cast<std::size_t>(k)];
+            for (int k = 1; k <= count && i + static_cast<std::size_t>(k) < faces.size(); ++k) {
+                const int v = faces[i + static_cast<std::size_t>(k)];
                 if (v >= 0 && static_cast<std::size_t>(v) < n)
                     ring.push_back(g.points[static_cast<std::size_t>(v)]);
             }

@@ -128,7 +128,7 @@ TEST(RenderHull, GeometryShellsAndImages)
     EXPECT_EQ(rh::ShowKeyType(rh::InsertPolygon(4, quad)), "polygon");
     const unsigned char pixels[2 * 2 * 3] = {255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9};
     const HC_KEY image = rh::InsertImage(5, 5, 0, "rgb", 2, 2, pixels);
-    EXPECT_EQ(HFindItemByKey(image)->pixels.size(), 12u);
+    EXPECT_EQ(HFindItemByKey(image)->extra->pixels.size(), 12u);
     EXPECT_EQ(rh::InsertImage(5, 5, 0, "cmyk", 2, 2, pixels), HC_NO_KEY);
 
     const HPoint pts[] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
@@ -148,8 +148,8 @@ TEST(RenderHull, GeometryShellsAndImages)
     rh::CloseEdge();
     rh::CloseGeometry();
     const HGeometry* g = HFindItemByKey(shell);
-    EXPECT_EQ(g->faceOptions.at(1), "visibility=off");
-    EXPECT_EQ(g->edgeOptions.at({0, 2}), "colour=edges=black");
+    EXPECT_EQ(g->extra->faceOptions.at(1), "visibility=off");
+    EXPECT_EQ(g->extra->edgeOptions.at({0, 2}), "colour=edges=black");
     rh::CloseSegment();
 }
 
