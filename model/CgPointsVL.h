@@ -37,7 +37,7 @@ public:
     enum : UINT { IDI_BUTTON = 594, IDI_BUTTON_DISABLED = 628 };
     // Memory a loaded point takes: the point object with its texts, its map
     // entry and index slot, its marker in the scene with its key-table
-    // entries, and its database index entry (measured: about 700 bytes).
+    // entries, and its database index entry (about 750 bytes in all).
     static constexpr unsigned long long kBytesPerPoint = 768;
     // Coordinates closer than this (project length units) are the same
     // position for FindPointAtCoords.
