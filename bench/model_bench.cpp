@@ -18,6 +18,7 @@
 #include <shapefil.h>
 
 #include <cstdlib>
+#include <malloc.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -109,7 +110,9 @@ BENCHMARK(BM_SavePoint)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::
 void BM_OpenAndLoad(benchmark::State& state)
 {
     const std::wstring path = Table(state.range(0));
+    double bytesPerPoint = 0.0;
     for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
         auto doc = std::make_unique<LXDocVL>();
         doc->BuildSegmentTree(0, false);
         CgPointsVL* points = doc->AdoptPoints(new CgPointsVL(doc.get()));
@@ -118,9 +121,13 @@ void BM_OpenAndLoad(benchmark::State& state)
             state.SkipWithError("not loaded");
         benchmark::DoNotOptimize(points->GetCount());
         state.PauseTiming();   // closing the project is not part of opening it
+        bytesPerPoint = static_cast<double>(mallinfo2().uordblks - before) / static_cast<double>(state.range(0));
         doc.reset();
         state.ResumeTiming();
     }
+    // What a loaded point costs in memory (the project's free-memory check
+    // asks for this much per record).
+    state.counters["bytes_per_point"] = bytesPerPoint;
 }
 BENCHMARK(BM_OpenAndLoad)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -36,9 +36,9 @@ public:
     // Icons of the message's one button.
     enum : UINT { IDI_BUTTON = 594, IDI_BUTTON_DISABLED = 628 };
     // Memory a loaded point takes: the point object with its texts, its map
-    // entry and index slot, its marker in the scene with its key-table
-    // entries, and its database index entry (about 750 bytes in all).
-    static constexpr unsigned long long kBytesPerPoint = 768;
+    // entry, its marker in the scene with its key-table entry, and its
+    // database index entry (vl_bench_model measures about 900 bytes).
+    static constexpr unsigned long long kBytesPerPoint = 960;
     // Coordinates closer than this (project length units) are the same
     // position for FindPointAtCoords.
     static constexpr double kDefaultTolerance = 0.0001;

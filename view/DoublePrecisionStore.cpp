@@ -2,18 +2,30 @@
 
 #include "RenderHull.h"
 
+#include <new>
+#include <string>
 #include <vector>
 
 namespace {
 
-// Runs an insertion in the segment at the path (the open one for ".").
+// Runs an insertion in the segment at the path (the open one for "."). When
+// memory runs out the scene's error report says so (category 2, error 6,
+// severity 3) and nothing is inserted.
 template <class F>
-HC_KEY InSegment(const char* segment, F insert)
+HC_KEY InSegment(const char* segment, std::size_t bytes, F insert)
 {
     const bool here = !segment || std::string(segment) == ".";
     if (!here && rh::OpenSegment(segment) == HC_NO_KEY)
         return HC_NO_KEY;
-    const HC_KEY key = insert();
+    HC_KEY key = HC_NO_KEY;
+    try {
+        key = insert();
+    } catch (const std::bad_alloc&) {
+        rh::ReportError(2, 6, 3,
+                        {"Memory allocation failed in double precision module. ",
+                         "Requested memory size: " + std::to_string(bytes) + " bytes."},
+                        "double precision module.");
+    }
     if (!here)
         rh::CloseSegment();
     return key;
@@ -43,32 +55,38 @@ void Put(const HPoint& p, double* out)
 
 HC_KEY InsertPolylineKeepingDoubles(const char* segment, int count, const double* points)
 {
-    const std::vector<HPoint> pts = Points(count, points);
-    return InSegment(segment, [&] { return rh::InsertPolyline(count, pts.data()); });
+    const std::size_t bytes = static_cast<std::size_t>(count > 0 ? count : 0) * sizeof(HPoint);
+    return InSegment(segment, bytes, [&] {
+        const std::vector<HPoint> pts = Points(count, points);
+        return rh::InsertPolyline(count, pts.data());
+    });
 }
 
 HC_KEY InsertShellKeepingDoubles(const char* segment, int pointCount, const double* points, int faceListLength,
                                  const int* faces)
 {
-    const std::vector<HPoint> pts = Points(pointCount, points);
-    return InSegment(segment, [&] { return rh::InsertShell(pointCount, pts.data(), faceListLength, faces); });
+    const std::size_t bytes = static_cast<std::size_t>(pointCount > 0 ? pointCount : 0) * sizeof(HPoint);
+    return InSegment(segment, bytes, [&] {
+        const std::vector<HPoint> pts = Points(pointCount, points);
+        return rh::InsertShell(pointCount, pts.data(), faceListLength, faces);
+    });
 }
 
 HC_KEY InsertInkKeepingDoubles(const char* segment, double x, double y, double z)
 {
-    return InSegment(segment, [&] { return rh::InsertInk(x, y, z); });
+    return InSegment(segment, sizeof(HPoint), [&] { return rh::InsertInk(x, y, z); });
 }
 
 HC_KEY InsertMarkerKeepingDoubles(const char* segment, double x, double y, double z)
 {
-    return InSegment(segment, [&] { return rh::InsertMarker(x, y, z); });
+    return InSegment(segment, sizeof(HPoint), [&] { return rh::InsertMarker(x, y, z); });
 }
 
 HC_KEY InsertArcKeepingDoubles(const char* segment, const double* start, const double* middle, const double* end)
 {
     if (!start || !middle || !end)
         return HC_NO_KEY;
-    return InSegment(segment, [&] {
+    return InSegment(segment, 3 * sizeof(HPoint), [&] {
         return rh::InsertCircularArc(HPoint{start[0], start[1], start[2]}, HPoint{middle[0], middle[1], middle[2]},
                                      HPoint{end[0], end[1], end[2]});
     });
