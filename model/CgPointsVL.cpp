@@ -159,7 +159,11 @@ int CgPointsVL::LoadFromDatabase()
     progress.PeekAndPump();
 
     CVLBaseApp* app = GetVLBaseApp();
-    m_Map.Reserve(static_cast<std::size_t>(count) + static_cast<std::size_t>(m_Map.GetCount()));
+    // Room for the points and a quarter more, so that the points stored
+    // after loading do not make the tables grow (each growth rehashes all).
+    const std::size_t room = static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 4 + 1024;
+    m_Map.Reserve(room + static_cast<std::size_t>(m_Map.GetCount()));
+    HItemTable().reserve(HItemTable().size() + room);
     long loaded = 0;
     long lastStep = 0;
     int result = 1;

@@ -597,19 +597,34 @@ void CCgPointDB::EnsureScanned() const
 {
     if (m_scanned || !Data())
         return;
+    BeginScan();
+    ScanFile([&](long rec, const char* bytes) { TakeRecord(rec, bytes); });
+    EndScan();
+}
+
+void CCgPointDB::BeginScan() const
+{
     m_scanned = true;
     m_live.clear();
     m_index.clear();
-    m_live.reserve(static_cast<std::size_t>(d4recCount(m_data)));
+    const std::size_t count = static_cast<std::size_t>(d4recCount(m_data));
+    m_live.reserve(count + count / 4);
     if (m_indexOpen)
-        m_index.reserve(static_cast<std::size_t>(d4recCount(m_data)));
-    ScanFile([&](long rec, const char* bytes) {
-        if (bytes[0] == '*')
-            return;
-        m_live.push_back(rec);
-        if (m_indexOpen)
-            m_index.emplace(KeyOf(SpanText(bytes, FLD_NAME)), rec);
-    });
+        m_index.reserve(count + count / 4 + 1024);   // room for the points stored next
+}
+
+bool CCgPointDB::TakeRecord(long rec, const char* bytes) const
+{
+    if (bytes[0] == '*')
+        return false;
+    m_live.push_back(rec);
+    if (m_indexOpen)
+        m_index.emplace(KeyOf(SpanText(bytes, FLD_NAME)), rec);
+    return true;
+}
+
+void CCgPointDB::EndScan() const
+{
     m_cur = -1;
     if (!m_live.empty())
         const_cast<CCgPointDB*>(this)->GoPhysical(m_live.front());
@@ -710,14 +725,8 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
         return 0;
     // Not read yet: the live list, the index and the points in one pass.
     const bool scanning = !m_scanned;
-    if (scanning) {
-        m_scanned = true;
-        m_live.clear();
-        m_index.clear();
-        m_live.reserve(static_cast<std::size_t>(d4recCount(m_data)));
-        if (m_indexOpen)
-            m_index.reserve(static_cast<std::size_t>(d4recCount(m_data)));
-    }
+    if (scanning)
+        BeginScan();
     const std::unordered_set<long> live = scanning ? std::unordered_set<long>() : std::unordered_set<long>(m_live.begin(), m_live.end());
     bool stopped = false;
     auto text = [](const std::string& bytes) {
@@ -727,15 +736,8 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
         return CString(bytes.c_str());
     };
     const bool read = ScanFile([&](long rec, const char* bytes) {
-        if (bytes[0] == '*')
+        if (scanning ? !TakeRecord(rec, bytes) : (bytes[0] == '*' || !live.count(rec)))
             return;
-        if (scanning) {
-            m_live.push_back(rec);
-            if (m_indexOpen)
-                m_index.emplace(KeyOf(SpanText(bytes, FLD_NAME)), rec);
-        } else if (!live.count(rec)) {
-            return;
-        }
         if (stopped)
             return;
         auto* point = new (std::nothrow) CgPoint;
@@ -755,11 +757,8 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
         if (!take(point))
             stopped = true;
     });
-    if (scanning) {
-        m_cur = -1;
-        if (!m_live.empty())
-            GoPhysical(m_live.front());
-    }
+    if (scanning)
+        EndScan();
     return read && !stopped ? 1 : 0;
 }
 

@@ -227,6 +227,11 @@ private:
         char type = 'C';
     };
     void EnsureScanned() const;
+    void BeginScan() const;
+    // Counts a record of the file in the live list and the index; false for
+    // a deleted one.
+    bool TakeRecord(long rec, const char* bytes) const;
+    void EndScan() const;
     bool ScanFile(const std::function<void(long rec, const char* bytes)>& visit) const;
     std::string SpanText(const char* bytes, int number) const;
     double SpanCoord(const char* bytes, int number) const;
