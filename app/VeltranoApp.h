@@ -606,7 +606,7 @@ public:
     // The map scene, made by the constructor; the map view, made by the view
     // window on its first activation and owned by the application from then on.
     NDCModel* GetNDCModel() override { return m_pNDCModel; }
-    virtual NDCView* GetNDCView() { return m_pNDCView; }
+    NDCView* GetNDCView() override { return m_pNDCView; }
     void SetNDCView(NDCView* view) { m_pNDCView = view; }
     // The map-updates flag when the main frame's topo tool bar exists and is
     // initialised, else 0 (the map and view code test it before drawing).

@@ -4,6 +4,7 @@
 #include "DoublePrecisionStore.h"
 #include "Encoding.h"
 #include "NDCModel.h"
+#include "NDCView.h"
 #include "RenderHull.h"
 #include "SurfacesVL.h"
 #include "SurveyUtilityBase.h"
@@ -123,14 +124,18 @@ bool LXDocVL::BuildSegmentTree(int index, bool background)
     Child("Roadway Collection", roadways(), kDrawnBit, roadStyle);
     if (!background) {
         // The background drawings' entities come with the DXF layers; the
-        // segment is made for them now.
-        Child("DXF layers", nullptr, kDxfBits, [] {
+        // segment is made for them now and handed to the map view.
+        HC_KEY dxf = HC_NO_KEY;
+        Child("DXF layers", nullptr, kDxfBits, [&dxf] {
+            dxf = rh::OpenedKey();
             rh::SetTextFont("name = tahoma, size = 1oru");
             rh::SetMarkerSymbol("+");
             rh::SetTextAlignment("<v");
             rh::OpenSegment("0");
             rh::CloseSegment();
         });
+        if (NDCView* view = app ? app->GetNDCView() : nullptr)
+            view->SetDxfLayerKey(dxf);
     }
     if (m_pFigures) {
         m_pFigures->SetColour(kFigureColour);

@@ -16,6 +16,7 @@
 class CImagingFactory;
 class Code4;
 class NDCModel;
+class NDCView;
 class CSurveyUtilityBase;
 class StkManagerBase;
 class TraverseCtrlBase;
@@ -134,8 +135,9 @@ public:
     // (both 1 unless the program says otherwise).
     virtual int GetAlphaNumericIds() const { return 1; }
     virtual int GetAlphaNumericCaseSensitive() const { return 1; }
-    // The map scene (null when the program has none).
+    // The map scene and the map view (null when the program has none).
     virtual NDCModel* GetNDCModel() { return nullptr; }
+    virtual NDCView* GetNDCView() { return nullptr; }
     // 1 on the device type whose map markers are drawn smaller.
     virtual int IsDevice1947() { return 0; }
     // 0 when free memory is short of the kilobytes needed (after asking the

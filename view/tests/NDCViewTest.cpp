@@ -12,6 +12,7 @@
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "LXDocVL.h"
+#include "RenderHull.h"
 #include "Dc.h"
 #include "Frame.h"
 #include "Pnt.h"
@@ -463,7 +464,11 @@ TEST(NDCViewPicture, ProjectPointsFromTheModel)
     view.Init();
     {
         LXDocVL doc;
+        app.SetNDCView(&view);
         ASSERT_TRUE(doc.BuildSegmentTree(0, false));
+        app.SetNDCView(nullptr);
+        // The view knows the project's background drawing segment.
+        EXPECT_EQ(rh::ShowSegmentPath(view.GetDxfLayerKey()), "/model/lxdoc0/DXF layers");
         CgPointsVL* points = doc.AdoptPoints(new CgPointsVL(&doc));
         points->CreateSegment(L"Job1");
         const double coords[][3] = {{512010.0, 4180012.0, 101.2}, {512034.5, 4180020.1, 101.9},
