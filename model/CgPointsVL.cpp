@@ -137,7 +137,7 @@ void CgPointsVL::SetFlush(int flush)
 
 void CgPointsVL::AfterLoad(CgPoint* point)
 {
-    if (point->getCode().IsEmpty())
+    if (point->getCode().IsEmpty() && !point->getDesc().IsEmpty())
         point->setCode(point->getDesc());
     // Feature-code display styles come with the feature codes: no point has
     // a style of its own yet.

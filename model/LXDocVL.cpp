@@ -316,7 +316,7 @@ SurfacesVL* LXDocVL::FindSurfaces(const CString& name) const
 
 int LXDocVL::GetProjectCount() const
 {
-    return static_cast<int>(const_cast<LXDocVL*>(this)->project().size());
+    return static_cast<int>(project().size());
 }
 
 void LXDocVL::AddProject(const CString& name)
@@ -329,7 +329,7 @@ CString LXDocVL::GetProjectName(int index) const
 {
     if (index < 0 || index >= GetProjectCount())
         return CString();
-    return const_cast<LXDocVL*>(this)->project()[static_cast<std::size_t>(index)]->getName();
+    return project()[static_cast<std::size_t>(index)]->getName();
 }
 
 void LXDocVL::SetProjectName(int index, const CString& name)

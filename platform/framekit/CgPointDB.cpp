@@ -548,11 +548,11 @@ bool CCgPointDB::ScanFile(const std::function<void(long rec, const char* bytes)>
     return ok;
 }
 
-std::string CCgPointDB::SpanText(const char* bytes, int number) const
+std::string_view CCgPointDB::SpanText(const char* bytes, int number) const
 {
     const FieldSpan& f = m_layout[static_cast<std::size_t>(number - 1)];
     if (f.width <= 0)
-        return std::string();
+        return std::string_view();
     std::size_t n = static_cast<std::size_t>(f.width);
     const char* text = bytes + f.offset;
     const void* zero = std::memchr(text, '\0', n);
@@ -560,7 +560,7 @@ std::string CCgPointDB::SpanText(const char* bytes, int number) const
         n = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
     while (n > 0 && text[n - 1] == ' ')
         --n;
-    return std::string(text, n);
+    return std::string_view(text, n);
 }
 
 double CCgPointDB::SpanCoord(const char* bytes, int number) const
@@ -585,12 +585,12 @@ double CCgPointDB::SpanCoord(const char* bytes, int number) const
 
 // UTF-8 key of 8-bit field text: valid UTF-8 as it is, else decoded as the
 // system code page first.
-static std::string KeyOf(std::string bytes)
+static std::string KeyOf(std::string_view bytes)
 {
     for (unsigned char c : bytes)
         if (c >= 0x80)
             return vl::enc::ToUtf8(vl::enc::FromNarrow(bytes));
-    return bytes;
+    return std::string(bytes);
 }
 
 void CCgPointDB::EnsureScanned() const
@@ -729,11 +729,13 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
         BeginScan();
     const std::unordered_set<long> live = scanning ? std::unordered_set<long>() : std::unordered_set<long>(m_live.begin(), m_live.end());
     bool stopped = false;
-    auto text = [](const std::string& bytes) {
+    // Plain ASCII (the usual case) widens byte by byte; anything else is
+    // decoded (UTF-8 when valid, else the system code page).
+    auto text = [](std::string_view bytes) {
         for (unsigned char c : bytes)
             if (c >= 0x80)
-                return CString(vl::enc::FromNarrow(bytes).c_str());
-        return CString(bytes.c_str());
+                return CString(vl::enc::FromNarrow(bytes));
+        return CString(std::wstring(bytes.begin(), bytes.end()));
     };
     const bool read = ScanFile([&](long rec, const char* bytes) {
         if (scanning ? !TakeRecord(rec, bytes) : (bytes[0] == '*' || !live.count(rec)))

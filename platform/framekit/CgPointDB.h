@@ -67,6 +67,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -233,7 +234,7 @@ private:
     bool TakeRecord(long rec, const char* bytes) const;
     void EndScan() const;
     bool ScanFile(const std::function<void(long rec, const char* bytes)>& visit) const;
-    std::string SpanText(const char* bytes, int number) const;
+    std::string_view SpanText(const char* bytes, int number) const;
     double SpanCoord(const char* bytes, int number) const;
     void BuildIndex();
     std::string NameKey() const;

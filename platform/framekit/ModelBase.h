@@ -176,6 +176,7 @@ public:
     std::vector<std::unique_ptr<Units>>& units() { return m_Units; }
     void AddUnits(Units* units);
     std::vector<std::unique_ptr<Project>>& project() { return m_Projects; }
+    const std::vector<std::unique_ptr<Project>>& project() const { return m_Projects; }
     std::vector<std::unique_ptr<Application>>& application() { return m_Applications; }
     RoadwaysCollection* roadways() { return m_pRoadways.get(); }
 
