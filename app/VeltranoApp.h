@@ -182,9 +182,9 @@ public:
     int GetInstrumentType() const { return m_InstrumentType; }
     void SetInstrumentType(int type) { m_InstrumentType = type; }
     int GetEncodingType() const { return m_EncodingType; }
-    int GetAlphaNumericIds() const { return m_AlphaNumericIds; }
+    int GetAlphaNumericIds() const override { return m_AlphaNumericIds; }
     void SetAlphaNumericIds(int value) { m_AlphaNumericIds = value; }
-    int GetAlphaNumericCaseSensitive() const { return m_AlphaNumericCaseSensitive; }
+    int GetAlphaNumericCaseSensitive() const override { return m_AlphaNumericCaseSensitive; }
     void SetAlphaNumericCaseSensitive(int value) { m_AlphaNumericCaseSensitive = value; }
     int GetStoreBaselinePnt() const { return m_StoreBaselinePnt; }
     void SetStoreBaselinePnt(int value) { m_StoreBaselinePnt = value; }
@@ -295,7 +295,7 @@ public:
     CMainFrame* GetMainFrame();
     CMainFrame* FindMainFrame();
     // 1 when the device-type value of the base is 1947.
-    virtual int IsDevice1947() { return GetDeviceType() == 1947 ? 1 : 0; }
+    int IsDevice1947() override { return GetDeviceType() == 1947 ? 1 : 0; }
     // Screen size recorded by the main frame (320 x 240 until it does); the
     // landscape flag is 1 while the width is greater than the height.
     void SetScreenSize(int width, int height);
@@ -498,7 +498,7 @@ public:
     // 1 when at least neededKb kilobytes of physical memory are free or the
     // check is off (memory-check flag not 1); else 0, after a prompt when ask
     // is 1 whose check box can switch the check off for the rest of the run.
-    int CheckMemory(double neededKb, int ask);
+    int CheckMemory(double neededKb, int ask) override;
     int GetMemoryCheck() const { return m_MemoryCheck; }
     void SetMemoryCheck(int on) { m_MemoryCheck = on; }
     // Appends a report (carriage returns removed) to the project's
@@ -628,8 +628,8 @@ public:
     // ---- share (declared together; each definition lives with its owner) ---
     // The map scene, made by the constructor; the map view, made by the view
     // window on its first activation and owned by the application from then on.
-    NDCModel* GetNDCModel() { return m_pNDCModel; }
-    virtual NDCView* GetNDCView() { return m_pNDCView; }
+    NDCModel* GetNDCModel() override { return m_pNDCModel; }
+    NDCView* GetNDCView() override { return m_pNDCView; }
     void SetNDCView(NDCView* view) { m_pNDCView = view; }
     // The map-updates flag when the main frame's topo tool bar exists and is
     // initialised, else 0 (the map and view code test it before drawing).

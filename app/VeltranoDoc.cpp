@@ -335,7 +335,7 @@ BOOL CVeltranoDoc::LoadProjectSteps()
 
     // 1. The LandXML document's map segment tree.
     CreateLXDoc();
-    m_pLXDoc->BuildSegmentTree(nullptr, 0);
+    m_pLXDoc->BuildSegmentTree(0, false);
 
     // 2. Surfaces.
     BuildSurfaceCollection();
@@ -345,7 +345,10 @@ BOOL CVeltranoDoc::LoadProjectSteps()
     Code4* codebase = app ? app->GetCodebase() : nullptr;
     m_pCgPoints = m_pLXDoc->AdoptPoints(new CgPointsVL(m_pLXDoc, codebase));
     m_pCgPoints->SetName(name);
-    (void)kPointsObjectFlags;   // map flags come with the project data model
+    m_pCgPoints->CreateSegment(name);
+    m_pCgPoints->setCache();
+    m_pCgPoints->OrState(kPointsObjectFlags);
+    m_pCgPoints->setVisible(true);
     GetPnts()->SetCollection(m_pCgPoints);
     GetPnts()->ClearUndoHistory();
     if (app) {
@@ -400,7 +403,7 @@ BOOL CVeltranoDoc::LoadProjectSteps()
         return FALSE;
 
     // 9. Points.
-    (void)kPointsDatabaseFlag;
+    m_pCgPoints->OrState(kPointsDatabaseFlag);
     m_pCgPoints->LoadPoints();
     RepaintMainFrame(false);
 
@@ -643,19 +646,22 @@ void CVeltranoDoc::CreateLXDoc()
     if (m_pLXDoc)
         return;
     m_pLXDoc = new LXDocVL;
-    m_pLXDoc->BuildSegmentTree(nullptr, 0);
+    m_pLXDoc->BuildSegmentTree(0, false);
 }
 
 void CVeltranoDoc::ResetLXDoc()
 {
     if (m_pPnts)
         m_pPnts->SetCollection(nullptr);
-    delete m_pLXDoc;
+    // The new document is made before the old one goes, so that the two are
+    // never at the same address (holders of the old one can tell).
+    LXDocVL* old = m_pLXDoc;
     m_pLXDoc = nullptr;
     m_pCgPoints = nullptr;
     m_pSurfaces = nullptr;
     m_pPointDBSurface = nullptr;
     CreateLXDoc();
+    delete old;
 }
 
 CScanParameters* CVeltranoDoc::GetScanParameters()

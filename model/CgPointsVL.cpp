@@ -1,46 +1,82 @@
-// The point collection and its point database.
+// The point set and its point database.
 #include "CgPointsVL.h"
 
 #include "CgPointDB.h"
+#include "DoublePrecisionStore.h"
+#include "Encoding.h"
+#include "FStream.h"
+#include "LXDocVL.h"
 #include "LoadStr.h"
+#include "NDCModel.h"
 #include "ProgressWnd.h"
 #include "Prompt.h"
+#include "RenderHull.h"
+#include "VLBaseApp.h"
 #include "WinSystem.h"
+#include "WinTime.h"
 
-CgPointsVL::CgPointsVL(LXDocVL* /*parent*/, Code4* codebase) : m_pDB(std::make_unique<CCgPointDB>(codebase))
+#include <cmath>
+#include <cstdio>
+
+CgPointsVL::CgPointsVL(Object* parent, Code4* codebase)
+    : CgPoints(parent), m_pDB(std::make_unique<CCgPointDB>(codebase))
 {
 }
 
-CgPointsVL::~CgPointsVL() = default;
+CgPointsVL::~CgPointsVL()
+{
+    // The points' markers go with the set's segment (when it still exists),
+    // so that no pick can reach a destroyed point.
+    if (GetSegmentKey() != 0)
+        DeleteSegmentByKey(GetSegmentKey());
+    m_Map.DeleteAll();
+    m_pDB.reset();
+}
+
+CgPoint* CgPointsVL::FindByName(LPCTSTR name) const
+{
+    return name ? m_Map.Find(CString(name)) : nullptr;
+}
+
+CgPoint* CgPointsVL::FindPoint(const Pnt& pnt) const
+{
+    CgPoint* found = nullptr;
+    return LookupPointByName(m_Map, pnt.GetIdTxt(), &found, 0) ? found : nullptr;
+}
+
+int CgPointsVL::GetPointCount() const
+{
+    return m_bDatabaseBacked ? m_Map.GetCount() : getCount();
+}
 
 CgPoint* CgPointsVL::AddPoint(std::unique_ptr<CgPoint> point)
 {
     if (!point)
         return nullptr;
     const CString name = point->getName();
-    auto& slot = m_points[std::wstring(name.GetString(), static_cast<std::size_t>(name.GetLength()))];
-    slot = std::move(point);
-    return slot.get();
+    if (CgPoint* old = m_Map.Find(name)) {
+        RemoveMarker(old);
+        delete old;
+    }
+    CgPoint* p = point.release();
+    p->SetOwner(this);
+    m_Map.SetAt(name, p);
+    p->DrawCoord();
+    return p;
 }
 
-CgPoint* CgPointsVL::FindByName(LPCTSTR name) const
-{
-    if (!name)
-        return nullptr;
-    const auto it = m_points.find(name);
-    return it == m_points.end() ? nullptr : it->second.get();
-}
+// ---- The point database ---------------------------------------------------------
 
-CgPoint* CgPointsVL::FindPoint(const Pnt& pnt) const
+int CgPointsVL::CheckDatabase() const
 {
-    const CString id = pnt.GetIdTxt();
-    return FindByName(id.GetString());
+    return m_bDatabaseBacked && m_nOpen && m_pDB->IsOpen() ? 1 : 0;
 }
 
 int CgPointsVL::OpenDatabase(LPCTSTR path)
 {
     m_strDBPath = path ? path : _T("");
     m_bDatabaseBacked = 1;
+    setCache();
 
     m_pDB->DBClose();
     int kind = -1;
@@ -56,11 +92,11 @@ int CgPointsVL::OpenDatabase(LPCTSTR path)
             else
                 message = m_pDB->GetErrorText();
         } else if (m_pDB->DBCreate(m_strDBPath) == 1) {
+            // DBCreate never replaces an existing file: a damaged database
+            // is reported, never overwritten by an empty one.
             m_pDB->DBClose();
             open = m_pDB->DBOpen(m_strDBPath, &kind, &message);
         } else if (message.IsEmpty()) {
-            // A damaged file keeps the open's reason; a missing one that
-            // could not be made says why creating failed.
             message = m_pDB->GetErrorText();
         }
     }
@@ -68,7 +104,7 @@ int CgPointsVL::OpenDatabase(LPCTSTR path)
     if (open) {
         MEMORYSTATUS status;
         GlobalMemoryStatus(&status);
-        const unsigned long long needed = static_cast<unsigned long long>(m_pDB->RecCount()) * kBytesPerPoint;
+        const unsigned long long needed = static_cast<unsigned long long>(m_pDB->RecCountStored()) * kBytesPerPoint;
         if (static_cast<unsigned long long>(status.dwAvailPhys) < needed) {
             m_pDB->DBClose();
             open = 0;
@@ -92,9 +128,26 @@ void CgPointsVL::CloseDatabase()
     m_nOpen = 0;
 }
 
-int CgPointsVL::LoadPoints()
+void CgPointsVL::SetFlush(int flush)
 {
-    if (!m_bDatabaseBacked || !m_nOpen || !m_pDB->IsOpen())
+    m_Flush = flush;
+    if (flush == 1)
+        m_pDB->DBFlush();
+}
+
+void CgPointsVL::AfterLoad(CgPoint* point)
+{
+    if (point->getCode().IsEmpty() && !point->getDesc().IsEmpty())
+        point->setCode(point->getDesc());
+    // Feature-code display styles come with the feature codes: no point has
+    // a style of its own yet.
+    point->setFeatureControl(nullptr);
+    point->DrawCoord();
+}
+
+int CgPointsVL::LoadFromDatabase()
+{
+    if (!CheckDatabase())
         return 0;
     const long count = m_pDB->RecCount();
     if (count == 0)
@@ -105,31 +158,333 @@ int CgPointsVL::LoadPoints()
     progress.SetText(static_cast<LPCTSTR>(CLoadStr(IDS_LOAD_TEXT)), static_cast<int>(count));
     progress.PeekAndPump();
 
+    CVLBaseApp* app = GetVLBaseApp();
+    // Room for the points and a quarter more, so that the points stored
+    // after loading do not make the tables grow (each growth rehashes all).
+    const std::size_t room = static_cast<std::size_t>(count) + static_cast<std::size_t>(count) / 4 + 1024;
+    m_Map.Reserve(room + static_cast<std::size_t>(m_Map.GetCount()));
+    HItemTable().reserve(HItemTable().size() + room);
     long loaded = 0;
     long lastStep = 0;
     int result = 1;
-    for (int more = m_pDB->RecFirst(); more; more = m_pDB->RecNext()) {
-        std::unique_ptr<CgPoint> point;
-        try {
-            point = std::make_unique<CgPoint>();
-        } catch (const std::bad_alloc&) {
+    const int read = m_pDB->RecReadAll([&](CgPoint* point) {
+        if (!point) {
             result = 0;
-            break;
+            return false;
         }
-        if (!m_pDB->RecGet(*point)) {
-            result = 0;
-            break;
+        point->SetOwner(this);
+        const CString& name = point->getNameRef();
+        CgPoint*& slot = m_Map.Slot(name);
+        if (slot) {
+            // A second record of a name: the later one is the set's point.
+            RemoveMarker(slot);
+            delete slot;
         }
-        AddPoint(std::move(point));
+        slot = point;
+        AfterLoad(point);
         ++loaded;
         const long percent = loaded * 100 / count;
         if (percent - lastStep >= 5) {
             lastStep = percent;
+            if (app)
+                app->CheckMemory(1024, 1);   // its answer does not stop the load
             progress.StepIt();
             progress.PeekAndPump();
         }
-    }
+        return true;
+    });
+    if (!read)
+        result = 0;
     progress.Hide();
     progress.DestroyWindow();
     return result;
+}
+
+int CgPointsVL::SavePoint(CgPoint* point, int updateOnly, int lookupMode)
+{
+    if (!CheckDatabase() || !point)
+        return 0;
+    CgPoint* found = nullptr;
+    const int known = LookupPointByName(m_Map, point->getName(), &found, lookupMode);
+    int result = 0;
+    CgPoint* drawn = point;
+    if (known) {
+        if (m_pDB->RecFind(point->getName()))
+            result = m_pDB->RecUpdate(*point, m_Flush);
+        // A value saved for a stored point reaches the map's point too, so
+        // that the map and the database never differ.
+        if (result == 1 && found && found != point) {
+            found->setDesc(point->getDesc());
+            found->setCode(point->getCode());
+            found->setNote(point->getNote());
+            found->setEasting(point->getEasting());
+            found->setNorthing(point->getNorthing());
+            found->setElevation(point->getElevation());
+            drawn = found;
+        }
+    } else if (updateOnly) {
+        return 0;
+    } else {
+        point->setTimeStamp(MakeTimeStamp());
+        result = m_pDB->RecAdd(*point, 1);
+        if (result != 1)
+            return result;
+        point->SetOwner(this);
+        MapSetPoint(m_Map, point->getName(), point);
+    }
+    if (result == 1) {
+        if (m_Flush == 1)
+            m_pDB->DBFlush();
+        drawn->DrawCoord();
+    }
+    return result;
+}
+
+int CgPointsVL::UpdateRecord(CgPoint* point)
+{
+    if (!CheckDatabase() || !point)
+        return 0;
+    if (!m_pDB->RecFind(point->getName()))
+        return 0;
+    if (m_pDB->RecUpdate(*point, m_Flush) == 1)
+        return 1;
+    CString message = L"\"";
+    message += GetName();
+    message += CString(CLoadStr(IDS_WRITE_FAILED));
+    CPrompt prompt(IDS_WRITE_TITLE, nullptr, 4, 0);
+    prompt.ShowSingleButton(message, CString(), _T(""), IDI_BUTTON, IDI_BUTTON_DISABLED);
+    m_pDB->RecFirst();
+    return 0;
+}
+
+int CgPointsVL::RenameRecord(CgPoint* point, LPCTSTR newName)
+{
+    if (!CheckDatabase() || !point || !newName)
+        return 0;
+    if (!m_pDB->RecFind(point->getName()))
+        return 0;
+    point->setName(newName);
+    return m_pDB->RecUpdate(*point, m_Flush);
+}
+
+void CgPointsVL::DeletePoint(CgPoint* point)
+{
+    if (!point)
+        return;
+    // Feature attribute records come with the feature codes: the project's
+    // feature list keeps none per point yet.
+    if (CheckDatabase() && m_pDB->RecFind(point->getName())) {
+        m_pDB->RecDel();
+        m_pDB->DBFlush();
+    }
+    CgPoint* held = m_Map.Find(point->getName());
+    if (held == point)
+        MapRemoveKey(m_Map, point->getName());
+    RemoveMarker(point);
+    delete point;
+}
+
+// ---- Finding ----------------------------------------------------------------
+
+int CgPointsVL::FindPointAtCoords(double easting, double northing, double elevation, Pnt& found) const
+{
+    for (const auto& entry : m_Map) {
+        const CgPoint* p = entry.second;
+        if (!p)
+            continue;
+        if (std::fabs(p->getNorthing() - northing) > m_Tolerance || std::fabs(p->getEasting() - easting) > m_Tolerance ||
+            std::fabs(p->getElevation() - elevation) > m_Tolerance)
+            continue;
+        found.SetIdTxt(p->getName());
+        return 1;
+    }
+    return 0;
+}
+
+CgPoint* CgPointsVL::FindNearestOtherPoint(double maxDistance, const CgPoint* point, int distanceMode) const
+{
+    if (!point)
+        return nullptr;
+    const CString name = point->getName();
+    CgPoint* best = nullptr;
+    double bestDistance = 0.0;
+    for (const auto& entry : m_Map) {
+        CgPoint* p = entry.second;
+        if (!p || p->getName() == name)
+            continue;
+        const double d = point->Distance(*p, distanceMode);
+        if (d == CgPoint::kUnset)
+            continue;
+        if (!best || d < bestDistance) {
+            best = p;
+            bestDistance = d;
+        }
+    }
+    return best && bestDistance <= maxDistance ? best : nullptr;
+}
+
+CgPoint* CgPointsVL::FindNearestPoint(double maxDistance, double northing, double easting, double elevation,
+                                      int distanceMode) const
+{
+    CgPoint probe(_T(""), easting, northing, elevation);
+    return FindNearestOtherPoint(maxDistance, &probe, distanceMode);
+}
+
+CgPoint* CgPointsVL::FindPointBySegment(long key) const
+{
+    if (key == 0)
+        return nullptr;
+    const HGeometry* g = HFindItemByKey(key);
+    auto* p = g ? static_cast<CgPoint*>(g->user) : nullptr;
+    return p && p->GetOwner() == this && p->GetSegmentKey() == key ? p : nullptr;
+}
+
+void CgPointsVL::RefreshFeatureControls()
+{
+    for (auto& entry : m_Map)
+        if (CgPoint* p = entry.second) {
+            p->setFeatureControl(nullptr);
+            p->DrawCoord();
+        }
+}
+
+CString CgPointsVL::MakeTimeStamp()
+{
+    SYSTEMTIME t{};
+    GetLocalTime(&t);
+    char text[40];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02uT%02u:%02u:%02u", unsigned(t.wYear), unsigned(t.wMonth),
+                  unsigned(t.wDay), unsigned(t.wHour), unsigned(t.wMinute), unsigned(t.wSecond));
+    return CString(text);
+}
+
+// ---- LandXML and graphics ------------------------------------------------------
+
+void CgPointsVL::toXml(FStream& s)
+{
+    s.write("<CgPoints");
+    if (hasValueDesc()) {
+        s.write(" desc=\"");
+        StringObject::streamOut(s, getDesc());
+        s.write("\"");
+    }
+    if (hasValueName()) {
+        s.write(" name=\"");
+        StringObject::streamOut(s, getName());
+        s.write("\"");
+    }
+    s.write(">");
+    for (auto& entry : m_Map)
+        if (entry.second)
+            entry.second->toXml(s);
+    s.write("</CgPoints>");
+}
+
+void CgPointsVL::ReadAttributes(const char** attributes)
+{
+    CString value;
+    if (xmlGetAttr(attributes, "name", &value))
+        setName(value);
+    if (xmlGetAttr(attributes, "desc", &value))
+        setDesc(value);
+    if (xmlGetAttr(attributes, "code", &value))
+        setCode(value);
+    if (xmlGetAttr(attributes, "state", &value)) {
+        const int state = EnumStateType::parseString(value);
+        if (state >= 0)
+            setState(state);
+    }
+    if (xmlGetAttr(attributes, "DTMAttribute", &value)) {
+        const int dtm = EnumDTMAttributeType::parseString(value);
+        if (dtm >= 0)
+            setDTMAttribute(dtm);
+    }
+    if (xmlGetAttr(attributes, "zoneNumber", &value)) {
+        int zone = 0;
+        if (std::swscanf(value.GetString(), L"%d", &zone) == 1 && zone > 0)
+            setZoneNumber(zone);
+    }
+    if (HasState(STATE_SHOWN) && !HasState(STATE_DRAWN)) {
+        CreateSegment(getName());
+        if (GetSegmentKey() != 0 && rh::OpenSegmentByKey(GetSegmentKey())) {
+            rh::SetColorByIndex("geometry", GetColour());
+            m_SegmentOpen = true;
+        }
+    }
+}
+
+void CgPointsVL::CloseSegment()
+{
+    if (loadCache())
+        setCache();
+    if (HasState(STATE_SHOWN) && !HasState(STATE_DRAWN)) {
+        OrState(STATE_DRAWN);
+        if (GetSegmentKey() != 0 && m_SegmentOpen)
+            rh::CloseSegment();
+        m_SegmentOpen = false;
+    }
+}
+
+void CgPointsVL::CreateSegment(LPCTSTR name)
+{
+    // The set of the document itself draws among the document's point sets.
+    long parentKey = 0;
+    if (auto* doc = dynamic_cast<LXDocVL*>(GetOwner()))
+        parentKey = doc->GetCgPointsCollection() ? doc->GetCgPointsCollection()->GetSegmentKey() : 0;
+    else if (GetOwner())
+        parentKey = GetOwner()->GetSegmentKey();
+    const std::string segment = vl::enc::ToUtf8(name && *name ? name : L"points");
+    const bool opened = parentKey != 0 && rh::OpenSegmentByKey(parentKey);
+    const HC_KEY key = rh::OpenSegment(segment.c_str());
+    rh::SetVisibility("on");
+    rh::SetVisibility("text=off");
+    rh::StyleSegment("?style library/mapfont");
+    rh::CloseSegment();
+    if (opened)
+        rh::CloseSegment();
+    SetSegmentKey(key);
+    OrState(STATE_SHOWN);
+}
+
+void CgPointsVL::CacheUnload()
+{
+    m_Map.DeleteAll();
+    if (GetSegmentKey() != 0)
+        DeleteSegmentByKey(GetSegmentKey());
+    // The segment is gone, so the set is no longer drawn: the flag is
+    // cleared (turning it over would mark an unloaded set as drawn).
+    ClearState(STATE_DRAWN);
+    SetSegmentKey(0);
+    resetCache();
+}
+
+void CgPointsVL::RemoveMarker(CgPoint* point)
+{
+    if (point && point->GetSegmentKey() != 0) {
+        DeleteSegmentByKey(point->GetSegmentKey());
+        point->SetSegmentKey(0);
+    }
+}
+
+void CgPointsVL::DrawPoint(CgPoint* point)
+{
+    if (!point)
+        return;
+    RemoveMarker(point);
+    if (GetSegmentKey() == 0 || point->getEasting() == CgPoint::kUnset || point->getNorthing() == CgPoint::kUnset)
+        return;
+    CVLBaseApp* app = GetVLBaseApp();
+    NDCModel* scene = app ? app->GetNDCModel() : nullptr;
+    HPoint local{point->getEasting(), point->getNorthing(),
+                 point->getElevation() == CgPoint::kUnset ? 0.0 : point->getElevation()};
+    if (scene) {
+        scene->EnsureOrigin(point->getEasting(), point->getNorthing(), point->getElevation());
+        local = scene->ToLocal(point->getEasting(), point->getNorthing(), point->getElevation());
+    }
+    // The marker keeps the doubles given (the scene is the double-precision
+    // store) and its pick gives the point.
+    HSegment* segment = HFindSegmentByKey(GetSegmentKey());
+    if (!segment)
+        return;
+    point->SetSegmentKey(segment->InsertMarker(local, point));
 }

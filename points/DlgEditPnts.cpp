@@ -93,7 +93,13 @@ void CDlgEditPnts::OnOK()
         return;
     }
     auto stored = std::make_unique<CgPoint>(id, m_Point.x, m_Point.y, m_Point.z, desc);
-    m_pStored = points->AddPoint(std::move(stored));
+    if (points->SavePoint(stored.get(), 0, 1) != 1) {
+        CString message;
+        message.Format(CLoadStr(IDS_NOT_WRITTEN), static_cast<LPCTSTR>(id));
+        prompt.ShowOk(message, CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
+        return;
+    }
+    m_pStored = stored.release();   // the point set owns it now
     m_Point.m_pPoint = m_pStored;
     m_nOutcome = OUTCOME_STORED;
     CKWDialog::OnOK();

@@ -1,7 +1,8 @@
 // The store-point dialog: shows a point about to be stored (id, description,
 // coordinates), lets the user edit its id and description and stores it in
-// the open project's point store. Until the points subsystem's dialog is
-// built this is its least form: it refuses an id that is already stored,
+// the open project's point store, writing it through the point set into the
+// project's point database. Until the points subsystem's dialog is built this
+// is its least form: it refuses an id that is already stored,
 // except when the store may turn into averaging (flag 0x10000), where it asks
 // whether to average the new observation into the stored point.
 #pragma once
@@ -22,7 +23,7 @@ public:
         IDC_EAST = 1004,
         IDC_ELEVATION = 1005,
     };
-    enum : UINT { IDS_EXISTS = 61812, IDS_AVERAGE = 61813, IDS_NO_ID = 61814 };
+    enum : UINT { IDS_EXISTS = 61812, IDS_AVERAGE = 61813, IDS_NO_ID = 61814, IDS_NOT_WRITTEN = 61815 };
     // Flag of a store that may turn into averaging.
     enum : int { FLAG_MAY_AVERAGE = 0x10000 };
     // Outcome codes.

@@ -1,6 +1,7 @@
 #include "NDCModel.h"
 
 #include "CgPoint.h"
+#include "RenderHull.h"
 
 #include <string>
 
@@ -68,4 +69,45 @@ HC_KEY NDCModel::InsertPoint(CgPoint* point)
         return HC_NO_KEY;
     return InsertMarker(kPointMarkers, ToLocal(point->getEasting(), point->getNorthing(), point->getElevation()),
                         point);
+}
+
+void NDCModel::EnsureOrigin(double easting, double northing, double elevation)
+{
+    if (m_OriginSet || easting == CgPoint::kUnset || northing == CgPoint::kUnset)
+        return;
+    SetOrigin(HPoint{easting, northing, elevation == CgPoint::kUnset ? 0.0 : elevation});
+}
+
+HPoint NDCModel::ToProject(const HPoint& local) const
+{
+    return HPoint{local.x + m_Origin.x, local.y + m_Origin.y, local.z + m_Origin.z};
+}
+
+void NDCModel::Flush()
+{
+    GetModelSegment()->Flush();
+    m_Initialised = 0;
+    Init();
+    ClearOrigin();
+    RebuildStyleLibrary();
+}
+
+void NDCModel::RebuildStyleLibrary()
+{
+    rh::FlushContents("?style library", "everything");
+    rh::OpenSegment("?style library");
+    rh::OpenSegment("mapfont");
+    rh::SetTextFont("name = tahoma, size = 10 pixels");
+    rh::CloseSegment();
+    rh::OpenSegment("code");
+    rh::SetMarkerSymbol("+");
+    rh::CloseSegment();
+    rh::OpenSegment("nocode");
+    rh::SetMarkerSymbol("x");
+    rh::CloseSegment();
+    rh::OpenSegment("layer");
+    rh::CloseSegment();
+    rh::OpenSegment("featurecodes");
+    rh::CloseSegment();
+    rh::CloseSegment();
 }

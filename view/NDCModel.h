@@ -39,9 +39,24 @@ public:
     // (HC_NO_KEY).
     HC_KEY InsertPoint(CgPoint* point);
 
-    // Local origin (project coordinates of the scene's 0, 0, 0).
-    void SetOrigin(const HPoint& origin) { m_Origin = origin; }
+    // Local origin (project coordinates of the scene's 0, 0, 0). The first
+    // point drawn with an easting and a northing sets it (EnsureOrigin); an
+    // unset elevation counts as 0.
+    void SetOrigin(const HPoint& origin) { m_Origin = origin; m_OriginSet = true; }
     HPoint GetOrigin() const { return m_Origin; }
+    bool HasOrigin() const { return m_OriginSet; }
+    void EnsureOrigin(double easting, double northing, double elevation);
+    void ClearOrigin() { m_Origin = HPoint{}; m_OriginSet = false; }
+    // Local position back to project coordinates.
+    HPoint ToProject(const HPoint& local) const;
+
+    // Empties the scene (everything in the model segment), clears the local
+    // origin and builds the style library again.
+    void Flush();
+    // The style library "?style library": "mapfont" (the map's label font),
+    // "code" and "nocode" (points with and without a feature code),
+    // "layer", and "featurecodes" for the code styles.
+    void RebuildStyleLibrary();
     // Project coordinates to local ones; an unset elevation becomes 0 (the
     // map's plane) so that it never enters the arithmetic.
     HPoint ToLocal(double easting, double northing, double elevation) const;
@@ -52,4 +67,5 @@ public:
 private:
     int m_Initialised = 0;
     HPoint m_Origin;
+    bool m_OriginSet = false;
 };

@@ -153,6 +153,11 @@ public:
     // The window's mouse flags (MK_*) as the event record's flags (MVO_*).
     static UINT EventModifiers(UINT mouseFlags);
 
+    // The segment that holds the background drawings' layers (the project
+    // document's "DXF layers"; HC_NO_KEY when none).
+    void SetDxfLayerKey(HC_KEY key) { m_DxfLayerKey = key; }
+    HC_KEY GetDxfLayerKey() const { return m_DxfLayerKey; }
+
     // Keys of the view's segments.
     HSegment* GetWorkarea() const { return m_pWorkarea; }
     HSegment* GetHud() const { return m_pHud; }
@@ -176,6 +181,7 @@ private:
     int m_ProjMode = 2;
     int m_ViewKind = 2;
     HC_KEY m_FramingKey = HC_NO_KEY;
+    HC_KEY m_DxfLayerKey = HC_NO_KEY;
     double m_Rotation = 0.0;
     CString m_NorthCaption;
     CString m_UserNorthCaption;

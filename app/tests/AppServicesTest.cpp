@@ -192,7 +192,9 @@ TEST_F(AppServicesTest, ProjectDocument)
 
 TEST_F(AppServicesTest, StorePointWithAveraging)
 {
-    CgPointsVL points;
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"), "");
+    CgPointsVL points;   // stored points go to its database
+    ASSERT_EQ(points.OpenDatabase(L"\\VL Projects\\Job1\\Job1.dbf"), 1);
     points.AddPoint(std::make_unique<CgPoint>(L"101", 5000.0, 3000.0, 100.0, L"IP"));
     CSvPnts store;
     store.SetCollection(&points);

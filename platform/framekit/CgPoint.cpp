@@ -1,5 +1,8 @@
 #include "CgPoint.h"
 
+#include "FStream.h"
+#include "ModelBase.h"
+
 #include <cmath>
 
 namespace {
@@ -69,4 +72,39 @@ double CgPoint::Distance(const CgPoint& other, int mode) const
 double CgPoint::Distance(const CgPoint* other, int mode) const
 {
     return other ? Distance(*other, mode) : kUnset;
+}
+
+void CgPoint::DrawCoord()
+{
+    if (auto* set = dynamic_cast<CgPoints*>(GetOwner()))
+        set->DrawPoint(this);
+}
+
+void CgPoint::toXml(FStream& s)
+{
+    auto attribute = [&](const char* name, const CString& value) {
+        if (value.IsEmpty())
+            return;
+        s.write(" ");
+        s.write(name);
+        s.write("=\"");
+        StringObject::streamOut(s, value);
+        s.write("\"");
+    };
+    s.write("<CgPoint");
+    attribute("name", m_Name);
+    attribute("desc", m_Desc);
+    attribute("code", m_Code);
+    attribute("timeStamp", m_TimeStamp);
+    s.write(">");
+    if (HasPlan(m_x, m_y)) {
+        DoubleObject::streamOut(s, m_y);
+        s.write(" ");
+        DoubleObject::streamOut(s, m_x);
+        if (m_z != kUnset) {
+            s.write(" ");
+            DoubleObject::streamOut(s, m_z);
+        }
+    }
+    s.write("</CgPoint>");
 }

@@ -1,24 +1,44 @@
-// A stored point of the project's point collection: name, description,
-// easting, northing and elevation. The point store owns it; other code holds
-// plain pointers. Coordinates hold the unset value -99999999.0 when missing.
+// A point of a point set (LandXML CgPoint): name, description, feature code,
+// note, time stamp, easting, northing and elevation. Its set owns it (and is
+// its owner object); other code holds plain pointers. Coordinates hold the
+// unset value -99999999.0 when missing. Its segment key is the key of its
+// marker in the map scene (0 while it is not drawn).
 #pragma once
 
+#include "Object.h"
 #include "Pnt.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
-class CgPoint {
+class CgPoint : public Object {
 public:
     static constexpr double kUnset = -99999999.0;
 
-    CgPoint() = default;
+    explicit CgPoint(Object* owner = nullptr) : Object(owner) {}
     CgPoint(LPCTSTR name, double easting, double northing, double elevation, LPCTSTR desc = nullptr);
-    virtual ~CgPoint() = default;
+    ~CgPoint() override = default;
 
     CString getName() const { return m_Name; }
+    const CString& getNameRef() const { return m_Name; }
     void setName(LPCTSTR name) { m_Name = name ? name : _T(""); }
     CString getDesc() const { return m_Desc; }
     void setDesc(LPCTSTR desc) { m_Desc = desc ? desc : _T(""); }
+    CString getCode() const { return m_Code; }
+    void setCode(LPCTSTR code) { m_Code = code ? code : _T(""); }
+    CString getNote() const { return m_Note; }
+    void setNote(LPCTSTR note) { m_Note = note ? note : _T(""); }
+    // When the point was first stored: "yyyy-MM-ddTHH:mm:ss", local time.
+    CString getTimeStamp() const { return m_TimeStamp; }
+    void setTimeStamp(LPCTSTR stamp) { m_TimeStamp = stamp ? stamp : _T(""); }
+    // The display style of the point's code (not owned; null for none).
+    void* getFeatureControl() const { return m_pFeatureControl; }
+    void setFeatureControl(void* control) { m_pFeatureControl = control; }
+
+    // Draws the point through its set (nothing for a point without one).
+    void DrawCoord();
+    // <CgPoint name=".." desc=".." code=".." timeStamp="..">N E Z</CgPoint>;
+    // texts escaped, an unset elevation left out.
+    void toXml(FStream& stream) override;
 
     double getEasting() const { return m_x; }
     double getNorthing() const { return m_y; }
@@ -48,6 +68,10 @@ public:
 private:
     CString m_Name;
     CString m_Desc;
+    CString m_Code;
+    CString m_Note;
+    CString m_TimeStamp;
+    void* m_pFeatureControl = nullptr;
     double m_x = kUnset;   // easting
     double m_y = kUnset;   // northing
     double m_z = kUnset;   // elevation

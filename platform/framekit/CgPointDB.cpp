@@ -4,13 +4,17 @@
 #include "CgPoint.h"
 #include "DevicePath.h"
 #include "Encoding.h"
+#include "DbfHeader.h"
 #include "Vaultrec.h"
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
+#include <new>
 #include <sys/stat.h>
+#include <unordered_set>
 
 namespace {
 
@@ -185,40 +189,14 @@ int CCgPointDB::DBOpen(LPCTSTR path, int* errorKind, CString* message)
         return report(anyV2 ? DB_OLD_LAYOUT : DB_OLD_VERSION, t);
     }
 
-    // Records deleted by another program are removed before use.
-    bool anyDeleted = false;
-    for (int rc = d4top(data); rc == r4success && !anyDeleted; rc = d4skip(data, 1))
-        anyDeleted = d4deleted(data) != 0;
-    if (anyDeleted && d4pack(data) < 0) {
-        CString reason = Reason(m_cb);
-        d4close(data);
-        m_cb->errorCode = 0;
-        CString t;
-        t.Format(L"The point database \"%s\" cannot be opened (%s).", shown.GetString(), reason.GetString());
-        return report(DB_CANNOT_OPEN, t);
-    }
-
+    // Records marked deleted stay in the file (and are never visited) until
+    // DBPack is asked for: opening never rewrites the table.
     d4aliasSet(data, kAlias);
     m_data = data;
     m_fields = std::move(fields);
-    BuildLive();
-    if (m_cb->errorCode < 0) {
-        const CString reason = Reason(m_cb);
-        DBClose();
-        CString t;
-        t.Format(L"The point database \"%s\" cannot be read (%s).", shown.GetString(), reason.GetString());
-        return report(DB_DAMAGED, t);
-    }
+    m_scanned = false;
+    m_cur = -1;
     m_indexOpen = true;
-    BuildIndex();
-    if (m_cb->errorCode < 0) {
-        const CString reason = Reason(m_cb);
-        DBClose();
-        CString t;
-        t.Format(L"The point database \"%s\" cannot be read (%s).", shown.GetString(), reason.GetString());
-        return report(DB_DAMAGED, t);
-    }
-    RecFirst();
     if (errorKind)
         *errorKind = DB_OK;
     if (message)
@@ -406,6 +384,7 @@ void CCgPointDB::DBClose()
     }
     m_data = nullptr;
     m_fields.clear();
+    m_scanned = false;
     m_live.clear();
     m_rel.clear();
     m_index.clear();
@@ -416,7 +395,7 @@ int CCgPointDB::DBFlush()
 {
     if (!Data())
         return 1;
-    if (d4flush(m_data) < 0) {
+    if (d4sync(m_data) < 0) {
         m_cb->errorCode = 0;
         return Fail(Reason(m_cb));
     }
@@ -484,6 +463,15 @@ void CCgPointDB::FillFromPoint(const CgPoint& point)
     PutText(FLD_NAME, point.getName());
     PutText(FLD_DESC, point.getDesc());
     PutText(FLD_DESCTEXT, point.getDesc());
+    // A point that carries no code or note leaves the record's as they are.
+    if (!point.getCode().IsEmpty()) {
+        PutText(FLD_CODE, point.getCode());
+        PutText(FLD_CODETEXT, point.getCode());
+    }
+    if (!point.getNote().IsEmpty()) {
+        PutText(FLD_NOTE, point.getNote());
+        PutText(FLD_NOTETEXT, point.getNote());
+    }
     PutCoord(FLD_NORTH, point.getNorthing());
     PutCoord(FLD_EAST, point.getEasting());
     PutCoord(FLD_ELEVATION, point.getElevation());
@@ -517,17 +505,129 @@ void CCgPointDB::FillFromRecord(const CgPointRecord& r)
 
 // ---- Records ----
 
-void CCgPointDB::BuildLive()
+// The table file is read directly, in large blocks, once the engine has
+// written everything: one pass over the file gives the live records, the
+// name index and (for RecReadAll) the points, where reading record by record
+// through the engine would seek once per record and pass.
+bool CCgPointDB::ScanFile(const std::function<void(long rec, const char* bytes)>& visit) const
 {
-    m_live.clear();
-    m_cur = -1;
     if (!Data())
-        return;
-    m_live.reserve(static_cast<std::size_t>(d4recCount(m_data)));
-    for (int rc = d4top(m_data); rc == r4success; rc = d4skip(m_data, 1)) {
-        if (!d4deleted(m_data))
-            m_live.push_back(d4recNo(m_data));
+        return false;
+    if (d4sync(m_data) < 0) {
+        m_cb->errorCode = 0;
+        return false;
     }
+    const std::string host = Host(m_path);
+    vl::dbf::HeaderInfo info;
+    std::string why;
+    if (!vl::dbf::CheckFile(host, info, why))
+        return false;
+    m_layout.assign(kFieldCount, FieldSpan{});
+    for (const vl::dbf::FieldDesc& f : info.fields)
+        for (const FieldDef& def : kLayout)
+            if (vl::path::EqualNoCase(vl::enc::FromNarrow(f.name), vl::enc::FromNarrow(def.name)))
+                m_layout[static_cast<std::size_t>(def.number - 1)] = FieldSpan{f.offset, f.width, f.type};
+    const long count = d4recCount(m_data);
+    const std::size_t length = static_cast<std::size_t>(info.recordLength);
+    std::FILE* file = std::fopen(host.c_str(), "rb");
+    if (!file || length == 0)
+        return file ? (std::fclose(file), count == 0) : false;
+    bool ok = std::fseek(file, info.headerLength, SEEK_SET) == 0;
+    const std::size_t perBlock = std::max<std::size_t>(1, (1u << 20) / length);
+    std::vector<char> block(perBlock * length);
+    long rec = 0;
+    while (ok && rec < count) {
+        const std::size_t want = std::min<std::size_t>(perBlock, static_cast<std::size_t>(count - rec));
+        const std::size_t got = std::fread(block.data(), length, want, file);
+        if (got != want)
+            ok = false;
+        for (std::size_t i = 0; i < got; ++i)
+            visit(++rec, block.data() + i * length);
+    }
+    std::fclose(file);
+    return ok;
+}
+
+std::string_view CCgPointDB::SpanText(const char* bytes, int number) const
+{
+    const FieldSpan& f = m_layout[static_cast<std::size_t>(number - 1)];
+    if (f.width <= 0)
+        return std::string_view();
+    std::size_t n = static_cast<std::size_t>(f.width);
+    const char* text = bytes + f.offset;
+    const void* zero = std::memchr(text, '\0', n);
+    if (zero)
+        n = static_cast<std::size_t>(static_cast<const char*>(zero) - text);
+    while (n > 0 && text[n - 1] == ' ')
+        --n;
+    return std::string_view(text, n);
+}
+
+double CCgPointDB::SpanCoord(const char* bytes, int number) const
+{
+    const FieldSpan& f = m_layout[static_cast<std::size_t>(number - 1)];
+    if (f.width <= 0)
+        return kUnset;
+    const char* first = bytes + f.offset;
+    const char* last = first + f.width;
+    while (first < last && *first == ' ')
+        ++first;
+    while (last > first && (last[-1] == ' ' || last[-1] == '\0'))
+        --last;
+    if (first == last)
+        return kUnset;
+    if (*first == '+')
+        ++first;
+    double value = 0.0;
+    std::from_chars(first, last, value);   // unreadable numbers read as 0, as the engine reads them
+    return value;
+}
+
+// UTF-8 key of 8-bit field text: valid UTF-8 as it is, else decoded as the
+// system code page first.
+static std::string KeyOf(std::string_view bytes)
+{
+    for (unsigned char c : bytes)
+        if (c >= 0x80)
+            return vl::enc::ToUtf8(vl::enc::FromNarrow(bytes));
+    return std::string(bytes);
+}
+
+void CCgPointDB::EnsureScanned() const
+{
+    if (m_scanned || !Data())
+        return;
+    BeginScan();
+    ScanFile([&](long rec, const char* bytes) { TakeRecord(rec, bytes); });
+    EndScan();
+}
+
+void CCgPointDB::BeginScan() const
+{
+    m_scanned = true;
+    m_live.clear();
+    m_index.clear();
+    const std::size_t count = static_cast<std::size_t>(d4recCount(m_data));
+    m_live.reserve(count + count / 4);
+    if (m_indexOpen)
+        m_index.reserve(count + count / 4 + 1024);   // room for the points stored next
+}
+
+bool CCgPointDB::TakeRecord(long rec, const char* bytes) const
+{
+    if (bytes[0] == '*')
+        return false;
+    m_live.push_back(rec);
+    if (m_indexOpen)
+        m_index.emplace(KeyOf(SpanText(bytes, FLD_NAME)), rec);
+    return true;
+}
+
+void CCgPointDB::EndScan() const
+{
+    m_cur = -1;
+    if (!m_live.empty())
+        const_cast<CCgPointDB*>(this)->GoPhysical(m_live.front());
 }
 
 void CCgPointDB::BuildIndex()
@@ -535,18 +635,15 @@ void CCgPointDB::BuildIndex()
     m_index.clear();
     if (!Data() || !m_indexOpen)
         return;
-    m_index.reserve(m_live.size());
-    for (long rec : m_live) {
-        if (d4go(m_data, rec) != r4success)
-            break;
-        m_index.emplace(NameKey(), rec);   // the first record of a name wins
-    }
+    m_scanned = false;
+    EnsureScanned();
 }
 
 int CCgPointDB::GoPhysical(long physical)
 {
     if (!Data())
         return 0;
+    EnsureScanned();
     const auto it = std::lower_bound(m_live.begin(), m_live.end(), physical);
     if (it == m_live.end() || *it != physical)
         return 0;
@@ -567,15 +664,28 @@ int CCgPointDB::RecGoto(long recNo)
 
 int CCgPointDB::RecFirst() { return RecGoto(1); }
 int CCgPointDB::RecLast() { return RecGoto(RecCount()); }
-int CCgPointDB::RecNext() { return m_cur < 0 ? 0 : RecGoto(m_cur + 2); }
-int CCgPointDB::RecPrev() { return m_cur < 1 ? 0 : RecGoto(m_cur); }
+int CCgPointDB::RecNext()
+{
+    EnsureScanned();
+    return m_cur < 0 ? 0 : RecGoto(m_cur + 2);
+}
+
+int CCgPointDB::RecPrev()
+{
+    EnsureScanned();
+    return m_cur < 1 ? 0 : RecGoto(m_cur);
+}
 
 int CCgPointDB::RecGet(CgPoint& point)
 {
+    EnsureScanned();
     if (!Data() || m_cur < 0)
         return 0;
     point.setName(GetText(FLD_NAME));
     point.setDesc(GetText(FLD_DESCTEXT));
+    point.setCode(GetText(FLD_CODETEXT));
+    point.setNote(GetText(FLD_NOTETEXT));
+    point.setTimeStamp(GetText(FLD_TIMESTAMP));
     point.setNorthing(GetCoord(FLD_NORTH));
     point.setEasting(GetCoord(FLD_EAST));
     point.setElevation(GetCoord(FLD_ELEVATION));
@@ -584,6 +694,7 @@ int CCgPointDB::RecGet(CgPoint& point)
 
 int CCgPointDB::RecGet(CgPointRecord& r)
 {
+    EnsureScanned();
     if (!Data() || m_cur < 0)
         return 0;
     r.name = GetText(FLD_NAME);
@@ -608,14 +719,65 @@ int CCgPointDB::RecGet(CgPointRecord& r)
     return 1;
 }
 
+int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
+{
+    if (!Data())
+        return 0;
+    // Not read yet: the live list, the index and the points in one pass.
+    const bool scanning = !m_scanned;
+    if (scanning)
+        BeginScan();
+    const std::unordered_set<long> live = scanning ? std::unordered_set<long>() : std::unordered_set<long>(m_live.begin(), m_live.end());
+    bool stopped = false;
+    // Plain ASCII (the usual case) widens byte by byte; anything else is
+    // decoded (UTF-8 when valid, else the system code page).
+    auto text = [](std::string_view bytes) {
+        for (unsigned char c : bytes)
+            if (c >= 0x80)
+                return CString(vl::enc::FromNarrow(bytes));
+        return CString(std::wstring(bytes.begin(), bytes.end()));
+    };
+    const bool read = ScanFile([&](long rec, const char* bytes) {
+        if (scanning ? !TakeRecord(rec, bytes) : (bytes[0] == '*' || !live.count(rec)))
+            return;
+        if (stopped)
+            return;
+        auto* point = new (std::nothrow) CgPoint;
+        if (!point) {
+            take(nullptr);
+            stopped = true;
+            return;
+        }
+        point->setName(text(SpanText(bytes, FLD_NAME)));
+        point->setDesc(text(SpanText(bytes, FLD_DESCTEXT)));
+        point->setCode(text(SpanText(bytes, FLD_CODETEXT)));
+        point->setNote(text(SpanText(bytes, FLD_NOTETEXT)));
+        point->setTimeStamp(text(SpanText(bytes, FLD_TIMESTAMP)));
+        point->setNorthing(SpanCoord(bytes, FLD_NORTH));
+        point->setEasting(SpanCoord(bytes, FLD_EAST));
+        point->setElevation(SpanCoord(bytes, FLD_ELEVATION));
+        if (!take(point))
+            stopped = true;
+    });
+    if (scanning)
+        EndScan();
+    return read && !stopped ? 1 : 0;
+}
+
 int CCgPointDB::RecFind(LPCTSTR name)
 {
     if (!Data() || !name)
         return 0;
+    EnsureScanned();
     const std::string key = vl::enc::ToUtf8(name);
     if (m_indexOpen) {
-        const auto it = m_index.find(key);
-        return it == m_index.end() ? 0 : GoPhysical(it->second);
+        // The first record of the name in table order.
+        auto range = m_index.equal_range(key);
+        long first = 0;
+        for (auto it = range.first; it != range.second; ++it)
+            if (first == 0 || it->second < first)
+                first = it->second;
+        return first == 0 ? 0 : GoPhysical(first);
     }
     for (long i = 1; i <= RecCount(); ++i) {
         if (!RecGoto(i))
@@ -637,56 +799,76 @@ int CCgPointDB::WriteDone(int rc, const wchar_t* what)
     return Fail(t);
 }
 
-int CCgPointDB::RecUpdate(const CgPoint& point, int /*flush*/)
+int CCgPointDB::RecUpdate(const CgPoint& point, int flush)
 {
+    EnsureScanned();
     if (!Data() || m_cur < 0)
         return 0;
     const long rec = m_live[static_cast<std::size_t>(m_cur)];
     const std::string oldName = NameKey();
     m_cb->errorCode = 0;
     FillFromPoint(point);
-    if (!WriteDone(d4flush(m_data), L"write the point"))
-        return 0;
-    const std::string newName = NameKey();
-    if (m_indexOpen && newName != oldName) {
-        BuildIndex();
-        GoPhysical(rec);
-    }
-    return 1;
+    return FinishUpdate(rec, oldName, flush);
 }
 
-int CCgPointDB::RecUpdate(const CgPointRecord& record, int /*flush*/)
+int CCgPointDB::RecUpdate(const CgPointRecord& record, int flush)
 {
+    EnsureScanned();
     if (!Data() || m_cur < 0)
         return 0;
     const long rec = m_live[static_cast<std::size_t>(m_cur)];
     const std::string oldName = NameKey();
     m_cb->errorCode = 0;
     FillFromRecord(record);
-    if (!WriteDone(d4flush(m_data), L"write the point"))
+    return FinishUpdate(rec, oldName, flush);
+}
+
+int CCgPointDB::FinishUpdate(long rec, const std::string& oldName, int flush)
+{
+    // Without the flush flag the record is written but not synced; DBFlush
+    // (or the next synced write) brings it to the disk.
+    d4syncWrites(m_data, flush ? 1 : 0);
+    const int rc = d4flush(m_data);
+    d4syncWrites(m_data, 1);
+    if (!WriteDone(rc, L"write the point"))
         return 0;
-    if (m_indexOpen && NameKey() != oldName) {
-        BuildIndex();
-        GoPhysical(rec);
+    const std::string newName = NameKey();
+    if (m_indexOpen && newName != oldName) {
+        IndexErase(oldName, rec);
+        m_index.emplace(newName, rec);
     }
     return 1;
 }
 
-int CCgPointDB::RecAdd(const CgPoint& point, int /*flush*/)
+void CCgPointDB::IndexErase(const std::string& name, long rec)
+{
+    auto range = m_index.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it)
+        if (it->second == rec) {
+            m_index.erase(it);
+            return;
+        }
+}
+
+int CCgPointDB::RecAdd(const CgPoint& point, int flush)
 {
     CgPointRecord r;
     r.name = point.getName();
     r.desc = point.getDesc();
+    r.code = point.getCode();
+    r.note = point.getNote();
+    r.timeStamp = point.getTimeStamp();
     r.north = point.getNorthing();
     r.east = point.getEasting();
     r.elev = point.getElevation();
-    return RecAdd(r, 1);
+    return RecAdd(r, flush);
 }
 
-int CCgPointDB::RecAdd(const CgPointRecord& record, int /*flush*/)
+int CCgPointDB::RecAdd(const CgPointRecord& record, int flush)
 {
     if (!Data())
         return 0;
+    EnsureScanned();
     m_cb->errorCode = 0;
     d4appendStart(m_data, 0);
     FillFromRecord(record);
@@ -698,7 +880,10 @@ int CCgPointDB::RecAdd(const CgPointRecord& record, int /*flush*/)
         m_cur = -1;
         return 0;
     }
-    if (!WriteDone(d4append(m_data), L"store the point"))
+    d4syncWrites(m_data, flush ? 1 : 0);
+    const int rc = d4append(m_data);
+    d4syncWrites(m_data, 1);
+    if (!WriteDone(rc, L"store the point"))
         return 0;
     const long rec = d4recNo(m_data);
     m_live.push_back(rec);
@@ -710,6 +895,7 @@ int CCgPointDB::RecAdd(const CgPointRecord& record, int /*flush*/)
 
 int CCgPointDB::RecDel()
 {
+    EnsureScanned();
     if (!Data() || m_cur < 0)
         return 0;
     const long rec = m_live[static_cast<std::size_t>(m_cur)];
@@ -721,13 +907,8 @@ int CCgPointDB::RecDel()
     const long at = m_cur;
     m_live.erase(m_live.begin() + at);
     m_rel.erase(std::remove(m_rel.begin(), m_rel.end(), rec), m_rel.end());
-    if (m_indexOpen) {
-        const auto it = m_index.find(name);
-        if (it != m_index.end() && it->second == rec) {
-            // Another record of the same name takes its place.
-            BuildIndex();
-        }
-    }
+    if (m_indexOpen)
+        IndexErase(name, rec);
     m_cur = -1;
     if (at < RecCount())
         RecGoto(at + 1);
@@ -758,6 +939,7 @@ int CCgPointDB::RelateCreate()
 {
     if (!Data())
         return 0;
+    EnsureScanned();
     m_rel = m_live;
     return 1;
 }
@@ -848,4 +1030,23 @@ CString CCgPointDB::RelateFormatData(LPCTSTR fieldName, LPCTSTR data) const
         return Wide(std::string_view(buf, static_cast<std::size_t>(out.ptr - buf)));
     }
     return text;
+}
+
+long CCgPointDB::RecCountStored() const
+{
+    return Data() ? d4recCount(m_data) : 0;
+}
+
+int CCgPointDB::DBPack()
+{
+    if (!Data())
+        return 0;
+    if (d4pack(m_data) < 0) {
+        m_cb->errorCode = 0;
+        return Fail(Reason(m_cb));
+    }
+    m_rel.clear();
+    m_scanned = false;
+    EnsureScanned();
+    return 1;
 }

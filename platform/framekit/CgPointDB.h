@@ -39,6 +39,9 @@
 // the same texts as 2, 6 and 19 in wider fields. The version 1 fields are
 // still written (cut to their width) so that older readers see the texts.
 //
+// Records marked deleted stay in the file until DBPack; they are never
+// visited.
+//
 // Opening reports why a table cannot be used (the error kind):
 //   1  a version 1 table: DBUpgrade brings it to the current layout;
 //   2  a table with the current fields, but some missing, narrower or of
@@ -53,16 +56,18 @@
 // overwritten by an empty one. DBUpgrade rewrites into a new file beside the
 // old one and renames it over the old one only when complete.
 //
-// Every write reaches the disk at once: RecAdd and RecUpdate write the
-// record, then the header, and sync; a crash loses at most the record being
-// written. The flush arguments are kept for the callers.
+// Writes with the flush argument 1 reach the disk at once (the record, then
+// the header, then a sync); with 0 they are written without syncing, for
+// batches, and DBFlush syncs them. A deletion is always synced.
 #pragma once
 
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -115,8 +120,7 @@ public:
     // ---- The table ----
     // Opens the database at the device path; 1 when open. Otherwise
     // *errorKind (when given) receives the kind above and *message (when
-    // given) a clear text (empty for a missing file). Records marked deleted
-    // by another program are packed away first.
+    // given) a clear text (empty for a missing file).
     int DBOpen(LPCTSTR path, int* errorKind = nullptr, CString* message = nullptr);
     // Creates an empty database at the path and leaves it open; 0 when the
     // file exists already or cannot be made.
@@ -126,6 +130,8 @@ public:
     // be open.
     int DBUpgrade(LPCTSTR path);
     void DBClose();
+    // Removes the records marked deleted (the table is rewritten); 1 on success.
+    int DBPack();
     // Writes everything pending and syncs; 1 on success (also when closed).
     int DBFlush();
     int IsOpen() const { return Data() != nullptr ? 1 : 0; }
@@ -139,7 +145,13 @@ public:
     DATA4* GetData() const { return Data(); }
 
     // ---- Records (deleted records are never visited) ----
-    long RecCount() const { return Data() ? static_cast<long>(m_live.size()) : 0; }
+    long RecCount() const
+    {
+        EnsureScanned();
+        return Data() ? static_cast<long>(m_live.size()) : 0;
+    }
+    // Records in the file, those marked deleted included (no reading).
+    long RecCountStored() const;
     // 1 when a record became current.
     int RecFirst();
     int RecLast();
@@ -152,10 +164,17 @@ public:
     // Reads the current record; 1 on success.
     int RecGet(CgPoint& point);
     int RecGet(CgPointRecord& record);
+    // Reads every record, in table order, into a new point handed to take
+    // (which owns it from then on; null when a point could not be made, and
+    // the read stops). take returns false to stop. 1 when every record was
+    // read.
+    int RecReadAll(const std::function<bool(CgPoint*)>& take);
     // Makes the first record of that name (compared exactly) current; 1 when found.
     int RecFind(LPCTSTR name);
-    // Rewrites the current record. From a CgPoint: name, description and
-    // coordinates; the record's other fields stay as they were. 1 on success.
+    // Rewrites the current record. From a CgPoint: name, description,
+    // coordinates, and code and note when the point has them; the record's
+    // other fields (its time stamp among them) stay as they were. 1 on
+    // success.
     int RecUpdate(const CgPoint& point, int flush = 1);
     int RecUpdate(const CgPointRecord& record, int flush = 1);
     // Appends a record and makes it current; 1 on success.
@@ -202,7 +221,21 @@ private:
     void FillFromRecord(const CgPointRecord& record);
     int GoPhysical(long physical);
     int WriteDone(int rc, const wchar_t* what);
-    void BuildLive();
+    int FinishUpdate(long rec, const std::string& oldName, int flush);
+    void IndexErase(const std::string& name, long rec);
+    struct FieldSpan {
+        int offset = 0, width = 0;
+        char type = 'C';
+    };
+    void EnsureScanned() const;
+    void BeginScan() const;
+    // Counts a record of the file in the live list and the index; false for
+    // a deleted one.
+    bool TakeRecord(long rec, const char* bytes) const;
+    void EndScan() const;
+    bool ScanFile(const std::function<void(long rec, const char* bytes)>& visit) const;
+    std::string_view SpanText(const char* bytes, int number) const;
+    double SpanCoord(const char* bytes, int number) const;
     void BuildIndex();
     std::string NameKey() const;
     int Fail(const CString& text);
@@ -213,9 +246,14 @@ private:
     CString m_path;
     CString m_error;
     std::vector<FIELD4*> m_fields;           // by field number - 1 (null when absent)
-    std::vector<long> m_live;                // engine record numbers of the live records
-    long m_cur = -1;                         // index into m_live
+    // The live records and the index are read from the file on first use
+    // (RecReadAll reads them with the points in the same pass).
+    mutable bool m_scanned = false;
+    mutable std::vector<long> m_live;        // engine record numbers of the live records
+    mutable long m_cur = -1;                 // index into m_live
+    mutable std::vector<FieldSpan> m_layout; // field places in the file's records
     bool m_indexOpen = true;
-    std::unordered_map<std::string, long> m_index;   // UTF-8 name -> engine record number
+    // UTF-8 name -> engine record numbers; updated in place on every write.
+    mutable std::unordered_multimap<std::string, long> m_index;
     std::vector<long> m_rel;                 // engine record numbers in relation order
 };

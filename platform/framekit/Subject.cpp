@@ -2,13 +2,6 @@
 
 #include <algorithm>
 
-Object::~Object() = default;
-
-int Object::Notify(int, void*, void*, int)
-{
-    return 0;
-}
-
 CObserver::~CObserver() = default;
 
 void CSubject::Attach(CObserver* observer)

@@ -1,24 +1,13 @@
-// Notification receivers and subjects.
-//
-// Object is the base of everything that can be told about a pick or an event
-// by code: the map's pick operators tell the selection receiver (code 2382
-// with the picked thing, an extra value and a kind), tool bars tell the
-// component that opened them, and so on.
+// Notification subjects (Object, in Object.h, is the receiver's base).
 //
 // CSubject is a list of observers that are all told the same three numbers;
 // the main frame keeps two (scan progress and measuring) that other parts
 // attach to. Subjects and observers live on the user-interface thread.
 #pragma once
 
-#include <vector>
+#include "Object.h"
 
-class Object {
-public:
-    virtual ~Object();
-    // code: what happened; thing and extra: what it happened to (may be null);
-    // kind: what sort of thing it is. The result is the receiver's.
-    virtual int Notify(int code, void* thing, void* extra, int kind);
-};
+#include <vector>
 
 class CSubject;
 

@@ -15,6 +15,8 @@
 
 class CImagingFactory;
 class Code4;
+class NDCModel;
+class NDCView;
 class CSurveyUtilityBase;
 class StkManagerBase;
 class TraverseCtrlBase;
@@ -127,6 +129,22 @@ public:
     // The xBase engine of the run (point databases and feature tables),
     // initialised on first use; the exit routine closes every table in it.
     Code4* GetCodebase();
+
+    // ---- Services the project data model uses
+    // Point-name settings "AlphaNumericIds" and "AlphaNumericCaseSensitive"
+    // (both 1 unless the program says otherwise).
+    virtual int GetAlphaNumericIds() const { return 1; }
+    virtual int GetAlphaNumericCaseSensitive() const { return 1; }
+    // The map scene and the map view (null when the program has none).
+    virtual NDCModel* GetNDCModel() { return nullptr; }
+    virtual NDCView* GetNDCView() { return nullptr; }
+    // 1 on the device type whose map markers are drawn smaller.
+    virtual int IsDevice1947() { return 0; }
+    // 0 when free memory is short of the kilobytes needed (after asking the
+    // user when allowed); the base has no check.
+    virtual int CheckMemory(double neededKb, int ask) { (void)neededKb; (void)ask; return 1; }
+    // The map's current drawing colour index.
+    virtual int GetDrawingColourIndex() { return 7; }
 
 protected:
     CSurveyUtilityBase* m_pUtil = nullptr;

@@ -2,12 +2,45 @@
 
 #include <algorithm>
 #include <atomic>
+#include <unordered_map>
 
 namespace {
 // Includes are followed at most this deep, so that a segment that ends up
 // including itself cannot make a walk run away.
 constexpr int kMaxIncludeDepth = 16;
+
+// The key table of the run: every live segment by its key, and the segment
+// holding every live item. The scene belongs to the user-interface thread.
+std::unordered_map<HC_KEY, HSegment*>& SegmentTable()
+{
+    static auto* table = new std::unordered_map<HC_KEY, HSegment*>;
+    return *table;
+}
 } // namespace
+
+std::unordered_map<HC_KEY, HItemPlace>& HItemTable()
+{
+    static auto* table = new std::unordered_map<HC_KEY, HItemPlace>;
+    return *table;
+}
+
+HSegment* HFindSegmentByKey(HC_KEY key)
+{
+    const auto it = SegmentTable().find(key);
+    return it == SegmentTable().end() ? nullptr : it->second;
+}
+
+HSegment* HFindItemOwner(HC_KEY key)
+{
+    const auto it = HItemTable().find(key);
+    return it == HItemTable().end() ? nullptr : it->second.owner;
+}
+
+HGeometry* HFindItemByKey(HC_KEY key)
+{
+    const auto it = HItemTable().find(key);
+    return it == HItemTable().end() ? nullptr : &it->second.owner->m_Geometry[it->second.at];
+}
 
 HC_KEY HNewKey()
 {
@@ -18,9 +51,15 @@ HC_KEY HNewKey()
 HSegment::HSegment(std::string name, HSegment* parent)
     : m_Name(std::move(name)), m_pParent(parent), m_Key(HNewKey())
 {
+    SegmentTable()[m_Key] = this;
 }
 
-HSegment::~HSegment() = default;
+HSegment::~HSegment()
+{
+    FlushGeometry();
+    m_Children.clear();
+    SegmentTable().erase(m_Key);
+}
 
 std::string HSegment::Path() const
 {
@@ -87,26 +126,63 @@ void HSegment::RemoveInclude(HSegment* segment)
 
 void HSegment::Flush()
 {
-    m_Geometry.clear();
+    FlushGeometry();
     m_Children.clear();
     m_Includes.clear();
 }
 
 void HSegment::FlushGeometry()
 {
+    for (const HGeometry& g : m_Geometry)
+        HItemTable().erase(g.key);
     m_Geometry.clear();
+}
+
+void HSegment::FlushSegments()
+{
+    m_Children.clear();
+}
+
+bool HSegment::DeleteChild(const HSegment* child)
+{
+    auto it = std::find_if(m_Children.begin(), m_Children.end(),
+                           [&](const std::unique_ptr<HSegment>& c) { return c.get() == child; });
+    if (it == m_Children.end())
+        return false;
+    m_Children.erase(it);
+    return true;
+}
+
+bool HSegment::IsWithin(const HSegment* other) const
+{
+    for (const HSegment* s = this; s; s = s->m_pParent)
+        if (s == other)
+            return true;
+    return false;
+}
+
+HC_KEY HSegment::InsertItem(HGeometry item)
+{
+    item.key = HNewKey();
+    HItemTable()[item.key] = HItemPlace{this, m_Geometry.size()};
+    m_Geometry.push_back(std::move(item));
+    return m_Geometry.back().key;
+}
+
+HGeometry* HSegment::ItemByKey(HC_KEY key)
+{
+    const auto it = HItemTable().find(key);
+    return it == HItemTable().end() || it->second.owner != this ? nullptr : &m_Geometry[it->second.at];
 }
 
 HC_KEY HSegment::NewItem(HGeometry::Kind kind, std::vector<HPoint> points, std::wstring text, void* user)
 {
     HGeometry g;
     g.kind = kind;
-    g.key = HNewKey();
     g.points = std::move(points);
     g.text = std::move(text);
     g.user = user;
-    m_Geometry.push_back(std::move(g));
-    return m_Geometry.back().key;
+    return InsertItem(std::move(g));
 }
 
 HC_KEY HSegment::InsertMarker(const HPoint& at, void* user)
@@ -135,10 +211,18 @@ HC_KEY HSegment::InsertText(const HPoint& at, std::wstring text, void* user)
 
 bool HSegment::DeleteItem(HC_KEY key)
 {
-    auto it = std::find_if(m_Geometry.begin(), m_Geometry.end(), [&](const HGeometry& g) { return g.key == key; });
-    if (it == m_Geometry.end())
+    const auto it = HItemTable().find(key);
+    if (it == HItemTable().end() || it->second.owner != this)
         return false;
-    m_Geometry.erase(it);
+    const std::size_t at = it->second.at;
+    HItemTable().erase(it);
+    // The last item moves into the gap, so a delete costs the same among a
+    // million items as among ten.
+    if (at + 1 != m_Geometry.size()) {
+        m_Geometry[at] = std::move(m_Geometry.back());
+        HItemTable()[m_Geometry[at].key].at = at;
+    }
+    m_Geometry.pop_back();
     return true;
 }
 
@@ -165,6 +249,16 @@ const HGeometry* FindIn(const HSegment* seg, HC_KEY key, const HSegment** owner,
 
 const HGeometry* HSegment::FindItem(HC_KEY key, const HSegment** owner) const
 {
+    // The key table answers at once when the item lies in this tree; items
+    // reached through includes are looked for by walking.
+    HSegment* holder = HFindItemOwner(key);
+    if (!holder)
+        return nullptr;
+    if (holder->IsWithin(this)) {
+        if (owner)
+            *owner = holder;
+        return holder->ItemByKey(key);
+    }
     return FindIn(this, key, owner, 0);
 }
 

@@ -5,9 +5,11 @@
 // another tree (not owned): the map view includes the map scene's model
 // segment in its own scene segment this way.
 //
-// Every segment and geometry item has a key, unique for the whole run, by
-// which pickers and callers address it. Geometry may carry a user value (the
-// object it stands for), which picks hand back.
+// Every segment and geometry item has a key, unique for the whole run (a key
+// is never handed out twice), by which pickers and callers address it; one
+// table of the whole run finds a segment or an item by key in constant time.
+// Geometry may carry a user value (the object it stands for), which picks
+// hand back.
 //
 // Coordinates are doubles in the scene's (local) world frame. Segments and
 // their geometry belong to the user-interface thread.
@@ -15,9 +17,11 @@
 
 #include "WinTypes.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 using HC_KEY = long;
@@ -29,14 +33,54 @@ struct HPoint {
     double z = 0.0;
 };
 
-// A geometry item of a segment.
+// What shells and images carry beyond their points.
+struct HGeometryExtra {
+    std::vector<int> faces;        // shells: the face list
+    // Shells: option strings set on single faces and edges (by face index,
+    // and by the vertex pair a < b), e.g. "visibility=off".
+    std::map<int, std::string> faceOptions;
+    std::map<std::pair<int, int>, std::string> edgeOptions;
+    std::string imageFormat;       // images: "rgb"
+    int imageWidth = 0, imageHeight = 0;
+    std::vector<unsigned char> pixels;
+};
+
+// A geometry item of a segment. Items are kept small (markers are the
+// commonest, a million in a large project): shells and images keep their
+// further data in extra.
 struct HGeometry {
-    enum class Kind { Marker, Polyline, Polygon, Text };
+    // Line: a polyline of two points. Arc and Circle: through their three
+    // points (start, middle, end). Shell: points and a face list of groups
+    // (count, index...). Image: its position and its pixels.
+    enum class Kind { Marker, Polyline, Polygon, Text, Line, Arc, Circle, Shell, Image };
     Kind kind = Kind::Marker;
     HC_KEY key = HC_NO_KEY;
-    std::vector<HPoint> points;    // one point for markers and texts
+    std::vector<HPoint> points;    // one point for markers, texts and images
     std::wstring text;             // texts only
     void* user = nullptr;          // the object the item stands for (not owned)
+    std::unique_ptr<HGeometryExtra> extra;   // shells and images
+
+    HGeometry() = default;
+    HGeometry(HGeometry&&) noexcept = default;
+    HGeometry& operator=(HGeometry&&) noexcept = default;
+    HGeometry(const HGeometry& other)
+        : kind(other.kind), key(other.key), points(other.points), text(other.text), user(other.user),
+          extra(other.extra ? std::make_unique<HGeometryExtra>(*other.extra) : nullptr)
+    {
+    }
+    HGeometry& operator=(const HGeometry& other)
+    {
+        if (this != &other)
+            *this = HGeometry(other);
+        return *this;
+    }
+    // The extra data, made on first use.
+    HGeometryExtra& Extra()
+    {
+        if (!extra)
+            extra = std::make_unique<HGeometryExtra>();
+        return *extra;
+    }
 };
 
 // Marker symbols (the "marker symbol" attribute).
@@ -91,14 +135,23 @@ public:
     void Flush();
     // Removes the geometry only.
     void FlushGeometry();
+    // Removes the sub-segments only.
+    void FlushSegments();
 
     HC_KEY InsertMarker(const HPoint& at, void* user = nullptr);
     HC_KEY InsertPolyline(std::vector<HPoint> points, void* user = nullptr);
     HC_KEY InsertPolygon(std::vector<HPoint> points, void* user = nullptr);
     HC_KEY InsertText(const HPoint& at, std::wstring text, void* user = nullptr);
+    // Any kind of item, filled by the caller (its key is given here).
+    HC_KEY InsertItem(HGeometry item);
     // Deletes a geometry item of this segment; false when it is not here.
+    // The last item takes the deleted one's place (items keep no order).
     bool DeleteItem(HC_KEY key);
     const std::vector<HGeometry>& Geometry() const { return m_Geometry; }
+    // An item of this segment by key (null when not here); for changing it.
+    HGeometry* ItemByKey(HC_KEY key);
+    // Deletes a sub-segment (found by pointer); false when it is not a child.
+    bool DeleteChild(const HSegment* child);
 
     HAttributes& Attributes() { return m_Attr; }
     const HAttributes& Attributes() const { return m_Attr; }
@@ -112,6 +165,19 @@ public:
     // Finds a geometry item by key in this tree (includes followed); the
     // segment that holds it in *owner.
     const HGeometry* FindItem(HC_KEY key, const HSegment** owner = nullptr) const;
+    // True when this segment is the other or lies inside it.
+    bool IsWithin(const HSegment* other) const;
+
+    // User options ("dftin=on") and the style segments applied here (paths),
+    // kept as set.
+    std::map<std::string, std::string>& UserOptions() { return m_UserOptions; }
+    const std::map<std::string, std::string>& UserOptions() const { return m_UserOptions; }
+    std::vector<std::string>& Styles() { return m_Styles; }
+    const std::vector<std::string>& Styles() const { return m_Styles; }
+    // Further option strings by attribute name ("text font", "text alignment",
+    // "selectability", "colour", ...), the last one set kept.
+    std::map<std::string, std::string>& Options() { return m_Options; }
+    const std::map<std::string, std::string>& Options() const { return m_Options; }
 
     // The box around every geometry point of this tree (includes followed,
     // window-fixed segments left out, invisible ones counted, as the box of
@@ -141,7 +207,26 @@ private:
     std::vector<HGeometry> m_Geometry;
     std::vector<std::unique_ptr<HSegment>> m_Children;
     std::vector<HSegment*> m_Includes;
+    std::map<std::string, std::string> m_UserOptions;
+    std::vector<std::string> m_Styles;
+    std::map<std::string, std::string> m_Options;
+    friend HGeometry* HFindItemByKey(HC_KEY key);
 };
 
 // A fresh key, unique for the run (never HC_NO_KEY).
 HC_KEY HNewKey();
+
+// Where an item lives: its segment and its place in the segment's items.
+struct HItemPlace {
+    HSegment* owner = nullptr;
+    std::size_t at = 0;
+};
+// The run's table of items by key (the scene's own bookkeeping).
+std::unordered_map<HC_KEY, HItemPlace>& HItemTable();
+
+// The run's key table: the segment with that key, or the segment holding the
+// item with that key; null when no segment or item has the key (any more).
+HSegment* HFindSegmentByKey(HC_KEY key);
+HSegment* HFindItemOwner(HC_KEY key);
+// The item with that key anywhere, or null.
+HGeometry* HFindItemByKey(HC_KEY key);

@@ -1,5 +1,7 @@
 #include "HBaseView.h"
 
+#include "RenderHull.h"
+
 #include "HMath.h"
 #include "HRender.h"
 
@@ -94,10 +96,21 @@ HBaseView::HBaseView(HBaseModel* model, const char* alias, const char* driver, C
     m_pConstruction = m_pScene->Open("construction");
     m_pWindowspace = m_ViewSegment.Open("windowspace");
     m_pWindowspace->SetWindowFixed(true);
+    // The scene library converts coordinates for segments this view shows.
+    m_Converter.windowToWorld = [this](const HPoint& p) { return WindowToWorld(p); };
+    m_Converter.worldToWindow = [this](const HPoint& p) { return WorldToWindow(p); };
+    m_Converter.pixelToWindow = [this](const HPoint& p) { return PixelToWindow(p.x, p.y); };
+    m_Converter.windowToPixel = [this](const HPoint& p) {
+        double x = 0.0, y = 0.0;
+        WorldToPixel(WindowToWorld(p), x, y);
+        return HPoint{x, y, 0.0};
+    };
+    rh::RegisterView(&m_ViewSegment, &m_Converter);
 }
 
 HBaseView::~HBaseView()
 {
+    rh::RegisterView(&m_ViewSegment, nullptr);
     delete m_pOperator;
     m_pOperator = nullptr;
     for (HBaseOperator* op : m_Retired)

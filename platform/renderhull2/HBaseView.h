@@ -15,6 +15,7 @@
 #pragma once
 
 #include "HScene.h"
+#include "RenderHull.h"
 #include "WinGeometry.h"
 #include "WinTypes.h"
 
@@ -304,4 +305,5 @@ private:
     COLORREF m_GridColour = RGB(220, 220, 220);
     CDC* m_pPaintDC = nullptr;
     int m_RenderCount = 0;
+    rh::CoordinateConverter m_Converter;
 };

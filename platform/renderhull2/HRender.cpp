@@ -144,6 +144,73 @@ private:
         case HGeometry::Kind::Text:
             Text(g.points.front(), g.text, e, selected ? highlight : e.text);
             break;
+        case HGeometry::Kind::Line:
+            Polyline(g.points, e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);
+            break;
+        case HGeometry::Kind::Arc:
+        case HGeometry::Kind::Circle:
+            Polyline(ArcPoints(g), e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);
+            break;
+        case HGeometry::Kind::Shell:
+            ShellEdges(g, e, selected ? highlight : e.line);
+            break;
+        case HGeometry::Kind::Image:
+            break;   // images are drawn by the map's background layer
+        }
+    }
+
+    // The plan outline of an arc (start to end through the middle point) or
+    // of a whole circle through three points, in steps of at most 5 degrees.
+    static std::vector<HPoint> ArcPoints(const HGeometry& g)
+    {
+        if (g.points.size() < 3)
+            return g.points;
+        const HPoint& a = g.points[0];
+        const HPoint& b = g.points[1];
+        const HPoint& c = g.points[2];
+        const double d = 2.0 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
+        if (std::abs(d) < 1e-12)
+            return g.points;   // collinear: drawn as the chords
+        const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+        const double ux = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
+        const double uy = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
+        const double r = std::hypot(a.x - ux, a.y - uy);
+        constexpr double kTwoPi = 6.283185307179586;
+        const double t0 = std::atan2(a.y - uy, a.x - ux);
+        auto ccw = [&](double t) { double v = std::fmod(t - t0, kTwoPi); return v < 0 ? v + kTwoPi : v; };
+        double sweep = kTwoPi;
+        if (g.kind == HGeometry::Kind::Arc) {
+            const double tb = ccw(std::atan2(b.y - uy, b.x - ux));
+            const double tc = ccw(std::atan2(c.y - uy, c.x - ux));
+            sweep = tb <= tc ? tc : tc - kTwoPi;
+        }
+        const int steps = std::max(2, static_cast<int>(std::ceil(std::abs(sweep) / (kTwoPi / 72.0))));
+        std::vector<HPoint> out;
+        out.reserve(static_cast<std::size_t>(steps) + 1);
+        for (int i = 0; i <= steps; ++i) {
+            const double t = t0 + sweep * i / steps;
+            out.push_back(HPoint{ux + r * std::cos(t), uy + r * std::sin(t), a.z});
+        }
+        return out;
+    }
+
+    void ShellEdges(const HGeometry& g, const Effective& e, COLORREF colour)
+    {
+        const std::size_t n = g.points.size();
+        static const std::vector<int> none;
+        const std::vector<int>& faces = g.extra ? g.extra->faces : none;
+        for (std::size_t i = 0; i < faces.size();) {
+            const int count = std::abs(faces[i]);
+            std::vector<HPoint> ring;
+            for (int k = 1; k <= count && i + static_cast<std::size_t>(k) < faces.size(); ++k) {
+                const int v = faces[i + static_cast<std::size_t>(k)];
+                if (v >= 0 && static_cast<std::size_t>(v) < n)
+                    ring.push_back(g.points[static_cast<std::size_t>(v)]);
+            }
+            if (!ring.empty())
+                ring.push_back(ring.front());
+            Polyline(ring, e, colour, e.weight);
+            i += static_cast<std::size_t>(count) + 1;
         }
     }
 

@@ -49,6 +49,7 @@ struct DATA4 {
     bool changed = false;    // buffer differs from the file
     bool appending = false;  // buffer is a new record for d4append
     bool dirty = false;      // something was written since the last header update
+    bool syncWrites = true;  // d4append and d4flush sync (d4syncWrites)
 };
 
 namespace {
@@ -344,6 +345,15 @@ void UndoAppend(DATA4* d, const AppendUndo& u, long count)
     h->bCurrentRecordModified = 0;
     if (!u.ok)
         return;
+    // Records of a batch that were never synced are dropped with the failed
+    // append: shapelib's count goes back to the one in the header on disk,
+    // so a later header update never counts records the file does not hold.
+    if (u.header.size() >= 8) {
+        const auto* b = reinterpret_cast<const unsigned char*>(u.header.data());
+        const long onDisk = static_cast<long>(b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<unsigned long>(b[7]) << 24));
+        if (onDisk >= 0 && onDisk < count)
+            h->nRecords = static_cast<int>(onDisk);
+    }
     const int fd = AsHookFile(h->fp)->fd;
     bool ok = WriteAt(fd, u.header, 0) && WriteAt(fd, u.tail, u.tailAt);
     ok = ::ftruncate(fd, u.size) == 0 && ok;
@@ -759,7 +769,7 @@ int d4close(DATA4* d)
         return e4parm;
     int rc = r4success;
     if (!d->readOnly && d->h)
-        rc = d4flush(d);
+        rc = d4sync(d);
     if (d->h)
         DBFClose(d->h);
     Unregister(d);
@@ -774,7 +784,7 @@ int d4flush(DATA4* d)
     const int rc = WriteCurrent(d);
     if (rc < 0)
         return rc;
-    if (!d->dirty || d->readOnly || !d->h)
+    if (!d->dirty || d->readOnly || !d->h || !d->syncWrites)
         return r4success;
     StartIo(d);
     DBFUpdateHeader(d->h);   // writes the record, then the header, then syncs
@@ -782,6 +792,23 @@ int d4flush(DATA4* d)
         return Fail(d->cb, e4write, d->fileName + ": the table could not be flushed" + Reason(d));
     d->dirty = false;
     return r4success;
+}
+
+void d4syncWrites(DATA4* d, int on)
+{
+    if (d)
+        d->syncWrites = on != 0;
+}
+
+int d4sync(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    const bool was = d->syncWrites;
+    d->syncWrites = true;
+    const int rc = d4flush(d);
+    d->syncWrites = was;
+    return rc;
 }
 
 long d4recCount(DATA4* d) { return d && d->h ? DBFGetRecordCount(d->h) : 0; }
@@ -903,9 +930,11 @@ int d4append(DATA4* d)
     }
     const long n = d4recCount(d);
     // A record changed before is written first, on its own, so that a failed
-    // append undoes the append only.
+    // append undoes the append only. A batch (d4syncWrites 0) leaves it to
+    // shapelib's own flush inside the append: syncing here would undo the
+    // batching, and a failure then puts the table back to its last sync.
     StartIo(d);
-    if (d->h->bCurrentRecordModified) {
+    if (d->syncWrites && d->h->bCurrentRecordModified) {
         DBFUpdateHeader(d->h);
         if (IoFailed(d))
             return Fail(d->cb, e4write, d->fileName + ": a record could not be written" + Reason(d));
@@ -913,7 +942,7 @@ int d4append(DATA4* d)
     const AppendUndo undo = KeepForAppend(d);
     StartIo(d);
     bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0 && !IoFailed(d);
-    if (written) {
+    if (written && d->syncWrites) {
         DBFUpdateHeader(d->h);   // the record, then the header that counts it, then sync
         written = !IoFailed(d);
     }
@@ -924,7 +953,7 @@ int d4append(DATA4* d)
         UndoAppend(d, undo, n);
         return Fail(d->cb, e4write, d->fileName + ": the new record could not be written" + why);
     }
-    d->dirty = false;
+    d->dirty = !d->syncWrites;
     d->recNo = n + 1;
     d->eof = d->bof = false;
     return r4success;

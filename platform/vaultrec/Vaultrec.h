@@ -127,6 +127,12 @@ DATA4* d4createCodePage(Code4* cb, const char* name, const FIELD4INFO* fields, c
 // error of the final write (the table is closed either way).
 int d4close(DATA4* data);
 int d4flush(DATA4* data);
+// Batches: with 0, d4append and d4flush write without updating the header or
+// syncing (the bytes may still sit in the process); d4sync, d4close or
+// turning it on again and flushing bring the header up to date and sync.
+void d4syncWrites(DATA4* data, int on);
+// Writes a changed record and the header and syncs, whatever d4syncWrites says.
+int d4sync(DATA4* data);
 
 int d4top(DATA4* data);
 int d4bottom(DATA4* data);

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <array>
 #include <clocale>
 #include <cstdio>
@@ -164,14 +166,21 @@ TEST(CgPointDB, StoreFindUpdateDeleteAndReopen)
     EXPECT_EQ(db.RecFind(L"CP3"), 1);
 }
 
-TEST(CgPointDB, EveryWriteIsOnDiskBeforeTheDatabaseIsClosed)
+TEST(CgPointDB, FlushedWritesAreOnDiskBeforeTheDatabaseIsClosed)
 {
     MakeDatabase();
     CCgPointDB writer;
     ASSERT_EQ(writer.DBOpen(kPath), 1);
     ASSERT_EQ(writer.RecAdd(CgPoint(L"new", 1.0, 2.0, 3.0), 1), 1);
+    {
+        // A write with the flush flag is on disk at once.
+        CCgPointDB early;
+        ASSERT_EQ(early.DBOpen(kPath), 1);
+        EXPECT_EQ(early.RecCount(), 4);
+    }
     ASSERT_EQ(writer.RecFind(L"CP3"), 1);
     ASSERT_EQ(writer.RecUpdate(CgPoint(L"CP3", 7.0, 8.0, 9.0), 0), 1);
+    ASSERT_EQ(writer.DBFlush(), 1);
     // A second reader of the file (as after a crash) sees both writes.
     CCgPointDB reader;
     ASSERT_EQ(reader.DBOpen(kPath), 1);
@@ -181,6 +190,51 @@ TEST(CgPointDB, EveryWriteIsOnDiskBeforeTheDatabaseIsClosed)
     ASSERT_EQ(reader.RecFind(L"CP3"), 1);
     ASSERT_EQ(reader.RecGet(p), 1);
     EXPECT_DOUBLE_EQ(p.getEasting(), 7.0);
+}
+
+// Writes without the flush flag wait for DBFlush; deleted records stay in
+// the file (never visited) until a pack is asked for, and the name index
+// follows renames and deletes without reading the table again.
+TEST(CgPointDB, BatchesWaitForTheFlushAndDeletedRecordsWaitForThePack)
+{
+    MakeDatabase();
+    CCgPointDB writer;
+    ASSERT_EQ(writer.DBOpen(kPath), 1);
+    CgPointRecord r;
+    r.name = L"batch";
+    r.east = 1.0;
+    r.north = 2.0;
+    ASSERT_EQ(writer.RecAdd(r, 0), 1);
+    {
+        CCgPointDB reader;
+        ASSERT_EQ(reader.DBOpen(kPath), 1);
+        EXPECT_EQ(reader.RecCount(), 3);   // the header does not count it yet
+    }
+    ASSERT_EQ(writer.DBFlush(), 1);
+    {
+        CCgPointDB reader;
+        ASSERT_EQ(reader.DBOpen(kPath), 1);
+        EXPECT_EQ(reader.RecCount(), 4);
+    }
+    ASSERT_EQ(writer.RecFind(L"batch"), 1);
+    r.name = L"renamed";
+    ASSERT_EQ(writer.RecUpdate(r, 1), 1);
+    EXPECT_EQ(writer.RecFind(L"batch"), 0);
+    ASSERT_EQ(writer.RecFind(L"renamed"), 1);
+    ASSERT_EQ(writer.RecDel(), 1);
+    EXPECT_EQ(writer.RecFind(L"renamed"), 0);
+    writer.DBClose();
+
+    const auto size = std::filesystem::file_size(Host(kPath));
+    ASSERT_EQ(writer.DBOpen(kPath), 1);
+    EXPECT_EQ(std::filesystem::file_size(Host(kPath)), size);   // opening rewrote nothing
+    EXPECT_EQ(writer.RecCount(), 3);
+    EXPECT_EQ(writer.RecCountStored(), 4);
+    EXPECT_EQ(writer.RecFind(L"renamed"), 0);
+    ASSERT_EQ(writer.DBPack(), 1);
+    EXPECT_EQ(writer.RecCountStored(), 3);
+    EXPECT_EQ(writer.RecCount(), 3);
+    ASSERT_EQ(writer.RecFind(L"CP3"), 1);
 }
 
 TEST(CgPointDB, TheSharedEngineClosingAllTablesLeavesTheDatabaseClosed)

@@ -1,0 +1,157 @@
+// Point names are looked up exactly, without regard to case, or by the
+// program's settings; the model collections own their elements.
+#include "CgPointsVL.h"
+#include "ModelCollections.h"
+#include "ModelStandIns.h"
+#include "ModelTestApp.h"
+#include "SurfaceLibraryLink.h"
+#include "SurfacesVL.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Lookup {
+    int alphaNumeric;
+    int caseSensitive;
+    int mode;
+    const wchar_t* typed;
+    const wchar_t* expected;   // null: not found
+};
+
+TEST(PointNameLookup, ModesAndSettings)
+{
+    ModelTestApp app;
+    CgPointCollectionVL map;
+    CgPoint* upper = new CgPoint(L"AB", 1, 2, 3);
+    CgPoint* lower = new CgPoint(L"ab", 4, 5, 6);
+    CgPoint* mixed = new CgPoint(L"Ab", 7, 8, 9);
+    MapSetPoint(map, L"AB", upper);
+    MapSetPoint(map, L"ab", lower);
+    MapSetPoint(map, L"Ab", mixed);
+
+    const Lookup cases[] = {
+        {1, 1, 1, L"AB", L"AB"},
+        {1, 1, 1, L"aB", nullptr},
+        {1, 0, 1, L"aB", nullptr},   // mode 1 is always exact
+        {1, 1, 0, L"aB", nullptr},   // case sensitive (the default): exact
+        {1, 1, 0, L"Ab", L"Ab"},
+        {1, 0, 0, L"aB", L"AB"},     // upper case first
+        {1, 0, 0, L"ab", L"AB"},
+        {1, 0, 0, L"AB", L"AB"},
+        {0, 0, 0, L"aB", nullptr},   // numeric ids: exact
+    };
+    for (const Lookup& c : cases) {
+        app.m_AlphaNumericIds = c.alphaNumeric;
+        app.m_CaseSensitive = c.caseSensitive;
+        CgPoint* found = nullptr;
+        const int hit = LookupPointByName(map, c.typed, &found, c.mode);
+        EXPECT_EQ(hit, c.expected ? 1 : 0) << c.typed << " mode " << c.mode;
+        if (c.expected) {
+            ASSERT_NE(found, nullptr);
+            EXPECT_EQ(found->getName(), CString(c.expected)) << c.typed;
+        }
+    }
+
+    // Only the lower-case spelling stored: "aB" finds it through the second
+    // try; a mixed-case name is not found by another spelling.
+    CgPointCollectionVL only;
+    MapSetPoint(only, L"ab", new CgPoint(L"ab", 0, 0, 0));
+    MapSetPoint(only, L"Cd", new CgPoint(L"Cd", 0, 0, 0));
+    app.m_AlphaNumericIds = 1;
+    app.m_CaseSensitive = 0;
+    CgPoint* found = nullptr;
+    EXPECT_EQ(LookupPointByName(only, L"aB", &found, 0), 1);
+    EXPECT_EQ(found->getName(), CString(L"ab"));
+    EXPECT_EQ(LookupPointByName(only, L"cd", &found, 0), 0);
+
+    // Mode 2 is a presence test: it leaves the out pointer alone.
+    CgPoint* untouched = mixed;
+    CgPointCollectionVL upperOnly;
+    MapSetPoint(upperOnly, L"AB", new CgPoint(L"AB", 0, 0, 0));
+    EXPECT_EQ(LookupPointByName(upperOnly, L"ab", &untouched, 2), 1);
+    EXPECT_EQ(untouched, mixed);
+    EXPECT_EQ(LookupPointByName(upperOnly, L"abc", &untouched, 2), 0);
+
+    // Removing a key does not destroy the point; the caller's name is a copy.
+    CString name = L"ab";
+    EXPECT_EQ(MapRemoveKey(map, name), 1);
+    EXPECT_EQ(MapRemoveKey(map, name), 0);
+    EXPECT_EQ(name, CString(L"ab"));
+    EXPECT_EQ(lower->getName(), CString(L"ab"));
+    delete lower;
+}
+
+TEST(PointNameLookup, MapsWalkInTheOrderNamesWereEntered)
+{
+    CgPointCollectionVL map;
+    for (const wchar_t* name : {L"9", L"10", L"A", L"1"})
+        MapSetPoint(map, name, new CgPoint(name, 0, 0, 0));
+    CgPoint* again = new CgPoint(L"10", 1, 1, 1);
+    delete map.Find(L"10");
+    MapSetPoint(map, L"10", again);   // replaced in place
+    std::vector<std::wstring> order;
+    for (const auto& entry : map)
+        order.emplace_back(entry.first.GetString());
+    EXPECT_EQ(order, (std::vector<std::wstring>{L"9", L"10", L"A", L"1"}));
+    EXPECT_EQ(map.Find(L"10"), again);
+}
+
+TEST(ModelCollections, SurfaceFilesCoordinateGeometryAndFileCollections)
+{
+    ModelTestApp app;
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Ground.dfb"), "surface");
+
+    SurfacesCollectionVL surfaces;
+    // A file that cannot be read leaves the collection as it was.
+    EXPECT_EQ(surfaces.AddSurfaceFile(L"\\VL Projects\\Job1\\Missing.dfb", L"Ground", 0, 0, 0), nullptr);
+    EXPECT_EQ(surfaces.GetMap().GetCount(), 0);
+    EXPECT_EQ(surfaces.HasSurfaces(), 0);
+
+    SurfacesVL* set = surfaces.AddSurfaceFile(L"\\VL Projects\\Job1\\Ground.dfb", L"Ground", 0, 0, 0);
+    ASSERT_NE(set, nullptr);
+    EXPECT_EQ(surfaces.HasSurfaces(), 1);
+    EXPECT_EQ(surfaces.GetMap().Find(L"Ground"), set);
+    EXPECT_TRUE(set->HasState(Object::STATE_DRAWN | Object::STATE_SHOWN));
+    EXPECT_EQ(set->isLoadedCache(), 1);
+    // Failing on the existing set removes that whole set.
+    EXPECT_EQ(surfaces.AddSurfaceFile(L"\\VL Projects\\Job1\\Missing.dfb", L"Ground", 0, 0, 0), nullptr);
+    EXPECT_EQ(surfaces.GetMap().GetCount(), 0);
+
+    // Surfaces of the kind go from the library, and their set goes whole.
+    ASSERT_NE(surfaces.AddSurfaceFile(L"\\VL Projects\\Job1\\Ground.dfb", L"Ground", 0, 0, 0), nullptr);
+    const std::size_t clearedBefore = vl::surfacelink::ClearedSurfaces().size();
+    surfaces.RemoveSurfacesByKind(SurfaceVL::SOURCE_SURFACE_FILE);
+    EXPECT_EQ(surfaces.GetMap().GetCount(), 0);
+    EXPECT_EQ(surfaces.HasSurfaces(), 0);
+    ASSERT_EQ(vl::surfacelink::ClearedSurfaces().size(), clearedBefore + 1);
+    EXPECT_EQ(vl::surfacelink::ClearedSurfaces().back(), CString(L"Ground"));
+
+    CoordGeomCollectionVL geometry;
+    EXPECT_EQ(geometry.GetKind(), 66);
+    CoordGeomVL* first = geometry.GetFirst();
+    EXPECT_EQ(geometry.GetFirst(), first);
+    EXPECT_EQ(geometry.GetCount(), 1);
+    geometry.RemoveAll();
+    EXPECT_EQ(geometry.GetCount(), 0);
+    EXPECT_EQ(AlignmentsCollectionVL().GetKind(), 73);
+
+    // File point sets are unloaded; the project's database-backed set stays.
+    CgPointsCollectionVL sets;
+    auto* fromFile = new CgPointsVL(&sets);
+    fromFile->AddPoint(std::make_unique<CgPoint>(L"1", 1, 2, 3));
+    fromFile->setCache();
+    auto* project = new CgPointsVL(&sets);
+    ASSERT_EQ(project->OpenDatabase(L"\\VL Projects\\Job1\\Job1.dbf"), 1);
+    project->AddPoint(std::make_unique<CgPoint>(L"2", 1, 2, 3));
+    sets.GetMap().SetAt(L"file", fromFile);
+    sets.GetMap().SetAt(L"project", project);
+    sets.UnloadFileCollections();
+    EXPECT_EQ(fromFile->GetCount(), 0u);
+    EXPECT_EQ(fromFile->isLoadedCache(), 0);
+    EXPECT_EQ(project->GetCount(), 1u);
+    EXPECT_EQ(project->isLoadedCache(), 1);
+}
+
+} // namespace

@@ -1,0 +1,126 @@
+#include "FStream.h"
+
+#include "Encoding.h"
+#include "WinFile.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+FStream::FStream() = default;
+
+FStream::FStream(LPCTSTR path) : m_Path(path ? path : L""), m_File(true), m_Open(path && *path) {}
+
+FStream::~FStream()
+{
+    if (m_File && m_Open)
+        Close();
+}
+
+void FStream::write(const char* text)
+{
+    if (text)
+        m_Buffer += text;
+}
+
+void FStream::write(const CString& text)
+{
+    m_Buffer += vl::enc::ToUtf8(std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
+}
+
+bool FStream::Close()
+{
+    if (!m_File)
+        return true;
+    if (!m_Open)
+        return false;
+    m_Open = false;
+    return vl::file::WriteFileAtomically(m_Path.c_str(), m_Buffer);
+}
+
+std::string StringObject::Escape(const CString& text)
+{
+    const std::string utf8 =
+        vl::enc::ToUtf8(std::wstring_view(text.GetString(), static_cast<std::size_t>(text.GetLength())));
+    std::string out;
+    out.reserve(utf8.size());
+    for (const char ch : utf8) {
+        const auto c = static_cast<unsigned char>(ch);
+        switch (c) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += "&quot;"; break;
+        case '\'': out += "&apos;"; break;
+        case '\t': out += "&#x9;"; break;
+        case '\n': out += "&#xA;"; break;
+        case '\r': out += "&#xD;"; break;
+        default:
+            if (c >= 0x20)
+                out += ch;   // other control characters cannot be held by XML
+            break;
+        }
+    }
+    return out;
+}
+
+std::string DoubleObject::Format(double value)
+{
+    if (!std::isfinite(value))
+        return "0";
+    char buf[64];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+bool DoubleObject::Parse(const CString& text, double* value)
+{
+    CString t = text;
+    t.Trim();
+    const std::string s = vl::enc::ToUtf8(std::wstring_view(t.GetString(), static_cast<std::size_t>(t.GetLength())));
+    if (s.empty())
+        return false;
+    const char* first = s.data();
+    if (*first == '+')
+        ++first;
+    double v = 0.0;
+    const auto res = std::from_chars(first, s.data() + s.size(), v);
+    if (res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+
+namespace {
+int ParseEnum(const CString& text, const char* const* names, int count)
+{
+    CString t = text;
+    t.Trim();
+    for (int i = 0; i < count; ++i)
+        if (t.CompareNoCase(CString(names[i])) == 0)
+            return i;
+    return -1;
+}
+const char* const kStates[] = {"abandoned", "destroyed", "existing", "proposed"};
+const char* const kDtm[] = {"null", "ignore", "breakline", "contour", "random"};
+} // namespace
+
+int EnumStateType::parseString(const CString& text) { return ParseEnum(text, kStates, 4); }
+const char* EnumStateType::toString(int value) { return value >= 0 && value < 4 ? kStates[value] : nullptr; }
+int EnumDTMAttributeType::parseString(const CString& text) { return ParseEnum(text, kDtm, 5); }
+const char* EnumDTMAttributeType::toString(int value) { return value >= 0 && value < 5 ? kDtm[value] : nullptr; }
+
+namespace vl::xml {
+XML_Parser CreatePushParser(void* reader, XML_StartElementHandler start, XML_EndElementHandler end,
+                            XML_CharacterDataHandler text)
+{
+    XML_Parser parser = XML_ParserCreate("UTF-8");
+    if (!parser)
+        return nullptr;
+    XML_SetUserData(parser, reader);
+    XML_SetElementHandler(parser, start, end);
+    XML_SetCharacterDataHandler(parser, text);
+    return parser;
+}
+} // namespace vl::xml
