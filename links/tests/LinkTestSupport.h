@@ -21,6 +21,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <string>
+#include <thread>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -36,6 +37,11 @@ struct Pty {
         char name[256] = {};
         if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
             ADD_FAILURE() << "openpty failed";
+        // No echo of what the device sends before the port has opened it.
+        termios raw {};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
         CString value;
         value.Format(L"COM%d:", comNumber);
         vl::reg::SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano\\SerialPorts", value,
@@ -88,6 +94,48 @@ struct Pty {
         }
         return got;
     }
+};
+
+// A device on the far end of a pseudo-terminal: writes `bytes` every
+// `everyMs` real milliseconds until stopped, as a sounder or a radio does.
+class DeviceSimulator {
+public:
+    DeviceSimulator(const Pty& pty, std::string bytes, int everyMs) : m_pty(pty), m_bytes(std::move(bytes))
+    {
+        m_thread = std::thread([this, everyMs] {
+            std::unique_lock<std::mutex> lock(m_lock);
+            while (!m_stop) {
+                m_pty.Send(m_bytes);
+                m_sent += m_bytes;
+                m_wake.wait_for(lock, std::chrono::milliseconds(everyMs), [this] { return m_stop; });
+            }
+        });
+    }
+    ~DeviceSimulator() { Stop(); }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::string Sent()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_sent;
+    }
+
+private:
+    const Pty& m_pty;
+    std::string m_bytes;
+    std::string m_sent;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
 };
 
 // Records what the links ask of the application.
