@@ -3,6 +3,8 @@
 #include "LoadStr.h"
 #include "SettingsXML.h"
 
+#include <atomic>
+
 namespace {
 
 void Clear(CString* error)
@@ -116,6 +118,28 @@ void CBTDevice::WriteXml(TiXmlElement* section) const
     CSettingsXML::WriteString(device, L"Address", Address);
     CSettingsXML::WriteString(device, L"PIN", PIN);
     CSettingsXML::WriteString(device, L"Param", Param);
+}
+
+namespace {
+std::atomic<CBTDeviceCollection*> g_programDevices{nullptr};
+} // namespace
+
+CBTDeviceCollection::CBTDeviceCollection(CSettingsXML* owner) : CSettingsCollection(owner)
+{
+    if (owner)
+        g_programDevices = this;
+}
+
+CBTDeviceCollection::~CBTDeviceCollection()
+{
+    CBTDeviceCollection* self = this;
+    g_programDevices.compare_exchange_strong(self, nullptr);
+    RemoveAll();
+}
+
+CBTDeviceCollection* CBTDeviceCollection::GetProgramDevices()
+{
+    return g_programDevices.load();
 }
 
 int CBTDeviceCollection::SaveXml(TiXmlElement* root)

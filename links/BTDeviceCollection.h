@@ -59,8 +59,13 @@ public:
 
 class CBTDeviceCollection : public CSettingsCollection {
 public:
-    explicit CBTDeviceCollection(CSettingsXML* owner) : CSettingsCollection(owner) {}
-    ~CBTDeviceCollection() override { RemoveAll(); }
+    // A collection kept by a settings store becomes the program's
+    // remembered devices (the latest such store's).
+    explicit CBTDeviceCollection(CSettingsXML* owner);
+    ~CBTDeviceCollection() override;
+
+    // The remembered devices of the program's settings store, or null.
+    static CBTDeviceCollection* GetProgramDevices();
 
     // Writes nothing and gives 0 when empty; else the "BTDevices" section.
     int SaveXml(TiXmlElement* root) override;
