@@ -4,6 +4,7 @@
 #include "GPSSerial.h"
 
 #include "BTDeviceCollection.h"
+#include "App.h"
 #include "BTDeviceDlg.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -43,9 +44,14 @@ int CGPSSerial::SearchBluetoothDevices(CBTDevice** device, int seconds, CProgres
             progress->Show();
         }
         ClearFoundDevices(found);
-        const int ok = DiscoverDevices(found, seconds);
-        if (progress)
+        int ok = 0;
+        if (progress) {
+            ok = DiscoverDevices(found, seconds);
             progress->Hide();
+        } else {
+            CWaitCursor wait;
+            ok = DiscoverDevices(found, seconds);
+        }
         if (!ok)
             Tell(parent, IDS_SEARCH_FAILED);
         else if (found.empty())

@@ -166,6 +166,13 @@ TEST_F(LinksDialogTest, DeviceListSearchesNamesAndSaves)
                             EXPECT_TRUE(w->GetDlgItem(CBTDeviceListDlg::IDC_DELETE)->IsWindowEnabled());
                         })
                         .Press(CBTDeviceListDlg::IDC_DELETE)
+                        .Run([&](CWnd* w) {
+                            // The last row went: the new last one is selected.
+                            int index = -1;
+                            static_cast<CBTDeviceListDlg*>(w)->GetSelectedIndex(&index);
+                            EXPECT_EQ(index, 0);
+                            EXPECT_EQ(devices->GetCount(), 1);
+                        })
                         .Press(CBTDeviceListDlg::IDC_SEARCH)
                         .Run([&](CWnd* w) {
                             auto* list = static_cast<CBTDeviceListDlg*>(w);
