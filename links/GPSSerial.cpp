@@ -439,6 +439,8 @@ bool CGPSSerial::Deliver(const std::uint8_t* bytes, int length, bool notice)
             m_FrameLength = length;
         }
         TraceBytes(reinterpret_cast<const char*>(bytes), length, TRACE_RX);
+        // Only an acknowledgement of this frame counts.
+        ResetEvent(m_hAck);
         SetEvent(DataEvent);
         const HANDLE waits[2] = {m_hAck, m_hStop};
         const DWORD w = m_pClock->Wait(waits, 2, kAckWaitMs);
@@ -492,10 +494,6 @@ DWORD CGPSSerial::ReaderMain()
         if (StopRequested())
             break;
         int mode = m_FrameMode.load();
-        const int delay = m_ReadDelay.load();
-        if (!socketLink && mode == vl::links::kModeRaw && delay > 0
-            && m_pClock->SleepUnlessStopped(static_cast<DWORD>(delay), m_hStop))
-            break;
         timespec timeout {};
         timespec* timeoutPtr = nullptr;
         if (InactivityNotices && InactivitySeconds > 0) {
@@ -519,7 +517,12 @@ DWORD CGPSSerial::ReaderMain()
                 cutter.Drop();
             continue;
         }
-        if (socketLink && delay > 0 && m_pClock->SleepUnlessStopped(static_cast<DWORD>(delay), m_hStop))
+        // The read delay batches what arrives into larger chunks: on a socket
+        // in every mode, on a COM port in mode 1. It starts when data is
+        // there, so each chunk holds what arrived in about the delay.
+        const int delay = m_ReadDelay.load();
+        if (delay > 0 && (socketLink || mode == vl::links::kModeRaw)
+            && m_pClock->SleepUnlessStopped(static_cast<DWORD>(delay), m_hStop))
             break;
         const ssize_t n = socketLink ? ::recv(fd, buffer, kSocketReadSize, 0) : ::read(fd, buffer, kComReadSize);
         const int error = n < 0 ? errno : 0;
@@ -564,6 +567,7 @@ int CGPSSerial::ReadFrame(char* out, int size, int* length)
         return 0;
     if (!out || size <= 0)
         return 0;
+    bool taken = false;
     {
         std::lock_guard<std::mutex> lock(m_frameLock);
         const int n = m_FrameLength < size - 1 ? m_FrameLength : size - 1;
@@ -571,10 +575,11 @@ int CGPSSerial::ReadFrame(char* out, int size, int* length)
         out[n] = 0;
         if (length)
             *length = n;
+        taken = m_FrameLength > 0;
         m_FrameLength = 0;
         m_Frame[0] = 0;
     }
-    if (m_hAck)
+    if (taken && m_hAck)
         SetEvent(m_hAck);
     return 1;
 }

@@ -181,8 +181,9 @@ private:
     int m_FrameLength = 0;
 
     HANDLE m_hThread = nullptr;
-    HANDLE m_hStop = nullptr;
-    HANDLE m_hAck = nullptr;
+    // Read by the owner's thread (ReadFrame) while the port may be closing.
+    std::atomic<HANDLE> m_hStop{nullptr};
+    std::atomic<HANDLE> m_hAck{nullptr};
     int m_wakeFd = -1;   // eventfd that wakes the reader's poll()
     HANDLE m_hTraceMutex = nullptr;
 
