@@ -48,6 +48,9 @@ TEST_F(PortTest, FramesOf1999BytesArriveAndLongerOnesOverrun)
 // them, and bytes without a terminator are no activity and are lost.
 TEST_F(PortTest, InactivityNoticesGrowAndAFrameResetsThem)
 {
+    // Slow enough that a busy machine's delays stay well under a second.
+    vl::links::ScaledClock slow(20);
+    port.SetClock(&slow);
     FrameOwner owner(port);
     Open();
     EXPECT_EQ(owner.Next(), "COM_INACTIVE 4");
@@ -264,6 +267,10 @@ TEST_F(PortTest, PlaybackWithoutZdaDeliversNothing)
 
 TEST_F(PortTest, PlaybackPacesBurstsByZdaAndLoops)
 {
+    // A slower clock than the others: the pacing is measured, and a busy
+    // machine's delays must stay small against a recorded second.
+    vl::links::ScaledClock slow(10);
+    port.SetClock(&slow);
     FrameOwner owner(port);
     const std::wstring path = WriteRecording("$GPGGA,before\r\n"
                                              "$GPZDA,120000.00,14,12,2026,00,00*hh\r\n"
