@@ -217,6 +217,45 @@ TEST_F(LinksDialogTest, DeviceListSearchesNamesAndSaves)
     vl::links::SetBluetoothBackend(previous);
 }
 
+// A search that finds nothing says so and still shows the (empty) list with
+// its search-again button; a failed inquiry says that; Back ends the search.
+TEST_F(LinksDialogTest, SearchWithoutDevicesStillShowsTheList)
+{
+    RecordingHost host;
+    vl::links::LoopbackBluetooth loopback;
+    vl::links::BluetoothBackend* previous = vl::links::SetBluetoothBackend(&loopback);
+    vl::links::ScaledClock fast(1000);
+    CGPSSerial port;
+    port.SetClock(&fast);
+    loopback.SetInquiry({});
+    std::vector<int> counts;
+    std::vector<CString> okLabels;
+    auto look = [&](CWnd* w) {
+        auto* page = static_cast<CMenu1Dlg*>(w);
+        counts.push_back(page->GetItemCount());
+        okLabels.push_back(page->GetButtonLabel(0));
+    };
+    CPrompt::ScriptAnswer(1);
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(ModalScript().Run(look).Press(IDOK));   // search again
+    AnswerNextModal(ModalScript().Run(look).End(IDCANCEL));
+    CBTDevice* device = reinterpret_cast<CBTDevice*>(1);
+    EXPECT_EQ(port.SearchBluetoothDevices(&device, 5, nullptr, nullptr), 0);
+    EXPECT_EQ(device, nullptr);
+    EXPECT_EQ(counts, (std::vector<int>{0, 0}));
+    EXPECT_EQ(okLabels[0], CString(CLoadStr(27091)));
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(27088)));
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(27086)));
+
+    loopback.SetInquiry({}, true);
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(ModalScript().End(IDCANCEL));
+    EXPECT_EQ(port.SearchBluetoothDevices(&device, 5, nullptr, nullptr), 0);
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(27089)));
+    vl::links::SetBluetoothBackend(previous);
+}
+
 // The sounder page with its port mapped to a pseudo-terminal that carries
 // DPT sentences: OK connects (text 16814) and, tapped again, disconnects.
 TEST_F(LinksDialogTest, SounderPageConnectsAndDisconnects)
