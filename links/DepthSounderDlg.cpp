@@ -252,7 +252,9 @@ void CDepthSounderDlg::OnItemChanged(COptionTreeItem* item)
         if (CSurveyUtilityBase* util = Util()) {
             CString error;
             const double value = util->ParseDistanceEntry(m_pDistance->GetEditText(), 0, 0, 0, &error, 0, 0);
-            if (std::isfinite(value))
+            // A text that does not read gives the unset value: keep the old.
+            constexpr double kUnset = -99999999.0;
+            if (std::isfinite(value) && value != kUnset && error.IsEmpty())
                 s.Distance = value;
         }
         refill = true;
