@@ -145,10 +145,11 @@ public:
     // ---- Settings the owner sets directly ----
     int LinkTag = 0;
     HANDLE DataEvent = nullptr;
-    int InactivityNotices = 1;
+    // Read by the reader thread; owners may switch them while it runs.
+    std::atomic<int> InactivityNotices{1};
     CString TracePath;
     // Seconds without a complete frame before a notice; 0 or less: none.
-    int InactivitySeconds = 4;
+    std::atomic<int> InactivitySeconds{4};
     DWORD ReadIntervalTimeout = 0xFFFFFFFF;
     double PostWriteDelay = 0.0;
     int PostWriteDelayOn = 0;
