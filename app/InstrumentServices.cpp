@@ -11,6 +11,8 @@
 #include "G2.h"
 #include "GPSConfig.h"
 #include "GPSSerial.h"
+#include "LinkHost.h"
+#include "WaitDlg.h"
 #include "InstProfDlg.h"
 #include "KWDialog.h"
 #include "LoadStr.h"
@@ -108,6 +110,90 @@ void ClearHudText(CVeltranoApp* app)
     if (NDCView* view = app->GetNDCView())
         view->SetHudText(L"", 0);
 }
+
+// What the instrument links ask of the application, answered by the
+// application object of the run (the links default to their own answers
+// while there is none).
+class AppLinkHost : public vl::links::LinkHost {
+public:
+    AppLinkHost() { vl::links::SetLinkHost(this); }
+
+    int StartSockets() override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->StartSockets() : LinkHost::StartSockets();
+    }
+    int StopSockets() override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->StopSockets() : LinkHost::StopSockets();
+    }
+    void PostLinkEnded() override
+    {
+        static const UINT kStopTs = RegisterWindowMessage(L"CGPSSerial_T2_STOPTS");
+        CVeltranoApp* app = App();
+        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        if (frame && frame->GetSafeHwnd())
+            frame->PostMessage(kStopTs, 0, 0);
+    }
+    bool IsTraceOn() override
+    {
+        CVeltranoApp* app = App();
+        return app && app->m_TraceLog == 1;
+    }
+    int GetInstrumentType() override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->GetInstrumentType() : 0;
+    }
+    CString GetVersionText() override
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return LinkHost::GetVersionText();
+        CString text;
+        text.Format(L"%s v%s (%S)", static_cast<LPCTSTR>(app->GetProductName()),
+                    static_cast<LPCTSTR>(CString(app->GetVersionText()).Trim()), __DATE__);
+        return text;
+    }
+    CString GetModelName(int type) override
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return CString();
+        if (type == kTypeTotalStation || type == kTypeDisto) {
+            T2* t2 = app->GetT2();
+            return t2 ? t2->GetModelName(t2->GetModelId()) : CString();
+        }
+        G2* g2 = app->GetG2();
+        return g2 ? g2->GetConfig()->m_ActiveModelName : CString();
+    }
+    void ShowTraceNotice(int type) override
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return;
+        constexpr UINT kTraceOnText = 27087;
+        if (type == kTypeGnssRover || type == kTypeGnssReference) {
+            if (CWaitDlg* wait = app->GetWaitDlg())
+                wait->SetStatusText(CString(CLoadStr(kTraceOnText)));
+            return;
+        }
+        CPrompt prompt(app->GetProductName(), nullptr, kQuestionSound, 0);
+        prompt.ShowOk(CString(CLoadStr(kTraceOnText)), CString(), nullptr, CKWDialog::IDI_OK, CKWDialog::IDI_OK_DISABLED);
+    }
+    int GetControllerType() override
+    {
+        CVeltranoApp* app = App();
+        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+        return util ? util->GetControllerKind() : 0;
+    }
+
+private:
+    static CVeltranoApp* App() { return dynamic_cast<CVeltranoApp*>(GetVLBaseApp()); }
+};
+
+AppLinkHost g_linkHost;
 
 } // namespace
 
@@ -513,7 +599,8 @@ void CVeltranoApp::TraceUserText(LPCTSTR text, int value)
     T2* t2 = GetT2();
     if (!t2 || t2->IsConnected() != 1 || !text)
         return;
-    // The trace holds 8-bit text in the system code page.
+    // The trace holds 8-bit text in the system code page; control
+    // characters are written as their codes, so a note stays one line.
     const CStringA narrow(text);
     if (CGPSSerial* port = t2->GetPort())
         port->TraceBytes(narrow, -1, CGPSSerial::TRACE_USER);

@@ -31,7 +31,24 @@ public:
     virtual int Connect()
     {
         m_Connected = m_pDriver && m_pDriver->Connect() == 1 ? 1 : 0;
+        if (m_Connected)
+            StartDepthSounder();
         return m_Connected;
+    }
+    // With the active profile's sounder switched on, starts the driver's
+    // echo sounder on the profile's link (8 data bits, 1 stop bit, no
+    // parity); a sounder that does not start leaves the connection standing.
+    // 1 when a sounder runs.
+    int StartDepthSounder()
+    {
+        const CGPSConfig::SounderSettings& s = m_Config.m_ActiveSounder;
+        if (!m_pDriver || s.Enabled != 1)
+            return 0;
+        DepthSounder* sounder = m_pDriver->GetDepthSounder();
+        sounder->m_Kind = s.Kind;
+        sounder->m_Units = s.Units;
+        return sounder->Start(s.Port.Port, s.Port.Baud, 8, 1, 0, s.Port.BluetoothAddress, s.Port.BluetoothPIN,
+                              s.Port.BluetoothParameter);
     }
     // The current driver's link-alive flag; 0 without a driver.
     int IsReceiverOnline() const { return m_pDriver ? m_pDriver->IsLinkAlive() : 0; }

@@ -6,6 +6,8 @@
 #include "Encoding.h"
 #include "G2.h"
 #include "GPSSerial.h"
+#include "LinkClock.h"
+#include "WinRegistry.h"
 #include "InstProfDlg.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
@@ -27,6 +29,9 @@
 #include "ProgressWnd.h"
 
 #include "LangbaseTestSupport.h"
+
+#include <pty.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -549,20 +554,37 @@ TEST_F(InstrumentServicesTest, FramekitServices)
     EXPECT_EQ(m_g2->m_Command, static_cast<UINT>(CT2DialogBar::IDC_MEASURE));
     EXPECT_EQ(m_app.m_Sounds, std::vector<int>{2});
 
-    // Trace: a user line only while the link is up; a line break in the text
-    // cannot start a second line.
+    // Trace: a user line ("US") in the port's trace while the link is up
+    // and "TraceLog" is on; a line break in the text is written as its
+    // codes, so it cannot start a second line.
     fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
     const std::wstring trace = L"\\Programs\\Veltrano\\TraceTS.txt";
-    m_t2->GetPort()->SetTrace(1, trace.c_str());
+    int master = -1;
+    int slave = -1;
+    char device[256] = {};
+    ASSERT_EQ(::openpty(&master, &slave, device, nullptr, nullptr), 0);
+    vl::reg::SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano\\SerialPorts", L"COM1:",
+                       std::wstring(CString(device)));
+    vl::links::ScaledClock fast(1000);
+    CGPSSerial* port = m_t2->GetPort();
+    port->SetClock(&fast);
+    port->TracePath = trace.c_str();
+    ASSERT_EQ(port->OpenPort(1, 9600, 8, 1, 0, 0, 0, 0), 1);
+    m_app.m_TraceLog = 1;
     m_t2->SetLink(0);
     m_app.TraceUserText(L"not linked", 0);
     EXPECT_FALSE(fs::exists(vl::test::HostPath(trace)));
     m_t2->SetLink(1);
     m_app.TraceUserText(L"Station 101\r\nUS forged", 5);
-    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(trace)), "US Station 101  US forged\r\n");
-    m_t2->GetPort()->SetTrace(0, trace.c_str());
+    const std::string written = vl::test::ReadHostFile(vl::test::HostPath(trace));
+    EXPECT_NE(written.find("US:00000.00:00.00:Station 101[0x0D][0x0A]US forged\n"), std::string::npos) << written;
+    m_app.m_TraceLog = 0;
     m_app.TraceUserText(L"off", 0);
-    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(trace)), "US Station 101  US forged\r\n");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(trace)), written);
+    port->ClosePort();
+    port->SetClock(nullptr);
+    ::close(master);
+    ::close(slave);
 }
 
 } // namespace

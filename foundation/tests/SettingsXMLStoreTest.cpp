@@ -54,8 +54,10 @@ const std::map<std::string, std::string> kHandEdited = {
      "    <BTDevices>\n"
      "        <BTDevice>\n"
      "            <UserName>Pole</UserName>\n"
-     "            <Address>00:11:22:33:44:55</Address>\n"
+     "            <Name>GNSS Pole 12</Name>\n"
+     "            <Address>0x001122334455</Address>\n"
      "            <PIN>0000</PIN>\n"
+     "            <Param></Param>\n"
      "        </BTDevice>\n"
      "    </BTDevices>\n"},
     {"AsciiOutputFormats",

@@ -2,6 +2,7 @@
 // migration of the old program settings file's instrument type.
 #pragma once
 
+#include "PortSettings.h"
 #include "SettingsKeptSection.h"
 #include "WinString.h"
 #include "WinTypes.h"
@@ -33,6 +34,19 @@ public:
 
     CString m_ActiveProfileName;
     CString m_ActiveModelName;
+
+    // The echo sounder block of the active profile, edited by the sounder
+    // page. Until the profile list is built it lives here for the run.
+    struct SounderSettings {
+        int Enabled = 0;          // 1: the GNSS connection starts the sounder
+        PortSettings Port;        // -1 Bluetooth, else COM 1 to 10
+        int Kind = 0;             // 0 NMEA sounder, 1 SonarMite
+        int Units = 0;            // 0 m, 1 cm, 2 dm, 3 ft
+        int Frequency = 0;        // 0 high, 1 low, 2 both
+        int UseDistance = 0;
+        double Distance = 0.0;
+    };
+    SounderSettings m_ActiveSounder;
 
     // ---- "Settings.xml" section of the profiles (GPSConfigXml.cpp) --------
     // Until the profile list is built, the root's "GNSS_Profiles" element is

@@ -1,0 +1,271 @@
+// Shared by the link tests: a pseudo-terminal mapped to a COM port, a host
+// that records what the links ask of the application, an owner thread that
+// takes frames from a port as a driver does, and clocks.
+#pragma once
+
+#include "GPSSerial.h"
+#include "LinkClock.h"
+#include "LinkHost.h"
+#include "WinRegistry.h"
+#include "WinSync.h"
+#include "WinThread.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <poll.h>
+#include <pty.h>
+#include <string>
+#include <thread>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace vl::links::test {
+
+// A pseudo-terminal whose slave is the host device of "COM<n>:".
+struct Pty {
+    int master = -1;
+    int slave = -1;
+    explicit Pty(int comNumber = 3)
+    {
+        char name[256] = {};
+        if (::openpty(&master, &slave, name, nullptr, nullptr) != 0)
+            ADD_FAILURE() << "openpty failed";
+        // No echo of what the device sends before the port has opened it.
+        termios raw {};
+        ::tcgetattr(slave, &raw);
+        ::cfmakeraw(&raw);
+        ::tcsetattr(slave, TCSANOW, &raw);
+        CString value;
+        value.Format(L"COM%d:", comNumber);
+        vl::reg::SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano\\SerialPorts", value,
+                           std::wstring(CString(name)));
+    }
+    ~Pty()
+    {
+        CloseMaster();
+        if (slave >= 0)
+            ::close(slave);
+    }
+    void CloseMaster()
+    {
+        if (master >= 0)
+            ::close(master);
+        master = -1;
+    }
+    void Send(const std::string& bytes) const
+    {
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(master, bytes.data() + done, bytes.size() - done);
+            if (n <= 0)
+                break;
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    // Waits until the port's reader has taken `count` bytes.
+    static bool Taken(const CGPSSerial& port, long long count)
+    {
+        for (int i = 0; i < 5000; ++i) {
+            if (port.GetBytesRead() >= count)
+                return true;
+            ::usleep(1000);
+        }
+        return false;
+    }
+    // Reads what the port wrote, waiting up to a second for `count` bytes.
+    std::string Receive(std::size_t count) const
+    {
+        std::string got;
+        for (int i = 0; i < 1000 && got.size() < count; ++i) {
+            pollfd p{master, POLLIN, 0};
+            if (::poll(&p, 1, 1) > 0) {
+                char buffer[4096];
+                const ssize_t n = ::read(master, buffer, sizeof(buffer));
+                if (n > 0)
+                    got.append(buffer, static_cast<std::size_t>(n));
+            }
+        }
+        return got;
+    }
+};
+
+// A device on the far end of a pseudo-terminal: writes `bytes` every
+// `everyMs` real milliseconds until stopped, as a sounder or a radio does.
+class DeviceSimulator {
+public:
+    DeviceSimulator(const Pty& pty, std::string bytes, int everyMs) : m_pty(pty), m_bytes(std::move(bytes))
+    {
+        m_thread = std::thread([this, everyMs] {
+            std::unique_lock<std::mutex> lock(m_lock);
+            while (!m_stop) {
+                m_pty.Send(m_bytes);
+                m_sent += m_bytes;
+                m_wake.wait_for(lock, std::chrono::milliseconds(everyMs), [this] { return m_stop; });
+            }
+        });
+    }
+    ~DeviceSimulator() { Stop(); }
+    void Stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::string Sent()
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_sent;
+    }
+
+private:
+    const Pty& m_pty;
+    std::string m_bytes;
+    std::string m_sent;
+    std::mutex m_lock;
+    std::condition_variable m_wake;
+    bool m_stop = false;
+    std::thread m_thread;
+};
+
+// Records what the links ask of the application.
+class RecordingHost : public LinkHost {
+public:
+    RecordingHost() : m_previous(SetLinkHost(this)) {}
+    ~RecordingHost() override
+    {
+        SetLinkHost(m_previous);
+        CloseHandle(postEvent);
+    }
+
+    void PostLinkEnded() override
+    {
+        ++posts;
+        SetEvent(postEvent);
+    }
+    bool IsTraceOn() override { return traceOn.load(); }
+    int GetInstrumentType() override { return instrumentType; }
+    CString GetVersionText() override { return CString(L"Veltrix v11.5 (Dec 14 2026)"); }
+    CString GetModelName(int) override { return CString(L"Test Model"); }
+    void ShowTraceNotice(int) override { ++notices; }
+
+    std::atomic<int> posts{0};
+    std::atomic<int> notices{0};
+    std::atomic<bool> traceOn{false};
+    int instrumentType = 2;
+    HANDLE postEvent = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+
+private:
+    LinkHost* m_previous;
+};
+
+// Takes frames from a port on a thread of its own, as a driver's reading
+// thread does, and queues them for the test.
+class FrameOwner {
+public:
+    explicit FrameOwner(CGPSSerial& port, bool acknowledge = true) : m_port(port), m_ack(acknowledge)
+    {
+        m_event = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+        m_stop = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+        port.DataEvent = m_event;
+        m_thread = vl::thread::Start([this] { return Run(); });
+    }
+    ~FrameOwner()
+    {
+        Stop();
+        CloseHandle(m_event);
+        CloseHandle(m_stop);
+    }
+    void Stop()
+    {
+        if (!m_thread)
+            return;
+        SetEvent(m_stop);
+        WaitForSingleObject(m_thread, INFINITE);
+        CloseHandle(m_thread);
+        m_thread = nullptr;
+    }
+    // The next frame, or nothing after the time-out (real milliseconds).
+    std::optional<std::string> Next(int timeoutMs = 5000)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        if (!m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [this] { return !m_frames.empty(); }))
+            return std::nullopt;
+        std::string frame = m_frames.front();
+        m_frames.pop_front();
+        return frame;
+    }
+    // Waits until `count` frames were signalled (acknowledged or not).
+    bool WaitSignalled(int count, int timeoutMs = 5000)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs),
+                                  [&] { return m_signalled.load() >= count; });
+    }
+    int Signalled() const { return m_signalled.load(); }
+    // Link time at which each frame arrived.
+    std::vector<DWORD> arrivals;
+
+private:
+    DWORD Run()
+    {
+        const HANDLE waits[2] = {m_event, m_stop};
+        while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
+            {
+                std::lock_guard<std::mutex> lock(m_lock);
+                ++m_signalled;
+                m_changed.notify_all();
+            }
+            if (!m_ack)
+                continue;
+            char frame[CGPSSerial::kFrameSize + 1];
+            int length = 0;
+            if (m_port.ReadFrame(frame, sizeof(frame), &length) != 1)
+                continue;
+            std::lock_guard<std::mutex> lock(m_lock);
+            arrivals.push_back(m_port.GetClock()->Now());
+            m_frames.emplace_back(frame, static_cast<std::size_t>(length));
+            m_changed.notify_all();
+        }
+        return 0;
+    }
+
+    CGPSSerial& m_port;
+    bool m_ack;
+    HANDLE m_event = nullptr;
+    HANDLE m_stop = nullptr;
+    HANDLE m_thread = nullptr;
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    std::deque<std::string> m_frames;
+    std::atomic<int> m_signalled{0};
+};
+
+// A clock that stands still until the test moves it; waits end at once
+// unless a handle is already set.
+class ManualClock : public LinkClock {
+public:
+    DWORD Now() override { return now.load(); }
+    DWORD Wait(const HANDLE* handles, DWORD count, DWORD) override
+    {
+        return WaitForMultipleObjects(count, handles, FALSE, 0);
+    }
+    void ToRealTime(DWORD, timespec* out) override
+    {
+        out->tv_sec = 0;
+        out->tv_nsec = 0;
+    }
+    std::atomic<DWORD> now{0};
+};
+
+} // namespace vl::links::test
