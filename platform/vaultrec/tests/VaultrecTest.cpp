@@ -330,6 +330,44 @@ TEST(Vaultrec, AFullDiskFailsTheAppendAndLeavesTheTableAsItWas)
     EXPECT_EQ(std::string(f4trimmed(d4field(d, "NAME"))), "four");
 }
 
+// A batch (appends not synced one by one) that meets a full disk goes back to
+// its last sync: the header never counts records the file does not hold, and
+// the table opens with what was synced.
+TEST(Vaultrec, AFullDiskInABatchGoesBackToTheLastSync)
+{
+    Code4 cb;
+    MakeTable(cb);
+    for (long long space = 0; space < 3 * 29; space += 7) {
+        DATA4* d = d4open(&cb, "\\t");
+        ASSERT_NE(d, nullptr) << cb.errorText;
+        const long synced = d4recCount(d);
+        d4syncWrites(d, 0);
+        const auto append = [&](const char* name) {
+            EXPECT_EQ(d4appendStart(d, 0), r4success);
+            f4assign(d4field(d, "NAME"), name);
+            return d4append(d);
+        };
+        ASSERT_EQ(append("b1"), r4success);
+        ASSERT_EQ(append("b2"), r4success);
+        int failed = 0;
+        {
+            WriteSpace full(space);
+            for (int i = 0; i < 4 && failed == 0; ++i)
+                failed = append("b3") == e4write ? 1 : 0;
+            if (failed == 0)
+                failed = d4sync(d) == e4write ? 1 : 0;
+        }
+        EXPECT_EQ(failed, 1) << "space " << space;
+        d4close(d);
+        d = d4open(&cb, "\\t");
+        ASSERT_NE(d, nullptr) << "space " << space << ": " << cb.errorText;
+        EXPECT_GE(d4recCount(d), synced) << "space " << space;
+        for (long r = 1; r <= d4recCount(d); ++r)
+            EXPECT_EQ(d4go(d, r), r4success) << "space " << space << " record " << r;
+        ASSERT_EQ(d4close(d), r4success);
+    }
+}
+
 TEST(Vaultrec, AFullDiskFailsAChangedRecordsFlush)
 {
     Code4 cb;
