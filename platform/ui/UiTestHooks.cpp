@@ -322,11 +322,18 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint local)
 
 void Tap(CWnd* wnd, POINT client, bool twice)
 {
-    QWidget* w = WidgetOf(wnd);
-    if (!w)
+    QWidget* top = WidgetOf(wnd);
+    if (!top)
         return;
+    // A pen or mouse reaches the innermost widget under the point (a list's
+    // viewport, a spin box's arrows), not the control's outer widget.
+    QPoint p(client.x, client.y);
+    QWidget* w = top->childAt(p);
+    if (w)
+        p = w->mapFrom(top, p);
+    else
+        w = top;
     const QPointer<QWidget> guard(w);
-    const QPoint p(client.x, client.y);
     SendMouse(w, QEvent::MouseButtonPress, p);
     if (guard)
         SendMouse(w, QEvent::MouseButtonRelease, p);

@@ -521,7 +521,10 @@ bool RouteMouse(WindowRecord* rec, QWidget* w, QEvent* e, BaseEvent base)
     MSG msg;
     if (!InputMessage(w, rec, e, msg))
         return base ? base(w, e) : false;
-    EventFrame f{w, e, base, msg.message};
+    // A part's event (a list's viewport) belongs to its control's frame, so
+    // that the control's default handling (Default()) finds it and lets the
+    // part's own handling run: the press then selects the row under it.
+    EventFrame f{base ? w : rec->widget.data(), e, base, msg.message};
     FrameGuard g(&f);
     CallWndProc(rec->wnd, msg.message, msg.wParam, msg.lParam);
     if (!base)
