@@ -18,6 +18,7 @@
 #include "T2.h"
 #include "TDSRaw.h"
 #include "TraverseCtrl.h"
+#include "WinSync.h"
 
 #include <new>
 
@@ -64,6 +65,12 @@ CVeltranoApp::~CVeltranoApp()
 
     delete m_pRaw;
     m_pRaw = nullptr;
+    // The running mutex is never released; its handle goes with the object,
+    // as the system closes it when the process ends.
+    if (m_hRunningMutex) {
+        CloseHandle(m_hRunningMutex);
+        m_hRunningMutex = nullptr;
+    }
     delete static_cast<CSurveyUtility*>(m_pUtil);
     m_pUtil = nullptr;
     // Language library first, then the base library.

@@ -14,7 +14,7 @@ DWORD SIP_GetState()
 BOOL SIP_SetState(DWORD state)
 {
     g_state.store(state ? 1u : 0u);
-    return TRUE;
+    return FALSE;
 }
 
 BOOL SIP_Open()
@@ -25,4 +25,9 @@ BOOL SIP_Open()
 BOOL SIP_Close()
 {
     return SIP_SetState(0);
+}
+
+BOOL SIP_TakesScreenSpace()
+{
+    return FALSE;
 }

@@ -16,3 +16,7 @@ BOOL SIP_SetState(DWORD state);
 // The same as SIP_SetState(1) and SIP_SetState(0).
 BOOL SIP_Open();
 BOOL SIP_Close();
+// Whether the shown panel covers part of the screen, so that windows must
+// make room for it. No panel exists here: FALSE, and the state above never
+// changes the work area or the layout.
+BOOL SIP_TakesScreenSpace();

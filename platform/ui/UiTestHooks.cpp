@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <deque>
 #include <mutex>
@@ -371,6 +372,18 @@ void PressKey(CWnd* wnd, UINT vk, wchar_t text)
         up.setTimestamp(NextStamp());
         QCoreApplication::sendEvent(w, &up);
     }
+}
+
+void CloseFromDesktop(CWnd* wnd)
+{
+    QWidget* w = WidgetOf(wnd);
+    if (!w)
+        return;
+    QWidget* top = w->window();
+    if (QWindow* window = top->windowHandle())
+        window->close();
+    else
+        top->close();
 }
 
 COLORREF Picture::At(int x, int y) const
