@@ -179,15 +179,6 @@ void CVeltranoApp::GetAutomapTemplatePath(CString* path, int full)
     *path = full == 1 ? m_DefaultAutomap : m_DefaultAutomap.Mid(m_DefaultAutomap.ReverseFind(L'\\') + 1);
 }
 
-CString CVeltranoApp::GetDefaultProjectsFolder()
-{
-    CString folder = GetExeDir();
-    while (!folder.IsEmpty() && folder.Right(1) == L"\\")
-        folder = folder.Left(folder.GetLength() - 1);
-    const int slash = folder.ReverseFind(L'\\');
-    return (slash >= 0 ? folder.Left(slash) : CString()) + L"\\VL Projects\\";
-}
-
 int CVeltranoApp::CollectAlignments(CPtrArray*, void*)
 {
     // The open project's LandXML document and the background manager's

@@ -831,8 +831,13 @@ public:
     // default projects folder followed by "survey.csv". full 1: the whole
     // path, else the file name alone.
     void GetAutomapTemplatePath(CString* path, int full);
-    // The parent of the program folder followed by "\VL Projects\".
+    // The data folder where projects are kept, with a trailing backslash;
+    // before the start-up settled it, "\VL Projects\" beside the "\Programs"
+    // folder that holds the program, or the program folder itself.
     CString GetDefaultProjectsFolder();
+    // Where the last "\Programs" folder of a program folder begins; -1 when
+    // the program does not live in one.
+    static int FindProgramsFolder(const CString& folder);
     // Appends every alignment of the open project's documents to list and
     // returns the position at which alignment was appended, -1 when it was
     // not met. No LandXML documents exist yet, so nothing is appended.

@@ -4,6 +4,7 @@
 
 namespace {
 std::atomic<DWORD> g_state{0};
+std::atomic<bool> g_takesSpace{false};
 }
 
 DWORD SIP_GetState()
@@ -29,5 +30,10 @@ BOOL SIP_Close()
 
 BOOL SIP_TakesScreenSpace()
 {
-    return FALSE;
+    return g_takesSpace.load() ? TRUE : FALSE;
+}
+
+void SIP_SetTakesScreenSpace(BOOL takes)
+{
+    g_takesSpace.store(takes != FALSE);
 }
