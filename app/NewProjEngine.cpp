@@ -8,6 +8,7 @@
 #include "ProjFilesDlg.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
+#include "TDSRaw.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
@@ -296,7 +297,11 @@ int CNewProjEngine::Commit()
     doc->SetProjectFiles(&m_ProjectFiles);
 
     // The application's job record was reset with the new document: what the
-    // engine's job adds is logged to the new project's raw file.
+    // engine's job adds is logged to the new project's raw file. That file is
+    // attached when the project loads; until then the writer keeps the
+    // records, and the file of a project opened before gets none of them.
+    if (CTDSRaw* raw = app->GetZIRRaw())
+        raw->DetachFile();
     m_pJobPage->Init(&m_Job);
     m_pJobPage->LogToRaw(app->GetJobInfo(), app->GetZIRRaw());
     m_pJobPage->Apply(app->GetJobInfo());

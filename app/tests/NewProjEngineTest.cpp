@@ -16,6 +16,7 @@
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
 #include "SysMetrics.h"
+#include "TDSRaw.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -284,7 +285,14 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
     m_app.m_pMainWnd = &frame;
     engine.SetProjectName(L"Fresh");
     engine.GetUnits()->SetUnitLen(2, 0);
-    engine.GetJob()->SetJobText(TscStat::JOB_INSTRUMENT_NAME, L"TS-15");
+    const wchar_t* job[] = {L"Ann, Bo", L"TS-15", L"SN 4411", L"21.5", L"1013", L"12", L"Bridge", L"North abutment"};
+    for (int i = 0; i < 8; ++i)
+        engine.GetJob()->SetJobText(i, job[i]);
+    // The raw file of the project opened before gets none of the new job's records.
+    CTDSRaw* raw = m_app.GetZIRRaw();
+    ASSERT_NE(raw, nullptr);
+    ASSERT_TRUE(fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Old")));
+    ASSERT_EQ(raw->AttachFile(L"\\VL Projects\\Old\\Old.raw", 1), 1);
     CString error;
     ASSERT_TRUE(engine.GetProjectFiles()->CreateProjectDirectory(error));
     EXPECT_EQ(engine.Commit(), 1);
@@ -292,6 +300,23 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
     EXPECT_EQ(m_app.GetJobInfo()->GetJobText(TscStat::JOB_INSTRUMENT_NAME), L"TS-15");
     EXPECT_EQ(doc->GetProjectFiles()->GetProjectFile(0), L"Fresh");
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.ini")));
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Old\\Old.raw")), "");
+
+    // The project loads: its raw file is attached and gets its job header,
+    // followed by the eight job records.
+    ASSERT_EQ(raw->AttachFile(doc->GetProjectFiles()->GetRawFile(1), 1), 1);
+    ASSERT_EQ(raw->WriteJobHeader(1), 1);
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.raw"));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 10u) << text;
+    EXPECT_EQ(lines[0].rfind("JB,NMFresh,DT", 0), 0u);
+    const std::vector<std::string> expected = {"--Crew: Ann, Bo", "--Instrument: TS-15", "--Instrument S/N: SN 4411",
+                                               "--Temperature: 21.5", "--Pressure: 1013", "--PPM: 12",
+                                               "--Note 1: Bridge", "--Note 2: North abutment"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), expected) << text;
+    EXPECT_TRUE(raw->GetHeldComments().empty());
     m_app.m_pMainWnd = nullptr;
 }
 
