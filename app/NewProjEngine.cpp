@@ -11,6 +11,7 @@
 #include "TDSRaw.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
+#include "WinFile.h"
 
 #include <new>
 
@@ -162,6 +163,8 @@ int CNewProjEngine::ValidateName(LPCTSTR name, CString* error) const
         reason = kEndsWithBlank;
     } else if (m_strProjectsFolder.IsEmpty()) {
         // Refused without a text: there is nowhere to make the project.
+    } else if (const int longest = LongestUsableName(); text.ToUtf8().size() > static_cast<std::size_t>(longest)) {
+        reason.Format(CLoadStr(IDS_NAME_TOO_LONG), longest);
     } else if (PathExists(m_strProjectsFolder + text)) {
         reason = Formatted(IDS_NAME_EXISTS, text);
     } else {
@@ -170,6 +173,16 @@ int CNewProjEngine::ValidateName(LPCTSTR name, CString* error) const
     if (error)
         *error = reason;
     return usable;
+}
+
+int CNewProjEngine::LongestUsableName() const
+{
+    // Every file of the project is named after it; the automap file adds the
+    // longest ending, and a file saved whole is first written under a longer
+    // temporary name beside it. The host's limit counts bytes.
+    const std::size_t limit = vl::file::MaxNameBytes(m_strProjectsFolder);
+    const std::size_t suffix = CString(kAutomapSuffix).ToUtf8().size() + vl::file::kAtomicTempNameExtra;
+    return limit > suffix ? static_cast<int>(limit - suffix) : 0;
 }
 
 int CNewProjEngine::CheckProjectFiles()

@@ -229,6 +229,35 @@ TEST_F(NewProjEngineTest, NameDialogTakesOnlyAValidName)
     EXPECT_EQ(engine.GetProjectFiles()->GetProjectFile(1), L"\\VL Projects\\Job 1\\");
 }
 
+// A name whose files would not fit the file system is refused before
+// anything is made; the longest name that fits really gets its files.
+TEST_F(NewProjEngineTest, NameTooLongForItsFilesIsRefused)
+{
+    CNewProjEngine engine;
+    InitEngine(engine);
+    const int longest = engine.LongestUsableName();
+    ASSERT_GT(longest, 0);
+    const std::wstring fits(static_cast<std::size_t>(longest), L'f');
+    EXPECT_EQ(engine.ValidateName(fits.c_str(), nullptr), 1);
+    const std::wstring folder = L"\\VL Projects\\" + fits;
+    ASSERT_TRUE(fs::create_directories(vl::test::HostPath(folder)));
+    vl::test::WriteHostFile(vl::test::HostPath(folder + L"\\" + fits + L"_automap.csv"), "x");
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(folder + L"\\" + fits + L"_automap.csv")));
+
+    // Typed into the name dialog and confirmed: the prompt names the limit,
+    // the dialog stays, and no folder or file appears.
+    const std::wstring tooLong(250, L't');
+    CString expected;
+    expected.Format(CLoadStr(CNewProjEngine::IDS_NAME_TOO_LONG), longest);
+    CNewProjNameDlg dlg;
+    dlg.SetEngine(&engine);
+    AnswerNextModal(ModalScript().SetText(CNewProjNameDlg::IDC_NAME, tooLong).Press(IDOK).Press(IDCANCEL));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, expected);
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(L"\\VL Projects\\" + tooLong)));
+}
+
 // The options menu edits a copy: Cancel drops the change, OK keeps it.
 TEST_F(NewProjEngineTest, OptionsMenuChangesTheEngineOnlyOnOk)
 {
