@@ -178,7 +178,9 @@ public:
     void SetMapDxfSelect(int value);
 
     int GetInstrumentType() const { return m_InstrumentType; }
-    void SetInstrumentType(int type) { m_InstrumentType = type; }
+    // A change reaches the frame's bars at once (the instrument bar is shown
+    // only for an instrument).
+    void SetInstrumentType(int type);
     int GetEncodingType() const { return m_EncodingType; }
     int GetAlphaNumericIds() const { return m_AlphaNumericIds; }
     void SetAlphaNumericIds(int value) { m_AlphaNumericIds = value; }

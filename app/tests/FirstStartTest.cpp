@@ -9,6 +9,9 @@
 #include "DlgStart.h"
 #include "Encoding.h"
 #include "GridCtrl.h"
+#include "ListPageDlg.h"
+#include "MainFrm.h"
+#include "T2DialogBar.h"
 #include "Menu1Dlg.h"
 #include "NewProjNameDlg.h"
 #include "Prompt.h"
@@ -203,6 +206,50 @@ std::wstring RegistryStatus()
     std::wstring value;
     vl::reg::GetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano", L"StatusRunning", value);
     return value;
+}
+
+// The instrument chosen by tapping its row in the chooser that opens with the
+// new project: the instrument bar is laid out at once, beside the map.
+TEST_F(FirstStartTest, ChosenInstrumentShowsItsBarAtOnce)
+{
+    CVeltranoApp app;
+    AnswerNextModal(PickEnglish());
+    AnswerNextModal(ModalScript().Press(CDlgStart::IDC_NEW_PROJECT));
+    AnswerNextModal(ModalScript().SetText(CNewProjNameDlg::IDC_NAME, L"Bar").Press(IDOK));
+    CPrompt::ScriptAnswer(2);   // no default automap template: go on without choosing one
+    int selected = -1;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            vl::ui::test::ProcessEvents();
+                            auto* page = dynamic_cast<CListPageDlg*>(dlg);
+                            ASSERT_NE(page, nullptr);
+                            CRect row;
+                            ASSERT_TRUE(page->GetList().GetItemRect(1, &row, LVIR_BOUNDS));   // total station demo
+                            vl::ui::test::Tap(&page->GetList(), row.CenterPoint());
+                            selected = page->GetSelectedRow();
+                        })
+                        .Press(IDOK));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 10000));
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(app.GetInstrumentType(), 3);
+    vl::ui::test::ProcessEvents();
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CWnd* bar = frame->GetT2Bar();
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    EXPECT_TRUE(bar->IsWindowVisible());
+    CRect barRect;
+    bar->GetWindowRect(&barRect);
+    EXPECT_GT(barRect.Width(), 0);
+    EXPECT_GT(barRect.Height(), 0);
+    // The map gives the bar its room.
+    CRect mapRect;
+    frame->GetActiveView()->GetWindowRect(&mapRect);
+    EXPECT_FALSE(CRect().IntersectRect(&mapRect, &barRect));
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
 }
 
 // The desktop's close button ends the program as its own exit does: asked
