@@ -183,6 +183,10 @@ BOOL CVeltranoApp::InitInstance()
     } else {
         LoadProgramSettings(nullptr, nullptr);
     }
+    if (m_LanguageFellBack) {
+        m_Language.Empty();
+        SaveProgramSettings();
+    }
     CheckFontSizes();
     InitDisplayColours();
 

@@ -823,6 +823,9 @@ public:
     int ConfirmLanguageChange();
     // The language library picked in the chooser and not yet in use.
     CString m_ChosenLanguage;
+    // 1 when the named language library could not be loaded at this start:
+    // English is then stored as the language, so that the failure is told once.
+    int m_LanguageFellBack = 0;
     // The loaded libraries (null when not loaded): the base library and the
     // language library.
     const vl::res::ResourceLibrary* GetBaseLibrary() const { return m_pBaseLibrary.get(); }
