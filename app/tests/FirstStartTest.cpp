@@ -12,6 +12,7 @@
 #include "ListPageDlg.h"
 #include "MainFrm.h"
 #include "T2DialogBar.h"
+#include "TopoToolbar1.h"
 #include "Menu1Dlg.h"
 #include "NewProjNameDlg.h"
 #include "Prompt.h"
@@ -247,6 +248,43 @@ TEST_F(FirstStartTest, ChosenInstrumentShowsItsBarAtOnce)
     CRect mapRect;
     frame->GetActiveView()->GetWindowRect(&mapRect);
     EXPECT_FALSE(CRect().IntersectRect(&mapRect, &barRect));
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+}
+
+// After the frame is resized the topo bar's label shows the bar's colour
+// around its text, not what was on the screen before.
+TEST_F(FirstStartTest, TopoBarLabelKeepsItsBackgroundAfterAResize)
+{
+    CVeltranoApp app;
+    StartWithNewProject(app, L"Resize");
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CWnd* bar = reinterpret_cast<CWnd*>(frame->GetTopoToolbar());
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    CWnd* label = bar->GetDlgItem(949);
+    ASSERT_NE(label, nullptr);
+    for (const CSize size : {CSize(640, 480), CSize(480, 640)}) {
+        vl::ui::test::ResizeFromDesktop(frame, size.cx, size.cy);
+        const vl::ui::test::Picture picture = vl::ui::test::ScreenPicture(bar);
+        ASSERT_GT(picture.width, 0);
+        CRect rc;
+        label->GetWindowRect(&rc);
+        bar->ScreenToClient(&rc);
+        // The label's last rows and columns hold no text.
+        const COLORREF barColour = picture.At(rc.right + 1 < picture.width ? rc.right : rc.left - 1, rc.bottom - 1);
+        int black = 0;
+        for (int x = rc.left; x < rc.right; ++x)
+            black += picture.At(x, rc.bottom - 1) == RGB(0, 0, 0);
+        for (int y = rc.top; y < rc.bottom; ++y)
+            black += picture.At(rc.right - 1, y) == RGB(0, 0, 0);
+        EXPECT_EQ(black, 0) << size.cx << "x" << size.cy << " label " << rc.left << "," << rc.top << " " << rc.Width()
+                            << "x" << rc.Height() << " bar colour " << std::hex << barColour;
+        const std::string shot = vl::test::DeviceRoot() + "/topo_after_resize_" + std::to_string(size.cx) + ".png";
+        ASSERT_TRUE(vl::ui::RenderToPng(frame, shot));
+        vl::test::KeepRendering(shot);
+    }
     app.ExitProgram();
     vl::ui::test::ProcessEvents();
     app.ExitInstance();

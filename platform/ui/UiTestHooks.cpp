@@ -386,6 +386,19 @@ void CloseFromDesktop(CWnd* wnd)
         top->close();
 }
 
+void ResizeFromDesktop(CWnd* wnd, int cx, int cy)
+{
+    QWidget* w = WidgetOf(wnd);
+    if (!w)
+        return;
+    QWidget* top = w->window();
+    if (QWindow* window = top->windowHandle())
+        window->resize(cx, cy);
+    else
+        top->resize(cx, cy);
+    ProcessEvents();
+}
+
 COLORREF Picture::At(int x, int y) const
 {
     if (x < 0 || y < 0 || x >= width || y >= height)

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "Dc.h"
+#include "SysMetrics.h"
 #include "WinTime.h"
 #include "detail/ControlFactory.h"
 #include "detail/PaintBridge.h"
@@ -440,6 +441,14 @@ void ApplyCtlColor(WindowRecord* rec, QWidget* w)
             fill = !editLike;
         }
     }
+    // A disabled control is drawn in the disabled colours, whatever its
+    // parent chose for it enabled: grey text, and an edit field on the face
+    // colour, so that it does not look as if it took input.
+    const QColor grey = QColorOf(GetSysColor(COLOR_GRAYTEXT));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, grey);
+    if (editLike)
+        pal.setColor(QPalette::Disabled, QPalette::Base, QColorOf(GetSysColor(COLOR_BTNFACE)));
     if (pal != w->palette())
         w->setPalette(pal);
     if (w->autoFillBackground() != fill)
@@ -958,6 +967,13 @@ bool RouteEvent(QWidget* widget, QEvent* e, BaseEvent base)
         if (s != rec->reportedSize) {
             rec->reportedSize = s;
             rec->erasePending = true;
+            // A top-level window resized is drawn again whole: every window
+            // in it erases its background first, as statics that only get
+            // their colour from erasing would otherwise show stale pixels.
+            if (widget->isWindow())
+                for (QWidget* child : widget->findChildren<QWidget*>())
+                    if (WindowRecord* cr = RecordOf(child))
+                        cr->erasePending = true;
             CallWndProc(rec->wnd, WM_SIZE, SIZE_RESTORED,
                         static_cast<LPARAM>(MAKELONG(static_cast<WORD>(s.width()), static_cast<WORD>(s.height()))));
         }
