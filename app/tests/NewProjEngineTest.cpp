@@ -374,6 +374,21 @@ TEST_F(NewProjEngineTest, NameDialogLooksFinishedOnBothScreens)
                             .Press(IDCANCEL));
         dlg.DoModal();
         EXPECT_TRUE(rendered) << path;
+
+        // Its options menu: every entry with its icon.
+        bool menuRendered = false;
+        const std::string menuPath =
+            dir + "/NewProjOptions_" + std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+            w->UpdateWindow();
+            vl::ui::test::ProcessEvents();
+            menuRendered = vl::ui::RenderToPng(w, menuPath);
+            vl::test::KeepRendering(menuPath);
+        }));
+        CNewProjNameDlg options;
+        options.SetEngine(&engine);
+        options.OnOptions();
+        EXPECT_TRUE(menuRendered) << menuPath;
     }
 }
 
