@@ -364,6 +364,19 @@ TEST_F(FirstStartTest, SecondStartIsFullScreen)
             ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
             vl::ui::test::Tap(grid, cell.CenterPoint(), true);
         }));
+        // The instrument chooser that follows at the first of these starts:
+        // the total station demo, kept for the next.
+        if (!landscape)
+            AnswerNextModal(ModalScript()
+                            .Run([](CWnd* dlg) {
+                                vl::ui::test::ProcessEvents();
+                                auto* page = dynamic_cast<CListPageDlg*>(dlg);
+                                ASSERT_NE(page, nullptr);
+                                CRect row;
+                                ASSERT_TRUE(page->GetList().GetItemRect(1, &row, LVIR_BOUNDS));
+                                vl::ui::test::Tap(&page->GetList(), row.CenterPoint());
+                            })
+                            .Press(IDOK));
         ASSERT_TRUE(second.InitInstance());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return second.IsProjectOpen() == 1; }, 10000)) << [] {
             std::string log;
