@@ -100,11 +100,13 @@ CString WithoutTrailingBackslash(CString path)
     return path;
 }
 
-// Where the last "\Programs" folder of a program folder begins (letter case
-// ignored): the folder itself ("\Storage\Programs") or one of its parents
-// ("\Programs\Veltrano", where the program is installed); -1 when the
-// program does not live in a "\Programs" folder.
-int FindProgramsFolder(const CString& folder)
+} // namespace
+
+// Where the last "\\Programs" folder of a program folder begins (letter case
+// ignored): the folder itself ("\\Storage\\Programs") or one of its parents
+// ("\\Programs\\Veltrano", where the program is installed); -1 when the
+// program does not live in a "\\Programs" folder.
+int CVeltranoApp::FindProgramsFolder(const CString& folder)
 {
     CString upper = folder;
     upper.MakeUpper();
@@ -120,7 +122,17 @@ int FindProgramsFolder(const CString& folder)
     return -1;
 }
 
-} // namespace
+CString CVeltranoApp::GetDefaultProjectsFolder()
+{
+    CString folder = WithoutTrailingBackslash(m_DataPath);
+    if (folder.IsEmpty()) {
+        // Before the start-up settled the data folder: the one it will choose.
+        const CString programFolder = WithoutTrailingBackslash(GetProgramDir());
+        const int programs = FindProgramsFolder(programFolder);
+        folder = programs < 0 ? programFolder : programFolder.Left(programs) + kProjectsFolderName;
+    }
+    return folder + L"\\";
+}
 
 // ---- deferred start-up ------------------------------------------------------
 

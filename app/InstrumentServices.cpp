@@ -199,6 +199,15 @@ AppLinkHost g_linkHost;
 
 // ---- Instrument type and link state -----------------------------------------
 
+void CVeltranoApp::SetInstrumentType(int type)
+{
+    if (type == m_InstrumentType)
+        return;
+    m_InstrumentType = type;
+    if (CMainFrame* frame = FindMainFrame(); frame && frame->GetSafeHwnd())
+        frame->RecalcBars(1);
+}
+
 int CVeltranoApp::IsTotalStationType() const
 {
     const int type = GetInstrumentType();

@@ -128,6 +128,7 @@ int CVeltranoApp::LoadLanguageResources()
         vl::res::SetCurrent(nullptr);
         ShowMessage(L"Failed to load the language resource. The language will default to English.");
         vl::res::SetCurrent(m_pBaseLibrary.get());
+        m_LanguageFellBack = 1;
         return 1;
     }
     vl::res::SetCurrent(m_pLanguageLibrary.get());
@@ -221,8 +222,11 @@ int CVeltranoApp::ChooseLanguage()
     page.SetButtonMode(2);
     page.SetCancelButton(CLoadStr(IDS_CHOOSER_BACK), IDI_BACK, IDI_BACK_DISABLED);
     page.m_ShrinkToFit = 1;
-    for (const LanguageItem& item : kLanguages)
-        page.AddItem(item.text, item.action, item.icon, 0, 1);
+    // A language whose library is not installed is shown, but cannot be picked.
+    for (const LanguageItem& item : kLanguages) {
+        const bool installed = !item.library || vl::file::Exists(LibraryPath(GetExeDir(), item.library).c_str());
+        page.AddItem(item.text, item.action, item.icon, 0, installed ? 1 : 0);
+    }
 
     const int result = page.ShowMenu(0);
     if (result == CMenu1Dlg::RESULT_PICKED) {

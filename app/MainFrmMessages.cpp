@@ -646,5 +646,15 @@ void CMainFrame::OnClose()
         if (prompt.AskTwoChoices(message, 1, L"") != 1)
             return;
     }
+    if (app && !app->m_ConfirmedExit && app->m_pMainWnd == this) {
+        // A close that did not come from the exit routine (the desktop's close
+        // button) ends the program the same way: managers stopped, settings
+        // saved, running status "NO". The routine closes this frame again with
+        // the exit confirmed.
+        const HWND self = m_hWnd;
+        app->ExitProgram();
+        if (!::IsWindow(self))
+            return;
+    }
     CVLBaseMainFrame::OnClose();
 }

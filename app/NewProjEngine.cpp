@@ -8,8 +8,10 @@
 #include "ProjFilesDlg.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
+#include "TDSRaw.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
+#include "WinFile.h"
 
 #include <new>
 
@@ -161,6 +163,8 @@ int CNewProjEngine::ValidateName(LPCTSTR name, CString* error) const
         reason = kEndsWithBlank;
     } else if (m_strProjectsFolder.IsEmpty()) {
         // Refused without a text: there is nowhere to make the project.
+    } else if (const int longest = LongestUsableName(); text.ToUtf8().size() > static_cast<std::size_t>(longest)) {
+        reason.Format(CLoadStr(IDS_NAME_TOO_LONG), longest);
     } else if (PathExists(m_strProjectsFolder + text)) {
         reason = Formatted(IDS_NAME_EXISTS, text);
     } else {
@@ -169,6 +173,16 @@ int CNewProjEngine::ValidateName(LPCTSTR name, CString* error) const
     if (error)
         *error = reason;
     return usable;
+}
+
+int CNewProjEngine::LongestUsableName() const
+{
+    // Every file of the project is named after it; the automap file adds the
+    // longest ending, and a file saved whole is first written under a longer
+    // temporary name beside it. The host's limit counts bytes.
+    const std::size_t limit = vl::file::MaxNameBytes(m_strProjectsFolder);
+    const std::size_t suffix = CString(kAutomapSuffix).ToUtf8().size() + vl::file::kAtomicTempNameExtra;
+    return limit > suffix ? static_cast<int>(limit - suffix) : 0;
 }
 
 int CNewProjEngine::CheckProjectFiles()
@@ -296,7 +310,11 @@ int CNewProjEngine::Commit()
     doc->SetProjectFiles(&m_ProjectFiles);
 
     // The application's job record was reset with the new document: what the
-    // engine's job adds is logged to the new project's raw file.
+    // engine's job adds is logged to the new project's raw file. That file is
+    // attached when the project loads; until then the writer keeps the
+    // records, and the file of a project opened before gets none of them.
+    if (CTDSRaw* raw = app->GetZIRRaw())
+        raw->DetachFile();
     m_pJobPage->Init(&m_Job);
     m_pJobPage->LogToRaw(app->GetJobInfo(), app->GetZIRRaw());
     m_pJobPage->Apply(app->GetJobInfo());

@@ -29,6 +29,7 @@ public:
         IDS_NAME_NOT_ASCII = 21538,
         IDS_NAME_BAD_CHARS = 21531,
         IDS_NAME_EXISTS = 15923,
+        IDS_NAME_TOO_LONG = 62928,
         IDS_TEMPLATE_MISSING_TITLE = 16192,
         IDS_TEMPLATE_MISSING = 16193,
         IDS_TEMPLATE_MISSING_ASK = 16194,
@@ -69,6 +70,9 @@ public:
     // 1 when the name can be used for a new project; error (may be null)
     // receives the reason otherwise.
     int ValidateName(LPCTSTR name, CString* error) const;
+    // The longest project name (in bytes of UTF-8) whose files all fit the
+    // file system of the projects folder.
+    int LongestUsableName() const;
     // Checks the automap template of the new project; offers the project
     // files step when it is missing. 0 only without a project files dialog.
     int CheckProjectFiles();

@@ -193,6 +193,10 @@ BOOL CVeltranoApp::InitInstance()
     // Damaged settings files are told once, with where their copies are.
     if (const CString damaged = DamagedSettingsMessage(); !damaged.IsEmpty())
         vl::app::ShowStartupMessage(damaged.GetString(), MB_OK | MB_ICONWARNING);
+    if (m_LanguageFellBack) {
+        m_Language.Empty();
+        SaveProgramSettings();
+    }
     CheckFontSizes();
     InitDisplayColours();
 

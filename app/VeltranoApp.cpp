@@ -65,6 +65,12 @@ CVeltranoApp::~CVeltranoApp()
 
     delete m_pRaw;
     m_pRaw = nullptr;
+    // The running mutex is never released; its handle goes with the object,
+    // as the system closes it when the process ends.
+    if (m_hRunningMutex) {
+        CloseHandle(m_hRunningMutex);
+        m_hRunningMutex = nullptr;
+    }
     delete static_cast<CSurveyUtility*>(m_pUtil);
     m_pUtil = nullptr;
     // Language library first, then the base library.
@@ -177,15 +183,6 @@ void CVeltranoApp::GetAutomapTemplatePath(CString* path, int full)
     if (!path)
         return;
     *path = full == 1 ? m_DefaultAutomap : m_DefaultAutomap.Mid(m_DefaultAutomap.ReverseFind(L'\\') + 1);
-}
-
-CString CVeltranoApp::GetDefaultProjectsFolder()
-{
-    CString folder = GetExeDir();
-    while (!folder.IsEmpty() && folder.Right(1) == L"\\")
-        folder = folder.Left(folder.GetLength() - 1);
-    const int slash = folder.ReverseFind(L'\\');
-    return (slash >= 0 ? folder.Left(slash) : CString()) + L"\\VL Projects\\";
 }
 
 int CVeltranoApp::CollectAlignments(CPtrArray*, void*)

@@ -180,7 +180,9 @@ public:
     void SetMapDxfSelect(int value);
 
     int GetInstrumentType() const { return m_InstrumentType; }
-    void SetInstrumentType(int type) { m_InstrumentType = type; }
+    // A change reaches the frame's bars at once (the instrument bar is shown
+    // only for an instrument).
+    void SetInstrumentType(int type);
     int GetEncodingType() const { return m_EncodingType; }
     int GetAlphaNumericIds() const override { return m_AlphaNumericIds; }
     void SetAlphaNumericIds(int value) { m_AlphaNumericIds = value; }
@@ -844,6 +846,9 @@ public:
     int ConfirmLanguageChange();
     // The language library picked in the chooser and not yet in use.
     CString m_ChosenLanguage;
+    // 1 when the named language library could not be loaded at this start:
+    // English is then stored as the language, so that the failure is told once.
+    int m_LanguageFellBack = 0;
     // The loaded libraries (null when not loaded): the base library and the
     // language library.
     const vl::res::ResourceLibrary* GetBaseLibrary() const { return m_pBaseLibrary.get(); }
@@ -854,8 +859,13 @@ public:
     // default projects folder followed by "survey.csv". full 1: the whole
     // path, else the file name alone.
     void GetAutomapTemplatePath(CString* path, int full);
-    // The parent of the program folder followed by "\VL Projects\".
+    // The data folder where projects are kept, with a trailing backslash;
+    // before the start-up settled it, "\VL Projects\" beside the "\Programs"
+    // folder that holds the program, or the program folder itself.
     CString GetDefaultProjectsFolder();
+    // Where the last "\Programs" folder of a program folder begins; -1 when
+    // the program does not live in one.
+    static int FindProgramsFolder(const CString& folder);
     // Appends every alignment of the open project's documents to list and
     // returns the position at which alignment was appended, -1 when it was
     // not met. No LandXML documents exist yet, so nothing is appended.

@@ -34,6 +34,8 @@
 #include "ViewUpdateLock.h"
 #include "WinFile.h"
 
+#include <vector>
+
 IMPLEMENT_DYNCREATE(CVeltranoDoc, CVLBaseDoc)
 
 namespace {
@@ -292,6 +294,34 @@ BOOL CVeltranoDoc::NewProject(CNewProjEngine* engine)
         return FALSE;
     app->GetJobInfo()->InitStatus();
 
+    // What this attempt makes is removed again when a step fails: the whole
+    // folder when it made the folder, else the project's files it made.
+    CString folder;
+    const bool folderExisted = engine->GetProjectFiles()->IsProjectFolderExist(&folder) == 1;
+    const CString name = engine->GetProjectName();
+    std::vector<CString> made;
+    for (const wchar_t* ending : {L".ini", L".dbf", L".raw", L"_automap.csv"}) {
+        const CString file = engine->GetProjectFiles()->MakePathName(ending);
+        if (!file.IsEmpty() && !vl::file::Exists(file))
+            made.push_back(file);
+    }
+    const auto fail = [&](UINT reasonId) {
+        DeleteContents();
+        if (CTDSRaw* raw = app->GetZIRRaw())
+            raw->DetachFile();
+        if (!folderExisted)
+            vl::file::DeleteTree(folder);
+        else
+            for (const CString& file : made)
+                if (vl::file::Exists(file))
+                    DeleteFile(file);
+        CString message;
+        message.Format(CLoadStr(IDS_NEWPROJ_NOT_CREATED), static_cast<LPCTSTR>(name),
+                       static_cast<LPCTSTR>(CString(CLoadStr(reasonId))));
+        TellUser(IDS_NEWPROJ_FAILED_TITLE, message);
+        return FALSE;
+    };
+
     CString error;
     if (!engine->GetProjectFiles()->CreateProjectDirectory(error)) {
         TellUser(IDS_NEWPROJ_FAILED_TITLE, error);
@@ -303,18 +333,18 @@ BOOL CVeltranoDoc::NewProject(CNewProjEngine* engine)
 
     // Commit hands the engine's project files to the document and writes the
     // new settings file.
-    if (!engine->Commit()) {
-        DeleteContents();
-        return FALSE;
-    }
+    if (!engine->Commit())
+        return fail(IDS_NEWPROJ_INI_FAILED);
     if (GetProjectFolder().IsEmpty())
         SetProjectFiles(engine->GetProjectFiles());
 
     m_RawFileAtOpen = m_ProjectFiles.GetRawFile(1);
-    if (!LoadProject()) {
-        DeleteContents();
-        return FALSE;
-    }
+    if (!LoadProject())
+        return fail(IDS_NEWPROJ_FILES_FAILED);
+    // The load goes on past files it cannot make; a new project needs them all.
+    for (const CString& file : {m_ProjectFiles.GetRawFile(1), m_ProjectFiles.GetAutomapFile(1)})
+        if (!file.IsEmpty() && !CProjectFiles::IsFileExist(file))
+            return fail(IDS_NEWPROJ_FILES_FAILED);
     return TRUE;
 }
 

@@ -41,6 +41,9 @@ public:
     // Texts of the document's prompts.
     enum : UINT {
         IDS_NEWPROJ_FAILED_TITLE = 22109,   // project folder not created
+        IDS_NEWPROJ_NOT_CREATED = 62929,    // a later step of creating the project failed
+        IDS_NEWPROJ_INI_FAILED = 62937,
+        IDS_NEWPROJ_FILES_FAILED = 62938,
         IDS_RAW_ATTACH_TITLE = 22119,       // raw file at open not re-attached
         IDS_RAW_ATTACH_TEXT = 22120,
         IDS_COORDSYS_TITLE = 15401,         // project coordinate system unknown

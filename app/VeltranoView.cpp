@@ -158,7 +158,7 @@ void CVeltranoView::OnPaint()
         if (CMainFrame* frame = MainFrame(); frame && frame->m_hWnd) {
             const int width = GetSystemMetrics(SM_CXSCREEN);
             int height = GetSystemMetrics(SM_CYSCREEN);
-            if (SIP_GetState())
+            if (SIP_GetState() && SIP_TakesScreenSpace())
                 height -= app->GetHiDpi()->ScaleY(kSipHeight);
             // Only a change of size moves the frame: where a desktop's window
             // manager places it is its own business, and moving it on every

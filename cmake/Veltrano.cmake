@@ -8,6 +8,10 @@ function(vl_add_tests name)
   cmake_parse_arguments(T "" "" "SOURCES;LIBS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   target_link_libraries(${name} PRIVATE ${T_LIBS} vl_testmain GTest::gtest GTest::gmock)
+  # Test code is built without optimisation: its many small bodies (test
+  # macros, lambdas, tables) cost a third more CPU time to optimise, and it
+  # runs the program's code, which stays optimised, only once.
+  target_compile_options(${name} PRIVATE -O0)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60

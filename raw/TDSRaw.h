@@ -63,6 +63,13 @@ public:
         m_pFile = nullptr;
         return 1;
     }
+    // Closes and forgets the attached file (no attachment is recorded): a new
+    // project's records must not reach the file of the project before it.
+    void DetachFile()
+    {
+        CloseFile();
+        m_strFile.Empty();
+    }
     int IsOpen() const { return m_pFile ? 1 : 0; }
     const CString& GetFilePath() const { return m_strFile; }
     // Every successful attachment of the run: path and mode, oldest first.
@@ -97,12 +104,21 @@ public:
 
     // ---- Comment records (TDSRawComments.cpp) ----
     // Appends the comment record "--<text>" as one line to the attached raw
-    // file; nothing happens while no file is attached.
+    // file. While no file is attached (a new project whose file is not made
+    // yet), or when the file cannot be written, the record is kept and
+    // written after the next job header.
     void WriteCommentString(LPCTSTR text);
+    // Comment records kept for the next job header, oldest first.
+    const std::vector<CString>& GetHeldComments() const { return m_HeldComments; }
     // ---- end of the comment records ----
 
 private:
+    // Writes the kept comment records to the attached file, oldest first;
+    // those that cannot be written stay kept.
+    void WriteHeldComments();
+
     std::vector<CString> m_Records;
+    std::vector<CString> m_HeldComments;
     CString m_strFile;
     FILE* m_pFile = nullptr;
     std::vector<std::pair<CString, int>> m_Attached;

@@ -51,6 +51,10 @@ int CTDSRaw::WriteJobHeader(int flag)
     const bool written = fwrite(bytes.data(), 1, bytes.size(), m_pFile) == bytes.size() && fflush(m_pFile) == 0;
     if (!wasOpen)
         CloseFile();
+    // Comments made while no file was attached (a new project's job
+    // information) follow the header of the file they belong to.
+    if (written)
+        WriteHeldComments();
     return written ? 1 : 0;
 }
 

@@ -308,9 +308,12 @@ void CT2DialogBar::OnLayout(const CRect& client)
     const int left = client.left + dpi.ScaleX(1);
     const int right = client.right - dpi.ScaleX(1);
     if (m_ButtonSet != 2) {
-        const int mid = client.top + client.Height() / 2;
+        // Two buttons at the top, as high as the bar's tallest button in its
+        // linked layout; on a tall bar they do not stretch to fill it.
+        const int height = std::min(client.Height() / 2, dpi.ScaleY(64));
+        const int mid = client.top + height;
         PlaceControl(IDC_NOINST_MENU, CRect(left, client.top + gap, right, mid));
-        PlaceControl(IDC_NOINST_CONNECT, CRect(left, mid + gap, right, client.bottom - gap));
+        PlaceControl(IDC_NOINST_CONNECT, CRect(left, mid + gap, right, mid + height - gap));
         return;
     }
     CVeltranoApp* app = GetVeltranoApp();

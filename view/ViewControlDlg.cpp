@@ -236,7 +236,10 @@ void CViewControlDlg::OnLayout(const CRect& client)
     }
     if (!m_Compact)
         return;   // the template's positions
-    const int colW = std::min(client.Width() / columns - 1, dpi.ScaleX(60));
+    // The slots share the width evenly, as on the other bars: a narrow
+    // column with the last slot taking the rest stretched one button to
+    // several times the others' width on a wide screen.
+    const int colW = (client.Width() - 1 - 2 - 5 - 1) / 7;
     const UINT* page = m_Page == 0 ? kPage0 : kPage1;
     // Seven slots the client height high: the page button one pixel from the
     // left, two pixels gap, then one pixel apart; the last slot reaches to one

@@ -195,14 +195,21 @@ TEST_F(AppLifecycleTest, SettingsResetMovesTheFilesAside)
 
 TEST_F(AppLifecycleTest, FoldersDerivedFromTheProgramFolder)
 {
+    // The data folder, beside "\\Programs", until the start-up settles it.
     CVeltranoApp app;
-    EXPECT_EQ(std::wstring(app.GetDefaultProjectsFolder()), L"\\Programs\\VL Projects\\");
+    EXPECT_EQ(std::wstring(app.GetDefaultProjectsFolder()), L"\\VL Projects\\");
+    app.m_DataPath = L"\\Storage\\Jobs";
+    EXPECT_EQ(std::wstring(app.GetDefaultProjectsFolder()), L"\\Storage\\Jobs\\");
+    app.m_DataPath = L"";
+    app.SetExeDir(L"\\Storage\\Veltrano");
+    EXPECT_EQ(std::wstring(app.GetDefaultProjectsFolder()), L"\\Storage\\Veltrano\\");
+    app.SetExeDir(L"\\Programs\\Veltrano");
     CString path;
     app.GetAutomapTemplatePath(&path, 0);
     EXPECT_EQ(std::wstring(path), L"survey.csv");
-    EXPECT_EQ(std::wstring(app.m_DefaultAutomap), L"\\Programs\\VL Projects\\survey.csv");
+    EXPECT_EQ(std::wstring(app.m_DefaultAutomap), L"\\VL Projects\\survey.csv");
     app.GetAutomapTemplatePath(&path, 1);
-    EXPECT_EQ(std::wstring(path), L"\\Programs\\VL Projects\\survey.csv");
+    EXPECT_EQ(std::wstring(path), L"\\VL Projects\\survey.csv");
     app.SetDefaultAutomapPath(L"\\Data\\Templates\\roads.csv");
     app.GetAutomapTemplatePath(&path, 0);
     EXPECT_EQ(std::wstring(path), L"roads.csv");

@@ -256,9 +256,7 @@ TEST_F(DialogServicesTest, ResultsViewerRendersAsAHandheldScreen)
         dlg.SetFile(L"\\CogoCalcs.txt");
         dlg.DoModal();
         EXPECT_TRUE(rendered);
-        if (const char* keep = std::getenv("VL_RENDER_DIR"))
-            std::filesystem::copy_file(path, std::string(keep) + "/" + c.file,
-                                       std::filesystem::copy_options::overwrite_existing);
+        vl::test::KeepRendering(path);
     }
 }
 

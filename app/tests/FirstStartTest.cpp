@@ -8,15 +8,22 @@
 #include "App.h"
 #include "DlgStart.h"
 #include "Encoding.h"
+#include "GridCtrl.h"
+#include "ListPageDlg.h"
+#include "MainFrm.h"
+#include "T2DialogBar.h"
+#include "TopoToolbar1.h"
 #include "Menu1Dlg.h"
 #include "NewProjNameDlg.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
+#include "SysMetrics.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
+#include "WinRegistry.h"
 
 #include <gtest/gtest.h>
 
@@ -181,6 +188,238 @@ TEST_F(FirstStartTest, NoProjectEndsTheProgram)
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(frame); }, 10000)) << "the frame stayed open";
     EXPECT_EQ(app.IsProjectOpen(), 0);
     app.ExitInstance();
+}
+
+// The first start of a test: English, then a new project of this name from
+// the start page; returns when the project is open.
+void StartWithNewProject(CVeltranoApp& app, const wchar_t* name)
+{
+    AnswerNextModal(PickEnglish());
+    AnswerNextModal(ModalScript().Press(CDlgStart::IDC_NEW_PROJECT));
+    AnswerNextModal(ModalScript().SetText(CNewProjNameDlg::IDC_NAME, name).Press(IDOK));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 10000))
+        << "no project after the deferred start";
+}
+
+std::wstring RegistryStatus()
+{
+    std::wstring value;
+    vl::reg::GetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano", L"StatusRunning", value);
+    return value;
+}
+
+// The instrument chosen by tapping its row in the chooser that opens with the
+// new project: the instrument bar is laid out at once, beside the map.
+TEST_F(FirstStartTest, ChosenInstrumentShowsItsBarAtOnce)
+{
+    CVeltranoApp app;
+    AnswerNextModal(PickEnglish());
+    AnswerNextModal(ModalScript().Press(CDlgStart::IDC_NEW_PROJECT));
+    AnswerNextModal(ModalScript().SetText(CNewProjNameDlg::IDC_NAME, L"Bar").Press(IDOK));
+    CPrompt::ScriptAnswer(2);   // no default automap template: go on without choosing one
+    int selected = -1;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            vl::ui::test::ProcessEvents();
+                            auto* page = dynamic_cast<CListPageDlg*>(dlg);
+                            ASSERT_NE(page, nullptr);
+                            CRect row;
+                            ASSERT_TRUE(page->GetList().GetItemRect(1, &row, LVIR_BOUNDS));   // total station demo
+                            vl::ui::test::Tap(&page->GetList(), row.CenterPoint());
+                            selected = page->GetSelectedRow();
+                        })
+                        .Press(IDOK));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 10000));
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(app.GetInstrumentType(), 3);
+    vl::ui::test::ProcessEvents();
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CWnd* bar = frame->GetT2Bar();
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    EXPECT_TRUE(bar->IsWindowVisible());
+    CRect barRect;
+    bar->GetWindowRect(&barRect);
+    EXPECT_GT(barRect.Width(), 0);
+    EXPECT_GT(barRect.Height(), 0);
+    // The map gives the bar its room.
+    CRect mapRect;
+    frame->GetActiveView()->GetWindowRect(&mapRect);
+    EXPECT_FALSE(CRect().IntersectRect(&mapRect, &barRect));
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+}
+
+// After the frame is resized the topo bar's label shows the bar's colour
+// around its text, not what was on the screen before.
+TEST_F(FirstStartTest, TopoBarLabelKeepsItsBackgroundAfterAResize)
+{
+    CVeltranoApp app;
+    StartWithNewProject(app, L"Resize");
+    auto* frame = dynamic_cast<CMainFrame*>(app.m_pMainWnd);
+    ASSERT_NE(frame, nullptr);
+    CWnd* bar = reinterpret_cast<CWnd*>(frame->GetTopoToolbar());
+    ASSERT_TRUE(bar && bar->GetSafeHwnd());
+    CWnd* label = bar->GetDlgItem(949);
+    ASSERT_NE(label, nullptr);
+    for (const CSize size : {CSize(640, 480), CSize(480, 640)}) {
+        vl::ui::test::ResizeFromDesktop(frame, size.cx, size.cy);
+        const vl::ui::test::Picture picture = vl::ui::test::ScreenPicture(bar);
+        ASSERT_GT(picture.width, 0);
+        CRect rc;
+        label->GetWindowRect(&rc);
+        bar->ScreenToClient(&rc);
+        // The label's last rows and columns hold no text.
+        const COLORREF barColour = picture.At(rc.right + 1 < picture.width ? rc.right : rc.left - 1, rc.bottom - 1);
+        int black = 0;
+        for (int x = rc.left; x < rc.right; ++x)
+            black += picture.At(x, rc.bottom - 1) == RGB(0, 0, 0);
+        for (int y = rc.top; y < rc.bottom; ++y)
+            black += picture.At(rc.right - 1, y) == RGB(0, 0, 0);
+        EXPECT_EQ(black, 0) << size.cx << "x" << size.cy << " label " << rc.left << "," << rc.top << " " << rc.Width()
+                            << "x" << rc.Height() << " bar colour " << std::hex << barColour;
+        const std::string shot = vl::test::DeviceRoot() + "/topo_after_resize_" + std::to_string(size.cx) + ".png";
+        ASSERT_TRUE(vl::ui::RenderToPng(frame, shot));
+        vl::test::KeepRendering(shot);
+    }
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+}
+
+// The desktop's close button ends the program as its own exit does: asked
+// first, then the managers stop, both settings files are written and the
+// running status is "NO". Declined, nothing ends.
+TEST_F(FirstStartTest, ClosingTheWindowEndsAsTheExitDoes)
+{
+    CVeltranoApp app;
+    StartWithNewProject(app, L"Closing");
+    CWnd* frame = app.m_pMainWnd;
+    ASSERT_NE(frame, nullptr);
+    const HWND hwnd = frame->GetSafeHwnd();
+    EXPECT_EQ(RegistryStatus(), L"YES");
+    const std::string tessar = vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini");
+    const std::string settings = vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml");
+    fs::remove(tessar);
+    fs::remove(settings);
+
+    // The instrument chosen in this session: a total station.
+    app.SetInstrumentType(2);
+    const std::size_t promptsBefore = CPrompt::Shown().size();
+    CPrompt::ScriptAnswer(0);
+    vl::ui::test::CloseFromDesktop(frame);
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(IsWindow(hwnd));
+    EXPECT_FALSE(fs::exists(tessar));
+    EXPECT_EQ(RegistryStatus(), L"YES");
+
+    CPrompt::ScriptAnswer(1);
+    vl::ui::test::CloseFromDesktop(frame);
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 5000)) << "the frame stayed open";
+    EXPECT_EQ(CPrompt::Shown().size(), promptsBefore + 2);
+    EXPECT_EQ(RegistryStatus(), L"NO");
+    const std::string ini = vl::test::ReadHostFile(tessar);
+    EXPECT_NE(ini.find("RecentProject=Closing"), std::string::npos) << ini;
+    const std::string xml = vl::test::ReadHostFile(settings);
+    EXPECT_NE(xml.find("<INSTRUMENT"), std::string::npos) << xml;
+    EXPECT_NE(xml.find("<Type>2</Type>"), std::string::npos) << xml;
+    app.ExitInstance();
+}
+
+// Every start after the first finds the frame and its dialogs covering the
+// whole screen in both orientations: the input panel opened by the deferred
+// start takes no room here.
+TEST_F(FirstStartTest, SecondStartIsFullScreen)
+{
+    const CSize before = vl::ui::GetScreenSize();
+    {
+        CVeltranoApp first;
+        StartWithNewProject(first, L"Again");
+        first.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        first.ExitInstance();
+    }
+    for (const bool landscape : {false, true}) {
+        SCOPED_TRACE(landscape);
+        const int width = landscape ? 640 : 480;
+        const int height = landscape ? 480 : 640;
+        vl::ui::SetScreenSize(width, height);
+        // The program before ended its message loop; the next process starts
+        // without that request.
+        vl::ui::test::Reset();
+        CVeltranoApp second;
+        CRect pageRect;
+        AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {
+            vl::ui::test::ProcessEvents();
+            auto* page = dynamic_cast<CDlgStart*>(dlg);
+            ASSERT_NE(page, nullptr);
+            page->GetWindowRect(&pageRect);
+            // A double tap on the project's row opens it.
+            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+            ASSERT_NE(grid, nullptr);
+            CRect cell;
+            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+        }));
+        // The instrument chooser that follows at the first of these starts:
+        // the total station demo, kept for the next.
+        if (!landscape)
+            AnswerNextModal(ModalScript()
+                            .Run([](CWnd* dlg) {
+                                vl::ui::test::ProcessEvents();
+                                auto* page = dynamic_cast<CListPageDlg*>(dlg);
+                                ASSERT_NE(page, nullptr);
+                                CRect row;
+                                ASSERT_TRUE(page->GetList().GetItemRect(1, &row, LVIR_BOUNDS));
+                                vl::ui::test::Tap(&page->GetList(), row.CenterPoint());
+                            })
+                            .Press(IDOK));
+        ASSERT_TRUE(second.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return second.IsProjectOpen() == 1; }, 10000)) << [] {
+            std::string log;
+            for (const auto& r : vl::ui::test::ModalLog())
+                log += vl::enc::ToUtf8(r.kind) + " " + std::to_string(r.templateId) + " " + std::to_string(r.result) + " " + vl::enc::ToUtf8(r.text) + "\n";
+            for (const auto& p : CPrompt::Shown())
+                log += vl::enc::ToUtf8(std::wstring(p.message)) + "\n";
+            return log;
+        }();
+        vl::ui::test::ProcessEvents();
+        CWnd* frame = second.m_pMainWnd;
+        ASSERT_NE(frame, nullptr);
+        frame->UpdateWindow();
+        vl::ui::test::ProcessEvents();
+        CRect frameRect;
+        frame->GetWindowRect(&frameRect);
+        EXPECT_EQ(frameRect.Width(), width);
+        EXPECT_EQ(frameRect.Height(), height);
+        EXPECT_EQ(pageRect.Width(), width);
+        EXPECT_EQ(pageRect.Height(), height);
+        // A dialog opened now covers the frame's whole client area.
+        CRect dialogRect;
+        AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {
+            vl::ui::test::ProcessEvents();
+            dlg->GetWindowRect(&dialogRect);
+            const std::string shot = vl::test::DeviceRoot() + (landscape ? "/second_start_page_landscape.png"
+                                                                          : "/second_start_page_portrait.png");
+            ASSERT_TRUE(vl::ui::RenderToPng(dlg, shot));
+            vl::test::KeepRendering(shot);
+        }));
+        second.ChooseStartProject(0);
+        EXPECT_EQ(dialogRect.Width(), width);
+        EXPECT_EQ(dialogRect.Height(), height);
+
+        const std::string shot = vl::test::DeviceRoot() + (landscape ? "/second_start_frame_landscape.png"
+                                                                      : "/second_start_frame_portrait.png");
+        ASSERT_TRUE(vl::ui::RenderToPng(frame, shot));
+        vl::test::KeepRendering(shot);
+        second.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        second.ExitInstance();
+    }
+    vl::ui::SetScreenSize(before.cx, before.cy);
 }
 
 } // namespace

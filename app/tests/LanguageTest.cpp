@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <sys/wait.h>
@@ -161,6 +162,31 @@ TEST_F(LanguageTest, LoadsTheLanguageNamedInTheSettingsFile)
     EXPECT_EQ(res::Current(), nullptr);
 }
 
+// A language library that cannot be loaded is told about once: the start
+// falls back to English and stores that, so the next start says nothing.
+TEST_F(LanguageTest, AMissingLanguageLibraryIsToldOnce)
+{
+    unsetenv("VELTRANO_EXIT_WHEN_IDLE");
+    test::WriteHostFile(ProgramFolder() + "/Tessar.ini",
+                        "[SETTINGS]\r\nFirstLoadLanguage=0\r\nLanguage=ResXYZ.dll\r\n");
+    const std::wstring failed = L"Failed to load the language resource. The language will default to English.";
+    for (const std::size_t told : {1u, 0u}) {
+        SCOPED_TRACE(told);
+        ui::test::Reset();
+        CVeltranoApp app;
+        ASSERT_TRUE(app.InitInstance());
+        const auto boxes = MessageBoxes();
+        EXPECT_EQ(static_cast<std::size_t>(std::count(boxes.begin(), boxes.end(), failed)), told);
+        EXPECT_TRUE(app.m_Language.IsEmpty());
+        // Nobody answers the start page: the program ends.
+        const HWND frame = app.m_pMainWnd ? app.m_pMainWnd->GetSafeHwnd() : nullptr;
+        EXPECT_TRUE(ui::test::PumpUntil([&] { return !IsWindow(frame); }, 10000));
+        app.ExitInstance();
+        const std::string ini = test::ReadHostFile(ProgramFolder() + "/Tessar.ini");
+        EXPECT_EQ(ini.find("ResXYZ"), std::string::npos) << ini;
+    }
+}
+
 TEST_F(LanguageTest, AMissingBaseLibraryEndsTheStart)
 {
     std::filesystem::remove(ProgramFolder() + "/langbase.dll");
@@ -235,7 +261,9 @@ TEST_F(LanguageTest, ChooserSetsTheLanguageForTheNextStart)
         {"Dutch keeps its own action", L"", 4, 1, L"ResNLD.dll", 0, 1},
         {"Back", L"ResDEU.dll", -1, 0, L"ResDEU.dll", 1, 0},
         {"file chooser cancelled", L"", 19, 1, L"", 0, 0},
+        {"French, not installed: the tap picks nothing", L"", 5, 0, L"", 1, 0},
     };
+    BuildLibrary(German(), enc::ToUtf8(kVersion), "ResNLD.dll");
     CVeltranoApp app;
     ASSERT_EQ(app.LoadLanguageResources(), 1);
     for (const Case& c : cases) {
@@ -248,6 +276,9 @@ TEST_F(LanguageTest, ChooserSetsTheLanguageForTheNextStart)
             auto* page = static_cast<CMenu1Dlg*>(dlg);
             ASSERT_EQ(page->GetItemCount(), 20);
             EXPECT_EQ(page->GetTitle(), CString(L"Select Language"));
+            // Only installed languages (and English, and the file chooser) can be picked.
+            for (int e = 0; e < page->GetItemCount(); ++e)
+                EXPECT_EQ(page->IsItemEnabled(e), e == 0 || e == 4 || e == 6 || e == 19 ? 1 : 0) << e;
             if (c.entry < 0) {
                 page->OnCancel();
                 return;

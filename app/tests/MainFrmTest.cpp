@@ -131,9 +131,7 @@ public:
         const std::string path = vl::test::DeviceRoot() + "/" + file;
         ASSERT_TRUE(vl::ui::RenderToPng(frame, path));
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
-        if (const char* keep = std::getenv("VL_RENDER_DIR"))
-            std::filesystem::copy_file(path, std::string(keep) + "/" + file,
-                                       std::filesystem::copy_options::overwrite_existing);
+        vl::test::KeepRendering(path);
     }
 
 protected:

@@ -16,6 +16,7 @@
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
 #include "SysMetrics.h"
+#include "TDSRaw.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -228,6 +229,35 @@ TEST_F(NewProjEngineTest, NameDialogTakesOnlyAValidName)
     EXPECT_EQ(engine.GetProjectFiles()->GetProjectFile(1), L"\\VL Projects\\Job 1\\");
 }
 
+// A name whose files would not fit the file system is refused before
+// anything is made; the longest name that fits really gets its files.
+TEST_F(NewProjEngineTest, NameTooLongForItsFilesIsRefused)
+{
+    CNewProjEngine engine;
+    InitEngine(engine);
+    const int longest = engine.LongestUsableName();
+    ASSERT_GT(longest, 0);
+    const std::wstring fits(static_cast<std::size_t>(longest), L'f');
+    EXPECT_EQ(engine.ValidateName(fits.c_str(), nullptr), 1);
+    const std::wstring folder = L"\\VL Projects\\" + fits;
+    ASSERT_TRUE(fs::create_directories(vl::test::HostPath(folder)));
+    vl::test::WriteHostFile(vl::test::HostPath(folder + L"\\" + fits + L"_automap.csv"), "x");
+    EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(folder + L"\\" + fits + L"_automap.csv")));
+
+    // Typed into the name dialog and confirmed: the prompt names the limit,
+    // the dialog stays, and no folder or file appears.
+    const std::wstring tooLong(250, L't');
+    CString expected;
+    expected.Format(CLoadStr(CNewProjEngine::IDS_NAME_TOO_LONG), longest);
+    CNewProjNameDlg dlg;
+    dlg.SetEngine(&engine);
+    AnswerNextModal(ModalScript().SetText(CNewProjNameDlg::IDC_NAME, tooLong).Press(IDOK).Press(IDCANCEL));
+    EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, expected);
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(L"\\VL Projects\\" + tooLong)));
+}
+
 // The options menu edits a copy: Cancel drops the change, OK keeps it.
 TEST_F(NewProjEngineTest, OptionsMenuChangesTheEngineOnlyOnOk)
 {
@@ -284,7 +314,14 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
     m_app.m_pMainWnd = &frame;
     engine.SetProjectName(L"Fresh");
     engine.GetUnits()->SetUnitLen(2, 0);
-    engine.GetJob()->SetJobText(TscStat::JOB_INSTRUMENT_NAME, L"TS-15");
+    const wchar_t* job[] = {L"Ann, Bo", L"TS-15", L"SN 4411", L"21.5", L"1013", L"12", L"Bridge", L"North abutment"};
+    for (int i = 0; i < 8; ++i)
+        engine.GetJob()->SetJobText(i, job[i]);
+    // The raw file of the project opened before gets none of the new job's records.
+    CTDSRaw* raw = m_app.GetZIRRaw();
+    ASSERT_NE(raw, nullptr);
+    ASSERT_TRUE(fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Old")));
+    ASSERT_EQ(raw->AttachFile(L"\\VL Projects\\Old\\Old.raw", 1), 1);
     CString error;
     ASSERT_TRUE(engine.GetProjectFiles()->CreateProjectDirectory(error));
     EXPECT_EQ(engine.Commit(), 1);
@@ -292,6 +329,23 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
     EXPECT_EQ(m_app.GetJobInfo()->GetJobText(TscStat::JOB_INSTRUMENT_NAME), L"TS-15");
     EXPECT_EQ(doc->GetProjectFiles()->GetProjectFile(0), L"Fresh");
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.ini")));
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Old\\Old.raw")), "");
+
+    // The project loads: its raw file is attached and gets its job header,
+    // followed by the eight job records.
+    ASSERT_EQ(raw->AttachFile(doc->GetProjectFiles()->GetRawFile(1), 1), 1);
+    ASSERT_EQ(raw->WriteJobHeader(1), 1);
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.raw"));
+    std::vector<std::string> lines;
+    for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(text.substr(at, end - at));
+    ASSERT_EQ(lines.size(), 10u) << text;
+    EXPECT_EQ(lines[0].rfind("JB,NMFresh,DT", 0), 0u);
+    const std::vector<std::string> expected = {"--Crew: Ann, Bo", "--Instrument: TS-15", "--Instrument S/N: SN 4411",
+                                               "--Temperature: 21.5", "--Pressure: 1013", "--PPM: 12",
+                                               "--Note 1: Bridge", "--Note 2: North abutment"};
+    EXPECT_EQ(std::vector<std::string>(lines.begin() + 2, lines.end()), expected) << text;
+    EXPECT_TRUE(raw->GetHeldComments().empty());
     m_app.m_pMainWnd = nullptr;
 }
 
@@ -320,6 +374,21 @@ TEST_F(NewProjEngineTest, NameDialogLooksFinishedOnBothScreens)
                             .Press(IDCANCEL));
         dlg.DoModal();
         EXPECT_TRUE(rendered) << path;
+
+        // Its options menu: every entry with its icon.
+        bool menuRendered = false;
+        const std::string menuPath =
+            dir + "/NewProjOptions_" + std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+            w->UpdateWindow();
+            vl::ui::test::ProcessEvents();
+            menuRendered = vl::ui::RenderToPng(w, menuPath);
+            vl::test::KeepRendering(menuPath);
+        }));
+        CNewProjNameDlg options;
+        options.SetEngine(&engine);
+        options.OnOptions();
+        EXPECT_TRUE(menuRendered) << menuPath;
     }
 }
 

@@ -348,6 +348,42 @@ TEST_F(VeltranoDocTest, NewProjectWhoseFolderCannotBeMadeIsRefused)
     EXPECT_EQ(m_doc->IsProjectOpen(), 0);
 }
 
+// A step that fails after the folder was made takes back all of the attempt
+// and says so: here the name (past the name check) leaves no room for the
+// automap file's name, as a 250-character name did.
+TEST_F(VeltranoDocTest, NewProjectThatFailsHalfWayLeavesNothing)
+{
+    fs::create_directories(vl::test::HostPath(L"\\VL Projects"));
+    DocFrame frame;
+    frame.m_pDoc = m_doc.get();
+    m_app.m_pMainWnd = &frame;
+    CNewProjEngine engine;
+    CString error;
+    ASSERT_TRUE(engine.Init(kProjects, m_app.GetUtil(), m_app.GetJobInfo(), &error));
+    const CString name(std::wstring(250, L'n').c_str());
+    engine.SetProjectName(name);
+    EXPECT_FALSE(m_doc->NewProject(&engine));
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(std::wstring(L"\\VL Projects\\") + name.GetString())));
+    EXPECT_EQ(m_doc->IsProjectOpen(), 0);
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().title, CString(CLoadStr(CVeltranoDoc::IDS_NEWPROJ_FAILED_TITLE)));
+    // The settings file's temporary name is the first that does not fit.
+    CString expected;
+    expected.Format(CLoadStr(CVeltranoDoc::IDS_NEWPROJ_NOT_CREATED), name.GetString(),
+                    CString(CLoadStr(CVeltranoDoc::IDS_NEWPROJ_INI_FAILED)).GetString());
+    EXPECT_EQ(CPrompt::Shown().back().message, expected);
+
+    // The longest name the name check lets through gets all its files.
+    const std::wstring longest(static_cast<std::size_t>(engine.LongestUsableName()), L'k');
+    ASSERT_EQ(engine.ValidateName(longest.c_str(), nullptr), 1);
+    engine.SetProjectName(longest.c_str());
+    EXPECT_TRUE(m_doc->NewProject(&engine));
+    const std::wstring folder = L"\\VL Projects\\" + longest + L"\\" + longest;
+    for (const wchar_t* ending : {L".ini", L".dbf", L".raw", L"_automap.csv"})
+        EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(folder + ending))) << vl::enc::ToUtf8(ending);
+    m_app.m_pMainWnd = nullptr;
+}
+
 TEST_F(VeltranoDocTest, ObjectsAreMadeOnFirstUseAndFreedAtClose)
 {
     MakeProject();

@@ -486,11 +486,21 @@ TEST_F(MainFrameViewTest, FirstActivationMakesTheMapViewAndPaintKeepsTheFrameAbo
     ASSERT_NE(map, nullptr);
     EXPECT_EQ(map->GetWindow(), frame->GetMapView());
 
+    // This platform has no panel: its state takes no room.
     SIP_SetState(1);
     frame->GetMapView()->Invalidate();
     frame->GetMapView()->UpdateWindow();
     vl::ui::test::ProcessEvents();
     CRect rc;
+    frame->GetWindowRect(&rc);
+    EXPECT_EQ(rc.Width(), GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(rc.Height(), GetSystemMetrics(SM_CYSCREEN));
+
+    // A device whose panel covers the screen's bottom.
+    SIP_SetTakesScreenSpace(TRUE);
+    frame->GetMapView()->Invalidate();
+    frame->GetMapView()->UpdateWindow();
+    vl::ui::test::ProcessEvents();
     frame->GetWindowRect(&rc);
     EXPECT_EQ(rc.Width(), GetSystemMetrics(SM_CXSCREEN));
     EXPECT_EQ(rc.Height(), GetSystemMetrics(SM_CYSCREEN) - app.GetHiDpi()->ScaleY(80));
@@ -501,6 +511,7 @@ TEST_F(MainFrameViewTest, FirstActivationMakesTheMapViewAndPaintKeepsTheFrameAbo
     vl::ui::test::ProcessEvents();
     frame->GetWindowRect(&rc);
     EXPECT_EQ(rc.Height(), GetSystemMetrics(SM_CYSCREEN));
+    SIP_SetTakesScreenSpace(FALSE);
 }
 
 TEST_F(MainFrameViewTest, RendersTheMapInTheFrame)

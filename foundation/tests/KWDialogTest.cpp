@@ -714,9 +714,7 @@ TEST_F(KWDialogTest, RendersAsAHandheldScreen)
         const std::string path = vl::test::DeviceRoot() + "/" + c.file;
         ASSERT_TRUE(vl::ui::RenderToPng(&dlg, path));
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
-        if (const char* keep = std::getenv("VL_RENDER_DIR"))
-            std::filesystem::copy_file(path, std::string(keep) + "/" + c.file,
-                                       std::filesystem::copy_options::overwrite_existing);
+        vl::test::KeepRendering(path);
         dlg.CloseModeless();
     }
 }

@@ -4,6 +4,7 @@
 
 namespace {
 std::atomic<DWORD> g_state{0};
+std::atomic<bool> g_takesSpace{false};
 }
 
 DWORD SIP_GetState()
@@ -14,7 +15,7 @@ DWORD SIP_GetState()
 BOOL SIP_SetState(DWORD state)
 {
     g_state.store(state ? 1u : 0u);
-    return TRUE;
+    return FALSE;
 }
 
 BOOL SIP_Open()
@@ -25,4 +26,14 @@ BOOL SIP_Open()
 BOOL SIP_Close()
 {
     return SIP_SetState(0);
+}
+
+BOOL SIP_TakesScreenSpace()
+{
+    return g_takesSpace.load() ? TRUE : FALSE;
+}
+
+void SIP_SetTakesScreenSpace(BOOL takes)
+{
+    g_takesSpace.store(takes != FALSE);
 }

@@ -16,3 +16,9 @@ BOOL SIP_SetState(DWORD state);
 // The same as SIP_SetState(1) and SIP_SetState(0).
 BOOL SIP_Open();
 BOOL SIP_Close();
+// Whether the shown panel covers part of the screen, so that windows must
+// make room for it. No panel exists here: FALSE, and the state above never
+// changes the work area or the layout. Tests set it to act as a device with
+// a panel.
+BOOL SIP_TakesScreenSpace();
+void SIP_SetTakesScreenSpace(BOOL takes);

@@ -16,6 +16,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <deque>
 #include <mutex>
@@ -322,11 +323,18 @@ void SendMouse(QWidget* w, QEvent::Type type, QPoint local)
 
 void Tap(CWnd* wnd, POINT client, bool twice)
 {
-    QWidget* w = WidgetOf(wnd);
-    if (!w)
+    QWidget* top = WidgetOf(wnd);
+    if (!top)
         return;
+    // A pen or mouse reaches the innermost widget under the point (a list's
+    // viewport, a spin box's arrows), not the control's outer widget.
+    QPoint p(client.x, client.y);
+    QWidget* w = top->childAt(p);
+    if (w)
+        p = w->mapFrom(top, p);
+    else
+        w = top;
     const QPointer<QWidget> guard(w);
-    const QPoint p(client.x, client.y);
     SendMouse(w, QEvent::MouseButtonPress, p);
     if (guard)
         SendMouse(w, QEvent::MouseButtonRelease, p);
@@ -364,6 +372,31 @@ void PressKey(CWnd* wnd, UINT vk, wchar_t text)
         up.setTimestamp(NextStamp());
         QCoreApplication::sendEvent(w, &up);
     }
+}
+
+void CloseFromDesktop(CWnd* wnd)
+{
+    QWidget* w = WidgetOf(wnd);
+    if (!w)
+        return;
+    QWidget* top = w->window();
+    if (QWindow* window = top->windowHandle())
+        window->close();
+    else
+        top->close();
+}
+
+void ResizeFromDesktop(CWnd* wnd, int cx, int cy)
+{
+    QWidget* w = WidgetOf(wnd);
+    if (!w)
+        return;
+    QWidget* top = w->window();
+    if (QWindow* window = top->windowHandle())
+        window->resize(cx, cy);
+    else
+        top->resize(cx, cy);
+    ProcessEvents();
 }
 
 COLORREF Picture::At(int x, int y) const

@@ -118,6 +118,12 @@ void ClearSoundLog();
 void Tap(CWnd* wnd, POINT client, bool twice = false);
 void Wheel(CWnd* wnd, POINT client, int delta);
 void PressKey(CWnd* wnd, UINT vk, wchar_t text = 0);
+// The desktop's close request for a top-level window (its title bar's close
+// button, the window manager's "close"), as the window system delivers it.
+void CloseFromDesktop(CWnd* wnd);
+// The desktop's resize of a top-level window (its border dragged, the window
+// manager's "maximise"), as the window system delivers it.
+void ResizeFromDesktop(CWnd* wnd, int cx, int cy);
 
 // What a window shows on the screen now, its client area, after the pending
 // paints; empty when it is not shown.

@@ -202,6 +202,9 @@ bool IsFolder(const wchar_t* path);
 
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateDirectories(const wchar_t* path);
+// The longest file name, in bytes (UTF-8 on the host), that the file system
+// holding the folder (or, while it is missing, its nearest parent) takes.
+std::size_t MaxNameBytes(const wchar_t* folder);
 
 // Deletes a file, or a folder and everything under it. Symbolic links are
 // never followed: a link is removed as a link and its target stays (the path
@@ -250,6 +253,10 @@ int RemoveStaleTemporaries(const wchar_t* devicePath);
 // file may hold passwords). Returns the copy's device path, or empty with
 // *error set to the system's reason.
 std::wstring KeepDamagedCopy(const wchar_t* devicePath, std::wstring* error = nullptr);
+
+// How many bytes longer than its target's name the temporary file of an
+// atomic write is named ("." + name + "." + 16 hex digits + ".tmp").
+constexpr std::size_t kAtomicTempNameExtra = 22;
 
 namespace detail {
 // Win32 error for an errno from an operation on hostPath (ENOENT becomes

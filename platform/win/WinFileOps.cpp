@@ -323,6 +323,27 @@ bool IsFolder(const wchar_t* path)
     return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+std::size_t MaxNameBytes(const wchar_t* folder)
+{
+    constexpr std::size_t kCommonLimit = 255;
+    std::string host;
+    if (!ResolveHost(folder, host))
+        return kCommonLimit;
+    // The folder may not exist yet: its nearest existing parent is on the
+    // same file system.
+    const std::string& root = vl::path::DeviceRoot();
+    struct stat st;
+    while (host.size() > root.size() && (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) {
+        const std::size_t slash = host.rfind('/');
+        if (slash == std::string::npos || slash < root.size())
+            break;
+        host.resize(slash);
+    }
+    errno = 0;
+    const long limit = pathconf(host.c_str(), _PC_NAME_MAX);
+    return limit > 0 ? static_cast<std::size_t>(limit) : kCommonLimit;
+}
+
 bool CreateDirectories(const wchar_t* path)
 {
     std::string host;

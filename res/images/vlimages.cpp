@@ -530,6 +530,62 @@ void Gear(QPainter& p, double s)
     p.drawPath(g);
 }
 
+// Units: a ruler with its graduations.
+void Ruler(QPainter& p, double s)
+{
+    p.save();
+    p.translate(0.5 * s, 0.5 * s);
+    p.rotate(-35);
+    QLinearGradient g(0, -0.14 * s, 0, 0.14 * s);
+    g.setColorAt(0, QColor(255, 224, 120));
+    g.setColorAt(1, kOrange);
+    p.setPen(QPen(kInk, 0.04 * s));
+    p.setBrush(g);
+    p.drawRect(QRectF(-0.44 * s, -0.14 * s, 0.88 * s, 0.28 * s));
+    p.setPen(RoundPen(kInk, 0.035 * s));
+    for (int i = 0; i < 9; ++i) {
+        const double x = -0.36 + i * 0.09;
+        p.drawLine(QPointF(x * s, -0.14 * s), QPointF(x * s, (i % 2 == 0 ? -0.01 : -0.06) * s));
+    }
+    p.restore();
+}
+
+// Coordinate system: two axes, a grid and a located point.
+void Axes(QPainter& p, double s)
+{
+    p.setPen(QPen(QColor(170, 184, 200), 0.025 * s));
+    for (int i = 1; i <= 3; ++i) {
+        const double v = 0.16 + i * 0.18;
+        p.drawLine(P(v, 0.12, s), P(v, 0.84, s));
+        p.drawLine(P(0.16, 0.84 - i * 0.18, s), P(0.88, 0.84 - i * 0.18, s));
+    }
+    p.setPen(RoundPen(kInk, 0.07 * s));
+    p.drawLine(P(0.16, 0.08, s), P(0.16, 0.84, s));
+    p.drawLine(P(0.16, 0.84, s), P(0.92, 0.84, s));
+    p.drawLine(P(0.16, 0.08, s), P(0.10, 0.18, s));
+    p.drawLine(P(0.16, 0.08, s), P(0.22, 0.18, s));
+    p.drawLine(P(0.92, 0.84, s), P(0.82, 0.78, s));
+    p.drawLine(P(0.92, 0.84, s), P(0.82, 0.90, s));
+    Node(p, s, 0.62, 0.38, kRed);
+}
+
+// Job information: a clipboard with written lines.
+void Clipboard(QPainter& p, double s)
+{
+    p.setPen(QPen(kInk, 0.04 * s));
+    p.setBrush(QColor(196, 150, 96));
+    p.drawRoundedRect(QRectF(0.16 * s, 0.10 * s, 0.68 * s, 0.82 * s), 0.06 * s, 0.06 * s);
+    p.setBrush(QColor(250, 252, 255));
+    p.drawRect(QRectF(0.24 * s, 0.20 * s, 0.52 * s, 0.64 * s));
+    p.setBrush(QColor(140, 152, 168));
+    p.drawRoundedRect(QRectF(0.36 * s, 0.05 * s, 0.28 * s, 0.12 * s), 0.03 * s, 0.03 * s);
+    p.setPen(RoundPen(kBlue, 0.05 * s));
+    for (int i = 0; i < 4; ++i) {
+        const double y = 0.32 + i * 0.13;
+        p.drawLine(P(0.32, y, s), P(i == 3 ? 0.54 : 0.68, y, s));
+    }
+}
+
 // Background layers: three stacked sheets.
 void Layers(QPainter& p, double s)
 {
@@ -730,6 +786,9 @@ std::vector<Picture> BarPictures()
         {"bar_inverse.png", 64, Inverse},
         {"bar_offset.png", 64, Offset},
         {"bar_pattern.png", 64, Pattern},
+        {"menu_units.png", 64, Ruler},
+        {"menu_coordsys.png", 64, Axes},
+        {"menu_job.png", 64, Clipboard},
     };
 }
 

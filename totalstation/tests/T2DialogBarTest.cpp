@@ -92,7 +92,11 @@ TEST_F(BarTest, BindingPicksTheModeForTheInstrumentAndTheButtonSetForTheLink)
     EXPECT_FALSE(IsShown(&bar, CT2DialogBar::IDC_MEASURE));
     CRect client;
     bar.GetClientRect(&client);
-    EXPECT_NEAR(ControlRect(&bar, CT2DialogBar::IDC_NOINST_MENU).bottom, client.Height() / 2, 2);
+    // Two buttons of two rows at the top, however tall the bar is.
+    EXPECT_EQ(ControlRect(&bar, CT2DialogBar::IDC_NOINST_MENU).Height(), 63);
+    EXPECT_EQ(ControlRect(&bar, CT2DialogBar::IDC_NOINST_CONNECT).top,
+              ControlRect(&bar, CT2DialogBar::IDC_NOINST_MENU).bottom + 1);
+    EXPECT_LT(ControlRect(&bar, CT2DialogBar::IDC_NOINST_CONNECT).bottom, client.Height() / 2);
     // Linked: the instrument buttons, the measure button filling the rest.
     bar.m_Link = CT2DialogBar::LINK_TOTALSTATION;
     bar.m_Oriented = 1;

@@ -97,12 +97,15 @@ TEST_F(ViewControlTest, ThePageButtonSwapsTheSixButtonsInTheSamePlaces)
         EXPECT_TRUE(IsShown(&m_bar, page1[i]));
         EXPECT_EQ(ControlRect(&m_bar, page1[i]), slots[i]) << i;
     }
-    // Seven slots of at most 60 pixels, the last reaching the right edge.
+    // Seven slots sharing the width, the last reaching the right edge and no
+    // more than a few pixels wider than the others.
     CRect client;
     m_bar.GetClientRect(&client);
+    const int width = ControlRect(&m_bar, CViewControlDlg::IDC_PAGE).Width();
     EXPECT_EQ(ControlRect(&m_bar, CViewControlDlg::IDC_PAGE).left, 1);
-    EXPECT_EQ(ControlRect(&m_bar, CViewControlDlg::IDC_PAGE).Width(), 60);
+    EXPECT_EQ(width, (client.Width() - 9) / 7);
     EXPECT_EQ(slots[5].right, client.right - 1);
+    EXPECT_LE(slots[5].Width(), width + 7);
     Render("viewcontrol_page1_480x640.png");
 }
 

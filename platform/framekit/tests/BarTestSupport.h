@@ -102,9 +102,7 @@ protected:
         const std::string path = (dir / file).string();
         ASSERT_TRUE(vl::ui::RenderToPng(m_frame, path));
         EXPECT_GT(std::filesystem::file_size(path), 1000u);
-        if (const char* keep = std::getenv("VL_RENDER_DIR"))
-            std::filesystem::copy_file(path, std::string(keep) + "/" + file,
-                                       std::filesystem::copy_options::overwrite_existing);
+        vl::test::KeepRendering(path);
     }
 
     // The rectangle of a control of a bar, in the bar's client coordinates.

@@ -5,6 +5,7 @@
 
 #include "App.h"
 #include "Dc.h"
+#include "SysMetrics.h"
 #include "WinTime.h"
 #include "detail/ControlFactory.h"
 #include "detail/PaintBridge.h"
@@ -440,6 +441,14 @@ void ApplyCtlColor(WindowRecord* rec, QWidget* w)
             fill = !editLike;
         }
     }
+    // A disabled control is drawn in the disabled colours, whatever its
+    // parent chose for it enabled: grey text, and an edit field on the face
+    // colour, so that it does not look as if it took input.
+    const QColor grey = QColorOf(GetSysColor(COLOR_GRAYTEXT));
+    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text})
+        pal.setColor(QPalette::Disabled, role, grey);
+    if (editLike)
+        pal.setColor(QPalette::Disabled, QPalette::Base, QColorOf(GetSysColor(COLOR_BTNFACE)));
     if (pal != w->palette())
         w->setPalette(pal);
     if (w->autoFillBackground() != fill)
@@ -521,7 +530,10 @@ bool RouteMouse(WindowRecord* rec, QWidget* w, QEvent* e, BaseEvent base)
     MSG msg;
     if (!InputMessage(w, rec, e, msg))
         return base ? base(w, e) : false;
-    EventFrame f{w, e, base, msg.message};
+    // A part's event (a list's viewport) belongs to its control's frame, so
+    // that the control's default handling (Default()) finds it and lets the
+    // part's own handling run: the press then selects the row under it.
+    EventFrame f{base ? w : rec->widget.data(), e, base, msg.message};
     FrameGuard g(&f);
     CallWndProc(rec->wnd, msg.message, msg.wParam, msg.lParam);
     if (!base)
@@ -955,6 +967,13 @@ bool RouteEvent(QWidget* widget, QEvent* e, BaseEvent base)
         if (s != rec->reportedSize) {
             rec->reportedSize = s;
             rec->erasePending = true;
+            // A top-level window resized is drawn again whole: every window
+            // in it erases its background first, as statics that only get
+            // their colour from erasing would otherwise show stale pixels.
+            if (widget->isWindow())
+                for (QWidget* child : widget->findChildren<QWidget*>())
+                    if (WindowRecord* cr = RecordOf(child))
+                        cr->erasePending = true;
             CallWndProc(rec->wnd, WM_SIZE, SIZE_RESTORED,
                         static_cast<LPARAM>(MAKELONG(static_cast<WORD>(s.width()), static_cast<WORD>(s.height()))));
         }

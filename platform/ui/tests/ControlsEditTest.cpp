@@ -1,6 +1,7 @@
 // Edit controls: change and focus notifications, the typing limit, the
 // styles that filter typing, and selections counted the Windows way.
 #include "ControlsTestSupport.h"
+#include "SysMetrics.h"
 
 namespace {
 
@@ -172,6 +173,31 @@ TEST(ControlsEdit, ClassNamesAnswerWhatTheWindowWasMadeAs)
     device.SetWindowText(L"typed");
     device.SetSel(0, -1);
     EXPECT_EQ(device.GetSel(), static_cast<DWORD>(MAKELONG(0, 5))) << "a WCE_EDIT window is an edit";
+}
+
+} // namespace
+
+namespace {
+
+// A disabled edit is drawn in the disabled colours (face background, grey
+// text), enabled again in the field colours.
+TEST(ControlsEdit, DisabledEditLooksDisabled)
+{
+    Host host;
+    CEdit edit;
+    ASSERT_TRUE(edit.Create(kEdit, CRect(10, 10, 210, 40), &host, 2810));
+    edit.SetWindowText(L"WWWW");
+    const auto background = [&] {
+        const vl::ui::test::Picture picture = vl::ui::test::ScreenPicture(&edit);
+        return picture.width > 0 ? picture.At(picture.width - 4, picture.height / 2) : COLORREF(-1);
+    };
+    EXPECT_EQ(background(), GetSysColor(COLOR_WINDOW));
+    edit.EnableWindow(FALSE);
+    edit.Invalidate();
+    EXPECT_EQ(background(), GetSysColor(COLOR_BTNFACE));
+    edit.EnableWindow(TRUE);
+    edit.Invalidate();
+    EXPECT_EQ(background(), GetSysColor(COLOR_WINDOW));
 }
 
 } // namespace

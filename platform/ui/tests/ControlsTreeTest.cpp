@@ -171,6 +171,11 @@ TEST(ControlsTree, SelectionIsAnnouncedWithOldAndNewItems)
     EXPECT_EQ(host.Last(NM_CLICK)->tree.itemNew.hItem, b) << "the notice names the item tapped";
     EXPECT_EQ(host.Last(TVN_SELCHANGED)->tree.action, TVC_BYMOUSE);
     EXPECT_EQ(host.Last(TVN_SELCHANGED)->tree.itemOld.hItem, a);
+    // A double tap on the selected row is reported as such.
+    host.log.clear();
+    Tap(&t, r.CenterPoint(), true);
+    EXPECT_EQ(host.Codes(1375).back(), static_cast<UINT>(NM_DBLCLK));
+    EXPECT_EQ(t.GetSelectedItem(), b);
 
     // Beside the items nothing is hit.
     EXPECT_EQ(t.HitTest(CPoint(150, 290), &flags), nullptr);

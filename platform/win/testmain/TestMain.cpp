@@ -78,6 +78,17 @@ std::string SourceDir()
     return d ? d : VL_SOURCE_DIR_PATH;
 }
 
+void KeepRendering(const std::string& hostPath)
+{
+    const char* keep = getenv("VL_RENDER_DIR");
+    if (!keep || !*keep)
+        return;
+    const std::filesystem::path dir(keep);
+    std::filesystem::create_directories(dir);
+    std::filesystem::copy_file(hostPath, dir / std::filesystem::path(hostPath).filename(),
+                               std::filesystem::copy_options::overwrite_existing);
+}
+
 } // namespace vl::test
 
 int main(int argc, char** argv)

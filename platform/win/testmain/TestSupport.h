@@ -20,4 +20,8 @@ std::string HostPath(const std::wstring& devicePath);
 std::string BuildDir();
 std::string SourceDir();
 
+// Copies a picture a test rendered into $VL_RENDER_DIR (made when missing),
+// where a person collects the screens to look at; nothing without it.
+void KeepRendering(const std::string& hostPath);
+
 } // namespace vl::test
