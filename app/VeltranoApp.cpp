@@ -86,12 +86,6 @@ CVeltranoApp::~CVeltranoApp()
     m_pBaseLibrary.reset();
     delete m_pCoordSysList;
     m_pCoordSysList = nullptr;
-    // The running program's mutex goes with the application object, which
-    // lives as long as the process does.
-    if (m_hRunningMutex) {
-        CloseHandle(m_hRunningMutex);
-        m_hRunningMutex = nullptr;
-    }
     delete m_pSettingsXML;
     m_pSettingsXML = nullptr;
     delete m_pMenuApp;
