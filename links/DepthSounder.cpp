@@ -180,17 +180,7 @@ void DepthSounder::Close()
 
 void DepthSounder::StopThread()
 {
-    if (m_hThread) {
-        vl::thread::SetLevel(m_hThread, vl::thread::kHighest);
-        SetEvent(m_hStop);
-        if (WaitForSingleObject(m_hThread, kStopBoundMs) != WAIT_OBJECT_0) {
-            // Its one wait also wakes on the stop event; join it all the same.
-            vl::thread::SetLevel(m_hThread, vl::thread::kLowest);
-            WaitForSingleObject(m_hThread, INFINITE);
-        }
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
+    vl::links::StopAndJoin(m_hThread, m_hStop, kStopBoundMs);
     for (HANDLE* h : {&m_hStop, &m_hData, &m_hParse}) {
         if (*h)
             CloseHandle(*h);

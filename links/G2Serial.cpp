@@ -1,6 +1,7 @@
 #include "G2Serial.h"
 
 #include "G2Base.h"
+#include "LinkClock.h"
 #include "WinSync.h"
 #include "WinThread.h"
 
@@ -50,16 +51,7 @@ void G2Serial::Stop()
 
 void G2Serial::StopThread()
 {
-    if (m_hThread) {
-        vl::thread::SetLevel(m_hThread, vl::thread::kHighest);
-        SetEvent(m_hStop);
-        if (WaitForSingleObject(m_hThread, kStopBoundMs) != WAIT_OBJECT_0) {
-            vl::thread::SetLevel(m_hThread, vl::thread::kLowest);
-            WaitForSingleObject(m_hThread, INFINITE);
-        }
-        CloseHandle(m_hThread);
-        m_hThread = nullptr;
-    }
+    vl::links::StopAndJoin(m_hThread, m_hStop, kStopBoundMs);
     for (HANDLE* h : {&m_hStop, &m_hData}) {
         if (*h)
             CloseHandle(*h);

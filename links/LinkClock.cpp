@@ -1,6 +1,7 @@
 #include "LinkClock.h"
 
 #include "WinSync.h"
+#include "WinThread.h"
 
 #include <chrono>
 #include <ctime>
@@ -73,6 +74,20 @@ void ScaledClock::ToRealTime(DWORD milliseconds, timespec* out)
     const std::int64_t ns = static_cast<std::int64_t>(milliseconds) * 1000000 / m_speedup;
     out->tv_sec = static_cast<time_t>(ns / 1000000000);
     out->tv_nsec = static_cast<long>(ns % 1000000000);
+}
+
+void StopAndJoin(HANDLE& thread, HANDLE stop, DWORD boundMs)
+{
+    if (!thread)
+        return;
+    vl::thread::SetLevel(thread, vl::thread::kHighest);
+    SetEvent(stop);
+    if (WaitForSingleObject(thread, boundMs) != WAIT_OBJECT_0) {
+        vl::thread::SetLevel(thread, vl::thread::kLowest);
+        WaitForSingleObject(thread, INFINITE);
+    }
+    CloseHandle(thread);
+    thread = nullptr;
 }
 
 } // namespace vl::links

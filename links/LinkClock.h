@@ -44,4 +44,10 @@ private:
     std::int64_t m_startNs;
 };
 
+// Stops a link's own worker thread: raises it so it runs, sets its stop
+// event, and joins it. Its waits all wake on the stop event, so the bound
+// only says when to lower it again before waiting on; it is always joined
+// before its handle is closed, so nothing it uses is freed under it.
+void StopAndJoin(HANDLE& thread, HANDLE stop, DWORD boundMs);
+
 } // namespace vl::links

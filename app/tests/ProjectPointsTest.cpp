@@ -33,21 +33,6 @@ namespace {
 
 const wchar_t kProjects[] = L"\\VL Projects\\";
 
-std::string RunCommand(const std::string& command, bool& ok)
-{
-    std::string out;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    ok = p != nullptr;
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    ok = ::pclose(p) == 0;
-    return out;
-}
-
 class ProjectPointsTest : public LangbaseTest {
 protected:
     void SetUp() override
@@ -109,9 +94,9 @@ TEST_F(ProjectPointsTest, AStoredPointIsInTheDatabaseAndOnTheMapAfterReopening)
 
     const std::string dbf = vl::test::HostPath(L"\\VL Projects\\Site7\\Site7.dbf");
     bool ok = false;
-    RunCommand("ogrinfo --version >/dev/null 2>&1", ok);
+    vl::test::RunCommand("ogrinfo --version >/dev/null 2>&1", ok);
     if (ok) {
-        const std::string all = RunCommand("ogrinfo -ro -al '" + dbf + "' 2>&1", ok);
+        const std::string all = vl::test::RunCommand("ogrinfo -ro -al '" + dbf + "' 2>&1", ok);
         ASSERT_TRUE(ok) << all;
         for (const char* line : {"NAME (String) = 1", "NORTH (Real) = 5000123.654321", "EAST (Real) = 612345.123456",
                                  "ELEVATION (Real) = 101.250000", "DESCTEXT (String) = A&B <\"1\">"})

@@ -25,21 +25,6 @@ namespace {
 
 const wchar_t* const kPath = L"\\VL Projects\\Job1\\Job1.dbf";
 
-std::string RunCommand(const std::string& command, bool& ok)
-{
-    std::string out;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    ok = p != nullptr;
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    ok = ::pclose(p) == 0;
-    return out;
-}
-
 SYSTEMTIME At(int h, int m, int s)
 {
     SYSTEMTIME t{};
@@ -271,13 +256,13 @@ TEST_F(CgPointsVLTest, LandXmlTextReadsBackUnchanged)
 TEST_F(CgPointsVLTest, GdalReadsTheStoredPoint)
 {
     bool ok = false;
-    RunCommand("ogrinfo --version >/dev/null 2>&1", ok);
+    vl::test::RunCommand("ogrinfo --version >/dev/null 2>&1", ok);
     if (!ok)
         GTEST_SKIP() << "ogrinfo is not installed (scripts/setup installs gdal-bin)";
     OpenProject();
     vl::time::ScopedClockForTests clock(At(9, 30, 0));
     ASSERT_EQ(m_points->SavePoint(new CgPoint(L"7", 612345.25, 5000123.5, 99.125, L"MH"), 0, 1), 1);
-    const std::string all = RunCommand("ogrinfo -ro -al '" + vl::path::ToHost(kPath) + "' 2>&1", ok);
+    const std::string all = vl::test::RunCommand("ogrinfo -ro -al '" + vl::path::ToHost(kPath) + "' 2>&1", ok);
     ASSERT_TRUE(ok) << all;
     for (const char* line : {"NAME (String) = 7", "NORTH (Real) = 5000123.500000", "EAST (Real) = 612345.250000",
                              "ELEVATION (Real) = 99.125000", "TIMESTAMP (String) = 2024-03-05T09:30:00"})

@@ -49,27 +49,10 @@ private:
     bool m_ok = false;
 };
 
-// Runs a command and returns its standard output; empty with ok false when
-// it could not run.
-std::string RunCommand(const std::string& command, bool& ok)
-{
-    std::string out;
-    std::FILE* p = ::popen(command.c_str(), "r");
-    ok = p != nullptr;
-    if (!p)
-        return out;
-    std::array<char, 4096> buf{};
-    std::size_t n = 0;
-    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
-        out.append(buf.data(), n);
-    ok = ::pclose(p) == 0;
-    return out;
-}
-
 bool HaveOgrinfo()
 {
     bool ok = false;
-    RunCommand("ogrinfo --version >/dev/null 2>&1", ok);
+    vl::test::RunCommand("ogrinfo --version >/dev/null 2>&1", ok);
     return ok;
 }
 
@@ -285,7 +268,7 @@ TEST(CgPointDB, GdalReadsTheFieldsAndValues)
     MakeDatabase();
     const std::string host = Host(kPath);
     bool ok = false;
-    const std::string summary = RunCommand("ogrinfo -ro -al -so '" + host + "' 2>&1", ok);
+    const std::string summary = vl::test::RunCommand("ogrinfo -ro -al -so '" + host + "' 2>&1", ok);
     ASSERT_TRUE(ok) << summary;
     for (const char* line : {"Feature Count: 3", "NAME: String (40.0)", "DESC: String (40.0)", "NORTH: Real (20.6)",
                              "EAST: Real (20.6)", "ELEVATION: Real (20.6)", "CODE: String (40.0)",
@@ -294,7 +277,7 @@ TEST(CgPointDB, GdalReadsTheFieldsAndValues)
                              "DESCTEXT: String (128.0)", "CODETEXT: String (64.0)", "NOTETEXT: String (128.0)"})
         EXPECT_NE(summary.find(line), std::string::npos) << line << "\n" << summary;
 
-    const std::string all = RunCommand("ogrinfo -ro -al '" + host + "' 2>&1", ok);
+    const std::string all = vl::test::RunCommand("ogrinfo -ro -al '" + host + "' 2>&1", ok);
     ASSERT_TRUE(ok) << all;
     for (const char* line : {"NAME (String) = P1", "NORTH (Real) = 5000123.456789", "EAST (Real) = 612345.250000",
                              "ELEVATION (Real) = 101.500000", "DESCTEXT (String) = Straße Ecke", "ROLE (Integer) = 3",
@@ -337,7 +320,7 @@ TEST(CgPointDB, AFullDiskRefusesNewPointsAndKeepsTheStoredOnes)
     if (!HaveOgrinfo())
         GTEST_SKIP() << "ogrinfo is not installed (scripts/setup installs gdal-bin)";
     bool ok = false;
-    const std::string summary = RunCommand("ogrinfo -ro -al -so '" + Host(kPath) + "' 2>&1", ok);
+    const std::string summary = vl::test::RunCommand("ogrinfo -ro -al -so '" + Host(kPath) + "' 2>&1", ok);
     ASSERT_TRUE(ok) << summary;
     EXPECT_NE(summary.find("Feature Count: 100"), std::string::npos) << summary;
 }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,6 +89,21 @@ void KeepRendering(const std::string& hostPath)
     std::filesystem::create_directories(dir);
     std::filesystem::copy_file(hostPath, dir / std::filesystem::path(hostPath).filename(),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+std::string RunCommand(const std::string& command, bool& ok)
+{
+    std::string out;
+    std::FILE* p = ::popen(command.c_str(), "r");
+    ok = p != nullptr;
+    if (!p)
+        return out;
+    std::array<char, 4096> buf{};
+    std::size_t n = 0;
+    while ((n = std::fread(buf.data(), 1, buf.size(), p)) > 0)
+        out.append(buf.data(), n);
+    ok = ::pclose(p) == 0;
+    return out;
 }
 
 } // namespace vl::test

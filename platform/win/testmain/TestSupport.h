@@ -24,4 +24,8 @@ std::string SourceDir();
 // where a person collects the screens to look at; nothing without it.
 void KeepRendering(const std::string& hostPath);
 
+// Runs a shell command (a peer tool such as ogrinfo) and returns its standard
+// output; ok is false when it could not run or ended with an error.
+std::string RunCommand(const std::string& command, bool& ok);
+
 } // namespace vl::test
