@@ -8,11 +8,21 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <vector>
 
 namespace {
 CVLBaseApp* g_current = nullptr;
+// Every living application object, oldest first. The current one is the
+// newest that still lives, whatever order they go in: an object that goes
+// before a newer one must never come back as current once it is freed.
+std::vector<CVLBaseApp*>& LiveApps()
+{
+    static std::vector<CVLBaseApp*> apps;
+    return apps;
+}
 
 // The program's libraries, in check order, by file name in the program folder.
 constexpr const wchar_t* kProgramLibraries[] = {L"langbase.dll", L"libmesaform.so"};
@@ -34,8 +44,8 @@ bool EndsWithNoCase(const std::wstring& text, std::wstring_view tail)
 } // namespace
 
 CVLBaseApp::CVLBaseApp()
-    : m_pPrevious(g_current)
 {
+    LiveApps().push_back(this);
     g_current = this;
 }
 
@@ -44,8 +54,9 @@ CVLBaseApp::~CVLBaseApp()
     delete m_pImagingFactory;
     delete m_pCodebase;
     // The derived class deletes the objects it made through its hooks.
-    if (g_current == this)
-        g_current = m_pPrevious;
+    auto& apps = LiveApps();
+    apps.erase(std::remove(apps.begin(), apps.end(), this), apps.end());
+    g_current = apps.empty() ? nullptr : apps.back();
 }
 
 BOOL CVLBaseApp::InitInstance()

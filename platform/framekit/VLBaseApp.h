@@ -158,7 +158,6 @@ private:
     int m_nDeviceType = 0;
     int m_nMemoryStatusCheck = 0;
     int m_nDefaultRawEncrypt = 1;
-    CVLBaseApp* m_pPrevious = nullptr;
 };
 
 // The current application object: the most recently constructed one that

@@ -9,6 +9,7 @@
 #include "ResourceFormat.h"
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 
 #include <gtest/gtest.h>
@@ -90,3 +91,23 @@ TEST(FrameKitTextsTest, LoadStrServesAsTextAndPointer)
 }
 
 } // namespace
+
+// The current application object is the newest living one, whatever order
+// they go in: one freed before a newer one never comes back as current.
+TEST(FrameKitAppTest, CurrentApplicationIsTheNewestLivingOne)
+{
+    auto first = std::make_unique<CVLBaseApp>();
+    auto second = std::make_unique<CVLBaseApp>();
+    EXPECT_EQ(GetVLBaseApp(), second.get());
+    first.reset();
+    EXPECT_EQ(GetVLBaseApp(), second.get());
+    second.reset();
+    EXPECT_EQ(GetVLBaseApp(), nullptr);
+
+    first = std::make_unique<CVLBaseApp>();
+    second = std::make_unique<CVLBaseApp>();
+    second.reset();
+    EXPECT_EQ(GetVLBaseApp(), first.get());
+    first.reset();
+    EXPECT_EQ(GetVLBaseApp(), nullptr);
+}
