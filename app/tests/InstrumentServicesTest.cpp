@@ -565,9 +565,18 @@ TEST_F(InstrumentServicesTest, FramekitServices)
     ASSERT_EQ(::openpty(&master, &slave, device, nullptr, nullptr), 0);
     vl::reg::SetString(HKEY_LOCAL_MACHINE, L"SOFTWARE\\Tessarine Software, Inc.\\Veltrano\\SerialPorts", L"COM1:",
                        std::wstring(CString(device)));
-    vl::links::ScaledClock fast(1000);
+    // Link time stands still, so the entry's times are exactly 0 however
+    // slowly the test runs (a sanitizer build); waits are real.
+    struct FrozenClock : vl::links::LinkClock {
+        DWORD Now() override { return 0; }
+        DWORD Wait(const HANDLE* handles, DWORD count, DWORD ms) override
+        {
+            return vl::links::RealClock()->Wait(handles, count, ms);
+        }
+        void ToRealTime(DWORD ms, timespec* out) override { vl::links::RealClock()->ToRealTime(ms, out); }
+    } frozen;
     CGPSSerial* port = m_t2->GetPort();
-    port->SetClock(&fast);
+    port->SetClock(&frozen);
     port->TracePath = trace.c_str();
     ASSERT_EQ(port->OpenPort(1, 9600, 8, 1, 0, 0, 0, 0), 1);
     m_app.m_TraceLog = 1;
