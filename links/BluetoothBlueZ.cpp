@@ -3,9 +3,13 @@
 // and RFCOMM stream sockets.
 //
 // Pairing: Linux has no socket option that hands a PIN to the stack; BlueZ
-// asks the system's pairing agent when a device wants one. The PIN is
-// therefore not sent from here; the device must be paired (with the same
-// PIN) through the system, or accept the link without pairing.
+// asks the default pairing agent over D-Bus when a device wants one. When a
+// PIN is given, Connect registers our own agent (BluetoothAgent) on the
+// system bus as BlueZ's default agent for the time of the connect; it hands
+// the PIN to BlueZ for the device being connected only. Without a system
+// bus or BlueZ's agent manager the connect goes ahead without the agent and
+// pairing is left to whatever agent the system has.
+#include "BluetoothAgent.h"
 #include "BluetoothBackend.h"
 
 #include <bluetooth/bluetooth.h>
@@ -14,6 +18,7 @@
 #include <bluetooth/rfcomm.h>
 #include <bluetooth/sdp.h>
 #include <bluetooth/sdp_lib.h>
+#include <dbus/dbus.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,11 +84,50 @@ int FindSerialChannel(std::uint64_t address)
     return channel;
 }
 
+// The pairing agent for one connect, on a private connection to the system
+// bus; inactive (no agent) when there is no PIN, no system bus or no agent
+// manager of BlueZ on it.
+class PairingScope {
+public:
+    PairingScope(std::uint64_t address, const std::string& pin)
+    {
+        if (pin.empty())
+            return;
+        DBusError error;
+        dbus_error_init(&error);
+        m_bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
+        dbus_error_free(&error);
+        if (!m_bus)
+            return;
+        dbus_connection_set_exit_on_disconnect(m_bus, FALSE);
+        m_agent = std::make_unique<BluetoothAgent>(m_bus, address, pin);
+        if (m_agent->Register())
+            m_agent->Start();
+        else
+            m_agent.reset();
+    }
+    ~PairingScope()
+    {
+        m_agent.reset(); // stops and joins the thread, then unregisters
+        if (m_bus) {
+            dbus_connection_close(m_bus);
+            dbus_connection_unref(m_bus);
+        }
+    }
+    PairingScope(const PairingScope&) = delete;
+    PairingScope& operator=(const PairingScope&) = delete;
+
+private:
+    DBusConnection* m_bus = nullptr;
+    std::unique_ptr<BluetoothAgent> m_agent;
+};
+
 class BlueZ : public BluetoothBackend {
 public:
     int Connect(std::uint64_t address, int channel, const std::string& pin, int* error) override
     {
-        (void)pin;
+        // Service discovery and the connect may both start pairing.
+        const PairingScope pairing(address, pin);
         if (channel == 0)
             channel = FindSerialChannel(address);
         if (channel <= 0) {
