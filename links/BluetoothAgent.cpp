@@ -228,4 +228,17 @@ void BluetoothAgent::Stop()
         m_thread.join();
 }
 
+PairingAgentScope::PairingAgentScope(DBusConnection* bus, std::uint64_t address, const std::string& pin)
+{
+    if (!bus || pin.empty())
+        return;
+    m_agent = std::make_unique<BluetoothAgent>(bus, address, pin);
+    if (m_agent->Register())
+        m_agent->Start();
+    else
+        m_agent.reset();
+}
+
+PairingAgentScope::~PairingAgentScope() = default; // the agent stops, then unregisters
+
 } // namespace vl::links

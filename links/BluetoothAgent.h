@@ -13,6 +13,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -79,6 +80,22 @@ private:
     bool m_registered = false;
     std::atomic<bool> m_stop { false };
     std::thread m_thread;
+};
+
+// The agent for the time of one connect: registered as BlueZ's default
+// agent and served on its thread; on leaving, the thread is joined and the
+// agent unregistered. Inactive (no agent) without a PIN, a bus (null) or
+// BlueZ's agent manager on it: pairing is then left to the system.
+class PairingAgentScope {
+public:
+    PairingAgentScope(DBusConnection* bus, std::uint64_t address, const std::string& pin);
+    ~PairingAgentScope();
+    PairingAgentScope(const PairingAgentScope&) = delete;
+    PairingAgentScope& operator=(const PairingAgentScope&) = delete;
+    bool Active() const { return m_agent != nullptr; }
+
+private:
+    std::unique_ptr<BluetoothAgent> m_agent;
 };
 
 } // namespace vl::links

@@ -84,42 +84,34 @@ int FindSerialChannel(std::uint64_t address)
     return channel;
 }
 
-// The pairing agent for one connect, on a private connection to the system
-// bus; inactive (no agent) when there is no PIN, no system bus or no agent
-// manager of BlueZ on it.
-class PairingScope {
+// A private connection to the system bus, opened only when a PIN is to be
+// offered; null when there is no PIN or no system bus.
+class SystemBus {
 public:
-    PairingScope(std::uint64_t address, const std::string& pin)
+    explicit SystemBus(bool wanted)
     {
-        if (pin.empty())
+        if (!wanted)
             return;
         DBusError error;
         dbus_error_init(&error);
         m_bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
         dbus_error_free(&error);
-        if (!m_bus)
-            return;
-        dbus_connection_set_exit_on_disconnect(m_bus, FALSE);
-        m_agent = std::make_unique<BluetoothAgent>(m_bus, address, pin);
-        if (m_agent->Register())
-            m_agent->Start();
-        else
-            m_agent.reset();
+        if (m_bus)
+            dbus_connection_set_exit_on_disconnect(m_bus, FALSE);
     }
-    ~PairingScope()
+    ~SystemBus()
     {
-        m_agent.reset(); // stops and joins the thread, then unregisters
         if (m_bus) {
             dbus_connection_close(m_bus);
             dbus_connection_unref(m_bus);
         }
     }
-    PairingScope(const PairingScope&) = delete;
-    PairingScope& operator=(const PairingScope&) = delete;
+    SystemBus(const SystemBus&) = delete;
+    SystemBus& operator=(const SystemBus&) = delete;
+    DBusConnection* Get() const { return m_bus; }
 
 private:
     DBusConnection* m_bus = nullptr;
-    std::unique_ptr<BluetoothAgent> m_agent;
 };
 
 class BlueZ : public BluetoothBackend {
@@ -127,7 +119,8 @@ public:
     int Connect(std::uint64_t address, int channel, const std::string& pin, int* error) override
     {
         // Service discovery and the connect may both start pairing.
-        const PairingScope pairing(address, pin);
+        const SystemBus bus(!pin.empty());
+        const PairingAgentScope pairing(bus.Get(), address, pin);
         if (channel == 0)
             channel = FindSerialChannel(address);
         if (channel <= 0) {

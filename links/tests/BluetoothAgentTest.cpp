@@ -305,36 +305,43 @@ TEST_F(BluetoothAgentTest, StopJoinsTheThreadPromptly)
     EXPECT_EQ(stopped.wait_for(std::chrono::seconds(5)), std::future_status::ready);
 }
 
-TEST_F(BluetoothAgentTest, RegistersWithTheAgentManagerAndAnswersOnlyIt)
+TEST_F(BluetoothAgentTest, ConnectScopeRegistersWithTheAgentManagerAndAnswersOnlyIt)
 {
     Connection blueZ(m_daemon.Connect());
     ASSERT_NE(blueZ.bus, nullptr);
     FakeAgentManager manager(blueZ.bus);
     ASSERT_TRUE(manager.Owned());
     const std::string path = BluetoothAgent::kObjectPath;
+
+    // Without a PIN nothing is registered.
     {
-        std::optional<Server> serving; // outlives the agent, which unregisters on leaving
-        BluetoothAgent agent(m_agentBus->bus, kDevice, "1234");
-        serving.emplace(blueZ.bus);
-        ASSERT_TRUE(agent.Register());
-        serving.reset();
-        EXPECT_EQ(manager.Calls(), (std::vector<std::string> { "RegisterAgent " + path + " KeyboardOnly",
-                                       "RequestDefaultAgent " + path }));
-        agent.Start();
-        EXPECT_EQ(CallAgent(blueZ.bus, m_agentBus->bus, "RequestPinCode", kDevicePath).text, "1234");
-        // Any other client on the bus is refused, even for the right device.
-        EXPECT_EQ(CallAgent(m_client->bus, m_agentBus->bus, "RequestPinCode", kDevicePath).error,
-            "org.bluez.Error.Rejected");
-        serving.emplace(blueZ.bus);
-        // Leaving: the thread is joined, then the agent unregisters.
+        const Server serving(blueZ.bus);
+        EXPECT_FALSE(vl::links::PairingAgentScope(m_agentBus->bus, kDevice, "").Active());
     }
+    EXPECT_TRUE(manager.Calls().empty());
+
+    std::optional<Server> serving; // the manager is served while the agent registers and unregisters
+    serving.emplace(blueZ.bus);
+    std::optional<vl::links::PairingAgentScope> scope;
+    scope.emplace(m_agentBus->bus, kDevice, "1234");
+    ASSERT_TRUE(scope->Active());
+    EXPECT_EQ(manager.Calls(),
+        (std::vector<std::string> { "RegisterAgent " + path + " KeyboardOnly", "RequestDefaultAgent " + path }));
+    serving.reset();
+    // BlueZ gets the PIN; any other client on the bus is refused, even for
+    // the right device.
+    EXPECT_EQ(CallAgent(blueZ.bus, m_agentBus->bus, "RequestPinCode", kDevicePath).text, "1234");
+    EXPECT_EQ(CallAgent(m_client->bus, m_agentBus->bus, "RequestPinCode", kDevicePath).error,
+        "org.bluez.Error.Rejected");
+    serving.emplace(blueZ.bus);
+    scope.reset();
     EXPECT_EQ(manager.Calls().back(), "UnregisterAgent " + path);
 }
 
-TEST_F(BluetoothAgentTest, NoAgentManagerMeansNoRegistration)
+TEST_F(BluetoothAgentTest, WithoutAnAgentManagerTheConnectGoesOnWithoutAgent)
 {
-    BluetoothAgent agent(m_agentBus->bus, kDevice, "1234");
-    EXPECT_FALSE(agent.Register());
+    EXPECT_FALSE(vl::links::PairingAgentScope(m_agentBus->bus, kDevice, "1234").Active());
+    EXPECT_FALSE(vl::links::PairingAgentScope(nullptr, kDevice, "1234").Active());
 }
 
 } // namespace
