@@ -3,9 +3,13 @@
 // and RFCOMM stream sockets.
 //
 // Pairing: Linux has no socket option that hands a PIN to the stack; BlueZ
-// asks the system's pairing agent when a device wants one. The PIN is
-// therefore not sent from here; the device must be paired (with the same
-// PIN) through the system, or accept the link without pairing.
+// asks the default pairing agent over D-Bus when a device wants one. When a
+// PIN is given, Connect registers our own agent (BluetoothAgent) on the
+// system bus as BlueZ's default agent for the time of the connect; it hands
+// the PIN to BlueZ for the device being connected only. Without a system
+// bus or BlueZ's agent manager the connect goes ahead without the agent and
+// pairing is left to whatever agent the system has.
+#include "BluetoothAgent.h"
 #include "BluetoothBackend.h"
 
 #include <bluetooth/bluetooth.h>
@@ -14,6 +18,7 @@
 #include <bluetooth/rfcomm.h>
 #include <bluetooth/sdp.h>
 #include <bluetooth/sdp_lib.h>
+#include <dbus/dbus.h>
 
 #include <cerrno>
 #include <cstring>
@@ -79,11 +84,43 @@ int FindSerialChannel(std::uint64_t address)
     return channel;
 }
 
+// A private connection to the system bus, opened only when a PIN is to be
+// offered; null when there is no PIN or no system bus.
+class SystemBus {
+public:
+    explicit SystemBus(bool wanted)
+    {
+        if (!wanted)
+            return;
+        DBusError error;
+        dbus_error_init(&error);
+        m_bus = dbus_bus_get_private(DBUS_BUS_SYSTEM, &error);
+        dbus_error_free(&error);
+        if (m_bus)
+            dbus_connection_set_exit_on_disconnect(m_bus, FALSE);
+    }
+    ~SystemBus()
+    {
+        if (m_bus) {
+            dbus_connection_close(m_bus);
+            dbus_connection_unref(m_bus);
+        }
+    }
+    SystemBus(const SystemBus&) = delete;
+    SystemBus& operator=(const SystemBus&) = delete;
+    DBusConnection* Get() const { return m_bus; }
+
+private:
+    DBusConnection* m_bus = nullptr;
+};
+
 class BlueZ : public BluetoothBackend {
 public:
     int Connect(std::uint64_t address, int channel, const std::string& pin, int* error) override
     {
-        (void)pin;
+        // Service discovery and the connect may both start pairing.
+        const SystemBus bus(!pin.empty());
+        const PairingAgentScope pairing(bus.Get(), address, pin);
         if (channel == 0)
             channel = FindSerialChannel(address);
         if (channel <= 0) {
