@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -792,6 +793,70 @@ std::vector<Picture> BarPictures()
     };
 }
 
+// ---- Row-image strips ---------------------------------------------------------------------------
+// Image lists of list controls: one row of equal square cells, the cell
+// index being the image number a row asks for. Cells not listed stay empty.
+
+struct Strip {
+    const char* file;
+    int cell;                                  // pixels of one cell (square)
+    int cells;
+    std::vector<std::pair<int, Painter>> drawn; // cell index and its picture
+};
+
+void TrashCan(QPainter& p, double s)
+{
+    const QColor red(170, 30, 24), dark(110, 16, 12);
+    p.setPen(Qt::NoPen);
+    p.setBrush(red);
+    p.drawRect(QRectF(0.38 * s, 0.08 * s, 0.24 * s, 0.10 * s));   // handle
+    p.drawRect(QRectF(0.14 * s, 0.18 * s, 0.72 * s, 0.12 * s));   // lid
+    p.drawRect(QRectF(0.22 * s, 0.34 * s, 0.56 * s, 0.58 * s));   // body
+    p.setBrush(dark);
+    for (double x : {0.33, 0.47, 0.61})
+        p.drawRect(QRectF(x * s, 0.42 * s, 0.07 * s, 0.42 * s));   // ribs
+}
+
+void Star(QPainter& p, double s)
+{
+    QPainterPath star;
+    for (int i = 0; i < 10; ++i) {
+        const double r = (i % 2 == 0 ? 0.48 : 0.20) * s;
+        const double a = -M_PI / 2 + i * M_PI / 5;
+        const QPointF pt(0.5 * s + r * std::cos(a), 0.54 * s + r * std::sin(a));
+        if (i == 0)
+            star.moveTo(pt);
+        else
+            star.lineTo(pt);
+    }
+    star.closeSubpath();
+    p.setPen(QPen(QColor(196, 128, 0), 0.04 * s));
+    p.setBrush(QColor(250, 190, 20));
+    p.drawPath(star);
+}
+
+std::vector<Strip> Strips()
+{
+    return {
+        // Rows of the project list (cell 15: a project that may be deleted)
+        // and of the shortcut editor (cell 37: the user button's row).
+        {"list_rows.png", 16, 38, {{15, TrashCan}, {37, Star}}},
+    };
+}
+
+bool Save(const QImage& image, const QString& folder, const char* file)
+{
+    const QString path = QDir(folder).filePath(QString::fromLatin1(file));
+    // Write beside and rename, so that a broken run never leaves a
+    // half-written picture that the build takes as up to date.
+    const QString tmp = path + QStringLiteral(".tmp");
+    if (!image.save(tmp, "PNG") || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(tmp, path)) {
+        std::fprintf(stderr, "vlimages: cannot write %s\n", qPrintable(path));
+        return false;
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -816,14 +881,24 @@ int main(int argc, char** argv)
             p.setRenderHint(QPainter::Antialiasing, true);
             picture.draw(p, picture.size);
         }
-        const QString path = QDir(folder).filePath(QString::fromLatin1(picture.file));
-        // Write beside and rename, so that a broken run never leaves a
-        // half-written picture that the build takes as up to date.
-        const QString tmp = path + QStringLiteral(".tmp");
-        if (!image.save(tmp, "PNG") || (QFile::exists(path) && !QFile::remove(path)) || !QFile::rename(tmp, path)) {
-            std::fprintf(stderr, "vlimages: cannot write %s\n", qPrintable(path));
+        if (!Save(image, folder, picture.file))
             return 1;
+    }
+    for (const Strip& strip : Strips()) {
+        QImage image(strip.cell * strip.cells, strip.cell, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        {
+            QPainter p(&image);
+            p.setRenderHint(QPainter::Antialiasing, true);
+            for (const auto& [index, draw] : strip.drawn) {
+                p.save();
+                p.translate(index * strip.cell, 0);
+                draw(p, strip.cell);
+                p.restore();
+            }
         }
+        if (!Save(image, folder, strip.file))
+            return 1;
     }
     return 0;
 }
