@@ -1,5 +1,7 @@
 #include "RenderHull.h"
 
+#include "ColourPalette.h"
+
 #include <algorithm>
 #include <cctype>
 #include <cmath>
@@ -919,39 +921,7 @@ void SetErrorHandler(std::function<void(const Error&)> handler) { S().errorHandl
 
 COLORREF PaletteColour(int index)
 {
-    static const COLORREF kBase[10] = {RGB(0, 0, 0),     RGB(255, 0, 0),     RGB(255, 255, 0),   RGB(0, 255, 0),
-                                       RGB(0, 255, 255), RGB(0, 0, 255),     RGB(255, 0, 255),   RGB(255, 255, 255),
-                                       RGB(128, 128, 128), RGB(192, 192, 192)};
-    if (index < 0 || index > 255)
-        return RGB(0, 0, 0);
-    if (index < 10)
-        return kBase[index];
-    if (index >= 250) {
-        const int g = 51 + (index - 250) * 40;   // 51 .. 251
-        return RGB(g, g, g);
-    }
-    // 24 hues, 15 degrees apart, each in five brightnesses, full (even) and
-    // half (odd) saturation.
-    const int hue = (index - 10) / 10;
-    const int shade = (index - 10) % 10;
-    static const double kValue[5] = {1.0, 0.8, 0.6, 0.5, 0.3};
-    const double v = kValue[shade / 2];
-    const double sat = shade % 2 ? 0.5 : 1.0;
-    const double h = hue * 15.0 / 60.0;
-    const int sector = static_cast<int>(h) % 6;
-    const double f = h - std::floor(h);
-    const double p = v * (1 - sat), q = v * (1 - sat * f), t = v * (1 - sat * (1 - f));
-    double r = 0, g = 0, b = 0;
-    switch (sector) {
-    case 0: r = v; g = t; b = p; break;
-    case 1: r = q; g = v; b = p; break;
-    case 2: r = p; g = v; b = t; break;
-    case 3: r = p; g = q; b = v; break;
-    case 4: r = t; g = p; b = v; break;
-    default: r = v; g = p; b = q; break;
-    }
-    auto byte = [](double x) { return static_cast<int>(std::lround(x * 255.0)); };
-    return RGB(byte(r), byte(g), byte(b));
+    return vl::palette::Colour(index);
 }
 
 } // namespace rh

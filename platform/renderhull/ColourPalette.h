@@ -1,7 +1,8 @@
 // The program's indexed colour palette: 256 colours (0x00BBGGRR) numbered as
 // the DXF colour numbers are: 0 black, 1 red, 2 yellow, 3 green, 4 cyan,
 // 5 blue, 6 magenta, 7 white, 8 and 9 greys, 10-249 24 hues of ten shades
-// each, 250-255 greys. The keypad colours and the map's colour indices use it.
+// each, 250-255 greys. The keypad colours and the scene's colour indices
+// (`rh::PaletteColour`) use it.
 #pragma once
 
 #include "WinTypes.h"
