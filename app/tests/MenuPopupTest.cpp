@@ -79,6 +79,32 @@ TEST_F(MenuPopupTest, EntriesCommandsAndPicks)
     }
 }
 
+// The menu as a person uses it: shown, and a row tapped with the pen.
+TEST_F(MenuPopupTest, ATappedRowIsPicked)
+{
+    struct Case {
+        const char* name;
+        int title;
+        int row;      // tapped row of the menu, -1 outside it
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"third entry", 0, 2, 2},
+        {"first entry below the title", 1, 2, 0},
+        {"a tap outside closes without a pick", 0, -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        vl::ui::test::ClearPopupMenuLog();
+        CMenuPopup popup;
+        ASSERT_EQ(popup.Fill(Texts(5), c.title, -1), 1);
+        vl::ui::test::TapNextPopupMenuRow(c.row);
+        EXPECT_EQ(popup.Show(100, 300, &m_parent), c.result);
+        ASSERT_EQ(vl::ui::test::PopupMenuLog().size(), 1u);
+        EXPECT_FALSE(vl::ui::test::PopupMenuLog()[0].answered);
+    }
+}
+
 TEST_F(MenuPopupTest, PlacementKeepsTheMenuInsideTheWindow)
 {
     CMenuPopup probe;

@@ -7,8 +7,10 @@
 #include <QActionGroup>
 #include <QApplication>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPoint>
 #include <QString>
+#include <QTimer>
 
 #include <deque>
 
@@ -18,6 +20,14 @@ std::deque<UINT>& Answers()
 {
     static std::deque<UINT> answers;
     return answers;
+}
+
+// Rows the next shown menus are tapped on, by a synthesized pen press and
+// release (tests); -1 taps outside the menu.
+std::deque<int>& RowTaps()
+{
+    static std::deque<int> taps;
+    return taps;
 }
 
 std::vector<vl::ui::test::PopupRecord>& Log()
@@ -145,7 +155,7 @@ int CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
         command = Answers().front();
         Answers().pop_front();
         record.answered = true;
-    } else if (!vl::ui::IsHeadless()) {
+    } else if (!vl::ui::IsHeadless() || !RowTaps().empty()) {
         vl::ui::detail::EnsureApplication();
         QMenu menu(owner ? vl::ui::detail::WidgetOf(owner) : nullptr);
         QString sheet;
@@ -173,6 +183,25 @@ int CMenu::TrackPopupMenu(UINT flags, int x, int y, CWnd* owner, LPCRECT)
         QPoint at(x, y);
         if (flags & TPM_VCENTERALIGN)
             at.setY(y - menu.sizeHint().height() / 2);
+        if (!RowTaps().empty()) {
+            const int row = RowTaps().front();
+            RowTaps().pop_front();
+            QTimer::singleShot(0, &menu, [&menu, row] {
+                const QList<QAction*> actions = menu.actions();
+                const QPoint point = row >= 0 && row < actions.size()
+                                         ? menu.actionGeometry(actions[row]).center()
+                                         : QPoint(-10, -10);
+                const QPointF global = menu.mapToGlobal(point);
+                for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+                    QMouseEvent event(type, QPointF(point), global, Qt::LeftButton,
+                                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                                      Qt::NoModifier);
+                    QApplication::sendEvent(&menu, &event);
+                }
+                if (menu.isVisible())
+                    menu.close();   // a tap outside the menu, as the pen closes it
+            });
+        }
         if (QAction* picked = menu.exec(at))
             command = picked->data().toUInt();
     }
@@ -190,6 +219,11 @@ namespace vl::ui::test {
 void AnswerNextPopupMenu(UINT command)
 {
     Answers().push_back(command);
+}
+
+void TapNextPopupMenuRow(int row)
+{
+    RowTaps().push_back(row);
 }
 
 const std::vector<PopupRecord>& PopupMenuLog()

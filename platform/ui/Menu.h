@@ -79,6 +79,10 @@ struct PopupRecord {
 };
 // The next tracked menu returns the command id given (0: closed).
 void AnswerNextPopupMenu(UINT command);
+// The next tracked menu is shown (on the offscreen platform too) and its row
+// given (separators count as rows) is tapped with a synthesized pen press
+// and release; -1 taps outside it.
+void TapNextPopupMenuRow(int row);
 const std::vector<PopupRecord>& PopupMenuLog();
 void ClearPopupMenuLog();
 } // namespace vl::ui::test
