@@ -1,21 +1,55 @@
-// The map scene: the drawings of the open project, kept in the model segment
-// of the graphics library and shown by the map view (NDCView). The
-// application makes it in its constructor, initialises it at the end of
-// start-up and deletes it at exit.
+// The map scene: the one object through which the program puts geometry on
+// the map. The project's documents draw below the model segment (through the
+// drawing adapter CHoopsAccess); the tools' markers, construction lines and
+// sketches go into the map view's "workarea" ("markers/<kind>",
+// "constructionlines", "sketch/<name>"). Without a map view (tests, start-up)
+// the work area is a "workarea" segment of the model itself.
 //
 // Project coordinates are large (eastings and northings of six or seven
 // figures); the scene keeps a local origin and stores everything relative to
-// it, so that the library's arithmetic stays precise. "Local" below means
-// project coordinates minus the origin.
+// it. The first point drawn with an easting and a northing after a reset sets
+// it; its height only when the point has one (else it stays 0). "Local"
+// below means project coordinates minus the origin. Operations with a
+// convert flag take project coordinates with 1 and local ones with 0.
 //
-// Markers are kept by kind, each kind in its own sub-segment of "markers"
-// (kind 0: the centre mark of a recentre), so that a kind can be cleared on
-// its own.
+// The line work (polylines built vertex by vertex, construction lines, arcs,
+// circles and the curves of coded figures) draws into the segment that is
+// open (rh::OpenSegment...) unless it opens its own place. While break-line
+// capture is on, polyline vertices go to the surface library's break-line
+// feed instead of the map.
 #pragma once
 
+#include "Curves.h"
 #include "HBaseView.h"
+#include "Pnt.h"
+#include "WinString.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 class CgPoint;
+
+// One node of a coded figure's curve: its point, the next node, and the
+// node kind (0 straight, 1 and 2 arc about the next node as centre, 2 turning
+// the other way, 3 arc through three nodes, 6 smooth curve). The figure's
+// information says whether it is closed and which node is its first and last.
+// Stand-in for the feature-code subsystem's figure nodes until it is built:
+// only what the map's curve drawing reads.
+struct CFigureNode;
+struct CFigureInfo {
+    int closed = 0;
+    CFigureNode* first = nullptr;
+    CFigureNode* last = nullptr;
+};
+struct CFigureNode {
+    Pnt pnt;
+    CFigureNode* next = nullptr;
+    CFigureInfo* info = nullptr;
+    int kind = 0;
+};
 
 class NDCModel : public HBaseModel {
 public:
@@ -26,46 +60,213 @@ public:
     void Init() override;
     int IsInitialised() const { return m_Initialised; }
 
-    // Clears the marker sub-segment of a kind; a negative kind clears all.
-    void ClearMarkers(int kind);
-    // A marker of a kind at a local position; owner is what a pick of it
-    // yields (a survey point for the point kinds; may be null).
-    HC_KEY InsertMarker(int kind, const HPoint& local, CgPoint* owner = nullptr);
-    // The marker sub-segment of a kind (made when missing).
-    HSegment* GetMarkerSegment(int kind);
-
-    // The project's points: a marker at the point's local position whose pick
-    // yields the point. Points without easting or northing are not drawn
-    // (HC_NO_KEY).
-    HC_KEY InsertPoint(CgPoint* point);
-
-    // Local origin (project coordinates of the scene's 0, 0, 0). The first
-    // point drawn with an easting and a northing sets it (EnsureOrigin); an
-    // unset elevation counts as 0.
+    // ---- Life cycle and origin
+    // Empties the scene (everything in the model segment), then ResetScene.
+    void Flush();
+    // No origin, break-line capture off, origin (0, 0, 0), styles built again.
+    void ResetScene();
     void SetOrigin(const HPoint& origin) { m_Origin = origin; m_OriginSet = true; }
     HPoint GetOrigin() const { return m_Origin; }
     bool HasOrigin() const { return m_OriginSet; }
+    // While no origin is set, a point with easting and northing becomes the
+    // origin (its height only when defined).
     void EnsureOrigin(double easting, double northing, double elevation);
     void ClearOrigin() { m_Origin = HPoint{}; m_OriginSet = false; }
+    // Project coordinates to local ones (the first defined point fixes the
+    // origin first); an unset elevation becomes 0 (the map's plane).
+    HPoint ToLocal(double easting, double northing, double elevation) const;
+    HPoint ToLocal(const Pnt& p) const { return ToLocal(p.x, p.y, p.z); }
+    HPoint ToLocalFixing(double easting, double northing, double elevation);
+    double LocalX(double x) const { return x - m_Origin.x; }
+    double LocalY(double y) const { return y - m_Origin.y; }
+    double LocalZ(double z) const { return z - m_Origin.z; }
     // Local position back to project coordinates.
     HPoint ToProject(const HPoint& local) const;
 
-    // Empties the scene (everything in the model segment), clears the local
-    // origin and builds the style library again.
-    void Flush();
-    // The style library "?style library": "mapfont" (the map's label font),
-    // "code" and "nocode" (points with and without a feature code),
-    // "layer", and "featurecodes" for the code styles.
-    void RebuildStyleLibrary();
-    // Project coordinates to local ones; an unset elevation becomes 0 (the
-    // map's plane) so that it never enters the arithmetic.
-    HPoint ToLocal(double easting, double northing, double elevation) const;
+    // ---- Styles: "?style library" "fcode/nocode", "layers/0", "mapfont",
+    // "hudfont".
+    void BuildStyleLibrary();
+    void RebuildStyleLibrary() { BuildStyleLibrary(); }
+
+    // ---- Work area of the tools
+    HSegment* GetWorkarea();
+
+    // ---- Bitmaps drawn at points (cached for the run by id)
+    // The image's pixels as rows of red, green, blue bytes from the top;
+    // empty when the image does not load.
+    std::vector<unsigned char> GetBitmapPixels(UINT id, int& width, int& height) const;
+    // Size of a cached bitmap; 0, 0 when not cached.
+    void GetBitmapSize(UINT id, int& width, int& height) const;
+    HC_KEY InsertImageAtPnt(const Pnt& p, const unsigned char* pixels, int width, int height, int convert);
+    // The cached bitmap at the point with the label "    <id>" when the id is
+    // not empty.
+    HC_KEY InsertBitmapAtXYZ(double x, double y, double z, UINT id, int convert, LPCTSTR label = nullptr);
+    HC_KEY InsertBitmapAtPnt(const Pnt& p, UINT id, int convert);
+
+    // ---- Markers of the tools, 14 kinds (0 the view's centre mark)
+    // A bitmap marker of a kind at the point (project coordinates): withId 1
+    // labels it with the point's id; a title is written beside it, along the
+    // direction (degrees, unset: level) in the given size; leftSide puts
+    // kinds 7 and 8 into "7L"/"8L" with the title on the left. Returns the
+    // image's key (HC_NO_KEY for a kind outside 0-13 or no bitmap).
+    HC_KEY InsertMarker(const Pnt& p, UINT bitmapId, int kind, int withId, LPCTSTR title = nullptr,
+                        double direction = Pnt::kUnset, int size = 8, int leftSide = 0);
+    HC_KEY InsertMarkerForPoint(CgPoint* point, UINT bitmapId, int kind, int withId, LPCTSTR title = nullptr,
+                                double direction = Pnt::kUnset, int size = 8, int leftSide = 0);
+    // A plain marker of a kind at a local position; owner is what a pick of it
+    // yields (may be null).
+    HC_KEY InsertMarker(int kind, const HPoint& local, CgPoint* owner = nullptr);
+    // Empties a kind (7 and 8 with their "L" sub-segments); negative: all.
+    void ClearMarkers(int kind);
+    // The sub-segment of a kind (made when missing; "L" for the left side).
+    HSegment* GetMarkerSegment(int kind, int leftSide = 0);
+
+    // Markers in the open segment: the unset height drawn at 0.
+    HC_KEY InsertMarkerXYZ(double x, double y, double z, int convert);
+    HC_KEY InsertMarkerAtPnt(const Pnt& p);
+    HC_KEY InsertMarkerAtPoint(CgPoint* point);
+    // A sketch marker in a new sub-segment of the parent: colour index,
+    // symbol, size; with contrastWidth > 0 first a larger contrast marker
+    // under it. HC_NO_KEY without parent or a point without easting/northing.
+    HC_KEY InsertSketchMarker(HC_KEY parent, const Pnt& p, int colour, const char* symbol, double size,
+                              double contrastWidth, int contrastColour);
+
+    // The project's points: a marker at the point's local position whose pick
+    // yields the point. Points without easting or northing are not drawn.
+    HC_KEY InsertPoint(CgPoint* point);
+    // The marker of a point of a point collection (the point's owner), in
+    // the collection segment's sub-segment of the point's feature code; the
+    // point's previous marker is deleted and the new key kept in the point.
+    HC_KEY DrawPointMarker(CgPoint* point);
+    // Only markers (markers 1) and/or lines (lines 1) selectable on a segment.
+    void SetSelectability(HC_KEY key, int markers, int lines);
+
+    // Text in the open segment; nothing for a null text.
+    HC_KEY InsertText(double x, double y, double z, LPCTSTR text, int convert);
+
+    // ---- Sketches of the tools ("workarea/sketch/<name>")
+    HC_KEY NewSketchSegment(const char* name);
+    // "*" empties every sketch; another name deletes that sketch.
+    void ClearSketch(const char* name);
+
+    // ---- What the drawing adapter forwards
+    HC_KEY NewObjectSegment(HC_KEY parent, void* owner);
+    bool OpenSegmentByKey(HC_KEY key);
+    void SetColorByIndex(const char* kinds, int index);
+    void CloseSegment();
+    void SetColorByValue(const char* kinds, COLORREF colour);
+    void SetVisibility(const char* options);
+    void RestartPolyline();
+    void SetUserOptions(const char* options);
+
+    // ---- Polylines and lines (in the open segment)
+    void BeginPolyline();
+    // A vertex of the current polyline; one within 0.001 of the last one in
+    // every axis is skipped (HC_NO_KEY). In break-line capture nothing is
+    // drawn and HC_NO_KEY returned.
+    HC_KEY AddPolylineVertex(double x, double y, double z, int convert);
+    HC_KEY AddPolylineVertexPnt(const Pnt& p, int convert);
+    HC_KEY InsertTwoPointLine(double x1, double y1, double z1, double x2, double y2, double z2, int convert);
+    HC_KEY InsertLine(const Pnt& a, const Pnt& b, int convert);
+    HC_KEY InsertPolyline(int count, const HPoint* points, int convert);
+    HC_KEY InsertShell(int count, const HPoint* points, int faceListLength, const int* faces, int convert);
+    // Pattern by style: 1 "- -", 2 "....", other "----".
+    static const char* PatternForStyle(int style);
+    HC_KEY InsertPatternLine(const Pnt& a, const Pnt& b, int colour, int style, int convert);
+    HC_KEY OpenStyledSubsegment(HC_KEY parent, int colour, const char* pattern, double weight);
+    // A new sub-segment of the parent with the line (local coordinates);
+    // arrow 1 puts a head on its end. The sub-segment's key.
+    HC_KEY InsertLineSegment(HC_KEY parent, const Pnt& a, const Pnt& b, int colour, const char* pattern,
+                             double weight, int arrow);
+
+    // ---- Construction lines ("workarea/constructionlines[/id]"), project
+    // coordinates; style 8 is solid and twice as heavy.
+    HC_KEY InsertConstructionLine(const Pnt& a, const Pnt& b, int colour, int style, int id);
+    HC_KEY InsertConstructionArc(const Pnt& start, const Pnt& centre, const Pnt& end, int direction, int colour,
+                                 int style, int id);
+    HC_KEY InsertConstructionCurve(const Pnt& start, const Pnt& middle, const Pnt& end, int direction, int colour,
+                                   int style, int id);
+    void ClearConstructionLines(int id);
+
+    // ---- Arcs and circles (local coordinates unless converted)
+    // Arc through three points; points in line (azimuths within 0.001) give a
+    // polyline through them instead.
+    HC_KEY InsertArcThroughPoints(const HPoint& p1, const HPoint& p2, const HPoint& p3, int convert);
+    HC_KEY InsertArcThroughPnts(const Pnt& start, const Pnt& middle, const Pnt& end);
+    // Arc about a centre (project coordinates) in a new sub-segment of the
+    // parent: direction 0 clockwise, 1 counter-clockwise; arrows 1 draws a
+    // head. The sub-segment's key.
+    HC_KEY InsertArc(HC_KEY parent, const Pnt& start, const Pnt& end, const Pnt& centre, int direction, int colour,
+                     const char* pattern, double weight, int arrows);
+    // Arc from start through onArc to end, or a line when they are in line.
+    HC_KEY InsertStyledArc(HC_KEY parent, const Pnt& start, const Pnt& end, const Pnt& onArc, int colour,
+                           const char* pattern, double weight, int arrows);
+    // Circle through three points (tested in x-y, x-z, y-z); HC_NO_KEY when
+    // they are in line in all three.
+    HC_KEY InsertCircleThroughPoints(const HPoint& p1, const HPoint& p2, const HPoint& p3, int convert);
+    HC_KEY InsertCircle(const Pnt& p1, const Pnt& p2, const Pnt& p3, int convert);
+    HC_KEY InsertCircleFace(HC_KEY parent, const Pnt& centre, double radius, int colour, const char* pattern,
+                            double weight, int faces, int faceColour);
+    // 1 when start -> middle -> end turns counter-clockwise.
+    static int IsCounterClockwise(const Pnt& start, const Pnt& end, const Pnt& middle);
+
+    // ---- Figure curves (project coordinates in the nodes)
+    HC_KEY InsertSplineSegment(const Pnt& p0, const Pnt& p1, const Pnt& p2, const Pnt& p3, int first);
+    HC_KEY InsertSplineCurve(CFigureNode* node);
+    HC_KEY InsertThreePointArc(CFigureNode* node, int* turn);
+    HC_KEY InsertCurve(CFigureNode* node, int* turn);
+    // The station curve last prepared (by the arcs about a centre node and
+    // through three nodes, or SetStationCurve) from station s0 to s1.
+    void SetStationCurve(const StationCurve& curve) { m_Station = curve; }
+    HC_KEY InsertStationPolyline(double s0, double s1);
+    // Pieces a smooth curve or station curve is cut into (the map display
+    // setting; 20 until set).
+    void SetCurveSegments(int count) { m_CurveSegments = count < 1 ? 1 : count; }
+    int GetCurveSegments() const { return m_CurveSegments; }
+
+    // ---- Break-line capture: vertices go to the surface library's feed
+    // (start flag, x, y, z, block size) -> 1 when it flushed its block.
+    using BreakLineFeed = std::function<int(int start, double x, double y, double z, int blockSize)>;
+    void SetBreakLineFeed(BreakLineFeed feed) { m_BreakLineFeed = std::move(feed); }
+    void SetBreakLineCapture(int on) { m_BreakLineCapture = on; m_BreakLineStart = 1; }
+    int GetBreakLineCapture() const { return m_BreakLineCapture; }
+    int GetBreakLineStart() const { return m_BreakLineStart; }
+
+    // ---- Metafile: the scene written to a file of our own text format and
+    // read back. which: 0 the root "/", 1 the model segment, 2 the view's
+    // top segment. ExportMetafile asks which and where.
+    void ExportMetafile();
+    bool WriteMetafile(int which, const CString& path);
+    // Reads a metafile into the segment (its contents replaced); false for a
+    // file that is not one (nothing changed then).
+    static bool ReadMetafile(const CString& path, HSegment* into);
 
     // Marker kind of the project's points.
     static constexpr int kPointMarkers = 1;
 
 private:
+    struct Bitmap {
+        std::vector<unsigned char> pixels;
+        int width = 0, height = 0;
+    };
+    const Bitmap* CachedBitmap(UINT id);
+    HC_KEY ArcOrPolyline(const HPoint& a, const HPoint& b, const HPoint& c);
+    void ConstructionStyle(int colour, int style, int id);
+
     int m_Initialised = 0;
     HPoint m_Origin;
     bool m_OriginSet = false;
+    int m_BreakLineCapture = 0;
+    int m_BreakLineStart = 1;
+    BreakLineFeed m_BreakLineFeed;
+    int m_CurveSegments = 20;
+    std::map<UINT, Bitmap> m_Bitmaps;                 // bitmap cache
+    // Feature-code sub-segments of point collections (collection key, code).
+    std::map<std::pair<HC_KEY, std::wstring>, HSegment*> m_CodeSegments;
+    UINT m_KindBitmap[14] = {};                       // bitmap id last drawn per kind
+    // The open polyline's last vertex.
+    bool m_HaveLastVertex = false;
+    double m_LastVertex[3] = {};
+    HC_KEY m_LastVertexKey = HC_NO_KEY;
+    StationCurve m_Station;                           // the station curve in use
 };

@@ -80,6 +80,23 @@ HSegment* HSegment::Open(const std::string& name)
     return m_Children.back().get();
 }
 
+HSegment* HSegment::AddChild(const std::string& name)
+{
+    m_Children.push_back(std::make_unique<HSegment>(name, this));
+    return m_Children.back().get();
+}
+
+void HSegment::BringToFront(const HSegment* child)
+{
+    auto it = std::find_if(m_Children.begin(), m_Children.end(),
+                           [&](const std::unique_ptr<HSegment>& c) { return c.get() == child; });
+    if (it == m_Children.end())
+        return;
+    std::unique_ptr<HSegment> moved = std::move(*it);
+    m_Children.erase(it);
+    m_Children.push_back(std::move(moved));
+}
+
 HSegment* HSegment::Find(const std::string& path) const
 {
     const HSegment* seg = this;

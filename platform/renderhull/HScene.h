@@ -121,6 +121,11 @@ public:
     HSegment* Open(const std::string& name);
     // A sub-segment by a relative path ("target/arrow"); null when missing.
     HSegment* Find(const std::string& path) const;
+    // A new sub-segment even when one of that name exists (nameless
+    // sub-segments: one per object, told apart by key).
+    HSegment* AddChild(const std::string& name);
+    // Moves a sub-segment behind its siblings, so that it is drawn over them.
+    void BringToFront(const HSegment* child);
     // Deletes a sub-segment by name; false when there is none.
     bool Delete(const std::string& name);
     const std::vector<std::unique_ptr<HSegment>>& Children() const { return m_Children; }
@@ -155,6 +160,11 @@ public:
 
     HAttributes& Attributes() { return m_Attr; }
     const HAttributes& Attributes() const { return m_Attr; }
+
+    // User value 0: the object the segment's geometry stands for (not
+    // owned; picks resolve a selected item to its object through it).
+    void SetUserValue(void* value) { m_pUser = value; }
+    void* GetUserValue() const { return m_pUser; }
 
     // A segment whose coordinates are window coordinates (-1 to 1 across the
     // window, y upwards) instead of world coordinates: overlays that stay put
@@ -203,6 +213,7 @@ private:
     HSegment* m_pParent;
     HC_KEY m_Key;
     bool m_WindowFixed = false;
+    void* m_pUser = nullptr;
     HAttributes m_Attr;
     std::vector<HGeometry> m_Geometry;
     std::vector<std::unique_ptr<HSegment>> m_Children;

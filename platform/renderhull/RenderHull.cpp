@@ -286,6 +286,21 @@ HC_KEY OpenSegment(const char* path)
     return seg->Key();
 }
 
+HC_KEY OpenNewSegment()
+{
+    State& s = S();
+    HSegment* parent = s.open.empty() ? &s.root : s.open.back();
+    HSegment* seg = parent->AddChild("");
+    s.open.push_back(seg);
+    return seg->Key();
+}
+
+void BringToFront()
+{
+    if (HSegment* seg = OpenedSegment(); seg && seg->Parent())
+        seg->Parent()->BringToFront(seg);
+}
+
 bool OpenSegmentByKey(HC_KEY key)
 {
     HSegment* seg = HFindSegmentByKey(ResolveKey(key));
@@ -471,6 +486,37 @@ void SetLineWeight(double weight)
 {
     if (HSegment* seg = OpenedSegment())
         seg->Attributes().lineWeight = std::max(1, static_cast<int>(std::lround(weight)));
+}
+
+void SetLinePattern(const char* pattern)
+{
+    HSegment* seg = OpenedSegment();
+    if (!seg)
+        return;
+    const std::string p = Trim(pattern ? pattern : "");
+    seg->Options()["line pattern"] = p;
+    seg->Attributes().dottedLines = p != "----" && !p.empty();
+}
+
+void SetCallback(const char* options)
+{
+    HSegment* seg = OpenedSegment();
+    if (!seg)
+        return;
+    for (const auto& [name, value] : Options(options))
+        seg->Options()["callback " + Lower(name)] = Lower(value);
+}
+
+void SetRenderingOptions(const char* options)
+{
+    HSegment* seg = OpenedSegment();
+    if (!seg)
+        return;
+    const std::string o = Lower(Trim(options ? options : ""));
+    if (o.empty())
+        seg->Options().erase("rendering options");
+    else
+        seg->Options()["rendering options"] = o;
 }
 
 void SetTextFont(const char* options)
@@ -787,6 +833,33 @@ HC_KEY InsertImage(double x, double y, double z, const char* format, int width, 
     else
         image.pixels.assign(static_cast<std::size_t>(width) * height * bytes, 0);
     return Insert(std::move(g));
+}
+
+HC_KEY InsertGrid(const char* kind, const HPoint& origin, const HPoint& ref1, const HPoint& ref2, int count1,
+                  int count2)
+{
+    constexpr int kMaxCells = 1000;
+    if (Lower(Trim(kind ? kind : "")) != "quadrilateral" || count1 < 1 || count2 < 1 || count1 > kMaxCells ||
+        count2 > kMaxCells)
+        return HC_NO_KEY;
+    const HPoint a{ref1.x - origin.x, ref1.y - origin.y, ref1.z - origin.z};
+    const HPoint b{ref2.x - origin.x, ref2.y - origin.y, ref2.z - origin.z};
+    std::vector<HPoint> points;
+    points.reserve(static_cast<std::size_t>(count1 + 1) * (count2 + 1));
+    for (int j = 0; j <= count2; ++j)
+        for (int i = 0; i <= count1; ++i)
+            points.push_back(HPoint{origin.x + a.x * i + b.x * j, origin.y + a.y * i + b.y * j,
+                                    origin.z + a.z * i + b.z * j});
+    std::vector<int> faces;
+    faces.reserve(static_cast<std::size_t>(count1) * count2 * 5);
+    const int row = count1 + 1;
+    for (int j = 0; j < count2; ++j)
+        for (int i = 0; i < count1; ++i) {
+            const int v = j * row + i;
+            faces.insert(faces.end(), {4, v, v + 1, v + 1 + row, v + row});
+        }
+    return InsertShell(static_cast<int>(points.size()), points.data(), static_cast<int>(faces.size()),
+                       faces.data());
 }
 
 HC_KEY InsertShell(int pointCount, const HPoint* points, int faceListLength, const int* faces)

@@ -27,6 +27,11 @@ HSegment* Root();
 HC_KEY OpenSegment(const char* path);
 // Opens an existing segment by key; false (nothing opened) for an unknown key.
 bool OpenSegmentByKey(HC_KEY key);
+// Opens a new nameless sub-segment of the open segment (of the root when
+// none is open) and returns its key.
+HC_KEY OpenNewSegment();
+// Brings the open segment to the front of its siblings (drawn over them).
+void BringToFront();
 // Closes the segment opened last (nothing when none is open).
 void CloseSegment();
 // The open segment (null when none) and its key.
@@ -63,6 +68,14 @@ void SetSelectability(const char* options);   // "geometry=on", "everything=off,
 void SetMarkerSymbol(const char* symbol);     // ".", "+", "x", "o", "@"
 void SetMarkerSize(double size);
 void SetLineWeight(double weight);
+// Line pattern: "----" solid, "- -" dashed, "...." dotted.
+void SetLinePattern(const char* pattern);
+// A named draw routine for a kind of geometry of the open segment:
+// "draw dc polyline = arrow_line", "draw dc marker = sketch_marker".
+void SetCallback(const char* options);
+// Rendering options of the open segment ("attribute lock=color"); an empty
+// text removes them.
+void SetRenderingOptions(const char* options);
 void SetTextFont(const char* options);        // "name = tahoma, size = 1oru"
 void SetTextAlignment(const char* alignment); // "<v", "<^", ...
 void SetUserOptions(const char* options);     // "dftin=on"
@@ -118,6 +131,11 @@ HC_KEY InsertPolygon(int count, const float* points);
 // An image at a point: format "rgb" (3 bytes a pixel), width, height, pixels.
 HC_KEY InsertImage(double x, double y, double z, const char* format, int width, int height,
                    const unsigned char* pixels);
+// A grid mesh ("quadrilateral"): origin, the ends of the first cell's two
+// sides, and the cell counts along each (1 to 1,000); a shell of
+// count1 x count2 quadrilaterals. HC_NO_KEY for another kind or bad counts.
+HC_KEY InsertGrid(const char* kind, const HPoint& origin, const HPoint& ref1, const HPoint& ref2, int count1,
+                  int count2);
 // A shell: points, and a face list of groups (count, index, index, ...).
 HC_KEY InsertShell(int pointCount, const HPoint* points, int faceListLength, const int* faces);
 // Shell editing: opens the shell by key; then a face by index or an edge by

@@ -25,19 +25,89 @@ struct Effective {
     int textSize = 13;
     bool bold = false;
     bool windowFixed = false;
+    bool dashed = false;                 // "- -" (dotted holds "....")
+    // Visibility by kind ("visibility markers=off", ...).
+    bool markers = true, lines = true, edges = true, faces = true, texts = true, images = true;
+    // Named draw routines ("arrow_line", "sketch_marker", ...).
+    std::string polylineRoutine;
+    std::string markerRoutine;
+    // "attribute lock=color": the colours set here win over those below.
+    bool colourLocked = false;
 };
+
+bool OptionOn(const std::string& v)
+{
+    return v != "off";
+}
+
+// The pixel size of a "text font" option ("name = tahoma, size=9px, ...").
+int FontPixels(const std::string& font)
+{
+    const std::size_t at = font.find("size");
+    if (at == std::string::npos)
+        return 0;
+    std::size_t i = font.find('=', at);
+    if (i == std::string::npos)
+        return 0;
+    ++i;
+    while (i < font.size() && font[i] == ' ')
+        ++i;
+    int v = 0;
+    while (i < font.size() && font[i] >= '0' && font[i] <= '9')
+        v = v * 10 + (font[i++] - '0');
+    return font.compare(i, 2, "px") == 0 || font.compare(i, 3, " px") == 0 || font.compare(i, 6, "pixels") == 0 ||
+                   font.compare(i, 7, " pixels") == 0
+               ? v
+               : v * 4 / 3;
+}
 
 Effective Merge(Effective e, const HSegment& seg)
 {
     const HAttributes& a = seg.Attributes();
     if (a.visible)
         e.visible = *a.visible;
-    if (a.lineColour)
-        e.line = *a.lineColour;
-    if (a.fillColour)
-        e.fill = *a.fillColour;
-    if (a.textColour)
-        e.text = *a.textColour;
+    if (!e.colourLocked) {
+        if (a.lineColour)
+            e.line = *a.lineColour;
+        if (a.fillColour)
+            e.fill = *a.fillColour;
+        if (a.textColour)
+            e.text = *a.textColour;
+    }
+    if (!seg.Options().empty()) {
+        const auto& o = seg.Options();
+        for (const auto& [name, value] : o) {
+            if (name.rfind("visibility ", 0) == 0) {
+                const std::string kind = name.substr(11);
+                const bool on = OptionOn(value);
+                if (kind == "markers")
+                    e.markers = on;
+                else if (kind == "lines" || kind == "polylines")
+                    e.lines = on;
+                else if (kind == "edges")
+                    e.edges = on;
+                else if (kind == "faces")
+                    e.faces = on;
+                else if (kind == "text")
+                    e.texts = on;
+                else if (kind == "images")
+                    e.images = on;
+                else if (kind == "geometry")
+                    e.markers = e.lines = e.edges = e.faces = e.images = on;
+            }
+        }
+        if (auto it = o.find("line pattern"); it != o.end())
+            e.dashed = it->second == "- -";
+        if (auto it = o.find("callback draw dc polyline"); it != o.end())
+            e.polylineRoutine = it->second;
+        if (auto it = o.find("callback draw dc marker"); it != o.end())
+            e.markerRoutine = it->second;
+        if (auto it = o.find("text font"); it != o.end())
+            if (const int px = FontPixels(it->second); px > 0)
+                e.textSize = px;
+        if (auto it = o.find("rendering options"); it != o.end() && it->second.find("attribute lock=color") != std::string::npos)
+            e.colourLocked = true;
+    }
     if (a.lineWeight)
         e.weight = std::max(1, *a.lineWeight);
     if (a.dottedLines)
@@ -96,7 +166,11 @@ int Px(double v)
 
 class Walker {
 public:
-    Walker(HBaseView& view, CDC* dc, const CRect& client) : m_View(view), m_Dc(dc), m_Client(client) {}
+    // scale12 and scale4: the arrow heads' length and half width in pixels.
+    Walker(HBaseView& view, CDC* dc, const CRect& client, double scale12 = 12.0, double scale4 = 4.0)
+        : m_View(view), m_Dc(dc), m_Client(client), m_Scale12(scale12), m_Scale4(scale4)
+    {
+    }
 
     void Segment(const HSegment& seg, Effective e, int depth)
     {
@@ -133,29 +207,42 @@ private:
         const COLORREF highlight = m_View.GetSelection()->GetHighlightColour();
         switch (g.kind) {
         case HGeometry::Kind::Marker:
-            Marker(g.points.front(), e, selected ? highlight : e.line);
+            if (e.markers)
+                Marker(g.points.front(), e, selected ? highlight : e.line);
             break;
         case HGeometry::Kind::Polyline:
-            Polyline(g.points, e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);
+        case HGeometry::Kind::Line:
+            if (e.lines) {
+                Polyline(g.points, e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);
+                ArrowHead(g.points, e, selected ? highlight : e.line);
+            }
             break;
         case HGeometry::Kind::Polygon:
-            Polygon(g.points, e, selected ? highlight : e.line);
+            if (e.faces || e.edges)
+                Polygon(g.points, e, selected ? highlight : e.line);
             break;
         case HGeometry::Kind::Text:
-            Text(g.points.front(), g.text, e, selected ? highlight : e.text);
-            break;
-        case HGeometry::Kind::Line:
-            Polyline(g.points, e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);
+            if (e.texts)
+                Text(g.points.front(), g.text, e, selected ? highlight : e.text);
             break;
         case HGeometry::Kind::Arc:
         case HGeometry::Kind::Circle:
-            Polyline(ArcPoints(g), e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);
+            if (e.lines) {
+                const std::vector<HPoint> pts = ArcPoints(g);
+                Polyline(pts, e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);
+                ArrowHead(pts, e, selected ? highlight : e.line);
+            }
             break;
         case HGeometry::Kind::Shell:
-            ShellEdges(g, e, selected ? highlight : e.line);
+            if (e.faces && e.fill)
+                ShellFaces(g, e);
+            if (e.edges)
+                ShellEdges(g, e, selected ? highlight : e.line);
             break;
         case HGeometry::Kind::Image:
-            break;   // images are drawn by the map's background layer
+            if (e.images)
+                Image(g, e);
+            break;
         }
     }
 
@@ -194,6 +281,105 @@ private:
         return out;
     }
 
+    // The named arrow routines put a head on the polyline after drawing it:
+    // "arrow_line" at the last point along the last segment (only when that
+    // point lies inside the window), "arrow_ccw" at the last point along the
+    // chord from two points before, "arrow_cw" at the first point pointing
+    // back from the second (only inside the window).
+    void ArrowHead(const std::vector<HPoint>& pts, const Effective& e, COLORREF colour)
+    {
+        if (e.polylineRoutine.empty())
+            return;
+        const std::string& r = e.polylineRoutine;
+        const std::size_t n = pts.size();
+        double tx = 0, ty = 0, fx = 0, fy = 0;
+        if (r == "arrow_line" && n >= 2) {
+            ToPixel(pts[n - 1], e, tx, ty);
+            ToPixel(pts[n - 2], e, fx, fy);
+        } else if (r == "arrow_ccw" && n >= 3) {
+            ToPixel(pts[n - 1], e, tx, ty);
+            ToPixel(pts[n - 3], e, fx, fy);
+        } else if (r == "arrow_cw" && n >= 3) {
+            ToPixel(pts[0], e, tx, ty);
+            ToPixel(pts[1], e, fx, fy);
+        } else {
+            return;
+        }
+        if (r != "arrow_ccw" && !(tx > m_Client.left && tx < m_Client.right && ty > m_Client.top && ty < m_Client.bottom))
+            return;
+        const double len = std::hypot(tx - fx, ty - fy);
+        if (!(len > 0.0))
+            return;
+        const double ux = (tx - fx) / len, uy = (ty - fy) / len;
+        const double back = m_Scale12, side = m_Scale4;
+        const double bx = tx - ux * back, by = ty - uy * back;
+        CPen pen(PS_SOLID, e.weight, colour);
+        CPen* old = m_Dc->SelectObject(&pen);
+        m_Dc->MoveTo(Px(bx - uy * side), Px(by + ux * side));
+        m_Dc->LineTo(Px(tx), Px(ty));
+        m_Dc->LineTo(Px(bx + uy * side), Px(by - ux * side));
+        m_Dc->SelectObject(old);
+    }
+
+    // An image centred on its point, pixel for pixel.
+    void Image(const HGeometry& g, const Effective& e)
+    {
+        if (!g.extra || g.extra->imageWidth <= 0 || g.extra->imageHeight <= 0)
+            return;
+        const HGeometryExtra& im = *g.extra;
+        double x = 0, y = 0;
+        ToPixel(g.points.front(), e, x, y);
+        const int w = im.imageWidth, h = im.imageHeight;
+        const int left = Px(x) - w / 2, top = Px(y) - h / 2;
+        if (left > m_Client.right || top > m_Client.bottom || left + w < m_Client.left || top + h < m_Client.top)
+            return;
+        const int bytes = im.imageFormat == "rgba" ? 4 : im.imageFormat == "grayscale" ? 1 : 3;
+        if (im.pixels.size() < static_cast<std::size_t>(w) * h * bytes)
+            return;
+        std::vector<DWORD> bits(static_cast<std::size_t>(w) * h);
+        for (std::size_t i = 0; i < bits.size(); ++i) {
+            const unsigned char* p = &im.pixels[i * bytes];
+            const DWORD r = p[0], gg = bytes == 1 ? p[0] : p[1], b = bytes == 1 ? p[0] : p[2];
+            bits[i] = (r << 16) | (gg << 8) | b;
+        }
+        CBitmap bitmap;
+        if (!bitmap.CreateBitmap(w, h, 1, 32, bits.data()))
+            return;
+        CDC memory;
+        if (!memory.CreateCompatibleDC(m_Dc))
+            return;
+        CBitmap* old = memory.SelectObject(&bitmap);
+        m_Dc->BitBlt(left, top, w, h, &memory, 0, 0, SRCCOPY);
+        memory.SelectObject(old);
+    }
+
+    // Filled faces of a shell (grids and surfaces) in the face colour.
+    void ShellFaces(const HGeometry& g, const Effective& e)
+    {
+        const std::vector<int>& faces = g.extra->faces;
+        CBrush brush(*e.fill);
+        CPen pen(PS_SOLID, 1, *e.fill);
+        CBrush* oldBrush = m_Dc->SelectObject(&brush);
+        CPen* oldPen = m_Dc->SelectObject(&pen);
+        for (std::size_t i = 0; i < faces.size();) {
+            const int count = std::abs(faces[i]);
+            std::vector<POINT> px;
+            for (int k = 1; k <= count && i + static_cast<std::size_t>(k) < faces.size(); ++k) {
+                const int v = faces[i + static_cast<std::size_t>(k)];
+                if (v >= 0 && static_cast<std::size_t>(v) < g.points.size()) {
+                    double x = 0, y = 0;
+                    ToPixel(g.points[static_cast<std::size_t>(v)], e, x, y);
+                    px.push_back(POINT{Px(x), Px(y)});
+                }
+            }
+            if (px.size() >= 3)
+                m_Dc->Polygon(px.data(), static_cast<int>(px.size()));
+            i += static_cast<std::size_t>(count) + 1;
+        }
+        m_Dc->SelectObject(oldPen);
+        m_Dc->SelectObject(oldBrush);
+    }
+
     void ShellEdges(const HGeometry& g, const Effective& e, COLORREF colour)
     {
         const std::size_t n = g.points.size();
@@ -216,20 +402,33 @@ private:
 
     void Polyline(const std::vector<HPoint>& pts, const Effective& e, COLORREF colour, int weight)
     {
-        CPen pen(e.dotted ? PS_DOT : PS_SOLID, e.dotted ? 1 : weight, colour);
+        if (pts.size() < 2)
+            return;
+        // Transform once and cull the whole line when its box misses the
+        // window: a zoomed-in map then costs no more than the whole map.
+        m_Px.resize(pts.size());
+        double minX = 1e300, minY = 1e300, maxX = -1e300, maxY = -1e300;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            ToPixel(pts[i], e, m_Px[i].first, m_Px[i].second);
+            minX = std::min(minX, m_Px[i].first);
+            maxX = std::max(maxX, m_Px[i].first);
+            minY = std::min(minY, m_Px[i].second);
+            maxY = std::max(maxY, m_Px[i].second);
+        }
+        if (maxX < m_Client.left - 2 || minX > m_Client.right + 2 || maxY < m_Client.top - 2 || minY > m_Client.bottom + 2)
+            return;
+        CPen pen(e.dashed ? PS_DASH : e.dotted ? PS_DOT : PS_SOLID, e.dotted || e.dashed ? 1 : weight, colour);
         CPen* old = m_Dc->SelectObject(&pen);
         const double left = m_Client.left - kClipMargin, top = m_Client.top - kClipMargin;
         const double right = m_Client.right + kClipMargin, bottom = m_Client.bottom + kClipMargin;
         for (std::size_t i = 1; i < pts.size(); ++i) {
-            double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-            ToPixel(pts[i - 1], e, x0, y0);
-            ToPixel(pts[i], e, x1, y1);
+            double x0 = m_Px[i - 1].first, y0 = m_Px[i - 1].second, x1 = m_Px[i].first, y1 = m_Px[i].second;
             if (!ClipSegment(x0, y0, x1, y1, left, top, right, bottom))
                 continue;
             m_Dc->MoveTo(Px(x0), Px(y0));
             m_Dc->LineTo(Px(x1), Px(y1));
             // The device leaves out a line's last point; draw it so joints close.
-            if (weight <= 1 && !e.dotted)
+            if (weight <= 1 && !e.dotted && !e.dashed)
                 m_Dc->SetPixel(Px(x1), Px(y1), colour);
         }
         m_Dc->SelectObject(old);
@@ -321,6 +520,9 @@ private:
     HBaseView& m_View;
     CDC* m_Dc;
     CRect m_Client;
+    double m_Scale12;
+    double m_Scale4;
+    std::vector<std::pair<double, double>> m_Px;   // a polyline's pixel points
 };
 
 // Lines of the background grid at whole multiples of the step, drawn only

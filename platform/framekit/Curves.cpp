@@ -1,0 +1,145 @@
+#include "Curves.h"
+
+#include <cmath>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kDeg = kPi / 180.0;
+
+double Height(double z)
+{
+    return z == Pnt::kUnset ? 0.0 : z;
+}
+} // namespace
+
+double azm(double x1, double y1, double x2, double y2)
+{
+    const double de = x2 - x1, dn = y2 - y1;
+    if (de == 0.0 && dn == 0.0)
+        return 0.0;
+    double a = std::atan2(de, dn) / kDeg;
+    if (a < 0.0)
+        a += 360.0;
+    if (a >= 360.0)
+        a -= 360.0;
+    return a;
+}
+
+double azm(const Pnt& from, const Pnt& to)
+{
+    return azm(from.x, from.y, to.x, to.y);
+}
+
+double dist(double x1, double y1, double x2, double y2)
+{
+    return std::hypot(x2 - x1, y2 - y1);
+}
+
+double dist(const Pnt& a, const Pnt& b)
+{
+    return dist(a.x, a.y, b.x, b.y);
+}
+
+Pnt CalcTraverse(const Pnt& from, double azimuth, double distance)
+{
+    Pnt p;
+    p.x = from.x + distance * std::sin(azimuth * kDeg);
+    p.y = from.y + distance * std::cos(azimuth * kDeg);
+    p.z = from.z;
+    return p;
+}
+
+void spline_init(SplineState& s, const Pnt& p0, const Pnt& p1, const Pnt& p2, const Pnt& p3, int segments)
+{
+    const Pnt* p[4] = {&p0, &p1, &p2, &p3};
+    for (int i = 0; i < 4; ++i) {
+        s.px[i] = p[i]->x;
+        s.py[i] = p[i]->y;
+        s.pz[i] = Height(p[i]->z);
+    }
+    s.segments = segments < 1 ? 1 : segments;
+    s.next = 1;
+}
+
+int spline_getNextXY(SplineState& s, double& x, double& y, double& z)
+{
+    if (s.next >= s.segments)
+        return 0;
+    const double t = static_cast<double>(s.next) / s.segments;
+    ++s.next;
+    const double t2 = t * t, t3 = t2 * t;
+    auto cr = [&](const double* v) {
+        return 0.5 * (2.0 * v[1] + (-v[0] + v[2]) * t + (2.0 * v[0] - 5.0 * v[1] + 4.0 * v[2] - v[3]) * t2 +
+                      (-v[0] + 3.0 * v[1] - 3.0 * v[2] + v[3]) * t3);
+    };
+    x = cr(s.px);
+    y = cr(s.py);
+    z = cr(s.pz);
+    return 1;
+}
+
+int stacalc_initWithPnts(StationCurve& c, int kind, const Pnt& a, const Pnt& b, const Pnt& e, int direction)
+{
+    c = StationCurve{};
+    c.sx = a.x;
+    c.sy = a.y;
+    c.sz = Height(a.z);
+    c.ex = e.x;
+    c.ey = e.y;
+    c.ez = Height(e.z);
+    if (kind == 1) {
+        c.cx = b.x;
+        c.cy = b.y;
+        c.radius = dist(b.x, b.y, a.x, a.y);
+        c.startAzimuth = azm(b.x, b.y, a.x, a.y);
+        const double endAzimuth = azm(b.x, b.y, e.x, e.y);
+        double sweep = direction == 1 ? c.startAzimuth - endAzimuth : endAzimuth - c.startAzimuth;
+        if (sweep < 0.0)
+            sweep += 360.0;
+        c.sweep = direction == 1 ? -sweep : sweep;
+    } else {
+        // Centre of the circle through the three points.
+        const double d = 2.0 * (a.x * (b.y - e.y) + b.x * (e.y - a.y) + e.x * (a.y - b.y));
+        if (d == 0.0) {
+            c.straight = true;
+            return 0;
+        }
+        const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, e2 = e.x * e.x + e.y * e.y;
+        c.cx = (a2 * (b.y - e.y) + b2 * (e.y - a.y) + e2 * (a.y - b.y)) / d;
+        c.cy = (a2 * (e.x - b.x) + b2 * (a.x - e.x) + e2 * (b.x - a.x)) / d;
+        c.radius = dist(c.cx, c.cy, a.x, a.y);
+        c.startAzimuth = azm(c.cx, c.cy, a.x, a.y);
+        auto cw = [&](double x, double y) {
+            double s = azm(c.cx, c.cy, x, y) - c.startAzimuth;
+            return s < 0.0 ? s + 360.0 : s;
+        };
+        const double toMiddle = cw(b.x, b.y), toEnd = cw(e.x, e.y);
+        // Clockwise when the middle point comes first going clockwise.
+        c.sweep = toMiddle <= toEnd ? toEnd : toEnd - 360.0;
+    }
+    if (!(c.radius > 0.0))
+        c.straight = true;
+    return c.straight ? 0 : 1;
+}
+
+double stacalc_endStation(const StationCurve& c)
+{
+    if (c.straight)
+        return dist(c.sx, c.sy, c.ex, c.ey);
+    return std::fabs(c.sweep) * kDeg * c.radius;
+}
+
+void stacalc_xy(const StationCurve& c, double station, double& x, double& y, double& z)
+{
+    const double end = stacalc_endStation(c);
+    const double f = end > 0.0 ? station / end : 0.0;
+    z = c.sz + (c.ez - c.sz) * f;
+    if (c.straight) {
+        x = c.sx + (c.ex - c.sx) * f;
+        y = c.sy + (c.ey - c.sy) * f;
+        return;
+    }
+    const double az = (c.startAzimuth + c.sweep * f) * kDeg;
+    x = c.cx + c.radius * std::sin(az);
+    y = c.cy + c.radius * std::cos(az);
+}
