@@ -7,6 +7,9 @@
 
 #include "CgPoint.h"
 #include "MainFrm.h"
+#include "MapToolbar.h"
+#include "Object.h"
+#include "Pnt.h"
 #include "VeltranoApp.h"
 #include "VeltranoView.h"
 
@@ -24,8 +27,13 @@ enum : int {
     kPickAreaComplete = 9,
 };
 
+// Type code of a background drawing entity.
+constexpr int kObjectDrawingEntity = 61;
+
 // Frame modes the pick operator looks at.
 enum : int {
+    kModeSurvey = 3,
+    kModeSurveyAlt = 4,
     kModePointChooser = 11,
     kModeStake = 5,
     kModeMapSelect = 21,
@@ -430,9 +438,9 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
     const HC_KEY key = OnLButtonDown_Hoops7(event);
     CVeltranoView* wnd = ViewWindow(m_pView);
     if (wnd && wnd->m_hWnd) {
-        CPoint screen = event.GetMousePixelPos();
-        wnd->ClientToScreen(&screen);
-        wnd->SetTapScreenPos(screen);
+        CPoint tap = event.GetMousePixelPos();
+        wnd->ClientToScreen(&tap);
+        wnd->SetTapScreenPos(tap);
     }
     HSelectionSet* set = m_pView->GetSelection();
     CMainFrame* frame = Frame();
@@ -444,14 +452,30 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
         return HOP_OK;
     }
     NDCView* view = AsNDCView(m_pView);
-    CgPoint* point = view && key != HC_NO_KEY ? view->ResolvePickedKey(key) : nullptr;
+    CPoint screen = event.GetMousePixelPos();
+    if (wnd && wnd->m_hWnd)
+        wnd->ClientToScreen(&screen);
+    // Several points under the pen are offered in a list at the tap.
+    Object* object = view ? static_cast<Object*>(view->ResolveSelection(set, &screen, key)) : nullptr;
     set->DeSelectAll();
-    if (!point || !frame)
-        return HOP_OK;   // nothing under the pen: no location report without the map toolbar
+    CVeltranoApp* app = GetVeltranoApp();
+    // Background drawing entities count only while they may be picked.
+    if (object && object->GetKind() == kObjectDrawingEntity && !(app && app->m_MapDxfSelect == 1))
+        object = nullptr;
+    if (!frame)
+        return HOP_OK;
     const int mode = frame->GetCurrentMode();
-    if (wnd)
-        wnd->SetPickedObject(point);
+    CgPoint* point = dynamic_cast<CgPoint*>(object);
+    if (!object) {
+        if (mode == kModeSurvey || mode == kModeSurveyAlt || mode == kModeMapSelect)
+            ReportLocation(event, nullptr);
+        return HOP_OK;
+    }
     if (mode == kModeMapSelect)
+        ReportLocation(event, point);
+    if (wnd)
+        wnd->SetPickedObject(object);
+    if (!point || mode == kModeMapSelect)
         return HOP_OK;
     if ((m_Kind == 2 || m_Kind == 4) && mode != kModeStake)
         frame->ReportPick(point, nullptr, kPickPoint);
@@ -460,6 +484,30 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
     else
         frame->OnPointPicked(point, nullptr);
     return HOP_OK;
+}
+
+void NDCOpSelectAperture::ReportLocation(HEventInfo& event, CgPoint* point)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CMainFrame* frame = Frame();
+    if (!app || !frame || app->m_MapToolbar != 1)
+        return;
+    Pnt spot;
+    if (point) {
+        point->getPnt(spot);
+    } else {
+        const CPoint px = event.GetMousePixelPos();
+        HPoint world = m_pView->PixelToWorld(px.x, px.y);
+        NDCView* view = AsNDCView(m_pView);
+        if (view && view->GetNDCModel())
+            world = view->GetNDCModel()->ToProject(world);
+        spot.x = world.x;
+        spot.y = world.y;
+        spot.z = world.z;
+    }
+    frame->ShowMapSelectToolbar(1, point);
+    if (CMapToolbar* bar = CMapToolbar::Instance())
+        bar->ShowLocation(&spot);
 }
 
 int NDCOpSelectAperture::OnLButtonUp(HEventInfo&)

@@ -7,6 +7,7 @@
 
 #include "HOperators.h"
 
+class CgPoint;
 class NDCView;
 
 // Turns the 3D view about the scene like a trackball.
@@ -94,6 +95,9 @@ public:
     int GetKind() const { return m_Kind; }
 
 private:
+    // With "MapToolbar" on: the map toolbar opens on the tapped spot (the
+    // point's coordinates, else the pen's world position plus the origin).
+    void ReportLocation(HEventInfo& event, CgPoint* point);
     int m_Kind;
 };
 

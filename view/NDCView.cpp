@@ -4,7 +4,10 @@
 #include "NDCModel.h"
 
 #include "CgPoint.h"
+#include "ColourPalette.h"
 #include "Dc.h"
+#include "MenuPopup.h"
+#include "ResourceLibrary.h"
 #include "LoadStr.h"
 #include "Pnt.h"
 #include "SurveyUtility.h"
@@ -44,6 +47,19 @@ constexpr double kZoomOut = 0.75;
 constexpr auto kUpdateWait = std::chrono::milliseconds(10);
 // The arrow is this many pixels tall whatever the zoom.
 constexpr double kArrowPixels = 15.0;
+// Resource of the map's colour table.
+constexpr UINT kPaletteResource = 1;
+// At most this many points are offered when several lie under the pen.
+constexpr int kMaxCandidates = 10;
+
+std::function<int(const std::vector<CString>&)>& ChoiceHook()
+{
+    static std::function<int(const std::vector<CString>&)> hook;
+    return hook;
+}
+
+// Driver windows made for controls, counted for the run.
+int g_DriverWindows = 0;
 
 int ScaleX(int v)
 {
@@ -73,6 +89,7 @@ NDCView::~NDCView() = default;
 
 void NDCView::Init()
 {
+    LoadPalette();
     HBaseView::Init();
     GetSelection()->Init();
     // Map colours follow the application's map colour setting: a light map
@@ -166,14 +183,69 @@ void NDCView::Update(int force)
     if (!app || app->IsViewReady() != 1)
         return;
     std::unique_lock<std::timed_mutex> lock(m_UpdateMutex, std::defer_lock);
-    if (!lock.try_lock_for(kUpdateWait))
-        return;   // another update is drawing; its picture will do
+    if (!lock.try_lock_for(kUpdateWait)) {
+        // Another update is drawing and may have read the scene before this
+        // change: it draws once more when it ends.
+        m_UpdatePending = 1;
+        return;
+    }
     Redraw(force);
+    // Updates that came while this one drew: one more picture shows them all.
+    for (int extra = 0; extra < 2 && m_UpdatePending.exchange(0); ++extra)
+        Redraw(1);
+}
+
+void NDCView::RedrawAll(HC_KEY)
+{
+    Update(0);
+}
+
+bool NDCView::LoadPalette()
+{
+    const vl::res::ResourceLibrary* lib = vl::res::Base();
+    const std::string* table = lib ? lib->Binary(L"PALETTE", kPaletteResource) : nullptr;
+    return table && vl::palette::LoadTable(*table);
+}
+
+HC_KEY NDCView::CreateDriverWindow(CWnd* window)
+{
+    if (!window || !window->m_hWnd)
+        return HC_NO_KEY;
+    ++g_DriverWindows;
+    char path[64];
+    std::snprintf(path, sizeof path, "/driver/msw/window0+%d", g_DriverWindows);
+    const HC_KEY key = rh::CreateSegment(path);
+    if (HSegment* seg = HFindSegmentByKey(key)) {
+        char options[96];
+        std::snprintf(options, sizeof options, "disable input = all, use window id =0x%p", static_cast<void*>(window));
+        seg->Options()["driver options"] = options;
+        seg->SetUserValue(window);
+        // The control's picture: the project's drawings and the tools' work
+        // area through the control's own camera (no overlays).
+        if (GetModel())
+            seg->Include(GetModel()->GetModelSegment());
+        if (m_pWorkarea)
+            seg->Include(m_pWorkarea);
+    }
+    return key;
+}
+
+std::function<void()>& RedrawObserver()
+{
+    static std::function<void()> observer;
+    return observer;
+}
+
+void NDCView::SetRedrawObserver(std::function<void()> observer)
+{
+    RedrawObserver() = std::move(observer);
 }
 
 void NDCView::Redraw(int withOverlays)
 {
     ++m_RedrawCount;
+    if (RedrawObserver())
+        RedrawObserver()();
     CDC* dc = GetPaintDC();
     if (!dc) {
         // Outside the window's paint: ask for one, which draws everything.
@@ -303,7 +375,24 @@ HPoint NDCView::FitScene()
     const double aspect = GetWindowAspect();
     HCamera c = HBaseView::GetCamera();
     HPoint lo, hi;
-    if (!GetSceneSegment()->GetBounds(lo, hi))
+    bool any = GetSceneSegment()->GetBounds(lo, hi);
+    if (m_BgValid) {
+        // Background layers widen the box (project coordinates made local).
+        const HPoint origin = m_pNDCModel ? m_pNDCModel->GetOrigin() : HPoint{};
+        const double bx0 = m_Bg[0] - origin.x, by0 = m_Bg[1] - origin.y;
+        const double bx1 = m_Bg[2] - origin.x, by1 = m_Bg[3] - origin.y;
+        if (!any) {
+            lo = {bx0, by0, 0.0};
+            hi = {bx1, by1, 0.0};
+            any = true;
+        } else {
+            lo.x = std::min(lo.x, bx0);
+            lo.y = std::min(lo.y, by0);
+            hi.x = std::max(hi.x, bx1);
+            hi.y = std::max(hi.y, by1);
+        }
+    }
+    if (!any)
         return c.target;
     const double width = hi.x - lo.x;
     const double height = hi.y - lo.y;
@@ -631,6 +720,8 @@ void NDCView::DrawArrowGeometry()
     target->InsertMarker(pos);
     int w = 0, h = 0;
     GetWindowSize(w, h);
+    if (h <= 0)
+        return;   // no window size yet: the arrow's size cannot be known
     const double scale = kArrowPixels * (HBaseView::GetCamera().height / h);
     const bool moving = m_Arrow[3] > 0.1;
     // Heading clockwise from north; the triangle points north before it turns.
@@ -789,4 +880,267 @@ UINT NDCView::EventModifiers(UINT mouseFlags)
     if (mouseFlags & 0x0008)
         flags |= MVO_CONTROL;
     return flags;
+}
+
+// ---- Camera helpers ---------------------------------------------------------------------
+
+void NDCView::ShowTwoPoints(const Pnt& a, const Pnt& b, double margin)
+{
+    if (IsZoomLimit()) {
+        RecenterOnPoint(a, 0);
+        return;
+    }
+    if (a.x == Pnt::kUnset || a.y == Pnt::kUnset || b.x == Pnt::kUnset || b.y == Pnt::kUnset)
+        return;
+    const HPoint la = m_pNDCModel ? m_pNDCModel->ToLocal(a) : HPoint{a.x, a.y, 0.0};
+    const HPoint lb = m_pNDCModel ? m_pNDCModel->ToLocal(b) : HPoint{b.x, b.y, 0.0};
+    const double d = std::hypot(lb.x - la.x, lb.y - la.y);
+    const double t = std::atan2(la.x - lb.x, la.y - lb.y);   // azimuth b -> a
+    const double aspect = GetWindowAspect();
+    HCamera c = HBaseView::GetCamera();
+    HPoint dir = Normalize(Sub(c.position, c.target));
+    if (Length(dir) == 0.0)
+        dir = {0.0, 0.0, 1.0};
+    const double height = c.position.z;
+    c.target = {(la.x + lb.x) / 2.0, (la.y + lb.y) / 2.0, 0.0};
+    const double reach = std::max(d, 0.00001) * 2.5;
+    c.position = {c.target.x + dir.x * reach, c.target.y + dir.y * reach, height};
+    const double r = m_Rotation * 3.14159265358979323846 / 180.0;
+    const double v = std::fabs(std::cos(t - r)) * d, h = std::fabs(std::sin(t - r)) * d;
+    if (h <= v * aspect) {
+        c.width = v * (1.0 + margin) * aspect;
+        c.height = v * (1.0 + margin);
+    } else {
+        c.width = h * (1.0 + margin);
+        c.height = h * (1.0 + margin) / aspect;
+    }
+    c.width = std::max(c.width, kZoomLimit);
+    c.height = std::max(c.height, kZoomLimit);
+    HBaseView::SetCamera(c);
+    CameraPositionChanged();
+}
+
+void NDCView::SetSectionCamera(const Pnt& a, const Pnt& b, const Pnt& cp, double height)
+{
+    if (!m_pNDCModel)
+        return;
+    const HPoint la = m_pNDCModel->ToLocal(a), lb = m_pNDCModel->ToLocal(b), lc = m_pNDCModel->ToLocal(cp);
+    const double ab = std::hypot(lb.x - la.x, lb.y - la.y);
+    const double ac = std::hypot(lc.x - la.x, lc.y - la.y), bc = std::hypot(lc.x - lb.x, lc.y - lb.y);
+    double q = bc > 0.0 ? ac / bc : 1.0;
+    if (q < 1.0 && q > 0.0)
+        q = 1.0 / q;
+    if (!(q >= 1.0) || !std::isfinite(q))
+        q = 1.0;
+    HCamera c = HBaseView::GetCamera();
+    c.target = {(la.x + lb.x) / 2.0, (la.y + lb.y) / 2.0, (la.z + lb.z + height) / 2.0};
+    c.width = std::max(ab * q * 1.1, kZoomLimit);
+    c.height = std::max(q * height * 1.1, kZoomLimit);
+    c.position = {lc.x, lc.y, lc.z + 0.1};
+    if (std::hypot(c.position.x - c.target.x, c.position.y - c.target.y) == 0.0)
+        c.position.y -= 1.0;   // standing on the middle: look north at it
+    c.up = {0.0, 0.0, 1.0};
+    c.projection = HProjPerspective;
+    HBaseView::SetCamera(c);
+    CameraPositionChanged();
+}
+
+void NDCView::SetCameraExtents(double xmin, double xmax, double ymin, double ymax, double margin, int stretched)
+{
+    HCamera c = HBaseView::GetCamera();
+    const double w = xmax - xmin, h = ymax - ymin;
+    const double x0 = xmin - w * margin, x1 = xmax + w * margin;
+    const double y0 = ymin - h * margin, y1 = ymax + h * margin;
+    const double z = Length(Sub(c.position, c.target));
+    c.target = {(x0 + x1) / 2.0, (y0 + y1) / 2.0, 0.0};
+    c.position = {c.target.x, c.target.y, z > 0.0 ? z : 1000.0};
+    c.up = {0.0, 1.0, 0.0};
+    c.width = std::max(x1 - x0, kZoomLimit);
+    c.height = std::max(y1 - y0, kZoomLimit);
+    c.projection = stretched ? HProjStretched : HProjOrthographic;
+    HBaseView::SetCamera(c);
+}
+
+// ---- Instrument positions -----------------------------------------------------------------
+
+namespace {
+bool IsGnssKind(int kind)
+{
+    return kind == 4 || kind == 16 || kind == 32;
+}
+bool IsTsKind(int kind)
+{
+    return kind == 2 || kind == 3 || kind == 256;
+}
+} // namespace
+
+void NDCView::ShowArrowAtTsPosition(double northing, double easting, double height, double speed, double heading)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    const int kind = app ? app->GetInstrumentType() : 0;
+    // The driver names no model that can search for targets yet, so for the
+    // robotic kinds (2, 256) every position is drawn.
+    const int canSearch = 0;
+    if (m_ArrowShown && kind != 3 && (!(kind == 2 || kind == 256) || canSearch) && m_HaveTsPosition &&
+        m_ArrowRefresh != 1 &&
+        std::fabs(northing - m_LastTsPosition[0]) <= kTrackTolerance &&
+        std::fabs(easting - m_LastTsPosition[1]) <= kTrackTolerance &&
+        std::fabs(height - m_LastTsPosition[2]) <= kTrackTolerance) {
+        m_LastTsPosition[0] = northing;
+        m_LastTsPosition[1] = easting;
+        m_LastTsPosition[2] = height;
+        return;
+    }
+    m_ArrowRefresh = 0;
+    ShowArrow(0, northing, easting, height, speed, heading);
+    m_LastTsPosition[0] = northing;
+    m_LastTsPosition[1] = easting;
+    m_LastTsPosition[2] = height;
+    m_HaveTsPosition = 1;
+}
+
+void NDCView::ShowArrowAtGnssPosition(double northing, double easting, double height, double speed, double heading)
+{
+    if (m_ArrowShown && m_HaveGnssPosition && m_ArrowRefresh != 1 &&
+        std::fabs(northing - m_LastGnssPosition[0]) <= kTrackTolerance &&
+        std::fabs(easting - m_LastGnssPosition[1]) <= kTrackTolerance &&
+        std::fabs(height - m_LastGnssPosition[2]) <= kTrackTolerance) {
+        m_LastGnssPosition[0] = northing;
+        m_LastGnssPosition[1] = easting;
+        m_LastGnssPosition[2] = height;
+        return;
+    }
+    m_ArrowRefresh = 0;
+    ShowArrow(0, northing, easting, height, speed, heading);
+    m_LastGnssPosition[0] = northing;
+    m_LastGnssPosition[1] = easting;
+    m_LastGnssPosition[2] = height;
+    m_HaveGnssPosition = 1;
+}
+
+void NDCView::ResetForInstrument()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    const int kind = app ? app->GetInstrumentType() : 0;
+    if (IsGnssKind(kind))
+        SetHudText(_T(""), 0);
+    if (m_pWorkarea)
+        m_pWorkarea->Open("orientation")->Attributes().visible = IsTsKind(kind);
+    ClearArrow();
+}
+
+// ---- Picking ----------------------------------------------------------------------------
+
+void NDCView::SetChoiceHook(std::function<int(const std::vector<CString>&)> hook)
+{
+    ChoiceHook() = std::move(hook);
+}
+
+void* NDCView::ResolvePickedObject(HC_KEY key) const
+{
+    const HSegment* owner = nullptr;
+    const HGeometry* item = const_cast<NDCView*>(this)->GetViewSegment()->FindItem(key, &owner);
+    if (!item)
+        item = HFindItemByKey(key), owner = HFindItemOwner(key);
+    if (!item)
+        return nullptr;
+    if (item->kind == HGeometry::Kind::Marker && item->user)
+        return item->user;
+    for (const HSegment* s = owner; s; s = s->Parent())
+        if (s->GetUserValue())
+            return s->GetUserValue();
+    return item->user;
+}
+
+void* NDCView::ResolveSelection(HSelectionSet* selection, const CPoint* screenPoint, HC_KEY key)
+{
+    if (!selection || selection->GetSize() == 0)
+        return nullptr;
+    const HC_KEY first = key != HC_NO_KEY ? key : selection->GetAt(0);
+    const HGeometry* firstItem = HFindItemByKey(first);
+    if (void* object = ResolvePickedObject(first); object && firstItem && firstItem->kind != HGeometry::Kind::Marker)
+        return object;
+    std::vector<CgPoint*> candidates;
+    for (int i = 0; i < selection->GetSize() && static_cast<int>(candidates.size()) < kMaxCandidates; ++i) {
+        const HC_KEY k = selection->GetAt(i);
+        const HGeometry* item = HFindItemByKey(k);
+        if (!item || item->kind != HGeometry::Kind::Marker)
+            continue;
+        if (CgPoint* point = ResolvePickedKey(k);
+            point && std::find(candidates.begin(), candidates.end(), point) == candidates.end())
+            candidates.push_back(point);
+    }
+    if (candidates.size() > 1 && screenPoint) {
+        std::vector<CString> rows;
+        rows.push_back(_T("Multiple Points"));
+        for (CgPoint* p : candidates)
+            rows.push_back(p->getName() + _T(" : ") + p->getDesc());
+        int picked = -1;
+        if (ChoiceHook()) {
+            picked = ChoiceHook()(rows);
+        } else {
+            CMenuPopup menu;
+            CStringList texts;
+            for (const CString& r : rows)
+                texts.AddTail(r);
+            menu.Fill(texts, 1, -1);
+            picked = menu.Show(screenPoint->x, screenPoint->y, GetWindow());
+        }
+        return picked >= 0 && picked < static_cast<int>(candidates.size()) ? candidates[static_cast<std::size_t>(picked)]
+                                                                          : nullptr;
+    }
+    if (!candidates.empty())
+        return candidates.front();
+    for (int i = 0; i < selection->GetSize(); ++i)
+        if (void* object = ResolvePickedObject(selection->GetAt(i)))
+            return object;
+    return nullptr;
+}
+
+// ---- Colour lock ------------------------------------------------------------------------
+
+void NDCView::SetColorLock(int normal, int lock)
+{
+    if (!m_pNDCModel)
+        return;
+    HSegment* model = m_pNDCModel->GetModelSegment();
+    if (normal == 1) {
+        m_NormalColours = 1;
+        model->Options().erase("rendering options");
+        model->Attributes().lineColour.reset();
+        model->Attributes().fillColour.reset();
+        model->Attributes().textColour.reset();
+        return;
+    }
+    if (!m_NormalColours)
+        return;
+    m_NormalColours = 0;
+    if (lock == 1) {
+        CVeltranoApp* app = GetVeltranoApp();
+        const int index = app && app->m_MapColour == 2 ? 253 : 249;
+        const COLORREF colour = rh::PaletteColour(index);
+        model->Attributes().lineColour = colour;
+        model->Attributes().fillColour = colour;
+        model->Attributes().textColour = colour;
+        model->Options()["rendering options"] = "attribute lock=color";
+    }
+}
+
+// ---- Section grid -----------------------------------------------------------------------
+
+HC_KEY NDCView::SetSectionGrid(const HPoint& a, const HPoint& b, double height)
+{
+    m_SectionA = a;
+    m_SectionB = b;
+    const HPoint ref1{a.x + (b.x - a.x) / 10.0, a.y + (b.y - a.y) / 10.0, a.z + (b.z - a.z) / 10.0};
+    const HPoint ref2{a.x, a.y, a.z + height / 10.0};
+    m_SectionGridKey = rh::InsertGrid("quadrilateral", a, ref1, ref2, 10, 10);
+    return m_SectionGridKey;
+}
+
+HC_KEY NDCView::ShowSectionGrid(const HPoint& a, const HPoint& b, double height)
+{
+    if (std::fabs(a.x - b.x) < 0.00001 && std::fabs(a.y - b.y) < 0.00001 && std::fabs(a.z - b.z) < 0.00001)
+        return HC_NO_KEY;
+    return SetSectionGrid(a, b, height);
 }

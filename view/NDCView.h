@@ -16,7 +16,10 @@
 #include "WinString.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 class CgPoint;
 class NDCModel;
@@ -43,14 +46,26 @@ public:
     // ---- Drawing
     // Redraws the map when map updates are enabled (the application's map
     // ready flag); force 1 also rebuilds the overlays. An update that cannot
-    // have the update lock within 10 ms is dropped: another one is drawing.
+    // have the update lock within 10 ms is not drawn itself: it is marked
+    // pending and the update holding the lock draws once more when it ends,
+    // so the last change always reaches the screen.
     virtual void Update(int force);
+    // "redraw everything" on a segment (the root when none), then Update(0).
+    void RedrawAll(HC_KEY key = HC_NO_KEY);
+    // The palette from the colour table of the resource library (256 rows);
+    // false (the built-in table kept) when there is none or it is broken.
+    static bool LoadPalette();
+    // A driver segment for another window ("/driver/msw/window0+<n>", n
+    // counted for the run); HC_NO_KEY without a window handle.
+    HC_KEY CreateDriverWindow(CWnd* window);
     // Redraw without the ready check (Update's body).
     void Redraw(int withOverlays);
     // Re-applies the window's size to the scene (after a size change).
     void ApplyWindowSize();
     // Redraws made (tests and diagnostics).
     int GetRedrawCount() const { return m_RedrawCount; }
+    // Tests: called at the start of every redraw (any thread).
+    static void SetRedrawObserver(std::function<void()> observer);
 
     // ---- Text line over the map
     // mode 0: the text also becomes the remembered text line; mode 1 with an
@@ -93,8 +108,28 @@ public:
     void RecenterOnPoint(const Pnt& point, int option);
     // True when the field's width or height is below 0.05.
     bool IsZoomLimit() const;
-    // Fits the camera to the whole scene (and the arrow); returns the centre.
+    // Fits the camera to the whole scene and the background layers' extents
+    // (SetBackgroundExtents); returns the centre.
     HPoint FitScene();
+    // Extents of the background layers in project coordinates (valid 0: none).
+    void SetBackgroundExtents(int valid, double xmin, double ymin, double xmax, double ymax)
+    {
+        m_BgValid = valid;
+        m_Bg[0] = xmin;
+        m_Bg[1] = ymin;
+        m_Bg[2] = xmax;
+        m_Bg[3] = ymax;
+    }
+    void SetStandardView(int kind) { FitCamera(kind); }
+    // Both points in view with a margin (a fraction of their distance);
+    // with the zoom limit reached only a recentre on a.
+    void ShowTwoPoints(const Pnt& a, const Pnt& b, double margin);
+    // Looking from c at the middle of a and b, up to height above them
+    // (project coordinates), in perspective.
+    void SetSectionCamera(const Pnt& a, const Pnt& b, const Pnt& c, double height);
+    // Camera of the scene by volume over the given local extents (margin a
+    // fraction of the extent; stretched 1 fills the window both ways).
+    void SetCameraExtents(double xmin, double xmax, double ymin, double ymax, double margin, int stretched);
     // Standard view: 2 top, 3 bottom, 4 front, 5 back, 6 and 7 the sides,
     // 8 isometric (1 only stores the kind). The camera is fitted to the scene
     // first.
@@ -122,6 +157,21 @@ public:
     void ShowArrow(int refresh, double northing, double easting, double height, double speed, double heading);
     // Hides the arrow; returns whether it was shown.
     int ClearArrow();
+    // Positions from the instrument: a position equal to the last one (within
+    // 0.001 in every coordinate) is only stored unless a refresh is asked.
+    void ShowArrowAtTsPosition(double northing, double easting, double height, double speed, double heading);
+    void ShowArrowAtGnssPosition(double northing, double easting, double height, double speed, double heading);
+    void SetArrowRefresh(int refresh) { m_ArrowRefresh = refresh; }
+    // After an instrument (dis)connects: orientation shown for total
+    // stations, the text line cleared for GNSS, the arrow cleared.
+    void ResetForInstrument();
+    // The stored arrow position; 1 while an arrow is shown.
+    int GetArrowPosition(double& northing, double& easting) const
+    {
+        northing = m_Arrow[0];
+        easting = m_Arrow[1];
+        return m_ArrowShown;
+    }
     int IsArrowShown() const { return m_ArrowShown; }
     // The arrow's values: northing, easting, height, speed, heading.
     void GetArrowValues(double out[5]) const { std::copy(m_Arrow, m_Arrow + 5, out); }
@@ -149,6 +199,26 @@ public:
     void SetSelectabilityForKind(int kind);
     // The object a picked key stands for (a survey point), or null.
     CgPoint* ResolvePickedKey(HC_KEY key) const;
+    // The object a picked key stands for: a marker's own object, a point of a
+    // point collection, else the object of the segment holding the key.
+    void* ResolvePickedObject(HC_KEY key) const;
+    // The selection resolved to one object: a picked non-marker object
+    // directly; several points under the pen are offered in a "Multiple
+    // Points" menu at the screen point (null: no menu, the first point).
+    void* ResolveSelection(HSelectionSet* selection, const CPoint* screenPoint, HC_KEY key);
+    // Tests answer the "Multiple Points" menu: the hook gets the rows and
+    // returns the row picked (-1 none).
+    static void SetChoiceHook(std::function<int(const std::vector<CString>&)> hook);
+
+    // ---- Colour lock: normal 1 draws normally; otherwise with lock 1 the
+    // whole model shows in one colour (253 on the white map, else 249).
+    void SetColorLock(int normal, int lock);
+    int GetNormalColours() const { return m_NormalColours; }
+
+    // ---- Section grid: a 10 x 10 grid standing on a-b up to height
+    // (local coordinates) in the open segment; its key.
+    HC_KEY SetSectionGrid(const HPoint& a, const HPoint& b, double height);
+    HC_KEY ShowSectionGrid(const HPoint& a, const HPoint& b, double height);
 
     // The window's mouse flags (MK_*) as the event record's flags (MVO_*).
     static UINT EventModifiers(UINT mouseFlags);
@@ -200,5 +270,16 @@ private:
     int m_PointSelectable = 0;
     int m_LineSelectable = 0;
     int m_DrawingSelectable = 0;
-    int m_RedrawCount = 0;
+    std::atomic<int> m_RedrawCount{0};
+    std::atomic<int> m_UpdatePending{0};
+    int m_PendingForce = 0;
+    int m_NormalColours = 1;
+    int m_BgValid = 0;
+    double m_Bg[4] = {};
+    HPoint m_SectionA, m_SectionB;
+    HC_KEY m_SectionGridKey = HC_NO_KEY;
+    double m_LastTsPosition[3] = {};
+    double m_LastGnssPosition[3] = {};
+    int m_HaveTsPosition = 0;
+    int m_HaveGnssPosition = 0;
 };

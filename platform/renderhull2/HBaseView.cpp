@@ -355,6 +355,40 @@ HC_KEY HBaseView::PickAt(int x, int y, int proximity) const
     return marker != HC_NO_KEY ? marker : line;
 }
 
+std::vector<HC_KEY> HBaseView::PickAllAt(int x, int y, int proximity) const
+{
+    const Basis basis = MakeBasis();
+    std::vector<std::pair<double, HC_KEY>> markers, lines;
+    CollectPicks(m_pScene, false, false, basis, [&](const HGeometry& g, bool isMarker) {
+        if (isMarker) {
+            double mx = 0.0, my = 0.0;
+            WorldToPixel(g.points.front(), mx, my);
+            const double d = std::hypot(mx - x, my - y);
+            if (d <= proximity)
+                markers.emplace_back(d, g.key);
+            return;
+        }
+        double best = std::numeric_limits<double>::max();
+        for (std::size_t i = 1; i < g.points.size(); ++i) {
+            double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
+            WorldToPixel(g.points[i - 1], ax, ay);
+            WorldToPixel(g.points[i], bx, by);
+            best = std::min(best, DistanceToSegment(x, y, ax, ay, bx, by));
+        }
+        if (best <= proximity)
+            lines.emplace_back(best, g.key);
+    });
+    std::stable_sort(markers.begin(), markers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<HC_KEY> keys;
+    keys.reserve(markers.size() + lines.size());
+    for (const auto& m : markers)
+        keys.push_back(m.second);
+    for (const auto& l : lines)
+        keys.push_back(l.second);
+    return keys;
+}
+
 std::vector<HC_KEY> HBaseView::PickInWindowBox(const HPoint& a, const HPoint& b) const
 {
     const double x0 = std::min(a.x, b.x), x1 = std::max(a.x, b.x);

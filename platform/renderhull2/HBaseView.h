@@ -255,6 +255,9 @@ public:
     // ---- Picking: the selectable geometry nearest the client pixel within
     // proximity pixels (markers before lines); HC_NO_KEY when none.
     HC_KEY PickAt(int x, int y, int proximity) const;
+    // Every selectable item within proximity pixels: markers nearest first,
+    // then lines nearest first.
+    std::vector<HC_KEY> PickAllAt(int x, int y, int proximity) const;
     // Every selectable item with a point inside the window-coordinate box.
     std::vector<HC_KEY> PickInWindowBox(const HPoint& a, const HPoint& b) const;
 

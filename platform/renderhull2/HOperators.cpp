@@ -22,11 +22,13 @@ HC_KEY HOpSelectAperture::OnLButtonDown_Hoops7(HEventInfo& event)
         return HC_NO_KEY;
     HSelectionSet* set = m_pView->GetSelection();
     set->DeSelectAll();
+    // Everything under the pen is selected, nearest first; the nearest is
+    // the key picked.
     const CPoint at = event.GetMousePixelPos();
-    const HC_KEY key = m_pView->PickAt(at.x, at.y, kProximityPixels);
-    if (key != HC_NO_KEY)
-        set->Select(key);
-    return key;
+    const std::vector<HC_KEY> keys = m_pView->PickAllAt(at.x, at.y, kProximityPixels);
+    for (const HC_KEY k : keys)
+        set->Select(k);
+    return keys.empty() ? HC_NO_KEY : keys.front();
 }
 
 int HOpSelectAperture::OnLButtonDown(HEventInfo& event)

@@ -790,6 +790,8 @@ std::vector<Picture> BarPictures()
         {"menu_units.png", 64, Ruler},
         {"menu_coordsys.png", 64, Axes},
         {"menu_job.png", 64, Clipboard},
+        {"map_spot.png", 20, CrossHair},
+        {"map_centre.png", 24, CrossHair},
     };
 }
 
