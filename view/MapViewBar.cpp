@@ -1,21 +1,12 @@
 #include "MapViewBar.h"
 
-#include "LoadStr.h"
 #include "MainFrm.h"
-
-#include <iterator>
 
 IMPLEMENT_DYNAMIC(CMapViewBar, CKWToolbar)
 
 namespace {
-
-constexpr UINT IDS_PROMPT = 61036;
-
-const CKWToolbar::BarButton kButtons[] = {
-    {4061, 516, 61080},
-    {CKWToolbar::kCloseCommand, CKWToolbar::kCloseIcon, CKWToolbar::kCloseText},
-};
-
+enum : UINT { IDS_BACK = 23131, IDS_BACK_CAPTION = 23132 };
+constexpr int kBackIcon = 595;
 } // namespace
 
 CMapViewBar::CMapViewBar() = default;
@@ -23,13 +14,18 @@ CMapViewBar::~CMapViewBar() = default;
 
 void CMapViewBar::OnBarCreated()
 {
-    SetupModeBar(IDS_PROMPT, kButtons, static_cast<int>(std::size(kButtons)));
+    if (m_Created || !m_hWnd)
+        return;
+    m_Created = 1;
+    SetupButton(m_Back, IDC_BACK, kBackIcon, IDS_BACK, 0, 32, CCeButtonST::ST_ALIGN_HORIZ);
 }
 
 void CMapViewBar::Start(CWnd* callingDialog)
 {
     m_pCaller = callingDialog;
     SetStarted(1);
+    if (m_hWnd)
+        RequestLayout();
 }
 
 void CMapViewBar::OnCloseTool()
@@ -38,4 +34,21 @@ void CMapViewBar::OnCloseTool()
         frame->ShowMapViewBar(0);
     else
         CKWToolbar::OnCloseTool();
+}
+
+BOOL CMapViewBar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_BACK) {
+        OnCloseTool();
+        return TRUE;
+    }
+    return CKWToolbar::OnCommand(wParam, lParam);
+}
+
+void CMapViewBar::OnLayout(const CRect& client)
+{
+    const CHiDpi dpi = Scaling();
+    const int usable = std::min(static_cast<int>(client.Width()), dpi.ScaleX(400));
+    const int left = client.left + (client.Width() - usable) / 2;
+    PlaceControl(IDC_BACK, CRect(left + 1, client.top + 1, left + usable - 2, client.bottom - 2));
 }

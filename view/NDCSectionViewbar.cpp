@@ -1,36 +1,30 @@
 #include "NDCSectionViewbar.h"
 
-#include "LoadStr.h"
 #include "MainFrm.h"
 
-#include <iterator>
-
 IMPLEMENT_DYNAMIC(CNDCSectionViewbar, CKWToolbar)
-
-namespace {
-
-constexpr UINT IDS_PROMPT = 61037;
-
-const CKWToolbar::BarButton kButtons[] = {
-    {4071, 516, 61081},
-    {4072, 2653, 61082},
-    {4073, 683, 61083},
-    {4074, 0, 61084},
-    {CKWToolbar::kCloseCommand, CKWToolbar::kCloseIcon, CKWToolbar::kCloseText},
-};
-
-} // namespace
 
 CNDCSectionViewbar::CNDCSectionViewbar() = default;
 CNDCSectionViewbar::~CNDCSectionViewbar() = default;
 
 void CNDCSectionViewbar::OnBarCreated()
 {
-    SetupModeBar(IDS_PROMPT, kButtons, static_cast<int>(std::size(kButtons)));
+}
+
+HC_KEY CNDCSectionViewbar::Activate()
+{
+    if (!GetSafeHwnd())
+        return HC_NO_KEY;
+    if (!m_Control.GetSafeHwnd())
+        m_Control.SubclassDlgItem(IDC_SECTION, this);
+    SetStarted(1);
+    RequestLayout();
+    return m_Control.GetDriverKey();
 }
 
 int CNDCSectionViewbar::Start()
 {
+    Activate();
     SetStarted(GetSafeHwnd() ? 1 : 0);
     return IsStarted();
 }
@@ -41,4 +35,9 @@ void CNDCSectionViewbar::OnCloseTool()
         frame->ShowSectionViewBar(0);
     else
         CKWToolbar::OnCloseTool();
+}
+
+void CNDCSectionViewbar::OnLayout(const CRect& client)
+{
+    PlaceControl(IDC_SECTION, CRect(client.left + 1, client.top + 1, client.right - 1, client.bottom - 1));
 }

@@ -147,8 +147,10 @@ void CViewControlDlg::SetHighlightMode(int normal)
     m_NormalColours = normal;
     UpdateButtonStates();
     // The map draws in its normal or its locked colours: redraw it.
-    if (NDCView* view = MapView())
-        view->Update(1);
+    if (NDCView* view = MapView()) {
+        view->SetColorLock(normal, 1);
+        view->Update(0);
+    }
 }
 
 void CViewControlDlg::SetPage(int page)

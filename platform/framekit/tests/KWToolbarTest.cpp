@@ -107,9 +107,10 @@ TEST_F(BarTest, EveryBarOfTheFrameIsMadeFromItsTemplateWithItsWindowId)
         EXPECT_EQ(bar->GetBarTemplate(), c.templateId);
         EXPECT_EQ(bar->GetDockingFrame(), m_frame);
         EXPECT_EQ(m_frame->GetControlBar(c.windowId), bar.get());
-        // A template's bar has real controls, and mode bars say what to do.
+        // A template's bar has real controls (the map view bar and the
+        // section view bar have a single one: a button, a small map).
         const vl::res::DialogTemplate* t = m_base->Template(c.templateId);
-        EXPECT_GE(t->controls.size(), 2u);
+        EXPECT_GE(t->controls.size(), 1u);
         // Docked where the style says: the bar takes the frame's width at the
         // top and bottom, its template's width at the side.
         m_frame->RecalcLayout();
