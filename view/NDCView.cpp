@@ -182,6 +182,11 @@ void NDCView::Update(int force)
     CVeltranoApp* app = GetVeltranoApp();
     if (!app || app->IsViewReady() != 1)
         return;
+    UpdateLocked(force);
+}
+
+void NDCView::UpdateLocked(int force)
+{
     std::unique_lock<std::timed_mutex> lock(m_UpdateMutex, std::defer_lock);
     if (!lock.try_lock_for(kUpdateWait)) {
         // Another update is drawing and may have read the scene before this
@@ -720,8 +725,13 @@ void NDCView::DrawArrowGeometry()
     target->InsertMarker(pos);
     int w = 0, h = 0;
     GetWindowSize(w, h);
+    if (CWnd* wnd = GetWindow(); wnd && wnd->m_hWnd) {
+        CRect rc;
+        wnd->GetClientRect(&rc);
+        h = rc.Height();
+    }
     if (h <= 0)
-        return;   // no window size yet: the arrow's size cannot be known
+        return;   // the map window has no size yet: the arrow's size cannot be known
     const double scale = kArrowPixels * (HBaseView::GetCamera().height / h);
     const bool moving = m_Arrow[3] > 0.1;
     // Heading clockwise from north; the triangle points north before it turns.

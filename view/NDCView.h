@@ -50,6 +50,8 @@ public:
     // pending and the update holding the lock draws once more when it ends,
     // so the last change always reaches the screen.
     virtual void Update(int force);
+    // Update's drawing under the update lock (after the ready check).
+    void UpdateLocked(int force);
     // "redraw everything" on a segment (the root when none), then Update(0).
     void RedrawAll(HC_KEY key = HC_NO_KEY);
     // The palette from the colour table of the resource library (256 rows);
