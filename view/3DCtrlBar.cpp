@@ -145,9 +145,9 @@ void C3DCtrlBar::SetOrbit(int on)
             control->SetMapTool(CViewControlDlg::TOOL_ORBIT);
         else if (control->GetMapTool() == CViewControlDlg::TOOL_ORBIT)
             control->SetMapTool(CViewControlDlg::TOOL_NONE);
-    } else if (CVeltranoView* wnd = ViewWindow()) {
-        wnd->SetOrbitTool(on);
     }
+    if (CVeltranoView* wnd = ViewWindow())
+        wnd->SetOrbitTool(on);
 }
 
 int C3DCtrlBar::RunSettings()
@@ -157,8 +157,8 @@ int C3DCtrlBar::RunSettings()
         return 0;
     const int result = static_cast<int>(dlg->DoModal());
     if (result == IDOK) {
-        dlg->ShowHorizontalGrid(m_btnHGrid.m_hWnd ? m_btnHGrid.GetCheck() : dlg->m_HorzShown);
-        dlg->ShowVerticalGrid(m_btnVGrid.m_hWnd ? m_btnVGrid.GetCheck() : dlg->m_VertShown);
+        dlg->ShowHorizontalGrid(dlg->m_HorzShown);
+        dlg->ShowVerticalGrid(dlg->m_VertShown);
     } else if (result == C3DSettingsDlg::RESULT_PICK) {
         m_PickMode = PICK_ORIGIN;
         if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
@@ -222,7 +222,7 @@ void C3DCtrlBar::CloseBar()
     if (view && view->GetOperatorNumber() == kOrbitOperator) {
         if (control)
             control->SetMapTool(CViewControlDlg::TOOL_NONE);
-        else if (CVeltranoView* wnd = ViewWindow())
+        if (CVeltranoView* wnd = ViewWindow())
             wnd->SetOrbitTool(0);
     }
     if (view && view->GetNDCModel())
@@ -238,20 +238,27 @@ void C3DCtrlBar::OnCloseTool()
 
 BOOL C3DCtrlBar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    if (HIWORD(wParam) != BN_CLICKED)
+        return CKWToolbar::OnCommand(wParam, lParam);
     const UINT id = LOWORD(wParam);
     C3DSettingsDlg* dlg = GetSettingsDlg();
+    NDCView* view = MapView();
     switch (id) {
     case IDC_ORBIT:
-        SetOrbit(m_btnOrbit.GetCheck() ? 1 : 0);
+        SetOrbit(view && view->GetOperatorNumber() == kOrbitOperator ? 0 : 1);
         UpdateButtonStates();
         return TRUE;
     case IDC_HGRID:
-        if (dlg)
-            dlg->ShowHorizontalGrid(m_btnHGrid.GetCheck() ? 1 : 0);
+        if (dlg) {
+            dlg->ShowHorizontalGrid(dlg->m_HorzShown ? 0 : 1);
+            m_btnHGrid.SetCheck(dlg->m_HorzShown);
+        }
         return TRUE;
     case IDC_VGRID:
-        if (dlg)
-            dlg->ShowVerticalGrid(m_btnVGrid.GetCheck() ? 1 : 0);
+        if (dlg) {
+            dlg->ShowVerticalGrid(dlg->m_VertShown ? 0 : 1);
+            m_btnVGrid.SetCheck(dlg->m_VertShown);
+        }
         return TRUE;
     case IDC_STATION:
         return TRUE;   // needs an oriented station (the button stays disabled until one can be)

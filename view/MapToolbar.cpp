@@ -76,6 +76,8 @@ void CMapToolbar::OnBarCreated()
     SetupButton(m_Turn, IDC_TURN, 0, IDS_TURN);
     SetupButton(m_Store, IDC_STORE, 0, IDS_STORE);
     SetupButton(m_Close, IDC_CLOSE, kCloseIcon, IDS_CLOSE, 0, 32, CCeButtonST::ST_ALIGN_HORIZ);
+    // The close button is a seventh of the row: its icon says it all.
+    m_Close.SetWindowText(_T(""));
     for (UINT id : {IDC_LINE1, IDC_LINE2})
         if (CWnd* line = GetDlgItem(id))
             line->SetFont(GetBarFont());
@@ -194,9 +196,11 @@ void CMapToolbar::OnCloseTool()
 
 BOOL CMapToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    if (HIWORD(wParam) != BN_CLICKED)
+        return CKWToolbar::OnCommand(wParam, lParam);
     switch (LOWORD(wParam)) {
     case IDC_MEASURE:
-        SetMeasure(m_Measure.GetCheck() ? 1 : 0);
+        SetMeasure(m_Measuring ? 0 : 1);
         return TRUE;
     case IDC_TURN:
         return TRUE;   // no instrument can be turned yet (the button stays disabled)

@@ -339,3 +339,31 @@ TEST_F(ViewTest, TheSmallMapPansWithThePenAndDrawsOnlyWhenShown)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ViewTest, MarkerImagesAreDrawnCentredOnTheirPoint)
+{
+    model.SetOrigin({0.0, 0.0, 0.0});
+    const Pnt spot(L"", 0.0, 0.0, 0.0);
+    ASSERT_NE(model.InsertMarker(spot, 1448, 1, 0), HC_NO_KEY);
+    HCamera cam = view.GetCamera();
+    cam.target = {0.0, 0.0, 0.0};
+    cam.position = {0.0, 0.0, 100.0};
+    view.HBaseView::SetCamera(cam);
+    CDC screen;
+    ASSERT_TRUE(screen.CreateCompatibleDC(nullptr));
+    CBitmap canvas;
+    ASSERT_TRUE(canvas.CreateBitmap(400, 400, 1, 32, nullptr));
+    CBitmap* old = screen.SelectObject(&canvas);
+    view.Render(&screen, CRect(0, 0, 400, 400));
+    // The cross hair's ring crosses the middle row a few pixels from the centre.
+    int ink = 0;
+    for (int x = 190; x <= 210; ++x)
+        ink += screen.GetPixel(x, 200) != view.GetWindowColor() ? 1 : 0;
+    screen.SelectObject(old);
+    EXPECT_GT(ink, 3);
+    model.ClearMarkers(1);
+}
+
+} // namespace
