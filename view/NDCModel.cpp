@@ -396,8 +396,10 @@ HC_KEY NDCModel::InsertPoint(CgPoint* point)
 {
     if (!point || point->getEasting() == kUnset || point->getNorthing() == kUnset)
         return HC_NO_KEY;
-    const HPoint at = ToLocalFixing(point->getEasting(), point->getNorthing(), point->getElevation());
-    return InsertMarker(kPointMarkers, at, point);
+    // The origin is the caller's (the point collection fixes it when it
+    // draws its first point).
+    const HPoint at = ToLocal(point->getEasting(), point->getNorthing(), point->getElevation());
+    return GetModelSegment()->Open("points")->InsertMarker(at, point);
 }
 
 void NDCModel::SetSelectability(HC_KEY key, int markers, int lines)

@@ -131,7 +131,8 @@ public:
     HC_KEY InsertSketchMarker(HC_KEY parent, const Pnt& p, int colour, const char* symbol, double size,
                               double contrastWidth, int contrastColour);
 
-    // The project's points: a marker at the point's local position whose pick
+    // A point of the project outside a point collection: a marker in the
+    // model's "points" segment at the point's local position whose pick
     // yields the point. Points without easting or northing are not drawn.
     HC_KEY InsertPoint(CgPoint* point);
     // The marker of a point of a point collection (the point's owner), in
