@@ -271,6 +271,20 @@ HPoint HBaseView::WindowToWorld(const HPoint& window) const
     return Add(m_Camera.target, Add(Mul(b.right, px / b.scaleX), Mul(b.up, py / b.scaleY)));
 }
 
+HBaseView::Projector HBaseView::GetProjector() const
+{
+    const Basis b = MakeBasis();
+    Projector p;
+    p.target = m_Camera.target;
+    p.right = b.right;
+    p.up = b.up;
+    p.scaleX = b.scaleX;
+    p.scaleY = b.scaleY;
+    p.cx = b.cx;
+    p.cy = b.cy;
+    return p;
+}
+
 void HBaseView::WorldToPixel(const HPoint& world, double& x, double& y) const
 {
     const Basis b = MakeBasis();
@@ -324,16 +338,51 @@ double DistanceToSegment(double px, double py, double ax, double ay, double bx, 
 }
 } // namespace
 
+namespace {
+// The selectable geometry of a tree, as CollectPicks finds it, without the
+// cost of a function object per item (picks visit every marker).
+template <class Visit>
+void VisitPicks(const HSegment* seg, bool markersOn, bool linesOn, Visit& visit, int depth = 0)
+{
+    if (depth > 64)
+        return;
+    const HAttributes& a = seg->Attributes();
+    if ((a.visible.has_value() && !*a.visible) || seg->IsWindowFixed())
+        return;
+    if (a.markersSelectable.has_value())
+        markersOn = *a.markersSelectable;
+    if (a.linesSelectable.has_value())
+        linesOn = *a.linesSelectable;
+    if (markersOn || linesOn)
+        for (const HGeometry& g : seg->Geometry()) {
+            if (g.kind == HGeometry::Kind::Marker) {
+                if (markersOn)
+                    visit(g, true);
+            } else if (g.kind == HGeometry::Kind::Polyline && linesOn) {
+                visit(g, false);
+            }
+        }
+    for (const HSegment* inc : seg->Includes())
+        if (inc != seg)
+            VisitPicks(inc, markersOn, linesOn, visit, depth + 1);
+    for (const auto& child : seg->Children())
+        VisitPicks(child.get(), markersOn, linesOn, visit, depth + 1);
+}
+} // namespace
+
 HC_KEY HBaseView::PickAt(int x, int y, int proximity) const
 {
-    const Basis basis = MakeBasis();
+    const Projector proj = GetProjector();
+    const double reach = proximity + 1.0;
     double bestMarker = std::numeric_limits<double>::max();
     double bestLine = std::numeric_limits<double>::max();
     HC_KEY marker = HC_NO_KEY, line = HC_NO_KEY;
-    CollectPicks(m_pScene, false, false, basis, [&](const HGeometry& g, bool isMarker) {
+    auto visit = [&](const HGeometry& g, bool isMarker) {
         if (isMarker) {
             double mx = 0.0, my = 0.0;
-            WorldToPixel(g.points.front(), mx, my);
+            proj.Project(g.points.front(), mx, my);
+            if (std::fabs(mx - x) > reach || std::fabs(my - y) > reach)
+                return;
             const double d = std::hypot(mx - x, my - y);
             if (d <= proximity && d < bestMarker) {
                 bestMarker = d;
@@ -343,26 +392,30 @@ HC_KEY HBaseView::PickAt(int x, int y, int proximity) const
         }
         for (std::size_t i = 1; i < g.points.size(); ++i) {
             double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
-            WorldToPixel(g.points[i - 1], ax, ay);
-            WorldToPixel(g.points[i], bx, by);
+            proj.Project(g.points[i - 1], ax, ay);
+            proj.Project(g.points[i], bx, by);
             const double d = DistanceToSegment(x, y, ax, ay, bx, by);
             if (d <= proximity && d < bestLine) {
                 bestLine = d;
                 line = g.key;
             }
         }
-    });
+    };
+    VisitPicks(m_pScene, false, false, visit);
     return marker != HC_NO_KEY ? marker : line;
 }
 
 std::vector<HC_KEY> HBaseView::PickAllAt(int x, int y, int proximity) const
 {
-    const Basis basis = MakeBasis();
+    const Projector proj = GetProjector();
+    const double reach = proximity + 1.0;
     std::vector<std::pair<double, HC_KEY>> markers, lines;
-    CollectPicks(m_pScene, false, false, basis, [&](const HGeometry& g, bool isMarker) {
+    auto visit = [&](const HGeometry& g, bool isMarker) {
         if (isMarker) {
             double mx = 0.0, my = 0.0;
-            WorldToPixel(g.points.front(), mx, my);
+            proj.Project(g.points.front(), mx, my);
+            if (std::fabs(mx - x) > reach || std::fabs(my - y) > reach)
+                return;
             const double d = std::hypot(mx - x, my - y);
             if (d <= proximity)
                 markers.emplace_back(d, g.key);
@@ -371,13 +424,14 @@ std::vector<HC_KEY> HBaseView::PickAllAt(int x, int y, int proximity) const
         double best = std::numeric_limits<double>::max();
         for (std::size_t i = 1; i < g.points.size(); ++i) {
             double ax = 0.0, ay = 0.0, bx = 0.0, by = 0.0;
-            WorldToPixel(g.points[i - 1], ax, ay);
-            WorldToPixel(g.points[i], bx, by);
+            proj.Project(g.points[i - 1], ax, ay);
+            proj.Project(g.points[i], bx, by);
             best = std::min(best, DistanceToSegment(x, y, ax, ay, bx, by));
         }
         if (best <= proximity)
             lines.emplace_back(best, g.key);
-    });
+    };
+    VisitPicks(m_pScene, false, false, visit);
     std::stable_sort(markers.begin(), markers.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::stable_sort(lines.begin(), lines.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::vector<HC_KEY> keys;

@@ -251,6 +251,19 @@ public:
     HPoint PixelToWorld(double x, double y) const { return WindowToWorld(PixelToWindow(x, y)); }
     // World point to client pixels (fractions kept).
     void WorldToPixel(const HPoint& world, double& x, double& y) const;
+    // The camera's world-to-pixel mapping taken once, for many points (a
+    // drawing pass, a pick): valid until the camera or the window changes.
+    struct Projector {
+        HPoint target, right, up;
+        double scaleX = 1.0, scaleY = 1.0, cx = 0.0, cy = 0.0;
+        void Project(const HPoint& p, double& x, double& y) const
+        {
+            const double dx = p.x - target.x, dy = p.y - target.y, dz = p.z - target.z;
+            x = cx + (dx * right.x + dy * right.y + dz * right.z) * scaleX;
+            y = cy - (dx * up.x + dy * up.y + dz * up.z) * scaleY;
+        }
+    };
+    Projector GetProjector() const;
 
     // ---- Picking: the selectable geometry nearest the client pixel within
     // proximity pixels (markers before lines); HC_NO_KEY when none.

@@ -161,14 +161,16 @@ bool ClipSegment(double& x0, double& y0, double& x1, double& y1, double left, do
 
 int Px(double v)
 {
-    return static_cast<int>(std::lround(std::clamp(v, -1.0e6, 1.0e6)));
+    v = std::clamp(v, -1.0e6, 1.0e6);
+    return static_cast<int>(v < 0.0 ? v - 0.5 : v + 0.5);
 }
 
 class Walker {
 public:
     // scale12 and scale4: the arrow heads' length and half width in pixels.
     Walker(HBaseView& view, CDC* dc, const CRect& client, double scale12 = 12.0, double scale4 = 4.0)
-        : m_View(view), m_Dc(dc), m_Client(client), m_Scale12(scale12), m_Scale4(scale4)
+        : m_View(view), m_Dc(dc), m_Client(client), m_Scale12(scale12), m_Scale4(scale4),
+          m_Proj(view.GetProjector())
     {
     }
 
@@ -181,6 +183,7 @@ public:
             return;
         for (const HGeometry& g : seg.Geometry())
             Item(g, e);
+        FlushBatch();
         for (const HSegment* inc : seg.Includes())
             Segment(*inc, e, depth + 1);
         for (const auto& child : seg.Children())
@@ -196,7 +199,7 @@ private:
             y = m_Client.top + h / 2.0 - p.y * h / 2.0;
             return;
         }
-        m_View.WorldToPixel(p, x, y);
+        m_Proj.Project(p, x, y);
         x += m_Client.left;
         y += m_Client.top;
     }
@@ -218,10 +221,12 @@ private:
             }
             break;
         case HGeometry::Kind::Polygon:
+            FlushBatch();
             if (e.faces || e.edges)
                 Polygon(g.points, e, selected ? highlight : e.line);
             break;
         case HGeometry::Kind::Text:
+            FlushBatch();
             if (e.texts)
                 Text(g.points.front(), g.text, e, selected ? highlight : e.text);
             break;
@@ -234,12 +239,14 @@ private:
             }
             break;
         case HGeometry::Kind::Shell:
+            FlushBatch();
             if (e.faces && e.fill)
                 ShellFaces(g, e);
             if (e.edges)
                 ShellEdges(g, e, selected ? highlight : e.line);
             break;
         case HGeometry::Kind::Image:
+            FlushBatch();
             if (e.images)
                 Image(g, e);
             break;
@@ -417,21 +424,61 @@ private:
         }
         if (maxX < m_Client.left - 2 || minX > m_Client.right + 2 || maxY < m_Client.top - 2 || minY > m_Client.bottom + 2)
             return;
-        CPen pen(e.dashed ? PS_DASH : e.dotted ? PS_DOT : PS_SOLID, e.dotted || e.dashed ? 1 : weight, colour);
-        CPen* old = m_Dc->SelectObject(&pen);
+        const int style = e.dashed ? PS_DASH : e.dotted ? PS_DOT : PS_SOLID;
+        Batch(colour, style == PS_SOLID ? weight : 1, style);
         const double left = m_Client.left - kClipMargin, top = m_Client.top - kClipMargin;
         const double right = m_Client.right + kClipMargin, bottom = m_Client.bottom + kClipMargin;
+        // Runs of unclipped segments become one polyline of the batch.
+        DWORD run = 0;
+        POINT last{};
         for (std::size_t i = 1; i < pts.size(); ++i) {
             double x0 = m_Px[i - 1].first, y0 = m_Px[i - 1].second, x1 = m_Px[i].first, y1 = m_Px[i].second;
-            if (!ClipSegment(x0, y0, x1, y1, left, top, right, bottom))
+            const bool inside = x0 >= left && x0 <= right && y0 >= top && y0 <= bottom && x1 >= left && x1 <= right &&
+                                y1 >= top && y1 <= bottom;
+            if (!inside && !ClipSegment(x0, y0, x1, y1, left, top, right, bottom)) {
+                if (run)
+                    m_BatchCounts.push_back(run);
+                run = 0;
                 continue;
-            m_Dc->MoveTo(Px(x0), Px(y0));
-            m_Dc->LineTo(Px(x1), Px(y1));
-            // The device leaves out a line's last point; draw it so joints close.
-            if (weight <= 1 && !e.dotted && !e.dashed)
-                m_Dc->SetPixel(Px(x1), Px(y1), colour);
+            }
+            const POINT a{Px(x0), Px(y0)}, b{Px(x1), Px(y1)};
+            if (run && (a.x != last.x || a.y != last.y)) {
+                m_BatchCounts.push_back(run);
+                run = 0;
+            }
+            if (!run) {
+                m_BatchPoints.push_back(a);
+                run = 1;
+            }
+            m_BatchPoints.push_back(b);
+            ++run;
+            last = b;
         }
+        if (run)
+            m_BatchCounts.push_back(run);
+    }
+
+    // Starts (or continues) the batch of lines drawn with one pen; a batch
+    // of another pen is drawn first.
+    void Batch(COLORREF colour, int width, int style)
+    {
+        if (!m_BatchCounts.empty() && (colour != m_BatchColour || width != m_BatchWidth || style != m_BatchStyle))
+            FlushBatch();
+        m_BatchColour = colour;
+        m_BatchWidth = width;
+        m_BatchStyle = style;
+    }
+
+    void FlushBatch()
+    {
+        if (m_BatchCounts.empty())
+            return;
+        CPen pen(m_BatchStyle, m_BatchWidth, m_BatchColour);
+        CPen* old = m_Dc->SelectObject(&pen);
+        m_Dc->PolyPolyline(m_BatchPoints.data(), m_BatchCounts.data(), static_cast<int>(m_BatchCounts.size()));
         m_Dc->SelectObject(old);
+        m_BatchPoints.clear();
+        m_BatchCounts.clear();
     }
 
     void Polygon(const std::vector<HPoint>& pts, const Effective& e, COLORREF edge)
@@ -464,6 +511,42 @@ private:
             return;
         const int cx = Px(x), cy = Px(y);
         const int r = std::max(1, static_cast<int>(std::lround(e.markerSize / 2.0)));
+        // Line-drawn symbols go into one batch with the segment's other
+        // markers and lines: one drawing pass for the lot.
+        {
+            const int width = e.markerSize >= 10.0 ? 2 : 1;
+            auto seg = [&](int x0, int y0, int x1, int y1) {
+                Batch(colour, width, PS_SOLID);
+                m_BatchPoints.push_back(POINT{x0, y0});
+                m_BatchPoints.push_back(POINT{x1, y1});
+                m_BatchCounts.push_back(2);
+            };
+            switch (e.symbol) {
+            case HMarkerSymbol::Plus:
+                seg(cx - r, cy, cx + r + 1, cy);
+                seg(cx, cy - r, cx, cy + r + 1);
+                return;
+            case HMarkerSymbol::Cross:
+                seg(cx - r, cy - r, cx + r + 1, cy + r + 1);
+                seg(cx - r, cy + r, cx + r + 1, cy - r - 1);
+                return;
+            case HMarkerSymbol::Dot:
+            case HMarkerSymbol::FilledCircle: {
+                // A filled disc as rows of pixels.
+                const int rr = e.symbol == HMarkerSymbol::Dot ? std::max(1, r / 2) : r;
+                for (int dy = -rr; dy <= rr; ++dy) {
+                    const int half = static_cast<int>(std::floor(std::sqrt(static_cast<double>(rr * rr - dy * dy)) + 0.5));
+                    Batch(colour, 1, PS_SOLID);
+                    m_BatchPoints.push_back(POINT{cx - half, cy + dy});
+                    m_BatchPoints.push_back(POINT{cx + half + 1, cy + dy});
+                    m_BatchCounts.push_back(2);
+                }
+                return;
+            }
+            default:
+                break;
+            }
+        }
         CPen pen(PS_SOLID, e.markerSize >= 10.0 ? 2 : 1, colour);
         CPen* oldPen = m_Dc->SelectObject(&pen);
         CBrush brush(colour);
@@ -523,6 +606,12 @@ private:
     double m_Scale12;
     double m_Scale4;
     std::vector<std::pair<double, double>> m_Px;   // a polyline's pixel points
+    std::vector<POINT> m_BatchPoints;
+    std::vector<DWORD> m_BatchCounts;
+    COLORREF m_BatchColour = 0;
+    int m_BatchWidth = 1;
+    int m_BatchStyle = PS_SOLID;
+    HBaseView::Projector m_Proj;
 };
 
 // Lines of the background grid at whole multiples of the step, drawn only

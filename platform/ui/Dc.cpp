@@ -1362,6 +1362,92 @@ BOOL CDC::Polygon(const POINT* points, int count)
     return TRUE;
 }
 
+namespace {
+// Thin solid lines straight into the pixels of an image surface (Bresenham,
+// both ends drawn), clipped to one writable rectangle: the map draws
+// hundreds of thousands of short lines a frame. False when the context has
+// no such surface (the painter then draws).
+bool RasterPolyPolyline(DcImpl& dc, const POINT* points, const DWORD* counts, int polylines)
+{
+    if (!dc.a.pen || dc.a.rop2 != R2_COPYPEN)
+        return false;
+    const QPen pen = MakeQPen(*dc.a.pen);
+    if (pen.style() != Qt::SolidLine || pen.widthF() > 1.0)
+        return false;
+    Surface s;
+    if (!SurfaceOf(dc, s))
+        return false;
+    const QRegion clip = WritableClip(dc, s, QRect(-s.origin, s.size));
+    if (clip.rectCount() != 1)
+        return false;
+    const QRect box = clip.boundingRect() & QRect(QPoint(0, 0), s.size);
+    if (box.isEmpty())
+        return true;
+    const QColor c = pen.color();
+    const QRgb value = 0xFF000000u | (qRgb(c.red(), c.green(), c.blue()) & 0xFFFFFF);
+    const QPoint shift = dc.Offset() + s.origin;
+    const int left = box.left(), right = box.right(), top = box.top(), bottom = box.bottom();
+    auto line = [&](int x0, int y0, int x1, int y1) {
+        if ((x0 < left && x1 < left) || (x0 > right && x1 > right) || (y0 < top && y1 < top) ||
+            (y0 > bottom && y1 > bottom))
+            return;
+        const int dx = std::abs(x1 - x0), sx = x0 < x1 ? 1 : -1;
+        const int dy = -std::abs(y1 - y0), sy = y0 < y1 ? 1 : -1;
+        int err = dx + dy;
+        for (int guard = 0; guard <= 40000; ++guard) {
+            if (x0 >= left && x0 <= right && y0 >= top && y0 <= bottom)
+                s.Row(y0)[x0] = value;
+            if (x0 == x1 && y0 == y1)
+                break;
+            const int e2 = 2 * err;
+            if (e2 >= dy) {
+                err += dy;
+                x0 += sx;
+            }
+            if (e2 <= dx) {
+                err += dx;
+                y0 += sy;
+            }
+        }
+    };
+    const POINT* at = points;
+    for (int i = 0; i < polylines; ++i) {
+        const int n = static_cast<int>(counts[i]);
+        for (int k = 1; k < n; ++k)
+            line(at[k - 1].x + shift.x(), at[k - 1].y + shift.y(), at[k].x + shift.x(), at[k].y + shift.y());
+        at += n;
+    }
+    return true;
+}
+} // namespace
+
+BOOL CDC::PolyPolyline(const POINT* points, const DWORD* counts, int polylines)
+{
+    DcImpl* dc = Impl();
+    if (!dc || !points || !counts || polylines < 1)
+        return FALSE;
+    if (!HasPen(*dc))
+        return TRUE;
+    if (RasterPolyPolyline(*dc, points, counts, polylines))
+        return TRUE;
+    PainterOp p(*dc, PainterOp::Shape);
+    if (!p)
+        return TRUE;
+    const POINT* at = points;
+    QVector<QPoint> run;
+    for (int i = 0; i < polylines; ++i) {
+        const int n = static_cast<int>(counts[i]);
+        if (n >= 2) {
+            run.resize(n);
+            for (int k = 0; k < n; ++k)
+                run[k] = QPoint(at[k].x, at[k].y);
+            p->drawPolyline(run.constData(), n);
+        }
+        at += n;
+    }
+    return TRUE;
+}
+
 BOOL CDC::PolyPolygon(const POINT* points, const int* counts, int polygons)
 {
     DcImpl* dc = Impl();

@@ -306,6 +306,10 @@ public:
     BOOL PolylineTo(const POINT* points, int count);
     BOOL Polygon(const POINT* points, int count);
     BOOL PolyPolygon(const POINT* points, const int* counts, int polygons);
+    // Several polylines with the current pen in one drawing pass (counts[i]
+    // points each, one after the other in points); lines of fewer than two
+    // points are skipped.
+    BOOL PolyPolyline(const POINT* points, const DWORD* counts, int polylines);
     BOOL Rectangle(int left, int top, int right, int bottom);
     BOOL Rectangle(LPCRECT rect);
     BOOL Ellipse(int left, int top, int right, int bottom);
