@@ -367,3 +367,69 @@ TEST_F(ViewTest, MarkerImagesAreDrawnCentredOnTheirPoint)
 }
 
 } // namespace
+
+#include "NDCOperators.h"
+
+namespace {
+
+HEventInfo At(HBaseView& view, int kind, CPoint p, UINT flags)
+{
+    HEventInfo e(&view);
+    e.SetPoint(kind, p.x, p.y, flags);
+    return e;
+}
+
+TEST_F(ViewTest, AZoomWindowInTopViewPutsTheCameraStraightAboveTheGraphics)
+{
+    HSegment* pts = model.GetModelSegment()->Open("zw");
+    pts->InsertMarker({10.0, 10.0, 0.0});
+    pts->InsertMarker({20.0, 15.0, 0.0});
+    HCamera cam = view.GetCamera();
+    cam.target = {0.0, 0.0, 0.0};
+    cam.position = {0.0, 0.0, 500.0};
+    cam.width = cam.height = 100.0;
+    cam.projection = HProjOrthographic;
+    view.HBaseView::SetCamera(cam);
+    double ax = 0, ay = 0, bx = 0, by = 0;
+    view.WorldToPixel({5.0, 5.0, 0.0}, ax, ay);
+    view.WorldToPixel({25.0, 20.0, 0.0}, bx, by);
+    const CPoint a(static_cast<int>(ax), static_cast<int>(ay)), b(static_cast<int>(bx), static_cast<int>(by));
+    NDCOpCameraZoomBox op(&view);
+    HEventInfo down = At(view, HE_LButtonDown, a, MVO_LBUTTON), move = At(view, HE_MouseMove, b, MVO_LBUTTON),
+               up = At(view, HE_LButtonUp, b, 0);
+    op.OnLButtonDown(down);
+    op.OnLButtonDownAndMove(move);
+    EXPECT_EQ(op.OnLButtonUp(up), HOP_READY);
+    const HCamera z = view.GetCamera();
+    EXPECT_NEAR(z.position.x, z.target.x, 1e-9);
+    EXPECT_NEAR(z.position.y, z.target.y, 1e-9);
+    EXPECT_NEAR(z.target.x, 15.0, 0.5);
+    EXPECT_NEAR(z.target.y, 12.5, 0.5);
+    EXPECT_NEAR(z.width, 20.0, 0.5);   // the box's wider side on a square window
+    // A release on the press point is no box: 2, the camera stays.
+    NDCOpCameraZoomBox tap(&view);
+    HEventInfo d2 = At(view, HE_LButtonDown, a, MVO_LBUTTON), u2 = At(view, HE_LButtonUp, a, 0);
+    tap.OnLButtonDown(d2);
+    EXPECT_EQ(tap.OnLButtonUp(u2), HOP_CANCEL);
+    EXPECT_NEAR(view.GetCamera().width, z.width, 1e-12);
+    model.GetModelSegment()->Delete("zw");
+}
+
+TEST_F(ViewTest, AWindowSelectTapSelectsAtTheTapAndShiftAddsToTheSelection)
+{
+    CgPoint p(L"9", 10.0, 10.0, 0.0);
+    HSegment* pts = model.GetModelSegment()->Open("ws");
+    const HC_KEY key = pts->InsertMarker({10.0, 10.0, 0.0}, &p);
+    NDCOpSelectArea op(&view, 6);
+    double x = 0, y = 0;
+    view.WorldToPixel({10.0, 10.0, 0.0}, x, y);
+    const CPoint at(static_cast<int>(x), static_cast<int>(y));
+    HEventInfo down = At(view, HE_LButtonDown, at, MVO_LBUTTON | MVO_SHIFT), up = At(view, HE_LButtonUp, at, MVO_SHIFT);
+    op.OnLButtonDown(down);
+    EXPECT_EQ(op.OnLButtonUp(up), HOP_READY);
+    EXPECT_TRUE(view.GetSelection()->IsSelected(key));
+    view.GetSelection()->DeSelectAll();
+    model.GetModelSegment()->Delete("ws");
+}
+
+} // namespace

@@ -1097,4 +1097,37 @@ TEST_F(Paint, AWindowPaintsThroughItsPaintContextAndReadsItsPixelsBack)
     view.DestroyWindow();
 }
 
+TEST_F(Paint, PolyPolylineDrawsEachLineWithBothEndsAndHonoursTheClip)
+{
+    const std::vector<std::pair<char, COLORREF>> legend = {{'.', kWhite}, {'#', kBlack}, {'r', kRed}};
+    Canvas c(9, 6, kWhite);
+    CPen red(PS_SOLID, 1, kRed);
+    c.dc.SelectObject(&red);
+    // A two-segment line, a single point line (skipped) and a diagonal that
+    // runs out of the picture.
+    const POINT pts[] = {{0, 0}, {4, 0}, {4, 3}, {7, 7}, {6, 2}, {10, 6}};
+    const DWORD counts[] = {3, 1, 2};
+    EXPECT_TRUE(c.dc.PolyPolyline(pts, counts, 3));
+    EXPECT_EQ(c.Picture(CRect(0, 0, 9, 6), legend), (std::vector<std::string>{
+                                                        "rrrrr....",
+                                                        "....r....",
+                                                        "....r.r..",
+                                                        "....r..r.",
+                                                        "........r",
+                                                        ".........",
+                                                    }));
+    // Inside a clip rectangle only the part within it is drawn.
+    Canvas k(6, 3, kWhite);
+    k.dc.SelectObject(&red);
+    k.dc.IntersectClipRect(1, 0, 4, 3);
+    const POINT row[] = {{0, 1}, {5, 1}};
+    const DWORD one[] = {2};
+    k.dc.PolyPolyline(row, one, 1);
+    EXPECT_EQ(k.Picture(CRect(0, 0, 6, 3), legend), (std::vector<std::string>{
+                                                         "......",
+                                                         ".rrr..",
+                                                         "......",
+                                                     }));
+}
+
 } // namespace
