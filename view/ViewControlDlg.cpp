@@ -1,10 +1,13 @@
 #include "ViewControlDlg.h"
 
+#include "MenuPopup.h"
+
 #include "BackGndMgrDlg.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "NDCView.h"
 #include "ObservationToolbar.h"
+#include "T2DialogBar.h"
 #include "SurfaceMgrDlg.h"
 #include "VeltranoApp.h"
 #include "VeltranoView.h"
@@ -217,6 +220,8 @@ void CViewControlDlg::UpdateButtonStates()
         if (CObservationToolbar* obs = frame->GetObservationBar())
             obsShown = obs->GetSafeHwnd() && obs->IsWindowVisible();
     m_btnObs.SetIcon(obsShown ? IDI_OBS_SHOWN : IDI_OBS, kIconSize, kIconSize);
+    // Help only while one of its pages exists.
+    m_btnHelp.EnableWindow(HelpEntries().empty() ? FALSE : TRUE);
 }
 
 void CViewControlDlg::OnLayout(const CRect& client)
@@ -348,8 +353,7 @@ BOOL CViewControlDlg::OnCommand(WPARAM wParam, LPARAM lParam)
                 dlg->ShowModeless(1);
         return TRUE;
     case IDC_HELP:
-        if (frame)
-            frame->ShowToolbarHelp(0);
+        ShowHelpMenu();
         return TRUE;
     default:
         // The home menu: the frame's command.
@@ -395,4 +399,84 @@ BOOL CViewControlDlg::PreTranslateMessage(MSG* pMsg)
         break;
     }
     return TRUE;
+}
+
+// ---- Help menu ---------------------------------------------------------------------------
+
+namespace {
+enum : UINT {
+    IDS_HELP_BAR = 26275,
+    IDS_HELP_INSTRUMENT = 26276,
+    IDS_HELP_MODE = 26277,
+    IDS_HELP_ABOUT = 26278,
+};
+// Help topics beside the bar modes: the display bar, the total-station bar
+// and the GNSS bar.
+constexpr int kTopicBar = 0, kTopicTotalStation = 1, kTopicGnss = 2;
+
+std::function<int(const std::vector<CString>&)>& HelpChoiceHook()
+{
+    static std::function<int(const std::vector<CString>&)> hook;
+    return hook;
+}
+} // namespace
+
+void CViewControlDlg::SetHelpChoiceHook(std::function<int(const std::vector<CString>&)> hook)
+{
+    HelpChoiceHook() = std::move(hook);
+}
+
+std::vector<std::pair<CString, int>> CViewControlDlg::HelpEntries() const
+{
+    std::vector<std::pair<CString, int>> entries;
+    CMainFrame* frame = FrameOf(const_cast<CViewControlDlg*>(this));
+    if (!frame)
+        return entries;
+    if (!frame->GetToolbarHelpPath(kTopicBar).IsEmpty())
+        entries.emplace_back(CString(CLoadStr(IDS_HELP_BAR)), kTopicBar);
+    CVeltranoApp* app = GetVeltranoApp();
+    const int type = app ? app->GetInstrumentType() : 0;
+    int instrument = -1;
+    if (type == 2 || type == 3 || type == 256)
+        instrument = kTopicTotalStation;
+    else if (type == 4 || type == 16 || type == 32)
+        instrument = kTopicGnss;
+    CWnd* instrumentBar = frame->GetT2Bar();
+    if (instrument >= 0 && instrumentBar && instrumentBar->GetSafeHwnd() && instrumentBar->IsWindowVisible() &&
+        !frame->GetToolbarHelpPath(instrument).IsEmpty())
+        entries.emplace_back(CString(CLoadStr(IDS_HELP_INSTRUMENT)), instrument);
+    const int mode = frame->GetCurrentMode();
+    if (mode > kTopicGnss && !frame->GetToolbarHelpPath(mode).IsEmpty())
+        entries.emplace_back(CString(CLoadStr(IDS_HELP_MODE)), mode);
+    return entries;
+}
+
+void CViewControlDlg::ShowHelpMenu()
+{
+    CMainFrame* frame = FrameOf(this);
+    const std::vector<std::pair<CString, int>> entries = HelpEntries();
+    if (!frame || entries.empty())
+        return;
+    std::vector<CString> rows;
+    for (const auto& e : entries)
+        rows.push_back(e.first);
+    rows.push_back(CString(CLoadStr(IDS_HELP_ABOUT)));
+    int picked = -1;
+    if (HelpChoiceHook()) {
+        picked = HelpChoiceHook()(rows);
+    } else {
+        CMenuPopup menu;
+        CStringList texts;
+        for (const CString& r : rows)
+            texts.AddTail(r);
+        menu.Fill(texts, 0, -1);
+        CRect rc;
+        if (CWnd* help = GetDlgItem(IDC_HELP))
+            help->GetWindowRect(&rc);
+        picked = menu.Show(std::max(0, static_cast<int>(rc.right) - menu.GetWidth()), rc.bottom + menu.GetHeight() / 2,
+                           frame);
+    }
+    // The last row only names the program: nothing to open.
+    if (picked >= 0 && picked < static_cast<int>(entries.size()))
+        frame->ShowToolbarHelp(entries[static_cast<std::size_t>(picked)].second);
 }

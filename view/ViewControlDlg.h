@@ -9,6 +9,10 @@
 // selection mode is set.
 #pragma once
 
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "KWToolbar.h"
 
 class CViewControlDlg : public CKWToolbar {
@@ -39,6 +43,15 @@ public:
 
     // The single bar of the program (null before one is made).
     static CViewControlDlg* GetInstance() { return s_pInstance; }
+    // The help menu's entries as far as their pages exist: the bar's own
+    // page, the instrument bar's (while it shows) and the current mode's;
+    // each with its help topic.
+    std::vector<std::pair<CString, int>> HelpEntries() const;
+    // Opens the help menu at the help button and the page picked.
+    void ShowHelpMenu();
+    // Tests answer the help menu: the hook gets the rows and returns the
+    // row picked (-1 none).
+    static void SetHelpChoiceHook(std::function<int(const std::vector<CString>&)> hook);
 
     // After creation: buttons, page and visibility.
     void Init();

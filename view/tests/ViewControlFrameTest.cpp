@@ -14,6 +14,9 @@
 #include "VeltranoDoc.h"
 #include "VeltranoView.h"
 #include "ViewControlDlg.h"
+#include "LoadStr.h"
+
+#include <filesystem>
 
 #include "LangbaseTestSupport.h"
 
@@ -119,6 +122,49 @@ TEST_F(BarsInFrameTest, AModeBarsCloseButtonEndsItsTool)
     Tap(bar, CKWToolbar::kCloseCommand);
     EXPECT_EQ(m_frame->GetCurrentMode(), 3);
     EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+// The frame with two help pages installed before it starts: the display
+// bar's and the survey mode's.
+class HelpPagesTest : public BarsInFrameTest {
+protected:
+    void SetUp() override
+    {
+        const std::string help = vl::test::DeviceRoot() + "/Tessarine/Help";
+        std::filesystem::create_directories(help);
+        vl::test::WriteHostFile(help + "/display_toolbar.htm", "<html></html>");
+        vl::test::WriteHostFile(help + "/Topo_Toolbar.htm", "<html></html>");
+        BarsInFrameTest::SetUp();
+    }
+};
+
+TEST_F(HelpPagesTest, TheHelpMenuListsOnlyThePagesThatExist)
+{
+    CViewControlDlg* bar = m_frame->GetViewControlBar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_EQ(m_frame->GetCurrentMode(), 3);
+    std::vector<CString> rows;
+    CViewControlDlg::SetHelpChoiceHook([&](const std::vector<CString>& r) {
+        rows = r;
+        return 1;   // the current tool's page
+    });
+    vl::ui::test::RecordShellOpens(true);
+    vl::ui::test::ClearShellOpens();
+    Tap(bar, CViewControlDlg::IDC_PAGE);   // the page with the help button; states refreshed
+    EXPECT_TRUE(bar->GetDlgItem(CViewControlDlg::IDC_HELP)->IsWindowEnabled());
+    Tap(bar, CViewControlDlg::IDC_HELP);
+    ASSERT_EQ(rows.size(), 3u);   // the bar, the current tool, and the program's line
+    EXPECT_EQ(rows[0], CString(CLoadStr(26275)));
+    EXPECT_EQ(rows[1], CString(CLoadStr(26277)));
+    ASSERT_EQ(vl::ui::test::ShellOpens().size(), 1u);
+    EXPECT_NE(vl::ui::test::ShellOpens()[0].find(L"Topo_Toolbar.htm"), std::wstring::npos);
+    // The program's line opens nothing.
+    CViewControlDlg::SetHelpChoiceHook([](const std::vector<CString>& r) { return static_cast<int>(r.size()) - 1; });
+    vl::ui::test::ClearShellOpens();
+    Tap(bar, CViewControlDlg::IDC_HELP);
+    EXPECT_TRUE(vl::ui::test::ShellOpens().empty());
+    CViewControlDlg::SetHelpChoiceHook(nullptr);
+    vl::ui::test::RecordShellOpens(false);
 }
 
 } // namespace
