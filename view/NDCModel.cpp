@@ -172,20 +172,33 @@ std::vector<unsigned char> NDCModel::GetBitmapPixels(UINT id, int& width, int& h
     const CSize size = bitmap.GetSize();
     if (size.cx <= 0 || size.cy <= 0)
         return {};
-    CDC memory;
-    if (!memory.CreateCompatibleDC(nullptr))
+    // The picture is laid on the map's own colour, so that its transparent
+    // pixels show the map (the scene's images have no transparency).
+    COLORREF paper = RGB(255, 255, 255);
+    if (CVLBaseApp* app = GetVLBaseApp())
+        if (NDCView* view = app->GetNDCView())
+            paper = view->GetWindowColor();
+    CDC source, canvas;
+    if (!source.CreateCompatibleDC(nullptr) || !canvas.CreateCompatibleDC(nullptr))
         return {};
-    CBitmap* old = memory.SelectObject(&bitmap);
+    CBitmap flat;
+    if (!flat.CreateBitmap(size.cx, size.cy, 1, 32, nullptr))
+        return {};
+    CBitmap* oldSource = source.SelectObject(&bitmap);
+    CBitmap* oldCanvas = canvas.SelectObject(&flat);
+    canvas.FillSolidRect(0, 0, size.cx, size.cy, paper);
+    canvas.BitBlt(0, 0, size.cx, size.cy, &source, 0, 0, SRCCOPY);
     std::vector<unsigned char> pixels(static_cast<std::size_t>(size.cx) * size.cy * 3);
     std::size_t i = 0;
     for (int y = 0; y < size.cy; ++y)
         for (int x = 0; x < size.cx; ++x) {
-            const COLORREF c = memory.GetPixel(x, y);
+            const COLORREF c = canvas.GetPixel(x, y);
             pixels[i++] = GetRValue(c);
             pixels[i++] = GetGValue(c);
             pixels[i++] = GetBValue(c);
         }
-    memory.SelectObject(old);
+    source.SelectObject(oldSource);
+    canvas.SelectObject(oldCanvas);
     width = size.cx;
     height = size.cy;
     return pixels;

@@ -4,6 +4,7 @@
 #include "NDCModel.h"
 
 #include "CgPoint.h"
+#include "Object.h"
 #include "ColourPalette.h"
 #include "Dc.h"
 #include "MenuPopup.h"
@@ -873,7 +874,8 @@ CgPoint* NDCView::ResolvePickedKey(HC_KEY key) const
     const HGeometry* item = const_cast<NDCView*>(this)->GetSceneSegment()->FindItem(key);
     if (!item || item->kind != HGeometry::Kind::Marker)
         return nullptr;
-    return static_cast<CgPoint*>(item->user);
+    // Markers stand for model objects; only survey points are points.
+    return dynamic_cast<CgPoint*>(static_cast<Object*>(item->user));
 }
 
 UINT NDCView::EventModifiers(UINT mouseFlags)

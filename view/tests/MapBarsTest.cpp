@@ -10,10 +10,12 @@
 #include "ViewControlDlg.h"
 
 #include "CgPoint.h"
+#include "Object.h"
 #include "DocView.h"
 #include "MainFrm.h"
 #include "RenderHull.h"
 #include "SysMetrics.h"
+#include "Dialog.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -192,6 +194,37 @@ TEST_F(MapInFrameTest, WithoutTheMapToolbarSettingATapOnEmptyMapDoesNothing)
     EXPECT_EQ(m_frame->GetCurrentMode(), 3);
 }
 
+TEST_F(MapInFrameTest, BackgroundEntitiesCountAsEmptyMapUnlessTheyMayBePicked)
+{
+    DrawSurvey();
+    m_app.m_MapToolbar = 1;
+    Object entity;
+    entity.SetKind(61);   // a background drawing entity
+    HSegment* layer = m_scene->GetModelSegment()->Open("layer");
+    layer->Attributes().markersSelectable = true;
+    const HPoint at = m_scene->ToLocal(512030.0, 4180000.0, 0.0);
+    layer->InsertMarker(at, &entity);
+    CVeltranoView* wnd = m_frame->GetVeltranoView();
+    wnd->SetSelectMode(1);
+    m_app.m_MapPointSelect = 1;
+    const CPoint tap = PixelOf(512030.0, 4180000.0);
+    // "MapDxfSelect" off: the tap is a tap on empty map.
+    m_app.m_MapDxfSelect = 0;
+    vl::ui::test::Tap(wnd, tap);
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(m_frame->GetCurrentMode(), 21);
+    m_frame->ShowMapSelectToolbar(0);
+    ASSERT_EQ(m_frame->GetCurrentMode(), 3);
+    // On: the entity is picked (and a drawing entity opens no toolbar).
+    m_app.m_MapDxfSelect = 1;
+    wnd->SetSelectMode(1);
+    vl::ui::test::Tap(wnd, tap);
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(m_frame->GetCurrentMode(), 3);
+    EXPECT_EQ(wnd->GetPickedObject(), &entity);
+    m_scene->GetModelSegment()->Delete("layer");
+}
+
 TEST_F(MapInFrameTest, TheHorizontalGridOfANewProjectHasFiveByFiveCells)
 {
     DrawSurvey();
@@ -311,10 +344,21 @@ TEST_F(MapInFrameTest, PicturesOfTheMapWithPointsFiguresArrowAndGrid)
     m_map->SetHudText(L"Backsight: 1", 0);
     vl::ui::test::ProcessEvents();
     EXPECT_TRUE(vl::ui::RenderToPng(m_frame, Shot("map_survey_480x640.png")));
-    m_frame->DestroyWindow();
-    m_frame = nullptr;
-    m_points.clear();
-    Open(640, 480);
+}
+
+// The frame on a landscape screen from the start.
+class MapInLandscapeTest : public MapInFrameTest {
+protected:
+    void SetUp() override
+    {
+        LangbaseTest::SetUp();
+        if (!HasFatalFailure())
+            Open(640, 480);
+    }
+};
+
+TEST_F(MapInLandscapeTest, PicturesOfTheMapAndItsBars)
+{
     DrawSurvey();
     m_map->SetTrackPosition(4180008.0, 512030.0, 101.0, 1.2, 45.0);
     m_frame->Get3DSettingsDlg()->ShowHorizontalGrid(1);
@@ -324,6 +368,30 @@ TEST_F(MapInFrameTest, PicturesOfTheMapWithPointsFiguresArrowAndGrid)
     m_frame->RecalcLayout();
     vl::ui::test::ProcessEvents();
     EXPECT_TRUE(vl::ui::RenderToPng(m_frame, Shot("map_3d_bar_640x480.png")));
+    m_frame->Show3DViewBar(0);
+    m_frame->ShowMapSelectToolbar(1);
+    const Pnt a(L"", 512012.0, 4180001.0, Pnt::kUnset), b(L"", 512040.0, 4180015.0, Pnt::kUnset);
+    CMapToolbar::Instance()->ShowLocation(&a);
+    CMapToolbar::Instance()->SetMeasure(1);
+    CMapToolbar::Instance()->ShowLocation(&b);
+    m_frame->RecalcLayout();
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(vl::ui::RenderToPng(m_frame, Shot("map_toolbar_measuring_640x480.png")));
+}
+
+TEST_F(MapInLandscapeTest, TheGridDialogUsesItsLandscapeLayout)
+{
+    DrawSurvey();
+    using vl::ui::test::ModalScript;
+    CRect rc;
+    vl::ui::test::AnswerNextModal(ModalScript()
+                                      .Run([&](CWnd* w) {
+                                          w->GetWindowRect(&rc);
+                                          EXPECT_TRUE(vl::ui::RenderToPng(w, Shot("grid_settings_640x480.png")));
+                                      })
+                                      .Press(IDCANCEL));
+    EXPECT_EQ(m_frame->Get3DSettingsDlg()->DoModal(), IDCANCEL);
+    EXPECT_GT(rc.Width(), rc.Height());
 }
 
 } // namespace
