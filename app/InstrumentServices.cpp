@@ -279,7 +279,7 @@ void CVeltranoApp::ConnectInstrument(CKWDialog* selection, CProgressWnd* progres
             case kTypeTotalStation:
             case kTypeDisto:
                 if (t2) {
-                    t2->Disconnect(progress);
+                    t2->Disconnect(0);
                     connected = t2->Connect(progress, 0);
                 }
                 break;

@@ -63,21 +63,21 @@ public:
         const int outcome = m_Outcomes.empty() ? 0 : m_Outcomes.front();
         if (!m_Outcomes.empty())
             m_Outcomes.pop_front();
-        m_Connected = outcome;
+        LinkUp = outcome;
         return outcome;
     }
     int Reconnect(CProgressWnd*, LPCTSTR) override
     {
         ++m_Reconnects;
-        m_Connected = m_ReconnectOutcome;
+        LinkUp = m_ReconnectOutcome;
         return m_ReconnectOutcome;
     }
-    void Disconnect(CProgressWnd* progress) override
+    void Disconnect(int quiet) override
     {
         ++m_Disconnects;
-        T2::Disconnect(progress);
+        T2::Disconnect(quiet);
     }
-    void SetLink(int up) { m_Connected = up; }
+    void SetLink(int up) { LinkUp = up; }
 };
 
 // A receiver driver that connects as the test says.
