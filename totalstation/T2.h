@@ -34,7 +34,9 @@ class LinkClock;
 }
 class CGPSSerial;
 class CProgressWnd;
+class CComboBox;
 class CWnd;
+class TiXmlElement;
 
 // One reading of the instrument: two values (the first is the distance), a
 // kind and the reading as text.
@@ -384,33 +386,164 @@ private:
 
 public:
     // ---- Model table, profiles and configuration ----
-    // Reads the model data ("BINARY" resource 3118) of the base resource
-    // library; 0 when the resource is missing.
+    // Model table (T2Models.cpp). LoadResourceData reads the model data
+    // ("BINARY" resource 3118) of the base resource library into the table;
+    // 0 when the resource is missing or does not check.
     int LoadResourceData(const vl::res::ResourceLibrary* library);
     const std::string& GetResourceData() const { return m_ResourceData; }
+    int LoadModelTable(const std::string& text, std::string* error);
     // The model table in use (tests and tools set their own records).
     void SetModelTable(std::vector<InstrumentModelRecord> models, std::vector<LaserDeviceRecord> lasers = {});
+    const std::vector<InstrumentModelRecord>& GetModelTable() const { return m_ModelTable; }
+    const LaserDeviceRecord& GetLaserRecord() const { return Laser; }
+    // 1 found (copied into the working record), 0 unknown id.
     int SelectModel(int modelId, int reinitialise);
     std::uint32_t GetModelId();
     CString GetModelName(int modelId) const;
+    CString GetMakeName(int makeCode) const;
+    int NextModelOfMake(int modelId) const;
+    int NextLaserModelOfMake(int modelId) const;
+    CString GetEdmLongName(int n) const;
+    CString GetEdmShortName(int n) const;
+    int CanSearch() const;
+    int HasAtr() const;
+    int HasGuideLight() const;
+    int HasCompensatorSwitch() const;
+    int HasLaserPointer() const;
+    int CanTurn() const;
+    int CanSetAngle() const;
+    int HasMeasureModes() const;
+    int HasTrackPoll() const;
+    int CanQueryIdentity() const;
+    int IsRobotic() const;
+    int IsLaserRangefinder(int strict) const;
+    int ReportsTilt() const;
+    int HasLevelSingleCommand() const;
+    int AnglesUsableForTracking() const;
+    int GetMeasureTimeout() const;
+    int HasSearchOption(int bits) const;
+    int IsEdmModeBuilt(int n) const;
+    int HasReflectorlessEdmMode() const;
+    int IsTapeOrFoilEdmMode(int n) const;
+    int IsValidEdmIndex(int n) const;
+    int IsModel(int id) const;
+    int IsDisto3DActive() const;
     int IsDistoProfileActive();
-    void SetActiveProfile(LPCTSTR name, int modelId, LPCTSTR modelName, int disto);
-    void StoreSettings();
+    int HasLaserPlummetIntensity() const;
+    void FillLaserPlummetIntensities(CComboBox* combo) const;
+    // The record back to "no model": ids, line settings, every slot and EDM mode.
+    static void ResetModelRecord(InstrumentModelRecord& record);
+    static std::vector<CommandSlot*> AllSlots(InstrumentModelRecord& record);
+
+    // Profiles (T2Profiles.cpp): the two lists, the settings sections,
+    // the list operations and the driver reset.
+    void LoadProfiles(const TiXmlElement* element);
+    int SaveProfiles(TiXmlElement* root);
+    void LoadLaserProfiles(const TiXmlElement* element);
+    int SaveLaserProfiles(TiXmlElement* root);
+    void EnsureDemoProfile();
+    void EnsureLaserProfiles();
+    void PrepareProfilesForSave();
+    void SelectProfile(int index);
+    void SelectLaserProfile(int index);
+    void AddProfile(LPCTSTR name);
+    void AddLaserProfile(LPCTSTR name);
+    void AddLaserProfile3D(LPCTSTR name);
+    void DeleteProfile(int index);
+    void DeleteLaserProfile(int index);
+    void DeleteAllProfiles();
+    void ResetState();
+    int IsProfileNameFree(const CProfileT2& profile, int replace);
+    void SyncProfileWithList(int fromList);
+    void ClearLaserProfiles();
+    void FillLaserProfileCombo(CComboBox* combo);
+    void FillProfileCombo(CComboBox* combo, int kind);
+    int GetProfileCount() const { return static_cast<int>(ProfileList.size()); }
+    CProfileT2* GetProfileAt(int index);
+    int GetLaserProfileCount() const { return static_cast<int>(LaserProfileList.size()); }
+    CProfileDisto* GetLaserProfileAt(int index);
+    int GetSelectedTsIndex() const { return SelectedTsIndex; }
+    int GetSelectedDemoIndex() const { return SelectedDemoIndex; }
+    int GetSelectedLaserIndex() const { return SelectedLaserIndex; }
+    CString GetDemoProfileName() const { return DemoProfileName; }
+    // Makes the active profile the named one with the model (tools, tests).
+    void SetActiveProfile(LPCTSTR name, int modelId);
+    // The calls of the settings store: the sections are read and written by
+    // the profile lists and the multi-set settings; 1 after loading brings
+    // the selected profile into the working copy, 0 copies it back.
     void ReadTSProfilesXml(TiXmlElement* section);
     void ReadDistoProfilesXml(TiXmlElement* section);
-    void ReadMultiSetSettings(TiXmlElement* section);
     int WriteTSProfilesXml(TiXmlElement* root);
     int WriteDistoProfilesXml(TiXmlElement* root);
-    void WriteMultiSetSettings(TiXmlElement* root);
     void ApplySelectedProfile(int toActive);
+    // Copies the working profile back and saves "Settings.xml".
+    void StoreSettings();
+    // The automatic pole's model, stored with the profiles.
+    int GetAutoPoleModel() const { return m_AutoPoleModel; }
+    void SetAutoPoleModel(int model) { m_AutoPoleModel = model; }
+
+    // Multi-set settings ("MultiSetSetting").
+    void ReadMultiSetSettings(const TiXmlElement* element);
+    void WriteMultiSetSettings(TiXmlElement* parent);
+    void SetMultiSetAutoRun(int v) { MultiSetAutoRun = v; }
+    void SetMultiSetAutoRead(int v) { MultiSetAutoRead = v; }
+    void SetMultiSetAutoComplete(int v) { MultiSetAutoComplete = v; }
+    void SetMultiSetReviewReading(int v) { MultiSetReviewReading = v; }
+    void SetMultiSetReviewNManageSet(int v) { MultiSetReviewNManageSet = v; }
+    void SetMultiSetSetOnlyRawDataForDupPnt(int v) { MultiSetSetOnlyRawDataForDupPnt = v; }
+    void SetMultiSetSetsInRun(int n) { MultiSetSetsInRun = n; }
+    void AddMultiSetSets(int n) { MultiSetSetsInRun += n; }
+    void SetMultiSetMethod(int m) { MultiSetMethod = m; }
+    void SetMultiSetNumOfSets(int n);
+    int MultiSetAutoRun = 1;
+    int MultiSetAutoRead = 1;
+    int MultiSetAutoComplete = 0;
+    int MultiSetReviewReading = 0;
+    int MultiSetReviewNManageSet = 0;
+    int MultiSetSetOnlyRawDataForDupPnt = 0;
+    int MultiSetSetsInRun = 1;
+    int MultiSetNumOfSets = 1;
+    int MultiSetMethod = 0;
+
+    // Profile accessors (T2Profiles.cpp).
+    int GetEdmModeIndex();
+    void SetEdmTimeout(int seconds);
+    int GetEdmTimeout();
+    double GetProfileTolerance(int kind);
+    void SetProfileTolerance(double value, int kind);
+    double GetHorzAngleTolerance();
+    double GetMultiSetHorzAngleTolerance();
+    double GetMultiSetVertAngleTolerance();
+    double GetMultiSetDistanceTolerance();
+    void SetSearchWindow(const SearchWindow& record);
+    void GetSearchWindow(SearchWindow* out);
+    int IsSearchStyle64Or8192();
+    int IsSearchStyle64();
+    int SetEglLevel(int level);
+    int GetEglLevel();
+    void SetPrismOffsetApply(int apply);
+    int GetPrismOffsetApply();
+    void SetPrismOffset(double value, int kind);
+    void SetUserAtInstrument(int at);
+    int GetUserAtInstrument();
+    void GetPortSettings(int index, PortSettings* out);
+    int CanAutoLocate(int strict);
+    int IsAutoLocationEnabled();
+    void SetAutoLocationEnabled(int on);
+    int GetTargetFamily();
+    int CheckShotTolerance(const CString& title, double dHz, double dV, double dDistance);
+    // The configuration sheet (T2ConfigSheet.cpp).
+    void ShowConfigurationSheet(CWnd* parent);
 
 private:
+    bool HasModel() const;
     std::string m_ResourceData;
-    CSettingsKeptSection m_TSProfilesSection;
-    CSettingsKeptSection m_DistoProfilesSection;
-    CSettingsKeptSection m_MultiSetSection;
-    CString m_ActiveModelName;
-    std::uint32_t m_ActiveModelId = kNoModelId;
-    int m_ActiveDisto = 0;
+    std::vector<std::unique_ptr<CProfileT2>> ProfileList;
+    std::vector<std::unique_ptr<CProfileDisto>> LaserProfileList;
+    int SelectedTsIndex = 0;
+    int SelectedDemoIndex = 0;
+    int SelectedLaserIndex = 0;
+    CString DemoProfileName = L"Total Station Demo";
+    int m_AutoPoleModel = 0;
     // ---- end of model table, profiles and configuration ----
 };
