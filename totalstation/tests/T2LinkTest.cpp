@@ -88,7 +88,7 @@ TEST(T2Connect, NoProfileDemoAndMissingInstrument)
     EXPECT_TRUE(host.Notices().empty());
 
     host.mode = 3;
-    driver.SelectModel(1, 0);
+    driver.GetProfile()->MarkDemo();
     EXPECT_EQ(driver.Connect(nullptr, 0), 1);
     EXPECT_EQ(driver.IsConnected(), 1);
     EXPECT_FALSE(driver.HasReceiveThread());
