@@ -50,6 +50,12 @@ public:
     int GetIntegratedModulePort() override { return modulePort; }
     int PowerInternalRadioModem(int) override { return modemPower; }
     int GetDualInstrumentMode() override { return dualMode; }
+    int HasInternalRadio() override { return internalRadio; }
+    int ChooseFromList(const CString&, const std::vector<CString>& names) override
+    {
+        offered = names;
+        return pick;
+    }
     std::vector<CString> Notices()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -61,6 +67,9 @@ public:
     int modulePort = 50000;
     int modemPower = 0;
     int dualMode = 0;
+    int internalRadio = 0;
+    int pick = 0;
+    std::vector<CString> offered;
     int lastSound = 0;
     std::atomic<int> barNotices{0};
     std::atomic<int> trackMapPosts{0};
@@ -184,7 +193,7 @@ private:
                     std::lock_guard<std::mutex> lock(m_lock);
                     m_requests.push_back(line);
                     int id = 0;
-                    if (std::sscanf(line.c_str(), "%%R1Q,%d,", &id) == 1 && m_muted.count(id) == 0) {
+                    if (std::sscanf(line.c_str(), "%%R1Q,%d", &id) == 1 && m_muted.count(id) == 0) {
                         reply = "%R1P,0," + std::to_string(id) + ":0" + m_values[id] + "\r\n";
                     }
                     m_changed.notify_all();
