@@ -3,6 +3,7 @@
 // screens, driven by taps as a surveyor would.
 #include "LangbaseTestSupport.h"
 #include "Menu1Dlg.h"
+#include "Prompt.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2ConfigSheet.h"
@@ -216,6 +217,35 @@ TEST_F(ConfigSheet, LooksFinishedOnBothScreens)
             EXPECT_TRUE(std::filesystem::exists(file));
         }
     }
+}
+
+} // namespace
+
+namespace {
+
+// Repeated shots within the profile's tolerances pass without a question;
+// each difference over its tolerance is named and the user decides.
+TEST_F(ConfigSheet, ToleranceCheckOfRepeatedShots)
+{
+    CProfileT2& p = *m_t2.GetProfile();
+    p.HorzAngle = 0.01;
+    p.VertAngle = 0.02;
+    p.Distance = 0.05;
+    EXPECT_EQ(m_t2.CheckShotTolerance(L"Check", 0.005, -0.02, 0.05), 1);
+    EXPECT_TRUE(CPrompt::Shown().empty());
+
+    CPrompt::ScriptAnswer(1);
+    EXPECT_EQ(m_t2.CheckShotTolerance(L"Check", -0.011, 0.0, 0.051), 1);
+    CPrompt::ScriptAnswer(0);
+    EXPECT_EQ(m_t2.CheckShotTolerance(L"Check", 0.0, 0.03, 0.0), 0);
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    const CString first = CPrompt::Shown()[0].message;
+    EXPECT_EQ(CPrompt::Shown()[0].title, L"Check");
+    EXPECT_NE(first.Find(L"horizontal angle differs by more than the tolerance (0.01)"), -1) << first.GetString();
+    EXPECT_NE(first.Find(L"distance differs"), -1);
+    EXPECT_EQ(first.Find(L"vertical"), -1);
+    EXPECT_NE(first.Find(L"Store the shot anyway?"), -1);
+    EXPECT_NE(CPrompt::Shown()[1].message.Find(L"vertical angle differs"), -1);
 }
 
 } // namespace
