@@ -22,6 +22,7 @@ T2::T2()
     m_hResponse = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_hAbort = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_pClock = vl::links::RealClock();
+    m_pPortClock = m_pClock;
     Model = InstrumentModelRecord{};
     Laser = LaserDeviceRecord{};
 }
@@ -43,7 +44,7 @@ CGPSSerial* T2::GetPort()
 {
     if (!Port) {
         Port = std::make_unique<CGPSSerial>();
-        Port->SetClock(m_pClock);
+        Port->SetClock(m_pPortClock);
     }
     return Port.get();
 }
@@ -52,7 +53,7 @@ CGPSSerial* T2::GetSecondPort()
 {
     if (!SecondPort) {
         SecondPort = std::make_unique<CGPSSerial>();
-        SecondPort->SetClock(m_pClock);
+        SecondPort->SetClock(m_pPortClock);
     }
     return SecondPort.get();
 }
@@ -60,10 +61,15 @@ CGPSSerial* T2::GetSecondPort()
 void T2::SetClock(vl::links::LinkClock* clock)
 {
     m_pClock = clock ? clock : vl::links::RealClock();
+}
+
+void T2::SetPortClock(vl::links::LinkClock* clock)
+{
+    m_pPortClock = clock ? clock : vl::links::RealClock();
     if (Port)
-        Port->SetClock(m_pClock);
+        Port->SetClock(m_pPortClock);
     if (SecondPort)
-        SecondPort->SetClock(m_pClock);
+        SecondPort->SetClock(m_pPortClock);
 }
 
 CProfileBase* T2::GetActiveProfile()

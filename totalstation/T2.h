@@ -148,8 +148,10 @@ public:
     void HideProgress();
     void SetStatusPaused(int paused) { StatusPaused = paused ? 1 : 0; }
     void SetJogSpeed(double hz, double v);
-    // The clock all waits run on (tests inject one); null: the real clock.
+    // The clock the driver's own waits run on, and the one its ports' waits
+    // run on (tests inject them); null: the real clock.
     void SetClock(vl::links::LinkClock* clock);
+    void SetPortClock(vl::links::LinkClock* clock);
     // The interval of the status thread (ms).
     static constexpr unsigned kStatusIntervalMs = 500;
     // Whether the receive and status threads are running.
@@ -378,6 +380,7 @@ private:
     CWnd* m_pDistoNotifyWnd = nullptr;
     int m_Retry = 0;
     vl::links::LinkClock* m_pClock = nullptr;
+    vl::links::LinkClock* m_pPortClock = nullptr;
     std::atomic<long> m_StatusPasses{0};
     std::atomic<long> m_LinkLosses{0};
 

@@ -72,6 +72,10 @@ bool StartsWith(const char* text, int length, const char* prefix)
 int T2::Connect(CProgressWnd* progress, int owner)
 {
     (void)owner;
+    // A second connect without a disconnect fails before it touches the
+    // working record or the link state of the connection that runs.
+    if (m_hReceiveThread || m_hStop || m_hPortEvent || m_hSecondPortEvent || m_hStatusThread || m_hStatusStop)
+        return 0;
     LinkUp = 0;
     ActivateRecord(0);
     // The target collection and the observation pages hear of the model from
@@ -84,9 +88,6 @@ int T2::Connect(CProgressWnd* progress, int owner)
         LinkUp = 1;
         return 1;
     }
-    if (m_hReceiveThread || m_hStop || m_hPortEvent || m_hSecondPortEvent || m_hStatusThread || m_hStatusStop)
-        return 0;   // a second connect without a disconnect
-
     std::unique_ptr<CProgressWnd> own;
     if (!progress) {
         own = std::make_unique<CProgressWnd>();
