@@ -259,6 +259,7 @@ void T2::LoadProfiles(const TiXmlElement* element)
     X::ReadInt(element, L"Selected_TS", &SelectedTsIndex);
     X::ReadInt(element, L"Selected_Demo", &SelectedDemoIndex);
     const int selected = SelectedTsIndex;
+    const int selectedDemo = SelectedDemoIndex;
     for (const TiXmlElement* p = element ? element->FirstChildElement("Profile") : nullptr; p;
          p = p->NextSiblingElement("Profile")) {
         auto profile = std::make_unique<CProfileT2>();
@@ -269,6 +270,10 @@ void T2::LoadProfiles(const TiXmlElement* element)
         ProfileList.push_back(std::move(profile));
     }
     EnsureDemoProfile();
+    // The profiles that had to be added do not move the file's selection:
+    // a file saved and loaded again then saves the same.
+    SelectedTsIndex = selected;
+    SelectedDemoIndex = selectedDemo;
     if (!ProfileList.empty())
         SelectProfile(selected);
     else {

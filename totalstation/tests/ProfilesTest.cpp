@@ -11,6 +11,8 @@
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 #include <tinyxml.h>
 
 namespace {
@@ -187,6 +189,24 @@ TEST_F(DriverProfiles, ASlotWithTextButLengthZeroIsNoCommand)
     EXPECT_EQ(m_t2.CanSearch(), 0);
     EXPECT_EQ(m_t2.HasAtr(), 0);
     EXPECT_EQ(m_t2.SendSlot(m_t2.GetModelRecord().SearchCommand), 0);
+}
+
+// Replies reach the GeoCOM reader for every model of the table that speaks
+// GeoCOM, and no other model's frames complete a GeoCOM request.
+TEST_F(DriverProfiles, ReaderOfEachModel)
+{
+    const std::set<std::uint32_t> geoCom = {0x10001, 0x10008, 0x10010, 0x10020, 0x10040, 0x10080, 0x10100,
+                                            0x10200, 0x10000001, 0x10000002, 0x10000008, 0x10000020, 0x10000040};
+    for (const InstrumentModelRecord& r : std::vector<InstrumentModelRecord>(m_t2.GetModelTable())) {
+        if (IsDistoProfileModelId(r.ModelId))
+            continue;   // selected into the laser-device profile
+        SCOPED_TRACE(testing::Message() << std::hex << r.ModelId);
+        ASSERT_EQ(m_t2.SelectModel(static_cast<int>(r.ModelId), 0), 1);
+        const std::string request = "%R1Q,5003,5003:\r\n";
+        m_t2.SetLastCommand(request.c_str(), static_cast<int>(request.size()));
+        char reply[] = "%R1P,0,5003:0,123";
+        EXPECT_EQ(m_t2.Dispatch(reply, static_cast<int>(sizeof reply - 1), 0), geoCom.count(r.ModelId) ? 1 : 0);
+    }
 }
 
 TEST_F(DriverProfiles, MakesAndTheirModels)
