@@ -114,6 +114,23 @@ TEST(T2Connect, NoProfileDemoAndMissingInstrument)
     EXPECT_EQ(host.Notices().back(), CString(L"T35501"));
 }
 
+TEST(T2Connect, ABusyInstrumentEarnsThreeMoreWakeAttempts)
+{
+    RecordingT2Host host;
+    GeoComPeer peer(10);
+    T2 driver;
+    PrepareDriver(driver, GeoComRecord(), 10);
+    peer.SetCode(5004, 13, 3);
+    ASSERT_EQ(driver.Connect(nullptr, 0), 1);
+    EXPECT_EQ(peer.CountOf(5004), 4);
+    driver.Disconnect(1);
+
+    peer.SetCode(5004, 13, 4);
+    const int before = peer.CountOf(5004);
+    EXPECT_EQ(driver.Connect(nullptr, 0), 0);
+    EXPECT_EQ(peer.CountOf(5004), before + 4);
+}
+
 TEST(T2Connect, RadioLinks)
 {
     RecordingT2Host host;
