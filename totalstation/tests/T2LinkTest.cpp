@@ -196,10 +196,12 @@ TEST(T2Connect, SilenceDropsTheLinkOnceAndAFrameRestoresIt)
     peer.silent = true;
     ASSERT_TRUE(Eventually([&] { return driver.IsConnected() == 0; }));
     EXPECT_EQ(driver.LinkLosses(), 1);
-    // Further silence while down is not a new loss.
+    const int barNotices = host.barNotices.load();
+    // Further silence while down is not a new loss, and the bar hears nothing.
     const int polls = peer.CountOf(6021);
     ASSERT_TRUE(peer.WaitFor(6021, polls + 8));
     EXPECT_EQ(driver.LinkLosses(), 1);
+    EXPECT_EQ(host.barNotices.load(), barNotices);
     EXPECT_EQ(driver.IsConnected(), 0);
     peer.silent = false;
     ASSERT_TRUE(Eventually([&] { return driver.IsConnected() == 1; }));
