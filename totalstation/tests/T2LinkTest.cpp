@@ -258,6 +258,14 @@ TEST(ReplyLoop, PartsPausesAndLateReplies)
     for (const std::string& r : peer.Requests())
         EXPECT_NE(r.substr(0, 1), "P");
 
+    // A slot composed at run time is never sent from the record.
+    CommandSlot composed;
+    composed.Set("%R1Q,9027,9027:0,0\r\n");
+    composed.Length = -1;
+    const std::size_t sent = peer.Requests().size();
+    EXPECT_EQ(driver.SendSlot(composed), 0);
+    EXPECT_EQ(peer.Requests().size(), sent);
+
     // A reply that comes after the sender gave up changes nothing.
     peer.pty.Send("%R1P,0,6021:0,1\r\n");
     peer.pty.Send("%R1P,0,5004:0,\"X\"\r\n");
