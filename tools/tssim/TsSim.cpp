@@ -396,8 +396,8 @@ void Simulator::Handle(int fd, const std::string& request)
         case FaultKind::Disconnect: {
             const std::string half = answer ? answer->substr(0, answer->size() / 2) : std::string();
             if (!half.empty()) {
-                WriteAll(fd, half);
                 m_transcript.Add('<', half);
+                WriteAll(fd, half);
             }
             m_transcript.Add('!', "disconnect");
             if (m_pty) {
@@ -436,8 +436,10 @@ void Simulator::Handle(int fd, const std::string& request)
     }
     if (!answer)
         return;
-    WriteAll(fd, *answer);
+    // Recorded before it is written, so a client that has read the answer
+    // finds it in the transcript.
     m_transcript.Add('<', *answer);
+    WriteAll(fd, *answer);
 }
 
 void Simulator::Run()
