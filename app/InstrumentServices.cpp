@@ -224,6 +224,13 @@ public:
         if (CVeltranoApp* app = App())
             PostLinkChanged(app);
     }
+    void InitMeasuringBar() override
+    {
+        CVeltranoApp* app = App();
+        CT2DialogBar* bar = app ? FindT2Bar(app) : nullptr;
+        if (bar && bar->GetSafeHwnd())
+            bar->InitForInstrument();
+    }
     void PostSetTrackMapOn() override
     {
         static const UINT kTrackMapOn = RegisterWindowMessage(L"T2_SetTrackMapOn");

@@ -14,20 +14,22 @@ int IsInstrumentConnected(CVeltranoApp* app)
     return t2 && t2->IsConnected() ? 1 : 0;
 }
 
-// The driver has no laser devices, no layout mode and no auto-location yet.
-int IsLaserRangefinder(CVeltranoApp*, int)
+int IsLaserRangefinder(CVeltranoApp* app, int strict)
 {
-    return 0;
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 ? t2->IsLaserRangefinder(strict) : 0;
 }
 
-int IsDisto3DActive(CVeltranoApp*)
+int IsDisto3DActive(CVeltranoApp* app)
 {
-    return 0;
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 ? t2->IsDisto3DActive() : 0;
 }
 
-int IsAutoLocationEnabled(CVeltranoApp*)
+int IsAutoLocationEnabled(CVeltranoApp* app)
 {
-    return 0;
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 ? t2->IsAutoLocationEnabled() : 0;
 }
 
 void SetupAutoLocator(CVeltranoApp*, int, Object*, CgPoint*) {}

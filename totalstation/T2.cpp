@@ -29,8 +29,10 @@ T2::T2()
 
 T2::~T2()
 {
+    // The application disconnects before it ends; a driver deleted while
+    // connected still stops its threads before its members go.
     if (m_hReceiveThread || m_hStatusThread || Port || SecondPort)
-        Disconnect(1);
+        StopThreads(1);
     HideProgress();
     if (m_ProgressCancel)
         m_ProgressCancel->DestroyWindow();

@@ -291,6 +291,8 @@ protected:
 
 private:
     struct ConnectScope;
+    int SendOnPort(int port, const char* command, int length, char separator, int waitSeconds,
+                   CProgressWnd* progress, const CString& progressText, int* cancelled, int write, int* timedOut);
     void StartThreads();
     void StopThreads(int quiet);
     DWORD ReceiveMain();

@@ -14,6 +14,7 @@
 #include "ProgressWnd.h"
 #include "T2Host.h"
 #include "WinThread.h"
+#include "App.h"
 
 #include <cerrno>
 #include <cstring>
@@ -400,7 +401,6 @@ int T2::Reconnect(CProgressWnd* progress, LPCTSTR text)
 
 void T2::Disconnect(int quiet)
 {
-    (void)quiet;
     T2Host* host = GetT2Host();
     host->HideObservationToolbar();
     host->NotifyMeasuringBar();
@@ -409,7 +409,12 @@ void T2::Disconnect(int quiet)
     if (SecondPort && SecondPort->IsOpen() && Model.CloseCommand2.Length > 0)
         SendCommandOnSecondPort(Model.CloseCommand2.Text, Model.CloseCommand2.Length, Model.CommandSeparator, 0,
                                 nullptr, CString(), nullptr, 1, nullptr);
-    StopThreads(quiet);
+    {
+        std::unique_ptr<CWaitCursor> wait;
+        if (quiet == 0)
+            wait = std::make_unique<CWaitCursor>();
+        StopThreads(quiet);
+    }
     AppliedTargetKind = AppliedTargetIndex = AppliedTargetMode = 99;
     AppliedTargetConstant = AppliedTargetHeight = 99.0;
     LinkUp = 0;

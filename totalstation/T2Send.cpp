@@ -48,32 +48,18 @@ void T2::Sleep(DWORD ms)
 int T2::SendCommand(const char* command, int length, char separator, int waitSeconds, CProgressWnd* progress,
                     const CString& progressText, int* cancelled, int write, int* timedOut)
 {
-    CString previousText;
-    if (progress) {
-        previousText = progress->GetText();
-        const CString text = progressText.IsEmpty() ? GetT2Host()->LoadText(kDefaultProgressText) : progressText;
-        progress->SetText(static_cast<LPCTSTR>(text));
-    }
-    const int attempts = Model.SendAttempts > 0 ? Model.SendAttempts : 1;
-    int replied = 0;
-    for (int attempt = 0; attempt < attempts && !replied; ++attempt) {
-        if (WaitForSingleObject(m_hAbort, 0) == WAIT_OBJECT_0)
-            break;
-        std::unique_lock<std::timed_mutex> lock(m_SendMutex, std::defer_lock);
-        if (!lock.try_lock_for(std::chrono::milliseconds(kSendLockMs)))
-            continue;
-        replied = SendCommandPart(command, length, separator, waitSeconds, progress, cancelled, write, 0, timedOut);
-        if (cancelled && *cancelled)
-            break;
-    }
-    if (progress)
-        progress->SetText(static_cast<LPCTSTR>(previousText));
-    return replied;
+    return SendOnPort(0, command, length, separator, waitSeconds, progress, progressText, cancelled, write, timedOut);
 }
 
 int T2::SendCommandOnSecondPort(const char* command, int length, char separator, int waitSeconds,
                                 CProgressWnd* progress, const CString& progressText, int* cancelled, int write,
                                 int* timedOut)
+{
+    return SendOnPort(1, command, length, separator, waitSeconds, progress, progressText, cancelled, write, timedOut);
+}
+
+int T2::SendOnPort(int port, const char* command, int length, char separator, int waitSeconds, CProgressWnd* progress,
+                   const CString& progressText, int* cancelled, int write, int* timedOut)
 {
     CString previousText;
     if (progress) {
@@ -85,11 +71,12 @@ int T2::SendCommandOnSecondPort(const char* command, int length, char separator,
     int replied = 0;
     for (int attempt = 0; attempt < attempts && !replied; ++attempt) {
         if (WaitForSingleObject(m_hAbort, 0) == WAIT_OBJECT_0)
-            break;
+            break;   // the driver is disconnecting
+        // A sender that cannot have the line within 2 s uses up the attempt.
         std::unique_lock<std::timed_mutex> lock(m_SendMutex, std::defer_lock);
         if (!lock.try_lock_for(std::chrono::milliseconds(kSendLockMs)))
             continue;
-        replied = SendCommandPart(command, length, separator, waitSeconds, progress, cancelled, write, 1, timedOut);
+        replied = SendCommandPart(command, length, separator, waitSeconds, progress, cancelled, write, port, timedOut);
         if (cancelled && *cancelled)
             break;
     }

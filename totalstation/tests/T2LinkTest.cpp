@@ -5,6 +5,7 @@
 #include "T2TestSupport.h"
 
 #include "GPSSerial.h"
+#include "LRBTConfig.h"
 #include "LinkClock.h"
 #include "ProgressWnd.h"
 
@@ -50,7 +51,11 @@ TEST(T2Connect, WakesSetsUpPollsAndDisconnectsCleanly)
     RecordingT2Host host;
     GeoComPeer peer(5);
     T2 driver;
+    // A motorised GeoCOM model with the radio left on automatic: the radio
+    // reports the long-range link, yet without a handed-over handle the
+    // driver connects by cable.
     PrepareDriver(driver, GeoComRecord(), 5);
+    ASSERT_EQ(driver.GetRadio()->GetKind(), 0);
     peer.SetValues(6021, ",1");
     ASSERT_EQ(driver.Connect(nullptr, 0), 1);
     EXPECT_EQ(driver.IsConnected(), 1);
@@ -109,6 +114,70 @@ TEST(T2Connect, NoProfileDemoAndMissingInstrument)
     EXPECT_EQ(host.Notices().back(), CString(L"T35501"));
 }
 
+TEST(T2Connect, ABusyInstrumentEarnsThreeMoreWakeAttempts)
+{
+    RecordingT2Host host;
+    GeoComPeer peer(10);
+    T2 driver;
+    PrepareDriver(driver, GeoComRecord(), 10);
+    peer.SetCode(5004, 13, 3);
+    ASSERT_EQ(driver.Connect(nullptr, 0), 1);
+    EXPECT_EQ(peer.CountOf(5004), 4);
+    driver.Disconnect(1);
+
+    peer.SetCode(5004, 13, 4);
+    const int before = peer.CountOf(5004);
+    EXPECT_EQ(driver.Connect(nullptr, 0), 0);
+    EXPECT_EQ(peer.CountOf(5004), before + 4);
+}
+
+TEST(T2Connect, RadioLinks)
+{
+    RecordingT2Host host;
+    // The long-range radio: found, paired and tested, then its handle is
+    // the port.
+    {
+        GeoComPeer peer(13);
+        LRBT::LRBTConfiguratorC::SetDeviceForTests(ttyname(peer.pty.slave), "LR 1");
+        T2 driver;
+        driver.GetLongRangeRadio()->OpenPauseMs = 0;
+        driver.GetLongRangeRadio()->TestWaitMs = 200;
+        PrepareDriver(driver, GeoComRecord(), -3);
+        driver.GetRadio()->Kind = CRadio::KindLongRange;
+        ASSERT_EQ(driver.Connect(nullptr, 0), 1);
+        ASSERT_EQ(host.offered.size(), 1u);
+        EXPECT_EQ(host.offered[0], CString(L"LR 1"));
+        EXPECT_TRUE(Contains(peer.Requests(), "%R1Q,5004:\r\n"));   // the radio's test request
+        EXPECT_GE(peer.CountOf(5004), 1);                             // the wake on its handle
+        driver.Disconnect(1);
+        EXPECT_EQ(driver.GetLongRangeRadio()->GetHandle(), -1);
+
+        // Nothing picked from the list: the attempt ends without a message.
+        host.pick = -1;
+        const std::size_t notices = host.Notices().size();
+        EXPECT_EQ(driver.Connect(nullptr, 0), 0);
+        EXPECT_EQ(host.Notices().size(), notices);
+        LRBT::LRBTConfiguratorC::SetDeviceForTests("", "");
+        // No radio anywhere: the radio's reason is shown.
+        host.pick = 0;
+        EXPECT_EQ(driver.Connect(nullptr, 0), 0);
+        EXPECT_EQ(host.Notices().back(), CString(L"T16313"));
+    }
+    // The external radio on port 0: COM 6 at 115200 baud, or COM 1 on the
+    // controller with the internal radio.
+    for (const int internal : {0, 1}) {
+        host.internalRadio = internal;
+        GeoComPeer peer(internal ? 1 : 6);
+        T2 driver;
+        PrepareDriver(driver, GeoComRecord(), 0);
+        driver.GetPs236Radio()->SetAvailable(1);
+        driver.GetRadio()->Kind = CRadio::KindPs236;
+        ASSERT_EQ(driver.Connect(nullptr, 0), 1) << internal;
+        EXPECT_GE(peer.CountOf(5004), 1);
+        driver.Disconnect(1);
+    }
+}
+
 TEST(T2Connect, SilenceDropsTheLinkOnceAndAFrameRestoresIt)
 {
     RecordingT2Host host;
@@ -127,10 +196,12 @@ TEST(T2Connect, SilenceDropsTheLinkOnceAndAFrameRestoresIt)
     peer.silent = true;
     ASSERT_TRUE(Eventually([&] { return driver.IsConnected() == 0; }));
     EXPECT_EQ(driver.LinkLosses(), 1);
-    // Further silence while down is not a new loss.
+    const int barNotices = host.barNotices.load();
+    // Further silence while down is not a new loss, and the bar hears nothing.
     const int polls = peer.CountOf(6021);
     ASSERT_TRUE(peer.WaitFor(6021, polls + 8));
     EXPECT_EQ(driver.LinkLosses(), 1);
+    EXPECT_EQ(host.barNotices.load(), barNotices);
     EXPECT_EQ(driver.IsConnected(), 0);
     peer.silent = false;
     ASSERT_TRUE(Eventually([&] { return driver.IsConnected() == 1; }));
@@ -186,6 +257,14 @@ TEST(ReplyLoop, PartsPausesAndLateReplies)
     EXPECT_TRUE(peer.WaitFor(5034, 1));
     for (const std::string& r : peer.Requests())
         EXPECT_NE(r.substr(0, 1), "P");
+
+    // A slot composed at run time is never sent from the record.
+    CommandSlot composed;
+    composed.Set("%R1Q,9027,9027:0,0\r\n");
+    composed.Length = -1;
+    const std::size_t sent = peer.Requests().size();
+    EXPECT_EQ(driver.SendSlot(composed), 0);
+    EXPECT_EQ(peer.Requests().size(), sent);
 
     // A reply that comes after the sender gave up changes nothing.
     peer.pty.Send("%R1P,0,6021:0,1\r\n");

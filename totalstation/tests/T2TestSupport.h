@@ -50,6 +50,12 @@ public:
     int GetIntegratedModulePort() override { return modulePort; }
     int PowerInternalRadioModem(int) override { return modemPower; }
     int GetDualInstrumentMode() override { return dualMode; }
+    int HasInternalRadio() override { return internalRadio; }
+    int ChooseFromList(const CString&, const std::vector<CString>& names) override
+    {
+        offered = names;
+        return pick;
+    }
     std::vector<CString> Notices()
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -61,6 +67,9 @@ public:
     int modulePort = 50000;
     int modemPower = 0;
     int dualMode = 0;
+    int internalRadio = 0;
+    int pick = 0;
+    std::vector<CString> offered;
     int lastSound = 0;
     std::atomic<int> barNotices{0};
     std::atomic<int> trackMapPosts{0};
@@ -144,6 +153,12 @@ public:
         m_values[id] = values;
     }
 
+    // The next `count` requests of the id get the return code.
+    void SetCode(int id, int code, int count)
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        m_codes[id] = {code, count};
+    }
     void Mute(int id)
     {
         std::lock_guard<std::mutex> lock(m_lock);
@@ -184,8 +199,15 @@ private:
                     std::lock_guard<std::mutex> lock(m_lock);
                     m_requests.push_back(line);
                     int id = 0;
-                    if (std::sscanf(line.c_str(), "%%R1Q,%d,", &id) == 1 && m_muted.count(id) == 0) {
-                        reply = "%R1P,0," + std::to_string(id) + ":0" + m_values[id] + "\r\n";
+                    if (std::sscanf(line.c_str(), "%%R1Q,%d", &id) == 1 && m_muted.count(id) == 0) {
+                        int code = 0;
+                        auto special = m_codes.find(id);
+                        if (special != m_codes.end() && special->second.second > 0) {
+                            code = special->second.first;
+                            --special->second.second;
+                        }
+                        reply = "%R1P,0," + std::to_string(id) + ":" + std::to_string(code) +
+                                (code == 0 ? m_values[id] : std::string()) + "\r\n";
                     }
                     m_changed.notify_all();
                 }
@@ -200,6 +222,7 @@ private:
     std::vector<std::string> m_requests;
     std::map<int, std::string> m_values;
     std::set<int> m_muted;
+    std::map<int, std::pair<int, int>> m_codes;
     std::atomic<bool> m_stop{false};
     std::thread m_thread;
 };
