@@ -4,6 +4,7 @@
 #include "LangbaseTestSupport.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
+#include "Controls.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2ConfigSheet.h"
@@ -246,6 +247,53 @@ TEST_F(ConfigSheet, ToleranceCheckOfRepeatedShots)
     EXPECT_EQ(first.Find(L"vertical"), -1);
     EXPECT_NE(first.Find(L"Store the shot anyway?"), -1);
     EXPECT_NE(CPrompt::Shown()[1].message.Find(L"vertical angle differs"), -1);
+}
+
+} // namespace
+
+namespace {
+
+// The profile and intensity lists the instrument pages show.
+TEST_F(ConfigSheet, ComboBoxesOfProfilesAndIntensities)
+{
+    CWnd host;
+    ASSERT_TRUE(host.CreateEx(0, L"ComboHost", L"", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640), nullptr, 0));
+    CComboBox combo;
+    ASSERT_TRUE(combo.Create(WS_CHILD | WS_VISIBLE | CBS_DROPDOWNLIST, CRect(10, 10, 200, 200), &host, 1246));
+    auto texts = [&] {
+        std::vector<std::wstring> out;
+        for (int i = 0; i < combo.GetCount(); ++i) {
+            CString t;
+            combo.GetLBText(i, t);
+            out.emplace_back(t.GetString());
+        }
+        return out;
+    };
+    // The fixture's list: the demo, "Sample" and "Site" (selected).
+    m_t2.FillProfileCombo(&combo, 2);
+    EXPECT_EQ(texts(), (std::vector<std::wstring> {L"Sample", L"Site"}));
+    EXPECT_EQ(m_t2.GetSelectedTsIndex(), combo.GetCurSel());
+    m_t2.FillProfileCombo(&combo, 3);
+    EXPECT_EQ(texts(), (std::vector<std::wstring> {L"Sample", L"Site", L"Total Station Demo"}));
+    EXPECT_EQ(m_t2.GetSelectedDemoIndex(), 0);
+
+    // Laser profiles: the 3D devices are left out; item data is the list index.
+    m_t2.FillLaserProfileCombo(&combo);
+    ASSERT_EQ(texts(), std::vector<std::wstring> {L"3D Disto"});
+    EXPECT_EQ(combo.GetItemData(0), 0u);
+
+    // Laser plummet intensities by model.
+    m_t2.FillLaserPlummetIntensities(&combo);
+    EXPECT_EQ(texts(), (std::vector<std::wstring> {L"100%", L"80%", L"60%", L"40%", L"20%", L"Off"}));
+    EXPECT_EQ(combo.GetItemData(1), 80u);
+    m_t2.SelectModel(0x10000004, 0);
+    m_t2.FillLaserPlummetIntensities(&combo);
+    EXPECT_EQ(texts(), (std::vector<std::wstring> {L"100%", L"75%", L"50%", L"25%"}));
+    EXPECT_EQ(combo.GetItemData(3), 1u);
+    m_t2.SelectModel(0x100004, 0);
+    m_t2.FillLaserPlummetIntensities(&combo);
+    EXPECT_EQ(combo.GetCount(), 0);
+    host.DestroyWindow();
 }
 
 } // namespace

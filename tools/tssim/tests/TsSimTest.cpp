@@ -4,6 +4,7 @@
 #include "TsSim.h"
 
 #include "FileXML.h"
+#include "T2.h"
 #include "TestSupport.h"
 #include "WinRegistry.h"
 
@@ -350,6 +351,14 @@ TEST(TsSimSetup, ComPortAndProfileReachTheProgram)
     EXPECT_STREQ(port->Attribute("COMSetting"), "0");
     EXPECT_STREQ(port->FirstChildElement("Port")->GetText(), "7");
     EXPECT_STREQ(port->FirstChildElement("Baud")->GetText(), "19200");
+
+    // The driver loads it as its selected profile.
+    T2 driver;
+    driver.ReadTSProfilesXml(const_cast<TiXmlElement*>(section));
+    EXPECT_EQ(driver.GetProfile()->Description, L"Simulator (GeoCOM)");
+    EXPECT_EQ(driver.GetProfile()->Model, 0x10001u);
+    EXPECT_EQ(driver.GetProfile()->GetPortSetting(0)->Port, 7);
+    EXPECT_EQ(driver.GetProfile()->GetPortSetting(0)->Baud, 19200);
 }
 
 } // namespace
