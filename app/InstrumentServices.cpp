@@ -23,6 +23,8 @@
 #include "ResourceTypes.h"
 #include "SurveyUtility.h"
 #include "T2.h"
+#include "T2Host.h"
+#include "SettingsXML.h"
 #include "T2DialogBar.h"
 #include "TDSRaw.h"
 #include "TraverseCtrl.h"
@@ -195,6 +197,79 @@ private:
 
 AppLinkHost g_linkHost;
 
+// What the total-station driver asks of the application.
+class AppT2Host : public T2Host {
+public:
+    AppT2Host() { SetT2Host(this); }
+
+    int GetInstrumentMode() override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->GetInstrumentType() : T2Host::GetInstrumentMode();
+    }
+    void ShowNotice(const CString& title, const CString& text, LPCTSTR helpPage) override
+    {
+        (void)helpPage;
+        ShowErrorPrompt(title, kErrorSound, text);
+    }
+    void ShowErrorPrompt(const CString& title, int sound, const CString& text) override
+    {
+        if (!App())
+            return;
+        CPrompt prompt(title, nullptr, sound, 0);
+        prompt.ShowOk(text, CString(), nullptr, CKWDialog::IDI_OK, CKWDialog::IDI_OK_DISABLED);
+    }
+    void NotifyMeasuringBar() override
+    {
+        if (CVeltranoApp* app = App())
+            PostLinkChanged(app);
+    }
+    void InitMeasuringBar() override
+    {
+        CVeltranoApp* app = App();
+        CT2DialogBar* bar = app ? FindT2Bar(app) : nullptr;
+        if (bar && bar->GetSafeHwnd())
+            bar->InitForInstrument();
+    }
+    void PostSetTrackMapOn() override
+    {
+        static const UINT kTrackMapOn = RegisterWindowMessage(L"T2_SetTrackMapOn");
+        CVeltranoApp* app = App();
+        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        if (frame && frame->GetSafeHwnd())
+            frame->PostMessage(kTrackMapOn, 0, 0);
+    }
+    CWnd* GetMainWindow() override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->FindMainFrame() : nullptr;
+    }
+    CString GetDataPath() override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->GetDataPath() : T2Host::GetDataPath();
+    }
+    double MetresToProjectLength(double metres) override
+    {
+        constexpr int kMetre = 1, kProjectUnit = 0;
+        CVeltranoApp* app = App();
+        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+        return util ? util->ConvertLength(metres, kMetre, kProjectUnit) : metres;
+    }
+    void SaveSettings() override
+    {
+        CVeltranoApp* app = App();
+        if (CSettingsXML* store = app ? app->GetSettingsXML() : nullptr)
+            store->Save();
+    }
+
+private:
+    static constexpr int kErrorSound = 10;
+    static CVeltranoApp* App() { return dynamic_cast<CVeltranoApp*>(GetVLBaseApp()); }
+};
+
+AppT2Host g_t2Host;
+
 } // namespace
 
 // ---- Instrument type and link state -----------------------------------------
@@ -279,7 +354,7 @@ void CVeltranoApp::ConnectInstrument(CKWDialog* selection, CProgressWnd* progres
             case kTypeTotalStation:
             case kTypeDisto:
                 if (t2) {
-                    t2->Disconnect(progress);
+                    t2->Disconnect(0);
                     connected = t2->Connect(progress, 0);
                 }
                 break;

@@ -6,12 +6,7 @@
 #include "T2.h"
 #include "VeltranoApp.h"
 
-#include <atomic>
-
 namespace frame_services {
-namespace {
-std::atomic<int> g_trackDataFeed{0};
-} // namespace
 
 int IsInstrumentConnected(CVeltranoApp* app)
 {
@@ -19,37 +14,46 @@ int IsInstrumentConnected(CVeltranoApp* app)
     return t2 && t2->IsConnected() ? 1 : 0;
 }
 
-// The driver has no laser devices, no layout mode and no auto-location yet.
-int IsLaserRangefinder(CVeltranoApp*, int)
+int IsLaserRangefinder(CVeltranoApp* app, int strict)
 {
-    return 0;
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 ? t2->IsLaserRangefinder(strict) : 0;
 }
 
-int IsDisto3DActive(CVeltranoApp*)
+int IsDisto3DActive(CVeltranoApp* app)
 {
-    return 0;
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 ? t2->IsDisto3DActive() : 0;
 }
 
-int IsAutoLocationEnabled(CVeltranoApp*)
+int IsAutoLocationEnabled(CVeltranoApp* app)
 {
-    return 0;
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 ? t2->IsAutoLocationEnabled() : 0;
 }
 
 void SetupAutoLocator(CVeltranoApp*, int, Object*, CgPoint*) {}
 
-void SetTrackDataFeed(CVeltranoApp*, int on)
+void SetTrackDataFeed(CVeltranoApp* app, int on)
 {
-    g_trackDataFeed = on ? 1 : 0;
+    if (T2* t2 = app ? app->GetT2() : nullptr)
+        t2->SetTrackDataFeed(on);
 }
 
 int GetTrackDataFeed()
 {
-    return g_trackDataFeed.load();
+    CVeltranoApp* app = GetVeltranoApp();
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return t2 ? t2->GetTrackDataFeed() : 0;
 }
 
-unsigned GetModelId(CVeltranoApp*)
+unsigned GetModelId(CVeltranoApp* app)
 {
-    return 0;
+    T2* t2 = app ? app->GetT2() : nullptr;
+    if (!t2)
+        return 0;
+    const std::uint32_t id = t2->GetModelId();
+    return id == kNoModelId ? 0 : id;
 }
 
 void ApplyTargetToInstrument(CVeltranoApp*) {}

@@ -20,10 +20,10 @@ namespace frame_services {
 // ---- Total-station driver ----
 // 1 while the total-station driver reports the instrument connected.
 int IsInstrumentConnected(CVeltranoApp* app);
-// Laser rangefinder in use / 3D laser device active (layout mode): none yet.
+// Laser rangefinder in use / 3D laser device active (layout mode).
 int IsLaserRangefinder(CVeltranoApp* app, int strict);
 int IsDisto3DActive(CVeltranoApp* app);
-// Auto-location of the instrument: not available until the driver has it.
+// Auto-location of the instrument is on.
 int IsAutoLocationEnabled(CVeltranoApp* app);
 // Sets the auto-locator up for staking with the method (1 to 5).
 void SetupAutoLocator(CVeltranoApp* app, int method, Object* target, CgPoint* point);

@@ -239,7 +239,7 @@ void CMenuServices::DisconnectInstrument()
         if (G2* g2 = app->GetG2())
             g2->Disconnect(0, 0);
     } else if (T2* t2 = app->GetT2()) {
-        t2->Disconnect(nullptr);
+        t2->Disconnect(0);
     }
 }
 

@@ -1,136 +1,551 @@
-// Minimal total-station driver until the total-station driver subsystem is
-// built: the target heights and target indices that the program settings
-// file keeps, the settings hand-over that saves "Settings.xml", the model
-// data read from the base resource library, and the connection services the
-// application uses (connect, reconnect, retry, the active profile and model,
-// the current reading, the main port and the distance notify window). No
-// link code exists yet: Connect and Reconnect fail.
+// T2: the one driver object for every total station, handheld rangefinder,
+// angle encoder and laser layout device. It holds a working copy of the
+// selected instrument model record and drives the instrument only through
+// it: connection over every link kind, a receive thread that hands each
+// frame to the reply reader of the model's protocol family, a 500 ms status
+// thread, the mutex-guarded command sender, the last error and the text
+// helpers shared by the reply readers and the commands.
+//
+// Threads: the user-interface thread connects, disconnects and sends; the
+// receive thread reads frames of both ports and dispatches them; the status
+// thread polls. State read across threads (link, lock, reply words) is
+// atomic; the awaited command part (LastCommand) is kept under a lock.
 #pragma once
 
+#include "InstrumentModel.h"
+#include "ProfileT2.h"
+#include "Radio.h"
 #include "SettingsKeptSection.h"
 #include "WinString.h"
+#include "WinTypes.h"
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 namespace vl::res {
 class ResourceLibrary;
 }
+namespace vl::links {
+class LinkClock;
+}
 class CGPSSerial;
 class CProgressWnd;
+class CComboBox;
 class CWnd;
+class TiXmlElement;
 
 // One reading of the instrument: two values (the first is the distance), a
 // kind and the reading as text.
 struct InstrumentReading {
-    double m_Value1 = 0.0;
-    double m_Value2 = 0.0;
+    double m_Value1 = kUnsetValue;
+    double m_Value2 = kUnsetValue;
     int m_Kind = 0;
     CString m_Text;
 };
 
+// What the reply readers last read from the instrument. The track values are
+// written and read under the driver's track lock; the reply words cross from
+// the receive thread to the waiting sender and are atomic.
+struct InstrumentStatus {
+    double ReadingHz = kUnsetValue;
+    double ReadingV = kUnsetValue;
+    double ReadingSlope = kUnsetValue;
+    int ReadingKind = 0;
+    double TrackHz = kUnsetValue;
+    double TrackV = kUnsetValue;
+    double TrackSlope = kUnsetValue;
+    int TrackFresh = 0;
+    unsigned TrackReadingTick = 0;
+    double LengthTilt = kUnsetValue;
+    double CrossTilt = kUnsetValue;
+    double Scale = 1.0;
+    CString InstrumentName;
+    CString SerialText;
+    CString ProtocolText;
+    CString FirmwareText;
+    CString BatteryText;
+    double FirmwareVersion = kUnsetValue;
+    std::atomic<int> ReplyStatus{0};
+    std::atomic<int> ReplyCode{0};
+};
+
+// Driver error numbers (bits) kept as the last error.
+enum T2Error : int {
+    T2_ERR_CANCELLED = 1,
+    T2_ERR_GENERAL = 2,
+    T2_ERR_NO_DISTANCE = 64,
+    T2_ERR_EDM_LIMITS = 128,
+    T2_ERR_256 = 256,
+    T2_ERR_OUT_OF_LEVEL = 4096,
+    T2_ERR_8192 = 8192,
+    T2_ERR_TIMEOUT = 0x8000,
+    T2_ERR_TARGET = 0x10000,
+    T2_ERR_REFLECTOR = 0x80000,
+};
+
 class T2 {
 public:
+    // The marker error text: the error has already been dealt with.
+    static constexpr const char* kNoDisplayError = "DONT_DISPLAY_ERROR_MESSAGE";
+    // Size of the GeoCOM transfer block.
+    static constexpr int kTransferBlockSize = 3600;
+    // Size of the pole texts filled from replies (bytes, terminator included).
+    static constexpr int kPoleTextSize = 300;
+
     T2();
     virtual ~T2();
     T2(const T2&) = delete;
     T2& operator=(const T2&) = delete;
 
+    // ---- Virtual operations ----
+    // Opens the link and brings the instrument up; 1 connected. progress may
+    // be null (the driver shows its own window); owner is unused.
+    virtual int Connect(CProgressWnd* progress, int owner);
+    // Closes links and threads; quiet 0 shows the wait cursor.
+    virtual void Disconnect(int quiet);
+    // 1 while the instrument answers.
+    virtual int IsConnected();
+    virtual int IsLaserPointerOn() { return LaserPointerOn.load(); }
+    virtual int IsLevelAvailable();
+    // One continuous reading (the measuring operations; nothing yet).
+    virtual int PollTrackingData();
+    // Waits the profile's delay and runs the connect sequence again after the
+    // device resumed; 1 when connected.
+    virtual int Reconnect(CProgressWnd* progress, LPCTSTR text);
+
+    // ---- Objects ----
+    CGPSSerial* GetPort();
+    CGPSSerial* GetSecondPort();
+    CProfileT2* GetProfile() { return m_WorkingProfile.get(); }
+    CProfileDisto* GetLaserProfile() { return m_WorkingLaserProfile.get(); }
+    // In layout mode the laser profile when it names a model, else the
+    // total-station working profile.
+    CProfileBase* GetActiveProfile();
+    PortSettings* GetActivePortSetting(int index);
+    CString GetActiveProfileName();
+    CRadio* GetRadio();
+    CRadio_PS236EXT* GetPs236Radio() { return m_RadioPs236.get(); }
+    CRadio_CTR16Cap* GetCtr16Radio() { return m_RadioCtr16.get(); }
+    CRadio_LeicaLRBT* GetLongRangeRadio() { return m_RadioLongRange.get(); }
+    // laser 0: model record ModelIndex into Model; 1: laser record LaserIndex.
+    void ActivateRecord(int laser);
+    // The working copy of the selected model record.
+    InstrumentModelRecord& GetModelRecord() { return Model; }
+    const InstrumentModelRecord& GetModelRecord() const { return Model; }
+    InstrumentStatus& GetStatus() { return Status; }
+
+    // ---- Link and state ----
+    int GetLastError(int* aux = nullptr) const;
+    void SetLastError(int code, int aux);
+    int GetLockState() const { return LockState.load(); }
+    void SetLockState(int state);
+    void SetLevelDialog(CWnd* dialog) { LevelDialog = dialog; }
+    CProgressWnd* ShowProgress(int withCancel, int range, const CString& title, const CString& text);
+    void HideProgress();
+    void SetStatusPaused(int paused) { StatusPaused = paused ? 1 : 0; }
+    void SetJogSpeed(double hz, double v);
+    // The clock the driver's own waits run on, and the one its ports' waits
+    // run on (tests inject them); null: the real clock.
+    void SetClock(vl::links::LinkClock* clock);
+    void SetPortClock(vl::links::LinkClock* clock);
+    // The interval of the status thread (ms).
+    static constexpr unsigned kStatusIntervalMs = 500;
+    // Whether the receive and status threads are running.
+    bool HasReceiveThread() const { return m_hReceiveThread != nullptr; }
+    bool HasStatusThread() const { return m_hStatusThread != nullptr; }
+    // Status thread passes run so far (one per 500 ms).
+    long StatusPasses() const { return m_StatusPasses.load(); }
+    // Link losses the receive thread has seen since construction.
+    long LinkLosses() const { return m_LinkLosses.load(); }
+
+    // ---- Sending ----
+    int SendCommand(const char* command, int length, char separator, int waitSeconds, CProgressWnd* progress,
+                    const CString& progressText, int* cancelled, int write, int* timedOut);
+    int SendCommandOnSecondPort(const char* command, int length, char separator, int waitSeconds,
+                                CProgressWnd* progress, const CString& progressText, int* cancelled, int write,
+                                int* timedOut);
+    // Sends a slot with the model's separator and default wait; 0 for an
+    // empty slot or a slot composed at run time (Length -1).
+    int SendSlot(const CommandSlot& slot, int waitSeconds = 0, CProgressWnd* progress = nullptr);
+    // Composes a command into a text; a command that does not fit in
+    // `capacity` bytes is refused (empty result, false), never cut.
+    static bool ComposeCommand(std::string* out, std::size_t capacity, const char* format, ...)
+        __attribute__((format(printf, 3, 4)));
+    // Composes into a slot's buffer and sets its Length; false (slot
+    // unchanged) when the text does not fit.
+    static bool ComposeSlot(CommandSlot* slot, const char* format, ...) __attribute__((format(printf, 2, 3)));
+    // One part of a command: send and wait for its reply.
+    int SendCommandPart(const char* command, int length, char separator, int waitSeconds, CProgressWnd* progress,
+                        int* cancelled, int write, int port, int* timedOut);
+    // Hands one reply to the reader of the model's protocol family; 1 when it
+    // completes the awaited command.
+    // Virtual so that a test can stand in for a family's reader.
+    virtual int Dispatch(char* reply, int length, int fromSecondPort);
+    // The command part being awaited (empty: none).
+    std::string GetLastCommand() const;
+    void SetLastCommand(const char* text, int length);
+    // The digit of the last "*ST" command written.
+    int GetStateDigit() const { return StateDigit.load(); }
+
+    // ---- Text helpers of the readers and commands ----
+    static int CountFields(const char* text, char separator);
+    static int GetField(const char* text, char separator, int index, std::string* out);
+    static int GetFieldDouble(const char* text, char separator, int index, double* out);
+    static int GetFieldInt(const char* text, char separator, int index, int* out);
+    static int Substring(const char* text, int first, int last, std::string* out);
+    static int SubstringDouble(const char* text, int first, int last, double* out);
+    static void AppendXorChecksum(std::string* text);
+    static void AppendSumChecksum(std::string* text);
+    static int ConvertUnitValue(const char* reply, double* number);
+    static int ReplaceSameLength(std::string* text, const char* find, const char* replace);
+    // Whole text as one finite number; false otherwise.
+    static bool ParseNumber(const std::string& text, double* out);
+
+    // ---- Reply readers ----
+    int ParseGeoComReply(char* reply, int length, int port);
+
+    // ---- Errors and their texts ----
+    int GetInstrumentErrorText(std::uint32_t modelId, int code, CString* textOut);
+    int FormatErrorText(int errorNumber, int status, int instrumentCode, CString* textOut, int* soundOut);
+    int ReportLastError(int status, const CString& title);
+    // The GeoCOM code of a text number's table entry (14001 ... 14228), for
+    // callers that list the table; -1 outside it.
+    static int GeoComCodeOfText(unsigned textId);
+
+    // ---- Target heights, target kinds, state accessors ----
     double GetPrismHeight() const { return m_PrismHeight; }
     double GetReflectorlessHeight() const { return m_ReflectorlessHeight; }
     double GetTemporaryHeight() const { return m_TemporaryHeight; }
     void SetPrismHeight(double height) { m_PrismHeight = height; }
     void SetReflectorlessHeight(double height) { m_ReflectorlessHeight = height; }
     void SetTemporaryHeight(double height) { m_TemporaryHeight = height; }
-
+    void SetTargetKind(int kind);
+    void RestoreTargetKind() { m_TargetKind = m_PreviousTargetKind; }
+    int GetTargetKind() const { return m_TargetKind; }
     int GetForesightIndex() const { return m_ForesightIndex; }
     int GetBacksightIndex() const { return m_BacksightIndex; }
     void SetForesightIndex(int index) { m_ForesightIndex = index; }
     void SetBacksightIndex(int index) { m_BacksightIndex = index; }
+    void SetLongRangeReconnect(int flag) { m_LongRangeReconnect = flag; }
+    int WantsLongRangeReconnect();
+    int GetTrackDataFeed() const { return TrackDataFeed.load(); }
+    void SetTrackDataFeed(int on) { TrackDataFeed = on ? 1 : 0; }
+    int IsMeasuringContinuously() const { return MeasureModeState.load(); }
 
-    // Reads the model data ("BINARY" resource 3118) of the base resource
-    // library into the driver's byte table; 0 when the resource is missing.
-    int LoadResourceData(const vl::res::ResourceLibrary* library);
-    // The model data read by LoadResourceData (empty before).
-    const std::string& GetResourceData() const { return m_ResourceData; }
-    // Closes the instrument link and ends the driver's threads; progress:
-    // a progress window or null. Without a link there is nothing to close.
-    virtual void Disconnect(CProgressWnd* progress);
-    // 1 while the instrument link is up.
-    virtual int IsConnected() { return m_Connected; }
+    // ---- Per-model set-up at connect ----
+    int SetupForModel(CProgressWnd* progress);
+    // The channel character of the radio link set-up: '0'+n for 0..9,
+    // 'A'+(n-10) for 10..15, a blank otherwise.
+    static char ChannelCharacter(int channel);
 
-    // ---- Connection services ----
-    // Connects the instrument of the active profile (progress window or
-    // null); 1 when connected. Without link code it fails (0).
-    virtual int Connect(CProgressWnd* progress, int flag);
-    // Waits the profile's delay and runs the connect sequence again after the
-    // device resumed; 1 when connected. Without link code it fails (0).
-    virtual int Reconnect(CProgressWnd* progress, LPCTSTR text);
-    // Copies the model record of the id into the driver (1: the demo model).
-    void SelectModel(int modelId, int flag);
-    // The driver's retry member (1: the user asked to try again).
+    // ---- Calls into the instrument operations (after-connect set-up,
+    // status steps); each sends what its slot holds or does nothing ----
+    int SearchTarget(CProgressWnd* progress);
+    int PollLockState();
+    int TurnBy(double hz, double v);
+
+    // ---- Connection services of the application ----
     void SetRetry(int retry) { m_Retry = retry; }
     int GetRetry() const { return m_Retry; }
-    // The active profile: its name, its model id (make code in the high 16
-    // bits) and whether the model is a laser distance meter. Until the
-    // profile lists are built, the profile is what SetActiveProfile gave.
-    void SetActiveProfile(LPCTSTR name, int modelId, LPCTSTR modelName, int disto);
-    CString GetActiveProfileName() const { return m_ActiveProfileName; }
-    int GetModelId() const { return m_ModelId; }
-    // The model's name for an id; empty for an id the driver does not know.
-    CString GetModelName(int modelId) const;
-    int IsDistoProfileActive() const { return m_DistoProfile; }
-    // A copy of the current reading.
-    InstrumentReading GetCurrentReading() const { return m_Reading; }
-    void SetCurrentReading(const InstrumentReading& reading) { m_Reading = reading; }
-    // The driver's main port, made on first use.
-    CGPSSerial* GetPort();
-    // The window told when a laser distance meter delivered a distance.
+    InstrumentReading GetCurrentReading() const;
+    void SetCurrentReading(const InstrumentReading& reading);
     void SetDistoNotifyWindow(CWnd* window) { m_pDistoNotifyWnd = window; }
     CWnd* GetDistoNotifyWindow() const { return m_pDistoNotifyWnd; }
-    // ---- end of the connection services ----
 
-    // Hands the driver's settings over to the settings store and saves
-    // "Settings.xml" (the store of the application object).
-    void StoreSettings();
-
-    // ---- "Settings.xml" sections of the driver (T2SettingsXml.cpp) --------
-    // Until the driver's profile lists and multi-set settings are built, each
-    // section is kept as read and written back unchanged.
-    void ReadTSProfilesXml(TiXmlElement* section);
-    void ReadDistoProfilesXml(TiXmlElement* section);
-    void ReadMultiSetSettings(TiXmlElement* section);
-    int WriteTSProfilesXml(TiXmlElement* root);
-    int WriteDistoProfilesXml(TiXmlElement* root);
-    void WriteMultiSetSettings(TiXmlElement* root);
-    // 1: selected profile to the active one; 0: active profile back to the
-    // list. Nothing to copy while there is no profile list.
-    void ApplySelectedProfile(int toActive);
-
-private:
-    CSettingsKeptSection m_TSProfilesSection;
-    CSettingsKeptSection m_DistoProfilesSection;
-    CSettingsKeptSection m_MultiSetSection;
-    // ------------------------------------------------------------------------
-
-    std::string m_ResourceData;
-    std::unique_ptr<CGPSSerial> m_pPort;
-    CWnd* m_pDistoNotifyWnd = nullptr;
-    InstrumentReading m_Reading;
-    CString m_ActiveProfileName;
-    CString m_ModelName;
-    int m_ModelId = 0;
-    int m_DistoProfile = 0;
-    int m_Retry = 0;
+    // ---- Replies the GeoCOM reader fills ----
+    int PoleModeReply = 0;
+    int PoleHeightValid = 0;
+    int FeatureReply = 0;
+    int PoleFeatureReply = 0;
+    int PoleConnectedReply = 0;
+    int PoleDeviceCount = 0;
+    char PoleDeviceName[kPoleTextSize] = {};
+    char PoleDeviceAddress[kPoleTextSize] = {};
+    char PoleNameText[kPoleTextSize] = {};
+    int LaserPlummetIntensity = 0;
+    int PoleTargetId = 0;
+    int PoleTargetIdSet = 0;
+    int SavedMeasureProgram = 0;
+    int TransferValue = 0;
+    unsigned char TransferBlock[kTransferBlockSize] = {};
+    std::uint16_t TransferBlockLength = 0;
+    int ScanState = 0;
+    std::string ScanDataFileName;
+    double MeasuredInstrumentHeight = 0.0;
+    int InstrumentHeightValid = 0;
+    int InstrumentHeightSupported = 0;
 
 protected:
-    // The link state; a driver that connects sets it.
-    int m_Connected = 0;
+    // Link and lock state; a test driver sets LinkUp directly.
+    std::atomic<int> LinkUp{0};
+    std::atomic<int> LockState{0};
+
+    // The model table (70 + 2 records) read from the resource library; a
+    // test may set it through SetModelTable.
+    std::vector<InstrumentModelRecord> m_ModelTable;
+    std::vector<LaserDeviceRecord> m_LaserTable;
 
 private:
+    struct ConnectScope;
+    int SendOnPort(int port, const char* command, int length, char separator, int waitSeconds,
+                   CProgressWnd* progress, const CString& progressText, int* cancelled, int write, int* timedOut);
+    void StartThreads();
+    void StopThreads(int quiet);
+    DWORD ReceiveMain();
+    DWORD StatusMain();
+    void StatusStep();
+    void HandleFrame(char* frame, int length, int fromSecondPort, bool* lostSeen);
+    int OpenMainLink(CProgressWnd* progress, CString* error, bool* cancelled);
+    int OpenSecondLink(CProgressWnd* progress);
+    int RunWake(int second, CProgressWnd* progress, CString* error);
+    void AfterConnectSetup(CProgressWnd* progress);
+    bool WantsStatusThread();
+    DWORD WaitResponse(DWORD ms);
+    void Sleep(DWORD ms);
+    void CopyToTrack(int fresh);
+    void ApplyGeoComNameAdaptations(const std::string& name);
+    void ApplyGeoComCapabilities(int bits);
+    int SetupRadioRemote(CProgressWnd* progress);
+    int SetupInternalRadioModem(CProgressWnd* progress);
+    int SetupRadioChecksumChannel();
+
+
+private:
+    int ModelIndex = 0;
+    int LaserIndex = 0;
+    std::unique_ptr<CGPSSerial> Port;
+    std::unique_ptr<CGPSSerial> SecondPort;
+    InstrumentStatus Status;
+    CWnd* LevelDialog = nullptr;
+    HANDLE m_hReceiveThread = nullptr;
+    HANDLE m_hStop = nullptr;
+    HANDLE m_hPortEvent = nullptr;
+    HANDLE m_hSecondPortEvent = nullptr;
+    HANDLE m_hStatusThread = nullptr;
+    HANDLE m_hStatusStop = nullptr;
+    // Set while a disconnect runs: every reply wait ends at once.
+    HANDLE m_hAbort = nullptr;
+    std::atomic<int> StatusPaused{0};
+    InstrumentModelRecord Model;
+    LaserDeviceRecord Laser;
+    HANDLE m_hResponse = nullptr;
+    std::timed_mutex m_SendMutex;
+    std::timed_mutex m_TrackMutex;
+    std::timed_mutex m_DistoPulseMutex;
+    mutable std::mutex m_LastCommandLock;
+    std::string LastCommand;
+    unsigned TrackTick = 0;
+    std::atomic<int> MeasureModeState{0};
+    std::atomic<int> TrackDataFeed{0};
+    std::atomic<int> LaserPointerOn{0};
+    std::atomic<int> GuideLightOn{0};
+    std::atomic<int> LevelModeActive{0};
+    std::atomic<int> LevelReadingOk{0};
+    std::atomic<int> CompensatorOn{0};
+    std::atomic<int> StateDigit{0};
+    std::atomic<int> MapTrackingPending{0};
+    int EdmModeChanged = 1;
+    int LastEdmModeSent = -1;
+    std::atomic<double> JogSpeedHz{0.0};
+    std::atomic<double> JogSpeedV{0.0};
+    std::unique_ptr<CProgressWnd> m_ProgressCancel;
+    std::unique_ptr<CProgressWnd> m_ProgressPlain;
+    std::atomic<int> LastError{0};
+    std::atomic<int> LastErrorAux{0};
     double m_PrismHeight = 0.0;
     double m_ReflectorlessHeight = 0.0;
     double m_TemporaryHeight = 0.0;
     int m_ForesightIndex = 0;
     int m_BacksightIndex = 0;
+    int m_TargetKind = 1;
+    int m_PreviousTargetKind = 1;
+    int m_LongRangeReconnect = 0;
+    int AppliedTargetKind = 99;
+    int AppliedTargetIndex = 99;
+    int AppliedTargetMode = 99;
+    double AppliedTargetConstant = 99.0;
+    double AppliedTargetHeight = 99.0;
+    std::unique_ptr<CRadio_PS236EXT> m_RadioPs236;
+    std::unique_ptr<CRadio_CTR16Cap> m_RadioCtr16;
+    std::unique_ptr<CRadio_LeicaLRBT> m_RadioLongRange;
+    int AutoLocationEnabled = 0;
+    int AutoLocationBusy = 0;
+    std::unique_ptr<CProfileT2> m_WorkingProfile;
+    std::unique_ptr<CProfileDisto> m_WorkingLaserProfile;
+    std::vector<std::pair<int, unsigned>> m_GeoComErrorTexts;
+    mutable std::mutex m_ReadingLock;
+    InstrumentReading Reading;
+    CWnd* m_pDistoNotifyWnd = nullptr;
+    int m_Retry = 0;
+    vl::links::LinkClock* m_pClock = nullptr;
+    vl::links::LinkClock* m_pPortClock = nullptr;
+    std::atomic<long> m_StatusPasses{0};
+    std::atomic<long> m_LinkLosses{0};
+
+public:
+    // ---- Model table, profiles and configuration ----
+    // Model table (T2Models.cpp). LoadResourceData reads the model data
+    // ("BINARY" resource 3118) of the base resource library into the table;
+    // 0 when the resource is missing or does not check.
+    int LoadResourceData(const vl::res::ResourceLibrary* library);
+    const std::string& GetResourceData() const { return m_ResourceData; }
+    int LoadModelTable(const std::string& text, std::string* error);
+    // The model table in use (tests and tools set their own records).
+    void SetModelTable(std::vector<InstrumentModelRecord> models, std::vector<LaserDeviceRecord> lasers = {});
+    const std::vector<InstrumentModelRecord>& GetModelTable() const { return m_ModelTable; }
+    const LaserDeviceRecord& GetLaserRecord() const { return Laser; }
+    // 1 found (copied into the working record), 0 unknown id.
+    int SelectModel(int modelId, int reinitialise);
+    std::uint32_t GetModelId();
+    CString GetModelName(int modelId) const;
+    CString GetMakeName(int makeCode) const;
+    int NextModelOfMake(int modelId) const;
+    int NextLaserModelOfMake(int modelId) const;
+    CString GetEdmLongName(int n) const;
+    CString GetEdmShortName(int n) const;
+    int CanSearch() const;
+    int HasAtr() const;
+    int HasGuideLight() const;
+    int HasCompensatorSwitch() const;
+    int HasLaserPointer() const;
+    int CanTurn() const;
+    int CanSetAngle() const;
+    int HasMeasureModes() const;
+    int HasTrackPoll() const;
+    int CanQueryIdentity() const;
+    int IsRobotic() const;
+    int IsLaserRangefinder(int strict) const;
+    int ReportsTilt() const;
+    int HasLevelSingleCommand() const;
+    int AnglesUsableForTracking() const;
+    int GetMeasureTimeout() const;
+    int HasSearchOption(int bits) const;
+    int IsEdmModeBuilt(int n) const;
+    int HasReflectorlessEdmMode() const;
+    int IsTapeOrFoilEdmMode(int n) const;
+    int IsValidEdmIndex(int n) const;
+    int IsModel(int id) const;
+    int IsDisto3DActive() const;
+    int IsDistoProfileActive();
+    int HasLaserPlummetIntensity() const;
+    void FillLaserPlummetIntensities(CComboBox* combo) const;
+    // The record back to "no model": ids, line settings, every slot and EDM mode.
+    static void ResetModelRecord(InstrumentModelRecord& record);
+    static std::vector<CommandSlot*> AllSlots(InstrumentModelRecord& record);
+
+    // Profiles (T2Profiles.cpp): the two lists, the settings sections,
+    // the list operations and the driver reset.
+    void LoadProfiles(const TiXmlElement* element);
+    int SaveProfiles(TiXmlElement* root);
+    void LoadLaserProfiles(const TiXmlElement* element);
+    int SaveLaserProfiles(TiXmlElement* root);
+    void EnsureDemoProfile();
+    void EnsureLaserProfiles();
+    void PrepareProfilesForSave();
+    void SelectProfile(int index);
+    void SelectLaserProfile(int index);
+    void AddProfile(LPCTSTR name);
+    void AddLaserProfile(LPCTSTR name);
+    void AddLaserProfile3D(LPCTSTR name);
+    void DeleteProfile(int index);
+    void DeleteLaserProfile(int index);
+    void DeleteAllProfiles();
+    void ResetState();
+    int IsProfileNameFree(const CProfileT2& profile, int replace);
+    void SyncProfileWithList(int fromList);
+    void ClearLaserProfiles();
+    void FillLaserProfileCombo(CComboBox* combo);
+    void FillProfileCombo(CComboBox* combo, int kind);
+    int GetProfileCount() const { return static_cast<int>(ProfileList.size()); }
+    CProfileT2* GetProfileAt(int index);
+    int GetLaserProfileCount() const { return static_cast<int>(LaserProfileList.size()); }
+    CProfileDisto* GetLaserProfileAt(int index);
+    int GetSelectedTsIndex() const { return SelectedTsIndex; }
+    int GetSelectedDemoIndex() const { return SelectedDemoIndex; }
+    int GetSelectedLaserIndex() const { return SelectedLaserIndex; }
+    CString GetDemoProfileName() const { return DemoProfileName; }
+    // Makes the active profile the named one with the model (tools, tests).
+    void SetActiveProfile(LPCTSTR name, int modelId);
+    // The calls of the settings store: the sections are read and written by
+    // the profile lists and the multi-set settings; 1 after loading brings
+    // the selected profile into the working copy, 0 copies it back.
+    void ReadTSProfilesXml(TiXmlElement* section);
+    void ReadDistoProfilesXml(TiXmlElement* section);
+    int WriteTSProfilesXml(TiXmlElement* root);
+    int WriteDistoProfilesXml(TiXmlElement* root);
+    void ApplySelectedProfile(int toActive);
+    // Copies the working profile back and saves "Settings.xml".
+    void StoreSettings();
+    // The automatic pole's model, stored with the profiles.
+    int GetAutoPoleModel() const { return m_AutoPoleModel; }
+    void SetAutoPoleModel(int model) { m_AutoPoleModel = model; }
+
+    // Multi-set settings ("MultiSetSetting").
+    void ReadMultiSetSettings(const TiXmlElement* element);
+    void WriteMultiSetSettings(TiXmlElement* parent);
+    void SetMultiSetAutoRun(int v) { MultiSetAutoRun = v; }
+    void SetMultiSetAutoRead(int v) { MultiSetAutoRead = v; }
+    void SetMultiSetAutoComplete(int v) { MultiSetAutoComplete = v; }
+    void SetMultiSetReviewReading(int v) { MultiSetReviewReading = v; }
+    void SetMultiSetReviewNManageSet(int v) { MultiSetReviewNManageSet = v; }
+    void SetMultiSetSetOnlyRawDataForDupPnt(int v) { MultiSetSetOnlyRawDataForDupPnt = v; }
+    void SetMultiSetSetsInRun(int n) { MultiSetSetsInRun = n; }
+    void AddMultiSetSets(int n) { MultiSetSetsInRun += n; }
+    void SetMultiSetMethod(int m) { MultiSetMethod = m; }
+    void SetMultiSetNumOfSets(int n);
+    int MultiSetAutoRun = 1;
+    int MultiSetAutoRead = 1;
+    int MultiSetAutoComplete = 0;
+    int MultiSetReviewReading = 0;
+    int MultiSetReviewNManageSet = 0;
+    int MultiSetSetOnlyRawDataForDupPnt = 0;
+    int MultiSetSetsInRun = 1;
+    int MultiSetNumOfSets = 1;
+    int MultiSetMethod = 0;
+
+    // Profile accessors (T2Profiles.cpp).
+    int GetEdmModeIndex();
+    void SetEdmTimeout(int seconds);
+    int GetEdmTimeout();
+    double GetProfileTolerance(int kind);
+    void SetProfileTolerance(double value, int kind);
+    double GetHorzAngleTolerance();
+    double GetMultiSetHorzAngleTolerance();
+    double GetMultiSetVertAngleTolerance();
+    double GetMultiSetDistanceTolerance();
+    void SetSearchWindow(const SearchWindow& record);
+    void GetSearchWindow(SearchWindow* out);
+    int IsSearchStyle64Or8192();
+    int IsSearchStyle64();
+    int SetEglLevel(int level);
+    int GetEglLevel();
+    void SetPrismOffsetApply(int apply);
+    int GetPrismOffsetApply();
+    void SetPrismOffset(double value, int kind);
+    void SetUserAtInstrument(int at);
+    int GetUserAtInstrument();
+    void GetPortSettings(int index, PortSettings* out);
+    int CanAutoLocate(int strict);
+    int IsAutoLocationEnabled();
+    void SetAutoLocationEnabled(int on);
+    int GetTargetFamily();
+    int CheckShotTolerance(const CString& title, double dHz, double dV, double dDistance);
+    // The configuration sheet (T2ConfigSheet.cpp).
+    void ShowConfigurationSheet(CWnd* parent);
+
+private:
+    bool HasModel() const;
+    std::string m_ResourceData;
+    std::vector<std::unique_ptr<CProfileT2>> ProfileList;
+    std::vector<std::unique_ptr<CProfileDisto>> LaserProfileList;
+    int SelectedTsIndex = 0;
+    int SelectedDemoIndex = 0;
+    int SelectedLaserIndex = 0;
+    CString DemoProfileName = L"Total Station Demo";
+    int m_AutoPoleModel = 0;
+    // ---- end of model table, profiles and configuration ----
 };

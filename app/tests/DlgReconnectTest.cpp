@@ -43,7 +43,7 @@ protected:
 // kinds that have one.
 TEST_F(DlgReconnectTest, InstrumentDescription)
 {
-    m_app.GetT2()->SetActiveProfile(L"Shop TS", 0x100004, L"TS-16", 0);
+    m_app.GetT2()->SetActiveProfile(L"Shop TS", 0x100004);
     m_app.GetG2()->GetConfig()->SelectProfile(4, L"Rover East", L"R10");
     m_app.GetG2()->GetConfig()->SelectProfile(16, L"Base North", L"R12");
     const CString connect((CLoadStr(CDlgReconnect::IDS_CONNECT)));
@@ -58,7 +58,7 @@ TEST_F(DlgReconnectTest, InstrumentDescription)
     for (const auto& c : cases)
         EXPECT_EQ(CDlgReconnect::InstrumentDescription(c.type), connect + c.rest) << c.type;
     // A profile without a name is not announced.
-    m_app.GetT2()->SetActiveProfile(L"", 0, L"", 0);
+    m_app.GetT2()->SetActiveProfile(L"", 0);
     EXPECT_EQ(CDlgReconnect::InstrumentDescription(2), connect + L" <Total Station>");
 
     // The big button shows it.
@@ -122,7 +122,7 @@ TEST_F(DlgReconnectTest, LooksFinishedOnBothScreens)
     const std::string folder = vl::test::BuildDir() + "/shots";
     fs::create_directories(folder);
     m_app.SetInstrumentType(2);
-    m_app.GetT2()->SetActiveProfile(L"Site Total Station", 0x100004, L"TS-16", 0);
+    m_app.GetT2()->SetActiveProfile(L"Site Total Station", 0x100004);
     m_app.m_AutoReconnect = 1;
     struct Shot {
         int cx, cy;

@@ -35,6 +35,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cwchar>
+
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
@@ -63,21 +65,21 @@ public:
         const int outcome = m_Outcomes.empty() ? 0 : m_Outcomes.front();
         if (!m_Outcomes.empty())
             m_Outcomes.pop_front();
-        m_Connected = outcome;
+        LinkUp = outcome;
         return outcome;
     }
     int Reconnect(CProgressWnd*, LPCTSTR) override
     {
         ++m_Reconnects;
-        m_Connected = m_ReconnectOutcome;
+        LinkUp = m_ReconnectOutcome;
         return m_ReconnectOutcome;
     }
-    void Disconnect(CProgressWnd* progress) override
+    void Disconnect(int quiet) override
     {
         ++m_Disconnects;
-        T2::Disconnect(progress);
+        T2::Disconnect(quiet);
     }
-    void SetLink(int up) { m_Connected = up; }
+    void SetLink(int up) { LinkUp = up; }
 };
 
 // A receiver driver that connects as the test says.
@@ -267,10 +269,13 @@ TEST_F(InstrumentServicesTest, ConnectByType)
     CProgressWnd* window = &progress;
     m_app.m_AutoReconnect = 1;
 
+    InstrumentModelRecord demo;
+    demo.ModelId = kDemoModelId;
+    m_t2->SetModelTable({demo});
     m_app.SetInstrumentType(3);
     m_t2->m_Outcomes = {1};
     m_app.ConnectInstrument(nullptr, window);
-    EXPECT_EQ(m_t2->GetModelId(), 1);
+    EXPECT_EQ(m_t2->GetModelId(), 1u);
     EXPECT_FALSE(m_t2->m_LastConnectHadWindow);
     EXPECT_EQ(m_t2->m_Disconnects, 0);
 
@@ -296,7 +301,11 @@ TEST_F(InstrumentServicesTest, ConnectByType)
 // ending in CR LF) for each instrument type; names cannot break the record.
 TEST_F(InstrumentServicesTest, InstrumentCommentPerType)
 {
-    m_t2->SetActiveProfile(L"Shop TS", 0x100004, L"TS-16", 0);
+    InstrumentModelRecord record;
+    record.ModelId = 0x100004;
+    std::wcscpy(record.ModelName, L"TS-16");
+    m_t2->SetModelTable({record});
+    m_t2->SetActiveProfile(L"Shop TS", 0x100004);
     m_g2->GetConfig()->SelectProfile(4, L"Rover East", L"R10");
     m_g2->GetConfig()->SelectProfile(32, L"Demo", L"Simulator");
     const struct {
@@ -325,7 +334,7 @@ TEST_F(InstrumentServicesTest, InstrumentCommentPerType)
     }
 
     // A name with a line break and a comma stays inside its one field.
-    m_t2->SetActiveProfile(L"North\r\n--JB,NMforged", 0x100004, L"TS-16", 0);
+    m_t2->SetActiveProfile(L"North\r\n--JB,NMforged", 0x100004);
     m_app.SetInstrumentType(2);
     const std::wstring raw = AttachRaw();
     m_app.LogInstrumentSelected();
@@ -521,7 +530,8 @@ TEST_F(InstrumentServicesTest, FramekitServices)
     // Laser distance meter: its profile and the link, both.
     for (int disto : {0, 1})
         for (int up : {0, 1}) {
-            m_t2->SetActiveProfile(L"D", 7, L"D2", disto);
+            // A laser-device model in the active profile makes it a laser profile.
+            m_t2->SetActiveProfile(L"D", disto ? 0x1000002 : 0x100004);
             m_t2->SetLink(up);
             EXPECT_EQ(m_app.IsDistoConnected(), disto && up ? 1 : 0);
         }

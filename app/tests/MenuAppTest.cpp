@@ -576,7 +576,7 @@ namespace {
 // A driver whose link the test sets.
 class LinkT2 : public T2 {
 public:
-    void SetLink(int up) { m_Connected = up; }
+    void SetLink(int up) { LinkUp = up; }
 };
 
 class LinkReceiver : public G2Base {

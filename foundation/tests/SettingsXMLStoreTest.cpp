@@ -143,6 +143,22 @@ std::string SettingsFile(const char* version, const std::vector<std::string>& or
     return text + "</TSettings>\n";
 }
 
+// The text without the total-station driver's sections ("TS_Profiles",
+// "Disto_Profiles", "MultiSetSetting"): the driver rewrites them from its
+// profile lists (its own tests check their content).
+std::string WithoutDriverSections(std::string text)
+{
+    for (const char* name : {"TS_Profiles", "Disto_Profiles", "MultiSetSetting"}) {
+        const std::string open = std::string("    <") + name + ">";
+        const std::string close = std::string("    </") + name + ">\n";
+        const auto start = text.find(open);
+        const auto end = text.find(close);
+        if (start != std::string::npos && end != std::string::npos)
+            text.erase(start, end + close.size() - start);
+    }
+    return text;
+}
+
 class SettingsStore : public vl::test::LocaleTest {
 protected:
     void SetUp() override
@@ -164,7 +180,10 @@ TEST_P(SettingsStore, FirstSaveWritesTheFrameAndTheStoresOwnSections)
 {
     m_store.m_strCameraName = L"Camera \u00C9";
     ASSERT_EQ(m_store.Save(), 1);
-    EXPECT_EQ(ReadDeviceFile(kSettings), std::string(kDeclaration) +
+    const std::string written = ReadDeviceFile(kSettings);
+    for (const char* section : {"<TS_Profiles>", "<Disto_Profiles>", "<MultiSetSetting>"})
+        EXPECT_NE(written.find(section), std::string::npos) << section;
+    EXPECT_EQ(WithoutDriverSections(written), std::string(kDeclaration) +
                                              "<TSettings Version=\"2.2\">\n"
                                              "    <INSTRUMENT>\n"
                                              "        <Type>2</Type>\n"
@@ -188,7 +207,13 @@ TEST_P(SettingsStore, HandEditedFileSurvivesALoadAndSaveInTheFixedOrder)
     EXPECT_EQ(m_store.m_strCameraName, L"Cam & Co");
 
     ASSERT_EQ(m_store.Save(), 1);
-    EXPECT_EQ(ReadDeviceFile(kSettings), SettingsFile("2.2", kSectionOrder));
+    const std::string written = ReadDeviceFile(kSettings);
+    EXPECT_EQ(WithoutDriverSections(written), WithoutDriverSections(SettingsFile("2.2", kSectionOrder)));
+    // The driver's sections come last, in their order, with the values read.
+    const auto ts = written.find("<TS_Profiles>"), disto = written.find("<Disto_Profiles>"),
+               multi = written.find("<MultiSetSetting>");
+    EXPECT_TRUE(ts < disto && disto < multi && multi != std::string::npos);
+    EXPECT_NE(written.find("<MultiSetNumOfSets>3</MultiSetNumOfSets>"), std::string::npos);
     VL_EXPECT_XMLLINT_OK(Host(kSettings));
 }
 
@@ -258,7 +283,7 @@ TEST_P(SettingsStoreC, FileWithoutRootYieldsItsTopLevelTargets)
 
     // The targets are kept; the group codes have their defaults (no section).
     ASSERT_EQ(m_store.Save(), 1);
-    EXPECT_EQ(ReadDeviceFile(kSettings), std::string(kDeclaration) +
+    EXPECT_EQ(WithoutDriverSections(ReadDeviceFile(kSettings)), std::string(kDeclaration) +
                                              "<TSettings Version=\"2.2\">\n"
                                              "    <TargetCollection>\n"
                                              "        <Target>\n"
@@ -285,9 +310,12 @@ TEST_P(SettingsStoreC, SectionsMissingFromTheFileKeepOrDropTheirOwnersState)
     WriteDeviceFile(kSettings, SettingsFile("2.2", {"INSTRUMENT", "Camera"}));
     m_store.Load(kSettings);
     ASSERT_EQ(m_store.Save(), 1);
-    EXPECT_EQ(ReadDeviceFile(kSettings),
+    const std::string written = ReadDeviceFile(kSettings);
+    EXPECT_EQ(WithoutDriverSections(written),
               SettingsFile("2.2", {"BTDevices", "AsciiOutputFormats", "AsciiOutputSpec", "Offsets", "INSTRUMENT",
-                                   "Camera", "TS_Profiles", "Disto_Profiles", "MultiSetSetting"}));
+                                   "Camera"}));
+    // The driver kept its multi-set settings.
+    EXPECT_NE(written.find("<MultiSetNumOfSets>3</MultiSetNumOfSets>"), std::string::npos);
 }
 
 TEST_P(SettingsStoreC, FailedSaveLeavesTheOldFileWhole)

@@ -1,0 +1,247 @@
+// The GeoCOM family of the simulator: requests "%R1Q,<id>,<id>:<params>"
+// ended by CR LF, answers "%R1P,0,<id>:<return code>[,<value>...]" ended by
+// CR LF; angles in radians, distances in metres.
+#include "TsSim.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <vector>
+
+namespace tssim {
+namespace {
+
+constexpr int kOk = 0;
+// Return codes the instrument gives.
+constexpr int kNoDistance = 1285;     // angles only: no distance measured
+constexpr int kTiltWarning = 1284;    // measured, but the instrument is out of level
+constexpr int kNoTarget = 8710;       // lock or search found no target
+constexpr int kBadParameter = 2;
+
+std::string Number(double value)
+{
+    char text[64];
+    const auto result = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 8);
+    return std::string(text, result.ptr);
+}
+
+struct Request {
+    int Id = -1;
+    std::vector<std::string> Params;
+};
+
+bool ParseInt(const std::string& text, int& value)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size();
+}
+
+bool ParseDouble(const std::string& text, double& value)
+{
+    const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+    return result.ec == std::errc() && result.ptr == text.data() + text.size() && std::isfinite(value);
+}
+
+std::optional<Request> Parse(const std::string& text)
+{
+    static const std::string prefix = "%R1Q,";
+    if (text.compare(0, prefix.size(), prefix) != 0)
+        return std::nullopt;
+    const auto colon = text.find(':', prefix.size());
+    if (colon == std::string::npos)
+        return std::nullopt;
+    const std::string head = text.substr(prefix.size(), colon - prefix.size());
+    const auto comma = head.find(',');
+    Request request;
+    int transaction = -1;
+    if (comma == std::string::npos || !ParseInt(head.substr(0, comma), request.Id)
+        || !ParseInt(head.substr(comma + 1), transaction))
+        return std::nullopt;
+    std::string rest = text.substr(colon + 1);
+    if (!rest.empty()) {
+        std::size_t start = 0;
+        for (;;) {
+            const auto next = rest.find(',', start);
+            request.Params.push_back(rest.substr(start, next - start));
+            if (next == std::string::npos)
+                break;
+            start = next + 1;
+        }
+    }
+    return request;
+}
+
+std::string Reply(int id, int code, const std::vector<std::string>& values = {})
+{
+    std::string out = "%R1P,0," + std::to_string(id) + ":" + std::to_string(code);
+    for (const std::string& v : values)
+        out += "," + v;
+    return out + "\r\n";
+}
+
+int IntParam(const Request& r, std::size_t i, int fallback)
+{
+    int v = fallback;
+    return i < r.Params.size() && ParseInt(r.Params[i], v) ? v : fallback;
+}
+
+} // namespace
+
+bool GeoComFamily::TakeRequest(std::string& buffer, std::string& request) const
+{
+    // Line ends left over from the previous request.
+    const auto start = buffer.find_first_not_of("\r\n");
+    buffer.erase(0, start == std::string::npos ? buffer.size() : start);
+    if (buffer.empty())
+        return false;
+    // The stop request is the single letter, sent without a line end.
+    if (buffer[0] == 'c') {
+        request = "c";
+        buffer.erase(0, 1);
+        return true;
+    }
+    const auto end = buffer.find_first_of("\r\n");
+    if (end == std::string::npos) {
+        // A runaway line without an end is dropped rather than kept forever.
+        if (buffer.size() > 4096)
+            buffer.clear();
+        return false;
+    }
+    request = buffer.substr(0, end);
+    buffer.erase(0, end + 1);
+    return true;
+}
+
+int GeoComFamily::RequestId(const std::string& request) const
+{
+    const auto parsed = Parse(request);
+    return parsed ? parsed->Id : -1;
+}
+
+std::string GeoComFamily::WrongIdAnswer(const std::string& request) const
+{
+    return Reply(RequestId(request) + 1, kOk);
+}
+
+std::string GeoComFamily::BusyAnswer(const std::string& request) const
+{
+    return Reply(std::max(RequestId(request), 0), kBusyCode);
+}
+
+std::optional<std::string> GeoComFamily::Answer(const std::string& text, InstrumentState& s) const
+{
+    if (text == "c")
+        return std::string("?\r\n");
+    const auto parsed = Parse(text);
+    if (!parsed)
+        return Reply(0, kBadParameter);
+    const Request& r = *parsed;
+    const int id = r.Id;
+    auto angles = [&] { return std::vector<std::string> {Number(s.Hz), Number(s.V)}; };
+    switch (id) {
+    case 110:       // software release, version, subversion
+        return Reply(id, kOk, {std::to_string(s.SoftwareRelease), std::to_string(s.SoftwareVersion),
+                               std::to_string(s.SoftwareSubVersion)});
+    case 1004:      // laser pointer
+        s.LaserPointer = IntParam(r, 0, 0);
+        return Reply(id, kOk);
+    case 1059:      // guide light intensity
+    case 1031:      // guide light on/off of the older series
+    case 1032:
+        s.GuideLight = IntParam(r, 0, 0);
+        return Reply(id, kOk);
+    case 2003: {    // angles with tilt
+        auto values = angles();
+        values.insert(values.end(), {Number(0.00001), "0", Number(s.CrossTilt), Number(s.LengthTilt),
+                                     Number(0.00002), "0", "0"});
+        return Reply(id, s.Levelled ? kOk : kTiltWarning, values);
+    }
+    case 2006:      // compensator
+        s.Compensator = IntParam(r, 0, 1);
+        return Reply(id, kOk);
+    case 2020:      // EDM mode
+        s.EdmMode = IntParam(r, 0, s.EdmMode);
+        return Reply(id, kOk);
+    case 2024: {    // prism constant
+        double constant = 0;
+        if (!r.Params.empty() && ParseDouble(r.Params[0], constant))
+            s.PrismConstant = constant;
+        return Reply(id, kOk);
+    }
+    case 2107:      // angles only
+        return Reply(id, kOk, angles());
+    case 2108: {    // angles and slope distance
+        auto values = angles();
+        values.push_back(Number(s.TargetPresent ? s.SlopeDistance : 0.0));
+        int code = kOk;
+        if (!s.TargetPresent)
+            code = kNoDistance;
+        else if (!s.Levelled)
+            code = kTiltWarning;
+        return Reply(id, code, values);
+    }
+    case 2113: {    // set the horizontal angle
+        double hz = 0;
+        if (r.Params.empty() || !ParseDouble(r.Params[0], hz))
+            return Reply(id, kBadParameter);
+        s.Hz = hz;
+        return Reply(id, kOk);
+    }
+    case 2117:      // tracking reading
+        if (!s.TargetPresent)
+            return Reply(id, kNoDistance, {Number(s.Hz), Number(s.V), Number(0.0)});
+        return Reply(id, kOk, {Number(s.Hz), Number(s.V), Number(s.SlopeDistance)});
+    case 5003:
+        return Reply(id, kOk, {std::to_string(s.Serial)});
+    case 5004:      // instrument name, quoted
+        return Reply(id, kOk, {"\"" + s.Name + "\""});
+    case 5009:      // battery voltage, source, warning
+        return Reply(id, kOk, {Number(7.4), "1", "0"});
+    case 5034:
+        return Reply(id, kOk, {std::to_string(s.FirmwareRelease), std::to_string(s.FirmwareVersion),
+                               std::to_string(s.FirmwareSubVersion)});
+    case 5035:      // precision, device class bits
+        return Reply(id, kOk, {"1", std::to_string(s.Capabilities)});
+    case 5039:      // battery capacity in per cent, source, warning
+        return Reply(id, kOk, {std::to_string(s.BatteryPercent), "1", "0"});
+    case 5041:
+        return Reply(id, kOk, {std::to_string(s.LaserPlummet)});
+    case 5140:      // does the instrument measure its height
+        return Reply(id, kOk, {std::to_string(s.MeasuresHeight)});
+    case 6021:      // lock state
+        return Reply(id, kOk, {std::to_string(s.LockState)});
+    case 9013:      // lock onto the target
+        if (!s.TargetPresent) {
+            s.LockState = 0;
+            return Reply(id, kNoTarget);
+        }
+        s.LockState = 1;
+        return Reply(id, kOk);
+    case 9027: {    // turn to Hz, V
+        double hz = 0, v = 0;
+        if (r.Params.size() < 2 || !ParseDouble(r.Params[0], hz) || !ParseDouble(r.Params[1], v))
+            return Reply(id, kBadParameter);
+        s.Hz = hz;
+        s.V = v;
+        return Reply(id, kOk);
+    }
+    case 9037:      // fine adjust
+        return Reply(id, s.TargetPresent ? kOk : kNoTarget);
+    case 18005:     // ATR on/off
+        s.Atr = IntParam(r, 0, 0);
+        return Reply(id, kOk);
+    case 18006:
+        return Reply(id, kOk, {std::to_string(s.Atr)});
+    case 18007:     // lock on/off
+        s.LockEnabled = IntParam(r, 0, 0);
+        if (!s.LockEnabled)
+            s.LockState = 0;
+        return Reply(id, kOk);
+    case 30451:     // measured instrument height in metres
+        return Reply(id, s.MeasuresHeight ? kOk : kBadParameter, {Number(s.InstrumentHeight)});
+    default:        // accepted without values (wake, set-up and switches)
+        return Reply(id, kOk);
+    }
+}
+
+} // namespace tssim

@@ -1,0 +1,505 @@
+#include "TsSim.h"
+
+#include <algorithm>
+#include <arpa/inet.h>
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <pty.h>
+#include <sstream>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace tssim {
+
+// ---- Fault scripts ------------------------------------------------------------
+
+const char* FaultName(FaultKind kind)
+{
+    switch (kind) {
+    case FaultKind::Garble: return "garble";
+    case FaultKind::WrongId: return "wrongid";
+    case FaultKind::Busy: return "busy";
+    case FaultKind::Silence: return "silence";
+    case FaultKind::Disconnect: return "disconnect";
+    }
+    return "?";
+}
+
+namespace {
+
+bool ReadCount(std::istringstream& in, int& value)
+{
+    std::string word;
+    if (!(in >> word) || word.empty() || word.size() > 6
+        || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    value = std::stoi(word);
+    return true;
+}
+
+} // namespace
+
+bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, std::string& error)
+{
+    std::istringstream lines(text);
+    std::string line;
+    int number = 0;
+    std::vector<FaultRule> parsed;
+    while (std::getline(lines, line)) {
+        ++number;
+        if (const auto hash = line.find('#'); hash != std::string::npos)
+            line.erase(hash);
+        std::istringstream in(line);
+        std::string id;
+        if (!(in >> id))
+            continue;
+        FaultRule rule;
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            return false;
+        };
+        if (id == "any")
+            rule.Id = -1;
+        else {
+            std::istringstream idIn(id);
+            if (!ReadCount(idIn, rule.Id))
+                return fail("expected a procedure number or \"any\", found \"" + id + "\"");
+        }
+        std::string kind;
+        if (!(in >> kind))
+            return fail("missing fault kind");
+        static const FaultKind kinds[] = {FaultKind::Garble, FaultKind::WrongId, FaultKind::Busy, FaultKind::Silence,
+                                          FaultKind::Disconnect};
+        const auto found = std::find_if(std::begin(kinds), std::end(kinds),
+                                        [&](FaultKind k) { return kind == FaultName(k); });
+        if (found == std::end(kinds))
+            return fail("unknown fault \"" + kind + "\"");
+        rule.Kind = *found;
+        std::string word;
+        while (in >> word) {
+            if (word == "count") {
+                if (!ReadCount(in, rule.Count) || rule.Count < 1)
+                    return fail("\"count\" needs a number of 1 or more");
+            } else if (word == "after") {
+                if (!ReadCount(in, rule.Skip))
+                    return fail("\"after\" needs a number");
+            } else
+                return fail("unexpected \"" + word + "\"");
+        }
+        parsed.push_back(rule);
+    }
+    rules = std::move(parsed);
+    return true;
+}
+
+// ---- Transcript -----------------------------------------------------------------
+
+std::string Transcript::Escape(const std::string& bytes)
+{
+    std::string out;
+    for (unsigned char c : bytes) {
+        if (c == '\r')
+            out += "<CR>";
+        else if (c == '\n')
+            out += "<LF>";
+        else if (c < 0x20 || c >= 0x7f) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "<%02X>", c);
+            out += hex;
+        } else
+            out += static_cast<char>(c);
+    }
+    return out;
+}
+
+void Transcript::SetFile(const std::string& path)
+{
+    std::lock_guard lock(m_lock);
+    m_file = path;
+}
+
+void Transcript::Add(char direction, const std::string& text)
+{
+    {
+        std::lock_guard lock(m_lock);
+        Entry entry;
+        entry.Ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start)
+                       .count();
+        entry.Direction = direction;
+        entry.Text = text;
+        if (!m_file.empty()) {
+            if (FILE* f = std::fopen(m_file.c_str(), "a")) {
+                std::fprintf(f, "%10lld %c %s\n", static_cast<long long>(entry.Ms), direction, Escape(text).c_str());
+                std::fclose(f);
+            }
+        }
+        m_entries.push_back(std::move(entry));
+    }
+    m_changed.notify_all();
+}
+
+std::vector<Transcript::Entry> Transcript::Entries() const
+{
+    std::lock_guard lock(m_lock);
+    return m_entries;
+}
+
+int Transcript::CountLocked(char direction, const std::string& part) const
+{
+    return static_cast<int>(std::count_if(m_entries.begin(), m_entries.end(), [&](const Entry& e) {
+        return e.Direction == direction && e.Text.find(part) != std::string::npos;
+    }));
+}
+
+int Transcript::Count(char direction, const std::string& part) const
+{
+    std::lock_guard lock(m_lock);
+    return CountLocked(direction, part);
+}
+
+bool Transcript::WaitFor(char direction, const std::string& part, int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_lock);
+    return m_changed.wait_for(lock, timeout, [&] { return CountLocked(direction, part) >= count; });
+}
+
+void Transcript::Clear()
+{
+    std::lock_guard lock(m_lock);
+    m_entries.clear();
+}
+
+// ---- Simulator ------------------------------------------------------------------
+
+Simulator::Simulator(std::unique_ptr<Family> family) : m_family(std::move(family)) {}
+
+Simulator::~Simulator()
+{
+    Stop();
+}
+
+bool Simulator::OpenPty()
+{
+    char name[256] = {};
+    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
+        return false;
+    // Raw: no echo and no line-end translation, whatever the client does.
+    termios raw {};
+    ::tcgetattr(m_slave, &raw);
+    ::cfmakeraw(&raw);
+    ::tcsetattr(m_slave, TCSANOW, &raw);
+    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
+    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
+    m_slavePath = name;
+    if (!m_linkPath.empty()) {
+        // Replace the link in one step, so that a client never finds it missing.
+        const std::string temp = m_linkPath + ".new";
+        ::unlink(temp.c_str());
+        if (::symlink(m_slavePath.c_str(), temp.c_str()) != 0 || ::rename(temp.c_str(), m_linkPath.c_str()) != 0) {
+            ClosePty();
+            return false;
+        }
+    }
+    return true;
+}
+
+void Simulator::ClosePty()
+{
+    if (m_master >= 0)
+        ::close(m_master);
+    if (m_slave >= 0)
+        ::close(m_slave);
+    m_master = m_slave = -1;
+}
+
+bool Simulator::StartPty(const std::string& linkPath)
+{
+    if (IsRunning() || ::pipe2(m_wake, O_CLOEXEC) != 0)
+        return false;
+    m_pty = true;
+    m_linkPath = linkPath;
+    if (!OpenPty()) {
+        Stop();
+        return false;
+    }
+    m_transcript.Add('!', "listening on " + DevicePath());
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+bool Simulator::StartTcp(int port)
+{
+    if (IsRunning() || ::pipe2(m_wake, O_CLOEXEC) != 0)
+        return false;
+    m_pty = false;
+    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    int one = 1;
+    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in addr {};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    socklen_t len = sizeof addr;
+    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
+        || ::listen(m_listen, 1) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+        Stop();
+        return false;
+    }
+    m_tcpPort = ntohs(addr.sin_port);
+    m_transcript.Add('!', "listening on 127.0.0.1:" + std::to_string(m_tcpPort));
+    m_thread = std::thread([this] { Run(); });
+    return true;
+}
+
+void Simulator::Stop()
+{
+    if (m_thread.joinable()) {
+        const char stop = 's';
+        [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &stop, 1);
+        m_thread.join();
+    }
+    DropClient();
+    ClosePty();
+    if (m_listen >= 0)
+        ::close(m_listen);
+    m_listen = -1;
+    for (int& fd : m_wake) {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+    if (!m_linkPath.empty())
+        ::unlink(m_linkPath.c_str());
+}
+
+std::string Simulator::DevicePath() const
+{
+    return m_linkPath.empty() ? m_slavePath : m_linkPath;
+}
+
+void Simulator::SetFaults(std::vector<FaultRule> rules)
+{
+    std::lock_guard lock(m_lock);
+    m_faults = std::move(rules);
+}
+
+void Simulator::AddFault(const FaultRule& rule)
+{
+    std::lock_guard lock(m_lock);
+    m_faults.push_back(rule);
+}
+
+void Simulator::SetSilent(bool silent)
+{
+    std::lock_guard lock(m_lock);
+    m_silent = silent;
+}
+
+long long Simulator::RequestCount() const
+{
+    std::lock_guard lock(m_lock);
+    return m_requests;
+}
+
+InstrumentState Simulator::GetState() const
+{
+    std::lock_guard lock(m_lock);
+    return m_state;
+}
+
+void Simulator::UpdateState(const std::function<void(InstrumentState&)>& change)
+{
+    std::lock_guard lock(m_lock);
+    change(m_state);
+}
+
+void Simulator::DropClient()
+{
+    if (m_client >= 0)
+        ::close(m_client);
+    m_client = -1;
+    m_buffer.clear();
+}
+
+bool Simulator::WriteAll(int fd, const std::string& bytes)
+{
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+            continue;
+        }
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && errno == EAGAIN) {
+            pollfd p {fd, POLLOUT, 0};
+            if (::poll(&p, 1, 1000) > 0)
+                continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+void Simulator::Handle(int fd, const std::string& request)
+{
+    m_transcript.Add('>', request);
+    std::optional<std::string> answer;
+    std::optional<FaultKind> fault;
+    {
+        std::lock_guard lock(m_lock);
+        ++m_requests;
+        const int id = m_family->RequestId(request);
+        for (FaultRule& rule : m_faults) {
+            if (rule.Count <= 0 || (rule.Id != -1 && rule.Id != id))
+                continue;
+            if (rule.Skip > 0) {
+                --rule.Skip;
+                continue;
+            }
+            --rule.Count;
+            fault = rule.Kind;
+            break;
+        }
+        if (m_silent && !fault)
+            fault = FaultKind::Silence;
+        // The instrument acts on the request even when its answer goes wrong.
+        answer = m_family->Answer(request, m_state);
+    }
+    if (fault) {
+        m_transcript.Add('!', std::string("fault ") + FaultName(*fault));
+        switch (*fault) {
+        case FaultKind::Silence:
+            return;
+        case FaultKind::Garble:
+            if (answer) {
+                // Digits and separators become noise: nothing of it reads.
+                for (char& c : *answer)
+                    if ((c >= '0' && c <= '9') || c == ',' || c == ':')
+                        c = '#';
+            }
+            break;
+        case FaultKind::WrongId:
+            answer = m_family->WrongIdAnswer(request);
+            break;
+        case FaultKind::Busy:
+            answer = m_family->BusyAnswer(request);
+            break;
+        case FaultKind::Disconnect: {
+            const std::string half = answer ? answer->substr(0, answer->size() / 2) : std::string();
+            if (!half.empty()) {
+                m_transcript.Add('<', half);
+                WriteAll(fd, half);
+            }
+            m_transcript.Add('!', "disconnect");
+            if (m_pty) {
+                // Let the client read the half answer first: what it has
+                // not taken when the terminal closes is lost.
+                // The bytes reach the terminal's input queue a moment after
+                // the write; wait (at most 100 ms) until they have come and gone.
+                bool queuedOnce = false;
+                for (int i = 0; i < 100; ++i) {
+                    int queued = 0;
+                    if (::ioctl(m_slave, FIONREAD, &queued) != 0)
+                        break;
+                    if (queued > 0)
+                        queuedOnce = true;
+                    else if (queuedOnce)
+                        break;
+                    pollfd wake {m_wake[0], POLLIN, 0};
+                    if (::poll(&wake, 1, 1) > 0)
+                        break;
+                }
+                // The new terminal is in place (and the link names it)
+                // before the old one goes, so a client that reopens at once
+                // finds it.
+                const int oldMaster = m_master, oldSlave = m_slave;
+                m_master = m_slave = -1;
+                if (!OpenPty())
+                    m_transcript.Add('!', "cannot open a new terminal");
+                ::close(oldMaster);
+                ::close(oldSlave);
+                m_buffer.clear();
+            } else
+                DropClient();
+            return;
+        }
+        }
+    }
+    if (!answer)
+        return;
+    // Recorded before it is written, so a client that has read the answer
+    // finds it in the transcript.
+    m_transcript.Add('<', *answer);
+    WriteAll(fd, *answer);
+}
+
+void Simulator::Run()
+{
+    char chunk[4096];
+    for (;;) {
+        pollfd fds[2] = {{m_wake[0], POLLIN, 0}, {-1, POLLIN, 0}};
+        if (m_pty)
+            fds[1].fd = m_master;
+        else
+            fds[1].fd = m_client >= 0 ? m_client : m_listen;
+        if (::poll(fds, 2, -1) < 0) {
+            if (errno == EINTR)
+                continue;
+            return;
+        }
+        if (fds[0].revents)
+            return;
+        if (!fds[1].revents)
+            continue;
+        if (!m_pty && m_client < 0) {
+            m_client = ::accept4(m_listen, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+            if (m_client >= 0) {
+                int one = 1;
+                ::setsockopt(m_client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+                m_transcript.Add('!', "client connected");
+            }
+            continue;
+        }
+        const int fd = fds[1].fd;
+        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (n <= 0) {
+            if (n < 0 && (errno == EAGAIN || errno == EINTR))
+                continue;
+            if (m_pty) {
+                // No client holds the terminal (the slave kept here prevents
+                // this); wait for the stop request only.
+                pollfd wake {m_wake[0], POLLIN, 0};
+                ::poll(&wake, 1, -1);
+                return;
+            }
+            m_transcript.Add('!', "client disconnected");
+            DropClient();
+            continue;
+        }
+        m_buffer.append(chunk, static_cast<std::size_t>(n));
+        std::string request;
+        while (m_family->TakeRequest(m_buffer, request)) {
+            Handle(fd, request);
+            if (m_buffer.empty())
+                break;  // all taken, or the link was dropped under this request
+        }
+    }
+}
+
+std::unique_ptr<Family> MakeFamily(const std::string& name)
+{
+    if (name == "geocom" || name == "GeoCOM")
+        return std::make_unique<GeoComFamily>();
+    return nullptr;
+}
+
+} // namespace tssim

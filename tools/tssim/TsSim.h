@@ -1,0 +1,199 @@
+// The instrument simulator: a total station on the other end of a
+// pseudo-terminal or a TCP socket. It reads the requests a driver sends,
+// answers them from its instrument state in the grammar of one protocol
+// family, can be told to misbehave (a fault script), and keeps a transcript
+// of everything that crossed the link.
+#pragma once
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace tssim {
+
+// What the simulated instrument knows about itself. Angles in radians,
+// distances in metres, as the instrument reports them.
+struct InstrumentState {
+    double Hz = 0.785398163397448;      // 45 degrees
+    double V = 1.570796326794897;       // 90 degrees
+    double SlopeDistance = 25.0;
+    bool TargetPresent = true;          // a prism in view: distances measure, lock succeeds
+    bool Levelled = true;               // false: measurements report the tilt warning
+    double CrossTilt = 0.0;
+    double LengthTilt = 0.0;
+    int LockState = 0;                  // 0 no target, 1 locked, 2 lost
+    int LockEnabled = 0;
+    int Atr = 0;
+    int LaserPointer = 0;
+    int GuideLight = 0;
+    int EdmMode = 2;
+    int Compensator = 1;
+    int LaserPlummet = 0;
+    double PrismConstant = 0.0;
+    std::string Name = "GeoCOM Simulator";
+    int Serial = 1234567;
+    int SoftwareRelease = 1, SoftwareVersion = 2, SoftwareSubVersion = 0;
+    int FirmwareRelease = 3, FirmwareVersion = 5, FirmwareSubVersion = 0;
+    int BatteryPercent = 80;
+    unsigned Capabilities = 0xFFFF;     // device class bits; a clear bit is a missing feature
+    int MeasuresHeight = 1;
+    double InstrumentHeight = 1.552;
+};
+
+enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect };
+
+// One line of a fault script: the next `Count` requests of procedure `Id`
+// (-1: any request), after `Skip` matching requests have been answered
+// normally, get the fault instead of the proper answer.
+struct FaultRule {
+    int Id = -1;
+    FaultKind Kind = FaultKind::Silence;
+    int Count = 1;
+    int Skip = 0;
+};
+
+// Fault script text: one rule a line, "#" starts a comment:
+//   <id|any> <garble|wrongid|busy|silence|disconnect> [count N] [after N]
+// False with a message naming the line on the first error.
+bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, std::string& error);
+const char* FaultName(FaultKind kind);
+
+// A protocol family: how requests are cut from the byte stream and answered.
+class Family {
+public:
+    virtual ~Family() = default;
+    virtual std::string Name() const = 0;
+    // Takes one complete request (without its terminators) off the front of
+    // the buffer; false while the buffer holds no complete request.
+    virtual bool TakeRequest(std::string& buffer, std::string& request) const = 0;
+    // The procedure number of a request, -1 when it has none.
+    virtual int RequestId(const std::string& request) const = 0;
+    // The bytes to send back (terminators included); nothing for a request
+    // the instrument does not answer.
+    virtual std::optional<std::string> Answer(const std::string& request, InstrumentState& state) const = 0;
+    // The answer to the request with another procedure number.
+    virtual std::string WrongIdAnswer(const std::string& request) const = 0;
+    // The instrument's "busy" answer to the request.
+    virtual std::string BusyAnswer(const std::string& request) const = 0;
+};
+
+// Everything that crossed the link, in order. '>' requests to the
+// instrument, '<' its answers, '!' events (connect, fault, disconnect).
+class Transcript {
+public:
+    struct Entry {
+        std::int64_t Ms = 0;    // since the simulator started
+        char Direction = '>';
+        std::string Text;
+    };
+    // Also appends each entry as a line to the file (control characters
+    // written as <CR>, <LF>, <xx>); empty: no file.
+    void SetFile(const std::string& path);
+    void Add(char direction, const std::string& text);
+    std::vector<Entry> Entries() const;
+    // Number of entries of the direction whose text contains the part.
+    int Count(char direction, const std::string& part) const;
+    // Waits until `count` entries of the direction contain the part; false
+    // when the time-out passes first.
+    bool WaitFor(char direction, const std::string& part, int count, std::chrono::milliseconds timeout) const;
+    void Clear();
+    static std::string Escape(const std::string& bytes);
+
+private:
+    int CountLocked(char direction, const std::string& part) const;
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    std::vector<Entry> m_entries;
+    std::string m_file;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
+};
+
+class Simulator {
+public:
+    explicit Simulator(std::unique_ptr<Family> family);
+    ~Simulator();
+    Simulator(const Simulator&) = delete;
+    Simulator& operator=(const Simulator&) = delete;
+
+    // Opens a pseudo-terminal and starts answering on it. With a link path,
+    // a symbolic link there always names the current terminal (a
+    // "disconnect" fault replaces the terminal; the link follows it).
+    bool StartPty(const std::string& linkPath = std::string());
+    // Listens on 127.0.0.1 (port 0: any free port) and answers one client at
+    // a time; a client that goes away can connect again.
+    bool StartTcp(int port);
+    // Stops answering and closes the endpoint; the thread is joined.
+    void Stop();
+    bool IsRunning() const { return m_thread.joinable(); }
+
+    // The terminal's path (the link path when one was given).
+    std::string DevicePath() const;
+    int TcpPort() const { return m_tcpPort; }
+
+    void SetFaults(std::vector<FaultRule> rules);
+    void AddFault(const FaultRule& rule);
+    // While silent the instrument reads requests and answers none.
+    void SetSilent(bool silent);
+    // Number of requests answered or refused so far.
+    long long RequestCount() const;
+
+    InstrumentState GetState() const;
+    void UpdateState(const std::function<void(InstrumentState&)>& change);
+
+    Transcript& GetTranscript() { return m_transcript; }
+    const Family& GetFamily() const { return *m_family; }
+
+private:
+    bool OpenPty();
+    void ClosePty();
+    void Run();
+    void Handle(int fd, const std::string& request);
+    void DropClient();
+    bool WriteAll(int fd, const std::string& bytes);
+
+    std::unique_ptr<Family> m_family;
+    mutable std::mutex m_lock;              // state, faults, silence
+    InstrumentState m_state;
+    std::vector<FaultRule> m_faults;
+    bool m_silent = false;
+    long long m_requests = 0;
+    Transcript m_transcript;
+
+    std::thread m_thread;
+    int m_wake[2] = {-1, -1};
+    int m_master = -1;
+    int m_slave = -1;       // kept open so that the terminal exists before a client opens it
+    std::string m_slavePath;
+    std::string m_linkPath;
+    int m_listen = -1;
+    int m_client = -1;
+    int m_tcpPort = 0;
+    bool m_pty = false;
+    std::string m_buffer;
+};
+
+// The GeoCOM family: "%R1Q,<id>,<id>:<params>" CR LF requests, answered by
+// "%R1P,0,<id>:<code>[,<value>...]" CR LF; the lone "c" is refused with "?".
+class GeoComFamily : public Family {
+public:
+    std::string Name() const override { return "GeoCOM"; }
+    bool TakeRequest(std::string& buffer, std::string& request) const override;
+    int RequestId(const std::string& request) const override;
+    std::optional<std::string> Answer(const std::string& request, InstrumentState& state) const override;
+    std::string WrongIdAnswer(const std::string& request) const override;
+    std::string BusyAnswer(const std::string& request) const override;
+    // The return code of the busy answer.
+    static constexpr int kBusyCode = 13;
+};
+
+// A family by name ("geocom"); null for an unknown name.
+std::unique_ptr<Family> MakeFamily(const std::string& name);
+
+} // namespace tssim

@@ -1,0 +1,137 @@
+// tssim: the instrument simulator as a program.
+//
+//   tssim [--tcp PORT] [--com N] [--link PATH] [--family geocom]
+//         [--script FILE] [--transcript FILE] [--name TEXT]
+//
+// Without --tcp it answers on a new pseudo-terminal and prints its path.
+// --com N points "COM<N>:" of the device registry (VELTRANO_ROOT) at it and
+// adds the "Simulator (GeoCOM)" profile to the program's settings file, so
+// that the program started afterwards (scripts/run) connects to it. It runs
+// until interrupted (Ctrl+C).
+#include "SimSetup.h"
+#include "TsSim.h"
+
+#include "DevicePath.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+int Usage()
+{
+    std::cerr << "usage: tssim [--tcp PORT] [--com N] [--link PATH] [--family geocom] [--script FILE]\n"
+                 "             [--transcript FILE] [--name TEXT]\n";
+    return 2;
+}
+
+bool ToInt(const char* text, int lo, int hi, int& value)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end || end == text || v < lo || v > hi)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    int tcpPort = -1;
+    int com = 0;
+    std::string link, family = "geocom", script, transcript, name;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--tcp" && hasValue) {
+            if (!ToInt(argv[++i], 0, 65535, tcpPort))
+                return Usage();
+        } else if (arg == "--com" && hasValue) {
+            if (!ToInt(argv[++i], 1, 99, com))
+                return Usage();
+        } else if (arg == "--link" && hasValue)
+            link = argv[++i];
+        else if (arg == "--family" && hasValue)
+            family = argv[++i];
+        else if (arg == "--script" && hasValue)
+            script = argv[++i];
+        else if (arg == "--transcript" && hasValue)
+            transcript = argv[++i];
+        else if (arg == "--name" && hasValue)
+            name = argv[++i];
+        else
+            return Usage();
+    }
+    if (com && tcpPort >= 0) {
+        std::cerr << "tssim: --com needs the terminal, not --tcp\n";
+        return 2;
+    }
+    auto protocol = tssim::MakeFamily(family);
+    if (!protocol) {
+        std::cerr << "tssim: unknown family \"" << family << "\" (known: geocom)\n";
+        return 2;
+    }
+    tssim::Simulator sim(std::move(protocol));
+    if (!script.empty()) {
+        std::ifstream in(script);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<tssim::FaultRule> rules;
+        std::string error;
+        if (!in || !tssim::ParseFaultScript(text.str(), rules, error)) {
+            std::cerr << "tssim: " << script << ": " << (in ? error : "cannot read") << "\n";
+            return 2;
+        }
+        sim.SetFaults(rules);
+    }
+    if (!transcript.empty())
+        sim.GetTranscript().SetFile(transcript);
+    if (!name.empty())
+        sim.UpdateState([&](tssim::InstrumentState& s) { s.Name = name; });
+    // With a COM port the terminal is reached through a link in the device
+    // root, so that the registry entry stays valid when a fault replaces it.
+    if (com && link.empty()) {
+        const std::string dir = vl::path::DeviceRoot() + "/tssim";
+        ::mkdir(dir.c_str(), 0700);
+        link = dir + "/COM" + std::to_string(com);
+    }
+    const bool started = tcpPort >= 0 ? sim.StartTcp(tcpPort) : sim.StartPty(link);
+    if (!started) {
+        std::cerr << "tssim: cannot open the " << (tcpPort >= 0 ? "TCP endpoint" : "terminal") << "\n";
+        return 1;
+    }
+    if (tcpPort >= 0)
+        std::cout << "tssim: " << sim.GetFamily().Name() << " instrument on 127.0.0.1:" << sim.TcpPort() << std::endl;
+    else
+        std::cout << "tssim: " << sim.GetFamily().Name() << " instrument on " << sim.DevicePath() << std::endl;
+    if (com) {
+        std::string error;
+        if (!tssim::MapComPort(com, sim.DevicePath()) || !tssim::AddSimulatorProfile(com, error)) {
+            std::cerr << "tssim: " << (error.empty() ? "cannot write the device registry" : error) << "\n";
+            return 1;
+        }
+        std::cout << "tssim: COM" << com << ": in " << vl::path::DeviceRoot()
+                  << " now reaches it; profile \"Simulator (GeoCOM)\" selected" << std::endl;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    while (!g_stop)
+        ::pause();
+    sim.Stop();
+    return 0;
+}

@@ -1,0 +1,92 @@
+// What the total-station driver needs of the application, behind one narrow
+// interface: the instrument mode, the texts by number, the notices it shows,
+// the window messages it posts, the flags it reads and writes, and what the
+// controller reports about its integrated instrument module and internal
+// radio. The application installs its host at start; without one the
+// driver runs on the defaults below (no windows, no texts, no module).
+#pragma once
+
+#include "WinString.h"
+
+#include <vector>
+
+class CProgressWnd;
+class CWnd;
+
+class T2Host {
+public:
+    virtual ~T2Host() = default;
+
+    // The application's instrument mode (2 total station, 3 demo, 256
+    // laser layout).
+    virtual int GetInstrumentMode() { return 2; }
+    // A text by number from the language library (empty when unknown).
+    virtual CString LoadText(unsigned id);
+    // A one-button notice under a title, with an optional help page.
+    virtual void ShowNotice(const CString& title, const CString& text, LPCTSTR helpPage)
+    {
+        (void)title;
+        (void)text;
+        (void)helpPage;
+    }
+    // A one-button prompt with the message sound kind (10 or 11).
+    virtual void ShowErrorPrompt(const CString& title, int sound, const CString& text)
+    {
+        (void)title;
+        (void)sound;
+        (void)text;
+    }
+    // Posts window message 3 to the measuring bar: it re-reads the link.
+    virtual void NotifyMeasuringBar() {}
+    // Posts "T2_SetTrackMapOn" to the main frame.
+    virtual void PostSetTrackMapOn() {}
+    // Hides the observation toolbar (disconnect).
+    virtual void HideObservationToolbar() {}
+    // The main frame, parent of the driver's own progress window (or null).
+    virtual CWnd* GetMainWindow() { return nullptr; }
+    // The data folder, ending with a backslash (trace file).
+    virtual CString GetDataPath() { return CString(L"\\"); }
+    // The application's DualInstrumentMode flag.
+    virtual int GetDualInstrumentMode() { return 0; }
+    // Cleared when a Bluetooth connect fails.
+    virtual void SetBluetoothReady(int ready) { (void)ready; }
+    // The application's own long-range radio reconnect flag.
+    virtual int GetLongRangeReconnect() { return 0; }
+    // Saves the program settings (a found Bluetooth device was stored).
+    virtual void SaveSettings() {}
+    // The model the controller's integrated instrument module reports
+    // (0x10001 or 0x10080), or 0 when there is no such module.
+    virtual unsigned GetIntegratedModuleModel() { return 0; }
+    // Where the integrated module listens (a setting; 127.0.0.1:50000).
+    virtual CString GetIntegratedModuleAddress() { return CString(L"127.0.0.1"); }
+    virtual int GetIntegratedModulePort() { return 50000; }
+    // Powers the controller's internal radio modem behind the COM port
+    // (the controller's own power program or library does it); 1 when
+    // powered. This system has neither: 0.
+    virtual int PowerInternalRadioModem(int comPort)
+    {
+        (void)comPort;
+        return 0;
+    }
+    // The controller identifies itself as the one with the internal radio.
+    virtual int HasInternalRadio() { return 0; }
+    // The measuring bar prepares itself for the instrument (connect).
+    virtual void InitMeasuringBar() {}
+    // A length in metres in the project's length unit.
+    virtual double MetresToProjectLength(double metres) { return metres; }
+    // Pumps the user-interface thread's pending messages once.
+    virtual void PumpMessages() {}
+    // Shows the names in the menu system's list dialog under the title; the
+    // index picked, or -1 when the user picked nothing.
+    virtual int ChooseFromList(const CString& title, const std::vector<CString>& names)
+    {
+        (void)title;
+        (void)names;
+        return -1;
+    }
+};
+
+// The host in use (never null).
+T2Host* GetT2Host();
+// Installs a host (null: back to the defaults); returns the previous one.
+T2Host* SetT2Host(T2Host* host);

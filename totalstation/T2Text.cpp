@@ -1,0 +1,212 @@
+// Text helpers shared by the reply readers and the commands: fields split at
+// a separator, numbers read from fields and columns, the two block checks,
+// and commands composed into bounded texts. Every number is read and written
+// with a decimal point whatever the process locale.
+#include "T2.h"
+
+#include <charconv>
+#include <clocale>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <locale.h>
+
+namespace {
+constexpr int kMaxFieldText = 1999;
+
+bool NumericCharacters(const std::string& text)
+{
+    return !text.empty() && text.find_first_not_of("0123456789.-+") == std::string::npos;
+}
+
+// The "C" locale for formatting commands.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+bool FormatBounded(std::string* out, std::size_t capacity, const char* format, va_list args)
+{
+    const locale_t previous = uselocale(CLocale());
+    va_list copy;
+    va_copy(copy, args);
+    const int needed = std::vsnprintf(nullptr, 0, format, copy);
+    va_end(copy);
+    bool ok = needed >= 0 && static_cast<std::size_t>(needed) <= capacity;
+    if (ok) {
+        std::string text(static_cast<std::size_t>(needed) + 1, '\0');
+        std::vsnprintf(text.data(), text.size(), format, args);
+        text.resize(static_cast<std::size_t>(needed));
+        *out = std::move(text);
+    } else {
+        out->clear();
+    }
+    uselocale(previous);
+    return ok;
+}
+} // namespace
+
+bool T2::ParseNumber(const std::string& text, double* out)
+{
+    if (!NumericCharacters(text))
+        return false;
+    const char* first = text.data();
+    const char* last = text.data() + text.size();
+    // A leading plus sign is allowed once; from_chars does not take one.
+    if (*first == '+')
+        ++first;
+    if (first == last || *first == '+' || (*first == '-' && first != text.data()))
+        return false;
+    double value = 0.0;
+    const auto result = std::from_chars(first, last, value, std::chars_format::fixed);
+    if (result.ec != std::errc() || result.ptr != last || !std::isfinite(value))
+        return false;
+    if (out)
+        *out = value;
+    return true;
+}
+
+int T2::CountFields(const char* text, char separator)
+{
+    if (!text)
+        return 0;
+    const std::size_t length = std::strlen(text);
+    if (length == 0 || length > kMaxFieldText)
+        return 0;
+    int count = 1;
+    for (std::size_t i = 0; i < length; ++i)
+        if (text[i] == separator)
+            ++count;
+    return count;
+}
+
+int T2::GetField(const char* text, char separator, int index, std::string* out)
+{
+    if (out)
+        out->clear();
+    const int count = CountFields(text, separator);
+    if (count == 0 || index < 0 || index >= count)
+        return 0;
+    const char* start = text;
+    for (int i = 0; i < index; ++i)
+        start = std::strchr(start, separator) + 1;
+    const char* end = std::strchr(start, separator);
+    if (out)
+        out->assign(start, end ? static_cast<std::size_t>(end - start) : std::strlen(start));
+    return 1;
+}
+
+int T2::GetFieldDouble(const char* text, char separator, int index, double* out)
+{
+    std::string field;
+    if (!GetField(text, separator, index, &field))
+        return 0;
+    return ParseNumber(field, out) ? 1 : 0;
+}
+
+int T2::GetFieldInt(const char* text, char separator, int index, int* out)
+{
+    double value = 0.0;
+    if (!GetFieldDouble(text, separator, index, &value) || value <= -2147483649.0 || value >= 2147483648.0)
+        return 0;
+    if (out)
+        *out = static_cast<int>(value);
+    return 1;
+}
+
+int T2::Substring(const char* text, int first, int last, std::string* out)
+{
+    if (out)
+        out->clear();
+    if (!text || first < 0 || last < first)
+        return 0;
+    const std::size_t length = std::strlen(text);
+    if (static_cast<std::size_t>(last) >= length)
+        return 0;
+    if (out)
+        out->assign(text + first, static_cast<std::size_t>(last - first + 1));
+    return 1;
+}
+
+int T2::SubstringDouble(const char* text, int first, int last, double* out)
+{
+    std::string part;
+    if (!Substring(text, first, last, &part))
+        return 0;
+    return ParseNumber(part, out) ? 1 : 0;
+}
+
+void T2::AppendXorChecksum(std::string* text)
+{
+    unsigned check = 0;
+    for (const char c : *text)
+        check ^= static_cast<unsigned char>(c);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%03u", check);
+    text->append(digits);
+    text->push_back('\x03');
+}
+
+void T2::AppendSumChecksum(std::string* text)
+{
+    unsigned sum = 0;
+    for (const char c : *text)
+        sum += static_cast<unsigned char>(c);
+    char digits[8];
+    std::snprintf(digits, sizeof digits, "%02u", (sum % 256) % 100);
+    text->append(digits);
+    text->push_back('\x03');
+}
+
+int T2::ConvertUnitValue(const char* reply, double* number)
+{
+    if (!reply || !number || std::strlen(reply) < 3)
+        return 0;
+    constexpr double kFootMetres = 0.3048;
+    switch (reply[2]) {
+    case 'M':
+        return 1;
+    case 'F':
+        *number *= kFootMetres;
+        return 1;
+    default:
+        return 0;
+    }
+}
+
+int T2::ReplaceSameLength(std::string* text, const char* find, const char* replace)
+{
+    if (!text || !find || !replace)
+        return 0;
+    const std::size_t length = std::strlen(find);
+    if (length == 0 || length != std::strlen(replace))
+        return 0;
+    const std::size_t at = text->find(find);
+    if (at == std::string::npos)
+        return 0;
+    text->replace(at, length, replace);
+    return 1;
+}
+
+bool T2::ComposeCommand(std::string* out, std::size_t capacity, const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const bool ok = FormatBounded(out, capacity, format, args);
+    va_end(args);
+    return ok;
+}
+
+bool T2::ComposeSlot(CommandSlot* slot, const char* format, ...)
+{
+    std::string text;
+    va_list args;
+    va_start(args, format);
+    const bool ok = FormatBounded(&text, kSlotTextSize, format, args);
+    va_end(args);
+    if (!ok || !slot)
+        return false;
+    return slot->Set(text.data(), static_cast<int>(text.size()));
+}
