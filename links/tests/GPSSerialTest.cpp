@@ -281,6 +281,7 @@ TEST_F(PortTest, PlaybackPacesBurstsByZdaAndLoops)
                                              "$GPGGA,c\r\n"
                                              "$GPZDA,120002.00,14,12,2026,00,00*hh\r\n"
                                              "$GPGGA,after\r\n");
+    const DWORD opened = slow.Now();
     ASSERT_EQ(port.OpenPlayback(path.c_str(), 3), 1);
     const std::vector<std::string> pass = {"$GPZDA,120000.00,14,12,2026,00,00*hh", "$GPGGA,a", "$GPGSA,b",
                                            "$GPZDA,120001.00,14,12,2026,00,00*hh", "$GPGGA,c"};
@@ -289,9 +290,12 @@ TEST_F(PortTest, PlaybackPacesBurstsByZdaAndLoops)
             EXPECT_EQ(owner.Next(), line);
     EXPECT_EQ(port.ClosePort(), 1);
     owner.Stop();
-    // The second burst came a recorded second after the first.
+    // The second burst came a recorded second after the first, which came
+    // after the 4 s start pause. Measured from the open rather than from the
+    // first arrival: a busy machine can only delay an arrival, so a late
+    // first burst cannot make the pacing look short.
     ASSERT_GE(owner.arrivals.size(), 4u);
-    EXPECT_GE(owner.arrivals[3] - owner.arrivals[0], 900u);
+    EXPECT_GE(owner.arrivals[3] - opened, 4000u + 900u);
 }
 
 } // namespace
