@@ -3,6 +3,7 @@
 #include "Predicates.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <deque>
 #include <utility>
@@ -35,22 +36,13 @@ std::uint32_t HilbertIndex(std::uint32_t x, std::uint32_t y)
     return d;
 }
 
-// Insertion order: a random shuffle cut into rounds of doubling size (the
-// last round holds half the points), each round sorted along a Hilbert curve.
-// Later rounds then land on a triangulation that already covers the area,
-// and consecutive points lie close together, so walks stay short.
+// Insertion order: the points fall at random into rounds of doubling size
+// (the last round holds about half of them), each round sorted along a
+// Hilbert curve. Later rounds then land on a triangulation that already
+// covers the area, and consecutive points lie close together, so walks stay
+// short. Keys are made in one pass over the points and sorted once.
 std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std::uint32_t stride)
 {
-    std::vector<std::uint32_t> order(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        order[i] = i;
-    std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    for (std::uint32_t i = n; i > 1; --i) {
-        state ^= state << 13;
-        state ^= state >> 7;
-        state ^= state << 17;
-        std::swap(order[i - 1], order[state % i]);
-    }
     double minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
     for (std::uint32_t i = 1; i < n; ++i) {
         const double x = xy[static_cast<std::size_t>(i) * stride], y = xy[static_cast<std::size_t>(i) * stride + 1];
@@ -61,22 +53,26 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
     }
     const double span = std::max(maxX - minX, maxY - minY);
     const double scale = span > 0.0 ? 65535.0 / span : 0.0;
-    std::vector<std::uint64_t> keys;
-    std::uint32_t hi = n;
-    while (hi > 0) {
-        const std::uint32_t lo = hi > 64 ? hi / 2 : 0;
-        keys.resize(hi - lo);
-        for (std::uint32_t k = lo; k < hi; ++k) {
-            const std::size_t i = static_cast<std::size_t>(order[k]) * stride;
-            const auto cx = static_cast<std::uint32_t>((xy[i] - minX) * scale);
-            const auto cy = static_cast<std::uint32_t>((xy[i + 1] - minY) * scale);
-            keys[k - lo] = (static_cast<std::uint64_t>(HilbertIndex(cx, cy)) << 32) | order[k];
-        }
-        std::sort(keys.begin(), keys.end());
-        for (std::uint32_t k = lo; k < hi; ++k)
-            order[k] = static_cast<std::uint32_t>(keys[k - lo]);
-        hi = lo;
+    int rounds = 0;
+    while (rounds < 30 && (std::uint64_t{64} << rounds) < n)
+        ++rounds;
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(n);
+    std::uint64_t state = 0x2545F4914F6CDD1Dull;
+    for (std::uint32_t i = 0; i < n; ++i) {
+        state ^= state << 13;
+        state ^= state >> 7;
+        state ^= state << 17;
+        // Round r (counted from the last) with probability 2^-(r+1).
+        const int fromLast = std::min(rounds, std::countr_zero(state | (std::uint64_t{1} << 40)));
+        const std::size_t k = static_cast<std::size_t>(i) * stride;
+        const auto cx = static_cast<std::uint32_t>((xy[k] - minX) * scale);
+        const auto cy = static_cast<std::uint32_t>((xy[k + 1] - minY) * scale);
+        keys[i] = {(static_cast<std::uint64_t>(rounds - fromLast) << 32) | HilbertIndex(cx, cy), i};
     }
+    std::sort(keys.begin(), keys.end());
+    std::vector<std::uint32_t> order(n);
+    for (std::uint32_t i = 0; i < n; ++i)
+        order[i] = keys[i].second;
     return order;
 }
 
@@ -139,11 +135,16 @@ std::uint32_t Triangulation::Locate(const double* p, std::uint32_t t)
 
 std::uint32_t Triangulation::NewTriangle()
 {
-    const auto t = static_cast<std::uint32_t>(V_.size() / 3);
-    V_.insert(V_.end(), 3, kNone);
-    N_.insert(N_.end(), 3, kNone);
-    C_.push_back(0);
-    stamp_.push_back(0);
+    const std::uint32_t t = triCount_++;
+    if (static_cast<std::size_t>(triCount_) > C_.size()) {
+        const std::size_t grown = std::max<std::size_t>(16, 2 * C_.size());
+        V_.resize(3 * grown);
+        N_.resize(3 * grown);
+        C_.resize(grown, 0);
+        stamp_.resize(grown, 0);
+    }
+    C_[t] = 0;
+    stamp_[t] = 0;
     return t;
 }
 
@@ -275,6 +276,7 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
     N_.clear();
     C_.clear();
     stamp_.clear();
+    triCount_ = 0;
     added_.clear();
     epoch_ = 0;
     toInput_.clear();
@@ -310,10 +312,12 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
     }
     vtri_.assign(n, kNone);
     link_.assign(static_cast<std::size_t>(n) + 1, kNone);
-    V_.reserve(6 * static_cast<std::size_t>(n) + 12);
-    N_.reserve(6 * static_cast<std::size_t>(n) + 12);
-    C_.reserve(2 * static_cast<std::size_t>(n) + 4);
-    stamp_.reserve(2 * static_cast<std::size_t>(n) + 4);
+    // A triangulation of n points closed at infinity has 2 n - 4 triangles.
+    const std::size_t expected = 2 * static_cast<std::size_t>(n) + 4;
+    V_.resize(3 * expected);
+    N_.resize(3 * expected);
+    C_.resize(expected, 0);
+    stamp_.resize(expected, 0);
 
     // Triangle 0 = (0, 1, 2); ghosts 1, 2, 3 across its edges 1-2, 2-0, 0-1.
     for (int i = 0; i < 4; ++i)
@@ -363,8 +367,7 @@ void Triangulation::Triangles(std::vector<std::uint32_t>& abc) const
     if (!built_)
         return;
     abc.reserve(TriangleCount() * 3);
-    const std::size_t count = V_.size() / 3;
-    for (std::size_t t = 0; t < count; ++t) {
+    for (std::size_t t = 0; t < triCount_; ++t) {
         if (V_[3 * t + 2] == kNone)
             continue;
         for (int k = 0; k < 3; ++k)
@@ -377,7 +380,7 @@ std::size_t Triangulation::TriangleCount() const
     if (!built_)
         return 0;
     std::size_t finite = 0;
-    for (std::size_t t = 0; t < V_.size() / 3; ++t)
+    for (std::size_t t = 0; t < triCount_; ++t)
         finite += V_[3 * t + 2] != kNone;
     return finite;
 }

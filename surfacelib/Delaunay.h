@@ -21,10 +21,37 @@
 
 #include "Mesaform.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vl::surf {
+
+// A growable array whose new elements are left uninitialised (the
+// triangulator writes every triangle slot before reading it).
+template <typename T>
+class RawBuffer {
+public:
+    T& operator[](std::size_t i) { return data_[i]; }
+    const T& operator[](std::size_t i) const { return data_[i]; }
+    std::size_t size() const { return size_; }
+    void clear() { size_ = 0; }
+    void resize(std::size_t n)
+    {
+        if (n > capacity_) {
+            auto grown = std::make_unique_for_overwrite<T[]>(n);
+            std::copy(data_.get(), data_.get() + size_, grown.get());
+            data_ = std::move(grown);
+            capacity_ = n;
+        }
+        size_ = n;
+    }
+
+private:
+    std::unique_ptr<T[]> data_;
+    std::size_t size_ = 0, capacity_ = 0;
+};
 
 class MESAFORM_API Triangulation {
 public:
@@ -88,11 +115,12 @@ private:
     std::vector<std::uint32_t> toInput_; // internal -> input number
     std::vector<std::uint32_t> toInternal_; // input number -> internal vertex kept
     std::vector<std::uint32_t> vtri_;    // internal vertex -> an incident triangle
-    std::vector<std::uint32_t> V_;       // 3 vertices a triangle (kNone: at infinity, always third)
-    std::vector<std::uint32_t> N_;       // neighbour across the edge opposite each vertex
+    RawBuffer<std::uint32_t> V_;         // 3 vertices a triangle (kNone: at infinity, always third)
+    RawBuffer<std::uint32_t> N_;         // neighbour across the edge opposite each vertex
     std::vector<std::uint8_t> C_;        // bit k: edge opposite vertex k is constrained
     std::vector<std::uint32_t> stamp_;
     std::uint32_t epoch_ = 0;
+    std::uint32_t triCount_ = 0;
     std::vector<std::uint32_t> link_;    // scratch: new triangle starting at a boundary vertex
     std::uint32_t last_ = 0;             // triangle to start the next walk from
     std::vector<AddedPoint> added_;

@@ -6,13 +6,6 @@
 namespace vl::surf {
 namespace {
 
-// Unit roundoff of double arithmetic (round to nearest): 2^-53.
-constexpr double kEps = 1.0 / 9007199254740992.0;
-// Forward error bounds of the plain evaluations, relative to the sum of the
-// absolute values of the terms (the "permanent") of each determinant.
-constexpr double kOrientBound = (3.0 + 16.0 * kEps) * kEps;
-constexpr double kInCircleBound = (10.0 + 96.0 * kEps) * kEps;
-
 // Error-free transformations: s + e equals a + b (a - b, a * b) exactly.
 inline void TwoSum(double a, double b, double& s, double& e)
 {
@@ -149,29 +142,6 @@ double Orient2dExact(const double* a, const double* b, const double* c)
     return det[n - 1];
 }
 
-double Orient2d(const double* a, const double* b, const double* c)
-{
-    const double left = (a[0] - c[0]) * (b[1] - c[1]);
-    const double right = (a[1] - c[1]) * (b[0] - c[0]);
-    const double det = left - right;
-    double permanent;
-    if (left > 0.0) {
-        if (right <= 0.0)
-            return det;
-        permanent = left + right;
-    } else if (left < 0.0) {
-        if (right >= 0.0)
-            return det;
-        permanent = -left - right;
-    } else {
-        return det;
-    }
-    const double bound = kOrientBound * permanent;
-    if (det >= bound || -det >= bound)
-        return det;
-    return Orient2dExact(a, b, c);
-}
-
 double InCircleExact(const double* a, const double* b, const double* c, const double* d)
 {
     // Rows relative to d: |adx ady adx²+ady²| and so on; the determinant is
@@ -204,29 +174,6 @@ double InCircleExact(const double* a, const double* b, const double* c, const do
     const std::size_t n12 = Sum(t1, n1, t2, n2, s12);
     const std::size_t n = Sum(s12, n12, t3, n3, det);
     return det[n - 1];
-}
-
-double InCircle(const double* a, const double* b, const double* c, const double* d)
-{
-    const double adx = a[0] - d[0], ady = a[1] - d[1];
-    const double bdx = b[0] - d[0], bdy = b[1] - d[1];
-    const double cdx = c[0] - d[0], cdy = c[1] - d[1];
-
-    const double bdxcdy = bdx * cdy, cdxbdy = cdx * bdy;
-    const double cdxady = cdx * ady, adxcdy = adx * cdy;
-    const double adxbdy = adx * bdy, bdxady = bdx * ady;
-    const double alift = adx * adx + ady * ady;
-    const double blift = bdx * bdx + bdy * bdy;
-    const double clift = cdx * cdx + cdy * cdy;
-
-    const double det = alift * (bdxcdy - cdxbdy) + blift * (cdxady - adxcdy) + clift * (adxbdy - bdxady);
-    const double permanent = (std::fabs(bdxcdy) + std::fabs(cdxbdy)) * alift
-                             + (std::fabs(cdxady) + std::fabs(adxcdy)) * blift
-                             + (std::fabs(adxbdy) + std::fabs(bdxady)) * clift;
-    const double bound = kInCircleBound * permanent;
-    if (det > bound || -det > bound)
-        return det;
-    return InCircleExact(a, b, c, d);
 }
 
 } // namespace vl::surf
