@@ -558,10 +558,12 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
                 double s = den != 0.0 ? ((px[0] - pa[0]) * d1y - (px[1] - pa[1]) * d1x) / den : 0.5;
                 s = std::clamp(s, 0.0, 1.0);
                 const double ix = px[0] + s * d2x, iy = px[1] + s * d2y;
+                // The earlier constraint is released first, so that the new
+                // vertex's cavity reaches across it and the triangulation
+                // stays Delaunay on both sides; its two pieces are
+                // constrained again below.
+                MarkEdge(t, e, false);
                 std::uint32_t w = AddVertex(ix, iy);
-                std::uint32_t found;
-                int fe;
-                const bool stillEdge = FindEdge(x, y, found, fe);
                 const std::uint32_t kept = InsertVertex(w, t);
                 if (kept != w) {
                     // The crossing repeats a vertex: drop the new one.
@@ -573,8 +575,6 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
                 } else {
                     added_.push_back({ix, iy, toInput_[x], toInput_[y], s});
                 }
-                if (stillEdge && FindEdge(x, y, found, fe))
-                    MarkEdge(found, fe, false);
                 work.push_back({w, b});
                 work.push_back({a, w});
                 work.push_back({w, y});

@@ -66,8 +66,11 @@ void CheckDelaunay(const std::vector<Pt>& pts, const Triangulation& tri, bool br
         hull[k++] = s[i];
     }
     long double hullArea = 0;
-    for (std::size_t i = 0; i + 1 < k; ++i)
-        hullArea += 0.5L * (static_cast<long double>(hull[i].x) * hull[i + 1].y - static_cast<long double>(hull[i + 1].x) * hull[i].y);
+    for (std::size_t i = 0; i + 1 < k; ++i) {
+        const long double x0 = hull[i].x - hull[0].x, y0 = hull[i].y - hull[0].y;
+        const long double x1 = hull[i + 1].x - hull[0].x, y1 = hull[i + 1].y - hull[0].y;
+        hullArea += 0.5L * (x0 * y1 - x1 * y0);
+    }
     EXPECT_NEAR(static_cast<double>(area), static_cast<double>(hullArea), 1e-9 * std::fabs(static_cast<double>(hullArea)));
 
     for (std::size_t t = 0; t < abc.size(); t += 3) {
@@ -254,4 +257,40 @@ TEST(Triangulation, CrossingSegmentsAddTheirIntersection)
     EXPECT_TRUE(tri2.IsConstrained(0, 1));
     EXPECT_TRUE(tri2.IsConstrained(1, 2));
     EXPECT_TRUE(tri2.IsConstrained(2, 3));
+}
+
+TEST(Triangulation, SurveyCoordinatesOnAMillimetreLattice)
+{
+    // Large coordinates with few significant digits between points: many
+    // exactly collinear and cocircular sets, and plain determinants that
+    // lose every digit.
+    std::mt19937_64 rng(21);
+    std::uniform_int_distribution<int> mm(0, 2000);
+    std::vector<Pt> pts(1500);
+    for (auto& q : pts)
+        q = {512345.0 + mm(rng) * 0.001, 4987654.0 + mm(rng) * 0.001};
+    const Triangulation tri = Build(pts);
+    ASSERT_FALSE(tri.Empty());
+    CheckDelaunay(pts, tri, true);
+}
+
+TEST(Triangulation, ManyCrossingSegments)
+{
+    auto pts = RandomPoints(600, 31, 100.0);
+    Triangulation tri = Build(pts);
+    std::mt19937 rng(17);
+    std::uniform_int_distribution<std::uint32_t> pick(0, 599);
+    // After every segment: still a Delaunay triangulation of the hull away
+    // from the constraints, the crossings included.
+    for (int i = 0; i < 40; ++i) {
+        const std::uint32_t a = pick(rng), b = pick(rng);
+        ASSERT_TRUE(tri.InsertSegment(a, b)) << i;
+        auto all = pts;
+        for (const auto& x : tri.AddedPoints())
+            all.push_back({x.x, x.y});
+        SCOPED_TRACE(i);
+        CheckDelaunay(all, tri, false);
+        ASSERT_FALSE(HasFailure());
+    }
+    EXPECT_FALSE(tri.AddedPoints().empty());
 }
