@@ -12,6 +12,8 @@ namespace vl::surf {
 namespace {
 
 constexpr std::uint32_t kNone = Triangulation::kNone;
+// Most vertices one segment may add where it crosses earlier constraints.
+constexpr std::size_t kMaxCrossingsPerSegment = 256;
 inline int Next(int k) { return k == 2 ? 0 : k + 1; }
 inline int Prev(int k) { return k == 0 ? 2 : k - 1; }
 
@@ -288,6 +290,19 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
     xy_.resize(2 * static_cast<std::size_t>(n));
     auto at = [&](std::uint32_t input) { return xy + static_cast<std::size_t>(input) * stride; };
 
+    // Crossings of constraints closer than this to a vertex snap to it: a
+    // ten-millionth of the extent of the points.
+    {
+        double minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+        for (std::uint32_t i = 1; i < n; ++i) {
+            minX = std::min(minX, at(i)[0]);
+            maxX = std::max(maxX, at(i)[0]);
+            minY = std::min(minY, at(i)[1]);
+            maxY = std::max(maxY, at(i)[1]);
+        }
+        snap_ = 1e-7 * std::max(maxX - minX, maxY - minY);
+    }
+
     // The first triangle: the first point, the next one elsewhere, and the
     // next one off their line.
     std::uint32_t b = 1;
@@ -486,7 +501,7 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
     // Work list of segments still to insert; collinear vertices and crossings
     // with earlier constraints split a segment into pieces.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> work{{a0, b0}};
-    std::size_t guard = 0;
+    std::size_t guard = 0, steiner = 0;
     while (!work.empty()) {
         if (++guard > 100000)
             return false;
@@ -563,17 +578,34 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
                 // stays Delaunay on both sides; its two pieces are
                 // constrained again below.
                 MarkEdge(t, e, false);
-                std::uint32_t w = AddVertex(ix, iy);
-                const std::uint32_t kept = InsertVertex(w, t);
-                if (kept != w) {
-                    // The crossing repeats a vertex: drop the new one.
-                    xy_.resize(xy_.size() - 2);
-                    toInput_.pop_back();
-                    vtri_.pop_back();
-                    link_.erase(link_.end() - 2);
-                    w = kept;
-                } else {
-                    added_.push_back({ix, iy, toInput_[x], toInput_[y], s});
+                // A crossing within the snap distance of an end of either
+                // segment goes through that end instead: inexact crossing
+                // points next to a vertex would otherwise breed ever closer
+                // crossings there.
+                std::uint32_t w = kNone;
+                double best = snap_;
+                for (const std::uint32_t end4 : {a, b, x, y}) {
+                    const double d = std::hypot(P(end4)[0] - ix, P(end4)[1] - iy);
+                    if (d <= best) {
+                        best = d;
+                        w = end4;
+                    }
+                }
+                if (w == kNone) {
+                    if (++steiner > kMaxCrossingsPerSegment)
+                        return false;
+                    w = AddVertex(ix, iy);
+                    const std::uint32_t kept = InsertVertex(w, t);
+                    if (kept != w) {
+                        // The crossing repeats a vertex: drop the new one.
+                        xy_.resize(xy_.size() - 2);
+                        toInput_.pop_back();
+                        vtri_.pop_back();
+                        link_.erase(link_.end() - 2);
+                        w = kept;
+                    } else {
+                        added_.push_back({ix, iy, toInput_[x], toInput_[y], s});
+                    }
                 }
                 work.push_back({w, b});
                 work.push_back({a, w});

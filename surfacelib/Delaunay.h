@@ -16,7 +16,9 @@
 // convex, else tried again later) and then restoring the Delaunay property
 // around the new edges by flips that never cross a constraint. A vertex lying
 // on a segment splits it; a segment crossing an earlier constraint adds their
-// intersection as a new vertex and splits both.
+// intersection as a new vertex and splits both, unless the crossing lies
+// within a ten-millionth of the points' extent of an end of either segment:
+// then both go through that end.
 #pragma once
 
 #include "Mesaform.h"
@@ -121,6 +123,7 @@ private:
     std::vector<std::uint32_t> stamp_;
     std::uint32_t epoch_ = 0;
     std::uint32_t triCount_ = 0;
+    double snap_ = 0.0;                  // crossings this close to a vertex go through it
     std::vector<std::uint32_t> link_;    // scratch: new triangle starting at a boundary vertex
     std::uint32_t last_ = 0;             // triangle to start the next walk from
     std::vector<AddedPoint> added_;
