@@ -17,11 +17,12 @@ constexpr std::size_t kMaxCrossingsPerSegment = 256;
 inline int Next(int k) { return k == 2 ? 0 : k + 1; }
 inline int Prev(int k) { return k == 0 ? 2 : k - 1; }
 
-// Position along the Hilbert curve of order 16 of the cell (x, y).
-std::uint32_t HilbertIndex(std::uint32_t x, std::uint32_t y)
+// Position along the Hilbert curve of the given order (bits per axis) of the
+// cell (x, y).
+std::uint32_t HilbertIndex(std::uint32_t x, std::uint32_t y, int order)
 {
     std::uint32_t d = 0;
-    for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
+    for (std::uint32_t s = 1u << (order - 1); s > 0; s >>= 1) {
         const std::uint32_t rx = (x & s) ? 1u : 0u;
         const std::uint32_t ry = (y & s) ? 1u : 0u;
         d += s * s * ((3u * rx) ^ ry);
@@ -54,11 +55,21 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
         maxY = std::max(maxY, y);
     }
     const double span = std::max(maxX - minX, maxY - minY);
-    const double scale = span > 0.0 ? 65535.0 / span : 0.0;
+    // Cells a few times finer than the spacing of the points are enough to
+    // order them.
+    int bits = 4;
+    while (bits < 16 && (std::uint64_t{1} << (2 * bits)) < 16 * static_cast<std::uint64_t>(n))
+        ++bits;
+    const double scale = span > 0.0 ? static_cast<double>((1u << bits) - 1) / span : 0.0;
     int rounds = 0;
     while (rounds < 30 && (std::uint64_t{64} << rounds) < n)
         ++rounds;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(n);
+    struct Key {
+        std::uint64_t key;
+        std::uint32_t index;
+        bool operator<(const Key& o) const { return key < o.key || (key == o.key && index < o.index); }
+    };
+    const auto keys = std::make_unique_for_overwrite<Key[]>(n);
     std::uint64_t state = 0x2545F4914F6CDD1Dull;
     for (std::uint32_t i = 0; i < n; ++i) {
         state ^= state << 13;
@@ -69,12 +80,12 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
         const std::size_t k = static_cast<std::size_t>(i) * stride;
         const auto cx = static_cast<std::uint32_t>((xy[k] - minX) * scale);
         const auto cy = static_cast<std::uint32_t>((xy[k + 1] - minY) * scale);
-        keys[i] = {(static_cast<std::uint64_t>(rounds - fromLast) << 32) | HilbertIndex(cx, cy), i};
+        keys[i] = {(static_cast<std::uint64_t>(rounds - fromLast) << 32) | HilbertIndex(cx, cy, bits), i};
     }
-    std::sort(keys.begin(), keys.end());
+    std::sort(keys.get(), keys.get() + n);
     std::vector<std::uint32_t> order(n);
     for (std::uint32_t i = 0; i < n; ++i)
-        order[i] = keys[i].second;
+        order[i] = keys[i].index;
     return order;
 }
 
@@ -98,7 +109,7 @@ bool Triangulation::StrictlyBetween(std::uint32_t a, std::uint32_t b, const doub
     return (p[1] > pa[1] && p[1] < pb[1]) || (p[1] < pa[1] && p[1] > pb[1]);
 }
 
-bool Triangulation::InConflict(std::uint32_t t, const double* p) const
+__attribute__((always_inline)) inline bool Triangulation::InConflict(std::uint32_t t, const double* p) const
 {
     const std::uint32_t* v = &V_[3 * t];
     if (v[2] == kNone) {
@@ -142,8 +153,8 @@ std::uint32_t Triangulation::NewTriangle()
         const std::size_t grown = std::max<std::size_t>(16, 2 * C_.size());
         V_.resize(3 * grown);
         N_.resize(3 * grown);
-        C_.resize(grown, 0);
-        stamp_.resize(grown, 0);
+        C_.resize(grown);
+        stamp_.resize(grown);
     }
     C_[t] = 0;
     stamp_[t] = 0;
@@ -175,7 +186,8 @@ std::uint32_t Triangulation::InsertVertex(std::uint32_t v, std::uint32_t start)
     // The cavity: every triangle in conflict with p that is reachable from
     // t0 without crossing a constraint (a constraint that p lies on is split).
     if (++epoch_ == 0) {
-        std::fill(stamp_.begin(), stamp_.end(), 0);
+        for (std::size_t i = 0; i < triCount_; ++i)
+            stamp_[i] = 0;
         epoch_ = 1;
     }
     cavity_.clear();
@@ -215,8 +227,18 @@ std::uint32_t Triangulation::InsertVertex(std::uint32_t v, std::uint32_t start)
 
     // Fan of new triangles (u, w, v) over the cavity's boundary, reusing the
     // cavity's slots.
-    const std::size_t infSlot = link_.size() - 1;
-    auto linkOf = [&](std::uint32_t x) -> std::uint32_t& { return link_[x == kNone ? infSlot : x]; };
+    // The new triangle whose boundary edge starts at a vertex: a short list
+    // searched directly, sorted first when the cavity is large.
+    links_.clear();
+    auto linkOf = [&](std::uint32_t x) {
+        if (links_.size() <= 24) {
+            for (const auto& l : links_)
+                if (l.first == x)
+                    return l.second;
+            return kNone;
+        }
+        return std::lower_bound(links_.begin(), links_.end(), std::make_pair(x, std::uint32_t{0}))->second;
+    };
     created_.clear();
     for (const BoundaryEdge& b : boundary_) {
         const std::uint32_t t = created_.size() < cavity_.size() ? cavity_[created_.size()] : NewTriangle();
@@ -227,8 +249,10 @@ std::uint32_t Triangulation::InsertVertex(std::uint32_t v, std::uint32_t start)
         N_[3 * t + 2] = b.outer;
         C_[t] = b.constrained ? 4 : 0;
         N_[3 * b.outer + b.outerIndex] = t;
-        linkOf(b.u) = t;
+        links_.emplace_back(b.u, t);
     }
+    if (links_.size() > 24)
+        std::sort(links_.begin(), links_.end());
     for (const std::uint32_t t : created_) {
         const std::uint32_t t2 = linkOf(V_[3 * t + 1]);
         N_[3 * t] = t2;
@@ -287,7 +311,6 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
         return false;
 
     std::vector<std::uint32_t> order = InsertionOrder(xy, n, stride);
-    xy_.resize(2 * static_cast<std::size_t>(n));
     auto at = [&](std::uint32_t input) { return xy + static_cast<std::size_t>(input) * stride; };
 
     // Crossings of constraints closer than this to a vertex snap to it: a
@@ -321,18 +344,18 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
         std::swap(order[1], order[2]);
 
     toInput_ = order;
+    xy_.reserve(2 * static_cast<std::size_t>(n));
     for (std::uint32_t i = 0; i < n; ++i) {
-        xy_[2 * static_cast<std::size_t>(i)] = at(order[i])[0];
-        xy_[2 * static_cast<std::size_t>(i) + 1] = at(order[i])[1];
+        xy_.push_back(at(order[i])[0]);
+        xy_.push_back(at(order[i])[1]);
     }
     vtri_.assign(n, kNone);
-    link_.assign(static_cast<std::size_t>(n) + 1, kNone);
     // A triangulation of n points closed at infinity has 2 n - 4 triangles.
     const std::size_t expected = 2 * static_cast<std::size_t>(n) + 4;
     V_.resize(3 * expected);
     N_.resize(3 * expected);
-    C_.resize(expected, 0);
-    stamp_.resize(expected, 0);
+    C_.resize(expected);
+    stamp_.resize(expected);
 
     // Triangle 0 = (0, 1, 2); ghosts 1, 2, 3 across its edges 1-2, 2-0, 0-1.
     for (int i = 0; i < 4; ++i)
@@ -479,7 +502,6 @@ std::uint32_t Triangulation::AddVertex(double x, double y)
     xy_.push_back(y);
     toInput_.push_back(inputCount_ + static_cast<std::uint32_t>(added_.size()));
     vtri_.push_back(kNone);
-    link_.insert(link_.end() - 1, kNone);
     return v;
 }
 
@@ -601,7 +623,6 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
                         xy_.resize(xy_.size() - 2);
                         toInput_.pop_back();
                         vtri_.pop_back();
-                        link_.erase(link_.end() - 2);
                         w = kept;
                     } else {
                         added_.push_back({ix, iy, toInput_[x], toInput_[y], s});

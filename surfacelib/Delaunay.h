@@ -97,7 +97,7 @@ private:
     const double* P(std::uint32_t v) const { return &xy_[2 * static_cast<std::size_t>(v)]; }
     bool IsGhost(std::uint32_t t) const { return V_[3 * t + 2] == kNone; }
     std::uint32_t Random3();
-    bool InConflict(std::uint32_t t, const double* p) const;
+    inline bool InConflict(std::uint32_t t, const double* p) const;
     bool StrictlyBetween(std::uint32_t a, std::uint32_t b, const double* p) const;
     std::uint32_t Locate(const double* p, std::uint32_t start);
     // Inserts internal vertex v; returns v, or the vertex it duplicates.
@@ -119,12 +119,12 @@ private:
     std::vector<std::uint32_t> vtri_;    // internal vertex -> an incident triangle
     RawBuffer<std::uint32_t> V_;         // 3 vertices a triangle (kNone: at infinity, always third)
     RawBuffer<std::uint32_t> N_;         // neighbour across the edge opposite each vertex
-    std::vector<std::uint8_t> C_;        // bit k: edge opposite vertex k is constrained
-    std::vector<std::uint32_t> stamp_;
+    RawBuffer<std::uint8_t> C_;          // bit k: edge opposite vertex k is constrained
+    RawBuffer<std::uint32_t> stamp_;
     std::uint32_t epoch_ = 0;
     std::uint32_t triCount_ = 0;
     double snap_ = 0.0;                  // crossings this close to a vertex go through it
-    std::vector<std::uint32_t> link_;    // scratch: new triangle starting at a boundary vertex
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links_;   // scratch: boundary vertex -> new triangle
     std::uint32_t last_ = 0;             // triangle to start the next walk from
     std::vector<AddedPoint> added_;
     std::vector<std::uint32_t> stack_, cavity_, created_;
