@@ -3,6 +3,7 @@
 #include "Predicates.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <deque>
@@ -17,26 +18,67 @@ constexpr std::size_t kMaxCrossingsPerSegment = 256;
 inline int Next(int k) { return k == 2 ? 0 : k + 1; }
 inline int Prev(int k) { return k == 0 ? 2 : k - 1; }
 
+// One level of the Hilbert curve as a table. The state says how the lower
+// levels' coordinates are transformed (bit 0: x and y swapped, bit 1: both
+// complemented); the transforms commute, so the state changes by XOR. Entry
+// (state, x bit, y bit) holds the quadrant's position along the curve (bits
+// 0-1) and the next state (bits 2-3).
+constexpr std::array<std::uint8_t, 16> MakeHilbertTable()
+{
+    std::array<std::uint8_t, 16> table{};
+    for (int state = 0; state < 4; ++state) {
+        for (int bx = 0; bx < 2; ++bx) {
+            for (int by = 0; by < 2; ++by) {
+                int t = bx, u = by;
+                if (state & 2) {
+                    t ^= 1;
+                    u ^= 1;
+                }
+                if (state & 1)
+                    std::swap(t, u);
+                const int q = (3 * t) ^ u;
+                int next = state;
+                if (u == 0) {
+                    if (t == 1)
+                        next ^= 2;
+                    next ^= 1;
+                }
+                table[(state << 2) | (bx << 1) | by] = static_cast<std::uint8_t>(q | (next << 2));
+            }
+        }
+    }
+    return table;
+}
+constexpr std::array<std::uint8_t, 16> kHilbert = MakeHilbertTable();
+
 // Position along the Hilbert curve of the given order (bits per axis) of the
 // cell (x, y).
 std::uint32_t HilbertIndex(std::uint32_t x, std::uint32_t y, int order)
 {
-    std::uint32_t d = 0;
-    for (std::uint32_t s = 1u << (order - 1); s > 0; s >>= 1) {
-        const std::uint32_t rx = (x & s) ? 1u : 0u;
-        const std::uint32_t ry = (y & s) ? 1u : 0u;
-        d += s * s * ((3u * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - (x & (s - 1));
-                y = s - 1 - (y & (s - 1));
-            }
-            std::swap(x, y);
-        }
-        x &= s - 1;
-        y &= s - 1;
+    std::uint32_t d = 0, state = 0;
+    for (int i = order - 1; i >= 0; --i) {
+        const std::uint8_t entry = kHilbert[(state << 2) | (((x >> i) & 1u) << 1) | ((y >> i) & 1u)];
+        d = (d << 2) | (entry & 3u);
+        state = entry >> 2;
     }
     return d;
+}
+
+// Stable sort of 64-bit values by their bits from `low` up, least
+// significant digit first.
+void RadixSort(std::vector<std::uint64_t>& v, int low, int high)
+{
+    std::vector<std::uint64_t> tmp(v.size());
+    for (int shift = low; shift < high; shift += 11) {
+        std::array<std::size_t, 2049> count{};
+        for (const std::uint64_t x : v)
+            ++count[((x >> shift) & 2047u) + 1];
+        for (std::size_t i = 1; i < count.size(); ++i)
+            count[i] += count[i - 1];
+        for (const std::uint64_t x : v)
+            tmp[count[(x >> shift) & 2047u]++] = x;
+        v.swap(tmp);
+    }
 }
 
 // Insertion order: the points fall at random into rounds of doubling size
@@ -64,14 +106,12 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
     int rounds = 0;
     while (rounds < 30 && (std::uint64_t{64} << rounds) < n)
         ++rounds;
-    struct Key {
-        std::uint64_t key;
-        std::uint32_t index;
-        bool operator<(const Key& o) const { return key < o.key || (key == o.key && index < o.index); }
-    };
-    const auto keys = std::make_unique_for_overwrite<Key[]>(n);
+    // Key: round, then position along the curve; the point's number in the
+    // low bits, where the (stable) sort keeps it in input order.
+    constexpr int kIndexBits = 27;
+    std::vector<std::uint32_t> order(n);
     std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    for (std::uint32_t i = 0; i < n; ++i) {
+    auto keyOf = [&](std::uint32_t i) {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
@@ -80,12 +120,24 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
         const std::size_t k = static_cast<std::size_t>(i) * stride;
         const auto cx = static_cast<std::uint32_t>((xy[k] - minX) * scale);
         const auto cy = static_cast<std::uint32_t>((xy[k + 1] - minY) * scale);
-        keys[i] = {(static_cast<std::uint64_t>(rounds - fromLast) << 32) | HilbertIndex(cx, cy, bits), i};
+        return (static_cast<std::uint64_t>(rounds - fromLast) << (2 * bits)) | HilbertIndex(cx, cy, bits);
+    };
+    const int keyBits = 2 * bits + 5;
+    if (n < (1u << kIndexBits)) {
+        std::vector<std::uint64_t> keys(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            keys[i] = (keyOf(i) << kIndexBits) | i;
+        RadixSort(keys, kIndexBits, kIndexBits + keyBits);
+        for (std::uint32_t i = 0; i < n; ++i)
+            order[i] = static_cast<std::uint32_t>(keys[i] & ((1u << kIndexBits) - 1));
+    } else {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            keys[i] = {keyOf(i), i};
+        std::sort(keys.begin(), keys.end());
+        for (std::uint32_t i = 0; i < n; ++i)
+            order[i] = keys[i].second;
     }
-    std::sort(keys.get(), keys.get() + n);
-    std::vector<std::uint32_t> order(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        order[i] = keys[i].index;
     return order;
 }
 
@@ -123,20 +175,28 @@ __attribute__((always_inline)) inline bool Triangulation::InConflict(std::uint32
 
 std::uint32_t Triangulation::Locate(const double* p, std::uint32_t t)
 {
+    // Visibility walk; the edge just crossed is not tested again, and the
+    // edges are tried from a random one on, so that the walk cannot cycle.
+    std::uint32_t from = kNone;
     for (;;) {
         const std::uint32_t* v = &V_[3 * t];
         if (v[2] == kNone) {
             if (Orient2d(P(v[0]), P(v[1]), p) > 0.0)
                 return t;
+            from = t;
             t = N_[3 * t + 2];
             continue;
         }
         const int r = static_cast<int>(Random3());
         bool moved = false;
         for (int k = 0; k < 3; ++k) {
-            const int e = (r + k) % 3;
+            const int e = r + k < 3 ? r + k : r + k - 3;
+            const std::uint32_t nb = N_[3 * t + e];
+            if (nb == from)
+                continue;
             if (Orient2d(P(v[Next(e)]), P(v[Prev(e)]), p) < 0.0) {
-                t = N_[3 * t + e];
+                from = t;
+                t = nb;
                 moved = true;
                 break;
             }
