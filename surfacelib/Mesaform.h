@@ -67,16 +67,18 @@ MESAFORM_API int dfAddListStart(const char* name);
 MESAFORM_API int dfAddListPnt(double x, double y, double z);
 MESAFORM_API int dfAddListEnd();
 // Adds one point to the named surface (easting, northing, elevation). When
-// the surface has a TIN the point is inserted into it; else it is appended.
+// the surface has a TIN, the TIN is rebuilt with the point.
 MESAFORM_API int dfAddPntToSurface(const char* name, double x, double y, double z);
 
 // Break-line stream. dfAddBrkListStart_multiple makes the named surface
-// current and opens its break-line list; each dfAddBrkListPnt_multiple
-// appends one point, `newLine` non-zero starting a new break line. Points are
-// buffered in blocks of `blockSize`; the call returns 1 when the block was
-// full and was flushed into the surface (the next point then starts a new
-// break line, the caller passes 1), else 0. dfAddBrkListEnd_multiple flushes
-// the rest. A break line of fewer than two distinct points is dropped.
+// current and opens its break-line list (`blockSize` must be positive);
+// each dfAddBrkListPnt_multiple appends one point, `newLine` non-zero
+// starting a new break line. The result says whether a block was flushed so
+// that the next point must start a new line: a break line is kept whole
+// however long it grows, so this is always 0 (cutting a line at a block
+// boundary would lose the segment between the blocks). Points outside the
+// elevation filter, when it is on, are left out. dfAddBrkListEnd_multiple
+// ends the list. A break line of fewer than two distinct points is dropped.
 MESAFORM_API int dfAddBrkListStart_multiple(const char* name, int blockSize);
 MESAFORM_API int dfAddBrkListPnt_multiple(int newLine, double x, double y, double z, int blockSize);
 MESAFORM_API int dfAddBrkListEnd_multiple();

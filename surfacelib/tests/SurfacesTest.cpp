@@ -484,3 +484,18 @@ TEST_F(Surfaces, PointStreamHonoursTheElevationFilterAndRefusesNonNumbers)
     EXPECT_EQ(dfSetPoints("Filter", 3, bad), 0);
     dfSetFilterElev(0);
 }
+
+TEST_F(Surfaces, EngineStartMakesTheBuiltInSurfaceCurrent)
+{
+    const structDFPoint pts[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    ASSERT_EQ(dfSetPoints("Start", 3, pts), 1);
+    ASSERT_EQ(dfLoadDf(L"\\Programs\\Veltrano"), 1);
+    EXPECT_STREQ(dfGetProgramFolder(), L"\\Programs\\Veltrano");
+    EXPECT_EQ(dfCallTri(), 0);   // "." holds no points
+    ASSERT_EQ(dfMakeCurrent("start"), 1);
+    EXPECT_EQ(dfCallTri(), 1);
+    // Later starts change nothing.
+    EXPECT_EQ(dfLoadDf(L"\\Elsewhere"), 1);
+    EXPECT_STREQ(dfGetProgramFolder(), L"\\Programs\\Veltrano");
+    EXPECT_EQ(dfCallTri(), 1);
+}
