@@ -366,7 +366,8 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
     added_.clear();
     epoch_ = 0;
     toInput_.clear();
-    toInternal_.assign(n, kNone);
+    toInternal_.clear();
+    merged_.clear();
     if (n < 3)
         return false;
 
@@ -437,26 +438,43 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
     N_[3 * 3 + 0] = 2;
     N_[3 * 3 + 1] = 1;
     vtri_[0] = vtri_[1] = vtri_[2] = 0;
-    for (std::uint32_t i = 0; i < 3; ++i)
-        toInternal_[order[i]] = i;
     last_ = 0;
 
     for (std::uint32_t i = 3; i < n; ++i) {
         const std::uint32_t kept = InsertVertex(i, last_);
-        toInternal_[order[i]] = kept;
-        // Of points with equal x and y the first in input order is kept.
-        if (kept != i && order[i] < toInput_[kept])
-            toInput_[kept] = order[i];
+        if (kept != i) {
+            // Of points with equal x and y the first in input order is kept.
+            merged_.emplace_back(order[i], kept);
+            if (order[i] < toInput_[kept]) {
+                merged_.emplace_back(toInput_[kept], kept);
+                toInput_[kept] = order[i];
+            }
+        }
     }
     built_ = true;
     return true;
 }
 
+const std::vector<std::uint32_t>& Triangulation::InternalOf() const
+{
+    // Made when first asked for: the triangulation itself never needs it.
+    if (toInternal_.empty() && inputCount_ > 0) {
+        toInternal_.assign(inputCount_, kNone);
+        for (std::uint32_t v = 0; v < vtri_.size() && v < toInput_.size(); ++v) {
+            if (vtri_[v] != kNone && toInput_[v] < inputCount_)
+                toInternal_[toInput_[v]] = v;
+        }
+        for (const auto& [input, kept] : merged_)
+            toInternal_[input] = kept;
+    }
+    return toInternal_;
+}
+
 std::uint32_t Triangulation::Representative(std::uint32_t i) const
 {
-    if (i >= toInternal_.size() || toInternal_[i] == kNone)
+    if (!built_ || i >= inputCount_ || InternalOf()[i] == kNone)
         return i;
-    return toInput_[toInternal_[i]];
+    return toInput_[InternalOf()[i]];
 }
 
 void Triangulation::Triangles(std::vector<std::uint32_t>& abc) const
@@ -573,7 +591,7 @@ bool Triangulation::InsertSegment(std::uint32_t i, std::uint32_t j)
     if (i >= total || j >= total)
         return false;
     auto internal = [&](std::uint32_t k) {
-        return k < inputCount_ ? toInternal_[k] : static_cast<std::uint32_t>(inputCount_ + (k - inputCount_));
+        return k < inputCount_ ? InternalOf()[k] : k;
     };
     return InsertSegmentInternal(internal(i), internal(j));
 }
@@ -786,9 +804,9 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
 
 bool Triangulation::HasEdge(std::uint32_t i, std::uint32_t j) const
 {
-    if (!built_ || i >= toInternal_.size() + added_.size() || j >= toInternal_.size() + added_.size())
+    if (!built_ || i >= inputCount_ + added_.size() || j >= inputCount_ + added_.size())
         return false;
-    auto internal = [&](std::uint32_t k) { return k < inputCount_ ? toInternal_[k] : k; };
+    auto internal = [&](std::uint32_t k) { return k < inputCount_ ? InternalOf()[k] : k; };
     std::uint32_t t;
     int e;
     return FindEdge(internal(i), internal(j), t, e);
@@ -796,9 +814,9 @@ bool Triangulation::HasEdge(std::uint32_t i, std::uint32_t j) const
 
 bool Triangulation::IsConstrained(std::uint32_t i, std::uint32_t j) const
 {
-    if (!built_ || i >= toInternal_.size() + added_.size() || j >= toInternal_.size() + added_.size())
+    if (!built_ || i >= inputCount_ + added_.size() || j >= inputCount_ + added_.size())
         return false;
-    auto internal = [&](std::uint32_t k) { return k < inputCount_ ? toInternal_[k] : k; };
+    auto internal = [&](std::uint32_t k) { return k < inputCount_ ? InternalOf()[k] : k; };
     std::uint32_t t;
     int e;
     return FindEdge(internal(i), internal(j), t, e) && ((C_[t] >> e) & 1);

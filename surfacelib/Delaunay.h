@@ -26,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vl::surf {
@@ -115,7 +116,9 @@ private:
     std::uint32_t rng_ = 0x9E3779B9u;
     std::vector<double> xy_;             // internal vertices, x, y
     std::vector<std::uint32_t> toInput_; // internal -> input number
-    std::vector<std::uint32_t> toInternal_; // input number -> internal vertex kept
+    const std::vector<std::uint32_t>& InternalOf() const;
+    mutable std::vector<std::uint32_t> toInternal_; // input number -> internal vertex kept (made on demand)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> merged_;   // input number -> vertex it repeats
     std::vector<std::uint32_t> vtri_;    // internal vertex -> an incident triangle
     RawBuffer<std::uint32_t> V_;         // 3 vertices a triangle (kNone: at infinity, always third)
     RawBuffer<std::uint32_t> N_;         // neighbour across the edge opposite each vertex
