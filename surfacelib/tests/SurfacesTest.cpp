@@ -206,6 +206,12 @@ TEST_F(Surfaces, CapacitiesAreCheckedBeforeCountsAreTaken)
     std::copy_backward(t.nb, t.nb + t.end[24] - 1, t.nb + t.end[24]);
     t.nb[0] = 0;
     EXPECT_EQ(dfSetTIN(25, 32), 1) << dfGetLastError();
+    // The walkers read that layout: the same 32 triangles, the same area.
+    unsigned int counts[3];
+    float values[6];
+    ASSERT_EQ(dfGetStats("Caps", nullptr, counts, values, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(counts[2], 32u);
+    EXPECT_FLOAT_EQ(values[2], 16.0f);
     // Counts or lists beyond the arrays, or neighbours that are no vertex,
     // are refused.
     EXPECT_EQ(dfSetTIN(26, 32), 0);
