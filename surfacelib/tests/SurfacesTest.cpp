@@ -505,3 +505,16 @@ TEST_F(Surfaces, EngineStartMakesTheBuiltInSurfaceCurrent)
     EXPECT_STREQ(dfGetProgramFolder(), L"\\Programs\\Veltrano");
     EXPECT_EQ(dfCallTri(), 1);
 }
+
+TEST_F(Surfaces, AddedPointJoinsAnExistingTin)
+{
+    Triangulate("Grow", Grid(3, 2.0, [](double, double) { return 0.0; }));
+    ASSERT_EQ(dfAddPntToSurface("Grow", 1.0, 1.0, 7.0), 1);
+    double z = 0;
+    ASSERT_EQ(dfGetZ("Grow", 1.0, 1.0, &z), 1);
+    EXPECT_DOUBLE_EQ(z, 7.0);
+    Tin t;
+    ASSERT_EQ(dfGetTIN(&t.n, &t.v, &t.nb, &t.end), 1);
+    EXPECT_EQ(t.n, 10u);
+    CheckFanLayout(t);
+}
