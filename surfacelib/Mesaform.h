@@ -2,10 +2,14 @@
 //
 // The library keeps every surface in its own memory, named by 8-bit text
 // (compared without regard to case; stored upper-cased). The built-in
-// surface "." always exists. Most calls work on the "current" surface: the
-// calls that take a name make that surface current (creating it when it does
-// not exist yet) and leave it current. Arrays handed out by the library belong
-// to it and stay valid until the next call that changes that surface.
+// surface "." always exists. The TIN calls work on the "current" surface:
+// dfMakeCurrent, dfSetPoints, dfAddListStart, dfAddPntToSurface,
+// dfAddBrkListStart_multiple, dfTinNew and dfSetDescription make the named
+// surface current (creating it when it does not exist yet) and leave it
+// current; dfGetZ, dfContour and dfGetStats only look the named surface up.
+// Arrays handed out by the library belong to it and stay valid until the
+// next call that changes that surface (or, for the display mesh, the next
+// mesh build).
 //
 // Results: 1 (non-zero) for success, 0 for failure; dfGetLastError gives a
 // text for the last failure. All calls are serialised by one lock.
