@@ -1,5 +1,22 @@
 // Exported interface of the surface library mesaform.
+//
+// The library keeps every surface in its own memory, named by 8-bit text
+// (compared without regard to case; stored upper-cased). The built-in
+// surface "." always exists. The TIN calls work on the "current" surface:
+// dfMakeCurrent, dfSetPoints, dfAddListStart, dfAddPntToSurface,
+// dfAddBrkListStart_multiple, dfTinNew and dfSetDescription make the named
+// surface current (creating it when it does not exist yet) and leave it
+// current; dfGetZ, dfContour and dfGetStats only look the named surface up.
+// Arrays handed out by the library belong to it and stay valid until the
+// next call that changes that surface (or, for the display mesh, the next
+// mesh build).
+//
+// Results: 1 (non-zero) for success, 0 for failure; dfGetLastError gives a
+// text for the last failure. All calls are serialised by one lock.
 #pragma once
+
+#include <stdio.h>
+#include <wchar.h>
 
 #if defined(MESAFORM_BUILD)
 #define MESAFORM_API __attribute__((visibility("default")))
@@ -8,6 +25,14 @@
 #endif
 
 extern "C" {
+
+// One point of a surface: easting, northing, elevation.
+typedef struct structDFPoint {
+    double x;
+    double y;
+    double z;
+} structDFPoint;
+
 // Version text of the library; the program checks it against its own.
 MESAFORM_API const char* mesaform_version();
 
@@ -17,4 +42,146 @@ MESAFORM_API const char* mesaform_version();
 MESAFORM_API int dfLoadDf(const wchar_t* programFolder);
 // The program folder remembered by dfLoadDf (empty before it ran).
 MESAFORM_API const wchar_t* dfGetProgramFolder();
+
+// Text of the last failure of any call ("" when none).
+MESAFORM_API const char* dfGetLastError();
+
+// ---- Surfaces -------------------------------------------------------------
+
+// Removes the named surface's data (points, break lines, TIN, display data,
+// statistics); the surface's entry stays. An unknown or null name clears the
+// built-in surface ".". Returns 1.
+MESAFORM_API int dfClearSurface(const char* name);
+// 1 when the library holds a surface of that name (entry present).
+MESAFORM_API int dfSurfaceExists(const char* name);
+// Makes the named surface current, creating an empty one when needed.
+// 0 for a null or empty name.
+MESAFORM_API int dfMakeCurrent(const char* name);
+
+// Replaces the named surface's points by `count` points (x, y, z each) and
+// makes it current; break lines and TIN are dropped. Non-finite points are
+// refused (0, nothing changed).
+MESAFORM_API int dfSetPoints(const char* name, unsigned int count, const structDFPoint* points);
+
+// Point stream: dfAddListStart makes the named surface current and starts a
+// stream; each dfAddListPnt appends one point (points outside the elevation
+// filter, when it is on, and non-finite points are skipped: 0);
+// dfAddListEnd ends it. Appending drops the surface's TIN.
+MESAFORM_API int dfAddListStart(const char* name);
+MESAFORM_API int dfAddListPnt(double x, double y, double z);
+MESAFORM_API int dfAddListEnd();
+// Adds one point to the named surface (easting, northing, elevation). When
+// the surface has a TIN, the TIN is rebuilt with the point.
+MESAFORM_API int dfAddPntToSurface(const char* name, double x, double y, double z);
+
+// Break-line stream. dfAddBrkListStart_multiple makes the named surface
+// current and opens its break-line list (`blockSize` must be positive);
+// each dfAddBrkListPnt_multiple appends one point, `newLine` non-zero
+// starting a new break line. The result says whether a block was flushed so
+// that the next point must start a new line: a break line is kept whole
+// however long it grows, so this is always 0 (cutting a line at a block
+// boundary would lose the segment between the blocks). Points outside the
+// elevation filter, when it is on, are left out. dfAddBrkListEnd_multiple
+// ends the list. A break line of fewer than two distinct points is dropped.
+MESAFORM_API int dfAddBrkListStart_multiple(const char* name, int blockSize);
+MESAFORM_API int dfAddBrkListPnt_multiple(int newLine, double x, double y, double z, int blockSize);
+MESAFORM_API int dfAddBrkListEnd_multiple();
+
+// ---- TIN ------------------------------------------------------------------
+//
+// TIN layout: the vertices are the surface's points sorted by y, then x, with
+// points of equal x and y merged (the first one kept). For every vertex v the
+// neighbour list holds its lower-numbered neighbours counter-clockwise; each
+// consecutive pair (a, b) in the list of v is the triangle (v, a, b), so every
+// triangle lies in the fan of its highest-numbered vertex and vertex 0's list
+// is empty. endIndex[v] is the end (exclusive) of v's list in the neighbour
+// array; v's list starts at endIndex[v - 1] (0 for vertex 0). The number of
+// triangles is endIndex[n - 1] - n + 1. Break lines are edges of the TIN
+// (constrained Delaunay); where two break lines cross, a vertex is added.
+
+// Triangulates the current surface from its points and break lines. 1 when
+// a TIN exists afterwards; 0 (no TIN) for fewer than three points not on one
+// line.
+MESAFORM_API int dfCallTri();
+// Exposes the current surface's TIN arrays, which the caller may overwrite
+// within their capacities (dfGetTINCapacity). 0 with the outputs untouched
+// when there is no current surface or it has no TIN.
+MESAFORM_API int dfGetTIN(unsigned int* vertexCount, structDFPoint** vertices, unsigned int** neighbours,
+                          unsigned int** endIndex);
+// Capacities of the arrays dfGetTIN exposes: vertices (and end indices) and
+// neighbour entries. The neighbour array always has room for any planar
+// triangulation of the vertices (3 n entries). 0 when there is no TIN.
+MESAFORM_API int dfGetTINCapacity(unsigned int* vertexCapacity, unsigned int* neighbourCapacity);
+// Records the counts of the current surface after the caller filled the
+// arrays. Checks them before accepting: vertexCount within the vertex
+// capacity, end indices non-decreasing and within the neighbour capacity,
+// every neighbour below vertexCount. 0 (nothing recorded) when there is no
+// current surface, no TIN, or a check fails.
+MESAFORM_API int dfSetTIN(unsigned int vertexCount, unsigned int faceCount);
+
+// ---- Display mesh -----------------------------------------------------------
+
+// Builds the display mesh of the named surface: its TIN (triangulated first
+// when needed), without the faces that have a side longer than the longest
+// TIN side setting. Non-zero on success.
+MESAFORM_API int dfTinNew(const char* name);
+// The display data of the last mesh build: vertices (x, y, z each) and the
+// face list, groups of three vertex indices, counter-clockwise.
+// faceListLength counts indices (3 per face). 0 when no mesh was built.
+MESAFORM_API int dfGetPoints(unsigned int* vertexCount, structDFPoint** vertices, unsigned int* faceListLength,
+                             unsigned int** faceList);
+// Per-face colour indices of the last mesh build (indexed palette), one per
+// face, by the face's mean elevation between the surface's lowest and highest
+// point. 0 when no mesh was built.
+MESAFORM_API int dfGetFaceColorList(unsigned int* count, int** colours);
+
+// ---- Elevation --------------------------------------------------------------
+
+// Elevation of the named surface's TIN at (x, y), planar in the triangle that
+// holds the position. 1 with *z set; 0 outside the TIN or without one.
+MESAFORM_API int dfGetZ(const char* name, double x, double y, double* z);
+
+// ---- Contours ---------------------------------------------------------------
+
+// Receives one contour polyline: its elevation and `count` vertices (x, y, z
+// each), already shifted by the origin given to dfContour.
+typedef void (*DfPolylineSink)(void* context, double elevation, unsigned int count, const structDFPoint* vertices);
+// Registers the program's polyline sink (null to remove it).
+MESAFORM_API void dfSetPolylineSink(DfPolylineSink sink, void* context);
+// Sets the DXF text output of the next dfContour call with output 1: the open
+// file and three record texts. "%f" in a text is replaced by a value: the
+// contour elevation in the polyline header, x, y and z in the vertex record;
+// "%%" writes "%"; no other conversions are accepted (0).
+MESAFORM_API int dfContourDefineDXF(FILE* file, const char* polylineHeader, const char* sequenceEnd,
+                                    const char* vertex);
+// Contours the named surface's TIN at multiples of the contour interval
+// setting, vertices shifted by minus (x0, y0, z0). Output 0 hands each
+// polyline to the registered sink, output 1 writes it to the DXF output.
+// `kind` must be 0. Non-zero on success (also when no contour crosses).
+MESAFORM_API int dfContour(const char* name, int kind, double x0, double y0, double z0, int output);
+
+// ---- Statistics ---------------------------------------------------------------
+
+// The named surface's statistics (triangulated first when needed):
+// extents[6]: smallest x, y, z and largest x, y, z of its points;
+// counts[3]: points, TIN vertices, TIN triangles;
+// values[6]: smallest and largest triangle slope (degrees), plan area,
+//            surface (sloped) area, volume above elevation 0, volume below
+//            elevation 0 (0 or negative);
+// description: the surface's description, cut to descriptionSize - 1 bytes;
+// breakLineCount: the number of break lines.
+// Non-zero on success; 0 for an unknown name or a surface without a TIN.
+MESAFORM_API int dfGetStats(const char* name, double* extents, unsigned int* counts, float* values,
+                            char* description, int descriptionSize, unsigned int* breakLineCount);
+// Sets the named surface's description (null clears it).
+MESAFORM_API int dfSetDescription(const char* name, const char* description);
+
+// ---- Surface files ----------------------------------------------------------
+
+// Receives one surface name read from a surface file.
+typedef void (*DfNameSink)(void* context, const char* name);
+// Reads a surface file and registers its surfaces, handing each name to the
+// sink. The surface file format is not supported yet: always 0, with the
+// reason in dfGetLastError.
+MESAFORM_API int dfReadDfb(const wchar_t* path, DfNameSink sink, void* context);
 }
