@@ -66,17 +66,16 @@ public:
     // there (0 straight, 1/2 arc about it, 3 on an arc, 6 spline).
     void BuildFromFigure(const std::vector<SegmentPoint>& figure);
     void CopyFrom(const CoordGeom& other);
-    // The element points as a flat list of figure points (what StorePoints
-    // stores): each with the line command 2332 or 2336.
+    // The element points that storing the geometry as points and a figure
+    // uses, in order, each with its figure line command (2332 straight node,
+    // 2336 arc): of each line and curve at most its first three segment
+    // points, the first only when it differs by more than 0.00001 in
+    // easting or northing from the last point used.
     struct StoredPoint {
         Pnt pnt;
         int lineCommand;
     };
     std::vector<StoredPoint> CollectStorePoints();
-    // Stores the points as computed project points and, unless noFigure, as
-    // one figure. Until the points and figures subsystems take them, the
-    // points go to the document's project point set.
-    int StorePoints(int noFigure);
 };
 
 class CoordGeomCollectionVL : public ListCollectionVL<CoordGeomVL> {
