@@ -535,10 +535,12 @@ bool AlignmentVL::RebuildStationing(int report)
             continue;
         const bool lineAfterLine = el->GetKind() == 19 && prev && prev->GetKind() == 19;
         if (!lineAfterLine && force == 1 && prev) {
+            // The turn at the joint, brought into (-180, 180]: directions on
+            // either side of north (359.999995 against 0) differ by a hair,
+            // not by a whole turn.
             double delta = e - StartDirection(el);
-            if (delta - 360.0 > -0.000001)
-                delta -= 360.0;
-            if (delta + 360.0 < 0.000001)
+            delta = std::remainder(delta, 360.0);
+            if (delta <= -180.0)
                 delta += 360.0;
             if (!(std::fabs(delta) < 0.00001)) {
                 const double storedStart = el->hasValue_StaStart() ? el->getStaStart() : t;
