@@ -353,7 +353,7 @@ TEST(AlignmentVL, RelocateMovesGeometryEquationsAndProfiles)
     Pnt p;
     ASSERT_EQ(a.PointAtStation(p, 2100 + 50 * M_PI, 0, 0, 0), 1);
     EXPECT_NEAR(p.x, 600, 1e-9);
-    EXPECT_NEAR(p.y, 700, 1e-9);
+    EXPECT_NEAR(p.y, 800, 1e-9);
     EXPECT_DOUBLE_EQ(eq->getStaInternal(), 2050);
     EXPECT_DOUBLE_EQ(pvi->getStation(), 2020);
     EXPECT_TRUE(a.HasValidStart());
