@@ -172,6 +172,7 @@ int stacalc_initWithPnts(StaCalc& c, int kind, int rotation, double radius, cons
 
 void stacalc_initPrevNext(StaCalc& c, const Pnt* prev, const Pnt* next)
 {
+    c.zoned = true;
     c.hasPrev = prev != nullptr;
     c.hasNext = next != nullptr;
     if (prev) {
@@ -191,7 +192,7 @@ int stacalc_staoff(const StaCalc& c, const Pnt& p, double* distance, double* off
         const double d = dx * c.ux + dy * c.uy;
         // Right of the direction (ux, uy) is (uy, -ux).
         const double o = dx * c.uy - dy * c.ux;
-        if (c.hasPrev || c.hasNext) {
+        if (c.zoned) {
             // Zone between the bisectors (or the perpendiculars at ends
             // without a neighbour): the point is on the straight's side of
             // each bounding line.

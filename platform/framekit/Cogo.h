@@ -54,6 +54,7 @@ struct StaCalc {
     double cx = 0, cy = 0, radius = 0, a0 = 0, sweep = 0, arclen = 0;
     // Neighbours of a straight (stacalc_initPrevNext): the zone of the
     // straight is bounded by the angle bisectors with them.
+    bool zoned = false;   // stacalc_initPrevNext was called
     bool hasPrev = false, hasNext = false;
     double px = 0, py = 0, nx = 0, ny = 0;
 };
@@ -63,13 +64,14 @@ struct StaCalc {
 int stacalc_initWithPnts(StaCalc& calc, int kind, int rotation, double radius, const Pnt* start, const Pnt* centre,
                          const Pnt* middle, const Pnt* pi, const Pnt* end);
 // Gives a straight its neighbouring points (either may be null): the point
-// before its start and the point after its end.
+// before its start and the point after its end. From then on the straight
+// answers only for points in its zone (see stacalc_staoff).
 void stacalc_initPrevNext(StaCalc& calc, const Pnt* prev, const Pnt* next);
 // Distance along and offset of a point. A straight answers 1 for any point
 // (distance negative before the start, beyond the length past the end)
-// unless it has neighbours: then only for points between the bisector with
-// the previous straight (or the start's perpendicular) and the bisector with
-// the next one (or the end's perpendicular). An arc answers 1 only for
+// unless it was given neighbours: then only for points between the bisector
+// with the previous straight (or the start's perpendicular when there is
+// none) and the bisector with the next one (or the end's perpendicular). An arc answers 1 only for
 // points whose foot lies on the arc (within 0.0001). 0 when not set up.
 int stacalc_staoff(const StaCalc& calc, const Pnt& point, double* distance, double* offset);
 // The point at a distance and offset (1, or 0 when not set up). The
