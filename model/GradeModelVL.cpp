@@ -297,9 +297,14 @@ void ZonesVL::ApplyZoneColours()
 {
     int index = getSide() == kSideLeft ? 23 : 33;
     CVLBaseApp* app = GetVLBaseApp();
+    int position = 0;
     for (Zone* z : ZonesInPriority()) {
+        // Each zone its own segment, named by its place in the set (zone
+        // names need not be unique).
+        CString segment;
+        segment.Format(L"zone%d", position++);
         if (!z->GetSegmentKey() && GetSegmentKey())
-            z->CreateNDCSegment(z->hasValue_Name() && !z->getName().IsEmpty() ? z->getName() : CString(L"zone"));
+            z->CreateNDCSegment(segment);
         z->m_ColourIndex = index;
         if (GetSegmentKey() && z->GetSegmentKey() && rh::OpenSegmentByKey(z->GetSegmentKey())) {
             rh::SetColorByIndex("faces", index);
