@@ -186,7 +186,8 @@ int AlignmentVL::StationOffsetOfPoint(double* outStation, double* outOffset, con
         if (haveBest && !(endLine && !withinOnly)) {
             double cx, cy, r;
             if (e->BoundingCircle(&cx, &cy, &r)) {
-                const double lower = std::hypot(p.x - cx, p.y - cy) - r;
+                const double dx = p.x - cx, dy = p.y - cy;
+                const double lower = std::sqrt(dx * dx + dy * dy) - r;
                 skip = lower > std::fabs(bestOffset) + 1e-9;
             }
         }

@@ -880,6 +880,11 @@ bool Spiral::Geometry()
     }
     double az;
     WorldAt(0.5 * m_Length, &m_mx, &m_my, &az);
+    m_t0x = std::sin(m_Dir0 * kDegToRad);
+    m_t0y = std::cos(m_Dir0 * kDegToRad);
+    WorldAt(m_Length, &m_ex, &m_ey, &az);
+    m_t1x = std::sin(az * kDegToRad);
+    m_t1y = std::cos(az * kDegToRad);
     m_GeomOk = true;
     return true;
 }
@@ -946,21 +951,21 @@ int Spiral::getDistanceOffsetAtPnt(double* distance, double* offset, double east
         const double k = m_Path.Curvature(s);
         *df = -1.0 + k * (m_Sign > 0 ? right : -right);
     };
-    double f0, d0, o0, fL, dL, oL;
-    eval(0, &f0, &d0, &o0);
+    // Off either end along the tangents there (from the kept end values).
+    const double f0 = (easting - m_sx) * m_t0x + (northing - m_sy) * m_t0y;
     if (f0 < 0) {
         if (distance)
             *distance = f0;
         if (offset)
-            *offset = o0;
+            *offset = (easting - m_sx) * m_t0y - (northing - m_sy) * m_t0x;
         return 1;
     }
-    eval(L, &fL, &dL, &oL);
+    const double fL = (easting - m_ex) * m_t1x + (northing - m_ey) * m_t1y;
     if (fL > 0) {
         if (distance)
             *distance = L + fL;
         if (offset)
-            *offset = oL;
+            *offset = (easting - m_ex) * m_t1y - (northing - m_ey) * m_t1x;
         return 1;
     }
     double lo = 0, hi = L;

@@ -338,6 +338,9 @@ protected:
     ClothoidPath m_Path;
     double m_sx = 0, m_sy = 0, m_sz = kCogoUnset, m_Dir0 = 0, m_Sign = 1;
     double m_mx = 0, m_my = 0;   // middle point (bounding circle)
+    // Start and end position and tangent (unit vector east, north), so that
+    // a point off either end is told without the series.
+    double m_t0x = 0, m_t0y = 1, m_ex = 0, m_ey = 0, m_t1x = 0, m_t1y = 1;
 };
 
 // A chain of named points (LandXML Chain text): the base holds the names
