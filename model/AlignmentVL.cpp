@@ -1,6 +1,7 @@
 #include "AlignmentVL.h"
 
 #include "ChainVL.h"
+#include "ControlsList.h"
 #include "CrossSectsVL.h"
 #include "FStream.h"
 #include "LXDocVL.h"
@@ -678,7 +679,7 @@ void AlignmentVL::FillCrossSectStations(CComboBox* list, LPCTSTR surfaceName)
 {
     if (!list)
         return;
-    CWnd* wnd = reinterpret_cast<CWnd*>(list);
+    CWnd* wnd = list;
     wnd->SendMessage(CB_RESETCONTENT, 0, 0);
     if (!m_pCrossSects)
         return;

@@ -18,7 +18,6 @@ class CrossSectSurfVL;
 class ProfileCollection;
 class ProfAlign;
 class Alignments;
-class CListBox;
 class CComboBox;
 
 class AlignmentVL : public Alignment {
@@ -78,8 +77,9 @@ public:
     // The plan geometry (first element list), or null.
     CoordGeomVL* GetGeometry();
     CrossSectVL* CrossSectAtStation(double station);
-    // The texts of the matching cross-section surfaces with their stations
-    // (what the list box shows), as pairs of station text and surface.
+    // Fills a combo box with the stations of the cross sections that have a
+    // surface of that label (any surface when none is given), each with the
+    // surface as its item data.
     void FillCrossSectStations(CComboBox* list, LPCTSTR surfaceName);
     int CollectSurfaceNames(CStringArray& list);
     void getHUDInfo(CString& text) override;
