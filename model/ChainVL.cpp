@@ -281,13 +281,8 @@ bool ChainVL::OnText(const CString& text)
             std::size_t j = i;
             while (j < s.size() && !(s[j] == L' ' || s[j] == L'\t' || s[j] == L'\r' || s[j] == L'\n'))
                 ++j;
-            if (j > i) {
-                if (static_cast<int>(j - i) > kMaxNameLength) {
-                    refused = true;
-                    break;
-                }
+            if (j > i)
                 names.emplace_back(s.substr(i, j - i).c_str());
-            }
             i = j;
         }
     }

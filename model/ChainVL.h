@@ -10,8 +10,6 @@ class CgPoint;
 
 class ChainVL : public Chain {
 public:
-    // Longest point name read from the element text.
-    static constexpr int kMaxNameLength = 63;
     // Longest element text read (characters).
     static constexpr int kMaxTextLength = 16384;
 
@@ -27,10 +25,10 @@ public:
     double GetEndDirection();
     PointType* SetEndReference();
     int AllPointsExist();
-    // Reads the point names of the element text. A text of 16384
-    // characters or more is refused with a message; a name longer than 63
-    // characters refuses the whole text the same way (it would not be the
-    // point's name).
+    // Reads the point names of the element text (split at white space).
+    // A text of 16384 characters or more is refused with a message. Names
+    // are read whole, whatever their length: a name cut short would not be
+    // the point's name.
     bool OnText(const CString& text);
     void InputCallback(const char* text, int length) override;
 

@@ -141,7 +141,7 @@ protected:
         Add(L"A", 100, 200)->setPointGeometry(2);   // on a curve
         Add(L"B", 200, 300);
     }
-    CgPoint* Add(const wchar_t* name, double e, double n)
+    CgPoint* Add(const CString& name, double e, double n)
     {
         return points->AddPoint(std::make_unique<CgPoint>(name, e, n, 0.0));
     }
@@ -222,16 +222,17 @@ TEST_F(ChainTest, TextIsReadIntoNamesAndWrittenBack)
     EXPECT_TRUE(c->WriteXml(s));
     EXPECT_EQ(s.str(), "<Chain>1 2 3</Chain>");
 
-    // A name of 63 characters is read whole; one of 64 refuses the text
-    // (it would not be a point's name), as an over-long text is refused.
-    const CString n63(std::wstring(63, L'x').c_str()), n64(std::wstring(64, L'y').c_str());
+    // Names longer than 63 characters are read whole, not cut; an
+    // over-long text is refused with a message and read not at all.
+    const CString n64(std::wstring(64, L'y').c_str());
+    Add(n64, 0, 0);
     ChainVL* d = Chain({});
-    EXPECT_TRUE(d->OnText(n63));
-    EXPECT_EQ(d->Names().back(), n63);
-    EXPECT_FALSE(d->OnText(CString(L"5 ") + n64));
-    EXPECT_EQ(d->Names().size(), 1u);
+    EXPECT_TRUE(d->OnText(CString(L"5 ") + n64));
+    EXPECT_EQ(d->Names().back(), n64);
+    EXPECT_NE(d->FindPoint(n64), nullptr);
     EXPECT_FALSE(d->OnText(CString(std::wstring(16384, L'7').c_str())));
-    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_EQ(d->Names().size(), 2u);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown().back().title, CString(CLoadStr(15113)));
 
     // A name with a blank could not read back as one name: not written.

@@ -6,8 +6,12 @@
 #include "FStream.h"
 #include "ProfileVL.h"
 #include "TestSupport.h"
+#include "SysMetrics.h"
+#include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -403,6 +407,34 @@ TEST(AlignmentVL, LandXmlForm)
     EXPECT_EQ(read.getName(), CString(L"North"));
     EXPECT_EQ(read.getDesc(), CString(L"Main roads"));
     EXPECT_FALSE(read.hasValue_State());
+}
+
+// The question where a station occurs twice, to look at on both screens,
+// answered by a tap on its first button.
+TEST_F(EquationFixture, TheStationChoiceRendersAsAHandheldScreen)
+{
+    const std::string folder = vl::test::BuildDir() + "/shots";
+    std::filesystem::create_directories(folder);
+    const struct {
+        int cx, cy;
+        const char* suffix;
+    } screens[] = {{480, 640, "480x640"}, {640, 480, "640x480"}};
+    for (const auto& screen : screens) {
+        vl::ui::SetScreenSize(screen.cx, screen.cy);
+        const std::string png = folder + "/station_choice_" + screen.suffix + ".png";
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
+                                          .Run([&](CWnd* dlg) {
+                                              vl::ui::test::ProcessEvents();
+                                              EXPECT_TRUE(vl::ui::RenderToPng(dlg, png));
+                                          })
+                                          .Press(1));
+        double out = 0;
+        CString error;
+        EXPECT_TRUE(road.ParseStation(L"95", &out, &error));
+        EXPECT_DOUBLE_EQ(out, 95);
+        EXPECT_TRUE(std::filesystem::exists(png));
+    }
+    vl::ui::SetScreenSize(480, 640);
 }
 
 } // namespace
