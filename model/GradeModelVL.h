@@ -9,8 +9,9 @@
 // priority order; a zone's outer offset at a station is the sum of the
 // widths of the zones up to it, its vertical value at the outer edge the sum
 // of the rises (width times slope, or the vertical distance) up to it.
-// Widths and vertical values are interpolated linearly within each
-// ZoneWidth / ZoneSlope range and held beyond the first and last range.
+// Widths and vertical values are interpolated linearly within the ZoneWidth
+// / ZoneSlope range that holds the station; elsewhere from the zone's own
+// start value to its end value over its stations.
 #pragma once
 
 #include "AlignmentBase.h"
@@ -52,6 +53,15 @@ public:
     VL_MODEL_ATTR(Category, CString)
     VL_MODEL_ATTR(StaStart, double)
     VL_MODEL_ATTR(StaEnd, double)
+    // The zone's own width and vertical value at its start and end (the
+    // ZoneWidth and ZoneSlope children refine them over their ranges);
+    // vertical types as ZoneSlope's.
+    VL_MODEL_ATTR(StartWidth, double)
+    VL_MODEL_ATTR(EndWidth, double)
+    VL_MODEL_ATTR(StartVertValue, double)
+    VL_MODEL_ATTR(StartVertType, int)
+    VL_MODEL_ATTR(EndVertValue, double)
+    VL_MODEL_ATTR(EndVertType, int)
 
 public:
     std::vector<ZoneWidth>& Widths() { return m_Widths; }

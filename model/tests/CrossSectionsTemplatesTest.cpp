@@ -153,14 +153,8 @@ protected:
         z->setPriority(priority);
         z->setStaStart(0);
         z->setStaEnd(200);
-        ZoneWidth w;
-        w.staEnd = 200;
-        w.startWidth = width;
-        z->Widths().push_back(w);
-        ZoneSlope s;
-        s.staEnd = 200;
-        s.endVertValue = slope;
-        z->Slopes().push_back(s);
+        z->setStartWidth(width);
+        z->setStartVertValue(slope);
         set->ZoneList().push_back(z);
         return z;
     }
@@ -252,14 +246,14 @@ TEST_F(TemplateFixture, TemplateCopiesAndLandXml)
     FStream out;
     right->toXml(out);
     EXPECT_EQ(out.str(),
-              "<Zones side=\"right\"><Zone priority=\"1\" category=\"road surface\" staStart=\"0\" staEnd=\"200\">"
-              "<ZoneWidth staStart=\"0\" staEnd=\"200\" startWidth=\"3.5\"/><ZoneSlope staStart=\"0\" staEnd=\"200\" "
-              "endVertValue=\"-0.02\" endVertType=\"slope\"/></Zone><Zone priority=\"2\" category=\"road surface\" "
-              "staStart=\"0\" staEnd=\"200\"><ZoneWidth staStart=\"0\" staEnd=\"200\" startWidth=\"2\"/><ZoneSlope "
-              "staStart=\"0\" staEnd=\"200\" endVertValue=\"-0.25\" endVertType=\"slope\"/></Zone></Zones>");
+              "<Zones side=\"right\"><Zone priority=\"1\" category=\"road surface\" staStart=\"0\" staEnd=\"200\" "
+              "startWidth=\"3.5\" startVertValue=\"-0.02\" startVertType=\"slope\"></Zone><Zone priority=\"2\" "
+              "category=\"road surface\" staStart=\"0\" staEnd=\"200\" startWidth=\"2\" startVertValue=\"-0.25\" "
+              "startVertType=\"slope\"></Zone></Zones>");
     // A zone read from its elements gives the same geometry.
     Zone read;
-    const char* za[] = {"priority", "1", "category", "road surface", "staStart", "0", nullptr};
+    const char* za[] = {"priority", "1", "category", "road surface", "staStart", "0", "startWidth", "3",
+                        "startVertValue", "-0.02", "startVertType", "slope", nullptr};
     read.ReadAttributes(za);
     const char* wa[] = {"staStart", "0", "staEnd", "100", "startWidth", "3", "endWidth", "4", nullptr};
     read.ReadChild("ZoneWidth", wa);
@@ -267,8 +261,9 @@ TEST_F(TemplateFixture, TemplateCopiesAndLandXml)
                         nullptr};
     read.ReadChild("ZoneSlope", sa);
     EXPECT_DOUBLE_EQ(read.getWidthAtSta(50), 3.5);
-    EXPECT_DOUBLE_EQ(read.getWidthAtSta(150), 4);
+    EXPECT_DOUBLE_EQ(read.getWidthAtSta(150), 3);   // past the range: the zone's own width
     EXPECT_DOUBLE_EQ(read.getRiseAtSta(50), 0.5);
+    EXPECT_DOUBLE_EQ(read.getRiseAtSta(150), -0.06);
 }
 
 } // namespace
