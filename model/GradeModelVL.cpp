@@ -344,16 +344,22 @@ int ZonesVL::DrawTemplate(double S, double V, double U, int flag)
 {
     if (m_Zones.empty())
         return 0;
-    rh::RestartInk();
-    rh::InsertInk(0, V, 0);
+    // The line first (other geometry in between would break it), then the
+    // zone edge marks.
+    std::vector<HPoint> edges;
     for (Zone* z : ZonesInPriority()) {
         const double y = (getZoneVertOffset(z, S, nullptr, flag) + V) * U;
         double x = getZoneOffset(z, S, flag);
         if (getSide() == kSideLeft)
             x = -x;
-        rh::InsertInk(x, y, 0);
-        rh::InsertMarker(x, y, 0);
+        edges.push_back(HPoint{x, y, 0});
     }
+    rh::RestartInk();
+    rh::InsertInk(0, V, 0);
+    for (const HPoint& p : edges)
+        rh::InsertInk(p.x, p.y, 0);
+    for (const HPoint& p : edges)
+        rh::InsertMarker(p.x, p.y, 0);
     return 0;
 }
 

@@ -92,8 +92,19 @@ TEST_F(RoadDocFixture, SectionsByStation)
     EXPECT_NEAR(p.x, 2.0, 1e-12);
     EXPECT_FALSE(eg->PointAt(p, 2, 0.0, 0));
     EXPECT_EQ(eg->getCount(), 2);
+    // Drawn in plan and in the graph: one polyline of the two pairs.
+    ASSERT_NE(rh::OpenSegment("/xs_test"), 0);
+    EXPECT_NE(eg->DrawPlan(), 0);
+    eg->DrawGraph(2.0);
+    HSegment* drawn = rh::OpenedSegment();
+    rh::CloseSegment();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->Geometry().size(), 4u);   // plan line, graph line, two markers
+    EXPECT_EQ(drawn->Geometry()[0].points.size(), 2u);
+    EXPECT_DOUBLE_EQ(drawn->Geometry()[1].points[1].y, 198.0);
     mid->setSta(250);   // beyond the road
     EXPECT_FALSE(eg->PointAt(p, 0, 0.0, 0));
+    EXPECT_EQ(eg->DrawPlan(), 0);
 }
 
 TEST_F(RoadDocFixture, CrossSectionsLandXml)
@@ -232,6 +243,21 @@ TEST_F(TemplateFixture, ZoneColoursAndThe3DStrips)
     EXPECT_NEAR(quads.front().points[0].x + origin.x, 0, 1e-3);   // inner edge on the centre line
     surface->ClearGraphics();
     EXPECT_TRUE(strip->Geometry().empty());
+}
+
+TEST_F(TemplateFixture, TheTemplateGraph)
+{
+    ASSERT_NE(rh::OpenSegment("/template_graph"), 0);
+    surface->DrawTemplate(50, 10.0, 1);
+    HSegment* graph = rh::OpenedSegment();
+    rh::CloseSegment();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->Geometry().size(), 6u);   // per side: the line and two edge marks
+    const auto& rightLine = graph->Geometry()[0].points;
+    ASSERT_EQ(rightLine.size(), 3u);
+    EXPECT_NEAR(rightLine[2].x, 5.5, 1e-12);
+    EXPECT_NEAR(rightLine[2].y, -5.7, 1e-12);   // (-0.07 - 0.5) x 10
+    EXPECT_NEAR(graph->Geometry()[3].points[2].x, -5.5, 1e-12);
 }
 
 TEST_F(TemplateFixture, TemplateCopiesAndLandXml)
