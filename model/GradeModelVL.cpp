@@ -670,7 +670,9 @@ CrossSectSurfVL* GradeSurfaceVL::BuildCrossSection(double S, int add, CrossSectV
         if (created)
             *created = section;
         section->setSta(S);
-        if (add)
+        // A new section that is neither added nor handed to the caller
+        // would be lost with the surface in it: it is added then too.
+        if (add || !created)
             sections->Sections().push_back(section);
     }
     auto* surface = new CrossSectSurfVL(section);

@@ -159,6 +159,9 @@ public:
     void ClearGraphics();
     void ComputeExtents(double station, int flag);
     void DrawTemplate(double station, double verticalScale, int flag);
+    // A design cross section at the station in the road's section there (a
+    // new one when none lies within 0.001: added to the road's sections when
+    // add is set or created is null, else handed over through created).
     CrossSectSurfVL* BuildCrossSection(double station, int add, CrossSectVL** created);
     void SetStationRange(double start, double length);
     double m_MinVert = 99999999.0, m_MaxVert = -99999999.0;
