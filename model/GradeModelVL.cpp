@@ -2,6 +2,7 @@
 
 #include "AlignmentVL.h"
 #include "CgPoint.h"
+#include "ChainVL.h"
 #include "CrossSectsVL.h"
 #include "FStream.h"
 #include "LXDocVL.h"
@@ -500,7 +501,44 @@ void ZonesVL::Draw3D(AlignmentVL* alignment, int elevations, int faces)
             if (!e)
                 continue;
             const int kind = e->GetKind();
-            if (kind == 17 || kind == 18 || kind == 19 || kind == 12) {
+            if (kind == 12) {
+                // A chain span by span: a straight span is one strip piece,
+                // an arc through three points is stepped along its length.
+                auto* chain = static_cast<ChainVL*>(e);
+                const auto& names = chain->Names();
+                const int n = static_cast<int>(names.size());
+                CgPoint* prev = nullptr;
+                for (int k = 0; k < n && m < zoneEnd - 1e-9; ++k) {
+                    CgPoint* c = chain->FindPoint(names[k]);
+                    if (!c)
+                        continue;
+                    if (!prev) {
+                        prev = c;
+                        continue;
+                    }
+                    const bool arc = k + 1 < n && (ChainVL::PointGeometryOf(prev) == 2 ||
+                                                   ChainVL::PointGeometryOf(c) == 2);
+                    if (!arc) {
+                        stepTo(std::min(m + prev->Distance(c, 0), zoneEnd));
+                        prev = c;
+                        continue;
+                    }
+                    CgPoint* end = chain->FindPoint(names[++k]);
+                    if (!end) {
+                        prev = c;
+                        continue;
+                    }
+                    StaCalc calc;
+                    const Pnt a = prev->getPnt(), mid = c->getPnt(), b = end->getPnt();
+                    const double length = stacalc_initWithPnts(calc, 2, 0, 0.0, &a, nullptr, &mid, nullptr, &b)
+                                              ? stacalc_getArclen(calc)
+                                              : prev->Distance(c, 0) + c->Distance(end, 0);
+                    const double spanEnd = std::min(m + length, zoneEnd);
+                    while (m < spanEnd - 1e-9)
+                        stepTo(std::min(m + step, spanEnd));
+                    prev = end;
+                }
+            } else if (kind == 17 || kind == 18 || kind == 19) {
                 // The element is entered at the running station; its span
                 // ends at its own end station (limited to the zone's end).
                 const double elementStart = alignment->GetElementStartStation(e);

@@ -2,6 +2,8 @@
 // templates: design cross sections, zone colours, the 3D strips and the
 // LandXML forms.
 #include "AlignmentTestSupport.h"
+#include "CgPointsVL.h"
+#include "ChainVL.h"
 #include "CrossSectsVL.h"
 #include "FStream.h"
 #include "GradeModelVL.h"
@@ -243,6 +245,31 @@ TEST_F(TemplateFixture, ZoneColoursAndThe3DStrips)
     EXPECT_NEAR(quads.front().points[0].x + origin.x, 0, 1e-3);   // inner edge on the centre line
     surface->ClearGraphics();
     EXPECT_TRUE(strip->Geometry().empty());
+}
+
+TEST_F(TemplateFixture, A3DStripOverAChainHasOnePiecePerStraightSpan)
+{
+    CgPointsVL* points = doc.AdoptPoints(new CgPointsVL(&doc));
+    points->AddPoint(std::make_unique<CgPoint>(L"C1", 0, 100, 0));
+    points->AddPoint(std::make_unique<CgPoint>(L"C2", 0, 150, 0));
+    points->AddPoint(std::make_unique<CgPoint>(L"C3", 0, 200, 0));
+    CoordGeomVL* geom = road->GetGeometry();
+    geom->ClearList();
+    auto* line = new LineVL(geom);
+    line->SetEndPoints(At(0, 0), At(0, 100));
+    geom->GeomList().push_back(line);
+    auto* chain = new ChainVL(geom);
+    chain->Names() = {L"C1", L"C2", L"C3"};
+    geom->GeomList().push_back(chain);
+    for (Zone* z : right->ZoneList())
+        z->setStaStart(100);
+    ASSERT_TRUE(doc.BuildSegmentTree(0, false));
+    surface->Draw3D(0, 1);
+    HSegment* strip = HFindSegmentByKey(right->ZoneList()[0]->GetSegmentKey());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->Geometry().size(), 2u);
+    const HPoint origin = app.m_Scene.GetOrigin();
+    EXPECT_NEAR(strip->Geometry()[1].points[2].y + origin.y, 200, 1e-3);
 }
 
 TEST_F(TemplateFixture, TheTemplateGraph)
