@@ -5,6 +5,7 @@
 #include "SvPnts.h"
 #include "T2.h"
 #include "VeltranoApp.h"
+#include "VeltranoDoc.h"
 
 namespace frame_services {
 
@@ -94,10 +95,11 @@ int ShowAveraging(CVeltranoApp*, CgPoint*)
 
 void RefreshRoboticTarget(CVeltranoApp*) {}
 
-// No roads and no LandXML documents in a project yet.
-void* GetCurrentRoad(CVeltranoApp*)
+// The open project document's current alignment.
+void* GetCurrentRoad(CVeltranoApp* app)
 {
-    return nullptr;
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    return doc ? doc->GetActiveAlignment() : nullptr;
 }
 
 int GetParcelCollection(CVeltranoApp*, void** parcels)

@@ -10,6 +10,8 @@
 #include "CgPointsVL.h"
 #include "ModelBase.h"
 #include "ModelCollections.h"
+#include "AlignmentVL.h"
+#include "GradeModelVL.h"
 #include "ModelStandIns.h"
 #include "OcSurvey.h"
 #include "SurfacesVL.h"

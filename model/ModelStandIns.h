@@ -1,7 +1,7 @@
 // Stand-ins for the elements of the model's collections whose own classes come with the
-// alignments, road templates, parcels, plan features and figures: until
-// then each is a named model object that writes nothing, so that the
-// document holds every collection it owns.
+// parcels, plan features and figures: until then each is a named model
+// object that writes nothing, so that the document holds every collection
+// it owns.
 #pragma once
 
 #include "ModelCollections.h"
@@ -20,27 +20,6 @@ private:
     CString m_Name;
 };
 
-class AlignmentVL : public NamedElementVL {
-public:
-    using NamedElementVL::NamedElementVL;
-};
-
-// One LandXML Alignments element: its alignments by name.
-class Alignments : public NamedElementVL {
-public:
-    using NamedElementVL::NamedElementVL;
-    ~Alignments() override { m_Alignments.DeleteAll(); }
-    OrderedPtrMap<AlignmentVL>& GetAlignments() { return m_Alignments; }
-
-private:
-    OrderedPtrMap<AlignmentVL> m_Alignments;
-};
-
-class GradeModelVL : public NamedElementVL {
-public:
-    using NamedElementVL::NamedElementVL;
-};
-
 class PlanFeaturesVL : public NamedElementVL {
 public:
     using NamedElementVL::NamedElementVL;
@@ -51,25 +30,10 @@ public:
     using NamedElementVL::NamedElementVL;
 };
 
-class CoordGeomVL : public NamedElementVL {
-public:
-    using NamedElementVL::NamedElementVL;
-};
-
 // The project's figures (linework).
 class FiguresCollectionVL : public Object {
 public:
     explicit FiguresCollectionVL(Object* owner = nullptr) : Object(owner) {}
-};
-
-class AlignmentsCollectionVL : public MapCollectionVL<Alignments> {
-public:
-    explicit AlignmentsCollectionVL(Object* owner = nullptr) : MapCollectionVL(owner, 73) {}
-};
-
-class GradeModelCollectionVL : public ListCollectionVL<GradeModelVL> {
-public:
-    explicit GradeModelCollectionVL(Object* owner = nullptr) : ListCollectionVL(owner) {}
 };
 
 class PlanFeaturesCollectionVL : public MapCollectionVL<PlanFeaturesVL> {
@@ -80,16 +44,4 @@ public:
 class ParcelsCollectionVL : public MapCollectionVL<ParcelsVL> {
 public:
     explicit ParcelsCollectionVL(Object* owner = nullptr) : MapCollectionVL(owner) {}
-};
-
-class CoordGeomCollectionVL : public ListCollectionVL<CoordGeomVL> {
-public:
-    explicit CoordGeomCollectionVL(Object* owner = nullptr) : ListCollectionVL(owner, 66) {}
-    // The first element, made (owned by the list) when the list is empty.
-    CoordGeomVL* GetFirst()
-    {
-        if (m_List.empty())
-            m_List.push_back(new CoordGeomVL(this));
-        return m_List.front();
-    }
 };

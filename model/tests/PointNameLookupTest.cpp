@@ -2,6 +2,7 @@
 // program's settings; the model collections own their elements.
 #include "CgPointsVL.h"
 #include "ModelCollections.h"
+#include "AlignmentVL.h"
 #include "ModelStandIns.h"
 #include "ModelTestApp.h"
 #include "SurfaceLibraryLink.h"
