@@ -87,7 +87,7 @@ double CTDSRaw::ParseAngle(double value)
     case ANG_DEGREES: {
         CString text;
         text.Format(L"%.20f", value);
-        return util->ParseDirectionEntry(text, ANG_PACKED_DMS, ANG_DEGREES, 0, nullptr, 0, 0, 1);
+        return util->ParseDirectionEntry(text, ANG_DMS, ANG_DEGREES, 0, nullptr, 0, 0, 1);
     }
     case ANG_RADIANS:
         return util->ConvertAngle(value, ANG_RADIANS, ANG_DEGREES);
