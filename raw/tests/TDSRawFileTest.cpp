@@ -94,6 +94,21 @@ TEST_F(RawTest, AnsiFileIsConvertedOnce)
     EXPECT_EQ(Bytes(L"\\VL Projects\\Job1\\old.raw"), converted);
 }
 
+// A conversion that cannot make its backup leaves the file as it was, under
+// its own name, and the file is used unconverted.
+TEST_F(RawTest, FailedConversionKeepsTheFile)
+{
+    const std::string ansi = "--Stra\xDF" "e\r\n";
+    vl::test::WriteHostFile(Host(L"\\VL Projects\\Job1\\old.raw"), ansi);
+    // The backup's name (stamp of the fixed clock) is taken by a folder.
+    fs::create_directories(Host(L"\\VL Projects\\Job1\\old202435789.raw1"));
+    ASSERT_EQ(m_raw.SetFile(L"\\VL Projects\\Job1\\old.raw", 1), 1);
+    EXPECT_EQ(m_raw.GetEncoding(), 1);
+    EXPECT_EQ(Bytes(L"\\VL Projects\\Job1\\old.raw"), ansi);
+    m_raw.WriteComment(L"next");
+    EXPECT_EQ(Bytes(L"\\VL Projects\\Job1\\old.raw"), ansi + "--next\r\n");
+}
+
 // An enciphered file is never converted, though it has no byte-order mark.
 TEST_F(RawTest, EncipheredFileIsNeverConverted)
 {
