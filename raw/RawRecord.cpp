@@ -54,11 +54,110 @@ constexpr LeapDate kLeapDates[] = {
     {1994, 7}, {1996, 1}, {1997, 7}, {1999, 1}, {2006, 1}, {2009, 1}, {2012, 7}, {2015, 7}, {2017, 1},
 };
 
-CString Trimmed(const CString& text)
+using View = std::wstring_view;
+
+View TrimmedView(View v)
 {
-    CString t = text;
-    t.Trim();
-    return t;
+    while (!v.empty() && std::iswspace(v.front()))
+        v.remove_prefix(1);
+    while (!v.empty() && std::iswspace(v.back()))
+        v.remove_suffix(1);
+    return v;
+}
+
+// Splits at the separator, dropping empty pieces.
+void SplitViews(View text, wchar_t separator, std::vector<View>& out)
+{
+    std::size_t at = 0;
+    while (at <= text.size()) {
+        std::size_t end = text.find(separator, at);
+        if (end == View::npos)
+            end = text.size();
+        if (end > at)
+            out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+}
+
+// The fields of a line as views into it: field 0 the record code; a
+// comment's head keeps its ":" (the views of a comment head end at the
+// colon, which stands in the line). Empty when the line is shorter than two.
+void SplitLine(View text, std::vector<View>& fields)
+{
+    fields.clear();
+    if (text.size() < 2)
+        return;
+    fields.push_back(text.substr(0, 2));
+    View rest = text.substr(2);
+    if (!rest.empty() && rest[0] == L',')
+        rest.remove_prefix(1);
+    if (rest.size() > 1023)
+        rest = rest.substr(0, 1023);
+    if (fields[0] == L"--") {
+        const std::size_t colon = rest.find(L": ");
+        if (colon == View::npos) {
+            fields.push_back(rest);
+        } else {
+            fields.push_back(rest.substr(0, colon + 1));
+            SplitViews(rest.substr(colon + 2), L',', fields);
+        }
+    } else {
+        SplitViews(rest, L',', fields);
+    }
+}
+
+bool EqualNoCase(View a, View b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i] != b[i] && std::towlower(a[i]) != std::towlower(b[i]))
+            return false;
+    return true;
+}
+
+int TaggedView(const std::vector<View>& fields, int position, View tag, View& out)
+{
+    if (position < 0 || position >= static_cast<int>(fields.size()))
+        return 0;
+    const View field = TrimmedView(fields[static_cast<std::size_t>(position)]);
+    if (tag.empty()) {
+        out = field;
+        return 1;
+    }
+    out = field.size() > 2 ? field.substr(2) : View();
+    return EqualNoCase(field.substr(0, std::min<std::size_t>(2, field.size())), tag) ? 1 : 0;
+}
+
+int KeyedView(const std::vector<View>& fields, int position, View key, View& out)
+{
+    if (position < 0 || position >= static_cast<int>(fields.size()))
+        return 0;
+    out = View();
+    const View field = TrimmedView(fields[static_cast<std::size_t>(position)]);
+    if (key.empty()) {
+        out = field;
+        return 1;
+    }
+    // Exactly two non-empty pieces around "=" (runs of "=" separate).
+    View pieces[2];
+    int count = 0;
+    std::size_t at = 0;
+    while (at <= field.size()) {
+        std::size_t end = field.find(L'=', at);
+        if (end == View::npos)
+            end = field.size();
+        if (end > at) {
+            if (count == 2)
+                return 1;   // more than two pieces: the member is emptied
+            pieces[count++] = field.substr(at, end - at);
+        }
+        at = end + 1;
+    }
+    if (count != 2)
+        return 1;   // "Key=" with nothing behind it empties the member
+    out = pieces[1];
+    return EqualNoCase(pieces[0], key) ? 1 : 0;
 }
 
 // Splits at the separator, dropping empty pieces.
@@ -78,6 +177,13 @@ void SplitAt(const std::wstring& text, wchar_t separator, std::vector<CString>& 
 double Real(const CString& text)
 {
     return _wtof(text.GetString());
+}
+
+double Real(View text)
+{
+    double value = 0.0;
+    vl::num::ParseDouble(text, value);
+    return value;
 }
 
 CString Number(double value, int decimals)
@@ -110,78 +216,53 @@ void CRawRecord::DateToGpsWeek(const int date[6], int weekAndSeconds[2])
 
 int CRawRecord::SplitFields(const CString& line, std::vector<CString>& fields)
 {
-    fields.clear();
-    const std::wstring& text = line.wstr();
-    if (text.size() < 2)
-        return 0;
-    fields.emplace_back(text.substr(0, 2));
-    std::wstring rest = text.substr(2);
-    if (!rest.empty() && rest[0] == L',')
-        rest.erase(0, 1);
-    if (rest.size() > 1023)
-        rest.resize(1023);
-    if (fields[0] == L"--") {
-        const std::size_t colon = rest.find(L": ");
-        if (colon == std::wstring::npos) {
-            fields.emplace_back(rest);
-        } else {
-            fields.emplace_back(rest.substr(0, colon) + L":");
-            SplitAt(rest.substr(colon + 2), L',', fields);
-        }
-    } else {
-        SplitAt(rest, L',', fields);
-    }
-    return 1;
+    std::vector<View> views;
+    SplitLine(line.wstr(), views);
+    fields.assign(views.begin(), views.end());
+    return views.empty() ? 0 : 1;
 }
 
 int CRawRecord::GetTaggedField(const std::vector<CString>& fields, int position, const wchar_t* tag, CString& out)
 {
-    if (position < 0 || position >= static_cast<int>(fields.size()))
-        return 0;
-    const CString field = Trimmed(fields[static_cast<std::size_t>(position)]);
-    if (!tag || !*tag) {
-        out = field;
-        return 1;
-    }
-    out = field.Mid(2);
-    return field.Left(2).CompareNoCase(tag) == 0 ? 1 : 0;
+    const std::vector<View> views(fields.begin(), fields.end());
+    View v;
+    const int result = TaggedView(views, position, tag ? View(tag) : View(), v);
+    if (position >= 0 && position < static_cast<int>(fields.size()))
+        out = CString(v);
+    return result;
 }
 
 int CRawRecord::GetKeyedField(const std::vector<CString>& fields, int position, const wchar_t* key, CString& out)
 {
-    if (position < 0 || position >= static_cast<int>(fields.size()))
-        return 0;
-    out.Empty();
-    const CString field = Trimmed(fields[static_cast<std::size_t>(position)]);
-    if (!key || !*key) {
-        out = field;
-        return 1;
-    }
-    std::vector<CString> pieces;
-    SplitAt(field.wstr(), L'=', pieces);
-    if (pieces.size() != 2)
-        return 1;   // "Key=" with nothing behind it empties the member
-    out = pieces[1];
-    return pieces[0].CompareNoCase(key) == 0 ? 1 : 0;
+    const std::vector<View> views(fields.begin(), fields.end());
+    View v;
+    const int result = KeyedView(views, position, key ? View(key) : View(), v);
+    if (position >= 0 && position < static_cast<int>(fields.size()))
+        out = CString(v);
+    return result;
 }
 
 int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
 {
-    std::vector<CString> f;
-    if (!SplitFields(line, f))
+    thread_local std::vector<View> f;
+    SplitLine(line.wstr(), f);
+    if (f.empty())
         return 0;
-    const CString& code = f[0];
-    CString v;
+    const View code = f[0];
+    View v;
+    const auto GetTaggedField = [](const std::vector<View>& fields, int pos, const wchar_t* tag, View& out) {
+        return TaggedView(fields, pos, tag, out);
+    };
     const auto text = [&](int pos, const wchar_t* tag, CString& member) {
-        if (GetTaggedField(f, pos, tag, v))
-            member = v;
+        if (TaggedView(f, pos, tag, v))
+            member = CString(v);
     };
     const auto real = [&](int pos, const wchar_t* tag, double& member) {
-        if (GetTaggedField(f, pos, tag, v))
+        if (TaggedView(f, pos, tag, v))
             member = Real(v);
     };
     const auto pointRecord = [&](UINT kind) {
-        m_Texts[T_KIND] = CLoadStr(kind);
+        m_KindId = kind;
         m_PointRecord = 1;
     };
     if (code == L"EP") {
@@ -190,10 +271,10 @@ int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
         real(3, L"LN", m_Longitude);
         real(4, L"HT", m_EllipsoidHeight);
         if (GetTaggedField(f, 5, L"RH", v)) {
-            m_Texts[T_PREC1] = m_Texts[T_PREC2] = v;
+            m_Texts[T_PREC1] = m_Texts[T_PREC2] = CString(v);
             text(6, L"RV", m_Texts[T_PREC3]);
         } else if (GetTaggedField(f, 5, L"RN", v)) {
-            m_Texts[T_PREC1] = v;
+            m_Texts[T_PREC1] = CString(v);
             text(6, L"RE", m_Texts[T_PREC2]);
             text(7, L"RV", m_Texts[T_PREC3]);
         }
@@ -224,11 +305,9 @@ int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
         for (int i = 0; i < 6; ++i)
             text(4 + i, tags[i], m_Texts[T_CV_XX + i]);
     } else if (code == L"PA") {
-        CString pn, ti;
-        if (!GetTaggedField(f, 1, L"PN", pn))
-            pn.Empty();
-        if (!GetTaggedField(f, 2, L"TI", ti))
-            ti.Empty();
+        View pnView, tiView;
+        const CString pn = GetTaggedField(f, 1, L"PN", pnView) ? CString(pnView) : CString();
+        const CString ti = GetTaggedField(f, 2, L"TI", tiView) ? CString(tiView) : CString();
         if (ti == L"0" && previous && previous->m_Name == pn) {
             previous->m_Name.Empty();
             previous->m_Texts[T_AVERAGED_ID] = pn;
@@ -240,33 +319,38 @@ int CRawRecord::ParseLine(const CString& line, CRawRecord* previous)
         real(2, L"DZ", m_DzValue);
     } else if (code == L"--" && f.size() >= 3) {
         const auto keyed = [&](int pos, const wchar_t* key, CString& member) {
-            if (GetKeyedField(f, pos, key, v))
-                member = v;
+            if (KeyedView(f, pos, key, v))
+                member = CString(v);
         };
-        const CString& head = f[1];
-        if (head.CompareNoCase(L"GNSS Statistics RT:") == 0) {
+        const View head = f[1];
+        if (EqualNoCase(head, L"GNSS Statistics RT:")) {
             const wchar_t* keys[] = {L"Obs", L"Solution", L"PDOPMax", L"SVMin", L"StdDevH", L"StdDevV",
                                      L"RefID", L"RefLat", L"RefLon", L"RefHgt", L"RefFormat", L"MountPoint"};
             for (int i = 0; i < 12; ++i)
                 keyed(2 + i, keys[i], m_Texts[T_OBS + i]);
-        } else if (head.CompareNoCase(L"Antenna:") == 0) {
+        } else if (EqualNoCase(head, L"Antenna:")) {
             const wchar_t* keys[] = {L"Desc", L"True", L"Meas", L"ARP_V", L"ARP_H", L"NGS_ID", L"NGS_L1", L"NGS_L2"};
             for (int i = 0; i < 8; ++i)
                 keyed(2 + i, keys[i], m_Texts[T_ANT_DESC + i]);
-        } else if (head.CompareNoCase(L"PP Time:") == 0) {
+        } else if (EqualNoCase(head, L"PP Time:")) {
             const wchar_t* keys[] = {L"StartWeek", L"StartSec", L"StopWeek", L"StopSec"};
             for (int i = 0; i < 4; ++i)
                 keyed(2 + i, keys[i], m_Texts[T_START_WEEK + i]);
-        } else if (head.CompareNoCase(L"GNSS Sat:") == 0) {
+        } else if (EqualNoCase(head, L"GNSS Sat:")) {
             keyed(2, L"GPS", m_Texts[T_GPS_SATS]);
             keyed(3, L"GLONASS", m_Texts[T_GLONASS_SATS]);
-        } else if (head.CompareNoCase(L"GNSS Raw Data Logging Started:") == 0) {
+        } else if (EqualNoCase(head, L"GNSS Raw Data Logging Started:")) {
             keyed(3, L"Rate", m_LoggingRate);
-        } else if (head.CompareNoCase(L"Instrument Selected:") == 0) {
+        } else if (EqualNoCase(head, L"Instrument Selected:")) {
             keyed(4, L"Model", m_Texts[T_INSTRUMENT_MODEL]);
         }
     }
     return 1;
+}
+
+CString CRawRecord::KindText() const
+{
+    return m_KindId ? CString(CLoadStr(m_KindId)) : CString();
 }
 
 void CRawRecord::CopyCarriedValues(const CRawRecord* source)
@@ -470,7 +554,7 @@ void CRawRecord::GetFieldText(CString& out, int fieldId, const RawOutputSpec* sp
     case 35: out = GnssTimeText(0, spec); break;
     case 36: out = GnssDateText(1, spec); break;
     case 37: out = GnssTimeText(1, spec); break;
-    case 38: out = m_Texts[T_KIND]; break;
+    case 38: out = KindText(); break;
     case 39: case 40: case 41: out = m_Texts[T_BL_DX + fieldId - 39]; break;
     case 42: out = m_Texts[T_GPS_SATS]; break;
     case 43: out = m_Texts[T_GLONASS_SATS]; break;

@@ -10,6 +10,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <string_view>
 #include <vector>
 
 class CgPoint;
@@ -52,7 +53,7 @@ public:
         T_ANT_DESC, T_ANT_TRUE, T_ANT_MEAS, T_ANT_ARP_V, T_ANT_ARP_H, T_ANT_NGS_ID, T_ANT_NGS_L1, T_ANT_NGS_L2,
         T_EPOCH_TIME, T_JOB_DATE,
         T_START_WEEK, T_START_SEC, T_STOP_WEEK, T_STOP_SEC,
-        T_KIND,
+        T_KIND,   // unused: the kind is kept as its text number (KindText)
         T_BL_DX, T_BL_DY, T_BL_DZ,
         T_GPS_SATS, T_GLONASS_SATS,
         T_BL_HP, T_BL_VP,
@@ -70,6 +71,8 @@ public:
     int IsPointRecord() const { return m_PointRecord; }
     void SetPointRecord(int on) { m_PointRecord = on; }
     bool HasEpochTime() const { return !m_Texts[T_EPOCH_TIME].IsEmpty(); }
+    // The record kind's text (empty until a point record was parsed).
+    CString KindText() const;
     // Antenna texts, job date, mount point and logging rate of source.
     void CopyCarriedValues(const CRawRecord* source);
     void GetDisplayName(CString& out, const RawOutputSpec* spec) const;
@@ -105,6 +108,8 @@ public:
     CString m_LoggingRate;
     double m_DzValue = kUnset;
     int m_PointRecord = 0;
+    // The record kind is kept as its text number and read as text.
+    UINT m_KindId = 0;
 
 private:
     bool CountsAsAveraged(const RawOutputSpec* spec) const;

@@ -31,7 +31,7 @@ TEST_F(RawTest, ParserReadsPointAndGnssLines)
     EXPECT_EQ(gs.m_Easting, 2000.5678);
     EXPECT_EQ(gs.m_Elevation, 10.0);
     EXPECT_EQ(gs.m_Code, CString(L"TREE"));
-    EXPECT_EQ(gs.m_Texts[CRawRecord::T_KIND], CString(L"GNSS Point"));
+    EXPECT_EQ(gs.KindText(), CString(L"GNSS Point"));
     EXPECT_EQ(gs.IsPointRecord(), 1);
 
     CRawRecord ep = Parse({L"EP,TM12:30:15.0000,LA45.50420138889,LN-75.1,HT101.2345,RN0.0100,RE0.0120,RV0.0200,DH1"});
@@ -78,7 +78,7 @@ TEST_F(RawTest, ParserReadsPointAndGnssLines)
     EXPECT_EQ(side.m_Texts[CRawRecord::T_INSTRUMENT_MODEL], CString(L"TS-16"));
     EXPECT_EQ(side.m_LoggingRate, CString(L"5"));
     EXPECT_EQ(side.m_Name, CString(L"7"));
-    EXPECT_EQ(side.m_Texts[CRawRecord::T_KIND], CString(L"Side Shot"));
+    EXPECT_EQ(side.KindText(), CString(L"Side Shot"));
     EXPECT_EQ(side.ParseLine(L"x", nullptr), 0);
 
     // PA with index 0 reaches back into the completed record of that name.
