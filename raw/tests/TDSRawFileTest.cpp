@@ -289,6 +289,22 @@ TEST_F(RawTest, DefaultDescriptionIsCleared)
                                                      "AP,PN9,N 2.0000,E 1.0000,EL3.0000,--nocode"}));
 }
 
+// The record settings survive opening a project; only the defaults reset them.
+TEST_F(RawTest, SettingsSurviveAProjectOpen)
+{
+    m_raw.m_EPRecord = 0;
+    m_raw.m_TimeStamp = 1;
+    m_raw.m_IncludeNotes = 0;
+    NewFile(kRaw);
+    EXPECT_EQ(m_raw.m_EPRecord, 0);
+    EXPECT_EQ(m_raw.m_TimeStamp, 1);
+    EXPECT_EQ(m_raw.m_IncludeNotes, 0);
+    m_raw.ResetAll();
+    EXPECT_EQ(m_raw.m_EPRecord, 1);
+    EXPECT_EQ(m_raw.m_TimeStamp, 0);
+    EXPECT_EQ(m_raw.m_IncludeNotes, 1);
+}
+
 // The cipher key is a setting: another key gives another file, which reads
 // back under that key.
 TEST_F(RawTest, CipherKeyIsASetting)
