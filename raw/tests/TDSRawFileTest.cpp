@@ -248,6 +248,18 @@ TEST_F(RawTest, SaveEditedKeepsANumberedBackup)
     EXPECT_EQ(ReadBack(m_raw), (std::vector<CString>{L"--new one"}));
 }
 
+// Without its backup the edited file is not touched.
+TEST_F(RawTest, SaveEditedWithoutBackupChangesNothing)
+{
+    NewFile(kRaw);
+    m_raw.WriteComment(L"old");
+    const std::string old = Bytes(kRaw);
+    // The first backup name is taken by a link to nowhere: the copy fails.
+    fs::create_symlink("missing-target", Host(L"\\VL Projects\\Job1\\Job1_bak1.raw"));
+    EXPECT_EQ(m_raw.SaveEditedLines({L"--edited"}), 0);
+    EXPECT_EQ(Bytes(kRaw), old);
+}
+
 // Record angles by the project's angle unit, and back.
 TEST_F(RawTest, AnglesByTheAngleUnit)
 {
