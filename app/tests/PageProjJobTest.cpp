@@ -40,7 +40,10 @@ protected:
     // The raw file's lines.
     std::vector<std::string> RawLines()
     {
-        std::istringstream in(vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Job1/Job1.raw"));
+        std::string text = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Job1/Job1.raw");
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+            text.erase(0, 3);   // the byte-order mark
+        std::istringstream in(text);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) {
             if (!line.empty() && line.back() == '\r')
@@ -49,7 +52,7 @@ protected:
         }
         return lines;
     }
-    void AttachRaw() { ASSERT_EQ(m_raw.AttachFile(L"\\VL Projects\\Job1\\Job1.raw", 1), 1); }
+    void AttachRaw() { ASSERT_EQ(m_raw.SetFile(L"\\VL Projects\\Job1\\Job1.raw", 1), 1); }
 
     TscStat m_record;
     CTDSRaw m_raw;

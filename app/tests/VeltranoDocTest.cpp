@@ -99,9 +99,9 @@ TEST_F(VeltranoDocTest, OpeningBuildsTheProjectAndWritesItsSettings)
     EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_automap.csv")),
               std::string(CEdFcfDoc::kHeader));
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.raw")));
-    ASSERT_EQ(Raw()->GetAttachments().size(), 1u);
-    EXPECT_EQ(Raw()->GetAttachments()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
-    EXPECT_EQ(Raw()->GetAttachments()[0].second, 1);
+    ASSERT_EQ(Raw()->GetFilesSet().size(), 1u);
+    EXPECT_EQ(Raw()->GetFilesSet()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
+    EXPECT_EQ(Raw()->GetFilesSet()[0].second, 1);
     EXPECT_EQ(m_doc->GetRawFileAtOpen(), CString(L"\\VL Projects\\Job1\\Job1.raw"));
 
     // The model: the point collection named after the project, handed to
@@ -171,10 +171,10 @@ TEST_F(VeltranoDocTest, ReprocessOptionsChooseTheAttachMode)
     for (const Case& c : cases) {
         m_doc->GetProjectFiles()->SetRawCalculate(c.calculate);
         m_doc->GetProjectFiles()->SetRawOverwrite(c.overwrite);
-        Raw()->ClearAttachments();
+        Raw()->ClearFilesSet();
         ASSERT_TRUE(m_doc->OpenRawFile());
-        ASSERT_EQ(Raw()->GetAttachments().size(), 1u);
-        EXPECT_EQ(Raw()->GetAttachments()[0].second, c.mode) << c.calculate << c.overwrite;
+        ASSERT_EQ(Raw()->GetFilesSet().size(), 1u);
+        EXPECT_EQ(Raw()->GetFilesSet()[0].second, c.mode) << c.calculate << c.overwrite;
     }
 }
 
@@ -266,24 +266,24 @@ TEST_F(VeltranoDocTest, AMissingFeatureListIsDroppedFromTheProject)
 
 TEST_F(VeltranoDocTest, ARawFileToCopyInIsCopiedOnceWithoutReplacing)
 {
-    vl::test::WriteHostFile(vl::test::HostPath(L"\\Field\\day1.raw"), "from the field\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Field\\day1.raw"), "\xEF\xBB\xBF" "from the field\r\n");   // converted to UTF-8 once
 
     // From another folder: copied under its own name and named by the
     // project (the new-project engine or the files dialog asks for the copy).
     MakeProject();
     m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
-    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\day1.raw")), "from the field\n");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\day1.raw")), "\xEF\xBB\xBF" "from the field\r\n");   // converted to UTF-8 once
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
-    EXPECT_EQ(Raw()->GetAttachments().back().first, CString(L"\\VL Projects\\Job1\\day1.raw"));
+    EXPECT_EQ(Raw()->GetFilesSet().back().first, CString(L"\\VL Projects\\Job1\\day1.raw"));
     ASSERT_TRUE(m_doc->OnNewDocument());
 
     // An existing file of that name in the project folder is kept.
     MakeProject(CProjectFiles(), L"\\VL Projects\\Job2");
-    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw"), "already here\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw"), "\xEF\xBB\xBF" "already here\r\n");
     m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
     ASSERT_TRUE(m_doc->OnOpenDocument(L"\\VL Projects\\Job2"));
-    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw")), "already here\n");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw")), "\xEF\xBB\xBF" "already here\r\n");
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
     ASSERT_TRUE(m_doc->OnNewDocument());
 
@@ -300,21 +300,21 @@ TEST_F(VeltranoDocTest, AChangedRawFileAttachesTheOldOneFirst)
 {
     MakeProject();
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
-    Raw()->ClearAttachments();
+    Raw()->ClearFilesSet();
 
     // Renamed after the open (as the project files dialog does).
     ASSERT_TRUE(m_doc->GetProjectFiles()->SetRawFile(L"Job1_2026-12-14_101500.raw"));
     ASSERT_TRUE(m_doc->OpenRawFile());
-    ASSERT_EQ(Raw()->GetAttachments().size(), 2u);
-    EXPECT_EQ(Raw()->GetAttachments()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
-    EXPECT_EQ(Raw()->GetAttachments()[0].second, 1);
-    EXPECT_EQ(Raw()->GetAttachments()[1].first, CString(L"\\VL Projects\\Job1\\Job1_2026-12-14_101500.raw"));
+    ASSERT_EQ(Raw()->GetFilesSet().size(), 2u);
+    EXPECT_EQ(Raw()->GetFilesSet()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
+    EXPECT_EQ(Raw()->GetFilesSet()[0].second, 1);
+    EXPECT_EQ(Raw()->GetFilesSet()[1].first, CString(L"\\VL Projects\\Job1\\Job1_2026-12-14_101500.raw"));
 
     // Unchanged: only the project's raw file.
-    Raw()->ClearAttachments();
+    Raw()->ClearFilesSet();
     ASSERT_TRUE(m_doc->GetProjectFiles()->SetRawFile(L"Job1.raw"));
     ASSERT_TRUE(m_doc->OpenRawFile());
-    EXPECT_EQ(Raw()->GetAttachments().size(), 1u);
+    EXPECT_EQ(Raw()->GetFilesSet().size(), 1u);
 }
 
 TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
@@ -333,7 +333,7 @@ TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.ini")));
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.dbf")));
     EXPECT_EQ(m_doc->GetRawFileAtOpen(), CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
-    EXPECT_EQ(Raw()->GetAttachments().back().first, CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
+    EXPECT_EQ(Raw()->GetFilesSet().back().first, CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
     m_app.m_pMainWnd = nullptr;
 }
 
