@@ -25,11 +25,6 @@ double azm(double x1, double y1, double x2, double y2)
     return a;
 }
 
-double azm(const Pnt& from, const Pnt& to)
-{
-    return azm(from.x, from.y, to.x, to.y);
-}
-
 double dist(double x1, double y1, double x2, double y2)
 {
     return std::hypot(x2 - x1, y2 - y1);
@@ -87,38 +82,14 @@ int stacalc_initWithPnts(StationCurve& c, int kind, const Pnt& a, const Pnt& b, 
     c.ex = e.x;
     c.ey = e.y;
     c.ez = Height(e.z);
+    int made = 0;
     if (kind == 1) {
-        c.cx = b.x;
-        c.cy = b.y;
-        c.radius = dist(b.x, b.y, a.x, a.y);
-        c.startAzimuth = azm(b.x, b.y, a.x, a.y);
-        const double endAzimuth = azm(b.x, b.y, e.x, e.y);
-        double sweep = direction == 1 ? c.startAzimuth - endAzimuth : endAzimuth - c.startAzimuth;
-        if (sweep < 0.0)
-            sweep += 360.0;
-        c.sweep = direction == 1 ? -sweep : sweep;
+        // Direction 0 turns clockwise (the calculator's rotation 1), 1 counter-clockwise (2).
+        made = stacalc_initWithPnts(c.calc, 1, direction == 1 ? 2 : 1, 0.0, &a, &b, nullptr, nullptr, &e);
     } else {
-        // Centre of the circle through the three points.
-        const double d = 2.0 * (a.x * (b.y - e.y) + b.x * (e.y - a.y) + e.x * (a.y - b.y));
-        if (d == 0.0) {
-            c.straight = true;
-            return 0;
-        }
-        const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, e2 = e.x * e.x + e.y * e.y;
-        c.cx = (a2 * (b.y - e.y) + b2 * (e.y - a.y) + e2 * (a.y - b.y)) / d;
-        c.cy = (a2 * (e.x - b.x) + b2 * (a.x - e.x) + e2 * (b.x - a.x)) / d;
-        c.radius = dist(c.cx, c.cy, a.x, a.y);
-        c.startAzimuth = azm(c.cx, c.cy, a.x, a.y);
-        auto cw = [&](double x, double y) {
-            double s = azm(c.cx, c.cy, x, y) - c.startAzimuth;
-            return s < 0.0 ? s + 360.0 : s;
-        };
-        const double toMiddle = cw(b.x, b.y), toEnd = cw(e.x, e.y);
-        // Clockwise when the middle point comes first going clockwise.
-        c.sweep = toMiddle <= toEnd ? toEnd : toEnd - 360.0;
+        made = stacalc_initWithPnts(c.calc, 2, 0, 0.0, &a, nullptr, &b, nullptr, &e);
     }
-    if (!(c.radius > 0.0))
-        c.straight = true;
+    c.straight = made == 0 || c.calc.kind != 1;
     return c.straight ? 0 : 1;
 }
 
@@ -126,7 +97,7 @@ double stacalc_endStation(const StationCurve& c)
 {
     if (c.straight)
         return dist(c.sx, c.sy, c.ex, c.ey);
-    return std::fabs(c.sweep) * kDeg * c.radius;
+    return stacalc_getArclen(c.calc);
 }
 
 void stacalc_xy(const StationCurve& c, double station, double& x, double& y, double& z)
@@ -139,7 +110,8 @@ void stacalc_xy(const StationCurve& c, double station, double& x, double& y, dou
         y = c.sy + (c.ey - c.sy) * f;
         return;
     }
-    const double az = (c.startAzimuth + c.sweep * f) * kDeg;
-    x = c.cx + c.radius * std::sin(az);
-    y = c.cy + c.radius * std::cos(az);
+    Pnt on;
+    stacalc_xy(c.calc, station, 0.0, on);
+    x = on.x;
+    y = on.y;
 }

@@ -7,12 +7,13 @@
 // the northing.
 #pragma once
 
+#include "Cogo.h"
 #include "Pnt.h"
 
 // Azimuth from (x1, y1) to (x2, y2) in [0, 360); coincident points give 0.
+// (`azm` of two points is the survey library's, in Cogo.h.)
 double azm(double x1, double y1, double x2, double y2);
-double azm(const Pnt& from, const Pnt& to);
-// Plan distance between two coordinates.
+// Plan distance between two coordinates, and between two points.
 double dist(double x1, double y1, double x2, double y2);
 double dist(const Pnt& a, const Pnt& b);
 
@@ -38,11 +39,10 @@ int spline_getNextXY(SplineState& state, double& x, double& y, double& z);
 // circular arc through three points (start, a point on the arc, end). Stations
 // run from 0 at the start along the arc. A curve that cannot be made (a
 // zero radius, three points in line) is a straight line from start to end.
+// The curve is the survey library's station calculator (Cogo.h) set up from
+// the three points, with the heights of start and end interpolated along it.
 struct StationCurve {
-    double cx = 0.0, cy = 0.0;      // centre
-    double radius = 0.0;
-    double startAzimuth = 0.0;      // centre to start
-    double sweep = 0.0;             // degrees, positive clockwise
+    StaCalc calc;
     double sx = 0.0, sy = 0.0, sz = 0.0, ex = 0.0, ey = 0.0, ez = 0.0;
     bool straight = false;
 };
