@@ -1,7 +1,6 @@
 // Stand-ins for the elements of the model's collections whose own classes come with the
-// alignments, road templates, parcels, plan features and figures: until
-// then each is a named model object that writes nothing, so that the
-// document holds every collection it owns.
+// alignments and road templates: until then each is a named model object
+// that writes nothing, so that the document holds every collection it owns.
 #pragma once
 
 #include "ModelCollections.h"
@@ -41,25 +40,9 @@ public:
     using NamedElementVL::NamedElementVL;
 };
 
-class PlanFeaturesVL : public NamedElementVL {
-public:
-    using NamedElementVL::NamedElementVL;
-};
-
-class ParcelsVL : public NamedElementVL {
-public:
-    using NamedElementVL::NamedElementVL;
-};
-
 class CoordGeomVL : public NamedElementVL {
 public:
     using NamedElementVL::NamedElementVL;
-};
-
-// The project's figures (linework).
-class FiguresCollectionVL : public Object {
-public:
-    explicit FiguresCollectionVL(Object* owner = nullptr) : Object(owner) {}
 };
 
 class AlignmentsCollectionVL : public MapCollectionVL<Alignments> {
@@ -70,16 +53,6 @@ public:
 class GradeModelCollectionVL : public ListCollectionVL<GradeModelVL> {
 public:
     explicit GradeModelCollectionVL(Object* owner = nullptr) : ListCollectionVL(owner) {}
-};
-
-class PlanFeaturesCollectionVL : public MapCollectionVL<PlanFeaturesVL> {
-public:
-    explicit PlanFeaturesCollectionVL(Object* owner = nullptr) : MapCollectionVL(owner) {}
-};
-
-class ParcelsCollectionVL : public MapCollectionVL<ParcelsVL> {
-public:
-    explicit ParcelsCollectionVL(Object* owner = nullptr) : MapCollectionVL(owner) {}
 };
 
 class CoordGeomCollectionVL : public ListCollectionVL<CoordGeomVL> {

@@ -34,11 +34,25 @@ public:
     void* getFeatureControl() const { return m_pFeatureControl; }
     void setFeatureControl(void* control) { m_pFeatureControl = control; }
 
+    // The point's surface attribute (LandXML DTMAttribute code: 1 ignore,
+    // 2 breakline ...), -1 when it has none.
+    int getDTMAttribute() const { return m_Dtm; }
+    void setDTMAttribute(int value) { m_Dtm = value; }
+
     // Draws the point through its set (nothing for a point without one).
     void DrawCoord();
     // <CgPoint name=".." desc=".." code=".." timeStamp="..">N E Z</CgPoint>;
     // texts escaped, an unset elevation left out.
     void toXml(FStream& stream) override;
+    // The same form under another element name (a parcel's Center).
+    void toXmlAs(FStream& stream, const char* element);
+    // Reads the attributes of a LandXML point element (name, desc, code,
+    // timeStamp; names compared without regard to case).
+    void ReadAttributes(const char** attributes);
+    // Reads the element text "northing easting [elevation]": with two
+    // numbers the elevation is unset, with fewer nothing changes. True when
+    // easting and northing were read.
+    bool ReadText(const char* text);
 
     double getEasting() const { return m_x; }
     double getNorthing() const { return m_y; }
@@ -72,6 +86,7 @@ private:
     CString m_Note;
     CString m_TimeStamp;
     void* m_pFeatureControl = nullptr;
+    int m_Dtm = -1;
     double m_x = kUnset;   // easting
     double m_y = kUnset;   // northing
     double m_z = kUnset;   // elevation

@@ -89,14 +89,51 @@ const char* UnitSystem::AngleName(int code)
     }
 }
 
+namespace {
+const char* Or(const char* name, const char* fallback) { return name && *name ? name : fallback; }
+
+// The code whose name is the text (compared without regard to case), or 0.
+int CodeOf(const char* (*name)(int), const CString& text)
+{
+    for (int code = 1; code <= 8; ++code) {
+        const char* n = name(code);
+        if (n && *n && text.CompareNoCase(CString(n)) == 0)
+            return code;
+    }
+    return 0;
+}
+} // namespace
+
+void UnitSystem::ReadAttributes(const char** attributes)
+{
+    struct Entry {
+        const char* attribute;
+        const char* (*name)(int);
+        int UnitSystem::*code;
+    };
+    static const Entry kEntries[] = {
+        {"areaUnit", &UnitSystem::AreaName, &UnitSystem::m_Area},
+        {"linearUnit", &UnitSystem::LinearName, &UnitSystem::m_Linear},
+        {"volumeUnit", &UnitSystem::VolumeName, &UnitSystem::m_Volume},
+        {"pressureUnit", &UnitSystem::PressureName, &UnitSystem::m_Pressure},
+        {"angularUnit", &UnitSystem::AngleName, &UnitSystem::m_Angular},
+        {"directionUnit", &UnitSystem::AngleName, &UnitSystem::m_Direction},
+    };
+    CString value;
+    for (const Entry& e : kEntries)
+        if (Object::xmlGetAttr(attributes, e.attribute, &value))
+            if (const int code = CodeOf(e.name, value.Trim()))
+                this->*e.code = code;
+}
+
 void UnitSystem::toXml(FStream& s) const
 {
     s.write(m_Metric ? "<Metric" : "<Imperial");
-    Attribute(s, "areaUnit", AreaName(m_Area));
-    Attribute(s, "linearUnit", LinearName(m_Linear));
-    Attribute(s, "volumeUnit", VolumeName(m_Volume));
+    Attribute(s, "areaUnit", Or(AreaName(m_Area), m_Metric ? "squareMeter" : "squareFoot"));
+    Attribute(s, "linearUnit", Or(LinearName(m_Linear), m_Metric ? "meter" : "foot"));
+    Attribute(s, "volumeUnit", Or(VolumeName(m_Volume), m_Metric ? "cubicMeter" : "cubicFeet"));
     Attribute(s, "temperatureUnit", m_Metric ? "celsius" : "fahrenheit");
-    Attribute(s, "pressureUnit", PressureName(m_Pressure));
+    Attribute(s, "pressureUnit", Or(PressureName(m_Pressure), m_Metric ? "milliBars" : "inHG"));
     Attribute(s, "angularUnit", AngleName(m_Angular));
     Attribute(s, "directionUnit", AngleName(m_Direction));
     s.write("/>");

@@ -1,0 +1,314 @@
+// A LandXML TIN made ready for the surface library (see SurfacesVL.h).
+//
+// The library keeps for every vertex its fan: the consecutive pairs (a, b)
+// of vertex v's list are the triangles (v, a, b), counter-clockwise, and a
+// triangle lies in the fan of its highest-numbered vertex; its vertices are
+// numbered by y, then x. The merged points are numbered the same way, so
+// the imported TIN has the layout the library builds itself.
+#include "SurfacesVL.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+#include <unordered_map>
+
+namespace vl::tin {
+namespace {
+
+using Face = std::array<unsigned int, 3>;
+
+constexpr int kMaxPasses = 30;
+constexpr double kCcwEpsilon = 1e-6;
+
+// Point ids to array slots: a plain table for the usual ids 1..n, else a
+// hash map.
+class IdIndex {
+public:
+    void Build(const std::vector<long long>& ids)
+    {
+        long long lo = 0, hi = 0;
+        if (!ids.empty()) {
+            lo = *std::min_element(ids.begin(), ids.end());
+            hi = *std::max_element(ids.begin(), ids.end());
+        }
+        m_Dense = !ids.empty() && lo >= 0 && hi <= static_cast<long long>(4 * ids.size() + 16);
+        if (m_Dense) {
+            m_Table.assign(static_cast<std::size_t>(hi + 1), -1);
+            for (std::size_t slot = 0; slot < ids.size(); ++slot)
+                if (m_Table[static_cast<std::size_t>(ids[slot])] < 0)
+                    m_Table[static_cast<std::size_t>(ids[slot])] = static_cast<long long>(slot);
+        } else {
+            m_Map.reserve(ids.size());
+            for (std::size_t slot = 0; slot < ids.size(); ++slot)
+                m_Map.emplace(ids[slot], static_cast<long long>(slot));
+        }
+    }
+    long long Find(long long id) const
+    {
+        if (m_Dense)
+            return id >= 0 && id < static_cast<long long>(m_Table.size()) ? m_Table[static_cast<std::size_t>(id)] : -1;
+        const auto it = m_Map.find(id);
+        return it == m_Map.end() ? -1 : it->second;
+    }
+
+private:
+    bool m_Dense = true;
+    std::vector<long long> m_Table;
+    std::unordered_map<long long, long long> m_Map;
+};
+
+// Orders one vertex's faces so that each face's third index is the next
+// face's second; false when they do not make one chain (or one ring).
+bool Chain(std::vector<Face>& run)
+{
+    const std::size_t k = run.size();
+    if (k < 2)
+        return true;
+    bool chained = true;
+    for (std::size_t i = 0; i + 1 < k && chained; ++i)
+        chained = run[i][2] == run[i + 1][1];
+    if (chained)
+        return true;
+    // Successor of each face: the face whose second index is its third.
+    std::vector<std::size_t> bySecond(k);
+    std::iota(bySecond.begin(), bySecond.end(), 0);
+    std::sort(bySecond.begin(), bySecond.end(), [&](std::size_t a, std::size_t b) { return run[a][1] < run[b][1]; });
+    for (std::size_t i = 1; i < k; ++i)
+        if (run[bySecond[i]][1] == run[bySecond[i - 1]][1])
+            return false;   // two faces share a second index: two predecessors
+    auto successor = [&](std::size_t face) -> long long {
+        const unsigned int c = run[face][2];
+        const auto it = std::lower_bound(bySecond.begin(), bySecond.end(), c,
+                                         [&](std::size_t f, unsigned int v) { return run[f][1] < v; });
+        return it != bySecond.end() && run[*it][1] == c ? static_cast<long long>(*it) : -1;
+    };
+    std::vector<long long> next(k);
+    std::vector<int> predecessors(k, 0);
+    for (std::size_t i = 0; i < k; ++i) {
+        next[i] = successor(i);
+        if (next[i] >= 0)
+            ++predecessors[static_cast<std::size_t>(next[i])];
+    }
+    long long start = -1;
+    for (std::size_t i = 0; i < k; ++i)
+        if (predecessors[i] == 0) {
+            if (start >= 0)
+                return false;   // two starts
+            start = static_cast<long long>(i);
+        }
+    if (start < 0)
+        start = 0;   // a closed ring
+    std::vector<Face> ordered;
+    ordered.reserve(k);
+    std::vector<char> seen(k, 0);
+    for (long long f = start; f >= 0 && !seen[static_cast<std::size_t>(f)]; f = next[static_cast<std::size_t>(f)]) {
+        seen[static_cast<std::size_t>(f)] = 1;
+        ordered.push_back(run[static_cast<std::size_t>(f)]);
+    }
+    if (ordered.size() != k)
+        return false;   // a missing successor
+    run.swap(ordered);
+    return true;
+}
+
+Face Rotated(const Face& f, unsigned int to)
+{
+    if (to == f[1])
+        return Face{f[1], f[2], f[0]};
+    return Face{f[2], f[0], f[1]};
+}
+
+} // namespace
+
+bool PrepareLandXMLTin(const Definition& definition, int alternate, PreparedTin& out)
+{
+    out = PreparedTin{};
+    const LXPnts* pnts = definition.GetPnts();
+    const Faces* faceList = definition.GetFirstFaces();
+    if (!pnts || pnts->GetCount() <= 2 || !faceList || faceList->GetList().empty())
+        return false;
+
+    // Points in file order, or alternately from both ends.
+    const auto& src = pnts->GetList();
+    const std::size_t n = src.size();
+    std::vector<std::size_t> slotOf(n);
+    for (std::size_t i = 0; i < n; ++i)
+        slotOf[i] = alternate == 1 ? (i % 2 == 0 ? n - 1 - i / 2 : i / 2) : i;
+    std::vector<const LXP*> slots(n);
+    std::vector<long long> ids(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        slots[slotOf[i]] = &src[i];
+        ids[slotOf[i]] = src[i].id;
+    }
+    IdIndex index;
+    index.Build(ids);
+
+    // Visible faces as slots; their points are the used ones.
+    std::vector<Face> faces;
+    faces.reserve(faceList->GetList().size());
+    std::vector<char> used(n, 0);
+    for (const LXF& f : faceList->GetList()) {
+        if (f.invisible == 1)
+            continue;
+        if (f.count < 3)
+            return false;
+        Face face{};
+        for (int j = 0; j < 3; ++j) {
+            const long long slot = index.Find(f.v[j]);
+            if (slot < 0 || !slots[static_cast<std::size_t>(slot)]->hasCoords)
+                return false;
+            face[static_cast<std::size_t>(j)] = static_cast<unsigned int>(slot);
+            used[static_cast<std::size_t>(slot)] = 1;
+        }
+        faces.push_back(face);
+    }
+
+    // Merge points of equal x and y into the earliest; number by y, then x.
+    struct Key {
+        double y, x;
+        unsigned int slot;
+    };
+    std::vector<Key> keys;
+    keys.reserve(n);
+    for (std::size_t s = 0; s < n; ++s)
+        if (used[s])
+            keys.push_back(Key{slots[s]->northing, slots[s]->easting, static_cast<unsigned int>(s)});
+    std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
+        if (a.y != b.y)
+            return a.y < b.y;
+        if (a.x != b.x)
+            return a.x < b.x;
+        return a.slot < b.slot;
+    });
+    std::vector<unsigned int> newIndex(n, 0);
+    out.xyz.reserve(3 * keys.size());
+    unsigned int count = 0;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        if (i == 0 || keys[i].y != keys[i - 1].y || keys[i].x != keys[i - 1].x) {
+            const LXP* p = slots[keys[i].slot];
+            out.xyz.insert(out.xyz.end(), {p->easting, p->northing, p->elevation == LXP::kUnset ? 0.0 : p->elevation});
+            ++count;
+        }
+        newIndex[keys[i].slot] = count - 1;
+    }
+    const unsigned int vertexCount = count;
+
+    // Faces on the merged points: collapsed ones dropped, the largest index
+    // first (the order kept).
+    std::size_t kept = 0;
+    for (Face& f : faces) {
+        Face g{newIndex[f[0]], newIndex[f[1]], newIndex[f[2]]};
+        if (g[0] == g[1] || g[1] == g[2] || g[0] == g[2])
+            continue;
+        while (g[0] < g[1] || g[0] < g[2])
+            g = Face{g[1], g[2], g[0]};
+        faces[kept++] = g;
+    }
+    faces.resize(kept);
+    if (faces.empty()) {
+        out = PreparedTin{};
+        return false;
+    }
+
+    // Counter-clockwise in x, y.
+    auto ccw = [&](const Face& f) {
+        const double* a = &out.xyz[3 * f[0]];
+        const double* b = &out.xyz[3 * f[1]];
+        const double* c = &out.xyz[3 * f[2]];
+        return (b[0] - a[0]) * (c[1] - a[1]) - (b[1] - a[1]) * (c[0] - a[0]) > kCcwEpsilon;
+    };
+    std::size_t ccwCount = 0;
+    for (const Face& f : faces)
+        ccwCount += ccw(f) ? 1 : 0;
+    const double share = static_cast<double>(ccwCount) / static_cast<double>(faces.size());
+    if (share < 0.2) {
+        for (Face& f : faces)
+            std::swap(f[1], f[2]);
+    } else if (share < 0.8) {
+        for (Face& f : faces)
+            if (!ccw(f))
+                std::swap(f[1], f[2]);
+    }
+
+    // Fans: each vertex's faces chained; faces that do not chain move to
+    // another of their vertices, pass by pass.
+    std::vector<unsigned int> start(vertexCount + 1);
+    std::vector<Face> sorted(faces.size());
+    std::vector<Face> run;
+    bool settled = false;
+    for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
+        std::fill(start.begin(), start.end(), 0);
+        for (const Face& f : faces)
+            ++start[f[0] + 1];
+        for (unsigned int v = 0; v < vertexCount; ++v)
+            start[v + 1] += start[v];
+        {
+            std::vector<unsigned int> at(start.begin(), start.end() - 1);
+            for (const Face& f : faces)
+                sorted[at[f[0]]++] = f;
+        }
+        auto hasRun = [&](unsigned int v) { return start[v + 1] > start[v]; };
+        bool rotated = false;
+        for (unsigned int v = 0; v < vertexCount; ++v) {
+            const unsigned int b = start[v], e = start[v + 1];
+            if (e - b < 2)
+                continue;
+            run.assign(sorted.begin() + b, sorted.begin() + e);
+            if (pass == 0)
+                std::sort(run.begin(), run.end(), [](const Face& x, const Face& y) { return x[1] > y[1]; });
+            if (Chain(run)) {
+                std::copy(run.begin(), run.end(), sorted.begin() + b);
+                continue;
+            }
+            // Faces after the first go to a vertex without faces of its own.
+            for (std::size_t i = 1; i < run.size(); ++i) {
+                Face& f = run[i];
+                if (f[1] != 0 && !hasRun(f[1]))
+                    f = Rotated(f, f[1]);
+                else if (f[2] != 0 && !hasRun(f[2]))
+                    f = Rotated(f, f[2]);
+                else if (run.size() == 2 && run[0][1] != 0 && !hasRun(run[0][1]))
+                    run[0] = Rotated(run[0], run[0][1]);
+                else if (run.size() == 2 && run[0][2] != 0 && !hasRun(run[0][2]))
+                    run[0] = Rotated(run[0], run[0][2]);
+                else
+                    f = Rotated(f, f[1]);
+            }
+            std::copy(run.begin(), run.end(), sorted.begin() + b);
+            rotated = true;
+        }
+        faces.swap(sorted);
+        settled = !rotated;
+    }
+    if (!settled) {
+        out = PreparedTin{};
+        return false;
+    }
+
+    // The library's lists: for vertex w its first face's second and third
+    // index, then each further face's third; vertex 0 keeps an empty list,
+    // another vertex without faces the single neighbour 0.
+    std::fill(start.begin(), start.end(), 0);
+    for (const Face& f : faces)
+        ++start[f[0] + 1];
+    for (unsigned int v = 0; v < vertexCount; ++v)
+        start[v + 1] += start[v];
+    out.neighbours.reserve(faces.size() + vertexCount);
+    out.endIndex.resize(vertexCount);
+    for (unsigned int w = 0; w < vertexCount; ++w) {
+        const unsigned int b = start[w], e = start[w + 1];
+        if (b == e) {
+            if (w != 0)
+                out.neighbours.push_back(0);
+        } else {
+            out.neighbours.push_back(faces[b][1]);
+            for (unsigned int i = b; i < e; ++i)
+                out.neighbours.push_back(faces[i][2]);
+        }
+        out.endIndex[w] = static_cast<unsigned int>(out.neighbours.size());
+    }
+    out.faceCount = faces.size();
+    return true;
+}
+
+} // namespace vl::tin
