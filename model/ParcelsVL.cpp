@@ -24,22 +24,10 @@ int ParseName(const CString& text, const char* const* names, int count)
 
 const char* const kParcelStates[] = {"affected", "created", "encroached", "extinguished",
                                      "referenced", "proposed", "existing"};
-const char* const kParcelClasses[] = {"accessory building",
-                                      "accretion",
-                                      "allotment",
-                                      "building",
-                                      "covenant",
-                                      "cross parcel easement",
-                                      "cross parcel easement centerline",
-                                      "easement",
-                                      "easement centerline",
-                                      "lot",
-                                      "parcel",
-                                      "reserve",
-                                      "road",
-                                      "section",
-                                      "stratum",
-                                      "unit"};
+const char* const kParcelClasses[] = {"accessory building", "accretion", "allotment", "building", "covenant",
+                                      "cross parcel easement", "cross parcel easement centerline", "easement",
+                                      "easement centerline", "erosion", "hydrography", "lease", "legalisation",
+                                      "other", "railway", "reclamation", "reserve", "road", "strata"};
 constexpr int kStateCount = static_cast<int>(std::size(kParcelStates));
 constexpr int kClassCount = static_cast<int>(std::size(kParcelClasses));
 
@@ -200,7 +188,9 @@ void ParcelVL::toXml(FStream& s)
         if (m_Has[a])
             WriteAttr(s, kParcelAttrNames[a], m_Attr[a]);
     s.write(">");
-    if (m_pCenter)
+    // The reader gives every parcel a centre; one that got neither
+    // coordinates nor a name from the file is not written.
+    if (m_pCenter && (m_pCenter->getEasting() != CgPoint::kUnset || !m_pCenter->getName().IsEmpty()))
         m_pCenter->toXmlAs(s, "Center");
     if (m_pCoordGeom)
         m_pCoordGeom->toXml(s);

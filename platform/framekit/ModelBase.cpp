@@ -47,6 +47,10 @@ const char* UnitSystem::AreaName(int code)
     case 2: return "squareFoot";
     case 3: return "hectare";
     case 4: return "acre";
+    case 5: return "squareMillimeter";
+    case 6: return "squareCentimeter";
+    case 7: return "squareInch";
+    case 8: return "squareMiles";
     default: return "";
     }
 }
@@ -57,6 +61,11 @@ const char* UnitSystem::LinearName(int code)
     case 1: return "foot";
     case 2: return "USSurveyFoot";
     case 3: return "meter";
+    case 4: return "millimeter";
+    case 5: return "centimeter";
+    case 6: return "kilometer";
+    case 7: return "inch";
+    case 8: return "mile";
     default: return "";
     }
 }
@@ -75,6 +84,10 @@ const char* UnitSystem::PressureName(int code)
     switch (code) {
     case 2: return "inHG";
     case 3: return "milliBars";
+    case 1: return "HPA";
+    case 4: return "mmHG";
+    case 5: return "millimeterHG";
+    case 6: return "inchHG";
     default: return "";
     }
 }
