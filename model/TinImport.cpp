@@ -21,29 +21,32 @@ constexpr int kMaxPasses = 30;
 constexpr double kCcwEpsilon = 1e-6;
 
 // Point ids to array slots: a plain table for the usual ids 1..n, else a
-// hash map.
+// hash map. An id given twice keeps its first slot.
 class IdIndex {
 public:
-    void Build(const std::vector<long long>& ids)
+    template <class SlotOf>
+    void Build(const std::vector<LXP>& points, SlotOf slotOf)
     {
         long long lo = 0, hi = 0;
-        if (!ids.empty()) {
-            lo = *std::min_element(ids.begin(), ids.end());
-            hi = *std::max_element(ids.begin(), ids.end());
+        for (const LXP& p : points) {
+            lo = std::min(lo, p.id);
+            hi = std::max(hi, p.id);
         }
-        m_Dense = !ids.empty() && lo >= 0 && hi <= static_cast<long long>(4 * ids.size() + 16);
+        m_Dense = lo >= 0 && hi <= static_cast<long long>(4 * points.size() + 16);
         if (m_Dense) {
             m_Table.assign(static_cast<std::size_t>(hi + 1), -1);
-            for (std::size_t slot = 0; slot < ids.size(); ++slot)
-                if (m_Table[static_cast<std::size_t>(ids[slot])] < 0)
-                    m_Table[static_cast<std::size_t>(ids[slot])] = static_cast<long long>(slot);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                int& slot = m_Table[static_cast<std::size_t>(points[i].id)];
+                if (slot < 0)
+                    slot = static_cast<int>(slotOf(i));
+            }
         } else {
-            m_Map.reserve(ids.size());
-            for (std::size_t slot = 0; slot < ids.size(); ++slot)
-                m_Map.emplace(ids[slot], static_cast<long long>(slot));
+            m_Map.reserve(points.size());
+            for (std::size_t i = 0; i < points.size(); ++i)
+                m_Map.emplace(points[i].id, static_cast<int>(slotOf(i)));
         }
     }
-    long long Find(long long id) const
+    int Find(long long id) const
     {
         if (m_Dense)
             return id >= 0 && id < static_cast<long long>(m_Table.size()) ? m_Table[static_cast<std::size_t>(id)] : -1;
@@ -53,15 +56,51 @@ public:
 
 private:
     bool m_Dense = true;
-    std::vector<long long> m_Table;
-    std::unordered_map<long long, long long> m_Map;
+    std::vector<int> m_Table;
+    std::unordered_map<long long, int> m_Map;
 };
 
-// Orders one vertex's faces so that each face's third index is the next
-// face's second; false when they do not make one chain (or one ring).
-bool Chain(std::vector<Face>& run)
+// A short run (the usual fan of a few faces) is chained without allocating.
+bool ChainShort(Face* run, std::size_t k)
 {
-    const std::size_t k = run.size();
+    constexpr std::size_t kMax = 16;
+    std::array<int, kMax> next{};
+    std::array<int, kMax> predecessors{};
+    for (std::size_t i = 0; i < k; ++i) {
+        next[i] = -1;
+        for (std::size_t j = 0; j < k; ++j)
+            if (j != i && run[j][1] == run[i][2]) {
+                if (next[i] >= 0)
+                    return false;   // two faces share a second index
+                next[i] = static_cast<int>(j);
+            }
+        if (next[i] >= 0)
+            ++predecessors[static_cast<std::size_t>(next[i])];
+    }
+    int start = -1;
+    for (std::size_t i = 0; i < k; ++i)
+        if (predecessors[i] == 0) {
+            if (start >= 0)
+                return false;   // two starts
+            start = static_cast<int>(i);
+        }
+    if (start < 0)
+        start = 0;   // a closed ring
+    std::array<Face, kMax> ordered{};
+    std::array<bool, kMax> seen{};
+    std::size_t n = 0;
+    for (int f = start; f >= 0 && !seen[static_cast<std::size_t>(f)]; f = next[static_cast<std::size_t>(f)]) {
+        seen[static_cast<std::size_t>(f)] = true;
+        ordered[n++] = run[static_cast<std::size_t>(f)];
+    }
+    if (n != k)
+        return false;   // a missing successor
+    std::copy(ordered.begin(), ordered.begin() + static_cast<long>(k), run);
+    return true;
+}
+
+bool Chain(Face* run, std::size_t k)
+{
     if (k < 2)
         return true;
     bool chained = true;
@@ -69,6 +108,8 @@ bool Chain(std::vector<Face>& run)
         chained = run[i][2] == run[i + 1][1];
     if (chained)
         return true;
+    if (k <= 16)
+        return ChainShort(run, k);
     // Successor of each face: the face whose second index is its third.
     std::vector<std::size_t> bySecond(k);
     std::iota(bySecond.begin(), bySecond.end(), 0);
@@ -107,7 +148,7 @@ bool Chain(std::vector<Face>& run)
     }
     if (ordered.size() != k)
         return false;   // a missing successor
-    run.swap(ordered);
+    std::copy(ordered.begin(), ordered.end(), run);
     return true;
 }
 
@@ -128,25 +169,24 @@ bool PrepareLandXMLTin(const Definition& definition, int alternate, PreparedTin&
     if (!pnts || pnts->GetCount() <= 2 || !faceList || faceList->GetList().empty())
         return false;
 
-    // Points in file order, or alternately from both ends.
+    // Points in file order, or alternately from both ends: the slot of the
+    // i-th point and the point in a slot.
     const auto& src = pnts->GetList();
     const std::size_t n = src.size();
-    std::vector<std::size_t> slotOf(n);
-    for (std::size_t i = 0; i < n; ++i)
-        slotOf[i] = alternate == 1 ? (i % 2 == 0 ? n - 1 - i / 2 : i / 2) : i;
-    std::vector<const LXP*> slots(n);
-    std::vector<long long> ids(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        slots[slotOf[i]] = &src[i];
-        ids[slotOf[i]] = src[i].id;
-    }
+    auto slotOf = [n, alternate](std::size_t i) { return alternate == 1 ? (i % 2 == 0 ? n - 1 - i / 2 : i / 2) : i; };
+    auto pointIn = [&](std::size_t slot) -> const LXP& {
+        if (alternate != 1)
+            return src[slot];
+        return src[slot < n / 2 ? 2 * slot + 1 : 2 * (n - 1 - slot)];
+    };
     IdIndex index;
-    index.Build(ids);
+    index.Build(src, slotOf);
 
     // Visible faces as slots; their points are the used ones.
     std::vector<Face> faces;
     faces.reserve(faceList->GetList().size());
-    std::vector<char> used(n, 0);
+    constexpr unsigned int kUnused = ~0u;
+    std::vector<unsigned int> newIndex(n, kUnused);
     for (const LXF& f : faceList->GetList()) {
         if (f.invisible == 1)
             continue;
@@ -154,11 +194,11 @@ bool PrepareLandXMLTin(const Definition& definition, int alternate, PreparedTin&
             return false;
         Face face{};
         for (int j = 0; j < 3; ++j) {
-            const long long slot = index.Find(f.v[j]);
-            if (slot < 0 || !slots[static_cast<std::size_t>(slot)]->hasCoords)
+            const int slot = index.Find(f.v[j]);
+            if (slot < 0)
                 return false;
             face[static_cast<std::size_t>(j)] = static_cast<unsigned int>(slot);
-            used[static_cast<std::size_t>(slot)] = 1;
+            newIndex[static_cast<std::size_t>(slot)] = 0;
         }
         faces.push_back(face);
     }
@@ -171,8 +211,12 @@ bool PrepareLandXMLTin(const Definition& definition, int alternate, PreparedTin&
     std::vector<Key> keys;
     keys.reserve(n);
     for (std::size_t s = 0; s < n; ++s)
-        if (used[s])
-            keys.push_back(Key{slots[s]->northing, slots[s]->easting, static_cast<unsigned int>(s)});
+        if (newIndex[s] != kUnused) {
+            const LXP& p = pointIn(s);
+            if (!p.hasCoords)
+                return false;   // a face uses a point without coordinates
+            keys.push_back(Key{p.northing, p.easting, static_cast<unsigned int>(s)});
+        }
     std::sort(keys.begin(), keys.end(), [](const Key& a, const Key& b) {
         if (a.y != b.y)
             return a.y < b.y;
@@ -180,13 +224,12 @@ bool PrepareLandXMLTin(const Definition& definition, int alternate, PreparedTin&
             return a.x < b.x;
         return a.slot < b.slot;
     });
-    std::vector<unsigned int> newIndex(n, 0);
     out.xyz.reserve(3 * keys.size());
     unsigned int count = 0;
     for (std::size_t i = 0; i < keys.size(); ++i) {
         if (i == 0 || keys[i].y != keys[i - 1].y || keys[i].x != keys[i - 1].x) {
-            const LXP* p = slots[keys[i].slot];
-            out.xyz.insert(out.xyz.end(), {p->easting, p->northing, p->elevation == LXP::kUnset ? 0.0 : p->elevation});
+            const LXP& p = pointIn(keys[i].slot);
+            out.xyz.insert(out.xyz.end(), {p.easting, p.northing, p.elevation == LXP::kUnset ? 0.0 : p.elevation});
             ++count;
         }
         newIndex[keys[i].slot] = count - 1;
@@ -234,7 +277,6 @@ bool PrepareLandXMLTin(const Definition& definition, int alternate, PreparedTin&
     // another of their vertices, pass by pass.
     std::vector<unsigned int> start(vertexCount + 1);
     std::vector<Face> sorted(faces.size());
-    std::vector<Face> run;
     bool settled = false;
     for (int pass = 0; pass < kMaxPasses && !settled; ++pass) {
         std::fill(start.begin(), start.end(), 0);
@@ -253,28 +295,26 @@ bool PrepareLandXMLTin(const Definition& definition, int alternate, PreparedTin&
             const unsigned int b = start[v], e = start[v + 1];
             if (e - b < 2)
                 continue;
-            run.assign(sorted.begin() + b, sorted.begin() + e);
+            Face* run = sorted.data() + b;
+            const std::size_t k = e - b;
             if (pass == 0)
-                std::sort(run.begin(), run.end(), [](const Face& x, const Face& y) { return x[1] > y[1]; });
-            if (Chain(run)) {
-                std::copy(run.begin(), run.end(), sorted.begin() + b);
+                std::sort(run, run + k, [](const Face& x, const Face& y) { return x[1] > y[1]; });
+            if (Chain(run, k))
                 continue;
-            }
             // Faces after the first go to a vertex without faces of its own.
-            for (std::size_t i = 1; i < run.size(); ++i) {
+            for (std::size_t i = 1; i < k; ++i) {
                 Face& f = run[i];
                 if (f[1] != 0 && !hasRun(f[1]))
                     f = Rotated(f, f[1]);
                 else if (f[2] != 0 && !hasRun(f[2]))
                     f = Rotated(f, f[2]);
-                else if (run.size() == 2 && run[0][1] != 0 && !hasRun(run[0][1]))
+                else if (k == 2 && run[0][1] != 0 && !hasRun(run[0][1]))
                     run[0] = Rotated(run[0], run[0][1]);
-                else if (run.size() == 2 && run[0][2] != 0 && !hasRun(run[0][2]))
+                else if (k == 2 && run[0][2] != 0 && !hasRun(run[0][2]))
                     run[0] = Rotated(run[0], run[0][2]);
                 else
                     f = Rotated(f, f[1]);
             }
-            std::copy(run.begin(), run.end(), sorted.begin() + b);
             rotated = true;
         }
         faces.swap(sorted);
@@ -287,12 +327,8 @@ bool PrepareLandXMLTin(const Definition& definition, int alternate, PreparedTin&
 
     // The library's lists: for vertex w its first face's second and third
     // index, then each further face's third; vertex 0 keeps an empty list,
-    // another vertex without faces the single neighbour 0.
-    std::fill(start.begin(), start.end(), 0);
-    for (const Face& f : faces)
-        ++start[f[0] + 1];
-    for (unsigned int v = 0; v < vertexCount; ++v)
-        start[v + 1] += start[v];
+    // another vertex without faces the single neighbour 0. (The last pass
+    // moved nothing, so the faces are in the order of its counting sort.)
     out.neighbours.reserve(faces.size() + vertexCount);
     out.endIndex.resize(vertexCount);
     for (unsigned int w = 0; w < vertexCount; ++w) {
