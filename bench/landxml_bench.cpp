@@ -22,6 +22,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sys/resource.h>
+#include <ctime>
 #include <string>
 
 namespace {
@@ -91,30 +93,53 @@ double Seconds(std::chrono::steady_clock::time_point since)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
 }
 
+// CPU seconds (user and system) of this process, and of its finished
+// children: the work done, whatever else the machine runs meanwhile.
+double OwnCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double ChildrenCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
 void BM_ReadLandXml100MB(benchmark::State& state)
 {
     const std::string host = BigFile();
-    double xmllint = 0, reader = 0;
+    double xmllint = 0, reader = 0, xmllintCpu = 0, readerCpu = 0;
     for (auto _ : state) {
         auto t0 = std::chrono::steady_clock::now();
+        double c0 = ChildrenCpu();
         const int rc = std::system(("xmllint --stream --noout '" + host + "'").c_str());
         xmllint = Seconds(t0);
+        xmllintCpu = ChildrenCpu() - c0;
         if (rc != 0)
             state.SkipWithError("xmllint failed");
         LXDocVL doc;
         t0 = std::chrono::steady_clock::now();
+        c0 = OwnCpu();
         LandXML landxml;
         CString error;
         const bool ok = landxml.Load(kBigFile, &doc, nullptr, &error, nullptr);
         reader = Seconds(t0);
+        readerCpu = OwnCpu() - c0;
         if (!ok)
             state.SkipWithError("the read failed");
         state.SetIterationTime(reader);
         benchmark::DoNotOptimize(doc.GetSurfaces());
     }
+    // "ratio" compares the CPU time of the two reads (steady on a busy
+    // machine); "wall_ratio" their elapsed times.
     state.counters["xmllint_s"] = xmllint;
     state.counters["reader_s"] = reader;
-    state.counters["ratio"] = reader / xmllint;
+    state.counters["ratio"] = readerCpu / xmllintCpu;
+    state.counters["wall_ratio"] = reader / xmllint;
     state.SetBytesProcessed(state.iterations() * static_cast<long long>(std::filesystem::file_size(host)));
 }
 BENCHMARK(BM_ReadLandXml100MB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

@@ -17,11 +17,14 @@
 #include <expat.h>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <strings.h>
 #include <sys/stat.h>
-#include <unordered_map>
+#include <vector>
 
 namespace {
 
@@ -76,18 +79,36 @@ constexpr const wchar_t* kSurfacesKey = L"LandXML Surfaces";
 constexpr const wchar_t* kNoTinWarning =
     L"The surface '%s' has not been loaded because it did not contain a TIN.\r\n\r\n";
 constexpr const wchar_t* kOcXmlProgress = L"OcXML Point Data";
+// The shortest F and P elements ("<F>1 2 3</F>", "<P id="1">1 2</P>").
+constexpr std::size_t kMinFaceBytes = 12;
+constexpr std::size_t kMinPointBytes = 17;
 constexpr UINT kPromptIcon = 594, kPromptIconDisabled = 628;
 
-// The element table: lower-cased name to index.
-const std::unordered_map<std::string, int>& Table()
+// The element table: an open-addressed table keyed by a hash of the
+// lower-cased name (FNV-1a), checked against the name without regard to
+// case.
+constexpr std::size_t kTableSize = 256;   // a power of two, over three times the names
+
+inline unsigned char Lower(char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
+
+inline std::uint32_t HashLower(const char* name)
 {
-    static const std::unordered_map<std::string, int> table = [] {
-        std::unordered_map<std::string, int> t;
-        t.reserve(2 * E_COUNT);
+    std::uint32_t h = 2166136261u;
+    for (; *name; ++name)
+        h = (h ^ Lower(*name)) * 16777619u;
+    return h;
+}
+
+const std::array<signed char, kTableSize>& Table()
+{
+    static const std::array<signed char, kTableSize> table = [] {
+        std::array<signed char, kTableSize> t{};
+        t.fill(-1);
         for (int i = 0; i < E_COUNT; ++i) {
-            std::string key = kNames[i];
-            std::transform(key.begin(), key.end(), key.begin(), [](unsigned char c) { return std::tolower(c); });
-            t.emplace(std::move(key), i);
+            std::size_t slot = HashLower(kNames[i]) & (kTableSize - 1);
+            while (t[slot] >= 0)
+                slot = (slot + 1) & (kTableSize - 1);
+            t[slot] = static_cast<signed char>(i);
         }
         return t;
     }();
@@ -100,17 +121,26 @@ int Lookup(const char* name)
         return LandXML::kUnknownElement;
     // A prefixed name (a file that binds LandXML's namespace to a prefix)
     // is looked up by its local part.
-    if (const char* colon = std::strrchr(name, ':'))
-        name = colon + 1;
-    char lower[32];
-    const std::size_t len = std::strlen(name);
-    if (len >= sizeof lower)
-        return LandXML::kUnknownElement;
-    for (std::size_t i = 0; i < len; ++i)
-        lower[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    for (const char* c = name; *c; ++c)
+        if (*c == ':')
+            name = c + 1;
     const auto& table = Table();
-    const auto it = table.find(std::string(lower, len));
-    return it == table.end() ? LandXML::kUnknownElement : it->second;
+    for (std::size_t slot = HashLower(name) & (kTableSize - 1);; slot = (slot + 1) & (kTableSize - 1)) {
+        const int index = table[slot];
+        if (index < 0)
+            return LandXML::kUnknownElement;
+        if (strcasecmp(kNames[index], name) == 0)
+            return index;
+    }
+}
+
+// An attribute's value text (name compared without regard to case), or null.
+const char* RawAttr(const char** attributes, const char* name)
+{
+    for (const char** a = attributes; a && a[0] && a[1]; a += 2)
+        if (strcasecmp(a[0], name) == 0)
+            return a[1];
+    return nullptr;
 }
 
 // Loading rule of the table: the object is to be loaded and not loaded yet.
@@ -142,6 +172,7 @@ struct LandXML::Impl {
     CString warnings;
     CString error;   // a failure found by the reader itself
     std::string text;
+    std::vector<int> open;   // indices of the open elements
     bool textTooLong = false;
     int cgPointCount = 0;
 
@@ -212,6 +243,7 @@ void LandXML::Impl::Reset()
     error.Empty();
     text.clear();
     textTooLong = false;
+    open.clear();
     depth = 0;
     element = kUnknownElement;
     cgPointCount = 0;
@@ -376,6 +408,7 @@ void LandXML::Impl::Start(const char* name, const char** a)
 {
     text.clear();
     element = Lookup(name);
+    open.push_back(element);
     Progress();
     switch (element) {
     case E_ALIGNMENTS:
@@ -414,23 +447,21 @@ void LandXML::Impl::Start(const char* name, const char** a)
         break;
     case E_F:
         if (faces && OpenForLoading(faces)) {
-            LXF face;
-            CString value;
-            if (Object::xmlGetAttr(a, "i", &value)) {
+            LXF& face = faces->GetList().emplace_back();
+            if (const char* i = RawAttr(a, "i")) {
                 face.hasInvisible = true;
-                face.invisible = std::wcstol(value.GetString(), nullptr, 10);
+                long long v = 0;
+                vl::xml::ReadIntegers(i, &v, 1);
+                face.invisible = static_cast<int>(v);
             }
-            faces->GetList().push_back(face);
             f = static_cast<long long>(faces->GetList().size()) - 1;
         }
         break;
     case E_P:
         if (pnts && OpenForLoading(pnts)) {
-            CString value;
-            if (Object::xmlGetAttr(a, "id", &value)) {
-                LXP point;
-                point.id = std::wcstoll(value.GetString(), nullptr, 10);
-                pnts->GetList().push_back(point);
+            if (const char* id = RawAttr(a, "id")) {
+                LXP& point = pnts->GetList().emplace_back();
+                vl::xml::ReadIntegers(id, &point.id, 1);
                 p = static_cast<long long>(pnts->GetList().size()) - 1;
             }
         }
@@ -447,6 +478,10 @@ void LandXML::Impl::Start(const char* name, const char** a)
             slot->SetName(key);
             slot->SetHasName(named);
             faces = slot;
+            // Room for as many faces as the rest of the file can hold, so
+            // that a long list is never moved while it grows (the room is
+            // only address space until faces fill it).
+            faces->GetList().reserve(static_cast<std::size_t>(std::max(0LL, fileSize - consumed)) / kMinFaceBytes + 16);
         }
         break;
     case E_CGPOINT:
@@ -501,6 +536,8 @@ void LandXML::Impl::Start(const char* name, const char** a)
             if (!pnts) {
                 pnts = new LXPnts(definition);
                 definition->SetPnts(pnts);
+                pnts->GetList().reserve(static_cast<std::size_t>(std::max(0LL, fileSize - consumed)) / kMinPointBytes +
+                                        16);
             }
         }
         break;
@@ -657,9 +694,11 @@ void LandXML::Impl::Start(const char* name, const char** a)
     ++depth;
 }
 
-void LandXML::Impl::End(const char* name)
+void LandXML::Impl::End(const char*)
 {
-    element = Lookup(name);
+    element = open.empty() ? kUnknownElement : open.back();
+    if (!open.empty())
+        open.pop_back();
     const char* t = text.c_str();
     switch (element) {
     case E_ALIGNMENTS:

@@ -25,7 +25,7 @@ constexpr double kCcwEpsilon = 1e-6;
 class IdIndex {
 public:
     template <class SlotOf>
-    void Build(const std::vector<LXP>& points, SlotOf slotOf)
+    void Build(const LXPnts::List& points, SlotOf slotOf)
     {
         long long lo = 0, hi = 0;
         for (const LXP& p : points) {

@@ -2,6 +2,50 @@
 
 #include "FStream.h"
 
+#include <sys/mman.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+namespace vl {
+namespace {
+constexpr std::size_t kHuge = std::size_t{2} << 20;
+constexpr std::size_t kBulkFrom = std::size_t{4} << 20;
+std::size_t Rounded(std::size_t bytes) { return (bytes + kHuge - 1) & ~(kHuge - 1); }
+} // namespace
+
+void* BulkAllocate(std::size_t bytes)
+{
+    if (bytes < kBulkFrom)
+        return ::operator new(bytes);
+    const std::size_t size = Rounded(bytes);
+    void* raw = ::mmap(nullptr, size + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (raw == MAP_FAILED)
+        throw std::bad_alloc();
+    // Keep the 2 MiB-aligned part; give the rest back.
+    const auto base = reinterpret_cast<std::uintptr_t>(raw);
+    const std::uintptr_t aligned = (base + kHuge - 1) & ~(kHuge - 1);
+    if (aligned > base)
+        ::munmap(raw, aligned - base);
+    const std::size_t tail = base + size + kHuge - (aligned + size);
+    if (tail > 0)
+        ::munmap(reinterpret_cast<void*>(aligned + size), tail);
+    ::madvise(reinterpret_cast<void*>(aligned), size, MADV_HUGEPAGE);
+    return reinterpret_cast<void*>(aligned);
+}
+
+void BulkFree(void* p, std::size_t bytes)
+{
+    if (!p)
+        return;
+    if (bytes < kBulkFrom) {
+        ::operator delete(p);
+        return;
+    }
+    ::munmap(p, Rounded(bytes));
+}
+} // namespace vl
+
 namespace {
 
 const char* const kOptionalNames[4] = {"area2DSurf", "area3DSurf", "elevMax", "elevMin"};

@@ -9,7 +9,30 @@
 #include "Object.h"
 #include "WinString.h"
 
+#include <cstddef>
+#include <new>
 #include <vector>
+
+namespace vl {
+// Memory of large point and face arrays: blocks of 4 MiB and more are
+// mapped on 2 MiB boundaries and marked for huge pages, so that filling a
+// TIN of millions of faces takes a few hundred page faults instead of tens
+// of thousands; smaller blocks come from the usual heap.
+void* BulkAllocate(std::size_t bytes);
+void BulkFree(void* p, std::size_t bytes);
+
+template <class T>
+struct BulkAllocator {
+    using value_type = T;
+    BulkAllocator() = default;
+    template <class U>
+    BulkAllocator(const BulkAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(BulkAllocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { BulkFree(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const BulkAllocator<U>&) const noexcept { return true; }
+};
+} // namespace vl
 
 // One surface point (LandXML P).
 struct LXP {
@@ -38,21 +61,23 @@ struct LXF {
 class LXPnts : public Object {
 public:
     explicit LXPnts(Object* owner = nullptr) : Object(owner) {}
-    std::vector<LXP>& GetList() { return m_Points; }
-    const std::vector<LXP>& GetList() const { return m_Points; }
+    using List = std::vector<LXP, vl::BulkAllocator<LXP>>;
+    List& GetList() { return m_Points; }
+    const List& GetList() const { return m_Points; }
     int GetCount() const { return static_cast<int>(m_Points.size()); }
     void toXml(FStream& stream) override;
 
 private:
-    std::vector<LXP> m_Points;
+    List m_Points;
 };
 
 // One face list of a definition (LandXML Faces).
 class Faces : public Object {
 public:
     explicit Faces(Object* owner = nullptr) : Object(owner) {}
-    std::vector<LXF>& GetList() { return m_Faces; }
-    const std::vector<LXF>& GetList() const { return m_Faces; }
+    using List = std::vector<LXF, vl::BulkAllocator<LXF>>;
+    List& GetList() { return m_Faces; }
+    const List& GetList() const { return m_Faces; }
     CString GetName() const { return m_Name; }
     void SetName(const CString& name) { m_Name = name; }
     // The name attribute is written only when the file had one.
@@ -61,7 +86,7 @@ public:
     void toXml(FStream& stream) override;
 
 private:
-    std::vector<LXF> m_Faces;
+    List m_Faces;
     CString m_Name;
     bool m_HasName = false;
 };
