@@ -92,10 +92,11 @@ int ShowAveraging(CVeltranoApp*, CgPoint*)
 
 void RefreshRoboticTarget(CVeltranoApp*) {}
 
-// No roads and no LandXML documents in a project yet.
-void* GetCurrentRoad(CVeltranoApp*)
+// The open project document's current alignment.
+void* GetCurrentRoad(CVeltranoApp* app)
 {
-    return nullptr;
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    return doc ? doc->GetActiveAlignment() : nullptr;
 }
 
 int GetParcelCollection(CVeltranoApp* app, void** parcels)

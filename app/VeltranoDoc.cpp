@@ -24,6 +24,7 @@
 #include "ScanParameters.h"
 #include "SettingsXML.h"
 #include "StakingListVL.h"
+#include "StkManager.h"
 #include "SurfaceMgrDlg.h"
 #include "SurfacesVL.h"
 #include "SvPnts.h"
@@ -263,9 +264,13 @@ void CVeltranoDoc::DeleteContents()
     // 4. The LandXML document with the point collection and surfaces in it.
     ResetLXDoc();
 
-    // 5. The active alignment is forgotten and its drawing removed.
+    // 5. The active alignment is forgotten and its drawing removed, and the
+    // staking manager's current road (an alignment of the model just freed).
     if (m_pActiveAlignment)
         SetActiveAlignment(nullptr);
+    if (app)
+        if (StkManager* stk = app->GetStakeManager())
+            stk->m_pCurrentRoad = nullptr;
 
     // 6. Picked object, automap collection, staking list, DXF collection.
     m_pPickedObject = nullptr;

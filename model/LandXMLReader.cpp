@@ -1,7 +1,12 @@
 #include "LandXMLReader.h"
 
 #include "App.h"
+#include "AlignmentVL.h"
 #include "CgPointsVL.h"
+#include "ChainVL.h"
+#include "CrossSectsVL.h"
+#include "GradeModelVL.h"
+#include "ProfileVL.h"
 #include "DevicePath.h"
 #include "Encoding.h"
 #include "FStream.h"
@@ -197,6 +202,19 @@ struct LandXML::Impl {
     UnitSystem* unitSystem = nullptr;
     Alignments* alignments = nullptr;
     AlignmentVL* alignment = nullptr;
+    CoordGeomType* geomElement = nullptr;   // the open Line, Curve, Spiral or Chain
+    PointType* point = nullptr;             // the open Start, End, Center or PI
+    Profile* profile = nullptr;
+    ProfAlignVL* profAlign = nullptr;
+    ProfSurf* profSurf = nullptr;
+    PVI* pvi = nullptr;
+    CrossSectsVL* crossSects = nullptr;
+    CrossSectVL* crossSect = nullptr;
+    CrossSectSurfVL* crossSectSurf = nullptr;
+    GradeModelVL* gradeModel = nullptr;
+    GradeSurfaceVL* gradeSurface = nullptr;
+    ZonesVL* zones = nullptr;
+    Zone* zone = nullptr;
     COcPoint* surveyPoint = nullptr;
 
     bool Parse(LPCTSTR path);
@@ -416,24 +434,202 @@ void LandXML::Impl::Start(const char* name, const char** a)
             SetProgressText(CLoadStr(IDS_PROGRESS_ALIGNMENTS));
             const CString key = AttrOr(a, "name", CString());
             Alignments*& slot = doc->GetAlignments()->GetMap().Slot(key);
-            if (!slot) {
+            if (!slot)
                 slot = new Alignments(doc->GetAlignments());
-                slot->SetName(key);
-            }
             doc->GetAlignments()->setCache();
             alignments = slot;
+            alignments->ReadAttributes(a);
         }
         break;
     case E_ALIGNMENT:
         if (alignments) {
             const CString key = AttrOr(a, "name", CString());
             AlignmentVL*& slot = alignments->GetAlignments().Slot(key);
-            if (!slot) {
-                slot = new AlignmentVL(alignments);
-                slot->SetName(key);
-            }
+            if (!slot)
+                slot = new AlignmentVL(alignments->GetAlignmentCollection());
+            alignments->GetAlignmentCollection()->setCache();
             alignment = slot;
+            alignment->ReadAttributes(a);
         }
+        break;
+    case E_COORDGEOM:
+        if (alignment && OpenForLoading(alignment)) {
+            coordGeom = new CoordGeomVL(alignment->GetCoordGeoms());
+            alignment->GetCoordGeoms()->AddTail(coordGeom);
+            alignment->GetCoordGeoms()->setCache();
+            alignment->GetCoordGeoms()->OrState(Object::STATE_DRAWN);
+        } else if (planFeature) {
+            coordGeom = new CoordGeomVL(planFeature->GetCoordGeoms());
+            planFeature->GetCoordGeoms()->AddTail(coordGeom);
+        } else if (parcel && OpenForLoading(parcel)) {
+            coordGeom = parcel->GetCoordGeom();
+            if (!coordGeom) {
+                coordGeom = new CoordGeomVL(parcel);
+                parcel->SetCoordGeom(coordGeom);
+            }
+        }
+        if (coordGeom)
+            coordGeom->ReadAttributes(a);
+        break;
+    case E_LINE:
+    case E_CURVE:
+    case E_SPIRAL:
+        if (coordGeom) {
+            if (element == E_LINE) {
+                auto* e = new LineVL(coordGeom);
+                e->ReadAttributes(a);
+                geomElement = e;
+            } else if (element == E_CURVE) {
+                auto* e = new CurveVL(coordGeom);
+                e->ReadAttributes(a);
+                geomElement = e;
+            } else {
+                auto* e = new SpiralVL(coordGeom);
+                e->ReadAttributes(a);
+                geomElement = e;
+            }
+            coordGeom->GeomList().push_back(geomElement);
+        }
+        break;
+    case E_CHAIN:
+        if (coordGeom) {
+            auto* e = new ChainVL(coordGeom);
+            e->ReadAttributes(a);
+            geomElement = e;
+            coordGeom->GeomList().push_back(geomElement);
+        } else if (sourceData && OpenForLoading(sourceData)) {
+            const CString key = AttrOr(a, "name", CString(L"Chain"));
+            Object*& slot = sourceData->GetChains().Slot(key);
+            if (!slot) {
+                auto* e = new ChainVL(sourceData);
+                e->ReadAttributes(a);
+                slot = e;
+            }
+            geomElement = static_cast<ChainVL*>(slot);
+        }
+        break;
+    case E_START:
+    case E_END:
+    case E_PI:
+        if (geomElement || (element == E_START && (alignment || gradeSurface))) {
+            point = new PointType;
+            point->ReadAttributes(a);
+        }
+        break;
+    case E_STAEQUATION:
+        if (alignment && Object::xmlGetAttr(a, "staInternal", nullptr) && Object::xmlGetAttr(a, "staAhead", nullptr)) {
+            auto* eq = new StaEquation(alignment->staequation());
+            eq->ReadAttributes(a);
+            alignment->staequation()->Add(eq);
+        }
+        break;
+    case E_PROFILE:
+        if (alignment && OpenForLoading(alignment)) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PROFILE_DEFAULT)));
+            Profile*& slot = alignment->GetProfiles()->GetMap().Slot(key);
+            if (!slot)
+                slot = new Profile(alignment->GetProfiles());
+            alignment->GetProfiles()->setCache();
+            profile = slot;
+            profile->OnStartElement(a);
+        }
+        break;
+    case E_PROFALIGN:
+        if (profile) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PROFALIGN_DEFAULT)));
+            if (ProfAlignVL* found = profile->ProfAlign()->GetMap().Find(key)) {
+                profAlign = found;
+                break;
+            }
+            profAlign = new ProfAlignVL(profile->ProfAlign());
+            profAlign->ReadAttributes(a);
+            profAlign->setName(key);
+            profile->ProfAlign()->GetMap().SetAt(key, profAlign);
+        }
+        break;
+    case E_PROFSURF:
+        if (profile) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PROFSURF_DEFAULT)));
+            if (ProfSurf* found = profile->ProfSurf()->GetMap().Find(key)) {
+                profSurf = found;
+                break;
+            }
+            profSurf = new ProfSurf(profile->ProfSurf());
+            profSurf->ReadAttributes(a);
+            profSurf->setName(key);
+            profile->ProfSurf()->GetMap().SetAt(key, profSurf);
+        }
+        break;
+    case E_PVI:
+    case E_PARACURVE:
+    case E_UNSYMPARACURVE:
+    case E_CIRCCURVE:
+        if (profAlign && OpenForLoading(profAlign)) {
+            pvi = element == E_PVI         ? new PVI(profAlign)
+                  : element == E_PARACURVE ? static_cast<PVI*>(new ParaCurve(profAlign))
+                  : element == E_UNSYMPARACURVE ? static_cast<PVI*>(new UnsymParaCurve(profAlign))
+                                                : static_cast<PVI*>(new CircCurve(profAlign));
+            pvi->ReadAttributes(a);
+            profAlign->PVIElements().push_back(pvi);
+        }
+        break;
+    case E_CROSSSECTS:
+        if (alignment && OpenForLoading(alignment)) {
+            crossSects = alignment->GetCrossSects();
+            crossSects->ReadAttributes(a);
+        }
+        break;
+    case E_CROSSSECT:
+        if (crossSects) {
+            crossSect = new CrossSectVL(crossSects);
+            crossSect->ReadAttributes(a);
+            crossSects->Sections().push_back(crossSect);
+        }
+        break;
+    case E_CROSSSECTSURF:
+        if (crossSect) {
+            crossSectSurf = new CrossSectSurfVL(crossSect);
+            crossSectSurf->ReadAttributes(a);
+            crossSect->Surfaces().push_back(crossSectSurf);
+        }
+        break;
+    case E_GRADEMODEL:
+        if (doc) {
+            SetProgressText(CLoadStr(IDS_PROGRESS_GRADEMODEL));
+            gradeModel = new GradeModelVL(doc->GetGradeModels());
+            doc->GetGradeModels()->AddTail(gradeModel);
+            gradeModel->ReadAttributes(a);
+        }
+        break;
+    case E_GRADESURFACE:
+        if (gradeModel) {
+            gradeSurface = new GradeSurfaceVL(gradeModel->GetGradeSurfaces());
+            gradeSurface->ReadAttributes(a);
+            CString key = gradeSurface->getName();
+            for (int n = 1; key.IsEmpty() || gradeModel->GetGradeSurfaces()->GetMap().Find(key); ++n)
+                key.Format(CLoadStr(IDS_GRADESURFACE_FORMAT), n);
+            gradeModel->GetGradeSurfaces()->GetMap().SetAt(key, gradeSurface);
+        }
+        break;
+    case E_ZONES:
+        if (gradeSurface) {
+            zones = new ZonesVL(gradeSurface->GetZones());
+            zones->ReadAttributes(a);
+            gradeSurface->GetZones()->AddTail(zones);
+        }
+        break;
+    case E_ZONE:
+        if (zones) {
+            zone = new Zone(zones);
+            zone->ReadAttributes(a);
+            zones->ZoneList().push_back(zone);
+        }
+        break;
+    case E_ZONEWIDTH:
+    case E_ZONESLOPE:
+    case E_ZONECUTFILL:
+        if (zone)
+            zone->ReadChild(kNames[element], a);
         break;
     case E_DEFINITION:
         if (surface && surface->loadCache()) {
@@ -556,22 +752,13 @@ void LandXML::Impl::Start(const char* name, const char** a)
         }
         break;
     case E_CENTER:
-        if (parcel) {
+        if (geomElement) {
+            point = new PointType;
+            point->ReadAttributes(a);
+        } else if (parcel) {
             center = parcel->GetCenter();
             if (center)
                 center->ReadAttributes(a);
-        }
-        break;
-    case E_COORDGEOM:
-        if (planFeature) {
-            coordGeom = new CoordGeomVL(planFeature->GetCoordGeoms());
-            planFeature->GetCoordGeoms()->AddTail(coordGeom);
-        } else if (parcel && OpenForLoading(parcel)) {
-            coordGeom = parcel->GetCoordGeom();
-            if (!coordGeom) {
-                coordGeom = new CoordGeomVL(parcel);
-                parcel->SetCoordGeom(coordGeom);
-            }
         }
         break;
     case E_PLANFEATURES:
@@ -702,10 +889,97 @@ void LandXML::Impl::End(const char*)
     const char* t = text.c_str();
     switch (element) {
     case E_ALIGNMENTS:
+        if (alignments)
+            alignments->OnLoaded();
         alignments = nullptr;
         break;
     case E_ALIGNMENT:
+        if (alignment)
+            alignment->OnLoaded();
         alignment = nullptr;
+        profile = nullptr;
+        break;
+    case E_LINE:
+    case E_CURVE:
+    case E_SPIRAL:
+        geomElement = nullptr;
+        break;
+    case E_CHAIN:
+        if (auto* chain = dynamic_cast<ChainVL*>(geomElement))
+            chain->InputCallback(t, static_cast<int>(text.size()));
+        geomElement = nullptr;
+        break;
+    case E_START:
+    case E_END:
+    case E_PI:
+        if (point) {
+            point->ReadText(t, static_cast<int>(text.size()));
+            if (geomElement) {
+                if (element == E_START)
+                    geomElement->setStart(point);
+                else if (element == E_END)
+                    geomElement->setEnd(point);
+                else if (auto* c = dynamic_cast<Curve*>(geomElement))
+                    c->setPI(point);
+                else if (auto* sp = dynamic_cast<Spiral*>(geomElement))
+                    sp->setPI(point);
+                else
+                    delete point;
+            } else if (alignment) {
+                alignment->setStart(point);
+            } else if (gradeSurface) {
+                gradeSurface->setStart(point);
+            } else {
+                delete point;
+            }
+        }
+        point = nullptr;
+        break;
+    case E_PROFALIGN:
+        profAlign = nullptr;
+        break;
+    case E_PROFSURF:
+        profSurf = nullptr;
+        break;
+    case E_PVI:
+    case E_PARACURVE:
+    case E_UNSYMPARACURVE:
+    case E_CIRCCURVE:
+        if (pvi)
+            pvi->InputCallback(t, static_cast<int>(text.size()));
+        pvi = nullptr;
+        break;
+    case E_PNTLIST2D:
+        if (crossSectSurf) {
+            auto* list = new PntList2D;
+            list->ReadText(t, static_cast<int>(text.size()));
+            crossSectSurf->PointLists().push_back(list);
+        } else if (profSurf) {
+            profSurf->AddPointListText(t, static_cast<int>(text.size()));
+        }
+        break;
+    case E_CROSSSECTS:
+        crossSects = nullptr;
+        break;
+    case E_CROSSSECT:
+        if (crossSect)
+            crossSect->OnEndElement();
+        crossSect = nullptr;
+        break;
+    case E_CROSSSECTSURF:
+        crossSectSurf = nullptr;
+        break;
+    case E_GRADEMODEL:
+        gradeModel = nullptr;
+        break;
+    case E_GRADESURFACE:
+        gradeSurface = nullptr;
+        break;
+    case E_ZONES:
+        zones = nullptr;
+        break;
+    case E_ZONE:
+        zone = nullptr;
         break;
     case E_DEFINITION:
         if (definition) {
@@ -798,8 +1072,16 @@ void LandXML::Impl::End(const char*)
         sourceData = nullptr;
         break;
     case E_CENTER:
-        if (center)
+        if (point) {
+            point->ReadText(t, static_cast<int>(text.size()));
+            if (auto* c = dynamic_cast<Curve*>(geomElement))
+                c->setCenter(point);
+            else
+                delete point;
+            point = nullptr;
+        } else if (center) {
             center->ReadText(t);
+        }
         center = nullptr;
         break;
     case E_COORDGEOM:

@@ -8,7 +8,7 @@
 #include "CgPoint.h"
 #include "FiguresStandIn.h"
 #include "ModelCollections.h"
-#include "ModelStandIns.h"
+#include "AlignmentElementsVL.h"
 #include "Object.h"
 #include "WinString.h"
 

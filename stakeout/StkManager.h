@@ -81,5 +81,9 @@ public:
     int m_ForceTangential = 0;
     int m_DynamicHorizontal = 1;
     double m_StationInterval = 10.0;
+    // The current road alignment (not owned; none at first). The model makes
+    // the first alignment it loads current while there is none; the project
+    // document clears it when its model goes.
+    void* m_pCurrentRoad = nullptr;
     double m_OffsetInterval = 1.0;
 };

@@ -12,6 +12,7 @@
 #include "Frame.h"
 #include "FeatureDB.h"
 #include "LXDocVL.h"
+#include "StkManager.h"
 #include "GeoCoordSys.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
@@ -450,3 +451,19 @@ TEST_F(VeltranoDocTest, AProjectOnALostUserSystemOffersTheRestore)
     EXPECT_NE(CPrompt::Shown()[0].message.Find(L"SITE1:"), -1);
     EXPECT_NE(CPrompt::Shown()[0].message.Find(L"\\mapping\\BackupUserCoordSys.csmap?"), -1);
 }
+
+namespace {
+
+// The staking manager's current road is an alignment of the project's
+// model: it goes when the model goes.
+TEST_F(VeltranoDocTest, ClosingTheProjectForgetsTheCurrentRoad)
+{
+    StkManager* stk = m_app.GetStakeManager();
+    ASSERT_NE(stk, nullptr);
+    AlignmentVL road;
+    stk->m_pCurrentRoad = &road;
+    m_doc->DeleteContents();
+    EXPECT_EQ(stk->m_pCurrentRoad, nullptr);
+}
+
+} // namespace

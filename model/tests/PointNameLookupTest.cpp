@@ -2,7 +2,7 @@
 // program's settings; the model collections own their elements.
 #include "CgPointsVL.h"
 #include "ModelCollections.h"
-#include "ModelStandIns.h"
+#include "AlignmentVL.h"
 #include "ModelTestApp.h"
 #include "SurfacesVL.h"
 #include "TestSupport.h"

@@ -30,6 +30,10 @@ public:
     // When the point was first stored: "yyyy-MM-ddTHH:mm:ss", local time.
     CString getTimeStamp() const { return m_TimeStamp; }
     void setTimeStamp(LPCTSTR stamp) { m_TimeStamp = stamp ? stamp : _T(""); }
+    // Geometry mark of the point: 1 an ordinary point, 2 a point on a curve
+    // (chains run an arc through it).
+    int getPointGeometry() const { return m_PointGeometry; }
+    void setPointGeometry(int mark) { m_PointGeometry = mark; }
     // The display style of the point's code (not owned; null for none).
     void* getFeatureControl() const { return m_pFeatureControl; }
     void setFeatureControl(void* control) { m_pFeatureControl = control; }
@@ -87,6 +91,7 @@ private:
     CString m_TimeStamp;
     void* m_pFeatureControl = nullptr;
     int m_Dtm = -1;
+    int m_PointGeometry = 1;
     double m_x = kUnset;   // easting
     double m_y = kUnset;   // northing
     double m_z = kUnset;   // elevation

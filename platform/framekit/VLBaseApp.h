@@ -145,6 +145,9 @@ public:
     virtual int CheckMemory(double neededKb, int ask) { (void)neededKb; (void)ask; return 1; }
     // The map's current drawing colour index.
     virtual int GetDrawingColourIndex() { return 7; }
+    // Quiet mode: 1 while no interactive message may be shown.
+    int GetQuietMode() const { return m_QuietMode; }
+    void SetQuietMode(int quiet) { m_QuietMode = quiet; }
 
 protected:
     CSurveyUtilityBase* m_pUtil = nullptr;
@@ -158,6 +161,7 @@ private:
     int m_nDeviceType = 0;
     int m_nMemoryStatusCheck = 0;
     int m_nDefaultRawEncrypt = 1;
+    int m_QuietMode = 0;
 };
 
 // The current application object: the most recently constructed one that

@@ -1,0 +1,159 @@
+// The program's alignment (road or design line): the walk over its plan
+// elements for the point at a station and offset and the station and offset
+// of a point, station equations and display stations, typed stations,
+// re-chaining after edits; and the alignment sets (Alignments) that hold
+// alignments by name in a LandXML document.
+#pragma once
+
+#include "AlignmentBase.h"
+#include "AlignmentElementsVL.h"
+#include "ModelCollections.h"
+#include "WinCollections.h"
+
+#include <vector>
+
+class CrossSectsVL;
+class CrossSectVL;
+class CrossSectSurfVL;
+class ProfileCollection;
+class ProfAlign;
+class Alignments;
+class CComboBox;
+
+class AlignmentVL : public Alignment {
+public:
+    static constexpr double kUnset = -99999999.0;
+    // Text numbers.
+    enum : UINT {
+        IDS_TANGENCY_TITLE = 15837,
+        IDS_TANGENCY_TEXT = 15838,
+        IDS_ELEMENT_LINE = 15839,
+        IDS_ELEMENT_CURVE = 15840,
+        IDS_ELEMENT_SPIRAL = 15841,
+        IDS_STATION_NOT_ON_ALIGNMENT = 16148,
+        IDS_HUD_NAME = 27417,
+        IDS_HUD_START = 27418,
+        IDS_HUD_END = 27419,
+        IDS_HUD_LENGTH = 27420,
+    };
+
+    explicit AlignmentVL(Object* owner = nullptr);
+    ~AlignmentVL() override;
+
+    // ---- Geometry and stations
+    int PointAtStation(Pnt& out, double station, double offset, int withinOnly, int keepScale);
+    int StationOffsetOfPoint(double* station, double* offset, const Pnt& point, int withinOnly,
+                             const double* reference, int keepScale);
+    double GetLength();
+    double GetElementStartStation(Object* element) override;
+    double GetElementEndStation(Object* element) override;
+    int ElementIndexAtStation(double station);
+    double DistanceAtElementStart(int n);
+    CoordGeomType* GetElementAt(int index);
+    int GetElementCount();
+    double NormalAzimuthAtStation(double station);
+    int IntersectRay(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2);
+    double ToDisplayStation(double station, int mode, Object* ignore) override;
+    int GetStationRanges(std::vector<double>& starts, std::vector<double>& ends, std::vector<double>& offsets);
+    int GetRangeStations(std::vector<AlignmentStation>& startList, std::vector<AlignmentStation>& endList);
+    int InternalStationsAt(double display, std::vector<double>& out);
+    bool ParseStation(const CString& text, double* out, CString* error);
+    int GetSortedElements(std::vector<Object*>& out);
+
+    // ---- Editing and life cycle
+    void InitNew(Alignments* set, const CString& name);
+    void OnLoaded();
+    bool RebuildStationing(int report);
+    // The report of the last RebuildStationing (empty when nothing was
+    // corrected).
+    const CString& GetLastRebuildReport() const { return m_LastReport; }
+    int RotateElementsFrom(CoordGeomType* element, double angle, int include, int setDirection);
+    int Relocate(double station, double easting, double northing);
+    bool HasValidStart();
+    bool SelectFirstProfile();
+    CrossSectsVL* GetCrossSects();
+    ProfileCollection* GetProfiles();
+    CoordGeomCollectionVL* GetCoordGeoms();
+    // The plan geometry (first element list), or null.
+    CoordGeomVL* GetGeometry();
+    CrossSectVL* CrossSectAtStation(double station);
+    // Fills a combo box with the stations of the cross sections that have a
+    // surface of that label (any surface when none is given), each with the
+    // surface as its item data.
+    void FillCrossSectStations(CComboBox* list, LPCTSTR surfaceName);
+    int CollectSurfaceNames(CStringArray& list);
+    void getHUDInfo(CString& text) override;
+
+    // ---- Road selections (not owned)
+    ProfAlign* m_pCurrentProfile = nullptr;
+    CrossSectSurfVL* m_pCurrentCrossSectSurf = nullptr;
+    Object* m_pGradeModel = nullptr;
+
+    // ---- LandXML
+    void toXml(FStream& stream) override;
+
+private:
+    // Element lengths and running distances, rebuilt when the list or an
+    // element changes length (checked by count and total on each walk).
+    void RefreshWalk();
+
+    CrossSectsVL* m_pCrossSects = nullptr;
+    ProfileCollection* m_pProfiles = nullptr;
+    CoordGeomCollectionVL* m_pCoordGeoms = nullptr;
+    CString m_LastReport;
+};
+
+// The alignments of a set by name.
+class AlignmentCollectionVL : public MapCollectionVL<AlignmentVL> {
+public:
+    explicit AlignmentCollectionVL(Object* owner = nullptr) : MapCollectionVL(owner) {}
+};
+
+// A named set of alignments (LandXML Alignments).
+class Alignments : public Object {
+public:
+    explicit Alignments(Object* owner = nullptr);
+    ~Alignments() override;
+
+    AlignmentCollectionVL* GetAlignmentCollection() { return m_pAlignments; }
+    // The alignment map (the set's alignments by name).
+    OrderedPtrMap<AlignmentVL>& GetAlignments() { return m_pAlignments->GetMap(); }
+    FeatureCollection* Feature() { return m_pFeatures; }
+
+    CString getName() const { return m_Name; }
+    void setName(LPCTSTR v) { m_Name = v ? v : L""; m_HasName = 1; }
+    bool hasValue_Name() const { return m_HasName != 0; }
+    void resetValue_Name() { m_HasName = 0; }
+    CString getDesc() const { return m_Desc; }
+    void setDesc(LPCTSTR v) { m_Desc = v ? v : L""; m_HasDesc = 1; }
+    bool hasValue_Desc() const { return m_HasDesc != 0; }
+    void resetValue_Desc() { m_HasDesc = 0; }
+    int getState() const { return m_StateValue; }
+    void setState(int v) { m_StateValue = v; m_HasState = 1; }
+    bool hasValue_State() const { return m_HasState != 0; }
+    void resetValue_State() { m_HasState = 0; }
+    // Kept for the document's callers: the set's name.
+    CString GetName() const { return m_Name; }
+    void SetName(LPCTSTR v) { setName(v); }
+
+    void toXml(FStream& stream) override;
+    void ReadAttributes(const char** attributes);
+    void OnLoaded();
+    void getHUDInfo(CString& text) override;
+
+private:
+    CString m_Name;
+    unsigned char m_HasName = 0;
+    CString m_Desc;
+    unsigned char m_HasDesc = 0;
+    int m_StateValue = 0;
+    unsigned char m_HasState = 0;
+    AlignmentCollectionVL* m_pAlignments = nullptr;
+    FeatureCollection* m_pFeatures = nullptr;
+};
+
+// The document's alignment sets by name.
+class AlignmentsCollectionVL : public MapCollectionVL<Alignments> {
+public:
+    explicit AlignmentsCollectionVL(Object* owner = nullptr) : MapCollectionVL(owner, 73) {}
+};

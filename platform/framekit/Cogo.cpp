@@ -1,0 +1,466 @@
+#include "Cogo.h"
+
+#include "SurveyUtilityBase.h"
+#include "VLBaseApp.h"
+#include "WinFormat.h"
+#include "WinNumber.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cwctype>
+#include <string>
+
+namespace {
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kTwoPi = 2.0 * kPi;
+
+
+// Math angle (radians, counter-clockwise from east) into [0, 2 pi).
+double Wrap2Pi(double a)
+{
+    a = std::fmod(a, kTwoPi);
+    if (a < 0)
+        a += kTwoPi;
+    return a;
+}
+
+bool HasZ(const Pnt& p)
+{
+    return p.z != Pnt::kUnset;
+}
+} // namespace
+
+double NormalizeAzimuth(double degrees)
+{
+    if (!std::isfinite(degrees))
+        return 0.0;
+    double a = std::fmod(degrees, 360.0);
+    if (a < 0)
+        a += 360.0;
+    if (a >= 360.0)
+        a -= 360.0;
+    return a;
+}
+
+double azm(const Pnt& a, const Pnt& b)
+{
+    const double de = b.x - a.x, dn = b.y - a.y;
+    if (de == 0.0 && dn == 0.0)
+        return 0.0;
+    return NormalizeAzimuth(std::atan2(de, dn) * 180.0 / kPi);
+}
+
+double dist(const Pnt& a, const Pnt& b, int flag)
+{
+    const double de = b.x - a.x, dn = b.y - a.y;
+    double d2 = de * de + dn * dn;
+    if (flag != 1 && HasZ(a) && HasZ(b)) {
+        const double dz = b.z - a.z;
+        d2 += dz * dz;
+    }
+    return std::sqrt(d2);
+}
+
+int dcalc_trav(const Pnt& from, double azimuth, double distance, Pnt& out, int flag)
+{
+    (void)flag;
+    const double a = azimuth * kDegToRad;
+    const double z = from.z;
+    out.x = from.x + distance * std::sin(a);
+    out.y = from.y + distance * std::cos(a);
+    out.z = z;
+    return 1;
+}
+
+int intersect(const Pnt& p1, double a1, const Pnt& p2, double a2, Pnt& out, int mode)
+{
+    (void)mode;
+    const double u1x = std::sin(a1 * kDegToRad), u1y = std::cos(a1 * kDegToRad);
+    const double u2x = std::sin(a2 * kDegToRad), u2y = std::cos(a2 * kDegToRad);
+    const double den = u1x * u2y - u1y * u2x;
+    if (std::fabs(den) < 1e-12)
+        return 0;
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    const double t = (dx * u2y - dy * u2x) / den;
+    out.x = p1.x + t * u1x;
+    out.y = p1.y + t * u1y;
+    out.z = Pnt::kUnset;
+    return 1;
+}
+
+int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre)
+{
+    (void)flag;
+    // Relative to p1 for precision with large coordinates.
+    const double bx = p2.x - p1.x, by = p2.y - p1.y;
+    const double cx = p3.x - p1.x, cy = p3.y - p1.y;
+    const double d = 2.0 * (bx * cy - by * cx);
+    const double scale = (bx * bx + by * by) + (cx * cx + cy * cy);
+    if (scale == 0.0 || std::fabs(d) <= 1e-12 * scale)
+        return 0;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    const double ux = (cy * b2 - by * c2) / d;
+    const double uy = (bx * c2 - cx * b2) / d;
+    centre.x = p1.x + ux;
+    centre.y = p1.y + uy;
+    centre.z = Pnt::kUnset;
+    return std::isfinite(centre.x) && std::isfinite(centre.y) ? 1 : 0;
+}
+
+// ---- Station calculator -------------------------------------------------------
+
+int stacalc_initWithPnts(StaCalc& c, int kind, int rotation, double radius, const Pnt* start, const Pnt* centre,
+                         const Pnt* middle, const Pnt* pi, const Pnt* end)
+{
+    (void)pi;
+    c = StaCalc();
+    if (!start || !end)
+        return 0;
+    c.sx = start->x;
+    c.sy = start->y;
+    c.sz = start->z;
+    c.ex = end->x;
+    c.ey = end->y;
+    c.ez = end->z;
+    if (kind == 0) {
+        const double dx = c.ex - c.sx, dy = c.ey - c.sy;
+        c.len = std::sqrt(dx * dx + dy * dy);
+        if (!(c.len > 0.0))
+            return 0;
+        c.ux = dx / c.len;
+        c.uy = dy / c.len;
+        c.kind = 0;
+        return 1;
+    }
+    Pnt cen;
+    if (kind == 2) {
+        if (!middle || !tsc3ptc_calc3PntCurve(0, *start, *middle, *end, cen))
+            return 0;
+        // Turning: the middle to the right of the chord means clockwise.
+        const double cross = (end->x - start->x) * (middle->y - start->y) - (end->y - start->y) * (middle->x - start->x);
+        rotation = cross > 0 ? 1 : 2;
+    } else if (kind == 1) {
+        if (!centre)
+            return 0;
+        cen = *centre;
+    } else {
+        return 0;
+    }
+    c.cx = cen.x;
+    c.cy = cen.y;
+    const double r = std::hypot(c.sx - c.cx, c.sy - c.cy);
+    c.radius = radius > 0 ? radius : r;
+    if (!(c.radius > 0.0) || !std::isfinite(c.radius))
+        return 0;
+    c.a0 = std::atan2(c.sy - c.cy, c.sx - c.cx);
+    const double a1 = std::atan2(c.ey - c.cy, c.ex - c.cx);
+    if (rotation == 1) {   // clockwise: the math angle decreases
+        double sw = Wrap2Pi(c.a0 - a1);
+        if (sw == 0.0)
+            sw = kTwoPi;
+        c.sweep = -sw;
+    } else {
+        double sw = Wrap2Pi(a1 - c.a0);
+        if (sw == 0.0)
+            sw = kTwoPi;
+        c.sweep = sw;
+    }
+    c.arclen = c.radius * std::fabs(c.sweep);
+    c.kind = 1;
+    return 1;
+}
+
+void stacalc_initPrevNext(StaCalc& c, const Pnt* prev, const Pnt* next)
+{
+    c.zoned = true;
+    c.hasPrev = prev != nullptr;
+    c.hasNext = next != nullptr;
+    if (prev) {
+        c.px = prev->x;
+        c.py = prev->y;
+    }
+    if (next) {
+        c.nx = next->x;
+        c.ny = next->y;
+    }
+}
+
+int stacalc_staoff(const StaCalc& c, const Pnt& p, double* distance, double* offset)
+{
+    if (c.kind == 0) {
+        const double dx = p.x - c.sx, dy = p.y - c.sy;
+        const double d = dx * c.ux + dy * c.uy;
+        // Right of the direction (ux, uy) is (uy, -ux).
+        const double o = dx * c.uy - dy * c.ux;
+        if (c.zoned) {
+            // Zone between the bisectors (or the perpendiculars at ends
+            // without a neighbour): the point is on the straight's side of
+            // each bounding line.
+            auto sideOfBisector = [&](double ax, double ay, double bx, double by, double qx, double qy) {
+                // Unit vectors of the two straights meeting at (qx, qy).
+                double l1 = std::hypot(ax, ay), l2 = std::hypot(bx, by);
+                if (l1 == 0 || l2 == 0)
+                    return 0.0;
+                ax /= l1; ay /= l1; bx /= l2; by /= l2;
+                // The bisector's normal is the sum of the two directions.
+                double mx = ax + bx, my = ay + by;
+                if (std::hypot(mx, my) < 1e-12) {
+                    mx = bx;
+                    my = by;
+                }
+                return (p.x - qx) * mx + (p.y - qy) * my;
+            };
+            const double tol = 1e-9;
+            if (c.hasPrev) {
+                if (sideOfBisector(c.sx - c.px, c.sy - c.py, c.ux, c.uy, c.sx, c.sy) < -tol)
+                    return 0;
+            } else if (d < -tol) {
+                return 0;
+            }
+            if (c.hasNext) {
+                if (sideOfBisector(c.ux, c.uy, c.nx - c.ex, c.ny - c.ey, c.ex, c.ey) > tol)
+                    return 0;
+            } else if (d > c.len + tol) {
+                return 0;
+            }
+        }
+        if (distance)
+            *distance = d;
+        if (offset)
+            *offset = o;
+        return 1;
+    }
+    if (c.kind == 1) {
+        const double dx = p.x - c.cx, dy = p.y - c.cy;
+        const double r = std::hypot(dx, dy);
+        if (r == 0.0)
+            return 0;
+        const double a = std::atan2(dy, dx);
+        double t = c.sweep < 0 ? Wrap2Pi(c.a0 - a) : Wrap2Pi(a - c.a0);
+        const double sw = std::fabs(c.sweep);
+        const double tolAngle = 0.0001 / c.radius;
+        if (t > sw + tolAngle) {
+            if (kTwoPi - t <= tolAngle)
+                t -= kTwoPi;
+            else
+                return 0;
+        }
+        if (distance)
+            *distance = t * c.radius;
+        if (offset)   // clockwise: centre to the right
+            *offset = c.sweep < 0 ? c.radius - r : r - c.radius;
+        return 1;
+    }
+    return 0;
+}
+
+int stacalc_xy(const StaCalc& c, double distance, double offset, Pnt& out)
+{
+    if (c.kind == 0) {
+        out.x = c.sx + distance * c.ux + offset * c.uy;
+        out.y = c.sy + distance * c.uy - offset * c.ux;
+        if (c.sz != Pnt::kUnset && c.ez != Pnt::kUnset)
+            out.z = c.sz + (c.ez - c.sz) * distance / c.len;
+        else
+            out.z = Pnt::kUnset;
+        return 1;
+    }
+    if (c.kind == 1) {
+        const double t = distance / c.radius;
+        const double a = c.sweep < 0 ? c.a0 - t : c.a0 + t;
+        const double r = c.sweep < 0 ? c.radius - offset : c.radius + offset;
+        out.x = c.cx + r * std::cos(a);
+        out.y = c.cy + r * std::sin(a);
+        out.z = Pnt::kUnset;
+        return 1;
+    }
+    return 0;
+}
+
+double stacalc_getArclen(const StaCalc& c)
+{
+    return c.kind == 0 ? c.len : (c.kind == 1 ? c.arclen : 0.0);
+}
+
+int stacalc_lineXYZ(double distance, double offset, const Pnt& p1, const Pnt& p2, Pnt& out)
+{
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0.0))
+        return 0;
+    const double ux = dx / len, uy = dy / len;
+    out.x = p1.x + distance * ux + offset * uy;
+    out.y = p1.y + distance * uy - offset * ux;
+    return 1;
+}
+
+// ---- Clothoid ---------------------------------------------------------------------
+
+void ClothoidPath::Series(double c, double u, double* x, double* y)
+{
+    // x = u * sum (-1)^n th^(2n) / ((4n+1)(2n)!), y = u * sum (-1)^n
+    // th^(2n+1) / ((4n+3)(2n+1)!), th = c u^2 / 2: eight terms each.
+    const double th = 0.5 * c * u * u;
+    const double th2 = th * th;
+    double sx = 0, sy = 0;
+    double pw = 1.0;         // th^(2n) / (2n)!
+    double sign = 1.0;
+    for (int n = 0; n < 8; ++n) {
+        sx += sign * pw / (4 * n + 1);
+        const double py = pw * th / (2 * n + 1);   // th^(2n+1) / (2n+1)!
+        sy += sign * py / (4 * n + 3);
+        pw = pw * th2 / ((2.0 * n + 1) * (2.0 * n + 2));
+        sign = -sign;
+    }
+    *x = u * sx;
+    *y = u * sy;
+}
+
+bool ClothoidPath::Init(double k0, double k1, double length)
+{
+    if (!(length > 0.0) || !std::isfinite(length) || !std::isfinite(k0) || !std::isfinite(k1))
+        return false;
+    m_K0 = k0;
+    m_Length = length;
+    m_C = (k1 - k0) / length;
+    m_Series = true;
+    if (m_C == 0.0) {
+        m_Series = false;   // a circle or a straight: exact forms below
+        return true;
+    }
+    m_U0 = k0 / m_C;
+    const double u1 = m_U0 + length;
+    const double thMax = 0.5 * std::fabs(m_C) * std::max(m_U0 * m_U0, u1 * u1);
+    if (thMax > 2.0) {
+        m_Series = false;
+        return true;
+    }
+    Series(m_C, m_U0, &m_X0, &m_Y0);
+    const double th0 = 0.5 * m_C * m_U0 * m_U0;
+    m_Cos0 = std::cos(th0);
+    m_Sin0 = std::sin(th0);
+    return true;
+}
+
+void ClothoidPath::At(double s, double* x, double* y, double* theta) const
+{
+    const double th = m_K0 * s + 0.5 * m_C * s * s;
+    if (theta)
+        *theta = th;
+    if (m_Series) {
+        double ux, uy;
+        Series(m_C, m_U0 + s, &ux, &uy);
+        const double dx = ux - m_X0, dy = uy - m_Y0;
+        // Rotate by minus the start angle.
+        *x = dx * m_Cos0 + dy * m_Sin0;
+        *y = -dx * m_Sin0 + dy * m_Cos0;
+        return;
+    }
+    if (m_C == 0.0) {
+        if (m_K0 == 0.0) {
+            *x = s;
+            *y = 0.0;
+        } else {
+            *x = std::sin(m_K0 * s) / m_K0;
+            *y = (1.0 - std::cos(m_K0 * s)) / m_K0;
+        }
+        return;
+    }
+    // Gauss-Legendre quadrature, eight points per piece of at most 0.25 rad
+    // of turning.
+    static const double kNodes[8] = {-0.9602898564975363, -0.7966664774136267, -0.5255324099163290,
+                                     -0.1834346424956498, 0.1834346424956498,  0.5255324099163290,
+                                     0.7966664774136267,  0.9602898564975363};
+    static const double kWeights[8] = {0.1012285362903763, 0.2223810344533745, 0.3137066458778873,
+                                       0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
+                                       0.2223810344533745, 0.1012285362903763};
+    const double turn = std::fabs(m_K0) * std::fabs(s) + 0.5 * std::fabs(m_C) * s * s;
+    const int pieces = std::max(1, std::min(100000, static_cast<int>(std::ceil(turn / 0.25))));
+    const double h = s / pieces;
+    double sx = 0, sy = 0;
+    for (int k = 0; k < pieces; ++k) {
+        const double a = k * h, mid = a + 0.5 * h;
+        for (int i = 0; i < 8; ++i) {
+            const double t = mid + 0.5 * h * kNodes[i];
+            const double ang = m_K0 * t + 0.5 * m_C * t * t;
+            sx += kWeights[i] * std::cos(ang);
+            sy += kWeights[i] * std::sin(ang);
+        }
+    }
+    *x = sx * 0.5 * h;
+    *y = sy * 0.5 * h;
+}
+
+// ---- Station texts ----------------------------------------------------------------
+
+CString d2sta(double station)
+{
+    if (CVLBaseApp* app = GetVLBaseApp())
+        if (CSurveyUtilityBase* util = app->UtilBase()) {
+            DistanceFormat f;
+            f.station = 1;
+            return util->FormatDistance(station, f);
+        }
+    if (!std::isfinite(station) || station == kCogoUnset)
+        return CString();
+    std::wstring text = vl::fmt::Format(L"%.3f", std::fabs(station));
+    std::size_t k = text.find(L'.');
+    if (k == std::wstring::npos)
+        k = text.size();
+    while (k < 4) {
+        text.insert(0, 1, L'0');
+        ++k;
+    }
+    text.insert(k - 3, 1, L'+');
+    if (station < -1e-6)
+        text.insert(0, 1, L'-');
+    return CString(text.c_str());
+}
+
+bool ParseStationText(const CString& text, double* value, CString* error)
+{
+    std::wstring s(text.GetString());
+    // Trim blanks.
+    const auto first = s.find_first_not_of(L" \t");
+    const auto last = s.find_last_not_of(L" \t");
+    s = first == std::wstring::npos ? std::wstring() : s.substr(first, last - first + 1);
+    std::string digits;
+    bool ok = !s.empty();
+    std::size_t i = 0;
+    if (ok && (s[0] == L'-' || s[0] == L'+') && s.size() > 1 && s[0] == L'-') {
+        digits += '-';
+        i = 1;
+    }
+    int plus = 0, point = 0, count = 0;
+    for (; ok && i < s.size(); ++i) {
+        const wchar_t ch = s[i];
+        if (ch >= L'0' && ch <= L'9') {
+            digits += static_cast<char>(ch);
+            ++count;
+        } else if (ch == L'+' && point == 0 && count > 0 && plus == 0) {
+            ++plus;
+        } else if (ch == L'.' && point == 0) {
+            digits += '.';
+            ++point;
+        } else {
+            ok = false;
+        }
+    }
+    if (ok && (count == 0 || (plus && s.back() == L'+')))
+        ok = false;
+    if (ok) {
+        double v = 0;
+        std::size_t used = 0;
+        ok = vl::num::ParseDouble(std::string_view(digits), v, &used) && used == digits.size();
+        if (ok && std::isfinite(v)) {
+            if (value)
+                *value = v;
+            if (error)
+                error->Empty();
+            return true;
+        }
+    }
+    if (error)
+        error->Format(L"\"%s\" is not a station.", text.GetString());
+    return false;
+}

@@ -1,0 +1,124 @@
+// Plane survey geometry of the model: azimuths and distances, traverses,
+// line intersections, the circle through three points, the station
+// calculator (straights and circular arcs: the point at a distance and
+// offset, the distance and offset of a point), the clothoid (spiral)
+// series, and station texts.
+//
+// Conventions: points are Pnt values (x easting, y northing, z elevation);
+// azimuths are decimal degrees clockwise from north in [0, 360); offsets
+// are positive to the right of the direction of travel; distances along an
+// element are measured from its start. No function lets a NaN out: every
+// square root, arc sine and arc cosine works on a clamped argument, and a
+// zero length or radius is a failure.
+#pragma once
+
+#include "Pnt.h"
+#include "WinString.h"
+#include "WinTypes.h"
+
+inline constexpr double kCogoUnset = -99999999.0;
+inline constexpr double kDegToRad = 0.01745329251994;
+
+// ---- Azimuths and distances -------------------------------------------------
+// Azimuth from a to b in [0, 360); 0 for coincident points.
+double azm(const Pnt& a, const Pnt& b);
+// Distance a-b. flag 1: plan distance; otherwise the spatial distance when
+// both have an elevation, else the plan distance.
+double dist(const Pnt& a, const Pnt& b, int flag);
+// An azimuth brought into [0, 360).
+double NormalizeAzimuth(double degrees);
+// Traverse: the point at the distance from `from` along the azimuth (flag 1:
+// plan only, the elevation is copied; flag 0 likewise). Returns 1.
+int dcalc_trav(const Pnt& from, double azimuth, double distance, Pnt& out, int flag);
+// Intersection of the line through p1 with azimuth a1 and the line through
+// p2 with azimuth a2 (mode 1: both lines unbounded). 1 with the point in
+// out; 0 when the lines are parallel.
+int intersect(const Pnt& p1, double a1, const Pnt& p2, double a2, Pnt& out, int mode);
+// Centre of the circle through three points; 1 when they define one (0 for
+// collinear or coincident points). flag is not used.
+int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre);
+
+// ---- Station calculator -----------------------------------------------------
+// A straight (kind 0) from start to end, a circular arc given by start,
+// centre, end and rotation (kind 1; rotation 1 clockwise, 2
+// counter-clockwise) or an arc through three points (kind 2: start, a middle
+// point on the arc, end). Set up once, then asked any number of times.
+struct StaCalc {
+    int kind = -1;              // -1: not set up
+    double sx = 0, sy = 0, sz = 0;   // start
+    double ex = 0, ey = 0, ez = 0;   // end
+    // Straight: unit direction and length.
+    double ux = 0, uy = 0, len = 0;
+    // Arc: centre, radius, start angle (math radians from the centre to the
+    // start), signed sweep (radians, negative clockwise), arc length.
+    double cx = 0, cy = 0, radius = 0, a0 = 0, sweep = 0, arclen = 0;
+    // Neighbours of a straight (stacalc_initPrevNext): the zone of the
+    // straight is bounded by the angle bisectors with them.
+    bool zoned = false;   // stacalc_initPrevNext was called
+    bool hasPrev = false, hasNext = false;
+    double px = 0, py = 0, nx = 0, ny = 0;
+};
+
+// Sets the calculator up; 1 when the figure is usable (a straight of
+// non-zero length, an arc with a radius), else 0. Unused points may be null.
+int stacalc_initWithPnts(StaCalc& calc, int kind, int rotation, double radius, const Pnt* start, const Pnt* centre,
+                         const Pnt* middle, const Pnt* pi, const Pnt* end);
+// Gives a straight its neighbouring points (either may be null): the point
+// before its start and the point after its end. From then on the straight
+// answers only for points in its zone (see stacalc_staoff).
+void stacalc_initPrevNext(StaCalc& calc, const Pnt* prev, const Pnt* next);
+// Distance along and offset of a point. A straight answers 1 for any point
+// (distance negative before the start, beyond the length past the end)
+// unless it was given neighbours: then only for points between the bisector
+// with the previous straight (or the start's perpendicular when there is
+// none) and the bisector with the next one (or the end's perpendicular). An arc answers 1 only for
+// points whose foot lies on the arc (within 0.0001). 0 when not set up.
+int stacalc_staoff(const StaCalc& calc, const Pnt& point, double* distance, double* offset);
+// The point at a distance and offset (1, or 0 when not set up). The
+// elevation of a straight is interpolated (and extrapolated) along it.
+int stacalc_xy(const StaCalc& calc, double distance, double offset, Pnt& out);
+// Length of the set-up arc (or straight).
+double stacalc_getArclen(const StaCalc& calc);
+// The point at a distance and offset on the straight p1-p2 (plan position
+// only). 0 when p1 and p2 coincide.
+int stacalc_lineXYZ(double distance, double offset, const Pnt& p1, const Pnt& p2, Pnt& out);
+
+// ---- Clothoid ---------------------------------------------------------------
+// A spiral whose curvature changes linearly with length from k0 to k1
+// (1/radius; 0 for an infinite radius) over `length`, turning left
+// (counter-clockwise) for positive curvatures, in a local frame with x along
+// the start tangent and y to the left. The position is the clothoid's
+// eight-term series about the spiral's origin (where the curvature is 0);
+// spirals whose series angles grow past 2 radians (long partial spirals of
+// nearly equal radii) are integrated by Gauss-Legendre quadrature instead.
+class ClothoidPath {
+public:
+    // False when the length is not positive.
+    bool Init(double k0, double k1, double length);
+    // Local position and tangent angle (radians, counter-clockwise) at s.
+    void At(double s, double* x, double* y, double* theta) const;
+    double Length() const { return m_Length; }
+    double Curvature(double s) const { return m_K0 + m_C * s; }
+
+    // Eight-term series of the full clothoid with curvature c*u at u:
+    // position (x, y) and angle c*u*u/2.
+    static void Series(double c, double u, double* x, double* y);
+
+private:
+    double m_K0 = 0, m_C = 0, m_Length = 0;
+    double m_U0 = 0;                 // series parameter of the start
+    double m_X0 = 0, m_Y0 = 0;       // series position of the start
+    double m_Cos0 = 1, m_Sin0 = 0;   // rotation of the start tangent
+    bool m_Series = true;
+};
+
+// ---- Station texts ----------------------------------------------------------
+// A station as the user sees it ("1+234.567" with the program's station
+// form and length precision; "%.3f" with a plus before the last three whole
+// digits when no program is running).
+CString d2sta(double station);
+// Reads a typed station: digits with one optional plus sign anywhere in
+// the whole part ("12+34.5", "1+234.5" and "1234.5" are 1234.5), an optional
+// leading minus. False with a message in *error (when given) for anything
+// else.
+bool ParseStationText(const CString& text, double* value, CString* error);
