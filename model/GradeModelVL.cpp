@@ -195,6 +195,15 @@ void Zone::toXml(FStream& s)
     WriteAttr(s, "category", m_HasCategory ? m_Category : CString(L"road surface"), true);
     WriteAttr(s, "staStart", m_StaStart, true);
     WriteAttr(s, "staEnd", m_StaEnd, m_HasStaEnd);
+    // The LandXML 1.0 zone carries its width and rise at its start (taken
+    // from the first width and slope; read back from those children).
+    WriteAttr(s, "startWidth", m_Widths.empty() ? 0.0 : m_Widths.front().startWidth, true);
+    const ZoneSlope* first = m_Slopes.empty() ? nullptr : &m_Slopes.front();
+    WriteAttr(s, "startVertValue",
+              first ? (first->hasStartVert ? first->startVertValue : first->endVertValue) : 0.0, true);
+    s.write(" startVertType=\"");
+    s.write(VertTypeText(first ? (first->hasStartVert ? first->startVertType : first->endVertType) : 0));
+    s.write("\"");
     s.write(">");
     for (const ZoneWidth& w : m_Widths) {
         s.write("<ZoneWidth");

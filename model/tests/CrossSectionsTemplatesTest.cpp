@@ -252,10 +252,12 @@ TEST_F(TemplateFixture, TemplateCopiesAndLandXml)
     FStream out;
     right->toXml(out);
     EXPECT_EQ(out.str(),
-              "<Zones side=\"right\"><Zone priority=\"1\" category=\"road surface\" staStart=\"0\" staEnd=\"200\">"
+              "<Zones side=\"right\"><Zone priority=\"1\" category=\"road surface\" staStart=\"0\" staEnd=\"200\" "
+              "startWidth=\"3.5\" startVertValue=\"-0.02\" startVertType=\"slope\">"
               "<ZoneWidth staStart=\"0\" staEnd=\"200\" startWidth=\"3.5\"/><ZoneSlope staStart=\"0\" staEnd=\"200\" "
               "endVertValue=\"-0.02\" endVertType=\"slope\"/></Zone><Zone priority=\"2\" category=\"road surface\" "
-              "staStart=\"0\" staEnd=\"200\"><ZoneWidth staStart=\"0\" staEnd=\"200\" startWidth=\"2\"/><ZoneSlope "
+              "staStart=\"0\" staEnd=\"200\" startWidth=\"2\" startVertValue=\"-0.25\" startVertType=\"slope\">"
+              "<ZoneWidth staStart=\"0\" staEnd=\"200\" startWidth=\"2\"/><ZoneSlope "
               "staStart=\"0\" staEnd=\"200\" endVertValue=\"-0.25\" endVertType=\"slope\"/></Zone></Zones>");
     // A zone read from its elements gives the same geometry.
     Zone read;

@@ -45,7 +45,8 @@ TEST_P(LandXMLCorpus, ReadWriteValidateReadGivesTheSameModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, LandXMLCorpus,
-                         ::testing::Values("points-1.0.xml", "surfaces-1.2.xml", "parcels-1.0.xml"),
+                         ::testing::Values("points-1.0.xml", "surfaces-1.2.xml", "parcels-1.0.xml",
+                                           "road-1.0.xml"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)

@@ -80,6 +80,11 @@ inline std::string Dump(LXDocVL& doc)
             o << "\n";
         }
     }
+    // Alignments and grade models as their classes write them.
+    FStream roads;
+    doc.GetAlignments()->toXml(roads);
+    doc.GetGradeModels()->toXml(roads);
+    o << roads.str() << "\n";
     return o.str();
 }
 
