@@ -3,6 +3,11 @@
 // build found CGAL), and the whole surface path (points in, TIN arrays in
 // fan layout out). After the runs the ratio ours / CGAL is printed per size.
 //
+// Both triangulators are measured warm: each benchmark builds once before
+// its timed loop, and freed memory stays in the process (mallopt), so that
+// neither pays the kernel's first touch of fresh pages while the other
+// reuses pages an earlier benchmark left behind.
+//
 // Run: build/bench/vl_bench_tin (single-threaded; add
 // --benchmark_repetitions=5 on a busy machine).
 #include "Delaunay.h"
@@ -14,6 +19,8 @@
 #include <CGAL/Delaunay_triangulation_2.h>
 #include <CGAL/Exact_predicates_inexact_constructions_kernel.h>
 #endif
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <map>
@@ -41,6 +48,10 @@ void BM_Ours(benchmark::State& state)
 {
     const auto n = static_cast<std::size_t>(state.range(0));
     const auto& xy = RandomXy(n);
+    {
+        vl::surf::Triangulation warm;
+        warm.Build(xy.data(), static_cast<std::uint32_t>(n));
+    }
     for (auto _ : state) {
         vl::surf::Triangulation tri;
         tri.Build(xy.data(), static_cast<std::uint32_t>(n));
@@ -59,6 +70,8 @@ void BM_SurfaceCallTri(benchmark::State& state)
     std::vector<structDFPoint> pts(n);
     for (std::size_t i = 0; i < n; ++i)
         pts[i] = {xy[2 * i], xy[2 * i + 1], 0.001 * static_cast<double>(i % 1000)};
+    dfSetPoints("BENCH", static_cast<unsigned>(n), pts.data());
+    dfCallTri();
     for (auto _ : state) {
         dfSetPoints("BENCH", static_cast<unsigned>(n), pts.data());
         benchmark::DoNotOptimize(dfCallTri());
@@ -78,6 +91,10 @@ void BM_Cgal(benchmark::State& state)
     pts.reserve(n);
     for (std::size_t i = 0; i < n; ++i)
         pts.emplace_back(xy[2 * i], xy[2 * i + 1]);
+    {
+        CGAL::Delaunay_triangulation_2<K> warm;
+        warm.insert(pts.begin(), pts.end());
+    }
     for (auto _ : state) {
         CGAL::Delaunay_triangulation_2<K> dt;
         dt.insert(pts.begin(), pts.end());   // spatially sorted insertion
@@ -106,6 +123,8 @@ public:
 
 int main(int argc, char** argv)
 {
+    mallopt(M_MMAP_THRESHOLD, 32 * 1024 * 1024);
+    mallopt(M_TRIM_THRESHOLD, 1024 * 1024 * 1024);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

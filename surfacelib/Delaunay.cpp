@@ -3,6 +3,7 @@
 #include "Predicates.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <deque>
@@ -12,28 +13,72 @@ namespace vl::surf {
 namespace {
 
 constexpr std::uint32_t kNone = Triangulation::kNone;
+// Most vertices one segment may add where it crosses earlier constraints.
+constexpr std::size_t kMaxCrossingsPerSegment = 256;
 inline int Next(int k) { return k == 2 ? 0 : k + 1; }
 inline int Prev(int k) { return k == 0 ? 2 : k - 1; }
 
-// Position along the Hilbert curve of order 16 of the cell (x, y).
-std::uint32_t HilbertIndex(std::uint32_t x, std::uint32_t y)
+// One level of the Hilbert curve as a table. The state says how the lower
+// levels' coordinates are transformed (bit 0: x and y swapped, bit 1: both
+// complemented); the transforms commute, so the state changes by XOR. Entry
+// (state, x bit, y bit) holds the quadrant's position along the curve (bits
+// 0-1) and the next state (bits 2-3).
+constexpr std::array<std::uint8_t, 16> MakeHilbertTable()
 {
-    std::uint32_t d = 0;
-    for (std::uint32_t s = 1u << 15; s > 0; s >>= 1) {
-        const std::uint32_t rx = (x & s) ? 1u : 0u;
-        const std::uint32_t ry = (y & s) ? 1u : 0u;
-        d += s * s * ((3u * rx) ^ ry);
-        if (ry == 0) {
-            if (rx == 1) {
-                x = s - 1 - (x & (s - 1));
-                y = s - 1 - (y & (s - 1));
+    std::array<std::uint8_t, 16> table{};
+    for (int state = 0; state < 4; ++state) {
+        for (int bx = 0; bx < 2; ++bx) {
+            for (int by = 0; by < 2; ++by) {
+                int t = bx, u = by;
+                if (state & 2) {
+                    t ^= 1;
+                    u ^= 1;
+                }
+                if (state & 1)
+                    std::swap(t, u);
+                const int q = (3 * t) ^ u;
+                int next = state;
+                if (u == 0) {
+                    if (t == 1)
+                        next ^= 2;
+                    next ^= 1;
+                }
+                table[(state << 2) | (bx << 1) | by] = static_cast<std::uint8_t>(q | (next << 2));
             }
-            std::swap(x, y);
         }
-        x &= s - 1;
-        y &= s - 1;
+    }
+    return table;
+}
+constexpr std::array<std::uint8_t, 16> kHilbert = MakeHilbertTable();
+
+// Position along the Hilbert curve of the given order (bits per axis) of the
+// cell (x, y).
+std::uint32_t HilbertIndex(std::uint32_t x, std::uint32_t y, int order)
+{
+    std::uint32_t d = 0, state = 0;
+    for (int i = order - 1; i >= 0; --i) {
+        const std::uint8_t entry = kHilbert[(state << 2) | (((x >> i) & 1u) << 1) | ((y >> i) & 1u)];
+        d = (d << 2) | (entry & 3u);
+        state = entry >> 2;
     }
     return d;
+}
+
+// Stable sort of 64-bit values by their bits from `low` up, least
+// significant digit first.
+void RadixSort(std::vector<std::uint64_t>& v, int low, int high)
+{
+    std::vector<std::uint64_t> tmp(v.size());
+    for (int shift = low; shift < high; shift += 11) {
+        std::array<std::size_t, 2049> count{};
+        for (const std::uint64_t x : v)
+            ++count[((x >> shift) & 2047u) + 1];
+        for (std::size_t i = 1; i < count.size(); ++i)
+            count[i] += count[i - 1];
+        for (const std::uint64_t x : v)
+            tmp[count[(x >> shift) & 2047u]++] = x;
+        v.swap(tmp);
+    }
 }
 
 // Insertion order: the points fall at random into rounds of doubling size
@@ -52,13 +97,21 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
         maxY = std::max(maxY, y);
     }
     const double span = std::max(maxX - minX, maxY - minY);
-    const double scale = span > 0.0 ? 65535.0 / span : 0.0;
+    // Cells a few times finer than the spacing of the points are enough to
+    // order them.
+    int bits = 4;
+    while (bits < 16 && (std::uint64_t{1} << (2 * bits)) < 16 * static_cast<std::uint64_t>(n))
+        ++bits;
+    const double scale = span > 0.0 ? static_cast<double>((1u << bits) - 1) / span : 0.0;
     int rounds = 0;
     while (rounds < 30 && (std::uint64_t{64} << rounds) < n)
         ++rounds;
-    std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(n);
+    // Key: round, then position along the curve; the point's number in the
+    // low bits, where the (stable) sort keeps it in input order.
+    constexpr int kIndexBits = 27;
+    std::vector<std::uint32_t> order(n);
     std::uint64_t state = 0x2545F4914F6CDD1Dull;
-    for (std::uint32_t i = 0; i < n; ++i) {
+    auto keyOf = [&](std::uint32_t i) {
         state ^= state << 13;
         state ^= state >> 7;
         state ^= state << 17;
@@ -67,12 +120,24 @@ std::vector<std::uint32_t> InsertionOrder(const double* xy, std::uint32_t n, std
         const std::size_t k = static_cast<std::size_t>(i) * stride;
         const auto cx = static_cast<std::uint32_t>((xy[k] - minX) * scale);
         const auto cy = static_cast<std::uint32_t>((xy[k + 1] - minY) * scale);
-        keys[i] = {(static_cast<std::uint64_t>(rounds - fromLast) << 32) | HilbertIndex(cx, cy), i};
+        return (static_cast<std::uint64_t>(rounds - fromLast) << (2 * bits)) | HilbertIndex(cx, cy, bits);
+    };
+    const int keyBits = 2 * bits + 5;
+    if (n < (1u << kIndexBits)) {
+        std::vector<std::uint64_t> keys(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            keys[i] = (keyOf(i) << kIndexBits) | i;
+        RadixSort(keys, kIndexBits, kIndexBits + keyBits);
+        for (std::uint32_t i = 0; i < n; ++i)
+            order[i] = static_cast<std::uint32_t>(keys[i] & ((1u << kIndexBits) - 1));
+    } else {
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys(n);
+        for (std::uint32_t i = 0; i < n; ++i)
+            keys[i] = {keyOf(i), i};
+        std::sort(keys.begin(), keys.end());
+        for (std::uint32_t i = 0; i < n; ++i)
+            order[i] = keys[i].second;
     }
-    std::sort(keys.begin(), keys.end());
-    std::vector<std::uint32_t> order(n);
-    for (std::uint32_t i = 0; i < n; ++i)
-        order[i] = keys[i].second;
     return order;
 }
 
@@ -96,7 +161,7 @@ bool Triangulation::StrictlyBetween(std::uint32_t a, std::uint32_t b, const doub
     return (p[1] > pa[1] && p[1] < pb[1]) || (p[1] < pa[1] && p[1] > pb[1]);
 }
 
-bool Triangulation::InConflict(std::uint32_t t, const double* p) const
+__attribute__((always_inline)) inline bool Triangulation::InConflict(std::uint32_t t, const double* p) const
 {
     const std::uint32_t* v = &V_[3 * t];
     if (v[2] == kNone) {
@@ -110,20 +175,28 @@ bool Triangulation::InConflict(std::uint32_t t, const double* p) const
 
 std::uint32_t Triangulation::Locate(const double* p, std::uint32_t t)
 {
+    // Visibility walk; the edge just crossed is not tested again, and the
+    // edges are tried from a random one on, so that the walk cannot cycle.
+    std::uint32_t from = kNone;
     for (;;) {
         const std::uint32_t* v = &V_[3 * t];
         if (v[2] == kNone) {
             if (Orient2d(P(v[0]), P(v[1]), p) > 0.0)
                 return t;
+            from = t;
             t = N_[3 * t + 2];
             continue;
         }
         const int r = static_cast<int>(Random3());
         bool moved = false;
         for (int k = 0; k < 3; ++k) {
-            const int e = (r + k) % 3;
+            const int e = r + k < 3 ? r + k : r + k - 3;
+            const std::uint32_t nb = N_[3 * t + e];
+            if (nb == from)
+                continue;
             if (Orient2d(P(v[Next(e)]), P(v[Prev(e)]), p) < 0.0) {
-                t = N_[3 * t + e];
+                from = t;
+                t = nb;
                 moved = true;
                 break;
             }
@@ -140,8 +213,8 @@ std::uint32_t Triangulation::NewTriangle()
         const std::size_t grown = std::max<std::size_t>(16, 2 * C_.size());
         V_.resize(3 * grown);
         N_.resize(3 * grown);
-        C_.resize(grown, 0);
-        stamp_.resize(grown, 0);
+        C_.resize(grown);
+        stamp_.resize(grown);
     }
     C_[t] = 0;
     stamp_[t] = 0;
@@ -173,7 +246,8 @@ std::uint32_t Triangulation::InsertVertex(std::uint32_t v, std::uint32_t start)
     // The cavity: every triangle in conflict with p that is reachable from
     // t0 without crossing a constraint (a constraint that p lies on is split).
     if (++epoch_ == 0) {
-        std::fill(stamp_.begin(), stamp_.end(), 0);
+        for (std::size_t i = 0; i < triCount_; ++i)
+            stamp_[i] = 0;
         epoch_ = 1;
     }
     cavity_.clear();
@@ -213,8 +287,18 @@ std::uint32_t Triangulation::InsertVertex(std::uint32_t v, std::uint32_t start)
 
     // Fan of new triangles (u, w, v) over the cavity's boundary, reusing the
     // cavity's slots.
-    const std::size_t infSlot = link_.size() - 1;
-    auto linkOf = [&](std::uint32_t x) -> std::uint32_t& { return link_[x == kNone ? infSlot : x]; };
+    // The new triangle whose boundary edge starts at a vertex: a short list
+    // searched directly, sorted first when the cavity is large.
+    links_.clear();
+    auto linkOf = [&](std::uint32_t x) {
+        if (links_.size() <= 24) {
+            for (const auto& l : links_)
+                if (l.first == x)
+                    return l.second;
+            return kNone;
+        }
+        return std::lower_bound(links_.begin(), links_.end(), std::make_pair(x, std::uint32_t{0}))->second;
+    };
     created_.clear();
     for (const BoundaryEdge& b : boundary_) {
         const std::uint32_t t = created_.size() < cavity_.size() ? cavity_[created_.size()] : NewTriangle();
@@ -225,8 +309,10 @@ std::uint32_t Triangulation::InsertVertex(std::uint32_t v, std::uint32_t start)
         N_[3 * t + 2] = b.outer;
         C_[t] = b.constrained ? 4 : 0;
         N_[3 * b.outer + b.outerIndex] = t;
-        linkOf(b.u) = t;
+        links_.emplace_back(b.u, t);
     }
+    if (links_.size() > 24)
+        std::sort(links_.begin(), links_.end());
     for (const std::uint32_t t : created_) {
         const std::uint32_t t2 = linkOf(V_[3 * t + 1]);
         N_[3 * t] = t2;
@@ -280,13 +366,26 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
     added_.clear();
     epoch_ = 0;
     toInput_.clear();
-    toInternal_.assign(n, kNone);
+    toInternal_.clear();
+    merged_.clear();
     if (n < 3)
         return false;
 
     std::vector<std::uint32_t> order = InsertionOrder(xy, n, stride);
-    xy_.resize(2 * static_cast<std::size_t>(n));
     auto at = [&](std::uint32_t input) { return xy + static_cast<std::size_t>(input) * stride; };
+
+    // Crossings of constraints closer than this to a vertex snap to it: a
+    // ten-millionth of the extent of the points.
+    {
+        double minX = xy[0], maxX = xy[0], minY = xy[1], maxY = xy[1];
+        for (std::uint32_t i = 1; i < n; ++i) {
+            minX = std::min(minX, at(i)[0]);
+            maxX = std::max(maxX, at(i)[0]);
+            minY = std::min(minY, at(i)[1]);
+            maxY = std::max(maxY, at(i)[1]);
+        }
+        snap_ = 1e-7 * std::max(maxX - minX, maxY - minY);
+    }
 
     // The first triangle: the first point, the next one elsewhere, and the
     // next one off their line.
@@ -306,18 +405,18 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
         std::swap(order[1], order[2]);
 
     toInput_ = order;
+    xy_.reserve(2 * static_cast<std::size_t>(n));
     for (std::uint32_t i = 0; i < n; ++i) {
-        xy_[2 * static_cast<std::size_t>(i)] = at(order[i])[0];
-        xy_[2 * static_cast<std::size_t>(i) + 1] = at(order[i])[1];
+        xy_.push_back(at(order[i])[0]);
+        xy_.push_back(at(order[i])[1]);
     }
     vtri_.assign(n, kNone);
-    link_.assign(static_cast<std::size_t>(n) + 1, kNone);
     // A triangulation of n points closed at infinity has 2 n - 4 triangles.
     const std::size_t expected = 2 * static_cast<std::size_t>(n) + 4;
     V_.resize(3 * expected);
     N_.resize(3 * expected);
-    C_.resize(expected, 0);
-    stamp_.resize(expected, 0);
+    C_.resize(expected);
+    stamp_.resize(expected);
 
     // Triangle 0 = (0, 1, 2); ghosts 1, 2, 3 across its edges 1-2, 2-0, 0-1.
     for (int i = 0; i < 4; ++i)
@@ -339,26 +438,43 @@ bool Triangulation::Build(const double* xy, std::uint32_t n, std::uint32_t strid
     N_[3 * 3 + 0] = 2;
     N_[3 * 3 + 1] = 1;
     vtri_[0] = vtri_[1] = vtri_[2] = 0;
-    for (std::uint32_t i = 0; i < 3; ++i)
-        toInternal_[order[i]] = i;
     last_ = 0;
 
     for (std::uint32_t i = 3; i < n; ++i) {
         const std::uint32_t kept = InsertVertex(i, last_);
-        toInternal_[order[i]] = kept;
-        // Of points with equal x and y the first in input order is kept.
-        if (kept != i && order[i] < toInput_[kept])
-            toInput_[kept] = order[i];
+        if (kept != i) {
+            // Of points with equal x and y the first in input order is kept.
+            merged_.emplace_back(order[i], kept);
+            if (order[i] < toInput_[kept]) {
+                merged_.emplace_back(toInput_[kept], kept);
+                toInput_[kept] = order[i];
+            }
+        }
     }
     built_ = true;
     return true;
 }
 
+const std::vector<std::uint32_t>& Triangulation::InternalOf() const
+{
+    // Made when first asked for: the triangulation itself never needs it.
+    if (toInternal_.empty() && inputCount_ > 0) {
+        toInternal_.assign(inputCount_, kNone);
+        for (std::uint32_t v = 0; v < vtri_.size() && v < toInput_.size(); ++v) {
+            if (vtri_[v] != kNone && toInput_[v] < inputCount_)
+                toInternal_[toInput_[v]] = v;
+        }
+        for (const auto& [input, kept] : merged_)
+            toInternal_[input] = kept;
+    }
+    return toInternal_;
+}
+
 std::uint32_t Triangulation::Representative(std::uint32_t i) const
 {
-    if (i >= toInternal_.size() || toInternal_[i] == kNone)
+    if (!built_ || i >= inputCount_ || InternalOf()[i] == kNone)
         return i;
-    return toInput_[toInternal_[i]];
+    return toInput_[InternalOf()[i]];
 }
 
 void Triangulation::Triangles(std::vector<std::uint32_t>& abc) const
@@ -464,7 +580,6 @@ std::uint32_t Triangulation::AddVertex(double x, double y)
     xy_.push_back(y);
     toInput_.push_back(inputCount_ + static_cast<std::uint32_t>(added_.size()));
     vtri_.push_back(kNone);
-    link_.insert(link_.end() - 1, kNone);
     return v;
 }
 
@@ -476,7 +591,7 @@ bool Triangulation::InsertSegment(std::uint32_t i, std::uint32_t j)
     if (i >= total || j >= total)
         return false;
     auto internal = [&](std::uint32_t k) {
-        return k < inputCount_ ? toInternal_[k] : static_cast<std::uint32_t>(inputCount_ + (k - inputCount_));
+        return k < inputCount_ ? InternalOf()[k] : k;
     };
     return InsertSegmentInternal(internal(i), internal(j));
 }
@@ -486,7 +601,7 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
     // Work list of segments still to insert; collinear vertices and crossings
     // with earlier constraints split a segment into pieces.
     std::vector<std::pair<std::uint32_t, std::uint32_t>> work{{a0, b0}};
-    std::size_t guard = 0;
+    std::size_t guard = 0, steiner = 0;
     while (!work.empty()) {
         if (++guard > 100000)
             return false;
@@ -563,17 +678,33 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
                 // stays Delaunay on both sides; its two pieces are
                 // constrained again below.
                 MarkEdge(t, e, false);
-                std::uint32_t w = AddVertex(ix, iy);
-                const std::uint32_t kept = InsertVertex(w, t);
-                if (kept != w) {
-                    // The crossing repeats a vertex: drop the new one.
-                    xy_.resize(xy_.size() - 2);
-                    toInput_.pop_back();
-                    vtri_.pop_back();
-                    link_.erase(link_.end() - 2);
-                    w = kept;
-                } else {
-                    added_.push_back({ix, iy, toInput_[x], toInput_[y], s});
+                // A crossing within the snap distance of an end of either
+                // segment goes through that end instead: inexact crossing
+                // points next to a vertex would otherwise breed ever closer
+                // crossings there.
+                std::uint32_t w = kNone;
+                double best = snap_;
+                for (const std::uint32_t end4 : {a, b, x, y}) {
+                    const double d = std::hypot(P(end4)[0] - ix, P(end4)[1] - iy);
+                    if (d <= best) {
+                        best = d;
+                        w = end4;
+                    }
+                }
+                if (w == kNone) {
+                    if (++steiner > kMaxCrossingsPerSegment)
+                        return false;
+                    w = AddVertex(ix, iy);
+                    const std::uint32_t kept = InsertVertex(w, t);
+                    if (kept != w) {
+                        // The crossing repeats a vertex: drop the new one.
+                        xy_.resize(xy_.size() - 2);
+                        toInput_.pop_back();
+                        vtri_.pop_back();
+                        w = kept;
+                    } else {
+                        added_.push_back({ix, iy, toInput_[x], toInput_[y], s});
+                    }
                 }
                 work.push_back({w, b});
                 work.push_back({a, w});
@@ -673,9 +804,9 @@ bool Triangulation::InsertSegmentInternal(std::uint32_t a0, std::uint32_t b0)
 
 bool Triangulation::HasEdge(std::uint32_t i, std::uint32_t j) const
 {
-    if (!built_ || i >= toInternal_.size() + added_.size() || j >= toInternal_.size() + added_.size())
+    if (!built_ || i >= inputCount_ + added_.size() || j >= inputCount_ + added_.size())
         return false;
-    auto internal = [&](std::uint32_t k) { return k < inputCount_ ? toInternal_[k] : k; };
+    auto internal = [&](std::uint32_t k) { return k < inputCount_ ? InternalOf()[k] : k; };
     std::uint32_t t;
     int e;
     return FindEdge(internal(i), internal(j), t, e);
@@ -683,9 +814,9 @@ bool Triangulation::HasEdge(std::uint32_t i, std::uint32_t j) const
 
 bool Triangulation::IsConstrained(std::uint32_t i, std::uint32_t j) const
 {
-    if (!built_ || i >= toInternal_.size() + added_.size() || j >= toInternal_.size() + added_.size())
+    if (!built_ || i >= inputCount_ + added_.size() || j >= inputCount_ + added_.size())
         return false;
-    auto internal = [&](std::uint32_t k) { return k < inputCount_ ? toInternal_[k] : k; };
+    auto internal = [&](std::uint32_t k) { return k < inputCount_ ? InternalOf()[k] : k; };
     std::uint32_t t;
     int e;
     return FindEdge(internal(i), internal(j), t, e) && ((C_[t] >> e) & 1);

@@ -16,7 +16,9 @@
 // convex, else tried again later) and then restoring the Delaunay property
 // around the new edges by flips that never cross a constraint. A vertex lying
 // on a segment splits it; a segment crossing an earlier constraint adds their
-// intersection as a new vertex and splits both.
+// intersection as a new vertex and splits both, unless the crossing lies
+// within a ten-millionth of the points' extent of an end of either segment:
+// then both go through that end.
 #pragma once
 
 #include "Mesaform.h"
@@ -24,6 +26,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace vl::surf {
@@ -95,7 +98,7 @@ private:
     const double* P(std::uint32_t v) const { return &xy_[2 * static_cast<std::size_t>(v)]; }
     bool IsGhost(std::uint32_t t) const { return V_[3 * t + 2] == kNone; }
     std::uint32_t Random3();
-    bool InConflict(std::uint32_t t, const double* p) const;
+    inline bool InConflict(std::uint32_t t, const double* p) const;
     bool StrictlyBetween(std::uint32_t a, std::uint32_t b, const double* p) const;
     std::uint32_t Locate(const double* p, std::uint32_t start);
     // Inserts internal vertex v; returns v, or the vertex it duplicates.
@@ -113,15 +116,18 @@ private:
     std::uint32_t rng_ = 0x9E3779B9u;
     std::vector<double> xy_;             // internal vertices, x, y
     std::vector<std::uint32_t> toInput_; // internal -> input number
-    std::vector<std::uint32_t> toInternal_; // input number -> internal vertex kept
+    const std::vector<std::uint32_t>& InternalOf() const;
+    mutable std::vector<std::uint32_t> toInternal_; // input number -> internal vertex kept (made on demand)
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> merged_;   // input number -> vertex it repeats
     std::vector<std::uint32_t> vtri_;    // internal vertex -> an incident triangle
     RawBuffer<std::uint32_t> V_;         // 3 vertices a triangle (kNone: at infinity, always third)
     RawBuffer<std::uint32_t> N_;         // neighbour across the edge opposite each vertex
-    std::vector<std::uint8_t> C_;        // bit k: edge opposite vertex k is constrained
-    std::vector<std::uint32_t> stamp_;
+    RawBuffer<std::uint8_t> C_;          // bit k: edge opposite vertex k is constrained
+    RawBuffer<std::uint32_t> stamp_;
     std::uint32_t epoch_ = 0;
     std::uint32_t triCount_ = 0;
-    std::vector<std::uint32_t> link_;    // scratch: new triangle starting at a boundary vertex
+    double snap_ = 0.0;                  // crossings this close to a vertex go through it
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> links_;   // scratch: boundary vertex -> new triangle
     std::uint32_t last_ = 0;             // triangle to start the next walk from
     std::vector<AddedPoint> added_;
     std::vector<std::uint32_t> stack_, cavity_, created_;

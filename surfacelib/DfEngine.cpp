@@ -1,6 +1,6 @@
-// Start of the surface engine. Until the surface library's core is built the
-// start remembers the program folder and that it ran; the colour map and the
-// built-in surface come with the core.
+// Start of the surface engine: remembers the program folder and makes the
+// built-in surface "." current, once. (The engine's colour map and settings
+// reset belong to the surface products, which are not built yet.)
 #include "Mesaform.h"
 
 #include <mutex>
@@ -13,7 +13,10 @@ std::wstring g_programFolder;
 
 extern "C" MESAFORM_API int dfLoadDf(const wchar_t* programFolder)
 {
-    std::call_once(g_started, [programFolder] { g_programFolder = programFolder ? programFolder : L""; });
+    std::call_once(g_started, [programFolder] {
+        g_programFolder = programFolder ? programFolder : L"";
+        dfMakeCurrent(".");
+    });
     return 1;
 }
 

@@ -386,6 +386,8 @@ bool Engine::ElevationAt(Surface& s, double x, double y, double& z)
         idx->cell = std::max(std::sqrt(w * h / cells), 1e-9);
         idx->x0 = minX;
         idx->y0 = minY;
+        idx->x1 = maxX;
+        idx->y1 = maxY;
         idx->nx = std::min(4096, static_cast<int>(w / idx->cell) + 1);
         idx->ny = std::min(4096, static_cast<int>(h / idx->cell) + 1);
         idx->cell = std::max(w / idx->nx, h / idx->ny);
@@ -424,10 +426,10 @@ bool Engine::ElevationAt(Surface& s, double x, double y, double& z)
         s.index = std::move(idx);
     }
     const TriangleIndex& idx = *s.index;
-    if (x < idx.x0 || y < idx.y0 || x > idx.x0 + idx.nx * idx.cell || y > idx.y0 + idx.ny * idx.cell)
+    if (x < idx.x0 || y < idx.y0 || x > idx.x1 || y > idx.y1)
         return false;
-    const int cx = std::min(static_cast<int>((x - idx.x0) / idx.cell), idx.nx - 1);
-    const int cy = std::min(static_cast<int>((y - idx.y0) / idx.cell), idx.ny - 1);
+    const int cx = std::clamp(static_cast<int>((x - idx.x0) / idx.cell), 0, idx.nx - 1);
+    const int cy = std::clamp(static_cast<int>((y - idx.y0) / idx.cell), 0, idx.ny - 1);
     const std::size_t cell = static_cast<std::size_t>(cy) * idx.nx + cx;
     const double p[2] = {x, y};
     for (std::size_t k = idx.start[cell]; k < idx.start[cell + 1]; ++k) {
@@ -445,6 +447,23 @@ bool Engine::ElevationAt(Surface& s, double x, double y, double& z)
         const double wa = ((b.x - x) * (c.y - y) - (b.y - y) * (c.x - x)) / det;
         const double wb = ((c.x - x) * (a.y - y) - (c.y - y) * (a.x - x)) / det;
         z = wa * a.z + wb * b.z + (1.0 - wa - wb) * c.z;
+        if (!std::isfinite(z)) {
+            // A sliver too thin for the plain determinant: interpolate
+            // along its longest side instead.
+            const structDFPoint* e[3][2] = {{&a, &b}, {&b, &c}, {&c, &a}};
+            int longest = 0;
+            double best = -1;
+            for (int i = 0; i < 3; ++i) {
+                const double d = std::hypot(e[i][1]->x - e[i][0]->x, e[i][1]->y - e[i][0]->y);
+                if (d > best) {
+                    best = d;
+                    longest = i;
+                }
+            }
+            const structDFPoint &p0 = *e[longest][0], &p1 = *e[longest][1];
+            const double t = best > 0 ? std::clamp(((x - p0.x) * (p1.x - p0.x) + (y - p0.y) * (p1.y - p0.y)) / (best * best), 0.0, 1.0) : 0.0;
+            z = p0.z + t * (p1.z - p0.z);
+        }
         return true;
     }
     return false;

@@ -24,7 +24,7 @@ struct Statistics {
 
 // Triangles of a TIN in buckets of a regular grid, for elevation lookup.
 struct TriangleIndex {
-    double x0 = 0, y0 = 0, cell = 1;
+    double x0 = 0, y0 = 0, x1 = 0, y1 = 0, cell = 1;   // extent of the vertices, cell size
     int nx = 0, ny = 0;
     std::vector<std::uint32_t> start;   // per cell, into `tris`
     std::vector<std::uint32_t> tris;    // three vertex numbers per entry

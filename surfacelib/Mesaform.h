@@ -2,10 +2,14 @@
 //
 // The library keeps every surface in its own memory, named by 8-bit text
 // (compared without regard to case; stored upper-cased). The built-in
-// surface "." always exists. Most calls work on the "current" surface: the
-// calls that take a name make that surface current (creating it when it does
-// not exist yet) and leave it current. Arrays handed out by the library belong
-// to it and stay valid until the next call that changes that surface.
+// surface "." always exists. The TIN calls work on the "current" surface:
+// dfMakeCurrent, dfSetPoints, dfAddListStart, dfAddPntToSurface,
+// dfAddBrkListStart_multiple, dfTinNew and dfSetDescription make the named
+// surface current (creating it when it does not exist yet) and leave it
+// current; dfGetZ, dfContour and dfGetStats only look the named surface up.
+// Arrays handed out by the library belong to it and stay valid until the
+// next call that changes that surface (or, for the display mesh, the next
+// mesh build).
 //
 // Results: 1 (non-zero) for success, 0 for failure; dfGetLastError gives a
 // text for the last failure. All calls are serialised by one lock.
@@ -67,16 +71,18 @@ MESAFORM_API int dfAddListStart(const char* name);
 MESAFORM_API int dfAddListPnt(double x, double y, double z);
 MESAFORM_API int dfAddListEnd();
 // Adds one point to the named surface (easting, northing, elevation). When
-// the surface has a TIN the point is inserted into it; else it is appended.
+// the surface has a TIN, the TIN is rebuilt with the point.
 MESAFORM_API int dfAddPntToSurface(const char* name, double x, double y, double z);
 
 // Break-line stream. dfAddBrkListStart_multiple makes the named surface
-// current and opens its break-line list; each dfAddBrkListPnt_multiple
-// appends one point, `newLine` non-zero starting a new break line. Points are
-// buffered in blocks of `blockSize`; the call returns 1 when the block was
-// full and was flushed into the surface (the next point then starts a new
-// break line, the caller passes 1), else 0. dfAddBrkListEnd_multiple flushes
-// the rest. A break line of fewer than two distinct points is dropped.
+// current and opens its break-line list (`blockSize` must be positive);
+// each dfAddBrkListPnt_multiple appends one point, `newLine` non-zero
+// starting a new break line. The result says whether a block was flushed so
+// that the next point must start a new line: a break line is kept whole
+// however long it grows, so this is always 0 (cutting a line at a block
+// boundary would lose the segment between the blocks). Points outside the
+// elevation filter, when it is on, are left out. dfAddBrkListEnd_multiple
+// ends the list. A break line of fewer than two distinct points is dropped.
 MESAFORM_API int dfAddBrkListStart_multiple(const char* name, int blockSize);
 MESAFORM_API int dfAddBrkListPnt_multiple(int newLine, double x, double y, double z, int blockSize);
 MESAFORM_API int dfAddBrkListEnd_multiple();

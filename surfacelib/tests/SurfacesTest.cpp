@@ -206,6 +206,12 @@ TEST_F(Surfaces, CapacitiesAreCheckedBeforeCountsAreTaken)
     std::copy_backward(t.nb, t.nb + t.end[24] - 1, t.nb + t.end[24]);
     t.nb[0] = 0;
     EXPECT_EQ(dfSetTIN(25, 32), 1) << dfGetLastError();
+    // The walkers read that layout: the same 32 triangles, the same area.
+    unsigned int counts[3];
+    float values[6];
+    ASSERT_EQ(dfGetStats("Caps", nullptr, counts, values, nullptr, 0, nullptr), 1);
+    EXPECT_EQ(counts[2], 32u);
+    EXPECT_FLOAT_EQ(values[2], 16.0f);
     // Counts or lists beyond the arrays, or neighbours that are no vertex,
     // are refused.
     EXPECT_EQ(dfSetTIN(26, 32), 0);
@@ -483,4 +489,32 @@ TEST_F(Surfaces, PointStreamHonoursTheElevationFilterAndRefusesNonNumbers)
     const structDFPoint bad[] = {{0, 0, 0}, {1, std::nan(""), 0}, {0, 1, 0}};
     EXPECT_EQ(dfSetPoints("Filter", 3, bad), 0);
     dfSetFilterElev(0);
+}
+
+TEST_F(Surfaces, EngineStartMakesTheBuiltInSurfaceCurrent)
+{
+    const structDFPoint pts[] = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    ASSERT_EQ(dfSetPoints("Start", 3, pts), 1);
+    ASSERT_EQ(dfLoadDf(L"\\Programs\\Veltrano"), 1);
+    EXPECT_STREQ(dfGetProgramFolder(), L"\\Programs\\Veltrano");
+    EXPECT_EQ(dfCallTri(), 0);   // "." holds no points
+    ASSERT_EQ(dfMakeCurrent("start"), 1);
+    EXPECT_EQ(dfCallTri(), 1);
+    // Later starts change nothing.
+    EXPECT_EQ(dfLoadDf(L"\\Elsewhere"), 1);
+    EXPECT_STREQ(dfGetProgramFolder(), L"\\Programs\\Veltrano");
+    EXPECT_EQ(dfCallTri(), 1);
+}
+
+TEST_F(Surfaces, AddedPointJoinsAnExistingTin)
+{
+    Triangulate("Grow", Grid(3, 2.0, [](double, double) { return 0.0; }));
+    ASSERT_EQ(dfAddPntToSurface("Grow", 1.0, 1.0, 7.0), 1);
+    double z = 0;
+    ASSERT_EQ(dfGetZ("Grow", 1.0, 1.0, &z), 1);
+    EXPECT_DOUBLE_EQ(z, 7.0);
+    Tin t;
+    ASSERT_EQ(dfGetTIN(&t.n, &t.v, &t.nb, &t.end), 1);
+    EXPECT_EQ(t.n, 10u);
+    CheckFanLayout(t);
 }
