@@ -39,6 +39,9 @@ public:
 
     explicit AlignmentVL(Object* owner = nullptr);
     ~AlignmentVL() override;
+    // The name, as the document's other named elements give it.
+    CString GetName() const { return getName(); }
+    void SetName(LPCTSTR name) { setName(name ? CString(name) : CString()); }
 
     // ---- Geometry and stations
     int PointAtStation(Pnt& out, double station, double offset, int withinOnly, int keepScale);

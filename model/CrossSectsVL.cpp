@@ -158,6 +158,35 @@ bool CrossSectSurfVL::PointAt(Pnt& out, int index, double base, int mirror)
     return true;
 }
 
+long CrossSectSurfVL::DrawPlan()
+{
+    Pnt p;
+    if (!PointAt(p, 0, 0.0, 1))
+        return 0;
+    CVLBaseApp* app = GetVLBaseApp();
+    NDCModel* model = app ? app->GetNDCModel() : nullptr;
+    const HPoint origin = model ? model->GetOrigin() : HPoint{};
+    rh::RestartInk();
+    long key = 0;
+    for (int i = 0; PointAt(p, i, 0.0, 1); ++i)
+        key = rh::InsertInk(p.x - origin.x, p.y - origin.y, (p.z == Pnt::kUnset ? 0.0 : p.z) - origin.z);
+    return key;
+}
+
+void CrossSectSurfVL::DrawGraph(double scale)
+{
+    CalcMinMax();
+    for (const PntList2D* list : m_Lists) {
+        // The line first (other geometry in between would break it), then
+        // the point marks.
+        rh::RestartInk();
+        for (int i = 0; i < list->getCount(); ++i)
+            rh::InsertInk(list->Values()[2 * i], list->Values()[2 * i + 1] * scale, 0);
+        for (int i = 0; i < list->getCount(); ++i)
+            rh::InsertMarker(list->Values()[2 * i], list->Values()[2 * i + 1] * scale, 0);
+    }
+}
+
 void CrossSectSurfVL::getHUDInfo(CString& text)
 {
     text = CLoadStr(IDS_HUD_SURFACE);

@@ -48,6 +48,13 @@ public:
     // "name (desc)" with a description, else the name.
     CString GetLabel() const;
     bool PointAt(Pnt& out, int index, double baseOffset, int mirror);
+    // The surface's points as one polyline in the open map segment (points
+    // relative to the map's local origin); the last item's key, 0 for none.
+    long DrawPlan();
+    // The surface in the cross-section graph (the open segment): one
+    // polyline per point list at (offset, elevation x scale), each point
+    // marked.
+    void DrawGraph(double verticalScale);
     void getHUDInfo(CString& text) override;
     // Cut and fill values of a design section, and the base flag set when
     // the surface was built from a template.

@@ -2,6 +2,7 @@
 
 #include "AlignmentVL.h"
 #include "CgPoint.h"
+#include "ChainVL.h"
 #include "CrossSectsVL.h"
 #include "FStream.h"
 #include "LXDocVL.h"
@@ -37,33 +38,6 @@ const char* VertTypeText(int type)
     return type == 1 ? "vertical distance" : "slope";
 }
 
-// Linear value at the station over ranges [staStart, staEnd]: inside a
-// range interpolated, before the first the first's start value, after the
-// last the last's end value, between ranges the earlier range's end value.
-template <class Range, class Start, class End>
-double ValueAt(const std::vector<Range>& ranges, double station, Start startValue, End endValue)
-{
-    if (ranges.empty())
-        return 0.0;
-    const Range* before = nullptr;
-    for (const Range& r : ranges) {
-        if (station >= r.staStart && station <= r.staEnd) {
-            const double span = r.staEnd - r.staStart;
-            const double f = span > 0 ? (station - r.staStart) / span : 0.0;
-            return startValue(r) + f * (endValue(r) - startValue(r));
-        }
-        if (r.staEnd < station && (!before || r.staEnd > before->staEnd))
-            before = &r;
-    }
-    if (before)
-        return endValue(*before);
-    const Range* first = &ranges.front();
-    for (const Range& r : ranges)
-        if (r.staStart < first->staStart)
-            first = &r;
-    return startValue(*first);
-}
-
 CString SideText(int side)
 {
     return side == ZonesVL::kSideLeft ? L"left" : (side == 3 ? L"both" : L"right");
@@ -96,25 +70,50 @@ double StepLength()
 
 // ---- Zone ---------------------------------------------------------------------------
 
+namespace {
+// The range of a list that holds the station, or null.
+template <class Range>
+const Range* RangeAt(const std::vector<Range>& ranges, double station)
+{
+    for (const Range& r : ranges)
+        if (station >= r.staStart && station <= r.staEnd)
+            return &r;
+    return nullptr;
+}
+
+double Lerp(double a, double b, double from, double to, double at)
+{
+    const double span = to - from;
+    if (!(span > 0))
+        return a;
+    const double f = std::min(1.0, std::max(0.0, (at - from) / span));
+    return a + f * (b - a);
+}
+} // namespace
+
 double Zone::getWidthAtSta(double station) const
 {
-    return ValueAt(
-        m_Widths, station, [](const ZoneWidth& w) { return w.startWidth; },
-        [](const ZoneWidth& w) { return w.hasEndWidth ? w.endWidth : w.startWidth; });
+    if (const ZoneWidth* w = RangeAt(m_Widths, station))
+        return Lerp(w->startWidth, w->hasEndWidth ? w->endWidth : w->startWidth, w->staStart, w->staEnd, station);
+    if (!m_HasStartWidth)
+        return 0.0;
+    const double end = m_HasEndWidth ? m_EndWidth : m_StartWidth;
+    return m_HasStaEnd ? Lerp(m_StartWidth, end, m_StaStart, m_StaEnd, station) : m_StartWidth;
 }
 
 double Zone::getRiseAtSta(double station) const
 {
-    if (m_Slopes.empty())
-        return 0.0;
     const double width = getWidthAtSta(station);
     auto rise = [width](double value, int type) { return type == 1 ? value : value * width; };
-    return ValueAt(
-        m_Slopes, station,
-        [&](const ZoneSlope& s) {
-            return s.hasStartVert ? rise(s.startVertValue, s.startVertType) : rise(s.endVertValue, s.endVertType);
-        },
-        [&](const ZoneSlope& s) { return rise(s.endVertValue, s.endVertType); });
+    if (const ZoneSlope* z = RangeAt(m_Slopes, station)) {
+        const double a = z->hasStartVert ? rise(z->startVertValue, z->startVertType) : rise(z->endVertValue, z->endVertType);
+        return Lerp(a, rise(z->endVertValue, z->endVertType), z->staStart, z->staEnd, station);
+    }
+    if (!m_HasStartVertValue)
+        return 0.0;
+    const double a = rise(m_StartVertValue, m_StartVertType);
+    const double b = m_HasEndVertValue ? rise(m_EndVertValue, m_HasEndVertType ? m_EndVertType : m_StartVertType) : a;
+    return m_HasStaEnd ? Lerp(a, b, m_StaStart, m_StaEnd, station) : a;
 }
 
 bool Zone::getCutFillAtSta(double station, double* cut, double* fill) const
@@ -147,6 +146,18 @@ void Zone::ReadAttributes(const char** a)
         setStaStart(v);
     if (ReadDoubleAttr(a, "staEnd", &v))
         setStaEnd(v);
+    if (ReadDoubleAttr(a, "startWidth", &v))
+        setStartWidth(v);
+    if (ReadDoubleAttr(a, "endWidth", &v))
+        setEndWidth(v);
+    if (ReadDoubleAttr(a, "startVertValue", &v))
+        setStartVertValue(v);
+    if (xmlGetAttr(a, "startVertType", &text))
+        setStartVertType(VertType(text));
+    if (ReadDoubleAttr(a, "endVertValue", &v))
+        setEndVertValue(v);
+    if (xmlGetAttr(a, "endVertType", &text))
+        setEndVertType(VertType(text));
 }
 
 void Zone::ReadChild(const char* element, const char** a)
@@ -195,15 +206,19 @@ void Zone::toXml(FStream& s)
     WriteAttr(s, "category", m_HasCategory ? m_Category : CString(L"road surface"), true);
     WriteAttr(s, "staStart", m_StaStart, true);
     WriteAttr(s, "staEnd", m_StaEnd, m_HasStaEnd);
-    // The LandXML 1.0 zone carries its width and rise at its start (taken
-    // from the first width and slope; read back from those children).
-    WriteAttr(s, "startWidth", m_Widths.empty() ? 0.0 : m_Widths.front().startWidth, true);
-    const ZoneSlope* first = m_Slopes.empty() ? nullptr : &m_Slopes.front();
-    WriteAttr(s, "startVertValue",
-              first ? (first->hasStartVert ? first->startVertValue : first->endVertValue) : 0.0, true);
+    // The schema requires the start width and vertical value.
+    WriteAttr(s, "startWidth", m_HasStartWidth ? m_StartWidth : 0.0, true);
+    WriteAttr(s, "startVertValue", m_HasStartVertValue ? m_StartVertValue : 0.0, true);
     s.write(" startVertType=\"");
-    s.write(VertTypeText(first ? (first->hasStartVert ? first->startVertType : first->endVertType) : 0));
+    s.write(VertTypeText(m_StartVertType));
     s.write("\"");
+    WriteAttr(s, "endWidth", m_EndWidth, m_HasEndWidth);
+    WriteAttr(s, "endVertValue", m_EndVertValue, m_HasEndVertValue);
+    if (m_HasEndVertType) {
+        s.write(" endVertType=\"");
+        s.write(VertTypeText(m_EndVertType));
+        s.write("\"");
+    }
     s.write(">");
     for (const ZoneWidth& w : m_Widths) {
         s.write("<ZoneWidth");
@@ -244,7 +259,8 @@ Zone* Zone::Copy(Object* owner) const
     auto* z = new Zone(owner);
 #define COPY_ATTR(N) z->m_##N = m_##N; z->m_Has##N = m_Has##N;
     COPY_ATTR(Name) COPY_ATTR(Desc) COPY_ATTR(State) COPY_ATTR(Priority) COPY_ATTR(Category)
-    COPY_ATTR(StaStart) COPY_ATTR(StaEnd)
+    COPY_ATTR(StaStart) COPY_ATTR(StaEnd) COPY_ATTR(StartWidth) COPY_ATTR(EndWidth) COPY_ATTR(StartVertValue)
+    COPY_ATTR(StartVertType) COPY_ATTR(EndVertValue) COPY_ATTR(EndVertType)
 #undef COPY_ATTR
     z->m_Widths = m_Widths;
     z->m_Slopes = m_Slopes;
@@ -329,16 +345,22 @@ int ZonesVL::DrawTemplate(double S, double V, double U, int flag)
 {
     if (m_Zones.empty())
         return 0;
-    rh::RestartInk();
-    rh::InsertInk(0, V, 0);
+    // The line first (other geometry in between would break it), then the
+    // zone edge marks.
+    std::vector<HPoint> edges;
     for (Zone* z : ZonesInPriority()) {
         const double y = (getZoneVertOffset(z, S, nullptr, flag) + V) * U;
         double x = getZoneOffset(z, S, flag);
         if (getSide() == kSideLeft)
             x = -x;
-        rh::InsertInk(x, y, 0);
-        rh::InsertMarker(x, y, 0);
+        edges.push_back(HPoint{x, y, 0});
     }
+    rh::RestartInk();
+    rh::InsertInk(0, V, 0);
+    for (const HPoint& p : edges)
+        rh::InsertInk(p.x, p.y, 0);
+    for (const HPoint& p : edges)
+        rh::InsertMarker(p.x, p.y, 0);
     return 0;
 }
 
@@ -479,7 +501,44 @@ void ZonesVL::Draw3D(AlignmentVL* alignment, int elevations, int faces)
             if (!e)
                 continue;
             const int kind = e->GetKind();
-            if (kind == 17 || kind == 18 || kind == 19 || kind == 12) {
+            if (kind == 12) {
+                // A chain span by span: a straight span is one strip piece,
+                // an arc through three points is stepped along its length.
+                auto* chain = static_cast<ChainVL*>(e);
+                const auto& names = chain->Names();
+                const int n = static_cast<int>(names.size());
+                CgPoint* prev = nullptr;
+                for (int k = 0; k < n && m < zoneEnd - 1e-9; ++k) {
+                    CgPoint* c = chain->FindPoint(names[k]);
+                    if (!c)
+                        continue;
+                    if (!prev) {
+                        prev = c;
+                        continue;
+                    }
+                    const bool arc = k + 1 < n && (ChainVL::PointGeometryOf(prev) == 2 ||
+                                                   ChainVL::PointGeometryOf(c) == 2);
+                    if (!arc) {
+                        stepTo(std::min(m + prev->Distance(c, 0), zoneEnd));
+                        prev = c;
+                        continue;
+                    }
+                    CgPoint* end = chain->FindPoint(names[++k]);
+                    if (!end) {
+                        prev = c;
+                        continue;
+                    }
+                    StaCalc calc;
+                    const Pnt a = prev->getPnt(), mid = c->getPnt(), b = end->getPnt();
+                    const double length = stacalc_initWithPnts(calc, 2, 0, 0.0, &a, nullptr, &mid, nullptr, &b)
+                                              ? stacalc_getArclen(calc)
+                                              : prev->Distance(c, 0) + c->Distance(end, 0);
+                    const double spanEnd = std::min(m + length, zoneEnd);
+                    while (m < spanEnd - 1e-9)
+                        stepTo(std::min(m + step, spanEnd));
+                    prev = end;
+                }
+            } else if (kind == 17 || kind == 18 || kind == 19) {
                 // The element is entered at the running station; its span
                 // ends at its own end station (limited to the zone's end).
                 const double elementStart = alignment->GetElementStartStation(e);
@@ -649,7 +708,9 @@ CrossSectSurfVL* GradeSurfaceVL::BuildCrossSection(double S, int add, CrossSectV
         if (created)
             *created = section;
         section->setSta(S);
-        if (add)
+        // A new section that is neither added nor handed to the caller
+        // would be lost with the surface in it: it is added then too.
+        if (add || !created)
             sections->Sections().push_back(section);
     }
     auto* surface = new CrossSectSurfVL(section);

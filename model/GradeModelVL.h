@@ -9,8 +9,9 @@
 // priority order; a zone's outer offset at a station is the sum of the
 // widths of the zones up to it, its vertical value at the outer edge the sum
 // of the rises (width times slope, or the vertical distance) up to it.
-// Widths and vertical values are interpolated linearly within each
-// ZoneWidth / ZoneSlope range and held beyond the first and last range.
+// Widths and vertical values are interpolated linearly within the ZoneWidth
+// / ZoneSlope range that holds the station; elsewhere from the zone's own
+// start value to its end value over its stations.
 #pragma once
 
 #include "AlignmentBase.h"
@@ -52,6 +53,15 @@ public:
     VL_MODEL_ATTR(Category, CString)
     VL_MODEL_ATTR(StaStart, double)
     VL_MODEL_ATTR(StaEnd, double)
+    // The zone's own width and vertical value at its start and end (the
+    // ZoneWidth and ZoneSlope children refine them over their ranges);
+    // vertical types as ZoneSlope's.
+    VL_MODEL_ATTR(StartWidth, double)
+    VL_MODEL_ATTR(EndWidth, double)
+    VL_MODEL_ATTR(StartVertValue, double)
+    VL_MODEL_ATTR(StartVertType, int)
+    VL_MODEL_ATTR(EndVertValue, double)
+    VL_MODEL_ATTR(EndVertType, int)
 
 public:
     std::vector<ZoneWidth>& Widths() { return m_Widths; }
@@ -149,6 +159,9 @@ public:
     void ClearGraphics();
     void ComputeExtents(double station, int flag);
     void DrawTemplate(double station, double verticalScale, int flag);
+    // A design cross section at the station in the road's section there (a
+    // new one when none lies within 0.001: added to the road's sections when
+    // add is set or created is null, else handed over through created).
     CrossSectSurfVL* BuildCrossSection(double station, int add, CrossSectVL** created);
     void SetStationRange(double start, double length);
     double m_MinVert = 99999999.0, m_MaxVert = -99999999.0;

@@ -2,6 +2,7 @@
 // curves and spirals; station equations and typed stations; re-chaining for
 // tangency; relocation; the LandXML form of alignments and their sets.
 #include "AlignmentTestSupport.h"
+#include "CgPointsVL.h"
 #include "ChainVL.h"
 #include "FStream.h"
 #include "ProfileVL.h"
@@ -364,6 +365,36 @@ TEST(AlignmentVL, RelocateMovesGeometryEquationsAndProfiles)
     EXPECT_TRUE(a.SelectFirstProfile());
     EXPECT_EQ(a.m_pCurrentProfile, vertical);
     EXPECT_EQ(a.m_CurrentProfileName, CString(L"FG"));
+}
+
+TEST(AlignmentVL, ANewAlignmentInASet)
+{
+    AlignmentTestApp app;
+    LXDocVL doc;
+    ASSERT_TRUE(doc.BuildSegmentTree(0, false));
+    auto* set = new Alignments(doc.GetAlignments());
+    doc.GetAlignments()->GetMap().SetAt(L"Roads", set);
+    auto* a = new AlignmentVL(nullptr);
+    a->InitNew(set, L"Ramp 2");
+    EXPECT_EQ(doc.FindAlignment(L"Ramp 2"), a);
+    EXPECT_EQ(a->getName(), CString(L"Ramp 2"));
+    ASSERT_NE(a->GetGeometry(), nullptr);
+    EXPECT_EQ(a->GetCoordGeoms()->GetCount(), 1);
+    EXPECT_TRUE(a->GetCoordGeoms()->HasState(Object::STATE_DRAWN));
+    EXPECT_EQ(a->GetGeometry()->GetAlignment(), a);
+    // A start point by name is valid once the document finds the point.
+    auto* start = new PointType;
+    start->setPntRef(L"S1");
+    a->setStart(start);
+    a->setStaStart(0);
+    EXPECT_FALSE(a->HasValidStart());
+    doc.AdoptPoints(new CgPointsVL(&doc))->AddPoint(std::make_unique<CgPoint>(L"S1", 10, 20, 0));
+    EXPECT_TRUE(a->HasValidStart());
+    a->resetValue_StaStart();
+    EXPECT_FALSE(a->HasValidStart());
+    CString hud;
+    a->getHUDInfo(hud);
+    EXPECT_NE(hud.Find(L"Ramp 2"), -1);
 }
 
 TEST(AlignmentVL, OnLoadedMakesTheFirstAlignmentTheCurrentRoad)

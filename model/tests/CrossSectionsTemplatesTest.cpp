@@ -2,6 +2,8 @@
 // templates: design cross sections, zone colours, the 3D strips and the
 // LandXML forms.
 #include "AlignmentTestSupport.h"
+#include "CgPointsVL.h"
+#include "ChainVL.h"
 #include "CrossSectsVL.h"
 #include "FStream.h"
 #include "GradeModelVL.h"
@@ -92,8 +94,19 @@ TEST_F(RoadDocFixture, SectionsByStation)
     EXPECT_NEAR(p.x, 2.0, 1e-12);
     EXPECT_FALSE(eg->PointAt(p, 2, 0.0, 0));
     EXPECT_EQ(eg->getCount(), 2);
+    // Drawn in plan and in the graph: one polyline of the two pairs.
+    ASSERT_NE(rh::OpenSegment("/xs_test"), 0);
+    EXPECT_NE(eg->DrawPlan(), 0);
+    eg->DrawGraph(2.0);
+    HSegment* drawn = rh::OpenedSegment();
+    rh::CloseSegment();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_EQ(drawn->Geometry().size(), 4u);   // plan line, graph line, two markers
+    EXPECT_EQ(drawn->Geometry()[0].points.size(), 2u);
+    EXPECT_DOUBLE_EQ(drawn->Geometry()[1].points[1].y, 198.0);
     mid->setSta(250);   // beyond the road
     EXPECT_FALSE(eg->PointAt(p, 0, 0.0, 0));
+    EXPECT_EQ(eg->DrawPlan(), 0);
 }
 
 TEST_F(RoadDocFixture, CrossSectionsLandXml)
@@ -153,14 +166,8 @@ protected:
         z->setPriority(priority);
         z->setStaStart(0);
         z->setStaEnd(200);
-        ZoneWidth w;
-        w.staEnd = 200;
-        w.startWidth = width;
-        z->Widths().push_back(w);
-        ZoneSlope s;
-        s.staEnd = 200;
-        s.endVertValue = slope;
-        z->Slopes().push_back(s);
+        z->setStartWidth(width);
+        z->setStartVertValue(slope);
         set->ZoneList().push_back(z);
         return z;
     }
@@ -240,6 +247,46 @@ TEST_F(TemplateFixture, ZoneColoursAndThe3DStrips)
     EXPECT_TRUE(strip->Geometry().empty());
 }
 
+TEST_F(TemplateFixture, A3DStripOverAChainHasOnePiecePerStraightSpan)
+{
+    CgPointsVL* points = doc.AdoptPoints(new CgPointsVL(&doc));
+    points->AddPoint(std::make_unique<CgPoint>(L"C1", 0, 100, 0));
+    points->AddPoint(std::make_unique<CgPoint>(L"C2", 0, 150, 0));
+    points->AddPoint(std::make_unique<CgPoint>(L"C3", 0, 200, 0));
+    CoordGeomVL* geom = road->GetGeometry();
+    geom->ClearList();
+    auto* line = new LineVL(geom);
+    line->SetEndPoints(At(0, 0), At(0, 100));
+    geom->GeomList().push_back(line);
+    auto* chain = new ChainVL(geom);
+    chain->Names() = {L"C1", L"C2", L"C3"};
+    geom->GeomList().push_back(chain);
+    for (Zone* z : right->ZoneList())
+        z->setStaStart(100);
+    ASSERT_TRUE(doc.BuildSegmentTree(0, false));
+    surface->Draw3D(0, 1);
+    HSegment* strip = HFindSegmentByKey(right->ZoneList()[0]->GetSegmentKey());
+    ASSERT_NE(strip, nullptr);
+    ASSERT_EQ(strip->Geometry().size(), 2u);
+    const HPoint origin = app.m_Scene.GetOrigin();
+    EXPECT_NEAR(strip->Geometry()[1].points[2].y + origin.y, 200, 1e-3);
+}
+
+TEST_F(TemplateFixture, TheTemplateGraph)
+{
+    ASSERT_NE(rh::OpenSegment("/template_graph"), 0);
+    surface->DrawTemplate(50, 10.0, 1);
+    HSegment* graph = rh::OpenedSegment();
+    rh::CloseSegment();
+    ASSERT_NE(graph, nullptr);
+    ASSERT_EQ(graph->Geometry().size(), 6u);   // per side: the line and two edge marks
+    const auto& rightLine = graph->Geometry()[0].points;
+    ASSERT_EQ(rightLine.size(), 3u);
+    EXPECT_NEAR(rightLine[2].x, 5.5, 1e-12);
+    EXPECT_NEAR(rightLine[2].y, -5.7, 1e-12);   // (-0.07 - 0.5) x 10
+    EXPECT_NEAR(graph->Geometry()[3].points[2].x, -5.5, 1e-12);
+}
+
 TEST_F(TemplateFixture, TemplateCopiesAndLandXml)
 {
     GradeSurfaceVL copy(nullptr);
@@ -253,15 +300,13 @@ TEST_F(TemplateFixture, TemplateCopiesAndLandXml)
     right->toXml(out);
     EXPECT_EQ(out.str(),
               "<Zones side=\"right\"><Zone priority=\"1\" category=\"road surface\" staStart=\"0\" staEnd=\"200\" "
-              "startWidth=\"3.5\" startVertValue=\"-0.02\" startVertType=\"slope\">"
-              "<ZoneWidth staStart=\"0\" staEnd=\"200\" startWidth=\"3.5\"/><ZoneSlope staStart=\"0\" staEnd=\"200\" "
-              "endVertValue=\"-0.02\" endVertType=\"slope\"/></Zone><Zone priority=\"2\" category=\"road surface\" "
-              "staStart=\"0\" staEnd=\"200\" startWidth=\"2\" startVertValue=\"-0.25\" startVertType=\"slope\">"
-              "<ZoneWidth staStart=\"0\" staEnd=\"200\" startWidth=\"2\"/><ZoneSlope "
-              "staStart=\"0\" staEnd=\"200\" endVertValue=\"-0.25\" endVertType=\"slope\"/></Zone></Zones>");
+              "startWidth=\"3.5\" startVertValue=\"-0.02\" startVertType=\"slope\"></Zone><Zone priority=\"2\" "
+              "category=\"road surface\" staStart=\"0\" staEnd=\"200\" startWidth=\"2\" startVertValue=\"-0.25\" "
+              "startVertType=\"slope\"></Zone></Zones>");
     // A zone read from its elements gives the same geometry.
     Zone read;
-    const char* za[] = {"priority", "1", "category", "road surface", "staStart", "0", nullptr};
+    const char* za[] = {"priority", "1", "category", "road surface", "staStart", "0", "startWidth", "3",
+                        "startVertValue", "-0.02", "startVertType", "slope", nullptr};
     read.ReadAttributes(za);
     const char* wa[] = {"staStart", "0", "staEnd", "100", "startWidth", "3", "endWidth", "4", nullptr};
     read.ReadChild("ZoneWidth", wa);
@@ -269,8 +314,9 @@ TEST_F(TemplateFixture, TemplateCopiesAndLandXml)
                         nullptr};
     read.ReadChild("ZoneSlope", sa);
     EXPECT_DOUBLE_EQ(read.getWidthAtSta(50), 3.5);
-    EXPECT_DOUBLE_EQ(read.getWidthAtSta(150), 4);
+    EXPECT_DOUBLE_EQ(read.getWidthAtSta(150), 3);   // past the range: the zone's own width
     EXPECT_DOUBLE_EQ(read.getRiseAtSta(50), 0.5);
+    EXPECT_DOUBLE_EQ(read.getRiseAtSta(150), -0.06);
 }
 
 } // namespace
