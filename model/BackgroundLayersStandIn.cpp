@@ -44,5 +44,9 @@ LXDocVL* AddLandXmlLayer(const CString& path, CString* error, CString* warnings)
 
 const std::vector<std::unique_ptr<LXDocVL>>& LandXmlLayers() { return Layers(); }
 
-void RemoveAllLandXmlLayers() { Layers().clear(); }
+void RemoveAllLandXmlLayers()
+{
+    Layers().clear();
+    g_LayerCount = 0;
+}
 } // namespace vl::background

@@ -18,6 +18,6 @@ namespace vl::background {
 LXDocVL* AddLandXmlLayer(const CString& path, CString* error = nullptr, CString* warnings = nullptr);
 // The LandXML layers in the order added.
 const std::vector<std::unique_ptr<LXDocVL>>& LandXmlLayers();
-// Removes every layer (a project closes).
+// Removes every layer (a project closes); layers number from 1 again.
 void RemoveAllLandXmlLayers();
 } // namespace vl::background
