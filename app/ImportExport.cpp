@@ -222,7 +222,7 @@ int CVeltranoApp::CmdExportLandXML()
     CVeltranoDoc* doc = GetProjDoc();
     LXDocVL* lx = doc ? doc->GetLXDoc() : nullptr;
     // Only a written file is announced; a failed write shows nothing.
-    if (lx && lx->WriteLandXMLFile(browse.GetPathName(), 0, 1, 1, 0, 0, 0, 0) == 1)
+    if (lx && lx->WriteLandXMLFile(browse.GetPathName(), 0, 1, 1, 0, 0, 0))
         browse.ReportFileWritten();
     return 1;
 }

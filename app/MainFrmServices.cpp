@@ -3,6 +3,7 @@
 #include "CgPoint.h"
 #include "G2.h"
 #include "SvPnts.h"
+#include "LXDocVL.h"
 #include "T2.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -102,11 +103,13 @@ void* GetCurrentRoad(CVeltranoApp* app)
     return doc ? doc->GetActiveAlignment() : nullptr;
 }
 
-int GetParcelCollection(CVeltranoApp*, void** parcels)
+int GetParcelCollection(CVeltranoApp* app, void** parcels)
 {
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    LXDocVL* lx = doc ? doc->GetLXDoc() : nullptr;
     if (parcels)
-        *parcels = nullptr;
-    return 0;
+        *parcels = lx ? lx->GetParcels() : nullptr;
+    return lx ? 1 : 0;
 }
 
 void HandOverChosenLine(CVeltranoApp*, void*, Object*, Object*) {}

@@ -380,6 +380,7 @@ BOOL CVeltranoDoc::LoadProjectSteps()
     Code4* codebase = app ? app->GetCodebase() : nullptr;
     m_pCgPoints = m_pLXDoc->AdoptPoints(new CgPointsVL(m_pLXDoc, codebase));
     m_pCgPoints->SetName(name);
+    m_pLXDoc->SetUserXmlPath(m_ProjectFiles.MakePathName(LXDocVL::kUserXmlSuffix));
     m_pCgPoints->CreateSegment(name);
     m_pCgPoints->setCache();
     m_pCgPoints->OrState(kPointsObjectFlags);

@@ -274,16 +274,9 @@ void LXDocVL::SetApplicationInfo()
         m_pApplication->reset(f);
     m_pApplication->set(Application::NAME, L"Veltrano");
     m_pApplication->set(Application::MANUFACTURER, L"Tessarine Software, Inc.");
-    m_pApplication->set(Application::MANUFACTURER_URL, L"https://www.tessarine.example");
+    m_pApplication->set(Application::MANUFACTURER_URL, kManufacturerUrl);
     // A blank, then major.minor.revision.build, with an empty suffix.
     m_pApplication->set(Application::VERSION, CString(L" ") + CString(VL_VERSION_TEXT));
-}
-
-int LXDocVL::WriteLandXMLFile(LPCTSTR /*path*/, int /*option1*/, int /*option2*/, int /*option3*/, int /*option4*/,
-                              int /*option5*/, int /*option6*/, int /*option7*/)
-{
-    // No LandXML writer yet: no file is made.
-    return 0;
 }
 
 CgPointsVL* LXDocVL::AdoptPoints(CgPointsVL* points)

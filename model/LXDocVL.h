@@ -12,8 +12,8 @@
 #include "ModelCollections.h"
 #include "AlignmentVL.h"
 #include "GradeModelVL.h"
-#include "ModelStandIns.h"
 #include "OcSurvey.h"
+#include "ParcelsVL.h"
 #include "SurfacesVL.h"
 #include "WinString.h"
 #include "WinTypes.h"
@@ -25,6 +25,23 @@ class LXDocVL : public LXDoc {
 public:
     // Name of the document's segment ("lxdoc%d" with its index).
     static constexpr const wchar_t* kSegmentFormat = L"lxdoc%d";
+    // The maker's web address in the Application entry.
+    static constexpr const wchar_t* kManufacturerUrl = L"https://www.veltrano.example";
+    // The survey section's wrapper element, its namespace and schema.
+    static constexpr const char* kOcXmlElement = "OctavelLandXML";
+    static constexpr const char* kOcXmlNamespace = "https://www.veltrano.example/schema/OcXML-1.5";
+    static constexpr const char* kOcXmlSchema = "https://www.veltrano.example/schema/OcXML-1.5.xsd";
+    // The LandXML 1.0 namespace and schema the writer declares, and 1.2's
+    // (the prefix landxml of the survey wrapper).
+    static constexpr const char* kLandXml10Namespace = "http://www.landxml.org/schema/LandXML-1.0";
+    static constexpr const char* kLandXml10Schema = "http://www.landxml.org/schema/LandXML-1.0/LandXML-1.0.xsd";
+    static constexpr const char* kLandXml12Namespace = "http://www.landxml.org/schema/LandXML-1.2";
+    // The root version written when the document has none (the schema
+    // requires one).
+    static constexpr const wchar_t* kDefaultVersion = L"1.0";
+    // Texts: the writer's progress caption, the user XML file's suffix.
+    enum : UINT { IDS_WRITE_PROGRESS = 27917 };
+    static constexpr const wchar_t* kUserXmlSuffix = L"_User.xml";
 
     LXDocVL();
     ~LXDocVL() override;
@@ -56,11 +73,26 @@ public:
     // Fills the Application entry (name, maker, version).
     void SetApplicationInfo();
 
-    // Writes the document as a LandXML file at path with the seven output
-    // options. The LandXML writer comes with the alignments: until then
-    // nothing is written and the result is 0.
-    virtual int WriteLandXMLFile(LPCTSTR path, int option1, int option2, int option3, int option4, int option5,
-                                 int option6, int option7);
+    // Writes the document as a LandXML 1.0 file with the sections chosen
+    // (the road tools: alignments, point groups, grade models and parcels
+    // to the document's own file; the export: project points and figures).
+    // An empty path takes the project's user XML file, which is added as a
+    // background layer when this call created it. The file is written whole
+    // or not at all (a temporary file renamed over it); before the program
+    // first rewrites a file it did not create, the file is kept as
+    // "<name>.bak". False, with nothing added, when the file could not be
+    // written.
+    virtual bool WriteLandXMLFile(CString path, int alignments, int projectPoints, int figures, int pointGroups,
+                                  int gradeModels, int parcels);
+    // Writes the root element with the sections whose write flags are set.
+    void toXml(FStream& stream) override;
+    // Writes the OcXML wrapper around the survey (nothing without a survey).
+    void WriteOcXmlSection(FStream& stream);
+    // Files this program wrote in this run (they need no backup).
+    static bool IsOwnFile(const std::string& hostPath);
+    // The project's user XML file (device path), the default of the writer.
+    void SetUserXmlPath(const CString& path) { m_UserXmlPath = path; }
+    CString GetUserXmlPath() const { return m_UserXmlPath; }
 
     Application* GetApplication() const { return m_pApplication; }
     AlignmentsCollectionVL* GetAlignments() const { return m_pAlignments; }
@@ -102,5 +134,6 @@ private:
     COcSurvey* m_pSurvey = nullptr;
     FiguresCollectionVL* m_pFigures = nullptr;
     int m_TreeBuilt = 0;
+    CString m_UserXmlPath;
     std::vector<std::unique_ptr<CgPointsVL>> m_ProjectPoints;
 };

@@ -2,8 +2,8 @@
 
 #include "CgPoint.h"
 #include "CgPointsVL.h"
+#include "Mesaform.h"
 #include "RenderHull.h"
-#include "SurfaceLibraryLink.h"
 #include "SurfacesVL.h"
 #include "VLBaseApp.h"
 
@@ -98,7 +98,7 @@ void SurfacesCollectionVL::RemoveSurfacesByKind(int kind)
             if (set->GetAt(i)->GetSourceKind() == kind)
                 gone.push_back(set->GetAt(i));
         for (SurfaceVL* surface : gone) {
-            vl::surfacelink::ClearSurface(surface->GetName());
+            dfClearSurface(surface->LibraryName().c_str());
             set->Remove(surface);
         }
         if (gone.empty())
@@ -106,7 +106,7 @@ void SurfacesCollectionVL::RemoveSurfacesByKind(int kind)
         // Sets made from a surface file hold surfaces of one kind; the
         // others of a mixed set go with it (cleared from the library too).
         for (int i = 0; i < set->GetCount(); ++i)
-            vl::surfacelink::ClearSurface(set->GetAt(i)->GetName());
+            dfClearSurface(set->GetAt(i)->LibraryName().c_str());
         set->RemoveAll();
         if (set->GetSegmentKey() != 0)
             rh::DeleteByKey(set->GetSegmentKey());

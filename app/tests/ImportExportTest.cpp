@@ -193,7 +193,7 @@ TEST_F(ImportExportTest, ExportsThatCannotWriteSaySo)
 
 // A LandXML writer that fails shows nothing at all, and the command still
 // returns 1.
-TEST_F(ImportExportTest, FailedLandXmlWriteShowsNoNotice)
+TEST_F(ImportExportTest, TheLandXmlExportWritesTheFileAndAnnouncesIt)
 {
     m_doc.CreateLXDoc();
     ASSERT_NE(m_doc.GetLXDoc(), nullptr);
@@ -201,9 +201,11 @@ TEST_F(ImportExportTest, FailedLandXmlWriteShowsNoNotice)
     AnswerNextModal(ChooseFileScript(L"job.xml"));
     EXPECT_EQ(m_app.CmdExportLandXML(), 1);
     EXPECT_EQ(CFileBrowse::Shown().back().result, IDOK);
-    EXPECT_TRUE(CPrompt::Shown().empty());
-    EXPECT_EQ(vl::ui::test::ModalLog().size(), 1u);
-    EXPECT_FALSE(Exists(L"\\VL Projects\\Job1\\job.xml"));
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_NE(CPrompt::Shown()[0].message.Find(L"job.xml"), -1);
+    ASSERT_TRUE(Exists(L"\\VL Projects\\Job1\\job.xml"));
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\job.xml"));
+    EXPECT_EQ(text.rfind("<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.0\"", 0), 0u);
 }
 
 // The SIMA import shows its count whatever it is, 0 included; the shapefile

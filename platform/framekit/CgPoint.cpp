@@ -95,6 +95,36 @@ void CgPoint::DrawCoord()
 
 void CgPoint::toXml(FStream& s)
 {
+    toXmlAs(s, "CgPoint");
+}
+
+void CgPoint::ReadAttributes(const char** attributes)
+{
+    CString value;
+    if (xmlGetAttr(attributes, "name", &value))
+        m_Name = value;
+    if (xmlGetAttr(attributes, "desc", &value))
+        m_Desc = value;
+    if (xmlGetAttr(attributes, "code", &value))
+        m_Code = value;
+    if (xmlGetAttr(attributes, "timeStamp", &value))
+        m_TimeStamp = value;
+}
+
+bool CgPoint::ReadText(const char* text)
+{
+    double v[3] = {0.0, 0.0, 0.0};
+    const int n = vl::xml::ReadDoubles(text, v, 3);
+    if (n < 2)
+        return false;
+    m_y = v[0];
+    m_x = v[1];
+    m_z = n >= 3 ? v[2] : kUnset;
+    return true;
+}
+
+void CgPoint::toXmlAs(FStream& s, const char* element)
+{
     auto attribute = [&](const char* name, const CString& value) {
         if (value.IsEmpty())
             return;
@@ -104,7 +134,8 @@ void CgPoint::toXml(FStream& s)
         StringObject::streamOut(s, value);
         s.write("\"");
     };
-    s.write("<CgPoint");
+    s.write("<");
+    s.write(element);
     attribute("name", m_Name);
     attribute("desc", m_Desc);
     attribute("code", m_Code);
@@ -119,5 +150,7 @@ void CgPoint::toXml(FStream& s)
             DoubleObject::streamOut(s, m_z);
         }
     }
-    s.write("</CgPoint>");
+    s.write("</");
+    s.write(element);
+    s.write(">");
 }

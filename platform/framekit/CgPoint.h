@@ -34,11 +34,21 @@ public:
     void* getFeatureControl() const { return m_pFeatureControl; }
     void setFeatureControl(void* control) { m_pFeatureControl = control; }
 
+
     // Draws the point through its set (nothing for a point without one).
     void DrawCoord();
     // <CgPoint name=".." desc=".." code=".." timeStamp="..">N E Z</CgPoint>;
     // texts escaped, an unset elevation left out.
     void toXml(FStream& stream) override;
+    // The same form under another element name (a parcel's Center).
+    void toXmlAs(FStream& stream, const char* element);
+    // Reads the attributes of a LandXML point element (name, desc, code,
+    // timeStamp; names compared without regard to case).
+    void ReadAttributes(const char** attributes);
+    // Reads the element text "northing easting [elevation]": with two
+    // numbers the elevation is unset, with fewer nothing changes. True when
+    // easting and northing were read.
+    bool ReadText(const char* text);
 
     double getEasting() const { return m_x; }
     double getNorthing() const { return m_y; }
@@ -51,7 +61,8 @@ public:
     // note from a value (flag 1: all of them).
     void Init(const Pnt& value, int flag = 1);
 
-    // Survey role (2 puts the point on the staking list), DTM attribute,
+    // Survey role (2 puts the point on the staking list), DTM attribute (-1
+    // none; 2 keeps the point out of surfaces),
     // survey point type, geometry (2 a point on a curve, which chains run an
     // arc through; 0 or 1 an ordinary point), zone number and event id.
     virtual int getRole() const { return m_Role; }
@@ -116,7 +127,7 @@ private:
     CString m_TimeStamp;
     void* m_pFeatureControl = nullptr;
     int m_Role = 0;
-    int m_DTMAttribute = 0;
+    int m_DTMAttribute = -1;   // -1: the point has none
     int m_PntSurv = 0;
     int m_PointGeometry = 0;
     int m_ZoneNumber = 0;

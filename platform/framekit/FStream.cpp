@@ -112,6 +112,38 @@ int EnumDTMAttributeType::parseString(const CString& text) { return ParseEnum(te
 const char* EnumDTMAttributeType::toString(int value) { return value >= 0 && value < 5 ? kDtm[value] : nullptr; }
 
 namespace vl::xml {
+namespace {
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+template <class T>
+int ReadNumbers(const char* text, T* out, int max)
+{
+    if (!text)
+        return 0;
+    const char* p = text;
+    const char* end = text + std::strlen(text);
+    int n = 0;
+    while (n < max) {
+        while (p < end && IsBlank(*p))
+            ++p;
+        if (p == end)
+            break;
+        if (*p == '+')
+            ++p;
+        T v{};
+        const auto res = std::from_chars(p, end, v);
+        if (res.ec != std::errc() || (res.ptr < end && !IsBlank(*res.ptr)))
+            break;
+        out[n++] = v;
+        p = res.ptr;
+    }
+    return n;
+}
+} // namespace
+
+int ReadDoubles(const char* text, double* out, int max) { return ReadNumbers(text, out, max); }
+int ReadIntegers(const char* text, long long* out, int max) { return ReadNumbers(text, out, max); }
+
 XML_Parser CreatePushParser(void* reader, XML_StartElementHandler start, XML_EndElementHandler end,
                             XML_CharacterDataHandler text)
 {

@@ -94,6 +94,12 @@ struct EnumDTMAttributeType {
 namespace vl::xml {
 // A push parser whose handlers get the reader as their user data; freed by
 // XML_ParserFree. Null when Expat cannot make one.
+// Reads up to max numbers separated by white space from the text of an
+// element (C locale, whatever the user's); stops at the first word that is
+// not a number. The count read.
+int ReadDoubles(const char* text, double* out, int max);
+int ReadIntegers(const char* text, long long* out, int max);
+
 XML_Parser CreatePushParser(void* reader, XML_StartElementHandler start, XML_EndElementHandler end,
                             XML_CharacterDataHandler text);
 } // namespace vl::xml

@@ -47,6 +47,10 @@ const char* UnitSystem::AreaName(int code)
     case 2: return "squareFoot";
     case 3: return "hectare";
     case 4: return "acre";
+    case 5: return "squareMillimeter";
+    case 6: return "squareCentimeter";
+    case 7: return "squareInch";
+    case 8: return "squareMiles";
     default: return "";
     }
 }
@@ -57,6 +61,11 @@ const char* UnitSystem::LinearName(int code)
     case 1: return "foot";
     case 2: return "USSurveyFoot";
     case 3: return "meter";
+    case 4: return "millimeter";
+    case 5: return "centimeter";
+    case 6: return "kilometer";
+    case 7: return "inch";
+    case 8: return "mile";
     default: return "";
     }
 }
@@ -75,6 +84,10 @@ const char* UnitSystem::PressureName(int code)
     switch (code) {
     case 2: return "inHG";
     case 3: return "milliBars";
+    case 1: return "HPA";
+    case 4: return "mmHG";
+    case 5: return "millimeterHG";
+    case 6: return "inchHG";
     default: return "";
     }
 }
@@ -89,14 +102,51 @@ const char* UnitSystem::AngleName(int code)
     }
 }
 
+namespace {
+const char* Or(const char* name, const char* fallback) { return name && *name ? name : fallback; }
+
+// The code whose name is the text (compared without regard to case), or 0.
+int CodeOf(const char* (*name)(int), const CString& text)
+{
+    for (int code = 1; code <= 8; ++code) {
+        const char* n = name(code);
+        if (n && *n && text.CompareNoCase(CString(n)) == 0)
+            return code;
+    }
+    return 0;
+}
+} // namespace
+
+void UnitSystem::ReadAttributes(const char** attributes)
+{
+    struct Entry {
+        const char* attribute;
+        const char* (*name)(int);
+        int UnitSystem::*code;
+    };
+    static const Entry kEntries[] = {
+        {"areaUnit", &UnitSystem::AreaName, &UnitSystem::m_Area},
+        {"linearUnit", &UnitSystem::LinearName, &UnitSystem::m_Linear},
+        {"volumeUnit", &UnitSystem::VolumeName, &UnitSystem::m_Volume},
+        {"pressureUnit", &UnitSystem::PressureName, &UnitSystem::m_Pressure},
+        {"angularUnit", &UnitSystem::AngleName, &UnitSystem::m_Angular},
+        {"directionUnit", &UnitSystem::AngleName, &UnitSystem::m_Direction},
+    };
+    CString value;
+    for (const Entry& e : kEntries)
+        if (Object::xmlGetAttr(attributes, e.attribute, &value))
+            if (const int code = CodeOf(e.name, value.Trim()))
+                this->*e.code = code;
+}
+
 void UnitSystem::toXml(FStream& s) const
 {
     s.write(m_Metric ? "<Metric" : "<Imperial");
-    Attribute(s, "areaUnit", AreaName(m_Area));
-    Attribute(s, "linearUnit", LinearName(m_Linear));
-    Attribute(s, "volumeUnit", VolumeName(m_Volume));
+    Attribute(s, "areaUnit", Or(AreaName(m_Area), m_Metric ? "squareMeter" : "squareFoot"));
+    Attribute(s, "linearUnit", Or(LinearName(m_Linear), m_Metric ? "meter" : "foot"));
+    Attribute(s, "volumeUnit", Or(VolumeName(m_Volume), m_Metric ? "cubicMeter" : "cubicFeet"));
     Attribute(s, "temperatureUnit", m_Metric ? "celsius" : "fahrenheit");
-    Attribute(s, "pressureUnit", PressureName(m_Pressure));
+    Attribute(s, "pressureUnit", Or(PressureName(m_Pressure), m_Metric ? "milliBars" : "inHG"));
     Attribute(s, "angularUnit", AngleName(m_Angular));
     Attribute(s, "directionUnit", AngleName(m_Direction));
     s.write("/>");

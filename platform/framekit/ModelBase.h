@@ -52,7 +52,13 @@ public:
     int getPressureUnit() const { return m_Pressure; }
     int getAngularUnit() const { return m_Angular; }
     int getDirectionUnit() const { return m_Direction; }
+    // Writes the element; every unit the schema requires (area, linear,
+    // volume, temperature, pressure) is written, a code without a LandXML
+    // name as the system's usual unit.
     void toXml(FStream& stream) const;
+    // Reads the unit names of a Metric or Imperial element back to codes
+    // (names without a code leave the code unchanged).
+    void ReadAttributes(const char** attributes);
 
     // LandXML names of the unit codes (empty for an unknown code).
     static const char* AreaName(int code);
@@ -180,6 +186,15 @@ public:
     std::vector<std::unique_ptr<Application>>& application() { return m_Applications; }
     RoadwaysCollection* roadways() { return m_pRoadways.get(); }
 
+    // Section write flags of the LandXML writer.
+    enum Section {
+        WRITE_UNITS, WRITE_PROJECT, WRITE_APPLICATION, WRITE_ALIGNMENTS, WRITE_POINT_GROUPS,
+        WRITE_PROJECT_POINTS, WRITE_GRADE_MODELS, WRITE_PARCELS, WRITE_PLAN_FEATURES, WRITE_SURFACES,
+        WRITE_FIGURES, SECTION_COUNT
+    };
+    bool GetWriteFlag(Section s) const { return m_Write[s]; }
+    void SetWriteFlag(Section s, bool on) { m_Write[s] = on; }
+
     CString GetLXDocFileName() const { return m_FileName; }
     void SetLXDocFileName(LPCTSTR name) { m_FileName = name ? name : L""; }
     CString GetLoadErrorStr() const { return m_LoadError; }
@@ -204,4 +219,6 @@ private:
     std::unique_ptr<RoadwaysCollection> m_pRoadways;
     CString m_FileName;
     CString m_LoadError;
+    // Units are written by default; plan features are not.
+    bool m_Write[SECTION_COUNT] = {true};
 };

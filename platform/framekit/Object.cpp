@@ -6,6 +6,7 @@
 #include "RenderHull.h"
 
 #include <cstring>
+#include <strings.h>
 
 Object::~Object() = default;
 
@@ -71,7 +72,7 @@ int Object::xmlGetAttr(const char** attributes, const char* name, CString* value
     if (!attributes || !name)
         return 0;
     for (int i = 0; attributes[i] && attributes[i + 1]; i += 2)
-        if (std::strcmp(attributes[i], name) == 0) {
+        if (strcasecmp(attributes[i], name) == 0) {
             if (value)
                 *value = CString(vl::enc::FromUtf8(attributes[i + 1]).c_str());
             return 1;

@@ -83,7 +83,9 @@ public:
 
     // The value of attribute name in an element's attribute list (pairs of
     // name and value, ending with null, as the XML parser hands them over),
-    // as wide text in *value; non-zero when the attribute is present.
+    // as wide text in *value; non-zero when the attribute is present. Names
+    // are compared without regard to letter case, as files written by other
+    // programs do not always keep the schema's.
     static int xmlGetAttr(const char** attributes, const char* name, CString* value);
 
 private:

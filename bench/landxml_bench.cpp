@@ -1,0 +1,232 @@
+// LandXML at scale: reading a 100 MB file into a document beside
+// `xmllint --stream --noout` on the same file in the same run (target: at
+// most 1.5 times xmllint), and the import of a LandXML TIN of a million
+// faces with duplicate points beside a std::sort of its points (target: at
+// most 3 times the sort).
+//
+// Run: build/bench/vl_bench_landxml (the file is generated once in a
+// folder under /tmp, VL_BENCH_ROOT overrides it). The counters "ratio" are
+// the measured multiples.
+#include "DevicePath.h"
+#include "LXDocVL.h"
+#include "LandXMLReader.h"
+#include "NDCModel.h"
+#include "SurfacesVL.h"
+#include "VLBaseApp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <random>
+#include <sys/resource.h>
+#include <ctime>
+#include <string>
+
+namespace {
+
+class BenchApp : public CVLBaseApp {
+public:
+    BenchApp() { m_Scene.Init(); }
+    NDCModel* GetNDCModel() override { return &m_Scene; }
+    NDCModel m_Scene;
+};
+
+std::string Root()
+{
+    const char* root = std::getenv("VL_BENCH_ROOT");
+    return root ? root : "/tmp/vl_bench_landxml";
+}
+
+BenchApp& App()
+{
+    static BenchApp* app = [] {
+        std::filesystem::create_directories(Root() + "/VL Projects");
+        ::setenv("VELTRANO_ROOT", Root().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new BenchApp;
+    }();
+    return *app;
+}
+
+constexpr const wchar_t* kBigFile = L"\\VL Projects\\big.xml";
+constexpr long long kTargetBytes = 100LL << 20;
+
+// A LandXML file of about 100 MB, made once: a point set, then one TIN
+// surface of a grid (two faces a cell) until the size is reached.
+std::string BigFile()
+{
+    App();
+    const std::string host = vl::path::ToHost(kBigFile);
+    if (std::filesystem::exists(host) && static_cast<long long>(std::filesystem::file_size(host)) >= kTargetBytes)
+        return host;
+    std::FILE* f = std::fopen(host.c_str(), "wb");
+    std::fprintf(f, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<LandXML xmlns=\"http://www.landxml.org/schema/"
+                    "LandXML-1.0\" date=\"2026-01-01\" time=\"00:00:00\" version=\"1.0\">\n<Units><Metric "
+                    "areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\" temperatureUnit=\"celsius\" "
+                    "pressureUnit=\"milliBars\"/></Units>\n<CgPoints name=\"Survey\">\n");
+    for (int i = 1; i <= 100000; ++i)
+        std::fprintf(f, "<CgPoint name=\"%d\" code=\"TOPO\">%.3f %.3f %.3f</CgPoint>\n", i, 5000.0 + i * 0.013,
+                     1000.0 + (i % 977) * 0.25, 100.0 + (i % 13) * 0.1);
+    std::fprintf(f, "</CgPoints>\n<Surfaces><Surface name=\"Ground\"><Definition surfType=\"TIN\"><Pnts>\n");
+    const int side = 1000;
+    for (int r = 0; r < side; ++r)
+        for (int c = 0; c < side; ++c)
+            std::fprintf(f, "<P id=\"%d\">%.3f %.3f %.3f</P>\n", r * side + c + 1, 5000.0 + r * 0.5, 1000.0 + c * 0.5,
+                         100.0 + ((r * 7 + c * 3) % 100) * 0.01);
+    std::fprintf(f, "</Pnts><Faces>\n");
+    for (int r = 0; r + 1 < side && std::ftell(f) < kTargetBytes; ++r)
+        for (int c = 0; c + 1 < side; ++c) {
+            const int a = r * side + c + 1, b = a + 1, d = a + side, e = d + 1;
+            std::fprintf(f, "<F>%d %d %d</F>\n<F>%d %d %d</F>\n", a, b, e, a, e, d);
+        }
+    std::fprintf(f, "</Faces></Definition></Surface></Surfaces>\n</LandXML>\n");
+    std::fclose(f);
+    return host;
+}
+
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// CPU seconds (user and system) of this process, and of its finished
+// children: the work done, whatever else the machine runs meanwhile.
+double OwnCpu()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+double ChildrenCpu()
+{
+    rusage u{};
+    getrusage(RUSAGE_CHILDREN, &u);
+    return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) +
+           static_cast<double>(u.ru_utime.tv_usec + u.ru_stime.tv_usec) * 1e-6;
+}
+
+void BM_ReadLandXml100MB(benchmark::State& state)
+{
+    const std::string host = BigFile();
+    double xmllint = 0, reader = 0, xmllintCpu = 0, readerCpu = 0;
+    for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
+        double c0 = ChildrenCpu();
+        const int rc = std::system(("xmllint --stream --noout '" + host + "'").c_str());
+        xmllint = Seconds(t0);
+        xmllintCpu = ChildrenCpu() - c0;
+        if (rc != 0)
+            state.SkipWithError("xmllint failed");
+        LXDocVL doc;
+        t0 = std::chrono::steady_clock::now();
+        c0 = OwnCpu();
+        LandXML landxml;
+        CString error;
+        const bool ok = landxml.Load(kBigFile, &doc, nullptr, &error, nullptr);
+        reader = Seconds(t0);
+        readerCpu = OwnCpu() - c0;
+        if (!ok)
+            state.SkipWithError("the read failed");
+        state.SetIterationTime(reader);
+        benchmark::DoNotOptimize(doc.GetSurfaces());
+    }
+    // "ratio" compares the CPU time of the two reads (steady on a busy
+    // machine); "wall_ratio" their elapsed times.
+    state.counters["xmllint_s"] = xmllint;
+    state.counters["reader_s"] = reader;
+    state.counters["ratio"] = readerCpu / xmllintCpu;
+    state.counters["wall_ratio"] = reader / xmllint;
+    state.SetBytesProcessed(state.iterations() * static_cast<long long>(std::filesystem::file_size(host)));
+}
+BENCHMARK(BM_ReadLandXml100MB)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A grid TIN of a million faces whose points come in shuffled order, one
+// point in twenty repeated under another id (the faces use either).
+struct TinFixture {
+    Definition definition;
+    std::vector<std::array<double, 3>> points;
+    TinFixture()
+    {
+        const int side = 708;   // 2 * 707 * 707 = 999,698 faces
+        std::mt19937 random(7);
+        auto* pnts = new LXPnts(&definition);
+        std::vector<long long> idOf(static_cast<std::size_t>(side * side));
+        long long next = 1;
+        for (int r = 0; r < side; ++r)
+            for (int c = 0; c < side; ++c) {
+                LXP p;
+                p.id = next++;
+                p.northing = r * 1.5 + (random() % 1000) * 1e-4;
+                p.easting = c * 1.5 + (random() % 1000) * 1e-4;
+                p.elevation = 100 + (random() % 500) * 0.01;
+                p.hasCoords = true;
+                idOf[static_cast<std::size_t>(r * side + c)] = p.id;
+                pnts->GetList().push_back(p);
+            }
+        std::vector<long long> twin(idOf.size(), 0);
+        for (std::size_t i = 0; i < idOf.size(); i += 20) {
+            LXP p = pnts->GetList()[i];
+            p.id = next++;
+            p.elevation += 1;
+            twin[i] = p.id;
+            pnts->GetList().push_back(p);
+        }
+        std::shuffle(pnts->GetList().begin(), pnts->GetList().end(), random);
+        definition.SetPnts(pnts);
+        definition.SetSurfType(Definition::SURF_TIN);
+        auto* faces = new Faces(&definition);
+        auto id = [&](int r, int c) {
+            const auto i = static_cast<std::size_t>(r * side + c);
+            return twin[i] && (r + c) % 2 ? twin[i] : idOf[i];
+        };
+        for (int r = 0; r + 1 < side; ++r)
+            for (int c = 0; c + 1 < side; ++c) {
+                LXF f1, f2;
+                f1.Add(id(r, c));
+                f1.Add(id(r, c + 1));
+                f1.Add(id(r + 1, c + 1));
+                f2.Add(id(r, c));
+                f2.Add(id(r + 1, c + 1));
+                f2.Add(id(r + 1, c));
+                faces->GetList().push_back(f1);
+                faces->GetList().push_back(f2);
+            }
+        definition.GetFacesMap().SetAt(L"Faces", faces);
+        for (const LXP& p : pnts->GetList())
+            points.push_back({p.easting, p.northing, p.elevation});
+    }
+};
+
+void BM_TinImport1MFaces(benchmark::State& state)
+{
+    static TinFixture fixture;
+    double sortTime = 0, importTime = 0;
+    for (auto _ : state) {
+        auto copy = fixture.points;
+        auto t0 = std::chrono::steady_clock::now();
+        std::sort(copy.begin(), copy.end(), [](const auto& a, const auto& b) {
+            return a[1] != b[1] ? a[1] < b[1] : a[0] < b[0];
+        });
+        sortTime = Seconds(t0);
+        benchmark::DoNotOptimize(copy.data());
+        vl::tin::PreparedTin tin;
+        t0 = std::chrono::steady_clock::now();
+        if (!vl::tin::PrepareLandXMLTin(fixture.definition, 0, tin))
+            state.SkipWithError("the import failed");
+        importTime = Seconds(t0);
+        state.SetIterationTime(importTime);
+        benchmark::DoNotOptimize(tin.neighbours.data());
+    }
+    state.counters["sort_s"] = sortTime;
+    state.counters["import_s"] = importTime;
+    state.counters["ratio"] = importTime / sortTime;
+}
+BENCHMARK(BM_TinImport1MFaces)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

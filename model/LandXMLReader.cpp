@@ -1,0 +1,1133 @@
+#include "LandXMLReader.h"
+
+#include "App.h"
+#include "AlignmentVL.h"
+#include "CgPointsVL.h"
+#include "ChainVL.h"
+#include "CrossSectsVL.h"
+#include "GradeModelVL.h"
+#include "ProfileVL.h"
+#include "DevicePath.h"
+#include "Encoding.h"
+#include "FStream.h"
+#include "LXDocVL.h"
+#include "LoadStr.h"
+#include "ModelBase.h"
+#include "ParcelsVL.h"
+#include "ProgressWnd.h"
+#include "Prompt.h"
+#include "SurfaceDefinition.h"
+#include "SurfacesVL.h"
+
+#include <expat.h>
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+#include <strings.h>
+#include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// Element indices of the reader's table.
+enum Element : int {
+    E_ALIGNMENTS, E_ALIGNMENT, E_DEFINITION, E_F, E_P, E_FACES, E_CGPOINT, E_CGPOINTS, E_SURFACES, E_SURFACE,
+    E_PNTS, E_SOURCEDATA, E_CHAIN, E_START, E_END, E_CENTER, E_PI, E_SPIRAL, E_CURVE, E_LINE, E_IRREGULARLINE,
+    E_COORDGEOM, E_GRADEMODEL, E_GRADESURFACE, E_ZONES, E_ZONE, E_ZONEWIDTH, E_ZONEHINGE, E_ZONESLOPE,
+    E_ZONEMATERIAL, E_ZONECUTFILL, E_ZONECROSSSECTSTRUCTURE, E_PNTLIST2D, E_PLANFEATURES, E_PLANFEATURE,
+    E_ROADWAYS, E_ROADWAY, E_PROFILE, E_PROFALIGN, E_PROFSURF, E_PVI, E_PARACURVE, E_UNSYMPARACURVE,
+    E_CIRCCURVE, E_CROSSSECTS, E_CROSSSECT, E_CROSSSECTSURF, E_PARCELS, E_PARCEL, E_LANDXML, E_PROJECT, E_UNITS,
+    E_IMPERIAL, E_METRIC, E_APPLICATION, E_AUTHOR, E_CONTOURS, E_BOUNDARIES, E_BREAKLINES, E_DATAPOINTS,
+    E_POINTFILES, E_DXFOBJECT, E_FIGURES, E_FIGURE, E_AUTOMAP, E_MAPVIEW, E_COORDGEOMCOLLECTION,
+    E_OCTAVELLANDXML, E_POINT, E_GRID, E_POINTCODE, E_STAEQUATION, E_STAEQUATIONCOLLECTION,
+    E_ALIGNMENTSCOLLECTION, E_UNITSCOLLECTION, E_CHAINCOLLECTION, E_FIGURESCOLLECTION, E_COUNT
+};
+static_assert(E_COUNT == LandXML::kUnknownElement);
+
+const char* const kNames[E_COUNT] = {
+    "Alignments", "Alignment", "Definition", "F", "P", "Faces", "CgPoint", "CgPoints", "Surfaces", "Surface",
+    "Pnts", "SourceData", "Chain", "Start", "End", "Center", "PI", "Spiral", "Curve", "Line", "IrregularLine",
+    "CoordGeom", "GradeModel", "GradeSurface", "Zones", "Zone", "ZoneWidth", "ZoneHinge", "ZoneSlope",
+    "ZoneMaterial", "ZoneCutFill", "ZoneCrossSectStructure", "PntList2D", "PlanFeatures", "PlanFeature",
+    "Roadways", "Roadway", "Profile", "ProfAlign", "ProfSurf", "PVI", "ParaCurve", "UnsymParaCurve",
+    "CircCurve", "CrossSects", "CrossSect", "CrossSectSurf", "Parcels", "Parcel", "LandXML", "Project", "Units",
+    "Imperial", "Metric", "Application", "Author", "Contours", "Boundaries", "Breaklines", "DataPoints",
+    "PointFiles", "DXFObject", "Figures", "Figure", "Automap", "MapView", "CoordgeomCollection",
+    "OctavelLandXML", "Point", "Grid", "PointCode", "StaEquation", "StaEquationCollection",
+    "AlignmentsCollection", "UnitsCollection", "ChainCollection", "FiguresCollection"};
+
+// Texts of the default names, the progress lines and the warnings.
+enum : UINT {
+    IDS_PROFILE_DEFAULT = 27849,
+    IDS_PROFALIGN_DEFAULT = 27850,
+    IDS_PROFSURF_DEFAULT = 27851,
+    IDS_PLANFEATURES_DEFAULT = 27852,
+    IDS_PLANFEATURE_DEFAULT = 27853,
+    IDS_PROGRESS_GRADEMODEL = 27854,
+    IDS_GRADESURFACE_FORMAT = 27855,
+    IDS_PROGRESS_PARCELS = 27856,
+    IDS_PARCELS_DEFAULT = 27857,
+    IDS_PARCEL_DEFAULT = 27858,
+    IDS_PROGRESS_ALIGNMENTS = 27859,
+    IDS_PROGRESS_CGPOINTS = 27865,
+    IDS_CGPOINTS_DEFAULT = 27866,
+    IDS_FACES_DEFAULT = 27868,
+    IDS_PROGRESS_SURFACES = 27869,
+    IDS_PROGRESS_SURFACE = 27871,
+    IDS_SURFACE_DEFAULT = 27872,
+};
+constexpr const wchar_t* kSurfacesKey = L"LandXML Surfaces";
+constexpr const wchar_t* kNoTinWarning =
+    L"The surface '%s' has not been loaded because it did not contain a TIN.\r\n\r\n";
+constexpr const wchar_t* kOcXmlProgress = L"OcXML Point Data";
+// The shortest F and P elements ("<F>1 2 3</F>", "<P id="1">1 2</P>").
+constexpr std::size_t kMinFaceBytes = 12;
+constexpr std::size_t kMinPointBytes = 17;
+constexpr UINT kPromptIcon = 594, kPromptIconDisabled = 628;
+
+// The element table: an open-addressed table keyed by a hash of the
+// lower-cased name (FNV-1a), checked against the name without regard to
+// case.
+constexpr std::size_t kTableSize = 256;   // a power of two, over three times the names
+
+inline unsigned char Lower(char c) { return static_cast<unsigned char>(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c); }
+
+inline std::uint32_t HashLower(const char* name)
+{
+    std::uint32_t h = 2166136261u;
+    for (; *name; ++name)
+        h = (h ^ Lower(*name)) * 16777619u;
+    return h;
+}
+
+const std::array<signed char, kTableSize>& Table()
+{
+    static const std::array<signed char, kTableSize> table = [] {
+        std::array<signed char, kTableSize> t{};
+        t.fill(-1);
+        for (int i = 0; i < E_COUNT; ++i) {
+            std::size_t slot = HashLower(kNames[i]) & (kTableSize - 1);
+            while (t[slot] >= 0)
+                slot = (slot + 1) & (kTableSize - 1);
+            t[slot] = static_cast<signed char>(i);
+        }
+        return t;
+    }();
+    return table;
+}
+
+int Lookup(const char* name)
+{
+    if (!name)
+        return LandXML::kUnknownElement;
+    // A prefixed name (a file that binds LandXML's namespace to a prefix)
+    // is looked up by its local part.
+    for (const char* c = name; *c; ++c)
+        if (*c == ':')
+            name = c + 1;
+    const auto& table = Table();
+    for (std::size_t slot = HashLower(name) & (kTableSize - 1);; slot = (slot + 1) & (kTableSize - 1)) {
+        const int index = table[slot];
+        if (index < 0)
+            return LandXML::kUnknownElement;
+        if (strcasecmp(kNames[index], name) == 0)
+            return index;
+    }
+}
+
+// An attribute's value text (name compared without regard to case), or null.
+const char* RawAttr(const char** attributes, const char* name)
+{
+    for (const char** a = attributes; a && a[0] && a[1]; a += 2)
+        if (strcasecmp(a[0], name) == 0)
+            return a[1];
+    return nullptr;
+}
+
+// Loading rule of the table: the object is to be loaded and not loaded yet.
+bool OpenForLoading(const Object* o) { return o && o->loadCache() && !o->isLoadedCache(); }
+
+CString AttrOr(const char** attributes, const char* name, const CString& fallback)
+{
+    CString value;
+    return Object::xmlGetAttr(attributes, name, &value) ? value : fallback;
+}
+
+} // namespace
+
+struct LandXML::Impl {
+    // ---- The read
+    std::FILE* file = nullptr;
+    long long fileSize = 0;
+    long long consumed = 0;   // bytes handed to the parser
+    CProgressWnd* progress = nullptr;
+    int progressSteps = 0;
+    long long progressStep = 0;
+    long long threshold = 0;
+    XML_Parser parser = nullptr;
+    int element = kUnknownElement;
+    int depth = 0;
+    LXDocVL* doc = nullptr;
+    LXDoc* baseDoc = nullptr;
+    Units* unitsSink = nullptr;
+    CString warnings;
+    CString error;   // a failure found by the reader itself
+    std::string text;
+    std::vector<int> open;   // indices of the open elements
+    bool textTooLong = false;
+    int cgPointCount = 0;
+
+    // ---- Current objects
+    CgPointsVL* cgPoints = nullptr;
+    CgPoint* cgPoint = nullptr;
+    SurfacesVL* surfaces = nullptr;
+    SurfaceVL* surface = nullptr;
+    Definition* definition = nullptr;
+    LXPnts* pnts = nullptr;
+    long long p = -1;        // index of the open P in pnts
+    Faces* faces = nullptr;
+    long long f = -1;        // index of the open F in faces
+    SourceDataVL* sourceData = nullptr;
+    ParcelsVL* parcels = nullptr;
+    ParcelVL* parcel = nullptr;
+    CgPoint* center = nullptr;
+    CoordGeomVL* coordGeom = nullptr;
+    PlanFeaturesVL* planFeatures = nullptr;
+    PlanFeatureVL* planFeature = nullptr;
+    Units* units = nullptr;
+    UnitSystem* unitSystem = nullptr;
+    Alignments* alignments = nullptr;
+    AlignmentVL* alignment = nullptr;
+    CoordGeomType* geomElement = nullptr;   // the open Line, Curve, Spiral or Chain
+    PointType* point = nullptr;             // the open Start, End, Center or PI
+    Profile* profile = nullptr;
+    ProfAlignVL* profAlign = nullptr;
+    ProfSurf* profSurf = nullptr;
+    PVI* pvi = nullptr;
+    CrossSectsVL* crossSects = nullptr;
+    CrossSectVL* crossSect = nullptr;
+    CrossSectSurfVL* crossSectSurf = nullptr;
+    GradeModelVL* gradeModel = nullptr;
+    GradeSurfaceVL* gradeSurface = nullptr;
+    ZonesVL* zones = nullptr;
+    Zone* zone = nullptr;
+    COcPoint* surveyPoint = nullptr;
+
+    bool Parse(LPCTSTR path);
+    bool Run(const char* data, std::size_t size, bool final);
+    void Start(const char* name, const char** attributes);
+    void End(const char* name);
+    void Text(const char* s, int len);
+    void Progress();
+    void SetProgressText(LPCTSTR text)
+    {
+        if (progress)
+            progress->SetText(text);
+    }
+    void Reset();
+
+    static void XMLCALL OnStart(void* user, const XML_Char* name, const XML_Char** attributes)
+    {
+        static_cast<Impl*>(user)->Start(name, attributes);
+    }
+    static void XMLCALL OnEnd(void* user, const XML_Char* name) { static_cast<Impl*>(user)->End(name); }
+    static void XMLCALL OnText(void* user, const XML_Char* s, int len) { static_cast<Impl*>(user)->Text(s, len); }
+};
+
+LandXML::LandXML() : m(std::make_unique<Impl>()) {}
+
+LandXML::~LandXML()
+{
+    if (m->parser)
+        XML_ParserFree(m->parser);
+    if (m->file)
+        std::fclose(m->file);
+    delete m->progress;
+}
+
+int LandXML::ElementIndex(const char* name) { return Lookup(name); }
+
+const char* LandXML::ElementName(int index) { return index >= 0 && index < E_COUNT ? kNames[index] : nullptr; }
+
+int LandXML::GetProgressSteps() const { return m->progressSteps; }
+
+void LandXML::Impl::Reset()
+{
+    warnings.Empty();
+    error.Empty();
+    text.clear();
+    textTooLong = false;
+    open.clear();
+    depth = 0;
+    element = kUnknownElement;
+    cgPointCount = 0;
+    progressSteps = 0;
+    consumed = 0;
+}
+
+bool LandXML::Load(LPCTSTR path, LXDoc* document, Units* units, CString* error, CString* warnings)
+{
+    m->baseDoc = document;
+    m->doc = dynamic_cast<LXDocVL*>(document);
+    m->unitsSink = units;
+    m->Reset();
+    bool ok = m->Parse(path);
+    delete m->progress;
+    m->progress = nullptr;
+    if (!m->error.IsEmpty() && document)
+        document->SetLoadErrorStr(m->error);
+    if (document && !document->GetLoadErrorStr().IsEmpty()) {
+        if (error)
+            *error = document->GetLoadErrorStr();
+        return false;
+    }
+    if (warnings)
+        *warnings = m->warnings;
+    return ok;
+}
+
+bool LandXML::LoadFromMemory(const std::string& bytes, LXDoc* document, Units* units, CString* error,
+                             CString* warnings)
+{
+    m->baseDoc = document;
+    m->doc = dynamic_cast<LXDocVL*>(document);
+    m->unitsSink = units;
+    m->Reset();
+    m->fileSize = static_cast<long long>(bytes.size());
+    m->parser = vl::xml::CreatePushParser(m.get(), &Impl::OnStart, &Impl::OnEnd, &Impl::OnText);
+    bool ok = m->parser != nullptr;
+    std::size_t at = 0;
+    while (ok) {
+        const std::size_t n = std::min(kChunkBytes, bytes.size() - at);
+        const bool final = n < kChunkBytes;
+        ok = m->Run(bytes.data() + at, n, final);
+        at += n;
+        if (final)
+            break;
+    }
+    if (m->parser) {
+        XML_ParserFree(m->parser);
+        m->parser = nullptr;
+    }
+    if (!m->error.IsEmpty() && document)
+        document->SetLoadErrorStr(m->error);
+    if (document && !document->GetLoadErrorStr().IsEmpty()) {
+        if (error)
+            *error = document->GetLoadErrorStr();
+        return false;
+    }
+    if (warnings)
+        *warnings = m->warnings;
+    return ok;
+}
+
+bool LandXML::Impl::Parse(LPCTSTR path)
+{
+    file = nullptr;
+    const std::string host = vl::path::ToHost(path ? path : L"");
+    struct stat st {};
+    if (!host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode)) {
+        fileSize = static_cast<long long>(st.st_size);
+        file = std::fopen(host.c_str(), "rb");
+    }
+    if (!file) {
+        CString message;
+        message.Format(CLoadStr(IDS_OPEN_FAILED), path ? path : L"");
+        CPrompt prompt(IDS_OPEN_TITLE, nullptr, 4, 0);
+        prompt.ShowSingleButton(message, CString(), _T(""), kPromptIcon, kPromptIconDisabled);
+        return false;
+    }
+    if (AfxGetMainWnd()) {
+        progress = new CProgressWnd;
+        if (progress->Create(AfxGetMainWnd(), CLoadStr(IDS_PROGRESS), TRUE, TRUE))
+            progress->SetRange(0, 100, 1);
+    }
+    progressStep = fileSize / 100;
+    threshold = fileSize - progressStep;
+    parser = vl::xml::CreatePushParser(this, &OnStart, &OnEnd, &OnText);
+    bool ok = parser != nullptr;
+    while (ok) {
+        void* buffer = XML_GetBuffer(parser, static_cast<int>(kChunkBytes));
+        if (!buffer) {
+            ok = Run(nullptr, 0, false);
+            break;
+        }
+        const std::size_t n = std::fread(buffer, 1, kChunkBytes, file);
+        const bool final = n < kChunkBytes;
+        consumed += static_cast<long long>(n);
+        if (XML_ParseBuffer(parser, static_cast<int>(n), final) == XML_STATUS_ERROR) {
+            ok = Run(nullptr, 0, false);
+            break;
+        }
+        if (final)
+            break;
+    }
+    std::fclose(file);
+    file = nullptr;
+    if (parser) {
+        XML_ParserFree(parser);
+        parser = nullptr;
+    }
+    return ok;
+}
+
+// Parses a chunk (data null: reports the error of the last parse). False on
+// a syntax error or a stop, with the error text set.
+bool LandXML::Impl::Run(const char* data, std::size_t size, bool final)
+{
+    if (data) {
+        consumed += static_cast<long long>(size);
+        if (XML_Parse(parser, data, static_cast<int>(size), final) != XML_STATUS_ERROR)
+            return true;
+    }
+    if (error.IsEmpty()) {
+        const XML_Error code = XML_GetErrorCode(parser);
+        CString message;
+        message.Format(CLoadStr(IDS_SYNTAX_ERROR), vl::enc::FromUtf8(XML_ErrorString(code)).c_str(),
+                       static_cast<int>(XML_GetCurrentLineNumber(parser)));
+        error = message;
+    }
+    return false;
+}
+
+void LandXML::Impl::Progress()
+{
+    if (fileSize - consumed >= threshold)
+        return;
+    ++progressSteps;
+    threshold -= progressStep;
+    if (progress) {
+        progress->StepIt();
+        progress->PeekAndPump();
+    }
+}
+
+void LandXML::Impl::Text(const char* s, int len)
+{
+    if (textTooLong || len <= 0)
+        return;
+    if (text.size() + static_cast<std::size_t>(len) > kMaxTextBytes) {
+        textTooLong = true;
+        CString message;
+        message.Format(CLoadStr(IDS_TEXT_TOO_LONG), vl::enc::FromUtf8(kNames[element < E_COUNT ? element : 0]).c_str(),
+                       static_cast<int>(XML_GetCurrentLineNumber(parser)), static_cast<int>(kMaxTextBytes >> 20));
+        error = message;
+        XML_StopParser(parser, XML_FALSE);
+        return;
+    }
+    text.append(s, static_cast<std::size_t>(len));
+}
+
+void LandXML::Impl::Start(const char* name, const char** a)
+{
+    text.clear();
+    element = Lookup(name);
+    open.push_back(element);
+    Progress();
+    switch (element) {
+    case E_ALIGNMENTS:
+        if (doc) {
+            SetProgressText(CLoadStr(IDS_PROGRESS_ALIGNMENTS));
+            const CString key = AttrOr(a, "name", CString());
+            Alignments*& slot = doc->GetAlignments()->GetMap().Slot(key);
+            if (!slot)
+                slot = new Alignments(doc->GetAlignments());
+            doc->GetAlignments()->setCache();
+            alignments = slot;
+            alignments->ReadAttributes(a);
+        }
+        break;
+    case E_ALIGNMENT:
+        if (alignments) {
+            const CString key = AttrOr(a, "name", CString());
+            AlignmentVL*& slot = alignments->GetAlignments().Slot(key);
+            if (!slot)
+                slot = new AlignmentVL(alignments->GetAlignmentCollection());
+            alignments->GetAlignmentCollection()->setCache();
+            alignment = slot;
+            alignment->ReadAttributes(a);
+        }
+        break;
+    case E_COORDGEOM:
+        if (alignment && OpenForLoading(alignment)) {
+            coordGeom = new CoordGeomVL(alignment->GetCoordGeoms());
+            alignment->GetCoordGeoms()->AddTail(coordGeom);
+            alignment->GetCoordGeoms()->setCache();
+            alignment->GetCoordGeoms()->OrState(Object::STATE_DRAWN);
+        } else if (planFeature) {
+            coordGeom = new CoordGeomVL(planFeature->GetCoordGeoms());
+            planFeature->GetCoordGeoms()->AddTail(coordGeom);
+        } else if (parcel && OpenForLoading(parcel)) {
+            coordGeom = parcel->GetCoordGeom();
+            if (!coordGeom) {
+                coordGeom = new CoordGeomVL(parcel);
+                parcel->SetCoordGeom(coordGeom);
+            }
+        }
+        if (coordGeom)
+            coordGeom->ReadAttributes(a);
+        break;
+    case E_LINE:
+    case E_CURVE:
+    case E_SPIRAL:
+        if (coordGeom) {
+            if (element == E_LINE) {
+                auto* e = new LineVL(coordGeom);
+                e->ReadAttributes(a);
+                geomElement = e;
+            } else if (element == E_CURVE) {
+                auto* e = new CurveVL(coordGeom);
+                e->ReadAttributes(a);
+                geomElement = e;
+            } else {
+                auto* e = new SpiralVL(coordGeom);
+                e->ReadAttributes(a);
+                geomElement = e;
+            }
+            coordGeom->GeomList().push_back(geomElement);
+        }
+        break;
+    case E_CHAIN:
+        if (coordGeom) {
+            auto* e = new ChainVL(coordGeom);
+            e->ReadAttributes(a);
+            geomElement = e;
+            coordGeom->GeomList().push_back(geomElement);
+        } else if (sourceData && OpenForLoading(sourceData)) {
+            const CString key = AttrOr(a, "name", CString(L"Chain"));
+            Object*& slot = sourceData->GetChains().Slot(key);
+            if (!slot) {
+                auto* e = new ChainVL(sourceData);
+                e->ReadAttributes(a);
+                slot = e;
+            }
+            geomElement = static_cast<ChainVL*>(slot);
+        }
+        break;
+    case E_START:
+    case E_END:
+    case E_PI:
+        if (geomElement || (element == E_START && (alignment || gradeSurface))) {
+            point = new PointType;
+            point->ReadAttributes(a);
+        }
+        break;
+    case E_STAEQUATION:
+        if (alignment && Object::xmlGetAttr(a, "staInternal", nullptr) && Object::xmlGetAttr(a, "staAhead", nullptr)) {
+            auto* eq = new StaEquation(alignment->staequation());
+            eq->ReadAttributes(a);
+            alignment->staequation()->Add(eq);
+        }
+        break;
+    case E_PROFILE:
+        if (alignment && OpenForLoading(alignment)) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PROFILE_DEFAULT)));
+            Profile*& slot = alignment->GetProfiles()->GetMap().Slot(key);
+            if (!slot)
+                slot = new Profile(alignment->GetProfiles());
+            alignment->GetProfiles()->setCache();
+            profile = slot;
+            profile->OnStartElement(a);
+        }
+        break;
+    case E_PROFALIGN:
+        if (profile) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PROFALIGN_DEFAULT)));
+            if (ProfAlignVL* found = profile->ProfAlign()->GetMap().Find(key)) {
+                profAlign = found;
+                break;
+            }
+            profAlign = new ProfAlignVL(profile->ProfAlign());
+            profAlign->ReadAttributes(a);
+            profAlign->setName(key);
+            profile->ProfAlign()->GetMap().SetAt(key, profAlign);
+        }
+        break;
+    case E_PROFSURF:
+        if (profile) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PROFSURF_DEFAULT)));
+            if (ProfSurf* found = profile->ProfSurf()->GetMap().Find(key)) {
+                profSurf = found;
+                break;
+            }
+            profSurf = new ProfSurf(profile->ProfSurf());
+            profSurf->ReadAttributes(a);
+            profSurf->setName(key);
+            profile->ProfSurf()->GetMap().SetAt(key, profSurf);
+        }
+        break;
+    case E_PVI:
+    case E_PARACURVE:
+    case E_UNSYMPARACURVE:
+    case E_CIRCCURVE:
+        if (profAlign && OpenForLoading(profAlign)) {
+            pvi = element == E_PVI         ? new PVI(profAlign)
+                  : element == E_PARACURVE ? static_cast<PVI*>(new ParaCurve(profAlign))
+                  : element == E_UNSYMPARACURVE ? static_cast<PVI*>(new UnsymParaCurve(profAlign))
+                                                : static_cast<PVI*>(new CircCurve(profAlign));
+            pvi->ReadAttributes(a);
+            profAlign->PVIElements().push_back(pvi);
+        }
+        break;
+    case E_CROSSSECTS:
+        if (alignment && OpenForLoading(alignment)) {
+            crossSects = alignment->GetCrossSects();
+            crossSects->ReadAttributes(a);
+        }
+        break;
+    case E_CROSSSECT:
+        if (crossSects) {
+            crossSect = new CrossSectVL(crossSects);
+            crossSect->ReadAttributes(a);
+            crossSects->Sections().push_back(crossSect);
+        }
+        break;
+    case E_CROSSSECTSURF:
+        if (crossSect) {
+            crossSectSurf = new CrossSectSurfVL(crossSect);
+            crossSectSurf->ReadAttributes(a);
+            crossSect->Surfaces().push_back(crossSectSurf);
+        }
+        break;
+    case E_GRADEMODEL:
+        if (doc) {
+            SetProgressText(CLoadStr(IDS_PROGRESS_GRADEMODEL));
+            gradeModel = new GradeModelVL(doc->GetGradeModels());
+            doc->GetGradeModels()->AddTail(gradeModel);
+            gradeModel->ReadAttributes(a);
+        }
+        break;
+    case E_GRADESURFACE:
+        if (gradeModel) {
+            gradeSurface = new GradeSurfaceVL(gradeModel->GetGradeSurfaces());
+            gradeSurface->ReadAttributes(a);
+            CString key = gradeSurface->getName();
+            for (int n = 1; key.IsEmpty() || gradeModel->GetGradeSurfaces()->GetMap().Find(key); ++n)
+                key.Format(CLoadStr(IDS_GRADESURFACE_FORMAT), n);
+            gradeModel->GetGradeSurfaces()->GetMap().SetAt(key, gradeSurface);
+        }
+        break;
+    case E_ZONES:
+        if (gradeSurface) {
+            zones = new ZonesVL(gradeSurface->GetZones());
+            zones->ReadAttributes(a);
+            gradeSurface->GetZones()->AddTail(zones);
+        }
+        break;
+    case E_ZONE:
+        if (zones) {
+            zone = new Zone(zones);
+            zone->ReadAttributes(a);
+            zones->ZoneList().push_back(zone);
+        }
+        break;
+    case E_ZONEWIDTH:
+    case E_ZONESLOPE:
+    case E_ZONECUTFILL:
+        if (zone)
+            zone->ReadChild(kNames[element], a);
+        break;
+    case E_DEFINITION:
+        if (surface && surface->loadCache()) {
+            definition = surface->getDefinition();
+            if (!definition) {
+                definition = new Definition(surface);
+                surface->setDefinition(definition);
+                definition->ReadAttributes(a);
+            }
+        }
+        break;
+    case E_F:
+        if (faces && OpenForLoading(faces)) {
+            LXF& face = faces->GetList().emplace_back();
+            if (const char* i = RawAttr(a, "i")) {
+                face.hasInvisible = true;
+                long long v = 0;
+                vl::xml::ReadIntegers(i, &v, 1);
+                face.invisible = static_cast<int>(v);
+            }
+            f = static_cast<long long>(faces->GetList().size()) - 1;
+        }
+        break;
+    case E_P:
+        if (pnts && OpenForLoading(pnts)) {
+            if (const char* id = RawAttr(a, "id")) {
+                LXP& point = pnts->GetList().emplace_back();
+                vl::xml::ReadIntegers(id, &point.id, 1);
+                p = static_cast<long long>(pnts->GetList().size()) - 1;
+            }
+        }
+        break;
+    case E_FACES:
+        if (definition && OpenForLoading(definition)) {
+            CString key;
+            const bool named = Object::xmlGetAttr(a, "name", &key) != 0;
+            if (!named)
+                key = CLoadStr(IDS_FACES_DEFAULT);
+            Faces*& slot = definition->GetFacesMap().Slot(key);
+            delete slot;
+            slot = new Faces(definition);
+            slot->SetName(key);
+            slot->SetHasName(named);
+            faces = slot;
+            // Room for as many faces as the rest of the file can hold, so
+            // that a long list is never moved while it grows (the room is
+            // only address space until faces fill it).
+            faces->GetList().reserve(static_cast<std::size_t>(std::max(0LL, fileSize - consumed)) / kMinFaceBytes + 16);
+        }
+        break;
+    case E_CGPOINT:
+        if (cgPoints && OpenForLoading(cgPoints)) {
+            if (Object::xmlGetAttr(a, "name", nullptr)) {
+                cgPoint = new CgPoint(cgPoints);
+                cgPoint->ReadAttributes(a);
+            }
+        }
+        ++cgPointCount;
+        break;
+    case E_CGPOINTS:
+        if (doc) {
+            SetProgressText(CLoadStr(IDS_PROGRESS_CGPOINTS));
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_CGPOINTS_DEFAULT)));
+            CgPointsVL*& slot = doc->GetCgPointsCollection()->GetMap().Slot(key);
+            if (!slot) {
+                slot = new CgPointsVL(doc->GetCgPointsCollection());
+                slot->SetName(key);
+            }
+            cgPoints = slot;
+            cgPoints->ReadAttributes(a);
+            cgPointCount = 0;
+        }
+        break;
+    case E_SURFACES:
+        if (doc) {
+            SetProgressText(CLoadStr(IDS_PROGRESS_SURFACES));
+            SurfacesVL*& slot = doc->GetSurfaces()->GetMap().Slot(kSurfacesKey);
+            if (!slot)
+                slot = new SurfacesVL(doc->GetSurfaces());
+            surfaces = slot;
+            surfaces->OnStartElement(a);
+        }
+        break;
+    case E_SURFACE:
+        if (surfaces) {
+            SetProgressText(CLoadStr(IDS_PROGRESS_SURFACE));
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_SURFACE_DEFAULT)));
+            SurfaceVL*& slot = surfaces->GetMap().Slot(key);
+            if (!slot) {
+                slot = new SurfaceVL(surfaces);
+                slot->SetName(key);
+            }
+            surface = slot;
+            surface->OnStartElement(a);
+        }
+        break;
+    case E_PNTS:
+        if (definition && OpenForLoading(definition)) {
+            pnts = definition->GetPnts();
+            if (!pnts) {
+                pnts = new LXPnts(definition);
+                definition->SetPnts(pnts);
+                pnts->GetList().reserve(static_cast<std::size_t>(std::max(0LL, fileSize - consumed)) / kMinPointBytes +
+                                        16);
+            }
+        }
+        break;
+    case E_SOURCEDATA:
+        if (surface) {
+            if (surface->GetState() != 0 && surface->GetSourceData()) {
+                sourceData = surface->GetSourceData();
+            } else if (doc) {
+                auto* data = new SourceDataVL(doc->GetFigures());
+                Object*& slot = doc->GetFigures()->GetMap().Slot(surface->GetName());
+                delete slot;
+                slot = data;
+                sourceData = data;
+                sourceData->OnStartElement(a);
+            }
+        }
+        break;
+    case E_CENTER:
+        if (geomElement) {
+            point = new PointType;
+            point->ReadAttributes(a);
+        } else if (parcel) {
+            center = parcel->GetCenter();
+            if (center)
+                center->ReadAttributes(a);
+        }
+        break;
+    case E_PLANFEATURES:
+        if (doc) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PLANFEATURES_DEFAULT)));
+            PlanFeaturesVL*& slot = doc->GetPlanFeatures()->GetMap().Slot(key);
+            if (!slot) {
+                slot = new PlanFeaturesVL(doc);
+                slot->SetName(key);
+            }
+            planFeatures = slot;
+            planFeatures->OnStartElement(a);
+        }
+        break;
+    case E_PLANFEATURE:
+        if (planFeatures) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PLANFEATURE_DEFAULT)));
+            PlanFeatureVL*& slot = planFeatures->GetPlanFeatures().Slot(key);
+            if (!slot) {
+                slot = new PlanFeatureVL(planFeatures);
+                slot->SetName(key);
+            }
+            planFeature = slot;
+            planFeature->OnStartElement(a);
+        }
+        break;
+    case E_PARCELS:
+        if (doc) {
+            SetProgressText(CLoadStr(IDS_PROGRESS_PARCELS));
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PARCELS_DEFAULT)));
+            ParcelsVL*& slot = doc->GetParcels()->GetMap().Slot(key);
+            if (!slot) {
+                slot = new ParcelsVL(doc->GetParcels());
+                slot->SetName(key);
+            }
+            doc->GetParcels()->setCache();
+            parcels = slot;
+            parcels->OnStartElement(a);
+        }
+        break;
+    case E_PARCEL:
+        if (parcels) {
+            const CString key = AttrOr(a, "name", CString(CLoadStr(IDS_PARCEL_DEFAULT)));
+            ParcelVL*& slot = parcels->GetParcelCollection()->GetMap().Slot(key);
+            if (!slot) {
+                slot = new ParcelVL(parcels);
+                slot->SetName(key);
+            }
+            parcel = slot;
+            parcel->SetCenter(new CgPoint(parcel));
+            center = nullptr;
+            parcels->GetParcelCollection()->setCache();
+            parcel->OnStartElement(a);
+        }
+        break;
+    case E_UNITS:
+        if (baseDoc && !baseDoc->isLoadedCache()) {
+            units = new Units(baseDoc);
+            baseDoc->AddUnits(units);
+        }
+        break;
+    case E_IMPERIAL:
+    case E_METRIC:
+        if (units) {
+            const bool metric = element == E_METRIC;
+            unitSystem = metric ? static_cast<UnitSystem*>(new Metric) : new Imperial;
+            unitSystem->ReadAttributes(a);
+            units->setSelectedUnits(unitSystem);
+            if (unitsSink) {
+                UnitSystem* copy = metric ? static_cast<UnitSystem*>(new Metric) : new Imperial;
+                copy->ReadAttributes(a);
+                unitsSink->setSelectedUnits(copy);
+            }
+        }
+        break;
+    case E_APPLICATION:
+        if (Application* app = doc ? doc->GetApplication() : nullptr) {
+            static const struct {
+                Application::Field field;
+                const char* name;
+            } kFields[] = {{Application::NAME, "name"},
+                           {Application::VERSION, "version"},
+                           {Application::DESC, "desc"},
+                           {Application::MANUFACTURER, "manufacturer"},
+                           {Application::MANUFACTURER_URL, "ManufacturerURL"},
+                           {Application::TIME_STAMP, "timeStamp"}};
+            for (const auto& entry : kFields)
+                app->reset(entry.field);
+            CString value;
+            for (const auto& entry : kFields)
+                if (Object::xmlGetAttr(a, entry.name, &value))
+                    app->set(entry.field, value);
+        }
+        break;
+    case E_OCTAVELLANDXML:
+        SetProgressText(kOcXmlProgress);
+        if (doc)
+            doc->GetCgPointsCollection()->UnloadFileCollections();
+        [[fallthrough]];
+    case E_POINT:
+        if (!surveyPoint)
+            surveyPoint = new COcPoint;
+        surveyPoint->SetUniqueId(AttrOr(a, "uniqueID", CString()));
+        break;
+    case E_GRID:
+        if (surveyPoint) {
+            surveyPoint->SetOrthometricHeight(AttrOr(a, "hghthO", CString()));
+            surveyPoint->SetEllipsoidalHeight(AttrOr(a, "hghtE", CString()));
+            surveyPoint->SetNorthing(AttrOr(a, "n", CString()));
+            surveyPoint->SetEasting(AttrOr(a, "e", CString()));
+        }
+        break;
+    case E_POINTCODE:
+        if (surveyPoint)
+            surveyPoint->SetCode(AttrOr(a, "code", CString()));
+        break;
+    default:
+        break;
+    }
+    ++depth;
+}
+
+void LandXML::Impl::End(const char*)
+{
+    element = open.empty() ? kUnknownElement : open.back();
+    if (!open.empty())
+        open.pop_back();
+    const char* t = text.c_str();
+    switch (element) {
+    case E_ALIGNMENTS:
+        if (alignments)
+            alignments->OnLoaded();
+        alignments = nullptr;
+        break;
+    case E_ALIGNMENT:
+        if (alignment)
+            alignment->OnLoaded();
+        alignment = nullptr;
+        profile = nullptr;
+        break;
+    case E_LINE:
+    case E_CURVE:
+    case E_SPIRAL:
+        geomElement = nullptr;
+        break;
+    case E_CHAIN:
+        if (auto* chain = dynamic_cast<ChainVL*>(geomElement))
+            chain->InputCallback(t, static_cast<int>(text.size()));
+        geomElement = nullptr;
+        break;
+    case E_START:
+    case E_END:
+    case E_PI:
+        if (point) {
+            point->ReadText(t, static_cast<int>(text.size()));
+            if (geomElement) {
+                if (element == E_START)
+                    geomElement->setStart(point);
+                else if (element == E_END)
+                    geomElement->setEnd(point);
+                else if (auto* c = dynamic_cast<Curve*>(geomElement))
+                    c->setPI(point);
+                else if (auto* sp = dynamic_cast<Spiral*>(geomElement))
+                    sp->setPI(point);
+                else
+                    delete point;
+            } else if (alignment) {
+                alignment->setStart(point);
+            } else if (gradeSurface) {
+                gradeSurface->setStart(point);
+            } else {
+                delete point;
+            }
+        }
+        point = nullptr;
+        break;
+    case E_PROFALIGN:
+        profAlign = nullptr;
+        break;
+    case E_PROFSURF:
+        profSurf = nullptr;
+        break;
+    case E_PVI:
+    case E_PARACURVE:
+    case E_UNSYMPARACURVE:
+    case E_CIRCCURVE:
+        if (pvi)
+            pvi->InputCallback(t, static_cast<int>(text.size()));
+        pvi = nullptr;
+        break;
+    case E_PNTLIST2D:
+        if (crossSectSurf) {
+            auto* list = new PntList2D;
+            list->ReadText(t, static_cast<int>(text.size()));
+            crossSectSurf->PointLists().push_back(list);
+        } else if (profSurf) {
+            profSurf->AddPointListText(t, static_cast<int>(text.size()));
+        }
+        break;
+    case E_CROSSSECTS:
+        crossSects = nullptr;
+        break;
+    case E_CROSSSECT:
+        if (crossSect)
+            crossSect->OnEndElement();
+        crossSect = nullptr;
+        break;
+    case E_CROSSSECTSURF:
+        crossSectSurf = nullptr;
+        break;
+    case E_GRADEMODEL:
+        gradeModel = nullptr;
+        break;
+    case E_GRADESURFACE:
+        gradeSurface = nullptr;
+        break;
+    case E_ZONES:
+        zones = nullptr;
+        break;
+    case E_ZONE:
+        zone = nullptr;
+        break;
+    case E_DEFINITION:
+        if (definition) {
+            definition->OnEndElement();
+            definition->setCache();
+        }
+        definition = nullptr;
+        break;
+    case E_F:
+        if (faces && f >= 0 && f < static_cast<long long>(faces->GetList().size())) {
+            long long v[4];
+            const int n = vl::xml::ReadIntegers(t, v, 4);
+            if (n >= 3)
+                for (int i = 0; i < n; ++i)
+                    faces->GetList()[static_cast<std::size_t>(f)].Add(v[i]);
+        }
+        f = -1;
+        break;
+    case E_P:
+        if (pnts && p >= 0 && p < static_cast<long long>(pnts->GetList().size())) {
+            double v[3];
+            const int n = vl::xml::ReadDoubles(t, v, 3);
+            LXP& point = pnts->GetList()[static_cast<std::size_t>(p)];
+            if (n >= 2) {
+                point.northing = v[0];
+                point.easting = v[1];
+                point.elevation = n >= 3 ? v[2] : LXP::kUnset;
+                point.hasCoords = true;
+            }
+        }
+        p = -1;
+        break;
+    case E_FACES:
+        faces = nullptr;
+        break;
+    case E_CGPOINT:
+        if (cgPoint) {
+            cgPoint->ReadText(t);
+            if (cgPoints && OpenForLoading(cgPoints))
+                cgPoints->AddPoint(std::unique_ptr<CgPoint>(cgPoint));
+            else
+                delete cgPoint;
+        }
+        cgPoint = nullptr;
+        break;
+    case E_CGPOINTS:
+        if (cgPoints) {
+            cgPoints->CloseSegment();
+            cgPoints->setCount(cgPointCount);
+        }
+        cgPoints = nullptr;
+        break;
+    case E_SURFACES:
+        if (surfaces)
+            surfaces->OnEndElement();
+        surfaces = nullptr;
+        break;
+    case E_SURFACE:
+        if (surface) {
+            Definition* d = surface->getDefinition();
+            if (d && d->GetSurfType() == Definition::SURF_TIN) {
+                surface->OnEndElement();
+                surface->setCache();
+            } else if (surfaces) {
+                CString warning;
+                warning.Format(kNoTinWarning, surface->GetName().GetString());
+                warnings += warning;
+                if (doc) {
+                    // Its source data goes with it.
+                    if (Object* data = doc->GetFigures()->GetMap().Find(surface->GetName())) {
+                        doc->GetFigures()->GetMap().RemoveKey(surface->GetName());
+                        delete data;
+                    }
+                }
+                surfaces->GetMap().RemoveKey(surface->GetName());
+                delete surface;
+            }
+        }
+        surface = nullptr;
+        sourceData = nullptr;
+        break;
+    case E_PNTS:
+        if (pnts)
+            pnts->setCache();
+        pnts = nullptr;
+        break;
+    case E_SOURCEDATA:
+        if (sourceData)
+            sourceData->OnEndElement();
+        sourceData = nullptr;
+        break;
+    case E_CENTER:
+        if (point) {
+            point->ReadText(t, static_cast<int>(text.size()));
+            if (auto* c = dynamic_cast<Curve*>(geomElement))
+                c->setCenter(point);
+            else
+                delete point;
+            point = nullptr;
+        } else if (center) {
+            center->ReadText(t);
+        }
+        center = nullptr;
+        break;
+    case E_COORDGEOM:
+        coordGeom = nullptr;
+        break;
+    case E_PLANFEATURES:
+        if (planFeatures)
+            planFeatures->OnEndElement();
+        planFeatures = nullptr;
+        break;
+    case E_PLANFEATURE:
+        if (planFeature)
+            planFeature->OnEndElement();
+        planFeature = nullptr;
+        break;
+    case E_PARCELS:
+        if (parcels)
+            parcels->OnEndElement();
+        parcels = nullptr;
+        break;
+    case E_PARCEL:
+        if (parcel)
+            parcel->OnEndElement();
+        parcel = nullptr;
+        center = nullptr;
+        break;
+    case E_UNITS:
+        units = nullptr;
+        break;
+    case E_IMPERIAL:
+    case E_METRIC:
+        unitSystem = nullptr;
+        break;
+    case E_OCTAVELLANDXML:
+    case E_POINT:
+        if (surveyPoint) {
+            if (doc)
+                doc->GetSurveyPoints()->Add(surveyPoint);
+            else
+                delete surveyPoint;
+        }
+        surveyPoint = nullptr;
+        break;
+    default:
+        break;
+    }
+    text.clear();
+    --depth;
+}
