@@ -1,0 +1,60 @@
+// Test support for the raw file's processing runs: an application with a
+// project folder, an in-memory point collection behind the point store, and
+// the project's raw file written from lines.
+#pragma once
+
+#include "CgPoint.h"
+#include "CgPointsVL.h"
+#include "LangbaseTestSupport.h"
+#include "SvPnts.h"
+#include "TDSRaw.h"
+#include "TestSupport.h"
+#include "VeltranoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class RawReplayTest : public LangbaseTest {
+protected:
+    static constexpr const wchar_t* kRawPath = L"\\VL Projects\\Job1\\Job1.raw";
+
+    void SetUp() override
+    {
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
+        m_app.GetPnts()->SetCollection(&m_points);
+        m_raw = m_app.GetZIRRaw();
+    }
+    void TearDown() override
+    {
+        m_app.GetPnts()->SetCollection(nullptr);
+        LangbaseTest::TearDown();
+    }
+
+    // Writes the raw file (lines joined with CR LF, UTF-8 with a byte-order
+    // mark) and makes it the project's raw file.
+    void WriteRaw(const std::vector<std::string>& lines)
+    {
+        std::string bytes = "\xEF\xBB\xBF";
+        for (const std::string& l : lines)
+            bytes += l + "\r\n";
+        vl::test::WriteHostFile(vl::test::HostPath(kRawPath), bytes);
+        ASSERT_EQ(m_raw->SetRawPath(kRawPath), 1);
+    }
+    std::string ReadRaw() const { return vl::test::ReadHostFile(vl::test::HostPath(kRawPath)); }
+
+    CgPoint* Find(const wchar_t* name) const { return m_points.FindByName(name); }
+    CgPoint* Add(const wchar_t* name, double n, double e, double z, const wchar_t* desc = L"")
+    {
+        return m_points.AddPoint(std::make_unique<CgPoint>(name, e, n, z, desc));
+    }
+
+    CVeltranoApp m_app;
+    CgPointsVL m_points;
+    CTDSRaw* m_raw = nullptr;
+};
