@@ -354,7 +354,7 @@ void CVeltranoApp::OnProjectLoaded(CNewProjEngine* engine)
     if (CTDSRaw* raw = GetZIRRaw()) {
         raw->WriteJobHeader(1);
         if (CSurveyUtility* util = GetUtil())
-            raw->WriteUnitsRecord(util->GetDirection(0), util->GetUnitLen(0), util->GetUnitAng(0),
+            raw->WriteMode(util->GetDirection(0), util->GetUnitLen(0), util->GetUnitAng(0),
                                   util->GetScale(0), util->GetRefractionCurvature(0));
     }
     if (engine)

@@ -339,6 +339,10 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
         if (m_pRaw) {
             BoolIfSet(kSettings, L"TimeStamp", m_pRaw->m_TimeStamp);
             BoolIfSet(kSettings, L"IncludeNotes", m_pRaw->m_IncludeNotes);
+            // The raw file's cipher key (a file-format constant; never traced).
+            CString key = m_pRaw->GetCipherKey();
+            TextIfSet(kSettings, L"RawCipherKey", key);
+            m_pRaw->SetCipherKey(key);
         }
         BoolIfSet(kSettings, L"ShowToolTips", m_ShowToolTips);
         IntIfNotMinusOne(kSettings, L"EncodingType", m_EncodingType);
@@ -655,6 +659,7 @@ void CVeltranoApp::SaveProgramSettings(LPCTSTR path)
     if (m_pRaw) {
         config_setItemBoolValue(kSettings, L"TimeStamp", m_pRaw->m_TimeStamp);
         config_setItemBoolValue(kSettings, L"IncludeNotes", m_pRaw->m_IncludeNotes);
+        config_setItemValue(kSettings, L"RawCipherKey", m_pRaw->GetCipherKey());
     }
     config_setItemBoolValue(kSettings, L"ShowToolTips", m_ShowToolTips);
     config_setItemIntValue(kSettings, L"EncodingType", m_EncodingType);

@@ -537,10 +537,10 @@ BOOL CVeltranoDoc::RunProjectFilesDialog()
     if (m_ProjectFiles.IsCopyRawFile() && app && app->GetZIRRaw()) {
         CTDSRaw* raw = app->GetZIRRaw();
         const CString target = m_ProjectFiles.GetRawFile(1);
-        raw->CloseFile();
+        raw->Close();
         if (CopyFile(m_ProjectFiles.GetCopyRawFile(1), target, FALSE))
-            raw->OpenFile(1);
-        raw->AttachFile(target, kRawRecompute);
+            raw->Open(1);
+        raw->SetFile(target, kRawRecompute);
         if (CMainFrame* frame = app->GetMainFrame())
             if (CT2DialogBar* bar = frame->GetT2Bar())
                 bar->InitForInstrument();
@@ -576,7 +576,7 @@ BOOL CVeltranoDoc::OpenRawFile()
         const CString current = m_ProjectFiles.GetRawFile(1);
         if (!m_RawFileAtOpen.IsEmpty() && current.CompareNoCase(m_RawFileAtOpen) != 0 &&
             CProjectFiles::IsFileExist(m_RawFileAtOpen)) {
-            if (!raw->AttachFile(m_RawFileAtOpen, kRawReadOnly)) {
+            if (!raw->SetFile(m_RawFileAtOpen, kRawReadOnly)) {
                 CString message;
                 message.Format(L"%s%s.", static_cast<LPCTSTR>(CLoadStr(IDS_RAW_ATTACH_TEXT)),
                                static_cast<LPCTSTR>(m_RawFileAtOpen));
@@ -589,7 +589,7 @@ BOOL CVeltranoDoc::OpenRawFile()
     int mode = kRawReadOnly;
     if (m_ProjectFiles.GetRawCalculate() == 1)
         mode = m_ProjectFiles.GetRawOverwrite() == 1 ? kRawRecomputeOverwrite : kRawRecompute;
-    const int attached = raw->AttachFile(m_ProjectFiles.GetRawFile(1), mode);
+    const int attached = raw->SetFile(m_ProjectFiles.GetRawFile(1), mode);
     if (CMainFrame* frame = app->GetMainFrame())
         if (CT2DialogBar* bar = frame->GetT2Bar())
             bar->InitForInstrument();

@@ -61,11 +61,12 @@ void CTDSRaw::WriteKvx58(const CString& record)
         _fputts(record, m_pReportFile);
 }
 
-int CTDSRaw::ConvertToKvx58(const CString& line)
+int CTDSRaw::ConvertToKvx58(LPCTSTR lineText)
 {
+    const CString line(lineText ? lineText : L"");
     Kvx58Memory& mem = Memory();
     CSurveyUtility* util = Util();
-    if (!m_bKvx58Header) {
+    if (!m_ExportKvx) {
         const int lenBase = util ? CSurveyUtilityBase::GetUnitLenBase(util->GetUnitLen()) : LEN_METERS;
         const int angBase = util ? CSurveyUtilityBase::GetUnitAngBase(util->GetUnitAng()) : ANG_DMS;
         const int distanceCode = lenBase == LEN_FEET || lenBase == LEN_US_FEET ? 2 : 1;
@@ -81,7 +82,7 @@ int CTDSRaw::ConvertToKvx58(const CString& line)
         CString job;
         job.Format(L"10NM%-16s021111\n", project.GetString());
         WriteKvx58(job);
-        m_bKvx58Header = 1;
+        m_ExportKvx = 1;
     }
     CString code;
     GetField(line, 0, L"", code, 0);

@@ -107,11 +107,11 @@ void CTDSRaw::WriteStakeReportLine(TscStat* ctx, int final)
         return;
     const vl::raw::StakeReportEnv env = ReportEnv();
     if (!ctx) {
-        _fputts(vl::raw::StakeReportHeader(m_nReportKind, env), m_pReportFile);
+        _fputts(vl::raw::StakeReportHeader(m_ReportKind, env), m_pReportFile);
         return;
     }
     StakeStat& st = ctx->m_Stake;
-    if (m_nReportKind == vl::raw::STAKE_REPORT_DAILY) {
+    if (m_ReportKind == vl::raw::STAKE_REPORT_DAILY) {
         CString line;
         if (final) {
             // The count of the last date with stakes; a job record with a
@@ -134,7 +134,7 @@ void CTDSRaw::WriteStakeReportLine(TscStat* ctx, int final)
         st.m_StakesOfCountedDate = st.m_StakesSinceDateChange;
         return;
     }
-    const CString line = vl::raw::StakeReportLine(m_nReportKind, st, env);
+    const CString line = vl::raw::StakeReportLine(m_ReportKind, st, env);
     if (!line.IsEmpty())
         _fputts(line, m_pReportFile);
 }

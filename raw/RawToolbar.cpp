@@ -235,7 +235,7 @@ CString CRawToolbar::LineCode(const CString& line) const
 void CRawToolbar::RememberFileState()
 {
     CTDSRaw* raw = Raw();
-    m_strLoadedPath = raw ? raw->GetFilePath() : CString();
+    m_strLoadedPath = raw ? raw->GetFileName() : CString();
     m_LoadedSize = 0;
     m_LoadedTime = 0;
     vl::file::FileInfo info;
@@ -248,7 +248,7 @@ void CRawToolbar::RememberFileState()
 int CRawToolbar::FileChangedSinceLoad() const
 {
     CTDSRaw* raw = Raw();
-    const CString path = raw ? raw->GetFilePath() : CString();
+    const CString path = raw ? raw->GetFileName() : CString();
     if (path != m_strLoadedPath)
         return 1;
     vl::file::FileInfo info;
@@ -297,11 +297,11 @@ void CRawToolbar::ShowSelectedLine()
     double azimuth = 0.0;
     int found = 0;
     if (raw) {
-        found = raw->GetRecordPoints(GetLine(row), backsightLine, &m_Backsight, &azimuth, &m_Station, &m_Shot,
-                                     &m_Foresight);
+        found = raw->GetRecordPoints(GetLine(row), backsightLine, m_Backsight, azimuth, m_Station, m_Shot,
+                                     m_Foresight);
         if (!found && !backsightLine.IsEmpty())
-            found = raw->GetRecordPoints(backsightLine, CString(), &m_Backsight, &azimuth, &m_Station, &m_Shot,
-                                         &m_Foresight);
+            found = raw->GetRecordPoints(backsightLine, nullptr, m_Backsight, azimuth, m_Station, m_Shot,
+                                         m_Foresight);
     }
     if (found) {
         m_bSketch = 1;
@@ -465,7 +465,7 @@ void CRawToolbar::OnApplyEdit()
         }
         m_Grid.Refresh();
     }
-    const int saved = raw->SaveEdited(m_Lines);
+    const int saved = raw->SaveEditedLines(m_Lines);
     RememberFileState();
     // Only a written record changes the current state, as its replay would.
     if (saved)

@@ -1,125 +1,407 @@
-// Minimal raw-file writer until the raw observation file subsystem is built:
-// the settings of the writer that the program settings file keeps, and the
-// attachment of the project's raw file. Attaching opens the file for
-// appending (creating it when missing) and closes it again; the pass over
-// its records that recomputes points comes with the raw file subsystem, so
-// each attachment is only recorded (path and mode).
+// The raw file object: the one owner of the project's raw observation file,
+// a text log with one comma-separated, tagged record per line, appended to as
+// the surveyor works and read back for replay, viewing, editing, reports and
+// exports.
+//
+// File layer (TDSRawFile.cpp): a plain ".raw" file is UTF-8 or UTF-16LE text
+// with a byte-order mark; an older file without one is converted to UTF-8 once
+// on its first open. An enciphered ".rae" file holds the records one by one:
+// a 2-byte little-endian length L (a multiple of 8, at most 1024) and L bytes
+// of the record's UTF-8 text, zero-filled to the 8-byte block and enciphered
+// with Blowfish in CBC mode, the chaining block restarting at zero for each
+// record. The cipher key is the file format's constant (setting
+// "RawCipherKey", default "Marigold"); it identifies the format and protects
+// nothing.
+//
+// Every record passes WriteLine, which turns CR, LF and NUL in the text into
+// blanks (a value can never start a second record) and cuts the record to
+// 1,023 characters (an enciphered record to 1,024 bytes).
+//
+// Writers: setups and total-station observations in TDSRawSetup.cpp, points,
+// GNSS, transformation, job and scan in TDSRawRecords.cpp. Field readers and
+// the record-point lookup in TDSRawFields.cpp.
 #pragma once
 
 #include "Pnt.h"
+#include "Shot.h"
 #include "WinFile.h"
+#include "WinFormat.h"
 #include "WinString.h"
+#include "WinTime.h"
+#include "WinTypes.h"
 
 #include <cstdio>
+#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
+class CBlowFish;
+class CCoordAverager;
+class CgPoint;
+class CGridCtrl;
+class COrientate;
+class CRawServices;
+class CScanParameters;
+class G2DataStatistics;
+class TscStat;
+
+// An outside reader that takes every raw line in the consumer mode (the
+// GNSS report).
+class CRawRecordConsumer {
+public:
+    virtual ~CRawRecordConsumer() = default;
+    virtual void Write(const CString& line) = 0;
+};
+
+// A geodetic position with its precisions, as the replay keeps it.
+struct RawGeodeticPosition {
+    double latitude = 0.0, longitude = 0.0, height = 0.0;
+    double sdNorth = 0.0, sdEast = 0.0, sdHeight = 0.0;
+};
+
 class CTDSRaw {
 public:
-    CTDSRaw() = default;
-    virtual ~CTDSRaw() { CloseFile(); }
+    static constexpr double kUnset = -99999999.0;
+    // Longest record in characters; longest enciphered record in bytes.
+    static constexpr int kMaxRecordChars = 1023;
+    static constexpr int kMaxCipherBytes = 1024;
+    // Text whose description counts as no description.
+    enum : UINT { IDS_DEFAULT_DESCRIPTION = 22087 };
+
+    CTDSRaw();
+    virtual ~CTDSRaw();
     CTDSRaw(const CTDSRaw&) = delete;
     CTDSRaw& operator=(const CTDSRaw&) = delete;
 
-    int m_EPRecord = 1;        // "EP+Record": write the extended point record
-    int m_TimeStamp = 0;       // "TimeStamp": stamp records with the time
-    int m_IncludeNotes = 1;    // "IncludeNotes": write point notes
-    int m_Encipher = 0;        // encipher new output (".rae" projects)
+    // ---- Settings (group "SETTINGS" of "Tessar.ini") ----
+    int m_TimeStamp = 0;       // "TimeStamp": job header before SP, SS, TR, SK, GK, EP
+    int m_IncludeNotes = 1;    // "IncludeNotes": a point's note follows its record
+    int m_EPRecord = 1;        // "EP+Record": EP with RN and RE instead of RH
+    int m_Encipher = 0;        // the project keeps its raw file enciphered (".rae")
+    // "RawCipherKey": the key of the enciphered format (never traced or
+    // shown). Changing it takes effect at the next open of an enciphered file.
+    void SetCipherKey(const CString& key);
+    const CString& GetCipherKey() const { return m_CipherKey; }
+    static const wchar_t* DefaultCipherKey() { return L"Marigold"; }
 
-    // Closes the current file, takes the path, opens it for appending
-    // (creating it when missing), passes it through in the mode (1 read
-    // only, 2 recompute points keeping existing ones, 3 recompute replacing
-    // them) and closes it. 1 on success; 0 (path cleared) when the file
-    // cannot be opened.
-    virtual int AttachFile(LPCTSTR path, int mode)
+    // Neighbours' values for the writers (not owned; null: none known).
+    void SetServices(CRawServices* services) { m_pServices = services; }
+    CRawServices* GetServices() const { return m_pServices; }
+    // Local time of dates and times written into records (tests give a
+    // fixed clock); null restores the system's local time.
+    using Clock = void (*)(SYSTEMTIME*);
+    void SetClock(Clock clock) { m_Clock = clock; }
+
+    // ---- Reset ----
+    // Empties the file name and the names remembered, encoding -1, clears
+    // the processing state, the remembered heights and instrument state, and
+    // forgets (does not close) the stream. Keeps the enciphered flag, the
+    // cipher, "TimeStamp", "IncludeNotes", the point list, the job date and
+    // time and the last occupied and backsight points.
+    void Reset();
+    // Reset, then "TimeStamp" 0, "IncludeNotes" 1, enciphered 0, and the
+    // cipher destroyed.
+    void ResetAll();
+
+    // ---- File layer ----
+    // 1 when a stream is open afterwards (append 1: append, 0: create or
+    // truncate).
+    int Open(int append);
+    // Flushes and closes the stream; the close result, or 0 when none was open.
+    int Close();
+    // Formats one record and appends it; nonzero on success, 0 when the file
+    // cannot be opened or written.
+    template <class... A>
+    int WriteLine(const wchar_t* format, const A&... args)
     {
-        CloseFile();
-        m_strFile = path ? path : L"";
-        FILE* f = m_strFile.IsEmpty() ? nullptr : _wfopen(m_strFile, L"ab");
-        if (!f) {
-            m_strFile.Empty();
-            return 0;
-        }
-        fclose(f);
-        m_Attached.emplace_back(m_strFile, mode);
-        return 1;
+        return WriteRecord(vl::fmt::Format(format, args...));
     }
-    // Opens the attached file for appending; 1 when open.
-    virtual int OpenFile(int /*flag*/ = 1)
-    {
-        if (m_pFile)
-            return 1;
-        if (m_strFile.IsEmpty())
-            return 0;
-        m_pFile = _wfopen(m_strFile, L"ab");
-        return m_pFile ? 1 : 0;
-    }
-    // Flushes and closes the open file; 0 when none was open.
-    virtual int CloseFile()
-    {
-        if (!m_pFile)
-            return 0;
-        fclose(m_pFile);
-        m_pFile = nullptr;
-        return 1;
-    }
-    // Closes and forgets the attached file (no attachment is recorded): a new
-    // project's records must not reach the file of the project before it.
-    void DetachFile()
-    {
-        CloseFile();
-        m_strFile.Empty();
-    }
+    int WriteRecord(std::wstring text);
+    void SetFlushEachLine(int on);
+    // Makes the path the raw file and processes it once in the mode; 1 on
+    // success, 0 (file name emptied) when it cannot be opened.
+    int SetFile(LPCTSTR path, int mode);
+    // Every file set in the run with its processing mode, oldest first.
+    const std::vector<std::pair<CString, int>>& GetFilesSet() const { return m_FilesSet; }
+    void ClearFilesSet() { m_FilesSet.clear(); }
+    // Reads the next record and hands it on (viewer, KVX58 conversion,
+    // consumer or interpreter); 1 while records remain.
+    int ReadNextRecord(TscStat* context, long* offset);
+    // Rewrites the file from edited lines (column 0 of the grid's rows, or
+    // the raw file viewer's lines) after a numbered backup "_bak%d". 1 when
+    // the file was replaced; 0 (file untouched) when the backup or the
+    // rewrite failed.
+    int SaveEdited(CGridCtrl* grid);
+    int SaveEditedLines(const std::vector<CString>& lines);
+    void SetRecordConsumer(CRawRecordConsumer* consumer) { m_pConsumer = consumer; }
+    // A description equal to text 22087 becomes empty.
+    void ClearDefaultDescription(Pnt& point);
+    // Record angle text of decimal degrees by the project's angle unit.
+    CString FormatAngle(double degrees, int places);
+    // Converts an older file without byte-order mark to UTF-8; 1 on success
+    // (also for an enciphered file, which is never converted).
+    int ConvertAnsiToUtf8();
+
+    const CString& GetFileName() const { return m_strFile; }
+    int GetEncoding() const { return m_nEncoding; }
     int IsOpen() const { return m_pFile ? 1 : 0; }
-    const CString& GetFilePath() const { return m_strFile; }
-    // Every successful attachment of the run: path and mode, oldest first.
-    const std::vector<std::pair<CString, int>>& GetAttachments() const { return m_Attached; }
-    void ClearAttachments() { m_Attached.clear(); }
+    int IsEnciphered() const;
+    // Closes the stream and forgets the file: later records are refused
+    // until the next SetFile (comments are kept for the next job header).
+    void DetachFile();
 
-    // ---- Records of the project's start (TDSRawRecords.cpp) ----
-    // Appends the job header record, "JB,NM<project>,DT<mm-dd-yyyy>,
-    // TM<hh:mm:ss>", for the attached file's project (named after the file)
-    // followed by a comment line with the product and version. 0 without an
-    // attached file or when it cannot be written.
-    int WriteJobHeader(int flag);
-    // Records the units of the open project (direction, length unit, angle
-    // unit, scale factor, refraction and curvature); the record's layout is
-    // the raw file's, so it is only kept until that file exists.
-    void WriteUnitsRecord(int direction, int lengthUnit, int angleUnit, double scaleFactor, int refraction);
-    // Records the store-point record of the point (kept like the units).
-    void WriteStorePoint(const Pnt& point);
-    // What was recorded, oldest first.
-    const std::vector<CString>& GetRecords() const { return m_Records; }
-    // ---- end of the records of the project's start ----
+    // ---- Records: setups and total-station observations ----
+    void WriteHeights(double instrumentHeight, double targetHeight, int force);
+    void WriteSetup(const Pnt* occupied, const Pnt* backsight, double backsightAzimuth, double backsightCircle,
+                    double zenith, double slopeDistance, double unused, int backsightOnly);
+    void WriteCurrentSetup();
+    // A shot: horizontal circle reading, zenith angle, slope distance,
+    // target height.
+    void WriteSideShot(const Pnt& occupied, Pnt& point, const double shot[4], int asComment);
+    void WriteTraverseShot(const Pnt& occupied, Pnt& foresight, const double shot[4], int heights);
+    void WriteStakeShot(const Pnt& occupied, Pnt* stored, const double shot[4]);
+    void WriteResection(LPCTSTR pointName, const double observation[3]);
+    void WriteBacksightReading(const Pnt& occupied, const Pnt* backsight, const double shot[4]);
+    void WriteForesightReading(const Pnt& occupied, const Pnt& foresight, const double shot[4]);
+    void WriteRemoteElevation(const Pnt& occupied, const double shot[4], double remoteElevation);
+    // observation: azimuth, zenith angle, slope distance.
+    void WriteObservation(const Pnt& occupied, Pnt& foresight, const double observation[3]);
+    void WriteMeasureModeRecords(TscStat* state, int mode);
+    void WriteOffsetShot(const TscStat& state);
+    void WriteVerticalAngleOffset(const TscStat& state);
+    void WriteRightAngleOffset(const TscStat& state);
+    void WriteCutFill(const TscStat& state, int withStation);
+    void WriteDesignPoint(TscStat& state);
+    void WriteStakeDifference(const TscStat& state);
+    void WriteStakeLineResult(const TscStat& state);
+    void WriteStakeLineOffsetResult(const TscStat& state);
+    void WriteStakeOffsetResult(const TscStat& state);
+    void WriteInstrumentComment();
 
-    // ---- Exports from the raw file (TDSRawExport.cpp) ----
-    // Passes the whole raw file in a mode: 7 writes the SDR file at path.
-    // 1 when the pass did what the mode asks; 0 when the file cannot be read
-    // or the mode's output is not built yet (then no file is written).
-    virtual int ProcessFile(int mode, LPCTSTR path, int flag);
-    // Rebuilds the LandXML document's survey section from the raw file, with
-    // a progress window; 1, or 0 when the raw file cannot be opened.
-    virtual int BuildSurveySection();
-    // ---- end of the exports from the raw file ----
-
-    // ---- Comment records (TDSRawComments.cpp) ----
-    // Appends the comment record "--<text>" as one line to the attached raw
-    // file. While no file is attached (a new project whose file is not made
-    // yet), or when the file cannot be written, the record is kept and
-    // written after the next job header.
-    void WriteCommentString(LPCTSTR text);
-    // Comment records kept for the next job header, oldest first.
+    // ---- Records: points, GNSS, transformation, job and scan ----
+    void WriteComment(LPCTSTR text);
+    void WriteCommentString(const CString& text);
+    // Comments kept while no file was set, for the next job header.
     const std::vector<CString>& GetHeldComments() const { return m_HeldComments; }
-    // ---- end of the comment records ----
+    // JB (with the version comment before it when version is 1); 1 when
+    // the JB record was written.
+    int WriteJobHeader(int version);
+    void WriteMode(int azimuthDirection, int lengthUnit, int angleUnit, double scaleFactor, int earthCurvature);
+    void WriteStorePoint(const Pnt& point);
+    void WriteStorePointFromCgPoint(CgPoint* point);
+    void WriteAdjustedPoint(Pnt& point);
+    void WriteDeletedPoint(LPCTSTR name);
+    void WritePointAverage(LPCTSTR name, LPCTSTR index, int source, const Pnt& observation, LPCTSTR time,
+                           double dilution, int satellites, double precisionN, double precisionE,
+                           double precisionZ, LPCTSTR status);
+    void WriteAveragingNote(const Pnt& averaged, const CCoordAverager* entry);
+    void WriteGnssPoint(Pnt& point, double reducedHeight, double measuredHeight, double positionTime,
+                        const G2DataStatistics* stats, double offsetAzimuth, double offsetZenith,
+                        double offsetSlope, double offsetHorizontal, double offsetVertical,
+                        double offsetInstrumentHeight, double offsetTargetHeight, int gk, int toleranceOverride);
+    void WriteAntennaHeight(double reducedHeight, double measuredHeight, int rover);
+    void WriteEpoch(double time, double latitude, double longitude, double height, double precisionN,
+                    double precisionE, double precisionV, double hdop, double vdop, int modeCode);
+    void WriteBaseline(const Pnt& point, double dx, double dy, double dz, double precisionN, double precisionE,
+                       double precisionV, int modeCode);
+    void WriteCovariance(const double terms[6], int satellites);
+    void WriteGnssStorePoint(Pnt& point);
+    void WriteGkRecord(Pnt& point);
+    void WriteGnssOffset(const Pnt& point, double azimuth, double zenith, double slopeDistance,
+                         double instrumentHeight, double targetHeight);
+    void WriteDepth(const Pnt& point, double depth, int waterElevationFlag, double waterElevation,
+                    LPCTSTR status);
+    void WriteBasePoint(const Pnt* point, double latitude, double longitude, double height);
+    void WriteBaseSetup(Pnt* point, double reducedHeight, double measuredHeight, double latitude,
+                        double longitude, double height);
+    void WriteCoordinateSystem(LPCTSTR zoneGroup, LPCTSTR zoneName);
+    void WriteHorizontalAdjustment();
+    void WriteVerticalAdjustment(LPCTSTR geoidName);
+    void WriteScan(const CScanParameters* scan);
+
+    // ---- Field access and replay support ----
+    int GetField(LPCTSTR line, int index, LPCTSTR tag, CString& value, int checkTag);
+    int GetFieldDouble(LPCTSTR line, int index, LPCTSTR tag, double& value, int checkTag);
+    int GetFieldInt(LPCTSTR line, int index, LPCTSTR tag, int& value, int checkTag);
+    double ParseAngle(double value);
+    int GetRecordPoints(LPCTSTR line, LPCTSTR backsightLine, Pnt& backsight, double& backsightAzimuth,
+                        Pnt& occupied, Pnt& shot, Pnt& foresight);
+    void BeginStatsQuery(LPCTSTR pointName);
+    int GetStatsQueryResult(CString& solution, int& satellites, double& dilution);
+
+    // ---- Called by the file layer; bodies with the processing modes ----
+    // (TDSRawProcess.cpp)
+    virtual int ProcessFile(int mode, CString outputName, int value);
+    virtual int BuildSurveySection();
+    int InterpretRecord(LPCTSTR line, TscStat* context);
+    int ConvertToKvx58(LPCTSTR line);
+    void WriteStakeReportLine(TscStat* context, int final);
+    // The raw file viewer's line list (fill in the raw-list mode; the lines
+    // SaveEdited writes without a grid).
+    void AddViewerLine(const CString& line);
+    std::vector<CString> GetViewerLines();
+
+    // ---- State (members named after what they hold) ----
+    // File state
+    FILE* m_pFile = nullptr;
+    CString m_strFile;
+    int m_nEncoding = -1;              // -1 unknown, 1 no mark (ANSI), 2 UTF-8, 3 UTF-16LE
+    std::unique_ptr<CBlowFish> m_pCipher;
+    int m_FlushEachLine = 1;
+
+    // Memory of what was last written
+    double m_LastInstrumentHeight = kUnset;
+    double m_LastTargetHeight = kUnset;
+    double m_LastAntennaHeight = kUnset;
+    CString m_LastAntennaName;
+    double m_LastInstrumentConstant = kUnset;
+    int m_LastInstrumentTargetMode = 1;
+    CString m_LastInstrumentComment;
+    Pnt m_LastOccupied;
+    Pnt m_LastBacksight;
+
+    // Reading and processing state
+    int m_Reprocess = 0;
+    int m_Overwrite = 0;
+    int m_RecomputeGnss = 0;
+    int m_RawList = 0;
+    int m_StakeReport = 0;
+    int m_Export = 0;
+    int m_ExportKvx = 0;
+    int m_StatsSearch = 0;
+    int m_Consumer = 0;
+    int m_PointListMode = 0;
+    int m_SurveySection = 0;
+    int m_SecondPassNeeded = 0;
+    int m_PassIndex = 0;
+    int m_EndMessage = 0;
+    CString m_PointList;
+    CString m_LastPointName;
+    CString m_JobDate;
+    CString m_JobTime;
+    int m_AveragingComment = 0;
+    Pnt m_ReplayPoint1;
+    Pnt m_ReplayPoint2;
+    RawGeodeticPosition m_ReplayGeodetic;
+    int m_ReportKind = 1;
+    FILE* m_pReportFile = nullptr;
+    CRawRecordConsumer* m_pConsumer = nullptr;
+    // Statistics search
+    CString m_StatsPointName;
+    int m_StatsFound = 0;
+    CString m_StatsSolution;
+    int m_StatsSatellites = 0;
+    double m_StatsDilution = 0.0;
+    CString m_LastRtSolution;
+    int m_LastRtSatellites = 0;
+    double m_LastRtDilution = 0.0;
 
 private:
-    // Writes the kept comment records to the attached file, oldest first;
-    // those that cannot be written stay kept.
+    void GetNow(SYSTEMTIME& now) const;
+    // The JB record alone (time-stamp rule and job header).
+    int WriteJobRecord();
+    void WriteNoteOf(const Pnt& point);
     void WriteHeldComments();
+    static void CleanRecord(std::wstring& text);
+    bool PutRecord(const std::wstring& text);
+    bool AppendEnciphered(const std::wstring& text);
+    bool ReadEnciphered(std::wstring& line);
+    bool ReadPlain(std::wstring& line);
+    CString ProjectName() const;
+    int EncodingSetting() const;
+    double InstrumentHeightInProjectUnit() const;
+    double MetresToProject(double metres) const;
+    // Distance texts by the survey utility: from metres, or of a value in
+    // the project's unit, into the project's unit.
+    CString LengthText(double metres) const;
+    CString ProjectLengthText(double value) const;
 
-    std::vector<CString> m_Records;
+    CString m_CipherKey = DefaultCipherKey();
+    CRawServices* m_pServices = nullptr;
+    Clock m_Clock = nullptr;
+    // Comments made while no file was set (a new project's job texts): they
+    // follow the next job header.
     std::vector<CString> m_HeldComments;
-    CString m_strFile;
-    FILE* m_pFile = nullptr;
-    std::vector<std::pair<CString, int>> m_Attached;
+    std::vector<CString> m_ViewerLines;
+    std::vector<std::pair<CString, int>> m_FilesSet;
+
+public:
+    // ---- Processing, interpretation and editing ----
+    // ---- Processing runs (TDSRawProcess.cpp) ----
+    // ProcessFile, BuildSurveySection, InterpretRecord, ConvertToKvx58 and
+    // WriteStakeReportLine (declared above) are defined with these.
+    // The next point id of total-station shots after a pass: the name, or
+    // the point-id range minimum when the name sorts before it.
+    void AdvanceNextPointId(const CString& lastName);
+    // Point names collected by mode 10, joined with ",".
+    CString GetPointList() const { return m_PointList; }
+    void AppendPointList(const CString& name);
+
+    // ---- Record interpreter (TDSRawInterpret.cpp, TDSRawInterpret2.cpp) ----
+    // Applies one record the editor has written as a project opening would
+    // replay it (no point stored or deleted).
+    int ApplyEditedRecord(const CString& line);
+    // Stores a replayed point under the overwrite rules (reprocessing only).
+    void StoreReplayedPoint(Pnt& point, int observed, int adjusted, int role);
+    void SetPointGeodetic(Pnt& point, const RawGeodeticPosition& position);
+    // "yyyy-mm-ddThh:mm:ss" of a record's month-day-year date and time.
+    static CString FormatIsoDateTime(const CString& date, const CString& time);
+
+    // ---- Stake reports (RawReports.cpp) and KVX58 export (Kvx58Export.cpp) ----
+    void WriteRefLineStakeLine(FILE* report, const CString& line);
+    // Forgets the heights and epoch the export keeps for the program's run.
+    static void ResetKvx58Memory();
+    // Replay state.
+    double GetCurrentInstrumentHeight() const { return m_LastInstrumentHeight; }
+    double GetCurrentTargetHeight() const { return m_LastTargetHeight; }
+    CString GetLastPointName() const { return m_LastPointName; }
+    CString GetJobDate() const { return m_JobDate; }
+    int GetPassCount() const { return m_nPassesRun; }
+
+private:
+    struct ModeFlags {
+        int reprocess = 0, overwrite = 0, recomputeGnss = 0, rawList = 0, stakeReport = 0, kvx58 = 0,
+            statsSearch = 0, consumer = 0, pointList = 0;
+    };
+    ModeFlags SaveModeFlags() const;
+    void RestoreModeFlags(const ModeFlags& flags);
+    void SetModeFlags(int mode);
+    void ClearRunFlags();
+    int RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSetup);
+    void AppendDuringRun(const CString& record);
+    int InterpretUnits(const CString& line, int validating);
+    int InterpretStoredPoint(const CString& line, const CString& code, int validating);
+    int InterpretBacksight(const CString& line, TscStat* ctx, int validating);
+    int InterpretBacksightReading(const CString& line, int validating);
+    int InterpretHeights(const CString& line, int validating);
+    int ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, Shot& shot);
+    int InterpretSideShot(const CString& line, int validating);
+    int InterpretTraverseShot(const CString& line, TscStat* ctx, int validating);
+    int InterpretAzimuthObservation(const CString& line, int validating);
+    int InterpretGnssPosition(const CString& line, int ep);
+    int InterpretGnssOffset(const CString& line);
+    int InterpretRederivedGnss(const CString& line, int validating);
+    int InterpretStatsMatch(const CString& line);
+    int InterpretCoordSys(const CString& line, int validating);
+    int InterpretHorizontalLocalisation(const CString& line, int validating);
+    int InterpretVerticalLocalisation(const CString& line, int validating);
+    int InterpretControlPoint(const CString& line, int validating);
+    int InterpretControlPointLocal(const CString& line, int validating);
+    int InterpretAveragedPoint(const CString& line, int validating);
+    int InterpretComment(const CString& line, int validating);
+    int InterpretJobForReports(const CString& line, TscStat* ctx, int validating);
+    int InterpretStakeRecord(const CString& line, const CString& code, TscStat* ctx);
+    int InterpretScan(const CString& line);
+    int InterpretSurveyComment(const CString& line);
+    void AddSurveySetup(const Pnt& point);
+    void SetSurveyOrientation(const COrientate& orientation);
+    void WriteKvx58(const CString& record);
+    // The traverse controller's orientation the setup records write into.
+    COrientate* GetOrientation();
+    int InterpretRecordText(const CString& line, TscStat* context);
+
+    int m_bHoldSurfaceRefresh = 0;
+    int m_nPassesRun = 0;          // passes of the last processing run
+    // ---- end of processing, interpretation and editing ----
 };

@@ -8,6 +8,7 @@
 #include "TDSRaw.h"
 
 #include "CgPoint.h"
+#include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
 #include "Orientate.h"
 #include "SurveyUtility.h"
@@ -45,12 +46,56 @@ int FindPnt(const CString& name, Pnt* out)
     return 1;
 }
 
+// Until the point store stores and deletes: the replay's store into the
+// project's point collection (its database when one is open). Replaced by
+// CSvPnts::StorePoint and CSvPnts::DeletePoint when the point store has them.
+int StoreInCollection(CSvPnts* pnts, const Pnt& point, int role)
+{
+    CgPointsVL* points = pnts ? pnts->GetCollection() : nullptr;
+    if (!points)
+        return 0;
+    CgPoint* stored = points->FindByName(point.GetIdTxt());
+    if (!stored)
+        stored = points->AddPoint(std::make_unique<CgPoint>(point.GetIdTxt(), point.x, point.y, point.z,
+                                                            point.GetDesc()));
+    if (!stored)
+        return 0;
+    stored->setEasting(point.x);
+    stored->setNorthing(point.y);
+    stored->setElevation(point.z);
+    stored->setDesc(point.GetDesc());
+    stored->setNote(point.GetNote());
+    stored->setRole(role);
+    if (points->IsDatabaseOpen())
+        return points->SavePoint(stored, 0, 0) ? 1 : 0;
+    return 1;
+}
+
+void DeleteFromCollection(CSvPnts* pnts, const CString& name)
+{
+    CgPointsVL* points = pnts ? pnts->GetCollection() : nullptr;
+    if (CgPoint* p = points ? points->FindByName(name) : nullptr)
+        points->DeletePoint(p);
+}
+
 } // namespace
 
 // Survey point types of CgPoint.
 enum : int { kSurvAdjusted = 2, kSurvObserved = 3 };
 
-int CTDSRaw::InterpretRecord(const CString& line, TscStat* context)
+int CTDSRaw::InterpretRecord(LPCTSTR line, TscStat* context)
+{
+    return InterpretRecordText(CString(line ? line : L""), context);
+}
+
+COrientate* CTDSRaw::GetOrientation()
+{
+    CVeltranoApp* app = App();
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    return traverse ? traverse->GetOrientation() : nullptr;
+}
+
+int CTDSRaw::InterpretRecordText(const CString& line, TscStat* context)
 {
     int result = 1;
     const int validating = context ? 0 : 1;
@@ -59,18 +104,18 @@ int CTDSRaw::InterpretRecord(const CString& line, TscStat* context)
     CString code;
     GetField(line, 0, L"", code, 0);
     const auto is = [&code](const wchar_t* c) { return code.CompareNoCase(c) == 0; };
-    const int normal = !m_bRecomputeGnss && !m_bStakeReport;
+    const int normal = !m_RecomputeGnss && !m_StakeReport;
 
     // Rows 1 and 2: the job record.
     if (is(L"JB")) {
-        if (m_bSurveySection || m_bStakeReport)
+        if (m_SurveySection || m_StakeReport)
             result &= InterpretJobForReports(line, ctx, validating);
-        if (m_strJobDate.IsEmpty() && !validating) {
+        if (m_JobDate.IsEmpty() && !validating) {
             CString date, time;
             GetField(line, 2, L"DT", date, 1);
             GetField(line, 3, L"TM", time, 1);
-            m_strJobDate = date;
-            m_strJobTime = time;
+            m_JobDate = date;
+            m_JobTime = time;
         }
         return result;
     }
@@ -78,23 +123,23 @@ int CTDSRaw::InterpretRecord(const CString& line, TscStat* context)
         return InterpretUnits(line, validating);
     if (is(L"CS") && normal)
         return InterpretCoordSys(line, validating);
-    if ((is(L"EP") || is(L"BP")) && !m_bStakeReport)
+    if ((is(L"EP") || is(L"BP")) && !m_StakeReport)
         return InterpretGnssPosition(line, is(L"EP"));
-    if (is(L"GO") && !m_bStakeReport)
+    if (is(L"GO") && !m_StakeReport)
         return InterpretGnssOffset(line);
-    if ((is(L"GS") || is(L"GK")) && m_bRecomputeGnss && !m_bStakeReport)
+    if ((is(L"GS") || is(L"GK")) && m_RecomputeGnss && !m_StakeReport)
         return InterpretRederivedGnss(line, validating);
-    if ((is(L"SP") || is(L"OC") || is(L"GS") || is(L"AP")) && normal && !m_bStatsSearch)
+    if ((is(L"SP") || is(L"OC") || is(L"GS") || is(L"AP")) && normal && !m_StatsSearch)
         return InterpretStoredPoint(line, code, validating);
-    if (is(L"GS") && m_bStatsSearch)
+    if (is(L"GS") && m_StatsSearch)
         return InterpretStatsMatch(line);
     if (is(L"DP") && normal) {
         CString name;
         result &= GetField(line, 1, L"PN", name, 1);
-        if (!validating && m_bReprocess) {
+        if (!validating && m_Reprocess) {
             CSvPnts* pnts = Pnts();
             if (pnts && pnts->FindPoint(name))
-                pnts->DeletePoint(name, 0);
+                DeleteFromCollection(pnts, name);
         }
         return result;
     }
@@ -118,10 +163,10 @@ int CTDSRaw::InterpretRecord(const CString& line, TscStat* context)
         return InterpretTraverseShot(line, ctx, validating);
     if (is(L"OB") && normal)
         return InterpretAzimuthObservation(line, validating);
-    if (!m_bRecomputeGnss && m_bStakeReport &&
+    if (!m_RecomputeGnss && m_StakeReport &&
         (is(L"CF") || is(L"DE") || is(L"SD") || is(L"OE") || is(L"SL") || is(L"SR") || is(L"SK") || is(L"GK")))
         return InterpretStakeRecord(line, code, ctx);
-    if (is(L"SC") && m_bSurveySection)
+    if (is(L"SC") && m_SurveySection)
         return InterpretScan(line);
     if (is(L"PA"))
         return InterpretAveragedPoint(line, validating);
@@ -179,11 +224,11 @@ int CTDSRaw::InterpretStoredPoint(const CString& line, const CString& code, int 
     point.z = el;
     if (validating)
         return result;
-    m_strLastPointName = name;
+    m_LastPointName = name;
     const bool ap = code.CompareNoCase(L"AP") == 0;
     int adjusted = 0;
-    if (ap && m_nPassIndex == 0) {
-        m_bSecondPassNeeded = 1;
+    if (ap && m_PassIndex == 0) {
+        m_SecondPassNeeded = 1;
         adjusted = 1;
     }
     const bool gs = code.CompareNoCase(L"GS") == 0;
@@ -191,15 +236,15 @@ int CTDSRaw::InterpretStoredPoint(const CString& line, const CString& code, int 
     const int role = gs ? 1 : ap ? 4 : 6;
     StoreReplayedPoint(point, 0, adjusted, role);
     if (gs)
-        SetPointGeodetic(point, m_GnssPosition);
-    if (oc && m_bSurveySection)
+        SetPointGeodetic(point, m_ReplayGeodetic);
+    if (oc && m_SurveySection)
         AddSurveySetup(point);
     return result;
 }
 
 void CTDSRaw::StoreReplayedPoint(Pnt& point, int observed, int adjusted, int role)
 {
-    if (!m_bReprocess)
+    if (!m_Reprocess)
         return;
     CSvPnts* pnts = Pnts();
     if (!pnts)
@@ -214,7 +259,7 @@ void CTDSRaw::StoreReplayedPoint(Pnt& point, int observed, int adjusted, int rol
         const int surv = existing->getPntSurv();
         const int existingRole = existing->getRole();
         const bool record = observed || adjusted;
-        if (!m_bOverwrite || (surv == kSurvObserved && !record) ||
+        if (!m_Overwrite || (surv == kSurvObserved && !record) ||
             (surv == kSurvObserved && existingRole == 4 && observed) || (surv == kSurvAdjusted && !record) ||
             (surv == kSurvAdjusted && observed))
             return;
@@ -222,7 +267,8 @@ void CTDSRaw::StoreReplayedPoint(Pnt& point, int observed, int adjusted, int rol
     // Surface refreshes are held while a run stores points (the run refreshes
     // once at its end).
     const int refresh = m_bHoldSurfaceRefresh ? 0 : 1;
-    if (!pnts->StorePoint(point, 1, refresh, role, 0, 0, 1, 0, 0, 1, 0, L""))
+    (void)refresh;
+    if (!StoreInCollection(pnts, point, role))
         return;
     if (observed || adjusted) {
         if (CgPoint* stored = pnts->FindPoint(name))
@@ -254,19 +300,19 @@ int CTDSRaw::InterpretBacksight(const CString& line, TscStat* ctx, int validatin
         Shot obs;
         obs.m_HzAngle = ParseAngle(bc);
         obs.m_VAngle = 90.0;
-        obs.m_TargetHeight = m_dCurrentTargetHeight;
+        obs.m_TargetHeight = m_LastTargetHeight;
         orientation->m_BacksightObs = obs;
         orientation->m_BacksightShot = 1;
-        orientation->m_InstrumentHeight = m_dCurrentInstrumentHeight;
+        orientation->m_InstrumentHeight = m_LastInstrumentHeight;
         orientation->m_HeightSet = 1;
     }
-    if (m_bPointList) {
+    if (m_PointListMode) {
         if (!op.IsEmpty())
             AppendPointList(op);
         if (!bp.IsEmpty())
             AppendPointList(bp);
     }
-    if (m_bSurveySection && orientation)
+    if (m_SurveySection && orientation)
         SetSurveyOrientation(*orientation);
     return result;
 }
@@ -287,7 +333,7 @@ int CTDSRaw::InterpretBacksightReading(const CString& line, int validating)
         Pnt station, backsight;
         orientation->SetStationPoint(FindPnt(op, &station) ? &station : nullptr);
         orientation->SetBacksightPoint(FindPnt(bp, &backsight) ? &backsight : nullptr);
-        orientation->m_BacksightObs = Shot{ParseAngle(ar), ParseAngle(ze), sd, m_dCurrentTargetHeight};
+        orientation->m_BacksightObs = Shot{ParseAngle(ar), ParseAngle(ze), sd, m_LastTargetHeight};
         orientation->m_BacksightShot = 1;
     }
     return result;
@@ -296,13 +342,13 @@ int CTDSRaw::InterpretBacksightReading(const CString& line, int validating)
 int CTDSRaw::InterpretHeights(const CString& line, int validating)
 {
     int result = 1;
-    double hi = m_dCurrentInstrumentHeight, hr = m_dCurrentTargetHeight;
+    double hi = m_LastInstrumentHeight, hr = m_LastTargetHeight;
     result &= GetFieldDouble(line, 1, L"HI", hi, 1);
     result &= GetFieldDouble(line, 2, L"HR", hr, 1);
     if (validating)
         return result;
-    m_dCurrentInstrumentHeight = hi;
-    m_dCurrentTargetHeight = hr;
+    m_LastInstrumentHeight = hi;
+    m_LastTargetHeight = hr;
     CVeltranoApp* app = App();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (T2* t2 = app ? app->GetT2() : nullptr)
@@ -320,7 +366,7 @@ int CTDSRaw::ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, 
     result &= GetFieldDouble(line, 5, L"SD", sd, 1);
     result &= GetField(line, 2, L"FP", fp, 1);
     result &= GetField(line, 6, L"--", desc, 1);
-    shot = Shot{ParseAngle(hz), ParseAngle(ze), sd, m_dCurrentTargetHeight};
+    shot = Shot{ParseAngle(hz), ParseAngle(ze), sd, m_LastTargetHeight};
     CVeltranoApp* app = App();
     T2* t2 = app ? app->GetT2() : nullptr;
     COrientate* orientation = GetOrientation();
@@ -337,23 +383,23 @@ int CTDSRaw::ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, 
 int CTDSRaw::InterpretSideShot(const CString& line, int validating)
 {
     int result = 1;
-    if (m_bReprocess || validating) {
+    if (m_Reprocess || validating) {
         Pnt point;
         Shot shot;
         result &= ComputeShot(line, L"AR", point, shot);
         if (!validating) {
-            m_strLastPointName = point.GetIdTxt();
+            m_LastPointName = point.GetIdTxt();
             StoreReplayedPoint(point, 1, 0, 1);
         }
         return result;
     }
     CString fp;
     result &= GetField(line, 2, L"FP", fp, 1);
-    if (m_bPointList) {
+    if (m_PointListMode) {
         if (result)
             AppendPointList(fp);
     } else {
-        m_strLastPointName = fp;
+        m_LastPointName = fp;
     }
     return result;
 }
@@ -370,7 +416,7 @@ int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int valida
     result &= ComputeShot(line, L"AR", point, shot);
     if (validating)
         return result;
-    m_strLastPointName = point.GetIdTxt();
+    m_LastPointName = point.GetIdTxt();
     StoreReplayedPoint(point, 1, 0, 1);
     Pnt foresight;
     FindPnt(point.GetIdTxt(), &foresight);
@@ -400,7 +446,7 @@ int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int valida
     ctx->m_OccupiedPoint = occupied;
     ctx->m_ForesightPoint = foresight;
     ctx->m_LastShot = shot;
-    if (m_bPointList && result)
+    if (m_PointListMode && result)
         AppendPointList(point.GetIdTxt());
     return result;
 }
@@ -408,10 +454,10 @@ int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int valida
 int CTDSRaw::InterpretAzimuthObservation(const CString& line, int validating)
 {
     int result = 1;
-    if (!m_bReprocess && !validating) {
+    if (!m_Reprocess && !validating) {
         CString fp;
         result &= GetField(line, 2, L"FP", fp, 1);
-        m_strLastPointName = fp;
+        m_LastPointName = fp;
         return result;
     }
     double az = 0.0, ze = 0.0, sd = 0.0;
@@ -435,7 +481,7 @@ int CTDSRaw::InterpretAzimuthObservation(const CString& line, int validating)
     point.z = occupied.z == Pnt::kUnset ? Pnt::kUnset : occupied.z + sd * std::cos(zenith);
     point.SetIdTxt(fp);
     point.SetDesc(desc);
-    m_strLastPointName = fp;
+    m_LastPointName = fp;
     StoreReplayedPoint(point, 1, 0, 0);
     return result;
 }
@@ -449,7 +495,7 @@ int CTDSRaw::ApplyEditedRecord(const CString& line)
     // stored or deleted.
     const ModeFlags saved = SaveModeFlags();
     SetModeFlags(1);
-    const int result = InterpretRecord(line, app->GetJobInfo());
+    const int result = InterpretRecordText(line, app->GetJobInfo());
     RestoreModeFlags(saved);
     return result;
 }

@@ -88,52 +88,52 @@ int CTDSRaw::InterpretGnssPosition(const CString& line, int ep)
     const int readHt = GetFieldDouble(line, 4, L"HT", ht, 1);
     result &= readLa & readLn & readHt;
     if (readLa)
-        m_GnssPosition.m_Latitude = la;
+        m_ReplayGeodetic.latitude = la;
     if (readLn)
-        m_GnssPosition.m_Longitude = ln;
+        m_ReplayGeodetic.longitude = ln;
     if (readHt)
-        m_GnssPosition.m_Height = ht;
+        m_ReplayGeodetic.height = ht;
     if (result) {
         CString latText;
         GetField(line, 2, L"LA", latText, 1);
         // The writers use eleven decimals of decimal degrees; anything else
         // is an angle in the project's unit.
         if (DecimalsOf(latText) != 11) {
-            m_GnssPosition.m_Latitude = ParseAngle(la);
-            m_GnssPosition.m_Longitude = ParseAngle(ln);
+            m_ReplayGeodetic.latitude = ParseAngle(la);
+            m_ReplayGeodetic.longitude = ParseAngle(ln);
         }
-        if (m_bRecomputeGnss) {
+        if (m_RecomputeGnss) {
             CVeltranoApp* app = App();
             G2* g2 = app ? app->GetG2() : nullptr;
             double n = 0.0, e = 0.0, z = 0.0;
-            const int rc = g2 ? g2->GetPosition()->GeodeticToGrid(m_GnssPosition.m_Latitude,
-                                                                  m_GnssPosition.m_Longitude, ToMetres(ht), &n, &e, &z)
+            const int rc = g2 ? g2->GetPosition()->GeodeticToGrid(m_ReplayGeodetic.latitude,
+                                                                  m_ReplayGeodetic.longitude, ToMetres(ht), &n, &e, &z)
                               : 4;
             if (rc == 4) {
-                m_GridPosition.x = m_GridPosition.y = m_GridPosition.z = Pnt::kUnset;
+                m_ReplayPoint1.x = m_ReplayPoint1.y = m_ReplayPoint1.z = Pnt::kUnset;
             } else {
-                m_GridPosition.y = FromMetres(n);
-                m_GridPosition.x = FromMetres(e);
-                m_GridPosition.z = FromMetres(z);
+                m_ReplayPoint1.y = FromMetres(n);
+                m_ReplayPoint1.x = FromMetres(e);
+                m_ReplayPoint1.z = FromMetres(z);
                 if (CTransform* transform = app ? app->GetTransform() : nullptr)
-                    transform->TransformGrid(m_GridPosition);
+                    transform->TransformGrid(m_ReplayPoint1);
             }
         }
     }
     if (ep) {
         double rh = 0.0, rv = 0.0, rn = 0.0, re = 0.0;
         if (GetFieldDouble(line, 5, L"RH", rh, 1)) {
-            m_GnssPosition.m_PrecisionN = m_GnssPosition.m_PrecisionE = rh;
+            m_ReplayGeodetic.sdNorth = m_ReplayGeodetic.sdEast = rh;
             if (GetFieldDouble(line, 6, L"RV", rv, 1))
-                m_GnssPosition.m_PrecisionV = rv;
+                m_ReplayGeodetic.sdHeight = rv;
             else
                 result = 0;
         } else if (GetFieldDouble(line, 5, L"RN", rn, 1)) {
-            m_GnssPosition.m_PrecisionN = rn;
+            m_ReplayGeodetic.sdNorth = rn;
             result &= GetFieldDouble(line, 6, L"RE", re, 1);
-            m_GnssPosition.m_PrecisionE = re;
+            m_ReplayGeodetic.sdEast = re;
             result &= GetFieldDouble(line, 7, L"RV", rv, 1);
-            m_GnssPosition.m_PrecisionV = rv;
+            m_ReplayGeodetic.sdHeight = rv;
         } else {
             result = 0;
         }
@@ -150,15 +150,15 @@ int CTDSRaw::InterpretGnssOffset(const CString& line)
     result &= GetFieldDouble(line, 4, L"SD", sd, 1);
     result &= GetFieldDouble(line, 5, L"HI", hi, 1);
     result &= GetFieldDouble(line, 6, L"HR", hr, 1);
-    const Pnt& g = m_GridPosition;
-    if (m_bRecomputeGnss && g.x != Pnt::kUnset && g.y != Pnt::kUnset && g.z != Pnt::kUnset) {
+    const Pnt& g = m_ReplayPoint1;
+    if (m_RecomputeGnss && g.x != Pnt::kUnset && g.y != Pnt::kUnset && g.z != Pnt::kUnset) {
         constexpr double rad = std::numbers::pi / 180.0;
         const double azimuth = ParseAngle(az) * rad;
         const double zenith = ParseAngle(ze) * rad;
         const double hd = sd * std::sin(zenith);
-        m_GridPosition.x += hd * std::sin(azimuth);
-        m_GridPosition.y += hd * std::cos(azimuth);
-        m_GridPosition.z += hi - hr + sd * std::cos(zenith);
+        m_ReplayPoint1.x += hd * std::sin(azimuth);
+        m_ReplayPoint1.y += hd * std::cos(azimuth);
+        m_ReplayPoint1.z += hi - hr + sd * std::cos(zenith);
     }
     return result;
 }
@@ -177,12 +177,12 @@ int CTDSRaw::InterpretRederivedGnss(const CString& line, int validating)
     result &= GetField(line, 5, L"--", desc, 1);
     if (validating)
         return result;
-    const Pnt& g = m_GridPosition;
+    const Pnt& g = m_ReplayPoint1;
     if (g.x == Pnt::kUnset || g.y == Pnt::kUnset || g.z == Pnt::kUnset) {
         CString text;
         text.Format(CLoadStr(IDS_GNSS_NOT_CONVERTED), name.GetString());
         AppendDuringRun(CString(L"--") + text);
-        m_bEndMessage = 1;
+        m_EndMessage = 1;
         return result;
     }
     Pnt point;
@@ -195,7 +195,7 @@ int CTDSRaw::InterpretRederivedGnss(const CString& line, int validating)
     point.y = g.y;
     point.x = g.x;
     point.z = g.z;
-    AppendDuringRun(FormatAdjustedPoint(point));
+    WriteAdjustedPoint(point);
     return result;
 }
 
@@ -211,25 +211,25 @@ int CTDSRaw::InterpretStatsMatch(const CString& line)
     result &= GetFieldDouble(line, 3, L"E ", e, 1);
     result &= GetFieldDouble(line, 4, L"EL", el, 1);
     result &= GetField(line, 5, L"--", desc, 1);
-    if (name == m_strStatsSought) {
-        m_nStatsFound = 1;
-        m_strStatsFoundSolution = m_strStatsSolution;
-        m_nStatsFoundSatellites = m_nStatsMinSatellites;
-        m_dStatsFoundPdop = m_dStatsMaxPdop;
+    if (name == m_StatsPointName) {
+        m_StatsFound = 1;
+        m_StatsSolution = m_LastRtSolution;
+        m_StatsSatellites = m_LastRtSatellites;
+        m_StatsDilution = m_LastRtDilution;
     }
     return result;
 }
 
-void CTDSRaw::SetPointGeodetic(Pnt& point, const G2DataPosGeod& position)
+void CTDSRaw::SetPointGeodetic(Pnt& point, const RawGeodeticPosition& position)
 {
     CVeltranoApp* app = App();
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
     CgPoint* stored = pnts ? pnts->FindPoint(point.GetIdTxt()) : nullptr;
     if (!stored)
         return;
-    stored->SetGeodetic(position.m_Latitude, position.m_Longitude, ToMetres(position.m_Height),
-                        ToMetres(position.m_PrecisionN), ToMetres(position.m_PrecisionE),
-                        ToMetres(position.m_PrecisionV));
+    stored->SetGeodetic(position.latitude, position.longitude, ToMetres(position.height),
+                        ToMetres(position.sdNorth), ToMetres(position.sdEast),
+                        ToMetres(position.sdHeight));
 }
 
 int CTDSRaw::InterpretCoordSys(const CString& line, int validating)
@@ -344,19 +344,20 @@ int CTDSRaw::InterpretAveragedPoint(const CString& line, int validating)
     // Checking a line adds no observation.
     if (validating)
         return result;
-    if (m_bStatsSearch && pn != m_strStatsSought)
+    if (m_StatsSearch && pn != m_StatsPointName)
         return result;
     CVeltranoApp* app = App();
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
     CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
-    CgPoint* point = pnts ? pnts->LookupPoint(pn) : nullptr;
+    CgPoint* point = pnts ? pnts->FindPoint(pn) : nullptr;
     if (!point || !manager)
         return result;
     CCoordAv_Point* observation = nullptr;
-    if (CCoordAverager* averager = manager->FindByPoint(point))
+    CCoordAverager* averager = nullptr;
+    if (manager->FindByPoint(point, &averager) && averager)
         observation = averager->AddObservation(value, 1, source, dt);
     else
-        observation = manager->AddReplayedAverager(point, value, 1, source, dt);
+        observation = manager->AddReplayedAverager(point, value, source, dt);
     if (source == 1 && observation)
         observation->SetGnssDetails(pd, sv, dn, de, dz, st);
     return result;
@@ -366,9 +367,9 @@ int CTDSRaw::InterpretComment(const CString& line, int validating)
 {
     if (validating)
         return 1;
-    if (m_bSurveySection)
+    if (m_SurveySection)
         return InterpretSurveyComment(line);
-    if (m_bStatsSearch && StartsWith(line, L"--GNSS Statistics RT: ")) {
+    if (m_StatsSearch && StartsWith(line, L"--GNSS Statistics RT: ")) {
         const std::wstring rest = line.Mid(22).GetString();
         std::size_t start = 0;
         while (start <= rest.size()) {
@@ -382,17 +383,17 @@ int CTDSRaw::InterpretComment(const CString& line, int validating)
                 const CString val(piece.substr(eq + 1).c_str());
                 CSurveyUtility* util = Util();
                 if (key == L"Solution")
-                    m_strStatsSolution = val;
+                    m_LastRtSolution = val;
                 else if (key == L"PDOPMax")
-                    m_dStatsMaxPdop = util ? util->ParseNumber(val) : 0.0;
+                    m_LastRtDilution = util ? util->ParseNumber(val) : 0.0;
                 else if (key == L"SVMin")
-                    m_nStatsMinSatellites = static_cast<int>(util ? util->ParseNumber(val) : 0.0);
+                    m_LastRtSatellites = static_cast<int>(util ? util->ParseNumber(val) : 0.0);
             }
             start = end + 1;
         }
         return 1;
     }
-    if (m_bStakeReport && m_nReportKind == 24 && StartsWith(line, L"--RefLineStake")) {
+    if (m_StakeReport && m_ReportKind == 24 && StartsWith(line, L"--RefLineStake")) {
         WriteRefLineStakeLine(m_pReportFile, line);
         return 1;
     }
@@ -408,10 +409,10 @@ int CTDSRaw::InterpretComment(const CString& line, int validating)
             pieces.push_back(rest.substr(start, end - start));
             start = end + 1;
         }
-        m_nAveragingState = pieces.size() > 1 && pieces[1] == L"Weighted" ? 1 : 2;
+        m_AveragingComment = pieces.size() > 1 && pieces[1] == L"Weighted" ? 1 : 2;
         return 1;
     }
-    if (m_nAveragingState != 0) {
+    if (m_AveragingComment != 0) {
         CString name = line.Mid(11);
         const int comma = name.Find(L',');
         if (comma >= 0)
@@ -420,21 +421,21 @@ int CTDSRaw::InterpretComment(const CString& line, int validating)
         CSvPnts* pnts = app ? app->GetPnts() : nullptr;
         CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
         CgPoint* point = pnts ? pnts->FindPoint(name) : nullptr;
-        if (point && manager)
-            if (CCoordAverager* averager = manager->FindByPoint(point)) {
-                averager->SetWeighted(m_nAveragingState == 1 ? 1 : 0);
-                averager->SetStored(1);
-            }
-        m_nAveragingState = 0;
+        CCoordAverager* averager = nullptr;
+        if (point && manager && manager->FindByPoint(point, &averager) && averager) {
+            averager->m_Method = m_AveragingComment == 1 ? 1 : 0;
+            averager->m_Stored = 1;
+        }
+        m_AveragingComment = 0;
     }
     return 1;
 }
 
 void CTDSRaw::AppendPointList(const CString& name)
 {
-    if (!m_strPointList.IsEmpty())
-        m_strPointList += L",";
-    m_strPointList += name;
+    if (!m_PointList.IsEmpty())
+        m_PointList += L",";
+    m_PointList += name;
 }
 
 CString CTDSRaw::FormatIsoDateTime(const CString& date, const CString& time)
@@ -454,10 +455,10 @@ int CTDSRaw::InterpretJobForReports(const CString& line, TscStat* ctx, int valid
     result &= GetField(line, 1, L"NM", nm, 1);
     if (validating)
         return result;
-    if (m_bSurveySection)
+    if (m_SurveySection)
         if (COcSurvey* survey = Survey())
             survey->SetName(nm);
-    if (m_bStakeReport) {
+    if (m_StakeReport) {
         result &= GetField(line, 2, L"DT", dt, 1);
         StakeStat& st = ctx->m_Stake;
         st.m_ReportDate = dt;
@@ -483,7 +484,7 @@ void CTDSRaw::AddSurveySetup(const Pnt& point)
     setup->SetEasting(point.x);
     if (!point.Is2d())
         setup->SetElevation(point.z);
-    setup->SetInstrumentHeight(m_dCurrentInstrumentHeight);
+    setup->SetInstrumentHeight(m_LastInstrumentHeight);
     survey->GetSetups().Add(setup);
 }
 

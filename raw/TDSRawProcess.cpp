@@ -13,6 +13,7 @@
 #include "LoadStr.h"
 #include "PntNames.h"
 #include "ProgressWnd.h"
+#include "RawToolbar.h"
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "TraverseCtrl.h"
@@ -37,21 +38,21 @@ enum : UINT {
 
 CTDSRaw::ModeFlags CTDSRaw::SaveModeFlags() const
 {
-    return ModeFlags{m_bReprocess,  m_bOverwrite,   m_bRecomputeGnss, m_bRawList, m_bStakeReport,
-                     m_bKvx58Export, m_bStatsSearch, m_bConsumer,      m_bPointList};
+    return ModeFlags{m_Reprocess,  m_Overwrite,   m_RecomputeGnss, m_RawList, m_StakeReport,
+                     m_Export, m_StatsSearch, m_Consumer,      m_PointListMode};
 }
 
 void CTDSRaw::RestoreModeFlags(const ModeFlags& f)
 {
-    m_bReprocess = f.reprocess;
-    m_bOverwrite = f.overwrite;
-    m_bRecomputeGnss = f.recomputeGnss;
-    m_bRawList = f.rawList;
-    m_bStakeReport = f.stakeReport;
-    m_bKvx58Export = f.kvx58;
-    m_bStatsSearch = f.statsSearch;
-    m_bConsumer = f.consumer;
-    m_bPointList = f.pointList;
+    m_Reprocess = f.reprocess;
+    m_Overwrite = f.overwrite;
+    m_RecomputeGnss = f.recomputeGnss;
+    m_RawList = f.rawList;
+    m_StakeReport = f.stakeReport;
+    m_Export = f.kvx58;
+    m_StatsSearch = f.statsSearch;
+    m_Consumer = f.consumer;
+    m_PointListMode = f.pointList;
 }
 
 void CTDSRaw::SetModeFlags(int mode)
@@ -61,7 +62,10 @@ void CTDSRaw::SetModeFlags(int mode)
     case 2: f.reprocess = 1; break;
     case 3: f.reprocess = f.overwrite = 1; break;
     case 4: f.recomputeGnss = 1; break;
-    case 5: f.rawList = 1; break;
+    case 5:
+        f.rawList = 1;
+        m_ViewerLines.clear();
+        break;
     case 6: f.stakeReport = 1; break;
     case 7: f.kvx58 = 1; break;
     case 8: f.statsSearch = 1; break;
@@ -74,22 +78,41 @@ void CTDSRaw::SetModeFlags(int mode)
 
 void CTDSRaw::ClearRunFlags()
 {
-    m_bReprocess = m_bOverwrite = m_bRecomputeGnss = m_bRawList = m_bStakeReport = 0;
-    m_bStatsSearch = m_bSecondPassNeeded = m_nPassIndex = m_bEndMessage = 0;
+    m_Reprocess = m_Overwrite = m_RecomputeGnss = m_RawList = m_StakeReport = 0;
+    m_StatsSearch = m_SecondPassNeeded = m_PassIndex = m_EndMessage = 0;
 }
 
 void CTDSRaw::AppendDuringRun(const CString& record)
 {
     // Written at the end of the file; the reading position is kept by the
     // run's stream, so the record is read later in the same run.
-    WriteLine(record);
+    WriteRecord(record.GetString());
+}
+
+void CTDSRaw::AddViewerLine(const CString& line)
+{
+    if (CRawToolbar* viewer = CRawToolbar::s_pRawToolbar) {
+        viewer->AddLine(line);
+        return;
+    }
+    CString text = line;
+    text.TrimRight(L'\n');
+    text.TrimRight(L'\r');
+    m_ViewerLines.push_back(text);
+}
+
+std::vector<CString> CTDSRaw::GetViewerLines()
+{
+    if (CRawToolbar* viewer = CRawToolbar::s_pRawToolbar)
+        return viewer->GetLines();
+    return m_ViewerLines;
 }
 
 int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSetup)
 {
     CVeltranoApp* app = GetVeltranoApp();
     std::uint64_t size = 0;
-    vl::file::GetSize(GetFilePath(), size);
+    vl::file::GetSize(m_strFile, size);
     CProgressWnd progress(nullptr, CLoadStr(IDS_PROGRESS_TITLE), FALSE, FALSE);
     progress.SetText(static_cast<LPCTSTR>(CLoadStr(messageId)));
     progress.SetRange(0, 100, 5);
@@ -98,9 +121,10 @@ int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSe
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     if (resetTraverse && traverse)
         traverse->GetTravDefineDlg()->ResetTraverse();
-    SeekToStart();
+    if (m_pFile)
+        fseek(m_pFile, 0, SEEK_SET);
     int lastStep = 0;
-    long long position = 0;
+    long position = 0;
     while (ReadNextRecord(ctx, &position) == 1) {
         if (size == 0)
             continue;
@@ -112,7 +136,7 @@ int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSe
             lastStep = percent;
         }
     }
-    AdvanceNextPointId(m_strLastPointName);
+    AdvanceNextPointId(m_LastPointName);
     progress.Hide();
     progress.DestroyWindow();
     if (drawSetup && traverse)
@@ -139,9 +163,9 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
         outputMode += L",ccs=UTF-16LE";
     SetModeFlags(mode);
     m_nPassesRun = 0;
-    m_bSecondPassNeeded = 0;
-    m_nPassIndex = 0;
-    m_bEndMessage = 0;
+    m_SecondPassNeeded = 0;
+    m_PassIndex = 0;
+    m_EndMessage = 0;
     // Surface refreshes wait until the run ends.
     m_bHoldSurfaceRefresh = mode == 2 || mode == 3 ? 1 : 0;
     switch (mode) {
@@ -154,7 +178,7 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
         m_pReportFile = outputName.IsEmpty() ? nullptr : _wfopen(outputName, outputMode);
         if (!m_pReportFile)
             result = 0;
-        m_nReportKind = value;
+        m_ReportKind = value;
         if (ctx) {
             ctx->m_Stake = StakeStat();
             ctx->m_Stake.m_StakeKind = 1;
@@ -165,32 +189,34 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
         m_pReportFile = outputName.IsEmpty() ? nullptr : _wfopen(outputName, outputMode);
         if (!m_pReportFile)
             result = 0;
-        m_bKvx58Header = 0;
+        m_ExportKvx = 0;
         break;
-    case 10: m_strPointList.Empty(); break;
+    case 10: m_PointList.Empty(); break;
     default: break;
     }
     if (mode == 2 || mode == 3) {
         CSvPnts* pnts = app ? app->GetPnts() : nullptr;
         if (CgPointsVL* points = pnts ? pnts->GetCollection() : nullptr)
-            points->ForEachPoint([](CgPoint* point) { point->setPntSurv(0); });
+            for (auto& entry : points->GetMap())
+                if (entry.second)
+                    entry.second->setPntSurv(0);
     }
-    const int noTraverseReset = m_bRecomputeGnss || m_bRawList || m_bStakeReport;
+    const int noTraverseReset = m_RecomputeGnss || m_RawList || m_StakeReport;
     for (int pass = 0; pass < 2; ++pass) {
-        m_nPassIndex = pass;
+        m_PassIndex = pass;
         const UINT message = mode == 4 ? IDS_CONVERTING : mode == 5 ? IDS_LOADING
                              : pass == 0 ? IDS_FIRST_PASS
                                          : IDS_SECOND_PASS;
         RunPass(ctx, message, !noTraverseReset, 1);
         ++m_nPassesRun;
-        if (!(m_bSecondPassNeeded && m_bReprocess))
+        if (!(m_SecondPassNeeded && m_Reprocess))
             break;
     }
     // The stores of the run asked for no surface refresh; the point surface
     // is refreshed once now (there is none to refresh until the surfaces
     // subsystem builds one).
     m_bHoldSurfaceRefresh = 0;
-    if (m_bEndMessage) {
+    if (m_EndMessage) {
         CPrompt prompt(IDS_END_TITLE, nullptr, 4, 0);
         prompt.ShowSingleButton(CString(CLoadStr(IDS_END_MESSAGE)), L"", nullptr, 594, 628);
     }
@@ -215,11 +241,11 @@ int CTDSRaw::BuildSurveySection()
     const int wasOpen = IsOpen();
     if (!wasOpen && !Open(1))
         return 0;
-    m_bSurveySection = 1;
-    m_bReprocess = m_bOverwrite = m_bRecomputeGnss = m_bRawList = m_bStakeReport = 0;
-    m_bKvx58Export = m_bStatsSearch = m_bConsumer = 0;
+    m_SurveySection = 1;
+    m_Reprocess = m_Overwrite = m_RecomputeGnss = m_RawList = m_StakeReport = 0;
+    m_Export = m_StatsSearch = m_Consumer = 0;
     RunPass(ctx, IDS_FIRST_PASS, 0, 0);
-    m_bSurveySection = 0;
+    m_SurveySection = 0;
     if (!wasOpen)
         Close();
     return 1;

@@ -287,9 +287,9 @@ TEST_F(AppServicesTest, AveragingSkipsUnsetValues)
     EXPECT_EQ(point.getEasting(), 101.0);
     EXPECT_EQ(point.getNorthing(), 199.0);
     EXPECT_EQ(point.getElevation(), 55.0);
-    std::vector<Pnt> observations;
-    ASSERT_EQ(manager->FindByPoint(&point, &observations), 1);
-    EXPECT_EQ(observations.size(), 2u);
+    CCoordAverager* entry = nullptr;
+    ASSERT_EQ(manager->FindByPoint(&point, &entry), 1);
+    EXPECT_EQ(entry->GetObservationCount(), 2);
 }
 
 TEST_F(AppServicesTest, KeptDialogsAreMadeOnce)

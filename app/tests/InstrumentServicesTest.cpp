@@ -159,7 +159,7 @@ protected:
         fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
         const std::wstring path = L"\\VL Projects\\Job1\\Job1.raw";
         fs::remove(vl::test::HostPath(path));
-        EXPECT_EQ(m_app.GetZIRRaw()->AttachFile(path.c_str(), 1), 1);
+        EXPECT_EQ(m_app.GetZIRRaw()->SetFile(path.c_str(), 1), 1);
         return path;
     }
     std::string RawText(const std::wstring& path) { return vl::test::ReadHostFile(vl::test::HostPath(path)); }

@@ -321,7 +321,7 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
     CTDSRaw* raw = m_app.GetZIRRaw();
     ASSERT_NE(raw, nullptr);
     ASSERT_TRUE(fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Old")));
-    ASSERT_EQ(raw->AttachFile(L"\\VL Projects\\Old\\Old.raw", 1), 1);
+    ASSERT_EQ(raw->SetFile(L"\\VL Projects\\Old\\Old.raw", 1), 1);
     CString error;
     ASSERT_TRUE(engine.GetProjectFiles()->CreateProjectDirectory(error));
     EXPECT_EQ(engine.Commit(), 1);
@@ -333,7 +333,7 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
 
     // The project loads: its raw file is attached and gets its job header,
     // followed by the eight job records.
-    ASSERT_EQ(raw->AttachFile(doc->GetProjectFiles()->GetRawFile(1), 1), 1);
+    ASSERT_EQ(raw->SetFile(doc->GetProjectFiles()->GetRawFile(1), 1), 1);
     ASSERT_EQ(raw->WriteJobHeader(1), 1);
     const std::string text = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.raw"));
     std::vector<std::string> lines;

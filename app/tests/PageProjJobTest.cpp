@@ -49,7 +49,7 @@ protected:
         }
         return lines;
     }
-    void AttachRaw() { ASSERT_EQ(m_raw.AttachFile(L"\\VL Projects\\Job1\\Job1.raw", 1), 1); }
+    void AttachRaw() { ASSERT_EQ(m_raw.SetFile(L"\\VL Projects\\Job1\\Job1.raw", 1), 1); }
 
     TscStat m_record;
     CTDSRaw m_raw;

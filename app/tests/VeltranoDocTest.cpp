@@ -98,9 +98,9 @@ TEST_F(VeltranoDocTest, OpeningBuildsTheProjectAndWritesItsSettings)
     EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_automap.csv")),
               std::string(CEdFcfDoc::kHeader));
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.raw")));
-    ASSERT_EQ(Raw()->GetAttachments().size(), 1u);
-    EXPECT_EQ(Raw()->GetAttachments()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
-    EXPECT_EQ(Raw()->GetAttachments()[0].second, 1);
+    ASSERT_EQ(Raw()->GetFilesSet().size(), 1u);
+    EXPECT_EQ(Raw()->GetFilesSet()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
+    EXPECT_EQ(Raw()->GetFilesSet()[0].second, 1);
     EXPECT_EQ(m_doc->GetRawFileAtOpen(), CString(L"\\VL Projects\\Job1\\Job1.raw"));
 
     // The model: the point collection named after the project, handed to
@@ -170,10 +170,10 @@ TEST_F(VeltranoDocTest, ReprocessOptionsChooseTheAttachMode)
     for (const Case& c : cases) {
         m_doc->GetProjectFiles()->SetRawCalculate(c.calculate);
         m_doc->GetProjectFiles()->SetRawOverwrite(c.overwrite);
-        Raw()->ClearAttachments();
+        Raw()->ClearFilesSet();
         ASSERT_TRUE(m_doc->OpenRawFile());
-        ASSERT_EQ(Raw()->GetAttachments().size(), 1u);
-        EXPECT_EQ(Raw()->GetAttachments()[0].second, c.mode) << c.calculate << c.overwrite;
+        ASSERT_EQ(Raw()->GetFilesSet().size(), 1u);
+        EXPECT_EQ(Raw()->GetFilesSet()[0].second, c.mode) << c.calculate << c.overwrite;
     }
 }
 
@@ -274,7 +274,7 @@ TEST_F(VeltranoDocTest, ARawFileToCopyInIsCopiedOnceWithoutReplacing)
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
     EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\day1.raw")), "from the field\n");
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
-    EXPECT_EQ(Raw()->GetAttachments().back().first, CString(L"\\VL Projects\\Job1\\day1.raw"));
+    EXPECT_EQ(Raw()->GetFilesSet().back().first, CString(L"\\VL Projects\\Job1\\day1.raw"));
     ASSERT_TRUE(m_doc->OnNewDocument());
 
     // An existing file of that name in the project folder is kept.
@@ -299,21 +299,21 @@ TEST_F(VeltranoDocTest, AChangedRawFileAttachesTheOldOneFirst)
 {
     MakeProject();
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
-    Raw()->ClearAttachments();
+    Raw()->ClearFilesSet();
 
     // Renamed after the open (as the project files dialog does).
     ASSERT_TRUE(m_doc->GetProjectFiles()->SetRawFile(L"Job1_2026-12-14_101500.raw"));
     ASSERT_TRUE(m_doc->OpenRawFile());
-    ASSERT_EQ(Raw()->GetAttachments().size(), 2u);
-    EXPECT_EQ(Raw()->GetAttachments()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
-    EXPECT_EQ(Raw()->GetAttachments()[0].second, 1);
-    EXPECT_EQ(Raw()->GetAttachments()[1].first, CString(L"\\VL Projects\\Job1\\Job1_2026-12-14_101500.raw"));
+    ASSERT_EQ(Raw()->GetFilesSet().size(), 2u);
+    EXPECT_EQ(Raw()->GetFilesSet()[0].first, CString(L"\\VL Projects\\Job1\\Job1.raw"));
+    EXPECT_EQ(Raw()->GetFilesSet()[0].second, 1);
+    EXPECT_EQ(Raw()->GetFilesSet()[1].first, CString(L"\\VL Projects\\Job1\\Job1_2026-12-14_101500.raw"));
 
     // Unchanged: only the project's raw file.
-    Raw()->ClearAttachments();
+    Raw()->ClearFilesSet();
     ASSERT_TRUE(m_doc->GetProjectFiles()->SetRawFile(L"Job1.raw"));
     ASSERT_TRUE(m_doc->OpenRawFile());
-    EXPECT_EQ(Raw()->GetAttachments().size(), 1u);
+    EXPECT_EQ(Raw()->GetFilesSet().size(), 1u);
 }
 
 TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
@@ -332,7 +332,7 @@ TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.ini")));
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.dbf")));
     EXPECT_EQ(m_doc->GetRawFileAtOpen(), CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
-    EXPECT_EQ(Raw()->GetAttachments().back().first, CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
+    EXPECT_EQ(Raw()->GetFilesSet().back().first, CString(L"\\VL Projects\\Fresh\\Fresh.raw"));
     m_app.m_pMainWnd = nullptr;
 }
 

@@ -18,11 +18,24 @@ CgPoint::CgPoint(LPCTSTR name, double easting, double northing, double elevation
 {
 }
 
+void CgPoint::Init(const Pnt& value, int /*flag*/)
+{
+    m_Name = value.GetIdTxt();
+    m_Desc = value.GetDesc();
+    m_Code = value.GetDesc();
+    m_Note = value.GetNote();
+    m_x = value.x;
+    m_y = value.y;
+    m_z = value.z;
+}
+
 void CgPoint::getPnt(Pnt& out)
 {
     out.m_pPoint = this;
+    out.m_Stored = 1;
     out.SetIdTxt(m_Name);
     out.SetDesc(m_Desc);
+    out.SetNote(m_Note);
     out.x = m_x;
     out.y = m_y;
     out.z = m_z;

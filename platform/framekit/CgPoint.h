@@ -47,8 +47,50 @@ public:
     void setNorthing(double value) { m_y = value; }
     void setElevation(double value) { m_z = value; }
 
-    // Copies the point into a value: id, description, coordinates, and the
-    // value then designates this point.
+    // Loads id, coordinates, description (as code and description) and
+    // note from a value (flag 1: all of them).
+    void Init(const Pnt& value, int flag = 1);
+
+    // Survey role (2 puts the point on the staking list), DTM attribute,
+    // survey point type, geometry, zone number and event id.
+    virtual int getRole() const { return m_Role; }
+    virtual void setRole(int role) { m_Role = role; }
+    virtual int getDTMAttribute() const { return m_DTMAttribute; }
+    virtual void setDTMAttribute(int attribute) { m_DTMAttribute = attribute; }
+    virtual int getPntSurv() const { return m_PntSurv; }
+    virtual void setPntSurv(int type) { m_PntSurv = type; }
+    virtual int getPointGeometry() const { return m_PointGeometry; }
+    virtual void setPointGeometry(int geometry) { m_PointGeometry = geometry; }
+    virtual int getZoneNumber() const { return m_ZoneNumber; }
+    virtual void setZoneNumber(int zone) { m_ZoneNumber = zone; }
+    virtual CString getEventID() const { return m_EventId; }
+    virtual void setEventID(LPCTSTR id) { m_EventId = id ? id : _T(""); }
+    // Position on the staking list (0: not on it).
+    int GetStakeOrder() const { return m_StakeOrder; }
+    void SetStakeOrder(int order) { m_StakeOrder = order; }
+    // Optional geodetic position (decimal degrees, metres) with standard
+    // deviations.
+    int HasGeodetic() const { return m_HasGeodetic; }
+    double GetLat() const { return m_Lat; }
+    double GetLon() const { return m_Lon; }
+    double GetHgt() const { return m_Hgt; }
+    double GetLatStdDev() const { return m_LatSd; }
+    double GetLonStdDev() const { return m_LonSd; }
+    double GetHgtStdDev() const { return m_HgtSd; }
+    void SetGeodetic(double lat, double lon, double hgt, double latSd, double lonSd, double hgtSd)
+    {
+        m_HasGeodetic = 1;
+        m_Lat = lat;
+        m_Lon = lon;
+        m_Hgt = hgt;
+        m_LatSd = latSd;
+        m_LonSd = lonSd;
+        m_HgtSd = hgtSd;
+    }
+    void ClearGeodetic() { m_HasGeodetic = 0; }
+
+    // Copies the point into a value: id, description, note, coordinates,
+    // and the value then designates this point (stored flag set).
     void getPnt(Pnt& out);
     Pnt getPnt();
 
@@ -72,6 +114,15 @@ private:
     CString m_Note;
     CString m_TimeStamp;
     void* m_pFeatureControl = nullptr;
+    int m_Role = 0;
+    int m_DTMAttribute = 0;
+    int m_PntSurv = 0;
+    int m_PointGeometry = 0;
+    int m_ZoneNumber = 0;
+    CString m_EventId;
+    int m_StakeOrder = 0;
+    int m_HasGeodetic = 0;
+    double m_Lat = 0.0, m_Lon = 0.0, m_Hgt = 0.0, m_LatSd = 0.0, m_LonSd = 0.0, m_HgtSd = 0.0;
     double m_x = kUnset;   // easting
     double m_y = kUnset;   // northing
     double m_z = kUnset;   // elevation

@@ -23,8 +23,8 @@ public:
     double y = kUnset;   // northing
     double z = kUnset;   // elevation
 
-    // Clears the value for a new entry: nothing designated, empty texts,
-    // coordinates 0.0.
+    // Clears the value for a new entry: nothing designated, not stored,
+    // empty texts, coordinates 0.0.
     void InitPnt();
     // Clears the value completely: nothing designated, empty texts,
     // coordinates unset.
@@ -48,6 +48,25 @@ public:
     bool IsDefined() const { return x != kUnset && y != kUnset; }
     // Defined, without an elevation.
     bool Is2d() const { return IsDefined() && z == kUnset; }
+
+    void SetCoords(double easting, double northing, double elevation)
+    {
+        x = easting;
+        y = northing;
+        z = elevation;
+    }
+    // 1 when all three coordinates agree within the tolerance (two unset
+    // values agree; an unset and a set one never do).
+    int CompareCoords(double easting, double northing, double elevation, double tolerance) const;
+    int CompareCoords(const Pnt& other, double tolerance) const
+    {
+        return CompareCoords(other.x, other.y, other.z, tolerance);
+    }
+    // Same id, texts, coordinates, stored flag and designated point.
+    bool operator==(const Pnt& other) const;
+
+    // 1 once the value stands for a stored point.
+    int m_Stored = 0;
 
 private:
     CString m_Id;

@@ -140,8 +140,17 @@ int CPntNames::IsInRange(LPCTSTR id, LPCTSTR range)
 
 int CPntNames::IncrementName(CString& id, int interval)
 {
+    // The result must differ from the id: a zero step counts as 1, and a
+    // step that cannot be taken backwards is taken forwards.
     if (interval == 0)
-        return 0;
+        interval = 1;
+    if (StepName(id, interval))
+        return 1;
+    return StepName(id, interval < 0 ? -interval : interval);
+}
+
+int CPntNames::StepName(CString& id, int interval)
+{
     const std::wstring text = id.wstr();
     std::size_t first = text.size();
     while (first > 0 && IsDigit(text[first - 1]))

@@ -35,8 +35,13 @@ public:
     // negative): "A12" +1 -> "A13", "99" +1 -> "100", "P009" +1 -> "P010"
     // (a leading zero keeps the width), "10" -1 -> "9". An id without a
     // trailing number gets the interval appended when it is positive ("A" +2
-    // -> "A2"); an empty id becomes the interval. Returns 1 when the id was
-    // advanced; 0, with the id unchanged, when the step would take the number
-    // below 0 or the interval is 0 or, for an id without a number, negative.
+    // -> "A2"); an empty id becomes the interval. The id always changes: an
+    // interval of 0 counts as 1, and a negative step that would take the
+    // number below 0 (or that an id without a number cannot take) is taken
+    // forwards instead ("5" -6 -> "11", "ABC" -1 -> "ABC1"). Returns 1.
     static int IncrementName(CString& id, int interval);
+
+private:
+    // One step as above; 0 (id unchanged) when it cannot be taken.
+    static int StepName(CString& id, int interval);
 };

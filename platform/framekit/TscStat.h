@@ -90,4 +90,24 @@ public:
     int m_LegCount = 0;
     StakeStat m_Stake;
     // ---- end of the replay context ----
+
+    // ---- Shot state: the values of the last stored shot that the raw
+    // file's measuring-mode records take (filled by measuring and staking).
+    Pnt m_DesignPnt;                      // design point
+    Pnt m_StakedPnt;                      // measured (as-staked) point
+    double m_Station = Pnt::kUnset;
+    double m_StakeElevation = Pnt::kUnset;
+    int m_OffsetDirection = 0;            // offset direction code
+    double m_Offset = 0.0;                // 0 chooses the plain line result
+    double m_DesignElevation = Pnt::kUnset;
+    double m_AsValue = 0.0, m_OeValue = 0.0;
+    double m_HH = 0.0, m_VH = 0.0, m_HC = 0.0, m_VC = 0.0;
+    int m_CfCode = 0;
+    double m_DS = 0.0, m_OB = 0.0;
+    // Offset shot: circle reading, zenith angle, slope distance.
+    double m_OffsetShot[3] = {Pnt::kUnset, Pnt::kUnset, Pnt::kUnset};
+    double m_RightAngleOffset = 0.0;      // degrees
+    double m_VerticalAngleOffset = 0.0;   // degrees
+    double m_OffsetHD = 0.0, m_OffsetLR = 0.0, m_OffsetVD = 0.0;
+    Pnt m_PointA, m_PointB;               // two-point measuring mode
 };

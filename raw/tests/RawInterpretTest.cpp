@@ -115,7 +115,8 @@ TEST_F(RawInterpretTest, ModesStoreDeleteAndRecomputeAsTheRecordsSay)
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
-        m_points.RemoveAll();
+        ResetPoints();
+        m_app.GetCoordAvManager()->RemoveAll();
         m_app.GetJobInfo()->m_Stake = StakeStat();
         WriteRaw(row.lines);
         if (row.before)
@@ -146,21 +147,22 @@ TEST_F(RawInterpretTest, ModeThreeWithAnAdjustedStationRunsTwoPasses)
 TEST_F(RawInterpretTest, GnssPositionsTheirDecimalsAndModeFourFailures)
 {
     // Eleven decimals: decimal degrees. Eight: the project's angle unit
-    // (degrees, minutes and seconds).
-    WriteRaw({"SP,PN3,N 1.0000,E 1.0000,EL1.0000,--g",
+    // (gons here).
+    WriteRaw({"MO,AD0,UN1,SF1.00000000,EC0,EO0.0,AU1",
+              "SP,PN3,N 1.0000,E 1.0000,EL1.0000,--g",
               "EP,PN3,LA45.30000000000,LN7.50000000000,HT100.000,RH0.010,RV0.020",
               "GS,PN3,N 1.0000,E 1.0000,EL1.0000,--g",
               "SP,PN4,N 1.0000,E 1.0000,EL1.0000,--g",
-              "EP,PN4,LA45.30000000,LN7.30000000,HT100.000,RN0.010,RE0.020,RV0.030",
+              "EP,PN4,LA50.00000000,LN10.00000000,HT100.000,RN0.010,RE0.020,RV0.030",
               "GS,PN4,N 1.0000,E 1.0000,EL1.0000,--g"});
     ASSERT_EQ(m_raw->ProcessFile(2, CString(), 1), 1);
-    EXPECT_DOUBLE_EQ(Find(L"3")->getLatitude(), 45.3);
-    EXPECT_DOUBLE_EQ(Find(L"3")->getLongitude(), 7.5);
-    EXPECT_DOUBLE_EQ(Find(L"3")->getPrecisionN(), 0.01);
-    EXPECT_DOUBLE_EQ(Find(L"3")->getPrecisionV(), 0.02);
-    EXPECT_NEAR(Find(L"4")->getLatitude(), 45.5, 1e-9);
-    EXPECT_NEAR(Find(L"4")->getLongitude(), 7.5, 1e-9);
-    EXPECT_DOUBLE_EQ(Find(L"4")->getPrecisionE(), 0.02);
+    EXPECT_DOUBLE_EQ(Find(L"3")->GetLat(), 45.3);
+    EXPECT_DOUBLE_EQ(Find(L"3")->GetLon(), 7.5);
+    EXPECT_DOUBLE_EQ(Find(L"3")->GetLatStdDev(), 0.01);
+    EXPECT_DOUBLE_EQ(Find(L"3")->GetHgtStdDev(), 0.02);
+    EXPECT_NEAR(Find(L"4")->GetLat(), 45.0, 1e-9);
+    EXPECT_NEAR(Find(L"4")->GetLon(), 9.0, 1e-9);
+    EXPECT_DOUBLE_EQ(Find(L"4")->GetLonStdDev(), 0.02);
 
     // Mode 4 without a converter for the coordinate system: a comment for
     // each GNSS point, no AP record, and the end message.
@@ -200,11 +202,12 @@ TEST_F(RawInterpretTest, AveragingIsReplayedOnceAndTakesTheWeightedHeader)
               "--Point:   7, averaged"});
     ASSERT_EQ(m_raw->ProcessFile(2, CString(), 1), 1);
     ASSERT_EQ(m_raw->ProcessFile(1, CString(), 1), 1);
-    CCoordAverager* averager = m_app.GetCoordAvManager()->FindByPoint(Find(L"7"));
+    CCoordAverager* averager = nullptr;
+    ASSERT_EQ(m_app.GetCoordAvManager()->FindByPoint(Find(L"7"), &averager), 1);
     ASSERT_TRUE(averager);
     EXPECT_EQ(averager->GetObservationCount(), 2);
-    EXPECT_EQ(averager->IsWeighted(), 1);
-    EXPECT_EQ(averager->IsStored(), 1);
+    EXPECT_EQ(averager->m_Method, 1);
+    EXPECT_EQ(averager->m_Stored, 1);
 }
 
 TEST_F(RawInterpretTest, CheckingALineChangesNothing)
@@ -236,7 +239,7 @@ TEST_F(RawInterpretTest, CheckingALineChangesNothing)
     EXPECT_EQ(orientation->m_AzimuthSet, 0);
     EXPECT_EQ(m_app.GetTransform()->m_FileWrites, 0);
     EXPECT_EQ(m_app.GetTransform()->m_Method, 0);
-    EXPECT_FALSE(m_app.GetCoordAvManager()->FindByPoint(Find(L"7")));
+    EXPECT_EQ(m_app.GetCoordAvManager()->FindByPoint(Find(L"7")), 0);
     EXPECT_FALSE(Find(L"12"));
     EXPECT_TRUE(Find(L"7"));
     EXPECT_EQ(m_app.GetUtil()->GetUnitLen(), LEN_METERS);

@@ -14,11 +14,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 class RawReplayTest : public LangbaseTest {
-protected:
+public:
     static constexpr const wchar_t* kRawPath = L"\\VL Projects\\Job1\\Job1.raw";
 
     void SetUp() override
@@ -27,12 +28,15 @@ protected:
         if (HasFatalFailure())
             return;
         std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
-        m_app.GetPnts()->SetCollection(&m_points);
+        m_app.SetPnts(&m_store);
+        m_app.CreateManagers();
+        ResetPoints();
         m_raw = m_app.GetZIRRaw();
     }
     void TearDown() override
     {
         m_app.GetPnts()->SetCollection(nullptr);
+        m_app.SetPnts(nullptr);
         LangbaseTest::TearDown();
     }
 
@@ -44,17 +48,26 @@ protected:
         for (const std::string& l : lines)
             bytes += l + "\r\n";
         vl::test::WriteHostFile(vl::test::HostPath(kRawPath), bytes);
-        ASSERT_EQ(m_raw->SetRawPath(kRawPath), 1);
+        // Setting the file lists its lines (mode 5) and changes nothing else.
+        ASSERT_EQ(m_raw->SetFile(kRawPath, 5), 1);
     }
     std::string ReadRaw() const { return vl::test::ReadHostFile(vl::test::HostPath(kRawPath)); }
 
-    CgPoint* Find(const wchar_t* name) const { return m_points.FindByName(name); }
+    // A fresh, empty point collection behind the point store.
+    void ResetPoints()
+    {
+        m_app.GetPnts()->SetCollection(nullptr);
+        m_points = std::make_unique<CgPointsVL>();
+        m_app.GetPnts()->SetCollection(m_points.get());
+    }
+    CgPoint* Find(const wchar_t* name) const { return m_points->FindByName(name); }
     CgPoint* Add(const wchar_t* name, double n, double e, double z, const wchar_t* desc = L"")
     {
-        return m_points.AddPoint(std::make_unique<CgPoint>(name, e, n, z, desc));
+        return m_points->AddPoint(std::make_unique<CgPoint>(name, e, n, z, desc));
     }
 
     CVeltranoApp m_app;
-    CgPointsVL m_points;
+    CSvPnts m_store;
+    std::unique_ptr<CgPointsVL> m_points;
     CTDSRaw* m_raw = nullptr;
 };

@@ -83,11 +83,11 @@ TEST(PntNamesTest, IncrementName)
         {L"10", -1, L"9", 1},
         {L"1000", 10, L"1010", 1},
         {L"5", -5, L"0", 1},
-        {L"5", -6, L"5", 0},             // would go below 0: unchanged
+        {L"5", -6, L"11", 1},            // would go below 0: taken forwards
         {L"B2C", 100000, L"B2C100000", 1},
-        {L"ABC", -1, L"ABC", 0},
+        {L"ABC", -1, L"ABC1", 1},
         {L"", 1, L"1", 1},
-        {L"7", 0, L"7", 0},
+        {L"7", 0, L"8", 1},              // never the same id
         {L"99999999999999999999", 1, L"100000000000000000000", 1},
     };
     for (const auto& c : cases) {

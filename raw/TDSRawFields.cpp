@@ -1,0 +1,172 @@
+// Field readers of raw records, the inverse of the record angle format, the
+// lookup of the points a record names, and the GNSS statistics query.
+#include "TDSRaw.h"
+
+#include "CgPoint.h"
+#include "RawServices.h"
+#include "SurveyUtility.h"
+#include "SvPnts.h"
+#include "VLBaseApp.h"
+#include "WinNumber.h"
+
+#include <cstdio>
+#include <cwchar>
+
+int CTDSRaw::GetField(LPCTSTR line, int index, LPCTSTR tag, CString& value, int checkTag)
+{
+    if (!line || !*line || *line == L'\n' || *line == L'\r') {
+        value.Empty();
+        return 1;
+    }
+    std::wstring_view text(line);
+    if (text.size() >= 2 && text[0] == L'-' && text[1] == L'-') {
+        value = index == 0 ? CString(L"--") : CString(std::wstring(text.substr(2)));
+        value.Remove(L'\r');
+        value.Remove(L'\n');
+        return 1;
+    }
+    if (text.size() > static_cast<std::size_t>(kMaxRecordChars))
+        text = text.substr(0, kMaxRecordChars);
+    // Tokens as the runtime's splitter gives them: runs of "," separate.
+    std::size_t pos = 0;
+    int token = -1;
+    std::wstring_view found;
+    bool have = false;
+    while (pos < text.size()) {
+        while (pos < text.size() && text[pos] == L',')
+            ++pos;
+        if (pos >= text.size())
+            break;
+        const std::size_t end = std::min(text.find(L',', pos), text.size());
+        if (++token == index) {
+            found = text.substr(pos, end - pos);
+            have = true;
+            break;
+        }
+        pos = end;
+    }
+    if (!have)
+        return 0;
+    int result = 1;
+    std::wstring out(found);
+    if (checkTag == 1) {
+        const std::wstring_view wanted = tag ? std::wstring_view(tag) : std::wstring_view();
+        if (!wanted.empty() && found.substr(0, 2) != wanted)
+            result = 0;
+        out = found.size() > 2 ? std::wstring(found.substr(2)) : std::wstring();
+    }
+    std::erase(out, L'\r');
+    std::erase(out, L'\n');
+    value = CString(out);
+    return result;
+}
+
+int CTDSRaw::GetFieldDouble(LPCTSTR line, int index, LPCTSTR tag, double& value, int checkTag)
+{
+    CString text;
+    if (!GetField(line, index, tag, text, checkTag))
+        return 0;
+    return vl::num::ParseDouble(text.GetString(), value) ? 1 : 0;
+}
+
+int CTDSRaw::GetFieldInt(LPCTSTR line, int index, LPCTSTR tag, int& value, int checkTag)
+{
+    CString text;
+    if (!GetField(line, index, tag, text, checkTag))
+        return 0;
+    return vl::num::ParseInt(text.GetString(), value) ? 1 : 0;
+}
+
+double CTDSRaw::ParseAngle(double value)
+{
+    CSurveyUtilityBase* util = GetVLBaseApp() ? GetVLBaseApp()->UtilBase() : nullptr;
+    if (!util)
+        return 0.0;
+    switch (CSurveyUtilityBase::GetUnitAngBase(util->GetUnitAng(0))) {
+    case ANG_DMS:
+    case ANG_DEGREES: {
+        CString text;
+        text.Format(L"%.20f", value);
+        return util->ParseDirectionEntry(text, ANG_PACKED_DMS, ANG_DEGREES, 0, nullptr, 0, 0, 1);
+    }
+    case ANG_RADIANS:
+        return util->ConvertAngle(value, ANG_RADIANS, ANG_DEGREES);
+    case ANG_GONS:
+        return util->ConvertAngle(value, ANG_GONS, ANG_DEGREES);
+    default:
+        return 0.0;
+    }
+}
+
+int CTDSRaw::GetRecordPoints(LPCTSTR line, LPCTSTR backsightLine, Pnt& backsight, double& backsightAzimuth,
+                             Pnt& occupied, Pnt& shot, Pnt& foresight)
+{
+    backsight.Clear();
+    occupied.Clear();
+    shot.Clear();
+    foresight.Clear();
+    backsightAzimuth = kUnset;
+    CSvPnts* store = m_pServices ? m_pServices->GetPointStore() : nullptr;
+    bool ok = true;
+    // Looks the named point up into out; "0" counts as found (no point)
+    // where allowed.
+    const auto lookUp = [&](const CString& name, Pnt& out, bool zeroAllowed) {
+        CgPoint* point = store ? store->FindPoint(name) : nullptr;
+        if (point) {
+            point->getPnt(out);
+            return;
+        }
+        if (!(zeroAllowed && name == L"0"))
+            ok = false;
+    };
+    const auto field = [&](LPCTSTR text, int index, LPCTSTR tag) {
+        CString value;
+        if (!GetField(text, index, tag, value, 1))
+            ok = false;
+        return value;
+    };
+    CString code;
+    GetField(line, 0, L"", code, 0);
+    if (code == L"OC") {
+        lookUp(field(line, 1, L"OP"), occupied, false);
+    } else if (code == L"BK") {
+        lookUp(field(line, 1, L"OP"), occupied, false);
+        lookUp(field(line, 2, L"BP"), backsight, true);
+    } else if (code == L"SS" || code == L"SK" || code == L"TR") {
+        lookUp(field(line, 1, L"OP"), occupied, false);
+        lookUp(field(line, 2, L"FP"), code == L"TR" ? foresight : shot, false);
+        if (backsightLine && *backsightLine) {
+            lookUp(field(backsightLine, 2, L"BP"), backsight, true);
+            double azimuth = 0.0;
+            if (GetFieldDouble(backsightLine, 3, L"BS", azimuth, 1))
+                backsightAzimuth = ParseAngle(azimuth);
+            else
+                ok = false;
+        }
+    } else if (code == L"SP" || code == L"GS" || code == L"AP") {
+        lookUp(field(line, 1, L""), shot, false);
+    } else {
+        return 0;
+    }
+    return ok ? 1 : 0;
+}
+
+void CTDSRaw::BeginStatsQuery(LPCTSTR pointName)
+{
+    m_StatsPointName = pointName ? pointName : L"";
+    m_StatsFound = 0;
+    m_StatsSolution.Empty();
+    m_StatsSatellites = 0;
+    m_StatsDilution = 0.0;
+    m_LastRtSolution.Empty();
+    m_LastRtSatellites = 0;
+    m_LastRtDilution = 0.0;
+}
+
+int CTDSRaw::GetStatsQueryResult(CString& solution, int& satellites, double& dilution)
+{
+    solution = m_StatsSolution;
+    satellites = m_StatsSatellites;
+    dilution = m_StatsDilution;
+    return m_StatsFound;
+}

@@ -1,0 +1,429 @@
+// File layer of the raw file object: reset, opening (with the one-time
+// conversion of an older file without byte-order mark), writing one record,
+// reading one record back, and rewriting an edited file behind a numbered
+// backup.
+#include "TDSRaw.h"
+
+#include "BlowFish.h"
+#include "GridCtrl.h"
+#include "LoadStr.h"
+#include "ProjectFiles.h"
+#include "RawServices.h"
+#include "SurveyUtility.h"
+#include "VLBaseApp.h"
+#include "WinFile.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cwctype>
+
+namespace {
+
+bool EndsWithNoCase(const CString& text, const wchar_t* ending)
+{
+    const int n = static_cast<int>(std::wcslen(ending));
+    return text.GetLength() >= n && text.Right(n).CompareNoCase(ending) == 0;
+}
+
+} // namespace
+
+CTDSRaw::CTDSRaw()
+{
+    ResetAll();
+}
+
+CTDSRaw::~CTDSRaw() = default;
+
+void CTDSRaw::Reset()
+{
+    m_strFile.Empty();
+    m_LastAntennaName.Empty();
+    m_LastInstrumentComment.Empty();
+    m_LastPointName.Empty();
+    m_StatsPointName.Empty();
+    m_nEncoding = -1;
+    m_Reprocess = m_Overwrite = m_RecomputeGnss = m_RawList = m_StakeReport = 0;
+    m_Export = m_ExportKvx = m_StatsSearch = m_Consumer = m_PointListMode = m_SurveySection = 0;
+    m_SecondPassNeeded = m_PassIndex = m_EndMessage = 0;
+    m_AveragingComment = 0;
+    m_pConsumer = nullptr;
+    m_pReportFile = nullptr;
+    m_LastInstrumentHeight = m_LastTargetHeight = kUnset;
+    m_LastAntennaHeight = m_LastInstrumentConstant = kUnset;
+    m_LastInstrumentTargetMode = 1;
+    m_ReportKind = 1;
+    m_EPRecord = 1;
+    m_FlushEachLine = 1;
+    m_pFile = nullptr;
+}
+
+void CTDSRaw::ResetAll()
+{
+    Reset();
+    m_TimeStamp = 0;
+    m_IncludeNotes = 1;
+    m_Encipher = 0;
+    m_pCipher.reset();
+}
+
+void CTDSRaw::SetCipherKey(const CString& key)
+{
+    if (key == m_CipherKey)
+        return;
+    m_CipherKey = key;
+    // The next open of an enciphered file makes the cipher with this key.
+    if (!m_pFile)
+        m_pCipher.reset();
+}
+
+int CTDSRaw::IsEnciphered() const
+{
+    return m_Encipher || EndsWithNoCase(m_strFile, L".rae") ? 1 : 0;
+}
+
+int CTDSRaw::EncodingSetting() const
+{
+    const int encoding = m_pServices ? m_pServices->GetEncoding() : 2;
+    return encoding == 3 ? 3 : 2;
+}
+
+void CTDSRaw::GetNow(SYSTEMTIME& now) const
+{
+    now = SYSTEMTIME{};
+    if (m_Clock)
+        m_Clock(&now);
+    else
+        GetLocalTime(&now);
+}
+
+int CTDSRaw::Open(int append)
+{
+    if (m_pFile)
+        return 1;
+    if (m_strFile.IsEmpty())
+        return 0;
+    const bool enciphered = IsEnciphered() != 0;
+    CString mode = enciphered ? (append ? L"ab+c" : L"wb+c") : (append ? L"a+c" : L"w+c");
+    if (vl::file::Exists(m_strFile)) {
+        if (m_nEncoding == -1) {
+            m_nEncoding = CProjectFiles::CheckBOM(m_strFile);
+            if (m_nEncoding == CProjectFiles::BOM_NONE)
+                ConvertAnsiToUtf8();
+        }
+        if (m_nEncoding == CProjectFiles::BOM_UTF8)
+            mode += L",ccs=UTF-8";
+        else if (m_nEncoding == CProjectFiles::BOM_UTF16LE)
+            mode += L",ccs=UTF-16LE";
+    } else {
+        mode += EncodingSetting() == 3 ? L",ccs=UTF-16LE" : L",ccs=UTF-8";
+    }
+    m_pFile = _wfopen(m_strFile, mode);
+    if (m_pFile && enciphered && !m_pCipher) {
+        // The key's characters as bytes (UTF-8), as the format has always
+        // taken the 8 ASCII bytes of its default key.
+        const std::string key = m_CipherKey.ToUtf8();
+        m_pCipher = std::make_unique<CBlowFish>(reinterpret_cast<const unsigned char*>(key.data()),
+                                                static_cast<int>(key.size()), 0u, 0u);
+    }
+    return m_pFile ? 1 : 0;
+}
+
+int CTDSRaw::Close()
+{
+    if (!m_pFile)
+        return 0;
+    fflush(m_pFile);
+    const int result = fclose(m_pFile);
+    m_pFile = nullptr;
+    return result;
+}
+
+void CTDSRaw::DetachFile()
+{
+    Close();
+    m_strFile.Empty();
+    m_nEncoding = -1;
+}
+
+void CTDSRaw::SetFlushEachLine(int on)
+{
+    m_FlushEachLine = on;
+    if (on && m_pFile)
+        fflush(m_pFile);
+}
+
+int CTDSRaw::SetFile(LPCTSTR path, int mode)
+{
+    Close();
+    Reset();
+    m_strFile = path ? path : L"";
+    m_nEncoding = -1;
+    if (!Open(1)) {
+        m_strFile.Empty();
+        m_nEncoding = -1;
+        return 0;
+    }
+    m_FilesSet.emplace_back(m_strFile, mode);
+    ProcessFile(mode, CString(), 1);
+    Close();
+    return 1;
+}
+
+int CTDSRaw::ConvertAnsiToUtf8()
+{
+    SYSTEMTIME now;
+    GetNow(now);
+    CString stamp;
+    stamp.Format(L"%d%d%d%d%d%d", static_cast<int>(now.wYear), static_cast<int>(now.wMonth),
+                 static_cast<int>(now.wDay), static_cast<int>(now.wHour), static_cast<int>(now.wMinute),
+                 static_cast<int>(now.wSecond));
+    m_strFile.MakeLower();
+    if (m_strFile.Find(L".rae", 1) >= 1)
+        return 1;   // enciphered files are never converted
+    CString backup = m_strFile;
+    backup.Replace(L".raw", stamp + L".raw1");
+    if (backup == m_strFile || !MoveFile(m_strFile, backup))
+        return 0;
+    FILE* in = _wfopen(backup, L"r");
+    FILE* out = in ? _wfopen(m_strFile, L"wc,ccs=UTF-8") : nullptr;
+    bool written = in && out;
+    if (written) {
+        std::wstring line;
+        while (written && vl::file::ReadLine(in, line))
+            written = _ftprintf(out, L"%s\n", line) >= 0;
+        written = written && !ferror(in) && vl::file::Sync(out);
+    }
+    if (out && fclose(out) != 0)
+        written = false;
+    if (in)
+        fclose(in);
+    if (written) {
+        m_nEncoding = CProjectFiles::BOM_UTF8;
+        DeleteFile(backup);
+        return 1;
+    }
+    // Not converted: the file goes back under its own name, unchanged.
+    if (out)
+        DeleteFile(m_strFile);
+    MoveFile(backup, m_strFile);
+    return 0;
+}
+
+void CTDSRaw::CleanRecord(std::wstring& text)
+{
+    // A value can never start a second record: line breaks and NUL become
+    // blanks, and the record is cut to the longest one a reader takes.
+    for (wchar_t& c : text)
+        if (c == L'\r' || c == L'\n' || c == L'\0')
+            c = L' ';
+    if (text.size() > static_cast<std::size_t>(kMaxRecordChars)) {
+        std::size_t cut = kMaxRecordChars;
+        if (text[cut - 1] >= 0xD800 && text[cut - 1] < 0xDC00)
+            --cut;   // never half a surrogate pair
+        text.resize(cut);
+    }
+}
+
+bool CTDSRaw::PutRecord(const std::wstring& text)
+{
+    bool ok = IsEnciphered() ? AppendEnciphered(text) : _ftprintf(m_pFile, L"%s\n", text) >= 0;
+    if (m_FlushEachLine && fflush(m_pFile) != 0)
+        ok = false;
+    return ok;
+}
+
+int CTDSRaw::WriteRecord(std::wstring text)
+{
+    CleanRecord(text);
+    const bool openedHere = m_pFile == nullptr;
+    if (openedHere && !Open(1))
+        return 0;
+    // A write during a reading run appends and the run reads on where it was.
+    const long readPosition = openedHere ? -1 : ftell(m_pFile);
+    bool ok = PutRecord(text);
+    if (openedHere) {
+        if (Close() != 0)
+            ok = false;
+    } else if (readPosition >= 0) {
+        fseek(m_pFile, readPosition, SEEK_SET);
+    }
+    return ok ? 1 : 0;
+}
+
+bool CTDSRaw::AppendEnciphered(const std::wstring& text)
+{
+    if (!m_pCipher || !m_pCipher->IsValid())
+        return false;
+    unsigned char buffer[kMaxCipherBytes];
+    const int n = CBlowFish::Convert2(text, buffer, kMaxCipherBytes);
+    const int length = CBlowFish::Pad(buffer, n);
+    if (!m_pCipher->Encrypt(buffer, length, 0))
+        return false;
+    const unsigned char prefix[2] = {static_cast<unsigned char>(length & 0xFF),
+                                     static_cast<unsigned char>((length >> 8) & 0xFF)};
+    fseek(m_pFile, 0, SEEK_END);
+    return fwrite(prefix, 1, 2, m_pFile) == 2 &&
+           fwrite(buffer, 1, static_cast<size_t>(length), m_pFile) == static_cast<size_t>(length);
+}
+
+bool CTDSRaw::ReadEnciphered(std::wstring& line)
+{
+    unsigned char prefix[2];
+    if (!m_pCipher || fread(prefix, 1, 2, m_pFile) != 2)
+        return false;
+    const int length = prefix[0] | (prefix[1] << 8);
+    // A length this layer never writes marks a damaged file: its end.
+    if (length > kMaxCipherBytes || length % CBlowFish::kBlock != 0)
+        return false;
+    unsigned char buffer[kMaxCipherBytes + 1];
+    if (fread(buffer, 1, static_cast<size_t>(length), m_pFile) != static_cast<size_t>(length))
+        return false;
+    if (!m_pCipher->Decrypt(buffer, length, 0))
+        return false;
+    buffer[length] = 0;
+    line = CBlowFish::Convert1(buffer, CBlowFish::PadRemove(buffer, length));
+    return true;
+}
+
+bool CTDSRaw::ReadPlain(std::wstring& line)
+{
+    wchar_t buffer[kMaxRecordChars + 1];
+    if (!_fgetts(buffer, kMaxRecordChars + 1, m_pFile))
+        return false;
+    line.assign(buffer);
+    return true;
+}
+
+int CTDSRaw::ReadNextRecord(TscStat* context, long* offset)
+{
+    if (!m_pFile)
+        return 0;
+    if (offset) {
+        const long position = ftell(m_pFile);
+        if (position < 0)
+            return 0;
+        *offset = position;
+    }
+    std::wstring line;
+    const bool read = IsEnciphered() ? ReadEnciphered(line) : ReadPlain(line);
+    if (!read) {
+        if (m_ReportKind == 20)
+            WriteStakeReportLine(context, 1);
+        return 0;
+    }
+    const CString text(line);
+    if (m_RawList)
+        AddViewerLine(text);
+    else if (m_Export)
+        ConvertToKvx58(text);
+    else if (m_Consumer) {
+        if (m_pConsumer)
+            m_pConsumer->Write(text);
+    } else
+        InterpretRecord(text, context);
+    return 1;
+}
+
+int CTDSRaw::SaveEdited(CGridCtrl* grid)
+{
+    std::vector<CString> lines;
+    if (grid) {
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            lines.push_back(grid->GetItemText(row, 0));
+    } else {
+        lines = GetViewerLines();
+    }
+    return SaveEditedLines(lines);
+}
+
+int CTDSRaw::SaveEditedLines(const std::vector<CString>& lines)
+{
+    Close();
+    if (m_strFile.IsEmpty())
+        return 0;
+    // The first free numbered backup: job1.raw -> job1_bak1.raw, _bak2, ...
+    const int dot = m_strFile.ReverseFind(L'.');
+    const CString stem = dot >= 0 ? m_strFile.Left(dot) : m_strFile;
+    const CString extension = dot >= 0 ? m_strFile.Mid(dot) : CString();
+    CString backup;
+    for (int k = 1;; ++k) {
+        backup.Format(L"%s_bak%d%s", stem, k, extension);
+        if (!vl::file::Exists(backup))
+            break;
+    }
+    // Without its backup the file is not touched.
+    if (!CopyFile(m_strFile, backup, TRUE))
+        return 0;
+
+    // The edited file is written beside the old one, forced to disk and
+    // renamed over it: a failure leaves the old file as it was.
+    const bool enciphered = IsEnciphered() != 0;
+    CString mode = enciphered ? L"wb" : L"w";
+    if (!enciphered)
+        mode += m_nEncoding == CProjectFiles::BOM_UTF16LE ? L",ccs=UTF-16LE" : L",ccs=UTF-8";
+    vl::file::AtomicFile temp;
+    FILE* f = temp.Open(m_strFile, mode);
+    if (!f)
+        return 0;
+    if (enciphered && !m_pCipher) {
+        const std::string key = m_CipherKey.ToUtf8();
+        m_pCipher = std::make_unique<CBlowFish>(reinterpret_cast<const unsigned char*>(key.data()),
+                                                static_cast<int>(key.size()), 0u, 0u);
+    }
+    // Records are written to the temporary stream as WriteLine writes them
+    // (enciphered again for a ".rae" file).
+    m_pFile = f;
+    const int flush = m_FlushEachLine;
+    m_FlushEachLine = 0;
+    bool ok = true;
+    for (const CString& line : lines) {
+        std::wstring text = line.wstr();
+        CleanRecord(text);
+        if (!PutRecord(text)) {
+            ok = false;
+            break;
+        }
+    }
+    m_FlushEachLine = flush;
+    m_pFile = nullptr;
+    if (!ok) {
+        temp.Abort();
+        return 0;
+    }
+    if (!temp.Commit())
+        return 0;
+    if (!enciphered && m_nEncoding != CProjectFiles::BOM_UTF16LE)
+        m_nEncoding = CProjectFiles::BOM_UTF8;
+    return 1;
+}
+
+void CTDSRaw::ClearDefaultDescription(Pnt& point)
+{
+    if (point.GetDesc() == CString(CLoadStr(IDS_DEFAULT_DESCRIPTION)))
+        point.SetDesc(L"");
+}
+
+CString CTDSRaw::FormatAngle(double degrees, int places)
+{
+    CSurveyUtilityBase* util = GetVLBaseApp() ? GetVLBaseApp()->UtilBase() : nullptr;
+    if (!util)
+        return CString();
+    switch (CSurveyUtilityBase::GetUnitAngBase(util->GetUnitAng(0))) {
+    case ANG_DMS:
+    case ANG_DEGREES:
+        return util->FormatAngle(degrees, 0, ANG_DMS, ANG_PACKED_DMS, places < 0 ? 1 : places);
+    case ANG_RADIANS: {
+        CString text;
+        text.Format(L"%.6f", util->ConvertAngle(degrees, ANG_DEGREES, ANG_RADIANS));
+        return text;
+    }
+    case ANG_GONS: {
+        CString text;
+        text.Format(L"%.5f", util->ConvertAngle(degrees, ANG_DEGREES, ANG_GONS));
+        return text;
+    }
+    default:
+        return CString();
+    }
+}
