@@ -98,6 +98,9 @@ CRawToolbar::CRawToolbar()
 {
     SetTitle(CLoadStr(IDS_TITLE));
     SetButtonMode(4);
+    // The grid takes the template's content control; the dialog places it.
+    SetContentControl(&m_Grid);
+    SetContentFill(1);
     s_pRawToolbar = this;
 }
 
@@ -143,11 +146,13 @@ BOOL CRawToolbar::OnInitDialog()
     for (const Button& b : buttons) {
         b.button->Initialize(this, b.id, 0, CLoadStr(b.label), 0, 32, 1);
         b.button->SetWindowText(CLoadStr(b.caption));
+        b.button->SetFlat(FALSE, FALSE);   // raised, so they read as buttons above the list
     }
     m_Edit.Init(256);
-    m_Grid.SubclassDlgItem(IDC_GRID, this);
     CVeltranoApp* app = GetVeltranoApp();
     m_bHasPicture = (app && app->IsDevice1947()) || !GetDlgItem(IDC_PICTURE) ? 0 : 1;
+    if (m_bHasPicture)
+        m_Sketch.SubclassDlgItem(IDC_PICTURE, this);
     s_pRawToolbar = this;
     UpdateButtons();
     m_bLayoutPending = 1;
@@ -327,6 +332,8 @@ void CRawToolbar::ShowSelectedLine()
     UpdateButtons();
     if (GetSafeHwnd())
         Invalidate();
+    if (m_Sketch.GetSafeHwnd())
+        m_Sketch.Invalidate();
 }
 
 void CRawToolbar::BeginEdit(int row, const CString& text, const CString& marker, int mode)
@@ -611,9 +618,8 @@ BOOL CRawToolbar::PreTranslateMessage(MSG* pMsg)
 
 LRESULT CRawToolbar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
-    if (message == WM_CTLCOLORSTATIC && m_bHasPicture && m_bMapMode)
-        if (CWnd* picture = GetDlgItem(IDC_PICTURE))
-            picture->Invalidate();
+    if (message == WM_CTLCOLORSTATIC && m_bHasPicture && m_bMapMode && m_Sketch.GetSafeHwnd())
+        m_Sketch.Invalidate();
     return CKWDialog::WindowProc(message, wParam, lParam);
 }
 
@@ -667,8 +673,10 @@ void CRawToolbar::Layout()
             m_Edit.MoveWindow(content.left + 2, editTop, content.Width() - 4, sy(kEditHeight));
         }
         const int gridTop = editTop + sy(kEditHeight) + sy(2);
-        if (m_Grid.GetSafeHwnd())
+        if (m_Grid.GetSafeHwnd()) {
             m_Grid.MoveWindow(content.left + 2, gridTop, content.Width() - 4, std::max(0, content.bottom - gridTop - 1));
+            m_Grid.ShowWindow(SW_SHOW);
+        }
     } else {
         if (m_Edit.GetSafeHwnd())
             m_Edit.ShowWindow(SW_HIDE);
@@ -682,8 +690,10 @@ void CRawToolbar::Layout()
         }
         grid.DeflateRect(2, 1);
         pic.DeflateRect(2, 1);
-        if (m_Grid.GetSafeHwnd())
+        if (m_Grid.GetSafeHwnd()) {
             m_Grid.MoveWindow(grid.left, grid.top, grid.Width(), grid.Height());
+            m_Grid.ShowWindow(SW_SHOW);
+        }
         if (picture) {
             picture->MoveWindow(pic.left, pic.top, pic.Width(), pic.Height());
             picture->ShowWindow(m_bHasPicture ? SW_SHOW : SW_HIDE);
@@ -700,7 +710,20 @@ void CRawToolbar::Layout()
 
 // The small map of the selected line: the station, the backsight direction
 // and the shot or traverse foresight, scaled to fit the picture.
-void CRawToolbar::DrawSketch(CDC& dc, const CRect& area)
+BEGIN_MESSAGE_MAP(CRawSketch, CWnd)
+    ON_WM_PAINT()
+END_MESSAGE_MAP()
+
+void CRawSketch::OnPaint()
+{
+    CPaintDC dc(this);
+    CRect client;
+    GetClientRect(&client);
+    if (m_pOwner)
+        m_pOwner->DrawSketch(dc, client);
+}
+
+void CRawToolbar::DrawSketch(CDC& dc, const CRect& area) const
 {
     dc.FillSolidRect(&area, RGB(250, 250, 245));
     dc.SelectStockObject(NULL_BRUSH);
@@ -770,10 +793,6 @@ void CRawToolbar::OnPaint()
         Layout();
     }
     CKWDialog::OnPaint();
-    if (m_bMapMode && m_bHasPicture) {
-        CClientDC dc(this);
-        DrawSketch(dc, PictureRect());
-    }
 }
 
 void CRawToolbar::OnLButtonDblClk(UINT nFlags, CPoint point)

@@ -25,7 +25,24 @@
 #include <cstdint>
 #include <vector>
 
+class CRawToolbar;
+
+// The small map of the selected line in the picture control: the station,
+// the backsight direction and the shot or traverse foresight, scaled to fit.
+class CRawSketch : public CWnd {
+public:
+    explicit CRawSketch(CRawToolbar* owner) : m_pOwner(owner) {}
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    void OnPaint() override;
+
+private:
+    CRawToolbar* m_pOwner;
+};
+
 class CRawToolbar : public CKWDialog {
+    friend class CRawSketch;
 public:
     enum : UINT {
         IDD_RAW_TOOLBAR = 2115,
@@ -130,7 +147,7 @@ private:
     void BeginEdit(int row, const CString& text, const CString& marker, int mode);
     void EndEdit();
     void Layout();
-    void DrawSketch(CDC& dc, const CRect& area);
+    void DrawSketch(CDC& dc, const CRect& area) const;
     void RememberFileState();
     int FileChangedSinceLoad() const;
     CRect PictureRect() const;
@@ -142,6 +159,7 @@ private:
     CEditEx m_Edit;
     CBtn m_btnEdit, m_btnInsertLS, m_btnInsert, m_btnAdd, m_btnApply, m_btnCancelEdit;
     CGridCtrl m_Grid;
+    CRawSketch m_Sketch{this};
     CString m_strLine;             // the edit's text
     std::vector<CString> m_Lines;  // the raw file, in file order
     int m_nTargetRow = -1;

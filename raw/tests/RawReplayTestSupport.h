@@ -6,6 +6,7 @@
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "LangbaseTestSupport.h"
+#include "RawServices.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
@@ -17,6 +18,16 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+// The point store the raw file's record-point lookup asks for.
+class ReplayServices : public CRawServices {
+public:
+    explicit ReplayServices(CVeltranoApp& app) : m_app(app) {}
+    CSvPnts* GetPointStore() override { return m_app.GetPnts(); }
+
+private:
+    CVeltranoApp& m_app;
+};
 
 class RawReplayTest : public LangbaseTest {
 public:
@@ -32,11 +43,13 @@ public:
         m_app.CreateManagers();
         ResetPoints();
         m_raw = m_app.GetZIRRaw();
+        m_raw->SetServices(&m_services);
     }
     void TearDown() override
     {
         m_app.GetPnts()->SetCollection(nullptr);
         m_app.SetPnts(nullptr);
+        m_raw->SetServices(nullptr);
         LangbaseTest::TearDown();
     }
 
@@ -68,6 +81,7 @@ public:
 
     CVeltranoApp m_app;
     CSvPnts m_store;
+    ReplayServices m_services{m_app};
     std::unique_ptr<CgPointsVL> m_points;
     CTDSRaw* m_raw = nullptr;
 };
