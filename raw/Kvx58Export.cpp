@@ -7,7 +7,6 @@
 #include "Orientate.h"
 #include "SurveyUtility.h"
 #include "VeltranoApp.h"
-#include "VeltranoDoc.h"
 #include "WinTime.h"
 
 #include <cmath>
@@ -76,9 +75,7 @@ int CTDSRaw::ConvertToKvx58(LPCTSTR lineText)
         header.Format(L"00NM%-16s%-4s%-16s%1d%1d1111\n", L"KVX58  V04-04.00", L"", HeaderDateTime().GetString(),
                       angleCode, distanceCode);
         WriteKvx58(header);
-        CVeltranoApp* app = GetVeltranoApp();
-        CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-        const CString project = doc ? doc->GetProjectName() : CString();
+        const CString project = ProjectName();
         CString job;
         job.Format(L"10NM%-16s021111\n", project.GetString());
         WriteKvx58(job);
