@@ -17,6 +17,7 @@
 #include "SurveyUtility.h"
 #include "T2.h"
 #include "TDSRaw.h"
+#include "AppRawServices.h"
 #include "TraverseCtrl.h"
 #include "WinSync.h"
 
@@ -52,6 +53,8 @@ CVeltranoApp::CVeltranoApp()
     m_pHoopsAccess = new (std::nothrow) CHoopsAccess;
     m_pMenuApp = new (std::nothrow) CMenuApp;
     m_pRaw = new (std::nothrow) CTDSRaw;
+    if (m_pRaw)
+        m_pRaw->SetServices(GetAppRawServices());
 }
 
 CVeltranoApp::~CVeltranoApp()

@@ -85,9 +85,12 @@ double CTDSRaw::ParseAngle(double value)
     switch (CSurveyUtilityBase::GetUnitAngBase(util->GetUnitAng(0))) {
     case ANG_DMS:
     case ANG_DEGREES: {
+        // Ten decimals: a record angle has at most six, and more would hand
+        // the parser the binary noise of the double ("90.2999999999...") as
+        // further seconds.
         CString text;
-        text.Format(L"%.20f", value);
-        return util->ParseDirectionEntry(text, ANG_PACKED_DMS, ANG_DEGREES, 0, nullptr, 0, 0, 1);
+        text.Format(L"%.10f", value);
+        return util->ParseDirectionEntry(text, ANG_DMS, ANG_DEGREES, 0, nullptr, 0, 0, 1);
     }
     case ANG_RADIANS:
         return util->ConvertAngle(value, ANG_RADIANS, ANG_DEGREES);

@@ -164,7 +164,7 @@ int CTDSRaw::SetFile(LPCTSTR path, int mode)
         m_nEncoding = -1;
         return 0;
     }
-    m_FilesSet.emplace_back(m_strFile, mode);
+    m_FilesSet.emplace_back(CString(path), mode);
     ProcessFile(mode, CString(), 1);
     Close();
     return 1;

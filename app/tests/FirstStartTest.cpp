@@ -129,9 +129,10 @@ TEST_F(FirstStartTest, NewProjectFromTheStartPage)
             << vl::enc::ToUtf8(file);
     const std::string ini = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Site42\\Site42.ini"));
     EXPECT_NE(ini.find("[FILES]"), std::string::npos) << ini;
-    // The raw file starts with the job header of the new project.
+    // The raw file starts with the version comment and the job header of
+    // the new project.
     const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Site42\\Site42.raw"));
-    EXPECT_EQ(raw.rfind("JB,NMSite42,DT", 0), 0u) << raw;
+    EXPECT_EQ(raw.rfind("\xEF\xBB\xBF--Veltrano v 11.5.0.692 (2023-03-17)\r\nJB,NMSite42,DT", 0), 0u) << raw;
 
     // Opening the last project again, without the page.
     const std::size_t modals = vl::ui::test::ModalLog().size();

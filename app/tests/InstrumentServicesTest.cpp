@@ -162,7 +162,13 @@ protected:
         EXPECT_EQ(m_app.GetZIRRaw()->SetFile(path.c_str(), 1), 1);
         return path;
     }
-    std::string RawText(const std::wstring& path) { return vl::test::ReadHostFile(vl::test::HostPath(path)); }
+    // The raw file's text after its UTF-8 byte-order mark.
+    std::string RawText(const std::wstring& path)
+    {
+        const std::string text = vl::test::ReadHostFile(vl::test::HostPath(path));
+        EXPECT_EQ(text.substr(0, 3), "\xEF\xBB\xBF");
+        return text.substr(std::min<std::size_t>(3, text.size()));
+    }
 
     // A main frame with its instrument bar (the deferred start it posts ends
     // at once, no project is opened).

@@ -329,7 +329,7 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
     EXPECT_EQ(m_app.GetJobInfo()->GetJobText(TscStat::JOB_INSTRUMENT_NAME), L"TS-15");
     EXPECT_EQ(doc->GetProjectFiles()->GetProjectFile(0), L"Fresh");
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Fresh\\Fresh.ini")));
-    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Old\\Old.raw")), "");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Old\\Old.raw")), "\xEF\xBB\xBF");
 
     // The project loads: its raw file is attached and gets its job header,
     // followed by the eight job records.
@@ -340,7 +340,8 @@ TEST_F(NewProjEngineTest, CommitWritesIntoTheProgramAndTheDocument)
     for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
         lines.push_back(text.substr(at, end - at));
     ASSERT_EQ(lines.size(), 10u) << text;
-    EXPECT_EQ(lines[0].rfind("JB,NMFresh,DT", 0), 0u);
+    EXPECT_EQ(lines[0], "\xEF\xBB\xBF--Veltrano v 11.5.0.692 (2023-03-17)");
+    EXPECT_EQ(lines[1].rfind("JB,NMFresh,DT", 0), 0u);
     const std::vector<std::string> expected = {"--Crew: Ann, Bo", "--Instrument: TS-15", "--Instrument S/N: SN 4411",
                                                "--Temperature: 21.5", "--Pressure: 1013", "--PPM: 12",
                                                "--Note 1: Bridge", "--Note 2: North abutment"};

@@ -40,7 +40,10 @@ protected:
     // The raw file's lines.
     std::vector<std::string> RawLines()
     {
-        std::istringstream in(vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Job1/Job1.raw"));
+        std::string text = vl::test::ReadHostFile(vl::test::DeviceRoot() + "/VL Projects/Job1/Job1.raw");
+        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+            text.erase(0, 3);   // the byte-order mark
+        std::istringstream in(text);
         std::vector<std::string> lines;
         for (std::string line; std::getline(in, line);) {
             if (!line.empty() && line.back() == '\r')

@@ -265,24 +265,24 @@ TEST_F(VeltranoDocTest, AMissingFeatureListIsDroppedFromTheProject)
 
 TEST_F(VeltranoDocTest, ARawFileToCopyInIsCopiedOnceWithoutReplacing)
 {
-    vl::test::WriteHostFile(vl::test::HostPath(L"\\Field\\day1.raw"), "from the field\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Field\\day1.raw"), "\xEF\xBB\xBF" "from the field\r\n");   // converted to UTF-8 once
 
     // From another folder: copied under its own name and named by the
     // project (the new-project engine or the files dialog asks for the copy).
     MakeProject();
     m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
     ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
-    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\day1.raw")), "from the field\n");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\day1.raw")), "\xEF\xBB\xBF" "from the field\r\n");   // converted to UTF-8 once
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
     EXPECT_EQ(Raw()->GetFilesSet().back().first, CString(L"\\VL Projects\\Job1\\day1.raw"));
     ASSERT_TRUE(m_doc->OnNewDocument());
 
     // An existing file of that name in the project folder is kept.
     MakeProject(CProjectFiles(), L"\\VL Projects\\Job2");
-    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw"), "already here\n");
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw"), "\xEF\xBB\xBF" "already here\r\n");
     m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
     ASSERT_TRUE(m_doc->OnOpenDocument(L"\\VL Projects\\Job2"));
-    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw")), "already here\n");
+    EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job2\\day1.raw")), "\xEF\xBB\xBF" "already here\r\n");
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
     ASSERT_TRUE(m_doc->OnNewDocument());
 

@@ -1,0 +1,103 @@
+// Field readers and the lookup of the points a record names.
+#include "RawTestSupport.h"
+
+#include "CgPoint.h"
+#include "CgPointsVL.h"
+#include "SvPnts.h"
+
+namespace {
+
+using rawtest::RawTest;
+
+TEST_F(RawTest, FieldsByPositionAndTag)
+{
+    const wchar_t* sp = L"SP,PN12,N 1.0000,E 2.0000,EL3.0000,--fence\r\n";
+    const struct {
+        const wchar_t* line;
+        int index;
+        const wchar_t* tag;
+        int check;
+        const wchar_t* value;
+        int result;
+    } cases[] = {
+        {sp, 1, L"PN", 1, L"12", 1},
+        {sp, 1, L"OP", 1, L"12", 0},          // wrong tag: value given, result 0
+        {sp, 5, L"--", 1, L"fence", 1},        // the description, line end removed
+        {sp, 0, L"", 0, L"SP", 1},
+        {sp, 6, L"", 0, L"unchanged", 0},      // no such field
+        {L"--setup_time,DT03-05-2024,TM07:08:09", 1, L"", 0, L"setup_time,DT03-05-2024,TM07:08:09", 1},
+        {L"--setup_time", 0, L"", 0, L"--", 1},
+        {L"SS,OP1,,FP2,--a,b", 2, L"FP", 1, L"2", 1},   // consecutive commas are one separator
+        {L"SS,OP1,FP2,--a,b", 3, L"--", 1, L"a", 1},     // a comma in a description splits it
+        {L"\r\n", 3, L"PN", 1, L"", 1},
+        {L"RB,OP1,BP0,AR1,ZE2,SD,HR1.5", 5, L"SD", 1, L"", 1},
+    };
+    for (const auto& c : cases) {
+        CString value = L"unchanged";
+        EXPECT_EQ(m_raw.GetField(c.line, c.index, c.tag, value, c.check), c.result) << c.line << " " << c.index;
+        EXPECT_EQ(value, CString(c.value)) << c.line << " " << c.index;
+    }
+    double d = 0.0;
+    int i = 0;
+    EXPECT_EQ(m_raw.GetFieldDouble(sp, 2, L"N ", d, 1), 1);
+    EXPECT_EQ(d, 1.0);
+    EXPECT_EQ(m_raw.GetFieldInt(L"MO,AD1,UN2", 2, L"UN", i, 1), 1);
+    EXPECT_EQ(i, 2);
+    EXPECT_EQ(m_raw.GetFieldDouble(L"RB,OP1,BP0,AR1,ZE2,SD,HR1.5", 5, L"SD", d, 1), 0);   // no number
+}
+
+TEST_F(RawTest, RecordPointsAreLookedUp)
+{
+    CgPointsVL points;
+    CSvPnts store;
+    store.SetCollection(&points);
+    m_services.store = &store;
+    for (const wchar_t* id : {L"1", L"2", L"3"}) {
+        Pnt p(id, 10.0, 20.0, 30.0);
+        ASSERT_EQ(store.StorePoint(p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, L""), 1);
+    }
+    EXPECT_EQ(store.StorePoint(Pnt(L"1", 1, 1, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, L""), 0);   // no overwrite
+    ASSERT_EQ(store.StorePoint(Pnt(L"1", 11.0, 21.0, 31.0), 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, L""), 1);
+    ASSERT_NE(store.LookupPoint(L"1"), nullptr);
+    EXPECT_EQ(store.LookupPoint(L"1")->getEasting(), 11.0);
+    EXPECT_EQ(store.LookupPoint(L"1")->getRole(), 2);
+
+    Pnt bs, oc, shot, fs;
+    double azimuth = 0.0;
+    EXPECT_EQ(m_raw.GetRecordPoints(L"BK,OP1,BP0,BS90.00000,BC0.00000", nullptr, bs, azimuth, oc, shot, fs), 1);
+    EXPECT_EQ(oc.GetIdTxt(), CString(L"1"));
+    EXPECT_TRUE(bs.GetIdTxt().IsEmpty());
+    EXPECT_EQ(m_raw.GetRecordPoints(L"TR,OP1,FP3,AR1.00000,ZE90.00000,SD1.0000,--", L"BK,OP1,BP2,BS90.30000,BC0.00000",
+                                    bs, azimuth, oc, shot, fs), 1);
+    EXPECT_EQ(fs.GetIdTxt(), CString(L"3"));
+    EXPECT_TRUE(shot.GetIdTxt().IsEmpty());
+    EXPECT_EQ(bs.GetIdTxt(), CString(L"2"));
+    EXPECT_NEAR(azimuth, 90.5, 1e-9);
+    EXPECT_EQ(m_raw.GetRecordPoints(L"SP,PN2,N 1,E 2,EL3,--", nullptr, bs, azimuth, oc, shot, fs), 1);
+    EXPECT_EQ(shot.GetIdTxt(), CString(L"2"));
+    EXPECT_EQ(m_raw.GetRecordPoints(L"SS,OP1,FP9,AR1,ZE2,SD3,--", nullptr, bs, azimuth, oc, shot, fs), 0);
+    EXPECT_EQ(oc.GetIdTxt(), CString(L"1"));
+    EXPECT_TRUE(shot.GetIdTxt().IsEmpty());   // 9 is not stored
+    EXPECT_EQ(m_raw.GetRecordPoints(L"OC,PN1", nullptr, bs, azimuth, oc, shot, fs), 0);   // wrong tag
+    EXPECT_EQ(m_raw.GetRecordPoints(L"MO,AD0", nullptr, bs, azimuth, oc, shot, fs), 0);
+
+    ASSERT_EQ(store.DeletePoint(store.LookupPoint(L"2"), 0), 1);
+    EXPECT_EQ(store.LookupPoint(L"2"), nullptr);
+}
+
+TEST_F(RawTest, StatsQueryStartsEmpty)
+{
+    m_raw.m_StatsFound = 1;
+    m_raw.m_StatsSolution = L"old";
+    m_raw.BeginStatsQuery(L"7");
+    CString solution = L"x";
+    int satellites = -1;
+    double dilution = -1.0;
+    EXPECT_EQ(m_raw.GetStatsQueryResult(solution, satellites, dilution), 0);
+    EXPECT_TRUE(solution.IsEmpty());
+    EXPECT_EQ(satellites, 0);
+    EXPECT_EQ(dilution, 0.0);
+    EXPECT_EQ(m_raw.m_StatsPointName, CString(L"7"));
+}
+
+} // namespace
