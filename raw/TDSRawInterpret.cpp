@@ -8,7 +8,6 @@
 #include "TDSRaw.h"
 
 #include "CgPoint.h"
-#include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
 #include "Orientate.h"
 #include "SurveyUtility.h"
@@ -44,38 +43,6 @@ int FindPnt(const CString& name, Pnt* out)
     if (out)
         *out = point->getPnt();
     return 1;
-}
-
-// Until the point store stores and deletes: the replay's store into the
-// project's point collection (its database when one is open). Replaced by
-// CSvPnts::StorePoint and CSvPnts::DeletePoint when the point store has them.
-int StoreInCollection(CSvPnts* pnts, const Pnt& point, int role)
-{
-    CgPointsVL* points = pnts ? pnts->GetCollection() : nullptr;
-    if (!points)
-        return 0;
-    CgPoint* stored = points->FindByName(point.GetIdTxt());
-    if (!stored)
-        stored = points->AddPoint(std::make_unique<CgPoint>(point.GetIdTxt(), point.x, point.y, point.z,
-                                                            point.GetDesc()));
-    if (!stored)
-        return 0;
-    stored->setEasting(point.x);
-    stored->setNorthing(point.y);
-    stored->setElevation(point.z);
-    stored->setDesc(point.GetDesc());
-    stored->setNote(point.GetNote());
-    stored->setRole(role);
-    if (points->IsDatabaseOpen())
-        return points->SavePoint(stored, 0, 0) ? 1 : 0;
-    return 1;
-}
-
-void DeleteFromCollection(CSvPnts* pnts, const CString& name)
-{
-    CgPointsVL* points = pnts ? pnts->GetCollection() : nullptr;
-    if (CgPoint* p = points ? points->FindByName(name) : nullptr)
-        points->DeletePoint(p);
 }
 
 } // namespace
@@ -138,8 +105,8 @@ int CTDSRaw::InterpretRecordText(const CString& line, TscStat* context)
         result &= GetField(line, 1, L"PN", name, 1);
         if (!validating && m_Reprocess) {
             CSvPnts* pnts = Pnts();
-            if (pnts && pnts->FindPoint(name))
-                DeleteFromCollection(pnts, name);
+            if (CgPoint* point = pnts ? pnts->FindPoint(name) : nullptr)
+                pnts->DeletePoint(point, 0);
         }
         return result;
     }
@@ -267,8 +234,7 @@ void CTDSRaw::StoreReplayedPoint(Pnt& point, int observed, int adjusted, int rol
     // Surface refreshes are held while a run stores points (the run refreshes
     // once at its end).
     const int refresh = m_bHoldSurfaceRefresh ? 0 : 1;
-    (void)refresh;
-    if (!StoreInCollection(pnts, point, role))
+    if (!pnts->StorePoint(point, 1, refresh, role, 0, 0, 1, 0, 0, 1, 0, L""))
         return;
     if (observed || adjusted) {
         if (CgPoint* stored = pnts->FindPoint(name))

@@ -349,7 +349,7 @@ int CTDSRaw::InterpretAveragedPoint(const CString& line, int validating)
     CVeltranoApp* app = App();
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
     CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
-    CgPoint* point = pnts ? pnts->FindPoint(pn) : nullptr;
+    CgPoint* point = pnts ? pnts->LookupPoint(pn) : nullptr;
     if (!point || !manager)
         return result;
     CCoordAv_Point* observation = nullptr;
