@@ -8,6 +8,7 @@
 #include "LangbaseTestSupport.h"
 #include "RawServices.h"
 #include "SvPnts.h"
+#include "T2.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
 #include "VeltranoApp.h"
@@ -24,6 +25,7 @@ class ReplayServices : public CRawServices {
 public:
     explicit ReplayServices(CVeltranoApp& app) : m_app(app) {}
     CSvPnts* GetPointStore() override { return m_app.GetPnts(); }
+    double GetInstrumentHeight() override { return m_app.GetT2() ? m_app.GetT2()->GetTargetHeight(4) : 0.0; }
 
 private:
     CVeltranoApp& m_app;
