@@ -117,7 +117,7 @@ int CTDSRaw::ConvertToKvx58(LPCTSTR lineText)
         }
         if (haveBs)
             if (COrientate* orientation = GetOrientation()) {
-                orientation->m_BacksightAzimuth = ParseAngle(v1);
+                orientation->m_BacksightAzimuth = ReadRecordAngle(v1);
                 orientation->m_AzimuthSet = 1;
             }
     } else if (code == L"EP") {

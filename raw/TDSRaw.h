@@ -397,6 +397,9 @@ private:
     void AddSurveySetup(const Pnt& point);
     void SetSurveyOrientation(const COrientate& orientation);
     void WriteKvx58(const CString& record);
+    // An angle as a record holds it, in decimal degrees (the packed
+    // degrees-minutes-seconds of the degree family read directly).
+    double ReadRecordAngle(double value);
     // The traverse controller's orientation the setup records write into.
     COrientate* GetOrientation();
     int InterpretRecordText(const CString& line, TscStat* context);

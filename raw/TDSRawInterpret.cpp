@@ -18,6 +18,7 @@
 #include "VeltranoApp.h"
 
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 namespace {
@@ -47,6 +48,24 @@ int FindPnt(const CString& name, Pnt* out)
 
 } // namespace
 
+double CTDSRaw::ReadRecordAngle(double value)
+{
+    CVeltranoApp* app = App();
+    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+    const int base = util ? CSurveyUtilityBase::GetUnitAngBase(util->GetUnitAng()) : 0;
+    if (base != ANG_DMS && base != ANG_DEGREES)
+        return ParseAngle(value);
+    // The writers' packed form DDD.MMSSsss of the degree family, read
+    // directly: a replay reads millions of angles.
+    const double a = std::fabs(value);
+    const double degrees = std::floor(a + 1e-12);
+    const double minutesPart = (a - degrees) * 100.0;
+    const double minutes = std::floor(minutesPart + 1e-9);
+    const double seconds = (minutesPart - minutes) * 100.0;
+    const double result = degrees + minutes / 60.0 + seconds / 3600.0;
+    return value < 0.0 ? -result : result;
+}
+
 // Survey point types of CgPoint.
 enum : int { kSurvAdjusted = 2, kSurvObserved = 3 };
 
@@ -66,8 +85,11 @@ int CTDSRaw::InterpretRecordText(const CString& line, TscStat* context)
 {
     int result = 1;
     const int validating = context ? 0 : 1;
-    TscStat scratch;
-    TscStat* ctx = context ? context : &scratch;
+    // A check works on a scratch context that is discarded afterwards.
+    std::unique_ptr<TscStat> scratch;
+    if (!context)
+        scratch = std::make_unique<TscStat>();
+    TscStat* ctx = context ? context : scratch.get();
     CString code;
     GetField(line, 0, L"", code, 0);
     const auto is = [&code](const wchar_t* c) { return code.CompareNoCase(c) == 0; };
@@ -261,10 +283,10 @@ int CTDSRaw::InterpretBacksight(const CString& line, TscStat* ctx, int validatin
         Pnt station, backsight;
         orientation->SetStationPoint(FindPnt(op, &station) ? &station : nullptr);
         orientation->SetBacksightPoint(FindPnt(bp, &backsight) ? &backsight : nullptr);
-        orientation->m_BacksightAzimuth = ParseAngle(bs);
+        orientation->m_BacksightAzimuth = ReadRecordAngle(bs);
         orientation->m_AzimuthSet = 1;
         Shot obs;
-        obs.m_HzAngle = ParseAngle(bc);
+        obs.m_HzAngle = ReadRecordAngle(bc);
         obs.m_VAngle = 90.0;
         obs.m_TargetHeight = m_LastTargetHeight;
         orientation->m_BacksightObs = obs;
@@ -299,7 +321,7 @@ int CTDSRaw::InterpretBacksightReading(const CString& line, int validating)
         Pnt station, backsight;
         orientation->SetStationPoint(FindPnt(op, &station) ? &station : nullptr);
         orientation->SetBacksightPoint(FindPnt(bp, &backsight) ? &backsight : nullptr);
-        orientation->m_BacksightObs = Shot{ParseAngle(ar), ParseAngle(ze), sd, m_LastTargetHeight};
+        orientation->m_BacksightObs = Shot{ReadRecordAngle(ar), ReadRecordAngle(ze), sd, m_LastTargetHeight};
         orientation->m_BacksightShot = 1;
     }
     return result;
@@ -332,7 +354,7 @@ int CTDSRaw::ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, 
     result &= GetFieldDouble(line, 5, L"SD", sd, 1);
     result &= GetField(line, 2, L"FP", fp, 1);
     result &= GetField(line, 6, L"--", desc, 1);
-    shot = Shot{ParseAngle(hz), ParseAngle(ze), sd, m_LastTargetHeight};
+    shot = Shot{ReadRecordAngle(hz), ReadRecordAngle(ze), sd, m_LastTargetHeight};
     CVeltranoApp* app = App();
     T2* t2 = app ? app->GetT2() : nullptr;
     COrientate* orientation = GetOrientation();
@@ -438,8 +460,8 @@ int CTDSRaw::InterpretAzimuthObservation(const CString& line, int validating)
     if (!FindPnt(op, &occupied) || validating)
         return result;
     // The target of an azimuth observation from the occupied point.
-    const double azimuth = ParseAngle(az) * std::numbers::pi / 180.0;
-    const double zenith = ParseAngle(ze) * std::numbers::pi / 180.0;
+    const double azimuth = ReadRecordAngle(az) * std::numbers::pi / 180.0;
+    const double zenith = ReadRecordAngle(ze) * std::numbers::pi / 180.0;
     const double hd = sd * std::sin(zenith);
     Pnt point;
     point.x = occupied.x + hd * std::sin(azimuth);

@@ -99,8 +99,8 @@ int CTDSRaw::InterpretGnssPosition(const CString& line, int ep)
         // The writers use eleven decimals of decimal degrees; anything else
         // is an angle in the project's unit.
         if (DecimalsOf(latText) != 11) {
-            m_ReplayGeodetic.latitude = ParseAngle(la);
-            m_ReplayGeodetic.longitude = ParseAngle(ln);
+            m_ReplayGeodetic.latitude = ReadRecordAngle(la);
+            m_ReplayGeodetic.longitude = ReadRecordAngle(ln);
         }
         if (m_RecomputeGnss) {
             CVeltranoApp* app = App();
@@ -153,8 +153,8 @@ int CTDSRaw::InterpretGnssOffset(const CString& line)
     const Pnt& g = m_ReplayPoint1;
     if (m_RecomputeGnss && g.x != Pnt::kUnset && g.y != Pnt::kUnset && g.z != Pnt::kUnset) {
         constexpr double rad = std::numbers::pi / 180.0;
-        const double azimuth = ParseAngle(az) * rad;
-        const double zenith = ParseAngle(ze) * rad;
+        const double azimuth = ReadRecordAngle(az) * rad;
+        const double zenith = ReadRecordAngle(ze) * rad;
         const double hd = sd * std::sin(zenith);
         m_ReplayPoint1.x += hd * std::sin(azimuth);
         m_ReplayPoint1.y += hd * std::cos(azimuth);

@@ -154,7 +154,11 @@ TEST_F(RawInterpretTest, GnssPositionsTheirDecimalsAndModeFourFailures)
               "GS,PN3,N 1.0000,E 1.0000,EL1.0000,--g",
               "SP,PN4,N 1.0000,E 1.0000,EL1.0000,--g",
               "EP,PN4,LA50.00000000,LN10.00000000,HT100.000,RN0.010,RE0.020,RV0.030",
-              "GS,PN4,N 1.0000,E 1.0000,EL1.0000,--g"});
+              "GS,PN4,N 1.0000,E 1.0000,EL1.0000,--g",
+              "MO,AD0,UN1,SF1.00000000,EC0,EO0.0,AU0",
+              "SP,PN6,N 1.0000,E 1.0000,EL1.0000,--g",
+              "EP,PN6,LA45.30000000,LN-7.30150000,HT100.000,RH0.010,RV0.020",
+              "GS,PN6,N 1.0000,E 1.0000,EL1.0000,--g"});
     ASSERT_EQ(m_raw->ProcessFile(2, CString(), 1), 1);
     EXPECT_DOUBLE_EQ(Find(L"3")->GetLat(), 45.3);
     EXPECT_DOUBLE_EQ(Find(L"3")->GetLon(), 7.5);
@@ -163,6 +167,9 @@ TEST_F(RawInterpretTest, GnssPositionsTheirDecimalsAndModeFourFailures)
     EXPECT_NEAR(Find(L"4")->GetLat(), 45.0, 1e-9);
     EXPECT_NEAR(Find(L"4")->GetLon(), 9.0, 1e-9);
     EXPECT_DOUBLE_EQ(Find(L"4")->GetLonStdDev(), 0.02);
+    // Degrees, minutes and seconds as the writers pack them.
+    EXPECT_NEAR(Find(L"6")->GetLat(), 45.5, 1e-9);
+    EXPECT_NEAR(Find(L"6")->GetLon(), -(7.0 + 30.0 / 60.0 + 15.0 / 3600.0), 1e-9);
 
     // Mode 4 without a converter for the coordinate system: a comment for
     // each GNSS point, no AP record, and the end message.
@@ -175,6 +182,7 @@ TEST_F(RawInterpretTest, GnssPositionsTheirDecimalsAndModeFourFailures)
     EXPECT_EQ(added.find("AP,"), std::string::npos);
     EXPECT_NE(added.find("--GNSS point 3 could not be converted"), std::string::npos);
     EXPECT_NE(added.find("--GNSS point 4 could not be converted"), std::string::npos);
+    EXPECT_NE(added.find("--GNSS point 6 could not be converted"), std::string::npos);
     ASSERT_FALSE(CPrompt::Shown().empty());
     EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(25727)));
 
