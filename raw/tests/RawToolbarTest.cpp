@@ -121,7 +121,7 @@ TEST_F(RawToolbarTest, EditingChecksAsksWritesAndAppliesInThatOrder)
     dlg.OnReprocess();
     EXPECT_EQ(dlg.IsModified(), 0);
     dlg.OnAddLine();
-    dlg.GetEdit().SetWindowText(L"PN5");
+    dlg.GetEdit().SetWindowText(L"PN\r\n5");   // a line break typed into the line
     CPrompt::ScriptAnswer(1);
     dlg.OnApplyEdit();
     EXPECT_EQ(dlg.GetLine(dlg.GetLineCount() - 1), L"--PN5");
@@ -138,6 +138,15 @@ TEST_F(RawToolbarTest, EditingChecksAsksWritesAndAppliesInThatOrder)
     dlg.OnInsertLS();
     dlg.GetEdit().GetWindowText(offered);
     EXPECT_EQ(offered, L"LS,HI0.000,HR0.000");
+    dlg.OnCancelEdit();
+
+    // Editing a comment warns first that it is not read back, then opens.
+    const std::size_t shown = CPrompt::Shown().size();
+    Select(dlg, dlg.GetLineCount() - 1);
+    dlg.OnEditLine();
+    ASSERT_EQ(CPrompt::Shown().size(), shown + 1);
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(24109)));
+    EXPECT_TRUE(dlg.IsEditing());
     dlg.OnCancelEdit();
     dlg.CloseModeless();
 }
