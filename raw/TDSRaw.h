@@ -98,10 +98,10 @@ public:
     // the processing state, the remembered heights and instrument state, and
     // forgets (does not close) the stream. Keeps the enciphered flag, the
     // cipher, "TimeStamp", "IncludeNotes", the point list, the job date and
-    // time and the last occupied and backsight points.
+    // time, the last occupied and backsight points and "EP+Record".
     void Reset();
-    // Reset, then "TimeStamp" 0, "IncludeNotes" 1, enciphered 0, and the
-    // cipher destroyed.
+    // Reset, then "TimeStamp" 0, "IncludeNotes" 1, "EP+Record" 1, enciphered
+    // 0, and the cipher destroyed.
     void ResetAll();
 
     // ---- File layer ----

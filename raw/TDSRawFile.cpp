@@ -53,7 +53,8 @@ void CTDSRaw::Reset()
     m_LastAntennaHeight = m_LastInstrumentConstant = kUnset;
     m_LastInstrumentTargetMode = 1;
     m_ReportKind = 1;
-    m_EPRecord = 1;
+    // "EP+Record" is a program setting like "TimeStamp": opening a project
+    // keeps the surveyor's choice (ResetAll gives the default).
     m_FlushEachLine = 1;
     m_pFile = nullptr;
 }
@@ -63,6 +64,7 @@ void CTDSRaw::ResetAll()
     Reset();
     m_TimeStamp = 0;
     m_IncludeNotes = 1;
+    m_EPRecord = 1;
     m_Encipher = 0;
     m_pCipher.reset();
 }

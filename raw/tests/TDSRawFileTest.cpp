@@ -248,6 +248,18 @@ TEST_F(RawTest, SaveEditedKeepsANumberedBackup)
     EXPECT_EQ(ReadBack(m_raw), (std::vector<CString>{L"--new one"}));
 }
 
+// Without its backup the edited file is not touched.
+TEST_F(RawTest, SaveEditedWithoutBackupChangesNothing)
+{
+    NewFile(kRaw);
+    m_raw.WriteComment(L"old");
+    const std::string old = Bytes(kRaw);
+    // The first backup name is taken by a link to nowhere: the copy fails.
+    fs::create_symlink("missing-target", Host(L"\\VL Projects\\Job1\\Job1_bak1.raw"));
+    EXPECT_EQ(m_raw.SaveEditedLines({L"--edited"}), 0);
+    EXPECT_EQ(Bytes(kRaw), old);
+}
+
 // Record angles by the project's angle unit, and back.
 TEST_F(RawTest, AnglesByTheAngleUnit)
 {
@@ -287,6 +299,22 @@ TEST_F(RawTest, DefaultDescriptionIsCleared)
     EXPECT_EQ(point.GetDesc(), CString(L"nocode"));
     EXPECT_EQ(Lines(kRaw), (std::vector<std::string>{"AP,PN9,N 2.0000,E 1.0000,EL3.0000,--",
                                                      "AP,PN9,N 2.0000,E 1.0000,EL3.0000,--nocode"}));
+}
+
+// The record settings survive opening a project; only the defaults reset them.
+TEST_F(RawTest, SettingsSurviveAProjectOpen)
+{
+    m_raw.m_EPRecord = 0;
+    m_raw.m_TimeStamp = 1;
+    m_raw.m_IncludeNotes = 0;
+    NewFile(kRaw);
+    EXPECT_EQ(m_raw.m_EPRecord, 0);
+    EXPECT_EQ(m_raw.m_TimeStamp, 1);
+    EXPECT_EQ(m_raw.m_IncludeNotes, 0);
+    m_raw.ResetAll();
+    EXPECT_EQ(m_raw.m_EPRecord, 1);
+    EXPECT_EQ(m_raw.m_TimeStamp, 0);
+    EXPECT_EQ(m_raw.m_IncludeNotes, 1);
 }
 
 // The cipher key is a setting: another key gives another file, which reads

@@ -79,3 +79,48 @@ TEST(CgPointTest, PointValues)
 }
 
 } // namespace
+
+namespace {
+
+// A point value and the model point: loading, copying back with the link and
+// stored flag, comparing coordinates, and the optional geodetic position.
+TEST(PntValue, InitCopyCompare)
+{
+    Pnt value(L"12", 100.0, 200.0, Pnt::kUnset);
+    value.SetDesc(L"TREE");
+    value.SetNote(L"oak");
+    CgPoint point;
+    point.Init(value, 1);
+    EXPECT_EQ(point.getName(), CString(L"12"));
+    EXPECT_EQ(point.getCode(), CString(L"TREE"));
+    EXPECT_EQ(point.getNote(), CString(L"oak"));
+    Pnt back;
+    point.getPnt(back);
+    EXPECT_EQ(back.m_pPoint, &point);
+    EXPECT_EQ(back.m_Stored, 1);
+    EXPECT_EQ(back.GetNote(), CString(L"oak"));
+    EXPECT_FALSE(back == value);   // the link and the stored flag differ
+    back.m_pPoint = nullptr;
+    back.m_Stored = 0;
+    EXPECT_TRUE(back == value);
+
+    EXPECT_EQ(value.CompareCoords(100.0005, 200.0, Pnt::kUnset, 0.001), 1);
+    EXPECT_EQ(value.CompareCoords(100.0, 200.0, 0.0, 0.001), 0);   // unset against a value
+    EXPECT_EQ(value.CompareCoords(100.01, 200.0, Pnt::kUnset, 0.001), 0);
+    EXPECT_TRUE(value.Is2d());
+    value.SetCoords(1.0, 2.0, 3.0);
+    EXPECT_FALSE(value.Is2d());
+    value.InitPnt();
+    EXPECT_EQ(value.m_Stored, 0);
+    EXPECT_EQ(value.x, 0.0);
+
+    EXPECT_EQ(point.HasGeodetic(), 0);
+    point.SetGeodetic(45.5, -75.25, 101.0, 0.01, 0.02, 0.03);
+    EXPECT_EQ(point.HasGeodetic(), 1);
+    EXPECT_EQ(point.GetLon(), -75.25);
+    EXPECT_EQ(point.GetHgtStdDev(), 0.03);
+    point.ClearGeodetic();
+    EXPECT_EQ(point.HasGeodetic(), 0);
+}
+
+} // namespace
