@@ -9,6 +9,7 @@
 #include "LoadStr.h"
 #include "Orientate.h"
 #include "Prompt.h"
+#include "RawToolbar.h"
 #include "SurveyUtility.h"
 #include "T2.h"
 #include "Transform.h"
@@ -264,6 +265,44 @@ TEST_F(RawInterpretTest, CheckingALineChangesNothing)
     EXPECT_EQ(orientation->m_Station.GetIdTxt(), L"1");
     EXPECT_EQ(orientation->m_Backsight.GetIdTxt(), L"2");
     EXPECT_DOUBLE_EQ(orientation->m_BacksightAzimuth, 45.0);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(RawInterpretTest, StatisticsSearchTakesTheLastMatchOfThePoint)
+{
+    WriteRaw({"--GNSS Statistics RT: Obs=5,Solution=Fixed,PDOPMax=2.50,SVMin=7",
+              "GS,PN7,N 1.0000,E 1.0000,EL1.0000,--a",
+              "--GNSS Statistics RT: Obs=3,Solution=Float,PDOPMax=4.00,SVMin=5",
+              "GS,PN8,N 1.0000,E 1.0000,EL1.0000,--b"});
+    m_raw->BeginStatsQuery(L"7");
+    ASSERT_EQ(m_raw->ProcessFile(8, CString(), 1), 1);
+    CString solution;
+    int satellites = 0;
+    double pdop = 0.0;
+    EXPECT_EQ(m_raw->GetStatsQueryResult(solution, satellites, pdop), 1);
+    EXPECT_EQ(solution, L"Fixed");
+    EXPECT_EQ(satellites, 7);
+    EXPECT_DOUBLE_EQ(pdop, 2.5);
+    EXPECT_FALSE(Find(L"7"));   // a search stores nothing
+
+    m_raw->BeginStatsQuery(L"9");
+    ASSERT_EQ(m_raw->ProcessFile(8, CString(), 1), 1);
+    EXPECT_EQ(m_raw->GetStatsQueryResult(solution, satellites, pdop), 0);
+}
+
+TEST_F(RawInterpretTest, ACommentPromptWritesOneCommentRecord)
+{
+    WriteRaw({"JB,NMJob1,DT03-05-2024,TM07:08:09"});
+    CPrompt::ScriptAnswer(0);
+    EXPECT_EQ(AddRawComment(), 0);
+    CPrompt::ScriptAnswer(1, L"Gate moved\r\nSP,PN1");
+    EXPECT_EQ(AddRawComment(), 1);
+    const std::string text = ReadRaw();
+    EXPECT_EQ(text.substr(text.size() - 22), "--Gate moved  SP,PN1\r\n") << text;
+    EXPECT_EQ(CPrompt::Shown().back().title, CString(CLoadStr(24113)));
 }
 
 } // namespace
