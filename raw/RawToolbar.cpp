@@ -777,7 +777,7 @@ void CRawToolbar::DrawSketch(CDC& dc, const CRect& area) const
     dc.Polygon(triangle, 3);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(RGB(0, 0, 0));
-    dc.TextOut(station.x + 9, station.y - 6, m_Station.GetIdTxt());
+    dc.TextOut(station.x - 4, station.y + 8, m_Station.GetIdTxt());   // under the mark, clear of the lines
     for (const Pnt* p : {&m_Backsight, &m_Shot, &m_Foresight})
         if (p->IsDefined()) {
             const CPoint q = at(*p);
