@@ -23,7 +23,6 @@
 #pragma once
 
 #include "Pnt.h"
-#include "Shot.h"
 #include "WinFile.h"
 #include "WinFormat.h"
 #include "WinString.h"
@@ -40,7 +39,6 @@ class CBlowFish;
 class CCoordAverager;
 class CgPoint;
 class CGridCtrl;
-class COrientate;
 class CRawServices;
 class CScanParameters;
 class G2DataStatistics;
@@ -375,7 +373,7 @@ private:
     int InterpretBacksight(const CString& line, TscStat* ctx, int validating);
     int InterpretBacksightReading(const CString& line, int validating);
     int InterpretHeights(const CString& line, int validating);
-    int ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, Shot& shot);
+    int ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, struct Shot& shot);
     int InterpretSideShot(const CString& line, int validating);
     int InterpretTraverseShot(const CString& line, TscStat* ctx, int validating);
     int InterpretAzimuthObservation(const CString& line, int validating);
@@ -395,13 +393,13 @@ private:
     int InterpretScan(const CString& line);
     int InterpretSurveyComment(const CString& line);
     void AddSurveySetup(const Pnt& point);
-    void SetSurveyOrientation(const COrientate& orientation);
+    void SetSurveyOrientation(const class COrientate& orientation);
     void WriteKvx58(const CString& record);
     // An angle as a record holds it, in decimal degrees (the packed
     // degrees-minutes-seconds of the degree family read directly).
     double ReadRecordAngle(double value);
     // The traverse controller's orientation the setup records write into.
-    COrientate* GetOrientation();
+    class COrientate* GetOrientation();
     int InterpretRecordText(const CString& line, TscStat* context);
 
     int m_bHoldSurfaceRefresh = 0;
