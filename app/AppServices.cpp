@@ -621,7 +621,8 @@ int CVeltranoApp::ShowRawEditor()
     CRawToolbar* editor = frame ? frame->GetRawToolbar() : nullptr;
     if (!editor)
         return 0;
-    editor->Refill();
+    editor->ShowModeless(1);
+    editor->LoadRawFile();
     return 1;
 }
 

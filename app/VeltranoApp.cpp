@@ -136,6 +136,8 @@ void CVeltranoApp::CreateManagers()
         m_pT2 = new (std::nothrow) T2;
     if (!m_pG2)
         m_pG2 = new (std::nothrow) G2;
+    if (!m_pTransform)
+        m_pTransform = new (std::nothrow) CTransform;
     if (!m_pKeyMap)
         m_pKeyMap = new (std::nothrow) CKeyMapDlg(nullptr);
 }

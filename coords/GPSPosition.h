@@ -7,6 +7,8 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <functional>
+
 class CGPSPosition {
 public:
     CGPSPosition() = default;
@@ -30,4 +32,25 @@ public:
     // give 0 and 1, a file name ending ".GEO", ".BIN" or ".BYN" gives 3 with
     // the text as the name, anything else 0 with an empty name.
     static void ParseVerticalDatum(LPCTSTR text, int* type, CString* name);
+
+    // Sets the converter up for the project's coordinate system (least
+    // form: counted).
+    void SetupCoordinateSystem(int a, int b)
+    {
+        (void)a;
+        (void)b;
+        ++m_Setups;
+    }
+    // Latitude and longitude (decimal degrees) and ellipsoidal height
+    // (metres) to grid north, east and elevation (metres); 4 on failure.
+    // Until the coordinate systems subsystem converts, the conversion is the
+    // converter given (tests give one); without one it fails.
+    int GeodeticToGrid(double lat, double lon, double height, double* north, double* east, double* elev)
+    {
+        if (!m_Converter)
+            return 4;
+        return m_Converter(lat, lon, height, north, east, elev);
+    }
+    std::function<int(double, double, double, double*, double*, double*)> m_Converter;
+    int m_Setups = 0;
 };

@@ -1,7 +1,14 @@
 // Minimal localisation controller until the localisation subsystem is built:
 // the object the application makes at start-up and deletes at exit, with the
-// reset it is asked for. No localisation is kept yet.
+// reset it is asked for, and the job localisation as the raw file replays it
+// (similarity values, control pairs). Writing the localisation file is only
+// counted; grid positions pass through unchanged.
 #pragma once
+
+#include "Pnt.h"
+#include "WinString.h"
+
+#include <vector>
 
 class CTransform {
 public:
@@ -20,6 +27,57 @@ public:
     }
     int GetResetCount() const { return m_ResetCount; }
 
+    // The job localisation becomes the similarity method with these
+    // horizontal values; the localisation file is written.
+    void SetSimilarityHorizontal(double n, double e, double th, double te, double rt, double sc)
+    {
+        m_Method = 1;
+        m_Horizontal = {n, e, th, te, rt, sc};
+        ++m_FileWrites;
+    }
+    // Nothing when all three are 0; else the similarity method with this
+    // vertical plane, and the localisation file is written.
+    void SetSimilarityVertical(double lz, double so, double sa)
+    {
+        if (lz == 0.0 && so == 0.0 && sa == 0.0)
+            return;
+        m_Method = 1;
+        m_Vertical = {lz, so, sa};
+        ++m_FileWrites;
+    }
+    struct ControlPair {
+        CString name;
+        int use = 0;
+        double n = 0.0, e = 0.0, el = 0.0;
+        int local = 0;
+    };
+    void SetControlPoint(const CString& name, int use) { Pair(name).use = use; }
+    void SetControlPointLocal(const CString& name, double n, double e, double el)
+    {
+        ControlPair& p = Pair(name);
+        p.n = n;
+        p.e = e;
+        p.el = el;
+        p.local = 1;
+    }
+    // Applies the job localisation to a grid position (unchanged in this form).
+    void TransformGrid(Pnt& point) const { (void)point; }
+
+    int m_Method = 0;                    // 0 none, 1 similarity
+    std::vector<double> m_Horizontal;    // N, E, TH, TE, RT, SC
+    std::vector<double> m_Vertical;      // LZ, SO, SA
+    std::vector<ControlPair> m_Control;
+    int m_FileWrites = 0;                // localisation file writes
+
 private:
+    ControlPair& Pair(const CString& name)
+    {
+        for (ControlPair& p : m_Control)
+            if (p.name == name)
+                return p;
+        m_Control.push_back(ControlPair{name});
+        return m_Control.back();
+    }
+
     int m_ResetCount = 0;
 };

@@ -1,58 +1,100 @@
-// Stand-in until the raw file's processing, interpretation, reports, viewer
-// and KVX58 export are built: the passes over the raw file that the file layer
-// and the program call. A pass reads every record; the raw-list pass keeps
-// the lines for the viewer, the consumer pass hands them to the consumer, and
-// the other passes interpret nothing. The KVX58 pass (mode 7) writes nothing
-// and says so by its result. The survey section pass only checks that the
-// file can be read.
+// Processing runs over the raw file: one reading of the whole file from its
+// first record to its last, handing each record to the consumer of the mode
+// (replay, reprocessing, the viewer's list, the stake report, the KVX58
+// export, the statistics search), with a progress window and the map's
+// redraws held until the run ends.
 #include "TDSRaw.h"
 
+#include "CgPoint.h"
+#include "CgPointsVL.h"
+#include "G2.h"
+#include "GPSPosition.h"
+#include "LXDocVL.h"
 #include "LoadStr.h"
+#include "PntNames.h"
 #include "ProgressWnd.h"
-
-#include <cstdio>
+#include "RawToolbar.h"
+#include "Prompt.h"
+#include "SvPnts.h"
+#include "TraverseCtrl.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+#include "ViewUpdateLock.h"
+#include "WinFile.h"
 
 namespace {
 
-enum : int { MODE_RAW_LIST = 5, MODE_KVX58 = 7, MODE_CONSUMER = 9 };
-enum : UINT { IDS_SURVEY_READING = 25721, IDS_SURVEY_BUILDING = 25724 };
+enum : UINT {
+    IDS_PROGRESS_TITLE = 25721,
+    IDS_CONVERTING = 25722,
+    IDS_LOADING = 25723,
+    IDS_FIRST_PASS = 25724,
+    IDS_SECOND_PASS = 25725,
+    IDS_END_TITLE = 25726,
+    IDS_END_MESSAGE = 25727,
+};
 
 } // namespace
 
-int CTDSRaw::ProcessFile(int mode, CString /*outputName*/, int /*value*/)
+CTDSRaw::ModeFlags CTDSRaw::SaveModeFlags() const
 {
-    if (mode == MODE_KVX58)
-        return 0;
-    const bool wasOpen = m_pFile != nullptr;
-    if (!Open(1))
-        return 0;
-    fseek(m_pFile, 0, SEEK_SET);
-    m_RawList = mode == MODE_RAW_LIST ? 1 : 0;
-    m_Consumer = mode == MODE_CONSUMER ? 1 : 0;
-    if (m_RawList)
+    return ModeFlags{m_Reprocess,  m_Overwrite,   m_RecomputeGnss, m_RawList, m_StakeReport,
+                     m_Export, m_StatsSearch, m_Consumer,      m_PointListMode};
+}
+
+void CTDSRaw::RestoreModeFlags(const ModeFlags& f)
+{
+    m_Reprocess = f.reprocess;
+    m_Overwrite = f.overwrite;
+    m_RecomputeGnss = f.recomputeGnss;
+    m_RawList = f.rawList;
+    m_StakeReport = f.stakeReport;
+    m_Export = f.kvx58;
+    m_StatsSearch = f.statsSearch;
+    m_Consumer = f.consumer;
+    m_PointListMode = f.pointList;
+}
+
+void CTDSRaw::SetModeFlags(int mode)
+{
+    ModeFlags f;
+    switch (mode) {
+    case 2: f.reprocess = 1; break;
+    case 3: f.reprocess = f.overwrite = 1; break;
+    case 4: f.recomputeGnss = 1; break;
+    case 5:
+        f.rawList = 1;
         m_ViewerLines.clear();
-    while (ReadNextRecord(nullptr, nullptr)) {
+        break;
+    case 6: f.stakeReport = 1; break;
+    case 7: f.kvx58 = 1; break;
+    case 8: f.statsSearch = 1; break;
+    case 9: f.consumer = 1; break;
+    case 10: f.statsSearch = f.pointList = 1; break;
+    default: break;
     }
-    m_RawList = m_Consumer = 0;
-    if (!wasOpen)
-        Close();
-    return 1;
+    RestoreModeFlags(f);
 }
 
-int CTDSRaw::InterpretRecord(LPCTSTR /*line*/, TscStat* /*context*/)
+void CTDSRaw::ClearRunFlags()
 {
-    return 1;
+    m_Reprocess = m_Overwrite = m_RecomputeGnss = m_RawList = m_StakeReport = 0;
+    m_StatsSearch = m_SecondPassNeeded = m_PassIndex = m_EndMessage = 0;
 }
 
-int CTDSRaw::ConvertToKvx58(LPCTSTR /*line*/)
+void CTDSRaw::AppendDuringRun(const CString& record)
 {
-    return 1;
+    // Written at the end of the file; the reading position is kept by the
+    // run's stream, so the record is read later in the same run.
+    WriteRecord(record.GetString());
 }
-
-void CTDSRaw::WriteStakeReportLine(TscStat* /*context*/, int /*final*/) {}
 
 void CTDSRaw::AddViewerLine(const CString& line)
 {
+    if (CRawToolbar* viewer = CRawToolbar::s_pRawToolbar) {
+        viewer->AddLine(line);
+        return;
+    }
     CString text = line;
     text.TrimRight(L'\n');
     text.TrimRight(L'\r');
@@ -61,38 +103,163 @@ void CTDSRaw::AddViewerLine(const CString& line)
 
 std::vector<CString> CTDSRaw::GetViewerLines()
 {
+    if (CRawToolbar* viewer = CRawToolbar::s_pRawToolbar)
+        return viewer->GetLines();
     return m_ViewerLines;
+}
+
+int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSetup)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    std::uint64_t size = 0;
+    vl::file::GetSize(m_strFile, size);
+    CProgressWnd progress(nullptr, CLoadStr(IDS_PROGRESS_TITLE), FALSE, FALSE);
+    progress.SetText(static_cast<LPCTSTR>(CLoadStr(messageId)));
+    progress.SetRange(0, 100, 5);
+    progress.Show();
+    progress.PeekAndPump();
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    if (resetTraverse && traverse)
+        traverse->GetTravDefineDlg()->ResetTraverse();
+    if (m_pFile)
+        fseek(m_pFile, 0, SEEK_SET);
+    int lastStep = 0;
+    long position = 0;
+    while (ReadNextRecord(ctx, &position) == 1) {
+        if (size == 0)
+            continue;
+        const int percent = static_cast<int>(static_cast<double>(position) / static_cast<double>(size) * 100.0);
+        if (percent - lastStep >= 5) {
+            if (app)
+                app->CheckMemory(1024, 1);
+            progress.StepIt();
+            lastStep = percent;
+        }
+    }
+    AdvanceNextPointId(m_LastPointName);
+    progress.Hide();
+    progress.DestroyWindow();
+    if (drawSetup && traverse)
+        traverse->DrawSetup(nullptr);
+    return 1;
+}
+
+int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    TscStat* ctx = app ? app->GetJobInfo() : nullptr;
+    ViewUpdateLock hold;
+    const int wasOpen = IsOpen();
+    int result = 1;
+    if (!wasOpen && !Open(1)) {
+        ClearRunFlags();
+        return 0;
+    }
+    CString outputMode = L"wc";
+    const int encoding = app ? app->GetEncodingType() : 0;
+    if (encoding == 2)
+        outputMode += L",ccs=UTF-8";
+    else if (encoding == 3)
+        outputMode += L",ccs=UTF-16LE";
+    SetModeFlags(mode);
+    m_nPassesRun = 0;
+    m_SecondPassNeeded = 0;
+    m_PassIndex = 0;
+    m_EndMessage = 0;
+    // Surface refreshes wait until the run ends.
+    m_bHoldSurfaceRefresh = mode == 2 || mode == 3 ? 1 : 0;
+    switch (mode) {
+    case 4:
+        if (G2* g2 = app ? app->GetG2() : nullptr)
+            if (g2->GetPosition()->OpenCoordSysDictionaries(0) == 1)
+                g2->GetPosition()->SetupCoordinateSystem(1, 0);
+        break;
+    case 6:
+        m_pReportFile = outputName.IsEmpty() ? nullptr : _wfopen(outputName, outputMode);
+        if (!m_pReportFile)
+            result = 0;
+        m_ReportKind = value;
+        if (ctx) {
+            ctx->m_Stake = StakeStat();
+            ctx->m_Stake.m_StakeKind = 1;
+        }
+        WriteStakeReportLine(nullptr, 0);
+        break;
+    case 7:
+        m_pReportFile = outputName.IsEmpty() ? nullptr : _wfopen(outputName, outputMode);
+        if (!m_pReportFile)
+            result = 0;
+        m_ExportKvx = 0;
+        break;
+    case 10: m_PointList.Empty(); break;
+    default: break;
+    }
+    if (mode == 2 || mode == 3) {
+        CSvPnts* pnts = app ? app->GetPnts() : nullptr;
+        if (CgPointsVL* points = pnts ? pnts->GetCollection() : nullptr)
+            for (auto& entry : points->GetMap())
+                if (entry.second)
+                    entry.second->setPntSurv(0);
+    }
+    const int noTraverseReset = m_RecomputeGnss || m_RawList || m_StakeReport;
+    for (int pass = 0; pass < 2; ++pass) {
+        m_PassIndex = pass;
+        const UINT message = mode == 4 ? IDS_CONVERTING : mode == 5 ? IDS_LOADING
+                             : pass == 0 ? IDS_FIRST_PASS
+                                         : IDS_SECOND_PASS;
+        RunPass(ctx, message, !noTraverseReset, 1);
+        ++m_nPassesRun;
+        if (!(m_SecondPassNeeded && m_Reprocess))
+            break;
+    }
+    // The stores of the run asked for no surface refresh; the point surface
+    // is refreshed once now (there is none to refresh until the surfaces
+    // subsystem builds one).
+    m_bHoldSurfaceRefresh = 0;
+    if (m_EndMessage) {
+        CPrompt prompt(IDS_END_TITLE, nullptr, 4, 0);
+        prompt.ShowSingleButton(CString(CLoadStr(IDS_END_MESSAGE)), L"", nullptr, 594, 628);
+    }
+    if (m_pReportFile) {
+        fclose(m_pReportFile);
+        m_pReportFile = nullptr;
+    }
+    ClearRunFlags();
+    if (!wasOpen)
+        Close();
+    return result;
 }
 
 int CTDSRaw::BuildSurveySection()
 {
-    if (m_strFile.IsEmpty())
+    CVeltranoApp* app = GetVeltranoApp();
+    TscStat* ctx = app ? app->GetJobInfo() : nullptr;
+    ViewUpdateLock hold;
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    if (LXDocVL* lx = doc ? doc->GetLXDoc() : nullptr)
+        lx->ResetSurvey();
+    const int wasOpen = IsOpen();
+    if (!wasOpen && !Open(1))
         return 0;
-    FILE* f = _wfopen(m_strFile, L"rb");
-    if (!f)
-        return 0;
-    CProgressWnd progress(nullptr, CLoadStr(IDS_SURVEY_READING), FALSE, FALSE);
-    fseek(f, 0, SEEK_END);
-    const long size = ftell(f);
-    fseek(f, 0, SEEK_SET);
-    progress.SetRange(0, 100, 5);
-    // Read the file through in steps of 5 %, keeping the screen alive.
-    char buffer[4096];
-    long done = 0;
-    int shown = 0;
-    size_t n;
-    while ((n = fread(buffer, 1, sizeof buffer, f)) > 0) {
-        done += static_cast<long>(n);
-        const int percent = size > 0 ? static_cast<int>(done * 100 / size) : 100;
-        if (percent >= shown + 5) {
-            shown = percent - percent % 5;
-            progress.SetPos(shown);
-            progress.PeekAndPump();
-        }
-    }
-    fclose(f);
-    progress.SetTitle(CLoadStr(IDS_SURVEY_BUILDING));
-    progress.SetPos(100);
-    progress.DestroyWindow();
+    m_SurveySection = 1;
+    m_Reprocess = m_Overwrite = m_RecomputeGnss = m_RawList = m_StakeReport = 0;
+    m_Export = m_StatsSearch = m_Consumer = 0;
+    RunPass(ctx, IDS_FIRST_PASS, 0, 0);
+    m_SurveySection = 0;
+    if (!wasOpen)
+        Close();
     return 1;
+}
+
+void CTDSRaw::AdvanceNextPointId(const CString& lastName)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    if (!app)
+        return;
+    CString name = lastName;
+    const CString minimum = app->m_PointIDRangeMin;
+    if (name.IsEmpty() || CPntNames::CompareNames(name, minimum) < 0)
+        name = minimum;
+    if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+        traverse->SetPointId(name, 0, 1);
 }

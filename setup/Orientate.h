@@ -1,7 +1,11 @@
 // Minimal orientation of the traverse controller until the instrument setup
-// subsystem is built: whether a station and a backsight are set, and the
-// reset that clears them.
+// subsystem is built: the station and backsight points, the backsight azimuth
+// and observation, the instrument height, their set flags, and the reset
+// that clears them.
 #pragma once
+
+#include "Pnt.h"
+#include "Shot.h"
 
 class COrientate {
 public:
@@ -15,8 +19,27 @@ public:
         m_AzimuthSet = 0;
         m_HeightSet = 0;
         m_BacksightShot = 0;
+        m_Station.Clear();
+        m_Backsight.Clear();
+        m_BacksightAzimuth = 0.0;
+        m_BacksightObs = Shot();
+        m_InstrumentHeight = 0.0;
         ++m_ResetCount;
     }
+    // The station and backsight points (null: not found, left unset).
+    void SetStationPoint(const Pnt* point)
+    {
+        if (point) {
+            m_Station = *point;
+            m_StationSet = 1;
+        }
+    }
+    void SetBacksightPoint(const Pnt* point)
+    {
+        if (point)
+            m_Backsight = *point;
+    }
+    int HasBacksightPoint() const { return m_Backsight.IsDefined() ? 1 : 0; }
     // 1 when station, azimuth and height are set, and with backsight 1 also
     // the backsight shot.
     int IsComplete(int backsight) const
@@ -31,4 +54,9 @@ public:
     int m_HeightSet = 0;
     int m_BacksightShot = 0;
     int m_ResetCount = 0;
+    Pnt m_Station;
+    Pnt m_Backsight;
+    double m_BacksightAzimuth = 0.0;   // decimal degrees
+    Shot m_BacksightObs;               // backsight observation (m_BacksightShot: set)
+    double m_InstrumentHeight = 0.0;   // project length unit
 };

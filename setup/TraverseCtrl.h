@@ -3,6 +3,7 @@
 #pragma once
 
 #include "Orientate.h"
+#include "TravDefineDlg.h"
 #include "Pnt.h"
 #include "TraverseCtrlBase.h"
 
@@ -44,6 +45,19 @@ public:
         m_SetupPointId = point ? point->GetIdTxt() : CString();
     }
     COrientate* GetOrientation() { return &m_Orientation; }
+    // The next point id of total-station shots. Setting it advances a name
+    // that is already stored to the next free one when a checker is given
+    // (the point store's lookup). (Least form: the name as given.)
+    CString GetPointId() const { return m_NextPointId; }
+    void SetPointId(const CString& name, int ask, int advance)
+    {
+        (void)ask;
+        (void)advance;
+        m_NextPointId = name;
+    }
+    CTravDefineDlg* GetTravDefineDlg() { return &m_TravDefine; }
+    CString m_NextPointId;
+    CTravDefineDlg m_TravDefine;
     COrientate m_Orientation;
     int m_StartedByAssistant = 0;       // the assistant started the set-up
     int m_SetupAction = -1;             // last set-up action started, -1 none

@@ -32,7 +32,10 @@ class ResourceLibrary;
 namespace vl::links {
 class LinkClock;
 }
+class COrientate;
 class CGPSSerial;
+class Pnt;
+struct Shot;
 class CProgressWnd;
 class CComboBox;
 class CWnd;
@@ -226,6 +229,23 @@ public:
     void SetTargetKind(int kind);
     void RestoreTargetKind() { m_TargetKind = m_PreviousTargetKind; }
     int GetTargetKind() const { return m_TargetKind; }
+
+    // Height of a kind: 4 is the instrument height (metres) that the point
+    // computation uses; other kinds are kept as given.
+    void SetTargetHeight(double metres, int kind);
+    double GetTargetHeight(int kind) const;
+    // The point an observation reaches from the orientation's station: the
+    // azimuth is the backsight azimuth plus the horizontal reading less the
+    // backsight circle reading; the horizontal distance is the slope
+    // distance times the sine of the zenith angle; the elevation grows by
+    // the instrument height less the target height plus the slope distance
+    // times the cosine of the zenith angle (lengths in the project unit,
+    // instrumentHeight included). 0 with the point unset when the station
+    // is not set. (Least form until the driver's point computation, with
+    // scale and refraction, is built.)
+    int ComputeObservedPoint(const Shot& shot, const COrientate& orientation, double instrumentHeight,
+                             Pnt* point) const;
+
     int GetForesightIndex() const { return m_ForesightIndex; }
     int GetBacksightIndex() const { return m_BacksightIndex; }
     void SetForesightIndex(int index) { m_ForesightIndex = index; }
@@ -359,6 +379,7 @@ private:
     double m_PrismHeight = 0.0;
     double m_ReflectorlessHeight = 0.0;
     double m_TemporaryHeight = 0.0;
+    double m_InstrumentHeight = 0.0;   // kind 4, metres
     int m_ForesightIndex = 0;
     int m_BacksightIndex = 0;
     int m_TargetKind = 1;

@@ -7,7 +7,41 @@
 #pragma once
 
 #include "Pnt.h"
+#include "Shot.h"
 #include "WinString.h"
+
+// The values of one stake collected from the staking records of the raw file
+// for the stake and cut-sheet report, and the date counters of the daily
+// summary. InitStakeStat returns every stake value to its empty state (the
+// date counters stay).
+struct StakeStat {
+    int m_StakeKind = 1;        // 1 point, 2 station/offset, 4 left line, 8 right line
+    Pnt m_Design;               // design point of the DE record
+    Pnt m_Staked;               // staked point (name and description)
+    double m_ND = 0.0, m_ED = 0.0, m_LD = 0.0;   // design minus staked
+    double m_ST = 0.0;          // station
+    double m_EL = 0.0;          // staked elevation
+    int m_OD = -1;              // offset direction code (none: -1)
+    double m_OL = 0.0;          // offset
+    double m_GD = 0.0;          // design elevation
+    double m_AS = 0.0, m_OE = 0.0, m_HH = 0.0, m_VH = 0.0, m_HC = 0.0, m_VC = 0.0;
+    int m_CF = 0;
+    double m_DS = 0.0, m_OB = 0.0;
+    CString m_ReportDate;       // date of the last JB record
+    CString m_CountedDate;      // date whose stakes are being counted
+    int m_StakesOfCountedDate = 0;
+    int m_StakesSinceDateChange = 0;
+
+    void InitStakeStat()
+    {
+        StakeStat empty;
+        empty.m_ReportDate = m_ReportDate;
+        empty.m_CountedDate = m_CountedDate;
+        empty.m_StakesOfCountedDate = m_StakesOfCountedDate;
+        empty.m_StakesSinceDateChange = m_StakesSinceDateChange;
+        *this = empty;
+    }
+};
 
 class TscStat {
 public:
@@ -43,6 +77,19 @@ public:
     int SameJobTexts(const TscStat& other) const;
 
     CString m_strJob[JOB_TEXT_COUNT];
+
+    // ---- Replay context of the raw file (traverse legs and stakes) ----
+    double m_InstrumentHeight = 0.0;
+    double m_BacksightAzimuth = 0.0;
+    Shot m_BacksightShot;
+    Pnt m_BacksightPoint;
+    Pnt m_OccupiedPoint;
+    Pnt m_ForesightPoint;
+    Shot m_LastShot;
+    double m_TotalHorizontalDistance = 0.0;
+    int m_LegCount = 0;
+    StakeStat m_Stake;
+    // ---- end of the replay context ----
 
     // ---- Shot state: the values of the last stored shot that the raw
     // file's measuring-mode records take (filled by measuring and staking).

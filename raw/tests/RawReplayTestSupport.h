@@ -1,0 +1,89 @@
+// Test support for the raw file's processing runs: an application with a
+// project folder, an in-memory point collection behind the point store, and
+// the project's raw file written from lines.
+#pragma once
+
+#include "CgPoint.h"
+#include "CgPointsVL.h"
+#include "LangbaseTestSupport.h"
+#include "RawServices.h"
+#include "SvPnts.h"
+#include "T2.h"
+#include "TDSRaw.h"
+#include "TestSupport.h"
+#include "VeltranoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The point store the raw file's record-point lookup asks for.
+class ReplayServices : public CRawServices {
+public:
+    explicit ReplayServices(CVeltranoApp& app) : m_app(app) {}
+    CSvPnts* GetPointStore() override { return m_app.GetPnts(); }
+    double GetInstrumentHeight() override { return m_app.GetT2() ? m_app.GetT2()->GetTargetHeight(4) : 0.0; }
+
+private:
+    CVeltranoApp& m_app;
+};
+
+class RawReplayTest : public LangbaseTest {
+public:
+    static constexpr const wchar_t* kRawPath = L"\\VL Projects\\Job1\\Job1.raw";
+
+    void SetUp() override
+    {
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
+        m_app.SetPnts(&m_store);
+        m_app.CreateManagers();
+        ResetPoints();
+        m_raw = m_app.GetZIRRaw();
+        m_raw->SetServices(&m_services);
+    }
+    void TearDown() override
+    {
+        m_app.GetPnts()->SetCollection(nullptr);
+        m_app.SetPnts(nullptr);
+        m_raw->SetServices(nullptr);
+        LangbaseTest::TearDown();
+    }
+
+    // Writes the raw file (lines joined with CR LF, UTF-8 with a byte-order
+    // mark) and makes it the project's raw file.
+    void WriteRaw(const std::vector<std::string>& lines)
+    {
+        std::string bytes = "\xEF\xBB\xBF";
+        for (const std::string& l : lines)
+            bytes += l + "\r\n";
+        vl::test::WriteHostFile(vl::test::HostPath(kRawPath), bytes);
+        // Setting the file lists its lines (mode 5) and changes nothing else.
+        ASSERT_EQ(m_raw->SetFile(kRawPath, 5), 1);
+    }
+    std::string ReadRaw() const { return vl::test::ReadHostFile(vl::test::HostPath(kRawPath)); }
+
+    // A fresh, empty point collection behind the point store.
+    void ResetPoints()
+    {
+        m_app.GetPnts()->SetCollection(nullptr);
+        m_points = std::make_unique<CgPointsVL>();
+        m_app.GetPnts()->SetCollection(m_points.get());
+    }
+    CgPoint* Find(const wchar_t* name) const { return m_points->FindByName(name); }
+    CgPoint* Add(const wchar_t* name, double n, double e, double z, const wchar_t* desc = L"")
+    {
+        return m_points->AddPoint(std::make_unique<CgPoint>(name, e, n, z, desc));
+    }
+
+    CVeltranoApp m_app;
+    CSvPnts m_store;
+    ReplayServices m_services{m_app};
+    std::unique_ptr<CgPointsVL> m_points;
+    CTDSRaw* m_raw = nullptr;
+};

@@ -1,0 +1,43 @@
+// Minimal traverse definition of the traverse controller until the traverse
+// subsystem is built: the stations of the traverse being replayed, in order.
+// Starting a traverse or resetting it empties the list.
+#pragma once
+
+#include "Pnt.h"
+#include "Shot.h"
+
+#include <vector>
+
+struct structTravRec {
+    Pnt m_Point;
+    int m_HasShot = 0;
+    Shot m_Shot;
+    int m_Kind = 0;
+};
+
+class CTravDefineDlg {
+public:
+    void ResetTraverse()
+    {
+        m_Stations.clear();
+        ++m_Resets;
+    }
+    void StartTraverse()
+    {
+        m_Stations.clear();
+        ++m_Starts;
+    }
+    void AddTraverseStation(const Pnt& point, const Shot* shot, int kind)
+    {
+        structTravRec rec;
+        rec.m_Point = point;
+        rec.m_HasShot = shot ? 1 : 0;
+        if (shot)
+            rec.m_Shot = *shot;
+        rec.m_Kind = kind;
+        m_Stations.push_back(rec);
+    }
+    std::vector<structTravRec> m_Stations;
+    int m_Resets = 0;
+    int m_Starts = 0;
+};
