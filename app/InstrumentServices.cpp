@@ -249,6 +249,13 @@ public:
         CVeltranoApp* app = App();
         return app ? app->GetDataPath() : T2Host::GetDataPath();
     }
+    double MetresToProjectLength(double metres) override
+    {
+        constexpr int kMetre = 1, kProjectUnit = 0;
+        CVeltranoApp* app = App();
+        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+        return util ? util->ConvertLength(metres, kMetre, kProjectUnit) : metres;
+    }
     void SaveSettings() override
     {
         CVeltranoApp* app = App();

@@ -400,8 +400,7 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
     case 30451: {
         double height = 0;
         if (fields == 4 && number(3, &height)) {
-            // The project's length unit is applied where the height is shown.
-            MeasuredInstrumentHeight = height;
+            MeasuredInstrumentHeight = GetT2Host()->MetresToProjectLength(height);
             InstrumentHeightValid = 1;
         } else {
             InstrumentHeightValid = 0;

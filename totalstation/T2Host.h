@@ -72,6 +72,8 @@ public:
     virtual int HasInternalRadio() { return 0; }
     // The measuring bar prepares itself for the instrument (connect).
     virtual void InitMeasuringBar() {}
+    // A length in metres in the project's length unit.
+    virtual double MetresToProjectLength(double metres) { return metres; }
     // Pumps the user-interface thread's pending messages once.
     virtual void PumpMessages() {}
     // Shows the names in the menu system's list dialog under the title; the

@@ -143,6 +143,13 @@ TEST_F(GeoComReplies, LockStateAndTransferBlock)
     EXPECT_EQ(Answer("%R1Q,23314,23314:0\r\n", "%R1P,0,23314:3,0102"), 1);
     EXPECT_EQ(driver.TransferBlockLength, 992);
 
+    // The measured instrument height, in the project's unit.
+    EXPECT_EQ(Answer("%R1Q,30451,30451:\r\n", "%R1P,0,30451:0,1.524"), 1);
+    EXPECT_EQ(driver.InstrumentHeightValid, 1);
+    EXPECT_DOUBLE_EQ(driver.MeasuredInstrumentHeight, 5.0);
+    EXPECT_EQ(Answer("%R1Q,30451,30451:\r\n", "%R1P,0,30451:0,x"), 1);
+    EXPECT_EQ(driver.InstrumentHeightValid, 0);
+
     EXPECT_EQ(Answer("%R1Q,17008,17008:1\r\n", "%R1P,0,17008:5"), 1);
     EXPECT_EQ(driver.GetStatus().ReplyStatus.load(), 0x10000);
     EXPECT_EQ(driver.GetLastError(), 0x10000);

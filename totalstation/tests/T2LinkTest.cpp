@@ -362,6 +362,27 @@ TEST(ModelSetup, InternalRadioModemChannels)
     EXPECT_EQ(peer.Received(), "");
 }
 
+TEST(ModelSetup, RadioChannelWithBlockCheck)
+{
+    RecordingT2Host host;
+    ChunkPeer peer(14, "OK\x03");
+    AnsweringT2 driver;
+    vl::links::ScaledClock fast(100);
+    driver.SetClock(&fast);
+    InstrumentModelRecord record;
+    record.ModelId = 0x20001;
+    record.CommandSeparator = '\x03';
+    record.ReplyTerminators[0] = '\x03';
+    PrepareDriver(driver, record, 14);
+    driver.GetProfile()->GetPortSetting(1)->Port = 0;
+    driver.GetRadio()->Kind = 7;
+    driver.GetRadio()->Channel = 5;
+    ASSERT_EQ(driver.Connect(nullptr, 0), 1);
+    // Sums 140 and 240: both checks read "40".
+    EXPECT_EQ(peer.Received(), std::string("\x02V440\x03\x02V30540\x03"));
+    driver.Disconnect(1);
+}
+
 TEST(ModelSetup, RadioChannelCharacter)
 {
     RecordingT2Host host;

@@ -50,6 +50,7 @@ public:
     int GetIntegratedModulePort() override { return modulePort; }
     int PowerInternalRadioModem(int) override { return modemPower; }
     int GetDualInstrumentMode() override { return dualMode; }
+    double MetresToProjectLength(double metres) override { return metres / 0.3048; }   // a project in feet
     int HasInternalRadio() override { return internalRadio; }
     int ChooseFromList(const CString&, const std::vector<CString>& names) override
     {
