@@ -555,6 +555,9 @@ public:
     void SetAutoLocationEnabled(int on);
     int GetTargetFamily();
     int CheckShotTolerance(const CString& title, double dHz, double dV, double dDistance);
+    // The traverse controller's current orientation is complete (with its
+    // backsight shot unless a 3D laser device is the active profile's model).
+    int IsStationOriented();
     // The configuration sheet (T2ConfigSheet.cpp).
     void ShowConfigurationSheet(CWnd* parent);
 

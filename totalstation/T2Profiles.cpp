@@ -11,6 +11,7 @@
 #include "SettingsXML.h"
 #include "SurveyUtility.h"
 #include "T2Host.h"
+#include "TraverseCtrl.h"
 #include "VLBaseApp.h"
 #include "VeltranoApp.h"
 
@@ -597,6 +598,15 @@ int T2::CheckShotTolerance(const CString& title, double dHz, double dV, double d
     constexpr int kSoundQuestion = 4;
     CPrompt prompt(static_cast<LPCTSTR>(title), GetT2Host()->GetMainWindow(), kSoundQuestion, 0);
     return prompt.AskTwoChoices(message, 1, CString()) == 1 ? 1 : 0;
+}
+
+int T2::IsStationOriented()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    auto* traverse = app ? dynamic_cast<TraverseCtrl*>(app->GetTraverseCtrlBase()) : nullptr;
+    if (!traverse)
+        return 0;
+    return traverse->GetOrientation()->IsComplete(IsDisto3DModelId(GetActiveProfile()->Model) ? 0 : 1);
 }
 
 // ---- The driver reset -----------------------------------------------------------------------------

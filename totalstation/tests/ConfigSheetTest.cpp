@@ -9,6 +9,7 @@
 #include "T2.h"
 #include "T2ConfigSheet.h"
 #include "T2Host.h"
+#include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
@@ -294,6 +295,26 @@ TEST_F(ConfigSheet, ComboBoxesOfProfilesAndIntensities)
     m_t2.FillLaserPlummetIntensities(&combo);
     EXPECT_EQ(combo.GetCount(), 0);
     host.DestroyWindow();
+}
+
+} // namespace
+
+namespace {
+
+// Oriented: station, azimuth and height set, and the backsight shot unless
+// the active profile is a 3D laser device.
+TEST_F(ConfigSheet, StationOrientedAsTheTraverseControllerSays)
+{
+    COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
+    EXPECT_EQ(m_t2.IsStationOriented(), 0);
+    orientation->m_StationSet = orientation->m_AzimuthSet = orientation->m_HeightSet = 1;
+    EXPECT_EQ(m_t2.IsStationOriented(), 0) << "the backsight shot is required";
+    m_host.Mode = 256;
+    m_t2.GetLaserProfile()->Model = 0x20000004;
+    EXPECT_EQ(m_t2.IsStationOriented(), 1);
+    m_host.Mode = 2;
+    orientation->m_BacksightShot = 1;
+    EXPECT_EQ(m_t2.IsStationOriented(), 1);
 }
 
 } // namespace
