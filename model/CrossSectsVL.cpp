@@ -49,23 +49,8 @@ void PntList2D::Sort()
 
 void PntList2D::ReadText(const char* text, int length)
 {
-    std::string s(text ? text : "", text && length > 0 ? static_cast<std::size_t>(length) : 0);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            ++i;
-        std::size_t j = i;
-        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j])))
-            ++j;
-        if (j > i) {
-            double v = 0;
-            std::size_t used = 0;
-            if (vl::num::ParseDouble(std::string_view(s.data() + i, j - i), v, &used) && used == j - i &&
-                std::isfinite(v))
-                m_Values.push_back(v);
-        }
-        i = j;
-    }
+    const std::vector<double> values = ReadElementNumbers(text, length);
+    m_Values.insert(m_Values.end(), values.begin(), values.end());
 }
 
 void PntList2D::toXml(FStream& s) const

@@ -14,29 +14,6 @@
 namespace {
 constexpr double kUnset = -99999999.0;
 
-std::vector<double> Numbers(const char* text, int length)
-{
-    std::vector<double> v;
-    std::string s(text ? text : "", text && length > 0 ? static_cast<std::size_t>(length) : 0);
-    std::size_t i = 0;
-    while (i < s.size()) {
-        while (i < s.size() && std::isspace(static_cast<unsigned char>(s[i])))
-            ++i;
-        std::size_t j = i;
-        while (j < s.size() && !std::isspace(static_cast<unsigned char>(s[j])))
-            ++j;
-        if (j > i) {
-            double d = 0;
-            std::size_t used = 0;
-            if (vl::num::ParseDouble(std::string_view(s.data() + i, j - i), d, &used) && used == j - i &&
-                std::isfinite(d))
-                v.push_back(d);
-        }
-        i = j;
-    }
-    return v;
-}
-
 bool ReadState(const char** a, int* state)
 {
     CString text;
@@ -125,7 +102,7 @@ void PVI::ReadAttributes(const char** a)
 
 void PVI::InputCallback(const char* text, int length)
 {
-    const std::vector<double> v = Numbers(text, length);
+    const std::vector<double> v = ReadElementNumbers(text, length);
     if (v.size() >= 2) {
         m_Station = v[0];
         m_Elevation = v[1];
@@ -619,7 +596,7 @@ void ProfSurf::ReadAttributes(const char** a)
 
 void ProfSurf::AddPointListText(const char* text, int length)
 {
-    m_Lists.push_back(Numbers(text, length));
+    m_Lists.push_back(ReadElementNumbers(text, length));
 }
 
 void ProfSurf::toXml(FStream& s)

@@ -53,8 +53,13 @@ bool ParseNumber(const CString& text, double* value)
     return true;
 }
 
-// Reads whitespace-separated numbers from element text.
-std::vector<double> ReadNumbers(const char* text, int length)
+bool IsClockwiseText(const CString& text)
+{
+    return text.CompareNoCase(L"cw") == 0;
+}
+} // namespace
+
+std::vector<double> ReadElementNumbers(const char* text, int length)
 {
     std::vector<double> values;
     if (!text || length <= 0)
@@ -78,12 +83,6 @@ std::vector<double> ReadNumbers(const char* text, int length)
     }
     return values;
 }
-
-bool IsClockwiseText(const CString& text)
-{
-    return text.CompareNoCase(L"cw") == 0;
-}
-} // namespace
 
 // ---- Attribute helpers ------------------------------------------------------------
 
@@ -211,7 +210,7 @@ void PointType::SetPnt(const Pnt& p)
 
 void PointType::ReadText(const char* text, int length)
 {
-    const std::vector<double> v = ReadNumbers(text, length);
+    const std::vector<double> v = ReadElementNumbers(text, length);
     if (v.size() >= 2) {
         setNorthing(v[0]);
         setEasting(v[1]);

@@ -18,6 +18,10 @@
 #include <memory>
 #include <vector>
 
+// The whitespace-separated numbers of an element text (a word that is not
+// one whole finite number is skipped).
+std::vector<double> ReadElementNumbers(const char* text, int length);
+
 class Alignment;
 class FStream;
 
