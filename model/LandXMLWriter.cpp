@@ -2,6 +2,7 @@
 // order of the sections; each model object writes its own element.
 #include "LXDocVL.h"
 
+#include "AlignmentBase.h"
 #include "App.h"
 #include "BackgroundLayersStandIn.h"
 #include "DevicePath.h"
@@ -45,15 +46,6 @@ bool KeepBackup(const std::string& host)
     out << in.rdbuf();
     out.flush();
     return in.good() || in.eof() ? static_cast<bool>(out) : false;
-}
-
-void WriteAttr(FStream& s, const char* name, const CString& value)
-{
-    s.write(" ");
-    s.write(name);
-    s.write("=\"");
-    StringObject::streamOut(s, value);
-    s.write("\"");
 }
 
 bool SurveyHasScans(COcSurvey* survey)

@@ -1,5 +1,6 @@
 #include "ParcelsVL.h"
 
+#include "AlignmentBase.h"
 #include "FStream.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
@@ -11,16 +12,6 @@
 #include <cwchar>
 
 namespace {
-
-int ParseName(const CString& text, const char* const* names, int count)
-{
-    CString t = text;
-    t.Trim();
-    for (int i = 0; i < count; ++i)
-        if (t.CompareNoCase(CString(names[i])) == 0)
-            return i;
-    return -1;
-}
 
 const char* const kParcelStates[] = {"affected", "created", "encroached", "extinguished",
                                      "referenced", "proposed", "existing"};
@@ -39,15 +30,6 @@ bool IsNumberAttr(int a)
 {
     return a == ParcelVL::AREA || a == ParcelVL::DIR_CLOSURE || a == ParcelVL::DIST_CLOSURE ||
            a == ParcelVL::SETBACK_FRONT || a == ParcelVL::SETBACK_REAR || a == ParcelVL::SETBACK_SIDE;
-}
-
-void WriteAttr(FStream& s, const char* name, const CString& value)
-{
-    s.write(" ");
-    s.write(name);
-    s.write("=\"");
-    StringObject::streamOut(s, value);
-    s.write("\"");
 }
 
 // name, desc and state of a group element.
@@ -74,12 +56,12 @@ void ReadGroupAttributes(const char** attributes, CString& name, bool& hasName, 
 
 } // namespace
 
-int EnumParcelStateType::parseString(const CString& text) { return ParseName(text, kParcelStates, kStateCount); }
+int EnumParcelStateType::parseString(const CString& text) { return vl::xml::ParseEnumName(text, kParcelStates, kStateCount); }
 const char* EnumParcelStateType::toString(int value)
 {
     return value >= 0 && value < kStateCount ? kParcelStates[value] : nullptr;
 }
-int EnumParcelClass::parseString(const CString& text) { return ParseName(text, kParcelClasses, kClassCount); }
+int EnumParcelClass::parseString(const CString& text) { return vl::xml::ParseEnumName(text, kParcelClasses, kClassCount); }
 const char* EnumParcelClass::toString(int value)
 {
     return value >= 0 && value < kClassCount ? kParcelClasses[value] : nullptr;

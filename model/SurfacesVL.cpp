@@ -1,5 +1,6 @@
 #include "SurfacesVL.h"
 
+#include "AlignmentBase.h"
 #include "CgPointsVL.h"
 #include "DevicePath.h"
 #include "Encoding.h"
@@ -24,15 +25,6 @@ namespace {
 int g_SourceDataInstances = 0;
 
 constexpr unsigned kDisplayBits = SurfaceVL::STATE_TIN | SurfaceVL::STATE_TINFACE | SurfaceVL::STATE_CONTOUR;
-
-void WriteAttr(FStream& s, const char* name, const CString& value)
-{
-    s.write(" ");
-    s.write(name);
-    s.write("=\"");
-    StringObject::streamOut(s, value);
-    s.write("\"");
-}
 
 HPoint SceneOrigin()
 {

@@ -38,7 +38,7 @@ protected:                                                                      
 
 // Writes ` name="value"` for a set attribute (strings escaped, numbers in
 // the shortest exact C-locale form, states as their LandXML words).
-void WriteAttr(FStream& stream, const char* name, const CString& value, bool has);
+void WriteAttr(FStream& stream, const char* name, const CString& value, bool has = true);
 void WriteAttr(FStream& stream, const char* name, double value, bool has);
 void WriteStateAttr(FStream& stream, const char* name, int state, bool has);
 // Reads a number attribute; false when it is absent or not a number.

@@ -92,8 +92,8 @@ bool DoubleObject::Parse(const CString& text, double* value)
     return true;
 }
 
-namespace {
-int ParseEnum(const CString& text, const char* const* names, int count)
+namespace vl::xml {
+int ParseEnumName(const CString& text, const char* const* names, int count)
 {
     CString t = text;
     t.Trim();
@@ -102,13 +102,16 @@ int ParseEnum(const CString& text, const char* const* names, int count)
             return i;
     return -1;
 }
+} // namespace vl::xml
+
+namespace {
 const char* const kStates[] = {"abandoned", "destroyed", "existing", "proposed"};
 const char* const kDtm[] = {"null", "ignore", "breakline", "contour", "random"};
 } // namespace
 
-int EnumStateType::parseString(const CString& text) { return ParseEnum(text, kStates, 4); }
+int EnumStateType::parseString(const CString& text) { return vl::xml::ParseEnumName(text, kStates, 4); }
 const char* EnumStateType::toString(int value) { return value >= 0 && value < 4 ? kStates[value] : nullptr; }
-int EnumDTMAttributeType::parseString(const CString& text) { return ParseEnum(text, kDtm, 5); }
+int EnumDTMAttributeType::parseString(const CString& text) { return vl::xml::ParseEnumName(text, kDtm, 5); }
 const char* EnumDTMAttributeType::toString(int value) { return value >= 0 && value < 5 ? kDtm[value] : nullptr; }
 
 namespace vl::xml {

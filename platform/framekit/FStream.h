@@ -97,6 +97,9 @@ namespace vl::xml {
 // Reads up to max numbers separated by white space from the text of an
 // element (C locale, whatever the user's); stops at the first word that is
 // not a number. The count read.
+// The index of the name (trimmed, compared without regard to case) in the
+// list, or -1.
+int ParseEnumName(const CString& text, const char* const* names, int count);
 int ReadDoubles(const char* text, double* out, int max);
 int ReadIntegers(const char* text, long long* out, int max);
 
