@@ -89,12 +89,31 @@ int CMenuServices::IsStationOriented() const
     return traverse && traverse->GetOrientation()->IsComplete(1) ? 1 : 0;
 }
 
-// The driver's model table is not there yet: no model is a 3D laser device,
-// turns or locates prisms by itself.
-int CMenuServices::IsDisto3D() const { return 0; }
-int CMenuServices::CanTurn() const { return 0; }
-int CMenuServices::CanAutoLocate() const { return 0; }
-int CMenuServices::IsRobotic() const { return 0; }
+// The abilities of the instrument model the driver has selected.
+namespace {
+T2* Driver(CVeltranoApp* app) { return app ? app->GetT2() : nullptr; }
+} // namespace
+
+int CMenuServices::IsDisto3D() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->IsDisto3DActive() : 0;
+}
+int CMenuServices::CanTurn() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->CanTurn() : 0;
+}
+int CMenuServices::CanAutoLocate() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->CanAutoLocate(0) : 0;
+}
+int CMenuServices::IsRobotic() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->IsRobotic() : 0;
+}
 // Without receiver drivers no receiver records or has tilt sensors.
 int CMenuServices::IsReceiverRecording() const { return 0; }
 int CMenuServices::HasElectronicBubble() const { return 0; }
@@ -638,11 +657,26 @@ int CMenuServices::SetTargetIndex(int kind, int index)
 
 void CMenuServices::ApplyTarget(int kind) { Record(Line(L"ApplyTarget %d", kind)); }
 
-// The driver's model abilities come with its model table.
-int CMenuServices::HasAtr() const { return 0; }
-int CMenuServices::HasLaserPointer() const { return 0; }
-int CMenuServices::HasGuideLight() const { return 0; }
-int CMenuServices::HasMeasureModes() const { return 0; }
+int CMenuServices::HasAtr() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->HasAtr() : 0;
+}
+int CMenuServices::HasLaserPointer() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->HasLaserPointer() : 0;
+}
+int CMenuServices::HasGuideLight() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->HasGuideLight() : 0;
+}
+int CMenuServices::HasMeasureModes() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->HasMeasureModes() : 0;
+}
 int CMenuServices::HasLevelReadings() const { return 0; }
 void CMenuServices::ToggleAtr() { Record(L"ToggleAtr"); }
 void CMenuServices::ToggleLaserPointer() { Record(L"ToggleLaserPointer"); }
