@@ -8,6 +8,9 @@
 #include "CgPoint.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
+#include "Orientate.h"
+#include "T2.h"
+#include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoView.h"
 
@@ -121,9 +124,26 @@ int C3DCtrlBar::IsVerticalGridAvailable() const
 
 int C3DCtrlBar::IsStationViewAvailable() const
 {
-    // The driver cannot tell yet whether the station is oriented.
-    const int stationOriented = 0;
-    return IsVerticalGridAvailable() && stationOriented ? 1 : 0;
+    CVeltranoApp* app = App();
+    T2* t2 = app ? app->GetT2() : nullptr;
+    return IsVerticalGridAvailable() && t2 && t2->IsStationOriented() ? 1 : 0;
+}
+
+int C3DCtrlBar::ViewFromStation()
+{
+    CVeltranoApp* app = App();
+    C3DSettingsDlg* dlg = GetSettingsDlg();
+    NDCView* view = MapView();
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    if (!dlg || !view || !traverse || !IsStationViewAvailable())
+        return 0;
+    // The camera stands on the oriented station and looks at the vertical
+    // grid between the two plane points, up to the grid's height.
+    view->SetSectionCamera(dlg->m_PlanePoint[0], dlg->m_PlanePoint[1], traverse->GetOrientation()->m_Station,
+                           dlg->m_VertHeight);
+    dlg->ShowVerticalGrid(m_btnVGrid.GetCheck() ? 1 : 0);
+    view->Update(0);
+    return 1;
 }
 
 void C3DCtrlBar::UpdateButtonStates()
@@ -261,7 +281,8 @@ BOOL C3DCtrlBar::OnCommand(WPARAM wParam, LPARAM lParam)
         }
         return TRUE;
     case IDC_STATION:
-        return TRUE;   // needs an oriented station (the button stays disabled until one can be)
+        ViewFromStation();
+        return TRUE;
     case IDC_SETTINGS:
         RunSettings();
         return TRUE;

@@ -51,6 +51,9 @@ public:
     void UpdateButtonStates();
     int IsVerticalGridAvailable() const;
     int IsStationViewAvailable() const;
+    // Places the camera on the oriented station looking at the vertical grid
+    // (1), or does nothing while that view is not available (0).
+    int ViewFromStation();
 
 protected:
     void OnBarCreated() override;

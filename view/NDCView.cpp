@@ -12,6 +12,7 @@
 #include "LoadStr.h"
 #include "Pnt.h"
 #include "SurveyUtility.h"
+#include "T2.h"
 #include "VeltranoApp.h"
 #include "Wnd.h"
 
@@ -990,9 +991,8 @@ void NDCView::ShowArrowAtTsPosition(double northing, double easting, double heig
 {
     CVeltranoApp* app = GetVeltranoApp();
     const int kind = app ? app->GetInstrumentType() : 0;
-    // The driver names no model that can search for targets yet, so for the
-    // robotic kinds (2, 256) every position is drawn.
-    const int canSearch = 0;
+    T2* t2 = app ? app->GetT2() : nullptr;
+    const int canSearch = t2 ? t2->CanSearch() : 0;
     if (m_ArrowShown && kind != 3 && (!(kind == 2 || kind == 256) || canSearch) && m_HaveTsPosition &&
         m_ArrowRefresh != 1 &&
         std::fabs(northing - m_LastTsPosition[0]) <= kTrackTolerance &&

@@ -13,6 +13,8 @@
 #include "Object.h"
 #include "DocView.h"
 #include "MainFrm.h"
+#include "Orientate.h"
+#include "TraverseCtrl.h"
 #include "RenderHull.h"
 #include "SysMetrics.h"
 #include "Dialog.h"
@@ -29,6 +31,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <vector>
 
 namespace {
 
@@ -334,6 +337,44 @@ TEST_F(MapInFrameTest, TheThreeDBarOrbitsAndClosesBackToTheMap)
     EXPECT_EQ(m_frame->GetCurrentMode(), 3);
     EXPECT_EQ(control->Get3DFlag(), 0);
     EXPECT_NE(m_map->GetOperatorNumber(), 12);
+}
+
+TEST_F(MapInFrameTest, TheViewFromTheStationNeedsAnOrientedStationAndLooksFromIt)
+{
+    DrawSurvey();
+    m_app.CreateManagers();
+    ASSERT_NE(m_app.GetTraverseCtrl(), nullptr);
+    C3DSettingsDlg* grid = m_frame->Get3DSettingsDlg();
+    ASSERT_NE(grid, nullptr);
+    grid->m_PlanePoint[0] = Pnt(L"1", 512010.0, 4180012.0, 101.2);
+    grid->m_PlanePoint[1] = Pnt(L"3", 512051.2, 4180003.4, 100.7);
+    m_frame->Show3DViewBar(1);
+    C3DCtrlBar* bar = C3DCtrlBar::Instance();
+    ASSERT_NE(bar, nullptr);
+    bar->UpdateButtonStates();
+    EXPECT_TRUE(bar->GetDlgItem(C3DCtrlBar::IDC_VGRID)->IsWindowEnabled());
+    EXPECT_FALSE(bar->GetDlgItem(C3DCtrlBar::IDC_STATION)->IsWindowEnabled());   // not oriented
+    double before[8];
+    m_map->GetCamera(before);
+    EXPECT_EQ(bar->ViewFromStation(), 0);
+
+    // An oriented station south of the two plane points.
+    COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
+    const Pnt station(L"9", 512030.0, 4179960.0, 100.0);
+    orientation->SetStationPoint(&station);
+    orientation->m_AzimuthSet = 1;
+    orientation->m_HeightSet = 1;
+    orientation->m_BacksightShot = 1;
+    bar->UpdateButtonStates();
+    ASSERT_TRUE(bar->GetDlgItem(C3DCtrlBar::IDC_STATION)->IsWindowEnabled());
+    Tap(bar, C3DCtrlBar::IDC_STATION);
+    double after[8];
+    m_map->GetCamera(after);
+    // The camera moved off the plan view, and it looks from the station's
+    // side (south) towards the grid, which lies north of it.
+    EXPECT_NE(std::vector<double>(before, before + 6), std::vector<double>(after, after + 6));
+    EXPECT_LT(after[1], after[4]);
+    m_frame->Show3DViewBar(0);
 }
 
 TEST_F(MapInFrameTest, PicturesOfTheMapWithPointsFiguresArrowAndGrid)
