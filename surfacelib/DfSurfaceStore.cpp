@@ -529,8 +529,12 @@ bool Engine::Contour(const Surface& s, double interval, double x0, double y0, do
         }
     });
 
-    for (auto& [k, segs] : levels) {
-        const double level = static_cast<double>(k) * interval;
+    for (auto& entry : levels) {
+        // Named members rather than a structured binding: the lambda below
+        // uses the segments, and not every compiler here lets a lambda
+        // capture a binding.
+        auto& segs = entry.second;
+        const double level = static_cast<double>(entry.first) * interval;
         std::unordered_map<std::uint64_t, std::size_t> byStart;
         std::unordered_map<std::uint64_t, int> endsHere;
         byStart.reserve(segs.size());
