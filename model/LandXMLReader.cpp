@@ -159,31 +159,13 @@ CString AttrOr(const char** attributes, const char* name, const CString& fallbac
 
 } // namespace
 
-struct LandXML::Impl {
-    // ---- The read
-    std::FILE* file = nullptr;
-    long long fileSize = 0;
-    long long consumed = 0;   // bytes handed to the parser
-    CProgressWnd* progress = nullptr;
-    int progressSteps = 0;
-    long long progressStep = 0;
-    long long threshold = 0;
-    XML_Parser parser = nullptr;
-    int element = kUnknownElement;
-    int depth = 0;
-    LXDocVL* doc = nullptr;
-    LXDoc* baseDoc = nullptr;
-    Units* unitsSink = nullptr;
-    CString warnings;
-    CString error;   // a failure found by the reader itself
-    std::string text;
-    std::vector<int> open;   // indices of the open elements
-    bool textTooLong = false;
-    int cgPointCount = 0;
-
-    // ---- Current objects
+namespace {
+// The objects the reader is inside of. The point objects (`cgPoint`,
+// `point`, `surveyPoint`) are owned until their element ends and they join
+// their collection; the others belong to the document already.
+struct ReaderCurrentObjects {
     CgPointsVL* cgPoints = nullptr;
-    CgPoint* cgPoint = nullptr;
+    CgPoint* cgPoint = nullptr;   // owned until its element ends and it joins its collection
     SurfacesVL* surfaces = nullptr;
     SurfaceVL* surface = nullptr;
     Definition* definition = nullptr;
@@ -216,6 +198,31 @@ struct LandXML::Impl {
     ZonesVL* zones = nullptr;
     Zone* zone = nullptr;
     COcPoint* surveyPoint = nullptr;
+};
+} // namespace
+
+struct LandXML::Impl : ReaderCurrentObjects {
+    // ---- The read
+    std::FILE* file = nullptr;
+    long long fileSize = 0;
+    long long consumed = 0;   // bytes handed to the parser
+    CProgressWnd* progress = nullptr;
+    int progressSteps = 0;
+    long long progressStep = 0;
+    long long threshold = 0;
+    XML_Parser parser = nullptr;
+    int element = kUnknownElement;
+    int depth = 0;
+    LXDocVL* doc = nullptr;
+    LXDoc* baseDoc = nullptr;
+    Units* unitsSink = nullptr;
+    CString warnings;
+    CString error;   // a failure found by the reader itself
+    std::string text;
+    std::vector<int> open;   // indices of the open elements
+    bool textTooLong = false;
+    int cgPointCount = 0;
+
 
     bool Parse(LPCTSTR path);
     bool Run(const char* data, std::size_t size, bool final);
@@ -234,6 +241,16 @@ struct LandXML::Impl {
     {
         static_cast<Impl*>(user)->Start(name, attributes);
     }
+    // Points whose element never ended (the read stopped on an error) are
+    // not added to their collections: they are freed here, and nothing of a
+    // former read is left current for the next one.
+    void DropUnfinished()
+    {
+        delete cgPoint;
+        delete point;
+        delete surveyPoint;
+        static_cast<ReaderCurrentObjects&>(*this) = ReaderCurrentObjects();
+    }
     static void XMLCALL OnEnd(void* user, const XML_Char* name) { static_cast<Impl*>(user)->End(name); }
     static void XMLCALL OnText(void* user, const XML_Char* s, int len) { static_cast<Impl*>(user)->Text(s, len); }
 };
@@ -246,6 +263,7 @@ LandXML::~LandXML()
         XML_ParserFree(m->parser);
     if (m->file)
         std::fclose(m->file);
+    m->DropUnfinished();
     delete m->progress;
 }
 
@@ -267,6 +285,7 @@ void LandXML::Impl::Reset()
     cgPointCount = 0;
     progressSteps = 0;
     consumed = 0;
+    DropUnfinished();
 }
 
 bool LandXML::Load(LPCTSTR path, LXDoc* document, Units* units, CString* error, CString* warnings)
@@ -313,6 +332,7 @@ bool LandXML::LoadFromMemory(const std::string& bytes, LXDoc* document, Units* u
         XML_ParserFree(m->parser);
         m->parser = nullptr;
     }
+    m->DropUnfinished();
     if (!m->error.IsEmpty() && document)
         document->SetLoadErrorStr(m->error);
     if (document && !document->GetLoadErrorStr().IsEmpty()) {
@@ -372,6 +392,7 @@ bool LandXML::Impl::Parse(LPCTSTR path)
         XML_ParserFree(parser);
         parser = nullptr;
     }
+    DropUnfinished();
     return ok;
 }
 
@@ -512,6 +533,7 @@ void LandXML::Impl::Start(const char* name, const char** a)
     case E_END:
     case E_PI:
         if (geomElement || (element == E_START && (alignment || gradeSurface))) {
+            delete point;   // a point element inside another one
             point = new PointType;
             point->ReadAttributes(a);
         }
@@ -683,6 +705,7 @@ void LandXML::Impl::Start(const char* name, const char** a)
     case E_CGPOINT:
         if (cgPoints && OpenForLoading(cgPoints)) {
             if (Object::xmlGetAttr(a, "name", nullptr)) {
+                delete cgPoint;   // a point element inside another one
                 cgPoint = new CgPoint(cgPoints);
                 cgPoint->ReadAttributes(a);
             }
@@ -753,6 +776,7 @@ void LandXML::Impl::Start(const char* name, const char** a)
         break;
     case E_CENTER:
         if (geomElement) {
+            delete point;   // a point element inside another one
             point = new PointType;
             point->ReadAttributes(a);
         } else if (parcel) {
