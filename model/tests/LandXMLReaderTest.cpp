@@ -232,3 +232,29 @@ TEST_F(LandXMLReaderTest, ProgressStepsAtMostOncePerElementAndEveryElementForASm
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(LandXMLReaderTest, AReaderUsedAgainAfterAFailedReadStartsClean)
+{
+    ModelTestApp app;
+    LandXML reader;
+    // The first read stops inside a point and inside an alignment's line.
+    LXDocVL first;
+    EXPECT_FALSE(reader.LoadFromMemory("<LandXML><CgPoints name='G'><CgPoint name='1'>1 2 3</CgPoint>"
+                                       "<CgPoint name='2'>4 5 <broken",
+                                       &first, nullptr, nullptr, nullptr));
+    CgPointsVL* g = first.GetCgPointsCollection()->GetMap().Find(L"G");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->GetCount(), 1u);   // the unfinished point is not added
+
+    // The second read has points outside any point set: they belong nowhere,
+    // so neither document takes them.
+    LXDocVL second;
+    EXPECT_TRUE(reader.LoadFromMemory("<LandXML><CgPoint name='9'>7 8 9</CgPoint></LandXML>", &second, nullptr,
+                                      nullptr, nullptr));
+    EXPECT_EQ(g->GetCount(), 1u);
+    EXPECT_EQ(second.GetCgPointsCollection()->GetMap().Find(L"G"), nullptr);
+}
+
+} // namespace
