@@ -190,10 +190,13 @@ void DepthSounder::StopThread()
 
 void DepthSounder::Store(double depth, const CString& text, int status)
 {
-    SetEvent(m_hParse);
+    // The parse event tells Start that a depth came; it is set only once the
+    // depth is stored, so a reading asked for right after Start finds it.
     const DWORD wait = WaitForSingleObject(m_hDataMutex, kDataMutexWaitMs);
-    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED_0)
+    if (wait != WAIT_OBJECT_0 && wait != WAIT_ABANDONED_0) {
+        SetEvent(m_hParse);
         return;   // a depth that finds the data busy is dropped
+    }
     m_PreviousDepth = m_LastDepth;
     m_PreviousTick = m_LastTick;
     m_LastDepth = depth;
@@ -203,6 +206,7 @@ void DepthSounder::Store(double depth, const CString& text, int status)
     m_LastText = text;
     m_LastStatus = status;
     ReleaseMutex(m_hDataMutex);
+    SetEvent(m_hParse);
 }
 
 DWORD DepthSounder::ReaderMain()
