@@ -501,6 +501,12 @@ DWORD CGPSSerial::ReaderMain()
             const DWORD due = m_LastNoticeElapsed + static_cast<DWORD>(InactivitySeconds) * 1000;
             m_pClock->ToRealTime(elapsed >= due ? 0 : due - elapsed, &timeout);
             timeoutPtr = &timeout;
+        } else if (InactivitySeconds > 0) {
+            // Notices are off, but an owner may switch them on while the
+            // line is quiet: wake once an interval to take that up, rather
+            // than only at the next frame, which a silent device never sends.
+            m_pClock->ToRealTime(static_cast<DWORD>(InactivitySeconds) * 1000, &timeout);
+            timeoutPtr = &timeout;
         }
         pollfd fds[2] = {{fd, POLLIN, 0}, {m_wakeFd, POLLIN, 0}};
         const int ready = ::ppoll(fds, 2, timeoutPtr, nullptr);

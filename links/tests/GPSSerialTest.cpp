@@ -63,6 +63,23 @@ TEST_F(PortTest, InactivityNoticesGrowAndAFrameResetsThem)
     EXPECT_EQ(port.ClosePort(), 1);
 }
 
+// Notices switched on while the line is quiet take effect without a frame:
+// a silent device is noticed although nothing arrives after the switch.
+TEST_F(PortTest, NoticesSwitchedOnDuringSilenceComeWithoutAFrame)
+{
+    vl::links::ScaledClock slow(20);
+    port.SetClock(&slow);
+    port.InactivityNotices = 0;
+    FrameOwner owner(port);
+    Open();
+    EXPECT_EQ(owner.Next(300), std::nullopt);   // 6 s of link time: nothing while off
+    port.InactivityNotices = 1;
+    const std::optional<std::string> notice = owner.Next();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_EQ(notice->rfind("COM_INACTIVE ", 0), 0u) << *notice;
+    EXPECT_EQ(port.ClosePort(), 1);
+}
+
 // With notices off (or 0 seconds) silence raises nothing.
 TEST_F(PortTest, ZeroInactivitySecondsMeansNoNotices)
 {
