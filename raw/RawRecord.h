@@ -24,7 +24,7 @@ struct RawOutputSpec {
     int angularFormat = 0;        // 1 packed degrees-minutes-seconds, else decimal degrees
     int delimiterKind = 0;        // 0 ",", 1 " "
     int includeAveraged = 0;      // list averaged measurements
-    bool formatFound = true;      // the spec's output format exists
+    bool formatFound = true;      // the chosen output format exists
     CString formatName;
     std::vector<int> fieldIds;    // columns in order
     int gnssTimeKind = GNSS_TIME_GPS;
