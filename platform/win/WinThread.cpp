@@ -1,5 +1,7 @@
 #include "WinThread.h"
 
+#include "ThreadMessages.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
@@ -66,6 +68,7 @@ void Run(std::shared_ptr<ThreadObject> self)
     }
     DWORD code = fn();
     fn = nullptr;   // the function's captures go before the handle signals
+    vl::threadmsg::Discard(self->tid);
     AbandonOwnedMutexes();
     {
         std::lock_guard<std::mutex> lock(KernelLock());
