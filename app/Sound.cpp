@@ -103,7 +103,7 @@ void CSound::SetFileName(const CString& name)
 {
     CString path;
     const std::wstring file = std::wstring(name.GetString()) + L".wav";
-    if (!m_folder.IsEmpty() && vl::path::IsBareFileName(file)) {
+    if (!m_folder.IsEmpty() && vl::path::IsBareFileName(name.GetString()) && vl::path::IsBareFileName(file)) {
         path = vl::path::Join(m_folder.GetString(), file).c_str();
         if (!StaysInFolder(m_folder, path))
             path.Empty();
