@@ -1,7 +1,7 @@
 #include "Sound.h"
 
 #include "DevicePath.h"
-#include "LangbaseTestSupport.h"
+#include "AppDialogTest.h"
 #include "LoadStr.h"
 #include "WaveBackend.h"
 #include "WavTestData.h"
@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -45,18 +46,18 @@ std::string Soxi(const std::string& hostPath, bool& ok)
     return out;
 }
 
-class SoundTest : public LangbaseTest {
+class SoundTest : public AppDialogTest {
 protected:
     void SetUp() override
     {
-        LangbaseTest::SetUp();
+        AppDialogTest::SetUp();
         vl::file::CreateDirectories(kFolder);
         m_sink = vl::test::DeviceRoot() + "/sink.raw";
     }
     void TearDown() override
     {
         vl::wave::SetBackend(nullptr);
-        LangbaseTest::TearDown();
+        AppDialogTest::TearDown();
     }
 
     // The fake microphone says these samples (given as an 8-bit mono file).
@@ -248,6 +249,49 @@ TEST_F(SoundTest, ADeviceThatCannotOpenIsReportedWithItsReason)
     sound.Stop();
     EXPECT_NE(sound.DeleteNoteFile(), 0);
     EXPECT_FALSE(sound.HasFile());
+}
+
+// The notice a surveyor sees for a damaged note, on both screens, closed
+// by a tap on its button.
+TEST_F(SoundTest, TheNoticeOfADamagedNoteLooksFinishedAndClosesByATap)
+{
+    Microphone("");
+    const std::wstring path = std::wstring(kFolder) + L"\\VoiceNote_PT-1042.wav";
+    vl::test::WriteHostFile(vl::test::HostPath(path), "not a sound");
+    const std::string folder = vl::test::BuildDir() + "/shots";
+    std::filesystem::create_directories(folder);
+    struct Shot {
+        int cx, cy;
+        const char* suffix;
+    };
+    for (const Shot& s : {Shot{480, 640, "480x640"}, Shot{640, 480, "640x480"}}) {
+        Screen(s.cx, s.cy);
+        CSound sound;
+        sound.SetFolder(kFolder);
+        sound.SetFileName(L"VoiceNote_PT-1042");
+        bool tapped = false;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
+                                          .Run([&](CWnd* dlg) {
+                                              vl::ui::test::ProcessEvents();
+                                              const std::string png = folder + "/voice_note_notice_" + s.suffix + ".png";
+                                              EXPECT_TRUE(vl::ui::RenderToPng(dlg, png));
+                                              vl::test::KeepRendering(png);
+                                              CWnd* button = dlg->GetDlgItem(IDCANCEL);
+                                              ASSERT_TRUE(button && button->IsWindowVisible());
+                                              CRect r;
+                                              button->GetClientRect(&r);
+                                              vl::ui::test::Tap(button, CPoint(r.Width() / 2, r.Height() / 2));
+                                              tapped = true;
+                                          })
+                                          .Keep());
+        EXPECT_EQ(sound.Play(), 0);
+        EXPECT_TRUE(tapped);
+        ASSERT_FALSE(vl::ui::test::ModalLog().empty());
+        EXPECT_FALSE(vl::ui::test::ModalLog().back().leftOpen);
+        EXPECT_EQ(vl::ui::test::ModalLog().back().result, IDCANCEL);   // the one button is the second
+        ASSERT_FALSE(CPrompt::Shown().empty());
+        EXPECT_EQ(CPrompt::Shown().back().result, 0);
+    }
 }
 
 // The real sound system on ALSA's "null" device, chosen by the setting.
