@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <new>
 
 IMPLEMENT_DYNAMIC(CSound, CObject)
 

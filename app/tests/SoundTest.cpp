@@ -16,17 +16,13 @@
 
 namespace {
 
+using vl::test::U32At;
+
 using vl::test::Ramp;
 using vl::test::WavFile;
 
 constexpr DWORD kLong = 10000;
 const wchar_t* const kFolder = L"\\VL Projects\\Job1";
-
-std::uint32_t U32At(const std::string& s, std::size_t at)
-{
-    return static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8) |
-           (static_cast<unsigned char>(s[at + 2]) << 16) | (std::uint32_t(static_cast<unsigned char>(s[at + 3])) << 24);
-}
 
 // What soxi says of a file: "<bits> <encoding> <channels> <rate> <samples>".
 std::string Soxi(const std::string& hostPath, bool& ok)

@@ -264,6 +264,15 @@ MMRESULT Add(void* handle, WAVEHDR* h, UINT size)
     return d->Add(h);
 }
 
+MMRESULT Reset(void* handle)
+{
+    Device* d = Find(handle);
+    if (!d)
+        return MMSYSERR_INVALHANDLE;
+    d->Reset();
+    return MMSYSERR_NOERROR;
+}
+
 MMRESULT ErrorText(MMRESULT error, LPTSTR text, UINT size)
 {
     if (!text || size == 0)
@@ -307,14 +316,7 @@ MMRESULT waveInStart(HWAVEIN device)
     d->Start();
     return MMSYSERR_NOERROR;
 }
-MMRESULT waveInReset(HWAVEIN device)
-{
-    Device* d = Find(device);
-    if (!d)
-        return MMSYSERR_INVALHANDLE;
-    d->Reset();
-    return MMSYSERR_NOERROR;
-}
+MMRESULT waveInReset(HWAVEIN device) { return Reset(device); }
 MMRESULT waveInClose(HWAVEIN device) { return Close(device); }
 MMRESULT waveInGetErrorText(MMRESULT error, LPTSTR text, UINT size) { return ErrorText(error, text, size); }
 
@@ -326,13 +328,6 @@ MMRESULT waveOutOpen(HWAVEOUT* device, UINT deviceId, const WAVEFORMATEX* format
 MMRESULT waveOutPrepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size) { return Prepare(device, header, size); }
 MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size) { return Unprepare(device, header, size); }
 MMRESULT waveOutWrite(HWAVEOUT device, WAVEHDR* header, UINT size) { return Add(device, header, size); }
-MMRESULT waveOutReset(HWAVEOUT device)
-{
-    Device* d = Find(device);
-    if (!d)
-        return MMSYSERR_INVALHANDLE;
-    d->Reset();
-    return MMSYSERR_NOERROR;
-}
+MMRESULT waveOutReset(HWAVEOUT device) { return Reset(device); }
 MMRESULT waveOutClose(HWAVEOUT device) { return Close(device); }
 MMRESULT waveOutGetErrorText(MMRESULT error, LPTSTR text, UINT size) { return ErrorText(error, text, size); }

@@ -17,14 +17,10 @@
 
 namespace {
 
+using vl::test::U32At;
+
 constexpr int kTimeoutMs = 10000;
 const wchar_t* const kFolder = L"\\VL Projects\\Job1";
-
-std::uint32_t U32At(const std::string& s, std::size_t at)
-{
-    return static_cast<unsigned char>(s[at]) | (static_cast<unsigned char>(s[at + 1]) << 8) |
-           (static_cast<unsigned char>(s[at + 2]) << 16) | (std::uint32_t(static_cast<unsigned char>(s[at + 3])) << 24);
-}
 
 class SoundRace : public ::testing::Test {
 protected:

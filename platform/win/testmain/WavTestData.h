@@ -12,6 +12,15 @@ inline void PutLE(std::string& s, std::uint32_t v, int bytes)
         s.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
 }
 
+// The little-endian 32-bit number at an offset.
+inline std::uint32_t U32At(const std::string& s, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(s.at(at + static_cast<std::size_t>(i)));
+    return v;
+}
+
 // A chunk: tag, size, body (padded to an even length).
 inline std::string Chunk(const std::string& tag, const std::string& body)
 {
