@@ -84,6 +84,10 @@ public:
     {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
         for (;;) {
+            // A sound shorter than the device's buffer has not started yet:
+            // the device waits for a full buffer unless told to start.
+            if (snd_pcm_state(m_pcm) == SND_PCM_STATE_PREPARED && snd_pcm_start(m_pcm) < 0)
+                return true;
             snd_pcm_sframes_t delay = 0;
             if (snd_pcm_state(m_pcm) != SND_PCM_STATE_RUNNING || snd_pcm_delay(m_pcm, &delay) < 0 || delay <= 0)
                 return true;
