@@ -756,6 +756,15 @@ TEST_F(SettingsDlgTest, LooksFinishedAndWorksByTouch)
         EXPECT_EQ(m_app->m_ShowScaleBar, 0);
         EXPECT_FALSE(dlg->IsWindowVisible());
         EXPECT_NE(IniValue("DISPLAY", "MapColour"), "<none>");
+
+        // The stake bar's opening: the stakeout page alone; and the keypad
+        // page with its colour rows.
+        dlg = Open(1);
+        EXPECT_TRUE(vl::ui::RenderToPng(dlg, dir + "/" + s.name + "_stakeout.png"));
+        dlg = Open(0);
+        dlg->GetTree().ExpandAndScrollTo(Roots(dlg)[1]);
+        vl::ui::test::ProcessEvents();
+        EXPECT_TRUE(vl::ui::RenderToPng(dlg, dir + "/" + s.name + "_keypad.png"));
     }
 }
 
