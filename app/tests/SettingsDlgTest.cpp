@@ -749,11 +749,25 @@ TEST_F(SettingsDlgTest, LooksFinishedAndWorksByTouch)
         vl::ui::test::Tap(scale, POINT{box.left + 2, box.top + 2});
         vl::ui::test::ProcessEvents();
         EXPECT_FALSE(scale->GetCheck());
+
+        // A tap on the view resolution opens its edit with the text
+        // selected; typing replaces it.
+        auto* res = dynamic_cast<COptionTreeItemEdit*>(FindRow(dlg, 28872, Label(28886)));
+        ASSERT_NE(res, nullptr);
+        const CRect resValue = res->GetAttributeRect();
+        vl::ui::test::Tap(list, POINT{resValue.left + 8, resValue.CenterPoint().y});
+        vl::ui::test::ProcessEvents();
+        ASSERT_TRUE(res->IsWindowVisible());
+        vl::ui::test::PressKey(res, '2', L'2');
+        vl::ui::test::PressKey(res, '5', L'5');
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(res->GetEditText(), CString(L"25"));
         EXPECT_TRUE(vl::ui::RenderToPng(dlg, dir + "/" + s.name + "_display.png"));
 
         vl::ui::test::Tap(dlg->GetBottomButton(0), POINT{10, 10});
         vl::ui::test::ProcessEvents();
         EXPECT_EQ(m_app->m_ShowScaleBar, 0);
+        EXPECT_EQ(m_app->m_ViewRes, 25);
         EXPECT_FALSE(dlg->IsWindowVisible());
         EXPECT_NE(IniValue("DISPLAY", "MapColour"), "<none>");
 
