@@ -8,6 +8,7 @@
 #include "ColourPalette.h"
 #include "DlgKeyPadColor.h"
 #include "G2.h"
+#include "LXDocVL.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "MenuApp.h"
@@ -17,6 +18,7 @@
 #include "OptionTreeItems.h"
 #include "StakeBar.h"
 #include "StkManager.h"
+#include "SurfacesVL.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2.h"
@@ -699,6 +701,60 @@ TEST_F(SettingsDlgTest, NoSurfaceChoiceClearsTheDesignSurface)
     dlg->OnOK();
     EXPECT_EQ(m_app->GetActiveSurface(), nullptr);
     EXPECT_EQ(stake->m_UseSurface, 0);
+}
+
+// The surface combo lists the built surfaces by their place in the list and
+// hands the chosen one to the application.
+TEST_F(SettingsDlgTest, SurfaceComboListsBuiltSurfacesByPlace)
+{
+    CMainFrame* frame = MakeFrame();
+    CVeltranoDoc* doc = m_app->GetProjDoc();
+    ASSERT_NE(doc, nullptr);
+    doc->CreateLXDoc();
+    LXDocVL* lx = doc->GetLXDoc();
+    ASSERT_NE(lx, nullptr);
+    auto* set = new SurfacesVL;
+    set->SetName(L"Design");
+    set = lx->AdoptSurfaces(L"Design", set);
+    std::vector<SurfaceVL*> made;
+    for (const wchar_t* name : {L"Top", L"Unbuilt", L"Base"}) {
+        auto* surface = new SurfaceVL;
+        surface->SetName(name);
+        surface->SetSourceKind(SurfaceVL::SOURCE_SURFACE_FILE);
+        surface = set->Adopt(surface);
+        if (CString(name) != L"Unbuilt") {
+            surface->CreateSegment(name);
+            surface->OrState(SurfaceVL::STATE_TIN);
+            ASSERT_TRUE(surface->UpdateDisplay(0, nullptr));
+        }
+        made.push_back(surface);
+    }
+    ASSERT_EQ(made[0]->IsBuilt(), 1);
+    ASSERT_EQ(made[1]->IsBuilt(), 0);
+    m_app->SetActiveSurface(made[2]);
+
+    CSettingsDlg* dlg = Open(1);
+    auto* combo = dynamic_cast<COptionTreeItemComboBox*>(FindRow(dlg, 28929, Label(28950)));
+    ASSERT_NE(combo, nullptr);
+    ASSERT_EQ(combo->GetCount(), 3);
+    EXPECT_EQ(combo->GetItemData(0), 0u);
+    EXPECT_EQ(combo->GetItemData(1), 1u);
+    EXPECT_EQ(combo->GetItemData(2), 2u);
+    EXPECT_EQ(RowValue(combo), L"2");   // the active surface, Base
+    SetRowValue(combo, L"1");
+    dlg->OnOK();
+    EXPECT_EQ(m_app->GetActiveSurface(), made[0]);
+    EXPECT_EQ(m_app->GetStakeManager()->m_UseSurface, 1);
+
+    // While the stake bar stakes to a surface there is no "none" entry.
+    frame->m_SurfaceStaking = 1;
+    dlg = Open(1);
+    combo = dynamic_cast<COptionTreeItemComboBox*>(FindRow(dlg, 28929, Label(28950)));
+    ASSERT_EQ(combo->GetCount(), 2);
+    EXPECT_EQ(RowValue(combo), L"1");
+    dlg->OnCancel();
+    frame->m_SurfaceStaking = 0;
+    m_app->SetActiveSurface(nullptr);
 }
 
 // The dialog at both screen sizes, driven by taps and keys as a person
