@@ -144,10 +144,11 @@ public:
         StkManager* stake = app.GetStakeManager();
         if (!stake)
             return 0;
-        if (m_pTolerance)
-            stake->SetTolerance(ParseDistance(EditText(m_pTolerance, CString())), 0);
-        if (m_pCompass)
-            stake->SetCompassThreshold(ParseDistance(EditText(m_pCompass, CString())), 0);
+        double distance = 0.0;
+        if (m_pTolerance && ParseDistance(EditText(m_pTolerance, CString()), distance))
+            stake->SetTolerance(distance, 0);
+        if (m_pCompass && ParseDistance(EditText(m_pCompass, CString()), distance))
+            stake->SetCompassThreshold(distance, 0);
         stake->m_RefModeTS = static_cast<int>(Selected(m_pRefModeTS, stake->m_RefModeTS));
         stake->m_RefModeGS = static_cast<int>(Selected(m_pRefModeGS, stake->m_RefModeGS));
         if (m_pRefPoint)
@@ -303,10 +304,16 @@ private:
         return util->FormatDistance(metresInDisplayUnits, format);
     }
 
-    double ParseDistance(const CString& text)
+    // A text the parser cannot read is reported by the parser and leaves the
+    // stored distance as it was (it would otherwise become 0).
+    bool ParseDistance(const CString& text, double& value)
     {
         CSurveyUtility* util = App().GetUtil();
-        return util ? util->ParseDistanceEntry(text, 0, 0, 1, nullptr, 1, 1) : 0.0;
+        if (!util)
+            return false;
+        CString error;
+        value = util->ParseDistanceEntry(text, 0, 0, 1, &error, 1, 1);
+        return error.IsEmpty();
     }
 
     COptionTreeItemEdit* m_pTolerance = nullptr;

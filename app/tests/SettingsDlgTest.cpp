@@ -633,6 +633,8 @@ TEST_F(SettingsDlgTest, RowRulesAndStoredForms)
         {28952, 16213, L"-5", [&] { return m_app->GetStationLabelInterval(); }, 0},
         {28952, 16213, L"nan", [&] { return m_app->GetStationLabelInterval(); }, 0},
         {28952, 16213, L"1e30", [&] { return m_app->GetStationLabelInterval(); }, 2147483647.0},
+        {28929, 28930, L"abc", [&] { return m_app->GetStakeManager()->m_Tolerance; }, 0.03},
+        {28929, 28930, L"0.02", [&] { return m_app->GetStakeManager()->m_Tolerance; }, 0.02},
     };
     for (const Form& f : forms) {
         SCOPED_TRACE(vl::enc::ToUtf8(f.typed));
