@@ -329,6 +329,24 @@ TEST_F(SettingsDlgTest, StakeoutPageOkSavesClearsTheMenuAndTellsTheStakeBar)
     EXPECT_EQ(bar->GetSettingsClosedCount(), 2);
 }
 
+TEST_F(SettingsDlgTest, RunsModallyAtAPage)
+{
+    CSettingsDlg dlg;
+    std::vector<CString> roots;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* w) { roots = RootLabels(static_cast<CSettingsDlg*>(w)); })
+                        .Press(IDOK));
+    EXPECT_EQ(dlg.RunModalAtPage(3), IDOK);
+    EXPECT_EQ(roots, std::vector<CString>{Label(28972)});
+    EXPECT_NE(IniValue("DISPLAY", "LabelID"), "<none>");
+
+    CSettingsDlg cancelled;
+    fs::remove(vl::test::HostPath(kIni));
+    AnswerNextModal(ModalScript().Press(IDCANCEL));
+    EXPECT_EQ(cancelled.RunModalAtPage(2), IDCANCEL);
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(kIni)));
+}
+
 // Every row: its default, its key after OK, its value in a new application.
 TEST_F(SettingsDlgTest, EveryRowShowsItsDefaultSavesAndReloads)
 {
