@@ -14,6 +14,7 @@
 #include "Cogo.h"
 #include "DoublePrecisionStore.h"
 #include "LoadStr.h"
+#include "ModelGraphics.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "ProfileVL.h"
@@ -29,11 +30,7 @@ namespace {
 constexpr double kPi = 3.1415926535898;
 constexpr double kRadToDegree = 57.295779513082195;
 
-NDCModel* Scene()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetNDCModel() : nullptr;
-}
+using vl::model::Scene;
 
 // The origin's elevation: what every alignment point is drawn at.
 double OriginHeight()
@@ -96,14 +93,7 @@ void RedrawElement(Object* element, const char* alignment, Build build)
     rh::CloseSegment();
 }
 
-// The curve segment count of the program: never below 1, so that a spiral's
-// step is never a division by 0 nor a walk that does not end.
-int CurveSegments()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    const int n = app ? app->GetCurveSegmentCount() : CVLBaseApp::kDefaultCurveSegments;
-    return std::max(1, n);
-}
+using vl::model::CurveSegments;
 
 CString StationText(double station)
 {

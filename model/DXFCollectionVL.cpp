@@ -4,6 +4,7 @@
 #include "DoublePrecisionStore.h"
 #include "Encoding.h"
 #include "LoadStr.h"
+#include "ModelGraphics.h"
 #include "NDCDxf.h"
 #include "NDCModel.h"
 #include "NDCView.h"
@@ -21,11 +22,7 @@ constexpr unsigned kLayerBits = 0xe200;
 // The block library of the drawings.
 constexpr const char* kBlockLibrary = "?include library/block";
 
-NDCModel* Scene()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetNDCModel() : nullptr;
-}
+using vl::model::Scene;
 
 HPoint Origin()
 {

@@ -10,6 +10,7 @@
 
 #include "AlignmentVL.h"
 #include "DoublePrecisionStore.h"
+#include "ModelGraphics.h"
 #include "NDCModel.h"
 #include "RenderHull.h"
 #include "VLBaseApp.h"
@@ -20,24 +21,13 @@
 
 namespace {
 
-// Points of one span of the profile graph: the two ends and the steps
-// between them (48 steps, so at most 50 points).
+// Steps of one span of the profile graph: the two ends and the 47 points
+// between them.
 constexpr int kGraphSteps = 48;
 
-NDCModel* Scene()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetNDCModel() : nullptr;
-}
+using vl::model::Scene;
 
-// The curve segment count of the program: never below 1, so that a span's
-// step is never a division by 0 nor a walk that does not end.
-int CurveSegments()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    const int n = app ? app->GetCurveSegmentCount() : CVLBaseApp::kDefaultCurveSegments;
-    return std::max(1, n);
-}
+using vl::model::CurveSegments;
 
 bool IsCirc(const PVI* e)
 {
@@ -79,7 +69,7 @@ void ProfAlignVL::DrawProfileSpan(double s1, double s2)
             points.push_back(HPoint{station, z * m_VerticalScale, 0.0});
     };
     add(s1);
-    // Counted steps, so that rounding never adds a 50th inner point.
+    // Counted steps, so that rounding never adds a point next to the end.
     for (int i = 1; i < kGraphSteps; ++i)
         add(s1 + i * step);
     add(s2);

@@ -144,8 +144,8 @@ public:
     // The 2D profile graph (station across, elevation times the scale up,
     // with two axis lines) into the open graphics segment.
     void DrawProfileGraph(double verticalScale);
-    // One sampled polyline of the graph from station s1 to s2: at most 50
-    // points.
+    // One sampled polyline of the graph from station s1 to s2: the two
+    // ends and 47 points between them.
     void DrawProfileSpan(double s1, double s2);
     // The profile as a 3D line along the alignment, with markers at the
     // ends of its curves, in the object's own segment.

@@ -35,6 +35,8 @@ public:
 class PictureApp : public GraphicsTestApp {
 public:
     NDCView* GetNDCView() override { return m_pView; }
+    // Black on the map's paper.
+    int GetDrawingColourIndex() override { return 0; }
     NDCView* m_pView = nullptr;
 };
 
@@ -46,6 +48,7 @@ void BuildRoad(AlignmentVL& road)
     road.setName(L"Main Street");
     AlignmentBuilder b(road, 1000);
     const double e0 = 512000, n0 = 4180000;
+    road.setStart(new PointType(e0, n0, Pnt::kUnset));
     b.Line(At(e0, n0), At(e0, n0 + 120));
     SpiralVL* in = b.Spiral(At(e0, n0 + 120), 0.0, 0, 150, 60, 1);
     Pnt p;
@@ -140,7 +143,8 @@ void RenderRoad(int width, int height)
         profile->DrawProfileGraph(10.0);
         rh::CloseSegment();
         rh::CloseSegment();
-        graphView.FitCamera(2);
+        graphView.SetCameraExtents(profile->m_MinSta, profile->m_MaxSta, profile->m_MinElev * 10.0,
+                                   profile->m_MaxElev * 10.0, 0.1, 0);
         vl::ui::test::ProcessEvents();
         EXPECT_TRUE(vl::ui::RenderToPng(host, dir + "/profile_graph_" + size + ".png"));
         EXPECT_GT(Ink(host, RGB(250, 250, 246)), 1000u);
