@@ -363,7 +363,7 @@ public:
             m_pTangential = AddCheck(IDS_FORCE_TANGENTIAL, stake->m_ForceTangential);
             m_pDynamic = AddCheck(IDS_DYNAMIC_HORIZONTAL, stake->m_DynamicHorizontal);
         }
-        m_pShowLabels = AddCheck(IDS_SHOW_LABELS, app.m_ShowStationLabels);
+        m_pShowLabels = AddCheck(IDS_SHOW_LABELS, app.GetShowStationLabels());
         m_pInterval = AddIntEdit(IDS_LABEL_INTERVAL, 0, app.GetStationLabelInterval());
         m_pAngle = AddCombo(IDS_LABEL_ANGLE,
                             {{IDS_LABEL_ANGLE_0, 0}, {IDS_LABEL_ANGLE_1, 1}, {IDS_LABEL_ANGLE_2, 2}, {IDS_LABEL_ANGLE_3, 3}},
@@ -381,7 +381,7 @@ public:
             stake->m_ForceTangential = Checked(m_pTangential, stake->m_ForceTangential);
             stake->m_DynamicHorizontal = Checked(m_pDynamic, stake->m_DynamicHorizontal);
         }
-        app.m_ShowStationLabels = Checked(m_pShowLabels, app.m_ShowStationLabels);
+        app.SetShowStationLabels(Checked(m_pShowLabels, app.GetShowStationLabels()));
         double interval = 0.0;
         if (m_pInterval && m_pInterval->ReadEditDouble(interval))
             app.SetStationLabelInterval(LabelInterval(interval));
