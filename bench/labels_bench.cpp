@@ -106,7 +106,9 @@ struct Survey {
     {
         const double area = kExtent * kExtent * visible / kPoints;
         const double w = std::sqrt(area * kWidth / kHeight), h = area / w;
-        const double cx = kExtent / 2, cy = kExtent / 2;
+        // The view's coordinates are the scene's: relative to its origin.
+        const HPoint origin = App().m_Scene.GetOrigin();
+        const double cx = kExtent / 2 - origin.x, cy = kExtent / 2 - origin.y;
         view.SetCameraExtents(cx - w / 2, cx + w / 2, cy - h / 2, cy + h / 2, 0.0, 1);
     }
     int Frame(bool scene)

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CgPoint;
+class CgPointsVL;
 class NDCModel;
 class Pnt;
 
@@ -247,9 +248,10 @@ public:
     int GetAllLabels() const { return m_AllLabels; }
     // Paints the labels through the window's device context.
     void DrawPointLabels();
-    // Tests: whether the program counts as ready for labels (empty: start-up
-    // complete and a main frame there).
-    static void SetLabelReadiness(std::function<bool()> ready);
+    // Tests: whether the program counts as ready for labels and the
+    // project's point set (empty: start-up complete and a main frame there;
+    // the open project's set).
+    static void SetLabelTestHooks(std::function<bool()> ready, std::function<CgPointsVL*()> project);
 
 private:
     void SetUpWorkarea();

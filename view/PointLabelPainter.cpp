@@ -30,6 +30,12 @@ std::function<bool()>& LabelReadiness()
     return ready;
 }
 
+std::function<CgPointsVL*()>& LabelProject()
+{
+    static std::function<CgPointsVL*()> project;
+    return project;
+}
+
 class ViewLabelCanvas : public PointLabelCanvas {
 public:
     explicit ViewLabelCanvas(NDCView& view) : m_View(view) {}
@@ -120,16 +126,17 @@ void FillContext(PointLabelContext& context)
 
 } // namespace
 
-void NDCView::SetLabelReadiness(std::function<bool()> ready)
+void NDCView::SetLabelTestHooks(std::function<bool()> ready, std::function<CgPointsVL*()> project)
 {
     LabelReadiness() = std::move(ready);
+    LabelProject() = std::move(project);
 }
 
 void NDCView::DrawPointLabels()
 {
     CVeltranoApp* app = GetVeltranoApp();
     CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-    CgPointsVL* project = doc ? doc->GetCgPoints() : nullptr;
+    CgPointsVL* project = LabelProject() ? LabelProject()() : doc ? doc->GetCgPoints() : nullptr;
     ViewLabelCanvas canvas(*this);
     PointLabelContext context;
     context.canvas = &canvas;
