@@ -482,8 +482,11 @@ FeatureControl* AutomapCollectionVL::FeatureForCode(const CString& code)
     CEdFcfDoc* features = doc ? doc->GetFeatDocBase() : nullptr;
     if (!features)
         return nullptr;
-    if (FeatureControl* f = features->FindFeatNotDefault(code))
-        return f;
+    // Every code of the library has its entry in the collection (the loader
+    // and GetOrAddCode put it there), which finds it without a walk over the
+    // library: loading a large project asks once a point.
+    if (const AutomapObjectVL* entry = doc->GetAutomapCollection()->Lookup(code); entry && entry->GetFeature())
+        return entry->GetFeature();
     return features->GetDefaultFeature();
 }
 
