@@ -131,6 +131,8 @@ public:
     void ShowLineCmdBar(int on, Object* caller = nullptr);
     // Staking (mode 7). ShowStakeBar returns 1 when the stake bar took the target.
     int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0);
+    // 1 while the stake bar stakes to a design surface (surface staking).
+    int m_SurfaceStaking = 0;
     void ShowPointStakeBar(int on, CgPoint* point = nullptr);
     void ShowStakeBarForObject(int on, Object* object = nullptr, int option = 0);
     void ShowStakeBarDirect(int on, double value = 0.0);

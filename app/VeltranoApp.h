@@ -443,6 +443,10 @@ public:
     void SetStationLabelAngleMode(int mode);
     int GetStationLabelSizeMode() const { return m_StationLabelSizeMode; }
     void SetStationLabelSizeMode(int mode);
+    // Held for the run, edited by the program settings dialog: the map's
+    // scale bar and station labels along alignments are shown while 1.
+    int m_ShowScaleBar = 1;
+    int m_ShowStationLabels = 1;
 
     // ---- Surface library settings (passed straight to mesaform) ----
     double GetContourInterval();
@@ -949,7 +953,7 @@ private:
     CString m_ProjectCoordSys;
     int m_StationLabelInterval = 0;
     int m_StationLabelAngleMode = 0;
-    int m_StationLabelSizeMode = 2;
+    int m_StationLabelSizeMode = 1;
     int m_LineToggle = 0;
     int m_MemoryCheck = 1;
     structAppColours m_AppColours;

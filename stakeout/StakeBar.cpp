@@ -121,3 +121,11 @@ void CStakeBar::OnCloseTool()
     else
         CKWToolbar::OnCloseTool();
 }
+
+void CStakeBar::OnSettingsClosed(int ok)
+{
+    ++m_SettingsClosedCount;
+    m_LastSettingsOutcome = ok;
+    if (ok && GetSafeHwnd())
+        ShowGuidance();
+}

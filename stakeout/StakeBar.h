@@ -30,6 +30,12 @@ public:
     // A shot from the instrument (copied).
     void OnShot(Shot shot);
     void UpdateObservation(Shot shot);
+    // The program settings dialog opened for the bar closed: 1 after OK,
+    // 0 after Cancel. Until staking guidance is built the bar records the
+    // outcome and redraws its guidance after OK.
+    void OnSettingsClosed(int ok);
+    int GetSettingsClosedCount() const { return m_SettingsClosedCount; }
+    int GetLastSettingsOutcome() const { return m_LastSettingsOutcome; }
 
     int GetStakeKind() const { return m_Kind; }
     CgPoint* GetPoint() const { return m_pPoint; }
@@ -56,4 +62,6 @@ protected:
     Shot m_LastShot;
     int m_ShotCount = 0;
     CString m_Caption;
+    int m_SettingsClosedCount = 0;
+    int m_LastSettingsOutcome = -1;
 };

@@ -53,3 +53,19 @@ void StkManager::SetSortByPath(int value)
     if (value == 1)
         m_SortStakeListById = 0;
 }
+
+const std::vector<StkManager::RefModeEntry>& StkManager::GetReferenceModeListTS()
+{
+    static const std::vector<RefModeEntry> list = {
+        {27931, 0}, {27932, 8}, {28933, 1}, {28934, 2}, {28935, 4}, {28936, 6},
+    };
+    return list;
+}
+
+const std::vector<StkManager::RefModeEntry>& StkManager::GetReferenceModeListGS()
+{
+    static const std::vector<RefModeEntry> list = {
+        {27931, 0}, {27932, 8}, {28935, 4}, {29004, 7}, {28936, 6},
+    };
+    return list;
+}

@@ -4,6 +4,8 @@
 
 #include "StkManagerBase.h"
 
+#include <vector>
+
 class StkManager : public StkManagerBase {
 public:
     StkManager() = default;
@@ -23,6 +25,18 @@ public:
     void SetSortById(int value);
     void SetSortByPath(int value);
     void SetFindNextNearest(int value) { m_FindNextNearest = value; }
+    // Reference modes offered for total-station and GNSS staking: each a
+    // text (by number) and its mode value, in the order they are offered.
+    struct RefModeEntry {
+        UINT text;
+        int mode;
+    };
+    static const std::vector<RefModeEntry>& GetReferenceModeListTS();
+    static const std::vector<RefModeEntry>& GetReferenceModeListGS();
+    // 1 when a stake-points dialog holds stored values that are not both 0;
+    // there is no such dialog until staking guidance is built.
+    int HasStakePointValues() const { return 0; }
+    int m_UseSurface = 0;               // stake to the application's design surface
     int GetStakeSystem() const { return m_StakeSystem; }
     // Values of 3 and above are stored as 2.
     void SetStakeSystem(unsigned value) { m_StakeSystem = value < 3 ? static_cast<int>(value) : 2; }

@@ -362,10 +362,9 @@ TEST_F(AppServicesTest, ModelessKeptDialogsAndSettings)
     CSettingsDlg* first = m_app.GetSettingsDlg();
     ASSERT_NE(first, nullptr);
     EXPECT_TRUE(first->GetSafeHwnd());
-    EXPECT_EQ(first->GetSelectedRow(), 2);
+    EXPECT_EQ(first->m_nPage, 2);
     EXPECT_EQ(m_app.ShowSettingsDlg(3), 1);
     ASSERT_NE(m_app.GetSettingsDlg(), nullptr);
-    EXPECT_EQ(m_app.GetSettingsDlg()->GetSelectedRow(), 3);
     EXPECT_EQ(m_app.GetSettingsDlg()->m_nPage, 3);
 }
 
