@@ -206,9 +206,9 @@ void CPageSettingsMisc::FillLists(int first)
 
     if (first) {
         CUnitLists::Fill(m_AngFamily, CUnitLists::AngleFamilies());
-        m_AngFamily.SelectByData(CSurveyUtilityBase::GetUnitAngBase(m_UnitAng));
+        m_AngFamily.SelectByData(CUnitLists::AngleFamilyOf(m_UnitAng));
     }
-    const UnitList formats = CUnitLists::AngleFormats(CSurveyUtilityBase::GetUnitAngBase(m_UnitAng));
+    const UnitList formats = CUnitLists::AngleFormats(CUnitLists::AngleFamilyOf(m_UnitAng));
     CUnitLists::Fill(m_AngFormat, formats);
     m_AngFormat.EnableWindow(formats.empty() ? FALSE : TRUE);
     m_AngFormat.SelectByData(m_UnitAng);
@@ -265,7 +265,7 @@ BOOL CPageSettingsMisc::OnCommand(WPARAM wParam, LPARAM lParam)
             // Refilled in every case, so that the lists show the values held.
             if (id == IDC_LEN_FAMILY || id == IDC_ANG_FAMILY || id == IDC_DIRECTION) {
                 m_LenFamily.SelectByData(CSurveyUtilityBase::GetUnitLenBase(m_UnitLen));
-                m_AngFamily.SelectByData(CSurveyUtilityBase::GetUnitAngBase(m_UnitAng));
+                m_AngFamily.SelectByData(CUnitLists::AngleFamilyOf(m_UnitAng));
                 m_DirectionCombo.SelectByData(m_Direction);
             }
             FillLists(0);

@@ -59,6 +59,11 @@ UnitList CUnitLists::AngleFamilies()
     return FromTexts({{IDS_ANG_DEGREES, ANG_DMS}, {IDS_ANG_GONS, ANG_GONS}, {IDS_ANG_RADIANS, ANG_RADIANS}});
 }
 
+int CUnitLists::AngleFamilyOf(int unit)
+{
+    return unit == ANG_DEGREES ? ANG_DMS : CSurveyUtilityBase::GetUnitAngBase(unit);
+}
+
 UnitList CUnitLists::AngleFormats(int family)
 {
     if (family != ANG_DMS)

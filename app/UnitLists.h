@@ -54,6 +54,10 @@ public:
     static UnitList LengthPrecisions(int unit);
     // Degrees 8, gons 12, radians 11.
     static UnitList AngleFamilies();
+    // The family an angle unit is listed under: decimal degrees (6) are a
+    // display format of the degrees family here, every other unit belongs
+    // to its survey-utility base.
+    static int AngleFamilyOf(int unit);
     // Family 8: degrees-minutes-seconds 8, degrees-minutes 7, decimal
     // degrees 6; gons and radians have no list.
     static UnitList AngleFormats(int family);

@@ -546,7 +546,8 @@ TEST_F(MenuAppTest, EveryPageRendersOnBothScreens)
         {8, 16, "modes_reference"}, {9, 2, "setup"}, {10, 2, "modes10"},  {11, 2, "modes11"},
         {12, 2, "modes12"},  {13, 2, "fileformats"}, {14, 2, "drawings"}, {15, 2, "gis"},
         {16, 2, "coordsysfiles"}, {17, 2, "rottrans"}, {18, 2, "start18"}, {19, 2, "start19"},
-        {20, 2, "start20"},  {21, 2, "page21"},    {22, 2, "page22"},
+        {20, 2, "start20"},  {21, 2, "page21"},    {22, 2, "page22"},     {1, 2, "settings"},
+        {7, 2, "transformation"},
     };
     for (const auto& screen : {std::pair{480, 640}, std::pair{640, 480}}) {
         Screen(screen.first, screen.second);
