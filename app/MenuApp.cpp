@@ -53,6 +53,8 @@ void CMenuApp::ShowPage(int page)
     ++m_Passes;
     switch (page) {
     case PAGE_MAIN: ShowMainPage(); break;
+    case PAGE_SETTINGS: ShowSettingsPage(); break;
+    case PAGE_TRANSFORMATION: ShowTransformPage(); break;
     case PAGE_SURVEY: ShowSurveyPage(); break;
     case PAGE_CALC: ShowCalcPage(); break;
     case PAGE_STAKING: ShowStakingPage(); break;
@@ -74,8 +76,7 @@ void CMenuApp::ShowPage(int page)
     case PAGE_21: ShowPage21(); break;
     case PAGE_22: ShowPage22(); break;
     default:
-        // The settings (1) and transformation (7) pages are not built yet,
-        // and no other id is ever pushed: the page is dropped and the loop
+        // No other id is ever pushed: the page is dropped and the loop
         // ends, so that the next Resume shows the page below it.
         PopPage();
         m_Running = 0;

@@ -85,6 +85,8 @@ public:
 
     // ---- Page builders ----
     void ShowMainPage();              // 0
+    void ShowSettingsPage();          // 1
+    void ShowTransformPage();         // 7
     void ShowSurveyPage();            // 2
     void ShowCalcPage();              // 3
     void ShowStakingPage();           // 4

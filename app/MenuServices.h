@@ -150,6 +150,31 @@ public:
     virtual void RunElectronicBubble();
     virtual void WriteRawComment(const CString& text);
 
+    // ---- Settings and transformation pages ----
+    // The dialogs of the settings page; each returns 1 when its dialog ended
+    // with OK (the language chooser: any end but Back; the settings reset: a
+    // confirmed reset or a declined question).
+    virtual void OpenProgramSettings();           // all pages, without a modal loop
+    virtual int RunUnitsDialog();
+    virtual int RunCoordSysSelect();
+    virtual int RunKeyMapEditor();
+    virtual int RunJobInfo();
+    virtual int RunLanguageChooser();
+    virtual int RunGroupCodeEditor();
+    virtual int RunAutomapLibrary();
+    virtual int RunSettingsReset();
+    // The localisation: its method (0 none, 2 similarity, 3 Helmert), its
+    // "Calculate" and "AllowPointAdjustment" options, and its actions.
+    virtual int LocalisationMethod() const;
+    virtual int LocalisationCalculate() const;
+    virtual int LocalisationAllowsAdjustment() const;
+    virtual void SetupGnssCoordSys();
+    virtual void RunLocalisationSettings();
+    virtual void ShowLocalisationControl();
+    virtual void AdjustGnssPoints();
+    virtual void LoadLocalisationFile();
+    virtual void ResetLocalisation();
+
     // ---- Imports and exports (1 when the work ran) ----
     virtual int RunFileOperation(int page, int action);
 

@@ -122,7 +122,7 @@ int CNewProjEngine::Init(LPCTSTR projectsFolder, const CSurveyUtility* units, co
     // A new project starts with the program's default units, not the open
     // project's.
     if (m_pUnitsPage)
-        m_pUnitsPage->Load(kNewProjectMode, 1, m_pUnits);
+        m_pUnitsPage->Init(kNewProjectMode, 1, m_pUnits);
     if (m_pGeoDlg)
         m_pGeoDlg->SetSelection(kNewProjectMode, L"", &m_RecentSystems, m_strSystemKey, m_nVertDatumType,
                                 m_strVertDatumName);
@@ -262,7 +262,7 @@ void CNewProjEngine::EditUnits()
 {
     if (!m_pUnitsPage || !m_pUnits)
         return;
-    m_pUnitsPage->Load(kNewProjectMode, 0, m_pUnits);
+    m_pUnitsPage->Init(kNewProjectMode, 0, m_pUnits);
     if (m_pUnitsPage->DoModal() == IDOK)
         m_pUnitsPage->ApplyTo(m_pUnits);
 }
@@ -303,8 +303,8 @@ int CNewProjEngine::Commit()
     CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
     if (!doc)
         return 0;
-    m_pUnitsPage->Load(kNewProjectMode, 0, m_pUnits);
-    m_pUnitsPage->ApplyToApp();
+    m_pUnitsPage->Init(kNewProjectMode, 0, m_pUnits);
+    m_pUnitsPage->Apply();
 
     m_pProjFilesDlg->SetFrom(&m_ProjectFiles, 1);
     doc->SetProjectFiles(&m_ProjectFiles);

@@ -32,6 +32,7 @@ const PageEntry kPages[] = {
     {SettingsPageId::Keypad, &MakeKeypadSettingsPage},
     {SettingsPageId::Points, &MakePointsSettingsPage},
     {SettingsPageId::Map, &MakeMapSettingsPage},
+    {SettingsPageId::Units, &MakeUnitsSettingsPage},
     {SettingsPageId::Gnss, &MakeGnssSettingsPage},
     {SettingsPageId::Measure, &MakeMeasureSettingsPage},
     {SettingsPageId::MultiSet, &MakeMultiSetSettingsPage},

@@ -679,6 +679,16 @@ public:
     // Edits the group-code collections on a copy of the current engine; 1
     // when the user confirmed (the project settings file is written).
     int EditGroupCodeCollections();
+    // The units command: the units and scale dialog on the open project's
+    // units; OK applies them (with the raw file's units record) and writes
+    // the project's ".ini". 1 after OK, else 0.
+    int ShowUnitsDialog();
+    // The job information page on the project's job record; OK logs the
+    // change to the raw file, keeps it and writes the project's ".ini".
+    // 1 after OK, else 0.
+    int EditJobInfo();
+    // The automap library list; 1 when it ended with OK.
+    int ShowAutomapLibrary();
     // Writes the averaged-point report to a chosen HTML file; 1 when written.
     int ExportAveragePointReport();
     // The Home command: the menu system's main page (CMenuApp::GoHome).

@@ -23,6 +23,9 @@ public:
     {
         (void)ask;
         (void)files;
+        m_Method = METHOD_NONE;
+        m_Calculate = 1;
+        m_AllowPointAdjustment = 1;
         ++m_ResetCount;
     }
     int GetResetCount() const { return m_ResetCount; }
@@ -31,7 +34,7 @@ public:
     // horizontal values; the localisation file is written.
     void SetSimilarityHorizontal(double n, double e, double th, double te, double rt, double sc)
     {
-        m_Method = 1;
+        m_Method = METHOD_SIMILARITY;
         m_Horizontal = {n, e, th, te, rt, sc};
         ++m_FileWrites;
     }
@@ -41,7 +44,7 @@ public:
     {
         if (lz == 0.0 && so == 0.0 && sa == 0.0)
             return;
-        m_Method = 1;
+        m_Method = METHOD_SIMILARITY;
         m_Vertical = {lz, so, sa};
         ++m_FileWrites;
     }
@@ -63,7 +66,22 @@ public:
     // Applies the job localisation to a grid position (unchanged in this form).
     void TransformGrid(Pnt& point) const { (void)point; }
 
-    int m_Method = 0;                    // 0 none, 1 similarity
+    // The transformation page's localisation actions. Until the localisation
+    // dialogs exist each is only counted: the settings dialog, the GNSS
+    // control-point dialog, the adjustment of stored GNSS points and the
+    // loading of a localisation file.
+    void ShowSettings() { ++m_ActionCounts[0]; }
+    void ShowControlDlg() { ++m_ActionCounts[1]; }
+    void AdjustGnssPoints() { ++m_ActionCounts[2]; }
+    void LoadLocFile() { ++m_ActionCounts[3]; }
+    int m_ActionCounts[4] = {0, 0, 0, 0};
+
+    enum : int { METHOD_NONE = 0, METHOD_SIMILARITY = 2, METHOD_HELMERT = 3 };
+    int m_Method = METHOD_NONE;
+    // The "Calculate" option of the GNSS control similarity and the
+    // "AllowPointAdjustment" option.
+    int m_Calculate = 1;
+    int m_AllowPointAdjustment = 1;
     std::vector<double> m_Horizontal;    // N, E, TH, TE, RT, SC
     std::vector<double> m_Vertical;      // LZ, SO, SA
     std::vector<ControlPair> m_Control;

@@ -8,6 +8,7 @@
 #include "MenuServices.h"
 #include "VeltranoApp.h"
 #include "ViewUpdateLock.h"
+#include "Transform.h"
 #include "G2.h"
 #include "T2.h"
 #include "UiTestHooks.h"
@@ -545,7 +546,8 @@ TEST_F(MenuAppTest, EveryPageRendersOnBothScreens)
         {8, 16, "modes_reference"}, {9, 2, "setup"}, {10, 2, "modes10"},  {11, 2, "modes11"},
         {12, 2, "modes12"},  {13, 2, "fileformats"}, {14, 2, "drawings"}, {15, 2, "gis"},
         {16, 2, "coordsysfiles"}, {17, 2, "rottrans"}, {18, 2, "start18"}, {19, 2, "start19"},
-        {20, 2, "start20"},  {21, 2, "page21"},    {22, 2, "page22"},
+        {20, 2, "start20"},  {21, 2, "page21"},    {22, 2, "page22"},     {1, 2, "settings"},
+        {7, 2, "transformation"},
     };
     for (const auto& screen : {std::pair{480, 640}, std::pair{640, 480}}) {
         Screen(screen.first, screen.second);
@@ -627,6 +629,130 @@ TEST_F(MenuAppTest, ConnectedFollowsTheInstrumentKind)
     ASSERT_EQ(menu.shown.size(), 2u);
     EXPECT_EQ(menu.shown[0].texts[5], CString(CLoadStr(19006)));
     EXPECT_EQ(menu.shown[1].texts[5], CString(CLoadStr(19007)));
+}
+
+} // namespace
+
+// ---- Settings and transformation pages -------------------------------------------------
+
+namespace {
+
+// The settings page: its entries; each dialog pick keeps the page when the
+// dialog is cancelled and returns to the map on OK; the program settings
+// pick ends the loop with the page kept; Back pops it.
+TEST_F(MenuAppTest, SettingsPageKeepsThePageOnCancelAndShowsTheMapOnOk)
+{
+    Run({0, 1}, {});
+    ASSERT_EQ(m_menu.shown.size(), 1u);
+    const ShownPage& page = m_menu.shown[0];
+    EXPECT_EQ(page.title, CString(CLoadStr(20337)));
+    EXPECT_EQ(page.buttonMode, 2);
+    EXPECT_EQ(page.texts, Texts({20404, 20402, 20483, 20414, 28961, 16485, 16398, 20406, 16829}));
+    EXPECT_EQ(page.actions, (std::vector<int>{0, 1, 3, 4, 6, 9, 7, 5, 10}));
+
+    const std::pair<int, const wchar_t*> picks[] = {
+        {1, L"RunUnitsDialog"},     {3, L"RunCoordSysSelect"},  {4, L"RunKeyMapEditor"},
+        {5, L"RunJobInfo"},         {6, L"RunLanguageChooser"}, {7, L"RunGroupCodeEditor"},
+        {9, L"RunAutomapLibrary"},  {10, L"RunSettingsReset"},
+    };
+    for (const auto& [action, call] : picks) {
+        for (const int result : {0, 1}) {
+            SCOPED_TRACE(std::wstring(call) + (result ? L" OK" : L" cancelled"));
+            m_svc->dialogResult = result;
+            m_menu.ClearPages();
+            m_menu.PushPage(0);
+            m_menu.PushPage(1);
+            m_menu.script = {{kPick, action}};
+            m_svc->ClearCalls();
+            m_menu.ShowPage(1);
+            EXPECT_EQ(Calls(), std::vector<CString>{call});
+            EXPECT_EQ(m_menu.GetPages(), result ? std::vector<int>{} : (std::vector<int>{0, 1}));
+        }
+    }
+
+    // Program settings: the loop stops with the page left on the stack.
+    Run({0, 1}, {{kPick, 0}});
+    EXPECT_EQ(Calls(), std::vector<CString>{L"OpenProgramSettings"});
+    EXPECT_EQ(m_menu.GetPages(), (std::vector<int>{0, 1}));
+    EXPECT_EQ(m_menu.IsRunning(), 0);
+    EXPECT_EQ(m_menu.shown.size(), 1u);
+
+    // Back pops to the main page.
+    Run({0, 1}, {{kBack, -1}});
+    EXPECT_EQ(m_menu.GetTopPage(), 0);
+}
+
+// The transformation page: three entries without a localisation, five with
+// the similarity method and both options on; the control-point dialog
+// suspends the menu with the page kept; the other picks show it again.
+TEST_F(MenuAppTest, TransformationPageOffersWhatTheLocalisationAllows)
+{
+    struct Case {
+        int method, calculate, adjust;
+        std::vector<UINT> texts;
+    };
+    const Case cases[] = {
+        {0, 1, 1, {35605, 35608, 16578}},
+        {2, 1, 1, {35605, 35606, 35607, 35608, 16578}},
+        {2, 0, 1, {35605, 35607, 35608, 16578}},
+        {3, 1, 0, {35605, 35608, 16578}},
+        {3, 1, 1, {35605, 35607, 35608, 16578}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method * 100 + c.calculate * 10 + c.adjust);
+        m_svc->locMethod = c.method;
+        m_svc->locCalculate = c.calculate;
+        m_svc->locAdjust = c.adjust;
+        Run({2, 7}, {});
+        ASSERT_EQ(m_menu.shown.size(), 1u);
+        std::vector<CString> expected;
+        for (UINT t : c.texts)
+            expected.emplace_back(CLoadStr(t));
+        EXPECT_EQ(m_menu.shown[0].texts, expected);
+        EXPECT_EQ(m_menu.shown[0].title, CString(CLoadStr(20412)));
+        EXPECT_EQ(Calls(), std::vector<CString>{L"SetupGnssCoordSys"});
+    }
+
+    m_svc->locMethod = 2;
+    const std::pair<int, const wchar_t*> picks[] = {
+        {0, L"RunLocalisationSettings"}, {2, L"AdjustGnssPoints"},
+        {3, L"LoadLocalisationFile"},    {4, L"ResetLocalisation"},
+    };
+    for (const auto& [action, call] : picks) {
+        SCOPED_TRACE(action);
+        Run({2, 7}, {{kPick, action}});
+        EXPECT_EQ(Calls(), (std::vector<CString>{L"SetupGnssCoordSys", call, L"SetupGnssCoordSys"}));
+        EXPECT_EQ(m_menu.GetPages(), (std::vector<int>{2, 7}));
+        EXPECT_EQ(m_menu.shown.size(), 2u) << "the page is shown again";
+    }
+    Run({2, 7}, {{kPick, 1}});
+    EXPECT_EQ(Calls(), (std::vector<CString>{L"SetupGnssCoordSys", L"ShowLocalisationControl"}));
+    EXPECT_EQ(m_menu.m_Suspend, 1);
+    EXPECT_EQ(m_menu.GetPages(), (std::vector<int>{2, 7}));
+    EXPECT_EQ(m_menu.shown.size(), 1u);
+    m_menu.m_Suspend = 0;
+}
+
+// The default services reach the localisation controller: a reset clears
+// the method and switches both options on.
+TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
+{
+    CMenuServices svc(&m_app);
+    m_app.CreateManagers();
+    CTransform* loc = m_app.GetTransform();
+    ASSERT_NE(loc, nullptr);
+    loc->SetSimilarityHorizontal(0, 0, 0, 0, 0, 1);
+    loc->m_AllowPointAdjustment = 0;
+    EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_SIMILARITY);
+    EXPECT_EQ(svc.LocalisationAllowsAdjustment(), 0);
+    svc.ResetLocalisation();
+    EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_NONE);
+    EXPECT_EQ(svc.LocalisationCalculate(), 1);
+    EXPECT_EQ(svc.LocalisationAllowsAdjustment(), 1);
+    svc.RunLocalisationSettings();
+    svc.LoadLocalisationFile();
+    EXPECT_EQ(loc->m_ActionCounts[0], 1);
+    EXPECT_EQ(loc->m_ActionCounts[3], 1);
 }
 
 } // namespace

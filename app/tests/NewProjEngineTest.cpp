@@ -11,6 +11,7 @@
 #include "Menu1Dlg.h"
 #include "NewProjNameDlg.h"
 #include "PageSettingsMisc.h"
+#include "ComboTestSupport.h"
 #include "ProjFilesDlg.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
@@ -276,7 +277,9 @@ TEST_F(NewProjEngineTest, OptionsMenuChangesTheEngineOnlyOnOk)
                             .Press(IDCANCEL));
         // The menu: pick the units step, then end.
         AnswerNextModal(ModalScript().Run([](CWnd* w) { static_cast<CMenu1Dlg*>(w)->SelectItem(0); }));
-        AnswerNextModal(ModalScript().SetText(CPageSettingsMisc::IDC_LENGTH, L"4").Press(IDOK));
+        AnswerNextModal(ModalScript()
+                            .Run([](CWnd* w) { vl::test::ChooseByData(w, CPageSettingsMisc::IDC_LEN_FAMILY, 4); })
+                            .Press(IDOK));
         AnswerNextModal(ModalScript().Press(menuEnd));
         dlg.DoModal();
         const bool kept = menuEnd == IDOK;

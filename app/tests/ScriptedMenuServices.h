@@ -138,5 +138,29 @@ public:
     void ShowBackgroundManager() override { Record(L"ShowBackgroundManager"); }
     void ShowSurfaceManager() override { Record(L"ShowSurfaceManager"); }
     void ShowRawToolbar() override { Record(L"ShowRawToolbar"); }
+
+    // Settings and transformation pages: every dialog ends with dialogResult;
+    // the localisation reports the method and options given.
+    int dialogResult = 0;
+    int locMethod = 0;
+    int locCalculate = 1;
+    int locAdjust = 1;
+    int Answer(LPCTSTR call)
+    {
+        Record(call);
+        return dialogResult;
+    }
+    void OpenProgramSettings() override { Record(L"OpenProgramSettings"); }
+    int RunUnitsDialog() override { return Answer(L"RunUnitsDialog"); }
+    int RunCoordSysSelect() override { return Answer(L"RunCoordSysSelect"); }
+    int RunKeyMapEditor() override { return Answer(L"RunKeyMapEditor"); }
+    int RunJobInfo() override { return Answer(L"RunJobInfo"); }
+    int RunLanguageChooser() override { return Answer(L"RunLanguageChooser"); }
+    int RunGroupCodeEditor() override { return Answer(L"RunGroupCodeEditor"); }
+    int RunAutomapLibrary() override { return Answer(L"RunAutomapLibrary"); }
+    int RunSettingsReset() override { return Answer(L"RunSettingsReset"); }
+    int LocalisationMethod() const override { return locMethod; }
+    int LocalisationCalculate() const override { return locCalculate; }
+    int LocalisationAllowsAdjustment() const override { return locAdjust; }
 };
 

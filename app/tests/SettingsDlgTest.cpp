@@ -264,9 +264,7 @@ std::vector<CString> RootLabels(CSettingsDlg* dlg)
 
 TEST_F(SettingsDlgTest, EachSelectorShowsItsPages)
 {
-    // The default units page (15633) lies between map and GNSS once it is
-    // registered; it is left out while its page is not built.
-    const std::vector<UINT> all = {28872, 28891, 28923, 28972, 28918, 28910, 16758, 28929, 28952, 28907};
+    const std::vector<UINT> all = {28872, 28891, 28923, 28972, 15633, 28918, 28910, 16758, 28929, 28952, 28907};
     struct Case {
         int page;
         std::vector<UINT> roots;

@@ -107,6 +107,52 @@ int CSurveyUtilityBase::MakePrecAngValid(int unit, int prec)
     return std::clamp(prec, 0, MaxPrecAng(unit));
 }
 
+int CSurveyUtilityBase::GetPrecAngList(int unit, CStringArray* texts, CDWordArray* values)
+{
+    const int last = MaxPrecAng(unit);
+    for (int prec = 0; prec <= last; ++prec) {
+        if (texts) {
+            CString text;
+            text.Format(L"%d", prec);
+            texts->Add(text);
+        }
+        if (values)
+            values->Add(static_cast<DWORD>(prec));
+    }
+    return last + 1;
+}
+
+int CSurveyUtilityBase::GetPrecLenTest(int unit)
+{
+    switch (unit) {
+    case LEN_FEET_INCHES:
+    case LEN_US_FEET_INCHES:
+    case LEN_INCHES:
+        return 16;
+    case LEN_MILLIMETERS:
+        return 1;
+    case LEN_CENTIMETERS:
+        return 2;
+    default:
+        return 3;
+    }
+}
+
+int CSurveyUtilityBase::GetPrecAngTest(int unit)
+{
+    switch (unit) {
+    case ANG_DEGREES:
+    case ANG_GONS:
+        return 4;
+    case ANG_DEG_MIN:
+        return 2;
+    case ANG_RADIANS:
+        return 6;
+    default:
+        return 1;
+    }
+}
+
 CString CSurveyUtilityBase::FormatDegMinSec(int prec, double degrees, double minutes, double seconds)
 {
     if (prec < 0)

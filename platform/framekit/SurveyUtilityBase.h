@@ -8,6 +8,7 @@
 // current unit), entry 1 the program's default for new projects.
 #pragma once
 
+#include "WinCollections.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
@@ -131,6 +132,16 @@ public:
     // A precision valid for the unit: the given one when it lies in 0 ..
     // MaxPrecAng(unit), else the nearest bound.
     static int MakePrecAngValid(int unit, int prec);
+    // The precisions offered for an angle unit: "0" to MaxPrecAng(unit),
+    // each with its count of decimals as the value; returns the count.
+    static int GetPrecAngList(int unit, CStringArray* texts, CDWordArray* values);
+    // The precision a unit starts with when it is chosen: length 3 for
+    // metres, feet and US feet, 1 for millimetres, 2 for centimetres, 16
+    // (sixteenths) for the feet-and-inches units and inches; angle 4 for
+    // decimal degrees and gons, 2 for degrees and minutes, 6 for radians,
+    // 1 for the degrees-minutes-seconds forms and seconds.
+    static int GetPrecLenTest(int unit);
+    static int GetPrecAngTest(int unit);
     // Text of unsigned degrees, minutes and seconds (as DegreesToDMS gives
     // them, unrounded): seconds rounded to prec decimals, a rounded 60
     // carried into the minutes and a 60 there into the degrees, 360 degrees
