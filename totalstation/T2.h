@@ -248,6 +248,8 @@ public:
     // ---- Instrument settings (T2Settings.cpp) ----
     void ReadInstrumentSettings(InstrumentSettings* out);
     void ApplyInstrumentSettings(const InstrumentSettings& settings);
+    // The driver's progress window with a Cancel button, once shown.
+    CProgressWnd* GetCancelProgress() const { return m_ProgressCancel.get(); }
     // The mirror the readers of the settings replies fill.
     InstrumentSettings SettingsMirror;
 
