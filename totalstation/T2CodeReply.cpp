@@ -367,7 +367,7 @@ int T2::ParseMarveskRoboticReply(char* reply, int length, int port)
                 m_WorkingProfile->GetSearch()->Mode = 0x400;
             return 1;
         }
-        if (awaited != "Angle\x03"sv) {
+        if (!awaited.empty() && awaited != "Angle\x03"sv) {
             Status.ReplyStatus = 2;
             return 1;
         }

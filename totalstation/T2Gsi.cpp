@@ -195,8 +195,9 @@ int T2::ParseGsiOnlineReply(char* reply, int length, int port)
     const int awaitedLength = CopyLastCommand(awaitedText, sizeof awaitedText);
     const std::string_view awaited = CutAtLineEnd(std::string_view(awaitedText, static_cast<std::size_t>(awaitedLength)));
 
-    // Error replies "@W127", "@E139": the number after the letter.
-    if (frame[0] == '@') {
+    // Error replies "@W127", "@E139": the number after the letter. One that
+    // comes after the sender gave up answers nothing and changes nothing.
+    if (frame[0] == '@' && !awaited.empty()) {
         double number = 0;
         if (frame.size() > 2 && Number(frame.substr(2), &number) && number >= 0 && number < 100000) {
             const int code = static_cast<int>(number);
@@ -378,6 +379,8 @@ int T2::ParseGsi8Reply(char* reply, int length, int port)
     char awaitedText[kLastCommandCapacity];
     const int awaitedLength = CopyLastCommand(awaitedText, sizeof awaitedText);
     const std::string_view awaited(awaitedText, static_cast<std::size_t>(awaitedLength));
+    if (awaited.empty())
+        return 0;
     if (frame == "@E158") {
         Status.ReplyStatus = 0x1000;
         return 1;
