@@ -55,7 +55,10 @@ TEST(TranscriptReplay, EveryFamilyTranscriptReadsAsRecorded)
         T2 driver;
         driver.SetModelTable({record});
         ASSERT_EQ(driver.SelectModel(static_cast<int>(transcript.ModelId), 0), 1);
+        // The process-wide words start as at program start.
         T2::DistanceFailed = 0;
+        T2::IdentityStep = 0;
+        T2::RadioRelayFlag = 0;
         int line = 0;
         for (const auto& step : transcript.Steps) {
             ++line;
