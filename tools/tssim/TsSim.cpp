@@ -499,6 +499,10 @@ std::unique_ptr<Family> MakeFamily(const std::string& name)
 {
     if (name == "geocom" || name == "GeoCOM")
         return std::make_unique<GeoComFamily>();
+    if (name == "gsi")
+        return std::make_unique<GsiOnlineFamily>();
+    if (name == "code")
+        return std::make_unique<CodeFamily>();
     return nullptr;
 }
 

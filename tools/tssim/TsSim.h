@@ -9,6 +9,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -45,6 +46,11 @@ struct InstrumentState {
     unsigned Capabilities = 0xFFFF;     // device class bits; a clear bit is a missing feature
     int MeasuresHeight = 1;
     double InstrumentHeight = 1.552;
+    // Files kept on the instrument for download (23313 set-up, 23314 one
+    // block as hexadecimal text, 23305 end), by name.
+    std::map<std::string, std::string> Files;
+    std::string TransferFile;           // the file of the running download
+    int TransferBlockSize = 0;          // bytes per block asked for at set-up
 };
 
 enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect };
@@ -193,7 +199,32 @@ public:
     static constexpr int kBusyCode = 13;
 };
 
-// A family by name ("geocom"); null for an unknown name.
+// GSI Online: "GET/M/WI21" ... lines answered by GSI-16 words, "?" or an
+// "@W"/"@E" error; unknown requests are refused with "@W127".
+class GsiOnlineFamily : public Family {
+public:
+    std::string Name() const override { return "GSI Online"; }
+    bool TakeRequest(std::string& buffer, std::string& request) const override;
+    int RequestId(const std::string& request) const override;
+    std::optional<std::string> Answer(const std::string& request, InstrumentState& state) const override;
+    std::string WrongIdAnswer(const std::string& request) const override;
+    std::string BusyAnswer(const std::string& request) const override;
+};
+
+// Code replies: a letter and digits with a three-digit block check, ended
+// by ETX ("C067\x03"); "006" accepts, "021" refuses (also a wrong block
+// check), "C067" measures ("?" distance record), "<060" reads the angles.
+class CodeFamily : public Family {
+public:
+    std::string Name() const override { return "code replies"; }
+    bool TakeRequest(std::string& buffer, std::string& request) const override;
+    int RequestId(const std::string& request) const override;
+    std::optional<std::string> Answer(const std::string& request, InstrumentState& state) const override;
+    std::string WrongIdAnswer(const std::string& request) const override;
+    std::string BusyAnswer(const std::string& request) const override;
+};
+
+// A family by name ("geocom", "gsi", "code"); null for an unknown name.
 std::unique_ptr<Family> MakeFamily(const std::string& name);
 
 } // namespace tssim
