@@ -94,8 +94,8 @@ public:
         std::function<CCoordAv_CollectionManager*()> averagingList;
         // 1 when the application uses its legacy high-resolution bitmaps.
         std::function<int()> legacyHighResBitmaps;
-        // Progress of a deletion: called before each row with (done, total);
-        // returns true when the user cancelled. Empty: a progress window on
+        // Progress of a deletion: called after each row with (done, total);
+        // true when the user cancelled. Empty: a progress window on
         // the main frame.
         std::function<bool(int done, int total)> deleteProgress;
     };
@@ -124,8 +124,8 @@ public:
     void DeleteSelectedRows(CGridCtrl* grid);
     int UpdateAlignmentColumns(AlignmentVL* alignment);
 
-    // Relation position of a data row (the one mapping, see above); 0 when
-    // the row shows no record.
+    // Record of a data row, numbered in table order (CCgPointDB::RecGoto),
+    // by the one mapping above; 0 when the row shows no record.
     long RecordOfRow(long row);
     // Forgets the cached station, offset and cut/fill values (the current
     // alignment or profile was edited).
@@ -152,7 +152,7 @@ private:
     std::unique_ptr<CImageList> m_pImageList;
     short m_SortField = 1;
     int m_FilterMode = 0;
-    std::vector<long> m_NameOrder;   // relation positions (1-based) in name order
+    std::vector<long> m_NameOrder;   // record numbers (table order) in name order
     int m_NameOrderAscending = 1;
     long m_RowCount = 0;
     int m_FieldCount = 0;
