@@ -170,7 +170,10 @@ void CgPointGridModel::SetupGrid(CGridCtrl* grid, int listMode, int filterMode)
     g_servedModel = this;
     g_servedGrid = grid;
     m_pGrid = grid;
+    // A new set-up sorts by name ascending; the name order's direction
+    // starts over with it, so the rows and the header's marker agree.
     m_SortField = 1;
+    m_NameOrderAscending = 1;
     m_FilterMode = filterMode;
     CWaitCursor wait;
     CCgPointDB* db = Db();
