@@ -489,9 +489,8 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
     for (int row = last; row >= first; --row) {
         if (grid->IsCellSelected(row, 1)) {
             const long rec = RecordOfRow(row);
-            CgPoint value;
-            if (rec >= 1 && db->RecGoto(rec) && db->RecGet(value)) {
-                if (CgPoint* point = m_pPoints->FindByName(value.getName())) {
+            if (rec >= 1 && db->RecGoto(rec)) {
+                if (CgPoint* point = m_pPoints->FindByName(db->RelateFieldData(CCgPointDB::FLD_NAME))) {
                     const CString name = point->getName();
                     const int ok = m_Services.deletePoint ? m_Services.deletePoint(point)
                                                           : (m_pPoints->DeletePoint(point), 1);
@@ -517,16 +516,19 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
     db->EndDeleteBatch();
     // The relation keeps its order without the deleted records; the name
     // order loses them and the numbers after each shift down.
-    std::sort(deleted.begin(), deleted.end());
     if (!deleted.empty()) {
-        std::vector<long> kept;
-        kept.reserve(m_NameOrder.size());
-        for (long rec : m_NameOrder) {
-            if (std::binary_search(deleted.begin(), deleted.end(), rec))
-                continue;
-            kept.push_back(rec - static_cast<long>(std::lower_bound(deleted.begin(), deleted.end(), rec) - deleted.begin()));
-        }
-        m_NameOrder.swap(kept);
+        // New number of each old one (0: deleted), in one pass.
+        std::vector<long> renumber(static_cast<std::size_t>(db->RecCount()) + deleted.size() + 1, 0);
+        for (long rec : deleted)
+            renumber[static_cast<std::size_t>(rec)] = -1;
+        long next = 0;
+        for (std::size_t i = 1; i < renumber.size(); ++i)
+            renumber[i] = renumber[i] < 0 ? 0 : ++next;
+        std::size_t out = 0;
+        for (long rec : m_NameOrder)
+            if (rec >= 1 && static_cast<std::size_t>(rec) < renumber.size() && renumber[static_cast<std::size_t>(rec)] > 0)
+                m_NameOrder[out++] = renumber[static_cast<std::size_t>(rec)];
+        m_NameOrder.resize(out);
     }
     ResetCache();
     progress.reset();

@@ -980,14 +980,14 @@ const CCgPointDB::SortKeys* CCgPointDB::KeysOf(int number)
     FIELD4* f = Field(number);
     if (!f)
         return nullptr;
+    const bool numeric = f4type(f) == 'N' || f4type(f) == 'F';
     SortKeys keys;
-    keys.numeric = f4type(f) == 'N' || f4type(f) == 'F';
     const std::size_t slots = static_cast<std::size_t>(d4recCount(m_data)) + 1;
     keys.blank.assign(slots, 1);
-    if (keys.numeric)
-        keys.values.assign(slots, 0.0);
-    else
-        keys.texts.resize(slots);
+    keys.values.assign(slots, 0.0);
+    std::vector<std::pair<std::wstring, long>> texts;
+    if (!numeric)
+        texts.reserve(m_live.size());
     for (long rec : m_live) {
         if (d4go(m_data, rec) != r4success) {
             m_cb->errorCode = 0;
@@ -995,10 +995,23 @@ const CCgPointDB::SortKeys* CCgPointDB::KeysOf(int number)
         }
         const std::size_t at = static_cast<std::size_t>(rec);
         keys.blank[at] = f4isBlank(f) != 0 ? 1 : 0;
-        if (keys.numeric)
+        if (keys.blank[at])
+            continue;
+        if (numeric)
             keys.values[at] = f4double(f);
         else
-            keys.texts[at] = vl::path::FoldCase(FieldText(f));
+            texts.emplace_back(vl::path::FoldCase(FieldText(f)), rec);
+    }
+    if (!numeric) {
+        // A text's key is its rank among the field's texts, so that every
+        // later sort by the field compares numbers.
+        std::sort(texts.begin(), texts.end());
+        double rank = 0.0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && texts[i].first != texts[i - 1].first)
+                rank += 1.0;
+            keys.values[static_cast<std::size_t>(texts[i].second)] = rank;
+        }
     }
     return &m_sortKeys.emplace(number, std::move(keys)).first->second;
 }
@@ -1010,57 +1023,38 @@ int CCgPointDB::RelateSort(int field)
     EnsureScanned();
     const int number = field < 0 ? -field : field;
     const SortKeys* keys = KeysOf(number);
-    if (!keys) {
-        if (m_cur >= 0)
-            d4go(m_data, m_live[static_cast<std::size_t>(m_cur)]);
-        return 0;
-    }
-    const bool descending = field < 0;
-    // Blanks last either way; equal values keep table order (engine record
-    // numbers grow in table order).
-    const auto order = [&](auto& pairs) {
-        std::sort(pairs.begin(), pairs.end(), [descending](const auto& a, const auto& b) {
-            if (a.blank != b.blank)
-                return b.blank != 0;
-            if (!a.blank) {
-                if (*a.key < *b.key || *b.key < *a.key)
-                    return descending ? *b.key < *a.key : *a.key < *b.key;
-            }
-            return a.rec < b.rec;
-        });
-        for (std::size_t i = 0; i < pairs.size(); ++i)
-            m_rel[i] = pairs[i].rec;
-    };
-    if (keys->numeric) {
+    if (keys) {
+        // Blanks last either way; equal values keep table order (engine
+        // record numbers grow in table order). Descending sorts the negated
+        // keys, so that ties still come in table order.
+        const double sign = field < 0 ? -1.0 : 1.0;
         struct Entry {
-            const double* key;
+            double key;
             long rec;
-            unsigned char blank;
         };
-        std::vector<Entry> pairs;
-        pairs.reserve(m_rel.size());
+        std::vector<Entry> entries;
+        entries.reserve(m_rel.size());
+        std::size_t out = 0;
         for (long rec : m_rel) {
             const std::size_t at = static_cast<std::size_t>(rec);
-            pairs.push_back({&keys->values[at], rec, keys->blank[at]});
+            if (keys->blank[at])
+                m_rel[out++] = rec;   // kept aside, in relation order for now
+            else
+                entries.push_back({sign * keys->values[at], rec});
         }
-        order(pairs);
-    } else {
-        struct Entry {
-            const std::wstring* key;
-            long rec;
-            unsigned char blank;
-        };
-        std::vector<Entry> pairs;
-        pairs.reserve(m_rel.size());
-        for (long rec : m_rel) {
-            const std::size_t at = static_cast<std::size_t>(rec);
-            pairs.push_back({&keys->texts[at], rec, keys->blank[at]});
-        }
-        order(pairs);
+        std::vector<long> blanks(m_rel.begin(), m_rel.begin() + static_cast<std::ptrdiff_t>(out));
+        std::sort(blanks.begin(), blanks.end());
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.key < b.key || (a.key == b.key && a.rec < b.rec); });
+        std::size_t i = 0;
+        for (const Entry& e : entries)
+            m_rel[i++] = e.rec;
+        for (long rec : blanks)
+            m_rel[i++] = rec;
     }
     if (m_cur >= 0)
         d4go(m_data, m_live[static_cast<std::size_t>(m_cur)]);
-    return 1;
+    return keys ? 1 : 0;
 }
 
 long CCgPointDB::RelateRecNo(long pos) const
@@ -1090,8 +1084,13 @@ int CCgPointDB::EndDeleteBatch()
         m_batchDeleted.clear();
         return 1;
     }
-    std::sort(m_batchDeleted.begin(), m_batchDeleted.end());
-    const auto gone = [this](long rec) { return std::binary_search(m_batchDeleted.begin(), m_batchDeleted.end(), rec); };
+    std::vector<unsigned char> deleted(static_cast<std::size_t>(d4recCount(m_data)) + 1, 0);
+    for (long rec : m_batchDeleted)
+        if (rec >= 1 && static_cast<std::size_t>(rec) < deleted.size())
+            deleted[static_cast<std::size_t>(rec)] = 1;
+    const auto gone = [&deleted](long rec) {
+        return rec >= 1 && static_cast<std::size_t>(rec) < deleted.size() && deleted[static_cast<std::size_t>(rec)];
+    };
     m_live.erase(std::remove_if(m_live.begin(), m_live.end(), gone), m_live.end());
     m_rel.erase(std::remove_if(m_rel.begin(), m_rel.end(), gone), m_rel.end());
     m_batchDeleted.clear();

@@ -275,10 +275,9 @@ private:
     // Sort keys of the relation by field number, read once from the table
     // and kept until a record is written (deletions leave them valid).
     struct SortKeys {
-        bool numeric = false;
-        // By engine record number (index 0 unused).
+        // By engine record number (index 0 unused): numbers by value, texts
+        // by their rank among the field's texts (letter case folded).
         std::vector<double> values;
-        std::vector<std::wstring> texts;
         std::vector<unsigned char> blank;
     };
     mutable std::unordered_map<int, SortKeys> m_sortKeys;
