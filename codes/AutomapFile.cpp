@@ -367,6 +367,7 @@ void CEdFcfDoc::ReadEntry(const CString& line, int number)
     auto* display = new AutomapObjectVL;
     display->SetFeature(entry);
     display->SetRecord(line);
+    display->InitStyle();
     display->setName(entry->m_strCode);
     m_pAutomap->MapSetAt(entry->m_strCode, display);
 }

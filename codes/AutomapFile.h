@@ -47,6 +47,8 @@ public:
     int m_nDefaultWord1 = 0;      // set to 1 only by the default entry
     int m_nDefaultWord2 = 0;
     int m_nColumn31 = 0;          // the unnamed column 31
+    long m_lStyleKey = 0;         // the code's style segment in the map's style library (0: none)
+    int m_nStyleNumber = 0;       // its number: "csvrec<n>" (0: none)
 
     bool IsConnected() const { return m_cConnect == L'y' || m_cConnect == L'Y'; }
 };

@@ -1,5 +1,7 @@
 // The point set and its point database.
 #include "CgPointsVL.h"
+#include "AutomapCollectionVL.h"
+#include "AutomapFile.h"
 
 #include "CgPointDB.h"
 #include "DoublePrecisionStore.h"
@@ -8,6 +10,7 @@
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
+#include "PointLabels.h"
 #include "ProgressWnd.h"
 #include "Prompt.h"
 #include "RenderHull.h"
@@ -139,9 +142,7 @@ void CgPointsVL::AfterLoad(CgPoint* point)
 {
     if (point->getCode().IsEmpty() && !point->getDesc().IsEmpty())
         point->setCode(point->getDesc());
-    // Feature-code display styles come with the feature codes: no point has
-    // a style of its own yet.
-    point->setFeatureControl(nullptr);
+    point->setFeatureControl(AutomapCollectionVL::FeatureForCode(point->getCode()));
     point->DrawCoord();
 }
 
@@ -345,7 +346,7 @@ void CgPointsVL::RefreshFeatureControls()
 {
     for (auto& entry : m_Map)
         if (CgPoint* p = entry.second) {
-            p->setFeatureControl(nullptr);
+            p->setFeatureControl(AutomapCollectionVL::FeatureForCode(p->getCode()));
             p->DrawCoord();
         }
 }
@@ -409,7 +410,7 @@ void CgPointsVL::ReadAttributes(const char** attributes)
     if (HasState(STATE_SHOWN) && !HasState(STATE_DRAWN)) {
         CreateSegment(getName());
         if (GetSegmentKey() != 0 && rh::OpenSegmentByKey(GetSegmentKey())) {
-            rh::SetColorByIndex("geometry", GetColour());
+            rh::SetColorByIndex("geometry", MapForegroundColourIndex());
             m_SegmentOpen = true;
         }
     }
@@ -439,6 +440,7 @@ void CgPointsVL::CreateSegment(LPCTSTR name)
     const bool opened = parentKey != 0 && rh::OpenSegmentByKey(parentKey);
     const HC_KEY key = rh::OpenSegment(segment.c_str());
     rh::SetVisibility("on");
+    rh::SetColorByIndex("text", MapForegroundColourIndex());
     rh::SetVisibility("text=off");
     rh::StyleSegment("?style library/mapfont");
     rh::CloseSegment();
@@ -451,6 +453,8 @@ void CgPointsVL::CreateSegment(LPCTSTR name)
 void CgPointsVL::CacheUnload()
 {
     m_Map.DeleteAll();
+    InvalidateLabels();
+    m_StyleSegments.clear();
     if (GetSegmentKey() != 0)
         DeleteSegmentByKey(GetSegmentKey());
     // The segment is gone, so the set is no longer drawn: the flag is
@@ -462,6 +466,7 @@ void CgPointsVL::CacheUnload()
 
 void CgPointsVL::RemoveMarker(CgPoint* point)
 {
+    InvalidateLabels();
     if (point && point->GetSegmentKey() != 0) {
         DeleteSegmentByKey(point->GetSegmentKey());
         point->SetSegmentKey(0);
@@ -488,5 +493,34 @@ void CgPointsVL::DrawPoint(CgPoint* point)
     HSegment* segment = HFindSegmentByKey(GetSegmentKey());
     if (!segment)
         return;
+    // Points of a feature code with a display style are drawn in a
+    // sub-segment of the set that takes the style.
+    const auto* feature = static_cast<const FeatureControl*>(point->getFeatureControl());
+    if (const std::string style = AutomapCollectionVL::StylePathOf(feature); !style.empty()) {
+        long& key = m_StyleSegments[feature->m_nStyleNumber];
+        HSegment* styled = key != 0 ? HFindSegmentByKey(key) : nullptr;
+        if (!styled || styled->Parent() != segment) {
+            styled = segment->AddChild(style.substr(style.rfind('/') + 1));
+            key = styled->Key();
+            if (rh::OpenSegmentByKey(key)) {
+                rh::StyleSegment(style.c_str());
+                rh::CloseSegment();
+            }
+        }
+        segment = styled;
+    }
     point->SetSegmentKey(segment->InsertMarker(local, point));
+}
+
+void CgPointsVL::InvalidateLabels()
+{
+    if (m_pLabels)
+        m_pLabels->index.Invalidate();
+}
+
+int CgPointsVL::DrawLabels(PointLabelContext& context, int reset, int allPoints)
+{
+    if (!m_pLabels)
+        m_pLabels = std::make_unique<PointLabelState>();
+    return PaintPointLabels(m_Map, *m_pLabels, context, reset, allPoints);
 }

@@ -16,10 +16,13 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <map>
 #include <memory>
 
 class CCgPointDB;
 class Code4;
+struct PointLabelContext;
+struct PointLabelState;
 
 class CgPointsVL : public CgPoints {
 public:
@@ -147,6 +150,14 @@ public:
     void CacheUnload() override;
     void DrawPoint(CgPoint* point) override;
 
+    // ---- Labels painted on the map window after each redraw (PointLabels.h)
+    // reset: the redraw's label count starts again; allPoints: every point
+    // (with the crowding check) instead of only the setup and staking
+    // points. The number of labels written.
+    int DrawLabels(PointLabelContext& context, int reset, int allPoints);
+    // The labels' grid is built again at the next paint.
+    void InvalidateLabels();
+
 private:
     int CheckDatabase() const;
     void RemoveMarker(CgPoint* point);
@@ -160,6 +171,10 @@ private:
     int m_Flush = 0;             // 1: every write is synced at once
     BYTE m_bDatabaseBacked = 0;  // set by OpenDatabase
     bool m_SegmentOpen = false;  // ReadAttributes left the segment open
+    // Label font and grid (made at the first paint); sub-segments of the
+    // set's segment by feature-code style number.
+    std::unique_ptr<PointLabelState> m_pLabels;
+    std::map<int, long> m_StyleSegments;
 };
 
 // Point sets read from LandXML files (the project's own set lives in the

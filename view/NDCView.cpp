@@ -266,6 +266,7 @@ void NDCView::Redraw(int withOverlays)
     BuildNorthArrow();
     HBaseView::Update();
     DrawWindowTexts(dc);
+    DrawPointLabels();
 }
 
 void NDCView::ApplyWindowSize()

@@ -227,7 +227,7 @@ bool ReadAttribute(std::istringstream& in, HSegment& seg)
         a.lineWeight = i;
     else if (name == "dotted")
         a.dottedLines = i != 0;
-    else if (name == "symbol" && i >= 0 && i <= static_cast<int>(HMarkerSymbol::FilledCircle))
+    else if (name == "symbol" && i >= 0 && i <= static_cast<int>(HMarkerSymbol::Triangle))
         a.markerSymbol = static_cast<HMarkerSymbol>(i);
     else if (name == "msize")
         a.markerSize = v;

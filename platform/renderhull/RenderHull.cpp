@@ -462,14 +462,22 @@ void SetMarkerSymbol(const char* symbol)
         return;
     const std::string s = Trim(symbol ? symbol : "");
     HMarkerSymbol m = HMarkerSymbol::Dot;
-    if (s == "+")
+    // The feature-code glyphs ("(x)", "[]", "<*>", "/\\", ...) draw as the
+    // symbol of their outline.
+    if (s == "+" || s == "*" || s == "(+)" || s == "<+>")
         m = HMarkerSymbol::Plus;
-    else if (s == "x" || s == "X")
+    else if (s == "x" || s == "X" || s == "(x)" || s == "[x]")
         m = HMarkerSymbol::Cross;
-    else if (s == "o" || s == "O")
+    else if (s == "o" || s == "O" || s == "()" || s == "(())" || s == "(.)")
         m = HMarkerSymbol::Circle;
-    else if (s == "@")
+    else if (s == "@" || s == "(*)")
         m = HMarkerSymbol::FilledCircle;
+    else if (!s.empty() && s.front() == '[')
+        m = HMarkerSymbol::Square;
+    else if (s.size() >= 2 && s.front() == '<' && s.back() == '>')
+        m = HMarkerSymbol::Diamond;
+    else if (s.size() >= 2 && (s.front() == '/' || s.front() == '\\' || s.front() == '|' || s.back() == '|'))
+        m = HMarkerSymbol::Triangle;
     seg->Attributes().markerSymbol = m;
     seg->Options()["marker symbol"] = s;
 }

@@ -543,6 +543,23 @@ private:
                 }
                 return;
             }
+            case HMarkerSymbol::Square:
+                seg(cx - r, cy - r, cx + r, cy - r);
+                seg(cx + r, cy - r, cx + r, cy + r);
+                seg(cx + r, cy + r, cx - r, cy + r);
+                seg(cx - r, cy + r, cx - r, cy - r);
+                return;
+            case HMarkerSymbol::Diamond:
+                seg(cx, cy - r, cx + r, cy);
+                seg(cx + r, cy, cx, cy + r);
+                seg(cx, cy + r, cx - r, cy);
+                seg(cx - r, cy, cx, cy - r);
+                return;
+            case HMarkerSymbol::Triangle:
+                seg(cx, cy - r, cx + r, cy + r);
+                seg(cx + r, cy + r, cx - r, cy + r);
+                seg(cx - r, cy + r, cx, cy - r);
+                return;
             default:
                 break;
             }
@@ -577,6 +594,8 @@ private:
             m_Dc->SelectObject(oldBrush);
             break;
         }
+        default:   // outlines are drawn in the batch above
+            break;
         }
         m_Dc->SelectObject(oldPen);
     }

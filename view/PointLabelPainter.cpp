@@ -1,0 +1,161 @@
+// The map view's label painting: after each redraw the view hands the
+// project's point set (and, in all-labels mode, the point sets of the LandXML
+// background layers) its settings, the points to label and its window.
+#include "NDCView.h"
+
+#include "BackgroundLayersStandIn.h"
+#include "CgPointsVL.h"
+#include "Dc.h"
+#include "LXDocVL.h"
+#include "LoadStr.h"
+#include "NDCModel.h"
+#include "PointLabels.h"
+#include "StkManager.h"
+#include "SurveyUtility.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+
+#include <utility>
+
+namespace {
+
+// Texts a code must differ from to be painted.
+enum : UINT { IDS_NO_CODE_VALUE = 22087, IDS_TAP_FOR_CODE = 22088 };
+// Object flag of a background point set whose labels are painted.
+constexpr unsigned kLabelledLayer = 0x800;
+
+std::function<bool()>& LabelReadiness()
+{
+    static std::function<bool()> ready;
+    return ready;
+}
+
+std::function<CgPointsVL*()>& LabelProject()
+{
+    static std::function<CgPointsVL*()> project;
+    return project;
+}
+
+class ViewLabelCanvas : public PointLabelCanvas {
+public:
+    explicit ViewLabelCanvas(NDCView& view) : m_View(view) {}
+
+    bool IsReady() override
+    {
+        if (LabelReadiness())
+            return LabelReadiness()();
+        CVeltranoApp* app = GetVeltranoApp();
+        return app && app->IsViewReady() && app->GetMainFrame();
+    }
+    CDC* TakeDC() override
+    {
+        if (CWnd* window = m_View.GetWindow(); window && window->m_hWnd) {
+            m_FromWindow = true;
+            return window->GetDC();
+        }
+        // A view without a window draws into the context it is given.
+        m_FromWindow = false;
+        return m_View.GetPaintDC();
+    }
+    void ReleaseDC(CDC* dc) override
+    {
+        if (m_FromWindow)
+            m_View.GetWindow()->ReleaseDC(dc);
+    }
+    CRect GetClientRect() override
+    {
+        int w = 0, h = 0;
+        m_View.GetWindowSize(w, h);
+        return CRect(0, 0, w, h);
+    }
+    int GetProjMode() override { return m_View.GetProjMode(); }
+    HPoint WindowToWorld(const HPoint& window) override { return m_View.WindowToWorld(window); }
+    HPoint WorldToPixel(const HPoint& world) override
+    {
+        HPoint out;
+        m_View.WorldToPixel(world, out.x, out.y);
+        return out;
+    }
+    HPoint GetSceneOrigin() override
+    {
+        NDCModel* model = m_View.GetNDCModel();
+        return model ? model->GetOrigin() : HPoint{};
+    }
+    CString FormatElevation(double elevation) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (!app || !app->GetUtil()) {
+            CString text;
+            text.Format(L"%.3f", elevation);
+            return text;
+        }
+        return app->GetUtil()->FormatDistance(elevation, DistanceFormat{});
+    }
+
+private:
+    NDCView& m_View;
+    bool m_FromWindow = false;
+};
+
+// Settings and the points to label, from the application.
+void FillContext(PointLabelContext& context)
+{
+    context.noCode = CLoadStr(IDS_NO_CODE_VALUE);
+    context.tapForCode = CLoadStr(IDS_TAP_FOR_CODE);
+    CVeltranoApp* app = GetVeltranoApp();
+    if (!app)
+        return;
+    PointLabelSettings& s = context.settings;
+    s.labelId = app->m_LabelID;
+    s.labelDesc = app->m_LabelDesc;
+    s.labelElev = app->m_LabelElev;
+    s.labelLod = app->m_LabelLOD;
+    s.hudFontSize = app->m_HUDFontSize > 0 ? app->m_HUDFontSize : s.hudFontSize;
+    s.mapColour = app->m_MapColour;
+    s.fontRebuild = &app->m_HUDFontChanged;
+    context.hiDpi = app->GetHiDpi();
+    if (StkManager* stake = app->GetStakeManager()) {
+        context.targets.fadeStakedOut = stake->m_FadeStakedOut;
+        context.targets.showStakedStoredPoints = stake->m_ShowStakedStoredPoints;
+        // The occupied station and backsight of the setup, the stake bar's
+        // point and the auto-locator's pipe points come with the setup,
+        // stakeout and auto-location subsystems; until then no point is
+        // named, and outside the all-labels mode nothing is labelled.
+    }
+}
+
+} // namespace
+
+void NDCView::SetLabelTestHooks(std::function<bool()> ready, std::function<CgPointsVL*()> project)
+{
+    LabelReadiness() = std::move(ready);
+    LabelProject() = std::move(project);
+}
+
+void NDCView::DrawPointLabels()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    CgPointsVL* project = LabelProject() ? LabelProject()() : doc ? doc->GetCgPoints() : nullptr;
+    ViewLabelCanvas canvas(*this);
+    PointLabelContext context;
+    context.canvas = &canvas;
+    FillContext(context);
+    if (!m_AllLabels) {
+        if (project)
+            project->DrawLabels(context, 0, 0);
+        return;
+    }
+    // The redraw's label count starts with the first set painted.
+    int reset = 1;
+    if (project)
+        project->DrawLabels(context, std::exchange(reset, 0), 1);
+    for (const auto& layer : vl::background::LandXmlLayers()) {
+        CgPointsCollectionVL* sets = layer ? layer->GetCgPointsCollection() : nullptr;
+        if (!sets)
+            continue;
+        for (auto& entry : sets->GetMap())
+            if (CgPointsVL* set = entry.second; set && (set->GetState() & kLabelledLayer))
+                set->DrawLabels(context, std::exchange(reset, 0), 1);
+    }
+}

@@ -1,0 +1,147 @@
+// The map window paints point labels after each redraw: points in their
+// feature-code marker styles with names, codes and elevations, in portrait
+// and landscape, written to PNG to be looked at.
+#include "NDCModel.h"
+#include "NDCView.h"
+
+#include "AutomapCollectionVL.h"
+#include "AutomapFile.h"
+#include "CgPoint.h"
+#include "CgPointsVL.h"
+#include "Dc.h"
+#include "Frame.h"
+#include "LXDocVL.h"
+#include "PointLabels.h"
+#include "ResourceLibrary.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+
+#include "../../foundation/tests/KWDialogTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+class LabelMapHost : public CFrameWnd {
+public:
+    NDCView* map = nullptr;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        if (!map)
+            return;
+        map->SetPaintDC(&dc);
+        map->Redraw(1);
+        map->SetPaintDC(nullptr);
+    }
+};
+
+struct CodeStyle {
+    const wchar_t* code;
+    int symbol, colour;
+    float size;
+};
+
+// Dark (label and marker) pixels of the picture.
+std::size_t InkPixels(CWnd* wnd)
+{
+    const vl::ui::test::Picture pic = vl::ui::test::ScreenPicture(wnd);
+    std::size_t ink = 0;
+    for (COLORREF c : pic.pixels)
+        ink += (GetRValue(c) + GetGValue(c) + GetBValue(c)) < 300 ? 1 : 0;
+    return ink;
+}
+
+void RenderLabelledMap(int width, int height, const std::string& file)
+{
+    CVeltranoApp app;
+    auto base = vl::test::LoadLangbase();
+    ASSERT_TRUE(base);
+    vl::res::SetBase(base.get());
+    app.m_LabelID = app.m_LabelDesc = app.m_LabelElev = app.m_LabelLOD = 1;
+    app.m_HUDFontSize = 7;
+    app.m_MapColour = 2;
+    app.m_HUDFontChanged = 1;
+    NDCModel& model = *app.GetNDCModel();
+    auto* host = new LabelMapHost;
+    ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, height)));
+    NDCView view(&model, "?project", "msw", host);
+    host->map = &view;
+    view.Init();
+    app.SetNDCView(&view);
+    {
+        LXDocVL doc;
+        ASSERT_TRUE(doc.BuildSegmentTree(0, false));
+        app.SetNDCView(nullptr);
+        CgPointsVL* points = doc.AdoptPoints(new CgPointsVL(&doc));
+        points->CreateSegment(L"Job1");
+
+        // Feature codes with their marker styles.
+        CEdFcfDoc features;
+        AutomapCollectionVL automap;
+        automap.SetFeatureDoc(&features);
+        const CodeStyle styles[] = {{L"TREE", 5, 3, 0.8f}, {L"FENCE", 1, 1, 0.7f}, {L"MH", 10, 5, 0.9f},
+                                    {L"CP", 18, 6, 0.9f}, {L"EDGE", 14, 30, 0.8f}};
+        for (const CodeStyle& s : styles) {
+            AutomapObjectVL* e = automap.GetOrAddCode(s.code);
+            ASSERT_NE(e, nullptr);
+            e->SetMarkerSymbol(s.symbol);
+            e->SetMarkerColour(s.colour);
+            e->SetMarkerSize(s.size);
+        }
+        struct Row {
+            const wchar_t* name;
+            double e, n, z;
+            const wchar_t* code;
+        };
+        const Row rows[] = {
+            {L"1", 512010.0, 4180012.0, 101.215, L"TREE"},    {L"2", 512034.5, 4180020.1, 101.902, L"TREE"},
+            {L"3", 512051.2, 4180003.4, 100.713, L"FENCE"},   {L"4", 512028.9, 4179986.0, 100.128, L"FENCE"},
+            {L"5", 512008.4, 4179995.5, 100.404, L"MH"},      {L"6", 512045.0, 4179990.0, 100.550, L"CP"},
+            {L"7", 512020.0, 4180030.0, CgPoint::kUnset, L"EDGE"}, {L"8", 512060.0, 4180025.0, 102.010, L"NOCODE"},
+            {L"CP10", 512000.0, 4180040.0, 99.870, L"CP"},    {L"9", 512040.0, 4180042.0, 101.333, L"EDGE"},
+        };
+        for (const Row& r : rows) {
+            auto p = std::make_unique<CgPoint>(r.name, r.e, r.n, r.z);
+            p->setCode(r.code);
+            AutomapObjectVL* e = automap.Lookup(r.code);
+            p->setFeatureControl(e ? e->GetFeature() : nullptr);
+            points->AddPoint(std::move(p));
+        }
+        view.FitCamera(2);
+        NDCView::SetLabelTestHooks([] { return true; }, [points] { return points; });
+
+        const std::string dir = vl::test::BuildDir() + "/screenshots";
+        std::filesystem::create_directories(dir);
+        vl::ui::test::ProcessEvents();
+        EXPECT_TRUE(vl::ui::RenderToPng(host, dir + "/" + file));
+        // Every point in view was counted by the crowding check of the
+        // redraw, and labels add ink to the picture.
+        EXPECT_EQ(GetPointLabelCount(), 10);
+        const std::size_t withLabels = InkPixels(host);
+        app.m_LabelID = app.m_LabelDesc = app.m_LabelElev = 0;
+        host->Invalidate();
+        vl::ui::test::ProcessEvents();
+        EXPECT_GT(withLabels, InkPixels(host) + 200);
+
+        NDCView::SetLabelTestHooks(nullptr, nullptr);
+        automap.CacheUnload();
+    }
+    view.DetachWindow();
+    host->DestroyWindow();
+    vl::res::SetBase(nullptr);
+}
+
+TEST(PointLabelsPicture, LabelledPointsInFeatureCodeStylesPortraitAndLandscape)
+{
+    RenderLabelledMap(480, 640, "map_labels_480x640.png");
+    RenderLabelledMap(640, 480, "map_labels_640x480.png");
+}
+
+} // namespace
