@@ -7,6 +7,7 @@
 // library and the record of a suspend and resume.
 #include "VeltranoApp.h"
 
+#include "AlignmentVL.h"
 #include "App.h"
 #include "AreaCalcDlg.h"
 #include "AutoLocator.h"
@@ -25,6 +26,7 @@
 #include "GeoCoordSys.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
+#include "NDCModel.h"
 #include "PageRotTrans.h"
 #include "RawToolbar.h"
 #include "SaveRawHelper.h"
@@ -333,6 +335,18 @@ void CVeltranoApp::SetStationLabelAngleMode(int mode)
 void CVeltranoApp::SetStationLabelSizeMode(int mode)
 {
     m_StationLabelSizeMode = (mode >= 0 && mode <= 2) ? mode : 2;
+}
+
+int CVeltranoApp::GetCurveSegmentCount()
+{
+    NDCModel* model = GetNDCModel();
+    return model ? model->GetCurveSegments() : kDefaultCurveSegments;
+}
+
+Alignment* CVeltranoApp::GetCurrentAlignment()
+{
+    CVeltranoDoc* doc = GetProjDoc();
+    return doc ? doc->GetActiveAlignment() : nullptr;
 }
 
 // ---- Surface library settings ------------------------------------------------------

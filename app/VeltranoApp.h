@@ -437,12 +437,19 @@ public:
     void SetHUDFontSize(int size);
     // Station labels along alignments (held for the run): any interval;
     // angle mode 0..3 (else 0); size mode 0..2 (else 2).
-    int GetStationLabelInterval() const { return m_StationLabelInterval; }
+    int GetStationLabelInterval() const override { return m_StationLabelInterval; }
     void SetStationLabelInterval(int interval) { m_StationLabelInterval = interval; }
-    int GetStationLabelAngleMode() const { return m_StationLabelAngleMode; }
+    int GetStationLabelAngleMode() const override { return m_StationLabelAngleMode; }
     void SetStationLabelAngleMode(int mode);
-    int GetStationLabelSizeMode() const { return m_StationLabelSizeMode; }
+    int GetStationLabelSizeMode() const override { return m_StationLabelSizeMode; }
     void SetStationLabelSizeMode(int mode);
+    // Key-station labels along alignments (1 on, held for the run).
+    int GetShowStationLabels() const override { return m_ShowStationLabels; }
+    void SetShowStationLabels(int on) { m_ShowStationLabels = on ? 1 : 0; }
+    // The map scene's curve segment count (its default until set).
+    int GetCurveSegmentCount() override;
+    // The open project document's current alignment.
+    Alignment* GetCurrentAlignment() override;
 
     // ---- Surface library settings (passed straight to mesaform) ----
     double GetContourInterval();
@@ -939,7 +946,8 @@ private:
     CString m_ProjectCoordSys;
     int m_StationLabelInterval = 0;
     int m_StationLabelAngleMode = 0;
-    int m_StationLabelSizeMode = 2;
+    int m_StationLabelSizeMode = 1;
+    int m_ShowStationLabels = 1;
     int m_LineToggle = 0;
     int m_MemoryCheck = 1;
     structAppColours m_AppColours;

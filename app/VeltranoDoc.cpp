@@ -7,6 +7,7 @@
 #include "BackgroundManager.h"
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
+#include "AlignmentVL.h"
 #include "DXFCollectionVL.h"
 #include "FeatureDB.h"
 #include "Figures.h"
@@ -755,14 +756,15 @@ AlignmentVL* CVeltranoDoc::SetActiveAlignment(AlignmentVL* alignment)
         return previous;
     NDCModel* model = app->GetNDCModel();
     if (!alignment && model) {
-        // The cleared alignment's drawing and its station marks go. Drawing
-        // a new one into "workarea/alignment" comes with the project data
-        // model's alignment graphics.
+        // The cleared alignment's drawing and its station marks go.
         if (HSegment* segment = model->GetModelSegment()->Find(kAlignmentSegment))
             segment->Flush();
         model->ClearMarkers(kStationMarkers);
         model->ClearMarkers(kOffsetMarkers);
     }
+    // The new one is drawn into the work area's highlight with its markers.
+    if (alignment && model)
+        alignment->Draw(1);
     if (NDCView* view = app->GetNDCView())
         view->Update(0);
     if (app->m_pMainWnd)

@@ -18,6 +18,14 @@ public:
     LineVL& operator=(const LineVL& other);
 
     void getHUDInfo(CString& text) override;
+
+    // ---- Graphics (AlignmentGraphics.cpp): the figure into the open
+    // segment (its key, 0 when nothing was drawn), and the element redrawn
+    // in its own segment.
+    long BuildGraphics();
+    void Draw();
+    // Completes an element read from LandXML and draws it when shown.
+    void OnLoaded();
     // Elevation interpolated by distance along the line (extrapolated beyond
     // its ends); a line of no plan length takes its start's elevation.
     int getPntAtDistanceOffset(Pnt& out, double distance, double offset, int keepScale) override;
@@ -42,6 +50,14 @@ public:
     CurveVL& operator=(const CurveVL& other);
     ~CurveVL() override = default;
     void getHUDInfo(CString& text) override;
+
+    // ---- Graphics (AlignmentGraphics.cpp): the figure into the open
+    // segment (its key, 0 when nothing was drawn), and the element redrawn
+    // in its own segment.
+    long BuildGraphics();
+    void Draw();
+    // Completes an element read from LandXML and draws it when shown.
+    void OnLoaded();
 };
 
 class SpiralVL : public Spiral {
@@ -51,6 +67,14 @@ public:
     SpiralVL& operator=(const SpiralVL& other);
     ~SpiralVL() override = default;
     void getHUDInfo(CString& text) override;
+
+    // ---- Graphics (AlignmentGraphics.cpp): the figure into the open
+    // segment (its key, 0 when nothing was drawn), and the element redrawn
+    // in its own segment.
+    long BuildGraphics();
+    void Draw();
+    // Completes an element read from LandXML and draws it when shown.
+    void OnLoaded();
 };
 
 class CoordGeomVL : public CoordGeom {
@@ -76,6 +100,9 @@ public:
         int lineCommand;
     };
     std::vector<StoredPoint> CollectStorePoints();
+    // Builds the spirals, curves, lines and chains into the open segment
+    // (AlignmentGraphics.cpp).
+    void DrawElements();
 };
 
 class CoordGeomCollectionVL : public ListCollectionVL<CoordGeomVL> {

@@ -87,6 +87,45 @@ public:
     int CollectSurfaceNames(CStringArray& list);
     void getHUDInfo(CString& text) override;
 
+    // ---- Graphics (AlignmentGraphics.cpp)
+    // Texts of a station equation's label and the marker bitmaps (the
+    // legacy ids when the map uses its older high-density bitmaps).
+    enum : UINT {
+        IDS_EQUATION_BACK = 16161,
+        IDS_EQUATION_AHEAD = 16162,
+        IDB_START_MARKER = 1448,
+        IDB_STATION_MARKER = 1443,
+        IDB_START_MARKER_LEGACY = 3178,
+        IDB_STATION_MARKER_LEGACY = 3176,
+    };
+    // Marker kinds of the map scene: the start, and stations and key stations.
+    static constexpr int kStartMarkerKind = 7;
+    static constexpr int kStationMarkerKind = 8;
+    // Creates the alignment's segment under the name and shares it with the
+    // element lists and the profiles.
+    void CreateSegment(LPCTSTR name);
+    // Deletes the alignment's segment from its owner's segment.
+    void DeleteSegment();
+    // Redraws the work area's highlight "workarea/alignment" (flag 1), or
+    // only empties it (flag 0).
+    void Draw(int flag);
+    // Builds the elements into the open segment and refreshes the markers.
+    void UpdateGraphics();
+    // Every element redraws itself in its own segment, then the highlight
+    // (when this is the project's current alignment), then the map.
+    void RefreshElements();
+    // Every element's figure into the open segment.
+    void DrawElements();
+    // Clears the start and station markers; unless clearOnly, puts them.
+    void DrawStationMarkers(int clearOnly);
+    // Label text size by the size mode: 6.0, 8.0 or 10.0.
+    double GetLabelSize();
+    // Label angle at an internal station by the orientation mode.
+    double GetLabelAngle(double station);
+    // 1 when key-station labels are on or the interval is set, and this is
+    // the open project's current alignment.
+    int LabelsWanted();
+
     // ---- Road selections (not owned)
     ProfAlign* m_pCurrentProfile = nullptr;
     CrossSectSurfVL* m_pCurrentCrossSectSurf = nullptr;

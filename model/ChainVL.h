@@ -36,4 +36,9 @@ public:
     CgPoint* FindPoint(const CString& name);
     // 1 for an ordinary point, 2 for a point on a curve.
     static int PointGeometryOf(const CgPoint* point);
+
+    // ---- Graphics (AlignmentGraphics.cpp): straight spans as lines, arc
+    // spans through their three points, into the open segment.
+    void BuildGraphics();
+    void Draw();
 };

@@ -926,6 +926,12 @@ void LandXML::Impl::End(const char*)
     case E_LINE:
     case E_CURVE:
     case E_SPIRAL:
+        if (auto* line = dynamic_cast<LineVL*>(geomElement))
+            line->OnLoaded();
+        else if (auto* curve = dynamic_cast<CurveVL*>(geomElement))
+            curve->OnLoaded();
+        else if (auto* spiral = dynamic_cast<SpiralVL*>(geomElement))
+            spiral->OnLoaded();
         geomElement = nullptr;
         break;
     case E_CHAIN:

@@ -139,6 +139,22 @@ public:
     // The horizontal alignment above (vertical alignment, its collection,
     // the profile, the profile collection, the alignment), or null.
     AlignmentVL* GetAlignment();
+
+    // ---- Graphics (ProfileGraphics.cpp)
+    // The 2D profile graph (station across, elevation times the scale up,
+    // with two axis lines) into the open graphics segment.
+    void DrawProfileGraph(double verticalScale);
+    // One sampled polyline of the graph from station s1 to s2: the two
+    // ends and 47 points between them.
+    void DrawProfileSpan(double s1, double s2);
+    // The profile as a 3D line along the alignment, with markers at the
+    // ends of its curves, in the object's own segment.
+    void Draw3D();
+    // One sampled 3D polyline from distance d1 to d2 (the curve segment
+    // count of steps).
+    void DrawSpan3D(double d1, double d2);
+    // Loads the object's cache and, when shown and not drawn, draws it.
+    void Display();
 };
 
 // Vertical alignments of a profile, by name.

@@ -1149,6 +1149,36 @@ bool Spiral::Validate()
     return Geometry();
 }
 
+namespace {
+// Clothoid series: x = l * sum (-1)^n t^(2n) / ((4n+1) (2n)!),
+// y = l * sum (-1)^n t^(2n+1) / ((4n+3) (2n+1)!), t the spiral angle in
+// radians.
+double ClothoidSeries(double length, double thetaDegrees, int terms, bool odd)
+{
+    const double t = thetaDegrees * kDegToRad;
+    double sum = 0.0, power = odd ? t : 1.0, factorial = 1.0;
+    int k = odd ? 1 : 0;
+    for (int n = 0; n < terms; ++n) {
+        const double sign = (n % 2) ? -1.0 : 1.0;
+        sum += sign * power / ((2.0 * k + 1.0) * factorial);
+        power *= t * t;
+        factorial *= (k + 1.0) * (k + 2.0);
+        k += 2;
+    }
+    return length * sum;
+}
+} // namespace
+
+double Spiral::SpiralStationX(double length, double thetaDegrees, int terms)
+{
+    return ClothoidSeries(length, thetaDegrees, terms, false);
+}
+
+double Spiral::SpiralStationY(double length, double thetaDegrees, int terms)
+{
+    return ClothoidSeries(length, thetaDegrees, terms, true);
+}
+
 Spiral& Spiral::operator=(const Spiral& o)
 {
     if (this == &o)

@@ -298,6 +298,12 @@ public:
     // the end point, end direction, theta, totalX/Y, tangents, constant and
     // chord; true when the spiral is usable.
     bool Validate();
+    // Local coordinates of the clothoid point at a distance along the
+    // spiral from its straight end, given the spiral angle (degrees) there:
+    // the distance along the initial tangent (X) and the perpendicular
+    // offset (Y), from the clothoid series to the given number of terms.
+    static double SpiralStationX(double length, double thetaDegrees, int terms);
+    static double SpiralStationY(double length, double thetaDegrees, int terms);
 
     double getDirStart();
     double getDirEnd();

@@ -13,6 +13,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+class Alignment;
 class CImagingFactory;
 class Code4;
 class NDCModel;
@@ -145,6 +146,27 @@ public:
     virtual int CheckMemory(double neededKb, int ask) { (void)neededKb; (void)ask; return 1; }
     // The map's current drawing colour index.
     virtual int GetDrawingColourIndex() { return 7; }
+    // ---- Map settings the alignment and profile graphics read (held for the
+    // run by the program; the base gives their defaults)
+    // Markers with station labels at the element ends of alignments (1 on).
+    virtual int GetShowStationLabels() const { return 1; }
+    // Station label interval (0 off), label angle mode (0 along the normal,
+    // 1 90 degrees, 2 0 degrees, 3 45 degrees) and size mode (0, 1, 2 for
+    // text sizes 6, 8, 10).
+    virtual int GetStationLabelInterval() const { return 0; }
+    virtual int GetStationLabelAngleMode() const { return 0; }
+    virtual int GetStationLabelSizeMode() const { return 1; }
+    // Steps in which a curve span is drawn (the map's setting).
+    static constexpr int kDefaultCurveSegments = 20;
+    virtual int GetCurveSegmentCount() { return kDefaultCurveSegments; }
+    // 1 when the map uses the older high-density marker bitmaps.
+    virtual int UsesLegacyBitmaps() const { return 0; }
+    // The open project's current alignment (null without project or one).
+    virtual Alignment* GetCurrentAlignment() { return nullptr; }
+    // The graphics item picked last on the map (0 when nothing is picked);
+    // the map's pick operators set it.
+    long GetPickedKey() const { return m_PickedKey; }
+    void SetPickedKey(long key) { m_PickedKey = key; }
     // Quiet mode: 1 while no interactive message may be shown.
     int GetQuietMode() const { return m_QuietMode; }
     void SetQuietMode(int quiet) { m_QuietMode = quiet; }
@@ -162,6 +184,7 @@ private:
     int m_nMemoryStatusCheck = 0;
     int m_nDefaultRawEncrypt = 1;
     int m_QuietMode = 0;
+    long m_PickedKey = 0;
 };
 
 // The current application object: the most recently constructed one that

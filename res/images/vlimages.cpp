@@ -628,6 +628,17 @@ void CrossHair(QPainter& p, double s)
     p.drawLine(P(0.66, 0.5, s), P(0.94, 0.5, s));
 }
 
+// A station along an alignment: a small ring with a dot.
+void StationTick(QPainter& p, double s)
+{
+    p.setPen(QPen(QColor(20, 60, 150), 0.14 * s));
+    p.setBrush(QColor(255, 255, 255));
+    p.drawEllipse(P(0.5, 0.5, s), 0.34 * s, 0.34 * s);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(20, 60, 150));
+    p.drawEllipse(P(0.5, 0.5, s), 0.12 * s, 0.12 * s);
+}
+
 // A total station on its tripod.
 void TotalStation(QPainter& p, double s, const QColor& accent)
 {
@@ -792,6 +803,7 @@ std::vector<Picture> BarPictures()
         {"menu_job.png", 64, Clipboard},
         {"map_spot.png", 20, CrossHair},
         {"map_centre.png", 24, CrossHair},
+        {"map_station.png", 16, StationTick},
     };
 }
 

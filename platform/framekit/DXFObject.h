@@ -1,0 +1,106 @@
+// A layer of a background drawing as a model object (name, file, layer
+// visibility), and the line record a pick on the map builds: the figure
+// record shared with the figures of the feature codes, a doubly linked list
+// of vertices.
+#pragma once
+
+#include "Object.h"
+#include "WinString.h"
+
+class FeatureControl;
+class FigureRecord;
+
+// One vertex of a line record: its position in project coordinates (x
+// easting, y northing, z elevation), the node kind (0 straight, 3 arc
+// through-point, 7 single point), the node type (0 straight, 2 arc, 7
+// single point) and the graphics key of the picked item.
+struct SegmentPnt {
+    SegmentPnt* prev = nullptr;
+    SegmentPnt* next = nullptr;
+    FigureRecord* owner = nullptr;
+    double x = 0, y = 0, z = 0;
+    short nodeKind = 0;
+    short nodeType = 0;
+    long key = 0;
+};
+
+// A line record: kind (6: a line taken from a drawing layer), the feature
+// whose code equals the layer name (or none), the name text and the
+// vertices. The record owns its vertices.
+class FigureRecord {
+public:
+    static constexpr int kDxfLine = 6;
+
+    FigureRecord() = default;
+    ~FigureRecord() { ClearVertices(); }
+    FigureRecord(const FigureRecord&) = delete;
+    FigureRecord& operator=(const FigureRecord&) = delete;
+
+    int kind = 0;
+    FeatureControl* feature = nullptr;
+    CString name;
+
+    SegmentPnt* First() const { return m_pFirst; }
+    SegmentPnt* Last() const { return m_pLast; }
+    int Count() const
+    {
+        int n = 0;
+        for (SegmentPnt* v = m_pFirst; v; v = v->next)
+            ++n;
+        return n;
+    }
+    // Appends a vertex and returns it.
+    SegmentPnt* Append(double x, double y, double z, short nodeKind, short nodeType, long key)
+    {
+        auto* v = new SegmentPnt;
+        v->owner = this;
+        v->x = x;
+        v->y = y;
+        v->z = z;
+        v->nodeKind = nodeKind;
+        v->nodeType = nodeType;
+        v->key = key;
+        v->prev = m_pLast;
+        if (m_pLast)
+            m_pLast->next = v;
+        else
+            m_pFirst = v;
+        m_pLast = v;
+        return v;
+    }
+    void ClearVertices()
+    {
+        while (m_pFirst) {
+            SegmentPnt* next = m_pFirst->next;
+            delete m_pFirst;
+            m_pFirst = next;
+        }
+        m_pLast = nullptr;
+    }
+
+private:
+    SegmentPnt* m_pFirst = nullptr;
+    SegmentPnt* m_pLast = nullptr;
+};
+
+// A drawing layer as a model object.
+class DXFObject : public Object {
+public:
+    explicit DXFObject(Object* owner = nullptr) : Object(owner) {}
+
+    CString getName() const { return m_Name; }
+    void setName(LPCTSTR name) { m_Name = name ? name : L""; }
+    CString getFile() const { return m_File; }
+    void setFile(LPCTSTR file) { m_File = file ? file : L""; }
+    int getLayerVisible() const { return m_LayerVisible; }
+    void setLayerVisible(int visible) { m_LayerVisible = visible; }
+
+    // The line record the last pick built.
+    FigureRecord& LineRecord() { return m_Line; }
+
+private:
+    CString m_Name;
+    CString m_File;
+    int m_LayerVisible = 1;
+    FigureRecord m_Line;
+};
