@@ -255,8 +255,8 @@ TEST_F(PointGridEndToEnd, OpenDrawSortDeleteAndCheck)
             if (!grid.GetItemText(row, 10).IsEmpty() && !grid.GetItemText(row, 11).IsEmpty())
                 ++withStation;
         EXPECT_GT(withStation, 0);
-        grid.EnsureVisible(1, 0);
         EXPECT_TRUE(vl::ui::RenderToPng(&gridHost, dir + "/e2e_grid_by_northing_640x480.png"));
+        grid.SetScrollPos(0, 0);
 
         // Delete rows 2-4.
         std::vector<CString> names;
