@@ -213,12 +213,15 @@ bool AutomapObjectVL::OpenStyle() const
 void AutomapObjectVL::CloseStyle() const
 {
     rh::CloseSegment();
-    RestyleMap(StylePath(m_nStyleNumber));
+    // A style being made has no users yet.
+    if (!m_bMakingStyle)
+        RestyleMap(StylePath(m_nStyleNumber));
 }
 
 void AutomapObjectVL::InitStyle()
 {
-    if (m_nStyleNumber == 0)
+    const bool remade = m_nStyleNumber != 0;
+    if (!remade)
         m_nStyleNumber = g_nextStyleNumber++;
     rh::OpenSegment(kStyleFolder);
     char name[32];
@@ -234,12 +237,18 @@ void AutomapObjectVL::InitStyle()
     rh::CloseSegment();
     rh::CloseSegment();
     if (m_pFeature) {
+        // A style number is never handed out twice, so nothing in the map
+        // uses a new style yet; a style made again is re-applied once.
+        m_bMakingStyle = true;
         SetMarkerSymbol(m_pFeature->m_nMarkerSymbol);
         // A size read from a file may be out of range: the segment then keeps
         // the library's default size.
         SetMarkerSize(m_pFeature->m_fMarkerSize);
         SetMarkerColour(m_pFeature->m_nMarkerColour);
         SetLineColour(m_pFeature->m_nLineColour);
+        m_bMakingStyle = false;
+        if (remade)
+            RestyleMap(StylePath(m_nStyleNumber));
     }
 }
 
@@ -473,8 +482,11 @@ FeatureControl* AutomapCollectionVL::FeatureForCode(const CString& code)
     CEdFcfDoc* features = doc ? doc->GetFeatDocBase() : nullptr;
     if (!features)
         return nullptr;
-    if (FeatureControl* f = features->FindFeatNotDefault(code))
-        return f;
+    // Every code of the library has its entry in the collection (the loader
+    // and GetOrAddCode put it there), which finds it without a walk over the
+    // library: loading a large project asks once a point.
+    if (const AutomapObjectVL* entry = doc->GetAutomapCollection()->Lookup(code); entry && entry->GetFeature())
+        return entry->GetFeature();
     return features->GetDefaultFeature();
 }
 

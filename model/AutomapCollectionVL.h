@@ -147,6 +147,7 @@ private:
     CString m_strRecord;
     int m_nStyleNumber = 0;
     AutomapCollectionVL* m_pCollection = nullptr;
+    bool m_bMakingStyle = false;   // InitStyle applies the attributes
 };
 
 class AutomapCollectionVL : public Object {

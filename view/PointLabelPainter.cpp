@@ -1,6 +1,12 @@
 // The map view's label painting: after each redraw the view hands the
 // project's point set (and, in all-labels mode, the point sets of the LandXML
 // background layers) its settings, the points to label and its window.
+//
+// Stand-in part: the points labelled outside the all-labels mode (the
+// setup's occupied station and backsight, the stake bar's current point and
+// the auto-locator's pipe points) are not named here until the setup,
+// stakeout and auto-location subsystems give them; FillContext is where they
+// go (PointLabelTargets).
 #include "NDCView.h"
 
 #include "BackgroundLayersStandIn.h"
