@@ -726,8 +726,10 @@ StakingListVL* CVeltranoDoc::GetStakingList()
 
 DXFCollectionVL* CVeltranoDoc::GetDXFCollection()
 {
-    if (!m_pDXFCollection)
+    if (!m_pDXFCollection) {
         m_pDXFCollection = new DXFCollectionVL;
+        m_pDXFCollection->setCache();
+    }
     return m_pDXFCollection;
 }
 

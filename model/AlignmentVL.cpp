@@ -497,7 +497,7 @@ void AlignmentVL::InitNew(Alignments* set, const CString& name)
         SetOwner(set->GetAlignmentCollection());
     }
     setName(name);
-    CreateNDCSegment(name);
+    CreateSegment(name);
     CoordGeomCollectionVL* geoms = GetCoordGeoms();
     auto* geom = new CoordGeomVL(geoms);
     geom->CreateNDCSegment(nullptr);

@@ -3,6 +3,7 @@
 // creating a project from the new-project engine, and what a failed open
 // leaves behind.
 #include "VeltranoDoc.h"
+#include "AlignmentVL.h"
 
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
@@ -425,9 +426,16 @@ TEST_F(VeltranoDocTest, ClearingTheActiveAlignmentRemovesItsDrawing)
     EXPECT_EQ(drawing->Geometry().size(), 1u);
     EXPECT_EQ(model->GetMarkerSegment(7)->Geometry().size(), 1u);
 
-    auto* alignment = reinterpret_cast<AlignmentVL*>(0x10);   // only compared, never used
+    // A new current alignment is drawn into the highlight.
+    AlignmentVL road;
+    auto* line = new LineVL(road.GetCoordGeoms()->GetFirst());
+    line->SetEndPoints(Pnt(nullptr, 0, 0, Pnt::kUnset), Pnt(nullptr, 0, 100, Pnt::kUnset));
+    road.GetCoordGeoms()->GetFirst()->GeomList().push_back(line);
+    AlignmentVL* alignment = &road;
     EXPECT_EQ(m_doc->SetActiveAlignment(alignment), nullptr);
     EXPECT_EQ(m_doc->GetActiveAlignment(), alignment);
+    EXPECT_EQ(drawing->Geometry().size() + drawing->Children().size(), 1u);
+    EXPECT_NE(drawing->Geometry()[0].key, HC_NO_KEY);
     EXPECT_EQ(m_doc->SetActiveAlignment(nullptr), alignment);
     EXPECT_TRUE(drawing->Geometry().empty());
     EXPECT_TRUE(model->GetMarkerSegment(7)->Geometry().empty());

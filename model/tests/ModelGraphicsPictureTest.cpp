@@ -2,10 +2,12 @@
 // alignment's highlight, start, key-station and interval markers with their
 // labels, the profile's 3D line) and of the profile graph, at the handheld's
 // portrait and landscape sizes, written to build/screenshots.
+#include "DXFCollectionVL.h"
 #include "Dc.h"
 #include "Frame.h"
 #include "GraphicsTestSupport.h"
 #include "NDCModel.h"
+#include "NDCDxf.h"
 #include "NDCView.h"
 #include "ProfileVL.h"
 #include "TestSupport.h"
@@ -161,6 +163,60 @@ TEST(ModelGraphicsPicture, AlignmentWithMarkersAndProfileGraph)
 {
     RenderRoad(480, 640);
     RenderRoad(640, 480);
+}
+
+// A drawing layer on the map: a tap on its polyline picks the polyline, and
+// the pick becomes the layer's line record.
+TEST(ModelGraphicsPicture, ATapOnADrawingLineBecomesALineRecord)
+{
+    PictureApp app;
+    auto* host = new MapHost;
+    ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640)));
+    NDCView view(&app.m_Scene, "?project", "msw", host);
+    host->map = &view;
+    view.Init();
+    app.m_pView = &view;
+    {
+        DXFCollectionVL dxf;
+        NDCDxfDrawing drawing;
+        NDCDxfLayer fence;
+        fence.name = L"FENCE";
+        fence.colour = 1;
+        NDCDxfEntity line;
+        line.kind = NDCDxfEntity::Kind::Polyline;
+        line.points = {At(512000, 4180000, 50), At(512040, 4180010, 51), At(512060, 4180060, 52)};
+        NDCDxfEntity post;
+        post.points = {At(512010, 4180050, 50)};
+        fence.entities = {line, post};
+        drawing.layers = {fence};
+        ASSERT_EQ(dxf.GetReader()->Load(L"site.dxf", drawing), 1);
+        // The drawing layers are selectable as the map's DXF selection sets
+        // them.
+        ASSERT_TRUE(rh::OpenSegmentByKey(dxf.GetSegmentKey()));
+        rh::SetSelectability("everything=off, markers=on, lines=on");
+        rh::CloseSegment();
+        view.FitCamera(2);
+        vl::ui::test::ProcessEvents();
+        EXPECT_TRUE(vl::ui::RenderToPng(host, vl::test::BuildDir() + "/screenshots/map_drawing_layer_480x640.png"));
+
+        // The middle of the first span, on the screen.
+        double x = 0, y = 0;
+        view.WorldToPixel(app.m_Scene.ToLocal(512020, 4180005, 50.5), x, y);
+        const HC_KEY key = view.PickAt(static_cast<int>(x), static_cast<int>(y), 5);
+        ASSERT_NE(key, HC_NO_KEY);
+        app.SetPickedKey(key);
+        DXFObjectVL* layer = dxf.FindLayer(L"FENCE");
+        EXPECT_TRUE(layer->IsPickedPolyline());
+        FigureRecord* record = layer->BuildLineFromPick();
+        ASSERT_NE(record, nullptr);
+        ASSERT_EQ(record->Count(), 3);
+        EXPECT_DOUBLE_EQ(record->Last()->x, 512060.0);
+        EXPECT_DOUBLE_EQ(record->Last()->y, 4180060.0);
+        EXPECT_DOUBLE_EQ(record->Last()->z, 52.0);
+    }
+    app.m_pView = nullptr;
+    view.DetachWindow();
+    host->DestroyWindow();
 }
 
 } // namespace
