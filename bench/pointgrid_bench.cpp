@@ -254,7 +254,7 @@ BENCHMARK(BM_StdSortCodes)->Unit(benchmark::kMillisecond);
 
 // 1,000 selected rows of a 100k grid sorted by northing deleted, each
 // through the point collection (database, name map, map marker).
-int kRows = std::getenv("VL_ROWS") ? std::atoi(std::getenv("VL_ROWS")) : 1000;
+constexpr int kRows = 1000;
 void BM_GridDelete1000Rows(benchmark::State& state)
 {
     for (auto _ : state) {
