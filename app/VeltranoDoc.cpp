@@ -720,7 +720,7 @@ AutomapCollectionVL* CVeltranoDoc::GetAutomapCollection()
 StakingListVL* CVeltranoDoc::GetStakingList()
 {
     if (!m_pStakingList)
-        m_pStakingList = new StakingListVL;
+        m_pStakingList = new StakingListVL(GetCgPoints());
     return m_pStakingList;
 }
 

@@ -276,7 +276,9 @@ void CgPointsVL::DeletePoint(CgPoint* point)
     // feature list keeps none per point yet.
     if (CheckDatabase() && m_pDB->RecFind(point->getName())) {
         m_pDB->RecDel();
-        m_pDB->DBFlush();
+        // A deletion batch syncs once at its end.
+        if (!m_pDB->InDeleteBatch())
+            m_pDB->DBFlush();
     }
     CgPoint* held = m_Map.Find(point->getName());
     if (held == point)

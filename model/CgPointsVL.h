@@ -126,6 +126,15 @@ public:
     // The local date and time "yyyy-MM-ddTHH:mm:ss" (24-hour clock, C locale).
     static CString MakeTimeStamp();
 
+    // ---- Summary and picker (CgPointsSummary.cpp)
+    // Replaces text with the summary of the point database (count, extent,
+    // used and free numeric names) and returns it.
+    CString& BuildSummary(CString& text);
+    // Lists the points in the grid picker; 1 when the user picked one (then
+    // in point), else 0 and point as it was. geodetic: list only points with
+    // geodetic values, with their latitude, longitude and height.
+    int PickPoint(CgPoint*& point, int geodetic, CString title);
+
     // ---- LandXML and graphics
     void toXml(FStream& stream) override;
     // Attributes of a CgPoints element being read (name, value pairs).

@@ -196,6 +196,7 @@ int CCgPointDB::DBOpen(LPCTSTR path, int* errorKind, CString* message)
     m_fields = std::move(fields);
     m_scanned = false;
     m_cur = -1;
+    m_sortKeys.clear();
     m_indexOpen = true;
     if (errorKind)
         *errorKind = DB_OK;
@@ -236,6 +237,7 @@ int CCgPointDB::DBCreate(LPCTSTR path)
     m_index.clear();
     m_indexOpen = true;
     m_cur = -1;
+    m_sortKeys.clear();
     m_error.Empty();
     return 1;
 }
@@ -389,6 +391,9 @@ void CCgPointDB::DBClose()
     m_rel.clear();
     m_index.clear();
     m_cur = -1;
+    m_sortKeys.clear();
+    m_batch = false;
+    m_batchDeleted.clear();
 }
 
 int CCgPointDB::DBFlush()
@@ -607,6 +612,7 @@ void CCgPointDB::BeginScan() const
     m_scanned = true;
     m_live.clear();
     m_index.clear();
+    m_sortKeys.clear();
     const std::size_t count = static_cast<std::size_t>(d4recCount(m_data));
     m_live.reserve(count + count / 4);
     if (m_indexOpen)
@@ -756,6 +762,13 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
         point->setNorthing(SpanCoord(bytes, FLD_NORTH));
         point->setEasting(SpanCoord(bytes, FLD_EAST));
         point->setElevation(SpanCoord(bytes, FLD_ELEVATION));
+        // Survey role and stake order: the staking list lives on the points.
+        const double role = SpanCoord(bytes, FLD_ROLE);
+        const double order = SpanCoord(bytes, FLD_SURVORDER);
+        if (role > 0 && role < 10000)
+            point->setRole(static_cast<int>(role));
+        if (order > 0 && order < 1e9)
+            point->SetStakeOrder(static_cast<int>(order));
         if (!take(point))
             stopped = true;
     });
@@ -827,6 +840,8 @@ int CCgPointDB::FinishUpdate(long rec, const std::string& oldName, int flush)
 {
     // Without the flush flag the record is written but not synced; DBFlush
     // (or the next synced write) brings it to the disk.
+    // A written record may have changed any field: sort keys are read again.
+    m_sortKeys.clear();
     d4syncWrites(m_data, flush ? 1 : 0);
     const int rc = d4flush(m_data);
     d4syncWrites(m_data, 1);
@@ -885,6 +900,7 @@ int CCgPointDB::RecAdd(const CgPointRecord& record, int flush)
     d4syncWrites(m_data, 1);
     if (!WriteDone(rc, L"store the point"))
         return 0;
+    m_sortKeys.clear();
     const long rec = d4recNo(m_data);
     m_live.push_back(rec);
     m_cur = static_cast<long>(m_live.size()) - 1;
@@ -902,6 +918,18 @@ int CCgPointDB::RecDel()
     const std::string name = NameKey();
     m_cb->errorCode = 0;
     d4delete(m_data);
+    if (m_batch) {
+        d4syncWrites(m_data, 0);
+        const int rc = d4flush(m_data);
+        d4syncWrites(m_data, 1);
+        if (!WriteDone(rc, L"delete the point"))
+            return 0;
+        m_batchDeleted.push_back(rec);
+        if (m_indexOpen)
+            IndexErase(name, rec);
+        m_cur = -1;
+        return 1;
+    }
     if (!WriteDone(d4flush(m_data), L"delete the point"))
         return 0;
     const long at = m_cur;
@@ -944,50 +972,130 @@ int CCgPointDB::RelateCreate()
     return 1;
 }
 
+const CCgPointDB::SortKeys* CCgPointDB::KeysOf(int number)
+{
+    const auto found = m_sortKeys.find(number);
+    if (found != m_sortKeys.end())
+        return &found->second;
+    FIELD4* f = Field(number);
+    if (!f)
+        return nullptr;
+    const bool numeric = f4type(f) == 'N' || f4type(f) == 'F';
+    SortKeys keys;
+    const std::size_t slots = static_cast<std::size_t>(d4recCount(m_data)) + 1;
+    keys.blank.assign(slots, 1);
+    keys.values.assign(slots, 0.0);
+    std::vector<std::pair<std::wstring, long>> texts;
+    if (!numeric)
+        texts.reserve(m_live.size());
+    for (long rec : m_live) {
+        if (d4go(m_data, rec) != r4success) {
+            m_cb->errorCode = 0;
+            return nullptr;
+        }
+        const std::size_t at = static_cast<std::size_t>(rec);
+        keys.blank[at] = f4isBlank(f) != 0 ? 1 : 0;
+        if (keys.blank[at])
+            continue;
+        if (numeric)
+            keys.values[at] = f4double(f);
+        else
+            texts.emplace_back(vl::path::FoldCase(FieldText(f)), rec);
+    }
+    if (!numeric) {
+        // A text's key is its rank among the field's texts, so that every
+        // later sort by the field compares numbers.
+        std::sort(texts.begin(), texts.end());
+        double rank = 0.0;
+        for (std::size_t i = 0; i < texts.size(); ++i) {
+            if (i > 0 && texts[i].first != texts[i - 1].first)
+                rank += 1.0;
+            keys.values[static_cast<std::size_t>(texts[i].second)] = rank;
+        }
+    }
+    return &m_sortKeys.emplace(number, std::move(keys)).first->second;
+}
+
 int CCgPointDB::RelateSort(int field)
 {
     if (!Data())
         return 0;
+    EnsureScanned();
     const int number = field < 0 ? -field : field;
-    FIELD4* f = Field(number);
-    if (!f)
-        return 0;
-    const bool numeric = f4type(f) == 'N' || f4type(f) == 'F';
-    struct Key {
-        long rec;
-        bool blank;
-        double value;
-        std::wstring text;
-    };
-    std::vector<Key> keys;
-    keys.reserve(m_rel.size());
-    for (long rec : m_rel) {
-        if (d4go(m_data, rec) != r4success) {
-            m_cb->errorCode = 0;
-            return 0;
+    const SortKeys* keys = KeysOf(number);
+    if (keys) {
+        // Blanks last either way; equal values keep table order (engine
+        // record numbers grow in table order). Descending sorts the negated
+        // keys, so that ties still come in table order.
+        const double sign = field < 0 ? -1.0 : 1.0;
+        struct Entry {
+            double key;
+            long rec;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(m_rel.size());
+        std::size_t out = 0;
+        for (long rec : m_rel) {
+            const std::size_t at = static_cast<std::size_t>(rec);
+            if (keys->blank[at])
+                m_rel[out++] = rec;   // kept aside, in relation order for now
+            else
+                entries.push_back({sign * keys->values[at], rec});
         }
-        Key k{rec, f4isBlank(f) != 0, 0.0, {}};
-        if (numeric)
-            k.value = f4double(f);
-        else
-            k.text = vl::path::FoldCase(FieldText(f));
-        keys.push_back(std::move(k));
+        std::vector<long> blanks(m_rel.begin(), m_rel.begin() + static_cast<std::ptrdiff_t>(out));
+        std::sort(blanks.begin(), blanks.end());
+        std::sort(entries.begin(), entries.end(),
+                  [](const Entry& a, const Entry& b) { return a.key < b.key || (a.key == b.key && a.rec < b.rec); });
+        std::size_t i = 0;
+        for (const Entry& e : entries)
+            m_rel[i++] = e.rec;
+        for (long rec : blanks)
+            m_rel[i++] = rec;
     }
-    const bool descending = field < 0;
-    std::stable_sort(keys.begin(), keys.end(), [&](const Key& a, const Key& b) {
-        if (a.blank != b.blank)
-            return b.blank;   // blanks last either way
-        if (a.blank)
-            return false;
-        if (numeric)
-            return descending ? a.value > b.value : a.value < b.value;
-        return descending ? a.text > b.text : a.text < b.text;
-    });
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        m_rel[i] = keys[i].rec;
     if (m_cur >= 0)
         d4go(m_data, m_live[static_cast<std::size_t>(m_cur)]);
-    return 1;
+    return keys ? 1 : 0;
+}
+
+long CCgPointDB::RelateRecNo(long pos) const
+{
+    if (!Data() || pos < 1 || pos > RelateCount())
+        return 0;
+    const long rec = m_rel[static_cast<std::size_t>(pos - 1)];
+    const auto it = std::lower_bound(m_live.begin(), m_live.end(), rec);
+    return it != m_live.end() && *it == rec ? static_cast<long>(it - m_live.begin()) + 1 : 0;
+}
+
+void CCgPointDB::BeginDeleteBatch()
+{
+    if (!Data())
+        return;
+    EnsureScanned();
+    m_batch = true;
+    m_batchDeleted.clear();
+}
+
+int CCgPointDB::EndDeleteBatch()
+{
+    if (!m_batch)
+        return 1;
+    m_batch = false;
+    if (!Data()) {
+        m_batchDeleted.clear();
+        return 1;
+    }
+    std::vector<unsigned char> deleted(static_cast<std::size_t>(d4recCount(m_data)) + 1, 0);
+    for (long rec : m_batchDeleted)
+        if (rec >= 1 && static_cast<std::size_t>(rec) < deleted.size())
+            deleted[static_cast<std::size_t>(rec)] = 1;
+    const auto gone = [&deleted](long rec) {
+        return rec >= 1 && static_cast<std::size_t>(rec) < deleted.size() && deleted[static_cast<std::size_t>(rec)];
+    };
+    m_live.erase(std::remove_if(m_live.begin(), m_live.end(), gone), m_live.end());
+    m_rel.erase(std::remove_if(m_rel.begin(), m_rel.end(), gone), m_rel.end());
+    m_batchDeleted.clear();
+    m_cur = -1;
+    return DBFlush();
 }
 
 int CCgPointDB::RelateGoto(long pos)
@@ -1047,6 +1155,6 @@ int CCgPointDB::DBPack()
     }
     m_rel.clear();
     m_scanned = false;
-    EnsureScanned();
+    EnsureScanned();   // reads the sort keys again too
     return 1;
 }

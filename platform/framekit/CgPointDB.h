@@ -181,7 +181,20 @@ public:
     int RecAdd(const CgPoint& point, int flush = 1);
     int RecAdd(const CgPointRecord& record, int flush = 1);
     // Deletes the current record; the next one (or none) becomes current.
+    // Inside a deletion batch no record becomes current (see below).
     int RecDel();
+
+    // A deletion batch: from BeginDeleteBatch to EndDeleteBatch, RecDel
+    // marks the record deleted and drops it from the name index, but writes
+    // without syncing and leaves the record's place in the record order and
+    // in the relation, so that positions met before the batch keep naming
+    // the same records (counts include the batch's deletions until it
+    // ends). EndDeleteBatch then takes the deleted records out of both in
+    // one pass and syncs once. The grid deletes many rows this way.
+    void BeginDeleteBatch();
+    // 1 when the sync succeeded (also without a batch).
+    int EndDeleteBatch();
+    int InDeleteBatch() const { return m_batch ? 1 : 0; }
 
     // The name index: closed, RecFind reads the table; opened again, it is
     // rebuilt from the table. Open after DBOpen.
@@ -197,6 +210,9 @@ public:
     int RelateSort(int field);
     // Makes the record at 1-based position pos of the relation current.
     int RelateGoto(long pos);
+    // Number in table order (as RecGoto takes it) of the record at relation
+    // position pos; 0 outside the relation.
+    long RelateRecNo(long pos) const;
     int RelateFirst() { return RelateGoto(1); }
     long RelateCount() const { return static_cast<long>(m_rel.size()); }
     int RelateFieldCount() const { return Data() ? kFieldCount : 0; }
@@ -256,4 +272,16 @@ private:
     // UTF-8 name -> engine record numbers; updated in place on every write.
     mutable std::unordered_multimap<std::string, long> m_index;
     std::vector<long> m_rel;                 // engine record numbers in relation order
+    // Sort keys of the relation by field number, read once from the table
+    // and kept until a record is written (deletions leave them valid).
+    struct SortKeys {
+        // By engine record number (index 0 unused): numbers by value, texts
+        // by their rank among the field's texts (letter case folded).
+        std::vector<double> values;
+        std::vector<unsigned char> blank;
+    };
+    mutable std::unordered_map<int, SortKeys> m_sortKeys;
+    const SortKeys* KeysOf(int field);
+    bool m_batch = false;
+    std::vector<long> m_batchDeleted;        // engine record numbers deleted in the batch
 };

@@ -182,6 +182,7 @@ BOOL CGridCtrl::SetRowCount(int nRows)
         return TRUE;
     EndEditing(FALSE);
     m_rowHeights.resize(nRows, m_nDefCellHeight);
+    RowHeightsChanged();
     if (!m_bVirtualMode) {
         const int old = static_cast<int>(m_cells.size());
         m_cells.resize(nRows);
@@ -259,6 +260,7 @@ int CGridCtrl::InsertRow(LPCTSTR strHeading, int nRow)
     for (int r = 0; r < m_nRows; ++r)
         remap[r] = r < at ? r : r + 1;
     m_rowHeights.insert(m_rowHeights.begin() + at, m_nDefCellHeight);
+    RowHeightsChanged();
     if (!m_bVirtualMode) {
         std::vector<std::unique_ptr<CGridCellBase>> row;
         row.reserve(m_nCols);
@@ -320,6 +322,7 @@ BOOL CGridCtrl::DeleteRow(int nRow)
     for (int r = 0; r < m_nRows; ++r)
         remap[r] = r < nRow ? r : (r == nRow ? -1 : r - 1);
     m_rowHeights.erase(m_rowHeights.begin() + nRow);
+    RowHeightsChanged();
     if (!m_bVirtualMode)
         m_cells.erase(m_cells.begin() + nRow);
     --m_nRows;
@@ -366,6 +369,7 @@ BOOL CGridCtrl::DeleteAllItems()
     EndEditing(FALSE);
     m_cells.clear();
     m_rowHeights.clear();
+    RowHeightsChanged();
     m_colWidths.clear();
     m_nRows = m_nCols = m_nFixedRows = m_nFixedCols = 0;
     m_selected.clear();
@@ -381,6 +385,7 @@ BOOL CGridCtrl::DeleteNonFixedRows()
     EndEditing(FALSE);
     const int keep = m_nFixedRows;
     m_rowHeights.resize(keep);
+    RowHeightsChanged();
     if (!m_bVirtualMode)
         m_cells.resize(keep);
     m_nRows = keep;
@@ -400,6 +405,7 @@ BOOL CGridCtrl::SetRowHeight(int row, int height)
     if (row < 0 || row >= m_nRows || height < 0)
         return FALSE;
     m_rowHeights[row] = height;
+    RowHeightsChanged();
     ClampScroll();
     InvalidateGrid();
     return TRUE;
@@ -430,10 +436,7 @@ void CGridCtrl::SetDefCellHeight(int height)
 
 int CGridCtrl::GetFixedRowHeight() const
 {
-    int h = 0;
-    for (int r = 0; r < m_nFixedRows; ++r)
-        h += m_rowHeights[r];
-    return h;
+    return static_cast<int>(RowOffset(m_nFixedRows));
 }
 
 int CGridCtrl::GetFixedColumnWidth() const
@@ -446,7 +449,29 @@ int CGridCtrl::GetFixedColumnWidth() const
 
 long CGridCtrl::GetVirtualHeight() const
 {
-    return std::accumulate(m_rowHeights.begin(), m_rowHeights.end(), 0L);
+    return RowOffset(m_nRows);
+}
+
+long CGridCtrl::RowOffset(int row) const
+{
+    if (!m_rowTopsValid || m_rowTops.size() != m_rowHeights.size() + 1) {
+        m_rowTops.resize(m_rowHeights.size() + 1);
+        m_rowTops[0] = 0;
+        for (std::size_t r = 0; r < m_rowHeights.size(); ++r)
+            m_rowTops[r + 1] = m_rowTops[r] + m_rowHeights[r];
+        m_rowTopsValid = true;
+    }
+    row = std::clamp(row, 0, static_cast<int>(m_rowHeights.size()));
+    return m_rowTops[static_cast<std::size_t>(row)];
+}
+
+int CGridCtrl::RowAtOffset(long y, int from) const
+{
+    RowOffset(0);   // the table is current
+    from = std::clamp(from, 0, static_cast<int>(m_rowHeights.size()));
+    // The first row whose bottom lies below y.
+    const auto it = std::upper_bound(m_rowTops.begin() + from + 1, m_rowTops.end(), y);
+    return static_cast<int>(it - m_rowTops.begin()) - 1;
 }
 
 long CGridCtrl::GetVirtualWidth() const
@@ -512,6 +537,7 @@ BOOL CGridCtrl::AutoSizeRow(int nRow, BOOL bResetScroll)
         if (CGridCellBase* cell = GetCell(nRow, c))
             height = std::max(height, static_cast<int>(cell->GetCellExtent(dc.get()).cy));
     m_rowHeights[nRow] = height;
+    RowHeightsChanged();
     if (bResetScroll)
         m_nScrollY = 0;
     ClampScroll();
@@ -586,6 +612,7 @@ void CGridCtrl::ExpandRowsToFit(BOOL bExpandFixed)
     for (int r = first; r < m_nRows; ++r)
         m_rowHeights[r] += share;
     m_rowHeights[m_nRows - 1] += rest;
+    RowHeightsChanged();
     ClampScroll();
     InvalidateGrid();
 }
@@ -1265,6 +1292,7 @@ BOOL CGridCtrl::SortItems(PFNLVCOMPARE pfnCompare, int nCol, BOOL bAscending, LP
             m_cells[first + i] = std::move(rows[i]);
             m_rowHeights[first + i] = heights[i];
         }
+        RowHeightsChanged();
         RemapRows(remap);
     }
     InvalidateGrid();

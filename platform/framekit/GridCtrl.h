@@ -569,6 +569,16 @@ protected:
     void MoveFocusTo(int nRow, int nCol, UINT nFlags, bool fromKey);
     void SelectFromAnchor(const CCellID& to);
     void RemapRows(const std::vector<int>& newIndexOfOld);
+    // Row geometry of large (virtual) grids: the sum of the heights of rows
+    // [0, row) from a table of offsets, rebuilt after the heights change
+    // (every change of m_rowHeights calls RowHeightsChanged).
+    long RowOffset(int row) const;
+    // The first row at or after from whose bottom lies below offset y
+    // (m_nRows when none).
+    int RowAtOffset(long y, int from) const;
+    // The first non-fixed row that reaches below the top of the scrolled band.
+    int FirstRowInView() const { return RowAtOffset(RowOffset(m_nFixedRows) + m_nScrollY, m_nFixedRows); }
+    void RowHeightsChanged() { m_rowTopsValid = false; }
     bool HandleScrollBarDown(CPoint point);
 
     int m_nRows = 0;
@@ -576,6 +586,8 @@ protected:
     int m_nFixedRows = 0;
     int m_nFixedCols = 0;
     std::vector<int> m_rowHeights;
+    mutable std::vector<long> m_rowTops;   // offsets of the rows (see RowOffset)
+    mutable bool m_rowTopsValid = false;
     std::vector<int> m_colWidths;
     std::vector<std::vector<std::unique_ptr<CGridCellBase>>> m_cells;   // [row][col]
     CRuntimeClass* m_pDefaultCellType = nullptr;

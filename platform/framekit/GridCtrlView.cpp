@@ -316,14 +316,10 @@ BOOL CGridCtrl::GetCellRect(int nRow, int nCol, LPRECT pRect) const
             x += m_colWidths[c];
     }
     int y = 0;
-    if (nRow < m_nFixedRows) {
-        for (int r = 0; r < nRow; ++r)
-            y += m_rowHeights[r];
-    } else {
-        y = fixedH - m_nScrollY;
-        for (int r = m_nFixedRows; r < nRow; ++r)
-            y += m_rowHeights[r];
-    }
+    if (nRow < m_nFixedRows)
+        y = static_cast<int>(RowOffset(nRow));
+    else
+        y = fixedH - m_nScrollY + static_cast<int>(RowOffset(nRow) - RowOffset(m_nFixedRows));
     ::SetRect(pRect, x, y, x + m_colWidths[nCol], y + m_rowHeights[nRow]);
     return IsCellVisible(nRow, nCol);
 }
@@ -350,14 +346,10 @@ BOOL CGridCtrl::IsCellVisible(int nRow, int nCol) const
     if (right <= bandLeft || left >= area.right || m_colWidths[nCol] == 0)
         return FALSE;
     int top = 0;
-    if (nRow < m_nFixedRows) {
-        for (int r = 0; r < nRow; ++r)
-            top += m_rowHeights[r];
-    } else {
-        top = fixedH - m_nScrollY;
-        for (int r = m_nFixedRows; r < nRow; ++r)
-            top += m_rowHeights[r];
-    }
+    if (nRow < m_nFixedRows)
+        top = static_cast<int>(RowOffset(nRow));
+    else
+        top = fixedH - m_nScrollY + static_cast<int>(RowOffset(nRow) - RowOffset(m_nFixedRows));
     const int bottom = top + m_rowHeights[nRow];
     const int bandTop = nRow < m_nFixedRows ? area.top : area.top + fixedH;
     return (bottom > bandTop && top < area.bottom && m_rowHeights[nRow] > 0) ? TRUE : FALSE;
@@ -401,14 +393,11 @@ CCellID CGridCtrl::GetCellFromPt(CPoint point) const
             }
         }
     } else {
-        int y = fixedH - m_nScrollY;
-        for (int r = m_nFixedRows; r < m_nRows; ++r) {
-            y += m_rowHeights[r];
-            if (point.y < y) {
-                row = r;
-                break;
-            }
-        }
+        // Rows below the fixed ones, found in the table of row offsets.
+        const long y = static_cast<long>(point.y) - fixedH + m_nScrollY + RowOffset(m_nFixedRows);
+        const int r = RowAtOffset(y, m_nFixedRows);
+        if (r >= m_nFixedRows && r < m_nRows)
+            row = r;
     }
     if (row < 0 || col < 0)
         return CCellID();
@@ -425,9 +414,7 @@ void CGridCtrl::EnsureVisible(int nRow, int nCol)
     int scrollX = m_nScrollX;
     int scrollY = m_nScrollY;
     if (nRow >= m_nFixedRows && nRow < m_nRows) {
-        int top = 0;
-        for (int r = m_nFixedRows; r < nRow; ++r)
-            top += m_rowHeights[r];
+        const int top = static_cast<int>(RowOffset(nRow) - RowOffset(m_nFixedRows));
         const int visible = area.Height() - fixedH;
         const int h = m_rowHeights[nRow];
         if (top < scrollY)
@@ -460,8 +447,10 @@ CCellRange CGridCtrl::GetVisibleNonFixedCellRange() const
         return CCellRange();
     const CRect area = GetCellArea();
     int minRow = -1, maxRow = -1, minCol = -1, maxCol = -1;
-    int y = GetFixedRowHeight() - m_nScrollY;
-    for (int r = m_nFixedRows; r < m_nRows && y < area.bottom; ++r) {
+    // Start at the first row in view (rows above it end above the band).
+    const int first = FirstRowInView();
+    int y = GetFixedRowHeight() - m_nScrollY + static_cast<int>(RowOffset(first) - RowOffset(m_nFixedRows));
+    for (int r = first; r < m_nRows && y < area.bottom; ++r) {
         const int h = m_rowHeights[r];
         if (h > 0 && y + h > area.top + GetFixedRowHeight()) {
             if (minRow < 0)
@@ -562,6 +551,7 @@ void CGridCtrl::UpdateFontMetrics()
     for (int& h : m_rowHeights)
         if (h == oldDefault)
             h = height;
+    RowHeightsChanged();
     // Column default: room for about ten average characters.
     CClientDC dc(this);
     CFont* old = nullptr;
@@ -630,8 +620,9 @@ void CGridCtrl::OnDraw(CDC* pDC)
     // Visible non-fixed rows and columns with their client positions.
     std::vector<std::pair<int, int>> rows;   // (row, top)
     {
-        int y = fixedH - m_nScrollY;
-        for (int r = m_nFixedRows; r < m_nRows && y < area.bottom; ++r) {
+        const int first = FirstRowInView();
+        int y = fixedH - m_nScrollY + static_cast<int>(RowOffset(first) - RowOffset(m_nFixedRows));
+        for (int r = first; r < m_nRows && y < area.bottom; ++r) {
             const int h = m_rowHeights[r];
             if (y + h > area.top + fixedH && h > 0)
                 rows.push_back({r, y});

@@ -1,0 +1,545 @@
+// The point database grid model.
+#include "CgPointGridModel.h"
+
+#include "AlignmentVL.h"
+#include "CgPoint.h"
+#include "CgPointDB.h"
+#include "CgPointsVL.h"
+#include "CoordAvCollectionManager.h"
+#include "Encoding.h"
+#include "GridCtrl.h"
+#include "LoadStr.h"
+#include "ProfileVL.h"
+#include "ProgressWnd.h"
+#include "SurveyUtilityBase.h"
+#include "VLBaseApp.h"
+#include "Vaultrec.h"
+
+#include <algorithm>
+#include <cwctype>
+
+namespace {
+
+// The grid being served by the cell callback: one grid at a time.
+CgPointGridModel* g_servedModel = nullptr;
+CGridCtrl* g_servedGrid = nullptr;
+
+constexpr double kUnset = -99999999.0;
+constexpr UINT kCellFormat = DT_LEFT | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX | DT_END_ELLIPSIS;
+
+int Scaled(int pixels)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetHiDpi()->ScaleX(pixels) : pixels;
+}
+
+CSurveyUtilityBase* Util()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->UtilBase() : nullptr;
+}
+
+void CopyHeader(wchar_t (&to)[100], const CString& text)
+{
+    const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(text.GetLength()), 99);
+    std::copy_n(text.GetString(), n, to);
+    to[n] = L'\0';
+}
+
+// Field of a coordinate column: the coordinate shown at that display
+// position (northing 3, easting 4, elevation 5).
+int CoordField(int slot)
+{
+    CSurveyUtilityBase* util = Util();
+    const int index = util ? util->GetCoordIndex(slot) : slot;
+    return index >= 0 && index <= 2 ? CCgPointDB::FLD_NORTH + index : CCgPointDB::FLD_NORTH + slot;
+}
+
+} // namespace
+
+// Station, offset and cut/fill of one record against the current alignment.
+struct CgPointGridModel::AlignValues {
+    bool computed = false;
+    bool onAlignment = false;
+    double displayStation = kUnset;
+    double offset = kUnset;
+    double cutFill = kUnset;
+};
+
+CgPointGridModel::CgPointGridModel(CgPointsVL* points) : m_pPoints(points) {}
+
+CgPointGridModel::~CgPointGridModel()
+{
+    if (g_servedModel == this) {
+        g_servedModel = nullptr;
+        g_servedGrid = nullptr;
+    }
+}
+
+void CgPointGridModel::SetServices(Services services) { m_Services = std::move(services); }
+
+CCgPointDB* CgPointGridModel::Db() const
+{
+    CCgPointDB* db = m_pPoints ? m_pPoints->GetDatabase() : nullptr;
+    return db && db->IsOpen() ? db : nullptr;
+}
+
+std::vector<CgPointGridModel::Column>& CgPointGridModel::ColumnTable()
+{
+    static std::vector<Column> table = [] {
+        // Version 2 databases (every open one: older ones are upgraded on
+        // opening) keep code, description and note in their wide fields.
+        const bool wide = CCgPointDB::kVersion > 1;
+        struct Row {
+            int field;
+            int shown;
+            UINT text;
+            int slot;
+            int width;
+        };
+        const Row rows[kColumnCount] = {
+            {CCgPointDB::FLD_NAME, 1, IDS_COL_NAME, -1, 75},
+            {CCgPointDB::FLD_NORTH, 1, 0, 0, 75},
+            {CCgPointDB::FLD_EAST, 1, 0, 1, 75},
+            {CCgPointDB::FLD_ELEVATION, 1, 0, 2, 75},
+            {wide ? CCgPointDB::FLD_CODETEXT : CCgPointDB::FLD_CODE, 1, IDS_COL_CODE, -1, 75},
+            {wide ? CCgPointDB::FLD_DESCTEXT : CCgPointDB::FLD_DESC, 1, IDS_COL_DESC, -1, 75},
+            {CCgPointDB::FLD_ROLE, 1, IDS_COL_ROLE, -1, 75},
+            {CCgPointDB::FLD_TIMESTAMP, 1, IDS_COL_TIME, -1, 100},
+            {wide ? CCgPointDB::FLD_NOTETEXT : CCgPointDB::FLD_NOTE, 1, IDS_COL_NOTE, -1, 75},
+            {CCgPointDB::FLD_PNTSURV, 1, IDS_COL_METHOD, -1, 100},
+            {FIELD_STATION, 0, IDS_COL_STATION, -1, 75},
+            {FIELD_OFFSET, 0, IDS_COL_OFFSET, -1, 75},
+            {FIELD_CUTFILL, 0, IDS_COL_CUTFILL, -1, 75},
+            {CCgPointDB::FLD_STATE, 0, IDS_COL_HIDDEN_FIRST + 0, -1, 75},
+            {CCgPointDB::FLD_PNTREF, 0, IDS_COL_HIDDEN_FIRST + 1, -1, 75},
+            {CCgPointDB::FLD_PNTGEO, 0, IDS_COL_HIDDEN_FIRST + 2, -1, 75},
+            {CCgPointDB::FLD_DTMATTRIB, 0, IDS_COL_HIDDEN_FIRST + 3, -1, 75},
+            {CCgPointDB::FLD_ID, 0, IDS_COL_HIDDEN_FIRST + 4, -1, 75},
+            {CCgPointDB::FLD_SURVORDER, 0, IDS_COL_HIDDEN_FIRST + 5, -1, 75},
+            {CCgPointDB::FLD_ZONENUMBER, 0, IDS_COL_HIDDEN_FIRST + 6, -1, 75},
+            {CCgPointDB::FLD_SURVHORD, 0, IDS_COL_HIDDEN_FIRST + 7, -1, 75},
+            {CCgPointDB::FLD_SURVVORD, 0, IDS_COL_HIDDEN_FIRST + 8, -1, 75},
+        };
+        std::vector<Column> out(kColumnCount);
+        CSurveyUtilityBase* util = Util();
+        for (int i = 0; i < kColumnCount; ++i) {
+            Column& c = out[static_cast<std::size_t>(i)];
+            c.field = rows[i].field;
+            c.shown = rows[i].shown;
+            c.coordSlot = rows[i].slot;
+            c.width = Scaled(rows[i].width);
+            CString header;
+            if (c.coordSlot >= 0)
+                header = util ? util->GetCoordLabel(c.coordSlot) : CString();
+            else
+                header = CLoadStr(rows[i].text);
+            CopyHeader(c.header, header);
+        }
+        return out;
+    }();
+    return table;
+}
+
+int CgPointGridModel::UpdateAlignmentColumns(AlignmentVL* alignment)
+{
+    std::vector<Column>& table = ColumnTable();
+    int shown = 0;
+    for (Column& c : table) {
+        if (c.field == FIELD_STATION || c.field == FIELD_OFFSET || c.field == FIELD_CUTFILL)
+            c.shown = alignment ? 1 : 0;
+        shown += c.shown ? 1 : 0;
+    }
+    if (alignment != m_pAlignment)
+        ResetCache();
+    m_pAlignment = alignment;
+    return shown;
+}
+
+void CgPointGridModel::ResetCache()
+{
+    m_Cache.clear();
+    m_pCacheAlignment = nullptr;
+    m_pCacheProfile = nullptr;
+}
+
+void CgPointGridModel::InvalidateAlignmentCache() { ResetCache(); }
+
+void CgPointGridModel::SetupGrid(CGridCtrl* grid, int listMode, int filterMode)
+{
+    g_servedModel = this;
+    g_servedGrid = grid;
+    m_pGrid = grid;
+    // A new set-up sorts by name ascending; the name order's direction
+    // starts over with it, so the rows and the header's marker agree.
+    m_SortField = 1;
+    m_NameOrderAscending = 1;
+    m_FilterMode = filterMode;
+    CWaitCursor wait;
+    CCgPointDB* db = Db();
+    if (!db || !grid)
+        return;
+    db->RelateCreate();
+    db->RelateSort(m_SortField);
+    if (m_FilterMode == 1) {
+        CCoordAv_CollectionManager* list = m_Services.averagingList ? m_Services.averagingList() : nullptr;
+        m_RowCount = list ? list->GetCount() : 0;
+    } else {
+        m_RowCount = db->RecCount();
+    }
+    m_FieldCount = db->RelateFieldCount();
+    ResetCache();
+    BuildNameOrder();
+    m_RefreshEnabled = 1;
+
+    grid->SetVirtualMode(TRUE);
+    grid->SetCallbackFunc(&CgPointGridModel::OnGridCellText, 0);
+    if (!m_pImageList) {
+        const int legacy = m_Services.legacyHighResBitmaps ? m_Services.legacyHighResBitmaps() : 0;
+        m_pImageList = std::make_unique<CImageList>();
+        m_pImageList->Create(legacy ? IDB_ROW_ICONS_LEGACY_HR : IDB_ROW_ICONS, Scaled(16), 1, RGB(255, 255, 255));
+    }
+    grid->SetImageList(m_pImageList.get());
+    grid->SetDefCellHeight(grid->GetDefCellHeight() + 1);
+    grid->SetRowCount(static_cast<int>(m_RowCount) + 1);
+    AlignmentVL* alignment = m_Services.currentAlignment ? m_Services.currentAlignment() : nullptr;
+    const int columns = UpdateAlignmentColumns(alignment);
+    grid->SetColumnCount(columns);
+    grid->SetFixedRowCount(1);
+    grid->SetFixedColumnCount(1);
+    grid->SetGridLines(GVL_BOTH);
+    grid->SetListMode(TRUE);
+    grid->SetSingleRowSelection(listMode ? TRUE : FALSE);
+    grid->SetRedraw(TRUE);
+    const std::vector<Column>& table = ColumnTable();
+    for (int c = 0; c < columns; ++c)
+        grid->SetColumnWidth(c, table[static_cast<std::size_t>(c)].width);
+    grid->Refresh();
+}
+
+BOOL CgPointGridModel::OnGridCellText(GV_DISPINFO* info, LPARAM)
+{
+    if (g_servedModel && info)
+        g_servedModel->FillCell(info);
+    return TRUE;
+}
+
+long CgPointGridModel::SortedIndex(long row) const
+{
+    if ((m_SortField == 1 || m_SortField == -1) && row >= 1 && row <= static_cast<long>(m_NameOrder.size()))
+        return m_NameOrder[static_cast<std::size_t>(row - 1)];
+    return row;
+}
+
+CString CgPointGridModel::NameOfEntry(long entry) const
+{
+    CCoordAv_CollectionManager* list = m_Services.averagingList ? m_Services.averagingList() : nullptr;
+    CCoordAverager* e = list ? list->GetAt(static_cast<int>(entry)) : nullptr;
+    CString name;
+    if (!e || !e->GetPointName(&name))
+        return CString();
+    return name;
+}
+
+long CgPointGridModel::RecordOfRow(long row)
+{
+    CCgPointDB* db = Db();
+    if (!db || row < 1)
+        return 0;
+    if (m_FilterMode == 1) {
+        // The averaging entry's point, wherever its record lies.
+        const CString name = NameOfEntry(row - 1);
+        if (name.IsEmpty() || !db->RecFind(name))
+            return 0;
+        return db->RecNo();
+    }
+    if (m_SortField == 1 || m_SortField == -1) {
+        const long rec = SortedIndex(row);
+        return rec <= db->RecCount() ? rec : 0;
+    }
+    return db->RelateRecNo(row);
+}
+
+const CgPointGridModel::AlignValues& CgPointGridModel::ValuesOf(long rec)
+{
+    static const AlignValues none;
+    CCgPointDB* db = Db();
+    if (!db || !m_pAlignment)
+        return none;
+    AlignmentVL* alignment = m_pAlignment;
+    ProfAlign* profile = alignment->m_pCurrentProfile;
+    if (m_pCacheAlignment != alignment || m_pCacheProfile != profile) {
+        m_Cache.clear();
+        m_pCacheAlignment = alignment;
+        m_pCacheProfile = profile;
+    }
+    const std::size_t at = static_cast<std::size_t>(rec);
+    if (m_Cache.size() <= at)
+        m_Cache.resize(std::max<std::size_t>(at + 1, static_cast<std::size_t>(db->RecCount()) + 1));
+    AlignValues& v = m_Cache[at];
+    if (v.computed)
+        return v;
+    v.computed = true;
+    CgPoint point;
+    if (!db->RecGoto(rec) || !db->RecGet(point))
+        return v;
+    const Pnt pnt = point.getPnt();
+    double station = kUnset, offset = kUnset;
+    if (!alignment->StationOffsetOfPoint(&station, &offset, pnt, 1, nullptr, 0))
+        return v;
+    v.onAlignment = true;
+    v.displayStation = alignment->ToDisplayStation(station, 0, nullptr);
+    v.offset = offset;
+    if (point.getElevation() == kUnset)
+        return v;
+    if (!alignment->m_pCurrentProfile)
+        alignment->SelectFirstProfile();
+    auto* vertical = dynamic_cast<ProfAlignVL*>(alignment->m_pCurrentProfile);
+    m_pCacheProfile = alignment->m_pCurrentProfile;
+    double design = kUnset;
+    if (vertical && vertical->ElevationAtStation(vertical->StationToDistance(station), &design) && design != kUnset)
+        v.cutFill = design - point.getElevation();
+    return v;
+}
+
+CString CgPointGridModel::AlignmentText(long rec, int field)
+{
+    const AlignValues& v = ValuesOf(rec);
+    CSurveyUtilityBase* util = Util();
+    if (!v.onAlignment || !util)
+        return CString();
+    if (field == FIELD_STATION) {
+        DistanceFormat f;
+        f.station = 1;
+        return util->FormatDistance(v.displayStation, f);
+    }
+    if (field == FIELD_OFFSET)
+        return util->FormatDistance(v.offset, DistanceFormat{});
+    if (field == FIELD_CUTFILL && v.cutFill != kUnset)
+        return util->FormatDistance(v.cutFill, DistanceFormat{});
+    return CString();
+}
+
+void CgPointGridModel::FillCell(GV_DISPINFO* info)
+{
+    GV_ITEM& item = info->item;
+    if (!m_pGrid || !m_pGrid->IsCellVisible(item.row, item.col) || m_RefreshEnabled != 1)
+        return;
+    item.nState = (item.nState | GVIS_READONLY) & ~(GVIS_SORTASC | GVIS_SORTDESC);
+    item.nFormat = kCellFormat;
+    item.iImage = -1;
+    item.nMargin = 1;
+    if (item.row >= m_pGrid->GetFixedRowCount() && item.col >= m_pGrid->GetFixedColumnCount())
+        item.crBkClr = (item.row % 2) ? kOddRowColour : kEvenRowColour;
+    const std::vector<Column>& table = ColumnTable();
+    if (item.col < 0 || item.col >= kColumnCount)
+        return;
+    const Column& column = table[static_cast<std::size_t>(item.col)];
+    if (item.row == 0) {
+        item.strText = column.header;
+        const int magnitude = m_SortField < 0 ? -m_SortField : m_SortField;
+        if (column.field == magnitude)
+            item.nState |= m_SortField > 0 ? GVIS_SORTASC : GVIS_SORTDESC;
+        return;
+    }
+    CCgPointDB* db = Db();
+    const long rec = RecordOfRow(item.row);
+    if (!db || rec < 1 || !db->RecGoto(rec))
+        return;
+    const int field = column.coordSlot >= 0 ? CoordField(column.coordSlot) : column.field;
+    if (field >= 1) {
+        item.strText = db->RelateFormatData(db->RelateFieldName(field), db->RelateFieldData(field));
+    } else if (m_pAlignment) {
+        item.strText = AlignmentText(rec, field);
+    }
+    if (item.col == 0) {
+        item.nState |= GVIS_ROWICON;
+        if (m_Services.pointImage) {
+            const CString name = db->RelateFieldData(CCgPointDB::FLD_NAME);
+            if (CgPoint* point = m_pPoints->FindByName(name))
+                item.iImage = m_Services.pointImage(*point);
+        }
+    }
+}
+
+void CgPointGridModel::OnGridHeaderClick(CGridCtrl* grid, int row, int column)
+{
+    if (row != 0 || column < 0 || column >= kColumnCount)
+        return;
+    const int field = ColumnTable()[static_cast<std::size_t>(column)].field;
+    if (field < 1)
+        return;   // station, offset and cut/fill do not sort
+    const int magnitude = m_SortField < 0 ? -m_SortField : m_SortField;
+    m_SortField = static_cast<short>(field == magnitude ? -m_SortField : field);
+    if ((m_SortField == 1 && !m_NameOrderAscending) || (m_SortField == -1 && m_NameOrderAscending)) {
+        std::reverse(m_NameOrder.begin(), m_NameOrder.end());
+        m_NameOrderAscending = m_NameOrderAscending ? 0 : 1;
+    }
+    CWaitCursor wait;
+    if (CCgPointDB* db = Db())
+        db->RelateSort(m_SortField);
+    if (grid) {
+        grid->ResetSelectedRange();
+        grid->Refresh();
+    }
+}
+
+void CgPointGridModel::BuildNameOrder()
+{
+    m_NameOrder.clear();
+    CCgPointDB* db = Db();
+    if (!db)
+        return;
+    CVLBaseApp* app = GetVLBaseApp();
+    const bool upper = app && app->GetAlphaNumericIds() == 1;
+    SORT4 sort;
+    if (sort4init(&sort, app ? app->GetCodebase() : nullptr, kNameKeyLength, 0) != r4success)
+        return;
+    sort4assignCmp(&sort, mymemcmp);
+    std::string key(kNameKeyLength, '\0');
+    const long count = db->RecCount();
+    for (long rec = 1; rec <= count; ++rec) {
+        if (!db->RecGoto(rec))
+            break;
+        std::string name = vl::enc::ToUtf8(std::wstring(db->RelateFieldData(CCgPointDB::FLD_NAME).GetString()));
+        if (upper && !name.empty())
+            std::transform(name.begin(), name.end(), name.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+        std::fill(key.begin(), key.end(), '\0');
+        std::copy_n(name.begin(), std::min<std::size_t>(name.size(), kNameKeyLength), key.begin());
+        sort4put(&sort, rec, key.data(), nullptr);
+    }
+    sort4getInit(&sort);
+    m_NameOrder.reserve(static_cast<std::size_t>(count));
+    long recNo = 0;
+    void* keyOut = nullptr;
+    void* infoOut = nullptr;
+    while (sort4get(&sort, &recNo, &keyOut, &infoOut) == r4success)
+        m_NameOrder.push_back(recNo);
+    sort4free(&sort);
+    if (!m_NameOrderAscending)
+        std::reverse(m_NameOrder.begin(), m_NameOrder.end());
+}
+
+CgPoint* CgPointGridModel::GetSelectedPoint(CGridCtrl* grid, int filterMode)
+{
+    CCgPointDB* db = Db();
+    if (!grid || !db)
+        return nullptr;
+    const CCellRange range = grid->GetSelectedCellRange();
+    if (!range.IsValid() || range.GetMinRow() < 1)
+        return nullptr;
+    // The caller's filter mode is the grid's: the same mapping as the cells.
+    const int saved = m_FilterMode;
+    m_FilterMode = filterMode;
+    const long rec = RecordOfRow(range.GetMinRow());
+    m_FilterMode = saved;
+    CgPoint point;
+    if (rec < 1 || !db->RecGoto(rec) || !db->RecGet(point))
+        return nullptr;
+    return m_pPoints->FindByName(point.getName());
+}
+
+void CgPointGridModel::EditSelectedPoint(CGridCtrl* grid)
+{
+    CgPoint* point = GetSelectedPoint(grid, m_FilterMode);
+    if (!point || !m_Services.editPoint)
+        return;
+    if (m_Services.editPoint(point) != 1)
+        return;
+    if (m_Services.writeStoredRecord)
+        m_Services.writeStoredRecord(point);
+    if (m_Services.updateMap)
+        m_Services.updateMap();
+    ResetCache();
+    if (CCgPointDB* db = Db()) {
+        // The edit may have changed the sorted field or the name.
+        db->RelateCreate();
+        db->RelateSort(m_SortField);
+        BuildNameOrder();
+    }
+    if (grid)
+        grid->Refresh();
+}
+
+void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
+{
+    CCgPointDB* db = Db();
+    if (!grid || !db)
+        return;
+    const CCellRange range = grid->GetSelectedCellRange();
+    if (!range.IsValid() || range.GetMinRow() < 1 || range.GetMaxRow() < 1)
+        return;
+    const int first = range.GetMinRow();
+    const int last = range.GetMaxRow();
+    const int total = last - first + 1;
+    std::unique_ptr<CProgressWnd> progress;
+    if (!m_Services.deleteProgress) {
+        progress = std::make_unique<CProgressWnd>(AfxGetMainWnd(), CLoadStr(IDS_DELETE_TITLE), FALSE, TRUE);
+        progress->SetRange(0, total, 1);
+        progress->SetText(CLoadStr(IDS_DELETE_TEXT));
+    }
+    m_RefreshEnabled = 0;
+    // Rows keep their records for the whole walk: the database holds the
+    // deleted records' places until the batch ends, and the relation and
+    // name order are brought up to date once afterwards.
+    db->BeginDeleteBatch();
+    std::vector<long> deleted;   // table-order numbers before the batch
+    int done = 0;
+    for (int row = last; row >= first; --row) {
+        if (grid->IsCellSelected(row, 1)) {
+            const long rec = RecordOfRow(row);
+            if (rec >= 1 && db->RecGoto(rec)) {
+                if (CgPoint* point = m_pPoints->FindByName(db->RelateFieldData(CCgPointDB::FLD_NAME))) {
+                    const CString name = point->getName();
+                    const int ok = m_Services.deletePoint ? m_Services.deletePoint(point)
+                                                          : (m_pPoints->DeletePoint(point), 1);
+                    if (ok == 1) {
+                        deleted.push_back(rec);
+                        if (m_Services.writeDeletedRecord)
+                            m_Services.writeDeletedRecord(name);
+                    }
+                }
+            }
+        }
+        // A cancel stops after the row in hand.
+        ++done;
+        if (m_Services.deleteProgress) {
+            if (m_Services.deleteProgress(done, total))
+                break;
+        } else {
+            progress->StepIt();
+            if (progress->PeekAndPump())
+                break;
+        }
+    }
+    db->EndDeleteBatch();
+    // The relation keeps its order without the deleted records; the name
+    // order loses them and the numbers after each shift down.
+    if (!deleted.empty()) {
+        // New number of each old one (0: deleted), in one pass.
+        std::vector<long> renumber(static_cast<std::size_t>(db->RecCount()) + deleted.size() + 1, 0);
+        for (long rec : deleted)
+            renumber[static_cast<std::size_t>(rec)] = -1;
+        long next = 0;
+        for (std::size_t i = 1; i < renumber.size(); ++i)
+            renumber[i] = renumber[i] < 0 ? 0 : ++next;
+        std::size_t out = 0;
+        for (long rec : m_NameOrder)
+            if (rec >= 1 && static_cast<std::size_t>(rec) < renumber.size() && renumber[static_cast<std::size_t>(rec)] > 0)
+                m_NameOrder[out++] = renumber[static_cast<std::size_t>(rec)];
+        m_NameOrder.resize(out);
+    }
+    ResetCache();
+    progress.reset();
+    grid->ResetSelectedRange();
+    if (m_FilterMode == 1) {
+        CCoordAv_CollectionManager* list = m_Services.averagingList ? m_Services.averagingList() : nullptr;
+        m_RowCount = list ? list->GetCount() : 0;
+    } else {
+        m_RowCount = db->RecCount();
+    }
+    grid->SetRowCount(static_cast<int>(m_RowCount) + 1);
+    m_RefreshEnabled = 1;
+    grid->Refresh();
+}
