@@ -204,7 +204,9 @@ int T2::ParseKReply(char* reply, int length, int port)
             for (const char c : field)
                 if (c != ' ')
                     kept.push_back(c);
-            Status.ProtocolText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kProtocolFormat)), kept.c_str());
+            const CString protocol(kept.c_str());
+            Status.ProtocolText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kProtocolFormat)),
+                                       static_cast<LPCTSTR>(protocol));
             return 1;
         }
         if ((StartsWith(awaited, "!KHz") || StartsWith(awaited, "!KA ")) && text[0] == 'Q')
