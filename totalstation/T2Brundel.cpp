@@ -192,11 +192,8 @@ int T2::ParseBrundelRoboticReply(char* reply, int length, int port)
         else
             LockState = 0;
         int battery = 0;
-        if (GetFieldInt(text, ',', 2, &battery)) {
-            CString batteryText;
-            batteryText.Format(L"Battery: %d%%", battery);
-            t2words::SetRoboticBatteryText(batteryText);
-        }
+        if (GetFieldInt(text, ',', 2, &battery))
+            t2words::SetRoboticBattery(battery);
         std::unique_lock<std::timed_mutex> track(m_TrackMutex, std::defer_lock);
         if (track.try_lock_for(std::chrono::milliseconds(500))) {
             double v = 0.0, hz = 0.0, slope = 0.0;

@@ -94,14 +94,24 @@ int T2::ParseCtReply(char* reply, int length, int port)
         static const char kTrk[] = "\x01" "CT\x02$TRK\x03Q\x04\r\n";
         static const char kTgtr[] = "\x01" "CT\x02!TGTR\x03^\x04\r\n";
         static const char kTgtn[] = "\x01" "CT\x02!TGTN\x03Z\x04\r\n";
-        const std::string sequences[4] = {
-            std::string(kTgtp) + kDnx + kMsr,
-            std::string(kTgtp) + kDnx + kTrk,
-            std::string(kTgtr) + kTgtn + kDnx + kMsr,
-            std::string(kTgtr) + kTgtn + kDnx + kTrk,
+        const char* const sequences[4][4] = {
+            {kTgtp, kDnx, kMsr, nullptr},
+            {kTgtp, kDnx, kTrk, nullptr},
+            {kTgtr, kTgtn, kDnx, kMsr},
+            {kTgtr, kTgtn, kDnx, kTrk},
         };
-        for (int i = 0; i < 4; ++i)
-            Model.EdmModes[i].Command.Set(sequences[i].data(), static_cast<int>(sequences[i].size()));
+        for (int i = 0; i < 4; ++i) {
+            char text[kSlotTextSize];
+            int n = 0;
+            for (const char* request : sequences[i]) {
+                if (!request)
+                    break;
+                const int size = static_cast<int>(std::strlen(request));
+                std::memcpy(text + n, request, static_cast<std::size_t>(size));
+                n += size;
+            }
+            Model.EdmModes[i].Command.Set(text, n);
+        }
         return 1;
     }
     if (Awaits(awaited, "\x01" "CT\x02?CND\x03P\x04\r\n") && StartsWith(text, "TCCND")) {

@@ -21,7 +21,9 @@ extern std::atomic<int> TiltOutOfRange;
 
 // Texts kept between replies, under one lock.
 CString RoboticBatteryText();
-void SetRoboticBatteryText(const CString& text);
+// "Battery: %d%%" of the last "*ST" record; formatted only when the value
+// changes (tracking records come several times a second).
+void SetRoboticBattery(int percent);
 CString BasicModelText();
 void SetBasicModelText(const CString& text);
 CString BasicVersionText();

@@ -48,8 +48,17 @@ void Put(CString& target, const CString& text)
 }
 } // namespace
 
+std::atomic<int> RoboticBatteryPercent{-1};
+
 CString RoboticBatteryText() { return Get(RoboticBattery()); }
-void SetRoboticBatteryText(const CString& text) { Put(RoboticBattery(), text); }
+void SetRoboticBattery(int percent)
+{
+    if (RoboticBatteryPercent.exchange(percent) == percent)
+        return;
+    CString text;
+    text.Format(L"Battery: %d%%", percent);
+    Put(RoboticBattery(), text);
+}
 CString BasicModelText() { return Get(BasicModel()); }
 void SetBasicModelText(const CString& text) { Put(BasicModel(), text); }
 CString BasicVersionText() { return Get(BasicVersion()); }
@@ -60,7 +69,8 @@ void ResetForTest()
     RoboticDistanceUnit = 0;
     CtDistanceUnit = 0;
     TiltOutOfRange = 0;
-    SetRoboticBatteryText(CString());
+    RoboticBatteryPercent = -1;
+    Put(RoboticBattery(), CString());
     SetBasicModelText(CString());
     SetBasicVersionText(CString());
 }

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 using t2units::FrameText;
 using t2units::StartsWith;
@@ -320,15 +321,15 @@ bool SplitTags(FrameText& frame, bool atmosphere, TagCounts* counts)
 
 // Degrees, minutes and seconds separated by points ("123.45.305": a
 // three-digit seconds part has a point after its second digit).
-bool Sexagesimal(const std::string& value, double* degrees)
+bool Sexagesimal(std::string_view value, double* degrees)
 {
     const std::size_t first = value.find('.');
     if (first == std::string::npos)
         return false;
     const std::size_t second = value.find('.', first + 1);
-    const std::string d = value.substr(0, first);
-    const std::string m = value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1);
-    std::string s = second == std::string::npos ? std::string("0") : value.substr(second + 1);
+    const std::string d(value.substr(0, first));
+    const std::string m(value.substr(first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+    std::string s = second == std::string::npos ? std::string("0") : std::string(value.substr(second + 1));
     if (s.size() == 3 && s.find('.') == std::string::npos)
         s = s.substr(0, 2) + "." + s.substr(2);
     double parts[3] = {0, 0, 0};
@@ -480,23 +481,20 @@ int T2::ParseWistromBasicReply(char* reply, int length, int port)
     }
 
     if (StartsWith(text, "X_leveling") || StartsWith(text, "Y_leveling")) {
-        // Degrees, minutes and seconds marked by 0xDF, "'" and '"'.
-        std::string value;
-        for (int i = 2; i < frame.Length; ++i)
-            if (text[i] != ' ')
-                value.push_back(text[i]);
-        const std::size_t underscore = value.find('_');
-        std::string angle = underscore == std::string::npos ? value : value.substr(underscore + 1);
-        const std::size_t at = angle.find_first_not_of("leving");
-        angle = at == std::string::npos ? std::string() : angle.substr(at);
-        std::string dotted;
-        for (const char c : angle)
-            dotted.push_back(c == '\xDF' || c == '\'' ? '.' : c);
-        if (!dotted.empty() && dotted.back() == '"')
-            dotted.pop_back();
+        // Degrees, minutes and seconds marked by 0xDF, "'" and '"' after
+        // the tag, blanks removed: read as "D.M.S".
+        char dotted[32];
+        std::size_t n = 0;
+        for (int i = static_cast<int>(std::strlen("X_leveling")); i < frame.Length && n + 1 < sizeof dotted; ++i) {
+            const char c = text[i];
+            if (c == ' ' || c == '"')
+                continue;
+            dotted[n++] = c == '\xDF' || c == '\'' ? '.' : c;
+        }
+        dotted[n] = '\0';
+        const bool negative = dotted[0] == '-';
         double degrees = 0.0;
-        const bool negative = !dotted.empty() && dotted[0] == '-';
-        if (Sexagesimal(negative ? dotted.substr(1) : dotted, &degrees)) {
+        if (Sexagesimal(negative ? dotted + 1 : dotted, &degrees)) {
             if (negative)
                 degrees = -degrees;
             (text[0] == 'X' ? Status.LengthTilt : Status.CrossTilt) = degrees;
