@@ -213,6 +213,47 @@ public:
 
     // ---- Reply readers ----
     int ParseGeoComReply(char* reply, int length, int port);
+    // GSI Online and GSI-8 (T2Gsi.cpp); the code replies of the Marvesk
+    // style and their line-ended variants (T2CodeReply.cpp).
+    int ParseGsiOnlineReply(char* reply, int length, int port);
+    int ParseGsi8Reply(char* reply, int length, int port);
+    int ParseMarveskReply(char* reply, int length, int port);
+    int ParseMarveskRoboticReply(char* reply, int length, int port);
+    int ParseCodeReply(char* reply, int length, int port);
+    int ParseCodeReplyNew(char* reply, int length, int port);
+    // Writes a reader's acknowledgement to the port a frame came on (0 main,
+    // 1 second); virtual so that a test can record it.
+    virtual void WriteAcknowledgement(int port, const char* bytes, int length);
+    // Process-wide words of these readers: they keep their value for the
+    // life of the process (0 at start) and no connect resets them.
+    static std::atomic<int> DistanceFailed;     // GSI Online: "SET/160/0" refused
+    static std::atomic<int> RadioRelayFlag;     // Marvesk robotic: last relay state
+    static std::atomic<DWORD> RadioCheckTick;   // Marvesk robotic: last radio check
+    static std::atomic<int> RadioCheckStarted;
+    static std::atomic<int> IdentityStep;       // code replies: identity lines read
+    // Set by the target search and the measuring modes, read by the readers.
+    std::atomic<int> SearchActive{0};
+    std::atomic<DWORD> SearchStartTick{0};
+    std::atomic<int> ContinuousMode{0};
+    // The driver's clock in milliseconds (the injected clock in tests).
+    DWORD NowMs() const;
+    // Copies the awaited command part into `buffer` (cut to capacity - 1,
+    // always ended); its length.
+    int CopyLastCommand(char* buffer, int capacity) const;
+    // Copies the readings into the track values under the track lock (skipped
+    // when the lock is not had within 500 ms); fresh 1 marks the copy new.
+    void CopyReadingToTrack(bool hz, bool v, bool slope, int fresh);
+    // Lock state from a record's lock digit: 0 and 3 none, 1 locked, 2 (and
+    // 6 where the record allows it) lost.
+    void SetLockFromDigit(char digit, bool sixIsLost);
+
+    // ---- Instrument settings (T2Settings.cpp) ----
+    void ReadInstrumentSettings(InstrumentSettings* out);
+    void ApplyInstrumentSettings(const InstrumentSettings& settings);
+    // The driver's progress window with a Cancel button, once shown.
+    CProgressWnd* GetCancelProgress() const { return m_ProgressCancel.get(); }
+    // The mirror the readers of the settings replies fill.
+    InstrumentSettings SettingsMirror;
 
     // ---- Errors and their texts ----
     int GetInstrumentErrorText(std::uint32_t modelId, int code, CString* textOut);
@@ -334,7 +375,6 @@ public:
     // While the distance record of the CT family is awaited (the "DISTANCE"
     // pseudo-request of the distance command).
     void SetAwaitingDistance(int on) { AwaitingDistance = on ? 1 : 0; }
-    InstrumentSettings& GetSettingsMirror() { return SettingsMirror; }
     // Laser reading fields (written on the receive thread, read by the
     // window after "T2_Message").
     std::atomic<double> LaserDistance{kUnsetValue};
@@ -355,11 +395,8 @@ public:
     int SettingsRead = 0;
     double BatteryLevel = kUnsetValue;
     double TiltRange = 1.0;
-    InstrumentSettings SettingsMirror;
 
 private:
-    // The awaited command copied into a bounded buffer (no allocation).
-    std::size_t CopyLastCommand(char* out, std::size_t size) const;
     void CopyToTrackWithTick(int fresh);
     void PostLaserReading(int what);
     std::atomic<HWND> LaserReadingWindow{nullptr};

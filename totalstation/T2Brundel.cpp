@@ -100,7 +100,7 @@ int T2::ParseBrundelRoboticReply(char* reply, int length, int port)
     frame.FirstLine();
     frame.Replace(' ', ',');
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     const int fields = CountFields(text, ',');
     using t2units::StartsWith;
@@ -256,7 +256,7 @@ int T2::ParseBrundelReply(char* reply, int length, int port)
     frame.FirstLine();
     TidySeparators(frame);
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     const int fields = CountFields(text, ',');
     using t2units::StartsWith;
@@ -428,7 +428,7 @@ int T2::ParseStreamReply(char* reply, int length, int port)
 {
     (void)port;
     char awaited[8];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     if (awaited[0] != '\0' && awaited[0] != kDc1)
         return 0;
     double slope = 0.0, v = 0.0, hz = 0.0;
@@ -446,7 +446,7 @@ int T2::ParseStreamReplyMetric(char* reply, int length, int port)
 {
     (void)port;
     char awaited[8];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     if (awaited[0] != '\0' && awaited[0] != kDc1)
         return 0;
     double slope = 0.0, v = 0.0, hz = 0.0;

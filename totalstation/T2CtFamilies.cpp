@@ -77,7 +77,7 @@ int T2::ParseCtReply(char* reply, int length, int port)
     const char check = frame.Text[frame.Length - 1];
     frame.Text[--frame.Length] = '\0';
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
 
     if (frame.Is("TC")) {
@@ -160,7 +160,7 @@ int T2::ParseCtReply(char* reply, int length, int port)
         double value = 0.0;
         if (GetField(text, ':', 0, &head) && head == "TCBAT" && GetFieldDouble(text, ':', 1, &value)) {
             Status.BatteryText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kBatteryFormat)),
-                                      static_cast<int>(value * 20));
+                                      value * 20.0);
             return 1;
         }
     }
@@ -197,7 +197,7 @@ int T2::ParseKReply(char* reply, int length, int port)
     (void)port;
     FrameText frame(reply, length);
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     const bool fms = StartsWith(awaited, "FMS");
     const bool fmw = StartsWith(awaited, "FMW");
@@ -312,7 +312,7 @@ int T2::ParseKestrinTextReply(char* reply, int length, int port)
     Status.ReplyCode = 0;
     FrameText frame(reply, length);
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     awaited[std::strcspn(awaited, "\r\n")] = '\0';
     const char* text = frame.Text;
 

@@ -5,6 +5,7 @@
 // capability reply adapts the working model record.
 #include "T2.h"
 
+#include "FileTransferGeocom.h"
 #include "T2Host.h"
 
 #include <chrono>
@@ -53,17 +54,6 @@ int StatusOfReturnCode(int code, int transaction)
     default:
         return 2;
     }
-}
-
-int HexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 } // namespace
 
@@ -376,15 +366,12 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
     }
     case 23314:
         if (rc == 0) {
+            // A block with a character that is not a hexadecimal digit (or
+            // an odd count) is no block: its length stays 0 and the download
+            // asks for it again.
             const std::string hex = text(3);
-            std::size_t count = 0;
-            for (std::size_t i = 0; i + 1 < hex.size() && count < sizeof TransferBlock; i += 2) {
-                const int high = HexDigit(hex[i]);
-                const int low = HexDigit(hex[i + 1]);
-                TransferBlock[count++] = static_cast<unsigned char>(
-                    ((high < 0 ? 0 : high) << 4) | (low < 0 ? 0 : low));
-            }
-            TransferBlockLength = static_cast<std::uint16_t>(count);
+            if (!CFileTransferGeocom(this).DecodeBlock(hex.data(), static_cast<int>(hex.size())))
+                Status.ReplyStatus = 2;
         }
         break;
     case 23816: {

@@ -110,7 +110,7 @@ int T2::ParseRangefinderReply(char* reply, int length, int port)
     if (!PrepareSentence(frame))
         return 0;
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     if (!StartsWith(text, "$PLTIT,HV,"))
         return 0;
@@ -136,7 +136,7 @@ int T2::ParseRangefinderIdReply(char* reply, int length, int port)
     if (!PrepareSentence(frame))
         return 0;
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     const int wakeLength = Model.WakeCommand.Length;
     if (wakeLength > 0 && wakeLength < static_cast<int>(sizeof awaited) &&
@@ -174,7 +174,7 @@ int T2::ParseAngleEncoderReply(char* reply, int length, int port)
     if (!PrepareSentence(frame))
         return 0;
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     int result = 0;
     const int wakeLength = Model.WakeCommand.Length;

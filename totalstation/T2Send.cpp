@@ -208,6 +208,19 @@ int T2::Dispatch(char* reply, int length, int fromSecondPort)
     case 0x00010080: case 0x00010100: case 0x00010200:
     case 0x10000001: case 0x10000002: case 0x10000008: case 0x10000020: case 0x10000040:
         return ParseGeoComReply(reply, length, fromSecondPort);
+    case 0x00010002: case 0x80080004:
+        return ParseGsiOnlineReply(reply, length, fromSecondPort);
+    case 0x00010004:
+        return ParseGsi8Reply(reply, length, fromSecondPort);
+    case 0x00020001: case 0x00020008:
+        return ParseMarveskRoboticReply(reply, length, fromSecondPort);
+    case 0x00020002: case 0x00020004: case 0x04000002: case 0x08000001:
+        return ParseMarveskReply(reply, length, fromSecondPort);
+    case 0x02000001: case 0x80080001: case 0x80080002: case 0x80000002: case 0x10000010: case 0x80090002:
+    case 0x80100001:
+        return ParseCodeReply(reply, length, fromSecondPort);
+    case 0x02000002:
+        return ParseCodeReplyNew(reply, length, fromSecondPort);
     default:
         // The readers of the other protocol families come with their own
         // replies; until then their frames complete no command, and the

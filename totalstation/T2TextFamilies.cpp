@@ -76,15 +76,6 @@ void ResetForTest()
 }
 } // namespace t2words
 
-std::size_t T2::CopyLastCommand(char* out, std::size_t size) const
-{
-    std::lock_guard<std::mutex> lock(m_LastCommandLock);
-    const std::size_t n = LastCommand.size() < size - 1 ? LastCommand.size() : size - 1;
-    std::memcpy(out, LastCommand.data(), n);
-    out[n] = '\0';
-    return n;
-}
-
 void T2::CopyToTrackWithTick(int fresh)
 {
     std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);

@@ -51,7 +51,7 @@ int T2::ParseWistromReply(char* reply, int length, int port)
     frame.FirstLine();
     frame.Replace(' ', ',');
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     const int fields = CountFields(text, ',');
 
@@ -417,7 +417,7 @@ int T2::ParseWistromBasicReply(char* reply, int length, int port)
         frame.Length = n;
     }
     char awaited[T2::kPoleTextSize];
-    CopyLastCommand(awaited, sizeof awaited);
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     int result = 0;
 

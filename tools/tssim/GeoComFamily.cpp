@@ -17,6 +17,8 @@ constexpr int kNoDistance = 1285;     // angles only: no distance measured
 constexpr int kTiltWarning = 1284;    // measured, but the instrument is out of level
 constexpr int kNoTarget = 8710;       // lock or search found no target
 constexpr int kBadParameter = 2;
+// The largest block the instrument hands out (bytes).
+constexpr int kMaxTransferBlock = 1800;
 
 std::string Number(double value)
 {
@@ -236,6 +238,42 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
         s.LockEnabled = IntParam(r, 0, 0);
         if (!s.LockEnabled)
             s.LockState = 0;
+        return Reply(id, kOk);
+    case 23313: {   // download set-up: device, file type, "name", block size
+        std::string name = r.Params.size() > 2 ? r.Params[2] : std::string();
+        if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+            name = name.substr(1, name.size() - 2);
+        const int blockSize = IntParam(r, 3, 0);
+        const auto file = s.Files.find(name);
+        if (file == s.Files.end() || blockSize <= 0 || blockSize > kMaxTransferBlock)
+            return Reply(id, kBadParameter);
+        s.TransferFile = name;
+        s.TransferBlockSize = blockSize;
+        const std::size_t blocks = (file->second.size() + static_cast<std::size_t>(blockSize) - 1) / blockSize;
+        return Reply(id, kOk, {std::to_string(blocks)});
+    }
+    case 23314: {   // one block by number, from 1, as quoted hexadecimal text
+        const auto file = s.Files.find(s.TransferFile);
+        const int block = IntParam(r, 0, 0);
+        if (file == s.Files.end() || block < 1)
+            return Reply(id, kBadParameter);
+        const std::size_t from = static_cast<std::size_t>(block - 1) * static_cast<std::size_t>(s.TransferBlockSize);
+        if (from >= file->second.size())
+            return Reply(id, kBadParameter);
+        const std::string bytes = file->second.substr(from, static_cast<std::size_t>(s.TransferBlockSize));
+        static const char digits[] = "0123456789ABCDEF";
+        std::string hex;
+        hex.reserve(bytes.size() * 2 + 2);
+        hex.push_back('"');
+        for (const unsigned char c : bytes) {
+            hex.push_back(digits[c >> 4]);
+            hex.push_back(digits[c & 15]);
+        }
+        hex.push_back('"');
+        return Reply(id, kOk, {hex, std::to_string(bytes.size())});
+    }
+    case 23305:     // end of the download
+        s.TransferFile.clear();
         return Reply(id, kOk);
     case 30451:     // measured instrument height in metres
         return Reply(id, s.MeasuresHeight ? kOk : kBadParameter, {Number(s.InstrumentHeight)});

@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -46,6 +47,11 @@ struct InstrumentState {
     unsigned Capabilities = 0xFFFF;     // device class bits; a clear bit is a missing feature
     int MeasuresHeight = 1;
     double InstrumentHeight = 1.552;
+    // Files kept on the instrument for download (23313 set-up, 23314 one
+    // block as hexadecimal text, 23305 end), by name.
+    std::map<std::string, std::string> Files;
+    std::string TransferFile;           // the file of the running download
+    int TransferBlockSize = 0;          // bytes per block asked for at set-up
 };
 
 enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect, Unsolicited };

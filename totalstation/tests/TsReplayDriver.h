@@ -35,7 +35,7 @@ public:
     std::vector<unsigned> barCommands;
     std::map<unsigned, CString> formats = {
         {35518, L"Serial %d"}, {35009, L"Battery %.0f%%"}, {35010, L"Protocol %.1f"},
-        {35527, L"Battery %d%%"}, {34905, L"Protocol %s"},
+        {35527, L"Battery %.0f%%"}, {34905, L"Protocol %s"},
     };
 };
 
@@ -195,7 +195,12 @@ private:
             failures->push_back(Where(step) + "unknown field " + step.Name);
             return;
         }
-        const double expected = want == "unset" ? kUnsetValue : std::strtod(want.c_str(), nullptr);
+        // Expected values are read with a decimal point whatever the locale.
+        double expected = kUnsetValue;
+        if (want != "unset" && !T2::ParseNumber(want, &expected)) {
+            failures->push_back(Where(step) + "unreadable value " + want);
+            return;
+        }
         if (std::fabs(have - expected) > 1e-6)
             failures->push_back(Where(step) + step.Name + " is " + std::to_string(have) + ", expected " + want);
     }
