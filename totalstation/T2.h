@@ -398,6 +398,7 @@ public:
 
 private:
     void CopyToTrackWithTick(int fresh);
+    int ReadStreamReading(char* reply, int length, bool projectUnit);
     void PostLaserReading(int what);
     std::atomic<HWND> LaserReadingWindow{nullptr};
     std::atomic<int> AwaitingDistance{0};

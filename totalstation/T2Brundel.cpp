@@ -70,15 +70,6 @@ CString TextThenField(unsigned id, const char* text, int index)
     return result;
 }
 
-bool ReadPacked(const char* text, int index, double* degrees)
-{
-    double value = 0.0;
-    if (!T2::GetFieldDouble(text, ',', index, &value))
-        return false;
-    *degrees = t2units::Ddms2d(value);
-    return true;
-}
-
 // A DDD.MMSS tilt: empty, missing or "E" fields do not read.
 bool ReadTilt(const char* text, int index, double* degrees)
 {
@@ -142,7 +133,7 @@ int T2::ParseBrundelRoboticReply(char* reply, int length, int port)
             Status.ReplyStatus = T2_ERR_NO_DISTANCE;
         }
         double v = 0.0, hz = 0.0;
-        if (ReadPacked(text, 6, &v) && ReadPacked(text, 7, &hz)) {
+        if (t2units::PackedField(text, 6, &v) && t2units::PackedField(text, 7, &hz)) {
             Status.ReadingV = v;
             Status.ReadingHz = hz;
         } else {
@@ -155,7 +146,7 @@ int T2::ParseBrundelRoboticReply(char* reply, int length, int port)
     }
     if (StartsWith(awaited, "Ee") && StartsWith(text, "Ee") && fields > 8) {
         double v = 0.0, hz = 0.0;
-        if (ReadPacked(text, 5, &v) && ReadPacked(text, 6, &hz)) {
+        if (t2units::PackedField(text, 5, &v) && t2units::PackedField(text, 6, &hz)) {
             Status.ReadingV = v;
             Status.ReadingHz = hz;
             Status.ReplyStatus = 0;
@@ -197,7 +188,7 @@ int T2::ParseBrundelRoboticReply(char* reply, int length, int port)
         std::unique_lock<std::timed_mutex> track(m_TrackMutex, std::defer_lock);
         if (track.try_lock_for(std::chrono::milliseconds(500))) {
             double v = 0.0, hz = 0.0, slope = 0.0;
-            if (ReadPacked(text, 4, &v) && ReadPacked(text, 3, &hz)) {
+            if (t2units::PackedField(text, 4, &v) && t2units::PackedField(text, 3, &hz)) {
                 Status.TrackV = v;
                 Status.TrackHz = hz;
                 Status.ReplyStatus = 0;
@@ -427,30 +418,23 @@ bool ReadStreamRecord(char* reply, int length, double* slopeMetres, double* v, d
 int T2::ParseStreamReply(char* reply, int length, int port)
 {
     (void)port;
-    char awaited[8];
-    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
-    if (awaited[0] != '\0' && awaited[0] != kDc1)
-        return 0;
-    double slope = 0.0, v = 0.0, hz = 0.0;
-    if (!ReadStreamRecord(reply, length, &slope, &v, &hz, true))
-        return 0;
-    Status.ReadingSlope = slope;
-    Status.ReadingV = v;
-    Status.ReadingHz = hz;
-    Status.ReplyStatus = 0;
-    CopyToTrack(0);
-    return 1;
+    return ReadStreamReading(reply, length, true);
 }
 
 int T2::ParseStreamReplyMetric(char* reply, int length, int port)
 {
     (void)port;
+    return ReadStreamReading(reply, length, false);
+}
+
+int T2::ReadStreamReading(char* reply, int length, bool projectUnit)
+{
     char awaited[8];
     CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     if (awaited[0] != '\0' && awaited[0] != kDc1)
         return 0;
     double slope = 0.0, v = 0.0, hz = 0.0;
-    if (!ReadStreamRecord(reply, length, &slope, &v, &hz, false))
+    if (!ReadStreamRecord(reply, length, &slope, &v, &hz, projectUnit))
         return 0;
     Status.ReadingSlope = slope;
     Status.ReadingV = v;

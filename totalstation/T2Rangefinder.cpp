@@ -9,6 +9,7 @@
 #include "T2Host.h"
 #include "T2ReplyUnits.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -96,6 +97,14 @@ CString FieldText(const char* text, int index)
     return CString(field.c_str());
 }
 
+// The awaited command begins with the first `count` bytes of the wake
+// command (a model without one has no wake request).
+bool AwaitsWake(const char* awaited, std::size_t capacity, const CommandSlot& wake, int count)
+{
+    return count > 0 && static_cast<std::size_t>(count) < capacity &&
+           std::strncmp(awaited, wake.Text, static_cast<std::size_t>(count)) == 0;
+}
+
 bool HasField(const char* text, int index)
 {
     std::string field;
@@ -114,8 +123,7 @@ int T2::ParseRangefinderReply(char* reply, int length, int port)
     const char* text = frame.Text;
     if (!StartsWith(text, "$PLTIT,HV,"))
         return 0;
-    const int wakeLength = Model.WakeCommand.Length < 12 ? Model.WakeCommand.Length : 12;
-    if (wakeLength > 0 && std::strncmp(awaited, Model.WakeCommand.Text, static_cast<std::size_t>(wakeLength)) == 0) {
+    if (AwaitsWake(awaited, sizeof awaited, Model.WakeCommand, std::min(Model.WakeCommand.Length, 12))) {
         LaserDeviceName = kRangefinderName;
         return 1;
     }
@@ -138,10 +146,7 @@ int T2::ParseRangefinderIdReply(char* reply, int length, int port)
     char awaited[T2::kPoleTextSize];
     CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
-    const int wakeLength = Model.WakeCommand.Length;
-    if (wakeLength > 0 && wakeLength < static_cast<int>(sizeof awaited) &&
-        std::strncmp(awaited, Model.WakeCommand.Text, static_cast<std::size_t>(wakeLength)) == 0 &&
-        StartsWith(text, "$ID")) {
+    if (AwaitsWake(awaited, sizeof awaited, Model.WakeCommand, Model.WakeCommand.Length) && StartsWith(text, "$ID")) {
         LaserDeviceName = HasField(text, 2) ? FieldText(text, 2) : CString(L"0");
         return 1;
     }
@@ -177,10 +182,7 @@ int T2::ParseAngleEncoderReply(char* reply, int length, int port)
     CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     int result = 0;
-    const int wakeLength = Model.WakeCommand.Length;
-    if (wakeLength > 0 && wakeLength < static_cast<int>(sizeof awaited) &&
-        std::strncmp(awaited, Model.WakeCommand.Text, static_cast<std::size_t>(wakeLength)) == 0 &&
-        StartsWith(text, "#ID,")) {
+    if (AwaitsWake(awaited, sizeof awaited, Model.WakeCommand, Model.WakeCommand.Length) && StartsWith(text, "#ID,")) {
         LaserDeviceName = FieldText(text, 1);
         result = 1;
     }

@@ -4,6 +4,8 @@
 // to the driver.
 #pragma once
 
+#include "T2.h"
+
 #include <cmath>
 #include <cstddef>
 #include <cstring>
@@ -80,6 +82,16 @@ inline double Ddms2d(double packed)
     if (seconds < 0)
         seconds = 0;
     return sign * (degrees + minutes / 60.0 + seconds / 3600.0);
+}
+
+// Field `index` (comma-separated) as DDD.MMSS, in decimal degrees.
+inline bool PackedField(const char* text, int index, double* degrees)
+{
+    double value = 0.0;
+    if (!T2::GetFieldDouble(text, ',', index, &value))
+        return false;
+    *degrees = Ddms2d(value);
+    return true;
 }
 
 // Into (-180, 180].

@@ -29,15 +29,6 @@ constexpr unsigned kBatteryFormat = 35009;
 constexpr unsigned kProtocolFormat = 35010;
 constexpr unsigned kNameText = 35517;
 
-bool Packed(const char* text, int index, double* degrees)
-{
-    double value = 0.0;
-    if (!T2::GetFieldDouble(text, ',', index, &value))
-        return false;
-    *degrees = t2units::Ddms2d(value);
-    return true;
-}
-
 bool IsSlashTiltModel(std::uint32_t id)
 {
     return id == 0x00100008 || id == 0x04000020 || id == 0x80040002;
@@ -112,11 +103,11 @@ int T2::ParseWistromReply(char* reply, int length, int port)
         } else {
             Status.ReplyStatus = T2_ERR_NO_DISTANCE;
         }
-        if (Packed(text, 6, &v))
+        if (t2units::PackedField(text, 6, &v))
             Status.ReadingV = v;
         else
             Status.ReplyStatus = T2_ERR_OUT_OF_LEVEL;
-        if (Packed(text, 7, &hz))
+        if (t2units::PackedField(text, 7, &hz))
             Status.ReadingHz = hz;
         else
             Status.ReplyStatus = T2_ERR_OUT_OF_LEVEL;
@@ -127,7 +118,7 @@ int T2::ParseWistromReply(char* reply, int length, int port)
     }
     if (std::strcmp(awaited, "Ee\r\n") == 0 && StartsWith(text, "Ee") && fields > 8) {
         double v = 0.0, hz = 0.0;
-        if (Packed(text, 5, &v) && Packed(text, 6, &hz)) {
+        if (t2units::PackedField(text, 5, &v) && t2units::PackedField(text, 6, &hz)) {
             Status.ReadingV = v;
             Status.ReadingHz = hz;
             Status.ReplyStatus = 0;
@@ -137,8 +128,8 @@ int T2::ParseWistromReply(char* reply, int length, int port)
             Status.ReplyStatus = T2_ERR_OUT_OF_LEVEL;
         }
         double lengthTilt = 0.0, crossTilt = 0.0;
-        const bool haveLength = Packed(text, 7, &lengthTilt);
-        const bool haveCross = Packed(text, 8, &crossTilt);
+        const bool haveLength = t2units::PackedField(text, 7, &lengthTilt);
+        const bool haveCross = t2units::PackedField(text, 8, &crossTilt);
         if (haveLength)
             Status.LengthTilt = t2units::SignedHalfTurn(lengthTilt);
         if (haveCross)
