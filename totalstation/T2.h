@@ -41,6 +41,8 @@ class CProgressWnd;
 class CComboBox;
 class CWnd;
 class TiXmlElement;
+struct HWND__;
+using HWND = HWND__*;
 
 // One reading of the instrument: two values (the first is the distance), a
 // kind and the reading as text.
@@ -340,6 +342,67 @@ public:
     double MeasuredInstrumentHeight = 0.0;
     int InstrumentHeightValid = 0;
     int InstrumentHeightSupported = 0;
+
+    // ---- Readers of the text families: two-letter, slash and code,
+    // CT-framed, K-style, path text, rangefinders and the laser device
+    // (T2Brundel.cpp, T2Wistrom.cpp, T2CtFamilies.cpp, T2Rangefinder.cpp) ----
+    int ParseBrundelRoboticReply(char* reply, int length, int port);
+    int ParseBrundelReply(char* reply, int length, int port);
+    int ParseStreamReply(char* reply, int length, int port);
+    int ParseStreamReplyMetric(char* reply, int length, int port);
+    int ParseWistromReply(char* reply, int length, int port);
+    int ParseWistromBasicReply(char* reply, int length, int port);
+    int ParseCtReply(char* reply, int length, int port);
+    int ParseKReply(char* reply, int length, int port);
+    int ParseKestrinTextReply(char* reply, int length, int port);
+    int ParseRangefinderReply(char* reply, int length, int port);
+    int ParseRangefinderIdReply(char* reply, int length, int port);
+    int ParseAngleEncoderReply(char* reply, int length, int port);
+    int ParseLaserDeviceReply(char* reply, int length, int port);
+    // The reader of these families for a model id, or 0 when the id is not
+    // one of theirs (Dispatch asks this first).
+    int DispatchTextFamilies(char* reply, int length, int port, bool* handled);
+    // The window sent "T2_Message" for each rangefinder reading (null: none
+    // waits). A dialog sets it while open and clears it when it closes;
+    // clearing names the window so that a later dialog's handle survives.
+    void SetLaserReadingWindow(HWND window) { LaserReadingWindow = window; }
+    void ClearLaserReadingWindow(HWND window)
+    {
+        HWND expected = window;
+        LaserReadingWindow.compare_exchange_strong(expected, nullptr);
+    }
+    HWND GetLaserReadingWindow() const { return LaserReadingWindow.load(); }
+    // While the distance record of the CT family is awaited (the "DISTANCE"
+    // pseudo-request of the distance command).
+    void SetAwaitingDistance(int on) { AwaitingDistance = on ? 1 : 0; }
+    // Laser reading fields (written on the receive thread, read by the
+    // window after "T2_Message").
+    std::atomic<double> LaserDistance{kUnsetValue};
+    std::atomic<double> LaserAzimuth{kUnsetValue};
+    std::atomic<int> LaserDirectionCode{0};
+    CString LaserDeviceName;
+    // Sixth to eighth identity texts (encoder firmware, laser firmware date,
+    // encoder firmware date).
+    CString IdentityText6;
+    CString IdentityText7;
+    CString IdentityText8;
+    // Unit words of the last two-letter "B" reply.
+    int AngleUnitCode = 0;
+    int DistanceUnit = 0;
+    // Tick of the last "*ST" tracking record; of the last reading.
+    std::atomic<unsigned> TrackingTick{0};
+    unsigned ReadingTick = 0;
+    int SettingsRead = 0;
+    double BatteryLevel = kUnsetValue;
+    double TiltRange = 1.0;
+
+private:
+    void CopyToTrackWithTick(int fresh);
+    int ReadStreamReading(char* reply, int length, bool projectUnit);
+    void PostLaserReading(int what);
+    std::atomic<HWND> LaserReadingWindow{nullptr};
+    std::atomic<int> AwaitingDistance{0};
+    // ---- end of the text-family readers ----
 
 protected:
     // Link and lock state; a test driver sets LinkUp directly.

@@ -38,6 +38,9 @@ public:
     }
     // Posts window message 3 to the measuring bar: it re-reads the link.
     virtual void NotifyMeasuringBar() {}
+    // Posts a command (WM_COMMAND with the id) to the measuring bar: the
+    // instrument's own measure key sends 2587.
+    virtual void PostMeasuringBarCommand(unsigned commandId) { (void)commandId; }
     // Posts "T2_SetTrackMapOn" to the main frame.
     virtual void PostSetTrackMapOn() {}
     // Hides the observation toolbar (disconnect).

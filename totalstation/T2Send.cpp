@@ -199,6 +199,10 @@ int T2::SendCommandPart(const char* command, int length, char separator, int wai
 
 int T2::Dispatch(char* reply, int length, int fromSecondPort)
 {
+    bool textFamily = false;
+    const int textResult = DispatchTextFamilies(reply, length, fromSecondPort, &textFamily);
+    if (textFamily)
+        return textResult;
     switch (Model.ModelId) {
     case 0x00010001: case 0x00010008: case 0x00010010: case 0x00010020: case 0x00010040:
     case 0x00010080: case 0x00010100: case 0x00010200:

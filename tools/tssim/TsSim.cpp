@@ -1,4 +1,5 @@
 #include "TsSim.h"
+#include "TextFamilies.h"
 
 #include <algorithm>
 #include <arpa/inet.h>
@@ -27,6 +28,7 @@ const char* FaultName(FaultKind kind)
     case FaultKind::Busy: return "busy";
     case FaultKind::Silence: return "silence";
     case FaultKind::Disconnect: return "disconnect";
+    case FaultKind::Unsolicited: return "unsolicited";
     }
     return "?";
 }
@@ -75,7 +77,7 @@ bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, st
         if (!(in >> kind))
             return fail("missing fault kind");
         static const FaultKind kinds[] = {FaultKind::Garble, FaultKind::WrongId, FaultKind::Busy, FaultKind::Silence,
-                                          FaultKind::Disconnect};
+                                          FaultKind::Disconnect, FaultKind::Unsolicited};
         const auto found = std::find_if(std::begin(kinds), std::end(kinds),
                                         [&](FaultKind k) { return kind == FaultName(k); });
         if (found == std::end(kinds))
@@ -349,6 +351,21 @@ bool Simulator::WriteAll(int fd, const std::string& bytes)
     return true;
 }
 
+void Simulator::SendBySelf(const std::string& bytes)
+{
+    std::lock_guard lock(m_writeLock);
+    const int fd = m_pty ? m_master : m_client;
+    if (fd < 0)
+        return;
+    m_transcript.Add('<', bytes);
+    WriteAll(fd, bytes);
+}
+
+void Simulator::SetUnsolicitedInterval(int ms)
+{
+    m_unsolicitedMs = ms > 0 ? ms : 0;
+}
+
 void Simulator::Handle(int fd, const std::string& request)
 {
     m_transcript.Add('>', request);
@@ -393,6 +410,17 @@ void Simulator::Handle(int fd, const std::string& request)
         case FaultKind::Busy:
             answer = m_family->BusyAnswer(request);
             break;
+        case FaultKind::Unsolicited: {
+            // A record the instrument sends by itself comes before the answer.
+            std::optional<std::string> record;
+            {
+                std::lock_guard lock(m_lock);
+                record = m_family->Unsolicited(m_state);
+            }
+            if (record)
+                SendBySelf(*record);
+            break;
+        }
         case FaultKind::Disconnect: {
             const std::string half = answer ? answer->substr(0, answer->size() / 2) : std::string();
             if (!half.empty()) {
@@ -438,6 +466,7 @@ void Simulator::Handle(int fd, const std::string& request)
         return;
     // Recorded before it is written, so a client that has read the answer
     // finds it in the transcript.
+    std::lock_guard lock(m_writeLock);
     m_transcript.Add('<', *answer);
     WriteAll(fd, *answer);
 }
@@ -451,13 +480,27 @@ void Simulator::Run()
             fds[1].fd = m_master;
         else
             fds[1].fd = m_client >= 0 ? m_client : m_listen;
-        if (::poll(fds, 2, -1) < 0) {
+        // Records sent by itself go out on the poll's time-out; the poll
+        // wakes every 100 ms so that a newly set interval starts soon.
+        const int interval = m_unsolicitedMs.load();
+        const int polled = ::poll(fds, 2, interval > 0 ? interval : 100);
+        if (polled < 0) {
             if (errno == EINTR)
                 continue;
             return;
         }
         if (fds[0].revents)
             return;
+        if (polled == 0 && interval > 0) {
+            std::optional<std::string> record;
+            {
+                std::lock_guard lock(m_lock);
+                record = m_family->Unsolicited(m_state);
+            }
+            if (record)
+                SendBySelf(*record);
+            continue;
+        }
         if (!fds[1].revents)
             continue;
         if (!m_pty && m_client < 0) {
@@ -503,6 +546,8 @@ std::unique_ptr<Family> MakeFamily(const std::string& name)
         return std::make_unique<GsiOnlineFamily>();
     if (name == "code")
         return std::make_unique<CodeFamily>();
+    if (auto family = MakeTextFamily(name))
+        return family;
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 // of everything that crossed the link.
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -53,7 +54,7 @@ struct InstrumentState {
     int TransferBlockSize = 0;          // bytes per block asked for at set-up
 };
 
-enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect };
+enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect, Unsolicited };
 
 // One line of a fault script: the next `Count` requests of procedure `Id`
 // (-1: any request), after `Skip` matching requests have been answered
@@ -88,6 +89,13 @@ public:
     virtual std::string WrongIdAnswer(const std::string& request) const = 0;
     // The instrument's "busy" answer to the request.
     virtual std::string BusyAnswer(const std::string& request) const = 0;
+    // A record the instrument sends by itself (tracking, a key press):
+    // nothing for a family that sends none.
+    virtual std::optional<std::string> Unsolicited(InstrumentState& state) const
+    {
+        (void)state;
+        return std::nullopt;
+    }
 };
 
 // Everything that crossed the link, in order. '>' requests to the
@@ -150,6 +158,11 @@ public:
     // Number of requests answered or refused so far.
     long long RequestCount() const;
 
+    // What the instrument sends by itself: the bytes now (a key press), or
+    // the family's unsolicited record every `ms` milliseconds (0: stop).
+    void SendBySelf(const std::string& bytes);
+    void SetUnsolicitedInterval(int ms);
+
     InstrumentState GetState() const;
     void UpdateState(const std::function<void(InstrumentState&)>& change);
 
@@ -183,6 +196,8 @@ private:
     int m_tcpPort = 0;
     bool m_pty = false;
     std::string m_buffer;
+    std::mutex m_writeLock;                 // answers and records sent by itself
+    std::atomic<int> m_unsolicitedMs{0};
 };
 
 // The GeoCOM family: "%R1Q,<id>,<id>:<params>" CR LF requests, answered by
@@ -224,7 +239,8 @@ public:
     std::string BusyAnswer(const std::string& request) const override;
 };
 
-// A family by name ("geocom", "gsi", "code"); null for an unknown name.
+// A family by name ("geocom", "gsi", "code", or one of the text families of
+// TextFamilies.h); null for an unknown name.
 std::unique_ptr<Family> MakeFamily(const std::string& name);
 
 } // namespace tssim

@@ -1,6 +1,6 @@
 // tssim: the instrument simulator as a program.
 //
-//   tssim [--tcp PORT] [--com N] [--link PATH] [--family geocom]
+//   tssim [--tcp PORT] [--com N] [--link PATH] [--family NAME]
 //         [--script FILE] [--transcript FILE] [--name TEXT]
 //
 // Without --tcp it answers on a new pseudo-terminal and prints its path.
@@ -33,7 +33,7 @@ void OnSignal(int)
 
 int Usage()
 {
-    std::cerr << "usage: tssim [--tcp PORT] [--com N] [--link PATH] [--family geocom] [--script FILE]\n"
+    std::cerr << "usage: tssim [--tcp PORT] [--com N] [--link PATH] [--family NAME] [--script FILE]\n"
                  "             [--transcript FILE] [--name TEXT]\n";
     return 2;
 }
@@ -83,7 +83,7 @@ int main(int argc, char** argv)
     }
     auto protocol = tssim::MakeFamily(family);
     if (!protocol) {
-        std::cerr << "tssim: unknown family \"" << family << "\" (known: geocom)\n";
+        std::cerr << "tssim: unknown family \"" << family << "\" (known: geocom, gsi, code, two-letter, two-letter-motorised, stream, slash, code-number, ct, k, path-text, rangefinder, laser-device)\n";
         return 2;
     }
     tssim::Simulator sim(std::move(protocol));
