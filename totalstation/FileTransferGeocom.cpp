@@ -6,6 +6,7 @@
 #include "FileTransferGeocom.h"
 
 #include "ProgressWnd.h"
+#include "ReplyColumns.h"
 #include "Prompt.h"
 #include "T2.h"
 #include "T2Host.h"
@@ -46,13 +47,7 @@ void SetError(CString* error, unsigned text)
 
 int CFileTransferGeocom::DigitValue(char c)
 {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
+    return vl::t2::HexDigitValue(c);
 }
 
 void CFileTransferGeocom::ClearBlock()

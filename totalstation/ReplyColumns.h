@@ -89,6 +89,19 @@ inline bool FieldInt(std::string_view text, char separator, int index, int* out)
     return true;
 }
 
+// The value of a hexadecimal digit (either case); -1 for any other
+// character, so a damaged digit is never read as 0.
+inline int HexDigitValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
 inline bool StartsWith(std::string_view text, std::string_view prefix)
 {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;

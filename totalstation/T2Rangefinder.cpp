@@ -6,6 +6,7 @@
 #include "T2.h"
 
 #include "GPSSerial.h"
+#include "ReplyColumns.h"
 #include "T2Host.h"
 #include "T2ReplyUnits.h"
 
@@ -24,17 +25,6 @@ constexpr const wchar_t* kLaserDeviceName = L"2D laser layout device";
 constexpr const wchar_t* kEncoderFirmwareLabel = L"Angle encoder firmware: ";
 constexpr const wchar_t* kEncoderFirmwareDateLabel = L"Angle encoder firmware date: ";
 
-int HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
 // A sentence "$...*hh": the two hex digits after the last "*" must equal the
 // XOR of the bytes between "$" and "*". A sentence without "*" passes; one
 // whose check is malformed or wrong fails.
@@ -48,7 +38,7 @@ bool ChecksumHolds(const FrameText& frame)
         return false;
     if (frame.Length - at < 3)
         return false;
-    const int high = HexValue(star[1]), low = HexValue(star[2]);
+    const int high = vl::t2::HexDigitValue(star[1]), low = vl::t2::HexDigitValue(star[2]);
     if (high < 0 || low < 0)
         return false;
     for (int i = at + 3; i < frame.Length; ++i)
