@@ -88,7 +88,20 @@ short ToShort(long value)
 
 CEdFcfDoc::CEdFcfDoc() = default;
 
-CEdFcfDoc::~CEdFcfDoc() = default;
+CEdFcfDoc::~CEdFcfDoc()
+{
+    DetachAutomap();
+    if (AutomapCollectionVL* automap = m_automapSource ? m_automapSource() : nullptr)
+        if (automap->GetFeatureDoc() == this)
+            automap->SetFeatureDoc(nullptr);
+}
+
+void CEdFcfDoc::DetachAutomap()
+{
+    // The automap collection's entries point at this library's entries.
+    if (AutomapCollectionVL* automap = m_automapSource ? m_automapSource() : nullptr)
+        automap->ForgetFeatures();
+}
 
 int CEdFcfDoc::CreateHeaderFile(LPCTSTR path)
 {
@@ -158,6 +171,7 @@ bool CEdFcfDoc::CompareAlpha(const CString& a, const CString& b)
 
 void CEdFcfDoc::ResetContents()
 {
+    DetachAutomap();
     m_features.clear();
     m_listStrings.clear();
     m_nCount = 0;
@@ -245,8 +259,8 @@ int CEdFcfDoc::LoadFile(LPCTSTR path)
 
     ResetContents();
     if (AutomapCollectionVL* automap = m_automapSource ? m_automapSource() : nullptr) {
-        // The collection's entries point at the library's entries, which the
-        // reset has just freed: it is filled afresh from the file.
+        // The reset has dropped the collection's links to the freed
+        // entries: it is filled afresh from the file.
         automap->CacheUnload();
         automap->SetHeader(CString());
         automap->SetFilePath(path);

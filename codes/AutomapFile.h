@@ -97,6 +97,8 @@ public:
     // ---- The library ----
     // Empties the library (entries and list texts).
     void ResetContents();
+    // Unlinks the automap collection from this library's entries.
+    void DetachAutomap();
     // Takes the entry over and appends it to the feature list.
     void InsertFeature(FeatureControl* entry);
     // The entry of a code; the later of two lines with the same code wins.

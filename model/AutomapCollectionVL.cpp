@@ -438,6 +438,12 @@ AutomapCollectionVL::~AutomapCollectionVL()
     CacheUnload();
 }
 
+void AutomapCollectionVL::ForgetFeatures()
+{
+    for (auto& entry : m_map)
+        entry.second->SetFeature(nullptr);
+}
+
 void AutomapCollectionVL::CacheUnload()
 {
     for (auto& [code, entry] : m_map) {

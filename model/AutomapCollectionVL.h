@@ -162,6 +162,9 @@ public:
     // Deletes every entry (and its style segment) and empties the map. The
     // header and the path stay.
     void CacheUnload() override;
+    // Drops every entry's link to its feature-library entry, before the
+    // library frees its entries (a reset or its end).
+    void ForgetFeatures();
     void RemoveAll() { CacheUnload(); }
     void toXml(FStream&) override {}
 
@@ -176,6 +179,7 @@ public:
     // The feature-code document new codes are added to (null: the open
     // project's).
     void SetFeatureDoc(CEdFcfDoc* doc) { m_pFeatureDoc = doc; }
+    CEdFcfDoc* GetFeatureDoc() const { return m_pFeatureDoc; }
 
     // The entry of the code, made when missing: a new entry gets a feature
     // entry in the feature-code document, the code's record and its style,

@@ -141,8 +141,8 @@ protected:
         db.DBClose();
 
         ASSERT_EQ(CEdFcfDoc::CreateHeaderFile(kAutomap), 1);
-        CEdFcfDoc features;
         AutomapCollectionVL automap;
+        CEdFcfDoc features;
         features.SetAutomapSource([&] { return &automap; });
         ASSERT_EQ(features.LoadFile(kAutomap), 1);
         automap.SetFeatureDoc(&features);

@@ -207,8 +207,8 @@ TEST_F(AutomapStylesTest, EditsRewriteTheFileAndRefuseWhatWouldBreakIt)
                                   Commas(8));
 
     // The rewritten file reads back.
-    CEdFcfDoc again;
     AutomapCollectionVL readBack;
+    CEdFcfDoc again;
     again.SetAutomapSource([&] { return &readBack; });
     ASSERT_EQ(again.LoadFile(kFile), 1);
     const FeatureControl* f = again.FindFeatNotDefault(L"TREE");

@@ -539,8 +539,15 @@ BOOL CWnd::DestroyWindow()
         EndModalLoop(-1);
 
     // Owned top-level windows go first, then the window itself, then its children.
+    // They are collected by handle and looked up again one by one: destroying
+    // one can destroy others (the windows it owns in turn), whose records are
+    // then gone.
+    std::vector<HWND> owned;
     for (WindowRecord* r : AllRecords())
-        if (r->owner == h && IsTopLevel(r) && r->wnd && !r->destroying)
+        if (r->owner == h && IsTopLevel(r))
+            owned.push_back(r->handle);
+    for (HWND oh : owned)
+        if (WindowRecord* r = RecordOf(oh); r && r->wnd && !r->destroying)
             r->wnd->DestroyWindow();
     CallWndProc(this, WM_DESTROY, 0, 0);
     rec = RecordOf(h);
