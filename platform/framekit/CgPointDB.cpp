@@ -8,6 +8,8 @@
 #include "Vaultrec.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -100,6 +102,53 @@ bool OlderThanLayout(FIELD4* f, const FieldDef& def)
     if (def.type == 'N')
         return (type != 'N' && type != 'F') || f4len(f) < def.len || f4decimals(f) < def.dec;
     return type != def.type || f4len(f) < def.len;
+}
+
+struct KeyedRecord {
+    std::uint64_t key;
+    long rec;
+};
+
+// A number as unsigned bits that order as the numbers do (both zeros alike).
+std::uint64_t OrderedBits(double value)
+{
+    if (value == 0.0)
+        value = 0.0;
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    return (bits >> 63) ? ~bits : bits | (std::uint64_t{1} << 63);
+}
+
+// Stable least-significant-digit radix sort by key, 11 bits a pass; a pass
+// whose digit is the same in every entry is skipped (coordinates of one site
+// share their upper bits). Linear in the entries: a sort of 100k keys takes
+// a fraction of a comparison sort's time.
+void StableSortByKey(std::vector<KeyedRecord>& entries)
+{
+    constexpr int kBits = 11;
+    constexpr std::size_t kBuckets = std::size_t{1} << kBits;
+    constexpr int kPasses = (64 + kBits - 1) / kBits;
+    const std::size_t n = entries.size();
+    if (n < 2)
+        return;
+    std::vector<std::size_t> counts(kBuckets * kPasses, 0);
+    for (const KeyedRecord& e : entries)
+        for (int p = 0; p < kPasses; ++p)
+            ++counts[static_cast<std::size_t>(p) * kBuckets + ((e.key >> (p * kBits)) & (kBuckets - 1))];
+    std::vector<KeyedRecord> other(n);
+    for (int p = 0; p < kPasses; ++p) {
+        std::size_t* count = counts.data() + static_cast<std::size_t>(p) * kBuckets;
+        if (count[(entries.front().key >> (p * kBits)) & (kBuckets - 1)] == n)
+            continue;
+        std::size_t start = 0;
+        for (std::size_t b = 0; b < kBuckets; ++b) {
+            const std::size_t c = count[b];
+            count[b] = start;
+            start += c;
+        }
+        for (const KeyedRecord& e : entries)
+            other[count[(e.key >> (p * kBits)) & (kBuckets - 1)]++] = e;
+        entries.swap(other);
+    }
 }
 
 } // namespace
@@ -1026,31 +1075,33 @@ int CCgPointDB::RelateSort(int field)
     if (keys) {
         // Blanks last either way; equal values keep table order (engine
         // record numbers grow in table order). Descending sorts the negated
-        // keys, so that ties still come in table order.
+        // keys, so that ties still come in table order. The relation's
+        // records are taken in record-number order and then sorted stably
+        // by key, which gives exactly that order.
         const double sign = field < 0 ? -1.0 : 1.0;
-        struct Entry {
-            double key;
-            long rec;
-        };
-        std::vector<Entry> entries;
+        const std::size_t slots = keys->values.size();
+        std::vector<unsigned char> member(slots, 0);
+        for (long rec : m_rel)
+            if (rec >= 1 && static_cast<std::size_t>(rec) < slots)
+                member[static_cast<std::size_t>(rec)] = 1;
+        std::vector<KeyedRecord> entries;
         entries.reserve(m_rel.size());
-        std::size_t out = 0;
-        for (long rec : m_rel) {
-            const std::size_t at = static_cast<std::size_t>(rec);
+        std::vector<long> blanks;
+        for (std::size_t at = 1; at < slots; ++at) {
+            if (!member[at])
+                continue;
             if (keys->blank[at])
-                m_rel[out++] = rec;   // kept aside, in relation order for now
+                blanks.push_back(static_cast<long>(at));
             else
-                entries.push_back({sign * keys->values[at], rec});
+                entries.push_back({OrderedBits(sign * keys->values[at]), static_cast<long>(at)});
         }
-        std::vector<long> blanks(m_rel.begin(), m_rel.begin() + static_cast<std::ptrdiff_t>(out));
-        std::sort(blanks.begin(), blanks.end());
-        std::sort(entries.begin(), entries.end(),
-                  [](const Entry& a, const Entry& b) { return a.key < b.key || (a.key == b.key && a.rec < b.rec); });
+        StableSortByKey(entries);
         std::size_t i = 0;
-        for (const Entry& e : entries)
+        for (const KeyedRecord& e : entries)
             m_rel[i++] = e.rec;
         for (long rec : blanks)
             m_rel[i++] = rec;
+        m_rel.resize(i);
     }
     if (m_cur >= 0)
         d4go(m_data, m_live[static_cast<std::size_t>(m_cur)]);

@@ -63,8 +63,13 @@ namespace {
 // writes to it are refused until the next engine call starts, so shapelib
 // never rewrites the header from a header it could not read. shapelib's
 // messages are kept instead of printed.
+// The file position is kept here rather than in the kernel: shapelib seeks
+// before every record it reads or writes, and a positioned read or write
+// (pread, pwrite) then costs one system call instead of two.
 struct HookFile {
     int fd = -1;
+    off_t pos = 0;
+    bool append = false;   // O_APPEND: every write goes to the end
     bool failed = false;   // a call failed since the engine call began
     int error = 0;         // errno of the first failure
 };
@@ -119,6 +124,7 @@ SAFile HookOpen(const char* filename, const char* access)
         return nullptr;
     auto* f = new HookFile;
     f->fd = fd;
+    f->append = (flags & O_APPEND) != 0;
     return reinterpret_cast<SAFile>(f);
 }
 
@@ -128,7 +134,7 @@ SAOffset HookRead(void* p, SAOffset size, SAOffset nmemb, SAFile file)
     const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(nmemb);
     std::size_t got = 0;
     while (got < want) {
-        const ssize_t n = ::read(f->fd, static_cast<char*>(p) + got, want - got);
+        const ssize_t n = ::pread(f->fd, static_cast<char*>(p) + got, want - got, f->pos);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
@@ -140,12 +146,13 @@ SAOffset HookRead(void* p, SAOffset size, SAOffset nmemb, SAFile file)
             break;
         }
         got += static_cast<std::size_t>(n);
+        f->pos += n;
     }
     return size == 0 ? 0 : static_cast<SAOffset>(got / size);
 }
 
-// One write(2), or the injected full disk.
-ssize_t WriteSome(int fd, const char* p, std::size_t n)
+// One write at the file's position, or the injected full disk.
+ssize_t WriteSome(HookFile* f, const char* p, std::size_t n)
 {
     long long space = g_writeSpace.load();
     if (space >= 0) {
@@ -155,9 +162,17 @@ ssize_t WriteSome(int fd, const char* p, std::size_t n)
         }
         n = std::min<std::size_t>(n, static_cast<std::size_t>(space));
     }
-    const ssize_t w = ::write(fd, p, n);
+    const ssize_t w = f->append ? ::write(f->fd, p, n) : ::pwrite(f->fd, p, n, f->pos);
     if (w > 0 && space >= 0)
         g_writeSpace.fetch_sub(w);
+    if (w > 0) {
+        if (f->append) {
+            const off_t end = ::lseek(f->fd, 0, SEEK_CUR);
+            f->pos = end >= 0 ? end : f->pos + w;
+        } else {
+            f->pos += w;
+        }
+    }
     return w;
 }
 
@@ -169,7 +184,7 @@ SAOffset HookWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
     const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(nmemb);
     std::size_t done = 0;
     while (done < want) {
-        const ssize_t n = WriteSome(f->fd, static_cast<const char*>(p) + done, want - done);
+        const ssize_t n = WriteSome(f, static_cast<const char*>(p) + done, want - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
@@ -184,22 +199,26 @@ SAOffset HookWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
 SAOffset HookSeek(SAFile file, SAOffset offset, int whence)
 {
     HookFile* f = AsHookFile(file);
-    if (::lseek(f->fd, static_cast<off_t>(offset), whence) < 0) {
+    off_t to = -1;
+    if (whence == SEEK_SET)
+        to = static_cast<off_t>(offset);
+    else if (whence == SEEK_CUR)
+        to = f->pos + static_cast<off_t>(offset);
+    else if ((to = ::lseek(f->fd, static_cast<off_t>(offset), whence)) < 0) {
         RecordFailure(f, errno);
         return static_cast<SAOffset>(-1);
     }
+    if (to < 0) {
+        RecordFailure(f, EINVAL);
+        return static_cast<SAOffset>(-1);
+    }
+    f->pos = to;
     return 0;
 }
 
 SAOffset HookTell(SAFile file)
 {
-    HookFile* f = AsHookFile(file);
-    const off_t at = ::lseek(f->fd, 0, SEEK_CUR);
-    if (at < 0) {
-        RecordFailure(f, errno);
-        return 0;
-    }
-    return static_cast<SAOffset>(at);
+    return static_cast<SAOffset>(AsHookFile(file)->pos);
 }
 
 int HookFlush(SAFile file)

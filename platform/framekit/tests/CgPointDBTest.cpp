@@ -13,6 +13,7 @@
 
 #include <filesystem>
 
+#include <algorithm>
 #include <array>
 #include <clocale>
 #include <cstdio>
@@ -467,6 +468,53 @@ TEST(CgPointDB, RelationSortsByAFieldInEitherDirection)
     ASSERT_EQ(db.RelateSort(-CCgPointDB::FLD_NAME), 1);
     EXPECT_EQ(order(), (std::vector<std::wstring>{L"P1", L"CP3", L"2"}));
     EXPECT_EQ(db.RelateFormatData(L"NAME", db.RelateFieldData(CCgPointDB::FLD_NAME)), CString(L"2"));
+}
+
+// Many records with negative numbers, both zeros, ties and blanks, in both
+// directions, against a stable comparison sort of the same values: numbers
+// by value, equal ones in table order, blanks last in table order.
+TEST(CgPointDB, RelationOrderOfManyNumbersMatchesAStableSort)
+{
+    MakeProjectFolder();
+    CCgPointDB db;
+    ASSERT_EQ(db.DBCreate(kPath), 1);
+    const double values[] = {-3.5, -0.0, 0.0, 2.25, 1e6, -1e6, 7.125, 0.001, -0.001, 2.25};
+    constexpr int kCount = 500;
+    for (int i = 0; i < kCount; ++i) {
+        const int k = (i * 37) % 11;   // 10: no elevation (a blank field)
+        const double v = k < 10 ? values[k] : kUnset;
+        ASSERT_EQ(db.RecAdd(CgPoint(CString(std::to_wstring(i).c_str()), v, 1.0, v), 0), 1);
+    }
+    ASSERT_EQ(db.RelateCreate(), 1);
+    ASSERT_EQ(db.RecFind(L"7"), 1);
+    ASSERT_EQ(db.RecDel(), 1);   // leaves the relation as well
+    for (const int field : std::array<int, 4>{CCgPointDB::FLD_ELEVATION, -CCgPointDB::FLD_ELEVATION, CCgPointDB::FLD_NORTH,
+                            -CCgPointDB::FLD_NORTH}) {
+        std::vector<std::pair<double, std::wstring>> keyed;
+        std::vector<std::wstring> blanks;
+        for (long r = 1; db.RecGoto(r); ++r) {
+            CgPoint p;
+            ASSERT_EQ(db.RecGet(p), 1);
+            const double v = field == CCgPointDB::FLD_ELEVATION || field == -CCgPointDB::FLD_ELEVATION
+                                 ? p.getElevation()
+                                 : p.getNorthing();
+            if (v == kUnset)
+                blanks.emplace_back(p.getName().GetString());
+            else
+                keyed.emplace_back(field < 0 ? -v : v, p.getName().GetString());
+        }
+        std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        std::vector<std::wstring> expected;
+        for (const auto& k : keyed)
+            expected.push_back(k.second);
+        expected.insert(expected.end(), blanks.begin(), blanks.end());
+        ASSERT_EQ(db.RelateSort(field), 1);
+        std::vector<std::wstring> shown;
+        for (long i = 1; db.RelateGoto(i); ++i)
+            shown.emplace_back(db.RelateFieldData(CCgPointDB::FLD_NAME).GetString());
+        EXPECT_EQ(shown, expected) << "field " << field;
+        EXPECT_EQ(static_cast<int>(shown.size()), kCount - 1);
+    }
 }
 
 } // namespace
