@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,40 @@ TEST(Wnd, CreationAndDestructionFollowTheWindowsOrder)
     EXPECT_FALSE(IsWindow(ch));
     EXPECT_EQ(CWnd::FromHandle(ch), nullptr);
     EXPECT_FALSE(::PostMessage(ph, WM_USER, 0, 0));
+}
+
+// An owned window that takes a companion window (owned by the same owner)
+// down with it, as a dialog does with its keypad.
+class TakesCompanion : public Recorder {
+public:
+    TakesCompanion(std::vector<std::string>& log, CWnd& companion) : Recorder(log, "dialog"), companion_(companion) {}
+    void OnDestroy() override
+    {
+        companion_.DestroyWindow();
+        Recorder::OnDestroy();
+    }
+
+private:
+    CWnd& companion_;
+};
+
+TEST(Wnd, OwnedWindowsThatGoTogetherAreEachDestroyedOnce)
+{
+    std::vector<std::string> log;
+    Recorder frame(log, "frame");
+    Recorder keypad(log, "keypad");
+    TakesCompanion dialog(log, keypad);
+    ASSERT_TRUE(frame.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 200, 200), nullptr, 0));
+    ASSERT_TRUE(dialog.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 100, 100), &frame, 0));
+    ASSERT_TRUE(keypad.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 100, 100, 200), &frame, 0));
+    ASSERT_EQ(keypad.GetOwner(), &frame);
+    log.clear();
+    ASSERT_TRUE(frame.DestroyWindow());
+    EXPECT_EQ(std::count(log.begin(), log.end(), "keypad:destroy"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "dialog:destroy"), 1);
+    EXPECT_EQ(log.back(), "frame:ncdestroy");
+    EXPECT_EQ(keypad.m_hWnd, nullptr);
+    EXPECT_EQ(dialog.m_hWnd, nullptr);
 }
 
 class SizeCounter : public CWnd {
