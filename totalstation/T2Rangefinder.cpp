@@ -80,11 +80,21 @@ bool UnitLetter(const char* text, int index, char* unit)
     return true;
 }
 
-CString FieldText(const char* text, int index)
+// *target = label followed by field `index`, built in the text's own room.
+void SetFieldText(CString* target, const wchar_t* label, const char* text, int index)
 {
     std::string field;
     T2::GetField(text, ',', index, &field);
-    return CString(field.c_str());
+    target->Empty();
+    target->Append(label);
+    // ASCII widens in place; other bytes go through the 8-bit text decoding.
+    for (char c : field)
+        if (static_cast<unsigned char>(c) >= 0x80) {
+            *target += CString(field.c_str());
+            return;
+        }
+    for (char c : field)
+        target->AppendChar(static_cast<wchar_t>(c));
 }
 
 // The awaited command begins with the first `count` bytes of the wake
@@ -137,7 +147,10 @@ int T2::ParseRangefinderIdReply(char* reply, int length, int port)
     CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
     const char* text = frame.Text;
     if (AwaitsWake(awaited, sizeof awaited, Model.WakeCommand, Model.WakeCommand.Length) && StartsWith(text, "$ID")) {
-        LaserDeviceName = HasField(text, 2) ? FieldText(text, 2) : CString(L"0");
+        if (HasField(text, 2))
+            SetFieldText(&LaserDeviceName, L"", text, 2);
+        else
+            LaserDeviceName.SetString(L"0");
         return 1;
     }
     if (!StartsWith(text, "$PLTIT,HV,"))
@@ -173,27 +186,27 @@ int T2::ParseAngleEncoderReply(char* reply, int length, int port)
     const char* text = frame.Text;
     int result = 0;
     if (AwaitsWake(awaited, sizeof awaited, Model.WakeCommand, Model.WakeCommand.Length) && StartsWith(text, "#ID,")) {
-        LaserDeviceName = FieldText(text, 1);
+        SetFieldText(&LaserDeviceName, L"", text, 1);
         result = 1;
     }
     if (StartsWith(text, "#ID")) {
         if (HasField(text, 2))
-            IdentityText6 = CString(kEncoderFirmwareLabel) + FieldText(text, 2);
+            SetFieldText(&IdentityText6, kEncoderFirmwareLabel, text, 2);
         if (HasField(text, 3))
-            IdentityText8 = CString(kEncoderFirmwareDateLabel) + FieldText(text, 3);
+            SetFieldText(&IdentityText8, kEncoderFirmwareDateLabel, text, 3);
         result = 1;
     }
     if (StartsWith(text, "$ID")) {
         if (HasField(text, 1))
-            Status.InstrumentName = CString(L"Laser Model: ") + FieldText(text, 1);
+            SetFieldText(&Status.InstrumentName, L"Laser Model: ", text, 1);
         if (HasField(text, 2))
-            Status.ProtocolText = CString(L"Laser Firmware: ") + FieldText(text, 2);
+            SetFieldText(&Status.ProtocolText, L"Laser Firmware: ", text, 2);
         if (HasField(text, 3))
-            IdentityText7 = CString(L"Laser FM Date: ") + FieldText(text, 3);
+            SetFieldText(&IdentityText7, L"Laser FM Date: ", text, 3);
         result = 1;
     }
     if (StartsWith(text, "$SN") && HasField(text, 1)) {
-        Status.SerialText = CString(L"Laser SN: ") + FieldText(text, 1);
+        SetFieldText(&Status.SerialText, L"Laser SN: ", text, 1);
         result = 1;
     }
     if (StartsWith(text, "#OK")) {
