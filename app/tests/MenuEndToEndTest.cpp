@@ -125,6 +125,37 @@ protected:
     HWND m_frameHwnd = nullptr;
 };
 
+// The settings and transformation pages reached by touch: main page ->
+// Settings -> Back; main page -> Survey -> Transformation -> Back, Back; the
+// main page closed.
+TEST_F(MenuEndToEndTest, SettingsAndTransformationPagesByTouch)
+{
+    NewApp();
+    CMainFrame* frame = MakeFrame();
+    std::vector<CString> titles;
+    int settingsEntries = 0;
+    int transformEntries = 0;
+    AnswerNextModal(Page(20332, [](CMenu1Dlg* p) { TapEntry(p, 1); }, &titles));   // Settings
+    AnswerNextModal(Page(20337, [&](CMenu1Dlg* p) {
+        settingsEntries = p->GetItemCount();
+        PressBottom(p, 1);                                                          // Back
+    }, &titles));
+    AnswerNextModal(Page(20332, [](CMenu1Dlg* p) { TapEntry(p, 3); }, &titles));   // Survey
+    AnswerNextModal(Page(20352, [](CMenu1Dlg* p) { TapEntry(p, 6); }, &titles));   // Transformation
+    AnswerNextModal(Page(20412, [&](CMenu1Dlg* p) {
+        transformEntries = p->GetItemCount();
+        PressBottom(p, 1);                                                          // Back
+    }, &titles));
+    AnswerNextModal(Page(20352, [](CMenu1Dlg* p) { PressBottom(p, 1); }, &titles)); // Back
+    AnswerNextModal(Page(20332, [](CMenu1Dlg* p) { PressBottom(p, 0); }, &titles)); // Close
+    frame->SendMessage(WM_COMMAND, 35652, 0);
+    EXPECT_EQ(titles.size(), 7u);
+    EXPECT_EQ(settingsEntries, 9);
+    EXPECT_EQ(transformEntries, 3); // no localisation method yet: three entries
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+    EXPECT_TRUE(m_app->GetMenuApp()->GetPages().empty());
+}
+
 TEST_F(MenuEndToEndTest, HomeWalksThePagesAndACancelledExportKeepsItsGroup)
 {
     NewApp();
