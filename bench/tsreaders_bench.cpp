@@ -5,7 +5,7 @@
 // every operator new while the loop runs).
 //
 //   build/bench/vl_bench_tsreaders
-#include "../totalstation/tests/ReplyTranscript.h"
+#include "../totalstation/tests/TsReplay.h"
 #include "T2.h"
 
 #include <benchmark/benchmark.h>
@@ -52,15 +52,15 @@ std::vector<Exchange> Exchanges(const char* file, std::uint32_t* model)
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();
-    const auto transcript = vl::t2::transcript::Parse(text.str());
-    *model = transcript.ModelId;
     std::vector<Exchange> out;
     std::string awaited;
-    for (const auto& step : transcript.Steps) {
-        if (step.Kind == '>')
-            awaited = step.Text;
-        else if (step.Kind == '<' || step.Kind == '.')
-            out.push_back({awaited, step.Text});
+    for (const auto& step : vl::t2::replay::ParseTranscript(text.str())) {
+        if (step.Kind == 'M')
+            *model = static_cast<std::uint32_t>(std::strtoul(step.Name.c_str(), nullptr, 16));
+        else if (step.Kind == '>')
+            awaited = step.Bytes;
+        else if (step.Kind == '<')
+            out.push_back({awaited, step.Bytes});
     }
     return out;
 }
@@ -103,11 +103,11 @@ void RunTranscript(benchmark::State& state, const char* file)
     T2::DistanceFailed = 0;
 }
 
-void BM_GsiOnline(benchmark::State& state) { RunTranscript(state, "gsi-online/measure.txt"); }
-void BM_Gsi8(benchmark::State& state) { RunTranscript(state, "gsi8/measure.txt"); }
-void BM_CodeManual(benchmark::State& state) { RunTranscript(state, "marvesk/measure.txt"); }
-void BM_CodeRobotic(benchmark::State& state) { RunTranscript(state, "marvesk-robotic/track.txt"); }
-void BM_CodeLine(benchmark::State& state) { RunTranscript(state, "code-line/measure.txt"); }
+void BM_GsiOnline(benchmark::State& state) { RunTranscript(state, "gsi-online/measure.ts"); }
+void BM_Gsi8(benchmark::State& state) { RunTranscript(state, "gsi8/measure.ts"); }
+void BM_CodeManual(benchmark::State& state) { RunTranscript(state, "marvesk/measure.ts"); }
+void BM_CodeRobotic(benchmark::State& state) { RunTranscript(state, "marvesk-robotic/track.ts"); }
+void BM_CodeLine(benchmark::State& state) { RunTranscript(state, "code-line/measure.ts"); }
 BENCHMARK(BM_GsiOnline);
 BENCHMARK(BM_Gsi8);
 BENCHMARK(BM_CodeManual);

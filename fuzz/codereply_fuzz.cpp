@@ -1,8 +1,9 @@
-// Replies of the LF-ended code reader (model 0x02000001), as reply transcripts
-// (see ReplyTranscriptFuzz.h for the promises checked).
-#include "ReplyTranscriptFuzz.h"
+// Replies of the LF-ended code reader
+// (ParseCodeReply); seeds in testdata/ts/code-line/, promises in TsFamilyFuzz.h.
+#include "TsFamilyFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return vl::fuzz::RunReplyTranscript(0x02000001, data, size);
+    vl::fuzz::RunTsFamily(data, size, {0x02000001}, vl::fuzz::Unsolicited::AnswersNothing);
+    return 0;
 }

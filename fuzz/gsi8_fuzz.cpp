@@ -1,8 +1,9 @@
-// Replies of the GSI-8 reader (model 0x00010004), as reply transcripts
-// (see ReplyTranscriptFuzz.h for the promises checked).
-#include "ReplyTranscriptFuzz.h"
+// GSI-8 replies
+// (ParseGsi8Reply); seeds in testdata/ts/gsi8/, promises in TsFamilyFuzz.h.
+#include "TsFamilyFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return vl::fuzz::RunReplyTranscript(0x00010004, data, size);
+    vl::fuzz::RunTsFamily(data, size, {0x00010004}, vl::fuzz::Unsolicited::AnswersNothing);
+    return 0;
 }

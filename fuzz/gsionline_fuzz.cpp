@@ -1,8 +1,9 @@
-// Replies of the GSI Online reader (model 0x00010002), as reply transcripts
-// (see ReplyTranscriptFuzz.h for the promises checked).
-#include "ReplyTranscriptFuzz.h"
+// GSI Online replies: measurements, identity and configuration
+// (ParseGsiOnlineReply); seeds in testdata/ts/gsi-online/, promises in TsFamilyFuzz.h.
+#include "TsFamilyFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return vl::fuzz::RunReplyTranscript(0x00010002, data, size);
+    vl::fuzz::RunTsFamily(data, size, {0x00010002, 0x80080004}, vl::fuzz::Unsolicited::AnswersNothing);
+    return 0;
 }

@@ -1,8 +1,9 @@
-// Replies of the ETX-framed code reader (model 0x00020002), as reply transcripts
-// (see ReplyTranscriptFuzz.h for the promises checked).
-#include "ReplyTranscriptFuzz.h"
+// Replies of the ETX-framed code reader
+// (ParseMarveskReply); seeds in testdata/ts/marvesk/, promises in TsFamilyFuzz.h.
+#include "TsFamilyFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return vl::fuzz::RunReplyTranscript(0x00020002, data, size);
+    vl::fuzz::RunTsFamily(data, size, {0x00020002}, vl::fuzz::Unsolicited::AnswersNothing);
+    return 0;
 }

@@ -1,8 +1,9 @@
-// Replies of the motorised code reader (model 0x00020001), as reply transcripts
-// (see ReplyTranscriptFuzz.h for the promises checked).
-#include "ReplyTranscriptFuzz.h"
+// Replies of the motorised code reader
+// (ParseMarveskRoboticReply); seeds in testdata/ts/marvesk-robotic/, promises in TsFamilyFuzz.h.
+#include "TsFamilyFuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    return vl::fuzz::RunReplyTranscript(0x00020001, data, size);
+    vl::fuzz::RunTsFamily(data, size, {0x00020001}, vl::fuzz::Unsolicited::AnswersNothing);
+    return 0;
 }

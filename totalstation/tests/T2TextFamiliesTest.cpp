@@ -29,10 +29,19 @@ std::vector<std::string> Transcripts()
     return paths;
 }
 
+// The words that live for the process start as at program start.
+void ResetProcessWords()
+{
+    t2words::ResetForTest();
+    T2::DistanceFailed = 0;
+    T2::IdentityStep = 0;
+    T2::RadioRelayFlag = 0;
+}
+
 class TranscriptReplay : public ::testing::TestWithParam<std::string> {
 protected:
-    void SetUp() override { t2words::ResetForTest(); }
-    void TearDown() override { t2words::ResetForTest(); }
+    void SetUp() override { ResetProcessWords(); }
+    void TearDown() override { ResetProcessWords(); }
 };
 
 TEST_P(TranscriptReplay, FieldsMatch)
@@ -41,6 +50,7 @@ TEST_P(TranscriptReplay, FieldsMatch)
     ASSERT_TRUE(replay.loaded);
     const auto steps = ParseTranscript(ReadFile(GetParam()));
     ASSERT_FALSE(steps.empty());
+    ASSERT_EQ(steps.front().Kind, 'M') << "a transcript starts by naming its model";
     std::vector<std::string> failures;
     EXPECT_GT(replay.Run(steps, &failures), 0);
     for (const auto& failure : failures)
@@ -58,6 +68,20 @@ std::string TestName(const ::testing::TestParamInfo<std::string>& info)
 }
 
 INSTANTIATE_TEST_SUITE_P(TextFamilies, TranscriptReplay, ::testing::ValuesIn(Transcripts()), TestName);
+
+// A family folder that lost its transcripts would only shrink the list above.
+TEST(TranscriptFiles, EveryFamilyHasTranscripts)
+{
+    for (const char* family : {"brundel", "code-line", "ctframed", "gsi-online", "gsi8", "marvesk", "marvesk-robotic",
+                               "rangefinder", "wistrom"}) {
+        int files = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(vl::test::SourceDir() + "/testdata/ts/" + family))
+            files += entry.path().extension() == ".ts";
+        EXPECT_GE(files, 1) << family;
+    }
+    EXPECT_GE(Transcripts().size(), 20u);
+}
 
 } // namespace
 

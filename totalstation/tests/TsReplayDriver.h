@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -35,7 +36,7 @@ public:
     std::vector<unsigned> barCommands;
     std::map<unsigned, CString> formats = {
         {35518, L"Serial %d"}, {35009, L"Battery %.0f%%"}, {35010, L"Protocol %.1f"},
-        {35527, L"Battery %.0f%%"}, {34905, L"Protocol %s"},
+        {35527, L"Battery %.0f%%"}, {35528, L"GSI %.2f"}, {34905, L"Protocol %s"},
     };
 };
 
@@ -57,8 +58,9 @@ public:
     }
     ~ReplayDriver() { SetT2Host(m_previous); }
 
-    // Runs the steps; failures (checks that do not hold) go to `failures`
-    // when given. Returns the number of dispatches.
+    // Runs the steps; failures (checks that do not hold, a model the table
+    // does not have) go to `failures` when given. Returns the number of
+    // dispatches.
     int Run(const std::vector<Step>& steps, std::vector<std::string>* failures = nullptr)
     {
         int dispatched = 0;
@@ -66,7 +68,9 @@ public:
         for (const Step& step : steps) {
             switch (step.Kind) {
             case 'M':
-                driver.SelectModel(static_cast<int>(std::strtoul(step.Name.c_str(), nullptr, 16)), 0);
+                if (driver.SelectModel(static_cast<int>(std::strtoul(step.Name.c_str(), nullptr, 16)), 0) != 1 &&
+                    failures)
+                    failures->push_back(Where(step) + "no model " + step.Name + " in the table");
                 break;
             case 'U':
                 host.metresPerUnit = step.Name == "feet" ? 0.3048 : 1.0;
@@ -78,10 +82,13 @@ public:
                 driver.SetLastCommand(step.Bytes.data(), static_cast<int>(step.Bytes.size()));
                 break;
             case '<': {
+                const bool awaited = onDispatch && !driver.GetLastCommand().empty();
                 m_frame.assign(step.Bytes.begin(), step.Bytes.end());
                 m_frame.push_back('\0');
                 last = driver.Dispatch(m_frame.data(), static_cast<int>(step.Bytes.size()), 0);
                 ++dispatched;
+                if (onDispatch)
+                    onDispatch(last, awaited);
                 break;
             }
             case '=':
@@ -102,6 +109,9 @@ public:
     ReplayHost host;
     T2 driver;
     bool loaded = false;
+    // Called after every dispatch with what it returned and whether a
+    // command part was awaited (the fuzz targets check their promises here).
+    std::function<void(int result, bool awaited)> onDispatch;
 
 private:
     static std::string Where(const Step& step) { return "line " + std::to_string(step.Line) + ": "; }
