@@ -10,6 +10,7 @@
 #include "T2Host.h"
 
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <map>
@@ -211,8 +212,12 @@ private:
             failures->push_back(Where(step) + "unreadable value " + want);
             return;
         }
-        if (std::fabs(have - expected) > 1e-6)
-            failures->push_back(Where(step) + step.Name + " is " + std::to_string(have) + ", expected " + want);
+        // Transcripts write values to nine decimals or more.
+        if (std::fabs(have - expected) > 1e-9) {
+            char text[32];
+            std::snprintf(text, sizeof text, "%.12g", have);
+            failures->push_back(Where(step) + step.Name + " is " + text + ", expected " + want);
+        }
     }
 
     std::vector<char> m_frame;
