@@ -3,6 +3,7 @@
 // and commands composed into bounded texts. Every number is read and written
 // with a decimal point whatever the process locale.
 #include "T2.h"
+#include "T2Host.h"
 
 #include <charconv>
 #include <clocale>
@@ -95,6 +96,32 @@ int T2::GetField(const char* text, char separator, int index, std::string* out)
     const char* end = std::strchr(start, separator);
     if (out)
         out->assign(start, end ? static_cast<std::size_t>(end - start) : std::strlen(start));
+    return 1;
+}
+
+const wchar_t* T2::HostFormat(unsigned id)
+{
+    GetT2Host()->CopyText(id, m_formatText);
+    return m_formatText.GetString();
+}
+
+int T2::AppendField(CString* target, const char* text, char separator, int index)
+{
+    const int count = CountFields(text, separator);
+    if (count == 0 || index < 0 || index >= count)
+        return 0;
+    const char* start = text;
+    for (int i = 0; i < index; ++i)
+        start = std::strchr(start, separator) + 1;
+    const char* end = std::strchr(start, separator);
+    const int length = static_cast<int>(end ? end - start : static_cast<std::ptrdiff_t>(std::strlen(start)));
+    for (int i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(start[i]) >= 0x80) {
+            *target += CString(start, length);
+            return 1;
+        }
+    for (int i = 0; i < length; ++i)
+        target->AppendChar(static_cast<wchar_t>(start[i]));
     return 1;
 }
 
@@ -201,12 +228,15 @@ bool T2::ComposeCommand(std::string* out, std::size_t capacity, const char* form
 
 bool T2::ComposeSlot(CommandSlot* slot, const char* format, ...)
 {
-    std::string text;
+    // Formatted on the stack: a slot's text is bounded.
+    char text[kSlotTextSize + 1];
     va_list args;
     va_start(args, format);
-    const bool ok = FormatBounded(&text, kSlotTextSize, format, args);
+    const locale_t previous = uselocale(CLocale());
+    const int needed = std::vsnprintf(text, sizeof text, format, args);
+    uselocale(previous);
     va_end(args);
-    if (!ok || !slot)
+    if (needed < 0 || needed > kSlotTextSize || !slot)
         return false;
-    return slot->Set(text.data(), static_cast<int>(text.size()));
+    return slot->Set(text, needed);
 }
