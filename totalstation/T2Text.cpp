@@ -83,19 +83,33 @@ int T2::CountFields(const char* text, char separator)
     return count;
 }
 
+namespace {
+// Where field `index` lies in text; false when there is no such field.
+bool FieldSpan(const char* text, char separator, int index, const char** start, std::size_t* length)
+{
+    const int count = T2::CountFields(text, separator);
+    if (count == 0 || index < 0 || index >= count)
+        return false;
+    const char* at = text;
+    for (int i = 0; i < index; ++i)
+        at = std::strchr(at, separator) + 1;
+    const char* end = std::strchr(at, separator);
+    *start = at;
+    *length = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+    return true;
+}
+} // namespace
+
 int T2::GetField(const char* text, char separator, int index, std::string* out)
 {
     if (out)
         out->clear();
-    const int count = CountFields(text, separator);
-    if (count == 0 || index < 0 || index >= count)
+    const char* start = nullptr;
+    std::size_t length = 0;
+    if (!FieldSpan(text, separator, index, &start, &length))
         return 0;
-    const char* start = text;
-    for (int i = 0; i < index; ++i)
-        start = std::strchr(start, separator) + 1;
-    const char* end = std::strchr(start, separator);
     if (out)
-        out->assign(start, end ? static_cast<std::size_t>(end - start) : std::strlen(start));
+        out->assign(start, length);
     return 1;
 }
 
@@ -107,20 +121,16 @@ const wchar_t* T2::HostFormat(unsigned id)
 
 int T2::AppendField(CString* target, const char* text, char separator, int index)
 {
-    const int count = CountFields(text, separator);
-    if (count == 0 || index < 0 || index >= count)
+    const char* start = nullptr;
+    std::size_t length = 0;
+    if (!FieldSpan(text, separator, index, &start, &length))
         return 0;
-    const char* start = text;
-    for (int i = 0; i < index; ++i)
-        start = std::strchr(start, separator) + 1;
-    const char* end = std::strchr(start, separator);
-    const int length = static_cast<int>(end ? end - start : static_cast<std::ptrdiff_t>(std::strlen(start)));
-    for (int i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i)
         if (static_cast<unsigned char>(start[i]) >= 0x80) {
-            *target += CString(start, length);
+            *target += CString(start, static_cast<int>(length));
             return 1;
         }
-    for (int i = 0; i < length; ++i)
+    for (std::size_t i = 0; i < length; ++i)
         target->AppendChar(static_cast<wchar_t>(start[i]));
     return 1;
 }
