@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <new>
 
 namespace {
@@ -98,25 +99,40 @@ void Replay(benchmark::State& state, const std::string& family, bool texts)
                                  e.reply.c_str());
             }
     }
-    // One model at a time, as a connection has: group by model.
+    // One model per driver, as a connection has: each model's driver is set
+    // up once here, so the loop times the readers alone (selecting a model
+    // per reply, with the timer paused around it, cost more than the reply).
+    static std::map<std::uint32_t, T2*> drivers;
+    std::vector<T2*> driverOf;
+    for (const Exchange& e : exchanges) {
+        T2*& modelDriver = drivers[e.model];
+        if (!modelDriver) {
+            modelDriver = new T2;
+            std::string error;
+            modelDriver->LoadModelTable(ReadFile(std::string(VL_SOURCE_DIR_PATH) + "/res/langbase/tsmodels.txt"), &error);
+            modelDriver->SelectModel(static_cast<int>(e.model), 0);
+        }
+        driverOf.push_back(modelDriver);
+    }
     char frame[2100];
-    std::uint32_t current = 0;
     std::size_t next = 0;
     long long replies = 0;
-    const long long before = g_allocations.load();
+    long long before = 0;
+    bool counting = false;
     for (auto _ : state) {
         const Exchange& e = exchanges[next];
+        T2& modelDriver = *driverOf[next];
         next = next + 1 == exchanges.size() ? 0 : next + 1;
-        if (e.model != current) {
-            state.PauseTiming();
-            driver.SelectModel(static_cast<int>(e.model), 0);
-            current = e.model;
-            state.ResumeTiming();
-        }
-        driver.SetLastCommand(e.request.data(), static_cast<int>(e.request.size()));
+        modelDriver.SetLastCommand(e.request.data(), static_cast<int>(e.request.size()));
         std::memcpy(frame, e.reply.data(), e.reply.size() + 1);
-        benchmark::DoNotOptimize(driver.Dispatch(frame, static_cast<int>(e.reply.size()), 0));
-        ++replies;
+        benchmark::DoNotOptimize(modelDriver.Dispatch(frame, static_cast<int>(e.reply.size()), 0));
+        if (counting) {
+            ++replies;
+        } else if (next == 0) {
+            // The first round may size the texts' buffers.
+            counting = true;
+            before = g_allocations.load();
+        }
     }
     state.SetItemsProcessed(state.iterations());
     state.counters["allocs_per_reply"] =

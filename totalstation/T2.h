@@ -200,6 +200,13 @@ public:
     // ---- Text helpers of the readers and commands ----
     static int CountFields(const char* text, char separator);
     static int GetField(const char* text, char separator, int index, std::string* out);
+    // Appends field `index` (as GetField reads it) to *target, ASCII widened
+    // in place, other bytes through the 8-bit text decoding; 0 when there is
+    // no such field.
+    static int AppendField(CString* target, const char* text, char separator, int index);
+    // The host's text `id` as a format for the readers, copied into the
+    // driver's own room (valid until the next call).
+    const wchar_t* HostFormat(unsigned id);
     static int GetFieldDouble(const char* text, char separator, int index, double* out);
     static int GetFieldInt(const char* text, char separator, int index, int* out);
     static int Substring(const char* text, int first, int last, std::string* out);
@@ -676,5 +683,8 @@ private:
     int SelectedLaserIndex = 0;
     CString DemoProfileName = L"Total Station Demo";
     int m_AutoPoleModel = 0;
+    // Room for a text by number that a reader formats with (the host's
+    // CopyText), kept so that identity replies do not allocate.
+    CString m_formatText;
     // ---- end of model table, profiles and configuration ----
 };

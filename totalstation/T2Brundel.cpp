@@ -56,18 +56,12 @@ void TidySeparators(FrameText& frame)
     frame.Length = out;
 }
 
-CString HostText(unsigned id)
+// *target = the host's text `id` followed by field `index`, in the room the
+// target already has.
+void SetTextThenField(CString* target, unsigned id, const char* text, int index)
 {
-    return GetT2Host()->LoadText(id);
-}
-
-CString TextThenField(unsigned id, const char* text, int index)
-{
-    std::string field;
-    T2::GetField(text, ',', index, &field);
-    CString result = HostText(id);
-    result += CString(field.c_str());
-    return result;
+    GetT2Host()->CopyText(id, *target);
+    T2::AppendField(target, text, ',', index);
 }
 
 // A DDD.MMSS tilt: empty, missing or "E" fields do not read.
@@ -207,17 +201,17 @@ int T2::ParseBrundelRoboticReply(char* reply, int length, int port)
         return awaited[0] != '\0' ? 1 : 0;
     }
     if (std::strcmp(awaited, "A\r\n") == 0 && text[0] == 'A' && fields > 4) {
-        Status.InstrumentName = TextThenField(kNameText, text, 1);
+        SetTextThenField(&Status.InstrumentName, kNameText, text, 1);
         if (Model.ModelId == 0x00040001) {
-            Status.SerialText = TextThenField(kRoboticSerialText, text, 2);
+            SetTextThenField(&Status.SerialText, kRoboticSerialText, text, 2);
         } else {
             int serial = 0;
             GetFieldInt(text, ',', 2, &serial);
-            Status.SerialText.Format(static_cast<LPCTSTR>(HostText(kSerialNumberFormat)), serial);
+            Status.SerialText.Format(HostFormat(kSerialNumberFormat), serial);
         }
-        Status.ProtocolText = TextThenField(kProtocolText, text, 3);
-        Status.FirmwareText = TextThenField(kFirmwareText, text, 4);
-        Status.BatteryText = t2words::RoboticBatteryText();
+        SetTextThenField(&Status.ProtocolText, kProtocolText, text, 3);
+        SetTextThenField(&Status.FirmwareText, kFirmwareText, text, 4);
+        t2words::CopyRoboticBatteryText(&Status.BatteryText);
         return 1;
     }
     if (std::strcmp(awaited, "B\r\n") == 0 && text[0] == 'B') {
@@ -340,13 +334,13 @@ int T2::ParseBrundelReply(char* reply, int length, int port)
         return 1;
     }
     if (std::strcmp(awaited, "A\r\n") == 0 && text[0] == 'A' && fields > 3) {
-        Status.InstrumentName = TextThenField(kNameText, text, 1);
-        Status.SerialText = TextThenField(kSerialText, text, 2);
+        SetTextThenField(&Status.InstrumentName, kNameText, text, 1);
+        SetTextThenField(&Status.SerialText, kSerialText, text, 2);
         std::string protocol, firmware;
         if (GetField(text, ',', 3, &protocol) && !protocol.empty())
-            Status.ProtocolText = TextThenField(kProtocolText, text, 3);
+            SetTextThenField(&Status.ProtocolText, kProtocolText, text, 3);
         if (GetField(text, ',', 4, &firmware) && !firmware.empty())
-            Status.FirmwareText = TextThenField(kFirmwareText, text, 4);
+            SetTextThenField(&Status.FirmwareText, kFirmwareText, text, 4);
         return 1;
     }
     if (std::strcmp(awaited, "B\r\n") == 0 && text[0] == 'B' && fields > 12) {
@@ -381,9 +375,8 @@ int T2::ParseBrundelReply(char* reply, int length, int port)
         return 1;
     }
     if (std::strcmp(awaited, "Ej\r\n") == 0 && StartsWith(text, "Ej")) {
-        CString battery = TextThenField(kBatteryText, text, 3);
-        battery += L"%";
-        Status.BatteryText = battery;
+        SetTextThenField(&Status.BatteryText, kBatteryText, text, 3);
+        Status.BatteryText += L"%";
         return 1;
     }
     return 0;

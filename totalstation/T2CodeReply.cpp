@@ -107,6 +107,12 @@ bool DistanceText(std::string_view text, char unit, double* out)
     return true;
 }
 
+// The text before its first NUL byte (a reply field read as C text).
+std::string_view UpToNul(std::string_view text)
+{
+    return text.substr(0, text.find('\0'));
+}
+
 std::size_t FindSign(std::string_view text, std::size_t from)
 {
     for (std::size_t i = from; i < text.size(); ++i)
@@ -482,9 +488,7 @@ int T2::ParseMarveskRoboticReply(char* reply, int length, int port)
             const char digit = Column(frame, 1);
             if (digit < '0' || digit > '3')
                 return 0;
-            CString text;
-            text.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kTextBattery)), (4 - (digit - '0')) * 25);
-            Status.BatteryText = text;
+            Status.BatteryText.Format(HostFormat(kTextBattery), (4 - (digit - '0')) * 25);
             return 1;
         }
         if (awaited == "C50070\x03"sv && size == 7) {
@@ -568,13 +572,10 @@ int T2::ParseMarveskRoboticReply(char* reply, int length, int port)
         std::string_view first, second;
         Field(text, '/', 1, &first);
         Field(text, '/', 2, &second);
-        const CString a(std::string(first).c_str()), b(std::string(second).c_str());
-        CString line;
-        line.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kTextRadioProtocol)), static_cast<LPCTSTR>(a));
-        Status.ProtocolText = line;
-        line.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kTextRadioFirmware)), static_cast<LPCTSTR>(a),
-                    static_cast<LPCTSTR>(b));
-        Status.FirmwareText = line;
+        first = UpToNul(first);
+        second = UpToNul(second);
+        Status.ProtocolText.Format(HostFormat(kTextRadioProtocol), first);
+        Status.FirmwareText.Format(HostFormat(kTextRadioFirmware), first, second);
         return 1;
     }
     if (awaited == "\x02I1072\x03"sv && StartsWith(frame, "\x02I2")) {
@@ -595,9 +596,7 @@ int T2::ParseMarveskRoboticReply(char* reply, int length, int port)
                 return 0;
             level = level * 16 + value;
         }
-        CString line;
-        line.Format(L"%.0f%%", level * 0.09775171065493646);
-        Status.ProtocolText = line;
+        Status.ProtocolText.Format(L"%.0f%%", level * 0.09775171065493646);
         return 1;
     }
     if (awaited == "\x02V440\x03"sv && (StartsWith(frame, "V5") || StartsWith(frame, "\x02V5"))) {
@@ -655,16 +654,13 @@ int T2::ParseCodeReply(char* reply, int length, int port)
         return 1;
     }
     if (awaited == "IZZZ\x03\r\n"sv) {
-        const CString line(std::string(frame).c_str());
-        CString text;
+        const std::string_view line = UpToNul(frame);
         if (IdentityStep.load() == 0) {
-            text.Format(L"Model: %s", static_cast<LPCTSTR>(line));
-            Status.InstrumentName = text;
+            Status.InstrumentName.Format(L"Model: %s", line);
             IdentityStep = 1;
             return 0;
         }
-        text.Format(L"Serial Number: %s", static_cast<LPCTSTR>(line));
-        Status.SerialText = text;
+        Status.SerialText.Format(L"Serial Number: %s", line);
         IdentityStep = 0;
         return 1;
     }

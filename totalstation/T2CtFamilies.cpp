@@ -159,15 +159,14 @@ int T2::ParseCtReply(char* reply, int length, int port)
         std::string head;
         double value = 0.0;
         if (GetField(text, ':', 0, &head) && head == "TCBAT" && GetFieldDouble(text, ':', 1, &value)) {
-            Status.BatteryText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kBatteryFormat)),
-                                      value * 20.0);
+            Status.BatteryText.Format(HostFormat(kBatteryFormat), value * 20.0);
             return 1;
         }
     }
     if (Awaits(awaited, "\x01" "CT\x02?SER\x03%\x04\r\n") && StartsWith(text, "TCSER")) {
         int serial = 0;
         if (GetFieldInt(text, ':', 1, &serial)) {
-            Status.SerialText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kSerialFormat)), serial);
+            Status.SerialText.Format(HostFormat(kSerialFormat), serial);
             return 1;
         }
     }
@@ -205,7 +204,7 @@ int T2::ParseKReply(char* reply, int length, int port)
         if (StartsWith(awaited, "?K00a") && StartsWith(text, "!K00a")) {
             int serial = 0;
             GetFieldInt(text, '|', 1, &serial);
-            Status.SerialText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kSerialFormat)), serial);
+            Status.SerialText.Format(HostFormat(kSerialFormat), serial);
             return 1;
         }
         if (StartsWith(awaited, "?K00A") && StartsWith(text, "!K00A")) {
@@ -214,9 +213,7 @@ int T2::ParseKReply(char* reply, int length, int port)
             for (const char c : field)
                 if (c != ' ')
                     kept.push_back(c);
-            const CString protocol(kept.c_str());
-            Status.ProtocolText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kProtocolFormat)),
-                                       static_cast<LPCTSTR>(protocol));
+            Status.ProtocolText.Format(HostFormat(kProtocolFormat), kept.c_str());
             return 1;
         }
         if ((StartsWith(awaited, "!KHz") || StartsWith(awaited, "!KA ")) && text[0] == 'Q')

@@ -21,6 +21,8 @@ extern std::atomic<int> TiltOutOfRange;
 
 // Texts kept between replies, under one lock.
 CString RoboticBatteryText();
+// The same into *text, in the room it already has.
+void CopyRoboticBatteryText(CString* text);
 // "Battery: %d%%" of the last "*ST" record; formatted only when the value
 // changes (tracking records come several times a second).
 void SetRoboticBattery(int percent);
@@ -28,6 +30,8 @@ CString BasicModelText();
 void SetBasicModelText(const CString& text);
 CString BasicVersionText();
 void SetBasicVersionText(const CString& text);
+void CopyBasicModelText(CString* text);
+void CopyBasicVersionText(CString* text);
 
 // Back to the start values (tests only: the program never resets them).
 void ResetForTest();

@@ -74,8 +74,11 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
     (void)port;
     if (!reply || length <= 0)
         return 0;
-    const std::string awaited = GetLastCommand();
-    if (!awaited.empty() && awaited[0] == 'c' && reply[0] == '?')
+    // Only the awaited command's head is read (its transaction in field 2),
+    // so a bounded copy serves.
+    char awaited[kPoleTextSize];
+    CopyLastCommand(awaited, static_cast<int>(sizeof awaited));
+    if (awaited[0] == 'c' && reply[0] == '?')
         return 1;
 
     // Field 2: "<transaction id>:<return code>".
@@ -87,7 +90,7 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
         return 0;
     std::string awaitedHead;
     int awaitedTransaction = 0;
-    if (!GetField(awaited.c_str(), ',', 2, &awaitedHead) ||
+    if (!GetField(awaited, ',', 2, &awaitedHead) ||
         !GetFieldInt(awaitedHead.c_str(), ':', 0, &awaitedTransaction) || awaitedTransaction != transaction)
         return 0;
 
@@ -111,10 +114,7 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
     case 110: {
         int release = 0, version = 0;
         if (fields == 6 && integer(3, &release) && integer(4, &version)) {
-            CString values;
-            const CString format = GetT2Host()->LoadText(35523);
-            values.Format(static_cast<LPCTSTR>(format), release, version);
-            Status.ProtocolText = values;
+            Status.ProtocolText.Format(HostFormat(35523), release, version);
         }
         break;
     }
@@ -194,10 +194,7 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
     case 5003: {
         int serial = 0;
         if (fields == 4 && integer(3, &serial)) {
-            const CString format = GetT2Host()->LoadText(35518);
-            CString line;
-            line.Format(static_cast<LPCTSTR>(format), serial);
-            Status.SerialText = line;
+            Status.SerialText.Format(HostFormat(35518), serial);
         }
         break;
     }
@@ -215,18 +212,14 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
     case 5009: {
         double volts = 0;
         if (fields == 6 && number(3, &volts)) {
-            CString line;
-            line.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(35526)), volts);
-            Status.BatteryText = line;
+            Status.BatteryText.Format(HostFormat(35526), volts);
         }
         break;
     }
     case 5034: {
         int major = 0, minor = 0;
         if (fields == 6 && integer(3, &major) && integer(4, &minor)) {
-            CString line;
-            line.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(35524)), major, minor);
-            Status.FirmwareText = line;
+            Status.FirmwareText.Format(HostFormat(35524), major, minor);
             Status.FirmwareVersion = major + minor * 0.01;
         }
         break;
@@ -241,9 +234,7 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
     case 5039: {
         int percent = 0;
         if (fields == 6 && integer(3, &percent)) {
-            CString line;
-            line.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(35525)), percent);
-            Status.BatteryText = line;
+            Status.BatteryText.Format(HostFormat(35525), percent);
         }
         break;
     }

@@ -264,14 +264,9 @@ int T2::ParseGsiOnlineReply(char* reply, int length, int port)
             double v = 0;
             if (FieldInt(awaited, '/', 1, &number) && FieldInt(frame, '/', 0, &echoed) && number == echoed) {
                 if (number == 90 && Field(frame, '/', 1, &value) && Number(value, &v)) {
-                    CString text;
-                    text.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kTextBatteryPercent)),
-                                v * 11.11111111111111);
-                    Status.BatteryText = text;
+                    Status.BatteryText.Format(HostFormat(kTextBatteryPercent), v * 11.11111111111111);
                 } else if (number == 182 && Field(frame, '/', 1, &value) && Number(value, &v)) {
-                    CString text;
-                    text.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kTextGsiVersion)), v * 0.01);
-                    Status.ProtocolText = text;
+                    Status.ProtocolText.Format(HostFormat(kTextGsiVersion), v * 0.01);
                 }
                 return 1;
             }
@@ -287,10 +282,7 @@ int T2::ParseGsiOnlineReply(char* reply, int length, int port)
                 case 12: {
                     double serial = 0;
                     if (Digits(gsi.Data, &serial) && serial < 2147483648.0) {
-                        CString text;
-                        text.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kTextSerial)),
-                                    static_cast<int>(serial));
-                        Status.SerialText = text;
+                        Status.SerialText.Format(HostFormat(kTextSerial), static_cast<int>(serial));
                     }
                     return 1;
                 }

@@ -1,6 +1,7 @@
 #include "T2Host.h"
 
 #include "LoadStr.h"
+#include "ResourceLibrary.h"
 
 namespace {
 T2Host g_defaultHost;
@@ -10,6 +11,20 @@ T2Host* g_host = &g_defaultHost;
 CString T2Host::LoadText(unsigned id)
 {
     return CString(CLoadStr(id));
+}
+
+void T2Host::CopyText(unsigned id, CString& text)
+{
+    std::lock_guard<std::mutex> lock(m_textLock);
+    const unsigned generation = vl::res::Generation();
+    if (generation != m_textGeneration) {
+        m_texts.clear();
+        m_textGeneration = generation;
+    }
+    auto found = m_texts.find(id);
+    if (found == m_texts.end())
+        found = m_texts.emplace(id, LoadText(id)).first;
+    text = found->second;
 }
 
 T2Host* GetT2Host()

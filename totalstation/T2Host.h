@@ -8,6 +8,8 @@
 
 #include "WinString.h"
 
+#include <map>
+#include <mutex>
 #include <vector>
 
 class CProgressWnd;
@@ -22,6 +24,11 @@ public:
     virtual int GetInstrumentMode() { return 2; }
     // A text by number from the language library (empty when unknown).
     virtual CString LoadText(unsigned id);
+    // Copies the text by number into text, in the capacity text already has
+    // when it fits. Each text is loaded (LoadText) once and kept until the
+    // language library changes, so the reply readers fill their fields
+    // without allocating per reply.
+    void CopyText(unsigned id, CString& text);
     // A one-button notice under a title, with an optional help page.
     virtual void ShowNotice(const CString& title, const CString& text, LPCTSTR helpPage)
     {
@@ -87,6 +94,11 @@ public:
         (void)names;
         return -1;
     }
+
+private:
+    std::mutex m_textLock;
+    unsigned m_textGeneration = 0;
+    std::map<unsigned, CString> m_texts;
 };
 
 // The host in use (never null).

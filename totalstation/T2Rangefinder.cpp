@@ -83,18 +83,9 @@ bool UnitLetter(const char* text, int index, char* unit)
 // *target = label followed by field `index`, built in the text's own room.
 void SetFieldText(CString* target, const wchar_t* label, const char* text, int index)
 {
-    std::string field;
-    T2::GetField(text, ',', index, &field);
     target->Empty();
     target->Append(label);
-    // ASCII widens in place; other bytes go through the 8-bit text decoding.
-    for (char c : field)
-        if (static_cast<unsigned char>(c) >= 0x80) {
-            *target += CString(field.c_str());
-            return;
-        }
-    for (char c : field)
-        target->AppendChar(static_cast<wchar_t>(c));
+    T2::AppendField(target, text, ',', index);
 }
 
 // The awaited command begins with the first `count` bytes of the wake
@@ -275,7 +266,7 @@ int T2::ParseLaserDeviceReply(char* reply, int length, int port)
     const char* text = frame.Text;
     int result = 0;
     if (text[0] == '?') {
-        LaserDeviceName = kLaserDeviceName;
+        LaserDeviceName.SetString(kLaserDeviceName);
         result = 1;
     }
     auto confirm = [this](int what) {

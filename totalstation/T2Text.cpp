@@ -3,6 +3,7 @@
 // and commands composed into bounded texts. Every number is read and written
 // with a decimal point whatever the process locale.
 #include "T2.h"
+#include "T2Host.h"
 
 #include <charconv>
 #include <clocale>
@@ -82,19 +83,55 @@ int T2::CountFields(const char* text, char separator)
     return count;
 }
 
+namespace {
+// Where field `index` lies in text; false when there is no such field.
+bool FieldSpan(const char* text, char separator, int index, const char** start, std::size_t* length)
+{
+    const int count = T2::CountFields(text, separator);
+    if (count == 0 || index < 0 || index >= count)
+        return false;
+    const char* at = text;
+    for (int i = 0; i < index; ++i)
+        at = std::strchr(at, separator) + 1;
+    const char* end = std::strchr(at, separator);
+    *start = at;
+    *length = end ? static_cast<std::size_t>(end - at) : std::strlen(at);
+    return true;
+}
+} // namespace
+
 int T2::GetField(const char* text, char separator, int index, std::string* out)
 {
     if (out)
         out->clear();
-    const int count = CountFields(text, separator);
-    if (count == 0 || index < 0 || index >= count)
+    const char* start = nullptr;
+    std::size_t length = 0;
+    if (!FieldSpan(text, separator, index, &start, &length))
         return 0;
-    const char* start = text;
-    for (int i = 0; i < index; ++i)
-        start = std::strchr(start, separator) + 1;
-    const char* end = std::strchr(start, separator);
     if (out)
-        out->assign(start, end ? static_cast<std::size_t>(end - start) : std::strlen(start));
+        out->assign(start, length);
+    return 1;
+}
+
+const wchar_t* T2::HostFormat(unsigned id)
+{
+    GetT2Host()->CopyText(id, m_formatText);
+    return m_formatText.GetString();
+}
+
+int T2::AppendField(CString* target, const char* text, char separator, int index)
+{
+    const char* start = nullptr;
+    std::size_t length = 0;
+    if (!FieldSpan(text, separator, index, &start, &length))
+        return 0;
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(start[i]) >= 0x80) {
+            *target += CString(start, static_cast<int>(length));
+            return 1;
+        }
+    for (std::size_t i = 0; i < length; ++i)
+        target->AppendChar(static_cast<wchar_t>(start[i]));
     return 1;
 }
 
@@ -201,12 +238,15 @@ bool T2::ComposeCommand(std::string* out, std::size_t capacity, const char* form
 
 bool T2::ComposeSlot(CommandSlot* slot, const char* format, ...)
 {
-    std::string text;
+    // Formatted on the stack: a slot's text is bounded.
+    char text[kSlotTextSize + 1];
     va_list args;
     va_start(args, format);
-    const bool ok = FormatBounded(&text, kSlotTextSize, format, args);
+    const locale_t previous = uselocale(CLocale());
+    const int needed = std::vsnprintf(text, sizeof text, format, args);
+    uselocale(previous);
     va_end(args);
-    if (!ok || !slot)
+    if (needed < 0 || needed > kSlotTextSize || !slot)
         return false;
-    return slot->Set(text.data(), static_cast<int>(text.size()));
+    return slot->Set(text, needed);
 }

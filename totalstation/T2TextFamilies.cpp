@@ -41,6 +41,12 @@ CString Get(CString& text)
     std::lock_guard<std::mutex> lock(TextLock());
     return text;
 }
+// Copies into *target in the room it already has.
+void CopyOut(CString* target, const CString& text)
+{
+    std::lock_guard<std::mutex> lock(TextLock());
+    *target = text;
+}
 void Put(CString& target, const CString& text)
 {
     std::lock_guard<std::mutex> lock(TextLock());
@@ -51,18 +57,20 @@ void Put(CString& target, const CString& text)
 std::atomic<int> RoboticBatteryPercent{-1};
 
 CString RoboticBatteryText() { return Get(RoboticBattery()); }
+void CopyRoboticBatteryText(CString* text) { CopyOut(text, RoboticBattery()); }
 void SetRoboticBattery(int percent)
 {
     if (RoboticBatteryPercent.exchange(percent) == percent)
         return;
-    CString text;
-    text.Format(L"Battery: %d%%", percent);
-    Put(RoboticBattery(), text);
+    std::lock_guard<std::mutex> lock(TextLock());
+    RoboticBattery().Format(L"Battery: %d%%", percent);
 }
 CString BasicModelText() { return Get(BasicModel()); }
 void SetBasicModelText(const CString& text) { Put(BasicModel(), text); }
 CString BasicVersionText() { return Get(BasicVersion()); }
 void SetBasicVersionText(const CString& text) { Put(BasicVersion(), text); }
+void CopyBasicModelText(CString* text) { CopyOut(text, BasicModel()); }
+void CopyBasicVersionText(CString* text) { CopyOut(text, BasicVersion()); }
 
 void ResetForTest()
 {

@@ -204,10 +204,10 @@ int T2::ParseWistromReply(char* reply, int length, int port)
         case 6: SettingsMirror.OptionDo6 = static_cast<int>(value); break;
         case 8:
             BatteryLevel = value;
-            Status.BatteryText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kBatteryFormat)), value);
+            Status.BatteryText.Format(HostFormat(kBatteryFormat), value);
             break;
         case 9:
-            Status.ProtocolText.Format(static_cast<LPCTSTR>(GetT2Host()->LoadText(kProtocolFormat)), value * 0.1);
+            Status.ProtocolText.Format(HostFormat(kProtocolFormat), value * 0.1);
             break;
         default: break;
         }
@@ -376,7 +376,7 @@ bool TaggedAngle(const std::string& tag, const std::string& value, double* degre
 
 // The model name of a code number; empty for any other code. The names
 // describe the make's basic models by their code.
-CString BasicModelName(const char* frame)
+const wchar_t* BasicModelName(const char* frame)
 {
     static const struct {
         const char* Code;
@@ -389,8 +389,8 @@ CString BasicModelName(const char* frame)
     };
     for (const auto& entry : kNames)
         if (std::strstr(frame, entry.Code))
-            return CString(entry.Name);
-    return CString();
+            return entry.Name;
+    return nullptr;
 }
 } // namespace
 
@@ -497,25 +497,37 @@ int T2::ParseWistromBasicReply(char* reply, int length, int port)
         Status.ReplyStatus = T2_ERR_OUT_OF_LEVEL;
     if (StartsWith(awaited, "03900")) {
         Status.SerialText.Format(L"Serial Number: %S", text);
-        Status.InstrumentName = t2words::BasicModelText();
-        Status.ProtocolText = t2words::BasicVersionText();
+        t2words::CopyBasicModelText(&Status.InstrumentName);
+        t2words::CopyBasicVersionText(&Status.ProtocolText);
         result = 1;
     }
     if (StartsWith(awaited, "00101") || (StartsWith(awaited, "77777") && !frame.Is("j"))) {
-        CString name = BasicModelName(text);
-        if (!name.IsEmpty())
-            name = GetT2Host()->LoadText(kNameText) + name;
-        t2words::SetBasicModelText(name);
-        Status.InstrumentName = name;
+        if (const wchar_t* name = BasicModelName(text)) {
+            GetT2Host()->CopyText(kNameText, Status.InstrumentName);
+            Status.InstrumentName += name;
+        } else {
+            Status.InstrumentName.Empty();
+        }
+        t2words::SetBasicModelText(Status.InstrumentName);
         result = 1;
     }
     if (result != 1 && text[0] == 'V') {
-        std::string version(text);
-        for (std::size_t at = version.find("  "); at != std::string::npos; at = version.find("  "))
-            version.erase(at, 1);
-        CString versionText = GetT2Host()->LoadText(kVersionText) + CString(version.c_str());
-        t2words::SetBasicVersionText(versionText);
-        Status.ProtocolText = versionText;
+        // The version with each run of blanks cut to one.
+        GetT2Host()->CopyText(kVersionText, Status.ProtocolText);
+        bool ascii = true;
+        for (const char* c = text; *c; ++c)
+            ascii = ascii && static_cast<unsigned char>(*c) < 0x80;
+        if (ascii) {
+            for (const char* c = text; *c; ++c)
+                if (*c != ' ' || c[1] != ' ')
+                    Status.ProtocolText.AppendChar(static_cast<wchar_t>(*c));
+        } else {
+            std::string version(text);
+            for (std::size_t at = version.find("  "); at != std::string::npos; at = version.find("  "))
+                version.erase(at, 1);
+            Status.ProtocolText += CString(version.c_str());
+        }
+        t2words::SetBasicVersionText(Status.ProtocolText);
         result = 1;
     }
     if (StartsWith(awaited, "02240")) {

@@ -18,6 +18,7 @@ namespace {
 
 std::atomic<const ResourceLibrary*> g_base{nullptr};
 std::atomic<const ResourceLibrary*> g_current{nullptr};
+std::atomic<unsigned> g_generation{0};
 
 template <class Map, class Key>
 auto Find(const Map& map, const Key& key) -> const typename Map::mapped_type*
@@ -102,9 +103,18 @@ const std::string* ResourceLibrary::Binary(std::wstring_view type, UINT id) cons
     return Find(binaries_, std::make_pair(CanonicalTypeName(type), id));
 }
 
-void SetBase(const ResourceLibrary* library) { g_base.store(library); }
+void SetBase(const ResourceLibrary* library)
+{
+    g_base.store(library);
+    ++g_generation;
+}
 const ResourceLibrary* Base() { return g_base.load(); }
-void SetCurrent(const ResourceLibrary* library) { g_current.store(library); }
+void SetCurrent(const ResourceLibrary* library)
+{
+    g_current.store(library);
+    ++g_generation;
+}
+unsigned Generation() { return g_generation.load(); }
 const ResourceLibrary* Current() { return g_current.load(); }
 
 std::wstring LoadText(UINT id)

@@ -63,6 +63,9 @@ void SetBase(const ResourceLibrary* library);
 const ResourceLibrary* Base();
 void SetCurrent(const ResourceLibrary* library);
 const ResourceLibrary* Current();
+// Changes whenever SetBase or SetCurrent is called: texts kept from the
+// libraries stay valid while it is unchanged.
+unsigned Generation();
 
 // Text by number from the current library, else from the base library;
 // empty when neither has it.

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <locale.h>
+#include <type_traits>
 
 namespace vl::fmt {
 namespace {
@@ -105,18 +106,26 @@ void AppendAscii(std::basic_string<Ch>& out, std::string_view ascii)
 
 // Appends body padded to the field width. Zero padding (the '0' flag) goes
 // after the sign or radix prefix of a number.
-template <class Ch>
-void AppendField(std::basic_string<Ch>& out, const Spec& sp, std::basic_string_view<Ch> prefix,
-                 std::basic_string_view<Ch> body, bool zeroPad)
+// The prefix and body may be ASCII text (char) for wide output: they are
+// widened as they are appended, without a wide temporary.
+template <class Ch, class In = Ch>
+void AppendField(std::basic_string<Ch>& out, const Spec& sp, std::type_identity_t<std::basic_string_view<In>> prefix,
+                 std::type_identity_t<std::basic_string_view<In>> body, bool zeroPad)
 {
+    auto put = [&out](std::basic_string_view<In> text) {
+        if constexpr (std::is_same_v<Ch, In>)
+            out.append(text);
+        else
+            AppendAscii(out, text);
+    };
     const size_t len = prefix.size() + body.size();
     const size_t pad = static_cast<size_t>(sp.width) > len ? sp.width - len : 0;
     if (!sp.left && !zeroPad)
         out.append(pad, Ch(' '));
-    out.append(prefix);
+    put(prefix);
     if (!sp.left && zeroPad)
         out.append(pad, Ch('0'));
-    out.append(body);
+    put(body);
     if (sp.left)
         out.append(pad, Ch(' '));
 }
@@ -161,6 +170,18 @@ std::string NaturalText(const Arg& a)
 template <class Ch>
 void PutString(std::basic_string<Ch>& out, const Spec& sp, const Arg& a, bool usePrecision)
 {
+    if constexpr (std::is_same_v<Ch, wchar_t>) {
+        // ASCII 8-bit text decodes to itself: widened as it is appended.
+        if (a.kind == Arg::Kind::NStr && a.ptr) {
+            std::string_view text(static_cast<const char*>(a.ptr), a.len);
+            if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+                if (usePrecision && sp.precision >= 0 && static_cast<size_t>(sp.precision) < text.size())
+                    text = text.substr(0, sp.precision);
+                AppendField<Ch, char>(out, sp, {}, text, sp.zero);
+                return;
+            }
+        }
+    }
     std::basic_string<Ch> storage;
     std::basic_string_view<Ch> text;
     if (IsText(a) && a.ptr) {
@@ -272,7 +293,7 @@ void PutInteger(std::basic_string<Ch>& out, const Spec& sp, const Arg& a)
         digits.push_back('0');
     std::reverse(digits.begin(), digits.end());
 
-    std::string prefix;
+    std::string_view prefix;
     if (isSigned) {
         if (negative)
             prefix = "-";
@@ -284,10 +305,7 @@ void PutInteger(std::basic_string<Ch>& out, const Spec& sp, const Arg& a)
     if (sp.alt && magnitude != 0 && base == 16)
         prefix = sp.conv == 'X' ? "0X" : "0x";
 
-    std::basic_string<Ch> p, b;
-    AppendAscii(p, prefix);
-    AppendAscii(b, digits);
-    AppendField<Ch>(out, sp, p, b, sp.zero && sp.precision < 0);
+    AppendField<Ch, char>(out, sp, prefix, digits, sp.zero && sp.precision < 0);
 }
 
 template <class Ch>
@@ -355,14 +373,14 @@ void PutPointer(std::basic_string<Ch>& out, const Spec& sp, const Arg& a)
     AppendPlain<Ch>(out, sp, body);
 }
 
+// Appends the formatted text to out.
 template <class Ch>
-std::basic_string<Ch> Run(const Ch* format, const Arg* args, std::size_t count)
+void Run(std::basic_string<Ch>& out, const Ch* format, const Arg* args, std::size_t count)
 {
-    std::basic_string<Ch> out;
     if (!format)
-        return out;
+        return;
     std::basic_string_view<Ch> f(format);
-    out.reserve(f.size() + 16);
+    out.reserve(out.size() + f.size() + 16);
     std::size_t next = 0;
     std::size_t i = 0;
     while (i < f.size()) {
@@ -486,19 +504,72 @@ std::basic_string<Ch> Run(const Ch* format, const Arg* args, std::size_t count)
             break;
         }
     }
-    return out;
+}
+
+} // namespace
+
+namespace {
+
+// Whether the format or a text argument lies in out's own buffer (as in
+// s.Format(L"(%s)", s)): out cannot then be written while it is read.
+template <class Ch>
+bool ReadsFrom(const std::basic_string<Ch>& out, const Ch* format, const Arg* args, std::size_t count)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(out.data());
+    const auto last = first + (out.capacity() + 1) * sizeof(Ch);
+    auto inside = [&](const void* p) {
+        const auto at = reinterpret_cast<std::uintptr_t>(p);
+        return p && at >= first && at < last;
+    };
+    if (inside(format))
+        return true;
+    for (std::size_t k = 0; k < count; ++k)
+        if (IsText(args[k]) && inside(args[k].ptr))
+            return true;
+    return false;
+}
+
+template <class Ch>
+void RunInto(std::basic_string<Ch>& out, bool append, const Ch* format, const Arg* args, std::size_t count)
+{
+    if (ReadsFrom(out, format, args, count)) {
+        std::basic_string<Ch> text;
+        Run(text, format, args, count);
+        if (append)
+            out += text;
+        else
+            out = std::move(text);
+        return;
+    }
+    if (!append)
+        out.clear();
+    Run(out, format, args, count);
 }
 
 } // namespace
 
 std::wstring FormatArgs(const wchar_t* format, const Arg* args, std::size_t count)
 {
-    return Run<wchar_t>(format, args, count);
+    std::wstring out;
+    Run(out, format, args, count);
+    return out;
 }
 
 std::string FormatArgsA(const char* format, const Arg* args, std::size_t count)
 {
-    return Run<char>(format, args, count);
+    std::string out;
+    Run(out, format, args, count);
+    return out;
+}
+
+void FormatArgsInto(std::wstring& out, bool append, const wchar_t* format, const Arg* args, std::size_t count)
+{
+    RunInto(out, append, format, args, count);
+}
+
+void FormatArgsIntoA(std::string& out, bool append, const char* format, const Arg* args, std::size_t count)
+{
+    RunInto(out, append, format, args, count);
 }
 
 } // namespace vl::fmt

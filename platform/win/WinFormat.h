@@ -176,6 +176,11 @@ Arg MakeArg(const T& v)
 // The engines, on already tagged arguments.
 std::wstring FormatArgs(const wchar_t* format, const Arg* args, std::size_t count);
 std::string FormatArgsA(const char* format, const Arg* args, std::size_t count);
+// Formats into out, replacing its text (or appending to it), in the capacity
+// out already has when the text fits. The format and the arguments may be
+// out's own text.
+void FormatArgsInto(std::wstring& out, bool append, const wchar_t* format, const Arg* args, std::size_t count);
+void FormatArgsIntoA(std::string& out, bool append, const char* format, const Arg* args, std::size_t count);
 
 // Wide formatting: vl::fmt::Format(L"%s=%.3f", name, value).
 template <class... A>
@@ -191,6 +196,21 @@ std::string FormatA(const char* format, const A&... args)
 {
     const std::array<Arg, sizeof...(A)> tagged{MakeArg(args)...};
     return FormatArgsA(format, tagged.data(), tagged.size());
+}
+
+// Into an existing string: FormatInto(text, false, L"%d", n) replaces text.
+template <class... A>
+void FormatInto(std::wstring& out, bool append, const wchar_t* format, const A&... args)
+{
+    const std::array<Arg, sizeof...(A)> tagged{MakeArg(args)...};
+    FormatArgsInto(out, append, format, tagged.data(), tagged.size());
+}
+
+template <class... A>
+void FormatIntoA(std::string& out, bool append, const char* format, const A&... args)
+{
+    const std::array<Arg, sizeof...(A)> tagged{MakeArg(args)...};
+    FormatArgsIntoA(out, append, format, tagged.data(), tagged.size());
 }
 
 } // namespace vl::fmt

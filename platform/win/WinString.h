@@ -88,7 +88,7 @@ public:
     wchar_t operator[](I index) const { return GetAt(static_cast<int>(index)); }
 
     // Assembly.
-    void SetString(const wchar_t* text) { *this = CString(text); }
+    void SetString(const wchar_t* text) { m_s.assign(text ? text : L""); }
     void SetString(const wchar_t* text, int length) { *this = CString(text, length); }
     void Append(const wchar_t* text) { if (text) m_s += text; }
     void Append(const wchar_t* text, int length);
@@ -109,11 +109,12 @@ public:
     friend CString operator+(const CString& a, char b) { return a + CString(b); }
     friend CString operator+(char a, const CString& b) { return CString(a) + b; }
 
-    // printf-style formatting with the Microsoft meanings (see WinFormat.h).
+    // printf-style formatting with the Microsoft meanings (see WinFormat.h),
+    // in the string's existing buffer when the text fits.
     template <class... A>
-    void Format(const wchar_t* format, const A&... args) { m_s = vl::fmt::Format(format, args...); }
+    void Format(const wchar_t* format, const A&... args) { vl::fmt::FormatInto(m_s, false, format, args...); }
     template <class... A>
-    void AppendFormat(const wchar_t* format, const A&... args) { m_s += vl::fmt::Format(format, args...); }
+    void AppendFormat(const wchar_t* format, const A&... args) { vl::fmt::FormatInto(m_s, true, format, args...); }
 
     // Extraction. Mid clamps first to [0, length] and count to what is left;
     // Left and Right clamp count to [0, length].
@@ -226,9 +227,9 @@ public:
 
     // Narrow formatting: "%s" is an 8-bit string (see WinFormat.h).
     template <class... A>
-    void Format(const char* format, const A&... args) { m_s = vl::fmt::FormatA(format, args...); }
+    void Format(const char* format, const A&... args) { vl::fmt::FormatIntoA(m_s, false, format, args...); }
     template <class... A>
-    void AppendFormat(const char* format, const A&... args) { m_s += vl::fmt::FormatA(format, args...); }
+    void AppendFormat(const char* format, const A&... args) { vl::fmt::FormatIntoA(m_s, true, format, args...); }
 
     CStringA Mid(int first) const;
     CStringA Mid(int first, int count) const;

@@ -3,6 +3,7 @@
 #include "T2TestSupport.h"
 
 #include "LRBTConfig.h"
+#include "ResourceLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,30 @@ TEST(T2Text, FieldsAndNumbers)
     EXPECT_EQ(T2::GetFieldInt("x,42.9", ',', 1, &whole), 1);
     EXPECT_EQ(whole, 42);
     EXPECT_EQ(T2::GetFieldInt("x,99999999999", ',', 1, &whole), 0);
+}
+
+TEST(T2Text, FieldsAppendedToTextsAndHostTextsKept)
+{
+    CString field = L"F:";
+    EXPECT_EQ(T2::AppendField(&field, "a,b c,\xE9", ',', 1), 1);
+    EXPECT_EQ(field, L"F:b c");
+    EXPECT_EQ(T2::AppendField(&field, "a,b c,\xE9", ',', 2), 1);
+    EXPECT_EQ(field, L"F:b c\u00E9");
+    EXPECT_EQ(T2::AppendField(&field, "a,b", ',', 2), 0);
+    EXPECT_EQ(field, L"F:b c\u00E9");
+
+    // A text by number is loaded once and kept until the language changes.
+    RecordingT2Host host;
+    host.formats[35518] = L"Serial %d";
+    CString text = L"stale";
+    host.CopyText(35518, text);
+    EXPECT_EQ(text, L"Serial %d");
+    host.formats[35518] = L"Number %d";
+    host.CopyText(35518, text);
+    EXPECT_EQ(text, L"Serial %d");
+    vl::res::SetCurrent(vl::res::Current());
+    host.CopyText(35518, text);
+    EXPECT_EQ(text, L"Number %d");
 }
 
 TEST(T2Text, NumbersIgnoreTheLocale)

@@ -318,6 +318,33 @@ TEST(CString, FormatAndAppendFormat)
     s = L"ab";
     s.Format(L"%s%s", s, s);
     EXPECT_EQ(s, L"abab");
+    s.AppendFormat(L"[%s]", s);
+    EXPECT_EQ(s, L"abab[abab]");
+    // ... and so may its text be the format.
+    s = L"<%d>";
+    s.Format(s, 5);
+    EXPECT_EQ(s, L"<5>");
+}
+
+TEST(CString, FormatReusesTheBufferWhenTheTextFits)
+{
+    CString s;
+    s.Format(L"Serial number %d, battery %.0f%%, %S", 123456, 87.4, "ascii text");
+    const CString expected = s;
+    const wchar_t* buffer = s.GetString();
+    for (int i = 0; i < 3; ++i) {
+        s.Format(L"Serial number %d, battery %.0f%%, %S", 123456, 87.4, "ascii text");
+        EXPECT_EQ(s.GetString(), buffer);
+        EXPECT_EQ(s, expected);
+    }
+    EXPECT_EQ(s, L"Serial number 123456, battery 87%, ascii text");
+    // 8-bit text outside ASCII is still decoded, padded to the width.
+    s.Format(L"[%6S|%-4d|%05x]", "\xE9t\xE9", -12, 255);
+    EXPECT_EQ(s, L"[   \u00E9t\u00E9|-12 |000ff]");
+    s.SetString(L"kept");
+    EXPECT_EQ(s, L"kept");
+    s.SetString(nullptr);
+    EXPECT_EQ(s, L"");
 }
 
 TEST(CStringA, EightBitCounterpart)
