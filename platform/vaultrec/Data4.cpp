@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -50,6 +51,17 @@ struct DATA4 {
     bool appending = false;  // buffer is a new record for d4append
     bool dirty = false;      // something was written since the last header update
     bool syncWrites = true;  // d4append and d4flush sync (d4syncWrites)
+    // The table's sync worker (d4syncLater). Everything is written to the
+    // file before the worker starts, so a crash of the program loses nothing;
+    // the worker only asks the system to put the file's pages on the card
+    // (fsync on a descriptor it copied). It is always joined, never detached:
+    // the next write, flush, sync, pack or close of the table waits for it
+    // first (JoinSync), so no write races the sync and the descriptor stays
+    // open while it runs. A failed sync is kept in syncError (written by the
+    // worker, read only after the join) and reported as the table's error by
+    // that next call. Reads do not wait: they do not depend on the sync.
+    std::thread syncWorker;
+    int syncError = 0;
 };
 
 namespace {
@@ -72,6 +84,7 @@ struct HookFile {
     bool append = false;   // O_APPEND: every write goes to the end
     bool failed = false;   // a call failed since the engine call began
     int error = 0;         // errno of the first failure
+    bool deferSync = false; // flushes write but leave the sync to the table's worker
 };
 
 thread_local bool t_ioFailed = false;
@@ -80,6 +93,8 @@ thread_local std::string t_shapelibMessage;
 
 // Bytes that may still be written before the disk is "full"; negative: no limit.
 std::atomic<long long> g_writeSpace{-1};
+// errno the next sync of the table's worker fails with (0: none).
+std::atomic<int> g_failNextSync{0};
 
 HookFile* AsHookFile(SAFile file) { return reinterpret_cast<HookFile*>(file); }
 
@@ -224,6 +239,8 @@ SAOffset HookTell(SAFile file)
 int HookFlush(SAFile file)
 {
     HookFile* f = AsHookFile(file);
+    if (f->deferSync)
+        return f->failed ? -1 : 0;
     if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS) {
         RecordFailure(f, errno);
         return -1;
@@ -390,6 +407,22 @@ int Fail(Code4* cb, int code, std::string text)
     return code;
 }
 
+// Waits for the table's sync worker; a failed sync becomes the caller's
+// error. r4success or e4write.
+int JoinSync(DATA4* d)
+{
+    if (!d->syncWorker.joinable())
+        return r4success;
+    d->syncWorker.join();
+    const int error = d->syncError;
+    d->syncError = 0;
+    if (error == 0)
+        return r4success;
+    t_ioFailed = true;
+    t_ioError = error;
+    return Fail(d->cb, e4write, d->fileName + ": the table could not be synced (" + std::strerror(error) + ")");
+}
+
 bool EqualNoCaseAscii(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -526,6 +559,8 @@ int WriteCurrent(DATA4* d)
         return r4success;
     if (!d->h || d->recNo < 1 || d->recNo > DBFGetRecordCount(d->h))
         return r4success;
+    if (JoinSync(d) < 0)
+        return e4write;
     if (d->readOnly)
         return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
     StartIo(d);
@@ -786,9 +821,11 @@ int d4close(DATA4* d)
 {
     if (!d)
         return e4parm;
-    int rc = r4success;
-    if (!d->readOnly && d->h)
-        rc = d4sync(d);
+    int rc = JoinSync(d);
+    if (!d->readOnly && d->h) {
+        const int synced = d4sync(d);
+        rc = rc < 0 ? rc : synced;
+    }
     if (d->h)
         DBFClose(d->h);
     Unregister(d);
@@ -800,6 +837,8 @@ int d4flush(DATA4* d)
 {
     if (!d)
         return e4parm;
+    if (JoinSync(d) < 0)
+        return e4write;
     const int rc = WriteCurrent(d);
     if (rc < 0)
         return rc;
@@ -828,6 +867,61 @@ int d4sync(DATA4* d)
     const int rc = d4flush(d);
     d->syncWrites = was;
     return rc;
+}
+
+int d4syncLater(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    if (JoinSync(d) < 0)
+        return e4write;
+    if (!d->h || d->readOnly || (!d->dirty && !d->changed))
+        return r4success;
+    // Everything pending is written now, without the sync.
+    HookFile* f = AsHookFile(d->h->fp);
+    f->deferSync = true;
+    const bool was = d->syncWrites;
+    d->syncWrites = true;
+    const int rc = d4flush(d);
+    d->syncWrites = was;
+    f->deferSync = false;
+    if (rc < 0)
+        return rc;
+    const int fd = f->fd;
+    const int injected = g_failNextSync.exchange(0);
+    d->syncWorker = std::thread([d, fd, injected] {
+        int error = injected;
+        if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+            error = errno;
+        d->syncError = error;
+    });
+    return r4success;
+}
+
+int d4deleteRecord(DATA4* d, long recNo)
+{
+    if (!d)
+        return e4parm;
+    if (d->readOnly || !d->h)
+        return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
+    if (JoinSync(d) < 0)
+        return e4write;
+    if (recNo < 1 || recNo > d4recCount(d))
+        return r4entry;
+    // Buffers holding the record get the flag too, so that writing them
+    // later keeps the record deleted and reading them sees it so.
+    if (d->recNo == recNo && !d->appending && !d->rec.empty())
+        d->rec[0] = '*';
+    if (d->h->nCurrentRecord == recNo - 1 && d->h->pszCurrentRecord)
+        d->h->pszCurrentRecord[0] = '*';
+    StartIo(d);
+    const SAOffset at = static_cast<SAOffset>(d->h->nHeaderLength) +
+                        static_cast<SAOffset>(recNo - 1) * static_cast<SAOffset>(d->h->nRecordLength);
+    char flag = '*';
+    if (HookSeek(d->h->fp, at, SEEK_SET) != 0 || HookWrite(&flag, 1, 1, d->h->fp) != 1 || IoFailed(d))
+        return Fail(d->cb, e4write, d->fileName + ": a record could not be marked deleted" + Reason(d));
+    d->dirty = true;
+    return r4success;
 }
 
 long d4recCount(DATA4* d) { return d && d->h ? DBFGetRecordCount(d->h) : 0; }
@@ -941,6 +1035,8 @@ int d4append(DATA4* d)
         return e4parm;
     if (d->readOnly || !d->h)
         return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
+    if (JoinSync(d) < 0)
+        return e4write;
     if (!d->appending) {
         // Appending without d4appendStart copies the current buffer.
         const int rc = WriteCurrent(d);
@@ -1315,3 +1411,4 @@ int Data4::close()
 }
 
 void vl::vaultrec::SetWriteSpaceForTests(long long bytes) { g_writeSpace.store(bytes < 0 ? -1 : bytes); }
+void vl::vaultrec::FailNextSyncForTests(int error) { g_failNextSync.store(error); }
