@@ -430,7 +430,10 @@ DATA4* CCgPointDB::Data() const
 void CCgPointDB::DBClose()
 {
     if (Data()) {
-        d4close(m_data);
+        // Closing waits for the table's sync worker; a failed sync (or final
+        // write) is kept as the last failure.
+        if (d4close(m_data) < 0)
+            Fail(Reason(m_cb));
         m_cb->errorCode = 0;
     }
     m_data = nullptr;

@@ -58,7 +58,8 @@
 //
 // Writes with the flush argument 1 reach the disk at once (the record, then
 // the header, then a sync); with 0 they are written without syncing, for
-// batches, and DBFlush syncs them. A deletion is always synced.
+// batches, and DBFlush syncs them. A deletion is always synced (a deletion
+// batch's on the table's sync worker, see EndDeleteBatch).
 #pragma once
 
 #include "WinString.h"
