@@ -51,17 +51,28 @@ struct DATA4 {
     bool appending = false;  // buffer is a new record for d4append
     bool dirty = false;      // something was written since the last header update
     bool syncWrites = true;  // d4append and d4flush sync (d4syncWrites)
-    // The table's sync worker (d4syncLater). Everything is written to the
-    // file before the worker starts, so a crash of the program loses nothing;
-    // the worker only asks the system to put the file's pages on the card
-    // (fsync on a descriptor it copied). It is always joined, never detached:
+    // The table's sync worker (d4syncLater). Everything but deletion flags
+    // (below) is written to the file before the worker starts, so a crash of
+    // the program loses none of it; the worker writes the flags and asks the
+    // system to put the file's pages on the card (fsync on a descriptor it
+    // copied). It is always joined, never detached:
     // the next write, flush, sync, pack or close of the table waits for it
     // first (JoinSync), so no write races the sync and the descriptor stays
     // open while it runs. A failed sync is kept in syncError (written by the
     // worker, read only after the join) and reported as the table's error by
-    // that next call. Reads do not wait: they do not depend on the sync.
+    // that next call. Reads do not wait: they do not depend on the worker.
+    //
+    // Deletion flags of a batch (d4deleteRecord) are kept here and written by
+    // that worker before its sync (d4syncLater), or by the next write, flush,
+    // sync, pack or close of the table when no worker takes them. Until they
+    // are in the file, a read of such a record gets the flag put into its
+    // buffer, so the table reads the same either way. The flags are the one
+    // thing a crash of the program in those few milliseconds can lose: the
+    // records then stay undeleted, nothing else changes.
     std::thread syncWorker;
     int syncError = 0;
+    std::vector<long> pendingDeletes;   // flags not yet handed to the worker
+    std::vector<long> writingDeletes;   // flags the worker is writing (read-only here)
 };
 
 namespace {
@@ -409,11 +420,12 @@ int Fail(Code4* cb, int code, std::string text)
 
 // Waits for the table's sync worker; a failed sync becomes the caller's
 // error. r4success or e4write.
-int JoinSync(DATA4* d)
+int JoinWorker(DATA4* d)
 {
     if (!d->syncWorker.joinable())
         return r4success;
     d->syncWorker.join();
+    d->writingDeletes.clear();
     const int error = d->syncError;
     d->syncError = 0;
     if (error == 0)
@@ -421,6 +433,60 @@ int JoinSync(DATA4* d)
     t_ioFailed = true;
     t_ioError = error;
     return Fail(d->cb, e4write, d->fileName + ": the table could not be synced (" + std::strerror(error) + ")");
+}
+
+SAOffset RecordOffset(const DATA4* d, long recNo)
+{
+    return static_cast<SAOffset>(d->h->nHeaderLength) +
+           static_cast<SAOffset>(recNo - 1) * static_cast<SAOffset>(d->h->nRecordLength);
+}
+
+// Writes deletion flags in file order; 0 or the errno of the first failure.
+int WriteDeleteFlags(int fd, std::vector<SAOffset> offsets)
+{
+    std::sort(offsets.begin(), offsets.end());
+    const char flag = '*';
+    for (SAOffset at : offsets) {
+        // The simulated full disk of the tests counts these bytes too.
+        if (g_writeSpace.load() == 0)
+            return ENOSPC;
+        ssize_t n;
+        do
+            n = ::pwrite(fd, &flag, 1, static_cast<off_t>(at));
+        while (n < 0 && errno == EINTR);
+        if (n != 1)
+            return n < 0 ? errno : EIO;
+        if (g_writeSpace.load() > 0)
+            g_writeSpace.fetch_sub(1);
+    }
+    return 0;
+}
+
+// Waits for the sync worker and writes the flags no worker took. A failure of
+// either becomes the caller's error. r4success or e4write.
+int JoinSync(DATA4* d)
+{
+    if (JoinWorker(d) < 0)
+        return e4write;
+    if (d->pendingDeletes.empty() || !d->h)
+        return r4success;
+    std::vector<SAOffset> offsets;
+    offsets.reserve(d->pendingDeletes.size());
+    for (long recNo : d->pendingDeletes)
+        offsets.push_back(RecordOffset(d, recNo));
+    d->pendingDeletes.clear();
+    const int error = WriteDeleteFlags(AsHookFile(d->h->fp)->fd, std::move(offsets));
+    if (error == 0)
+        return r4success;
+    t_ioFailed = true;
+    t_ioError = error;
+    return Fail(d->cb, e4write, d->fileName + ": a record could not be marked deleted (" + std::strerror(error) + ")");
+}
+
+bool FlagPending(const DATA4* d, long recNo)
+{
+    return std::find(d->pendingDeletes.begin(), d->pendingDeletes.end(), recNo) != d->pendingDeletes.end() ||
+           std::find(d->writingDeletes.begin(), d->writingDeletes.end(), recNo) != d->writingDeletes.end();
 }
 
 bool EqualNoCaseAscii(std::string_view a, std::string_view b)
@@ -580,6 +646,8 @@ int Load(DATA4* d, long recNo)
     if (!tuple || IoFailed(d))
         return Fail(d->cb, e4read, d->fileName + ": record " + std::to_string(recNo) + " cannot be read" + Reason(d));
     std::memcpy(d->rec.data(), tuple, d->rec.size());
+    if (!d->rec.empty() && (!d->pendingDeletes.empty() || !d->writingDeletes.empty()) && FlagPending(d, recNo))
+        d->rec[0] = '*';
     d->recNo = recNo;
     d->eof = d->bof = false;
     d->changed = false;
@@ -873,11 +941,14 @@ int d4syncLater(DATA4* d)
 {
     if (!d)
         return e4parm;
-    if (JoinSync(d) < 0)
+    if (JoinWorker(d) < 0)
         return e4write;
-    if (!d->h || d->readOnly || (!d->dirty && !d->changed))
+    if (!d->h || d->readOnly || (!d->dirty && !d->changed && d->pendingDeletes.empty()))
         return r4success;
-    // Everything pending is written now, without the sync.
+    // The deletion flags go to the worker; everything else pending is
+    // written now, without the sync.
+    std::vector<long> flags = std::move(d->pendingDeletes);
+    d->pendingDeletes.clear();
     HookFile* f = AsHookFile(d->h->fp);
     f->deferSync = true;
     const bool was = d->syncWrites;
@@ -885,12 +956,21 @@ int d4syncLater(DATA4* d)
     const int rc = d4flush(d);
     d->syncWrites = was;
     f->deferSync = false;
-    if (rc < 0)
+    if (rc < 0) {
+        d->pendingDeletes.insert(d->pendingDeletes.end(), flags.begin(), flags.end());
         return rc;
+    }
+    std::vector<SAOffset> offsets;
+    offsets.reserve(flags.size());
+    for (long recNo : flags)
+        offsets.push_back(RecordOffset(d, recNo));
+    d->writingDeletes = std::move(flags);
     const int fd = f->fd;
     const int injected = g_failNextSync.exchange(0);
-    d->syncWorker = std::thread([d, fd, injected] {
-        int error = injected;
+    d->syncWorker = std::thread([d, fd, injected, offsets = std::move(offsets)]() mutable {
+        int error = WriteDeleteFlags(fd, std::move(offsets));
+        if (error == 0)
+            error = injected;
         if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
             error = errno;
         d->syncError = error;
@@ -904,7 +984,7 @@ int d4deleteRecord(DATA4* d, long recNo)
         return e4parm;
     if (d->readOnly || !d->h)
         return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
-    if (JoinSync(d) < 0)
+    if (JoinWorker(d) < 0)
         return e4write;
     if (recNo < 1 || recNo > d4recCount(d))
         return r4entry;
@@ -914,13 +994,7 @@ int d4deleteRecord(DATA4* d, long recNo)
         d->rec[0] = '*';
     if (d->h->nCurrentRecord == recNo - 1 && d->h->pszCurrentRecord)
         d->h->pszCurrentRecord[0] = '*';
-    StartIo(d);
-    const SAOffset at = static_cast<SAOffset>(d->h->nHeaderLength) +
-                        static_cast<SAOffset>(recNo - 1) * static_cast<SAOffset>(d->h->nRecordLength);
-    char flag = '*';
-    if (HookSeek(d->h->fp, at, SEEK_SET) != 0 || HookWrite(&flag, 1, 1, d->h->fp) != 1 || IoFailed(d))
-        return Fail(d->cb, e4write, d->fileName + ": a record could not be marked deleted" + Reason(d));
-    d->dirty = true;
+    d->pendingDeletes.push_back(recNo);
     return r4success;
 }
 

@@ -240,7 +240,9 @@ TEST(CgPointDB, BatchDeletionByNumberWritesOnlyTheFlag)
         ASSERT_EQ(db.EndDeleteBatch(), 1);
         EXPECT_EQ(db.RecCount(), 2);
         EXPECT_EQ(db.RecName(2), CString(L"CP3"));
-        // In the file before the table is closed (the sync may still run).
+        // In the file once the table's sync worker is done (a flush waits
+        // for it), with nothing else of the file rewritten.
+        ASSERT_EQ(db.DBFlush(), 1);
         const std::string after = vl::test::ReadHostFile(Host(kPath));
         ASSERT_EQ(after.size(), before.size());
         std::vector<std::size_t> changed;
