@@ -485,20 +485,26 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
     // name order are brought up to date once afterwards.
     db->BeginDeleteBatch();
     std::vector<long> deleted;   // table-order numbers before the batch
+    deleted.reserve(static_cast<std::size_t>(total));
+    CString name;
     int done = 0;
     for (int row = last; row >= first; --row) {
         if (grid->IsCellSelected(row, 1)) {
+            // The record's name and point are held in memory: the table is
+            // not read, and the point's record is not looked up again.
             const long rec = RecordOfRow(row);
-            if (rec >= 1 && db->RecGoto(rec)) {
-                if (CgPoint* point = m_pPoints->FindByName(db->RelateFieldData(CCgPointDB::FLD_NAME))) {
-                    const CString name = point->getName();
-                    const int ok = m_Services.deletePoint ? m_Services.deletePoint(point)
-                                                          : (m_pPoints->DeletePoint(point), 1);
-                    if (ok == 1) {
-                        deleted.push_back(rec);
-                        if (m_Services.writeDeletedRecord)
-                            m_Services.writeDeletedRecord(name);
-                    }
+            if (CgPoint* point = rec >= 1 ? m_pPoints->FindByName(db->RecName(rec)) : nullptr) {
+                int ok = 1;
+                if (m_Services.writeDeletedRecord)
+                    name = point->getName();
+                if (m_Services.deletePoint)
+                    ok = m_Services.deletePoint(point);
+                else
+                    m_pPoints->DeletePoint(point, rec);
+                if (ok == 1) {
+                    deleted.push_back(rec);
+                    if (m_Services.writeDeletedRecord)
+                        m_Services.writeDeletedRecord(name);
                 }
             }
         }

@@ -274,15 +274,24 @@ void CgPointsVL::DeletePoint(CgPoint* point)
         return;
     // Feature attribute records come with the feature codes: the project's
     // feature list keeps none per point yet.
-    if (CheckDatabase() && m_pDB->RecFind(point->getName())) {
-        m_pDB->RecDel();
+    if (CheckDatabase() && m_pDB->RecFind(point->getName()))
+        DeletePoint(point, m_pDB->RecNo());
+    else
+        DeletePoint(point, 0);
+}
+
+void CgPointsVL::DeletePoint(CgPoint* point, long recNo)
+{
+    if (!point)
+        return;
+    if (recNo >= 1 && CheckDatabase() && m_pDB->RecDel(recNo)) {
         // A deletion batch syncs once at its end.
         if (!m_pDB->InDeleteBatch())
             m_pDB->DBFlush();
     }
-    CgPoint* held = m_Map.Find(point->getName());
-    if (held == point)
-        MapRemoveKey(m_Map, point->getName());
+    const CString& name = point->getName();
+    if (m_Map.Find(name) == point)
+        MapRemoveKey(m_Map, name);
     RemoveMarker(point);
     delete point;
 }

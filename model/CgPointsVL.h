@@ -107,6 +107,10 @@ public:
     // Removes the point from the database, the map and the scene, and
     // destroys it.
     void DeletePoint(CgPoint* point);
+    // As DeletePoint, for a point whose record the caller knows: recNo is
+    // its table-order number (as CCgPointDB::RecGoto takes it), so the
+    // record is not looked up again by name.
+    void DeletePoint(CgPoint* point, long recNo);
 
     // ---- Finding
     // 1 when a point lies within the tolerance in all three coordinates (the

@@ -430,7 +430,10 @@ DATA4* CCgPointDB::Data() const
 void CCgPointDB::DBClose()
 {
     if (Data()) {
-        d4close(m_data);
+        // Closing waits for the table's sync worker; a failed sync (or final
+        // write) is kept as the last failure.
+        if (d4close(m_data) < 0)
+            Fail(Reason(m_cb));
         m_cb->errorCode = 0;
     }
     m_data = nullptr;
@@ -439,6 +442,7 @@ void CCgPointDB::DBClose()
     m_live.clear();
     m_rel.clear();
     m_index.clear();
+    m_nameOf.clear();
     m_cur = -1;
     m_sortKeys.clear();
     m_batch = false;
@@ -664,6 +668,8 @@ void CCgPointDB::BeginScan() const
     m_sortKeys.clear();
     const std::size_t count = static_cast<std::size_t>(d4recCount(m_data));
     m_live.reserve(count + count / 4);
+    m_nameOf.clear();
+    m_nameOf.reserve(count + count / 4 + 1);
     if (m_indexOpen)
         m_index.reserve(count + count / 4 + 1024);   // room for the points stored next
 }
@@ -673,9 +679,29 @@ bool CCgPointDB::TakeRecord(long rec, const char* bytes) const
     if (bytes[0] == '*')
         return false;
     m_live.push_back(rec);
+    std::string name = KeyOf(SpanText(bytes, FLD_NAME));
     if (m_indexOpen)
-        m_index.emplace(KeyOf(SpanText(bytes, FLD_NAME)), rec);
+        m_index.emplace(name, rec);
+    KeepName(rec, std::move(name));
     return true;
+}
+
+void CCgPointDB::KeepName(long rec, std::string name) const
+{
+    if (rec < 1)
+        return;
+    const std::size_t at = static_cast<std::size_t>(rec);
+    if (m_nameOf.size() <= at)
+        m_nameOf.resize(at + 1);
+    m_nameOf[at] = std::move(name);
+}
+
+CString CCgPointDB::RecName(long recNo) const
+{
+    if (!Data() || recNo < 1 || recNo > RecCount())
+        return CString();
+    const std::size_t rec = static_cast<std::size_t>(m_live[static_cast<std::size_t>(recNo - 1)]);
+    return rec < m_nameOf.size() ? CString(vl::enc::FromUtf8(m_nameOf[rec]).c_str()) : CString();
 }
 
 void CCgPointDB::EndScan() const
@@ -901,6 +927,7 @@ int CCgPointDB::FinishUpdate(long rec, const std::string& oldName, int flush)
         IndexErase(oldName, rec);
         m_index.emplace(newName, rec);
     }
+    KeepName(rec, newName);
     return 1;
 }
 
@@ -953,8 +980,10 @@ int CCgPointDB::RecAdd(const CgPointRecord& record, int flush)
     const long rec = d4recNo(m_data);
     m_live.push_back(rec);
     m_cur = static_cast<long>(m_live.size()) - 1;
+    std::string name = NameKey();
     if (m_indexOpen)
-        m_index.emplace(NameKey(), rec);
+        m_index.emplace(name, rec);
+    KeepName(rec, std::move(name));
     return 1;
 }
 
@@ -989,6 +1018,24 @@ int CCgPointDB::RecDel()
     m_cur = -1;
     if (at < RecCount())
         RecGoto(at + 1);
+    return 1;
+}
+
+int CCgPointDB::RecDel(long recNo)
+{
+    EnsureScanned();
+    if (!Data() || recNo < 1 || recNo > RecCount())
+        return 0;
+    if (!m_batch)
+        return RecGoto(recNo) ? RecDel() : 0;
+    const long rec = m_live[static_cast<std::size_t>(recNo - 1)];
+    m_cb->errorCode = 0;
+    if (!WriteDone(d4deleteRecord(m_data, rec), L"delete the point"))
+        return 0;
+    m_batchDeleted.push_back(rec);
+    if (m_indexOpen && static_cast<std::size_t>(rec) < m_nameOf.size())
+        IndexErase(m_nameOf[static_cast<std::size_t>(rec)], rec);
+    m_cur = -1;
     return 1;
 }
 
@@ -1146,7 +1193,12 @@ int CCgPointDB::EndDeleteBatch()
     m_rel.erase(std::remove_if(m_rel.begin(), m_rel.end(), gone), m_rel.end());
     m_batchDeleted.clear();
     m_cur = -1;
-    return DBFlush();
+    // The deletions are in the file now; the sync runs on the table's worker.
+    if (d4syncLater(m_data) < 0) {
+        m_cb->errorCode = 0;
+        return Fail(Reason(m_cb));
+    }
+    return 1;
 }
 
 int CCgPointDB::RelateGoto(long pos)

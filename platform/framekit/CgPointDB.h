@@ -58,7 +58,8 @@
 //
 // Writes with the flush argument 1 reach the disk at once (the record, then
 // the header, then a sync); with 0 they are written without syncing, for
-// batches, and DBFlush syncs them. A deletion is always synced.
+// batches, and DBFlush syncs them. A deletion is always synced (a deletion
+// batch's on the table's sync worker, see EndDeleteBatch).
 #pragma once
 
 #include "WinString.h"
@@ -183,6 +184,13 @@ public:
     // Deletes the current record; the next one (or none) becomes current.
     // Inside a deletion batch no record becomes current (see below).
     int RecDel();
+    // Deletes the record with table-order number recNo (as RecGoto takes
+    // it). Inside a deletion batch the record is neither read nor made
+    // current: only its deletion flag is written. 1 on success.
+    int RecDel(long recNo);
+    // Name of the record with table-order number recNo, from memory (the
+    // table is not read); empty outside the table.
+    CString RecName(long recNo) const;
 
     // A deletion batch: from BeginDeleteBatch to EndDeleteBatch, RecDel
     // marks the record deleted and drops it from the name index, but writes
@@ -190,7 +198,10 @@ public:
     // in the relation, so that positions met before the batch keep naming
     // the same records (counts include the batch's deletions until it
     // ends). EndDeleteBatch then takes the deleted records out of both in
-    // one pass and syncs once. The grid deletes many rows this way.
+    // one pass and syncs once: the writes are complete when it returns, the
+    // sync to the card runs on the table's worker and the next write, flush,
+    // pack or close waits for it (and fails when the sync failed). The grid
+    // deletes many rows this way.
     void BeginDeleteBatch();
     // 1 when the sync succeeded (also without a batch).
     int EndDeleteBatch();
@@ -271,6 +282,11 @@ private:
     bool m_indexOpen = true;
     // UTF-8 name -> engine record numbers; updated in place on every write.
     mutable std::unordered_multimap<std::string, long> m_index;
+    // UTF-8 name by engine record number (index 0 unused), kept with the
+    // live records whether or not the index is open, so that a record's name
+    // is known without reading it.
+    mutable std::vector<std::string> m_nameOf;
+    void KeepName(long rec, std::string name) const;
     std::vector<long> m_rel;                 // engine record numbers in relation order
     // Sort keys of the relation by field number, read once from the table
     // and kept until a record is written (deletions leave them valid).

@@ -492,11 +492,11 @@ void CGridCtrl::SetRedraw(BOOL bAllowDraw, BOOL bResetScrollBars)
 
 void CGridCtrl::Refresh()
 {
+    // The repaint comes with the next paint message, as for any window: a
+    // caller changing many rows pays for one paint, after it returns.
     ClampScroll();
-    if (GetSafeHwnd() && m_bAllowDraw) {
+    if (GetSafeHwnd() && m_bAllowDraw)
         Invalidate(FALSE);
-        UpdateWindow();
-    }
 }
 
 BOOL CGridCtrl::RedrawCell(int nRow, int nCol, CDC*)

@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <thread>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -50,6 +51,28 @@ struct DATA4 {
     bool appending = false;  // buffer is a new record for d4append
     bool dirty = false;      // something was written since the last header update
     bool syncWrites = true;  // d4append and d4flush sync (d4syncWrites)
+    // The table's sync worker (d4syncLater). Everything but deletion flags
+    // (below) is written to the file before the worker starts, so a crash of
+    // the program loses none of it; the worker writes the flags and asks the
+    // system to put the file's pages on the card (fsync on a descriptor it
+    // copied). It is always joined, never detached:
+    // the next write, flush, sync, pack or close of the table waits for it
+    // first (JoinSync), so no write races the sync and the descriptor stays
+    // open while it runs. A failed sync is kept in syncError (written by the
+    // worker, read only after the join) and reported as the table's error by
+    // that next call. Reads do not wait: they do not depend on the worker.
+    //
+    // Deletion flags of a batch (d4deleteRecord) are kept here and written by
+    // that worker before its sync (d4syncLater), or by the next write, flush,
+    // sync, pack or close of the table when no worker takes them. Until they
+    // are in the file, a read of such a record gets the flag put into its
+    // buffer, so the table reads the same either way. The flags are the one
+    // thing a crash of the program in those few milliseconds can lose: the
+    // records then stay undeleted, nothing else changes.
+    std::thread syncWorker;
+    int syncError = 0;
+    std::vector<long> pendingDeletes;   // flags not yet handed to the worker
+    std::vector<long> writingDeletes;   // flags the worker is writing (read-only here)
 };
 
 namespace {
@@ -72,6 +95,7 @@ struct HookFile {
     bool append = false;   // O_APPEND: every write goes to the end
     bool failed = false;   // a call failed since the engine call began
     int error = 0;         // errno of the first failure
+    bool deferSync = false; // flushes write but leave the sync to the table's worker
 };
 
 thread_local bool t_ioFailed = false;
@@ -80,6 +104,8 @@ thread_local std::string t_shapelibMessage;
 
 // Bytes that may still be written before the disk is "full"; negative: no limit.
 std::atomic<long long> g_writeSpace{-1};
+// errno the next sync of the table's worker fails with (0: none).
+std::atomic<int> g_failNextSync{0};
 
 HookFile* AsHookFile(SAFile file) { return reinterpret_cast<HookFile*>(file); }
 
@@ -224,6 +250,8 @@ SAOffset HookTell(SAFile file)
 int HookFlush(SAFile file)
 {
     HookFile* f = AsHookFile(file);
+    if (f->deferSync)
+        return f->failed ? -1 : 0;
     if (::fsync(f->fd) != 0 && errno != EINVAL && errno != EROFS) {
         RecordFailure(f, errno);
         return -1;
@@ -390,6 +418,77 @@ int Fail(Code4* cb, int code, std::string text)
     return code;
 }
 
+// Waits for the table's sync worker; a failed sync becomes the caller's
+// error. r4success or e4write.
+int JoinWorker(DATA4* d)
+{
+    if (!d->syncWorker.joinable())
+        return r4success;
+    d->syncWorker.join();
+    d->writingDeletes.clear();
+    const int error = d->syncError;
+    d->syncError = 0;
+    if (error == 0)
+        return r4success;
+    t_ioFailed = true;
+    t_ioError = error;
+    return Fail(d->cb, e4write, d->fileName + ": the table could not be synced (" + std::strerror(error) + ")");
+}
+
+SAOffset RecordOffset(const DATA4* d, long recNo)
+{
+    return static_cast<SAOffset>(d->h->nHeaderLength) +
+           static_cast<SAOffset>(recNo - 1) * static_cast<SAOffset>(d->h->nRecordLength);
+}
+
+// Writes deletion flags in file order; 0 or the errno of the first failure.
+int WriteDeleteFlags(int fd, std::vector<SAOffset> offsets)
+{
+    std::sort(offsets.begin(), offsets.end());
+    const char flag = '*';
+    for (SAOffset at : offsets) {
+        // The simulated full disk of the tests counts these bytes too.
+        if (g_writeSpace.load() == 0)
+            return ENOSPC;
+        ssize_t n;
+        do
+            n = ::pwrite(fd, &flag, 1, static_cast<off_t>(at));
+        while (n < 0 && errno == EINTR);
+        if (n != 1)
+            return n < 0 ? errno : EIO;
+        if (g_writeSpace.load() > 0)
+            g_writeSpace.fetch_sub(1);
+    }
+    return 0;
+}
+
+// Waits for the sync worker and writes the flags no worker took. A failure of
+// either becomes the caller's error. r4success or e4write.
+int JoinSync(DATA4* d)
+{
+    if (JoinWorker(d) < 0)
+        return e4write;
+    if (d->pendingDeletes.empty() || !d->h)
+        return r4success;
+    std::vector<SAOffset> offsets;
+    offsets.reserve(d->pendingDeletes.size());
+    for (long recNo : d->pendingDeletes)
+        offsets.push_back(RecordOffset(d, recNo));
+    d->pendingDeletes.clear();
+    const int error = WriteDeleteFlags(AsHookFile(d->h->fp)->fd, std::move(offsets));
+    if (error == 0)
+        return r4success;
+    t_ioFailed = true;
+    t_ioError = error;
+    return Fail(d->cb, e4write, d->fileName + ": a record could not be marked deleted (" + std::strerror(error) + ")");
+}
+
+bool FlagPending(const DATA4* d, long recNo)
+{
+    return std::find(d->pendingDeletes.begin(), d->pendingDeletes.end(), recNo) != d->pendingDeletes.end() ||
+           std::find(d->writingDeletes.begin(), d->writingDeletes.end(), recNo) != d->writingDeletes.end();
+}
+
 bool EqualNoCaseAscii(std::string_view a, std::string_view b)
 {
     if (a.size() != b.size())
@@ -526,6 +625,8 @@ int WriteCurrent(DATA4* d)
         return r4success;
     if (!d->h || d->recNo < 1 || d->recNo > DBFGetRecordCount(d->h))
         return r4success;
+    if (JoinSync(d) < 0)
+        return e4write;
     if (d->readOnly)
         return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
     StartIo(d);
@@ -545,6 +646,8 @@ int Load(DATA4* d, long recNo)
     if (!tuple || IoFailed(d))
         return Fail(d->cb, e4read, d->fileName + ": record " + std::to_string(recNo) + " cannot be read" + Reason(d));
     std::memcpy(d->rec.data(), tuple, d->rec.size());
+    if (!d->rec.empty() && (!d->pendingDeletes.empty() || !d->writingDeletes.empty()) && FlagPending(d, recNo))
+        d->rec[0] = '*';
     d->recNo = recNo;
     d->eof = d->bof = false;
     d->changed = false;
@@ -786,9 +889,11 @@ int d4close(DATA4* d)
 {
     if (!d)
         return e4parm;
-    int rc = r4success;
-    if (!d->readOnly && d->h)
-        rc = d4sync(d);
+    int rc = JoinSync(d);
+    if (!d->readOnly && d->h) {
+        const int synced = d4sync(d);
+        rc = rc < 0 ? rc : synced;
+    }
     if (d->h)
         DBFClose(d->h);
     Unregister(d);
@@ -800,6 +905,8 @@ int d4flush(DATA4* d)
 {
     if (!d)
         return e4parm;
+    if (JoinSync(d) < 0)
+        return e4write;
     const int rc = WriteCurrent(d);
     if (rc < 0)
         return rc;
@@ -828,6 +935,67 @@ int d4sync(DATA4* d)
     const int rc = d4flush(d);
     d->syncWrites = was;
     return rc;
+}
+
+int d4syncLater(DATA4* d)
+{
+    if (!d)
+        return e4parm;
+    if (JoinWorker(d) < 0)
+        return e4write;
+    if (!d->h || d->readOnly || (!d->dirty && !d->changed && d->pendingDeletes.empty()))
+        return r4success;
+    // The deletion flags go to the worker; everything else pending is
+    // written now, without the sync.
+    std::vector<long> flags = std::move(d->pendingDeletes);
+    d->pendingDeletes.clear();
+    HookFile* f = AsHookFile(d->h->fp);
+    f->deferSync = true;
+    const bool was = d->syncWrites;
+    d->syncWrites = true;
+    const int rc = d4flush(d);
+    d->syncWrites = was;
+    f->deferSync = false;
+    if (rc < 0) {
+        d->pendingDeletes.insert(d->pendingDeletes.end(), flags.begin(), flags.end());
+        return rc;
+    }
+    std::vector<SAOffset> offsets;
+    offsets.reserve(flags.size());
+    for (long recNo : flags)
+        offsets.push_back(RecordOffset(d, recNo));
+    d->writingDeletes = std::move(flags);
+    const int fd = f->fd;
+    const int injected = g_failNextSync.exchange(0);
+    d->syncWorker = std::thread([d, fd, injected, offsets = std::move(offsets)]() mutable {
+        int error = WriteDeleteFlags(fd, std::move(offsets));
+        if (error == 0)
+            error = injected;
+        if (error == 0 && ::fsync(fd) != 0 && errno != EINVAL && errno != EROFS)
+            error = errno;
+        d->syncError = error;
+    });
+    return r4success;
+}
+
+int d4deleteRecord(DATA4* d, long recNo)
+{
+    if (!d)
+        return e4parm;
+    if (d->readOnly || !d->h)
+        return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
+    if (JoinWorker(d) < 0)
+        return e4write;
+    if (recNo < 1 || recNo > d4recCount(d))
+        return r4entry;
+    // Buffers holding the record get the flag too, so that writing them
+    // later keeps the record deleted and reading them sees it so.
+    if (d->recNo == recNo && !d->appending && !d->rec.empty())
+        d->rec[0] = '*';
+    if (d->h->nCurrentRecord == recNo - 1 && d->h->pszCurrentRecord)
+        d->h->pszCurrentRecord[0] = '*';
+    d->pendingDeletes.push_back(recNo);
+    return r4success;
 }
 
 long d4recCount(DATA4* d) { return d && d->h ? DBFGetRecordCount(d->h) : 0; }
@@ -941,6 +1109,8 @@ int d4append(DATA4* d)
         return e4parm;
     if (d->readOnly || !d->h)
         return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
+    if (JoinSync(d) < 0)
+        return e4write;
     if (!d->appending) {
         // Appending without d4appendStart copies the current buffer.
         const int rc = WriteCurrent(d);
@@ -1315,3 +1485,4 @@ int Data4::close()
 }
 
 void vl::vaultrec::SetWriteSpaceForTests(long long bytes) { g_writeSpace.store(bytes < 0 ? -1 : bytes); }
+void vl::vaultrec::FailNextSyncForTests(int error) { g_failNextSync.store(error); }

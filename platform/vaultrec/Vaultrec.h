@@ -133,6 +133,12 @@ int d4flush(DATA4* data);
 void d4syncWrites(DATA4* data, int on);
 // Writes a changed record and the header and syncs, whatever d4syncWrites says.
 int d4sync(DATA4* data);
+// As d4sync, but the sync runs on the table's own worker: everything is
+// written to the file before it returns except pending deletion flags, which
+// the worker writes before it syncs; the next write, flush, sync, pack or
+// close of the table waits for the worker and reports a failed write or sync
+// as its own error.
+int d4syncLater(DATA4* data);
 
 int d4top(DATA4* data);
 int d4bottom(DATA4* data);
@@ -158,6 +164,12 @@ void d4blank(DATA4* data);
 void d4delete(DATA4* data);
 void d4recall(DATA4* data);
 int d4deleted(DATA4* data);
+// Marks record recNo deleted by its deletion flag only (one byte; the rest of
+// the record is neither read nor written). The flag is written by the next
+// d4syncLater's worker, before its sync, or by the next write, flush, sync,
+// pack or close; reads see the record deleted at once. r4entry outside the
+// table.
+int d4deleteRecord(DATA4* data, long recNo);
 // Removes every record marked deleted; the table is then on its first record.
 int d4pack(DATA4* data);
 
@@ -321,4 +333,6 @@ namespace vl::vaultrec {
 // after `bytes` more bytes (the write that crosses it is cut short, later ones
 // fail with ENOSPC). A negative value lifts the limit.
 void SetWriteSpaceForTests(long long bytes);
+// The next sync started by d4syncLater fails with this errno (0: none).
+void FailNextSyncForTests(int error);
 } // namespace vl::vaultrec

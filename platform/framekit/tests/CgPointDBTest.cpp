@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <memory>
@@ -219,6 +220,74 @@ TEST(CgPointDB, BatchesWaitForTheFlushAndDeletedRecordsWaitForThePack)
     EXPECT_EQ(writer.RecCountStored(), 3);
     EXPECT_EQ(writer.RecCount(), 3);
     ASSERT_EQ(writer.RecFind(L"CP3"), 1);
+}
+
+// A deletion by record number in a batch writes the record's deletion flag
+// and nothing else; the file then reads back without the record.
+TEST(CgPointDB, BatchDeletionByNumberWritesOnlyTheFlag)
+{
+    MakeDatabase();
+    const std::string before = vl::test::ReadHostFile(Host(kPath));
+    const std::size_t header = static_cast<unsigned char>(before[8]) | (static_cast<unsigned char>(before[9]) << 8);
+    const std::size_t length = static_cast<unsigned char>(before[10]) | (static_cast<unsigned char>(before[11]) << 8);
+    {
+        CCgPointDB db;
+        ASSERT_EQ(db.DBOpen(kPath), 1);
+        EXPECT_EQ(db.RecName(2), CString(L"2"));
+        db.BeginDeleteBatch();
+        ASSERT_EQ(db.RecDel(2), 1);
+        EXPECT_EQ(db.RecFind(L"2"), 0);
+        ASSERT_EQ(db.EndDeleteBatch(), 1);
+        EXPECT_EQ(db.RecCount(), 2);
+        EXPECT_EQ(db.RecName(2), CString(L"CP3"));
+        // In the file once the table's sync worker is done (a flush waits
+        // for it), with nothing else of the file rewritten.
+        ASSERT_EQ(db.DBFlush(), 1);
+        const std::string after = vl::test::ReadHostFile(Host(kPath));
+        ASSERT_EQ(after.size(), before.size());
+        std::vector<std::size_t> changed;
+        for (std::size_t i = 0; i < after.size(); ++i)
+            if (after[i] != before[i])
+                changed.push_back(i);
+        ASSERT_EQ(changed.size(), 1u);
+        EXPECT_EQ(changed[0], header + length);
+        EXPECT_EQ(after[changed[0]], '*');
+    }
+    CCgPointDB reader;
+    ASSERT_EQ(reader.DBOpen(kPath), 1);
+    EXPECT_EQ(reader.RecCount(), 2);
+    EXPECT_EQ(reader.RecFind(L"2"), 0);
+    ASSERT_EQ(reader.RecFind(L"CP3"), 1);
+    CgPoint p;
+    ASSERT_EQ(reader.RecGet(p), 1);
+    EXPECT_DOUBLE_EQ(p.getEasting(), -1.5);
+    EXPECT_DOUBLE_EQ(p.getNorthing(), -2.25);
+}
+
+// The batch's sync runs on the table's worker; when it fails, the next
+// flush reports it (once) and the table goes on.
+TEST(CgPointDB, AFailedDeferredSyncIsReportedByTheNextFlush)
+{
+    MakeDatabase();
+    CCgPointDB db;
+    ASSERT_EQ(db.DBOpen(kPath), 1);
+    vl::vaultrec::FailNextSyncForTests(EIO);
+    db.BeginDeleteBatch();
+    ASSERT_EQ(db.RecDel(1), 1);
+    EXPECT_EQ(db.EndDeleteBatch(), 1);
+    EXPECT_EQ(db.DBFlush(), 0);
+    EXPECT_NE(db.GetErrorText().Find(L"synced"), -1) << vl::enc::ToUtf8(db.GetErrorText().GetString());
+    EXPECT_EQ(db.DBFlush(), 1);
+    // A later write waits for the sync and then goes ahead.
+    db.BeginDeleteBatch();
+    ASSERT_EQ(db.RecDel(1), 1);
+    ASSERT_EQ(db.EndDeleteBatch(), 1);
+    EXPECT_EQ(db.RecAdd(CgPoint(L"after", 1.0, 2.0, 3.0), 1), 1);
+    db.DBClose();
+    ASSERT_EQ(db.DBOpen(kPath), 1);
+    EXPECT_EQ(db.RecCount(), 2);
+    EXPECT_EQ(db.RecFind(L"P1"), 0);
+    EXPECT_EQ(db.RecFind(L"after"), 1);
 }
 
 TEST(CgPointDB, TheSharedEngineClosingAllTablesLeavesTheDatabaseClosed)

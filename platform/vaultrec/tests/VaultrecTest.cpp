@@ -293,6 +293,47 @@ struct WriteSpace {
     ~WriteSpace() { vl::vaultrec::SetWriteSpaceForTests(-1); }
 };
 
+// A deletion flag is written late (by the sync worker or the next flush),
+// but the table reads the record as deleted at once, and a full disk at that
+// late write is the flush's failure, not lost silently.
+TEST(Vaultrec, DeletionFlagsAreReadAtOnceAndWrittenByTheNextFlushOrSync)
+{
+    Code4 cb;
+    MakeTable(cb);
+    DATA4* d = d4open(&cb, "\\t");
+    ASSERT_NE(d, nullptr);
+    const std::string before = vl::test::ReadHostFile(Host(L"\\t.dbf"));
+    ASSERT_EQ(d4deleteRecord(d, 2), r4success);
+    ASSERT_EQ(d4deleteRecord(d, 3), r4success);
+    EXPECT_EQ(d4deleteRecord(d, 4), r4entry);
+    ASSERT_EQ(d4go(d, 2), r4success);
+    EXPECT_TRUE(d4deleted(d));
+    ASSERT_EQ(d4go(d, 1), r4success);
+    EXPECT_FALSE(d4deleted(d));
+    ASSERT_EQ(d4flush(d), r4success);
+    std::string after = vl::test::ReadHostFile(Host(L"\\t.dbf"));
+    const std::size_t header = static_cast<unsigned char>(before[8]) | (static_cast<unsigned char>(before[9]) << 8);
+    const std::size_t length = static_cast<unsigned char>(before[10]) | (static_cast<unsigned char>(before[11]) << 8);
+    EXPECT_EQ(after[header + length], '*');
+    EXPECT_EQ(after[header + 2 * length], '*');
+    EXPECT_EQ(after.substr(header, length), before.substr(header, length));
+
+    // A late flag that cannot be written fails the flush that writes it.
+    ASSERT_EQ(d4deleteRecord(d, 1), r4success);
+    {
+        WriteSpace full(0);
+        EXPECT_EQ(d4flush(d), e4write);
+    }
+    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\t.dbf"))[header], ' ');
+
+    // Through the worker: the flag is in the file once the next call waited for it.
+    ASSERT_EQ(d4deleteRecord(d, 1), r4success);
+    ASSERT_EQ(d4syncLater(d), r4success);
+    ASSERT_EQ(d4flush(d), r4success);
+    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\t.dbf"))[header], '*');
+    ASSERT_EQ(d4close(d), r4success);
+}
+
 TEST(Vaultrec, AFullDiskFailsTheAppendAndLeavesTheTableAsItWas)
 {
     Code4 cb;
