@@ -443,33 +443,39 @@ CgPoint* CSvPnts::FindNearestPoint(double northing, double easting, const CStrin
             SetupPoints(occupied, backsight);
         }
     }
-    CgPoint probe(nullptr);
-    probe.setNorthing(northing);
-    probe.setEasting(easting);
-    probe.setElevation(0.0);
+    // Plan distance to the position. The filters are checked only for a
+    // point nearer than the best so far, which gives the same point as
+    // filtering first (a skipped point never becomes the best) but reads
+    // only the coordinates of most points. Squared distances compare as the
+    // distances do.
+    const auto skipped = [&](const CgPoint* point) {
+        if (!excludeId.IsEmpty() && point->getNameRef() == excludeId)
+            return true;
+        if (!occupied.IsEmpty() && point->getNameRef() == occupied)
+            return true;
+        const int role = point->getRole();
+        if (roleFilter != 0 && role != roleFilter)
+            return true;
+        return skipStaked && (role == StakingListVL::ROLE_STAKED || role == StakingListVL::ROLE_KEEP);
+    };
     CgPoint* best = nullptr;
-    double bestDistance = 0.0;
+    double bestSquared = 0.0;
     for (const auto& entry : m_pCollection->GetMap()) {
         CgPoint* point = entry.second;
         if (!point)
             continue;
-        const CString& name = point->getNameRef();
-        if (!excludeId.IsEmpty() && name == excludeId)
+        const double e = point->getEasting();
+        const double n = point->getNorthing();
+        if (e == CgPoint::kUnset || n == CgPoint::kUnset)
             continue;
-        if (!occupied.IsEmpty() && name == occupied)
+        const double squared = (e - easting) * (e - easting) + (n - northing) * (n - northing);
+        // Ties keep the point visited first.
+        if (best && !(squared < bestSquared))
             continue;
-        const int role = point->getRole();
-        if (roleFilter != 0 && role != roleFilter)
+        if (skipped(point))
             continue;
-        if (skipStaked && (role == StakingListVL::ROLE_STAKED || role == StakingListVL::ROLE_KEEP))
-            continue;
-        const double distance = point->Distance(probe, 0);
-        if (distance == CgPoint::kUnset)
-            continue;
-        if (!best || distance < bestDistance) {
-            best = point;
-            bestDistance = distance;
-        }
+        best = point;
+        bestSquared = squared;
     }
     return best;
 }
