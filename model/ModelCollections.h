@@ -13,7 +13,10 @@
 #include "Object.h"
 #include "WinString.h"
 
+#include <cstddef>
 #include <list>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -21,14 +24,96 @@
 
 class CgPoint;
 
+// The node allocator of a map's entry list: nodes come from blocks (16
+// nodes at first, doubling up to 1024) owned by the list, and freed nodes are
+// reused. Nodes entered one after another lie one after another in memory,
+// so a walk over a large map (the nearest point of a million) reads memory in
+// order instead of jumping from one scattered node to the next. Copies of
+// the allocator share the blocks; anything but single nodes of the first
+// size asked for goes to the heap.
+class MapNodePool {
+public:
+    void* Allocate(std::size_t size)
+    {
+        if (m_NodeSize == 0)
+            m_NodeSize = size < sizeof(void*) ? sizeof(void*) : size;
+        if (size > m_NodeSize)
+            return ::operator new(size);
+        if (m_Free) {
+            void* node = m_Free;
+            m_Free = *static_cast<void**>(m_Free);
+            return node;
+        }
+        if (m_Used == m_BlockNodes) {
+            m_BlockNodes = m_Blocks.empty() ? 16 : (m_BlockNodes < 1024 ? m_BlockNodes * 2 : 1024);
+            m_Blocks.emplace_back(new std::max_align_t[(m_BlockNodes * m_NodeSize + sizeof(std::max_align_t) - 1) /
+                                                       sizeof(std::max_align_t)]);
+            m_Used = 0;
+        }
+        return reinterpret_cast<unsigned char*>(m_Blocks.back().get()) + m_NodeSize * m_Used++;
+    }
+    void Deallocate(void* node, std::size_t size)
+    {
+        if (size > m_NodeSize) {
+            ::operator delete(node);
+            return;
+        }
+        *static_cast<void**>(node) = m_Free;
+        m_Free = node;
+    }
+
+private:
+    std::list<std::unique_ptr<std::max_align_t[]>> m_Blocks;
+    std::size_t m_NodeSize = 0;
+    std::size_t m_BlockNodes = 0;
+    std::size_t m_Used = 0;
+    void* m_Free = nullptr;
+};
+
+template <class U>
+class MapNodeAllocator {
+public:
+    using value_type = U;
+    using propagate_on_container_swap = std::true_type;
+    using propagate_on_container_move_assignment = std::true_type;
+    using propagate_on_container_copy_assignment = std::true_type;
+
+    MapNodeAllocator() : m_Pool(std::make_shared<MapNodePool>()) {}
+    template <class V>
+    MapNodeAllocator(const MapNodeAllocator<V>& other) : m_Pool(other.m_Pool)
+    {
+    }
+    U* allocate(std::size_t n)
+    {
+        if (n != 1 || alignof(U) > alignof(std::max_align_t))
+            return static_cast<U*>(::operator new(n * sizeof(U)));
+        return static_cast<U*>(m_Pool->Allocate(sizeof(U)));
+    }
+    void deallocate(U* p, std::size_t n)
+    {
+        if (n != 1 || alignof(U) > alignof(std::max_align_t))
+            ::operator delete(p);
+        else
+            m_Pool->Deallocate(p, sizeof(U));
+    }
+    template <class V>
+    bool operator==(const MapNodeAllocator<V>& other) const
+    {
+        return m_Pool == other.m_Pool;
+    }
+
+    std::shared_ptr<MapNodePool> m_Pool;
+};
+
 // A CString-keyed map of element pointers that walks in insertion order.
 // Removing a key does not destroy its element; DeleteAll does.
 template <class T>
 class OrderedPtrMap {
 public:
     using Entry = std::pair<CString, T*>;
-    using iterator = typename std::list<Entry>::iterator;
-    using const_iterator = typename std::list<Entry>::const_iterator;
+    using EntryList = std::list<Entry, MapNodeAllocator<Entry>>;
+    using iterator = typename EntryList::iterator;
+    using const_iterator = typename EntryList::const_iterator;
 
     OrderedPtrMap() = default;
     OrderedPtrMap(const OrderedPtrMap&) = delete;
@@ -84,7 +169,7 @@ public:
     // Destroys every element and empties the map.
     void DeleteAll()
     {
-        std::list<Entry> entries;
+        EntryList entries(m_Entries.get_allocator());
         entries.swap(m_Entries);
         m_Index.clear();
         for (Entry& e : entries)
@@ -104,7 +189,7 @@ private:
         return std::wstring_view(s.GetString(), static_cast<std::size_t>(s.GetLength()));
     }
 
-    std::list<Entry> m_Entries;
+    EntryList m_Entries;
     std::unordered_map<std::wstring_view, iterator> m_Index;
 };
 
