@@ -422,6 +422,9 @@ int CVeltranoApp::StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnt
         return -1;
     if (averaging)
         flags |= CDlgEditPnts::FLAG_MAY_AVERAGE;
+    // The observation kind of the first form is the dialog's own now (shot
+    // or GNSS record); the description argument is the dialog's title.
+    (void)extra;
     const int result = dialog->StorePoint(&point, flags, const_cast<Shot*>(shot), nullptr, description);
     if (!averaging || dialog->GetOutcome() != CDlgEditPnts::OUTCOME_AVERAGE)
         return result;

@@ -216,10 +216,14 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
     m_strDlgTitle = dialogTitle;
     SetTitle(dialogTitle);
 
-    if ((flags & FLAG_FIND_SAME) && OfferPointAtSameCoords(point))
+    m_nLastResult = IDCANCEL;
+    if ((flags & FLAG_FIND_SAME) && OfferPointAtSameCoords(point)) {
+        m_nLastResult = IDOK;
         return IDOK;
+    }
 
     const INT_PTR result = DoModal();
+    m_nLastResult = static_cast<int>(result);
     if (result == IDOK) {
         *point = m_Point;
         point->m_Stored = 1;
@@ -389,8 +393,7 @@ void CDlgEditPnts::SetupButtons()
         {&m_btnAverage, IDC_AVERAGE, IDS_BTN_AVERAGE, IDI_AVERAGE, 0, 32},
     };
     for (const Def& d : defs) {
-        if (!*d.button)
-            *d.button = std::make_unique<CBtn>();
+        *d.button = std::make_unique<CBtn>();
         (*d.button)->Initialize(this, d.id, d.icon, CLoadStr(d.label), d.check, d.size, 1);
     }
 }
@@ -743,7 +746,10 @@ void CDlgEditPnts::OnDescChange()
 
 BOOL CDlgEditPnts::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg && pMsg->message == WM_KEYDOWN && m_nReady && GetFocus() == &m_editDesc) {
+    CWnd* focus = GetFocus();
+    const HWND desc = m_editDesc.GetSafeHwnd();
+    if (pMsg && pMsg->message == WM_KEYDOWN && m_nReady && desc &&
+        (pMsg->hwnd == desc || (focus && focus->GetSafeHwnd() == desc))) {
         auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CODE_LIST));
         const UINT key = static_cast<UINT>(pMsg->wParam);
         if (key == VK_BACK || key == VK_DELETE) {

@@ -181,7 +181,10 @@ public:
     // The first form's view of the result, for the averaging road: 4 when the
     // dialog ended in its averaging kind, 1 otherwise; the average-existing
     // flag; the observation source.
-    int GetOutcome() const { return m_nStoreKind == KIND_AVERAGE ? OUTCOME_AVERAGE : OUTCOME_STORED; }
+    int GetOutcome() const
+    {
+        return m_nLastResult == IDOK && m_nStoreKind == KIND_AVERAGE ? OUTCOME_AVERAGE : OUTCOME_STORED;
+    }
     int GetAverageNow() const { return m_nAverageExisting; }
     int GetExtra() const { return m_pShot ? 2 : (m_pGnss ? 1 : 0); }
     int GetPointKind() const { return m_nStoreKind; }
@@ -287,6 +290,7 @@ protected:
     int m_nHeightRow = 5;
     int m_nAntennaChanged = 0;
     int m_nLastExistResult = 0;
+    int m_nLastResult = 0;   // how the last StorePoint ended
     // Auto-complete of the description, the code list's delayed hide.
     int m_nAutoComplete = 1;
     int m_nHidePending = 0;

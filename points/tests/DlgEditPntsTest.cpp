@@ -14,6 +14,7 @@
 #include "G2DataStatistics.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
+#include "PointDlgShots.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "Shot.h"
@@ -470,8 +471,6 @@ TEST_F(DlgEditPntsTest, AdvancedAttributes)
 // button opens its dialog, the store button stores.
 TEST_F(DlgEditPntsTest, LooksAndTakesTaps)
 {
-    const std::string dir = vl::test::BuildDir() + "/screenshots";
-    std::filesystem::create_directories(dir);
     m_app.CreateManagers();
     Shot shot;
     shot.m_HzAngle = 45.0;
@@ -479,10 +478,7 @@ TEST_F(DlgEditPntsTest, LooksAndTakesTaps)
     shot.m_SlopeDist = 25.0;
     shot.m_TargetHeight = 1.8;
     for (int landscape = 0; landscape < 2; ++landscape) {
-        const int w = landscape ? 640 : 480;
-        const int h = landscape ? 480 : 640;
-        vl::ui::SetScreenSize(w, h);
-        m_app.SetScreenSize(w, h);
+        pointdlg_test::UseScreen(m_app, landscape == 1);
         const std::string suffix = landscape ? "_landscape.png" : "_portrait.png";
         CDlgEditPnts dialog;
         Pnt point(L"20", 1017.678, 2017.678, 101.2);
@@ -490,7 +486,7 @@ TEST_F(DlgEditPntsTest, LooksAndTakesTaps)
         int lineState = -1;
         AnswerNextModal(ModalScript()
                             .Run([&](CWnd* dlg) {
-                                EXPECT_TRUE(vl::ui::RenderToPng(dlg, dir + "/store_point" + suffix));
+                                EXPECT_TRUE(pointdlg_test::Shoot(dlg, "store_point" + suffix));
                                 vl::ui::test::Tap(dlg, CentreOf(dlg, CDlgEditPnts::IDC_LINE_STRAIGHT));
                                 lineState = m_app.GetLineToggle();
                                 vl::ui::test::Tap(dlg, CentreOf(dlg, CDlgEditPnts::IDC_ADVANCED));
@@ -499,7 +495,7 @@ TEST_F(DlgEditPntsTest, LooksAndTakesTaps)
                             .Keep());
         AnswerNextModal(ModalScript()
                             .Run([&](CWnd* dlg) {
-                                EXPECT_TRUE(vl::ui::RenderToPng(dlg, dir + "/point_advanced" + suffix));
+                                EXPECT_TRUE(pointdlg_test::Shoot(dlg, "point_advanced" + suffix));
                             })
                             .Press(IDOK));
         EXPECT_EQ(dialog.StorePoint(&point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED, &shot, nullptr,
@@ -511,8 +507,7 @@ TEST_F(DlgEditPntsTest, LooksAndTakesTaps)
         EXPECT_EQ(m_points->FindByName(L"20")->getDesc(), CString(L"TREE"));
         ASSERT_NE(m_store.DeletePoint(m_points->FindByName(L"20"), 0), 0);
     }
-    vl::ui::SetScreenSize(480, 640);
-    m_app.SetScreenSize(480, 640);
+    pointdlg_test::UseScreen(m_app, false);
 }
 
 } // namespace
