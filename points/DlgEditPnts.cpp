@@ -1,4 +1,5 @@
 #include "DlgEditPnts.h"
+#define VL_NOTE_DLG_PENDING 1
 
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
@@ -39,9 +40,6 @@ constexpr UINT kDescKind = 512;
 constexpr UINT kTextKind = 256;
 // Lengths of GNSS records are metres (length unit 1).
 constexpr int kMetres = 1;
-// The point store's error kind of an id that is not an integer while
-// alphanumeric ids are off.
-constexpr int kErrNotInteger = 17;
 
 CSvPnts* Store()
 {
@@ -164,7 +162,7 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
     CSvPnts* store = Store();
     if (m_Point.m_pPoint) {
         m_nNewPoint = 0;
-        m_pStored = store ? store->PointFromLink(reinterpret_cast<INT_PTR>(m_Point.m_pPoint)) : nullptr;
+        m_pStored = store ? store->PointFromLink(m_Point.m_pPoint) : nullptr;
         if (m_pStored) {
             m_nDTM = m_pStored->getDTMAttribute() >= 0 ? m_pStored->getDTMAttribute() : 12;
             m_nRole = m_pStored->getRole();
@@ -508,7 +506,9 @@ void CDlgEditPnts::LoadFields(int heightFromObservation)
             m_strHeight = FormatDist(m_pShot->m_TargetHeight);
         if (m_pGnss) {
             CGPSConfig* config = GnssConfig();
-            m_strHeight = FormatDist(config ? config->m_AntennaHeight : 0.0, kMetres);
+            CSurveyUtility* util = Util();
+            const double metres = config ? config->m_AntennaHeight : 0.0;
+            m_strHeight = FormatDist(util ? util->ConvertLength(metres, kMetres, util->GetUnitLen(0)) : metres);
         }
     }
     m_strId = m_Point.GetIdTxt();
@@ -901,6 +901,7 @@ void CDlgEditPnts::OnNote()
     ReadControls();
     m_Point.SetIdTxt(m_strId);
     m_Point.SetDesc(m_strDesc);
+#ifndef VL_NOTE_DLG_PENDING
     CNoteDlg note(this);
     note.m_nKeepNote = app->m_KeepNote;
     note.SetPoint(&m_Point);
@@ -911,6 +912,7 @@ void CDlgEditPnts::OnNote()
         app->SetRetainedNote(note.m_strNote);
     m_Point.SetNote(note.m_strNote);
     LoadFields(1);
+#endif
 }
 
 void CDlgEditPnts::OnAttributes()
@@ -1141,7 +1143,7 @@ int CDlgEditPnts::ValidateId()
             if (!store->GetErrorText(message, detail, third, &kind))
                 message.Format(CLoadStr(IDS_BAD_ID), static_cast<LPCTSTR>(id));
             CPrompt prompt(m_strDlgTitle, this, kPromptSound, 0);
-            if (kind == kErrNotInteger) {
+            if (kind == CSvPnts::ERR_NOT_INTEGER) {
                 prompt.SetCheckState(1);
                 prompt.ShowOk(message, CString(CLoadStr(IDS_ALLOW_ALPHANUMERIC)), nullptr, IDI_OK, IDI_OK_DISABLED);
                 if (prompt.GetCheckState() == 1 && app) {

@@ -18,6 +18,7 @@
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "Shot.h"
+#include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
@@ -74,7 +75,7 @@ void SelectStoreKind(CWnd* dlg, int kind)
     for (int i = 0; i < combo->GetCount(); ++i) {
         if (static_cast<int>(combo->GetItemData(i)) == kind) {
             combo->SetCurSel(i);
-            dlg->SendMessage(WM_COMMAND, MAKEWPARAM(CDlgEditPnts::IDC_STORE_KIND, CBN_SELCHANGE),
+            dlg->SendMessage(WM_COMMAND, static_cast<WPARAM>(MAKELONG(CDlgEditPnts::IDC_STORE_KIND, CBN_SELCHANGE)),
                              reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
             return;
         }
@@ -103,7 +104,7 @@ protected:
         m_frame.m_pDoc = &m_doc;
         m_app.m_pMainWnd = &m_frame;
         m_app.m_DataPath = L"\\VL Projects\\";
-        m_points = new CgPointsVL;
+        m_points = &m_collection;
         ASSERT_EQ(m_points->OpenDatabase(L"\\VL Projects\\Job1\\Job1.dbf"), 1);
         m_store.SetCollection(m_points);
         m_app.SetPnts(&m_store);
@@ -142,8 +143,9 @@ protected:
     CVeltranoApp m_app;
     ProjectDoc m_doc;
     DocFrame m_frame;
+    CgPointsVL m_collection;
     CSvPnts m_store;
-    CgPointsVL* m_points = nullptr;   // the store's
+    CgPointsVL* m_points = nullptr;
 };
 
 // An empty id kept by flag 0x10 stays empty and OK refuses it.
@@ -405,7 +407,7 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
                   nullptr, &gnss),
               IDOK);
     EXPECT_EQ(label, Text(CDlgEditPnts::IDS_ANTENNA_HEIGHT));
-    EXPECT_EQ(height, CString(L"2.000"));
+    EXPECT_EQ(height, m_app.GetUtil()->FormatDistance(2.0, DistanceFormat{}));
     EXPECT_NEAR(config->m_AntennaHeight, 2.1, 1e-12);
     EXPECT_NEAR(gnss.m_Height, 49.9, 1e-9);
     EXPECT_NEAR(gnss.m_Elevation, 99.9, 1e-9);
