@@ -111,6 +111,7 @@ protected:
         m_store.SetCollection(m_points);
         m_app.SetPnts(&m_store);
         m_app.SetAlphaNumericIds(1);
+        pointdlg_test::UseScreen(m_app, false);
     }
     void TearDown() override
     {
@@ -357,6 +358,7 @@ TEST_F(DlgEditPntsTest, DescriptionCompletesFromTheCodeList)
                           vl::ui::test::PressKey(edit, 'T', L't');
                           after[0] = text(dlg);
                           listShown = dialog.IsCodeListShown();
+                          EXPECT_TRUE(pointdlg_test::Shoot(dlg, "store_point_codes_portrait.png"));
                           vl::ui::test::PressKey(edit, 'R', L'r');
                           vl::ui::test::PressKey(edit, 'E', L'e');
                           after[1] = text(dlg);
