@@ -21,6 +21,23 @@ class CameraHolder;
 class CSound;
 class Pnt;
 
+// File names of a point's photo and voice note in a project folder (a
+// device path). Only an id that is a valid point name (1 to 32 ASCII
+// characters, none of the refused punctuation, which takes "/", "\\" and "."
+// with it, and no control character) names a file, and only when the file
+// resolves to a place directly in that folder; otherwise the names are
+// empty and no file may be written or deleted for the id.
+namespace point_files {
+bool IsFileSafeId(const CString& id);
+// "%s%s.jpg" of the folder (with its closing backslash) and the id.
+CString PhotoPath(const CString& projectFolder, const CString& id);
+// The voice note: text 23285 and the id, extension "wav".
+CString VoicePath(const CString& projectFolder, const CString& id);
+// The voice note's file title (text 23285 and the id); empty for an id
+// that names no file.
+CString VoiceTitle(const CString& id);
+} // namespace point_files
+
 class CNoteDlg : public CKWDialog {
 public:
     enum : UINT { IDD_PORTRAIT = 2105, IDD_LANDSCAPE = 3489 };

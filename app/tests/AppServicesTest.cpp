@@ -670,7 +670,6 @@ TEST_F(AppServicesTest, RenderKeptPages)
     vl::ui::SetScreenSize(640, 480);
     m_app.SetScreenSize(640, 480);
     CFindDlg* find = m_app.GetFindDlg();
-    find->AddRow({CString(L"101"), CString(L"IP")});
     ASSERT_EQ(find->ShowModeless(1), 1);
     EXPECT_TRUE(vl::ui::RenderToPng(find, dir + "/find_landscape.png"));
     CPageRotTrans* rot = m_app.GetRotTransPage();
