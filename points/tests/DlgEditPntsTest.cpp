@@ -288,6 +288,35 @@ TEST_F(DlgEditPntsTest, AverageKindNeverStores)
     EXPECT_TRUE(Messages().empty());
 }
 
+// Flag 0x1000 offers a stored point at the same coordinates (within 1 mm)
+// before the dialog shows; a description with a comma or a double quote is
+// refused.
+TEST_F(DlgEditPntsTest, SamePlaceAndRefusedDescriptions)
+{
+    AddPoint(L"101", 1000.0, 2000.0, 50.0);
+    CDlgEditPnts dialog;
+    Pnt point(L"", 1000.0004, 2000.0, 50.0);
+    CPrompt::ScriptAnswer(1);
+    EXPECT_EQ(dialog.StorePoint(&point, CDlgEditPnts::FLAG_FIND_SAME, nullptr, nullptr, L""), IDOK);
+    EXPECT_EQ(point.GetIdTxt(), CString(L"101"));
+    EXPECT_EQ(point.m_Stored, 1);
+    for (const vl::ui::test::ModalRecord& r : vl::ui::test::ModalLog())
+        EXPECT_NE(r.templateId, static_cast<UINT>(CDlgEditPnts::IDD));   // the dialog never showed
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, Text(CDlgEditPnts::IDS_SAME_COORDS));
+    EXPECT_EQ(m_points->GetCount(), 1u);
+
+    for (LPCTSTR desc : {L"A,B", L"6\" PIPE"}) {
+        CPrompt::ResetTestHook();
+        Pnt fresh(L"9", 1.0, 2.0, 3.0);
+        EXPECT_EQ(Run(dialog, fresh, CDlgEditPnts::FLAG_KEEP_ID,
+                      ModalScript().SetText(CDlgEditPnts::IDC_DESCRIPTION, desc).Press(IDOK).End(IDCANCEL)),
+                  IDCANCEL);
+        EXPECT_EQ(Messages(), std::vector<CString>{Text(CDlgEditPnts::IDS_BAD_DESC)});
+    }
+    EXPECT_EQ(m_points->FindByName(L"9"), nullptr);
+}
+
 // A description "code:remark" becomes code and note; the bars' placeholders
 // become no description.
 TEST_F(DlgEditPntsTest, DescriptionSplitsCodeAndRemark)
