@@ -1,5 +1,4 @@
 #include "DlgEditPnts.h"
-#define VL_NOTE_DLG_PENDING 1
 
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
@@ -901,7 +900,6 @@ void CDlgEditPnts::OnNote()
     ReadControls();
     m_Point.SetIdTxt(m_strId);
     m_Point.SetDesc(m_strDesc);
-#ifndef VL_NOTE_DLG_PENDING
     CNoteDlg note(this);
     note.m_nKeepNote = app->m_KeepNote;
     note.SetPoint(&m_Point);
@@ -912,7 +910,6 @@ void CDlgEditPnts::OnNote()
         app->SetRetainedNote(note.m_strNote);
     m_Point.SetNote(note.m_strNote);
     LoadFields(1);
-#endif
 }
 
 void CDlgEditPnts::OnAttributes()

@@ -14,6 +14,7 @@
 #include "G2DataStatistics.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
+#include "NoteDlg.h"
 #include "Orientate.h"
 #include "PointDlgShots.h"
 #include "ProjectFiles.h"
@@ -315,6 +316,34 @@ TEST_F(DlgEditPntsTest, SamePlaceAndRefusedDescriptions)
         EXPECT_EQ(Messages(), std::vector<CString>{Text(CDlgEditPnts::IDS_BAD_DESC)});
     }
     EXPECT_EQ(m_points->FindByName(L"9"), nullptr);
+}
+
+// The note button: the note dialog's text becomes the point's note and the
+// button's caption; with "keep" on, the next new point starts with it.
+TEST_F(DlgEditPntsTest, NoteButtonKeepsTheNote)
+{
+    CDlgEditPnts dialog;
+    Pnt point(L"30", 1.0, 2.0, 3.0);
+    CString caption;
+    AnswerNextModal(ModalScript()
+                        .Press(CDlgEditPnts::IDC_NOTE)
+                        .Run([&](CWnd* dlg) { dlg->GetDlgItemText(CDlgEditPnts::IDC_NOTE, caption); })
+                        .Press(IDOK));
+    AnswerNextModal(ModalScript().SetText(CNoteDlg::IDC_NOTE, L"big oak").Check(CNoteDlg::IDC_KEEP_NOTE).Press(IDOK));
+    EXPECT_EQ(dialog.StorePoint(&point, CDlgEditPnts::FLAG_KEEP_ID, nullptr, nullptr, L""), IDOK);
+    EXPECT_EQ(caption, CString(L"big oak"));
+    EXPECT_EQ(point.GetNote(), CString(L"big oak"));
+    EXPECT_EQ(m_points->FindByName(L"30")->getNote(), CString(L"big oak"));
+    EXPECT_EQ(m_app.m_KeepNote, 1);
+
+    Pnt next(L"31", 1.0, 3.0, 3.0);
+    EXPECT_EQ(Run(dialog, next, CDlgEditPnts::FLAG_KEEP_ID,
+                  ModalScript()
+                      .Run([&](CWnd* dlg) { dlg->GetDlgItemText(CDlgEditPnts::IDC_NOTE, caption); })
+                      .Press(IDOK)),
+              IDOK);
+    EXPECT_EQ(caption, CString(L"big oak"));
+    EXPECT_EQ(next.GetNote(), CString(L"big oak"));
 }
 
 // A description "code:remark" becomes code and note; the bars' placeholders
