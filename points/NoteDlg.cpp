@@ -12,6 +12,7 @@
 #include "VeltranoApp.h"
 #include "WinFile.h"
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -45,8 +46,11 @@ CString FileInFolder(const CString& folder, const CString& name)
     const vl::path::Resolved file = vl::path::Resolve(path);
     if (!dir.ok || !file.ok)
         return CString();
-    const std::string::size_type cut = file.hostPath.find_last_of('/');
-    if (cut == std::string::npos || file.hostPath.substr(0, cut) != dir.hostPath)
+    // Links followed: the file itself must lie directly in the folder.
+    std::error_code ec;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(file.hostPath, ec);
+    const std::filesystem::path realDir = std::filesystem::weakly_canonical(dir.hostPath, ec);
+    if (ec || real.parent_path() != realDir)
         return CString();
     return CString(path.c_str());
 }

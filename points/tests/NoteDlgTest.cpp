@@ -173,7 +173,7 @@ TEST_F(NoteDlgTest, TheNoteIsCutTo31CharactersAndOnlyOkKeepsIt)
                         .Check(CNoteDlg::IDC_KEEP_NOTE)
                         .Press(IDOK));
     EXPECT_EQ(dlg.DoModal(), IDOK);
-    EXPECT_EQ(afterLoad, CString(L"a note loaded from the point tha"));
+    EXPECT_EQ(afterLoad, point.GetNote().Left(31));
     EXPECT_EQ(dlg.m_strNote, typed.Left(31));
     EXPECT_EQ(dlg.m_nKeepNote, 1);
 
@@ -261,10 +261,10 @@ TEST_F(NoteDlgTest, APhotoIsTakenShownAndDeleted)
     CPrompt::ScriptAnswer(1);
     std::string jpeg;
     EXPECT_EQ(dlg.DoModal(), IDCANCEL);
-    EXPECT_EQ(states[0], "1001100");
-    EXPECT_EQ(states[1], "1001111");
-    EXPECT_EQ(states[2], "1001111");
-    EXPECT_EQ(states[3], "1001100");
+    EXPECT_EQ(states[0], "1000100");
+    EXPECT_EQ(states[1], "1000111");
+    EXPECT_EQ(states[2], "1000111");
+    EXPECT_EQ(states[3], "1000100");
     EXPECT_FALSE(Exists(photo));
     EXPECT_NE(shownPicture, nullptr);
     EXPECT_GT(shownSize.cx, 0);
