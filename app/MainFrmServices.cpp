@@ -1,6 +1,7 @@
 #include "MainFrmServices.h"
 
 #include "CgPoint.h"
+#include "CgPointsVL.h"
 #include "G2.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
@@ -83,10 +84,18 @@ int IsStationPoint(CVeltranoApp*, const CString&)
     return 0;
 }
 
+// The stored point of the open project with that id, by the program's name
+// rules (with alphanumeric ids not case-sensitive: the upper-case, then the
+// lower-case form); null for an empty or unknown id.
 CgPoint* FindPoint(CVeltranoApp* app, const CString& id)
 {
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
-    return pnts ? pnts->FindPoint(id) : nullptr;
+    CgPointsVL* points = pnts ? pnts->GetCollection() : nullptr;
+    if (!points || id.IsEmpty())
+        return nullptr;
+    Pnt wanted;
+    wanted.SetIdTxt(id);
+    return points->FindPoint(wanted);
 }
 
 int ShowAveraging(CVeltranoApp*, CgPoint*)

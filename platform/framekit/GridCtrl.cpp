@@ -773,6 +773,18 @@ int CGridCtrl::GetItemImage(int nRow, int nCol) const
 
 BOOL CGridCtrl::SetItemState(int nRow, int nCol, UINT state)
 {
+    if (m_bVirtualMode) {
+        // A virtual grid keeps no cells, but its selection is its own: the
+        // selected bit selects or clears the cell all the same.
+        if (!IsValid(nRow, nCol))
+            return FALSE;
+        if (state & GVIS_SELECTED)
+            m_selected.insert({nRow, nCol});
+        else
+            m_selected.erase({nRow, nCol});
+        RedrawCell(nRow, nCol);
+        return FALSE;
+    }
     GV_ITEM item;
     item.row = nRow;
     item.col = nCol;

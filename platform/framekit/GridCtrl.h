@@ -358,7 +358,9 @@ public:
     BOOL SetItemImage(int nRow, int nCol, int iImage);
     int GetItemImage(int nRow, int nCol) const;
     // The stored state bits; GetItemState adds GVIS_SELECTED and
-    // GVIS_FOCUSED from the selection and the focus cell.
+    // GVIS_FOCUSED from the selection and the focus cell. In virtual mode
+    // only the selected bit is taken (into the selection) and the answer is
+    // FALSE, as for every other cell write there.
     BOOL SetItemState(int nRow, int nCol, UINT state);
     UINT GetItemState(int nRow, int nCol) const;
     BOOL SetItemFormat(int nRow, int nCol, UINT nFormat);

@@ -9,6 +9,7 @@
 #include "detail/PaintBridge.h"
 #include "detail/QtBridge.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QFontMetricsF>
@@ -771,6 +772,21 @@ CSize CBitmap::GetSize() const
     if (auto b = LookupAs<BitmapObject>(m_hObject, GdiKind::Bitmap))
         return CSize(b->image.width(), b->image.height());
     return CSize(0, 0);
+}
+
+std::string CBitmap::EncodeJpeg(int quality) const
+{
+    auto b = LookupAs<BitmapObject>(m_hObject, GdiKind::Bitmap);
+    if (!b || b->image.isNull())
+        return std::string();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    // JPEG keeps no transparency.
+    const QImage opaque = b->image.convertToFormat(QImage::Format_RGB32);
+    if (!opaque.save(&buffer, "JPG", std::clamp(quality, 0, 100)))
+        return std::string();
+    return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
 CBitmap* CBitmap::FromHandle(HBITMAP bitmap) { return TypedFromHandle<CBitmap>(bitmap, GdiKind::Bitmap); }

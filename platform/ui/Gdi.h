@@ -395,6 +395,9 @@ public:
 
     int GetBitmap(BITMAP* bitmap) const { return GetObject(sizeof(BITMAP), bitmap); }
     CSize GetSize() const;   // (0, 0) without a bitmap
+    // The picture as JPEG bytes at the quality (0 to 100); empty without a
+    // bitmap or when it cannot be encoded.
+    std::string EncodeJpeg(int quality) const;
     operator HBITMAP() const { return static_cast<HBITMAP>(m_hObject); }
     static CBitmap* FromHandle(HBITMAP bitmap);
 };
