@@ -1,6 +1,7 @@
 #include "MainFrmServices.h"
 
 #include "CgPoint.h"
+#include "CoordAvCollectionManager.h"
 #include "G2.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
@@ -89,9 +90,13 @@ CgPoint* FindPoint(CVeltranoApp* app, const CString& id)
     return pnts ? pnts->FindPoint(id) : nullptr;
 }
 
-int ShowAveraging(CVeltranoApp*, CgPoint*)
+int ShowAveraging(CVeltranoApp* app, CgPoint* point)
 {
-    return 0;
+    CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
+    if (!manager || !manager->FindByPoint(point))
+        return 0;
+    manager->EditAveraging(point);
+    return 1;
 }
 
 void RefreshRoboticTarget(CVeltranoApp*) {}
