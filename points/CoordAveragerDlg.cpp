@@ -305,9 +305,13 @@ void CCoordAveragerDlg::Layout()
     if (m_Grid.GetSafeHwnd()) {
         m_Grid.SetWindowPos(nullptr, rc.left + 1, rc.top + 1, rc.Width() - 2, height, SWP_NOZORDER | SWP_NOACTIVATE);
         if (m_Grid.GetColumnCount() > 4) {
+            // Column 0 holds the row image, column 1 the observation number
+            // (or a point id), column 4 a whole date and time (or a
+            // description).
+            const bool withPoint = m_pEntry && m_pEntry->GetPoint();
             m_Grid.SetColumnWidth(0, dpi.ScaleX(40));
-            m_Grid.SetColumnWidth(1, dpi.ScaleX(40));
-            m_Grid.SetColumnWidth(4, dpi.ScaleX(80));
+            m_Grid.SetColumnWidth(1, dpi.ScaleX(withPoint ? 40 : 90));
+            m_Grid.SetColumnWidth(4, dpi.ScaleX(withPoint ? 136 : 190));
         }
     }
 }
