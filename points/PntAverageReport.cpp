@@ -175,15 +175,15 @@ void CPntAverageReport::WriteEntry(const CCoordAverager& entry)
     const Pnt stored = point->getPnt();
     WritePointSummary(entry, stored);
 
-    // Column widths over every observation of the entry, so that all its
-    // tables line up.
-    unsigned widths[4] = {0, 0, 0, 0};
+    // Column widths (index, time, differences) over every observation of the
+    // entry, so that all its tables line up.
+    unsigned widths[3] = {0, 0, 0};
     for (int i = 0; i < entry.GetObservationCount(); ++i) {
         const auto cells = ObservationCells(*entry.GetObservation(i), i, stored);
         widths[0] = std::max(widths[0], static_cast<unsigned>(cells[0].GetLength()));
         widths[1] = std::max(widths[1], static_cast<unsigned>(cells[1].GetLength()));
         for (int c = 2; c < 5; ++c)
-            widths[c == 2 ? 2 : 3] = std::max(widths[c == 2 ? 2 : 3], static_cast<unsigned>(cells[c].GetLength()));
+            widths[2] = std::max(widths[2], static_cast<unsigned>(cells[c].GetLength()));
     }
     const bool weighted = entry.GetMethod() != 0;
     bool anyUnused = false;
@@ -226,7 +226,7 @@ void CPntAverageReport::WritePointSummary(const CCoordAverager& entry, const Pnt
 }
 
 void CPntAverageReport::WriteObservationLines(const CCoordAverager& entry, const Pnt& stored, int source, int used,
-                                              const unsigned widths[4])
+                                              const unsigned widths[3])
 {
     for (int i = 0; i < entry.GetObservationCount(); ++i) {
         const CCoordAv_Point& obs = *entry.GetObservation(i);
@@ -235,7 +235,7 @@ void CPntAverageReport::WriteObservationLines(const CCoordAverager& entry, const
         const auto cells = ObservationCells(obs, i, stored);
         CString line = Pad(cells[0], widths[0] + 2) + Pad(cells[1], widths[1] + 2);
         for (int c = 2; c < 5; ++c)
-            line += Pad(cells[c], widths[c == 2 ? 2 : 3] + 2);
+            line += Pad(cells[c], widths[2] + 2);
         AddLine(L"-- " + Text(IDS_OBSERVATION) + line);
     }
 }

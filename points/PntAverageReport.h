@@ -30,6 +30,6 @@ private:
     void WriteEntry(const CCoordAverager& entry);
     void WritePointSummary(const CCoordAverager& entry, const Pnt& stored);
     void WriteObservationLines(const CCoordAverager& entry, const Pnt& stored, int source, int used,
-                               const unsigned widths[4]);
+                               const unsigned widths[3]);
     void WriteDeviationLines(const CCoordAverager& entry, int used);
 };
