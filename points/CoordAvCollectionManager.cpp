@@ -49,9 +49,10 @@ struct Measurement {
 Measurement TakeMeasurement(const CSaveRawHelper& held)
 {
     Measurement m;
-    m.point = held.m_Point;
-    m.source = held.m_nKind == AVG_SOURCE_GNSS || held.m_nKind == AVG_SOURCE_TS ? held.m_nKind : AVG_SOURCE_USER;
-    m.time = held.m_strTimeStamp;
+    held.GetMeasurement(&m.point, &m.source, &m.time, &m.sideShot);
+    if (m.source == AVG_SOURCE_GNSS)
+        if (const auto* gnss = dynamic_cast<const CSaveRawHelper_GPSMeasureDlg*>(&held))
+            gnss->GetStatistics(&m.pdop, &m.satellites, &m.sdN, &m.sdE, &m.sdZ, &m.solution);
     return m;
 }
 
@@ -407,8 +408,11 @@ void CCoordAv_CollectionManager::AddMeasurement(CgPoint* point)
     if (const CCoordAv_Point* obs = entry->GetObservation(last)) {
         CCoordAv_Point logged(*obs);
         logged.m_Source = m.source;
+        logged.SetGnssDetails(m.pdop, m.satellites, m.sdN, m.sdE, m.sdZ, m.solution);
         WritePa(raw, point->getName(), last, logged);
     }
+    // The measurement's own records follow its PA record, under the point's id.
+    m_pPending->WriteRaw(m.point, m.sideShot);
     if (action == 1)
         StoreAverage(point, weighted, entry);
 }

@@ -82,7 +82,7 @@ protected:
     CSaveRawHelper* Held(const Pnt& value, int source)
     {
         auto* held = new CSaveRawHelper;
-        held->Fill(123456, value, 0, L"2026-01-02T03:04:05", source);
+        held->SetMeasurement(123456, value, source, L"2026-01-02T03:04:05", 1);
         return held;
     }
 
