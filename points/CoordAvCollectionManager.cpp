@@ -74,7 +74,9 @@ int Review(CCoordAverager& entry, CCoordAverager copy, int* action, int* weighte
     dialog.SetAverager(&copy);
     if (dialog.DoModal() != IDOK)
         return 0;
-    *action = dialog.GetResult(weighted);
+    const int a = dialog.GetResult(weighted);
+    if (action)
+        *action = a;
     entry = copy;
     return 1;
 }
@@ -417,13 +419,18 @@ void CCoordAv_CollectionManager::AddMeasurement(CgPoint* point)
         StoreAverage(point, weighted, entry);
 }
 
+int CCoordAv_CollectionManager::ReviewEntry(CCoordAverager& entry, int* action, int* weighted)
+{
+    return Review(entry, CCoordAverager(entry), action, weighted);
+}
+
 void CCoordAv_CollectionManager::EditAveraging(CgPoint* point)
 {
     CCoordAverager* entry = nullptr;
     if (!FindByPoint(point, &entry))
         return;
     int action = 0, weighted = 0;
-    if (Review(*entry, CCoordAverager(*entry), &action, &weighted) && action == 1)
+    if (ReviewEntry(*entry, &action, &weighted) && action == 1)
         StoreAverage(point, weighted, entry);
 }
 
@@ -440,7 +447,8 @@ int CCoordAv_CollectionManager::StoreAverage(CgPoint* point, int weighted, CCoor
     Pnt stored = point->getPnt();
     stored.SetCoords(mean.x, mean.y, mean.z);
     CDlgEditPnts dialog;
-    if (dialog.StorePoint(stored, kStoreFlags, nullptr, 0, L"") != 1)
+    dialog.SetAverageButtonAllowed(0);
+    if (dialog.StorePoint(&stored, kStoreFlags, nullptr, nullptr, L"") != 1)
         return 0;
     point->ClearGeodetic();
     CVeltranoApp* app = GetVeltranoApp();

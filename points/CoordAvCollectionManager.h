@@ -148,6 +148,10 @@ public:
     // and own records are written, and the store-average button stores the
     // mean. Nothing happens without a point or a held-back measurement.
     void AddMeasurement(CgPoint* point);
+    // Runs the averaging dialog on a copy of the entry; on OK the entry takes
+    // the copy and 1 is returned with the dialog's action (1: store the
+    // average) and weighted flag; else 0 and the entry is unchanged.
+    static int ReviewEntry(CCoordAverager& entry, int* action, int* weighted);
     // Reviews the point's entry in the averaging dialog (nothing without one).
     void EditAveraging(CgPoint* point);
     // Stores the mean of the entry as the point's coordinates through the

@@ -58,6 +58,7 @@ protected:
         m_manager->Clear();
     }
 
+public:
     // The raw file's lines that start with the record code.
     std::vector<std::string> Records(const std::string& code) const
     {
@@ -78,6 +79,7 @@ protected:
         return out;
     }
 
+protected:
     // A held-back measurement of the point value from the source.
     CSaveRawHelper* Held(const Pnt& value, int source)
     {
@@ -283,6 +285,64 @@ TEST_F(CoordAveragingTest, StoringTheAverageNeedsAMean)
     EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CCoordAv_CollectionManager::IDS_NOTHING_TO_STORE)));
     EXPECT_TRUE(Records("SP").empty());
     EXPECT_DOUBLE_EQ(p->getNorthing(), 10.0);
+}
+
+// The store-average button's road: the mean is stored over the point
+// through the store dialog, then the averaging note and its SP record follow.
+TEST_F(CoordAveragingTest, StoringTheAverageWritesTheNote)
+{
+    CgPoint* p = Add(L"1", 10.0, 20.0, 1.0);
+    CCoordAverager* entry = m_manager->GetOrCreateAverager(p);
+    entry->AddObservation(Pnt(L"1", 22.0, 12.0, 3.0), 1, AVG_SOURCE_TS, L"t");
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        CString id;
+        w->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id);
+        EXPECT_EQ(id, CString(L"1"));
+    }).Press(IDOK));
+    AnswerNextModal(CDlgEditPnts::EXIST_OVERWRITE);
+    ASSERT_EQ(m_manager->StoreAverage(p, 0, entry), 1);
+    CgPoint* stored = Find(L"1");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->getNorthing(), 11.0, 1e-9);
+    EXPECT_NEAR(stored->getEasting(), 21.0, 1e-9);
+    EXPECT_NEAR(stored->getElevation(), 2.0, 1e-9);
+    const std::string raw = ReadRaw();
+    const std::size_t note = raw.find("--Coordinate Averaging (Method:Standard)");
+    ASSERT_NE(note, std::string::npos) << raw;
+    EXPECT_NE(raw.find("SP,PN1,N 11.0000,E 21.0000,EL2.0000", note), std::string::npos) << raw;
+}
+
+// The held-back measurement's own records are written once, after the PA
+// record of the new observation, for the averaged point's id; never after a
+// cancel.
+TEST_F(CoordAveragingTest, HeldBackRecordsFollowThePaRecord)
+{
+    struct Recording : CSaveRawHelper {
+        explicit Recording(CoordAveragingTest& t) : test(t) {}
+        void WriteRaw(Pnt& point, int sideShot) override
+        {
+            ids.push_back(point.GetIdTxt());
+            paBefore.push_back(test.Records("PA").size());
+            side = sideShot;
+        }
+        CoordAveragingTest& test;
+        std::vector<CString> ids;
+        std::vector<std::size_t> paBefore;
+        int side = -1;
+    };
+    CgPoint* p = Add(L"4", 10.0, 20.0, 1.0);
+    auto* held = new Recording(*this);
+    held->SetMeasurement(123456, Pnt(L"x", 22.0, 12.0, 3.0), AVG_SOURCE_TS, L"t", 0);
+    m_manager->SetSaveRawHelper(held);
+    AnswerNextModal(IDCANCEL);
+    m_manager->AddMeasurement(p);
+    EXPECT_TRUE(held->ids.empty());
+    AnswerNextModal(IDOK);
+    m_manager->AddMeasurement(p);
+    ASSERT_EQ(held->ids.size(), 1u);
+    EXPECT_EQ(held->ids[0], CString(L"4"));
+    EXPECT_EQ(held->paBefore[0], 2u);
+    EXPECT_EQ(held->side, 0);
 }
 
 // A replay of the raw file rebuilds the entry from the PA records with every
