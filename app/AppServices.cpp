@@ -80,20 +80,17 @@ CString ObservationTimeStamp()
 }
 
 // The point chooser's receiver while the user picks the point an observation
-// is averaged into: a pick averages the pending observation into the point;
-// the chooser closes either way.
+// is averaged into: the averaging manager closes the chooser and, on a pick,
+// averages the held-back measurement into the point.
 class AveragingReceiver final : public Object {
 public:
     int Notify(int code, void* thing, void*, int) override
     {
         CVeltranoApp* app = GetVeltranoApp();
-        if (!app)
+        CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
+        if (!manager)
             return 0;
-        if (code == PICK_SELECTED && thing)
-            if (CCoordAv_CollectionManager* manager = app->GetCoordAvManager())
-                manager->AverageInto(static_cast<CgPoint*>(thing));
-        if (CMainFrame* frame = app->GetMainFrame())
-            frame->ShowPointChooser(0);
+        manager->OnPointPicked(code, static_cast<CgPoint*>(thing));
         return 1;
     }
 };
@@ -435,9 +432,9 @@ int CVeltranoApp::StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnt
     if (!manager)
         return result;
     // The manager owns the record from now on.
-    manager->SetPending(averaging);
+    manager->SetSaveRawHelper(averaging);
     if (dialog->GetAverageNow() == 1) {
-        manager->AverageInto(store->FindPoint(measured.GetIdTxt()));
+        manager->AddMeasurement(store->FindPoint(measured.GetIdTxt()));
         return AVERAGED;
     }
     // The user picks the point to average with on the map. (The point store

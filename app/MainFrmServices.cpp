@@ -2,6 +2,7 @@
 
 #include "CgPoint.h"
 #include "CgPointsVL.h"
+#include "CoordAvCollectionManager.h"
 #include "G2.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
@@ -98,9 +99,13 @@ CgPoint* FindPoint(CVeltranoApp* app, const CString& id)
     return points->FindPoint(wanted);
 }
 
-int ShowAveraging(CVeltranoApp*, CgPoint*)
+int ShowAveraging(CVeltranoApp* app, CgPoint* point)
 {
-    return 0;
+    CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
+    if (!manager || !manager->FindByPoint(point))
+        return 0;
+    manager->EditAveraging(point);
+    return 1;
 }
 
 void RefreshRoboticTarget(CVeltranoApp*) {}

@@ -232,7 +232,7 @@ void CVeltranoDoc::DeleteContents()
     // 1. Averaging collections of the points being dropped.
     if (app)
         if (CCoordAv_CollectionManager* manager = app->GetCoordAvManager())
-            manager->RemoveAll();
+            manager->Clear();
     if (m_pFigures)
         m_pFigures->SetCurrentFigure(0);
     if (app) {

@@ -1,27 +1,134 @@
-// Stand-in until the points subsystem's averaging is built (see the header).
 #include "CoordAvCollectionManager.h"
 
 #include "CgPoint.h"
+#include "Cogo.h"
+#include "CoordAveragerDlg.h"
+#include "DlgEditPnts.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "NDCView.h"
+#include "PntNames.h"
+#include "Prompt.h"
+#include "TDSRaw.h"
+#include "TraverseCtrl.h"
+#include "VeltranoApp.h"
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
-// Mean of the defined values (the unset value never enters a mean); unset
-// when none is defined.
-double MeanOf(const std::vector<std::unique_ptr<CCoordAv_Point>>& obs, double (Pnt::*get)() const)
+constexpr double kUnset = Pnt::kUnset;
+constexpr double kTiny = 1e-12;
+constexpr int kPromptSound = 4;
+constexpr UINT kIconOk = 594;
+constexpr UINT kIconOkDisabled = 628;
+constexpr int kStoreFlags = 2;
+
+CCoordAv_CollectionManager* g_pickInstance = nullptr;
+
+bool NearZero(double v)
 {
-    double sum = 0.0;
-    int count = 0;
-    for (const auto& p : obs) {
-        const double v = (p->m_Pnt.*get)();
-        if (p->m_Used != 1 || v == Pnt::kUnset)
-            continue;
-        sum += v;
-        ++count;
-    }
-    return count ? sum / count : Pnt::kUnset;
+    return std::fabs(v) < kTiny;
+}
+
+// The held-back measurement as the averaging road needs it: the point, its
+// source, time text and side-shot choice.
+struct Measurement {
+    Pnt point;
+    int source = AVG_SOURCE_USER;
+    CString time;
+    int sideShot = 1;
+    // GNSS details of a GNSS measurement.
+    double pdop = 0.0;
+    int satellites = 0;
+    double sdN = 0.0, sdE = 0.0, sdZ = 0.0;
+    CString solution;
+};
+
+Measurement TakeMeasurement(const CSaveRawHelper& held)
+{
+    Measurement m;
+    held.GetMeasurement(&m.point, &m.source, &m.time, &m.sideShot);
+    if (m.source == AVG_SOURCE_GNSS)
+        if (const auto* gnss = dynamic_cast<const CSaveRawHelper_GPSMeasureDlg*>(&held))
+            gnss->GetStatistics(&m.pdop, &m.satellites, &m.sdN, &m.sdE, &m.sdZ, &m.solution);
+    return m;
+}
+
+void WritePa(CTDSRaw* raw, const CString& name, int index, const CCoordAv_Point& obs)
+{
+    if (!raw)
+        return;
+    CString indexText;
+    indexText.Format(L"%d", index);
+    raw->WritePointAverage(name, indexText, obs.m_Source, obs.m_Pnt, obs.m_Time, obs.m_Pdop, obs.m_Satellites,
+                           obs.m_SdN, obs.m_SdE, obs.m_SdZ, obs.m_Solution);
+}
+
+// Shows the averaging dialog on the copy; on OK the entry takes the copy and
+// 1 is returned with the dialog's action and weighted flag.
+int Review(CCoordAverager& entry, CCoordAverager copy, int* action, int* weighted)
+{
+    CCoordAveragerDlg dialog;
+    dialog.SetAverager(&copy);
+    if (dialog.DoModal() != IDOK)
+        return 0;
+    const int a = dialog.GetResult(weighted);
+    if (action)
+        *action = a;
+    entry = copy;
+    return 1;
+}
+
+void Tell(UINT text)
+{
+    CPrompt prompt(L"Veltrano", nullptr, kPromptSound, 0);
+    prompt.ShowSingleButton(CString(CLoadStr(text)), L"", nullptr, kIconOk, kIconOkDisabled);
 }
 
 } // namespace
+
+// ---- CCoordAv_Point --------------------------------------------------------------------
+
+void CCoordAv_Point::Set(const Pnt& point, int used, int source, LPCTSTR time)
+{
+    m_Pnt = point;
+    m_Used = used;
+    m_Source = source;
+    m_Time = time ? time : L"";
+}
+
+void CCoordAv_Point::SetGnssDetails(double pdop, int satellites, double sdN, double sdE, double sdZ,
+                                    LPCTSTR solution)
+{
+    m_Pdop = pdop;
+    m_Satellites = satellites;
+    m_SdN = sdN;
+    m_SdE = sdE;
+    m_SdZ = sdZ;
+    m_Solution = solution ? solution : L"";
+}
+
+// ---- CCoordAverager --------------------------------------------------------------------
+
+CCoordAverager::CCoordAverager(const CCoordAverager& other)
+{
+    *this = other;
+}
+
+CCoordAverager& CCoordAverager::operator=(const CCoordAverager& other)
+{
+    if (this == &other)
+        return *this;
+    m_Observations.clear();
+    m_pPoint = other.m_pPoint;
+    m_Method = other.m_Method;
+    m_Stored = other.m_Stored;
+    for (const auto& obs : other.m_Observations)
+        m_Observations.push_back(std::make_unique<CCoordAv_Point>(*obs));
+    return *this;
+}
 
 CCoordAv_Point* CCoordAverager::AddObservation(const Pnt& point, int used, int source, LPCTSTR time)
 {
@@ -34,6 +141,24 @@ CCoordAv_Point* CCoordAverager::AddObservation(const Pnt& point, int used, int s
     return m_Observations.back().get();
 }
 
+const Pnt* CCoordAverager::GetObservationPnt(int i) const
+{
+    const CCoordAv_Point* obs = GetObservation(i);
+    return obs ? obs->GetPnt() : nullptr;
+}
+
+int CCoordAverager::IsObservationUsed(int i) const
+{
+    const CCoordAv_Point* obs = GetObservation(i);
+    return obs ? obs->m_Used : 0;
+}
+
+void CCoordAverager::SetObservationUsed(int i, int used)
+{
+    if (CCoordAv_Point* obs = GetObservation(i))
+        obs->m_Used = used;
+}
+
 int CCoordAverager::GetPointName(CString* name) const
 {
     if (!m_pPoint)
@@ -43,32 +168,131 @@ int CCoordAverager::GetPointName(CString* name) const
     return 1;
 }
 
-Pnt CCoordAverager::ComputeStandardMean() const
+int CCoordAverager::GetMethod() const
 {
-    Pnt mean;
-    mean.SetCoords(MeanOf(m_Observations, &Pnt::getEasting), MeanOf(m_Observations, &Pnt::getNorthing),
-                   MeanOf(m_Observations, &Pnt::getElevation));
-    return mean;
+    for (const auto& obs : m_Observations)
+        if (obs->m_Source != AVG_SOURCE_GNSS)
+            return 0;
+    return m_Method;
 }
 
-int CCoordAv_CollectionManager::AverageInto(CgPoint* point)
+int CCoordAverager::ComputeStandardMean(Pnt& mean) const
 {
-    if (!point || !m_pPending)
-        return 0;
-    CCoordAverager* entry = nullptr;
-    if (!FindByPoint(point, &entry)) {
-        Pnt first;
-        point->getPnt(first);
-        AddReplayedAverager(point, first, 0, nullptr);
-        FindByPoint(point, &entry);
+    mean.SetCoords(kUnset, kUnset, kUnset);
+    double e = 0.0, n = 0.0, z = 0.0;
+    int count = 0, withZ = 0;
+    for (const auto& obs : m_Observations) {
+        if (obs->m_Used != 1)
+            continue;
+        e += obs->m_Pnt.x;
+        n += obs->m_Pnt.y;
+        ++count;
+        // The unset elevation of a plan-only observation never enters the mean.
+        if (obs->m_Pnt.z != kUnset) {
+            z += obs->m_Pnt.z;
+            ++withZ;
+        }
     }
-    entry->AddObservation(m_pPending->GetPoint(), 1, m_pPending->GetSource(), m_pPending->GetTime());
-    m_pPending.reset();
-    const Pnt mean = entry->ComputeStandardMean();
-    point->setEasting(mean.getEasting());
-    point->setNorthing(mean.getNorthing());
-    point->setElevation(mean.getElevation());
+    if (count > 0)
+        mean.SetCoords(e / count, n / count, withZ > 0 ? z / withZ : kUnset);
+    if (CVeltranoApp* app = GetVeltranoApp())
+        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            mean.SetIdTxt(traverse->GetPointId());
+    return count;
+}
+
+int CCoordAverager::ComputeWeightedMean(Pnt& mean) const
+{
+    mean.SetCoords(0.0, 0.0, 0.0);
+    std::vector<const CCoordAv_Point*> qualifying;
+    double sn = 0.0, se = 0.0, sz = 0.0;
+    for (const auto& obs : m_Observations) {
+        if (!obs->m_Used || NearZero(obs->m_SdN) || NearZero(obs->m_SdE) || NearZero(obs->m_SdZ))
+            continue;
+        qualifying.push_back(obs.get());
+        sn += 1.0 / obs->m_SdN;
+        se += 1.0 / obs->m_SdE;
+        // Elevation weights are formed over the observations that have one.
+        if (obs->m_Pnt.z != kUnset)
+            sz += 1.0 / obs->m_SdZ;
+    }
+    const int count = static_cast<int>(qualifying.size());
+    if (count == 0 || NearZero(sn) || NearZero(se)) {
+        mean.SetCoords(kUnset, kUnset, kUnset);
+        return 0;
+    }
+    for (const CCoordAv_Point* obs : qualifying) {
+        mean.y += (1.0 / obs->m_SdN) / sn * obs->m_Pnt.y;
+        mean.x += (1.0 / obs->m_SdE) / se * obs->m_Pnt.x;
+        if (!NearZero(sz) && obs->m_Pnt.z != kUnset)
+            mean.z += (1.0 / obs->m_SdZ) / sz * obs->m_Pnt.z;
+    }
+    if (NearZero(sz))
+        mean.z = kUnset;
+    return count;
+}
+
+int CCoordAverager::ComputeStdDev(const Pnt& mean, double* north, double* east, double* elevation) const
+{
+    if (!north || !east || !elevation)
+        return 0;
+    *north = *east = *elevation = kUnset;
+    double sn = 0.0, se = 0.0, sz = 0.0;
+    int count = 0, withZ = 0;
+    for (const auto& obs : m_Observations) {
+        if (obs->m_Used != 1)
+            continue;
+        sn += (obs->m_Pnt.y - mean.y) * (obs->m_Pnt.y - mean.y);
+        se += (obs->m_Pnt.x - mean.x) * (obs->m_Pnt.x - mean.x);
+        ++count;
+        if (obs->m_Pnt.z != kUnset && mean.z != kUnset) {
+            sz += (obs->m_Pnt.z - mean.z) * (obs->m_Pnt.z - mean.z);
+            ++withZ;
+        }
+    }
+    if (count > 0) {
+        *north = std::sqrt(sn / count);
+        *east = std::sqrt(se / count);
+        if (withZ > 0)
+            *elevation = std::sqrt(sz / withZ);
+    }
+    return count;
+}
+
+int CCoordAverager::ComputeResidual(const Pnt& mean, int i, Pnt& residual) const
+{
+    residual.SetCoords(kUnset, kUnset, kUnset);
+    const CCoordAv_Point* obs = GetObservation(i);
+    if (!mean.IsDefined() || !obs || obs->m_Used != 1)
+        return 0;
+    residual.x = dist(mean, obs->m_Pnt, 1);
+    if (mean.z != kUnset && obs->m_Pnt.z != kUnset)
+        residual.z = mean.z - obs->m_Pnt.z;
     return 1;
+}
+
+// ---- CCoordAv_CollectionManager --------------------------------------------------------
+
+CCoordAv_CollectionManager::CCoordAv_CollectionManager()
+{
+    g_pickInstance = this;
+}
+
+CCoordAv_CollectionManager::~CCoordAv_CollectionManager()
+{
+    if (g_pickInstance == this)
+        g_pickInstance = nullptr;
+}
+
+CCoordAv_CollectionManager* CCoordAv_CollectionManager::GetPickInstance()
+{
+    return g_pickInstance;
+}
+
+void CCoordAv_CollectionManager::SetSaveRawHelper(CSaveRawHelper* measurement)
+{
+    if (measurement && measurement != m_pPending.get())
+        m_pPending.reset(measurement);
 }
 
 int CCoordAv_CollectionManager::FindByName(const CString& name, CCoordAverager** entry) const
@@ -88,6 +312,62 @@ int CCoordAv_CollectionManager::FindByPoint(CgPoint* point, CCoordAverager** ent
     return point ? FindByName(point->getName(), entry) : 0;
 }
 
+int CCoordAv_CollectionManager::CompareAveragers(const CCoordAverager& a, const CCoordAverager& b)
+{
+    CString na, nb;
+    a.GetPointName(&na);
+    b.GetPointName(&nb);
+    return CPntNames::CompareNames(na, nb);
+}
+
+void CCoordAv_CollectionManager::SortEntries()
+{
+    std::stable_sort(m_Entries.begin(), m_Entries.end(),
+                     [](const auto& a, const auto& b) { return CompareAveragers(*a, *b) < 0; });
+}
+
+int CCoordAv_CollectionManager::AddAverager(CCoordAverager* entry)
+{
+    if (!entry || (entry->m_pPoint && FindByPoint(entry->m_pPoint)))
+        return 0;
+    m_Entries.emplace_back(entry);
+    SortEntries();
+    return 1;
+}
+
+CCoordAverager* CCoordAv_CollectionManager::GetOrCreateAverager(CgPoint* point)
+{
+    if (!point)
+        return nullptr;
+    CCoordAverager* entry = nullptr;
+    if (FindByPoint(point, &entry))
+        return entry;
+    const int source = point->HasGeodetic() ? AVG_SOURCE_GNSS : point->getRole() == 1 ? AVG_SOURCE_TS
+                                                                                      : AVG_SOURCE_USER;
+    auto created = std::make_unique<CCoordAverager>();
+    created->m_pPoint = point;
+    CCoordAv_Point* first = created->AddObservation(point->getPnt(), 1, source, point->getTimeStamp());
+    entry = created.release();
+    AddAverager(entry);
+
+    CVeltranoApp* app = GetVeltranoApp();
+    CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
+    if (source == AVG_SOURCE_GNSS) {
+        CString solution;
+        int satellites = 0;
+        double pdop = 0.0;
+        if (raw) {
+            raw->BeginStatsQuery(point->getName());
+            if (raw->ProcessFile(8, CString(), 1) == 1)
+                raw->GetStatsQueryResult(solution, satellites, pdop);
+        }
+        first->SetGnssDetails(pdop, satellites, point->GetLatStdDev(), point->GetLonStdDev(),
+                              point->GetHgtStdDev(), solution);
+    }
+    WritePa(raw, point->getName(), 0, *first);
+    return entry;
+}
+
 CCoordAv_Point* CCoordAv_CollectionManager::AddReplayedAverager(CgPoint* point, const Pnt& value, int source,
                                                               LPCTSTR /*time*/)
 {
@@ -97,20 +377,116 @@ CCoordAv_Point* CCoordAv_CollectionManager::AddReplayedAverager(CgPoint* point, 
     obs->Set(value, 1, source, point ? point->getTimeStamp().GetString() : L"");
     CCoordAv_Point* result = obs.get();
     entry->m_Observations.push_back(std::move(obs));
-    m_Entries.push_back(std::move(entry));
+    // A second entry for the same point would never be found: the
+    // observation joins the point's entry instead.
+    CCoordAverager* existing = nullptr;
+    if (FindByPoint(point, &existing))
+        return existing->AddObservation(value, 1, source, point->getTimeStamp());
+    AddAverager(entry.release());
     return result;
+}
+
+void CCoordAv_CollectionManager::AddMeasurement(CgPoint* point)
+{
+    if (!point || !m_pPending)
+        return;
+    Measurement m = TakeMeasurement(*m_pPending);
+    m.point.SetIdTxt(point->getName());
+
+    CCoordAverager* entry = GetOrCreateAverager(point);
+    if (!entry)
+        return;
+    CCoordAverager copy(*entry);
+    CCoordAv_Point* added = copy.AddObservation(m.point, 1, m.source, m.time);
+    if (m.source == AVG_SOURCE_GNSS)
+        added->SetGnssDetails(m.pdop, m.satellites, m.sdN, m.sdE, m.sdZ, m.solution);
+    int action = 0, weighted = 0;
+    if (!Review(*entry, copy, &action, &weighted))
+        return;   // the entry keeps its observations; the measurement stays pending
+
+    CVeltranoApp* app = GetVeltranoApp();
+    CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
+    const int last = entry->GetObservationCount() - 1;
+    if (const CCoordAv_Point* obs = entry->GetObservation(last)) {
+        CCoordAv_Point logged(*obs);
+        logged.m_Source = m.source;
+        logged.SetGnssDetails(m.pdop, m.satellites, m.sdN, m.sdE, m.sdZ, m.solution);
+        WritePa(raw, point->getName(), last, logged);
+    }
+    // The measurement's own records follow its PA record, under the point's id.
+    m_pPending->WriteRaw(m.point, m.sideShot);
+    if (action == 1)
+        StoreAverage(point, weighted, entry);
+}
+
+int CCoordAv_CollectionManager::ReviewEntry(CCoordAverager& entry, int* action, int* weighted)
+{
+    return Review(entry, CCoordAverager(entry), action, weighted);
+}
+
+void CCoordAv_CollectionManager::EditAveraging(CgPoint* point)
+{
+    CCoordAverager* entry = nullptr;
+    if (!FindByPoint(point, &entry))
+        return;
+    int action = 0, weighted = 0;
+    if (ReviewEntry(*entry, &action, &weighted) && action == 1)
+        StoreAverage(point, weighted, entry);
+}
+
+int CCoordAv_CollectionManager::StoreAverage(CgPoint* point, int weighted, CCoordAverager* entry)
+{
+    if (!point || !entry)
+        return 0;
+    Pnt mean;
+    const int count = weighted ? entry->ComputeWeightedMean(mean) : entry->ComputeStandardMean(mean);
+    if (count == 0) {
+        Tell(IDS_NOTHING_TO_STORE);
+        return 0;
+    }
+    Pnt stored = point->getPnt();
+    stored.SetCoords(mean.x, mean.y, mean.z);
+    CDlgEditPnts dialog;
+    dialog.SetAverageButtonAllowed(0);
+    if (dialog.StorePoint(&stored, kStoreFlags, nullptr, nullptr, L"") != 1)
+        return 0;
+    point->ClearGeodetic();
+    CVeltranoApp* app = GetVeltranoApp();
+    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr) {
+        const Pnt note = stored;
+        entry->m_Method = weighted ? 1 : 0;
+        raw->WriteAveragingNote(note, entry);
+    }
+    if (NDCView* view = app ? app->GetNDCView() : nullptr)
+        view->Update(0);
+    return 1;
+}
+
+void CCoordAv_CollectionManager::OnPointPicked(int code, CgPoint* point)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    if (CMainFrame* frame = app ? app->FindMainFrame() : nullptr)
+        frame->ShowPointChooser(0);
+    if (code == PICK_SELECTED && g_pickInstance)
+        g_pickInstance->AddMeasurement(point);
+}
+
+void CCoordAv_CollectionManager::Clear()
+{
+    m_Entries.clear();
+    m_pPending.reset();
 }
 
 CString CCoordAv_CollectionManager::SourceToText(int source)
 {
-    return source == 1 ? CString(L"GNSS") : source == 2 ? CString(L"TS") : CString(L"User");
+    return source == AVG_SOURCE_GNSS ? CString(L"GNSS") : source == AVG_SOURCE_TS ? CString(L"TS") : CString(L"User");
 }
 
 int CCoordAv_CollectionManager::TextToSource(const CString& text)
 {
     if (text.CompareNoCase(L"GNSS") == 0)
-        return 1;
+        return AVG_SOURCE_GNSS;
     if (text.CompareNoCase(L"TS") == 0)
-        return 2;
-    return 0;
+        return AVG_SOURCE_TS;
+    return AVG_SOURCE_USER;
 }

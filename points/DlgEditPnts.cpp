@@ -965,12 +965,19 @@ void CDlgEditPnts::OnAverage()
 {
     CVeltranoApp* app = GetVeltranoApp();
     CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
-    if (!manager || !m_pStored || manager->FindByPoint(m_pStored) != 1)
+    CCoordAverager* entry = nullptr;
+    if (!manager || !m_pStored || manager->FindByPoint(m_pStored, &entry) != 1)
         return;
-    // The averaging dialog of the entry; the stored point holds the mean
-    // once it stored one.
-    manager->ShowPoint(m_pStored);
-    m_Point.SetCoords(m_pStored->getEasting(), m_pStored->getNorthing(), m_pStored->getElevation());
+    // The averaging dialog on a copy of the entry; its store-average button
+    // puts the mean into the fields.
+    int action = 0, weighted = 0;
+    if (!CCoordAv_CollectionManager::ReviewEntry(*entry, &action, &weighted))
+        return;
+    if (action == 1) {
+        Pnt mean;
+        if ((weighted ? entry->ComputeWeightedMean(mean) : entry->ComputeStandardMean(mean)) != 0)
+            m_Point.SetCoords(mean.x, mean.y, mean.z);
+    }
     LoadFields(1);
 }
 

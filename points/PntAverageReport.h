@@ -1,21 +1,35 @@
 // The HTML report of the project's averaged points, on the common report
-// page (CExportReportBase).
-//
-// Until the points subsystem's averaging is built, the averaging manager
-// (CCoordAv_CollectionManager) holds only the pending observation and a mean
-// per point that it does not hand out, so there is nothing this report could
-// list truthfully: it writes the page with its title and an empty body. It
-// never invents lines. The line builder of the averaging subsystem replaces
-// BuildBody.
+// page (CExportReportBase): a project header, then for each averaging entry
+// in point-name order a summary of the point (id, stored coordinates,
+// description, standard deviations of the used observations about the stored
+// coordinates, method) and one line per observation with its differences
+// from the stored coordinates: used observations first (GNSS, total station,
+// user), unused ones after a heading. The report only reads the averaging
+// manager.
 #pragma once
 
 #include "ExportReportBase.h"
+
+class CCoordAverager;
+class Pnt;
 
 class CPntAverageReport : public CExportReportBase {
 public:
     CPntAverageReport();
     ~CPntAverageReport() override;
 
-    // Adds the report's lines (none in this form); 1.
+    // Adds the report's lines; 1.
     int BuildBody() override;
+
+    // A real with the project's precision, one blank in front of a value
+    // greater than 0 so that it lines up with negative ones.
+    static CString SignedNumber(double value, int decimals = -1);
+
+private:
+    void WriteHeader();
+    void WriteEntry(const CCoordAverager& entry);
+    void WritePointSummary(const CCoordAverager& entry, const Pnt& stored);
+    void WriteObservationLines(const CCoordAverager& entry, const Pnt& stored, int source, int used,
+                               const unsigned widths[3]);
+    void WriteDeviationLines(const CCoordAverager& entry, int used);
 };

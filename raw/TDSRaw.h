@@ -355,6 +355,7 @@ public:
     double GetCurrentTargetHeight() const { return m_LastTargetHeight; }
     CString GetLastPointName() const { return m_LastPointName; }
     CString GetJobDate() const { return m_JobDate; }
+    CString GetJobTime() const { return m_JobTime; }
     int GetPassCount() const { return m_nPassesRun; }
 
 private:

@@ -295,7 +295,13 @@ TEST_F(AppCommandsTest, AveragePointReportWritesTheReportPage)
             text += c;
     EXPECT_EQ(text.size() + 3, page.size() - std::count(page.begin(), page.end(), '\n'));
     const std::string version = vl::enc::ToUtf8(std::wstring(static_cast<LPCTSTR>(m_app.GetVersionText())));
-    EXPECT_EQ(text, "<html>\n<head>\n<title>Average Point Report</title>\n"
+    // The page frame around the report's header (no averaged points).
+    const std::size_t body = text.find("<pre>\n\n--");
+    ASSERT_NE(body, std::string::npos) << text;
+    EXPECT_NE(text.find("\nProject:             Job1\n", body), std::string::npos) << text;
+    EXPECT_EQ(text.substr(text.size() - 30), "</pre>\n</div>\n</body>\n</html>\n");
+    EXPECT_EQ(text.substr(0, body) + "<pre>\n</pre>\n</div>\n</body>\n</html>\n",
+                    "<html>\n<head>\n<title>Average Point Report</title>\n"
                     "<style> html {min-width:800px;}\nhtml {min-width:800px;}\nbody {font-size:14px;}\n"
                     ".container {width:800px; margin:0 auto; position:relative; overflow:hidden;}</style>\n"
                     "</head>\n<body>\n"

@@ -226,19 +226,22 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, 0, L"EP"), IDCANCEL);
     EXPECT_EQ(points.FindByName(L"101")->getEasting(), 5000.0);
 
-    // With an averaging record the user may average into it: the point takes
-    // the mean of its coordinates and the observation.
+    // With a held-back measurement the user may average into it: the
+    // measurement becomes the point's second observation, shown in the
+    // averaging dialog; OK keeps it without changing the stored point.
     auto* record = new CSaveRawHelper;
     measured = Pnt(L"", 5000.2, 3000.4, 100.6);
     AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"101").Press(IDOK));
     AnswerNextModal(CDlgEditPnts::EXIST_AVERAGE);
+    AnswerNextModal(IDOK);   // the averaging dialog
     EXPECT_EQ(m_app.StorePointWithAveraging(record, &dialog, measured, 0, nullptr, 7, L"EP"), 123456);
     CgPoint* averaged = points.FindByName(L"101");
-    EXPECT_NEAR(averaged->getEasting(), 5000.1, 1e-9);
-    EXPECT_NEAR(averaged->getNorthing(), 3000.2, 1e-9);
-    EXPECT_NEAR(averaged->getElevation(), 100.3, 1e-9);
-    EXPECT_EQ(m_app.GetCoordAvManager()->FindByPoint(averaged), 1);
-    EXPECT_EQ(m_app.GetCoordAvManager()->GetPending(), nullptr);
+    EXPECT_EQ(averaged->getEasting(), 5000.0);
+    CCoordAverager* entry = nullptr;
+    ASSERT_EQ(m_app.GetCoordAvManager()->FindByPoint(averaged, &entry), 1);
+    EXPECT_EQ(entry->GetObservationCount(), 2);
+    EXPECT_NEAR(entry->GetObservationPnt(1)->getEasting(), 5000.2, 1e-9);
+    EXPECT_EQ(m_app.GetCoordAvManager()->GetSaveRawHelper(), record);
 
     // Interactive store: a new point with the id typed; Cancel stores nothing.
     CString id;
@@ -274,26 +277,6 @@ TEST_F(AppServicesTest, FailedAllocationIsRetried)
     EXPECT_EQ(m_app.GetAreaCalcDlg(), area);
     EXPECT_NE(m_app.GetCoordAvManager(), nullptr);
     EXPECT_EQ(m_app.ShowStakeHeightDlg(1.0), 1);
-}
-
-// Averaging never lets an unset coordinate into a mean: a stored point
-// without an elevation takes the measured one.
-TEST_F(AppServicesTest, AveragingSkipsUnsetValues)
-{
-    CCoordAv_CollectionManager* manager = m_app.GetCoordAvManager();
-    ASSERT_NE(manager, nullptr);
-    CgPoint point(L"7", 100.0, 200.0, CgPoint::kUnset);
-    EXPECT_EQ(manager->AverageInto(&point), 0);   // nothing pending
-    auto* record = new CSaveRawHelper;
-    record->SetMeasurement(123456, Pnt(L"7", 102.0, 198.0, 55.0), 0, L"2026-01-02T03:04:05", 1);
-    manager->SetPending(record);
-    ASSERT_EQ(manager->AverageInto(&point), 1);
-    EXPECT_EQ(point.getEasting(), 101.0);
-    EXPECT_EQ(point.getNorthing(), 199.0);
-    EXPECT_EQ(point.getElevation(), 55.0);
-    CCoordAverager* entry = nullptr;
-    ASSERT_EQ(manager->FindByPoint(&point, &entry), 1);
-    EXPECT_EQ(entry->GetObservationCount(), 2);
 }
 
 TEST_F(AppServicesTest, KeptDialogsAreMadeOnce)

@@ -323,7 +323,7 @@ TEST_F(PointGridModelTest, DeletingUnderAColumnSortKeepsTheOrder)
 }
 
 // Filter mode 1: the rows are the averaged points, in the averaging list's
-// order; the row shown is the row selected, edited and deleted.
+// (point-name) order; the row shown is the row selected, edited and deleted.
 TEST_F(PointGridModelTest, AveragedRowsShowAndDeleteTheSamePoint)
 {
     for (const wchar_t* name : {L"b3", L"10", L"2"}) {
@@ -334,7 +334,8 @@ TEST_F(PointGridModelTest, AveragedRowsShowAndDeleteTheSamePoint)
     GridHost host(model, 480, 640);
     model.SetupGrid(&host.grid, 1, 1);
     EXPECT_EQ(host.grid.GetRowCount(), 4);
-    EXPECT_EQ(Column(host.grid, 0), Names({L"b3", L"10", L"2"}));
+    // The averaging list keeps its entries in point-name order.
+    EXPECT_EQ(Column(host.grid, 0), Names({L"2", L"10", L"b3"}));
     for (int row = 1; row <= 3; ++row) {
         Select(host.grid, row, row);
         CgPoint* p = model.GetSelectedPoint(&host.grid, 1);

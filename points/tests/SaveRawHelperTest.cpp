@@ -112,9 +112,9 @@ TEST_F(SaveRawHelperTest, CancelledAveragingWritesNothing)
     CSaveRawHelper_TraverseCtrl* held = HeldShot(2);
     held->SetMeasurement(CSaveRawHelper::kAveraged, Pnt(L"50", 1010.0, 2010.0, 101.0), CSaveRawHelper::SOURCE_TS,
                          L"", 1);
-    manager->SetPending(held);
-    manager->SetPending(HeldShot(2));   // the next store replaces it
-    manager->SetPending(nullptr);
+    manager->SetSaveRawHelper(held);
+    manager->SetSaveRawHelper(HeldShot(2));   // the next store replaces it
+    manager->SetSaveRawHelper(nullptr);
     for (const std::string& line : RawLines())
         EXPECT_TRUE(line.rfind("SS,", 0) != 0 && line.rfind("TR,", 0) != 0 && line.rfind("PA,", 0) != 0) << line;
 

@@ -117,7 +117,7 @@ TEST_F(RawInterpretTest, ModesStoreDeleteAndRecomputeAsTheRecordsSay)
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ResetPoints();
-        m_app.GetCoordAvManager()->RemoveAll();
+        m_app.GetCoordAvManager()->Clear();
         m_app.GetJobInfo()->m_Stake = StakeStat();
         WriteRaw(row.lines);
         if (row.before)

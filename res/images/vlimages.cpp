@@ -849,12 +849,28 @@ void Star(QPainter& p, double s)
     p.drawPath(star);
 }
 
+// A tick box of a list row: empty (12, an observation left out) or ticked
+// (13, an observation in use).
+void RowBox(QPainter& p, double s, bool ticked)
+{
+    p.setPen(QPen(QColor(60, 60, 60), 0.08 * s));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0.14 * s, 0.14 * s, 0.72 * s, 0.72 * s));
+    if (ticked)
+        CheckMark(p, s, QColor(26, 118, 46));
+}
+
 std::vector<Strip> Strips()
 {
     return {
         // Rows of the project list (cell 15: a project that may be deleted)
         // and of the shortcut editor (cell 37: the user button's row).
-        {"list_rows.png", 16, 38, {{15, TrashCan}, {37, Star}}},
+        // Cells 12 and 13: an averaging observation left out or in use.
+        {"list_rows.png", 16, 38,
+         {{12, [](QPainter& p, double s) { RowBox(p, s, false); }},
+          {13, [](QPainter& p, double s) { RowBox(p, s, true); }},
+          {15, TrashCan},
+          {37, Star}}},
     };
 }
 
