@@ -592,8 +592,13 @@ void CCgPointDBFDlg::OnLocalise()
     CPrompt prompt(GetTitle(), this, kPromptSound, 0);
     if (prompt.AskTwoChoices(CString(CLoadStr(IDS_ASK_LOCALISE)), 1, L"") != 1)
         return;
-    if (m_Services.localise)
+    if (m_Services.localise) {
         m_Services.localise(&m_Grid);
+    } else if (CVeltranoApp* app = App(); app && app->GetPnts()) {
+        // Says itself how many points were moved and how many the
+        // localisation left as they were.
+        app->GetPnts()->TransformSelectedPoints(&m_Grid, m_pGridModel.get());
+    }
     m_Grid.Refresh();
 }
 

@@ -508,6 +508,22 @@ int CPointTool::StoreNew(Pnt& point)
     return app->StorePointWithAveraging(nullptr, &dialog, point, 4, nullptr, 0, L"");
 }
 
+int CPointTool::StepNext(Pnt& value)
+{
+    if (m_Services.nextPoint)
+        return m_Services.nextPoint(value);
+    CVeltranoApp* app = App();
+    return app && app->GetPnts() ? app->GetPnts()->NextPoint(value) : 0;
+}
+
+int CPointTool::StepPrevious(Pnt& value)
+{
+    if (m_Services.previousPoint)
+        return m_Services.previousPoint(value);
+    CVeltranoApp* app = App();
+    return app && app->GetPnts() ? app->GetPnts()->PreviousPoint(value) : 0;
+}
+
 void CPointTool::TakePoint(const Pnt& value)
 {
     m_Coords = value;
@@ -518,11 +534,7 @@ void CPointTool::TakePoint(const Pnt& value)
 void CPointTool::OnStep(int forward)
 {
     Pnt value = m_Coords;
-    int stepped = 0;
-    if (forward)
-        stepped = m_Services.nextPoint ? m_Services.nextPoint(value) : 0;
-    else
-        stepped = m_Services.previousPoint ? m_Services.previousPoint(value) : 0;
+    const int stepped = forward ? StepNext(value) : StepPrevious(value);
     if (stepped == 1)
         TakePoint(value);
     WriteNameBox();
@@ -631,8 +643,8 @@ void CPointTool::OnDelete()
 
     // Where to go afterwards, found before the point is gone.
     Pnt next = m_Coords, previous = m_Coords;
-    const int hasNext = m_Services.nextPoint ? m_Services.nextPoint(next) : 0;
-    const int hasPrevious = m_Services.previousPoint ? m_Services.previousPoint(previous) : 0;
+    const int hasNext = StepNext(next);
+    const int hasPrevious = StepPrevious(previous);
 
     DrawMarker(1);
     int deleted = 0;

@@ -162,6 +162,9 @@ private:
     // The SP record of a stored point; the store-with-averaging run of a
     // new point (1 when stored).
     void WriteStored(const Pnt& point);
+    // Database-order steps through the point store.
+    int StepNext(Pnt& value);
+    int StepPrevious(Pnt& value);
     int StoreNew(Pnt& point);
 
     void OnDatabase();
