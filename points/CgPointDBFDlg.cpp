@@ -218,6 +218,8 @@ BOOL CCgPointDBFDlg::OnInitDialog()
         if (!m_Buttons[i].Initialize(this, tool.id, tool.id == IDC_PAGE ? IDI_PAGE : 0, text, 0, kIconSize, 1))
             continue;
         m_Buttons[i].SetAlign(kAlignCentred, FALSE);
+        // Raised like the bottom bar's own buttons.
+        m_Buttons[i].SetFlat(FALSE, FALSE);
     }
     m_ButtonsReady = 1;
     SetMode(m_Mode, m_AveragingList);
@@ -253,6 +255,7 @@ void CCgPointDBFDlg::SetMode(int mode, int averagingList)
     EnsureModel();
     m_Grid.ResetSelectedRange();
     FillGrid(averagingList);
+    m_Grid.ShowWindow(SW_SHOW);
     SetTitle(CLoadStr(IDS_TITLE));
     CVeltranoApp* app = App();
     if (app && app->IsDevice1947())
