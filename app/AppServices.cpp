@@ -422,7 +422,10 @@ int CVeltranoApp::StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnt
         return -1;
     if (averaging)
         flags |= CDlgEditPnts::FLAG_MAY_AVERAGE;
-    const int result = dialog->StorePoint(point, flags, shot, extra, description);
+    // The observation kind of the first form is the dialog's own now (shot
+    // or GNSS record); the description argument is the dialog's title.
+    (void)extra;
+    const int result = dialog->StorePoint(&point, flags, const_cast<Shot*>(shot), nullptr, description);
     if (!averaging || dialog->GetOutcome() != CDlgEditPnts::OUTCOME_AVERAGE)
         return result;
 
@@ -448,7 +451,7 @@ int CVeltranoApp::StorePointInteractive(CString& id)
 {
     CDlgEditPnts dialog(nullptr);
     Pnt point;
-    if (dialog.StorePoint(point, STORE_INTERACTIVE_FLAGS, nullptr, 0, L"") != 1)
+    if (dialog.StorePoint(&point, STORE_INTERACTIVE_FLAGS, nullptr, nullptr, L"") != 1)
         return 0;
     CgPoint* stored = dialog.GetStoredPoint();
     if (!stored)

@@ -403,7 +403,7 @@ int StoreAssistantPoint(CVeltranoApp* app)
     std::unique_ptr<CDlgEditPnts> dialog(new (std::nothrow) CDlgEditPnts);
     if (!dialog)
         return 0;
-    if (dialog->StorePoint(app->m_AssistantPnt, kStoreModeAssistant, nullptr, 0, L"") != 1)
+    if (dialog->StorePoint(&app->m_AssistantPnt, kStoreModeAssistant, nullptr, nullptr, L"") != 1)
         return 0;
     if (CTDSRaw* raw = app->GetZIRRaw())
         raw->WriteStorePoint(app->m_AssistantPnt);

@@ -275,7 +275,7 @@ void CMenuServices::StoreNewPoint()
     Record(L"StoreNewPoint");
     CDlgEditPnts dialog;
     Pnt point;
-    dialog.StorePoint(point, kStoreNewPoint, nullptr, 0, L"");
+    dialog.StorePoint(&point, kStoreNewPoint, nullptr, nullptr, L"");
 }
 
 // The manual store loop: the dialog again after each stored point, each one
@@ -283,18 +283,8 @@ void CMenuServices::StoreNewPoint()
 void CMenuServices::StoreNewPoints()
 {
     Record(L"StoreNewPoints");
-    CVeltranoApp* app = App();
-    CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
     CDlgEditPnts dialog;
-    for (;;) {
-        Pnt point;
-        if (dialog.StorePoint(point, kStoreNewPoint, nullptr, 0, L"") != 1)
-            break;
-        if (raw)
-            raw->WriteStorePoint(point);
-    }
-    if (NDCView* view = app ? app->GetNDCView() : nullptr)
-        view->Update(0);
+    dialog.EnterPoints();
 }
 
 int CMenuServices::ImportAsciiCoords()

@@ -481,6 +481,12 @@ public:
     // other command ends the current figure (and the line command bar).
     void SetLineToggle(int command);
     int GetLineToggle() const { return m_LineToggle; }
+    // ---- Retained note ----
+    // While the keep-note flag is 1, new points take the retained note.
+    int m_KeepNote = 0;
+    void SetRetainedNote(LPCTSTR note) { m_RetainedNote = note ? note : _T(""); }
+    CString GetRetainedNote() const { return m_RetainedNote; }
+    CString m_RetainedNote;
 
     // ---- Points ----
     // Stores a measured point through the store-point dialog; with an

@@ -37,4 +37,9 @@ public:
     int m_WaterElevationFlag = 0;
     double m_WaterElevation = 0.0;
     CString m_DepthStatus;
+    // What the store point dialog reads and writes: the point's elevation
+    // in the project unit and how the antenna height was measured (0: the
+    // entered height is the vertical height).
+    double m_Elevation = 0.0;
+    int m_AntennaMeasureKind = 0;
 };

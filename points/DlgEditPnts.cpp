@@ -1,106 +1,1223 @@
 #include "DlgEditPnts.h"
+#define VL_NOTE_DLG_PENDING 1
 
+#include "AutomapCollectionVL.h"
+#include "AutomapFile.h"
+#include "Btn.h"
 #include "CgPoint.h"
 #include "CgPointsVL.h"
+#include "CoordAvCollectionManager.h"
+#include "ControlsList.h"
+#include "ExistPntDlg.h"
+#include "Figures.h"
+#include "G2.h"
+#include "G2DataStatistics.h"
+#include "GPSConfig.h"
+#include "HiDpi.h"
 #include "LoadStr.h"
+#include "NDCView.h"
+#include "NoteDlg.h"
+#include "Orientate.h"
+#include "PntEditAdvanced.h"
 #include "Prompt.h"
+#include "Shot.h"
+#include "SurveyUtility.h"
 #include "SvPnts.h"
+#include "T2.h"
+#include "TDSRaw.h"
+#include "TextDlg.h"
+#include "TraverseCtrl.h"
 #include "VeltranoApp.h"
+#include "VeltranoDoc.h"
 
-#include <memory>
+#include <cmath>
 
 namespace {
 
-CString FormatCoordinate(double value)
+constexpr int kPromptSound = 4;
+// CEditEx kinds: the description takes a description, the other edits text.
+constexpr UINT kDescKind = 512;
+constexpr UINT kTextKind = 256;
+// Lengths of GNSS records are metres (length unit 1).
+constexpr int kMetres = 1;
+
+CSvPnts* Store()
 {
-    if (value == Pnt::kUnset)
+    CVeltranoApp* app = GetVeltranoApp();
+    return app ? app->GetPnts() : nullptr;
+}
+
+CSurveyUtility* Util()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    return app ? app->GetUtil() : nullptr;
+}
+
+CString FormatDist(double value, int from = 0)
+{
+    CSurveyUtility* util = Util();
+    if (!util)
         return CString();
-    CString text;
-    text.Format(L"%.3f", value);
-    return text;
+    DistanceFormat format;
+    format.from = from;
+    return util->FormatDistance(value, format);
+}
+
+// A description of the form "code:remark" is split into the code and the
+// remark; an empty code gives the remark as the description.
+void SplitCodeRemark(const CString& text, CString& code, CString& remark)
+{
+    const int colon = text.Find(L':');
+    if (colon < 0) {
+        code = text;
+        remark.Empty();
+        return;
+    }
+    code = text.Left(colon);
+    remark = text.Mid(colon + 1);
+    code.Trim();
+    remark.Trim();
+    if (code.IsEmpty()) {
+        code = remark;
+        remark.Empty();
+    }
+}
+
+CEdFcfDoc* FeatureDoc()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    return doc ? doc->GetFeatDoc() : nullptr;
+}
+
+int FeatureListLoaded()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    return doc ? doc->IsFeatureListLoaded() : 0;
+}
+
+// The vertical antenna height of the active GNSS profile for the measure kind.
+CGPSConfig* GnssConfig()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    G2* g2 = app ? app->GetG2() : nullptr;
+    return g2 ? g2->GetConfig() : nullptr;
 }
 
 } // namespace
 
+BEGIN_MESSAGE_MAP(CDlgEditPnts, CKWDialog)
+    ON_BN_CLICKED(IDC_ATTRIBUTES, &CDlgEditPnts::OnAttributes)
+    ON_BN_CLICKED(IDC_NOTE, &CDlgEditPnts::OnNote)
+    ON_EN_KILLFOCUS(IDC_COORD0, &CDlgEditPnts::OnCoordKillFocus0)
+    ON_EN_KILLFOCUS(IDC_COORD1, &CDlgEditPnts::OnCoordKillFocus1)
+    ON_EN_KILLFOCUS(IDC_COORD2, &CDlgEditPnts::OnCoordKillFocus2)
+    ON_EN_KILLFOCUS(IDC_POINT_ID, &CDlgEditPnts::OnIdKillFocus)
+    ON_BN_CLICKED(IDC_PICK_CODE, &CDlgEditPnts::OnPickCode)
+    ON_BN_CLICKED(IDC_THIRD_BUTTON, &CDlgEditPnts::OnTraverseButton)
+    ON_BN_CLICKED(IDC_DETAILS, &CDlgEditPnts::ShowDetails)
+    ON_BN_CLICKED(IDC_LINE_STRAIGHT, &CDlgEditPnts::OnLineStraight)
+    ON_BN_CLICKED(IDC_LINE_SPLINE, &CDlgEditPnts::OnLineSpline)
+    ON_BN_CLICKED(IDC_LINE_ARC, &CDlgEditPnts::OnLineArc)
+    ON_BN_CLICKED(IDC_ADVANCED, &CDlgEditPnts::OnAdvanced)
+    ON_EN_CHANGE(IDC_HEIGHT, &CDlgEditPnts::OnHeightChange)
+    ON_EN_KILLFOCUS(IDC_HEIGHT, &CDlgEditPnts::OnHeightKillFocus)
+    ON_LBN_SELCHANGE(IDC_CODE_LIST, &CDlgEditPnts::OnCodeListSelect)
+    ON_EN_CHANGE(IDC_DESCRIPTION, &CDlgEditPnts::OnDescChange)
+    ON_EN_KILLFOCUS(IDC_DESCRIPTION, &CDlgEditPnts::OnDescKillFocus)
+    ON_LBN_SETFOCUS(IDC_CODE_LIST, &CDlgEditPnts::OnCodeListSetFocus)
+    ON_LBN_KILLFOCUS(IDC_CODE_LIST, &CDlgEditPnts::OnCodeListKillFocus)
+    ON_CBN_SELCHANGE(IDC_STORE_KIND, &CDlgEditPnts::OnStoreKindChange)
+    ON_BN_CLICKED(IDC_AVERAGE, &CDlgEditPnts::OnAverage)
+END_MESSAGE_MAP()
+
 CDlgEditPnts::CDlgEditPnts(CWnd* parent)
-    : CKWDialog(IDD, parent)
+    : CKWDialog(GetVeltranoApp() && GetVeltranoApp()->IsLandscape() == 1 ? IDD_LANDSCAPE : IDD, parent)
 {
-    SetTitle(CLoadStr(IDS_TITLE));
 }
 
 CDlgEditPnts::~CDlgEditPnts() = default;
 
-int CDlgEditPnts::StorePoint(Pnt& point, int flags, const Shot*, int extra, LPCTSTR description)
+// ---- Storing -------------------------------------------------------------------------
+
+int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics* gnss, LPCTSTR title)
 {
-    m_Point = point;
-    if (description && *description)
-        m_Point.SetDesc(description);
+    if (!point)
+        return IDCANCEL;
+    m_nReady = 0;
+    m_nOverwriteConfirmed = 0;
+    m_nAverageExisting = 0;
+    m_nAntennaChanged = 0;
     m_nFlags = flags;
-    m_nExtra = extra;
-    m_nOutcome = 0;
-    m_nAverageNow = 0;
-    m_pStored = nullptr;
-    if (DoModal() != IDOK)
+    m_pShot = shot;
+    m_pGnss = gnss;
+    m_Point = *point;
+    if (m_Point.Is2d())
+        m_Point.z = 0.0;
+    else if (!m_Point.IsDefined())
+        m_Point.SetCoords(0.0, 0.0, 0.0);
+
+    CVeltranoApp* app = GetVeltranoApp();
+    CSvPnts* store = Store();
+    if (m_Point.m_pPoint) {
+        m_nNewPoint = 0;
+        m_pStored = store ? store->PointFromLink(m_Point.m_pPoint) : nullptr;
+        if (m_pStored) {
+            m_nDTM = m_pStored->getDTMAttribute() >= 0 ? m_pStored->getDTMAttribute() : 12;
+            m_nRole = m_pStored->getRole();
+            if (flags & FLAG_COMPUTED)
+                m_nRole = 4;
+            m_nGeometry = m_pStored->getPointGeometry() ? m_pStored->getPointGeometry() : 1;
+            m_nPointType = m_pStored->getPntSurv();
+            m_nZone = m_pStored->getZoneNumber();
+        } else {
+            m_Point.m_pPoint = nullptr;
+        }
+    } else {
+        m_nNewPoint = 1;
+        m_pStored = nullptr;
+        if (!(flags & FLAG_KEEP_ID) && app) {
+            if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+                m_Point.SetIdTxt(traverse->GetPointId());
+            CString desc;
+            if (app->GetTopoDescription(desc))
+                m_Point.SetDesc(desc);
+        }
+        // (The group-code engine keeps no active state yet, so it never
+        // proposes the code.)
+        m_Point.SetNote(app && app->m_KeepNote == 1 ? app->GetRetainedNote() : CString());
+        m_nDTM = 1;
+        m_nRole = (flags & FLAG_MEASURED) ? 1 : (flags & FLAG_COMPUTED) ? 4 : (flags & FLAG_KEYED_IN) ? 6
+                  : (flags & FLAG_STAKED) ? 8 : 0;
+        m_nPointType = 0;
+        const int line = app ? app->GetLineToggle() : 0;
+        m_nGeometry = line == LINE_SPLINE || line == LINE_ARC ? 2 : 1;
+        m_nZone = 0;
+    }
+
+    // The topo bar's placeholders are no description.
+    const CString desc = m_Point.GetDesc();
+    if (desc.CompareNoCase(CString(CLoadStr(IDS_NOCODE))) == 0 || desc == CString(CLoadStr(IDS_TAP_FOR_CODE)))
+        m_Point.SetDesc(L"");
+    if (m_Point.GetDesc().Find(L':') >= 0) {
+        CString code;
+        CString remark;
+        SplitCodeRemark(m_Point.GetDesc(), code, remark);
+        m_Point.SetDesc(code);
+        m_Point.SetNote(remark);
+    }
+
+    CString dialogTitle = title ? CString(title) : CString();
+    if (dialogTitle.IsEmpty())
+        dialogTitle = CString(CLoadStr(m_nNewPoint ? IDS_TITLE_NEW : IDS_TITLE_EDIT));
+    m_strDlgTitle = dialogTitle;
+    SetTitle(dialogTitle);
+
+    m_nLastResult = IDCANCEL;
+    if ((flags & FLAG_FIND_SAME) && OfferPointAtSameCoords(point)) {
+        m_nLastResult = IDOK;
+        return IDOK;
+    }
+
+    const INT_PTR result = DoModal();
+    m_nLastResult = static_cast<int>(result);
+    if (result == IDOK) {
+        *point = m_Point;
+        point->m_Stored = 1;
+    }
+    return static_cast<int>(result);
+}
+
+int CDlgEditPnts::OfferPointAtSameCoords(Pnt* point)
+{
+    CSvPnts* store = Store();
+    CgPointsVL* points = store ? store->GetCollection() : nullptr;
+    CSurveyUtility* util = Util();
+    if (!points || !util)
         return 0;
-    point = m_Point;
+    const double tolerance = util->ConvertLength(0.001, kMetres, util->GetUnitLen(0));
+    Pnt found;
+    points->SetTolerance(tolerance);
+    const int at = points->FindPointAtCoords(m_Point.x, m_Point.y, m_Point.z, found);
+    points->SetTolerance(CgPointsVL::kDefaultTolerance);
+    CgPoint* stored = at ? points->FindByName(found.GetIdTxt()) : nullptr;
+    if (!stored)
+        return 0;
+    CPrompt prompt(m_strDlgTitle, nullptr, kPromptSound, 0);
+    if (prompt.AskTwoChoices(CString(CLoadStr(IDS_SAME_COORDS)), 1, CString()) != 1)
+        return 0;
+    stored->getPnt(*point);
+    point->m_Stored = 1;
     return 1;
 }
 
+int CDlgEditPnts::EnterPoints()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    for (;;) {
+        Pnt point;
+        point.InitPnt();
+        if (StorePoint(&point, FLAG_KEYED_IN, nullptr, nullptr, L"") != IDOK)
+            break;
+        if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
+            raw->WriteStorePoint(point);
+    }
+    if (NDCView* view = app ? app->GetNDCView() : nullptr)
+        view->Update(0);
+    return m_nStoredCount;
+}
+
+int CDlgEditPnts::GetResult(Pnt* out, int* source) const
+{
+    if (!out || !source)
+        return 0;
+    *out = m_Point;
+    *source = m_pShot ? 2 : (m_pGnss ? 1 : 0);
+    return 1;
+}
+
+// ---- Start-up ------------------------------------------------------------------------
+
 BOOL CDlgEditPnts::OnInitDialog()
 {
+    SetHelpTopic(L"store_edit_points.htm");
+    const bool shotStyle = m_pShot && !(m_nFlags & FLAG_NO_SHOT_STYLE);
+    if (shotStyle) {
+        SetButtonMode(3);
+        SetOkButton(CLoadStr(IDS_STORE), IDI_OK, IDI_OK_DISABLED);
+    } else if (m_nFlags & FLAG_VIEW_ONLY) {
+        SetButtonMode(2);
+        SetCancelButton(GetStockCaption26296());
+    } else if (m_nFlags & FLAG_NO_COORDS) {
+        SetButtonMode(3);
+        SetOkButton(GetStockCaption26297());
+    } else {
+        SetButtonMode(3);
+        SetOkButton(CLoadStr(IDS_STORE), IDI_OK, IDI_OK_DISABLED);
+    }
     CKWDialog::OnInitDialog();
-    SetDlgItemText(IDC_POINT_ID, m_Point.GetIdTxt());
-    SetDlgItemText(IDC_DESCRIPTION, m_Point.GetDesc());
-    SetDlgItemText(IDC_NORTH, FormatCoordinate(m_Point.y));
-    SetDlgItemText(IDC_EAST, FormatCoordinate(m_Point.x));
-    SetDlgItemText(IDC_ELEVATION, FormatCoordinate(m_Point.z));
+    // The stock captions are known once the base is set up.
+    if (!shotStyle && (m_nFlags & FLAG_VIEW_ONLY))
+        SetCancelButton(GetStockCaption26296());
+    else if (!shotStyle && (m_nFlags & FLAG_NO_COORDS))
+        SetOkButton(GetStockCaption26297());
+    RefreshButtons();
+
+    FillStoreKinds();
+    m_editId.SubclassDlgItem(IDC_POINT_ID, this);
+    m_editDesc.SubclassDlgItem(IDC_DESCRIPTION, this);
+    m_editHeight.SubclassDlgItem(IDC_HEIGHT, this);
+    for (int i = 0; i < 3; ++i)
+        m_editCoord[i].SubclassDlgItem(IDC_COORD0 + i, this);
+    m_editDesc.Init(kDescKind);
+    m_editId.Init(kTextKind);
+    m_editHeight.Init(kTextKind);
+    for (CEditEx& edit : m_editCoord)
+        edit.Init(kTextKind);
+    SetupButtons();
+    FillCodeList();
+    ApplyControlStates();
+    LoadFields(1);
+    UpdateLineButtons();
+
+    if (CWnd* details = GetDlgItem(IDC_DETAILS))
+        details->EnableWindow(m_pShot || m_pGnss);
+    if (CWnd* attributes = GetDlgItem(IDC_ATTRIBUTES))
+        attributes->EnableWindow(FeatureListLoaded() == 1 && !(m_nFlags & FLAG_VIEW_ONLY));
+
+    m_nFirstPaint = 1;
+    m_nAutoComplete = 1;
+    m_nHidePending = 0;
+    m_strPrevId = m_strId;
+    if (!(m_nFlags & FLAG_ID_READONLY)) {
+        m_editDesc.SetFocus();
+        m_editDesc.SetSel(0, -1);
+    }
+    m_nReady = 1;
     return FALSE;
+}
+
+void CDlgEditPnts::FillStoreKinds()
+{
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_STORE_KIND));
+    if (!combo)
+        return;
+    combo->ResetContent();
+    auto add = [combo](UINT text, int kind) {
+        const int index = combo->AddString(CLoadStr(text));
+        combo->SetItemData(index, static_cast<DWORD_PTR>(kind));
+    };
+    if (m_pShot && !(m_nFlags & FLAG_NO_SHOT_STYLE)) {
+        add(IDS_KIND_SIDE_SHOT, KIND_SIDE_SHOT);
+        if (!(m_nFlags & FLAG_NO_TRAVERSE))
+            add(IDS_KIND_TRAVERSE, KIND_TRAVERSE);
+    } else if (m_pGnss) {
+        add(IDS_KIND_GNSS, KIND_GNSS);
+    } else {
+        add(IDS_KIND_POINT, KIND_POINT);
+    }
+    CSvPnts* store = Store();
+    if ((m_nFlags & FLAG_MAY_AVERAGE) && store && store->GetPointCount() > 0)
+        add(IDS_KIND_AVERAGE, KIND_AVERAGE);
+    combo->SetCurSel(0);
+    m_nStoreKind = static_cast<int>(combo->GetItemData(0));
+    if (!m_nNewPoint) {
+        combo->ShowWindow(SW_HIDE);
+        if (CWnd* label = GetDlgItem(IDC_STORE_KIND_LABEL))
+            label->ShowWindow(SW_HIDE);
+    }
+}
+
+void CDlgEditPnts::SetupButtons()
+{
+    struct Def {
+        std::unique_ptr<CBtn>* button;
+        int id;
+        UINT label;
+        int icon;
+        int check;
+        int size;
+    };
+    const Def defs[] = {
+        {&m_btnAttributes, IDC_ATTRIBUTES, IDS_BTN_ATTRIBUTES, 0, 0, 32},
+        {&m_btnCode, IDC_PICK_CODE, IDS_BTN_CODE, 0, 0, 32},
+        {&m_btnNote, IDC_NOTE, IDS_BTN_NOTE, 0, 0, 32},
+        {&m_btnArc, IDC_LINE_ARC, IDS_BTN_ARC, IDI_ARC, 1, 24},
+        {&m_btnSpline, IDC_LINE_SPLINE, IDS_BTN_SPLINE, IDI_SPLINE, 1, 24},
+        {&m_btnStraight, IDC_LINE_STRAIGHT, IDS_BTN_STRAIGHT, IDI_STRAIGHT, 1, 24},
+        {&m_btnAdvanced, IDC_ADVANCED, IDS_BTN_ADVANCED, 0, 0, 32},
+        {&m_btnDetails, IDC_DETAILS, IDS_BTN_DETAILS, 0, 0, 32},
+        {&m_btnAverage, IDC_AVERAGE, IDS_BTN_AVERAGE, IDI_AVERAGE, 0, 32},
+    };
+    for (const Def& d : defs) {
+        *d.button = std::make_unique<CBtn>();
+        (*d.button)->Initialize(this, d.id, d.icon, CLoadStr(d.label), d.check, d.size, 1);
+    }
+}
+
+void CDlgEditPnts::FillCodeList()
+{
+    auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CODE_LIST));
+    if (!list)
+        return;
+    list->ResetContent();
+    CVeltranoApp* app = GetVeltranoApp();
+    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    if (AutomapCollectionVL* codes = doc ? doc->GetAutomapCollection() : nullptr) {
+        for (const auto& [code, entry] : codes->GetMap()) {
+            if (entry && entry->GetFeature())
+                list->AddString(code.c_str());
+        }
+    }
+    list->ShowWindow(SW_HIDE);
+}
+
+// ---- Control states ------------------------------------------------------------------
+
+void CDlgEditPnts::ApplyControlStates()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    T2* t2 = app ? app->GetT2() : nullptr;
+    const int kind4 = m_nStoreKind == KIND_AVERAGE;
+    const int viewOnly = (m_nFlags & FLAG_VIEW_ONLY) ? 1 : 0;
+
+    // Height row: a new point with a shot (target height) or GNSS record
+    // (antenna height); never while the instrument locates by itself.
+    m_nHeightRow = 0;
+    if (m_nNewPoint && (m_pShot || m_pGnss)) {
+        m_nHeightRow = SW_SHOW;
+        m_strHeightLabel = CLoadStr(m_pGnss ? IDS_ANTENNA_HEIGHT : IDS_TARGET_HEIGHT);
+    }
+    if (t2 && t2->IsAutoLocationEnabled())
+        m_nHeightRow = 0;
+    if (m_nFlags & FLAG_NO_EXTRAS)
+        m_nHeightRow = 0;
+    const int heightDisabled = (m_nFlags & FLAG_HEIGHT_DISABLED) || (t2 && t2->GetAutoPoleModel() != 0);
+    if (CWnd* label = GetDlgItem(IDC_HEIGHT_LABEL))
+        label->ShowWindow(m_nHeightRow);
+    m_editHeight.ShowWindow(m_nHeightRow);
+    m_editHeight.EnableWindow(!heightDisabled);
+    m_editHeight.SetReadOnly(viewOnly);
+
+    // Coordinate rows.
+    CSurveyUtility* util = Util();
+    const int noCoords = (m_nFlags & FLAG_NO_COORDS) ? 1 : 0;
+    const int coordsWritable = (m_nRole == 0 || m_nRole == 6) && !(m_nFlags & (FLAG_COORDS_READONLY | FLAG_VIEW_ONLY));
+    for (int i = 0; i < 3; ++i) {
+        m_strCoordLabel[i] = noCoords || !util ? CString() : util->GetCoordLabel(i, 0, 1);
+        m_editCoord[i].SetReadOnly(!coordsWritable);
+        m_editCoord[i].ShowWindow(noCoords ? SW_HIDE : SW_SHOW);
+    }
+
+    m_editId.SetReadOnly(!m_nNewPoint || kind4 || (m_nFlags & (FLAG_ID_READONLY | FLAG_VIEW_ONLY)));
+    const int descWritable = IsDescriptionWritable();
+    m_editDesc.SetReadOnly(!descWritable);
+    if (m_btnCode)
+        m_btnCode->EnableWindow(descWritable);
+    if (m_btnNote)
+        m_btnNote->EnableWindow(!kind4 && !viewOnly);
+    if (m_btnAdvanced)
+        m_btnAdvanced->EnableWindow(!kind4 && !viewOnly);
+    if (viewOnly && m_btnAttributes)
+        m_btnAttributes->EnableWindow(FALSE);
+
+    if (m_nFlags & FLAG_NO_EXTRAS) {
+        m_nHasAttributes = m_nHasDetails = m_nHasAdvanced = 0;
+        for (CBtn* b : {m_btnAttributes.get(), m_btnAdvanced.get(), m_btnDetails.get()})
+            if (b)
+                b->ShowWindow(SW_HIDE);
+    }
+
+    const int lineShown = m_nNewPoint && !kind4 && !(m_nFlags & (FLAG_VIEW_ONLY | FLAG_NO_EXTRAS));
+    for (CBtn* b : {m_btnStraight.get(), m_btnSpline.get(), m_btnArc.get()})
+        if (b)
+            b->ShowWindow(lineShown ? SW_SHOW : SW_HIDE);
+
+    if (m_btnAverage) {
+        const int shown = !m_nNewPoint && m_nAverageButtonAllowed;
+        m_btnAverage->ShowWindow(shown ? SW_SHOW : SW_HIDE);
+        CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
+        m_btnAverage->EnableWindow(shown && manager && m_pStored && manager->FindByPoint(m_pStored) == 1);
+    }
+    WriteControls();
+}
+
+int CDlgEditPnts::IsDescriptionWritable() const
+{
+    return m_nStoreKind != KIND_AVERAGE && !(m_nFlags & (FLAG_ID_READONLY | FLAG_VIEW_ONLY));
+}
+
+// ---- Fields --------------------------------------------------------------------------
+
+CString CDlgEditPnts::CoordText(int position)
+{
+    CSurveyUtility* util = Util();
+    if (!util)
+        return CString();
+    util->SetCoordValue(m_Point);
+    return util->GetCoordValue(position);
+}
+
+void CDlgEditPnts::LoadFields(int heightFromObservation)
+{
+    if (heightFromObservation) {
+        if (m_pShot)
+            m_strHeight = FormatDist(m_pShot->m_TargetHeight);
+        if (m_pGnss) {
+            CGPSConfig* config = GnssConfig();
+            CSurveyUtility* util = Util();
+            const double metres = config ? config->m_AntennaHeight : 0.0;
+            m_strHeight = FormatDist(util ? util->ConvertLength(metres, kMetres, util->GetUnitLen(0)) : metres);
+        }
+    }
+    m_strId = m_Point.GetIdTxt();
+    for (int i = 0; i < 3; ++i)
+        m_strCoord[i] = CoordText(i);
+    const CString note = m_Point.GetNote();
+    if (m_btnNote)
+        m_btnNote->SetWindowText(note.IsEmpty() ? CString(CLoadStr(IDS_NO_NOTE)) : note);
+    m_strDesc = m_Point.GetDesc();
+    WriteControls();
+}
+
+void CDlgEditPnts::WriteControls()
+{
+    if (!GetSafeHwnd())
+        return;
+    const int ready = m_nReady;
+    m_nReady = 0;   // writing the texts is no typing
+    auto set = [this](int id, const CString& text) {
+        CString current;
+        GetDlgItemText(id, current);
+        if (current != text)
+            SetDlgItemText(id, text);
+    };
+    set(IDC_POINT_ID, m_strId);
+    set(IDC_DESCRIPTION, m_strDesc);
+    for (int i = 0; i < 3; ++i) {
+        set(IDC_COORD0 + i, m_strCoord[i]);
+        set(IDC_COORD0_LABEL + (i == 0 ? 0 : i == 1 ? 3 : 4), m_strCoordLabel[i]);
+    }
+    set(IDC_HEIGHT, m_strHeight);
+    set(IDC_HEIGHT_LABEL, m_strHeightLabel);
+    m_nReady = ready;
+}
+
+void CDlgEditPnts::ReadControls()
+{
+    if (!GetSafeHwnd())
+        return;
+    GetDlgItemText(IDC_POINT_ID, m_strId);
+    GetDlgItemText(IDC_DESCRIPTION, m_strDesc);
+    for (int i = 0; i < 3; ++i)
+        GetDlgItemText(IDC_COORD0 + i, m_strCoord[i]);
+    GetDlgItemText(IDC_HEIGHT, m_strHeight);
+}
+
+void CDlgEditPnts::OnCoordKillFocus0() { OnCoordKillFocus(0); }
+void CDlgEditPnts::OnCoordKillFocus1() { OnCoordKillFocus(1); }
+void CDlgEditPnts::OnCoordKillFocus2() { OnCoordKillFocus(2); }
+
+void CDlgEditPnts::OnCoordKillFocus(int position)
+{
+    CSurveyUtility* util = Util();
+    if (!m_nReady || !util)
+        return;
+    ReadControls();
+    if (ApplyCoordText(position))
+        LoadFields(1);
+}
+
+int CDlgEditPnts::ApplyCoordText(int position)
+{
+    CSurveyUtility* util = Util();
+    if (!util || m_strCoord[position] == CoordText(position))
+        return 0;   // unchanged: the shown value keeps its full precision
+    const int unit = util->GetUnitLen(0);
+    const double value = util->ParseDistanceEntry(m_strCoord[position], unit, unit, 1, nullptr, 0, 1);
+    util->UpdateCoordValue(position, m_Point, value);
+    return 1;
+}
+
+void CDlgEditPnts::OnIdKillFocus()
+{
+    if (!m_nReady)
+        return;
+    ReadControls();
+    if (m_strId != m_strPrevId) {
+        m_Point.SetIdTxt(m_strId);
+        m_strPrevId = m_strId;
+    }
+    LoadFields(1);
+}
+
+void CDlgEditPnts::OnHeightChange()
+{
+    if (!m_nReady)
+        return;
+    ApplyHeight(0, 0);
+}
+
+void CDlgEditPnts::OnHeightKillFocus()
+{
+    if (!m_nReady)
+        return;
+    ApplyHeight(1, 1);
+}
+
+void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
+{
+    CSurveyUtility* util = Util();
+    CVeltranoApp* app = GetVeltranoApp();
+    if (!util || !app)
+        return;
+    GetDlgItemText(IDC_HEIGHT, m_strHeight);
+    const int unit = util->GetUnitLen(0);
+    if (m_pShot) {
+        m_pShot->m_TargetHeight = util->ParseDistanceEntry(m_strHeight, unit, unit, showMessage, nullptr, 0, 1);
+        T2* t2 = app->GetT2();
+        TraverseCtrl* traverse = app->GetTraverseCtrl();
+        if (t2 && traverse) {
+            const COrientate& orientation = *traverse->GetOrientation();
+            Pnt computed = m_Point;
+            if (t2->ComputeObservedPoint(*m_pShot, orientation, orientation.m_InstrumentHeight, &computed))
+                m_Point.SetCoords(computed.x, computed.y, computed.z);
+        }
+    } else if (m_pGnss) {
+        CGPSConfig* config = GnssConfig();
+        if (config) {
+            // The GNSS record's heights are metres: the entry is taken as a
+            // length of the project unit and kept in metres by the profile.
+            const double entered = util->ParseDistanceEntry(m_strHeight, unit, kMetres, showMessage, nullptr, 0, 1);
+            const double before = config->GetAntennaHeight(m_pGnss->m_AntennaMeasureKind);
+            config->m_AntennaHeight = entered;
+            config->SaveActiveProfile();
+            const double after = config->GetAntennaHeight(m_pGnss->m_AntennaMeasureKind);
+            m_pGnss->m_Height += before - after;
+            m_pGnss->m_Elevation += util->ConvertLength(before - after, kMetres, unit);
+            m_Point.z = m_pGnss->m_Elevation;
+            if (finished) {
+                G2* g2 = app->GetG2();
+                if (g2 && g2->IsReceiverOnline())
+                    m_nAntennaChanged = 1;
+            }
+        }
+    }
+    if (finished) {
+        LoadFields(1);
+    } else {
+        // The typed text stays as it is.
+        for (int i = 0; i < 3; ++i)
+            m_strCoord[i] = CoordText(i);
+        WriteControls();
+    }
+}
+
+// ---- Description and code list -------------------------------------------------------
+
+int CDlgEditPnts::IsCodeListShown() const
+{
+    CWnd* list = GetDlgItem(IDC_CODE_LIST);
+    return list && list->IsWindowVisible() ? 1 : 0;
+}
+
+void CDlgEditPnts::ShowCodeList(int show)
+{
+    CWnd* list = GetDlgItem(IDC_CODE_LIST);
+    if (!list)
+        return;
+    CWnd* covered[] = {GetDlgItem(IDC_HEIGHT_LABEL), &m_editHeight, &m_editCoord[0], &m_editCoord[1],
+                       &m_editCoord[2], GetDlgItem(IDC_STORE_KIND), GetDlgItem(IDC_STORE_KIND_LABEL),
+                       m_btnNote.get()};
+    CBtn* held[] = {m_nHasAttributes ? m_btnAttributes.get() : nullptr, m_nHasDetails ? m_btnDetails.get() : nullptr,
+                    m_nHasAdvanced ? m_btnAdvanced.get() : nullptr};
+    if (show) {
+        if (IsCodeListShown())
+            return;
+        for (CWnd* w : covered)
+            if (w && w->GetSafeHwnd())
+                w->ShowWindow(SW_HIDE);
+        list->ShowWindow(SW_SHOW);
+        list->BringWindowToTop();
+        for (CBtn* b : held)
+            if (b)
+                b->SetRedraw(FALSE);
+        return;
+    }
+    if (CWnd* label = GetDlgItem(IDC_HEIGHT_LABEL))
+        label->ShowWindow((m_nFlags & FLAG_NO_EXTRAS) ? SW_HIDE : m_nHeightRow);
+    m_editHeight.ShowWindow((m_nFlags & FLAG_NO_EXTRAS) ? SW_HIDE : m_nHeightRow);
+    for (CEditEx& edit : m_editCoord)
+        edit.ShowWindow((m_nFlags & FLAG_NO_COORDS) ? SW_HIDE : SW_SHOW);
+    if (m_nNewPoint) {
+        if (CWnd* combo = GetDlgItem(IDC_STORE_KIND))
+            combo->ShowWindow(SW_SHOW);
+        if (CWnd* label = GetDlgItem(IDC_STORE_KIND_LABEL))
+            label->ShowWindow(SW_SHOW);
+    }
+    if (m_btnNote)
+        m_btnNote->ShowWindow(SW_SHOW);
+    list->ShowWindow(SW_HIDE);
+    for (CBtn* b : held)
+        if (b)
+            b->SetRedraw(TRUE);
+    Invalidate();
+    UpdateWindow();
+}
+
+void CDlgEditPnts::OnDescChange()
+{
+    if (!m_nReady)
+        return;
+    auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CODE_LIST));
+    if (!m_nAutoComplete || !list) {
+        ReadControls();
+        m_Point.SetDesc(m_strDesc);
+        if (list)
+            list->SetCurSel(-1);
+        m_nAutoComplete = 1;
+        return;
+    }
+    int start = 0;
+    int end = 0;
+    m_editDesc.GetSel(start, end);
+    GetDlgItemText(IDC_DESCRIPTION, m_strDesc);
+    m_strDesc.MakeUpper();
+    const int index = m_strDesc.IsEmpty() ? -1 : list->FindString(-1, m_strDesc);
+    m_nReady = 0;
+    if (index < 0) {
+        list->SetCurSel(-1);
+        m_Point.SetDesc(m_strDesc);
+        SetDlgItemText(IDC_DESCRIPTION, m_strDesc);
+        m_editDesc.SetSel(end, end);
+    } else {
+        ShowCodeList(1);
+        list->SetCurSel(index);
+        list->SetTopIndex(index);
+        list->GetText(index, m_strDesc);
+        m_Point.SetDesc(m_strDesc);
+        SetDlgItemText(IDC_DESCRIPTION, m_strDesc);
+        m_editDesc.SetSel(end, -1);
+    }
+    m_nReady = 1;
+    m_nAutoComplete = 1;
+}
+
+BOOL CDlgEditPnts::PreTranslateMessage(MSG* pMsg)
+{
+    CWnd* focus = GetFocus();
+    const HWND desc = m_editDesc.GetSafeHwnd();
+    if (pMsg && pMsg->message == WM_KEYDOWN && m_nReady && desc &&
+        (pMsg->hwnd == desc || (focus && focus->GetSafeHwnd() == desc))) {
+        auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CODE_LIST));
+        const UINT key = static_cast<UINT>(pMsg->wParam);
+        if (key == VK_BACK || key == VK_DELETE) {
+            m_nAutoComplete = 0;
+        } else if ((key == VK_UP || key == VK_DOWN) && list) {
+            const int current = list->GetCurSel();
+            if (current >= 0) {
+                int next = current + (key == VK_UP ? -1 : 1);
+                next = std::max(0, std::min(next, list->GetCount() - 1));
+                list->SetCurSel(next);
+                list->GetText(next, m_strDesc);
+                m_Point.SetDesc(m_strDesc);
+                m_nReady = 0;
+                SetDlgItemText(IDC_DESCRIPTION, m_strDesc);
+                m_nReady = 1;
+            }
+            return TRUE;
+        } else if (key == VK_RETURN || key == VK_TAB) {
+            ShowCodeList(0);
+        } else {
+            m_nAutoComplete = 1;
+        }
+    }
+    return CKWDialog::PreTranslateMessage(pMsg);
+}
+
+void CDlgEditPnts::OnDescKillFocus()
+{
+    if (!m_nReady)
+        return;
+    m_nHidePending = 1;
+    m_nListTimer = SetTimer(CODE_LIST_TIMER, CODE_LIST_TIMER_MS);
+    ReadControls();
+    m_Point.SetDesc(m_strDesc);
+}
+
+void CDlgEditPnts::OnCodeListSetFocus()
+{
+    m_nHidePending = 0;
+}
+
+void CDlgEditPnts::OnCodeListKillFocus()
+{
+    ShowCodeList(0);
+}
+
+void CDlgEditPnts::OnTimer(UINT_PTR nIDEvent)
+{
+    if (nIDEvent == CODE_LIST_TIMER && m_nListTimer) {
+        KillTimer(CODE_LIST_TIMER);
+        m_nListTimer = 0;
+        if (m_nHidePending)
+            ShowCodeList(0);
+        m_nHidePending = 0;
+        return;
+    }
+    CKWDialog::OnTimer(nIDEvent);
+}
+
+void CDlgEditPnts::OnCodeListSelect()
+{
+    auto* list = static_cast<CListBox*>(GetDlgItem(IDC_CODE_LIST));
+    const int index = list ? list->GetCurSel() : -1;
+    if (index < 0)
+        return;
+    list->GetText(index, m_strDesc);
+    m_Point.SetDesc(m_strDesc);
+    m_nReady = 0;
+    SetDlgItemText(IDC_DESCRIPTION, m_strDesc);
+    m_nReady = 1;
+    ShowCodeList(0);
+}
+
+void CDlgEditPnts::OnPaint()
+{
+    CKWDialog::OnPaint();
+    if (!m_nFirstPaint)
+        return;
+    m_nFirstPaint = 0;
+    CWnd* list = GetDlgItem(IDC_CODE_LIST);
+    if (!list)
+        return;
+    CRect client;
+    GetClientRect(&client);
+    CVeltranoApp* app = GetVeltranoApp();
+    const CRect content = ComputeContentRect(client, GetButtonMode(), app ? *app->GetHiDpi() : CHiDpi());
+    CRect rc;
+    list->GetWindowRect(&rc);
+    ScreenToClient(&rc);
+    if (content.bottom - 2 > rc.top)
+        list->MoveWindow(rc.left, rc.top, rc.Width(), content.bottom - 2 - rc.top);
+}
+
+// ---- Buttons -------------------------------------------------------------------------
+
+void CDlgEditPnts::OnStoreKindChange()
+{
+    if (!m_nReady)
+        return;
+    auto* combo = static_cast<CComboBox*>(GetDlgItem(IDC_STORE_KIND));
+    const int index = combo ? combo->GetCurSel() : -1;
+    if (index < 0)
+        return;
+    m_nStoreKind = static_cast<int>(combo->GetItemData(index));
+    ReadControls();
+    ApplyControlStates();
+}
+
+void CDlgEditPnts::OnTraverseButton()
+{
+    m_nSideShot = 0;
+    OnOK();
+}
+
+void CDlgEditPnts::ToggleLine(int state)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    if (!app)
+        return;
+    app->SetLineToggle(app->GetLineToggle() == state ? 0 : state);
+    UpdateLineButtons();
+}
+
+void CDlgEditPnts::OnLineStraight() { ToggleLine(LINE_STRAIGHT); }
+void CDlgEditPnts::OnLineSpline() { ToggleLine(LINE_SPLINE); }
+void CDlgEditPnts::OnLineArc() { ToggleLine(LINE_ARC); }
+
+void CDlgEditPnts::UpdateLineButtons()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    const int state = app ? app->GetLineToggle() : 0;
+    if (m_btnStraight)
+        m_btnStraight->SetCheck(state == LINE_STRAIGHT);
+    if (m_btnSpline)
+        m_btnSpline->SetCheck(state == LINE_SPLINE);
+    if (m_btnArc) {
+        m_btnArc->SetCheck(state == LINE_ARC);
+        // The figures keep no segments yet: a new point may always start an
+        // arc point.
+        m_btnArc->EnableWindow(m_nNewPoint && !m_pStored);
+    }
+}
+
+void CDlgEditPnts::OnNote()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    if (!app)
+        return;
+    ReadControls();
+    m_Point.SetIdTxt(m_strId);
+    m_Point.SetDesc(m_strDesc);
+#ifndef VL_NOTE_DLG_PENDING
+    CNoteDlg note(this);
+    note.m_nKeepNote = app->m_KeepNote;
+    note.SetPoint(&m_Point);
+    if (note.DoModal() != IDOK)
+        return;
+    app->m_KeepNote = note.m_nKeepNote;
+    if (app->m_KeepNote == 1)
+        app->SetRetainedNote(note.m_strNote);
+    m_Point.SetNote(note.m_strNote);
+    LoadFields(1);
+#endif
+}
+
+void CDlgEditPnts::OnAttributes()
+{
+    // The feature attribute database is not built yet: nothing to enter.
+    if (FeatureListLoaded() != 1)
+        return;
+    CSvPnts* store = Store();
+    if (store)
+        m_pStored = store->FindPoint(m_Point.GetIdTxt());
+}
+
+void CDlgEditPnts::OnPickCode()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    if (!app)
+        return;
+    ReadControls();
+    CString code = m_strDesc;
+    if (app->PickFeatureCode(code) != 1)
+        return;
+    m_strDesc = code;
+    m_Point.SetDesc(code);
+    if (CEdFcfDoc* features = FeatureDoc()) {
+        // The feature code's zone column.
+        if (FeatureControl* feature = features->FindFeatNotDefault(code))
+            m_nZone = feature->m_nColumn31;
+    }
+    LoadFields(1);
+}
+
+void CDlgEditPnts::OnAdvanced()
+{
+    CPntEditAdvanced advanced(this);
+    advanced.SetTimeStamp(m_pStored ? m_pStored->getTimeStamp() : CString());
+    advanced.m_nDTM = m_nDTM;
+    advanced.m_nRole = m_nRole;
+    advanced.m_nPointType = m_nPointType;
+    advanced.m_nGeometry = m_nGeometry;
+    advanced.m_nZone = m_nZone;
+    if (advanced.DoModal() != IDOK)
+        return;
+    m_nDTM = advanced.m_nDTM;
+    m_nRole = advanced.m_nRole;
+    m_nPointType = advanced.m_nPointType;
+    m_nGeometry = advanced.m_nGeometry;
+    m_nZone = advanced.m_nZone;
+    ReadControls();
+    ApplyControlStates();
+}
+
+void CDlgEditPnts::OnAverage()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
+    if (!manager || !m_pStored || manager->FindByPoint(m_pStored) != 1)
+        return;
+    // The averaging dialog of the entry; the stored point holds the mean
+    // once it stored one.
+    manager->ShowPoint(m_pStored);
+    m_Point.SetCoords(m_pStored->getEasting(), m_pStored->getNorthing(), m_pStored->getElevation());
+    LoadFields(1);
+}
+
+CString CDlgEditPnts::BuildDetailsText()
+{
+    CSurveyUtility* util = Util();
+    if (!util)
+        return CString();
+    CString text;
+    auto line = [&text](UINT label, const CString& value) {
+        text += CString(CLoadStr(label)) + L"\t" + value + L"\r\n";
+    };
+    auto coords = [&](int width) {
+        util->SetCoordValue(m_Point);
+        for (int i = 0; i < 3; ++i)
+            text += util->GetCoordLabel(i, 1, 1, width) + L"\t" + util->GetCoordValue(i) + L"\r\n";
+    };
+    CString number;
+    if (m_pShot) {
+        const double zenith = m_pShot->m_VAngle * 3.14159265358979323846 / 180.0;
+        const double hd = m_pShot->m_SlopeDist * std::sin(zenith);
+        const double vd = m_pShot->m_SlopeDist * std::cos(zenith);
+        line(IDS_D_HZ, util->FormatAngle(m_pShot->m_HzAngle, 1, 0, 0, -1));
+        line(IDS_D_VA, util->FormatAngle(m_pShot->m_VAngle, 0, 0, 0, -1));
+        line(IDS_D_SD, FormatDist(m_pShot->m_SlopeDist));
+        line(IDS_D_HD, FormatDist(hd));
+        line(IDS_D_VD, FormatDist(vd));
+        text += L"\r\n";
+        coords(21);
+    } else if (m_pGnss) {
+        line(IDS_D_LAT, util->FormatAngle(m_pGnss->m_Latitude, 0, 6, 9, -1));
+        line(IDS_D_LON, util->FormatAngle(m_pGnss->m_Longitude, 0, 6, 10, -1));
+        line(IDS_D_ELL_HEIGHT, FormatDist(m_pGnss->m_Height, kMetres));
+        text += L"\r\n";
+        coords(20);
+        text += L"\r\n";
+        line(IDS_D_SD_NORTH, FormatDist(m_pGnss->m_SdNorth, kMetres));
+        line(IDS_D_SD_EAST, FormatDist(m_pGnss->m_SdEast, kMetres));
+        line(IDS_D_SD_ELEV, FormatDist(m_pGnss->m_SdHeight, kMetres));
+        text += L"\r\n";
+        // The GNSS framework names no solution types yet: the type's code.
+        number.Format(L"%d", m_pGnss->m_SolutionType);
+        line(IDS_D_SOLUTION, number);
+        number.Format(L"%d", m_pGnss->m_ObservationCount);
+        line(IDS_D_EPOCHS, number);
+        number.Format(L"%d", m_pGnss->m_SatellitesMin);
+        line(IDS_D_SATELLITES, number);
+        number.Format(L"%.3f", m_pGnss->m_PdopMax);
+        line(IDS_D_PDOP, number);
+        number.Format(L"%.3f", m_pGnss->m_Hdop);
+        line(IDS_D_HDOP, number);
+        number.Format(L"%.3f", m_pGnss->m_Vdop);
+        line(IDS_D_VDOP, number);
+    }
+    return text;
+}
+
+void CDlgEditPnts::ShowDetails()
+{
+    if (!m_pShot && !m_pGnss)
+        return;
+    CTextDlg dialog(this);
+    dialog.ShowText(CString(CLoadStr(IDS_DETAILS_TITLE)), BuildDetailsText(), 0, CString());
+}
+
+// ---- OK ------------------------------------------------------------------------------
+
+void CDlgEditPnts::ShowMessage(UINT textId, LPCTSTR arg1, LPCTSTR arg2, LPCTSTR arg3)
+{
+    CString message;
+    message.Format(CLoadStr(textId), arg1 ? arg1 : L"", arg2 ? arg2 : L"", arg3 ? arg3 : L"");
+    CPrompt prompt(m_strDlgTitle, this, kPromptSound, 0);
+    prompt.ShowOk(message, CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
 }
 
 void CDlgEditPnts::OnOK()
 {
-    CString id;
-    CString desc;
-    GetDlgItemText(IDC_POINT_ID, id);
-    GetDlgItemText(IDC_DESCRIPTION, desc);
-    id.Trim();
     CVeltranoApp* app = GetVeltranoApp();
-    CSvPnts* store = app ? app->GetPnts() : nullptr;
-    CgPointsVL* points = store ? store->GetCollection() : nullptr;
-    CPrompt prompt(app ? app->GetProductName() : CString(L"Veltrano"), this, 4, 0);
-    if (id.IsEmpty() || !points) {
-        prompt.ShowOk(CString(CLoadStr(IDS_NO_ID)), CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
+    ReadControls();
+    // An entry still being typed counts as if its field had been left.
+    if (!(m_nFlags & FLAG_NO_COORDS)) {
+        for (int i = 0; i < 3; ++i)
+            ApplyCoordText(i);
+    }
+    m_Point.SetIdTxt(m_strId);
+    m_Point.SetDesc(m_strDesc);
+    if (m_nStoreKind == KIND_TRAVERSE)
+        m_nSideShot = 0;
+    if (!m_Point.IsDefined() && !(m_nFlags & FLAG_NO_COORDS)) {
+        ShowMessage(IDS_NO_COORDS);
         return;
     }
-    m_Point.SetIdTxt(id);
-    m_Point.SetDesc(desc);
-    if (CgPoint* existing = points->FindByName(id)) {
-        CString message;
-        if (!(m_nFlags & FLAG_MAY_AVERAGE)) {
-            // Storing would replace the stored point: refused, the user
-            // chooses another id.
-            message.Format(CLoadStr(IDS_EXISTS), static_cast<LPCTSTR>(id));
-            prompt.ShowOk(message, CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
-            return;
+    if (!(m_nFlags & FLAG_NO_STORE) && ValidateId() != 1)
+        return;
+    CString desc = m_Point.GetDesc();
+    if (desc.Find(L',') >= 0 || desc.Find(L'"') >= 0) {
+        ShowMessage(IDS_BAD_DESC);
+        return;
+    }
+    CEdFcfDoc* features = FeatureDoc();
+    if (!desc.IsEmpty() && app && app->m_PromptNewDesc == 1 && !(m_nFlags & FLAG_NO_NEW_CODE) && features &&
+        !features->FindFeatNotDefault(desc)) {
+        CString question;
+        question.Format(CLoadStr(IDS_ADD_CODE), static_cast<LPCTSTR>(desc));
+        CPrompt prompt(m_strDlgTitle, this, kPromptSound, 0);
+        if (prompt.AskTwoChoices(question, 1, CString()) == 1) {
+            CVeltranoDoc* doc = app->GetProjDoc();
+            AutomapCollectionVL* codes = doc ? doc->GetAutomapCollection() : nullptr;
+            AutomapObjectVL* entry = codes ? codes->GetOrAddCode(desc) : nullptr;
+            if (!entry)
+                return;
+            entry->UpdateFromFeature();
+            codes->WriteFile();
         }
-        message.Format(CLoadStr(IDS_AVERAGE), static_cast<LPCTSTR>(id));
-        if (prompt.AskTwoChoices(message, 1, CString()) != 1)
-            return;
-        m_nOutcome = OUTCOME_AVERAGE;
-        m_nAverageNow = 1;
-        m_Point.m_pPoint = existing;
+    }
+    if (app) {
+        app->SetTopoDescription(desc);
+        if (desc.CompareNoCase(CString(CLoadStr(IDS_NOCODE))) == 0) {
+            m_Point.SetDesc(L"");
+            m_strDesc.Empty();
+        }
+    }
+    if (m_nStoreKind == KIND_AVERAGE || (m_nFlags & (FLAG_NO_STORE | FLAG_NO_COORDS))) {
         CKWDialog::OnOK();
         return;
     }
-    auto stored = std::make_unique<CgPoint>(id, m_Point.x, m_Point.y, m_Point.z, desc);
-    if (points->SavePoint(stored.get(), 0, 1) != 1) {
-        CString message;
-        message.Format(CLoadStr(IDS_NOT_WRITTEN), static_cast<LPCTSTR>(id));
-        prompt.ShowOk(message, CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
+    CSvPnts* store = Store();
+    const int line = app ? app->GetLineToggle() : 0;
+    if (!store || store->StorePoint(m_Point, 1, 1, m_nRole, m_nDTM, m_nPointType, m_nGeometry, m_nZone, line, 1, 0,
+                                    L"") != 1)
         return;
+    if (m_nNewPoint && line == LINE_ARC && app)
+        app->SetLineToggle(LINE_STRAIGHT);
+    CgPoint* stored = nullptr;
+    if (CgPointsVL* points = store->GetCollection())
+        LookupPointByName(points->GetMap(), m_Point.GetIdTxt(), &stored, 0);
+    m_pStored = stored;
+    m_Point.m_pPoint = stored;
+    if (m_nNewPoint && app) {
+        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);
     }
-    m_pStored = stored.release();   // the point set owns it now
-    m_Point.m_pPoint = m_pStored;
-    m_nOutcome = OUTCOME_STORED;
+    if (!m_nOverwriteConfirmed)
+        ++m_nStoredCount;
     CKWDialog::OnOK();
+}
+
+int CDlgEditPnts::ValidateId()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CSvPnts* store = Store();
+    // A bound on the next-free-id rounds: each one moves to an id that was
+    // free a moment ago, so one more round is all it takes.
+    for (int round = 0; round < 8; ++round) {
+        const CString id = m_Point.GetIdTxt();
+        if (id.IsEmpty()) {
+            ShowMessage(IDS_NO_ID);
+            return 0;
+        }
+        if (!store)
+            return 0;
+        if (!store->IsValidPointName(id)) {
+            CString message;
+            CString detail;
+            CString third;
+            int kind = 0;
+            if (!store->GetErrorText(message, detail, third, &kind))
+                message.Format(CLoadStr(IDS_BAD_ID), static_cast<LPCTSTR>(id));
+            CPrompt prompt(m_strDlgTitle, this, kPromptSound, 0);
+            if (kind == CSvPnts::ERR_NOT_INTEGER) {
+                prompt.SetCheckState(1);
+                prompt.ShowOk(message, CString(CLoadStr(IDS_ALLOW_ALPHANUMERIC)), nullptr, IDI_OK, IDI_OK_DISABLED);
+                if (prompt.GetCheckState() == 1 && app) {
+                    app->SetAlphaNumericIds(1);
+                    app->SetAlphaNumericCaseSensitive(1);
+                }
+            } else {
+                prompt.ShowOk(message, CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
+            }
+            return 0;
+        }
+        if (m_nNewPoint && app &&
+            !store->IsNameInRange(id, app->m_PointIDRangeMin, app->m_PointIDRangeMax)) {
+            ShowMessage(IDS_OUT_OF_RANGE, id, app->m_PointIDRangeMin, app->m_PointIDRangeMax);
+            return 0;
+        }
+        if (id[0] == L' ' || id[id.GetLength() - 1] == L' ') {
+            ShowMessage(IDS_ID_SPACE);
+            return 0;
+        }
+        if (!m_nNewPoint || !store->PointExists(id, 0))
+            return 1;
+        if (m_nStoreKind == KIND_AVERAGE) {
+            m_nAverageExisting = 1;
+            return 1;
+        }
+        Pnt stored;
+        store->GetPnt(stored, id);
+        const CString nextId = store->NextFreeName(id);
+        CExistPntDlg exist(this);
+        exist.SetData(id, stored, m_Point, nextId, (m_nFlags & FLAG_MAY_AVERAGE) ? 1 : 0);
+        const int go = ApplyExistingResult(static_cast<int>(exist.DoModal()), nextId);
+        if (go != 2)
+            return go;
+    }
+    return 0;
+}
+
+int CDlgEditPnts::ApplyExistingResult(int result, const CString& nextId)
+{
+    m_nLastExistResult = result;
+    switch (result) {
+    case EXIST_OVERWRITE:
+        m_nOverwriteConfirmed = 1;
+        return 1;
+    case EXIST_NEXT_ID:
+        m_Point.SetIdTxt(nextId);
+        m_strId = nextId;
+        m_strPrevId = nextId;
+        m_nOverwriteConfirmed = 0;
+        if (GetSafeHwnd())
+            SetDlgItemText(IDC_POINT_ID, nextId);
+        return 2;
+    case EXIST_AVERAGE:
+        m_nAverageExisting = 1;
+        m_nStoreKind = KIND_AVERAGE;
+        m_nOverwriteConfirmed = 1;
+        return 1;
+    default:
+        // Cancel, and any other end (a dialog that could not open gives -1):
+        // the dialog stays open, nothing is overwritten.
+        return 0;
+    }
+}
+
+BOOL CDlgEditPnts::DestroyWindow()
+{
+    for (CBtn* b : {m_btnCode.get(), m_btnNote.get(), m_btnAttributes.get(), m_btnStraight.get(), m_btnSpline.get(),
+                    m_btnArc.get()})
+        if (b)
+            b->Clear();
+    if (m_nListTimer) {
+        KillTimer(CODE_LIST_TIMER);
+        m_nListTimer = 0;
+    }
+    return CKWDialog::DestroyWindow();
 }

@@ -208,7 +208,10 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, nullptr, measured, 0, nullptr, 0, L"EP"), -1);
 
     // A new id.
-    AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"102").Press(IDOK));
+    AnswerNextModal(ModalScript()
+                        .SetText(CDlgEditPnts::IDC_POINT_ID, L"102")
+                        .SetText(CDlgEditPnts::IDC_DESCRIPTION, L"EP")
+                        .Press(IDOK));
     EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, 0, L"EP"), 1);
     CgPoint* stored = points.FindByName(L"102");
     ASSERT_NE(stored, nullptr);
@@ -216,18 +219,17 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     EXPECT_EQ(stored->getDesc(), CString(L"EP"));
     EXPECT_EQ(stored->getNorthing(), 3000.4);
 
-    // A stored id is never replaced.
-    CPrompt::ScriptAnswer(0);
+    // A stored id is replaced only when the existing-point question allows it.
     AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"101").Press(IDOK).End(IDCANCEL));
-    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, 0, L"EP"), 0);
-    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    AnswerNextModal(IDCANCEL);
+    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, 0, L"EP"), IDCANCEL);
     EXPECT_EQ(points.FindByName(L"101")->getEasting(), 5000.0);
 
     // With an averaging record the user may average into it: the point takes
     // the mean of its coordinates and the observation.
     auto* record = new CSaveRawHelper;
-    CPrompt::ScriptAnswer(1);
     AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"101").Press(IDOK));
+    AnswerNextModal(CDlgEditPnts::EXIST_AVERAGE);
     EXPECT_EQ(m_app.StorePointWithAveraging(record, &dialog, measured, 0, nullptr, 7, L"EP"), 123456);
     CgPoint* averaged = points.FindByName(L"101");
     EXPECT_NEAR(averaged->getEasting(), 5000.1, 1e-9);
@@ -658,7 +660,7 @@ TEST_F(AppServicesTest, RenderKeptPages)
                         })
                         .End(IDCANCEL));
     Pnt measured(L"", 5000.2, 3000.4, 100.6);
-    storePoint.StorePoint(measured, 0, nullptr, 0, L"EP");
+    storePoint.StorePoint(&measured, 0, nullptr, nullptr, L"EP");
     CTriangleDlg* triangle = m_app.GetTriangleDlg();
     ASSERT_EQ(triangle->ShowModeless(1), 1);
     EXPECT_TRUE(vl::ui::RenderToPng(triangle, dir + "/triangle_portrait.png"));

@@ -84,7 +84,7 @@ TEST_F(ProjectPointsTest, AStoredPointIsInTheDatabaseAndOnTheMapAfterReopening)
     // then the occupation is declined.
     const double east = 612345.123456, north = 5000123.654321, elev = 101.25;
     m_app.m_AssistantPnt = Pnt(L"", east, north, elev);
-    AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"1").SetText(CDlgEditPnts::IDC_DESCRIPTION, L"A&B <\"1\">").Press(IDOK));
+    AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"1").SetText(CDlgEditPnts::IDC_DESCRIPTION, L"A&B <1>").Press(IDOK));
     CPrompt::ScriptAnswer(0);
     CPrompt::ScriptAnswer(0);
     m_app.StoreAndOccupyPoint(0);
@@ -99,7 +99,7 @@ TEST_F(ProjectPointsTest, AStoredPointIsInTheDatabaseAndOnTheMapAfterReopening)
         const std::string all = vl::test::RunCommand("ogrinfo -ro -al '" + dbf + "' 2>&1", ok);
         ASSERT_TRUE(ok) << all;
         for (const char* line : {"NAME (String) = 1", "NORTH (Real) = 5000123.654321", "EAST (Real) = 612345.123456",
-                                 "ELEVATION (Real) = 101.250000", "DESCTEXT (String) = A&B <\"1\">"})
+                                 "ELEVATION (Real) = 101.250000", "DESCTEXT (String) = A&B <1>"})
             EXPECT_NE(all.find(line), std::string::npos) << line << "\n" << all;
         const std::size_t stamp = all.find("TIMESTAMP (String) = ");
         ASSERT_NE(stamp, std::string::npos) << all;

@@ -48,6 +48,19 @@ public:
     };
     SounderSettings m_ActiveSounder;
 
+    // The active profile's entered antenna height (metres) and the vertical
+    // height to the reference for a measure kind. Until the antenna catalogue
+    // reaches the profiles every kind takes the entered height as it is.
+    double m_AntennaHeight = 0.0;
+    double GetAntennaHeight(int measureKind) const
+    {
+        (void)measureKind;
+        return m_AntennaHeight;
+    }
+    // Copies the active profile back into the profile list (the list keeps
+    // no profiles yet: the active one is all there is).
+    void SaveActiveProfile() {}
+
     // ---- "Settings.xml" section of the profiles (GPSConfigXml.cpp) --------
     // Until the profile list is built, the root's "GNSS_Profiles" element is
     // kept as read (nothing with no root or no such element) and written back

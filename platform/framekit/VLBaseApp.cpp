@@ -3,6 +3,7 @@
 #include "DevicePath.h"
 #include "Encoding.h"
 #include "ImagingFactory.h"
+#include "LoadStr.h"
 #include "ResourceLibrary.h"
 #include "Vaultrec.h"
 
@@ -176,3 +177,19 @@ Code4* CVLBaseApp::GetCodebase()
     }
     return m_pCodebase;
 }
+
+// ---- Names of the point attribute codes ----------------------------------------------
+// Texts 64210 to 64218 name the survey roles 0 to 8, 64220 to 64223 the
+// DTM attributes 0, 1, 2 and 12, 64225 to 64228 the point types 0 to 3 and
+// 64230 to 64232 the point geometries 0 to 2.
+namespace {
+CString CodeName(UINT first, int code, int count)
+{
+    return code >= 0 && code < count ? CString(CLoadStr(first + static_cast<UINT>(code))) : CString();
+}
+} // namespace
+
+CString CVLBaseApp::GetCgPntStringRole(int code) { return CodeName(64210, code, 9); }
+CString CVLBaseApp::GetCgPntStringDTM(int code) { return CodeName(64220, code == 12 ? 3 : code, code == 3 ? 0 : 4); }
+CString CVLBaseApp::GetCgPntStringPnt(int code) { return CodeName(64225, code, 4); }
+CString CVLBaseApp::GetCgPntStringGeometry(int code) { return CodeName(64230, code, 3); }

@@ -170,6 +170,13 @@ public:
     // Quiet mode: 1 while no interactive message may be shown.
     int GetQuietMode() const { return m_QuietMode; }
     void SetQuietMode(int quiet) { m_QuietMode = quiet; }
+    // ---- Names of the point attribute codes (survey role, DTM attribute,
+    // point type, point geometry), from the language library; empty for a
+    // code without a name.
+    static CString GetCgPntStringRole(int code);
+    static CString GetCgPntStringDTM(int code);
+    static CString GetCgPntStringPnt(int code);
+    static CString GetCgPntStringGeometry(int code);
 
 protected:
     CSurveyUtilityBase* m_pUtil = nullptr;

@@ -1,0 +1,515 @@
+// The store and edit point dialog and its advanced attributes: id rules,
+// store kinds, the existing-point answers, the description's code list and
+// keyboard, the height entries, and how both dialogs look and take taps.
+#include "DlgEditPnts.h"
+#include "PntEditAdvanced.h"
+
+#include "AutomapCollectionVL.h"
+#include "AutomapFile.h"
+#include "CgPoint.h"
+#include "CgPointsVL.h"
+#include "ControlsList.h"
+#include "Frame.h"
+#include "G2.h"
+#include "G2DataStatistics.h"
+#include "LangbaseTestSupport.h"
+#include "LoadStr.h"
+#include "PointDlgShots.h"
+#include "ProjectFiles.h"
+#include "Prompt.h"
+#include "Shot.h"
+#include "SurveyUtility.h"
+#include "SvPnts.h"
+#include "SysMetrics.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+// The project "Job1" reported as open without loading it.
+class ProjectDoc : public CVeltranoDoc {
+public:
+    ProjectDoc()
+    {
+        CProjectFiles files;
+        files.SetProjectFile(L"\\VL Projects\\Job1");
+        SetProjectFiles(&files);
+    }
+    CString GetProjectName() override { return L"Job1"; }
+    int IsProjectOpen() override { return 1; }
+};
+
+class DocFrame : public CFrameWnd {
+public:
+    CDocument* GetActiveDocument() override { return m_pDoc; }
+    CDocument* m_pDoc = nullptr;
+};
+
+CString Text(UINT id)
+{
+    return CString(CLoadStr(id));
+}
+
+CString Format(UINT id, LPCTSTR a, LPCTSTR b = L"", LPCTSTR c = L"")
+{
+    CString text;
+    text.Format(CLoadStr(id), a, b, c);
+    return text;
+}
+
+// Selects a store kind as a tap in the list would.
+void SelectStoreKind(CWnd* dlg, int kind)
+{
+    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(CDlgEditPnts::IDC_STORE_KIND));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < combo->GetCount(); ++i) {
+        if (static_cast<int>(combo->GetItemData(i)) == kind) {
+            combo->SetCurSel(i);
+            dlg->SendMessage(WM_COMMAND, static_cast<WPARAM>(MAKELONG(CDlgEditPnts::IDC_STORE_KIND, CBN_SELCHANGE)),
+                             reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no store kind " << kind;
+}
+
+// The centre of a control in its dialog's client coordinates.
+POINT CentreOf(CWnd* dlg, int id)
+{
+    CRect rc;
+    dlg->GetDlgItem(id)->GetWindowRect(&rc);
+    dlg->ScreenToClient(&rc);
+    return POINT{rc.left + rc.Width() / 2, rc.top + rc.Height() / 2};
+}
+
+class DlgEditPntsTest : public LangbaseTest {
+protected:
+    void SetUp() override
+    {
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        std::filesystem::create_directories(vl::test::DeviceRoot() + "/VL Projects/Job1");
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"), "");
+        m_frame.m_pDoc = &m_doc;
+        m_app.m_pMainWnd = &m_frame;
+        m_app.m_DataPath = L"\\VL Projects\\";
+        m_points = &m_collection;
+        ASSERT_EQ(m_points->OpenDatabase(L"\\VL Projects\\Job1\\Job1.dbf"), 1);
+        m_store.SetCollection(m_points);
+        m_app.SetPnts(&m_store);
+        m_app.SetAlphaNumericIds(1);
+    }
+    void TearDown() override
+    {
+        m_app.m_pMainWnd = nullptr;
+        m_app.SetPnts(nullptr);
+        LangbaseTest::TearDown();
+    }
+
+    CgPoint* AddPoint(LPCTSTR id, double e, double n, double z)
+    {
+        Pnt p(id, e, n, z);
+        EXPECT_EQ(m_store.StorePoint(p, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, L""), 1);
+        return m_points->FindByName(id);
+    }
+
+    // Runs the dialog on the point with the script; the dialog's result.
+    int Run(CDlgEditPnts& dialog, Pnt& point, int flags, ModalScript script, Shot* shot = nullptr,
+            G2DataStatistics* gnss = nullptr)
+    {
+        AnswerNextModal(std::move(script));
+        return dialog.StorePoint(&point, flags, shot, gnss, L"");
+    }
+
+    static std::vector<CString> Messages()
+    {
+        std::vector<CString> out;
+        for (const CPrompt::Record& r : CPrompt::Shown())
+            out.push_back(r.message);
+        return out;
+    }
+
+    CVeltranoApp m_app;
+    ProjectDoc m_doc;
+    DocFrame m_frame;
+    CgPointsVL m_collection;
+    CSvPnts m_store;
+    CgPointsVL* m_points = nullptr;
+};
+
+// An empty id kept by flag 0x10 stays empty and OK refuses it.
+TEST_F(DlgEditPntsTest, EmptyKeptIdIsRefused)
+{
+    CDlgEditPnts dialog;
+    Pnt point(L"", 1000.0, 2000.0, 50.0);
+    EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_KEYED_IN,
+                  ModalScript()
+                      .Run([](CWnd* dlg) {
+                          CString id;
+                          dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id);
+                          EXPECT_EQ(id, CString());
+                      })
+                      .Press(IDOK)
+                      .End(IDCANCEL)),
+              IDCANCEL);
+    EXPECT_EQ(Messages(), std::vector<CString>{Text(CDlgEditPnts::IDS_NO_ID)});
+    EXPECT_EQ(m_points->GetCount(), 0u);
+}
+
+// The id range applies to new points only; an existing point outside it is
+// edited and stored.
+TEST_F(DlgEditPntsTest, IdRangeOnlyForNewPoints)
+{
+    m_app.m_PointIDRangeMin = L"100";
+    m_app.m_PointIDRangeMax = L"200";
+    CDlgEditPnts dialog;
+    Pnt fresh(L"5", 1000.0, 2000.0, 50.0);
+    EXPECT_EQ(Run(dialog, fresh, CDlgEditPnts::FLAG_KEEP_ID, ModalScript().Press(IDOK).End(IDCANCEL)), IDCANCEL);
+    EXPECT_EQ(Messages(), std::vector<CString>{Format(CDlgEditPnts::IDS_OUT_OF_RANGE, L"5", L"100", L"200")});
+    EXPECT_EQ(m_points->FindByName(L"5"), nullptr);
+
+    CgPoint* stored = AddPoint(L"5", 1000.0, 2000.0, 50.0);
+    ASSERT_NE(stored, nullptr);
+    Pnt edit;
+    stored->getPnt(edit);
+    CPrompt::ResetTestHook();
+    EXPECT_EQ(Run(dialog, edit, 0, ModalScript().SetText(CDlgEditPnts::IDC_COORD2, L"55.5").Press(IDOK)), IDOK);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_DOUBLE_EQ(m_points->FindByName(L"5")->getElevation(), 55.5);
+    EXPECT_EQ(edit.m_Stored, 1);
+}
+
+// An existing id answered with the next free id is checked again under
+// that id: outside the range it is refused; otherwise it is stored there.
+TEST_F(DlgEditPntsTest, NextFreeIdIsValidatedAgain)
+{
+    AddPoint(L"101", 1000.0, 2000.0, 50.0);
+    m_app.m_PointIDRangeMin = L"1";
+    m_app.m_PointIDRangeMax = L"101";
+    CDlgEditPnts dialog;
+    Pnt point(L"101", 1001.0, 2001.0, 51.0);
+    AnswerNextModal(ModalScript().Press(IDOK).End(IDCANCEL));
+    AnswerNextModal(CDlgEditPnts::EXIST_NEXT_ID);
+    EXPECT_EQ(dialog.StorePoint(&point, CDlgEditPnts::FLAG_KEEP_ID, nullptr, nullptr, L""), IDCANCEL);
+    EXPECT_EQ(Messages(), std::vector<CString>{Format(CDlgEditPnts::IDS_OUT_OF_RANGE, L"102", L"1", L"101")});
+    EXPECT_EQ(m_points->FindByName(L"102"), nullptr);
+    EXPECT_DOUBLE_EQ(m_points->FindByName(L"101")->getEasting(), 1000.0);
+
+    m_app.m_PointIDRangeMax = L"";
+    CPrompt::ResetTestHook();
+    Pnt again(L"101", 1001.0, 2001.0, 51.0);
+    AnswerNextModal(ModalScript().Press(IDOK));
+    AnswerNextModal(CDlgEditPnts::EXIST_NEXT_ID);
+    EXPECT_EQ(dialog.StorePoint(&again, CDlgEditPnts::FLAG_KEEP_ID, nullptr, nullptr, L""), IDOK);
+    EXPECT_EQ(again.GetIdTxt(), CString(L"102"));
+    ASSERT_NE(m_points->FindByName(L"102"), nullptr);
+    EXPECT_DOUBLE_EQ(m_points->FindByName(L"102")->getEasting(), 1001.0);
+    EXPECT_DOUBLE_EQ(m_points->FindByName(L"101")->getEasting(), 1000.0);
+    EXPECT_EQ(dialog.GetStoredCount(), 1);
+}
+
+// Every end of the existing-point dialog: only overwrite, the next free id
+// and averaging go on; cancel, a dialog that could not open (-1) and any
+// unknown code keep the store dialog open and overwrite nothing.
+TEST_F(DlgEditPntsTest, ExistingPointAnswers)
+{
+    struct Case {
+        int result;
+        int go;
+        int overwrite;
+        int kind;
+    };
+    const Case cases[] = {
+        {1, 1, 1, 0}, {2624, 2, 0, 0}, {3573, 1, 1, 4}, {2, 0, 0, 0}, {0, 0, 0, 0}, {-1, 0, 0, 0}, {7, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        CDlgEditPnts dialog;
+        EXPECT_EQ(dialog.ApplyExistingResult(c.result, L"102"), c.go) << c.result;
+        EXPECT_EQ(dialog.GetOverwriteConfirmed(), c.overwrite) << c.result;
+        EXPECT_EQ(dialog.GetStoreKind(), c.kind) << c.result;
+        EXPECT_EQ(dialog.GetAverageExisting(), c.result == 3573 ? 1 : 0) << c.result;
+        EXPECT_EQ(dialog.GetPoint().GetIdTxt(), CString(c.result == 2624 ? L"102" : L"")) << c.result;
+    }
+
+    // Through the dialogs: an existing-point dialog ending with -1 leaves the
+    // stored point as it was.
+    AddPoint(L"101", 1000.0, 2000.0, 50.0);
+    CDlgEditPnts dialog;
+    Pnt point(L"101", 1001.0, 2001.0, 51.0);
+    AnswerNextModal(ModalScript().Press(IDOK).End(IDCANCEL));
+    AnswerNextModal(ModalScript().End(-1));
+    EXPECT_EQ(dialog.StorePoint(&point, CDlgEditPnts::FLAG_KEEP_ID, nullptr, nullptr, L""), IDCANCEL);
+    EXPECT_EQ(dialog.GetLastExistingResult(), -1);
+    EXPECT_DOUBLE_EQ(m_points->FindByName(L"101")->getEasting(), 1000.0);
+    // Overwrite confirmed: the stored point takes the new coordinates.
+    AnswerNextModal(ModalScript().Press(IDOK));
+    AnswerNextModal(CDlgEditPnts::EXIST_OVERWRITE);
+    EXPECT_EQ(dialog.StorePoint(&point, CDlgEditPnts::FLAG_KEEP_ID, nullptr, nullptr, L""), IDOK);
+    EXPECT_DOUBLE_EQ(m_points->FindByName(L"101")->getEasting(), 1001.0);
+    EXPECT_EQ(dialog.GetStoredCount(), 0);
+}
+
+// Store kind 4 never stores; it tells whether the id existed.
+TEST_F(DlgEditPntsTest, AverageKindNeverStores)
+{
+    AddPoint(L"101", 1000.0, 2000.0, 50.0);
+    const int flags = CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MAY_AVERAGE;
+    for (LPCTSTR id : {L"101", L"300"}) {
+        CDlgEditPnts dialog;
+        Pnt point(id, 1001.0, 2001.0, 51.0);
+        EXPECT_EQ(Run(dialog, point, flags,
+                      ModalScript()
+                          .Run([](CWnd* dlg) { SelectStoreKind(dlg, CDlgEditPnts::KIND_AVERAGE); })
+                          .Run([](CWnd* dlg) {
+                              // Id and description are read-only in this kind.
+                              EXPECT_TRUE(dlg->GetDlgItem(CDlgEditPnts::IDC_POINT_ID)->GetStyle() & ES_READONLY);
+                          })
+                          .Press(IDOK)),
+                  IDOK);
+        EXPECT_EQ(dialog.GetStoreKind(), CDlgEditPnts::KIND_AVERAGE);
+        EXPECT_EQ(dialog.GetAverageExisting(), CString(id) == L"101" ? 1 : 0) << CString(id).wstr().size();
+    }
+    EXPECT_EQ(m_points->GetCount(), 1u);
+    EXPECT_DOUBLE_EQ(m_points->FindByName(L"101")->getEasting(), 1000.0);
+    EXPECT_TRUE(Messages().empty());
+}
+
+// A description "code:remark" becomes code and note; the bars' placeholders
+// become no description.
+TEST_F(DlgEditPntsTest, DescriptionSplitsCodeAndRemark)
+{
+    struct Case {
+        LPCTSTR desc;
+        LPCTSTR code;
+        LPCTSTR note;
+    };
+    const Case cases[] = {
+        {L"TREE:big oak", L"TREE", L"big oak"},
+        {L":kerb stone", L"kerb stone", L""},
+        {L"FENCE", L"FENCE", L""},
+        {L"NOCODE", L"", L""},
+        {L"Tap for a code", L"", L""},
+    };
+    for (const Case& c : cases) {
+        CDlgEditPnts dialog;
+        Pnt point(L"7", 1.0, 2.0, 3.0);
+        point.SetDesc(c.desc);
+        CString shown;
+        EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_NO_STORE,
+                      ModalScript()
+                          .Run([&](CWnd* dlg) { dlg->GetDlgItemText(CDlgEditPnts::IDC_DESCRIPTION, shown); })
+                          .Press(IDOK)),
+                  IDOK);
+        EXPECT_EQ(shown, CString(c.code)) << CString(c.desc).wstr().size();
+        EXPECT_EQ(point.GetDesc(), CString(c.code));
+        EXPECT_EQ(point.GetNote(), CString(c.note));
+    }
+    EXPECT_EQ(m_points->GetCount(), 0u);   // flag 0x2000 stores nothing
+}
+
+// Typing completes the code in upper case with the rest selected;
+// Backspace removes the completion without completing again; Up and Down
+// walk the list and stop at its ends.
+TEST_F(DlgEditPntsTest, DescriptionCompletesFromTheCodeList)
+{
+    AutomapCollectionVL* codes = m_doc.GetAutomapCollection();
+    FeatureControl features[3];
+    const LPCTSTR names[] = {L"FENCE", L"TRAVERSE", L"TREE"};
+    for (int i = 0; i < 3; ++i) {
+        auto* entry = new AutomapObjectVL;
+        entry->setName(names[i]);
+        entry->SetFeature(&features[i]);
+        codes->MapSetAt(names[i], entry);
+    }
+    // An entry without a feature definition is not offered.
+    auto* bare = new AutomapObjectVL;
+    bare->setName(L"TRASH");
+    codes->MapSetAt(L"TRASH", bare);
+
+    CDlgEditPnts dialog;
+    Pnt point(L"7", 1.0, 2.0, 3.0);
+    CString after[6];
+    int listShown = 0;
+    int entries = 0;
+    auto text = [](CWnd* dlg) {
+        CString t;
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_DESCRIPTION, t);
+        return t;
+    };
+    EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_NO_STORE,
+                  ModalScript()
+                      .Run([&](CWnd* dlg) {
+                          CWnd* edit = dlg->GetDlgItem(CDlgEditPnts::IDC_DESCRIPTION);
+                          entries = static_cast<CListBox*>(dlg->GetDlgItem(CDlgEditPnts::IDC_CODE_LIST))->GetCount();
+                          vl::ui::test::PressKey(edit, 'T', L't');
+                          after[0] = text(dlg);
+                          listShown = dialog.IsCodeListShown();
+                          vl::ui::test::PressKey(edit, 'R', L'r');
+                          vl::ui::test::PressKey(edit, 'E', L'e');
+                          after[1] = text(dlg);
+                          vl::ui::test::PressKey(edit, VK_BACK);
+                          after[2] = text(dlg);
+                          vl::ui::test::PressKey(edit, 'E', L'e');
+                          after[3] = text(dlg);
+                          vl::ui::test::PressKey(edit, VK_DOWN);
+                          after[4] = text(dlg);
+                          vl::ui::test::PressKey(edit, VK_UP);
+                          vl::ui::test::PressKey(edit, VK_UP);
+                          vl::ui::test::PressKey(edit, VK_UP);
+                          after[5] = text(dlg);
+                          vl::ui::test::PressKey(edit, VK_RETURN);
+                      })
+                      .Press(IDOK)),
+              IDOK);
+    EXPECT_EQ(entries, 3);
+    EXPECT_EQ(after[0], CString(L"TRAVERSE"));
+    EXPECT_EQ(listShown, 1);
+    EXPECT_EQ(after[1], CString(L"TREE"));
+    EXPECT_EQ(after[2], CString(L"TRE"));
+    EXPECT_EQ(after[3], CString(L"TREE"));
+    EXPECT_EQ(after[4], CString(L"TREE"));    // the last entry stays
+    EXPECT_EQ(after[5], CString(L"FENCE"));   // the first entry stays
+    EXPECT_EQ(point.GetDesc(), CString(L"FENCE"));
+}
+
+// Raising the antenna height by 0.1 m lowers the GNSS point by 0.1 m.
+TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
+{
+    m_app.CreateManagers();
+    CGPSConfig* config = m_app.GetG2()->GetConfig();
+    config->m_AntennaHeight = 2.0;
+    G2DataStatistics gnss;
+    gnss.m_Height = 50.0;
+    gnss.m_Elevation = 100.0;
+    CDlgEditPnts dialog;
+    Pnt point(L"7", 1000.0, 2000.0, 100.0);
+    CString label;
+    CString height;
+    EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED,
+                  ModalScript()
+                      .Run([&](CWnd* dlg) {
+                          dlg->GetDlgItemText(CDlgEditPnts::IDC_HEIGHT_LABEL, label);
+                          dlg->GetDlgItemText(CDlgEditPnts::IDC_HEIGHT, height);
+                      })
+                      .SetText(CDlgEditPnts::IDC_HEIGHT, L"2.1")
+                      .Press(IDOK),
+                  nullptr, &gnss),
+              IDOK);
+    EXPECT_EQ(label, Text(CDlgEditPnts::IDS_ANTENNA_HEIGHT));
+    EXPECT_EQ(height, m_app.GetUtil()->FormatDistance(2.0, DistanceFormat{}));
+    EXPECT_NEAR(config->m_AntennaHeight, 2.1, 1e-12);
+    EXPECT_NEAR(gnss.m_Height, 49.9, 1e-9);
+    EXPECT_NEAR(gnss.m_Elevation, 99.9, 1e-9);
+    ASSERT_NE(m_points->FindByName(L"7"), nullptr);
+    EXPECT_NEAR(m_points->FindByName(L"7")->getElevation(), 99.9, 1e-9);
+    EXPECT_EQ(m_points->FindByName(L"7")->getRole(), 1);
+    Pnt result;
+    int source = -1;
+    EXPECT_EQ(dialog.GetResult(&result, &source), 1);
+    EXPECT_EQ(source, 1);
+    EXPECT_EQ(dialog.GetResult(nullptr, &source), 0);
+}
+
+// Advanced attributes: a role outside the list is kept, the DTM list offers
+// 12 between 1 and 2, the zone is the leading number cut toward zero.
+TEST_F(DlgEditPntsTest, AdvancedAttributes)
+{
+    struct Case {
+        LPCTSTR zone;
+        int expected;
+    };
+    const Case cases[] = {{L"12.9", 12}, {L"-3.7", -3}, {L"abc", 0}, {L"7 west", 7}};
+    for (const Case& c : cases) {
+        CPntEditAdvanced advanced;
+        advanced.m_nRole = 9;
+        advanced.m_nDTM = 12;
+        advanced.m_nPointType = 2;
+        advanced.m_nGeometry = 1;
+        advanced.m_nZone = 4;
+        int roleSel = 0;
+        CString dtmText;
+        std::vector<int> dtmCodes;
+        AnswerNextModal(ModalScript()
+                            .Run([&](CWnd* dlg) {
+                                auto* role = static_cast<CComboBox*>(dlg->GetDlgItem(CPntEditAdvanced::IDC_ROLE));
+                                roleSel = role->GetCurSel();
+                                auto* dtm = static_cast<CComboBox*>(dlg->GetDlgItem(CPntEditAdvanced::IDC_DTM));
+                                for (int i = 0; i < dtm->GetCount(); ++i)
+                                    dtmCodes.push_back(static_cast<int>(dtm->GetItemData(i)));
+                                dtm->GetLBText(dtm->GetCurSel(), dtmText);
+                            })
+                            .SetText(CPntEditAdvanced::IDC_ZONE, c.zone)
+                            .Press(IDOK));
+        EXPECT_EQ(advanced.DoModal(), IDOK);
+        EXPECT_EQ(roleSel, -1);
+        EXPECT_EQ(advanced.m_nRole, 9);
+        EXPECT_EQ(dtmCodes, (std::vector<int>{0, 1, 12, 2}));
+        EXPECT_EQ(dtmText, CVLBaseApp::GetCgPntStringDTM(12));
+        EXPECT_EQ(advanced.m_nDTM, 12);
+        EXPECT_EQ(advanced.m_nPointType, 2);
+        EXPECT_EQ(advanced.m_nZone, c.expected) << CString(c.zone).wstr().size();
+    }
+    // Cancel changes nothing.
+    CPntEditAdvanced advanced;
+    advanced.m_nZone = 4;
+    AnswerNextModal(ModalScript().SetText(CPntEditAdvanced::IDC_ZONE, L"9").Press(IDCANCEL));
+    EXPECT_EQ(advanced.DoModal(), IDCANCEL);
+    EXPECT_EQ(advanced.m_nZone, 4);
+}
+
+// Both dialogs at both screen sizes, and the store dialog driven by taps:
+// the line-coding button toggles the application's state, the advanced
+// button opens its dialog, the store button stores.
+TEST_F(DlgEditPntsTest, LooksAndTakesTaps)
+{
+    m_app.CreateManagers();
+    Shot shot;
+    shot.m_HzAngle = 45.0;
+    shot.m_VAngle = 90.0;
+    shot.m_SlopeDist = 25.0;
+    shot.m_TargetHeight = 1.8;
+    for (int landscape = 0; landscape < 2; ++landscape) {
+        pointdlg_test::UseScreen(m_app, landscape == 1);
+        const std::string suffix = landscape ? "_landscape.png" : "_portrait.png";
+        CDlgEditPnts dialog;
+        Pnt point(L"20", 1017.678, 2017.678, 101.2);
+        point.SetDesc(L"TREE:oak");
+        int lineState = -1;
+        AnswerNextModal(ModalScript()
+                            .Run([&](CWnd* dlg) {
+                                EXPECT_TRUE(pointdlg_test::Shoot(dlg, "store_point" + suffix));
+                                vl::ui::test::Tap(dlg, CentreOf(dlg, CDlgEditPnts::IDC_LINE_STRAIGHT));
+                                lineState = m_app.GetLineToggle();
+                                vl::ui::test::Tap(dlg, CentreOf(dlg, CDlgEditPnts::IDC_ADVANCED));
+                                vl::ui::test::Tap(dlg, CentreOf(dlg, IDOK));
+                            })
+                            .Keep());
+        AnswerNextModal(ModalScript()
+                            .Run([&](CWnd* dlg) {
+                                EXPECT_TRUE(pointdlg_test::Shoot(dlg, "point_advanced" + suffix));
+                            })
+                            .Press(IDOK));
+        EXPECT_EQ(dialog.StorePoint(&point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED, &shot, nullptr,
+                                    L""),
+                  IDOK);
+        EXPECT_EQ(lineState, CDlgEditPnts::LINE_STRAIGHT);
+        m_app.SetLineToggle(0);
+        ASSERT_NE(m_points->FindByName(L"20"), nullptr);
+        EXPECT_EQ(m_points->FindByName(L"20")->getDesc(), CString(L"TREE"));
+        ASSERT_NE(m_store.DeletePoint(m_points->FindByName(L"20"), 0), 0);
+    }
+    pointdlg_test::UseScreen(m_app, false);
+}
+
+} // namespace
