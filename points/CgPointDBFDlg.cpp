@@ -118,7 +118,7 @@ void CCgPointDBFDlg::EnsureModel()
     services.editPoint = [](CgPoint* point) {
         CDlgEditPnts dialog;
         Pnt value = point->getPnt();
-        return dialog.StorePoint(value, 0, nullptr, 0, L"");
+        return dialog.StorePoint(&value, 0, nullptr, nullptr, L"");
     };
     services.writeStoredRecord = [](CgPoint* point) {
         CVeltranoApp* app = App();
@@ -521,18 +521,10 @@ void CCgPointDBFDlg::OnAdd()
     int added = 0;
     if (m_Services.addPoints) {
         added = m_Services.addPoints();
-    } else if (CVeltranoApp* app = App(); app && app->GetPnts()) {
-        // The add loop: new points one after another until a cancel.
-        for (;;) {
-            CDlgEditPnts dialog(this);
-            Pnt point;
-            point.InitPnt();
-            if (dialog.StorePoint(point, 4, nullptr, 0, L"") != 1)
-                break;
-            if (app->GetZIRRaw())
-                app->GetZIRRaw()->WriteStorePoint(point);
-            ++added;
-        }
+    } else {
+        // The add loop writes the SP record of each point it stores.
+        CDlgEditPnts dialog(this);
+        added = dialog.EnterPoints();
     }
     if (added > 0)
         m_Grid.SetRowCount(m_Grid.GetRowCount() + added);

@@ -562,7 +562,7 @@ void CPointTool::OnEdit()
         stored = m_Services.editPoint(edited);
     } else {
         CDlgEditPnts dialog;
-        stored = dialog.StorePoint(edited, 0, nullptr, 0, L"");
+        stored = dialog.StorePoint(&edited, 0, nullptr, nullptr, L"");
     }
     if (stored != 1)
         return;

@@ -254,8 +254,9 @@ TEST_F(PointDBFDlgTest, TheDialogIsDrivenByTapsAndRenderedAtBothSizes)
             TapButton(dlg.GetToolButton(Dlg::IDC_PAGE));
             EXPECT_TRUE(Visible(dlg, Dlg::IDC_AVERAGE));
             EXPECT_FALSE(Visible(dlg, Dlg::IDC_MAP));
-            if (w == 640)
+            if (w == 640) {
                 EXPECT_TRUE(vl::ui::RenderToPng(&dlg, ShotPath("point_database_average_page_640x480.png")));
+            }
             TapButton(dlg.GetToolButton(Dlg::IDC_PAGE));
             EXPECT_EQ(dlg.GetPage(), 0);
 
