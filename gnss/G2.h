@@ -84,8 +84,8 @@ public:
     // ---- end of the current driver hand-over ----
 
     // ---- Point store of a GNSS measurement (G2StorePoint.cpp) ----
-    // Least form until the GNSS framework is built: finds the stored point of
-    // the id text (the point's own id when the text is empty), sets its
+    // Least form until the GNSS framework is built: gives the point the id
+    // text when its own id is empty, finds the stored point, sets its
     // geodetic values from the statistics and writes the measurement's GNSS
     // block of raw records. The blocks, further words and the data record
     // are kept by callers but not used yet. 1 when the point was found.

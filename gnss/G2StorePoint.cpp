@@ -20,7 +20,7 @@ int G2::StorePoint(Pnt& point, G2DataStatistics* statistics, int flag, G2Data* d
     (void)b;
     (void)c;
     (void)d;
-    if (id && *id)
+    if (point.GetIdTxt().IsEmpty() && id)
         point.SetIdTxt(id);
     CVeltranoApp* app = GetVeltranoApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;

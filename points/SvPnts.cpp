@@ -44,8 +44,7 @@ bool BreaksRawRecord(const CString& id)
         if (c == L',' || c == L'\r' || c == L'\n' || c == L'\0')
             return true;
     }
-    // A NUL inside the text ends it early: the stored length tells.
-    return std::wcslen(id.GetString()) != static_cast<std::size_t>(id.GetLength());
+    return false;
 }
 
 bool IsIntegerString(const CString& id)
@@ -148,31 +147,30 @@ void CSvPnts::SetError(int kind, const CString& id)
     m_ErrorId = id;
 }
 
-int CSvPnts::IsValidPointName(const CString& id)
+int CSvPnts::IdRuleKind(const CString& id)
 {
     if (id.IsEmpty())
-        return 0;
+        return -1;
     CVLBaseApp* app = GetVLBaseApp();
     const int alphaNumeric = app ? app->GetAlphaNumericIds() : 1;
-    if (alphaNumeric != 1 && !IsIntegerString(id)) {
-        SetError(ERR_NOT_INTEGER, id);
-        return 0;
-    }
-    if (id.GetLength() > kMaxIdLength) {
-        SetError(ERR_TOO_LONG, id);
-        return 0;
-    }
-    if (!IsAsciiOnly(id)) {
-        SetError(ERR_NOT_ASCII, id);
-        return 0;
-    }
-    for (int i = 0; i < id.GetLength(); ++i) {
-        if (std::wcschr(kRefusedChars, id[i]) && id[i] != L'\0') {
-            SetError(ERR_BAD_CHAR, id);
-            return 0;
-        }
-    }
-    return 1;
+    if (alphaNumeric != 1 && !IsIntegerString(id))
+        return ERR_NOT_INTEGER;
+    if (id.GetLength() > kMaxIdLength)
+        return ERR_TOO_LONG;
+    if (!IsAsciiOnly(id))
+        return ERR_NOT_ASCII;
+    for (int i = 0; i < id.GetLength(); ++i)
+        if (id[i] != L'\0' && std::wcschr(kRefusedChars, id[i]))
+            return ERR_BAD_CHAR;
+    return ERR_NONE;
+}
+
+int CSvPnts::IsValidPointName(const CString& id)
+{
+    const int kind = IdRuleKind(id);
+    if (kind > 0)
+        SetError(kind, id);
+    return kind == ERR_NONE ? 1 : 0;
 }
 
 int CSvPnts::GetErrorText(CString& message, CString& detail, CString& third, int* kind)
@@ -288,8 +286,7 @@ int CSvPnts::PointFilePathIn(const CString& folder, const CString& id, PointFile
         return 0;
     // The id must pass the id rules: no separator, no full stop (so no
     // "..", no extension games), ASCII only, at most 32 characters.
-    CSvPnts rules;
-    if (!rules.IsValidPointName(id))
+    if (IdRuleKind(id) != ERR_NONE)
         return 0;
     CString name;
     if (kind == PointFile::Photo)

@@ -201,6 +201,9 @@ public:
     static void ResetComputedPointAnswer();
 
 private:
+    // The error kind of the id (ERR_NONE when valid, -1 when empty), without
+    // recording it.
+    static int IdRuleKind(const CString& id);
     CgPoint* Lookup(const CString& id, int lookupMode) const;
     // Copies the stored point of the database record that is current into
     // the value; 0 when there is none.

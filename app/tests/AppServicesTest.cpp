@@ -220,6 +220,7 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     EXPECT_EQ(stored->getNorthing(), 3000.4);
 
     // A stored id is replaced only when the existing-point question allows it.
+    measured = Pnt(L"", 5000.2, 3000.4, 100.6);
     AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"101").Press(IDOK).End(IDCANCEL));
     AnswerNextModal(IDCANCEL);
     EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, 0, L"EP"), IDCANCEL);
@@ -228,6 +229,7 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     // With an averaging record the user may average into it: the point takes
     // the mean of its coordinates and the observation.
     auto* record = new CSaveRawHelper;
+    measured = Pnt(L"", 5000.2, 3000.4, 100.6);
     AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"101").Press(IDOK));
     AnswerNextModal(CDlgEditPnts::EXIST_AVERAGE);
     EXPECT_EQ(m_app.StorePointWithAveraging(record, &dialog, measured, 0, nullptr, 7, L"EP"), 123456);

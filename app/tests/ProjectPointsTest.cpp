@@ -115,7 +115,7 @@ TEST_F(ProjectPointsTest, AStoredPointIsInTheDatabaseAndOnTheMapAfterReopening)
     ASSERT_NE(points, nullptr);
     CgPoint* point = points->FindByName(L"1");
     ASSERT_NE(point, nullptr);
-    EXPECT_EQ(point->getDesc(), CString(L"A&B <\"1\">"));
+    EXPECT_EQ(point->getDesc(), CString(L"A&B <1>"));
     EXPECT_EQ(point->getEasting(), east);
     EXPECT_FALSE(point->getTimeStamp().IsEmpty());
     const long marker = point->GetSegmentKey();

@@ -14,12 +14,14 @@
 #include "G2DataStatistics.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
+#include "Orientate.h"
 #include "PointDlgShots.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "Shot.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
+#include "TraverseCtrl.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -419,6 +421,37 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
     EXPECT_EQ(dialog.GetResult(&result, &source), 1);
     EXPECT_EQ(source, 1);
     EXPECT_EQ(dialog.GetResult(nullptr, &source), 0);
+}
+
+// A new target height recomputes the shot's point; a stored point-on-arc
+// point leaves the line coding at straight.
+TEST_F(DlgEditPntsTest, TargetHeightMovesTheShotPoint)
+{
+    m_app.CreateManagers();
+    COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
+    const Pnt station(L"1", 0.0, 0.0, 100.0);
+    orientation->SetStationPoint(&station);
+    orientation->m_InstrumentHeight = 1.5;
+    Shot shot;
+    shot.m_VAngle = 90.0;
+    shot.m_SlopeDist = 10.0;
+    shot.m_TargetHeight = 1.5;
+    m_app.SetLineToggle(CDlgEditPnts::LINE_ARC);
+    CDlgEditPnts dialog;
+    Pnt point(L"8", 0.0, 10.0, 100.0);
+    EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED,
+                  ModalScript().SetText(CDlgEditPnts::IDC_HEIGHT, L"2.5").Press(IDOK), &shot),
+              IDOK);
+    EXPECT_DOUBLE_EQ(shot.m_TargetHeight, 2.5);
+    CgPoint* stored = m_points->FindByName(L"8");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->getElevation(), 99.0, 1e-9);
+    EXPECT_NEAR(stored->getNorthing(), 10.0, 1e-9);
+    EXPECT_EQ(stored->getPointGeometry(), 2);
+    EXPECT_EQ(m_app.GetLineToggle(), CDlgEditPnts::LINE_STRAIGHT);
+    EXPECT_EQ(dialog.GetSideShot(), 1);
+    EXPECT_EQ(dialog.GetStoreKind(), CDlgEditPnts::KIND_SIDE_SHOT);
+    m_app.SetLineToggle(0);
 }
 
 // Advanced attributes: a role outside the list is kept, the DTM list offers
