@@ -15,7 +15,7 @@
 #include "TDSRaw.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
-#include "TscStat.h"
+#include "Orientate.h"
 #include "VeltranoApp.h"
 
 IMPLEMENT_DYNAMIC(CPointTool, CKWToolbar)
@@ -626,10 +626,12 @@ void CPointTool::OnDelete()
     if (m_Services.setupRole) {
         role = m_Services.setupRole(name);
     } else if (CVeltranoApp* app = App()) {
-        const TscStat* job = app->GetJobInfo();
-        if (job && !name.IsEmpty() && job->m_OccupiedPoint.GetIdTxt() == name)
+        // The current setup: the traverse controller's orientation.
+        TraverseCtrl* traverse = app->GetTraverseCtrl();
+        const COrientate* setup = traverse ? traverse->GetOrientation() : nullptr;
+        if (setup && setup->m_StationSet && setup->m_Station.GetIdTxt() == name)
             role = ROLE_OCCUPIED;
-        else if (job && !name.IsEmpty() && job->m_BacksightPoint.GetIdTxt() == name)
+        else if (setup && setup->HasBacksightPoint() && setup->m_Backsight.GetIdTxt() == name)
             role = ROLE_BACKSIGHT;
     }
     UINT textId = code.IsEmpty() ? IDS_DELETE : IDS_DELETE_CODE;

@@ -6,7 +6,8 @@
 
 #include "CgPoint.h"
 #include "Prompt.h"
-#include "TscStat.h"
+#include "Orientate.h"
+#include "TraverseCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -151,15 +152,17 @@ TEST_F(PointToolTest, ZeroOrAnEmptyNameShowsNothingAndATypedNameIsLookedUp)
 TEST_F(PointToolTest, DeletingAsksByRoleAndMovesOnOrEmptiesTheTool)
 {
     MakeFrame(480, 640, {{L"1", L""}, {L"2", L"CP"}, {L"3", L""}});
-    m_app.GetJobInfo()->m_OccupiedPoint.SetIdTxt(L"2");
+    COrientate* setup = m_app.GetTraverseCtrl()->GetOrientation();
+    setup->m_StationSet = 1;
+    setup->m_Station.SetIdTxt(L"2");
     TapPoint(L"2");
     // Declined: nothing changes.
     CPrompt::ScriptAnswer(0);
     TapButton(CPointTool::IDC_DELETE);
     ASSERT_FALSE(CPrompt::Shown().empty());
     EXPECT_EQ(CPrompt::Shown().back().message,
-              CString(L"Point 2 (CP) is the occupied point of the current setup. Delete it?"));
-    EXPECT_EQ(CPrompt::Shown().back().title, CString(L"Delete"));
+              CString(L"Point 2 (CP) is the occupied point of the current setup. Delete it and clear the setup?"));
+    EXPECT_EQ(CPrompt::Shown().back().title, CString(L"Delete Point"));
     EXPECT_NE(Points()->FindByName(L"2"), nullptr);
     EXPECT_TRUE(RawRecords("DP").empty());
 
@@ -174,7 +177,7 @@ TEST_F(PointToolTest, DeletingAsksByRoleAndMovesOnOrEmptiesTheTool)
     EXPECT_EQ(RawRecords("DP")[0].rfind("DP,PN3", 0), 0u) << RawRecords("DP")[0];
 
     // Down to the only point, then that one: the tool is left without one.
-    m_app.GetJobInfo()->m_OccupiedPoint.SetIdTxt(L"");
+    setup->m_StationSet = 0;
     CPrompt::ScriptAnswer(1);
     TapButton(CPointTool::IDC_DELETE);
     EXPECT_EQ(Tool()->GetNameText(), CString(L"1"));
