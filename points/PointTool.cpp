@@ -55,7 +55,7 @@ constexpr ButtonDef kButtons[14] = {
     {CPointTool::IDC_STAKE, 23851, 637, 0},
     {CPointTool::IDC_NEXT, 23844, 547, 0},
     {CPointTool::IDC_PREVIOUS, 23843, 546, 0},
-    {CPointTool::IDC_DELETE, 23839, 3057, 3203},
+    {CPointTool::IDC_DELETE, CPointTool::IDS_DELETE_LABEL, 3057, 3203},
     {CPointTool::IDC_OFFSET, 23841, 649, 3104},
     {CPointTool::IDC_DRAW, 23852, 641, 3106},
     {CPointTool::IDC_STORE, 23847, 0, 0},
