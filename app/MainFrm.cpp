@@ -8,6 +8,7 @@
 #include "MainFrmServices.h"
 
 #include "3DSettingsDlg.h"
+#include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "EditEx.h"
 #include "GroupCodePanel.h"
@@ -689,11 +690,11 @@ void CMainFrame::OnPointPicked(CgPoint* point, Object* source)
 
 CgPoint* CMainFrame::PickPointFromDatabase(int request)
 {
-    CCgPointDBFDlg* dlg = new CCgPointDBFDlg;
+    // request: 1 lists only the points of the averaging list.
+    CCgPointDBFDlg dlg(this);
     CgPoint* chosen = nullptr;
-    if (dlg->RunPick(1, request, 0) == 1)
-        chosen = dlg->GetChosenPoint();
-    delete dlg;
+    if (dlg.DoModalPick(CCgPointDBFDlg::MODE_PICK, request) == 1)
+        chosen = dlg.GetPickedPoint();
     return chosen;
 }
 

@@ -98,6 +98,7 @@ public:
     CObservationToolbar* GetObservationBar() { return m_pObservationBar; }
     CStakeBar* GetStakeBar() { return m_pStakeBar; }
     CSelectPointToolbar* GetSelectPointToolbar() { return m_pSelectPointToolbar; }
+    CPointTool* GetPointTool() { return m_pPointTool; }
     CInverseToolbar* GetInverseToolbar() { return m_pInverseToolbar; }
     // Every bar the frame made, in the order their windows were created (for
     // layout checks); the number of bars made.
