@@ -427,7 +427,7 @@ int CVeltranoApp::StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnt
         return result;
 
     const Pnt measured = dialog->GetPoint();
-    averaging->Fill(AVERAGED, measured, dialog->GetExtra(), ObservationTimeStamp(), dialog->GetPointKind());
+    averaging->SetMeasurement(AVERAGED, measured, dialog->GetPointKind(), ObservationTimeStamp(), 1);
     CCoordAv_CollectionManager* manager = GetCoordAvManager();
     if (!manager)
         return result;

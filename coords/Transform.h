@@ -65,6 +65,19 @@ public:
     }
     // Applies the job localisation to a grid position (unchanged in this form).
     void TransformGrid(Pnt& point) const { (void)point; }
+    // Applies the job localisation to grid coordinates in place; returns
+    // TRANSFORM_NOT_APPLICABLE when there is none to apply (no method set),
+    // else 1 (positions pass through unchanged in this form).
+    enum : int { TRANSFORM_DONE = 1, TRANSFORM_NOT_APPLICABLE = 3 };
+    int TransformGrid(double& easting, double& northing, double& elevation, void* from, void* to) const
+    {
+        (void)easting;
+        (void)northing;
+        (void)elevation;
+        (void)from;
+        (void)to;
+        return m_Method == METHOD_NONE ? TRANSFORM_NOT_APPLICABLE : TRANSFORM_DONE;
+    }
 
     // The transformation page's localisation actions. Until the localisation
     // dialogs exist each is only counted: the settings dialog, the GNSS

@@ -9,6 +9,10 @@
 #include "G2CorrectionServerList.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
+#include "Pnt.h"
+
+class G2Data;
+class G2DataStatistics;
 
 class G2 {
 public:
@@ -78,6 +82,23 @@ public:
     G2Base* GetDriver() const { return m_pDriver; }
     void SetDriver(G2Base* driver) { m_pDriver = driver; }
     // ---- end of the current driver hand-over ----
+
+    // ---- Point store of a GNSS measurement (G2StorePoint.cpp) ----
+    // Least form until the GNSS framework is built: gives the point the id
+    // text when its own id is empty, finds the stored point, sets its
+    // geodetic values from the statistics and writes the measurement's GNSS
+    // block of raw records. The blocks, further words and the data record
+    // are kept by callers but not used yet. 1 when the point was found.
+    int StorePoint(Pnt& point, G2DataStatistics* statistics, int flag, G2Data* data, const int* blockA,
+                   const int* blockB, const int* further, int a, int b, int c, int d, LPCTSTR id);
+    // Display text of a solution-type bit (empty in this form).
+    CString GetSolutionTypeText(int solutionType, int longForm) const
+    {
+        (void)solutionType;
+        (void)longForm;
+        return CString();
+    }
+    // ---- end of the point store ----
 
     // Settings kept in "Tessar.ini".
     int m_GPSOnPOZTagging = 1;

@@ -62,7 +62,7 @@ int CCoordAv_CollectionManager::AverageInto(CgPoint* point)
         AddReplayedAverager(point, first, 0, nullptr);
         FindByPoint(point, &entry);
     }
-    entry->AddObservation(m_pPending->m_Point, 1, m_pPending->m_nKind, m_pPending->m_strTimeStamp);
+    entry->AddObservation(m_pPending->GetPoint(), 1, m_pPending->GetSource(), m_pPending->GetTime());
     m_pPending.reset();
     const Pnt mean = entry->ComputeStandardMean();
     point->setEasting(mean.getEasting());

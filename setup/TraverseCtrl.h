@@ -55,6 +55,16 @@ public:
         (void)advance;
         m_NextPointId = name;
     }
+    // ---- Shot records (TraverseCtrlShots.cpp) ----
+    // Least form until the traverse subsystem is built: writes the stored
+    // shot's SS record (side shot 1) or TR record from the current station,
+    // without the record code's measure-mode, multi-set or comment records.
+    // The raw writer's result (1, or 0 without a raw file).
+    int WriteShotRecords(int recordCode, const Shot& shot, double targetValue, Pnt& point, int sideShot, int last);
+    // Starts picking a point in the map; only counted in this form.
+    void PickPoint() { ++m_PointPicks; }
+    int m_PointPicks = 0;
+    // ---- end of the shot records ----
     CTravDefineDlg* GetTravDefineDlg() { return &m_TravDefine; }
     CString m_NextPointId;
     CTravDefineDlg m_TravDefine;

@@ -281,7 +281,7 @@ TEST_F(AppServicesTest, AveragingSkipsUnsetValues)
     CgPoint point(L"7", 100.0, 200.0, CgPoint::kUnset);
     EXPECT_EQ(manager->AverageInto(&point), 0);   // nothing pending
     auto* record = new CSaveRawHelper;
-    record->Fill(123456, Pnt(L"7", 102.0, 198.0, 55.0), 0, L"2026-01-02T03:04:05", 0);
+    record->SetMeasurement(123456, Pnt(L"7", 102.0, 198.0, 55.0), 0, L"2026-01-02T03:04:05", 1);
     manager->SetPending(record);
     ASSERT_EQ(manager->AverageInto(&point), 1);
     EXPECT_EQ(point.getEasting(), 101.0);

@@ -1,0 +1,34 @@
+// Stand-in until the GNSS framework is built: the GNSS manager's point store
+// in its least form (see G2.h).
+#include "G2.h"
+
+#include "CgPoint.h"
+#include "G2DataStatistics.h"
+#include "SvPnts.h"
+#include "TDSRaw.h"
+#include "VeltranoApp.h"
+
+int G2::StorePoint(Pnt& point, G2DataStatistics* statistics, int flag, G2Data* data, const int* blockA,
+                   const int* blockB, const int* further, int a, int b, int c, int d, LPCTSTR id)
+{
+    (void)flag;
+    (void)data;
+    (void)blockA;
+    (void)blockB;
+    (void)further;
+    (void)a;
+    (void)b;
+    (void)c;
+    (void)d;
+    if (point.GetIdTxt().IsEmpty() && id)
+        point.SetIdTxt(id);
+    CVeltranoApp* app = GetVeltranoApp();
+    CSvPnts* store = app ? app->GetPnts() : nullptr;
+    CgPoint* stored = store ? store->FindPoint(point.GetIdTxt()) : nullptr;
+    if (stored && statistics)
+        stored->SetGeodetic(statistics->m_Latitude, statistics->m_Longitude, statistics->m_Height,
+                            statistics->m_SdNorth, statistics->m_SdEast, statistics->m_SdHeight);
+    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
+        raw->WriteGnssPoint(point, 0.0, 0.0, 0.0, statistics, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0);
+    return stored ? 1 : 0;
+}
