@@ -46,6 +46,9 @@ void CPatternToolbar::OnBarCreated()
     SetupButton(m_Open, IDC_OPEN, 0, 0, 0, 32);
     SetupButton(m_Edit, IDC_EDIT, 0, 0, 0, 32);
     SetupButton(m_Close, kCloseCommand, kCloseIcon, kCloseText, 0, 32);
+    // The pattern editor is not part of the program yet: its button stays
+    // disabled until it is.
+    m_Edit.EnableWindow(FALSE);
     m_BaseEdit.SubclassDlgItem(IDC_BASE, this);
     m_BaseEdit.Init(kEditKindBase);
     m_RotationEdit.SubclassDlgItem(IDC_ROTATION, this);
@@ -117,6 +120,10 @@ int CPatternToolbar::StorePattern(CSvPnts& store, TraverseCtrl& traverse)
         p.SetDesc(description);
         stored += store.StorePoint(p, 0, 1, kRoleEntered, kDtmNull, 0, 1, 0, 0, 1, 0, L"") == 1;
         traverse.SetPointId(id, 0, 1);
+        // The id is stored now (by this pattern or before it): a controller
+        // that kept it as given moves on to the next free id here.
+        if (traverse.GetPointId() == id)
+            traverse.SetPointId(store.NextFreeName(id), 0, 0);
     }
     return stored;
 }
