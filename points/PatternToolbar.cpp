@@ -1,22 +1,39 @@
 #include "PatternToolbar.h"
 
+#include "CgPoint.h"
+#include "FileBrowse.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
-
-#include <iterator>
+#include "NDCModel.h"
+#include "NDCView.h"
+#include "SurveyUtility.h"
+#include "SvPnts.h"
+#include "TraverseCtrl.h"
+#include "VeltranoApp.h"
 
 IMPLEMENT_DYNAMIC(CPatternToolbar, CKWToolbar)
 
 namespace {
 
-constexpr UINT IDS_PROMPT = 61032;
+constexpr int kPickCode = 2382;
+constexpr const char* kSketch = "patterntoolbar";
+// Pattern points are stored as entered coordinates, outside the surface.
+constexpr int kRoleEntered = 4;
+constexpr int kDtmNull = -1;
+constexpr int kEditFocus = 0x100;   // EN_SETFOCUS
+constexpr int kEditLost = 0x200;    // EN_KILLFOCUS
+constexpr int kEditChange = 0x300;  // EN_CHANGE
+constexpr UINT kEditKindBase = 0x130;
+constexpr UINT kEditKindRotation = 0x102;
+constexpr int kUnitDegrees = 6;
 
-const CKWToolbar::BarButton kButtons[] = {
-    {4021, 2942, 61072},
-    {4022, 0, 61073},
-    {4023, 594, 61053},
-    {CKWToolbar::kCloseCommand, CKWToolbar::kCloseIcon, CKWToolbar::kCloseText},
-};
+CVeltranoApp* App() { return GetVeltranoApp(); }
+
+CSurveyUtility* Util()
+{
+    CVeltranoApp* app = App();
+    return app ? app->GetUtil() : nullptr;
+}
 
 } // namespace
 
@@ -25,17 +42,269 @@ CPatternToolbar::~CPatternToolbar() = default;
 
 void CPatternToolbar::OnBarCreated()
 {
-    SetupModeBar(IDS_PROMPT, kButtons, static_cast<int>(std::size(kButtons)));
+    SetupButton(m_Store, IDC_STORE, 0, 0, 0, 32);
+    SetupButton(m_Open, IDC_OPEN, 0, 0, 0, 32);
+    SetupButton(m_Edit, IDC_EDIT, 0, 0, 0, 32);
+    SetupButton(m_Close, kCloseCommand, kCloseIcon, kCloseText, 0, 32);
+    // The pattern editor is not part of the program yet: its button stays
+    // disabled until it is.
+    m_Edit.EnableWindow(FALSE);
+    m_BaseEdit.SubclassDlgItem(IDC_BASE, this);
+    m_BaseEdit.Init(kEditKindBase);
+    m_RotationEdit.SubclassDlgItem(IDC_ROTATION, this);
+    m_RotationEdit.Init(kEditKindRotation);
+    m_Created = 1;
 }
 
-void CPatternToolbar::Start(LPCTSTR patternName)
+int CPatternToolbar::ShowPattern(LPCTSTR path)
 {
-    m_PatternName = patternName ? patternName : L"";
     SetStarted(1);
+    if (path && *path)
+        LoadPattern(path);
+    Refresh();
+    if (m_BaseEdit.GetSafeHwnd())
+        m_BaseEdit.SetFocus();
+    RequestLayout();
+    return 1;
+}
+
+void CPatternToolbar::LoadPattern(const CString& path)
+{
+    m_Path = path;
+    m_Points = CPatternFile::Read(path);
+}
+
+bool CPatternToolbar::SetBasePointName(const CString& name, int report)
+{
+    m_BaseName = name;
+    CgPoint* found = m_pBase;
+    bool ok = false;
+    if (!name.IsEmpty()) {
+        if (CSurveyUtility* util = Util())
+            ok = util->FindPointById(name, &found, report);
+    }
+    m_pBase = ok ? found : nullptr;
+    if (!m_pBase)
+        m_BaseName.Empty();
+    return m_pBase != nullptr;
+}
+
+void CPatternToolbar::SetRotation(double degrees)
+{
+    m_Rotation = degrees;
+    DrawPattern();
+}
+
+std::vector<Pnt> CPatternToolbar::PlacedPoints() const
+{
+    std::vector<Pnt> placed;
+    if (!m_pBase)
+        return placed;
+    for (const PatternPoint& point : m_Points) {
+        Pnt p(L"", m_pBase->getEasting(), m_pBase->getNorthing(), m_pBase->getElevation());
+        CPatternFile::Place(m_pBase->getNorthing(), m_pBase->getEasting(), point, m_Rotation, &p.y, &p.x);
+        placed.push_back(p);
+    }
+    return placed;
+}
+
+int CPatternToolbar::StorePattern(CSvPnts& store, TraverseCtrl& traverse)
+{
+    if (!CanStore())
+        return 0;
+    const CString description = CLoadStr(IDS_PATTERN_DESC);
+    int stored = 0;
+    for (Pnt p : PlacedPoints()) {
+        const CString id = traverse.GetPointId();
+        p.SetIdTxt(id);
+        p.SetDesc(description);
+        stored += store.StorePoint(p, 0, 1, kRoleEntered, kDtmNull, 0, 1, 0, 0, 1, 0, L"") == 1;
+        traverse.SetPointId(id, 0, 1);
+        // The id is stored now (by this pattern or before it): a controller
+        // that kept it as given moves on to the next free id here.
+        if (traverse.GetPointId() == id)
+            traverse.SetPointId(store.NextFreeName(id), 0, 0);
+    }
+    return stored;
+}
+
+void CPatternToolbar::Refresh()
+{
+    SetBasePointName(m_BaseName, 0);
+    CString rotation;
+    if (CSurveyUtility* util = Util())
+        rotation = util->FormatAngle(m_Rotation, 1, kUnitDegrees, 0, -1);
+    else
+        rotation.Format(L"%g", m_Rotation);
+    if (m_Created) {
+        m_BaseEdit.SetWindowText(m_BaseName);
+        m_RotationEdit.SetWindowText(rotation);
+    }
+    UpdateButtons();
+    DrawPattern();
+}
+
+void CPatternToolbar::UpdateButtons()
+{
+    if (m_Store.GetSafeHwnd())
+        m_Store.EnableWindow(CanStore());
+}
+
+void CPatternToolbar::DrawPattern()
+{
+    CVeltranoApp* app = App();
+    NDCModel* model = app ? app->GetNDCModel() : nullptr;
+    if (!model)
+        return;
+    model->ClearSketch(kSketch);
+    if (IsStarted() && m_pBase) {
+        const HC_KEY segment = model->NewSketchSegment(kSketch);
+        Pnt base;
+        m_pBase->getPnt(base);
+        model->InsertSketchMarker(segment, base, 1, "(*)", 4, 0, 2);
+        for (const Pnt& p : PlacedPoints())
+            model->InsertSketchMarker(segment, p, 3, "(*)", 2, 0, 2);
+    }
+    if (NDCView* view = app->GetNDCView())
+        view->Update(0);
+}
+
+void CPatternToolbar::ResetMapTool()
+{
+    CVeltranoApp* app = App();
+    if (CMainFrame* frame = app ? app->FindMainFrame() : nullptr) {
+        frame->ClearSelectMode();
+        frame->SetSelectMode(1, nullptr);
+    }
+}
+
+void CPatternToolbar::ReadRotationBox(int report)
+{
+    CString text;
+    m_RotationEdit.GetWindowText(text);
+    double degrees = 0.0;
+    if (CSurveyUtility* util = Util())
+        degrees = util->ParseDirectionEntry(text, 0, 0, report, nullptr, 0, 0, 0);
+    SetRotation(degrees);
+}
+
+int CPatternToolbar::Notify(int code, void* thing, void*, int)
+{
+    if (code != kPickCode || !thing)
+        return 0;
+    auto* point = static_cast<CgPoint*>(thing);
+    m_pBase = point;
+    m_BaseName = point->getName();
+    if (m_Created)
+        m_BaseEdit.SetWindowText(m_BaseName);
+    ResetMapTool();
+    Refresh();
+    return 1;
+}
+
+BOOL CPatternToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    const int code = HIWORD(wParam);
+    if (id == IDC_BASE && m_Created && IsStarted()) {
+        if (code == kEditFocus) {
+            CVeltranoApp* app = App();
+            if (NDCView* view = app ? app->GetNDCView() : nullptr)
+                view->SetHudText(CString(CLoadStr(IDS_PICK_BASE)), 0);
+            if (CMainFrame* frame = app ? app->FindMainFrame() : nullptr)
+                frame->SetSelectMode(2, this);
+            return TRUE;
+        }
+        if (code == kEditLost) {
+            CString name;
+            m_BaseEdit.GetWindowText(name);
+            if (!SetBasePointName(name, 1) && !name.IsEmpty()) {
+                m_BaseEdit.SetFocus();
+                m_BaseEdit.SetSel(0, -1);
+            }
+            Refresh();
+            return TRUE;
+        }
+    }
+    if (id == IDC_ROTATION && m_Created) {
+        if (code == kEditFocus) {
+            ResetMapTool();
+            return TRUE;
+        }
+        if (code == kEditChange) {
+            ReadRotationBox(0);
+            return TRUE;
+        }
+        if (code == kEditLost) {
+            ReadRotationBox(1);
+            Refresh();
+            return TRUE;
+        }
+    }
+    if (code == BN_CLICKED && lParam != 0) {
+        if (id == IDC_OPEN) {
+            m_LastCommand = id;
+            ResetMapTool();
+            CString path;
+            CVeltranoApp* app = App();
+            CFileBrowse browse;
+            browse.SetMode(2);
+            browse.SetInitialPath(app ? app->GetProjectFolder() : CString());
+            browse.SetFilter(L"*.pattern", L"Pattern File(*.pattern)|*.pattern||");
+            if (browse.DoModal() == IDOK)
+                LoadPattern(browse.GetPathName());
+            Refresh();
+            return TRUE;
+        }
+        if (id == IDC_STORE) {
+            m_LastCommand = id;
+            ResetMapTool();
+            CVeltranoApp* app = App();
+            CSvPnts* store = app ? app->GetPnts() : nullptr;
+            TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+            if (store && traverse) {
+                CWaitCursor wait;
+                StorePattern(*store, *traverse);
+            }
+            DrawPattern();
+            return TRUE;
+        }
+    }
+    return CKWToolbar::OnCommand(wParam, lParam);
+}
+
+void CPatternToolbar::OnLayout(const CRect& client)
+{
+    const CHiDpi dpi = Scaling();
+    const int width = std::min(client.Width(), dpi.ScaleX(400));
+    const int w = (width - dpi.ScaleX(5)) / 4;
+    const int gap = dpi.ScaleX(1);
+    CRect box;
+    m_BaseEdit.GetWindowRect(&box);
+    const int h = std::max<int>(box.Height(), dpi.ScaleY(24));
+    const int top = gap;
+    PlaceControl(IDC_BASE_LABEL, CRect(dpi.ScaleX(3), top + dpi.ScaleY(3), dpi.ScaleX(3) + w - 2 * gap, top + h));
+    PlaceControl(IDC_BASE, CRect(gap + w + gap, top, gap + 2 * w + gap, top + h));
+    const int third = gap + 2 * (w + gap);
+    PlaceControl(IDC_ROTATION_LABEL,
+                 CRect(third + 2 * gap, top + dpi.ScaleY(3), third + 2 * gap + w - 2 * gap, top + h));
+    PlaceControl(IDC_ROTATION, CRect(third + w + gap, top, width - gap, top + h));
+    const int rowTop = top + h + gap;
+    const int rowBottom = client.bottom - gap;
+    const UINT row[] = {IDC_OPEN, IDC_EDIT, IDC_STORE};
+    int x = gap;
+    for (UINT id : row) {
+        PlaceControl(id, CRect(x, rowTop, x + w, rowBottom));
+        x += w + gap;
+    }
+    PlaceControl(kCloseCommand, CRect(x, rowTop, width - gap, rowBottom));
 }
 
 void CPatternToolbar::OnCloseTool()
 {
+    ResetMapTool();
+    SetStarted(0);
+    DrawPattern();
     if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
         frame->ShowPatternToolbar(0);
     else
