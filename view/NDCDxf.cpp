@@ -195,7 +195,8 @@ CString BlockSegmentName(const CString& name)
     return out;
 }
 
-// The first kind of text control code found, replaced everywhere.
+// Text control codes: the kind that comes first in the text has every
+// occurrence replaced; the other kinds stay as written.
 CString ReplaceControlCodes(CString text)
 {
     static const struct {
@@ -204,11 +205,17 @@ CString ReplaceControlCodes(CString text)
     } kCodes[] = {{L"%%d", L"\u00b0"}, {L"%%D", L"\u00b0"}, {L"%%c", L"\u00d8"}, {L"%%C", L"\u00d8"},
                   {L"%%p", L"\u00b1"}, {L"%%P", L"\u00b1"}, {L"%%o", L""},       {L"%%O", L""},
                   {L"%%u", L""},       {L"%%U", L""}};
-    for (const auto& c : kCodes)
-        if (text.Find(c.code) >= 0) {
-            text.Replace(c.code, c.by);
-            break;
+    int first = -1;
+    int at = -1;
+    for (int i = 0; i < static_cast<int>(std::size(kCodes)); ++i) {
+        const int found = text.Find(kCodes[i].code);
+        if (found >= 0 && (at < 0 || found < at)) {
+            at = found;
+            first = i;
         }
+    }
+    if (first >= 0)
+        text.Replace(kCodes[first].code, kCodes[first].by);
     return text;
 }
 
