@@ -13,6 +13,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "WinFile.h"
+#include "Dc.h"
+#include "Frame.h"
 #include "LoadStr.h"
 #include "ResourceLibrary.h"
 #include "../../foundation/tests/KWDialogTestSupport.h"
@@ -489,6 +491,63 @@ TEST_F(DxfRead, InsertsAreNumberedRecordedAndForgottenByTheNextRead)
     name.Format(L"Ins%d", first + 2);
     EXPECT_NE(reader->FindInsert(name), nullptr);
     EXPECT_EQ(NDCDxf::NextInsertNumber(), first + 3);
+}
+
+// ---- The highlight and the map -------------------------------------------------------------
+
+class MapHost : public CFrameWnd {
+public:
+    NDCView* map = nullptr;
+    BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
+    void OnPaint() override
+    {
+        CPaintDC dc(this);
+        if (!map)
+            return;
+        map->SetPaintDC(&dc);
+        map->Redraw(1);
+        map->SetPaintDC(nullptr);
+    }
+};
+
+TEST_F(DxfRead, TheMapShowsACorpusDrawingAndOneHighlightedInsert)
+{
+    const std::string dir = vl::test::BuildDir() + "/screenshots";
+    std::filesystem::create_directories(dir);
+    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+        auto* host = new MapHost;
+        ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, w, h)));
+        NDCView view(&scene, "?project", "msw", host);
+        host->map = &view;
+        view.Init();
+        app.SetNDCView(&view);
+        {
+            DXFCollectionVL drawing;
+            ASSERT_EQ(drawing.GetReader()->ReadDxfText(
+                          &scene, L"every.dxf",
+                          vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/dxf/every_r2000.dxf")),
+                      1);
+            // The first insert highlighted, twice: one copy.
+            CDxfInsert* insert = drawing.GetReader()->GetInserts().at(0).get();
+            ShowBlockInsertHighlight(insert, 1);
+            ShowBlockInsertHighlight(insert, 1);
+            const HSegment* highlight = view.GetSceneSegment()->Find("workarea/blockInsert");
+            ASSERT_NE(highlight, nullptr);
+            EXPECT_EQ(highlight->Children().size(), 1u);
+            EXPECT_EQ(highlight->Attributes().lineColour, rh::PaletteColour(5));
+            view.FitCamera(2);
+            vl::ui::test::ProcessEvents();
+            const std::string png = dir + "/map_dxf_drawing_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+            EXPECT_TRUE(vl::ui::RenderToPng(host, png));
+            vl::test::KeepRendering(png);
+            // Hiding the point tool empties the highlight.
+            ShowBlockInsertHighlight(insert, 0);
+            EXPECT_TRUE(highlight->Children().empty());
+        }
+        app.SetNDCView(nullptr);
+        host->map = nullptr;
+        host->DestroyWindow();
+    }
 }
 
 } // namespace
