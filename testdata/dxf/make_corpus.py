@@ -103,19 +103,23 @@ def big(megabytes, path):
     for i in range(20):
         doc.layers.add("L%02d" % i, color=i % 7 + 1)
     msp = doc.modelspace()
-    i = 0
-    while True:
+
+    def add(i):
         x = 500000 + (i % 1000) * 3.0
         y = 4000000 + (i // 1000) * 3.0
         layer = "L%02d" % (i % 20)
         msp.add_line((x, y, 10), (x + 2, y + 1, 11), dxfattribs={"layer": layer})
         msp.add_point((x + 1, y + 2, 12), dxfattribs={"layer": layer})
         msp.add_lwpolyline([(x, y), (x + 1, y + 1), (x + 2, y)], dxfattribs={"layer": layer})
-        i += 1
-        if i % 20000 == 0:
-            doc.saveas(path)
-            if os.path.getsize(path) >= megabytes * 1_000_000:
-                break
+
+    sample = 5000
+    for i in range(sample):
+        add(i)
+    doc.saveas(path)
+    per_item = os.path.getsize(path) / sample
+    for i in range(sample, int(megabytes * 1_000_000 / per_item) + 1):
+        add(i)
+    doc.saveas(path)
 
 
 if __name__ == "__main__":
