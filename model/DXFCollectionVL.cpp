@@ -20,7 +20,7 @@ namespace {
 // State bits a registered layer gets beside "drawn".
 constexpr unsigned kLayerBits = 0xe200;
 // The block library of the drawings.
-constexpr const char* kBlockLibrary = "?include library/block";
+constexpr const char* kBlockLibrary = NDCDxf::kBlockLibrary;
 
 using vl::model::Scene;
 
@@ -214,6 +214,16 @@ DXFObjectVL* DXFCollectionVL::AddLayer(LPCTSTR name, LPCTSTR file)
         delete old;
     SetAt(name, layer);
     return layer;
+}
+
+bool DXFCollectionVL::RemoveLayer(LPCTSTR name)
+{
+    DXFObjectVL* layer = FindLayer(name);
+    if (!layer)
+        return false;
+    RemoveKey(name);
+    delete layer;
+    return true;
 }
 
 void DXFCollectionVL::CacheUnload()

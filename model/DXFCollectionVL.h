@@ -105,6 +105,9 @@ public:
     // registered under the name (a layer of that name already registered is
     // replaced and deleted).
     DXFObjectVL* AddLayer(LPCTSTR name, LPCTSTR file);
+    // Removes and deletes the layer of that name (with its segment); false
+    // when there is none.
+    bool RemoveLayer(LPCTSTR name);
     // Removes every layer and the drawing from the map, and empties the
     // block library.
     void CacheUnload() override;

@@ -14,8 +14,6 @@
 
 namespace {
 
-using EntityKind = NDCDxfEntity::Kind;
-
 // A point store and figures that record what they are offered.
 class RecordingStore : public DXFLineStore {
 public:
@@ -48,13 +46,13 @@ public:
     FeatureControl* fence = reinterpret_cast<FeatureControl*>(0x20);
 };
 
-NDCDxfEntity Entity(EntityKind kind, std::vector<Pnt> points, LPCTSTR text = L"")
+// A drawing as DXF text from its group codes and values.
+std::string Dxf(std::initializer_list<std::pair<int, const char*>> pairs)
 {
-    NDCDxfEntity e;
-    e.kind = kind;
-    e.points = std::move(points);
-    e.text = text;
-    return e;
+    std::string out;
+    for (const auto& [code, value] : pairs)
+        out += std::to_string(code) + "\n" + value + "\n";
+    return out;
 }
 
 class DxfLayers : public ::testing::Test {
@@ -63,25 +61,27 @@ protected:
     {
         app.m_Scene.SetOrigin({500000.0, 4000000.0, 10.0});
         dxf.SetLineStore(&store);
-        NDCDxfLayer fence;
-        fence.name = L"FENCE";
-        fence.colour = 3;
-        fence.entities = {
-            Entity(EntityKind::Polyline, {At(500010, 4000010, 12), At(500020, 4000010, 12), At(500020, 4000030, 13)}),
-            Entity(EntityKind::Point, {At(500005.25, 4000007.5, 11.125)}),
-            Entity(EntityKind::Insert, {At(500001, 4000001, 10)}, L"TREE"),
-        };
-        NDCDxfLayer kerb;
-        kerb.name = L"KERB";
-        kerb.colour = -5;   // off
-        kerb.entities = {
-            Entity(EntityKind::Arc, {At(500100, 4000000, 10), At(500110, 4000010, 10), At(500120, 4000000, 10)}),
-            Entity(EntityKind::Circle, {At(500200, 4000000, 10), At(500210, 4000010, 10), At(500220, 4000000, 10)}),
-        };
-        drawing.layers = {fence, kerb};
-        drawing.blocks[L"TREE"] = {Entity(EntityKind::Circle, {At(500000, 4000000), At(500001, 4000001),
-                                                               At(500002, 4000000)})};
-        ASSERT_EQ(dxf.GetReader()->Load(L"\\VL Projects\\Job1\\site.dxf", drawing), 2);
+        // FENCE (colour 3): a polyline, a point and an insert of block TREE;
+        // KERB (off, colour 5): an arc and a circle.
+        const std::string text = Dxf({
+            {0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"},
+            {0, "LAYER"}, {2, "FENCE"}, {62, "3"}, {70, "0"},
+            {0, "LAYER"}, {2, "KERB"}, {62, "-5"}, {70, "0"},
+            {0, "ENDTAB"}, {0, "ENDSEC"},
+            {0, "SECTION"}, {2, "BLOCKS"}, {0, "BLOCK"}, {2, "TREE"}, {10, "0"}, {20, "0"},
+            {0, "CIRCLE"}, {8, "0"}, {10, "1"}, {20, "0"}, {30, "0"}, {40, "1"}, {0, "ENDBLK"}, {0, "ENDSEC"},
+            {0, "SECTION"}, {2, "ENTITIES"},
+            {0, "POLYLINE"}, {8, "FENCE"}, {66, "1"}, {70, "8"},
+            {0, "VERTEX"}, {8, "FENCE"}, {10, "500010"}, {20, "4000010"}, {30, "12"}, {70, "32"},
+            {0, "VERTEX"}, {8, "FENCE"}, {10, "500020"}, {20, "4000010"}, {30, "12"}, {70, "32"},
+            {0, "VERTEX"}, {8, "FENCE"}, {10, "500020"}, {20, "4000030"}, {30, "13"}, {70, "32"},
+            {0, "SEQEND"}, {8, "FENCE"},
+            {0, "POINT"}, {8, "FENCE"}, {10, "500005.25"}, {20, "4000007.5"}, {30, "11.125"},
+            {0, "INSERT"}, {8, "FENCE"}, {2, "TREE"}, {10, "500001"}, {20, "4000001"}, {30, "10"},
+            {0, "ARC"}, {8, "KERB"}, {10, "500110"}, {20, "4000000"}, {30, "10"}, {40, "10"}, {50, "0"}, {51, "180"},
+            {0, "CIRCLE"}, {8, "KERB"}, {10, "500210"}, {20, "4000000"}, {30, "10"}, {40, "10"},
+            {0, "ENDSEC"}, {0, "EOF"}});
+        ASSERT_EQ(dxf.GetReader()->ReadDxfText(&app.m_Scene, L"\\VL Projects\\Job1\\site.dxf", text), 1);
     }
     // The key of the first item of a kind in a layer.
     HC_KEY ItemOf(LPCTSTR layer, HGeometry::Kind kind)
@@ -102,7 +102,6 @@ protected:
     GraphicsTestApp app;
     RecordingStore store;
     DXFCollectionVL dxf;
-    NDCDxfDrawing drawing;
 };
 
 TEST_F(DxfLayers, LayersAreRegisteredWithTheirSegmentsColoursAndVisibility)
@@ -124,9 +123,9 @@ TEST_F(DxfLayers, LayersAreRegisteredWithTheirSegmentsColoursAndVisibility)
 
     // A file without layers gives one layer of the default name.
     DXFCollectionVL other;
-    NDCDxfDrawing plain;
-    plain.entities = {Entity(EntityKind::Point, {At(500001, 4000001, 1)})};
-    EXPECT_EQ(other.GetReader()->Load(L"plain.dxf", plain), 1);
+    const std::string plain = Dxf({{0, "SECTION"}, {2, "ENTITIES"}, {0, "POINT"}, {10, "500001"}, {20, "4000001"},
+                                   {30, "1"}, {0, "ENDSEC"}, {0, "EOF"}});
+    EXPECT_EQ(other.GetReader()->ReadDxfText(&app.m_Scene, L"plain.dxf", plain), 1);
     ASSERT_NE(other.FindLayer(L"0"), nullptr);
     EXPECT_EQ(other.GetCount(), 1);
 }

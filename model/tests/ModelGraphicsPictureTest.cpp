@@ -178,18 +178,16 @@ TEST(ModelGraphicsPicture, ATapOnADrawingLineBecomesALineRecord)
     app.m_pView = &view;
     {
         DXFCollectionVL dxf;
-        NDCDxfDrawing drawing;
-        NDCDxfLayer fence;
-        fence.name = L"FENCE";
-        fence.colour = 1;
-        NDCDxfEntity line;
-        line.kind = NDCDxfEntity::Kind::Polyline;
-        line.points = {At(512000, 4180000, 50), At(512040, 4180010, 51), At(512060, 4180060, 52)};
-        NDCDxfEntity post;
-        post.points = {At(512010, 4180050, 50)};
-        fence.entities = {line, post};
-        drawing.layers = {fence};
-        ASSERT_EQ(dxf.GetReader()->Load(L"site.dxf", drawing), 1);
+        // Layer FENCE (colour 1): a 3D polyline and a post.
+        const std::string text = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nFENCE\n62\n1\n"
+                                 "0\nENDTAB\n0\nENDSEC\n0\nSECTION\n2\nENTITIES\n"
+                                 "0\nPOLYLINE\n8\nFENCE\n66\n1\n70\n8\n"
+                                 "0\nVERTEX\n8\nFENCE\n10\n512000\n20\n4180000\n30\n50\n70\n32\n"
+                                 "0\nVERTEX\n8\nFENCE\n10\n512040\n20\n4180010\n30\n51\n70\n32\n"
+                                 "0\nVERTEX\n8\nFENCE\n10\n512060\n20\n4180060\n30\n52\n70\n32\n"
+                                 "0\nSEQEND\n0\nPOINT\n8\nFENCE\n10\n512010\n20\n4180050\n30\n50\n"
+                                 "0\nENDSEC\n0\nEOF\n";
+        ASSERT_EQ(dxf.GetReader()->ReadDxfText(&app.m_Scene, L"site.dxf", text), 1);
         // The drawing layers are selectable as the map's DXF selection sets
         // them.
         ASSERT_TRUE(rh::OpenSegmentByKey(dxf.GetSegmentKey()));

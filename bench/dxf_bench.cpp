@@ -1,0 +1,106 @@
+// Reading a 50 MB DXF drawing (made by testdata/dxf/make_corpus.py --big)
+// into the map scene, beside GDAL's reading of the same file
+// (`ogr2ogr -f GeoJSONSeq`, output discarded) in the same run. Target: at
+// most 1.0 times GDAL. The counter "ratio" is the measured multiple;
+// "peak_rss_mb" the process's peak resident memory after the reads.
+//
+// Run: build/bench/vl_bench_dxf (the file is made once in a folder under
+// /tmp, VL_BENCH_ROOT overrides it; it needs /usr/bin/python3 with ezdxf).
+#include "DXFCollectionVL.h"
+#include "DevicePath.h"
+#include "NDCDxf.h"
+#include "NDCModel.h"
+#include "VLBaseApp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <sys/resource.h>
+
+namespace {
+
+class BenchApp : public CVLBaseApp {
+public:
+    BenchApp() { m_Scene.Init(); }
+    NDCModel* GetNDCModel() override { return &m_Scene; }
+    NDCModel m_Scene;
+};
+
+std::string Root()
+{
+    const char* root = std::getenv("VL_BENCH_ROOT");
+    return root ? root : "/tmp/vl_bench_dxf";
+}
+
+BenchApp& App()
+{
+    static BenchApp* app = [] {
+        std::filesystem::create_directories(Root() + "/VL Projects");
+        ::setenv("VELTRANO_ROOT", Root().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new BenchApp;
+    }();
+    return *app;
+}
+
+constexpr const wchar_t* kBigFile = L"\\VL Projects\\big.dxf";
+
+std::string BigFile()
+{
+    App();
+    const std::string host = vl::path::ToHost(kBigFile);
+    if (!std::filesystem::exists(host) || std::filesystem::file_size(host) < 45'000'000) {
+        const std::string script = std::string(VL_SOURCE_DIR_PATH) + "/testdata/dxf/make_corpus.py";
+        if (std::system(("/usr/bin/python3 '" + script + "' --big 50 '" + host + "'").c_str()) != 0)
+            return {};
+    }
+    return host;
+}
+
+double Seconds(const std::chrono::steady_clock::time_point& start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void BM_ReadDxf50MB(benchmark::State& state)
+{
+    const std::string host = BigFile();
+    if (host.empty()) {
+        state.SkipWithError("the 50 MB file could not be made (ezdxf missing?)");
+        return;
+    }
+    double ours = 0, gdal = 0;
+    int runs = 0;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        {
+            DXFCollectionVL dxf;
+            benchmark::DoNotOptimize(dxf.GetReader()->ReadDxf(&App().m_Scene, kBigFile));
+            ours += Seconds(start);
+            state.PauseTiming();
+        }
+        start = std::chrono::steady_clock::now();
+        const int rc = std::system(("ogr2ogr -f GeoJSONSeq /vsistdout/ '" + host + "' > /dev/null").c_str());
+        gdal += Seconds(start);
+        state.ResumeTiming();
+        if (rc != 0) {
+            state.SkipWithError("ogr2ogr failed");
+            return;
+        }
+        ++runs;
+    }
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["ours_s"] = ours / runs;
+    state.counters["gdal_s"] = gdal / runs;
+    state.counters["ratio"] = ours / gdal;
+    state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_ReadDxf50MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+} // namespace
+
+BENCHMARK_MAIN();
