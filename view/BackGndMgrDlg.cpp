@@ -259,9 +259,7 @@ void CBackGndMgrDlg::ReloadFile(LPCTSTR pathText, LPCTSTR, LPCTSTR extension, LP
         std::snprintf(node->shellName, sizeof node->shellName, "shell%d", m_ImageCounter);
         ++m_ImageCounter;
         // The pixels are read when images are placed on the map; until then
-        // the entry is kept with its settings.
-        node->unread = true;
-        node->savedSettings = settings;
+        // the entry is kept with its check state and value.
     } else if (ext == L".xml") {
         RecTree* root = FindNode(kNodeLandXMLRoot, CString(CLoadStr(IDS_LANDXML)));
         RecTree* node = AddNode(kNodeLandXMLFile, FileTitle(path), path, root, 1);
@@ -344,7 +342,7 @@ CString CBackGndMgrDlg::GetLayerSettings(int index) const
     const RecTree* node = NthFile(m_Nodes, index);
     if (!node)
         return CString();
-    if (node->unread)
+    if (node->unread && node->kind != kNodeImage)
         return node->savedSettings;
     CString out;
     const auto unchecked = [&](int kind, CString& text, bool leadingComma) {

@@ -277,8 +277,10 @@ TEST_F(ProjectIniTest, LayersAreReadAcrossGapsAndRenumberedOnWriting)
     EXPECT_EQ(p.layers.GetLayerFile(1), CString(L"\\VL Projects\\Job1\\site.xml"));   // bare: project folder
     EXPECT_EQ(p.layers.GetLayerFile(2), CString(L"\\Maps\\base.dxf"));
     EXPECT_EQ(p.layers.GetLayerFile(3), CString(L"\\Maps\\photo.jpg"));
-    // Files that cannot be read now keep their settings for the next save.
-    EXPECT_EQ(p.layers.GetLayerSettings(3), CString(L"alpha=50"));
+    // A drawing that cannot be read now keeps its settings for the next
+    // save; an image's text that is not "shown,value" reads as the defaults.
+    EXPECT_EQ(p.layers.GetLayerSettings(2), CString());
+    EXPECT_EQ(p.layers.GetLayerSettings(3), CString(L"1,100"));
     ASSERT_EQ(p.surfaces.GetRowCount(), 2);   // upper-case surface extension too
     EXPECT_EQ(p.surfaces.GetLayerFile(0), CString(L"\\VL Projects\\Job1\\ground.DFB"));
     EXPECT_EQ(p.surfaces.GetLayerConf(0), CString(L"shade"));
