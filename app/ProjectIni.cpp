@@ -122,16 +122,24 @@ CString LowerExtension(const CString& name)
 // surface files go to the surface manager, all others are background layers.
 void AddLayer(const Holders& holders, const CString& stored, const CString& config)
 {
+    // The feature-code group's entry is no file: it keeps its value.
+    if (stored == CBackGndMgrDlg::kCodeGroupPath) {
+        if (holders.layers)
+            holders.layers->ReloadFile(stored, stored, L"", config);
+        return;
+    }
+    // A bare name or a path relative to the project folder lies below it.
     CString path = stored;
     const CString name = FileNamePart(stored);
-    if (name == stored)
+    const bool absolute = !stored.IsEmpty() && (stored[0] == L'\\' || stored[0] == L'/' || stored.Find(L':') >= 0);
+    if (!absolute)
         path = holders.files->GetProjectFile(1) + stored;
     const CString ext = LowerExtension(name);
     if (ext == kSurfaceExtension) {
         if (holders.surfaces)
             holders.surfaces->AddLayer(path, name, ext, config);
     } else if (holders.layers) {
-        holders.layers->AddLayer(path, name, ext, config);
+        holders.layers->ReloadFile(path, name, ext, config);
     }
 }
 
@@ -326,7 +334,7 @@ void SetValues(const Holders& holders)
     };
     if (holders.layers)
         for (int i = 0; !holders.layers->GetLayerFile(i).IsEmpty(); ++i)
-            writeLayer(holders.layers->GetLayerFile(i), holders.layers->GetLayerConf(i));
+            writeLayer(holders.layers->GetLayerFile(i), holders.layers->GetLayerSettings(i));
     if (holders.surfaces)
         for (int i = 0; !holders.surfaces->GetLayerFile(i).IsEmpty(); ++i)
             writeLayer(holders.surfaces->GetLayerFile(i), holders.surfaces->GetLayerConf(i));

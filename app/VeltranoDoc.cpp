@@ -237,7 +237,7 @@ void CVeltranoDoc::DeleteContents()
         m_pFigures->SetCurrentFigure(0);
     if (app) {
         if (CBackGndMgrDlg* layers = app->GetBackgroundMgrDlg())
-            layers->Clear();
+            layers->ClearLayers();
         if (CSurfaceMgrDlg* surfaceList = app->GetSurfaceMgrDlg())
             surfaceList->Clear();
     }
@@ -469,7 +469,7 @@ BOOL CVeltranoDoc::LoadProjectSteps()
     // layer list.
     if (app)
         if (CBackGndMgrDlg* layers = app->GetBackgroundMgrDlg())
-            layers->Clear();
+            layers->ClearLayers();
     ReadProjectIni(1);
 
     // 20. Map view marks.

@@ -1,25 +1,209 @@
-// The background layer manager, kept by the application for the run: the
-// drawings, images and LandXML files shown behind the project. Until the map
-// subsystem's dialog is built it lists the layer files with their
-// configuration texts; the project document adds them when it loads and reads
-// them back when it writes the project file.
+// The background layer manager: the drawings, images and LandXML files shown
+// behind the project, and the project's feature codes, as one tree of check
+// states. The application keeps one for the whole run; its nodes live while
+// its window is hidden or not yet made, and the tree control mirrors them
+// while the window exists.
+//
+// The project settings file hands the layers over through ReloadFile (one
+// call per saved entry) and GetLayerFile / GetLayerSettings (written back in
+// node order until the file text is empty). Settings texts:
+//   drawing file   "1" or "0" (file shown or hidden), then ",name" for each
+//                  unchecked layer ("0,A,B");
+//   image          checked and value ("1,100");
+//   feature codes  the unchecked code names, comma-separated ("" for none);
+//   LandXML file   the unchecked item names, comma-separated.
+// An entry whose file cannot be read when the project opens keeps its node
+// (without layers) and its saved settings text, so that a map folder that is
+// missing for one session does not lose the entry from the project.
 #pragma once
 
-#include "ListPageDlg.h"
+#include "ControlsTree.h"
+#include "Gdi.h"
+#include "KWDialog.h"
+#include "Pnt.h"
+#include "WinString.h"
 
-class CBackGndMgrDlg : public CListPageDlg {
+#include <memory>
+#include <utility>
+#include <vector>
+
+class DXFCollectionVL;
+class NDCModel;
+class Object;
+
+// Node kinds of the layer tree.
+enum LayerNodeKind : int {
+    kNodeDrawingsRoot = 0,
+    kNodeImagesRoot = 1,
+    kNodeProjectRoot = 2,
+    kNodeLandXMLRoot = 3,
+    kNodeDrawingFile = 4,
+    kNodeImage = 5,
+    kNodeCodeGroup = 6,
+    kNodeLandXMLFile = 7,
+    kNodeDrawingLayer = 8,
+    kNodeFeatureCode = 9,
+    kNodeLandXMLItem = 10,
+};
+
+// The box of everything visible, in world coordinates.
+struct BackgroundExtents {
+    double maxY = -3.4028234663852886e38;
+    double minY = 3.4028234663852886e38;
+    double minX = 3.4028234663852886e38;
+    double maxX = -3.4028234663852886e38;
+    int valid = 0;
+};
+
+// One node of the layer tree.
+class RecTree {
 public:
-    enum : UINT { IDD = 61864, IDS_TITLE = 61806 };
-    explicit CBackGndMgrDlg(CWnd* parent = nullptr);
+    virtual ~RecTree() = default;
 
-    // Empties the layer list.
-    void Clear() { ClearRows(); }
-    // Adds a layer (full path, file name, lower-case extension, configuration text).
-    void AddLayer(LPCTSTR path, LPCTSTR name, LPCTSTR extension, LPCTSTR config);
-    // File and configuration text of the layer with that index (from 0);
-    // empty file text when there is no such layer.
-    // The file is given relative to the open project's folder when it lies
-    // there, else as its full path.
+    int kind = 0;
+    HTREEITEM item = nullptr;
+    CString text;
+    CString path;
+    int checked = 0;
+    int fileVisible = 1;
+    Object* entity = nullptr;        // drawing layer: its background layer object
+    void* modelObject = nullptr;     // LandXML document or collection
+    std::vector<unsigned char> pixels;
+    char imageName[50] = {};
+    char textureName[50] = {};
+    char shellName[50] = {};
+    int imageValue = 100;
+    int width = 0;
+    int height = 0;
+    Pnt corner1;
+    Pnt corner2;
+    // The settings text of a file entry that could not be read, written back
+    // unchanged.
+    CString savedSettings;
+    bool unread = false;
+};
+
+class CBackGndMgrDlg : public CKWDialog {
+public:
+    enum : UINT { IDD = 2851 };
+    enum : UINT { IDC_ADD = 1190, IDC_REMOVE = 1157, IDC_PROPERTIES = 1151, IDC_TREE = 1375 };
+    enum : UINT {
+        IDS_PROJECT_DATA = 28837,
+        IDS_CODE_GROUP = 28838,      // also the saved file value of the feature-code group
+        IDS_TITLE = 28839,
+        IDS_DEFAULT_CODE = 28840,
+        IDS_DRAWINGS = 28842,
+        IDS_LANDXML = 28843,
+        IDS_IMAGES = 28844,
+        IDS_NOTHING_TO_REMOVE = 28845,
+        IDS_ADD = 15006,
+        IDS_REMOVE = 15007,
+        IDS_PROPERTIES = 15008,
+        IDS_NO_PROPERTIES = 15640,
+    };
+    // Check icons: unchecked, checked, some children checked, fixed root.
+    enum : UINT { IDI_UNCHECKED = 2843, IDI_CHECKED = 2841, IDI_PARTLY = 2842, IDI_ROOT = 2844 };
+    // The saved file value of the feature-code group.
+    static constexpr const wchar_t* kCodeGroupPath = L"Database";
+
+    explicit CBackGndMgrDlg(CWnd* parent = nullptr);
+    ~CBackGndMgrDlg() override;
+
+    // Where drawings are read to (tests; by default the open project's
+    // background drawing collection and the map scene).
+    void SetDrawingTarget(DXFCollectionVL* collection, NDCModel* model);
+    // The project folder that saved paths are relative to (tests; by default
+    // the open project's).
+    void SetProjectFolder(const CString& folder) { m_ProjectFolder = folder; m_HasProjectFolder = true; }
+
+    // ---- The settings file's hand-over
+    // Re-adds one saved entry: the feature-code group ("Database"), a drawing
+    // (.dxf; a .dwg or .dgn comes back as its converted .dxf), an image
+    // (.jpg, .jpeg, .tif, .tiff) or a LandXML file (.xml). Other extensions
+    // are ignored.
+    void ReloadFile(LPCTSTR path, LPCTSTR name, LPCTSTR extension, LPCTSTR settings);
+    // File value and settings text of the i-th file node (from 0); empty file
+    // value past the last. Paths in the project folder (or below it) are
+    // given relative to it.
     CString GetLayerFile(int index) const;
-    CString GetLayerConf(int index) const { return GetRowText(index, 2); }
+    CString GetLayerSettings(int index) const;
+    int GetFileCount() const;
+    // Empties the tree (project closed or about to load) and closes the window.
+    void ClearLayers();
+
+    // ---- Tree and visibility
+    void EnsureTree();
+    int IsTreeBuilt() const { return m_TreeBuilt; }
+    void ApplyVisibility();
+    void ApplyDrawingFileVisibility(RecTree* fileNode);
+    void HideFeatureCodes(LPCTSTR names);
+    int GetImageCount() const;
+    // What a tap on the node's check icon does.
+    void TapNodeIcon(RecTree* node);
+    // The nodes in insertion order.
+    const std::vector<std::unique_ptr<RecTree>>& GetNodes() const { return m_Nodes; }
+    RecTree* FindNode(int kind, const CString& text) const;
+    std::vector<RecTree*> Children(const RecTree* parent) const;
+    RecTree* Parent(const RecTree* node) const;
+    // The node of the selected tree item (null without a window or selection).
+    RecTree* GetSelectedNode() const;
+    void SelectNode(RecTree* node);
+    CTreeCtrl& GetTree() { return m_Tree; }
+
+    // ---- Extents
+    BackgroundExtents GetExtents();
+    void ExtendExtentsByBox(double minX, double minY, double maxX, double maxY);
+    void ExtendExtentsBySegment(long segmentKey);
+    // A comma-separated field of a settings text as a number; -1 when the
+    // text is empty or the field missing or not a number.
+    static int GetSettingsNumber(const CString& settings, int field);
+    // Whether name is one of the comma-separated names.
+    static bool IsListed(const CString& settings, const CString& name);
+
+    // ---- Buttons
+    // The chooser filter the Add button preselects for the selected node
+    // (0 all, 1 drawings, 2 LandXML, 3 JPEG images).
+    int GetAddFilter() const;
+    void OnRemove();
+    void OnProperties();
+    void CloseManager();
+
+    BOOL OnInitDialog() override;
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL PreTranslateMessage(MSG* pMsg) override;
+    void OnPaint() override;
+    void OnCancel() override;
+    // The bottom row for a content rectangle: Add, Remove, Properties, close.
+    static void ComputeButtonRow(const CRect& content, int barHeight, int maxButtonWidth, CRect out[4]);
+
+protected:
+    DECLARE_MESSAGE_MAP()
+    afx_msg void OnAdd();
+    afx_msg void OnRemoveButton() { OnRemove(); }
+    afx_msg void OnPropertiesButton() { OnProperties(); }
+    afx_msg void OnTreeClick(NMHDR* pNMHDR, LRESULT* pResult);
+    afx_msg void OnTreeDblClk(NMHDR* pNMHDR, LRESULT* pResult);
+
+private:
+    RecTree* AddNode(int kind, const CString& text, const CString& path, RecTree* parent, int checked);
+    void InsertItem(RecTree* node, RecTree* parent);
+    void FillTreeControl();
+    void SetIcon(RecTree* node, int icon);
+    void AddDrawing(const CString& path, const CString& settings);
+    void RemoveNodes(const std::vector<RecTree*>& nodes);
+    CString ProjectFolder() const;
+    bool ResolveDrawingTarget(DXFCollectionVL*& collection, NDCModel*& model) const;
+
+    std::vector<std::unique_ptr<RecTree>> m_Nodes;
+    // Each node with its parent (null for the four roots), in node order.
+    std::vector<std::pair<RecTree*, RecTree*>> m_Parents;
+    CTreeCtrl m_Tree;
+    CImageList m_Images;
+    int m_TreeBuilt = 0;
+    int m_ImageCounter = 0;
+    BackgroundExtents m_Extents;
+    DXFCollectionVL* m_pCollection = nullptr;
+    NDCModel* m_pModel = nullptr;
+    CString m_ProjectFolder;
+    bool m_HasProjectFolder = false;
 };

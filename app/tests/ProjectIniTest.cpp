@@ -271,11 +271,16 @@ TEST_F(ProjectIniTest, LayersAreReadAcrossGapsAndRenumberedOnWriting)
                         "Conf06=shade\nFile07=\\Surf\\design.dfb\n");
     ProjectObjects p;
     ASSERT_EQ(ReadProjectIniFile(p.holders, 1), 1);
-    ASSERT_EQ(p.layers.GetRowCount(), 3);
-    EXPECT_EQ(p.layers.GetLayerFile(0), CString(L"\\VL Projects\\Job1\\site.xml"));   // bare: project folder
-    EXPECT_EQ(p.layers.GetLayerFile(1), CString(L"\\Maps\\base.dxf"));
-    EXPECT_EQ(p.layers.GetLayerFile(2), CString(L"\\Maps\\photo.jpg"));
-    EXPECT_EQ(p.layers.GetLayerConf(2), CString(L"alpha=50"));
+    // The feature-code group comes first, then the files in the order read.
+    ASSERT_EQ(p.layers.GetFileCount(), 4);
+    EXPECT_EQ(p.layers.GetLayerFile(0), CString(L"Database"));
+    EXPECT_EQ(p.layers.GetLayerFile(1), CString(L"\\VL Projects\\Job1\\site.xml"));   // bare: project folder
+    EXPECT_EQ(p.layers.GetLayerFile(2), CString(L"\\Maps\\base.dxf"));
+    EXPECT_EQ(p.layers.GetLayerFile(3), CString(L"\\Maps\\photo.jpg"));
+    // A drawing that cannot be read now keeps its settings for the next
+    // save; an image's text that is not "shown,value" reads as the defaults.
+    EXPECT_EQ(p.layers.GetLayerSettings(2), CString());
+    EXPECT_EQ(p.layers.GetLayerSettings(3), CString(L"1,100"));
     ASSERT_EQ(p.surfaces.GetRowCount(), 2);   // upper-case surface extension too
     EXPECT_EQ(p.surfaces.GetLayerFile(0), CString(L"\\VL Projects\\Job1\\ground.DFB"));
     EXPECT_EQ(p.surfaces.GetLayerConf(0), CString(L"shade"));
@@ -283,10 +288,10 @@ TEST_F(ProjectIniTest, LayersAreReadAcrossGapsAndRenumberedOnWriting)
 
     ASSERT_EQ(WriteProjectIniFile(p.holders), 1);
     const std::string text = ReadHost(kIniPath);
-    for (const char* key : {"File00=", "File01=", "File02=", "File03=", "File04="})
+    for (const char* key : {"File00=Database", "File01=", "File02=", "File03=", "File04=", "File05="})
         EXPECT_NE(text.find(key), std::string::npos) << key;
-    EXPECT_EQ(text.find("File05="), std::string::npos);
-    EXPECT_NE(text.find("File03=\\VL Projects\\Job1\\ground.DFB"), std::string::npos);
+    EXPECT_EQ(text.find("File06="), std::string::npos);
+    EXPECT_NE(text.find("File04=\\VL Projects\\Job1\\ground.DFB"), std::string::npos);
     // The older background keys became layers and are not written again.
     EXPECT_EQ(text.find("LXML"), std::string::npos);
     EXPECT_EQ(text.find("DXF="), std::string::npos);
@@ -298,16 +303,16 @@ TEST_F(ProjectIniTest, MoreThanAHundredLayersSurviveARoundTrip)
     for (int i = 0; i < 105; ++i) {
         CString path;
         path.Format(L"\\Maps\\tile%03d.jpg", i);
-        p.layers.AddLayer(path, path.Mid(6), L".jpg", L"");
+        p.layers.ReloadFile(path, path.Mid(6), L".jpg", L"");
     }
     p.surfaces.AddLayer(L"\\Surf\\last.dfb", L"last.dfb", L".dfb", L"c");
     ASSERT_EQ(WriteProjectIniFile(p.holders), 1);
-    EXPECT_NE(ReadHost(kIniPath).find("File105=\\Surf\\last.dfb"), std::string::npos);
+    EXPECT_NE(ReadHost(kIniPath).find("File106=\\Surf\\last.dfb"), std::string::npos);
 
     ProjectObjects q;
     ASSERT_EQ(ReadProjectIniFile(q.holders, 1), 1);
-    ASSERT_EQ(q.layers.GetRowCount(), 105);
-    EXPECT_EQ(q.layers.GetLayerFile(104), CString(L"\\Maps\\tile104.jpg"));
+    ASSERT_EQ(q.layers.GetFileCount(), 106);   // the feature-code group and the images
+    EXPECT_EQ(q.layers.GetLayerFile(105), CString(L"\\Maps\\tile104.jpg"));
     ASSERT_EQ(q.surfaces.GetRowCount(), 1);
     EXPECT_EQ(q.surfaces.GetLayerFile(0), CString(L"\\Surf\\last.dfb"));
 }
@@ -349,7 +354,7 @@ TEST_F(ProjectIniTest, WritesGroupsInOrderAndReadsEverythingBack)
     p.grid.m_GridHorzLengthY = 400;
     p.grid.m_GridHorzIntervalX = 10;
     p.grid.m_GridHorzIntervalY = 12.5;
-    p.layers.AddLayer(L"\\Maps\\a.dxf", L"a.dxf", L".dxf", L"on");
+    p.layers.ReloadFile(L"\\Maps\\a.dxf", L"a.dxf", L".dxf", L"on");
     p.surfaces.AddLayer(L"\\Surf\\b.dfb", L"b.dfb", L".dfb", L"off");
     p.groups.SetDefaults();
     CGroupCodeGroup* group = p.groups.AddGroup(L"Comma, group");
@@ -380,8 +385,8 @@ TEST_F(ProjectIniTest, WritesGroupsInOrderAndReadsEverythingBack)
     EXPECT_EQ(q.grid.m_GridHorzOriginY, -20.5);
     EXPECT_EQ(q.grid.m_GridHorzOriginZ, 0.0);
     EXPECT_EQ(q.grid.m_GridHorzIntervalY, 12.5);
-    EXPECT_EQ(q.layers.GetLayerFile(0), CString(L"\\Maps\\a.dxf"));
-    EXPECT_EQ(q.layers.GetLayerConf(0), CString(L"on"));
+    EXPECT_EQ(q.layers.GetLayerFile(1), CString(L"\\Maps\\a.dxf"));
+    EXPECT_EQ(q.layers.GetLayerSettings(1), CString(L"on"));
     EXPECT_EQ(q.surfaces.GetLayerFile(0), CString(L"\\Surf\\b.dfb"));
     ASSERT_EQ(q.groups.GetGroupCount(), 5);
     EXPECT_EQ(q.groups.GetActiveGroup(), 4);
