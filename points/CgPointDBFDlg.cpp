@@ -486,10 +486,12 @@ void CCgPointDBFDlg::OnFind()
     if (m_Services.find) {
         m_Services.find(&m_Grid);
     } else if (CVeltranoApp* app = App()) {
-        // The find dialog's grid mode on this grid comes with the full find
-        // dialog; until then it runs on its own list.
-        if (CFindDlg* find = app->GetFindDlg())
+        // The find dialog selects the matching rows of this grid, through
+        // the grid model's row-to-record mapping.
+        if (CFindDlg* find = app->GetFindDlg()) {
+            find->SetPurpose(CFindDlg::PURPOSE_SELECT_ROWS, &m_Grid, 0, m_pGridModel.get());
             find->DoModal();
+        }
     }
     m_Grid.Refresh();
     UpdateEnableStates();

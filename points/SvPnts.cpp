@@ -1,6 +1,8 @@
 // The open project's point store (see the header).
 #include "SvPnts.h"
 
+#include "NoteDlg.h"
+
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "CgPointGridModel.h"
@@ -281,28 +283,11 @@ CString CSvPnts::NextFreeName(const CString& start) const
 
 int CSvPnts::PointFilePathIn(const CString& folder, const CString& id, PointFile kind, CString& path)
 {
-    path.Empty();
-    if (folder.IsEmpty())
-        return 0;
-    // The id must pass the id rules: no separator, no full stop (so no
-    // "..", no extension games), ASCII only, at most 32 characters.
-    if (IdRuleKind(id) != ERR_NONE)
-        return 0;
-    CString name;
-    if (kind == PointFile::Photo)
-        name = id + L".jpg";
-    else {
-        name.Format(CLoadStr(CSound::IDS_NOTE_NAME), id.GetString());
-        name += L".wav";
-    }
-    // The name itself must stay a bare name in the folder.
-    if (name.Find(L'\\') >= 0 || name.Find(L'/') >= 0 || name.Find(L':') >= 0 || name == L"." || name == L"..")
-        return 0;
-    CString base = folder;
-    if (base[base.GetLength() - 1] != L'\\' && base[base.GetLength() - 1] != L'/')
-        base += L"\\";
-    path = base + name;
-    return 1;
+    // One rule for the store and the note dialog: an id that is safe as a
+    // file name, and a file that lies directly in the project folder once
+    // links are followed; anything else names no file.
+    path = kind == PointFile::Photo ? point_files::PhotoPath(folder, id) : point_files::VoicePath(folder, id);
+    return path.IsEmpty() ? 0 : 1;
 }
 
 int CSvPnts::PointFilePath(const CString& id, PointFile kind, CString& path) const

@@ -646,7 +646,7 @@ BOOL CBackGndMgrDlg::OnInitDialog()
     SetTitle(CString(CLoadStr(IDS_TITLE)));
     SetHelpTopic(L"DXF_Layer_Manager.htm");
     SetButtonMode(2);
-    SetCancelButton(GetStockCaption26291(), 0);
+    SetCancelButton(GetStockCaption26296(), 0);
     CKWDialog::OnInitDialog();
 
     CVeltranoApp* app = GetVeltranoApp();

@@ -297,6 +297,19 @@ TEST_F(ProjectIniTest, LayersAreReadAcrossGapsAndRenumberedOnWriting)
     EXPECT_EQ(text.find("DXF="), std::string::npos);
 }
 
+TEST_F(ProjectIniTest, FeatureCodeGroupAndRelativeLayerPathsComeBack)
+{
+    // The group's value has no folder and is recognised before a folder
+    // would be put in front; a relative path lies below the project folder.
+    WriteHost(kIniPath, "[LAYERS]\nFile00=Database\nConf00=TREE,WALL\nFile01=Maps\\site.dxf\nConf01=0,A\n");
+    ProjectObjects p;
+    ASSERT_EQ(ReadProjectIniFile(p.holders, 1), 1);
+    ASSERT_EQ(p.layers.GetFileCount(), 2);
+    EXPECT_EQ(p.layers.GetLayerSettings(0), CString(L"TREE,WALL"));
+    EXPECT_EQ(p.layers.GetNodes().back()->path, CString(L"\\VL Projects\\Job1\\Maps\\site.dxf"));
+    EXPECT_EQ(p.layers.GetLayerSettings(1), CString(L"0,A"));
+}
+
 TEST_F(ProjectIniTest, MoreThanAHundredLayersSurviveARoundTrip)
 {
     ProjectObjects p;
