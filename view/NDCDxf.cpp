@@ -275,8 +275,9 @@ void ShowBlockInsertHighlight(CDxfInsert* insert, int show)
         rh::SetLineWeight(2);
         rh::SetVisibility("faces=off");
     }
-    rh::CloseSegment();
-    rh::CloseSegment();
+    rh::CloseSegment();   // blockInsert
+    rh::CloseSegment();   // workarea
+    rh::CloseSegment();   // the view's scene segment
     view->Update(0);
 }
 

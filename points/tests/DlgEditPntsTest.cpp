@@ -443,6 +443,8 @@ TEST_F(DlgEditPntsTest, DescriptionCompletesFromTheCodeList)
     EXPECT_EQ(after[4], CString(L"TREE"));    // the last entry stays
     EXPECT_EQ(after[5], CString(L"FENCE"));   // the first entry stays
     EXPECT_EQ(point.GetDesc(), CString(L"FENCE"));
+    // The feature definitions live on this stack; the project outlives them.
+    codes->ForgetFeatures();
 }
 
 // Raising the antenna height by 0.1 m lowers the GNSS point by 0.1 m.

@@ -531,6 +531,7 @@ TEST_F(DxfRead, TheMapShowsACorpusDrawingAndOneHighlightedInsert)
             CDxfInsert* insert = drawing.GetReader()->GetInserts().at(0).get();
             ShowBlockInsertHighlight(insert, 1);
             ShowBlockInsertHighlight(insert, 1);
+            EXPECT_EQ(rh::OpenDepth(), 0);   // every segment it opened is closed
             const HSegment* highlight = view.GetSceneSegment()->Find("workarea/blockInsert");
             ASSERT_NE(highlight, nullptr);
             EXPECT_EQ(highlight->Children().size(), 1u);
