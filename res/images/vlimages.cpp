@@ -184,6 +184,29 @@ void Battery(QPainter& p, double s, int bars, const QColor& fill, int mark)
     }
 }
 
+// A check box of the layer tree: 0 empty, 1 ticked, 2 partly (some of the
+// node's children shown).
+void LayerCheck(QPainter& p, double s, int state)
+{
+    const QRectF box(0.12 * s, 0.12 * s, 0.76 * s, 0.76 * s);
+    p.setPen(QPen(QColor(90, 90, 90), 0.08 * s));
+    p.setBrush(Qt::white);
+    p.drawRect(box);
+    if (state == 1) {
+        QPainterPath tick;
+        tick.moveTo(0.26 * s, 0.52 * s);
+        tick.lineTo(0.44 * s, 0.70 * s);
+        tick.lineTo(0.76 * s, 0.30 * s);
+        p.setPen(QPen(QColor(20, 20, 20), 0.13 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.setBrush(Qt::NoBrush);
+        p.drawPath(tick);
+    } else if (state == 2) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(30, 140, 50));
+        p.drawRect(QRectF(0.32 * s, 0.32 * s, 0.36 * s, 0.36 * s));
+    }
+}
+
 void Folder(QPainter& p, double s, bool open)
 {
     const QColor edge(150, 110, 20);
@@ -251,6 +274,10 @@ std::vector<Picture> Pictures()
         {"battery_unknown.png", 32, [](QPainter& p, double s) { Battery(p, s, 0, Qt::transparent, 2); }},
         // Folder tree of the file browser.
         {"folder.png", 32, [](QPainter& p, double s) { Folder(p, s, false); }},
+        {"layer_unchecked.png", 16, [](QPainter& p, double s) { LayerCheck(p, s, 0); }},
+        {"layer_checked.png", 16, [](QPainter& p, double s) { LayerCheck(p, s, 1); }},
+        {"layer_partly.png", 16, [](QPainter& p, double s) { LayerCheck(p, s, 2); }},
+        {"layer_root.png", 16, [](QPainter& p, double s) { Folder(p, s, false); }},
         {"folder_open.png", 32, [](QPainter& p, double s) { Folder(p, s, true); }},
         {"storage_root.png", 32, StorageRoot},
     };

@@ -80,7 +80,7 @@ def damaged(out_dir, source):
     long_text = "0\nSECTION\n2\nENTITIES\n0\nTEXT\n8\nLONG\n10\n1.0\n20\n2.0\n30\n0.0\n40\n1.0\n1\n" + "x" * 300 + \
         "\n0\nLINE\n8\nLONG\n10\n0\n20\n0\n30\n0\n11\n5\n21\n0\n31\n0\n0\nENDSEC\n0\nEOF\n"
     open(os.path.join(out_dir, "long_lines.dxf"), "w").write(long_text)
-    open(os.path.join(out_dir, "binary.dxf"), "wb").write(b"AutoCAD Binary DXF\r\n\x1a\x00" + bytes(range(256)))
+    # (The binary DXF case is made by the reader test itself.)
     # Windows-1252: a layer named "Caf\xe9" (e acute as one byte).
     cp = "0\nSECTION\n2\nTABLES\n0\nTABLE\n2\nLAYER\n0\nLAYER\n2\nCaf\xe9\n62\n2\n70\n0\n0\nENDTAB\n0\nENDSEC\n" \
          "0\nSECTION\n2\nENTITIES\n0\nPOINT\n8\nCaf\xe9\n10\n1\n20\n2\n30\n3\n0\nENDSEC\n0\nEOF\n"

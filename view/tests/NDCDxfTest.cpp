@@ -244,7 +244,11 @@ TEST_F(DxfRead, DamagedFilesFailWithoutTouchingOtherDrawings)
     EXPECT_EQ(read("cut_in_entities.dxf"), 0);
     EXPECT_EQ(dxf.FindLayer(L"FENCE"), nullptr);
     EXPECT_EQ(dxf.GetCount(), 1);
-    EXPECT_EQ(read("binary.dxf"), 0);
+    // A binary DXF: its sentinel, then bytes of every value.
+    std::string binary("AutoCAD Binary DXF\r\n\x1a\0", 22);
+    for (int b = 0; b < 256; ++b)
+        binary += static_cast<char>(b);
+    EXPECT_EQ(Read(binary, CString(L"binary.dxf")), 0);
     EXPECT_EQ(dxf.GetCount(), 1);
     ASSERT_NE(dxf.FindLayer(L"KEEP"), nullptr);
     EXPECT_EQ(ItemsOf(L"KEEP", HGeometry::Kind::Marker).size(), 1u);
