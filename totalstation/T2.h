@@ -25,6 +25,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vl::res {
@@ -247,6 +248,16 @@ public:
     // Copies the awaited command part into `buffer` (cut to capacity - 1,
     // always ended); its length.
     int CopyLastCommand(char* buffer, int capacity) const;
+    // The awaited command part copied into a reader's own buffer (a port
+    // frame's size), for readers that compare it as text without allocating.
+    struct AwaitedCommand {
+        explicit AwaitedCommand(const T2& t2)
+            : view(text, static_cast<std::size_t>(t2.CopyLastCommand(text, static_cast<int>(sizeof text))))
+        {
+        }
+        char text[2000];
+        std::string_view view;
+    };
     // Copies the readings into the track values under the track lock (skipped
     // when the lock is not had within 500 ms); fresh 1 marks the copy new.
     void CopyReadingToTrack(bool hz, bool v, bool slope, int fresh);

@@ -30,7 +30,6 @@ namespace {
 
 using namespace std::string_view_literals;
 
-constexpr int kLastCommandCapacity = 2000;
 constexpr unsigned kTextRadioProtocol = 34900;
 constexpr unsigned kTextRadioFirmware = 34901;
 constexpr unsigned kTextBattery = 35525;
@@ -198,9 +197,8 @@ int T2::ParseMarveskReply(char* reply, int length, int port)
     if (!reply || length <= 0)
         return 0;
     const std::string_view frame(reply, static_cast<std::size_t>(length));
-    char awaitedText[kLastCommandCapacity];
-    const int awaitedLength = CopyLastCommand(awaitedText, sizeof awaitedText);
-    const std::string_view awaited(awaitedText, static_cast<std::size_t>(awaitedLength));
+    const AwaitedCommand awaitedCommand(*this);
+    const std::string_view awaited = awaitedCommand.view;
 
     if (frame == "006"sv) {
         if (awaited == "<060\x03"sv || awaited == "(040\x03"sv || awaited == "?063\x03"sv ||
@@ -321,9 +319,8 @@ int T2::ParseMarveskRoboticReply(char* reply, int length, int port)
     if (!reply || length <= 0)
         return 0;
     const std::string_view frame(reply, static_cast<std::size_t>(length));
-    char awaitedText[kLastCommandCapacity];
-    const int awaitedLength = CopyLastCommand(awaitedText, sizeof awaitedText);
-    const std::string_view awaited(awaitedText, static_cast<std::size_t>(awaitedLength));
+    const AwaitedCommand awaitedCommand(*this);
+    const std::string_view awaited = awaitedCommand.view;
     const int replyPort = port == 1 ? 1 : 0;
     auto acknowledge = [&] { WriteAcknowledgement(replyPort, kRadioAck, sizeof kRadioAck - 1); };
     const bool directRadio = m_WorkingProfile && m_WorkingProfile->GetRadio()->GetKind() == kRadioLinkKindDirect;
@@ -616,9 +613,8 @@ int T2::ParseCodeReply(char* reply, int length, int port)
     if (!reply || length <= 0)
         return 0;
     const std::string_view frame(reply, static_cast<std::size_t>(length));
-    char awaitedText[kLastCommandCapacity];
-    const int awaitedLength = CopyLastCommand(awaitedText, sizeof awaitedText);
-    const std::string_view awaited(awaitedText, static_cast<std::size_t>(awaitedLength));
+    const AwaitedCommand awaitedCommand(*this);
+    const std::string_view awaited = awaitedCommand.view;
 
     if (frame == "006"sv) {
         if (awaited == "IZZZ\x03\r\n"sv) {
@@ -673,9 +669,8 @@ int T2::ParseCodeReplyNew(char* reply, int length, int port)
     if (!reply || length <= 0)
         return 0;
     const std::string_view frame(reply, static_cast<std::size_t>(length));
-    char awaitedText[kLastCommandCapacity];
-    const int awaitedLength = CopyLastCommand(awaitedText, sizeof awaitedText);
-    const std::string_view awaited(awaitedText, static_cast<std::size_t>(awaitedLength));
+    const AwaitedCommand awaitedCommand(*this);
+    const std::string_view awaited = awaitedCommand.view;
     const bool ok = StartsWith(frame, "006");
 
     if (frame == "006"sv) {

@@ -30,7 +30,6 @@ constexpr unsigned kTextSerial = 35518;
 constexpr unsigned kTextInstrument = 35517;
 constexpr unsigned kTextBatteryPercent = 35527;
 constexpr unsigned kTextGsiVersion = 35528;
-constexpr int kLastCommandCapacity = 2000;
 constexpr int kTrackLockMs = 500;
 
 // One GSI word: index, unit code, sign and data digits. GSI-16 words start
@@ -191,9 +190,8 @@ int T2::ParseGsiOnlineReply(char* reply, int length, int port)
         return 0;
     const std::string_view frame(reply, static_cast<std::size_t>(length));
     Status.ReplyCode = 0;
-    char awaitedText[kLastCommandCapacity];
-    const int awaitedLength = CopyLastCommand(awaitedText, sizeof awaitedText);
-    const std::string_view awaited = CutAtLineEnd(std::string_view(awaitedText, static_cast<std::size_t>(awaitedLength)));
+    const AwaitedCommand awaitedCommand(*this);
+    const std::string_view awaited = CutAtLineEnd(awaitedCommand.view);
 
     // Error replies "@W127", "@E139": the number after the letter. One that
     // comes after the sender gave up answers nothing and changes nothing.
@@ -368,9 +366,8 @@ int T2::ParseGsi8Reply(char* reply, int length, int port)
     const std::string_view frame(reply, static_cast<std::size_t>(length));
     if (frame[0] == '?')
         return 0;
-    char awaitedText[kLastCommandCapacity];
-    const int awaitedLength = CopyLastCommand(awaitedText, sizeof awaitedText);
-    const std::string_view awaited(awaitedText, static_cast<std::size_t>(awaitedLength));
+    const AwaitedCommand awaitedCommand(*this);
+    const std::string_view awaited = awaitedCommand.view;
     if (awaited.empty())
         return 0;
     if (frame == "@E158") {
