@@ -184,6 +184,22 @@ TEST_F(NoteDlgTest, TheNoteIsCutTo31CharactersAndOnlyOkKeepsIt)
     EXPECT_EQ(again.m_strNote, point.GetNote());
 }
 
+// The surveyor's path: type a note key by key, tick "keep", tap OK.
+TEST_F(NoteDlgTest, ANoteTypedAndKeptByTaps)
+{
+    Pnt point(L"7", 1, 2, 3);
+    CNoteDlg dlg;
+    dlg.SetPoint(&point);
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        pointdlg_test::TypeInto(w, CNoteDlg::IDC_NOTE, L"gate post");
+        pointdlg_test::TapItem(w, CNoteDlg::IDC_KEEP_NOTE);
+        pointdlg_test::TapItem(w, IDOK);
+    }));
+    EXPECT_EQ(dlg.DoModal(), IDOK);
+    EXPECT_EQ(dlg.m_strNote, CString(L"gate post"));
+    EXPECT_EQ(dlg.m_nKeepNote, 1);
+}
+
 TEST_F(NoteDlgTest, TheSavedCameraIsChosenElseTheFirstAndWithoutOneNoPhotoIsTaken)
 {
     CameraHolder::SetDevicesForTest({L"Rear Camera", L"USB Camera"});

@@ -2,6 +2,8 @@
 // kept also in $VL_RENDER_DIR when that is set.
 #pragma once
 
+#include <cwctype>
+
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -36,6 +38,30 @@ inline void UseScreen(CVeltranoApp& app, bool landscape)
     const int w = landscape ? 640 : 480, h = landscape ? 480 : 640;
     vl::ui::SetScreenSize(w, h);
     app.SetScreenSize(w, h);
+}
+
+// Taps the centre of a dialog's control as a finger would (press and
+// release), then lets the events run.
+inline void TapItem(CWnd* dlg, int id)
+{
+    CWnd* w = dlg ? dlg->GetDlgItem(id) : nullptr;
+    if (!w)
+        return;
+    CRect rc;
+    w->GetClientRect(&rc);
+    vl::ui::test::Tap(w, rc.CenterPoint());
+    vl::ui::test::ProcessEvents();
+}
+
+// Types a text into a control key by key.
+inline void TypeInto(CWnd* dlg, int id, const wchar_t* text)
+{
+    CWnd* w = dlg ? dlg->GetDlgItem(id) : nullptr;
+    if (!w)
+        return;
+    w->SetFocus();
+    for (const wchar_t* c = text; *c; ++c)
+        vl::ui::test::PressKey(w, static_cast<UINT>(std::towupper(*c)), *c);
 }
 
 } // namespace pointdlg_test
