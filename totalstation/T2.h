@@ -324,6 +324,26 @@ public:
     // 'A'+(n-10) for 10..15, a blank otherwise.
     static char ChannelCharacter(int channel);
 
+    // ---- Measuring, tracking and the observed point; distance and full
+    // measurement (T2Measure.cpp) ----
+
+    // ---- end of measuring ----
+
+    // ---- Target search, EDM and measuring modes, ATR, lock and targets
+    // (T2Targets.cpp) ----
+
+    // ---- end of targets ----
+
+    // ---- Laser pointer, guide light, levelling and compensator; set angle,
+    // turning and joystick (T2Turning.cpp) ----
+
+    // ---- end of turning ----
+
+    // ---- Instrument height, features and the tilt pole; instrument menu and
+    // identity (T2Menu.cpp) ----
+
+    // ---- end of the menu ----
+
     // ---- Calls into the instrument operations (after-connect set-up,
     // status steps); each sends what its slot holds or does nothing ----
     int SearchTarget(CProgressWnd* progress);
@@ -458,6 +478,14 @@ private:
 
 
 private:
+    // State of the measuring operations.
+
+    // State of the targets, EDM modes and lock.
+
+    // State of the lights, levelling and turning.
+
+    // State of the tilt pole and the menu.
+
     int ModelIndex = 0;
     int LaserIndex = 0;
     std::unique_ptr<CGPSSerial> Port;

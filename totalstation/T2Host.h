@@ -99,6 +99,16 @@ private:
     std::mutex m_textLock;
     unsigned m_textGeneration = 0;
     std::map<unsigned, CString> m_texts;
+
+public:
+    // Services of the measuring operations.
+
+    // Services of the targets, EDM modes and lock.
+
+    // Services of the lights, levelling and turning.
+
+    // Services of the tilt pole and the menu.
+
 };
 
 // The host in use (never null).
