@@ -272,7 +272,7 @@ void BM_GridDelete1000Rows(benchmark::State& state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_GridDelete1000Rows)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_GridDelete1000Rows)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // Every one of 10k points listed, then renumbered by nearest neighbour.
 void BM_OrderAllByNearest(benchmark::State& state)

@@ -467,12 +467,13 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
     CCgPointDB* db = Db();
     if (!grid || !db)
         return;
-    const CCellRange range = grid->GetSelectedCellRange();
-    if (!range.IsValid() || range.GetMinRow() < 1 || range.GetMaxRow() < 1)
+    // The selected rows (first column), read from the grid once; the walk
+    // goes from the bottom up. A selection that takes in the header row
+    // deletes nothing.
+    const std::vector<int> rows = grid->GetSelectedRows(1);
+    if (rows.empty() || rows.front() < 1)
         return;
-    const int first = range.GetMinRow();
-    const int last = range.GetMaxRow();
-    const int total = last - first + 1;
+    const int total = static_cast<int>(rows.size());
     std::unique_ptr<CProgressWnd> progress;
     if (!m_Services.deleteProgress) {
         progress = std::make_unique<CProgressWnd>(AfxGetMainWnd(), CLoadStr(IDS_DELETE_TITLE), FALSE, TRUE);
@@ -486,27 +487,25 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
     db->BeginDeleteBatch();
     std::vector<long> deleted;   // table-order numbers before the batch
     deleted.reserve(static_cast<std::size_t>(total));
-    CString name;
+    std::wstring nameRoom;
     int done = 0;
-    for (int row = last; row >= first; --row) {
-        if (grid->IsCellSelected(row, 1)) {
-            // The record's name and point are held in memory: the table is
-            // not read, and the point's record is not looked up again.
-            const long rec = RecordOfRow(row);
-            if (CgPoint* point = rec >= 1 ? m_pPoints->FindByName(db->RecName(rec)) : nullptr) {
-                int ok = 1;
-                if (m_Services.writeDeletedRecord)
-                    name = point->getName();
-                if (m_Services.deletePoint)
-                    ok = m_Services.deletePoint(point);
-                else
-                    m_pPoints->DeletePoint(point, rec);
-                if (ok == 1) {
-                    deleted.push_back(rec);
-                    if (m_Services.writeDeletedRecord)
-                        m_Services.writeDeletedRecord(name);
-                }
-            }
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const int row = *it;
+        // The record's name and point are held in memory: the table is
+        // not read, and the point's record is not looked up again.
+        const long rec = RecordOfRow(row);
+        const std::wstring_view pointName = rec >= 1 ? db->RecName(rec, nameRoom) : std::wstring_view();
+        int ok = 0;
+        if (!pointName.empty() && m_Services.deletePoint) {
+            if (CgPoint* point = m_pPoints->FindByNameView(pointName))
+                ok = m_Services.deletePoint(point);
+        } else if (!pointName.empty()) {
+            ok = m_pPoints->DeleteNamedPoint(pointName, rec);
+        }
+        if (ok == 1) {
+            deleted.push_back(rec);
+            if (m_Services.writeDeletedRecord)
+                m_Services.writeDeletedRecord(CString(pointName.data(), static_cast<int>(pointName.size())));
         }
         // A cancel stops after the row in hand.
         ++done;

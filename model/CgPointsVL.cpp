@@ -38,7 +38,7 @@ CgPointsVL::~CgPointsVL()
 
 CgPoint* CgPointsVL::FindByName(LPCTSTR name) const
 {
-    return name ? m_Map.Find(CString(name)) : nullptr;
+    return name ? m_Map.FindView(name) : nullptr;
 }
 
 CgPoint* CgPointsVL::FindPoint(const Pnt& pnt) const
@@ -284,16 +284,31 @@ void CgPointsVL::DeletePoint(CgPoint* point, long recNo)
 {
     if (!point)
         return;
+    DeleteRecord(recNo);
+    const CString& name = point->getName();
+    m_Map.RemoveIfSame(std::wstring_view(name.GetString(), static_cast<std::size_t>(name.GetLength())), point);
+    RemoveMarker(point);
+    delete point;
+}
+
+void CgPointsVL::DeleteRecord(long recNo)
+{
     if (recNo >= 1 && CheckDatabase() && m_pDB->RecDel(recNo)) {
         // A deletion batch syncs once at its end.
         if (!m_pDB->InDeleteBatch())
             m_pDB->DBFlush();
     }
-    const CString& name = point->getName();
-    if (m_Map.Find(name) == point)
-        MapRemoveKey(m_Map, name);
+}
+
+int CgPointsVL::DeleteNamedPoint(std::wstring_view name, long recNo)
+{
+    CgPoint* point = m_Map.Take(name);
+    if (!point)
+        return 0;
+    DeleteRecord(recNo);
     RemoveMarker(point);
     delete point;
+    return 1;
 }
 
 // ---- Finding ----------------------------------------------------------------

@@ -60,6 +60,7 @@ public:
     CgPointCollectionVL& GetMap() { return m_Map; }
     // The point of that name, compared exactly, or null.
     CgPoint* FindByName(LPCTSTR name) const;
+    CgPoint* FindByNameView(std::wstring_view name) const { return m_Map.FindView(name); }
     // The point with the value's id (the program's name rules), or null.
     CgPoint* FindPoint(const Pnt& pnt) const;
     std::size_t GetCount() const { return static_cast<std::size_t>(m_Map.GetCount()); }
@@ -111,6 +112,9 @@ public:
     // its table-order number (as CCgPointDB::RecGoto takes it), so the
     // record is not looked up again by name.
     void DeletePoint(CgPoint* point, long recNo);
+    // As DeletePoint(point, recNo) for the point of that name, found and
+    // taken out of the map in one look-up; 0 when no point has the name.
+    int DeleteNamedPoint(std::wstring_view name, long recNo);
 
     // ---- Finding
     // 1 when a point lies within the tolerance in all three coordinates (the
@@ -165,6 +169,8 @@ public:
 private:
     int CheckDatabase() const;
     void RemoveMarker(CgPoint* point);
+    // Deletes the record with table-order number recNo (none below 1).
+    void DeleteRecord(long recNo);
     void AfterLoad(CgPoint* point);
 
     double m_Tolerance = kDefaultTolerance;

@@ -132,6 +132,11 @@ public:
         T* value = nullptr;
         return Lookup(key, value) ? value : nullptr;
     }
+    T* FindView(std::wstring_view key) const
+    {
+        const auto it = m_Index.find(key);
+        return it == m_Index.end() ? nullptr : it->second->second;
+    }
     // Adds the entry, or gives a present name its new element (in place).
     void SetAt(const CString& key, T* value)
     {
@@ -155,6 +160,31 @@ public:
     {
         const auto it = m_Index.find(Key(key));
         if (it == m_Index.end())
+            return false;
+        const iterator entry = it->second;
+        m_Index.erase(it);
+        m_Entries.erase(entry);
+        return true;
+    }
+    // Takes the named entry out of the map and gives its element (the
+    // caller's to destroy), null when the name is not there: one look-up.
+    T* Take(std::wstring_view key)
+    {
+        const auto it = m_Index.find(key);
+        if (it == m_Index.end())
+            return nullptr;
+        const iterator entry = it->second;
+        T* value = entry->second;
+        m_Index.erase(it);
+        m_Entries.erase(entry);
+        return value;
+    }
+    // Removes the name only while it still names this element (one
+    // look-up); false when it names another or none.
+    bool RemoveIfSame(std::wstring_view key, const T* value)
+    {
+        const auto it = m_Index.find(key);
+        if (it == m_Index.end() || it->second->second != value)
             return false;
         const iterator entry = it->second;
         m_Index.erase(it);

@@ -704,6 +704,23 @@ CString CCgPointDB::RecName(long recNo) const
     return rec < m_nameOf.size() ? CString(vl::enc::FromUtf8(m_nameOf[rec]).c_str()) : CString();
 }
 
+std::wstring_view CCgPointDB::RecName(long recNo, std::wstring& room) const
+{
+    room.clear();
+    if (!Data() || recNo < 1 || recNo > RecCount())
+        return room;
+    const std::size_t rec = static_cast<std::size_t>(m_live[static_cast<std::size_t>(recNo - 1)]);
+    if (rec >= m_nameOf.size())
+        return room;
+    const std::string& name = m_nameOf[rec];
+    // Point names are nearly always ASCII: widened byte by byte.
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        room.assign(name.begin(), name.end());
+    else
+        room = vl::enc::FromUtf8(name);
+    return room;
+}
+
 void CCgPointDB::EndScan() const
 {
     m_cur = -1;
@@ -859,12 +876,20 @@ int CCgPointDB::RecFind(LPCTSTR name)
     EnsureScanned();
     const std::string key = vl::enc::ToUtf8(name);
     if (m_indexOpen) {
-        // The first record of the name in table order.
+        // The first live record of the name in table order. Entries of
+        // records deleted in a batch are left in the index by the batch and
+        // dropped here, when their name is next looked for.
         auto range = m_index.equal_range(key);
         long first = 0;
-        for (auto it = range.first; it != range.second; ++it)
+        for (auto it = range.first; it != range.second;) {
+            if (!IsLiveRecord(it->second)) {
+                it = m_batch ? std::next(it) : m_index.erase(it);
+                continue;
+            }
             if (first == 0 || it->second < first)
                 first = it->second;
+            ++it;
+        }
         return first == 0 ? 0 : GoPhysical(first);
     }
     for (long i = 1; i <= RecCount(); ++i) {
@@ -1032,11 +1057,20 @@ int CCgPointDB::RecDel(long recNo)
     m_cb->errorCode = 0;
     if (!WriteDone(d4deleteRecord(m_data, rec), L"delete the point"))
         return 0;
+    // The record's name stays in the index: a look-up by name skips and
+    // drops it (RecFind), so the batch does no index work per record.
     m_batchDeleted.push_back(rec);
-    if (m_indexOpen && static_cast<std::size_t>(rec) < m_nameOf.size())
-        IndexErase(m_nameOf[static_cast<std::size_t>(rec)], rec);
     m_cur = -1;
     return 1;
+}
+
+bool CCgPointDB::IsLiveRecord(long rec) const
+{
+    if (m_batch && std::find(m_batchDeleted.begin(), m_batchDeleted.end(), rec) != m_batchDeleted.end())
+        return false;
+    if (!m_live.empty() && m_live.back() == static_cast<long>(m_live.size()))
+        return rec >= 1 && rec <= static_cast<long>(m_live.size());
+    return std::binary_search(m_live.begin(), m_live.end(), rec);
 }
 
 void CCgPointDB::DBIndexClose()
@@ -1160,6 +1194,9 @@ long CCgPointDB::RelateRecNo(long pos) const
     if (!Data() || pos < 1 || pos > RelateCount())
         return 0;
     const long rec = m_rel[static_cast<std::size_t>(pos - 1)];
+    // Without deleted records in the table the order is the identity.
+    if (!m_live.empty() && m_live.back() == static_cast<long>(m_live.size()))
+        return rec >= 1 && rec <= static_cast<long>(m_live.size()) ? rec : 0;
     const auto it = std::lower_bound(m_live.begin(), m_live.end(), rec);
     return it != m_live.end() && *it == rec ? static_cast<long>(it - m_live.begin()) + 1 : 0;
 }

@@ -191,6 +191,10 @@ public:
     // Name of the record with table-order number recNo, from memory (the
     // table is not read); empty outside the table.
     CString RecName(long recNo) const;
+    // The same name decoded into the caller's room, which keeps its
+    // capacity from call to call, so that a walk over many records does
+    // not allocate per record; empty outside the table.
+    std::wstring_view RecName(long recNo, std::wstring& room) const;
 
     // A deletion batch: from BeginDeleteBatch to EndDeleteBatch, RecDel
     // marks the record deleted and drops it from the name index, but writes
@@ -280,7 +284,11 @@ private:
     mutable long m_cur = -1;                 // index into m_live
     mutable std::vector<FieldSpan> m_layout; // field places in the file's records
     bool m_indexOpen = true;
-    // UTF-8 name -> engine record numbers; updated in place on every write.
+    // Whether an engine record number names a live record (not deleted,
+    // nor deleted in the batch under way).
+    bool IsLiveRecord(long rec) const;
+    // UTF-8 name -> engine record numbers; updated in place on every write
+    // except a batch deletion, whose entries RecFind drops when it meets them.
     mutable std::unordered_multimap<std::string, long> m_index;
     // UTF-8 name by engine record number (index 0 unused), kept with the
     // live records whether or not the index is open, so that a record's name

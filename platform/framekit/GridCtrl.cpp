@@ -995,6 +995,15 @@ BOOL CGridCtrl::IsCellSelected(int nRow, int nCol) const
     return m_selected.count({nRow, nCol}) ? TRUE : FALSE;
 }
 
+std::vector<int> CGridCtrl::GetSelectedRows(int nCol) const
+{
+    std::vector<int> rows;
+    for (const auto& cell : m_selected)
+        if (cell.second == nCol)
+            rows.push_back(cell.first);
+    return rows;
+}
+
 void CGridCtrl::SelectAllCells()
 {
     if (!m_bEnableSelection)

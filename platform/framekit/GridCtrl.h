@@ -447,6 +447,8 @@ public:
     CCellRange GetSelectedCellRange() const;
     CCellRange GetSelectedRange() const { return GetSelectedCellRange(); }
     BOOL IsCellSelected(int nRow, int nCol) const;
+    // The rows whose cell in column nCol is selected, in ascending order.
+    std::vector<int> GetSelectedRows(int nCol) const;
     BOOL IsCellSelected(const CCellID& cell) const { return IsCellSelected(cell.row, cell.col); }
     int GetSelectedCount() const { return static_cast<int>(m_selected.size()); }
     void SelectAllCells();
