@@ -264,6 +264,27 @@ TEST(CgPointDB, BatchDeletionByNumberWritesOnlyTheFlag)
     EXPECT_DOUBLE_EQ(p.getNorthing(), -2.25);
 }
 
+// A batch leaves its names in the name index: a look-up must not find the
+// deleted record, and a point stored again under the name is the one found.
+TEST(CgPointDB, NameOfABatchDeletionIsFreeAgain)
+{
+    MakeDatabase();
+    CCgPointDB db;
+    ASSERT_EQ(db.DBOpen(kPath), 1);
+    db.BeginDeleteBatch();
+    ASSERT_EQ(db.RecDel(2), 1);
+    ASSERT_EQ(db.EndDeleteBatch(), 1);
+    EXPECT_EQ(db.RecFind(L"2"), 0);
+    ASSERT_EQ(db.RecAdd(CgPoint(L"2", 7.0, 8.0, 1.0), 1), 1);
+    for (int pass = 0; pass < 2; ++pass) {
+        ASSERT_EQ(db.RecFind(L"2"), 1);
+        CgPoint p;
+        ASSERT_EQ(db.RecGet(p), 1);
+        EXPECT_DOUBLE_EQ(p.getEasting(), 7.0);
+    }
+    EXPECT_EQ(db.RecCount(), 3);
+}
+
 // The batch's sync runs on the table's worker; when it fails, the next
 // flush reports it (once) and the table goes on.
 TEST(CgPointDB, AFailedDeferredSyncIsReportedByTheNextFlush)
