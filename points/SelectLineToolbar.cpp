@@ -83,6 +83,13 @@ CString Formatted(UINT textId, const CString& value)
     return text;
 }
 
+// The first and last point ids share one line of the information field.
+CString FromTo(const CString& first, const CString& last)
+{
+    return Formatted(CSelectLineToolbar::IDS_FROM, first) + L"  " +
+           Formatted(CSelectLineToolbar::IDS_TO, last);
+}
+
 CString Distance(double value)
 {
     CVeltranoApp* app = App();
@@ -567,10 +574,8 @@ void CSelectLineToolbar::BuildInfoText()
         lines.Add(CString(CLoadStr(IDS_INFO_FIGURE)));
         if (m_pResultFigure && m_Message.IsEmpty()) {
             nameLine(m_pResultFigure);
-            if (m_pResultFigure->kind != kDrawingFigureType && m_pResultFigure->First()) {
-                lines.Add(Formatted(IDS_FROM, m_pResultFigure->First()->id));
-                lines.Add(Formatted(IDS_TO, m_pResultFigure->Last()->id));
-            }
+            if (m_pResultFigure->kind != kDrawingFigureType && m_pResultFigure->First())
+                lines.Add(FromTo(m_pResultFigure->First()->id, m_pResultFigure->Last()->id));
             lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetFigureLength(m_pResultFigure))));
         }
         break;
@@ -581,8 +586,7 @@ void CSelectLineToolbar::BuildInfoText()
                 nameLine(m_pSegment->owner);
             if (!m_pSegment->owner || m_pSegment->owner->kind != kDrawingFigureType) {
                 const SegmentPnt* end = CFigures::GetSegmentEnd(m_pSegment);
-                lines.Add(Formatted(IDS_FROM, m_pSegment->id));
-                lines.Add(Formatted(IDS_TO, end ? end->id : CString()));
+                lines.Add(FromTo(m_pSegment->id, end ? end->id : CString()));
             }
             lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetSegmentLength(m_pSegment))));
         }

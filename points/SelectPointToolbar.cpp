@@ -111,6 +111,7 @@ void CSelectPointToolbar::Setup(LPCTSTR title, LPCTSTR text, Object* callback, i
     m_AveragingList = averagingList;
     m_pCallback = callback;
     m_pSelected = nullptr;
+    m_Open = 1;
     SetupControls();
     m_LayoutPending = 1;
     SetStarted(1);
@@ -338,7 +339,7 @@ void CSelectPointToolbar::OnStoreNew()
 
 void CSelectPointToolbar::OnIdChanged()
 {
-    if (m_WritingEdit || !m_ControlsReady)
+    if (m_WritingEdit || !m_ControlsReady || !m_Open)
         return;
     CString text;
     m_IdEdit.GetWindowText(text);
@@ -374,6 +375,7 @@ void CSelectPointToolbar::Accept()
 {
     if (!m_pSelected)
         return;
+    m_Open = 0;
     RestoreMap();
     if (CVeltranoApp* app = App())
         app->PlayEventSound(kAcceptSound);
@@ -383,6 +385,7 @@ void CSelectPointToolbar::Accept()
 void CSelectPointToolbar::Cancel()
 {
     m_pSelected = nullptr;
+    m_Open = 0;
     RestoreMap();
     Deliver(kPickCancelled);
 }

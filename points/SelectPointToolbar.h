@@ -153,6 +153,9 @@ private:
     int m_SavedHighlightMode = 1;
     int m_AveragingList = 0;
     int m_ControlsReady = 0;
+    // 1 from Setup until accept or cancel delivered the result: the edit's
+    // late focus loss while the bar closes changes nothing then.
+    int m_Open = 0;
     // While the bar writes the id edit its change is not typing.
     int m_WritingEdit = 0;
 };
