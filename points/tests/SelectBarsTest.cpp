@@ -13,6 +13,7 @@
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
+#include "ViewControlDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,51 @@ TEST_F(SelectBarsTest, AnIdNamingNoStoredPointLeavesNothingToAccept)
     EXPECT_TRUE(requester.m_Codes.empty());
     EXPECT_EQ(bar->GetResultText(), CString(L"7"));
     bar->Cancel();
+}
+
+TEST_F(SelectBarsTest, TheListAndNewButtonsSelectAndTheMapsHighlightModeComesBack)
+{
+    MakeFrame(480, 640, {{L"1", L""}, {L"2", L"CP"}});
+    CViewControlDlg* control = m_frame->GetViewControlBar();
+    ASSERT_NE(control, nullptr);
+    control->SetHighlightMode(0);
+    int listRequests = 0;
+    int averagingList = -1;
+    CSelectPointToolbar::Services services;
+    services.pickFromDatabase = [&](int averaging) {
+        ++listRequests;
+        averagingList = averaging;
+        return Points()->FindByName(L"2");
+    };
+    services.storeNewPoint = [&](Pnt& p) {
+        p.SetIdTxt(L"9");
+        p.x = kEast + 3.0;
+        p.y = kNorth - 4.0;
+        return m_app.GetPnts()->StorePoint(p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr);
+    };
+    CSelectPointToolbar* bar = PointBar();
+    bar->SetServices(services);
+    Requester requester(&m_frame);
+    m_frame->ShowPointChooser(1, L"Pick", L"", &requester, 0, nullptr, 1);
+    ProcessEvents();
+    EXPECT_EQ(control->GetHighlightMode(), 1);
+
+    Tap(bar, CSelectPointToolbar::IDC_LIST);
+    EXPECT_EQ(listRequests, 1);
+    EXPECT_EQ(averagingList, 1);
+    EXPECT_EQ(bar->GetSelectedPoint(), Points()->FindByName(L"2"));
+    EXPECT_EQ(bar->GetShownDescription(), CString(L"CP"));
+
+    // A new point is stored with its SP record and, with auto-accept on,
+    // delivered at once.
+    Tap(bar, CSelectPointToolbar::IDC_AUTO_ACCEPT);
+    Tap(bar, CSelectPointToolbar::IDC_STORE_NEW);
+    ASSERT_EQ(requester.m_Codes, std::vector<int>{2382});
+    ASSERT_NE(requester.m_pPoint, nullptr);
+    EXPECT_EQ(requester.m_pPoint->getName(), CString(L"9"));
+    ASSERT_EQ(RawRecords("SP").size(), 1u);
+    EXPECT_EQ(RawRecords("SP")[0].rfind("SP,PN9,", 0), 0u) << RawRecords("SP")[0];
+    EXPECT_EQ(control->GetHighlightMode(), 0);
 }
 
 TEST_F(SelectBarsTest, AnEditBoxReceivesTheTappedPointsId)
