@@ -249,9 +249,10 @@ void CSelectPointToolbar::UpdateCommandStates()
 // ---------------------------------------------------------------------------
 // Picks, typing and buttons
 
-int CSelectPointToolbar::Notify(int code, void* thing, void*, int)
+int CSelectPointToolbar::Notify(int code, void* thing, void*, int kind)
 {
-    if (code != kPickCode)
+    // Only picks of the map's point-pick mode carry a point.
+    if (code != kPickCode || kind != kPickPoint)
         return 0;
     auto* picked = static_cast<CgPoint*>(thing);
     UINT announcement = 0;
@@ -364,7 +365,7 @@ void CSelectPointToolbar::RestoreMap()
 void CSelectPointToolbar::Deliver(int code)
 {
     if (m_pCallback) {
-        m_pCallback->Notify(code, code == kPickCode ? m_pSelected : nullptr, nullptr, 2);
+        m_pCallback->Notify(code, code == kPickCode ? m_pSelected : nullptr, nullptr, kPickPoint);
         return;
     }
     if (CMainFrame* frame = Frame())

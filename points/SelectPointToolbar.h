@@ -58,6 +58,8 @@ public:
         IDS_OTHER_COLLECTION = 23812,
     };
     enum : int { kPickCode = 2382, kPickCancelled = 2472 };
+    // The pick kind of the map's point-pick mode.
+    enum : int { kPickPoint = 2 };
     // Object kinds of picked points: a model point, a drawing vertex.
     enum : int { kKindModelPoint = 6, kKindDrawingPoint = 61 };
     // The sketch sub-segment of the marker.
@@ -100,7 +102,8 @@ public:
     CString GetShownValue(int position) const;
     CString GetShownDescription() const { return m_Description; }
 
-    // Map picks: (2382, point, extra, kind).
+    // Map picks: (2382, point, extra, 2); other codes and kinds are not the
+    // bar's (0).
     int Notify(int code, void* thing, void* extra, int kind) override;
 
     // The bar's commands, also reached by its buttons.

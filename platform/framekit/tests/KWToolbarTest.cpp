@@ -308,6 +308,8 @@ TEST_F(BarTest, PickBarsTakeMapPicksAndTellWhoAsked)
     chooser.Setup(L"Average", L"", &callback, 1, 7);
     EXPECT_EQ(chooser.GetStoreOtherPoints(), 1);
     EXPECT_EQ(chooser.GetAveragingList(), 7);
+    EXPECT_EQ(chooser.Notify(2382, &p1, nullptr, 3), 0);   // a figure is not a point
+    EXPECT_EQ(chooser.GetSelectedPoint(), nullptr);
     EXPECT_EQ(chooser.Notify(2382, &p1, nullptr, 2), 1);
     EXPECT_EQ(chooser.GetSelectedPoint(), &p1);
     EXPECT_EQ(chooser.GetResultText(), CString(L"101"));
