@@ -5,6 +5,8 @@
 #include "MenuApp.h"
 
 #include "MainFrmBars.h"
+#include "AlignmentBase.h"
+#include "DXFObject.h"
 #include "MainFrmServices.h"
 
 #include "3DSettingsDlg.h"
@@ -1096,7 +1098,7 @@ void CMainFrame::ShowPointChooser(int on, LPCTSTR title, LPCTSTR prompt, Object*
         CEditEx* edit = m_pPendingEdit;
         m_pPendingEdit = nullptr;
         m_PendingMode = 3;
-        CgPoint* chosen = m_pSelectPointToolbar ? m_pSelectPointToolbar->GetPoint() : nullptr;
+        CgPoint* chosen = m_pSelectPointToolbar ? m_pSelectPointToolbar->GetSelectedPoint() : nullptr;
         m_pChosenPoint = chosen;
         if (edit->GetSafeHwnd()) {
             if (chosen && edit->HasKind(EDK_ELEVATION)) {
@@ -1105,7 +1107,7 @@ void CMainFrame::ShowPointChooser(int on, LPCTSTR title, LPCTSTR prompt, Object*
                 text.Format(L"%f", chosen->getElevation());
                 edit->ModeReturn(text, chosen->getElevation());
             } else {
-                edit->SetWindowText(m_pSelectPointToolbar ? m_pSelectPointToolbar->GetText() : CString());
+                edit->SetWindowText(m_pSelectPointToolbar ? m_pSelectPointToolbar->GetResultText() : CString());
             }
             edit->SetFocus();
         }
@@ -1115,14 +1117,14 @@ void CMainFrame::ShowPointChooser(int on, LPCTSTR title, LPCTSTR prompt, Object*
     RecalcBars(1);
 }
 
-void CMainFrame::ShowSelectLineToolbar(int on, void* requester)
+void CMainFrame::ShowSelectLineToolbar(int on, void* requester, int segmentOnly)
 {
     CVeltranoApp* app = App();
     if (on) {
         m_pLineRequester = requester;
         EnterTool(m_PrevSelectLine, 12, m_pSelectLineToolbar);
         if (m_pSelectLineToolbar)
-            m_pSelectLineToolbar->Start(0);
+            m_pSelectLineToolbar->Setup(segmentOnly);
         RecalcBars(1);
         return;
     }
@@ -1132,8 +1134,8 @@ void CMainFrame::ShowSelectLineToolbar(int on, void* requester)
     m_pLineRequester = nullptr;
     if (!m_pSelectLineToolbar || !requester0)
         return;
-    Object* figure = m_pSelectLineToolbar->GetFigure();
-    Object* alignment = m_pSelectLineToolbar->GetAlignment();
+    FigureRecord* figure = m_pSelectLineToolbar->GetResultFigure();
+    Alignment* alignment = m_pSelectLineToolbar->GetAlignment();
     StkManager* stk = app ? app->GetStakeManager() : nullptr;
     if (requester0 == static_cast<void*>(m_pOffsetToolbar)) {
         // The offset tool asked for the line it works from; once reopened on
@@ -1143,7 +1145,7 @@ void CMainFrame::ShowSelectLineToolbar(int on, void* requester)
     } else if (stk && requester0 == stk->GetLineRequester()) {
         stk->StakeLine(figure, 0);
     } else {
-        frame_services::HandOverChosenLine(app, requester0, figure, m_pSelectLineToolbar->GetObject());
+        frame_services::HandOverChosenLine(app, requester0, figure, m_pSelectLineToolbar->GetPickedSegment());
     }
 }
 
@@ -1161,7 +1163,7 @@ void CMainFrame::ShowOffsetIntersection(int on)
     RecalcBars(1);
 }
 
-void CMainFrame::ShowOffsetToolbar(int on, Object* figure, Object* alignment, CgPoint* point, int choose,
+void CMainFrame::ShowOffsetToolbar(int on, FigureRecord* figure, Object* alignment, CgPoint* point, int choose,
                                    int postResume)
 {
     if (on) {

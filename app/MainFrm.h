@@ -48,6 +48,7 @@ class CResectionToolbar;
 class CRoadTool;
 class CSTKSelectedAreaToolbar;
 class CSelectLineToolbar;
+class FigureRecord;
 class CSelectPointToolbar;
 class CStakeBar;
 class CStakeViewDlg;
@@ -145,11 +146,12 @@ public:
                           int option = 0, CEditEx* resultEdit = nullptr, int extra = 0) override;
     // requester: whoever asked for a line (the offset tool, the stake manager
     // or a dialog); it receives the chosen line when the chooser closes.
-    void ShowSelectLineToolbar(int on, void* requester = nullptr);
+    // segmentOnly 1 offers figure segments only.
+    void ShowSelectLineToolbar(int on, void* requester = nullptr, int segmentOnly = 0);
     void ShowOffsetIntersection(int on);
     // choose: 1 asks for a line first when neither figure nor alignment is
     // given (and hands the point on); postResume: post command 2589 on close.
-    void ShowOffsetToolbar(int on, Object* figure = nullptr, Object* alignment = nullptr, CgPoint* point = nullptr,
+    void ShowOffsetToolbar(int on, FigureRecord* figure = nullptr, Object* alignment = nullptr, CgPoint* point = nullptr,
                            int choose = 0, int postResume = 0);
     void Show3DViewBar(int on);
     void ShowInvertTool(int on);

@@ -126,7 +126,7 @@ int GetParcelCollection(CVeltranoApp* app, void** parcels)
     return lx ? 1 : 0;
 }
 
-void HandOverChosenLine(CVeltranoApp*, void*, Object*, Object*) {}
+void HandOverChosenLine(CVeltranoApp*, void*, FigureRecord*, SegmentPnt*) {}
 
 namespace {
 int g_groupCodeBarOpen = 0;

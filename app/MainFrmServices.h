@@ -10,6 +10,8 @@
 class CVeltranoApp;
 class CgPoint;
 class Object;
+class FigureRecord;
+struct SegmentPnt;
 
 // Registered messages the frame posts to itself.
 namespace FrameMessages {
@@ -52,7 +54,7 @@ void* GetCurrentRoad(CVeltranoApp* app);
 // document.
 int GetParcelCollection(CVeltranoApp* app, void** parcels);
 // ---- Line chooser requesters other than the offset tool and the stake manager ----
-void HandOverChosenLine(CVeltranoApp* app, void* requester, Object* figure, Object* object);
+void HandOverChosenLine(CVeltranoApp* app, void* requester, FigureRecord* figure, SegmentPnt* segment);
 // ---- Group codes ----
 void SetGroupCodeBarOpen(CVeltranoApp* app, int open);
 int CurrentGroupShowsPanel(CVeltranoApp* app);

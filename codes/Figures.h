@@ -1,10 +1,19 @@
 // The project's figures (the linework built from coded points). Until the
-// feature-codes subsystem is built this holds only the number of the figure
-// that the next coded point continues (0: none).
+// feature-codes subsystem is built this is a stand-in: it holds the number of
+// the figure that the next coded point continues (0: none) and the geometry
+// the map bars ask of a figure's line record (FigureRecord): segment kinds,
+// ends and lengths, the arc direction test, reversal and drawing into a map
+// segment.
 #pragma once
+
+#include "DXFObject.h"
+#include "Pnt.h"
 
 class CFigures {
 public:
+    // Segment kinds (the kind of the node that follows a segment's start).
+    enum : int { SEG_NONE = -1, SEG_STRAIGHT = 0, SEG_ARC_CW = 1, SEG_ARC_CCW = 2, SEG_ON_ARC = 3, SEG_SPLINE = 6 };
+
     CFigures() = default;
     virtual ~CFigures() = default;
     CFigures(const CFigures&) = delete;
@@ -13,6 +22,33 @@ public:
     // Ends the current figure (0) or makes the figure with that number current.
     void SetCurrentFigure(int number) { m_nCurrent = number; }
     int GetCurrentFigure() const { return m_nCurrent; }
+
+    // With a1 the azimuth from the centre to the start and a2 to the end,
+    // b = a2 - a1 (mode 0) or a1 - a2 (mode 1), plus 360 when negative: 1
+    // when b > 180, else 0. b within 1e-7 of 180 gives 0 in mode 0 and 1 in
+    // mode 1; any other mode gives 0.
+    static int ArcDirectionTest(const Pnt& start, const Pnt& centre, const Pnt& end, int mode);
+    // 1 when any node of the figure is a spline node.
+    static int HasSplineSegment(const FigureRecord* figure);
+    // Kind of the segment that starts at the node (SEG_*), SEG_NONE at the end.
+    static int GetNextSegmentType(const SegmentPnt* segment);
+    // End node of the segment that starts there: the next node for straight
+    // and spline segments, the one after it for arcs; null when missing.
+    static SegmentPnt* GetSegmentEnd(const SegmentPnt* segment);
+    // Length of that segment (plan); 0 when it has none.
+    static double GetSegmentLength(const SegmentPnt* segment);
+    // Sum of the figure's segment lengths.
+    static double GetFigureLength(const FigureRecord* figure);
+    // Turns the figure round (arc directions follow); the node that starts,
+    // after the reversal, the segment that started at the given node.
+    static SegmentPnt* ReverseFigure(FigureRecord* figure, SegmentPnt* segment);
+    // Draws the segment that starts at the node, or the whole figure, into
+    // new sub-segments of the map segment (key) in that colour, line pattern
+    // and weight.
+    static void DrawSegment(const SegmentPnt* segment, long parent, int colour, const char* pattern, double weight);
+    static void DrawFigure(const FigureRecord* figure, long parent, int colour, const char* pattern, double weight);
+
+    static Pnt ToPnt(const SegmentPnt* node);
 
 private:
     int m_nCurrent = 0;

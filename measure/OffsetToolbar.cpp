@@ -28,7 +28,7 @@ void COffsetToolbar::OnBarCreated()
     SetupModeBar(IDS_PROMPT, kButtons, static_cast<int>(std::size(kButtons)));
 }
 
-void COffsetToolbar::Start(Object* figure, Object* alignment, CgPoint* point)
+void COffsetToolbar::Start(FigureRecord* figure, Object* alignment, CgPoint* point)
 {
     m_pFigure = figure;
     m_pAlignment = alignment;

@@ -4,6 +4,7 @@
 #include "KWToolbar.h"
 
 class CgPoint;
+class FigureRecord;
 class Object;
 
 class COffsetToolbar : public CKWToolbar {
@@ -15,9 +16,9 @@ public:
     ~COffsetToolbar() override;
     // Opens on a figure or an alignment (either may be none) and a point
     // (none unless the frame's choose flag was 1).
-    void Start(Object* figure, Object* alignment, CgPoint* point);
+    void Start(FigureRecord* figure, Object* alignment, CgPoint* point);
     void Close(int hide);
-    Object* GetFigure() const { return m_pFigure; }
+    FigureRecord* GetFigure() const { return m_pFigure; }
     Object* GetAlignment() const { return m_pAlignment; }
     CgPoint* GetPoint() const { return m_pPoint; }
 
@@ -27,7 +28,7 @@ protected:
     void OnCloseTool() override;
 
 private:
-    Object* m_pFigure = nullptr;
+    FigureRecord* m_pFigure = nullptr;
     Object* m_pAlignment = nullptr;
     CgPoint* m_pPoint = nullptr;
 };

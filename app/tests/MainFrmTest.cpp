@@ -2,6 +2,7 @@
 // tool switches, the mailboxes filled from a driver thread, registered
 // messages from worker threads, the power thread, the caption and the close
 // confirmation; and how the resting screen looks.
+#include "DXFObject.h"
 #include "MainFrm.h"
 
 #include "MainFrmBars.h"
@@ -496,9 +497,11 @@ TEST_F(MainFrmTest, TheOffsetToolAsksForALineFirstAndResumesTheMenuWhenDone)
     frame->ShowOffsetToolbar(1, nullptr, nullptr, &point, 1, 0);
     EXPECT_EQ(frame->GetCurrentMode(), 12);
     // The chosen line reopens the offset tool on it.
-    Object figure;
-    chooser->SetChoice(&figure, nullptr, nullptr);
-    frame->ShowSelectLineToolbar(0);
+    FigureRecord figure;
+    SegmentPnt* first = figure.Append(0.0, 0.0, 0.0, 0, 0, 0);
+    figure.Append(5.0, 0.0, 0.0, 0, 0, 0);
+    chooser->Notify(2382, first, nullptr, 3);
+    chooser->Accept();
     EXPECT_EQ(frame->GetCurrentMode(), 14);
     EXPECT_EQ(offset->GetFigure(), &figure);
     EXPECT_EQ(offset->GetPoint(), nullptr);

@@ -11,9 +11,11 @@ class FeatureControl;
 class FigureRecord;
 
 // One vertex of a line record: its position in project coordinates (x
-// easting, y northing, z elevation), the node kind (0 straight, 3 arc
-// through-point, 7 single point), the node type (0 straight, 2 arc, 7
-// single point) and the graphics key of the picked item.
+// easting, y northing, z elevation), the node kind (0 straight, 1 and 2
+// centre of an arc clockwise and counter-clockwise, 3 arc through-point, 6
+// spline, 7 single point), the node type (0 straight, 2 arc, 7 single
+// point), the graphics key of the picked item and the id of the stored point
+// it stands for (empty for a drawing vertex).
 struct SegmentPnt {
     SegmentPnt* prev = nullptr;
     SegmentPnt* next = nullptr;
@@ -22,6 +24,7 @@ struct SegmentPnt {
     short nodeKind = 0;
     short nodeType = 0;
     long key = 0;
+    CString id;
 };
 
 // A line record: kind (6: a line taken from a drawing layer), the feature
@@ -67,6 +70,19 @@ public:
             m_pFirst = v;
         m_pLast = v;
         return v;
+    }
+    // Turns the vertex order round.
+    void Reverse()
+    {
+        for (SegmentPnt* v = m_pFirst; v;) {
+            SegmentPnt* next = v->next;
+            v->next = v->prev;
+            v->prev = next;
+            v = next;
+        }
+        SegmentPnt* first = m_pFirst;
+        m_pFirst = m_pLast;
+        m_pLast = first;
     }
     void ClearVertices()
     {

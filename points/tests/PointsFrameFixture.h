@@ -66,6 +66,10 @@ protected:
         m_app.m_pMainWnd = m_frame;
         m_hwnd = m_frame->GetSafeHwnd();
         m_frame->InitialUpdateFrame(m_doc, TRUE);
+        // The program's start-up message runs first, as in the program: left
+        // pending, the project's raw file replay would pump it under its map
+        // update lock, whose end turns map updates off again (an empty map).
+        vl::ui::test::ProcessEvents();
         CNewProjEngine engine;
         CString error;
         ASSERT_TRUE(engine.Init(L"\\VL Projects\\", m_app.GetUtil(), m_app.GetJobInfo(), &error))

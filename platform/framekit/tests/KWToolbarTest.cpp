@@ -5,6 +5,7 @@
 #include "3DCtrlBar.h"
 #include "AreaToolbar.h"
 #include "CgPoint.h"
+#include "DXFObject.h"
 #include "BaselineToolbar.h"
 #include "DrawToolbar.h"
 #include "GroupCodeToolbar.h"
@@ -213,8 +214,9 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
     EXPECT_EQ(draw.IsStarted(), 0);
 
     COffsetToolbar offset;
-    offset.Start(&figure, &alignment, nullptr);
-    EXPECT_EQ(offset.GetFigure(), &figure);
+    FigureRecord lineRecord;
+    offset.Start(&lineRecord, &alignment, nullptr);
+    EXPECT_EQ(offset.GetFigure(), &lineRecord);
     EXPECT_EQ(offset.GetAlignment(), &alignment);
     EXPECT_EQ(offset.GetPoint(), nullptr);
     offset.Close(1);
@@ -298,28 +300,29 @@ TEST_F(BarTest, PickBarsTakeMapPicksAndTellWhoAsked)
     p1.setName(L"101");
     p2.setName(L"102");
 
-    // Point chooser: the picked point is the choice; the callback hears it.
+    // Point chooser: the picked point is the choice; the callback hears it
+    // on accept.
     CSelectPointToolbar chooser;
     ASSERT_TRUE(chooser.CreateBar(m_frame, CSelectPointToolbar::IDD, CBRS_BOTTOM, CSelectPointToolbar::IDD));
     Receiver callback;
-    chooser.Setup(L"Average", L"Tap the point to average", &callback, 1, 7);
-    EXPECT_EQ(chooser.GetPrompt(), CString(L"Tap the point to average"));
-    EXPECT_EQ(chooser.GetOption(), 1);
-    EXPECT_EQ(chooser.GetExtra(), 7);
+    chooser.Setup(L"Average", L"", &callback, 1, 7);
+    EXPECT_EQ(chooser.GetStoreOtherPoints(), 1);
+    EXPECT_EQ(chooser.GetAveragingList(), 7);
     EXPECT_EQ(chooser.Notify(2382, &p1, nullptr, 3), 0);   // a figure is not a point
-    EXPECT_EQ(chooser.GetPoint(), nullptr);
+    EXPECT_EQ(chooser.GetSelectedPoint(), nullptr);
     EXPECT_EQ(chooser.Notify(2382, &p1, nullptr, 2), 1);
-    EXPECT_EQ(chooser.GetPoint(), &p1);
-    EXPECT_EQ(chooser.GetText(), CString(L"101"));
+    EXPECT_EQ(chooser.GetSelectedPoint(), &p1);
+    EXPECT_EQ(chooser.GetResultText(), CString(L"101"));
+    EXPECT_EQ(callback.m_Calls, 0);
+    chooser.Accept();
     EXPECT_EQ(callback.m_Calls, 1);
     EXPECT_EQ(callback.m_Code, 2382);
     EXPECT_EQ(callback.m_Thing, &p1);
-    EXPECT_EQ(callback.m_Kind, 2);
     // Without a callback the choice is still kept.
     chooser.Setup(L"", L"", nullptr, 0, 0);
-    EXPECT_EQ(chooser.GetText(), CString());
+    EXPECT_EQ(chooser.GetResultText(), CString());
     chooser.Notify(2382, &p2, nullptr, 2);
-    EXPECT_EQ(chooser.GetText(), CString(L"102"));
+    EXPECT_EQ(chooser.GetResultText(), CString(L"102"));
 
     // Point tool: a pick of another point switches the tool to it.
     CPointTool tool;
@@ -332,17 +335,19 @@ TEST_F(BarTest, PickBarsTakeMapPicksAndTellWhoAsked)
     tool.Notify(2382, nullptr, nullptr, 9);   // area complete: nothing to take
     EXPECT_EQ(tool.GetPoint(), &p2);
 
-    // Line chooser: figures (kind 3) and objects (kind 10).
+    // Line chooser: a figure's segment node (pick kind 3) gives the figure.
     CSelectLineToolbar lines;
-    Object figure, object;
-    lines.Start(4);
-    EXPECT_EQ(lines.GetOption(), 4);
-    lines.Notify(2382, &figure, nullptr, 3);
-    lines.Notify(2382, &object, nullptr, 10);
-    EXPECT_EQ(lines.GetFigure(), &figure);
-    EXPECT_EQ(lines.GetObject(), &object);
-    lines.Start(0);
-    EXPECT_EQ(lines.GetFigure(), nullptr);
+    FigureRecord figure;
+    figure.name = L"KERB";
+    SegmentPnt* first = figure.Append(0.0, 0.0, 0.0, 0, 0, 0);
+    figure.Append(10.0, 0.0, 0.0, 0, 0, 0);
+    lines.Setup(0);
+    EXPECT_EQ(lines.GetKind(), CSelectLineToolbar::KIND_FIGURE);
+    lines.Notify(2382, first, nullptr, 3);
+    EXPECT_EQ(lines.GetResultFigure(), &figure);
+    EXPECT_EQ(lines.GetPickedSegment(), first);
+    lines.Setup(0);
+    EXPECT_EQ(lines.GetResultFigure(), nullptr);
 }
 
 TEST_F(BarTest, TheInverseBarGivesItsTwoValuesBack)
