@@ -6,8 +6,9 @@
 // points; the nearest point over 1M points under 30 ms.
 //
 // Run: build/bench/vl_bench_points. The project's database is made on disk,
-// as a project's is, in "vl_bench_points" under $TMPDIR, or beside the
-// benchmark program when TMPDIR is not set (VL_BENCH_ROOT overrides both),
+// as a project's is, in "vl_bench_points" under $TMPDIR, or in
+// "vl_bench_points.data" beside the benchmark program when TMPDIR is not set
+// (VL_BENCH_ROOT overrides both),
 // and removed at the end; a 1M-point database takes about 1 GB there and the
 // loaded points another in memory.
 #include "CgPoint.h"
@@ -33,9 +34,10 @@ std::string Root()
         return root;
     if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp)
         return std::string(tmp) + "/vl_bench_points";
+    // Beside the program (the build folder): a folder of its own name.
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return (error ? std::filesystem::current_path() : program.parent_path()).string() + "/vl_bench_points";
+    return (error ? std::filesystem::current_path() : program.parent_path()).string() + "/vl_bench_points.data";
 }
 
 struct Project {
