@@ -412,22 +412,24 @@ void CVeltranoApp::SetLineToggle(int command)
 // ---- Points ------------------------------------------------------------------------
 
 int CVeltranoApp::StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
-                                          const Shot* shot, int extra, LPCTSTR description)
+                                          const Shot* shot, const G2DataStatistics* gnss, LPCTSTR description)
 {
     CSvPnts* store = IsProjectOpen() ? GetPnts() : nullptr;
     if (!dialog || !store || !store->GetCollection())
         return -1;
     if (averaging)
         flags |= CDlgEditPnts::FLAG_MAY_AVERAGE;
-    // The observation kind of the first form is the dialog's own now (shot
-    // or GNSS record); the description argument is the dialog's title.
-    (void)extra;
-    const int result = dialog->StorePoint(&point, flags, const_cast<Shot*>(shot), nullptr, description);
+    // The description argument is the dialog's title.
+    const int result = dialog->StorePoint(&point, flags, const_cast<Shot*>(shot),
+                                          const_cast<G2DataStatistics*>(gnss), description);
     if (!averaging || dialog->GetOutcome() != CDlgEditPnts::OUTCOME_AVERAGE)
         return result;
 
     const Pnt measured = dialog->GetPoint();
-    averaging->SetMeasurement(AVERAGED, measured, dialog->GetPointKind(), ObservationTimeStamp(), 1);
+    // The observation's source is what the dialog measured (2 a shot, 1 a
+    // GNSS position, 0 anything else), not the kind the point is stored as;
+    // the held-back records follow the dialog's side-shot choice.
+    averaging->SetMeasurement(AVERAGED, measured, dialog->GetExtra(), ObservationTimeStamp(), dialog->GetSideShot());
     CCoordAv_CollectionManager* manager = GetCoordAvManager();
     if (!manager)
         return result;

@@ -22,6 +22,7 @@
 #include <mutex>
 
 class CMainFrame;
+class G2DataStatistics;
 class CWnd;
 struct HICON__;
 using HICON = HICON__*;
@@ -493,7 +494,7 @@ public:
     // averaging record the store may turn into an averaging observation
     // (result 123456). -1 without a dialog, a project or its points.
     int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
-                                const Shot* shot, int extra, LPCTSTR description);
+                                const Shot* shot, const G2DataStatistics* gnss, LPCTSTR description);
     // Stores a new point through the store-point dialog; 1 with its id in
     // the text, else 0.
     virtual int StorePointInteractive(CString& id);

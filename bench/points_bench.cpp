@@ -5,9 +5,12 @@
 // 1,000,000 points. Targets: a store under 1 ms and flat from 10k to 1M
 // points; the nearest point over 1M points under 30 ms.
 //
-// Run: build/bench/vl_bench_points. The project's database is made in a
-// folder under /dev/shm (VL_BENCH_ROOT overrides it) and removed at the end;
-// a 1M-point database takes about 1 GB there and the loaded points another.
+// Run: build/bench/vl_bench_points. The project's database is made on disk,
+// as a project's is, in "vl_bench_points" under $TMPDIR, or in
+// "vl_bench_points.data" beside the benchmark program when TMPDIR is not set
+// (VL_BENCH_ROOT overrides both),
+// and removed at the end; a 1M-point database takes about 1 GB there and the
+// loaded points another in memory.
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
@@ -27,8 +30,14 @@ const wchar_t* const kDbf = L"\\VL Projects\\Bench\\Bench.dbf";
 
 std::string Root()
 {
-    const char* root = std::getenv("VL_BENCH_ROOT");
-    return root ? root : "/dev/shm/vl_bench_points";
+    if (const char* root = std::getenv("VL_BENCH_ROOT"))
+        return root;
+    if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp)
+        return std::string(tmp) + "/vl_bench_points";
+    // Beside the program (the build folder): a folder of its own name.
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return (error ? std::filesystem::current_path() : program.parent_path()).string() + "/vl_bench_points.data";
 }
 
 struct Project {

@@ -221,6 +221,11 @@ int CgPointsVL::SavePoint(CgPoint* point, int updateOnly, int lookupMode)
             found->setEasting(point->getEasting());
             found->setNorthing(point->getNorthing());
             found->setElevation(point->getElevation());
+            found->setRole(point->getRole());
+            found->setPntSurv(point->getPntSurv());
+            found->setDTMAttribute(point->getDTMAttribute());
+            found->setPointGeometry(point->getPointGeometry());
+            found->setZoneNumber(point->getZoneNumber());
             drawn = found;
         }
     } else if (updateOnly) {

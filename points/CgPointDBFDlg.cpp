@@ -4,6 +4,7 @@
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
+#include "CoordAvCollectionManager.h"
 #include "DlgEditPnts.h"
 #include "FindDlg.h"
 #include "HiDpi.h"
@@ -618,10 +619,49 @@ void CCgPointDBFDlg::OnAverage()
     int added = 0;
     if (m_Services.average)
         added = m_Services.average(points);
+    else
+        added = AveragePoints(points);
     if (added > 0)
         m_Grid.SetRowCount(m_Grid.GetRowCount() + added);
     if (GetSafeHwnd() && !m_Modal)
         ShowWindow(SW_SHOW);
     m_Grid.Refresh();
     UpdateEnableStates();
+}
+
+int CCgPointDBFDlg::AveragePoints(const std::vector<CgPoint*>& points)
+{
+    CVeltranoApp* app = App();
+    CSvPnts* store = app ? app->GetPnts() : nullptr;
+    CgPointsVL* collection = Collection();
+    if (!store || !collection)
+        return 0;
+    // An entry without a point: the selected points are its observations,
+    // looked up again by name (a row whose point is gone is skipped).
+    CCoordAverager entry;
+    for (CgPoint* row : points) {
+        CgPoint* point = row ? store->FindPoint(row->getName()) : nullptr;
+        if (point)
+            entry.AddObservation(point->getPnt(), 1, AVG_SOURCE_USER, point->getTimeStamp());
+    }
+    if (GetSafeHwnd() && !m_Modal)
+        ShowWindow(SW_HIDE);
+    int action = 0, weighted = 0;
+    if (!CCoordAv_CollectionManager::ReviewEntry(entry, &action, &weighted))
+        return 0;
+    Pnt mean;
+    if (entry.ComputeStandardMean(mean) == 0)
+        return 0;
+    Pnt stored(L"", mean.x, mean.y, mean.z);
+    const int before = collection->GetPointCount();
+    CDlgEditPnts dialog(this);
+    dialog.SetAverageButtonAllowed(0);
+    if (dialog.StorePoint(&stored, CDlgEditPnts::FLAG_COMPUTED, nullptr, nullptr, L"") != 1)
+        return 0;
+    // The averaging note of the observations, then the stored point's SP record.
+    if (CTDSRaw* raw = app->GetZIRRaw())
+        raw->WriteAveragingNote(stored, &entry);
+    if (NDCView* view = app->GetNDCView())
+        view->Update(0);
+    return collection->GetPointCount() > before ? 1 : 0;
 }

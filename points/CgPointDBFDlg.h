@@ -82,7 +82,8 @@ public:
         // Applies the job's localisation to the points of the selected rows.
         std::function<void(CGridCtrl*)> localise;
         // Averages the selected points (given by name): runs the averaging
-        // dialog and stores the mean; 1 when a point was added.
+        // dialog and stores the mean; 1 when a point was added. Empty: the
+        // dialog's own averaging (AveragePoints).
         std::function<int(const std::vector<CgPoint*>&)> average;
     };
 
@@ -146,6 +147,11 @@ private:
     void OnLocalise();
     void OnSummary();
     void OnAverage();
+    // The application's averaging of the selected points: the averaging
+    // dialog on them, then the standard mean offered as a new point through
+    // the store dialog and, once stored, the averaging note and SP record in
+    // the raw file. 1 when a point was added.
+    int AveragePoints(const std::vector<CgPoint*>& points);
 
     Services m_Services;
     // map, edit, delete, transform, localise, page, find, summary, add, average

@@ -6,6 +6,7 @@
 #include "MainFrm.h"
 #include "NDCModel.h"
 #include "NDCView.h"
+#include "PatternDlg.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "TraverseCtrl.h"
@@ -38,7 +39,11 @@ CSurveyUtility* Util()
 } // namespace
 
 CPatternToolbar::CPatternToolbar() = default;
-CPatternToolbar::~CPatternToolbar() = default;
+CPatternToolbar::~CPatternToolbar()
+{
+    if (m_pEditor && m_pEditor->GetSafeHwnd())
+        m_pEditor->CloseModeless();
+}
 
 void CPatternToolbar::OnBarCreated()
 {
@@ -46,9 +51,6 @@ void CPatternToolbar::OnBarCreated()
     SetupButton(m_Open, IDC_OPEN, 0, 0, 0, 32);
     SetupButton(m_Edit, IDC_EDIT, 0, 0, 0, 32);
     SetupButton(m_Close, kCloseCommand, kCloseIcon, kCloseText, 0, 32);
-    // The pattern editor is not part of the program yet: its button stays
-    // disabled until it is.
-    m_Edit.EnableWindow(FALSE);
     m_BaseEdit.SubclassDlgItem(IDC_BASE, this);
     m_BaseEdit.Init(kEditKindBase);
     m_RotationEdit.SubclassDlgItem(IDC_ROTATION, this);
@@ -126,6 +128,14 @@ int CPatternToolbar::StorePattern(CSvPnts& store, TraverseCtrl& traverse)
             traverse.SetPointId(store.NextFreeName(id), 0, 0);
     }
     return stored;
+}
+
+void CPatternToolbar::EditPattern()
+{
+    if (!m_pEditor)
+        m_pEditor = std::make_unique<CPatternDlg>();
+    m_pEditor->ShowModeless(1);
+    m_pEditor->LoadPattern(m_Path);
 }
 
 void CPatternToolbar::Refresh()
@@ -254,6 +264,12 @@ BOOL CPatternToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
             if (browse.DoModal() == IDOK)
                 LoadPattern(browse.GetPathName());
             Refresh();
+            return TRUE;
+        }
+        if (id == IDC_EDIT) {
+            m_LastCommand = id;
+            ResetMapTool();
+            EditPattern();
             return TRUE;
         }
         if (id == IDC_STORE) {

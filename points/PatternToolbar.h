@@ -8,7 +8,10 @@
 #include "PatternFile.h"
 #include "Subject.h"
 
+#include <memory>
+
 class CgPoint;
+class CPatternDlg;
 class CSvPnts;
 class TraverseCtrl;
 
@@ -48,6 +51,11 @@ public:
     // moves past it. How many were stored.
     int StorePattern(CSvPnts& store, TraverseCtrl& traverse);
     int CanStore() const { return m_pBase && !m_Points.empty(); }
+    // Opens the pattern editor (made on first use, kept for the bar's life)
+    // on the bar's pattern file. The bar's own list stays as it is: a pattern
+    // saved in the editor reaches the bar when its file is opened here.
+    void EditPattern();
+    CPatternDlg* GetEditor() const { return m_pEditor.get(); }
 
     // Map picks (2382, point): the point becomes the base point.
     int Notify(int code, void* thing, void* extra, int kind) override;
@@ -72,5 +80,6 @@ private:
     CString m_Path;
     double m_Rotation = 0.0;
     PatternPoints m_Points;
+    std::unique_ptr<CPatternDlg> m_pEditor;
     int m_Created = 0;
 };

@@ -505,7 +505,7 @@ int CPointTool::StoreNew(Pnt& point)
     if (!app)
         return 0;
     CDlgEditPnts dialog;
-    return app->StorePointWithAveraging(nullptr, &dialog, point, 4, nullptr, 0, L"");
+    return app->StorePointWithAveraging(nullptr, &dialog, point, 4, nullptr, nullptr, L"");
 }
 
 int CPointTool::StepNext(Pnt& value)

@@ -170,7 +170,7 @@ int CMapToolbar::StoreSpot()
         return 0;
     CDlgEditPnts dialog;
     Pnt spot = m_Spot;
-    const int result = app->StorePointWithAveraging(nullptr, &dialog, spot, 4, nullptr, 0, _T(""));
+    const int result = app->StorePointWithAveraging(nullptr, &dialog, spot, 4, nullptr, nullptr, _T(""));
     if (result != 1)
         return 0;
     if (CTDSRaw* raw = app->GetZIRRaw())

@@ -18,6 +18,7 @@
 #include "Encoding.h"
 #include "Figures.h"
 #include "FindDlg.h"
+#include "G2DataStatistics.h"
 #include "Frame.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
@@ -202,17 +203,17 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     CDlgEditPnts dialog;
     Pnt measured(L"", 5000.2, 3000.4, 100.6);
 
-    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, 0, L"EP"), -1);
+    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, nullptr, L"EP"), -1);
     EXPECT_TRUE(vl::ui::test::ModalLog().empty());
     OpenProject();
-    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, nullptr, measured, 0, nullptr, 0, L"EP"), -1);
+    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, nullptr, measured, 0, nullptr, nullptr, L"EP"), -1);
 
     // A new id.
     AnswerNextModal(ModalScript()
                         .SetText(CDlgEditPnts::IDC_POINT_ID, L"102")
                         .SetText(CDlgEditPnts::IDC_DESCRIPTION, L"EP")
                         .Press(IDOK));
-    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, 0, L"EP"), 1);
+    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, nullptr, L"EP"), 1);
     CgPoint* stored = points.FindByName(L"102");
     ASSERT_NE(stored, nullptr);
     EXPECT_EQ(dialog.GetStoredPoint(), stored);
@@ -223,7 +224,7 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     measured = Pnt(L"", 5000.2, 3000.4, 100.6);
     AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"101").Press(IDOK).End(IDCANCEL));
     AnswerNextModal(IDCANCEL);
-    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, 0, L"EP"), IDCANCEL);
+    EXPECT_EQ(m_app.StorePointWithAveraging(nullptr, &dialog, measured, 0, nullptr, nullptr, L"EP"), IDCANCEL);
     EXPECT_EQ(points.FindByName(L"101")->getEasting(), 5000.0);
 
     // With a held-back measurement the user may average into it: the
@@ -234,7 +235,7 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"101").Press(IDOK));
     AnswerNextModal(CDlgEditPnts::EXIST_AVERAGE);
     AnswerNextModal(IDOK);   // the averaging dialog
-    EXPECT_EQ(m_app.StorePointWithAveraging(record, &dialog, measured, 0, nullptr, 7, L"EP"), 123456);
+    EXPECT_EQ(m_app.StorePointWithAveraging(record, &dialog, measured, 0, nullptr, nullptr, L"EP"), 123456);
     CgPoint* averaged = points.FindByName(L"101");
     EXPECT_EQ(averaged->getEasting(), 5000.0);
     CCoordAverager* entry = nullptr;
@@ -242,6 +243,21 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     EXPECT_EQ(entry->GetObservationCount(), 2);
     EXPECT_NEAR(entry->GetObservationPnt(1)->getEasting(), 5000.2, 1e-9);
     EXPECT_EQ(m_app.GetCoordAvManager()->GetSaveRawHelper(), record);
+    // Keyed in (no shot, no GNSS position): a user observation, as a side shot.
+    EXPECT_EQ(record->GetSource(), AVG_SOURCE_USER);
+    EXPECT_EQ(record->GetSideShot(), 1);
+
+    // A GNSS position averaged into the point is a GNSS observation.
+    auto* gnssRecord = new CSaveRawHelper;
+    G2DataStatistics stats;
+    measured = Pnt(L"", 5000.4, 3000.2, 100.2);
+    AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"101").Press(IDOK));
+    AnswerNextModal(CDlgEditPnts::EXIST_AVERAGE);
+    AnswerNextModal(IDOK);
+    CDlgEditPnts gnssDialog;
+    EXPECT_EQ(m_app.StorePointWithAveraging(gnssRecord, &gnssDialog, measured, 0, nullptr, &stats, L"EP"), 123456);
+    EXPECT_EQ(m_app.GetCoordAvManager()->GetSaveRawHelper(), gnssRecord);
+    EXPECT_EQ(gnssRecord->GetSource(), AVG_SOURCE_GNSS);
 
     // Interactive store: a new point with the id typed; Cancel stores nothing.
     CString id;

@@ -533,6 +533,66 @@ void CCgPointDB::FillFromPoint(const CgPoint& point)
     PutCoord(FLD_NORTH, point.getNorthing());
     PutCoord(FLD_EAST, point.getEasting());
     PutCoord(FLD_ELEVATION, point.getElevation());
+    PutSurveyFields(point);
+}
+
+// Role, point type, DTM attribute, geometry, zone and stake order: what the
+// point carries besides its id, texts and coordinates. Numbers in the text
+// fields are written as decimal text; a point without a DTM attribute (-1)
+// leaves that field empty.
+void CCgPointDB::PutSurveyFields(const CgPoint& point)
+{
+    CgPointRecord r;
+    SurveyFieldsOf(point, r);
+    PutInt(FLD_ROLE, r.role);
+    PutText(FLD_PNTSURV, r.pntSurv);
+    PutText(FLD_DTMATTRIB, r.dtmAttrib);
+    PutText(FLD_PNTGEO, r.pntGeo);
+    PutInt(FLD_ZONENUMBER, r.zoneNumber);
+    PutInt(FLD_SURVORDER, r.survOrder);
+}
+
+void CCgPointDB::SurveyFieldsOf(const CgPoint& point, CgPointRecord& r)
+{
+    r.role = point.getRole();
+    r.pntSurv.Format(L"%d", point.getPntSurv());
+    if (point.getDTMAttribute() >= 0)
+        r.dtmAttrib.Format(L"%d", point.getDTMAttribute());
+    else
+        r.dtmAttrib.Empty();
+    r.pntGeo.Format(L"%d", point.getPointGeometry());
+    r.zoneNumber = point.getZoneNumber();
+    r.survOrder = point.GetStakeOrder();
+}
+
+namespace {
+// A whole number written as text; false for empty or other text.
+bool WholeNumber(std::string_view text, int* value)
+{
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    if (text.empty())
+        return false;
+    const char* first = text.data();
+    if (*first == '+')
+        ++first;
+    const auto [end, ec] = std::from_chars(first, text.data() + text.size(), *value);
+    return ec == std::errc() && end == text.data() + text.size();
+}
+} // namespace
+
+void CCgPointDB::TakeSurveyFields(CgPoint& point, std::string_view pntSurv, std::string_view dtm,
+                                  std::string_view geometry, double zone)
+{
+    int value = 0;
+    if (WholeNumber(pntSurv, &value))
+        point.setPntSurv(value);
+    if (WholeNumber(dtm, &value))
+        point.setDTMAttribute(value);
+    if (WholeNumber(geometry, &value))
+        point.setPointGeometry(value);
+    if (zone > 0 && zone < 10000)
+        point.setZoneNumber(static_cast<int>(zone));
 }
 
 void CCgPointDB::FillFromRecord(const CgPointRecord& r)
@@ -787,6 +847,16 @@ int CCgPointDB::RecGet(CgPoint& point)
     point.setNorthing(GetCoord(FLD_NORTH));
     point.setEasting(GetCoord(FLD_EAST));
     point.setElevation(GetCoord(FLD_ELEVATION));
+    const int role = GetInt(FLD_ROLE);
+    if (role > 0 && role < 10000)
+        point.setRole(role);
+    const int order = GetInt(FLD_SURVORDER);
+    if (order > 0)
+        point.SetStakeOrder(order);
+    const std::string pntSurv = vl::enc::ToUtf8(GetText(FLD_PNTSURV).GetString());
+    const std::string dtm = vl::enc::ToUtf8(GetText(FLD_DTMATTRIB).GetString());
+    const std::string geometry = vl::enc::ToUtf8(GetText(FLD_PNTGEO).GetString());
+    TakeSurveyFields(point, pntSurv, dtm, geometry, GetInt(FLD_ZONENUMBER));
     return 1;
 }
 
@@ -861,6 +931,8 @@ int CCgPointDB::RecReadAll(const std::function<bool(CgPoint*)>& take)
             point->setRole(static_cast<int>(role));
         if (order > 0 && order < 1e9)
             point->SetStakeOrder(static_cast<int>(order));
+        TakeSurveyFields(*point, SpanText(bytes, FLD_PNTSURV), SpanText(bytes, FLD_DTMATTRIB),
+                         SpanText(bytes, FLD_PNTGEO), SpanCoord(bytes, FLD_ZONENUMBER));
         if (!take(point))
             stopped = true;
     });
@@ -977,6 +1049,7 @@ int CCgPointDB::RecAdd(const CgPoint& point, int flush)
     r.north = point.getNorthing();
     r.east = point.getEasting();
     r.elev = point.getElevation();
+    SurveyFieldsOf(point, r);
     return RecAdd(r, flush);
 }
 

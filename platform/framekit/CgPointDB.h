@@ -248,6 +248,10 @@ private:
     void PutCoord(int number, double value);
     int GetInt(int number) const;
     void PutInt(int number, int value);
+    void PutSurveyFields(const CgPoint& point);
+    static void SurveyFieldsOf(const CgPoint& point, CgPointRecord& r);
+    static void TakeSurveyFields(CgPoint& point, std::string_view pntSurv, std::string_view dtm,
+                                 std::string_view geometry, double zone);
     void FillFromPoint(const CgPoint& point);
     void FillFromRecord(const CgPointRecord& record);
     int GoPhysical(long physical);

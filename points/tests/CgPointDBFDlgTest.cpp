@@ -8,6 +8,7 @@
 #include "CgPointDB.h"
 #include "LoadStr.h"
 #include "Prompt.h"
+#include "TraverseCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,64 @@ TEST_F(PointDBFDlgTest, LocalisingSkipsThePointsTheLocalisationDoesNotTransformA
     CPrompt::ScriptAnswer(0);
     dlg.SendMessage(WM_COMMAND, MAKELONG(Dlg::IDC_LOCALISE, BN_CLICKED), 0);
     EXPECT_EQ(CPrompt::Shown().size(), before + 3);
+    dlg.CloseModeless();
+}
+
+TEST_F(PointDBFDlgTest, AverageByTapStoresTheMeanOfTheSelectedPointsAsANewPoint)
+{
+    MakeProject(5);
+    Dlg dlg;
+    ShowBrowse(dlg);
+    // Rows 2 and 3 (points "2" and "3"); the average page by two taps.
+    SelectRows(dlg, 2, 3);
+    TapButton(dlg.GetToolButton(Dlg::IDC_PAGE));
+    TapButton(dlg.GetToolButton(Dlg::IDC_PAGE));
+    ASSERT_TRUE(Visible(dlg, Dlg::IDC_AVERAGE));
+    ASSERT_TRUE(Enabled(dlg, Dlg::IDC_AVERAGE));
+    // The store dialog offers the next point id.
+    m_app.GetTraverseCtrl()->SetPointId(L"50", 0, 1);
+    CString offeredId;
+    AnswerNextModal(ModalScript()
+                        .Run([](CWnd* wnd) {
+                            // The averaging dialog lists both points as user observations.
+                            auto* averager = dynamic_cast<CKWDialog*>(wnd);
+                            ASSERT_NE(averager, nullptr);
+                            EXPECT_EQ(averager->GetTitle(), CString(L"Point Averaging"));
+                        })
+                        .Press(IDOK));
+    AnswerNextModal(ModalScript()
+                        .Run([&offeredId](CWnd* wnd) { wnd->GetDlgItemText(1282, offeredId); })
+                        .Press(IDOK));
+    const int rows = dlg.GetGrid().GetRowCount();
+    TapButton(dlg.GetToolButton(Dlg::IDC_AVERAGE));
+    ASSERT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+    EXPECT_EQ(offeredId, CString(L"50"));
+    CgPoint* mean = Points()->FindByName(offeredId);
+    ASSERT_NE(mean, nullptr) << vl::enc::ToUtf8(std::wstring(offeredId.GetString()));
+    EXPECT_EQ(Points()->GetPointCount(), 6);
+    EXPECT_NEAR(mean->getEasting(), kEast + 15.0, 1e-6);
+    EXPECT_NEAR(mean->getNorthing(), kNorth + 15.0, 1e-6);
+    EXPECT_NEAR(mean->getElevation(), 101.5, 1e-6);
+    // The raw file: the averaging note naming both observations, then the SP.
+    const std::vector<std::string> sp = RawRecords("SP");
+    ASSERT_FALSE(sp.empty());
+    EXPECT_EQ(sp.back().rfind("SP,PN" + vl::enc::ToUtf8(std::wstring(offeredId.GetString())) + ",", 0), 0u)
+        << sp.back();
+    const std::string raw = vl::test::ReadHostFile(
+        vl::test::HostPath(std::wstring(m_app.GetZIRRaw()->GetFileName().GetString())));
+    EXPECT_NE(raw.find("--Coordinate Averaging (Method:Standard)"), std::string::npos);
+    EXPECT_NE(raw.find("--Obs 2"), std::string::npos);
+    EXPECT_NE(raw.find("--Obs 3"), std::string::npos);
+    EXPECT_LT(raw.find("--Coordinate Averaging"), raw.rfind("SP,PN"));
+    // The grid has the new row, and the dialog is back.
+    EXPECT_EQ(dlg.GetGrid().GetRowCount(), rows + 1);
+    EXPECT_TRUE(dlg.IsWindowVisible());
+
+    // Cancelled averaging stores nothing.
+    SelectRows(dlg, 1, 2);
+    AnswerNextModal(IDCANCEL);
+    TapButton(dlg.GetToolButton(Dlg::IDC_AVERAGE));
+    EXPECT_EQ(Points()->GetPointCount(), 6);
     dlg.CloseModeless();
 }
 

@@ -86,6 +86,25 @@ TEST_F(ExistPntDlgTest, EachButtonGivesItsAnswer)
     }
 }
 
+// A finger on the bottom row's "next ID" button ends the dialog with 2624.
+// The bottom buttons get their places when the dialog is first painted, so
+// the tap comes once the dialog is on the screen, as a finger's would.
+TEST_F(ExistPntDlgTest, TappingNextIdEndsWithItsAnswer)
+{
+    for (bool landscape : {false, true}) {
+        pointdlg_test::UseScreen(m_app, landscape);
+        CExistPntDlg dlg;
+        dlg.SetData(L"7", m_stored, m_new, L"8", 1);
+        AnswerNextModal(ModalScript().Run([](CWnd* wnd) {
+            wnd->UpdateWindow();
+            vl::ui::test::ProcessEvents();
+            pointdlg_test::TapItem(wnd, CExistPntDlg::IDC_NEXT_ID);
+        }));
+        EXPECT_EQ(dlg.DoModal(), 2624) << landscape;
+    }
+    pointdlg_test::UseScreen(m_app, false);
+}
+
 TEST_F(ExistPntDlgTest, LooksFinishedAtBothSizes)
 {
     for (bool landscape : {false, true}) {

@@ -281,6 +281,39 @@ TEST_F(FindDlgTest, GridRowsOfTheMatchesAreSelected)
     host.DestroyWindow();
 }
 
+// The code search driven by a finger and the keyboard: the mode button, the
+// code typed key by key, the whole-code box and OK, each tapped once the
+// dialog is on the screen.
+TEST_F(FindDlgTest, CodeSearchByTapsAndKeys)
+{
+    for (bool landscape : {false, true}) {
+        pointdlg_test::UseScreen(m_app, landscape);
+        CFindDlg dlg(nullptr, landscape ? CFindDlg::IDD_LANDSCAPE : CFindDlg::IDD_PORTRAIT);
+        dlg.SetPurpose(CFindDlg::PURPOSE_STAKING_LIST, nullptr, 100);
+        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+            auto settle = [w] {
+                w->UpdateWindow();
+                vl::ui::test::ProcessEvents();
+            };
+            settle();
+            pointdlg_test::TapItem(w, CFindDlg::IDC_BY_RANGE);
+            pointdlg_test::TapItem(w, CFindDlg::IDC_MODE_CODE);
+            settle();
+            ASSERT_TRUE(w->GetDlgItem(CFindDlg::IDC_CODE)->IsWindowVisible());
+            pointdlg_test::TapItem(w, CFindDlg::IDC_CODE);
+            pointdlg_test::TypeInto(w, CFindDlg::IDC_CODE, L"tree");
+            pointdlg_test::TapItem(w, CFindDlg::IDC_WHOLE_CODE);
+            settle();
+            pointdlg_test::TapItem(w, IDOK);
+        }));
+        CPrompt::ScriptAnswer(0);   // the count
+        EXPECT_EQ(dlg.DoModal(), IDOK) << landscape;
+        EXPECT_EQ(Listed(100), (std::set<std::wstring>{L"1", L"3"})) << landscape;
+        CPrompt::ResetTestHook();
+    }
+    pointdlg_test::UseScreen(m_app, false);
+}
+
 TEST_F(FindDlgTest, LooksFinishedAtBothSizes)
 {
     for (bool landscape : {false, true}) {

@@ -3,6 +3,7 @@
 // pattern under successive ids, and the pattern bar on the map.
 #include "PointBarsTestSupport.h"
 
+#include "PatternDlg.h"
 #include "PatternToolbar.h"
 #include "TraverseCtrl.h"
 
@@ -172,6 +173,19 @@ TEST_F(PatternTest, BarOnTheMapAtBothSizesAndDrivenByTaps)
             ASSERT_NE(P(L"200"), nullptr);
             ASSERT_NE(P(L"201"), nullptr);
             EXPECT_NEAR(P(L"201")->getEasting(), 510, 1e-6);
+            // Edit opens the pattern editor on the bar's file; the bar keeps
+            // its own copy of the pattern.
+            ASSERT_TRUE(bar.GetDlgItem(CPatternToolbar::IDC_EDIT)->IsWindowEnabled());
+            TapControl(&bar, CPatternToolbar::IDC_EDIT);
+            CPatternDlg* editor = bar.GetEditor();
+            ASSERT_NE(editor, nullptr);
+            EXPECT_TRUE(editor->IsWindowVisible());
+            EXPECT_EQ(editor->GetPath(), Device(L"p.pattern"));
+            ASSERT_EQ(editor->GetPoints().size(), 2u);
+            editor->EndCellEdit(3, 0, L"1");
+            editor->EndCellEdit(3, 1, L"1");
+            EXPECT_EQ(editor->GetPoints().size(), 3u);
+            EXPECT_EQ(bar.GetPoints().size(), 2u);
         }
         bar.DestroyWindow();
     }

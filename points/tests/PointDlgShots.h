@@ -53,6 +53,30 @@ inline void TapItem(CWnd* dlg, int id)
     vl::ui::test::ProcessEvents();
 }
 
+// The key that types a character on the keyboard: letters and digits are
+// their own keys; punctuation has keys of its own (the character's code
+// would name another key: "." is Delete's, "-" is Insert's).
+inline UINT KeyOf(wchar_t c)
+{
+    if (std::iswalnum(c))
+        return static_cast<UINT>(std::towupper(c));
+    switch (c) {
+    case L'.': return VK_OEM_PERIOD;
+    case L',': return VK_OEM_COMMA;
+    case L'-': return VK_OEM_MINUS;
+    case L'+': return VK_OEM_PLUS;
+    case L' ': return VK_SPACE;
+    default: return 0;
+    }
+}
+
+// Types a text into a window key by key.
+inline void TypeKeys(CWnd* w, const wchar_t* text)
+{
+    for (const wchar_t* c = text; *c; ++c)
+        vl::ui::test::PressKey(w, KeyOf(*c), *c);
+}
+
 // Types a text into a control key by key.
 inline void TypeInto(CWnd* dlg, int id, const wchar_t* text)
 {
@@ -60,8 +84,7 @@ inline void TypeInto(CWnd* dlg, int id, const wchar_t* text)
     if (!w)
         return;
     w->SetFocus();
-    for (const wchar_t* c = text; *c; ++c)
-        vl::ui::test::PressKey(w, static_cast<UINT>(std::towupper(*c)), *c);
+    TypeKeys(w, text);
 }
 
 } // namespace pointdlg_test

@@ -182,6 +182,49 @@ TEST_F(SvPntsTest, OverwriteRulesAndKeptAttributes)
     EXPECT_EQ(record.east, 1.0);
 }
 
+// Role, point type, DTM attribute, geometry and zone are written to the
+// point's database record, on an overwrite too, and read back on opening.
+TEST_F(SvPntsTest, SurveyAttributesReachTheDatabaseOnStoreAndOverwrite)
+{
+    struct Case {
+        int role, dtm, type, zone, lineCommand;
+        const wchar_t *pntSurv, *dtmText, *geometry;
+    };
+    const Case cases[] = {
+        {4, 2, 7, 12, CSvPnts::LINE_SPLINE, L"7", L"2", L"2"},   // new point
+        {6, 3, 8, 13, 0, L"8", L"3", L"1"},                      // overwritten
+        {1, -1, 5, 14, 0, L"5", L"", L"1"},                      // no DTM attribute
+    };
+    for (const Case& c : cases) {
+        ASSERT_EQ(m_store.StorePoint(Pnt(L"7", 10, 20, 30), 1, 0, c.role, c.dtm, c.type, 1, c.zone, c.lineCommand, 1,
+                                     0, L""),
+                  1);
+        CgPointRecord record;
+        ASSERT_EQ(m_points.GetDatabase()->RecFind(L"7"), 1);
+        ASSERT_EQ(m_points.GetDatabase()->RecGet(record), 1);
+        EXPECT_EQ(record.role, c.role) << c.role;
+        EXPECT_EQ(record.pntSurv, CString(c.pntSurv)) << c.role;
+        EXPECT_EQ(record.dtmAttrib, CString(c.dtmText)) << c.role;
+        EXPECT_EQ(record.pntGeo, CString(c.geometry)) << c.role;
+        EXPECT_EQ(record.zoneNumber, c.zone) << c.role;
+    }
+    // Read back from the file by a second collection on the same table.
+    ASSERT_EQ(m_store.StorePoint(Pnt(L"8", 1, 2, 3), 1, 0, 6, 3, 8, 1, 13, CSvPnts::LINE_SPLINE, 1, 0, L""), 1);
+    CgPointsVL reopened;
+    ASSERT_EQ(reopened.OpenDatabase(kDbf), 1);
+    ASSERT_EQ(reopened.LoadPoints(), 1);
+    CgPoint* point = reopened.FindByName(L"8");
+    ASSERT_NE(point, nullptr);
+    EXPECT_EQ(point->getRole(), 6);
+    EXPECT_EQ(point->getDTMAttribute(), 3);
+    EXPECT_EQ(point->getPntSurv(), 8);
+    EXPECT_EQ(point->getPointGeometry(), 2);
+    EXPECT_EQ(point->getZoneNumber(), 13);
+    ASSERT_NE(reopened.FindByName(L"7"), nullptr);
+    EXPECT_EQ(reopened.FindByName(L"7")->getZoneNumber(), 14);
+    EXPECT_EQ(reopened.FindByName(L"7")->getDTMAttribute(), P(L"7")->getDTMAttribute());
+}
+
 TEST_F(SvPntsTest, GeometryFollowsTheLineCommand)
 {
     const struct {
