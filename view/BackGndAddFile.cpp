@@ -171,6 +171,11 @@ int CBackGndMgrDlg::AddFile(int kind, int filterIndex)
         return 0;
 
     const int answer = AskReplaceProjectCopy(chosen, copy);
+    // Replacing or keeping a copy that is shown already would show it twice
+    // (and replace the layers of the shown one): refused like choosing the
+    // shown copy itself. A rename makes a new copy.
+    if (answer != CPrompt::IDC_THIRD_BUTTON && answer != -1 && !CheckNotLoaded(drawing ? paths.dxf : copy))
+        return 0;
     if (answer == 1) {
         // Replace: the old copy (and a converted drawing) goes first.
         if (!DeleteFile(copy)) {
@@ -201,10 +206,9 @@ int CBackGndMgrDlg::AddFile(int kind, int filterIndex)
             ShowPathText(copy, IDS_COPY_FAILED);
             return 0;
         }
-    } else if (answer == 0) {
-        return 0;
     }
-    // Otherwise (nothing asked, or Cancel: the existing copy is kept).
+    // Otherwise (nothing asked, or the second button: the existing copy is
+    // kept and added).
     if (!Exists(copy) && !CopyFile(chosen, copy, TRUE)) {
         ShowPathText(copy, IDS_COPY_FAILED);
         return 0;
