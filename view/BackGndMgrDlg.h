@@ -162,6 +162,9 @@ public:
     int LoadImageLayer(RecTree* node, const CString& path, const CString& extension);
     // Takes an image's texture and shell out of the map scene.
     void RemoveImageGraphics(RecTree* node);
+    // Shows or hides an image's shell by its check state; a shown one grows
+    // the extents.
+    void ApplyImageVisibility(RecTree* node);
     // What a tap on the node's check icon does.
     void TapNodeIcon(RecTree* node);
     // The nodes in insertion order.
