@@ -257,16 +257,8 @@ void CBackGndMgrDlg::ReloadFile(LPCTSTR pathText, LPCTSTR, LPCTSTR extension, LP
     } else if (ext == L".dxf") {
         AddDrawing(path, 0, settings);
     } else if (ext == L".jpg" || ext == L".jpeg" || ext == L".tif" || ext == L".tiff") {
-        RecTree* root = FindNode(kNodeImagesRoot, CString(CLoadStr(IDS_IMAGES)));
-        RecTree* node = AddNode(kNodeImage, FileTitle(path), path, root, GetSettingsNumber(settings, 0) != 0);
-        const int value = GetSettingsNumber(settings, 1);
-        node->imageValue = value >= 0 && value <= 100 ? value : 100;
-        std::snprintf(node->imageName, sizeof node->imageName, "image%d", m_ImageCounter);
-        std::snprintf(node->textureName, sizeof node->textureName, "texture%d", m_ImageCounter);
-        std::snprintf(node->shellName, sizeof node->shellName, "shell%d", m_ImageCounter);
-        ++m_ImageCounter;
-        // The pixels are read when images are placed on the map; until then
-        // the entry is kept with its check state and value.
+        AddImage(path, ext, settings.GetString());
+        return;
     } else if (ext == L".xml") {
         // Reloaded points are never stored again.
         const int before = GetFileCount();
@@ -541,6 +533,9 @@ void CBackGndMgrDlg::ApplyVisibility()
             break;
         }
         case kNodeImage:
+            ApplyImageVisibility(node.get());
+            SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
+            break;
         case kNodeFeatureCode:
         case kNodeLandXMLItem:
             SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
@@ -624,6 +619,7 @@ void CBackGndMgrDlg::OnRemove()
     }
     std::vector<RecTree*> taken;
     if (selected->kind == kNodeImage) {
+        RemoveImageGraphics(selected);
         taken.push_back(selected);
     } else {
         for (const auto& node : m_Nodes)

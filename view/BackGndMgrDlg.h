@@ -140,6 +140,33 @@ public:
     void ApplyDrawingFileVisibility(RecTree* fileNode);
     void HideFeatureCodes(LPCTSTR names);
     int GetImageCount() const;
+
+    // ---- Images (BackGndImage.cpp)
+    enum : UINT {
+        IDS_ONE_IMAGE = 15011,
+        IDS_LOADING_IMAGE = 15012,
+        IDS_BAD_WORLD_FILE = 15013,
+        IDS_NO_WORLD_FILE = 15014,
+        IDS_DECODING_IMAGE = 15015,
+        IDS_BAD_IMAGE = 15016,
+        IDS_COPYING_IMAGE = 15017,
+        IDS_NO_IMAGE_MEMORY = 16504,
+    };
+    // Free memory an image add needs, in KB.
+    static constexpr double kImageMemoryKb = 10240;
+    // Adds a JPEG or TIFF image (extension ".jpg", ".jpeg", ".tif" or
+    // ".tiff", lower case) placed by its world file as an image layer.
+    // settings null: the user's add, refused with notice 15011 while an image
+    // is loaded; otherwise a saved entry's "shown,value" text. 1 when added.
+    int AddImage(const CString& path, const CString& extension, LPCTSTR settings = nullptr);
+    // Reads the world file and the picture into the node and builds its
+    // textured shell in the map scene; 1, or 0 after a notice.
+    int LoadImageLayer(RecTree* node, const CString& path, const CString& extension);
+    // Takes an image's texture and shell out of the map scene.
+    void RemoveImageGraphics(RecTree* node);
+    // Shows or hides an image's shell by its check state; a shown one grows
+    // the extents.
+    void ApplyImageVisibility(RecTree* node);
     // What a tap on the node's check icon does.
     void TapNodeIcon(RecTree* node);
     // The nodes in insertion order.
