@@ -360,8 +360,6 @@ void CBackGndMgrDlg::MoveToFirstChild(RecTree* node)
 
 int CBackGndMgrDlg::AddImageFile(const CString& path, const CString& extension, const CString& settings)
 {
-    (void)extension;
-    (void)settings;
-    ShowPathText(path, IDS_IMAGES_UNAVAILABLE);
-    return 0;
+    // The user's add (no settings): the image layer gives its own notices.
+    return AddImage(path, extension, settings.IsEmpty() ? nullptr : settings.GetString());
 }

@@ -202,7 +202,6 @@ public:
         IDS_COPY_FAILED = 16518,
         IDS_RENAME_TO_ITSELF = 16820,
         IDS_RENAME_PROMPT = 16821,
-        IDS_IMAGES_UNAVAILABLE = 28846,
     };
     // Free memory an add needs, in KB.
     static constexpr double kAddMemoryKb = 10240;

@@ -263,11 +263,10 @@ TEST_F(BackGndAddFileTest, ChosenDrawingIsCopiedReplacedOrRenamed)
 }
 
 // A DWG drawing is copied and handed to the converter, which is not on this
-// device: its text is shown and nothing is added. Other files are refused.
-TEST_F(BackGndAddFileTest, DwgDrawingWithoutConverterAndUnsupportedFiles)
+// device: its text is shown and nothing is added.
+TEST_F(BackGndAddFileTest, DwgDrawingWithoutConverter)
 {
     PutData(L"Site.DWG", "AC1027 not a real drawing");
-    PutData(L"notes.jpg", "jpeg");
     m_mgr->EnsureTree();
     AnswerNextModal(ChooseFileScript(L"Site.DWG"));
     EXPECT_EQ(m_mgr->AddFile(1, 0), 1);
