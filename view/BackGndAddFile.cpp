@@ -307,9 +307,10 @@ void CBackGndMgrDlg::AddLandXML(const CString& path, const CString& settings, in
             MoveToFirstChild(file);
         if (root->item && m_Tree.GetSafeHwnd())
             m_Tree.Expand(root->item, TVE_EXPAND);
+        // modelObject of an item holds the collection as an Object.
         const struct {
             const wchar_t* name;
-            void* object;
+            Object* object;
         } items[] = {{L"Points", document->GetCgPointsCollection()},
                      {L"Chains", document->GetFigures()},
                      {L"Alignments", document->GetAlignments()},

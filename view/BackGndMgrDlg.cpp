@@ -536,8 +536,16 @@ void CBackGndMgrDlg::ApplyVisibility()
             ApplyImageVisibility(node.get());
             SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
             break;
-        case kNodeFeatureCode:
         case kNodeLandXMLItem:
+            // The item's collection follows its check state.
+            if (auto* collection = static_cast<Object*>(node->modelObject)) {
+                collection->setVisible(node->checked != 0);
+                if (node->checked)
+                    ExtendExtentsBySegment(collection->GetSegmentKey());
+            }
+            SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
+            break;
+        case kNodeFeatureCode:
             SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
             break;
         default:

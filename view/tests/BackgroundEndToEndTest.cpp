@@ -258,6 +258,12 @@ TEST_F(BackgroundEndToEnd, LandXMLInFeetAsksAndStoresPointsUnderNewIds)
     EXPECT_NE(points->FindByName(L"102"), nullptr);
     EXPECT_EQ(points->FindByName(L"A1"), nullptr);
     EXPECT_EQ(m_app.GetTraverseCtrl()->GetPointId(), CString(L"103"));
+    // Unchecking an item hides its collection; the file saves its name.
+    RecTree* chains = Node(kNodeLandXMLItem, L"Chains");
+    ASSERT_NE(chains, nullptr);
+    m_mgr->TapNodeIcon(chains);
+    EXPECT_EQ(static_cast<Object*>(chains->modelObject)->GetState() & 1, 0u);
+    EXPECT_EQ(m_mgr->GetLayerSettings(1), CString(L"Chains"));
 
     // Saved and reloaded: the file comes back, its points are not stored again.
     ASSERT_TRUE(m_doc->WriteProjectIni());
@@ -266,6 +272,7 @@ TEST_F(BackgroundEndToEnd, LandXMLInFeetAsksAndStoresPointsUnderNewIds)
     CPrompt::ScriptAnswer(1);
     ASSERT_TRUE(m_doc->ReadProjectIni(1));
     EXPECT_NE(Node(kNodeLandXMLFile, L"survey.xml"), nullptr);
+    EXPECT_EQ(Node(kNodeLandXMLItem, L"Chains")->checked, 0);
     EXPECT_EQ(points->GetCount(), before + 3);
 }
 
