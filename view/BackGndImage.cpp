@@ -151,6 +151,8 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
     const int width = static_cast<int>(picture.GetWidth());
     const int height = static_cast<int>(picture.GetHeight());
     const ImagePlacement place = PlaceImage(world, width, height);
+    if (!IsPlacementFinite(place))
+        return fail(IDS_BAD_WORLD_FILE);
     node->width = width;
     node->height = height;
     node->corner1 = Pnt(nullptr, place.corner1X, place.corner1Y, 0.0);
