@@ -12,6 +12,7 @@
 #include "RenderHull.h"
 #include "VLBaseApp.h"
 #include "WinFile.h"
+#include "ximage.h"
 
 #include <QImage>
 #include <QImageReader>
@@ -98,7 +99,11 @@ void BM_LoadJpeg8000(benchmark::State& state)
             ours += Seconds(start);
             state.PauseTiming();
             if (!ok) {
-                state.SkipWithError("the image did not load");
+                CxImage picture;
+                const bool decoded = picture.Load(host);
+                state.SkipWithError(("the image did not load (picture " +
+                                     (decoded ? std::string("decodes") : picture.GetLastError()) + ")")
+                                        .c_str());
                 return;
             }
             manager.RemoveImageGraphics(&node);

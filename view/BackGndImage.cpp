@@ -42,10 +42,21 @@ void ImageNotice(UINT textId)
                             CKWDialog::IDI_OK_DISABLED);
 }
 
-// Bytes of memory the system can still give (64-bit, so that pictures
-// beyond 4 GB of pixels are measured right).
+// Bytes of memory the system can still give without swapping (64-bit, so
+// that pictures beyond 4 GB of pixels are measured right): MemAvailable,
+// which counts the page cache that can be dropped.
 unsigned long long AvailableBytes()
 {
+    if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kb = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
+        std::fclose(f);
+        if (found)
+            return kb * 1024ull;
+    }
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long size = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || size <= 0)

@@ -465,3 +465,31 @@ TEST_F(ImageLayers, ImageDialogShowsThePlacementAndKeepsTheValueInRange)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageLayers, ExtentsTakeInThePositionArrow)
+{
+    NDCView view(&scene, "?project", "msw", nullptr);
+    view.SetWindowSize(400, 400);
+    view.Init();
+    app.SetNDCView(&view);
+    const std::wstring path = L"\\Maps\\Site.tif";
+    Write(path, "TIFF", kNorthUp);
+    ASSERT_EQ(mgr.AddImage(path.c_str(), L".tif"), 1);
+    BackgroundExtents box = mgr.GetExtents();
+    ASSERT_EQ(box.valid, 1);
+    EXPECT_NEAR(box.maxX, 1002.0, 1e-9);
+    // The arrow's first coordinate is the northing, its second the easting.
+    view.ShowArrow(0, 2005.0, 1010.0, 0.0, 0.0, 0.0);
+    box = mgr.GetExtents();
+    EXPECT_NEAR(box.maxY, 2005.0, 1e-9);
+    EXPECT_NEAR(box.maxX, 1010.0, 1e-9);
+    EXPECT_NEAR(box.minX, 1000.0, 1e-9);
+    view.ClearArrow();
+    box = mgr.GetExtents();
+    EXPECT_NEAR(box.maxX, 1002.0, 1e-9);
+    app.SetNDCView(nullptr);
+}
+
+} // namespace
