@@ -3,7 +3,8 @@
 //
 // Each image keeps its own picture and texture in "orthophoto/texture"
 // ("image<n>" and "texture<n>", n the manager's image counter), so that every
-// image layer stays drawn when more are loaded; removing a layer takes its
+// image layer stays drawn when more are loaded; the picture in the scene is
+// the layer's one copy of its RGB pixels; removing a layer takes its
 // picture, texture and shell segment out again. The shell's corners lie on
 // the outer edges of the picture's pixels; only the texture coordinates are
 // kept a thousandth inside the picture so that no texel beyond an edge is
@@ -174,41 +175,68 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
         progress->SetRange(0, height);
         progress->SetPos(0);
     }
-    // The pixels are kept with the layer and copied once more into the
-    // scene: both must fit (sizes in 64 bits).
+    const int n = m_ImageCounter++;
+    std::snprintf(node->imageName, sizeof node->imageName, "image%d", n);
+    std::snprintf(node->textureName, sizeof node->textureName, "texture%d", n);
+    std::snprintf(node->shellName, sizeof node->shellName, "shell%d", n);
+
+    // Sizes in 64 bits, checked against the memory the system can give.
     const unsigned long long bytes = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 3ull;
-    if (bytes > AvailableBytes() / 2)
+    if (bytes > AvailableBytes())
         return fail(IDS_NO_IMAGE_MEMORY);
-    try {
-        node->pixels.assign(static_cast<std::size_t>(bytes), 0);
-    } catch (const std::bad_alloc&) {
-        node->pixels = {};
-        return fail(IDS_NO_IMAGE_MEMORY);
+    DXFCollectionVL* collection = nullptr;
+    NDCModel* model = nullptr;
+    ResolveDrawingTarget(collection, model);
+    // With a map the rows go straight into the scene's picture, which the
+    // texture draws from: that is the one copy the layer keeps (the node's
+    // own buffer stays empty). Without a map the node keeps them.
+    unsigned char* target = nullptr;
+    if (model) {
+        if (!rh::OpenSegmentByKey(model->GetModelKey()))
+            return fail(IDS_NO_IMAGE_MEMORY);
+        rh::OpenSegment("orthophoto");
+        rh::OpenSegment("texture");
+        rh::SetVisibility("off");
+        const std::string format = std::string("rgb,name=") + node->imageName;
+        HC_KEY image = HC_NO_KEY;
+        try {
+            image = rh::InsertImage(0.0, 0.0, 0.0, format.c_str(), width, height, nullptr);
+        } catch (const std::bad_alloc&) {
+            image = HC_NO_KEY;
+        }
+        rh::CloseSegment();
+        rh::CloseSegment();
+        rh::CloseSegment();
+        // The scene refuses a picture too large to be a texture.
+        HGeometry* picturedItem = image != HC_NO_KEY ? HFindItemByKey(image) : nullptr;
+        if (!picturedItem || !picturedItem->extra ||
+            picturedItem->extra->pixels.size() != static_cast<std::size_t>(bytes))
+            return fail(IDS_NO_IMAGE_MEMORY);
+        target = picturedItem->extra->pixels.data();
+    } else {
+        try {
+            node->pixels.assign(static_cast<std::size_t>(bytes), 0);
+        } catch (const std::bad_alloc&) {
+            node->pixels = {};
+            return fail(IDS_NO_IMAGE_MEMORY);
+        }
+        target = node->pixels.data();
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3u;
     for (int row = 0; row < height; ++row) {
-        picture.CopyRowRgb(static_cast<std::uint32_t>(row), node->pixels.data() + rowBytes * static_cast<std::size_t>(row));
+        picture.CopyRowRgb(static_cast<std::uint32_t>(row), target + rowBytes * static_cast<std::size_t>(row));
         if (progress && (row % kRowsPerPump == 0 || row == height - 1)) {
             progress->SetPos(row + 1);
             progress->PeekAndPump(FALSE);
         }
     }
     picture.Destroy();
-
-    const int n = m_ImageCounter++;
-    std::snprintf(node->imageName, sizeof node->imageName, "image%d", n);
-    std::snprintf(node->textureName, sizeof node->textureName, "texture%d", n);
-    std::snprintf(node->shellName, sizeof node->shellName, "shell%d", n);
-
-    DXFCollectionVL* collection = nullptr;
-    NDCModel* model = nullptr;
-    ResolveDrawingTarget(collection, model);
     if (!model) {
-        // Without a map the layer is kept with its pixels; nothing is drawn.
         if (progress)
             progress->Hide();
         return 1;
     }
+
     HPoint shell[4];
     shell[0] = model->ToLocalFixing(place.shell[0].x, place.shell[0].y, 0.0);
     for (int i = 1; i < 4; ++i)
@@ -219,13 +247,9 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
                                       0.999f, 0.999f, 0.0f, 0.001f, 0.999f, 0.0f};
     static const int kFaces[5] = {4, 0, 1, 2, 3};
 
-    if (!rh::OpenSegmentByKey(model->GetModelKey()))
-        return fail(IDS_NO_IMAGE_MEMORY);
+    rh::OpenSegmentByKey(model->GetModelKey());
     rh::OpenSegment("orthophoto");
     rh::OpenSegment("texture");
-    rh::SetVisibility("off");
-    const std::string format = std::string("rgb,name=") + node->imageName;
-    const HC_KEY image = rh::InsertImage(0.0, 0.0, 0.0, format.c_str(), width, height, node->pixels.data());
     const std::string definition = std::string("source=") + node->imageName +
                                    ", interpolation filter=off, parameterization source=uv, no tiling, "
                                    "value scale=(0.0, 1.0)";
@@ -240,12 +264,6 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
     rh::CloseSegment();
     rh::CloseSegment();
     rh::CloseSegment();
-    if (image == HC_NO_KEY) {
-        // The scene refused the picture (too large to be a texture).
-        RemoveImageGraphics(node);
-        node->pixels = {};
-        return fail(IDS_NO_IMAGE_MEMORY);
-    }
     if (progress)
         progress->Hide();
     return 1;

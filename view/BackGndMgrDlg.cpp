@@ -466,6 +466,10 @@ void CBackGndMgrDlg::HideFeatureCodes(LPCTSTR namesText)
 
 void CBackGndMgrDlg::ClearLayers()
 {
+    // An image's picture is its pixel buffer: it goes with the layer.
+    for (const auto& node : m_Nodes)
+        if (node->kind == kNodeImage)
+            RemoveImageGraphics(node.get());
     if (m_Tree.GetSafeHwnd())
         m_Tree.DeleteAllItems();
     m_Parents.clear();

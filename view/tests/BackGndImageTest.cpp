@@ -188,7 +188,6 @@ TEST_F(ImageLayers, FourByTwoNorthUpMatchesGdalinfo)
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->width, 4);
     EXPECT_EQ(node->height, 2);
-    EXPECT_EQ(node->pixels.size(), 4u * 2u * 3u);
     EXPECT_EQ(node->checked, 1);
     EXPECT_EQ(node->imageValue, 100);
     EXPECT_EQ(mgr.GetLayerSettings(1), CString(L"1,100"));
@@ -210,6 +209,7 @@ TEST_F(ImageLayers, FourByTwoNorthUpMatchesGdalinfo)
     EXPECT_DOUBLE_EQ(g.points[3].y, 1.0);
     ASSERT_NE(rh::FindTextureImage(node->textureName), nullptr);
     EXPECT_EQ(rh::FindTextureImage(node->textureName)->extra->imageWidth, 4);
+    EXPECT_EQ(rh::FindTextureImage(node->textureName)->extra->pixels.size(), 4u * 2u * 3u);
 
     bool ok = false;
     const std::string json = vl::test::RunCommand("gdalinfo -json '" + vl::test::HostPath(path) + "' 2>/dev/null", ok);
