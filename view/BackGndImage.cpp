@@ -18,6 +18,7 @@
 #include "Prompt.h"
 #include "ProgressWnd.h"
 #include "RenderHull.h"
+#include "RenderHullImages.h"
 #include "VLBaseApp.h"
 #include "WinFile.h"
 #include "WorldFile.h"
@@ -187,44 +188,22 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
     DXFCollectionVL* collection = nullptr;
     NDCModel* model = nullptr;
     ResolveDrawingTarget(collection, model);
-    // With a map the rows go straight into the scene's picture, which the
-    // texture draws from: that is the one copy the layer keeps (the node's
-    // own buffer stays empty). Without a map the node keeps them.
-    unsigned char* target = nullptr;
-    if (model) {
-        if (!rh::OpenSegmentByKey(model->GetModelKey()))
-            return fail(IDS_NO_IMAGE_MEMORY);
-        rh::OpenSegment("orthophoto");
-        rh::OpenSegment("texture");
-        rh::SetVisibility("off");
-        const std::string format = std::string("rgb,name=") + node->imageName;
-        HC_KEY image = HC_NO_KEY;
-        try {
-            image = rh::InsertImage(0.0, 0.0, 0.0, format.c_str(), width, height, nullptr);
-        } catch (const std::bad_alloc&) {
-            image = HC_NO_KEY;
-        }
-        rh::CloseSegment();
-        rh::CloseSegment();
-        rh::CloseSegment();
-        // The scene refuses a picture too large to be a texture.
-        HGeometry* picturedItem = image != HC_NO_KEY ? HFindItemByKey(image) : nullptr;
-        if (!picturedItem || !picturedItem->extra ||
-            picturedItem->extra->pixels.size() != static_cast<std::size_t>(bytes))
-            return fail(IDS_NO_IMAGE_MEMORY);
-        target = picturedItem->extra->pixels.data();
-    } else {
-        try {
-            node->pixels.assign(static_cast<std::size_t>(bytes), 0);
-        } catch (const std::bad_alloc&) {
-            node->pixels = {};
-            return fail(IDS_NO_IMAGE_MEMORY);
-        }
-        target = node->pixels.data();
+    // The rows are gathered into one buffer (never zero-filled first) that
+    // becomes the scene's picture, which the texture draws from: with a map
+    // that is the one copy the layer keeps (the node's own buffer stays
+    // empty); without one the node keeps it.
+    std::vector<unsigned char> pixels;
+    try {
+        pixels.reserve(static_cast<std::size_t>(bytes));
+        CxImage::AdviseLargePages(pixels.data(), pixels.capacity());
+    } catch (const std::bad_alloc&) {
+        return fail(IDS_NO_IMAGE_MEMORY);
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3u;
+    std::vector<unsigned char> rowBuffer(rowBytes);
     for (int row = 0; row < height; ++row) {
-        picture.CopyRowRgb(static_cast<std::uint32_t>(row), target + rowBytes * static_cast<std::size_t>(row));
+        picture.CopyRowRgb(static_cast<std::uint32_t>(row), rowBuffer.data());
+        pixels.insert(pixels.end(), rowBuffer.begin(), rowBuffer.end());
         if (progress && (row % kRowsPerPump == 0 || row == height - 1)) {
             progress->SetPos(row + 1);
             progress->PeekAndPump(FALSE);
@@ -232,10 +211,24 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
     }
     picture.Destroy();
     if (!model) {
+        node->pixels = std::move(pixels);
         if (progress)
             progress->Hide();
         return 1;
     }
+    if (!rh::OpenSegmentByKey(model->GetModelKey()))
+        return fail(IDS_NO_IMAGE_MEMORY);
+    rh::OpenSegment("orthophoto");
+    rh::OpenSegment("texture");
+    rh::SetVisibility("off");
+    const std::string format = std::string("rgb,name=") + node->imageName;
+    // The scene refuses a picture too large to be a texture.
+    const HC_KEY image = rh::InsertImageTaking(0.0, 0.0, 0.0, format.c_str(), width, height, pixels);
+    rh::CloseSegment();
+    rh::CloseSegment();
+    rh::CloseSegment();
+    if (image == HC_NO_KEY)
+        return fail(IDS_NO_IMAGE_MEMORY);
 
     HPoint shell[4];
     shell[0] = model->ToLocalFixing(place.shell[0].x, place.shell[0].y, 0.0);
