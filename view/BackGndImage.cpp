@@ -3,7 +3,8 @@
 //
 // Each image keeps its own picture and texture in "orthophoto/texture"
 // ("image<n>" and "texture<n>", n the manager's image counter), so that every
-// image layer stays drawn when more are loaded; removing a layer takes its
+// image layer stays drawn when more are loaded; the picture in the scene is
+// the layer's one copy of its RGB pixels; removing a layer takes its
 // picture, texture and shell segment out again. The shell's corners lie on
 // the outer edges of the picture's pixels; only the texture coordinates are
 // kept a thousandth inside the picture so that no texel beyond an edge is
@@ -17,6 +18,7 @@
 #include "Prompt.h"
 #include "ProgressWnd.h"
 #include "RenderHull.h"
+#include "RenderHullImages.h"
 #include "VLBaseApp.h"
 #include "WinFile.h"
 #include "WorldFile.h"
@@ -42,10 +44,21 @@ void ImageNotice(UINT textId)
                             CKWDialog::IDI_OK_DISABLED);
 }
 
-// Bytes of memory the system can still give (64-bit, so that pictures
-// beyond 4 GB of pixels are measured right).
+// Bytes of memory the system can still give without swapping (64-bit, so
+// that pictures beyond 4 GB of pixels are measured right): MemAvailable,
+// which counts the page cache that can be dropped.
 unsigned long long AvailableBytes()
 {
+    if (FILE* f = std::fopen("/proc/meminfo", "r")) {
+        char line[256];
+        unsigned long long kb = 0;
+        bool found = false;
+        while (!found && std::fgets(line, sizeof line, f))
+            found = std::sscanf(line, "MemAvailable: %llu kB", &kb) == 1;
+        std::fclose(f);
+        if (found)
+            return kb * 1024ull;
+    }
     const long pages = sysconf(_SC_AVPHYS_PAGES);
     const long size = sysconf(_SC_PAGESIZE);
     if (pages <= 0 || size <= 0)
@@ -151,6 +164,8 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
     const int width = static_cast<int>(picture.GetWidth());
     const int height = static_cast<int>(picture.GetHeight());
     const ImagePlacement place = PlaceImage(world, width, height);
+    if (!IsPlacementFinite(place))
+        return fail(IDS_BAD_WORLD_FILE);
     node->width = width;
     node->height = height;
     node->corner1 = Pnt(nullptr, place.corner1X, place.corner1Y, 0.0);
@@ -161,41 +176,60 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
         progress->SetRange(0, height);
         progress->SetPos(0);
     }
-    // The pixels are kept with the layer and copied once more into the
-    // scene: both must fit (sizes in 64 bits).
+    const int n = m_ImageCounter++;
+    std::snprintf(node->imageName, sizeof node->imageName, "image%d", n);
+    std::snprintf(node->textureName, sizeof node->textureName, "texture%d", n);
+    std::snprintf(node->shellName, sizeof node->shellName, "shell%d", n);
+
+    // Sizes in 64 bits, checked against the memory the system can give.
     const unsigned long long bytes = static_cast<unsigned long long>(width) * static_cast<unsigned long long>(height) * 3ull;
-    if (bytes > AvailableBytes() / 2)
+    if (bytes > AvailableBytes())
         return fail(IDS_NO_IMAGE_MEMORY);
+    DXFCollectionVL* collection = nullptr;
+    NDCModel* model = nullptr;
+    ResolveDrawingTarget(collection, model);
+    // The rows are gathered into one buffer (never zero-filled first) that
+    // becomes the scene's picture, which the texture draws from: with a map
+    // that is the one copy the layer keeps (the node's own buffer stays
+    // empty); without one the node keeps it.
+    std::vector<unsigned char> pixels;
     try {
-        node->pixels.assign(static_cast<std::size_t>(bytes), 0);
+        pixels.reserve(static_cast<std::size_t>(bytes));
+        CxImage::AdviseLargePages(pixels.data(), pixels.capacity());
     } catch (const std::bad_alloc&) {
-        node->pixels = {};
         return fail(IDS_NO_IMAGE_MEMORY);
     }
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3u;
+    std::vector<unsigned char> rowBuffer(rowBytes);
     for (int row = 0; row < height; ++row) {
-        picture.CopyRowRgb(static_cast<std::uint32_t>(row), node->pixels.data() + rowBytes * static_cast<std::size_t>(row));
+        picture.CopyRowRgb(static_cast<std::uint32_t>(row), rowBuffer.data());
+        pixels.insert(pixels.end(), rowBuffer.begin(), rowBuffer.end());
         if (progress && (row % kRowsPerPump == 0 || row == height - 1)) {
             progress->SetPos(row + 1);
             progress->PeekAndPump(FALSE);
         }
     }
     picture.Destroy();
-
-    const int n = m_ImageCounter++;
-    std::snprintf(node->imageName, sizeof node->imageName, "image%d", n);
-    std::snprintf(node->textureName, sizeof node->textureName, "texture%d", n);
-    std::snprintf(node->shellName, sizeof node->shellName, "shell%d", n);
-
-    DXFCollectionVL* collection = nullptr;
-    NDCModel* model = nullptr;
-    ResolveDrawingTarget(collection, model);
     if (!model) {
-        // Without a map the layer is kept with its pixels; nothing is drawn.
+        node->pixels = std::move(pixels);
         if (progress)
             progress->Hide();
         return 1;
     }
+    if (!rh::OpenSegmentByKey(model->GetModelKey()))
+        return fail(IDS_NO_IMAGE_MEMORY);
+    rh::OpenSegment("orthophoto");
+    rh::OpenSegment("texture");
+    rh::SetVisibility("off");
+    const std::string format = std::string("rgb,name=") + node->imageName;
+    // The scene refuses a picture too large to be a texture.
+    const HC_KEY image = rh::InsertImageTaking(0.0, 0.0, 0.0, format.c_str(), width, height, pixels);
+    rh::CloseSegment();
+    rh::CloseSegment();
+    rh::CloseSegment();
+    if (image == HC_NO_KEY)
+        return fail(IDS_NO_IMAGE_MEMORY);
+
     HPoint shell[4];
     shell[0] = model->ToLocalFixing(place.shell[0].x, place.shell[0].y, 0.0);
     for (int i = 1; i < 4; ++i)
@@ -206,13 +240,9 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
                                       0.999f, 0.999f, 0.0f, 0.001f, 0.999f, 0.0f};
     static const int kFaces[5] = {4, 0, 1, 2, 3};
 
-    if (!rh::OpenSegmentByKey(model->GetModelKey()))
-        return fail(IDS_NO_IMAGE_MEMORY);
+    rh::OpenSegmentByKey(model->GetModelKey());
     rh::OpenSegment("orthophoto");
     rh::OpenSegment("texture");
-    rh::SetVisibility("off");
-    const std::string format = std::string("rgb,name=") + node->imageName;
-    const HC_KEY image = rh::InsertImage(0.0, 0.0, 0.0, format.c_str(), width, height, node->pixels.data());
     const std::string definition = std::string("source=") + node->imageName +
                                    ", interpolation filter=off, parameterization source=uv, no tiling, "
                                    "value scale=(0.0, 1.0)";
@@ -227,12 +257,6 @@ int CBackGndMgrDlg::LoadImageLayer(RecTree* node, const CString& path, const CSt
     rh::CloseSegment();
     rh::CloseSegment();
     rh::CloseSegment();
-    if (image == HC_NO_KEY) {
-        // The scene refused the picture (too large to be a texture).
-        RemoveImageGraphics(node);
-        node->pixels = {};
-        return fail(IDS_NO_IMAGE_MEMORY);
-    }
     if (progress)
         progress->Hide();
     return 1;

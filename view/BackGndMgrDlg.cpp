@@ -1,6 +1,7 @@
 #include "BackGndMgrDlg.h"
 
 #include "BackGndDXFDlg.h"
+#include "BackGndImageDlg.h"
 
 #include "Btn.h"
 #include "DXFCollectionVL.h"
@@ -14,6 +15,7 @@
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "VLBaseApp.h"
+#include "ViewUpdateLock.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -464,6 +466,10 @@ void CBackGndMgrDlg::HideFeatureCodes(LPCTSTR namesText)
 
 void CBackGndMgrDlg::ClearLayers()
 {
+    // An image's picture is its pixel buffer: it goes with the layer.
+    for (const auto& node : m_Nodes)
+        if (node->kind == kNodeImage)
+            RemoveImageGraphics(node.get());
     if (m_Tree.GetSafeHwnd())
         m_Tree.DeleteAllItems();
     m_Parents.clear();
@@ -577,7 +583,28 @@ void CBackGndMgrDlg::ApplyVisibility()
 
 BackgroundExtents CBackGndMgrDlg::GetExtents()
 {
+    // The map is redrawn once, after the box is rebuilt from everything
+    // visible.
+    ViewUpdateLock lock;
     ApplyVisibility();
+    CVeltranoApp* app = GetVeltranoApp();
+    if (NDCView* view = app ? app->GetNDCView() : nullptr) {
+        // A total station (or its demonstration) and a distance meter show
+        // the instrument's orientation; the position arrow counts too.
+        const int type = app->GetInstrumentType();
+        if (type == 2 || type == 3 || type == 256)
+            if (HSegment* orientation = view->GetWorkarea() ? view->GetWorkarea()->Find("orientation") : nullptr)
+                ExtendExtentsBySegment(orientation->Key());
+        double northing = 0, easting = 0;
+        if (view->GetArrowPosition(northing, easting)) {
+            DXFCollectionVL* collection = nullptr;
+            NDCModel* model = nullptr;
+            ResolveDrawingTarget(collection, model);
+            if (!model || !model->HasOrigin())
+                northing = easting = 0.0;
+            ExtendExtentsByBox(easting, northing, easting, northing);
+        }
+    }
     BackgroundExtents out = m_Extents;
     if (out.valid && out.maxY == out.minY && out.minX == out.maxX)
         out.valid = 0;
@@ -677,6 +704,12 @@ void CBackGndMgrDlg::OnProperties()
             ApplyDrawingFileVisibility(node);
             ApplyVisibility();
         }
+    } else {
+        CBackGndImageDlg dlg(this);
+        if (dlg.Edit(node) == IDOK)
+            if (CVLBaseApp* app = GetVLBaseApp())
+                if (NDCView* view = app->GetNDCView())
+                    view->Update(0);
     }
 }
 

@@ -57,6 +57,14 @@ ImagePlacement PlaceImage(const WorldFile& w, int width, int height)
     return p;
 }
 
+bool IsPlacementFinite(const ImagePlacement& place)
+{
+    for (const HPoint& p : place.shell)
+        if (!std::isfinite(p.x) || !std::isfinite(p.y))
+            return false;
+    return true;
+}
+
 std::wstring WorldFilePath(const std::wstring& picturePath, const std::wstring& extension)
 {
     std::wstring world;

@@ -35,6 +35,9 @@ struct ImagePlacement {
     HPoint shell[4];
 };
 ImagePlacement PlaceImage(const WorldFile& world, int width, int height);
+// Whether every corner is a finite number (numbers near the limits of a
+// double can overflow once multiplied by the picture's size).
+bool IsPlacementFinite(const ImagePlacement& place);
 
 // The world file of a picture: ".jgw" beside a ".jpg" or ".jpeg", ".tfw"
 // beside a ".tif" or ".tiff"; empty for other extensions. The extension

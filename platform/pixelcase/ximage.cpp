@@ -7,9 +7,20 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <sys/mman.h>
 
 namespace {
 std::atomic<int> g_LimitMb{1024};
+}
+
+void CxImage::AdviseLargePages(void* memory, std::size_t bytes)
+{
+    constexpr std::uintptr_t kHuge = 2u * 1024u * 1024u;
+    const auto begin = reinterpret_cast<std::uintptr_t>(memory);
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+    if (memory && last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 struct CxImage::Impl {
@@ -52,7 +63,16 @@ bool CxImage::Load(const std::string& hostPath)
             return false;
         }
     }
+    // The picture is decoded into an image made here, whose memory the
+    // system may back with large pages (a photo of 8,000 x 8,000 pixels
+    // otherwise costs tens of thousands of page faults).
     QImage image;
+    const QImage::Format format = reader.imageFormat();
+    if (size.isValid() && format != QImage::Format_Invalid) {
+        image = QImage(size, format);
+        if (!image.isNull())
+            AdviseLargePages(image.bits(), static_cast<std::size_t>(image.sizeInBytes()));
+    }
     if (!reader.read(&image) || image.isNull()) {
         m->error = reader.errorString().toStdString();
         if (m->error.empty())
@@ -109,12 +129,21 @@ bool CxImage::CopyRowRgb(std::uint32_t topRow, std::uint8_t* out) const
         return true;
     }
     const auto* px = reinterpret_cast<const QRgb*>(row);
-    for (int x = 0; x < w; ++x) {
+    // Four bytes (red, green, blue, and a byte the next pixel overwrites)
+    // are stored at once for all but the last pixel.
+    int x = 0;
+    for (; x + 1 < w; ++x) {
+        const std::uint32_t v = px[x];
+        const std::uint8_t rgb[4] = {static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8),
+                                     static_cast<std::uint8_t>(v), 0};
+        std::memcpy(out, rgb, 4);
+        out += 3;
+    }
+    if (x < w) {
         const QRgb v = px[x];
         out[0] = static_cast<std::uint8_t>(qRed(v));
         out[1] = static_cast<std::uint8_t>(qGreen(v));
         out[2] = static_cast<std::uint8_t>(qBlue(v));
-        out += 3;
     }
     return true;
 }

@@ -43,6 +43,9 @@ public:
     static int GetAllocationLimitMb();
     // Bytes the decoded picture of that size takes (four a pixel), 64-bit.
     static std::uint64_t DecodedBytes(std::uint64_t width, std::uint64_t height);
+    // Asks the system to back a large buffer (not yet touched) with large
+    // pages where it can: far fewer page faults when it is first written.
+    static void AdviseLargePages(void* memory, std::size_t bytes);
 
 private:
     struct Impl;

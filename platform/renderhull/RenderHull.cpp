@@ -1,4 +1,5 @@
 #include "RenderHull.h"
+#include "RenderHullImages.h"
 
 #include "ColourPalette.h"
 
@@ -826,8 +827,25 @@ HC_KEY InsertPolygon(int count, const float* points)
     return Insert(std::move(g));
 }
 
+HC_KEY InsertImageFrom(double x, double y, double z, const char* format, int width, int height,
+                       const unsigned char* pixels, std::vector<unsigned char>& taken);
+
 HC_KEY InsertImage(double x, double y, double z, const char* format, int width, int height,
                    const unsigned char* pixels)
+{
+    std::vector<unsigned char> none;
+    return InsertImageFrom(x, y, z, format, width, height, pixels, none);
+}
+
+HC_KEY InsertImageTaking(double x, double y, double z, const char* format, int width, int height,
+                         std::vector<unsigned char>& pixels)
+{
+    return InsertImageFrom(x, y, z, format, width, height, nullptr, pixels);
+}
+
+// An image from a pointer to copy, or (pixels null) from a buffer to take.
+HC_KEY InsertImageFrom(double x, double y, double z, const char* format, int width, int height,
+                       const unsigned char* pixels, std::vector<unsigned char>& taken)
 {
     // "rgb,name=image0": the pixel format, then options.
     std::string f = Lower(format ? format : "");
@@ -848,10 +866,17 @@ HC_KEY InsertImage(double x, double y, double z, const char* format, int width, 
     image.imageFormat = f;
     image.imageWidth = width;
     image.imageHeight = height;
-    if (pixels)
-        image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * bytes);
-    else
-        image.pixels.assign(static_cast<std::size_t>(width) * height * bytes, 0);
+    const std::size_t size = static_cast<std::size_t>(width) * height * bytes;
+    if (pixels) {
+        image.pixels.assign(pixels, pixels + size);
+    } else if (!taken.empty()) {
+        if (taken.size() != size)
+            return HC_NO_KEY;
+        image.pixels = std::move(taken);
+        taken.clear();
+    } else {
+        image.pixels.assign(size, 0);
+    }
     const HC_KEY key = Insert(std::move(g));
     if (key != HC_NO_KEY && !name.empty())
         S().namedImages[name] = key;

@@ -3,9 +3,11 @@
 // the notices of what cannot be placed, saved images reloaded, and an image
 // drawn on the map.
 #include "BackGndMgrDlg.h"
+#include "BackGndImageDlg.h"
 
 #include "DXFCollectionVL.h"
 #include "Frame.h"
+#include "SysMetrics.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
 #include "NDCView.h"
@@ -186,7 +188,6 @@ TEST_F(ImageLayers, FourByTwoNorthUpMatchesGdalinfo)
     ASSERT_NE(node, nullptr);
     EXPECT_EQ(node->width, 4);
     EXPECT_EQ(node->height, 2);
-    EXPECT_EQ(node->pixels.size(), 4u * 2u * 3u);
     EXPECT_EQ(node->checked, 1);
     EXPECT_EQ(node->imageValue, 100);
     EXPECT_EQ(mgr.GetLayerSettings(1), CString(L"1,100"));
@@ -208,6 +209,7 @@ TEST_F(ImageLayers, FourByTwoNorthUpMatchesGdalinfo)
     EXPECT_DOUBLE_EQ(g.points[3].y, 1.0);
     ASSERT_NE(rh::FindTextureImage(node->textureName), nullptr);
     EXPECT_EQ(rh::FindTextureImage(node->textureName)->extra->imageWidth, 4);
+    EXPECT_EQ(rh::FindTextureImage(node->textureName)->extra->pixels.size(), 4u * 2u * 3u);
 
     bool ok = false;
     const std::string json = vl::test::RunCommand("gdalinfo -json '" + vl::test::HostPath(path) + "' 2>/dev/null", ok);
@@ -390,6 +392,104 @@ TEST_F(ImageLayers, DrawnOnTheMapPixelForPixelAndHiddenByItsCheck)
         host->map = nullptr;
         host->DestroyWindow();
     }
+}
+
+} // namespace
+
+// ---- The image dialog ----------------------------------------------------------------------
+
+namespace {
+
+TEST_F(ImageLayers, ImageDialogShowsThePlacementAndKeepsTheValueInRange)
+{
+    const std::wstring path = L"\\VL Projects\\Job1\\Site.jpg";
+    Write(path, "JPG", kNorthUp);
+    ASSERT_EQ(mgr.AddImage(path.c_str(), L".jpg"), 1);
+    RecTree* node = mgr.FindNode(kNodeImage, L"Site.jpg");
+    ASSERT_NE(node, nullptr);
+    const std::string dir = vl::test::BuildDir() + "/screenshots";
+    std::filesystem::create_directories(dir);
+    using vl::ui::test::ModalScript;
+    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+        vl::ui::SetScreenSize(w, h);
+        CString size, corner1Y, corner2X, value, stillOpen;
+        bool spinRight = false;
+        const std::string png = dir + "/image_dialog_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+        vl::ui::test::AnswerNextModal(
+            ModalScript()
+                .Run([&](CWnd* dlg) {
+                    vl::ui::test::ProcessEvents();
+                    EXPECT_TRUE(vl::ui::RenderToPng(dlg, png));
+                    vl::test::KeepRendering(png);
+                    dlg->GetDlgItemText(CBackGndImageDlg::IDC_SIZE, size);
+                    dlg->GetDlgItemText(CBackGndImageDlg::IDC_CORNER1_Y, corner1Y);
+                    dlg->GetDlgItemText(CBackGndImageDlg::IDC_CORNER2_X, corner2X);
+                    CRect edit, spin;
+                    dlg->GetDlgItem(CBackGndImageDlg::IDC_VALUE)->GetWindowRect(&edit);
+                    dlg->GetDlgItem(CBackGndImageDlg::IDC_SPIN)->GetWindowRect(&spin);
+                    spinRight = spin.left >= edit.right - 1 && spin.right <= w;
+                    // A value beyond 100 is refused and the dialog stays.
+                    dlg->SetDlgItemText(CBackGndImageDlg::IDC_VALUE, L"150");
+                })
+                .Press(IDOK)
+                .Run([&](CWnd* dlg) {
+                    stillOpen = dlg->ContinueModal() ? L"open" : L"closed";
+                    dlg->SetDlgItemText(CBackGndImageDlg::IDC_VALUE, L"40");
+                    // The spin's lower half steps the value down by a tap.
+                    CWnd* spin = dlg->GetDlgItem(CBackGndImageDlg::IDC_SPIN);
+                    CRect r;
+                    spin->GetClientRect(&r);
+                    vl::ui::test::Tap(spin, POINT{r.Width() / 2, r.Height() * 3 / 4});
+                    vl::ui::test::ProcessEvents();
+                    dlg->GetDlgItemText(CBackGndImageDlg::IDC_VALUE, value);
+                })
+                .Press(IDOK));
+        CBackGndImageDlg dlg;
+        EXPECT_EQ(dlg.Edit(node), IDOK);
+        EXPECT_EQ(size, CString(L"4 x 2"));
+        EXPECT_NE(corner1Y.Find(L"2001"), -1) << CStringA(corner1Y).GetString();
+        EXPECT_NE(corner2X.Find(L"1002"), -1) << CStringA(corner2X).GetString();
+        EXPECT_TRUE(spinRight);
+        EXPECT_EQ(stillOpen, CString(L"open"));
+        EXPECT_EQ(value, CString(L"39"));
+        EXPECT_EQ(node->imageValue, 39);
+        node->imageValue = 100;
+    }
+    // Cancel keeps the value.
+    vl::ui::test::AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        dlg->SetDlgItemText(CBackGndImageDlg::IDC_VALUE, L"5");
+    }).Press(IDCANCEL));
+    CBackGndImageDlg dlg;
+    dlg.Edit(node);
+    EXPECT_EQ(node->imageValue, 100);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageLayers, ExtentsTakeInThePositionArrow)
+{
+    NDCView view(&scene, "?project", "msw", nullptr);
+    view.SetWindowSize(400, 400);
+    view.Init();
+    app.SetNDCView(&view);
+    const std::wstring path = L"\\Maps\\Site.tif";
+    Write(path, "TIFF", kNorthUp);
+    ASSERT_EQ(mgr.AddImage(path.c_str(), L".tif"), 1);
+    BackgroundExtents box = mgr.GetExtents();
+    ASSERT_EQ(box.valid, 1);
+    EXPECT_NEAR(box.maxX, 1002.0, 1e-9);
+    // The arrow's first coordinate is the northing, its second the easting.
+    view.ShowArrow(0, 2005.0, 1010.0, 0.0, 0.0, 0.0);
+    box = mgr.GetExtents();
+    EXPECT_NEAR(box.maxY, 2005.0, 1e-9);
+    EXPECT_NEAR(box.maxX, 1010.0, 1e-9);
+    EXPECT_NEAR(box.minX, 1000.0, 1e-9);
+    view.ClearArrow();
+    box = mgr.GetExtents();
+    EXPECT_NEAR(box.maxX, 1002.0, 1e-9);
+    app.SetNDCView(nullptr);
 }
 
 } // namespace
