@@ -13,6 +13,7 @@
 #include "AsciiOutFormatCollection.h"
 #include "AsciiOutSpec.h"
 #include "AsciiOutSpecDlg.h"
+#include "DXFCollectionVL.h"
 #include "DlgExportDXF.h"
 #include "DlgImportXYZ.h"
 #include "ExportCR5.h"
@@ -29,6 +30,7 @@
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "ProgressWnd.h"
+#include "ProjectDxfSource.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "SettingsXML.h"
@@ -379,6 +381,24 @@ int CVeltranoApp::CmdExportDxf()
 {
     CDlgExportDXF dlg;
     dlg.m_strFolder = GetProjectFolder();
+    DxfExportOptions& o = dlg.m_Options;
+    o.points = m_DXFExportPoints;
+    o.lines = m_DXFExportLines;
+    o.contours = m_DXFExportContours;
+    o.ids = m_DXFExportID;
+    o.idLayer = m_DXFExportIDLayer;
+    o.descriptions = m_DXFExportDesc;
+    o.descriptionLayer = m_DXFExportDescLayer;
+    o.notes = m_DXFExportNote;
+    o.noteLayer = m_DXFExportNoteLayer;
+    o.elevations = m_DXFExportElev;
+    o.elevationLayer = m_DXFExportElevLayer;
+    o.textHeight = m_DXFExportTextHgt;
+    CVeltranoDoc* doc = IsProjectOpen() ? GetProjDoc() : nullptr;
+    DXFCollectionVL* drawings = doc ? doc->GetDXFCollection() : nullptr;
+    CProjectDxfSource source(doc ? doc->GetCgPoints() : nullptr);
+    dlg.m_pWriter = drawings ? drawings->GetReader() : nullptr;
+    dlg.m_pSource = &source;
     return dlg.DoModal() == IDOK ? 1 : 0;
 }
 

@@ -428,12 +428,14 @@ void CMenuServices::ShowBackgroundManager()
         app->ShowModeless(dlg);
 }
 
-// Adding a background file through the layer manager comes with the map
-// subsystem's manager: recorded, and nothing was added.
+// Adds a background file through the layer manager's chooser and shows the
+// manager when a file was added.
 int CMenuServices::AddBackgroundFile(int kind)
 {
     Record(Line(L"AddBackgroundFile %d", kind));
-    return 0;
+    CVeltranoApp* app = App();
+    CBackGndMgrDlg* dlg = app ? app->GetBackgroundMgrDlg() : nullptr;
+    return dlg ? dlg->Open(1, 1, kind) : 0;
 }
 
 void CMenuServices::ShowSurfaceManager()

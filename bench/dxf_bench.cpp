@@ -3,6 +3,10 @@
 // (`ogr2ogr -f GeoJSONSeq`, output discarded) in the same run. Target: at
 // most 1.0 times GDAL. The counter "ratio" is the measured multiple;
 // "peak_rss_mb" the process's peak resident memory after the reads.
+// BM_ReadDxf50MBMemory measures the streaming target: the memory the process
+// grows by during the read (peak) against what it still holds with the
+// drawing in the scene afterwards (kept, freed memory returned to the system
+// first). Target: "memory_ratio" at most 2.
 //
 // Run: build/bench/vl_bench_dxf (the file is made once in a folder under
 // /tmp, VL_BENCH_ROOT overrides it; it needs /usr/bin/python3 with ezdxf).
@@ -17,6 +21,8 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <malloc.h>
 #include <string>
 #include <sys/resource.h>
 
@@ -100,6 +106,59 @@ void BM_ReadDxf50MB(benchmark::State& state)
     state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
 }
 BENCHMARK(BM_ReadDxf50MB)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// A line of /proc/self/status ("VmRSS", "VmHWM") in kB; -1 when missing.
+long StatusKb(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::strtol(line.c_str() + key.size() + 1, nullptr, 10);
+    return -1;
+}
+
+// Resets the peak resident size (VmHWM) to the current one; false when the
+// kernel does not allow it.
+bool ResetPeak()
+{
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    return static_cast<bool>(clear);
+}
+
+void BM_ReadDxf50MBMemory(benchmark::State& state)
+{
+    const std::string host = BigFile();
+    if (host.empty()) {
+        state.SkipWithError("the 50 MB file could not be made (ezdxf missing?)");
+        return;
+    }
+    double peakMb = 0, keptMb = 0;
+    for (auto _ : state) {
+        malloc_trim(0);
+        const long before = StatusKb("VmRSS");
+        if (!ResetPeak() || before < 0) {
+            state.SkipWithError("the peak resident size cannot be reset on this system");
+            return;
+        }
+        DXFCollectionVL dxf;
+        benchmark::DoNotOptimize(dxf.GetReader()->ReadDxf(&App().m_Scene, kBigFile));
+        const long peak = StatusKb("VmHWM");
+        malloc_trim(0);
+        const long kept = StatusKb("VmRSS");
+        peakMb = static_cast<double>(peak - before) / 1024.0;
+        keptMb = static_cast<double>(kept - before) / 1024.0;
+        state.PauseTiming();
+        dxf.CacheUnload();
+        state.ResumeTiming();
+    }
+    state.counters["read_peak_mb"] = peakMb;
+    state.counters["scene_kept_mb"] = keptMb;
+    state.counters["memory_ratio"] = keptMb > 0 ? peakMb / keptMb : 0.0;
+}
+BENCHMARK(BM_ReadDxf50MBMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 

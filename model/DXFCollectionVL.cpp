@@ -94,6 +94,20 @@ bool DXFObjectVL::GetPickedBlockName(CString& out)
     // inside a drawn block gives an item of that segment.
     if (rh::ShowKeyType(key) != "segment")
         key = rh::ShowOwnerByKey(key);
+    // A symbol drawn by an insert lies in (a sub-segment of) the insert's
+    // own segment, which the reader recorded with the block's name.
+    auto* collection = dynamic_cast<DXFCollectionVL*>(GetOwner());
+    if (NDCDxf* reader = collection ? collection->GetReader() : nullptr) {
+        HC_KEY at = key;
+        for (int depth = 0; depth < 64 && at != HC_NO_KEY && HFindSegmentByKey(at); ++depth) {
+            for (const auto& insert : reader->GetInserts())
+                if (insert->GetSegmentKey() == at) {
+                    out = insert->GetBlockName();
+                    return true;
+                }
+            at = rh::ShowOwnerByKey(at);
+        }
+    }
     const HSegment* library = rh::FindSegment(kBlockLibrary);
     const std::string path = rh::ShowSegmentPath(key);
     if (!library || path.empty())

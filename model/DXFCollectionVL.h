@@ -71,7 +71,8 @@ public:
     bool IsPickedCircle();
     bool IsPickedPolyline();
     bool IsPickedCircularArc();
-    // The block name when the picked item is an include of a block segment.
+    // The block name when the picked item belongs to a drawn block insert
+    // (or lies in the block library).
     bool GetPickedBlockName(CString& out);
 
     // The line record kind of a line from a drawing layer.

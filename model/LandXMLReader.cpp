@@ -846,11 +846,16 @@ void LandXML::Impl::Start(const char* name, const char** a)
         break;
     case E_IMPERIAL:
     case E_METRIC:
-        if (units) {
+        {
             const bool metric = element == E_METRIC;
-            unitSystem = metric ? static_cast<UnitSystem*>(new Metric) : new Imperial;
-            unitSystem->ReadAttributes(a);
-            units->setSelectedUnits(unitSystem);
+            if (units) {
+                unitSystem = metric ? static_cast<UnitSystem*>(new Metric) : new Imperial;
+                unitSystem->ReadAttributes(a);
+                units->setSelectedUnits(unitSystem);
+            }
+            // The caller learns the file's units also when the document
+            // keeps none (a background document), to compare them with the
+            // project's.
             if (unitsSink) {
                 UnitSystem* copy = metric ? static_cast<UnitSystem*>(new Metric) : new Imperial;
                 copy->ReadAttributes(a);

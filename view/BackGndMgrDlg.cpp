@@ -1,5 +1,8 @@
 #include "BackGndMgrDlg.h"
 
+#include "BackGndDXFDlg.h"
+#include "BackGndImageDlg.h"
+
 #include "Btn.h"
 #include "DXFCollectionVL.h"
 #include "HScene.h"
@@ -11,6 +14,8 @@
 #include "Prompt.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
+#include "VLBaseApp.h"
+#include "ViewUpdateLock.h"
 
 #include <algorithm>
 #include <cwchar>
@@ -47,11 +52,15 @@ const CHiDpi& Dpi()
     return app ? *app->GetHiDpi() : standard;
 }
 
-void Notice(UINT textId)
+void NoticeText(const CString& text)
 {
     CPrompt prompt(CString(CLoadStr(CBackGndMgrDlg::IDS_TITLE)), nullptr, 4, 0);
-    prompt.ShowSingleButton(CString(CLoadStr(textId)), CString(), nullptr, CKWDialog::IDI_OK,
-                            CKWDialog::IDI_OK_DISABLED);
+    prompt.ShowSingleButton(text, CString(), nullptr, CKWDialog::IDI_OK, CKWDialog::IDI_OK_DISABLED);
+}
+
+void Notice(UINT textId)
+{
+    NoticeText(CString(CLoadStr(textId)));
 }
 
 } // namespace
@@ -246,61 +255,115 @@ void CBackGndMgrDlg::ReloadFile(LPCTSTR pathText, LPCTSTR, LPCTSTR extension, LP
     }
 
     if (ext == L".dwg" || ext == L".dgn") {
-        AddDrawing(path + L".dxf", settings);
+        AddDrawing(path + L".dxf", 0, settings);
     } else if (ext == L".dxf") {
-        AddDrawing(path, settings);
+        AddDrawing(path, 0, settings);
     } else if (ext == L".jpg" || ext == L".jpeg" || ext == L".tif" || ext == L".tiff") {
-        RecTree* root = FindNode(kNodeImagesRoot, CString(CLoadStr(IDS_IMAGES)));
-        RecTree* node = AddNode(kNodeImage, FileTitle(path), path, root, GetSettingsNumber(settings, 0) != 0);
-        const int value = GetSettingsNumber(settings, 1);
-        node->imageValue = value >= 0 && value <= 100 ? value : 100;
-        std::snprintf(node->imageName, sizeof node->imageName, "image%d", m_ImageCounter);
-        std::snprintf(node->textureName, sizeof node->textureName, "texture%d", m_ImageCounter);
-        std::snprintf(node->shellName, sizeof node->shellName, "shell%d", m_ImageCounter);
-        ++m_ImageCounter;
-        // The pixels are read when images are placed on the map; until then
-        // the entry is kept with its check state and value.
+        AddImage(path, ext, settings.GetString());
+        return;
     } else if (ext == L".xml") {
-        RecTree* root = FindNode(kNodeLandXMLRoot, CString(CLoadStr(IDS_LANDXML)));
-        RecTree* node = AddNode(kNodeLandXMLFile, FileTitle(path), path, root, 1);
-        node->unread = true;
-        node->savedSettings = settings;
+        // Reloaded points are never stored again.
+        const int before = GetFileCount();
+        AddLandXML(path, settings, 0, 0);
+        if (GetFileCount() == before) {
+            RecTree* root = FindNode(kNodeLandXMLRoot, CString(CLoadStr(IDS_LANDXML)));
+            RecTree* node = AddNode(kNodeLandXMLFile, FileTitle(path), path, root, 1);
+            node->unread = true;
+            node->savedSettings = settings;
+        }
     }
     ApplyVisibility();
 }
 
-void CBackGndMgrDlg::AddDrawing(const CString& path, const CString& settings)
+void CBackGndMgrDlg::AddDrawing(const CString& path, int showNotices, const CString& settings)
 {
-    RecTree* root = FindNode(kNodeDrawingsRoot, CString(CLoadStr(IDS_DRAWINGS)));
-    RecTree* file = AddNode(kNodeDrawingFile, FileTitle(path), path, root, 1);
-    file->fileVisible = GetSettingsNumber(settings, 0) == 0 ? 0 : 1;
-
+    CVLBaseApp* base = GetVLBaseApp();
+    if (base && !base->CheckMemory(kAddMemoryKb, 1))
+        return;
     DXFCollectionVL* collection = nullptr;
     NDCModel* model = nullptr;
     CString error;
-    if (!ResolveDrawingTarget(collection, model) || !collection->GetReader() ||
-        collection->GetReader()->ReadDxf(model, path, &error) == 0) {
-        file->unread = true;
-        file->savedSettings = settings;
+    const bool read = ResolveDrawingTarget(collection, model) && collection->GetReader() &&
+                      collection->GetReader()->ReadDxf(model, path, &error) != 0;
+    // A layer of the same name in another drawing is replaced by the read:
+    // its old node must not keep the deleted object.
+    if (collection)
+        DropStaleDrawingLayers();
+    RecTree* root = FindNode(kNodeDrawingsRoot, CString(CLoadStr(IDS_DRAWINGS)));
+    if (!read) {
+        if (showNotices) {
+            if (!error.IsEmpty())
+                NoticeText(error);
+        } else {
+            // A saved entry whose file cannot be read now keeps its node and
+            // settings, so that it is not lost from the project.
+            RecTree* file = AddNode(kNodeDrawingFile, FileTitle(path), path, root, 1);
+            file->fileVisible = GetSettingsNumber(settings, 0) == 0 ? 0 : 1;
+            file->unread = true;
+            file->savedSettings = settings;
+        }
+        return;
+    }
+    if (showNotices) {
+        CString report;
+        if (collection->GetReader()->GetUnsupportedReport(&report) && !report.IsEmpty())
+            NoticeText(report);
+    }
+    if (!root) {
+        if (m_Tree.GetSafeHwnd())
+            Invalidate();
         return;
     }
     // The layers this read made: the layer table, or the one default layer
-    // of a file without one.
+    // of a file without one; in name order.
     std::vector<CString> names;
     for (const NDCDxf::LayerRecord& layer : collection->GetReader()->GetLayers())
         names.push_back(layer.name);
     if (names.empty())
         names.emplace_back(NDCDxf::kDefaultLayer);
+    std::sort(names.begin(), names.end(), [](const CString& a, const CString& b) { return a.Compare(b) < 0; });
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    const bool hasSettings = !settings.IsEmpty();
+    const bool fileHidden = hasSettings && GetSettingsNumber(settings, 0) == 0;
     // Layer names after the first field of the settings are the hidden ones.
     const int comma = settings.Find(L',');
     const CString hidden = comma >= 0 ? settings.Mid(comma + 1) : CString();
+    // The file node is made also for a drawing without layers, so that the
+    // user sees it was read and can remove it.
+    RecTree* file = AddNode(kNodeDrawingFile, FileTitle(path), path, root, 1);
+    file->fileVisible = fileHidden ? 0 : 1;
     for (const CString& name : names) {
         DXFObjectVL* object = collection->FindLayer(name);
-        if (!object)
+        if (!object || object->getFile() != path)
             continue;
-        RecTree* layer = AddNode(kNodeDrawingLayer, name, path, file, IsListed(hidden, name) ? 0 : 1);
-        layer->entity = reinterpret_cast<Object*>(object);
+        // Without saved settings a layer starts as the file has it (off or
+        // frozen layers unchecked).
+        int checked = hasSettings ? 1 : (object->getLayerVisible() ? 1 : 0);
+        if (hasSettings && IsListed(hidden, name))
+            checked = 0;
+        RecTree* layer = AddNode(kNodeDrawingLayer, name, path, file, checked);
+        layer->entity = static_cast<Object*>(object);
     }
+    if (root->item && m_Tree.GetSafeHwnd())
+        m_Tree.Expand(root->item, TVE_EXPAND);
+    collection->SetTextVisible(1);
+    ApplyDrawingFileVisibility(file);
+    ApplyVisibility();
+    if (m_Tree.GetSafeHwnd())
+        Invalidate();
+}
+
+void CBackGndMgrDlg::DropStaleDrawingLayers()
+{
+    DXFCollectionVL* collection = nullptr;
+    NDCModel* model = nullptr;
+    ResolveDrawingTarget(collection, model);
+    std::vector<RecTree*> stale;
+    for (const auto& node : m_Nodes)
+        if (node->kind == kNodeDrawingLayer && node->entity &&
+            (!collection || static_cast<Object*>(collection->FindLayer(node->text)) != node->entity))
+            stale.push_back(node.get());
+    RemoveNodes(stale);
 }
 
 int CBackGndMgrDlg::GetFileCount() const
@@ -403,6 +466,10 @@ void CBackGndMgrDlg::HideFeatureCodes(LPCTSTR namesText)
 
 void CBackGndMgrDlg::ClearLayers()
 {
+    // An image's picture is its pixel buffer: it goes with the layer.
+    for (const auto& node : m_Nodes)
+        if (node->kind == kNodeImage)
+            RemoveImageGraphics(node.get());
     if (m_Tree.GetSafeHwnd())
         m_Tree.DeleteAllItems();
     m_Parents.clear();
@@ -472,8 +539,19 @@ void CBackGndMgrDlg::ApplyVisibility()
             break;
         }
         case kNodeImage:
-        case kNodeFeatureCode:
+            ApplyImageVisibility(node.get());
+            SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
+            break;
         case kNodeLandXMLItem:
+            // The item's collection follows its check state.
+            if (auto* collection = static_cast<Object*>(node->modelObject)) {
+                collection->setVisible(node->checked != 0);
+                if (node->checked)
+                    ExtendExtentsBySegment(collection->GetSegmentKey());
+            }
+            SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
+            break;
+        case kNodeFeatureCode:
             SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
             break;
         default:
@@ -505,7 +583,28 @@ void CBackGndMgrDlg::ApplyVisibility()
 
 BackgroundExtents CBackGndMgrDlg::GetExtents()
 {
+    // The map is redrawn once, after the box is rebuilt from everything
+    // visible.
+    ViewUpdateLock lock;
     ApplyVisibility();
+    CVeltranoApp* app = GetVeltranoApp();
+    if (NDCView* view = app ? app->GetNDCView() : nullptr) {
+        // A total station (or its demonstration) and a distance meter show
+        // the instrument's orientation; the position arrow counts too.
+        const int type = app->GetInstrumentType();
+        if (type == 2 || type == 3 || type == 256)
+            if (HSegment* orientation = view->GetWorkarea() ? view->GetWorkarea()->Find("orientation") : nullptr)
+                ExtendExtentsBySegment(orientation->Key());
+        double northing = 0, easting = 0;
+        if (view->GetArrowPosition(northing, easting)) {
+            DXFCollectionVL* collection = nullptr;
+            NDCModel* model = nullptr;
+            ResolveDrawingTarget(collection, model);
+            if (!model || !model->HasOrigin())
+                northing = easting = 0.0;
+            ExtendExtentsByBox(easting, northing, easting, northing);
+        }
+    }
     BackgroundExtents out = m_Extents;
     if (out.valid && out.maxY == out.minY && out.minX == out.maxX)
         out.valid = 0;
@@ -555,6 +654,7 @@ void CBackGndMgrDlg::OnRemove()
     }
     std::vector<RecTree*> taken;
     if (selected->kind == kNodeImage) {
+        RemoveImageGraphics(selected);
         taken.push_back(selected);
     } else {
         for (const auto& node : m_Nodes)
@@ -588,8 +688,7 @@ int CBackGndMgrDlg::GetAddFilter() const
 
 void CBackGndMgrDlg::OnAdd()
 {
-    // Adding files through the chooser is not available yet.
-    (void)GetAddFilter();
+    AddFile(0, GetAddFilter());
 }
 
 void CBackGndMgrDlg::OnProperties()
@@ -598,6 +697,19 @@ void CBackGndMgrDlg::OnProperties()
     if (!node || (node->kind != kNodeDrawingFile && node->kind != kNodeImage)) {
         Notice(IDS_NO_PROPERTIES);
         return;
+    }
+    if (node->kind == kNodeDrawingFile) {
+        CBackGndDXFDlg dlg(this);
+        if (dlg.Edit(node) == IDOK) {
+            ApplyDrawingFileVisibility(node);
+            ApplyVisibility();
+        }
+    } else {
+        CBackGndImageDlg dlg(this);
+        if (dlg.Edit(node) == IDOK)
+            if (CVLBaseApp* app = GetVLBaseApp())
+                if (NDCView* view = app->GetNDCView())
+                    view->Update(0);
     }
 }
 

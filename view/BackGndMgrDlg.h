@@ -27,7 +27,9 @@
 #include <utility>
 #include <vector>
 
+class COcPointCollection;
 class DXFCollectionVL;
+class LXDocVL;
 class NDCModel;
 class Object;
 
@@ -138,6 +140,33 @@ public:
     void ApplyDrawingFileVisibility(RecTree* fileNode);
     void HideFeatureCodes(LPCTSTR names);
     int GetImageCount() const;
+
+    // ---- Images (BackGndImage.cpp)
+    enum : UINT {
+        IDS_ONE_IMAGE = 15011,
+        IDS_LOADING_IMAGE = 15012,
+        IDS_BAD_WORLD_FILE = 15013,
+        IDS_NO_WORLD_FILE = 15014,
+        IDS_DECODING_IMAGE = 15015,
+        IDS_BAD_IMAGE = 15016,
+        IDS_COPYING_IMAGE = 15017,
+        IDS_NO_IMAGE_MEMORY = 16504,
+    };
+    // Free memory an image add needs, in KB.
+    static constexpr double kImageMemoryKb = 10240;
+    // Adds a JPEG or TIFF image (extension ".jpg", ".jpeg", ".tif" or
+    // ".tiff", lower case) placed by its world file as an image layer.
+    // settings null: the user's add, refused with notice 15011 while an image
+    // is loaded; otherwise a saved entry's "shown,value" text. 1 when added.
+    int AddImage(const CString& path, const CString& extension, LPCTSTR settings = nullptr);
+    // Reads the world file and the picture into the node and builds its
+    // textured shell in the map scene; 1, or 0 after a notice.
+    int LoadImageLayer(RecTree* node, const CString& path, const CString& extension);
+    // Takes an image's texture and shell out of the map scene.
+    void RemoveImageGraphics(RecTree* node);
+    // Shows or hides an image's shell by its check state; a shown one grows
+    // the extents.
+    void ApplyImageVisibility(RecTree* node);
     // What a tap on the node's check icon does.
     void TapNodeIcon(RecTree* node);
     // The nodes in insertion order.
@@ -159,6 +188,55 @@ public:
     static int GetSettingsNumber(const CString& settings, int field);
     // Whether name is one of the comma-separated names.
     static bool IsListed(const CString& settings, const CString& name);
+
+    // ---- Adding files (BackGndAddFile.cpp)
+    enum : UINT {
+        IDS_CHOOSE_TITLE = 28841,
+        IDS_POINT_STORE_FAILED = 15009,
+        IDS_ALREADY_LOADED = 15018,
+        IDS_UNSUPPORTED_TYPE = 15278,
+        IDS_REPLACE_COPY = 16514,
+        IDS_REPLACE = 16515,
+        IDS_RENAME = 16516,
+        IDS_DELETE_FAILED = 16517,
+        IDS_COPY_FAILED = 16518,
+        IDS_RENAME_TO_ITSELF = 16820,
+        IDS_RENAME_PROMPT = 16821,
+    };
+    // Free memory an add needs, in KB.
+    static constexpr double kAddMemoryKb = 10240;
+    // Runs Add first when addFirst is 1 (kind as AddFile) and shows the
+    // window when show is 1; 0 when the add failed (the window stays hidden).
+    int Open(int show, int addFirst, int kind);
+    // Lets the user choose a file (kind 1 drawings, 2 LandXML, 3 images,
+    // other: every type, preselecting filter 1-3), copies it into the project
+    // folder and hands it to its add operation; 1 when handed over.
+    int AddFile(int kind, int filterIndex);
+    // A DXF drawing as a file node with one node per layer. showNotices 1:
+    // read errors and unsupported entities are shown and a failed read leaves
+    // no node; 0 (reload): a failed read keeps the entry with its settings.
+    void AddDrawing(const CString& path, int showNotices, const CString& settings);
+    void AddConvertedDrawing(const CString& path);
+    // A LandXML file: a background document, or the project's own document
+    // for its "<project>_User.xml"; storePoints 1 stores its survey points
+    // under new ids (never on reload).
+    void AddLandXML(const CString& path, const CString& settings, int alreadyRead, int storePoints);
+    void AddWrittenLandXML(const CString& path);
+    // -1 when nothing is to be asked, else the replace question's result.
+    int AskReplaceProjectCopy(const CString& chosen, const CString& copy);
+    // 1, or 0 after notice 15018 when a node already has this path.
+    int CheckNotLoaded(const CString& path);
+    int StoreDocumentPoints(COcPointCollection* points, int store);
+    // What a chosen file becomes in the project folder.
+    struct ProjectCopy {
+        CString extension;   // from the last "." of the name, lower case
+        CString name;
+        CString copy;        // the copy (of a DWG or DGN: the drawing copy)
+        CString dxf;         // DWG and DGN: the converted drawing's path
+    };
+    static ProjectCopy DeriveProjectCopy(const CString& chosen, const CString& projectFolder);
+    // The chooser's patterns, file types and filter index for a kind.
+    static void GetChooserFilter(int kind, int preselect, CString& patterns, CString& fileTypes, int& index);
 
     // ---- Buttons
     // The chooser filter the Add button preselects for the selected node
@@ -189,7 +267,12 @@ private:
     void InsertItem(RecTree* node, RecTree* parent);
     void FillTreeControl();
     void SetIcon(RecTree* node, int icon);
-    void AddDrawing(const CString& path, const CString& settings);
+    // Drawing layer nodes whose layer object another read replaced go.
+    void DropStaleDrawingLayers();
+    // Puts a node first among its parent's children.
+    void MoveToFirstChild(RecTree* node);
+    // Hands a chosen image to the image layer; 1 when added.
+    int AddImageFile(const CString& path, const CString& extension, const CString& settings);
     void RemoveNodes(const std::vector<RecTree*>& nodes);
     CString ProjectFolder() const;
     bool ResolveDrawingTarget(DXFCollectionVL*& collection, NDCModel*& model) const;

@@ -3,10 +3,13 @@
 // documents) when the project closes.
 #pragma once
 
+#include "WinString.h"
+
 #include <memory>
 #include <vector>
 
 class LXDocVL;
+class Units;
 
 class CBackgroundManager {
 public:
@@ -26,6 +29,22 @@ public:
     int RemoveDocument(LXDocVL* document);
     void RemoveAllDocuments();
     int GetNextDocumentNumber() const { return m_NextNumber; }
+
+    // ---- Reading LandXML files (BackgroundLandXML.cpp)
+    // Makes a background document of the file (its map branch numbered with
+    // the next document number, used up even when the read fails) and
+    // appends it; 1 and the document, else 0.
+    int LoadDocument(const CString& path, LXDocVL** document);
+    // Reads the file into the document with the notices of a failed read,
+    // the unit question and the warnings; 1 or 0.
+    int ReadLandXMLFile(const CString& path, LXDocVL* document);
+    // 1 when the file's length unit is the project's or the user reads on.
+    static int ConfirmLandXMLUnits(const Units* units, const CString& title);
+    // Metres per unit of a project length unit code; 0 when unknown.
+    static double ProjectUnitFactor(int unitCode);
+    // Metres per unit of a LandXML linear unit code; 0 when unknown.
+    static double LandXMLUnitFactor(int linearCode, bool metric);
+    static int RebuildAlignments(LXDocVL* document);
 
 private:
     std::vector<std::unique_ptr<LXDocVL>> m_Documents;

@@ -652,6 +652,7 @@ struct NDCDxf::Reader {
         double angle1 = 0, angle2 = 0;
         Vec3 extrusion{0, 0, 1};
         CString block;
+        CString blockName;   // as the file names it
         int attributes = 0;
         int flags = 0;
         double bulge = 0;
@@ -766,8 +767,10 @@ struct NDCDxf::Reader {
             else if (code == 51) e.angle2 = realValue;
             return;
         case Kind::Insert:
-            if (code == 2) e.block = BlockSegmentName(Name());
-            else if (code == 41) e.sx = realValue;
+            if (code == 2) {
+                e.blockName = Name();
+                e.block = BlockSegmentName(e.blockName);
+            } else if (code == 41) e.sx = realValue;
             else if (code == 42) e.sy = realValue;
             else if (code == 43) e.sz = realValue;
             else if (code == 50) e.angle1 = realValue;
@@ -1031,6 +1034,7 @@ struct NDCDxf::Reader {
         rh::CloseSegment();
         auto insert = std::make_unique<CDxfInsert>();
         insert->Set(name, key, world.x, world.y, world.z);
+        insert->SetBlockName(e.blockName);
         dxf.m_Inserts.push_back(std::move(insert));
     }
 

@@ -49,6 +49,9 @@ public:
     // Segment name ("Ins" and a number), its key and the insertion point in
     // project coordinates.
     void Set(LPCTSTR segmentName, HC_KEY key, double x, double y, double z);
+    // The inserted block's name as the file gives it.
+    void SetBlockName(const CString& name) { m_BlockName = name; }
+    const CString& GetBlockName() const { return m_BlockName; }
     // Keeps (owns) a project point object made from a pick of this insert.
     void AddPickedPoint(Object* object);
 
@@ -61,6 +64,7 @@ public:
 
 private:
     CString m_SegmentName;
+    CString m_BlockName;
     HC_KEY m_SegmentKey = 0;
     double m_X = Pnt::kUnset;
     double m_Y = Pnt::kUnset;

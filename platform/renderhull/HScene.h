@@ -43,6 +43,9 @@ struct HGeometryExtra {
     std::string imageFormat;       // images: "rgb"
     int imageWidth = 0, imageHeight = 0;
     std::vector<unsigned char> pixels;
+    // Shells: per-vertex parameters (texture u, v, w), paramWidth a vertex.
+    std::vector<float> vertexParams;
+    int paramWidth = 0;
 };
 
 // A geometry item of a segment. Items are kept small (markers are the

@@ -1,4 +1,5 @@
 #include "RenderHull.h"
+#include "RenderHullImages.h"
 
 #include "ColourPalette.h"
 
@@ -37,6 +38,8 @@ struct State {
     std::vector<std::pair<HSegment*, const CoordinateConverter*>> views;
     std::vector<Error> errors;
     std::function<void(const Error&)> errorHandler;
+    std::map<std::string, std::string> textures;               // name -> source image name
+    std::map<std::string, HC_KEY> namedImages;                 // image name -> key
 };
 
 State& S()
@@ -415,6 +418,8 @@ void SetColor(const char* options)
         const COLORREF c = ColourByName(value, ok);
         if (ok)
             ApplyColour(seg, kinds, c);
+        else if (kinds == "faces" && S().textures.count(Lower(value)))
+            seg->Options()["face texture"] = Lower(value);   // a texture as the face colour
     }
 }
 
@@ -822,10 +827,35 @@ HC_KEY InsertPolygon(int count, const float* points)
     return Insert(std::move(g));
 }
 
+HC_KEY InsertImageFrom(double x, double y, double z, const char* format, int width, int height,
+                       const unsigned char* pixels, std::vector<unsigned char>& taken);
+
 HC_KEY InsertImage(double x, double y, double z, const char* format, int width, int height,
                    const unsigned char* pixels)
 {
-    const std::string f = Lower(format ? format : "");
+    std::vector<unsigned char> none;
+    return InsertImageFrom(x, y, z, format, width, height, pixels, none);
+}
+
+HC_KEY InsertImageTaking(double x, double y, double z, const char* format, int width, int height,
+                         std::vector<unsigned char>& pixels)
+{
+    return InsertImageFrom(x, y, z, format, width, height, nullptr, pixels);
+}
+
+// An image from a pointer to copy, or (pixels null) from a buffer to take.
+HC_KEY InsertImageFrom(double x, double y, double z, const char* format, int width, int height,
+                       const unsigned char* pixels, std::vector<unsigned char>& taken)
+{
+    // "rgb,name=image0": the pixel format, then options.
+    std::string f = Lower(format ? format : "");
+    std::string name;
+    if (const std::size_t comma = f.find(','); comma != std::string::npos) {
+        for (const auto& [option, value] : Options(f.substr(comma + 1).c_str()))
+            if (option == "name")
+                name = value;
+        f = Trim(f.substr(0, comma));
+    }
     const int bytes = f == "rgb" ? 3 : f == "rgba" ? 4 : f == "grayscale" ? 1 : 0;
     if (!bytes || width <= 0 || height <= 0 || width > 16384 || height > 16384)
         return HC_NO_KEY;
@@ -836,11 +866,76 @@ HC_KEY InsertImage(double x, double y, double z, const char* format, int width, 
     image.imageFormat = f;
     image.imageWidth = width;
     image.imageHeight = height;
-    if (pixels)
-        image.pixels.assign(pixels, pixels + static_cast<std::size_t>(width) * height * bytes);
-    else
-        image.pixels.assign(static_cast<std::size_t>(width) * height * bytes, 0);
-    return Insert(std::move(g));
+    const std::size_t size = static_cast<std::size_t>(width) * height * bytes;
+    if (pixels) {
+        image.pixels.assign(pixels, pixels + size);
+    } else if (!taken.empty()) {
+        if (taken.size() != size)
+            return HC_NO_KEY;
+        image.pixels = std::move(taken);
+        taken.clear();
+    } else {
+        image.pixels.assign(size, 0);
+    }
+    const HC_KEY key = Insert(std::move(g));
+    if (key != HC_NO_KEY && !name.empty())
+        S().namedImages[name] = key;
+    return key;
+}
+
+void DefineTexture(const char* name, const char* definition)
+{
+    const std::string texture = Lower(Trim(name ? name : ""));
+    if (texture.empty())
+        return;
+    std::string source;
+    for (const auto& [option, value] : Options(definition))
+        if (option == "source")
+            source = value;
+    S().textures[texture] = source;
+}
+
+bool UndefineTexture(const char* name)
+{
+    return S().textures.erase(Lower(Trim(name ? name : ""))) > 0;
+}
+
+HC_KEY FindImageByName(const char* name)
+{
+    const auto it = S().namedImages.find(Lower(Trim(name ? name : "")));
+    if (it == S().namedImages.end())
+        return HC_NO_KEY;
+    const HGeometry* g = HFindItemByKey(it->second);
+    if (!g || g->kind != HGeometry::Kind::Image) {
+        S().namedImages.erase(it);
+        return HC_NO_KEY;
+    }
+    return it->second;
+}
+
+const HGeometry* FindTextureImage(const std::string& texture)
+{
+    const auto it = S().textures.find(Lower(Trim(texture)));
+    if (it == S().textures.end())
+        return nullptr;
+    const HC_KEY key = FindImageByName(it->second.c_str());
+    return key == HC_NO_KEY ? nullptr : HFindItemByKey(key);
+}
+
+bool SetVertexParameters(HC_KEY shell, int first, int count, int width, const float* params)
+{
+    HGeometry* g = HFindItemByKey(ResolveKey(shell));
+    if (!g || g->kind != HGeometry::Kind::Shell || first < 0 || count < 0 || width <= 0 || width > 3 ||
+        (count && !params) || static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > g->points.size())
+        return false;
+    HGeometryExtra& extra = g->Extra();
+    if (extra.paramWidth != width) {
+        extra.paramWidth = width;
+        extra.vertexParams.assign(g->points.size() * static_cast<std::size_t>(width), 0.0f);
+    }
+    std::copy(params, params + static_cast<std::ptrdiff_t>(count) * width,
+              extra.vertexParams.begin() + static_cast<std::ptrdiff_t>(first) * width);
+    return true;
 }
 
 HC_KEY InsertGrid(const char* kind, const HPoint& origin, const HPoint& ref1, const HPoint& ref2, int count1,

@@ -131,6 +131,23 @@ HC_KEY InsertPolygon(int count, const float* points);
 // An image at a point: format "rgb" (3 bytes a pixel), width, height, pixels.
 HC_KEY InsertImage(double x, double y, double z, const char* format, int width, int height,
                    const unsigned char* pixels);
+// ---- Textures. An image inserted with a name ("rgb,name=image0") can be
+// the source of a named texture; a shell whose face colour names a texture
+// ("faces=texture0") is drawn with the image mapped through the shell's
+// vertex parameters (u and v from 0 to 1, v = 0 the image's bottom row).
+// Texture names are known to the whole scene.
+// Defines (or redefines) a texture: "source=image0, ...".
+void DefineTexture(const char* name, const char* definition);
+// Forgets a texture; false when none has that name.
+bool UndefineTexture(const char* name);
+// The image a texture takes its texels from; null for an unknown texture
+// or when the image is gone.
+const HGeometry* FindTextureImage(const std::string& texture);
+// The latest image inserted with that name (HC_NO_KEY when none or gone).
+HC_KEY FindImageByName(const char* name);
+// Per-vertex parameters of a shell: from vertex first for count vertices,
+// width values each; false for no shell or vertices it has not got.
+bool SetVertexParameters(HC_KEY shell, int first, int count, int width, const float* params);
 // A grid mesh ("quadrilateral"): origin, the ends of the first cell's two
 // sides, and the cell counts along each (1 to 1,000); a shell of
 // count1 x count2 quadrilaterals. HC_NO_KEY for another kind or bad counts.

@@ -1,6 +1,7 @@
 #include "HRender.h"
 
 #include "HMath.h"
+#include "RenderHull.h"
 
 #include "Dc.h"
 #include "Gdi.h"
@@ -33,6 +34,8 @@ struct Effective {
     std::string markerRoutine;
     // "attribute lock=color": the colours set here win over those below.
     bool colourLocked = false;
+    // A texture as the face colour of shells ("faces=texture0").
+    std::string texture;
 };
 
 bool OptionOn(const std::string& v)
@@ -96,6 +99,8 @@ Effective Merge(Effective e, const HSegment& seg)
                     e.markers = e.lines = e.edges = e.faces = e.images = on;
             }
         }
+        if (auto it = o.find("face texture"); it != o.end())
+            e.texture = it->second;
         if (auto it = o.find("line pattern"); it != o.end())
             e.dashed = it->second == "- -";
         if (auto it = o.find("callback draw dc polyline"); it != o.end())
@@ -240,8 +245,12 @@ private:
             break;
         case HGeometry::Kind::Shell:
             FlushBatch();
-            if (e.faces && e.fill)
+            if (e.faces && !e.texture.empty()) {
+                if (const HGeometry* image = rh::FindTextureImage(e.texture))
+                    TexturedShell(g, *image, e);
+            } else if (e.faces && e.fill) {
                 ShellFaces(g, e);
+            }
             if (e.edges)
                 ShellEdges(g, e, selected ? highlight : e.line);
             break;
@@ -358,6 +367,94 @@ private:
         CBitmap* old = memory.SelectObject(&bitmap);
         m_Dc->BitBlt(left, top, w, h, &memory, 0, 0, SRCCOPY);
         memory.SelectObject(old);
+    }
+
+    // The faces of a shell with an image mapped onto them through the
+    // vertex parameters (u, v), texel for texel without filtering. Each face
+    // is mapped affinely from its first three vertices (exact for the
+    // parallelogram of a picture placed by a world file); only the pixels of
+    // the window that the face covers are computed.
+    void TexturedShell(const HGeometry& g, const HGeometry& image, const Effective& e)
+    {
+        if (!g.extra || g.extra->paramWidth < 2 || !image.extra)
+            return;
+        const HGeometryExtra& im = *image.extra;
+        const int tw = im.imageWidth, th = im.imageHeight;
+        const int bytes = im.imageFormat == "rgba" ? 4 : im.imageFormat == "grayscale" ? 1 : 3;
+        if (tw <= 0 || th <= 0 || im.pixels.size() < static_cast<std::size_t>(tw) * th * bytes)
+            return;
+        const std::vector<int>& faces = g.extra->faces;
+        const std::vector<float>& params = g.extra->vertexParams;
+        const std::size_t pw = static_cast<std::size_t>(g.extra->paramWidth);
+        for (std::size_t i = 0; i < faces.size();) {
+            const int count = std::abs(faces[i]);
+            std::vector<double> sx, sy, fu, fv;
+            for (int k = 1; k <= count && i + static_cast<std::size_t>(k) < faces.size(); ++k) {
+                const auto v = static_cast<std::size_t>(faces[i + static_cast<std::size_t>(k)]);
+                if (v >= g.points.size() || (v + 1) * pw > params.size())
+                    continue;
+                double x = 0, y = 0;
+                ToPixel(g.points[v], e, x, y);
+                sx.push_back(x);
+                sy.push_back(y);
+                fu.push_back(params[v * pw]);
+                fv.push_back(params[v * pw + 1]);
+            }
+            i += static_cast<std::size_t>(count) + 1;
+            if (sx.size() < 3)
+                continue;
+            // Screen to texture: (u, v) = uv0 + T * inverse(S) * (p - p0).
+            const double a = sx[1] - sx[0], b = sx[2] - sx[0], c = sy[1] - sy[0], d = sy[2] - sy[0];
+            const double det = a * d - b * c;
+            if (!(std::abs(det) > 1e-9))
+                continue;
+            const double ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+            const double du1 = fu[1] - fu[0], du2 = fu[2] - fu[0], dv1 = fv[1] - fv[0], dv2 = fv[2] - fv[0];
+            const double minX = *std::min_element(sx.begin(), sx.end()), maxX = *std::max_element(sx.begin(), sx.end());
+            const double minY = *std::min_element(sy.begin(), sy.end()), maxY = *std::max_element(sy.begin(), sy.end());
+            const int left = std::max<int>(m_Client.left, static_cast<int>(std::floor(std::max(minX, -1e6))));
+            const int top = std::max<int>(m_Client.top, static_cast<int>(std::floor(std::max(minY, -1e6))));
+            const int right = std::min<int>(m_Client.right, static_cast<int>(std::ceil(std::min(maxX, 1e6))));
+            const int bottom = std::min<int>(m_Client.bottom, static_cast<int>(std::ceil(std::min(maxY, 1e6))));
+            if (left >= right || top >= bottom)
+                continue;
+            const int w = right - left, h = bottom - top;
+            constexpr DWORD kKey = 0xFF00FF;   // pixels outside the face stay as they were
+            std::vector<DWORD> bits(static_cast<std::size_t>(w) * h, kKey);
+            const std::size_t n = sx.size();
+            for (int py = 0; py < h; ++py) {
+                const double y = top + py + 0.5;
+                for (int px = 0; px < w; ++px) {
+                    const double x = left + px + 0.5;
+                    bool inside = false;
+                    for (std::size_t p = 0, q = n - 1; p < n; q = p++)
+                        if ((sy[p] > y) != (sy[q] > y) && x < (sx[q] - sx[p]) * (y - sy[p]) / (sy[q] - sy[p]) + sx[p])
+                            inside = !inside;
+                    if (!inside)
+                        continue;
+                    const double s = ia * (x - sx[0]) + ib * (y - sy[0]);
+                    const double t = ic * (x - sx[0]) + id * (y - sy[0]);
+                    const double u = fu[0] + du1 * s + du2 * t, v = fv[0] + dv1 * s + dv2 * t;
+                    const int col = std::clamp(static_cast<int>(std::floor(u * tw)), 0, tw - 1);
+                    const int row = std::clamp(static_cast<int>(std::floor((1.0 - v) * th)), 0, th - 1);
+                    const unsigned char* texel = &im.pixels[(static_cast<std::size_t>(row) * tw + col) * bytes];
+                    DWORD rgb = bytes == 1 ? (DWORD(texel[0]) << 16 | DWORD(texel[0]) << 8 | texel[0])
+                                           : (DWORD(texel[0]) << 16 | DWORD(texel[1]) << 8 | texel[2]);
+                    if (rgb == kKey)
+                        rgb = 0xFE00FF;
+                    bits[static_cast<std::size_t>(py) * w + px] = rgb;
+                }
+            }
+            CBitmap bitmap;
+            if (!bitmap.CreateBitmap(w, h, 1, 32, bits.data()))
+                continue;
+            CDC memory;
+            if (!memory.CreateCompatibleDC(m_Dc))
+                continue;
+            CBitmap* old = memory.SelectObject(&bitmap);
+            m_Dc->TransparentBlt(left, top, w, h, &memory, 0, 0, w, h, RGB(255, 0, 255));
+            memory.SelectObject(old);
+        }
     }
 
     // Filled faces of a shell (grids and surfaces) in the face colour.

@@ -489,6 +489,14 @@ TEST_F(DxfRead, InsertsAreNumberedRecordedAndForgottenByTheNextRead)
     const HPoint end = scene.ToProject(seg->Geometry()[0].points[1]);
     EXPECT_NEAR(end.x, 500010.0, 1e-9);
     EXPECT_NEAR(end.y, 4000022.0, 1e-9);
+    // A pick of the inserted symbol names its block as the file does.
+    EXPECT_EQ(one->GetBlockName(), CString(L"*U1"));
+    app.SetPickedKey(seg->Geometry()[0].key);
+    CString block;
+    ASSERT_TRUE(dxf.FindLayer(L"I")->GetPickedBlockName(block));
+    EXPECT_EQ(block, CString(L"*U1"));
+    app.SetPickedKey(HC_NO_KEY);
+    EXPECT_FALSE(dxf.FindLayer(L"I")->GetPickedBlockName(block));
 
     ASSERT_EQ(Read(BlockFile("TREE", insert), L"second.dxf"), 1);
     EXPECT_EQ(reader->FindInsert(name), nullptr);
