@@ -554,22 +554,6 @@ int T2::PollLockState()
     return Model.LockStatusCommand.Length > 0 ? SendSlot(Model.LockStatusCommand) : 0;
 }
 
-int T2::PollTrackingData()
-{
-    if (TrackDataFeed.load() == 0 || Model.TrackPollCommand.Length <= 0)
-        return 0;
-    return SendSlot(Model.TrackPollCommand);
-}
-
-int T2::TurnBy(double hz, double v)
-{
-    // Turning composes its command from the current angles; the turning
-    // operations bring it.
-    (void)hz;
-    (void)v;
-    return 0;
-}
-
 int T2::SearchTarget(CProgressWnd* progress)
 {
     return SendSlot(Model.SearchCommand, Model.SearchTimeout, progress);
