@@ -40,6 +40,7 @@ class CGPSSerial;
 class Pnt;
 struct Shot;
 class CProgressWnd;
+struct T2TargetData;
 class CComboBox;
 class CWnd;
 class TiXmlElement;
@@ -293,10 +294,6 @@ public:
     void RestoreTargetKind() { m_TargetKind = m_PreviousTargetKind; }
     int GetTargetKind() const { return m_TargetKind; }
 
-    // Height of a kind: 4 is the instrument height (metres) that the point
-    // computation uses; other kinds are kept as given.
-    void SetTargetHeight(double metres, int kind);
-    double GetTargetHeight(int kind) const;
 
     int GetForesightIndex() const { return m_ForesightIndex; }
     int GetBacksightIndex() const { return m_BacksightIndex; }
@@ -378,6 +375,66 @@ public:
     // ---- Target search, EDM and measuring modes, ATR, lock and targets
     // (T2Targets.cpp) ----
 
+    // Makes a motorised instrument find the prism and lock on to it; 1 when
+    // found or already locked. lockFirst 1 tries a lock before searching, 2
+    // skips the lock-on attempt of the GeoCOM models, 0 does neither;
+    // direction 1 or 2 picks the sense of a power search and of the 10 degree
+    // turn after a failed one. cancelledOut (may be null) gets 1 when the
+    // user cancelled; errorTextOut (may be null) the instrument's error text
+    // of a failed lock attempt.
+    int SearchTarget(int lockFirst, CProgressWnd* progress, int* cancelledOut, CString* errorTextOut,
+                     int direction);
+    // Sends the current EDM entry's command when it has one; the send result
+    // (0 when nothing was sent).
+    virtual int SendEdmMode();
+    // Sends the EDM mode and the current target when the mode changed (every
+    // time for models that always send), and notes a changed mode name in
+    // the raw file; the result of the target application.
+    virtual int ApplyEdmMode(CProgressWnd* progress);
+    // 1 when EDM entry `index` is reflectorless or a 3D laser device is active.
+    int IsReflectorlessEdmMode(int index);
+    // The pop-up list of EDM modes; a pick selects the mode and saves the
+    // program settings.
+    void ShowEdmModeMenu(int offerPrism, int offerReflectorless);
+    // Sends the prism constant command (onRequest 1: asked for by the user);
+    // the send result, 0 when nothing was sent.
+    int SendPrismConstant(int onRequest, CProgressWnd* progress);
+    // Prism offset (metres): kind 1 foresight, 2 backsight, 3 the current
+    // shot's (reflectorless or by the current target kind); 0 otherwise.
+    double GetPrismOffset(int kind);
+    // Switches between single (0) and continuous (1) measuring; the previous mode.
+    int SetInstrumentMeasureMode(int mode, CProgressWnd* progress);
+    // While nonzero the status thread does not poll the lock status; back to
+    // 0 sends the single-measuring command unless a 3D laser device is active.
+    void SetAutoLocationBusy(int value);
+    int GetAutoLocationBusy() const { return AutoLocationBusy.load(); }
+    // ATR on (1) switches the lock off first; off (0) switches ATR off.
+    void SetAtr(int on, CProgressWnd* progress);
+    // Lock on (1) switches ATR off and locks on; off (0) sends the lock-off
+    // command. 1/0.
+    int SetLock(int on, CProgressWnd* progress);
+    // The lock-on sequence; 1 when the instrument locked.
+    int LockOn(CProgressWnd* progress);
+    // One lock-status request of the status thread, then the pole check.
+    int PollLockStatus();
+    // Stops a running search; the result of the stop command.
+    int StopSearch();
+    // Notes the target kind (1 foresight, 2 backsight) and, with apply 1,
+    // sends the collection's active target to the instrument. 1/0.
+    int ApplyTarget(int kind, int apply, CProgressWnd* progress);
+    // Target heights (metres) by kind: 1 foresight, 2 backsight, 3 temporary,
+    // 4 the setup's instrument height.
+    void SetTargetHeight(double metres, int kind);
+    double GetTargetHeight(int kind);
+    int GetAtrOn() const { return AtrOn.load(); }
+    int GetLockRequested() const { return LockRequested.load(); }
+    int GetCurrentTargetKind() const { return CurrentTargetKind.load(); }
+    // A name that goes between double quotes into an instrument request must
+    // reach the instrument unchanged: a name holding a double quote or a
+    // control character is refused (false) with a message in *messageOut
+    // (may be null).
+    static bool IsSendableName(std::string_view name, CString* messageOut);
+
     // ---- end of targets ----
 
     // ---- Laser pointer, guide light, levelling and compensator; set angle,
@@ -389,11 +446,6 @@ public:
     // identity (T2Menu.cpp) ----
 
     // ---- end of the menu ----
-
-    // ---- Calls into the instrument operations (after-connect set-up,
-    // status steps); each sends what its slot holds or does nothing ----
-    int SearchTarget(CProgressWnd* progress);
-    int PollLockState();
 
     // ---- Connection services of the application ----
     void SetRetry(int retry) { m_Retry = retry; }
@@ -416,7 +468,7 @@ public:
     int LaserPlummetIntensity = 0;
     int PoleTargetId = 0;
     int PoleTargetIdSet = 0;
-    int SavedMeasureProgram = 0;
+    int SavedMeasureProgram = -1;
     int TransferValue = 0;
     unsigned char TransferBlock[kTransferBlockSize] = {};
     std::uint16_t TransferBlockLength = 0;
@@ -536,6 +588,33 @@ private:
     int m_HasTargetRecord = 0;
 
     // State of the targets, EDM modes and lock.
+    // A Star-style instrument's last applied target.
+    struct AppliedTargetRecord {
+        int ReflectorType = -1;
+        int BuiltIn = -1;
+        int PrismType = -1;
+        double Constant = kUnsetValue;
+        double Aperture = kUnsetValue;
+        bool operator==(const AppliedTargetRecord&) const = default;
+    };
+    int SearchTargetSteps(int lockFirst, CProgressWnd* progress, int* cancelledOut, CString* errorTextOut,
+                          int direction, bool* turnAfterFailure);
+    int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction,
+                      bool* supported);
+    int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut);
+    int AskForSearchSettings(CProgressWnd* progress);
+    int ApplyStarTarget(const T2TargetData& target, CProgressWnd* progress);
+    int ApplyGeoComTarget(const T2TargetData& target, CProgressWnd* progress);
+    int ApplyPathTextTarget(const T2TargetData& target, CProgressWnd* progress);
+    int SendText(const std::string& text, int waitSeconds, CProgressWnd* progress, const CString& progressText);
+    std::atomic<int> AtrOn{0};
+    std::atomic<int> LockRequested{0};
+    std::atomic<int> CurrentTargetKind{1};
+    std::atomic<int> AutoLocationBusy{0};
+    int LastAppliedEdmMode = -1;
+    CString EdmModeLabel;
+    AppliedTargetRecord AppliedTarget;
+    double TraverseHeight = 0.0;
 
     // State of the lights, levelling and turning.
 
@@ -575,7 +654,6 @@ private:
     std::atomic<int> StateDigit{0};
     std::atomic<int> MapTrackingPending{0};
     int EdmModeChanged = 1;
-    int LastEdmModeSent = -1;
     std::atomic<double> JogSpeedHz{0.0};
     std::atomic<double> JogSpeedV{0.0};
     std::unique_ptr<CProgressWnd> m_ProgressCancel;
@@ -585,22 +663,15 @@ private:
     double m_PrismHeight = 0.0;
     double m_ReflectorlessHeight = 0.0;
     double m_TemporaryHeight = 0.0;
-    double m_InstrumentHeight = 0.0;   // kind 4, metres
     int m_ForesightIndex = 0;
     int m_BacksightIndex = 0;
     int m_TargetKind = 1;
     int m_PreviousTargetKind = 1;
     int m_LongRangeReconnect = 0;
-    int AppliedTargetKind = 99;
-    int AppliedTargetIndex = 99;
-    int AppliedTargetMode = 99;
-    double AppliedTargetConstant = 99.0;
-    double AppliedTargetHeight = 99.0;
     std::unique_ptr<CRadio_PS236EXT> m_RadioPs236;
     std::unique_ptr<CRadio_CTR16Cap> m_RadioCtr16;
     std::unique_ptr<CRadio_LeicaLRBT> m_RadioLongRange;
     int AutoLocationEnabled = 0;
-    int AutoLocationBusy = 0;
     std::unique_ptr<CProfileT2> m_WorkingProfile;
     std::unique_ptr<CProfileDisto> m_WorkingLaserProfile;
     std::vector<std::pair<int, unsigned>> m_GeoComErrorTexts;

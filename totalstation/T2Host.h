@@ -18,6 +18,17 @@ class COrientate;
 struct Shot;
 struct ObservationTarget;
 
+// A target of the program's target collection as the driver reads it.
+struct T2TargetData {
+    CString Name;
+    int BuiltIn = 1;          // 1: one of the instrument's own prism types
+    int PrismType = 0;        // the instrument's prism type number
+    double Constant = 0.0;    // millimetres
+    double Aperture = 0.0;
+    int ReflectorType = 1;
+    double Height = 0.0;      // metres
+};
+
 class T2Host {
 public:
     virtual ~T2Host() = default;
@@ -99,6 +110,7 @@ public:
     }
 
 private:
+    T2TargetData m_standInTargets[2];
     std::mutex m_textLock;
     unsigned m_textGeneration = 0;
     std::map<unsigned, CString> m_texts;
@@ -177,6 +189,35 @@ public:
     virtual void SetScanOrientationOffset(double degrees) { (void)degrees; }
 
     // Services of the targets, EDM modes and lock.
+    // The active target of the program's target collection for a foresight
+    // (forForesight 1) or backsight (0) shot; false when there is none.
+    // Until the target collection keeps its targets, the host keeps one
+    // built-in standard prism per side (a stand-in, see T2Host.cpp).
+    virtual bool GetActiveTarget(int forForesight, T2TargetData* out);
+    // Sets the height (metres) of that active target; nothing without one.
+    virtual void SetActiveTargetHeight(int forForesight, double metres);
+    // The target kind (1 foresight, 2 backsight) of the measuring bar's
+    // current measuring mode.
+    virtual int GetMeasuringTargetKind() { return 1; }
+    // Appends a comment record ("--" and the text) to the raw file.
+    virtual void WriteRawComment(const CString& text) { (void)text; }
+    // Runs the search settings page modally; 1 when it closed with OK.
+    virtual int OpenSearchSettingsPage() { return 0; }
+    // Clears the instrument arrow of the map view, updating the view when
+    // there was one.
+    virtual void ClearInstrumentArrow() {}
+    // Asks a yes/no question (1 yes).
+    virtual int AskYesNo(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+        return 0;
+    }
+    // Shows the wait cursor while `on` is 1.
+    virtual void SetWaitCursor(int on) { (void)on; }
+    // The host's own targets (standard prisms), while the target collection
+    // does not keep targets.
+    T2TargetData* StandInTarget(int forForesight);
 
     // Services of the lights, levelling and turning.
 
