@@ -16,6 +16,7 @@
 #include "InstrumentSettings.h"
 #include "ProfileT2.h"
 #include "Radio.h"
+#include "TiltReading.h"
 #include "SettingsKeptSection.h"
 #include "WinString.h"
 #include "WinTypes.h"
@@ -293,17 +294,6 @@ public:
     void RestoreTargetKind() { m_TargetKind = m_PreviousTargetKind; }
     int GetTargetKind() const { return m_TargetKind; }
 
-    // The point an observation reaches from the orientation's station: the
-    // azimuth is the backsight azimuth plus the horizontal reading less the
-    // backsight circle reading; the horizontal distance is the slope
-    // distance times the sine of the zenith angle; the elevation grows by
-    // the instrument height less the target height plus the slope distance
-    // times the cosine of the zenith angle (lengths in the project unit,
-    // instrumentHeight included). 0 with the point unset when the station
-    // is not set. (Least form until the driver's point computation, with
-    // scale and refraction, is built.)
-    int ComputeObservedPoint(const Shot& shot, const COrientate& orientation, double instrumentHeight,
-                             Pnt* point) const;
 
     int GetForesightIndex() const { return m_ForesightIndex; }
     int GetBacksightIndex() const { return m_BacksightIndex; }
@@ -312,7 +302,8 @@ public:
     void SetLongRangeReconnect(int flag) { m_LongRangeReconnect = flag; }
     int WantsLongRangeReconnect();
     int GetTrackDataFeed() const { return TrackDataFeed.load(); }
-    void SetTrackDataFeed(int on) { TrackDataFeed = on ? 1 : 0; }
+    // Returns the previous value.
+    int SetTrackDataFeed(int on) { return TrackDataFeed.exchange(on ? 1 : 0); }
     int IsMeasuringContinuously() const { return MeasureModeState.load(); }
 
     // ---- Per-model set-up at connect ----
@@ -323,7 +314,62 @@ public:
 
     // ---- Measuring, tracking and the observed point; distance and full
     // measurement (T2Measure.cpp) ----
+    // Kinds of a measurement: 0 the driver's default (full), 1 angles and
+    // distance, 2 angles only.
+    enum : int { kMeasureDefault = 0, kMeasureFull = 1, kMeasureAngles = 2 };
+    // Error numbers a measurement reports besides the instrument's own code.
+    static constexpr int kMeasureErrorSearch = 512;
+    // One measurement into *shot (Hz, V in degrees, slope distance and
+    // target height in the project unit); 1 measured. *errorOut (when given)
+    // receives the error number of a failure: 0 cancelled or declined, 64 no
+    // distance, 512 search or fine adjustment failed, else the instrument's
+    // reply code. searchFirst 1 fine-adjusts on ATR also for angles only.
+    virtual int Measure(Shot* shot, int kind, CProgressWnd* progress, int* errorOut, int searchFirst);
+    // Hz and V into *shot; 1 read.
+    int ReadAngles(Shot* shot, CProgressWnd* progress);
+    // Reads the angles, then turns by dHz, dV (degrees) with TurnTo.
+    int TurnBy(double dHz, double dV, int withAtr = 0, CProgressWnd* progress = nullptr, int* errorOut = nullptr);
+    // Chooses EDM mode `index` of the model; send 1 sends it when it changed.
+    int SetEdmMode(int index, int send, CProgressWnd* progress);
+    // The status thread's continuous measurement: the tracking point (1 when
+    // one was computed and handed on).
+    int PollTrackMeasure();
+    int UpdateTracking();
+    // The point a shot reaches from a setup (null: the traverse controller's
+    // current one): station plus the scaled horizontal distance along the
+    // oriented azimuth, with curvature and refraction when the project
+    // applies them; the elevation only when the station, the instrument
+    // height and the target height are all set. keepShot 1 copies the shot
+    // into the application's last-shot record. 1 computed.
+    int ComputeObservedPoint(const Shot& shot, Pnt* pointOut, int keepShot, const COrientate* setup);
+    // Sets the instrument's circle to the station orientation; the reason of
+    // a failure into *messageOut (when given).
+    int SetCircleToOrientation(CString* messageOut);
+    int SetCircleToOrientationWithRetry();
+    // The last computed point; 0 while none has all three coordinates.
+    int GetLastPoint(Pnt* out) const;
+    // The tilts from the last reading.
+    int GetTilt(TiltReading* out) const;
+    // The tracking point's speed (m/s) and direction (degrees) as last
+    // computed.
+    double GetTrackSpeed() const { return m_TrackSpeed; }
+    double GetTrackDirection() const { return m_TrackDirection; }
+    // Whether each tracking point also recentres the map.
+    void SetMailboxRecentre(int on) { MailboxRecentre = on ? 1 : 0; }
+    int GetMailboxRecentre() const { return MailboxRecentre.load(); }
 
+    // Distance and full measurement.
+    int StartDistance(CProgressWnd* progress);
+    int SendClear();
+    int MeasureDistance(Shot* shot, CProgressWnd* progress);
+    int MeasureFull(Shot* shot, CProgressWnd* progress);
+    int FineAdjust(CProgressWnd* progress);
+    // flags[3]: 1 per component (horizontal, vertical, distance) within the
+    // profile's tolerance; 1 when all are.
+    int CheckTolerances(int* flags, double dHz, double dV, double dDistance);
+    // Hands a tracking observation to the observation toolbar, the stake bar
+    // and the basic-measure object (target record: null keeps the last one).
+    void PostObservation(const Shot& observation, const ObservationTarget* target);
     // ---- end of measuring ----
 
     // ---- Target search, EDM and measuring modes, ATR, lock and targets
@@ -403,7 +449,6 @@ public:
 
     // ---- Calls into the instrument operations (after-connect set-up,
     // status steps); each sends what its slot holds or does nothing ----
-    int TurnBy(double hz, double v);
 
     // ---- Connection services of the application ----
     void SetRetry(int retry) { m_Retry = retry; }
@@ -534,6 +579,16 @@ private:
 
 private:
     // State of the measuring operations.
+    mutable std::mutex m_LastPointLock;
+    double m_LastPointX = kUnsetValue, m_LastPointY = kUnsetValue, m_LastPointZ = kUnsetValue;
+    // The previous tracking point (its tick in TrackTick), speed, direction.
+    double m_TrackPrevX = kUnsetValue, m_TrackPrevY = kUnsetValue;
+    double m_TrackSpeed = 0.0;
+    double m_TrackDirection = 0.0;
+    int m_HasTrackPoint = 0;
+    std::atomic<int> MailboxRecentre{0};
+    ObservationTarget LastTargetRecord;
+    int m_HasTargetRecord = 0;
 
     // State of the targets, EDM modes and lock.
     // A Star-style instrument's last applied target.

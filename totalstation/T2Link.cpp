@@ -545,21 +545,3 @@ void T2::StatusStep()
     if (hz != 0.0 || v != 0.0)
         TurnBy(hz, v);
 }
-
-// ---- Calls into the instrument operations ----------------------------------------
-
-int T2::PollTrackingData()
-{
-    if (TrackDataFeed.load() == 0 || Model.TrackPollCommand.Length <= 0)
-        return 0;
-    return SendSlot(Model.TrackPollCommand);
-}
-
-int T2::TurnBy(double hz, double v)
-{
-    // Turning composes its command from the current angles; the turning
-    // operations bring it.
-    (void)hz;
-    (void)v;
-    return 0;
-}
