@@ -439,6 +439,61 @@ public:
 
     // ---- Laser pointer, guide light, levelling and compensator; set angle,
     // turning and joystick (T2Turning.cpp) ----
+    // The laser pointer (the safety notice first on the models that ask for
+    // it); the mirror follows the request whatever the send returned.
+    virtual void SetLaserPointer(int on, CProgressWnd* progress);
+    // The guide light at the profile's brightness level (EGLLevel).
+    void SetGuideLight(int on, CProgressWnd* progress);
+    int IsGuideLightOn() const { return GuideLightOn.load(); }
+    // 1 enter level mode, 2 leave it, 3 take one reading; 1 done.
+    virtual int SetLevelMode(int kind);
+    int IsLevelModeActive() const { return LevelModeActive.load(); }
+    // One tilt reading during level mode (the status thread); the open level
+    // dialog is told by a posted "T2_Message". 1 read.
+    int PollLevel();
+    // One tilt reading outside level mode (nothing during level mode).
+    void ReadLevelOnce(CProgressWnd* progress);
+    // The laser plummet's brightness as the instrument reports it (-1: none);
+    // setting it sends only values the model accepts; 1 sent.
+    int GetLaserPlummetIntensity();
+    int SetLaserPlummetIntensity(int value);
+    void SetCompensator(int on, CProgressWnd* progress);
+    int IsCompensatorOn() const { return CompensatorOn.load(); }
+    // Angles in degrees into 0 <= a < 360.
+    static double NormaliseAngle(double degrees);
+    // Sets the horizontal circle to the angle (degrees); 1 answered.
+    virtual int SetHzAngle(double angle, CProgressWnd* progress);
+    // Sends the occupied station and instrument height (project units) to an
+    // instrument that computes coordinates itself; 1 answered.
+    int SendStation(const Pnt* point, double instrumentHeight);
+    // Turns a motorised instrument to hz and v (degrees); errorOut receives
+    // the instrument's error status. 1 turned.
+    virtual int TurnTo(double hz, double v, int withAtr, CProgressWnd* progress, int* errorOut);
+    // The joystick: key 0x25 left, 0x26 up, 0x27 right, 0x28 down, anything
+    // else stops; level 0 stops, higher levels are faster. 1 done.
+    int Jog(int key, int level);
+    // The horizontal and zenith angles a turn to the point needs from the
+    // setup (null: the traverse controller's); 1 computed.
+    int ComputeExpectedShot(const Pnt* point, Shot* shot, const COrientate* setup);
+    // 1 while a Star-style instrument moves under jog control.
+    int IsJogActive() const { return JogActive.load(); }
+    void SetJogActive(int on) { JogActive = on ? 1 : 0; }
+    double GetJogSpeedHz() const { return JogSpeedHz.load(); }
+    double GetJogSpeedV() const { return JogSpeedV.load(); }
+    // The arrow-button rotator the status thread steps (never null).
+    class CRotator* GetRotator() { return m_Rotator.get(); }
+    // The status thread's steps of these operations: the level reading, the
+    // rotator and the step-by-step jog; each 1 when it took the tick.
+    int StatusLevelStep();
+    int StatusRotatorStep();
+    void StatusJogStep();
+    // Jog rates and rotator requests end with the connection (disconnect,
+    // link loss): nothing turns on by itself afterwards.
+    void StopMotionAfterLinkLoss();
+    struct RotatorDeleter {
+        void operator()(class CRotator* rotator) const;
+    };
+    static std::unique_ptr<class CRotator, RotatorDeleter> MakeRotator(T2* driver);
 
     // ---- end of turning ----
 
@@ -446,9 +501,6 @@ public:
     // identity (T2Menu.cpp) ----
 
     // ---- end of the menu ----
-
-    // ---- Calls into the instrument operations (after-connect set-up,
-    // status steps); each sends what its slot holds or does nothing ----
 
     // ---- Connection services of the application ----
     void SetRetry(int retry) { m_Retry = retry; }
@@ -620,6 +672,8 @@ private:
     double TraverseHeight = 0.0;
 
     // State of the lights, levelling and turning.
+    std::atomic<int> JogActive{0};
+    std::unique_ptr<class CRotator, RotatorDeleter> m_Rotator = MakeRotator(this);
 
     // State of the tilt pole and the menu.
 

@@ -210,6 +210,13 @@ public:
     T2TargetData* StandInTarget(int forForesight);
 
     // Services of the lights, levelling and turning.
+    // Posts a one-button notice to the user-interface thread and returns at
+    // once (for the driver's own threads, which must not wait on a window).
+    virtual void PostNotice(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+    }
 
     // Services of the tilt pole and the menu.
 
