@@ -415,8 +415,7 @@ void T2::Disconnect(int quiet)
             wait = std::make_unique<CWaitCursor>();
         StopThreads(quiet);
     }
-    AppliedTargetKind = AppliedTargetIndex = AppliedTargetMode = 99;
-    AppliedTargetConstant = AppliedTargetHeight = 99.0;
+    AppliedTarget = {};
     LinkUp = 0;
     LockState = 0;
 }
@@ -535,11 +534,11 @@ void T2::StatusStep()
         return;
     }
     if (AutoLocationEnabled) {
-        if (!AutoLocationBusy)
-            PollLockState();
+        if (!AutoLocationBusy.load())
+            PollLockStatus();
         return;
     }
-    PollLockState();
+    PollLockStatus();
     PollTrackingData();
     const double hz = JogSpeedHz.load();
     const double v = JogSpeedV.load();
@@ -547,30 +546,3 @@ void T2::StatusStep()
         TurnBy(hz, v);
 }
 
-// ---- Calls into the instrument operations ----------------------------------------
-
-int T2::PollLockState()
-{
-    return Model.LockStatusCommand.Length > 0 ? SendSlot(Model.LockStatusCommand) : 0;
-}
-
-int T2::PollTrackingData()
-{
-    if (TrackDataFeed.load() == 0 || Model.TrackPollCommand.Length <= 0)
-        return 0;
-    return SendSlot(Model.TrackPollCommand);
-}
-
-int T2::TurnBy(double hz, double v)
-{
-    // Turning composes its command from the current angles; the turning
-    // operations bring it.
-    (void)hz;
-    (void)v;
-    return 0;
-}
-
-int T2::SearchTarget(CProgressWnd* progress)
-{
-    return SendSlot(Model.SearchCommand, Model.SearchTimeout, progress);
-}

@@ -631,7 +631,14 @@ void T2::ResetState()
     m_PreviousTargetKind = 1;
     LevelDialog = nullptr;
     Status.ReplyStatus = 0;
-    LastEdmModeSent = -1;
+    LastAppliedEdmMode = -1;
+    EdmModeLabel.Empty();
+    CurrentTargetKind = 1;
+    AutoLocationBusy = 0;
+    AtrOn = 0;
+    LockRequested = 0;
+    AppliedTarget = {};
+    TraverseHeight = 0.0;
     SetLastError(0, 0);
 
     DeleteAllProfiles();
