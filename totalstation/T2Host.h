@@ -219,6 +219,20 @@ public:
     }
 
     // Services of the tilt pole and the menu.
+    // The application's GnssSwitchAllowed flag (0 unless something sets it).
+    virtual int GetGnssSwitchAllowed() { return 0; }
+    // Makes the type the application's instrument type (4: GNSS rover).
+    virtual void SetInstrumentMode(int type) { (void)type; }
+    // Redraws the instrument setup on the map (after a disconnect).
+    virtual void RedrawSetupOnMap() {}
+    // A yes/no question under a title: 1 yes, 0 no (the default: nothing is
+    // asked, the answer is no).
+    virtual int AskQuestion(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+        return 0;
+    }
 
 };
 
