@@ -545,4 +545,3 @@ void T2::StatusStep()
     if (hz != 0.0 || v != 0.0)
         TurnBy(hz, v);
 }
-
