@@ -339,6 +339,13 @@ int T2::MeasureCommanded(Shot* shot, bool full, bool atr, int searchFirst, CProg
     }
     if (atr && (!full || hasDistance) && !readAngles())
         return 0;
+    // A model without an angles command: the distance reply's angles, when
+    // it carried them (the readings were cleared before this measurement).
+    if (full && Model.AnglesCommand.Length == 0 && !IsSet(shot->m_HzAngle) && IsSet(Status.ReadingHz) &&
+        IsSet(Status.ReadingV)) {
+        shot->m_HzAngle = Status.ReadingHz;
+        shot->m_VAngle = Status.ReadingV;
+    }
     // A request that ends without the values it asked for has failed: the
     // model has no command that gives them.
     if (!IsSet(shot->m_HzAngle) || !IsSet(shot->m_VAngle) || (full && !IsSet(shot->m_SlopeDist))) {
@@ -507,9 +514,9 @@ int T2::PollTrackMeasure()
 
 int T2::UpdateTracking()
 {
+    // The point needs an oriented station: ComputeObservedPoint refuses a
+    // setup that is not complete.
     T2Host* host = GetT2Host();
-    if (!IsStationOriented())
-        return 0;
     Shot shot;
     {
         std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
