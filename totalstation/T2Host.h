@@ -148,13 +148,6 @@ public:
         (void)shot;
         return 0;
     }
-    // A two-choice question; 1 yes.
-    virtual int AskYesNo(const CString& title, const CString& text)
-    {
-        (void)title;
-        (void)text;
-        return 0;
-    }
     // The raw file's target note (prism offset and tilt state) when it
     // changed.
     virtual void AppendTiltInfo() {}
@@ -227,8 +220,6 @@ public:
         (void)title;
         (void)text;
     }
-    // A length in the project's length unit in metres.
-    virtual double ProjectLengthToMetres(double length) { return length; }
 
     // Services of the tilt pole and the menu.
 
