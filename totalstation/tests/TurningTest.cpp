@@ -542,3 +542,30 @@ TEST(Rotator, LevelsAndLaserDeviceStepAngles)
     EXPECT_EQ(CRotator::KeyCode(CRotator::kLeft), 37);
     EXPECT_EQ(CRotator::KeyCode(7), 0);
 }
+
+// The status thread steps an active rotator in place of its polls, faster
+// the longer the button is held, and polls again after the release.
+TEST(Rotator, SteppedByTheStatusThread)
+{
+    NoticeHost host;
+    GeoComPeer peer(111);
+    T2 driver;
+    PrepareDriver(driver, GeoComRecord(), 111);
+    ASSERT_EQ(driver.Connect(nullptr, 0), 1);
+    ASSERT_TRUE(peer.WaitFor(6021, 1));
+    driver.GetRotator()->RequestStart(CRotator::kDown, 4);
+    ASSERT_TRUE(peer.WaitFor(6004, 3));
+    driver.GetRotator()->RequestStop();
+    ASSERT_TRUE(peer.WaitFor(6002, 1));
+    ASSERT_TRUE(Eventually([&] { return !driver.GetRotator()->IsActive(); }));
+    std::vector<std::string> jogs;
+    for (const std::string& r : peer.Requests())
+        if (r.rfind("%R1Q,6004,", 0) == 0)
+            jogs.push_back(r);
+    ASSERT_GE(jogs.size(), 3u);
+    EXPECT_EQ(jogs[0], "%R1Q,6004,6004:0.000000,0.130000\r\n");
+    const int polls = peer.CountOf(6021);
+    EXPECT_TRUE(peer.WaitFor(6021, polls + 1));
+    driver.Disconnect(1);
+    EXPECT_TRUE(host.posted.empty());
+}
