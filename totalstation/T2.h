@@ -502,6 +502,84 @@ public:
 
     // ---- Instrument height, features and the tilt pole; instrument menu and
     // identity (T2Menu.cpp) ----
+    // Instrument height (GeoCOM): 1 when the instrument can measure its own
+    // height (asked each time); the measured height (project length unit).
+    int SupportsInstrumentHeightMeasurement();
+    int MeasureInstrumentHeight(double* out);
+    // The three optional features of the instrument (each out 1 when
+    // offered); progressWindow (may be null) shows text 15978 meanwhile.
+    int QueryFeatures(int* featureA, int* featureB, int* featureC, CProgressWnd* progressWindow);
+    // The tilt pole: whether the instrument offers one (asked once), whether
+    // one is connected (asked once, or again with force 1), and whether it is
+    // offered, connected and in the mode.
+    int QueryAutoPoleFeature();
+    int QueryAutoPoleConnected(int force);
+    int IsAutoPoleActive(int mode);
+    // The pole's mode (0 off, 1 and 2 the tilt modes; 3 until known) and its
+    // target identification (1..16; any other id switches it off).
+    int GetPoleMode(int* out);
+    int SetPoleMode(int mode);
+    int GetPoleTargetId(int* out);
+    int SetPoleTargetId(int id);
+    // The connected pole's name and address text; 1 when one came back.
+    int GetPoleName(CString* out);
+    // Searches the instrument's radio (port 23) for poles named `name`; the
+    // names and addresses found. A name or address holding a double quote or
+    // a control character is refused (last error 2, nothing sent).
+    int ListPoleDevices(int port, const CString& name, int* outCount, std::vector<CString>* outNames,
+                        std::vector<CString>* outAddresses);
+    int PairPole(int port, const CString& name, int kind, const CString& deviceName, const CString& deviceAddress);
+    int UnpairPole(int port, int kind);
+    // The status thread's check of the pole mode (from the lock-status poll).
+    int CheckPoleMode();
+    // 1 when the pole may be used as it is, or the user agreed to switch its
+    // tilt mode off; 0 when the user declined.
+    int ConfirmPoleModeReset();
+    // The pole cache: asked once, kept until a disconnect or a new pairing.
+    struct PoleStateRecord {
+        std::atomic<int> PoleConnected{0};   // 0 not asked, 1 yes, 2 no
+        std::atomic<int> PoleFeature{0};     // 0 not asked, 1 yes, 2 no
+        std::atomic<int> PoleType{0};        // set by the tilt-pole dialog
+        std::atomic<int> PoleMode{3};        // 3 until read or set
+        std::atomic<double> PoleHeight{0.0}; // metres
+    };
+    PoleStateRecord PoleState;
+
+    // The instrument menu (title 25677): the entries the connected model
+    // offers; without a connection the instrument profile dialog opens
+    // instead. The page's result (8 when an entry was picked).
+    int ShowInstrumentMenu();
+    // One entry of the instrument menu as it would be offered now.
+    struct InstrumentMenuEntry {
+        CString Text;
+        int Action = 0;
+        int Icon = 0;
+    };
+    // The entries offered now, in menu order (asks the instrument about the
+    // pole where the model has one).
+    std::vector<InstrumentMenuEntry> BuildInstrumentMenu();
+    // Runs the action of an entry (the action numbers of the menu).
+    void RunInstrumentMenuAction(int action);
+    // The instrument information text (identity, features), lines joined by
+    // CR LF with their colons in one column; text 15638 when the identity
+    // query is not answered.
+    CString BuildInstrumentInformation();
+    // Inserts blanks before the first colon of each line so that the colons
+    // of all non-empty lines stand in one column; lines without a colon stay.
+    static void AlignAtColons(std::vector<CString>* lines);
+    // Sends the model's identity query and copies the eight identity texts
+    // to the outputs given (null: not wanted); 1 when answered.
+    virtual int QueryIdentity(CString* name, CString* text2, CString* text3, CString* text4, CString* text5,
+                              CString* text6, CString* text7, CString* text8);
+    // A make 0x1000 instrument whose name carries one of the designations of
+    // model 0x10000008 becomes that model (profile and driver).
+    void RefineModelFromName();
+    // The measuring bar's tracking toggle (0 after a reset).
+    std::atomic<int> TrackingRequested{0};
+    // Flags an identity reply may set: the instrument reports its feature
+    // answers, and the second of them.
+    int IdentityFeatureFlag = 0;
+    int IdentityFeatureFlag2 = 0;
 
     // ---- end of the menu ----
 
@@ -686,6 +764,10 @@ private:
     std::unique_ptr<class CRotator, RotatorDeleter> m_Rotator = MakeRotator(this);
 
     // State of the tilt pole and the menu.
+    int SendPoleRequest(const char* request, int waitSeconds = 10);
+    // A name for a quoted request text; false (with the notice) when it
+    // holds a double quote or a control character.
+    bool PoleRequestText(const CString& text, std::string* out);
 
     int ModelIndex = 0;
     int LaserIndex = 0;

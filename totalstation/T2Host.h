@@ -196,16 +196,6 @@ public:
     virtual void WriteRawComment(const CString& text) { (void)text; }
     // Runs the search settings page modally; 1 when it closed with OK.
     virtual int OpenSearchSettingsPage() { return 0; }
-    // Clears the instrument arrow of the map view, updating the view when
-    // there was one.
-    virtual void ClearInstrumentArrow() {}
-    // Asks a yes/no question (1 yes).
-    virtual int AskYesNo(const CString& title, const CString& text)
-    {
-        (void)title;
-        (void)text;
-        return 0;
-    }
     // Shows the wait cursor while `on` is 1.
     virtual void SetWaitCursor(int on) { (void)on; }
     // The host's own targets (standard prisms), while the target collection
@@ -222,6 +212,20 @@ public:
     }
 
     // Services of the tilt pole and the menu.
+    // The application's GnssSwitchAllowed flag (0 unless something sets it).
+    virtual int GetGnssSwitchAllowed() { return 0; }
+    // Makes the type the application's instrument type (4: GNSS rover).
+    virtual void SetInstrumentMode(int type) { (void)type; }
+    // Redraws the instrument setup on the map (after a disconnect).
+    virtual void RedrawSetupOnMap() {}
+    // A yes/no question under a title: 1 yes, 0 no (the default: nothing is
+    // asked, the answer is no).
+    virtual int AskQuestion(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+        return 0;
+    }
 
 };
 

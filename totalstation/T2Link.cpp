@@ -544,4 +544,3 @@ void T2::StatusStep()
     PollTrackingData();
     StatusJogStep();
 }
-
