@@ -148,6 +148,13 @@ public:
         (void)shot;
         return 0;
     }
+    // A two-choice question; 1 yes.
+    virtual int AskYesNo(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+        return 0;
+    }
     // The raw file's target note (prism offset and tilt state) when it
     // changed.
     virtual void AppendTiltInfo() {}
