@@ -418,6 +418,7 @@ void T2::Disconnect(int quiet)
     AppliedTarget = {};
     LinkUp = 0;
     LockState = 0;
+    StopMotionAfterLinkLoss();
 }
 
 void T2::StopThreads(int quiet)
@@ -500,6 +501,7 @@ void T2::HandleFrame(char* frame, int length, int fromSecondPort, bool* lostSeen
         }
         LinkUp = 0;
         LockState = 0;
+        StopMotionAfterLinkLoss();
         *lostSeen = true;
         ++m_LinkLosses;
         host->NotifyMeasuringBar();
@@ -534,10 +536,10 @@ DWORD T2::StatusMain()
 
 void T2::StatusStep()
 {
-    if (LevelModeActive.load() == 1) {
-        SendSlot(Model.LevelReadCommand);
+    if (StatusLevelStep())
         return;
-    }
+    if (StatusRotatorStep())
+        return;
     if (AutoLocationEnabled) {
         if (!AutoLocationBusy.load())
             PollLockStatus();
@@ -550,8 +552,5 @@ void T2::StatusStep()
         PollTrackMeasure();
     else
         PollTrackingData();
-    const double hz = JogSpeedHz.load();
-    const double v = JogSpeedV.load();
-    if (hz != 0.0 || v != 0.0)
-        TurnBy(hz, v);
+    StatusJogStep();
 }
