@@ -730,11 +730,12 @@ private:
         double Aperture = kUnsetValue;
         bool operator==(const AppliedTargetRecord&) const = default;
     };
-    int SearchTargetSteps(int lockFirst, CProgressWnd* progress, int* cancelledOut, CString* errorTextOut,
-                          int direction, bool* turnAfterFailure);
-    int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction,
-                      bool* supported);
-    int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut);
+    // What composing a search led to.
+    enum : int { kSearchCompose = 0, kSearchFound = 1, kSearchUnsupported = 2, kSearchFailed = 3 };
+    int SearchTargetSteps(int lockFirst, CProgressWnd* progress, int* cancelled, CString* errorTextOut,
+                          int direction);
+    int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction, int* outcome);
+    int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut, int* outcome);
     int AskForSearchSettings(CProgressWnd* progress);
     int ApplyStarTarget(const T2TargetData& target, CProgressWnd* progress);
     int ApplyGeoComTarget(const T2TargetData& target, CProgressWnd* progress);
