@@ -720,8 +720,18 @@ private:
     double m_TrackDirection = 0.0;
     int m_HasTrackPoint = 0;
     std::atomic<int> MailboxRecentre{0};
+    std::atomic<int> m_TrackArrowShown{0};
+    // Kept under m_LastPointLock.
     ObservationTarget LastTargetRecord;
     int m_HasTargetRecord = 0;
+    int SetShotTargetHeight(Shot* shot);
+    int TakeTrackValues(Shot* shot, bool checkAge);
+    int MeasureCommanded(Shot* shot, bool full, bool atr, int searchFirst, CProgressWnd* progress, int* error);
+    int SendLiteral(const char* text, CProgressWnd* progress);
+    int ReadSteadyHz(double* hz);
+    int SetCircleFromHz(const COrientate& setup, double hz);
+    int MeasureWait() const;
+    int FinishMeasurement(Shot* shot, bool full, int replied, int cancelled, int timedOut);
 
     // State of the targets, EDM modes and lock.
     // A Star-style instrument's last applied target.

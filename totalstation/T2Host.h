@@ -117,8 +117,6 @@ private:
 
 public:
     // Services of the measuring operations.
-    // A length in the project's unit in metres.
-    virtual double ProjectLengthToMetres(double length) { return length; }
     // The project's scale factor, whether it applies curvature and
     // refraction, and its direction convention applied to an azimuth
     // (degrees).
@@ -148,19 +146,11 @@ public:
         (void)shot;
         return 0;
     }
-    // A two-choice question; 1 yes.
-    virtual int AskYesNo(const CString& title, const CString& text)
-    {
-        (void)title;
-        (void)text;
-        return 0;
-    }
     // The raw file's target note (prism offset and tilt state) when it
     // changed.
     virtual void AppendTiltInfo() {}
-    // The tracking mailbox of the main frame ("T2_UpdateTrack"), the map's
-    // recentring ("T2_ViewRecenter") and the map's tracking arrow (1 when it
-    // showed and was hidden).
+    // The tracking mailbox of the main frame ("T2_UpdateTrack") and the
+    // map's recentring ("T2_ViewRecenter").
     virtual void PostTrackUpdate(double x, double y, double z, double speed, double direction)
     {
         (void)x;
@@ -175,7 +165,6 @@ public:
         (void)y;
         (void)z;
     }
-    virtual int ClearTrackingArrow() { return 0; }
     // Hands a tracking observation with its note and target record to the
     // observation toolbar, the stake bar's mailbox and the basic-measure
     // object.

@@ -449,8 +449,13 @@ void T2::StopThreads(int quiet)
         CloseHandle(m_hReceiveThread);
         m_hReceiveThread = nullptr;
     }
-    Port.reset();
-    SecondPort.reset();
+    {
+        // A sender still inside its reply wait (a measurement on another
+        // thread) has seen the abort; the ports go only once it has left.
+        std::lock_guard<std::timed_mutex> lock(m_SendMutex);
+        Port.reset();
+        SecondPort.reset();
+    }
     for (HANDLE* handle : {&m_hStop, &m_hPortEvent, &m_hSecondPortEvent, &m_hStatusStop}) {
         if (*handle)
             CloseHandle(*handle);
@@ -541,6 +546,11 @@ void T2::StatusStep()
         return;
     }
     PollLockStatus();
-    PollTrackingData();
+    // The tracking point while the instrument measures continuously, else
+    // the continuous reading handed to the observation windows.
+    if (Model.TrackMeasureCommand.Length != 0 && MeasureModeState.load() == 1)
+        PollTrackMeasure();
+    else
+        PollTrackingData();
     StatusJogStep();
 }
