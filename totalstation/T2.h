@@ -535,7 +535,9 @@ public:
     // 1 when the pole may be used as it is, or the user agreed to switch its
     // tilt mode off; 0 when the user declined.
     int ConfirmPoleModeReset();
-    // The pole cache: asked once, kept until a disconnect or a new pairing.
+    // The pole cache: feature and connection are asked once and kept (the
+    // pairing dialog sets PoleConnected back to 2; a forced query asks
+    // again); the mode is kept after every get or set.
     struct PoleStateRecord {
         std::atomic<int> PoleConnected{0};   // 0 not asked, 1 yes, 2 no
         std::atomic<int> PoleFeature{0};     // 0 not asked, 1 yes, 2 no

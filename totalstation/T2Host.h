@@ -117,6 +117,8 @@ private:
 
 public:
     // Services of the measuring operations.
+    // A length in the project's unit in metres.
+    virtual double ProjectLengthToMetres(double length) { return length; }
     // The project's scale factor, whether it applies curvature and
     // refraction, and its direction convention applied to an azimuth
     // (degrees).
@@ -144,6 +146,13 @@ public:
     virtual int RunManualShot(Shot* shot)
     {
         (void)shot;
+        return 0;
+    }
+    // A two-choice question; 1 yes.
+    virtual int AskYesNo(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
         return 0;
     }
     // The raw file's target note (prism offset and tilt state) when it
@@ -214,14 +223,6 @@ public:
     virtual void SetInstrumentMode(int type) { (void)type; }
     // Redraws the instrument setup on the map (after a disconnect).
     virtual void RedrawSetupOnMap() {}
-    // A yes/no question under a title: 1 yes, 0 no (the default: nothing is
-    // asked, the answer is no).
-    virtual int AskQuestion(const CString& title, const CString& text)
-    {
-        (void)title;
-        (void)text;
-        return 0;
-    }
 
 };
 

@@ -24,9 +24,8 @@ constexpr unsigned kPoleResetText = 16929;
 constexpr int kAsked = 1;
 constexpr int kAnsweredNo = 2;
 constexpr int kModeUnknown = 3;
-// The notice of a pole or device name that cannot be sent.
+// The title of the notice of a pole or device name that cannot be sent.
 constexpr unsigned kPoleNameTitle = 16906;
-constexpr unsigned kPoleNameRefused = 16930;
 
 bool IsPoleModel(std::uint32_t id)
 {
@@ -101,9 +100,12 @@ int T2::QueryFeatures(int* featureA, int* featureB, int* featureC, CProgressWnd*
         return answer;
     };
     const int all = ask("%R1Q,5139,5139:23");
-    *featureA = all == 1 || ask("%R1Q,5139,5139:25") == 1 ? 1 : 0;
-    *featureB = all == 1 || ask("%R1Q,5139,5139:34") == 1 ? 1 : 0;
-    *featureC = all == 1 || ask("%R1Q,5139,5139:35") == 1 ? 1 : 0;
+    const int a = ask("%R1Q,5139,5139:25");
+    const int b = ask("%R1Q,5139,5139:34");
+    const int c = ask("%R1Q,5139,5139:35");
+    *featureA = all == 1 || a == 1 ? 1 : 0;
+    *featureB = all == 1 || b == 1 ? 1 : 0;
+    *featureC = all == 1 || c == 1 ? 1 : 0;
     if (progressWindow)
         progressWindow->SetText(static_cast<LPCTSTR>(previousText));
     return 1;
@@ -185,7 +187,7 @@ int T2::ConfirmPoleModeReset()
     if (IsAutoPoleActive(1) != 1 && IsAutoPoleActive(2) != 1)
         return 1;
     T2Host* host = GetT2Host();
-    if (host->AskQuestion(host->LoadText(kPoleResetTitle), host->LoadText(kPoleResetText)) != 1)
+    if (host->AskYesNo(host->LoadText(kPoleResetTitle), host->LoadText(kPoleResetText)) != 1)
         return 0;
     SetPoleMode(0);
     return 1;
@@ -290,20 +292,15 @@ int T2::UnpairPole(int port, int kind)
 
 bool T2::PoleRequestText(const CString& text, std::string* out)
 {
-    // Names go between double quotes into the request: a quote or a control
-    // character would end the text or the request early, so such a name is
-    // refused rather than altered.
+    // Names go between double quotes into the request: one that would end
+    // the text or the request early is refused rather than altered.
     *out = text.ToUtf8();
-    for (const char c : *out) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || u < 0x20 || u == 0x7F) {
-            SetLastError(T2_ERR_GENERAL, 0);
-            GetT2Host()->ShowNotice(GetT2Host()->LoadText(kPoleNameTitle), GetT2Host()->LoadText(kPoleNameRefused),
-                                    nullptr);
-            return false;
-        }
-    }
-    return true;
+    CString message;
+    if (IsSendableName(*out, &message))
+        return true;
+    SetLastError(T2_ERR_GENERAL, 0);
+    GetT2Host()->ShowNotice(GetT2Host()->LoadText(kPoleNameTitle), message, nullptr);
+    return false;
 }
 
 // ---- Identity ---------------------------------------------------------------------
