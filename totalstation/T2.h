@@ -535,7 +535,9 @@ public:
     // 1 when the pole may be used as it is, or the user agreed to switch its
     // tilt mode off; 0 when the user declined.
     int ConfirmPoleModeReset();
-    // The pole cache: asked once, kept until a disconnect or a new pairing.
+    // The pole cache: feature and connection are asked once and kept (the
+    // pairing dialog sets PoleConnected back to 2; a forced query asks
+    // again); the mode is kept after every get or set.
     struct PoleStateRecord {
         std::atomic<int> PoleConnected{0};   // 0 not asked, 1 yes, 2 no
         std::atomic<int> PoleFeature{0};     // 0 not asked, 1 yes, 2 no
@@ -743,11 +745,12 @@ private:
         double Aperture = kUnsetValue;
         bool operator==(const AppliedTargetRecord&) const = default;
     };
-    int SearchTargetSteps(int lockFirst, CProgressWnd* progress, int* cancelledOut, CString* errorTextOut,
-                          int direction, bool* turnAfterFailure);
-    int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction,
-                      bool* supported);
-    int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut);
+    // What composing a search led to.
+    enum : int { kSearchCompose = 0, kSearchFound = 1, kSearchUnsupported = 2, kSearchFailed = 3 };
+    int SearchTargetSteps(int lockFirst, CProgressWnd* progress, int* cancelled, CString* errorTextOut,
+                          int direction);
+    int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction, int* outcome);
+    int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut, int* outcome);
     int AskForSearchSettings(CProgressWnd* progress);
     int ApplyStarTarget(const T2TargetData& target, CProgressWnd* progress);
     int ApplyGeoComTarget(const T2TargetData& target, CProgressWnd* progress);

@@ -226,14 +226,6 @@ public:
     virtual void SetInstrumentMode(int type) { (void)type; }
     // Redraws the instrument setup on the map (after a disconnect).
     virtual void RedrawSetupOnMap() {}
-    // A yes/no question under a title: 1 yes, 0 no (the default: nothing is
-    // asked, the answer is no).
-    virtual int AskQuestion(const CString& title, const CString& text)
-    {
-        (void)title;
-        (void)text;
-        return 0;
-    }
 
 };
 

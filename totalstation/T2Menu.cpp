@@ -6,7 +6,14 @@
 
 #include "T2Host.h"
 
+#include "InstProfDlg.h"
+#include "Menu1Dlg.h"
 #include "ProgressWnd.h"
+#include "T2ConfigSheet.h"
+#include "T2MenuDialogs.h"
+#include "TextDlg.h"
+
+#include <algorithm>
 
 #include <cstdio>
 #include <cstring>
@@ -24,9 +31,8 @@ constexpr unsigned kPoleResetText = 16929;
 constexpr int kAsked = 1;
 constexpr int kAnsweredNo = 2;
 constexpr int kModeUnknown = 3;
-// The notice of a pole or device name that cannot be sent.
+// The title of the notice of a pole or device name that cannot be sent.
 constexpr unsigned kPoleNameTitle = 16906;
-constexpr unsigned kPoleNameRefused = 16930;
 
 bool IsPoleModel(std::uint32_t id)
 {
@@ -101,9 +107,12 @@ int T2::QueryFeatures(int* featureA, int* featureB, int* featureC, CProgressWnd*
         return answer;
     };
     const int all = ask("%R1Q,5139,5139:23");
-    *featureA = all == 1 || ask("%R1Q,5139,5139:25") == 1 ? 1 : 0;
-    *featureB = all == 1 || ask("%R1Q,5139,5139:34") == 1 ? 1 : 0;
-    *featureC = all == 1 || ask("%R1Q,5139,5139:35") == 1 ? 1 : 0;
+    const int a = ask("%R1Q,5139,5139:25");
+    const int b = ask("%R1Q,5139,5139:34");
+    const int c = ask("%R1Q,5139,5139:35");
+    *featureA = all == 1 || a == 1 ? 1 : 0;
+    *featureB = all == 1 || b == 1 ? 1 : 0;
+    *featureC = all == 1 || c == 1 ? 1 : 0;
     if (progressWindow)
         progressWindow->SetText(static_cast<LPCTSTR>(previousText));
     return 1;
@@ -185,7 +194,7 @@ int T2::ConfirmPoleModeReset()
     if (IsAutoPoleActive(1) != 1 && IsAutoPoleActive(2) != 1)
         return 1;
     T2Host* host = GetT2Host();
-    if (host->AskQuestion(host->LoadText(kPoleResetTitle), host->LoadText(kPoleResetText)) != 1)
+    if (host->AskYesNo(host->LoadText(kPoleResetTitle), host->LoadText(kPoleResetText)) != 1)
         return 0;
     SetPoleMode(0);
     return 1;
@@ -290,20 +299,15 @@ int T2::UnpairPole(int port, int kind)
 
 bool T2::PoleRequestText(const CString& text, std::string* out)
 {
-    // Names go between double quotes into the request: a quote or a control
-    // character would end the text or the request early, so such a name is
-    // refused rather than altered.
+    // Names go between double quotes into the request: one that would end
+    // the text or the request early is refused rather than altered.
     *out = text.ToUtf8();
-    for (const char c : *out) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (c == '"' || u < 0x20 || u == 0x7F) {
-            SetLastError(T2_ERR_GENERAL, 0);
-            GetT2Host()->ShowNotice(GetT2Host()->LoadText(kPoleNameTitle), GetT2Host()->LoadText(kPoleNameRefused),
-                                    nullptr);
-            return false;
-        }
-    }
-    return true;
+    CString message;
+    if (IsSendableName(*out, &message))
+        return true;
+    SetLastError(T2_ERR_GENERAL, 0);
+    GetT2Host()->ShowNotice(GetT2Host()->LoadText(kPoleNameTitle), message, nullptr);
+    return false;
 }
 
 // ---- Identity ---------------------------------------------------------------------
@@ -311,42 +315,342 @@ bool T2::PoleRequestText(const CString& text, std::string* out)
 int T2::QueryIdentity(CString* name, CString* text2, CString* text3, CString* text4, CString* text5, CString* text6,
                       CString* text7, CString* text8)
 {
-    (void)name;
-    (void)text2;
-    (void)text3;
-    (void)text4;
-    (void)text5;
-    (void)text6;
-    (void)text7;
-    (void)text8;
+    if (Model.IdentityCommand.Length <= 0)
+        return 0;
+    CString* texts[8] = {&Status.InstrumentName, &Status.SerialText, &Status.ProtocolText, &Status.FirmwareText,
+                         &Status.BatteryText, &IdentityText6, &IdentityText7, &IdentityText8};
+    CString* outputs[8] = {name, text2, text3, text4, text5, text6, text7, text8};
+    for (CString* text : texts)
+        text->Empty();
+    BatteryLevel = kUnsetValue;
+    if (SendSlot(Model.IdentityCommand, Model.IdentityTimeout)) {
+        for (int i = 0; i < 8; ++i)
+            if (outputs[i])
+                *outputs[i] = *texts[i];
+        return 1;
+    }
+    for (int i = 0; i < 5; ++i)
+        if (outputs[i])
+            outputs[i]->Empty();
     return 0;
 }
 
-void T2::RefineModelFromName() {}
+void T2::RefineModelFromName()
+{
+    // The two designations that make up the name of the make's second
+    // motorised GeoCOM model, as the instrument reports them in its name.
+    constexpr std::uint32_t kRefinedModel = 0x10000008;
+    static const char* const kDesignations[] = {"km2", "km2r"};
+    if ((Model.ModelId >> 16) != (kRefinedModel >> 16))
+        return;
+    const std::string name = CString(Status.InstrumentName).MakeLower().ToUtf8();
+    for (const char* designation : kDesignations) {
+        if (name.find(designation) != std::string::npos) {
+            m_WorkingProfile->Model = static_cast<int>(kRefinedModel);
+            Model.ModelId = kRefinedModel;
+            return;
+        }
+    }
+}
 
 // ---- The instrument menu ------------------------------------------------------------
 
-int T2::ShowInstrumentMenu()
+namespace {
+constexpr unsigned kMenuTitle = 25677;
+constexpr const wchar_t kMenuHelpPage[] = L"Instrument_Settings.htm";
+constexpr unsigned kInformationTitle = 25691;
+constexpr unsigned kIdentityFailed = 15638;
+constexpr unsigned kProgressTitle = 15812;
+constexpr unsigned kInformationProgress = 15813;
+constexpr unsigned kSwitchProgress = 27613;
+constexpr unsigned kDisconnectProgress = 15833;
+// The answers of the information lines. (The numbers 15002/15003 name other
+// texts in this program's library; the prompt's "No" and "Yes" serve.)
+constexpr unsigned kAnswerYes = 24061;
+constexpr unsigned kAnswerNo = 24062;
+constexpr unsigned kPoleModeTitle = 16907;
+constexpr unsigned kPoleModeTexts[3] = {16908, 16909, 16910};
+constexpr int kLayoutMode = 256;
+constexpr int kTotalStationMode = 2;
+constexpr int kGnssRoverMode = 4;
+
+// Menu actions.
+enum MenuAction : int {
+    kSetAngle = 0, kAtrOff = 1, kAtrOn = 2, kDisconnect = 3, kSearchPage = 5, kLaserOff = 6, kLaserOn = 7,
+    kGuideOff = 8, kGuideOn = 9, kJoystick = 10, kTrackingOff = 11, kTrackingOn = 12, kInformation = 13,
+    kLevel = 14, kEdmPage = 15, kTolerancePage = 16, kSettings = 17, kSwitchToGnss = 18, kAutoLocation = 19,
+    kBasicMeasure = 21, kTiltPole = 22, kPoleMode = 23,
+};
+
+CString Text(unsigned id)
 {
-    return 0;
+    return GetT2Host()->LoadText(id);
+}
+
+T2MenuDialogs g_standInDialogs;
+T2MenuDialogs* g_dialogs = &g_standInDialogs;
+} // namespace
+
+int T2MenuDialogs::OpenLevelDialog(T2&, CWnd*) { return IDCANCEL; }
+int T2MenuDialogs::OpenBasicMeasure(T2&, CWnd*) { return IDCANCEL; }
+int T2MenuDialogs::OpenSetAngleDialog(T2&, CWnd*) { return IDCANCEL; }
+int T2MenuDialogs::OpenJoystickDialog(T2&, CWnd*) { return IDCANCEL; }
+int T2MenuDialogs::RunSettingsDialog(T2&, CWnd*) { return IDCANCEL; }
+int T2MenuDialogs::OpenTiltPoleDialog(T2&, CWnd*) { return IDCANCEL; }
+
+T2MenuDialogs* GetT2MenuDialogs()
+{
+    return g_dialogs;
+}
+
+T2MenuDialogs* SetT2MenuDialogs(T2MenuDialogs* dialogs)
+{
+    T2MenuDialogs* previous = g_dialogs == &g_standInDialogs ? nullptr : g_dialogs;
+    g_dialogs = dialogs ? dialogs : &g_standInDialogs;
+    return previous;
 }
 
 std::vector<T2::InstrumentMenuEntry> T2::BuildInstrumentMenu()
 {
-    return {};
+    T2Host* host = GetT2Host();
+    const int mode = host->GetInstrumentMode();
+    const int dual = host->GetDualInstrumentMode();
+    std::vector<InstrumentMenuEntry> entries;
+    auto add = [&](const CString& text, int action, int icon) { entries.push_back({text, action, icon}); };
+    if (HasGuideLight())
+        GuideLightOn.load() == 1 ? add(Text(25678), kGuideOff, 445) : add(Text(25679), kGuideOn, 445);
+    if (HasLaserPointer())
+        IsLaserPointerOn() ? add(Text(25680), kLaserOff, 453) : add(Text(25682), kLaserOn, 453);
+    if (HasAtr()) {
+        const bool star = Model.ModelId == 0x40001;
+        if (GetAtrOn() == 1)
+            add(Text(star ? 16694 : 25684), kAtrOff, 447);
+        else
+            add(Text(star ? 16695 : 25685), kAtrOn, 447);
+    }
+    if (HasMeasureModes())
+        TrackingRequested.load() == 1 ? add(Text(25686), kTrackingOff, 402) : add(Text(25688), kTrackingOn, 402);
+    if (IsLevelAvailable() && mode != kLayoutMode)
+        add(Text(25689), kLevel, 2858);
+    if (mode == kTotalStationMode && (HasMeasureModes() || HasTrackPoll()))
+        add(Text(16209), kBasicMeasure, 3457);
+    if (CanTurn())
+        add(Text(25687), kSetAngle, 2996);
+    if (HasModel() && Model.IsRobotic == 1)
+        add(Text(25690), kJoystick, 446);
+    if (CanQueryIdentity())
+        add(Text(kInformationTitle), kInformation, 2741);
+    if (mode != kLayoutMode)
+        add(Text(35004), kEdmPage, 2999);
+    add(Text(35005), kTolerancePage, 3000);
+    if (CanSearch())
+        add(Text(35006), kSearchPage, 2995);
+    if (Model.SyncSettingsOnConnect)
+        add(Text(25683), kSettings, 2994);
+    if (CanAutoLocate(0) == 1 && CanAutoLocate(1) != 1) {
+        if (IsAutoLocationEnabled())
+            add(L"Disable Auto-Location", kAutoLocation, 3379);
+        else
+            add(L"Enable Auto-Location", kAutoLocation, 3378);
+    }
+    if (QueryAutoPoleFeature() == 1) {
+        const int type = PoleState.PoleType.load();
+        if (QueryAutoPoleConnected(1) == 1 && (type == 3 || type == 4)) {
+            int poleMode = 0;
+            GetPoleMode(&poleMode);
+            const unsigned modeText = poleMode == 1 || poleMode == 2 ? kPoleModeTexts[poleMode] : kPoleModeTexts[0];
+            add(Text(kPoleModeTitle) + L":\r\n" + Text(modeText), kPoleMode, 3863);
+        }
+        add(Text(16906), kTiltPole, 3862);
+    }
+    if (dual == 0)
+        add(Text(25694), kDisconnect, 2997);
+    if (dual == 1 && host->GetGnssSwitchAllowed() == 1)
+        add(L"Switch to GNSS", kSwitchToGnss, 2997);
+    return entries;
+}
+
+int T2::ShowInstrumentMenu()
+{
+    T2Host* host = GetT2Host();
+    if (!IsConnected()) {
+        Disconnect(1);
+        CInstProfDlg profiles(host->GetMainWindow());
+        profiles.DoModal();
+        return 0;
+    }
+    CMenu1Dlg page(host->GetMainWindow());
+    page.SetTitle(static_cast<LPCTSTR>(Text(kMenuTitle)));
+    page.SetHelpTopic(kMenuHelpPage);
+    for (const InstrumentMenuEntry& entry : BuildInstrumentMenu())
+        page.AddItem(static_cast<LPCTSTR>(entry.Text), entry.Action, entry.Icon, 0, 1);
+    const int result = page.ShowMenu(0);
+    if (result == CMenu1Dlg::RESULT_PICKED)
+        RunInstrumentMenuAction(page.GetSelectedAction());
+    return result;
 }
 
 void T2::RunInstrumentMenuAction(int action)
 {
-    (void)action;
+    T2Host* host = GetT2Host();
+    CWnd* parent = host->GetMainWindow();
+    T2MenuDialogs* dialogs = GetT2MenuDialogs();
+    T2ConfigPages* pages = GetT2ConfigPages();
+    auto withProgress = [&](unsigned text, auto&& run) {
+        CProgressWnd* progress = ShowProgress(0, 100, Text(kProgressTitle), Text(text));
+        run(progress);
+        HideProgress();
+    };
+    auto afterPage = [&] {
+        SyncProfileWithList(0);
+        host->SaveSettings();
+    };
+    switch (action) {
+    case kGuideOff:
+    case kGuideOn:
+        withProgress(kSwitchProgress, [&](CProgressWnd* p) { SetGuideLight(action == kGuideOn ? 1 : 0, p); });
+        break;
+    case kLaserOff:
+    case kLaserOn:
+        withProgress(kSwitchProgress, [&](CProgressWnd* p) { SetLaserPointer(action == kLaserOn ? 1 : 0, p); });
+        break;
+    case kAtrOff:
+    case kAtrOn:
+        withProgress(kSwitchProgress, [&](CProgressWnd* p) { SetAtr(action == kAtrOn ? 1 : 0, p); });
+        break;
+    case kTrackingOff:
+    case kTrackingOn:
+        TrackingRequested = action == kTrackingOn ? 1 : 0;
+        break;
+    case kLevel:
+        dialogs->OpenLevelDialog(*this, parent);
+        break;
+    case kBasicMeasure:
+        dialogs->OpenBasicMeasure(*this, parent);
+        break;
+    case kSetAngle:
+        dialogs->OpenSetAngleDialog(*this, parent);
+        break;
+    case kJoystick:
+        SetGuideLight(1, nullptr);
+        dialogs->OpenJoystickDialog(*this, parent);
+        SetGuideLight(0, nullptr);
+        break;
+    case kInformation: {
+        const CString text = BuildInstrumentInformation();
+        CTextDlg viewer(parent);
+        viewer.ShowText(static_cast<LPCTSTR>(Text(kInformationTitle)), static_cast<LPCTSTR>(text), 0, L"");
+        break;
+    }
+    case kEdmPage:
+        pages->OpenEdmPage(*this, parent);
+        afterPage();
+        break;
+    case kTolerancePage:
+        pages->OpenTolerancePage(*this, parent);
+        afterPage();
+        break;
+    case kSearchPage:
+        pages->OpenSearchPage(*this, parent);
+        afterPage();
+        break;
+    case kSettings:
+        dialogs->RunSettingsDialog(*this, parent);
+        break;
+    case kAutoLocation:
+        SetAutoLocationEnabled(IsAutoLocationEnabled() ? 0 : 1);
+        host->InitMeasuringBar();
+        break;
+    case kPoleMode: {
+        CMenu1Dlg page(parent);
+        page.SetTitle(static_cast<LPCTSTR>(Text(kPoleModeTitle)));
+        for (int mode = 0; mode < 3; ++mode)
+            page.AddItem(static_cast<LPCTSTR>(Text(kPoleModeTexts[mode])), mode, 3863, 0, 1);
+        if (page.ShowMenu(0) == CMenu1Dlg::RESULT_PICKED) {
+            const int mode = page.GetSelectedAction();
+            if (mode >= 0 && mode <= 2)
+                SetPoleMode(mode);
+        }
+        break;
+    }
+    case kTiltPole:
+        dialogs->OpenTiltPoleDialog(*this, parent);
+        break;
+    case kDisconnect:
+        withProgress(kDisconnectProgress, [&](CProgressWnd*) { Disconnect(0); });
+        host->InitMeasuringBar();
+        host->RedrawSetupOnMap();
+        break;
+    case kSwitchToGnss: {
+        withProgress(kDisconnectProgress, [&](CProgressWnd*) { Disconnect(0); });
+        host->SetInstrumentMode(kGnssRoverMode);
+        CInstProfDlg profiles(parent);
+        profiles.DoModal();
+        break;
+    }
+    default:
+        break;
+    }
 }
 
 CString T2::BuildInstrumentInformation()
 {
-    return CString();
+    T2Host* host = GetT2Host();
+    std::vector<CString> lines(9);
+    ShowProgress(0, 100, Text(kProgressTitle), Text(kInformationProgress));
+    CString hidden1, hidden2;
+    if (!QueryIdentity(&lines[1], &lines[2], &lines[3], &hidden1, &hidden2, &lines[6], &lines[7], &lines[8])) {
+        HideProgress();
+        return Text(kIdentityFailed);
+    }
+    lines[0].Format(L"Driver: %s", static_cast<LPCTSTR>(GetModelName(static_cast<int>(Model.ModelId))));
+    auto answer = [](int present) { return Text(present == 1 ? kAnswerYes : kAnswerNo); };
+    CProfileBase* active = GetActiveProfile();
+    if (active && active->Model == 0x10080) {
+        int a = 0, b = 0, c = 0;
+        QueryFeatures(&a, &b, &c, m_ProgressPlain.get());
+        lines[6] = Text(15976) + answer(a);
+        lines[7] = Text(15977) + answer(b);
+        lines[8] = Text(16121) + answer(c);
+    } else if (IdentityFeatureFlag == 1) {
+        if (host->GetDualInstrumentMode() == 0) {
+            int present = IdentityFeatureFlag2;
+            if (present != 1) {
+                static const char kRequest[] = "%R1Q,9008,9008:0\r\n";
+                FeatureReply = 0;
+                SendCommand(kRequest, static_cast<int>(sizeof kRequest - 1), 0, 0, nullptr, CString(), nullptr, 1,
+                            nullptr);
+                Sleep(1000);
+                present = FeatureReply;
+            }
+            lines[6] = Text(15864) + answer(present);
+        } else if (Model.ModelId == 0x10008) {
+            lines[6] = Text(15864) + answer(IdentityFeatureFlag2);
+        }
+    }
+    AlignAtColons(&lines);
+    CString text;
+    for (const CString& line : lines) {
+        if (line.IsEmpty())
+            continue;
+        if (!text.IsEmpty())
+            text += L"\r\n";
+        text += line;
+    }
+    HideProgress();
+    return text;
 }
 
 void T2::AlignAtColons(std::vector<CString>* lines)
 {
-    (void)lines;
+    int column = -1;
+    for (const CString& line : *lines)
+        if (!line.IsEmpty())
+            column = std::max(column, line.Find(L':'));
+    for (CString& line : *lines) {
+        const int colon = line.IsEmpty() ? -1 : line.Find(L':');
+        if (colon < 0 || colon >= column)
+            continue;
+        line = line.Left(colon) + CString(L' ', column - colon) + line.Mid(colon);
+    }
 }

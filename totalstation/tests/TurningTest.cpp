@@ -6,6 +6,8 @@
 
 #include "GPSSerial.h"
 #include "LinkClock.h"
+#include "Orientate.h"
+#include "Pnt.h"
 #include "Rotator.h"
 #include "Shot.h"
 #include "UiTestHooks.h"
@@ -568,4 +570,68 @@ TEST(Rotator, SteppedByTheStatusThread)
     EXPECT_TRUE(peer.WaitFor(6021, polls + 1));
     driver.Disconnect(1);
     EXPECT_TRUE(host.posted.empty());
+}
+
+// The station goes to the one model that computes coordinates itself, in
+// metres; an undefined coordinate is never sent.
+TEST(SetAngle, SendStation)
+{
+    class FeetHost : public NoticeHost {
+    public:
+        double ProjectLengthToMetres(double length) override { return length * 0.3048; }
+    } host;
+    Rig<> rig(112, Record(0x10080));
+    ASSERT_TRUE(rig.connected);
+    const Pnt station(L"1", 100.0, 200.0, 10.0);
+    EXPECT_EQ(rig.driver.SendStation(&station, 5.0), 1);
+    EXPECT_EQ(rig.Sent(), "%R1Q,2010,2010:30.48000,60.96000,3.04800,1.52400\r\n");
+    const Pnt flat(L"2", 100.0, 200.0, Pnt::kUnset);
+    EXPECT_EQ(rig.driver.SendStation(&flat, 5.0), 0);
+    EXPECT_EQ(rig.driver.SendStation(nullptr, 5.0), 0);
+    EXPECT_EQ(rig.Sent(), "");
+    Rig<> other(113, Record(0x10001));
+    ASSERT_TRUE(other.connected);
+    EXPECT_EQ(other.driver.SendStation(&station, 5.0), 0);
+    EXPECT_EQ(other.Sent(), "");
+}
+
+// The angles of a turn to a point: the azimuth from the station and the
+// zenith from the horizontal distance and the height difference between the
+// instrument and the target.
+TEST(TurnTo, ExpectedShotToAPoint)
+{
+    class MetreHost : public NoticeHost {
+    public:
+        double MetresToProjectLength(double metres) override { return metres; }
+    } host;
+    T2 driver;
+    COrientate setup;
+    const Pnt station(L"S", 1000.0, 2000.0, 100.0);
+    setup.SetStationPoint(&station);
+    setup.m_AzimuthSet = setup.m_HeightSet = setup.m_BacksightShot = 1;
+    setup.m_InstrumentHeight = 1.5;
+    // The foresight target's height enters the height difference.
+    const double target = driver.GetTargetHeight(1);
+    struct Row {
+        Pnt point;
+        double hz, zenith;
+    };
+    const Row rows[] = {
+        {Pnt(L"A", 1100.0, 2100.0, 101.5 - target), 45.0, 90.0},
+        {Pnt(L"B", 900.0, 2000.0, 101.5 - target + 100.0), 270.0, 45.0},
+        {Pnt(L"C", 1000.0, 1900.0, 101.5 - target - 100.0), 180.0, 135.0},
+    };
+    Shot shot;
+    for (const Row& row : rows) {
+        ASSERT_EQ(driver.ComputeExpectedShot(&row.point, &shot, &setup), 1) << row.hz;
+        EXPECT_NEAR(shot.m_HzAngle, row.hz, 1e-9);
+        EXPECT_NEAR(shot.m_VAngle, row.zenith, 1e-9);
+    }
+    // An undefined elevation, no shot, an incomplete setup, no setup at all.
+    const Pnt flat(L"D", 1100.0, 2100.0, Pnt::kUnset);
+    EXPECT_EQ(driver.ComputeExpectedShot(&flat, &shot, &setup), 0);
+    EXPECT_EQ(driver.ComputeExpectedShot(&rows[0].point, nullptr, &setup), 0);
+    setup.m_BacksightShot = 0;
+    EXPECT_EQ(driver.ComputeExpectedShot(&rows[0].point, &shot, &setup), 0);
+    EXPECT_EQ(driver.ComputeExpectedShot(&rows[0].point, &shot, nullptr), 0);
 }
