@@ -620,7 +620,7 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
         if (t2 && traverse) {
             const COrientate& orientation = *traverse->GetOrientation();
             Pnt computed = m_Point;
-            if (t2->ComputeObservedPoint(*m_pShot, orientation, orientation.m_InstrumentHeight, &computed))
+            if (t2->ComputeObservedPoint(*m_pShot, &computed, 0, &orientation))
                 m_Point.SetCoords(computed.x, computed.y, computed.z);
         }
     } else if (m_pGnss) {

@@ -360,8 +360,11 @@ int CTDSRaw::ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, 
     COrientate* orientation = GetOrientation();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (t2 && orientation) {
+        // The driver's instrument height (metres) in the project unit.
+        COrientate setup = *orientation;
         const double hi = t2->GetTargetHeight(4);
-        t2->ComputeObservedPoint(shot, *orientation, util ? util->ConvertLength(hi, 1, 0) : hi, &point);
+        setup.m_InstrumentHeight = util ? util->ConvertLength(hi, 1, 0) : hi;
+        t2->ComputeObservedPoint(shot, &point, 0, &setup);
     }
     point.SetIdTxt(fp);
     point.SetDesc(desc);

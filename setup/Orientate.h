@@ -49,6 +49,15 @@ public:
         return backsight == 1 && !m_BacksightShot ? 0 : 1;
     }
 
+    // The angle from circle readings to azimuths: the backsight azimuth less
+    // the backsight shot's circle reading (0 without a backsight shot).
+    double GetOrientationCorrection() const
+    {
+        return m_BacksightShot ? m_BacksightAzimuth - m_BacksightObs.m_HzAngle : m_BacksightAzimuth;
+    }
+    // The station point, or null when there is none.
+    const Pnt* GetStationPnt() const { return m_StationSet ? &m_Station : nullptr; }
+
     int m_StationSet = 0;
     int m_AzimuthSet = 0;
     int m_HeightSet = 0;

@@ -16,6 +16,7 @@
 #include "InstrumentSettings.h"
 #include "ProfileT2.h"
 #include "Radio.h"
+#include "TiltReading.h"
 #include "SettingsKeptSection.h"
 #include "WinString.h"
 #include "WinTypes.h"
@@ -39,6 +40,7 @@ class CGPSSerial;
 class Pnt;
 struct Shot;
 class CProgressWnd;
+struct T2TargetData;
 class CComboBox;
 class CWnd;
 class TiXmlElement;
@@ -150,7 +152,8 @@ public:
     void SetLastError(int code, int aux);
     int GetLockState() const { return LockState.load(); }
     void SetLockState(int state);
-    void SetLevelDialog(CWnd* dialog) { LevelDialog = dialog; }
+    // The open level dialog (null: none) that is told of new tilt readings.
+    void SetLevelDialog(CWnd* dialog);
     CProgressWnd* ShowProgress(int withCancel, int range, const CString& title, const CString& text);
     void HideProgress();
     void SetStatusPaused(int paused) { StatusPaused = paused ? 1 : 0; }
@@ -292,21 +295,6 @@ public:
     void RestoreTargetKind() { m_TargetKind = m_PreviousTargetKind; }
     int GetTargetKind() const { return m_TargetKind; }
 
-    // Height of a kind: 4 is the instrument height (metres) that the point
-    // computation uses; other kinds are kept as given.
-    void SetTargetHeight(double metres, int kind);
-    double GetTargetHeight(int kind) const;
-    // The point an observation reaches from the orientation's station: the
-    // azimuth is the backsight azimuth plus the horizontal reading less the
-    // backsight circle reading; the horizontal distance is the slope
-    // distance times the sine of the zenith angle; the elevation grows by
-    // the instrument height less the target height plus the slope distance
-    // times the cosine of the zenith angle (lengths in the project unit,
-    // instrumentHeight included). 0 with the point unset when the station
-    // is not set. (Least form until the driver's point computation, with
-    // scale and refraction, is built.)
-    int ComputeObservedPoint(const Shot& shot, const COrientate& orientation, double instrumentHeight,
-                             Pnt* point) const;
 
     int GetForesightIndex() const { return m_ForesightIndex; }
     int GetBacksightIndex() const { return m_BacksightIndex; }
@@ -315,7 +303,8 @@ public:
     void SetLongRangeReconnect(int flag) { m_LongRangeReconnect = flag; }
     int WantsLongRangeReconnect();
     int GetTrackDataFeed() const { return TrackDataFeed.load(); }
-    void SetTrackDataFeed(int on) { TrackDataFeed = on ? 1 : 0; }
+    // Returns the previous value.
+    int SetTrackDataFeed(int on) { return TrackDataFeed.exchange(on ? 1 : 0); }
     int IsMeasuringContinuously() const { return MeasureModeState.load(); }
 
     // ---- Per-model set-up at connect ----
@@ -326,29 +315,275 @@ public:
 
     // ---- Measuring, tracking and the observed point; distance and full
     // measurement (T2Measure.cpp) ----
+    // Kinds of a measurement: 0 the driver's default (full), 1 angles and
+    // distance, 2 angles only.
+    enum : int { kMeasureDefault = 0, kMeasureFull = 1, kMeasureAngles = 2 };
+    // Error numbers a measurement reports besides the instrument's own code.
+    static constexpr int kMeasureErrorSearch = 512;
+    // One measurement into *shot (Hz, V in degrees, slope distance and
+    // target height in the project unit); 1 measured. *errorOut (when given)
+    // receives the error number of a failure: 0 cancelled or declined, 64 no
+    // distance, 512 search or fine adjustment failed, else the instrument's
+    // reply code. searchFirst 1 fine-adjusts on ATR also for angles only.
+    virtual int Measure(Shot* shot, int kind, CProgressWnd* progress, int* errorOut, int searchFirst);
+    // Hz and V into *shot; 1 read.
+    int ReadAngles(Shot* shot, CProgressWnd* progress);
+    // Reads the angles, then turns by dHz, dV (degrees) with TurnTo.
+    int TurnBy(double dHz, double dV, int withAtr = 0, CProgressWnd* progress = nullptr, int* errorOut = nullptr);
+    // Chooses EDM mode `index` of the model; send 1 sends it when it changed.
+    int SetEdmMode(int index, int send, CProgressWnd* progress);
+    // The status thread's continuous measurement: the tracking point (1 when
+    // one was computed and handed on).
+    int PollTrackMeasure();
+    int UpdateTracking();
+    // The point a shot reaches from a setup (null: the traverse controller's
+    // current one): station plus the scaled horizontal distance along the
+    // oriented azimuth, with curvature and refraction when the project
+    // applies them; the elevation only when the station, the instrument
+    // height and the target height are all set. keepShot 1 copies the shot
+    // into the application's last-shot record. 1 computed.
+    int ComputeObservedPoint(const Shot& shot, Pnt* pointOut, int keepShot, const COrientate* setup);
+    // Sets the instrument's circle to the station orientation; the reason of
+    // a failure into *messageOut (when given).
+    int SetCircleToOrientation(CString* messageOut);
+    int SetCircleToOrientationWithRetry();
+    // The last computed point; 0 while none has all three coordinates.
+    int GetLastPoint(Pnt* out) const;
+    // The tilts from the last reading.
+    int GetTilt(TiltReading* out) const;
+    // The tracking point's speed (m/s) and direction (degrees) as last
+    // computed.
+    double GetTrackSpeed() const { return m_TrackSpeed; }
+    double GetTrackDirection() const { return m_TrackDirection; }
+    // Whether each tracking point also recentres the map.
+    void SetMailboxRecentre(int on) { MailboxRecentre = on ? 1 : 0; }
+    int GetMailboxRecentre() const { return MailboxRecentre.load(); }
 
+    // Distance and full measurement.
+    int StartDistance(CProgressWnd* progress);
+    int SendClear();
+    int MeasureDistance(Shot* shot, CProgressWnd* progress);
+    int MeasureFull(Shot* shot, CProgressWnd* progress);
+    int FineAdjust(CProgressWnd* progress);
+    // flags[3]: 1 per component (horizontal, vertical, distance) within the
+    // profile's tolerance; 1 when all are.
+    int CheckTolerances(int* flags, double dHz, double dV, double dDistance);
+    // Hands a tracking observation to the observation toolbar, the stake bar
+    // and the basic-measure object (target record: null keeps the last one).
+    void PostObservation(const Shot& observation, const ObservationTarget* target);
     // ---- end of measuring ----
 
     // ---- Target search, EDM and measuring modes, ATR, lock and targets
     // (T2Targets.cpp) ----
 
+    // Makes a motorised instrument find the prism and lock on to it; 1 when
+    // found or already locked. lockFirst 1 tries a lock before searching, 2
+    // skips the lock-on attempt of the GeoCOM models, 0 does neither;
+    // direction 1 or 2 picks the sense of a power search and of the 10 degree
+    // turn after a failed one. cancelledOut (may be null) gets 1 when the
+    // user cancelled; errorTextOut (may be null) the instrument's error text
+    // of a failed lock attempt.
+    int SearchTarget(int lockFirst, CProgressWnd* progress, int* cancelledOut, CString* errorTextOut,
+                     int direction);
+    // Sends the current EDM entry's command when it has one; the send result
+    // (0 when nothing was sent).
+    virtual int SendEdmMode();
+    // Sends the EDM mode and the current target when the mode changed (every
+    // time for models that always send), and notes a changed mode name in
+    // the raw file; the result of the target application.
+    virtual int ApplyEdmMode(CProgressWnd* progress);
+    // 1 when EDM entry `index` is reflectorless or a 3D laser device is active.
+    int IsReflectorlessEdmMode(int index);
+    // The pop-up list of EDM modes; a pick selects the mode and saves the
+    // program settings.
+    void ShowEdmModeMenu(int offerPrism, int offerReflectorless);
+    // Sends the prism constant command (onRequest 1: asked for by the user);
+    // the send result, 0 when nothing was sent.
+    int SendPrismConstant(int onRequest, CProgressWnd* progress);
+    // Prism offset (metres): kind 1 foresight, 2 backsight, 3 the current
+    // shot's (reflectorless or by the current target kind); 0 otherwise.
+    double GetPrismOffset(int kind);
+    // Switches between single (0) and continuous (1) measuring; the previous mode.
+    int SetInstrumentMeasureMode(int mode, CProgressWnd* progress);
+    // While nonzero the status thread does not poll the lock status; back to
+    // 0 sends the single-measuring command unless a 3D laser device is active.
+    void SetAutoLocationBusy(int value);
+    int GetAutoLocationBusy() const { return AutoLocationBusy.load(); }
+    // ATR on (1) switches the lock off first; off (0) switches ATR off.
+    void SetAtr(int on, CProgressWnd* progress);
+    // Lock on (1) switches ATR off and locks on; off (0) sends the lock-off
+    // command. 1/0.
+    int SetLock(int on, CProgressWnd* progress);
+    // The lock-on sequence; 1 when the instrument locked.
+    int LockOn(CProgressWnd* progress);
+    // One lock-status request of the status thread, then the pole check.
+    int PollLockStatus();
+    // Stops a running search; the result of the stop command.
+    int StopSearch();
+    // Notes the target kind (1 foresight, 2 backsight) and, with apply 1,
+    // sends the collection's active target to the instrument. 1/0.
+    int ApplyTarget(int kind, int apply, CProgressWnd* progress);
+    // Target heights (metres) by kind: 1 foresight, 2 backsight, 3 temporary,
+    // 4 the setup's instrument height.
+    void SetTargetHeight(double metres, int kind);
+    double GetTargetHeight(int kind);
+    int GetAtrOn() const { return AtrOn.load(); }
+    int GetLockRequested() const { return LockRequested.load(); }
+    int GetCurrentTargetKind() const { return CurrentTargetKind.load(); }
+    // A name that goes between double quotes into an instrument request must
+    // reach the instrument unchanged: a name holding a double quote or a
+    // control character is refused (false) with a message in *messageOut
+    // (may be null).
+    static bool IsSendableName(std::string_view name, CString* messageOut);
+
     // ---- end of targets ----
 
     // ---- Laser pointer, guide light, levelling and compensator; set angle,
     // turning and joystick (T2Turning.cpp) ----
+    // The laser pointer (the safety notice first on the models that ask for
+    // it); the mirror follows the request whatever the send returned.
+    virtual void SetLaserPointer(int on, CProgressWnd* progress);
+    // The guide light at the profile's brightness level (EGLLevel).
+    void SetGuideLight(int on, CProgressWnd* progress);
+    int IsGuideLightOn() const { return GuideLightOn.load(); }
+    // 1 enter level mode, 2 leave it, 3 take one reading; 1 done.
+    virtual int SetLevelMode(int kind);
+    int IsLevelModeActive() const { return LevelModeActive.load(); }
+    // One tilt reading during level mode (the status thread); the open level
+    // dialog is told by a posted "T2_Message". 1 read.
+    int PollLevel();
+    // One tilt reading outside level mode (nothing during level mode).
+    void ReadLevelOnce(CProgressWnd* progress);
+    // The laser plummet's brightness as the instrument reports it (-1: none);
+    // setting it sends only values the model accepts; 1 sent.
+    int GetLaserPlummetIntensity();
+    int SetLaserPlummetIntensity(int value);
+    void SetCompensator(int on, CProgressWnd* progress);
+    int IsCompensatorOn() const { return CompensatorOn.load(); }
+    // Angles in degrees into 0 <= a < 360.
+    static double NormaliseAngle(double degrees);
+    // Sets the horizontal circle to the angle (degrees); 1 answered.
+    virtual int SetHzAngle(double angle, CProgressWnd* progress);
+    // Sends the occupied station and instrument height (project units) to an
+    // instrument that computes coordinates itself; 1 answered.
+    int SendStation(const Pnt* point, double instrumentHeight);
+    // Turns a motorised instrument to hz and v (degrees); errorOut receives
+    // the instrument's error status. 1 turned.
+    virtual int TurnTo(double hz, double v, int withAtr, CProgressWnd* progress, int* errorOut);
+    // The joystick: key 0x25 left, 0x26 up, 0x27 right, 0x28 down, anything
+    // else stops; level 0 stops, higher levels are faster. 1 done.
+    int Jog(int key, int level);
+    // The horizontal and zenith angles a turn to the point needs from the
+    // setup (null: the traverse controller's); 1 computed.
+    int ComputeExpectedShot(const Pnt* point, Shot* shot, const COrientate* setup);
+    // 1 while a Star-style instrument moves under jog control.
+    int IsJogActive() const { return JogActive.load(); }
+    void SetJogActive(int on) { JogActive = on ? 1 : 0; }
+    double GetJogSpeedHz() const { return JogSpeedHz.load(); }
+    double GetJogSpeedV() const { return JogSpeedV.load(); }
+    // The arrow-button rotator the status thread steps (never null).
+    class CRotator* GetRotator() { return m_Rotator.get(); }
+    // The status thread's steps of these operations: the level reading, the
+    // rotator and the step-by-step jog; each 1 when it took the tick.
+    int StatusLevelStep();
+    int StatusRotatorStep();
+    void StatusJogStep();
+    // Jog rates and rotator requests end with the connection (disconnect,
+    // link loss): nothing turns on by itself afterwards.
+    void StopMotionAfterLinkLoss();
+    struct RotatorDeleter {
+        void operator()(class CRotator* rotator) const;
+    };
+    static std::unique_ptr<class CRotator, RotatorDeleter> MakeRotator(T2* driver);
+    // Waits on the driver's clock; ends early when a disconnect runs.
+    void Pause(DWORD ms) { Sleep(ms); }
 
     // ---- end of turning ----
 
     // ---- Instrument height, features and the tilt pole; instrument menu and
     // identity (T2Menu.cpp) ----
+    // Instrument height (GeoCOM): 1 when the instrument can measure its own
+    // height (asked each time); the measured height (project length unit).
+    int SupportsInstrumentHeightMeasurement();
+    int MeasureInstrumentHeight(double* out);
+    // The three optional features of the instrument (each out 1 when
+    // offered); progressWindow (may be null) shows text 15978 meanwhile.
+    int QueryFeatures(int* featureA, int* featureB, int* featureC, CProgressWnd* progressWindow);
+    // The tilt pole: whether the instrument offers one (asked once), whether
+    // one is connected (asked once, or again with force 1), and whether it is
+    // offered, connected and in the mode.
+    int QueryAutoPoleFeature();
+    int QueryAutoPoleConnected(int force);
+    int IsAutoPoleActive(int mode);
+    // The pole's mode (0 off, 1 and 2 the tilt modes; 3 until known) and its
+    // target identification (1..16; any other id switches it off).
+    int GetPoleMode(int* out);
+    int SetPoleMode(int mode);
+    int GetPoleTargetId(int* out);
+    int SetPoleTargetId(int id);
+    // The connected pole's name and address text; 1 when one came back.
+    int GetPoleName(CString* out);
+    // Searches the instrument's radio (port 23) for poles named `name`; the
+    // names and addresses found. A name or address holding a double quote or
+    // a control character is refused (last error 2, nothing sent).
+    int ListPoleDevices(int port, const CString& name, int* outCount, std::vector<CString>* outNames,
+                        std::vector<CString>* outAddresses);
+    int PairPole(int port, const CString& name, int kind, const CString& deviceName, const CString& deviceAddress);
+    int UnpairPole(int port, int kind);
+    // The status thread's check of the pole mode (from the lock-status poll).
+    int CheckPoleMode();
+    // 1 when the pole may be used as it is, or the user agreed to switch its
+    // tilt mode off; 0 when the user declined.
+    int ConfirmPoleModeReset();
+    // The pole cache: feature and connection are asked once and kept (the
+    // pairing dialog sets PoleConnected back to 2; a forced query asks
+    // again); the mode is kept after every get or set.
+    struct PoleStateRecord {
+        std::atomic<int> PoleConnected{0};   // 0 not asked, 1 yes, 2 no
+        std::atomic<int> PoleFeature{0};     // 0 not asked, 1 yes, 2 no
+        std::atomic<int> PoleType{0};        // set by the tilt-pole dialog
+        std::atomic<int> PoleMode{3};        // 3 until read or set
+        std::atomic<double> PoleHeight{0.0}; // metres
+    };
+    PoleStateRecord PoleState;
+
+    // The instrument menu (title 25677): the entries the connected model
+    // offers; without a connection the instrument profile dialog opens
+    // instead. The page's result (8 when an entry was picked).
+    int ShowInstrumentMenu();
+    // One entry of the instrument menu as it would be offered now.
+    struct InstrumentMenuEntry {
+        CString Text;
+        int Action = 0;
+        int Icon = 0;
+    };
+    // The entries offered now, in menu order (asks the instrument about the
+    // pole where the model has one).
+    std::vector<InstrumentMenuEntry> BuildInstrumentMenu();
+    // Runs the action of an entry (the action numbers of the menu).
+    void RunInstrumentMenuAction(int action);
+    // The instrument information text (identity, features), lines joined by
+    // CR LF with their colons in one column; text 15638 when the identity
+    // query is not answered.
+    CString BuildInstrumentInformation();
+    // Inserts blanks before the first colon of each line so that the colons
+    // of all non-empty lines stand in one column; lines without a colon stay.
+    static void AlignAtColons(std::vector<CString>* lines);
+    // Sends the model's identity query and copies the eight identity texts
+    // to the outputs given (null: not wanted); 1 when answered.
+    virtual int QueryIdentity(CString* name, CString* text2, CString* text3, CString* text4, CString* text5,
+                              CString* text6, CString* text7, CString* text8);
+    // A make 0x1000 instrument whose name carries one of the designations of
+    // model 0x10000008 becomes that model (profile and driver).
+    void RefineModelFromName();
+    // The measuring bar's tracking toggle (0 after a reset).
+    std::atomic<int> TrackingRequested{0};
+    // Flags an identity reply may set: the instrument reports its feature
+    // answers, and the second of them.
+    int IdentityFeatureFlag = 0;
+    int IdentityFeatureFlag2 = 0;
 
     // ---- end of the menu ----
-
-    // ---- Calls into the instrument operations (after-connect set-up,
-    // status steps); each sends what its slot holds or does nothing ----
-    int SearchTarget(CProgressWnd* progress);
-    int PollLockState();
-    int TurnBy(double hz, double v);
 
     // ---- Connection services of the application ----
     void SetRetry(int retry) { m_Retry = retry; }
@@ -371,7 +606,7 @@ public:
     int LaserPlummetIntensity = 0;
     int PoleTargetId = 0;
     int PoleTargetIdSet = 0;
-    int SavedMeasureProgram = 0;
+    int SavedMeasureProgram = -1;
     int TransferValue = 0;
     unsigned char TransferBlock[kTransferBlockSize] = {};
     std::uint16_t TransferBlockLength = 0;
@@ -479,12 +714,73 @@ private:
 
 private:
     // State of the measuring operations.
+    mutable std::mutex m_LastPointLock;
+    double m_LastPointX = kUnsetValue, m_LastPointY = kUnsetValue, m_LastPointZ = kUnsetValue;
+    // The previous tracking point (its tick in TrackTick), speed, direction.
+    double m_TrackPrevX = kUnsetValue, m_TrackPrevY = kUnsetValue;
+    double m_TrackSpeed = 0.0;
+    double m_TrackDirection = 0.0;
+    int m_HasTrackPoint = 0;
+    std::atomic<int> MailboxRecentre{0};
+    std::atomic<int> m_TrackArrowShown{0};
+    // Kept under m_LastPointLock.
+    ObservationTarget LastTargetRecord;
+    int m_HasTargetRecord = 0;
+    int SetShotTargetHeight(Shot* shot);
+    int TakeTrackValues(Shot* shot, bool checkAge);
+    int MeasureCommanded(Shot* shot, bool full, bool atr, int searchFirst, CProgressWnd* progress, int* error);
+    int SendLiteral(const char* text, CProgressWnd* progress);
+    int ReadSteadyHz(double* hz);
+    int SetCircleFromHz(const COrientate& setup, double hz);
+    int MeasureWait() const;
+    int FinishMeasurement(Shot* shot, bool full, int replied, int cancelled, int timedOut);
 
     // State of the targets, EDM modes and lock.
+    // A Star-style instrument's last applied target.
+    struct AppliedTargetRecord {
+        int ReflectorType = -1;
+        int BuiltIn = -1;
+        int PrismType = -1;
+        double Constant = kUnsetValue;
+        double Aperture = kUnsetValue;
+        bool operator==(const AppliedTargetRecord&) const = default;
+    };
+    // What composing a search led to.
+    enum : int { kSearchCompose = 0, kSearchFound = 1, kSearchUnsupported = 2, kSearchFailed = 3 };
+    int SearchTargetSteps(int lockFirst, CProgressWnd* progress, int* cancelled, CString* errorTextOut,
+                          int direction);
+    int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction, int* outcome);
+    int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut, int* outcome);
+    int AskForSearchSettings(CProgressWnd* progress);
+    int ApplyStarTarget(const T2TargetData& target, CProgressWnd* progress);
+    int ApplyGeoComTarget(const T2TargetData& target, CProgressWnd* progress);
+    int ApplyPathTextTarget(const T2TargetData& target, CProgressWnd* progress);
+    int SendText(const std::string& text, int waitSeconds, CProgressWnd* progress, const CString& progressText);
+    std::atomic<int> AtrOn{0};
+    std::atomic<int> LockRequested{0};
+    std::atomic<int> CurrentTargetKind{1};
+    std::atomic<int> AutoLocationBusy{0};
+    int LastAppliedEdmMode = -1;
+    CString EdmModeLabel;
+    AppliedTargetRecord AppliedTarget;
+    double TraverseHeight = 0.0;
 
     // State of the lights, levelling and turning.
+    int SendTurningText(const std::string& text, int waitSeconds, CProgressWnd* progress, unsigned textId);
+    int SendSlotWithText(const CommandSlot& slot, int waitSeconds, CProgressWnd* progress, unsigned textId);
+    int RelativeTurn(double hz, double v, CProgressWnd* progress, int* errorOut);
+    int FinishTurn(int sent, int* errorOut);
+    int ComposeSetAngle(double angle, std::string* text);
+    std::atomic<int> JogActive{0};
+    // The level dialog's window, read by the status thread.
+    std::atomic<HWND> LevelDialogWindow{nullptr};
+    std::unique_ptr<class CRotator, RotatorDeleter> m_Rotator = MakeRotator(this);
 
     // State of the tilt pole and the menu.
+    int SendPoleRequest(const char* request, int waitSeconds = 10);
+    // A name for a quoted request text; false (with the notice) when it
+    // holds a double quote or a control character.
+    bool PoleRequestText(const CString& text, std::string* out);
 
     int ModelIndex = 0;
     int LaserIndex = 0;
@@ -520,7 +816,6 @@ private:
     std::atomic<int> StateDigit{0};
     std::atomic<int> MapTrackingPending{0};
     int EdmModeChanged = 1;
-    int LastEdmModeSent = -1;
     std::atomic<double> JogSpeedHz{0.0};
     std::atomic<double> JogSpeedV{0.0};
     std::unique_ptr<CProgressWnd> m_ProgressCancel;
@@ -530,22 +825,15 @@ private:
     double m_PrismHeight = 0.0;
     double m_ReflectorlessHeight = 0.0;
     double m_TemporaryHeight = 0.0;
-    double m_InstrumentHeight = 0.0;   // kind 4, metres
     int m_ForesightIndex = 0;
     int m_BacksightIndex = 0;
     int m_TargetKind = 1;
     int m_PreviousTargetKind = 1;
     int m_LongRangeReconnect = 0;
-    int AppliedTargetKind = 99;
-    int AppliedTargetIndex = 99;
-    int AppliedTargetMode = 99;
-    double AppliedTargetConstant = 99.0;
-    double AppliedTargetHeight = 99.0;
     std::unique_ptr<CRadio_PS236EXT> m_RadioPs236;
     std::unique_ptr<CRadio_CTR16Cap> m_RadioCtr16;
     std::unique_ptr<CRadio_LeicaLRBT> m_RadioLongRange;
     int AutoLocationEnabled = 0;
-    int AutoLocationBusy = 0;
     std::unique_ptr<CProfileT2> m_WorkingProfile;
     std::unique_ptr<CProfileDisto> m_WorkingLaserProfile;
     std::vector<std::pair<int, unsigned>> m_GeoComErrorTexts;

@@ -14,6 +14,20 @@
 
 class CProgressWnd;
 class CWnd;
+class COrientate;
+struct Shot;
+struct ObservationTarget;
+
+// A target of the program's target collection as the driver reads it.
+struct T2TargetData {
+    CString Name;
+    int BuiltIn = 1;          // 1: one of the instrument's own prism types
+    int PrismType = 0;        // the instrument's prism type number
+    double Constant = 0.0;    // millimetres
+    double Aperture = 0.0;
+    int ReflectorType = 1;
+    double Height = 0.0;      // metres
+};
 
 class T2Host {
 public:
@@ -96,18 +110,122 @@ public:
     }
 
 private:
+    T2TargetData m_standInTargets[2];
     std::mutex m_textLock;
     unsigned m_textGeneration = 0;
     std::map<unsigned, CString> m_texts;
 
 public:
     // Services of the measuring operations.
+    // A length in the project's length unit in metres.
+    virtual double ProjectLengthToMetres(double length) { return length; }
+    // Asks a yes/no question (1 yes).
+    virtual int AskYesNo(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+        return 0;
+    }
+    // Hides the map's instrument (tracking) arrow, updating the view when it
+    // showed.
+    virtual void ClearTrackingArrow() {}
+    // The project's scale factor, whether it applies curvature and
+    // refraction, and its direction convention applied to an azimuth
+    // (degrees).
+    virtual double GetProjectScale() { return 1.0; }
+    virtual int GetCurvatureRefraction() { return 0; }
+    virtual double ApplyDirectionConvention(double azimuth) { return azimuth; }
+    // The traverse controller's current setup (copied into *out; 0 without a
+    // controller), its state (1 and 2: a setup is in use) and its locked-shot
+    // flag.
+    virtual int GetCurrentSetup(COrientate* out)
+    {
+        (void)out;
+        return 0;
+    }
+    virtual int GetTraverseState() { return 0; }
+    virtual void SetTraverseShotLocked() {}
+    // The application's tracking flag (the bar's tracking toggle).
+    virtual int GetTrackingFlag() { return 0; }
+    // The application's last-shot record and the job information's
+    // tracking shot.
+    virtual void SetLastShot(const Shot& shot) { (void)shot; }
+    virtual void SetJobShot(const Shot& shot) { (void)shot; }
+    // The manual shot dialog of the demo instrument: Hz, V and slope
+    // distance typed into *shot; 1 OK.
+    virtual int RunManualShot(Shot* shot)
+    {
+        (void)shot;
+        return 0;
+    }
+    // The raw file's target note (prism offset and tilt state) when it
+    // changed.
+    virtual void AppendTiltInfo() {}
+    // The tracking mailbox of the main frame ("T2_UpdateTrack") and the
+    // map's recentring ("T2_ViewRecenter").
+    virtual void PostTrackUpdate(double x, double y, double z, double speed, double direction)
+    {
+        (void)x;
+        (void)y;
+        (void)z;
+        (void)speed;
+        (void)direction;
+    }
+    virtual void PostRecenter(double x, double y, double z)
+    {
+        (void)x;
+        (void)y;
+        (void)z;
+    }
+    // Hands a tracking observation with its note and target record to the
+    // observation toolbar, the stake bar's mailbox and the basic-measure
+    // object.
+    virtual void PostObservation(const Shot& observation, const CString& note, const ObservationTarget& target)
+    {
+        (void)observation;
+        (void)note;
+        (void)target;
+    }
+    // The scan settings' orientation offset (degrees).
+    virtual void SetScanOrientationOffset(double degrees) { (void)degrees; }
 
     // Services of the targets, EDM modes and lock.
+    // The active target of the program's target collection for a foresight
+    // (forForesight 1) or backsight (0) shot; false when there is none.
+    // Until the target collection keeps its targets, the host keeps one
+    // built-in standard prism per side (a stand-in, see T2Host.cpp).
+    virtual bool GetActiveTarget(int forForesight, T2TargetData* out);
+    // Sets the height (metres) of that active target; nothing without one.
+    virtual void SetActiveTargetHeight(int forForesight, double metres);
+    // The target kind (1 foresight, 2 backsight) of the measuring bar's
+    // current measuring mode.
+    virtual int GetMeasuringTargetKind() { return 1; }
+    // Appends a comment record ("--" and the text) to the raw file.
+    virtual void WriteRawComment(const CString& text) { (void)text; }
+    // Runs the search settings page modally; 1 when it closed with OK.
+    virtual int OpenSearchSettingsPage() { return 0; }
+    // Shows the wait cursor while `on` is 1.
+    virtual void SetWaitCursor(int on) { (void)on; }
+    // The host's own targets (standard prisms), while the target collection
+    // does not keep targets.
+    T2TargetData* StandInTarget(int forForesight);
 
     // Services of the lights, levelling and turning.
+    // Posts a one-button notice to the user-interface thread and returns at
+    // once (for the driver's own threads, which must not wait on a window).
+    virtual void PostNotice(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+    }
 
     // Services of the tilt pole and the menu.
+    // The application's GnssSwitchAllowed flag (0 unless something sets it).
+    virtual int GetGnssSwitchAllowed() { return 0; }
+    // Makes the type the application's instrument type (4: GNSS rover).
+    virtual void SetInstrumentMode(int type) { (void)type; }
+    // Redraws the instrument setup on the map (after a disconnect).
+    virtual void RedrawSetupOnMap() {}
 
 };
 

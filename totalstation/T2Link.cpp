@@ -415,10 +415,10 @@ void T2::Disconnect(int quiet)
             wait = std::make_unique<CWaitCursor>();
         StopThreads(quiet);
     }
-    AppliedTargetKind = AppliedTargetIndex = AppliedTargetMode = 99;
-    AppliedTargetConstant = AppliedTargetHeight = 99.0;
+    AppliedTarget = {};
     LinkUp = 0;
     LockState = 0;
+    StopMotionAfterLinkLoss();
 }
 
 void T2::StopThreads(int quiet)
@@ -449,8 +449,13 @@ void T2::StopThreads(int quiet)
         CloseHandle(m_hReceiveThread);
         m_hReceiveThread = nullptr;
     }
-    Port.reset();
-    SecondPort.reset();
+    {
+        // A sender still inside its reply wait (a measurement on another
+        // thread) has seen the abort; the ports go only once it has left.
+        std::lock_guard<std::timed_mutex> lock(m_SendMutex);
+        Port.reset();
+        SecondPort.reset();
+    }
     for (HANDLE* handle : {&m_hStop, &m_hPortEvent, &m_hSecondPortEvent, &m_hStatusStop}) {
         if (*handle)
             CloseHandle(*handle);
@@ -496,6 +501,7 @@ void T2::HandleFrame(char* frame, int length, int fromSecondPort, bool* lostSeen
         }
         LinkUp = 0;
         LockState = 0;
+        StopMotionAfterLinkLoss();
         *lostSeen = true;
         ++m_LinkLosses;
         host->NotifyMeasuringBar();
@@ -530,47 +536,21 @@ DWORD T2::StatusMain()
 
 void T2::StatusStep()
 {
-    if (LevelModeActive.load() == 1) {
-        SendSlot(Model.LevelReadCommand);
+    if (StatusLevelStep())
         return;
-    }
+    if (StatusRotatorStep())
+        return;
     if (AutoLocationEnabled) {
-        if (!AutoLocationBusy)
-            PollLockState();
+        if (!AutoLocationBusy.load())
+            PollLockStatus();
         return;
     }
-    PollLockState();
-    PollTrackingData();
-    const double hz = JogSpeedHz.load();
-    const double v = JogSpeedV.load();
-    if (hz != 0.0 || v != 0.0)
-        TurnBy(hz, v);
-}
-
-// ---- Calls into the instrument operations ----------------------------------------
-
-int T2::PollLockState()
-{
-    return Model.LockStatusCommand.Length > 0 ? SendSlot(Model.LockStatusCommand) : 0;
-}
-
-int T2::PollTrackingData()
-{
-    if (TrackDataFeed.load() == 0 || Model.TrackPollCommand.Length <= 0)
-        return 0;
-    return SendSlot(Model.TrackPollCommand);
-}
-
-int T2::TurnBy(double hz, double v)
-{
-    // Turning composes its command from the current angles; the turning
-    // operations bring it.
-    (void)hz;
-    (void)v;
-    return 0;
-}
-
-int T2::SearchTarget(CProgressWnd* progress)
-{
-    return SendSlot(Model.SearchCommand, Model.SearchTimeout, progress);
+    PollLockStatus();
+    // The tracking point while the instrument measures continuously, else
+    // the continuous reading handed to the observation windows.
+    if (Model.TrackMeasureCommand.Length != 0 && MeasureModeState.load() == 1)
+        PollTrackMeasure();
+    else
+        PollTrackingData();
+    StatusJogStep();
 }

@@ -128,7 +128,7 @@ int T2::SetupRadioRemote(CProgressWnd* progress)
         if (!SendCommand(wake.data(), static_cast<int>(wake.size()), Model.CommandSeparator, 0, nullptr, CString(),
                          nullptr, 1, nullptr))
             return 0;
-        return SearchTarget(progress);
+        return SearchTarget(1, progress, nullptr, nullptr, 1);
     }
     SendCommand(n078.data(), static_cast<int>(n078.size()), Model.CommandSeparator, 0, nullptr, CString(), nullptr, 1,
                 nullptr);

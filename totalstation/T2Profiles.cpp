@@ -629,9 +629,16 @@ void T2::ResetState()
     JogSpeedV = 0.0;
     SetTargetKind(1);
     m_PreviousTargetKind = 1;
-    LevelDialog = nullptr;
+    SetLevelDialog(nullptr);
     Status.ReplyStatus = 0;
-    LastEdmModeSent = -1;
+    LastAppliedEdmMode = -1;
+    EdmModeLabel.Empty();
+    CurrentTargetKind = 1;
+    AutoLocationBusy = 0;
+    AtrOn = 0;
+    LockRequested = 0;
+    AppliedTarget = {};
+    TraverseHeight = 0.0;
     SetLastError(0, 0);
 
     DeleteAllProfiles();

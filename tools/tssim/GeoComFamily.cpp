@@ -206,10 +206,53 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
         return Reply(id, kOk, {"1", std::to_string(s.Capabilities)});
     case 5039:      // battery capacity in per cent, source, warning
         return Reply(id, kOk, {std::to_string(s.BatteryPercent), "1", "0"});
+    case 5040: {    // laser plummet intensity, 0 to 100
+        const int intensity = IntParam(r, 0, -1);
+        if (intensity < 0 || intensity > 100)
+            return Reply(id, kBadParameter);
+        s.LaserPlummet = intensity;
+        return Reply(id, kOk);
+    }
     case 5041:
         return Reply(id, kOk, {std::to_string(s.LaserPlummet)});
     case 5140:      // does the instrument measure its height
         return Reply(id, kOk, {std::to_string(s.MeasuresHeight)});
+    case 2183:      // tilt pole: set the mode
+        s.PoleMode = IntParam(r, 0, s.PoleMode);
+        return Reply(id, kOk);
+    case 2184:      // tilt pole: the mode
+        return Reply(id, kOk, {std::to_string(s.PoleMode)});
+    case 2187:      // tilt pole: tilt reading (valid flag, then the values)
+        return Reply(id, kOk, {"0", "0", "0", "1", "0", "0", "0", "0", "0", "0", Number(0.0001), Number(0.0002)});
+    case 5139: {    // is an optional feature offered
+        const auto feature = s.Features.find(IntParam(r, 0, -1));
+        return Reply(id, kOk, {std::to_string(feature == s.Features.end() ? 0 : feature->second)});
+    }
+    case 5245:      // is a pole connected
+        return Reply(id, s.PoleConnected ? kOk : kBadParameter);
+    case 5246:      // search the radio: number of poles found
+        return Reply(id, kOk, {std::to_string(s.PoleDevices.size())});
+    case 5247: {    // one pole found: "name","address"
+        const int index = IntParam(r, 0, -1);
+        if (index < 0 || index >= static_cast<int>(s.PoleDevices.size()))
+            return Reply(id, kBadParameter);
+        const auto& device = s.PoleDevices[static_cast<std::size_t>(index)];
+        return Reply(id, kOk, {"\"" + device.first + "\"", "\"" + device.second + "\""});
+    }
+    case 5249:      // the connected pole: "address","name"
+        if (!s.PoleConnected)
+            return Reply(id, kBadParameter);
+        return Reply(id, kOk, {"\"" + s.PoleAddress + "\"", "\"" + s.PoleName + "\""});
+    case 9127:      // tilt pole: target id
+        s.PoleTargetId = IntParam(r, 0, s.PoleTargetId);
+        return Reply(id, kOk);
+    case 9128:
+        return Reply(id, kOk, {std::to_string(s.PoleTargetId)});
+    case 9129:      // tilt pole: target identification on/off
+        s.PoleTargetIdOn = IntParam(r, 0, 0);
+        return Reply(id, kOk);
+    case 9130:
+        return Reply(id, kOk, {std::to_string(s.PoleTargetIdOn)});
     case 6021:      // lock state
         return Reply(id, kOk, {std::to_string(s.LockState)});
     case 9013:      // lock onto the target

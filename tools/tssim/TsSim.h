@@ -47,6 +47,18 @@ struct InstrumentState {
     unsigned Capabilities = 0xFFFF;     // device class bits; a clear bit is a missing feature
     int MeasuresHeight = 1;
     double InstrumentHeight = 1.552;
+    // Optional features by number (5139): 1 offered; a missing number is not.
+    std::map<int, int> Features;
+    // The tilt pole on the instrument's own radio: whether one is paired and
+    // connected, its mode (2183/2184), target identification (9127 to 9130),
+    // name and address (5249), and the poles a radio search finds (5246/5247).
+    bool PoleConnected = false;
+    int PoleMode = 0;
+    int PoleTargetIdOn = 0;
+    int PoleTargetId = 0;
+    std::string PoleName = "RH18LE";
+    std::string PoleAddress = "00:11:22:33:44:55";
+    std::vector<std::pair<std::string, std::string>> PoleDevices;
     // Files kept on the instrument for download (23313 set-up, 23314 one
     // block as hexadecimal text, 23305 end), by name.
     std::map<std::string, std::string> Files;
