@@ -266,6 +266,25 @@ public:
 
     // Measuring: the project's units and conventions, the traverse
     // controller's setup, the raw file's target note, the mailboxes.
+    double ProjectLengthToMetres(double length) override
+    {
+        constexpr int kMetre = 1, kProjectUnit = 0;
+        CSurveyUtility* util = Util();
+        return util ? util->ConvertLength(length, kProjectUnit, kMetre) : length;
+    }
+    int AskYesNo(const CString& title, const CString& text) override
+    {
+        if (!App())
+            return 0;
+        CPrompt prompt(title, nullptr, kQuestionSound, 0);
+        return prompt.AskTwoChoices(text, 1, CString()) == 1 ? 1 : 0;
+    }
+    void ClearInstrumentArrow() override
+    {
+        CVeltranoApp* app = App();
+        if (NDCView* view = app ? app->GetNDCView() : nullptr)
+            view->ClearArrow();
+    }
     double GetProjectScale() override
     {
         CSurveyUtility* util = Util();

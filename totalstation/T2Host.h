@@ -117,8 +117,18 @@ private:
 
 public:
     // Services of the measuring operations.
-    // A length in the project's unit in metres.
+    // A length in the project's length unit in metres.
     virtual double ProjectLengthToMetres(double length) { return length; }
+    // Asks a yes/no question (1 yes).
+    virtual int AskYesNo(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+        return 0;
+    }
+    // Hides the map's instrument (tracking) arrow, updating the view when it
+    // showed.
+    virtual void ClearInstrumentArrow() {}
     // The project's scale factor, whether it applies curvature and
     // refraction, and its direction convention applied to an azimuth
     // (degrees).
@@ -146,13 +156,6 @@ public:
     virtual int RunManualShot(Shot* shot)
     {
         (void)shot;
-        return 0;
-    }
-    // A two-choice question; 1 yes.
-    virtual int AskYesNo(const CString& title, const CString& text)
-    {
-        (void)title;
-        (void)text;
         return 0;
     }
     // The raw file's target note (prism offset and tilt state) when it

@@ -320,21 +320,25 @@ int T2::MeasureCommanded(Shot* shot, bool full, bool atr, int searchFirst, CProg
         *error = Status.ReplyCode.load();
         return false;
     };
+    // A failed measuring command reports the instrument's code; without one
+    // (no reply, no distance) the driver's last error, so that the failure
+    // is never taken for a cancellation (error 0).
+    auto failedCommand = [&] {
+        const int code = Status.ReplyCode.load();
+        *error = code != 0 ? code : GetLastError();
+        return 0;
+    };
     const bool hasDistance = Model.DistanceCommand.Length != 0;
     const bool hasMeasure = Model.MeasureCommand.Length != 0;
     if (!atr && !(full && !hasDistance) && !readAngles())
         return 0;
     if (full) {
         if (hasDistance) {
-            if (!MeasureDistance(shot, progress)) {
-                *error = Status.ReplyCode.load();
-                return 0;
-            }
+            if (!MeasureDistance(shot, progress))
+                return failedCommand();
         } else if (hasMeasure) {
-            if (!MeasureFull(shot, progress)) {
-                *error = Status.ReplyCode.load();
-                return 0;
-            }
+            if (!MeasureFull(shot, progress))
+                return failedCommand();
         }
     }
     if (atr && (!full || hasDistance) && !readAngles())

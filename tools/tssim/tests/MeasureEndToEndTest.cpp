@@ -158,8 +158,9 @@ TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
         EXPECT_NEAR(point.y, 2000.0 + hd * std::cos(shot.m_HzAngle / kDeg), 1e-6);
         const std::vector<std::string> shots = SideShots();
         EXPECT_EQ(shots.size(), ++records);
-        if (!shots.empty())
+        if (!shots.empty()) {
             EXPECT_NE(shots.back().find("FP100"), std::string::npos) << shots.back();
+        }
         m_t2->Disconnect(0);
         EXPECT_FALSE(m_t2->HasReceiveThread());
         sim.Stop();
