@@ -377,7 +377,12 @@ int T2::PollLockStatus()
     } else if (slot.Length == -1) {
         GetT2Host()->NotifyMeasuringBar();
     }
-    CheckPoleMode();
+    // The pole check acts only on an instrument known to have the pole.
+    // The status thread does not ask for the feature itself: that request
+    // waits long and holds off the port's inactivity notices, so a silent
+    // instrument would not be found out.
+    if (PoleState.PoleFeature.load() == 1)
+        CheckPoleMode();
     return sent;
 }
 
