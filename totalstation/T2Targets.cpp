@@ -281,7 +281,7 @@ int T2::SetInstrumentMeasureMode(int mode, CProgressWnd* progress)
         if (Model.SingleModeCommand.Length > 0)
             SendCommand(Model.SingleModeCommand.Text, Model.SingleModeCommand.Length, Model.CommandSeparator, 0,
                         progress, Text(kTextSingle), nullptr, 1, nullptr);
-        GetT2Host()->ClearInstrumentArrow();
+        GetT2Host()->ClearTrackingArrow();
     }
     if (IsStarModel(Model.ModelId)) {
         // The closing state of every Star-style request follows the mode:
