@@ -30,6 +30,7 @@
 #include "TraverseCtrl.h"
 #include "WinNumber.h"
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -263,9 +264,119 @@ public:
             store->Save();
     }
 
+    // Measuring: the project's units and conventions, the traverse
+    // controller's setup, the raw file's target note, the mailboxes.
+    double ProjectLengthToMetres(double length) override
+    {
+        constexpr int kMetre = 1, kProjectUnit = 0;
+        CSurveyUtility* util = Util();
+        return util ? util->ConvertLength(length, kProjectUnit, kMetre) : length;
+    }
+    int AskYesNo(const CString& title, const CString& text) override
+    {
+        if (!App())
+            return 0;
+        CPrompt prompt(title, nullptr, kQuestionSound, 0);
+        return prompt.AskTwoChoices(text, 1, CString()) == 1 ? 1 : 0;
+    }
+    void ClearInstrumentArrow() override
+    {
+        CVeltranoApp* app = App();
+        if (NDCView* view = app ? app->GetNDCView() : nullptr)
+            view->ClearArrow();
+    }
+    double GetProjectScale() override
+    {
+        CSurveyUtility* util = Util();
+        return util ? util->GetScale(0) : T2Host::GetProjectScale();
+    }
+    int GetCurvatureRefraction() override
+    {
+        CSurveyUtility* util = Util();
+        return util ? util->GetRefractionCurvature(0) : 0;
+    }
+    double ApplyDirectionConvention(double azimuth) override
+    {
+        CSurveyUtility* util = Util();
+        return util ? util->ApplyDirectionConvention(azimuth) : azimuth;
+    }
+    int GetCurrentSetup(COrientate* out) override
+    {
+        CVeltranoApp* app = App();
+        TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+        if (!traverse || !out)
+            return 0;
+        *out = *traverse->GetOrientation();
+        return 1;
+    }
+    int GetTraverseState() override
+    {
+        CVeltranoApp* app = App();
+        TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+        return traverse ? traverse->m_State : 0;
+    }
+    void SetTraverseShotLocked() override
+    {
+        CVeltranoApp* app = App();
+        if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+            traverse->m_ShotLocked = 1;
+    }
+    void AppendTiltInfo() override
+    {
+        // The target note: the current shot's prism offset in millimetres
+        // and whether the instrument reports its tilt, written when either
+        // changed since the last note.
+        CVeltranoApp* app = App();
+        CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
+        T2* t2 = app ? app->GetT2() : nullptr;
+        if (!raw || !t2)
+            return;
+        const long offset = std::lround(t2->GetPrismOffset(3) * 1000.0);
+        const int tilt = t2->ReportsTilt() ? 1 : 0;
+        if (m_NoteWritten && offset == m_NoteOffset && tilt == m_NoteTilt)
+            return;
+        CString note;
+        note.Format(L"Target: Offset=%ldmm,Tilt=%s", offset, tilt ? L"On" : L"Off");
+        raw->WriteCommentString(note);
+        m_NoteWritten = 1;
+        m_NoteOffset = offset;
+        m_NoteTilt = tilt;
+    }
+    void PostTrackUpdate(double x, double y, double z, double speed, double direction) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->PostTrackUpdate(x, y, z, speed, direction);
+    }
+    void PostRecenter(double x, double y, double z) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->PostRecenter(Pnt(L"", x, y, z));
+    }
+    void PostObservation(const Shot& observation, const CString& note, const ObservationTarget& target) override
+    {
+        (void)note;
+        (void)target;
+        if (CMainFrame* frame = Frame())
+            frame->PostStakeBarShot(observation, observation);
+    }
+
 private:
     static constexpr int kErrorSound = 10;
     static CVeltranoApp* App() { return dynamic_cast<CVeltranoApp*>(GetVLBaseApp()); }
+    static CSurveyUtility* Util()
+    {
+        CVeltranoApp* app = App();
+        return app ? app->GetUtil() : nullptr;
+    }
+    static CMainFrame* Frame()
+    {
+        CVeltranoApp* app = App();
+        return app ? app->FindMainFrame() : nullptr;
+    }
+    // The last target note written to the raw file.
+    int m_NoteWritten = 0;
+    long m_NoteOffset = 0;
+    int m_NoteTilt = 0;
 };
 
 AppT2Host g_t2Host;

@@ -76,6 +76,8 @@ public:
     int m_JobValueResets = 0;
     int m_SetupDraws = 0;
     int m_SetupPending = 0;             // a station setup waits to be finished
+    int m_State = 0;                    // 1 and 2: a setup is in use
+    int m_ShotLocked = 0;               // the instrument was locked on the shot
     // ---- end of the station set-up state ----
 
 private:

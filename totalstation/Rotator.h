@@ -48,12 +48,13 @@ public:
     static int KeyCode(int direction);
 
 private:
-    void JoystickStep(bool stopRequested);
     void JoystickStop();
-    // One step: a positioning step on the 3D laser device, a joystick step
-    // (move 1) or only a count (move 0) elsewhere.
-    void Step(bool move, bool stopRequested);
-    bool PositioningStep();
+    // One step: a positioning step on the 3D laser device; elsewhere a
+    // joystick step when `move`, else only a count.
+    void Step(bool move);
+    void PositioningStep();
+    // Waits while the device answers "busy" (up to five waits of 100 ms);
+    // false when it stayed busy.
     bool WaitWhileBusy();
     bool IsLaserDevice() const;
 
@@ -63,6 +64,4 @@ private:
     std::atomic<int> m_StartRequested{0};
     std::atomic<int> m_StopRequested{0};
     std::atomic<int> m_Moving{0};
-    // The disconnected notice is posted once per run of requests.
-    std::atomic<int> m_NoticePosted{0};
 };

@@ -25,6 +25,9 @@ T2::T2()
     m_pPortClock = m_pClock;
     Model = InstrumentModelRecord{};
     Laser = LaserDeviceRecord{};
+    // The instrument state words start as a driver reset leaves them.
+    CompensatorOn = 1;
+    LevelReadingOk = 1;
 }
 
 T2::~T2()

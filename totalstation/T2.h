@@ -152,7 +152,8 @@ public:
     void SetLastError(int code, int aux);
     int GetLockState() const { return LockState.load(); }
     void SetLockState(int state);
-    void SetLevelDialog(CWnd* dialog) { LevelDialog = dialog; }
+    // The open level dialog (null: none) that is told of new tilt readings.
+    void SetLevelDialog(CWnd* dialog);
     CProgressWnd* ShowProgress(int withCancel, int range, const CString& title, const CString& text);
     void HideProgress();
     void SetStatusPaused(int paused) { StatusPaused = paused ? 1 : 0; }
@@ -494,6 +495,8 @@ public:
         void operator()(class CRotator* rotator) const;
     };
     static std::unique_ptr<class CRotator, RotatorDeleter> MakeRotator(T2* driver);
+    // Waits on the driver's clock; ends early when a disconnect runs.
+    void Pause(DWORD ms) { Sleep(ms); }
 
     // ---- end of turning ----
 
@@ -719,8 +722,18 @@ private:
     double m_TrackDirection = 0.0;
     int m_HasTrackPoint = 0;
     std::atomic<int> MailboxRecentre{0};
+    std::atomic<int> m_TrackArrowShown{0};
+    // Kept under m_LastPointLock.
     ObservationTarget LastTargetRecord;
     int m_HasTargetRecord = 0;
+    int SetShotTargetHeight(Shot* shot);
+    int TakeTrackValues(Shot* shot, bool checkAge);
+    int MeasureCommanded(Shot* shot, bool full, bool atr, int searchFirst, CProgressWnd* progress, int* error);
+    int SendLiteral(const char* text, CProgressWnd* progress);
+    int ReadSteadyHz(double* hz);
+    int SetCircleFromHz(const COrientate& setup, double hz);
+    int MeasureWait() const;
+    int FinishMeasurement(Shot* shot, bool full, int replied, int cancelled, int timedOut);
 
     // State of the targets, EDM modes and lock.
     // A Star-style instrument's last applied target.
@@ -732,11 +745,12 @@ private:
         double Aperture = kUnsetValue;
         bool operator==(const AppliedTargetRecord&) const = default;
     };
-    int SearchTargetSteps(int lockFirst, CProgressWnd* progress, int* cancelledOut, CString* errorTextOut,
-                          int direction, bool* turnAfterFailure);
-    int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction,
-                      bool* supported);
-    int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut);
+    // What composing a search led to.
+    enum : int { kSearchCompose = 0, kSearchFound = 1, kSearchUnsupported = 2, kSearchFailed = 3 };
+    int SearchTargetSteps(int lockFirst, CProgressWnd* progress, int* cancelled, CString* errorTextOut,
+                          int direction);
+    int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction, int* outcome);
+    int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut, int* outcome);
     int AskForSearchSettings(CProgressWnd* progress);
     int ApplyStarTarget(const T2TargetData& target, CProgressWnd* progress);
     int ApplyGeoComTarget(const T2TargetData& target, CProgressWnd* progress);
@@ -752,7 +766,14 @@ private:
     double TraverseHeight = 0.0;
 
     // State of the lights, levelling and turning.
+    int SendTurningText(const std::string& text, int waitSeconds, CProgressWnd* progress, unsigned textId);
+    int SendSlotWithText(const CommandSlot& slot, int waitSeconds, CProgressWnd* progress, unsigned textId);
+    int RelativeTurn(double hz, double v, CProgressWnd* progress, int* errorOut);
+    int FinishTurn(int sent, int* errorOut);
+    int ComposeSetAngle(double angle, std::string* text);
     std::atomic<int> JogActive{0};
+    // The level dialog's window, read by the status thread.
+    std::atomic<HWND> LevelDialogWindow{nullptr};
     std::unique_ptr<class CRotator, RotatorDeleter> m_Rotator = MakeRotator(this);
 
     // State of the tilt pole and the menu.

@@ -3,6 +3,9 @@
 #include "GroupCodeToolbar.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
+#include "Pnt.h"
+#include "T2.h"
+#include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 
 #include <algorithm>
@@ -223,11 +226,34 @@ int CT2DialogBar::MeasureByMode()
     return MeasureWithDriver(MeasureKindForMode(m_MeasureMode)) == 1 ? 1 : 0;
 }
 
-int CT2DialogBar::MeasureWithDriver(int)
+int CT2DialogBar::MeasureWithDriver(int kind)
 {
-    // The total-station driver does not measure yet: report the failure
-    // rather than a measurement that never happened.
-    return 0;
+    CVeltranoApp* app = GetVeltranoApp();
+    T2* t2 = app ? app->GetT2() : nullptr;
+    if (!t2)
+        return 0;
+    Shot shot;
+    int error = 0;
+    const int measured =
+        t2->Measure(&shot, kind == 2 ? T2::kMeasureAngles : T2::kMeasureFull, nullptr, &error, 0);
+    if (measured != 1) {
+        // Error 0 is a cancelled or declined measurement: nothing to show.
+        if (error != 0)
+            t2->ReportLastError(t2->GetStatus().ReplyStatus.load(), CString());
+        return 0;
+    }
+    ShowObservation(shot);
+    // The store mode keeps the shot: its point from the station setup and
+    // the side-shot record in the raw file.
+    TraverseCtrl* traverse = app->GetTraverseCtrl();
+    if (m_MeasureMode == MODE_STORE && traverse) {
+        Pnt point;
+        if (t2->ComputeObservedPoint(shot, &point, 1, nullptr)) {
+            point.SetIdTxt(traverse->GetPointId());
+            traverse->WriteShotRecords(0, shot, shot.m_TargetHeight, point, 1, 1);
+        }
+    }
+    return 1;
 }
 
 int CT2DialogBar::TargetKindForMode(int code, int lastAppliedKind)

@@ -117,8 +117,18 @@ private:
 
 public:
     // Services of the measuring operations.
-    // A length in the project's unit in metres.
+    // A length in the project's length unit in metres.
     virtual double ProjectLengthToMetres(double length) { return length; }
+    // Asks a yes/no question (1 yes).
+    virtual int AskYesNo(const CString& title, const CString& text)
+    {
+        (void)title;
+        (void)text;
+        return 0;
+    }
+    // Hides the map's instrument (tracking) arrow, updating the view when it
+    // showed.
+    virtual void ClearInstrumentArrow() {}
     // The project's scale factor, whether it applies curvature and
     // refraction, and its direction convention applied to an azimuth
     // (degrees).
@@ -148,19 +158,11 @@ public:
         (void)shot;
         return 0;
     }
-    // A two-choice question; 1 yes.
-    virtual int AskYesNo(const CString& title, const CString& text)
-    {
-        (void)title;
-        (void)text;
-        return 0;
-    }
     // The raw file's target note (prism offset and tilt state) when it
     // changed.
     virtual void AppendTiltInfo() {}
-    // The tracking mailbox of the main frame ("T2_UpdateTrack"), the map's
-    // recentring ("T2_ViewRecenter") and the map's tracking arrow (1 when it
-    // showed and was hidden).
+    // The tracking mailbox of the main frame ("T2_UpdateTrack") and the
+    // map's recentring ("T2_ViewRecenter").
     virtual void PostTrackUpdate(double x, double y, double z, double speed, double direction)
     {
         (void)x;
@@ -175,7 +177,6 @@ public:
         (void)y;
         (void)z;
     }
-    virtual int ClearTrackingArrow() { return 0; }
     // Hands a tracking observation with its note and target record to the
     // observation toolbar, the stake bar's mailbox and the basic-measure
     // object.
@@ -201,10 +202,9 @@ public:
     virtual int GetMeasuringTargetKind() { return 1; }
     // Appends a comment record ("--" and the text) to the raw file.
     virtual void WriteRawComment(const CString& text) { (void)text; }
-    // Runs the search settings page modally; 1 when it closed with OK.
-    virtual int OpenSearchSettingsPage() { return 0; }
-    // Shows the wait cursor while `on` is 1.
-    virtual void SetWaitCursor(int on) { (void)on; }
+    // Clears the instrument arrow of the map view, updating the view when
+    // there was one.
+    virtual void ClearInstrumentArrow() {}
     // The host's own targets (standard prisms), while the target collection
     // does not keep targets.
     T2TargetData* StandInTarget(int forForesight);

@@ -421,6 +421,7 @@ void T2::Disconnect(int quiet)
     AppliedTarget = {};
     LinkUp = 0;
     LockState = 0;
+    StopMotionAfterLinkLoss();
 }
 
 void T2::StopThreads(int quiet)
@@ -451,8 +452,13 @@ void T2::StopThreads(int quiet)
         CloseHandle(m_hReceiveThread);
         m_hReceiveThread = nullptr;
     }
-    Port.reset();
-    SecondPort.reset();
+    {
+        // A sender still inside its reply wait (a measurement on another
+        // thread) has seen the abort; the ports go only once it has left.
+        std::lock_guard<std::timed_mutex> lock(m_SendMutex);
+        Port.reset();
+        SecondPort.reset();
+    }
     for (HANDLE* handle : {&m_hStop, &m_hPortEvent, &m_hSecondPortEvent, &m_hStatusStop}) {
         if (*handle)
             CloseHandle(*handle);
@@ -498,6 +504,7 @@ void T2::HandleFrame(char* frame, int length, int fromSecondPort, bool* lostSeen
         }
         LinkUp = 0;
         LockState = 0;
+        StopMotionAfterLinkLoss();
         *lostSeen = true;
         ++m_LinkLosses;
         host->NotifyMeasuringBar();
@@ -532,19 +539,21 @@ DWORD T2::StatusMain()
 
 void T2::StatusStep()
 {
-    if (LevelModeActive.load() == 1) {
-        SendSlot(Model.LevelReadCommand);
+    if (StatusLevelStep())
         return;
-    }
+    if (StatusRotatorStep())
+        return;
     if (AutoLocationEnabled) {
         if (!AutoLocationBusy.load())
             PollLockStatus();
         return;
     }
     PollLockStatus();
-    PollTrackingData();
-    const double hz = JogSpeedHz.load();
-    const double v = JogSpeedV.load();
-    if (hz != 0.0 || v != 0.0)
-        TurnBy(hz, v);
+    // The tracking point while the instrument measures continuously, else
+    // the continuous reading handed to the observation windows.
+    if (Model.TrackMeasureCommand.Length != 0 && MeasureModeState.load() == 1)
+        PollTrackMeasure();
+    else
+        PollTrackingData();
+    StatusJogStep();
 }

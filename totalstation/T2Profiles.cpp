@@ -629,7 +629,7 @@ void T2::ResetState()
     JogSpeedV = 0.0;
     SetTargetKind(1);
     m_PreviousTargetKind = 1;
-    LevelDialog = nullptr;
+    SetLevelDialog(nullptr);
     Status.ReplyStatus = 0;
     LastAppliedEdmMode = -1;
     EdmModeLabel.Empty();

@@ -76,6 +76,11 @@ int T2::SendOnPort(int port, const char* command, int length, char separator, in
         std::unique_lock<std::timed_mutex> lock(m_SendMutex, std::defer_lock);
         if (!lock.try_lock_for(std::chrono::milliseconds(kSendLockMs)))
             continue;
+        // Nothing to write to (never connected, or disconnected while this
+        // sender waited for the line): no reply can come.
+        CGPSSerial* target = port == 0 ? Port.get() : SecondPort.get();
+        if (!target || !target->IsOpen())
+            break;
         replied = SendCommandPart(command, length, separator, waitSeconds, progress, cancelled, write, port, timedOut);
         if (cancelled && *cancelled)
             break;

@@ -206,6 +206,13 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
         return Reply(id, kOk, {"1", std::to_string(s.Capabilities)});
     case 5039:      // battery capacity in per cent, source, warning
         return Reply(id, kOk, {std::to_string(s.BatteryPercent), "1", "0"});
+    case 5040: {    // laser plummet intensity, 0 to 100
+        const int intensity = IntParam(r, 0, -1);
+        if (intensity < 0 || intensity > 100)
+            return Reply(id, kBadParameter);
+        s.LaserPlummet = intensity;
+        return Reply(id, kOk);
+    }
     case 5041:
         return Reply(id, kOk, {std::to_string(s.LaserPlummet)});
     case 5140:      // does the instrument measure its height

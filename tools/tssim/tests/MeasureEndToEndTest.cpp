@@ -1,0 +1,186 @@
+// Measuring through the instrument bar against the simulator in every
+// style: the application's connect flow connects the model, the bar's
+// measure call has the driver measure, and the shot, the point computed
+// from the station setup and the side-shot record of the raw file are
+// checked. A disconnect while a measurement waits fails the measurement and
+// leaves no driver thread.
+#include "SimSetup.h"
+#include "TextFamilies.h"
+#include "TsSim.h"
+
+#include "../../../foundation/LangbaseTestSupport.h"
+
+#include "Prompt.h"
+#include "T2.h"
+#include "T2DialogBar.h"
+#include "T2FamilyWords.h"
+#include "TDSRaw.h"
+#include "TraverseCtrl.h"
+#include "VeltranoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <numbers>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr int kComNumber = 9;
+constexpr int kTypeTotalStation = 2;
+constexpr double kDeg = 180.0 / std::numbers::pi;
+const wchar_t kRaw[] = L"\\VL Projects\\Job1\\Job1.raw";
+
+// The bar measures through the driver; its link is the driver's.
+class MeasuringBar : public CT2DialogBar {
+public:
+    int QueryLinkState() const override { return LINK_TOTALSTATION; }
+};
+
+class MeasureEndToEnd : public LangbaseTest {
+protected:
+    void SetUp() override
+    {
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        t2words::ResetForTest();
+        m_t2 = new T2;
+        m_app.SetT2(m_t2);
+        ASSERT_EQ(m_t2->LoadResourceData(m_library.get()), 1);
+        m_app.SetInstrumentType(kTypeTotalStation);
+        m_app.m_AutoReconnect = 1;
+        m_app.CreateManagers();
+        std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
+        std::filesystem::remove(vl::test::HostPath(kRaw));
+        ASSERT_EQ(m_app.GetZIRRaw()->SetFile(kRaw, 1), 1);
+        // Station 1 at (1000, 2000, 100), instrument height 1.5; the circle
+        // reads azimuths (backsight azimuth 0 at circle reading 0).
+        TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+        COrientate* orientation = traverse->GetOrientation();
+        const Pnt station(L"1", 1000.0, 2000.0, 100.0);
+        orientation->SetStationPoint(&station);
+        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_BacksightShot = 1;
+        orientation->m_InstrumentHeight = 1.5;
+        traverse->SetPointId(L"100", 0, 0);
+        m_link = vl::test::DeviceRoot() + "/measure-tty";
+        ASSERT_TRUE(tssim::MapComPort(kComNumber, m_link));
+    }
+    void TearDown() override
+    {
+        if (m_t2)
+            m_t2->Disconnect(1);
+        m_app.GetZIRRaw()->Close();
+        t2words::ResetForTest();
+        LangbaseTest::TearDown();
+    }
+    void Connect(tssim::Simulator& sim, std::uint32_t modelId)
+    {
+        ASSERT_TRUE(sim.StartPty(m_link));
+        ASSERT_EQ(m_t2->SelectModel(static_cast<int>(modelId), 1), 1);
+        PortSettings* port = m_t2->GetProfile()->GetPortSetting(0);
+        port->Port = kComNumber;
+        port->Baud = m_t2->GetModelRecord().BaudRate;
+        m_t2->GetProfile()->EdmMin = 0.0;
+        m_app.ConnectInstrument(nullptr, nullptr);
+        for (const auto& shown : CPrompt::Shown())
+            ADD_FAILURE() << "connect showed: " << std::string(CStringA(shown.message));
+        ASSERT_EQ(m_t2->IsConnected(), 1);
+    }
+    // The raw file's side-shot records.
+    std::vector<std::string> SideShots()
+    {
+        std::vector<std::string> out;
+        std::string text = vl::test::ReadHostFile(vl::test::HostPath(kRaw));
+        std::size_t at = 0;
+        while (at < text.size()) {
+            std::size_t end = text.find('\n', at);
+            if (end == std::string::npos)
+                end = text.size();
+            const std::string line = text.substr(at, end - at);
+            if (line.rfind("SS,", 0) == 0)
+                out.push_back(line);
+            at = end + 1;
+        }
+        return out;
+    }
+
+    CVeltranoApp m_app;
+    T2* m_t2 = nullptr;
+    std::string m_link;
+};
+
+} // namespace
+
+TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
+{
+    struct Style {
+        const char* family;
+        std::uint32_t model;
+        double angleTolerance;   // degrees: the style's angle resolution
+    };
+    const Style styles[] = {
+        {"geocom", 0x00010001, 1e-6},
+        {"gsi", 0x00010002, 1.0 / 3600.0},
+        {"code", 0x00020002, 1.0 / 3600.0},
+        {"two-letter-motorised", 0x00040001, 1.0 / 3600.0},
+        {"two-letter", 0x00040004, 1.0 / 3600.0},
+        {"stream", 0x80040001, 1.0 / 3600.0},
+        {"slash", 0x00100004, 0.5 / 3600.0},
+        {"code-number", 0x00100001, 1.0 / 3600.0},
+        {"k", 0x00800001, 1.0 / 3600.0},
+        {"path-text", 0x10000004, 1.0 / 3600.0},
+    };
+    std::size_t records = 0;
+    for (const Style& style : styles) {
+        SCOPED_TRACE(style.family);
+        tssim::Simulator sim(tssim::MakeFamily(style.family));
+        sim.UpdateState([](tssim::InstrumentState& s) {
+            s.Hz = 60.0 / kDeg;
+            s.V = 80.0 / kDeg;
+            s.SlopeDistance = 25.0;
+        });
+        ASSERT_NO_FATAL_FAILURE(Connect(sim, style.model));
+        MeasuringBar bar;
+        EXPECT_EQ(bar.MeasureByMode(), 1) << "last error " << m_t2->GetLastError();
+        const Shot shot = bar.GetLastShot();
+        EXPECT_NEAR(shot.m_HzAngle, 60.0, style.angleTolerance);
+        EXPECT_NEAR(shot.m_VAngle, 80.0, style.angleTolerance);
+        EXPECT_NEAR(shot.m_SlopeDist, 25.0 + m_t2->GetPrismOffset(3), 0.001);
+        Pnt point;
+        ASSERT_EQ(m_t2->GetLastPoint(&point), 1);
+        const double hd = shot.m_SlopeDist * std::sin(shot.m_VAngle / kDeg);
+        EXPECT_NEAR(point.x, 1000.0 + hd * std::sin(shot.m_HzAngle / kDeg), 1e-6);
+        EXPECT_NEAR(point.y, 2000.0 + hd * std::cos(shot.m_HzAngle / kDeg), 1e-6);
+        const std::vector<std::string> shots = SideShots();
+        EXPECT_EQ(shots.size(), ++records);
+        if (!shots.empty()) {
+            EXPECT_NE(shots.back().find("FP100"), std::string::npos) << shots.back();
+        }
+        m_t2->Disconnect(0);
+        EXPECT_FALSE(m_t2->HasReceiveThread());
+        sim.Stop();
+    }
+}
+
+TEST_F(MeasureEndToEnd, DisconnectWhileMeasuringFailsCleanly)
+{
+    tssim::Simulator sim(tssim::MakeFamily("geocom"));
+    ASSERT_NO_FATAL_FAILURE(Connect(sim, 0x00010001));
+    sim.AddFault({2108, tssim::FaultKind::Silence, 100, 0});
+    int result = -1;
+    Shot shot;
+    std::thread measuring([&] { result = m_t2->Measure(&shot, T2::kMeasureFull, nullptr, nullptr, 0); });
+    ASSERT_TRUE(sim.GetTranscript().WaitFor('>', "%R1Q,2108,2108:30000", 1, 10s));
+    m_t2->Disconnect(1);
+    measuring.join();
+    EXPECT_EQ(result, 0);
+    EXPECT_FALSE(m_t2->HasReceiveThread());
+    EXPECT_FALSE(m_t2->HasStatusThread());
+    EXPECT_EQ(m_t2->IsConnected(), 0);
+    sim.Stop();
+}
