@@ -202,9 +202,6 @@ public:
     virtual int GetMeasuringTargetKind() { return 1; }
     // Appends a comment record ("--" and the text) to the raw file.
     virtual void WriteRawComment(const CString& text) { (void)text; }
-    // Clears the instrument arrow of the map view, updating the view when
-    // there was one.
-    virtual void ClearInstrumentArrow() {}
     // The host's own targets (standard prisms), while the target collection
     // does not keep targets.
     T2TargetData* StandInTarget(int forForesight);
