@@ -130,7 +130,7 @@ int T2::QueryAutoPoleFeature()
     }
     if (PoleState.PoleFeature.load() == 0) {
         PoleFeatureReply = 0;
-        const int answered = SendPoleRequest("%R1Q,5139,5139:46");
+        const int answered = SendPoleRequest("%R1Q,5139,5139:46", 0);
         PoleState.PoleFeature = answered && PoleFeatureReply == 1 ? kAsked : kAnsweredNo;
     }
     return PoleState.PoleFeature.load() == kAsked ? 1 : 0;
