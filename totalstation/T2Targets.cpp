@@ -555,7 +555,9 @@ double T2::GetTargetHeight(int kind)
         return TraverseHeight;
     if (kind < 1 || kind > 3)
         return 0.0;
-    if (IsAutoPoleActive(1))
+    // A height read never asks the instrument for the pole feature; the
+    // pole counts once it is known to be there.
+    if (PoleState.PoleFeature.load() == 1 && IsAutoPoleActive(1))
         return PoleState.PoleHeight.load();
     T2TargetData target;
     switch (kind) {
