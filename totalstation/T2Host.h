@@ -202,10 +202,6 @@ public:
     virtual int GetMeasuringTargetKind() { return 1; }
     // Appends a comment record ("--" and the text) to the raw file.
     virtual void WriteRawComment(const CString& text) { (void)text; }
-    // Runs the search settings page modally; 1 when it closed with OK.
-    virtual int OpenSearchSettingsPage() { return 0; }
-    // Shows the wait cursor while `on` is 1.
-    virtual void SetWaitCursor(int on) { (void)on; }
     // The host's own targets (standard prisms), while the target collection
     // does not keep targets.
     T2TargetData* StandInTarget(int forForesight);

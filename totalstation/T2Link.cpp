@@ -363,6 +363,9 @@ int T2::RunWake(int second, CProgressWnd* progress, CString* error)
 void T2::AfterConnectSetup(CProgressWnd* progress)
 {
     SendSlot(Model.SetupCommand, 0, progress);
+    // The instrument's name (from the wake or set-up answers) may name a
+    // more precise model of its make.
+    RefineModelFromName();
     if (m_WorkingProfile->IsValid()) {
         // A tracking EDM mode on an oriented station starts continuous
         // measuring with the measuring operations; otherwise single mode.

@@ -22,6 +22,8 @@ namespace {
 // Waits of the pole requests (seconds).
 constexpr int kPoleWait = 10;
 constexpr int kDeviceSearchWait = 20;
+// The most poles a radio search is taken to find.
+constexpr int kMaxPoleDevices = 64;
 // Pauses between the feature requests (ms).
 constexpr unsigned kFeaturePauseMs = 500;
 constexpr unsigned kFeatureTextId = 15978;
@@ -128,7 +130,7 @@ int T2::QueryAutoPoleFeature()
     }
     if (PoleState.PoleFeature.load() == 0) {
         PoleFeatureReply = 0;
-        const int answered = SendPoleRequest("%R1Q,5139,5139:46");
+        const int answered = SendPoleRequest("%R1Q,5139,5139:46", 0);
         PoleState.PoleFeature = answered && PoleFeatureReply == 1 ? kAsked : kAnsweredNo;
     }
     return PoleState.PoleFeature.load() == kAsked ? 1 : 0;
@@ -251,6 +253,10 @@ int T2::ListPoleDevices(int port, const CString& name, int* outCount, std::vecto
         return 0;
     ComposeCommand(&request, 64, "%%R1Q,5246,5246:%d", port);
     if (!SendPoleRequest(request.c_str(), kDeviceSearchWait) || PoleDeviceCount <= 0)
+        return 0;
+    // The count comes from the instrument: a count no radio search finds is
+    // refused rather than asked for entry by entry.
+    if (PoleDeviceCount > kMaxPoleDevices)
         return 0;
     const int count = PoleDeviceCount;
     if (outNames)

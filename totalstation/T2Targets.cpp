@@ -377,7 +377,12 @@ int T2::PollLockStatus()
     } else if (slot.Length == -1) {
         GetT2Host()->NotifyMeasuringBar();
     }
-    CheckPoleMode();
+    // The pole check acts only on an instrument known to have the pole.
+    // The status thread does not ask for the feature itself: that request
+    // waits long and holds off the port's inactivity notices, so a silent
+    // instrument would not be found out.
+    if (PoleState.PoleFeature.load() == 1)
+        CheckPoleMode();
     return sent;
 }
 
@@ -550,7 +555,9 @@ double T2::GetTargetHeight(int kind)
         return TraverseHeight;
     if (kind < 1 || kind > 3)
         return 0.0;
-    if (IsAutoPoleActive(1))
+    // A height read never asks the instrument for the pole feature; the
+    // pole counts once it is known to be there.
+    if (PoleState.PoleFeature.load() == 1 && IsAutoPoleActive(1))
         return PoleState.PoleHeight.load();
     T2TargetData target;
     switch (kind) {

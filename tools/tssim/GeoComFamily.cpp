@@ -231,7 +231,8 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
     case 5245:      // is a pole connected
         return Reply(id, s.PoleConnected ? kOk : kBadParameter);
     case 5246:      // search the radio: number of poles found
-        return Reply(id, kOk, {std::to_string(s.PoleDevices.size())});
+        return Reply(id, kOk, {std::to_string(s.PoleDeviceCount >= 0 ? static_cast<std::size_t>(s.PoleDeviceCount)
+                                                                    : s.PoleDevices.size())});
     case 5247: {    // one pole found: "name","address"
         const int index = IntParam(r, 0, -1);
         if (index < 0 || index >= static_cast<int>(s.PoleDevices.size()))

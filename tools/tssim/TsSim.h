@@ -59,6 +59,7 @@ struct InstrumentState {
     std::string PoleName = "RH18LE";
     std::string PoleAddress = "00:11:22:33:44:55";
     std::vector<std::pair<std::string, std::string>> PoleDevices;
+    int PoleDeviceCount = -1;           // reported count; -1: the list's size
     // Files kept on the instrument for download (23313 set-up, 23314 one
     // block as hexadecimal text, 23305 end), by name.
     std::map<std::string, std::string> Files;

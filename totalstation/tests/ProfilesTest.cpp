@@ -122,7 +122,7 @@ TEST_F(DriverProfiles, CapabilitiesOfModels)
     const Row rows[] = {
         // model      srch atr gl comp ptr turn set mod poll id  rob rng
         {0x10001,      1,  1,  1,  1,   1,  1,   1,  1,  1,   1,  1,  0},
-        {0x10008,      0,  0,  0,  1,   1,  0,   1,  0,  0,   0,  0,  0},
+        {0x10008,      0,  0,  0,  1,   1,  0,   1,  0,  0,   1,  0,  0},
         {0x10002,      1,  1,  1,  0,   1,  1,   1,  0,  0,   0,  1,  0},
         {0x40001,      1,  1,  1,  0,   1,  1,   1,  1,  0,   0,  1,  0},
         {0x100004,     0,  0,  0,  0,   1,  0,   1,  0,  0,   0,  0,  0},

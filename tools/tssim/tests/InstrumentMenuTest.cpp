@@ -223,6 +223,37 @@ TEST_F(InstrumentMenu, PoleEntriesAndTheInformationOfAConnectedInstrument)
     EXPECT_EQ(driver.BuildInstrumentInformation(), Text(15638));
 }
 
+TEST_F(InstrumentMenu, TheNameRefinesAModelOfTheMakeOnly)
+{
+    struct Row {
+        std::uint32_t model;
+        const wchar_t* name;
+        std::uint32_t refined;
+    };
+    const Row rows[] = {
+        {0x10000002, L"Name: KM2R 1042", 0x10000008},
+        {0x10000002, L"Name: km2", 0x10000008},
+        {0x10000002, L"Name: KM1", 0x10000002},
+        {0x10000020, L"", 0x10000020},
+        {0x10001, L"Name: KM2", 0x10001},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(CString(row.name).ToUtf8());
+        InstrumentModelRecord record = FullGeoCom(row.model);
+        Select(record);
+        driver.GetStatus().InstrumentName = row.name;
+        driver.RefineModelFromName();
+        EXPECT_EQ(driver.GetModelId(), row.refined);
+        EXPECT_EQ(static_cast<std::uint32_t>(driver.GetProfile()->Model), row.refined);
+    }
+    // A model without an identity query asks nothing.
+    InstrumentModelRecord silent = AnglesOnly();
+    Select(silent);
+    CString name = L"kept";
+    EXPECT_EQ(driver.QueryIdentity(&name, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(name, CString(L"kept"));
+}
+
 // The menu of two models on both screens, then a tap on an entry runs it.
 TEST_F(InstrumentMenu, RendersAndRunsTheTappedEntry)
 {

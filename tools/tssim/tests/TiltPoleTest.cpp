@@ -252,6 +252,13 @@ TEST_F(TiltPole, DeviceListStopsAtTheFirstUnansweredEntry)
     EXPECT_EQ(count, 0);
     EXPECT_EQ(names, (std::vector<CString> {L"RH18LE 1", L"RH18LE 2"}));
     EXPECT_EQ(addresses.size(), 2u);
+
+    // A count beyond any radio search is not asked for entry by entry.
+    sim.UpdateState([](tssim::InstrumentState& s) { s.PoleDeviceCount = 2000000000; });
+    sim.GetTranscript().Clear();
+    EXPECT_EQ(driver.ListPoleDevices(23, L"RH18LE", &count, &names, &addresses), 0);
+    EXPECT_EQ(count, 0);
+    EXPECT_EQ(CountSent("5247"), 0);
 }
 
 TEST_F(TiltPole, PairingSendsTheFourRequestsAndUnpairingOne)
