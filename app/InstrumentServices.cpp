@@ -279,7 +279,7 @@ public:
         CPrompt prompt(title, nullptr, kQuestionSound, 0);
         return prompt.AskTwoChoices(text, 1, CString()) == 1 ? 1 : 0;
     }
-    void ClearInstrumentArrow() override
+    void ClearTrackingArrow() override
     {
         CVeltranoApp* app = App();
         if (NDCView* view = app ? app->GetNDCView() : nullptr)

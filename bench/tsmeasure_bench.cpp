@@ -1,15 +1,16 @@
 // The driver's measuring side:
 // - a full GeoCOM measurement (EDM mode and target, distance start, the
 //   measurement, the clearing request) against the simulator over a
-//   pseudo-terminal at 115200 baud; the counter beyond_line_ms is the wall
-//   time less the line time of the bytes that crossed (10 bits a byte).
-//   Target: under 2 ms.
+//   pseudo-terminal set to 115200 baud. The terminal carries the bytes at
+//   once, so the whole wall time (beyond_line_ms) is what the driver and
+//   the simulator add beyond the line time; line_ms is the line time of the
+//   bytes that crossed (10 bits a byte). Target: under 2 ms.
 // - a tracking reply, from the reader to the tracking mailbox (the reply
 //   read into the continuous values, the point, speed and mailbox).
 //   Target: under 1 ms.
 // - the point a shot reaches from a setup. Target: 5 million a second.
 //
-//   VELTRANO_ROOT=<folder> build/bench/vl_bench_tsmeasure
+//   QT_QPA_PLATFORM=offscreen VELTRANO_ROOT=<folder> build/bench/vl_bench_tsmeasure
 #include "SimSetup.h"
 #include "TsSim.h"
 
@@ -101,7 +102,7 @@ void BM_GeoComMeasurement(benchmark::State& state)
         lineSeconds += bytes * 10.0 / kBaud;
     }
     if (state.iterations() > 0) {
-        state.counters["beyond_line_ms"] = (seconds - lineSeconds) * 1000.0 / static_cast<double>(state.iterations());
+        state.counters["beyond_line_ms"] = seconds * 1000.0 / static_cast<double>(state.iterations());
         state.counters["line_ms"] = lineSeconds * 1000.0 / static_cast<double>(state.iterations());
     }
     driver.Disconnect(1);

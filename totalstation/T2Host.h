@@ -128,7 +128,7 @@ public:
     }
     // Hides the map's instrument (tracking) arrow, updating the view when it
     // showed.
-    virtual void ClearInstrumentArrow() {}
+    virtual void ClearTrackingArrow() {}
     // The project's scale factor, whether it applies curvature and
     // refraction, and its direction convention applied to an azimuth
     // (degrees).

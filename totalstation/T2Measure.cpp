@@ -509,7 +509,7 @@ int T2::PollTrackMeasure()
         return UpdateTracking();
     }
     if (m_TrackArrowShown.exchange(0))
-        GetT2Host()->ClearInstrumentArrow();
+        GetT2Host()->ClearTrackingArrow();
     std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
     if (lock.try_lock_for(kTrackLockWait))
         Status.TrackHz = Status.TrackV = Status.TrackSlope = kUnsetValue;

@@ -281,7 +281,7 @@ int T2::SetInstrumentMeasureMode(int mode, CProgressWnd* progress)
         if (Model.SingleModeCommand.Length > 0)
             SendCommand(Model.SingleModeCommand.Text, Model.SingleModeCommand.Length, Model.CommandSeparator, 0,
                         progress, Text(kTextSingle), nullptr, 1, nullptr);
-        GetT2Host()->ClearInstrumentArrow();
+        GetT2Host()->ClearTrackingArrow();
     }
     if (IsStarModel(Model.ModelId)) {
         // The closing state of every Star-style request follows the mode:
@@ -377,7 +377,12 @@ int T2::PollLockStatus()
     } else if (slot.Length == -1) {
         GetT2Host()->NotifyMeasuringBar();
     }
-    CheckPoleMode();
+    // The pole check acts only on an instrument known to have the pole.
+    // The status thread does not ask for the feature itself: that request
+    // waits long and holds off the port's inactivity notices, so a silent
+    // instrument would not be found out.
+    if (PoleState.PoleFeature.load() == 1)
+        CheckPoleMode();
     return sent;
 }
 

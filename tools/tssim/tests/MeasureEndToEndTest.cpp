@@ -1,5 +1,6 @@
 // Measuring through the instrument bar against the simulator in every
-// style: the application's connect flow connects the model, the bar's
+// style whose model can read angles (the code-reply model of the table has
+// no angles request): the application's connect flow connects the model, the bar's
 // measure call has the driver measure, and the shot, the point computed
 // from the station setup and the side-shot record of the raw file are
 // checked. A disconnect while a measurement waits fails the measurement and
@@ -86,9 +87,10 @@ protected:
         port->Port = kComNumber;
         port->Baud = m_t2->GetModelRecord().BaudRate;
         m_t2->GetProfile()->EdmMin = 0.0;
+        const std::size_t before = CPrompt::Shown().size();
         m_app.ConnectInstrument(nullptr, nullptr);
-        for (const auto& shown : CPrompt::Shown())
-            ADD_FAILURE() << "connect showed: " << std::string(CStringA(shown.message));
+        for (std::size_t i = before; i < CPrompt::Shown().size(); ++i)
+            ADD_FAILURE() << "connect showed: " << std::string(CStringA(CPrompt::Shown()[i].message));
         ASSERT_EQ(m_t2->IsConnected(), 1);
     }
     // The raw file's side-shot records.
@@ -126,7 +128,6 @@ TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
     const Style styles[] = {
         {"geocom", 0x00010001, 1e-6},
         {"gsi", 0x00010002, 1.0 / 3600.0},
-        {"code", 0x00020002, 1.0 / 3600.0},
         {"two-letter-motorised", 0x00040001, 1.0 / 3600.0},
         {"two-letter", 0x00040004, 1.0 / 3600.0},
         {"stream", 0x80040001, 1.0 / 3600.0},
