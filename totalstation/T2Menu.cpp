@@ -181,10 +181,13 @@ int T2::GetPoleMode(int* out)
 
 int T2::CheckPoleMode()
 {
-    int mode = kModeUnknown;
-    GetPoleMode(&mode);
+    // The status thread runs this on every tick: it never asks whether the
+    // instrument has a pole (the menu and the pole dialog do), so its lock
+    // polls stay alone on the link until a pole is known.
     if (PoleState.PoleFeature.load() != kAsked)
         return 1;
+    int mode = kModeUnknown;
+    GetPoleMode(&mode);
     const int type = PoleState.PoleType.load();
     if ((type == 3 || type == 4) && mode != 0)
         return SendPoleRequest("%R1Q,2187,2187:0,1", 0);
