@@ -16,6 +16,8 @@
 #include "NDCModel.h"
 #include "VLBaseApp.h"
 
+#include "SceneBenchApp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -28,29 +30,9 @@
 
 namespace {
 
-class BenchApp : public CVLBaseApp {
-public:
-    BenchApp() { m_Scene.Init(); }
-    NDCModel* GetNDCModel() override { return &m_Scene; }
-    NDCModel m_Scene;
-};
+using BenchApp = vl::bench::SceneApp;
 
-std::string Root()
-{
-    const char* root = std::getenv("VL_BENCH_ROOT");
-    return root ? root : "/tmp/vl_bench_dxf";
-}
-
-BenchApp& App()
-{
-    static BenchApp* app = [] {
-        std::filesystem::create_directories(Root() + "/VL Projects");
-        ::setenv("VELTRANO_ROOT", Root().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new BenchApp;
-    }();
-    return *app;
-}
+BenchApp& App() { return vl::bench::SceneAppAt("/tmp/vl_bench_dxf"); }
 
 constexpr const wchar_t* kBigFile = L"\\VL Projects\\big.dxf";
 

@@ -18,6 +18,8 @@
 #include <QImageReader>
 #include <QString>
 
+#include "SceneBenchApp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -31,29 +33,9 @@ namespace {
 constexpr int kSide = 8000;
 constexpr const wchar_t* kPicture = L"\\VL Projects\\ortho.jpg";
 
-class BenchApp : public CVLBaseApp {
-public:
-    BenchApp() { m_Scene.Init(); }
-    NDCModel* GetNDCModel() override { return &m_Scene; }
-    NDCModel m_Scene;
-};
+using BenchApp = vl::bench::SceneApp;
 
-std::string Root()
-{
-    const char* root = std::getenv("VL_BENCH_ROOT");
-    return root ? root : "/tmp/vl_bench_image";
-}
-
-BenchApp& App()
-{
-    static BenchApp* app = [] {
-        std::filesystem::create_directories(Root() + "/VL Projects");
-        ::setenv("VELTRANO_ROOT", Root().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new BenchApp;
-    }();
-    return *app;
-}
+BenchApp& App() { return vl::bench::SceneAppAt("/tmp/vl_bench_image"); }
 
 // The picture: smooth gradients with a fine pattern, so that the JPEG is of
 // an ordinary photo's size (tens of megabytes), and its world file.
