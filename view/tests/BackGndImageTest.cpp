@@ -410,7 +410,9 @@ TEST_F(ImageLayers, ImageDialogShowsThePlacementAndKeepsTheValueInRange)
     const std::string dir = vl::test::BuildDir() + "/screenshots";
     std::filesystem::create_directories(dir);
     using vl::ui::test::ModalScript;
-    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+    for (const auto& screen : {std::pair{480, 640}, std::pair{640, 480}}) {
+        const int w = screen.first;
+        const int h = screen.second;
         vl::ui::SetScreenSize(w, h);
         CString size, corner1Y, corner2X, value, stillOpen;
         bool spinRight = false;
