@@ -352,6 +352,22 @@ public:
         if (CMainFrame* frame = Frame())
             frame->PostRecenter(Pnt(L"", x, y, z));
     }
+    void WriteRawComment(const CString& text) override
+    {
+        CVeltranoApp* app = App();
+        if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
+            raw->WriteCommentString(text);
+    }
+    void PostNotice(const CString& title, const CString& text) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->PostNotice(title, text);
+    }
+    void SetInstrumentMode(int type) override
+    {
+        if (CVeltranoApp* app = App())
+            app->SetInstrumentType(type);
+    }
     void PostObservation(const Shot& observation, const CString& note, const ObservationTarget& target) override
     {
         (void)note;

@@ -16,6 +16,8 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace vl::power {
 class Queue;
@@ -214,6 +216,9 @@ public:
     // ---- Mailboxes (MainFrmMessages.cpp): called on driver threads ----
     void PostTrackUpdate(double x, double y, double z, double speed, double direction);
     void PostStakeBarShot(const Shot& shot, const Shot& second);
+    // Queues a one-button notice from a driver thread; the frame shows it on
+    // its own thread ("T2_Notice"), so the poster never waits on a window.
+    void PostNotice(const CString& title, const CString& text);
     void PostRecenter(const Pnt& point);
     // The distance-meter mailbox has no writer in the program; this is it.
     void PostDistoShot(const Shot& shot);
@@ -256,6 +261,7 @@ public:
     LRESULT OnMeasure(WPARAM, LPARAM);
     LRESULT OnUpdateDisto(WPARAM, LPARAM);
     LRESULT OnUpdateStakeBar(WPARAM, LPARAM);
+    LRESULT OnT2Notice(WPARAM, LPARAM);
     LRESULT OnViewRecenter(WPARAM, LPARAM);
     LRESULT OnSetTrackMapOn(WPARAM, LPARAM);
     LRESULT OnPowerNotification(WPARAM, LPARAM);
@@ -396,6 +402,9 @@ private:
     CRITICAL_SECTION m_StakeBarLock;
     Pnt m_RecenterMail;
     CRITICAL_SECTION m_RecenterLock;
+    // Notices posted by driver threads, shown in order.
+    std::mutex m_NoticeLock;
+    std::vector<std::pair<CString, CString>> m_NoticeMail;
     CSubject* m_pScanProgressSubject = nullptr;
     CSubject* m_pMeasureSubject = nullptr;
     // The window the driver threads post to: set once the frame exists,

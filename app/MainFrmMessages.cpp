@@ -19,6 +19,7 @@
 #include "Prompt.h"
 #include "Sip.h"
 #include "StkManager.h"
+#include "T2Host.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "App.h"
@@ -42,6 +43,7 @@ const UINT WM_T2_UPDATE_DISTO = RegisterWindowMessage(L"T2_UpdateDisto");
 const UINT WM_T2_UPDATE_STAKE_BAR = RegisterWindowMessage(L"T2_UpdateStakeBar");
 const UINT WM_T2_VIEW_RECENTER = RegisterWindowMessage(L"T2_ViewRecenter");
 const UINT WM_T2_SET_TRACK_MAP_ON = RegisterWindowMessage(L"T2_SetTrackMapOn");
+const UINT WM_T2_NOTICE = RegisterWindowMessage(L"T2_Notice");
 const UINT WM_STOP_TS = RegisterWindowMessage(L"CGPSSerial_T2_STOPTS");
 // The name is spelled this way by every component that posts it.
 const UINT WM_ZT_TARGET_UPDATE = RegisterWindowMessage(L"ZT_TaregtUpdate");
@@ -151,6 +153,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CVLBaseMainFrame)
     ON_REGISTERED_MESSAGE(WM_T2_UPDATE_STAKE_BAR, &CMainFrame::OnUpdateStakeBar)
     ON_REGISTERED_MESSAGE(WM_T2_VIEW_RECENTER, &CMainFrame::OnViewRecenter)
     ON_REGISTERED_MESSAGE(WM_T2_SET_TRACK_MAP_ON, &CMainFrame::OnSetTrackMapOn)
+    ON_REGISTERED_MESSAGE(WM_T2_NOTICE, &CMainFrame::OnT2Notice)
     ON_MESSAGE(WM_POWER_NOTIFICATION, &CMainFrame::OnPowerNotification)
     ON_REGISTERED_MESSAGE(WM_STOP_TS, &CMainFrame::OnStopTS)
     ON_REGISTERED_MESSAGE(WM_VL_START_APP, &CMainFrame::OnStartApp)
@@ -363,6 +366,27 @@ LRESULT CMainFrame::OnUpdateDisto(WPARAM, LPARAM)
     LeaveCriticalSection(&m_DistoLock);
     if (m_pT2Bar)
         m_pT2Bar->ShowObservation(shot);
+    return 0;
+}
+
+void CMainFrame::PostNotice(const CString& title, const CString& text)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_NoticeLock);
+        m_NoticeMail.emplace_back(title, text);
+    }
+    ::PostMessage(m_PostTarget.load(), WM_T2_NOTICE, 0, 0);
+}
+
+LRESULT CMainFrame::OnT2Notice(WPARAM, LPARAM)
+{
+    std::vector<std::pair<CString, CString>> notices;
+    {
+        std::lock_guard<std::mutex> lock(m_NoticeLock);
+        notices.swap(m_NoticeMail);
+    }
+    for (const auto& [title, text] : notices)
+        GetT2Host()->ShowNotice(title, text, nullptr);
     return 0;
 }
 

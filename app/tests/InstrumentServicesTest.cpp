@@ -33,7 +33,11 @@
 #include <pty.h>
 #include <unistd.h>
 
+#include "T2Host.h"
+
 #include <gtest/gtest.h>
+
+#include <thread>
 
 #include <cwchar>
 
@@ -345,6 +349,25 @@ TEST_F(InstrumentServicesTest, InstrumentCommentPerType)
     const std::wstring raw = AttachRaw();
     m_app.LogInstrumentSelected();
     EXPECT_EQ(RawText(raw), "--Instrument Selected: Type=Total Station,Profile=North  --JB NMforged,Model=TS-16\r\n");
+}
+
+// The program's services of the driver: a comment record goes into the raw
+// file; a notice posted from a driver thread returns at once and is shown on
+// the frame's thread, once.
+TEST_F(InstrumentServicesTest, DriverCommentsAndPostedNotices)
+{
+    const std::wstring raw = AttachRaw();
+    GetT2Host()->WriteRawComment(L"EDM Mode: Standard");
+    EXPECT_EQ(RawText(raw), "--EDM Mode: Standard\r\n");
+
+    MakeFrame();
+    int shown = 0;
+    AnswerNextModal(ModalScript().Run([&](CWnd*) { ++shown; }).End(IDOK));
+    std::thread poster([] { GetT2Host()->PostNotice(L"Rotator", L"Must be connected to the instrument!"); });
+    poster.join();
+    EXPECT_EQ(shown, 0);
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(shown, 1);
 }
 
 // The link state recorded before a suspend, by instrument type.
