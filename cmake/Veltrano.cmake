@@ -13,6 +13,14 @@ function(vl_add_tests name)
   # runs the program's code, which stays optimised, only once.
   target_compile_options(${name} PRIVATE -O0)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  # Test files are compiled several to a unit: most of a test file's compile
+  # time is parsing the same headers (GoogleTest, Qt, the platform layer), so
+  # batching them roughly halves the time the tests take to build. Helpers
+  # local to a test file therefore need names unique within its folder.
+  # GCC warns about fixtures in anonymous namespaces only when their file is
+  # not the unit's main file, which in a unity build it never is.
+  set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  target_compile_options(${name} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 120)

@@ -34,17 +34,17 @@ namespace {
 const wchar_t kProject[] = L"\\VL Projects\\Job1";
 const wchar_t kIniPath[] = L"\\VL Projects\\Job1\\Job1.ini";
 
-std::string Host(const wchar_t* devicePath) { return vl::path::ToHost(devicePath); }
+std::string IniHostPath(const wchar_t* devicePath) { return vl::path::ToHost(devicePath); }
 
 std::string ReadHost(const wchar_t* devicePath)
 {
-    std::ifstream in(Host(devicePath), std::ios::binary);
+    std::ifstream in(IniHostPath(devicePath), std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 void WriteHost(const wchar_t* devicePath, const std::string& text)
 {
-    std::ofstream out(Host(devicePath), std::ios::binary | std::ios::trunc);
+    std::ofstream out(IniHostPath(devicePath), std::ios::binary | std::ios::trunc);
     out << text;
 }
 
@@ -95,15 +95,15 @@ protected:
         vl::res::SetBase(m_library.get());
         CPrompt::ResetTestHook();
         vl::ui::test::ClearModalAnswers();
-        fs::remove_all(Host(L"\\VL Projects"));
-        fs::create_directories(Host(kProject));
+        fs::remove_all(IniHostPath(L"\\VL Projects"));
+        fs::create_directories(IniHostPath(kProject));
     }
     void TearDown() override
     {
         CPrompt::ResetTestHook();
         vl::ui::test::ClearModalAnswers();
         vl::res::SetBase(nullptr);
-        fs::remove_all(Host(L"\\VL Projects"));
+        fs::remove_all(IniHostPath(L"\\VL Projects"));
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> m_library;

@@ -44,7 +44,7 @@ namespace fs = std::filesystem;
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-const wchar_t kIni[] = L"\\Programs\\Veltrano\\Tessar.ini";
+const wchar_t kSettingsIni[] = L"\\Programs\\Veltrano\\Tessar.ini";
 
 class ProjectDoc : public CVeltranoDoc {
 public:
@@ -63,7 +63,7 @@ public:
 // The value of key in [group] of "Tessar.ini"; "<none>" when it is missing.
 std::string IniValue(const std::string& group, const std::string& key)
 {
-    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(kIni));
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(kSettingsIni));
     std::string current;
     std::size_t pos = text.rfind("\xEF\xBB\xBF", 0) == 0 ? 3 : 0;
     while (pos < text.size()) {
@@ -339,10 +339,10 @@ TEST_F(SettingsDlgTest, RunsModallyAtAPage)
     EXPECT_NE(IniValue("DISPLAY", "LabelID"), "<none>");
 
     CSettingsDlg cancelled;
-    fs::remove(vl::test::HostPath(kIni));
+    fs::remove(vl::test::HostPath(kSettingsIni));
     AnswerNextModal(ModalScript().Press(IDCANCEL));
     EXPECT_EQ(cancelled.RunModalAtPage(2), IDCANCEL);
-    EXPECT_FALSE(fs::exists(vl::test::HostPath(kIni)));
+    EXPECT_FALSE(fs::exists(vl::test::HostPath(kSettingsIni)));
 }
 
 // Every row: its default, its key after OK, its value in a new application.
@@ -501,14 +501,14 @@ TEST_F(SettingsDlgTest, PointNameChecksReportTheLastInvalidValue)
         SetRowValue(FindRow(dlg, 28923, Label(28926)), c.max);
         SetRowValue(FindRow(dlg, 28923, Label(16291)), c.interval);
         SetRowValue(FindRow(dlg, 28923, Label(28928)), L"0");   // stored even when a value is refused
-        fs::remove(vl::test::HostPath(kIni));
+        fs::remove(vl::test::HostPath(kSettingsIni));
         dlg->OnOK();
         EXPECT_EQ(m_app->m_PromptNewDesc, 0);
         m_app->m_PromptNewDesc = 1;
         if (!c.error) {
             EXPECT_EQ(dlg->GetLastInvalid().item, nullptr);
             EXPECT_EQ(m_app->m_PointIDInterval, std::wcstol(c.interval, nullptr, 10));
-            EXPECT_TRUE(fs::exists(vl::test::HostPath(kIni)));
+            EXPECT_TRUE(fs::exists(vl::test::HostPath(kSettingsIni)));
             continue;
         }
         ASSERT_EQ(CPrompt::Shown().size(), 1u);
@@ -517,7 +517,7 @@ TEST_F(SettingsDlgTest, PointNameChecksReportTheLastInvalidValue)
         EXPECT_EQ(dlg->GetLastInvalid().item, FindRow(dlg, 28923, Label(c.invalidRow)));
         EXPECT_TRUE(dlg->GetLastInvalid().item->IsSelected());
         EXPECT_TRUE(dlg->IsWindowVisible());
-        EXPECT_FALSE(fs::exists(vl::test::HostPath(kIni)));
+        EXPECT_FALSE(fs::exists(vl::test::HostPath(kSettingsIni)));
         if (c.invalidRow == 16291) {
             EXPECT_EQ(m_app->m_PointIDInterval, 7);
         } else {

@@ -22,7 +22,7 @@
 
 namespace {
 
-constexpr double kUnset = -99999999.0;
+constexpr double kUnsetHelpers = -99999999.0;
 
 // The application with a point store holding points "1" to "3".
 class SurveyUtilityHelpersTest : public vl::test::LocaleTest {
@@ -33,7 +33,7 @@ protected:
         CPrompt::ResetTestHook();
         m_points.AddPoint(std::make_unique<CgPoint>(L"1", 100.0, 100.0, 10.0, L"start"));
         m_points.AddPoint(std::make_unique<CgPoint>(L"2", 200.0, 200.0, 20.0));
-        m_points.AddPoint(std::make_unique<CgPoint>(L"CP3", 300.0, 100.0, kUnset));
+        m_points.AddPoint(std::make_unique<CgPoint>(L"CP3", 300.0, 100.0, kUnsetHelpers));
         m_store.SetCollection(&m_points);
         m_app.SetPnts(&m_store);
     }

@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr double kUnset = -99999999.0;
+constexpr double kUnsetDb = -99999999.0;
 const wchar_t* const kPath = L"\\VL Projects\\Job1\\Job1.dbf";
 
 std::string Host(const wchar_t* device) { return vl::path::ToHost(device); }
@@ -59,7 +59,7 @@ TEST_F(CgPointsVLDatabaseTest, AMissingDatabaseIsCreatedAndLoadedPointsReachTheC
         EXPECT_EQ(points.GetCount(), 0u);
         CCgPointDB* db = points.GetDatabase();
         ASSERT_EQ(db->RecAdd(CgPoint(L"1", 100.0, 200.0, 10.0, L"start"), 1), 1);
-        ASSERT_EQ(db->RecAdd(CgPoint(L"2", 110.0, 210.0, kUnset), 1), 1);
+        ASSERT_EQ(db->RecAdd(CgPoint(L"2", 110.0, 210.0, kUnsetDb), 1), 1);
         points.CloseDatabase();
         EXPECT_EQ(points.LoadPoints(), 0);   // no database open
     }
@@ -72,7 +72,7 @@ TEST_F(CgPointsVLDatabaseTest, AMissingDatabaseIsCreatedAndLoadedPointsReachTheC
     EXPECT_EQ(p->getDesc(), CString(L"start"));
     EXPECT_DOUBLE_EQ(p->getEasting(), 100.0);
     EXPECT_DOUBLE_EQ(p->getNorthing(), 200.0);
-    EXPECT_EQ(points.FindByName(L"2")->getElevation(), kUnset);
+    EXPECT_EQ(points.FindByName(L"2")->getElevation(), kUnsetDb);
     EXPECT_TRUE(CPrompt::Shown().empty());
 }
 
@@ -103,7 +103,7 @@ TEST_F(CgPointsVLDatabaseTest, AnOlderDatabaseIsUpgradedThenLoaded)
     ASSERT_NE(p, nullptr);
     EXPECT_EQ(p->getDesc(), CString(L"Café"));
     EXPECT_DOUBLE_EQ(p->getNorthing(), 1.5);
-    EXPECT_EQ(p->getElevation(), kUnset);
+    EXPECT_EQ(p->getElevation(), kUnsetDb);
 }
 
 TEST_F(CgPointsVLDatabaseTest, ADamagedDatabaseIsRefusedWithAMessageAndLeftAlone)

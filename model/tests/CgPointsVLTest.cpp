@@ -23,9 +23,9 @@
 
 namespace {
 
-const wchar_t* const kPath = L"\\VL Projects\\Job1\\Job1.dbf";
+const wchar_t* const kPointsVLPath = L"\\VL Projects\\Job1\\Job1.dbf";
 
-SYSTEMTIME At(int h, int m, int s)
+SYSTEMTIME ClockAt(int h, int m, int s)
 {
     SYSTEMTIME t{};
     t.wYear = 2024;
@@ -54,7 +54,7 @@ protected:
         m_points = m_doc->AdoptPoints(new CgPointsVL(m_doc.get()));
         m_points->SetName(L"Job1");
         m_points->CreateSegment(L"Job1");
-        ASSERT_EQ(m_points->OpenDatabase(kPath), 1);
+        ASSERT_EQ(m_points->OpenDatabase(kPointsVLPath), 1);
     }
 
     ModelTestApp m_app;
@@ -66,7 +66,7 @@ TEST_F(CgPointsVLTest, SavingStampsNewPointsKeepsStampsOnUpdateAndRefusesUnknown
 {
     OpenProject();
     {
-        vl::time::ScopedClockForTests clock(At(14, 7, 9));
+        vl::time::ScopedClockForTests clock(ClockAt(14, 7, 9));
         auto* p = new CgPoint(L"100", 612345.123456, 5000123.654321, 101.5, L"IP");
         EXPECT_EQ(m_points->SavePoint(p, 0, 1), 1);
         EXPECT_EQ(p->getTimeStamp(), CString(L"2024-03-05T14:07:09"));
@@ -75,7 +75,7 @@ TEST_F(CgPointsVLTest, SavingStampsNewPointsKeepsStampsOnUpdateAndRefusesUnknown
     }
     {
         // An hour later the point is moved: its record keeps the first stamp.
-        vl::time::ScopedClockForTests clock(At(15, 0, 0));
+        vl::time::ScopedClockForTests clock(ClockAt(15, 0, 0));
         CgPoint moved(L"100", 612346.0, 5000124.0, 102.0, L"IP moved");
         EXPECT_EQ(m_points->SavePoint(&moved, 0, 1), 1);
         EXPECT_EQ(m_points->FindByName(L"100")->getEasting(), 612346.0);
@@ -102,7 +102,7 @@ TEST_F(CgPointsVLTest, TimeStampIsTheCLocale24HourForm)
 {
     const std::string old = std::setlocale(LC_ALL, nullptr);
     std::setlocale(LC_ALL, "de_DE.UTF-8");
-    vl::time::ScopedClockForTests clock(At(23, 5, 59));
+    vl::time::ScopedClockForTests clock(ClockAt(23, 5, 59));
     EXPECT_EQ(CgPointsVL::MakeTimeStamp(), CString(L"2024-03-05T23:05:59"));
     std::setlocale(LC_ALL, old.c_str());
 }
@@ -111,7 +111,7 @@ TEST_F(CgPointsVLTest, LoadingGivesCodelessPointsTheirDescriptionAndDrawsThem)
 {
     {
         CCgPointDB db;
-        ASSERT_EQ(db.DBCreate(kPath), 1);
+        ASSERT_EQ(db.DBCreate(kPointsVLPath), 1);
         CgPointRecord a;
         a.name = L"1";
         a.desc = L"FENCE";
@@ -260,9 +260,9 @@ TEST_F(CgPointsVLTest, GdalReadsTheStoredPoint)
     if (!ok)
         GTEST_SKIP() << "ogrinfo is not installed (scripts/setup installs gdal-bin)";
     OpenProject();
-    vl::time::ScopedClockForTests clock(At(9, 30, 0));
+    vl::time::ScopedClockForTests clock(ClockAt(9, 30, 0));
     ASSERT_EQ(m_points->SavePoint(new CgPoint(L"7", 612345.25, 5000123.5, 99.125, L"MH"), 0, 1), 1);
-    const std::string all = vl::test::RunCommand("ogrinfo -ro -al '" + vl::path::ToHost(kPath) + "' 2>&1", ok);
+    const std::string all = vl::test::RunCommand("ogrinfo -ro -al '" + vl::path::ToHost(kPointsVLPath) + "' 2>&1", ok);
     ASSERT_TRUE(ok) << all;
     for (const char* line : {"NAME (String) = 7", "NORTH (Real) = 5000123.500000", "EAST (Real) = 612345.250000",
                              "ELEVATION (Real) = 99.125000", "TIMESTAMP (String) = 2024-03-05T09:30:00"})

@@ -21,8 +21,8 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-constexpr double kUnset = -99999999.0;
-const wchar_t* const kPath = L"\\VL Projects\\Job1\\Job1.dbf";
+constexpr double kUnsetSummary = -99999999.0;
+const wchar_t* const kSummaryPath = L"\\VL Projects\\Job1\\Job1.dbf";
 
 class PointSummaryPickerTest : public ::testing::Test {
 protected:
@@ -30,8 +30,8 @@ protected:
     {
         vl::ui::SetScreenSize(480, 640);
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"), "");
-        std::filesystem::remove(vl::test::HostPath(kPath));
-        ASSERT_EQ(points.OpenDatabase(kPath), 1);
+        std::filesystem::remove(vl::test::HostPath(kSummaryPath));
+        ASSERT_EQ(points.OpenDatabase(kSummaryPath), 1);
     }
     void TearDown() override
     {
@@ -92,9 +92,9 @@ TEST_F(PointSummaryPickerTest, UsedAndFreeNumbers)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(vl::enc::ToUtf8(std::wstring(c.used)));
-        std::filesystem::remove(vl::test::HostPath(kPath));
+        std::filesystem::remove(vl::test::HostPath(kSummaryPath));
         points.CloseDatabase();
-        ASSERT_EQ(points.OpenDatabase(kPath), 1);
+        ASSERT_EQ(points.OpenDatabase(kSummaryPath), 1);
         for (const wchar_t* name : c.names)
             Store({name});
         const CString text = Summary();
@@ -109,7 +109,7 @@ TEST_F(PointSummaryPickerTest, UsedAndFreeNumbers)
 TEST_F(PointSummaryPickerTest, ExtentSkipsUnsetElevations)
 {
     Store({L"1", L"2"}, 10.0);
-    Store({L"3"}, kUnset);
+    Store({L"3"}, kUnsetSummary);
     const CString text = Summary();
     CSurveyUtilityBase* util = app.UtilBase();
     util->SetCoordValue(200.0, 100.0, 10.0);

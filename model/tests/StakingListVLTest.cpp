@@ -20,7 +20,7 @@
 
 namespace {
 
-const wchar_t* const kPath = L"\\VL Projects\\Job1\\Job1.dbf";
+const wchar_t* const kStakingPath = L"\\VL Projects\\Job1\\Job1.dbf";
 
 class StakingListVLTest : public ::testing::Test {
 protected:
@@ -28,8 +28,8 @@ protected:
     {
         vl::ui::SetScreenSize(480, 640);
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"), "");
-        std::filesystem::remove(vl::test::HostPath(kPath));
-        ASSERT_EQ(points.OpenDatabase(kPath), 1);
+        std::filesystem::remove(vl::test::HostPath(kStakingPath));
+        ASSERT_EQ(points.OpenDatabase(kStakingPath), 1);
         // name, easting, northing
         struct P {
             const wchar_t* name;
@@ -109,7 +109,7 @@ TEST_F(StakingListVLTest, AddRemoveAndClear)
     // The orders come back with the points.
     points.CloseDatabase();
     CgPointsVL again;
-    ASSERT_EQ(again.OpenDatabase(kPath), 1);
+    ASSERT_EQ(again.OpenDatabase(kStakingPath), 1);
     ASSERT_EQ(again.LoadPoints(), 1);
     EXPECT_EQ(again.FindByName(L"D")->GetStakeOrder(), 1);
     EXPECT_EQ(again.FindByName(L"D")->getRole(), 2);

@@ -58,7 +58,7 @@ protected:
     T2 driver;
 };
 
-double Dms(double d, double m, double s)
+double GsiDms(double d, double m, double s)
 {
     return d + m / 60.0 + s / 3600.0;
 }
@@ -160,14 +160,14 @@ TEST_F(GsiReplies, OnlineWords)
         // GSI-16, unit code 3: the last five digits are the fraction.
         {"GET/M/WI22\r\n", "*22..03+0000000009012345 ", 1, &InstrumentStatus::ReadingV, 90.12345},
         // Unit code 4: DDD MM SSs in the last eight digits.
-        {"GET/M/WI21\r\n", "21.104+12345300 ", 1, &InstrumentStatus::ReadingHz, Dms(123, 45, 30)},
-        {"GET/M/WI21\r\n", "*21.104+0000000012345305 ", 1, &InstrumentStatus::ReadingHz, Dms(123, 45, 30.5)},
+        {"GET/M/WI21\r\n", "21.104+12345300 ", 1, &InstrumentStatus::ReadingHz, GsiDms(123, 45, 30)},
+        {"GET/M/WI21\r\n", "*21.104+0000000012345305 ", 1, &InstrumentStatus::ReadingHz, GsiDms(123, 45, 30.5)},
         {"GET/M/WI31\r\n", "31..01+00010000 ", 1, &InstrumentStatus::ReadingSlope, 3.048},
         {"GET/M/WI31\r\n", "*31..06+0000000000250000 ", 1, &InstrumentStatus::ReadingSlope, 25.0},
         {"GET/M/WI31\r\n", "31..07+00010000 ", 1, &InstrumentStatus::ReadingSlope, 0.3048},
         {"GET/M/WI31\r\n", "31..08+01000000 ", 1, &InstrumentStatus::ReadingSlope, 10.0},
-        {"GET/I/WI61\r\n", "61..04-00000100 ", 1, &InstrumentStatus::LengthTilt, -Dms(0, 0, 10)},
-        {"GET/I/WI62\r\n", "62..04+00000200 ", 1, &InstrumentStatus::CrossTilt, Dms(0, 0, 20)},
+        {"GET/I/WI61\r\n", "61..04-00000100 ", 1, &InstrumentStatus::LengthTilt, -GsiDms(0, 0, 10)},
+        {"GET/I/WI62\r\n", "62..04+00000200 ", 1, &InstrumentStatus::CrossTilt, GsiDms(0, 0, 20)},
         // Unknown unit codes, another word than the awaited one, words cut
         // short: no reading.
         {"GET/M/WI21\r\n", "21..02+12345300 ", 0, nullptr, 0},

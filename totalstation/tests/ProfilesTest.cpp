@@ -17,7 +17,7 @@
 
 namespace {
 
-class ModeHost : public T2Host {
+class ProfileModeHost : public T2Host {
 public:
     int GetInstrumentMode() override { return Mode; }
     int Mode = 2;
@@ -62,7 +62,7 @@ protected:
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> m_library;
-    ModeHost m_host;
+    ProfileModeHost m_host;
     T2Host* m_previousHost = nullptr;
     T2 m_t2;
     TiXmlDocument m_doc;

@@ -24,7 +24,7 @@ using vl::t2::test::PrepareDriver;
 
 namespace {
 
-constexpr double kDeg = 180.0 / std::numbers::pi;
+constexpr double kDegMeasure = 180.0 / std::numbers::pi;
 
 // What the measuring operations ask of the application, answered by the
 // test: the project's units and conventions, the setup, the manual shot,
@@ -176,7 +176,7 @@ TEST_F(Measuring, ObservedPointFromTheSetup)
     const Case cases[] = {
         {"plain polar, level", {70.0, 90.0, 100.0, 1.5}, 1.0, 0, false, 100.0, 1.5, 1100.0, 2000.0, 100.0},
         {"north, 60 degrees zenith", {340.0, 60.0, 10.0, 2.0}, 1.0, 0, false, 100.0, 1.5, 1000.0,
-         2000.0 + 10.0 * std::sin(60.0 / kDeg), 100.0 + 1.5 + 5.0 - 2.0},
+         2000.0 + 10.0 * std::sin(60.0 / kDegMeasure), 100.0 + 1.5 + 5.0 - 2.0},
         {"scale factor", {70.0, 90.0, 100.0, 0.0}, 0.9996, 0, false, 100.0, 1.5, 1099.96, 2000.0, 101.5},
         {"south azimuth convention", {70.0, 90.0, 100.0, 0.0}, 1.0, 0, true, 100.0, 1.5, 900.0, 2000.0, 101.5},
         {"curvature and refraction, 1000 m level", {70.0, 90.0, 1000.0, 1.5}, 1.0, 1, false, 100.0, 1.5, 2000.0,
@@ -210,7 +210,7 @@ TEST_F(Measuring, ObservedPointFromTheSetup)
     const COrientate setup = StationSetup();
     Pnt point;
     ASSERT_EQ(driver.ComputeObservedPoint({70.0, 45.0, 1000.0, 0.0}, &point, 0, &setup), 1);
-    const double hd = 1000.0 * std::sin(45.0 / kDeg), vd = 1000.0 * std::cos(45.0 / kDeg);
+    const double hd = 1000.0 * std::sin(45.0 / kDegMeasure), vd = 1000.0 * std::cos(45.0 / kDegMeasure);
     EXPECT_NEAR(point.x - 1000.0, hd - 1.86 * hd * vd / (2.0 * 6370000.0), 1e-9);
     EXPECT_NEAR(point.z, 101.5 + vd + 0.86 * hd * hd / (2.0 * 6370000.0), 1e-9);
     // A project in feet: the earth radius is converted too.
@@ -509,8 +509,8 @@ TEST_F(CommandedMeasuring, FullAnglesOnlyAndFailures)
     Shot shot;
     int error = -1;
     ASSERT_EQ(driver.Measure(&shot, T2::kMeasureFull, nullptr, &error, 0), 1);
-    EXPECT_NEAR(shot.m_HzAngle, 0.5 * kDeg, 1e-9);
-    EXPECT_NEAR(shot.m_VAngle, 1.5 * kDeg, 1e-9);
+    EXPECT_NEAR(shot.m_HzAngle, 0.5 * kDegMeasure, 1e-9);
+    EXPECT_NEAR(shot.m_VAngle, 1.5 * kDegMeasure, 1e-9);
     EXPECT_NEAR(shot.m_SlopeDist, 12.345 + driver.GetPrismOffset(3), 1e-9);
     EXPECT_EQ(driver.applied.load(), 1);
     // A model without a distance command measures all three in one request,
@@ -523,7 +523,7 @@ TEST_F(CommandedMeasuring, FullAnglesOnlyAndFailures)
 
     from = peer.Requests().size();
     ASSERT_EQ(driver.Measure(&shot, T2::kMeasureAngles, nullptr, &error, 0), 1);
-    EXPECT_NEAR(shot.m_HzAngle, 0.25 * kDeg, 1e-9);
+    EXPECT_NEAR(shot.m_HzAngle, 0.25 * kDegMeasure, 1e-9);
     EXPECT_EQ(shot.m_SlopeDist, kUnsetValue);
     sent = Sent();
     EXPECT_EQ(sent.back(), "%R1Q,2107,2107:1");
@@ -554,7 +554,7 @@ TEST_F(CommandedMeasuring, StatusThreadTracksIntoTheMailbox)
     driver.Disconnect(1);
     ASSERT_GT(host.TrackCount(), 0u);
     const double hd = 12.345 * std::sin(1.5);
-    const double azimuth = (0.5 * kDeg + 20.0) / kDeg;
+    const double azimuth = (0.5 * kDegMeasure + 20.0) / kDegMeasure;
     EXPECT_NEAR(host.tracks.back().x, 1000.0 + hd * std::sin(azimuth), 1e-6);
     EXPECT_NEAR(host.tracks.back().y, 2000.0 + hd * std::cos(azimuth), 1e-6);
 }

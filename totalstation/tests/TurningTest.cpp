@@ -29,7 +29,7 @@ using vl::t2::test::RecordingT2Host;
 namespace {
 
 template <typename F>
-bool Eventually(F condition, int timeoutMs = 10000)
+bool EventuallyTurning(F condition, int timeoutMs = 10000)
 {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     while (std::chrono::steady_clock::now() < end) {
@@ -286,10 +286,10 @@ TEST(Jog, StepRatesEndWithALinkLoss)
     ASSERT_EQ(driver.GetJogSpeedHz(), 10.0);
     ASSERT_TRUE(peer.WaitFor(6021, 2));
     peer.silent = true;
-    ASSERT_TRUE(Eventually([&] { return driver.IsConnected() == 0; }));
+    ASSERT_TRUE(EventuallyTurning([&] { return driver.IsConnected() == 0; }));
     EXPECT_EQ(driver.GetJogSpeedHz(), 0.0);
     peer.silent = false;
-    ASSERT_TRUE(Eventually([&] { return driver.IsConnected() == 1; }));
+    ASSERT_TRUE(EventuallyTurning([&] { return driver.IsConnected() == 1; }));
     EXPECT_EQ(driver.GetJogSpeedHz(), 0.0);
     EXPECT_EQ(driver.GetJogSpeedV(), 0.0);
     driver.Disconnect(1);
@@ -429,7 +429,7 @@ TEST(Levelling, ModeIntensityAndCompensator)
 }
 
 namespace {
-const UINT kT2Message = RegisterWindowMessage(L"T2_Message");
+const UINT kT2MessageTurning = RegisterWindowMessage(L"T2_Message");
 
 class LevelWindow : public CWnd {
 public:
@@ -443,7 +443,7 @@ public:
 };
 
 BEGIN_MESSAGE_MAP(LevelWindow, CWnd)
-    ON_REGISTERED_MESSAGE(kT2Message, &LevelWindow::OnReading)
+    ON_REGISTERED_MESSAGE(kT2MessageTurning, &LevelWindow::OnReading)
 END_MESSAGE_MAP()
 } // namespace
 
@@ -559,7 +559,7 @@ TEST(Rotator, SteppedByTheStatusThread)
     ASSERT_TRUE(peer.WaitFor(6004, 3));
     driver.GetRotator()->RequestStop();
     ASSERT_TRUE(peer.WaitFor(6002, 1));
-    ASSERT_TRUE(Eventually([&] { return !driver.GetRotator()->IsActive(); }));
+    ASSERT_TRUE(EventuallyTurning([&] { return !driver.GetRotator()->IsActive(); }));
     std::vector<std::string> jogs;
     for (const std::string& r : peer.Requests())
         if (r.rfind("%R1Q,6004,", 0) == 0)

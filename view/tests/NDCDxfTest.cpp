@@ -507,7 +507,7 @@ TEST_F(DxfRead, InsertsAreNumberedRecordedAndForgottenByTheNextRead)
 
 // ---- The highlight and the map -------------------------------------------------------------
 
-class MapHost : public CFrameWnd {
+class DxfMapHost : public CFrameWnd {
 public:
     NDCView* map = nullptr;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -527,7 +527,7 @@ TEST_F(DxfRead, TheMapShowsACorpusDrawingAndOneHighlightedInsert)
     const std::string dir = vl::test::BuildDir() + "/screenshots";
     std::filesystem::create_directories(dir);
     for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
-        auto* host = new MapHost;
+        auto* host = new DxfMapHost;
         ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, w, h)));
         NDCView view(&scene, "?project", "msw", host);
         host->map = &view;

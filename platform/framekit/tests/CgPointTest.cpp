@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr double kUnset = -99999999.0;
+constexpr double kUnsetCg = -99999999.0;
 
 TEST(CgPointTest, DirectionAndDistance)
 {
@@ -39,16 +39,16 @@ TEST(CgPointTest, DirectionAndDistance)
     const CgPoint above(L"3", 100.0, 300.0, 110.0);
     EXPECT_NEAR(origin.Distance(above, 1), 100.0 * std::sqrt(2.0), 1e-9);   // spatial
     EXPECT_NEAR(origin.Distance(&above, 0), 100.0, 1e-9);
-    const CgPoint flat(L"4", 100.0, 300.0, kUnset);
+    const CgPoint flat(L"4", 100.0, 300.0, kUnsetCg);
     EXPECT_NEAR(origin.Distance(flat, 1), 100.0, 1e-9);                     // no elevation: plan
 
     // Missing coordinates and missing points give the unset value, never a number.
-    const CgPoint missing(L"5", kUnset, 300.0, 0.0);
-    EXPECT_EQ(origin.Direction(missing), kUnset);
-    EXPECT_EQ(origin.Distance(missing, 0), kUnset);
-    EXPECT_EQ(missing.Direction(origin), kUnset);
-    EXPECT_EQ(origin.Direction(nullptr), kUnset);
-    EXPECT_EQ(origin.Distance(nullptr, 0), kUnset);
+    const CgPoint missing(L"5", kUnsetCg, 300.0, 0.0);
+    EXPECT_EQ(origin.Direction(missing), kUnsetCg);
+    EXPECT_EQ(origin.Distance(missing, 0), kUnsetCg);
+    EXPECT_EQ(missing.Direction(origin), kUnsetCg);
+    EXPECT_EQ(origin.Direction(nullptr), kUnsetCg);
+    EXPECT_EQ(origin.Distance(nullptr, 0), kUnsetCg);
 }
 
 TEST(CgPointTest, PointValues)
@@ -66,7 +66,7 @@ TEST(CgPointTest, PointValues)
     EXPECT_TRUE(value.IsDefined());
     EXPECT_FALSE(value.Is2d());
 
-    value.z = kUnset;
+    value.z = kUnsetCg;
     EXPECT_TRUE(value.Is2d());
     value.InitPnt();
     EXPECT_EQ(value.m_pPoint, nullptr);
@@ -75,7 +75,7 @@ TEST(CgPointTest, PointValues)
     EXPECT_TRUE(value.IsDefined());
     value.Clear();
     EXPECT_FALSE(value.IsDefined());
-    EXPECT_EQ(value.z, kUnset);
+    EXPECT_EQ(value.z, kUnsetCg);
 }
 
 } // namespace

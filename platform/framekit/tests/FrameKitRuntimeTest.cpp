@@ -24,7 +24,7 @@ class FrameKitRuntimeTest : public vl::test::FrameKitLocaleTest {};
 
 INSTANTIATE_TEST_SUITE_P(Locales, FrameKitRuntimeTest, ::testing::Values("C", vl::test::kFrameKitCommaLocale));
 
-std::string Host(const wchar_t* devicePath)
+std::string RuntimeHostPath(const wchar_t* devicePath)
 {
     return vl::path::ToHost(devicePath);
 }
@@ -43,12 +43,12 @@ TEST(FrameKitFilesTest, TfopenAndCheckBOM)
     // Written through tfopen as UTF-8 text: a mark, then the text.
     FILE* f = tfopen(L"\\VL Projects\\Job1\\CogoCalcs.txt", L"w+c,ccs=UTF-8");
     ASSERT_EQ(f, nullptr);   // the folder does not exist yet
-    vl::test::WriteHostFile(Host(L"\\VL Projects\\Job1\\keep"), "");
+    vl::test::WriteHostFile(RuntimeHostPath(L"\\VL Projects\\Job1\\keep"), "");
     f = tfopen(L"\\vl projects\\job1\\CogoCalcs.txt", L"w+c,ccs=UTF-8");
     ASSERT_NE(f, nullptr);
     ASSERT_GE(_fputts(L"\u00E9t\u00E9\n", f), 0);
     fclose(f);
-    EXPECT_EQ(vl::test::ReadHostFile(Host(L"\\VL Projects\\Job1\\CogoCalcs.txt")),
+    EXPECT_EQ(vl::test::ReadHostFile(RuntimeHostPath(L"\\VL Projects\\Job1\\CogoCalcs.txt")),
               "\xEF\xBB\xBF\xC3\xA9t\xC3\xA9\r\n");
     EXPECT_EQ(tfopen(nullptr, L"r"), nullptr);
 
@@ -62,7 +62,7 @@ TEST(FrameKitFilesTest, TfopenAndCheckBOM)
         {"", 1},
     };
     for (const auto& c : cases) {
-        vl::test::WriteHostFile(Host(L"\\bom.txt"), std::string(c.bytes, c.expected == 3 ? 4 : std::strlen(c.bytes)));
+        vl::test::WriteHostFile(RuntimeHostPath(L"\\bom.txt"), std::string(c.bytes, c.expected == 3 ? 4 : std::strlen(c.bytes)));
         EXPECT_EQ(CProjectFiles::CheckBOM(L"\\bom.txt"), c.expected) << c.bytes;
     }
     EXPECT_EQ(CProjectFiles::CheckBOM(L"\\missing.txt"), 1);

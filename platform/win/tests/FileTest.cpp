@@ -24,7 +24,7 @@ using vl::test::WriteHostFile;
 
 namespace {
 
-std::string Host(const std::string& rel) { return DeviceRoot() + "/" + rel; }
+std::string FileHostPath(const std::string& rel) { return DeviceRoot() + "/" + rel; }
 
 std::string Bytes(const char* s, size_t n) { return std::string(s, n); }
 
@@ -67,7 +67,7 @@ TEST(File, TextModeWritesCrLfAndReadsItBack)
     std::fputs("one\ntwo\r\nthree", f);
     ASSERT_EQ(std::fclose(f), 0);
     // An explicit CR stays and gets a second one before the LF, as on the device.
-    EXPECT_EQ(ReadHostFile(Host("a.txt")), "one\r\ntwo\r\r\nthree");
+    EXPECT_EQ(ReadHostFile(FileHostPath("a.txt")), "one\r\ntwo\r\r\nthree");
 
     f = _tfopen(L"\\A.TXT", L"rt");
     ASSERT_NE(f, nullptr);
@@ -96,16 +96,16 @@ TEST(File, BinaryModeIgnoresTheEncodingSuffixOnDisk)
     ASSERT_NE(f, nullptr);
     std::fwrite("\x82\xA0\n", 1, 3, f);
     ASSERT_EQ(std::fclose(f), 0);
-    EXPECT_EQ(ReadHostFile(Host("sima.txt")), "\x82\xA0\n");
+    EXPECT_EQ(ReadHostFile(FileHostPath("sima.txt")), "\x82\xA0\n");
 
     // The suffix still chooses what the wide functions write.
     f = _tfopen(L"\\w16.bin", L"wb,ccs=UTF-16LE");
     ASSERT_NE(f, nullptr);
     _fputts(L"a\u20AC\n", f);
     std::fclose(f);
-    EXPECT_EQ(ReadHostFile(Host("w16.bin")), Bytes("a\0\xAC\x20\n\0", 6));
+    EXPECT_EQ(ReadHostFile(FileHostPath("w16.bin")), Bytes("a\0\xAC\x20\n\0", 6));
 
-    WriteHostFile(Host("marked.txt"), "\xEF\xBB\xBFz");
+    WriteHostFile(FileHostPath("marked.txt"), "\xEF\xBB\xBFz");
     f = _tfopen(L"\\marked.txt", L"rb,ccs=UTF-8");
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(std::fgetc(f), 0xEF);
@@ -114,7 +114,7 @@ TEST(File, BinaryModeIgnoresTheEncodingSuffixOnDisk)
 
 TEST(File, ModesAreCheckedLikeTheRuntime)
 {
-    WriteHostFile(Host("m.txt"), "x");
+    WriteHostFile(FileHostPath("m.txt"), "x");
     for (const wchar_t* bad : {L"", L"z", L"rw", L"rbt", L"r++", L"r,ccs=UTF-7", L"r,css=UTF-8", L"rx"}) {
         errno = 0;
         EXPECT_EQ(_tfopen(L"\\m.txt", bad), nullptr) << bad;
@@ -132,7 +132,7 @@ TEST(File, ModesAreCheckedLikeTheRuntime)
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(_tfopen(L"\\no folder\\x.txt", L"w"), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
-    fs::create_directory(Host("dir"));
+    fs::create_directory(FileHostPath("dir"));
     EXPECT_EQ(_tfopen(L"\\dir", L"r"), nullptr);
 }
 
@@ -155,7 +155,7 @@ TEST(File, UnicodeModesWriteTheMarkAndCrLf)
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(_fputts(text.c_str(), f), 0);
         ASSERT_EQ(std::fclose(f), 0);
-        EXPECT_EQ(ReadHostFile(Host("u.txt")), c.bytes) << c.mode;
+        EXPECT_EQ(ReadHostFile(FileHostPath("u.txt")), c.bytes) << c.mode;
 
         // Read back: the mark and CR are gone.
         f = _tfopen(L"\\u.txt", L"r,ccs=UTF-8");
@@ -171,7 +171,7 @@ TEST(File, UnicodeModesWriteTheMarkAndCrLf)
     FILE* f = _tfopen(L"\\empty.txt", L"w,ccs=UTF-16LE");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    EXPECT_EQ(ReadHostFile(Host("empty.txt")), "\xFF\xFE");
+    EXPECT_EQ(ReadHostFile(FileHostPath("empty.txt")), "\xFF\xFE");
 }
 
 TEST(File, MarkDecidesTheEncodingWhenReading)
@@ -193,7 +193,7 @@ TEST(File, MarkDecidesTheEncodingWhenReading)
         {"h\xE9\r\n", L"r"},
     };
     for (const Case& c : cases) {
-        WriteHostFile(Host("in.txt"), c.bytes);
+        WriteHostFile(FileHostPath("in.txt"), c.bytes);
         std::vector<std::wstring> lines = Lines(L"\\in.txt", c.mode);
         ASSERT_EQ(lines.size(), 1u) << c.mode;
         EXPECT_EQ(lines[0], L"h\u00E9") << c.mode;
@@ -202,14 +202,14 @@ TEST(File, MarkDecidesTheEncodingWhenReading)
 
 TEST(File, AppendingKeepsTheFilesOwnEncoding)
 {
-    WriteHostFile(Host("log.txt"), Bytes("\xFF\xFE" "a\0\r\0\n\0", 8));
+    WriteHostFile(FileHostPath("log.txt"), Bytes("\xFF\xFE" "a\0\r\0\n\0", 8));
     for (const wchar_t* mode : {L"a+,ccs=UTF-16LE", L"a,ccs=UTF-8"}) {
         FILE* f = _tfopen(L"\\LOG.txt", mode);
         ASSERT_NE(f, nullptr);
         _fputts(L"\u00E9\n", f);
         std::fclose(f);
     }
-    EXPECT_EQ(ReadHostFile(Host("log.txt")), Bytes("\xFF\xFE" "a\0\r\0\n\0\xE9\0\r\0\n\0\xE9\0\r\0\n\0", 20));
+    EXPECT_EQ(ReadHostFile(FileHostPath("log.txt")), Bytes("\xFF\xFE" "a\0\r\0\n\0\xE9\0\r\0\n\0\xE9\0\r\0\n\0", 20));
 
     // "a+" reads from the start of the text and still appends at the end.
     FILE* f = _tfopen(L"\\log.txt", L"a+,ccs=UTF-16LE");
@@ -225,23 +225,23 @@ TEST(File, AppendingKeepsTheFilesOwnEncoding)
     EXPECT_EQ(lines, (std::vector<std::wstring>{L"a", L"\u00E9", L"\u00E9", L"z"}));
 
     // A new or empty file gets the mark.
-    WriteHostFile(Host("zero.txt"), "");
+    WriteHostFile(FileHostPath("zero.txt"), "");
     for (const wchar_t* p : {L"\\zero.txt", L"\\new.txt"}) {
         FILE* nf = _tfopen(p, L"a,ccs=UTF-8");
         ASSERT_NE(nf, nullptr);
         _fputts(L"x", nf);
         std::fclose(nf);
     }
-    EXPECT_EQ(ReadHostFile(Host("zero.txt")), "\xEF\xBB\xBFx");
-    EXPECT_EQ(ReadHostFile(Host("new.txt")), "\xEF\xBB\xBFx");
+    EXPECT_EQ(ReadHostFile(FileHostPath("zero.txt")), "\xEF\xBB\xBFx");
+    EXPECT_EQ(ReadHostFile(FileHostPath("new.txt")), "\xEF\xBB\xBFx");
 
     // Without a mark an existing file is appended in the suffix's encoding.
-    WriteHostFile(Host("plain.txt"), "p");
+    WriteHostFile(FileHostPath("plain.txt"), "p");
     FILE* pf = _tfopen(L"\\plain.txt", L"a,ccs=UTF-16LE");
     ASSERT_NE(pf, nullptr);
     _fputts(L"q", pf);
     std::fclose(pf);
-    EXPECT_EQ(ReadHostFile(Host("plain.txt")), Bytes("pq\0", 3));
+    EXPECT_EQ(ReadHostFile(FileHostPath("plain.txt")), Bytes("pq\0", 3));
 }
 
 TEST(File, NarrowFunctionsSeeUtf8OnUnicodeStreams)
@@ -254,7 +254,7 @@ TEST(File, NarrowFunctionsSeeUtf8OnUnicodeStreams)
     std::fputs("\xA9\n", f);
     std::fprintf(f, "%d\n", 42);
     ASSERT_EQ(std::fclose(f), 0);
-    EXPECT_EQ(ReadHostFile(Host("n.txt")), Bytes("\xFF\xFEx\0\xE9\0\r\0\n\0" "4\0" "2\0\r\0\n\0", 18));
+    EXPECT_EQ(ReadHostFile(FileHostPath("n.txt")), Bytes("\xFF\xFEx\0\xE9\0\r\0\n\0" "4\0" "2\0\r\0\n\0", 18));
 
     f = _tfopen(L"\\n.txt", L"r,ccs=UTF-16LE");
     ASSERT_NE(f, nullptr);
@@ -272,13 +272,13 @@ TEST(File, PlainTextWideFunctionsUseTheCodePage)
     _fputts(L"\u00E9\u4E2D\n", f);   // no code page form: '?'
     EXPECT_EQ(_ftprintf(f, L"%s=%d\n", L"\u00FC", 7), 4);
     std::fclose(f);
-    EXPECT_EQ(ReadHostFile(Host("cp.txt")), "\x80\xE9?\r\n\xFC=7\r\n");
+    EXPECT_EQ(ReadHostFile(FileHostPath("cp.txt")), "\x80\xE9?\r\n\xFC=7\r\n");
     EXPECT_EQ(Lines(L"\\cp.txt", L"r"), (std::vector<std::wstring>{L"\u20AC\u00E9?", L"\u00FC=7"}));
 }
 
 TEST(File, WideReadersKeepTheRuntimesLimits)
 {
-    WriteHostFile(Host("g.txt"), "abcdef\r\ng");
+    WriteHostFile(FileHostPath("g.txt"), "abcdef\r\ng");
     FILE* f = _tfopen(L"\\g.txt", L"r");
     ASSERT_NE(f, nullptr);
     wchar_t buf[4];
@@ -332,7 +332,7 @@ TEST(File, PositionsOnTextStreamsAreExact)
     std::fclose(f);
 
     // Binary streams: file offsets.
-    WriteHostFile(Host("b.bin"), "0123456789");
+    WriteHostFile(FileHostPath("b.bin"), "0123456789");
     f = _tfopen(L"\\b.bin", L"rb+");
     ASSERT_NE(f, nullptr);
     std::fseek(f, 4, SEEK_SET);
@@ -341,15 +341,15 @@ TEST(File, PositionsOnTextStreamsAreExact)
     std::fseek(f, -2, SEEK_END);
     std::fputc('x', f);
     std::fclose(f);
-    EXPECT_EQ(ReadHostFile(Host("b.bin")), "01234567x9");
+    EXPECT_EQ(ReadHostFile(FileHostPath("b.bin")), "01234567x9");
 }
 
 TEST(File, ByteOrderMarkAndWholeFileHelpers)
 {
-    WriteHostFile(Host("u8.txt"), "\xEF\xBB\xBFl1\r\nl\xC3\xA9");
-    WriteHostFile(Host("u16.txt"), Bytes("\xFF\xFE" "a\0\r\0\n\0", 8));
-    WriteHostFile(Host("ansi.txt"), "caf\xE9");
-    WriteHostFile(Host("utf8-nomark.txt"), "caf\xC3\xA9");
+    WriteHostFile(FileHostPath("u8.txt"), "\xEF\xBB\xBFl1\r\nl\xC3\xA9");
+    WriteHostFile(FileHostPath("u16.txt"), Bytes("\xFF\xFE" "a\0\r\0\n\0", 8));
+    WriteHostFile(FileHostPath("ansi.txt"), "caf\xE9");
+    WriteHostFile(FileHostPath("utf8-nomark.txt"), "caf\xC3\xA9");
     struct Case {
         const wchar_t* path;
         int bom;
@@ -405,7 +405,7 @@ TEST(File, StreamsOfSeveralThreadsKeepTheirOwnEncoding)
 
 TEST(File, AttributesAndInfo)
 {
-    WriteHostFile(Host("Data/f.txt"), "12345");
+    WriteHostFile(FileHostPath("Data/f.txt"), "12345");
     EXPECT_EQ(GetFileAttributes(L"\\data"), static_cast<DWORD>(FILE_ATTRIBUTE_DIRECTORY));
     EXPECT_EQ(GetFileAttributes(L"\\data\\F.TXT"), static_cast<DWORD>(FILE_ATTRIBUTE_ARCHIVE));
     EXPECT_TRUE(SetFileAttributes(L"\\data\\f.txt", FILE_ATTRIBUTE_READONLY));
@@ -418,7 +418,7 @@ TEST(File, AttributesAndInfo)
 
     // 2023-11-14 22:13:20 UTC.
     const struct timespec times[2] = {{1700000000, 0}, {1700000000, 500}};
-    ASSERT_EQ(utimensat(AT_FDCWD, Host("Data/f.txt").c_str(), times, 0), 0);
+    ASSERT_EQ(utimensat(AT_FDCWD, FileHostPath("Data/f.txt").c_str(), times, 0), 0);
     vl::file::FileInfo info;
     ASSERT_TRUE(vl::file::GetInfo(L"\\DATA\\f.txt", info));
     EXPECT_EQ(info.size, 5u);
@@ -434,33 +434,33 @@ TEST(File, AttributesAndInfo)
 
 TEST(File, CopyAndMove)
 {
-    WriteHostFile(Host("src.txt"), "source");
-    WriteHostFile(Host("dst.txt"), "old");
-    fs::create_directory(Host("Sub"));
+    WriteHostFile(FileHostPath("src.txt"), "source");
+    WriteHostFile(FileHostPath("dst.txt"), "old");
+    fs::create_directory(FileHostPath("Sub"));
 
     EXPECT_FALSE(CopyFile(L"\\src.txt", L"\\DST.txt", TRUE));
     EXPECT_EQ(GetLastError(), ERROR_FILE_EXISTS);
-    EXPECT_EQ(ReadHostFile(Host("dst.txt")), "old");
+    EXPECT_EQ(ReadHostFile(FileHostPath("dst.txt")), "old");
     EXPECT_TRUE(CopyFile(L"\\SRC.txt", L"\\dst.txt", FALSE));
-    EXPECT_EQ(ReadHostFile(Host("dst.txt")), "source");
+    EXPECT_EQ(ReadHostFile(FileHostPath("dst.txt")), "source");
     EXPECT_TRUE(CopyFile(L"\\src.txt", L"\\sub\\copy.txt", TRUE));
-    EXPECT_EQ(ReadHostFile(Host("Sub/copy.txt")), "source");
-    EXPECT_EQ(fs::last_write_time(Host("Sub/copy.txt")), fs::last_write_time(Host("src.txt")));
+    EXPECT_EQ(ReadHostFile(FileHostPath("Sub/copy.txt")), "source");
+    EXPECT_EQ(fs::last_write_time(FileHostPath("Sub/copy.txt")), fs::last_write_time(FileHostPath("src.txt")));
     EXPECT_FALSE(CopyFile(L"\\nothing.txt", L"\\x.txt", FALSE));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 
     EXPECT_FALSE(MoveFile(L"\\src.txt", L"\\dst.txt"));
     EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
-    EXPECT_EQ(ReadHostFile(Host("dst.txt")), "source");
+    EXPECT_EQ(ReadHostFile(FileHostPath("dst.txt")), "source");
     EXPECT_TRUE(MoveFile(L"\\src.txt", L"\\SUB\\moved.txt"));
-    EXPECT_FALSE(fs::exists(Host("src.txt")));
-    EXPECT_EQ(ReadHostFile(Host("Sub/moved.txt")), "source");
+    EXPECT_FALSE(fs::exists(FileHostPath("src.txt")));
+    EXPECT_EQ(ReadHostFile(FileHostPath("Sub/moved.txt")), "source");
     // A folder moves too, and a name may change only its letter case.
     EXPECT_TRUE(MoveFile(L"\\sub", L"\\Folder"));
-    EXPECT_TRUE(fs::is_directory(Host("Folder")));
+    EXPECT_TRUE(fs::is_directory(FileHostPath("Folder")));
     EXPECT_TRUE(MoveFile(L"\\folder\\moved.txt", L"\\folder\\MOVED.txt"));
-    EXPECT_TRUE(fs::exists(Host("Folder/MOVED.txt")));
-    EXPECT_FALSE(fs::exists(Host("Folder/moved.txt")));
+    EXPECT_TRUE(fs::exists(FileHostPath("Folder/MOVED.txt")));
+    EXPECT_FALSE(fs::exists(FileHostPath("Folder/moved.txt")));
     EXPECT_FALSE(MoveFile(L"\\nothing", L"\\x"));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
 }
@@ -473,10 +473,10 @@ TEST(File, CreateAndRemoveFolders)
     EXPECT_FALSE(CreateDirectory(L"\\missing\\child", nullptr));
     EXPECT_EQ(GetLastError(), ERROR_PATH_NOT_FOUND);
     EXPECT_TRUE(vl::file::CreateDirectories(L"\\jobs\\a\\b\\c"));
-    EXPECT_TRUE(fs::is_directory(Host("Jobs/a/b/c")));
+    EXPECT_TRUE(fs::is_directory(FileHostPath("Jobs/a/b/c")));
     EXPECT_TRUE(vl::file::CreateDirectories(L"\\jobs\\a"));
 
-    WriteHostFile(Host("Jobs/a/f.txt"), "x");
+    WriteHostFile(FileHostPath("Jobs/a/f.txt"), "x");
     EXPECT_FALSE(RemoveDirectory(L"\\jobs\\a"));
     EXPECT_EQ(GetLastError(), ERROR_DIR_NOT_EMPTY);
     EXPECT_FALSE(DeleteFile(L"\\jobs\\a"));
@@ -485,15 +485,15 @@ TEST(File, CreateAndRemoveFolders)
     EXPECT_FALSE(DeleteFile(L"\\jobs\\a\\F.txt"));
     EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
     EXPECT_TRUE(RemoveDirectory(L"\\jobs\\a\\b\\c"));
-    EXPECT_FALSE(fs::exists(Host("Jobs/a/b/c")));
+    EXPECT_FALSE(fs::exists(FileHostPath("Jobs/a/b/c")));
     EXPECT_FALSE(RemoveDirectory(L"\\"));
 }
 
 TEST(File, FindMatchesWildcardsWithoutRegardToCase)
 {
     for (const char* n : {"job1.ini", "Job2.INI", "readme", "notes.txt", "a.b.c"})
-        WriteHostFile(Host(std::string("VL Projects/") + n), "12");
-    fs::create_directory(Host("VL Projects/Sub"));
+        WriteHostFile(FileHostPath(std::string("VL Projects/") + n), "12");
+    fs::create_directory(FileHostPath("VL Projects/Sub"));
 
     using Names = std::set<std::wstring>;
     EXPECT_EQ(Find(L"\\VL Projects\\*.INI"), (Names{L"job1.ini", L"Job2.INI"}));
@@ -539,17 +539,17 @@ TEST(File, DeleteTreeNeverFollowsLinks)
     WriteHostFile(outside + "/keep.txt", "keep");
     WriteHostFile(outside + "/sub/deep.txt", "deep");
 
-    WriteHostFile(Host("Job/data/a.txt"), "a");
-    WriteHostFile(Host("Job/b.txt"), "b");
-    fs::create_symlink(outside, Host("Job/data/link-to-folder"));
-    fs::create_symlink(outside + "/keep.txt", Host("Job/link-to-file"));
-    fs::create_symlink(Host("Job/b.txt"), Host("other-link"));
+    WriteHostFile(FileHostPath("Job/data/a.txt"), "a");
+    WriteHostFile(FileHostPath("Job/b.txt"), "b");
+    fs::create_symlink(outside, FileHostPath("Job/data/link-to-folder"));
+    fs::create_symlink(outside + "/keep.txt", FileHostPath("Job/link-to-file"));
+    fs::create_symlink(FileHostPath("Job/b.txt"), FileHostPath("other-link"));
 
     EXPECT_TRUE(vl::file::DeleteTree(L"\\JOB"));
-    EXPECT_FALSE(fs::exists(fs::symlink_status(Host("Job"))));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(FileHostPath("Job"))));
     EXPECT_EQ(ReadHostFile(outside + "/keep.txt"), "keep");
     EXPECT_EQ(ReadHostFile(outside + "/sub/deep.txt"), "deep");
-    EXPECT_TRUE(fs::is_symlink(Host("other-link")));
+    EXPECT_TRUE(fs::is_symlink(FileHostPath("other-link")));
 
     EXPECT_FALSE(vl::file::DeleteTree(L"\\"));
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
@@ -564,9 +564,9 @@ TEST(File, DeleteTreeNeverFollowsLinks)
 
 TEST(File, AtomicFileReplacesOnlyOnCommit)
 {
-    WriteHostFile(Host("Programs/settings.ini"), "old");
+    WriteHostFile(FileHostPath("Programs/settings.ini"), "old");
     auto folderEntries = [] {
-        return std::distance(fs::directory_iterator(Host("Programs")), fs::directory_iterator());
+        return std::distance(fs::directory_iterator(FileHostPath("Programs")), fs::directory_iterator());
     };
 
     {
@@ -582,7 +582,7 @@ TEST(File, AtomicFileReplacesOnlyOnCommit)
         ASSERT_NE(f, nullptr);
         _fputts(L"dropped by the destructor", f);
     }
-    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "old");
+    EXPECT_EQ(ReadHostFile(FileHostPath("Programs/settings.ini")), "old");
     EXPECT_EQ(folderEntries(), 1);
 
     {
@@ -591,26 +591,26 @@ TEST(File, AtomicFileReplacesOnlyOnCommit)
         vl::file::AtomicFile file;
         FILE* f = file.Open(L"\\programs\\settings.ini", L"wb");
         ASSERT_NE(f, nullptr);
-        for (const auto& e : fs::directory_iterator(Host("Programs")))
+        for (const auto& e : fs::directory_iterator(FileHostPath("Programs")))
             if (e.path().filename() != "settings.ini") fs::remove(e.path());
         EXPECT_FALSE(file.Commit());
     }
-    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "old");
+    EXPECT_EQ(ReadHostFile(FileHostPath("Programs/settings.ini")), "old");
 
-    chmod(Host("Programs/settings.ini").c_str(), 0640);
+    chmod(FileHostPath("Programs/settings.ini").c_str(), 0640);
     vl::file::AtomicFile file;
     FILE* f = file.Open(L"\\programs\\settings.ini", L"w,ccs=UTF-8");
     ASSERT_NE(f, nullptr);
     _fputts(L"[A]\nk=\u00E9\n", f);
-    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "old");
+    EXPECT_EQ(ReadHostFile(FileHostPath("Programs/settings.ini")), "old");
     EXPECT_TRUE(file.Commit());
-    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\r\n");
-    EXPECT_EQ(fs::status(Host("Programs/settings.ini")).permissions() & fs::perms::all,
+    EXPECT_EQ(ReadHostFile(FileHostPath("Programs/settings.ini")), "\xEF\xBB\xBF[A]\r\nk=\xC3\xA9\r\n");
+    EXPECT_EQ(fs::status(FileHostPath("Programs/settings.ini")).permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     EXPECT_EQ(folderEntries(), 1);
 
     EXPECT_TRUE(vl::file::WriteFileAtomically(L"\\Programs\\new.bin", std::string("\0\1\n", 3)));
-    EXPECT_EQ(ReadHostFile(Host("Programs/new.bin")), std::string("\0\1\n", 3));
+    EXPECT_EQ(ReadHostFile(FileHostPath("Programs/new.bin")), std::string("\0\1\n", 3));
     EXPECT_FALSE(vl::file::WriteFileAtomically(L"\\no folder\\x.bin", "x"));
     EXPECT_FALSE(vl::file::WriteFileAtomically(L"\\..\\x.bin", "x"));
 }
@@ -644,17 +644,17 @@ TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
     const std::set<std::string> others = {"settings.ini", ".settings.ini.tmp", ".other.ini.0123456789abcdef.tmp",
                                           ".settings.ini.0123456789ABCDEF.tmp", ".settings.ini.0123.tmp"};
     for (const std::string& name : others)
-        WriteHostFile(Host("Programs/" + name), "old");
+        WriteHostFile(FileHostPath("Programs/" + name), "old");
     auto entries = [] {
         std::set<std::string> names;
-        for (const auto& e : fs::directory_iterator(Host("Programs")))
+        for (const auto& e : fs::directory_iterator(FileHostPath("Programs")))
             names.insert(e.path().filename().string());
         return names;
     };
 
     // The byte-order mark cannot be written: nothing of the new file stays,
     // and neither does an older save's leftover.
-    WriteHostFile(Host(stale), "password");
+    WriteHostFile(FileHostPath(stale), "password");
     {
         NoRoomForWrites full;
         vl::file::AtomicFile file;
@@ -663,7 +663,7 @@ TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
     EXPECT_EQ(entries(), others);
 
     // The text cannot be written at the commit.
-    WriteHostFile(Host(stale), "password");
+    WriteHostFile(FileHostPath(stale), "password");
     {
         vl::file::AtomicFile file;
         FILE* f = file.Open(L"\\Programs\\settings.ini", L"wb");
@@ -673,10 +673,10 @@ TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
         EXPECT_FALSE(file.Commit());
     }
     EXPECT_EQ(entries(), others);
-    EXPECT_EQ(ReadHostFile(Host("Programs/settings.ini")), "old");
+    EXPECT_EQ(ReadHostFile(FileHostPath("Programs/settings.ini")), "old");
 
     // Start-up's sweep: our own pattern only.
-    WriteHostFile(Host(stale), "password");
+    WriteHostFile(FileHostPath(stale), "password");
     EXPECT_EQ(vl::file::RemoveStaleTemporaries(L"\\Programs\\Settings.ini"), 1);
     EXPECT_EQ(entries(), others);
 }

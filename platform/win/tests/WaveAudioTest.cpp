@@ -21,7 +21,7 @@ using vl::test::FormatBlock;
 using vl::test::PutLE;
 using vl::test::WavFile;
 
-constexpr DWORD kLong = 5000;
+constexpr DWORD kLongWave = 5000;
 
 // ---- thread message queues -------------------------------------------------------------
 
@@ -35,10 +35,10 @@ TEST(ThreadMessages, PostWakesTheWaitAndPeekTakesByNumberInOrder)
         PostThreadMessage(me, 0x500, 3, 30);
         return DWORD{0};
     });
-    ASSERT_EQ(WaitForSingleObject(poster, kLong), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(poster, kLongWave), WAIT_OBJECT_0);
     CloseHandle(poster);
 
-    EXPECT_EQ(MsgWaitForMultipleObjects(1, &stop, FALSE, kLong, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &stop, FALSE, kLongWave, QS_ALLINPUT), WAIT_OBJECT_0 + 1);
     THREADMSG m;
     ASSERT_TRUE(PeekThreadMessage(&m, 0x501));
     EXPECT_EQ(m.wParam, 2u);
@@ -51,7 +51,7 @@ TEST(ThreadMessages, PostWakesTheWaitAndPeekTakesByNumberInOrder)
     // An empty queue leaves the wait to the handles.
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &stop, FALSE, 0, QS_ALLINPUT), WAIT_TIMEOUT);
     SetEvent(stop);
-    EXPECT_EQ(MsgWaitForMultipleObjects(1, &stop, FALSE, kLong, QS_ALLINPUT), WAIT_OBJECT_0);
+    EXPECT_EQ(MsgWaitForMultipleObjects(1, &stop, FALSE, kLongWave, QS_ALLINPUT), WAIT_OBJECT_0);
     EXPECT_EQ(MsgWaitForMultipleObjects(1, &stop, TRUE, 0, QS_ALLINPUT), WAIT_FAILED);
     EXPECT_FALSE(PostThreadMessage(0, 0x500, 0, 0));
     CloseHandle(stop);
@@ -174,7 +174,7 @@ protected:
     {
         THREADMSG m;
         HANDLE never = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-        const DWORD r = MsgWaitForMultipleObjects(1, &never, FALSE, kLong, QS_ALLINPUT);
+        const DWORD r = MsgWaitForMultipleObjects(1, &never, FALSE, kLongWave, QS_ALLINPUT);
         CloseHandle(never);
         EXPECT_EQ(r, WAIT_OBJECT_0 + 1);
         EXPECT_TRUE(PeekThreadMessage(&m, 0));
@@ -229,7 +229,7 @@ TEST_F(WaveDevices, RecordingFillsBuffersInOrderAndAResetHandsBackThePartOne)
         got.append(h->lpData, h->dwBytesRecorded);
     }
     ASSERT_EQ(waveInAddBuffer(in, &ha, sizeof ha), MMSYSERR_NOERROR);
-    ASSERT_TRUE(fake->WaitExhausted(kLong));
+    ASSERT_TRUE(fake->WaitExhausted(kLongWave));
     EXPECT_EQ(waveInClose(in), WAVERR_STILLPLAYING);
     EXPECT_EQ(waveInUnprepareHeader(in, &ha, sizeof ha), WAVERR_STILLPLAYING);
     ASSERT_EQ(waveInReset(in), MMSYSERR_NOERROR);

@@ -16,7 +16,7 @@ using vl::t2::test::RecordingT2Host;
 
 namespace {
 
-constexpr int kComNumber = 13;
+constexpr int kComNumberFamily = 13;
 
 class FamilyEndToEnd : public LangbaseTest {
 protected:
@@ -25,11 +25,11 @@ protected:
         const std::string link = vl::test::DeviceRoot() + "/family-tty";
         sim = std::make_unique<tssim::Simulator>(tssim::MakeFamily(family));
         ASSERT_TRUE(sim->StartPty(link));
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, link));
+        ASSERT_TRUE(tssim::MapComPort(kComNumberFamily, link));
         ASSERT_EQ(driver.LoadResourceData(m_library.get()), 1);
         ASSERT_EQ(driver.SelectModel(static_cast<int>(model), 1), 1);
         driver.GetProfile()->Description = L"Family";
-        driver.GetProfile()->GetPortSetting(0)->Port = kComNumber;
+        driver.GetProfile()->GetPortSetting(0)->Port = kComNumberFamily;
         driver.GetProfile()->GetPortSetting(0)->Baud = driver.GetModelRecord().BaudRate;
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
     }

@@ -27,7 +27,7 @@ using vl::t2::test::RecordingT2Host;
 
 namespace {
 
-constexpr int kComNumber = 12;
+constexpr int kComNumberFileTransfer = 12;
 
 std::string Pattern(std::size_t size)
 {
@@ -65,9 +65,9 @@ protected:
     {
         const std::string link = vl::test::DeviceRoot() + "/transfer-tty";
         ASSERT_TRUE(sim.StartPty(link));
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, link));
+        ASSERT_TRUE(tssim::MapComPort(kComNumberFileTransfer, link));
         sim.UpdateState([&](tssim::InstrumentState& s) { s.Files["scan01.bin"] = content; });
-        PrepareDriver(driver, GeoComRecord(), kComNumber);
+        PrepareDriver(driver, GeoComRecord(), kComNumberFileTransfer);
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
         DeleteFile(L"\\Downloads\\scan01.bin");
     }

@@ -27,7 +27,7 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-constexpr int kComNumber = 15;
+constexpr int kComNumberInstrumentMenu = 15;
 
 // The application as the menu sees it; texts from the language library.
 class MenuHost : public T2Host {
@@ -92,14 +92,14 @@ class InstrumentMenu : public AppDialogTest {
 protected:
     void Select(const InstrumentModelRecord& record)
     {
-        PrepareDriver(driver, record, kComNumber);
+        PrepareDriver(driver, record, kComNumberInstrumentMenu);
         driver.GetProfile()->Model = static_cast<int>(record.ModelId);
     }
     void ConnectSimulator(const InstrumentModelRecord& record)
     {
         const std::string link = vl::test::DeviceRoot() + "/menu-tty";
         ASSERT_TRUE(sim.StartPty(link));
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, link));
+        ASSERT_TRUE(tssim::MapComPort(kComNumberInstrumentMenu, link));
         Select(record);
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
     }

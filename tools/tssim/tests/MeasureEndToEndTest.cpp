@@ -31,8 +31,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kComNumber = 9;
-constexpr int kTypeTotalStation = 2;
+constexpr int kComNumberMeasureEndToEnd = 9;
+constexpr int kTypeTsMeasure = 2;
 constexpr double kDeg = 180.0 / std::numbers::pi;
 const wchar_t kRaw[] = L"\\VL Projects\\Job1\\Job1.raw";
 
@@ -53,7 +53,7 @@ protected:
         m_t2 = new T2;
         m_app.SetT2(m_t2);
         ASSERT_EQ(m_t2->LoadResourceData(m_library.get()), 1);
-        m_app.SetInstrumentType(kTypeTotalStation);
+        m_app.SetInstrumentType(kTypeTsMeasure);
         m_app.m_AutoReconnect = 1;
         m_app.CreateManagers();
         std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1"));
@@ -69,7 +69,7 @@ protected:
         orientation->m_InstrumentHeight = 1.5;
         traverse->SetPointId(L"100", 0, 0);
         m_link = vl::test::DeviceRoot() + "/measure-tty";
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, m_link));
+        ASSERT_TRUE(tssim::MapComPort(kComNumberMeasureEndToEnd, m_link));
     }
     void TearDown() override
     {
@@ -84,7 +84,7 @@ protected:
         ASSERT_TRUE(sim.StartPty(m_link));
         ASSERT_EQ(m_t2->SelectModel(static_cast<int>(modelId), 1), 1);
         PortSettings* port = m_t2->GetProfile()->GetPortSetting(0);
-        port->Port = kComNumber;
+        port->Port = kComNumberMeasureEndToEnd;
         port->Baud = m_t2->GetModelRecord().BaudRate;
         m_t2->GetProfile()->EdmMin = 0.0;
         const std::size_t before = CPrompt::Shown().size();

@@ -17,7 +17,7 @@ using vl::t2::test::RecordingT2Host;
 
 namespace {
 
-constexpr int kComNumber = 14;
+constexpr int kComNumberTargetsEndToEnd = 14;
 
 class TargetHost : public RecordingT2Host {
 public:
@@ -54,12 +54,12 @@ protected:
         const std::string link = vl::test::DeviceRoot() + "/targets-tty";
         sim = std::make_unique<tssim::Simulator>(tssim::MakeFamily(family));
         ASSERT_TRUE(sim->StartPty(link));
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, link));
+        ASSERT_TRUE(tssim::MapComPort(kComNumberTargetsEndToEnd, link));
         ASSERT_EQ(driver.LoadResourceData(m_library.get()), 1);
         ASSERT_EQ(driver.SelectModel(static_cast<int>(model), 1), 1);
         driver.GetProfile()->Description = L"Targets";
         driver.GetProfile()->Model = model;
-        driver.GetProfile()->GetPortSetting(0)->Port = kComNumber;
+        driver.GetProfile()->GetPortSetting(0)->Port = kComNumberTargetsEndToEnd;
         driver.GetProfile()->GetPortSetting(0)->Baud = driver.GetModelRecord().BaudRate;
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
         // The status thread's polls would mix into the transcripts.

@@ -27,12 +27,12 @@ using namespace std::chrono_literals;
 
 namespace {
 
-constexpr int kComNumber = 8;
-constexpr int kTypeTotalStation = 2;
+constexpr int kComNumberTextFamiliesEndToEnd = 8;
+constexpr int kTypeTsText = 2;
 constexpr int kTypeLaserLayout = 256;
 
 template <typename F>
-bool Eventually(F condition, std::chrono::milliseconds timeout)
+bool EventuallyText(F condition, std::chrono::milliseconds timeout)
 {
     const auto end = std::chrono::steady_clock::now() + timeout;
     while (std::chrono::steady_clock::now() < end) {
@@ -55,10 +55,10 @@ protected:
         m_t2 = new T2;
         m_app.SetT2(m_t2);
         ASSERT_EQ(m_t2->LoadResourceData(m_library.get()), 1);
-        m_app.SetInstrumentType(kTypeTotalStation);
+        m_app.SetInstrumentType(kTypeTsText);
         m_app.m_AutoReconnect = 1;
         m_link = vl::test::DeviceRoot() + "/simulator-tty";
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, m_link));
+        ASSERT_TRUE(tssim::MapComPort(kComNumberTextFamiliesEndToEnd, m_link));
     }
     void TearDown() override
     {
@@ -76,10 +76,10 @@ protected:
         ASSERT_EQ(m_t2->SelectModel(static_cast<int>(modelId), 1), 1);
         // Rangefinders and the laser device are the laser layout mode's.
         const bool laser = m_t2->GetLaserProfile()->Model == modelId;
-        m_app.SetInstrumentType(laser ? kTypeLaserLayout : kTypeTotalStation);
+        m_app.SetInstrumentType(laser ? kTypeLaserLayout : kTypeTsText);
         CProfileBase* profile = laser ? static_cast<CProfileBase*>(m_t2->GetLaserProfile()) : m_t2->GetProfile();
         PortSettings* port = profile->GetPortSetting(0);
-        port->Port = kComNumber;
+        port->Port = kComNumberTextFamiliesEndToEnd;
         port->Baud = m_t2->GetModelRecord().BaudRate;
         m_app.ConnectInstrument(nullptr, nullptr);
         for (const auto& shown : CPrompt::Shown())
@@ -137,7 +137,7 @@ TEST_F(TextFamilyEndToEnd, TwoLetterMotorised)
         s.Hz = 0.5;
     });
     sim.SetUnsolicitedInterval(50);
-    ASSERT_TRUE(Eventually([&] { return m_t2->GetLockState() == 1; }, 5s));
+    ASSERT_TRUE(EventuallyText([&] { return m_t2->GetLockState() == 1; }, 5s));
     sim.SetUnsolicitedInterval(0);
     sim.AddFault({-1, tssim::FaultKind::Unsolicited, 1, 0});
     EXPECT_EQ(Send("Ea\r\n"), 1);
@@ -214,7 +214,7 @@ TEST_F(TextFamilyEndToEnd, CtKAndPathText)
         EXPECT_EQ(Send("\x01" "CT\x02?VAN\x03 \x04\r\n"), 1);
         m_t2->SetAwaitingDistance(1);
         EXPECT_EQ(Send("\x01" "CT\x02$MSR\x03R\x04\r\n"), 1);
-        ASSERT_TRUE(Eventually([&] { return m_t2->GetStatus().ReadingSlope != kUnsetValue; }, 5s));
+        ASSERT_TRUE(EventuallyText([&] { return m_t2->GetStatus().ReadingSlope != kUnsetValue; }, 5s));
         m_t2->SetAwaitingDistance(0);
         ExpectReading(sim.GetState(), 0.1 / 3600.0);
         Disconnect();
@@ -274,7 +274,7 @@ TEST_F(TextFamilyEndToEnd, RangefinderKeyPressReachesTheWaitingWindow)
     ASSERT_TRUE(window.CreateEx(0, nullptr, L"", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
     m_t2->SetLaserReadingWindow(window.m_hWnd);
     sim.SendBySelf(tssim::RangefinderFamily::Sentence(sim.GetState()));
-    ASSERT_TRUE(Eventually([&] { return window.received.size() >= 2; }, 5s));
+    ASSERT_TRUE(EventuallyText([&] { return window.received.size() >= 2; }, 5s));
     EXPECT_EQ(window.received, (std::vector<WPARAM>{1, 0}));
     EXPECT_NEAR(m_t2->LaserDistance.load(), 12.5, 0.01);
     // A sentence whose checksum fails is dropped.
@@ -282,7 +282,7 @@ TEST_F(TextFamilyEndToEnd, RangefinderKeyPressReachesTheWaitingWindow)
     broken[10] = broken[10] == '9' ? '8' : '9';
     sim.SendBySelf(broken);
     sim.SendBySelf(tssim::RangefinderFamily::Sentence(sim.GetState()));
-    ASSERT_TRUE(Eventually([&] { return window.received.size() >= 4; }, 5s));
+    ASSERT_TRUE(EventuallyText([&] { return window.received.size() >= 4; }, 5s));
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(window.received.size(), 4u);
     m_t2->ClearLaserReadingWindow(window.m_hWnd);
@@ -303,7 +303,7 @@ TEST_F(TextFamilyEndToEnd, LaserDeviceConfirmsReadingsForAWaitingWindow)
     tssim::InstrumentState state = sim.GetState();
     sim.SendBySelf(*sim.GetFamily().Unsolicited(state));
     ASSERT_TRUE(sim.GetTranscript().WaitFor('>', "cfm", 1, 5s));
-    ASSERT_TRUE(Eventually([&] { return window.received.size() >= 1; }, 5s));
+    ASSERT_TRUE(EventuallyText([&] { return window.received.size() >= 1; }, 5s));
     EXPECT_NEAR(m_t2->LaserDistance.load(), 25.0, 0.001);
     m_t2->ClearLaserReadingWindow(window.m_hWnd);
     Disconnect();

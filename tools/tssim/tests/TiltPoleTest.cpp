@@ -21,7 +21,7 @@ using vl::t2::test::RecordingT2Host;
 
 namespace {
 
-constexpr int kComNumber = 14;
+constexpr int kComNumberTiltPole = 14;
 
 // The driver's pauses (a wait on one handle) pass at once; reply waits (the
 // response and abort events) take real time.
@@ -69,8 +69,8 @@ protected:
     {
         const std::string link = vl::test::DeviceRoot() + "/pole-tty";
         ASSERT_TRUE(sim.StartPty(link));
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, link));
-        PrepareDriver(driver, QuietRecord(model), kComNumber);
+        ASSERT_TRUE(tssim::MapComPort(kComNumberTiltPole, link));
+        PrepareDriver(driver, QuietRecord(model), kComNumberTiltPole);
         driver.SetClock(&clock);
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
         ASSERT_FALSE(driver.HasStatusThread());
