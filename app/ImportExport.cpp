@@ -385,6 +385,7 @@ int CVeltranoApp::CmdExportDxf()
     o.points = m_DXFExportPoints;
     o.lines = m_DXFExportLines;
     o.contours = m_DXFExportContours;
+    o.contourInterval = GetContourInterval();
     o.ids = m_DXFExportID;
     o.idLayer = m_DXFExportIDLayer;
     o.descriptions = m_DXFExportDesc;
@@ -396,10 +397,26 @@ int CVeltranoApp::CmdExportDxf()
     o.textHeight = m_DXFExportTextHgt;
     CVeltranoDoc* doc = IsProjectOpen() ? GetProjDoc() : nullptr;
     DXFCollectionVL* drawings = doc ? doc->GetDXFCollection() : nullptr;
-    CProjectDxfSource source(doc ? doc->GetCgPoints() : nullptr);
+    CProjectDxfSource source(doc, o.contourInterval);
     dlg.m_pWriter = drawings ? drawings->GetReader() : nullptr;
     dlg.m_pSource = &source;
-    return dlg.DoModal() == IDOK ? 1 : 0;
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    // The options written are kept for the next export (the contour
+    // interval stays the surface settings' own).
+    m_DXFExportPoints = o.points;
+    m_DXFExportLines = o.lines;
+    m_DXFExportContours = o.contours;
+    m_DXFExportID = o.ids;
+    m_DXFExportIDLayer = o.idLayer;
+    m_DXFExportDesc = o.descriptions;
+    m_DXFExportDescLayer = o.descriptionLayer;
+    m_DXFExportNote = o.notes;
+    m_DXFExportNoteLayer = o.noteLayer;
+    m_DXFExportElev = o.elevations;
+    m_DXFExportElevLayer = o.elevationLayer;
+    m_DXFExportTextHgt = o.textHeight;
+    return dlg.m_nResult == 1 ? 1 : 0;
 }
 
 int CVeltranoApp::CmdExportShapefile()

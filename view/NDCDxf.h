@@ -129,6 +129,9 @@ public:
     }
     // Spline pieces between two figure points (the program's setting).
     virtual int GetSplineSegments() { return 8; }
+    // The spacing of the contours WriteContours writes (positive), as the
+    // export chose it.
+    virtual void SetContourInterval(double interval) { (void)interval; }
 };
 
 class NDCDxf {

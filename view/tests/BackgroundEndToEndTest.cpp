@@ -1,6 +1,8 @@
 // End to end on a new project: the layer manager opened from the view
 // control bar adds a corpus drawing through the chooser, the manager and the
-// map are rendered, a layer is unchecked by a tap and the manager closed;
+// map are rendered (the map's zoom to extents holds the drawing's visible
+// layers and the points), a layer is unchecked by a tap and the manager
+// closed;
 // reopened, the project shows the same layers in the same states; a LandXML
 // file in feet asks before it is read and stores its survey points under
 // new ids (never again on reload); the points are exported by the export
@@ -123,6 +125,35 @@ protected:
         vl::ui::test::ProcessEvents();
     }
 
+    // The program's zoom to extents, rendered: the view's window (world
+    // coordinates) holds the drawing's visible layers, as the layer manager
+    // measures them, and every project point.
+    void ExpectFitHoldsDrawingAndPoints(const std::string& shot)
+    {
+        NDCView* map = m_app.GetNDCView();
+        ASSERT_NE(map, nullptr);
+        m_frame->GetVeltranoView()->ZoomExtents();
+        vl::ui::test::ProcessEvents();
+        EXPECT_TRUE(vl::ui::RenderToPng(m_frame, Shot(shot)));
+        double width = 0, height = 0;
+        HPoint target;
+        map->GetCameraField(width, height, target);
+        const double left = target.x - width / 2, right = target.x + width / 2;
+        const double bottom = target.y - height / 2, top = target.y + height / 2;
+        const BackgroundExtents drawing = m_mgr->GetExtents();
+        ASSERT_EQ(drawing.valid, 1);
+        EXPECT_GE(drawing.minX, left);
+        EXPECT_LE(drawing.maxX, right);
+        EXPECT_GE(drawing.minY, bottom);
+        EXPECT_LE(drawing.maxY, top);
+        for (const auto& entry : m_doc->GetCgPoints()->GetMap()) {
+            EXPECT_GE(entry.second->getEasting(), left);
+            EXPECT_LE(entry.second->getEasting(), right);
+            EXPECT_GE(entry.second->getNorthing(), bottom);
+            EXPECT_LE(entry.second->getNorthing(), top);
+        }
+    }
+
     CVeltranoApp m_app;
     CVeltranoDoc* m_doc = nullptr;
     CMainFrame* m_frame = nullptr;
@@ -166,22 +197,27 @@ TEST_F(BackgroundEndToEnd, DrawingAddedShownSavedReopenedAndPointsExported)
     vl::ui::test::ProcessEvents();
     EXPECT_TRUE(vl::ui::RenderToPng(m_mgr, Shot("layer_manager_added_480x640.png")));
 
-    // One layer unchecked by a tap on its icon; the map without it.
-    TapIcon(fence);
-    EXPECT_EQ(fence->checked, 0);
-    EXPECT_EQ(fence->entity->GetState() & 1, 0u);
+    // The map zoomed to its extents shows the drawing and the points.
     m_mgr->CloseManager();
-    EXPECT_FALSE(m_mgr->IsWindowVisible());
+    ExpectFitHoldsDrawingAndPoints("map_background_drawing_480x640.png");
     NDCView* map = m_app.GetNDCView();
     ASSERT_NE(map, nullptr);
-    map->FitCamera(2);
-    vl::ui::test::ProcessEvents();
-    EXPECT_TRUE(vl::ui::RenderToPng(m_frame, Shot("map_background_drawing_480x640.png")));
     const vl::ui::test::Picture picture = vl::ui::test::ScreenPicture(m_frame->GetVeltranoView());
     std::size_t ink = 0;
     for (COLORREF c : picture.pixels)
         ink += c != map->GetWindowColor() ? 1 : 0;
     EXPECT_GT(ink, 500u);
+
+    // One layer unchecked by a tap on its icon; the map without it still
+    // holds what is left of the drawing.
+    TapButton(bar, CViewControlDlg::IDC_LAYERS);
+    ASSERT_TRUE(m_mgr->IsWindowVisible());
+    TapIcon(fence);
+    EXPECT_EQ(fence->checked, 0);
+    EXPECT_EQ(fence->entity->GetState() & 1, 0u);
+    m_mgr->CloseManager();
+    EXPECT_FALSE(m_mgr->IsWindowVisible());
+    ExpectFitHoldsDrawingAndPoints("map_background_fence_hidden_480x640.png");
 
     // Reopened: the settings file brings back the same layers and states.
     m_mgr->ClearLayers();
