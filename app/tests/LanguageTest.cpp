@@ -24,7 +24,7 @@ namespace {
 
 const std::wstring kVersion = VL_VERSION_TEXT;
 
-std::string ProgramFolder() { return test::DeviceRoot() + "/Programs/Veltrano"; }
+std::string ProgramFolderLanguage() { return test::DeviceRoot() + "/Programs/Veltrano"; }
 
 std::string BuildBin()
 {
@@ -36,14 +36,14 @@ void InstallBuilt(const std::string& name)
 {
     const std::string bytes = test::ReadHostFile(BuildBin() + "/" + name);
     ASSERT_FALSE(bytes.empty()) << "no " << name << " in " << BuildBin();
-    test::WriteHostFile(ProgramFolder() + "/" + name, bytes);
+    test::WriteHostFile(ProgramFolderLanguage() + "/" + name, bytes);
 }
 
 // Compiles a resource source into the program folder with a version text.
 void BuildLibrary(const std::string& source, const std::string& version, const std::string& name)
 {
     const std::string command = std::string("'") + VLRC_PATH + "' --version " + version + " -o '" +
-                                ProgramFolder() + "/" + name + "' '" + source + "' 2>&1";
+                                ProgramFolderLanguage() + "/" + name + "' '" + source + "' 2>&1";
     FILE* p = popen(command.c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::string output;
@@ -135,9 +135,9 @@ TEST_F(LanguageTest, LoadsTheLanguageNamedInTheSettingsFile)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        std::filesystem::remove(ProgramFolder() + "/Tessar.ini");
+        std::filesystem::remove(ProgramFolderLanguage() + "/Tessar.ini");
         if (!c.ini.empty())
-            test::WriteHostFile(ProgramFolder() + "/Tessar.ini", c.ini);
+            test::WriteHostFile(ProgramFolderLanguage() + "/Tessar.ini", c.ini);
         ui::test::ClearModalLog();
         CVeltranoApp app;
         ASSERT_EQ(app.LoadLanguageResources(), 1);
@@ -167,7 +167,7 @@ TEST_F(LanguageTest, LoadsTheLanguageNamedInTheSettingsFile)
 TEST_F(LanguageTest, AMissingLanguageLibraryIsToldOnce)
 {
     unsetenv("VELTRANO_EXIT_WHEN_IDLE");
-    test::WriteHostFile(ProgramFolder() + "/Tessar.ini",
+    test::WriteHostFile(ProgramFolderLanguage() + "/Tessar.ini",
                         "[SETTINGS]\r\nFirstLoadLanguage=0\r\nLanguage=ResXYZ.dll\r\n");
     const std::wstring failed = L"Failed to load the language resource. The language will default to English.";
     for (const std::size_t told : {1u, 0u}) {
@@ -182,14 +182,14 @@ TEST_F(LanguageTest, AMissingLanguageLibraryIsToldOnce)
         const HWND frame = app.m_pMainWnd ? app.m_pMainWnd->GetSafeHwnd() : nullptr;
         EXPECT_TRUE(ui::test::PumpUntil([&] { return !IsWindow(frame); }, 10000));
         app.ExitInstance();
-        const std::string ini = test::ReadHostFile(ProgramFolder() + "/Tessar.ini");
+        const std::string ini = test::ReadHostFile(ProgramFolderLanguage() + "/Tessar.ini");
         EXPECT_EQ(ini.find("ResXYZ"), std::string::npos) << ini;
     }
 }
 
 TEST_F(LanguageTest, AMissingBaseLibraryEndsTheStart)
 {
-    std::filesystem::remove(ProgramFolder() + "/langbase.dll");
+    std::filesystem::remove(ProgramFolderLanguage() + "/langbase.dll");
     CVeltranoApp app;
     EXPECT_EQ(app.LoadLanguageResources(), 0);
     EXPECT_EQ(app.GetBaseLibrary(), nullptr);

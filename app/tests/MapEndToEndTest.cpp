@@ -34,7 +34,7 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-const wchar_t kProjects[] = L"\\VL Projects\\";
+const wchar_t kProjectsMapEndToEnd[] = L"\\VL Projects\\";
 
 class MapEndToEndTest : public LangbaseTest {
 protected:
@@ -47,7 +47,7 @@ protected:
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         fs::create_directories(vl::test::HostPath(L"\\VL Projects"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
-        m_app.m_DataPath = kProjects;
+        m_app.m_DataPath = kProjectsMapEndToEnd;
         m_app.m_FirstLoadLanguage = 0;
         m_app.GetNDCModel()->Init();
         vl::ui::SetScreenSize(480, 640);
@@ -89,7 +89,7 @@ TEST_F(MapEndToEndTest, AProjectIsDrawnPickedMeasuredOnAndZoomedBack)
 {
     CNewProjEngine engine;
     CString error;
-    ASSERT_TRUE(engine.Init(kProjects, m_app.GetUtil(), m_app.GetJobInfo(), &error)) << vl::enc::ToUtf8(error.GetString());
+    ASSERT_TRUE(engine.Init(kProjectsMapEndToEnd, m_app.GetUtil(), m_app.GetJobInfo(), &error)) << vl::enc::ToUtf8(error.GetString());
     engine.SetProjectName(L"Map1");
     ASSERT_TRUE(m_doc->NewProject(&engine));
     CgPointsVL* points = m_doc->GetCgPoints();

@@ -27,7 +27,7 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class ProjectDoc : public CVeltranoDoc {
+class ProjectDocMenuEndToEnd : public CVeltranoDoc {
 public:
     CString GetProjectName() override { return L"Job1"; }
     int IsProjectOpen() override { return 1; }
@@ -106,7 +106,7 @@ protected:
     CMainFrame* MakeFrame()
     {
         vl::ui::SetScreenSize(480, 640);
-        auto* doc = new ProjectDoc;
+        auto* doc = new ProjectDocMenuEndToEnd;
         CCreateContext ctx;
         ctx.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
         ctx.m_pCurrentDoc = doc;

@@ -38,7 +38,7 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-const wchar_t kProjects[] = L"\\VL Projects\\";
+const wchar_t kProjectsNewProjEngine[] = L"\\VL Projects\\";
 
 class NewProjEngineTest : public AppDialogTest {
 protected:
@@ -51,7 +51,7 @@ protected:
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         fs::create_directories(vl::test::HostPath(L"\\VL Projects"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
-        m_app.m_DataPath = kProjects;
+        m_app.m_DataPath = kProjectsNewProjEngine;
         // The program's automap template exists unless a test removes it.
         m_app.SetDefaultAutomapPath(L"\\VL Projects\\survey.csv");
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\survey.csv"), "code\n");
@@ -59,7 +59,7 @@ protected:
     void InitEngine(CNewProjEngine& engine)
     {
         CString error;
-        ASSERT_EQ(engine.Init(kProjects, m_app.GetUtil(), m_app.GetJobInfo(), &error), 1)
+        ASSERT_EQ(engine.Init(kProjectsNewProjEngine, m_app.GetUtil(), m_app.GetJobInfo(), &error), 1)
             << vl::enc::ToUtf8(error.GetString());
     }
 
@@ -75,7 +75,7 @@ TEST_F(NewProjEngineTest, InitStartsFromTheProgramDefaults)
     EXPECT_EQ(engine.Init(L"\\Nowhere\\", m_app.GetUtil(), m_app.GetJobInfo(), &error), 0);
     EXPECT_EQ(error, CString(CLoadStr(CNewProjEngine::IDS_FOLDER_MISSING)) + L" \\Nowhere\\.");
     error.Empty();
-    EXPECT_EQ(engine.Init(kProjects, nullptr, m_app.GetJobInfo(), &error), 0);
+    EXPECT_EQ(engine.Init(kProjectsNewProjEngine, nullptr, m_app.GetJobInfo(), &error), 0);
     EXPECT_TRUE(error.IsEmpty());
 
     CSurveyUtility* util = m_app.GetUtil();
@@ -89,7 +89,7 @@ TEST_F(NewProjEngineTest, InitStartsFromTheProgramDefaults)
     EXPECT_DOUBLE_EQ(engine.GetUnits()->GetScale(0), 0.9996);
     EXPECT_EQ(util->GetUnitLen(0), 1);   // the program's units are untouched
     EXPECT_EQ(engine.GetJob()->GetJobText(TscStat::JOB_CREW), L"Ann");
-    EXPECT_EQ(engine.GetProjectsFolder(), kProjects);
+    EXPECT_EQ(engine.GetProjectsFolder(), kProjectsNewProjEngine);
     EXPECT_GE(engine.GetRecentSystems()->GetSize(), 1);
     EXPECT_EQ(engine.GetProjectFiles()->GetAutomapTemplateFile(1), L"\\VL Projects\\survey.csv");
 }

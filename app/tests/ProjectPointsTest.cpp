@@ -31,7 +31,7 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-const wchar_t kProjects[] = L"\\VL Projects\\";
+const wchar_t kProjectsProjectPoints[] = L"\\VL Projects\\";
 
 class ProjectPointsTest : public LangbaseTest {
 protected:
@@ -43,7 +43,7 @@ protected:
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         fs::create_directories(vl::test::HostPath(L"\\VL Projects"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
-        m_app.m_DataPath = kProjects;
+        m_app.m_DataPath = kProjectsProjectPoints;
         m_app.GetNDCModel()->Init();
         m_doc = std::make_unique<CVeltranoDoc>();
         m_doc->m_bAutoDelete = FALSE;
@@ -67,9 +67,9 @@ TEST_F(ProjectPointsTest, AStoredPointIsInTheDatabaseAndOnTheMapAfterReopening)
     // The start page: "New" with the name typed in the name dialog.
     CNewProjEngine engine;
     CString error;
-    ASSERT_TRUE(engine.Init(kProjects, m_app.GetUtil(), m_app.GetJobInfo(), &error)) << vl::enc::ToUtf8(error.GetString());
+    ASSERT_TRUE(engine.Init(kProjectsProjectPoints, m_app.GetUtil(), m_app.GetJobInfo(), &error)) << vl::enc::ToUtf8(error.GetString());
     CDlgStart page;
-    page.SetFolder(kProjects);
+    page.SetFolder(kProjectsProjectPoints);
     AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
         vl::ui::test::ProcessEvents();
         AnswerNextModal(ModalScript().SetText(744, L"Site7").Press(IDOK));

@@ -46,7 +46,7 @@ using vl::ui::test::ModalScript;
 
 const wchar_t kSettingsIni[] = L"\\Programs\\Veltrano\\Tessar.ini";
 
-class ProjectDoc : public CVeltranoDoc {
+class ProjectDocSettingsDlg : public CVeltranoDoc {
 public:
     CString GetProjectName() override { return L"Job1"; }
     int IsProjectOpen() override { return 1; }
@@ -228,7 +228,7 @@ protected:
     {
         vl::ui::SetScreenSize(cx, cy);
         m_app->SetScreenSize(cx, cy);
-        auto* doc = new ProjectDoc;
+        auto* doc = new ProjectDocSettingsDlg;
         CCreateContext ctx;
         ctx.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
         ctx.m_pCurrentDoc = doc;

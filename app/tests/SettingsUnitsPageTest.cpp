@@ -115,7 +115,7 @@ protected:
     DocFrame m_frame;
 };
 
-const std::vector<long> kZeroToSix = {0, 1, 2, 3, 4, 5, 6};
+const std::vector<long> kZeroToSixSettingsUnitsPage = {0, 1, 2, 3, 4, 5, 6};
 
 // The page is in the dialog only when it opens at all pages; its lists
 // follow the family and unit chosen; OK stores the working unit, the
@@ -131,7 +131,7 @@ TEST_F(SettingsUnitsPageTest, ListsFollowTheChoicesAndOkStoresTheDefaults)
     auto rows = Rows(dlg);
     ASSERT_EQ(rows.size(), static_cast<std::size_t>(ROWS));
     EXPECT_TRUE(rows[LEN_UNIT]->IsHidden()) << "metres have no unit row";
-    EXPECT_EQ(Data(rows[LEN_PREC]), kZeroToSix);
+    EXPECT_EQ(Data(rows[LEN_PREC]), kZeroToSixSettingsUnitsPage);
     EXPECT_EQ(Selected(rows[LEN_PREC]), 2);
     EXPECT_EQ(Data(rows[ANG_FORMAT]), (std::vector<long>{8, 7, 6}));
     EXPECT_EQ(Selected(rows[ANG_PREC]), 8);
@@ -140,7 +140,7 @@ TEST_F(SettingsUnitsPageTest, ListsFollowTheChoicesAndOkStoresTheDefaults)
     EXPECT_FALSE(rows[LEN_UNIT]->IsHidden());
     EXPECT_EQ(Data(rows[LEN_UNIT]), (std::vector<long>{4, 5}));
     EXPECT_EQ(Selected(rows[LEN_UNIT]), 4);
-    EXPECT_EQ(Data(rows[LEN_PREC]), kZeroToSix);
+    EXPECT_EQ(Data(rows[LEN_PREC]), kZeroToSixSettingsUnitsPage);
     EXPECT_EQ(Selected(rows[LEN_PREC]), 2) << "the saved default precision";
 
     Choose(dlg, rows[LEN_UNIT], LEN_US_FEET_INCHES);

@@ -20,10 +20,10 @@ using namespace vl;
 
 namespace {
 
-std::string ProgramFolder() { return test::DeviceRoot() + "/Programs/Veltrano"; }
+std::string ProgramFolderStartup() { return test::DeviceRoot() + "/Programs/Veltrano"; }
 
 // bin/ of the build tree (VL_BUILD_DIR, else the folder CMake built Veltrix in).
-std::string BuildBin()
+std::string BuildBinStartup()
 {
     const std::string build = test::BuildDir();
     return build.empty() ? VL_BUILD_BIN_DIR : build + "/bin";
@@ -31,14 +31,14 @@ std::string BuildBin()
 
 void InstallBuiltLangbase()
 {
-    const std::string built = test::ReadHostFile(BuildBin() + "/langbase.dll");
-    ASSERT_FALSE(built.empty()) << "no langbase.dll in " << BuildBin();
-    test::WriteHostFile(ProgramFolder() + "/langbase.dll", built);
+    const std::string built = test::ReadHostFile(BuildBinStartup() + "/langbase.dll");
+    ASSERT_FALSE(built.empty()) << "no langbase.dll in " << BuildBinStartup();
+    test::WriteHostFile(ProgramFolderStartup() + "/langbase.dll", built);
 }
 
 std::string Veltrix(const std::string& extraEnv = "")
 {
-    return "env QT_QPA_PLATFORM=offscreen VELTRANO_ROOT='" + test::DeviceRoot() + "' " + extraEnv + " '" + BuildBin() +
+    return "env QT_QPA_PLATFORM=offscreen VELTRANO_ROOT='" + test::DeviceRoot() + "' " + extraEnv + " '" + BuildBinStartup() +
            "/Veltrix'";
 }
 
@@ -61,7 +61,7 @@ RunResult RunCommand(const std::string& command)
     return r;
 }
 
-std::wstring RegText(LPCTSTR name)
+std::wstring RegTextStartup(LPCTSTR name)
 {
     reg::ReloadForTests();
     std::wstring value;
@@ -131,11 +131,11 @@ TEST(Startup, FirstStartWritesTheDefaults)
     EXPECT_NE(run.output.find("Veltrix " + enc::ToUtf8(VL_VERSION_TEXT) + ": loaded langbase.dll ("),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find(" from " + ProgramFolder() + "/langbase.dll\n"), std::string::npos) << run.output;
-    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/Tessar.ini"));
-    EXPECT_TRUE(std::filesystem::exists(ProgramFolder() + "/Settings.xml"));
-    EXPECT_EQ(RegText(L"StatusRunning"), L"NO");
-    EXPECT_EQ(RegText(L"InstallLoc"), L"\\");
+    EXPECT_NE(run.output.find(" from " + ProgramFolderStartup() + "/langbase.dll\n"), std::string::npos) << run.output;
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolderStartup() + "/Tessar.ini"));
+    EXPECT_TRUE(std::filesystem::exists(ProgramFolderStartup() + "/Settings.xml"));
+    EXPECT_EQ(RegTextStartup(L"StatusRunning"), L"NO");
+    EXPECT_EQ(RegTextStartup(L"InstallLoc"), L"\\");
 }
 
 TEST(Startup, MissingBaseLibraryEndsTheStart)
@@ -143,8 +143,8 @@ TEST(Startup, MissingBaseLibraryEndsTheStart)
     const RunResult run = RunCommand(Veltrix());
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(run.output.find("Corrupt Installation, missing langbase.dll\n"), std::string::npos) << run.output;
-    EXPECT_FALSE(std::filesystem::exists(ProgramFolder() + "/Tessar.ini"));
-    EXPECT_EQ(RegText(L"StatusRunning"), L"");
+    EXPECT_FALSE(std::filesystem::exists(ProgramFolderStartup() + "/Tessar.ini"));
+    EXPECT_EQ(RegTextStartup(L"StatusRunning"), L"");
 }
 
 // While one program runs, a second one is refused with its message and ends
@@ -152,16 +152,16 @@ TEST(Startup, MissingBaseLibraryEndsTheStart)
 TEST(Startup, ASecondProgramIsRefused)
 {
     InstallBuiltLangbase();
-    test::WriteHostFile(ProgramFolder() + "/Tessar.ini", "[SETTINGS]\r\nFirstLoadLanguage=0\r\n");
+    test::WriteHostFile(ProgramFolderStartup() + "/Tessar.ini", "[SETTINGS]\r\nFirstLoadLanguage=0\r\n");
     Background first(Veltrix("VELTRANO_EXIT_WHEN_IDLE=0"));
     const std::string ready = first.FirstLine(60000);
     ASSERT_EQ(ready.rfind("Veltrix ", 0), 0u) << ready;
-    EXPECT_EQ(RegText(L"StatusRunning"), L"YES");
+    EXPECT_EQ(RegTextStartup(L"StatusRunning"), L"YES");
 
     const RunResult second = RunCommand(Veltrix());
     EXPECT_EQ(second.exitCode, 1) << second.output;
     EXPECT_NE(second.output.find("Veltrano is already running."), std::string::npos) << second.output;
-    EXPECT_EQ(RegText(L"StatusRunning"), L"YES");
+    EXPECT_EQ(RegTextStartup(L"StatusRunning"), L"YES");
 }
 
 // Damaged settings files are kept aside and told once, with where the copies
@@ -173,19 +173,19 @@ TEST(Startup, DamagedSettingsFilesAreKeptAsideAndToldOnce)
     std::string deep = "<?xml version=\"1.0\" ?><TSettings Version=\"2.2\">";
     for (int i = 0; i < 50000; ++i)
         deep += "<a>";
-    test::WriteHostFile(ProgramFolder() + "/Settings.xml", deep);
-    test::WriteHostFile(ProgramFolder() + "/Tessar.ini", std::string("\x8f\x01 garbage\r\n[SETTINGS]\r\nFirstLoad", 33));
+    test::WriteHostFile(ProgramFolderStartup() + "/Settings.xml", deep);
+    test::WriteHostFile(ProgramFolderStartup() + "/Tessar.ini", std::string("\x8f\x01 garbage\r\n[SETTINGS]\r\nFirstLoad", 33));
     const RunResult run = RunCommand(Veltrix());
     EXPECT_EQ(run.exitCode, 0) << run.output;
     std::vector<std::string> copies;
-    for (const auto& e : std::filesystem::directory_iterator(ProgramFolder()))
+    for (const auto& e : std::filesystem::directory_iterator(ProgramFolderStartup()))
         if (e.path().filename().string().find(".damaged-") != std::string::npos)
             copies.push_back(e.path().filename().string());
     std::sort(copies.begin(), copies.end());
     ASSERT_EQ(copies.size(), 2u) << run.output;
     EXPECT_EQ(copies[0].rfind("Settings.damaged-", 0), 0u);
     EXPECT_EQ(copies[1].rfind("Tessar.damaged-", 0), 0u);
-    EXPECT_EQ(test::ReadHostFile(ProgramFolder() + "/" + copies[0]), deep);
+    EXPECT_EQ(test::ReadHostFile(ProgramFolderStartup() + "/" + copies[0]), deep);
     for (const std::string& text : std::vector<std::string>{
              "\"\\Programs\\Veltrano\\Settings.xml\" was damaged.", "kept as \"\\Programs\\Veltrano\\" + copies[0] + "\"",
           "\"\\Programs\\Veltrano\\Tessar.ini\" was damaged.", "kept as \"\\Programs\\Veltrano\\" + copies[1] + "\"",
@@ -205,7 +205,7 @@ TEST(Startup, UnsavedSettingsFilesAreReported)
 {
     InstallBuiltLangbase();
     // Settings that no longer fit in 1 KB.
-    test::WriteHostFile(ProgramFolder() + "/Settings.xml", "<?xml version=\"1.0\" ?><TSettings Version=\"2.2\">"
+    test::WriteHostFile(ProgramFolderStartup() + "/Settings.xml", "<?xml version=\"1.0\" ?><TSettings Version=\"2.2\">"
                                                            "<Camera><Name>" + std::string(2000, 'c') +
                                                                "</Name></Camera></TSettings>");
     // Files may not grow past 1 KB (SIGXFSZ ignored: writes fail with EFBIG).

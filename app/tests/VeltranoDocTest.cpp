@@ -41,8 +41,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const wchar_t kProjects[] = L"\\VL Projects\\";
-const wchar_t kJob[] = L"\\VL Projects\\Job1";
+const wchar_t kProjectsVeltranoDoc[] = L"\\VL Projects\\";
+const wchar_t kJobVeltranoDoc[] = L"\\VL Projects\\Job1";
 
 class VeltranoDocTest : public LangbaseTest {
 protected:
@@ -53,7 +53,7 @@ protected:
             return;
         fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
         m_app.SetExeDir(L"\\Programs\\Veltrano");
-        m_app.m_DataPath = kProjects;
+        m_app.m_DataPath = kProjectsVeltranoDoc;
         m_doc = std::make_unique<CVeltranoDoc>();
         m_doc->m_bAutoDelete = FALSE;
     }
@@ -65,7 +65,7 @@ protected:
 
     // Makes the project folder and its settings file from the files given
     // (the project path is set on them here).
-    void MakeProject(CProjectFiles files, const wchar_t* path = kJob)
+    void MakeProject(CProjectFiles files, const wchar_t* path = kJobVeltranoDoc)
     {
         files.SetProjectFile(path);
         CString error;
@@ -86,7 +86,7 @@ protected:
 TEST_F(VeltranoDocTest, OpeningBuildsTheProjectAndWritesItsSettings)
 {
     MakeProject();
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
 
     EXPECT_EQ(m_doc->IsProjectOpen(), 1);
     EXPECT_EQ(m_doc->GetProjectName(), CString(L"Job1"));
@@ -126,13 +126,13 @@ TEST_F(VeltranoDocTest, OpeningBuildsTheProjectAndWritesItsSettings)
 TEST_F(VeltranoDocTest, LeavingAndReopeningKeepsTheSettings)
 {
     CProjectFiles files;
-    files.SetProjectFile(kJob);
+    files.SetProjectFile(kJobVeltranoDoc);
     ASSERT_TRUE(files.SetRawFile(L"field1.raw"));
     files.SetRawEncrypt(CProjectFiles::RAW_PLAIN_NAMED);
     ASSERT_TRUE(files.SetAutomapFile(L"codes.csv"));
     MakeProject(files);
 
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"field1.raw"));
     EXPECT_TRUE(fs::is_regular_file(vl::test::HostPath(L"\\VL Projects\\Job1\\codes.csv")));
     // A change made while the project is open reaches the file when the
@@ -145,7 +145,7 @@ TEST_F(VeltranoDocTest, LeavingAndReopeningKeepsTheSettings)
 
     auto reopened = std::make_unique<CVeltranoDoc>();
     reopened->m_bAutoDelete = FALSE;
-    ASSERT_TRUE(reopened->OnOpenDocument(kJob));
+    ASSERT_TRUE(reopened->OnOpenDocument(kJobVeltranoDoc));
     CProjectFiles* back = reopened->GetProjectFiles();
     EXPECT_EQ(back->GetRawFile(0), CString(L"field2.raw"));
     EXPECT_EQ(back->GetRawEncrypt(), CProjectFiles::RAW_PLAIN_NAMED);
@@ -157,7 +157,7 @@ TEST_F(VeltranoDocTest, LeavingAndReopeningKeepsTheSettings)
     reopened->OnCloseDocument();
     CVeltranoDoc third;
     third.m_bAutoDelete = FALSE;
-    ASSERT_TRUE(third.OnOpenDocument(kJob));
+    ASSERT_TRUE(third.OnOpenDocument(kJobVeltranoDoc));
     EXPECT_EQ(third.GetProjectFiles()->GetRawFile(0), CString(L"Job1.rae"));
     EXPECT_EQ(third.GetProjectFiles()->GetRawEncrypt(), CProjectFiles::RAW_ENCIPHERED);
 }
@@ -165,7 +165,7 @@ TEST_F(VeltranoDocTest, LeavingAndReopeningKeepsTheSettings)
 TEST_F(VeltranoDocTest, ReprocessOptionsChooseTheAttachMode)
 {
     MakeProject();
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     struct Case {
         int calculate, overwrite, mode;
     } const cases[] = {{0, 0, 1}, {0, 1, 1}, {1, 0, 2}, {1, 1, 3}};
@@ -209,7 +209,7 @@ TEST_F(VeltranoDocTest, APointDatabaseThatCannotBeOpenedFailsTheLoad)
     // nor created.
     fs::create_directories(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.dbf"));
     m_app.m_MapUpdatesEnabled = 1;
-    EXPECT_FALSE(m_doc->OnOpenDocument(kJob));
+    EXPECT_FALSE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     EXPECT_EQ(m_doc->IsProjectOpen(), 0);
     EXPECT_EQ(m_doc->GetCgPoints(), nullptr);
     // Map updates are back on after the failed load.
@@ -227,7 +227,7 @@ TEST_F(VeltranoDocTest, AutomapTemplateReplacesTheFileOnlyWhenAsked)
     // Without the template flag the project's own file stays; the template
     // becomes the program's default automap library.
     m_doc->GetProjectFiles()->SetAutomapTemplateFile(L"\\Library\\survey.csv");
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_automap.csv")), kOwn);
     EXPECT_EQ(m_app.m_DefaultAutomap, CString(L"\\Library\\survey.csv"));
     EXPECT_NE(m_doc->GetAutomapCollection()->Lookup(L"TREE"), nullptr);
@@ -236,7 +236,7 @@ TEST_F(VeltranoDocTest, AutomapTemplateReplacesTheFileOnlyWhenAsked)
     // With it (as the project files dialog sets it) the template replaces the file.
     m_doc->GetProjectFiles()->SetAutomapTemplateFile(L"\\Library\\survey.csv");
     m_doc->GetProjectFiles()->SetUseTemplateFlag(1);
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1_automap.csv")), kTemplate);
     EXPECT_NE(m_doc->GetAutomapCollection()->Lookup(L"FENCE"), nullptr);
     EXPECT_EQ(m_doc->GetAutomapCollection()->Lookup(L"TREE"), nullptr);
@@ -249,7 +249,7 @@ TEST_F(VeltranoDocTest, AMissingFeatureListIsDroppedFromTheProject)
     ASSERT_TRUE(files.SetFeatureFile(L"\\Lists\\roads.fea"));
     MakeProject(files);
 
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     ASSERT_NE(m_doc->GetFeatureDB(), nullptr);
     EXPECT_EQ(m_doc->GetFeatureDB()->GetCount(), 2);
     EXPECT_EQ(m_doc->IsFeatureListLoaded(), 1);
@@ -257,7 +257,7 @@ TEST_F(VeltranoDocTest, AMissingFeatureListIsDroppedFromTheProject)
     EXPECT_EQ(m_doc->GetFeatureDB(), nullptr);
 
     fs::remove(vl::test::HostPath(L"\\Lists\\roads.fea"));
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     EXPECT_EQ(m_doc->GetFeatureDB(), nullptr);
     EXPECT_EQ(m_doc->IsFeatureListLoaded(), 0);
     EXPECT_TRUE(m_doc->GetProjectFiles()->GetFeatureFile(1).IsEmpty());
@@ -273,7 +273,7 @@ TEST_F(VeltranoDocTest, ARawFileToCopyInIsCopiedOnceWithoutReplacing)
     // project (the new-project engine or the files dialog asks for the copy).
     MakeProject();
     m_doc->GetProjectFiles()->SetCopyRawFile(L"\\Field\\day1.raw");
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\day1.raw")), "\xEF\xBB\xBF" "from the field\r\n");   // converted to UTF-8 once
     EXPECT_EQ(m_doc->GetProjectFiles()->GetRawFile(0), CString(L"day1.raw"));
     EXPECT_EQ(Raw()->GetFilesSet().back().first, CString(L"\\VL Projects\\Job1\\day1.raw"));
@@ -300,7 +300,7 @@ TEST_F(VeltranoDocTest, ARawFileToCopyInIsCopiedOnceWithoutReplacing)
 TEST_F(VeltranoDocTest, AChangedRawFileAttachesTheOldOneFirst)
 {
     MakeProject();
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     Raw()->ClearFilesSet();
 
     // Renamed after the open (as the project files dialog does).
@@ -327,7 +327,7 @@ TEST_F(VeltranoDocTest, NewProjectCreatesAndLoadsTheProject)
     m_app.m_pMainWnd = &frame;
     CNewProjEngine engine;
     CString error;
-    ASSERT_TRUE(engine.Init(kProjects, m_app.GetUtil(), m_app.GetJobInfo(), &error)) << vl::enc::ToUtf8(error.GetString());
+    ASSERT_TRUE(engine.Init(kProjectsVeltranoDoc, m_app.GetUtil(), m_app.GetJobInfo(), &error)) << vl::enc::ToUtf8(error.GetString());
     engine.SetProjectName(L"Fresh");
     ASSERT_TRUE(m_doc->NewProject(&engine));
     EXPECT_EQ(m_doc->GetProjectName(), CString(L"Fresh"));
@@ -361,7 +361,7 @@ TEST_F(VeltranoDocTest, NewProjectThatFailsHalfWayLeavesNothing)
     m_app.m_pMainWnd = &frame;
     CNewProjEngine engine;
     CString error;
-    ASSERT_TRUE(engine.Init(kProjects, m_app.GetUtil(), m_app.GetJobInfo(), &error));
+    ASSERT_TRUE(engine.Init(kProjectsVeltranoDoc, m_app.GetUtil(), m_app.GetJobInfo(), &error));
     const CString name(std::wstring(250, L'n').c_str());
     engine.SetProjectName(name);
     EXPECT_FALSE(m_doc->NewProject(&engine));
@@ -389,7 +389,7 @@ TEST_F(VeltranoDocTest, NewProjectThatFailsHalfWayLeavesNothing)
 TEST_F(VeltranoDocTest, ObjectsAreMadeOnFirstUseAndFreedAtClose)
 {
     MakeProject();
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     StakingListVL* list = m_doc->GetStakingList();
     EXPECT_EQ(m_doc->GetStakingList(), list);
     EXPECT_NE(m_doc->GetDXFCollection(), nullptr);
@@ -454,7 +454,7 @@ TEST_F(VeltranoDocTest, AProjectOnALostUserSystemOffersTheRestore)
     CGeoCoordSys::ClearUserDictionary();
     m_app.SetProjectCoordSys(L"SITE1:");
     CPrompt::ScriptAnswer(0);
-    ASSERT_TRUE(m_doc->OnOpenDocument(kJob));
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_NE(CPrompt::Shown()[0].message.Find(L"SITE1:"), -1);
     EXPECT_NE(CPrompt::Shown()[0].message.Find(L"\\mapping\\BackupUserCoordSys.csmap?"), -1);

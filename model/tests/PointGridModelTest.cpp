@@ -21,8 +21,8 @@
 
 namespace {
 
-constexpr double kUnset = -99999999.0;
-const wchar_t* const kPath = L"\\VL Projects\\Job1\\Job1.dbf";
+constexpr double kUnsetPointGridModel = -99999999.0;
+const wchar_t* const kPathPointGridModel = L"\\VL Projects\\Job1\\Job1.dbf";
 
 // A window holding the grid; header taps reach the model as the point
 // database dialog passes them on.
@@ -61,8 +61,8 @@ protected:
     {
         vl::ui::SetScreenSize(480, 640);
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"), "");
-        std::filesystem::remove(vl::test::HostPath(kPath));
-        ASSERT_EQ(points.OpenDatabase(kPath), 1);
+        std::filesystem::remove(vl::test::HostPath(kPathPointGridModel));
+        ASSERT_EQ(points.OpenDatabase(kPathPointGridModel), 1);
         CCgPointDB* db = points.GetDatabase();
         // name, easting, northing, elevation, code
         struct P {
@@ -71,7 +71,7 @@ protected:
             const wchar_t* code;
         };
         for (const P& p : std::vector<P>{{L"2", 5, 100, 50, L"IP"},
-                                          {L"10", -3, 300, kUnset, L"TREE"},
+                                          {L"10", -3, 300, kUnsetPointGridModel, L"TREE"},
                                           {L"1", 2, 200, 52, L"FENCE"},
                                           {L"b3", 400, -50, 10, L"IP"},
                                           {L"A5", 1, 400, 61, L"CURB"}}) {
@@ -236,12 +236,12 @@ TEST_F(PointGridModelTest, StationOffsetAndCutFill)
     struct Row {
         int row;
         const wchar_t* name;
-        double station, offset, cutFill;   // kUnset: empty
+        double station, offset, cutFill;   // kUnsetPointGridModel: empty
     };
     // Rows in name order 1, 10, 2, A5, b3. The profile is at 50 + station/100.
     const std::vector<Row> rows = {
         {1, L"1", 200, 2, 52 - 52},
-        {2, L"10", 300, -3, kUnset},       // no elevation: no cut/fill
+        {2, L"10", 300, -3, kUnsetPointGridModel},       // no elevation: no cut/fill
         {3, L"2", 100, 5, 51 - 50},
         {4, L"A5", 400, 1, 54 - 61},
     };
@@ -251,7 +251,7 @@ TEST_F(PointGridModelTest, StationOffsetAndCutFill)
         EXPECT_EQ(host.grid.GetItemText(r.row, 10), util->FormatDistance(r.station, station));
         EXPECT_EQ(host.grid.GetItemText(r.row, 11), util->FormatDistance(r.offset, DistanceFormat{}));
         EXPECT_EQ(host.grid.GetItemText(r.row, 12),
-                  r.cutFill == kUnset ? CString() : util->FormatDistance(r.cutFill, DistanceFormat{}));
+                  r.cutFill == kUnsetPointGridModel ? CString() : util->FormatDistance(r.cutFill, DistanceFormat{}));
     }
     // b3 lies before the alignment's start: no station, offset or cut/fill.
     EXPECT_EQ(host.grid.GetItemText(5, 0), CString(L"b3"));
@@ -303,7 +303,7 @@ TEST_F(PointGridModelTest, DeletingWalksBottomUpAndStopsOnCancel)
     // What is left reads back from the file.
     points.CloseDatabase();
     CgPointsVL again;
-    ASSERT_EQ(again.OpenDatabase(kPath), 1);
+    ASSERT_EQ(again.OpenDatabase(kPathPointGridModel), 1);
     ASSERT_EQ(again.LoadPoints(), 1);
     EXPECT_EQ(again.GetCount(), 1u);
     EXPECT_NE(again.FindByName(L"1"), nullptr);

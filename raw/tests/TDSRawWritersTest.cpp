@@ -14,7 +14,7 @@ namespace {
 
 using rawtest::RawTest;
 
-constexpr const wchar_t* kRaw = L"\\VL Projects\\Job1\\Job1.raw";
+constexpr const wchar_t* kRawTDSRawWriters = L"\\VL Projects\\Job1\\Job1.raw";
 
 struct Row {
     const char* name;
@@ -37,11 +37,11 @@ protected:
             rawtest::TestServices services;
             m_raw.SetServices(&services);
             m_raw.ResetAll();
-            NewFile(kRaw);
+            NewFile(kRawTDSRawWriters);
             row.write(m_raw, services);
             m_raw.SetServices(&m_services);
             const std::vector<std::string> lines =
-                vl::test::ReadHostFile(Host(kRaw)).size() > 3 ? Lines(kRaw) : std::vector<std::string>();
+                vl::test::ReadHostFile(Host(kRawTDSRawWriters)).size() > 3 ? Lines(kRawTDSRawWriters) : std::vector<std::string>();
             EXPECT_EQ(lines, row.expected);
         }
     }
@@ -203,7 +203,7 @@ TEST_F(RawWritersTest, MeasuringModeRecords)
 
 TEST_F(RawWritersTest, InstrumentComment)
 {
-    NewFile(kRaw);
+    NewFile(kRawTDSRawWriters);
     m_services.hasInstrument = true;
     m_services.instrument.edmConstant = -0.0344;
     m_services.instrument.targetMode = 2;
@@ -220,7 +220,7 @@ TEST_F(RawWritersTest, InstrumentComment)
     m_services.instrument.modelFlag = 1;
     m_services.instrument.edmConstant = 0.0;
     m_raw.WriteInstrumentComment();
-    EXPECT_EQ(Lines(kRaw), (std::vector<std::string>{
+    EXPECT_EQ(Lines(kRawTDSRawWriters), (std::vector<std::string>{
                                "--Target=Round prism  Prism Constant=-34.4mm,Tilt Compensated=NO",
                                "--EDM Constant=-34.4mm,Prism Constant=Not Applied",
                                "--EDM Constant=0.0mm,Prism Constant=0.0mm"}));

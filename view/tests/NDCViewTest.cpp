@@ -371,7 +371,7 @@ TEST_F(MapFixture, OrbitDragTurnsTheCameraAndShowsTheSceneBoxOnlyWhileDragging)
 // ---- Pictures ----------------------------------------------------------------------------
 
 // A frame whose client area is the map window.
-class MapHost : public CFrameWnd {
+class MapHostNDCView : public CFrameWnd {
 public:
     NDCView* map = nullptr;
     BOOL OnEraseBkgnd(CDC*) override { return TRUE; }
@@ -393,7 +393,7 @@ void RenderMap(int width, int height, bool withPoints, const std::string& file)
     ASSERT_TRUE(base);
     vl::res::SetBase(base.get());
     NDCModel model;
-    auto* host = new MapHost;
+    auto* host = new MapHostNDCView;
     ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, height)));
     NDCView view(&model, "?project", "msw", host);
     host->map = &view;
@@ -457,7 +457,7 @@ TEST(NDCViewPicture, ProjectPointsFromTheModel)
     ASSERT_TRUE(base);
     vl::res::SetBase(base.get());
     NDCModel& model = *app.GetNDCModel();
-    auto* host = new MapHost;
+    auto* host = new MapHostNDCView;
     ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640)));
     NDCView view(&model, "?project", "msw", host);
     host->map = &view;

@@ -26,7 +26,7 @@
 
 namespace {
 
-class OpenProjectDoc : public CVeltranoDoc {
+class OpenProjectDocViewControlFrame : public CVeltranoDoc {
 public:
     CString GetProjectName() override { return L"Job1"; }
     int IsProjectOpen() override { return 1; }
@@ -42,7 +42,7 @@ protected:
         setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
         m_app.m_FirstLoadLanguage = 0;
         vl::ui::SetScreenSize(480, 640);
-        auto* doc = new OpenProjectDoc;
+        auto* doc = new OpenProjectDocViewControlFrame;
         CCreateContext ctx;
         ctx.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
         ctx.m_pCurrentDoc = doc;

@@ -140,14 +140,14 @@ BEGIN_MESSAGE_MAP(PointDlg, CDialog)
     ON_BN_CLICKED(IDC_MORE, &PointDlg::OnMore)
 END_MESSAGE_MAP()
 
-CString TextOf(CWnd& dlg, int id)
+CString TextOfDialog(CWnd& dlg, int id)
 {
     CString s;
     dlg.GetDlgItemText(id, s);
     return s;
 }
 
-std::string ShotPath(const std::string& name)
+std::string ShotPathDialog(const std::string& name)
 {
     const std::string dir = vl::test::BuildDir() + "/screenshots";
     std::filesystem::create_directories(dir);
@@ -194,14 +194,14 @@ TEST(Dialog, ModelessDialogExchangesDataWithItsControls)
     EXPECT_EQ(static_cast<HFONT>(*dlg.GetDlgItem(IDC_NAME)->GetFont()), static_cast<HFONT>(*dlg.GetFont()));
 
     // OnInitDialog loaded the members into the controls.
-    EXPECT_EQ(TextOf(dlg, IDC_NAME), CString(L"PT1"));
-    EXPECT_EQ(TextOf(dlg, IDC_COUNT), CString(L"3"));
-    EXPECT_EQ(TextOf(dlg, IDC_HEIGHT), CString(L"12.5"));
+    EXPECT_EQ(TextOfDialog(dlg, IDC_NAME), CString(L"PT1"));
+    EXPECT_EQ(TextOfDialog(dlg, IDC_COUNT), CString(L"3"));
+    EXPECT_EQ(TextOfDialog(dlg, IDC_HEIGHT), CString(L"12.5"));
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_USE_HEIGHT), 1u);
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_GRID), 0u);
     EXPECT_EQ(dlg.IsDlgButtonChecked(IDC_GROUND), 1u);
     EXPECT_EQ(dlg.SendDlgItemMessage(IDC_AXIS, CB_GETCURSEL), 2);
-    EXPECT_TRUE(vl::ui::RenderToPng(&dlg, ShotPath("dialog-point.png")));
+    EXPECT_TRUE(vl::ui::RenderToPng(&dlg, ShotPathDialog("dialog-point.png")));
 
     // The controls, changed, go back into the members.
     dlg.SetDlgItemText(IDC_NAME, L"PT2");
@@ -346,7 +346,7 @@ TEST(Dialog, ColourRequestsPaintTheDialogAndItsControls)
     ASSERT_EQ(pic.width, 240);
     EXPECT_EQ(pic.At(225, 14), RGB(10, 60, 120));   // dialog background
     EXPECT_EQ(pic.At(126, 98), RGB(10, 60, 120));   // inside the check box, beside its text
-    EXPECT_TRUE(vl::ui::RenderToPng(&dlg, ShotPath("dialog-coloured.png")));
+    EXPECT_TRUE(vl::ui::RenderToPng(&dlg, ShotPathDialog("dialog-coloured.png")));
     dlg.DestroyWindow();
 }
 
@@ -354,7 +354,7 @@ TEST(Dialog, MessageBoxLooksFinished)
 {
     test::Reset();
     test::AnswerNextModal(test::ModalScript().Run([](CWnd* box) {
-        EXPECT_TRUE(vl::ui::RenderToPng(box, ShotPath("messagebox.png")));
+        EXPECT_TRUE(vl::ui::RenderToPng(box, ShotPathDialog("messagebox.png")));
         EXPECT_NE(box->GetDlgItem(IDYES), nullptr);
         EXPECT_NE(box->GetDlgItem(IDNO), nullptr);
         EXPECT_EQ(box->GetDlgItem(IDOK), nullptr);

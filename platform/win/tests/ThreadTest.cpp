@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr DWORD kLong = 5000;
+constexpr DWORD kLongThread = 5000;
 
 struct Gate {
     HANDLE go = CreateEvent(nullptr, TRUE, FALSE, nullptr);
@@ -21,7 +21,7 @@ struct Gate {
 DWORD WaitForGateThenReturn42(void* param)
 {
     auto* gate = static_cast<Gate*>(param);
-    return WaitForSingleObject(gate->go, kLong) == WAIT_OBJECT_0 ? 42 : 1;
+    return WaitForSingleObject(gate->go, kLongThread) == WAIT_OBJECT_0 ? 42 : 1;
 }
 
 // The nice value a thread runs at, or a marker when it cannot be read.
@@ -49,7 +49,7 @@ TEST(Thread, HandleIsWaitableAndCarriesTheExitCode)
     EXPECT_EQ(WaitForSingleObject(t, 20), WAIT_TIMEOUT);   // a timed join that runs out
 
     SetEvent(gate.go);
-    EXPECT_EQ(WaitForSingleObject(t, kLong), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(t, kLongThread), WAIT_OBJECT_0);
     EXPECT_TRUE(GetExitCodeThread(t, &code));
     EXPECT_EQ(code, 42u);
     EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_OBJECT_0);   // stays signalled
@@ -63,7 +63,7 @@ TEST(Thread, IdIsTheOneTheThreadSees)
     DWORD inside = 0;
     DWORD id = 0;
     HANDLE t = vl::thread::Start([&] { inside = GetCurrentThreadId(); return DWORD{0}; }, 3, &id);
-    ASSERT_EQ(WaitForSingleObject(t, kLong), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(t, kLongThread), WAIT_OBJECT_0);
     EXPECT_EQ(inside, id);
     CloseHandle(t);
 }
@@ -78,7 +78,7 @@ TEST(Thread, SuspendedThreadRunsOnlyAfterResume)
     EXPECT_EQ(WaitForSingleObject(t, 30), WAIT_TIMEOUT);
     EXPECT_FALSE(ran);
     EXPECT_EQ(ResumeThread(t), 1u);
-    EXPECT_EQ(WaitForSingleObject(t, kLong), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(t, kLongThread), WAIT_OBJECT_0);
     EXPECT_TRUE(ran);
     EXPECT_EQ(ResumeThread(t), 0u);
     DWORD code = 0;
@@ -117,7 +117,7 @@ TEST(Thread, PriorityLevelIsRecordedAndLoweringIsApplied)
     EXPECT_EQ(vl::thread::GetLevel(t), 5);
 
     SetEvent(gate.go);
-    EXPECT_EQ(WaitForSingleObject(t, kLong), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(t, kLongThread), WAIT_OBJECT_0);
     CloseHandle(t);
     EXPECT_EQ(vl::thread::GetLevel(t), 0);
     EXPECT_EQ(GetThreadPriority(t), THREAD_PRIORITY_ERROR_RETURN);
@@ -133,7 +133,7 @@ TEST(Thread, CurrentThreadPseudoHandleRecordsPriority)
             return DWORD{0};
         },
         3);
-    ASSERT_EQ(WaitForSingleObject(t, kLong), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(t, kLongThread), WAIT_OBJECT_0);
     EXPECT_EQ(level, static_cast<DWORD>(THREAD_PRIORITY_LOWEST));
     EXPECT_EQ(vl::thread::GetLevel(t), 5);   // seen through the real handle too
     CloseHandle(t);
@@ -144,14 +144,14 @@ TEST(Thread, ClosingTheHandleDoesNotStopTheThread)
     Gate gate;
     HANDLE finished = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     HANDLE t = vl::thread::Start([&] {
-        WaitForSingleObject(gate.go, kLong);
+        WaitForSingleObject(gate.go, kLongThread);
         SetEvent(finished);
         return DWORD{0};
     });
     ASSERT_TRUE(t);
     EXPECT_TRUE(CloseHandle(t));
     SetEvent(gate.go);
-    EXPECT_EQ(WaitForSingleObject(finished, kLong), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(finished, kLongThread), WAIT_OBJECT_0);
     CloseHandle(finished);
 }
 
@@ -159,7 +159,7 @@ TEST(Thread, MutexOwnedAtTheEndIsAbandonedBeforeTheHandleSignals)
 {
     HANDLE m = CreateMutex(nullptr, FALSE, nullptr);
     HANDLE t = vl::thread::Start([&] { return WaitForSingleObject(m, 0); });
-    ASSERT_EQ(WaitForSingleObject(t, kLong), WAIT_OBJECT_0);
+    ASSERT_EQ(WaitForSingleObject(t, kLongThread), WAIT_OBJECT_0);
     DWORD code = 1;
     GetExitCodeThread(t, &code);
     EXPECT_EQ(code, WAIT_OBJECT_0);

@@ -16,7 +16,7 @@ using vl::t2::test::RecordingT2Host;
 
 namespace {
 
-constexpr int kComNumber = 17;
+constexpr int kComNumberTurningEndToEnd = 17;
 constexpr double kRadPerDeg = 0.017453292519943295;
 
 class TurningEndToEnd : public LangbaseTest {
@@ -26,11 +26,11 @@ protected:
         const std::string link = vl::test::DeviceRoot() + "/turning-tty";
         sim = std::make_unique<tssim::Simulator>(tssim::MakeFamily(family));
         ASSERT_TRUE(sim->StartPty(link));
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, link));
+        ASSERT_TRUE(tssim::MapComPort(kComNumberTurningEndToEnd, link));
         ASSERT_EQ(driver.LoadResourceData(m_library.get()), 1);
         ASSERT_EQ(driver.SelectModel(static_cast<int>(model), 1), 1);
         driver.GetProfile()->Description = L"Turning";
-        driver.GetProfile()->GetPortSetting(0)->Port = kComNumber;
+        driver.GetProfile()->GetPortSetting(0)->Port = kComNumberTurningEndToEnd;
         driver.GetProfile()->GetPortSetting(0)->Baud = driver.GetModelRecord().BaudRate;
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
         // The status thread stays out of the transcripts below.
