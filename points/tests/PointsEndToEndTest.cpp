@@ -20,6 +20,7 @@
 #include "PointDlgShots.h"
 #include "Prompt.h"
 #include "SaveRawHelper.h"
+#include "SelectPointToolbar.h"
 #include "Shot.h"
 #include "WavTestData.h"
 #include "WaveBackend.h"
@@ -41,6 +42,22 @@ using vl::ui::test::ModalScript;
 using vl::ui::test::ProcessEvents;
 
 const wchar_t kFolder[] = L"\\VL Projects\\PtsP\\";
+
+// Chooses a store kind in the store dialog's list as a tap in it would.
+void SelectStoreKind(CWnd* dlg, int kind)
+{
+    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(CDlgEditPnts::IDC_STORE_KIND));
+    ASSERT_NE(combo, nullptr);
+    for (int i = 0; i < combo->GetCount(); ++i) {
+        if (static_cast<int>(combo->GetItemData(i)) == kind) {
+            combo->SetCurSel(i);
+            dlg->SendMessage(WM_COMMAND, static_cast<WPARAM>(MAKELONG(CDlgEditPnts::IDC_STORE_KIND, CBN_SELCHANGE)),
+                             reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+            return;
+        }
+    }
+    ADD_FAILURE() << "no store kind " << kind;
+}
 
 // Every file under the device root: its size and last write time.
 std::map<std::string, std::pair<std::uintmax_t, fs::file_time_type>> Files()
@@ -364,6 +381,59 @@ TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
             EXPECT_NE(before.count(path), 0u) << "made: " << path;
         }
     }
+}
+
+// A measurement averaged under an id that is not stored: the point to
+// average with is picked on the map, the stored point nearest to the
+// measurement offered; accepting it adds the measurement to that point.
+TEST_F(PointsEndToEndTest, AnAverageUnderANewIdIsPickedOnTheMapFromTheNearestPoint)
+{
+    MakeFrame(480, 640, {{L"1", L"CP"}, {L"2", L"CP"}, {L"3", L"CP"}});
+    m_app.SetAlphaNumericIds(1);
+    // Point 2 lies at (kEast + 10, kNorth + 10), 101.
+    Pnt measured(L"", kEast + 10.02, kNorth + 9.96, 101.04);
+    AnswerNextModal(ModalScript()
+                        .Run([](CWnd* dlg) {
+                            ProcessEvents();
+                            TypeOver(dlg, CDlgEditPnts::IDC_POINT_ID, L"9");
+                            SelectStoreKind(dlg, CDlgEditPnts::KIND_AVERAGE);
+                            TapItem(dlg, IDOK);
+                        })
+                        .Keep());
+    CDlgEditPnts dialog;
+    EXPECT_EQ(m_app.StorePointWithAveraging(new CSaveRawHelper, &dialog, measured, CDlgEditPnts::FLAG_KEYED_IN, nullptr,
+                                            nullptr, L""),
+              CSaveRawHelper::kAveraged);
+    CSelectPointToolbar* bar = m_frame->GetSelectPointToolbar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsWindowVisible());
+    CgPoint* two = Points()->FindByName(L"2");
+    EXPECT_EQ(bar->GetSelectedPoint(), two);
+    EXPECT_TRUE(pointdlg_test::Shoot(m_frame, "e2e_average_pick_nearest.png"));
+    EXPECT_TRUE(RawRecords("PA").empty());
+
+    int rows = -1;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* w) {
+                            ProcessEvents();
+                            rows = static_cast<CCoordAveragerDlg*>(w)->GetGrid().GetRowCount();
+                            TapItem(w, IDOK);   // keep
+                        })
+                        .Keep());
+    TapItem(bar, CSelectPointToolbar::IDC_ACCEPT);
+    EXPECT_EQ(rows, 3);
+    EXPECT_FALSE(bar->IsWindowVisible());
+    CCoordAverager* entry = nullptr;
+    ASSERT_EQ(m_app.GetCoordAvManager()->FindByPoint(two, &entry), 1);
+    ASSERT_EQ(entry->GetObservationCount(), 2);
+    EXPECT_NEAR(entry->GetObservationPnt(1)->getNorthing(), kNorth + 9.96, 1e-9);
+    // The stored point keeps its coordinates until the mean is stored.
+    EXPECT_DOUBLE_EQ(two->getNorthing(), kNorth + 10.0);
+    const std::vector<std::string> pa = RawRecords("PA");
+    ASSERT_EQ(pa.size(), 2u);
+    EXPECT_EQ(pa[0].rfind("PA,PN2,TI0,MTUser,N 4180010.0000,E 512010.0000,EL101.0000,", 0), 0u) << pa[0];
+    EXPECT_EQ(pa[1].rfind("PA,PN2,TI1,MTUser,N 4180009.9600,E 512010.0200,EL101.0400,", 0), 0u) << pa[1];
+    EXPECT_EQ(Points()->FindByName(L"9"), nullptr);
 }
 
 } // namespace
