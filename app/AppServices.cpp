@@ -439,10 +439,13 @@ int CVeltranoApp::StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnt
         manager->AddMeasurement(store->FindPoint(measured.GetIdTxt()));
         return AVERAGED;
     }
-    // The user picks the point to average with on the map. (The point store
-    // offers no nearest-point search yet, so no point is suggested.)
+    // The user picks the point to average with on the map; the stored point
+    // nearest to the measurement is offered (the bar's typed id).
+    CString nearest;
+    if (CgPoint* near = store->FindNearestPoint(measured.y, measured.x, CString(), 0, 0))
+        nearest = near->getName();
     if (CMainFrame* frame = GetMainFrame())
-        frame->ShowPointChooser(1, CString(CLoadStr(IDS_PICK_AVERAGE)), nullptr, &g_averagingReceiver);
+        frame->ShowPointChooser(1, CString(CLoadStr(IDS_PICK_AVERAGE)), nearest, &g_averagingReceiver);
     return AVERAGED;
 }
 

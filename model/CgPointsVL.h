@@ -178,7 +178,10 @@ private:
     CgPointCollectionVL m_Map;
     CString m_strDBPath;
     int m_nOpen = 0;             // result of the last open (1 = open)
-    int m_Flush = 0;             // 1: every write is synced at once
+    // 1: every write is synced at once. On unless a batch of writes turns it
+    // off for its run: an updated point (an edit, an average) must reach the
+    // file as an added one does.
+    int m_Flush = 1;
     BYTE m_bDatabaseBacked = 0;  // set by OpenDatabase
     bool m_SegmentOpen = false;  // ReadAttributes left the segment open
     // Label font and grid (made at the first paint); sub-segments of the

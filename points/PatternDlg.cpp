@@ -124,8 +124,10 @@ CString CPatternDlg::FormatOffset(double value) const
 
 void CPatternDlg::LoadPattern(const CString& path)
 {
+    // The editor shows the file as it is: nothing is changed yet.
     m_Path = path;
     m_Points = CPatternFile::Read(path);
+    m_Modified = 0;
     FillGrid();
     DrawPreview();
 }
@@ -275,9 +277,8 @@ void CPatternDlg::OnOK()
     browse.SetInitialPath(app ? app->GetProjectFolder() : CString());
     browse.SetFilter(kPatterns, kFileTypes);
     if (browse.DoModal() == IDOK) {
-        m_Path = browse.GetPathName();
-        m_Points = CPatternFile::Read(m_Path);
-        m_Modified = 0;
+        LoadPattern(browse.GetPathName());
+        return;
     }
     FillGrid();
     DrawPreview();

@@ -194,12 +194,20 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
     case 10: m_PointList.Empty(); break;
     default: break;
     }
+    // A run that stores points writes the updated records without a sync
+    // each and syncs the point database once at its end.
+    CgPointsVL* storing = nullptr;
+    int flushAfterRun = 0;
     if (mode == 2 || mode == 3) {
         CSvPnts* pnts = app ? app->GetPnts() : nullptr;
-        if (CgPointsVL* points = pnts ? pnts->GetCollection() : nullptr)
-            for (auto& entry : points->GetMap())
+        storing = pnts ? pnts->GetCollection() : nullptr;
+        if (storing) {
+            for (auto& entry : storing->GetMap())
                 if (entry.second)
                     entry.second->setPntSurv(0);
+            flushAfterRun = storing->GetFlush();
+            storing->SetFlush(0);
+        }
     }
     const int noTraverseReset = m_RecomputeGnss || m_RawList || m_StakeReport;
     for (int pass = 0; pass < 2; ++pass) {
@@ -216,6 +224,8 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
     // is refreshed once now (there is none to refresh until the surfaces
     // subsystem builds one).
     m_bHoldSurfaceRefresh = 0;
+    if (storing)
+        storing->SetFlush(flushAfterRun);
     if (m_EndMessage) {
         CPrompt prompt(IDS_END_TITLE, nullptr, 4, 0);
         prompt.ShowSingleButton(CString(CLoadStr(IDS_END_MESSAGE)), L"", nullptr, 594, 628);

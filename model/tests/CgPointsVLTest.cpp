@@ -96,6 +96,15 @@ TEST_F(CgPointsVLTest, SavingStampsNewPointsKeepsStampsOnUpdateAndRefusesUnknown
     EXPECT_EQ(r.timeStamp, CString(L"2024-03-05T14:07:09"));
     EXPECT_EQ(r.desc, CString(L"IP moved"));
     EXPECT_EQ(r.east, 612346.0);
+    // The update is in the file at once, as another reader sees it; inside
+    // a batch (flushing off) it is there when flushing is turned on again.
+    const std::string file = vl::path::ToHost(kPath);
+    EXPECT_NE(vl::test::ReadHostFile(file).find("IP moved"), std::string::npos);
+    m_points->SetFlush(0);
+    CgPoint batched(L"100", 612347.0, 5000125.0, 103.0, L"IP batched");
+    EXPECT_EQ(m_points->SavePoint(&batched, 0, 1), 1);
+    m_points->SetFlush(1);
+    EXPECT_NE(vl::test::ReadHostFile(file).find("IP batched"), std::string::npos);
 }
 
 TEST_F(CgPointsVLTest, TimeStampIsTheCLocale24HourForm)

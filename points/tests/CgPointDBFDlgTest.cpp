@@ -253,8 +253,8 @@ TEST_F(PointDBFDlgTest, AverageByTapStoresTheMeanOfTheSelectedPointsAsANewPoint)
     const std::string raw = vl::test::ReadHostFile(
         vl::test::HostPath(std::wstring(m_app.GetZIRRaw()->GetFileName().GetString())));
     EXPECT_NE(raw.find("--Coordinate Averaging (Method:Standard)"), std::string::npos);
-    EXPECT_NE(raw.find("--Obs 2"), std::string::npos);
-    EXPECT_NE(raw.find("--Obs 3"), std::string::npos);
+    EXPECT_NE(raw.find("--Observed 2,"), std::string::npos);
+    EXPECT_NE(raw.find("--Observed 3,"), std::string::npos);
     EXPECT_LT(raw.find("--Coordinate Averaging"), raw.rfind("SP,PN"));
     // The grid has the new row, and the dialog is back.
     EXPECT_EQ(dlg.GetGrid().GetRowCount(), rows + 1);

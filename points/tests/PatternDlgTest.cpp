@@ -183,6 +183,16 @@ TEST_F(PatternDlgTest, AFailedSaveIsReportedAndKeepsThePatternMarkedAsChanged)
     EXPECT_EQ(dlg.IsModified(), 1);
     EXPECT_DOUBLE_EQ(dlg.GetPoints()[0].x, 3);
     EXPECT_EQ(vl::test::ReadHostFile(Host(Folder() + L"keep.pattern")), "Point pattern version=1\n1.000,2.000\n");
+    // The bar's Edit shows the file again: unchanged, it closes without a
+    // question.
+    dlg.ShowModeless(1);
+    dlg.LoadPattern(Folder() + L"keep.pattern");
+    EXPECT_EQ(dlg.IsModified(), 0);
+    EXPECT_DOUBLE_EQ(dlg.GetPoints()[0].x, 1);
+    const std::size_t asked = CPrompt::Shown().size();
+    dlg.SendMessage(WM_COMMAND, IDCANCEL, 0);
+    EXPECT_EQ(CPrompt::Shown().size(), asked);
+    EXPECT_FALSE(dlg.IsWindowVisible());
     dlg.CloseModeless();
 }
 

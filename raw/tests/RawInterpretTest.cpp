@@ -3,6 +3,7 @@
 // edited line changes nothing.
 #include "RawReplayTestSupport.h"
 
+#include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
 #include "G2.h"
 #include "GPSPosition.h"
@@ -11,9 +12,12 @@
 #include "Prompt.h"
 #include "RawToolbar.h"
 #include "SurveyUtility.h"
+#include "SvPnts.h"
+#include "TestSupport.h"
 #include "T2.h"
 #include "Transform.h"
 #include "TraverseCtrl.h"
+#include "WinFile.h"
 
 #include <cmath>
 #include <functional>
@@ -143,6 +147,24 @@ TEST_F(RawInterpretTest, ModeThreeWithAnAdjustedStationRunsTwoPasses)
     WriteRaw(With(kSetup, {"SS,OP1,FP5,AR90.00000,ZE90.00000,SD10.0000,--shot"}));
     ASSERT_EQ(m_raw->ProcessFile(3, CString(), 1), 1);
     EXPECT_EQ(m_raw->GetPassCount(), 1);
+}
+
+// A run that stores points leaves every overwritten point in the point
+// database's file and the collection flushing each write again.
+TEST_F(RawInterpretTest, AStoringRunLeavesItsPointsInTheDatabaseFile)
+{
+    ASSERT_TRUE(vl::file::CreateDirectories(L"\\VL Projects\\Job1"));
+    ASSERT_EQ(m_points->OpenDatabase(L"\\VL Projects\\Job1\\Job1.dbf"), 1);
+    Pnt old(L"5", 1.0, 2.0, 3.0);
+    old.SetDesc(L"old");
+    ASSERT_EQ(m_app.GetPnts()->StorePoint(old, 1, 0, 6, 0, 0, 1, 0, 0, 0, 0, L""), 1);
+    WriteRaw(With(kSetup, {"SS,OP1,FP5,AR90.00000,ZE90.00000,SD10.0000,--recomputed"}));
+    ASSERT_EQ(m_raw->ProcessFile(3, CString(), 1), 1);
+    EXPECT_NEAR(Find(L"5")->getEasting(), 2010.0, 1e-6);
+    EXPECT_EQ(m_points->GetFlush(), 1);
+    const std::string file = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.dbf"));
+    EXPECT_NE(file.find("recomputed"), std::string::npos);
+    EXPECT_EQ(file.find("old "), std::string::npos);
 }
 
 TEST_F(RawInterpretTest, GnssPositionsTheirDecimalsAndModeFourFailures)

@@ -295,8 +295,8 @@ TEST_F(RawWritersTest, PointsJobAndTransformation)
              entry.AddObservation(P(L"9", 11.0, 20.0, 29.0), 0, 2, L"");
              raw.WriteAveragingNote(P(L"7", 10.01, 20.0, 29.995), &entry);
          },
-         {"--Coordinate Averaging (Method:Standard)", "--Obs 7 dN=0.010m dE=0.000m dZ=-0.005m",
-          "--Obs 7.1 dN=-0.010m dE=0.000m dZ=0.005m", "SP,PN7,N 10.0100,E 20.0000,EL29.9950,--"}},
+         {"--Coordinate Averaging (Method:Standard)", "--Observed 7,dN=0.010m,dE=0.000m,dZ=-0.005m",
+          "--Observed 7.1,dN=-0.010m,dE=0.000m,dZ=0.005m", "SP,PN7,N 10.0100,E 20.0000,EL29.9950,--"}},
     };
     Check(rows);
 }
