@@ -43,10 +43,10 @@ using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 using vl::ui::test::ProcessEvents;
 
-const wchar_t kFolder[] = L"\\VL Projects\\PtsP\\";
+const wchar_t kFolderE2E[] = L"\\VL Projects\\PtsP\\";
 
 // Chooses a store kind in the store dialog's list as a tap in it would.
-void SelectStoreKind(CWnd* dlg, int kind)
+void SelectStoreKindE2E(CWnd* dlg, int kind)
 {
     auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(CDlgEditPnts::IDC_STORE_KIND));
     ASSERT_NE(combo, nullptr);
@@ -95,13 +95,13 @@ protected:
         PointsFrameTest::TearDown();
     }
     static bool Exists(const CString& devicePath) { return vl::file::Exists(devicePath.GetString()); }
-    CString Folder() const { return kFolder; }
+    CString Folder() const { return kFolderE2E; }
 };
 
 TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
 {
     MakeFrame(480, 640, {});
-    ASSERT_EQ(m_app.GetProjectFolder(), CString(kFolder));
+    ASSERT_EQ(m_app.GetProjectFolder(), CString(kFolderE2E));
     m_app.SetAlphaNumericIds(1);
     const std::string microphone = vl::test::DeviceRoot() + "/microphone.wav";
     vl::test::WriteHostFile(microphone, vl::test::WavFile(1, 11025, 8, vl::test::Ramp(3000)));
@@ -281,7 +281,7 @@ TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
     EXPECT_EQ(notes, 2);
 
     // 3. The point database as GDAL reads it: the averaged point.
-    const std::string dbf = vl::test::HostPath(std::wstring(kFolder) + L"PtsP.dbf");
+    const std::string dbf = vl::test::HostPath(std::wstring(kFolderE2E) + L"PtsP.dbf");
     bool ok = false;
     vl::test::RunCommand("ogrinfo --version >/dev/null 2>&1", ok);
     if (ok) {
@@ -304,7 +304,7 @@ TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
     // and files where those names would lead.
     {
         CCgPointDB db;
-        ASSERT_EQ(db.DBOpen(std::wstring(kFolder).append(L"PtsP.dbf").c_str()), 1);
+        ASSERT_EQ(db.DBOpen(std::wstring(kFolderE2E).append(L"PtsP.dbf").c_str()), 1);
         for (const wchar_t* id : {L"../x", L"..\\x"}) {
             CgPointRecord r;
             r.name = id;
@@ -369,7 +369,7 @@ TEST_F(PointsEndToEndTest, StoreAverageReopenAndDelete)
     EXPECT_FALSE(Exists(photo));
     EXPECT_FALSE(Exists(voice));
     EXPECT_EQ(vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\x.jpg")), "keep");
-    const std::string project = vl::test::HostPath(kFolder);
+    const std::string project = vl::test::HostPath(kFolderE2E);
     const auto after = Files();
     for (const auto& [path, stamp] : before) {
         if (path.rfind(project, 0) == 0)
@@ -398,7 +398,7 @@ TEST_F(PointsEndToEndTest, AnAverageUnderANewIdIsPickedOnTheMapFromTheNearestPoi
                         .Run([](CWnd* dlg) {
                             ProcessEvents();
                             TypeOver(dlg, CDlgEditPnts::IDC_POINT_ID, L"9");
-                            SelectStoreKind(dlg, CDlgEditPnts::KIND_AVERAGE);
+                            SelectStoreKindE2E(dlg, CDlgEditPnts::KIND_AVERAGE);
                             TapItem(dlg, IDOK);
                         })
                         .Keep());
