@@ -113,6 +113,8 @@ CBackGndMgrDlg::ProjectCopy CBackGndMgrDlg::DeriveProjectCopy(const CString& cho
 
 int CBackGndMgrDlg::Open(int show, int addFirst, int kind)
 {
+    if (m_TreeBuilt)
+        RefreshFeatureCodes();
     if (addFirst == 1 && !AddFile(kind, 0))
         return 0;
     ShowModeless(show == 1 ? 1 : 0);
@@ -143,6 +145,8 @@ int CBackGndMgrDlg::AskReplaceProjectCopy(const CString& chosen, const CString& 
 
 int CBackGndMgrDlg::AddFile(int kind, int filterIndex)
 {
+    if (m_TreeBuilt)
+        RefreshFeatureCodes();
     EnsureTree();
     if (!GetSafeHwnd())
         ShowModeless(0);
@@ -329,6 +333,8 @@ void CBackGndMgrDlg::AddLandXML(const CString& path, const CString& settings, in
 
 void CBackGndMgrDlg::AddWrittenLandXML(const CString& path)
 {
+    if (m_TreeBuilt)
+        RefreshFeatureCodes();
     EnsureTree();
     if (!GetSafeHwnd())
         ShowModeless(0);

@@ -3,7 +3,9 @@
 #include "BackGndDXFDlg.h"
 #include "BackGndImageDlg.h"
 
+#include "AutomapCollectionVL.h"
 #include "Btn.h"
+#include "CgPointsVL.h"
 #include "DXFCollectionVL.h"
 #include "HScene.h"
 #include "HiDpi.h"
@@ -12,6 +14,7 @@
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "Prompt.h"
+#include "RenderHull.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "VLBaseApp.h"
@@ -97,6 +100,27 @@ bool CBackGndMgrDlg::ResolveDrawingTarget(DXFCollectionVL*& collection, NDCModel
             model = app->GetNDCModel();
     }
     return collection && model;
+}
+
+void CBackGndMgrDlg::SetCodeSource(AutomapCollectionVL* automap, CgPointsVL* points)
+{
+    m_pAutomap = automap;
+    m_pCodePoints = points;
+    m_HasCodeSource = true;
+}
+
+void CBackGndMgrDlg::ResolveCodeSource(AutomapCollectionVL*& automap, CgPointsVL*& points) const
+{
+    automap = m_pAutomap;
+    points = m_pCodePoints;
+    if (m_HasCodeSource)
+        return;
+    CVeltranoApp* app = GetVeltranoApp();
+    CVeltranoDoc* doc = app && app->IsProjectOpen() ? app->GetProjDoc() : nullptr;
+    if (doc) {
+        automap = doc->GetAutomapCollection();
+        points = doc->GetCgPoints();
+    }
 }
 
 CString CBackGndMgrDlg::ProjectFolder() const
@@ -238,6 +262,8 @@ void CBackGndMgrDlg::ReloadFile(LPCTSTR pathText, LPCTSTR, LPCTSTR extension, LP
     ext.MakeLower();
     if (!ext.IsEmpty() && ext[0] != L'.')
         ext = L"." + ext;
+    if (m_TreeBuilt)
+        RefreshFeatureCodes();
     EnsureTree();
 
     // The feature-code group is recognised before anything is done to the
@@ -464,6 +490,103 @@ void CBackGndMgrDlg::HideFeatureCodes(LPCTSTR namesText)
     ApplyVisibility();
 }
 
+namespace {
+// An automap entry whose display style has been drawn (its style segment
+// exists).
+bool HasDrawnStyle(const AutomapObjectVL* entry)
+{
+    return entry && entry->GetSegmentKey() != 0;
+}
+} // namespace
+
+void CBackGndMgrDlg::RefreshFeatureCodes()
+{
+    AutomapCollectionVL* automap = nullptr;
+    CgPointsVL* points = nullptr;
+    ResolveCodeSource(automap, points);
+    RecTree* project = FindNode(kNodeProjectRoot, CString(CLoadStr(IDS_PROJECT_DATA)));
+    RecTree* group = FindNode(kNodeCodeGroup, CString(CLoadStr(IDS_CODE_GROUP)));
+    if (!project || !group) {
+        // No tree yet: the box is the project's points.
+        m_Extents.valid = 0;
+        if (points)
+            ExtendExtentsBySegment(points->GetSegmentKey());
+        return;
+    }
+    if (automap) {
+        for (const auto& [code, entry] : automap->GetMap()) {
+            if (!HasDrawnStyle(entry))
+                continue;
+            const CString name = entry->getName();
+            const std::vector<RecTree*> codes = Children(group);
+            if (std::none_of(codes.begin(), codes.end(),
+                             [&name](const RecTree* node) { return node->text.CompareNoCase(name) == 0; }))
+                AddNode(kNodeFeatureCode, name, CString(kCodeGroupPath), group, 1);
+        }
+    }
+    // The group's children in alphabetical order (as the tree control sorts
+    // them), in the node links too, so that a new window lists them so.
+    std::vector<std::pair<RecTree*, RecTree*>> codes;
+    for (const auto& link : m_Parents)
+        if (link.second == group)
+            codes.push_back(link);
+    std::stable_sort(codes.begin(), codes.end(),
+                     [](const auto& a, const auto& b) { return a.first->text.CompareNoCase(b.first->text) < 0; });
+    auto next = codes.begin();
+    for (auto& link : m_Parents)
+        if (link.second == group)
+            link = *next++;
+    if (group->item && m_Tree.GetSafeHwnd())
+        m_Tree.SortChildren(group->item);
+    ApplyVisibility();
+    if (m_Tree.GetSafeHwnd())
+        Invalidate();
+}
+
+void CBackGndMgrDlg::ApplyCodeVisibility(RecTree* node, AutomapCollectionVL* automap, CgPointsVL* points)
+{
+    const bool isDefault = node->text == CString(CLoadStr(IDS_DEFAULT_CODE));
+    const bool shown = node->checked != 0;
+    // The entry of a code with a drawn style (codes compare without regard
+    // to case), or null.
+    const auto styled = [automap](const CString& code) -> AutomapObjectVL* {
+        if (automap)
+            for (const auto& [key, entry] : automap->GetMap())
+                if (HasDrawnStyle(entry) && entry->getName().CompareNoCase(code) == 0)
+                    return entry;
+        return nullptr;
+    };
+    if (!isDefault && automap)
+        for (const auto& [key, entry] : automap->GetMap())
+            if (HasDrawnStyle(entry) && entry->getName().CompareNoCase(node->text) == 0) {
+                // The style's visible flag only: its segment styles the map.
+                if (shown)
+                    entry->OrState(Object::STATE_SHOWN);
+                else
+                    entry->ClearState(Object::STATE_SHOWN);
+            }
+    DXFCollectionVL* collection = nullptr;
+    NDCModel* model = nullptr;
+    ResolveDrawingTarget(collection, model);
+    if (!points || !model || points->GetSegmentKey() == 0)
+        return;
+    for (const auto& [code, segment] : model->GetCodeSegments(points->GetSegmentKey())) {
+        const bool belongs = isDefault ? styled(code) == nullptr : code.CompareNoCase(node->text) == 0 && styled(code);
+        if (!belongs)
+            continue;
+        auto& options = segment->Options();
+        if (shown) {
+            // The local settings go, so that the segment inherits.
+            for (const char* kind : {"visibility markers", "visibility lines", "visibility text"})
+                options.erase(kind);
+            ExtendExtentsBySegment(segment->Key());
+        } else if (rh::OpenSegmentByKey(segment->Key())) {
+            rh::SetVisibility("markers=off, lines=off, text=off");
+            rh::CloseSegment();
+        }
+    }
+}
+
 void CBackGndMgrDlg::ClearLayers()
 {
     // An image's picture is its pixel buffer: it goes with the layer.
@@ -525,6 +648,9 @@ void CBackGndMgrDlg::ApplyDrawingFileVisibility(RecTree* fileNode)
 void CBackGndMgrDlg::ApplyVisibility()
 {
     m_Extents.valid = 0;
+    AutomapCollectionVL* automap = nullptr;
+    CgPointsVL* points = nullptr;
+    ResolveCodeSource(automap, points);
     for (const auto& node : m_Nodes) {
         switch (node->kind) {
         case kNodeDrawingLayer: {
@@ -552,6 +678,7 @@ void CBackGndMgrDlg::ApplyVisibility()
             SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
             break;
         case kNodeFeatureCode:
+            ApplyCodeVisibility(node.get(), automap, points);
             SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
             break;
         default:
@@ -586,7 +713,7 @@ BackgroundExtents CBackGndMgrDlg::GetExtents()
     // The map is redrawn once, after the box is rebuilt from everything
     // visible.
     ViewUpdateLock lock;
-    ApplyVisibility();
+    RefreshFeatureCodes();
     CVeltranoApp* app = GetVeltranoApp();
     if (NDCView* view = app ? app->GetNDCView() : nullptr) {
         // A total station (or its demonstration) and a distance meter show
@@ -784,7 +911,7 @@ BOOL CBackGndMgrDlg::OnInitDialog()
 
     EnsureTree();
     FillTreeControl();
-    ApplyVisibility();
+    RefreshFeatureCodes();
     OnMoveOrSize();
     return TRUE;
 }
