@@ -13,6 +13,7 @@
 #include "LoadStr.h"
 #include "OcSurvey.h"
 #include "Prompt.h"
+#include "SurfacesVL.h"
 #include "SvPnts.h"
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
@@ -300,6 +301,7 @@ void CBackGndMgrDlg::AddLandXML(const CString& path, const CString& settings, in
             (!alreadyRead && !manager->ReadLandXMLFile(path, document)))
             return;
     }
+    ClearSurfaceMarks(document);
     if (!StoreDocumentPoints(document->GetSurveyPoints(), storePoints)) {
         ShowText(CString(CLoadStr(IDS_POINT_STORE_FAILED)));
         return;
@@ -329,6 +331,18 @@ void CBackGndMgrDlg::AddLandXML(const CString& path, const CString& settings, in
     ApplyVisibility();
     if (m_Tree.GetSafeHwnd())
         Invalidate();
+}
+
+void CBackGndMgrDlg::ClearSurfaceMarks(LXDocVL* document)
+{
+    SurfacesCollectionVL* sets = document ? document->GetSurfaces() : nullptr;
+    if (!sets)
+        return;
+    for (auto& [name, set] : sets->GetMap())
+        if (set)
+            for (auto& [key, surface] : set->GetMap())
+                if (surface)
+                    surface->ClearState(kSurfaceMarks);
 }
 
 void CBackGndMgrDlg::AddWrittenLandXML(const CString& path)

@@ -4,6 +4,7 @@
 #include "BackGndImageDlg.h"
 
 #include "AutomapCollectionVL.h"
+#include "BackgroundManager.h"
 #include "Btn.h"
 #include "CgPointsVL.h"
 #include "DXFCollectionVL.h"
@@ -311,8 +312,8 @@ void CBackGndMgrDlg::AddDrawing(const CString& path, int showNotices, const CStr
     CString error;
     const bool read = ResolveDrawingTarget(collection, model) && collection->GetReader() &&
                       collection->GetReader()->ReadDxf(model, path, &error) != 0;
-    // A layer of the same name in another drawing is replaced by the read:
-    // its old node must not keep the deleted object.
+    // A drawing read again replaces its layer objects: the old nodes must
+    // not keep the deleted objects.
     if (collection)
         DropStaleDrawingLayers();
     RecTree* root = FindNode(kNodeDrawingsRoot, CString(CLoadStr(IDS_DRAWINGS)));
@@ -359,8 +360,8 @@ void CBackGndMgrDlg::AddDrawing(const CString& path, int showNotices, const CStr
     RecTree* file = AddNode(kNodeDrawingFile, FileTitle(path), path, root, 1);
     file->fileVisible = fileHidden ? 0 : 1;
     for (const CString& name : names) {
-        DXFObjectVL* object = collection->FindLayer(name);
-        if (!object || object->getFile() != path)
+        DXFObjectVL* object = collection->FindLayer(name, path);
+        if (!object)
             continue;
         // Without saved settings a layer starts as the file has it (off or
         // frozen layers unchecked).
@@ -387,7 +388,7 @@ void CBackGndMgrDlg::DropStaleDrawingLayers()
     std::vector<RecTree*> stale;
     for (const auto& node : m_Nodes)
         if (node->kind == kNodeDrawingLayer && node->entity &&
-            (!collection || static_cast<Object*>(collection->FindLayer(node->text)) != node->entity))
+            (!collection || static_cast<Object*>(collection->FindLayer(node->text, node->path)) != node->entity))
             stale.push_back(node.get());
     RemoveNodes(stale);
 }
@@ -788,10 +789,24 @@ void CBackGndMgrDlg::OnRemove()
             if (node->path == selected->path && (node->kind == selected->kind || Parent(node.get()) == selected))
                 taken.push_back(node.get());
     }
-    for (RecTree* node : taken)
+    // A drawing's layers leave the map (their objects stay in the drawing
+    // collection); a background LandXML document leaves the list (the
+    // project's own document is not in it and stays).
+    std::vector<LXDocVL*> documents;
+    for (RecTree* node : taken) {
         if (node->kind == kNodeDrawingLayer && node->entity)
-            node->entity->setVisible(false);
+            node->entity->CacheUnload();
+        if (node->kind == kNodeLandXMLFile && node->modelObject)
+            documents.push_back(static_cast<LXDocVL*>(node->modelObject));
+    }
     RemoveNodes(taken);
+    if (!documents.empty()) {
+        CVeltranoApp* app = GetVeltranoApp();
+        CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+        if (CBackgroundManager* manager = doc ? doc->GetBackgroundManager() : nullptr)
+            for (LXDocVL* document : documents)
+                manager->RemoveDocument(document);
+    }
     ApplyVisibility();
 }
 

@@ -232,6 +232,11 @@ public:
     // under new ids (never on reload).
     void AddLandXML(const CString& path, const CString& settings, int alreadyRead, int storePoints);
     void AddWrittenLandXML(const CString& path);
+    // Clears the marks (TIN edges 0x200, TIN faces 0x1000, contours 0x2000)
+    // of every surface of the document's surface sets: a background surface
+    // starts undrawn.
+    static constexpr unsigned kSurfaceMarks = 0x2000 | 0x200 | 0x1000;
+    static void ClearSurfaceMarks(LXDocVL* document);
     // -1 when nothing is to be asked, else the replace question's result.
     int AskReplaceProjectCopy(const CString& chosen, const CString& copy);
     // 1, or 0 after notice 15018 when a node already has this path.
