@@ -4,6 +4,7 @@
 #include "BackGndImageDlg.h"
 
 #include "AutomapCollectionVL.h"
+#include "AutomapFile.h"
 #include "BackgroundManager.h"
 #include "Btn.h"
 #include "CgPointsVL.h"
@@ -492,11 +493,27 @@ void CBackGndMgrDlg::HideFeatureCodes(LPCTSTR namesText)
 }
 
 namespace {
-// An automap entry whose display style has been drawn (its style segment
-// exists).
-bool HasDrawnStyle(const AutomapObjectVL* entry)
+// The map segment of a feature code's display style: the sub-segment of the
+// project's point collection in which its points are drawn with the style
+// (named after the style); null while none is drawn.
+HSegment* StyledSegment(const FeatureControl* feature, const CgPointsVL* points)
 {
-    return entry && entry->GetSegmentKey() != 0;
+    const std::string style = AutomapCollectionVL::StylePathOf(feature);
+    HSegment* collection = points && points->GetSegmentKey() ? HFindSegmentByKey(points->GetSegmentKey()) : nullptr;
+    return collection && !style.empty() ? collection->Find(style.substr(style.rfind('/') + 1)) : nullptr;
+}
+
+// Shows a code's points (the local settings go, so that the segment
+// inherits) or hides their markers, lines and texts.
+void ShowCodeSegment(HSegment* segment, bool shown)
+{
+    if (shown) {
+        for (const char* kind : {"visibility markers", "visibility lines", "visibility text"})
+            segment->Options().erase(kind);
+    } else if (rh::OpenSegmentByKey(segment->Key())) {
+        rh::SetVisibility("markers=off, lines=off, text=off");
+        rh::CloseSegment();
+    }
 }
 } // namespace
 
@@ -516,7 +533,7 @@ void CBackGndMgrDlg::RefreshFeatureCodes()
     }
     if (automap) {
         for (const auto& [code, entry] : automap->GetMap()) {
-            if (!HasDrawnStyle(entry))
+            if (!entry || !StyledSegment(entry->GetFeature(), points))
                 continue;
             const CString name = entry->getName();
             const std::vector<RecTree*> codes = Children(group);
@@ -546,45 +563,34 @@ void CBackGndMgrDlg::RefreshFeatureCodes()
 
 void CBackGndMgrDlg::ApplyCodeVisibility(RecTree* node, AutomapCollectionVL* automap, CgPointsVL* points)
 {
-    const bool isDefault = node->text == CString(CLoadStr(IDS_DEFAULT_CODE));
     const bool shown = node->checked != 0;
-    // The entry of a code with a drawn style (codes compare without regard
-    // to case), or null.
-    const auto styled = [automap](const CString& code) -> AutomapObjectVL* {
-        if (automap)
-            for (const auto& [key, entry] : automap->GetMap())
-                if (HasDrawnStyle(entry) && entry->getName().CompareNoCase(code) == 0)
-                    return entry;
-        return nullptr;
-    };
-    if (!isDefault && automap)
-        for (const auto& [key, entry] : automap->GetMap())
-            if (HasDrawnStyle(entry) && entry->getName().CompareNoCase(node->text) == 0) {
-                // The style's visible flag only: its segment styles the map.
-                if (shown)
-                    entry->OrState(Object::STATE_SHOWN);
-                else
-                    entry->ClearState(Object::STATE_SHOWN);
-            }
-    DXFCollectionVL* collection = nullptr;
-    NDCModel* model = nullptr;
-    ResolveDrawingTarget(collection, model);
-    if (!points || !model || points->GetSegmentKey() == 0)
-        return;
-    for (const auto& [code, segment] : model->GetCodeSegments(points->GetSegmentKey())) {
-        const bool belongs = isDefault ? styled(code) == nullptr : code.CompareNoCase(node->text) == 0 && styled(code);
-        if (!belongs)
-            continue;
-        auto& options = segment->Options();
-        if (shown) {
-            // The local settings go, so that the segment inherits.
-            for (const char* kind : {"visibility markers", "visibility lines", "visibility text"})
-                options.erase(kind);
-            ExtendExtentsBySegment(segment->Key());
-        } else if (rh::OpenSegmentByKey(segment->Key())) {
-            rh::SetVisibility("markers=off, lines=off, text=off");
-            rh::CloseSegment();
+    std::vector<HSegment*> segments;
+    if (node->text == CString(CLoadStr(IDS_DEFAULT_CODE))) {
+        // The feature-code document's default entry.
+        CEdFcfDoc* features = automap ? automap->GetFeatureDoc() : nullptr;
+        if (!features)
+            if (CVeltranoApp* app = GetVeltranoApp(); app && app->IsProjectOpen())
+                if (CVeltranoDoc* doc = app->GetProjDoc())
+                    features = doc->GetFeatDoc();
+        if (HSegment* segment = StyledSegment(features ? features->GetDefaultFeature() : nullptr, points))
+            segments.push_back(segment);
+    } else if (automap) {
+        for (const auto& [code, entry] : automap->GetMap()) {
+            HSegment* segment = entry ? StyledSegment(entry->GetFeature(), points) : nullptr;
+            if (!segment || entry->getName().CompareNoCase(node->text) != 0)
+                continue;
+            // The style's visible flag.
+            if (shown)
+                entry->OrState(Object::STATE_SHOWN);
+            else
+                entry->ClearState(Object::STATE_SHOWN);
+            segments.push_back(segment);
         }
+    }
+    for (HSegment* segment : segments) {
+        ShowCodeSegment(segment, shown);
+        if (shown)
+            ExtendExtentsBySegment(segment->Key());
     }
 }
 

@@ -293,8 +293,8 @@ private:
     bool ResolveDrawingTarget(DXFCollectionVL*& collection, NDCModel*& model) const;
     void ResolveCodeSource(AutomapCollectionVL*& automap, CgPointsVL*& points) const;
     // A feature-code node's check state on the map: the style's visible flag
-    // and the project points' sub-segments of the code (for the default
-    // node: of the codes without a drawn style).
+    // and the project point collection's sub-segment drawn with the code's
+    // style (for the default node: with the default entry's style).
     void ApplyCodeVisibility(RecTree* node, AutomapCollectionVL* automap, CgPointsVL* points);
 
     std::vector<std::unique_ptr<RecTree>> m_Nodes;

@@ -497,22 +497,6 @@ HC_KEY NDCModel::DrawPointMarker(CgPoint* point)
     return key;
 }
 
-std::vector<std::pair<CString, HSegment*>> NDCModel::GetCodeSegments(HC_KEY collectionKey) const
-{
-    std::vector<std::pair<CString, HSegment*>> out;
-    const HSegment* collection = HFindSegmentByKey(collectionKey);
-    if (!collection)
-        return out;
-    // Only sub-segments the collection still holds (a flushed collection
-    // leaves its old entries here).
-    for (const auto& [owner, segment] : m_CodeSegments)
-        if (owner.first == collectionKey)
-            for (const auto& child : collection->Children())
-                if (child.get() == segment)
-                    out.emplace_back(CString(owner.second.c_str()), segment);
-    return out;
-}
-
 bool NDCModel::OpenSegmentByKey(HC_KEY key)
 {
     return rh::OpenSegmentByKey(key);

@@ -139,9 +139,6 @@ public:
     // the collection segment's sub-segment of the point's feature code; the
     // point's previous marker is deleted and the new key kept in the point.
     HC_KEY DrawPointMarker(CgPoint* point);
-    // The feature-code sub-segments DrawPointMarker made in a point
-    // collection's segment, each with its code (trimmed; empty for none).
-    std::vector<std::pair<CString, HSegment*>> GetCodeSegments(HC_KEY collectionKey) const;
     // Only markers (markers 1) and/or lines (lines 1) selectable on a segment.
     void SetSelectability(HC_KEY key, int markers, int lines);
 
