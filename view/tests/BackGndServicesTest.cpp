@@ -292,4 +292,22 @@ TEST_F(BackGndServicesTest, DrawingsWithTheSameLayerNamesComeAndGoApart)
     EXPECT_EQ(m_mgr->GetLayerFile(2), CString());
 }
 
+// A LandXML file the program writes for the first time becomes a layer of
+// the open project through the application; rewriting it adds nothing.
+TEST_F(BackGndServicesTest, AWrittenLandXMLFileBecomesALayerOnce)
+{
+    LXDocVL written;
+    ASSERT_TRUE(written.BuildSegmentTree(7, true));
+    written.SetUserXmlPath(L"\\VL Projects\\Job1\\Survey_User.xml");
+    ASSERT_TRUE(written.WriteLandXMLFile(CString(), 1, 1, 0, 1, 0, 0));
+    RecTree* file = Node(kNodeLandXMLFile, L"Survey_User.xml");
+    ASSERT_NE(file, nullptr);
+    ASSERT_EQ(m_doc->GetBackgroundManager()->GetDocumentCount(), 1);
+    EXPECT_EQ(file->modelObject, m_doc->GetBackgroundManager()->GetDocument(0));
+    EXPECT_EQ(m_mgr->GetLayerFile(1), CString(L"Survey_User.xml"));
+    ASSERT_TRUE(written.WriteLandXMLFile(CString(), 1, 1, 0, 1, 0, 0));
+    EXPECT_EQ(m_doc->GetBackgroundManager()->GetDocumentCount(), 1);
+    EXPECT_EQ(m_mgr->GetFileCount(), 2);
+}
+
 } // namespace
