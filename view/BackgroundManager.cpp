@@ -1,7 +1,9 @@
 #include "BackgroundManager.h"
 
 #include "CgPointsVL.h"
+#include "AlignmentVL.h"
 #include "LXDocVL.h"
+#include "StkManager.h"
 #include "SurfacesVL.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -62,6 +64,12 @@ void CBackgroundManager::ReleaseDocument(LXDocVL* document)
                 doc->SetActiveAlignment(nullptr);
         if (SurfaceVL* surface = app->GetActiveSurface(); surface && surface->GetLXDocParent() == document)
             app->SetActiveSurface(nullptr);
+        // The staking's current road may be an alignment of the document
+        // (the first one read becomes it): it must not outlive it.
+        if (StkManager* stake = app->GetStakeManager(); stake && stake->m_pCurrentRoad &&
+                                                        static_cast<AlignmentVL*>(stake->m_pCurrentRoad)
+                                                                ->GetLXDocParent() == document)
+            stake->m_pCurrentRoad = nullptr;
     }
     document->setVisible(false);
     // The document's graphics carry its objects' addresses: they go with it.

@@ -15,6 +15,7 @@
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "Prompt.h"
+#include "StkManager.h"
 #include "SurfacesVL.h"
 
 #include <map>
@@ -118,11 +119,15 @@ TEST_F(BackGndServicesTest, RemovingADocumentClearsWhatTheProgramHeldOfIt)
 
     m_doc->SetActiveAlignment(line);
     m_app.SetActiveSurface(ground);
+    StkManager* stake = m_app.GetStakeManager();
+    ASSERT_NE(stake, nullptr);
+    stake->m_pCurrentRoad = line;
     // The surfaces document: the active surface goes, the alignment stays,
     // and so do the road's graphics.
     EXPECT_EQ(manager->RemoveDocument(surfaces), 1);
     EXPECT_EQ(m_app.GetActiveSurface(), nullptr);
     EXPECT_EQ(m_doc->GetActiveAlignment(), line);
+    EXPECT_EQ(stake->m_pCurrentRoad, line);
     EXPECT_EQ(HFindSegmentByKey(surfacesSegment), nullptr);
     EXPECT_NE(HFindSegmentByKey(road->GetSegmentKey()), nullptr);
     ASSERT_EQ(manager->GetDocumentCount(), 1);
@@ -135,6 +140,7 @@ TEST_F(BackGndServicesTest, RemovingADocumentClearsWhatTheProgramHeldOfIt)
     EXPECT_EQ(Node(kNodeLandXMLFile, L"road-1.0.xml"), nullptr);
     EXPECT_EQ(manager->GetDocumentCount(), 0);
     EXPECT_EQ(m_doc->GetActiveAlignment(), nullptr);
+    EXPECT_EQ(stake->m_pCurrentRoad, nullptr);
     EXPECT_EQ(m_mgr->GetLayerFile(1), CString());
 }
 
