@@ -346,6 +346,14 @@ Alignment* CVeltranoApp::GetCurrentAlignment()
     return doc ? doc->GetActiveAlignment() : nullptr;
 }
 
+void CVeltranoApp::AddWrittenLandXML(const CString& path)
+{
+    if (!IsProjectOpen())
+        return;
+    if (CBackGndMgrDlg* layers = GetBackgroundMgrDlg())
+        layers->AddWrittenLandXML(path);
+}
+
 // ---- Surface library settings ------------------------------------------------------
 
 double CVeltranoApp::GetContourInterval() { return dfGetContourInterval(); }

@@ -454,6 +454,9 @@ public:
     int GetCurveSegmentCount() override;
     // The open project document's current alignment.
     Alignment* GetCurrentAlignment() override;
+    // The layer manager adds a LandXML file the program has just written
+    // (only while a project is open).
+    void AddWrittenLandXML(const CString& path) override;
 
     // ---- Surface library settings (passed straight to mesaform) ----
     double GetContourInterval();

@@ -12,6 +12,7 @@
 #include "RenderHull.h"
 #include "VLBaseApp.h"
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -197,10 +198,61 @@ DXFCollectionVL::~DXFCollectionVL()
     delete m_pReader;
 }
 
-DXFObjectVL* DXFCollectionVL::FindLayer(LPCTSTR name) const
+CString DXFCollectionVL::LayerKey(LPCTSTR file, LPCTSTR name)
+{
+    // A line feed never stands in a drawing's path or a layer name (the
+    // file is read line by line).
+    return CString(file ? file : L"") + L"\n" + CString(name ? name : L"");
+}
+
+DXFObjectVL* DXFCollectionVL::FindLayer(LPCTSTR name, LPCTSTR file) const
 {
     DXFObjectVL* layer = nullptr;
-    return Lookup(name, layer) ? layer : nullptr;
+    if (file)
+        return Lookup(LayerKey(file, name), layer) ? layer : nullptr;
+    const CString wanted = name ? name : L"";
+    POSITION pos = GetStartPosition();
+    while (pos) {
+        CString key;
+        GetNextAssoc(pos, key, layer);
+        if (layer && layer->getName() == wanted)
+            return layer;
+    }
+    return nullptr;
+}
+
+long DXFCollectionVL::DrawingSegment(const CString& file)
+{
+    const std::wstring key(file.GetString());
+    if (const auto it = m_DrawingSegments.find(key); it != m_DrawingSegments.end() && HFindSegmentByKey(it->second))
+        return it->second;
+    if (GetSegmentKey() == 0 || !rh::OpenSegmentByKey(GetSegmentKey()))
+        return 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "drawing%d", m_NextDrawing++);
+    const HC_KEY drawing = rh::OpenSegment(name);
+    rh::CloseSegment();
+    rh::CloseSegment();
+    m_DrawingSegments[key] = drawing;
+    return drawing;
+}
+
+void DXFCollectionVL::DropDrawingSegmentIfEmpty(const CString& file)
+{
+    const auto it = m_DrawingSegments.find(std::wstring(file.GetString()));
+    if (it == m_DrawingSegments.end())
+        return;
+    POSITION pos = GetStartPosition();
+    while (pos) {
+        CString key;
+        DXFObjectVL* layer = nullptr;
+        GetNextAssoc(pos, key, layer);
+        if (layer && layer->getFile() == file)
+            return;
+    }
+    if (HFindSegmentByKey(it->second))
+        DeleteSegmentByKey(it->second);
+    m_DrawingSegments.erase(it);
 }
 
 DXFObjectVL* DXFCollectionVL::AddLayer(LPCTSTR name, LPCTSTR file)
@@ -216,27 +268,40 @@ DXFObjectVL* DXFCollectionVL::AddLayer(LPCTSTR name, LPCTSTR file)
         else if (NDCModel* scene = Scene())
             SetSegmentKey(scene->GetModelSegment()->Open("DXF layers")->Key());
     }
+    const CString key = LayerKey(file, name);
+    // The layer this one replaces goes first, with its segment, which the
+    // new layer would otherwise share.
+    if (DXFObjectVL* old = FindLayer(name, file ? file : L"")) {
+        RemoveKey(key);
+        delete old;
+    }
     auto* layer = new DXFObjectVL(this);
     layer->setName(name);
     layer->setFile(file);
     layer->m_pStore = m_pStore;
-    layer->CreateNDCSegment(name);
+    const std::string segment = vl::enc::ToUtf8(name ? name : L"");
+    if (const long drawing = DrawingSegment(file ? file : L""); drawing && !segment.empty() &&
+                                                                rh::OpenSegmentByKey(drawing)) {
+        layer->SetSegmentKey(rh::OpenSegment(segment.c_str()));
+        rh::CloseSegment();
+        rh::CloseSegment();
+    }
     layer->OrState(STATE_DRAWN);
     layer->setCache();
     layer->OrState(kLayerBits);
-    if (DXFObjectVL* old = FindLayer(name))
-        delete old;
-    SetAt(name, layer);
+    SetAt(key, layer);
     return layer;
 }
 
-bool DXFCollectionVL::RemoveLayer(LPCTSTR name)
+bool DXFCollectionVL::RemoveLayer(LPCTSTR name, LPCTSTR file)
 {
-    DXFObjectVL* layer = FindLayer(name);
+    DXFObjectVL* layer = FindLayer(name, file);
     if (!layer)
         return false;
-    RemoveKey(name);
+    const CString drawing = layer->getFile();
+    RemoveKey(LayerKey(drawing, layer->getName()));
     delete layer;
+    DropDrawingSegmentIfEmpty(drawing);
     return true;
 }
 
@@ -251,6 +316,7 @@ void DXFCollectionVL::CacheUnload()
         delete layer;
     }
     RemoveAll();
+    m_DrawingSegments.clear();
     if (GetSegmentKey() != 0) {
         if (rh::OpenSegmentByKey(GetSegmentKey())) {
             FlushSegment(".", "everything");

@@ -15,6 +15,9 @@
 #include "WinCollections.h"
 #include "WinString.h"
 
+#include <map>
+#include <string>
+
 class CgPoint;
 class FeatureControl;
 class NDCDxf;
@@ -103,12 +106,16 @@ public:
 
     // Called by the drawing reader for each layer of the file it loads (and
     // once for a file without layers): a new layer object with its segment,
-    // registered under the name (a layer of that name already registered is
-    // replaced and deleted).
+    // registered under the drawing and the name (a layer of that drawing and
+    // name already registered is replaced and deleted). Layers are keyed by
+    // drawing, so that two drawings with a layer of the same name each keep
+    // their own. Each drawing's layer segments lie in a segment of their own
+    // ("DXF layers/drawing<n>/<layer>").
     DXFObjectVL* AddLayer(LPCTSTR name, LPCTSTR file);
-    // Removes and deletes the layer of that name (with its segment); false
-    // when there is none.
-    bool RemoveLayer(LPCTSTR name);
+    // Removes and deletes the layer of that drawing and name (with its
+    // segment; file null: the first layer of that name found); false when
+    // there is none.
+    bool RemoveLayer(LPCTSTR name, LPCTSTR file = nullptr);
     // Removes every layer and the drawing from the map, and empties the
     // block library.
     void CacheUnload() override;
@@ -122,13 +129,24 @@ public:
     void toXml(FStream& stream) override;
 
     NDCDxf* GetReader() { return m_pReader; }
-    // The layer of that name, or null.
-    DXFObjectVL* FindLayer(LPCTSTR name) const;
+    // The layer of that drawing and name, or null; file null: the first
+    // layer of that name found (of any drawing).
+    DXFObjectVL* FindLayer(LPCTSTR name, LPCTSTR file = nullptr) const;
+    // The map key of a drawing's layer.
+    static CString LayerKey(LPCTSTR file, LPCTSTR name);
     // The point store and figures used by StoreLinePoints (not owned).
     void SetLineStore(DXFLineStore* store) { m_pStore = store; }
 
 private:
+    // The segment of a drawing's layers (made on first use).
+    long DrawingSegment(const CString& file);
+    // Drops the drawing's segment once it has no layer left.
+    void DropDrawingSegmentIfEmpty(const CString& file);
+
     NDCDxf* m_pReader = nullptr;
+    // Each drawing's segment key, and the number of the next one made.
+    std::map<std::wstring, long> m_DrawingSegments;
+    int m_NextDrawing = 1;
     int m_TextVisible = 0;
     DXFLineStore* m_pStore = nullptr;
 };

@@ -4,11 +4,11 @@
 
 #include "AlignmentBase.h"
 #include "App.h"
-#include "BackgroundLayersStandIn.h"
 #include "DevicePath.h"
 #include "FStream.h"
 #include "LoadStr.h"
 #include "ProgressWnd.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 
 #include <ctime>
@@ -96,7 +96,8 @@ bool LXDocVL::WriteLandXMLFile(CString path, int alignments, int projectPoints, 
         return false;
     OwnFiles().insert(host);
     if (creates)
-        vl::background::AddLandXmlLayer(path);
+        if (CVLBaseApp* app = GetVLBaseApp())
+            app->AddWrittenLandXML(path);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "LoadStr.h"
 #include "OcSurvey.h"
 #include "Prompt.h"
+#include "SurfacesVL.h"
 #include "SvPnts.h"
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
@@ -113,6 +114,8 @@ CBackGndMgrDlg::ProjectCopy CBackGndMgrDlg::DeriveProjectCopy(const CString& cho
 
 int CBackGndMgrDlg::Open(int show, int addFirst, int kind)
 {
+    if (m_TreeBuilt)
+        RefreshFeatureCodes();
     if (addFirst == 1 && !AddFile(kind, 0))
         return 0;
     ShowModeless(show == 1 ? 1 : 0);
@@ -143,6 +146,8 @@ int CBackGndMgrDlg::AskReplaceProjectCopy(const CString& chosen, const CString& 
 
 int CBackGndMgrDlg::AddFile(int kind, int filterIndex)
 {
+    if (m_TreeBuilt)
+        RefreshFeatureCodes();
     EnsureTree();
     if (!GetSafeHwnd())
         ShowModeless(0);
@@ -296,6 +301,7 @@ void CBackGndMgrDlg::AddLandXML(const CString& path, const CString& settings, in
             (!alreadyRead && !manager->ReadLandXMLFile(path, document)))
             return;
     }
+    ClearSurfaceMarks(document);
     if (!StoreDocumentPoints(document->GetSurveyPoints(), storePoints)) {
         ShowText(CString(CLoadStr(IDS_POINT_STORE_FAILED)));
         return;
@@ -327,8 +333,22 @@ void CBackGndMgrDlg::AddLandXML(const CString& path, const CString& settings, in
         Invalidate();
 }
 
+void CBackGndMgrDlg::ClearSurfaceMarks(LXDocVL* document)
+{
+    SurfacesCollectionVL* sets = document ? document->GetSurfaces() : nullptr;
+    if (!sets)
+        return;
+    for (auto& [name, set] : sets->GetMap())
+        if (set)
+            for (auto& [key, surface] : set->GetMap())
+                if (surface)
+                    surface->ClearState(kSurfaceMarks);
+}
+
 void CBackGndMgrDlg::AddWrittenLandXML(const CString& path)
 {
+    if (m_TreeBuilt)
+        RefreshFeatureCodes();
     EnsureTree();
     if (!GetSafeHwnd())
         ShowModeless(0);

@@ -3,7 +3,11 @@
 #include "BackGndDXFDlg.h"
 #include "BackGndImageDlg.h"
 
+#include "AutomapCollectionVL.h"
+#include "AutomapFile.h"
+#include "BackgroundManager.h"
 #include "Btn.h"
+#include "CgPointsVL.h"
 #include "DXFCollectionVL.h"
 #include "HScene.h"
 #include "HiDpi.h"
@@ -12,6 +16,7 @@
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "Prompt.h"
+#include "RenderHull.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "VLBaseApp.h"
@@ -97,6 +102,27 @@ bool CBackGndMgrDlg::ResolveDrawingTarget(DXFCollectionVL*& collection, NDCModel
             model = app->GetNDCModel();
     }
     return collection && model;
+}
+
+void CBackGndMgrDlg::SetCodeSource(AutomapCollectionVL* automap, CgPointsVL* points)
+{
+    m_pAutomap = automap;
+    m_pCodePoints = points;
+    m_HasCodeSource = true;
+}
+
+void CBackGndMgrDlg::ResolveCodeSource(AutomapCollectionVL*& automap, CgPointsVL*& points) const
+{
+    automap = m_pAutomap;
+    points = m_pCodePoints;
+    if (m_HasCodeSource)
+        return;
+    CVeltranoApp* app = GetVeltranoApp();
+    CVeltranoDoc* doc = app && app->IsProjectOpen() ? app->GetProjDoc() : nullptr;
+    if (doc) {
+        automap = doc->GetAutomapCollection();
+        points = doc->GetCgPoints();
+    }
 }
 
 CString CBackGndMgrDlg::ProjectFolder() const
@@ -238,6 +264,8 @@ void CBackGndMgrDlg::ReloadFile(LPCTSTR pathText, LPCTSTR, LPCTSTR extension, LP
     ext.MakeLower();
     if (!ext.IsEmpty() && ext[0] != L'.')
         ext = L"." + ext;
+    if (m_TreeBuilt)
+        RefreshFeatureCodes();
     EnsureTree();
 
     // The feature-code group is recognised before anything is done to the
@@ -285,8 +313,8 @@ void CBackGndMgrDlg::AddDrawing(const CString& path, int showNotices, const CStr
     CString error;
     const bool read = ResolveDrawingTarget(collection, model) && collection->GetReader() &&
                       collection->GetReader()->ReadDxf(model, path, &error) != 0;
-    // A layer of the same name in another drawing is replaced by the read:
-    // its old node must not keep the deleted object.
+    // A drawing read again replaces its layer objects: the old nodes must
+    // not keep the deleted objects.
     if (collection)
         DropStaleDrawingLayers();
     RecTree* root = FindNode(kNodeDrawingsRoot, CString(CLoadStr(IDS_DRAWINGS)));
@@ -333,8 +361,8 @@ void CBackGndMgrDlg::AddDrawing(const CString& path, int showNotices, const CStr
     RecTree* file = AddNode(kNodeDrawingFile, FileTitle(path), path, root, 1);
     file->fileVisible = fileHidden ? 0 : 1;
     for (const CString& name : names) {
-        DXFObjectVL* object = collection->FindLayer(name);
-        if (!object || object->getFile() != path)
+        DXFObjectVL* object = collection->FindLayer(name, path);
+        if (!object)
             continue;
         // Without saved settings a layer starts as the file has it (off or
         // frozen layers unchecked).
@@ -361,7 +389,7 @@ void CBackGndMgrDlg::DropStaleDrawingLayers()
     std::vector<RecTree*> stale;
     for (const auto& node : m_Nodes)
         if (node->kind == kNodeDrawingLayer && node->entity &&
-            (!collection || static_cast<Object*>(collection->FindLayer(node->text)) != node->entity))
+            (!collection || static_cast<Object*>(collection->FindLayer(node->text, node->path)) != node->entity))
             stale.push_back(node.get());
     RemoveNodes(stale);
 }
@@ -464,6 +492,108 @@ void CBackGndMgrDlg::HideFeatureCodes(LPCTSTR namesText)
     ApplyVisibility();
 }
 
+namespace {
+// The map segment of a feature code's display style: the sub-segment of the
+// project's point collection in which its points are drawn with the style
+// (named after the style); null while none is drawn.
+HSegment* StyledSegment(const FeatureControl* feature, const CgPointsVL* points)
+{
+    const std::string style = AutomapCollectionVL::StylePathOf(feature);
+    HSegment* collection = points && points->GetSegmentKey() ? HFindSegmentByKey(points->GetSegmentKey()) : nullptr;
+    return collection && !style.empty() ? collection->Find(style.substr(style.rfind('/') + 1)) : nullptr;
+}
+
+// Shows a code's points (the local settings go, so that the segment
+// inherits) or hides their markers, lines and texts.
+void ShowCodeSegment(HSegment* segment, bool shown)
+{
+    if (shown) {
+        for (const char* kind : {"visibility markers", "visibility lines", "visibility text"})
+            segment->Options().erase(kind);
+    } else if (rh::OpenSegmentByKey(segment->Key())) {
+        rh::SetVisibility("markers=off, lines=off, text=off");
+        rh::CloseSegment();
+    }
+}
+} // namespace
+
+void CBackGndMgrDlg::RefreshFeatureCodes()
+{
+    AutomapCollectionVL* automap = nullptr;
+    CgPointsVL* points = nullptr;
+    ResolveCodeSource(automap, points);
+    RecTree* project = FindNode(kNodeProjectRoot, CString(CLoadStr(IDS_PROJECT_DATA)));
+    RecTree* group = FindNode(kNodeCodeGroup, CString(CLoadStr(IDS_CODE_GROUP)));
+    if (!project || !group) {
+        // No tree yet: the box is the project's points.
+        m_Extents.valid = 0;
+        if (points)
+            ExtendExtentsBySegment(points->GetSegmentKey());
+        return;
+    }
+    if (automap) {
+        for (const auto& [code, entry] : automap->GetMap()) {
+            if (!entry || !StyledSegment(entry->GetFeature(), points))
+                continue;
+            const CString name = entry->getName();
+            const std::vector<RecTree*> codes = Children(group);
+            if (std::none_of(codes.begin(), codes.end(),
+                             [&name](const RecTree* node) { return node->text.CompareNoCase(name) == 0; }))
+                AddNode(kNodeFeatureCode, name, CString(kCodeGroupPath), group, 1);
+        }
+    }
+    // The group's children in alphabetical order (as the tree control sorts
+    // them), in the node links too, so that a new window lists them so.
+    std::vector<std::pair<RecTree*, RecTree*>> codes;
+    for (const auto& link : m_Parents)
+        if (link.second == group)
+            codes.push_back(link);
+    std::stable_sort(codes.begin(), codes.end(),
+                     [](const auto& a, const auto& b) { return a.first->text.CompareNoCase(b.first->text) < 0; });
+    auto next = codes.begin();
+    for (auto& link : m_Parents)
+        if (link.second == group)
+            link = *next++;
+    if (group->item && m_Tree.GetSafeHwnd())
+        m_Tree.SortChildren(group->item);
+    ApplyVisibility();
+    if (m_Tree.GetSafeHwnd())
+        Invalidate();
+}
+
+void CBackGndMgrDlg::ApplyCodeVisibility(RecTree* node, AutomapCollectionVL* automap, CgPointsVL* points)
+{
+    const bool shown = node->checked != 0;
+    std::vector<HSegment*> segments;
+    if (node->text == CString(CLoadStr(IDS_DEFAULT_CODE))) {
+        // The feature-code document's default entry.
+        CEdFcfDoc* features = automap ? automap->GetFeatureDoc() : nullptr;
+        if (!features)
+            if (CVeltranoApp* app = GetVeltranoApp(); app && app->IsProjectOpen())
+                if (CVeltranoDoc* doc = app->GetProjDoc())
+                    features = doc->GetFeatDoc();
+        if (HSegment* segment = StyledSegment(features ? features->GetDefaultFeature() : nullptr, points))
+            segments.push_back(segment);
+    } else if (automap) {
+        for (const auto& [code, entry] : automap->GetMap()) {
+            HSegment* segment = entry ? StyledSegment(entry->GetFeature(), points) : nullptr;
+            if (!segment || entry->getName().CompareNoCase(node->text) != 0)
+                continue;
+            // The style's visible flag.
+            if (shown)
+                entry->OrState(Object::STATE_SHOWN);
+            else
+                entry->ClearState(Object::STATE_SHOWN);
+            segments.push_back(segment);
+        }
+    }
+    for (HSegment* segment : segments) {
+        ShowCodeSegment(segment, shown);
+        if (shown)
+            ExtendExtentsBySegment(segment->Key());
+    }
+}
+
 void CBackGndMgrDlg::ClearLayers()
 {
     // An image's picture is its pixel buffer: it goes with the layer.
@@ -525,6 +655,9 @@ void CBackGndMgrDlg::ApplyDrawingFileVisibility(RecTree* fileNode)
 void CBackGndMgrDlg::ApplyVisibility()
 {
     m_Extents.valid = 0;
+    AutomapCollectionVL* automap = nullptr;
+    CgPointsVL* points = nullptr;
+    ResolveCodeSource(automap, points);
     for (const auto& node : m_Nodes) {
         switch (node->kind) {
         case kNodeDrawingLayer: {
@@ -552,6 +685,7 @@ void CBackGndMgrDlg::ApplyVisibility()
             SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
             break;
         case kNodeFeatureCode:
+            ApplyCodeVisibility(node.get(), automap, points);
             SetIcon(node.get(), node->checked ? kIconChecked : kIconUnchecked);
             break;
         default:
@@ -586,7 +720,7 @@ BackgroundExtents CBackGndMgrDlg::GetExtents()
     // The map is redrawn once, after the box is rebuilt from everything
     // visible.
     ViewUpdateLock lock;
-    ApplyVisibility();
+    RefreshFeatureCodes();
     CVeltranoApp* app = GetVeltranoApp();
     if (NDCView* view = app ? app->GetNDCView() : nullptr) {
         // A total station (or its demonstration) and a distance meter show
@@ -661,10 +795,24 @@ void CBackGndMgrDlg::OnRemove()
             if (node->path == selected->path && (node->kind == selected->kind || Parent(node.get()) == selected))
                 taken.push_back(node.get());
     }
-    for (RecTree* node : taken)
+    // A drawing's layers leave the map (their objects stay in the drawing
+    // collection); a background LandXML document leaves the list (the
+    // project's own document is not in it and stays).
+    std::vector<LXDocVL*> documents;
+    for (RecTree* node : taken) {
         if (node->kind == kNodeDrawingLayer && node->entity)
-            node->entity->setVisible(false);
+            node->entity->CacheUnload();
+        if (node->kind == kNodeLandXMLFile && node->modelObject)
+            documents.push_back(static_cast<LXDocVL*>(node->modelObject));
+    }
     RemoveNodes(taken);
+    if (!documents.empty()) {
+        CVeltranoApp* app = GetVeltranoApp();
+        CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+        if (CBackgroundManager* manager = doc ? doc->GetBackgroundManager() : nullptr)
+            for (LXDocVL* document : documents)
+                manager->RemoveDocument(document);
+    }
     ApplyVisibility();
 }
 
@@ -784,7 +932,7 @@ BOOL CBackGndMgrDlg::OnInitDialog()
 
     EnsureTree();
     FillTreeControl();
-    ApplyVisibility();
+    RefreshFeatureCodes();
     OnMoveOrSize();
     return TRUE;
 }

@@ -27,6 +27,9 @@
 #include <utility>
 #include <vector>
 
+class AutomapCollectionVL;
+class AutomapObjectVL;
+class CgPointsVL;
 class COcPointCollection;
 class DXFCollectionVL;
 class LXDocVL;
@@ -114,6 +117,9 @@ public:
     // Where drawings are read to (tests; by default the open project's
     // background drawing collection and the map scene).
     void SetDrawingTarget(DXFCollectionVL* collection, NDCModel* model);
+    // Where the feature codes come from (tests; by default the open
+    // project's automap collection and point collection).
+    void SetCodeSource(AutomapCollectionVL* automap, CgPointsVL* points);
     // The project folder that saved paths are relative to (tests; by default
     // the open project's).
     void SetProjectFolder(const CString& folder) { m_ProjectFolder = folder; m_HasProjectFolder = true; }
@@ -139,6 +145,10 @@ public:
     void ApplyVisibility();
     void ApplyDrawingFileVisibility(RecTree* fileNode);
     void HideFeatureCodes(LPCTSTR names);
+    // Gives every feature code whose style is drawn a node under the
+    // feature-code group (kept when it has one: a code hidden in the saved
+    // settings stays hidden), sorts the group and applies visibility.
+    void RefreshFeatureCodes();
     int GetImageCount() const;
 
     // ---- Images (BackGndImage.cpp)
@@ -222,6 +232,11 @@ public:
     // under new ids (never on reload).
     void AddLandXML(const CString& path, const CString& settings, int alreadyRead, int storePoints);
     void AddWrittenLandXML(const CString& path);
+    // Clears the marks (TIN edges 0x200, TIN faces 0x1000, contours 0x2000)
+    // of every surface of the document's surface sets: a background surface
+    // starts undrawn.
+    static constexpr unsigned kSurfaceMarks = 0x2000 | 0x200 | 0x1000;
+    static void ClearSurfaceMarks(LXDocVL* document);
     // -1 when nothing is to be asked, else the replace question's result.
     int AskReplaceProjectCopy(const CString& chosen, const CString& copy);
     // 1, or 0 after notice 15018 when a node already has this path.
@@ -276,6 +291,11 @@ private:
     void RemoveNodes(const std::vector<RecTree*>& nodes);
     CString ProjectFolder() const;
     bool ResolveDrawingTarget(DXFCollectionVL*& collection, NDCModel*& model) const;
+    void ResolveCodeSource(AutomapCollectionVL*& automap, CgPointsVL*& points) const;
+    // A feature-code node's check state on the map: the style's visible flag
+    // and the project point collection's sub-segment drawn with the code's
+    // style (for the default node: with the default entry's style).
+    void ApplyCodeVisibility(RecTree* node, AutomapCollectionVL* automap, CgPointsVL* points);
 
     std::vector<std::unique_ptr<RecTree>> m_Nodes;
     // Each node with its parent (null for the four roots), in node order.
@@ -287,6 +307,9 @@ private:
     BackgroundExtents m_Extents;
     DXFCollectionVL* m_pCollection = nullptr;
     NDCModel* m_pModel = nullptr;
+    AutomapCollectionVL* m_pAutomap = nullptr;
+    CgPointsVL* m_pCodePoints = nullptr;
+    bool m_HasCodeSource = false;
     CString m_ProjectFolder;
     bool m_HasProjectFolder = false;
 };

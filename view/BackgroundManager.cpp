@@ -1,6 +1,33 @@
 #include "BackgroundManager.h"
 
+#include "CgPointsVL.h"
+#include "AlignmentVL.h"
 #include "LXDocVL.h"
+#include "StkManager.h"
+#include "SurfacesVL.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+
+#include <iterator>
+#include <utility>
+
+namespace {
+
+// The n-th entry (from 0) of a map collection; null when the collection
+// has fewer, and n is then counted down by its size for the next one.
+template <class Map>
+const auto* NthEntry(const Map& map, int& n)
+{
+    if (n < map.GetCount()) {
+        auto it = map.begin();
+        std::advance(it, n);
+        return &*it;
+    }
+    n -= map.GetCount();
+    return static_cast<decltype(&*map.begin())>(nullptr);
+}
+
+} // namespace
 
 CBackgroundManager::CBackgroundManager() = default;
 
@@ -22,10 +49,38 @@ LXDocVL* CBackgroundManager::GetDocument(int index) const
     return index >= 0 && index < GetDocumentCount() ? m_Documents[static_cast<size_t>(index)].get() : nullptr;
 }
 
+LXDocVL* CBackgroundManager::ProjectDocument()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CVeltranoDoc* doc = app && app->IsProjectOpen() ? app->GetProjDoc() : nullptr;
+    return doc ? doc->GetLXDoc() : nullptr;
+}
+
+void CBackgroundManager::ReleaseDocument(LXDocVL* document)
+{
+    if (CVeltranoApp* app = GetVeltranoApp()) {
+        if (CVeltranoDoc* doc = app->GetProjDoc())
+            if (AlignmentVL* active = doc->GetActiveAlignment(); active && active->GetLXDocParent() == document)
+                doc->SetActiveAlignment(nullptr);
+        if (SurfaceVL* surface = app->GetActiveSurface(); surface && surface->GetLXDocParent() == document)
+            app->SetActiveSurface(nullptr);
+        // The staking's current road may be an alignment of the document
+        // (the first one read becomes it): it must not outlive it.
+        if (StkManager* stake = app->GetStakeManager(); stake && stake->m_pCurrentRoad &&
+                                                        static_cast<AlignmentVL*>(stake->m_pCurrentRoad)
+                                                                ->GetLXDocParent() == document)
+            stake->m_pCurrentRoad = nullptr;
+    }
+    document->setVisible(false);
+    // The document's graphics carry its objects' addresses: they go with it.
+    document->CacheUnload();
+}
+
 int CBackgroundManager::RemoveDocumentAt(int index)
 {
     if (index < 0 || index >= GetDocumentCount())
         return 0;
+    ReleaseDocument(m_Documents[static_cast<size_t>(index)].get());
     m_Documents.erase(m_Documents.begin() + index);
     return 1;
 }
@@ -40,5 +95,57 @@ int CBackgroundManager::RemoveDocument(LXDocVL* document)
 
 void CBackgroundManager::RemoveAllDocuments()
 {
-    m_Documents.clear();
+    while (!m_Documents.empty())
+        RemoveDocumentAt(GetDocumentCount() - 1);
+}
+
+int CBackgroundManager::GetSurfaceCount() const
+{
+    int count = 0;
+    if (LXDocVL* project = ProjectDocument(); project && project->GetSurfaces())
+        count += project->GetSurfaces()->GetMap().GetCount();
+    for (const auto& document : m_Documents)
+        if (SurfacesCollectionVL* sets = document->GetSurfaces())
+            count += sets->GetMap().GetCount();
+    return count;
+}
+
+SurfacesVL* CBackgroundManager::GetSurface(int n, CString* name) const
+{
+    if (n < 0)
+        return nullptr;
+    std::vector<LXDocVL*> documents;
+    if (LXDocVL* project = ProjectDocument())
+        documents.push_back(project);
+    for (const auto& document : m_Documents)
+        documents.push_back(document.get());
+    for (LXDocVL* document : documents) {
+        SurfacesCollectionVL* sets = document->GetSurfaces();
+        if (const auto* entry = sets ? NthEntry(std::as_const(*sets).GetMap(), n) : nullptr) {
+            if (name)
+                *name = entry->first;
+            return entry->second;
+        }
+    }
+    return nullptr;
+}
+
+int CBackgroundManager::GetPointCount() const
+{
+    int count = 0;
+    for (const auto& document : m_Documents)
+        if (CgPointsCollectionVL* sets = document->GetCgPointsCollection())
+            count += sets->GetMap().GetCount();
+    return count;
+}
+
+CgPointsVL* CBackgroundManager::GetPoint(int n) const
+{
+    if (n < 0)
+        return nullptr;
+    for (const auto& document : m_Documents)
+        if (CgPointsCollectionVL* sets = document->GetCgPointsCollection())
+            if (const auto* entry = NthEntry(std::as_const(*sets).GetMap(), n))
+                return entry->second;
+    return nullptr;
 }

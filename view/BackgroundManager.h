@@ -8,7 +8,9 @@
 #include <memory>
 #include <vector>
 
+class CgPointsVL;
 class LXDocVL;
+class SurfacesVL;
 class Units;
 
 class CBackgroundManager {
@@ -24,11 +26,25 @@ public:
     int GetDocumentCount() const { return static_cast<int>(m_Documents.size()); }
     // The document of that index, or null past the end.
     LXDocVL* GetDocument(int index) const;
-    // 1 when removed (and deleted), 0 when out of range / not in the list.
+    // Removes one document: the project's active alignment and the active
+    // surface are cleared first when they belong to it, then its graphics
+    // leave the map and it is deleted. 1 when removed, 0 when out of range /
+    // not in the list (the project's own document never is).
     int RemoveDocumentAt(int index);
     int RemoveDocument(LXDocVL* document);
     void RemoveAllDocuments();
     int GetNextDocumentNumber() const { return m_NextNumber; }
+
+    // ---- Lookups over the documents
+    // Surface sets (the entries of the documents' surface collections): the
+    // project's LandXML document's first (when a project is open), then each
+    // background document's in list order. GetSurface gives the n-th from 0
+    // and its key name, or null past the end.
+    int GetSurfaceCount() const;
+    SurfacesVL* GetSurface(int n, CString* name = nullptr) const;
+    // The same over the point collections of the background documents only.
+    int GetPointCount() const;
+    CgPointsVL* GetPoint(int n) const;
 
     // ---- Reading LandXML files (BackgroundLandXML.cpp)
     // Makes a background document of the file (its map branch numbered with
@@ -47,6 +63,11 @@ public:
     static int RebuildAlignments(LXDocVL* document);
 
 private:
+    // The project's own LandXML document, or null without an open project.
+    static LXDocVL* ProjectDocument();
+    // Clears what the program holds of the document before it goes.
+    static void ReleaseDocument(LXDocVL* document);
+
     std::vector<std::unique_ptr<LXDocVL>> m_Documents;
     int m_NextNumber = 1;
 };

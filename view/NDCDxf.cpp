@@ -793,12 +793,14 @@ struct NDCDxf::Reader {
         if (layerKey != 0 && name == layerName)
             return;
         layerName = name;
-        DXFObjectVL* layer = dxf.m_pOwner ? dxf.m_pOwner->FindLayer(name) : nullptr;
+        DXFObjectVL* layer = dxf.m_pOwner ? dxf.m_pOwner->FindLayer(name, dxf.m_FileName) : nullptr;
         layerMadeHere = false;
         for (const auto& made : madeLayers)
             if (made.second == layer)
                 layerMadeHere = true;
-        if (!layer || layer->GetSegmentKey() == 0) {
+        // A layer of an earlier read of the same drawing is replaced, so
+        // that reading a drawing again does not draw its entities twice.
+        if (!layer || layer->GetSegmentKey() == 0 || !layerMadeHere) {
             layer = MakeLayer(name);
             layerMadeHere = true;
             if (layer && rh::OpenSegmentByKey(layer->GetSegmentKey())) {
@@ -1049,8 +1051,8 @@ struct NDCDxf::Reader {
                 DeleteSegmentByKey(key);
         if (dxf.m_pOwner)
             for (const auto& [name, layer] : madeLayers)
-                if (dxf.m_pOwner->FindLayer(name) == layer)
-                    dxf.m_pOwner->RemoveLayer(name);
+                if (dxf.m_pOwner->FindLayer(name, dxf.m_FileName) == layer)
+                    dxf.m_pOwner->RemoveLayer(name, dxf.m_FileName);
         dxf.m_Inserts.clear();
     }
 };

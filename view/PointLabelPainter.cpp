@@ -9,7 +9,7 @@
 // go (PointLabelTargets).
 #include "NDCView.h"
 
-#include "BackgroundLayersStandIn.h"
+#include "BackgroundManager.h"
 #include "CgPointsVL.h"
 #include "Dc.h"
 #include "LXDocVL.h"
@@ -156,12 +156,10 @@ void NDCView::DrawPointLabels()
     int reset = 1;
     if (project)
         project->DrawLabels(context, std::exchange(reset, 0), 1);
-    for (const auto& layer : vl::background::LandXmlLayers()) {
-        CgPointsCollectionVL* sets = layer ? layer->GetCgPointsCollection() : nullptr;
-        if (!sets)
-            continue;
-        for (auto& entry : sets->GetMap())
-            if (CgPointsVL* set = entry.second; set && (set->GetState() & kLabelledLayer))
-                set->DrawLabels(context, std::exchange(reset, 0), 1);
-    }
+    // Then the point sets of the background LandXML documents.
+    CBackgroundManager* background = doc ? doc->GetBackgroundManager() : nullptr;
+    const int sets = background ? background->GetPointCount() : 0;
+    for (int i = 0; i < sets; ++i)
+        if (CgPointsVL* set = background->GetPoint(i); set && (set->GetState() & kLabelledLayer))
+            set->DrawLabels(context, std::exchange(reset, 0), 1);
 }

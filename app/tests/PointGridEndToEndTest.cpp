@@ -5,7 +5,7 @@
 // and the map without them.
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
-#include "BackgroundLayersStandIn.h"
+#include "BackgroundManager.h"
 #include "CgPointDB.h"
 #include "CgPointDBFDlg.h"
 #include "CgPointsVL.h"
@@ -105,7 +105,6 @@ protected:
     void TearDown() override
     {
         NDCView::SetLabelTestHooks(nullptr, nullptr);
-        vl::background::RemoveAllLandXmlLayers();
         m_doc.reset();
         vl::ui::SetScreenSize(480, 640);
         LangbaseTest::TearDown();
@@ -185,9 +184,9 @@ TEST_F(PointGridEndToEnd, OpenDrawSortDeleteAndCheck)
     EXPECT_NE(m_doc->GetFeatDocBase()->FindFeatNotDefault(L"TREE"), nullptr);
 
     // The road as a background layer, drawn.
-    CString error;
-    LXDocVL* layer = vl::background::AddLandXmlLayer(kRoad, &error);
-    ASSERT_NE(layer, nullptr) << vl::enc::ToUtf8(std::wstring(error.GetString()));
+    LXDocVL* layer = nullptr;
+    ASSERT_EQ(m_doc->GetBackgroundManager()->LoadDocument(kRoad, &layer), 1);
+    ASSERT_NE(layer, nullptr);
     AlignmentVL* road = layer->FindAlignment(L"CL 1");
     ASSERT_NE(road, nullptr);
     if (!road->HasState(Object::STATE_DRAWN)) {

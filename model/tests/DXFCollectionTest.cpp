@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -112,7 +113,7 @@ TEST_F(DxfLayers, LayersAreRegisteredWithTheirSegmentsColoursAndVisibility)
     EXPECT_EQ(fence->getFile(), L"\\VL Projects\\Job1\\site.dxf");
     EXPECT_EQ(fence->GetState() & 0xe208u, 0xe208u);
     EXPECT_TRUE(fence->isLoadedCache());
-    EXPECT_EQ(rh::ShowSegmentPath(fence->GetSegmentKey()), "/model/DXF layers/FENCE");
+    EXPECT_EQ(rh::ShowSegmentPath(fence->GetSegmentKey()), "/model/DXF layers/drawing1/FENCE");
     EXPECT_EQ(fence->getLayerVisible(), 1);
     EXPECT_EQ(kerb->getLayerVisible(), 0);
     EXPECT_EQ(HFindSegmentByKey(kerb->GetSegmentKey())->Attributes().visible, false);
@@ -252,6 +253,82 @@ TEST_F(DxfLayers, TextVisibilityAndUnloadingEmptiesTheBlockLibrary)
     EXPECT_TRUE(seg->Children().empty());
     EXPECT_TRUE(rh::FindSegment("?include library/block")->Children().empty());
     EXPECT_EQ(rh::FindSegment("?include library/block/TREE"), nullptr);
+}
+
+// Two drawings with layers of the same names ("0" and "FENCE"): each keeps
+// its own layer objects and segments, and reading one again, a failed read
+// of a third and removing one drawing's layers leave the other's as they are.
+TEST_F(DxfLayers, DrawingsWithLayersOfTheSameNameKeepTheirOwn)
+{
+    const CString first = L"\\VL Projects\\Job1\\first.dxf";
+    const CString second = L"\\VL Projects\\Job1\\second.dxf";
+    // A drawing with n points on "0" and n + 1 on "FENCE".
+    auto drawing = [](int n) {
+        std::string out = "0\nSECTION\n2\nENTITIES\n";
+        for (int i = 0; i < 2 * n + 1; ++i)
+            out += "0\nPOINT\n8\n" + std::string(i < n ? "0" : "FENCE") + "\n10\n50030" + std::to_string(i) +
+                   "\n20\n4000300\n30\n1\n";
+        return out + "0\nENDSEC\n0\nEOF\n";
+    };
+    auto items = [this](LPCTSTR layer, LPCTSTR file) {
+        DXFObjectVL* object = dxf.FindLayer(layer, file);
+        HSegment* seg = object ? HFindSegmentByKey(object->GetSegmentKey()) : nullptr;
+        return seg ? static_cast<int>(seg->Geometry().size()) : -1;
+    };
+    ASSERT_EQ(dxf.GetReader()->ReadDxfText(&app.m_Scene, first, drawing(1)), 1);
+    ASSERT_EQ(dxf.GetReader()->ReadDxfText(&app.m_Scene, second, drawing(2)), 1);
+    DXFObjectVL* fence = dxf.FindLayer(L"FENCE", first);
+    DXFObjectVL* zero = dxf.FindLayer(L"0", first);
+    ASSERT_TRUE(fence && zero);
+    EXPECT_NE(dxf.FindLayer(L"FENCE", second), fence);
+    EXPECT_EQ(dxf.FindLayer(L"FENCE", second)->getFile(), second);
+    EXPECT_EQ(rh::ShowSegmentPath(fence->GetSegmentKey()), "/model/DXF layers/drawing2/FENCE");
+    EXPECT_EQ(rh::ShowSegmentPath(dxf.FindLayer(L"FENCE", second)->GetSegmentKey()),
+              "/model/DXF layers/drawing3/FENCE");
+    EXPECT_EQ(items(L"FENCE", first), 2);
+    EXPECT_EQ(items(L"0", first), 1);
+    EXPECT_EQ(items(L"FENCE", second), 3);
+    EXPECT_EQ(items(L"0", second), 2);
+
+    struct Step {
+        const char* what;
+        std::function<void()> run;
+        int secondFence;   // items of the second drawing's FENCE afterwards (-1: gone)
+    };
+    const HC_KEY firstSegment = HFindSegmentByKey(fence->GetSegmentKey())->Parent()->Key();
+    const HC_KEY secondSegment = HFindSegmentByKey(dxf.FindLayer(L"0", second)->GetSegmentKey())->Parent()->Key();
+    const CString cut = L"\\VL Projects\\Job1\\cut.dxf";
+    const std::string cutText = drawing(1).substr(0, drawing(1).find("0\nENDSEC")) + "0\nPOLYLINE\n8\nFENCE\n66\n1\n";
+    const Step steps[] = {
+        {"reading the second drawing again",
+         [&] { EXPECT_EQ(dxf.GetReader()->ReadDxfText(&app.m_Scene, second, drawing(2)), 1); }, 3},
+        {"a failed read of a third drawing",
+         [&] {
+             EXPECT_EQ(dxf.GetReader()->ReadDxfText(&app.m_Scene, cut, cutText), 0);
+             EXPECT_EQ(dxf.FindLayer(L"FENCE", cut), nullptr);
+             EXPECT_EQ(dxf.FindLayer(L"0", cut), nullptr);
+         },
+         3},
+        {"removing the second drawing's layers",
+         [&] {
+             EXPECT_TRUE(dxf.RemoveLayer(L"FENCE", second));
+             EXPECT_TRUE(dxf.RemoveLayer(L"0", second));
+             EXPECT_FALSE(dxf.RemoveLayer(L"0", second));
+         },
+         -1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.run();
+        EXPECT_EQ(dxf.FindLayer(L"FENCE", first), fence);
+        EXPECT_EQ(dxf.FindLayer(L"0", first), zero);
+        EXPECT_EQ(items(L"FENCE", first), 2);
+        EXPECT_EQ(items(L"0", first), 1);
+        EXPECT_EQ(items(L"FENCE", second), step.secondFence);
+    }
+    // The second drawing's segment went with its last layer.
+    EXPECT_EQ(HFindSegmentByKey(secondSegment), nullptr);
+    EXPECT_NE(HFindSegmentByKey(firstSegment), nullptr);
 }
 
 } // namespace

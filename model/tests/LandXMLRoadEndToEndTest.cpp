@@ -3,7 +3,7 @@
 // validated, read again and compared.
 #include "LandXMLTestSupport.h"
 
-#include "BackgroundLayersStandIn.h"
+#include "BackgroundManager.h"
 #include "ModelTestApp.h"
 #include "ProfileVL.h"
 
@@ -14,24 +14,19 @@ namespace {
 using namespace vl::test;
 using namespace vl::test::landxml;
 
-class LandXMLRoadEndToEnd : public LandXMLTest {
-protected:
-    void TearDown() override
-    {
-        vl::background::RemoveAllLandXmlLayers();
-        LandXMLTest::TearDown();
-    }
-};
+using LandXMLRoadEndToEnd = LandXMLTest;
 
 TEST_F(LandXMLRoadEndToEnd, LoadQueryMoveSaveValidateReload)
 {
     ModelTestApp app;
     const std::string original = ReadHostFile(Corpus("road-1.0.xml"));
     const CString path = Put(L"\\VL Projects\\Job1\\road.xml", original);
-    CString error, warnings;
-    LXDocVL* layer = vl::background::AddLandXmlLayer(path, &error, &warnings);
-    ASSERT_NE(layer, nullptr) << U8(error);
-    EXPECT_TRUE(warnings.IsEmpty());
+    CBackgroundManager background;
+    CPrompt::ResetTestHook();
+    LXDocVL* layer = nullptr;
+    ASSERT_EQ(background.LoadDocument(path, &layer), 1);
+    // Read without a question, an error or warnings.
+    EXPECT_TRUE(CPrompt::Shown().empty());
     EXPECT_EQ(rh::ShowSegmentPath(layer->GetSegmentKey()), "/model/lxdoc1");
     AlignmentVL* road = layer->FindAlignment(L"CL 1");
     ASSERT_NE(road, nullptr);
@@ -72,6 +67,7 @@ TEST_F(LandXMLRoadEndToEnd, LoadQueryMoveSaveValidateReload)
 
     // Read again as a new layer would be.
     LXDocVL again;
+    CString error;
     ASSERT_TRUE(again.BuildSegmentTree(2, true));
     ASSERT_TRUE(Read(path, again, &error)) << U8(error);
     EXPECT_EQ(Dump(again), moved) << moved;

@@ -3,7 +3,7 @@
 // write; parcels and the figures export.
 #include "LandXMLTestSupport.h"
 
-#include "BackgroundLayersStandIn.h"
+#include "BackgroundManager.h"
 #include "FiguresStandIn.h"
 #include "ModelTestApp.h"
 
@@ -14,11 +14,24 @@ namespace {
 using namespace vl::test;
 using namespace vl::test::landxml;
 
+// Takes each file the writer hands over as a background document, as the
+// program's layer manager does.
+class WriterApp : public ModelTestApp {
+public:
+    void AddWrittenLandXML(const CString& path) override
+    {
+        written.push_back(path);
+        LXDocVL* document = nullptr;
+        background.LoadDocument(path, &document);
+    }
+    std::vector<CString> written;
+    CBackgroundManager background;
+};
+
 class LandXMLWriterTest : public LandXMLTest {
 protected:
     void TearDown() override
     {
-        vl::background::RemoveAllLandXmlLayers();
         vl::figures::ProjectFigures().clear();
         LandXMLTest::TearDown();
     }
@@ -107,28 +120,31 @@ TEST_F(LandXMLWriterTest, TheRootCarriesTheAttributesThatAreSetAndNoFiguresMeans
 
 TEST_F(LandXMLWriterTest, TheDefaultFileIsWrittenAndAddedAsALayerOnce)
 {
-    ModelTestApp app;
+    WriterApp app;
     LXDocVL doc;
     Fill(doc);
     doc.SetUserXmlPath(L"\\VL Projects\\Job1\\Job1_User.xml");
     ASSERT_TRUE(doc.WriteLandXMLFile(CString(), 0, 1, 1, 0, 0, 0));
-    ASSERT_EQ(vl::background::LandXmlLayers().size(), 1u);
-    LXDocVL* layer = vl::background::LandXmlLayers()[0].get();
+    ASSERT_EQ(app.written.size(), 1u);
+    EXPECT_EQ(app.written[0], L"\\VL Projects\\Job1\\Job1_User.xml");
+    ASSERT_EQ(app.background.GetDocumentCount(), 1);
+    LXDocVL* layer = app.background.GetDocument(0);
     EXPECT_EQ(rh::ShowSegmentPath(layer->GetSegmentKey()), "/model/lxdoc1");
     EXPECT_NE(layer->GetCgPointsCollection()->GetMap().Find(L"Job1"), nullptr);
+    // Rewriting the file it made hands nothing over again.
     ASSERT_TRUE(doc.WriteLandXMLFile(CString(), 0, 1, 1, 0, 0, 0));
-    EXPECT_EQ(vl::background::LandXmlLayers().size(), 1u);
+    EXPECT_EQ(app.written.size(), 1u);
 }
 
 TEST_F(LandXMLWriterTest, AFailedWriteReportsFalseAndAddsNothing)
 {
-    ModelTestApp app;
+    WriterApp app;
     LXDocVL doc;
     Fill(doc);
     // The project folder does not exist: nothing can be written.
     doc.SetUserXmlPath(L"\\No Such Folder\\Job1_User.xml");
     EXPECT_FALSE(doc.WriteLandXMLFile(CString(), 0, 1, 1, 0, 0, 0));
-    EXPECT_TRUE(vl::background::LandXmlLayers().empty());
+    EXPECT_TRUE(app.written.empty());
     EXPECT_FALSE(doc.WriteLandXMLFile(L"\\No Such Folder\\x.xml", 1, 0, 0, 1, 1, 1));
     // A read-only file is left as it was.
     const CString path = Put(L"\\VL Projects\\Job1\\locked.xml", "<LandXML/>");

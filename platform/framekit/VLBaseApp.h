@@ -163,6 +163,9 @@ public:
     virtual int UsesLegacyBitmaps() const { return 0; }
     // The open project's current alignment (null without project or one).
     virtual Alignment* GetCurrentAlignment() { return nullptr; }
+    // A LandXML file the program has just written for the first time
+    // becomes a background layer of the open project (the base has none).
+    virtual void AddWrittenLandXML(const CString& path) { (void)path; }
     // The graphics item picked last on the map (0 when nothing is picked);
     // the map's pick operators set it.
     long GetPickedKey() const { return m_PickedKey; }
