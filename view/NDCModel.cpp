@@ -483,9 +483,13 @@ HC_KEY NDCModel::DrawPointMarker(CgPoint* point)
     // with a blank one) share the default one.
     CString code = point->getCode();
     code.Trim();
-    HSegment*& codeSeg = m_CodeSegments[{collectionSeg->Key(), std::wstring(code.GetString())}];
-    if (!codeSeg || HFindSegmentByKey(codeSeg->Key()) != codeSeg) {
+    // The sub-segment is remembered by key, not by pointer: a collection
+    // redrawn or flushed deletes it, and only the key can be checked safely.
+    HC_KEY& codeKey = m_CodeSegments[{collectionSeg->Key(), std::wstring(code.GetString())}];
+    HSegment* codeSeg = codeKey != HC_NO_KEY ? HFindSegmentByKey(codeKey) : nullptr;
+    if (!codeSeg) {
         codeSeg = collectionSeg->AddChild("");
+        codeKey = codeSeg->Key();
         OpenByPointer open(codeSeg);
         // Feature-code styles come with the feature-code document; until then
         // every code takes the style of points without one.

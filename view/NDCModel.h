@@ -263,7 +263,7 @@ private:
     int m_CurveSegments = 20;
     std::map<UINT, Bitmap> m_Bitmaps;                 // bitmap cache
     // Feature-code sub-segments of point collections (collection key, code).
-    std::map<std::pair<HC_KEY, std::wstring>, HSegment*> m_CodeSegments;
+    std::map<std::pair<HC_KEY, std::wstring>, HC_KEY> m_CodeSegments;
     UINT m_KindBitmap[14] = {};                       // bitmap id last drawn per kind
     // The open polyline's last vertex.
     bool m_HaveLastVertex = false;
