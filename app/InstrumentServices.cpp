@@ -368,6 +368,40 @@ public:
         if (CVeltranoApp* app = App())
             app->SetInstrumentType(type);
     }
+    int GetMeasuringTargetKind() override
+    {
+        // The kind the instrument bar's measuring mode aims at; the modes
+        // that keep the last target (3 and 4) ask the driver which that was.
+        // A mode without a target, and no bar, measure to the foresight.
+        CVeltranoApp* app = App();
+        CT2DialogBar* bar = app ? FindT2Bar(app) : nullptr;
+        if (!bar)
+            return 1;
+        T2* t2 = app->GetT2();
+        const int kind = CT2DialogBar::TargetKindForMode(bar->GetMeasureMode(), t2 ? t2->GetCurrentTargetKind() : 1);
+        return kind == 2 ? 2 : 1;
+    }
+    int GetDualInstrumentMode() override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->m_DualInstrumentMode : 0;
+    }
+    int GetGnssSwitchAllowed() override
+    {
+        // Switching to GNSS needs the GNSS side to switch to.
+        CVeltranoApp* app = App();
+        return app && app->m_GnssSwitchAllowed == 1 && app->GetG2() ? 1 : 0;
+    }
+    void RedrawSetupOnMap() override
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return;
+        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            traverse->DrawSetup(nullptr);
+        if (NDCView* view = app->GetNDCView())
+            view->Update(0);
+    }
     void PostObservation(const Shot& observation, const CString& note, const ObservationTarget& target) override
     {
         (void)note;
