@@ -7,6 +7,7 @@
 // point, current reading, measure context menu, trace line).
 #include "VeltranoApp.h"
 
+#include "DlgManualShot.h"
 #include "DlgReconnect.h"
 #include "G2.h"
 #include "GPSConfig.h"
@@ -320,6 +321,17 @@ public:
         CVeltranoApp* app = App();
         if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
             traverse->m_ShotLocked = 1;
+    }
+    int RunManualShot(Shot* shot) override
+    {
+        // The demo instrument measures what the user types.
+        if (!App() || !shot)
+            return 0;
+        CDlgManualShot dialog(Frame());
+        if (dialog.DoModal() != IDOK)
+            return 0;
+        dialog.GetShot(shot);
+        return 1;
     }
     void AppendTiltInfo() override
     {
