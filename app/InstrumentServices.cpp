@@ -356,8 +356,10 @@ public:
     }
     void PostTrackUpdate(double x, double y, double z, double speed, double direction) override
     {
+        // The driver's point is easting x, northing y; the frame's mailbox
+        // (and the map arrow) take the northing first.
         if (CMainFrame* frame = Frame())
-            frame->PostTrackUpdate(x, y, z, speed, direction);
+            frame->PostTrackUpdate(y, x, z, speed, direction);
     }
     void PostRecenter(double x, double y, double z) override
     {

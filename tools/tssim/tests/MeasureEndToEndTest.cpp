@@ -138,6 +138,7 @@ TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
         {"code-number", 0x00100001, 1.0 / 3600.0},
         {"k", 0x00800001, 1.0 / 3600.0},
         {"path-text", 0x10000004, 1.0 / 3600.0},
+        {"ct", 0x00400001, 0.1 / 3600.0},
     };
     std::size_t records = 0;
     for (const Style& style : styles) {
@@ -217,6 +218,24 @@ TEST_F(MeasureEndToEnd, TheDemoInstrumentMeasuresTheTypedShot)
     vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(IDCANCEL));
     EXPECT_EQ(bar.MeasureByMode(), 0);
     EXPECT_EQ(SideShots().size(), 1u);
+}
+
+// A new connection sends the EDM mode again before the first distance,
+// though the profile's mode did not change: the instrument on the new link
+// holds a mode of its own.
+TEST_F(MeasureEndToEnd, ANewConnectionSendsTheEdmModeAgain)
+{
+    tssim::Simulator sim(tssim::MakeFamily("geocom"));
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        ASSERT_NO_FATAL_FAILURE(Connect(sim, 0x00010001));
+        Shot shot;
+        ASSERT_EQ(m_t2->Measure(&shot, T2::kMeasureFull, nullptr, nullptr, 0), 1);
+        ASSERT_EQ(m_t2->Measure(&shot, T2::kMeasureFull, nullptr, nullptr, 0), 1);
+        EXPECT_EQ(sim.GetTranscript().Count('>', "%R1Q,2020,2020:"), connection);
+        m_t2->Disconnect(0);
+        sim.Stop();
+    }
 }
 
 TEST_F(MeasureEndToEnd, DisconnectWhileMeasuringFailsCleanly)
