@@ -7,6 +7,7 @@
 // point, current reading, measure context menu, trace line).
 #include "VeltranoApp.h"
 
+#include "DlgManualShot.h"
 #include "DlgReconnect.h"
 #include "G2.h"
 #include "GPSConfig.h"
@@ -321,6 +322,17 @@ public:
         if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
             traverse->m_ShotLocked = 1;
     }
+    int RunManualShot(Shot* shot) override
+    {
+        // The demo instrument measures what the user types.
+        if (!App() || !shot)
+            return 0;
+        CDlgManualShot dialog(Frame());
+        if (dialog.DoModal() != IDOK)
+            return 0;
+        dialog.GetShot(shot);
+        return 1;
+    }
     void AppendTiltInfo() override
     {
         // The target note: the current shot's prism offset in millimetres
@@ -344,8 +356,10 @@ public:
     }
     void PostTrackUpdate(double x, double y, double z, double speed, double direction) override
     {
+        // The driver's point is easting x, northing y; the frame's mailbox
+        // (and the map arrow) take the northing first.
         if (CMainFrame* frame = Frame())
-            frame->PostTrackUpdate(x, y, z, speed, direction);
+            frame->PostTrackUpdate(y, x, z, speed, direction);
     }
     void PostRecenter(double x, double y, double z) override
     {
@@ -367,6 +381,40 @@ public:
     {
         if (CVeltranoApp* app = App())
             app->SetInstrumentType(type);
+    }
+    int GetMeasuringTargetKind() override
+    {
+        // The kind the instrument bar's measuring mode aims at; the modes
+        // that keep the last target (3 and 4) ask the driver which that was.
+        // A mode without a target, and no bar, measure to the foresight.
+        CVeltranoApp* app = App();
+        CT2DialogBar* bar = app ? FindT2Bar(app) : nullptr;
+        if (!bar)
+            return 1;
+        T2* t2 = app->GetT2();
+        const int kind = CT2DialogBar::TargetKindForMode(bar->GetMeasureMode(), t2 ? t2->GetCurrentTargetKind() : 1);
+        return kind == 2 ? 2 : 1;
+    }
+    int GetDualInstrumentMode() override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->m_DualInstrumentMode : 0;
+    }
+    int GetGnssSwitchAllowed() override
+    {
+        // Switching to GNSS needs the GNSS side to switch to.
+        CVeltranoApp* app = App();
+        return app && app->m_GnssSwitchAllowed == 1 && app->GetG2() ? 1 : 0;
+    }
+    void RedrawSetupOnMap() override
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return;
+        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            traverse->DrawSetup(nullptr);
+        if (NDCView* view = app->GetNDCView())
+            view->Update(0);
     }
     void PostObservation(const Shot& observation, const CString& note, const ObservationTarget& target) override
     {

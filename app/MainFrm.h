@@ -214,7 +214,9 @@ public:
     void ShowToolbarHelp(int barType);
 
     // ---- Mailboxes (MainFrmMessages.cpp): called on driver threads ----
-    void PostTrackUpdate(double x, double y, double z, double speed, double direction);
+    // The tracked target: northing, easting and height (the map arrow's
+    // order), its speed and its direction of travel.
+    void PostTrackUpdate(double northing, double easting, double height, double speed, double direction);
     void PostStakeBarShot(const Shot& shot, const Shot& second);
     // Queues a one-button notice from a driver thread; the frame shows it on
     // its own thread ("T2_Notice"), so the poster never waits on a window.
@@ -392,7 +394,7 @@ private:
     // Mailboxes: each record with its own lock. A writer locks, copies in,
     // unlocks, then posts; the handler locks, copies out, unlocks, then acts.
     struct TrackRecord {
-        double x = 0.0, y = 0.0, z = 0.0, speed = 0.0, direction = 0.0;
+        double northing = 0.0, easting = 0.0, height = 0.0, speed = 0.0, direction = 0.0;
     };
     TrackRecord m_TrackMail;
     CRITICAL_SECTION m_TrackLock;

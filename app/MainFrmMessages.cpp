@@ -314,10 +314,10 @@ LRESULT CMainFrame::OnStartApp(WPARAM, LPARAM)
 // unlock, act. No lock is held across a call into another component and no
 // two of them are ever held together.
 
-void CMainFrame::PostTrackUpdate(double x, double y, double z, double speed, double direction)
+void CMainFrame::PostTrackUpdate(double northing, double easting, double height, double speed, double direction)
 {
     EnterCriticalSection(&m_TrackLock);
-    m_TrackMail = TrackRecord{x, y, z, speed, direction};
+    m_TrackMail = TrackRecord{northing, easting, height, speed, direction};
     LeaveCriticalSection(&m_TrackLock);
     ::PostMessage(m_PostTarget.load(), WM_T2_UPDATE_TRACK, 0, 0);
 }
@@ -355,7 +355,7 @@ LRESULT CMainFrame::OnUpdateTrack(WPARAM, LPARAM)
     const TrackRecord track = m_TrackMail;
     LeaveCriticalSection(&m_TrackLock);
     if (NDCView* map = MapView())
-        map->SetTrackPosition(track.x, track.y, track.z, track.speed, track.direction);
+        map->SetTrackPosition(track.northing, track.easting, track.height, track.speed, track.direction);
     return 0;
 }
 

@@ -820,6 +820,12 @@ public:
     int m_ProfileConnectRequest = 0;   // R3
     int m_AssistantRequest = 0;        // R4
     int m_ProfileAssistantRequest = 0; // R5
+    // A controller that carries a total station and a GNSS receiver
+    // together (DualInstrumentMode), and whether its instrument menu may
+    // switch from the total station to the GNSS receiver. Both 0 from
+    // construction: no setting of the program turns them on yet.
+    int m_DualInstrumentMode = 0;
+    int m_GnssSwitchAllowed = 0;
 
 private:
     int m_LinkWasUp = 0;

@@ -162,7 +162,8 @@ public:
     // changed.
     virtual void AppendTiltInfo() {}
     // The tracking mailbox of the main frame ("T2_UpdateTrack") and the
-    // map's recentring ("T2_ViewRecenter").
+    // map's recentring ("T2_ViewRecenter"): the point as x easting, y
+    // northing, z height.
     virtual void PostTrackUpdate(double x, double y, double z, double speed, double direction)
     {
         (void)x;

@@ -79,6 +79,11 @@ int T2::Connect(CProgressWnd* progress, int owner)
         return 0;
     LinkUp = 0;
     ActivateRecord(0);
+    // A new link may reach another instrument, or one switched off and on,
+    // whose EDM mode and target are its own: the first measurement sends
+    // them again.
+    LastAppliedEdmMode = -1;
+    AppliedTarget = {};
     // The target collection and the observation pages hear of the model from
     // the observation code once it exists.
     CProfileBase* profile = GetActiveProfile();

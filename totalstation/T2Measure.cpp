@@ -703,7 +703,17 @@ int T2::MeasureDistance(Shot* shot, CProgressWnd* progress)
         length = 8;
         write = 0;
     }
+    // An instrument that sends its distance by itself starts measuring on
+    // the EDM mode's request (sent with the start) and may send the record
+    // before the wait for it begins: the reader takes the record from the
+    // start on, and one that came early is the measurement.
+    const bool selfSent = write == 0;
+    if (selfSent) {
+        Status.ReadingSlope = kUnsetValue;
+        AwaitingDistance = 1;
+    }
     if (StartDistance(progress) != 1) {
+        AwaitingDistance = 0;
         SetLastError(Status.ReplyStatus.load(), Status.ReplyCode.load());
         return 0;
     }
@@ -716,9 +726,18 @@ int T2::MeasureDistance(Shot* shot, CProgressWnd* progress)
     if (attempts > 1 && Model.DistanceResend == 1)
         Model.SendAttempts = 1;
     int cancelled = 0, timedOut = 0;
-    const int replied = text ? SendCommand(text, length, Model.CommandSeparator, MeasureWait(), progress,
-                                           Text(kDistanceText), &cancelled, write, &timedOut)
-                             : 0;
+    const bool early = selfSent && IsSet(Status.ReadingSlope);
+    int replied = text && !early ? SendCommand(text, length, Model.CommandSeparator, MeasureWait(), progress,
+                                               Text(kDistanceText), &cancelled, write, &timedOut)
+                                 : 0;
+    if (selfSent) {
+        AwaitingDistance = 0;
+        if (IsSet(Status.ReadingSlope) && !cancelled) {
+            replied = 1;
+            timedOut = 0;
+            Status.ReplyStatus = 0;
+        }
+    }
     Model.SendAttempts = attempts;
     SendClear();
     return FinishMeasurement(shot, false, replied, cancelled, timedOut);

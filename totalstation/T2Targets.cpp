@@ -35,6 +35,7 @@ constexpr unsigned kTextAtrOnStar = 16699;
 constexpr unsigned kTextContinuous = 15820;
 constexpr unsigned kTextSingle = 15821;
 constexpr unsigned kTextNoSecondLink = 15764;
+constexpr unsigned kTextSearchWindowOutOfRange = 15791;
 constexpr unsigned kTextEdmMenuTitle = 35420;
 constexpr unsigned kTextInstrumentTitle = 35500;
 constexpr unsigned kTextOpenSearchSettings = 35513;
@@ -573,8 +574,6 @@ namespace {
 
 constexpr char ETX = '\x03';
 constexpr char STX = '\x02';
-const wchar_t kSearchWindowOutOfRange[] =
-    L"The search window holds a value out of range. Check the search settings of the instrument profile.";
 
 bool IsGsiSearchModel(std::uint32_t id)
 {
@@ -685,7 +684,7 @@ int T2::ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextO
     auto outOfRange = [&] {
         SetLastError(T2_ERR_GENERAL, 0);
         if (errorTextOut)
-            *errorTextOut = kSearchWindowOutOfRange;
+            *errorTextOut = Text(kTextSearchWindowOutOfRange);
         *outcome = kSearchFailed;
         return 0;
     };

@@ -155,7 +155,8 @@ protected:
         if (m_frame && IsWindow(m_frameHwnd))
             m_frame->DestroyWindow();
         m_app.m_pMainWnd = nullptr;
-        m_g2->SetDriver(nullptr);
+        if (m_g2)
+            m_g2->SetDriver(nullptr);
         LangbaseTest::TearDown();
     }
 
@@ -368,6 +369,55 @@ TEST_F(InstrumentServicesTest, DriverCommentsAndPostedNotices)
     EXPECT_EQ(shown, 0);
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(shown, 1);
+}
+
+// What the driver asks the program of its measuring bar and menu: the target
+// kind of the bar's measuring mode (the modes that keep the last target ask
+// the driver which that was; no bar or a mode without a target: foresight),
+// the dual-instrument flags (switching to GNSS needs the GNSS side too) and
+// the redraw of the setup on the map.
+TEST_F(InstrumentServicesTest, DriverServicesOfTheBarAndMenu)
+{
+    T2Host* host = GetT2Host();
+    EXPECT_EQ(host->GetMeasuringTargetKind(), 1);   // no frame, no bar
+
+    CT2DialogBar* bar = MakeFrame()->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    const struct {
+        int mode;
+        int lastApplied;   // the driver's last applied target kind
+        int expected;
+    } cases[] = {
+        {2, 2, 1},    // store: foresight
+        {19, 1, 2},   // backsight modes
+        {26, 1, 2},
+        {3, 2, 2},    // keeps the last target
+        {3, 1, 1},
+        {33, 2, 1},   // a GNSS mode aims at no target
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        m_t2->ApplyTarget(c.lastApplied, 0, nullptr);
+        bar->SetMeasureMode(c.mode);
+        EXPECT_EQ(host->GetMeasuringTargetKind(), c.expected);
+    }
+
+    EXPECT_EQ(host->GetDualInstrumentMode(), 0);
+    EXPECT_EQ(host->GetGnssSwitchAllowed(), 0);
+    m_app.m_DualInstrumentMode = 1;
+    m_app.m_GnssSwitchAllowed = 1;
+    EXPECT_EQ(host->GetDualInstrumentMode(), 1);
+    EXPECT_EQ(host->GetGnssSwitchAllowed(), 1);
+    m_g2->SetDriver(nullptr);
+    m_app.SetG2(nullptr);
+    m_g2 = nullptr;
+    EXPECT_EQ(host->GetGnssSwitchAllowed(), 0);
+
+    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    ASSERT_NE(traverse, nullptr);
+    traverse->m_SetupDraws = 0;
+    host->RedrawSetupOnMap();
+    EXPECT_EQ(traverse->m_SetupDraws, 1);
 }
 
 // The link state recorded before a suspend, by instrument type.

@@ -11,7 +11,10 @@
 
 #include "../../../foundation/LangbaseTestSupport.h"
 
+#include "DlgManualShot.h"
 #include "Prompt.h"
+#include "SurveyUtility.h"
+#include "UiTestHooks.h"
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "T2FamilyWords.h"
@@ -135,6 +138,7 @@ TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
         {"code-number", 0x00100001, 1.0 / 3600.0},
         {"k", 0x00800001, 1.0 / 3600.0},
         {"path-text", 0x10000004, 1.0 / 3600.0},
+        {"ct", 0x00400001, 0.1 / 3600.0},
     };
     std::size_t records = 0;
     for (const Style& style : styles) {
@@ -164,6 +168,72 @@ TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
         }
         m_t2->Disconnect(0);
         EXPECT_FALSE(m_t2->HasReceiveThread());
+        sim.Stop();
+    }
+}
+
+// The demo instrument measures what the user types into the manual shot
+// dialog (keys and a tap); cancelling it measures nothing.
+TEST_F(MeasureEndToEnd, TheDemoInstrumentMeasuresTheTypedShot)
+{
+    constexpr int kTypeDemo = 3;
+    m_app.SetInstrumentType(kTypeDemo);
+    m_app.ConnectInstrument(nullptr, nullptr);
+    ASSERT_EQ(m_t2->IsConnected(), 1);
+    m_app.GetUtil()->SetUnitAng(ANG_DMS);
+    auto type = [](CWnd* dlg, int id, const std::wstring& text) {
+        CWnd* edit = dlg->GetDlgItem(id);
+        ASSERT_NE(edit, nullptr);
+        CRect rc;
+        edit->GetClientRect(&rc);
+        vl::ui::test::Tap(edit, rc.CenterPoint());
+        for (const wchar_t c : text)
+            vl::ui::test::PressKey(edit, c == L'.' ? 0xBE : static_cast<UINT>(c), c);
+    };
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
+                                      .Run([&](CWnd* dlg) {
+                                          vl::ui::test::ProcessEvents();
+                                          type(dlg, CDlgManualShot::IDC_HZ, L"60.3000");
+                                          type(dlg, CDlgManualShot::IDC_V, L"80");
+                                          type(dlg, CDlgManualShot::IDC_SLOPE, L"25");
+                                          CWnd* ok = dlg->GetDlgItem(IDOK);
+                                          CRect rc;
+                                          ok->GetClientRect(&rc);
+                                          vl::ui::test::Tap(ok, rc.CenterPoint());
+                                      })
+                                      .Keep());
+    MeasuringBar bar;
+    ASSERT_EQ(bar.MeasureByMode(), 1) << "last error " << m_t2->GetLastError();
+    const Shot shot = bar.GetLastShot();
+    EXPECT_NEAR(shot.m_HzAngle, 60.5, 1e-9);
+    EXPECT_NEAR(shot.m_VAngle, 80.0, 1e-9);
+    EXPECT_NEAR(shot.m_SlopeDist, 25.0, 1e-9);
+    Pnt point;
+    ASSERT_EQ(m_t2->GetLastPoint(&point), 1);
+    const double hd = 25.0 * std::sin(80.0 / kDeg);
+    EXPECT_NEAR(point.x, 1000.0 + hd * std::sin(60.5 / kDeg), 1e-6);
+    EXPECT_NEAR(point.y, 2000.0 + hd * std::cos(60.5 / kDeg), 1e-6);
+    ASSERT_EQ(SideShots().size(), 1u);
+
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(IDCANCEL));
+    EXPECT_EQ(bar.MeasureByMode(), 0);
+    EXPECT_EQ(SideShots().size(), 1u);
+}
+
+// A new connection sends the EDM mode again before the first distance,
+// though the profile's mode did not change: the instrument on the new link
+// holds a mode of its own.
+TEST_F(MeasureEndToEnd, ANewConnectionSendsTheEdmModeAgain)
+{
+    tssim::Simulator sim(tssim::MakeFamily("geocom"));
+    for (int connection = 1; connection <= 2; ++connection) {
+        SCOPED_TRACE(connection);
+        ASSERT_NO_FATAL_FAILURE(Connect(sim, 0x00010001));
+        Shot shot;
+        ASSERT_EQ(m_t2->Measure(&shot, T2::kMeasureFull, nullptr, nullptr, 0), 1);
+        ASSERT_EQ(m_t2->Measure(&shot, T2::kMeasureFull, nullptr, nullptr, 0), 1);
+        EXPECT_EQ(sim.GetTranscript().Count('>', "%R1Q,2020,2020:"), connection);
+        m_t2->Disconnect(0);
         sim.Stop();
     }
 }

@@ -3,6 +3,7 @@
 // their results. EDM modes and the raw-file note, ATR and lock switching each
 // other off, targets defined and selected, the Star-style state brackets,
 // and the target search with its scripted failures.
+#include "LoadStr.h"
 #include "SimSetup.h"
 #include "TsSim.h"
 
@@ -364,7 +365,8 @@ TEST_F(Targets, SearchesThatSendNothing)
     profile.GetSearch()->RangeHorz = 1e300;
     CString error;
     EXPECT_EQ(driver.SearchTarget(2, nullptr, nullptr, &error, 1), 0);
-    EXPECT_FALSE(error.IsEmpty());
+    EXPECT_EQ(error, CString(L"T15791"));
+    EXPECT_FALSE(CString(CLoadStr(15791)).IsEmpty());
     EXPECT_TRUE(RequestsWith("9029").empty());
 
     // A mode the model cannot search with asks to open the search settings.
