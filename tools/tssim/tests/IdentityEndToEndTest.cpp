@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr int kComNumber = 16;
+constexpr int kComNumberIdentity = 16;
 
 class IdentityEndToEnd : public LangbaseTest {
 protected:
@@ -39,7 +39,7 @@ TEST_F(IdentityEndToEnd, EveryStyleWithAnIdentityQueryAnswersIt)
         {"path-text", 0x10000004, "get/SN"},
     };
     const std::string link = vl::test::DeviceRoot() + "/identity-tty";
-    ASSERT_TRUE(tssim::MapComPort(kComNumber, link));
+    ASSERT_TRUE(tssim::MapComPort(kComNumberIdentity, link));
     ASSERT_EQ(driver.LoadResourceData(m_library.get()), 1);
     for (const auto& style : styles) {
         SCOPED_TRACE(style.family);
@@ -47,7 +47,7 @@ TEST_F(IdentityEndToEnd, EveryStyleWithAnIdentityQueryAnswersIt)
         sim.UpdateState([](tssim::InstrumentState& s) { s.Serial = 4711; });
         ASSERT_TRUE(sim.StartPty(link));
         ASSERT_EQ(driver.SelectModel(static_cast<int>(style.model), 1), 1);
-        driver.GetProfile()->GetPortSetting(0)->Port = kComNumber;
+        driver.GetProfile()->GetPortSetting(0)->Port = kComNumberIdentity;
         driver.GetProfile()->GetPortSetting(0)->Baud = driver.GetModelRecord().BaudRate;
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
         driver.SetStatusPaused(1);

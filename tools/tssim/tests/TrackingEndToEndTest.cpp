@@ -26,8 +26,8 @@
 
 namespace {
 
-constexpr int kComNumber = 11;
-constexpr double kDeg = 180.0 / std::numbers::pi;
+constexpr int kComNumberTracking = 11;
+constexpr double kDegTracking = 180.0 / std::numbers::pi;
 
 class ProjectDoc : public CVeltranoDoc {
 public:
@@ -75,7 +75,7 @@ protected:
         unsetenv("VELTRANO_EXIT_WHEN_IDLE");
 
         m_link = vl::test::DeviceRoot() + "/tracking-tty";
-        ASSERT_TRUE(tssim::MapComPort(kComNumber, m_link));
+        ASSERT_TRUE(tssim::MapComPort(kComNumberTracking, m_link));
     }
     void TearDown() override
     {
@@ -101,15 +101,15 @@ TEST_F(TrackingEndToEnd, TheArrowFollowsTheTrackedPrism)
     NDCView* map = m_app.GetNDCView();
     ASSERT_NE(map, nullptr);
     m_sim.UpdateState([](tssim::InstrumentState& s) {
-        s.Hz = 30.0 / kDeg;
-        s.V = 90.0 / kDeg;
+        s.Hz = 30.0 / kDegTracking;
+        s.V = 90.0 / kDegTracking;
         s.SlopeDistance = 40.0;
         s.LockState = 1;
     });
     ASSERT_TRUE(m_sim.StartPty(m_link));
     ASSERT_EQ(m_t2->SelectModel(0x00010001, 1), 1);
     PortSettings* port = m_t2->GetProfile()->GetPortSetting(0);
-    port->Port = kComNumber;
+    port->Port = kComNumberTracking;
     port->Baud = m_t2->GetModelRecord().BaudRate;
     ASSERT_EQ(m_t2->Connect(nullptr, 0), 1);
     // Continuous measuring: the status thread polls the lock and the
@@ -119,9 +119,9 @@ TEST_F(TrackingEndToEnd, TheArrowFollowsTheTrackedPrism)
     // Where the arrow must stand: polar from the station (the prism
     // constant of the current target added to the distance).
     auto expected = [&](double hzDeg, double slope, double* easting, double* northing) {
-        const double hd = (slope + m_t2->GetPrismOffset(3)) * std::sin(90.0 / kDeg);
-        *easting = 1000.0 + hd * std::sin(hzDeg / kDeg);
-        *northing = 2000.0 + hd * std::cos(hzDeg / kDeg);
+        const double hd = (slope + m_t2->GetPrismOffset(3)) * std::sin(90.0 / kDegTracking);
+        *easting = 1000.0 + hd * std::sin(hzDeg / kDegTracking);
+        *northing = 2000.0 + hd * std::cos(hzDeg / kDegTracking);
     };
     auto arrowAt = [&](double easting, double northing) {
         return vl::ui::test::PumpUntil([&] {
@@ -135,7 +135,7 @@ TEST_F(TrackingEndToEnd, TheArrowFollowsTheTrackedPrism)
 
     // The prism moves: the arrow follows.
     m_sim.UpdateState([](tssim::InstrumentState& s) {
-        s.Hz = 120.0 / kDeg;
+        s.Hz = 120.0 / kDegTracking;
         s.SlopeDistance = 55.0;
     });
     double e2 = 0.0, n2 = 0.0;
