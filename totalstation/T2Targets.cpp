@@ -36,6 +36,7 @@ constexpr unsigned kTextContinuous = 15820;
 constexpr unsigned kTextSingle = 15821;
 constexpr unsigned kTextNoSecondLink = 15764;
 constexpr unsigned kTextSearchWindowOutOfRange = 15791;
+constexpr unsigned kTextNameNotSendable = 15792;
 constexpr unsigned kTextEdmMenuTitle = 35420;
 constexpr unsigned kTextInstrumentTitle = 35500;
 constexpr unsigned kTextOpenSearchSettings = 35513;
@@ -406,8 +407,7 @@ bool T2::IsSendableName(std::string_view name, CString* messageOut)
         const auto byte = static_cast<unsigned char>(c);
         if (c == '"' || byte < 0x20 || byte == 0x7F) {
             if (messageOut)
-                *messageOut = L"The name holds a double quote or a control character, which the instrument cannot "
-                              L"take. Rename it and try again.";
+                *messageOut = Text(kTextNameNotSendable);
             return false;
         }
     }

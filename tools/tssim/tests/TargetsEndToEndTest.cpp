@@ -367,6 +367,9 @@ TEST_F(Targets, SearchesThatSendNothing)
     EXPECT_EQ(driver.SearchTarget(2, nullptr, nullptr, &error, 1), 0);
     EXPECT_EQ(error, CString(L"T15791"));
     EXPECT_FALSE(CString(CLoadStr(15791)).IsEmpty());
+    // The refusal of a name the instrument cannot take (target, pole and
+    // device names) has its text too.
+    EXPECT_FALSE(CString(CLoadStr(15792)).IsEmpty());
     EXPECT_TRUE(RequestsWith("9029").empty());
 
     // A mode the model cannot search with asks to open the search settings.
