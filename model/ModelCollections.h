@@ -193,12 +193,35 @@ public:
         EraseAt(at);
         return true;
     }
-    // Asks the processor to fetch the name's slot: a walk that will look up
-    // many names calls it a few names ahead, so that the reads overlap.
-    void Prefetch(std::wstring_view key) const
+    // Asks the processor to fetch what a look-up of the name reads, one
+    // step of it at a time, so that a walk that will look up many names can
+    // ask for the same step of each before it waits for any: step 0 the
+    // name's slot; step 1 (reading the slot) its entry; step 2 (reading the
+    // entry) the entry's name and element. Steps 1 and 2 take the first
+    // slot whose hash matches. Nothing is changed.
+    void Prefetch(std::wstring_view key, int step) const
     {
-        if (!m_Slots.empty())
-            __builtin_prefetch(&m_Slots[Hash(key) & (m_Slots.size() - 1)]);
+        if (m_Slots.empty())
+            return;
+        const std::size_t hash = Hash(key);
+        const std::size_t mask = m_Slots.size() - 1;
+        if (step == 0) {
+            __builtin_prefetch(&m_Slots[hash & mask]);
+            return;
+        }
+        const std::size_t tag = hash | kUsedBit;
+        for (std::size_t at = hash & mask; m_Slots[at].tag != 0; at = (at + 1) & mask) {
+            if (m_Slots[at].tag != tag)
+                continue;
+            const Entry& entry = *m_Slots[at].entry;
+            if (step == 1) {
+                __builtin_prefetch(&entry);
+            } else {
+                __builtin_prefetch(entry.first.GetString());
+                __builtin_prefetch(entry.second);
+            }
+            return;
+        }
     }
     void RemoveAll()
     {
