@@ -588,6 +588,10 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
                 break;
         }
     }
+    progress.reset();
+    grid->ResetSelectedRange();
+    // The batch's end starts the table's sync on its worker: last, so that
+    // the work above does not share a processor with it.
     db->EndDeleteBatch();
     // The relation keeps its order without the deleted records; the name
     // order loses them and the numbers after each shift down.
@@ -599,8 +603,6 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
             UpdateNameOrder();
     }
     ResetCache();
-    progress.reset();
-    grid->ResetSelectedRange();
     if (m_FilterMode == 1) {
         CCoordAv_CollectionManager* list = m_Services.averagingList ? m_Services.averagingList() : nullptr;
         m_RowCount = list ? list->GetCount() : 0;
