@@ -16,6 +16,9 @@
 #include "Vaultrec.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <cwctype>
 
 namespace {
@@ -371,6 +374,8 @@ void CgPointGridModel::OnGridHeaderClick(CGridCtrl* grid, int row, int column)
         return;   // station, offset and cut/fill do not sort
     const int magnitude = m_SortField < 0 ? -m_SortField : m_SortField;
     m_SortField = static_cast<short>(field == magnitude ? -m_SortField : field);
+    if (m_SortField == 1 || m_SortField == -1)
+        UpdateNameOrder();
     if ((m_SortField == 1 && !m_NameOrderAscending) || (m_SortField == -1 && m_NameOrderAscending)) {
         std::reverse(m_NameOrder.begin(), m_NameOrder.end());
         m_NameOrderAscending = m_NameOrderAscending ? 0 : 1;
@@ -387,6 +392,7 @@ void CgPointGridModel::OnGridHeaderClick(CGridCtrl* grid, int row, int column)
 void CgPointGridModel::BuildNameOrder()
 {
     m_NameOrder.clear();
+    m_NameOrderDeletions.clear();
     CCgPointDB* db = Db();
     if (!db)
         return;
@@ -419,6 +425,36 @@ void CgPointGridModel::BuildNameOrder()
     sort4free(&sort);
     if (!m_NameOrderAscending)
         std::reverse(m_NameOrder.begin(), m_NameOrder.end());
+}
+
+void CgPointGridModel::UpdateNameOrder()
+{
+    for (const NameOrderDeletion& batch : m_NameOrderDeletions) {
+        // A record's new number is its old one less the deleted records
+        // before it: a bit set of the deleted records with a count before
+        // each 64 of them gives that from two small tables that stay in the
+        // cache, whatever order the name order visits the records in.
+        const std::size_t slots = static_cast<std::size_t>(batch.countBefore) + 1;
+        std::vector<std::uint64_t> bits((slots + 63) / 64, 0);
+        for (const long rec : batch.deleted)
+            if (rec >= 1 && static_cast<std::size_t>(rec) < slots)
+                bits[static_cast<std::size_t>(rec) / 64] |= std::uint64_t(1) << (rec % 64);
+        std::vector<std::uint32_t> before(bits.size(), 0);
+        for (std::size_t i = 1; i < bits.size(); ++i)
+            before[i] = before[i - 1] + static_cast<std::uint32_t>(std::popcount(bits[i - 1]));
+        std::size_t out = 0;
+        for (const long rec : m_NameOrder) {
+            const auto at = static_cast<std::size_t>(rec);
+            if (rec < 1 || at >= slots)
+                continue;
+            const std::uint64_t word = bits[at / 64];
+            const std::uint64_t bit = std::uint64_t(1) << (at % 64);
+            m_NameOrder[out] = rec - static_cast<long>(before[at / 64] + std::popcount(word & (bit - 1)));
+            out += (word & bit) != 0 ? 0 : 1;
+        }
+        m_NameOrder.resize(out);
+    }
+    m_NameOrderDeletions.clear();
 }
 
 CgPoint* CgPointGridModel::GetSelectedPoint(CGridCtrl* grid, int filterMode)
@@ -462,6 +498,36 @@ void CgPointGridModel::EditSelectedPoint(CGridCtrl* grid)
         grid->Refresh();
 }
 
+// The rows' records and points are looked up in the memory they lie in at
+// random (the record list, the names, the name map's table, the points):
+// each look-up of a row waits for several reads from main memory. Here
+// each read of a run of rows is asked for at once, one step after the other,
+// so that the waits of the run overlap; the deletion then finds everything
+// in the cache. Nothing is changed, and what the deletion looks up it looks
+// up again.
+template <class It>
+void CgPointGridModel::PrefetchRows(It first, std::size_t n, std::array<long, kLookAhead>& recs)
+{
+    CCgPointDB* db = Db();
+    for (std::size_t i = 0; i < n; ++i, ++first) {
+        recs[i] = RecordOfRow(*first);
+        db->PrefetchRecord(recs[i]);
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        db->PrefetchName(recs[i]);
+    std::array<std::wstring, kLookAhead>& names = m_PrefetchNames;
+    for (std::size_t i = 0; i < n; ++i)
+        db->RecName(recs[i], names[i]);   // the name is left in names[i]
+    for (int step = 0; step <= 2; ++step)
+        for (std::size_t i = 0; i < n; ++i)
+            m_pPoints->GetMap().Prefetch(names[i], step);
+    // The point itself is read as it is destroyed.
+    for (std::size_t i = 0; i < n; ++i)
+        if (const CgPoint* point = m_pPoints->FindByNameView(names[i]))
+            for (std::size_t line = 0; line < sizeof(CgPoint); line += 64)
+                __builtin_prefetch(reinterpret_cast<const char*>(point) + line);
+}
+
 void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
 {
     CCgPointDB* db = Db();
@@ -489,7 +555,11 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
     deleted.reserve(static_cast<std::size_t>(total));
     std::wstring nameRoom;
     int done = 0;
+    std::array<long, kLookAhead> ahead{};
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+        const auto walked = static_cast<std::size_t>(it - rows.rbegin());
+        if (m_FilterMode != 1 && walked % kLookAhead == 0)
+            PrefetchRows(it, std::min(kLookAhead, rows.size() - walked), ahead);
         const int row = *it;
         // The record's name and point are held in memory: the table is
         // not read, and the point's record is not looked up again.
@@ -518,26 +588,21 @@ void CgPointGridModel::DeleteSelectedRows(CGridCtrl* grid)
                 break;
         }
     }
+    progress.reset();
+    grid->ResetSelectedRange();
+    // The batch's end starts the table's sync on its worker: last, so that
+    // the work above does not share a processor with it.
     db->EndDeleteBatch();
     // The relation keeps its order without the deleted records; the name
     // order loses them and the numbers after each shift down.
     if (!deleted.empty()) {
-        // New number of each old one (0: deleted), in one pass.
-        std::vector<long> renumber(static_cast<std::size_t>(db->RecCount()) + deleted.size() + 1, 0);
-        for (long rec : deleted)
-            renumber[static_cast<std::size_t>(rec)] = -1;
-        long next = 0;
-        for (std::size_t i = 1; i < renumber.size(); ++i)
-            renumber[i] = renumber[i] < 0 ? 0 : ++next;
-        std::size_t out = 0;
-        for (long rec : m_NameOrder)
-            if (rec >= 1 && static_cast<std::size_t>(rec) < renumber.size() && renumber[static_cast<std::size_t>(rec)] > 0)
-                m_NameOrder[out++] = renumber[static_cast<std::size_t>(rec)];
-        m_NameOrder.resize(out);
+        m_NameOrderDeletions.push_back({db->RecCount() + static_cast<long>(deleted.size()), std::move(deleted)});
+        // Shown in name order, the rows need it now; otherwise it waits until
+        // the name header is tapped.
+        if (m_SortField == 1 || m_SortField == -1)
+            UpdateNameOrder();
     }
     ResetCache();
-    progress.reset();
-    grid->ResetSelectedRange();
     if (m_FilterMode == 1) {
         CCoordAv_CollectionManager* list = m_Services.averagingList ? m_Services.averagingList() : nullptr;
         m_RowCount = list ? list->GetCount() : 0;

@@ -23,6 +23,8 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <array>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -135,7 +137,12 @@ public:
     int GetFilterMode() const { return m_FilterMode; }
     long GetRowCount() const { return m_RowCount; }
     int GetRefreshEnabled() const { return m_RefreshEnabled; }
-    const std::vector<long>& GetNameOrder() const { return m_NameOrder; }
+    // The name order, brought up to date with the deletions it waits for.
+    const std::vector<long>& GetNameOrder()
+    {
+        UpdateNameOrder();
+        return m_NameOrder;
+    }
     int GetNameOrderAscending() const { return m_NameOrderAscending; }
 
 private:
@@ -147,12 +154,27 @@ private:
     void ResetCache();
 
     CgPointsVL* m_pPoints;
+    // Deletion: how many rows ahead are fetched into the cache at once.
+    static constexpr std::size_t kLookAhead = 32;
+    template <class It>
+    void PrefetchRows(It first, std::size_t count, std::array<long, kLookAhead>& recs);
+    std::array<std::wstring, kLookAhead> m_PrefetchNames;
     Services m_Services;
     CGridCtrl* m_pGrid = nullptr;
     std::unique_ptr<CImageList> m_pImageList;
     short m_SortField = 1;
     int m_FilterMode = 0;
     std::vector<long> m_NameOrder;   // record numbers (table order) in name order
+    // Deletions the name order has not taken yet (only while the grid is
+    // sorted by another field): each batch's deleted record numbers, in
+    // table order before it, with the record count before it.
+    struct NameOrderDeletion {
+        long countBefore = 0;
+        std::vector<long> deleted;
+    };
+    std::vector<NameOrderDeletion> m_NameOrderDeletions;
+    // Takes the waiting deletions out of the name order and renumbers it.
+    void UpdateNameOrder();
     int m_NameOrderAscending = 1;
     long m_RowCount = 0;
     int m_FieldCount = 0;

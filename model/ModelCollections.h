@@ -21,6 +21,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 class CgPoint;
 
@@ -107,6 +108,14 @@ public:
 
 // A CString-keyed map of element pointers that walks in insertion order.
 // Removing a key does not destroy its element; DeleteAll does.
+//
+// The name index is an open-addressing table of its own rather than a node
+// hash map: a slot holds the name's hash and its entry, so a look-up reads
+// the slot and the entry's name (a node map reads its bucket, the node
+// before, the node and the name, and an erase the next node and its bucket
+// as well), and nothing is allocated per name. Slots are probed linearly;
+// the table is at most half full, and an erase moves the names after it
+// back so that no slot is left marked deleted.
 template <class T>
 class OrderedPtrMap {
 public:
@@ -121,10 +130,10 @@ public:
 
     bool Lookup(const CString& key, T*& value) const
     {
-        const auto it = m_Index.find(Key(key));
-        if (it == m_Index.end())
+        const std::size_t at = FindSlot(Key(key));
+        if (at == kNone)
             return false;
-        value = it->second->second;
+        value = m_Slots[at].entry->second;
         return true;
     }
     T* Find(const CString& key) const
@@ -134,8 +143,8 @@ public:
     }
     T* FindView(std::wstring_view key) const
     {
-        const auto it = m_Index.find(key);
-        return it == m_Index.end() ? nullptr : it->second->second;
+        const std::size_t at = FindSlot(key);
+        return at == kNone ? nullptr : m_Slots[at].entry->second;
     }
     // Adds the entry, or gives a present name its new element (in place).
     void SetAt(const CString& key, T* value)
@@ -146,81 +155,184 @@ public:
     // look-up for a find-or-add.
     T*& Slot(const CString& key)
     {
-        const auto it = m_Index.find(Key(key));
-        if (it != m_Index.end())
-            return it->second->second;
-        // The index's key is a view of the entry's own name (entries never
-        // move), so a name is stored once.
+        const std::size_t hash = Hash(Key(key));
+        const std::size_t at = FindSlot(Key(key), hash);
+        if (at != kNone)
+            return m_Slots[at].entry->second;
         m_Entries.emplace_back(key, nullptr);
-        const auto entry = std::prev(m_Entries.end());
-        m_Index.emplace(Key(entry->first), entry);
+        const iterator entry = std::prev(m_Entries.end());
+        Insert(hash, entry);
         return entry->second;
     }
     bool RemoveKey(const CString& key)
     {
-        const auto it = m_Index.find(Key(key));
-        if (it == m_Index.end())
+        const std::size_t at = FindSlot(Key(key));
+        if (at == kNone)
             return false;
-        const iterator entry = it->second;
-        m_Index.erase(it);
-        m_Entries.erase(entry);
+        EraseAt(at);
         return true;
     }
     // Takes the named entry out of the map and gives its element (the
     // caller's to destroy), null when the name is not there: one look-up.
     T* Take(std::wstring_view key)
     {
-        const auto it = m_Index.find(key);
-        if (it == m_Index.end())
+        const std::size_t at = FindSlot(key);
+        if (at == kNone)
             return nullptr;
-        const iterator entry = it->second;
-        T* value = entry->second;
-        m_Index.erase(it);
-        m_Entries.erase(entry);
+        T* value = m_Slots[at].entry->second;
+        EraseAt(at);
         return value;
     }
     // Removes the name only while it still names this element (one
     // look-up); false when it names another or none.
     bool RemoveIfSame(std::wstring_view key, const T* value)
     {
-        const auto it = m_Index.find(key);
-        if (it == m_Index.end() || it->second->second != value)
+        const std::size_t at = FindSlot(key);
+        if (at == kNone || m_Slots[at].entry->second != value)
             return false;
-        const iterator entry = it->second;
-        m_Index.erase(it);
-        m_Entries.erase(entry);
+        EraseAt(at);
         return true;
+    }
+    // Asks the processor to fetch what a look-up of the name reads, one
+    // step of it at a time, so that a walk that will look up many names can
+    // ask for the same step of each before it waits for any: step 0 the
+    // name's slot; step 1 (reading the slot) its entry; step 2 (reading the
+    // entry) the entry's name and element. Steps 1 and 2 take the first
+    // slot whose hash matches. Nothing is changed.
+    void Prefetch(std::wstring_view key, int step) const
+    {
+        if (m_Slots.empty())
+            return;
+        const std::size_t hash = Hash(key);
+        const std::size_t mask = m_Slots.size() - 1;
+        if (step == 0) {
+            __builtin_prefetch(&m_Slots[hash & mask]);
+            return;
+        }
+        const std::size_t tag = hash | kUsedBit;
+        for (std::size_t at = hash & mask; m_Slots[at].tag != 0; at = (at + 1) & mask) {
+            if (m_Slots[at].tag != tag)
+                continue;
+            const Entry& entry = *m_Slots[at].entry;
+            if (step == 1) {
+                __builtin_prefetch(&entry);
+            } else {
+                __builtin_prefetch(entry.first.GetString());
+                __builtin_prefetch(entry.second);
+            }
+            return;
+        }
     }
     void RemoveAll()
     {
         m_Entries.clear();
-        m_Index.clear();
+        std::vector<IndexSlot>().swap(m_Slots);
+        m_Used = 0;
     }
     // Destroys every element and empties the map.
     void DeleteAll()
     {
         EntryList entries(m_Entries.get_allocator());
         entries.swap(m_Entries);
-        m_Index.clear();
+        std::vector<IndexSlot>().swap(m_Slots);
+        m_Used = 0;
         for (Entry& e : entries)
             delete e.second;
     }
     int GetCount() const { return static_cast<int>(m_Entries.size()); }
     bool IsEmpty() const { return m_Entries.empty(); }
-    void Reserve(std::size_t n) { m_Index.reserve(n); }
+    void Reserve(std::size_t n)
+    {
+        if (n * 2 > m_Slots.size())
+            Rehash(n > m_Used ? n : m_Used);
+    }
     iterator begin() { return m_Entries.begin(); }
     iterator end() { return m_Entries.end(); }
     const_iterator begin() const { return m_Entries.begin(); }
     const_iterator end() const { return m_Entries.end(); }
 
 private:
+    // A used slot's tag is its name's hash with the top bit set; 0 is free.
+    struct IndexSlot {
+        std::size_t tag = 0;
+        iterator entry{};
+    };
+    static constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+    static constexpr std::size_t kUsedBit = ~(~std::size_t(0) >> 1);
+
     static std::wstring_view Key(const CString& s)
     {
         return std::wstring_view(s.GetString(), static_cast<std::size_t>(s.GetLength()));
     }
+    static std::size_t Hash(std::wstring_view key) { return std::hash<std::wstring_view>()(key); }
+
+    std::size_t FindSlot(std::wstring_view key) const { return FindSlot(key, Hash(key)); }
+    std::size_t FindSlot(std::wstring_view key, std::size_t hash) const
+    {
+        if (m_Slots.empty())
+            return kNone;
+        const std::size_t mask = m_Slots.size() - 1;
+        const std::size_t tag = hash | kUsedBit;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            const IndexSlot& slot = m_Slots[at];
+            if (slot.tag == 0)
+                return kNone;
+            if (slot.tag == tag && Key(slot.entry->first) == key)
+                return at;
+        }
+    }
+    void Insert(std::size_t hash, iterator entry)
+    {
+        if ((m_Used + 1) * 2 > m_Slots.size())
+            Rehash(m_Used + 1);
+        Place(hash | kUsedBit, entry);
+        ++m_Used;
+    }
+    void Place(std::size_t tag, iterator entry)
+    {
+        const std::size_t mask = m_Slots.size() - 1;
+        std::size_t at = tag & mask;
+        while (m_Slots[at].tag != 0)
+            at = (at + 1) & mask;
+        m_Slots[at].tag = tag;
+        m_Slots[at].entry = entry;
+    }
+    // Room for n names at most half full (at least 16 slots).
+    void Rehash(std::size_t n)
+    {
+        std::size_t size = 16;
+        while (size < n * 2)
+            size *= 2;
+        std::vector<IndexSlot> old(size);
+        old.swap(m_Slots);
+        for (const IndexSlot& slot : old)
+            if (slot.tag != 0)
+                Place(slot.tag, slot.entry);
+    }
+    // Removes the slot's entry from the list and the slot from the table;
+    // the names probed past it move back into the gap.
+    void EraseAt(std::size_t at)
+    {
+        m_Entries.erase(m_Slots[at].entry);
+        const std::size_t mask = m_Slots.size() - 1;
+        std::size_t gap = at;
+        for (std::size_t next = (gap + 1) & mask; m_Slots[next].tag != 0; next = (next + 1) & mask) {
+            const std::size_t home = m_Slots[next].tag & mask;
+            // The name stays when its home lies cyclically after the gap, up
+            // to its own slot.
+            const bool stays = gap <= next ? (gap < home && home <= next) : (gap < home || home <= next);
+            if (stays)
+                continue;
+            m_Slots[gap] = m_Slots[next];
+            gap = next;
+        }
+        m_Slots[gap] = IndexSlot{};
+        --m_Used;
+    }
 
     EntryList m_Entries;
-    std::unordered_map<std::wstring_view, iterator> m_Index;
+    std::vector<IndexSlot> m_Slots;   // size 0 or a power of two
+    std::size_t m_Used = 0;
 };
 
 // The point name map of a point set (no Object part): it owns its points.

@@ -322,6 +322,93 @@ TEST_F(PointGridModelTest, DeletingUnderAColumnSortKeepsTheOrder)
     EXPECT_EQ(Column(host.grid, 0), Names({L"10", L"A5", L"b3"}));
 }
 
+// Without the point store the collection deletes the rows' points itself
+// (the grid reads the rows' names and records from memory, ahead of the
+// row in hand): after a rename, after a reload, the table's last record,
+// and a second batch on a table that holds the first one's deleted records.
+TEST_F(PointGridModelTest, DeletingWithoutThePointStore)
+{
+    CgPointGridModel::Services s = Services();
+    s.deletePoint = nullptr;
+    model.SetServices(s);
+    GridHost host(model, 480, 640);
+    const auto deleteRows = [&](int first, int last) {
+        Select(host.grid, first, last);
+        model.DeleteSelectedRows(&host.grid);
+    };
+
+    // "2" renamed "Z9" (the caller moves the map entry): the row shows and
+    // deletes the new name.
+    CgPoint* renamed = points.FindByName(L"2");
+    ASSERT_NE(renamed, nullptr);
+    ASSERT_EQ(points.RenameRecord(renamed, L"Z9"), 1);
+    MapRemoveKey(points.GetMap(), L"2");
+    MapSetPoint(points.GetMap(), L"Z9", renamed);
+    model.SetupGrid(&host.grid, 1, 0);
+    EXPECT_EQ(Column(host.grid, 0), Names({L"1", L"10", L"A5", L"b3", L"Z9"}));
+    deleteRows(5, 5);
+    EXPECT_EQ(rawDeleted, Names({L"Z9"}));
+    EXPECT_EQ(points.FindByName(L"Z9"), nullptr);
+    EXPECT_EQ(points.GetCount(), 4u);
+
+    // Reloaded from the table: the new points are the ones deleted. "A5" is
+    // the table's last record.
+    ASSERT_EQ(points.LoadPoints(), 1);
+    model.SetupGrid(&host.grid, 1, 0);
+    deleteRows(3, 3);
+    EXPECT_EQ(rawDeleted, Names({L"Z9", L"A5"}));
+    EXPECT_EQ(points.FindByName(L"A5"), nullptr);
+    EXPECT_EQ(Column(host.grid, 0), Names({L"1", L"10", L"b3"}));
+
+    // Sorted by northing (b3 1 10), deleted twice, then by name: the name
+    // order takes both deletions.
+    model.OnGridHeaderClick(&host.grid, 0, 1);
+    EXPECT_EQ(Column(host.grid, 0), Names({L"b3", L"1", L"10"}));
+    deleteRows(2, 2);
+    deleteRows(1, 1);
+    EXPECT_EQ(Column(host.grid, 0), Names({L"10"}));
+    model.OnGridHeaderClick(&host.grid, 0, 0);
+    EXPECT_EQ(Column(host.grid, 0), Names({L"10"}));
+    EXPECT_EQ(model.GetNameOrder(), (std::vector<long>{1}));
+    EXPECT_EQ(rawDeleted, Names({L"Z9", L"A5", L"1", L"b3"}));
+    // The last row: nothing left.
+    deleteRows(1, 1);
+    EXPECT_EQ(host.grid.GetRowCount(), 1);
+    EXPECT_EQ(points.GetCount(), 0u);
+    EXPECT_EQ(points.GetDatabase()->RecCount(), 0);
+
+    points.CloseDatabase();
+    CgPointsVL again;
+    ASSERT_EQ(again.OpenDatabase(kPath), 1);
+    ASSERT_EQ(again.LoadPoints(), 1);
+    EXPECT_EQ(again.GetCount(), 0u);
+}
+
+// Sorted by another column, the name order waits for the deletions (two
+// batches here); sorted by name again, its rows are the remaining records.
+TEST_F(PointGridModelTest, NameOrderAfterDeletionsUnderAColumnSort)
+{
+    CgPointGridModel::Services s = Services();
+    s.deletePoint = nullptr;
+    model.SetServices(s);
+    GridHost host(model, 480, 640);
+    model.SetupGrid(&host.grid, 1, 0);
+    model.OnGridHeaderClick(&host.grid, 0, 4);   // code: CURB FENCE IP IP TREE
+    EXPECT_EQ(Column(host.grid, 0), Names({L"A5", L"1", L"2", L"b3", L"10"}));
+    Select(host.grid, 1, 1);
+    model.DeleteSelectedRows(&host.grid);
+    Select(host.grid, 3, 4);
+    model.DeleteSelectedRows(&host.grid);
+    EXPECT_EQ(rawDeleted, Names({L"A5", L"10", L"b3"}));
+    EXPECT_EQ(Column(host.grid, 0), Names({L"1", L"2"}));
+    model.OnGridHeaderClick(&host.grid, 0, 0);   // by name
+    EXPECT_EQ(Column(host.grid, 0), Names({L"1", L"2"}));
+    // Records in table order: "2" is 1, "1" is 2.
+    EXPECT_EQ(model.GetNameOrder(), (std::vector<long>{2, 1}));
+    model.OnGridHeaderClick(&host.grid, 0, 0);   // descending
+    EXPECT_EQ(Column(host.grid, 0), Names({L"2", L"1"}));
+}
+
 // Filter mode 1: the rows are the averaged points, in the averaging list's
 // (point-name) order; the row shown is the row selected, edited and deleted.
 TEST_F(PointGridModelTest, AveragedRowsShowAndDeleteTheSamePoint)

@@ -9,6 +9,11 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
+
 namespace {
 
 struct Lookup {
@@ -95,6 +100,53 @@ TEST(PointNameLookup, MapsWalkInTheOrderNamesWereEntered)
         order.emplace_back(entry.first.GetString());
     EXPECT_EQ(order, (std::vector<std::wstring>{L"9", L"10", L"A", L"1"}));
     EXPECT_EQ(map.Find(L"10"), again);
+}
+
+// The name index at scale: names taken out in any order and by each
+// removal (among them names whose probe runs wrap round the table's end)
+// leave every other name found, the walk keeps the order names were
+// entered, and a removed name can come back.
+TEST(PointNameLookup, ManyNamesRemovedAndAddedAgain)
+{
+    constexpr int kNames = 3000;
+    OrderedPtrMap<int> map;
+    std::vector<int> values(kNames);
+    std::vector<CString> names;
+    for (int i = 0; i < kNames; ++i) {
+        names.emplace_back(std::to_wstring(i * 7).c_str());
+        map.SetAt(names.back(), &values[static_cast<std::size_t>(i)]);
+    }
+    const auto view = [&](int i) { return std::wstring_view(names[static_cast<std::size_t>(i)].GetString()); };
+    const auto removed = [](int i) { return i % 3 == 0 || i % 6 == 1 || i % 10 == 5; };
+    for (int i = 0; i < kNames; i += 3)
+        EXPECT_EQ(map.Take(view(i)), &values[static_cast<std::size_t>(i)]);
+    for (int i = 1; i < kNames; i += 6)
+        EXPECT_TRUE(map.RemoveKey(names[static_cast<std::size_t>(i)]));
+    for (int i = 5; i < kNames; i += 10) {
+        EXPECT_FALSE(map.RemoveIfSame(view(i), &values[0]));   // names another element
+        EXPECT_EQ(map.RemoveIfSame(view(i), &values[static_cast<std::size_t>(i)]), i % 3 != 0 && i % 6 != 1);
+    }
+    EXPECT_EQ(map.Take(L"no such name"), nullptr);
+    std::vector<int> walked;
+    for (const auto& entry : map)
+        walked.push_back(static_cast<int>(entry.second - values.data()));
+    std::vector<int> kept;
+    for (int i = 0; i < kNames; ++i) {
+        EXPECT_EQ(map.FindView(view(i)), removed(i) ? nullptr : &values[static_cast<std::size_t>(i)]) << i;
+        if (!removed(i))
+            kept.push_back(i);
+    }
+    EXPECT_EQ(walked, kept);
+    EXPECT_EQ(map.GetCount(), static_cast<int>(kept.size()));
+    // Back in, at the end of the walk.
+    map.SetAt(names[0], &values[0]);
+    EXPECT_EQ(map.Find(names[0]), &values[0]);
+    EXPECT_EQ(std::prev(map.end())->second, &values[0]);
+    map.RemoveAll();
+    EXPECT_EQ(map.FindView(view(1)), nullptr);
+    map.SetAt(names[1], &values[1]);
+    EXPECT_EQ(map.Find(names[1]), &values[1]);
+    EXPECT_EQ(map.GetCount(), 1);
 }
 
 TEST(ModelCollections, SurfaceFilesCoordinateGeometryAndFileCollections)

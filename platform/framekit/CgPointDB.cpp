@@ -781,6 +781,21 @@ std::wstring_view CCgPointDB::RecName(long recNo, std::wstring& room) const
     return room;
 }
 
+void CCgPointDB::PrefetchRecord(long recNo) const
+{
+    if (m_scanned && recNo >= 1 && recNo <= static_cast<long>(m_live.size()))
+        __builtin_prefetch(&m_live[static_cast<std::size_t>(recNo - 1)]);
+}
+
+void CCgPointDB::PrefetchName(long recNo) const
+{
+    if (!m_scanned || recNo < 1 || recNo > static_cast<long>(m_live.size()))
+        return;
+    const std::size_t rec = static_cast<std::size_t>(m_live[static_cast<std::size_t>(recNo - 1)]);
+    if (rec < m_nameOf.size())
+        __builtin_prefetch(&m_nameOf[rec]);
+}
+
 void CCgPointDB::EndScan() const
 {
     m_cur = -1;
@@ -1292,15 +1307,51 @@ int CCgPointDB::EndDeleteBatch()
         m_batchDeleted.clear();
         return 1;
     }
-    std::vector<unsigned char> deleted(static_cast<std::size_t>(d4recCount(m_data)) + 1, 0);
+    // The live records are in number order, and so are the deleted ones
+    // once sorted: one merging pass drops them. Without records deleted
+    // before the batch, record n is the live list's n-th, and only the runs
+    // between the deleted ones move.
+    std::sort(m_batchDeleted.begin(), m_batchDeleted.end());
+    m_batchDeleted.erase(std::unique(m_batchDeleted.begin(), m_batchDeleted.end()), m_batchDeleted.end());
+    const long liveCount = static_cast<long>(m_live.size());
+    if (liveCount > 0 && m_live.back() == liveCount) {
+        auto out = m_live.begin();
+        auto from = m_live.begin();
+        for (const long rec : m_batchDeleted) {
+            if (rec < 1 || rec > liveCount)
+                continue;
+            const auto at = m_live.begin() + (rec - 1);
+            out = std::move(from, at, out);
+            from = at + 1;
+        }
+        m_live.erase(std::move(from, m_live.end(), out), m_live.end());
+    } else {
+        auto next = m_batchDeleted.begin();
+        std::size_t kept = 0;
+        for (const long rec : m_live) {
+            while (next != m_batchDeleted.end() && *next < rec)
+                ++next;
+            if (next != m_batchDeleted.end() && *next == rec)
+                continue;
+            m_live[kept++] = rec;
+        }
+        m_live.resize(kept);
+    }
+    // The relation is in any order: each record is tested against a bit
+    // set of the deleted ones (small enough to stay in the cache).
+    const std::size_t slots = static_cast<std::size_t>(d4recCount(m_data)) + 1;
+    std::vector<std::uint64_t> deleted((slots + 63) / 64, 0);
     for (long rec : m_batchDeleted)
-        if (rec >= 1 && static_cast<std::size_t>(rec) < deleted.size())
-            deleted[static_cast<std::size_t>(rec)] = 1;
-    const auto gone = [&deleted](long rec) {
-        return rec >= 1 && static_cast<std::size_t>(rec) < deleted.size() && deleted[static_cast<std::size_t>(rec)];
-    };
-    m_live.erase(std::remove_if(m_live.begin(), m_live.end(), gone), m_live.end());
-    m_rel.erase(std::remove_if(m_rel.begin(), m_rel.end(), gone), m_rel.end());
+        if (rec >= 1 && static_cast<std::size_t>(rec) < slots)
+            deleted[static_cast<std::size_t>(rec) / 64] |= std::uint64_t(1) << (rec % 64);
+    std::size_t kept = 0;
+    for (const long rec : m_rel) {
+        const auto at = static_cast<std::size_t>(rec);
+        const bool gone = rec >= 1 && at < slots && ((deleted[at / 64] >> (at % 64)) & 1U) != 0;
+        m_rel[kept] = rec;
+        kept += gone ? 0 : 1;
+    }
+    m_rel.resize(kept);
     m_batchDeleted.clear();
     m_cur = -1;
     // The deletions are in the file now; the sync runs on the table's worker.

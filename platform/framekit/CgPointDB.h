@@ -195,6 +195,12 @@ public:
     // capacity from call to call, so that a walk over many records does
     // not allocate per record; empty outside the table.
     std::wstring_view RecName(long recNo, std::wstring& room) const;
+    // Ask the processor to fetch what RecName(recNo) reads, in two steps: a
+    // walk over many records calls PrefetchRecord a few records ahead, then
+    // PrefetchName (which reads what the first fetched) for the same ones,
+    // so that the reads of many records overlap. Nothing is changed.
+    void PrefetchRecord(long recNo) const;
+    void PrefetchName(long recNo) const;
 
     // A deletion batch: from BeginDeleteBatch to EndDeleteBatch, RecDel
     // marks the record deleted and drops it from the name index, but writes
