@@ -379,7 +379,7 @@ TEST_F(PointGridModelTest, DeletingWithoutThePointStore)
 
     points.CloseDatabase();
     CgPointsVL again;
-    ASSERT_EQ(again.OpenDatabase(kPath), 1);
+    ASSERT_EQ(again.OpenDatabase(kPathPointGridModel), 1);
     ASSERT_EQ(again.LoadPoints(), 1);
     EXPECT_EQ(again.GetCount(), 0u);
 }
