@@ -332,6 +332,18 @@ CRect CKWDialog::ComputeContentRect(const CRect& client, int mode, const CHiDpi&
     return rc;
 }
 
+CHiDpi CKWDialog::AppScaling()
+{
+    return Scaling();
+}
+
+CRect CKWDialog::GetContentRect(const CHiDpi& dpi)
+{
+    CRect client;
+    GetClientRect(&client);
+    return ComputeContentRect(client, GetButtonMode(), dpi);
+}
+
 void CKWDialog::LayoutFrame(CRect& rc)
 {
     const CHiDpi dpi = Scaling();

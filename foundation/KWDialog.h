@@ -181,6 +181,11 @@ public:
                                     int landscape, const CHiDpi& dpi, KWButtonSlot slots[4]);
     // The content area LayoutFrame returns for a client rectangle.
     static CRect ComputeContentRect(const CRect& client, int mode, const CHiDpi& dpi);
+    // The application's scaling (the standard one without an application),
+    // and the content area of this dialog's client rectangle under it: where
+    // a derived dialog lays out its own controls.
+    static CHiDpi AppScaling();
+    CRect GetContentRect(const CHiDpi& dpi);
     // The floating window rectangle of device 1947: size w x h centred on area.
     static CRect CentreOn(const CRect& area, int w, int h);
 

@@ -202,12 +202,8 @@ void CDlgExportDXF::OnPaint()
     CKWDialog::OnPaint();
     if (!pending)
         return;
-    CRect client;
-    GetClientRect(&client);
-    CVLBaseApp* app = GetVLBaseApp();
-    const CHiDpi standard;
-    const CHiDpi& dpi = app ? *app->GetHiDpi() : standard;
-    const CRect content = ComputeContentRect(client, GetButtonMode(), dpi);
+    const CHiDpi dpi = AppScaling();
+    const CRect content = GetContentRect(dpi);
     const int margin = dpi.ScaleX(8);
     const int rowHeight = dpi.ScaleY(40);
     const int controlHeight = dpi.ScaleY(32);

@@ -351,8 +351,7 @@ void CCgPointDBFDlg::Layout()
 {
     if (!m_ButtonsReady || !m_Grid.GetSafeHwnd())
         return;
-    CVeltranoApp* app = App();
-    const CHiDpi dpi = app ? *app->GetHiDpi() : CHiDpi();
+    const CHiDpi dpi = AppScaling();
     CRect client;
     GetClientRect(&client);
     const CRect content = ComputeContentRect(client, GetButtonMode(), dpi);

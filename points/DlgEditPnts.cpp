@@ -831,10 +831,7 @@ void CDlgEditPnts::OnPaint()
     CWnd* list = GetDlgItem(IDC_CODE_LIST);
     if (!list)
         return;
-    CRect client;
-    GetClientRect(&client);
-    CVeltranoApp* app = GetVeltranoApp();
-    const CRect content = ComputeContentRect(client, GetButtonMode(), app ? *app->GetHiDpi() : CHiDpi());
+    const CRect content = GetContentRect(AppScaling());
     CRect rc;
     list->GetWindowRect(&rc);
     ScreenToClient(&rc);

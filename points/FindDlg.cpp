@@ -208,11 +208,8 @@ void CFindDlg::LayoutPage()
     if (!GetSafeHwnd())
         return;
     m_nLayoutPending = 0;
-    CVeltranoApp* app = GetVeltranoApp();
-    const CHiDpi dpi = app ? *app->GetHiDpi() : CHiDpi();
-    CRect client;
-    GetClientRect(&client);
-    const CRect content = ComputeContentRect(client, GetButtonMode(), dpi);
+    const CHiDpi dpi = AppScaling();
+    const CRect content = GetContentRect(dpi);
 
     // The mode buttons side by side along the top of the content area.
     const int top = content.top + dpi.ScaleY(2);

@@ -52,12 +52,8 @@ void CBackGndDXFDlg::OnPaint()
     CKWDialog::OnPaint();
     if (!pending)
         return;
-    CRect client;
-    GetClientRect(&client);
-    CVLBaseApp* app = GetVLBaseApp();
-    const CHiDpi standard;
-    const CHiDpi& dpi = app ? *app->GetHiDpi() : standard;
-    const CRect content = ComputeContentRect(client, GetButtonMode(), dpi);
+    const CHiDpi dpi = AppScaling();
+    const CRect content = GetContentRect(dpi);
     const int margin = dpi.ScaleX(8);
     const int width = content.Width() - 2 * margin;
     for (int id : {static_cast<int>(IDC_NAME_LABEL), static_cast<int>(IDC_NAME), static_cast<int>(IDC_VISIBLE)}) {

@@ -87,12 +87,8 @@ void CBackGndImageDlg::OnPaint()
     CKWDialog::OnPaint();
     if (!pending)
         return;
-    CRect client;
-    GetClientRect(&client);
-    CVLBaseApp* app = GetVLBaseApp();
-    const CHiDpi standard;
-    const CHiDpi& dpi = app ? *app->GetHiDpi() : standard;
-    const CRect content = ComputeContentRect(client, GetButtonMode(), dpi);
+    const CHiDpi dpi = AppScaling();
+    const CRect content = GetContentRect(dpi);
     const int margin = dpi.ScaleX(8);
     const int labelWidth = (content.Width() - 3 * margin) * 2 / 5;
     const int valueLeft = content.left + 2 * margin + labelWidth;

@@ -955,9 +955,7 @@ void CBackGndMgrDlg::OnPaint()
     CKWDialog::OnPaint();
     if (!pending)
         return;
-    CRect client;
-    GetClientRect(&client);
-    const CRect content = ComputeContentRect(client, GetButtonMode(), Dpi());
+    const CRect content = GetContentRect(Dpi());
     CRect row[4];
     ComputeButtonRow(content, GetButtonBarHeight(), Dpi().ScaleX(100), row);
     const UINT ids[3] = {IDC_ADD, IDC_REMOVE, IDC_PROPERTIES};
