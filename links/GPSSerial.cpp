@@ -307,13 +307,6 @@ bool CGPSSerial::StartReader()
     return m_hThread != nullptr;
 }
 
-int CGPSSerial::DrainOutput()
-{
-    if (m_Com < 0)
-        return 0;
-    return ::tcdrain(m_Com) == 0 ? 1 : 0;
-}
-
 int CGPSSerial::Reconfigure(int baud, int dataBits, int stopBits, int parity)
 {
     if (m_Com < 0)

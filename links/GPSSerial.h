@@ -107,18 +107,6 @@ public:
     void GetTerminators(char* out) const;   // out holds 5 bytes
     // New line settings for the open COM port (keepLineControl 0).
     int Reconfigure(int baud, int dataBits, int stopBits, int parity);
-    // Waits until the bytes written to the COM port have left it (a change of
-    // line settings discards what is still queued); 1, or 0 without a COM
-    // port.
-    int DrainOutput();
-    // The line settings the COM port was last opened or reconfigured with.
-    void GetLineSettings(int* baud, int* dataBits, int* stopBits, int* parity) const
-    {
-        *baud = m_Baud;
-        *dataBits = m_DataBits;
-        *stopBits = m_StopBits;
-        *parity = m_Parity;
-    }
     // 1 sets the line's break state, any other value clears it.
     void SetBreak(int on);
     // The COM port numbers offered for selection: 1 to 10.

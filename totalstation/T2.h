@@ -751,10 +751,6 @@ private:
                           int direction);
     int ComposeSearch(int lockFirst, CProgressWnd* progress, CString* errorTextOut, int direction, int* outcome);
     int ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* errorTextOut, int* outcome);
-    // Sends the search window over the main port at 4800 baud (a radio on
-    // the same serial port as the instrument) and restores the line; false
-    // when the send lock was not had within 4 s or the line failed.
-    bool SendSearchWindowAtRadioBaud();
     int AskForSearchSettings(CProgressWnd* progress);
     int ApplyStarTarget(const T2TargetData& target, CProgressWnd* progress);
     int ApplyGeoComTarget(const T2TargetData& target, CProgressWnd* progress);

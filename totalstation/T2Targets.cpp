@@ -15,7 +15,6 @@
 #include "WinSync.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -826,77 +825,32 @@ int T2::ComposeMarveskRadioSearch(int mode, CProgressWnd* progress, CString* err
         ComposeSlot(&Model.StopCommand, "%cKn87%cT30087%c", STX, ETX, ETX);
         return 0;
     }
-    // Every other radio sends the search window over the second link. When
-    // both port settings name the same serial port there is no second link:
-    // the main port then carries the window at the radio's 4800 baud and
-    // goes back to its own line settings afterwards.
-    const bool secondOpen = SecondPort && SecondPort->IsOpen();
-    const PortSettings* first = GetActivePortSetting(0);
-    const PortSettings* second = GetActivePortSetting(1);
-    const bool sameLink = !secondOpen && first && second && second->Port > 0 && second->Port == first->Port &&
-                          Port && Port->IsOpen();
-    if (!secondOpen && !sameLink) {
+    // Every other radio sends the search window over the second link.
+    if (!SecondPort || !SecondPort->IsOpen()) {
         if (errorTextOut)
             *errorTextOut = Text(kTextNoSecondLink);
         *outcome = kSearchFailed;
         return 0;
     }
-    if (sameLink) {
-        if (!SendSearchWindowAtRadioBaud()) {
-            *outcome = kSearchFailed;
-            return 0;
-        }
-    } else {
-        const int inactivity = Port ? Port->InactivitySeconds.load() : 0;
-        if (Port)
-            Port->InactivitySeconds = 0;
-        if (window.Length > 0)
-            SendCommandOnSecondPort(window.Text, window.Length, ETX, 0, progress, CString(), nullptr, 1, nullptr);
-        Sleep(1000);
-        if (Port)
-            Port->InactivitySeconds = inactivity;
-    }
+    const int inactivity = Port ? Port->InactivitySeconds.load() : 0;
+    if (Port)
+        Port->InactivitySeconds = 0;
+    if (window.Length > 0)
+        SendCommandOnSecondPort(window.Text, window.Length, ETX, 0, progress, CString(), nullptr, 1, nullptr);
+    Sleep(1000);
+    if (Port)
+        Port->InactivitySeconds = inactivity;
     Model.SearchSetupCommand.Length = 0;
     ComposeSlot(&Model.StopCommand, "T30087%c", ETX);
     if (mode == 1024) {
         ComposeSlot(&Model.SearchCommand, "ZRC000000075%c", ETX);
         Model.SearchResend = 0;
-    } else if (sameLink) {
-        SendText(startSearch, 0, progress, CString());
-        ComposeSlot(&Model.SearchCommand, "C56064%c", ETX);
     } else {
         SendCommandOnSecondPort(startSearch.data(), static_cast<int>(startSearch.size()), ETX, 0, progress,
                                 CString(), nullptr, 1, nullptr);
         ComposeSlot(&Model.SearchCommand, "C56064%c", ETX);
     }
     return 0;
-}
-
-bool T2::SendSearchWindowAtRadioBaud()
-{
-    // Nothing else may go out while the line runs at the radio's speed.
-    std::unique_lock<std::timed_mutex> lock(m_SendMutex, std::defer_lock);
-    if (!lock.try_lock_for(std::chrono::seconds(4)))
-        return false;
-    int baud = 0, dataBits = 0, stopBits = 0, parity = 0;
-    Port->GetLineSettings(&baud, &dataBits, &stopBits, &parity);
-    const int inactivity = Port->InactivitySeconds.load();
-    Port->InactivitySeconds = 0;
-    bool sent = true;
-    const CommandSlot& window = Model.SearchWindowCommand;
-    if (window.Length > 0) {
-        std::string bytes(window.Text, static_cast<std::size_t>(window.Length));
-        bytes += ETX;
-        sent = Port->Reconfigure(4800, 8, 1, 0) == 1 &&
-               Port->WritePort(bytes.data(), static_cast<int>(bytes.size())) == 1 && Port->DrainOutput() == 1;
-    }
-    // The radio gets its second while the line still runs at its speed;
-    // changing the line settings back discards whatever is still queued.
-    Sleep(1000);
-    if (window.Length > 0 && Port->Reconfigure(baud, dataBits, stopBits, parity) != 1)
-        sent = false;
-    Port->InactivitySeconds = inactivity;
-    return sent;
 }
 
 int T2::AskForSearchSettings(CProgressWnd* progress)

@@ -12,7 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 
 using vl::t2::test::RecordingT2Host;
@@ -63,8 +62,6 @@ protected:
         driver.GetProfile()->Model = model;
         driver.GetProfile()->GetPortSetting(0)->Port = kComNumberTargetsEndToEnd;
         driver.GetProfile()->GetPortSetting(0)->Baud = driver.GetModelRecord().BaudRate;
-        // No second link (only the radio model opens one).
-        driver.GetProfile()->GetPortSetting(1)->Port = 0;
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
         // The status thread's polls would mix into the transcripts.
         driver.SetStatusPaused(1);
@@ -381,44 +378,4 @@ TEST_F(Targets, SearchesThatSendNothing)
     EXPECT_EQ(driver.SearchTarget(2, nullptr, nullptr, &error, 1), 0);
     ASSERT_EQ(host.questions.size(), 1u);
     EXPECT_EQ(host.questions[0], CString(L"T35513"));
-}
-
-// The radio model's search window goes to the radio. With a second serial
-// port it goes there; with the radio on the instrument's own port the main
-// link carries it at the radio's 4800 baud and then returns to its own line
-// settings; with no radio port at all the search fails with its message.
-TEST_F(Targets, RadioSearchWindowOverTheInstrumentsOwnPort)
-{
-    ASSERT_NO_FATAL_FAILURE(Connect("code", 0x20001));
-    CProfileT2& profile = *driver.GetProfile();
-    profile.GetSearch()->Mode = 1024;
-    InstrumentModelRecord& model = driver.GetModelRecord();
-    ASSERT_TRUE(model.SearchWindowCommand.Set("ZW0100", 6));
-    model.SearchTimeout = 1;
-
-    CString error;
-    int cancelled = 0;
-    EXPECT_EQ(driver.SearchTarget(0, nullptr, &cancelled, &error, 1), 0);
-    EXPECT_EQ(error, CString(L"T15764"));
-    EXPECT_TRUE(RequestsWith("ZW0100").empty());
-
-    profile.GetPortSetting(1)->Port = kComNumberTargetsEndToEnd;
-    int before[4] = {};
-    driver.GetPort()->GetLineSettings(&before[0], &before[1], &before[2], &before[3]);
-    ASSERT_NE(before[0], 4800);
-    error.Empty();
-    driver.SearchTarget(0, nullptr, &cancelled, &error, 1);
-    EXPECT_NE(error, CString(L"T15764"));
-    const std::vector<std::string> sent = Requests();
-    const auto window = std::find_if(sent.begin(), sent.end(),
-                                     [](const std::string& r) { return r.find("ZW0100") != std::string::npos; });
-    const auto search = std::find_if(sent.begin(), sent.end(), [](const std::string& r) {
-        return r.find("ZRC000000075") != std::string::npos;
-    });
-    ASSERT_NE(window, sent.end());
-    ASSERT_NE(search, sent.end());
-    EXPECT_LT(window - sent.begin(), search - sent.begin());
-    int after[4] = {};
-    driver.GetPort()->GetLineSettings(&after[0], &after[1], &after[2], &after[3]);
-    EXPECT_EQ(std::vector<int>(after, after + 4), std::vector<int>(before, before + 4));
 }
