@@ -99,6 +99,7 @@ struct WindowRecord {
     std::vector<std::pair<UINT_PTR, int>> timers;   // timer id -> Qt timer id
     std::shared_ptr<CFont> ownFont;    // a font the window made for itself (template font)
     QEventLoop* modalLoop = nullptr;   // the modal loop running for the window
+    bool modalOverModal = false;       // shown modal above a modal window (until hidden)
 };
 
 // The record of a live window; nullptr for none. UI thread only.
