@@ -1589,12 +1589,14 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     QWidget* w = rec ? rec->widget.data() : nullptr;
     if (!w)
         return;
+    const QRect area = lpRect ? QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+                                      lpRect->bottom - lpRect->top)
+                              : w->rect();
     if (bErase)
         rec->erasePending = true;
-    if (lpRect)
-        w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
     else
-        w->update();
+        rec->keepRegion += area;
+    w->update(area);
 }
 
 void CWnd::ValidateRect(LPCRECT)

@@ -26,6 +26,7 @@
 #include "Wnd.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QRect>
 #include <QWidget>
 
@@ -92,6 +93,11 @@ struct WindowRecord {
 
     // ---- bridge state (Wnd.cpp / QtBridge.cpp) ----
     bool erasePending = true;
+    // What the program invalidated without erasing since the last paint: a
+    // paint of more than that (the window shown, resized, uncovered, or
+    // painted again under a transparent child) erases first, as the
+    // window system's own invalidation always does.
+    QRegion keepRegion;
     bool destroying = false;
     int eventDepth = 0;                // Qt events of this widget being routed now
     QSize reportedSize{-1, -1};
