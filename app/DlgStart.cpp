@@ -163,8 +163,9 @@ BOOL CDlgStart::OnInitDialog()
     m_btnProjectFiles.Initialize(this, IDC_PROJECT_FILES, landscape ? IDI_PROJECT_FILES : 0, nullptr, 0,
                                  kButtonIcon, 1);
     m_btnProjectFiles.SetDisabledIcon(IDI_PROJECT_FILES_DISABLED, kButtonIcon, kButtonIcon);
-    m_btnNewProject.Initialize(this, IDC_NEW_PROJECT, landscape ? IDI_NEW_PROJECT : 0, nullptr, 0, kButtonIcon,
-                               1);
+    // New keeps its icon on both screens: it is how the page shows where a
+    // project is started, beside the iconed Open and Exit.
+    m_btnNewProject.Initialize(this, IDC_NEW_PROJECT, IDI_NEW_PROJECT, nullptr, 0, kButtonIcon, 1);
     m_btnFolder.Initialize(this, IDC_FOLDER, IDI_FOLDER, m_DataFolder, 0, kButtonIcon, 1);
     for (CBtn* b : {&m_btnAdminLock, &m_btnProjectFiles, &m_btnNewProject, &m_btnFolder}) {
         if (b->GetSafeHwnd()) {

@@ -11,6 +11,7 @@
 
 #include "CgPointDBFDlg.h"
 #include "KeyMapDlg.h"
+#include "KeyRouting.h"
 #include "LoadStr.h"
 #include "MultiSetObsCtlDlg.h"
 #include "NDCView.h"
@@ -544,13 +545,20 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         const UINT key = static_cast<UINT>(pMsg->wParam);
         CKeyMapDlg* keyMap = app ? app->GetKeyMap() : nullptr;
         // 2. Shortcut keys, unless the topo bar's entry takes them or the
-        //    reference-point measuring mode is on.
+        //    reference-point measuring mode is on. Keys typed into any text
+        //    box are the text's, and keys of a modal dialog are the
+        //    dialog's: a shortcut there would lose what was typed or open a
+        //    window over the dialog.
         const bool entryFocus = m_pTopoToolbar1 && m_pTopoToolbar1->GetSafeHwnd() && m_pTopoToolbar1->EntryHasFocus();
-        if (!entryFocus && m_CurrentMode != 28 && keyMap &&
+        const bool othersKey = (message == WM_KEYDOWN && vl::ui::TakesTypedText(pMsg->hwnd)) ||
+                               vl::ui::ModalWindowOpen();
+        if (!entryFocus && !othersKey && m_CurrentMode != 28 && keyMap &&
             keyMap->RunKey(static_cast<int>(key), m_CurrentMode))
             return TRUE;
-        // 3. The input-panel key.
-        if (keyMap && keyMap->IsActionKey(kActionInputPanel, static_cast<int>(key))) {
+        // 3. The input-panel key (for the focused text box, so never a key
+        //    the text box takes itself).
+        if (keyMap && !vl::ui::KeyBelongsToText(*pMsg) &&
+            keyMap->IsActionKey(kActionInputPanel, static_cast<int>(key))) {
             const int sipType = app->GetSipType();
             if (sipType == 1)
                 app->ShowKeypadFor(CWnd::GetFocus(), 0, 0, 0);
@@ -565,8 +573,9 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
                 frame_services::ApplyTargetToInstrument(app);
         }
         // 5. Arrow keys move the map by the view control bar's tool; the key
-        //    still goes on to its target.
-        if (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN) {
+        //    still goes on to its target. A text box's or a modal dialog's
+        //    arrows move only there.
+        if (!othersKey && (key == VK_LEFT || key == VK_RIGHT || key == VK_UP || key == VK_DOWN)) {
             NDCView* map = MapView();
             const int tool = m_pViewControlBar ? m_pViewControlBar->GetMapTool() : 0;
             double dx = 0.0, dy = 0.0;

@@ -5,6 +5,7 @@
 #include "Dc.h"
 #include "KWHeader.h"
 #include "KeyMapDlg.h"
+#include "KeyRouting.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "Prompt.h"
@@ -667,7 +668,8 @@ BOOL CKWDialog::PreTranslateMessage(MSG* pMsg)
     }
     CVeltranoApp* app = GetVeltranoApp();
     CKeyMapDlg* keyMap = app ? app->GetKeyMap() : nullptr;
-    if (keyMap) {
+    // A key a focused text box takes is typed, never a command.
+    if (keyMap && !vl::ui::KeyBelongsToText(*pMsg)) {
         if (keyMap->IsActionKey(ACTION_KEYBOARD, key)) {
             if (m_nHeaderOptions[1]) {
                 m_pKeyboardTarget = GetFocus();

@@ -3,6 +3,7 @@
 // (open, open through the project files, the open project again, mode 1),
 // deleting projects (never "." or "..", never through a link), a refused new
 // project, and how the page looks on both screens.
+#include "Btn.h"
 #include "DlgStart.h"
 
 #include "DocFrame.h"
@@ -489,6 +490,10 @@ TEST_F(DlgStartTest, LooksFinishedOnBothScreens)
             EXPECT_LT(make.right, cancel.left + 1);
             EXPECT_EQ(ok.top, cancel.top);
             EXPECT_FALSE(p->GetDlgItem(CDlgStart::IDC_ADMIN_LOCK)->IsWindowVisible());
+            // New shows its icon on both screens.
+            auto* newButton = dynamic_cast<CBtn*>(p->GetDlgItem(CDlgStart::IDC_NEW_PROJECT));
+            ASSERT_NE(newButton, nullptr);
+            EXPECT_TRUE(newButton->HasIcon()) << s.suffix;
         });
     }
 }

@@ -8,6 +8,7 @@
 #include "App.h"
 #include "DlgStart.h"
 #include "Encoding.h"
+#include "FreshProgramTest.h"
 #include "GridCtrl.h"
 #include "ListPageDlg.h"
 #include "MainFrm.h"
@@ -51,24 +52,7 @@ ModalScript PickEnglish()
     });
 }
 
-class FirstStartTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        unsetenv("VELTRANO_EXIT_WHEN_IDLE");
-        vl::ui::test::Reset();
-        CPrompt::ResetTestHook();
-        fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
-        const std::string built = vl::test::ReadHostFile(vl::test::BuildDir() + "/bin/langbase.dll");
-        ASSERT_FALSE(built.empty());
-        vl::test::WriteHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\langbase.dll"), built);
-    }
-    void TearDown() override
-    {
-        vl::ui::test::ClearModalAnswers();
-        CPrompt::ResetTestHook();
-    }
-};
+using FirstStartTest = FreshProgramTest;
 
 TEST_F(FirstStartTest, NewProjectFromTheStartPage)
 {

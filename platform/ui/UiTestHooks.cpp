@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -22,6 +23,14 @@
 #include <mutex>
 
 using namespace vl::ui::detail;
+
+// Qt's entry points for input as the window system delivers it (the ones its
+// own test library drives).
+Q_GUI_EXPORT void qt_handleKeyEvent(QWindow* w, QEvent::Type t, int k, Qt::KeyboardModifiers mods,
+                                    const QString& text = QString(), bool autorep = false, ushort count = 1);
+Q_GUI_EXPORT void qt_handleMouseEvent(QWindow* window, const QPointF& local, const QPointF& global,
+                                      Qt::MouseButtons state, Qt::MouseButton button, QEvent::Type type,
+                                      Qt::KeyboardModifiers mods, int timestamp);
 
 namespace vl::ui::test {
 namespace {
@@ -372,6 +381,66 @@ void PressKey(CWnd* wnd, UINT vk, wchar_t text)
         up.setTimestamp(NextStamp());
         QCoreApplication::sendEvent(w, &up);
     }
+}
+
+bool KeyboardKey(UINT vk, wchar_t text, bool ctrl)
+{
+    QWindow* window = QGuiApplication::focusWindow();
+    const int key = QtKeyOf(vk);
+    if (!window || !key)
+        return false;
+    Qt::KeyboardModifiers mods = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+    if (text && QChar(static_cast<char16_t>(text)).isUpper())
+        mods |= Qt::ShiftModifier;
+    // With Ctrl held a letter types its control character, as a keyboard does.
+    QString t;
+    if (ctrl && vk >= 'A' && vk <= 'Z')
+        t = QString(QChar(static_cast<char16_t>(vk - 'A' + 1)));
+    else if (text)
+        t = QString(QChar(static_cast<char16_t>(text)));
+    const QPointer<QWindow> guard(window);
+    qt_handleKeyEvent(window, QEvent::KeyPress, key, mods, t);
+    if (guard)
+        qt_handleKeyEvent(window, QEvent::KeyRelease, key, mods, t);
+    QCoreApplication::processEvents();
+    return true;
+}
+
+bool KeyboardType(const std::wstring& text)
+{
+    for (const wchar_t c : text) {
+        UINT vk = 0;
+        if (c >= L'a' && c <= L'z')
+            vk = static_cast<UINT>(c - L'a' + 'A');
+        else if ((c >= L'A' && c <= L'Z') || (c >= L'0' && c <= L'9') || c == L' ')
+            vk = static_cast<UINT>(c);
+        else if (c == L'.')
+            vk = VK_OEM_PERIOD;
+        else if (c == L'-')
+            vk = VK_OEM_MINUS;
+        if (!vk || !KeyboardKey(vk, c))
+            return false;
+    }
+    return true;
+}
+
+bool DesktopTap(CWnd* wnd, POINT client)
+{
+    QWidget* w = WidgetOf(wnd);
+    QWidget* top = w ? w->window() : nullptr;
+    QWindow* window = top ? top->windowHandle() : nullptr;
+    if (!window || !w->isVisible())
+        return false;
+    const QPointF local(w->mapTo(top, QPoint(client.x, client.y)));
+    const QPointF global(top->mapToGlobal(local.toPoint()));
+    const QPointer<QWindow> guard(window);
+    qt_handleMouseEvent(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+                        Qt::NoModifier, static_cast<int>(NextStamp()));
+    if (guard)
+        qt_handleMouseEvent(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+                            Qt::NoModifier, static_cast<int>(NextStamp()));
+    QCoreApplication::processEvents();
+    return true;
 }
 
 void CloseFromDesktop(CWnd* wnd)

@@ -118,6 +118,16 @@ void ClearSoundLog();
 void Tap(CWnd* wnd, POINT client, bool twice = false);
 void Wheel(CWnd* wnd, POINT client, int delta);
 void PressKey(CWnd* wnd, UINT vk, wchar_t text = 0);
+// Input as the window system delivers a person's keys and taps: Qt's own
+// routing decides where it goes, so a window that a modal window blocks gets
+// nothing. A key goes to the focused control of the active window (ctrl:
+// with the Ctrl key held); typing sends the keys of the text's characters
+// (letters, digits, space, '.', '-') one by one; a tap goes to whatever is
+// shown at the window's client point. False when there was no window to
+// deliver to.
+bool KeyboardKey(UINT vk, wchar_t text = 0, bool ctrl = false);
+bool KeyboardType(const std::wstring& text);
+bool DesktopTap(CWnd* wnd, POINT client);
 // The desktop's close request for a top-level window (its title bar's close
 // button, the window manager's "close"), as the window system delivers it.
 void CloseFromDesktop(CWnd* wnd);

@@ -313,6 +313,47 @@ void RaiseWindow(QWidget* w)
         w->raise();
 }
 
+// Whether the modal widget blocks input to the top-level widget w: w is not
+// the modal widget and does not belong to it (as its child or a window it
+// owns).
+bool BlockedBy(const QWidget* modal, const QWidget* w)
+{
+    for (const QWidget* p = w; p; p = p->parentWidget())
+        if (p == modal)
+            return false;
+    return true;
+}
+
+// The modal window that blocks input to the top-level widget w, if any.
+QWidget* BlockingModal(const QWidget* w)
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    return modal && w->isWindow() && BlockedBy(modal, w) ? modal : nullptr;
+}
+
+// Raises a window; a top-level window that a modal window blocks never
+// comes above that modal window (as an owner stays below the windows it
+// owns), so the modal window is raised after it.
+void RaiseAboveBlocked(QWidget* w)
+{
+    RaiseWindow(w);
+    if (QWidget* modal = BlockingModal(w))
+        RaiseWindow(modal);
+}
+
+// Activates the top-level window of w, as the desktop does: a window that a
+// modal window blocks cannot take the keyboard, so the modal window takes
+// it (and comes up) instead.
+void ActivateTop(QWidget* w, bool raise)
+{
+    QWidget* top = w->window();
+    if (QWidget* modal = BlockingModal(top))
+        top = modal;
+    if (raise)
+        RaiseWindow(top);
+    top->activateWindow();
+}
+
 bool IsTopLevel(const WindowRecord* rec)
 {
     return rec && rec->widget && rec->widget->isWindow();
@@ -1112,6 +1153,38 @@ BOOL CWnd::KillTimer(UINT_PTR nIDEvent)
 
 // ---- state ----------------------------------------------------------------------------------
 
+namespace {
+
+void EndShowOverModalWindow(QWidget* w, WindowRecord* rec)
+{
+    if (!rec->modalOverModal)
+        return;
+    rec->modalOverModal = false;
+    w->setWindowModality(Qt::NonModal);
+}
+
+// A window opened while a modal window runs (a tool window a command
+// opened over a dialog) would stay behind the modal window's block: it
+// could be seen but not used or closed. It runs modal itself, above the
+// other one, until it is hidden; the main window is never made modal, and
+// pop-ups (lists, menus, tips) take their input as pop-ups.
+void ShowOverModalWindow(QWidget* w, WindowRecord* rec)
+{
+    EndShowOverModalWindow(w, rec);   // hidden the last time by other means
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !w->isWindow() || w->windowModality() != Qt::NonModal || !BlockedBy(modal, w))
+        return;
+    if (w->windowType() == Qt::Popup || w->windowType() == Qt::ToolTip)
+        return;
+    CWinApp* app = AfxGetApp();
+    if (app && app->m_pMainWnd && app->m_pMainWnd->m_hWnd == rec->handle)
+        return;
+    w->setWindowModality(Qt::ApplicationModal);
+    rec->modalOverModal = true;
+}
+
+} // namespace
+
 BOOL CWnd::ShowWindow(int nCmdShow)
 {
     WindowRecord* rec = RecordOf(m_hWnd);
@@ -1132,11 +1205,21 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         const CSize screen = GetScreenSize();
         PlaceWidget(w, rec, QRect(0, 0, screen.cx, screen.cy));
     }
+    if (show && !was)
+        ShowOverModalWindow(w, rec);
+    const bool overModal = rec->modalOverModal;
+    const bool active = w->isWindow() && QApplication::activeWindow() == w;
     w->setVisible(show);
+    if (!show && was) {
+        EndShowOverModalWindow(w, rec);
+        // The keyboard goes back to the modal window it was opened over.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && overModal && active)
+            ActivateTop(modal, true);
+    }
     if (show && w->isWindow() && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
         nCmdShow != SW_SHOWMINNOACTIVE) {
-        RaiseWindow(w);
-        w->activateWindow();
+        RaiseAboveBlocked(w);
+        ActivateTop(w, false);
     }
     if (show != was) {
         if (WindowRecord* r = RecordOf(h)) {
@@ -1301,7 +1384,7 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
         return FALSE;
     if (!(nFlags & SWP_NOZORDER)) {
         if (pWndInsertAfter == &wndTop || pWndInsertAfter == &wndTopMost || pWndInsertAfter == nullptr) {
-            RaiseWindow(w);
+            RaiseAboveBlocked(w);
         } else if (pWndInsertAfter == &wndBottom) {
             w->lower();
         } else if (pWndInsertAfter != &wndNoTopMost) {
@@ -1321,9 +1404,9 @@ BOOL CWnd::SetWindowPos(const CWnd* pWndInsertAfter, int x, int y, int cx, int c
 void CWnd::BringWindowToTop()
 {
     if (QWidget* w = W(this)) {
-        RaiseWindow(w);
+        RaiseAboveBlocked(w);
         if (w->isWindow())
-            w->activateWindow();
+            ActivateTop(w, false);
     }
 }
 
@@ -1506,12 +1589,14 @@ void CWnd::InvalidateRect(LPCRECT lpRect, BOOL bErase)
     QWidget* w = rec ? rec->widget.data() : nullptr;
     if (!w)
         return;
+    const QRect area = lpRect ? QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left,
+                                      lpRect->bottom - lpRect->top)
+                              : w->rect();
     if (bErase)
         rec->erasePending = true;
-    if (lpRect)
-        w->update(QRect(lpRect->left, lpRect->top, lpRect->right - lpRect->left, lpRect->bottom - lpRect->top));
     else
-        w->update();
+        rec->keepRegion += area;
+    w->update(area);
 }
 
 void CWnd::ValidateRect(LPCRECT)
@@ -1575,7 +1660,7 @@ CWnd* CWnd::SetFocus()
     CWnd* old = GetFocus();
     if (QWidget* w = W(this)) {
         if (w->isWindow())
-            w->activateWindow();
+            ActivateTop(w, false);
         w->setFocus(Qt::OtherFocusReason);
     }
     return old;
@@ -1608,7 +1693,7 @@ CWnd* CWnd::SetActiveWindow()
 {
     CWnd* old = GetActiveWindow();
     if (QWidget* w = W(this))
-        w->window()->activateWindow();
+        ActivateTop(w, false);
     return old;
 }
 
@@ -1617,8 +1702,7 @@ BOOL CWnd::SetForegroundWindow()
     QWidget* w = W(this);
     if (!w)
         return FALSE;
-    RaiseWindow(w->window());
-    w->window()->activateWindow();
+    ActivateTop(w, true);
     return TRUE;
 }
 

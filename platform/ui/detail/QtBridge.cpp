@@ -479,7 +479,8 @@ bool RoutePaint(WindowRecord* rec, QWidget* w, QPaintEvent* e, BaseEvent base)
         return true;
     }
     QPainter painter(w);
-    const bool erase = rec->erasePending;
+    const bool erase = rec->erasePending || !(e->region() - rec->keepRegion).isEmpty();
+    rec->keepRegion -= e->region();
     PaintScope scope(w, &painter, e->rect(), erase);
     // The frame names WM_PAINT from the start: erasing has no Qt default of
     // its own (DefWindowProc fills the background).

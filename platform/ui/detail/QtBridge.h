@@ -26,6 +26,7 @@
 #include "Wnd.h"
 
 #include <QPointer>
+#include <QRegion>
 #include <QRect>
 #include <QWidget>
 
@@ -92,6 +93,11 @@ struct WindowRecord {
 
     // ---- bridge state (Wnd.cpp / QtBridge.cpp) ----
     bool erasePending = true;
+    // What the program invalidated without erasing since the last paint: a
+    // paint of more than that (the window shown, resized, uncovered, or
+    // painted again under a transparent child) erases first, as the
+    // window system's own invalidation always does.
+    QRegion keepRegion;
     bool destroying = false;
     int eventDepth = 0;                // Qt events of this widget being routed now
     QSize reportedSize{-1, -1};
@@ -99,6 +105,7 @@ struct WindowRecord {
     std::vector<std::pair<UINT_PTR, int>> timers;   // timer id -> Qt timer id
     std::shared_ptr<CFont> ownFont;    // a font the window made for itself (template font)
     QEventLoop* modalLoop = nullptr;   // the modal loop running for the window
+    bool modalOverModal = false;       // shown modal above a modal window (until hidden)
 };
 
 // The record of a live window; nullptr for none. UI thread only.

@@ -1,0 +1,226 @@
+// Typing in the running program, with keys and taps as the window system
+// delivers them: the program starts from a fresh device root, the new
+// project's name is typed in its dialog, the demo instrument is connected
+// (so that the target keys 1 and 2 are live shortcuts), and the store
+// dialog, opened by its shortcut key on the map, gets an id, a code and a
+// coordinate typed. Every typed key reaches its box and no shortcut runs. A
+// window opened while the store dialog runs can be used and closed.
+#include "BackGndMgrDlg.h"
+#include "CgPoint.h"
+#include "DlgEditPnts.h"
+#include "DlgStart.h"
+#include "FreshProgramTest.h"
+#include "KWDialog.h"
+#include "KeyRouting.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "NewProjNameDlg.h"
+#include "Prompt.h"
+#include "SvPnts.h"
+#include "T2.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+#include "VeltranoView.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::KeyboardKey;
+using vl::ui::test::KeyboardType;
+using vl::ui::test::ModalScript;
+using vl::ui::test::ProcessEvents;
+
+constexpr int kDemoInstrumentTyping = 3;
+
+CString TypedText(CWnd* dlg, int id)
+{
+    CString text;
+    dlg->GetDlgItemText(id, text);
+    return text;
+}
+
+// A tap on a control of a dialog, as the finger gives it.
+void TapControlTyping(CWnd* dlg, int id)
+{
+    CWnd* control = dlg->GetDlgItem(id);
+    ASSERT_NE(control, nullptr) << id;
+    CRect rc;
+    control->GetClientRect(&rc);
+    ASSERT_TRUE(vl::ui::test::DesktopTap(control, rc.CenterPoint())) << id;
+    ProcessEvents();
+}
+
+class TypingEndToEndTest : public FreshProgramTest {
+protected:
+    // First start: English, a new project from the start page, its name
+    // typed key by key into the name dialog (a mistyped letter rubbed out
+    // with Backspace); the demo instrument connected.
+    void StartTyping(const std::wstring& keys)
+    {
+        AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+            auto* page = dynamic_cast<CMenu1Dlg*>(dlg);
+            ASSERT_NE(page, nullptr);
+            page->SelectItem(0);
+        }));
+        AnswerNextModal(ModalScript().Press(CDlgStart::IDC_NEW_PROJECT));
+        AnswerNextModal(ModalScript()
+                            .Run([&](CWnd* dlg) {
+                                ProcessEvents();
+                                const std::size_t modals = vl::ui::test::ModalLog().size();
+                                TapControlTyping(dlg, CNewProjNameDlg::IDC_NAME);
+                                KeyboardType(keys.substr(0, 2));
+                                KeyboardKey(VK_BACK);
+                                KeyboardType(keys.substr(2));
+                                m_typedName = TypedText(dlg, CNewProjNameDlg::IDC_NAME);
+                                m_modalsWhileTyping = vl::ui::test::ModalLog().size() - modals;
+                            })
+                            .Press(IDOK));
+        ASSERT_TRUE(m_app.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 10000))
+            << "no project after the deferred start";
+        m_frame = dynamic_cast<CMainFrame*>(m_app.m_pMainWnd);
+        ASSERT_NE(m_frame, nullptr);
+        m_app.SetInstrumentType(kDemoInstrumentTyping);
+        m_app.m_AutoReconnect = 1;   // connect at once, without asking
+        m_app.ConnectInstrument(nullptr, nullptr);
+        ASSERT_NE(m_app.GetT2(), nullptr);
+        ASSERT_EQ(m_app.GetT2()->IsConnected(), 1);
+        ProcessEvents();
+    }
+
+    // The map has the keyboard, as after a tap on it.
+    void FocusMap()
+    {
+        CWnd* view = m_frame->GetVeltranoView();
+        ASSERT_NE(view, nullptr);
+        m_frame->SetForegroundWindow();
+        view->SetFocus();
+        ProcessEvents();
+    }
+
+    void Finish()
+    {
+        m_app.ExitProgram();
+        ProcessEvents();
+        m_app.ExitInstance();
+    }
+
+    CVeltranoApp m_app;
+    CMainFrame* m_frame = nullptr;
+    CString m_typedName;
+    std::size_t m_modalsWhileTyping = 0;
+};
+
+} // namespace
+
+// The name dialog keeps every letter, shortcut letters (F: calculator, W:
+// store, L: figures) and Backspace (background layers) included; on the
+// map the store key still opens the store dialog, whose point id (1 and 2:
+// target keys with the instrument connected), code and coordinate boxes
+// keep what is typed, Ctrl+A selecting the old text; the point is stored so.
+TEST_F(TypingEndToEndTest, TypedKeysReachTheirBoxAndRunNoShortcut)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTyping(L"GxgLlWwF"));
+    EXPECT_EQ(m_typedName, CString(L"GgLlWwF"));
+    EXPECT_EQ(m_modalsWhileTyping, 0u);
+    ASSERT_NE(m_app.GetProjDoc(), nullptr);
+    EXPECT_EQ(std::wstring(m_app.GetProjDoc()->GetProjectName()), L"GgLlWwF");
+
+    struct Typed {
+        CString id, code, east;
+        std::size_t modals = 0;
+        bool layersShown = false;
+    } typed;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            ProcessEvents();
+                            const std::size_t modals = vl::ui::test::ModalLog().size();
+                            TapControlTyping(dlg, CDlgEditPnts::IDC_POINT_ID);
+                            KeyboardKey('A', 0, true);
+                            KeyboardType(L"12");
+                            TapControlTyping(dlg, CDlgEditPnts::IDC_DESCRIPTION);
+                            KeyboardType(L"FENCEX");
+                            KeyboardKey(VK_BACK);
+                            TapControlTyping(dlg, CDlgEditPnts::IDC_EAST);
+                            KeyboardKey('A', 0, true);
+                            KeyboardType(L"500");
+                            typed.id = TypedText(dlg, CDlgEditPnts::IDC_POINT_ID);
+                            typed.code = TypedText(dlg, CDlgEditPnts::IDC_DESCRIPTION);
+                            typed.east = TypedText(dlg, CDlgEditPnts::IDC_EAST);
+                            typed.modals = vl::ui::test::ModalLog().size() - modals;
+                            CBackGndMgrDlg* layers = m_app.GetBackgroundMgrDlg();
+                            typed.layersShown = layers && layers->GetSafeHwnd() && layers->IsWindowVisible();
+                        })
+                        .Press(IDOK));
+    AnswerNextModal(IDCANCEL);   // the store loop's next point: none
+    ASSERT_NO_FATAL_FAILURE(FocusMap());
+    const std::size_t before = vl::ui::test::ModalLog().size();
+    ASSERT_TRUE(KeyboardKey('W', L'w'));
+    ProcessEvents();
+    ASSERT_GE(vl::ui::test::ModalLog().size(), before + 1) << "the store key opened nothing";
+    EXPECT_EQ(vl::ui::test::ModalLog()[before].templateId, static_cast<UINT>(CDlgEditPnts::IDD));
+    EXPECT_EQ(typed.id, CString(L"12"));
+    EXPECT_EQ(typed.code, CString(L"FENCE"));
+    EXPECT_EQ(typed.east, CString(L"500"));
+    EXPECT_EQ(typed.modals, 0u);
+    EXPECT_FALSE(typed.layersShown);
+    CgPoint* stored = m_app.GetPnts() ? m_app.GetPnts()->FindPoint(CString(L"12")) : nullptr;
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getDesc(), CString(L"FENCE"));
+    EXPECT_DOUBLE_EQ(stored->getEasting(), 500.0);
+    Finish();
+}
+
+// Over the store dialog the background layers window opens usable: Escape
+// closes neither it nor the dialog, a tap on its Close closes it, and the
+// store dialog takes taps and typing again. Backspace on a control of the
+// dialog that takes no text opens no window over it.
+TEST_F(TypingEndToEndTest, AWindowOverTheStoreDialogCanBeUsedAndClosed)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTyping(L"LaYers"));
+    struct Seen {
+        bool layersByKey = true, shown = false, afterEscape = false, afterClose = true;
+        CString code;
+    } seen;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            ProcessEvents();
+                            CBackGndMgrDlg* layers = m_app.GetBackgroundMgrDlg();
+                            ASSERT_NE(layers, nullptr);
+                            TapControlTyping(dlg, CDlgEditPnts::IDC_STORE_KIND);
+                            KeyboardKey(VK_ESCAPE);   // the list closes
+                            KeyboardKey(VK_BACK);
+                            seen.layersByKey = layers->GetSafeHwnd() && layers->IsWindowVisible();
+                            // The layers window opened by its command while the dialog runs.
+                            m_app.ShowModeless(layers);
+                            ProcessEvents();
+                            seen.shown = layers->GetSafeHwnd() && layers->IsWindowVisible();
+                            KeyboardKey(VK_ESCAPE);
+                            seen.afterEscape = layers->IsWindowVisible() && dlg->IsWindowVisible();
+                            CWnd* close = layers->GetBottomButton(1);
+                            ASSERT_NE(close, nullptr);
+                            CRect rc;
+                            close->GetClientRect(&rc);
+                            ASSERT_TRUE(vl::ui::test::DesktopTap(close, rc.CenterPoint()));
+                            ProcessEvents();
+                            seen.afterClose = layers->IsWindowVisible();
+                            TapControlTyping(dlg, CDlgEditPnts::IDC_DESCRIPTION);
+                            KeyboardType(L"WALL");
+                            seen.code = TypedText(dlg, CDlgEditPnts::IDC_DESCRIPTION);
+                        })
+                        .Press(IDCANCEL));
+    ASSERT_NO_FATAL_FAILURE(FocusMap());
+    ASSERT_TRUE(KeyboardKey('W', L'w'));
+    ProcessEvents();
+    EXPECT_FALSE(seen.layersByKey);
+    EXPECT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.afterEscape);
+    EXPECT_FALSE(seen.afterClose);
+    EXPECT_EQ(seen.code, CString(L"WALL"));
+    EXPECT_FALSE(vl::ui::ModalWindowOpen());
+    Finish();
+}
