@@ -4,6 +4,10 @@
 #include "ResourceLibrary.h"
 #include "WinNumber.h"
 
+#include <proj.h>
+
+#include <cmath>
+
 namespace {
 
 enum : UINT {
@@ -76,4 +80,96 @@ void CGPSPosition::ParseVerticalDatum(LPCTSTR text, int* type, CString* name)
         *type = parsedType;
     if (name)
         *name = parsedName;
+}
+
+// ---- Earth-centred offsets ---------------------------------------------------------
+
+namespace {
+
+// PROJ's geodetic <-> earth-centred conversion on WGS84, one per thread
+// (PROJ objects are not shared between threads).
+class CartesianConverter {
+public:
+    CartesianConverter()
+    {
+        m_Context = proj_context_create();
+        if (m_Context)
+            m_Cart = proj_create(m_Context, "+proj=cart +ellps=WGS84");
+    }
+    ~CartesianConverter()
+    {
+        if (m_Cart)
+            proj_destroy(m_Cart);
+        if (m_Context)
+            proj_context_destroy(m_Context);
+    }
+    CartesianConverter(const CartesianConverter&) = delete;
+    CartesianConverter& operator=(const CartesianConverter&) = delete;
+
+    // Degrees and metres in, metres out (or back with PJ_INV).
+    bool Convert(PJ_DIRECTION direction, double& a, double& b, double& c)
+    {
+        if (!m_Cart)
+            return false;
+        PJ_COORD in = proj_coord(a, b, c, 0.0);
+        if (direction == PJ_FWD) {
+            in.lpzt.lam = proj_torad(a);
+            in.lpzt.phi = proj_torad(b);
+        }
+        proj_errno_reset(m_Cart);
+        const PJ_COORD out = proj_trans(m_Cart, direction, in);
+        if (proj_errno(m_Cart) != 0 || !std::isfinite(out.v[0]) || !std::isfinite(out.v[1]) ||
+            !std::isfinite(out.v[2]))
+            return false;
+        if (direction == PJ_FWD) {
+            a = out.xyz.x;
+            b = out.xyz.y;
+            c = out.xyz.z;
+        } else {
+            a = proj_todeg(out.lpz.lam);
+            b = proj_todeg(out.lpz.phi);
+            c = out.lpz.z;
+        }
+        return true;
+    }
+
+private:
+    PJ_CONTEXT* m_Context = nullptr;
+    PJ* m_Cart = nullptr;
+};
+
+} // namespace
+
+double CGPSPosition::Hypot(double a, double b)
+{
+    return std::sqrt(a * a + b * b);
+}
+
+int CGPSPosition::OffsetGeodetic(double latitude, double longitude, double east, double north, double newHeight,
+                                 double* outLatitude, double* outLongitude, double* outHeight)
+{
+    thread_local CartesianConverter converter;
+    if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(east) || !std::isfinite(north) ||
+        !std::isfinite(newHeight) || std::fabs(latitude) > 90.0)
+        return 4;
+    double x = longitude;
+    double y = latitude;
+    double z = newHeight;
+    if (!converter.Convert(PJ_FWD, x, y, z))
+        return 4;
+    const double phi = proj_torad(latitude);
+    const double lam = proj_torad(longitude);
+    // East and north unit vectors of the local frame in earth-centred axes.
+    x += -std::sin(lam) * east - std::sin(phi) * std::cos(lam) * north;
+    y += std::cos(lam) * east - std::sin(phi) * std::sin(lam) * north;
+    z += std::cos(phi) * north;
+    if (!converter.Convert(PJ_INV, x, y, z))
+        return 4;
+    if (outLatitude)
+        *outLatitude = y;
+    if (outLongitude)
+        *outLongitude = x;
+    if (outHeight)
+        *outHeight = newHeight;
+    return 1;
 }

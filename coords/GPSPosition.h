@@ -52,5 +52,14 @@ public:
         return m_Converter(lat, lon, height, north, east, elev);
     }
     std::function<int(double, double, double, double*, double*, double*)> m_Converter;
+
+    // Square root of a squared plus b squared.
+    static double Hypot(double a, double b);
+    // Moves a WGS84 position by local east and north offsets (metres) and
+    // gives it a new height: earth-centred coordinates through PROJ, the
+    // offset turned from the local east-north-up frame. 1 on success, 4 when
+    // a conversion fails.
+    static int OffsetGeodetic(double latitude, double longitude, double east, double north, double newHeight,
+                              double* outLatitude, double* outLongitude, double* outHeight);
     int m_Setups = 0;
 };

@@ -168,6 +168,8 @@ int CSettingsXML::Load(LPCTSTR path)
 
     if (G2* gnss = Gnss()) {
         gnss->GetConfig()->LoadProfilesXml(root, version, GetBTDeviceCollection());
+        // The list appends what it reads: a reload replaces it.
+        gnss->GetCorrectionServers()->RemoveAll();
         gnss->GetCorrectionServers()->LoadXml(root, version);
     }
 

@@ -9,6 +9,7 @@
 #include "G2CorrectionServerList.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
+#include "MagneticModel.h"
 #include "Pnt.h"
 
 class G2Data;
@@ -16,8 +17,15 @@ class G2DataStatistics;
 
 class G2 {
 public:
-    G2() = default;
-    virtual ~G2() = default;
+    G2();
+    virtual ~G2();
+    G2(const G2&) = delete;
+    G2& operator=(const G2&) = delete;
+
+    // The manager the GNSS records ask for the leap seconds and the magnetic
+    // model: the one constructed last and still alive, or null.
+    static G2* GetActive();
+    CMagneticModel* GetMagneticModel() { return &m_MagneticModel; }
 
     // Stops the running GNSS connection (driver shut-down, connection flags
     // cleared); the program's exit passes (0, 0).
@@ -117,4 +125,5 @@ private:
     CGPSConfig m_Config;
     CGPSPosition m_Position;
     G2CorrectionServerList m_CorrectionServers;
+    CMagneticModel m_MagneticModel;
 };

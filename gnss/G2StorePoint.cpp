@@ -3,7 +3,7 @@
 #include "G2.h"
 
 #include "CgPoint.h"
-#include "G2DataStatistics.h"
+#include "G2Data.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "VeltranoApp.h"
@@ -25,9 +25,11 @@ int G2::StorePoint(Pnt& point, G2DataStatistics* statistics, int flag, G2Data* d
     CVeltranoApp* app = GetVeltranoApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     CgPoint* stored = store ? store->FindPoint(point.GetIdTxt()) : nullptr;
-    if (stored && statistics)
-        stored->SetGeodetic(statistics->m_Latitude, statistics->m_Longitude, statistics->m_Height,
-                            statistics->m_SdNorth, statistics->m_SdEast, statistics->m_SdHeight);
+    if (stored && statistics) {
+        const G2DataPosGeod& p = statistics->m_Position;
+        stored->SetGeodetic(p.m_Latitude, p.m_Longitude, p.m_Height, p.m_SigmaLatitude, p.m_SigmaLongitude,
+                            p.m_SigmaHeight);
+    }
     if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
         raw->WriteGnssPoint(point, 0.0, 0.0, 0.0, statistics, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0);
     return stored ? 1 : 0;

@@ -10,7 +10,7 @@
 #include "ExistPntDlg.h"
 #include "Figures.h"
 #include "G2.h"
-#include "G2DataStatistics.h"
+#include "G2Data.h"
 #include "GPSConfig.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
@@ -629,13 +629,13 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
             // The GNSS record's heights are metres: the entry is taken as a
             // length of the project unit and kept in metres by the profile.
             const double entered = util->ParseDistanceEntry(m_strHeight, unit, kMetres, showMessage, nullptr, 0, 1);
-            const double before = config->GetAntennaHeight(m_pGnss->m_AntennaMeasureKind);
+            const double before = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
             config->m_AntennaHeight = entered;
             config->SaveActiveProfile();
-            const double after = config->GetAntennaHeight(m_pGnss->m_AntennaMeasureKind);
-            m_pGnss->m_Height += before - after;
-            m_pGnss->m_Elevation += util->ConvertLength(before - after, kMetres, unit);
-            m_Point.z = m_pGnss->m_Elevation;
+            const double after = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
+            m_pGnss->m_Position.m_Height += before - after;
+            m_pGnss->m_GridA.m_Z += util->ConvertLength(before - after, kMetres, unit);
+            m_Point.z = m_pGnss->m_GridA.m_Z;
             if (finished) {
                 G2* g2 = app->GetG2();
                 if (g2 && g2->IsReceiverOnline())
@@ -1005,20 +1005,20 @@ CString CDlgEditPnts::BuildDetailsText()
         text += L"\r\n";
         coords(21);
     } else if (m_pGnss) {
-        line(IDS_D_LAT, util->FormatAngle(m_pGnss->m_Latitude, 0, 6, 9, -1));
-        line(IDS_D_LON, util->FormatAngle(m_pGnss->m_Longitude, 0, 6, 10, -1));
-        line(IDS_D_ELL_HEIGHT, FormatDist(m_pGnss->m_Height, kMetres));
+        line(IDS_D_LAT, util->FormatAngle(m_pGnss->m_Position.m_Latitude, 0, 6, 9, -1));
+        line(IDS_D_LON, util->FormatAngle(m_pGnss->m_Position.m_Longitude, 0, 6, 10, -1));
+        line(IDS_D_ELL_HEIGHT, FormatDist(m_pGnss->m_Position.m_Height, kMetres));
         text += L"\r\n";
         coords(20);
         text += L"\r\n";
-        line(IDS_D_SD_NORTH, FormatDist(m_pGnss->m_SdNorth, kMetres));
-        line(IDS_D_SD_EAST, FormatDist(m_pGnss->m_SdEast, kMetres));
-        line(IDS_D_SD_ELEV, FormatDist(m_pGnss->m_SdHeight, kMetres));
+        line(IDS_D_SD_NORTH, FormatDist(m_pGnss->m_Position.m_SigmaLatitude, kMetres));
+        line(IDS_D_SD_EAST, FormatDist(m_pGnss->m_Position.m_SigmaLongitude, kMetres));
+        line(IDS_D_SD_ELEV, FormatDist(m_pGnss->m_Position.m_SigmaHeight, kMetres));
         text += L"\r\n";
         // The GNSS framework names no solution types yet: the type's code.
         number.Format(L"%d", m_pGnss->m_SolutionType);
         line(IDS_D_SOLUTION, number);
-        number.Format(L"%d", m_pGnss->m_ObservationCount);
+        number.Format(L"%d", m_pGnss->m_EpochCount);
         line(IDS_D_EPOCHS, number);
         number.Format(L"%d", m_pGnss->m_SatellitesMin);
         line(IDS_D_SATELLITES, number);

@@ -3,7 +3,6 @@
 
 #include "G2.h"
 #include "G2Data.h"
-#include "G2DataStatistics.h"
 #include "TraverseCtrl.h"
 
 #include <algorithm>
@@ -96,8 +95,8 @@ void CSaveRawHelper_GPSMeasureDlg::GetStatistics(double* pdop, int* satellites, 
     const G2DataStatistics& s = *m_pStatistics;
     *pdop = s.m_PdopMax;
     *satellites = s.m_SatellitesMin;
-    *sdNorth = s.m_SdNorth;
-    *sdEast = s.m_SdEast;
-    *sdElevation = s.m_SdHeight;
+    *sdNorth = s.m_Position.m_SigmaLatitude;
+    *sdEast = s.m_Position.m_SigmaLongitude;
+    *sdElevation = s.m_Position.m_SigmaHeight;
     *solution = m_pGnss ? m_pGnss->GetSolutionTypeText(s.m_SolutionType, 0) : CString();
 }

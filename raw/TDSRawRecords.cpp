@@ -6,7 +6,8 @@
 
 #include "CgPoint.h"
 #include "CoordAvCollectionManager.h"
-#include "G2DataStatistics.h"
+#include "G2Base.h"
+#include "G2Data.h"
 #include "LoadStr.h"
 #include "RawServices.h"
 #include "ScanParameters.h"
@@ -267,54 +268,62 @@ void CTDSRaw::WriteGnssPoint(Pnt& point, double reducedHeight, double measuredHe
 {
     static const G2DataStatistics kNone;
     const G2DataStatistics& s = stats ? *stats : kNone;
+    const G2DataPosGeod& pos = s.m_Position;
+    const G2DataPosGeod& station = s.m_Correction.m_StationPosition;
     if (m_pServices)
         m_pServices->WriteToleranceComments(*this);
 
-    if (s.m_RealTimeActive) {
+    if (s.m_RealTimeValid) {
         CString solution = m_pServices ? m_pServices->GetSolutionTypeText(s.m_SolutionType) : CString();
-        if (s.m_OrventSolution != -1)
-            solution.AppendFormat(L",SolutionOrvent=%d", s.m_OrventSolution);
+        if (s.m_ReceiverSolutionCode != -1)
+            solution.AppendFormat(L",SolutionOrvent=%d", s.m_ReceiverSolutionCode);
         CString reference;
         if (s.m_SolutionType == 32 || s.m_SolutionType == 2048 || s.m_SolutionType == 0x8000) {
             CSurveyUtility* util = Util();
-            const CString lat = util ? util->FormatAngle(s.m_RefLatitude, 0, ANG_DEGREES, ANG_LATITUDE, -1) : CString();
-            const CString lon = util ? util->FormatAngle(s.m_RefLongitude, 0, ANG_DEGREES, ANG_LONGITUDE, -1)
-                                     : CString();
-            reference.Format(L",RefID=%s,RefLat=%s,RefLon=%s,RefHgt=%s,RefFormat=%s", s.m_RefId, lat, lon,
-                             LengthText(s.m_RefHeight), s.m_RefFormat);
+            const CString lat =
+                util ? util->FormatAngle(station.m_Latitude, 0, ANG_DEGREES, ANG_LATITUDE, -1) : CString();
+            const CString lon =
+                util ? util->FormatAngle(station.m_Longitude, 0, ANG_DEGREES, ANG_LONGITUDE, -1) : CString();
+            reference.Format(L",RefID=%s,RefLat=%s,RefLon=%s,RefHgt=%s,RefFormat=%s", s.m_Correction.m_StationId,
+                             lat, lon, LengthText(station.m_Height), s.m_Correction.m_Format);
         }
         CString tilt1, tilt2;
-        if (s.m_ArdenoTilt) {
+        if (s.m_ReceiverCompensation) {
             tilt1 = L",TiltCompensated=ArdenoSMC";
         } else if (s.m_TiltPresent) {
-            tilt1.Format(L",Tilt=%.2f", s.m_Tilt);
+            tilt1.Format(L",Tilt=%.2f", s.m_TiltMaximum);
             tilt2.Format(L",TiltCompensated=%s", s.m_TiltCompensated ? L"Yes" : L"No");
         }
-        const double sdH = std::sqrt(s.m_SdNorth * s.m_SdNorth + s.m_SdEast * s.m_SdEast);
+        const double sdH = std::sqrt(pos.m_SigmaLatitude * pos.m_SigmaLatitude +
+                                     pos.m_SigmaLongitude * pos.m_SigmaLongitude);
         WriteLine(L"--GNSS Statistics RT: Obs=%d,Solution=%s%s,PDOPMax=%.2f,SVMin=%d,StdDevH=%s,StdDevV=%s%s,"
                   L"MountPoint=%s%s%s",
-                  s.m_ObservationCount, solution, CString(), s.m_PdopMax, s.m_SatellitesMin, LengthText(sdH),
-                  LengthText(s.m_SdHeight), reference, m_pServices ? m_pServices->GetMountPoint() : CString(), tilt1,
-                  tilt2);
+                  s.m_EpochCount, solution, CString(), s.m_PdopMax, s.m_SatellitesMin, LengthText(sdH),
+                  LengthText(pos.m_SigmaHeight), reference, m_pServices ? m_pServices->GetMountPoint() : CString(),
+                  tilt1, tilt2);
     } else {
         WriteLine(L"--GNSS Statistics RT: Not Active");
     }
-    if (s.m_PostProcessingActive)
-        WriteLine(L"--GNSS Statistics PP: File=%s,Time=%.1fmin,SVMin=%d", s.m_RawDataFile,
-                  static_cast<double>(s.m_OccupationMs) / 60000.0, s.m_PpSatellitesMin);
+    if (s.m_PostProcessingValid)
+        WriteLine(L"--GNSS Statistics PP: File=%s,Time=%.1fmin,SVMin=%d", s.m_RawFileName,
+                  static_cast<double>(s.m_PostProcessingTime) / 60000.0, s.m_PostProcessingSatellitesMin);
     else
         WriteLine(L"--GNSS Statistics PP: Not Active");
-    if (s.m_PostProcessingActive || (m_pServices && m_pServices->GetPostProcessingTimeFlag() == 1))
-        WriteLine(L"--PP Time: StartWeek=%d,StartSec=%.1f,StopWeek=%d,StopSec=%.1f", s.m_Start.week,
-                  s.m_Start.secondsOfWeek, s.m_Stop.week, s.m_Stop.secondsOfWeek);
+    if (s.m_PostProcessingValid || (m_pServices && m_pServices->GetPostProcessingTimeFlag() == 1))
+        WriteLine(L"--PP Time: StartWeek=%d,StartSec=%.1f,StopWeek=%d,StopSec=%.1f",
+                  G2Base::GetGpsWeek(s.m_StartTime), G2Base::GetGpsSecondsOfWeek(s.m_StartTime),
+                  G2Base::GetGpsWeek(s.m_EndTime), G2Base::GetGpsSecondsOfWeek(s.m_EndTime));
     if (toleranceOverride == 1)
         WriteLine(L"--GNSS stored point exceeds tolerance - user overrode tolerance control");
     WriteAntennaHeight(reducedHeight, measuredHeight, 1);
     const int modeCode = m_pServices ? m_pServices->GetSolutionModeCode(s.m_SolutionType) : 0;
-    WriteEpoch(positionTime, s.m_Latitude, s.m_Longitude, MetresToProject(s.m_Height), MetresToProject(s.m_SdNorth),
-               MetresToProject(s.m_SdEast), MetresToProject(s.m_SdHeight), s.m_Hdop, s.m_Vdop, modeCode);
-    WriteBaseline(point, MetresToProject(s.m_DX), MetresToProject(s.m_DY), MetresToProject(s.m_DZ),
-                  MetresToProject(s.m_SdNorth), MetresToProject(s.m_SdEast), MetresToProject(s.m_SdHeight), modeCode);
+    const double sdNorth = MetresToProject(pos.m_SigmaLatitude);
+    const double sdEast = MetresToProject(pos.m_SigmaLongitude);
+    const double sdHeight = MetresToProject(pos.m_SigmaHeight);
+    WriteEpoch(positionTime, pos.m_Latitude, pos.m_Longitude, MetresToProject(pos.m_Height), sdNorth, sdEast,
+               sdHeight, s.m_Hdop, s.m_Vdop, modeCode);
+    WriteBaseline(point, MetresToProject(s.m_Baseline[0]), MetresToProject(s.m_Baseline[1]),
+                  MetresToProject(s.m_Baseline[2]), sdNorth, sdEast, sdHeight, modeCode);
     const double covariance[6] = {s.m_Covariance[0], s.m_Covariance[1], s.m_Covariance[2],
                                   s.m_Covariance[4], s.m_Covariance[5], s.m_Covariance[8]};
     WriteCovariance(covariance, s.m_SatellitesMin);
@@ -322,8 +331,8 @@ void CTDSRaw::WriteGnssPoint(Pnt& point, double reducedHeight, double measuredHe
     if (std::fabs(offsetHorizontal) >= 0.001 || std::fabs(offsetVertical) >= 0.001)
         WriteLine(L"--User Entered GNSS Offset: AZ=%s,HD=%.4f,VD=%.4f", FormatAngle(offsetAzimuth, -1),
                   offsetHorizontal, offsetVertical);
-    if (s.m_HasDepth)
-        WriteDepth(point, s.m_Depth, s.m_WaterElevationFlag, s.m_WaterElevation, s.m_DepthStatus);
+    if (s.m_DepthPresent)
+        WriteDepth(point, s.m_Depth, s.m_DepthKind, s.m_WaterElevation, s.m_DepthStatus);
     if (gk)
         WriteGkRecord(point);
     else

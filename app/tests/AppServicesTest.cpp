@@ -18,7 +18,7 @@
 #include "Encoding.h"
 #include "Figures.h"
 #include "FindDlg.h"
-#include "G2DataStatistics.h"
+#include "G2Data.h"
 #include "Frame.h"
 #include "LoadStr.h"
 #include "NDCModel.h"

@@ -83,11 +83,24 @@ const std::map<std::string, std::string> kHandEdited = {
      "    <GNSS_Correction_Servers>\n"
      "        <Server00>\n"
      "            <Type>1</Type>\n"
+     "            <Description>State caster</Description>\n"
      "            <Address>caster.example.net</Address>\n"
      "            <Port>2101</Port>\n"
+     "            <Username>rover 1</Username>\n"
      "            <Password>p&amp;ss&lt;w&gt;</Password>\n"
+     "            <GGA>TRUE</GGA>\n"
      "        </Server00>\n"
+     "        <Server01>\n"
+     "            <Type>3</Type>\n"
+     "            <Description>Network</Description>\n"
+     "            <Address>10.0.0.7</Address>\n"
+     "            <Port>5017</Port>\n"
+     "            <UserID>crew4</UserID>\n"
+     "            <StationID>0042</StationID>\n"
+     "        </Server01>\n"
      "    </GNSS_Correction_Servers>\n"},
+    // The servers' section of an empty list.
+    {"NoServers", "    <GNSS_Correction_Servers />\n"},
     {"GroupCodeDefaults",
      "    <GroupCodeDefaults>\n"
      "        <Group Name=\"Road-4Lane\" Note='&quot;edited&quot;'>\n"
@@ -185,6 +198,7 @@ TEST_P(SettingsStore, FirstSaveWritesTheFrameAndTheStoresOwnSections)
         EXPECT_NE(written.find(section), std::string::npos) << section;
     EXPECT_EQ(WithoutDriverSections(written), std::string(kDeclaration) +
                                              "<TSettings Version=\"2.2\">\n"
+                                             "    <GNSS_Correction_Servers />\n"
                                              "    <INSTRUMENT>\n"
                                              "        <Type>2</Type>\n"
                                              "    </INSTRUMENT>\n"
@@ -290,6 +304,7 @@ TEST_P(SettingsStoreC, FileWithoutRootYieldsItsTopLevelTargets)
                                              "            <Name>Mini prism</Name>\n"
                                              "        </Target>\n"
                                              "    </TargetCollection>\n"
+                                             "    <GNSS_Correction_Servers />\n"
                                              "    <INSTRUMENT>\n"
                                              "        <Type>64</Type>\n"
                                              "    </INSTRUMENT>\n"
@@ -312,8 +327,8 @@ TEST_P(SettingsStoreC, SectionsMissingFromTheFileKeepOrDropTheirOwnersState)
     ASSERT_EQ(m_store.Save(), 1);
     const std::string written = ReadDeviceFile(kSettings);
     EXPECT_EQ(WithoutDriverSections(written),
-              SettingsFile("2.2", {"BTDevices", "AsciiOutputFormats", "AsciiOutputSpec", "Offsets", "INSTRUMENT",
-                                   "Camera"}));
+              SettingsFile("2.2", {"BTDevices", "AsciiOutputFormats", "AsciiOutputSpec", "NoServers", "Offsets",
+                                   "INSTRUMENT", "Camera"}));
     // The driver kept its multi-set settings.
     EXPECT_NE(written.find("<MultiSetNumOfSets>3</MultiSetNumOfSets>"), std::string::npos);
 }

@@ -34,6 +34,14 @@ public:
 
     CString m_ActiveProfileName;
     CString m_ActiveModelName;
+    // The identity labels of the active receiver model (3, 10 and 15 labels
+    // naming the values of G2DataHardware; an empty label hides its value).
+    // Empty until the receiver model catalogue is built.
+    struct HardwareLabels {
+        CString GroupA[3];
+        CString GroupB[10];
+        CString GroupC[15];
+    } m_ActiveModelHardwareLabels;
 
     // The echo sounder block of the active profile, edited by the sounder
     // page. Until the profile list is built it lives here for the run.

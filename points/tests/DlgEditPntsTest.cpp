@@ -11,7 +11,7 @@
 #include "ControlsList.h"
 #include "Frame.h"
 #include "G2.h"
-#include "G2DataStatistics.h"
+#include "G2Data.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
 #include "NoteDlg.h"
@@ -454,8 +454,8 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
     CGPSConfig* config = m_app.GetG2()->GetConfig();
     config->m_AntennaHeight = 2.0;
     G2DataStatistics gnss;
-    gnss.m_Height = 50.0;
-    gnss.m_Elevation = 100.0;
+    gnss.m_Position.m_Height = 50.0;
+    gnss.m_GridA.m_Z = 100.0;
     CDlgEditPnts dialog;
     Pnt point(L"7", 1000.0, 2000.0, 100.0);
     CString label;
@@ -473,8 +473,8 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
     EXPECT_EQ(label, Text(CDlgEditPnts::IDS_ANTENNA_HEIGHT));
     EXPECT_EQ(height, m_app.GetUtil()->FormatDistance(2.0, DistanceFormat{}));
     EXPECT_NEAR(config->m_AntennaHeight, 2.1, 1e-12);
-    EXPECT_NEAR(gnss.m_Height, 49.9, 1e-9);
-    EXPECT_NEAR(gnss.m_Elevation, 99.9, 1e-9);
+    EXPECT_NEAR(gnss.m_Position.m_Height, 49.9, 1e-9);
+    EXPECT_NEAR(gnss.m_GridA.m_Z, 99.9, 1e-9);
     ASSERT_NE(m_points->FindByName(L"7"), nullptr);
     EXPECT_NEAR(m_points->FindByName(L"7")->getElevation(), 99.9, 1e-9);
     EXPECT_EQ(m_points->FindByName(L"7")->getRole(), 1);

@@ -6,7 +6,6 @@
 #include "CoordAvCollectionManager.h"
 #include "G2.h"
 #include "G2Data.h"
-#include "G2DataStatistics.h"
 #include "SaveRawHelper.h"
 #include "TraverseCtrl.h"
 
@@ -129,17 +128,17 @@ TEST_F(SaveRawHelperTest, GnssMeasurementWritesItsBlockForTheAveragedPoint)
 {
     G2 gnss;
     G2DataStatistics statistics;
-    statistics.m_Latitude = 49.5;
-    statistics.m_Longitude = -123.25;
-    statistics.m_Height = 80.0;
-    statistics.m_SdNorth = 0.01;
-    statistics.m_SdEast = 0.02;
-    statistics.m_SdHeight = 0.03;
+    statistics.m_Position.m_Latitude = 49.5;
+    statistics.m_Position.m_Longitude = -123.25;
+    statistics.m_Position.m_Height = 80.0;
+    statistics.m_Position.m_SigmaLatitude = 0.01;
+    statistics.m_Position.m_SigmaLongitude = 0.02;
+    statistics.m_Position.m_SigmaHeight = 0.03;
     statistics.m_PdopMax = 1.7;
     statistics.m_SatellitesMin = 14;
-    statistics.m_DX = 10.0;
-    statistics.m_DY = 20.0;
-    statistics.m_DZ = 1.0;
+    statistics.m_Baseline[0] = 10.0;
+    statistics.m_Baseline[1] = 20.0;
+    statistics.m_Baseline[2] = 1.0;
     G2Data data;
     const int blockA[4] = {1, 2, 3, 4};
     CSaveRawHelper_GPSMeasureDlg held(3);

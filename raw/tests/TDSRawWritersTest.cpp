@@ -4,7 +4,7 @@
 
 #include "CgPoint.h"
 #include "CoordAvCollectionManager.h"
-#include "G2DataStatistics.h"
+#include "G2Data.h"
 #include "ScanParameters.h"
 #include "TscStat.h"
 
@@ -305,27 +305,27 @@ TEST_F(RawWritersTest, GnssRecords)
 {
     const auto stats = [] {
         G2DataStatistics s;
-        s.m_RealTimeActive = 1;
-        s.m_ObservationCount = 12;
+        s.m_RealTimeValid = 1;
+        s.m_EpochCount = 12;
         s.m_SolutionType = 32;
         s.m_PdopMax = 1.5;
         s.m_SatellitesMin = 8;
-        s.m_SdNorth = 0.003;
-        s.m_SdEast = 0.004;
-        s.m_SdHeight = 0.008;
-        s.m_RefId = L"17";
-        s.m_RefFormat = L"RTCM3";
-        s.m_RefLatitude = 45.5;
-        s.m_RefLongitude = -75.25;
-        s.m_RefHeight = 100.0;
-        s.m_Latitude = 45.50420138889;
-        s.m_Longitude = -75.1;
-        s.m_Height = 101.2345;
+        s.m_Position.m_SigmaLatitude = 0.003;
+        s.m_Position.m_SigmaLongitude = 0.004;
+        s.m_Position.m_SigmaHeight = 0.008;
+        s.m_Correction.m_StationId = L"17";
+        s.m_Correction.m_Format = L"RTCM3";
+        s.m_Correction.m_StationPosition.m_Latitude = 45.5;
+        s.m_Correction.m_StationPosition.m_Longitude = -75.25;
+        s.m_Correction.m_StationPosition.m_Height = 100.0;
+        s.m_Position.m_Latitude = 45.50420138889;
+        s.m_Position.m_Longitude = -75.1;
+        s.m_Position.m_Height = 101.2345;
         s.m_Hdop = 0.8;
         s.m_Vdop = 1.1;
-        s.m_DX = 10.0;
-        s.m_DY = -20.0;
-        s.m_DZ = 5.0;
+        s.m_Baseline[0] = 10.0;
+        s.m_Baseline[1] = -20.0;
+        s.m_Baseline[2] = 5.0;
         s.m_Covariance[0] = 1e-5;
         s.m_Covariance[4] = 2e-5;
         s.m_Covariance[8] = 3e-5;

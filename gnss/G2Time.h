@@ -1,0 +1,10 @@
+// The unset date-time of the GNSS records: the GPS epoch.
+#pragma once
+
+#include "WinTime.h"
+
+// 1980-01-06 00:00:00 as an OLE date (days since 1899-12-30).
+inline COleDateTime G2GpsEpoch()
+{
+    return COleDateTime(29226.0);
+}
