@@ -206,6 +206,47 @@ TEST_F(LandXMLReaderTest, FailuresStopCleanlyWithAClearMessage)
     }
 }
 
+TEST_F(LandXMLReaderTest, TheFilesOwnEncodingDecidesHowNamesAreRead)
+{
+    ModelTestApp app;
+    const std::string body = "<LandXML><CgPoints name='G'><CgPoint name='M\xFC" "ller \x80'>1 2 3</CgPoint>"
+                             "</CgPoints></LandXML>";
+    const std::string utf8Body = "<LandXML><CgPoints name='G'><CgPoint name='M\xC3\xBC" "ller \xE2\x82\xAC'>1 2 3"
+                                 "</CgPoint></CgPoints></LandXML>";
+    std::string utf16 = "\xFF\xFE";
+    for (wchar_t c : std::wstring(L"<?xml version='1.0' encoding='UTF-16'?><LandXML><CgPoints name='G'>"
+                                  L"<CgPoint name='M\u00FCller \u20AC'>1 2 3</CgPoint></CgPoints></LandXML>")) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>((c >> 8) & 0xFF);
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        const wchar_t* name;
+    } cases[] = {
+        // 0x80 is a C1 control in Latin-1 and the euro sign in Windows-1252.
+        {"ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?>" + body, L"M\u00FCller \u0080"},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body, L"M\u00FCller \u20AC"},
+        {"UTF-8 declared", "<?xml version='1.0' encoding='UTF-8'?>" + utf8Body, L"M\u00FCller \u20AC"},
+        {"no declaration", utf8Body, L"M\u00FCller \u20AC"},
+        {"UTF-16LE with a mark", utf16, L"M\u00FCller \u20AC"},
+    };
+    for (const auto& c : cases) {
+        LXDocVL doc;
+        CString error;
+        ASSERT_TRUE(Read(Put(L"\\VL Projects\\Job1\\enc.xml", c.bytes), doc, &error)) << c.what << ": " << U8(error);
+        CgPointsVL* set = doc.GetCgPointsCollection()->GetMap().Find(L"G");
+        ASSERT_NE(set, nullptr) << c.what;
+        EXPECT_NE(set->FindByName(c.name), nullptr) << c.what;
+    }
+    // An encoding the reader does not know fails with the parser's message.
+    LXDocVL doc;
+    CString error;
+    EXPECT_FALSE(Read(Put(L"\\VL Projects\\Job1\\enc.xml", "<?xml version='1.0' encoding='KOI8-R'?>" + body), doc,
+                      &error));
+    EXPECT_NE(U8(error).find("encoding"), std::string::npos) << U8(error);
+}
+
 TEST_F(LandXMLReaderTest, TextBeyondTheCapFailsInsteadOfLosingPoints)
 {
     ModelTestApp app;
