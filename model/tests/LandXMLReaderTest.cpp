@@ -3,6 +3,8 @@
 #include "LandXMLTestSupport.h"
 
 #include "ModelTestApp.h"
+#include "AlignmentVL.h"
+#include "CrossSectsVL.h"
 
 #include <cctype>
 
@@ -245,6 +247,67 @@ TEST_F(LandXMLReaderTest, TheFilesOwnEncodingDecidesHowNamesAreRead)
     EXPECT_FALSE(Read(Put(L"\\VL Projects\\Job1\\enc.xml", "<?xml version='1.0' encoding='KOI8-R'?>" + body), doc,
                       &error));
     EXPECT_NE(U8(error).find("encoding"), std::string::npos) << U8(error);
+}
+
+// Design cross-section surfaces (LandXML 1.2) are surfaces of their
+// section with their offset/elevation points, and the element itself is kept
+// whole: the 1.0 file written carries it in a Feature of the CrossSectSurf
+// written for it, and reading that file gives the same design surface back.
+TEST_F(LandXMLReaderTest, DesignCrossSectionSurfacesAreKeptThroughA10File)
+{
+    ModelTestApp app;
+    LXDocVL doc;
+    CString error;
+    ASSERT_TRUE(Read(Put(L"\\VL Projects\\Job1\\corridor.xml", ReadHostFile(Corpus("corridor-1.2.xml"))), doc,
+                     &error))
+        << U8(error);
+    auto sections = [](LXDocVL& d) {
+        AlignmentVL* main = d.GetAlignments()->GetMap().Find(L"Corridor")->GetAlignments().Find(L"Main");
+        return main ? main->GetCrossSects() : nullptr;
+    };
+    CrossSectsVL* read = sections(doc);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->Sections().size(), 3u);
+    CrossSectVL* at20 = read->FindAtStation(20);
+    ASSERT_NE(at20, nullptr);
+    ASSERT_EQ(at20->Surfaces().size(), 2u);
+    CrossSectSurfVL* pavement = at20->Surfaces()[0];
+    EXPECT_EQ(pavement->getName(), CString(L"Pavement"));
+    ASSERT_EQ(pavement->getCount(), 3);
+    double offset = 0, elevation = 0;
+    ASSERT_TRUE(pavement->getOffsetElevAt(2, &offset, &elevation));
+    EXPECT_DOUBLE_EQ(offset, 3.5);
+    EXPECT_DOUBLE_EQ(elevation, 99.93);
+    EXPECT_NE(pavement->DesignXml().find("material=\"asphalt &amp; binder\""), std::string::npos);
+    EXPECT_NE(pavement->DesignXml().find("<CrossSectPnt code=\"EP\">-3.5 99.93</CrossSectPnt>"), std::string::npos);
+    EXPECT_EQ(at20->Surfaces()[1]->getCount(), 2);   // the point given by slope and distance is no pair
+    ASSERT_EQ(read->FindAtStation(60)->Surfaces().size(), 2u);
+    EXPECT_FALSE(read->FindAtStation(60)->Surfaces()[0]->IsDesign());
+    EXPECT_TRUE(read->FindAtStation(60)->Surfaces()[1]->IsDesign());
+
+    FStream out;
+    read->toXml(out);
+    const std::string xml = out.str();
+    EXPECT_NE(xml.find("<CrossSectSurf name=\"Pavement\"><PntList2D>-3.5 99.93 0 100 3.5 99.93</PntList2D>"
+                       "<Feature code=\"DesignCrossSectSurf\"><DesignCrossSectSurf "
+                       "xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" name=\"Pavement\""),
+              std::string::npos)
+        << xml;
+    // A section without a surface of points cannot be written in LandXML 1.0.
+    EXPECT_EQ(xml.find("sta=\"90\""), std::string::npos) << xml;
+
+    LXDocVL again;
+    const std::string file = "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.0\"><Alignments "
+                             "name=\"Corridor\"><Alignment name=\"Main\" staStart=\"0\" length=\"100\"><CoordGeom>"
+                             "<Line><Start>5000 1000</Start><End>5100 1000</End></Line></CoordGeom>" +
+                             xml + "</Alignment></Alignments></LandXML>";
+    ASSERT_TRUE(Read(Put(L"\\VL Projects\\Job1\\again.xml", file), again, &error)) << U8(error);
+    CrossSectVL* back = sections(again)->FindAtStation(20);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->Surfaces().size(), 2u);
+    EXPECT_EQ(back->Surfaces()[0]->DesignXml(), pavement->DesignXml());
+    EXPECT_EQ(back->Surfaces()[0]->getCount(), 3);
+    EXPECT_EQ(back->Surfaces()[1]->DesignXml(), at20->Surfaces()[1]->DesignXml());
 }
 
 TEST_F(LandXMLReaderTest, TextBeyondTheCapFailsInsteadOfLosingPoints)
