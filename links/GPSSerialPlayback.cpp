@@ -22,8 +22,8 @@ constexpr DWORD kIdlePassMs = 1000;
 // this many lines (no pacing to be had) has its lines delivered at once, so
 // memory stays bounded.
 constexpr std::size_t kMaxPending = 10000;
-// Bytes a line keeps; a longer line is cut (a frame is shorter still).
-constexpr std::size_t kMaxLine = 2000;
+// Bytes a line keeps, the most a frame holds; a longer line is cut.
+constexpr std::size_t kMaxLine = vl::links::kFrameCapacity - 1;
 constexpr int kPlaybackLevel = 4;
 
 bool IsZda(const std::string& line)

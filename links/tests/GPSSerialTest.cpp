@@ -317,13 +317,16 @@ TEST_F(PortTest, PlaybackPacesBurstsByZdaAndLoops)
 
 // A receiver sending 34 lines a second has every line delivered, the last
 // of the second too; NUL bytes in the log (padding between writes) are
-// dropped and cut no line.
+// dropped and cut no line, and a line longer than a frame is cut to one.
 TEST_F(PortTest, PlaybackKeepsEveryLineOfASecondAndDropsNulBytes)
 {
     FrameOwner owner(port);
     std::string recording = "$GPZDA,120000.00,14,12,2026,00,00*hh\r\n";
     std::vector<std::string> expected = {"$GPZDA,120000.00,14,12,2026,00,00*hh"};
-    for (int i = 0; i < 31; ++i) {
+    // A line longer than a frame keeps what a frame holds.
+    recording += "$GPTXT," + std::string(2500, 'x') + "\r\n";
+    expected.push_back(("$GPTXT," + std::string(2500, 'x')).substr(0, CGPSSerial::kFrameSize - 1));
+    for (int i = 0; i < 30; ++i) {
         const std::string line = "$GPGSV," + std::to_string(i);
         recording += line + "\r\n";
         expected.push_back(line);
