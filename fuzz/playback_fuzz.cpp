@@ -57,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char frame[CGPSSerial::kFrameSize + 1];
         while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
             int length = 0;
-            if (port.ReadFrame(frame, sizeof(frame), &length) == 1
+            // An empty read is no frame: on a loaded machine the fast clock's
+            // acknowledgement wait can run out, and the next frame's event
+            // then wakes the owner once more after it took that frame.
+            if (port.ReadFrame(frame, sizeof(frame), &length) == 1 && length > 0
                 && !lines.count(std::string(frame, static_cast<std::size_t>(length))))
                 bad = true;
         }
