@@ -3,7 +3,7 @@
 // taking every frame, and the port is closed.
 //
 // Promises checked: every frame delivered is a line of the recording (without
-// its line end, and up to a zero byte); closing the port ends the playback thread within its bound.
+// its line end and zero bytes, cut at 1999 bytes); closing the port ends the playback thread within its bound.
 #include "FuzzSupport.h"
 
 #include "GPSSerial.h"
@@ -25,19 +25,14 @@ std::set<std::string> Lines(const std::string& text)
         std::size_t end = text.find('\n', from);
         if (end == std::string::npos)
             end = text.size();
-        // A line longer than 2000 bytes is read in pieces.
-        for (std::size_t piece = from; piece < end || piece == from; piece += 2000) {
-            std::string line = text.substr(piece, std::min<std::size_t>(2000, end - piece));
-            // A text line ends at a zero byte.
-            const std::size_t zero = line.find('\0');
-            if (zero != std::string::npos)
-                line.erase(zero);
-            while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
-                line.pop_back();
-            lines.insert(line);
-            if (end == from)
-                break;
-        }
+        // Zero bytes are dropped; a line keeps its first 1999 bytes (a frame).
+        std::string line;
+        for (std::size_t i = from; i < end; ++i)
+            if (text[i] != '\0' && line.size() < 1999)
+                line += text[i];
+        while (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines.insert(line);
         from = end + 1;
     }
     return lines;
@@ -62,7 +57,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         char frame[CGPSSerial::kFrameSize + 1];
         while (WaitForMultipleObjects(2, waits, FALSE, INFINITE) == WAIT_OBJECT_0) {
             int length = 0;
-            if (port.ReadFrame(frame, sizeof(frame), &length) == 1
+            // An empty read is no frame: on a loaded machine the fast clock's
+            // acknowledgement wait can run out, and the next frame's event
+            // then wakes the owner once more after it took that frame.
+            if (port.ReadFrame(frame, sizeof(frame), &length) == 1 && length > 0
                 && !lines.count(std::string(frame, static_cast<std::size_t>(length))))
                 bad = true;
         }

@@ -18,13 +18,37 @@ constexpr DWORD kPlaybackStartPauseMs = 4000;
 // A recording without a readable ZDA line delivers nothing; the next pass
 // waits this long so that the loop does not spin.
 constexpr DWORD kIdlePassMs = 1000;
-constexpr std::size_t kMaxPending = 19;
-constexpr int kMaxLine = 2000;
+// Every line of a second is kept. A recording with no second ZDA line for
+// this many lines (no pacing to be had) has its lines delivered at once, so
+// memory stays bounded.
+constexpr std::size_t kMaxPending = 10000;
+// Bytes a line keeps, the most a frame holds; a longer line is cut.
+constexpr std::size_t kMaxLine = vl::links::kFrameCapacity - 1;
 constexpr int kPlaybackLevel = 4;
 
 bool IsZda(const std::string& line)
 {
     return line.compare(0, 6, "$GPZDA") == 0 || line.compare(0, 6, "$GNZDA") == 0;
+}
+
+// One line of the recording without its line end; NUL bytes (padding that
+// logging tools leave) are dropped so that they cut no frame. False at the
+// end of the file when nothing was read.
+bool ReadRecordedLine(FILE* file, std::string& line)
+{
+    line.clear();
+    int c = 0;
+    bool read = false;
+    while ((c = std::getc(file)) != EOF) {
+        read = true;
+        if (c == '\n')
+            break;
+        if (c != '\0' && line.size() < kMaxLine)
+            line += static_cast<char>(c);
+    }
+    while (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    return read;
 }
 
 } // namespace
@@ -79,7 +103,14 @@ int CGPSSerial::OpenPlayback(LPCTSTR path, int linkTag)
 DWORD CGPSSerial::PlaybackMain()
 {
     std::vector<std::string> pending;
-    std::vector<char> buffer(kMaxLine + 1);
+    std::string line;
+    const auto deliverAllButLast = [this, &pending]() {
+        for (std::size_t i = 0; i + 1 < pending.size(); ++i)
+            if (!Deliver(reinterpret_cast<const std::uint8_t*>(pending[i].data()),
+                         static_cast<int>(pending[i].size())))
+                return false;
+        return true;
+    };
     for (;;) {
         if (StopRequested() || std::fseek(m_PlaybackFile, 0, SEEK_SET) != 0)
             break;
@@ -88,11 +119,7 @@ DWORD CGPSSerial::PlaybackMain()
         long long anchorOffset = 0;
         long long previousZda = 0;
         bool last = false;
-        while (!last && std::fgets(buffer.data(), kMaxLine + 1, m_PlaybackFile)) {
-            std::string line(buffer.data());
-            // The line without its line end, as a text-mode read gives it.
-            while (!line.empty() && (line.back() == '\n' || line.back() == '\r'))
-                line.pop_back();
+        while (!last && ReadRecordedLine(m_PlaybackFile, line)) {
             const bool zda = IsZda(line);
             long long zdaTime = 0;
             if (zda && !vl::links::ParseZdaTime(line, &zdaTime))
@@ -106,19 +133,21 @@ DWORD CGPSSerial::PlaybackMain()
                 pending.assign(1, line);
                 continue;
             }
-            if (pending.size() < kMaxPending)
-                pending.push_back(line);
-            else
-                pending.back() = line;
-            if (!zda)
+            pending.push_back(line);
+            if (!zda) {
+                if (pending.size() >= kMaxPending) {
+                    pending.emplace_back();   // deliver every line collected
+                    if (!deliverAllButLast())
+                        return 0;
+                    pending.clear();
+                }
                 continue;
+            }
             const long long wait = previousZda + anchorOffset - static_cast<long long>(m_pClock->Now());
             if (wait > 0 && m_pClock->SleepUnlessStopped(static_cast<DWORD>(wait), m_hStop))
                 last = true;
-            for (std::size_t i = 0; i + 1 < pending.size(); ++i)
-                if (!Deliver(reinterpret_cast<const std::uint8_t*>(pending[i].data()),
-                             static_cast<int>(pending[i].size())))
-                    return 0;
+            if (!deliverAllButLast())
+                return 0;
             pending.assign(1, line);
             previousZda = zdaTime;
         }

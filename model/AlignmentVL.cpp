@@ -196,12 +196,10 @@ int AlignmentVL::StationOffsetOfPoint(double* outStation, double* outOffset, con
             double dist = 0, off = 0;
             if (e->getDistanceOffsetAtPnt(&dist, &off, p.x, p.y, keepScale) == 1) {
                 bool candidate = 0 <= dist && dist <= L;
-                if (!candidate && !withinOnly && e->GetKind() == 19) {
-                    if (i == 0)
-                        candidate = dist <= L;
-                    else if (i == count - 1)
-                        candidate = dist >= 0;
-                }
+                // A line at either end extends: before the start of the first
+                // element, beyond the end of the last (one line is both).
+                if (!candidate && !withinOnly && e->GetKind() == 19)
+                    candidate = (i == 0 && dist <= L) || (i == count - 1 && dist >= 0);
                 if (candidate) {
                     const double t = DistanceToStation(s + dist);
                     bool replace = !haveBest;

@@ -213,10 +213,16 @@ void CrossSectSurfVL::toXml(FStream& s)
     WriteAttr(s, "desc", m_Desc, m_HasDesc);
     WriteStateAttr(s, "state", m_State, m_HasState);
     s.write(">");
-    if (m_Lists.empty())
-        s.write("<PntList2D></PntList2D>");
     for (const PntList2D* l : m_Lists)
-        l->toXml(s);
+        if (l->Values().size() >= 2)
+            l->toXml(s);
+    if (IsDesign()) {
+        s.write("<Feature code=\"");
+        s.write(kDesignFeatureCode);
+        s.write("\">");
+        s.write(m_DesignXml.c_str());
+        s.write("</Feature>");
+    }
     s.write("</CrossSectSurf>");
 }
 
@@ -295,8 +301,15 @@ void CrossSectVL::ReadAttributes(const char** a)
         setVolumeFill(v);
 }
 
+bool CrossSectVL::IsWritable() const
+{
+    return std::any_of(m_Surfaces.begin(), m_Surfaces.end(), [](const CrossSectSurfVL* c) { return c->IsWritable(); });
+}
+
 void CrossSectVL::toXml(FStream& s)
 {
+    if (!IsWritable())
+        return;
     s.write("<CrossSect");
     WriteAttr(s, "sta", m_Sta, true);   // required by the schema
     WriteAttr(s, "angleSkew", m_AngleSkew, m_HasAngleSkew);
@@ -311,7 +324,8 @@ void CrossSectVL::toXml(FStream& s)
     WriteAttr(s, "volumeFill", m_VolumeFill, m_HasVolumeFill);
     s.write(">");
     for (CrossSectSurfVL* surf : m_Surfaces)
-        surf->toXml(s);
+        if (surf->IsWritable())
+            surf->toXml(s);
     m_Features.toXml(s);
     s.write("</CrossSect>");
 }
@@ -392,8 +406,15 @@ void CrossSectsVL::ReadAttributes(const char** a)
         setShrinkFactor(v);
 }
 
+bool CrossSectsVL::IsWritable() const
+{
+    return std::any_of(m_Sections.begin(), m_Sections.end(), [](const CrossSectVL* c) { return c->IsWritable(); });
+}
+
 void CrossSectsVL::toXml(FStream& s)
 {
+    if (!IsWritable())
+        return;
     s.write("<CrossSects");
     WriteAttr(s, "desc", m_Desc, m_HasDesc);
     WriteAttr(s, "name", m_Name, m_HasName);

@@ -6,6 +6,7 @@
 
 #include "AlignmentBase.h"
 
+#include <string>
 #include <vector>
 
 class AlignmentVL;
@@ -62,11 +63,27 @@ public:
     int m_Base = 0;
 
     void ReadAttributes(const char** attributes);
+    // Written only with at least one offset/elevation pair: LandXML 1.0
+    // requires a point list of two values or more.
+    bool IsWritable() const { return getCount() > 0; }
     void toXml(FStream& stream) override;
+
+    // A design surface (LandXML 1.2 DesignCrossSectSurf): the element as
+    // read, kept whole (UTF-8, in the LandXML 1.2 namespace), so that its
+    // side, material, thickness, point codes and the rest survive a save.
+    // Its offset/elevation points are the surface's point list. The 1.0
+    // files this program writes have no such element: the surface is written
+    // as a CrossSectSurf of those points carrying the element in a Feature
+    // (code kDesignFeatureCode), which other readers may pass over and this
+    // reader turns back into the design surface.
+    static constexpr const char* kDesignFeatureCode = "DesignCrossSectSurf";
+    std::string& DesignXml() { return m_DesignXml; }
+    bool IsDesign() const { return !m_DesignXml.empty(); }
 
 protected:
     virtual void AttrChanged() {}
     std::vector<PntList2D*> m_Lists;
+    std::string m_DesignXml;
 };
 
 class CrossSectVL : public Object {
@@ -96,6 +113,9 @@ public:
     void OnEndElement();
     void Draw();
     void ReadAttributes(const char** attributes);
+    // A section is written only with a surface that can be written (LandXML
+    // 1.0 requires one); a section without one holds nothing to stake.
+    bool IsWritable() const;
     void toXml(FStream& stream) override;
 
 protected:
@@ -126,6 +146,7 @@ public:
     void CreateSegment(LPCTSTR name);
     AlignmentVL* GetAlignment();
     void ReadAttributes(const char** attributes);
+    bool IsWritable() const;
     void toXml(FStream& stream) override;
 
 protected:

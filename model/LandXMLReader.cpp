@@ -222,6 +222,17 @@ struct LandXML::Impl : ReaderCurrentObjects {
     std::vector<int> open;   // indices of the open elements
     bool textTooLong = false;
     int cgPointCount = 0;
+    // A DesignCrossSectSurf element being kept whole (see CrossSectSurfVL):
+    // its depth (0: none), the surface it goes to, and whether its points
+    // fill the surface's point list (read from a 1.2 file) or the list came
+    // from the CrossSectSurf that carries it (a file this program wrote).
+    int designDepth = 0;
+    CrossSectSurfVL* designSurface = nullptr;
+    bool designFillsPoints = false;
+    bool designPointInOffsetForm = true;
+    std::string designXml;
+    bool StartDesign(const char* name, const char** attributes);
+    void EndDesign(const char* name);
 
 
     bool Parse(LPCTSTR path);
@@ -283,6 +294,9 @@ void LandXML::Impl::Reset()
     depth = 0;
     element = kUnknownElement;
     cgPointCount = 0;
+    designDepth = 0;
+    designSurface = nullptr;
+    designXml.clear();
     progressSteps = 0;
     consumed = 0;
     DropUnfinished();
@@ -427,6 +441,32 @@ void LandXML::Impl::Progress()
     }
 }
 
+namespace {
+const char* LocalName(const char* name)
+{
+    for (const char* c = name; *c; ++c)
+        if (*c == ':')
+            name = c + 1;
+    return name;
+}
+
+void AppendEscaped(std::string& out, const char* s, std::size_t n, bool attribute)
+{
+    for (std::size_t i = 0; i < n; ++i) {
+        switch (s[i]) {
+        case '&': out += "&amp;"; break;
+        case '<': out += "&lt;"; break;
+        case '>': out += "&gt;"; break;
+        case '"': out += attribute ? "&quot;" : "\""; break;
+        case '\t': out += attribute ? "&#9;" : "\t"; break;
+        case '\n': out += attribute ? "&#10;" : "\n"; break;
+        case '\r': out += "&#13;"; break;
+        default: out += s[i];
+        }
+    }
+}
+} // namespace
+
 void LandXML::Impl::Text(const char* s, int len)
 {
     if (textTooLong || len <= 0)
@@ -441,11 +481,90 @@ void LandXML::Impl::Text(const char* s, int len)
         return;
     }
     text.append(s, static_cast<std::size_t>(len));
+    if (designDepth > 0)
+        AppendEscaped(designXml, s, static_cast<std::size_t>(len), false);
+}
+
+// A design cross-section surface (LandXML 1.2) is kept as the element it is:
+// the program reads its offset/elevation points and writes the element back
+// whole, since the 1.0 files it writes cannot hold it as such. True when the
+// element is taken here (then the element switch is not run).
+bool LandXML::Impl::StartDesign(const char* name, const char** a)
+{
+    const char* local = LocalName(name);
+    if (designDepth == 0) {
+        if (!crossSect || strcasecmp(local, "DesignCrossSectSurf") != 0)
+            return false;
+        if (crossSectSurf) {
+            // Carried by the CrossSectSurf written for it: that is the surface.
+            designSurface = crossSectSurf;
+            designFillsPoints = false;
+        } else {
+            designSurface = new CrossSectSurfVL(crossSect);
+            designSurface->ReadAttributes(a);
+            designSurface->PointLists().push_back(new PntList2D);
+            crossSect->Surfaces().push_back(designSurface);
+            designFillsPoints = true;
+        }
+        designXml.clear();
+    }
+    // Element names in the 1.2 namespace, declared on the kept element
+    // itself; prefixes and namespace declarations of the file are dropped.
+    designXml += '<';
+    designXml += local;
+    if (designDepth == 0) {
+        designXml += " xmlns=\"";
+        designXml += LXDocVL::kLandXml12Namespace;
+        designXml += '"';
+    }
+    for (int i = 0; a && a[i] && a[i + 1]; i += 2) {
+        if (std::strchr(a[i], ':') || std::strcmp(a[i], "xmlns") == 0)
+            continue;
+        designXml += ' ';
+        designXml += a[i];
+        designXml += "=\"";
+        AppendEscaped(designXml, a[i + 1], std::strlen(a[i + 1]), true);
+        designXml += '"';
+    }
+    designXml += '>';
+    ++designDepth;
+    return true;
+}
+
+void LandXML::Impl::EndDesign(const char* name)
+{
+    const char* local = LocalName(name);
+    // A point of the surface: "offset elevation" unless given another way.
+    if (designDepth == 2 && designFillsPoints && strcasecmp(local, "CrossSectPnt") == 0 && designPointInOffsetForm) {
+        const std::vector<double> v = ReadElementNumbers(text.c_str(), static_cast<int>(text.size()));
+        if (v.size() >= 2)
+            designSurface->PointLists().back()->Add(v[0], v[1]);
+    }
+    designXml += "</";
+    designXml += local;
+    designXml += '>';
+    if (--designDepth == 0) {
+        designSurface->DesignXml() = designXml;
+        designXml.clear();
+        designSurface = nullptr;
+    }
 }
 
 void LandXML::Impl::Start(const char* name, const char** a)
 {
     text.clear();
+    if (designDepth > 0 || crossSect) {
+        const bool inside = designDepth > 0;
+        if (StartDesign(name, a)) {
+            if (inside && designDepth == 2 && strcasecmp(LocalName(name), "CrossSectPnt") == 0) {
+                const CString format = AttrOr(a, "dataFormat", CString(L"Offset Elevation"));
+                designPointInOffsetForm = format.CompareNoCase(L"Offset Elevation") == 0;
+            }
+            open.push_back(kUnknownElement);
+            Progress();
+            return;
+        }
+    }
     element = Lookup(name);
     open.push_back(element);
     Progress();
@@ -910,8 +1029,14 @@ void LandXML::Impl::Start(const char* name, const char** a)
     ++depth;
 }
 
-void LandXML::Impl::End(const char*)
+void LandXML::Impl::End(const char* name)
 {
+    if (designDepth > 0) {
+        EndDesign(name);
+        if (!open.empty())
+            open.pop_back();
+        return;
+    }
     element = open.empty() ? kUnknownElement : open.back();
     if (!open.empty())
         open.pop_back();

@@ -6,7 +6,8 @@
 // File layer (TDSRawFile.cpp): a plain ".raw" file is UTF-8 or UTF-16LE text
 // with a byte-order mark; an older file without one is converted to UTF-8 once
 // on its first open. An enciphered ".rae" file holds the records one by one:
-// a 2-byte little-endian length L (a multiple of 8, at most 1024) and L bytes
+// a 2-byte little-endian length L (a multiple of 8, at most 4096; at most
+// 1024 for a record of ASCII text) and L bytes
 // of the record's UTF-8 text, zero-filled to the 8-byte block and enciphered
 // with Blowfish in CBC mode, the chaining block restarting at zero for each
 // record. The cipher key is the file format's constant (setting
@@ -15,7 +16,8 @@
 //
 // Every record passes WriteLine, which turns CR, LF and NUL in the text into
 // blanks (a value can never start a second record) and cuts the record to
-// 1,023 characters (an enciphered record to 1,024 bytes).
+// 1,023 characters. A write that fails is shown to the user once, until a
+// write succeeds again.
 //
 // Writers: setups and total-station observations in TDSRawSetup.cpp, points,
 // GNSS, transformation, job and scan in TDSRawRecords.cpp. Field readers and
@@ -61,11 +63,15 @@ struct RawGeodeticPosition {
 class CTDSRaw {
 public:
     static constexpr double kUnset = -99999999.0;
-    // Longest record in characters; longest enciphered record in bytes.
+    // Longest record in characters; longest enciphered record in bytes: the
+    // longest record in UTF-8 (up to 4 bytes a character), filled up to the
+    // cipher block. A record of plain ASCII stays within 1,024 bytes.
     static constexpr int kMaxRecordChars = 1023;
-    static constexpr int kMaxCipherBytes = 1024;
+    static constexpr int kMaxCipherBytes = 4096;
     // Text whose description counts as no description.
     enum : UINT { IDS_DEFAULT_DESCRIPTION = 22087 };
+    // Title and text of the failed-write notice.
+    enum : UINT { IDS_RAW_FILE_TITLE = 24087, IDS_WRITE_FAILED = 62976 };
 
     CTDSRaw();
     virtual ~CTDSRaw();
@@ -79,7 +85,10 @@ public:
     int m_Encipher = 0;        // the project keeps its raw file enciphered (".rae")
     // "RawCipherKey": the key of the enciphered format (never traced or
     // shown). Changing it takes effect at the next open of an enciphered file.
-    void SetCipherKey(const CString& key);
+    // A key Blowfish cannot take (not 4 to 56 bytes in UTF-8) is refused:
+    // false, and the key in force stays.
+    bool SetCipherKey(const CString& key);
+    static bool IsUsableCipherKey(const CString& key);
     const CString& GetCipherKey() const { return m_CipherKey; }
     static const wchar_t* DefaultCipherKey() { return L"Marigold"; }
 
@@ -306,6 +315,7 @@ private:
     bool AppendEnciphered(const std::wstring& text);
     bool ReadEnciphered(std::wstring& line);
     bool ReadPlain(std::wstring& line);
+    void ShowWriteFailure(bool failed);
     CString ProjectName() const;
     int EncodingSetting() const;
     double InstrumentHeightInProjectUnit() const;
@@ -316,6 +326,7 @@ private:
     CString ProjectLengthText(double value) const;
 
     CString m_CipherKey = DefaultCipherKey();
+    bool m_WriteFailureShown = false;
     CRawServices* m_pServices = nullptr;
     Clock m_Clock = nullptr;
     // Comments made while no file was set (a new project's job texts): they

@@ -8,11 +8,13 @@
 #include "GridCtrl.h"
 #include "LoadStr.h"
 #include "ProjectFiles.h"
+#include "Prompt.h"
 #include "RawServices.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 #include "WinFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -69,14 +71,25 @@ void CTDSRaw::ResetAll()
     m_pCipher.reset();
 }
 
-void CTDSRaw::SetCipherKey(const CString& key)
+bool CTDSRaw::IsUsableCipherKey(const CString& key)
 {
+    const std::size_t bytes = key.ToUtf8().size();
+    return bytes >= static_cast<std::size_t>(CBlowFish::kMinKeyBytes) &&
+           bytes <= static_cast<std::size_t>(CBlowFish::kMaxKeyBytes);
+}
+
+bool CTDSRaw::SetCipherKey(const CString& key)
+{
+    // A key the cipher cannot take would make every enciphered write fail.
+    if (!IsUsableCipherKey(key))
+        return false;
     if (key == m_CipherKey)
-        return;
+        return true;
     m_CipherKey = key;
     // The next open of an enciphered file makes the cipher with this key.
     if (!m_pFile)
         m_pCipher.reset();
+    return true;
 }
 
 int CTDSRaw::IsEnciphered() const
@@ -239,8 +252,10 @@ int CTDSRaw::WriteRecord(std::wstring text)
 {
     CleanRecord(text);
     const bool openedHere = m_pFile == nullptr;
-    if (openedHere && !Open(1))
+    if (openedHere && !Open(1)) {
+        ShowWriteFailure(true);
         return 0;
+    }
     // A write during a reading run appends and the run reads on where it was.
     const long readPosition = openedHere ? -1 : ftell(m_pFile);
     bool ok = PutRecord(text);
@@ -250,7 +265,26 @@ int CTDSRaw::WriteRecord(std::wstring text)
     } else if (readPosition >= 0) {
         fseek(m_pFile, readPosition, SEEK_SET);
     }
+    ShowWriteFailure(!ok);
     return ok ? 1 : 0;
+}
+
+void CTDSRaw::ShowWriteFailure(bool failed)
+{
+    // Once per run of failures: a surveyor storing point after point sees one
+    // notice, and the next after a write has worked again. Without a raw file
+    // (no project) there is nothing to tell.
+    if (!failed || m_strFile.IsEmpty()) {
+        m_WriteFailureShown = false;
+        return;
+    }
+    if (m_WriteFailureShown)
+        return;
+    m_WriteFailureShown = true;
+    CString message;
+    message.Format(CLoadStr(IDS_WRITE_FAILED), m_strFile);
+    CPrompt prompt(IDS_RAW_FILE_TITLE, nullptr, 4, 0);
+    prompt.ShowSingleButton(message, CString(), _T(""), 594, 628);
 }
 
 bool CTDSRaw::AppendEnciphered(const std::wstring& text)
@@ -290,11 +324,25 @@ bool CTDSRaw::ReadEnciphered(std::wstring& line)
 
 bool CTDSRaw::ReadPlain(std::wstring& line)
 {
-    wchar_t buffer[kMaxRecordChars + 1];
-    if (!_fgetts(buffer, kMaxRecordChars + 1, m_pFile))
-        return false;
-    line.assign(buffer);
-    return true;
+    // One whole line with its line break: the longest record and its break
+    // fit one read. A longer line (written by another program) is still one
+    // record, cut to the longest length; the rest of it is skipped.
+    wchar_t buffer[kMaxRecordChars + 2];
+    line.clear();
+    bool read = false;
+    while (_fgetts(buffer, kMaxRecordChars + 2, m_pFile)) {
+        read = true;
+        const std::wstring_view piece(buffer);
+        const bool ends = !piece.empty() && piece.back() == L'\n';
+        if (line.size() < static_cast<std::size_t>(kMaxRecordChars + 1))
+            line.append(piece.substr(0, std::min(piece.size(), kMaxRecordChars + 1 - line.size())));
+        if (ends) {
+            if (line.back() != L'\n')
+                line.back() = L'\n';
+            break;
+        }
+    }
+    return read;
 }
 
 int CTDSRaw::ReadNextRecord(TscStat* context, long* offset)

@@ -909,7 +909,9 @@ struct NDCDxf::Reader {
             CString shown = ReplaceControlCodes(text);
             if (static_cast<std::size_t>(shown.GetLength()) > kTextLimit)
                 shown = shown.Left(static_cast<int>(kTextLimit));
-            Keep(model->InsertText(e.p1.x, e.p1.y, e.p1.z, shown, convert));
+            // The insertion point is in the object coordinate system.
+            const HPoint at = Ocs(e.extrusion).ToWorld(e.p1.x, e.p1.y, e.p1.z);
+            Keep(model->InsertText(at.x, at.y, at.z, shown, convert));
             break;
         }
         case Kind::Insert:
@@ -947,8 +949,15 @@ struct NDCDxf::Reader {
         const int opened = OpenTarget(blockMode, true, polylineLayer, polylineLayerMade);
         if (!blockMode && opened == 0)
             return;
-        // The header's extrusion is not applied: vertices are world points.
-        DrawVertices(v, Ocs(Vec3{0, 0, 1}), blockMode ? 0 : 1);
+        // A 3D polyline's vertices are world points. A 2D polyline's are in
+        // the object coordinate system of its extrusion, at its elevation
+        // (the POLYLINE's own Z) where a vertex gives none.
+        const bool plane = (flags & (8 | 16 | 64)) == 0;
+        if (plane && polyline.p1.z != 0)
+            for (Vertex& vertex : v)
+                if (vertex.z == 0)
+                    vertex.z = polyline.p1.z;
+        DrawVertices(v, Ocs(plane ? polyline.extrusion : Vec3{0, 0, 1}), blockMode ? 0 : 1);
         for (int i = 0; i < opened; ++i)
             rh::CloseSegment();
     }

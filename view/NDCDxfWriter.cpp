@@ -197,13 +197,15 @@ int NDCDxf::WriteDxf(LPCTSTR path, int writeLines, int writePoints, int writeId,
                      Writer::Int(w.ColourOf(p.description, false))});
             const double x = p.easting + 0.25 * height;
             double y = p.northing;
-            auto text = [&](const std::string& value, const std::string& onLayer) {
-                w.Lines({" 0", "TEXT", " 1", value, " 8", onLayer, " 10", Writer::Real(x), " 20", Writer::Real(y),
+            // The id text has always written its X code without the leading
+            // blank; files compared byte for byte keep that form.
+            auto text = [&](const std::string& value, const std::string& onLayer, const char* xCode = " 10") {
+                w.Lines({" 0", "TEXT", " 1", value, " 8", onLayer, xCode, Writer::Real(x), " 20", Writer::Real(y),
                          " 30", Writer::Real(z), " 40", " " + heightText});
                 y -= 1.25 * height;
             };
             if (writeId == 1)
-                text(EscapeText(p.id), layerId);
+                text(EscapeText(p.id), layerId, "10");
             if (writeDescription == 1 && !p.description.IsEmpty())
                 text(EscapeText(p.description), layerDesc);
             if (writeElevation == 1 && hasZ) {

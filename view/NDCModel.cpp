@@ -676,13 +676,17 @@ HC_KEY NDCModel::InsertLineSegment(HC_KEY parent, const Pnt& a, const Pnt& b, in
 
 // ---- Construction lines -------------------------------------------------------------------
 
-void NDCModel::ConstructionStyle(int colour, int style, int id)
+void NDCModel::ConstructionStyle(int colour, int style, int id, bool everyWeight)
 {
     if (id != 0)
         rh::OpenSegment(std::to_string(id).c_str());
     rh::SetLinePattern(style == 8 ? "----" : PatternForStyle(style));
+    // A reused id's segment keeps its attributes: a line sets its weight
+    // whatever the style, so an earlier heavy line does not carry over.
     if (style == 8)
         rh::SetLineWeight(2);
+    else if (everyWeight)
+        rh::SetLineWeight(1);
     rh::SetColorByIndex("geometry", colour);
 }
 
@@ -691,7 +695,7 @@ HC_KEY NDCModel::InsertConstructionLine(const Pnt& a, const Pnt& b, int colour, 
     if (!Defined(a) || !Defined(b))
         return HC_NO_KEY;
     OpenByPointer open(GetWorkarea()->Open("constructionlines"));
-    ConstructionStyle(colour, style, id);
+    ConstructionStyle(colour, style, id, true);
     const HC_KEY key = InsertLine(a, b, 1);
     if (id != 0)
         rh::CloseSegment();
@@ -711,7 +715,7 @@ HC_KEY NDCModel::InsertConstructionArc(const Pnt& start, const Pnt& centre, cons
     stacalc_xy(curve, stacalc_endStation(curve) / 2.0, x, y, z);
     const Pnt middle(nullptr, x, y, (Height0(start.z) + Height0(end.z)) / 2.0);
     OpenByPointer open(lines);
-    ConstructionStyle(colour, style, id);
+    ConstructionStyle(colour, style, id, false);
     const HC_KEY key = InsertArcThroughPnts(start, middle, end);
     if (id != 0)
         rh::CloseSegment();
@@ -729,7 +733,7 @@ HC_KEY NDCModel::InsertConstructionCurve(const Pnt& start, const Pnt& middleIn, 
     stacalc_xy(curve, stacalc_endStation(curve) / 2.0, x, y, z);
     const Pnt middle(nullptr, x, y, (Height0(start.z) + Height0(end.z)) / 2.0);
     OpenByPointer open(GetWorkarea()->Open("constructionlines"));
-    ConstructionStyle(colour, style, id);
+    ConstructionStyle(colour, style, id, false);
     const HC_KEY key = InsertArcThroughPnts(start, middle, end);
     if (id != 0)
         rh::CloseSegment();

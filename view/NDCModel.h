@@ -252,7 +252,10 @@ private:
     };
     const Bitmap* CachedBitmap(UINT id);
     HC_KEY ArcOrPolyline(const HPoint& a, const HPoint& b, const HPoint& c);
-    void ConstructionStyle(int colour, int style, int id);
+    // Opens the id's sub-segment (id not 0) and sets pattern, colour and
+    // weight: 2 for style 8; 1 for any other when everyWeight is set (lines),
+    // else the weight in force stays (arcs and curves).
+    void ConstructionStyle(int colour, int style, int id, bool everyWeight);
 
     int m_Initialised = 0;
     HPoint m_Origin;

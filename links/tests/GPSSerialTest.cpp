@@ -315,4 +315,35 @@ TEST_F(PortTest, PlaybackPacesBurstsByZdaAndLoops)
     EXPECT_GE(owner.arrivals[3] - opened, 4000u + 900u);
 }
 
+// A receiver sending 34 lines a second has every line delivered, the last
+// of the second too; NUL bytes in the log (padding between writes) are
+// dropped and cut no line, and a line longer than a frame is cut to one.
+TEST_F(PortTest, PlaybackKeepsEveryLineOfASecondAndDropsNulBytes)
+{
+    FrameOwner owner(port);
+    std::string recording = "$GPZDA,120000.00,14,12,2026,00,00*hh\r\n";
+    std::vector<std::string> expected = {"$GPZDA,120000.00,14,12,2026,00,00*hh"};
+    // A line longer than a frame keeps what a frame holds.
+    recording += "$GPTXT," + std::string(2500, 'x') + "\r\n";
+    expected.push_back(("$GPTXT," + std::string(2500, 'x')).substr(0, CGPSSerial::kFrameSize - 1));
+    for (int i = 0; i < 30; ++i) {
+        const std::string line = "$GPGSV," + std::to_string(i);
+        recording += line + "\r\n";
+        expected.push_back(line);
+    }
+    recording += std::string("\0\0$GPGSA,A,3\r\n", 14);
+    expected.push_back("$GPGSA,A,3");
+    recording += std::string("$GPGGA,120000.00,5541.1956,N\0,03737.2877,E\r\n", 44);
+    expected.push_back("$GPGGA,120000.00,5541.1956,N,03737.2877,E");
+    recording += "$GPZDA,120001.00,14,12,2026,00,00*hh\r\n$GPGGA,next\r\n$GPZDA,120002.00,14,12,2026,00,00*hh\r\n";
+    expected.push_back("$GPZDA,120001.00,14,12,2026,00,00*hh");
+    expected.push_back("$GPGGA,next");
+    ASSERT_EQ(expected.size(), 36u);   // 34 lines in the first second
+    const std::wstring path = WriteRecording(recording);
+    ASSERT_EQ(port.OpenPlayback(path.c_str(), 3), 1);
+    for (const std::string& line : expected)
+        EXPECT_EQ(owner.Next(), line);
+    EXPECT_EQ(port.ClosePort(), 1);
+}
+
 } // namespace

@@ -66,27 +66,35 @@ TEST_F(RoadFixture, PointAtStation)
     EXPECT_NEAR(road.NormalAzimuthAtStation(1050), 90.0, 1e-9);
 }
 
+// A point, the within-only flag, and the expected answer of
+// StationOffsetOfPoint: result, station and offset.
+struct StationOffsetCase {
+    double e, n;
+    int within;
+    int ok;
+    double station, offset;
+};
+
+void ExpectStationOffsets(AlignmentVL& alignment, std::initializer_list<StationOffsetCase> cases)
+{
+    for (const auto& c : cases) {
+        double s = 0, o = 0;
+        EXPECT_EQ(alignment.StationOffsetOfPoint(&s, &o, At(c.e, c.n), c.within, nullptr, 0), c.ok) << c.e << " " << c.n;
+        EXPECT_NEAR(s, c.station, 1e-9) << c.e << " " << c.n;
+        EXPECT_NEAR(o, c.offset, 1e-9) << c.e << " " << c.n;
+    }
+}
+
 TEST_F(RoadFixture, StationOffsetOfPoint)
 {
     const double end = 1000 + road.GetLength();
-    const struct {
-        double e, n;
-        int within;
-        int ok;
-        double station, offset;
-    } cases[] = {
-        {3, 40, 1, 1, 1040, 3},
-        {-2, -20, 0, 1, 980, -2},            // beside the first line, before the start
-        {-2, -20, 1, 0, kUnset, kUnset},
-        {250, 199, 0, 1, end + 50, 1},       // beyond the end of the last line
-        {250, 199, 1, 0, kUnset, kUnset},
-    };
-    for (const auto& c : cases) {
-        double s = 0, o = 0;
-        EXPECT_EQ(road.StationOffsetOfPoint(&s, &o, At(c.e, c.n), c.within, nullptr, 0), c.ok) << c.e;
-        EXPECT_NEAR(s, c.station, 1e-9) << c.e;
-        EXPECT_NEAR(o, c.offset, 1e-9) << c.e;
-    }
+    ExpectStationOffsets(road, {
+                                   {3, 40, 1, 1, 1040, 3},
+                                   {-2, -20, 0, 1, 980, -2},        // beside the first line, before the start
+                                   {-2, -20, 1, 0, kUnset, kUnset},
+                                   {250, 199, 0, 1, end + 50, 1},   // beyond the end of the last line
+                                   {250, 199, 1, 0, kUnset, kUnset},
+                               });
     // Round trip on the curve.
     Pnt p;
     road.PointAtStation(p, 1130, -4, 1, 0);
@@ -94,6 +102,22 @@ TEST_F(RoadFixture, StationOffsetOfPoint)
     ASSERT_EQ(road.StationOffsetOfPoint(&s, &o, p, 1, nullptr, 0), 1);
     EXPECT_NEAR(s, 1130, 1e-9);
     EXPECT_NEAR(o, -4, 1e-9);
+}
+
+// A single line is the first element and the last: it extends both ways.
+TEST(AlignmentVL, ASingleLineExtendsBeforeItsStartAndBeyondItsEnd)
+{
+    AlignmentTestApp app;
+    AlignmentVL a;
+    AlignmentBuilder b(a, 1000);
+    b.Line(At(0, 0), At(0, 100));
+    ExpectStationOffsets(a, {
+                                {2, 120, 0, 1, 1120, 2},    // 20 m past the end, 2 m right
+                                {-3, -10, 0, 1, 990, -3},   // before the start, 3 m left
+                                {2, 50, 1, 1, 1050, 2},
+                                {2, 120, 1, 0, kUnset, kUnset},
+                                {-3, -10, 1, 0, kUnset, kUnset},
+                            });
 }
 
 TEST(AlignmentVL, AFinalCurveDoesNotExtend)

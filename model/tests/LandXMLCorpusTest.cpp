@@ -46,7 +46,7 @@ TEST_P(LandXMLCorpus, ReadWriteValidateReadGivesTheSameModel)
 
 INSTANTIATE_TEST_SUITE_P(Files, LandXMLCorpus,
                          ::testing::Values("points-1.0.xml", "surfaces-1.2.xml", "parcels-1.0.xml",
-                                           "road-1.0.xml"),
+                                           "road-1.0.xml", "corridor-1.2.xml"),
                          [](const auto& info) {
                              std::string n = info.param;
                              for (char& c : n)

@@ -3,6 +3,8 @@
 #include "LandXMLTestSupport.h"
 
 #include "ModelTestApp.h"
+#include "AlignmentVL.h"
+#include "CrossSectsVL.h"
 
 #include <cctype>
 
@@ -204,6 +206,108 @@ TEST_F(LandXMLReaderTest, FailuresStopCleanlyWithAClearMessage)
         ASSERT_EQ(CPrompt::Shown().size(), 1u);
         EXPECT_NE(U8(CPrompt::Shown()[0].message).find("missing.xml"), std::string::npos);
     }
+}
+
+TEST_F(LandXMLReaderTest, TheFilesOwnEncodingDecidesHowNamesAreRead)
+{
+    ModelTestApp app;
+    const std::string body = "<LandXML><CgPoints name='G'><CgPoint name='M\xFC" "ller \x80'>1 2 3</CgPoint>"
+                             "</CgPoints></LandXML>";
+    const std::string utf8Body = "<LandXML><CgPoints name='G'><CgPoint name='M\xC3\xBC" "ller \xE2\x82\xAC'>1 2 3"
+                                 "</CgPoint></CgPoints></LandXML>";
+    std::string utf16 = "\xFF\xFE";
+    for (wchar_t c : std::wstring(L"<?xml version='1.0' encoding='UTF-16'?><LandXML><CgPoints name='G'>"
+                                  L"<CgPoint name='M\u00FCller \u20AC'>1 2 3</CgPoint></CgPoints></LandXML>")) {
+        utf16 += static_cast<char>(c & 0xFF);
+        utf16 += static_cast<char>((c >> 8) & 0xFF);
+    }
+    const struct {
+        const char* what;
+        std::string bytes;
+        const wchar_t* name;
+    } cases[] = {
+        // 0x80 is a C1 control in Latin-1 and the euro sign in Windows-1252.
+        {"ISO-8859-1", "<?xml version='1.0' encoding='ISO-8859-1'?>" + body, L"M\u00FCller \u0080"},
+        {"windows-1252", "<?xml version=\"1.0\" encoding=\"windows-1252\"?>" + body, L"M\u00FCller \u20AC"},
+        {"UTF-8 declared", "<?xml version='1.0' encoding='UTF-8'?>" + utf8Body, L"M\u00FCller \u20AC"},
+        {"no declaration", utf8Body, L"M\u00FCller \u20AC"},
+        {"UTF-16LE with a mark", utf16, L"M\u00FCller \u20AC"},
+    };
+    for (const auto& c : cases) {
+        LXDocVL doc;
+        CString error;
+        ASSERT_TRUE(Read(Put(L"\\VL Projects\\Job1\\enc.xml", c.bytes), doc, &error)) << c.what << ": " << U8(error);
+        CgPointsVL* set = doc.GetCgPointsCollection()->GetMap().Find(L"G");
+        ASSERT_NE(set, nullptr) << c.what;
+        EXPECT_NE(set->FindByName(c.name), nullptr) << c.what;
+    }
+    // An encoding the reader does not know fails with the parser's message.
+    LXDocVL doc;
+    CString error;
+    EXPECT_FALSE(Read(Put(L"\\VL Projects\\Job1\\enc.xml", "<?xml version='1.0' encoding='KOI8-R'?>" + body), doc,
+                      &error));
+    EXPECT_NE(U8(error).find("encoding"), std::string::npos) << U8(error);
+}
+
+// Design cross-section surfaces (LandXML 1.2) are surfaces of their
+// section with their offset/elevation points, and the element itself is kept
+// whole: the 1.0 file written carries it in a Feature of the CrossSectSurf
+// written for it, and reading that file gives the same design surface back.
+TEST_F(LandXMLReaderTest, DesignCrossSectionSurfacesAreKeptThroughA10File)
+{
+    ModelTestApp app;
+    LXDocVL doc;
+    CString error;
+    ASSERT_TRUE(Read(Put(L"\\VL Projects\\Job1\\corridor.xml", ReadHostFile(Corpus("corridor-1.2.xml"))), doc,
+                     &error))
+        << U8(error);
+    auto sections = [](LXDocVL& d) {
+        AlignmentVL* main = d.GetAlignments()->GetMap().Find(L"Corridor")->GetAlignments().Find(L"Main");
+        return main ? main->GetCrossSects() : nullptr;
+    };
+    CrossSectsVL* read = sections(doc);
+    ASSERT_NE(read, nullptr);
+    ASSERT_EQ(read->Sections().size(), 3u);
+    CrossSectVL* at20 = read->FindAtStation(20);
+    ASSERT_NE(at20, nullptr);
+    ASSERT_EQ(at20->Surfaces().size(), 2u);
+    CrossSectSurfVL* pavement = at20->Surfaces()[0];
+    EXPECT_EQ(pavement->getName(), CString(L"Pavement"));
+    ASSERT_EQ(pavement->getCount(), 3);
+    double offset = 0, elevation = 0;
+    ASSERT_TRUE(pavement->getOffsetElevAt(2, &offset, &elevation));
+    EXPECT_DOUBLE_EQ(offset, 3.5);
+    EXPECT_DOUBLE_EQ(elevation, 99.93);
+    EXPECT_NE(pavement->DesignXml().find("material=\"asphalt &amp; binder\""), std::string::npos);
+    EXPECT_NE(pavement->DesignXml().find("<CrossSectPnt code=\"EP\">-3.5 99.93</CrossSectPnt>"), std::string::npos);
+    EXPECT_EQ(at20->Surfaces()[1]->getCount(), 2);   // the point given by slope and distance is no pair
+    ASSERT_EQ(read->FindAtStation(60)->Surfaces().size(), 2u);
+    EXPECT_FALSE(read->FindAtStation(60)->Surfaces()[0]->IsDesign());
+    EXPECT_TRUE(read->FindAtStation(60)->Surfaces()[1]->IsDesign());
+
+    FStream out;
+    read->toXml(out);
+    const std::string xml = out.str();
+    EXPECT_NE(xml.find("<CrossSectSurf name=\"Pavement\"><PntList2D>-3.5 99.93 0 100 3.5 99.93</PntList2D>"
+                       "<Feature code=\"DesignCrossSectSurf\"><DesignCrossSectSurf "
+                       "xmlns=\"http://www.landxml.org/schema/LandXML-1.2\" name=\"Pavement\""),
+              std::string::npos)
+        << xml;
+    // A section without a surface of points cannot be written in LandXML 1.0.
+    EXPECT_EQ(xml.find("sta=\"90\""), std::string::npos) << xml;
+
+    LXDocVL again;
+    const std::string file = "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.0\"><Alignments "
+                             "name=\"Corridor\"><Alignment name=\"Main\" staStart=\"0\" length=\"100\"><CoordGeom>"
+                             "<Line><Start>5000 1000</Start><End>5100 1000</End></Line></CoordGeom>" +
+                             xml + "</Alignment></Alignments></LandXML>";
+    ASSERT_TRUE(Read(Put(L"\\VL Projects\\Job1\\again.xml", file), again, &error)) << U8(error);
+    CrossSectVL* back = sections(again)->FindAtStation(20);
+    ASSERT_NE(back, nullptr);
+    ASSERT_EQ(back->Surfaces().size(), 2u);
+    EXPECT_EQ(back->Surfaces()[0]->DesignXml(), pavement->DesignXml());
+    EXPECT_EQ(back->Surfaces()[0]->getCount(), 3);
+    EXPECT_EQ(back->Surfaces()[1]->DesignXml(), at20->Surfaces()[1]->DesignXml());
 }
 
 TEST_F(LandXMLReaderTest, TextBeyondTheCapFailsInsteadOfLosingPoints)

@@ -13,6 +13,9 @@
 class CBlowFish {
 public:
     static constexpr int kBlock = 8;
+    // Blowfish takes keys of 4 to 56 bytes.
+    static constexpr int kMinKeyBytes = 4;
+    static constexpr int kMaxKeyBytes = 56;
 
     // The key's bytes (4 to 56) and a chaining block of two 32-bit words
     // (the raw file gives zeros).

@@ -147,12 +147,35 @@ int ReadNumbers(const char* text, T* out, int max)
 int ReadDoubles(const char* text, double* out, int max) { return ReadNumbers(text, out, max); }
 int ReadIntegers(const char* text, long long* out, int max) { return ReadNumbers(text, out, max); }
 
+namespace {
+// Expat knows UTF-8, UTF-16, ISO-8859-1 and US-ASCII itself; files from
+// Windows programs often declare their code page, which maps byte for byte.
+int OnUnknownEncoding(void*, const XML_Char* name, XML_Encoding* info)
+{
+    const CString wanted(vl::enc::FromUtf8(name ? name : "").c_str());
+    if (wanted.CompareNoCase(L"windows-1252") != 0 && wanted.CompareNoCase(L"cp1252") != 0)
+        return XML_STATUS_ERROR;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        const std::wstring w = vl::enc::FromCp1252(std::string_view(&byte, 1));
+        info->map[b] = w.empty() ? -1 : static_cast<int>(w[0]);
+    }
+    info->data = nullptr;
+    info->convert = nullptr;
+    info->release = nullptr;
+    return XML_STATUS_OK;
+}
+} // namespace
+
 XML_Parser CreatePushParser(void* reader, XML_StartElementHandler start, XML_EndElementHandler end,
                             XML_CharacterDataHandler text)
 {
-    XML_Parser parser = XML_ParserCreate("UTF-8");
+    // No encoding given: the file's byte-order mark or declaration decides,
+    // and a file with neither is UTF-8.
+    XML_Parser parser = XML_ParserCreate(nullptr);
     if (!parser)
         return nullptr;
+    XML_SetUnknownEncodingHandler(parser, &OnUnknownEncoding, nullptr);
     XML_SetUserData(parser, reader);
     XML_SetElementHandler(parser, start, end);
     XML_SetCharacterDataHandler(parser, text);

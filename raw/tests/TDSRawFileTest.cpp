@@ -5,6 +5,8 @@
 #include "RawTestSupport.h"
 
 #include "BlowFish.h"
+#include "Encoding.h"
+#include "Prompt.h"
 #include "WinNumber.h"
 
 #include <cstdio>
@@ -176,7 +178,7 @@ TEST_F(RawTest, EncipheredRecordsMatchTheirPlainTwinUnderOpenssl)
 // A length prefix this layer never writes ends the read as at end of file.
 TEST_F(RawTest, DamagedEncipheredLengthEndsTheRead)
 {
-    for (const unsigned length : {1032u, 12u}) {
+    for (const unsigned length : {4104u, 12u}) {
         NewFile(kRae, 1);
         m_raw.WriteComment(L"first");
         std::string bytes = Bytes(kRae);
@@ -190,8 +192,8 @@ TEST_F(RawTest, DamagedEncipheredLengthEndsTheRead)
 }
 
 // Line breaks and NUL in a value become blanks, so no value can start a
-// record of its own; records are cut to 1,023 characters, enciphered ones
-// to 1,024 bytes.
+// record of its own; records are cut to 1,023 characters, in ".rae" files as
+// well whatever their bytes.
 TEST_F(RawTest, RecordsAreCleanedAndCut)
 {
     NewFile(kRaw);
@@ -209,15 +211,53 @@ TEST_F(RawTest, RecordsAreCleanedAndCut)
     EXPECT_EQ(lines[3], "--" + std::string(1021, 'a'));
 
     NewFile(kRae, 1);
-    m_raw.WriteComment(std::wstring(700, L'ä').c_str());   // 2 bytes each
+    m_raw.WriteComment(std::wstring(1100, L'ä').c_str());   // 2 bytes each
     const std::string bytes = Bytes(kRae);
     ASSERT_GE(bytes.size(), 2u);
-    EXPECT_EQ(static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8, 1024);
-    EXPECT_EQ(bytes.size(), 2u + 1024u);
+    EXPECT_EQ(static_cast<unsigned char>(bytes[0]) | static_cast<unsigned char>(bytes[1]) << 8, 2048);
+    EXPECT_EQ(bytes.size(), 2u + 2048u);   // "--" and 1,021 characters of 2 bytes, filled up to the block
     ASSERT_EQ(m_raw.SetFile(kRae, 1), 1);
     const auto back = ReadBack(m_raw);
     ASSERT_EQ(back.size(), 1u);
-    EXPECT_EQ(back[0], CString(L"--" + std::wstring(511, L'ä')));
+    EXPECT_EQ(back[0], CString(L"--" + std::wstring(1021, L'ä')));
+}
+
+// A record of the longest length, followed by another, reads back as the
+// two records it is, in every file kind and whatever its characters.
+TEST_F(RawTest, LongestRecordsReadBackWhole)
+{
+    const struct {
+        const wchar_t* file;
+        int encipher;
+        int encoding;
+        wchar_t fill;
+    } cases[] = {
+        {kRaw, 0, 2, L'a'},
+        {kRaw, 0, 2, L'\u00E4'},
+        {L"\\VL Projects\\Job1\\Wide.raw", 0, 3, L'\u20AC'},
+        {kRae, 1, 2, L'a'},
+        {kRae, 1, 2, L'\u00E4'},      // 2 bytes in UTF-8
+        {kRae, 1, 2, L'\U0001F600'},  // 4 bytes in UTF-8
+    };
+    for (const auto& c : cases) {
+        m_services.encoding = c.encoding;
+        NewFile(c.file, c.encipher);
+        const std::wstring longest = L"--" + std::wstring(CTDSRaw::kMaxRecordChars - 2, c.fill);
+        m_raw.WriteComment(longest.substr(2).c_str());
+        m_raw.WriteComment(L"next");
+        ASSERT_EQ(m_raw.SetFile(c.file, 1), 1);
+        EXPECT_EQ(ReadBack(m_raw), (std::vector<CString>{CString(longest), L"--next"}))
+            << static_cast<int>(c.fill) << " enciphered " << c.encipher;
+    }
+}
+
+// A line longer than any record (written by another program) is one record,
+// cut to the longest length; the line after it is read as it is.
+TEST_F(RawTest, OverlongForeignLineIsOneRecord)
+{
+    vl::test::WriteHostFile(Host(kRaw), "\xEF\xBB\xBF--" + std::string(3000, 'b') + "\r\n--after\r\n");
+    ASSERT_EQ(m_raw.SetFile(kRaw, 1), 1);
+    EXPECT_EQ(ReadBack(m_raw), (std::vector<CString>{CString(L"--" + std::wstring(1021, L'b')), L"--after"}));
 }
 
 // The edited file's old contents go to the first free numbered backup; the
@@ -319,6 +359,61 @@ TEST_F(RawTest, SettingsSurviveAProjectOpen)
 
 // The cipher key is a setting: another key gives another file, which reads
 // back under that key.
+// Blowfish takes keys of 4 to 56 bytes: any other key is refused when it
+// is set, and enciphered records go on being written with the key in force.
+TEST_F(RawTest, CipherKeyOutsideBlowfishLengthsIsRefused)
+{
+    const struct {
+        std::wstring key;
+        bool taken;
+    } cases[] = {
+        {L"", false},
+        {L"abc", false},
+        {L"abcd", true},
+        {std::wstring(56, L'k'), true},
+        {std::wstring(57, L'k'), false},
+        {std::wstring(28, L'\u00E4'), true},    // 56 bytes in UTF-8
+        {std::wstring(29, L'\u00E4'), false},   // 58 bytes
+    };
+    for (const auto& c : cases) {
+        CTDSRaw raw;
+        EXPECT_EQ(raw.SetCipherKey(c.key.c_str()), c.taken) << c.key.size();
+        EXPECT_EQ(raw.GetCipherKey(), CString(c.taken ? c.key.c_str() : CTDSRaw::DefaultCipherKey()));
+    }
+    CPrompt::ResetTestHook();
+    EXPECT_FALSE(m_raw.SetCipherKey(L"abc"));
+    NewFile(kRae, 1);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(m_raw.WriteLine(L"--%s", L"kept"), 1) << i;
+    ASSERT_EQ(m_raw.SetFile(kRae, 1), 1);
+    EXPECT_EQ(ReadBack(m_raw).size(), 10u);
+    EXPECT_TRUE(CPrompt::Shown().empty());
+}
+
+// A write that fails is shown once, naming the file; the next failure after
+// a write that worked is shown again. Without a raw file nothing is shown.
+TEST_F(RawTest, FailedWriteIsShownOncePerRunOfFailures)
+{
+    CPrompt::ResetTestHook();
+    CTDSRaw none;
+    EXPECT_EQ(none.WriteLine(L"--%s", L"x"), 0);
+    EXPECT_TRUE(CPrompt::Shown().empty());
+
+    NewFile(kRaw);
+    const std::string folder = vl::test::HostPath(L"\\VL Projects\\Job1");
+    fs::remove_all(folder);
+    EXPECT_EQ(m_raw.WriteLine(L"--%s", L"lost 1"), 0);
+    EXPECT_EQ(m_raw.WriteLine(L"--%s", L"lost 2"), 0);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_NE(vl::enc::ToUtf8(CPrompt::Shown()[0].message.GetString()).find("Job1.raw"), std::string::npos);
+    EXPECT_NE(vl::enc::ToUtf8(CPrompt::Shown()[0].message.GetString()).find("could not be written"), std::string::npos);
+    fs::create_directories(folder);
+    EXPECT_EQ(m_raw.WriteLine(L"--%s", L"kept"), 1);
+    fs::remove_all(folder);
+    EXPECT_EQ(m_raw.WriteLine(L"--%s", L"lost 3"), 0);
+    EXPECT_EQ(CPrompt::Shown().size(), 2u);
+}
+
 TEST_F(RawTest, CipherKeyIsASetting)
 {
     NewFile(kRae, 1);

@@ -55,6 +55,33 @@ def every_entity(version, path):
     doc.saveas(path)
 
 
+def extruded(path):
+    """R12 entities whose coordinates are in an object coordinate system:
+    extrusion 0,0,-1 (mirrored in X) and a tilted one. Each lies in world
+    coordinates near 500200,4000000."""
+    from ezdxf.math import OCS
+    doc = ezdxf.new("R12")
+    msp = doc.modelspace()
+    down = (0, 0, -1)
+    tilt = (0.6, 0, 0.8)
+    # A closed 2D polyline with a bulge, at elevation 5 (its own Z).
+    msp.add_polyline2d([(-500200, 4000000, 0, 0, 0), (-500204, 4000000, 0, 0, 1), (-500204, 4000004, 0, 0, 0)],
+                       format="xyseb", close=True,
+                       dxfattribs={"layer": "MIRROR", "extrusion": down, "elevation": (0, 0, 5)})
+    msp.add_circle((-500210, 4000000, 2), 1.5, dxfattribs={"layer": "MIRROR", "extrusion": down})
+    msp.add_arc((-500215, 4000000, 0), 2, 10, 80, dxfattribs={"layer": "MIRROR", "extrusion": down})
+    msp.add_text("N", dxfattribs={"layer": "MIRROR", "insert": (-500220, 4000001, 3), "height": 1,
+                                  "extrusion": down})
+    ocs = OCS(tilt)
+    corners = [ocs.from_wcs((500230 + dx, 4000000 + dy, 1)) for dx, dy in ((0, 0), (3, 0), (3, 2))]
+    elevation = corners[0].z
+    msp.add_polyline2d([(c.x, c.y) for c in corners],
+                       dxfattribs={"layer": "TILTED", "extrusion": tilt, "elevation": (0, 0, elevation)})
+    at = ocs.from_wcs((500240, 4000000, 1))
+    msp.add_text("T", dxfattribs={"layer": "TILTED", "insert": at, "height": 1, "extrusion": tilt})
+    doc.saveas(path)
+
+
 def with_ogr2ogr(out_dir):
     src = os.path.join(out_dir, "ogr_source.csv")
     with open(src, "w") as f:
@@ -129,5 +156,6 @@ if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.abspath(__file__))
     for version, name in (("R12", "every_r12.dxf"), ("R2000", "every_r2000.dxf"), ("R2018", "every_r2018.dxf")):
         every_entity(version, os.path.join(out, name))
+    extruded(os.path.join(out, "extruded_r12.dxf"))
     with_ogr2ogr(out)
     damaged(out, os.path.join(out, "every_r2000.dxf"))

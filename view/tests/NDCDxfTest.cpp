@@ -231,6 +231,53 @@ TEST_F(DxfRead, CorpusGeometryMatchesOgrinfo)
     }
 }
 
+// Circles, arcs, texts and 2D polylines with a non-default extrusion have
+// their coordinates in its object coordinate system (the DXF arbitrary axis
+// rule); a 2D polyline lies at its own elevation. The file is made by ezdxf
+// (testdata/dxf/make_corpus.py); the world points are ezdxf's reading of it.
+TEST_F(DxfRead, ObjectCoordinatesFollowTheExtrusion)
+{
+    ASSERT_EQ(Read(vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/dxf/extruded_r12.dxf")), 1);
+    using K = HGeometry::Kind;
+    const double c10 = std::cos(10 * M_PI / 180), s10 = std::sin(10 * M_PI / 180);
+    const struct {
+        const wchar_t* layer;
+        K kind;
+        HPoint at;
+    } cases[] = {
+        // Extrusion 0,0,-1: X mirrored, Z turned over.
+        {L"MIRROR", K::Polyline, {500200, 4000000, -5}},
+        {L"MIRROR", K::Polyline, {500204, 4000000, -5}},
+        {L"MIRROR", K::Arc, {500204, 4000004, -5}},          // the bulge's end
+        {L"MIRROR", K::Circle, {500211.5, 4000000, -2}},
+        {L"MIRROR", K::Arc, {500215 - 2 * c10, 4000000 + 2 * s10, 0}},
+        {L"MIRROR", K::Text, {500220, 4000001, -3}},
+        // Extrusion 0.6,0,0.8.
+        {L"TILTED", K::Polyline, {500230, 4000000, 1}},
+        {L"TILTED", K::Polyline, {500231.92, 4000000, -0.44}},
+        {L"TILTED", K::Polyline, {500231.92, 4000002, -0.44}},
+        {L"TILTED", K::Text, {500240, 4000000, 1}},
+    };
+    for (const auto& c : cases) {
+        double best = 1e9;
+        for (const HGeometry& g : ItemsOf(c.layer, c.kind))
+            best = std::min(best, DistanceTo(g, c.at));
+        EXPECT_LT(best, 1e-6) << vl::enc::ToUtf8(c.layer) << " " << c.at.x << " " << c.at.y << " " << c.at.z;
+    }
+    // The arcs turn the right way: the bulge's middle lies towards smaller
+    // X, the arc's middle at 45 degrees mirrored.
+    std::vector<HPoint> middles;
+    for (const HGeometry& g : ItemsOf(L"MIRROR", K::Arc))
+        middles.push_back(g.points[1]);
+    ASSERT_EQ(middles.size(), 2u);
+    auto near = [](const HPoint& a, const HPoint& b) {
+        return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) < 1e-6;
+    };
+    const HPoint bulge{500202, 4000002, -5}, arc{500215 - std::sqrt(2.0), 4000000 + std::sqrt(2.0), 0};
+    EXPECT_TRUE(near(middles[0], bulge) || near(middles[1], bulge));
+    EXPECT_TRUE(near(middles[0], arc) || near(middles[1], arc));
+}
+
 // ---- Damaged and unusual files ---------------------------------------------------------------
 
 TEST_F(DxfRead, DamagedFilesFailWithoutTouchingOtherDrawings)

@@ -123,6 +123,20 @@ TEST_F(DxfWrite, FourAttributeTextsStepDownByTheHeight)
     EXPECT_EQ(out.substr(out.size() - 4), "\nEOF");
 }
 
+// The id text writes its X code as "10"; every other TEXT as " 10".
+TEST_F(DxfWrite, TheIdTextsXCodeHasNoLeadingBlank)
+{
+    source.points = {P(L"1", 1000, 2000, 50, L"TREE", L"")};
+    ASSERT_EQ(Write(), 1);
+    const std::string out = Output();
+    EXPECT_NE(out.find(" 0\nTEXT\n 1\n1\n 8\nPNT_ID\n10\n1000.125000\n 20\n2000.000000\n 30\n50.000000\n"
+                       " 40\n 0.5\n"),
+              std::string::npos);
+    EXPECT_NE(out.find(" 0\nTEXT\n 1\nTREE\n 8\nPNT_DESC\n 10\n1000.125000\n 20\n1999.375000\n"),
+              std::string::npos);
+    EXPECT_NE(out.find(" 0\nTEXT\n 1\n50.000\n 8\nPNT_ELEV\n 10\n1000.125000\n"), std::string::npos);
+}
+
 TEST_F(DxfWrite, TextsAndLayerNamesAreEscapedAndUnsetHeightsWrittenAsZero)
 {
     source.points = {P(L"7\r\n0", 1000, 2000, Pnt::kUnset, L"Caf\u00e9", L"line one\nline two")};

@@ -294,6 +294,15 @@ TEST_F(SceneTest, ConstructionLineStyles)
     model.ClearConstructionLines(0);
     EXPECT_TRUE(model.GetWorkarea()->Find("constructionlines")->Children().empty());
     EXPECT_EQ(model.InsertConstructionLine(a, Pnt(), 5, 0, 0), HC_NO_KEY);
+    // An id's segment used again: a heavy style-8 line, cleared, then a
+    // style-1 line under the same id is drawn at weight 1.
+    ASSERT_NE(model.InsertConstructionLine(a, b, 5, 8, 7), HC_NO_KEY);
+    model.ClearConstructionLines(7);
+    ASSERT_NE(model.InsertConstructionLine(a, b, 5, 1, 7), HC_NO_KEY);
+    HSegment* reused = model.GetWorkarea()->Find("constructionlines/7");
+    ASSERT_TRUE(reused);
+    EXPECT_EQ(reused->Attributes().lineWeight.value_or(1), 1);
+    EXPECT_EQ(reused->Options()["line pattern"], "- -");
 }
 
 TEST_F(SceneTest, MetafileRoundTripsTheModelAndRefusesOtherFiles)
