@@ -304,6 +304,14 @@ private:
     static void CleanRecord(std::wstring& text);
     bool PutRecord(const std::wstring& text);
     bool AppendEnciphered(const std::wstring& text);
+    // Sets aside an end of the file that is not a whole record (a write cut
+    // short by a full disk or a stopped program); false when the file must
+    // not be opened.
+    bool SetAsideTornEnd();
+    // Takes a failed append off the file again: back to the end of the last
+    // record known to be on disk (with flushing after each record off,
+    // records since the last flush were never there and go too).
+    void CutBackToWhole(bool reopen, long readPosition);
     bool ReadEnciphered(std::wstring& line);
     bool ReadPlain(std::wstring& line);
     CString ProjectName() const;
@@ -323,6 +331,11 @@ private:
     std::vector<CString> m_HeldComments;
     std::vector<CString> m_ViewerLines;
     std::vector<std::pair<CString, int>> m_FilesSet;
+    // Bytes of the open file up to the end of its last whole record (-1
+    // unknown), and the file whose end was checked when it was first opened.
+    long long m_WholeBytes = -1;
+    CString m_EndChecked;
+    CString m_EndWarned;
 
 public:
     // ---- Processing, interpretation and editing ----
