@@ -382,6 +382,18 @@ BOOL CVeltranoDoc::LoadProjectSteps()
     m_pCgPoints = m_pLXDoc->AdoptPoints(new CgPointsVL(m_pLXDoc, codebase));
     m_pCgPoints->SetName(name);
     m_pLXDoc->SetUserXmlPath(m_ProjectFiles.MakePathName(LXDocVL::kUserXmlSuffix));
+    // LandXML saves into the project folder (the project's own file, its
+    // backup and exports) that failed or were killed may have left their
+    // temporary files.
+    {
+        const CString userXml = m_pLXDoc->GetUserXmlPath();
+        const int slash = userXml.ReverseFind(L'\\');
+        const CString folder = slash > 0 ? userXml.Left(slash) : CString();
+        if (!folder.IsEmpty()) {
+            vl::file::RemoveStaleTemporariesOfType(folder, L".xml");
+            vl::file::RemoveStaleTemporariesOfType(folder, L".xml.bak");
+        }
+    }
     m_pCgPoints->CreateSegment(name);
     m_pCgPoints->setCache();
     m_pCgPoints->OrState(kPointsObjectFlags);

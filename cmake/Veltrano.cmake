@@ -1,3 +1,18 @@
+# vl_add_build_tool(<name> <source> [libraries...])
+# A program the build runs to make its outputs (the resource compiler, the
+# image painters). With VL_HOST_TOOLS_DIR set, the one already built there is
+# used instead: a sanitized tree takes its tools from a plain build, since
+# they run Qt's uninstrumented thread pool and only make files.
+function(vl_add_build_tool name source)
+  if(VL_HOST_TOOLS_DIR)
+    add_executable(${name} IMPORTED GLOBAL)
+    set_target_properties(${name} PROPERTIES IMPORTED_LOCATION ${VL_HOST_TOOLS_DIR}/${name})
+  else()
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${ARGN})
+  endif()
+endfunction()
+
 # vl_add_tests(<name> SOURCES a.cpp b.cpp LIBS lib1 lib2)
 # One GoogleTest executable per folder; every test case becomes its own CTest
 # test so that CTest runs them in parallel, each with a fresh device root.

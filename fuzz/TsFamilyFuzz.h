@@ -28,8 +28,9 @@ namespace vl::fuzz {
 inline void CheckDriverValues(T2& driver)
 {
     InstrumentStatus& s = driver.GetStatus();
-    for (double value : {s.ReadingHz, s.ReadingV, s.ReadingSlope, s.TrackHz, s.TrackV, s.TrackSlope, s.LengthTilt,
-                         s.CrossTilt, driver.LaserDistance.load(), driver.LaserAzimuth.load(), driver.BatteryLevel})
+    for (double value : {s.ReadingHz.load(), s.ReadingV.load(), s.ReadingSlope.load(), s.TrackHz, s.TrackV,
+                         s.TrackSlope, s.LengthTilt.load(), s.CrossTilt.load(), driver.LaserDistance.load(),
+                         driver.LaserAzimuth.load(), driver.BatteryLevel})
         VL_FUZZ_CHECK(std::isfinite(value));
 }
 

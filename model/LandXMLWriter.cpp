@@ -12,7 +12,6 @@
 #include "WinFile.h"
 
 #include <ctime>
-#include <fstream>
 #include <set>
 #include <sys/stat.h>
 
@@ -32,20 +31,35 @@ bool Exists(const std::string& host)
     return !host.empty() && ::stat(host.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// Keeps a copy of a file this program did not write as "<name>.bak",
-// unless such a copy is there already. False when the copy failed.
-bool KeepBackup(const std::string& host)
+// Keeps a copy of a file this program did not write as "<name>.bak". The
+// copy is written beside it under a temporary name, checked whole and only
+// then renamed into place, so a ".bak" is never part of a file. One that is
+// there already is kept, unless it is the start of the file and shorter (a
+// copy cut short before this was so): that one is made again. False when
+// the copy failed; the file is then not written.
+bool KeepBackup(const std::string& host, const std::wstring& device)
 {
     if (!Exists(host) || OwnFiles().count(host))
         return true;
-    const std::string backup = host + ".bak";
-    if (Exists(backup))
+    const std::wstring backup = device + L".bak";
+    std::string original;
+    if (!vl::file::ReadAllBytes(device.c_str(), original))
+        return false;
+    std::string kept;
+    if (Exists(host + ".bak") && vl::file::ReadAllBytes(backup.c_str(), kept) &&
+        !(kept.size() < original.size() && original.compare(0, kept.size(), kept) == 0))
         return true;
-    std::ifstream in(host, std::ios::binary);
-    std::ofstream out(backup, std::ios::binary | std::ios::trunc);
-    out << in.rdbuf();
-    out.flush();
-    return in.good() || in.eof() ? static_cast<bool>(out) : false;
+    vl::file::AtomicFile file;
+    FILE* out = file.Open(backup.c_str(), L"wb");
+    if (!out)
+        return false;
+    // Whole means every byte reached the temporary file; a failure drops it.
+    const int fd = vl::file::detail::DescriptorOf(out);
+    struct stat st {};
+    if (std::fwrite(original.data(), 1, original.size(), out) != original.size() || std::fflush(out) != 0 ||
+        fd < 0 || ::fstat(fd, &st) != 0 || static_cast<std::size_t>(st.st_size) != original.size())
+        return false;
+    return file.Commit();
 }
 
 bool SurveyHasScans(COcSurvey* survey)
@@ -75,8 +89,20 @@ bool LXDocVL::WriteLandXMLFile(CString path, int alignments, int projectPoints, 
         creates = !Exists(vl::path::ToHost(path.GetString()));
     }
     const std::string host = vl::path::ToHost(path.GetString());
-    if (host.empty() || !KeepBackup(host))
+    if (host.empty())
         return false;
+    // Saves of this file that failed or were killed may have left their
+    // temporary files; so may this one when it fails.
+    const CString backup = path + L".bak";
+    auto sweep = [&] {
+        vl::file::RemoveStaleTemporaries(path);
+        vl::file::RemoveStaleTemporaries(backup);
+    };
+    sweep();
+    if (!KeepBackup(host, path.GetString())) {
+        sweep();
+        return false;
+    }
     SetApplicationInfo();
     FStream stream(path);
     if (!stream.IsOpen())
@@ -92,8 +118,10 @@ bool LXDocVL::WriteLandXMLFile(CString path, int alignments, int projectPoints, 
     SetWriteFlag(WRITE_SURFACES, false);
     SetWriteFlag(WRITE_FIGURES, figures != 0);
     toXml(stream);
-    if (!stream.Close())
+    if (!stream.Close()) {
+        sweep();
         return false;
+    }
     OwnFiles().insert(host);
     if (creates)
         if (CVLBaseApp* app = GetVLBaseApp())

@@ -1,5 +1,12 @@
 #include "RawServices.h"
 
+#include "MessageBox.h"
+
+void CRawServices::ShowWarning(const CString& text)
+{
+    AfxMessageBox(text, MB_OK | MB_ICONEXCLAMATION);
+}
+
 int CRawServices::GetSolutionModeCode(int solutionType)
 {
     switch (solutionType) {

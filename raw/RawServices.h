@@ -93,4 +93,6 @@ public:
     virtual RawLocalisation GetLocalisation() { return RawLocalisation(); }
     // The open project's point store (null without a project).
     virtual CSvPnts* GetPointStore() { return nullptr; }
+    // Tells the surveyor what happened to the raw file (a message box).
+    virtual void ShowWarning(const CString& text);
 };

@@ -71,7 +71,7 @@ public:
     // Text whose description counts as no description.
     enum : UINT { IDS_DEFAULT_DESCRIPTION = 22087 };
     // Title and text of the failed-write notice.
-    enum : UINT { IDS_RAW_FILE_TITLE = 24087, IDS_WRITE_FAILED = 62976 };
+    enum : UINT { IDS_RAW_FILE_TITLE = 24087, IDS_WRITE_FAILED = 62977 };
 
     CTDSRaw();
     virtual ~CTDSRaw();
@@ -313,6 +313,14 @@ private:
     static void CleanRecord(std::wstring& text);
     bool PutRecord(const std::wstring& text);
     bool AppendEnciphered(const std::wstring& text);
+    // Sets aside an end of the file that is not a whole record (a write cut
+    // short by a full disk or a stopped program); false when the file must
+    // not be opened.
+    bool SetAsideTornEnd();
+    // Takes a failed append off the file again: back to the end of the last
+    // record known to be on disk (with flushing after each record off,
+    // records since the last flush were never there and go too).
+    void CutBackToWhole(bool reopen, long readPosition);
     bool ReadEnciphered(std::wstring& line);
     bool ReadPlain(std::wstring& line);
     void ShowWriteFailure(bool failed);
@@ -334,6 +342,11 @@ private:
     std::vector<CString> m_HeldComments;
     std::vector<CString> m_ViewerLines;
     std::vector<std::pair<CString, int>> m_FilesSet;
+    // Bytes of the open file up to the end of its last whole record (-1
+    // unknown), and the file whose end was checked when it was first opened.
+    long long m_WholeBytes = -1;
+    CString m_EndChecked;
+    CString m_EndWarned;
 
 public:
     // ---- Processing, interpretation and editing ----

@@ -28,6 +28,43 @@ bool EndsWithNoCase(const CString& text, const wchar_t* ending)
     return text.GetLength() >= n && text.Right(n).CompareNoCase(ending) == 0;
 }
 
+enum : UINT {
+    IDS_TORN_END_SET_ASIDE = 62975,
+    IDS_TORN_END_NOT_SET_ASIDE = 62976,
+};
+
+// Bytes of a plain raw file up to the end of its last line: after the last
+// line feed (a UTF-16LE unit 0x000A where the file has that byte-order mark).
+std::size_t WholePlainBytes(const std::string& bytes)
+{
+    const bool utf16 = bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0;
+    const std::size_t start = utf16 ? 2 : bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (!utf16) {
+        const std::size_t last = bytes.rfind('\n');
+        return last == std::string::npos || last < start ? std::min(start, bytes.size()) : last + 1;
+    }
+    for (std::size_t end = start + (bytes.size() - start) / 2 * 2; end >= start + 2; end -= 2)
+        if (bytes[end - 2] == '\n' && bytes[end - 1] == '\0')
+            return end;
+    return std::min(start, bytes.size());
+}
+
+// Bytes of an enciphered raw file up to the end of its last whole block: a
+// two-byte length (little-endian) and that many bytes, a whole number of
+// cipher blocks.
+std::size_t WholeBlockBytes(const std::string& bytes, int maxBlockBytes, int cipherBlock)
+{
+    std::size_t at = 0;
+    while (bytes.size() - at >= 2) {
+        const int length = static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8);
+        if (length > maxBlockBytes || length % cipherBlock != 0 ||
+            bytes.size() - at - 2 < static_cast<std::size_t>(length))
+            break;
+        at += 2 + static_cast<std::size_t>(length);
+    }
+    return at;
+}
+
 } // namespace
 
 CTDSRaw::CTDSRaw()
@@ -121,6 +158,8 @@ int CTDSRaw::Open(int append)
     const bool enciphered = IsEnciphered() != 0;
     CString mode = enciphered ? (append ? L"ab+c" : L"wb+c") : (append ? L"a+c" : L"w+c");
     if (vl::file::Exists(m_strFile)) {
+        if (append && m_EndChecked.CompareNoCase(m_strFile) != 0 && !SetAsideTornEnd())
+            return 0;
         if (m_nEncoding == -1) {
             m_nEncoding = CProjectFiles::CheckBOM(m_strFile);
             if (m_nEncoding == CProjectFiles::BOM_NONE)
@@ -134,6 +173,8 @@ int CTDSRaw::Open(int append)
         mode += EncodingSetting() == 3 ? L",ccs=UTF-16LE" : L",ccs=UTF-8";
     }
     m_pFile = _wfopen(m_strFile, mode);
+    std::uint64_t size = 0;
+    m_WholeBytes = m_pFile && vl::file::GetSize(m_strFile, size) ? static_cast<long long>(size) : -1;
     if (m_pFile && enciphered && !m_pCipher) {
         // The key's characters as bytes (UTF-8), as the format has always
         // taken the 8 ASCII bytes of its default key.
@@ -142,6 +183,53 @@ int CTDSRaw::Open(int append)
                                                 static_cast<int>(key.size()), 0u, 0u);
     }
     return m_pFile ? 1 : 0;
+}
+
+bool CTDSRaw::SetAsideTornEnd()
+{
+    std::string bytes;
+    if (!vl::file::ReadAllBytes(m_strFile, bytes))
+        return true;   // the open that follows reports what is wrong
+    const std::size_t whole = IsEnciphered() ? WholeBlockBytes(bytes, kMaxCipherBytes, CBlowFish::kBlock)
+                                             : WholePlainBytes(bytes);
+    if (whole < bytes.size()) {
+        // The whole file is kept beside it before the torn end is cut off;
+        // without that copy nothing is cut and nothing is added.
+        std::wstring why;
+        const std::wstring copy = vl::file::KeepDamagedCopy(m_strFile, &why);
+        if (copy.empty() || !vl::file::TruncateFile(m_strFile, whole)) {
+            if (copy.empty() && m_EndWarned.CompareNoCase(m_strFile) != 0 && m_pServices) {
+                m_EndWarned = m_strFile;
+                CString text;
+                text.Format(CLoadStr(IDS_TORN_END_NOT_SET_ASIDE), m_strFile, why.c_str());
+                m_pServices->ShowWarning(text);
+            }
+            return false;
+        }
+        if (m_pServices) {
+            CString text;
+            text.Format(CLoadStr(IDS_TORN_END_SET_ASIDE), m_strFile, copy.c_str());
+            m_pServices->ShowWarning(text);
+        }
+    }
+    m_EndChecked = m_strFile;
+    return true;
+}
+
+void CTDSRaw::CutBackToWhole(bool reopen, long readPosition)
+{
+    // The stream goes with whatever it still holds: anything its close
+    // writes is cut off with the rest of the failed record.
+    if (m_pFile) {
+        fclose(m_pFile);
+        m_pFile = nullptr;
+    }
+    if (m_WholeBytes < 0 || !vl::file::TruncateFile(m_strFile, static_cast<std::uint64_t>(m_WholeBytes)))
+        m_EndChecked.Empty();   // checked again at the next open
+    // A file that was held open (a reading run) is open again, and the run
+    // reads on where it was.
+    if (reopen && Open(1) && readPosition >= 0)
+        fseek(m_pFile, readPosition, SEEK_SET);
 }
 
 int CTDSRaw::Close()
@@ -174,6 +262,9 @@ int CTDSRaw::SetFile(LPCTSTR path, int mode)
     Reset();
     m_strFile = path ? path : L"";
     m_nEncoding = -1;
+    // Opening a project checks the end of its file again.
+    m_EndChecked.Empty();
+    m_EndWarned.Empty();
     if (!Open(1)) {
         m_strFile.Empty();
         m_nEncoding = -1;
@@ -259,14 +350,24 @@ int CTDSRaw::WriteRecord(std::wstring text)
     // A write during a reading run appends and the run reads on where it was.
     const long readPosition = openedHere ? -1 : ftell(m_pFile);
     bool ok = PutRecord(text);
-    if (openedHere) {
-        if (Close() != 0)
-            ok = false;
-    } else if (readPosition >= 0) {
-        fseek(m_pFile, readPosition, SEEK_SET);
+    if (openedHere && Close() != 0)
+        ok = false;
+    if (!ok) {
+        // Nothing of a record that did not reach the file whole stays in it:
+        // the next record that succeeds must not be glued onto its bytes.
+        CutBackToWhole(!openedHere, readPosition);
+        ShowWriteFailure(true);
+        return 0;
     }
-    ShowWriteFailure(!ok);
-    return ok ? 1 : 0;
+    ShowWriteFailure(false);
+    if (!openedHere) {
+        std::uint64_t size = 0;
+        if (m_FlushEachLine && vl::file::GetSize(m_strFile, size))
+            m_WholeBytes = static_cast<long long>(size);
+        if (readPosition >= 0)
+            fseek(m_pFile, readPosition, SEEK_SET);
+    }
+    return 1;
 }
 
 void CTDSRaw::ShowWriteFailure(bool failed)

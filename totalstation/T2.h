@@ -17,6 +17,7 @@
 #include "ProfileT2.h"
 #include "Radio.h"
 #include "TiltReading.h"
+#include "TimedMutex.h"
 #include "SettingsKeptSection.h"
 #include "WinString.h"
 #include "WinTypes.h"
@@ -57,20 +58,23 @@ struct InstrumentReading {
 };
 
 // What the reply readers last read from the instrument. The track values are
-// written and read under the driver's track lock; the reply words cross from
-// the receive thread to the waiting sender and are atomic.
+// written and read under the driver's track lock. The reading and the tilt
+// are written by the receive thread whenever a frame brings them (also one
+// the instrument sends by itself, or one that comes after its wait ended)
+// and read by the thread that measures, so they are atomic, as are the reply
+// words that cross from the receive thread to the waiting sender.
 struct InstrumentStatus {
-    double ReadingHz = kUnsetValue;
-    double ReadingV = kUnsetValue;
-    double ReadingSlope = kUnsetValue;
-    int ReadingKind = 0;
+    std::atomic<double> ReadingHz{kUnsetValue};
+    std::atomic<double> ReadingV{kUnsetValue};
+    std::atomic<double> ReadingSlope{kUnsetValue};
+    std::atomic<int> ReadingKind{0};
     double TrackHz = kUnsetValue;
     double TrackV = kUnsetValue;
     double TrackSlope = kUnsetValue;
     int TrackFresh = 0;
     unsigned TrackReadingTick = 0;
-    double LengthTilt = kUnsetValue;
-    double CrossTilt = kUnsetValue;
+    std::atomic<double> LengthTilt{kUnsetValue};
+    std::atomic<double> CrossTilt{kUnsetValue};
     double Scale = 1.0;
     CString InstrumentName;
     CString SerialText;
@@ -800,9 +804,9 @@ private:
     InstrumentModelRecord Model;
     LaserDeviceRecord Laser;
     HANDLE m_hResponse = nullptr;
-    std::timed_mutex m_SendMutex;
-    std::timed_mutex m_TrackMutex;
-    std::timed_mutex m_DistoPulseMutex;
+    vl::sync::TimedMutex m_SendMutex;
+    vl::sync::TimedMutex m_TrackMutex;
+    vl::sync::TimedMutex m_DistoPulseMutex;
     mutable std::mutex m_LastCommandLock;
     std::string LastCommand;
     unsigned TrackTick = 0;

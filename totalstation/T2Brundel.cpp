@@ -179,7 +179,7 @@ int T2::ParseBrundelRoboticReply(char* reply, int length, int port)
         int battery = 0;
         if (GetFieldInt(text, ',', 2, &battery))
             t2words::SetRoboticBattery(battery);
-        std::unique_lock<std::timed_mutex> track(m_TrackMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> track(m_TrackMutex, std::defer_lock);
         if (track.try_lock_for(std::chrono::milliseconds(500))) {
             double v = 0.0, hz = 0.0, slope = 0.0;
             if (t2units::PackedField(text, 4, &v) && t2units::PackedField(text, 3, &hz)) {
@@ -269,7 +269,7 @@ int T2::ParseBrundelReply(char* reply, int length, int port)
             }
         };
         Status.ReplyStatus = 0;
-        std::unique_lock<std::timed_mutex> track(m_TrackMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> track(m_TrackMutex, std::defer_lock);
         if (track.try_lock_for(std::chrono::milliseconds(500))) {
             Status.TrackV = convert(v);
             Status.TrackHz = convert(hz);

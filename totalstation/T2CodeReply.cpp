@@ -418,7 +418,7 @@ int T2::ParseMarveskRoboticReply(char* reply, int length, int port)
                 Status.ReplyStatus = 0;
             }
             if (TrackDataFeed.load() == 1 || (ContinuousMode.load() == 1 && hasDistance)) {
-                std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+                std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
                 if (lock.try_lock_for(std::chrono::milliseconds(500))) {
                     Status.TrackHz = hz;
                     Status.TrackV = v;

@@ -389,7 +389,7 @@ int T2::ParseKestrinTextReply(char* reply, int length, int port)
             return 1;
         Status.ReadingHz = hz * t2units::kGonToDeg;
         Status.ReadingV = v * t2units::kGonToDeg;
-        std::unique_lock<std::timed_mutex> track(m_TrackMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> track(m_TrackMutex, std::defer_lock);
         if (!track.try_lock_for(std::chrono::milliseconds(500)))
             return 1;
         Status.TrackHz = Status.ReadingHz;
@@ -401,7 +401,7 @@ int T2::ParseKestrinTextReply(char* reply, int length, int port)
         double hz = 0.0, v = 0.0;
         if (fields != 2 || !GetFieldDouble(text, ',', 0, &hz) || !GetFieldDouble(text, ',', 1, &v))
             return 1;
-        std::unique_lock<std::timed_mutex> track(m_TrackMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> track(m_TrackMutex, std::defer_lock);
         if (track.try_lock_for(std::chrono::milliseconds(500))) {
             Status.TrackHz = t2units::Ddms2d(hz);
             Status.TrackV = t2units::Ddms2d(v);

@@ -59,7 +59,7 @@ int StatusOfReturnCode(int code, int transaction)
 
 void T2::CopyToTrack(int fresh)
 {
-    std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(kReplyTimeoutLockMs)))
         return;
     Status.TrackHz = Status.ReadingHz;
@@ -147,7 +147,7 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
         break;
     }
     case 2108: {
-        std::unique_lock<std::timed_mutex> pulse(m_DistoPulseMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> pulse(m_DistoPulseMutex, std::defer_lock);
         if (pulse.try_lock_for(std::chrono::milliseconds(kReplyTimeoutLockMs))) {
             double hz = 0, v = 0, slope = 0;
             if (!number(3, &hz) || !number(4, &v))
@@ -167,7 +167,7 @@ int T2::ParseGeoComReply(char* reply, int length, int port)
         return rc == 0 ? 1 : 0;
     case 2117:
         if (rc == 0) {
-            std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+            std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
             if (!lock.try_lock_for(std::chrono::milliseconds(kReplyTimeoutLockMs)))
                 return 1;
             double value = 0;

@@ -163,7 +163,7 @@ int T2::CopyLastCommand(char* buffer, int capacity) const
 
 void T2::CopyReadingToTrack(bool hz, bool v, bool slope, int fresh)
 {
-    std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(kTrackLockMs)))
         return;
     if (hz)

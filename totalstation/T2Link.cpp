@@ -460,7 +460,7 @@ void T2::StopThreads(int quiet)
     {
         // A sender still inside its reply wait (a measurement on another
         // thread) has seen the abort; the ports go only once it has left.
-        std::lock_guard<std::timed_mutex> lock(m_SendMutex);
+        std::lock_guard<vl::sync::TimedMutex> lock(m_SendMutex);
         Port.reset();
         SecondPort.reset();
     }

@@ -184,7 +184,7 @@ int T2::Measure(Shot* shot, int kind, CProgressWnd* progress, int* errorOut, int
         shot->m_VAngle = typed.m_VAngle;
         shot->m_SlopeDist = full ? typed.m_SlopeDist : kUnsetValue;
         {
-            std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+            std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
             if (lock.try_lock_for(kTrackLockWait)) {
                 Status.TrackHz = typed.m_HzAngle;
                 Status.TrackV = typed.m_VAngle;
@@ -278,7 +278,7 @@ int T2::SetShotTargetHeight(Shot* shot)
 
 int T2::TakeTrackValues(Shot* shot, bool checkAge)
 {
-    std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
     if (!lock.try_lock_for(kTrackLockWait)) {
         // The values could not be had: nothing was measured.
         Status.ReplyStatus = T2_ERR_GENERAL;
@@ -481,7 +481,7 @@ int T2::PollTrackingData()
         return 0;
     Shot shot;
     {
-        std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
         if (!lock.try_lock_for(kTrackLockWait))
             return 0;
         shot.m_HzAngle = Status.TrackHz;
@@ -510,7 +510,7 @@ int T2::PollTrackMeasure()
     }
     if (m_TrackArrowShown.exchange(0))
         GetT2Host()->ClearTrackingArrow();
-    std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
     if (lock.try_lock_for(kTrackLockWait))
         Status.TrackHz = Status.TrackV = Status.TrackSlope = kUnsetValue;
     return 0;
@@ -523,7 +523,7 @@ int T2::UpdateTracking()
     T2Host* host = GetT2Host();
     Shot shot;
     {
-        std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
         if (host->GetInstrumentMode() != kDemoMode && !lock.try_lock_for(kTrackLockWait))
             return 0;
         shot.m_HzAngle = Status.TrackHz;

@@ -201,7 +201,7 @@ int T2::ParseAngleEncoderReply(char* reply, int length, int port)
         result = 1;
     }
     if (StartsWith(text, "#OK")) {
-        std::unique_lock<std::timed_mutex> track(m_TrackMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> track(m_TrackMutex, std::defer_lock);
         Status.ReadingHz = 0.0;
         LaserAzimuth = 0.0;
         if (track.try_lock_for(std::chrono::milliseconds(500)))
@@ -210,7 +210,7 @@ int T2::ParseAngleEncoderReply(char* reply, int length, int port)
     }
     double value = 0.0;
     if (StartsWith(text, "#ANG") && GetFieldDouble(text, ',', 1, &value)) {
-        std::unique_lock<std::timed_mutex> track(m_TrackMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> track(m_TrackMutex, std::defer_lock);
         if (track.try_lock_for(std::chrono::milliseconds(500))) {
             LaserAzimuth = value;
             Status.ReadingHz = value;

@@ -73,7 +73,7 @@ int T2::SendOnPort(int port, const char* command, int length, char separator, in
         if (WaitForSingleObject(m_hAbort, 0) == WAIT_OBJECT_0)
             break;   // the driver is disconnecting
         // A sender that cannot have the line within 2 s uses up the attempt.
-        std::unique_lock<std::timed_mutex> lock(m_SendMutex, std::defer_lock);
+        std::unique_lock<vl::sync::TimedMutex> lock(m_SendMutex, std::defer_lock);
         if (!lock.try_lock_for(std::chrono::milliseconds(kSendLockMs)))
             continue;
         // Nothing to write to (never connected, or disconnected while this

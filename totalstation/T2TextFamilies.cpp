@@ -86,7 +86,7 @@ void ResetForTest()
 
 void T2::CopyToTrackWithTick(int fresh)
 {
-    std::unique_lock<std::timed_mutex> lock(m_TrackMutex, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_TrackMutex, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::milliseconds(500)))
         return;
     Status.TrackHz = Status.ReadingHz;

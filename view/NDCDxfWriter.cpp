@@ -119,7 +119,12 @@ int NDCDxf::WriteDxf(LPCTSTR path, int writeLines, int writePoints, int writeId,
 {
     if (!path || m_pWriter)
         return 0;
-    FILE* file = _wfopen(path, L"wbc");
+    // The export is written beside the target and renamed over it when
+    // complete: a full disk or a stopped program leaves the old file whole.
+    // Earlier exports to this name that were killed may have left theirs.
+    vl::file::RemoveStaleTemporaries(path);
+    vl::file::AtomicFile target;
+    FILE* file = target.Open(path, L"wb");
     if (!file)
         return 0;
     Writer writer;
@@ -309,8 +314,10 @@ int NDCDxf::WriteDxf(LPCTSTR path, int writeLines, int writePoints, int writeId,
     w.Put(" 0\nENDSEC\n 0\nEOF");
     if (std::fflush(file) != 0 || std::ferror(file))
         w.ok = false;
-    if (std::fclose(file) != 0)
-        w.ok = false;
+    if (w.ok)
+        w.ok = target.Commit();
+    else
+        target.Abort();
     m_pWriter = nullptr;
     if (progress)
         progress->DestroyWindow();

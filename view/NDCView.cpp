@@ -189,7 +189,7 @@ void NDCView::Update(int force)
 
 void NDCView::UpdateLocked(int force)
 {
-    std::unique_lock<std::timed_mutex> lock(m_UpdateMutex, std::defer_lock);
+    std::unique_lock<vl::sync::TimedMutex> lock(m_UpdateMutex, std::defer_lock);
     if (!lock.try_lock_for(kUpdateWait)) {
         // Another update is drawing and may have read the scene before this
         // change: it draws once more when it ends.

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "HBaseView.h"
+#include "TimedMutex.h"
 #include "WinString.h"
 
 #include <algorithm>
@@ -260,7 +261,7 @@ private:
     void DrawArrowGeometry();
 
     NDCModel* m_pNDCModel;
-    std::timed_mutex m_UpdateMutex;
+    vl::sync::TimedMutex m_UpdateMutex;
     HSegment* m_pWorkarea = nullptr;
     HSegment* m_pHud = nullptr;
     int m_OperatorNumber = 0;

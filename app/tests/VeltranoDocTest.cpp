@@ -123,6 +123,25 @@ TEST_F(VeltranoDocTest, OpeningBuildsTheProjectAndWritesItsSettings)
     EXPECT_TRUE(CPrompt::Shown().empty());
 }
 
+// Opening a project removes the temporary files that LandXML saves into its
+// folder (the project's own file, a backup, an export) left when they failed
+// or were killed; temporary files of other kinds stay.
+TEST_F(VeltranoDocTest, OpeningRemovesLeftoversOfKilledLandXMLSaves)
+{
+    MakeProject();
+    const std::string folder = vl::test::HostPath(L"\\VL Projects\\Job1") + "/";
+    const std::vector<std::string> leftovers = {".Job1_User.xml.0123456789abcdef.tmp",
+                                                ".design.xml.bak.00000000000000ff.tmp",
+                                                ".Export.XML.fedcba9876543210.tmp"};
+    for (const std::string& name : leftovers)
+        vl::test::WriteHostFile(folder + name, "<LandXML");
+    vl::test::WriteHostFile(folder + ".notes.txt.0123456789abcdef.tmp", "x");
+    ASSERT_TRUE(m_doc->OnOpenDocument(kJobVeltranoDoc));
+    for (const std::string& name : leftovers)
+        EXPECT_FALSE(fs::exists(folder + name)) << name;
+    EXPECT_TRUE(fs::exists(folder + ".notes.txt.0123456789abcdef.tmp"));
+}
+
 TEST_F(VeltranoDocTest, LeavingAndReopeningKeepsTheSettings)
 {
     CProjectFiles files;

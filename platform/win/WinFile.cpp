@@ -826,40 +826,73 @@ bool ReadAllText(const wchar_t* path, std::wstring& out)
     return true;
 }
 
+bool TruncateFile(const wchar_t* path, std::uint64_t size)
+{
+    if (!path) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const vl::path::Resolved r = vl::path::Resolve(path);
+    if (!r.ok)
+        return false;
+    const int fd = open(r.hostPath.c_str(), O_WRONLY | O_CLOEXEC);
+    if (fd < 0) {
+        Fail(errno, r.hostPath);
+        return false;
+    }
+    struct stat st;
+    int e = fstat(fd, &st) != 0 ? errno : 0;
+    if (!e && static_cast<std::uint64_t>(st.st_size) < size)
+        e = EINVAL;
+    if (!e && ftruncate(fd, static_cast<off_t>(size)) != 0)
+        e = errno;
+    if (!e && fsync(fd) != 0)
+        e = errno;
+    close(fd);
+    if (e) {
+        Fail(e, r.hostPath);
+        return false;
+    }
+    return true;
+}
+
 // ---------------------------------------------------------------------------
 // AtomicFile
 
 namespace {
 
-bool IsTemporaryOf(const std::string& entry, const std::string& name)
+// The name of the file whose temporary file `entry` is, by AtomicFile's
+// pattern "." + name + "." + 16 hex digits + ".tmp"; empty when it is none.
+std::string TargetOfTemporary(const std::string& entry)
 {
-    // "." + name + "." + 16 hex digits + ".tmp"
-    const std::size_t size = 1 + name.size() + 1 + 16 + 4;
-    if (entry.size() != size || entry[0] != '.' || entry.compare(1, name.size(), name) != 0 ||
-        entry[1 + name.size()] != '.' || entry.compare(size - 4, 4, ".tmp") != 0)
-        return false;
-    for (std::size_t i = name.size() + 2; i < size - 4; ++i) {
+    constexpr std::size_t kTail = 1 + 16 + 4;
+    if (entry.size() < 1 + 1 + kTail || entry[0] != '.' || entry.compare(entry.size() - 4, 4, ".tmp") != 0 ||
+        entry[entry.size() - kTail] != '.')
+        return {};
+    for (std::size_t i = entry.size() - kTail + 1; i < entry.size() - 4; ++i) {
         const char c = entry[i];
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f')))
-            return false;
+            return {};
     }
-    return true;
+    return entry.substr(1, entry.size() - 1 - kTail);
 }
 
-int RemoveStaleTemporariesOfHost(const std::string& target)
+bool IsTemporaryOf(const std::string& entry, const std::string& name)
 {
-    const std::size_t slash = target.rfind('/');
-    if (slash == std::string::npos)
-        return 0;
-    const std::string folder = target.substr(0, slash);
-    const std::string name = target.substr(slash + 1);
+    return !name.empty() && TargetOfTemporary(entry) == name;
+}
+
+// Removes the regular files of the folder whose names the test accepts.
+template <class Test>
+int RemoveEntries(const std::string& folder, Test test)
+{
     DIR* dir = opendir(folder.c_str());
     if (!dir)
         return 0;
     int removed = 0;
     while (const dirent* e = readdir(dir)) {
         const std::string entry = e->d_name;
-        if (!IsTemporaryOf(entry, name))
+        if (!test(entry))
             continue;
         const std::string path = folder + "/" + entry;
         struct stat st;
@@ -870,6 +903,15 @@ int RemoveStaleTemporariesOfHost(const std::string& target)
     return removed;
 }
 
+int RemoveStaleTemporariesOfHost(const std::string& target)
+{
+    const std::size_t slash = target.rfind('/');
+    if (slash == std::string::npos)
+        return 0;
+    const std::string name = target.substr(slash + 1);
+    return RemoveEntries(target.substr(0, slash), [&](const std::string& entry) { return IsTemporaryOf(entry, name); });
+}
+
 } // namespace
 
 int RemoveStaleTemporaries(const wchar_t* devicePath)
@@ -878,6 +920,21 @@ int RemoveStaleTemporaries(const wchar_t* devicePath)
         return 0;
     const vl::path::Resolved r = vl::path::Resolve(devicePath);
     return r.ok ? RemoveStaleTemporariesOfHost(r.hostPath) : 0;
+}
+
+int RemoveStaleTemporariesOfType(const wchar_t* folder, const wchar_t* ending)
+{
+    if (!folder || !ending || !*ending)
+        return 0;
+    const vl::path::Resolved r = vl::path::Resolve(folder);
+    if (!r.ok)
+        return 0;
+    const std::wstring_view end(ending);
+    return RemoveEntries(r.hostPath, [&](const std::string& entry) {
+        const std::wstring target = vl::enc::FromUtf8(TargetOfTemporary(entry));
+        return target.size() > end.size() &&
+               vl::path::EqualNoCase(std::wstring_view(target).substr(target.size() - end.size()), end);
+    });
 }
 
 std::wstring KeepDamagedCopy(const wchar_t* devicePath, std::wstring* error)

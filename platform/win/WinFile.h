@@ -200,6 +200,11 @@ bool GetSize(const wchar_t* path, std::uint64_t& size);
 bool Exists(const wchar_t* path);
 bool IsFolder(const wchar_t* path);
 
+// Cuts a file to its first `size` bytes and forces the change to disk (a
+// larger size is refused: the file is never extended). False with
+// GetLastError set on failure.
+bool TruncateFile(const wchar_t* path, std::uint64_t size);
+
 // Creates a folder and any missing parents; true when it exists afterwards.
 bool CreateDirectories(const wchar_t* path);
 // The longest file name, in bytes (UTF-8 on the host), that the file system
@@ -246,6 +251,10 @@ bool WriteFileAtomically(const wchar_t* devicePath, std::string_view bytes);
 // were removed. AtomicFile calls it when a save fails; start-up calls it for
 // the settings files.
 int RemoveStaleTemporaries(const wchar_t* devicePath);
+// The same for every file of a folder whose name ends with `ending` (".xml"),
+// compared without regard to case: for files whose names the program does
+// not keep, such as exports.
+int RemoveStaleTemporariesOfType(const wchar_t* folder, const wchar_t* ending);
 
 // Keeps a copy of a damaged file beside it before what could be read of it is
 // written back: "<stem>.damaged-<YYYYMMDD-HHMMSS><ext>" ("Settings.xml" ->

@@ -67,6 +67,7 @@ public:
     RawLocalisation GetLocalisation() override { return localisation; }
     CString GetProjectName() override { return projectName; }
     CSvPnts* GetPointStore() override { return store; }
+    void ShowWarning(const CString& text) override { warnings.push_back(text); }
 
     int encoding = 2;
     double instrumentHeight = 1.5;
@@ -79,7 +80,37 @@ public:
     RawLocalisation localisation;
     CString projectName = L"Job1";
     CSvPnts* store = nullptr;
+    std::vector<CString> warnings;
 };
+
+// Collects the lines handed to the consumer.
+class RecordCollector : public CRawRecordConsumer {
+public:
+    void Write(const CString& line) override { lines.push_back(line); }
+    std::vector<CString> lines;
+};
+
+// Every line of the raw file, read back through the consumer mode.
+inline std::vector<CString> ReadBack(CTDSRaw& raw)
+{
+    RecordCollector collector;
+    raw.SetRecordConsumer(&collector);
+    raw.m_Consumer = 1;
+    EXPECT_EQ(raw.Open(1), 1);
+    if (raw.m_pFile) {
+        fseek(raw.m_pFile, 0, SEEK_SET);
+        while (raw.ReadNextRecord(nullptr, nullptr)) {
+        }
+    }
+    raw.Close();
+    raw.m_Consumer = 0;
+    raw.SetRecordConsumer(nullptr);
+    for (CString& line : collector.lines) {
+        line.TrimRight(L'\n');
+        line.TrimRight(L'\r');
+    }
+    return collector.lines;
+}
 
 class RawTest : public ::testing::Test {
 protected:

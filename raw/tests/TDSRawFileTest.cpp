@@ -21,32 +21,7 @@ using rawtest::RawTest;
 constexpr const wchar_t* kRaw = L"\\VL Projects\\Job1\\Job1.raw";
 constexpr const wchar_t* kRae = L"\\VL Projects\\Job1\\Job1.rae";
 
-// Collects the lines handed to the consumer.
-class Collector : public CRawRecordConsumer {
-public:
-    void Write(const CString& line) override { lines.push_back(line); }
-    std::vector<CString> lines;
-};
-
-// Every line of the raw file, read back through the consumer mode.
-std::vector<CString> ReadBack(CTDSRaw& raw)
-{
-    Collector collector;
-    raw.SetRecordConsumer(&collector);
-    raw.m_Consumer = 1;
-    EXPECT_EQ(raw.Open(1), 1);
-    fseek(raw.m_pFile, 0, SEEK_SET);
-    while (raw.ReadNextRecord(nullptr, nullptr)) {
-    }
-    raw.Close();
-    raw.m_Consumer = 0;
-    raw.SetRecordConsumer(nullptr);
-    for (CString& line : collector.lines) {
-        line.TrimRight(L'\n');
-        line.TrimRight(L'\r');
-    }
-    return collector.lines;
-}
+using rawtest::ReadBack;
 
 TEST_F(RawTest, NoFileRefusesRecords)
 {

@@ -153,7 +153,7 @@ TEST_F(GsiReplies, OnlineWords)
         const char* request;
         const char* reply;
         int result;
-        double InstrumentStatus::*field;
+        std::atomic<double> InstrumentStatus::*field;
         double expected;
     };
     const Case cases[] = {
@@ -179,7 +179,7 @@ TEST_F(GsiReplies, OnlineWords)
         {"GET/M/WI22\r\n", "2", 0, nullptr, 0},
     };
     for (const Case& c : cases) {
-        const double before = c.field ? status.*(c.field) : 0.0;
+        const double before = c.field ? (status.*(c.field)).load() : 0.0;
         (void)before;
         EXPECT_EQ(Answer(c.request, c.reply), c.result) << c.reply;
         if (c.field) {

@@ -518,7 +518,8 @@ TEST_F(DriverProfiles, ResetLeavesNoModelAndNoReadings)
     EXPECT_EQ(m_t2.GetProfileCount(), 0);
     EXPECT_EQ(m_t2.GetLaserProfileCount(), 0);
     EXPECT_EQ(m_t2.GetProfile()->Model, kNoModelId);
-    for (double v : {m_t2.GetStatus().ReadingHz, m_t2.GetStatus().ReadingV, m_t2.GetStatus().ReadingSlope,
+    for (double v : {m_t2.GetStatus().ReadingHz.load(), m_t2.GetStatus().ReadingV.load(),
+                     m_t2.GetStatus().ReadingSlope.load(),
                      m_t2.GetStatus().TrackHz, m_t2.GetStatus().TrackV, m_t2.GetStatus().TrackSlope})
         EXPECT_EQ(v, -99999999.0);
     EXPECT_EQ(m_t2.GetPrismHeight(), 0.0);

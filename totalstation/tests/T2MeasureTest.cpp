@@ -477,6 +477,10 @@ protected:
         record.MeasureTimeout = 1;
         record.ClearCommand.Set("%R1Q,2008,2008:3,1\r\n");
         record.FineAdjustCommand.Set("%R1Q,9037,9037:0.07,0.07,0\r\n");
+        // The record is the driver's to read once its threads run: whatever
+        // a case changes in it is set here, before the connect.
+        if (!trackCommand.empty())
+            record.TrackMeasureCommand.Set(trackCommand.c_str());
         PrepareDriver(driver, record, 6);
         driver.GetProfile()->EdmMin = 0.0;
         peer.SetValues(2108, ",0.5,1.5,12.345");
@@ -499,6 +503,18 @@ protected:
     GeoComPeer peer{6};
     EdmAppliedT2 driver;
     std::size_t from = 0;
+    std::string trackCommand;
+};
+
+// A model with a tracking measurement command, and a station set up.
+class TrackingMeasuring : public CommandedMeasuring {
+protected:
+    void SetUp() override
+    {
+        trackCommand = "%R1Q,2108,2108:0,1\r\n";
+        host.setup = StationSetup();
+        CommandedMeasuring::SetUp();
+    }
 };
 
 } // namespace
@@ -540,10 +556,8 @@ TEST_F(CommandedMeasuring, FullAnglesOnlyAndFailures)
 
 // Tracking over the status thread: with continuous measuring and a lock the
 // instrument's tracking reading becomes a point in the tracking mailbox.
-TEST_F(CommandedMeasuring, StatusThreadTracksIntoTheMailbox)
+TEST_F(TrackingMeasuring, StatusThreadTracksIntoTheMailbox)
 {
-    host.setup = StationSetup();
-    driver.GetModelRecord().TrackMeasureCommand.Set("%R1Q,2108,2108:0,1\r\n");
     peer.SetValues(6021, ",1");
     driver.SetInstrumentMeasureMode(1, nullptr);
     ASSERT_TRUE(peer.WaitFor(6021, 2));

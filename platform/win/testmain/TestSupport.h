@@ -1,6 +1,8 @@
 // Helpers shared by all test executables.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace vl::test {
@@ -27,5 +29,27 @@ void KeepRendering(const std::string& hostPath);
 // Runs a shell command (a peer tool such as ogrinfo) and returns its standard
 // output; ok is false when it could not run or ended with an error.
 std::string RunCommand(const std::string& command, bool& ok);
+
+// While alive, no file of this process can grow past `bytes` bytes, as on
+// a disk that is full: the write that crosses the limit is cut short there,
+// later ones fail (EFBIG).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uint64_t m_oldLimit = 0;
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Runs work in a child process (fork) that is killed with SIGKILL at the
+// write that would take any file past `bytes` bytes: that file then holds
+// exactly `bytes` bytes, as after a program killed in the middle of the
+// write. True when the child was killed so; false when it ended by itself
+// (it never wrote that far), hung for 30 s or could not start.
+bool RunKilledAtFileSize(std::uint64_t bytes, const std::function<void()>& work);
 
 } // namespace vl::test

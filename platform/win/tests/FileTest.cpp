@@ -615,29 +615,6 @@ TEST(File, AtomicFileReplacesOnlyOnCommit)
     EXPECT_FALSE(vl::file::WriteFileAtomically(L"\\..\\x.bin", "x"));
 }
 
-// While alive, no write may grow a file (the file-size limit is zero), as on
-// a disk that is full.
-class NoRoomForWrites {
-public:
-    NoRoomForWrites()
-    {
-        m_oldHandler = ::signal(SIGXFSZ, SIG_IGN);
-        ::getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit none = m_old;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
-    }
-    ~NoRoomForWrites()
-    {
-        ::setrlimit(RLIMIT_FSIZE, &m_old);
-        ::signal(SIGXFSZ, m_oldHandler);
-    }
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
 {
     const std::string stale = "Programs/.settings.ini.0123456789abcdef.tmp";
@@ -656,7 +633,7 @@ TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
     // and neither does an older save's leftover.
     WriteHostFile(FileHostPath(stale), "password");
     {
-        NoRoomForWrites full;
+        vl::test::FileSizeLimit full(0);
         vl::file::AtomicFile file;
         EXPECT_EQ(file.Open(L"\\Programs\\settings.ini", L"w,ccs=UTF-8"), nullptr);
     }
@@ -669,7 +646,7 @@ TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
         FILE* f = file.Open(L"\\Programs\\settings.ini", L"wb");
         ASSERT_NE(f, nullptr);
         ASSERT_EQ(std::fwrite("new text", 1, 8, f), 8u);
-        NoRoomForWrites full;
+        vl::test::FileSizeLimit full(0);
         EXPECT_FALSE(file.Commit());
     }
     EXPECT_EQ(entries(), others);
@@ -679,4 +656,44 @@ TEST(File, FailedSavesLeaveNoTemporaryFilesOfTheirTarget)
     WriteHostFile(FileHostPath(stale), "password");
     EXPECT_EQ(vl::file::RemoveStaleTemporaries(L"\\Programs\\Settings.ini"), 1);
     EXPECT_EQ(entries(), others);
+}
+
+// The sweep of a folder by the ending of the names (exports, whose names the
+// program does not keep): any name with that ending, in any case, and
+// nothing but AtomicFile's pattern.
+TEST(File, StaleTemporariesAreSweptByTheEndingOfTheirNames)
+{
+    const std::set<std::string> kept = {"a.xml",
+                                        ".a.xml.tmp",
+                                        ".a.xml.0123456789ABCDEF.tmp",
+                                        ".a.txt.0123456789abcdef.tmp",
+                                        ".xml.0123456789abcdef.tmp",
+                                        "a.xml.0123456789abcdef.tmp"};
+    const std::set<std::string> stale = {".a.xml.0123456789abcdef.tmp", ".B.XML.fedcba9876543210.tmp",
+                                         ".a.xml.bak.00000000000000ff.tmp"};
+    for (const std::set<std::string>* names : {&kept, &stale})
+        for (const std::string& name : *names)
+            WriteHostFile(FileHostPath("VL Projects/Job1/" + name), "x");
+    // A folder of that name is not ours to remove.
+    std::filesystem::create_directories(FileHostPath("VL Projects/Job1/.c.xml.0123456789abcdef.tmp"));
+    EXPECT_EQ(vl::file::RemoveStaleTemporariesOfType(L"\\VL Projects\\job1", L".xml"), 2);
+    EXPECT_EQ(vl::file::RemoveStaleTemporariesOfType(L"\\VL Projects\\job1", L".XML.bak"), 1);
+    std::set<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(FileHostPath("VL Projects/Job1")))
+        names.insert(e.path().filename().string());
+    std::set<std::string> expected = kept;
+    expected.insert(".c.xml.0123456789abcdef.tmp");
+    EXPECT_EQ(names, expected);
+    EXPECT_EQ(vl::file::RemoveStaleTemporariesOfType(L"\\VL Projects\\Missing", L".xml"), 0);
+}
+
+TEST(File, TruncateFileCutsAndNeverExtends)
+{
+    WriteHostFile(FileHostPath("Programs/cut.bin"), "0123456789");
+    EXPECT_TRUE(vl::file::TruncateFile(L"\\programs\\CUT.bin", 4));
+    EXPECT_EQ(ReadHostFile(FileHostPath("Programs/cut.bin")), "0123");
+    EXPECT_FALSE(vl::file::TruncateFile(L"\\Programs\\cut.bin", 5));
+    EXPECT_EQ(ReadHostFile(FileHostPath("Programs/cut.bin")), "0123");
+    EXPECT_FALSE(vl::file::TruncateFile(L"\\Programs\\missing.bin", 0));
+    EXPECT_FALSE(vl::file::TruncateFile(L"\\..\\outside.bin", 0));
 }

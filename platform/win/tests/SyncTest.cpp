@@ -1,4 +1,5 @@
 #include "WinSync.h"
+#include "TimedMutex.h"
 #include "DevicePath.h"
 #include "TestSupport.h"
 
@@ -384,4 +385,31 @@ TEST(AppMutex, SecondProcessIsRefusedUntilTheFirstClosesItsHandle)
     // The child's lock went with its process.
     Handle again(CreateMutex(nullptr, TRUE, L"AppAlreadyRunningVL"));
     EXPECT_EQ(GetLastError(), ERROR_SUCCESS);
+}
+
+// The timed mutex: a timed lock gives up while another thread holds it and
+// succeeds once it is released; it works with the standard lock holders.
+TEST(Sync, TimedMutexWaitsAtMostItsTime)
+{
+    vl::sync::TimedMutex mutex;
+    std::unique_lock held(mutex);
+    std::atomic<int> result{-1};
+    std::thread other([&] {
+        std::unique_lock<vl::sync::TimedMutex> lock(mutex, std::defer_lock);
+        result = lock.try_lock_for(std::chrono::milliseconds(20)) ? 1 : 0;
+    });
+    other.join();
+    EXPECT_EQ(result.load(), 0);
+    std::thread([&] { result = mutex.try_lock() ? 1 : 0; }).join();
+    EXPECT_EQ(result.load(), 0);
+
+    std::thread waiter([&] {
+        std::unique_lock<vl::sync::TimedMutex> lock(mutex, std::defer_lock);
+        result = lock.try_lock_for(std::chrono::seconds(30)) ? 1 : 0;
+    });
+    held.unlock();
+    waiter.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_TRUE(mutex.try_lock());
+    mutex.unlock();
 }

@@ -1,0 +1,153 @@
+// The raw file on a full disk and under a killed program: a record that did
+// not reach the file whole is taken off again, and a file that ends inside a
+// record is set aside in a copy and cut back to its last whole record when it
+// is opened, so the next record always reads back as itself.
+#include "RawTestSupport.h"
+
+#include <filesystem>
+
+namespace {
+
+namespace fs = std::filesystem;
+using rawtest::RawTest;
+
+// Plain UTF-8, plain UTF-16LE and enciphered files.
+struct SafetyKind {
+    const wchar_t* path;
+    int encipher;
+    int encoding;
+};
+constexpr SafetyKind kSafetyKinds[] = {
+    {L"\\VL Projects\\Job1\\Job1.raw", 0, 2},
+    {L"\\VL Projects\\Job1\\Wide.raw", 0, 3},
+    {L"\\VL Projects\\Job1\\Job1.rae", 1, 2},
+};
+
+class RawFileSafetyTest : public RawTest {
+protected:
+    void Start(const SafetyKind& kind)
+    {
+        m_services.encoding = kind.encoding;
+        m_services.warnings.clear();
+        NewFile(kind.path, kind.encipher);
+        ASSERT_EQ(m_raw.WriteLine(L"--%s", L"first"), 1);
+        ASSERT_EQ(m_raw.WriteLine(L"--%s", L"second"), 1);
+    }
+    std::vector<CString> Records() { return rawtest::ReadBack(m_raw); }
+    // The copies of damaged files in the project folder.
+    std::vector<std::string> DamagedCopies(const wchar_t* path)
+    {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(fs::path(Host(path)).parent_path()))
+            if (entry.path().filename().string().find(".damaged-") != std::string::npos)
+                names.push_back(entry.path().string());
+        return names;
+    }
+};
+
+const std::vector<CString> kFirstTwo = {L"--first", L"--second"};
+const std::vector<CString> kFirstTwoAndNext = {L"--first", L"--second", L"--next"};
+
+// The disk fills in the middle of a record: the append reports failure,
+// leaves the file as it was, and once there is room again the next record
+// stands on its own.
+TEST_F(RawFileSafetyTest, AppendCutShortByAFullDiskIsTakenOffAgain)
+{
+    for (const SafetyKind& kind : kSafetyKinds) {
+        SCOPED_TRACE(testing::Message() << CString(kind.path).ToUtf8());
+        Start(kind);
+        const std::string before = Bytes(kind.path);
+        for (const std::uint64_t room : {0u, 1u, 5u}) {
+            vl::test::FileSizeLimit full(before.size() + room);
+            EXPECT_EQ(m_raw.WriteLine(L"--%s", L"a record the disk has no room for"), 0) << room;
+        }
+        EXPECT_EQ(Bytes(kind.path), before);
+        EXPECT_EQ(m_raw.WriteLine(L"--%s", L"next"), 1);
+        EXPECT_EQ(Records(), kFirstTwoAndNext);
+        EXPECT_TRUE(m_services.warnings.empty());
+    }
+}
+
+// A failed append during a reading run (the file held open) is taken off
+// too, and the run reads on where it was.
+TEST_F(RawFileSafetyTest, FailedAppendDuringAReadingRunKeepsTheRunsPlace)
+{
+    Start(kSafetyKinds[0]);
+    const std::string before = Bytes(kSafetyKinds[0].path);
+    ASSERT_EQ(m_raw.Open(1), 1);
+    fseek(m_raw.m_pFile, 0, SEEK_SET);
+    std::wstring line;
+    ASSERT_TRUE(vl::file::ReadLine(m_raw.m_pFile, line));
+    const long place = ftell(m_raw.m_pFile);
+    {
+        vl::test::FileSizeLimit full(before.size() + 3);
+        EXPECT_EQ(m_raw.WriteLine(L"--%s", L"no room"), 0);
+    }
+    ASSERT_NE(m_raw.m_pFile, nullptr);
+    EXPECT_EQ(ftell(m_raw.m_pFile), place);
+    ASSERT_TRUE(vl::file::ReadLine(m_raw.m_pFile, line));
+    EXPECT_EQ(line, L"--second");
+    m_raw.Close();
+    EXPECT_EQ(Bytes(kSafetyKinds[0].path), before);
+}
+
+// The program is killed at every few bytes of a record: when the file is
+// next opened, a torn end is kept in a copy beside the file, cut off, and
+// the surveyor is told once; the record written next reads back as itself.
+TEST_F(RawFileSafetyTest, RecordTornByAKillIsSetAsideAtTheNextOpen)
+{
+    for (const SafetyKind& kind : kSafetyKinds) {
+        Start(kind);
+        const std::string before = Bytes(kind.path);
+        for (const std::uint64_t written : {1u, 7u, 17u}) {
+            SCOPED_TRACE(testing::Message() << CString(kind.path).ToUtf8() << " killed after " << written);
+            m_services.warnings.clear();
+            ASSERT_TRUE(vl::test::RunKilledAtFileSize(before.size() + written, [&] {
+                m_raw.WriteLine(L"--%s", L"a record cut short by the kill");
+            }));
+            const std::string torn = Bytes(kind.path);
+            ASSERT_EQ(torn.size(), before.size() + written);
+
+            ASSERT_EQ(m_raw.SetFile(kind.path, 1), 1);
+            EXPECT_EQ(Bytes(kind.path), before);
+            ASSERT_EQ(m_services.warnings.size(), 1u);
+            const std::vector<std::string> copies = DamagedCopies(kind.path);
+            ASSERT_EQ(copies.size(), 1u);
+            EXPECT_EQ(vl::test::ReadHostFile(copies[0]), torn);
+            EXPECT_NE(m_services.warnings[0].Find(fs::path(copies[0]).filename().wstring().c_str()), -1)
+                << m_services.warnings[0].ToUtf8();
+            fs::remove(copies[0]);
+
+            EXPECT_EQ(Records(), kFirstTwo);
+            EXPECT_EQ(m_services.warnings.size(), 1u) << "told once";
+        }
+        EXPECT_EQ(m_raw.WriteLine(L"--%s", L"next"), 1);
+        EXPECT_EQ(Records(), kFirstTwoAndNext);
+    }
+}
+
+// Without room for the copy nothing is cut and nothing is added: the file
+// stays as it is and the surveyor is told why, once.
+TEST_F(RawFileSafetyTest, TornEndWithoutRoomForItsCopyKeepsTheFile)
+{
+    const SafetyKind& kind = kSafetyKinds[0];
+    Start(kind);
+    const std::string torn = Bytes(kind.path) + "--tor";
+    vl::test::WriteHostFile(Host(kind.path), torn);
+    m_services.warnings.clear();
+    {
+        vl::test::FileSizeLimit full(0);
+        EXPECT_EQ(m_raw.SetFile(kind.path, 1), 0);
+        ASSERT_EQ(m_services.warnings.size(), 1u);
+        EXPECT_NE(m_services.warnings[0].Find(L"no copy"), -1) << m_services.warnings[0].ToUtf8();
+    }
+    EXPECT_EQ(Bytes(kind.path), torn);
+    EXPECT_TRUE(DamagedCopies(kind.path).empty());
+
+    ASSERT_EQ(m_raw.SetFile(kind.path, 1), 1);
+    EXPECT_EQ(m_services.warnings.size(), 2u);
+    EXPECT_EQ(m_raw.WriteLine(L"--%s", L"next"), 1);
+    EXPECT_EQ(Records(), kFirstTwoAndNext);
+}
+
+} // namespace
