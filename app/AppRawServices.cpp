@@ -1,6 +1,7 @@
 #include "AppRawServices.h"
 
 #include "RawServices.h"
+#include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
@@ -23,6 +24,30 @@ public:
     {
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetPnts() : nullptr;
+    }
+    // The traverse controller's station setup (false without an occupied
+    // station).
+    bool GetCurrentSetup(RawSetup& setup) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+        COrientate* orientation = traverse ? traverse->GetOrientation() : nullptr;
+        const Pnt* station = orientation ? orientation->GetStationPnt() : nullptr;
+        if (!station)
+            return false;
+        setup.station = *station;
+        setup.hasBacksight = orientation->HasBacksightPoint() == 1;
+        if (setup.hasBacksight)
+            setup.backsight = orientation->m_Backsight;
+        if (orientation->m_AzimuthSet)
+            setup.backsightAzimuth = orientation->m_BacksightAzimuth;
+        if (orientation->m_BacksightShot) {
+            setup.shot[0] = orientation->m_BacksightObs.m_HzAngle;
+            setup.shot[1] = orientation->m_BacksightObs.m_VAngle;
+            setup.shot[2] = orientation->m_BacksightObs.m_SlopeDist;
+            setup.shot[3] = orientation->m_BacksightObs.m_TargetHeight;
+        }
+        return true;
     }
 };
 

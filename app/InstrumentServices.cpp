@@ -226,6 +226,13 @@ public:
         if (CVeltranoApp* app = App())
             PostLinkChanged(app);
     }
+    void PostMeasuringBarCommand(unsigned commandId) override
+    {
+        CVeltranoApp* app = App();
+        CT2DialogBar* bar = app ? FindT2Bar(app) : nullptr;
+        if (bar && bar->GetSafeHwnd())
+            bar->PostMessage(WM_COMMAND, static_cast<WPARAM>(MAKELONG(static_cast<WORD>(commandId), static_cast<WORD>(BN_CLICKED))), 0);
+    }
     void InitMeasuringBar() override
     {
         CVeltranoApp* app = App();
@@ -559,8 +566,12 @@ void CVeltranoApp::ConnectInstrument(CKWDialog* selection, CProgressWnd* progres
             }
         }
     }
-    if (openSelection && selection)
-        selection->DoModal();
+    // The instrument chosen there is connected in turn (each pass is the
+    // user's choice, so this ends when the user stops choosing).
+    if (openSelection && selection && selection->DoModal() == IDOK && !HasNoInstrument(GetInstrumentType())) {
+        ConnectInstrument(selection, progress);
+        return;
+    }
     PostLinkChanged(this);
 }
 

@@ -95,6 +95,8 @@ public:
 
     // ---- Bars ----
     CTopoToolbar1* GetTopoToolbar() { return m_pTopoToolbar1; }
+    // The coordinate database dialog once the frame made it (null before).
+    CCgPointDBFDlg* GetPointDBFDlg() { return m_pPointDBFDlg; }
     CTopoToolbar2* GetMiniTopoToolbar() { return m_pTopoToolbar2; }
     CViewControlDlg* GetViewControlBar() { return m_pViewControlBar; }
     CT2DialogBar* GetT2Bar() { return m_pT2Bar; }
@@ -276,7 +278,8 @@ public:
     void OnRoadSettings();
     void OnParcels();
     void OnResumeMenu();
-    // The view control bar's menu button (35652): the menu's main page.
+    // The view control bar's menu button (35652) and the topo bar's (49):
+    // the menu's main page.
     void OnHome();
 
 protected:

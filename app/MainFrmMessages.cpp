@@ -61,6 +61,7 @@ constexpr UINT ID_ROAD_SETTINGS = 22;
 constexpr UINT ID_PARCELS = 1913;
 constexpr UINT ID_RESUME_MENU = 2589;
 constexpr UINT ID_HOME = 35652;   // the view control bar's menu button
+constexpr UINT ID_TOPO_MENU = 49;  // the topo bar's menu button
 
 // Power queue of the system.
 constexpr wchar_t kPowerQueueName[] = L"PowerManagementMessages";
@@ -143,6 +144,7 @@ BEGIN_MESSAGE_MAP(CMainFrame, CVLBaseMainFrame)
     ON_COMMAND(ID_PARCELS, &CMainFrame::OnParcels)
     ON_COMMAND(ID_RESUME_MENU, &CMainFrame::OnResumeMenu)
     ON_COMMAND(ID_HOME, &CMainFrame::OnHome)
+    ON_COMMAND(ID_TOPO_MENU, &CMainFrame::OnHome)
     ON_REGISTERED_MESSAGE(WM_G2_PAN, &CMainFrame::OnG2Pan)
     ON_REGISTERED_MESSAGE(WM_G2_SET_TRACK, &CMainFrame::OnG2SetTrack)
     ON_REGISTERED_MESSAGE(WM_TRANSFORM_CONTROL_CLOSE, &CMainFrame::OnTransformControlClose)

@@ -240,11 +240,14 @@ int CMenuServices::ConfirmExit()
     return app ? app->ConfirmExit() : 0;
 }
 
+// The instrument page, then the connection of the chosen instrument (its
+// selected profile), as opening a project connects it: 1 when an instrument
+// is connected afterwards.
 int CMenuServices::RunInstrumentProfileDialog()
 {
     Record(L"InstrumentProfileDialog");
     CInstProfDlg dialog;
-    return dialog.DoModal() == IDOK ? 1 : 0;
+    return dialog.ConnectInstrument(1);
 }
 
 void CMenuServices::DisconnectInstrument()

@@ -66,7 +66,7 @@ public:
     virtual void SetReconnectPending();
     virtual int RunInstrumentConnectFlow(int a, int b, int c);
     virtual int ConfirmExit();                    // 1 when the program ends
-    virtual int RunInstrumentProfileDialog();     // 1 on OK
+    virtual int RunInstrumentProfileDialog();     // 1 when connected after it
     virtual void DisconnectInstrument();
     virtual void SendFrameCommand(UINT id);       // 1573, 1748, 1913
     virtual void StoreNewPoint();                 // store-point dialog for one new point

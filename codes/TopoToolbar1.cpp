@@ -1,6 +1,8 @@
 #include "TopoToolbar1.h"
 
 #include "LoadStr.h"
+#include "TraverseCtrl.h"
+#include "VLBaseApp.h"
 
 IMPLEMENT_DYNAMIC(CTopoToolbar1, CKWToolbar)
 
@@ -22,6 +24,14 @@ constexpr UINT IDS_COMPACT = 24402;
 constexpr UINT IDS_MENU = 24404;
 // The longest point id the entry takes.
 constexpr int kMaxPointId = 256;
+
+// The traverse controller, which keeps the next point id (null before the
+// application made it).
+TraverseCtrl* Traverse()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? dynamic_cast<TraverseCtrl*>(app->GetTraverseCtrlBase()) : nullptr;
+}
 
 } // namespace
 
@@ -57,11 +67,13 @@ void CTopoToolbar1::OnBarCreated()
 
 void CTopoToolbar1::Init()
 {
-    // The next point id comes from the traverse controller once it keeps one;
-    // until then the bar keeps the id itself, starting at "1" as the
-    // controller's next free id of an empty store would.
-    if (m_PointId.IsEmpty())
-        m_PointId = L"1";
+    // The next point id is the traverse controller's (the next free one of
+    // the project), which shows it here whenever it changes; without a
+    // controller the bar keeps its own, from "1".
+    if (m_PointId.IsEmpty()) {
+        TraverseCtrl* traverse = Traverse();
+        m_PointId = traverse ? traverse->GetPointId() : CString(L"1");
+    }
     m_Initialised = 1;
     RefreshLinework();
     RequestLayout();
@@ -162,8 +174,11 @@ BOOL CTopoToolbar1::OnCommand(WPARAM wParam, LPARAM lParam)
             CString text;
             m_editPointId.GetWindowText(text);
             text.Trim();
-            if (!text.IsEmpty())
+            if (!text.IsEmpty()) {
                 m_PointId = text;
+                if (TraverseCtrl* traverse = Traverse())
+                    traverse->SetPointId(text, 0, 0);
+            }
             LoadControls();
         }
         return TRUE;

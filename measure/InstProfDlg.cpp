@@ -1,6 +1,9 @@
 #include "InstProfDlg.h"
 
+#include "G2.h"
+#include "InstrumentState.h"
 #include "LoadStr.h"
+#include "T2.h"
 #include "VeltranoApp.h"
 
 namespace {
@@ -20,6 +23,9 @@ constexpr Kind kKinds[] = {
     {64, 63888},  // no instrument
 };
 constexpr int kKindCount = static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]));
+// The types without an instrument to connect.
+constexpr int kTypeNoInstrument = 1;
+constexpr int kTypeNone = 64;
 
 } // namespace
 
@@ -58,4 +64,27 @@ void CInstProfDlg::OnOK()
     const int type = TypeOfRow(GetSelectedRow());
     if (CVeltranoApp* app = GetVeltranoApp(); app && type > 0)
         app->SetInstrumentType(type);
+}
+
+int CInstProfDlg::ConnectInstrument(int connect)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    if (!app)
+        return 0;
+    if (connect != 1) {
+        if (T2* t2 = app->GetT2())
+            t2->Disconnect(0);
+        if (G2* g2 = app->GetG2())
+            g2->Disconnect(0, 0);
+        return 0;
+    }
+    if (DoModal() != IDOK)
+        return 0;
+    const int type = app->GetInstrumentType();
+    if (type == kTypeNoInstrument || type == kTypeNone)
+        return 0;
+    // The connect loop offers this page again when the surveyor wants
+    // another instrument.
+    app->ConnectInstrument(this, nullptr);
+    return ::IsInstrumentConnected();
 }

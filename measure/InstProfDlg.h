@@ -1,7 +1,9 @@
 // Minimal instrument profile dialog until the measurement subsystem builds
 // its own: a list page of the instrument kinds. OK with a kind selected makes
 // it the application's instrument type; the page opens on the current one.
-// The connection runs after it closes, by whoever showed it.
+// ConnectInstrument(1) runs the page and connects the chosen instrument with
+// its selected profile, as opening a project does; a plain modal run only
+// chooses.
 #pragma once
 
 #include "ListPageDlg.h"
@@ -17,6 +19,11 @@ public:
     // The instrument type of a row of the page (-1 outside the list).
     static int TypeOfRow(int row);
     static int RowCount();
+
+    // Connect 1: the page, then (on OK) the application's connect loop for
+    // the chosen instrument; 1 when an instrument is connected afterwards.
+    // Connect 0: disconnects the instrument; 0.
+    int ConnectInstrument(int connect);
 
     BOOL OnInitDialog() override;
     void OnOK() override;

@@ -35,27 +35,25 @@ public:
     // until set-ups exist.
     void DrawSetup(void* setup) { (void)setup; ++m_SetupDraws; }
     // Starts the set-up workflow on the point (action 0: occupy point and
-    // backsight); records the request.
-    void DoSetupAction(int action, void* a, void* b, const Pnt* point, void* c)
-    {
-        (void)a;
-        (void)b;
-        (void)c;
-        m_SetupAction = action;
-        m_SetupPointId = point ? point->GetIdTxt() : CString();
-    }
+    // backsight); records the request. Least form until the set-up workflow
+    // is built: action 0 with a point occupies it with the instrument height
+    // kept, orients the circle to azimuths (backsight azimuth 0 at circle
+    // reading 0), writes the set-up records and rebinds the instrument bar.
+    void DoSetupAction(int action, void* a, void* b, const Pnt* point, void* c);
     COrientate* GetOrientation() { return &m_Orientation; }
-    // The next point id of total-station shots. Setting it advances a name
-    // that is already stored to the next free one when a checker is given
-    // (the point store's lookup). (Least form: the name as given.)
-    CString GetPointId() const { return m_NextPointId; }
-    void SetPointId(const CString& name, int ask, int advance)
-    {
-        (void)ask;
-        (void)advance;
-        m_NextPointId = name;
-    }
+    // The next point id of total-station shots and of the store dialog: the
+    // id kept, or the next free one after it when a point took it meanwhile
+    // ("1" when nothing was kept yet). Never an id the project holds.
+    CString GetPointId() const;
+    // Sets the next point id from an id (a stored one advances to the next
+    // free id); refresh 1 also shows it in the topo bar's point box.
+    void SetPointId(const CString& name, int ask, int refresh);
     // ---- Shot records (TraverseCtrlShots.cpp) ----
+    // Stores a measured shot (least form until the traverse subsystem is
+    // built): the point from the shot and the current setup, offered in the
+    // store dialog under the next point id; once stored, the shot's side-shot
+    // or traverse record as the dialog chose. 1 when the point was stored.
+    int StoreObservation(const Shot& shot, int recordCode);
     // Least form until the traverse subsystem is built: writes the stored
     // shot's SS record (side shot 1) or TR record from the current station,
     // without the record code's measure-mode, multi-set or comment records.

@@ -942,8 +942,15 @@ public:
     int WriteTSProfilesXml(TiXmlElement* root);
     int WriteDistoProfilesXml(TiXmlElement* root);
     void ApplySelectedProfile(int toActive);
-    // Copies the working profile back and saves "Settings.xml".
+    // Copies the working profile back and saves "Settings.xml". Profiles
+    // another program added to the file while this one ran (the simulator's
+    // set-up) are kept, and the file's selection of one of them taken.
     void StoreSettings();
+    // Adds the total-station profiles of the settings file at path whose
+    // names this driver has neither in its list nor read or written before;
+    // selects the file's selected profile when it is one of them. The number
+    // of profiles added.
+    int AdoptProfilesAddedToFile(LPCTSTR path);
     // The automatic pole's model, stored with the profiles.
     int GetAutoPoleModel() const { return m_AutoPoleModel; }
     void SetAutoPoleModel(int model) { m_AutoPoleModel = model; }
@@ -1008,6 +1015,9 @@ private:
     bool HasModel() const;
     std::string m_ResourceData;
     std::vector<std::unique_ptr<CProfileT2>> ProfileList;
+    // Names of the total-station profiles read from or written to the
+    // settings file: a name missing from the list was deleted here.
+    std::vector<CString> m_ProfileNamesSeen;
     std::vector<std::unique_ptr<CProfileDisto>> LaserProfileList;
     int SelectedTsIndex = 0;
     int SelectedDemoIndex = 0;

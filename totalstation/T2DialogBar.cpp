@@ -1,6 +1,8 @@
 #include "T2DialogBar.h"
 
+#include "G2.h"
 #include "GroupCodeToolbar.h"
+#include "InstProfDlg.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "Pnt.h"
@@ -9,6 +11,7 @@
 #include "VeltranoApp.h"
 
 #include <algorithm>
+#include <atomic>
 
 IMPLEMENT_DYNAMIC(CT2DialogBar, CKWToolbar)
 
@@ -28,11 +31,33 @@ bool IsTotalStationType(int type)
 }
 
 
+bool IsGnssType(int type)
+{
+    return type == kTypeGnssRover || type == kTypeGnssReference || type == kTypeGnssDemo;
+}
+
 int InstrumentType()
 {
     CVeltranoApp* app = GetVeltranoApp();
     return app ? app->GetInstrumentType() : 0;
 }
+
+// The application's total-station driver (null before start-up made it).
+T2* Driver()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    return app ? app->GetT2() : nullptr;
+}
+
+// Set while a measurement runs: a second press of the measure button (or a
+// measure key of the instrument) meanwhile does nothing.
+std::atomic<bool> g_measuring {false};
+
+// Record codes of the stored observations: a plain shot, after distance
+// offsets, with a manual distance.
+constexpr int kRecordPlain = 120;
+constexpr int kRecordDistanceOffset = 2008;
+constexpr int kRecordManualDistance = 2015;
 
 // Icons and texts of the buttons.
 constexpr int IDI_MEASURE = 665;
@@ -117,15 +142,23 @@ void CT2DialogBar::OnBarCreated()
 
 int CT2DialogBar::QueryLinkState() const
 {
-    // The driver and the GNSS manager say whether an instrument is online;
-    // until they are built nothing is ever connected.
+    const int type = InstrumentType();
+    if (IsTotalStationType(type)) {
+        T2* t2 = Driver();
+        return t2 && t2->IsConnected() == 1 ? LINK_TOTALSTATION : LINK_NONE;
+    }
+    if (IsGnssType(type)) {
+        CVeltranoApp* app = GetVeltranoApp();
+        G2* g2 = app ? app->GetG2() : nullptr;
+        return g2 && g2->IsReceiverOnline() ? LINK_GNSS : LINK_NONE;
+    }
     return LINK_NONE;
 }
 
 int CT2DialogBar::IsStationOriented() const
 {
-    // The station set-up is not kept yet: never oriented.
-    return 0;
+    T2* t2 = Driver();
+    return t2 ? t2->IsStationOriented() : 0;
 }
 
 void CT2DialogBar::InitForInstrument(CProgressWnd* progress)
@@ -228,8 +261,7 @@ int CT2DialogBar::MeasureByMode()
 
 int CT2DialogBar::MeasureWithDriver(int kind)
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    T2* t2 = app ? app->GetT2() : nullptr;
+    T2* t2 = Driver();
     if (!t2)
         return 0;
     Shot shot;
@@ -243,17 +275,78 @@ int CT2DialogBar::MeasureWithDriver(int kind)
         return 0;
     }
     ShowObservation(shot);
-    // The store mode keeps the shot: its point from the station setup and
-    // the side-shot record in the raw file.
-    TraverseCtrl* traverse = app->GetTraverseCtrl();
-    if (m_MeasureMode == MODE_STORE && traverse) {
-        Pnt point;
-        if (t2->ComputeObservedPoint(shot, &point, 1, nullptr)) {
-            point.SetIdTxt(traverse->GetPointId());
-            traverse->WriteShotRecords(0, shot, shot.m_TargetHeight, point, 1, 1);
+    return 1;
+}
+
+int CT2DialogBar::Measure()
+{
+    if (g_measuring.exchange(true))
+        return 0;
+    const int measured = MeasureByMode();
+    if (measured == 1)
+        HandOffShot(m_LastShot);
+    // The next shot aims at the foresight again, whatever happened.
+    if (T2* t2 = Driver())
+        t2->SetTargetKind(1);
+    g_measuring = false;
+    return measured;
+}
+
+void CT2DialogBar::HandOffShot(const Shot& shot)
+{
+    // The store modes keep the shot: its point from the station setup,
+    // stored through the store dialog, and its record in the raw file.
+    int code = 0;
+    switch (m_MeasureMode) {
+    case 1: case 2: case 10: case 17: case 45: case 46: code = kRecordPlain; break;
+    case 8: code = kRecordDistanceOffset; break;
+    case 9: code = kRecordManualDistance; break;
+    default: return;   // the workflows take their shots themselves
+    }
+    CVeltranoApp* app = GetVeltranoApp();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->StoreObservation(shot, code);
+}
+
+void CT2DialogBar::OnInstrumentMenu()
+{
+    if (T2* t2 = Driver())
+        t2->ShowInstrumentMenu();
+}
+
+int CT2DialogBar::OnInstrumentProfile()
+{
+    CInstProfDlg dialog(GetParentFrame());
+    const int connected = dialog.ConnectInstrument(1);
+    if (connected == 1) {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+            traverse->DrawSetup(nullptr);
+    }
+    return connected;
+}
+
+BOOL CT2DialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    // A tap on a button, or the command posted by the instrument's own
+    // measure key (no sender).
+    if (HIWORD(wParam) == BN_CLICKED) {
+        switch (LOWORD(wParam)) {
+        case IDC_MEASURE:
+            Measure();
+            return TRUE;
+        case IDC_NOINST_MENU:
+        case IDC_INSTRUMENT:
+            OnInstrumentMenu();
+            return TRUE;
+        case IDC_NOINST_CONNECT:
+            OnInstrumentProfile();
+            return TRUE;
+        default:
+            break;
         }
     }
-    return 1;
+    return CKWToolbar::OnCommand(wParam, lParam);
 }
 
 int CT2DialogBar::TargetKindForMode(int code, int lastAppliedKind)
@@ -298,6 +391,14 @@ void CT2DialogBar::ShowObservation(const Shot& shot)
     m_LastShot = shot;
     m_HasShot = 1;
     UpdateObservationText();
+    // A shot with a distance from an oriented station has its point (the
+    // driver keeps it as its last point for the map and the stake bar).
+    if (shot.m_SlopeDist == kUnset || !IsStationOriented())
+        return;
+    if (T2* t2 = Driver()) {
+        Pnt point;
+        t2->ComputeObservedPoint(shot, &point, 1, nullptr);
+    }
 }
 
 CString CT2DialogBar::GetModeCaption() const

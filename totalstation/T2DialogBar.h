@@ -58,6 +58,17 @@ public:
     // when nothing could measure (no instrument linked, mode 49, or the
     // driver failed).
     int MeasureByMode();
+    // The measure button (command 2587, also posted by the instrument's own
+    // key): measures by the mode and hands a good shot on (the store modes
+    // store it through the store dialog). A press while one runs does
+    // nothing. 1 when a shot was taken.
+    int Measure();
+    // The instrument menu (220, 1603): the driver's menu for the connected
+    // model, else the instrument profile dialog.
+    void OnInstrumentMenu();
+    // Instrument profile and connection (221): the profile dialog, then the
+    // connection of the chosen instrument. 1 when it connected.
+    int OnInstrumentProfile();
     static int MeasureKindForMode(int code);
     // 0 none, 1 foresight, 2 backsight.
     static int TargetKindForMode(int code, int lastAppliedKind = 1);
@@ -87,15 +98,18 @@ public:
 protected:
     void OnBarCreated() override;
     void OnLayout(const CRect& client) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     // Message 3 from the driver: the link may have changed.
     void OnMove(int x, int y) override;
-    // The link state the instrument reports (the driver's and the GNSS
-    // manager's answers).
-    virtual int QueryLinkState() const;
+    // The link state the instrument reports: the driver's connection for
+    // the total-station kinds, the GNSS manager's for the receiver kinds.
+    int QueryLinkState() const;
     // Whether the station is set up and oriented (the driver's answer).
-    virtual int IsStationOriented() const;
+    int IsStationOriented() const;
     // One measurement of the given kind by the driver: 1 when it measured.
-    virtual int MeasureWithDriver(int kind);
+    int MeasureWithDriver(int kind);
+    // Hands a good shot on by the measure mode.
+    void HandOffShot(const Shot& shot);
     void CreateButtons();
     void UpdateModeCaption();
     void UpdateObservationText();

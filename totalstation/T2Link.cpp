@@ -28,6 +28,7 @@ constexpr unsigned kBluetoothText = 35516;
 constexpr unsigned kDefaultSendText = 27613;
 constexpr unsigned kNoReplyText = 35503;
 constexpr unsigned kPortFailedText = 35501;
+constexpr unsigned kNoModelText = 35502;
 constexpr unsigned kRadioPrepareText = 15810;
 constexpr unsigned kBluetoothUnreachableText = 16358;
 constexpr unsigned kBluetoothFailedText = 34911;
@@ -87,8 +88,10 @@ int T2::Connect(CProgressWnd* progress, int owner)
     // The target collection and the observation pages hear of the model from
     // the observation code once it exists.
     CProfileBase* profile = GetActiveProfile();
-    if (!profile || !profile->IsValid())
+    if (!profile || !profile->IsValid()) {
+        Notice(Text(kNoModelText), kNoCommunicationHelp);
         return 0;
+    }
     constexpr int kDemoMode = 3;
     if (GetT2Host()->GetInstrumentMode() == kDemoMode) {
         LinkUp = 1;

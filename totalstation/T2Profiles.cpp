@@ -6,6 +6,7 @@
 #include "T2.h"
 
 #include "Controls.h"
+#include "FileXML.h"
 #include "InstrumentModelTable.h"
 #include "Prompt.h"
 #include "SettingsXML.h"
@@ -250,9 +251,16 @@ void T2::EnsureLaserProfiles()
 {
     if (!LaserProfileList.empty())
         return;
+    // Adding the laser profiles selects their models; the total-station
+    // profile selected before keeps its model (a settings file with total
+    // station profiles but no laser section, as the simulator writes it,
+    // would otherwise lose its selected profile at the next save).
+    const std::uint32_t stationModel = m_WorkingProfile ? m_WorkingProfile->Model : kNoModelId;
     SelectedLaserIndex = 0;
     AddLaserProfile(L"3D Disto");
     AddLaserProfile3D(L"Disto S910");
+    if (stationModel != kNoModelId)
+        SelectModel(static_cast<int>(stationModel), 0);
 }
 
 void T2::LoadProfiles(const TiXmlElement* element)
@@ -268,6 +276,7 @@ void T2::LoadProfiles(const TiXmlElement* element)
         profile->Read(p);
         if (const TiXmlElement* pole = p->FirstChildElement("AutoPole"))
             X::ReadInt(pole, L"Model", &m_AutoPoleModel);
+        m_ProfileNamesSeen.push_back(profile->Description);
         ProfileList.push_back(std::move(profile));
     }
     EnsureDemoProfile();
@@ -300,6 +309,7 @@ int T2::SaveProfiles(TiXmlElement* root)
         }
         (*it)->AutoPoleModel = m_AutoPoleModel;
         (*it)->Write(section, index++);
+        m_ProfileNamesSeen.push_back((*it)->Description);
         ++it;
     }
     return 1;
@@ -382,10 +392,56 @@ void T2::ApplySelectedProfile(int toActive)
 
 void T2::StoreSettings()
 {
-    PrepareProfilesForSave();
     CVeltranoApp* app = GetVeltranoApp();
+    if (app)
+        AdoptProfilesAddedToFile(app->GetProgramDir() + L"\\Settings.xml");
+    PrepareProfilesForSave();
     if (CSettingsXML* store = app ? app->GetSettingsXML() : nullptr)
         store->Save();
+}
+
+int T2::AdoptProfilesAddedToFile(LPCTSTR path)
+{
+    TiXmlDocument document;
+    if (!path || !vl::xml::LoadDocument(document, path))
+        return 0;
+    const TiXmlElement* root = document.FirstChildElement("TSettings");
+    const TiXmlElement* section = root ? root->FirstChildElement("TS_Profiles") : nullptr;
+    if (!section)
+        return 0;
+    auto known = [&](const CString& name) {
+        for (const CString& seen : m_ProfileNamesSeen)
+            if (seen == name)
+                return true;
+        for (const auto& p : ProfileList)
+            if (p->Description == name)
+                return true;
+        return false;
+    };
+    int fileSelected = -1;
+    X::ReadInt(section, L"Selected_TS", &fileSelected);
+    int added = 0;
+    int adoptSelected = -1;
+    int fileIndex = 0;
+    for (const TiXmlElement* p = section->FirstChildElement("Profile"); p;
+         p = p->NextSiblingElement("Profile"), ++fileIndex) {
+        auto profile = std::make_unique<CProfileT2>();
+        profile->Reset();
+        profile->Read(p);
+        if (!profile->IsValid() || known(profile->Description))
+            continue;
+        m_ProfileNamesSeen.push_back(profile->Description);
+        if (fileIndex == fileSelected)
+            adoptSelected = static_cast<int>(ProfileList.size());
+        ProfileList.push_back(std::move(profile));
+        ++added;
+    }
+    if (adoptSelected >= 0) {
+        // The working profile goes back to its entry before another is taken.
+        SyncProfileWithList(0);
+        SelectProfile(adoptSelected);
+    }
+    return added;
 }
 
 // ---- Multi-set settings ------------------------------------------------------------------

@@ -8,7 +8,11 @@
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuApp.h"
+#include "MenuTapSupport.h"
+#include "InstProfDlg.h"
 #include "SysMetrics.h"
+#include "T2.h"
+#include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -33,21 +37,9 @@ public:
     int IsProjectOpen() override { return 1; }
 };
 
-// Taps the button of the page that shows the entry with the action given.
 void TapEntry(CMenu1Dlg* page, int action)
 {
-    CMenu2Dlg* grid = page->GetGrid();
-    ASSERT_NE(grid, nullptr);
-    grid->LayoutButtons();
-    for (int e = 0; e < page->GetItemCount(); ++e) {
-        if (page->GetItemAction(e) != action)
-            continue;
-        CMenuButton* button = grid->GetButton(grid->SlotOfEntry(e));
-        ASSERT_NE(button, nullptr);
-        vl::ui::test::Tap(button, POINT{20, 10});
-        return;
-    }
-    ADD_FAILURE() << "no entry with action " << action;
+    TapMenuEntry(page, action);
 }
 
 // A modal answer for a menu page: checks its title, then runs step.
@@ -177,6 +169,39 @@ TEST_F(MenuEndToEndTest, HomeWalksThePagesAndACancelledExportKeepsItsGroup)
     EXPECT_EQ(titles.size(), 6u);
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
     EXPECT_TRUE(m_app->GetMenuApp()->GetPages().empty());
+}
+
+// Menu, Connect Instrument: the instrument page, then the chosen instrument
+// (the demo total station, tapped in the list) connected and the instrument
+// bar bound to it.
+TEST_F(MenuEndToEndTest, ConnectInstrumentConnectsTheChosenInstrument)
+{
+    NewApp();
+    m_app->m_AutoReconnect = 1;
+    T2* t2 = m_app->GetT2();
+    ASSERT_NE(t2, nullptr);
+    ASSERT_EQ(t2->LoadResourceData(m_library.get()), 1);
+    CMainFrame* frame = MakeFrame();
+    std::vector<CString> titles;
+    AnswerNextModal(Page(20332, [](CMenu1Dlg* p) { TapEntry(p, 9); }, &titles));
+    AnswerNextModal(ModalScript()
+                        .Run([](CWnd* w) {
+                            vl::ui::test::ProcessEvents();
+                            auto* page = static_cast<CInstProfDlg*>(w);
+                            for (int row = 0; row < CInstProfDlg::RowCount(); ++row) {
+                                if (CInstProfDlg::TypeOfRow(row) != 3)
+                                    continue;
+                                CRect cell;
+                                page->GetList().GetItemRect(row, &cell, LVIR_BOUNDS);
+                                vl::ui::test::Tap(&page->GetList(), cell.CenterPoint());
+                            }
+                        })
+                        .Press(IDOK));
+    frame->SendMessage(WM_COMMAND, 35652, 0);
+    EXPECT_EQ(m_app->GetInstrumentType(), 3);
+    EXPECT_EQ(t2->IsConnected(), 1);
+    EXPECT_EQ(frame->GetT2Bar()->GetLinkState(), CT2DialogBar::LINK_TOTALSTATION);
+    t2->Disconnect(1);
 }
 
 TEST_F(MenuEndToEndTest, AReboundKeyWorksAfterANewApplicationLoadsTheSettings)

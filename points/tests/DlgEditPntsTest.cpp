@@ -153,6 +153,35 @@ protected:
 };
 
 // An empty id kept by flag 0x10 stays empty and OK refuses it.
+// A new point is offered the next free id: after each store the next one,
+// stepping over an id another road took meanwhile; never a stored id.
+TEST_F(DlgEditPntsTest, TheProposedIdIsTheNextFreeOne)
+{
+    AddPoint(L"3", 10.0, 10.0, 0.0);
+    std::vector<CString> proposed;
+    auto storeOne = [&](const wchar_t* north) {
+        CDlgEditPnts dialog;
+        Pnt point;
+        point.InitPnt();
+        ModalScript script = ModalScript()
+                                 .Run([&](CWnd* dlg) {
+                                     CString id;
+                                     dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id);
+                                     proposed.push_back(id);
+                                 })
+                                 .SetText(CDlgEditPnts::IDC_COORD0, north)
+                                 .SetText(CDlgEditPnts::IDC_COORD1, L"50")
+                                 .Press(IDOK);
+        EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEYED_IN, script), IDOK);
+    };
+    storeOne(L"100");
+    storeOne(L"200");
+    storeOne(L"300");
+    EXPECT_EQ(proposed, (std::vector<CString>{L"1", L"2", L"4"}));
+    EXPECT_NE(m_points->FindByName(L"4"), nullptr);
+    EXPECT_EQ(m_app.GetTraverseCtrl()->GetPointId(), CString(L"5"));
+}
+
 TEST_F(DlgEditPntsTest, EmptyKeptIdIsRefused)
 {
     CDlgEditPnts dialog;

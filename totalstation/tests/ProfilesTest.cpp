@@ -327,6 +327,38 @@ TEST_F(DriverProfiles, ProfilesSurviveASaveAndALoad)
     EXPECT_EQ(printer.CStr(), first);
 }
 
+// A settings file with total-station profiles and no laser section (as the
+// simulator's set-up writes it) keeps its selected profile through the load
+// and the next save; a profile another program adds to the file while the
+// driver runs is kept and taken when the file selects it, and one deleted
+// here is not taken back from the file.
+TEST_F(DriverProfiles, ProfilesAddedToTheFileSurviveTheNextSave)
+{
+    const std::string one = "<TSettings><TS_Profiles><Selected_TS>0</Selected_TS>"
+                            "<Profile Index=\"0\"><Description>Sim</Description><Model>65537</Model></Profile>"
+                            "</TS_Profiles></TSettings>";
+    m_t2.ReadTSProfilesXml(Section(one)->FirstChildElement("TS_Profiles"));
+    m_t2.ApplySelectedProfile(1);
+    EXPECT_EQ(m_t2.GetProfile()->Description, L"Sim");
+    EXPECT_EQ(m_t2.GetProfile()->Model, 0x10001u);
+    m_t2.SyncProfileWithList(0);
+    EXPECT_NE(Saved().find("<Description>Sim</Description>"), std::string::npos) << Saved();
+
+    const std::string two = "<TSettings><TS_Profiles><Selected_TS>1</Selected_TS>"
+                            "<Profile Index=\"0\"><Description>Sim</Description><Model>65537</Model></Profile>"
+                            "<Profile Index=\"1\"><Description>Sim2</Description><Model>65537</Model></Profile>"
+                            "</TS_Profiles></TSettings>";
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\Settings.xml"), two);
+    EXPECT_EQ(m_t2.AdoptProfilesAddedToFile(L"\\Settings.xml"), 1);
+    EXPECT_EQ(m_t2.GetProfile()->Description, L"Sim2");
+    EXPECT_EQ(m_t2.AdoptProfilesAddedToFile(L"\\Settings.xml"), 0) << "taken once";
+    for (int i = 0; i < m_t2.GetProfileCount(); ++i)
+        if (m_t2.GetProfileAt(i)->Description == L"Sim2")
+            m_t2.DeleteProfile(i);
+    EXPECT_EQ(m_t2.AdoptProfilesAddedToFile(L"\\Settings.xml"), 0) << "deleted here";
+    EXPECT_EQ(Saved().find("<Description>Sim2</Description>"), std::string::npos);
+}
+
 TEST_F(DriverProfiles, LaserProfilesKeepOnlyLaserModels)
 {
     m_t2.ReadDistoProfilesXml(Section(

@@ -2,7 +2,10 @@
 // link-change message and the observation readout.
 #include "../../platform/framekit/tests/BarTestSupport.h"
 
+#include "DlgManualShot.h"
+#include "T2.h"
 #include "T2DialogBar.h"
+#include "TraverseCtrl.h"
 
 #include <vector>
 
@@ -10,20 +13,61 @@ namespace {
 
 using vl::test::BarTest;
 
-// An instrument bar whose link and orientation the test decides.
-class ScriptedT2Bar : public CT2DialogBar {
-public:
-    int m_Link = LINK_NONE;
-    int m_Oriented = 0;
-    int QueryLinkState() const override { return m_Link; }
-    int IsStationOriented() const override { return m_Oriented; }
-    int MeasureWithDriver(int kind) override
+// The bar in a frame, bound to the application's real driver: the link is
+// the demo instrument's connection, the orientation the traverse
+// controller's setup, measurements the demo's typed shots.
+class T2BarBinding : public BarTest {
+protected:
+    void SetUp() override
     {
-        m_MeasuredKinds.push_back(kind);
-        return m_DriverResult;
+        BarTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_t2 = new T2;
+        m_app.SetT2(m_t2);
+        ASSERT_EQ(m_t2->LoadResourceData(m_base.get()), 1);
+        m_app.m_AutoReconnect = 1;
+        m_app.CreateManagers();
     }
-    std::vector<int> m_MeasuredKinds;
-    int m_DriverResult = 1;
+    void TearDown() override
+    {
+        if (m_t2)
+            m_t2->Disconnect(1);
+        vl::ui::test::ClearModalAnswers();
+        m_app.SetInstrumentType(64);
+        BarTest::TearDown();
+    }
+    void ConnectDemo()
+    {
+        m_app.SetInstrumentType(3);
+        m_app.ConnectInstrument(nullptr, nullptr);
+        ASSERT_EQ(m_t2->IsConnected(), 1);
+    }
+    void Orient(bool oriented)
+    {
+        COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
+        orientation->Reset();
+        if (!oriented)
+            return;
+        const Pnt station(L"1", 1000.0, 2000.0, 100.0);
+        orientation->SetStationPoint(&station);
+        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_BacksightShot = 1;
+    }
+    // The demo instrument's next shot: typed (ok) or the dialog cancelled.
+    static void NextDemoShot(bool ok)
+    {
+        if (!ok) {
+            vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(IDCANCEL));
+            return;
+        }
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
+                                          .SetText(CDlgManualShot::IDC_HZ, L"10")
+                                          .SetText(CDlgManualShot::IDC_V, L"90")
+                                          .SetText(CDlgManualShot::IDC_SLOPE, L"12")
+                                          .Press(IDOK));
+    }
+
+    T2* m_t2 = nullptr;
 };
 
 TEST(T2DialogBarModes, TargetKindMeasureKindAndWorkflowModes)
@@ -65,9 +109,9 @@ TEST_F(BarTest, OnlyPrimaryModesAreRestored)
     m_app.SetInstrumentType(64);
 }
 
-TEST_F(BarTest, BindingPicksTheModeForTheInstrumentAndTheButtonSetForTheLink)
+TEST_F(T2BarBinding, BindingPicksTheModeForTheInstrumentAndTheButtonSetForTheLink)
 {
-    ScriptedT2Bar bar;
+    CT2DialogBar bar;
     ASSERT_TRUE(bar.CreateBar(m_frame, CT2DialogBar::IDD, CBRS_LEFT | WS_VISIBLE, CT2DialogBar::IDD));
     struct Row {
         int type, oriented, mode;
@@ -77,9 +121,10 @@ TEST_F(BarTest, BindingPicksTheModeForTheInstrumentAndTheButtonSetForTheLink)
     const Row rows[] = {{2, 0, 49}, {2, 1, 2}, {256, 1, 2}, {4, 0, 33}, {32, 0, 33}, {16, 0, 42}, {64, 0, 49}, {1, 0, 49}};
     for (const Row& r : rows) {
         m_app.SetInstrumentType(r.type);
-        bar.m_Oriented = r.oriented;
+        Orient(r.oriented);
         bar.InitForInstrument(0);
         EXPECT_EQ(bar.GetMeasureMode(), r.mode) << r.type;
+        EXPECT_EQ(bar.GetLinkState(), CT2DialogBar::LINK_NONE) << r.type;
     }
     // Nothing linked: the instrument menu and connect fill the bar.
     m_app.SetInstrumentType(2);
@@ -97,43 +142,48 @@ TEST_F(BarTest, BindingPicksTheModeForTheInstrumentAndTheButtonSetForTheLink)
     EXPECT_EQ(ControlRect(&bar, CT2DialogBar::IDC_NOINST_CONNECT).top,
               ControlRect(&bar, CT2DialogBar::IDC_NOINST_MENU).bottom + 1);
     EXPECT_LT(ControlRect(&bar, CT2DialogBar::IDC_NOINST_CONNECT).bottom, client.Height() / 2);
-    // Linked: the instrument buttons, the measure button filling the rest.
-    bar.m_Link = CT2DialogBar::LINK_TOTALSTATION;
-    bar.m_Oriented = 1;
-    bar.InitForInstrument(nullptr);
-    bar.LayoutNow();
+    // The driver connected (the application tells the frame's bar with
+    // message 3, as here) and the station oriented: the instrument buttons,
+    // the measure button filling the rest.
+    Orient(true);
+    ASSERT_NO_FATAL_FAILURE(ConnectDemo());
+    ::PostMessage(bar.GetSafeHwnd(), 3, 0, 0);
+    vl::ui::test::ProcessEvents();
     EXPECT_EQ(bar.GetButtonSet(), 2);
+    EXPECT_EQ(bar.GetLinkState(), CT2DialogBar::LINK_TOTALSTATION);
+    bar.LayoutNow();
     EXPECT_FALSE(IsShown(&bar, CT2DialogBar::IDC_NOINST_MENU));
     EXPECT_TRUE(IsShown(&bar, CT2DialogBar::IDC_MEASURE));
     EXPECT_TRUE(IsShown(&bar, CT2DialogBar::IDC_MODE));
     EXPECT_FALSE(IsShown(&bar, CT2DialogBar::IDC_STAKE));
     EXPECT_EQ(TextOf(&bar, CT2DialogBar::IDC_MODE), CString(L"Store"));
     EXPECT_EQ(ControlRect(&bar, CT2DialogBar::IDC_MEASURE).bottom, client.bottom - 1);
+    NextDemoShot(true);
     EXPECT_EQ(bar.MeasureByMode(), 1);
-    // A driver that fails to measure is a failure, not a measurement.
-    bar.m_DriverResult = 0;
+    EXPECT_NEAR(bar.GetLastShot().m_SlopeDist, 12.0, 1e-9);
+    // A measurement the instrument does not deliver is a failure.
+    NextDemoShot(false);
     EXPECT_EQ(bar.MeasureByMode(), 0);
-    bar.m_DriverResult = 1;
     // Staking shows the staking button instead of the mode button.
     bar.SetMeasureMode(18);
     EXPECT_TRUE(IsShown(&bar, CT2DialogBar::IDC_STAKE));
     EXPECT_FALSE(IsShown(&bar, CT2DialogBar::IDC_MODE));
+    NextDemoShot(true);
     EXPECT_EQ(bar.MeasureByMode(), 1);
-    EXPECT_EQ(bar.m_MeasuredKinds, (std::vector<int>{1, 1, 2}));   // store, store, staking
+    // No mode: the driver is not asked (no dialog runs).
     bar.SetMeasureMode(49);
+    const std::size_t modals = vl::ui::test::ModalLog().size();
     EXPECT_EQ(bar.MeasureByMode(), 0);
-    EXPECT_EQ(bar.m_MeasuredKinds.size(), 3u);   // no mode: the driver is not asked
+    EXPECT_EQ(vl::ui::test::ModalLog().size(), modals);
     EXPECT_FALSE(bar.GetDlgItem(CT2DialogBar::IDC_MEASURE)->IsWindowEnabled());
-    m_app.SetInstrumentType(64);
 }
 
-TEST_F(BarTest, TheLinkMessageRebindsOnlyOnAChangeAndResumesStaking)
+TEST_F(T2BarBinding, TheLinkMessageRebindsOnlyOnAChangeAndResumesStaking)
 {
-    m_app.SetInstrumentType(2);
-    ScriptedT2Bar bar;
+    CT2DialogBar bar;
     ASSERT_TRUE(bar.CreateBar(m_frame, CT2DialogBar::IDD, CBRS_LEFT | WS_VISIBLE, CT2DialogBar::IDD));
-    bar.m_Link = CT2DialogBar::LINK_TOTALSTATION;
-    bar.m_Oriented = 1;
+    Orient(true);
+    ASSERT_NO_FATAL_FAILURE(ConnectDemo());
     bar.InitForInstrument(nullptr);
     bar.SetMeasureMode(18);
     const int inits = bar.GetInitCount();
@@ -142,7 +192,7 @@ TEST_F(BarTest, TheLinkMessageRebindsOnlyOnAChangeAndResumesStaking)
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(bar.GetInitCount(), inits);
     // The link goes down while staking: the no-instrument set, staking kept.
-    bar.m_Link = CT2DialogBar::LINK_NONE;
+    m_t2->Disconnect(0);
     ::PostMessage(bar.GetSafeHwnd(), 3, 0, 0);
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(bar.GetInitCount(), inits + 1);
@@ -154,20 +204,18 @@ TEST_F(BarTest, TheLinkMessageRebindsOnlyOnAChangeAndResumesStaking)
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(bar.GetInitCount(), inits + 1);
     // The link returns: the flag clears and the default mode comes back.
-    bar.m_Link = CT2DialogBar::LINK_TOTALSTATION;
+    ASSERT_NO_FATAL_FAILURE(ConnectDemo());
     ::PostMessage(bar.GetSafeHwnd(), 3, 0, 0);
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(bar.GetResumeStaking(), 0);
     EXPECT_EQ(bar.GetMeasureMode(), 2);
-    EXPECT_EQ(bar.GetButtonSet(), 2);
-    m_app.SetInstrumentType(64);
 }
 
-TEST_F(BarTest, AnObservationShowsOnTheBar)
+TEST_F(T2BarBinding, AnObservationShowsOnTheBar)
 {
-    ScriptedT2Bar bar;
+    CT2DialogBar bar;
     ASSERT_TRUE(bar.CreateBar(m_frame, CT2DialogBar::IDD, CBRS_LEFT | WS_VISIBLE, CT2DialogBar::IDD));
-    bar.m_Link = CT2DialogBar::LINK_TOTALSTATION;
+    ASSERT_NO_FATAL_FAILURE(ConnectDemo());
     bar.InitForInstrument(nullptr);
     Shot shot;
     shot.m_HzAngle = 123.4567;

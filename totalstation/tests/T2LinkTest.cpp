@@ -88,9 +88,11 @@ TEST(T2Connect, NoProfileDemoAndMissingInstrument)
 {
     RecordingT2Host host;
     T2 driver;
+    // No model in the profile: refused, and the surveyor told why.
     EXPECT_EQ(driver.Connect(nullptr, 0), 0);
     EXPECT_FALSE(driver.HasReceiveThread());
-    EXPECT_TRUE(host.Notices().empty());
+    ASSERT_EQ(host.Notices().size(), 1u);
+    EXPECT_EQ(host.Notices()[0], CString(L"T35502"));
 
     host.mode = 3;
     driver.GetProfile()->MarkDemo();
@@ -106,8 +108,8 @@ TEST(T2Connect, NoProfileDemoAndMissingInstrument)
     PrepareDriver(driver, GeoComRecord(), 6);
     EXPECT_EQ(driver.Connect(nullptr, 0), 0);
     EXPECT_FALSE(driver.HasReceiveThread());
-    ASSERT_EQ(host.Notices().size(), 1u);
-    EXPECT_EQ(host.Notices()[0], CString(L"T35503"));
+    ASSERT_EQ(host.Notices().size(), 2u);
+    EXPECT_EQ(host.Notices()[1], CString(L"T35503"));
     // A COM port that does not exist.
     PrepareDriver(driver, GeoComRecord(), 9);
     EXPECT_EQ(driver.Connect(nullptr, 0), 0);

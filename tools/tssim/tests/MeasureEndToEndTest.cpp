@@ -1,9 +1,10 @@
 // Measuring through the instrument bar against the simulator in every
 // style whose model can read angles (the code-reply model of the table has
-// no angles request): the application's connect flow connects the model, the bar's
-// measure call has the driver measure, and the shot, the point computed
-// from the station setup and the side-shot record of the raw file are
-// checked. A disconnect while a measurement waits fails the measurement and
+// no angles request): the application's connect flow connects the model, the
+// bar (bound to the driver's link) has the driver measure, and the shot and
+// the point computed from the station setup are checked. (Storing the shot
+// through the store dialog into the project and its raw file runs in the
+// application's field-day test.) A disconnect while a measurement waits fails the measurement and
 // leaves no driver thread.
 #include "SimSetup.h"
 #include "TextFamilies.h"
@@ -38,12 +39,6 @@ constexpr int kComNumberMeasureEndToEnd = 9;
 constexpr int kTypeTsMeasure = 2;
 constexpr double kDeg = 180.0 / std::numbers::pi;
 const wchar_t kRaw[] = L"\\VL Projects\\Job1\\Job1.raw";
-
-// The bar measures through the driver; its link is the driver's.
-class MeasuringBar : public CT2DialogBar {
-public:
-    int QueryLinkState() const override { return LINK_TOTALSTATION; }
-};
 
 class MeasureEndToEnd : public LangbaseTest {
 protected:
@@ -96,24 +91,6 @@ protected:
             ADD_FAILURE() << "connect showed: " << std::string(CStringA(CPrompt::Shown()[i].message));
         ASSERT_EQ(m_t2->IsConnected(), 1);
     }
-    // The raw file's side-shot records.
-    std::vector<std::string> SideShots()
-    {
-        std::vector<std::string> out;
-        std::string text = vl::test::ReadHostFile(vl::test::HostPath(kRaw));
-        std::size_t at = 0;
-        while (at < text.size()) {
-            std::size_t end = text.find('\n', at);
-            if (end == std::string::npos)
-                end = text.size();
-            const std::string line = text.substr(at, end - at);
-            if (line.rfind("SS,", 0) == 0)
-                out.push_back(line);
-            at = end + 1;
-        }
-        return out;
-    }
-
     CVeltranoApp m_app;
     T2* m_t2 = nullptr;
     std::string m_link;
@@ -140,7 +117,6 @@ TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
         {"path-text", 0x10000004, 1.0 / 3600.0},
         {"ct", 0x00400001, 0.1 / 3600.0},
     };
-    std::size_t records = 0;
     for (const Style& style : styles) {
         SCOPED_TRACE(style.family);
         tssim::Simulator sim(tssim::MakeFamily(style.family));
@@ -150,7 +126,7 @@ TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
             s.SlopeDistance = 25.0;
         });
         ASSERT_NO_FATAL_FAILURE(Connect(sim, style.model));
-        MeasuringBar bar;
+        CT2DialogBar bar;
         EXPECT_EQ(bar.MeasureByMode(), 1) << "last error " << m_t2->GetLastError();
         const Shot shot = bar.GetLastShot();
         EXPECT_NEAR(shot.m_HzAngle, 60.0, style.angleTolerance);
@@ -161,11 +137,6 @@ TEST_F(MeasureEndToEnd, EveryStyleMeasuresThroughTheBar)
         const double hd = shot.m_SlopeDist * std::sin(shot.m_VAngle / kDeg);
         EXPECT_NEAR(point.x, 1000.0 + hd * std::sin(shot.m_HzAngle / kDeg), 1e-6);
         EXPECT_NEAR(point.y, 2000.0 + hd * std::cos(shot.m_HzAngle / kDeg), 1e-6);
-        const std::vector<std::string> shots = SideShots();
-        EXPECT_EQ(shots.size(), ++records);
-        if (!shots.empty()) {
-            EXPECT_NE(shots.back().find("FP100"), std::string::npos) << shots.back();
-        }
         m_t2->Disconnect(0);
         EXPECT_FALSE(m_t2->HasReceiveThread());
         sim.Stop();
@@ -202,7 +173,7 @@ TEST_F(MeasureEndToEnd, TheDemoInstrumentMeasuresTheTypedShot)
                                           vl::ui::test::Tap(ok, rc.CenterPoint());
                                       })
                                       .Keep());
-    MeasuringBar bar;
+    CT2DialogBar bar;
     ASSERT_EQ(bar.MeasureByMode(), 1) << "last error " << m_t2->GetLastError();
     const Shot shot = bar.GetLastShot();
     EXPECT_NEAR(shot.m_HzAngle, 60.5, 1e-9);
@@ -213,11 +184,10 @@ TEST_F(MeasureEndToEnd, TheDemoInstrumentMeasuresTheTypedShot)
     const double hd = 25.0 * std::sin(80.0 / kDeg);
     EXPECT_NEAR(point.x, 1000.0 + hd * std::sin(60.5 / kDeg), 1e-6);
     EXPECT_NEAR(point.y, 2000.0 + hd * std::cos(60.5 / kDeg), 1e-6);
-    ASSERT_EQ(SideShots().size(), 1u);
 
     vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(IDCANCEL));
     EXPECT_EQ(bar.MeasureByMode(), 0);
-    EXPECT_EQ(SideShots().size(), 1u);
+    EXPECT_NEAR(bar.GetLastShot().m_HzAngle, 60.5, 1e-9) << "a cancelled shot is not shown";
 }
 
 // A new connection sends the EDM mode again before the first distance,

@@ -1,0 +1,387 @@
+// A field day with the simulated total station, as the README tells a new
+// surveyor to run it, on a fresh device root and through the real program
+// only (its start-up, frame, bars and dialogs, driven by taps):
+// "tssim --com 3" first, then the program; the language at first start, a
+// new project, the simulator connected, a station stored and occupied,
+// three points measured from the instrument bar and stored with codes, DXF
+// and LandXML exported. The files are then read by their peers: the point database by
+// GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
+// by xmllint against the LandXML 1.0 schema.
+#include "DlgEditPnts.h"
+#include "DlgReconnect.h"
+#include "DlgStart.h"
+#include "FileBrowseScript.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
+#include "NewProjNameDlg.h"
+#include "Prompt.h"
+#include "SysMetrics.h"
+#include "T2.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "TopoToolbar1.h"
+#include "TraverseCtrl.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cwctype>
+#include <filesystem>
+#include <functional>
+#include <poll.h>
+#include <spawn.h>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+const wchar_t kFieldJob[] = L"\\VL Projects\\Field1\\";
+
+// The simulator as the README starts it, in the test's device root (the
+// child inherits VELTRANO_ROOT): it maps "COM3:" to its terminal and adds
+// and selects its profile, then answers until it is stopped.
+class FieldDaySimulator {
+public:
+    ~FieldDaySimulator() { Stop(); }
+    // Starts "tssim --com 3 --transcript <file>" and waits until it says
+    // the profile is selected; false (with its output) when it does not.
+    bool Start(const std::string& transcript, std::string& output)
+    {
+        int out[2];
+        if (::pipe(out) != 0)
+            return false;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+        posix_spawn_file_actions_addclose(&actions, out[0]);
+        const std::string program = vl::test::BuildDir() + "/bin/tssim";
+        std::vector<std::string> args = {program, "--com", "3", "--transcript", transcript};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(out[1]);
+        if (spawned != 0) {
+            m_pid = -1;
+            ::close(out[0]);
+            output = "cannot start " + program;
+            return false;
+        }
+        // Its lines, until the one that says the program will reach it.
+        bool ready = false;
+        for (int waited = 0; !ready && waited < 100; ++waited) {
+            pollfd p {out[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0)
+                continue;
+            char buf[512];
+            const ssize_t n = ::read(out[0], buf, sizeof buf);
+            if (n <= 0)
+                break;
+            output.append(buf, static_cast<std::size_t>(n));
+            ready = output.find("selected") != std::string::npos;
+        }
+        ::close(out[0]);
+        return ready;
+    }
+    void Stop()
+    {
+        if (m_pid <= 0)
+            return;
+        ::kill(m_pid, SIGTERM);
+        int status = 0;
+        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
+        }
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+};
+
+// ---- Input as a person gives it ----
+
+void FieldTap(CWnd* wnd)
+{
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(wnd->IsWindowVisible());
+    ASSERT_TRUE(wnd->IsWindowEnabled());
+    CRect rc;
+    wnd->GetClientRect(&rc);
+    vl::ui::test::Tap(wnd, rc.CenterPoint());
+    vl::ui::test::ProcessEvents();
+}
+
+void FieldTapItem(CWnd* dlg, int id)
+{
+    ASSERT_NE(dlg, nullptr);
+    FieldTap(dlg->GetDlgItem(id));
+}
+
+// Replaces a field's text: a tap in it, then the text as the keyboard
+// leaves it (the edit's change notification follows, as after typing).
+void FieldType(CWnd* dlg, int id, const std::wstring& text)
+{
+    CWnd* field = dlg->GetDlgItem(id);
+    ASSERT_NE(field, nullptr);
+    FieldTap(field);
+    field->SetWindowText(text.c_str());
+    vl::ui::test::ProcessEvents();
+    CString typed;
+    field->GetWindowText(typed);
+    EXPECT_EQ(typed, CString(text.c_str()));
+}
+
+// Taps the entry of a menu page that runs the action.
+void FieldTapMenuEntry(CWnd* wnd, int action)
+{
+    TapMenuEntry(dynamic_cast<CMenu1Dlg*>(wnd), action);
+}
+
+// A modal answer: the steps (a window they leave open is then closed).
+ModalScript FieldStep(std::function<void(CWnd*)> step)
+{
+    return ModalScript()
+        .Run([step](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            step(w);
+        });
+}
+
+void FieldShot(CWnd* w, const std::string& file)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
+}
+
+// The store dialog: the id it proposes is checked (an empty proposal gets
+// the id typed), the code typed (and the coordinates of a keyed-in point),
+// then OK.
+ModalScript FieldStore(const std::wstring& expectId, const std::wstring& typeId, const std::wstring& code,
+                       const std::wstring* coords, const std::string& shot)
+{
+    return FieldStep([=](CWnd* dlg) {
+        EXPECT_EQ(dynamic_cast<CDlgEditPnts*>(dlg) != nullptr, true);
+        CString id;
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id);
+        EXPECT_EQ(id, CString(expectId.c_str())) << "the id the store dialog proposes";
+        if (!typeId.empty())
+            FieldType(dlg, CDlgEditPnts::IDC_POINT_ID, typeId);
+        FieldType(dlg, CDlgEditPnts::IDC_DESCRIPTION, code);
+        if (coords)
+            for (int i = 0; i < 3; ++i)
+                FieldType(dlg, CDlgEditPnts::IDC_COORD0 + i, coords[i]);
+        if (!shot.empty())
+            FieldShot(dlg, shot);
+        FieldTapItem(dlg, IDOK);
+    });
+}
+
+std::vector<std::string> FieldRawRecords(const std::string& text, const std::string& tag)
+{
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(at, end - at);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line.rfind(tag, 0) == 0)
+            out.push_back(line);
+        at = end + 1;
+    }
+    return out;
+}
+
+bool FieldHasTool(const std::string& command)
+{
+    bool ok = false;
+    vl::test::RunCommand(command + " >/dev/null 2>&1", ok);
+    return ok;
+}
+
+class FieldDayTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        unsetenv("VELTRANO_EXIT_WHEN_IDLE");
+        vl::ui::test::Reset();
+        CPrompt::ResetTestHook();
+        vl::ui::SetScreenSize(480, 640);
+        // The program folder as scripts/run lays it out.
+        fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
+        const std::string built = vl::test::ReadHostFile(vl::test::BuildDir() + "/bin/langbase.dll");
+        ASSERT_FALSE(built.empty());
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\langbase.dll"), built);
+    }
+    void TearDown() override
+    {
+        vl::ui::test::ClearModalAnswers();
+        CPrompt::ResetTestHook();
+    }
+};
+
+TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
+{
+    // 1. The simulator, as the README starts it.
+    FieldDaySimulator sim;
+    const std::string transcript = vl::test::DeviceRoot() + "/tssim-transcript.txt";
+    std::string simOutput;
+    ASSERT_TRUE(sim.Start(transcript, simOutput)) << simOutput;
+
+    // 2. The program's first start: the language, then a new project from
+    // the start page, named by keys.
+    CVeltranoApp app;
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        FieldShot(w, "fieldday_language_480x640.png");
+        FieldTapMenuEntry(w, dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));   // English, the first entry
+    }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgStart*>(w), nullptr);
+        FieldShot(w, "fieldday_start_480x640.png");
+        FieldTapItem(w, CDlgStart::IDC_NEW_PROJECT);
+    }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        FieldType(w, CNewProjNameDlg::IDC_NAME, L"Field1");
+        FieldTapItem(w, IDOK);
+    }));
+    // The project opens and connects the instrument of the selected profile
+    // (the simulator's); the connect asks first: connect.
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        CString caption;
+        w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)->GetWindowText(caption);
+        EXPECT_NE(caption.Find(L"Simulator (GeoCOM)"), -1) << "the connect names " << CStringA(caption).GetString();
+        FieldShot(w, "fieldday_connect_480x640.png");
+        FieldTapItem(w, CDlgReconnect::IDC_RECONNECT);
+    }));
+    // With the instrument up it offers to store a point and occupy it: the
+    // station, keyed in with its id.
+    CPrompt::ScriptAnswer(0);   // the new project has no automap template: go on without one
+    CPrompt::ScriptAnswer(1);   // store a point?
+    const std::wstring station[3] = {L"5000", L"1000", L"100"};
+    AnswerNextModal(FieldStore(L"", L"1", L"STN", station, "fieldday_store_station_480x640.png"));
+    CPrompt::ScriptAnswer(0);   // STN is no code of the library: store it as it is
+    CPrompt::ScriptAnswer(1);   // occupy it?
+
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000))
+        << "no project after the first start";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    EXPECT_EQ(app.GetTraverseCtrl()->m_State, 1) << "no station occupied";
+    T2* t2 = app.GetT2();
+    ASSERT_NE(t2, nullptr);
+    ASSERT_EQ(t2->IsConnected(), 1) << "the simulator is not connected";
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    // The bar binds: the total-station set, the store mode of an oriented
+    // station.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetButtonSet() == 2; }, 5000));
+    EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    FieldShot(frame, "fieldday_connected_480x640.png");
+
+    // 3. Three points measured from the bar, each stored with its code; the
+    // store dialog proposes the next free id every time and the topo bar
+    // shows it.
+    const wchar_t* codes[] = {L"FENCE", L"TREE", L"EDGE"};
+    const wchar_t* ids[] = {L"2", L"3", L"4"};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        AnswerNextModal(FieldStore(ids[i], L"", codes[i], nullptr, i == 0 ? "fieldday_store_shot_480x640.png" : ""));
+        CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
+        FieldTap(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    }
+    EXPECT_EQ(frame->GetTopoToolbar()->GetPointId(), CString(L"5"));
+
+    // 4. DXF and LandXML exports (Menu, Import/Export, Drawings).
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import/export
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));      // DXF export
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        FieldShot(w, "fieldday_export_dxf_480x640.png");
+        FieldTapItem(w, IDOK);                                                  // its options as they are
+    }));
+    AnswerNextModal(ChooseFileScript(L"field.dxf"));
+    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));      // LandXML export
+    AnswerNextModal(ChooseFileScript(L"field.xml"));
+    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+
+    // 5. The simulator measured: its transcript holds the measure requests.
+    const std::string said = vl::test::ReadHostFile(transcript);
+    EXPECT_NE(said.find("%R1Q,2108"), std::string::npos) << "no measurement reached the simulator";
+
+    // The raw file: the station's SP and setup, three side shots with their
+    // codes from the station.
+    const std::string folder = vl::test::HostPath(kFieldJob);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const auto sideShots = FieldRawRecords(raw, "SS,");
+    ASSERT_EQ(sideShots.size(), 3u) << raw;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(sideShots[i].rfind("SS,OP1,FP" + std::string(CStringA(ids[i]).GetString()) + ",", 0), 0u)
+            << sideShots[i];
+        EXPECT_NE(sideShots[i].find("--" + std::string(CStringA(codes[i]).GetString())), std::string::npos)
+            << sideShots[i];
+    }
+    EXPECT_FALSE(FieldRawRecords(raw, "OC,OP1").empty()) << raw;
+    EXPECT_FALSE(FieldRawRecords(raw, "SP,PN1,").empty()) << raw;
+
+    // The point database read by GDAL: the station and the three points.
+    if (!FieldHasTool("ogrinfo --version"))
+        GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
+    bool ok = false;
+    const std::string dbf = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1.dbf'", ok);
+    ASSERT_TRUE(ok) << dbf;
+    std::size_t features = 0;
+    for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
+        ++features;
+    EXPECT_EQ(features, 4u) << dbf;
+    for (const char* code : {"STN", "FENCE", "TREE", "EDGE"})
+        EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
+
+    // The DXF audited and read by ezdxf: the four points.
+    ASSERT_TRUE(FieldHasTool("/usr/bin/python3 -c 'import ezdxf'")) << "python3-ezdxf is missing";
+    const std::string dxf = vl::test::RunCommand(
+        "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); a=d.audit(); "
+        "print('errors', len(a.errors)); print('points', len(d.modelspace().query('POINT')))\" '" +
+            folder + "field.dxf'",
+        ok);
+    ASSERT_TRUE(ok) << dxf;
+    EXPECT_EQ(dxf, "errors 0\npoints 4\n");
+
+    // The LandXML valid against the schema of its namespace.
+    const std::string schema = vl::test::SourceDir() + "/testdata/landxml/LandXML-1.0.xsd";
+    ASSERT_TRUE(fs::exists(schema)) << schema;
+    const std::string xml =
+        vl::test::RunCommand("xmllint --noout --schema '" + schema + "' '" + folder + "field.xml' 2>&1", ok);
+    EXPECT_TRUE(ok) << xml;
+}
+
+} // namespace
