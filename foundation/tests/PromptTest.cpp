@@ -10,7 +10,7 @@
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
+#include "FoundationTestApp.h"
 #include "Encoding.h"
 
 #include "LangbaseTestSupport.h"
@@ -42,7 +42,7 @@ protected:
 
     static CPrompt* AsPrompt(CWnd* dlg) { return static_cast<CPrompt*>(dlg); }
 
-    CVeltranoApp m_app;
+    CFoundationTestApp m_app;
 };
 
 // The message area in a content rectangle: plain, with a check box, and in
