@@ -1,7 +1,7 @@
 #include "InstProfDlg.h"
 
 #include "LoadStr.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ int CInstProfDlg::RowCount()
 BOOL CInstProfDlg::OnInitDialog()
 {
     // The current kind is selected when the page opens.
-    if (CVeltranoApp* app = GetVeltranoApp())
+    if (CVLBaseApp* app = GetVLBaseApp())
         for (int row = 0; row < kKindCount; ++row)
             if (kKinds[row].type == app->GetInstrumentType())
                 m_nSelected = row;
@@ -56,6 +56,6 @@ void CInstProfDlg::OnOK()
 {
     CListPageDlg::OnOK();
     const int type = TypeOfRow(GetSelectedRow());
-    if (CVeltranoApp* app = GetVeltranoApp(); app && type > 0)
+    if (CVLBaseApp* app = GetVLBaseApp(); app && type > 0)
         app->SetInstrumentType(type);
 }
