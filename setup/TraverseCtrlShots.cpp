@@ -3,14 +3,14 @@
 #include "TraverseCtrl.h"
 
 #include "TDSRaw.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 int TraverseCtrl::WriteShotRecords(int recordCode, const Shot& shot, double targetValue, Pnt& point, int sideShot,
                                    int last)
 {
     (void)recordCode;
     (void)last;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
     if (!raw)
         return 0;
