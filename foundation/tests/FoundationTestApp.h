@@ -1,8 +1,8 @@
 // The application as the foundation's tests give it: the application base
 // with a survey utility made on first request, the screen size the main
 // frame would record, the large-font setting, points looked up by id among
-// those the test adds (in place of the open project's point store) and the
-// GNSS driver's cancel flag.
+// those the test adds (in place of the open project's point store), the
+// event sounds asked for and the GNSS driver's cancel flag.
 #pragma once
 
 #include "CgPoint.h"
@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 class CFoundationTestApp : public CVLBaseApp {
 public:
@@ -56,6 +57,12 @@ public:
         auto found = m_Points.find(std::wstring(id.GetString()));
         return found == m_Points.end() ? nullptr : found->second.get();
     }
+
+    // The device type the dialogs float on, as the program answers it.
+    int IsDevice1947() override { return GetDeviceType() == 1947 ? 1 : 0; }
+    // Event sounds asked for, in order.
+    void PlayEventSound(int eventType) override { m_EventSounds.push_back(eventType); }
+    std::vector<int> m_EventSounds;
 
     void SetGnssDriverCancel(int cancel) override { m_DriverCancel = cancel; }
     int GetDriverCancel() const { return m_DriverCancel; }

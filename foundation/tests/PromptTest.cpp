@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -136,11 +137,9 @@ TEST_F(PromptTest, ShowOperationsAnswer)
     EXPECT_EQ(shown[5].buttonMode, 4);
     EXPECT_EQ(shown[5].labels[2], CString(L"Skip"));
     EXPECT_EQ(shown[6].soundKind, 4);
-    // Sound kind 4 plays WAV resource 74 of the base library.
-    bool played = false;
-    for (const auto& s : vl::ui::test::SoundLog())
-        played = played || s.resourceId == 74;
-    EXPECT_TRUE(played);
+    // The prompt asks the application to play its sound kind (which WAV
+    // resource that is, the application decides).
+    EXPECT_NE(std::find(m_app.m_EventSounds.begin(), m_app.m_EventSounds.end(), 4), m_app.m_EventSounds.end());
 }
 
 // The initial focus: the first button with firstDefault 1, else the second;

@@ -4,12 +4,14 @@
 #include "SurveyUtility.h"
 
 #include "CgPoint.h"
+#include "CgPointsVL.h"
 #include "DevicePath.h"
-#include "FoundationTestApp.h"
 #include "Pnt.h"
 #include "Prompt.h"
 #include "SettingsTestSupport.h"
 #include "SurveyUtilityTestSupport.h"
+#include "SvPnts.h"
+#include "VeltranoApp.h"
 #include "WinSystem.h"
 
 #include <gtest/gtest.h>
@@ -29,12 +31,15 @@ protected:
     {
         vl::test::LocaleTest::SetUp();
         CPrompt::ResetTestHook();
-        m_app.AddPoint(std::make_unique<CgPoint>(L"1", 100.0, 100.0, 10.0, L"start"));
-        m_app.AddPoint(std::make_unique<CgPoint>(L"2", 200.0, 200.0, 20.0));
-        m_app.AddPoint(std::make_unique<CgPoint>(L"CP3", 300.0, 100.0, kUnsetHelpers));
+        m_points.AddPoint(std::make_unique<CgPoint>(L"1", 100.0, 100.0, 10.0, L"start"));
+        m_points.AddPoint(std::make_unique<CgPoint>(L"2", 200.0, 200.0, 20.0));
+        m_points.AddPoint(std::make_unique<CgPoint>(L"CP3", 300.0, 100.0, kUnsetHelpers));
+        m_store.SetCollection(&m_points);
+        m_app.SetPnts(&m_store);
     }
     void TearDown() override
     {
+        m_app.SetPnts(nullptr);
         CPrompt::ResetTestHook();
         vl::test::LocaleTest::TearDown();
     }
@@ -42,7 +47,9 @@ protected:
     CSurveyUtility& Util() { return *m_app.GetUtil(); }
 
     vl::test::ScopedTexts m_texts{vl::test::UtilityTexts()};
-    CFoundationTestApp m_app;
+    CVeltranoApp m_app;
+    CgPointsVL m_points;
+    CSvPnts m_store;
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, SurveyUtilityHelpersTest, ::testing::Values("C", vl::test::kCommaLocale));
@@ -121,10 +128,10 @@ TEST_P(SurveyUtilityHelpersTest, PointLookups)
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->getName(), CString(L"2"));
     CgPoint* held = point;
-    m_app.SetStoreOpen(false);
+    m_app.SetPnts(nullptr);
     EXPECT_TRUE(Util().FindPointById(L"2", &point, 1));
     EXPECT_EQ(point, held);
-    m_app.SetStoreOpen(true);
+    m_app.SetPnts(&m_store);
 
     // An empty id fails without a prompt, also with report 1.
     CgPoint* none = nullptr;
