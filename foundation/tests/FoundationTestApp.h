@@ -1,8 +1,8 @@
 // The application as the foundation's tests give it: the application base
-// with a survey utility made on first request, the screen size the main
-// frame would record, the large-font setting, points looked up by id among
-// those the test adds (in place of the open project's point store), the
-// event sounds asked for and the GNSS driver's cancel flag.
+// with the program folder, a survey utility made on first request, the
+// screen size the main frame would record, the large-font setting, points
+// looked up by id among those the test adds (in place of the open project's
+// point store), the event sounds asked for and the GNSS driver's cancel flag.
 #pragma once
 
 #include "CgPoint.h"
@@ -29,6 +29,11 @@ public:
             m_pUtil = new CSurveyUtility;
     }
     CSurveyUtility* GetUtil() override { return static_cast<CSurveyUtility*>(UtilBase()); }
+
+    // The program folder, as the application has it before start-up
+    // records the executable's folder.
+    CString GetExeDir() override { return m_ExeDir; }
+    void SetExeDir(LPCTSTR folder) { m_ExeDir = folder; }
 
     // The main frame records the screen size; landscape while wider than high.
     void SetScreenSize(int width, int height)
@@ -68,6 +73,7 @@ public:
     int GetDriverCancel() const { return m_DriverCancel; }
 
 private:
+    CString m_ExeDir = L"\\Programs\\Veltrano";
     int m_ScreenWidth = 320;
     int m_ScreenHeight = 240;
     bool m_StoreOpen = true;
