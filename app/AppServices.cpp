@@ -23,6 +23,7 @@
 #include "Figures.h"
 #include "FindDlg.h"
 #include "G2.h"
+#include "G2Base.h"
 #include "GeoCoordSys.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
@@ -152,6 +153,24 @@ CVeltranoDoc* CVeltranoApp::GetProjDoc()
             return doc;
     auto* frame = dynamic_cast<CFrameWnd*>(AfxGetMainWnd());
     return frame ? dynamic_cast<CVeltranoDoc*>(frame->GetActiveDocument()) : nullptr;
+}
+
+CgPoint* CVeltranoApp::FindPoint(const CString& id)
+{
+    CSvPnts* store = GetPnts();
+    return store ? store->FindPoint(id) : nullptr;
+}
+
+void CVeltranoApp::SetGnssDriverCancel(int cancel)
+{
+    G2* manager = GetG2();
+    if (G2Base* driver = manager ? manager->GetDriver() : nullptr)
+        driver->SetCancel(cancel);
+}
+
+CVLBaseDoc* CVeltranoApp::GetProjDocBase()
+{
+    return GetProjDoc();
 }
 
 int CVeltranoApp::IsProjectOpen()

@@ -7,9 +7,11 @@
 #include "CalculatorDlg.h"
 #include "Gdi.h"
 #include "GridCtrl.h"
+#include "KeyMapDlg.h"
 #include "KeyPadDlg.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
+#include "NDCView.h"
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
 
@@ -44,6 +46,18 @@ CString ClassOf(CWnd* wnd)
 }
 
 } // namespace
+
+void CVeltranoApp::UpdateMapView(int force)
+{
+    if (NDCView* view = GetNDCView())
+        view->Update(force);
+}
+
+int CVeltranoApp::IsActionKey(int action, int key)
+{
+    CKeyMapDlg* keyMap = GetKeyMap();
+    return keyMap && keyMap->IsActionKey(action, key) ? 1 : 0;
+}
 
 CMainFrame* CVeltranoApp::FindMainFrame()
 {

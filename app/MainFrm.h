@@ -80,16 +80,16 @@ public:
     // ---- What the dialog base calls ----
     // A modeless dialog was shown, hidden or closed (index 0 or 1, the
     // dialog's window or none).
-    void NotifyModeless(int /*index*/, CWnd* /*wnd*/) {}
+    void NotifyModeless(int /*index*/, CWnd* /*wnd*/) override {}
     // The help image of a dialog's header was tapped (0 before the page opens).
-    void OnHelpRequested(int /*code*/) {}
+    void OnHelpRequested(int /*code*/) override {}
     // Re-applies the frame's window rectangle (move with repaint to the same
     // rectangle, then a position change with the same size), except on
     // device type 1947.
     void ReapplyFrameRect() override;
     // The map view window: the frame's active view, else the first view of
     // the project document; null when there is none.
-    CWnd* GetMapView();
+    CWnd* GetMapView() override;
     // The map view window as the program's view class, or null.
     CVeltranoView* GetVeltranoView();
 
@@ -126,7 +126,7 @@ public:
     void ClaimFocus(CWnd* toolWindow) override;
     void ReleaseFocusClaim() override;
     // Passes an on/off state to the view control bar's highlight mode.
-    void SetViewControlState(int on);
+    void SetViewControlState(int on) override;
 
     // ---- Tool switches: 1 opens the tool, 0 closes it ----
     void ShowTopoBar(int on);
@@ -134,9 +134,9 @@ public:
     void SetMiniTopoViewControl(int on);
     void SetMiniTopoInstrumentBar(int on);
     void ShowPointTool(int on, CgPoint* point = nullptr, Object* source = nullptr);
-    void ShowLineCmdBar(int on, Object* caller = nullptr);
+    void ShowLineCmdBar(int on, Object* caller = nullptr) override;
     // Staking (mode 7). ShowStakeBar returns 1 when the stake bar took the target.
-    int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0);
+    int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0) override;
     // 1 while the stake bar stakes to a design surface (surface staking).
     int m_SurfaceStaking = 0;
     void ShowPointStakeBar(int on, CgPoint* point = nullptr);
@@ -144,39 +144,39 @@ public:
     void ShowStakeBarDirect(int on, double value = 0.0);
     void ShowListStaking(int on);
     void ShowMultiSetControl(int on);
-    void ShowTravIntersect(int on);
-    void ShowTangentCircleToolbar(int on);
+    void ShowTravIntersect(int on) override;
+    void ShowTangentCircleToolbar(int on) override;
     void ShowPointChooser(int on, LPCTSTR title = nullptr, LPCTSTR prompt = nullptr, Object* callback = nullptr,
                           int option = 0, CEditEx* resultEdit = nullptr, int extra = 0) override;
     // requester: whoever asked for a line (the offset tool, the stake manager
     // or a dialog); it receives the chosen line when the chooser closes.
     // segmentOnly 1 offers figure segments only.
     void ShowSelectLineToolbar(int on, void* requester = nullptr, int segmentOnly = 0);
-    void ShowOffsetIntersection(int on);
+    void ShowOffsetIntersection(int on) override;
     // choose: 1 asks for a line first when neither figure nor alignment is
     // given (and hands the point on); postResume: post command 2589 on close.
     void ShowOffsetToolbar(int on, FigureRecord* figure = nullptr, Object* alignment = nullptr, CgPoint* point = nullptr,
-                           int choose = 0, int postResume = 0);
-    void Show3DViewBar(int on);
-    void ShowInvertTool(int on);
-    void ShowDrawToolbar(int on, CgPoint* point = nullptr, Object* figure = nullptr);
+                           int choose = 0, int postResume = 0) override;
+    void Show3DViewBar(int on) override;
+    void ShowInvertTool(int on) override;
+    void ShowDrawToolbar(int on, CgPoint* point = nullptr, Object* figure = nullptr) override;
     void ShowPatternToolbar(int on, LPCTSTR text = nullptr);
     // valueKind: 2 or 1024 the bar's first value, 4 or 2048 its second.
     void ShowInverseToolbar(int on, CEditEx* resultEdit = nullptr, int valueKind = 0) override;
-    void ShowMapSelectToolbar(int on, CgPoint* point = nullptr);
-    void ShowParcelTool(int on, Object* object = nullptr);
-    void ShowMapViewBar(int on, CKWDialog* callingDialog = nullptr);
-    int ShowSectionViewBar(int on);
-    void ShowAreaToolbar(int on);
-    void ShowBaselineToolbar(int on);
-    void ShowSurfaceToolbar(int on);
-    void ShowResectionToolbar(int on);
-    void ShowLinePartitionToolbar(int on, Object* object = nullptr);
-    void ShowTemplateSaveToolbar(int on);
-    int ShowTemplateOpenToolbar(int on);
-    void ShowRoadTool(int on);
-    void ShowSelectedAreaToolbar(int on, Object* callback = nullptr);
-    void ShowGroupCodeToolbar(int on);
+    void ShowMapSelectToolbar(int on, CgPoint* point = nullptr) override;
+    void ShowParcelTool(int on, Object* object = nullptr) override;
+    void ShowMapViewBar(int on, CKWDialog* callingDialog = nullptr) override;
+    int ShowSectionViewBar(int on) override;
+    void ShowAreaToolbar(int on) override;
+    void ShowBaselineToolbar(int on) override;
+    void ShowSurfaceToolbar(int on) override;
+    void ShowResectionToolbar(int on) override;
+    void ShowLinePartitionToolbar(int on, Object* object = nullptr) override;
+    void ShowTemplateSaveToolbar(int on) override;
+    int ShowTemplateOpenToolbar(int on) override;
+    void ShowRoadTool(int on) override;
+    void ShowSelectedAreaToolbar(int on, Object* callback = nullptr) override;
+    void ShowGroupCodeToolbar(int on) override;
     void ShowObservationToolbar(int on);
     void ShowStakeView(int on);
     void ShowGroupCodePanel(int on);
@@ -191,29 +191,29 @@ public:
     // ---- Map selection ----
     // Stores the mode and the receiver of picks, sets the view's selection
     // mode and clears the view control bar's map tool.
-    void SetSelectMode(int mode, Object* receiver);
+    void SetSelectMode(int mode, Object* receiver) override;
     // Clears the map text line and puts the view back to selection mode 1.
-    void ClearSelectMode();
+    void ClearSelectMode() override;
     int GetSelectMode() const { return m_SelectMode; }
     Object* GetSelectReceiver() const { return m_pSelectReceiver; }
     // A pick of the map's operators: tells the selection receiver (code
     // 2382). kind: 2 point, 3 figure, 10 object, 9 area pick complete.
     // 0 when there is no receiver (the pick is dropped).
-    int ReportPick(void* thing, void* extra, int kind);
+    int ReportPick(void* thing, void* extra, int kind) override;
     // A point picked on the map (null: the last picked point again).
-    void OnPointPicked(CgPoint* point, Object* source);
+    void OnPointPicked(CgPoint* point, Object* source) override;
     CgPoint* PickPointFromDatabase(int request) override;
     void PickPointForAveraging();
     CString GetLastPickedId() const { return m_LastPickedId; }
-    void ClearLastPickedPoint() { m_LastPickedId.Empty(); }
+    void ClearLastPickedPoint() override { m_LastPickedId.Empty(); }
     int GetLineCmdOption() const { return m_LineCmdOption; }
     int GetListStakingFlag() const { return m_ListStaking; }
 
     // ---- Help per bar type (0 view control, 1 instrument, 2 GNSS, 3.. modes) ----
     // The help page's full path; empty when the type has none or the page is
     // missing (looked up once, then remembered).
-    CString GetToolbarHelpPath(int barType);
-    void ShowToolbarHelp(int barType);
+    CString GetToolbarHelpPath(int barType) override;
+    void ShowToolbarHelp(int barType) override;
 
     // ---- Mailboxes (MainFrmMessages.cpp): called on driver threads ----
     // The tracked target: northing, easting and height (the map arrow's

@@ -1,4 +1,5 @@
 #include "VeltranoApp.h"
+#include "ServiceAdapters.h"
 
 #include "ConstInspManager.h"
 #include "G2.h"
@@ -55,6 +56,7 @@ CVeltranoApp::CVeltranoApp()
     m_pRaw = new (std::nothrow) CTDSRaw;
     if (m_pRaw)
         m_pRaw->SetServices(GetAppRawServices());
+    InstallServiceAdapters();
 }
 
 CVeltranoApp::~CVeltranoApp()

@@ -106,18 +106,19 @@ public:
 
     // ---- Owned objects ----------------------------------------------------
     // Made on first request through the creation hooks.
-    CSurveyUtility* GetUtil();
-    StkManager* GetStakeManager();
-    TraverseCtrl* GetTraverseCtrl();
+    CSurveyUtility* GetUtil() override;
+    StkManager* GetStakeManager() override;
+    TraverseCtrl* GetTraverseCtrl() override;
     void CreateStakeManager() override;
     void CreateTraverseCtrl() override;
     void CreateSurveyUtility() override;
 
     // The raw-file writer, made by the constructor.
-    CTDSRaw* GetZIRRaw() { return m_pRaw; }
+    CTDSRaw* GetZIRRaw() override { return m_pRaw; }
     // The managers made at start-up (null before CreateManagers).
-    virtual T2* GetT2() { return m_pT2; }
-    G2* GetG2() { return m_pG2; }
+    T2* GetT2() override { return m_pT2; }
+    G2* GetG2() override { return m_pG2; }
+    void SetGnssDriverCancel(int cancel) override;
     virtual CKeyMapDlg* GetKeyMap() { return m_pKeyMap; }
     // Makes, each when missing, the total-station driver, the GNSS manager and
     // the keyboard shortcut map, as start-up does.
@@ -127,10 +128,11 @@ public:
     void DeleteManagers();
 
     // The settings store "Settings.xml", made on first request.
-    CSettingsXML* GetSettingsXML();
+    CSettingsXML* GetSettingsXML() override;
 
     // The open project's point store; null without an open project.
-    CSvPnts* GetPnts() { return m_pPnts; }
+    CSvPnts* GetPnts() override { return m_pPnts; }
+    CgPoint* FindPoint(const CString& id) override;
     // ---- Point store hand-over (survey utility point lookups) ----
     // Until the project document is built, whoever opens a project's points
     // hands the store to the application here (not owned; null: none).
@@ -180,10 +182,10 @@ public:
     void SetMapLineSelect(int value);
     void SetMapDxfSelect(int value);
 
-    int GetInstrumentType() const { return m_InstrumentType; }
+    int GetInstrumentType() const override { return m_InstrumentType; }
     // A change reaches the frame's bars at once (the instrument bar is shown
     // only for an instrument).
-    void SetInstrumentType(int type);
+    void SetInstrumentType(int type) override;
     int GetEncodingType() const { return m_EncodingType; }
     int GetAlphaNumericIds() const override { return m_AlphaNumericIds; }
     void SetAlphaNumericIds(int value) { m_AlphaNumericIds = value; }
@@ -192,8 +194,8 @@ public:
     int GetStoreBaselinePnt() const { return m_StoreBaselinePnt; }
     void SetStoreBaselinePnt(int value) { m_StoreBaselinePnt = value; }
     int GetShowToolTips() const { return m_ShowToolTips; }
-    int GetSipType() const { return m_SIPType; }
-    int IsLargeFont() const { return m_LargeFont; }
+    int GetSipType() const override { return m_SIPType; }
+    int IsLargeFont() const override { return m_LargeFont; }
     int IsExtendedEditEnabled() const { return m_ExtendedEditEnable; }
     int GetViewDebug() const { return m_ViewDebug; }
     int GetLogAutoLocator() const { return m_LogAutoLocator; }
@@ -302,16 +304,16 @@ public:
     // Screen size recorded by the main frame (320 x 240 until it does); the
     // landscape flag is 1 while the width is greater than the height.
     void SetScreenSize(int width, int height);
-    int GetScreenWidth() const { return m_ScreenWidth; }
-    int GetScreenHeight() const { return m_ScreenHeight; }
-    int IsLandscape() const { return m_Landscape; }
+    int GetScreenWidth() const override { return m_ScreenWidth; }
+    int GetScreenHeight() const override { return m_ScreenHeight; }
+    int IsLandscape() const override { return m_Landscape; }
     // Copy of the help folder ("...\Help\"), searched while it is empty:
     // "Help*" in the program folder, then "\Tessarine\Help*", then
     // "\Tessarine Veltrano Help\Help*"; empty when none exists.
-    CString GetHelpFolder();
+    CString GetHelpFolder() override;
     // Battery flag of the last power status (255: no status yet) and, when
     // text is given, the battery text of the header strip's status prompt.
-    int GetBatteryState(CString* text = nullptr);
+    int GetBatteryState(CString* text = nullptr) override;
     // Last power status: battery flag (1 high, 2 low, 4 critical, 8
     // charging, 128 no battery, 255 unknown) and life in percent (255 unknown).
     void SetPowerStatus(BYTE batteryFlag, BYTE batteryLife);
@@ -320,16 +322,22 @@ public:
     // cell of a grid) given; after OK the control takes the text and an
     // Enter key. numeric: digits only; option 1: a password (shown as "*");
     // value: the length limit when above 0.
-    virtual void ShowKeypadFor(CWnd* control, int numeric, int option, int value);
+    void ShowKeypadFor(CWnd* control, int numeric, int option, int value) override;
     // Runs the stack calculator, starting with initial when not empty; the
     // result text (also stored in *result when given).
-    CString RunCalculator(CString* result, LPCTSTR initial, int resultMode);
+    CString RunCalculator(CString* result, LPCTSTR initial, int resultMode) override;
     // Icon or bitmap of the base resource library by image number; null when
     // it has none. The caller destroys it (DestroyIcon / DeleteObject).
-    virtual HICON LoadResIcon(UINT id);
-    virtual HBITMAP LoadResBitmap(UINT id);
+    HICON LoadResIcon(UINT id) override;
+    HBITMAP LoadResBitmap(UINT id) override;
     // Map redraws are suspended while 0 (ViewUpdateLock saves and restores it).
     int m_MapUpdatesEnabled = 0;
+    int GetMapUpdatesEnabled() const override { return m_MapUpdatesEnabled; }
+    void SetMapUpdatesEnabled(int enabled) override { m_MapUpdatesEnabled = enabled; }
+    // Redraws the map view once (NDCView::Update); nothing without one.
+    void UpdateMapView(int force) override;
+    // The keyboard shortcut map's answer (0 without a map).
+    int IsActionKey(int action, int key) override;
     // ---- end of the dialog base services ----------------------------------------
 
     // ---- Wait dialog of long receiver operations (WaitServices.cpp) ----------
@@ -365,7 +373,7 @@ public:
     // 65, 614 to 619 of the base library, asynchronously, without a default
     // sound and without waiting for a sound that plays; any other type gives
     // the exclamation beep. Prompts play type 4.
-    virtual void PlayEventSound(int eventType);
+    void PlayEventSound(int eventType) override;
     // ---- end of the wait dialog ----------------------------------------------
 
     // ---- Application services (AppServices.cpp) -------------------------------
@@ -375,12 +383,12 @@ public:
     CFigures* GetFigures() { return IsProjectOpen() ? m_pFigures : nullptr; }
     void SetFigures(CFigures* figures) { m_pFigures = figures; }
     // The open project's folder (ends with a backslash); empty without one.
-    CString GetProjectFolder();
+    CString GetProjectFolder() override;
     // The main frame's topo tool bar (mode 3); null without a main frame.
-    CTopoToolbar1* GetTopoToolbar();
+    CTopoToolbar1* GetTopoToolbar() override;
     // Made on first request and kept to the end of the run; a failed
     // allocation gives null and the next request tries again.
-    CCoordAv_CollectionManager* GetCoordAvManager();
+    CCoordAv_CollectionManager* GetCoordAvManager() override;
     CAutoLocator* GetAutoLocator();
     // The open project's group-code engine, else the settings store's
     // group-code defaults.
@@ -642,7 +650,7 @@ public:
     // atmosphere, notes): the document resets it for a new project, the
     // project settings file reads and writes it, the new-project engine starts
     // from it and commits into it.
-    TscStat* GetJobInfo() { return &m_JobInfo; }
+    TscStat* GetJobInfo() override { return &m_JobInfo; }
     TscStat m_JobInfo;
     // ---- end ----
 
@@ -655,7 +663,7 @@ public:
     void SetNDCView(NDCView* view) { m_pNDCView = view; }
     // The map-updates flag when the main frame's topo tool bar exists and is
     // initialised, else 0 (the map and view code test it before drawing).
-    int IsViewReady();
+    int IsViewReady() override;
     // 1 after a project has been opened (the view and the frame read it).
     int m_ProjectShown = 0;
     // Set by the exit routine just before it closes the main frame and by the
@@ -668,8 +676,9 @@ public:
     // The program's document (VeltranoDoc.h), which holds the open project;
     // null only before start-up made it. IsProjectOpen tells whether it holds one.
     CVeltranoDoc* GetProjDoc();
+    CVLBaseDoc* GetProjDocBase() override;
     // 1 while a project is open in the document.
-    int IsProjectOpen();
+    int IsProjectOpen() override;
     // The menu system, made again when missing.
     CMenuApp* GetMenuApp();
     // Deferred start-up, run by the frame's "VL_StartApp" handler once the
@@ -776,7 +785,7 @@ public:
     // by a connection or by the user. Afterwards the instrument bar is told
     // that the link state may have changed. progress: shown while connecting
     // (may be null).
-    void ConnectInstrument(CKWDialog* selection, CProgressWnd* progress);
+    void ConnectInstrument(CKWDialog* selection, CProgressWnd* progress) override;
     // After the device resumed: brings a link that was up before the suspend
     // back, falling back to the connect loop with the instrument profile
     // dialog when that fails. A second resume while one runs does nothing.
@@ -906,7 +915,7 @@ public:
     // returns the position at which alignment was appended, -1 when it was
     // not met. No LandXML documents exist yet, so nothing is appended.
     int CollectAlignments(CPtrArray* list, void* alignment);
-    CTransform* GetTransform() { return m_pTransform; }
+    CTransform* GetTransform() override { return m_pTransform; }
     ConstInspManager* GetConstInspManager() { return m_pConstInsp; }
     void SetConstInspManager(ConstInspManager* manager);
     CHoopsAccess* GetHoopsAccess() { return m_pHoopsAccess; }

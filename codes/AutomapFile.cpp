@@ -6,7 +6,7 @@
 #include "LoadStr.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 
 #include <algorithm>
@@ -125,7 +125,7 @@ float CEdFcfDoc::DefaultMarkerSize()
 {
     bool device1947 = false;
     double factor = 1.0;
-    if (CVeltranoApp* app = GetVeltranoApp())
+    if (CVLBaseApp* app = GetVLBaseApp())
         device1947 = app->IsDevice1947() != 0;
     else if (CVLBaseApp* base = GetVLBaseApp())
         device1947 = base->GetDeviceType() == kDevice1947;

@@ -1,7 +1,7 @@
 #include "DrawToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -44,7 +44,7 @@ void CDrawToolbar::Close(int)
 
 void CDrawToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowDrawToolbar(0);
     else
         CKWToolbar::OnCloseTool();

@@ -1,7 +1,7 @@
 #include "GroupCodeToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -40,7 +40,7 @@ void CGroupCodeToolbar::Close()
 
 void CGroupCodeToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowGroupCodeToolbar(0);
     else
         CKWToolbar::OnCloseTool();

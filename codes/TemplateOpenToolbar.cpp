@@ -1,7 +1,7 @@
 #include "TemplateOpenToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -41,7 +41,7 @@ void CTemplateOpenToolbar::Close(int)
 
 void CTemplateOpenToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowTemplateOpenToolbar(0);
     else
         CKWToolbar::OnCloseTool();

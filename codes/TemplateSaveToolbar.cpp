@@ -1,7 +1,7 @@
 #include "TemplateSaveToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -40,7 +40,7 @@ void CTemplateSaveToolbar::Close(int)
 
 void CTemplateSaveToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowTemplateSaveToolbar(0);
     else
         CKWToolbar::OnCloseTool();

@@ -1,7 +1,7 @@
 #include "BaselineToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -35,7 +35,7 @@ void CBaselineToolbar::Start()
 
 void CBaselineToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowBaselineToolbar(0);
     else
         CKWToolbar::OnCloseTool();

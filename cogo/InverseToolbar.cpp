@@ -1,7 +1,7 @@
 #include "InverseToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -50,7 +50,7 @@ void CInverseToolbar::SetValue(int which, double value, LPCTSTR text)
 
 void CInverseToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowInverseToolbar(0);
     else
         CKWToolbar::OnCloseTool();

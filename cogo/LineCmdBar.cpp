@@ -1,7 +1,7 @@
 #include "LineCmdBar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -37,7 +37,7 @@ void CLineCmdBar::Start(Object* caller)
 
 void CLineCmdBar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowLineCmdBar(0);
     else
         CKWToolbar::OnCloseTool();

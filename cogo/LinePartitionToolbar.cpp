@@ -1,7 +1,7 @@
 #include "LinePartitionToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -44,7 +44,7 @@ void CLinePartitionToolbar::Close(int, Object* object)
 
 void CLinePartitionToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowLinePartitionToolbar(0, m_pObject);
     else
         CKWToolbar::OnCloseTool();

@@ -1,7 +1,7 @@
 #include "ParcelTool.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -36,7 +36,7 @@ void CParcelTool::Start(Object* object)
 
 void CParcelTool::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowParcelTool(0);
     else
         CKWToolbar::OnCloseTool();

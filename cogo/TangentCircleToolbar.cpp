@@ -1,7 +1,7 @@
 #include "TangentCircleToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -35,7 +35,7 @@ void CTangentCircleToolbar::Start()
 
 void CTangentCircleToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowTangentCircleToolbar(0);
     else
         CKWToolbar::OnCloseTool();

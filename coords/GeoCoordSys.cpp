@@ -3,7 +3,7 @@
 #include "Encoding.h"
 #include "WinFile.h"
 #include "LoadStr.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <cstdint>
 #include <cstring>
@@ -54,8 +54,8 @@ UserStore& Store()
 
 CString StorePath()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    return app ? app->GetProgramDir() + L"\\mapping\\UserDictionary.vud" : CString();
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetExeDir() + L"\\mapping\\UserDictionary.vud" : CString();
 }
 
 std::uint32_t ReadU32(const std::string& bytes, size_t offset)
@@ -217,8 +217,8 @@ CString CGeoCoordSys::SetDictionaryFolder(LPCTSTR folder)
     if (folder && *folder) {
         m_Folder = folder;
     } else {
-        CVeltranoApp* app = GetVeltranoApp();
-        m_Folder = (app ? app->GetProgramDir() : CString()) + L"\\mapping\\";
+        CVLBaseApp* app = GetVLBaseApp();
+        m_Folder = (app ? app->GetExeDir() : CString()) + L"\\mapping\\";
     }
     return previous;
 }

@@ -1,8 +1,9 @@
 #include "GeoSelectDlg.h"
 
+#include "CoordsServices.h"
 #include "GPSPosition.h"
 #include "LoadStr.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 CGeoSelectDlg::CGeoSelectDlg(CWnd* parent)
     : CKWDialog(IDD, parent)
@@ -54,18 +55,18 @@ void CGeoSelectDlg::PutKeyFirst()
 
 void CGeoSelectDlg::ApplySelection()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    if (!app)
+    if (!GetVLBaseApp())
         return;
+    CCoordsServices& app = CoordsServices::Get();
     PutKeyFirst();
-    if (CStringArray* list = app->GetCoordSysList()) {
+    if (CStringArray* list = app.GetCoordSysList()) {
         list->RemoveAll();
         for (INT_PTR i = 0; i < m_Recent.GetSize(); ++i)
             list->Add(m_Recent.GetAt(i));
     }
     if (!m_strKey.IsEmpty())
-        app->SetDatumHorz(m_strKey);
-    app->SetDatumVert(m_nVertType, m_strVertName);
+        app.SetDatumHorz(m_strKey);
+    app.SetDatumVert(m_nVertType, m_strVertName);
 }
 
 BOOL CGeoSelectDlg::OnInitDialog()

@@ -5,7 +5,7 @@
 #include "LoadStr.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 #include "WinNumber.h"
 
@@ -16,13 +16,13 @@ namespace {
 CHiDpi& Dpi()
 {
     static CHiDpi standard;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? *app->GetHiDpi() : standard;
 }
 
 int IsDevice1947()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->IsDevice1947() : 0;
 }
 } // namespace

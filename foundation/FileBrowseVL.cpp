@@ -5,7 +5,7 @@
 #include "HiDpi.h"
 #include "LoadStr.h"
 #include "Prompt.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 #include "WinTime.h"
 
@@ -15,13 +15,13 @@ namespace {
 CHiDpi& Dpi()
 {
     static CHiDpi standard;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? *app->GetHiDpi() : standard;
 }
 
 int IsLandscape()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->IsLandscape() : 0;
 }
 
@@ -450,7 +450,7 @@ BOOL CFileBrowseVL::OnInitDialog()
     const CHiDpi& dpi = Dpi();
     m_Images.DeleteImageList();
     m_Images.Create(dpi.ScaleX(16), dpi.ScaleY(16), ILC_COLOR32 | ILC_MASK, 16, 16);
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     for (UINT icon : {static_cast<UINT>(IDI_ROOT), static_cast<UINT>(IDI_FOLDER), static_cast<UINT>(IDI_FOLDER_MORE)}) {
         HICON h = app ? app->LoadResIcon(icon) : nullptr;
         // A missing icon leaves a blank image so that the indexes hold.

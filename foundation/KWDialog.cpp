@@ -4,16 +4,15 @@
 #include "Btn.h"
 #include "Dc.h"
 #include "KWHeader.h"
-#include "KeyMapDlg.h"
 #include "KeyRouting.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
 #include "Sip.h"
 #include "SurveyUtility.h"
 #include "SysMetrics.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
 #include "ViewUpdateLock.h"
 #include "WndFind.h"
 
@@ -38,15 +37,15 @@ CHiDpi Scaling()
 
 bool FileExistsOnDevice(const CString& path)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     return util && util->FileExists(path);
 }
 
-CMainFrame* MainFrame()
+CVLBaseMainFrame* MainFrame()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    return app ? app->FindMainFrame() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->FindBaseFrame() : nullptr;
 }
 
 bool SameWindow(const CWnd* a, const CWnd* b)
@@ -108,7 +107,7 @@ void CKWDialog::SetTitle(LPCTSTR title)
 void CKWDialog::SetHelpTopic(LPCTSTR page)
 {
     CString path = page ? page : L"";
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const CString folder = app ? app->GetHelpFolder() : CString();
     if (path.Find(folder) < 0)
         path = folder + path;
@@ -355,7 +354,7 @@ void CKWDialog::LayoutFrame(CRect& rc)
     KWButtonSlot slots[4];
     for (int i = 0; i < 4; ++i)
         slots[i].exists = m_pButtons[i] && m_pButtons[i]->GetSafeHwnd();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     ComputeButtonLayout(rc, m_nButtonMode, m_nWideFirstButton, m_nFourButtonVariant, app ? app->IsLandscape() : 0,
                         dpi, slots);
     for (int i = 0; i < 4; ++i) {
@@ -396,11 +395,11 @@ CRect CKWDialog::CentreOn(const CRect& area, int w, int h)
 
 void CKWDialog::PlaceDialog()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CWnd* main = AfxGetMainWnd();
     if (main && (!main->GetSafeHwnd() || SameWindow(main, this)))
         main = nullptr;
-    CMainFrame* frame = dynamic_cast<CMainFrame*>(main);
+    CVLBaseMainFrame* frame = dynamic_cast<CVLBaseMainFrame*>(main);
     CWnd* mapView = frame ? frame->GetMapView() : nullptr;
     const int landscape = app ? app->IsLandscape() : 0;
 
@@ -519,7 +518,7 @@ int CKWDialog::ShowModeless(int show)
     }
     if (show)
         StartBatteryTimer();
-    if (CMainFrame* frame = MainFrame()) {
+    if (CVLBaseMainFrame* frame = MainFrame()) {
         frame->NotifyModeless(0, nullptr);
         frame->NotifyModeless(1, this);
     }
@@ -528,14 +527,14 @@ int CKWDialog::ShowModeless(int show)
 
 void CKWDialog::HideModeless()
 {
-    if (CMainFrame* frame = MainFrame()) {
+    if (CVLBaseMainFrame* frame = MainFrame()) {
         frame->NotifyModeless(0, this);
         frame->NotifyModeless(1, nullptr);
     }
     if (m_hWnd)
         ShowWindow(SW_HIDE);
     StopBatteryTimer();
-    if (CMainFrame* frame = MainFrame())
+    if (CVLBaseMainFrame* frame = MainFrame())
         frame->ReapplyFrameRect();
 }
 
@@ -557,7 +556,7 @@ void CKWDialog::DoDataExchange(CDataExchange*) {}
 
 void CKWDialog::PreSubclassWindow()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (app && app->IsDevice1947() && !m_nNoCaption)
         ModifyStyle(0, WS_CAPTION);
     CDialog::PreSubclassWindow();
@@ -632,7 +631,7 @@ void CKWDialog::OnCancel()
 void CKWDialog::OnClose()
 {
     StopBatteryTimer();
-    if (CMainFrame* frame = MainFrame()) {
+    if (CVLBaseMainFrame* frame = MainFrame()) {
         frame->NotifyModeless(0, this);
         frame->NotifyModeless(1, nullptr);
     }
@@ -666,22 +665,21 @@ BOOL CKWDialog::PreTranslateMessage(MSG* pMsg)
             NextDlgCtrl();
         return TRUE;
     }
-    CVeltranoApp* app = GetVeltranoApp();
-    CKeyMapDlg* keyMap = app ? app->GetKeyMap() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
     // A key a focused text box takes is typed, never a command.
-    if (keyMap && !vl::ui::KeyBelongsToText(*pMsg)) {
-        if (keyMap->IsActionKey(ACTION_KEYBOARD, key)) {
+    if (app && !vl::ui::KeyBelongsToText(*pMsg)) {
+        if (app->IsActionKey(ACTION_KEYBOARD, key)) {
             if (m_nHeaderOptions[1]) {
                 m_pKeyboardTarget = GetFocus();
                 ToggleKeyboard();
             }
             return TRUE;
         }
-        if (keyMap->IsActionKey(ACTION_OK, key)) {
+        if (app->IsActionKey(ACTION_OK, key)) {
             PostMessage(WM_COMMAND, IDC_FIRST_BUTTON, 0);
             return TRUE;
         }
-        if (keyMap->IsActionKey(ACTION_CANCEL, key)) {
+        if (app->IsActionKey(ACTION_CANCEL, key)) {
             PostMessage(WM_COMMAND, IDC_SECOND_BUTTON, 0);
             return TRUE;
         }
@@ -705,7 +703,7 @@ LRESULT CKWDialog::OnSetKeyboardTarget(WPARAM wParam, LPARAM)
 
 void CKWDialog::ToggleKeyboard()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const int kind = app ? app->GetSipType() : 0;
     if (kind == 2 || kind == 3 || SIP_GetState() == 1) {
         SIP_SetState(SIP_GetState() == 1 ? 0 : 1);
@@ -725,12 +723,12 @@ void CKWDialog::OnLButtonDown(UINT nFlags, CPoint point)
         MapWindowPoints(m_pHeader, &p, 1);
         switch (m_pHeader->HitTest(p)) {
         case HEADER_HELP:
-            if (CMainFrame* frame = MainFrame())
+            if (CVLBaseMainFrame* frame = MainFrame())
                 frame->OnHelpRequested(0);
             ShowHelp();
             break;
         case HEADER_CALCULATOR:
-            if (CVeltranoApp* app = GetVeltranoApp())
+            if (CVLBaseApp* app = GetVLBaseApp())
                 app->RunCalculator(nullptr, L"", 0);
             break;
         case HEADER_START:
@@ -776,7 +774,7 @@ void CKWDialog::ShowHelp()
 void CKWDialog::ShowBatteryStatus()
 {
     CString status;
-    if (CVeltranoApp* app = GetVeltranoApp())
+    if (CVLBaseApp* app = GetVLBaseApp())
         app->GetBatteryState(&status);
     // A prompt shows no battery image of its own (the option is off by default).
     CPrompt prompt(kBatteryStatusTitle, nullptr, 4, 0);
@@ -785,7 +783,7 @@ void CKWDialog::ShowBatteryStatus()
 
 void CKWDialog::RefreshBattery()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (m_pHeader && app)
         m_pHeader->SetBatteryState(app->GetBatteryState());
 }

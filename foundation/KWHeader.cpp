@@ -3,7 +3,6 @@
 #include "Dc.h"
 #include "ImagingFactory.h"
 #include "VLBaseApp.h"
-#include "VeltranoApp.h"
 
 namespace {
 
@@ -37,7 +36,7 @@ CKWHeader::CKWHeader()
     base.GetLogFont(&lf);
     lf.lfWeight = FW_BOLD;
     m_Font.CreateFontIndirect(&lf);
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     m_nBatteryImage = BatteryImageFor(app ? app->GetBatteryState() : 255);
 }
 

@@ -5,7 +5,6 @@
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "VLBaseApp.h"
-#include "VeltranoApp.h"
 #include "WinFormat.h"
 #include "WinNumber.h"
 
@@ -179,7 +178,7 @@ bool ConvertLength(double value, int from, int to, double* out)
 // The open project's point store; null without a project.
 CSvPnts* AppPointStore()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetPnts() : nullptr;
 }
 

@@ -6,7 +6,6 @@
 #include "LoadStr.h"
 #include "UiTestHooks.h"
 #include "VLBaseApp.h"
-#include "VeltranoApp.h"
 
 #include <algorithm>
 #include <deque>
@@ -196,7 +195,7 @@ BOOL CPrompt::OnInitDialog()
             button->SetFocus();
     }
 
-    if (CVeltranoApp* app = GetVeltranoApp())
+    if (CVLBaseApp* app = GetVLBaseApp())
         app->PlayEventSound(m_nSoundKind);
 
     UpdateData(FALSE);

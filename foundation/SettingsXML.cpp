@@ -11,7 +11,7 @@
 #include "Offsets.h"
 #include "T2.h"
 #include "TargetCollection.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 
 #include <cerrno>
@@ -55,20 +55,20 @@ bool WriteValue(TiXmlElement* parent, LPCTSTR name, const std::string& text)
     return true;
 }
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return GetVeltranoApp();
+    return GetVLBaseApp();
 }
 
 T2* TotalStation()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->GetT2() : nullptr;
 }
 
 G2* Gnss()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->GetG2() : nullptr;
 }
 
@@ -179,7 +179,7 @@ int CSettingsXML::Load(LPCTSTR path)
 
     if (TiXmlElement* instrument = CFileXML::FindChildElement(_T("INSTRUMENT"), root))
         LoadInstrument(instrument);
-    else if (CVeltranoApp* app = App())
+    else if (CVLBaseApp* app = App())
         app->SetInstrumentType(kNoInstrumentType);
 
     // Sections looked up under a null root are absent.
@@ -211,7 +211,7 @@ void CSettingsXML::LoadInstrument(TiXmlElement* instrument)
 {
     int type = kDefaultSectionInstrumentType;
     ReadInt(instrument, _T("Type"), &type);
-    if (CVeltranoApp* app = App())
+    if (CVLBaseApp* app = App())
         app->SetInstrumentType(type);
 }
 
@@ -243,7 +243,7 @@ int CSettingsXML::SaveInstrument(TiXmlElement* root)
     TiXmlElement* instrument = AddElement(_T("INSTRUMENT"), root);
     if (!instrument)
         return 0;
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return WriteInt(instrument, _T("Type"), app ? app->GetInstrumentType() : kNoInstrumentType) ? 1 : 0;
 }
 
@@ -280,10 +280,10 @@ int CSettingsXML::SaveTo(LPCTSTR path)
 
 int CSettingsXML::Save()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (!app)
         return 0;
-    CString path = app->GetProgramDir();
+    CString path = app->GetExeDir();
     path += _T("\\Settings.xml");
     return SaveTo(path.GetString());
 }

@@ -6,8 +6,7 @@
 #include "LoadStr.h"
 #include "Pnt.h"
 #include "Prompt.h"
-#include "SvPnts.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 #include "WinFormat.h"
 
@@ -17,16 +16,10 @@
 
 namespace {
 
-CSvPnts* PointStore()
-{
-    CVeltranoApp* app = GetVeltranoApp();
-    return app ? app->GetPnts() : nullptr;
-}
-
 CgPoint* LookUp(const CString& id)
 {
-    CSvPnts* store = PointStore();
-    return store ? store->FindPoint(id) : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->FindPoint(id) : nullptr;
 }
 
 } // namespace

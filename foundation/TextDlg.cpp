@@ -2,19 +2,19 @@
 
 #include "Dc.h"
 #include "HiDpi.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 CHiDpi& Dpi()
 {
     static CHiDpi standard;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? *app->GetHiDpi() : standard;
 }
 
 UINT TemplateForFontSetting()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return (app && app->IsLargeFont() == 1) ? CTextDlg::IDD_TEXT_LARGE : CTextDlg::IDD_TEXT;
 }
 } // namespace

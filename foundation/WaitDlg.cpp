@@ -1,12 +1,10 @@
 #include "WaitDlg.h"
 
 #include "Dc.h"
-#include "G2.h"
-#include "G2Base.h"
 #include "HiDpi.h"
 #include "Prompt.h"
 #include "SysMetrics.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 
@@ -20,10 +18,8 @@ UINT g_WaitUpdate = 0;
 // command that waits for the receiver give up at once.
 void SetDriverCancel(int cancel)
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    G2* manager = app ? app->GetG2() : nullptr;
-    if (G2Base* driver = manager ? manager->GetDriver() : nullptr)
-        driver->SetCancel(cancel);
+    if (CVLBaseApp* app = GetVLBaseApp())
+        app->SetGnssDriverCancel(cancel);
 }
 
 const CHiDpi& Dpi()

@@ -6,7 +6,7 @@
 #include "G2Data.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 int G2::StorePoint(Pnt& point, G2DataStatistics* statistics, int flag, G2Data* data, const int* blockA,
                    const int* blockB, const int* further, int a, int b, int c, int d, LPCTSTR id)
@@ -22,7 +22,7 @@ int G2::StorePoint(Pnt& point, G2DataStatistics* statistics, int flag, G2Data* d
     (void)d;
     if (point.GetIdTxt().IsEmpty() && id)
         point.SetIdTxt(id);
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     CgPoint* stored = store ? store->FindPoint(point.GetIdTxt()) : nullptr;
     if (stored && statistics) {

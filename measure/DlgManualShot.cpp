@@ -4,7 +4,7 @@
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <cmath>
 
@@ -17,13 +17,13 @@ constexpr int kDecimalDegrees = 0;
 
 CSurveyUtility* Util()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetUtil() : nullptr;
 }
 } // namespace
 
 CDlgManualShot::CDlgManualShot(CWnd* parent)
-    : CKWDialog(GetVeltranoApp() && GetVeltranoApp()->IsLandscape() ? IDD_LANDSCAPE : IDD_PORTRAIT, parent)
+    : CKWDialog(GetVLBaseApp() && GetVLBaseApp()->IsLandscape() ? IDD_LANDSCAPE : IDD_PORTRAIT, parent)
     , m_editHz(std::make_unique<CEditEx>())
     , m_editV(std::make_unique<CEditEx>())
     , m_editSlope(std::make_unique<CEditEx>())

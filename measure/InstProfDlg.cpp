@@ -4,7 +4,7 @@
 #include "InstrumentState.h"
 #include "LoadStr.h"
 #include "T2.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 
@@ -51,7 +51,7 @@ int CInstProfDlg::RowCount()
 BOOL CInstProfDlg::OnInitDialog()
 {
     // The current kind is selected when the page opens.
-    if (CVeltranoApp* app = GetVeltranoApp())
+    if (CVLBaseApp* app = GetVLBaseApp())
         for (int row = 0; row < kKindCount; ++row)
             if (kKinds[row].type == app->GetInstrumentType())
                 m_nSelected = row;
@@ -62,13 +62,13 @@ void CInstProfDlg::OnOK()
 {
     CListPageDlg::OnOK();
     const int type = TypeOfRow(GetSelectedRow());
-    if (CVeltranoApp* app = GetVeltranoApp(); app && type > 0)
+    if (CVLBaseApp* app = GetVLBaseApp(); app && type > 0)
         app->SetInstrumentType(type);
 }
 
 int CInstProfDlg::ConnectInstrument(int connect)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return 0;
     if (connect != 1) {

@@ -2,11 +2,11 @@
 
 #include "G2.h"
 #include "T2.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 int IsInstrumentConnected()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return 0;
     switch (app->GetInstrumentType()) {

@@ -1,7 +1,7 @@
 #include "InvertTool.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -35,7 +35,7 @@ void CInvertTool::Start()
 
 void CInvertTool::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowInvertTool(0);
     else
         CKWToolbar::OnCloseTool();

@@ -1,7 +1,7 @@
 #include "OffsetToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -46,7 +46,7 @@ void COffsetToolbar::Close(int)
 
 void COffsetToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowOffsetToolbar(0);
     else
         CKWToolbar::OnCloseTool();

@@ -1,7 +1,7 @@
 #include "OffsetX.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -35,7 +35,7 @@ void COffsetX::Start()
 
 void COffsetX::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowOffsetIntersection(0);
     else
         CKWToolbar::OnCloseTool();

@@ -4,12 +4,13 @@
 #include "DoublePrecisionStore.h"
 #include "Encoding.h"
 #include "LoadStr.h"
+#include "ModelServices.h"
 #include "NDCModel.h"
 #include "Prompt.h"
 #include "RenderHull.h"
 #include "TopoToolbar1.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
 #include "WinFile.h"
 
 #include <algorithm>
@@ -254,11 +255,12 @@ void AutomapObjectVL::InitStyle()
 
 int AutomapObjectVL::DrawnColour(int index)
 {
-    const CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return index;
-    const int drawing = const_cast<CVeltranoApp*>(app)->GetDrawingColourIndex();
-    if (index == app->m_MapBackgroundLevel || (index == 7 && app->m_DisplayTheme == kThemeDark))
+    CModelServices& services = ModelServices::Get();
+    const int drawing = app->GetDrawingColourIndex();
+    if (index == services.GetMapBackgroundLevel() || (index == 7 && services.GetDisplayTheme() == kThemeDark))
         return drawing;
     return index;
 }
@@ -341,9 +343,8 @@ bool AutomapObjectVL::RewriteFile()
 {
     if (m_pCollection)
         return m_pCollection->WriteFile(nullptr);
-    if (CVeltranoApp* app = GetVeltranoApp())
-        if (CVeltranoDoc* doc = app->GetProjDoc())
-            return doc->GetAutomapCollection()->WriteFile(nullptr);
+    if (AutomapCollectionVL* collection = ModelServices::Get().GetProjectAutomapCollection())
+        return collection->WriteFile(nullptr);
     return false;
 }
 
@@ -459,14 +460,14 @@ AutomapObjectVL* AutomapCollectionVL::GetOrAddCode(const CString& code, BOOL* cr
     if (code.IsEmpty() || !AutomapObjectVL::IsPlainFieldText(code))
         return nullptr;
     AutomapObjectVL* entry = Lookup(code);
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!entry) {
         if (created)
             *created = TRUE;
         entry = new AutomapObjectVL;
         CEdFcfDoc* features = m_pFeatureDoc;
         if (!features && app)
-            if (CVeltranoDoc* doc = app->GetProjDoc())
+            if (CVLBaseDoc* doc = app->GetProjDocBase())
                 features = doc->GetFeatDoc();
         if (features)
             entry->SetFeature(features->AddFeature(code));
@@ -476,22 +477,23 @@ AutomapObjectVL* AutomapCollectionVL::GetOrAddCode(const CString& code, BOOL* cr
         MapSetAt(code, entry);
     }
     if (app)
-        if (CTopoToolbar1* bar = app->GetTopoToolbar(); bar && bar->GetSafeHwnd())
+        if (CTopoToolbar1* bar = ModelServices::Get().GetTopoToolbar(); bar && bar->GetSafeHwnd())
             bar->PostMessage(WM_COMMAND, ID_TOPO_REFRESH_CODES, 0);
     return entry;
 }
 
 FeatureControl* AutomapCollectionVL::FeatureForCode(const CString& code)
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     CEdFcfDoc* features = doc ? doc->GetFeatDocBase() : nullptr;
-    if (!features)
+    AutomapCollectionVL* collection = features ? ModelServices::Get().GetProjectAutomapCollection() : nullptr;
+    if (!collection)
         return nullptr;
     // Every code of the library has its entry in the collection (the loader
     // and GetOrAddCode put it there), which finds it without a walk over the
     // library: loading a large project asks once a point.
-    if (const AutomapObjectVL* entry = doc->GetAutomapCollection()->Lookup(code); entry && entry->GetFeature())
+    if (const AutomapObjectVL* entry = collection->Lookup(code); entry && entry->GetFeature())
         return entry->GetFeature();
     return features->GetDefaultFeature();
 }
@@ -572,8 +574,7 @@ bool AutomapCollectionVL::WriteFileEncoded(LPCTSTR path, int encoding) const
 
 bool AutomapCollectionVL::WriteFile(LPCTSTR path)
 {
-    const CVeltranoApp* app = GetVeltranoApp();
-    const int encoding = app ? app->GetEncodingType() : 0;
+    const int encoding = ModelServices::Get().GetEncodingType();
     if (WriteFileEncoded(path, encoding))
         return true;
     CPrompt prompt(IDS_AUTOMAP_WRITE_TITLE, nullptr, kPromptSound, 0);

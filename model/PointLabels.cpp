@@ -4,7 +4,7 @@
 #include "Dc.h"
 #include "HiDpi.h"
 #include "ModelCollections.h"
-#include "VeltranoApp.h"
+#include "ModelServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,8 +47,7 @@ bool NameIn(const std::vector<CString>& names, const CString& name)
 
 int MapForegroundColourIndex()
 {
-    const CVeltranoApp* app = GetVeltranoApp();
-    return app && app->m_MapColour == 1 ? 255 : 0;
+    return ModelServices::Get().GetMapColour() == 1 ? 255 : 0;
 }
 
 int GetPointLabelCount()

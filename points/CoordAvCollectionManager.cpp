@@ -5,13 +5,13 @@
 #include "CoordAveragerDlg.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 #include "NDCView.h"
 #include "PntNames.h"
 #include "Prompt.h"
 #include "TDSRaw.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -195,7 +195,7 @@ int CCoordAverager::ComputeStandardMean(Pnt& mean) const
     }
     if (count > 0)
         mean.SetCoords(e / count, n / count, withZ > 0 ? z / withZ : kUnset);
-    if (CVeltranoApp* app = GetVeltranoApp())
+    if (CVLBaseApp* app = GetVLBaseApp())
         if (TraverseCtrl* traverse = app->GetTraverseCtrl())
             mean.SetIdTxt(traverse->GetPointId());
     return count;
@@ -350,7 +350,7 @@ CCoordAverager* CCoordAv_CollectionManager::GetOrCreateAverager(CgPoint* point)
     entry = created.release();
     AddAverager(entry);
 
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
     if (source == AVG_SOURCE_GNSS) {
         CString solution;
@@ -404,7 +404,7 @@ void CCoordAv_CollectionManager::AddMeasurement(CgPoint* point)
     if (!Review(*entry, copy, &action, &weighted))
         return;   // the entry keeps its observations; the measurement stays pending
 
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
     const int last = entry->GetObservationCount() - 1;
     if (const CCoordAv_Point* obs = entry->GetObservation(last)) {
@@ -451,7 +451,7 @@ int CCoordAv_CollectionManager::StoreAverage(CgPoint* point, int weighted, CCoor
     if (dialog.StorePoint(&stored, kStoreFlags, nullptr, nullptr, L"") != 1)
         return 0;
     point->ClearGeodetic();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr) {
         const Pnt note = stored;
         entry->m_Method = weighted ? 1 : 0;
@@ -464,8 +464,8 @@ int CCoordAv_CollectionManager::StoreAverage(CgPoint* point, int weighted, CCoor
 
 void CCoordAv_CollectionManager::OnPointPicked(int code, CgPoint* point)
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    if (CMainFrame* frame = app ? app->FindMainFrame() : nullptr)
+    CVLBaseApp* app = GetVLBaseApp();
+    if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr)
         frame->ShowPointChooser(0);
     if (code == PICK_SELECTED && g_pickInstance)
         g_pickInstance->AddMeasurement(point);

@@ -7,7 +7,7 @@
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 
@@ -25,13 +25,13 @@ constexpr UINT kColumnsWithoutPoint[] = {23245, 22339, 15511, 15513, 15076};
 
 CHiDpi Dpi()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? *app->GetHiDpi() : CHiDpi();
 }
 
 int IsLandscape()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->IsLandscape() : 0;
 }
 
@@ -41,7 +41,7 @@ CString Length(double value, int fromMetres = 0)
 {
     if (value == Pnt::kUnset)
         return CString();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (!util) {
         CString text;
@@ -110,7 +110,7 @@ BOOL CCoordAveragerDlg::OnInitDialog()
     SetHelpTopic(kHelpPage);
 
     const CHiDpi dpi = Dpi();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     m_pImages = std::make_unique<CImageList>();
     const int size = dpi.ScaleX(16);
     if (!m_pImages->Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 1)) {

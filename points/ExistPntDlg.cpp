@@ -2,13 +2,13 @@
 
 #include "LoadStr.h"
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 
 UINT ChooseTemplate()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app && app->IsLandscape() ? CExistPntDlg::IDD_LANDSCAPE : CExistPntDlg::IDD_PORTRAIT;
 }
 
@@ -40,7 +40,7 @@ void CExistPntDlg::SetData(const CString& id, const Pnt& stored, const Pnt& fres
 
 void CExistPntDlg::BuildDiffLines(const Pnt& stored, const Pnt& fresh, CString lines[3])
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     const CString north = FormatDifference(util, fresh.getNorthing(), stored.getNorthing());
     const CString east = FormatDifference(util, fresh.getEasting(), stored.getEasting());

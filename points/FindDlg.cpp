@@ -12,8 +12,7 @@
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "VLBaseApp.h"
 
 #include <initializer_list>
 
@@ -49,7 +48,7 @@ const std::initializer_list<int> kCodeGroup = {CFindDlg::IDC_CODE_GROUP, CFindDl
 
 CSurveyUtility* Util()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetUtil() : nullptr;
 }
 
@@ -90,7 +89,7 @@ CgPointsVL* CFindDlg::Points() const
 {
     if (m_pGridModel)
         return m_pGridModel->GetCollection();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
     return pnts ? pnts->GetCollection() : nullptr;
 }
@@ -303,7 +302,7 @@ bool CFindDlg::MatchesPoint(const CgPoint& point, CString* error)
     if (m_nByRadius && !m_strCentre.IsEmpty() && !m_strRadius.IsEmpty()) {
         if (!m_bDistanceReady) {
             m_bDistanceReady = true;
-            CVeltranoApp* app = GetVeltranoApp();
+            CVLBaseApp* app = GetVLBaseApp();
             CSvPnts* pnts = app ? app->GetPnts() : nullptr;
             m_pCentre = pnts ? pnts->FindPoint(m_strCentre) : nullptr;
             CString why;

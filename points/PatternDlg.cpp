@@ -6,7 +6,7 @@
 #include "Prompt.h"
 #include "RenderHull.h"
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,23 +23,23 @@ constexpr wchar_t kFileTypes[] = L"Pattern File(*.pattern)|*.pattern||";
 // The preview's view reaches this fraction of each extent beyond the axes.
 constexpr double kMargin = 0.05;
 
-CVeltranoApp* App() { return GetVeltranoApp(); }
+CVLBaseApp* App() { return GetVLBaseApp(); }
 
 CSurveyUtility* Util()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->GetUtil() : nullptr;
 }
 
 CHiDpi Dpi()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? *app->GetHiDpi() : CHiDpi();
 }
 
 int IsLandscape()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->IsLandscape() : 0;
 }
 
@@ -270,7 +270,7 @@ void CPatternDlg::DrawPreview()
 
 void CPatternDlg::OnOK()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CFileBrowse browse;
     browse.SetTitle(CString(CLoadStr(IDS_OPEN_TITLE)));
     browse.SetMode(kOpenMode);
@@ -286,7 +286,7 @@ void CPatternDlg::OnOK()
 
 void CPatternDlg::OnSave()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CFileBrowse browse;
     browse.SetTitle(CString(CLoadStr(IDS_SAVE_TITLE)));
     browse.SetMode(kSaveMode);

@@ -3,7 +3,6 @@
 #include "LoadStr.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
-#include "VeltranoApp.h"
 
 #include <cmath>
 
@@ -83,7 +82,7 @@ void CPntEditAdvanced::OnOK()
     ReadList(m_listGeometry, m_nGeometry);
     GetDlgItemText(IDC_ZONE, m_strZone);
     // The number at the start of the text, cut toward zero; none gives 0.
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     const double zone = util ? util->ParseNumber(m_strZone) : 0.0;
     m_nZone = std::isfinite(zone) && std::fabs(zone) < 2147483647.0 ? static_cast<int>(std::trunc(zone)) : 0;

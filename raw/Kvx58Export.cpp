@@ -6,7 +6,7 @@
 #include "Kvx58Format.h"
 #include "Orientate.h"
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinTime.h"
 
 #include <cmath>
@@ -31,7 +31,7 @@ Kvx58Memory& Memory()
 
 CSurveyUtility* Util()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetUtil() : nullptr;
 }
 

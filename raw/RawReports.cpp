@@ -6,14 +6,14 @@
 #include "LoadStr.h"
 #include "StakeReportFormat.h"
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 
 vl::raw::StakeReportEnv ReportEnv()
 {
     vl::raw::StakeReportEnv env;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (util) {
         env.precision = util->GetPrecLen(0);

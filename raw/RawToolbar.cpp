@@ -2,13 +2,13 @@
 
 #include "HiDpi.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "Prompt.h"
 #include "TDSRaw.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 
 #include <algorithm>
@@ -32,13 +32,13 @@ constexpr int kMaxReloads = 3;
 
 CTDSRaw* Raw()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetZIRRaw() : nullptr;
 }
 
 TraverseCtrl* Traverse()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetTraverseCtrl() : nullptr;
 }
 
@@ -92,8 +92,8 @@ UINT CRawToolbar::ChooseTemplate(int device1947, int landscape)
 }
 
 CRawToolbar::CRawToolbar()
-    : CKWDialog(ChooseTemplate(GetVeltranoApp() ? GetVeltranoApp()->IsDevice1947() : 0,
-                               GetVeltranoApp() ? GetVeltranoApp()->IsLandscape() : 0),
+    : CKWDialog(ChooseTemplate(GetVLBaseApp() ? GetVLBaseApp()->IsDevice1947() : 0,
+                               GetVLBaseApp() ? GetVLBaseApp()->IsLandscape() : 0),
                 nullptr)
 {
     SetTitle(CLoadStr(IDS_TITLE));
@@ -112,7 +112,7 @@ CRawToolbar::~CRawToolbar()
 
 int CRawToolbar::IsLandscapeScreen() const
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app && app->IsLandscape() ? 1 : 0;
 }
 
@@ -149,7 +149,7 @@ BOOL CRawToolbar::OnInitDialog()
         b.button->SetFlat(FALSE, FALSE);   // raised, so they read as buttons above the list
     }
     m_Edit.Init(256);
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     m_bHasPicture = (app && app->IsDevice1947()) || !GetDlgItem(IDC_PICTURE) ? 0 : 1;
     if (m_bHasPicture)
         m_Sketch.SubclassDlgItem(IDC_PICTURE, this);
@@ -174,7 +174,7 @@ BOOL CRawToolbar::GridCallback(GV_DISPINFO* info, LPARAM lParam)
 
 void CRawToolbar::LoadRawFile()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const int device1947 = app && app->IsDevice1947();
     if (m_Grid.GetSafeHwnd()) {
         m_Grid.SetVirtualMode(TRUE);
@@ -289,7 +289,7 @@ void CRawToolbar::ShowSelectedLine()
             break;
         }
     }
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     NDCModel* model = app ? app->GetNDCModel() : nullptr;
     if (model && model->IsInitialised())
         model->ClearMarkers(kMarkerKind);
@@ -535,14 +535,14 @@ void CRawToolbar::OnCancel()
     if (TraverseCtrl* traverse = Traverse())
         traverse->SetPointId(m_strSavedPointId, 0, 1);
     HideModeless();
-    CVeltranoApp* app = GetVeltranoApp();
-    if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+    CVLBaseApp* app = GetVLBaseApp();
+    if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr)
         frame->PostMessage(WM_COMMAND, ID_RESUME_MENU, 0);
 }
 
 void CRawToolbar::ClearSetupMarks()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     NDCModel* model = app ? app->GetNDCModel() : nullptr;
     if (model && model->IsInitialised())
         model->ClearMarkers(kMarkerKind);
@@ -642,7 +642,7 @@ CRect CRawToolbar::PictureRect() const
 
 void CRawToolbar::Layout()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const CHiDpi* dpi = app ? app->GetHiDpi() : nullptr;
     const auto sy = [dpi](int v) { return dpi ? dpi->ScaleY(v) : v; };
     CRect client;
@@ -797,12 +797,12 @@ void CRawToolbar::OnPaint()
 
 void CRawToolbar::OnLButtonDblClk(UINT nFlags, CPoint point)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const CRect picture = PictureRect();
     if (m_bHasPicture && m_bMapMode && !(app && app->IsDevice1947()) && point.x > picture.left &&
         point.x < picture.right && point.y > picture.top && point.y < picture.bottom) {
         HideModeless();
-        if (CMainFrame* frame = app ? app->GetMainFrame() : nullptr)
+        if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr)
             frame->ShowMapViewBar(1, this);
         return;
     }

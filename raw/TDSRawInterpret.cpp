@@ -15,7 +15,7 @@
 #include "T2.h"
 #include "TraverseCtrl.h"
 #include "TscStat.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <cmath>
 #include <memory>
@@ -23,14 +23,14 @@
 
 namespace {
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return GetVeltranoApp();
+    return GetVLBaseApp();
 }
 
 CSvPnts* Pnts()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->GetPnts() : nullptr;
 }
 
@@ -50,7 +50,7 @@ int FindPnt(const CString& name, Pnt* out)
 
 double CTDSRaw::ReadRecordAngle(double value)
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     const int base = util ? CSurveyUtilityBase::GetUnitAngBase(util->GetUnitAng()) : 0;
     if (base != ANG_DMS && base != ANG_DEGREES)
@@ -76,7 +76,7 @@ int CTDSRaw::InterpretRecord(LPCTSTR line, TscStat* context)
 
 COrientate* CTDSRaw::GetOrientation()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     return traverse ? traverse->GetOrientation() : nullptr;
 }
@@ -181,7 +181,7 @@ int CTDSRaw::InterpretUnits(const CString& line, int validating)
     const int direction = ad == 1 ? 1 : ad == 2 ? 2 : 0;
     const int length = un == 0 ? LEN_FEET : un == 2 ? LEN_US_FEET : LEN_METERS;
     const int angle = au == 1 ? ANG_GONS : au == 2 ? ANG_RADIANS : ANG_DMS;
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (!util)
         return result;
@@ -337,7 +337,7 @@ int CTDSRaw::InterpretHeights(const CString& line, int validating)
         return result;
     m_LastInstrumentHeight = hi;
     m_LastTargetHeight = hr;
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (T2* t2 = app ? app->GetT2() : nullptr)
         t2->SetTargetHeight(util ? util->ConvertLength(hi, 0, 1) : hi, 4);
@@ -355,7 +355,7 @@ int CTDSRaw::ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, 
     result &= GetField(line, 2, L"FP", fp, 1);
     result &= GetField(line, 6, L"--", desc, 1);
     shot = Shot{ReadRecordAngle(hz), ReadRecordAngle(ze), sd, m_LastTargetHeight};
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     T2* t2 = app ? app->GetT2() : nullptr;
     COrientate* orientation = GetOrientation();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
@@ -411,7 +411,7 @@ int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int valida
     StoreReplayedPoint(point, 1, 0, 1);
     Pnt foresight;
     FindPnt(point.GetIdTxt(), &foresight);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     CTravDefineDlg* define = traverse ? traverse->GetTravDefineDlg() : nullptr;
     const bool continues = !op.IsEmpty() && occupied.GetIdTxt() == ctx->m_ForesightPoint.GetIdTxt();
@@ -479,7 +479,7 @@ int CTDSRaw::InterpretAzimuthObservation(const CString& line, int validating)
 
 int CTDSRaw::ApplyEditedRecord(const CString& line)
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (!app)
         return 0;
     // A replay of this one line as a project opening replays it: nothing is

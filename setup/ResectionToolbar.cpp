@@ -1,7 +1,7 @@
 #include "ResectionToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -40,7 +40,7 @@ void CResectionToolbar::Close(int)
 
 void CResectionToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowResectionToolbar(0);
     else
         CKWToolbar::OnCloseTool();

@@ -1,7 +1,7 @@
 #include "TravIntersect.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -35,7 +35,7 @@ void CTravIntersect::Start()
 
 void CTravIntersect::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowTravIntersect(0);
     else
         CKWToolbar::OnCloseTool();

@@ -8,7 +8,7 @@
 #include "T2Host.h"
 #include "TDSRaw.h"
 #include "TopoToolbar1.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 
@@ -17,7 +17,7 @@ constexpr wchar_t kFirstPointId[] = L"1";
 
 CString NextFree(const CString& id)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = app && app->IsProjectOpen() ? app->GetPnts() : nullptr;
     return store ? store->NextFreeName(id) : id;
 }
@@ -35,7 +35,7 @@ void TraverseCtrl::SetPointId(const CString& name, int ask, int refresh)
     m_NextPointId = NextFree(name);
     if (refresh != 1)
         return;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (CTopoToolbar1* bar = app ? app->GetTopoToolbar() : nullptr)
         bar->SetPointId(m_NextPointId);
 }
@@ -61,7 +61,7 @@ void TraverseCtrl::DoSetupAction(int action, void* a, void* b, const Pnt* point,
     m_Orientation.m_HeightSet = 1;
     m_Orientation.m_BacksightShot = 1;
     m_State = 1;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
         raw->WriteCurrentSetup();
     // The instrument bar takes its measuring mode for an oriented station.
@@ -70,7 +70,7 @@ void TraverseCtrl::DoSetupAction(int action, void* a, void* b, const Pnt* point,
 
 int TraverseCtrl::StoreObservation(const Shot& shot, int recordCode)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     T2* t2 = app ? app->GetT2() : nullptr;
     if (!t2)
         return 0;
@@ -92,7 +92,7 @@ int TraverseCtrl::WriteShotRecords(int recordCode, const Shot& shot, double targ
 {
     (void)recordCode;
     (void)last;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
     if (!raw)
         return 0;

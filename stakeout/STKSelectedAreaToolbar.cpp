@@ -1,7 +1,7 @@
 #include "STKSelectedAreaToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -36,7 +36,7 @@ void CSTKSelectedAreaToolbar::Close(int)
 
 void CSTKSelectedAreaToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowSelectedAreaToolbar(0);
     else
         CKWToolbar::OnCloseTool();

@@ -1,7 +1,7 @@
 #include "StakeBar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -116,7 +116,7 @@ void CStakeBar::ShowGuidance()
 
 void CStakeBar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowStakeBar(0);
     else
         CKWToolbar::OnCloseTool();

@@ -2,7 +2,7 @@
 #include "StkManager.h"
 
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 namespace {
 
@@ -10,14 +10,14 @@ namespace {
 // program's survey utility; unchanged when there is none yet.
 double ToMetres(double value, int unit)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     return util ? util->ConvertLength(value, unit, 1) : value;
 }
 
 double FromMetres(double value, int unit)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     return util ? util->ConvertLength(value, 1, unit) : value;
 }

@@ -1,6 +1,6 @@
 #include "SurfaceMgrDlg.h"
 
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 CSurfaceMgrDlg::CSurfaceMgrDlg(CWnd*)
     : CListPageDlg(IDD, IDS_TITLE, {61826, 61827, 61839})
@@ -24,7 +24,7 @@ void CSurfaceMgrDlg::AddLayer(LPCTSTR path, LPCTSTR name, LPCTSTR extension, LPC
 CString CSurfaceMgrDlg::GetLayerFile(int index) const
 {
     const CString path = GetRowText(index, 3);
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const CString folder = app ? app->GetProjectFolder() : CString();
     if (!folder.IsEmpty() && path.GetLength() > folder.GetLength() &&
         path.Left(folder.GetLength()).CompareNoCase(folder) == 0)

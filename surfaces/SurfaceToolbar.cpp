@@ -1,7 +1,7 @@
 #include "SurfaceToolbar.h"
 
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 #include <iterator>
 
@@ -35,7 +35,7 @@ void CSurfaceToolbar::Start()
 
 void CSurfaceToolbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowSurfaceToolbar(0);
     else
         CKWToolbar::OnCloseTool();

@@ -11,7 +11,7 @@
 #include "RenderHull.h"
 #include "SurveyUtility.h"
 #include "SysMetrics.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <charconv>
 #include <cmath>
@@ -50,7 +50,7 @@ bool Landscape()
 
 NDCView* MapView()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetNDCView() : nullptr;
 }
 
@@ -111,7 +111,7 @@ int C3DSettingsDlg::ShowHorizontalGrid(int on)
         return 0;
     grid->FlushGeometry();
     int drawn = 0;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     NDCModel* scene = app ? app->GetNDCModel() : nullptr;
     int cx = 0, cy = 0;
     if (on && scene && m_GridHorzOriginY != kUnset && GridCells(cx, cy)) {
@@ -202,7 +202,7 @@ BOOL C3DSettingsDlg::OnInitDialog()
 
 void C3DSettingsDlg::FillTexts()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     const double values[8] = {m_GridHorzOriginX,   m_GridHorzOriginY,   m_GridHorzOriginZ,   m_GridHorzLengthY,
                               m_GridHorzLengthX,   m_GridHorzIntervalY, m_GridHorzIntervalX, m_VertHeight};
@@ -222,7 +222,7 @@ void C3DSettingsDlg::FillTexts()
 
 void C3DSettingsDlg::ReadTexts()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     double* targets[8] = {&m_GridHorzOriginX,   &m_GridHorzOriginY,   &m_GridHorzOriginZ,   &m_GridHorzLengthY,
                           &m_GridHorzLengthX,   &m_GridHorzIntervalY, &m_GridHorzIntervalX, &m_VertHeight};

@@ -1,6 +1,6 @@
 #include "MapViewBar.h"
 
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 IMPLEMENT_DYNAMIC(CMapViewBar, CKWToolbar)
 
@@ -30,7 +30,7 @@ void CMapViewBar::Start(CWnd* callingDialog)
 
 void CMapViewBar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowMapViewBar(0);
     else
         CKWToolbar::OnCloseTool();

@@ -6,9 +6,9 @@
 
 #include "Dc.h"
 #include "KWDialog.h"
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 #include "SysMetrics.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <cstdio>
 
@@ -20,7 +20,7 @@ constexpr UINT kCtlColorRequests[] = {0x136, 0x138};
 
 NDCView* MapView()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetNDCView() : nullptr;
 }
 } // namespace
@@ -116,7 +116,7 @@ void CNDCControl::SetPhysicalSize()
 {
     if (!m_Ready)
         return;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const int w = app ? app->GetScreenWidth() : 480, h = app ? app->GetScreenHeight() : 640;
     char option[64];
     std::snprintf(option, sizeof option, "physical size = (%f, %f)", w / 41.0, h / 41.0);
@@ -195,8 +195,8 @@ void CNDCControl::OnLButtonDblClk(UINT nFlags, CPoint point)
     GetClientRect(&client);
     if (client.PtInRect(point)) {
         CKWDialog* dialog = dynamic_cast<CKWDialog*>(GetParent());
-        CVeltranoApp* app = GetVeltranoApp();
-        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        CVLBaseApp* app = GetVLBaseApp();
+        CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr;
         if (dialog && frame) {
             dialog->HideModeless();
             frame->ShowMapViewBar(1, dialog);

@@ -1,6 +1,6 @@
 #include "NDCSectionViewbar.h"
 
-#include "MainFrm.h"
+#include "VLBaseMainFrame.h"
 
 IMPLEMENT_DYNAMIC(CNDCSectionViewbar, CKWToolbar)
 
@@ -31,7 +31,7 @@ int CNDCSectionViewbar::Start()
 
 void CNDCSectionViewbar::OnCloseTool()
 {
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowSectionViewBar(0);
     else
         CKWToolbar::OnCloseTool();

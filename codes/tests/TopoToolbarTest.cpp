@@ -1,6 +1,6 @@
 // The topo bars: the full bar's entries, linework toggles and focus report,
 // the compact bar's check buttons, and the look of the full bar.
-#include "../../platform/framekit/tests/BarTestSupport.h"
+#include "../../app/tests/BarTestSupport.h"
 
 #include "LoadStr.h"
 #include "TopoToolbar1.h"

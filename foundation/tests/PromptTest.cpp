@@ -10,13 +10,14 @@
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
+#include "FoundationTestApp.h"
 #include "Encoding.h"
 
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace {
@@ -42,7 +43,7 @@ protected:
 
     static CPrompt* AsPrompt(CWnd* dlg) { return static_cast<CPrompt*>(dlg); }
 
-    CVeltranoApp m_app;
+    CFoundationTestApp m_app;
 };
 
 // The message area in a content rectangle: plain, with a check box, and in
@@ -136,11 +137,9 @@ TEST_F(PromptTest, ShowOperationsAnswer)
     EXPECT_EQ(shown[5].buttonMode, 4);
     EXPECT_EQ(shown[5].labels[2], CString(L"Skip"));
     EXPECT_EQ(shown[6].soundKind, 4);
-    // Sound kind 4 plays WAV resource 74 of the base library.
-    bool played = false;
-    for (const auto& s : vl::ui::test::SoundLog())
-        played = played || s.resourceId == 74;
-    EXPECT_TRUE(played);
+    // The prompt asks the application to play its sound kind (which WAV
+    // resource that is, the application decides).
+    EXPECT_NE(std::find(m_app.m_EventSounds.begin(), m_app.m_EventSounds.end(), 4), m_app.m_EventSounds.end());
 }
 
 // The initial focus: the first button with firstDefault 1, else the second;

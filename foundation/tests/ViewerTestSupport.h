@@ -9,7 +9,7 @@
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
+#include "FoundationTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -81,7 +81,7 @@ protected:
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> m_library;
-    CVeltranoApp m_app;
+    CFoundationTestApp m_app;
 };
 
 } // namespace vl::test

@@ -3,14 +3,12 @@
 
 #include "ControlsRange.h"
 #include "Encoding.h"
-#include "G2.h"
-#include "G2Base.h"
+#include "FoundationTestApp.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
 
 #include "LangbaseTestSupport.h"
 
@@ -61,15 +59,12 @@ protected:
         LangbaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_app.CreateManagers();
-        m_app.GetG2()->SetDriver(&m_driver);
         vl::ui::test::ClearModalLog();
     }
     void TearDown() override
     {
         if (m_worker.joinable())
             m_worker.join();
-        m_app.GetG2()->SetDriver(nullptr);
         vl::ui::SetScreenSize(480, 640);
         LangbaseTest::TearDown();
     }
@@ -81,8 +76,7 @@ protected:
         return text;
     }
 
-    CVeltranoApp m_app;
-    G2Base m_driver;
+    CFoundationTestApp m_app;
     std::thread m_worker;
 };
 
@@ -138,7 +132,7 @@ TEST_F(WaitDlgTest, EndingsByTable)
                                 if (t.cancel) {
                                     w->SendMessage(WM_COMMAND, MAKELONG(CWaitDlg::IDC_CANCEL_BUTTON, BN_CLICKED),
                                                    0);
-                                    cancelDuringRun = m_driver.GetCancel();
+                                    cancelDuringRun = m_app.GetDriverCancel();
                                 }
                                 // The worker reports from its own thread.
                                 m_worker = std::thread([&] {
@@ -167,7 +161,7 @@ TEST_F(WaitDlgTest, EndingsByTable)
             EXPECT_EQ(statusAfterCancel, CString(L"Cancelling the process")) << t.name;
         }
         // The dialog clears the driver's cancel flag when it ends.
-        EXPECT_EQ(m_driver.GetCancel(), 0) << t.name;
+        EXPECT_EQ(m_app.GetDriverCancel(), 0) << t.name;
     }
 }
 

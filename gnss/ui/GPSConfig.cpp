@@ -2,14 +2,14 @@
 #include "GPSConfig.h"
 
 #include "ConfigIni.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 void CGPSConfig::MigrateIniProfiles(LPCTSTR path, CBTDeviceCollection* /*devices*/)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return;
-    CString file = path ? CString(path) : app->GetProgramDir() + _T("\\Tessar.ini");
+    CString file = path ? CString(path) : app->GetExeDir() + _T("\\Tessar.ini");
     config_freeAll();
     config_setIniFileName(file);
     if (config_openIniFile() == 1 && config_loadAllGroups() == 1) {

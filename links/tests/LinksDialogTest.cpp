@@ -13,7 +13,7 @@
 #include "SettingsXML.h"
 #include "SysMetrics.h"
 #include "T2.h"
-#include "VeltranoApp.h"
+#include "../../foundation/tests/FoundationTestApp.h"
 
 #include <filesystem>
 #include <sys/stat.h>
@@ -64,7 +64,7 @@ protected:
         vl::ui::test::ProcessEvents();
     }
 
-    CVeltranoApp m_app;
+    CFoundationTestApp m_app;
 };
 
 // Add mode: a name already remembered and a PIN of 26 characters are refused

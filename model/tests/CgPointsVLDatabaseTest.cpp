@@ -12,7 +12,7 @@
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
+#include "../../foundation/tests/FoundationTestApp.h"
 #include "Vaultrec.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +144,7 @@ TEST_F(CgPointsVLDatabaseTest, ADatabaseThatCannotBeCreatedIsReported)
 // The message about a damaged database, to look at on both screens.
 TEST_F(CgPointsVLDatabaseTest, DamagedDatabaseMessageRendersAsAHandheldScreen)
 {
-    CVeltranoApp app;
+    CFoundationTestApp app;
     vl::test::WriteHostFile(Host(kPath), std::string(40, '\x03'));
     const std::string folder = vl::test::BuildDir() + "/shots";
     std::filesystem::create_directories(folder);

@@ -5,6 +5,7 @@
 #include "ImagingFactory.h"
 #include "LoadStr.h"
 #include "ResourceLibrary.h"
+#include "VLBaseMainFrame.h"
 #include "Vaultrec.h"
 
 #include <dlfcn.h>
@@ -162,6 +163,11 @@ CImagingFactory* CVLBaseApp::GetImagingFactory()
     if (!m_pImagingFactory)
         m_pImagingFactory = new CImagingFactory;
     return m_pImagingFactory;
+}
+
+CVLBaseMainFrame* CVLBaseApp::FindBaseFrame()
+{
+    return dynamic_cast<CVLBaseMainFrame*>(AfxGetMainWnd());
 }
 
 CVLBaseApp* GetVLBaseApp()

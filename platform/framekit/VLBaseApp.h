@@ -22,6 +22,27 @@ class CSurveyUtilityBase;
 class StkManagerBase;
 class TraverseCtrlBase;
 class CWnd;
+class CgPoint;
+class CSurveyUtility;
+class CSvPnts;
+class CTDSRaw;
+class T2;
+class G2;
+class TraverseCtrl;
+class StkManager;
+class CSettingsXML;
+class CTransform;
+class CCoordAv_CollectionManager;
+class CVLBaseDoc;
+class CVLBaseMainFrame;
+class TscStat;
+class CKWDialog;
+class CProgressWnd;
+class CTopoToolbar1;
+struct HICON__;
+using HICON = HICON__*;
+struct HBITMAP__;
+using HBITMAP = HBITMAP__*;
 namespace vl::res {
 struct Menu;
 }
@@ -126,6 +147,100 @@ public:
     virtual int FillMeasureMenu(UINT bits, vl::res::Menu* menu) { (void)bits; (void)menu; return 0; }
     // Writes a user line into the instrument link's trace (value unused).
     virtual void TraceUserText(LPCTSTR text, int value) { (void)text; (void)value; }
+
+    // ---- Shared objects of the run ----
+    // The program's subsystems reach the objects the application owns
+    // through these, without knowing the application's class; the base has
+    // none of them and answers null (or "none").
+    //
+    // The survey utility, made on first request.
+    virtual CSurveyUtility* GetUtil() { return nullptr; }
+    // The open project's point store; null without an open project.
+    virtual CSvPnts* GetPnts() { return nullptr; }
+    // The point of the open project's point store with the id; null
+    // without a store or such a point.
+    virtual CgPoint* FindPoint(const CString& id) { (void)id; return nullptr; }
+    // The raw-file writer.
+    virtual CTDSRaw* GetZIRRaw() { return nullptr; }
+    // The total-station driver and the GNSS manager (null before start-up
+    // made them).
+    virtual T2* GetT2() { return nullptr; }
+    virtual G2* GetG2() { return nullptr; }
+    // Sets the cancel flag of the GNSS driver running an operation: 1 makes
+    // a command that waits for the receiver give up at once.
+    virtual void SetGnssDriverCancel(int cancel) { (void)cancel; }
+    // The traverse controller and the stake manager, made on first request.
+    virtual TraverseCtrl* GetTraverseCtrl() { return nullptr; }
+    virtual StkManager* GetStakeManager() { return nullptr; }
+    // The settings store "Settings.xml", made on first request.
+    virtual CSettingsXML* GetSettingsXML() { return nullptr; }
+    // The project's localisation transformation.
+    virtual CTransform* GetTransform() { return nullptr; }
+    // The point averaging manager, made on first request.
+    virtual CCoordAv_CollectionManager* GetCoordAvManager() { return nullptr; }
+    // The project document (null only before start-up made it), whether it
+    // holds an open project, its folder with a trailing backslash (empty
+    // without a project) and its job information.
+    virtual CVLBaseDoc* GetProjDocBase() { return nullptr; }
+    virtual int IsProjectOpen() { return 0; }
+    virtual CString GetProjectFolder() { return CString(); }
+    virtual TscStat* GetJobInfo() { return nullptr; }
+    // 1 once the map view and its scene are ready to draw.
+    virtual int IsViewReady() { return 0; }
+    // The main window as the maker's frame; null when there is none or it
+    // is no such frame.
+    CVLBaseMainFrame* FindBaseFrame();
+    // The instrument type of the program settings (64: none).
+    virtual int GetInstrumentType() const { return 64; }
+    // A change reaches the frame's bars at once.
+    virtual void SetInstrumentType(int type) { (void)type; }
+    // Connects the instrument of the current type, asking again through
+    // selection (may be null) when it fails; nothing without a program.
+    virtual void ConnectInstrument(CKWDialog* selection, CProgressWnd* progress)
+    {
+        (void)selection;
+        (void)progress;
+    }
+    // The main frame's topo tool bar; null without a main frame.
+    virtual CTopoToolbar1* GetTopoToolbar() { return nullptr; }
+
+    // ---- Screen facts and dialog services the program provides ----
+    // Screen size recorded by the main frame (320 x 240 until it does); 1
+    // while the width is greater than the height.
+    virtual int GetScreenWidth() const { return 320; }
+    virtual int GetScreenHeight() const { return 240; }
+    virtual int IsLandscape() const { return 0; }
+    // The large-font setting and the soft input kind of the program settings.
+    virtual int IsLargeFont() const { return 0; }
+    virtual int GetSipType() const { return 0; }
+    // The help folder ("...\Help\"); empty when there is none.
+    virtual CString GetHelpFolder() { return CString(); }
+    // Battery flag of the last power status (255: none yet) and, when text
+    // is given, the battery text of the header strip.
+    virtual int GetBatteryState(CString* text = nullptr) { (void)text; return 255; }
+    // The on-screen keypad for an edit control; the stack calculator.
+    virtual void ShowKeypadFor(CWnd* control, int numeric, int option, int value)
+    {
+        (void)control; (void)numeric; (void)option; (void)value;
+    }
+    virtual CString RunCalculator(CString* result, LPCTSTR initial, int resultMode)
+    {
+        (void)result; (void)initial; (void)resultMode;
+        return CString();
+    }
+    // Icon or bitmap of the base resource library by image number; null when
+    // there is none. The caller destroys it.
+    virtual HICON LoadResIcon(UINT id) { (void)id; return nullptr; }
+    virtual HBITMAP LoadResBitmap(UINT id) { (void)id; return nullptr; }
+    // Plays the sound the program settings give an event type.
+    virtual void PlayEventSound(int eventType) { (void)eventType; }
+    // 1 when the key runs the keyboard shortcut action given.
+    virtual int IsActionKey(int action, int key) { (void)action; (void)key; return 0; }
+    // Map redraws are suspended while the flag is 0 (ViewUpdateLock saves
+    // and restores it); UpdateMapView redraws the map view once.
+    virtual int GetMapUpdatesEnabled() const { return 0; }
+    virtual void SetMapUpdatesEnabled(int enabled) { (void)enabled; }
+    virtual void UpdateMapView(int force) { (void)force; }
 
     // The xBase engine of the run (point databases and feature tables),
     // initialised on first use; the exit routine closes every table in it.

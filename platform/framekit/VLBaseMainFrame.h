@@ -12,6 +12,8 @@
 
 class CEditEx;
 class CgPoint;
+class CKWDialog;
+class FigureRecord;
 class Object;
 
 class CVLBaseMainFrame : public CFrameWnd {
@@ -48,6 +50,69 @@ public:
     // Re-applies the frame's window rectangle so that the framework lays the
     // bars out again.
     virtual void ReapplyFrameRect();
+
+
+    // ---- What the program's frame adds; the base frame does nothing ----
+    // A modeless dialog was shown, hidden or closed (index 0 or 1, the
+    // dialog's window or none).
+    virtual void NotifyModeless(int index, CWnd* wnd) { (void)index; (void)wnd; }
+    // The help image of a dialog's header was tapped.
+    virtual void OnHelpRequested(int code) { (void)code; }
+    // The map view window; null when there is none.
+    virtual CWnd* GetMapView() { return nullptr; }
+    // Map selection: the mode and the receiver of picks; back to selection
+    // mode 1; a pick of the map's operators handed to the receiver (0 when
+    // there is none).
+    virtual void SetSelectMode(int mode, Object* receiver) { (void)mode; (void)receiver; }
+    virtual void ClearSelectMode() {}
+    virtual int ReportPick(void* thing, void* extra, int kind)
+    {
+        (void)thing; (void)extra; (void)kind;
+        return 0;
+    }
+    // A point picked on the map, and forgetting the last one.
+    virtual void OnPointPicked(CgPoint* point, Object* source) { (void)point; (void)source; }
+    virtual void ClearLastPickedPoint() {}
+    // The view control bar's highlight mode.
+    virtual void SetViewControlState(int on) { (void)on; }
+    // The help page of a bar type, and showing it.
+    virtual CString GetToolbarHelpPath(int barType) { (void)barType; return CString(); }
+    virtual void ShowToolbarHelp(int barType) { (void)barType; }
+    // Tool switches: 1 opens the tool, 0 closes it.
+    virtual void ShowMapViewBar(int on, CKWDialog* callingDialog = nullptr) { (void)on; (void)callingDialog; }
+    virtual void Show3DViewBar(int on) { (void)on; }
+    virtual void ShowGroupCodeToolbar(int on) { (void)on; }
+    virtual void ShowMapSelectToolbar(int on, CgPoint* point = nullptr) { (void)on; (void)point; }
+    virtual void ShowDrawToolbar(int on, CgPoint* point = nullptr, Object* figure = nullptr)
+    {
+        (void)on; (void)point; (void)figure;
+    }
+    virtual void ShowLineCmdBar(int on, Object* caller = nullptr) { (void)on; (void)caller; }
+    virtual int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0)
+    {
+        (void)on; (void)target; (void)point; (void)options;
+        return 0;
+    }
+    virtual void ShowTravIntersect(int on) { (void)on; }
+    virtual void ShowTangentCircleToolbar(int on) { (void)on; }
+    virtual void ShowParcelTool(int on, Object* object = nullptr) { (void)on; (void)object; }
+    virtual void ShowAreaToolbar(int on) { (void)on; }
+    virtual void ShowBaselineToolbar(int on) { (void)on; }
+    virtual void ShowSurfaceToolbar(int on) { (void)on; }
+    virtual void ShowResectionToolbar(int on) { (void)on; }
+    virtual void ShowLinePartitionToolbar(int on, Object* object = nullptr) { (void)on; (void)object; }
+    virtual void ShowRoadTool(int on) { (void)on; }
+    virtual void ShowSelectedAreaToolbar(int on, Object* callback = nullptr) { (void)on; (void)callback; }
+    virtual void ShowTemplateSaveToolbar(int on) { (void)on; }
+    virtual int ShowTemplateOpenToolbar(int on) { (void)on; return 0; }
+    virtual void ShowInvertTool(int on) { (void)on; }
+    virtual void ShowOffsetIntersection(int on) { (void)on; }
+    virtual int ShowSectionViewBar(int on) { (void)on; return 0; }
+    virtual void ShowOffsetToolbar(int on, FigureRecord* figure = nullptr, Object* alignment = nullptr,
+                                   CgPoint* point = nullptr, int choose = 0, int postResume = 0)
+    {
+        (void)on; (void)figure; (void)alignment; (void)point; (void)choose; (void)postResume;
+    }
 
 protected:
     int m_CurrentMode = 3;

@@ -3,8 +3,8 @@
 #include "NDCDxf.h"
 
 #include "DXFCollectionVL.h"
+#include "FoundationTestApp.h"
 #include "TestSupport.h"
-#include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +51,7 @@ protected:
     }
 
     static constexpr const wchar_t* kPath = L"\\VL Projects\\export.dxf";
-    CVeltranoApp app;
+    CFoundationTestApp app;
     DXFCollectionVL dxf;
     SafetyPointSource source;
 };

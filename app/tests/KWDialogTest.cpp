@@ -7,7 +7,7 @@
 #include "App.h"
 #include "Btn.h"
 #include "HiDpi.h"
-#include "KWDialogTestSupport.h"
+#include "../../foundation/tests/KWDialogTestSupport.h"
 #include "KWHeader.h"
 #include "KeyMapDlg.h"
 #include "LoadStr.h"

@@ -5,7 +5,7 @@
 #include "HiDpi.h"
 #include "Sip.h"
 #include "SysMetrics.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinTime.h"
 
 #include <algorithm>
@@ -27,7 +27,7 @@ constexpr int kInsetBottom = 3;
 const CHiDpi& Dpi()
 {
     static const CHiDpi standard;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? *app->GetHiDpi() : standard;
 }
 
@@ -204,7 +204,7 @@ void CMenu2Dlg::LayoutButtons()
     }
     if (m_RelayoutNeeded || client != m_LastContent) {
         const CHiDpi& dpi = Dpi();
-        CVeltranoApp* app = GetVeltranoApp();
+        CVLBaseApp* app = GetVLBaseApp();
         const int landscape = app ? app->IsLandscape() : (client.Width() > client.Height() ? 1 : 0);
         int height = dpi.ScaleY(landscape ? kButtonHeightLandscape : kButtonHeightPortrait);
         if (app && app->IsLargeFont())

@@ -278,7 +278,7 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
 }
 
 // Records what a receiver was told.
-class Receiver : public Object {
+class ToolbarReceiver : public Object {
 public:
     int Notify(int code, void* thing, void* extra, int kind) override
     {
@@ -304,7 +304,7 @@ TEST_F(BarTest, PickBarsTakeMapPicksAndTellWhoAsked)
     // on accept.
     CSelectPointToolbar chooser;
     ASSERT_TRUE(chooser.CreateBar(m_frame, CSelectPointToolbar::IDD, CBRS_BOTTOM, CSelectPointToolbar::IDD));
-    Receiver callback;
+    ToolbarReceiver callback;
     chooser.Setup(L"Average", L"", &callback, 1, 7);
     EXPECT_EQ(chooser.GetStoreOtherPoints(), 1);
     EXPECT_EQ(chooser.GetAveragingList(), 7);
@@ -326,7 +326,7 @@ TEST_F(BarTest, PickBarsTakeMapPicksAndTellWhoAsked)
 
     // Point tool: a pick of another point switches the tool to it.
     CPointTool tool;
-    Receiver source;
+    ToolbarReceiver source;
     tool.Start(&p1, &source);
     EXPECT_EQ(tool.GetPoint(), &p1);
     EXPECT_EQ(tool.GetSource(), &source);

@@ -1,7 +1,6 @@
 #include "ViewUpdateLock.h"
 
-#include "NDCView.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <utility>
 
@@ -20,23 +19,23 @@ void ViewUpdateLock::SetMapRedraw(std::function<void()> redraw)
 
 ViewUpdateLock::ViewUpdateLock()
 {
-    if (CVeltranoApp* app = GetVeltranoApp()) {
-        m_bSavedEnabled = app->m_MapUpdatesEnabled;
-        app->m_MapUpdatesEnabled = 0;
+    if (CVLBaseApp* app = GetVLBaseApp()) {
+        m_bSavedEnabled = app->GetMapUpdatesEnabled();
+        app->SetMapUpdatesEnabled(0);
     }
     m_bCancel = 0;
 }
 
 ViewUpdateLock::~ViewUpdateLock()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return;
-    app->m_MapUpdatesEnabled = m_bSavedEnabled;
+    app->SetMapUpdatesEnabled(m_bSavedEnabled);
     if (m_bSavedEnabled != 1 || m_bCancel)
         return;
     if (Redraw())
         Redraw()();
-    else if (NDCView* view = app->GetNDCView())
-        view->Update(1);
+    else
+        app->UpdateMapView(1);
 }

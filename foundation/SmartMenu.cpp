@@ -3,7 +3,7 @@
 #include "Dc.h"
 #include "GridCtrl.h"
 #include "HiDpi.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
 #include <algorithm>
 
@@ -12,13 +12,13 @@ constexpr int kKeyClick = 6;
 
 CHiDpi Dpi()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? *app->GetHiDpi() : CHiDpi();
 }
 
 void Click()
 {
-    if (CVeltranoApp* app = GetVeltranoApp())
+    if (CVLBaseApp* app = GetVLBaseApp())
         app->PlayEventSound(kKeyClick);
 }
 } // namespace
@@ -42,7 +42,7 @@ void CSmartMenu::SetGrid(void* context, CGridCtrl* grid, LPCTSTR title, int valu
 
 BOOL CSmartMenu::OnInitDialog()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (app && app->IsDevice1947())
         m_bFullScreen = 1;
     SetButtonMode(3);

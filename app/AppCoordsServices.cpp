@@ -1,0 +1,33 @@
+// The coordinate-system dialogs' services, answered by the application.
+#include "CoordsServices.h"
+#include "ServiceAdapters.h"
+#include "VeltranoApp.h"
+
+namespace {
+
+class CAppCoordsServices : public CCoordsServices {
+public:
+    CStringArray* GetCoordSysList() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetCoordSysList() : nullptr;
+    }
+    void SetDatumHorz(LPCTSTR key) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SetDatumHorz(key);
+    }
+    void SetDatumVert(int type, LPCTSTR name) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SetDatumVert(type, name);
+    }
+};
+
+} // namespace
+
+void InstallCoordsServices()
+{
+    static CAppCoordsServices services;
+    CoordsServices::Install(&services);
+}

@@ -1,0 +1,7 @@
+#include "ServiceAdapters.h"
+
+void InstallServiceAdapters()
+{
+    InstallCoordsServices();
+    InstallModelServices();
+}

@@ -1,0 +1,10 @@
+// The application's answers to the subsystems' service headers, one adapter
+// file per subsystem (AppCoordsServices.cpp, ...). Each adapter asks the
+// application object of the run, so it answers "nothing there" once there is
+// none. The application installs them all when it is made.
+#pragma once
+
+void InstallServiceAdapters();
+
+void InstallCoordsServices();
+void InstallModelServices();

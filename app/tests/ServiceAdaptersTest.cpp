@@ -1,0 +1,114 @@
+// The application's answers to the subsystems: the application base's
+// accessors and the service headers' adapters, installed when the
+// application is made, answer from the application object of the run.
+#include "VeltranoApp.h"
+
+#include "CgPoint.h"
+#include "CgPointsVL.h"
+#include "CoordsServices.h"
+#include "G2.h"
+#include "G2Base.h"
+#include "ModelServices.h"
+#include "SvPnts.h"
+#include "VLBaseMainFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+TEST(ServiceAdapters, BaseAccessorsAnswerFromTheApplication)
+{
+    CVeltranoApp app;
+    CVLBaseApp* base = GetVLBaseApp();
+    ASSERT_EQ(base, &app);
+
+    // The point store: none, then the one handed over.
+    EXPECT_EQ(base->GetPnts(), nullptr);
+    EXPECT_EQ(base->FindPoint(L"7"), nullptr);
+    CgPointsVL points;
+    points.AddPoint(std::make_unique<CgPoint>(L"7", 10.0, 20.0, 30.0));
+    CSvPnts store;
+    store.SetCollection(&points);
+    app.SetPnts(&store);
+    EXPECT_EQ(base->GetPnts(), &store);
+    CgPoint* found = base->FindPoint(L"7");
+    ASSERT_NE(found, nullptr);
+    EXPECT_EQ(found->getName(), CString(L"7"));
+    EXPECT_EQ(base->FindPoint(L"8"), nullptr);
+    app.SetPnts(nullptr);
+
+    // Settings and the screen as the program keeps them.
+    app.SetInstrumentType(2);
+    EXPECT_EQ(base->GetInstrumentType(), 2);
+    base->SetInstrumentType(16);
+    EXPECT_EQ(app.GetInstrumentType(), 16);
+    app.SetScreenSize(640, 480);
+    EXPECT_EQ(base->IsLandscape(), 1);
+    app.SetScreenSize(480, 640);
+    EXPECT_EQ(base->IsLandscape(), 0);
+    EXPECT_EQ(base->GetScreenHeight(), 640);
+    base->SetMapUpdatesEnabled(1);
+    EXPECT_EQ(app.m_MapUpdatesEnabled, 1);
+    app.m_MapUpdatesEnabled = 0;
+    EXPECT_EQ(base->GetMapUpdatesEnabled(), 0);
+    EXPECT_EQ(base->GetUtil(), app.GetUtil());
+    EXPECT_NE(base->GetUtil(), nullptr);
+    EXPECT_EQ(base->GetProjDocBase(), nullptr);   // no document before start-up
+    EXPECT_EQ(base->FindBaseFrame(), nullptr);    // no main window
+
+    // The GNSS driver's cancel flag goes to the driver the manager holds.
+    app.CreateManagers();
+    G2Base driver;
+    app.GetG2()->SetDriver(&driver);
+    base->SetGnssDriverCancel(1);
+    EXPECT_EQ(driver.GetCancel(), 1);
+    base->SetGnssDriverCancel(0);
+    EXPECT_EQ(driver.GetCancel(), 0);
+    app.GetG2()->SetDriver(nullptr);
+}
+
+TEST(ServiceAdapters, SubsystemServicesAreInstalledWithTheApplication)
+{
+    CVeltranoApp app;
+
+    CCoordsServices& coords = CoordsServices::Get();
+    CStringArray* recent = coords.GetCoordSysList();
+    ASSERT_NE(recent, nullptr);
+    EXPECT_EQ(recent, app.GetCoordSysList());
+    coords.SetDatumHorz(L"UTM83-10");
+    EXPECT_EQ(app.m_DatumHorz, CString(L"UTM83-10"));
+    coords.SetDatumVert(3, L"geoid12b.bin");
+    EXPECT_EQ(app.m_DatumVertType, 3);
+    EXPECT_EQ(app.m_DatumVertName, CString(L"geoid12b.bin"));
+
+    CModelServices& model = ModelServices::Get();
+    app.m_MapColour = 1;
+    app.m_MapBackgroundLevel = 200;
+    app.m_DisplayTheme = 2;
+    EXPECT_EQ(model.GetMapColour(), 1);
+    EXPECT_EQ(model.GetMapBackgroundLevel(), 200);
+    EXPECT_EQ(model.GetDisplayTheme(), 2);
+    EXPECT_EQ(model.GetEncodingType(), app.GetEncodingType());
+    EXPECT_EQ(model.GetProjectAutomapCollection(), nullptr);   // no project document
+    EXPECT_EQ(model.GetTopoToolbar(), nullptr);                // no main frame
+}
+
+// A fake installed for a scope answers instead, and the application's
+// adapter answers again afterwards.
+TEST(ServiceAdapters, ScopedFakeReplacesTheAdapterForItsScope)
+{
+    CVeltranoApp app;
+    app.m_MapColour = 1;
+    struct FakeModel : CModelServices {
+        int GetMapColour() override { return 5; }
+    } fake;
+    {
+        ScopedServices<CModelServices> scope(&fake);
+        EXPECT_EQ(ModelServices::Get().GetMapColour(), 5);
+    }
+    EXPECT_EQ(ModelServices::Get().GetMapColour(), 1);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// What the coordinate-system dialogs ask of the rest of the program: the
+// recent coordinate-system list and the program's datum settings. The
+// application installs its answers at start-up (ServiceSlot); without them
+// there is no list and the settings are left alone.
+#pragma once
+
+#include "ServiceSlot.h"
+#include "WinCollections.h"
+#include "WinString.h"
+#include "WinTypes.h"
+
+class CCoordsServices {
+public:
+    CCoordsServices() = default;
+    CCoordsServices(const CCoordsServices&) = delete;
+    CCoordsServices& operator=(const CCoordsServices&) = delete;
+    virtual ~CCoordsServices() = default;
+
+    // Recently used coordinate-system keys (the program's list, changed in place).
+    virtual CStringArray* GetCoordSysList() { return nullptr; }
+    // The horizontal datum key, and the vertical datum type and geoid name.
+    virtual void SetDatumHorz(LPCTSTR key) { (void)key; }
+    virtual void SetDatumVert(int type, LPCTSTR name) { (void)type; (void)name; }
+};
+
+using CoordsServices = ServiceSlot<CCoordsServices>;
