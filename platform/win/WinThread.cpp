@@ -163,7 +163,7 @@ void Run(std::shared_ptr<ThreadObject> self) noexcept
         self->tid = GetCurrentThreadId();
         self->started = true;
         self->changed.notify_all();
-        self->changed.wait(lock, [&] { return self->suspendCount == 0 && self->osKnown; });
+        self->changed.wait(lock, [&] { return self->suspendCount == 0; });
         ApplyNice(self->tid, self->priority);
         fn = std::move(self->fn);
     }
@@ -172,8 +172,10 @@ void Run(std::shared_ptr<ThreadObject> self) noexcept
     vl::threadmsg::Discard(self->tid);
     AbandonOwnedMutexes();
     {
-        std::lock_guard<std::mutex> lock(KernelLock());
+        // The reaper joins the thread by the id its creator stores.
+        std::unique_lock<std::mutex> lock(KernelLock());
         self->result = code;
+        self->changed.wait(lock, [&] { return self->osKnown; });
     }
     t_self = nullptr;
     HandToReaper(std::move(self));
