@@ -2,12 +2,17 @@
 // `xmllint --stream --noout` on the same file in the same run (target: at
 // most 1.5 times xmllint), and the import of a LandXML TIN of a million
 // faces with duplicate points beside a std::sort of its points (target: at
-// most 3 times the sort).
+// most 3 times the sort). Then files whose one item is long (an attribute
+// value, a comment, an element's text) of 256 KB to 8 MB: the reading time
+// must grow with the size, not with its square; a markup item beyond the
+// reader's limit (1 MB) is refused, and the time to the refusal is measured
+// ("read" 0).
 //
 // Run: build/bench/vl_bench_landxml (the file is generated once in a
 // folder under /tmp, VL_BENCH_ROOT overrides it). The counters "ratio" are
 // the measured multiples.
 #include "DevicePath.h"
+#include "Encoding.h"
 #include "LXDocVL.h"
 #include "LandXMLReader.h"
 #include "NDCModel.h"
@@ -208,6 +213,52 @@ void BM_TinImport1MFaces(benchmark::State& state)
     state.counters["ratio"] = importTime / sortTime;
 }
 BENCHMARK(BM_TinImport1MFaces)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// A file whose one long item is `kind` (0 an attribute value, 1 a comment,
+// 2 an element's text) of `kilobytes` KB, made once.
+CString LongItemFile(int kind, int kilobytes)
+{
+    App();
+    static const char* const kKinds[] = {"attribute", "comment", "text"};
+    const std::wstring device =
+        L"\\VL Projects\\long-" + vl::enc::FromUtf8(kKinds[kind]) + L"-" + std::to_wstring(kilobytes) + L"k.xml";
+    const std::string host = vl::path::ToHost(device);
+    if (!std::filesystem::exists(host)) {
+        const std::string filler(static_cast<std::size_t>(kilobytes) << 10, 'x');
+        std::string bytes = "<?xml version=\"1.0\"?>\n<LandXML><CgPoints name=\"G\">";
+        if (kind == 0)
+            bytes += "<CgPoint name=\"1\" desc=\"" + filler + "\">1 2 3</CgPoint>";
+        else if (kind == 1)
+            bytes += "<!--" + filler + "--><CgPoint name=\"1\">1 2 3</CgPoint>";
+        else
+            bytes += "<CgPoint name=\"1\">1 2 3 " + filler + "</CgPoint>";
+        bytes += "</CgPoints></LandXML>\n";
+        std::FILE* f = std::fopen(host.c_str(), "wb");
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    }
+    return CString(device.c_str());
+}
+
+void BM_ReadLongItem(benchmark::State& state)
+{
+    const CString path = LongItemFile(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    bool ok = false;
+    for (auto _ : state) {
+        LXDocVL doc;
+        LandXML landxml;
+        CString error;
+        ok = landxml.Load(path, &doc, nullptr, &error, nullptr);
+        benchmark::DoNotOptimize(doc.GetCgPointsCollection());
+    }
+    state.counters["read"] = ok ? 1 : 0;   // 0: refused
+    state.SetBytesProcessed(state.iterations() * (state.range(1) << 10));
+}
+BENCHMARK(BM_ReadLongItem)
+    ->ArgNames({"kind", "KB"})
+    ->ArgsProduct({{0, 1, 2}, {256, 1000, 1024, 2048, 4096, 8192}})
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "FuzzSupport.h"
 
 #include "DevicePath.h"
+#include "Encoding.h"
+#include "ResourceLibrary.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -50,6 +52,25 @@ void RemoveRootsOfEndedRuns(const fs::path& base)
 } // namespace
 
 const std::string& Root() { return g_root; }
+
+void LoadLanguageTexts()
+{
+    // The program's base library, built beside the targets; kept for the
+    // whole run, as the program keeps it.
+    static std::unique_ptr<vl::res::ResourceLibrary> base;
+    if (base)
+        return;
+    const char* chosen = std::getenv("VL_FUZZ_LANGBASE");
+    const std::string path = chosen && *chosen ? chosen : VL_FUZZ_LANGBASE_PATH;
+    std::wstring error;
+    base = vl::res::ResourceLibrary::LoadHost(path, &error);
+    if (!base) {
+        std::fprintf(stderr, "fuzz: cannot load the language texts: %s\n", vl::enc::ToUtf8(error).c_str());
+        std::exit(1);
+    }
+    vl::res::SetBase(base.get());
+    vl::res::SetCurrent(base.get());
+}
 
 void WriteHostFile(const std::string& hostPath, std::string_view bytes)
 {
@@ -118,5 +139,6 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     setenv("VELTRANO_ROOT", g_root.c_str(), 1);
     vl::path::SetDeviceRoot(g_root);
     std::atexit(vl::fuzz::RemoveRoot);
+    vl::fuzz::LoadLanguageTexts();
     return 0;
 }

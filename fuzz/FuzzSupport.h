@@ -1,5 +1,5 @@
-// Shared by every fuzz target: a private device root for the run, writing the
-// input into it, reading parameters from the input, and the check that stops
+// Shared by every fuzz target: a private device root for the run, the
+// program's language texts, writing the input into it, reading parameters from the input, and the check that stops
 // the run when the code under test breaks a promise.
 //
 // Each target defines LLVMFuzzerTestOneInput. LLVMFuzzerInitialize (in
@@ -20,6 +20,13 @@ namespace vl::fuzz {
 // Host folder of the device root made for this run (empty before
 // LLVMFuzzerInitialize).
 const std::string& Root();
+
+// Loads the English texts ("langbase.dll" of the build, or the file named by
+// $VL_FUZZ_LANGBASE) as the program's base and current library, as the
+// program does at start-up, so that the code under test meets the texts a
+// surveyor's program has. LLVMFuzzerInitialize calls it; a library that
+// cannot be loaded ends the run.
+void LoadLanguageTexts();
 
 // Writes the bytes to a device path ("\VL Projects\a.ini"), making missing
 // folders; aborts when the file cannot be written, since every later step

@@ -1,13 +1,20 @@
 // Build-time tool: writes a binary fuzz seed from its text form, so that the
 // repository holds only text. The input is hexadecimal byte pairs separated
-// by blanks; '#' starts a comment to the end of the line.
+// by blanks; '#' starts a comment to the end of the line. A line
+// "repeat <count>: <bytes>" writes its bytes <count> times (a long line, a
+// long attribute), up to 64 MB in all.
 //
 //   vl_hexseed <in.hex> <out>
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
+
+namespace {
+constexpr std::size_t kMaxBytes = std::size_t{64} << 20;
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -26,6 +33,18 @@ int main(int argc, char** argv)
     while (std::getline(in, line)) {
         ++lineNo;
         line = line.substr(0, line.find('#'));
+        unsigned long repeat = 1;
+        const std::size_t first = line.find_first_not_of(" \t");
+        if (first != std::string::npos && line.compare(first, 7, "repeat ") == 0) {
+            char* end = nullptr;
+            repeat = std::strtoul(line.c_str() + first + 7, &end, 10);
+            if (!end || *end != ':' || repeat == 0) {
+                std::fprintf(stderr, "%s:%d: expected \"repeat <count>: <bytes>\"\n", argv[1], lineNo);
+                return 1;
+            }
+            line = end + 1;
+        }
+        std::string lineBytes;
         std::size_t i = 0;
         while (i < line.size()) {
             if (std::isspace(static_cast<unsigned char>(line[i]))) {
@@ -38,9 +57,15 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "%s:%d: expected a byte as two hexadecimal digits\n", argv[1], lineNo);
                 return 1;
             }
-            bytes.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
+            lineBytes.push_back(static_cast<char>(std::stoi(line.substr(i, 2), nullptr, 16)));
             i += 2;
         }
+        if (!lineBytes.empty() && repeat > (kMaxBytes - bytes.size()) / lineBytes.size()) {
+            std::fprintf(stderr, "%s:%d: the seed would be larger than 64 MB\n", argv[1], lineNo);
+            return 1;
+        }
+        for (unsigned long k = 0; k < repeat; ++k)
+            bytes += lineBytes;
     }
     std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
     out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));

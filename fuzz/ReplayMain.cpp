@@ -10,6 +10,11 @@
 // --dict checks a libFuzzer dictionary: the run fails when libFuzzer would
 // refuse it (scripts/fuzz hands it to libFuzzer).
 //
+// A seed whose file name ends in "-once" is run but not mutated: an input
+// that reaches a budget on purpose (a drawing that places half a million
+// items before it is refused) takes seconds, and its mutations would take
+// the whole run.
+//
 // Folders are read in name order, so a run is the same every time. When an
 // input crashes, aborts or runs past the time-out, the input is written to
 // "crash-<target>-<n>" (or "timeout-...") in the working folder before the
@@ -111,6 +116,12 @@ struct Seed {
     std::string name;
     std::string bytes;
 };
+
+bool RunOnce(const Seed& seed)
+{
+    const std::string stem = fs::path(seed.name).filename().string();
+    return stem.size() >= 5 && stem.compare(stem.size() - 5, 5, "-once") == 0;
+}
 
 void Mutate(std::string& s, const std::vector<Seed>& seeds, Rng& rng, std::size_t maxLen)
 {
@@ -327,6 +338,14 @@ int main(int argc, char** argv)
     }
     if (seeds.empty() && runs > 0)
         seeds.push_back(Seed{"(empty)", {}});
+    // The seeds that mutations start from (all when every seed runs once).
+    std::vector<const Seed*> mutable_;
+    for (const Seed& s : seeds)
+        if (!RunOnce(s))
+            mutable_.push_back(&s);
+    if (mutable_.empty())
+        for (const Seed& s : seeds)
+            mutable_.push_back(&s);
 
     const std::string target = fs::path(argv[0]).filename().string();
     for (int sig : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGALRM})
@@ -366,7 +385,7 @@ int main(int argc, char** argv)
     }
     Rng rng(seedValue);
     for (long r = 0; r < runs; ++r, ++index) {
-        std::string bytes = seeds[rng.Below(seeds.size())].bytes;
+        std::string bytes = mutable_[rng.Below(mutable_.size())]->bytes;
         for (std::size_t k = 0, n = 1 + rng.Below(4); k < n; ++k)
             Mutate(bytes, seeds, rng, maxLen);
         runOne(bytes, "mutation " + std::to_string(r), index);

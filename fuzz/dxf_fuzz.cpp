@@ -27,5 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CString report;
     dxf.GetReader()->GetUnsupportedReport(&report);
     dxf.CacheUnload();
+    // Every input starts without blocks: a block of a name read before
+    // would take the new definition as well and grow from input to input.
+    rh::DeleteSegment(NDCDxf::kBlockLibrary);
     return 0;
 }

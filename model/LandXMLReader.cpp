@@ -29,6 +29,7 @@
 #include <string_view>
 #include <strings.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -80,6 +81,8 @@ enum : UINT {
     IDS_PROGRESS_SURFACE = 27871,
     IDS_SURFACE_DEFAULT = 27872,
 };
+// Text 27855 when the language texts lack it or it does not number keys.
+constexpr const wchar_t* kGradeSurfaceFormat = L"Grade Surface %d";
 constexpr const wchar_t* kSurfacesKey = L"LandXML Surfaces";
 constexpr const wchar_t* kNoTinWarning =
     L"The surface '%s' has not been loaded because it did not contain a TIN.\r\n\r\n";
@@ -157,6 +160,32 @@ CString AttrOr(const char** attributes, const char* name, const CString& fallbac
     return Object::xmlGetAttr(attributes, name, &value) ? value : fallback;
 }
 
+// The first key that a numbering format (a language text with "%d") gives
+// for *next, *next + 1, ... and that `taken` does not know; *next moves past
+// it. Keys are only added during a read, so the numbers before *next stay
+// taken. A missing or damaged text (no "%d") must not keep the read
+// looping: a text that does not give two different keys for 1 and 2 is not
+// used, and a text that repeats keys later gives up after as many tries as
+// there are keys, plus one, when the built-in format takes over, which finds
+// a free key within as many tries.
+template <class Taken>
+CString NextFreeNumberedKey(const CString& text, const wchar_t* builtIn, std::size_t keys, long long* next,
+                            Taken taken)
+{
+    CString one, two;
+    one.Format(text, 1);
+    two.Format(text, 2);
+    const bool usable = !one.IsEmpty() && !two.IsEmpty() && one != two;
+    for (const CString& format : {usable ? text : CString(builtIn), CString(builtIn)})
+        for (std::size_t tries = 0; tries <= keys; ++tries) {
+            CString key;
+            key.Format(format, (*next)++);
+            if (!key.IsEmpty() && !taken(key))
+                return key;
+        }
+    return CString();
+}
+
 } // namespace
 
 namespace {
@@ -221,6 +250,12 @@ struct LandXML::Impl : ReaderCurrentObjects {
     std::string text;
     std::vector<int> open;   // indices of the open elements
     bool textTooLong = false;
+    std::string elementName;   // the element the text belongs to (for the error)
+    // Byte just past the last item Expat reported. The bytes after it up to
+    // `consumed` are a markup item Expat has not finished yet.
+    long long reportedEnd = 0;
+    bool pumped = false;   // the progress window handled messages during this chunk
+    const std::string* memory = nullptr;   // the bytes of LoadFromMemory
     int cgPointCount = 0;
     // A DesignCrossSectSurf element being kept whole (see CrossSectSurfVL):
     // its depth (0: none), the surface it goes to, and whether its points
@@ -233,10 +268,19 @@ struct LandXML::Impl : ReaderCurrentObjects {
     std::string designXml;
     bool StartDesign(const char* name, const char** attributes);
     void EndDesign(const char* name);
+    long long gradeSurfaceNumber = 1;   // the next number for a grade surface's key
 
 
     bool Parse(LPCTSTR path);
-    bool Run(const char* data, std::size_t size, bool final);
+    template <class Read>
+    bool Feed(Read read);
+    bool ParserFailed();
+    void Reported()
+    {
+        reportedEnd = static_cast<long long>(XML_GetCurrentByteIndex(parser)) + XML_GetCurrentByteCount(parser);
+    }
+    bool MarkupTooLong(std::size_t bytes, const char* elementName);
+    void UnfinishedMarkupTooLong();
     void Start(const char* name, const char** attributes);
     void End(const char* name);
     void Text(const char* s, int len);
@@ -264,6 +308,30 @@ struct LandXML::Impl : ReaderCurrentObjects {
     }
     static void XMLCALL OnEnd(void* user, const XML_Char* name) { static_cast<Impl*>(user)->End(name); }
     static void XMLCALL OnText(void* user, const XML_Char* s, int len) { static_cast<Impl*>(user)->Text(s, len); }
+    // Comments, and every other item that has no handler of its own (the
+    // declarations, processing instructions, white space outside the root):
+    // recorded as reported; one longer than the limit stops the read.
+    static void XMLCALL OnComment(void* user, const XML_Char* data)
+    {
+        auto* self = static_cast<Impl*>(user);
+        self->Reported();
+        self->MarkupTooLong(std::strlen(data), nullptr);
+    }
+    static void XMLCALL OnOther(void* user, const XML_Char*, int len)
+    {
+        auto* self = static_cast<Impl*>(user);
+        self->Reported();
+        self->MarkupTooLong(static_cast<std::size_t>(len), nullptr);
+    }
+    XML_Parser MakeParser()
+    {
+        XML_Parser made = vl::xml::CreatePushParser(this, &OnStart, &OnEnd, &OnText);
+        if (made) {
+            XML_SetCommentHandler(made, &OnComment);
+            XML_SetDefaultHandlerExpand(made, &OnOther);
+        }
+        return made;
+    }
 };
 
 LandXML::LandXML() : m(std::make_unique<Impl>()) {}
@@ -290,6 +358,9 @@ void LandXML::Impl::Reset()
     error.Empty();
     text.clear();
     textTooLong = false;
+    elementName.clear();
+    reportedEnd = 0;
+    memory = nullptr;
     open.clear();
     depth = 0;
     element = kUnknownElement;
@@ -331,17 +402,16 @@ bool LandXML::LoadFromMemory(const std::string& bytes, LXDoc* document, Units* u
     m->unitsSink = units;
     m->Reset();
     m->fileSize = static_cast<long long>(bytes.size());
-    m->parser = vl::xml::CreatePushParser(m.get(), &Impl::OnStart, &Impl::OnEnd, &Impl::OnText);
-    bool ok = m->parser != nullptr;
+    m->memory = &bytes;
+    m->parser = m->MakeParser();
     std::size_t at = 0;
-    while (ok) {
-        const std::size_t n = std::min(kChunkBytes, bytes.size() - at);
-        const bool final = n < kChunkBytes;
-        ok = m->Run(bytes.data() + at, n, final);
+    const bool ok = m->parser && m->Feed([&](void* buffer, std::size_t size) {
+        const std::size_t n = std::min(size, bytes.size() - at);
+        std::memcpy(buffer, bytes.data() + at, n);
         at += n;
-        if (final)
-            break;
-    }
+        return n;
+    });
+    m->memory = nullptr;
     if (m->parser) {
         XML_ParserFree(m->parser);
         m->parser = nullptr;
@@ -382,24 +452,8 @@ bool LandXML::Impl::Parse(LPCTSTR path)
     }
     progressStep = fileSize / 100;
     threshold = fileSize - progressStep;
-    parser = vl::xml::CreatePushParser(this, &OnStart, &OnEnd, &OnText);
-    bool ok = parser != nullptr;
-    while (ok) {
-        void* buffer = XML_GetBuffer(parser, static_cast<int>(kChunkBytes));
-        if (!buffer) {
-            ok = Run(nullptr, 0, false);
-            break;
-        }
-        const std::size_t n = std::fread(buffer, 1, kChunkBytes, file);
-        const bool final = n < kChunkBytes;
-        consumed += static_cast<long long>(n);
-        if (XML_ParseBuffer(parser, static_cast<int>(n), final) == XML_STATUS_ERROR) {
-            ok = Run(nullptr, 0, false);
-            break;
-        }
-        if (final)
-            break;
-    }
+    parser = MakeParser();
+    const bool ok = parser && Feed([&](void* buffer, std::size_t size) { return std::fread(buffer, 1, size, file); });
     std::fclose(file);
     file = nullptr;
     if (parser) {
@@ -410,15 +464,47 @@ bool LandXML::Impl::Parse(LPCTSTR path)
     return ok;
 }
 
-// Parses a chunk (data null: reports the error of the last parse). False on
-// a syntax error or a stop, with the error text set.
-bool LandXML::Impl::Run(const char* data, std::size_t size, bool final)
+// Hands the input to the parser chunk by chunk; read(buffer, n) fills up to
+// n bytes and returns how many it gave (fewer at the end). False on a syntax
+// error or a stop, with the error text set.
+//
+// Expat (2.5) scans an unfinished markup item again from its start on every
+// chunk, so a long item would cost time in the square of its length. The
+// next chunk is therefore at least as large as the unfinished item: each
+// scan then doubles what is there, and the whole read stays linear. An
+// unfinished item already longer than kMaxMarkupBytes stops the read.
+template <class Read>
+bool LandXML::Impl::Feed(Read read)
 {
-    if (data) {
-        consumed += static_cast<long long>(size);
-        if (XML_Parse(parser, data, static_cast<int>(size), final) != XML_STATUS_ERROR)
+    std::size_t chunk = kChunkBytes;
+    for (;;) {
+        void* buffer = XML_GetBuffer(parser, static_cast<int>(chunk));
+        if (!buffer)
+            return ParserFailed();
+        const std::size_t n = read(buffer, chunk);
+        const bool final = n < chunk;
+        consumed += static_cast<long long>(n);
+        pumped = false;
+        if (XML_ParseBuffer(parser, static_cast<int>(n), final) == XML_STATUS_ERROR)
+            return ParserFailed();
+        if (final)
             return true;
+        // A long item reports no element for a while: the window still
+        // answers (it only steps at elements).
+        if (progress && !pumped)
+            progress->PeekAndPump();
+        const long long unfinished = consumed - reportedEnd;
+        if (unfinished > static_cast<long long>(kMaxMarkupBytes)) {
+            UnfinishedMarkupTooLong();
+            return false;
+        }
+        chunk = std::max(kChunkBytes, static_cast<std::size_t>(unfinished));
     }
+}
+
+// Reports the parser's error (unless the reader stopped it with its own).
+bool LandXML::Impl::ParserFailed()
+{
     if (error.IsEmpty()) {
         const XML_Error code = XML_GetErrorCode(parser);
         CString message;
@@ -438,6 +524,7 @@ void LandXML::Impl::Progress()
     if (progress) {
         progress->StepIt();
         progress->PeekAndPump();
+        pumped = true;
     }
 }
 
@@ -466,15 +553,70 @@ void AppendEscaped(std::string& out, const char* s, std::size_t n, bool attribut
     }
 }
 } // namespace
+// A markup item (a start tag with its attributes: elementName given; else a
+// comment) of `bytes` bytes: beyond kMaxMarkupBytes it stops the read with
+// an error naming the line. True when it is too long.
+bool LandXML::Impl::MarkupTooLong(std::size_t bytes, const char* name)
+{
+    if (bytes <= kMaxMarkupBytes)
+        return false;
+    CString message;
+    const int line = static_cast<int>(XML_GetCurrentLineNumber(parser));
+    const int megabytes = static_cast<int>(kMaxMarkupBytes >> 20);
+    if (name)
+        message.Format(CLoadStr(IDS_ATTRIBUTES_TOO_LONG), vl::enc::FromUtf8(name).c_str(), line, megabytes);
+    else
+        message.Format(CLoadStr(IDS_MARKUP_TOO_LONG), line, megabytes);
+    if (error.IsEmpty())
+        error = message;
+    XML_StopParser(parser, XML_FALSE);
+    return true;
+}
+
+// The read stops on a markup item that Expat has not finished and that is
+// already longer than the limit. Its first bytes tell a start tag (the
+// message names the element) from anything else; the parser's position is
+// the item's start.
+void LandXML::Impl::UnfinishedMarkupTooLong()
+{
+    char head[128] = {};
+    std::size_t got = 0;
+    if (memory) {
+        if (reportedEnd < static_cast<long long>(memory->size())) {
+            got = std::min(sizeof head, memory->size() - static_cast<std::size_t>(reportedEnd));
+            std::memcpy(head, memory->data() + reportedEnd, got);
+        }
+    } else if (file) {
+        const ssize_t n = ::pread(fileno(file), head, sizeof head, static_cast<off_t>(reportedEnd));
+        got = n > 0 ? static_cast<std::size_t>(n) : 0;
+    }
+    std::string_view item(head, got);
+    while (!item.empty() && std::strchr(" \t\r\n", item.front()))
+        item.remove_prefix(1);
+    std::string name;
+    if (item.size() > 1 && item[0] == '<' && !std::strchr("!?/", item[1])) {
+        const std::size_t end = item.find_first_of(" \t\r\n/>", 1);
+        name.assign(item.substr(1, end == std::string_view::npos ? item.size() - 1 : end - 1));
+    }
+    CString message;
+    const int line = static_cast<int>(XML_GetCurrentLineNumber(parser));
+    const int megabytes = static_cast<int>(kMaxMarkupBytes >> 20);
+    if (!name.empty())
+        message.Format(CLoadStr(IDS_ATTRIBUTES_TOO_LONG), vl::enc::FromNarrow(name).c_str(), line, megabytes);
+    else
+        message.Format(CLoadStr(IDS_MARKUP_TOO_LONG), line, megabytes);
+    error = message;
+}
 
 void LandXML::Impl::Text(const char* s, int len)
 {
+    Reported();
     if (textTooLong || len <= 0)
         return;
     if (text.size() + static_cast<std::size_t>(len) > kMaxTextBytes) {
         textTooLong = true;
         CString message;
-        message.Format(CLoadStr(IDS_TEXT_TOO_LONG), vl::enc::FromUtf8(kNames[element < E_COUNT ? element : 0]).c_str(),
+        message.Format(CLoadStr(IDS_TEXT_TOO_LONG), vl::enc::FromUtf8(elementName).c_str(),
                        static_cast<int>(XML_GetCurrentLineNumber(parser)), static_cast<int>(kMaxTextBytes >> 20));
         error = message;
         XML_StopParser(parser, XML_FALSE);
@@ -552,7 +694,17 @@ void LandXML::Impl::EndDesign(const char* name)
 
 void LandXML::Impl::Start(const char* name, const char** a)
 {
+    Reported();
+    // After a stop Expat may still report an element it had in hand.
+    if (!error.IsEmpty())
+        return;
+    std::size_t attributeBytes = 0;
+    for (const char** at = a; at && *at; ++at)
+        attributeBytes += std::strlen(*at) + 1;
+    if (MarkupTooLong(attributeBytes, name))
+        return;
     text.clear();
+    elementName = name;
     if (designDepth > 0 || crossSect) {
         const bool inside = designDepth > 0;
         if (StartDesign(name, a)) {
@@ -738,6 +890,7 @@ void LandXML::Impl::Start(const char* name, const char** a)
         if (doc) {
             SetProgressText(CLoadStr(IDS_PROGRESS_GRADEMODEL));
             gradeModel = new GradeModelVL(doc->GetGradeModels());
+            gradeSurfaceNumber = 1;
             doc->GetGradeModels()->AddTail(gradeModel);
             gradeModel->ReadAttributes(a);
         }
@@ -746,10 +899,13 @@ void LandXML::Impl::Start(const char* name, const char** a)
         if (gradeModel) {
             gradeSurface = new GradeSurfaceVL(gradeModel->GetGradeSurfaces());
             gradeSurface->ReadAttributes(a);
+            auto& surfaces = gradeModel->GetGradeSurfaces()->GetMap();
             CString key = gradeSurface->getName();
-            for (int n = 1; key.IsEmpty() || gradeModel->GetGradeSurfaces()->GetMap().Find(key); ++n)
-                key.Format(CLoadStr(IDS_GRADESURFACE_FORMAT), n);
-            gradeModel->GetGradeSurfaces()->GetMap().SetAt(key, gradeSurface);
+            if (key.IsEmpty() || surfaces.Find(key))
+                key = NextFreeNumberedKey(CLoadStr(IDS_GRADESURFACE_FORMAT), kGradeSurfaceFormat,
+                                          static_cast<std::size_t>(surfaces.GetCount()), &gradeSurfaceNumber,
+                                          [&](const CString& k) { return surfaces.Find(k) != nullptr; });
+            surfaces.SetAt(key, gradeSurface);
         }
         break;
     case E_ZONES:
@@ -1031,6 +1187,9 @@ void LandXML::Impl::Start(const char* name, const char** a)
 
 void LandXML::Impl::End(const char* name)
 {
+    Reported();
+    if (!error.IsEmpty())
+        return;
     if (designDepth > 0) {
         EndDesign(name);
         if (!open.empty())

@@ -7,7 +7,11 @@
 //
 // The element text is gathered in a buffer that grows as needed up to
 // kMaxTextBytes; an element with more text than that stops the read with a
-// clear error instead of losing points. A syntax error stops the read with
+// clear error instead of losing points. A start tag (its attributes), a
+// comment or another markup item longer than kMaxMarkupBytes stops the read
+// the same way, before Expat has gathered all of it, and reading stays
+// linear in the size of an item however long it is. A progress window keeps
+// handling messages while a long item is read. A syntax error stops the read with
 // the parser's message and line (text 27848) as the document's load error;
 // the document keeps what was read before it. Expat's limits on entity
 // expansion stay in force; external entities are never loaded.
@@ -33,11 +37,16 @@ public:
         IDS_PROGRESS = 27847,
         IDS_SYNTAX_ERROR = 27848,
         IDS_TEXT_TOO_LONG = 27873,
+        IDS_ATTRIBUTES_TOO_LONG = 27874,
+        IDS_MARKUP_TOO_LONG = 27875,
     };
-    // Bytes read per chunk.
+    // Bytes read per chunk (more while a long markup item is unfinished).
     static constexpr std::size_t kChunkBytes = 8096;
     // Largest text of one element (a long point or face list), in bytes.
     static constexpr std::size_t kMaxTextBytes = std::size_t{64} << 20;
+    // Largest markup item: a start tag with its attributes, a comment, a
+    // declaration. Attribute values of LandXML are names, codes and numbers.
+    static constexpr std::size_t kMaxMarkupBytes = std::size_t{1} << 20;
     // Index of an element that is not in the table.
     static constexpr int kUnknownElement = 77;
 

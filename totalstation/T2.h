@@ -225,6 +225,9 @@ public:
     static int ReplaceSameLength(std::string* text, const char* find, const char* replace);
     // Whole text as one finite number; false otherwise.
     static bool ParseNumber(const std::string& text, double* out);
+    // A number read from a reply as an int, cut towards zero; false (and
+    // *out unchanged) when the cut value does not fit an int.
+    static bool NumberToInt(double value, int* out);
 
     // ---- Reply readers ----
     int ParseGeoComReply(char* reply, int length, int port);

@@ -330,9 +330,14 @@ int T2::ParseKestrinTextReply(char* reply, int length, int port)
         Status.BatteryText.Format(L"Battery Power: %S%%", text);
         return 1;
     }
+    // The integer settings: a number beyond an int is no answer.
+    int whole = 0;
     if (Awaits(awaited, "get/laser_pl_intensity")) {
-        if (LeadingNumber(text, &number))
-            LaserPlummetIntensity = static_cast<int>(number);
+        if (LeadingNumber(text, &number)) {
+            if (!NumberToInt(number, &whole))
+                return 0;
+            LaserPlummetIntensity = whole;
+        }
         return 1;
     }
     if (Awaits(awaited, "get/ppm")) {
@@ -351,19 +356,26 @@ int T2::ParseKestrinTextReply(char* reply, int length, int port)
         return 1;
     }
     if (Awaits(awaited, "get/compensator")) {
-        if (LeadingNumber(text, &number))
-            SettingsMirror.Compensator = static_cast<int>(number);
+        if (LeadingNumber(text, &number)) {
+            if (!NumberToInt(number, &whole))
+                return 0;
+            SettingsMirror.Compensator = whole;
+        }
         return 1;
     }
     if (Awaits(awaited, "get/hz_correction")) {
-        if (LeadingNumber(text, &number))
-            SettingsMirror.HzCorrection = static_cast<int>(number);
+        if (LeadingNumber(text, &number)) {
+            if (!NumberToInt(number, &whole))
+                return 0;
+            SettingsMirror.HzCorrection = whole;
+        }
         return 1;
     }
     if (Awaits(awaited, "get/display_illumination")) {
         if (LeadingNumber(text, &number)) {
-            const int value = static_cast<int>(number);
-            SettingsMirror.DisplayIllumination = value == 0 ? 5 : value;
+            if (!NumberToInt(number, &whole))
+                return 0;
+            SettingsMirror.DisplayIllumination = whole == 0 ? 5 : whole;
         }
         return 1;
     }

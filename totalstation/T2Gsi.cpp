@@ -271,9 +271,10 @@ int T2::ParseGsiOnlineReply(char* reply, int length, int port)
         } else if (word == "GET") {
             std::string_view item, indexText;
             double awaitedIndex = 0;
+            int awaitedWord = 0;
             GsiWord gsi;
             if (Field(awaited, '/', 2, &item) && Field(item, 'I', 1, &indexText) && Digits(indexText, &awaitedIndex) &&
-                ReadWord(frame, &gsi) && gsi.Index == static_cast<int>(awaitedIndex)) {
+                NumberToInt(awaitedIndex, &awaitedWord) && ReadWord(frame, &gsi) && gsi.Index == awaitedWord) {
                 const int distanceStatus = DistanceFailed.load() == 1 ? 2 : 0;
                 double value = 0;
                 switch (gsi.Index) {

@@ -143,14 +143,19 @@ int T2::GetFieldDouble(const char* text, char separator, int index, double* out)
     return ParseNumber(field, out) ? 1 : 0;
 }
 
+bool T2::NumberToInt(double value, int* out)
+{
+    if (!(value > -2147483649.0 && value < 2147483648.0))
+        return false;
+    if (out)
+        *out = static_cast<int>(value);
+    return true;
+}
+
 int T2::GetFieldInt(const char* text, char separator, int index, int* out)
 {
     double value = 0.0;
-    if (!GetFieldDouble(text, separator, index, &value) || value <= -2147483649.0 || value >= 2147483648.0)
-        return 0;
-    if (out)
-        *out = static_cast<int>(value);
-    return 1;
+    return GetFieldDouble(text, separator, index, &value) && NumberToInt(value, out) ? 1 : 0;
 }
 
 int T2::Substring(const char* text, int first, int last, std::string* out)

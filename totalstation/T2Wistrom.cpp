@@ -194,14 +194,19 @@ int T2::ParseWistromReply(char* reply, int length, int port)
         double value = 0.0;
         if (!GetFieldDouble(text, ',', 2, &value))
             return 1;
+        // Items 3, 4 and 6 are integer settings: a value beyond an int is
+        // no answer.
+        int whole = 0;
+        if ((item == 3 || item == 4 || item == 6) && !NumberToInt(value, &whole))
+            return 0;
         switch (item) {
-        case 3: SettingsMirror.OptionDo3 = static_cast<int>(value); break;
+        case 3: SettingsMirror.OptionDo3 = whole; break;
         case 4:
-            SettingsMirror.Compensator = static_cast<int>(value);
+            SettingsMirror.Compensator = whole;
             if (IsSlashTiltModel(Model.ModelId))
                 SettingsRead = 1;
             break;
-        case 6: SettingsMirror.OptionDo6 = static_cast<int>(value); break;
+        case 6: SettingsMirror.OptionDo6 = whole; break;
         case 8:
             BatteryLevel = value;
             Status.BatteryText.Format(HostFormat(kBatteryFormat), value);

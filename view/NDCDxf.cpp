@@ -22,9 +22,18 @@
 
 namespace {
 
-// Geometry items that block inserts may copy in one read: nested blocks
-// multiply, and a small file could otherwise ask for more than memory holds.
-constexpr long long kInsertCopyBudget = 4'000'000;
+// Items (geometry and segments) that block inserts may place in one read:
+// nested blocks multiply, and a file of a few kilobytes could otherwise ask
+// for more than memory holds. A placed item costs about 150 bytes, so this
+// is some 75 MB, within what a handheld holds; a drawing that needs more is
+// refused, naming the limit.
+constexpr long long kInsertCopyBudget = 500'000;
+// Levels of blocks inserted in blocks: deeper drawings are refused.
+constexpr int kMaxBlockNesting = 16;
+// Characters of one line: DXF values are at most a few thousand characters
+// (a string value 2049, a binary chunk 254), so a longer line is refused
+// rather than read into memory whole.
+constexpr std::size_t kMaxLineBytes = 65536;
 // Text handed to the scene: at most this many characters.
 constexpr std::size_t kTextLimit = 255;
 
@@ -87,13 +96,17 @@ struct Placement {
     }
 };
 
+enum class Copy { Done, TooMany, TooDeep };
+
 // Copies the geometry and sub-segments of a block into the open segment,
-// placed; false once the budget is spent.
-bool CopyPlaced(const HSegment* from, const Placement& place, long long& budget)
+// placed. Each item and segment takes one from the budget; the copy stops
+// when the budget is spent, or when the sub-segments (one level for each
+// block inserted in a block) nest deeper than kMaxBlockNesting.
+Copy CopyPlaced(const HSegment* from, const Placement& place, long long& budget, int depth = 0)
 {
     for (const HGeometry& g : from->Geometry()) {
         if (--budget < 0)
-            return false;
+            return Copy::TooMany;
         std::vector<double> xyz;
         xyz.reserve(g.points.size() * 3);
         for (const HPoint& p : g.points) {
@@ -123,14 +136,18 @@ bool CopyPlaced(const HSegment* from, const Placement& place, long long& budget)
         }
     }
     for (const auto& child : from->Children()) {
+        if (depth >= kMaxBlockNesting)
+            return Copy::TooDeep;
+        if (--budget < 0)
+            return Copy::TooMany;
         rh::OpenNewSegment();
         rh::OpenedSegment()->Attributes() = child->Attributes();
-        const bool ok = CopyPlaced(child.get(), place, budget);
+        const Copy result = CopyPlaced(child.get(), place, budget, depth + 1);
         rh::CloseSegment();
-        if (!ok)
-            return false;
+        if (result != Copy::Done)
+            return result;
     }
-    return true;
+    return Copy::Done;
 }
 
 std::string_view TrimRight(std::string_view s)
@@ -295,6 +312,10 @@ struct NDCDxf::Reader {
     std::size_t bufAt = 0, bufEnd = 0;
     bool eof = false;
     bool cancelled = false;
+    // The read is refused (the text that says why): a line too long, or
+    // block inserts beyond the limits.
+    UINT refusal = 0;
+    long long lineNumber = 0;
     std::string line;
     long long charsRead = 0;
     long long nextMark = 0;
@@ -351,6 +372,8 @@ struct NDCDxf::Reader {
                 }
                 line.append(start, bufEnd - bufAt);
                 bufAt = bufEnd;
+                if (line.size() > kMaxLineBytes + 1)
+                    break;   // refused below, without reading the rest
             }
         } else {
             if (memoryAt >= memory.size()) {
@@ -359,11 +382,16 @@ struct NDCDxf::Reader {
             }
             const std::size_t nl = memory.find('\n', memoryAt);
             const std::size_t end = nl == std::string_view::npos ? memory.size() : nl;
-            line.assign(memory.substr(memoryAt, end - memoryAt));
+            line.assign(memory.substr(memoryAt, std::min(end - memoryAt, kMaxLineBytes + 2)));
             memoryAt = nl == std::string_view::npos ? memory.size() : nl + 1;
         }
+        ++lineNumber;
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
+        if (line.size() > kMaxLineBytes) {
+            Refuse(IDS_LINE_TOO_LONG);
+            return false;
+        }
         charsRead += static_cast<long long>(line.size()) + 1;
         if (progress && step > 0 && charsRead >= nextMark) {
             while (nextMark <= charsRead)
@@ -377,11 +405,45 @@ struct NDCDxf::Reader {
         return true;
     }
 
+    void Refuse(UINT why)
+    {
+        if (!refusal)
+            refusal = why;
+    }
+    // The message of a refused read.
+    CString RefusalText() const
+    {
+        CString text;
+        switch (refusal) {
+        case IDS_LINE_TOO_LONG:
+            text.Format(CLoadStr(refusal), lineNumber, static_cast<int>(kMaxLineBytes));
+            break;
+        case IDS_TOO_MANY_PLACED:
+            text.Format(CLoadStr(refusal), kInsertCopyBudget);
+            break;
+        case IDS_BLOCKS_TOO_DEEP:
+            text.Format(CLoadStr(refusal), kMaxBlockNesting);
+            break;
+        default:
+            break;
+        }
+        return text;
+    }
+    // A block copy that went beyond a limit refuses the read.
+    bool Placed(Copy result)
+    {
+        if (result == Copy::TooMany)
+            Refuse(IDS_TOO_MANY_PLACED);
+        else if (result == Copy::TooDeep)
+            Refuse(IDS_BLOCKS_TOO_DEEP);
+        return result == Copy::Done;
+    }
+
     // Reads one pair, passing over pairs of codes that are not used.
     bool ReadPair()
     {
         for (;;) {
-            if (cancelled || !ReadLine())
+            if (cancelled || refusal || !ReadLine())
                 return false;
             const int c = LeadingInt(line);
             if (!ReadLine())
@@ -1030,8 +1092,7 @@ struct NDCDxf::Reader {
             }
             place.move = world;
             rh::OpenNewSegment();
-            if (!CopyPlaced(block, place, budget))
-                dxf.Tally(L"INSERT");
+            Placed(CopyPlaced(block, place, budget));
             rh::CloseSegment();
             return;
         }
@@ -1040,8 +1101,8 @@ struct NDCDxf::Reader {
         const HC_KEY key = rh::OpenSegment(vl::enc::ToUtf8(name.GetString()).c_str());
         Keep(key);
         place.move = model->ToLocalFixing(world.x, world.y, world.z);
-        if (block && !CopyPlaced(block, place, budget))
-            dxf.Tally(L"INSERT");
+        if (block)
+            Placed(CopyPlaced(block, place, budget));
         rh::CloseSegment();
         auto insert = std::make_unique<CDxfInsert>();
         insert->Set(name, key, world.x, world.y, world.z);
@@ -1171,7 +1232,7 @@ int NDCDxf::Read(NDCModel* model, LPCTSTR fileName, std::string_view text, bool 
     int result = 0;
     for (;;) {
         if (!reader.ReadPair()) {
-            if (reader.eof || reader.cancelled)
+            if (reader.eof || reader.cancelled || reader.refusal)
                 break;
             continue;
         }
@@ -1188,8 +1249,10 @@ int NDCDxf::Read(NDCModel* model, LPCTSTR fileName, std::string_view text, bool 
         result = reader.Is("EOF") ? 1 : 0;
         break;
     }
-    if (reader.cancelled)
+    if (reader.cancelled || reader.refusal)
         result = 0;
+    if (reader.refusal && errorText)
+        *errorText = reader.RefusalText();
     if (m_pFile) {
         std::fclose(m_pFile);
         m_pFile = nullptr;

@@ -151,6 +151,9 @@ public:
         IDS_READ_TITLE = 28193,
         IDS_WRITE_FIGURES = 28195,
         IDS_WRITE_CONTOURS = 28196,
+        IDS_TOO_MANY_PLACED = 28197,
+        IDS_BLOCKS_TOO_DEEP = 28198,
+        IDS_LINE_TOO_LONG = 28199,
     };
 
     // Name of the layer of a file without a layer table.

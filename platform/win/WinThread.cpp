@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <condition_variable>
-#include <thread>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include <pthread.h>
 
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -20,8 +24,11 @@ public:
     // All fields below are guarded by KernelLock().
     std::function<DWORD()> fn;
     DWORD tid = 0;
+    pthread_t os{};
+    bool osKnown = false;     // `os` holds the thread (set by its creator)
     bool started = false;     // the thread has recorded its id
-    bool finished = false;
+    bool finished = false;    // the thread has ended and been joined
+    DWORD result = 0;         // what the function returned
     DWORD exitCode = STILL_ACTIVE;
     DWORD suspendCount = 0;
     int priority = THREAD_PRIORITY_NORMAL;
@@ -53,7 +60,101 @@ void ApplyNice(DWORD tid, int priority)
     (void)setpriority(PRIO_PROCESS, static_cast<id_t>(tid), nice);
 }
 
-void Run(std::shared_ptr<ThreadObject> self)
+// A thread's handle becomes signalled only once the thread has ended: after
+// its function returned, its thread-local objects were destroyed and the
+// operating system let it go. A thread cannot signal that about itself, so
+// it hands itself to the reaper as its last act, and the reaper joins it and
+// then signals the handle. An owner that waits for the handle and then frees
+// what the thread used can therefore never free anything under it.
+//
+// One reaper serves the process. A thread whose thread-local destructors
+// block is retried while the others are joined, so it delays no other
+// handle. Thread-local destructors must not wait for a thread's handle.
+struct Reaper {
+    std::mutex lock;
+    std::condition_variable wake;
+    std::vector<std::shared_ptr<ThreadObject>> ended;   // handed over, not yet taken by the reaper
+    bool running = false;
+};
+
+Reaper& TheReaper()
+{
+    // Never destroyed: threads may still end while the process exits.
+    static Reaper* reaper = new Reaper;
+    return *reaper;
+}
+
+// How long the reaper waits for one thread to finish ending before it looks
+// at the others again.
+constexpr long kJoinSliceNs = 20'000'000;
+
+void* ReaperMain(void*)
+{
+    Reaper& reaper = TheReaper();
+    std::vector<std::shared_ptr<ThreadObject>> pending;
+    for (;;) {
+        {
+            std::unique_lock<std::mutex> lock(reaper.lock);
+            reaper.wake.wait(lock, [&] { return !reaper.ended.empty() || !pending.empty(); });
+            for (auto& t : reaper.ended)
+                pending.push_back(std::move(t));
+            reaper.ended.clear();
+        }
+        for (auto it = pending.begin(); it != pending.end();) {
+            timespec deadline{};
+            clock_gettime(CLOCK_REALTIME, &deadline);
+            deadline.tv_nsec += kJoinSliceNs;
+            if (deadline.tv_nsec >= 1'000'000'000) {
+                deadline.tv_nsec -= 1'000'000'000;
+                ++deadline.tv_sec;
+            }
+            pthread_t os{};
+            {
+                std::lock_guard<std::mutex> lock(KernelLock());
+                os = (*it)->os;
+            }
+            if (pthread_timedjoin_np(os, nullptr, &deadline) != 0) {
+                ++it;
+                continue;
+            }
+            {
+                std::lock_guard<std::mutex> lock(KernelLock());
+                (*it)->exitCode = (*it)->result;
+                (*it)->finished = true;
+                (*it)->SignalLocked();
+            }
+            it = pending.erase(it);
+        }
+    }
+    return nullptr;
+}
+
+// Starts the reaper once; false when no thread can be made for it.
+bool EnsureReaper()
+{
+    Reaper& reaper = TheReaper();
+    std::lock_guard<std::mutex> lock(reaper.lock);
+    if (reaper.running)
+        return true;
+    pthread_t os{};
+    if (pthread_create(&os, nullptr, ReaperMain, nullptr) != 0)
+        return false;
+    pthread_detach(os);
+    reaper.running = true;
+    return true;
+}
+
+void HandToReaper(std::shared_ptr<ThreadObject> self)
+{
+    Reaper& reaper = TheReaper();
+    std::lock_guard<std::mutex> lock(reaper.lock);
+    reaper.ended.push_back(std::move(self));
+    reaper.wake.notify_one();
+}
+
+// The thread's body. An exception escaping the function ends the process
+// (noexcept).
+void Run(std::shared_ptr<ThreadObject> self) noexcept
 {
     t_self = self.get();
     std::function<DWORD()> fn;
@@ -71,28 +172,44 @@ void Run(std::shared_ptr<ThreadObject> self)
     vl::threadmsg::Discard(self->tid);
     AbandonOwnedMutexes();
     {
-        std::lock_guard<std::mutex> lock(KernelLock());
-        self->exitCode = code;
-        self->finished = true;
-        self->SignalLocked();
+        // The reaper joins the thread by the id its creator stores.
+        std::unique_lock<std::mutex> lock(KernelLock());
+        self->result = code;
+        self->changed.wait(lock, [&] { return self->osKnown; });
     }
     t_self = nullptr;
+    HandToReaper(std::move(self));
+}
+
+void* ThreadEntry(void* arg)
+{
+    std::unique_ptr<std::shared_ptr<ThreadObject>> self(static_cast<std::shared_ptr<ThreadObject>*>(arg));
+    Run(std::move(*self));
+    return nullptr;
 }
 
 HANDLE StartThread(std::function<DWORD()> fn, int priority, bool suspended, DWORD* id)
 {
+    if (!EnsureReaper()) {
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
     auto object = std::make_shared<ThreadObject>();
     object->fn = std::move(fn);
     object->priority = priority;
     object->suspendCount = suspended ? 1 : 0;
-    try {
-        std::thread(Run, object).detach();
-    } catch (const std::system_error&) {
+    auto* arg = new std::shared_ptr<ThreadObject>(object);
+    pthread_t os{};
+    if (pthread_create(&os, nullptr, ThreadEntry, arg) != 0) {
+        delete arg;
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
     }
     {
         std::unique_lock<std::mutex> lock(KernelLock());
+        object->os = os;
+        object->osKnown = true;
+        object->changed.notify_all();
         object->changed.wait(lock, [&] { return object->started; });
         if (id)
             *id = object->tid;

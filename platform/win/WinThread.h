@@ -1,7 +1,10 @@
 // Threads with Windows names and meanings.
 //
-// CreateThread returns a waitable HANDLE that becomes signalled when the
-// thread function returns; WaitForSingleObject(thread, ms) is the timed join.
+// CreateThread returns a waitable HANDLE that becomes signalled once the
+// thread has ended: its function returned, its thread-local objects were
+// destroyed and the operating system thread is gone, so that whatever the
+// thread used may be freed then. WaitForSingleObject(thread, ms) is the timed
+// join. A thread never waits for its own handle (it would wait for ever).
 // Closing the handle never stops the thread, and there is no way to kill one:
 // a thread is asked to stop (an event) and waited for with a time-out.
 //
@@ -57,7 +60,8 @@ HANDLE CreateThread(void* security, std::size_t stackSize, LPTHREAD_START_ROUTIN
 // Returns the previous suspend count (0 when it was running), or 0xFFFFFFFF.
 DWORD ResumeThread(HANDLE thread);
 
-// STILL_ACTIVE while the thread runs, then the value its function returned.
+// STILL_ACTIVE until the thread has ended, then the value its function
+// returned.
 BOOL GetExitCodeThread(HANDLE thread, DWORD* exitCode);
 
 DWORD GetCurrentThreadId();

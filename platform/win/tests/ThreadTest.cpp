@@ -168,3 +168,58 @@ TEST(Thread, MutexOwnedAtTheEndIsAbandonedBeforeTheHandleSignals)
     CloseHandle(t);
     CloseHandle(m);
 }
+
+namespace {
+
+// Events a thread-local object of the next test uses while its thread ends.
+HANDLE g_exitEntered = nullptr;
+HANDLE g_exitRelease = nullptr;
+std::atomic<bool> g_exitDone{false};
+
+// Its destructor runs after the thread function returned, as the thread ends.
+struct HeldThreadExit {
+    void Touch() {}
+    ~HeldThreadExit()
+    {
+        SetEvent(g_exitEntered);
+        WaitForSingleObject(g_exitRelease, kLongThread);
+        g_exitDone = true;
+    }
+};
+thread_local HeldThreadExit t_heldExit;
+
+} // namespace
+
+TEST(Thread, HandleSignalsOnlyOnceTheThreadHasEnded)
+{
+    g_exitEntered = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    g_exitRelease = CreateEvent(nullptr, TRUE, FALSE, nullptr);
+    g_exitDone = false;
+    HANDLE t = vl::thread::Start([] {
+        t_heldExit.Touch();
+        return DWORD{9};
+    });
+    ASSERT_TRUE(t);
+    // The function has returned and the thread is ending: not yet finished.
+    ASSERT_EQ(WaitForSingleObject(g_exitEntered, kLongThread), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(t, 50), WAIT_TIMEOUT);
+    DWORD code = 0;
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, STILL_ACTIVE);
+
+    // A second thread that ends meanwhile is not held up by the first.
+    HANDLE quick = vl::thread::Start([] { return DWORD{4}; });
+    ASSERT_TRUE(quick);
+    EXPECT_EQ(WaitForSingleObject(quick, kLongThread), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(t, 0), WAIT_TIMEOUT);
+
+    SetEvent(g_exitRelease);
+    ASSERT_EQ(WaitForSingleObject(t, kLongThread), WAIT_OBJECT_0);
+    EXPECT_TRUE(g_exitDone);
+    EXPECT_TRUE(GetExitCodeThread(t, &code));
+    EXPECT_EQ(code, 9u);
+    CloseHandle(quick);
+    CloseHandle(t);
+    CloseHandle(g_exitEntered);
+    CloseHandle(g_exitRelease);
+}
