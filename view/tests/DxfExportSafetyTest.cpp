@@ -2,8 +2,8 @@
 // program: the earlier export stays whole until the new one is complete.
 #include "NDCDxf.h"
 
+#include "../../foundation/tests/FoundationTestApp.h"
 #include "DXFCollectionVL.h"
-#include "FoundationTestApp.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
