@@ -4,4 +4,5 @@ void InstallServiceAdapters()
 {
     InstallCoordsServices();
     InstallModelServices();
+    InstallPointsServices();
 }

@@ -8,3 +8,4 @@ void InstallServiceAdapters();
 
 void InstallCoordsServices();
 void InstallModelServices();
+void InstallPointsServices();
