@@ -5,4 +5,5 @@ void InstallServiceAdapters()
     InstallCoordsServices();
     InstallModelServices();
     InstallPointsServices();
+    InstallViewServices();
 }

@@ -9,3 +9,4 @@ void InstallServiceAdapters();
 void InstallCoordsServices();
 void InstallModelServices();
 void InstallPointsServices();
+void InstallViewServices();

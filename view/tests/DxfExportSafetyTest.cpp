@@ -3,7 +3,7 @@
 #include "NDCDxf.h"
 
 #include "DXFCollectionVL.h"
-#include "FoundationTestApp.h"
+#include "../../foundation/tests/FoundationTestApp.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
