@@ -22,6 +22,11 @@ public:
         if (CVeltranoApp* app = GetVeltranoApp())
             app->SetDatumVert(type, name);
     }
+    void SetProjectCoordSys(LPCTSTR key) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SetProjectCoordSys(key);
+    }
 };
 
 } // namespace

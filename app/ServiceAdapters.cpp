@@ -4,4 +4,6 @@ void InstallServiceAdapters()
 {
     InstallCoordsServices();
     InstallModelServices();
+    InstallPointsServices();
+    InstallViewServices();
 }

@@ -8,3 +8,5 @@ void InstallServiceAdapters();
 
 void InstallCoordsServices();
 void InstallModelServices();
+void InstallPointsServices();
+void InstallViewServices();

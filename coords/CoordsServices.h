@@ -1,5 +1,6 @@
 // What the coordinate-system dialogs ask of the rest of the program: the
-// recent coordinate-system list and the program's datum settings. The
+// recent coordinate-system list and the program's datum and project
+// coordinate-system settings. The
 // application installs its answers at start-up (ServiceSlot); without them
 // there is no list and the settings are left alone.
 #pragma once
@@ -21,6 +22,8 @@ public:
     // The horizontal datum key, and the vertical datum type and geoid name.
     virtual void SetDatumHorz(LPCTSTR key) { (void)key; }
     virtual void SetDatumVert(int type, LPCTSTR name) { (void)type; (void)name; }
+    // The project's coordinate-system key.
+    virtual void SetProjectCoordSys(LPCTSTR key) { (void)key; }
 };
 
 using CoordsServices = ServiceSlot<CCoordsServices>;

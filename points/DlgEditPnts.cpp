@@ -26,8 +26,10 @@
 #include "TDSRaw.h"
 #include "TextDlg.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "ModelServices.h"
+#include "PointsServices.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
 
 #include <cmath>
 
@@ -42,13 +44,13 @@ constexpr int kMetres = 1;
 
 CSvPnts* Store()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetPnts() : nullptr;
 }
 
 CSurveyUtility* Util()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetUtil() : nullptr;
 }
 
@@ -84,22 +86,20 @@ void SplitCodeRemark(const CString& text, CString& code, CString& remark)
 
 CEdFcfDoc* FeatureDoc()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     return doc ? doc->GetFeatDoc() : nullptr;
 }
 
 int FeatureListLoaded()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-    return doc ? doc->IsFeatureListLoaded() : 0;
+    return GetVLBaseApp() ? PointsServices::Get().IsFeatureListLoaded() : 0;
 }
 
 // The vertical antenna height of the active GNSS profile for the measure kind.
 CGPSConfig* GnssConfig()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     G2* g2 = app ? app->GetG2() : nullptr;
     return g2 ? g2->GetConfig() : nullptr;
 }
@@ -132,7 +132,7 @@ BEGIN_MESSAGE_MAP(CDlgEditPnts, CKWDialog)
 END_MESSAGE_MAP()
 
 CDlgEditPnts::CDlgEditPnts(CWnd* parent)
-    : CKWDialog(GetVeltranoApp() && GetVeltranoApp()->IsLandscape() == 1 ? IDD_LANDSCAPE : IDD, parent)
+    : CKWDialog(GetVLBaseApp() && GetVLBaseApp()->IsLandscape() == 1 ? IDD_LANDSCAPE : IDD, parent)
 {
 }
 
@@ -157,7 +157,7 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
     else if (!m_Point.IsDefined())
         m_Point.SetCoords(0.0, 0.0, 0.0);
 
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = Store();
     if (m_Point.m_pPoint) {
         m_nNewPoint = 0;
@@ -180,17 +180,17 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
             if (TraverseCtrl* traverse = app->GetTraverseCtrl())
                 m_Point.SetIdTxt(traverse->GetPointId());
             CString desc;
-            if (app->GetTopoDescription(desc))
+            if (PointsServices::Get().GetTopoDescription(desc))
                 m_Point.SetDesc(desc);
         }
         // (The group-code engine keeps no active state yet, so it never
         // proposes the code.)
-        m_Point.SetNote(app && app->m_KeepNote == 1 ? app->GetRetainedNote() : CString());
+        m_Point.SetNote(app && PointsServices::Get().GetKeepNote() == 1 ? PointsServices::Get().GetRetainedNote() : CString());
         m_nDTM = 1;
         m_nRole = (flags & FLAG_MEASURED) ? 1 : (flags & FLAG_COMPUTED) ? 4 : (flags & FLAG_KEYED_IN) ? 6
                   : (flags & FLAG_STAKED) ? 8 : 0;
         m_nPointType = 0;
-        const int line = app ? app->GetLineToggle() : 0;
+        const int line = app ? PointsServices::Get().GetLineToggle() : 0;
         m_nGeometry = line == LINE_SPLINE || line == LINE_ARC ? 2 : 1;
         m_nZone = 0;
     }
@@ -253,7 +253,7 @@ int CDlgEditPnts::OfferPointAtSameCoords(Pnt* point)
 
 int CDlgEditPnts::EnterPoints()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     for (;;) {
         Pnt point;
         point.InitPnt();
@@ -401,9 +401,7 @@ void CDlgEditPnts::FillCodeList()
     if (!list)
         return;
     list->ResetContent();
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-    if (AutomapCollectionVL* codes = doc ? doc->GetAutomapCollection() : nullptr) {
+    if (AutomapCollectionVL* codes = ModelServices::Get().GetProjectAutomapCollection()) {
         for (const auto& [code, entry] : codes->GetMap()) {
             if (entry && entry->GetFeature())
                 list->AddString(code.c_str());
@@ -416,7 +414,7 @@ void CDlgEditPnts::FillCodeList()
 
 void CDlgEditPnts::ApplyControlStates()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     T2* t2 = app ? app->GetT2() : nullptr;
     const int kind4 = m_nStoreKind == KIND_AVERAGE;
     const int viewOnly = (m_nFlags & FLAG_VIEW_ONLY) ? 1 : 0;
@@ -608,7 +606,7 @@ void CDlgEditPnts::OnHeightKillFocus()
 void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
 {
     CSurveyUtility* util = Util();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!util || !app)
         return;
     GetDlgItemText(IDC_HEIGHT, m_strHeight);
@@ -862,10 +860,10 @@ void CDlgEditPnts::OnTraverseButton()
 
 void CDlgEditPnts::ToggleLine(int state)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return;
-    app->SetLineToggle(app->GetLineToggle() == state ? 0 : state);
+    PointsServices::Get().SetLineToggle(PointsServices::Get().GetLineToggle() == state ? 0 : state);
     UpdateLineButtons();
 }
 
@@ -875,8 +873,8 @@ void CDlgEditPnts::OnLineArc() { ToggleLine(LINE_ARC); }
 
 void CDlgEditPnts::UpdateLineButtons()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    const int state = app ? app->GetLineToggle() : 0;
+    CVLBaseApp* app = GetVLBaseApp();
+    const int state = app ? PointsServices::Get().GetLineToggle() : 0;
     if (m_btnStraight)
         m_btnStraight->SetCheck(state == LINE_STRAIGHT);
     if (m_btnSpline)
@@ -891,20 +889,20 @@ void CDlgEditPnts::UpdateLineButtons()
 
 void CDlgEditPnts::OnNote()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return;
     ReadControls();
     m_Point.SetIdTxt(m_strId);
     m_Point.SetDesc(m_strDesc);
     CNoteDlg note(this);
-    note.m_nKeepNote = app->m_KeepNote;
+    note.m_nKeepNote = PointsServices::Get().GetKeepNote();
     note.SetPoint(&m_Point);
     if (note.DoModal() != IDOK)
         return;
-    app->m_KeepNote = note.m_nKeepNote;
-    if (app->m_KeepNote == 1)
-        app->SetRetainedNote(note.m_strNote);
+    PointsServices::Get().SetKeepNote(note.m_nKeepNote);
+    if (PointsServices::Get().GetKeepNote() == 1)
+        PointsServices::Get().SetRetainedNote(note.m_strNote);
     m_Point.SetNote(note.m_strNote);
     LoadFields(1);
 }
@@ -921,12 +919,12 @@ void CDlgEditPnts::OnAttributes()
 
 void CDlgEditPnts::OnPickCode()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return;
     ReadControls();
     CString code = m_strDesc;
-    if (app->PickFeatureCode(code) != 1)
+    if (PointsServices::Get().PickFeatureCode(code) != 1)
         return;
     m_strDesc = code;
     m_Point.SetDesc(code);
@@ -960,7 +958,7 @@ void CDlgEditPnts::OnAdvanced()
 
 void CDlgEditPnts::OnAverage()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
     CCoordAverager* entry = nullptr;
     if (!manager || !m_pStored || manager->FindByPoint(m_pStored, &entry) != 1)
@@ -1052,7 +1050,7 @@ void CDlgEditPnts::ShowMessage(UINT textId, LPCTSTR arg1, LPCTSTR arg2, LPCTSTR 
 
 void CDlgEditPnts::OnOK()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     ReadControls();
     // An entry still being typed counts as if its field had been left.
     if (!(m_nFlags & FLAG_NO_COORDS)) {
@@ -1075,14 +1073,13 @@ void CDlgEditPnts::OnOK()
         return;
     }
     CEdFcfDoc* features = FeatureDoc();
-    if (!desc.IsEmpty() && app && app->m_PromptNewDesc == 1 && !(m_nFlags & FLAG_NO_NEW_CODE) && features &&
+    if (!desc.IsEmpty() && app && PointsServices::Get().GetPromptNewDesc() == 1 && !(m_nFlags & FLAG_NO_NEW_CODE) && features &&
         !features->FindFeatNotDefault(desc)) {
         CString question;
         question.Format(CLoadStr(IDS_ADD_CODE), static_cast<LPCTSTR>(desc));
         CPrompt prompt(m_strDlgTitle, this, kPromptSound, 0);
         if (prompt.AskTwoChoices(question, 1, CString()) == 1) {
-            CVeltranoDoc* doc = app->GetProjDoc();
-            AutomapCollectionVL* codes = doc ? doc->GetAutomapCollection() : nullptr;
+            AutomapCollectionVL* codes = ModelServices::Get().GetProjectAutomapCollection();
             AutomapObjectVL* entry = codes ? codes->GetOrAddCode(desc) : nullptr;
             if (!entry)
                 return;
@@ -1091,7 +1088,7 @@ void CDlgEditPnts::OnOK()
         }
     }
     if (app) {
-        app->SetTopoDescription(desc);
+        PointsServices::Get().SetTopoDescription(desc);
         if (desc.CompareNoCase(CString(CLoadStr(IDS_NOCODE))) == 0) {
             m_Point.SetDesc(L"");
             m_strDesc.Empty();
@@ -1102,12 +1099,12 @@ void CDlgEditPnts::OnOK()
         return;
     }
     CSvPnts* store = Store();
-    const int line = app ? app->GetLineToggle() : 0;
+    const int line = app ? PointsServices::Get().GetLineToggle() : 0;
     if (!store || store->StorePoint(m_Point, 1, 1, m_nRole, m_nDTM, m_nPointType, m_nGeometry, m_nZone, line, 1, 0,
                                     L"") != 1)
         return;
     if (m_nNewPoint && line == LINE_ARC && app)
-        app->SetLineToggle(LINE_STRAIGHT);
+        PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
     CgPoint* stored = nullptr;
     if (CgPointsVL* points = store->GetCollection())
         LookupPointByName(points->GetMap(), m_Point.GetIdTxt(), &stored, 0);
@@ -1124,7 +1121,7 @@ void CDlgEditPnts::OnOK()
 
 int CDlgEditPnts::ValidateId()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = Store();
     // A bound on the next-free-id rounds: each one moves to an id that was
     // free a moment ago, so one more round is all it takes.
@@ -1148,8 +1145,8 @@ int CDlgEditPnts::ValidateId()
                 prompt.SetCheckState(1);
                 prompt.ShowOk(message, CString(CLoadStr(IDS_ALLOW_ALPHANUMERIC)), nullptr, IDI_OK, IDI_OK_DISABLED);
                 if (prompt.GetCheckState() == 1 && app) {
-                    app->SetAlphaNumericIds(1);
-                    app->SetAlphaNumericCaseSensitive(1);
+                    PointsServices::Get().SetAlphaNumericIds(1);
+                    PointsServices::Get().SetAlphaNumericCaseSensitive(1);
                 }
             } else {
                 prompt.ShowOk(message, CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
@@ -1157,8 +1154,8 @@ int CDlgEditPnts::ValidateId()
             return 0;
         }
         if (m_nNewPoint && app &&
-            !store->IsNameInRange(id, app->m_PointIDRangeMin, app->m_PointIDRangeMax)) {
-            ShowMessage(IDS_OUT_OF_RANGE, id, app->m_PointIDRangeMin, app->m_PointIDRangeMax);
+            !store->IsNameInRange(id, PointsServices::Get().GetPointIDRangeMin(), PointsServices::Get().GetPointIDRangeMax())) {
+            ShowMessage(IDS_OUT_OF_RANGE, id, PointsServices::Get().GetPointIDRangeMin(), PointsServices::Get().GetPointIDRangeMax());
             return 0;
         }
         if (id[0] == L' ' || id[id.GetLength() - 1] == L' ') {

@@ -9,7 +9,7 @@
 #include "Prompt.h"
 #include "SettingsXML.h"
 #include "Sound.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 
 #include <filesystem>
@@ -25,13 +25,13 @@ constexpr int kIconSize = 32;
 
 UINT ChooseTemplate()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app && app->IsLandscape() ? CNoteDlg::IDD_LANDSCAPE : CNoteDlg::IDD_PORTRAIT;
 }
 
 CString ProjectFolder()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetProjectFolder() : CString();
 }
 
@@ -182,7 +182,7 @@ void CNoteDlg::FillCameraList()
     m_pCamera->ListDevices();
     if (m_pCamera->GetDeviceCount() < 1)
         return;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
     const CString saved = settings ? settings->m_strCameraName : CString();
     CStringArray names;
@@ -306,7 +306,7 @@ void CNoteDlg::OnDeletePhoto()
 
 void CNoteDlg::OnCameraChanged()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
     const int sel = m_Cameras.GetCurSel();
     CString name;
@@ -321,7 +321,7 @@ void CNoteDlg::OnCameraChanged()
 void CNoteDlg::EndWith(bool ok)
 {
     m_pSound->Stop();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr)
         settings->Save();
     if (ok)

@@ -5,7 +5,8 @@
 #include "HiDpi.h"
 #include "ImagingFactory.h"
 #include "LoadStr.h"
-#include "VeltranoApp.h"
+#include "PointsServices.h"
+#include "VLBaseApp.h"
 #include "WinFile.h"
 
 #include <algorithm>
@@ -33,7 +34,7 @@ BOOL CPictureDlg::OnInitDialog()
     CKWDialog::OnInitDialog();
     SetHelpTopic(L"notes.htm");
 
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const CHiDpi dpi = app ? *app->GetHiDpi() : CHiDpi();
     CRect client;
     GetClientRect(&client);
@@ -49,7 +50,7 @@ BOOL CPictureDlg::OnInitDialog()
         m_pCamera->SetPreviewWindow(picture);
         if (m_strPhotoPath.IsEmpty() || !m_pCamera->Open()) {
             if (app)
-                app->SetWaitError(L"Error initializing camera");
+                PointsServices::Get().SetWaitError(L"Error initializing camera");
             EndDialog(IDCANCEL);
             return FALSE;
         }

@@ -6,8 +6,9 @@
 #include "LoadStr.h"
 #include "SurveyUtility.h"
 #include "TDSRaw.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "PointsServices.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
 
 #include <algorithm>
 #include <array>
@@ -66,7 +67,7 @@ unsigned Longest(const std::vector<CString>& texts)
 
 CSurveyUtility* Util()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetUtil() : nullptr;
 }
 
@@ -126,7 +127,7 @@ CString CPntAverageReport::SignedNumber(double value, int decimals)
 int CPntAverageReport::BuildBody()
 {
     WriteHeader();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
     for (int i = 0; manager && i < manager->GetCount(); ++i)
         WriteEntry(*manager->GetAt(i));
@@ -135,8 +136,8 @@ int CPntAverageReport::BuildBody()
 
 void CPntAverageReport::WriteHeader()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
     CSurveyUtility* util = Util();
 
@@ -145,15 +146,16 @@ void CPntAverageReport::WriteHeader()
     AddLine(L"");
 
     CString datum;
+    CPointsServices& services = PointsServices::Get();
     if (app && app->GetG2())
-        CGPSPosition::DescribeVerticalDatum(app->m_DatumVertType, app->GetVerticalDatumName(),
-                                            app->GetDefaultCoordSys(), 0, &datum);
+        CGPSPosition::DescribeVerticalDatum(services.GetDatumVertType(), services.GetVerticalDatumName(),
+                                            services.GetDefaultCoordSys(), 0, &datum);
     const std::vector<CString> labels = {Text(IDS_PROJECT),     Text(IDS_JOB_DATE),       Text(IDS_JOB_TIME),
                                          Text(IDS_COORD_SYS), Text(IDS_VERTICAL_DATUM), Text(IDS_UNIT)};
     const std::vector<CString> values = {doc ? doc->GetProjectName() : CString(),
                                          raw ? raw->GetJobDate() : CString(),
                                          raw ? raw->GetJobTime() : CString(),
-                                         app ? app->GetDefaultCoordSys() : CString(),
+                                         app ? services.GetDefaultCoordSys() : CString(),
                                          datum,
                                          util ? CSurveyUtilityBase::GetUnitLenSymbol(util->GetUnitLen(0)) : CString()};
     const unsigned w = Longest(labels) + 2;

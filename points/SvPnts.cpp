@@ -9,7 +9,6 @@
 #include "CgPointsVL.h"
 #include "GridCtrl.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
 #include "ModelCollections.h"
 #include "Pnt.h"
 #include "PntNames.h"
@@ -23,8 +22,10 @@
 #include "TDSRaw.h"
 #include "Transform.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "PointsServices.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
+#include "VLBaseMainFrame.h"
 #include "WinFile.h"
 
 #include "Mesaform.h"
@@ -67,9 +68,9 @@ bool IsAsciiOnly(const CString& id)
     return true;
 }
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return GetVeltranoApp();
+    return GetVLBaseApp();
 }
 
 // The current setup's occupied and backsight points (empty ids when none).
@@ -77,7 +78,7 @@ void SetupPoints(CString& occupied, CString& backsight)
 {
     occupied.Empty();
     backsight.Empty();
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     COrientate* orientation = traverse ? traverse->GetOrientation() : nullptr;
     if (!orientation)
@@ -91,7 +92,7 @@ void SetupPoints(CString& occupied, CString& backsight)
 // The setup is cleared: orientation reset, setup graphics without a setup.
 void ClearSetup()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     if (!traverse)
         return;
@@ -101,15 +102,15 @@ void ClearSetup()
 
 CTDSRaw* Raw()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->GetZIRRaw() : nullptr;
 }
 
 // The point-database surface when it exists and is shown.
 SurfaceVL* ShownPointSurface()
 {
-    CVeltranoApp* app = App();
-    SurfaceVL* surface = app ? app->GetPointDBSurface() : nullptr;
+    CVLBaseApp* app = App();
+    SurfaceVL* surface = app ? PointsServices::Get().GetPointDBSurface() : nullptr;
     return surface && surface->HasState(Object::STATE_SHOWN) ? surface : nullptr;
 }
 
@@ -225,9 +226,9 @@ int CSvPnts::CheckNewPointId(CString& id, int* overwrite, int showMessages)
             message += L"\n" + detail;
         return refuse(message);
     }
-    CVeltranoApp* app = App();
-    const CString low = app ? app->m_PointIDRangeMin : CString();
-    const CString high = app ? app->m_PointIDRangeMax : CString();
+    CVLBaseApp* app = App();
+    const CString low = app ? PointsServices::Get().GetPointIDRangeMin() : CString();
+    const CString high = app ? PointsServices::Get().GetPointIDRangeMax() : CString();
     if (!IsNameInRange(id, low, high)) {
         CString message;
         message.Format(CLoadStr(IDS_OUT_OF_RANGE), id.GetString(), low.GetString(), high.GetString());
@@ -273,8 +274,8 @@ CString CSvPnts::NextFreeName(const CString& start) const
 {
     CString id = start;
     while (PointExists(id, LOOKUP_RULES)) {
-        CVeltranoApp* app = App();
-        CPntNames::IncrementName(id, app ? app->m_PointIDInterval : 1);
+        CVLBaseApp* app = App();
+        CPntNames::IncrementName(id, app ? PointsServices::Get().GetPointIDInterval() : 1);
     }
     return id;
 }
@@ -292,7 +293,7 @@ int CSvPnts::PointFilePathIn(const CString& folder, const CString& id, PointFile
 
 int CSvPnts::PointFilePath(const CString& id, PointFile kind, CString& path) const
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return PointFilePathIn(app ? app->GetProjectFolder() : CString(), id, kind, path);
 }
 
@@ -324,8 +325,8 @@ CgPoint* CSvPnts::FindPoint(const CString& id) const
 
 CgPoint* CSvPnts::FindPointInProject(const CString& id) const
 {
-    CVeltranoApp* app = App();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    CVLBaseApp* app = App();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     CgPointsVL* points = doc ? doc->GetCgPoints() : nullptr;
     if (!points || id.IsEmpty())
         return nullptr;
@@ -421,7 +422,7 @@ CgPoint* CSvPnts::FindNearestPoint(double northing, double easting, const CStrin
         return nullptr;
     CString occupied;
     {
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         T2* t2 = app ? app->GetT2() : nullptr;
         if (t2 && t2->IsConnected()) {
             CString backsight;
@@ -539,13 +540,12 @@ int CSvPnts::StorePoint(const Pnt& point, int overwrite, int refreshSurface, int
 
     // A point to stake joins the staking list once it is stored.
     if (target->getRole() == StakingListVL::ROLE_TO_STAKE) {
-        CVeltranoApp* app = App();
-        CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-        if (StakingListVL* list = doc ? doc->GetStakingList() : nullptr)
+        CVLBaseApp* app = App();
+        if (StakingListVL* list = app ? PointsServices::Get().GetStakingList() : nullptr)
             list->AddPoint(target, nullptr);
     }
 
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (refreshSurface == 1 && app && app->GetPnts() == this) {
         SurfaceVL* surface = ShownPointSurface();
         const bool excluded = dtmAttribute == 2;
@@ -554,7 +554,7 @@ int CSvPnts::StorePoint(const Pnt& point, int overwrite, int refreshSurface, int
                               target->getElevation());
             surface->RefreshDisplay();
         } else if (surface && changed) {
-            surface->UpdateDisplay(1, app->GetMainFrame());
+            surface->UpdateDisplay(1, app->FindBaseFrame());
         }
     }
     return 1;
@@ -574,7 +574,7 @@ int CSvPnts::StoreComputedPoint(Pnt& point, LPCTSTR note)
         if (g_skipSamePosition == 1)
             return 1;
     }
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     point.m_pPoint = nullptr;
     if (traverse)
@@ -642,15 +642,14 @@ int CSvPnts::DeletePoint(CgPoint* point, int confirm)
         return 0;
     if (isOccupied || isBacksight) {
         ClearSetup();
-        CVeltranoApp* app = App();
-        CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
-        if (CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr)
+        CVLBaseApp* app = App();
+        if (CT2DialogBar* bar = app ? PointsServices::Get().GetT2Bar() : nullptr)
             bar->SetMeasureMode(kMeasureModeAfterSetupLoss, nullptr, 0);
     }
     m_pCollection->DeletePoint(point);
     if (SurfaceVL* surface = ShownPointSurface()) {
-        CVeltranoApp* app = App();
-        surface->UpdateDisplay(1, app ? app->GetMainFrame() : nullptr);
+        CVLBaseApp* app = App();
+        surface->UpdateDisplay(1, app ? app->FindBaseFrame() : nullptr);
     }
     return 1;
 }
@@ -667,7 +666,7 @@ int CSvPnts::TransformSelectedPoints(CGridCtrl* grid, CgPointGridModel* model)
     CTDSRaw* raw = Raw();
     if (raw)
         raw->WriteComment(CLoadStr(IDS_TRANSFORM_COMMENT));
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CTransform* transform = app ? app->GetTransform() : nullptr;
     CCgPointDB* db = m_pCollection->GetDatabase();
     int transformed = 0;

@@ -13,8 +13,9 @@
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "Transform.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "CoordsServices.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
 #include "WinNumber.h"
 
 #include <cmath>
@@ -24,14 +25,14 @@ namespace {
 
 enum : UINT { IDS_GNSS_NOT_CONVERTED = 25752 };
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return GetVeltranoApp();
+    return GetVLBaseApp();
 }
 
 CSurveyUtility* Util()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->GetUtil() : nullptr;
 }
 
@@ -49,9 +50,9 @@ double FromMetres(double value)
 
 COcSurvey* Survey()
 {
-    CVeltranoApp* app = App();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-    LXDocVL* lx = doc ? doc->GetLXDoc() : nullptr;
+    CVLBaseApp* app = App();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
+    LXDocVL* lx = doc ? doc->GetLXDocBase() : nullptr;
     return lx ? lx->GetSurvey() : nullptr;
 }
 
@@ -103,7 +104,7 @@ int CTDSRaw::InterpretGnssPosition(const CString& line, int ep)
             m_ReplayGeodetic.longitude = ReadRecordAngle(ln);
         }
         if (m_RecomputeGnss) {
-            CVeltranoApp* app = App();
+            CVLBaseApp* app = App();
             G2* g2 = app ? app->GetG2() : nullptr;
             double n = 0.0, e = 0.0, z = 0.0;
             const int rc = g2 ? g2->GetPosition()->GeodeticToGrid(m_ReplayGeodetic.latitude,
@@ -188,7 +189,7 @@ int CTDSRaw::InterpretRederivedGnss(const CString& line, int validating)
     Pnt point;
     point.SetIdTxt(name);
     point.SetDesc(desc);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
     if (CgPoint* stored = pnts ? pnts->FindPoint(name) : nullptr)
         point = stored->getPnt();
@@ -222,7 +223,7 @@ int CTDSRaw::InterpretStatsMatch(const CString& line)
 
 void CTDSRaw::SetPointGeodetic(Pnt& point, const RawGeodeticPosition& position)
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
     CgPoint* stored = pnts ? pnts->FindPoint(point.GetIdTxt()) : nullptr;
     if (!stored)
@@ -238,10 +239,10 @@ int CTDSRaw::InterpretCoordSys(const CString& line, int validating)
     const int result = GetField(line, 3, L"ZN", zone, 1);
     if (validating)
         return result;
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (!app)
         return result;
-    app->SetProjectCoordSys(zone);
+    CoordsServices::Get().SetProjectCoordSys(zone);
     G2* g2 = app->GetG2();
     if (g2 && g2->IsReceiverOnline() == 1)
         g2->GetPosition()->SetupCoordinateSystem(1, 0);
@@ -258,7 +259,7 @@ int CTDSRaw::InterpretHorizontalLocalisation(const CString& line, int validating
     // Checking a line never rewrites the localisation file.
     if (validating)
         return result;
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (CTransform* transform = app ? app->GetTransform() : nullptr)
         transform->SetSimilarityHorizontal(v[0], v[1], v[2], v[3], v[4], v[5]);
     return result;
@@ -275,7 +276,7 @@ int CTDSRaw::InterpretVerticalLocalisation(const CString& line, int validating)
     result &= GetField(line, 7, L"GN", gn, 1);
     if (validating)
         return result;
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (!app)
         return result;
     if (CTransform* transform = app->GetTransform())
@@ -283,7 +284,7 @@ int CTDSRaw::InterpretVerticalLocalisation(const CString& line, int validating)
     int kind = 0;
     CString geoid;
     CGPSPosition::ParseVerticalDatum(gn, &kind, &geoid);
-    app->SetDatumVert(kind, geoid);
+    CoordsServices::Get().SetDatumVert(kind, geoid);
     G2* g2 = app->GetG2();
     if (g2 && g2->IsReceiverOnline() == 1)
         g2->GetPosition()->SetupCoordinateSystem(1, 1);
@@ -297,7 +298,7 @@ int CTDSRaw::InterpretControlPoint(const CString& line, int validating)
     int dm = 0;
     result &= GetField(line, 1, L"PN", pn, 1);
     result &= GetFieldInt(line, 2, L"DM", dm, 1);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (!validating && app && app->GetTransform() && app->GetPnts() && app->GetPnts()->FindPoint(pn))
         app->GetTransform()->SetControlPoint(pn, dm);
     return result;
@@ -312,7 +313,7 @@ int CTDSRaw::InterpretControlPointLocal(const CString& line, int validating)
     result &= GetFieldDouble(line, 2, L"N ", n, 1);
     result &= GetFieldDouble(line, 3, L"E ", e, 1);
     result &= GetFieldDouble(line, 4, L"EL", el, 1);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (!validating && app && app->GetTransform())
         app->GetTransform()->SetControlPointLocal(pn, n, e, el);
     return result;
@@ -346,7 +347,7 @@ int CTDSRaw::InterpretAveragedPoint(const CString& line, int validating)
         return result;
     if (m_StatsSearch && pn != m_StatsPointName)
         return result;
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
     CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
     CgPoint* point = pnts ? pnts->LookupPoint(pn) : nullptr;
@@ -417,7 +418,7 @@ int CTDSRaw::InterpretComment(const CString& line, int validating)
         const int comma = name.Find(L',');
         if (comma >= 0)
             name = name.Left(comma);
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         CSvPnts* pnts = app ? app->GetPnts() : nullptr;
         CCoordAv_CollectionManager* manager = app ? app->GetCoordAvManager() : nullptr;
         CgPoint* point = pnts ? pnts->FindPoint(name) : nullptr;

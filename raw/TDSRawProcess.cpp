@@ -17,8 +17,10 @@
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "ModelServices.h"
+#include "PointsServices.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
 #include "ViewUpdateLock.h"
 #include "WinFile.h"
 
@@ -110,7 +112,7 @@ std::vector<CString> CTDSRaw::GetViewerLines()
 
 int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSetup)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     std::uint64_t size = 0;
     vl::file::GetSize(m_strFile, size);
     CProgressWnd progress(nullptr, CLoadStr(IDS_PROGRESS_TITLE), FALSE, FALSE);
@@ -146,7 +148,7 @@ int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSe
 
 int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     TscStat* ctx = app ? app->GetJobInfo() : nullptr;
     ViewUpdateLock hold;
     const int wasOpen = IsOpen();
@@ -156,7 +158,7 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
         return 0;
     }
     CString outputMode = L"wc";
-    const int encoding = app ? app->GetEncodingType() : 0;
+    const int encoding = app ? ModelServices::Get().GetEncodingType() : 0;
     if (encoding == 2)
         outputMode += L",ccs=UTF-8";
     else if (encoding == 3)
@@ -242,11 +244,11 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
 
 int CTDSRaw::BuildSurveySection()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     TscStat* ctx = app ? app->GetJobInfo() : nullptr;
     ViewUpdateLock hold;
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-    if (LXDocVL* lx = doc ? doc->GetLXDoc() : nullptr)
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
+    if (LXDocVL* lx = doc ? doc->GetLXDocBase() : nullptr)
         lx->ResetSurvey();
     const int wasOpen = IsOpen();
     if (!wasOpen && !Open(1))
@@ -263,11 +265,11 @@ int CTDSRaw::BuildSurveySection()
 
 void CTDSRaw::AdvanceNextPointId(const CString& lastName)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return;
     CString name = lastName;
-    const CString minimum = app->m_PointIDRangeMin;
+    const CString minimum = PointsServices::Get().GetPointIDRangeMin();
     if (name.IsEmpty() || CPntNames::CompareNames(name, minimum) < 0)
         name = minimum;
     if (TraverseCtrl* traverse = app->GetTraverseCtrl())

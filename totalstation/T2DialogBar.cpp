@@ -4,11 +4,11 @@
 #include "GroupCodeToolbar.h"
 #include "InstProfDlg.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
 #include "Pnt.h"
 #include "T2.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
 
 #include <algorithm>
 #include <atomic>
@@ -38,14 +38,14 @@ bool IsGnssType(int type)
 
 int InstrumentType()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetInstrumentType() : 0;
 }
 
 // The application's total-station driver (null before start-up made it).
 T2* Driver()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetT2() : nullptr;
 }
 
@@ -148,7 +148,7 @@ int CT2DialogBar::QueryLinkState() const
         return t2 && t2->IsConnected() == 1 ? LINK_TOTALSTATION : LINK_NONE;
     }
     if (IsGnssType(type)) {
-        CVeltranoApp* app = GetVeltranoApp();
+        CVLBaseApp* app = GetVLBaseApp();
         G2* g2 = app ? app->GetG2() : nullptr;
         return g2 && g2->IsReceiverOnline() ? LINK_GNSS : LINK_NONE;
     }
@@ -214,7 +214,7 @@ void CT2DialogBar::SetMeasureMode(int code, CProgressWnd*, int)
     // Modes outside the group-code shots close the group-code bar when it is
     // the frame's current bar.
     if (code < 45 || code > 47) {
-        if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+        if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
             if (dynamic_cast<CGroupCodeToolbar*>(frame->GetActiveBar()))
                 frame->ShowGroupCodeToolbar(0);
     }
@@ -303,7 +303,7 @@ void CT2DialogBar::HandOffShot(const Shot& shot)
     case 9: code = kRecordManualDistance; break;
     default: return;   // the workflows take their shots themselves
     }
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
         traverse->StoreObservation(shot, code);
 }
@@ -319,7 +319,7 @@ int CT2DialogBar::OnInstrumentProfile()
     CInstProfDlg dialog(GetParentFrame());
     const int connected = dialog.ConnectInstrument(1);
     if (connected == 1) {
-        CVeltranoApp* app = GetVeltranoApp();
+        CVLBaseApp* app = GetVLBaseApp();
         if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
             traverse->DrawSetup(nullptr);
     }
@@ -443,7 +443,7 @@ void CT2DialogBar::OnLayout(const CRect& client)
         PlaceControl(IDC_NOINST_CONNECT, CRect(left, mid + gap, right, mid + height - gap));
         return;
     }
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const int row = dpi.ScaleY(32);
     int y = client.top + dpi.ScaleY(app && app->IsLandscape() ? 1 : 2);
     const int half = left + (right - left) / 2;

@@ -14,7 +14,6 @@
 #include "T2Host.h"
 #include "TraverseCtrl.h"
 #include "VLBaseApp.h"
-#include "VeltranoApp.h"
 
 #include <tinyxml.h>
 
@@ -392,9 +391,9 @@ void T2::ApplySelectedProfile(int toActive)
 
 void T2::StoreSettings()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (app)
-        AdoptProfilesAddedToFile(app->GetProgramDir() + L"\\Settings.xml");
+        AdoptProfilesAddedToFile(app->GetExeDir() + L"\\Settings.xml");
     PrepareProfilesForSave();
     if (CSettingsXML* store = app ? app->GetSettingsXML() : nullptr)
         store->Save();

@@ -19,7 +19,8 @@
 #include "Encoding.h"
 #include "FileBrowse.h"
 #include "Menu1Dlg.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "ViewServices.h"
 
 #include <charconv>
 #include <fstream>
@@ -363,8 +364,8 @@ void NDCModel::ExportMetafile()
         return;
     CFileBrowse browse;
     browse.SetTitle(_T("Map Metafile"));
-    if (CVeltranoApp* app = GetVeltranoApp())
-        browse.SetInitialPath(app->GetDataPath());
+    if (CString dataPath; ViewServices::Get().GetDataPath(dataPath))
+        browse.SetInitialPath(dataPath);
     browse.SetMode(20);
     browse.SetFilter(_T("*.hmf"), _T("Map Metafile (*.hmf)|*.hmf||"));
     if (browse.DoModal() != IDOK)
