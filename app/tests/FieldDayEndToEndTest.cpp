@@ -3,10 +3,12 @@
 // only (its start-up, frame, bars and dialogs, driven by taps):
 // "tssim --com 3" first, then the program; the language at first start, a
 // new project, the simulator connected, a station stored and occupied,
-// three points measured from the instrument bar and stored with codes, DXF
-// and LandXML exported. The files are then read by their peers: the point database by
+// three points measured from the instrument bar and stored with codes, one
+// edited and one deleted in the coordinate database, DXF and LandXML
+// exported. The files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
+#include "CgPointDBFDlg.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
@@ -153,6 +155,23 @@ void FieldType(CWnd* dlg, int id, const std::wstring& text)
 void FieldTapMenuEntry(CWnd* wnd, int action)
 {
     TapMenuEntry(dynamic_cast<CMenu1Dlg*>(wnd), action);
+}
+
+// Taps the coordinate database's row of a point (its first cell).
+void FieldTapRow(CCgPointDBFDlg* database, const wchar_t* id)
+{
+    CGridCtrl& grid = database->GetGrid();
+    for (int row = 1; row < grid.GetRowCount(); ++row) {
+        if (grid.GetItemText(row, 0) != CString(id))
+            continue;
+        CRect cell;
+        ASSERT_TRUE(grid.GetCellRect(row, 0, &cell));
+        vl::ui::test::Tap(&grid, cell.CenterPoint());
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(database->GetSelectedRowCount(), 1);
+        return;
+    }
+    ADD_FAILURE() << "no row of point " << CStringA(id).GetString();
 }
 
 // A modal answer: the steps (a window they leave open is then closed).
@@ -316,7 +335,36 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     }
     EXPECT_EQ(frame->GetTopoToolbar()->GetPointId(), CString(L"5"));
 
-    // 4. DXF and LandXML exports (Menu, Import/Export, Drawings).
+    // 4. In the coordinate database (Menu, Data, Point database) point 3 is
+    // edited (its code TREE becomes OAK) and point 4 deleted, by taps on
+    // its rows and buttons; the database stays open after the edit.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 7); }));      // data
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));      // point database
+    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CCgPointDBFDlg* database = frame->GetPointDBFDlg();
+    ASSERT_NE(database, nullptr);
+    ASSERT_TRUE(database->IsWindowVisible());
+    ASSERT_EQ(database->GetGrid().GetRowCount(), 5);
+    FieldShot(database, "fieldday_database_480x640.png");
+    FieldTapRow(database, L"3");
+    AnswerNextModal(FieldStep([](CWnd* dlg) {
+        FieldType(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"OAK");
+        FieldTapItem(dlg, IDOK);
+    }));
+    CPrompt::ScriptAnswer(0);   // OAK is no code of the library: store it as it is
+    FieldTapItem(database, CCgPointDBFDlg::IDC_EDIT);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(database->IsWindowVisible()) << "the coordinate database closed after the edit";
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+    FieldTapRow(database, L"4");
+    CPrompt::ScriptAnswer(1);   // delete the selected point?
+    FieldTapItem(database, CCgPointDBFDlg::IDC_DELETE);
+    EXPECT_EQ(database->GetGrid().GetRowCount(), 4);
+    ASSERT_TRUE(database->IsWindowVisible());
+
+    // 5. DXF and LandXML exports (Menu, Import/Export, Drawings).
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import/export
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));      // DXF export
@@ -334,7 +382,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
 
-    // 5. The simulator measured: its transcript holds the measure requests.
+    // 6. The simulator measured: its transcript holds the measure requests.
     const std::string said = vl::test::ReadHostFile(transcript);
     EXPECT_NE(said.find("%R1Q,2108"), std::string::npos) << "no measurement reached the simulator";
 
@@ -353,7 +401,22 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_FALSE(FieldRawRecords(raw, "OC,OP1").empty()) << raw;
     EXPECT_FALSE(FieldRawRecords(raw, "SP,PN1,").empty()) << raw;
 
-    // The point database read by GDAL: the station and the three points.
+    // The edit and the deletion: a stored-point record of point 3 with its
+    // new code, a deleted-point record of point 4.
+    const auto edited = FieldRawRecords(raw, "SP,PN3,");
+    ASSERT_FALSE(edited.empty()) << raw;
+    EXPECT_NE(edited.back().find("--OAK"), std::string::npos) << edited.back();
+    EXPECT_EQ(FieldRawRecords(raw, "DP,PN4"), std::vector<std::string>{"DP,PN4"}) << raw;
+
+    // The LandXML: the station and points 2 and 3, no point 4.
+    const std::string landxml = vl::test::ReadHostFile(folder + "field.xml");
+    std::size_t xmlPoints = 0;
+    for (std::size_t at = landxml.find("<CgPoint "); at != std::string::npos; at = landxml.find("<CgPoint ", at + 1))
+        ++xmlPoints;
+    EXPECT_EQ(xmlPoints, 3u) << landxml;
+
+    // The point database read by GDAL: the station and points 2 and 3, the
+    // edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -362,11 +425,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    EXPECT_EQ(features, 4u) << dbf;
-    for (const char* code : {"STN", "FENCE", "TREE", "EDGE"})
+    EXPECT_EQ(features, 3u) << dbf;
+    for (const char* code : {"STN", "FENCE", "OAK"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
+    for (const char* gone : {"TREE", "EDGE"})
+        EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
 
-    // The DXF audited and read by ezdxf: the four points.
+    // The DXF audited and read by ezdxf: the three points left.
     ASSERT_TRUE(FieldHasTool("/usr/bin/python3 -c 'import ezdxf'")) << "python3-ezdxf is missing";
     const std::string dxf = vl::test::RunCommand(
         "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); a=d.audit(); "
@@ -374,7 +439,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
             folder + "field.dxf'",
         ok);
     ASSERT_TRUE(ok) << dxf;
-    EXPECT_EQ(dxf, "errors 0\npoints 4\n");
+    EXPECT_EQ(dxf, "errors 0\npoints 3\n");
 
     // The LandXML valid against the schema of its namespace.
     const std::string schema = vl::test::SourceDir() + "/testdata/landxml/LandXML-1.0.xsd";
