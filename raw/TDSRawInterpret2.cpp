@@ -13,6 +13,7 @@
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "Transform.h"
+#include "TscStat.h"
 #include "CoordsServices.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"

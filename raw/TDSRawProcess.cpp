@@ -17,6 +17,7 @@
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "TraverseCtrl.h"
+#include "TscStat.h"
 #include "ModelServices.h"
 #include "PointsServices.h"
 #include "VLBaseApp.h"
