@@ -198,6 +198,11 @@ bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath)
         return false;
     if (bytes.empty())
         return document.LoadFile(file.get(), TIXML_DEFAULT_ENCODING);   // its "document empty" error
+    return ParseDocument(document, std::move(bytes));
+}
+
+bool ParseDocument(TiXmlDocument& document, std::string bytes)
+{
     if (NestsTooDeeply(bytes)) {
         document.SetError(TiXmlBase::TIXML_ERROR, nullptr, nullptr, TIXML_ENCODING_UNKNOWN);
         return false;

@@ -100,6 +100,11 @@ bool EqualsNoCaseAscii(std::string_view a, std::string_view b);
 // be opened or not parsed to its end.
 bool LoadDocument(TiXmlDocument& document, std::wstring_view devicePath);
 
+// Parses the bytes of a file as LoadDocument does: a document nested too
+// deeply is refused, and a damaged last character cannot make the parser
+// read past the bytes. Every XML text read from outside goes through here.
+bool ParseDocument(TiXmlDocument& document, std::string bytes);
+
 // The document as TinyXML prints it (declaration, four-space indentation).
 std::string PrintDocument(const TiXmlDocument& document);
 

@@ -10,6 +10,7 @@
 #include "FuzzSupport.h"
 
 #include "BTDeviceCollection.h"
+#include "FileXML.h"
 #include "PortSettings.h"
 
 #include <tinyxml.h>
@@ -38,7 +39,7 @@ PortSettings RoundTrip(const PortSettings& settings)
     TiXmlPrinter printer;
     out.Accept(&printer);
     TiXmlDocument reparsed;
-    reparsed.Parse(printer.CStr());
+    vl::xml::ParseDocument(reparsed, printer.Str());
     PortSettings again;
     again.ReadXml(reparsed.RootElement() ? reparsed.RootElement()->FirstChildElement("Port") : nullptr);
     return again;
@@ -48,8 +49,9 @@ PortSettings RoundTrip(const PortSettings& settings)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // Parsed as the program reads its settings files.
     TiXmlDocument doc;
-    doc.Parse(std::string(reinterpret_cast<const char*>(data), size).c_str());
+    vl::xml::ParseDocument(doc, std::string(reinterpret_cast<const char*>(data), size));
     if (doc.Error() || !doc.RootElement())
         return 0;
     if (const TiXmlElement* section = Find(doc.RootElement(), "BTDevices")) {
@@ -64,7 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         TiXmlPrinter printer;
         out.Accept(&printer);
         TiXmlDocument reparsed;
-        reparsed.Parse(printer.CStr());
+        vl::xml::ParseDocument(reparsed, printer.Str());
         CBTDeviceCollection again(nullptr);
         if (reparsed.RootElement())
             again.LoadXml(reparsed.RootElement()->FirstChildElement("BTDevices"), 2.2);

@@ -183,4 +183,23 @@ TEST(FileXML, OpenOfAFileThatDoesNotParseFails)
     EXPECT_TRUE(file.GetPath().IsEmpty());
 }
 
+// A damaged file whose last byte announces a longer UTF-8 sequence: the
+// parser must stop at the end of the bytes (the sanitizer build sees any read
+// past them), and a whole sequence at the end still reads as its character.
+TEST(FileXML, ParseStopsAtTheEndOfBytesThatEndInALeadByte)
+{
+    for (const char* tail : {"\xC3", "\xE2", "\xF3", "\xF3\x80"}) {
+        for (const char* head : {"<?xml cl", "<R a", "<R><V>x", "<R x=\"1\" "}) {
+            // No element is complete, so none may come out (TinyXML takes an
+            // unfinished declaration alone as an empty document).
+            TiXmlDocument doc;
+            const bool parsed = vl::xml::ParseDocument(doc, std::string(head) + tail);
+            EXPECT_TRUE(!parsed || !doc.RootElement()) << head;
+        }
+    }
+    TiXmlDocument doc;
+    ASSERT_TRUE(vl::xml::ParseDocument(doc, "<R><V>\xF0\x9F\x93\x90</V></R>"));
+    EXPECT_STREQ(doc.RootElement()->FirstChildElement("V")->GetText(), "\xF0\x9F\x93\x90");
+}
+
 } // namespace
