@@ -137,6 +137,9 @@ extern "C" int LLVMFuzzerInitialize(int* /*argc*/, char*** /*argv*/)
     }
     g_root = tmpl;
     setenv("VELTRANO_ROOT", g_root.c_str(), 1);
+    // Code under test may open a progress window; a fuzz run has no screen,
+    // so the window system is the unseen one unless the caller chose another.
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
     vl::path::SetDeviceRoot(g_root);
     std::atexit(vl::fuzz::RemoveRoot);
     vl::fuzz::LoadLanguageTexts();
