@@ -72,6 +72,18 @@ public:
     int GetDatumVertType() override { return App() ? App()->m_DatumVertType : 0; }
     CString GetVerticalDatumName() override { return App() ? App()->GetVerticalDatumName() : CString(); }
     CString GetDefaultCoordSys() override { return App() ? App()->GetDefaultCoordSys() : CString(); }
+    int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
+                                const Shot* shot, const G2DataStatistics* gnss, LPCTSTR description) override
+    {
+        CVeltranoApp* app = App();
+        return app ? app->StorePointWithAveraging(averaging, dialog, point, flags, shot, gnss, description) : -1;
+    }
+    int CollectAlignments(CPtrArray* list, void* alignment) override
+    {
+        return App() ? App()->CollectAlignments(list, alignment) : -1;
+    }
+    CFindDlg* GetFindDlg() override { return App() ? App()->GetFindDlg() : nullptr; }
+    CPageRotTrans* GetRotTransPage() override { return App() ? App()->GetRotTransPage() : nullptr; }
 
 private:
     static CVeltranoApp* App() { return GetVeltranoApp(); }

@@ -1,6 +1,9 @@
 // The map view's services, answered by the application.
+#include "MainFrm.h"
+#include "PointLabels.h"
 #include "ServiceAdapters.h"
 #include "VeltranoApp.h"
+#include "VeltranoDoc.h"
 #include "ViewServices.h"
 
 namespace {
@@ -9,12 +12,67 @@ class CAppViewServices : public CViewServices {
 public:
     bool GetDataPath(CString& path) override
     {
-        CVeltranoApp* app = GetVeltranoApp();
+        CVeltranoApp* app = App();
         if (!app)
             return false;
         path = app->GetDataPath();
         return true;
     }
+
+    LXDocVL* GetProjectLXDoc() override { return Doc() ? Doc()->GetLXDoc() : nullptr; }
+    DXFCollectionVL* GetDXFCollection() override { return Doc() ? Doc()->GetDXFCollection() : nullptr; }
+    CBackgroundManager* GetBackgroundManager() override { return Doc() ? Doc()->GetBackgroundManager() : nullptr; }
+    int WriteProjectIni() override { return Doc() && Doc()->WriteProjectIni() ? 1 : 0; }
+    AlignmentVL* GetActiveAlignment() override { return Doc() ? Doc()->GetActiveAlignment() : nullptr; }
+    void SetActiveAlignment(AlignmentVL* alignment) override
+    {
+        if (CVeltranoDoc* doc = Doc())
+            doc->SetActiveAlignment(alignment);
+    }
+    SurfaceVL* GetActiveSurface() override { return App() ? App()->GetActiveSurface() : nullptr; }
+    void SetActiveSurface(SurfaceVL* surface) override
+    {
+        if (CVeltranoApp* app = App())
+            app->SetActiveSurface(surface);
+    }
+
+    int GetMapToolbar() override { return App() ? App()->m_MapToolbar : 0; }
+    int GetMapPointSelect() override { return App() ? App()->m_MapPointSelect : 0; }
+    int GetMapLineSelect() override { return App() ? App()->m_MapLineSelect : 0; }
+    int GetMapDxfSelect() override { return App() ? App()->m_MapDxfSelect : 0; }
+    int GetMapColour() override { return App() ? App()->m_MapColour : 0; }
+    int GetMapBackgroundLevel() override { return App() ? App()->m_MapBackgroundLevel : 255; }
+    int GetMapForegroundLevel() override { return App() ? App()->m_MapForegroundLevel : 0; }
+    void GetLabelSettings(PointLabelSettings& s) override
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return;
+        s.labelId = app->m_LabelID;
+        s.labelDesc = app->m_LabelDesc;
+        s.labelElev = app->m_LabelElev;
+        s.labelLod = app->m_LabelLOD;
+        s.hudFontSize = app->m_HUDFontSize > 0 ? app->m_HUDFontSize : s.hudFontSize;
+        s.mapColour = app->m_MapColour;
+        s.fontRebuild = &app->m_HUDFontChanged;
+    }
+
+    int ShowSettingsDlg(int page) override { return App() ? App()->ShowSettingsDlg(page) : 0; }
+    CBackGndMgrDlg* GetBackgroundMgrDlg() override { return App() ? App()->GetBackgroundMgrDlg() : nullptr; }
+    CSurfaceMgrDlg* GetSurfaceMgrDlg() override { return App() ? App()->GetSurfaceMgrDlg() : nullptr; }
+    CViewControlDlg* GetViewControlBar() override { return Frame() ? Frame()->GetViewControlBar() : nullptr; }
+    C3DSettingsDlg* Get3DSettingsDlg() override { return Frame() ? Frame()->Get3DSettingsDlg() : nullptr; }
+    CObservationToolbar* GetObservationBar() override { return Frame() ? Frame()->GetObservationBar() : nullptr; }
+    void ShowObservationToolbar(int on) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowObservationToolbar(on);
+    }
+
+private:
+    static CVeltranoApp* App() { return GetVeltranoApp(); }
+    static CVeltranoDoc* Doc() { return App() ? App()->GetProjDoc() : nullptr; }
+    static CMainFrame* Frame() { return App() ? App()->FindMainFrame() : nullptr; }
 };
 
 } // namespace

@@ -133,7 +133,7 @@ public:
     void ShowMiniTopoBar(int on);
     void SetMiniTopoViewControl(int on);
     void SetMiniTopoInstrumentBar(int on);
-    void ShowPointTool(int on, CgPoint* point = nullptr, Object* source = nullptr);
+    void ShowPointTool(int on, CgPoint* point = nullptr, Object* source = nullptr) override;
     void ShowLineCmdBar(int on, Object* caller = nullptr) override;
     // Staking (mode 7). ShowStakeBar returns 1 when the stake bar took the target.
     int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0) override;
@@ -151,7 +151,7 @@ public:
     // requester: whoever asked for a line (the offset tool, the stake manager
     // or a dialog); it receives the chosen line when the chooser closes.
     // segmentOnly 1 offers figure segments only.
-    void ShowSelectLineToolbar(int on, void* requester = nullptr, int segmentOnly = 0);
+    void ShowSelectLineToolbar(int on, void* requester = nullptr, int segmentOnly = 0) override;
     void ShowOffsetIntersection(int on) override;
     // choose: 1 asks for a line first when neither figure nor alignment is
     // given (and hands the point on); postResume: post command 2589 on close.
@@ -160,7 +160,7 @@ public:
     void Show3DViewBar(int on) override;
     void ShowInvertTool(int on) override;
     void ShowDrawToolbar(int on, CgPoint* point = nullptr, Object* figure = nullptr) override;
-    void ShowPatternToolbar(int on, LPCTSTR text = nullptr);
+    void ShowPatternToolbar(int on, LPCTSTR text = nullptr) override;
     // valueKind: 2 or 1024 the bar's first value, 4 or 2048 its second.
     void ShowInverseToolbar(int on, CEditEx* resultEdit = nullptr, int valueKind = 0) override;
     void ShowMapSelectToolbar(int on, CgPoint* point = nullptr) override;

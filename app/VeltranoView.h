@@ -7,13 +7,14 @@
 #pragma once
 
 #include "DocView.h"
+#include "MapViewWindow.h"
 
 class CgPoint;
 class HBaseOperator;
 class NDCModel;
 class NDCView;
 
-class CVeltranoView : public CView {
+class CVeltranoView : public CView, public CMapViewWindow {
     DECLARE_DYNCREATE(CVeltranoView)
 public:
     CVeltranoView();
@@ -35,7 +36,7 @@ public:
 
     // push 1 saves the map view's camera (the eleventh drops the oldest);
     // push 0 restores the newest saved one, redraws and drops it.
-    void CameraHistory(int push);
+    void CameraHistory(int push) override;
     int GetCameraHistoryTop() const { return m_CameraHistoryTop; }
     const double* GetCameraHistoryEntry(int index) const;
 
@@ -43,12 +44,12 @@ public:
     void SetSelectMode(int mode);
     // Leaves any camera tool for the selection operator of the current mode.
     void SetDefaultTool();
-    void SetPanTool(int on);
-    void SetZoomTool(int on);
-    void SetZoomBoxTool(int on);
-    void SetOrbitTool(int on);
+    void SetPanTool(int on) override;
+    void SetZoomTool(int on) override;
+    void SetZoomBoxTool(int on) override;
+    void SetOrbitTool(int on) override;
     // Resets the camera to the whole map.
-    void ZoomExtents();
+    void ZoomExtents() override;
     // Makes the map view on the first call, refreshes it on later ones.
     void CreateMapView(NDCModel* model);
 
@@ -59,10 +60,10 @@ public:
     void SetReferencePoint(const POINT* point);
     CPoint GetReferencePoint() const { return m_ReferencePoint; }
     // Last tap of the pick operator, in screen coordinates.
-    void SetTapScreenPos(CPoint point) { m_TapScreenPos = point; }
+    void SetTapScreenPos(CPoint point) override { m_TapScreenPos = point; }
     CPoint GetTapScreenPos() const { return m_TapScreenPos; }
     // The object the pick operator picked last.
-    void SetPickedObject(void* object) { m_pPickedObject = object; }
+    void SetPickedObject(void* object) override { m_pPickedObject = object; }
     void* GetPickedObject() const { return m_pPickedObject; }
 
     int GetMapTool() const { return m_MapTool; }

@@ -1,9 +1,9 @@
 #include "ParseEngine.h"
 
 #include "CgPoint.h"
+#include "PointLookup.h"
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
-#include "SvPnts.h"
 #include "VLBaseApp.h"
 #include "WinFormat.h"
 #include "WinNumber.h"
@@ -175,11 +175,21 @@ bool ConvertLength(double value, int from, int to, double* out)
     return true;
 }
 
-// The open project's point store; null without a project.
-CSvPnts* AppPointStore()
+// The open project's point store, as the application looks points up in
+// it; null without an application. Without an open project it finds no point.
+class AppPointLookup : public CPointLookup {
+public:
+    CgPoint* FindPoint(const CString& id) const override
+    {
+        CVLBaseApp* app = GetVLBaseApp();
+        return app ? app->FindPoint(id) : nullptr;
+    }
+};
+
+CPointLookup* AppPointStore()
 {
-    CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetPnts() : nullptr;
+    static AppPointLookup lookup;
+    return GetVLBaseApp() ? &lookup : nullptr;
 }
 
 } // namespace

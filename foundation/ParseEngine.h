@@ -18,7 +18,7 @@
 #include <vector>
 
 class CgPoint;
-class CSvPnts;
+class CPointLookup;
 
 // One word of a reading.
 class CParseWord {
@@ -153,7 +153,7 @@ public:
     // Chains of the current entry (owned), the point store (not owned) and
     // the units of the current parse.
     std::vector<std::unique_ptr<CParseChain>> m_chains;
-    CSvPnts* m_pPnts = nullptr;
+    CPointLookup* m_pPnts = nullptr;
     int m_nAngUnitIn = 8;
     int m_nAngUnitOut = 6;
     int m_nLenUnitIn = 1;

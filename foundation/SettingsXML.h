@@ -9,7 +9,11 @@
 // The store owns the objects behind several sections and calls the readers
 // and writers of the sections that other components keep (the GNSS manager's
 // profiles and correction servers, the total-station driver's profiles and
-// multi-set settings). INSTRUMENT and Camera are the store's own.
+// multi-set settings). INSTRUMENT and Camera are the store's own. Which
+// objects own the other sections is the program's make-up: the store's
+// constructor, its owned-object getters, Load and SaveTo are defined with the
+// program (app/SettingsSections.cpp), so that this header and the file
+// handling know none of the owners.
 //
 // The static typed value operations are the element-per-value encoding that
 // every section owner uses: a value is the text of a child element named by
@@ -36,6 +40,8 @@ class CSettingsXML {
 public:
     // Version written into every saved file.
     static constexpr double kFileVersion = 2.2;
+    // Instrument type of the application when the file names none.
+    static constexpr int kNoInstrumentType = 64;
 
     CSettingsXML();
     CSettingsXML(const CSettingsXML&) = delete;

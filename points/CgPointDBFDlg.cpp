@@ -9,16 +9,17 @@
 #include "FindDlg.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "PageRotTrans.h"
+#include "PointsServices.h"
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TextDlg.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
 
 #include <algorithm>
 
@@ -51,20 +52,20 @@ constexpr ToolButton kTools[10] = {
     {CCgPointDBFDlg::IDC_AVERAGE, 0, 2, 1},
 };
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return GetVeltranoApp();
+    return GetVLBaseApp();
 }
 
-CMainFrame* Frame()
+CVLBaseMainFrame* Frame()
 {
-    CVeltranoApp* app = App();
-    return app ? app->FindMainFrame() : nullptr;
+    CVLBaseApp* app = App();
+    return app ? app->FindBaseFrame() : nullptr;
 }
 
 UINT TemplateId()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app && app->IsDevice1947() ? CCgPointDBFDlg::IDD_FLOATING : CCgPointDBFDlg::IDD;
 }
 
@@ -91,7 +92,7 @@ CgPointsVL* CCgPointDBFDlg::Collection() const
 {
     if (m_Services.collection)
         return m_Services.collection();
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     return store ? store->GetCollection() : nullptr;
 }
@@ -109,11 +110,11 @@ void CCgPointDBFDlg::EnsureModel()
         return;
     CgPointGridModel::Services services;
     services.currentAlignment = [] {
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         return app ? dynamic_cast<AlignmentVL*>(app->GetCurrentAlignment()) : static_cast<AlignmentVL*>(nullptr);
     };
     services.deletePoint = [](CgPoint* point) {
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         return app && app->GetPnts() ? app->GetPnts()->DeletePoint(point, 0) : 0;
     };
     services.editPoint = [](CgPoint* point) {
@@ -122,26 +123,26 @@ void CCgPointDBFDlg::EnsureModel()
         return dialog.StorePoint(&value, 0, nullptr, nullptr, L"");
     };
     services.writeStoredRecord = [](CgPoint* point) {
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         if (app && app->GetZIRRaw())
             app->GetZIRRaw()->WriteStorePointFromCgPoint(point);
     };
     services.writeDeletedRecord = [](const CString& name) {
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         if (app && app->GetZIRRaw())
             app->GetZIRRaw()->WriteDeletedPoint(name);
     };
     services.updateMap = [] {
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         if (NDCView* view = app ? app->GetNDCView() : nullptr)
             view->Update(0);
     };
     services.averagingList = [] {
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         return app ? app->GetCoordAvManager() : nullptr;
     };
     services.legacyHighResBitmaps = [] {
-        CVeltranoApp* app = App();
+        CVLBaseApp* app = App();
         return app ? app->UsesLegacyBitmaps() : 0;
     };
     BindGrid(points, std::move(services));
@@ -202,7 +203,7 @@ BOOL CCgPointDBFDlg::OnInitDialog()
     SetButtonMode(3);
     SetHelpTopic(L"coordinate_database.htm");
     CKWDialog::OnInitDialog();
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     const int portrait = app && !app->IsLandscape();
     for (std::size_t i = 0; i < m_Buttons.size(); ++i) {
         const ToolButton& tool = kTools[i];
@@ -258,7 +259,7 @@ void CCgPointDBFDlg::SetMode(int mode, int averagingList)
     FillGrid(averagingList);
     m_Grid.ShowWindow(SW_SHOW);
     SetTitle(CLoadStr(IDS_TITLE));
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (app && app->IsDevice1947())
         SetWindowText(CLoadStr(IDS_TITLE));
     ShowPage(0);
@@ -463,10 +464,10 @@ void CCgPointDBFDlg::OnOK()
 
 void CCgPointDBFDlg::OnCancel()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (NDCModel* model = app ? app->GetNDCModel() : nullptr)
         model->ClearMarkers(0);
-    CMainFrame* frame = Frame();
+    CVLBaseMainFrame* frame = Frame();
     if (frame)
         frame->SetViewControlState(1);
     if (m_Modal) {
@@ -485,10 +486,10 @@ void CCgPointDBFDlg::OnFind()
 {
     if (m_Services.find) {
         m_Services.find(&m_Grid);
-    } else if (CVeltranoApp* app = App()) {
+    } else if (App()) {
         // The find dialog selects the matching rows of this grid, through
         // the grid model's row-to-record mapping.
-        if (CFindDlg* find = app->GetFindDlg()) {
+        if (CFindDlg* find = PointsServices::Get().GetFindDlg()) {
             find->SetPurpose(CFindDlg::PURPOSE_SELECT_ROWS, &m_Grid, 0, m_pGridModel.get());
             find->DoModal();
         }
@@ -538,8 +539,8 @@ void CCgPointDBFDlg::OnAdd()
 
 void CCgPointDBFDlg::OnMap()
 {
-    CVeltranoApp* app = App();
-    CMainFrame* frame = Frame();
+    CVLBaseApp* app = App();
+    CVLBaseMainFrame* frame = Frame();
     NDCModel* model = app ? app->GetNDCModel() : nullptr;
     if (frame)
         frame->SetViewControlState(1);
@@ -575,8 +576,7 @@ void CCgPointDBFDlg::OnTransform()
     menu.SetCancelButton(menu.GetStockCaption26296());
     if (menu.ShowMenu(1) != CMenu1Dlg::RESULT_PICKED || menu.GetSelectedAction() != 0)
         return;
-    CVeltranoApp* app = App();
-    if (CPageRotTrans* page = app ? app->GetRotTransPage() : nullptr) {
+    if (CPageRotTrans* page = PointsServices::Get().GetRotTransPage()) {
         HideModeless();
         page->ShowModeless(1);
     }
@@ -591,7 +591,7 @@ void CCgPointDBFDlg::OnLocalise()
         return;
     if (m_Services.localise) {
         m_Services.localise(&m_Grid);
-    } else if (CVeltranoApp* app = App(); app && app->GetPnts()) {
+    } else if (CVLBaseApp* app = App(); app && app->GetPnts()) {
         // Says itself how many points were moved and how many the
         // localisation left as they were.
         app->GetPnts()->TransformSelectedPoints(&m_Grid, m_pGridModel.get());
@@ -630,7 +630,7 @@ void CCgPointDBFDlg::OnAverage()
 
 int CCgPointDBFDlg::AveragePoints(const std::vector<CgPoint*>& points)
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     CgPointsVL* collection = Collection();
     if (!store || !collection)

@@ -3,14 +3,14 @@
 #include "CgPoint.h"
 #include "FileBrowse.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "PatternDlg.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
 
 IMPLEMENT_DYNAMIC(CPatternToolbar, CKWToolbar)
 
@@ -28,11 +28,14 @@ constexpr UINT kEditKindBase = 0x130;
 constexpr UINT kEditKindRotation = 0x102;
 constexpr int kUnitDegrees = 6;
 
-CVeltranoApp* App() { return GetVeltranoApp(); }
+CVLBaseApp* App()
+{
+    return GetVLBaseApp();
+}
 
 CSurveyUtility* Util()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->GetUtil() : nullptr;
 }
 
@@ -162,7 +165,7 @@ void CPatternToolbar::UpdateButtons()
 
 void CPatternToolbar::DrawPattern()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     NDCModel* model = app ? app->GetNDCModel() : nullptr;
     if (!model)
         return;
@@ -181,8 +184,8 @@ void CPatternToolbar::DrawPattern()
 
 void CPatternToolbar::ResetMapTool()
 {
-    CVeltranoApp* app = App();
-    if (CMainFrame* frame = app ? app->FindMainFrame() : nullptr) {
+    CVLBaseApp* app = App();
+    if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr) {
         frame->ClearSelectMode();
         frame->SetSelectMode(1, nullptr);
     }
@@ -218,10 +221,10 @@ BOOL CPatternToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
     const int code = HIWORD(wParam);
     if (id == IDC_BASE && m_Created && IsStarted()) {
         if (code == kEditFocus) {
-            CVeltranoApp* app = App();
+            CVLBaseApp* app = App();
             if (NDCView* view = app ? app->GetNDCView() : nullptr)
                 view->SetHudText(CString(CLoadStr(IDS_PICK_BASE)), 0);
-            if (CMainFrame* frame = app ? app->FindMainFrame() : nullptr)
+            if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr)
                 frame->SetSelectMode(2, this);
             return TRUE;
         }
@@ -256,7 +259,7 @@ BOOL CPatternToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
             m_LastCommand = id;
             ResetMapTool();
             CString path;
-            CVeltranoApp* app = App();
+            CVLBaseApp* app = App();
             CFileBrowse browse;
             browse.SetMode(2);
             browse.SetInitialPath(app ? app->GetProjectFolder() : CString());
@@ -275,7 +278,7 @@ BOOL CPatternToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
         if (id == IDC_STORE) {
             m_LastCommand = id;
             ResetMapTool();
-            CVeltranoApp* app = App();
+            CVLBaseApp* app = App();
             CSvPnts* store = app ? app->GetPnts() : nullptr;
             TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
             if (store && traverse) {
@@ -321,7 +324,7 @@ void CPatternToolbar::OnCloseTool()
     ResetMapTool();
     SetStarted(0);
     DrawPattern();
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowPatternToolbar(0);
     else
         CKWToolbar::OnCloseTool();

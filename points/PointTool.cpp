@@ -5,18 +5,19 @@
 #include "DlgEditPnts.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
 #include "ModelCollections.h"
 #include "NDCModel.h"
 #include "NDCView.h"
+#include "Orientate.h"
+#include "PointsServices.h"
 #include "Prompt.h"
 #include "StkManager.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
-#include "Orientate.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
 
 IMPLEMENT_DYNAMIC(CPointTool, CKWToolbar)
 
@@ -63,9 +64,9 @@ constexpr ButtonDef kButtons[14] = {
     {CPointTool::IDC_SEED, 23846, 2647, 0},
 };
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return dynamic_cast<CVeltranoApp*>(GetVLBaseApp());
+    return GetVLBaseApp();
 }
 
 CString Formatted(UINT textId, const CString& a, const CString& b = CString())
@@ -99,7 +100,7 @@ CgPointsVL* CPointTool::Collection() const
 {
     if (m_Services.collection)
         return m_Services.collection();
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     return store ? store->GetCollection() : nullptr;
 }
@@ -199,8 +200,8 @@ void CPointTool::DrawMarker(int hide)
     if (!model)
         return;
     model->ClearSketch(kSketch);
-    CVeltranoApp* vl = App();
-    CMainFrame* frame = vl ? vl->FindMainFrame() : nullptr;
+    CVLBaseApp* vl = App();
+    CVLBaseMainFrame* frame = vl ? vl->FindBaseFrame() : nullptr;
     const int barMode5 = !frame || frame->GetCurrentMode() == 5;
     if (!hide && m_HasPoint && barMode5 && m_Coords.IsDefined()) {
         const HC_KEY sketch = model->NewSketchSegment(kSketch);
@@ -409,8 +410,8 @@ BOOL CPointTool::OnCommand(WPARAM wParam, LPARAM lParam)
     if (id != IDC_CLOSE && !IsCommandEnabled(id))
         return TRUE;
     m_LastCommand = id;
-    CVeltranoApp* app = App();
-    CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+    CVLBaseApp* app = App();
+    CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr;
     switch (id) {
     case IDC_CLOSE:
         Close();
@@ -473,10 +474,10 @@ void CPointTool::OnCloseTool()
 
 void CPointTool::Close()
 {
-    CVeltranoApp* app = App();
-    CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+    CVLBaseApp* app = App();
+    CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr;
     if (!frame)
-        frame = dynamic_cast<CMainFrame*>(GetParentFrame());
+        frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame());
     if (frame) {
         frame->ClearLastPickedPoint();
         frame->ShowPointTool(0);
@@ -492,7 +493,7 @@ void CPointTool::WriteStored(const Pnt& point)
 {
     if (m_Services.writeStoredRecord) {
         m_Services.writeStoredRecord(point);
-    } else if (CVeltranoApp* app = App(); app && app->GetZIRRaw()) {
+    } else if (CVLBaseApp* app = App(); app && app->GetZIRRaw()) {
         app->GetZIRRaw()->WriteStorePoint(point);
     }
 }
@@ -501,18 +502,18 @@ int CPointTool::StoreNew(Pnt& point)
 {
     if (m_Services.storeNewPoint)
         return m_Services.storeNewPoint(point);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     if (!app)
         return 0;
     CDlgEditPnts dialog;
-    return app->StorePointWithAveraging(nullptr, &dialog, point, 4, nullptr, nullptr, L"");
+    return PointsServices::Get().StorePointWithAveraging(nullptr, &dialog, point, 4, nullptr, nullptr, L"");
 }
 
 int CPointTool::StepNext(Pnt& value)
 {
     if (m_Services.nextPoint)
         return m_Services.nextPoint(value);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app && app->GetPnts() ? app->GetPnts()->NextPoint(value) : 0;
 }
 
@@ -520,7 +521,7 @@ int CPointTool::StepPrevious(Pnt& value)
 {
     if (m_Services.previousPoint)
         return m_Services.previousPoint(value);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app && app->GetPnts() ? app->GetPnts()->PreviousPoint(value) : 0;
 }
 
@@ -542,8 +543,8 @@ void CPointTool::OnStep(int forward)
 
 void CPointTool::OnDatabase()
 {
-    CVeltranoApp* app = App();
-    CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+    CVLBaseApp* app = App();
+    CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr;
     if (CgPoint* picked = frame ? frame->PickPointFromDatabase(0) : nullptr) {
         m_NameText = picked->getName();
         RefreshPointInfo();
@@ -577,10 +578,11 @@ void CPointTool::OnEdit()
 
 void CPointTool::OnAdd()
 {
-    CVeltranoApp* app = App();
-    CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
-    if (frame && frame->GetTopoToolbar() && frame->GetTopoToolbar()->GetSafeHwnd())
-        frame->GetTopoToolbar()->PostMessage(WM_COMMAND, kTopoNewPointCommand, 0);
+    CVLBaseApp* app = App();
+    // The application finds the topo bar through its main frame.
+    CTopoToolbar1* topo = app ? app->GetTopoToolbar() : nullptr;
+    if (topo && topo->GetSafeHwnd())
+        topo->PostMessage(WM_COMMAND, kTopoNewPointCommand, 0);
     Pnt point;
     point.InitPnt();
     if (m_Services.nextPointId)
@@ -625,7 +627,7 @@ void CPointTool::OnDelete()
     int role = ROLE_NONE;
     if (m_Services.setupRole) {
         role = m_Services.setupRole(name);
-    } else if (CVeltranoApp* app = App()) {
+    } else if (CVLBaseApp* app = App()) {
         // The current setup: the traverse controller's orientation.
         TraverseCtrl* traverse = app->GetTraverseCtrl();
         const COrientate* setup = traverse ? traverse->GetOrientation() : nullptr;
@@ -652,7 +654,7 @@ void CPointTool::OnDelete()
     int deleted = 0;
     if (m_Services.deletePoint) {
         deleted = m_Services.deletePoint(point);
-    } else if (CVeltranoApp* app = App(); app && app->GetPnts()) {
+    } else if (CVLBaseApp* app = App(); app && app->GetPnts()) {
         deleted = app->GetPnts()->DeletePoint(point, 0);
     }
     if (deleted != 1) {
@@ -663,7 +665,7 @@ void CPointTool::OnDelete()
     }
     if (m_Services.writeDeletedRecord) {
         m_Services.writeDeletedRecord(name);
-    } else if (CVeltranoApp* app = App(); app && app->GetZIRRaw()) {
+    } else if (CVLBaseApp* app = App(); app && app->GetZIRRaw()) {
         app->GetZIRRaw()->WriteDeletedPoint(name);
     }
     m_pPoint = nullptr;
@@ -703,7 +705,7 @@ void CPointTool::OnSeed()
 void CPointTool::OnStake()
 {
     DrawMarker(1);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     StkManager* stake = app ? app->GetStakeManager() : nullptr;
     if (!stake)
         return;

@@ -2,19 +2,28 @@
 // surveyor's point settings (point-ID range and step, kept note, line toggle, topo
 // description, new-code prompt, id kinds), the feature list's state, the
 // feature-code chooser, the points' surface, the staking list, the
-// instrument bar, the wait window's error line and the program's
-// vertical datum. The application installs its answers at start-up
+// instrument bar, the wait window's error line, the program's
+// vertical datum, storing a point with averaging, the project's alignments
+// and the find and rotate/translate dialogs. The application installs its answers at start-up
 // (ServiceSlot); without them there is no range, no kept note, no line
 // toggle and no feature list.
 #pragma once
 
 #include "ServiceSlot.h"
 #include "WinString.h"
+#include "WinCollections.h"
 #include "WinTypes.h"
 
+class CDlgEditPnts;
+class CFindDlg;
+class CPageRotTrans;
+class CSaveRawHelper;
 class CT2DialogBar;
+class G2DataStatistics;
+class Pnt;
 class StakingListVL;
 class SurfaceVL;
+struct Shot;
 
 class CPointsServices {
 public:
@@ -60,6 +69,23 @@ public:
     virtual int GetDatumVertType() { return 0; }
     virtual CString GetVerticalDatumName() { return CString(); }
     virtual CString GetDefaultCoordSys() { return CString(); }
+    // Stores a measured point through the store-point dialog; with an
+    // averaging record the store may turn into an averaging observation
+    // (result 123456). -1 without a dialog, a project or its points.
+    virtual int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
+                                        const Shot* shot, const G2DataStatistics* gnss, LPCTSTR description)
+    {
+        (void)averaging; (void)dialog; (void)point; (void)flags; (void)shot; (void)gnss; (void)description;
+        return -1;
+    }
+    // Appends every alignment of the open project's documents to list and
+    // returns the position at which alignment was appended, -1 when it was
+    // not met.
+    virtual int CollectAlignments(CPtrArray* list, void* alignment) { (void)list; (void)alignment; return -1; }
+    // The find dialog and the rotate/translate page, kept for the run (null
+    // when they cannot be made).
+    virtual CFindDlg* GetFindDlg() { return nullptr; }
+    virtual CPageRotTrans* GetRotTransPage() { return nullptr; }
 };
 
 using PointsServices = ServiceSlot<CPointsServices>;

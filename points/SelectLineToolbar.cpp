@@ -6,12 +6,13 @@
 #include "Figures.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
 #include "NDCModel.h"
 #include "NDCView.h"
+#include "PointsServices.h"
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
+#include "ViewServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -47,15 +48,15 @@ constexpr UINT kPointControls[] = {
 };
 constexpr UINT kAlignmentControls[] = {CSelectLineToolbar::IDC_ALIGNMENT_LABEL, CSelectLineToolbar::IDC_ALIGNMENT};
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return dynamic_cast<CVeltranoApp*>(GetVLBaseApp());
+    return GetVLBaseApp();
 }
 
-CMainFrame* Frame()
+CVLBaseMainFrame* Frame()
 {
-    CVeltranoApp* app = App();
-    return app ? app->FindMainFrame() : nullptr;
+    CVLBaseApp* app = App();
+    return app ? app->FindBaseFrame() : nullptr;
 }
 
 NDCView* MapView()
@@ -71,9 +72,7 @@ void SetHud(UINT textId)
 
 void SetActiveAlignment(AlignmentVL* alignment)
 {
-    CVeltranoApp* app = App();
-    if (CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr)
-        doc->SetActiveAlignment(alignment);
+    ViewServices::Get().SetActiveAlignment(alignment);
 }
 
 CString Formatted(UINT textId, const CString& value)
@@ -92,7 +91,7 @@ CString FromTo(const CString& first, const CString& last)
 
 CString Distance(double value)
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (!util) {
         CString text;
@@ -241,14 +240,14 @@ void CSelectLineToolbar::SelectMethod(int method)
 
 void CSelectLineToolbar::ClearMapSelection()
 {
-    if (CMainFrame* frame = Frame())
+    if (CVLBaseMainFrame* frame = Frame())
         frame->ClearSelectMode();
     SetHud(0);
 }
 
 void CSelectLineToolbar::ApplyKind()
 {
-    CMainFrame* frame = Frame();
+    CVLBaseMainFrame* frame = Frame();
     switch (m_Kind) {
     case KIND_FIGURE:
         // The road settings dialog that waits for a line keeps its active
@@ -277,7 +276,7 @@ void CSelectLineToolbar::ApplyKind()
         if (m_AlignmentCombo.GetSafeHwnd()) {
             m_AlignmentCombo.ResetContent();
             CPtrArray list;
-            const int current = App() ? App()->CollectAlignments(&list, m_pAlignment) : -1;
+            const int current = PointsServices::Get().CollectAlignments(&list, m_pAlignment);
             for (INT_PTR i = 0; i < list.GetSize(); ++i)
                 if (auto* alignment = static_cast<Alignment*>(list.GetAt(i)))
                     m_AlignmentCombo.AddString(alignment->getName());
@@ -332,7 +331,7 @@ void CSelectLineToolbar::ApplyMethod()
 
 void CSelectLineToolbar::ResolvePoints()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     for (std::size_t i = 0; i < 3; ++i) {
         if (m_PointIds[i].IsEmpty() || !util || !util->FindPointById(m_PointIds[i], &m_Points[i], 0)) {
@@ -357,7 +356,7 @@ void CSelectLineToolbar::OnPointEditFocus(int which)
     if (!m_ControlsReady || m_Writing || m_Kind != KIND_POINTS)
         return;
     SetHud(kPointHud[which - 1]);
-    if (CMainFrame* frame = Frame())
+    if (CVLBaseMainFrame* frame = Frame())
         frame->SetSelectMode(kSelectPoint, this);
     m_ActiveEdit = which;
 }
@@ -368,7 +367,7 @@ void CSelectLineToolbar::OnPointEditLeft(int which)
         return;
     ReadPointEdits();
     const std::size_t i = static_cast<std::size_t>(which - 1);
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (m_PointIds[i].IsEmpty()) {
         m_Points[i] = nullptr;
@@ -507,7 +506,7 @@ void CSelectLineToolbar::Preview(int final)
         const UINT problem = ArcProblem();
         m_Message = problem ? CString(CLoadStr(problem)) : CString();
     }
-    CMainFrame* frame = Frame();
+    CVLBaseMainFrame* frame = Frame();
     if (!final && model && (!frame || frame->GetCurrentMode() == 12)) {
         const HC_KEY sketch = model->NewSketchSegment(kSketch);
         switch (m_Kind) {
@@ -761,7 +760,7 @@ void CSelectLineToolbar::Cancel()
 
 void CSelectLineToolbar::Close()
 {
-    if (CMainFrame* frame = Frame())
+    if (CVLBaseMainFrame* frame = Frame())
         frame->ShowSelectLineToolbar(0);
     else if (GetSafeHwnd())
         ShowWindow(SW_HIDE);

@@ -5,15 +5,17 @@
 #include "DlgEditPnts.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
 #include "NDCModel.h"
 #include "NDCView.h"
+#include "PointsServices.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
 #include "ViewControlDlg.h"
+#include "ViewServices.h"
 
 #include <algorithm>
 
@@ -56,15 +58,15 @@ constexpr UINT kValueIds[3] = {CSelectPointToolbar::IDC_VALUE0, CSelectPointTool
 constexpr UINT kLabelIds[3] = {CSelectPointToolbar::IDC_LABEL0, CSelectPointToolbar::IDC_LABEL1,
                                CSelectPointToolbar::IDC_LABEL2};
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return dynamic_cast<CVeltranoApp*>(GetVLBaseApp());
+    return GetVLBaseApp();
 }
 
-CMainFrame* Frame()
+CVLBaseMainFrame* Frame()
 {
-    CVeltranoApp* app = App();
-    return app ? app->FindMainFrame() : nullptr;
+    CVLBaseApp* app = App();
+    return app ? app->FindBaseFrame() : nullptr;
 }
 
 NDCView* MapView()
@@ -74,15 +76,14 @@ NDCView* MapView()
 
 CgPointsVL* ProjectPoints()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     return store ? store->GetCollection() : nullptr;
 }
 
 CViewControlDlg* ViewControl()
 {
-    CMainFrame* frame = Frame();
-    return frame ? frame->GetViewControlBar() : nullptr;
+    return ViewServices::Get().GetViewControlBar();
 }
 
 } // namespace
@@ -139,7 +140,7 @@ void CSelectPointToolbar::SetupControls()
         m_IdEdit.SetFont(GetBarFont(), FALSE);
     }
     // Icons only where the landscape screen leaves room beside the label.
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     const int landscape = app && app->IsLandscape() == 1;
     for (std::size_t i = 0; i < m_Buttons.size(); ++i) {
         const ButtonDef& def = kButtons[i];
@@ -170,7 +171,7 @@ CString CSelectPointToolbar::GetShownValue(int position) const
 
 void CSelectPointToolbar::Refresh()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     for (int i = 0; i < 3; ++i)
         m_Labels[static_cast<std::size_t>(i)] = util ? util->GetCoordLabel(i) : CString();
@@ -296,15 +297,15 @@ CgPoint* CSelectPointToolbar::StoreNew(Pnt point)
     int stored = 0;
     if (m_Services.storeNewPoint) {
         stored = m_Services.storeNewPoint(point);
-    } else if (CVeltranoApp* app = App()) {
+    } else if (App()) {
         CDlgEditPnts dialog;
-        stored = app->StorePointWithAveraging(nullptr, &dialog, point, kStoreNewFlags, nullptr, 0, L"");
+        stored = PointsServices::Get().StorePointWithAveraging(nullptr, &dialog, point, kStoreNewFlags, nullptr, 0, L"");
     }
     if (stored != 1)
         return nullptr;
     if (m_Services.writeStoredRecord) {
         m_Services.writeStoredRecord(point);
-    } else if (CVeltranoApp* app = App(); app && app->GetZIRRaw()) {
+    } else if (CVLBaseApp* app = App(); app && app->GetZIRRaw()) {
         app->GetZIRRaw()->WriteStorePoint(point);
     }
     CgPointsVL* points = ProjectPoints();
@@ -316,7 +317,7 @@ void CSelectPointToolbar::OnList()
     CgPoint* picked = nullptr;
     if (m_Services.pickFromDatabase) {
         picked = m_Services.pickFromDatabase(m_AveragingList);
-    } else if (CMainFrame* frame = Frame()) {
+    } else if (CVLBaseMainFrame* frame = Frame()) {
         picked = frame->PickPointFromDatabase(m_AveragingList);
     }
     if (!picked)
@@ -368,7 +369,7 @@ void CSelectPointToolbar::Deliver(int code)
         m_pCallback->Notify(code, code == kPickCode ? m_pSelected : nullptr, nullptr, kPickPoint);
         return;
     }
-    if (CMainFrame* frame = Frame())
+    if (CVLBaseMainFrame* frame = Frame())
         frame->ShowPointChooser(0);
 }
 
@@ -378,7 +379,7 @@ void CSelectPointToolbar::Accept()
         return;
     m_Open = 0;
     RestoreMap();
-    if (CVeltranoApp* app = App())
+    if (CVLBaseApp* app = App())
         app->PlayEventSound(kAcceptSound);
     Deliver(kPickCode);
 }

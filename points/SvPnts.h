@@ -18,6 +18,7 @@
 #pragma once
 
 #include "Object.h"
+#include "PointLookup.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
@@ -27,7 +28,7 @@ class CgPointGridModel;
 class CgPointsVL;
 class Pnt;
 
-class CSvPnts : public Object {
+class CSvPnts : public Object, public CPointLookup {
 public:
     // Error kinds of IsValidPointName (GetErrorText gives their texts).
     enum : int {
@@ -131,7 +132,7 @@ public:
     // ---- Finding
     // The stored point (exact match); null for an empty or unknown id or
     // without a collection.
-    CgPoint* FindPoint(const CString& id) const;
+    CgPoint* FindPoint(const CString& id) const override;
     CgPoint* LookupPoint(const CString& id) const { return FindPoint(id); }
     // The same through the open document's collection.
     CgPoint* FindPointInProject(const CString& id) const;

@@ -7,12 +7,13 @@
 
 #include "CgPoint.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "MapViewWindow.h"
 #include "Orientate.h"
 #include "T2.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
-#include "VeltranoView.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
+#include "ViewServices.h"
 
 IMPLEMENT_DYNAMIC(C3DCtrlBar, CKWToolbar)
 
@@ -45,21 +46,21 @@ constexpr int kOrbitOperator = 12;
 
 C3DCtrlBar* g_p3DCtrlBar = nullptr;
 
-CVeltranoApp* App()
+CVLBaseApp* App()
 {
-    return GetVeltranoApp();
+    return GetVLBaseApp();
 }
 
 NDCView* MapView()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     return app ? app->GetNDCView() : nullptr;
 }
 
-CVeltranoView* ViewWindow()
+CMapViewWindow* ViewWindow()
 {
     NDCView* view = MapView();
-    return view ? dynamic_cast<CVeltranoView*>(view->GetWindow()) : nullptr;
+    return view ? dynamic_cast<CMapViewWindow*>(view->GetWindow()) : nullptr;
 }
 } // namespace
 
@@ -83,12 +84,7 @@ C3DSettingsDlg* C3DCtrlBar::GetSettingsDlg() const
 {
     if (m_pSettings)
         return m_pSettings;
-    auto* frame = dynamic_cast<CMainFrame*>(const_cast<C3DCtrlBar*>(this)->GetParentFrame());
-    if (!frame) {
-        CVeltranoApp* app = App();
-        frame = app ? app->FindMainFrame() : nullptr;
-    }
-    return frame ? frame->Get3DSettingsDlg() : nullptr;
+    return ViewServices::Get().Get3DSettingsDlg();
 }
 
 void C3DCtrlBar::OnBarCreated()
@@ -124,14 +120,14 @@ int C3DCtrlBar::IsVerticalGridAvailable() const
 
 int C3DCtrlBar::IsStationViewAvailable() const
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     T2* t2 = app ? app->GetT2() : nullptr;
     return IsVerticalGridAvailable() && t2 && t2->IsStationOriented() ? 1 : 0;
 }
 
 int C3DCtrlBar::ViewFromStation()
 {
-    CVeltranoApp* app = App();
+    CVLBaseApp* app = App();
     C3DSettingsDlg* dlg = GetSettingsDlg();
     NDCView* view = MapView();
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
@@ -166,7 +162,7 @@ void C3DCtrlBar::SetOrbit(int on)
         else if (control->GetMapTool() == CViewControlDlg::TOOL_ORBIT)
             control->SetMapTool(CViewControlDlg::TOOL_NONE);
     }
-    if (CVeltranoView* wnd = ViewWindow())
+    if (CMapViewWindow* wnd = ViewWindow())
         wnd->SetOrbitTool(on);
 }
 
@@ -181,7 +177,7 @@ int C3DCtrlBar::RunSettings()
         dlg->ShowVerticalGrid(dlg->m_VertShown);
     } else if (result == C3DSettingsDlg::RESULT_PICK) {
         m_PickMode = PICK_ORIGIN;
-        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+        if (CVLBaseMainFrame* frame = App() ? App()->FindBaseFrame() : nullptr)
             frame->ShowPointChooser(1, nullptr, CString(CLoadStr(IDS_PICK_ORIGIN)), &m_Receiver);
     }
     return result;
@@ -195,7 +191,7 @@ int C3DCtrlBar::PickReceiver::Notify(int code, void* thing, void*, int)
 
 void C3DCtrlBar::OnPointPicked(int notice, CgPoint* point)
 {
-    CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr;
+    CVLBaseMainFrame* frame = App() ? App()->FindBaseFrame() : nullptr;
     if (notice != kPickDone) {
         if (frame)
             frame->ClearSelectMode();
@@ -242,12 +238,12 @@ void C3DCtrlBar::CloseBar()
     if (view && view->GetOperatorNumber() == kOrbitOperator) {
         if (control)
             control->SetMapTool(CViewControlDlg::TOOL_NONE);
-        if (CVeltranoView* wnd = ViewWindow())
+        if (CMapViewWindow* wnd = ViewWindow())
             wnd->SetOrbitTool(0);
     }
     if (view && view->GetNDCModel())
         view->GetNDCModel()->ClearMarkers(kLookAtMarkers);
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->Show3DViewBar(0);
 }
 
@@ -288,7 +284,7 @@ BOOL C3DCtrlBar::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     case IDC_LOOKAT:
         m_PickMode = PICK_LOOKAT;
-        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+        if (CVLBaseMainFrame* frame = App() ? App()->FindBaseFrame() : nullptr)
             frame->ShowPointChooser(1, nullptr, CString(CLoadStr(IDS_PICK_LOOKAT)), &m_Receiver);
         return TRUE;
     case IDC_CLOSE:

@@ -16,8 +16,9 @@
 #include "SurfacesVL.h"
 #include "SvPnts.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
+#include "ViewServices.h"
 #include "WinFile.h"
 #include "WinNumber.h"
 
@@ -155,13 +156,14 @@ int CBackGndMgrDlg::AddFile(int kind, int filterIndex)
     CString patterns, fileTypes;
     int index = 1;
     GetChooserFilter(kind, filterIndex, patterns, fileTypes, index);
-    CVeltranoApp* app = GetVeltranoApp();
+    CString dataPath;
+    ViewServices::Get().GetDataPath(dataPath);
     CFileBrowse browse;
     browse.SetTitle(CString(CLoadStr(IDS_CHOOSE_TITLE)));
     browse.SetMode(2);
     browse.SetFilter(patterns, fileTypes);
     browse.m_nFilterIndex = index;
-    browse.SetInitialPath(app ? app->GetDataPath() : CString());
+    browse.SetInitialPath(dataPath);
     if (browse.DoModal() != IDOK)
         return 0;
     const CString chosen = browse.GetPathName();
@@ -252,8 +254,8 @@ void CBackGndMgrDlg::AddConvertedDrawing(const CString& path)
 
 int CBackGndMgrDlg::StoreDocumentPoints(COcPointCollection* points, int store)
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     CgPointsVL* project = doc ? doc->GetCgPoints() : nullptr;
     CSvPnts* store_ = app ? app->GetPnts() : nullptr;
     if (!store || !points || !project || !store_)
@@ -284,11 +286,11 @@ int CBackGndMgrDlg::StoreDocumentPoints(COcPointCollection* points, int store)
 
 void CBackGndMgrDlg::AddLandXML(const CString& path, const CString& settings, int alreadyRead, int storePoints)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (app && !app->CheckMemory(kAddMemoryKb, 1))
         return;
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-    CBackgroundManager* manager = doc ? doc->GetBackgroundManager() : nullptr;
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
+    CBackgroundManager* manager = doc ? ViewServices::Get().GetBackgroundManager() : nullptr;
     const CString ownName = doc ? doc->GetProjectName() + LXDocVL::kUserXmlSuffix : CString();
     const bool own = !ownName.IsEmpty() && TitleOf(path).CompareNoCase(ownName) == 0;
     LXDocVL* document = nullptr;
@@ -296,7 +298,7 @@ void CBackGndMgrDlg::AddLandXML(const CString& path, const CString& settings, in
         if (!manager || !manager->LoadDocument(path, &document) || !document)
             return;
     } else {
-        document = doc->GetLXDoc();
+        document = ViewServices::Get().GetProjectLXDoc();
         if (!document || (!alreadyRead && !manager) ||
             (!alreadyRead && !manager->ReadLandXMLFile(path, document)))
             return;
@@ -353,9 +355,7 @@ void CBackGndMgrDlg::AddWrittenLandXML(const CString& path)
     if (!GetSafeHwnd())
         ShowModeless(0);
     AddLandXML(path, CString(), 0, 1);
-    if (CVeltranoApp* app = GetVeltranoApp())
-        if (CVeltranoDoc* doc = app->GetProjDoc())
-            doc->WriteProjectIni();
+    ViewServices::Get().WriteProjectIni();
 }
 
 void CBackGndMgrDlg::MoveToFirstChild(RecTree* node)

@@ -12,14 +12,15 @@
 #include "HScene.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
+#include "ModelServices.h"
 #include "NDCDxf.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "Prompt.h"
 #include "RenderHull.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
 #include "VLBaseApp.h"
+#include "VLBaseDoc.h"
+#include "ViewServices.h"
 #include "ViewUpdateLock.h"
 
 #include <algorithm>
@@ -53,7 +54,7 @@ bool IsAbsolute(const CString& path)
 const CHiDpi& Dpi()
 {
     static CHiDpi standard;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? *app->GetHiDpi() : standard;
 }
 
@@ -94,10 +95,9 @@ bool CBackGndMgrDlg::ResolveDrawingTarget(DXFCollectionVL*& collection, NDCModel
     collection = m_pCollection;
     model = m_pModel;
     if (!collection || !model) {
-        CVeltranoApp* app = GetVeltranoApp();
-        CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-        if (!collection && doc)
-            collection = doc->GetDXFCollection();
+        CVLBaseApp* app = GetVLBaseApp();
+        if (!collection)
+            collection = ViewServices::Get().GetDXFCollection();
         if (!model && app)
             model = app->GetNDCModel();
     }
@@ -117,10 +117,10 @@ void CBackGndMgrDlg::ResolveCodeSource(AutomapCollectionVL*& automap, CgPointsVL
     points = m_pCodePoints;
     if (m_HasCodeSource)
         return;
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app && app->IsProjectOpen() ? app->GetProjDoc() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app && app->IsProjectOpen() ? app->GetProjDocBase() : nullptr;
     if (doc) {
-        automap = doc->GetAutomapCollection();
+        automap = ModelServices::Get().GetProjectAutomapCollection();
         points = doc->GetCgPoints();
     }
 }
@@ -129,7 +129,7 @@ CString CBackGndMgrDlg::ProjectFolder() const
 {
     if (m_HasProjectFolder)
         return m_ProjectFolder;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetProjectFolder() : CString();
 }
 
@@ -569,8 +569,8 @@ void CBackGndMgrDlg::ApplyCodeVisibility(RecTree* node, AutomapCollectionVL* aut
         // The feature-code document's default entry.
         CEdFcfDoc* features = automap ? automap->GetFeatureDoc() : nullptr;
         if (!features)
-            if (CVeltranoApp* app = GetVeltranoApp(); app && app->IsProjectOpen())
-                if (CVeltranoDoc* doc = app->GetProjDoc())
+            if (CVLBaseApp* app = GetVLBaseApp(); app && app->IsProjectOpen())
+                if (CVLBaseDoc* doc = app->GetProjDocBase())
                     features = doc->GetFeatDoc();
         if (HSegment* segment = StyledSegment(features ? features->GetDefaultFeature() : nullptr, points))
             segments.push_back(segment);
@@ -710,7 +710,7 @@ void CBackGndMgrDlg::ApplyVisibility()
             SetIcon(node.get(), kIconUnchecked);
         }
     }
-    if (CVeltranoApp* app = GetVeltranoApp())
+    if (CVLBaseApp* app = GetVLBaseApp())
         if (NDCView* view = app->GetNDCView())
             view->Update(0);
 }
@@ -721,7 +721,7 @@ BackgroundExtents CBackGndMgrDlg::GetExtents()
     // visible.
     ViewUpdateLock lock;
     RefreshFeatureCodes();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (NDCView* view = app ? app->GetNDCView() : nullptr) {
         // A total station (or its demonstration) and a distance meter show
         // the instrument's orientation; the position arrow counts too.
@@ -807,9 +807,7 @@ void CBackGndMgrDlg::OnRemove()
     }
     RemoveNodes(taken);
     if (!documents.empty()) {
-        CVeltranoApp* app = GetVeltranoApp();
-        CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
-        if (CBackgroundManager* manager = doc ? doc->GetBackgroundManager() : nullptr)
+        if (CBackgroundManager* manager = ViewServices::Get().GetBackgroundManager())
             for (LXDocVL* document : documents)
                 manager->RemoveDocument(document);
     }
@@ -863,9 +861,8 @@ void CBackGndMgrDlg::OnProperties()
 
 void CBackGndMgrDlg::CloseManager()
 {
-    if (CVeltranoApp* app = GetVeltranoApp()) {
-        if (CVeltranoDoc* doc = app->GetProjDoc())
-            doc->WriteProjectIni();
+    if (GetVLBaseApp()) {
+        ViewServices::Get().WriteProjectIni();
         HideModeless();
         if (CWnd* frame = AfxGetMainWnd())
             frame->PostMessage(WM_COMMAND, kResumeMenuCommand, 0);
@@ -909,7 +906,7 @@ BOOL CBackGndMgrDlg::OnInitDialog()
     SetCancelButton(GetStockCaption26296(), 0);
     CKWDialog::OnInitDialog();
 
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     for (UINT id : {static_cast<UINT>(IDC_ADD), static_cast<UINT>(IDC_REMOVE), static_cast<UINT>(IDC_PROPERTIES)}) {
         const UINT label = id == IDC_ADD ? IDS_ADD : id == IDC_REMOVE ? IDS_REMOVE : IDS_PROPERTIES;
         if (CWnd* button = GetDlgItem(id))

@@ -1,12 +1,12 @@
 #include "BackgroundManager.h"
 
-#include "CgPointsVL.h"
 #include "AlignmentVL.h"
+#include "CgPointsVL.h"
 #include "LXDocVL.h"
 #include "StkManager.h"
 #include "SurfacesVL.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "VLBaseApp.h"
+#include "ViewServices.h"
 
 #include <iterator>
 #include <utility>
@@ -51,19 +51,18 @@ LXDocVL* CBackgroundManager::GetDocument(int index) const
 
 LXDocVL* CBackgroundManager::ProjectDocument()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app && app->IsProjectOpen() ? app->GetProjDoc() : nullptr;
-    return doc ? doc->GetLXDoc() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    return app && app->IsProjectOpen() ? ViewServices::Get().GetProjectLXDoc() : nullptr;
 }
 
 void CBackgroundManager::ReleaseDocument(LXDocVL* document)
 {
-    if (CVeltranoApp* app = GetVeltranoApp()) {
-        if (CVeltranoDoc* doc = app->GetProjDoc())
-            if (AlignmentVL* active = doc->GetActiveAlignment(); active && active->GetLXDocParent() == document)
-                doc->SetActiveAlignment(nullptr);
-        if (SurfaceVL* surface = app->GetActiveSurface(); surface && surface->GetLXDocParent() == document)
-            app->SetActiveSurface(nullptr);
+    if (CVLBaseApp* app = GetVLBaseApp()) {
+        CViewServices& services = ViewServices::Get();
+        if (AlignmentVL* active = services.GetActiveAlignment(); active && active->GetLXDocParent() == document)
+            services.SetActiveAlignment(nullptr);
+        if (SurfaceVL* surface = services.GetActiveSurface(); surface && surface->GetLXDocParent() == document)
+            services.SetActiveSurface(nullptr);
         // The staking's current road may be an alignment of the document
         // (the first one read becomes it): it must not outlive it.
         if (StkManager* stake = app->GetStakeManager(); stake && stake->m_pCurrentRoad &&

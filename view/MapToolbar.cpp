@@ -7,11 +7,12 @@
 #include "Curves.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "PointsServices.h"
 #include "SurveyUtility.h"
 #include "T2.h"
 #include "TDSRaw.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
 
 IMPLEMENT_DYNAMIC(CMapToolbar, CKWToolbar)
 
@@ -39,13 +40,13 @@ UINT SpotBitmap()
 
 NDCModel* Scene()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetNDCModel() : nullptr;
 }
 
 void UpdateMap()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (NDCView* view = app ? app->GetNDCView() : nullptr)
         view->Update(0);
 }
@@ -102,7 +103,7 @@ void CMapToolbar::ShowLocation(const Pnt* spot)
         scene->ClearMarkers(kSpotMarkers);
         scene->InsertMarker(m_Spot, SpotBitmap(), kSpotMarkers, 0);
     }
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     m_Line1.Empty();
     if (util) {
@@ -153,7 +154,7 @@ void CMapToolbar::SetMeasure(int on)
 
 int CMapToolbar::CanTurn() const
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return 0;
     const int type = app->GetInstrumentType();
@@ -165,12 +166,12 @@ int CMapToolbar::CanTurn() const
 
 int CMapToolbar::StoreSpot()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app || !CanStore())
         return 0;
     CDlgEditPnts dialog;
     Pnt spot = m_Spot;
-    const int result = app->StorePointWithAveraging(nullptr, &dialog, spot, 4, nullptr, nullptr, _T(""));
+    const int result = PointsServices::Get().StorePointWithAveraging(nullptr, &dialog, spot, 4, nullptr, nullptr, _T(""));
     if (result != 1)
         return 0;
     if (CTDSRaw* raw = app->GetZIRRaw())
@@ -185,7 +186,7 @@ void CMapToolbar::CloseBar()
         scene->ClearConstructionLines(0);
     }
     UpdateMap();
-    if (auto* frame = dynamic_cast<CMainFrame*>(GetParentFrame()))
+    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
         frame->ShowMapSelectToolbar(0);
 }
 

@@ -6,12 +6,13 @@
 #include "ViewUpdateLock.h"
 
 #include "CgPoint.h"
-#include "MainFrm.h"
 #include "MapToolbar.h"
+#include "MapViewWindow.h"
 #include "Object.h"
 #include "Pnt.h"
-#include "VeltranoApp.h"
-#include "VeltranoView.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
+#include "ViewServices.h"
 
 #include <algorithm>
 #include <cmath>
@@ -44,14 +45,14 @@ NDCView* AsNDCView(HBaseView* view)
     return dynamic_cast<NDCView*>(view);
 }
 
-CVeltranoView* ViewWindow(HBaseView* view)
+CMapViewWindow* ViewWindow(HBaseView* view)
 {
-    return view ? dynamic_cast<CVeltranoView*>(view->GetWindow()) : nullptr;
+    return view ? dynamic_cast<CMapViewWindow*>(view->GetWindow()) : nullptr;
 }
 
 void PushCamera(HBaseView* view)
 {
-    if (CVeltranoView* wnd = ViewWindow(view))
+    if (CMapViewWindow* wnd = ViewWindow(view))
         wnd->CameraHistory(1);
 }
 
@@ -64,10 +65,10 @@ void UpdateView(HBaseView* view, int withOverlays = 0)
         view->Update();
 }
 
-CMainFrame* Frame()
+CVLBaseMainFrame* Frame()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    return app ? app->FindMainFrame() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->FindBaseFrame() : nullptr;
 }
 
 // The wire box of the model's extents in the construction segment.
@@ -436,14 +437,15 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
     // No redraws while the pick is handed on; one when it is done.
     ViewUpdateLock lock;
     const HC_KEY key = OnLButtonDown_Hoops7(event);
-    CVeltranoView* wnd = ViewWindow(m_pView);
-    if (wnd && wnd->m_hWnd) {
+    CMapViewWindow* wnd = ViewWindow(m_pView);
+    CWnd* window = m_pView->GetWindow();
+    if (wnd && window->m_hWnd) {
         CPoint tap = event.GetMousePixelPos();
-        wnd->ClientToScreen(&tap);
+        window->ClientToScreen(&tap);
         wnd->SetTapScreenPos(tap);
     }
     HSelectionSet* set = m_pView->GetSelection();
-    CMainFrame* frame = Frame();
+    CVLBaseMainFrame* frame = Frame();
     if (m_Kind == 5) {
         // Template insertion wants the raw graphics key.
         if (set->GetSize() > 0 && frame)
@@ -453,14 +455,14 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
     }
     NDCView* view = AsNDCView(m_pView);
     CPoint screen = event.GetMousePixelPos();
-    if (wnd && wnd->m_hWnd)
-        wnd->ClientToScreen(&screen);
+    if (wnd && window->m_hWnd)
+        window->ClientToScreen(&screen);
     // Several points under the pen are offered in a list at the tap.
     Object* object = view ? static_cast<Object*>(view->ResolveSelection(set, &screen, key)) : nullptr;
     set->DeSelectAll();
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     // Background drawing entities count only while they may be picked.
-    if (object && object->GetKind() == kObjectDrawingEntity && !(app && app->m_MapDxfSelect == 1))
+    if (object && object->GetKind() == kObjectDrawingEntity && !(app && ViewServices::Get().GetMapDxfSelect() == 1))
         object = nullptr;
     if (!frame)
         return HOP_OK;
@@ -488,9 +490,9 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
 
 void NDCOpSelectAperture::ReportLocation(HEventInfo& event, CgPoint* point)
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    CMainFrame* frame = Frame();
-    if (!app || !frame || app->m_MapToolbar != 1)
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseMainFrame* frame = Frame();
+    if (!app || !frame || ViewServices::Get().GetMapToolbar() != 1)
         return;
     Pnt spot;
     if (point) {
@@ -550,7 +552,7 @@ int NDCOpSelectArea::OnLButtonUp(HEventInfo& event)
             keys.push_back(key);
     }
     NDCView* view = AsNDCView(m_pView);
-    CMainFrame* frame = Frame();
+    CVLBaseMainFrame* frame = Frame();
     for (const HC_KEY key : keys) {
         if (shift) {
             set->Select(key);

@@ -4,16 +4,17 @@
 #include "NDCModel.h"
 
 #include "CgPoint.h"
-#include "Object.h"
 #include "ColourPalette.h"
 #include "Dc.h"
-#include "MenuPopup.h"
-#include "ResourceLibrary.h"
 #include "LoadStr.h"
+#include "MenuPopup.h"
+#include "Object.h"
 #include "Pnt.h"
+#include "ResourceLibrary.h"
 #include "SurveyUtility.h"
 #include "T2.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
+#include "ViewServices.h"
 #include "Wnd.h"
 
 #include <algorithm>
@@ -65,19 +66,19 @@ int g_DriverWindows = 0;
 
 int ScaleX(int v)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetHiDpi()->ScaleX(v) : v;
 }
 
 int ScaleY(int v)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetHiDpi()->ScaleY(v) : v;
 }
 
 int IsDevice1947()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->IsDevice1947() : 0;
 }
 } // namespace
@@ -97,9 +98,9 @@ void NDCView::Init()
     // Map colours follow the application's map colour setting: a light map
     // with dark drawings, or the reverse.
     int background = 255, foreground = 0;
-    if (CVeltranoApp* app = GetVeltranoApp()) {
-        background = std::clamp(app->m_MapBackgroundLevel, 0, 255);
-        foreground = std::clamp(app->m_MapForegroundLevel, 0, 255);
+    if (CVLBaseApp* app = GetVLBaseApp()) {
+        background = std::clamp(ViewServices::Get().GetMapBackgroundLevel(), 0, 255);
+        foreground = std::clamp(ViewServices::Get().GetMapForegroundLevel(), 0, 255);
     }
     const auto level = [](int v) { return static_cast<BYTE>(v); };
     // A white map is drawn on a faintly warm paper tone, easier on the eye
@@ -181,7 +182,7 @@ void NDCView::Reset()
 
 void NDCView::Update(int force)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app || app->IsViewReady() != 1)
         return;
     UpdateLocked(force);
@@ -644,7 +645,7 @@ void NDCView::UpdateScaleBar(CString* text, int* x)
     // Only the top view has a scale.
     if (m_ViewKind != 2 || !(length > 0.0) || !(unit > 0.0))
         return;
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const double y = IsDevice1947() ? -0.97 : -0.95;
     const double x0 = 0.95, x1 = 0.95 - length / unit;
     bar->InsertPolyline({{x0, y, 0.0}, {x1, y, 0.0}});
@@ -847,9 +848,9 @@ void NDCView::SetSelectabilityForKind(int kind)
     switch (kind) {
     case 1:
     case 10: {
-        CVeltranoApp* app = GetVeltranoApp();
-        markers = app && app->m_MapPointSelect == 1;
-        lines = app && app->m_MapLineSelect == 1;
+        CVLBaseApp* app = GetVLBaseApp();
+        markers = app && ViewServices::Get().GetMapPointSelect() == 1;
+        lines = app && ViewServices::Get().GetMapLineSelect() == 1;
         break;
     }
     case 2:
@@ -990,7 +991,7 @@ bool IsTsKind(int kind)
 
 void NDCView::ShowArrowAtTsPosition(double northing, double easting, double height, double speed, double heading)
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const int kind = app ? app->GetInstrumentType() : 0;
     T2* t2 = app ? app->GetT2() : nullptr;
     const int canSearch = t2 ? t2->CanSearch() : 0;
@@ -1033,7 +1034,7 @@ void NDCView::ShowArrowAtGnssPosition(double northing, double easting, double he
 
 void NDCView::ResetForInstrument()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const int kind = app ? app->GetInstrumentType() : 0;
     if (IsGnssKind(kind))
         SetHudText(_T(""), 0);
@@ -1129,8 +1130,8 @@ void NDCView::SetColorLock(int normal, int lock)
         return;
     m_NormalColours = 0;
     if (lock == 1) {
-        CVeltranoApp* app = GetVeltranoApp();
-        const int index = app && app->m_MapColour == 2 ? 253 : 249;
+        CVLBaseApp* app = GetVLBaseApp();
+        const int index = app && ViewServices::Get().GetMapColour() == 2 ? 253 : 249;
         const COLORREF colour = rh::PaletteColour(index);
         model->Attributes().lineColour = colour;
         model->Attributes().fillColour = colour;

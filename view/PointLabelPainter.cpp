@@ -18,8 +18,9 @@
 #include "PointLabels.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
+#include "ViewServices.h"
 
 #include <utility>
 
@@ -50,8 +51,8 @@ public:
     {
         if (LabelReadiness())
             return LabelReadiness()();
-        CVeltranoApp* app = GetVeltranoApp();
-        return app && app->IsViewReady() && app->GetMainFrame();
+        CVLBaseApp* app = GetVLBaseApp();
+        return app && app->IsViewReady() && app->FindBaseFrame();
     }
     CDC* TakeDC() override
     {
@@ -89,7 +90,7 @@ public:
     }
     CString FormatElevation(double elevation) override
     {
-        CVeltranoApp* app = GetVeltranoApp();
+        CVLBaseApp* app = GetVLBaseApp();
         if (!app || !app->GetUtil()) {
             CString text;
             text.Format(L"%.3f", elevation);
@@ -108,17 +109,11 @@ void FillContext(PointLabelContext& context)
 {
     context.noCode = CLoadStr(IDS_NO_CODE_VALUE);
     context.tapForCode = CLoadStr(IDS_TAP_FOR_CODE);
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     if (!app)
         return;
     PointLabelSettings& s = context.settings;
-    s.labelId = app->m_LabelID;
-    s.labelDesc = app->m_LabelDesc;
-    s.labelElev = app->m_LabelElev;
-    s.labelLod = app->m_LabelLOD;
-    s.hudFontSize = app->m_HUDFontSize > 0 ? app->m_HUDFontSize : s.hudFontSize;
-    s.mapColour = app->m_MapColour;
-    s.fontRebuild = &app->m_HUDFontChanged;
+    ViewServices::Get().GetLabelSettings(s);
     context.hiDpi = app->GetHiDpi();
     if (StkManager* stake = app->GetStakeManager()) {
         context.targets.fadeStakedOut = stake->m_FadeStakedOut;
@@ -140,8 +135,8 @@ void NDCView::SetLabelTestHooks(std::function<bool()> ready, std::function<CgPoi
 
 void NDCView::DrawPointLabels()
 {
-    CVeltranoApp* app = GetVeltranoApp();
-    CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     CgPointsVL* project = LabelProject() ? LabelProject()() : doc ? doc->GetCgPoints() : nullptr;
     ViewLabelCanvas canvas(*this);
     PointLabelContext context;
@@ -157,7 +152,7 @@ void NDCView::DrawPointLabels()
     if (project)
         project->DrawLabels(context, std::exchange(reset, 0), 1);
     // Then the point sets of the background LandXML documents.
-    CBackgroundManager* background = doc ? doc->GetBackgroundManager() : nullptr;
+    CBackgroundManager* background = ViewServices::Get().GetBackgroundManager();
     const int sets = background ? background->GetPointCount() : 0;
     for (int i = 0; i < sets; ++i)
         if (CgPointsVL* set = background->GetPoint(i); set && (set->GetState() & kLabelledLayer))

@@ -4,13 +4,15 @@
 
 #include "BackGndMgrDlg.h"
 #include "LoadStr.h"
-#include "MainFrm.h"
+#include "MapViewWindow.h"
 #include "NDCView.h"
 #include "ObservationToolbar.h"
-#include "T2DialogBar.h"
+#include "PointsServices.h"
 #include "SurfaceMgrDlg.h"
-#include "VeltranoApp.h"
-#include "VeltranoView.h"
+#include "T2DialogBar.h"
+#include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
+#include "ViewServices.h"
 
 #include <algorithm>
 #include <iterator>
@@ -71,20 +73,20 @@ constexpr int kMode3DBar = 15;
 constexpr int kInstrumentNone = 1;
 constexpr int kInstrumentOff = 64;
 
-CMainFrame* FrameOf(CWnd* bar)
+CVLBaseMainFrame* FrameOf(CWnd* bar)
 {
-    return dynamic_cast<CMainFrame*>(bar->GetParentFrame());
+    return dynamic_cast<CVLBaseMainFrame*>(bar->GetParentFrame());
 }
 
-CVeltranoView* ViewOf(CWnd* bar)
+CMapViewWindow* ViewOf(CWnd* bar)
 {
-    CMainFrame* frame = FrameOf(bar);
-    return frame ? frame->GetVeltranoView() : nullptr;
+    CVLBaseMainFrame* frame = FrameOf(bar);
+    return frame ? dynamic_cast<CMapViewWindow*>(frame->GetMapView()) : nullptr;
 }
 
 NDCView* MapView()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetNDCView() : nullptr;
 }
 
@@ -212,12 +214,12 @@ void CViewControlDlg::UpdateButtonStates()
     m_btnLock.SetCheck(m_NormalColours ? BST_UNCHECKED : BST_CHECKED);
     // The observation bar button: off for instruments without observations,
     // its icon saying whether the bar shows.
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const int type = app ? app->GetInstrumentType() : 0;
     m_btnObs.EnableWindow(type != kInstrumentNone && type != kInstrumentOff);
     bool obsShown = false;
-    if (CMainFrame* frame = FrameOf(this))
-        if (CObservationToolbar* obs = frame->GetObservationBar())
+    if (FrameOf(this))
+        if (CObservationToolbar* obs = ViewServices::Get().GetObservationBar())
             obsShown = obs->GetSafeHwnd() && obs->IsWindowVisible();
     m_btnObs.SetIcon(obsShown ? IDI_OBS_SHOWN : IDI_OBS, kIconSize, kIconSize);
     // Help only while one of its pages exists.
@@ -263,7 +265,7 @@ void CViewControlDlg::OnLayout(const CRect& client)
 
 void CViewControlDlg::ApplyToolToView(int tool, int on)
 {
-    CVeltranoView* view = ViewOf(this);
+    CMapViewWindow* view = ViewOf(this);
     if (!view)
         return;
     switch (tool) {
@@ -296,10 +298,10 @@ BOOL CViewControlDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (HIWORD(wParam) != BN_CLICKED)
         return CKWToolbar::OnCommand(wParam, lParam);
     m_LastCommand = id;
-    CMainFrame* frame = FrameOf(this);
+    CVLBaseMainFrame* frame = FrameOf(this);
     switch (id) {
     case IDC_TOPVIEW:
-        if (CVeltranoView* view = ViewOf(this))
+        if (CMapViewWindow* view = ViewOf(this))
             view->ZoomExtents();
         m_Tool = TOOL_NONE;
         m_3D = 0;
@@ -315,7 +317,7 @@ BOOL CViewControlDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         ToggleTool(TOOL_PAN);
         return TRUE;
     case IDC_PREVIOUS:
-        if (CVeltranoView* view = ViewOf(this))
+        if (CMapViewWindow* view = ViewOf(this))
             view->CameraHistory(0);
         return TRUE;
     case IDC_3D:
@@ -330,27 +332,24 @@ BOOL CViewControlDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         SetPage(m_Page == 0 ? 1 : 0);
         return TRUE;
     case IDC_SETTINGS:
-        if (CVeltranoApp* app = GetVeltranoApp())
-            app->ShowSettingsDlg(kSettingsPage);
+        ViewServices::Get().ShowSettingsDlg(kSettingsPage);
         return TRUE;
     case IDC_OBSBAR:
         if (frame) {
-            CObservationToolbar* obs = frame->GetObservationBar();
+            CObservationToolbar* obs = ViewServices::Get().GetObservationBar();
             const bool shown = obs && obs->GetSafeHwnd() && obs->IsWindowVisible();
-            frame->ShowObservationToolbar(shown ? 0 : 1);
+            ViewServices::Get().ShowObservationToolbar(shown ? 0 : 1);
         }
         UpdateButtonStates();
         return TRUE;
     case IDC_LAYERS:
         // The background layer manager, shown beside the map.
-        if (CVeltranoApp* app = GetVeltranoApp())
-            if (CBackGndMgrDlg* dlg = app->GetBackgroundMgrDlg())
-                dlg->ShowModeless(1);
+        if (CBackGndMgrDlg* dlg = ViewServices::Get().GetBackgroundMgrDlg())
+            dlg->ShowModeless(1);
         return TRUE;
     case IDC_SURFACES:
-        if (CVeltranoApp* app = GetVeltranoApp())
-            if (CSurfaceMgrDlg* dlg = app->GetSurfaceMgrDlg())
-                dlg->ShowModeless(1);
+        if (CSurfaceMgrDlg* dlg = ViewServices::Get().GetSurfaceMgrDlg())
+            dlg->ShowModeless(1);
         return TRUE;
     case IDC_HELP:
         ShowHelpMenu();
@@ -429,19 +428,19 @@ void CViewControlDlg::SetHelpChoiceHook(std::function<int(const std::vector<CStr
 std::vector<std::pair<CString, int>> CViewControlDlg::HelpEntries() const
 {
     std::vector<std::pair<CString, int>> entries;
-    CMainFrame* frame = FrameOf(const_cast<CViewControlDlg*>(this));
+    CVLBaseMainFrame* frame = FrameOf(const_cast<CViewControlDlg*>(this));
     if (!frame)
         return entries;
     if (!frame->GetToolbarHelpPath(kTopicBar).IsEmpty())
         entries.emplace_back(CString(CLoadStr(IDS_HELP_BAR)), kTopicBar);
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const int type = app ? app->GetInstrumentType() : 0;
     int instrument = -1;
     if (type == 2 || type == 3 || type == 256)
         instrument = kTopicTotalStation;
     else if (type == 4 || type == 16 || type == 32)
         instrument = kTopicGnss;
-    CWnd* instrumentBar = frame->GetT2Bar();
+    CWnd* instrumentBar = PointsServices::Get().GetT2Bar();
     if (instrument >= 0 && instrumentBar && instrumentBar->GetSafeHwnd() && instrumentBar->IsWindowVisible() &&
         !frame->GetToolbarHelpPath(instrument).IsEmpty())
         entries.emplace_back(CString(CLoadStr(IDS_HELP_INSTRUMENT)), instrument);
@@ -453,7 +452,7 @@ std::vector<std::pair<CString, int>> CViewControlDlg::HelpEntries() const
 
 void CViewControlDlg::ShowHelpMenu()
 {
-    CMainFrame* frame = FrameOf(this);
+    CVLBaseMainFrame* frame = FrameOf(this);
     const std::vector<std::pair<CString, int>> entries = HelpEntries();
     if (!frame || entries.empty())
         return;

@@ -9,10 +9,10 @@
 #include "Prompt.h"
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
-#include "VeltranoApp.h"
 #include "WinFile.h"
 
 #include "LangbaseTestSupport.h"
+#include "../../foundation/tests/FoundationTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ protected:
         return m_doc.FindFeatNotDefault(code);
     }
 
-    CVeltranoApp m_app;
+    CFoundationTestApp m_app;
     AutomapCollectionVL m_automap;
     CEdFcfDoc m_doc;
 };

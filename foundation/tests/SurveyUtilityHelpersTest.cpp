@@ -4,14 +4,12 @@
 #include "SurveyUtility.h"
 
 #include "CgPoint.h"
-#include "CgPointsVL.h"
 #include "DevicePath.h"
+#include "FoundationTestApp.h"
 #include "Pnt.h"
 #include "Prompt.h"
 #include "SettingsTestSupport.h"
 #include "SurveyUtilityTestSupport.h"
-#include "SvPnts.h"
-#include "VeltranoApp.h"
 #include "WinSystem.h"
 
 #include <gtest/gtest.h>
@@ -31,15 +29,12 @@ protected:
     {
         vl::test::LocaleTest::SetUp();
         CPrompt::ResetTestHook();
-        m_points.AddPoint(std::make_unique<CgPoint>(L"1", 100.0, 100.0, 10.0, L"start"));
-        m_points.AddPoint(std::make_unique<CgPoint>(L"2", 200.0, 200.0, 20.0));
-        m_points.AddPoint(std::make_unique<CgPoint>(L"CP3", 300.0, 100.0, kUnsetHelpers));
-        m_store.SetCollection(&m_points);
-        m_app.SetPnts(&m_store);
+        m_app.AddPoint(std::make_unique<CgPoint>(L"1", 100.0, 100.0, 10.0, L"start"));
+        m_app.AddPoint(std::make_unique<CgPoint>(L"2", 200.0, 200.0, 20.0));
+        m_app.AddPoint(std::make_unique<CgPoint>(L"CP3", 300.0, 100.0, kUnsetHelpers));
     }
     void TearDown() override
     {
-        m_app.SetPnts(nullptr);
         CPrompt::ResetTestHook();
         vl::test::LocaleTest::TearDown();
     }
@@ -47,9 +42,7 @@ protected:
     CSurveyUtility& Util() { return *m_app.GetUtil(); }
 
     vl::test::ScopedTexts m_texts{vl::test::UtilityTexts()};
-    CVeltranoApp m_app;
-    CgPointsVL m_points;
-    CSvPnts m_store;
+    CFoundationTestApp m_app;
 };
 
 INSTANTIATE_TEST_SUITE_P(Locales, SurveyUtilityHelpersTest, ::testing::Values("C", vl::test::kCommaLocale));
@@ -128,10 +121,10 @@ TEST_P(SurveyUtilityHelpersTest, PointLookups)
     ASSERT_NE(point, nullptr);
     EXPECT_EQ(point->getName(), CString(L"2"));
     CgPoint* held = point;
-    m_app.SetPnts(nullptr);
+    m_app.SetStoreOpen(false);
     EXPECT_TRUE(Util().FindPointById(L"2", &point, 1));
     EXPECT_EQ(point, held);
-    m_app.SetPnts(&m_store);
+    m_app.SetStoreOpen(true);
 
     // An empty id fails without a prompt, also with report 1.
     CgPoint* none = nullptr;

@@ -3,6 +3,7 @@
 // open, and how it looks on both screens, driven by taps and keys.
 #include "DlgManualShot.h"
 
+#include "../../foundation/tests/FoundationTestApp.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
 #include "Prompt.h"
@@ -10,7 +11,6 @@
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
         vl::ui::test::Tap(ok, rc.CenterPoint());
     }
 
-    CVeltranoApp m_app;
+    CFoundationTestApp m_app;
 };
 
 // The angles in the project's angle unit (degrees-minutes-seconds here, and

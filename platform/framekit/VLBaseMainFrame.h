@@ -113,6 +113,15 @@ public:
     {
         (void)on; (void)figure; (void)alignment; (void)point; (void)choose; (void)postResume;
     }
+    virtual void ShowPointTool(int on, CgPoint* point = nullptr, Object* source = nullptr)
+    {
+        (void)on; (void)point; (void)source;
+    }
+    virtual void ShowSelectLineToolbar(int on, void* requester = nullptr, int segmentOnly = 0)
+    {
+        (void)on; (void)requester; (void)segmentOnly;
+    }
+    virtual void ShowPatternToolbar(int on, LPCTSTR text = nullptr) { (void)on; (void)text; }
 
 protected:
     int m_CurrentMode = 3;

@@ -3,11 +3,12 @@
 // averaging, and the four answers given by taps.
 #include "ExistPntDlg.h"
 
+#include "../../foundation/tests/FoundationTestApp.h"
+
 #include "LangbaseTestSupport.h"
 #include "SurveyUtility.h"
 #include "PointDlgShots.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +24,7 @@ protected:
         m_app.GetUtil()->SetCoordinateOrder(1);
         LangbaseTest::TearDown();
     }
-    CVeltranoApp m_app;
+    CFoundationTestApp m_app;
     Pnt m_stored{L"7", 3000.0, 5000.020, 100.0};
     Pnt m_new{L"7", 3000.5, 5000.0, 99.9};
 };

@@ -7,7 +7,6 @@
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
 
 #include <filesystem>
 #include <string>
@@ -32,8 +31,10 @@ inline bool Shoot(CWnd* wnd, const std::string& name)
     return true;
 }
 
-// The screen of the device and the application's landscape flag together.
-inline void UseScreen(CVeltranoApp& app, bool landscape)
+// The screen of the device and the application's landscape flag together
+// (the application or a test's fake of it).
+template <class App>
+inline void UseScreen(App& app, bool landscape)
 {
     const int w = landscape ? 640 : 480, h = landscape ? 480 : 640;
     vl::ui::SetScreenSize(w, h);

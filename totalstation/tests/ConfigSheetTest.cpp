@@ -1,6 +1,7 @@
 // The instrument configuration sheet: its items by instrument mode, the
 // pages its items open, closing after a connect, and how it looks on both
 // screens, driven by taps as a surveyor would.
+#include "../../foundation/tests/FoundationTestApp.h"
 #include "LangbaseTestSupport.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
@@ -10,7 +11,6 @@
 #include "T2ConfigSheet.h"
 #include "T2Host.h"
 #include "TraverseCtrl.h"
-#include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +20,23 @@ namespace {
 
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
+
+// The application with the traverse controller the driver asks whether the
+// station is oriented.
+class ConfigSheetApp : public CFoundationTestApp {
+public:
+    ~ConfigSheetApp() override
+    {
+        delete static_cast<TraverseCtrl*>(m_pTraverseCtrl);
+        m_pTraverseCtrl = nullptr;
+    }
+    void CreateTraverseCtrl() override
+    {
+        if (!m_pTraverseCtrl)
+            m_pTraverseCtrl = new TraverseCtrl;
+    }
+    TraverseCtrl* GetTraverseCtrl() override { return static_cast<TraverseCtrl*>(GetTraverseCtrlBase()); }
+};
 
 class ModeHost : public T2Host {
 public:
@@ -130,7 +147,7 @@ protected:
         vl::ui::test::ProcessEvents();
     }
 
-    CVeltranoApp m_app;
+    ConfigSheetApp m_app;
     ModeHost m_host;
     T2Host* m_previousHost = nullptr;
     Pages m_pages;

@@ -1,12 +1,12 @@
 // The EDM pop-up list: the model's modes offered by kind, the current one
 // marked, how it looks on both screens, and a tap that picks a mode.
+#include "../../foundation/tests/FoundationTestApp.h"
 #include "LangbaseTestSupport.h"
 #include "Menu1Dlg.h"
 #include "Controls.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2Host.h"
-#include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,7 @@ protected:
         vl::ui::test::ProcessEvents();
     }
 
-    CVeltranoApp m_app;
+    CFoundationTestApp m_app;
     SavingHost m_host;
     T2Host* m_previousHost = nullptr;
     T2 m_t2;

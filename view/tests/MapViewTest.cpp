@@ -16,7 +16,7 @@
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
+#include "ViewTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +50,7 @@ protected:
         vl::res::SetBase(nullptr);
     }
     std::unique_ptr<vl::res::ResourceLibrary> base;
-    CVeltranoApp app;
+    CViewTestApp app;
     NDCModel& model = *app.GetNDCModel();
     NDCView view{&model, "?project", "msw", nullptr};
 };

@@ -11,7 +11,7 @@
 #include "RenderHull.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
+#include "ViewTestApp.h"
 #include "WinFile.h"
 #include "Dc.h"
 #include "Frame.h"
@@ -98,7 +98,7 @@ protected:
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> base;
-    CVeltranoApp app;
+    CViewTestApp app;
     NDCModel& scene = *app.GetNDCModel();
     DXFCollectionVL dxf;
 };

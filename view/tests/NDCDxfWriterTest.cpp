@@ -7,7 +7,7 @@
 #include "NDCModel.h"
 #include "RenderHull.h"
 #include "TestSupport.h"
-#include "VeltranoApp.h"
+#include "ViewTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ protected:
         return out;
     }
 
-    CVeltranoApp app;
+    CViewTestApp app;
     DXFCollectionVL dxf;
     TestSource source;
     const wchar_t* path = L"\\VL Projects\\out.dxf";

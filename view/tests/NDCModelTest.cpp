@@ -11,7 +11,7 @@
 #include "TestSupport.h"
 #include "../../foundation/tests/KWDialogTestSupport.h"
 #include "ResourceLibrary.h"
-#include "VeltranoApp.h"
+#include "ViewTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -65,7 +65,7 @@ protected:
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> base;
-    CVeltranoApp app;
+    CViewTestApp app;
     NDCModel& model = *app.GetNDCModel();
     NDCView view{&model, "?project", "msw", nullptr};
     HC_KEY lines = HC_NO_KEY;

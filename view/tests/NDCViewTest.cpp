@@ -18,7 +18,7 @@
 #include "Pnt.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
+#include "ViewTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -238,7 +238,7 @@ public:
 
 TEST(NDCViewUpdateLock, RestoresTheFlagAndUpdatesTheMapViewOnce)
 {
-    CVeltranoApp app;
+    CViewTestApp app;
     NDCModel model;
     auto* view = new CountingView(&model, "?project", "msw", nullptr);
     app.SetNDCView(view);
@@ -388,7 +388,7 @@ public:
 
 void RenderMap(int width, int height, bool withPoints, const std::string& file)
 {
-    CVeltranoApp app;
+    CViewTestApp app;
     auto base = vl::test::LoadLangbase();
     ASSERT_TRUE(base);
     vl::res::SetBase(base.get());
@@ -452,7 +452,7 @@ TEST(NDCViewPicture, MapWithPointsAndArrow)
 // project's branch "lxdoc0" of the map scene, seen through the map view.
 TEST(NDCViewPicture, ProjectPointsFromTheModel)
 {
-    CVeltranoApp app;
+    CViewTestApp app;
     auto base = vl::test::LoadLangbase();
     ASSERT_TRUE(base);
     vl::res::SetBase(base.get());

@@ -15,7 +15,7 @@
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
+#include "ViewTestApp.h"
 
 #include "../../foundation/tests/KWDialogTestSupport.h"
 
@@ -60,14 +60,15 @@ std::size_t InkPixels(CWnd* wnd)
 
 void RenderLabelledMap(int width, int height, const std::string& file)
 {
-    CVeltranoApp app;
+    CViewTestApp app;
     auto base = vl::test::LoadLangbase();
     ASSERT_TRUE(base);
     vl::res::SetBase(base.get());
-    app.m_LabelID = app.m_LabelDesc = app.m_LabelElev = app.m_LabelLOD = 1;
-    app.m_HUDFontSize = 7;
+    int fontChanged = 1;
+    app.m_Labels.labelId = app.m_Labels.labelDesc = app.m_Labels.labelElev = app.m_Labels.labelLod = 1;
+    app.m_Labels.hudFontSize = 7;
+    app.m_Labels.fontRebuild = &fontChanged;
     app.m_MapColour = 2;
-    app.m_HUDFontChanged = 1;
     NDCModel& model = *app.GetNDCModel();
     auto* host = new LabelMapHost;
     ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, width, height)));
@@ -125,7 +126,7 @@ void RenderLabelledMap(int width, int height, const std::string& file)
         // redraw, and labels add ink to the picture.
         EXPECT_EQ(GetPointLabelCount(), 10);
         const std::size_t withLabels = InkPixels(host);
-        app.m_LabelID = app.m_LabelDesc = app.m_LabelElev = 0;
+        app.m_Labels.labelId = app.m_Labels.labelDesc = app.m_Labels.labelElev = 0;
         host->Invalidate();
         vl::ui::test::ProcessEvents();
         EXPECT_GT(withLabels, InkPixels(host) + 200);

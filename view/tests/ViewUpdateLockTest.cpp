@@ -1,7 +1,7 @@
 // Map redraws suspended for a scope and redrawn once at its end.
 #include "ViewUpdateLock.h"
 
-#include "VeltranoApp.h"
+#include "ViewTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@ namespace {
 
 TEST(ViewUpdateLock, SuspendsAndRedrawsOnce)
 {
-    CVeltranoApp app;
+    CViewTestApp app;
     int redraws = 0;
     ViewUpdateLock::SetMapRedraw([&] { ++redraws; });
     struct Case {

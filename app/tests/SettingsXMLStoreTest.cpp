@@ -3,7 +3,7 @@
 #include "SettingsXML.h"
 
 #include "G2.h"
-#include "SettingsTestSupport.h"
+#include "../../foundation/tests/SettingsTestSupport.h"
 #include "TargetCollection.h"
 #include "VeltranoApp.h"
 #include "WinFile.h"

@@ -1,6 +1,6 @@
 // The view control bar: its map tool and 3D flag, the two pages on narrow
 // screens, the colour lock, and the keys while a tool is on.
-#include "../../app/tests/BarTestSupport.h"
+#include "BarTestSupport.h"
 
 #include "ViewControlDlg.h"
 

@@ -17,7 +17,7 @@
 #include "ExistPntDlg.h"
 #include "MenuServices.h"
 #include "NoteDlg.h"
-#include "PointDlgShots.h"
+#include "../../points/tests/PointDlgShots.h"
 #include "Prompt.h"
 #include "SaveRawHelper.h"
 #include "SelectPointToolbar.h"

@@ -1,6 +1,6 @@
 // The topo bars: the full bar's entries, linework toggles and focus report,
 // the compact bar's check buttons, and the look of the full bar.
-#include "../../app/tests/BarTestSupport.h"
+#include "BarTestSupport.h"
 
 #include "LoadStr.h"
 #include "TopoToolbar1.h"

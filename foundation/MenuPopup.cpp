@@ -1,7 +1,7 @@
 #include "MenuPopup.h"
 
+#include "App.h"
 #include "Dc.h"
-#include "VeltranoApp.h"
 
 CMenuPopup::CMenuPopup()
 {

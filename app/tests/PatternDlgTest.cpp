@@ -8,7 +8,7 @@
 #include "FileBrowse.h"
 #include "FileBrowseScript.h"
 #include "LoadStr.h"
-#include "PointDlgShots.h"
+#include "../../points/tests/PointDlgShots.h"
 #include "Prompt.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The instrument bar: its mode codes, the binding to the instrument, the
 // link-change message and the observation readout.
-#include "../../app/tests/BarTestSupport.h"
+#include "BarTestSupport.h"
 
 #include "DlgManualShot.h"
 #include "T2.h"

@@ -1,5 +1,5 @@
 // The stake bar keeps what it stakes and the observations handed to it.
-#include "../../app/tests/BarTestSupport.h"
+#include "BarTestSupport.h"
 
 #include "CgPoint.h"
 #include "StakeBar.h"

@@ -35,7 +35,7 @@
 
 namespace {
 
-class OpenProjectDoc : public CVeltranoDoc {
+class MapBarsProjectDoc : public CVeltranoDoc {
 public:
     CString GetProjectName() override { return L"Job1"; }
     int IsProjectOpen() override { return 1; }
@@ -48,7 +48,7 @@ protected:
         setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
         m_app.m_FirstLoadLanguage = 0;
         vl::ui::SetScreenSize(width, height);
-        auto* doc = new OpenProjectDoc;
+        auto* doc = new MapBarsProjectDoc;
         CCreateContext ctx;
         ctx.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
         ctx.m_pCurrentDoc = doc;

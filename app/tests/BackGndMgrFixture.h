@@ -23,7 +23,7 @@
 #include <filesystem>
 #include <string>
 
-class OpenProjectDoc : public CVeltranoDoc {
+class BackGndProjectDoc : public CVeltranoDoc {
 public:
     CString GetProjectName() override { return L"Job1"; }
     int IsProjectOpen() override { return 1; }
@@ -36,7 +36,7 @@ protected:
         setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
         m_app.m_FirstLoadLanguage = 0;
         vl::ui::SetScreenSize(width, height);
-        m_doc = new OpenProjectDoc;
+        m_doc = new BackGndProjectDoc;
         CCreateContext ctx;
         ctx.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
         ctx.m_pCurrentDoc = m_doc;
@@ -92,7 +92,7 @@ protected:
 
     CVeltranoApp m_app;
     CMainFrame* m_frame = nullptr;
-    OpenProjectDoc* m_doc = nullptr;
+    BackGndProjectDoc* m_doc = nullptr;
     HWND m_hwnd = nullptr;
     CBackGndMgrDlg* m_mgr = nullptr;
     DXFCollectionVL m_dxf;

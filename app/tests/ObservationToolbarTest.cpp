@@ -1,6 +1,6 @@
 // The observation bar: its pages, stepping, the alignment page, values set
 // from another thread, and the text size.
-#include "../../app/tests/BarTestSupport.h"
+#include "BarTestSupport.h"
 
 #include "ObservationToolbar.h"
 
