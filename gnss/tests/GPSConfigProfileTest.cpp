@@ -1,0 +1,91 @@
+// The profile fields the receiver driver reads from "GNSS_Profiles", and
+// the rate it found written back.
+#include "GPSConfig.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <string>
+
+namespace {
+
+const char kProfilesXml[] = R"(<TSettings>
+  <GNSS_Profiles>
+    <Selected_Rover>1</Selected_Rover>
+    <Selected_Reference>0</Selected_Reference>
+    <Selected_Demo>-1</Selected_Demo>
+    <Profile00>
+      <Description>Base</Description>
+      <Model>4194305</Model>
+      <Mode>16</Mode>
+      <PositionUpdateRate>2</PositionUpdateRate>
+      <Port><Port>2</Port><Baud>38400</Baud><Parity>0</Parity><DataBits>8</DataBits><StopBits>1</StopBits>
+        <Flow>0</Flow></Port>
+      <Tilt><Enable>TRUE</Enable><Mode>1</Mode><TiltCompensated>TRUE</TiltCompensated></Tilt>
+    </Profile00>
+    <Profile01>
+      <Description>Simulator (NMEA)</Description>
+      <Mode>4</Mode>
+      <Port><Port>5</Port><Baud>1</Baud><BluetoothAddress>0x0000000000AB</BluetoothAddress></Port>
+      <Correction><Mode>3</Mode><Port>4</Port><Baud>19200</Baud><Message>7</Message><Network>2</Network></Correction>
+      <NTRIP><CasterMountpoint>MOUNT1</CasterMountpoint><CasterFormat>5</CasterFormat><CasterNMEA>TRUE</CasterNMEA></NTRIP>
+      <DepthSounder><AutoConnect>TRUE</AutoConnect><Port>6</Port><Baud>4800</Baud><Model>1</Model></DepthSounder>
+    </Profile01>
+  </GNSS_Profiles>
+</TSettings>)";
+
+// Each profile takes what it holds and the values of the one before for the
+// rest; activating a kind takes its selected profile; a rate found is
+// written into that profile's "Port" when the section is saved.
+TEST(GpsConfigProfiles, DriverFieldsAndTheRateFound)
+{
+    TiXmlDocument document;
+    document.Parse(kProfilesXml);
+    ASSERT_FALSE(document.Error());
+    CGPSConfig config;
+    config.LoadProfilesXml(document.RootElement(), 1.0, nullptr);
+    EXPECT_EQ(config.GetProfileCount(), 2);
+
+    config.ActivateSelectedProfile(4);
+    const structProfileG2* rover = config.GetActiveProfile();
+    EXPECT_EQ(rover->Description, CString(L"Simulator (NMEA)"));
+    EXPECT_EQ(rover->Model, 0x00400001u);   // from the profile before
+    EXPECT_EQ(rover->Mode, 4);
+    EXPECT_EQ(rover->PositionUpdateRate, 2);
+    EXPECT_EQ(rover->Port.Port, 5);
+    EXPECT_EQ(rover->Port.Baud, 1);
+    EXPECT_EQ(rover->Port.BluetoothAddress, CString(L"0x0000000000AB"));
+    EXPECT_EQ(rover->Correction.Mode, 3);
+    EXPECT_EQ(rover->Correction.Baud, 19200);
+    EXPECT_EQ(rover->Correction.Message, 7);
+    EXPECT_EQ(rover->Correction.Network, 2);
+    EXPECT_EQ(rover->NTRIP.CasterMountpoint, CString(L"MOUNT1"));
+    EXPECT_EQ(rover->NTRIP.CasterFormat, 5);
+    EXPECT_EQ(rover->NTRIP.CasterNMEA, 1);
+    EXPECT_EQ(rover->Tilt.Enable, 1);
+    EXPECT_EQ(rover->Tilt.TiltCompensated, 1);
+    EXPECT_EQ(config.m_ActiveSounder.Enabled, 1);
+    EXPECT_EQ(config.m_ActiveSounder.Port.Port, 6);
+    EXPECT_EQ(config.m_ActiveSounder.Kind, 1);
+
+    config.StoreActiveBaud(9600);
+    TiXmlDocument saved;
+    saved.LinkEndChild(new TiXmlElement("TSettings"));
+    ASSERT_EQ(config.SaveProfilesXml(saved.RootElement()), 1);
+    const TiXmlElement* section = saved.RootElement()->FirstChildElement("GNSS_Profiles");
+    ASSERT_NE(section, nullptr);
+    EXPECT_STREQ(section->FirstChildElement("Profile01")->FirstChildElement("Port")->FirstChildElement("Baud")->GetText(),
+                 "9600");
+    EXPECT_STREQ(section->FirstChildElement("Profile00")->FirstChildElement("Port")->FirstChildElement("Baud")->GetText(),
+                 "38400");
+    EXPECT_STREQ(section->FirstChildElement("Selected_Rover")->GetText(), "1");
+
+    // The reference kind takes profile 0; a kind with no stored profile
+    // keeps the active one, marked with the kind.
+    config.ActivateSelectedProfile(16);
+    EXPECT_EQ(config.GetActiveProfile()->Port.Baud, 38400);
+    config.ActivateSelectedProfile(32);
+    EXPECT_EQ(config.GetActiveProfile()->Mode, 32);
+}
+
+} // namespace
