@@ -36,6 +36,8 @@ constexpr int kModePickedPoint = 27;
 constexpr int kSetupLineColour = 8;
 // Shortest ray of an azimuth-only setup, metres.
 constexpr double kShortestRayMetres = 20.0;
+// The first point id when neither an id nor a range minimum is known.
+constexpr wchar_t kFirstPointId[] = L"1";
 // Name of the setup's sketch segment in the map.
 constexpr char kSetupSegment[] = "setup";
 
@@ -102,21 +104,31 @@ TraverseCtrl* TraverseCtrl::GetInstance()
 
 // ---- Point ids ------------------------------------------------------------------------
 
-void TraverseCtrl::SetPointId(const CString& id, int barFlag, int refresh)
+CString TraverseCtrl::NextFreeId(const CString& id) const
 {
-    CString next = id;
-    CSvPnts* store = OpenStore();
-    if (!next.IsEmpty() && store && store->IsValidPointName(next) != 0)
-        next.Empty();
-    if (next.IsEmpty())
-        next = m_NextPointId;
+    CString next = id.IsEmpty() ? m_NextPointId : id;
     if (next.IsEmpty())
         next = PointsServices::Get().GetPointIDRangeMin();
     if (next.IsEmpty())
-        next = L"1";
+        next = kFirstPointId;
+    CSvPnts* store = OpenStore();
     if (store && store->PointExists(next, 0))
         next = store->NextFreeName(next);
-    m_NextPointId = next;
+    return next;
+}
+
+void TraverseCtrl::SetPointId(const CString& id, int barFlag, int refresh)
+{
+    CString given = id;
+    CSvPnts* store = OpenStore();
+    // The check may leave an error pending for the store dialog: it runs
+    // only on ids that are not empty.
+    if (!given.IsEmpty() && store && store->IsValidPointName(given) != 1) {
+        CString message, detail, third;
+        store->GetErrorText(message, detail, third);
+        given.Empty();
+    }
+    m_NextPointId = NextFreeId(given);
     if (refresh != 1)
         return;
     CVLBaseApp* app = GetVLBaseApp();
@@ -131,11 +143,9 @@ void TraverseCtrl::GetPointId(CString& out) const
 
 CString TraverseCtrl::GetPointId() const
 {
-    // A point stored under the kept id since it was set moves it on.
-    CSvPnts* store = OpenStore();
-    if (!m_NextPointId.IsEmpty() && store && store->PointExists(m_NextPointId, 0))
-        return store->NextFreeName(m_NextPointId);
-    return m_NextPointId;
+    // A point stored under the kept id since it was set moves it on; before
+    // any id was set the range minimum (or "1") is the first.
+    return NextFreeId(CString());
 }
 
 void TraverseCtrl::ResetPointId()

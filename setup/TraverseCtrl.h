@@ -168,6 +168,9 @@ private:
     void TrackPoint(const Pnt& point);
     // Ends the store: the topo bar's refresh command.
     void NotifyTopoBar();
+    // The id itself (or, when empty, the next id, else the range minimum,
+    // else "1"), moved on to the next free id when the project holds it.
+    CString NextFreeId(const CString& id) const;
     // Draws the ray of an azimuth-only setup.
     void DrawAzimuthRay(const Pnt& station, double azimuth);
 
