@@ -9,6 +9,7 @@
 #include "MenuApp.h"
 #include "NDCView.h"
 #include "ObservationToolbar.h"
+#include "SaveRawHelper.h"
 #include "StakeBar.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
@@ -24,28 +25,101 @@ class CAppT2BarServices : public CT2BarServices {
 public:
     int StoreTopoShot(const Shot& shot) override
     {
-        // The topo shot's own silent store comes with the traverse
-        // controller; until then it stores as a plain observation.
         TraverseCtrl* traverse = Traverse();
-        return traverse ? traverse->StoreObservation(shot, 120) : 0;
+        return traverse ? traverse->StoreTopoShot(shot) : 0;
     }
     int StoreObservation(const Shot& shot, int code, int writerMode, Pnt* stored) override
     {
-        (void)writerMode;
-        (void)stored;
         TraverseCtrl* traverse = Traverse();
-        return traverse ? traverse->StoreObservation(shot, code) : 0;
+        if (!traverse)
+            return 0;
+        if (writerMode < 0)
+            return traverse->StoreObservation(shot, code, CString(), stored);
+        // The point-averaging writer of the mode; it reports an averaged point.
+        CSaveRawHelper_TraverseCtrl writer(writerMode);
+        const int result = traverse->StoreObservation(shot, code, CString(), stored, nullptr, &writer);
+        return writer.GetResult() == CSaveRawHelper::kAveraged ? CSaveRawHelper::kAveraged : result;
     }
     void DoSetupAction(int action, const Shot* shot) override
     {
-        (void)shot;
         if (TraverseCtrl* traverse = Traverse())
-            traverse->DoSetupAction(action, nullptr, nullptr, nullptr, nullptr);
+            traverse->DoSetupAction(action, nullptr, shot);
+    }
+    void DoMultiSetAction(int action, const Shot* shot) override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->DoMultiSetAction(action, shot);
+    }
+    void DoConvMultiSetAction(int action, const Shot* shot) override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->DoConvMultiSetAction(action, shot);
+    }
+    void ReleaseLockForBacksight() override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->ReleaseLockForBacksight();
+    }
+    void ShootBenchmark(const Shot* shot) override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->ShootBenchmark(shot);
+    }
+    void CheckBacksightShot(const Shot* shot) override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->CheckBacksightShot(shot);
+    }
+    void StartBenchmark() override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->StartBenchmark();
+    }
+    void StartCheckBacksight() override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->CheckBacksight();
+    }
+    void MoveInstrumentStep(int step, const Pnt* point) override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->MoveInstrument(step, point);
+    }
+    void StartPlanarProjection() override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->StartPlanarProjection();
+    }
+    int ProjectShotOntoPlane(Shot& shot) override
+    {
+        TraverseCtrl* traverse = Traverse();
+        return traverse ? traverse->ProjectShotOntoPlane(&shot) : 0;
     }
     void PickPoint() override
     {
         if (TraverseCtrl* traverse = Traverse())
             traverse->PickPoint();
+    }
+    const Pnt* GetPickedPoint() override
+    {
+        TraverseCtrl* traverse = Traverse();
+        return traverse ? traverse->GetPickedPoint() : nullptr;
+    }
+    void ClearPickedPoint() override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->ClearPickedPoint();
+    }
+    int RunModeDialog(int mode, const Shot* shot, const CString& text) override
+    {
+        TraverseCtrl* traverse = Traverse();
+        if (!traverse)
+            return 0;
+        if (mode == 16)
+            return traverse->StartTrilateration();
+        if (mode == 32)
+            return CT2BarServices::RunModeDialog(mode, shot, text);
+        return shot ? traverse->ShotToModeDialog(mode, shot, text) : traverse->StartModeDialog(mode, text);
     }
     int GetDefaultMeasureMode() override
     {

@@ -3,6 +3,7 @@
 // must not ask the instrument anything), and a layout and paint of the bar at
 // either handheld screen size.
 #include "App.h"
+#include "CgPoint.h"
 #include "Frame.h"
 #include "ResourceLibrary.h"
 #include "SysMetrics.h"
@@ -69,9 +70,9 @@ BarRig& Rig()
         r->app->SetT2(r->t2);
         r->app->SetInstrumentType(2);
         COrientate* orientation = r->app->GetTraverseCtrl()->GetOrientation();
-        const Pnt station(L"1", 1000.0, 2000.0, 100.0);
+        static CgPoint station(L"1", 1000.0, 2000.0, 100.0);
         orientation->SetStationPoint(&station);
-        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_BacksightShot = 1;
+        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_ObservationSet = 1;
         r->MakeBar(480, 640);
         return r;
     }();

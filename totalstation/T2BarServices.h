@@ -4,7 +4,7 @@
 // the dialogs of the measuring modes, offsets, targets and GNSS. The
 // application installs its provider at start; without one, or where the
 // provider lacks a subsystem, the answers below are "nothing there": a
-// dialog answers Cancel (2), a hand-off stores nothing.
+// dialog answers Cancel, a hand-off stores nothing.
 #pragma once
 
 #include "Pnt.h"
@@ -91,13 +91,13 @@ public:
     // The dialog of a measuring mode (6, 7 angle offsets; 12 line
     // intersection; 13 line and angle offset; 14 line and distance offset;
     // 15 perpendicular point; 16 trilateration; 22 occupy room with the
-    // text; 32 reference line) with the shot or none. Its answer, 2 cancel.
+    // text; 32 reference line) with the shot or none: 1 done, 0 cancelled.
     virtual int RunModeDialog(int mode, const Shot* shot, const CString& text)
     {
         (void)mode;
         (void)shot;
         (void)text;
-        return 2;
+        return 0;
     }
     // The measure mode the bar takes after a setup.
     virtual int GetDefaultMeasureMode() { return 2; }

@@ -1,6 +1,7 @@
 // The instrument bar: its mode codes, the binding to the instrument, the
 // link-change message, measuring by mode against a scripted driver, the
 // hand-off of each mode, the commands and menus, and its looks.
+#include "CgPoint.h"
 #include "../../app/tests/BarTestSupport.h"
 
 #include "LoadStr.h"
@@ -197,10 +198,11 @@ protected:
         orientation->Reset();
         if (!oriented)
             return;
-        const Pnt station(L"1", 1000.0, 2000.0, 100.0);
-        orientation->SetStationPoint(&station);
-        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_BacksightShot = 1;
+        orientation->SetStationPoint(&m_orientStation);
+        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_ObservationSet = 1;
     }
+    // The occupied station of Orient (outlives the setup).
+    CgPoint m_orientStation {L"1", 1000.0, 2000.0, 100.0};
     // Picks item `item` of the next menu page, noting its title and items.
     void PickMenuItem(int item)
     {
