@@ -1,5 +1,6 @@
 // The traverse controller's services, answered by the application.
 #include "Figures.h"
+#include "NDCView.h"
 #include "ServiceAdapters.h"
 #include "SetupServices.h"
 #include "VeltranoApp.h"
@@ -8,6 +9,24 @@ namespace {
 
 class CAppSetupServices : public CSetupServices {
 public:
+    // The map camera's field about its target (plan view).
+    int GetViewExtents(double* left, double* bottom, double* right, double* top) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        NDCView* view = app && app->IsViewReady() ? app->GetNDCView() : nullptr;
+        if (!view || !left || !bottom || !right || !top)
+            return 0;
+        double width = 0.0, height = 0.0;
+        HPoint target{};
+        view->GetCameraField(width, height, target);
+        if (!(width > 0.0 && height > 0.0))
+            return 0;
+        *left = target.x - width / 2.0;
+        *right = target.x + width / 2.0;
+        *bottom = target.y - height / 2.0;
+        *top = target.y + height / 2.0;
+        return 1;
+    }
     int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
                                 const Shot* shot, LPCTSTR description) override
     {

@@ -9,6 +9,7 @@
 #include "MainFrm.h"
 #include "T2DialogBar.h"
 #include "T2.h"
+#include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
@@ -88,9 +89,10 @@ void StopInstrument(CVeltranoApp* app, int)
     }
 }
 
-int IsStationPoint(CVeltranoApp*, const CString&)
+int IsStationPoint(CVeltranoApp* app, const CString& id)
 {
-    return 0;
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    return traverse ? traverse->GetOrientation()->IsStationPoint(id) : 0;
 }
 
 // The stored point of the open project with that id, by the program's name

@@ -595,7 +595,13 @@ void CMenuServices::DoSetupAction(int action)
 }
 
 void CMenuServices::CheckBacksight() { Record(L"CheckBacksight"); }
-void CMenuServices::PickCheckPoint() { Record(L"PickCheckPoint"); }
+void CMenuServices::PickCheckPoint()
+{
+    Record(L"PickCheckPoint");
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->PickPoint();
+}
 
 void CMenuServices::PickAutomapCode()
 {

@@ -2,7 +2,6 @@
 
 #include "CgPoint.h"
 #include "SurveyUtility.h"
-#include "SvPnts.h"
 #include "VLBaseApp.h"
 
 #include <cmath>
@@ -21,8 +20,7 @@ CgPoint* LookUp(const CString& id)
     if (id.IsEmpty())
         return nullptr;
     CVLBaseApp* app = GetVLBaseApp();
-    CSvPnts* store = app ? app->GetPnts() : nullptr;
-    return store ? store->FindPoint(id) : nullptr;
+    return app ? app->FindPoint(id) : nullptr;
 }
 
 const Pnt* CopyOf(CgPoint* point, Pnt& copy)

@@ -243,6 +243,32 @@ void TraverseCtrl::DrawSetup(const COrientate* orientation)
     view->Update(0);
 }
 
+double TraverseCtrl::SetupRayLength(const Pnt& station, double direction, const double area[4], double shortest)
+{
+    const double left = area[0], bottom = area[1], right = area[2], top = area[3];
+    if (!(right > left && top > bottom) || station.x < left || station.x > right || station.y < bottom ||
+        station.y > top)
+        return shortest;
+    // The edge the ray leaves by, from the azimuths to the four corners.
+    const double aTopRight = azm(station, Pnt(nullptr, right, top, 0.0));
+    const double aBottomRight = azm(station, Pnt(nullptr, right, bottom, 0.0));
+    const double aBottomLeft = azm(station, Pnt(nullptr, left, bottom, 0.0));
+    const double aTopLeft = azm(station, Pnt(nullptr, left, top, 0.0));
+    const double a = NormalizeAzimuth(direction);
+    const double s = std::sin(a * kDegToRad), c = std::cos(a * kDegToRad);
+    double edge = 0.0;
+    if (a >= aTopRight && a < aBottomRight)
+        edge = s != 0.0 ? (right - station.x) / s : 0.0;
+    else if (a >= aBottomRight && a < aBottomLeft)
+        edge = c != 0.0 ? (bottom - station.y) / c : 0.0;
+    else if (a >= aBottomLeft && a < aTopLeft)
+        edge = s != 0.0 ? (left - station.x) / s : 0.0;
+    else
+        edge = c != 0.0 ? (top - station.y) / c : 0.0;
+    edge = std::fabs(edge);
+    return edge < shortest ? shortest : edge;
+}
+
 void TraverseCtrl::DrawAzimuthRay(const Pnt& station, double azimuth)
 {
     NDCView* view = MapView();
@@ -252,29 +278,10 @@ void TraverseCtrl::DrawAzimuthRay(const Pnt& station, double azimuth)
     CSurveyUtility* util = Util();
     const double direction = util ? util->ApplyDirectionConvention(azimuth) : azimuth;
     const double shortest = util ? util->ConvertLength(kShortestRayMetres, 1, 0) : kShortestRayMetres;
-    double length = shortest;
-    double left = 0.0, bottom = 0.0, right = 0.0, top = 0.0;
-    if (SetupServices::Get().GetViewExtents(&left, &bottom, &right, &top) && right > left && top > bottom &&
-        station.x >= left && station.x <= right && station.y >= bottom && station.y <= top) {
-        const Pnt topRight(nullptr, right, top, 0.0), bottomRight(nullptr, right, bottom, 0.0);
-        const Pnt bottomLeft(nullptr, left, bottom, 0.0), topLeft(nullptr, left, top, 0.0);
-        const double aTopRight = azm(station, topRight), aBottomRight = azm(station, bottomRight);
-        const double aBottomLeft = azm(station, bottomLeft), aTopLeft = azm(station, topLeft);
-        const double a = NormalizeAzimuth(direction);
-        const double s = std::sin(a * kDegToRad), c = std::cos(a * kDegToRad);
-        double edge = 0.0;
-        if (a >= aTopRight && a < aBottomRight)
-            edge = s != 0.0 ? (right - station.x) / s : 0.0;
-        else if (a >= aBottomRight && a < aBottomLeft)
-            edge = c != 0.0 ? (bottom - station.y) / c : 0.0;
-        else if (a >= aBottomLeft && a < aTopLeft)
-            edge = s != 0.0 ? (left - station.x) / s : 0.0;
-        else
-            edge = c != 0.0 ? (top - station.y) / c : 0.0;
-        edge = std::fabs(edge);
-        if (edge >= shortest)
-            length = edge;
-    }
+    double area[4] = {0.0, 0.0, 0.0, 0.0};
+    if (!SetupServices::Get().GetViewExtents(&area[0], &area[1], &area[2], &area[3]))
+        area[0] = area[1] = area[2] = area[3] = 0.0;
+    const double length = SetupRayLength(station, direction, area, shortest);
     const double r = direction * kDegToRad;
     const Pnt end(nullptr, station.x + std::sin(r) * length, station.y + std::cos(r) * length, station.z);
     model->InsertPatternLine(station, end, kSetupLineColour, 2, 1);

@@ -74,6 +74,11 @@ public:
     // Draws the occupied point, the backsight and the backsight line (or
     // ray) of the orientation, or of the setup in force when null.
     void DrawSetup(const COrientate* orientation = nullptr);
+    // Length of the ray of an azimuth-only setup: from the station along the
+    // direction to the edge of the visible area (left, bottom, right, top),
+    // at least the shortest length; the shortest when the station lies
+    // outside or the area is empty.
+    static double SetupRayLength(const Pnt& station, double direction, const double area[4], double shortest);
     // The map symbol of a project point (-1: the default).
     int GetPointSymbol(CgPoint* point) override;
 

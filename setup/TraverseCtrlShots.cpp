@@ -38,9 +38,9 @@ constexpr int kStored = 1;
 constexpr int kCancelled = 2;
 // The topo tool bar's refresh command after each store.
 constexpr UINT kTopoRefreshCommand = 1761;
-// Line-coding states: straight, arc point.
+// Line-coding states: straight, a point on an arc.
 constexpr int kLineStraight = 2332;
-constexpr int kLineArc = 2334;
+constexpr int kLinePointOnArc = 2334;
 // Point kinds of a topo point: plain, staking.
 constexpr int kPointKindPlain = 1;
 constexpr int kPointKindStaking = 2;
@@ -186,7 +186,7 @@ int TraverseCtrl::StoreTopoPoint(const Shot& shot, Pnt& point)
         if (const int figure = services.GetCurrentFigure())
             m_pTscStat->m_CurrentFigure = figure;
         // A point on an arc is one point: the line goes on straight.
-        if (line == kLineArc)
+        if (line == kLinePointOnArc)
             PointsServices::Get().SetLineToggle(kLineStraight);
     }
     return 1;

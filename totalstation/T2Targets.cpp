@@ -532,9 +532,8 @@ void T2::SetTargetHeight(double metres, int kind)
 {
     if (kind != 4 && IsAutoLocationEnabled()) {
         CTH_Data* presets = GetActiveProfile()->GetTargetHeightPresets();
-        const int selection = presets->Mode >= 1 && presets->Mode <= 3 ? presets->Mode : 1;
-        if (metres != kUnsetValue)
-            presets->Heights[selection - 1] = metres;
+        const int selection = presets->GetSelection() >= 1 ? presets->GetSelection() : 1;
+        presets->SetHeight(selection, metres);
         return;
     }
     switch (kind) {
@@ -549,8 +548,8 @@ double T2::GetTargetHeight(int kind)
 {
     if (kind != 4 && IsAutoLocationEnabled()) {
         const CTH_Data* presets = GetActiveProfile()->GetTargetHeightPresets();
-        const int selection = presets->Mode >= 1 && presets->Mode <= 3 ? presets->Mode : 1;
-        return presets->Heights[selection - 1];
+        const int selection = presets->GetSelection() >= 1 ? presets->GetSelection() : 1;
+        return presets->GetHeight(selection);
     }
     if (kind == 4)
         return TraverseHeight;

@@ -666,6 +666,33 @@ void StationTick(QPainter& p, double s)
     p.drawEllipse(P(0.5, 0.5, s), 0.12 * s, 0.12 * s);
 }
 
+// The occupied station of the setup: a tripod triangle round a centre dot.
+void SetupStation(QPainter& p, double s)
+{
+    const QPolygonF triangle({P(0.5, 0.08, s), P(0.92, 0.86, s), P(0.08, 0.86, s)});
+    p.setPen(QPen(QColor(150, 30, 30), 0.1 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(255, 235, 120));
+    p.drawPolygon(triangle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(150, 30, 30));
+    p.drawEllipse(P(0.5, 0.6, s), 0.1 * s, 0.1 * s);
+}
+
+// The backsight of the setup: a target with cross hairs; the legacy form
+// is a plain square target.
+void SetupBacksight(QPainter& p, double s, bool legacy)
+{
+    p.setPen(QPen(QColor(20, 110, 40), 0.1 * s));
+    p.setBrush(QColor(255, 255, 255));
+    if (legacy)
+        p.drawRect(QRectF(0.14 * s, 0.14 * s, 0.72 * s, 0.72 * s));
+    else
+        p.drawEllipse(P(0.5, 0.5, s), 0.38 * s, 0.38 * s);
+    p.setPen(QPen(QColor(20, 110, 40), 0.07 * s));
+    p.drawLine(P(0.5, 0.04, s), P(0.5, 0.96, s));
+    p.drawLine(P(0.04, 0.5, s), P(0.96, 0.5, s));
+}
+
 // A total station on its tripod.
 void TotalStation(QPainter& p, double s, const QColor& accent)
 {
@@ -861,6 +888,9 @@ std::vector<Picture> BarPictures()
         {"map_spot.png", 20, CrossHair},
         {"map_centre.png", 24, CrossHair},
         {"map_station.png", 16, StationTick},
+        {"map_setup_station.png", 20, SetupStation},
+        {"map_setup_backsight.png", 20, [](QPainter& p, double s) { SetupBacksight(p, s, false); }},
+        {"map_setup_backsight_legacy.png", 20, [](QPainter& p, double s) { SetupBacksight(p, s, true); }},
     };
 }
 
