@@ -53,14 +53,6 @@ struct GnssNotice {
     int editCorrectionLink = 0;
 };
 
-// The auto-location target heights as the target button shows them: the
-// selected preset's height.
-CString PresetsLabel(const CTH_Data& presets)
-{
-    const int selection = presets.Mode >= 1 && presets.Mode <= 3 ? presets.Mode : 1;
-    return T2BarServices().FormatDistance(T2BarServices().MetresToProject(presets.Heights[selection - 1]));
-}
-
 void ShowNotice(UINT title, UINT text)
 {
     CPrompt prompt(title, nullptr, 4, 0);
@@ -810,8 +802,10 @@ void CT2DialogBar::OnUpdateTargetButton(CCmdUI* pCmdUI)
     if (!t2)
         return;
     if (t2->IsAutoLocationEnabled()) {
-        if (CProfileT2* profile = t2->GetProfile())
-            SetCaptionIfChanged(pCmdUI->m_pOther, PresetsLabel(*profile->GetTargetHeightPresets()));
+        if (CProfileT2* profile = t2->GetProfile()) {
+            const CTH_Data* presets = profile->GetTargetHeightPresets();
+            SetCaptionIfChanged(pCmdUI->m_pOther, presets->FormatLabel(presets->GetSelection()));
+        }
         pCmdUI->SetCheck(0);
         return;
     }
