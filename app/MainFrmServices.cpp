@@ -6,7 +6,10 @@
 #include "G2.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
+#include "MainFrm.h"
+#include "T2DialogBar.h"
 #include "T2.h"
+#include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
@@ -60,7 +63,13 @@ unsigned GetModelId(CVeltranoApp* app)
     return id == kNoModelId ? 0 : id;
 }
 
-void ApplyTargetToInstrument(CVeltranoApp*) {}
+void ApplyTargetToInstrument(CVeltranoApp* app)
+{
+    // The current measure mode's target, sent to the instrument.
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr)
+        bar->ApplyTargetForMode(1, nullptr);
+}
 
 void SetTrackMapOn(CVeltranoApp*) {}
 
@@ -80,9 +89,10 @@ void StopInstrument(CVeltranoApp* app, int)
     }
 }
 
-int IsStationPoint(CVeltranoApp*, const CString&)
+int IsStationPoint(CVeltranoApp* app, const CString& id)
 {
-    return 0;
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    return traverse ? traverse->GetOrientation()->IsStationPoint(id) : 0;
 }
 
 // The stored point of the open project with that id, by the program's name

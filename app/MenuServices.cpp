@@ -591,11 +591,17 @@ void CMenuServices::DoSetupAction(int action)
     Record(Line(L"DoSetupAction %d", action));
     CVeltranoApp* app = App();
     if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
-        traverse->DoSetupAction(action, nullptr, nullptr, nullptr, nullptr);
+        traverse->DoSetupAction(action);
 }
 
 void CMenuServices::CheckBacksight() { Record(L"CheckBacksight"); }
-void CMenuServices::PickCheckPoint() { Record(L"PickCheckPoint"); }
+void CMenuServices::PickCheckPoint()
+{
+    Record(L"PickCheckPoint");
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->PickPoint();
+}
 
 void CMenuServices::PickAutomapCode()
 {

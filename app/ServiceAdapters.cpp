@@ -6,5 +6,6 @@ void InstallServiceAdapters()
     InstallGnssServices();
     InstallModelServices();
     InstallPointsServices();
+    InstallSetupServices();
     InstallViewServices();
 }

@@ -10,4 +10,5 @@ void InstallCoordsServices();
 void InstallGnssServices();
 void InstallModelServices();
 void InstallPointsServices();
+void InstallSetupServices();
 void InstallViewServices();

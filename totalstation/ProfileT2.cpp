@@ -75,11 +75,18 @@ void CProfileBase::ReadBase(const TiXmlElement* element)
             m_Ports[index].ReadXml(port);
     }
     if (const TiXmlElement* presets = Child(element, "LayoutLocatorTargetHeight")) {
-        X::ReadDouble(presets, L"RL_A", &TargetHeightPresets.Heights[0]);
-        X::ReadDouble(presets, L"RL_B", &TargetHeightPresets.Heights[1]);
-        X::ReadDouble(presets, L"RL_C", &TargetHeightPresets.Heights[2]);
-        X::ReadInt(presets, L"RL_MODE", &TargetHeightPresets.Mode);
-        X::ReadBool(presets, L"AutoLoc", &TargetHeightPresets.AutoLoc);
+        static const wchar_t* const kHeights[3] = {L"RL_A", L"RL_B", L"RL_C"};
+        for (int n = 1; n <= 3; ++n) {
+            double height = 0.0;
+            if (X::ReadDouble(presets, kHeights[n - 1], &height))
+                TargetHeightPresets.SetHeight(n, height);
+        }
+        int selection = 0;
+        if (X::ReadInt(presets, L"RL_MODE", &selection) && selection >= 0)
+            TargetHeightPresets.SetSelection(static_cast<unsigned int>(selection));
+        int enabled = 0;
+        if (X::ReadBool(presets, L"AutoLoc", &enabled))
+            TargetHeightPresets.SetEnabled(enabled);
     }
 }
 
@@ -94,11 +101,11 @@ TiXmlElement* CProfileBase::WriteBase(TiXmlElement* parent, int index) const
     m_Ports[0].WriteXml(profile, 0);
     m_Ports[1].WriteXml(profile, 1);
     if (TiXmlElement* presets = X::AddElement(L"LayoutLocatorTargetHeight", profile)) {
-        X::WriteDouble(presets, L"RL_A", TargetHeightPresets.Heights[0]);
-        X::WriteDouble(presets, L"RL_B", TargetHeightPresets.Heights[1]);
-        X::WriteDouble(presets, L"RL_C", TargetHeightPresets.Heights[2]);
-        X::WriteInt(presets, L"RL_MODE", TargetHeightPresets.Mode);
-        X::WriteBool(presets, L"AutoLoc", TargetHeightPresets.AutoLoc);
+        X::WriteDouble(presets, L"RL_A", TargetHeightPresets.GetHeight(1));
+        X::WriteDouble(presets, L"RL_B", TargetHeightPresets.GetHeight(2));
+        X::WriteDouble(presets, L"RL_C", TargetHeightPresets.GetHeight(3));
+        X::WriteInt(presets, L"RL_MODE", TargetHeightPresets.GetSelection());
+        X::WriteBool(presets, L"AutoLoc", TargetHeightPresets.IsEnabled(0));
     }
     return profile;
 }
@@ -314,7 +321,7 @@ void CProfileT2::Write(TiXmlElement* parent, int index) const
 void CProfileDisto::Init()
 {
     CProfileBase::Init();
-    WifiNetwork.Element.Clear();
+    WifiNetwork = CWifiNetworkInfo();
     ConnType = 0;
 }
 
@@ -322,7 +329,7 @@ void CProfileDisto::Read(const TiXmlElement* element)
 {
     ReadBase(element);
     if (const TiXmlElement* wifi = Child(element, "WifiNetworkInfo"))
-        WifiNetwork.Element.Keep(wifi);
+        WifiNetwork.ReadXml(wifi);
     X::ReadInt(element, L"ConnType", &ConnType);
 }
 
@@ -331,7 +338,6 @@ void CProfileDisto::Write(TiXmlElement* parent, int index) const
     TiXmlElement* profile = WriteBase(parent, index);
     if (!profile)
         return;
-    if (!WifiNetwork.Element.WriteTo(profile))
-        X::AddElement(L"WifiNetworkInfo", profile);
+    WifiNetwork.WriteXml(profile);
     X::WriteInt(profile, L"ConnType", ConnType);
 }

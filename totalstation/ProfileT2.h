@@ -8,6 +8,7 @@
 #include "PortSettings.h"
 #include "Radio.h"
 #include "SettingsKeptSection.h"
+#include "TargetHeightPresets.h"
 
 #include <functional>
 
@@ -23,32 +24,6 @@ struct SearchWindow {
     int Auto = 0;
 
     bool operator==(const SearchWindow&) const = default;
-};
-
-// Stand-in for the target-height presets of the instrument dialogs until
-// those dialogs are built: the three preset heights of the laser layout and
-// the auto-location, the selected one and the on/off flag.
-struct CTH_Data {
-    double Heights[3] = {0.0, 0.0, 0.0};
-    int Mode = 0;
-    int AutoLoc = 0;
-
-    bool operator==(const CTH_Data&) const = default;
-};
-
-// Stand-in for the Wi-Fi network record of the instrument dialogs until
-// they are built: its "WifiNetworkInfo" element is kept as read and
-// written back unchanged.
-struct CWifiNetworkInfo {
-    CWifiNetworkInfo() = default;
-    CWifiNetworkInfo(const CWifiNetworkInfo& other) { Element.Keep(other.Element.GetElement()); }
-    CWifiNetworkInfo& operator=(const CWifiNetworkInfo& other)
-    {
-        if (this != &other)
-            Element.Keep(other.Element.GetElement());
-        return *this;
-    }
-    CSettingsKeptSection Element;
 };
 
 // Longest profile name kept (characters); longer names are cut.

@@ -532,9 +532,8 @@ void T2::SetTargetHeight(double metres, int kind)
 {
     if (kind != 4 && IsAutoLocationEnabled()) {
         CTH_Data* presets = GetActiveProfile()->GetTargetHeightPresets();
-        const int selection = presets->Mode >= 1 && presets->Mode <= 3 ? presets->Mode : 1;
-        if (metres != kUnsetValue)
-            presets->Heights[selection - 1] = metres;
+        const int selection = presets->GetSelection() >= 1 ? presets->GetSelection() : 1;
+        presets->SetHeight(selection, metres);
         return;
     }
     switch (kind) {
@@ -549,8 +548,8 @@ double T2::GetTargetHeight(int kind)
 {
     if (kind != 4 && IsAutoLocationEnabled()) {
         const CTH_Data* presets = GetActiveProfile()->GetTargetHeightPresets();
-        const int selection = presets->Mode >= 1 && presets->Mode <= 3 ? presets->Mode : 1;
-        return presets->Heights[selection - 1];
+        const int selection = presets->GetSelection() >= 1 ? presets->GetSelection() : 1;
+        return presets->GetHeight(selection);
     }
     if (kind == 4)
         return TraverseHeight;
@@ -867,4 +866,27 @@ int T2::AskForSearchSettings(CProgressWnd* progress)
     if (progress)
         progress->Show();
     return changed;
+}
+
+int T2::IsTwoWaySearch()
+{
+    const CProfileT2* profile = GetProfile();
+    const int mode = profile ? profile->Search.Mode : 0;
+    return mode == 64 || mode == 8192 ? 1 : 0;
+}
+
+int T2::IsSearchSetting64()
+{
+    const CProfileT2* profile = GetProfile();
+    return profile && profile->Search.Mode == 64 ? 1 : 0;
+}
+
+int T2::IsTrackingEdmMode(int index) const
+{
+    return IsEdmModeBuilt(index);
+}
+
+int T2::IsTrackingAvailable()
+{
+    return IsConnected() == 1 && (HasMeasureModes() == 1 || HasTrackPoll() == 1) ? 1 : 0;
 }

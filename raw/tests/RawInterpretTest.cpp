@@ -138,11 +138,13 @@ TEST_F(RawInterpretTest, ModeThreeWithAnAdjustedStationRunsTwoPasses)
     ASSERT_EQ(m_raw->ProcessFile(3, CString(), 1), 1);
     EXPECT_EQ(m_raw->GetPassCount(), 2);
     // The station keeps its adjusted coordinates; the shot is recomputed
-    // from them in the second pass.
+    // from them in the second pass, oriented anew from the adjusted station
+    // to the backsight (E 2000, N 1100): azimuth -atan(1/99).
     EXPECT_DOUBLE_EQ(Find(L"1")->getNorthing(), 1001.0);
     EXPECT_EQ(Find(L"1")->getPntSurv(), 2);
-    EXPECT_NEAR(Find(L"5")->getEasting(), 2011.0, 1e-6);
-    EXPECT_NEAR(Find(L"5")->getNorthing(), 1001.0, 1e-6);
+    const double turn = std::atan2(-1.0, 99.0);
+    EXPECT_NEAR(Find(L"5")->getEasting(), 2001.0 + 10.0 * std::cos(turn), 1e-6);
+    EXPECT_NEAR(Find(L"5")->getNorthing(), 1001.0 - 10.0 * std::sin(turn), 1e-6);
 
     WriteRaw(With(kSetup, {"SS,OP1,FP5,AR90.00000,ZE90.00000,SD10.0000,--shot"}));
     ASSERT_EQ(m_raw->ProcessFile(3, CString(), 1), 1);
@@ -266,7 +268,7 @@ TEST_F(RawInterpretTest, CheckingALineChangesNothing)
         SCOPED_TRACE(vl::enc::ToUtf8(row.line));
         EXPECT_EQ(m_raw->InterpretRecord(row.line, nullptr), row.result);
     }
-    EXPECT_EQ(orientation->m_StationSet, 0);
+    EXPECT_EQ(orientation->GetStationPoint(), nullptr);
     EXPECT_EQ(orientation->m_AzimuthSet, 0);
     EXPECT_EQ(m_app.GetTransform()->m_FileWrites, 0);
     EXPECT_EQ(m_app.GetTransform()->m_Method, 0);
@@ -283,9 +285,10 @@ TEST_F(RawInterpretTest, CheckingALineChangesNothing)
 
     // Applying a confirmed BK record sets the orientation.
     EXPECT_EQ(m_raw->ApplyEditedRecord(L"BK,OP1,BP2,BS45.00000,BC0.00000"), 1);
-    EXPECT_EQ(orientation->m_StationSet, 1);
-    EXPECT_EQ(orientation->m_Station.GetIdTxt(), L"1");
-    EXPECT_EQ(orientation->m_Backsight.GetIdTxt(), L"2");
+    ASSERT_NE(orientation->GetStationPnt(), nullptr);
+    ASSERT_NE(orientation->GetBacksightPnt(), nullptr);
+    EXPECT_EQ(orientation->GetStationPnt()->GetIdTxt(), L"1");
+    EXPECT_EQ(orientation->GetBacksightPnt()->GetIdTxt(), L"2");
     EXPECT_DOUBLE_EQ(orientation->m_BacksightAzimuth, 45.0);
 }
 

@@ -666,6 +666,33 @@ void StationTick(QPainter& p, double s)
     p.drawEllipse(P(0.5, 0.5, s), 0.12 * s, 0.12 * s);
 }
 
+// The occupied station of the setup: a tripod triangle round a centre dot.
+void SetupStation(QPainter& p, double s)
+{
+    const QPolygonF triangle({P(0.5, 0.08, s), P(0.92, 0.86, s), P(0.08, 0.86, s)});
+    p.setPen(QPen(QColor(150, 30, 30), 0.1 * s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.setBrush(QColor(255, 235, 120));
+    p.drawPolygon(triangle);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(150, 30, 30));
+    p.drawEllipse(P(0.5, 0.6, s), 0.1 * s, 0.1 * s);
+}
+
+// The backsight of the setup: a target with cross hairs; the legacy form
+// is a plain square target.
+void SetupBacksight(QPainter& p, double s, bool legacy)
+{
+    p.setPen(QPen(QColor(20, 110, 40), 0.1 * s));
+    p.setBrush(QColor(255, 255, 255));
+    if (legacy)
+        p.drawRect(QRectF(0.14 * s, 0.14 * s, 0.72 * s, 0.72 * s));
+    else
+        p.drawEllipse(P(0.5, 0.5, s), 0.38 * s, 0.38 * s);
+    p.setPen(QPen(QColor(20, 110, 40), 0.07 * s));
+    p.drawLine(P(0.5, 0.04, s), P(0.5, 0.96, s));
+    p.drawLine(P(0.04, 0.5, s), P(0.96, 0.5, s));
+}
+
 // A total station on its tripod.
 void TotalStation(QPainter& p, double s, const QColor& accent)
 {
@@ -738,6 +765,31 @@ void Stake(QPainter& p, double s)
     p.setBrush(kOrange);
     const QPointF flag[3] = {P(0.56, 0.16, s), P(0.90, 0.26, s), P(0.56, 0.38, s)};
     p.drawPolygon(flag, 3);
+}
+
+// Target search: a prism in cross hairs, with a side arrow (-1 left, 1
+// right, 0 none); locked draws the cross hairs closed in green.
+void SearchTarget(QPainter& p, double s, int side, bool locked)
+{
+    const QColor hair = locked ? QColor(40, 150, 60) : kBlue;
+    p.setPen(RoundPen(hair, 0.06 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(P(0.5, 0.5, s), 0.30 * s, 0.30 * s);
+    const double gap = locked ? 0.0 : 0.12;
+    p.drawLine(P(0.5, 0.08, s), P(0.5, 0.38 - gap * 0.3, s));
+    p.drawLine(P(0.5, 0.62 + gap * 0.3, s), P(0.5, 0.92, s));
+    p.drawLine(P(0.08, 0.5, s), P(0.38 - gap * 0.3, 0.5, s));
+    p.drawLine(P(0.62 + gap * 0.3, 0.5, s), P(0.92, 0.5, s));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOrange);
+    p.drawEllipse(P(0.5, 0.5, s), 0.10 * s, 0.10 * s);
+    if (side != 0) {
+        p.setBrush(kRed);
+        const double x = side < 0 ? 0.04 : 0.96;
+        const double d = side < 0 ? 0.16 : -0.16;
+        const QPointF arrow[3] = {P(x, 0.18, s), P(x + d, 0.06, s), P(x + d, 0.30, s)};
+        p.drawPolygon(arrow, 3);
+    }
 }
 
 // Drawing: a pencil.
@@ -821,6 +873,11 @@ std::vector<Picture> BarPictures()
         {"bar_measure_disabled.png", 64, [](QPainter& p, double s) { Measure(p, s, false); }},
         {"bar_track.png", 64, Track},
         {"bar_stake.png", 64, Stake},
+        {"bar_prism.png", 64, [](QPainter& p, double s) { Prism(p, s, kOrange); }},
+        {"bar_search.png", 64, [](QPainter& p, double s) { SearchTarget(p, s, 0, false); }},
+        {"bar_locked.png", 64, [](QPainter& p, double s) { SearchTarget(p, s, 0, true); }},
+        {"bar_search_right.png", 64, [](QPainter& p, double s) { SearchTarget(p, s, 1, false); }},
+        {"bar_locked_right.png", 64, [](QPainter& p, double s) { SearchTarget(p, s, 1, true); }},
         {"bar_draw.png", 64, Pencil},
         {"bar_inverse.png", 64, Inverse},
         {"bar_offset.png", 64, Offset},
@@ -831,6 +888,9 @@ std::vector<Picture> BarPictures()
         {"map_spot.png", 20, CrossHair},
         {"map_centre.png", 24, CrossHair},
         {"map_station.png", 16, StationTick},
+        {"map_setup_station.png", 20, SetupStation},
+        {"map_setup_backsight.png", 20, [](QPainter& p, double s) { SetupBacksight(p, s, false); }},
+        {"map_setup_backsight_legacy.png", 20, [](QPainter& p, double s) { SetupBacksight(p, s, true); }},
     };
 }
 

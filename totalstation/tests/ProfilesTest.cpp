@@ -2,6 +2,7 @@
 // profile lists with their "Settings.xml" sections, the multi-set settings,
 // the profile accessors and the driver reset.
 #include "InstrumentModelTable.h"
+#include "LoadStr.h"
 #include "ProfileT2.h"
 #include "T2.h"
 #include "T2Host.h"
@@ -293,8 +294,9 @@ TEST_F(DriverProfiles, ProfilesSurviveASaveAndALoad)
     p.HorzAngle = 12.5;
     p.GetPortSetting(0)->Port = 4;
     p.GetPortSetting(1)->Baud = 115200;
-    p.TargetHeightPresets.Heights[2] = 1.75;
-    p.TargetHeightPresets.AutoLoc = 1;
+    p.TargetHeightPresets.SetHeight(3, 1.75);
+    p.TargetHeightPresets.SetSelection(2);
+    p.TargetHeightPresets.SetEnabled(0);
     p.CheckLevel = 1;
     p.UserLockState = 1;
     m_t2.SyncProfileWithList(0);
@@ -313,7 +315,8 @@ TEST_F(DriverProfiles, ProfilesSurviveASaveAndALoad)
     EXPECT_DOUBLE_EQ(back.EdmMax, 2500.5);
     EXPECT_EQ(back.GetPortSetting(0)->Port, 4);
     EXPECT_EQ(back.GetPortSetting(1)->Baud, 115200);
-    EXPECT_DOUBLE_EQ(back.TargetHeightPresets.Heights[2], 1.75);
+    EXPECT_EQ(back.TargetHeightPresets.Equals(p.TargetHeightPresets), 1);
+    EXPECT_DOUBLE_EQ(back.TargetHeightPresets.GetHeight(3), 1.75);
     EXPECT_EQ(back.UserLockState, 1);
     // Saved again, the text is the same.
     TiXmlDocument again;
@@ -365,13 +368,17 @@ TEST_F(DriverProfiles, LaserProfilesKeepOnlyLaserModels)
         "<Disto_Profiles><Selected_Disto>1</Selected_Disto>"
         "<Profile Index=\"0\"><Description>TS</Description><Model>65537</Model></Profile>"
         "<Profile Index=\"1\"><Description>Meter</Description><Model>16777218</Model>"
-        "<WifiNetworkInfo><SSID>site</SSID></WifiNetworkInfo><ConnType>2</ConnType></Profile>"
+        "<WifiNetworkInfo><Ssid>site</Ssid><Secured>TRUE</Secured></WifiNetworkInfo><ConnType>2</ConnType></Profile>"
         "</Disto_Profiles>"));
     ASSERT_EQ(m_t2.GetLaserProfileCount(), 1);
     EXPECT_EQ(m_t2.GetLaserProfileAt(0)->Description, L"Meter");
     EXPECT_EQ(m_t2.GetLaserProfileAt(0)->GetConnType(), 2);
+    EXPECT_EQ(m_t2.GetLaserProfileAt(0)->GetWifiNetwork()->Ssid, L"site");
+    EXPECT_EQ(m_t2.GetLaserProfileAt(0)->GetWifiNetwork()->Secured, 1);
     const std::string saved = Saved();
-    EXPECT_NE(saved.find("<WifiNetworkInfo>\n                <SSID>site</SSID>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<WifiNetworkInfo>\n                <Ssid>site</Ssid>\n                <Secured>TRUE</Secured>"),
+              std::string::npos)
+        << saved;
     // An empty section: a sample laser profile.
     m_t2.ReadDistoProfilesXml(Section("<Disto_Profiles/>"));
     ASSERT_EQ(m_t2.GetLaserProfileCount(), 1);
@@ -557,6 +564,99 @@ TEST_F(DriverProfiles, ResetLeavesNoModelAndNoReadings)
     EXPECT_EQ(m_t2.GetPrismHeight(), 0.0);
     EXPECT_EQ(m_t2.GetLastError(), 0);
     EXPECT_EQ(m_t2.CanSearch(), 0);
+}
+
+} // namespace
+
+namespace {
+
+// The presets' setters ignore values outside their ranges, the unset height
+// is refused, heights compare within a millionth, and the captions name the
+// preset with its height or the feature's state.
+TEST_F(DriverProfiles, TargetHeightPresetRecord)
+{
+    CTH_Data presets;
+    EXPECT_EQ(presets.GetSelection(), 0);
+    EXPECT_EQ(presets.IsEnabled(0), 1);
+    EXPECT_DOUBLE_EQ(presets.GetHeight(1), 0.1);
+    EXPECT_DOUBLE_EQ(presets.GetHeight(2), 0.25);
+    EXPECT_DOUBLE_EQ(presets.GetHeight(3), 0.5);
+    EXPECT_DOUBLE_EQ(presets.GetHeight(0), 0.0);
+    EXPECT_DOUBLE_EQ(presets.GetHeight(4), 0.0);
+
+    presets.SetSelection(4);
+    presets.SetEnabled(2);
+    EXPECT_EQ(presets.GetSelection(), 0);
+    EXPECT_EQ(presets.IsEnabled(0), 1);
+    presets.SetSelection(3);
+    presets.SetEnabled(0);
+    EXPECT_EQ(presets.GetSelection(), 3);
+    EXPECT_EQ(presets.IsEnabled(0), 0);
+
+    EXPECT_EQ(presets.SetHeight(2, -99999999.0005), 1) << "the unset value";
+    EXPECT_DOUBLE_EQ(presets.GetHeight(2), 0.25);
+    EXPECT_EQ(presets.SetHeight(2, 1.2), 0);
+    EXPECT_DOUBLE_EQ(presets.GetHeight(2), 1.2);
+    EXPECT_EQ(presets.SetHeight(5, 1.2), 0) << "another preset number changes nothing";
+
+    CTH_Data other = presets;
+    EXPECT_EQ(other.Equals(presets), 1);
+    other.SetHeight(1, presets.GetHeight(1) + 0.0000005);
+    EXPECT_EQ(other.Equals(presets), 1) << "within a millionth";
+    other.SetHeight(1, presets.GetHeight(1) + 0.000002);
+    EXPECT_EQ(other.Differs(presets), 1);
+    other = presets;
+    other.SetSelection(1);
+    EXPECT_EQ(other.Differs(presets), 1);
+
+    EXPECT_EQ(presets.FormatLabel(0), CString(CLoadStr(15575))) << "feature off";
+    presets.SetEnabled(1);
+    EXPECT_EQ(presets.FormatLabel(7), CString(CLoadStr(15574))) << "feature on";
+    EXPECT_EQ(presets.FormatLabel(2).Find(CString(CLoadStr(15577))), 0);
+    EXPECT_GE(presets.FormatLabel(2).Find(L"1.2"), 1);
+}
+
+// Staking asks whether presets apply: never while one is selected; else
+// only for staking methods 2 to 5 (no stake manager: method 0).
+TEST_F(DriverProfiles, TargetHeightPresetsForStaking)
+{
+    CTH_Data presets;
+    EXPECT_EQ(presets.IsEnabled(1), 0) << "no staking method";
+    presets.SetSelection(1);
+    EXPECT_EQ(presets.IsEnabled(1), 0) << "a selected preset";
+    EXPECT_EQ(presets.IsEnabled(0), 1);
+}
+
+// Stored presets and Wi-Fi records load from their elements and are written
+// back under the same names.
+TEST_F(DriverProfiles, StoredPresetAndNetworkElementsLoad)
+{
+    m_t2.ReadTSProfilesXml(Section(
+        "<TS_Profiles><Selected_TS>1</Selected_TS><Selected_Demo>0</Selected_Demo>"
+        "<Profile Index=\"0\"><Description>Total Station Demo</Description><Model>1</Model></Profile>"
+        "<Profile Index=\"1\"><Description>Layout</Description><Model>65537</Model>"
+        "<LayoutLocatorTargetHeight><RL_A>1.1</RL_A><RL_B>1.2</RL_B><RL_C>1.3</RL_C><RL_MODE>2</RL_MODE>"
+        "<AutoLoc>FALSE</AutoLoc></LayoutLocatorTargetHeight></Profile>"
+        "</TS_Profiles>"));
+    ASSERT_EQ(m_t2.GetProfileCount(), 2);
+    CTH_Data* presets = m_t2.GetProfileAt(1)->GetTargetHeightPresets();
+    EXPECT_DOUBLE_EQ(presets->GetHeight(1), 1.1);
+    EXPECT_DOUBLE_EQ(presets->GetHeight(3), 1.3);
+    EXPECT_EQ(presets->GetSelection(), 2);
+    EXPECT_EQ(presets->IsEnabled(0), 0);
+    const std::string saved = Saved();
+    EXPECT_NE(saved.find("<RL_B>1.2"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<RL_MODE>2</RL_MODE>"), std::string::npos);
+    EXPECT_NE(saved.find("<AutoLoc>FALSE</AutoLoc>"), std::string::npos);
+
+    // A network name longer than 259 characters is cut.
+    CWifiNetworkInfo wifi;
+    TiXmlDocument doc;
+    doc.Parse(("<WifiNetworkInfo><Ssid>" + std::string(300, 'w') + "</Ssid><Secured>TRUE</Secured></WifiNetworkInfo>")
+                  .c_str());
+    wifi.ReadXml(doc.RootElement());
+    EXPECT_EQ(wifi.Ssid.GetLength(), 259);
+    EXPECT_EQ(wifi.Secured, 1);
 }
 
 } // namespace

@@ -1,0 +1,56 @@
+// The traverse controller's services, answered by the application.
+#include "Figures.h"
+#include "NDCView.h"
+#include "ServiceAdapters.h"
+#include "SetupServices.h"
+#include "VeltranoApp.h"
+
+namespace {
+
+class CAppSetupServices : public CSetupServices {
+public:
+    // The map camera's field about its target (plan view).
+    int GetViewExtents(double* left, double* bottom, double* right, double* top) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        NDCView* view = app && app->IsViewReady() ? app->GetNDCView() : nullptr;
+        if (!view || !left || !bottom || !right || !top)
+            return 0;
+        double width = 0.0, height = 0.0;
+        HPoint target{};
+        view->GetCameraField(width, height, target);
+        if (!(width > 0.0 && height > 0.0))
+            return 0;
+        *left = target.x - width / 2.0;
+        *right = target.x + width / 2.0;
+        *bottom = target.y - height / 2.0;
+        *top = target.y + height / 2.0;
+        return 1;
+    }
+    int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
+                                const Shot* shot, LPCTSTR description) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->StorePointWithAveraging(averaging, dialog, point, flags, shot, nullptr, description) : -1;
+    }
+    int GetCurrentFigure() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CFigures* figures = app ? app->GetFigures() : nullptr;
+        return figures ? figures->GetCurrentFigure() : 0;
+    }
+    void SetCurrentFigure(int number) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (CFigures* figures = app ? app->GetFigures() : nullptr)
+            figures->SetCurrentFigure(number);
+    }
+};
+
+} // namespace
+
+void InstallSetupServices()
+{
+    static CAppSetupServices services;
+    SetupServices::Install(&services);
+}
