@@ -46,7 +46,7 @@ TraverseCtrl* g_Instance = nullptr;
 CSvPnts* OpenStore()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsProjectOpen() ? app->GetPnts() : nullptr;
+    return app ? app->GetPnts() : nullptr;
 }
 
 CT2DialogBar* Bar()
