@@ -325,6 +325,15 @@ void TraverseCtrl::ResetForProject()
     g_Instance = this;
 }
 
+void TraverseCtrl::ForgetProjectPoints()
+{
+    m_Orientation.Reset();
+    m_SetupRec.m_Orientation.Reset();
+    m_MultiSetOrientation.Reset();
+    m_PickedFlag = 0;
+    m_State = 0;
+}
+
 void TraverseCtrl::ResetSettings()
 {
     m_DefaultMeasureMode = 2;
