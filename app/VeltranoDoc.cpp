@@ -32,6 +32,7 @@
 #include "T2DialogBar.h"
 #include "TDSRaw.h"
 #include "Transform.h"
+#include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "ViewUpdateLock.h"
 #include "WinFile.h"
@@ -229,10 +230,13 @@ void CVeltranoDoc::DeleteContents()
 {
     CVeltranoApp* app = GetVeltranoApp();
 
-    // 1. Averaging collections of the points being dropped.
-    if (app)
+    // 1. Averaging collections and setups of the points being dropped.
+    if (app) {
         if (CCoordAv_CollectionManager* manager = app->GetCoordAvManager())
             manager->Clear();
+        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            traverse->ForgetProjectPoints();
+    }
     if (m_pFigures)
         m_pFigures->SetCurrentFigure(0);
     if (app) {

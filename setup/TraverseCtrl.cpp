@@ -46,7 +46,7 @@ TraverseCtrl* g_Instance = nullptr;
 CSvPnts* OpenStore()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsProjectOpen() ? app->GetPnts() : nullptr;
+    return app ? app->GetPnts() : nullptr;
 }
 
 CT2DialogBar* Bar()
@@ -323,6 +323,15 @@ void TraverseCtrl::ResetForProject()
     m_SetupAction = -1;
     m_State = 0;
     g_Instance = this;
+}
+
+void TraverseCtrl::ForgetProjectPoints()
+{
+    m_Orientation.Reset();
+    m_SetupRec.m_Orientation.Reset();
+    m_MultiSetOrientation.Reset();
+    m_PickedFlag = 0;
+    m_State = 0;
 }
 
 void TraverseCtrl::ResetSettings()

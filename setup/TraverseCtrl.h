@@ -99,6 +99,9 @@ public:
     // A project was opened or created (and at start): the traverse status
     // starts again, the setup in force is reset.
     void ResetForProject();
+    // The project's points are about to go (the project closes): no setup
+    // may keep a reference to them.
+    void ForgetProjectPoints();
     // Restores the settings' initial values.
     void ResetSettings();
     // Older names of the project reset and the point-id reset.

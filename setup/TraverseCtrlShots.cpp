@@ -141,7 +141,7 @@ int TraverseCtrl::StoreTopoShot(const Shot& shot)
     point.SetIdTxt(GetPointId());
     if (!point.IsDefined())
         return 0;
-    CSvPnts* store = App() && App()->IsProjectOpen() ? App()->GetPnts() : nullptr;
+    CSvPnts* store = App() ? App()->GetPnts() : nullptr;
     if (!store)
         return 0;
     const CString low = PointsServices::Get().GetPointIDRangeMin();

@@ -1,0 +1,171 @@
+// The traverse controller on a project of 100,000 points: a quick topo shot
+// (the point computed from the setup, stored silently, its SS record
+// written, the next id moved on) against storing the same kind of point in
+// the point store alone, and drawing the setup (station, backsight, their
+// line) in the map. Targets: a topo shot under 2 ms and at most 1.3 times
+// the store alone; drawing the setup under 1 ms.
+//
+// Run: build/bench/vl_bench_traverse (its images from build/bin/langbase.dll).
+// The project (database and raw file)
+// is made on disk in "vl_bench_traverse" under $TMPDIR (VL_BENCH_ROOT
+// overrides it) and removed at the end.
+#include "CgPointDB.h"
+#include "CgPointsVL.h"
+#include "NDCModel.h"
+#include "NDCView.h"
+#include "Orientate.h"
+#include "ResourceLibrary.h"
+#include "SvPnts.h"
+#include "T2.h"
+#include "TDSRaw.h"
+#include "TraverseCtrl.h"
+#include "VeltranoApp.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr long kPoints = 100000;
+
+std::string TraverseBenchRoot()
+{
+    if (const char* root = std::getenv("VL_BENCH_ROOT"))
+        return root;
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_traverse";
+}
+
+// A driver that reports a link, so that the setup is drawn.
+class LinkedT2 : public T2 {
+public:
+    int IsConnected() override { return 1; }
+};
+
+struct TraverseProject {
+    CVeltranoApp app;
+    CSvPnts store;
+    std::unique_ptr<CgPointsVL> points;
+    NDCModel model;
+    NDCView view{&model, "?traverse", "msw", nullptr};
+    long nextStorePoint = 2 * kPoints;
+
+    TraverseProject()
+    {
+        app.m_AlphaNumericIds = 1;
+        app.SetPnts(&store);
+        app.CreateManagers();
+        app.SetT2(new LinkedT2);
+        app.SetInstrumentType(2);
+        points = std::make_unique<CgPointsVL>();
+        if (points->OpenDatabase(L"\\VL Projects\\Bench\\Bench.dbf") != 1)
+            std::abort();
+        CCgPointDB* db = points->GetDatabase();
+        for (long i = 1; i <= kPoints; ++i) {
+            CgPointRecord r;
+            r.name = CString(std::to_wstring(i).c_str());
+            r.east = 1000.0 + 2.0 * static_cast<double>(i % 1000);
+            r.north = 5000.0 + 2.0 * static_cast<double>(i / 1000);
+            r.elev = 100.0;
+            r.code = L"TOPO";
+            if (db->RecAdd(r, 0) != 1)
+                std::abort();
+        }
+        db->DBFlush();
+        if (points->LoadPoints() != 1)
+            std::abort();
+        store.SetCollection(points.get());
+        if (app.GetZIRRaw()->SetFile(L"\\VL Projects\\Bench\\Bench.raw", 1) != 1)
+            std::abort();
+        // Station 1, backsight 2, the circle reading azimuths.
+        COrientate* setup = app.GetTraverseCtrl()->GetOrientation();
+        setup->SetStationPoint(CString(L"1"));
+        setup->SetBacksightPoint(CString(L"2"));
+        setup->m_BacksightObs = Shot{90.0, 90.0, 2.0, 1.5};
+        setup->m_AzimuthSet = setup->m_HeightSet = setup->m_ObservationSet = 1;
+        app.GetTraverseCtrl()->SetPointId(CString(std::to_wstring(kPoints + 1).c_str()), 0, 0);
+        view.SetWindowSize(640, 480);
+        view.Init();
+        view.FitCamera(2);
+        app.SetNDCView(&view);
+    }
+    ~TraverseProject()
+    {
+        app.SetNDCView(nullptr);
+        app.GetZIRRaw()->Close();
+        store.SetCollection(nullptr);
+        app.SetPnts(nullptr);
+        points.reset();
+        std::filesystem::remove_all(TraverseBenchRoot() + "/VL Projects/Bench");
+    }
+};
+
+TraverseProject& Project()
+{
+    static std::unique_ptr<TraverseProject> project = [] {
+        // The map images come from the base resource library beside the
+        // benchmark's folder.
+        std::error_code error;
+        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+        std::wstring why;
+        static auto library = vl::res::ResourceLibrary::LoadHost(
+            (program.parent_path().parent_path() / "bin" / "langbase.dll").string(), &why);
+        if (library)
+            vl::res::SetBase(library.get());
+        // A run that was killed leaves its project behind.
+        std::filesystem::remove_all(TraverseBenchRoot() + "/VL Projects/Bench");
+        std::filesystem::create_directories(TraverseBenchRoot() + "/VL Projects/Bench");
+        ::setenv("VELTRANO_ROOT", TraverseBenchRoot().c_str(), 1);
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return std::make_unique<TraverseProject>();
+    }();
+    return *project;
+}
+
+void BM_StoreTopoShot(benchmark::State& state)
+{
+    TraverseProject& p = Project();
+    TraverseCtrl* ctrl = p.app.GetTraverseCtrl();
+    double hz = 0.0;
+    for (auto _ : state) {
+        hz = hz > 359.0 ? 0.0 : hz + 0.37;
+        const int stored = ctrl->StoreTopoShot(Shot{hz, 88.0, 25.0, 1.5});
+        if (stored != 1)
+            state.SkipWithError("not stored");
+    }
+    state.counters["points"] = static_cast<double>(p.store.GetPointCount());
+}
+BENCHMARK(BM_StoreTopoShot)->Unit(benchmark::kMicrosecond);
+
+// The point store's part of a topo shot: the same store call alone.
+void BM_StorePointAlone(benchmark::State& state)
+{
+    TraverseProject& p = Project();
+    for (auto _ : state) {
+        const long number = p.nextStorePoint++;
+        Pnt point(std::to_wstring(number).c_str(), 3000.0 + static_cast<double>(number % 977),
+                  9000.0 + static_cast<double>(number % 1013), 101.0);
+        point.SetDesc(L"TOPO");
+        const int stored = p.store.StorePoint(point, 0, 1, 1, -1, 1, 0, 0, 0, 1, 0, L"");
+        if (stored != 1)
+            state.SkipWithError("not stored");
+    }
+}
+BENCHMARK(BM_StorePointAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_DrawSetup(benchmark::State& state)
+{
+    TraverseProject& p = Project();
+    TraverseCtrl* ctrl = p.app.GetTraverseCtrl();
+    for (auto _ : state)
+        ctrl->DrawSetup(nullptr);
+}
+BENCHMARK(BM_DrawSetup)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
