@@ -21,6 +21,7 @@
 #include "G2Data.h"
 #include "Frame.h"
 #include "LoadStr.h"
+#include "MainFrmServices.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "PageRotTrans.h"
@@ -270,6 +271,12 @@ TEST_F(AppServicesTest, StorePointWithAveraging)
     EXPECT_EQ(m_app.StorePointInteractive(id), 0);
     EXPECT_EQ(id, CString());
     EXPECT_EQ(points.FindByName(L"201"), nullptr);
+
+    // Reviewing the averaged point from the map shows its entry; a point
+    // without an entry has none to show.
+    AnswerNextModal(IDOK);
+    EXPECT_EQ(frame_services::ShowAveraging(&m_app, averaged), 1);
+    EXPECT_EQ(frame_services::ShowAveraging(&m_app, points.FindByName(L"200")), 0);
 }
 
 // A kept object that cannot be made leaves its member empty; the next request

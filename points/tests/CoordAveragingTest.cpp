@@ -9,7 +9,6 @@
 #include "DlgEditPnts.h"
 #include "GridCtrl.h"
 #include "LoadStr.h"
-#include "MainFrmServices.h"
 #include "Prompt.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
@@ -263,11 +262,12 @@ TEST_F(CoordAveragingTest, AddingAMeasurementWritesPaRecords)
     EXPECT_TRUE(Records("SP").empty());
 
     // Reviewing the entry writes nothing unless the average is stored;
-    // a point without an entry shows nothing.
+    // a point without an entry has none to review.
     AnswerNextModal(IDOK);
-    EXPECT_EQ(frame_services::ShowAveraging(&m_app, p), 1);
+    ASSERT_EQ(m_manager->FindByPoint(p), 1);
+    m_manager->EditAveraging(p);
     EXPECT_EQ(Records("PA").size(), 2u);
-    EXPECT_EQ(frame_services::ShowAveraging(&m_app, Add(L"2", 0, 0, 0)), 0);
+    EXPECT_EQ(m_manager->FindByPoint(Add(L"2", 0, 0, 0)), 0);
 }
 
 // The store-average button stores the mean; without a usable observation it

@@ -17,7 +17,7 @@
 #include "NoteDlg.h"
 #include "Orientate.h"
 #include "PointDlgShots.h"
-#include "ProjectFiles.h"
+#include "PointsTestApp.h"
 #include "Prompt.h"
 #include "Shot.h"
 #include "SurveyUtility.h"
@@ -26,8 +26,6 @@
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -38,25 +36,6 @@ namespace {
 
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
-
-// The project "Job1" reported as open without loading it.
-class ProjectDoc : public CVeltranoDoc {
-public:
-    ProjectDoc()
-    {
-        CProjectFiles files;
-        files.SetProjectFile(L"\\VL Projects\\Job1");
-        SetProjectFiles(&files);
-    }
-    CString GetProjectName() override { return L"Job1"; }
-    int IsProjectOpen() override { return 1; }
-};
-
-class DocFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return m_pDoc; }
-    CDocument* m_pDoc = nullptr;
-};
 
 CString Text(UINT id)
 {
@@ -104,10 +83,8 @@ protected:
             return;
         std::filesystem::create_directories(vl::test::DeviceRoot() + "/VL Projects/Job1");
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"), "");
-        m_frame.m_pDoc = &m_doc;
-        m_app.m_pMainWnd = &m_frame;
-        m_app.m_DataPath = L"\\VL Projects\\";
         m_points = &m_collection;
+        m_app.SetProject(&m_doc, L"\\VL Projects\\Job1\\");
         ASSERT_EQ(m_points->OpenDatabase(L"\\VL Projects\\Job1\\Job1.dbf"), 1);
         m_store.SetCollection(m_points);
         m_app.SetPnts(&m_store);
@@ -116,7 +93,7 @@ protected:
     }
     void TearDown() override
     {
-        m_app.m_pMainWnd = nullptr;
+        m_app.SetProject(nullptr, L"");
         m_app.SetPnts(nullptr);
         LangbaseTest::TearDown();
     }
@@ -144,9 +121,8 @@ protected:
         return out;
     }
 
-    CVeltranoApp m_app;
-    ProjectDoc m_doc;
-    DocFrame m_frame;
+    CPointsTestApp m_app;
+    CPointsTestDoc m_doc;
     CgPointsVL m_collection;
     CSvPnts m_store;
     CgPointsVL* m_points = nullptr;
@@ -413,7 +389,7 @@ TEST_F(DlgEditPntsTest, DescriptionSplitsCodeAndRemark)
 // walk the list and stop at its ends.
 TEST_F(DlgEditPntsTest, DescriptionCompletesFromTheCodeList)
 {
-    AutomapCollectionVL* codes = m_doc.GetAutomapCollection();
+    AutomapCollectionVL* codes = m_app.GetAutomapCollection();
     FeatureControl features[3];
     const LPCTSTR names[] = {L"FENCE", L"TRAVERSE", L"TREE"};
     for (int i = 0; i < 3; ++i) {

@@ -9,6 +9,7 @@
 #include "GridCtrl.h"
 #include "LangbaseTestSupport.h"
 #include "PointDlgShots.h"
+#include "PointsTestApp.h"
 #include "StakingListVL.h"
 #include "SvPnts.h"
 
@@ -76,7 +77,7 @@ protected:
         return names;
     }
 
-    CVeltranoApp m_app;
+    CPointsTestApp m_app;
     CgPointsVL m_points;
     CSvPnts m_store;
 };

@@ -8,14 +8,12 @@
 #include "LangbaseTestSupport.h"
 #include "PictureDlg.h"
 #include "PointDlgShots.h"
+#include "PointsTestApp.h"
 #include "SettingsXML.h"
 #include "Sound.h"
 #include "WaveBackend.h"
 #include "WavTestData.h"
 #include "WinFile.h"
-
-#include "../../app/tests/DocFrame.h"
-#include "../../app/tests/OpenProjectDoc.h"
 
 #include <gtest/gtest.h>
 
@@ -39,8 +37,7 @@ protected:
         vl::file::CreateDirectories(L"\\VL Projects\\Job1");
         vl::file::CreateDirectories(L"\\Programs\\Veltrano");
         m_app.SetExeDir(L"\\Programs\\Veltrano");
-        m_frame.m_pDoc = &m_doc;
-        m_app.m_pMainWnd = &m_frame;
+        m_app.SetProject(&m_doc, kFolder);
         ASSERT_EQ(m_app.GetProjectFolder(), CString(kFolder));
         CameraHolder::ResetDevicesForTest();
     }
@@ -48,7 +45,7 @@ protected:
     {
         vl::wave::SetBackend(nullptr);
         CameraHolder::ResetDevicesForTest();
-        m_app.m_pMainWnd = nullptr;
+        m_app.SetProject(nullptr, L"");
         LangbaseTest::TearDown();
     }
     static bool Exists(const CString& devicePath) { return vl::file::Exists(devicePath.GetString()); }
@@ -69,9 +66,8 @@ protected:
         w->SendMessage(WM_COMMAND, wParam, reinterpret_cast<LPARAM>(w->GetDlgItem(CNoteDlg::IDC_NOTE)->GetSafeHwnd()));
     }
 
-    CVeltranoApp m_app;
-    OpenProjectDoc m_doc;
-    DocFrame m_frame;
+    CPointsTestApp m_app;
+    CPointsTestDoc m_doc;
 };
 
 TEST_F(NoteDlgTest, FilesAreNamedOnlyForIdsThatStayInTheProjectFolder)

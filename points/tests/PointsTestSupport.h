@@ -1,44 +1,22 @@
-// Fixture of the point tests: the base resource library, an application with
-// an open project "Job1" (folder "\VL Projects\Job1\") whose point database
-// and raw file are real files, and the project's point store on them.
+// Fixture of the point tests: the base resource library, the point tests'
+// application with an open project "Job1" (folder "\VL Projects\Job1\")
+// whose point database and raw file are real files, and the project's point
+// store on them.
 #pragma once
 
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "LangbaseTestSupport.h"
-#include "ProjectFiles.h"
+#include "PointsTestApp.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
-#include "VeltranoApp.h"
-#include "VeltranoDoc.h"
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace pointstest {
-
-// The project document with the test's point collection.
-class ProjectDoc : public CVeltranoDoc {
-public:
-    ProjectDoc()
-    {
-        CProjectFiles files;
-        files.SetProjectFile(L"\\VL Projects\\Job1");
-        SetProjectFiles(&files);
-    }
-    CString GetProjectName() override { return L"Job1"; }
-    int IsProjectOpen() override { return 1; }
-    CgPointsVL* GetCgPoints() override { return m_pPoints; }
-    CgPointsVL* m_pPoints = nullptr;
-};
-
-class DocFrame : public CFrameWnd {
-public:
-    CDocument* GetActiveDocument() override { return m_pDoc; }
-    CDocument* m_pDoc = nullptr;
-};
 
 class PointsTest : public LangbaseTest {
 protected:
@@ -58,8 +36,7 @@ protected:
         ASSERT_EQ(m_points.OpenDatabase(kDbf), 1);
         m_points.SetFlush(1);
         m_doc.m_pPoints = &m_points;
-        m_frame.m_pDoc = &m_doc;
-        m_app.m_pMainWnd = &m_frame;
+        m_app.SetProject(&m_doc, kFolder);
         m_app.CreateManagers();
         m_app.m_AlphaNumericIds = 1;
         m_app.m_AlphaNumericCaseSensitive = 1;
@@ -73,7 +50,7 @@ protected:
     {
         m_app.GetZIRRaw()->Close();
         m_app.SetPnts(nullptr);
-        m_app.m_pMainWnd = nullptr;
+        m_app.SetProject(nullptr, L"");
         LangbaseTest::TearDown();
     }
 
@@ -117,10 +94,9 @@ protected:
         return out;
     }
 
-    CVeltranoApp m_app;
+    CPointsTestApp m_app;
     CgPointsVL m_points;
-    ProjectDoc m_doc;
-    DocFrame m_frame;
+    CPointsTestDoc m_doc;
     CSvPnts m_store;
 };
 

@@ -264,7 +264,7 @@ TEST_F(SvPntsTest, IdsBreakingRawRecordsAreRefused)
 TEST_F(SvPntsTest, FailedAddSetsTheLatch)
 {
     ASSERT_EQ(Store(L"1", 1, 2, 3), 1);
-    StakingListVL* list = m_doc.GetStakingList();
+    StakingListVL* list = m_app.GetStakingList();
     ASSERT_NE(list, nullptr);
     const int listed = list->GetCount();
     CCgPointDB* db = m_points.GetDatabase();

@@ -1,17 +1,18 @@
-// Test support for the raw file's processing runs: an application with a
-// project folder, an in-memory point collection behind the point store, and
-// the project's raw file written from lines.
+// Test support for the raw file's processing runs: the point and raw-file
+// tests' application (the raw file asks it for the point store and the
+// instrument height) with a project folder, an in-memory point collection
+// behind the point store, and the project's raw file written from lines.
 #pragma once
+
+#include "../../points/tests/PointsTestApp.h"
 
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "LangbaseTestSupport.h"
-#include "RawServices.h"
 #include "SvPnts.h"
 #include "T2.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
-#include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
 
@@ -19,17 +20,6 @@
 #include <memory>
 #include <string>
 #include <vector>
-
-// The point store the raw file's record-point lookup asks for.
-class ReplayServices : public CRawServices {
-public:
-    explicit ReplayServices(CVeltranoApp& app) : m_app(app) {}
-    CSvPnts* GetPointStore() override { return m_app.GetPnts(); }
-    double GetInstrumentHeight() override { return m_app.GetT2() ? m_app.GetT2()->GetTargetHeight(4) : 0.0; }
-
-private:
-    CVeltranoApp& m_app;
-};
 
 class RawReplayTest : public LangbaseTest {
 public:
@@ -45,13 +35,11 @@ public:
         m_app.CreateManagers();
         ResetPoints();
         m_raw = m_app.GetZIRRaw();
-        m_raw->SetServices(&m_services);
     }
     void TearDown() override
     {
         m_app.GetPnts()->SetCollection(nullptr);
         m_app.SetPnts(nullptr);
-        m_raw->SetServices(nullptr);
         LangbaseTest::TearDown();
     }
 
@@ -81,9 +69,8 @@ public:
         return m_points->AddPoint(std::make_unique<CgPoint>(name, e, n, z, desc));
     }
 
-    CVeltranoApp m_app;
+    CPointsTestApp m_app;
     CSvPnts m_store;
-    ReplayServices m_services{m_app};
     std::unique_ptr<CgPointsVL> m_points;
     CTDSRaw* m_raw = nullptr;
 };
