@@ -182,8 +182,8 @@ bool Simulator::WaitForEpochs(long long count, std::chrono::milliseconds timeout
 
 bool Simulator::LineMatches() const
 {
-    // Called under the lock.
-    return !m_pty || TerminalBaud(m_slave) == m_state.Baud;
+    // Called under the lock. A socket has no line speed, only a client or none.
+    return m_pty ? TerminalBaud(m_slave) == m_state.Baud : m_client >= 0;
 }
 
 void Simulator::DropClient()
