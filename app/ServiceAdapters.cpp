@@ -3,6 +3,7 @@
 void InstallServiceAdapters()
 {
     InstallCoordsServices();
+    InstallGnssServices();
     InstallModelServices();
     InstallPointsServices();
     InstallViewServices();

@@ -1,17 +1,21 @@
-// Minimal GNSS manager until the GNSS connection framework is built: the
-// GNSS settings that the program settings file keeps, the GNSS configuration,
-// the position converter and the correction-server list it holds, and the
-// connection services the application uses. The connection runs through the
-// driver handed over (SetDriver); without one nothing connects.
+// Minimal GNSS manager until the GNSS manager itself is built: the GNSS
+// settings that the program settings file keeps, the GNSS configuration, the
+// position converter and the correction-server list it holds, the driver
+// factory, and the connection services the application uses. Connecting
+// creates the driver of the active profile's receiver model through the
+// factory; a driver handed over instead (SetDriver, not owned) is connected
+// as it is.
 #pragma once
 
 #include "G2Base.h"
 #include "G2CorrectionServerList.h"
+#include "GnssServices.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
 #include "MagneticModel.h"
 #include "Pnt.h"
 
+class CWnd;
 class G2Data;
 class G2DataStatistics;
 
@@ -34,6 +38,8 @@ public:
         (void)flag;
         (void)extra;
         m_Connected = 0;
+        if (m_OwnsDriver)
+            DeleteDriver();
     }
     int IsConnected() const { return m_Connected; }
 
@@ -42,9 +48,15 @@ public:
     // connected (0 without a driver).
     virtual int Connect()
     {
-        m_Connected = m_pDriver && m_pDriver->Connect() == 1 ? 1 : 0;
-        if (m_Connected)
-            StartDepthSounder();
+        if (m_pDriver && !m_OwnsDriver) {
+            m_Connected = m_pDriver->Connect() == 1 ? 1 : 0;
+            if (m_Connected)
+                StartDepthSounder();
+            return m_Connected;
+        }
+        DeleteDriver();
+        m_Connected = CreateDriver(nullptr) == 1 ? 1 : 0;
+        GnssServices::Get().PostInstrumentBarRefresh();
         return m_Connected;
     }
     // With the active profile's sounder switched on, starts the driver's
@@ -56,11 +68,7 @@ public:
         const CGPSConfig::SounderSettings& s = m_Config.m_ActiveSounder;
         if (!m_pDriver || s.Enabled != 1)
             return 0;
-        DepthSounder* sounder = m_pDriver->GetDepthSounder();
-        sounder->m_Kind = s.Kind;
-        sounder->m_Units = s.Units;
-        return sounder->Start(s.Port.Port, s.Port.Baud, 8, 1, 0, s.Port.BluetoothAddress, s.Port.BluetoothPIN,
-                              s.Port.BluetoothParameter);
+        return m_pDriver->StartProfileSounder(s);
     }
     // The current driver's link-alive flag; 0 without a driver.
     int IsReceiverOnline() const { return m_pDriver ? m_pDriver->IsLinkAlive() : 0; }
@@ -84,12 +92,37 @@ public:
     CGPSPosition* GetPosition() { return &m_Position; }
     G2CorrectionServerList* GetCorrectionServers() { return &m_CorrectionServers; }
 
-    // ---- Current driver hand-over ----
-    // The driver of the running connection, or null. Until the connection
-    // framework makes drivers, whoever runs one hands it over here (not owned).
+    // ---- Driver factory (G2Factory.cpp) ----
+    // Creates the driver of the active profile's receiver model and connects
+    // it behind the wait dialog; 1 when a driver exists and connected. A
+    // driver that exists already is deleted instead (result 0); on 0 no
+    // driver remains.
+    int CreateDriver(CWnd* parent);
+    // Stops and deletes the driver the factory made (a handed-over one is
+    // only forgotten).
+    void DeleteDriver();
+    // The driver the class table gives a model code (new, not connected),
+    // or null when the table lists none.
+    static G2Base* MakeDriver(unsigned model);
+    // The driver of the running connection, or null.
     G2Base* GetDriver() const { return m_pDriver; }
-    void SetDriver(G2Base* driver) { m_pDriver = driver; }
-    // ---- end of the current driver hand-over ----
+    // Hands over a driver made elsewhere (not owned).
+    void SetDriver(G2Base* driver)
+    {
+        if (m_OwnsDriver)
+            DeleteDriver();
+        m_pDriver = driver;
+    }
+    // The reader thread of the driver calls this after each commit. The
+    // screens that show positions come with the GNSS manager; here the
+    // receiver's online state is all that moves.
+    virtual void OnPosition(const G2Data& snapshot, int newFix, int newState)
+    {
+        (void)snapshot;
+        (void)newFix;
+        (void)newState;
+    }
+    // ---- end of the driver factory ----
 
     // ---- Point store of a GNSS measurement (G2StorePoint.cpp) ----
     // Least form until the GNSS framework is built: gives the point the id
@@ -120,6 +153,7 @@ public:
 protected:
     int m_Connected = 0;
     G2Base* m_pDriver = nullptr;
+    bool m_OwnsDriver = false;
 
 private:
     CGPSConfig m_Config;

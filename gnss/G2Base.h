@@ -1,14 +1,39 @@
-// Stands in for the base of the GNSS receiver drivers until the GNSS
-// connection framework is built: the cancel flag that a waiting user sets,
-// the reply-failure event ("ResponseFail") that makes a command waiting for
-// the receiver's reply return at once, the receiver port with the raw write
-// under the send mutex, the two correction entries and the echo sounder
-// every driver holds. Connecting and the receiver commands come with that
-// framework.
+// G2Base: the abstract GNSS receiver driver. Every receiver family derives
+// one driver class from it; the GNSS manager holds one driver at a time.
+//
+// The base fixes what all drivers share:
+// - 102 virtual operations in a fixed order (the destructor first), each
+//   with the base answer a driver inherits when its receiver has nothing
+//   better (mostly 0, "not supported");
+// - the link to the receiver (the port object), the working record the
+//   driver's parser fills and the snapshot other threads read, the reply
+//   events and mutexes, the reader, worker and polling threads;
+// - the shared machinery: connecting with rate detection, the command
+//   exchange, long operations behind the wait dialog, polling, the commit of
+//   a position into the snapshot and the NMEA satellite bookkeeping.
+//
+// Threads. The reader thread lives as long as the driver and hands each
+// frame of the port to the parser of the parse mode. The worker thread runs
+// one long operation at a time; the polling thread repeats up to eight
+// commands. Every wait of these threads (the reply, the send mutex, the data
+// mutex, pauses) runs on the driver's clock and wakes on the driver's stop
+// event or its own stop event, so each thread is always joined before
+// anything it uses is freed, and a second worker never starts while one runs.
+//
+// Named objects: "MutexForGettingGPSData" (the snapshot), "MutexForSendingData"
+// (one command exchange at a time), the auto-reset events "ResponsePass" and
+// "ResponseFail" (the parser's verdict) and "ThreadMonitorStop" (ends the
+// reader). Only one driver exists at a time.
 #pragma once
 
 #include "DepthSounder.h"
+#include "G2Data.h"
+#include "G2DataRadioConfig.h"
+#include "G2DataStatus.h"
+#include "G2Serial.h"
+#include "GPSConfig.h"
 #include "GPSSerial.h"
+#include "Pnt.h"
 #include "RTCMTransformaitonMessages.h"
 #include "WinString.h"
 #include "WinTime.h"
@@ -16,36 +41,346 @@
 
 #include <atomic>
 
+namespace vl::links {
+class LinkClock;
+}
+
+
+// Satellite numbers of the last GSA sentence, for one receiver family's
+// binary parser: up to 30 numbers that expire 10 s after the last change.
+class DataGSA {
+public:
+    static constexpr int kCapacity = 30;
+    static constexpr DWORD kExpiryMs = 10000;
+
+    explicit DataGSA(vl::links::LinkClock* clock = nullptr);
+    virtual ~DataGSA() = default;
+
+    void Reset();
+    // A number beyond the 30 is dropped.
+    void Add(int number);
+    // The number at the index while the index is below the count and the
+    // last change is under 10 s old; else 0.
+    int Get(int index) const;
+    int GetCount() const { return m_Count; }
+    void ApplyTo(G2DataSatelliteList& list, int system) const;
+
+private:
+    vl::links::LinkClock* m_pClock;
+    int m_Numbers[kCapacity] = {};
+    int m_Count = 0;
+    DWORD m_Changed = 0;
+};
+
+// Completion stamps of the GSV groups per satellite system, for the same
+// parser: it commits the satellites once per completed group.
+class DataGSV {
+public:
+    explicit DataGSV(vl::links::LinkClock* clock = nullptr);
+    virtual ~DataGSV() = default;
+
+    // Stamps a system (4, 8, 16, 32 or 64; others only move the last stamp);
+    // stamps always increase.
+    void Touch(int system);
+    // 1 when the system's stamp is the newest of the five; with no stamp at
+    // all, 1 only for system 4.
+    int IsNewestSystem(int system) const;
+
+private:
+    static int SlotOf(int system);
+    vl::links::LinkClock* m_pClock;
+    DWORD m_Last = 0;
+    DWORD m_Stamps[5] = {};
+};
+
 class G2Base {
 public:
+    // Command verdicts.
+    enum : int { VERDICT_ACK = 0, VERDICT_REFUSED = 1, VERDICT_NO_REPLY = 2 };
+    // Parse modes of the reader thread.
+    enum : int { PARSE_DRIVER = 0, PARSE_RADIO = 1, PARSE_MODEM = 2, PARSE_MODEM_TEXT = 3 };
+    // Recording states.
+    enum : int { RECORDING_UNKNOWN = 0, RECORDING_OFF = 1, RECORDING_ON = 2 };
+    static constexpr int kCommandSize = 2000;
+    static constexpr int kPollSlots = 8;
+    static constexpr int kDefaultReplyTimeout = 5;      // seconds
+    static constexpr DWORD kSendMutexWaitMs = 2000;
+    static constexpr DWORD kDataMutexWaitMs = 100;
+    // Instrument kinds of the application.
+    enum : int { KIND_ROVER = 4, KIND_REFERENCE = 16, KIND_DEMO = 32 };
+    // The bar's measure mode of the GNSS tilt-offset measurement.
+    enum : int { MODE_TILT_OFFSET = 37 };
+
     G2Base();
-    virtual ~G2Base();
     G2Base(const G2Base&) = delete;
     G2Base& operator=(const G2Base&) = delete;
 
+    // ==== The 102 virtual operations, in their fixed order ====
+    // Connection and basic settings.
+    virtual ~G2Base();
+    virtual int InitConnection() { return 0; }
+    virtual int ConfigureReceiver() { return 0; }
+    virtual int Shutdown(int stopOutputs, int powerOff) { (void)stopOutputs; (void)powerOff; return 0; }
+    virtual int SetBaudRate(int baud) { (void)baud; return 0; }
+    virtual int SetAntenna(CString& text) { (void)text; return 0; }
+    virtual int SetElevationMask() { return 0; }
+    // Queries.
+    virtual int QueryReceiverInfo() { return 0; }
+    virtual int QueryBaseInfo() { return 0; }
+    virtual int QueryLBandInfo() { return 0; }
+    virtual int QueryCorrectionServiceStatus(int requestBits) { (void)requestBits; return 0; }
+    virtual int RequestSatelliteInfo(int option) { (void)option; return 0; }
+    // Outputs and dynamics.
+    virtual int StartDataOutput() { return 0; }
+    virtual int OutputFlag() { return 0; }
+    virtual int StopDataOutput() { return 0; }
+    virtual int SetDynamics(int moving, int send) { (void)moving; (void)send; return 0; }
+    virtual int SetStaticInit(int on) { (void)on; return 0; }
+    virtual int RestartDataOutput(int rateCode) { (void)rateCode; return 0; }
+    // Satellite systems.
+    virtual int SetConstellations(int systems) { (void)systems; return 0; }
+    virtual int GetConstellations(int& systems)
+    {
+        systems = m_ConstellationSettings;
+        return 1;
+    }
+    virtual int SetThirdPartyRtkGlonass(int a, int b, int c, int d) { (void)a; (void)b; (void)c; (void)d; return 0; }
+    virtual int GetThirdPartyRtkGlonass(int& a, int& b, int& c) { (void)a; (void)b; (void)c; return 0; }
+    virtual int HasThirdPartyRtkGlonass() { return 0; }
+    // Receiver ports and reset. The interval codes: ZDA, GGA, GSA, GSV, VTG,
+    // GLL, GNS, RMC, GST.
+    virtual int ConfigurePortOutput(int portA, int portB, int baudCode, const int* intervals)
+    {
+        (void)portA; (void)portB; (void)baudCode; (void)intervals;
+        return 0;
+    }
+    virtual int GetPortOutput(int& portA, int& portB, int& baudCode, int* intervals)
+    {
+        (void)portA; (void)portB; (void)baudCode; (void)intervals;
+        return 0;
+    }
+    virtual int ColdReset() { return 0; }
+    virtual int CanColdReset() { return 0; }
+    // Memory, files and recording.
+    virtual int ClearCorrectionMode() { return 0; }
+    virtual int GetMemoryInfo() { return 0; }
+    virtual int ListFiles() { return 0; }
+    virtual int GetLoggingStatus(CString& fileName, int& value) { (void)fileName; (void)value; return 0; }
+    virtual int FormatMemory() { return 0; }
+    virtual int StartRawLogging(char* fileName, int intervalCode, int option)
+    {
+        (void)fileName; (void)intervalCode; (void)option;
+        return 0;
+    }
+    virtual int StopRawLogging() { return 0; }
+    virtual int SetLogAutoStart(int value, LPCTSTR text) { (void)value; (void)text; return 0; }
+    virtual int GetLogAutoStart(int& value, CString& text) { (void)value; (void)text; return 0; }
+    virtual int MarkOccupation(int kind, const char* pointId, const char* description)
+    {
+        (void)kind; (void)pointId; (void)description;
+        return 0;
+    }
+    virtual int OccupationNeedsPointName() { return 0; }
+    virtual int DeleteFile(const char* fileName, int length) { (void)fileName; (void)length; return 0; }
+    virtual int StartLogSession() { return 0; }
+    virtual int StopLogSession() { return 0; }
+    // Correction services and network.
+    virtual int SetPppSeed(const G2DataPosGeod& position, int kind) { (void)position; (void)kind; return 0; }
+    virtual int ResetRtk() { return 0; }
+    virtual int CanResetRtk() { return 0; }
+    virtual int SetLBandService() { return 0; }
+    virtual int GetLBandService() { return 0; }
+    virtual int SetWiFi() { return 0; }
+    virtual int AsksBeforeSourceTable() { return 0; }
+    virtual int GetNtripSourceTable(int argument) { (void)argument; return 0; }
+    virtual int ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
+    {
+        (void)mountPoint; (void)format; (void)sendNmea;
+        return 0;
+    }
+    virtual int IsConfigurable() { return 0; }
+    // Correction link and station. The seven link values of the profile:
+    // port, baud, parity, data bits, stop bits, message, network.
+    virtual int SetupDataLink(int mode, int argument, const int* linkValues)
+    {
+        (void)mode; (void)argument; (void)linkValues;
+        return 0;
+    }
+    virtual int StopDataLink() { return 0; }
+    virtual int SetRoverMode(int format) { (void)format; return 0; }
+    virtual int SetBaseMode(double latitude, double longitude, double height, int stationId, int format)
+    {
+        (void)latitude; (void)longitude; (void)height; (void)stationId; (void)format;
+        return 0;
+    }
+    virtual int GetBasePosition(double& latitude, double& longitude, double& height)
+    {
+        (void)latitude; (void)longitude; (void)height;
+        return 0;
+    }
+    virtual int DefaultAntennaId() { return 127; }
+    virtual int WriteCorrections(const void* bytes, int length) { (void)bytes; (void)length; return 0; }
+    virtual int WriteCorrectionsAlt(const void* bytes, int length) { (void)bytes; (void)length; return 0; }
+    virtual int SupportsRtcmTransformation(const structProfileG2* profile, int flag)
+    {
+        (void)profile; (void)flag;
+        return 0;
+    }
+    // Tilt sensor and IMU.
+    virtual int GetTiltModes() { return 1; }
+    virtual int HasTilt() { return 0; }
+    virtual int SetTilt(int on) { (void)on; return 0; }
+    virtual int GetTilt(int& on) { (void)on; return 0; }
+    virtual int HasSingleCalibration() { return 0; }
+    virtual int CompensatesTiltInternally() { return 0; }
+    virtual int HasMagnetometerCalibration() { return 0; }
+    virtual int CanStartImuCalibration() { return 0; }
+    virtual CString GetStartCalibrationCaption() { return CString(); }
+    virtual int StartImuCalibration() { return 0; }
+    virtual int CanCancelImuCalibration() { return 0; }
+    virtual CString GetCancelCalibrationCaption() { return CString(); }
+    virtual int CancelImuCalibration() { return 0; }
+    virtual int GetCalibrationDate(int& year, int& month, int& day, int& hour, int& minute, int& second)
+    {
+        (void)year; (void)month; (void)day; (void)hour; (void)minute; (void)second;
+        return 0;
+    }
+    virtual int ApplyTiltSettings() { return 0; }
+    virtual int IsTiltAvailable() { return 0; }
+    virtual int HasShakeMeasure() { return 0; }
+    virtual int HasLevelCalibration() { return 0; }
+    // Sensor calibration.
+    virtual int CalibrateLevel() { return 0; }
+    virtual int CanCancelLevelCalibration() { return 0; }
+    virtual int CancelLevelCalibration(int a, int b) { (void)a; (void)b; return 0; }
+    virtual int LevelCalibrationNeedsFinish() { return 0; }
+    virtual int FinishLevelCalibration(int a, int b) { (void)a; (void)b; return 0; }
+    virtual int GetLevelCalibrationProgress(int& percent, int& timedOut) { (void)percent; (void)timedOut; return 0; }
+    virtual int HasTiltSensor() { return 0; }
+    virtual int HasImu() { return 0; }
+    virtual int CalibrateMagnetometer() { return 0; }
+    virtual int CanCancelMagnetometerCalibration() { return 0; }
+    virtual int CancelMagnetometerCalibration(int a, int b) { (void)a; (void)b; return 0; }
+    virtual int MagnetometerCalibrationNeedsFinish() { return 0; }
+    virtual int FinishMagnetometerCalibration(int a, int b) { (void)a; (void)b; return 0; }
+    virtual int GetMagnetometerCalibrationProgress(int& percent, int& timedOut)
+    {
+        (void)percent; (void)timedOut;
+        return 0;
+    }
+    virtual int AppliesDeclinationInternally() { return 0; }
+    virtual int UsesMagneticFieldLimit() { return 0; }
+    // Parser and RTK modes. ParseData: 1 when the frame was taken; the
+    // verdict starts at 2, 0 acknowledges the command awaiting its reply,
+    // 1 refuses it.
+    virtual int ParseData(const char* frame, int length, int& verdict)
+    {
+        (void)frame; (void)length; (void)verdict;
+        return 0;
+    }
+    virtual int SetRtkFixModeSureFix() { return 0; }
+    virtual int SetRtkFixModeNormal() { return 0; }
+    virtual int GetRtkFixMode() { return 0; }
+    virtual int SetRtkQualityExtraSafe() { return 0; }
+    virtual int SetRtkQualityNormal() { return 0; }
+    virtual int GetRtkQuality() { return 0; }
+    virtual int GetRtkQualityFlag() { return 0; }
+    // ==== end of the 102 operations ====
+
+    // Reconnects the link (the worker of operation 1 runs it): 1 connected;
+    // 0 failed (the reason is on the wait dialog); another value of the
+    // Bluetooth connect is passed back.
+    virtual int Connect();
+    // The link-alive flag: 0 while the port reports inactivity, else 1.
+    virtual int IsLinkAlive() { return m_LinkAlive.load(); }
+
+    // Ends the driver's work: wakes every wait, stops and joins the polling,
+    // worker and reader threads and closes the links. The destructor calls
+    // it; a driver with members of its own calls it first in its destructor,
+    // so that no thread reaches a half-destroyed driver. Idempotent.
+    void StopThreads();
+
+    // ---- Link and commands ----
+    void StartReaderThread();
+    void StopReaderThread();
+    // 0 acknowledged, 1 refused or cancelled (or longer than the 2000-byte
+    // command buffer: nothing sent), 2 no reply in time or the port busy.
+    // length 0: a 0-terminated text; timeout -1: the default (5 s).
+    int SendCommand(const void* bytes, int length, int timeoutSeconds, int tries, int delayMs);
+    // Writes the bytes without awaiting a reply, holding the send mutex (up
+    // to 2 s); the port's write result, 0 when the mutex is busy.
+    int WriteData(const void* bytes, int length);
     // Stores the flag (any thread); with 1 the reply-failure event is set too.
     virtual void SetCancel(int cancel);
     int GetCancel() const { return m_bCancel.load(); }
-    // Manual-reset event "ResponseFail" of this driver: set when a reply will
-    // not come (the user cancelled).
     HANDLE GetResponseFailEvent() const { return m_hResponseFail; }
-    // Reconnects the driver; 1 when connected. Without a receiver link
-    // (the drivers come later) nothing connects: 0.
-    virtual int Connect() { return 0; }
-    // The driver's link-alive flag: 1 while the receiver answers.
-    virtual int IsLinkAlive() { return 0; }
 
-    // Writes the bytes to the receiver without waiting for a reply, holding
-    // "MutexForSendingData" (up to 2000 ms; 0 without writing when it is
-    // not free). The port's write result.
-    int WriteData(const void* bytes, int length);
-    // Correction bytes received elsewhere, for drivers that wrap them in
-    // their receiver's framing; the base does nothing with them.
-    virtual void WriteCorrections(const void* bytes, int length) { (void)bytes; (void)length; }
-    virtual void WriteCorrectionsAlt(const void* bytes, int length) { (void)bytes; (void)length; }
+    // ---- Long operations and polling ----
+    // Runs an operation of the worker table behind the wait dialog; 1 when
+    // the dialog ended with success. 0 without running anything while a
+    // worker still runs.
+    int RunOperation(int op, LPCTSTR title);
+    // The worker body of an operation (the worker thread runs it); the
+    // error text, empty when nothing failed.
+    CString RunOperationBody(int op);
+    // Waits until the running worker (if any) has ended and joins it.
+    void JoinWorker();
+    bool IsWorkerRunning() const;
+    void ChangeOutputRate(int rate);
+    // 1 when the polling thread runs afterwards. Time-out -1 is 2 s.
+    int StartPollingThread(int intervalMs, int replyTimeoutSeconds);
+    // Stops and joins the polling thread (its waits wake on the stop); 1.
+    int StopPollingThread();
+    // Up to eight commands (null or length 0 leaves a slot empty); the
+    // polling thread is stopped first. 1.
+    int SetPollingCommands(const void* const* commands, const int* lengths, int count);
+    bool IsPolling() const { return m_hPollThread != nullptr; }
+    int IsReceiverRecording();
+    void SetReceiverRecording(int on);
+    CString GetRecordingFileName();
+    int StartRawLoggingAndNote(LPCTSTR fileName, int intervalCode, int option);
+    // Stops recording; only when the receiver acknowledged is the raw-file
+    // comment written and the state cleared. The receiver's result.
+    int StopRawLoggingAndNote(LPCTSTR fileName);
+    int MarkOccupationText(int kind, LPCTSTR pointId, LPCTSTR description);
+    void SelectNtripMountpoint(const char* mountPoint, int format, int sendNmea);
+    int HasSatelliteSystems(int bits) const;
+    int IsTiltOffsetScreenActive() const;
 
+    // ---- Position hand-over ----
+    void CommitPosition(int newFix, int newState);
+    // 1 with the snapshot copied; 0 when the data mutex is not obtained
+    // within 100 ms (the record is then untouched).
+    int GetCurrentData(G2Data& out);
+
+    // ---- NMEA satellites ----
+    // 1 when the sentence completed a GSV group or was a GSA sentence;
+    // otherwise `unfinished`.
+    int ParseNmeaSatellites(LPCTSTR sentence, int unfinished, int& verdict);
+    // The used-satellite numbers of the last GSA (shared by all drivers).
+    static int GetSharedUsedCount();
+
+    // ---- Access ----
     CGPSSerial* GetPort() { return &m_Port; }
     DepthSounder* GetDepthSounder() { return &m_DepthSounder; }
+    // Starts the echo sounder on the profile's sounder link (8 data bits,
+    // 1 stop bit, no parity); 1 when it runs.
+    int StartProfileSounder(const CGPSConfig::SounderSettings& settings);
+    G2Data& GetWorkingData() { return m_WorkingData; }
+    // The clock every wait of the driver runs on (tests run it faster). Set
+    // it before the driver is used; it also becomes the port's clock.
+    void SetClock(vl::links::LinkClock* clock);
+    vl::links::LinkClock* GetClock() const { return m_pClock; }
+    // The manager's configuration (the factory sets it right after
+    // construction): the active profile and model entry come from it.
+    void SetConfig(CGPSConfig* config);
+    void SetPortOpenOption(int option) { m_PortOpenOption = option; }
+    CGPSConfig* GetConfig() const { return m_pConfig; }
+    int GetReplyTimeout() const { return m_DefaultReplyTimeout; }
+    // Where the demo receiver's file and the trace live (the program folder
+    // unless changed).
+    void SetProgramDir(LPCTSTR dir) { m_ProgramDir = dir ? dir : L""; }
+    int GetBluetoothPortNumber() const { return m_BluetoothPort; }
 
     // ---- Reply fields, checksums, byte order and conversions (G2BaseReply.cpp) ----
     // Every routine is told the size of what it reads or fills: a field,
@@ -141,11 +476,96 @@ public:
     CRTCMTransformaitonMessages* GetRtcmTransformationMessages() { return &m_RtcmTransformation; }
     // ---- end of the reply routines ----
 
-private:
-    std::atomic<int> m_bCancel{0};
+protected:
+    // One exchange of SendCommand (the send mutex held).
+    int SendAndWait(const void* bytes, int length, int timeoutSeconds);
+    // Pauses on the driver's clock, waking early when the driver stops.
+    void Pause(DWORD milliseconds);
+    // Waits for a handle on the driver's clock; also wakes when the driver
+    // stops (then WAIT_TIMEOUT is not returned but WAIT_ABANDONED).
+    DWORD WaitOn(HANDLE handle, DWORD milliseconds);
+    // The active profile and model entry (defaults without a configuration).
+    structProfileG2* Profile();
+    const ReceiverModelEntry& Model();
+    // The wait dialog's texts by number.
+    static void WaitStatus(UINT textId);
+    static void WaitError(UINT textId);
+    CString ProgramPath(LPCTSTR name) const;
+    int ConnectRateDetection(int baud, int& result);
+
+    // ---- Members, in their fixed order ----
+    CGPSSerial m_Port;
+    HANDLE m_hDataReady = nullptr;
+    HANDLE m_hDataMutex = nullptr;
+    G2Data m_Snapshot;
+    G2Data m_WorkingData;
+    structProfileG2* m_pProfile = nullptr;
+    CGPSConfig* m_pConfig = nullptr;
+    G2Serial m_SerialRelay;
+    DepthSounder m_DepthSounder;
+    unsigned m_ModelId = 0;
+    int m_DefaultReplyTimeout = kDefaultReplyTimeout;
+    std::atomic<int> m_LinkAlive{1};
+    HANDLE m_hResponsePass = nullptr;
     HANDLE m_hResponseFail = nullptr;
     HANDLE m_hSendMutex = nullptr;
-    CGPSSerial m_Port;
-    DepthSounder m_DepthSounder;
+    char m_LastCommand[kCommandSize] = {};
+    int m_LastCommandLength = 0;
+    std::atomic<int> m_ParseMode{PARSE_DRIVER};
+    HANDLE m_hReaderThread = nullptr;
+    HANDLE m_hReaderStop = nullptr;
+    DWORD m_ReaderThreadId = 0;
+    HANDLE m_hPollThread = nullptr;
+    HANDLE m_hPollStop = nullptr;
+    char m_PollCommands[kPollSlots][kCommandSize] = {};
+    int m_PollLengths[kPollSlots] = {};
+    int m_PollIntervalMs = 0;
+    int m_PollReplyTimeout = 2;
+    int m_RecordingState = RECORDING_UNKNOWN;
+    CString m_RecordingFileName;
+    int m_DataLinkSetUp = 0;
+    int m_EnabledSystems = 76;
+    int m_ConstellationSettings = 0;
+    int m_ReceiverSystems = 0;
+    std::atomic<int> m_OperationCode{0};
+    int m_PortOpenOption = 0;
+    DWORD m_PreviousFixTick = 0;
+    bool m_HasPreviousFix = false;
+    Pnt m_PreviousFixPoint;
+    std::atomic<int> m_bCancel{0};
+    G2DataSatelliteList m_NmeaSatellites;
+    HANDLE m_hWorkerThread = nullptr;
+    int m_LinkSetupMode = 0;
+    int m_LinkSetupArgument = 0;
+    int m_SourceTableArgument = 0;
+    int m_ConstellationFlags = 0;
+    int m_RadioType = 1;
+    G2DataHardware m_Hardware;
+    G2DataRadioConfig m_RadioConfig;
+    G2DataMobileConfig m_MobileConfig;
+    G2DataLBandConfig m_LBandConfig;
+    G2DataFileList m_FileList;
+    G2DataFileListCHC m_FileListCHC;
+    G2DataTiltCompass m_TiltCompass;
+    G2DataWiFiList m_WiFiList;
     CRTCMTransformaitonMessages m_RtcmTransformation;
+    int m_ModemOpen = 0;
+    int m_ModemExtra = 0;
+    CString m_ReplyText;
+    // ---- end of the fixed members ----
+
+    // Set when the driver is being deleted: every wait of its threads wakes.
+    HANDLE m_hShutdown = nullptr;
+    int m_BluetoothPort = 0;
+    vl::links::LinkClock* m_pClock = nullptr;
+    CString m_ProgramDir;
+
+    // One frame as the reader thread takes it from the port: the link-alive
+    // rule, then the parser of the parse mode and the reply events.
+    void HandleFrame(const char* frame, int length);
+
+private:
+    DWORD ReaderMain();
+    DWORD PollMain();
+    std::atomic<bool> m_WorkerRunning{false};
 };

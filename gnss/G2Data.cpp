@@ -28,6 +28,9 @@ G2::G2()
 
 G2::~G2()
 {
+    // The driver's threads call back into the manager: they end first.
+    if (m_OwnsDriver)
+        DeleteDriver();
     G2* self = this;
     g_activeManager.compare_exchange_strong(self, nullptr);
 }

@@ -76,4 +76,57 @@ void CGPSConfig::ActivateSelectedProfile(int kind)
     m_ActiveKind = s ? kind : 0;
     m_ActiveProfileName = s ? s->name : CString();
     m_ActiveModelName = s ? s->model : CString();
+    const int slot = SlotOf(kind);
+    const int index = slot < 0 ? -1 : m_SelectedIndex[slot];
+    if (index >= 0 && index < static_cast<int>(m_Profiles.size())) {
+        SetActiveProfile(m_Profiles[index].profile, index);
+        m_ActiveSounder = m_Profiles[index].sounder;
+        if (m_ActiveProfileName.IsEmpty())
+            m_ActiveProfileName = m_ActiveProfile.Description;
+    } else if (slot >= 0) {
+        // No stored profile for the kind: the active one serves it.
+        m_ActiveProfile.Mode = kind;
+    }
+}
+
+// ---- Active profile and model entry ----
+
+namespace {
+// Our own receiver model entries, until the model catalogue is built: the
+// values the driver reads, for the models the program connects today.
+const ReceiverModelEntry kModelTable[] = {
+    // id, preferred rate, Bluetooth option, recording capability, modem flag
+    {0x00400001, 0, 0, 0, 0},        // generic NMEA receiver
+    {0x00400002, 115200, 0, 0, 0},   // generic NMEA receiver, switched to 115200
+    {0x00100400, 0, 0, 0, 0},
+    {0x00200002, 0, 0, 0, 0},
+    {0x80000002, 0, 0, 0, 0},
+    {0x80000004, 0, 0, 0, 0},
+};
+} // namespace
+
+ReceiverModelEntry CGPSConfig::LookupModel(unsigned model)
+{
+    for (const ReceiverModelEntry& entry : kModelTable)
+        if (entry.Id == model)
+            return entry;
+    ReceiverModelEntry entry;
+    entry.Id = model;
+    return entry;
+}
+
+void CGPSConfig::SetActiveProfile(const structProfileG2& profile, int listIndex)
+{
+    m_ActiveProfile = profile;
+    m_ActiveModel = LookupModel(profile.Model);
+    m_ActiveIndex = listIndex >= 0 && listIndex < static_cast<int>(m_Profiles.size()) ? listIndex : -1;
+}
+
+void CGPSConfig::StoreActiveBaud(int baud)
+{
+    m_ActiveProfile.Port.Baud = baud;
+    if (m_ActiveIndex >= 0 && m_ActiveIndex < static_cast<int>(m_Profiles.size())) {
+        m_Profiles[m_ActiveIndex].profile.Port.Baud = baud;
+        m_Profiles[m_ActiveIndex].baudChanged = true;
+    }
 }

@@ -1,5 +1,8 @@
 // Minimal GNSS configuration until the GNSS profiles subsystem is built: the
-// migration of the old program settings file's instrument type.
+// migration of the old program settings file's instrument type, the profile
+// fields the receiver driver uses (read from the "GNSS_Profiles" section of
+// "Settings.xml"; the rate a driver finds is written back there) and a small
+// table of receiver model entries of our own.
 #pragma once
 
 #include "PortSettings.h"
@@ -7,7 +10,44 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <vector>
+
 class CBTDeviceCollection;
+
+// The fields of a GNSS profile that the receiver driver reads and writes.
+struct structProfileG2 {
+    CString Description;
+    unsigned Model = 0x00400001;   // make in the upper 16 bits
+    int Mode = 4;                  // 4 rover, 16 reference, 32 demo
+    int PositionUpdateRate = 1;    // output rate code
+    PortSettings Port;             // Port -1: Bluetooth; Baud 0 or 1: detect
+    struct CorrectionLink {
+        int Mode = 0;
+        int Port = 0, Baud = 0, Parity = 0, DataBits = 8, StopBits = 1, Flow = 0;
+        int Message = 0;
+        int MsgRTCM = 0;
+        int Network = 0;
+    } Correction;
+    struct Ntrip {
+        CString CasterMountpoint;
+        int CasterFormat = 0;
+        int CasterNMEA = 0;
+    } NTRIP;
+    struct TiltSettings {
+        int Enable = 0;
+        int Mode = 0;
+        int TiltCompensated = 0;
+    } Tilt;
+};
+
+// What the driver reads of a receiver model entry.
+struct ReceiverModelEntry {
+    unsigned Id = 0;
+    int PreferredBaud = 0;          // 0: no preferred rate
+    int BluetoothOption = 0;
+    int RecordingCapability = 0;
+    int ModemFlag = 0;
+};
 
 class CGPSConfig {
 public:
@@ -69,10 +109,28 @@ public:
     // no profiles yet: the active one is all there is).
     void SaveActiveProfile() {}
 
+    // ---- Active profile and model entry ----
+    structProfileG2* GetActiveProfile() { return &m_ActiveProfile; }
+    ReceiverModelEntry* GetActiveModel() { return &m_ActiveModel; }
+    // The entry of a model code from our table; a code the table does not
+    // hold gets an entry without preferred rate, Bluetooth option, recording
+    // or modem.
+    static ReceiverModelEntry LookupModel(unsigned model);
+    // Makes a profile the active one (its model entry with it); the list
+    // index it came from, -1 for none.
+    void SetActiveProfile(const structProfileG2& profile, int listIndex = -1);
+    // Stores a rate as the active profile's baud value, in its list entry and
+    // in the kept "GNSS_Profiles" section.
+    void StoreActiveBaud(int baud);
+    int GetProfileCount() const { return static_cast<int>(m_Profiles.size()); }
+
     // ---- "Settings.xml" section of the profiles (GPSConfigXml.cpp) --------
-    // Until the profile list is built, the root's "GNSS_Profiles" element is
-    // kept as read (nothing with no root or no such element) and written back
-    // unchanged.
+    // The root's "GNSS_Profiles" element is kept as read and written back
+    // (with the rates a driver found); the profiles' driver fields are read
+    // from it: "Model", "Mode", "PositionUpdateRate", "Port", "Correction",
+    // "NTRIP", "Tilt" and "DepthSounder" of each "Profile%02d" (a missing
+    // value keeps that of the profile before), and the selections
+    // "Selected_Rover", "Selected_Reference", "Selected_Demo".
     void LoadProfilesXml(TiXmlElement* root, double version, CBTDeviceCollection* devices);
     int SaveProfilesXml(TiXmlElement* root);
 
@@ -84,6 +142,16 @@ private:
     };
     Selection m_Selected[3];   // rover, reference, rover demo
     int m_ActiveKind = 0;
+    struct LoadedProfile {
+        structProfileG2 profile;
+        SounderSettings sounder;
+        bool baudChanged = false;
+    };
+    std::vector<LoadedProfile> m_Profiles;
+    int m_SelectedIndex[3] = {-1, -1, -1};
+    int m_ActiveIndex = -1;
+    structProfileG2 m_ActiveProfile;
+    ReceiverModelEntry m_ActiveModel = LookupModel(0x00400001);
     Selection* FindSelection(int kind);
     const Selection* FindSelection(int kind) const;
     CSettingsKeptSection m_ProfilesSection;

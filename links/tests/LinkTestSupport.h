@@ -3,6 +3,7 @@
 // takes frames from a port as a driver does, and clocks.
 #pragma once
 
+#include "BluetoothBackend.h"
 #include "GPSSerial.h"
 #include "LinkClock.h"
 #include "LinkHost.h"
@@ -17,12 +18,14 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <netinet/in.h>
 #include <optional>
 #include <poll.h>
 #include <pty.h>
 #include <string>
 #include <thread>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -250,6 +253,22 @@ private:
     std::deque<std::string> m_frames;
     std::atomic<int> m_signalled{0};
 };
+
+// A TCP listener on 127.0.0.1 that the loopback Bluetooth back-end maps the
+// device address to; the listening socket (the caller closes it).
+inline int ListenAsBluetoothDevice(LoopbackBluetooth& loopback, std::uint64_t address)
+{
+    const int listener = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a {};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a));
+    ::listen(listener, 4);
+    socklen_t len = sizeof(a);
+    ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
+    loopback.MapDevice(address, ntohs(a.sin_port));
+    return listener;
+}
 
 // A clock that stands still until the test moves it; waits end at once
 // unless a handle is already set.

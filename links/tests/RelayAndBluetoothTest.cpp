@@ -15,10 +15,11 @@ using namespace vl::links::test;
 // A receiver driver whose correction entry records the chunks it gets.
 class RecordingDriver : public G2Base {
 public:
-    void WriteCorrections(const void*, int length) override
+    int WriteCorrections(const void*, int length) override
     {
         std::lock_guard<std::mutex> lock(m_lock);
         chunks.push_back(length);
+        return 1;
     }
     std::vector<int> Chunks()
     {
@@ -85,15 +86,7 @@ protected:
     void SetUp() override
     {
         m_previous = vl::links::SetBluetoothBackend(&loopback);
-        listener = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in a {};
-        a.sin_family = AF_INET;
-        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        ::bind(listener, reinterpret_cast<sockaddr*>(&a), sizeof(a));
-        ::listen(listener, 4);
-        socklen_t len = sizeof(a);
-        ::getsockname(listener, reinterpret_cast<sockaddr*>(&a), &len);
-        loopback.MapDevice(0x00A0B1C2D3E4, ntohs(a.sin_port));
+        listener = ListenAsBluetoothDevice(loopback, 0x00A0B1C2D3E4);
         port.SetClock(&clock);
     }
     void TearDown() override

@@ -1,0 +1,106 @@
+// The GNSS driver's services, answered by the application: its wait dialog,
+// the main frame's instrument and observation bars, the settings file and
+// the Bluetooth device search.
+#include "BTDeviceCollection.h"
+#include "GPSSerial.h"
+#include "GnssServices.h"
+#include "MainFrm.h"
+#include "ObservationToolbar.h"
+#include "PortSettings.h"
+#include "ServiceAdapters.h"
+#include "SettingsXML.h"
+#include "T2DialogBar.h"
+#include "VeltranoApp.h"
+
+#include <memory>
+
+namespace {
+
+CT2DialogBar* InstrumentBar()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+    return frame ? frame->GetT2Bar() : nullptr;
+}
+
+class CAppGnssServices : public CGnssServices {
+public:
+    void BeginWaitOperation() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->BeginWaitOperation();
+    }
+    int RunWaitDialog(LPCTSTR title, LPCTSTR status, int cancelAllowed) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->RunWaitDialog(title, status, cancelAllowed) : 0;
+    }
+    void SetWaitStatus(LPCTSTR text) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SetWaitStatus(text);
+    }
+    void SetWaitError(LPCTSTR text) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SetWaitError(text);
+    }
+    void SetWaitResult(LPCTSTR text) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SetWaitResult(text);
+    }
+    void EndWaitWithError(LPCTSTR text) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->EndWaitWithError(text);
+    }
+    void PostInstrumentBarRefresh() override
+    {
+        CT2DialogBar* bar = InstrumentBar();
+        if (bar && bar->GetSafeHwnd())
+            bar->PostMessage(WM_MOVE, 0, 0);
+    }
+    int GetMeasureMode() override
+    {
+        CT2DialogBar* bar = InstrumentBar();
+        return bar ? bar->GetMeasureMode() : 0;
+    }
+    void InitInstrumentBar() override
+    {
+        if (CT2DialogBar* bar = InstrumentBar())
+            bar->InitForInstrument(nullptr);
+    }
+    void SetObservationInstrumentMode(int mode) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        if (CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr)
+            bar->SetInstrumentMode(mode);
+    }
+    int SaveSettings() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
+        return settings && settings->Save() == 1 ? 1 : 0;
+    }
+    int PickBluetoothDevice(CGPSSerial* port, CWnd* parent, PortSettings* settings) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CBTDevice* picked = nullptr;
+        if (!app || !port || !settings || port->SearchBluetoothDevices(&picked, 5, nullptr, parent) != 1 || !picked)
+            return 0;
+        std::unique_ptr<CBTDevice> device(picked);
+        CSettingsXML* store = app->GetSettingsXML();
+        settings->SetBluetoothDevice(device.get(), store ? store->GetBTDeviceCollection() : nullptr);
+        return 1;
+    }
+};
+
+} // namespace
+
+void InstallGnssServices()
+{
+    static CAppGnssServices services;
+    GnssServices::Install(&services);
+}

@@ -1,0 +1,291 @@
+// Long receiver operations on the worker thread behind the wait dialog, and
+// the small receiver-state operations of the driver base.
+#include "G2Base.h"
+
+#include "GPSConfig.h"
+#include "GnssServices.h"
+#include "LoadStr.h"
+#include "TDSRaw.h"
+#include "VLBaseApp.h"
+#include "WinSync.h"
+#include "WinThread.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+enum : UINT {
+    IDS_CONNECT_FAILED = 15153,
+    IDS_LINK_READY = 26484,
+    IDS_LINK_FAILED = 26487,
+    IDS_SOURCE_TABLE_FAILED = 26488,
+    IDS_NTRIP_FAILED = 26489,
+    IDS_FORMAT_FAILED = 35577,
+    // Our own: a receiver that refused a change it was asked for.
+    IDS_RECEIVER_REFUSED = 39990,
+};
+
+// A failure's text; the wait dialog takes an empty text for success, so a
+// text missing from the language library still fails, by its number.
+CString FailureText(UINT id)
+{
+    CString text = CLoadStr(id);
+    if (text.IsEmpty())
+        text.Format(L"(%u)", id);
+    return text;
+}
+
+struct OperationRow {
+    int op;
+    UINT title;   // 0: only the caller's title
+    UINT status;
+    int cancel;
+};
+
+const OperationRow kOperations[] = {
+    {1, 26461, 26428, 1},  {2, 26462, 26463, 1}, {3, 26464, 26465, 0},  {4, 26466, 26463, 1},
+    {5, 26481, 26482, 1},  {6, 26481, 26483, 1}, {7, 35580, 35581, 0},  {8, 0, 15155, 1},
+    {9, 0, 15154, 1},      {10, 28818, 15155, 0}, {11, 28818, 15154, 0}, {12, 26559, 15155, 0},
+    {13, 35005, 15155, 0},
+};
+
+const OperationRow* FindOperation(int op)
+{
+    for (const OperationRow& row : kOperations)
+        if (row.op == op)
+            return &row;
+    return nullptr;
+}
+
+// The low byte of each character, as the receivers take names.
+std::string ToBytes(LPCTSTR text)
+{
+    std::string bytes;
+    for (const wchar_t* p = text ? text : L""; *p; ++p)
+        bytes.push_back(static_cast<char>(*p & 0xFF));
+    return bytes;
+}
+
+CString FromBytes(const char* bytes)
+{
+    CString text;
+    for (const char* p = bytes ? bytes : ""; *p; ++p)
+        text += static_cast<wchar_t>(static_cast<unsigned char>(*p));
+    return text;
+}
+
+void WriteRawComment(const CString& text)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
+        raw->WriteCommentString(text);
+}
+
+} // namespace
+
+bool G2Base::IsWorkerRunning() const
+{
+    return m_WorkerRunning.load();
+}
+
+void G2Base::JoinWorker()
+{
+    if (!m_hWorkerThread)
+        return;
+    WaitForSingleObject(m_hWorkerThread, INFINITE);
+    CloseHandle(m_hWorkerThread);
+    m_hWorkerThread = nullptr;
+}
+
+int G2Base::RunOperation(int op, LPCTSTR title)
+{
+    // One worker at a time: a second operation while one runs does nothing.
+    if (IsWorkerRunning())
+        return 0;
+    JoinWorker();
+    const OperationRow* row = FindOperation(op);
+    CString titleText = row && row->title ? CString(CLoadStr(row->title)) : CString();
+    if (title && *title)
+        titleText = title;
+    const CString statusText = row ? CString(CLoadStr(row->status)) : CString();
+    const int cancel = row ? row->cancel : 1;
+
+    CGnssServices& services = GnssServices::Get();
+    m_OperationCode = op;
+    services.BeginWaitOperation();
+    m_WorkerRunning = true;
+    m_hWorkerThread = vl::thread::Start(
+        [this, op] {
+            const CString error = RunOperationBody(op);
+            // The operation is over before the dialog hears of it, so the
+            // caller may start the next one at once (it joins this thread).
+            m_WorkerRunning = false;
+            GnssServices::Get().EndWaitWithError(error);
+            return DWORD{0};
+        },
+        vl::thread::kNormal);
+    return services.RunWaitDialog(titleText, statusText, cancel) == 1 ? 1 : 0;
+}
+
+CString G2Base::RunOperationBody(int op)
+{
+    CGnssServices& services = GnssServices::Get();
+    structProfileG2* profile = Profile();
+    auto succeeded = [&] {
+        services.SetWaitStatus(CLoadStr(IDS_LINK_READY));
+        Pause(1000);
+        return CString();
+    };
+    auto refusedOr = [&](int result) { return result == 1 ? succeeded() : FailureText(IDS_RECEIVER_REFUSED); };
+    switch (op) {
+    case 1:
+        return Connect() == 1 ? CString() : FailureText(IDS_CONNECT_FAILED);
+    case 2:
+    case 4: {
+        m_WorkingData.m_Correction.Clear();
+        const structProfileG2::CorrectionLink& c = profile->Correction;
+        const int values[7] = {c.Port, c.Baud, c.Parity, c.DataBits, c.StopBits, c.Message, c.Network};
+        if (SetupDataLink(m_LinkSetupMode, m_LinkSetupArgument, values) == 1)
+            return succeeded();
+        services.SetWaitStatus(L"Modem initialization failed.");
+        StopDataLink();
+        return FailureText(IDS_LINK_FAILED);
+    }
+    case 3: {
+        const int rover = SetRoverMode(-1);
+        StopDataLink();
+        return rover == 1 ? CString() : FailureText(IDS_RECEIVER_REFUSED);
+    }
+    case 5:
+        return GetNtripSourceTable(m_SourceTableArgument) == 1 ? CString() : FailureText(IDS_SOURCE_TABLE_FAILED);
+    case 6:
+        if (ConnectNtrip(profile->NTRIP.CasterMountpoint, profile->NTRIP.CasterFormat, profile->NTRIP.CasterNMEA) ==
+            1) {
+            m_WorkingData.m_Correction.Clear();
+            return CString();
+        }
+        return FailureText(IDS_NTRIP_FAILED);
+    case 7:
+        return FormatMemory() == 1 ? CString() : FailureText(IDS_FORMAT_FAILED);
+    case 8:
+        return SetLBandService() == 1 ? succeeded() : CString(L"Configuration problem.");
+    case 9:
+        return GetLBandService() == 1 ? succeeded() : CString(L"Configuration problem.");
+    case 10:
+        return refusedOr(SetConstellations(m_ConstellationFlags));
+    case 11: {
+        int systems = 0;
+        const int result = GetConstellations(systems);
+        m_ConstellationFlags = systems;
+        return refusedOr(result);
+    }
+    case 12:
+        return refusedOr(RestartDataOutput(profile->PositionUpdateRate));
+    case 13:
+        return refusedOr(SetElevationMask());
+    default:
+        return CString();
+    }
+}
+
+void G2Base::ChangeOutputRate(int rate)
+{
+    Profile()->PositionUpdateRate = rate == 0 ? 1 : rate;
+    GnssServices::Get().SaveSettings();
+    RunOperation(12, L"");
+}
+
+// ---- Recording state and raw logging -------------------------------------------
+
+int G2Base::IsReceiverRecording()
+{
+    if (m_RecordingState == RECORDING_UNKNOWN) {
+        CString name;
+        int value = 0;
+        if (GetLoggingStatus(name, value) == 1 && !name.IsEmpty()) {
+            m_RecordingFileName = name;
+            m_RecordingState = RECORDING_ON;
+        } else {
+            m_RecordingFileName.Empty();
+            m_RecordingState = RECORDING_OFF;
+        }
+    }
+    return m_RecordingState == RECORDING_ON ? 1 : 0;
+}
+
+void G2Base::SetReceiverRecording(int on)
+{
+    m_RecordingState = on == 1 ? RECORDING_ON : RECORDING_OFF;
+}
+
+CString G2Base::GetRecordingFileName()
+{
+    IsReceiverRecording();
+    return m_RecordingFileName;
+}
+
+int G2Base::StartRawLoggingAndNote(LPCTSTR fileName, int intervalCode, int option)
+{
+    char buffer[100] = {};
+    const std::string bytes = ToBytes(fileName);
+    std::memcpy(buffer, bytes.data(), bytes.size() < sizeof buffer ? bytes.size() : sizeof buffer - 1);
+    const int result = StartRawLogging(buffer, intervalCode, option);
+    if (result == 1) {
+        buffer[sizeof buffer - 1] = 0;
+        m_RecordingState = RECORDING_ON;
+        m_RecordingFileName = FromBytes(buffer);
+        CString note;
+        note.Format(L"GNSS Raw Data Logging Started: File=%s,Rate=%dmSec", m_RecordingFileName.GetString(),
+                    RateCodeToMilliseconds(intervalCode));
+        WriteRawComment(note);
+    } else {
+        m_RecordingState = RECORDING_OFF;
+        m_RecordingFileName.Empty();
+    }
+    return result;
+}
+
+int G2Base::StopRawLoggingAndNote(LPCTSTR fileName)
+{
+    // The note and the state follow what the receiver did: a refused stop
+    // keeps it recording.
+    const int result = StopRawLogging();
+    if (result == 1) {
+        CString note;
+        note.Format(L"GNSS Raw Data Logging Stopped: File=%s", fileName ? fileName : L"");
+        WriteRawComment(note);
+        m_RecordingState = RECORDING_OFF;
+        m_RecordingFileName.Empty();
+    }
+    return result;
+}
+
+int G2Base::MarkOccupationText(int kind, LPCTSTR pointId, LPCTSTR description)
+{
+    const std::string id = ToBytes(pointId);
+    const std::string text = ToBytes(description);
+    return MarkOccupation(kind, id.c_str(), text.c_str());
+}
+
+void G2Base::SelectNtripMountpoint(const char* mountPoint, int format, int sendNmea)
+{
+    structProfileG2* profile = Profile();
+    profile->NTRIP.CasterMountpoint = FromBytes(mountPoint);
+    profile->NTRIP.CasterNMEA = sendNmea;
+    profile->NTRIP.CasterFormat = format;
+    profile->Correction.Message = format;
+    GnssServices::Get().SaveSettings();
+}
+
+int G2Base::HasSatelliteSystems(int bits) const
+{
+    if (bits == 0)
+        return m_ReceiverSystems == 0 ? 1 : 0;
+    return (m_ReceiverSystems & bits) == bits ? 1 : 0;
+}
+
+int G2Base::IsTiltOffsetScreenActive() const
+{
+    return GnssServices::Get().GetMeasureMode() == MODE_TILT_OFFSET ? 1 : 0;
+}

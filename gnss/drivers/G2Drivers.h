@@ -1,0 +1,47 @@
+// The receiver driver classes of the receiver families. Each derives from the
+// driver base and, once its family's driver is built, implements the base's
+// operations in its receiver's command set. Until then each is a stand-in
+// that answers every operation as the base does, so the factory can already
+// create the driver of every model code.
+//
+// G2Icon and G2CHCSDK are complete as they stand: their receivers need
+// nothing beyond the base behaviour.
+#pragma once
+
+#include "G2Base.h"
+
+// Receivers whose base behaviour is the whole driver.
+class G2Icon : public G2Base {};
+class G2CHCSDK : public G2Base {};
+
+// Stand-ins until their family's driver is built.
+class G2CHC : public G2Base {};
+class G2ComViz : public G2Base {};
+class G2ZEMB : public G2Base {};
+class G2Qelmor : public G2Base {};
+class G2Novatel3 : public G2Base {};
+class G2Novatel5 : public G2Base {};
+class G2Novatel6 : public G2Base {};
+class G2Novatel7 : public G2Base {};
+class G2Oskavel : public G2Base {};
+class G2Oskavel2 : public G2Base {};
+class G2Geozone : public G2Base {};
+class G2Hemisphere : public G2Base {};
+class G2Hemisphere2 : public G2Base {};
+class G2KQGEO : public G2Base {};
+class G2ublox : public G2Base {};
+class G2Orvent : public G2Base {};
+class G2Altus : public G2Base {};
+class G2Altus2 : public G2Base {};
+class G2Kestrin : public G2Base {};
+class G2Kestrin2 : public G2Base {};
+class G2XYZ1 : public G2Base {};
+class G2XYZ2 : public G2Base {};
+class G2Javad : public G2Base {};
+class G2Marvesk : public G2Base {};
+class G2Leica : public G2Base {};
+class G2Leica2 : public G2Base {};
+class G2Ardeno : public G2Base {};
+class G2TBD900 : public G2Base {};
+class G2Thales : public G2Base {};
+class G2Thales2 : public G2Base {};

@@ -1,0 +1,179 @@
+#include "G2NMEA.h"
+
+#include "GPSConfig.h"
+#include "LinkClock.h"
+#include "WinSync.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+constexpr double kKnotsToMetresPerSecond = 1852.0 / 3600.0;
+
+// The sentence kind without its talker: "$GPGGA" -> "GGA".
+CString KindOf(const CString& id)
+{
+    return id.GetLength() == 6 && id[0] == L'$' ? id.Mid(3) : CString();
+}
+
+// GGA quality to the solution type of the records.
+int SolutionOfQuality(int quality)
+{
+    switch (quality) {
+    case 1:
+    case 7:
+        return G2_SOLUTION_AUTONOMOUS;
+    case 2:
+        return G2_SOLUTION_DIFFERENTIAL;
+    case 9:
+        return G2_SOLUTION_SBAS;
+    case 5:
+        return G2_SOLUTION_FLOAT;
+    case 3:
+    case 4:
+        return G2_SOLUTION_FIXED;
+    default:
+        return G2_SOLUTION_NONE;
+    }
+}
+
+} // namespace
+
+G2NMEA::G2NMEA() : m_hSentence(CreateEvent(nullptr, TRUE, FALSE, nullptr)) {}
+
+G2NMEA::~G2NMEA()
+{
+    // The reader thread must not parse into a half-destroyed driver.
+    StopThreads();
+    CloseHandle(m_hSentence);
+}
+
+int G2NMEA::InitConnection()
+{
+    ResetEvent(m_hSentence);
+    const DWORD start = m_pClock->Now();
+    for (;;) {
+        const DWORD elapsed = m_pClock->Now() - start;
+        if (elapsed >= kHandshakeMs || GetCancel() == 1)
+            return 0;
+        const DWORD step = kHandshakeMs - elapsed < 100 ? kHandshakeMs - elapsed : 100;
+        const DWORD wait = WaitOn(m_hSentence, step);
+        if (wait == WAIT_OBJECT_0)
+            return 1;
+        if (wait != WAIT_TIMEOUT)
+            return 0;
+    }
+}
+
+int G2NMEA::ParseData(const char* frame, int length, int& verdict)
+{
+    if (!frame || length <= 0)
+        return 0;
+    // A CR-terminated port leaves the LF of CR LF at the front of the next line.
+    int start = 0;
+    while (start < length && frame[start] != '$' && (frame[start] == '\n' || frame[start] == '\r'))
+        ++start;
+    int end = length;
+    while (end > start && (frame[end - 1] == '\r' || frame[end - 1] == '\n' || frame[end - 1] == 0))
+        --end;
+    if (end - start < 7 || frame[start] != '$' || !std::memchr(frame + start, '*', static_cast<size_t>(end - start)))
+        return 0;
+    if (VerifyChecksum(reinterpret_cast<const BYTE*>(frame + start), end - start) != 1)
+        return 0;
+    CString sentence;
+    for (int i = start; i < end; ++i)
+        sentence += static_cast<wchar_t>(static_cast<unsigned char>(frame[i]));
+    CString id;
+    if (!GetField(sentence, 1, id))
+        return 0;
+    SetEvent(m_hSentence);
+    const CString kind = KindOf(id);
+    if (kind == L"GGA") {
+        ParseGGA(sentence);
+        return 1;
+    }
+    if (kind == L"RMC") {
+        ParseRMC(sentence);
+        return 1;
+    }
+    if (kind == L"ZDA") {
+        ParseZDA(sentence);
+        return 1;
+    }
+    if (kind == L"GSV" || kind == L"GSA")
+        return ParseNmeaSatellites(sentence, 1, verdict);
+    return 0;
+}
+
+void G2NMEA::ParseGGA(LPCTSTR sentence)
+{
+    G2DataPosition& pos = m_WorkingData.m_Position;
+    CString value, hemisphere;
+    int quality = 0;
+    GetFieldInt(sentence, 7, quality);
+    pos.m_SolutionType = SolutionOfQuality(quality);
+    pos.m_ReceiverSolutionCode = quality;
+    if (GetField(sentence, 3, value) && GetField(sentence, 4, hemisphere))
+        pos.m_Position.m_Latitude = NmeaCoordToDegrees(value, hemisphere);
+    if (GetField(sentence, 5, value) && GetField(sentence, 6, hemisphere))
+        pos.m_Position.m_Longitude = NmeaCoordToDegrees(value, hemisphere);
+    double altitude = 0.0, separation = 0.0;
+    if (GetFieldDouble(sentence, 10, altitude)) {
+        GetFieldDouble(sentence, 12, separation);
+        // Ellipsoidal height of the ground point: the antenna height comes off.
+        const double antenna = m_pConfig ? m_pConfig->GetAntennaHeight(1) : 0.0;
+        pos.m_Position.m_Height = altitude + separation - antenna;
+    }
+    int used = 0;
+    if (GetFieldInt(sentence, 8, used))
+        m_WorkingData.m_Satellites.m_UsedCount = used;
+    GetFieldDouble(sentence, 9, m_WorkingData.m_Satellites.m_Hdop);
+    double age = -1.0;
+    m_WorkingData.m_Correction.m_Age = GetFieldDouble(sentence, 14, age) ? age : -1.0;
+    CString station;
+    m_WorkingData.m_Correction.m_StationId = GetField(sentence, 15, station) ? station : CString();
+    SetFixTime(sentence, 2);
+    CommitPosition(1, 0);
+}
+
+void G2NMEA::ParseRMC(LPCTSTR sentence)
+{
+    G2DataPosition& pos = m_WorkingData.m_Position;
+    double knots = 0.0, course = 0.0;
+    if (GetFieldDouble(sentence, 8, knots))
+        pos.m_Speed = knots * kKnotsToMetresPerSecond;
+    if (GetFieldDouble(sentence, 9, course))
+        pos.m_Course = course;
+    int date = 0;
+    CString text;
+    if (GetField(sentence, 10, text) && text.GetLength() == 6 && GetFieldInt(sentence, 10, date)) {
+        m_Day = date / 10000;
+        m_Month = date / 100 % 100;
+        m_Year = 2000 + date % 100;
+    }
+}
+
+void G2NMEA::ParseZDA(LPCTSTR sentence)
+{
+    int day = 0, month = 0, year = 0;
+    if (GetFieldInt(sentence, 3, day) && GetFieldInt(sentence, 4, month) && GetFieldInt(sentence, 5, year)) {
+        m_Day = day;
+        m_Month = month;
+        m_Year = year;
+    }
+    SetFixTime(sentence, 2);
+}
+
+void G2NMEA::SetFixTime(LPCTSTR sentence, int field)
+{
+    double hhmmss = 0.0;
+    if (m_Year == 0 || !GetFieldDouble(sentence, field, hhmmss) || hhmmss < 0.0 || hhmmss >= 240000.0)
+        return;
+    const int whole = static_cast<int>(hhmmss);
+    COleDateTime time(m_Year, m_Month, m_Day, whole / 10000, whole / 100 % 100, whole % 100);
+    if (time.GetStatus() != COleDateTime::valid)
+        return;
+    time.m_dt += (hhmmss - whole) / 86400.0;
+    m_WorkingData.m_Position.SetTime(time, 1);
+}

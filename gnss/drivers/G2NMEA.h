@@ -1,0 +1,33 @@
+// G2NMEA: the driver of receivers that only speak NMEA 0183 (the generic NMEA
+// make and the NMEA models of other makes). In this form it listens: the
+// connection succeeds when a valid sentence arrives, and GGA, RMC, ZDA, GSV
+// and GSA fill the working record, each GGA committing a fix. Configuring the
+// receiver's outputs comes with the NMEA family's own driver.
+#pragma once
+
+#include "G2Base.h"
+
+class G2NMEA : public G2Base {
+public:
+    // How long the handshake waits for a valid sentence.
+    static constexpr DWORD kHandshakeMs = 3000;
+
+    G2NMEA();
+    ~G2NMEA() override;
+
+    // 1 when a sentence with a valid checksum arrives within 3 s.
+    int InitConnection() override;
+    // A plain NMEA receiver takes no configuration: nothing to do.
+    int ConfigureReceiver() override { return 1; }
+    int ParseData(const char* frame, int length, int& verdict) override;
+
+private:
+    void ParseGGA(LPCTSTR sentence);
+    void ParseRMC(LPCTSTR sentence);
+    void ParseZDA(LPCTSTR sentence);
+    // The fix time from a GGA/RMC time field and the last date seen.
+    void SetFixTime(LPCTSTR sentence, int field);
+
+    HANDLE m_hSentence = nullptr;   // set by each valid sentence
+    int m_Year = 0, m_Month = 0, m_Day = 0;   // last date of RMC or ZDA
+};

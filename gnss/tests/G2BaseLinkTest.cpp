@@ -1,0 +1,215 @@
+// The receiver link: connecting with rate detection against a receiver on a
+// pseudo-terminal, the demo receiver, the reader thread's link-alive rule and
+// the command exchange.
+#include "GnssTestSupport.h"
+
+#include "G2NMEA.h"
+#include "GPSConfig.h"
+#include "LoadStr.h"
+#include "WinFile.h"
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using gnsstest::Nmea;
+using gnsstest::ScriptedReceiver;
+using gnsstest::ServicesScope;
+using vl::links::test::Pty;
+
+const std::string kLinkGga = Nmea("$GPGGA,081412.000,5541.1956,N,03737.2877,E,1,5,4.87,66.2,M,14.5,M,,");
+
+// A driver of the NMEA family with a small command set of its own: "OK" and
+// "NO" lines judge the command awaiting its reply, and the rate switch is a
+// command the receiver acknowledges.
+class ExchangeDriver : public G2NMEA {
+public:
+    int ParseData(const char* frame, int length, int& verdict) override
+    {
+        return gnsstest::JudgeReply(frame, length, verdict) == 1 ? 1 : G2NMEA::ParseData(frame, length, verdict);
+    }
+    int SetBaudRate(int baud) override
+    {
+        char command[64];
+        std::snprintf(command, sizeof command, "$PSETBAUD,%d\r\n", baud);
+        return SendCommand(command, 0, 1, 1, 0) == VERDICT_ACK ? 1 : 0;
+    }
+    // A frame as the port hands it to the reader thread.
+    void Feed(const char* frame) { HandleFrame(frame, static_cast<int>(std::strlen(frame))); }
+};
+
+class LinkTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        structProfileG2* profile = config.GetActiveProfile();
+        profile->Port.Port = 3;
+        profile->Mode = 4;
+        driver.SetClock(&clock);
+        driver.SetConfig(&config);
+    }
+    CString Text(UINT id) { return CString(CLoadStr(id)); }
+
+    ServicesScope scope;
+    vl::links::ScaledClock clock{10};
+    CGPSConfig config;
+    Pty pty{3};
+    ExchangeDriver driver;
+};
+
+// Baud value 1 finds the receiver at 9600 and switches it to the model's
+// preferred 115200, which is stored; a refused switch stores the 9600 in use.
+TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
+{
+    struct Case {
+        bool accept;
+        int stored;
+    };
+    for (const Case& c : {Case{true, 115200}, Case{false, 9600}}) {
+        SCOPED_TRACE(c.stored);
+        config.GetActiveProfile()->Port.Baud = 1;
+        config.GetActiveModel()->PreferredBaud = 115200;
+        ScriptedReceiver receiver(pty, 9600, kLinkGga, [&c](const std::string& command, ScriptedReceiver& self) {
+            if (command.rfind("$PSETBAUD,115200", 0) != 0)
+                return std::string();
+            if (!c.accept)
+                return std::string("NO\r");
+            self.SetRate(115200);
+            return std::string("OK\r");
+        });
+        EXPECT_EQ(driver.Connect(), 1);
+        EXPECT_EQ(config.GetActiveProfile()->Port.Baud, c.stored);
+        EXPECT_EQ(gnsstest::LineSpeed(pty), c.stored);
+        const std::vector<CString> statuses = scope.services.Statuses();
+        CString tried;
+        tried.Format(Text(26491), 9600);
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), tried), statuses.end());
+        EXPECT_NE(std::find(statuses.begin(), statuses.end(), CString(L"Switching connection to 115200 baud")),
+                  statuses.end());
+        EXPECT_TRUE(scope.services.Errors().empty());
+        receiver.Stop();
+        driver.GetPort()->ClosePort();
+    }
+}
+
+// Baud value 0 without a receiver: six rates from 115200 down to 4800, then
+// "not answering"; a port that cannot open ends at the first rate.
+TEST_F(LinkTest, RateDetectionFailures)
+{
+    config.GetActiveProfile()->Port.Baud = 0;
+    EXPECT_EQ(driver.Connect(), 0);
+    std::vector<CString> tried;
+    for (const CString& s : scope.services.Statuses())
+        if (s.Find(L"baud") >= 0)
+            tried.push_back(s);
+    ASSERT_EQ(tried.size(), 6u);
+    CString first, last;
+    first.Format(Text(26491), 115200);
+    last.Format(Text(26491), 4800);
+    EXPECT_EQ(tried.front(), first);
+    EXPECT_EQ(tried.back(), last);
+    EXPECT_EQ(scope.services.Errors(), std::vector<CString>{Text(35503)});
+    EXPECT_FALSE(driver.GetPort()->IsOpen());
+
+    scope.services.BeginWaitOperation();
+    config.GetActiveProfile()->Port.Port = 9;   // no device behind COM9
+    EXPECT_EQ(driver.Connect(), 0);
+    EXPECT_EQ(scope.services.Errors(), std::vector<CString>{Text(26490)});
+    EXPECT_EQ(scope.services.Statuses().size(), 0u);
+}
+
+// The demo receiver replays "\DemoNMEA.txt" and its fixes reach the snapshot.
+TEST_F(LinkTest, DemoReceiverReplaysItsFile)
+{
+    FILE* file = _wfopen(L"\\DemoNMEA.txt", L"wb");
+    ASSERT_NE(file, nullptr);
+    // The playback hands on the lines of each second at the next ZDA.
+    const std::string demo = Nmea("$GPZDA,081411.000,26,05,2014,,") + kLinkGga +
+                             Nmea("$GPZDA,081412.000,26,05,2014,,") + kLinkGga +
+                             Nmea("$GPZDA,081413.000,26,05,2014,,");
+    std::fwrite(demo.data(), 1, demo.size(), file);
+    std::fclose(file);
+    gnsstest::SignallingG2 manager;
+    config.GetActiveProfile()->Mode = 32;
+    EXPECT_EQ(driver.Connect(), 1);
+    ASSERT_TRUE(manager.WaitFor(1));
+    G2Data data;
+    ASSERT_EQ(driver.GetCurrentData(data), 1);
+    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, 55.0 + 41.1956 / 60.0, 1e-9);
+    EXPECT_EQ(data.m_Position.m_SolutionType, G2_SOLUTION_AUTONOMOUS);
+    EXPECT_FALSE(driver.GetPort()->IsOpen());   // no COM port was opened
+    driver.StopThreads();
+}
+
+// "COM_INACTIVE" takes the link down once and tells the bar once; the next
+// frame brings it back.
+TEST_F(LinkTest, InactivityTakesTheLinkDownOnce)
+{
+    EXPECT_EQ(driver.IsLinkAlive(), 1);
+    driver.Feed("COM_INACTIVE 4");
+    EXPECT_EQ(driver.IsLinkAlive(), 0);
+    EXPECT_EQ(scope.services.Refreshes(), 1);
+    driver.Feed("COM_INACTIVE 4");
+    EXPECT_EQ(scope.services.Refreshes(), 1);
+    driver.Feed("HELLO");
+    EXPECT_EQ(driver.IsLinkAlive(), 1);
+    EXPECT_EQ(scope.services.Refreshes(), 2);
+}
+
+// Commands: three unanswered tries take three time-outs and two delays; a
+// late reply does not acknowledge the next command; a busy send mutex and an
+// oversized command send nothing; a cancel ends a wait at once.
+TEST_F(LinkTest, CommandExchange)
+{
+    ASSERT_EQ(driver.GetPort()->OpenPort(3, 9600, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    const DWORD start = clock.Now();
+    EXPECT_EQ(driver.SendCommand("$PQ\r\n", 0, 1, 3, 1000), G2Base::VERDICT_NO_REPLY);
+    const DWORD took = clock.Now() - start;
+    EXPECT_GE(took, 5000u);
+    EXPECT_LT(took, 7000u);
+    EXPECT_EQ(pty.Receive(15), "$PQ\r\n$PQ\r\n$PQ\r\n");
+
+    // The reply to the first command comes after its time-out.
+    driver.Feed("OK");
+    EXPECT_EQ(driver.SendCommand("$PQ\r\n", 0, 1, 1, 0), G2Base::VERDICT_NO_REPLY);
+    EXPECT_EQ(pty.Receive(5), "$PQ\r\n");
+
+    // Another exchange holds the send mutex for longer than 2 s.
+    std::atomic<int> verdict{-1};
+    {
+        HANDLE mutex = CreateMutex(nullptr, FALSE, L"MutexForSendingData");
+        ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
+        std::thread sender([&] { verdict = driver.SendCommand("$PBUSY\r\n", 0, 1, 1, 0); });
+        sender.join();
+        ReleaseMutex(mutex);
+        CloseHandle(mutex);
+    }
+    EXPECT_EQ(verdict.load(), G2Base::VERDICT_NO_REPLY);
+    const std::string longCommand(2001, 'A');
+    EXPECT_EQ(driver.SendCommand(longCommand.data(), 2001, 1, 1, 0), G2Base::VERDICT_REFUSED);
+    EXPECT_EQ(pty.Receive(1), "");
+
+    // A cancel during a long wait; then every command is refused unsent.
+    std::thread canceller([&] {
+        while (pty.Receive(1).empty()) {
+        }
+        driver.SetCancel(1);
+    });
+    const DWORD before = clock.Now();
+    EXPECT_EQ(driver.SendCommand("$PLONG\r\n", 0, 600, 1, 0), G2Base::VERDICT_REFUSED);
+    canceller.join();
+    EXPECT_LT(clock.Now() - before, 60000u);
+    EXPECT_EQ(driver.SendCommand("$PQ\r\n", 0, 1, 1, 0), G2Base::VERDICT_REFUSED);
+    EXPECT_EQ(pty.Receive(1), "");
+    driver.SetCancel(0);
+
+    // An acknowledged and a refused command.
+    ScriptedReceiver receiver(pty, 9600, "", [](const std::string& command, ScriptedReceiver&) {
+        return command == "$PYES" ? std::string("OK\r") : std::string("NO\r");
+    });
+    EXPECT_EQ(driver.SendCommand("$PYES\r\n", 0, -1, 1, 0), G2Base::VERDICT_ACK);
+    EXPECT_EQ(driver.SendCommand("$PNO\r\n", 0, -1, 1, 0), G2Base::VERDICT_REFUSED);
+}
+
+} // namespace
