@@ -9,6 +9,7 @@
 // by itself, and the program closed from the desktop leaving no thread.
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "FreshProgramTest.h"
 #include "G2.h"
 #include "G2Data.h"
 #include "GnssSim.h"
@@ -103,23 +104,12 @@ std::string RoverStoredBaud()
     return "no simulator profile";
 }
 
-class GnssRoverDayTest : public ::testing::Test {
+class GnssRoverDayTest : public FreshProgramTest {
 protected:
     void SetUp() override
     {
-        unsetenv("VELTRANO_EXIT_WHEN_IDLE");
-        vl::ui::test::Reset();
-        CPrompt::ResetTestHook();
+        FreshProgramTest::SetUp();
         vl::ui::SetScreenSize(480, 640);
-        fs::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
-        const std::string built = vl::test::ReadHostFile(vl::test::BuildDir() + "/bin/langbase.dll");
-        ASSERT_FALSE(built.empty());
-        vl::test::WriteHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\langbase.dll"), built);
-    }
-    void TearDown() override
-    {
-        vl::ui::test::ClearModalAnswers();
-        CPrompt::ResetTestHook();
     }
 };
 
