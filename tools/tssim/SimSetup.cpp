@@ -27,17 +27,14 @@ bool MapComPort(int comNumber, const std::string& devicePath)
     return vl::reg::SetString(HKEY_LOCAL_MACHINE, kSerialPortsKey, name, std::wstring(CString(devicePath.c_str())));
 }
 
-bool AddSimulatorProfile(int comNumber, std::string& error)
+TiXmlElement* LoadSettingsForEdit(TiXmlDocument& document, std::string& error)
 {
-    // The program folder exists once the program has been installed there;
-    // the simulator may come first.
     const vl::path::Resolved folder = vl::path::Resolve(kProgramFolder);
     std::error_code ec;
     if (!folder.ok || (std::filesystem::create_directories(folder.hostPath, ec), ec)) {
         error = "cannot create the program folder in the device root";
-        return false;
+        return nullptr;
     }
-    TiXmlDocument document;
     TiXmlElement* root = nullptr;
     if (vl::xml::LoadDocument(document, kSettingsPath))
         root = document.RootElement();
@@ -48,6 +45,29 @@ bool AddSimulatorProfile(int comNumber, std::string& error)
         root->SetAttribute("Version", "2.2");
         document.LinkEndChild(root);
     }
+    return root;
+}
+
+bool SaveSettingsWithInstrument(TiXmlDocument& document, int instrumentType, std::string& error)
+{
+    TiXmlElement* root = document.RootElement();
+    if (TiXmlElement* instrument = root->FirstChildElement("INSTRUMENT"))
+        root->RemoveChild(instrument);
+    if (TiXmlElement* instrument = CSettingsXML::AddElement(L"INSTRUMENT", root))
+        CSettingsXML::WriteInt(instrument, L"Type", instrumentType);
+    if (!vl::xml::SaveDocument(document, kSettingsPath, true)) {
+        error = "cannot write Settings.xml in the program folder";
+        return false;
+    }
+    return true;
+}
+
+bool AddSimulatorProfile(int comNumber, std::string& error)
+{
+    TiXmlDocument document;
+    TiXmlElement* root = LoadSettingsForEdit(document, error);
+    if (!root)
+        return false;
     TiXmlElement* section = root->FirstChildElement("TS_Profiles");
     if (!section) {
         section = new TiXmlElement("TS_Profiles");
@@ -87,17 +107,8 @@ bool AddSimulatorProfile(int comNumber, std::string& error)
     section->InsertBeforeChild(section->FirstChild(), *selected);
     delete selected;
 
-    // The program works with a total station (instrument type 2).
-    if (TiXmlElement* instrument = root->FirstChildElement("INSTRUMENT"))
-        root->RemoveChild(instrument);
-    if (TiXmlElement* instrument = CSettingsXML::AddElement(L"INSTRUMENT", root))
-        CSettingsXML::WriteInt(instrument, L"Type", kTotalStationInstrumentType);
-
-    if (!vl::xml::SaveDocument(document, kSettingsPath, true)) {
-        error = "cannot write Settings.xml in the program folder";
-        return false;
-    }
-    return true;
+    // The program works with a total station.
+    return SaveSettingsWithInstrument(document, kTotalStationInstrumentType, error);
 }
 
 } // namespace tssim

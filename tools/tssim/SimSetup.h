@@ -5,6 +5,9 @@
 
 #include <string>
 
+class TiXmlDocument;
+class TiXmlElement;
+
 namespace tssim {
 
 // The profile the simulator adds.
@@ -20,5 +23,14 @@ bool MapComPort(int comNumber, const std::string& devicePath);
 // of the device root, connected on COM<n>, and selects it. A file that does
 // not exist yet is created with only this section.
 bool AddSimulatorProfile(int comNumber, std::string& error);
+
+// "\Programs\Veltrano\Settings.xml" of the device root for an edit: the
+// program folder is created when missing (the simulator may come before
+// the program), and a missing file or one that is no settings file gives a
+// fresh "TSettings" root. Null with the reason when the folder cannot be made.
+TiXmlElement* LoadSettingsForEdit(TiXmlDocument& document, std::string& error);
+// Makes the instrument type the program works with (element "INSTRUMENT")
+// and saves the file; false with the reason when it cannot be written.
+bool SaveSettingsWithInstrument(TiXmlDocument& document, int instrumentType, std::string& error);
 
 } // namespace tssim

@@ -1,4 +1,5 @@
 #include "TsSim.h"
+#include "SimLink.h"
 #include "TextFamilies.h"
 
 #include <algorithm>
@@ -188,37 +189,13 @@ Simulator::~Simulator()
 
 bool Simulator::OpenPty()
 {
-    char name[256] = {};
-    if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
-        return false;
-    // Raw: no echo and no line-end translation, whatever the client does.
-    termios raw {};
-    ::tcgetattr(m_slave, &raw);
-    ::cfmakeraw(&raw);
-    ::tcsetattr(m_slave, TCSANOW, &raw);
-    ::fcntl(m_master, F_SETFD, FD_CLOEXEC);
-    ::fcntl(m_slave, F_SETFD, FD_CLOEXEC);
-    ::fcntl(m_master, F_SETFL, ::fcntl(m_master, F_GETFL) | O_NONBLOCK);
-    m_slavePath = name;
-    if (!m_linkPath.empty()) {
-        // Replace the link in one step, so that a client never finds it missing.
-        const std::string temp = m_linkPath + ".new";
-        ::unlink(temp.c_str());
-        if (::symlink(m_slavePath.c_str(), temp.c_str()) != 0 || ::rename(temp.c_str(), m_linkPath.c_str()) != 0) {
-            ClosePty();
-            return false;
-        }
-    }
-    return true;
+    return OpenRawPty(m_master, m_slave, m_slavePath, m_linkPath);
 }
 
 void Simulator::ClosePty()
 {
-    if (m_master >= 0)
-        ::close(m_master);
-    if (m_slave >= 0)
-        ::close(m_slave);
-    m_master = m_slave = -1;
+    CloseFd(m_master);
+    CloseFd(m_slave);
 }
 
 bool Simulator::StartPty(const std::string& linkPath)
@@ -241,20 +218,11 @@ bool Simulator::StartTcp(int port)
     if (IsRunning() || ::pipe2(m_wake, O_CLOEXEC) != 0)
         return false;
     m_pty = false;
-    m_listen = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    int one = 1;
-    ::setsockopt(m_listen, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-    sockaddr_in addr {};
-    addr.sin_family = AF_INET;
-    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    addr.sin_port = htons(static_cast<uint16_t>(port));
-    socklen_t len = sizeof addr;
-    if (m_listen < 0 || ::bind(m_listen, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0
-        || ::listen(m_listen, 1) != 0 || ::getsockname(m_listen, reinterpret_cast<sockaddr*>(&addr), &len) != 0) {
+    m_listen = ListenOnLoopback(port, m_tcpPort);
+    if (m_listen < 0) {
         Stop();
         return false;
     }
-    m_tcpPort = ntohs(addr.sin_port);
     m_transcript.Add('!', "listening on 127.0.0.1:" + std::to_string(m_tcpPort));
     m_thread = std::thread([this] { Run(); });
     return true;

@@ -1,0 +1,217 @@
+// gnsssim: a GNSS receiver streaming NMEA 0183 on a pseudo-terminal or a
+// TCP socket, or writing a playback file.
+#include "GnssSim.h"
+#include "GnssSimSetup.h"
+
+#include "DevicePath.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+volatile std::sig_atomic_t g_stop = 0;
+
+void OnSignal(int)
+{
+    g_stop = 1;
+}
+
+const char kHelp[] =
+    "usage: gnsssim [options]\n"
+    "A GNSS receiver that streams NMEA 0183 (ZDA, GGA, GSA, GSV, RMC) on a\n"
+    "pseudo-terminal (default) or a TCP socket. On a terminal it talks only\n"
+    "while the terminal's line speed is its own (--baud).\n"
+    "  --com N            map COMN: of the device root to the terminal and add\n"
+    "                     and select the rover profile \"Simulator (NMEA)\"\n"
+    "  --link PATH        a symbolic link to the terminal at PATH\n"
+    "  --tcp PORT         a TCP endpoint on 127.0.0.1 instead (0: any port)\n"
+    "  --baud N           line speed: 4800, 9600 (default), 19200, 38400,\n"
+    "                     57600 or 115200\n"
+    "  --rate HZ          epochs a second, 1 (default) to 10\n"
+    "  --position LAT,LON,HEIGHT  degrees and metres above sea level\n"
+    "  --speed M/S --course DEG   motion over ground\n"
+    "  --quality Q        GGA fix quality: 1, 2, 4 (default) or 5\n"
+    "  --station ID --age S       reference station and correction age\n"
+    "  --talker GP|GN     talker of GGA, RMC and ZDA (default GP)\n"
+    "  --nmea41           GSA with the system id, GSV with the signal id\n"
+    "  --script FILE      faults, one a line:\n"
+    "                       checksum [count N] [after N]\n"
+    "                       split [count N] [after N]\n"
+    "                       silence [ms N] [after N]\n"
+    "                       disconnect [after N]\n"
+    "                       refuse-baud [count N]\n"
+    "                     (after: epochs sent first)\n"
+    "  --transcript FILE  everything that crosses the link, a line each\n"
+    "  --demo FILE        write a playback file of --seconds N (default 60)\n"
+    "                     seconds instead of streaming, and end\n"
+    "Queries: \"$PVLSQ,<tag>,<verb>[,<value>]*hh\" answered by\n"
+    "\"$PVLSR,<tag>,ACK|NAK*hh\"; verbs ACK, NAK, LATE,<ms>, NEVER, BAUD,<rate>,\n"
+    "RATE,<hz>, OUTPUT,<0|1>, POS.\n";
+
+int Usage()
+{
+    std::cerr << kHelp;
+    return 2;
+}
+
+bool ToInt(const char* text, int lo, int hi, int& value)
+{
+    char* end = nullptr;
+    const long v = std::strtol(text, &end, 10);
+    if (!end || *end || end == text || v < lo || v > hi)
+        return false;
+    value = static_cast<int>(v);
+    return true;
+}
+
+bool ToDouble(const char* text, double lo, double hi, double& value)
+{
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (!end || *end || end == text || !(v >= lo && v <= hi))
+        return false;
+    value = v;
+    return true;
+}
+
+bool ToPosition(const std::string& text, gnsssim::ReceiverState& s)
+{
+    std::istringstream in(text);
+    std::string lat, lon, height;
+    return std::getline(in, lat, ',') && std::getline(in, lon, ',') && std::getline(in, height)
+           && ToDouble(lat.c_str(), -89.9, 89.9, s.Latitude) && ToDouble(lon.c_str(), -180.0, 180.0, s.Longitude)
+           && ToDouble(height.c_str(), -1000.0, 100000.0, s.Altitude);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    int tcpPort = -1, com = 0, seconds = 60;
+    std::string link, script, transcript, demo;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
+        bool ok = value != nullptr;
+        if (arg == "--help" || arg == "-h") {
+            std::cout << kHelp;
+            return 0;
+        } else if (arg == "--nmea41") {
+            state.Nmea41 = true;
+            continue;
+        } else if (arg == "--tcp" && ok)
+            ok = ToInt(value, 0, 65535, tcpPort);
+        else if (arg == "--com" && ok)
+            ok = ToInt(value, 1, 99, com);
+        else if (arg == "--link" && ok)
+            link = value;
+        else if (arg == "--baud" && ok)
+            ok = ToInt(value, 4800, 115200, state.Baud)
+                 && (state.Baud == 4800 || state.Baud == 9600 || state.Baud == 19200 || state.Baud == 38400
+                     || state.Baud == 57600 || state.Baud == 115200);
+        else if (arg == "--rate" && ok)
+            ok = ToInt(value, 1, 10, state.RateHz);
+        else if (arg == "--position" && ok)
+            ok = ToPosition(value, state);
+        else if (arg == "--speed" && ok)
+            ok = ToDouble(value, 0.0, 1000.0, state.Speed);
+        else if (arg == "--course" && ok)
+            ok = ToDouble(value, 0.0, 360.0, state.Course);
+        else if (arg == "--quality" && ok)
+            ok = ToInt(value, 1, 5, state.Quality) && state.Quality != 3;
+        else if (arg == "--station" && ok)
+            ok = ToInt(value, 0, 4095, state.StationId);
+        else if (arg == "--age" && ok)
+            ok = ToDouble(value, 0.0, 999.0, state.CorrectionAge);
+        else if (arg == "--talker" && ok) {
+            state.PositionTalker = value;
+            ok = state.PositionTalker == "GP" || state.PositionTalker == "GN";
+        } else if (arg == "--script" && ok)
+            script = value;
+        else if (arg == "--transcript" && ok)
+            transcript = value;
+        else if (arg == "--demo" && ok)
+            demo = value;
+        else if (arg == "--seconds" && ok)
+            ok = ToInt(value, 1, 86400, seconds);
+        else
+            ok = false;
+        if (!ok)
+            return Usage();
+        ++i;
+    }
+    if (!demo.empty()) {
+        if (!gnsssim::WriteDemoFile(demo, state, seconds)) {
+            std::cerr << "gnsssim: cannot write " << demo << "\n";
+            return 1;
+        }
+        std::cout << "gnsssim: " << seconds << " s of playback in " << demo << std::endl;
+        return 0;
+    }
+    if (com && tcpPort >= 0) {
+        std::cerr << "gnsssim: --com needs the terminal, not --tcp\n";
+        return 2;
+    }
+    gnsssim::Simulator sim(state);
+    if (!script.empty()) {
+        std::ifstream in(script);
+        std::stringstream text;
+        text << in.rdbuf();
+        std::vector<gnsssim::FaultRule> rules;
+        std::string error;
+        if (!in || !gnsssim::ParseFaultScript(text.str(), rules, error)) {
+            std::cerr << "gnsssim: " << script << ": " << (in ? error : "cannot read") << "\n";
+            return 2;
+        }
+        sim.SetFaults(rules);
+    }
+    if (!transcript.empty())
+        sim.GetTranscript().SetFile(transcript);
+    // With a COM port the terminal is reached through a link in the device
+    // root, so that the registry entry stays valid when a disconnect
+    // replaces the terminal.
+    if (com && link.empty()) {
+        const std::string dir = vl::path::DeviceRoot() + "/gnsssim";
+        ::mkdir(dir.c_str(), 0700);
+        link = dir + "/COM" + std::to_string(com);
+    }
+    const bool started = tcpPort >= 0 ? sim.StartTcp(tcpPort) : sim.StartPty(link);
+    if (!started) {
+        std::cerr << "gnsssim: cannot open the " << (tcpPort >= 0 ? "TCP endpoint" : "terminal") << "\n";
+        return 1;
+    }
+    if (tcpPort >= 0)
+        std::cout << "gnsssim: receiver on 127.0.0.1:" << sim.TcpPort() << std::endl;
+    else
+        std::cout << "gnsssim: receiver on " << sim.DevicePath() << " at " << state.Baud << " baud" << std::endl;
+    if (com) {
+        std::string error;
+        if (!gnsssim::MapComPort(com, sim.DevicePath()) || !gnsssim::AddRoverProfile(com, error)) {
+            std::cerr << "gnsssim: " << (error.empty() ? "cannot write the device registry" : error) << "\n";
+            return 1;
+        }
+        std::cout << "gnsssim: COM" << com << ": in " << vl::path::DeviceRoot()
+                  << " now reaches it; rover profile \"Simulator (NMEA)\" selected" << std::endl;
+    }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    // The transcript in memory is for tests; a long run keeps only its file.
+    long long cleared = 0;
+    while (!g_stop) {
+        ::sleep(1);
+        if (sim.EpochCount() - cleared > 10000) {
+            cleared = sim.EpochCount();
+            sim.GetTranscript().Clear();
+        }
+    }
+    sim.Stop();
+    return 0;
+}

@@ -1,0 +1,257 @@
+// A GNSS rover day with the simulated receiver, through the real program
+// only (its start-up, frame, bars and dialogs, driven by taps): the
+// simulator on a pseudo-terminal that "COM4:" reaches, with its rover
+// profile selected; the language at first start, a new project, the
+// receiver connected from the program's connection flow (its rate found by
+// the search from 115200 down, and stored in the profile), the positions
+// that reach the driver's snapshot compared with those the receiver sent, a
+// receiver that falls silent shown offline on the instrument bar and back
+// by itself, and the program closed from the desktop leaving no thread.
+#include "DlgReconnect.h"
+#include "DlgStart.h"
+#include "../../../app/tests/FreshProgramTest.h"
+#include "G2.h"
+#include "G2Data.h"
+#include "GnssSim.h"
+#include "GnssSimSetup.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "../../../app/tests/MenuTapSupport.h"
+#include "NewProjNameDlg.h"
+#include "Prompt.h"
+#include "SysMetrics.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "WaitDlg.h"
+
+#include <gtest/gtest.h>
+#include <tinyxml.h>
+
+#include <cmath>
+#include <dirent.h>
+#include <filesystem>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+constexpr int kRoverCom = 4;
+constexpr int kReceiverBaud = 38400;
+
+void RoverTap(CWnd* wnd)
+{
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(wnd->IsWindowVisible());
+    ASSERT_TRUE(wnd->IsWindowEnabled());
+    CRect rc;
+    wnd->GetClientRect(&rc);
+    vl::ui::test::Tap(wnd, rc.CenterPoint());
+    vl::ui::test::ProcessEvents();
+}
+
+ModalScript RoverStep(std::function<void(CWnd*)> step)
+{
+    return ModalScript().Run([step](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        step(w);
+    });
+}
+
+void RoverShot(CWnd* w, const std::string& file)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
+}
+
+// The threads of this process.
+int RoverThreadCount()
+{
+    int count = 0;
+    if (DIR* dir = ::opendir("/proc/self/task")) {
+        while (const dirent* entry = ::readdir(dir))
+            if (entry->d_name[0] != '.')
+                ++count;
+        ::closedir(dir);
+    }
+    return count;
+}
+
+// The stored baud value of the simulator's profile in the settings file.
+std::string RoverStoredBaud()
+{
+    TiXmlDocument doc;
+    if (!doc.LoadFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml").c_str()) || !doc.RootElement())
+        return "no settings file";
+    const TiXmlElement* section = doc.RootElement()->FirstChildElement("GNSS_Profiles");
+    for (const TiXmlElement* p = section ? section->FirstChildElement() : nullptr; p; p = p->NextSiblingElement()) {
+        const TiXmlElement* description = p->FirstChildElement("Description");
+        if (!description || !description->GetText() || std::string(description->GetText()) != "Simulator (NMEA)")
+            continue;
+        const TiXmlElement* port = p->FirstChildElement("Port");
+        const TiXmlElement* baud = port ? port->FirstChildElement("Baud") : nullptr;
+        return baud && baud->GetText() ? baud->GetText() : "no baud";
+    }
+    return "no simulator profile";
+}
+
+class GnssRoverDayTest : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+    }
+};
+
+TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
+{
+    // 1. The receiver, as "gnsssim --com 4 --baud 38400 --rate 5" sets it
+    // up: moving north-east at walking pace, so that every epoch has its
+    // own position.
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Baud = kReceiverBaud;
+    state.RateHz = 5;
+    state.Speed = 1.2;
+    state.Course = 40.0;
+    gnsssim::Simulator sim(state);
+    const std::string link = vl::test::DeviceRoot() + "/COM4";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kRoverCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kRoverCom, error)) << error;
+
+    // 2. First start: the language, a new project from the start page.
+    CVeltranoApp app;
+    AnswerNextModal(RoverStep([](CWnd* w) {
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
+    }));
+    AnswerNextModal(RoverStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgStart*>(w), nullptr);
+        RoverTap(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT));
+    }));
+    AnswerNextModal(RoverStep([](CWnd* w) {
+        CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
+        RoverTap(name);
+        name->SetWindowText(L"Rover1");
+        RoverTap(w->GetDlgItem(IDOK));
+    }));
+    CPrompt::ScriptAnswer(0);   // the new project has no automap template: go on without one
+    // The project opens and offers to connect the selected rover profile:
+    // connect. The threads running then are those the program keeps.
+    int threadsBefore = 0;
+    AnswerNextModal(RoverStep([&](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        RoverShot(w, "gnssday_connect_480x640.png");
+        threadsBefore = RoverThreadCount();
+        RoverTap(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
+    }));
+    // The wait dialog while the receiver is searched: its status line names
+    // each rate tried until the receiver answers.
+    std::vector<CString> statuses;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* w) {
+                            auto* wait = dynamic_cast<CWaitDlg*>(w);
+                            ASSERT_NE(wait, nullptr);
+                            const std::shared_ptr<CWaitState> shared = wait->GetState();
+                            bool shot = false;
+                            vl::ui::test::PumpUntil(
+                                [&] {
+                                    const CString status = shared->Read().status;
+                                    if (statuses.empty() || statuses.back() != status)
+                                        statuses.push_back(status);
+                                    if (!shot && status.Find(L"57600") != -1) {
+                                        shot = true;
+                                        RoverShot(w, "gnssday_wait_480x640.png");
+                                    }
+                                    return !w->IsWindowVisible();
+                                },
+                                40000);
+                        })
+                        .Keep());
+
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000))
+        << "no project after the first start";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000))
+        << "the receiver is not connected";
+    for (const wchar_t* rate : {L"115200", L"57600", L"38400"}) {
+        const bool shown = std::any_of(statuses.begin(), statuses.end(),
+                                       [&](const CString& s) { return s.Find(rate) != -1; });
+        EXPECT_TRUE(shown) << "no status names " << CStringA(rate).GetString();
+    }
+    EXPECT_EQ(RoverStoredBaud(), "38400") << "the rate found is stored in the profile";
+
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 5000))
+        << "the instrument bar does not show the receiver online";
+    RoverShot(frame, "gnssday_connected_480x640.png");
+
+    // 3. The positions in the driver's snapshot are those the receiver
+    // sent: each of three successive fixes equals one sent epoch.
+    G2Base* driver = g2->GetDriver();
+    ASSERT_NE(driver, nullptr);
+    std::set<double> seen;
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            G2Data data;
+            if (driver->GetCurrentData(data) != 1 || data.m_Position.m_Position.m_Latitude == 0.0)
+                return false;
+            const G2DataPosGeod& p = data.m_Position.m_Position;
+            const auto fixes = sim.SentFixes();
+            const auto match = std::find_if(fixes.begin(), fixes.end(), [&](const gnsssim::SentFix& f) {
+                return std::fabs(f.Latitude - p.m_Latitude) < 1e-9 && std::fabs(f.Longitude - p.m_Longitude) < 1e-9;
+            });
+            EXPECT_NE(match, fixes.end()) << "a snapshot position the receiver never sent: " << p.m_Latitude << ", "
+                                          << p.m_Longitude;
+            if (match != fixes.end()) {
+                EXPECT_NEAR(p.m_Height, match->Altitude + state.GeoidSeparation, 1e-6);
+                seen.insert(p.m_Latitude);
+            }
+            return seen.size() >= 3;
+        },
+        10000))
+        << "fewer than three fixes reached the snapshot";
+
+    // 4. Five seconds of silence: the port reports the link inactive, the
+    // bar shows the receiver offline; then it talks again and is back.
+    const int messages = bar->GetLinkMessageCount();
+    sim.SetSilent(true);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_NONE; }, 8000))
+        << "the silent receiver is still shown online";
+    EXPECT_EQ(g2->IsReceiverOnline(), 0);
+    EXPECT_GT(bar->GetLinkMessageCount(), messages);
+    RoverShot(frame, "gnssday_offline_480x640.png");
+    sim.SetSilent(false);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 5000))
+        << "the receiver did not come back";
+    EXPECT_EQ(g2->IsReceiverOnline(), 1);
+
+    // 5. The program closed from the desktop: the connection ends with it
+    // and leaves none of its threads.
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    EXPECT_EQ(g2->IsConnected(), 0);
+    EXPECT_EQ(g2->GetDriver(), nullptr);
+    EXPECT_LE(RoverThreadCount(), threadsBefore) << "threads left after the receiver was disconnected";
+    app.ExitInstance();
+}
+
+} // namespace
