@@ -137,18 +137,28 @@ void FieldTapItem(CWnd* dlg, int id)
     FieldTap(dlg->GetDlgItem(id));
 }
 
-// Replaces a field's text: a tap in it, then the text as the keyboard
-// leaves it (the edit's change notification follows, as after typing).
+// Replaces a field's text as a person does: a tap in it (as the window
+// system delivers it), Ctrl+A over what it holds, then the text key by key
+// (Backspace for an empty text).
 void FieldType(CWnd* dlg, int id, const std::wstring& text)
 {
     CWnd* field = dlg->GetDlgItem(id);
     ASSERT_NE(field, nullptr);
-    FieldTap(field);
-    field->SetWindowText(text.c_str());
+    ASSERT_TRUE(field->IsWindowVisible());
+    CRect rc;
+    field->GetClientRect(&rc);
+    ASSERT_TRUE(vl::ui::test::DesktopTap(field, rc.CenterPoint()));
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+    if (text.empty())
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_BACK));
+    else
+        ASSERT_TRUE(vl::ui::test::KeyboardType(text)) << "a key of \"" << CStringA(text.c_str()).GetString()
+                                                      << "\" cannot be typed";
     vl::ui::test::ProcessEvents();
     CString typed;
     field->GetWindowText(typed);
-    EXPECT_EQ(typed, CString(text.c_str()));
+    EXPECT_EQ(typed, CString(text.c_str())) << "the keys did not reach the field";
 }
 
 // Taps the entry of a menu page that runs the action.
