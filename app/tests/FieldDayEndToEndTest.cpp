@@ -1,13 +1,15 @@
 // A field day with the simulated total station, as the README tells a new
 // surveyor to run it, on a fresh device root and through the real program
 // only (its start-up, frame, bars and dialogs, driven by taps):
-// "tssim --com 3" first, then the program; the language at first start, a
-// new project, the simulator connected, a station stored and occupied,
-// three points measured from the instrument bar and stored with codes, one
+// "tssim --com 3 --scene testdata/tssim/field-day.scene" first, then the
+// program; the language at first start, a new project, the simulator
+// connected, a station stored and occupied, three prisms of the scene
+// measured from the instrument bar and stored with codes where they lie, one
 // edited and one deleted in the coordinate database, DXF and LandXML
 // exported. The files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
+#include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
@@ -60,10 +62,12 @@ const wchar_t kFieldJob[] = L"\\VL Projects\\Field1\\";
 class FieldDaySimulator {
 public:
     ~FieldDaySimulator() { Stop(); }
-    // Starts "tssim --com 3 --transcript <file>" and waits until it says
-    // the profile is selected; false (with its output) when it does not.
-    bool Start(const std::string& transcript, std::string& output)
+    // Starts "tssim --com 3 --scene <scene> --transcript <file>" and waits
+    // until it says the profile is selected; false (with its output) when
+    // it does not.
+    bool Start(const std::string& scene, const std::string& transcript, std::string& output)
     {
+        m_transcript = transcript;
         int out[2];
         if (::pipe(out) != 0)
             return false;
@@ -73,7 +77,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
         const std::string program = vl::test::BuildDir() + "/bin/tssim";
-        std::vector<std::string> args = {program, "--com", "3", "--transcript", transcript};
+        std::vector<std::string> args = {program, "--com", "3", "--scene", scene, "--transcript", transcript};
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());
@@ -103,6 +107,22 @@ public:
         ::close(out[0]);
         return ready;
     }
+    // Has the simulator read its scene file again (as a person does with
+    // "kill -HUP" after editing it) and waits until its transcript says so.
+    bool ReadSceneAgain()
+    {
+        const auto count = [this] {
+            const std::string said = vl::test::ReadHostFile(m_transcript);
+            std::size_t n = 0;
+            for (std::size_t at = said.find("! scene set"); at != std::string::npos; at = said.find("! scene set", at + 1))
+                ++n;
+            return n;
+        };
+        const std::size_t before = count();
+        if (m_pid <= 0 || ::kill(m_pid, SIGHUP) != 0)
+            return false;
+        return vl::ui::test::PumpUntil([&] { return count() > before; }, 5000);
+    }
     void Stop()
     {
         if (m_pid <= 0)
@@ -116,7 +136,46 @@ public:
 
 private:
     pid_t m_pid = -1;
+    std::string m_transcript;
 };
+
+// The field (testdata/tssim/field-day.scene, which the README's survey
+// uses too): the station keyed in as point 1 (northing 5000, easting 1000,
+// elevation 100) and the prisms measured from it, their ground points as
+// expected back; the instrument and prism heights are 0, as the setup
+// keeps them.
+struct FieldPrism {
+    const char* id;
+    double north, east, elevation;
+};
+const FieldPrism kFieldPrisms[] = {
+    {"2", 5030.0, 1040.0, 101.25},    // 50 m north-east
+    {"3", 4988.0, 1009.0, 99.40},     // 15 m south-east
+    {"4", 5006.0, 992.0, 100.00},     // 10 m north-west
+    {"5", 5020.0, 1000.0, 103.10},    // 20 m north, up the bank
+};
+
+// The field's scene with the telescope turned onto a prism: its "aim" line
+// changed, as a person edits it before "kill -HUP".
+void WriteFieldScene(const std::string& path, const char* aim)
+{
+    const std::string field = vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/tssim/field-day.scene");
+    const std::size_t at = field.find("\naim ");
+    ASSERT_NE(at, std::string::npos) << "the field's scene aims nowhere";
+    const std::size_t end = field.find('\n', at + 1);
+    vl::test::WriteHostFile(path, field.substr(0, at) + "\naim " + aim +
+                                      (end == std::string::npos ? std::string("\n") : field.substr(end)));
+}
+
+// The stored point equals the prism's ground point within a millimetre.
+void ExpectFieldPrism(CVeltranoApp& app, const FieldPrism& prism)
+{
+    CgPoint* stored = app.FindPoint(CString(prism.id));
+    ASSERT_NE(stored, nullptr) << "point " << prism.id << " was not stored";
+    EXPECT_NEAR(stored->getNorthing(), prism.north, 0.001) << prism.id;
+    EXPECT_NEAR(stored->getEasting(), prism.east, 0.001) << prism.id;
+    EXPECT_NEAR(stored->getElevation(), prism.elevation, 0.001) << prism.id;
+}
 
 // ---- Input as a person gives it ----
 
@@ -272,11 +331,14 @@ protected:
 
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
-    // 1. The simulator, as the README starts it.
+    // 1. The simulator, as the README starts it, in the field: set up over
+    // the station, its telescope on prism 2.
     FieldDaySimulator sim;
     const std::string transcript = vl::test::DeviceRoot() + "/tssim-transcript.txt";
+    const std::string scene = vl::test::DeviceRoot() + "/field-scene.txt";
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "2"));
     std::string simOutput;
-    ASSERT_TRUE(sim.Start(transcript, simOutput)) << simOutput;
+    ASSERT_TRUE(sim.Start(scene, transcript, simOutput)) << simOutput;
 
     // 2. The program's first start: the language, then a new project from
     // the start page, named by keys.
@@ -331,17 +393,21 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
     FieldShot(frame, "fieldday_connected_480x640.png");
 
-    // 3. Three points measured from the bar, each stored with its code; the
-    // store dialog proposes the next free id every time and the topo bar
-    // shows it.
+    // 3. Three prisms measured from the bar, each stored with its code: the
+    // telescope turned onto the prism, a tap on Measure. The store dialog
+    // proposes the next free id every time and the topo bar shows it; the
+    // stored point is the prism's ground point.
     const wchar_t* codes[] = {L"FENCE", L"TREE", L"EDGE"};
     const wchar_t* ids[] = {L"2", L"3", L"4"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[i].id));
+        ASSERT_TRUE(sim.ReadSceneAgain());
         AnswerNextModal(FieldStore(ids[i], L"", codes[i], nullptr, i == 0 ? "fieldday_store_shot_480x640.png" : ""));
         CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
         FieldTap(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+        ExpectFieldPrism(app, kFieldPrisms[i]);
     }
     EXPECT_EQ(frame->GetTopoToolbar()->GetPointId(), CString(L"5"));
 
