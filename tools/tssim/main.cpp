@@ -5,9 +5,10 @@
 //
 // Without --tcp it answers on a new pseudo-terminal and prints its path.
 // --scene FILE measures in a scene (station, instrument height, circle
-// orientation, prisms, noise, aim; see Scene.h): SIGHUP reads the file again,
-// so that an edited file moves the station or turns the telescope onto
-// another prism.
+// orientation, prisms, noise, aim; see Scene.h). SIGHUP reads the fault
+// script and the scene again, so that an edited scene moves the station or
+// turns the telescope onto another prism, and an edited script starts or
+// ends faults (the counts of the old rules start afresh).
 // --com N points "COM<N>:" of the device registry (VELTRANO_ROOT) at it and
 // adds the "Simulator (GeoCOM)" profile to the program's settings file, so
 // that the program started afterwards (scripts/run) connects to it. It runs
@@ -45,7 +46,8 @@ int Usage()
 {
     std::cerr << "usage: tssim [--tcp PORT] [--com N] [--link PATH] [--family NAME] [--script FILE]\n"
                  "             [--scene FILE] [--transcript FILE] [--name TEXT]\n"
-                 "  --scene FILE  measure in a scene, one statement a line (SIGHUP reads it again):\n"
+                 "  SIGHUP reads the fault script and the scene file again.\n"
+                 "  --scene FILE  measure in a scene, one statement a line:\n"
                  "                  station <north> <east> <elevation>\n"
                  "                  instrument-height <m>\n"
                  "                  orientation <degrees>      azimuth of horizontal circle reading 0\n"
@@ -54,6 +56,19 @@ int Usage()
                  "                  aim <prism id> [I|II]\n"
                  "                a reading measures the nearest prism within 30\" of the line of sight\n";
     return 2;
+}
+
+bool ReadFaults(const std::string& path, std::vector<tssim::FaultRule>& rules)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !tssim::ParseFaultScript(text.str(), rules, error)) {
+        std::cerr << "tssim: " << path << ": " << (in ? error : "cannot read") << "\n";
+        return false;
+    }
+    return true;
 }
 
 bool ReadScene(const std::string& path, tssim::Scene& scene)
@@ -121,15 +136,9 @@ int main(int argc, char** argv)
     }
     tssim::Simulator sim(std::move(protocol));
     if (!script.empty()) {
-        std::ifstream in(script);
-        std::stringstream text;
-        text << in.rdbuf();
         std::vector<tssim::FaultRule> rules;
-        std::string error;
-        if (!in || !tssim::ParseFaultScript(text.str(), rules, error)) {
-            std::cerr << "tssim: " << script << ": " << (in ? error : "cannot read") << "\n";
+        if (!ReadFaults(script, rules))
             return 2;
-        }
         sim.SetFaults(rules);
     }
     if (!scene.empty()) {
@@ -187,11 +196,16 @@ int main(int argc, char** argv)
             ::sigsuspend(&waiting);
         if (g_reload) {
             g_reload = 0;
-            if (scene.empty())
-                continue;
-            // A file that does not read leaves the scene as it was.
+            // A file that does not read leaves what it gave as it was. The
+            // faults go in first, so that they are in force once the
+            // transcript says the scene was set.
+            std::vector<tssim::FaultRule> rules;
+            if (!script.empty() && ReadFaults(script, rules)) {
+                sim.SetFaults(rules);
+                std::cout << "tssim: faults read again from " << script << std::endl;
+            }
             tssim::Scene read;
-            if (ReadScene(scene, read)) {
+            if (!scene.empty() && ReadScene(scene, read)) {
                 sim.SetScene(read);
                 std::cout << "tssim: scene read again from " << scene << std::endl;
             }
