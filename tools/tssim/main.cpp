@@ -58,30 +58,31 @@ int Usage()
     return 2;
 }
 
-bool ReadFaults(const std::string& path, std::vector<tssim::FaultRule>& rules)
+// Reads a file and parses it; false (with a message naming the file) when
+// it cannot be read or parsed.
+template <class Parsed>
+bool ReadAndParse(const std::string& path, Parsed& parsed,
+                  bool (*parse)(const std::string&, Parsed&, std::string&))
 {
     std::ifstream in(path);
     std::stringstream text;
     text << in.rdbuf();
     std::string error;
-    if (!in || !tssim::ParseFaultScript(text.str(), rules, error)) {
+    if (!in || !parse(text.str(), parsed, error)) {
         std::cerr << "tssim: " << path << ": " << (in ? error : "cannot read") << "\n";
         return false;
     }
     return true;
 }
 
+bool ReadFaults(const std::string& path, std::vector<tssim::FaultRule>& rules)
+{
+    return ReadAndParse(path, rules, &tssim::ParseFaultScript);
+}
+
 bool ReadScene(const std::string& path, tssim::Scene& scene)
 {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    std::string error;
-    if (!in || !tssim::ParseScene(text.str(), scene, error)) {
-        std::cerr << "tssim: " << path << ": " << (in ? error : "cannot read") << "\n";
-        return false;
-    }
-    return true;
+    return ReadAndParse(path, scene, &tssim::ParseScene);
 }
 
 bool ToInt(const char* text, int lo, int hi, int& value)
