@@ -20,6 +20,7 @@
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
 #include "Prompt.h"
+#include "SimulatorProcess.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2DialogBar.h"
@@ -32,20 +33,12 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <functional>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -55,89 +48,6 @@ using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
 const wchar_t kFieldJob[] = L"\\VL Projects\\Field1\\";
-
-// The simulator as the README starts it, in the test's device root (the
-// child inherits VELTRANO_ROOT): it maps "COM3:" to its terminal and adds
-// and selects its profile, then answers until it is stopped.
-class FieldDaySimulator {
-public:
-    ~FieldDaySimulator() { Stop(); }
-    // Starts "tssim --com 3 --scene <scene> --transcript <file>" and waits
-    // until it says the profile is selected; false (with its output) when
-    // it does not.
-    bool Start(const std::string& scene, const std::string& transcript, std::string& output)
-    {
-        m_transcript = transcript;
-        int out[2];
-        if (::pipe(out) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = vl::test::BuildDir() + "/bin/tssim";
-        std::vector<std::string> args = {program, "--com", "3", "--scene", scene, "--transcript", transcript};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            m_pid = -1;
-            ::close(out[0]);
-            output = "cannot start " + program;
-            return false;
-        }
-        // Its lines, until the one that says the program will reach it.
-        bool ready = false;
-        for (int waited = 0; !ready && waited < 100; ++waited) {
-            pollfd p {out[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char buf[512];
-            const ssize_t n = ::read(out[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            output.append(buf, static_cast<std::size_t>(n));
-            ready = output.find("selected") != std::string::npos;
-        }
-        ::close(out[0]);
-        return ready;
-    }
-    // Has the simulator read its scene file again (as a person does with
-    // "kill -HUP" after editing it) and waits until its transcript says so.
-    bool ReadSceneAgain()
-    {
-        const auto count = [this] {
-            const std::string said = vl::test::ReadHostFile(m_transcript);
-            std::size_t n = 0;
-            for (std::size_t at = said.find("! scene set"); at != std::string::npos; at = said.find("! scene set", at + 1))
-                ++n;
-            return n;
-        };
-        const std::size_t before = count();
-        if (m_pid <= 0 || ::kill(m_pid, SIGHUP) != 0)
-            return false;
-        return vl::ui::test::PumpUntil([&] { return count() > before; }, 5000);
-    }
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
-    std::string m_transcript;
-};
 
 // The field (testdata/tssim/field-day.scene, which the README's survey
 // uses too): the station keyed in as point 1 (northing 5000, easting 1000,
@@ -333,7 +243,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
     // the station, its telescope on prism 2.
-    FieldDaySimulator sim;
+    SimulatorProcess sim;
     const std::string transcript = vl::test::DeviceRoot() + "/tssim-transcript.txt";
     const std::string scene = vl::test::DeviceRoot() + "/field-scene.txt";
     ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "2"));
@@ -402,7 +312,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[i].id));
-        ASSERT_TRUE(sim.ReadSceneAgain());
+        ASSERT_TRUE(sim.ReadAgain());
         AnswerNextModal(FieldStore(ids[i], L"", codes[i], nullptr, i == 0 ? "fieldday_store_shot_480x640.png" : ""));
         CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
         FieldTap(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
