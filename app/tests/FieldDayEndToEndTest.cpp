@@ -19,6 +19,7 @@
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
+#include "PersonInput.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "SysMetrics.h"
@@ -89,45 +90,10 @@ void ExpectFieldPrism(CVeltranoApp& app, const FieldPrism& prism)
 
 // ---- Input as a person gives it ----
 
-void FieldTap(CWnd* wnd)
-{
-    ASSERT_NE(wnd, nullptr);
-    ASSERT_TRUE(wnd->IsWindowVisible());
-    ASSERT_TRUE(wnd->IsWindowEnabled());
-    CRect rc;
-    wnd->GetClientRect(&rc);
-    vl::ui::test::Tap(wnd, rc.CenterPoint());
-    vl::ui::test::ProcessEvents();
-}
-
 void FieldTapItem(CWnd* dlg, int id)
 {
     ASSERT_NE(dlg, nullptr);
-    FieldTap(dlg->GetDlgItem(id));
-}
-
-// Replaces a field's text as a person does: a tap in it (as the window
-// system delivers it), Ctrl+A over what it holds, then the text key by key
-// (Backspace for an empty text).
-void FieldType(CWnd* dlg, int id, const std::wstring& text)
-{
-    CWnd* field = dlg->GetDlgItem(id);
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(field->IsWindowVisible());
-    CRect rc;
-    field->GetClientRect(&rc);
-    ASSERT_TRUE(vl::ui::test::DesktopTap(field, rc.CenterPoint()));
-    vl::ui::test::ProcessEvents();
-    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
-    if (text.empty())
-        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_BACK));
-    else
-        ASSERT_TRUE(vl::ui::test::KeyboardType(text)) << "a key of \"" << CStringA(text.c_str()).GetString()
-                                                      << "\" cannot be typed";
-    vl::ui::test::ProcessEvents();
-    CString typed;
-    field->GetWindowText(typed);
-    EXPECT_EQ(typed, CString(text.c_str())) << "the keys did not reach the field";
+    TapAsPerson(dlg->GetDlgItem(id));
 }
 
 // Taps the entry of a menu page that runs the action.
@@ -182,11 +148,11 @@ ModalScript FieldStore(const std::wstring& expectId, const std::wstring& typeId,
         dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id);
         EXPECT_EQ(id, CString(expectId.c_str())) << "the id the store dialog proposes";
         if (!typeId.empty())
-            FieldType(dlg, CDlgEditPnts::IDC_POINT_ID, typeId);
-        FieldType(dlg, CDlgEditPnts::IDC_DESCRIPTION, code);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, typeId);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, code);
         if (coords)
             for (int i = 0; i < 3; ++i)
-                FieldType(dlg, CDlgEditPnts::IDC_COORD0 + i, coords[i]);
+                TypeAsPerson(dlg, CDlgEditPnts::IDC_COORD0 + i, coords[i]);
         if (!shot.empty())
             FieldShot(dlg, shot);
         FieldTapItem(dlg, IDOK);
@@ -263,7 +229,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         FieldTapItem(w, CDlgStart::IDC_NEW_PROJECT);
     }));
     AnswerNextModal(FieldStep([](CWnd* w) {
-        FieldType(w, CNewProjNameDlg::IDC_NAME, L"Field1");
+        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Field1");
         FieldTapItem(w, IDOK);
     }));
     // The project opens and connects the instrument of the selected profile
@@ -315,7 +281,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ASSERT_TRUE(sim.ReadAgain());
         AnswerNextModal(FieldStore(ids[i], L"", codes[i], nullptr, i == 0 ? "fieldday_store_shot_480x640.png" : ""));
         CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
-        FieldTap(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
         ExpectFieldPrism(app, kFieldPrisms[i]);
     }
@@ -326,7 +292,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // its rows and buttons; the database stays open after the edit.
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 7); }));      // data
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));      // point database
-    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     CCgPointDBFDlg* database = frame->GetPointDBFDlg();
     ASSERT_NE(database, nullptr);
@@ -335,7 +301,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     FieldShot(database, "fieldday_database_480x640.png");
     FieldTapRow(database, L"3");
     AnswerNextModal(FieldStep([](CWnd* dlg) {
-        FieldType(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"OAK");
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"OAK");
         FieldTapItem(dlg, IDOK);
     }));
     CPrompt::ScriptAnswer(0);   // OAK is no code of the library: store it as it is
@@ -359,13 +325,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         FieldTapItem(w, IDOK);                                                  // its options as they are
     }));
     AnswerNextModal(ChooseFileScript(L"field.dxf"));
-    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));      // LandXML export
     AnswerNextModal(ChooseFileScript(L"field.xml"));
-    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
 
     // 6. The simulator measured: its transcript holds the measure requests.
