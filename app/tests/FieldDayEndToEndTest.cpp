@@ -38,6 +38,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -218,7 +219,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 
     // 2. The program's first start: the language, then a new project from
     // the start page, named by keys.
-    CVeltranoApp app;
+    auto first = std::make_unique<CVeltranoApp>();
+    CVeltranoApp& app = *first;
     AnswerNextModal(FieldStep([](CWnd* w) {
         FieldShot(w, "fieldday_language_480x640.png");
         FieldTapMenuEntry(w, dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));   // English, the first entry
@@ -367,8 +369,65 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++xmlPoints;
     EXPECT_EQ(xmlPoints, 3u) << landxml;
 
-    // The point database read by GDAL: the station and points 2 and 3, the
-    // edited code read back.
+    // 7. The next morning: the program starts again and opens the project
+    // from the start page (a double tap on its row); the raw file's setup
+    // records, read as it opens, set the station up again, and the next
+    // prism measured from the bar is stored where it lies.
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+    first.reset();
+    vl::ui::test::Reset();
+    CPrompt::ResetTestHook();
+    CVeltranoApp again;
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* page = dynamic_cast<CDlgStart*>(w);
+        ASSERT_NE(page, nullptr);
+        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+        ASSERT_NE(grid, nullptr);
+        CRect cell;
+        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+        EXPECT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Field1"));
+        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+    }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        FieldTapItem(w, CDlgReconnect::IDC_RECONNECT);
+    }));
+    CPrompt::ScriptAnswer(1);   // use the last station setup? yes
+    ASSERT_TRUE(again.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return again.IsProjectOpen() == 1; }, 20000))
+        << "the project did not open at the second start";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    ASSERT_EQ(again.GetT2()->IsConnected(), 1) << "the simulator is not connected at the second start";
+    bool askedForSetup = false;
+    for (const auto& shown : CPrompt::Shown())
+        askedForSetup = askedForSetup || CString(shown.message).Find(L"last station setup") >= 0;
+    EXPECT_TRUE(askedForSetup) << "the program did not offer the last station setup";
+    const COrientate* replayed = again.GetTraverseCtrl()->GetOrientation();
+    ASSERT_NE(replayed->GetStationPnt(), nullptr) << "the raw file's setup was not read:\n"
+                                                  << vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(replayed->GetStationPnt()->GetIdTxt(), CString(L"1"));
+    CT2DialogBar* barAgain = again.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return barAgain->GetButtonSet() == 2; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "5"));
+    ASSERT_TRUE(sim.ReadAgain());
+    // The store dialog proposes 4, free again since its point was deleted;
+    // the surveyor keys in 5.
+    AnswerNextModal(FieldStore(L"4", L"5", L"BANK", nullptr, ""));
+    CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ExpectFieldPrism(again, kFieldPrisms[3]);
+    const auto shotsAgain = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "SS,");
+    ASSERT_EQ(shotsAgain.size(), 4u);
+    EXPECT_EQ(shotsAgain.back().rfind("SS,OP1,FP5,", 0), 0u) << shotsAgain.back();
+    again.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    again.ExitInstance();
+
+    // The point database read by GDAL: the station and points 2, 3 and 5,
+    // the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -377,8 +436,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    EXPECT_EQ(features, 3u) << dbf;
-    for (const char* code : {"STN", "FENCE", "OAK"})
+    EXPECT_EQ(features, 4u) << dbf;
+    for (const char* code : {"STN", "FENCE", "OAK", "BANK"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
