@@ -49,12 +49,13 @@ public:
         if (!station)
             return false;
         setup.station = *station;
-        setup.hasBacksight = orientation->HasBacksightPoint() == 1;
-        if (setup.hasBacksight)
-            setup.backsight = orientation->m_Backsight;
+        const Pnt* backsight = orientation->GetBacksightPnt();
+        setup.hasBacksight = backsight != nullptr;
+        if (backsight)
+            setup.backsight = *backsight;
         if (orientation->m_AzimuthSet)
             setup.backsightAzimuth = orientation->m_BacksightAzimuth;
-        if (orientation->m_BacksightShot) {
+        if (orientation->m_ObservationSet) {
             setup.shot[0] = orientation->m_BacksightObs.m_HzAngle;
             setup.shot[1] = orientation->m_BacksightObs.m_VAngle;
             setup.shot[2] = orientation->m_BacksightObs.m_SlopeDist;

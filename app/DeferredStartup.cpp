@@ -415,7 +415,7 @@ void StartAssistantSetup(CVeltranoApp* app, int action)
 {
     if (TraverseCtrl* traverse = app->GetTraverseCtrl()) {
         traverse->m_StartedByAssistant = 1;
-        traverse->DoSetupAction(action, nullptr, nullptr, &app->m_AssistantPnt, nullptr);
+        traverse->DoSetupAction(action, nullptr, nullptr, app->FindPoint(app->m_AssistantPnt.GetIdTxt()));
     }
 }
 

@@ -729,7 +729,7 @@ void CVeltranoApp::CheckStationSetup(int ask, int menu, int skipAsk)
     // Until the traverse controller keeps its occupied station, a station set
     // in its orientation is the occupied station.
     COrientate* orientation = traverse ? traverse->GetOrientation() : nullptr;
-    const bool occupied = orientation && orientation->m_StationSet != 0;
+    const bool occupied = orientation && orientation->HasStationPoint();
     if (IsTotalStationType() && occupied) {
         if (askFlag == 1 && m_NoSetupPrompt == 0) {
             CPrompt prompt(IDS_SETUP_TITLE, nullptr, kQuestionSound, 0);

@@ -643,6 +643,13 @@ void CMainFrame::ClearSelectMode()
         view->SetSelectMode(1);
 }
 
+void CMainFrame::SetMapPrompt(LPCTSTR text)
+{
+    CVeltranoApp* app = App();
+    if (NDCView* map = app ? app->GetNDCView() : nullptr)
+        map->SetHudText(text ? text : L"", 0);
+}
+
 int CMainFrame::ReportPick(void* thing, void* extra, int kind)
 {
     if (!m_pSelectReceiver)

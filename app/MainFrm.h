@@ -194,6 +194,8 @@ public:
     void SetSelectMode(int mode, Object* receiver) override;
     // Clears the map text line and puts the view back to selection mode 1.
     void ClearSelectMode() override;
+    // The map's prompt line.
+    void SetMapPrompt(LPCTSTR text) override;
     int GetSelectMode() const { return m_SelectMode; }
     Object* GetSelectReceiver() const { return m_pSelectReceiver; }
     // A pick of the map's operators: tells the selection receiver (code

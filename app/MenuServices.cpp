@@ -591,7 +591,7 @@ void CMenuServices::DoSetupAction(int action)
     Record(Line(L"DoSetupAction %d", action));
     CVeltranoApp* app = App();
     if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
-        traverse->DoSetupAction(action, nullptr, nullptr, nullptr, nullptr);
+        traverse->DoSetupAction(action);
 }
 
 void CMenuServices::CheckBacksight() { Record(L"CheckBacksight"); }

@@ -5,5 +5,6 @@ void InstallServiceAdapters()
     InstallCoordsServices();
     InstallModelServices();
     InstallPointsServices();
+    InstallSetupServices();
     InstallViewServices();
 }

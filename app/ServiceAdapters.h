@@ -9,4 +9,5 @@ void InstallServiceAdapters();
 void InstallCoordsServices();
 void InstallModelServices();
 void InstallPointsServices();
+void InstallSetupServices();
 void InstallViewServices();

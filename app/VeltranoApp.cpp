@@ -114,6 +114,12 @@ TraverseCtrl* CVeltranoApp::GetTraverseCtrl()
     return static_cast<TraverseCtrl*>(GetTraverseCtrlBase());
 }
 
+TscStat* CVeltranoApp::GetJobInfo()
+{
+    TraverseCtrl* traverse = GetTraverseCtrl();
+    return traverse ? traverse->GetTscStat() : nullptr;
+}
+
 void CVeltranoApp::CreateStakeManager()
 {
     if (!m_pStakeManager)

@@ -650,8 +650,9 @@ public:
     // atmosphere, notes): the document resets it for a new project, the
     // project settings file reads and writes it, the new-project engine starts
     // from it and commits into it.
-    TscStat* GetJobInfo() override { return &m_JobInfo; }
-    TscStat m_JobInfo;
+    // The traverse controller's status record, which also holds the job
+    // information texts.
+    TscStat* GetJobInfo() override;
     // ---- end ----
 
     // ---- Application shell: what start-up, the main frame and the map view

@@ -298,7 +298,8 @@ BOOL CVeltranoDoc::NewProject(CNewProjEngine* engine)
     CVeltranoApp* app = GetVeltranoApp();
     if (!engine || !app)
         return FALSE;
-    app->GetJobInfo()->InitStatus();
+    if (TscStat* job = app->GetJobInfo())
+        job->InitStatus();
 
     // What this attempt makes is removed again when a step fails: the whole
     // folder when it made the folder, else the project's files it made.

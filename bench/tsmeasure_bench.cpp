@@ -11,6 +11,7 @@
 // - the point a shot reaches from a setup. Target: 5 million a second.
 //
 //   QT_QPA_PLATFORM=offscreen VELTRANO_ROOT=<folder> build/bench/vl_bench_tsmeasure
+#include "CgPoint.h"
 #include "SimSetup.h"
 #include "TsSim.h"
 
@@ -50,12 +51,13 @@ InstrumentModelRecord MeasureRecord()
     return r;
 }
 
+CgPoint g_benchStation(L"1", 1000.0, 2000.0, 100.0);
+
 COrientate Setup()
 {
     COrientate setup;
-    const Pnt station(L"1", 1000.0, 2000.0, 100.0);
-    setup.SetStationPoint(&station);
-    setup.m_AzimuthSet = setup.m_HeightSet = setup.m_BacksightShot = 1;
+    setup.SetStationPoint(&g_benchStation);
+    setup.m_AzimuthSet = setup.m_HeightSet = setup.m_ObservationSet = 1;
     setup.m_BacksightAzimuth = 30.0;
     setup.m_BacksightObs.m_HzAngle = 10.0;
     setup.m_InstrumentHeight = 1.5;

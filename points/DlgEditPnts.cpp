@@ -616,9 +616,8 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
         T2* t2 = app->GetT2();
         TraverseCtrl* traverse = app->GetTraverseCtrl();
         if (t2 && traverse) {
-            const COrientate& orientation = *traverse->GetOrientation();
             Pnt computed = m_Point;
-            if (t2->ComputeObservedPoint(*m_pShot, &computed, 0, &orientation))
+            if (t2->ComputeObservedPoint(*m_pShot, &computed, 0, traverse->GetOrientation()))
                 m_Point.SetCoords(computed.x, computed.y, computed.z);
         }
     } else if (m_pGnss) {

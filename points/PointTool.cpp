@@ -629,9 +629,9 @@ void CPointTool::OnDelete()
         // The current setup: the traverse controller's orientation.
         TraverseCtrl* traverse = app->GetTraverseCtrl();
         const COrientate* setup = traverse ? traverse->GetOrientation() : nullptr;
-        if (setup && setup->m_StationSet && setup->m_Station.GetIdTxt() == name)
+        if (setup && setup->GetStationPoint() && setup->GetStationPoint()->getNameRef() == name)
             role = ROLE_OCCUPIED;
-        else if (setup && setup->HasBacksightPoint() && setup->m_Backsight.GetIdTxt() == name)
+        else if (setup && setup->GetBacksightPoint() && setup->GetBacksightPoint()->getNameRef() == name)
             role = ROLE_BACKSIGHT;
     }
     UINT textId = code.IsEmpty() ? IDS_DELETE : IDS_DELETE_CODE;

@@ -83,10 +83,10 @@ void SetupPoints(CString& occupied, CString& backsight)
     COrientate* orientation = traverse ? traverse->GetOrientation() : nullptr;
     if (!orientation)
         return;
-    if (orientation->m_StationSet)
-        occupied = orientation->m_Station.GetIdTxt();
-    if (orientation->HasBacksightPoint())
-        backsight = orientation->m_Backsight.GetIdTxt();
+    if (CgPoint* station = orientation->GetStationPoint())
+        occupied = station->getName();
+    if (CgPoint* point = orientation->GetBacksightPoint())
+        backsight = point->getName();
 }
 
 // The setup is cleared: orientation reset, setup graphics without a setup.

@@ -280,9 +280,8 @@ int CTDSRaw::InterpretBacksight(const CString& line, TscStat* ctx, int validatin
     COrientate* orientation = GetOrientation();
     if (orientation) {
         orientation->Reset();
-        Pnt station, backsight;
-        orientation->SetStationPoint(FindPnt(op, &station) ? &station : nullptr);
-        orientation->SetBacksightPoint(FindPnt(bp, &backsight) ? &backsight : nullptr);
+        orientation->SetStationPoint(op);
+        orientation->SetBacksightPoint(bp);
         orientation->m_BacksightAzimuth = ReadRecordAngle(bs);
         orientation->m_AzimuthSet = 1;
         Shot obs;
@@ -290,7 +289,7 @@ int CTDSRaw::InterpretBacksight(const CString& line, TscStat* ctx, int validatin
         obs.m_VAngle = 90.0;
         obs.m_TargetHeight = m_LastTargetHeight;
         orientation->m_BacksightObs = obs;
-        orientation->m_BacksightShot = 1;
+        orientation->m_ObservationSet = 1;
         orientation->m_InstrumentHeight = m_LastInstrumentHeight;
         orientation->m_HeightSet = 1;
     }
@@ -318,11 +317,10 @@ int CTDSRaw::InterpretBacksightReading(const CString& line, int validating)
     if (validating)
         return result;
     if (COrientate* orientation = GetOrientation()) {
-        Pnt station, backsight;
-        orientation->SetStationPoint(FindPnt(op, &station) ? &station : nullptr);
-        orientation->SetBacksightPoint(FindPnt(bp, &backsight) ? &backsight : nullptr);
+        orientation->SetStationPoint(op);
+        orientation->SetBacksightPoint(bp);
         orientation->m_BacksightObs = Shot{ReadRecordAngle(ar), ReadRecordAngle(ze), sd, m_LastTargetHeight};
-        orientation->m_BacksightShot = 1;
+        orientation->m_ObservationSet = 1;
     }
     return result;
 }
@@ -432,7 +430,8 @@ int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int valida
     if (COrientate* orientation = GetOrientation()) {
         ctx->m_BacksightAzimuth = orientation->m_BacksightAzimuth;
         ctx->m_BacksightShot = orientation->m_BacksightObs;
-        ctx->m_BacksightPoint = orientation->HasBacksightPoint() ? orientation->m_Backsight : Pnt();
+        const Pnt* backsight = orientation->GetBacksightPnt();
+        ctx->m_BacksightPoint = backsight ? *backsight : Pnt();
     }
     ctx->m_OccupiedPoint = occupied;
     ctx->m_ForesightPoint = foresight;

@@ -85,13 +85,16 @@ int T2::ComputeObservedPoint(const Shot& shot, Pnt* pointOut, int keepShot, cons
             return 0;
         own.m_InstrumentHeight =
             GetTargetHeight(4) == kUnsetValue ? kUnsetValue : host->MetresToProjectLength(GetTargetHeight(4));
-        own.m_StationSet = own.m_AzimuthSet = own.m_HeightSet = 1;
-        setup = &own;
+        own.m_AzimuthSet = own.m_HeightSet = 1;
+    } else {
+        own = *setup;
     }
-    const Pnt& station = setup->m_Station;
-    if (!setup->IsComplete(1) || !station.IsDefined() || shot.m_SlopeDist == kUnsetValue ||
+    const Pnt* stationPnt = own.GetStationPnt();
+    if (!own.IsComplete(1) || !stationPnt || !stationPnt->IsDefined() || shot.m_SlopeDist == kUnsetValue ||
         shot.m_HzAngle == kUnsetValue || shot.m_VAngle == kUnsetValue)
         return 0;
+    const Pnt station = *stationPnt;
+    setup = &own;
 
     const double zenith = shot.m_VAngle * kRad;
     double hd = shot.m_SlopeDist * std::sin(zenith);
@@ -586,8 +589,7 @@ int T2::ReadSteadyHz(double* hz)
 
 int T2::SetCircleFromHz(const COrientate& setup, double hz)
 {
-    const double flip = setup.m_BacksightObs.m_VAngle > 180.0 ? 180.0 : 0.0;
-    const double offset = setup.m_BacksightAzimuth - setup.m_BacksightObs.m_HzAngle + flip;
+    const double offset = setup.GetOrientationCorrection();
     if (SetHzAngle(NormaliseAngle(offset + hz), nullptr) != 1)
         return 0;
     GetT2Host()->SetScanOrientationOffset(offset);

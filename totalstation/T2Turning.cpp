@@ -637,10 +637,15 @@ int T2::ComputeExpectedShot(const Pnt* point, Shot* shot, const COrientate* setu
             return 0;
         const double height = GetTargetHeight(4);
         own.m_InstrumentHeight = height == kUnsetValue ? kUnsetValue : host->MetresToProjectLength(height);
-        setup = &own;
+    } else {
+        own = *setup;
     }
-    const Pnt& station = setup->m_Station;
-    if (!setup->IsComplete(1) || point->x == kUnsetValue || point->y == kUnsetValue || point->z == kUnsetValue ||
+    setup = &own;
+    const Pnt* stationPnt = own.GetStationPnt();
+    if (!stationPnt)
+        return 0;
+    const Pnt station = *stationPnt;
+    if (!own.IsComplete(1) || point->x == kUnsetValue || point->y == kUnsetValue || point->z == kUnsetValue ||
         station.x == kUnsetValue || station.y == kUnsetValue || station.z == kUnsetValue)
         return 0;
     const double targetHeight = GetTargetHeight(1);

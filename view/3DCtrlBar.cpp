@@ -139,8 +139,8 @@ int C3DCtrlBar::ViewFromStation()
         return 0;
     // The camera stands on the oriented station and looks at the vertical
     // grid between the two plane points, up to the grid's height.
-    view->SetSectionCamera(dlg->m_PlanePoint[0], dlg->m_PlanePoint[1], traverse->GetOrientation()->m_Station,
-                           dlg->m_VertHeight);
+    const Pnt* station = traverse->GetOrientation()->GetStationPnt();
+    view->SetSectionCamera(dlg->m_PlanePoint[0], dlg->m_PlanePoint[1], station ? *station : Pnt(), dlg->m_VertHeight);
     dlg->ShowVerticalGrid(m_btnVGrid.GetCheck() ? 1 : 0);
     view->Update(0);
     return 1;

@@ -1,5 +1,6 @@
 // The new-or-open flow's data folder, the start assistant's decisions and the
 // two set-up prompts.
+#include "CgPoint.h"
 #include "App.h"
 #include "Encoding.h"
 #include "FileBrowseScript.h"
@@ -169,7 +170,8 @@ TEST_F(DeferredStartupTest, SetupPromptsAskOnce)
 {
     CVeltranoApp app;
     TraverseCtrl* traverse = app.GetTraverseCtrl();
-    traverse->m_Orientation.m_StationSet = 1;
+    CgPoint kept(L"1", 1000.0, 2000.0, 100.0);
+    traverse->GetOrientation()->SetStationPoint(&kept);
     CPrompt::ScriptAnswer(0, nullptr, BST_CHECKED);
     app.AskUseLastSetup();
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
@@ -178,17 +180,17 @@ TEST_F(DeferredStartupTest, SetupPromptsAskOnce)
     EXPECT_EQ(CPrompt::Shown()[0].checkLabel, CString(CLoadStr(32119)));
     EXPECT_EQ(app.m_SetupDone, 1);
     EXPECT_EQ(traverse->m_ShowUseLastSetup, 0);
-    EXPECT_EQ(traverse->m_Orientation.m_StationSet, 0);
+    EXPECT_EQ(traverse->GetOrientation()->HasStationPoint(), 0);
 
     app.AskUseLastSetup();
     app.AskResumeSetup();
     EXPECT_EQ(CPrompt::Shown().size(), 1u);
 
     CVeltranoApp second;
-    second.GetTraverseCtrl()->m_Orientation.m_StationSet = 1;
+    second.GetTraverseCtrl()->GetOrientation()->SetStationPoint(&kept);
     CPrompt::ScriptAnswer(1);
     second.AskUseLastSetup();
-    EXPECT_EQ(second.GetTraverseCtrl()->m_Orientation.m_StationSet, 1);
+    EXPECT_EQ(second.GetTraverseCtrl()->GetOrientation()->HasStationPoint(), 1);
     EXPECT_EQ(second.GetTraverseCtrl()->m_ShowUseLastSetup, 1);
 
     CVeltranoApp third;

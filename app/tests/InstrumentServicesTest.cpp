@@ -2,6 +2,7 @@
 // dialog, the raw-file comment naming the instrument, the link state over a
 // suspend and the reconnection after the resume, the station-setup check,
 // and the instrument services framekit code calls.
+#include "CgPoint.h"
 #include "DlgReconnect.h"
 #include "Encoding.h"
 #include "G2.h"
@@ -543,8 +544,9 @@ TEST_F(InstrumentServicesTest, StationSetupCheck)
         TraverseCtrl* traverse = m_app.GetTraverseCtrl();
         traverse->SetUseAssistantOnOpen(c.assistant);
         traverse->m_ShowUseLastSetup = c.askFlag;
-        traverse->m_Orientation = COrientate();
-        traverse->m_Orientation.m_StationSet = c.station;
+        CgPoint kept(L"1", 1000.0, 2000.0, 100.0);
+        *traverse->GetOrientation() = COrientate();
+        traverse->GetOrientation()->SetStationPoint(c.station ? &kept : nullptr);
         traverse->m_SetupDraws = 0;
         m_t2->SetLink(c.linked);
         m_app.m_NoSetupPrompt = c.noPrompt;
@@ -569,7 +571,8 @@ TEST_F(InstrumentServicesTest, StationSetupCheck)
             EXPECT_EQ(*requests[i], c.requestsAfter[i]) << "R" << i + 1;
         EXPECT_EQ(m_app.m_SetupDone, c.setupDoneAfter);
         EXPECT_EQ(traverse->m_SetupDraws, c.draws);
-        EXPECT_EQ(traverse->m_Orientation.m_ResetCount, c.orientationResets);
+        EXPECT_EQ(traverse->GetOrientation()->HasStationPoint(), c.station && !c.orientationResets ? 1 : 0);
+        traverse->GetOrientation()->Reset();
         EXPECT_EQ(traverse->m_ShowUseLastSetup, c.askFlagAfter);
     }
 }

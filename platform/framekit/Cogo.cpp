@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cwctype>
 #include <string>
+#include <vector>
 
 namespace {
 constexpr double kPi = 3.14159265358979323846;
@@ -463,4 +464,307 @@ bool ParseStationText(const CString& text, double* value, CString* error)
     if (error)
         error->Format(L"\"%s\" is not a station.", text.GetString());
     return false;
+}
+
+// ---- Survey library -------------------------------------------------------------------
+
+namespace {
+
+constexpr double kRadPerDeg = kPi / 180.0;
+// Role code of measured points.
+constexpr int kRoleMeasured = 1;
+// Circles that miss each other by less than this still touch.
+constexpr double kTouchTolerance = 1e-9;
+
+bool Set(double value)
+{
+    return value != kCogoUnset && std::isfinite(value);
+}
+
+} // namespace
+
+bool defined(double value)
+{
+    return value != kCogoUnset;
+}
+
+int crds_xyDefined(const Pnt& point)
+{
+    return defined(point.x) && defined(point.y) ? 1 : 0;
+}
+
+int crds_roleMeas()
+{
+    return kRoleMeasured;
+}
+
+double hdist(const Shot& shot)
+{
+    if (!Set(shot.m_SlopeDist) || !Set(shot.m_VAngle))
+        return kCogoUnset;
+    return shot.m_SlopeDist * std::sin(shot.m_VAngle * kRadPerDeg);
+}
+
+double vdist(const Shot& shot)
+{
+    if (!Set(shot.m_SlopeDist) || !Set(shot.m_VAngle))
+        return kCogoUnset;
+    return shot.m_SlopeDist * std::cos(shot.m_VAngle * kRadPerDeg);
+}
+
+double difazm(double a, double b)
+{
+    if (!Set(a) || !Set(b))
+        return kCogoUnset;
+    double d = std::fmod(b - a, 360.0);
+    if (d > 180.0)
+        d -= 360.0;
+    else if (d <= -180.0)
+        d += 360.0;
+    return d;
+}
+
+double normang(double angle)
+{
+    if (!defined(angle))
+        return angle;
+    return NormalizeAzimuth(angle);
+}
+
+double rvrs_azm(double direction)
+{
+    if (!defined(direction))
+        return direction;
+    return NormalizeAzimuth(direction + 180.0);
+}
+
+int trav(const Pnt& start, double azimuth, double distance, Pnt& out)
+{
+    if (!crds_xyDefined(start) || !Set(azimuth) || !Set(distance))
+        return 0;
+    return dcalc_trav(start, azimuth, distance, out, 1);
+}
+
+int intersect(Pnt results[2], int kind, const Pnt& p1, double v1, const Pnt& p2, double v2)
+{
+    if (!results || !crds_xyDefined(p1) || !crds_xyDefined(p2) || !Set(v1) || !Set(v2))
+        return -1;
+    switch (kind) {
+    case 1: {
+        Pnt out;
+        if (!intersect(p1, v1, p2, v2, out, 1))
+            return 0;
+        results[0].SetCoords(out.x, out.y, Pnt::kUnset);
+        return 1;
+    }
+    case 2: {
+        // p1 + t*u on the circle |x - p2| = v2.
+        if (v2 < 0.0)
+            return -1;
+        const double ux = std::sin(v1 * kRadPerDeg), uy = std::cos(v1 * kRadPerDeg);
+        const double fx = p1.x - p2.x, fy = p1.y - p2.y;
+        const double b = fx * ux + fy * uy;
+        const double c = fx * fx + fy * fy - v2 * v2;
+        double disc = b * b - c;
+        if (disc < 0.0) {
+            if (disc < -kTouchTolerance * std::max(1.0, v2 * v2))
+                return 0;
+            disc = 0.0;
+        }
+        const double root = std::sqrt(disc);
+        // The nearer point along the direction first.
+        const double ts[2] = {-b - root, -b + root};
+        const int count = root == 0.0 ? 1 : 2;
+        for (int i = 0; i < count; ++i)
+            results[i].SetCoords(p1.x + ts[i] * ux, p1.y + ts[i] * uy, Pnt::kUnset);
+        return count;
+    }
+    case 3: {
+        if (v1 < 0.0 || v2 < 0.0)
+            return -1;
+        const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+        const double d = std::sqrt(dx * dx + dy * dy);
+        if (d == 0.0)
+            return 0;
+        if (d > v1 + v2 + kTouchTolerance * d || d < std::fabs(v1 - v2) - kTouchTolerance * d)
+            return 0;
+        const double along = (v1 * v1 - v2 * v2 + d * d) / (2.0 * d);
+        const double h2 = v1 * v1 - along * along;
+        const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
+        const double ex = dx / d, ey = dy / d;
+        const double mx = p1.x + along * ex, my = p1.y + along * ey;
+        // Right of p1->p2 (clockwise from the direction) first.
+        results[0].SetCoords(mx + h * ey, my - h * ex, Pnt::kUnset);
+        if (h == 0.0)
+            return 1;
+        results[1].SetCoords(mx - h * ey, my + h * ex, Pnt::kUnset);
+        return 2;
+    }
+    default:
+        return -1;
+    }
+}
+
+int tscalc_zenithAndSlopeFromHV(double* zenith, double* slope, double horizontal, double heightDifference)
+{
+    if (!zenith || !slope || !Set(horizontal) || !Set(heightDifference))
+        return 0;
+    if (horizontal == 0.0 && heightDifference == 0.0)
+        return 0;
+    *slope = std::sqrt(horizontal * horizontal + heightDifference * heightDifference);
+    if (heightDifference == 0.0) {
+        *zenith = 90.0;
+        return 1;
+    }
+    double z = std::atan(horizontal / heightDifference) / kRadPerDeg;
+    if (z < 0.0)
+        z += 180.0;
+    *zenith = z;
+    return 1;
+}
+
+int resect_twoPnt(Pnt& result, void* unused1, void* unused2, void* unused3, void* unused4, const Shot& first,
+                  const Shot& second, const Pnt& firstPoint, const Pnt& secondPoint, int flag1, int flag2)
+{
+    (void)unused1;
+    (void)unused2;
+    (void)unused3;
+    (void)unused4;
+    (void)flag1;
+    (void)flag2;
+    const double d1 = hdist(first), d2 = hdist(second);
+    if (!Set(d1) || !Set(d2) || !Set(first.m_HzAngle) || !Set(second.m_HzAngle))
+        return 0;
+    Pnt candidates[2];
+    const int count = intersect(candidates, 3, firstPoint, d1, secondPoint, d2);
+    if (count < 1)
+        return 0;
+    // The observed turn from the first point to the second.
+    const double observed = difazm(first.m_HzAngle, second.m_HzAngle);
+    int best = 0;
+    double bestError = 1e300;
+    for (int i = 0; i < count; ++i) {
+        const double turn = difazm(azm(candidates[i], firstPoint), azm(candidates[i], secondPoint));
+        const double error = std::fabs(difazm(observed, turn));
+        if (error < bestError) {
+            bestError = error;
+            best = i;
+        }
+    }
+    result.x = candidates[best].x;
+    result.y = candidates[best].y;
+    return 1;
+}
+
+// ---- Matrices -------------------------------------------------------------------------
+
+double** dalloc2d(int rows, int cols)
+{
+    if (rows < 1 || cols < 1)
+        return nullptr;
+    double** m = new double*[static_cast<std::size_t>(rows)];
+    for (int r = 0; r < rows; ++r)
+        m[r] = new double[static_cast<std::size_t>(cols)]();
+    return m;
+}
+
+double* dalloc1d(int count)
+{
+    return count < 1 ? nullptr : new double[static_cast<std::size_t>(count)]();
+}
+
+void dclear2d(double** m, int rows, int cols)
+{
+    if (!m)
+        return;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            m[r][c] = 0.0;
+}
+
+int dinvert2d(double** m, int n)
+{
+    if (!m || n < 1)
+        return 1;
+    // Gauss-Jordan with partial pivoting on an augmented copy.
+    std::vector<std::vector<double>> a(static_cast<std::size_t>(n), std::vector<double>(2 * n, 0.0));
+    double scale = 0.0;
+    for (int r = 0; r < n; ++r) {
+        for (int c = 0; c < n; ++c) {
+            a[r][c] = m[r][c];
+            scale = std::max(scale, std::fabs(m[r][c]));
+        }
+        a[r][n + r] = 1.0;
+    }
+    if (scale == 0.0)
+        return 1;
+    for (int col = 0; col < n; ++col) {
+        int pivot = col;
+        for (int r = col + 1; r < n; ++r)
+            if (std::fabs(a[r][col]) > std::fabs(a[pivot][col]))
+                pivot = r;
+        if (std::fabs(a[pivot][col]) <= 1e-14 * scale)
+            return 1;
+        std::swap(a[pivot], a[col]);
+        const double p = a[col][col];
+        for (int c = 0; c < 2 * n; ++c)
+            a[col][c] /= p;
+        for (int r = 0; r < n; ++r) {
+            if (r == col)
+                continue;
+            const double f = a[r][col];
+            if (f == 0.0)
+                continue;
+            for (int c = 0; c < 2 * n; ++c)
+                a[r][c] -= f * a[col][c];
+        }
+    }
+    for (int r = 0; r < n; ++r)
+        for (int c = 0; c < n; ++c)
+            m[r][c] = a[r][n + c];
+    return 0;
+}
+
+int dmult2d(double** a, int ar, int ac, double** b, int br, int bc, double** out, int transposeA)
+{
+    if (!a || !b || !out)
+        return 1;
+    const int rows = transposeA ? ac : ar;
+    const int inner = transposeA ? ar : ac;
+    if (inner != br)
+        return 1;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < bc; ++c) {
+            double sum = 0.0;
+            for (int k = 0; k < inner; ++k)
+                sum += (transposeA ? a[k][r] : a[r][k]) * b[k][c];
+            out[r][c] = sum;
+        }
+    return 0;
+}
+
+void dmult2d1d(double** m, int rows, int cols, const double* v, double* out)
+{
+    if (!m || !v || !out)
+        return;
+    for (int r = 0; r < rows; ++r) {
+        double sum = 0.0;
+        for (int c = 0; c < cols; ++c)
+            sum += m[r][c] * v[c];
+        out[r] = sum;
+    }
+}
+
+void dfree2d(double** m, int rows)
+{
+    if (!m)
+        return;
+    for (int r = 0; r < rows; ++r)
+        delete[] m[r];
+    delete[] m;
+}
+
+void dfree1d(double* v)
+{
+    delete[] v;
 }

@@ -13,6 +13,7 @@
 #pragma once
 
 #include "Pnt.h"
+#include "Shot.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
@@ -37,6 +38,65 @@ int intersect(const Pnt& p1, double a1, const Pnt& p2, double a2, Pnt& out, int 
 // Centre of the circle through three points; 1 when they define one (0 for
 // collinear or coincident points). flag is not used.
 int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre);
+
+// ---- Survey library: shots, angles, traverses, intersections ---------------
+// Every function keeps the unset value: an unset operand gives unset (or
+// a failure) rather than a number computed from -99999999.
+//
+// The value is not the unset value.
+bool defined(double value);
+// Easting and northing are both set.
+int crds_xyDefined(const Pnt& point);
+// The survey role of measured points.
+int crds_roleMeas();
+// Horizontal and vertical components of a shot's slope distance by its
+// zenith angle; unset without a distance or zenith.
+double hdist(const Shot& shot);
+double vdist(const Shot& shot);
+// b - a reduced into (-180, 180]; unset when either is unset.
+double difazm(double a, double b);
+// The angle reduced into [0, 360); the unset value is kept.
+double normang(double angle);
+// The direction reversed by half a turn, within one turn; unset is kept.
+double rvrs_azm(double direction);
+// The point at the azimuth and horizontal distance from the start (the
+// elevation copied). 0 and out untouched when an operand is unset.
+int trav(const Pnt& start, double azimuth, double distance, Pnt& out);
+// Intersections, filling results[0] and results[1] and returning how many
+// were found (0 when there is none, -1 for bad input):
+// kind 1: the direction v1 from p1 and the direction v2 from p2 (one
+//         solution, 0 for parallel lines);
+// kind 2: the direction v1 from p1 and the distance v2 from p2 (0, 1 or 2
+//         solutions, the nearer one along the direction first);
+// kind 3: the distance v1 from p1 and the distance v2 from p2 (0, 1 or 2
+//         solutions, the one to the right of p1->p2 first).
+int intersect(Pnt results[2], int kind, const Pnt& p1, double v1, const Pnt& p2, double v2);
+// The zenith angle (degrees, 0-180) and the slope distance of a leg with
+// the horizontal distance and the height difference; 0 when both are zero
+// or either is unset (the outputs stay untouched).
+int tscalc_zenithAndSlopeFromHV(double* zenith, double* slope, double horizontal, double heightDifference);
+// The station from two known points observed with angles and distances:
+// the two circles about the points whose radii are the shots' horizontal
+// distances, the solution whose angle between the points matches the
+// shots' circle readings. The four pointers and the two trailing flags are
+// not used. 1 with the station's easting and northing in result; 0 when the
+// circles do not meet or a shot has no distance.
+int resect_twoPnt(Pnt& result, void* unused1, void* unused2, void* unused3, void* unused4, const Shot& first,
+                  const Shot& second, const Pnt& firstPoint, const Pnt& secondPoint, int flag1, int flag2);
+
+// ---- Matrices: rows of doubles -------------------------------------------
+double** dalloc2d(int rows, int cols);
+double* dalloc1d(int count);
+void dclear2d(double** m, int rows, int cols);
+// Inverts the n x n matrix in place; non-zero when it is singular.
+int dinvert2d(double** m, int n);
+// out (ar x bc) = a (ar x ac) * b (br x bc); with transposeA 1, out (ac x
+// bc) = transpose(a) * b. Non-zero when the sizes do not fit.
+int dmult2d(double** a, int ar, int ac, double** b, int br, int bc, double** out, int transposeA);
+// out (rows) = m (rows x cols) * v (cols).
+void dmult2d1d(double** m, int rows, int cols, const double* v, double* out);
+void dfree2d(double** m, int rows);
+void dfree1d(double* v);
 
 // ---- Station calculator -----------------------------------------------------
 // A straight (kind 0) from start to end, a circular arc given by start,

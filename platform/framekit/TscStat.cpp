@@ -4,6 +4,16 @@ void TscStat::InitStatus()
 {
     for (CString& text : m_strJob)
         text.Empty();
+    InitTraverseStatus();
+}
+
+void TscStat::InitTraverseStatus()
+{
+    TscStat fresh;
+    for (int i = 0; i < JOB_TEXT_COUNT; ++i)
+        fresh.m_strJob[i] = m_strJob[i];
+    fresh.m_Stake = m_Stake;
+    *this = fresh;
 }
 
 CString TscStat::GetJobText(int index) const

@@ -62,8 +62,13 @@ public:
     TscStat& operator=(const TscStat&) = default;
     virtual ~TscStat() = default;
 
-    // Empties every text (a new project starts without job information).
+    // Empties every text (a new project starts without job information) and
+    // starts the traverse status again.
     void InitStatus();
+    // Starts the traverse status again (the job texts and the stake report
+    // values stay): every traverse and shot value back to its initial
+    // value, the start count 0.
+    void InitTraverseStatus();
 
     // The text at an index of the order above; an index outside 0..7 reads
     // as an empty text and is ignored when set.
@@ -78,18 +83,30 @@ public:
 
     CString m_strJob[JOB_TEXT_COUNT];
 
-    // ---- Replay context of the raw file (traverse legs and stakes) ----
-    double m_InstrumentHeight = 0.0;
-    double m_BacksightAzimuth = 0.0;
-    Shot m_BacksightShot;
-    Pnt m_BacksightPoint;
-    Pnt m_OccupiedPoint;
-    Pnt m_ForesightPoint;
-    Shot m_LastShot;
-    double m_TotalHorizontalDistance = 0.0;
-    int m_LegCount = 0;
+    // ---- Traverse status: the last stored shot and the last traverse leg
+    // (written by storing shots and by the raw file's replay), and the
+    // closing values of the traverse being defined.
+    int m_StoreCode = 0;                  // store code of the last stored shot
+    Shot m_LastShot;                      // last observation stored or accepted
+    int m_CurrentFigure = 0;              // figure the last topo shot joined
+    double m_InstrumentHeight = 0.0;      // at the station of the last foresight
+    double m_BacksightAzimuth = 0.0;      // of that station
+    Shot m_BacksightShot;                 // of that station
+    Pnt m_BacksightPoint;                 // of that station (cleared: none)
+    Pnt m_OccupiedPoint;                  // the station the foresight was shot from
+    Pnt m_ForesightPoint;                 // the traverse foresight
+    Shot m_ForesightShot;                 // the foresight observation
+    Pnt m_ClosingStation;                 // known coordinates of the occupied point
+    Pnt m_ClosingPoint;                   // known coordinates of the foresight point
+    double m_ClosingAzimuth = 0.0;        // known azimuth of the closing line
+    int m_ClosureKind = 0;                // 4 or 5
+    Pnt m_StartStation;                   // station of the traverse's first setup
+    Pnt m_StartBacksight;                 // its backsight (cleared: none)
+    double m_TotalHorizontalDistance = 0.0;   // traverse length
+    int m_LegCount = 0;                   // legs counted in the length
+    int m_StartCount = 0;                 // traverse starts since the reset
     StakeStat m_Stake;
-    // ---- end of the replay context ----
+    // ---- end of the traverse status ----
 
     // ---- Shot state: the values of the last stored shot that the raw
     // file's measuring-mode records take (filled by measuring and staking).

@@ -54,3 +54,36 @@ void CVLBaseMainFrame::ReapplyFrameRect()
     MoveWindow(rc.left, rc.top, rc.Width(), rc.Height(), TRUE);
     SetWindowPos(nullptr, rc.left, rc.top, rc.Width(), rc.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
+
+// ---- Point pick ----------------------------------------------------------------------
+
+namespace {
+// Pick kind of a project point.
+constexpr int kPickKindPoint = 2;
+} // namespace
+
+void CVLBaseMainFrame::SetPickMode(LPCTSTR prompt, PickCallback callback)
+{
+    m_PickCallback = std::move(callback);
+    SetSelectMode(2, &m_PickReceiver);
+    SetMapPrompt(prompt);
+}
+
+void CVLBaseMainFrame::EndPickMode()
+{
+    if (!m_PickCallback)
+        return;
+    m_PickCallback = nullptr;
+    SetSelectMode(1, nullptr);
+}
+
+int CVLBaseMainFrame::PickReceiver::Notify(int code, void* thing, void* extra, int kind)
+{
+    (void)extra;
+    if (!m_pFrame->m_PickCallback)
+        return 0;
+    // The callback may start another pick: it runs from a copy.
+    const PickCallback callback = m_pFrame->m_PickCallback;
+    callback(static_cast<UINT>(code), kind == kPickKindPoint ? static_cast<CgPoint*>(thing) : nullptr);
+    return 1;
+}

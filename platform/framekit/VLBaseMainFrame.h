@@ -9,6 +9,9 @@
 #pragma once
 
 #include "Frame.h"
+#include "Object.h"
+
+#include <functional>
 
 class CEditEx;
 class CgPoint;
@@ -70,6 +73,18 @@ public:
         (void)thing; (void)extra; (void)kind;
         return 0;
     }
+    // Point pick: the map prompt is shown, the map selects points (mode 2)
+    // and the next pick is handed to the callback with its command (2382)
+    // and the picked project point (null when something else was picked).
+    // EndPickMode forgets the callback and puts the map back to selection
+    // mode 1 when the pick receiver still has it.
+    using PickCallback = std::function<void(UINT command, CgPoint* point)>;
+    virtual void SetPickMode(LPCTSTR prompt, PickCallback callback);
+    virtual void EndPickMode();
+    // 1 while a pick callback waits.
+    int IsPickModeActive() const { return m_PickCallback ? 1 : 0; }
+    // Shows a text in the map's prompt line (the base has no map).
+    virtual void SetMapPrompt(LPCTSTR text) { (void)text; }
     // A point picked on the map, and forgetting the last one.
     virtual void OnPointPicked(CgPoint* point, Object* source) { (void)point; (void)source; }
     virtual void ClearLastPickedPoint() {}
@@ -117,4 +132,17 @@ public:
 protected:
     int m_CurrentMode = 3;
     CWnd* m_pFocusClaim = nullptr;
+
+private:
+    // Receives the map's picks for the point-pick mode.
+    class PickReceiver : public Object {
+    public:
+        explicit PickReceiver(CVLBaseMainFrame* frame) : m_pFrame(frame) {}
+        int Notify(int code, void* thing, void* extra, int kind) override;
+
+    private:
+        CVLBaseMainFrame* m_pFrame;
+    };
+    PickReceiver m_PickReceiver{this};
+    PickCallback m_PickCallback;
 };

@@ -520,11 +520,11 @@ TEST_F(DlgEditPntsTest, TargetHeightMovesTheShotPoint)
 {
     m_app.CreateManagers();
     COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
-    const Pnt station(L"1", 0.0, 0.0, 100.0);
+    CgPoint station(L"1", 0.0, 0.0, 100.0);
     orientation->SetStationPoint(&station);
     orientation->m_InstrumentHeight = 1.5;
     // A complete orientation: azimuth and height set, backsight observed.
-    orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_BacksightShot = 1;
+    orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_ObservationSet = 1;
     Shot shot;
     shot.m_VAngle = 90.0;
     shot.m_SlopeDist = 10.0;

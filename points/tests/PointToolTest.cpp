@@ -153,8 +153,7 @@ TEST_F(PointToolTest, DeletingAsksByRoleAndMovesOnOrEmptiesTheTool)
 {
     MakeFrame(480, 640, {{L"1", L""}, {L"2", L"CP"}, {L"3", L""}});
     COrientate* setup = m_app.GetTraverseCtrl()->GetOrientation();
-    setup->m_StationSet = 1;
-    setup->m_Station.SetIdTxt(L"2");
+    setup->SetStationPoint(Points()->FindByName(L"2"));
     TapPoint(L"2");
     // Declined: nothing changes.
     CPrompt::ScriptAnswer(0);
@@ -177,7 +176,7 @@ TEST_F(PointToolTest, DeletingAsksByRoleAndMovesOnOrEmptiesTheTool)
     EXPECT_EQ(RawRecords("DP")[0].rfind("DP,PN3", 0), 0u) << RawRecords("DP")[0];
 
     // Down to the only point, then that one: the tool is left without one.
-    setup->m_StationSet = 0;
+    setup->SetStationPoint(static_cast<CgPoint*>(nullptr));
     CPrompt::ScriptAnswer(1);
     TapButton(CPointTool::IDC_DELETE);
     EXPECT_EQ(Tool()->GetNameText(), CString(L"1"));

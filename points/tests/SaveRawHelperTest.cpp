@@ -24,8 +24,7 @@ protected:
             return;
         ASSERT_EQ(Store(L"1", 1000, 2000, 100), 1);
         ASSERT_EQ(Store(L"50", 1010, 2010, 101), 1);
-        const Pnt station = P(L"1")->getPnt();
-        m_app.GetTraverseCtrl()->GetOrientation()->SetStationPoint(&station);
+        m_app.GetTraverseCtrl()->GetOrientation()->SetStationPoint(P(L"1"));
     }
     // The shot of point 50 from station 1, held back by the measuring bar.
     CSaveRawHelper_TraverseCtrl* HeldShot(int barMode)
@@ -91,7 +90,7 @@ TEST_F(SaveRawHelperTest, ConfirmedAveragingWritesTheShotAfterThePA)
     EXPECT_EQ(Kinds(lines), (std::vector<std::string>{"PA", "SS"}));
     ASSERT_EQ(RawLinesStartingWith("SS,").size(), 1u);
     EXPECT_EQ(RawLinesStartingWith("SS,")[0].rfind("SS,OP1,FP50,", 0), 0u);
-    EXPECT_EQ(m_app.GetTraverseCtrl()->m_PointPicks, 0);
+    EXPECT_EQ(m_app.GetTraverseCtrl()->m_PickStarts, 0);
 
     std::unique_ptr<CSaveRawHelper_TraverseCtrl> traverse(HeldShot(CSaveRawHelper_TraverseCtrl::kPickBarMode));
     traverse->SetMeasurement(CSaveRawHelper::kAveraged, Pnt(L"50", 1010.0, 2010.0, 101.0),
@@ -99,7 +98,7 @@ TEST_F(SaveRawHelperTest, ConfirmedAveragingWritesTheShotAfterThePA)
     ConfirmAveraging(*traverse, L"50");
     EXPECT_EQ(Kinds(RawLines()), (std::vector<std::string>{"PA", "SS", "PA", "TR"}));
     EXPECT_EQ(RawLinesStartingWith("TR,")[0].rfind("TR,OP1,FP50,", 0), 0u);
-    EXPECT_EQ(m_app.GetTraverseCtrl()->m_PointPicks, 1);
+    EXPECT_EQ(m_app.GetTraverseCtrl()->m_PickStarts, 1);
 }
 
 // Cancelled: the held-back measurement goes with the next one or with the

@@ -337,10 +337,8 @@ TEST_F(SvPntsTest, DeletingASetupPointAsks)
     Touch(L"\\VL Projects\\Job1\\OCC.jpg");
     TraverseCtrl* traverse = m_app.GetTraverseCtrl();
     ASSERT_NE(traverse, nullptr);
-    const Pnt occupied = P(L"OCC")->getPnt();
-    const Pnt backsight = P(L"BS")->getPnt();
-    traverse->GetOrientation()->SetStationPoint(&occupied);
-    traverse->GetOrientation()->SetBacksightPoint(&backsight);
+    traverse->GetOrientation()->SetStationPoint(P(L"OCC"));
+    traverse->GetOrientation()->SetBacksightPoint(P(L"BS"));
 
     // Declined: the point and its photo stay.
     CPrompt::ScriptAnswer(0);
@@ -368,13 +366,12 @@ TEST_F(SvPntsTest, DeletingASetupPointAsks)
     EXPECT_EQ(P(L"FREE"), nullptr);
 
     // Accepted: the point, its photo and the setup go.
-    const int resets = traverse->GetOrientation()->m_ResetCount;
     CPrompt::ScriptAnswer(1);
     EXPECT_EQ(m_store.DeletePoint(P(L"OCC"), 1), 1);
     EXPECT_EQ(P(L"OCC"), nullptr);
     EXPECT_FALSE(HostExists(L"\\VL Projects\\Job1\\OCC.jpg"));
-    EXPECT_EQ(traverse->GetOrientation()->m_ResetCount, resets + 1);
-    EXPECT_EQ(traverse->GetOrientation()->m_StationSet, 0);
+    EXPECT_EQ(traverse->GetOrientation()->GetStationPoint(), nullptr);
+    EXPECT_EQ(traverse->GetOrientation()->GetBacksightPoint(), nullptr);
     EXPECT_EQ(m_points.GetDatabase()->RecFind(L"OCC"), 0);
 }
 

@@ -266,7 +266,7 @@ TEST_F(RawInterpretTest, CheckingALineChangesNothing)
         SCOPED_TRACE(vl::enc::ToUtf8(row.line));
         EXPECT_EQ(m_raw->InterpretRecord(row.line, nullptr), row.result);
     }
-    EXPECT_EQ(orientation->m_StationSet, 0);
+    EXPECT_EQ(orientation->GetStationPoint(), nullptr);
     EXPECT_EQ(orientation->m_AzimuthSet, 0);
     EXPECT_EQ(m_app.GetTransform()->m_FileWrites, 0);
     EXPECT_EQ(m_app.GetTransform()->m_Method, 0);
@@ -283,9 +283,10 @@ TEST_F(RawInterpretTest, CheckingALineChangesNothing)
 
     // Applying a confirmed BK record sets the orientation.
     EXPECT_EQ(m_raw->ApplyEditedRecord(L"BK,OP1,BP2,BS45.00000,BC0.00000"), 1);
-    EXPECT_EQ(orientation->m_StationSet, 1);
-    EXPECT_EQ(orientation->m_Station.GetIdTxt(), L"1");
-    EXPECT_EQ(orientation->m_Backsight.GetIdTxt(), L"2");
+    ASSERT_NE(orientation->GetStationPnt(), nullptr);
+    ASSERT_NE(orientation->GetBacksightPnt(), nullptr);
+    EXPECT_EQ(orientation->GetStationPnt()->GetIdTxt(), L"1");
+    EXPECT_EQ(orientation->GetBacksightPnt()->GetIdTxt(), L"2");
     EXPECT_DOUBLE_EQ(orientation->m_BacksightAzimuth, 45.0);
 }
 

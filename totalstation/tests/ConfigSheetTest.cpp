@@ -1,6 +1,7 @@
 // The instrument configuration sheet: its items by instrument mode, the
 // pages its items open, closing after a connect, and how it looks on both
 // screens, driven by taps as a surveyor would.
+#include "CgPoint.h"
 #include "LangbaseTestSupport.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
@@ -307,14 +308,17 @@ TEST_F(ConfigSheet, StationOrientedAsTheTraverseControllerSays)
 {
     COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
     EXPECT_EQ(m_t2.IsStationOriented(), 0);
-    orientation->m_StationSet = orientation->m_AzimuthSet = orientation->m_HeightSet = 1;
+    CgPoint station(L"1", 1000.0, 2000.0, 100.0);
+    orientation->SetStationPoint(&station);
+    orientation->m_AzimuthSet = orientation->m_HeightSet = 1;
     EXPECT_EQ(m_t2.IsStationOriented(), 0) << "the backsight shot is required";
     m_host.Mode = 256;
     m_t2.GetLaserProfile()->Model = 0x20000004;
     EXPECT_EQ(m_t2.IsStationOriented(), 1);
     m_host.Mode = 2;
-    orientation->m_BacksightShot = 1;
+    orientation->m_ObservationSet = 1;
     EXPECT_EQ(m_t2.IsStationOriented(), 1);
+    orientation->Reset();
 }
 
 } // namespace

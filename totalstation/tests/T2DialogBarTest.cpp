@@ -1,5 +1,6 @@
 // The instrument bar: its mode codes, the binding to the instrument, the
 // link-change message and the observation readout.
+#include "CgPoint.h"
 #include "../../app/tests/BarTestSupport.h"
 
 #include "DlgManualShot.h"
@@ -49,10 +50,11 @@ protected:
         orientation->Reset();
         if (!oriented)
             return;
-        const Pnt station(L"1", 1000.0, 2000.0, 100.0);
-        orientation->SetStationPoint(&station);
-        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_BacksightShot = 1;
+        orientation->SetStationPoint(&m_orientStation);
+        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_ObservationSet = 1;
     }
+    // The occupied station of Orient (outlives the setup).
+    CgPoint m_orientStation{L"1", 1000.0, 2000.0, 100.0};
     // The demo instrument's next shot: typed (ok) or the dialog cancelled.
     static void NextDemoShot(bool ok)
     {

@@ -3,6 +3,7 @@
 // continuous reading, the tolerance check, the tracking point with its
 // speed and mailboxes, and the commanded measurements against a GeoCOM
 // instrument behind a pseudo-terminal (requests sent and errors).
+#include "CgPoint.h"
 #include "T2TestSupport.h"
 
 #include "LinkClock.h"
@@ -109,12 +110,15 @@ public:
 
 // Station (1000, 2000, 100) with instrument height 1.5; backsight azimuth
 // 30 at circle reading 10, so a circle reading r points at azimuth r + 20.
+// The station points outlive every setup that refers to them.
+CgPoint g_measureStation(L"1", 1000.0, 2000.0, 100.0);
+CgPoint g_measureFlatStation(L"1", 1000.0, 2000.0, kUnsetValue);
+
 COrientate StationSetup()
 {
     COrientate setup;
-    const Pnt station(L"1", 1000.0, 2000.0, 100.0);
-    setup.SetStationPoint(&station);
-    setup.m_AzimuthSet = setup.m_HeightSet = setup.m_BacksightShot = 1;
+    setup.SetStationPoint(&g_measureStation);
+    setup.m_AzimuthSet = setup.m_HeightSet = setup.m_ObservationSet = 1;
     setup.m_BacksightAzimuth = 30.0;
     setup.m_BacksightObs.m_HzAngle = 10.0;
     setup.m_BacksightObs.m_VAngle = 90.0;
@@ -191,7 +195,8 @@ TEST_F(Measuring, ObservedPointFromTheSetup)
         host.curvature = c.curvature;
         host.southAzimuth = c.south;
         COrientate setup = StationSetup();
-        setup.m_Station.z = c.stationZ;
+        CgPoint station(L"1", 1000.0, 2000.0, c.stationZ);
+        setup.SetStationPoint(&station);
         setup.m_InstrumentHeight = c.instrumentHeight;
         Pnt point;
         ASSERT_EQ(driver.ComputeObservedPoint(c.shot, &point, 0, &setup), 1);
@@ -226,7 +231,7 @@ TEST_F(Measuring, ObservedPointRefusals)
     EXPECT_EQ(driver.GetLastPoint(&point), 0) << "before any computation";
     EXPECT_EQ(driver.ComputeObservedPoint(shot, nullptr, 0, nullptr), 0);
     COrientate incomplete = StationSetup();
-    incomplete.m_BacksightShot = 0;
+    incomplete.m_ObservationSet = 0;
     EXPECT_EQ(driver.ComputeObservedPoint(shot, &point, 0, &incomplete), 0);
     const COrientate setup = StationSetup();
     EXPECT_EQ(driver.ComputeObservedPoint({70.0, 90.0, kUnsetValue, 1.5}, &point, 0, &setup), 0);
@@ -244,7 +249,7 @@ TEST_F(Measuring, ObservedPointRefusals)
     EXPECT_EQ(driver.ComputeObservedPoint(shot, &point, 0, nullptr), 0);
     // A last point without elevation is not a point to hand out.
     COrientate flat = StationSetup();
-    flat.m_Station.z = kUnsetValue;
+    flat.SetStationPoint(&g_measureFlatStation);
     ASSERT_EQ(driver.ComputeObservedPoint(shot, &point, 0, &flat), 1);
     EXPECT_EQ(driver.GetLastPoint(&last), 0);
 }

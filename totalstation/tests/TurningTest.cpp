@@ -2,6 +2,7 @@
 // the rotator: the exact bytes each model style puts on the wire (an
 // instrument on a pseudo-terminal that answers every request), the mirrored
 // states, the status thread's level poll and jog, and the rotator's steps.
+#include "CgPoint.h"
 #include "T2TestSupport.h"
 
 #include "GPSSerial.h"
@@ -606,9 +607,9 @@ TEST(TurnTo, ExpectedShotToAPoint)
     } host;
     T2 driver;
     COrientate setup;
-    const Pnt station(L"S", 1000.0, 2000.0, 100.0);
+    CgPoint station(L"S", 1000.0, 2000.0, 100.0);
     setup.SetStationPoint(&station);
-    setup.m_AzimuthSet = setup.m_HeightSet = setup.m_BacksightShot = 1;
+    setup.m_AzimuthSet = setup.m_HeightSet = setup.m_ObservationSet = 1;
     setup.m_InstrumentHeight = 1.5;
     // The foresight target's height enters the height difference.
     const double target = driver.GetTargetHeight(1);
@@ -631,7 +632,7 @@ TEST(TurnTo, ExpectedShotToAPoint)
     const Pnt flat(L"D", 1100.0, 2100.0, Pnt::kUnset);
     EXPECT_EQ(driver.ComputeExpectedShot(&flat, &shot, &setup), 0);
     EXPECT_EQ(driver.ComputeExpectedShot(&rows[0].point, nullptr, &setup), 0);
-    setup.m_BacksightShot = 0;
+    setup.m_ObservationSet = 0;
     EXPECT_EQ(driver.ComputeExpectedShot(&rows[0].point, &shot, &setup), 0);
     EXPECT_EQ(driver.ComputeExpectedShot(&rows[0].point, &shot, nullptr), 0);
 }

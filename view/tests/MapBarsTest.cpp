@@ -360,11 +360,11 @@ TEST_F(MapInFrameTest, TheViewFromTheStationNeedsAnOrientedStationAndLooksFromIt
 
     // An oriented station south of the two plane points.
     COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
-    const Pnt station(L"9", 512030.0, 4179960.0, 100.0);
+    CgPoint station(L"9", 512030.0, 4179960.0, 100.0);
     orientation->SetStationPoint(&station);
     orientation->m_AzimuthSet = 1;
     orientation->m_HeightSet = 1;
-    orientation->m_BacksightShot = 1;
+    orientation->m_ObservationSet = 1;
     bar->UpdateButtonStates();
     ASSERT_TRUE(bar->GetDlgItem(C3DCtrlBar::IDC_STATION)->IsWindowEnabled());
     Tap(bar, C3DCtrlBar::IDC_STATION);

@@ -6,6 +6,7 @@
 // through the store dialog into the project and its raw file runs in the
 // application's field-day test.) A disconnect while a measurement waits fails the measurement and
 // leaves no driver thread.
+#include "CgPoint.h"
 #include "SimSetup.h"
 #include "TextFamilies.h"
 #include "TsSim.h"
@@ -42,6 +43,8 @@ const wchar_t kRaw[] = L"\\VL Projects\\Job1\\Job1.raw";
 
 class MeasureEndToEnd : public LangbaseTest {
 protected:
+    // Station 1, occupied by the setup (outlives it).
+    CgPoint m_measureStation{L"1", 1000.0, 2000.0, 100.0};
     void SetUp() override
     {
         LangbaseTest::SetUp();
@@ -61,9 +64,8 @@ protected:
         // reads azimuths (backsight azimuth 0 at circle reading 0).
         TraverseCtrl* traverse = m_app.GetTraverseCtrl();
         COrientate* orientation = traverse->GetOrientation();
-        const Pnt station(L"1", 1000.0, 2000.0, 100.0);
-        orientation->SetStationPoint(&station);
-        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_BacksightShot = 1;
+        orientation->SetStationPoint(&m_measureStation);
+        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_ObservationSet = 1;
         orientation->m_InstrumentHeight = 1.5;
         traverse->SetPointId(L"100", 0, 0);
         m_link = vl::test::DeviceRoot() + "/measure-tty";

@@ -2,6 +2,7 @@
 // driver's status thread while the instrument measures continuously and is
 // locked, become points of the station setup that reach the main frame's
 // tracking mailbox and move the map's instrument arrow to them.
+#include "CgPoint.h"
 #include "SimSetup.h"
 #include "TsSim.h"
 
@@ -37,6 +38,8 @@ public:
 
 class TrackingEndToEnd : public LangbaseTest {
 protected:
+    // Station 1, occupied by the setup (outlives it).
+    CgPoint m_trackingStation{L"1", 1000.0, 2000.0, 100.0};
     void SetUp() override
     {
         LangbaseTest::SetUp();
@@ -50,9 +53,8 @@ protected:
         // Station 1 at (easting 1000, northing 2000, 100), instrument height
         // 1.5; the circle reads azimuths.
         COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
-        const Pnt station(L"1", 1000.0, 2000.0, 100.0);
-        orientation->SetStationPoint(&station);
-        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_BacksightShot = 1;
+        orientation->SetStationPoint(&m_trackingStation);
+        orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_ObservationSet = 1;
         orientation->m_InstrumentHeight = 1.5;
 
         // The frame with its map.

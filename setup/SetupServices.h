@@ -1,0 +1,66 @@
+// What the traverse controller asks of the rest of the program beyond the
+// application base and its frame: the map's visible area, the store through
+// the point-averaging path, the current figure, the staking feature of a
+// code, map tracking, the offsets of the next shot and the legacy-bitmap
+// choice. The application installs its answers at start-up (ServiceSlot);
+// without them there is no visible area, no averaging, no figure and no
+// offset.
+#pragma once
+
+#include "ServiceSlot.h"
+#include "WinString.h"
+#include "WinTypes.h"
+
+class CgPoint;
+class CDlgEditPnts;
+class CSaveRawHelper;
+class Pnt;
+struct Shot;
+
+class CSetupServices {
+public:
+    CSetupServices() = default;
+    CSetupServices(const CSetupServices&) = delete;
+    CSetupServices& operator=(const CSetupServices&) = delete;
+    virtual ~CSetupServices() = default;
+
+    // The map's visible area in project coordinates; 0 when it is not known.
+    virtual int GetViewExtents(double* left, double* bottom, double* right, double* top)
+    {
+        (void)left;
+        (void)bottom;
+        (void)right;
+        (void)top;
+        return 0;
+    }
+    // 1 when the backsight is drawn with the legacy image.
+    virtual int IsHD_UseLegacyBitmap() { return 0; }
+    // Stores a measured point through the averaging path: the store dialog,
+    // or an averaging observation (123456). -1 without a project.
+    virtual int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
+                                        const Shot* shot, LPCTSTR description)
+    {
+        (void)averaging;
+        (void)dialog;
+        (void)point;
+        (void)flags;
+        (void)shot;
+        (void)description;
+        return -1;
+    }
+    // The current figure of the open project (0: none) and its change.
+    virtual int GetCurrentFigure() { return 0; }
+    virtual void SetCurrentFigure(int number) { (void)number; }
+    // Whether the description's feature code makes the point a staking
+    // point (point kind 2).
+    virtual int IsStakingFeature(const CString& description) { (void)description; return 0; }
+    // 1 when the map follows each stored point (the driver's map tracking).
+    virtual int IsMapTracking() { return 0; }
+    // The offsets of the next shot: 1 when an offset is set, 1 when it
+    // applies to one shot only, and switching it off after that shot.
+    virtual int HasOffset() { return 0; }
+    virtual int IsSingleUseOffset() { return 0; }
+    virtual void EndSingleUseOffset() {}
+};
+
+using SetupServices = ServiceSlot<CSetupServices>;
