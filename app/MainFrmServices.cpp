@@ -6,6 +6,8 @@
 #include "G2.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
+#include "MainFrm.h"
+#include "T2DialogBar.h"
 #include "T2.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -60,7 +62,13 @@ unsigned GetModelId(CVeltranoApp* app)
     return id == kNoModelId ? 0 : id;
 }
 
-void ApplyTargetToInstrument(CVeltranoApp*) {}
+void ApplyTargetToInstrument(CVeltranoApp* app)
+{
+    // The current measure mode's target, sent to the instrument.
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    if (CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr)
+        bar->ApplyTargetForMode(1, nullptr);
+}
 
 void SetTrackMapOn(CVeltranoApp*) {}
 

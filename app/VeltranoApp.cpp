@@ -19,6 +19,7 @@
 #include "T2.h"
 #include "TDSRaw.h"
 #include "AppRawServices.h"
+#include "AppT2BarServices.h"
 #include "TraverseCtrl.h"
 #include "WinSync.h"
 
@@ -57,6 +58,7 @@ CVeltranoApp::CVeltranoApp()
     if (m_pRaw)
         m_pRaw->SetServices(GetAppRawServices());
     InstallServiceAdapters();
+    InstallAppT2BarServices();
 }
 
 CVeltranoApp::~CVeltranoApp()

@@ -333,6 +333,10 @@ public:
     // distance, 512 search or fine adjustment failed, else the instrument's
     // reply code. searchFirst 1 fine-adjusts on ATR also for angles only.
     virtual int Measure(Shot* shot, int kind, CProgressWnd* progress, int* errorOut, int searchFirst);
+    // The kind a measurement of kind 0 takes (1 full, 2 angles only); the
+    // measuring bar presets it for its offset modes.
+    void SetMeasureKind(int kind) { PresetMeasureKind = kind == kMeasureAngles ? kMeasureAngles : kMeasureFull; }
+    std::atomic<int> PresetMeasureKind{kMeasureFull};
     // Hz and V into *shot; 1 read.
     int ReadAngles(Shot* shot, CProgressWnd* progress);
     // Reads the angles, then turns by dHz, dV (degrees) with TurnTo.
@@ -390,7 +394,7 @@ public:
     // turn after a failed one. cancelledOut (may be null) gets 1 when the
     // user cancelled; errorTextOut (may be null) the instrument's error text
     // of a failed lock attempt.
-    int SearchTarget(int lockFirst, CProgressWnd* progress, int* cancelledOut, CString* errorTextOut,
+    virtual int SearchTarget(int lockFirst, CProgressWnd* progress, int* cancelledOut, CString* errorTextOut,
                      int direction);
     // Sends the current EDM entry's command when it has one; the send result
     // (0 when nothing was sent).
@@ -420,7 +424,7 @@ public:
     void SetAtr(int on, CProgressWnd* progress);
     // Lock on (1) switches ATR off and locks on; off (0) sends the lock-off
     // command. 1/0.
-    int SetLock(int on, CProgressWnd* progress);
+    virtual int SetLock(int on, CProgressWnd* progress);
     // The lock-on sequence; 1 when the instrument locked.
     int LockOn(CProgressWnd* progress);
     // One lock-status request of the status thread, then the pole check.
@@ -437,6 +441,26 @@ public:
     int GetAtrOn() const { return AtrOn.load(); }
     int GetLockRequested() const { return LockRequested.load(); }
     int GetCurrentTargetKind() const { return CurrentTargetKind.load(); }
+    // The kind given to the last ApplyTarget (1 foresight, 2 backsight).
+    int GetLastAppliedTargetKind() const { return CurrentTargetKind.load(); }
+    // Before a setup: leaves a tilt-pole mode when the user agrees; 1 when
+    // the setup may start.
+    int PrepareForSetup() { return ConfirmPoleModeReset(); }
+    // The profile's "Search" setting is 64 or 8192 (a search to either
+    // side) / is 64 (a failed search ends with a turn to that side).
+    int IsTwoWaySearch();
+    int IsSearchSetting64();
+    // EDM entry `index` measures by tracking (it has no single-measure
+    // command of its own).
+    int IsTrackingEdmMode(int index) const;
+    // Continuous (tracking) measuring is available for the connected model.
+    int IsTrackingAvailable();
+    // 1: each observation shown by the measuring bar also centres the map
+    // (the bar's single/continuous switch of models without measure modes).
+    std::atomic<int> FollowTarget{0};
+    // 1: a refused face-II backsight of a robotic multi-set turns the
+    // instrument to face I by itself.
+    std::atomic<int> AutoTurn{1};
     // A name that goes between double quotes into an instrument request must
     // reach the instrument unchanged: a name holding a double quote or a
     // control character is refused (false) with a message in *messageOut

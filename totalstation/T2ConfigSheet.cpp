@@ -2,6 +2,9 @@
 // the instrument pages, shown again after each page until it is cancelled.
 #include "T2ConfigSheet.h"
 
+#include "T2BarServices.h"
+#include "T2DialogBar.h"
+
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
@@ -42,7 +45,11 @@ int T2ConfigPages::OpenEdmPage(T2&, CWnd*) { return IDCANCEL; }
 int T2ConfigPages::OpenTolerancePage(T2&, CWnd*) { return IDCANCEL; }
 int T2ConfigPages::OpenSearchPage(T2&, CWnd*) { return IDCANCEL; }
 int T2ConfigPages::OpenTargetManager(T2&, CWnd*) { return 0; }
-void T2ConfigPages::ReapplyMeasuringTarget(T2&) {}
+void T2ConfigPages::ReapplyMeasuringTarget(T2&)
+{
+    if (CT2DialogBar* bar = T2BarServices().GetFrameBar())
+        bar->ApplyTargetForMode(1, nullptr);
+}
 
 T2ConfigPages* GetT2ConfigPages()
 {

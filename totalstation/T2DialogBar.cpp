@@ -1,39 +1,45 @@
+// The instrument bar: its modes, its binding to the instrument, its button
+// sets and their layout, and its message map with the update handlers.
+// Measuring is in T2BarMeasure.cpp, the commands and menus in
+// T2BarCommands.cpp.
 #include "T2DialogBar.h"
 
+#include "T2BarModes.h"
+#include "T2BarServices.h"
+
 #include "G2.h"
-#include "GroupCodeToolbar.h"
-#include "InstProfDlg.h"
+#include "Gdi.h"
+#include "InstrumentModelTable.h"
 #include "LoadStr.h"
-#include "Pnt.h"
 #include "T2.h"
-#include "TraverseCtrl.h"
+#include "T2Host.h"
+#include "TscStat.h"
 #include "VLBaseApp.h"
-#include "VLBaseMainFrame.h"
 
 #include <algorithm>
-#include <atomic>
 
 IMPLEMENT_DYNAMIC(CT2DialogBar, CKWToolbar)
 
 namespace {
 
-// Instrument types of the application.
-constexpr int kTypeTotalStation = 2;
-constexpr int kTypeDemo = 3;
-constexpr int kTypeLaser = 256;
-constexpr int kTypeGnssRover = 4;
-constexpr int kTypeGnssReference = 16;
-constexpr int kTypeGnssDemo = 32;
+const UINT g_gnssMessage = t2bar::GnssNoticeMessage();
 
-bool IsTotalStationType(int type)
+void RealSleep(DWORD ms)
 {
-    return type == kTypeTotalStation || type == kTypeDemo || type == kTypeLaser;
+    ::Sleep(ms);
 }
 
+} // namespace
 
-bool IsGnssType(int type)
+namespace t2bar {
+
+void (*g_sleeper)(DWORD) = RealSleep;
+DWORD (*g_ticks)() = ::GetTickCount;
+
+UINT GnssNoticeMessage()
 {
-    return type == kTypeGnssRover || type == kTypeGnssReference || type == kTypeGnssDemo;
+    static const UINT id = ::RegisterWindowMessage(L"G2_Message");
+    return id;
 }
 
 int InstrumentType()
@@ -42,117 +48,124 @@ int InstrumentType()
     return app ? app->GetInstrumentType() : 0;
 }
 
-// The application's total-station driver (null before start-up made it).
-T2* Driver()
+bool IsTotalStationType(int type)
+{
+    return type == kTypeTotalStation || type == kTypeDemo || type == kTypeLaser;
+}
+
+bool IsGnssType(int type)
+{
+    return type == kTypeGnssRover || type == kTypeGnssReference || type == kTypeGnssDemo;
+}
+
+int GnssOnline()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetT2() : nullptr;
+    G2* g2 = app ? app->GetG2() : nullptr;
+    return g2 && g2->IsReceiverOnline() ? 1 : 0;
 }
 
-// Set while a measurement runs: a second press of the measure button (or a
-// measure key of the instrument) meanwhile does nothing.
-std::atomic<bool> g_measuring {false};
-
-// Record codes of the stored observations: a plain shot, after distance
-// offsets, with a manual distance.
-constexpr int kRecordPlain = 120;
-constexpr int kRecordDistanceOffset = 2008;
-constexpr int kRecordManualDistance = 2015;
-
-// Icons and texts of the buttons.
-constexpr int IDI_MEASURE = 665;
-constexpr int IDI_MEASURE_DISABLED = 3100;
-constexpr int IDI_TRACK = 422;
-constexpr int IDI_INSTRUMENT = 2960;
-constexpr int IDI_STAKE = 3055;
-constexpr int IDI_NOINST_MENU = 3051;
-constexpr int IDI_NOINST_CONNECT = 2998;
-constexpr UINT IDS_MEASURE = 22803;
-constexpr UINT IDS_TARGET = 61000;
-constexpr UINT IDS_SEARCH = 28315;
-constexpr UINT IDS_STAKE = 24610;
-constexpr UINT IDS_NOINST_MENU = 16290;
-constexpr UINT IDS_NOINST_CONNECT = 15892;
-constexpr UINT IDS_READOUT = 61001;   // "HA %s\nVA %s\nSD %s"
-constexpr wchar_t kTrackCaption[] = L"Trk";
-constexpr double kUnset = -99999999.0;
-
-// The mode button's caption per measure mode.
-struct ModeCaption {
-    int code;
-    UINT text;
-};
-constexpr ModeCaption kModeCaptions[] = {
-    {0, 28337}, {1, 28335}, {2, 28333}, {3, 28328}, {4, 28328}, {5, 28326}, {8, 28341}, {9, 28346},
-    {10, 28342}, {18, 28345}, {19, 28322}, {21, 28322}, {25, 28330}, {26, 28331}, {27, 28332}, {33, 28301},
-    {42, 28439}, {49, 28429},
-};
-
-CString Angle(double degrees)
+CString Text(UINT id)
 {
-    if (degrees == kUnset)
-        return CString();
-    CString s;
-    s.Format(L"%.4f", degrees);
-    return s;
+    return CString(CLoadStr(id));
 }
 
-CString Distance(double metres)
+const ModeEntry* FindMode(int code)
 {
-    if (metres == kUnset)
-        return CString();
-    CString s;
-    s.Format(L"%.3f", metres);
-    return s;
+    for (const ModeEntry& m : kModes)
+        if (m.code == code)
+            return &m;
+    return nullptr;
 }
 
-} // namespace
+} // namespace t2bar
+
+using namespace t2bar;
+
+BEGIN_MESSAGE_MAP(CT2DialogBar, CKWToolbar)
+    ON_REGISTERED_MESSAGE(g_gnssMessage, &CT2DialogBar::OnGnssMessage)
+    ON_WM_MOVE()
+    ON_WM_PAINT()
+    ON_WM_SIZE()
+    ON_COMMAND(IDC_INSTRUMENT, &CT2DialogBar::OnInstrumentMenu)
+    ON_UPDATE_COMMAND_UI(IDC_INSTRUMENT, &CT2DialogBar::OnUpdateAlways)
+    ON_COMMAND(IDC_NOINST_MENU, &CT2DialogBar::OnNoInstrumentMenu)
+    ON_UPDATE_COMMAND_UI(IDC_NOINST_MENU, &CT2DialogBar::OnUpdateAlways)
+    ON_COMMAND(IDC_NOINST_CONNECT, &CT2DialogBar::OnNoInstrumentConnect)
+    ON_UPDATE_COMMAND_UI(IDC_NOINST_CONNECT, &CT2DialogBar::OnUpdateAlways)
+    ON_COMMAND(IDC_SEARCH, &CT2DialogBar::OnSearch)
+    ON_UPDATE_COMMAND_UI(IDC_SEARCH, &CT2DialogBar::OnUpdateSearch)
+    ON_COMMAND(IDC_SEARCH_LEFT, &CT2DialogBar::OnSearchLeft)
+    ON_UPDATE_COMMAND_UI(IDC_SEARCH_LEFT, &CT2DialogBar::OnUpdateSearch)
+    ON_COMMAND(IDC_SEARCH_RIGHT, &CT2DialogBar::OnSearchRight)
+    ON_UPDATE_COMMAND_UI(IDC_SEARCH_RIGHT, &CT2DialogBar::OnUpdateSearchSide)
+    ON_COMMAND(IDC_TRACK, &CT2DialogBar::OnTrack)
+    ON_UPDATE_COMMAND_UI(IDC_TRACK, &CT2DialogBar::OnUpdateTrack)
+    ON_COMMAND(IDC_TARGET, &CT2DialogBar::OnTargetButton)
+    ON_UPDATE_COMMAND_UI(IDC_TARGET, &CT2DialogBar::OnUpdateTargetButton)
+    ON_COMMAND(IDC_MODE, &CT2DialogBar::OnModeOptions)
+    ON_UPDATE_COMMAND_UI(IDC_MODE, &CT2DialogBar::OnUpdateModeButton)
+    ON_COMMAND(IDC_MEASURE, &CT2DialogBar::OnMeasureCommand)
+    ON_UPDATE_COMMAND_UI(IDC_MEASURE, &CT2DialogBar::OnUpdateMeasureButton)
+    ON_COMMAND(IDC_STAKE, &CT2DialogBar::OnStake)
+    ON_UPDATE_COMMAND_UI(IDC_STAKE, &CT2DialogBar::OnUpdateStake)
+    ON_COMMAND(IDC_GNSS_INSTRUMENT, &CT2DialogBar::OnGnssInstrument)
+    ON_UPDATE_COMMAND_UI(IDC_GNSS_INSTRUMENT, &CT2DialogBar::OnUpdateAlways)
+    ON_COMMAND(IDC_GNSS_SATELLITES, &CT2DialogBar::OnGnssSatellites)
+    ON_UPDATE_COMMAND_UI(IDC_GNSS_SATELLITES, &CT2DialogBar::OnUpdateGnssSatellites)
+    ON_COMMAND(IDC_GNSS_STATUS, &CT2DialogBar::OnGnssStatus)
+    ON_UPDATE_COMMAND_UI(IDC_GNSS_STATUS, &CT2DialogBar::OnUpdateGnssStatus)
+    ON_COMMAND(IDC_GNSS_FOLLOW, &CT2DialogBar::OnGnssFollow)
+    ON_UPDATE_COMMAND_UI(IDC_GNSS_FOLLOW, &CT2DialogBar::OnUpdateGnssOnline)
+    ON_COMMAND(IDC_GNSS_ANTENNA, &CT2DialogBar::OnGnssAntenna)
+    ON_UPDATE_COMMAND_UI(IDC_GNSS_ANTENNA, &CT2DialogBar::OnUpdateGnssAntenna)
+    ON_COMMAND(IDC_GNSS_MEASURE, &CT2DialogBar::OnGnssMeasure)
+    ON_UPDATE_COMMAND_UI(IDC_GNSS_MEASURE, &CT2DialogBar::OnUpdateGnssMeasure)
+    ON_COMMAND(IDC_GNSS_MODE, &CT2DialogBar::OnGnssMode)
+    ON_UPDATE_COMMAND_UI(IDC_GNSS_MODE, &CT2DialogBar::OnUpdateGnssMode)
+    ON_COMMAND(IDC_LASER_POINTER, &CT2DialogBar::OnLaserPointer)
+    ON_UPDATE_COMMAND_UI(IDC_LASER_POINTER, &CT2DialogBar::OnUpdateLaserPointer)
+    ON_COMMAND(IDC_LASER_2, &CT2DialogBar::OnLaserNothing)
+    ON_COMMAND(IDC_LASER_3, &CT2DialogBar::OnLaserNothing)
+    ON_COMMAND(IDC_LASER_4, &CT2DialogBar::OnLaserNothing)
+    ON_COMMAND(IDC_LASER_PLUS, &CT2DialogBar::OnLaserNothing)
+    ON_COMMAND(IDC_LASER_MINUS, &CT2DialogBar::OnLaserNothing)
+    ON_UPDATE_COMMAND_UI_RANGE(ID_AUTOLOC_FIRST, ID_AUTOLOC_LAST, &CT2DialogBar::OnUpdateAutoLocation)
+    ON_COMMAND_RANGE(ID_SEARCH_1, ID_SEARCH_2, &CT2DialogBar::OnSearchCommand)
+    ON_COMMAND_RANGE(ID_WIDE_SEARCH_2, ID_WIDE_SEARCH_2, &CT2DialogBar::OnSearchCommand)
+    ON_COMMAND_RANGE(ID_WIDE_SEARCH_1, ID_WIDE_SEARCH_1, &CT2DialogBar::OnSearchCommand)
+END_MESSAGE_MAP()
 
 CT2DialogBar::CT2DialogBar()
 {
     m_LastShot.m_HzAngle = kUnset;
     m_LastShot.m_VAngle = kUnset;
     m_LastShot.m_SlopeDist = kUnset;
+    m_PoleIdleSince = g_ticks();
 }
 
-CT2DialogBar::~CT2DialogBar() = default;
-
-void CT2DialogBar::OnBarCreated()
+CT2DialogBar::~CT2DialogBar()
 {
-    SetupButton(m_btnSearch, IDC_SEARCH, 0, IDS_SEARCH, 0, 0);
-    SetupButton(m_btnTrack, IDC_TRACK, IDI_TRACK, 0, 1, 20, CCeButtonST::ST_ALIGN_VERT);
-    m_btnTrack.SetWindowText(kTrackCaption);
-    SetupButton(m_btnInstrument, IDC_INSTRUMENT, IDI_INSTRUMENT, 0, 0, 24);
-    SetupButton(m_btnTarget, IDC_TARGET, 0, IDS_TARGET, 0, 0);
-    SetupButton(m_btnMode, IDC_MODE, 0, 0, 0, 0);
-    SetupButton(m_btnStake, IDC_STAKE, IDI_STAKE, IDS_STAKE, 0, 28);
-    SetupButton(m_btnMeasure, IDC_MEASURE, IDI_MEASURE, IDS_MEASURE, 0, 32);
-    m_btnMeasure.SetDisabledIcon(IDI_MEASURE_DISABLED, 32, 32);
-    SetupButton(m_btnNoInstMenu, IDC_NOINST_MENU, IDI_NOINST_MENU, IDS_NOINST_MENU, 0, 32);
-    SetupButton(m_btnNoInstConnect, IDC_NOINST_CONNECT, IDI_NOINST_CONNECT, IDS_NOINST_CONNECT, 0, 32);
-    // The no-instrument captions keep the bar font: they must fit the bar's
-    // narrow width.
-    for (CBtn* b : {&m_btnSearch, &m_btnTarget, &m_btnMode, &m_btnMeasure, &m_btnTrack, &m_btnStake})
-        b->EnableLargeFont(TRUE);
-    if (CWnd* readout = GetDlgItem(IDC_OBS_TEXT))
-        readout->SetFont(GetBarFont(), FALSE);
-    UpdateModeCaption();
-    CreateButtons();
+    DestroyButtons();
+    delete m_pHdFont;
 }
 
-int CT2DialogBar::QueryLinkState() const
+void CT2DialogBar::SetSleeper(void (*sleeper)(DWORD))
 {
-    const int type = InstrumentType();
-    if (IsTotalStationType(type)) {
-        T2* t2 = Driver();
-        return t2 && t2->IsConnected() == 1 ? LINK_TOTALSTATION : LINK_NONE;
-    }
-    if (IsGnssType(type)) {
-        CVLBaseApp* app = GetVLBaseApp();
-        G2* g2 = app ? app->GetG2() : nullptr;
-        return g2 && g2->IsReceiverOnline() ? LINK_GNSS : LINK_NONE;
-    }
-    return LINK_NONE;
+    g_sleeper = sleeper ? sleeper : RealSleep;
+}
+
+void CT2DialogBar::SetTickSource(DWORD (*ticks)())
+{
+    g_ticks = ticks ? ticks : ::GetTickCount;
+}
+
+T2* CT2DialogBar::Driver() const
+{
+    if (m_pT2)
+        return m_pT2;
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetT2() : nullptr;
 }
 
 int CT2DialogBar::IsStationOriented() const
@@ -161,193 +174,21 @@ int CT2DialogBar::IsStationOriented() const
     return t2 ? t2->IsStationOriented() : 0;
 }
 
-void CT2DialogBar::InitForInstrument(CProgressWnd* progress)
-{
-    m_Bound = 1;
-    ++m_InitCount;
-    const int type = InstrumentType();
-    int mode = MODE_NONE;
-    if (IsTotalStationType(type)) {
-        // Without an oriented station there is nothing to measure for yet;
-        // with one: staking again after a lost link, else the default mode.
-        mode = IsStationOriented() ? (m_ResumeStaking ? MODE_STAKE : MODE_STORE) : MODE_NONE;
-    } else if (type == kTypeGnssRover || type == kTypeGnssDemo) {
-        mode = m_ResumeStaking ? MODE_STAKE : MODE_GNSS_POINT;
-    } else if (type == kTypeGnssReference) {
-        mode = MODE_GNSS_BASE;
-    }
-    SetMeasureMode(mode, progress);
-    CreateButtons();
-    m_LinkState = QueryLinkState();
-    RequestLayout();
-}
-
-void CT2DialogBar::CreateButtons()
-{
-    // The set for the link: instrument buttons while one is linked, else the
-    // instrument menu and connect.
-    const int set = QueryLinkState() == LINK_NONE ? 1 : 2;
-    m_ButtonSet = set;
-    if (!GetSafeHwnd())
-        return;
-    const UINT tsIds[] = {IDC_TRACK, IDC_INSTRUMENT, IDC_TARGET, IDC_MODE, IDC_STAKE, IDC_MEASURE, IDC_OBS_TEXT};
-    for (UINT id : tsIds)
-        if (CWnd* w = GetDlgItem(static_cast<int>(id)))
-            w->ShowWindow(set == 2 ? SW_SHOWNA : SW_HIDE);
-    // No search capability is known without the driver: no search row.
-    if (CWnd* w = GetDlgItem(IDC_SEARCH))
-        w->ShowWindow(SW_HIDE);
-    for (UINT id : {IDC_NOINST_MENU, IDC_NOINST_CONNECT})
-        if (CWnd* w = GetDlgItem(static_cast<int>(id)))
-            w->ShowWindow(set == 1 ? SW_SHOWNA : SW_HIDE);
-    if (set == 2) {
-        const bool staking = m_MeasureMode == MODE_STAKE;
-        m_btnStake.ShowWindow(staking ? SW_SHOWNA : SW_HIDE);
-        m_btnMode.ShowWindow(staking ? SW_HIDE : SW_SHOWNA);
-        m_btnMeasure.EnableWindow(m_MeasureMode != MODE_NONE);
-    }
-    RequestLayout();
-}
-
-void CT2DialogBar::SetMeasureMode(int code, CProgressWnd*, int)
-{
-    // Modes outside the group-code shots close the group-code bar when it is
-    // the frame's current bar.
-    if (code < 45 || code > 47) {
-        if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
-            if (dynamic_cast<CGroupCodeToolbar*>(frame->GetActiveBar()))
-                frame->ShowGroupCodeToolbar(0);
-    }
-    if (code == 0 || code == 1 || code == 2 || code == 8 || code == 9 || code == 10 || code == 49)
-        m_LastPrimaryMode = code;
-    m_MeasureMode = code;
-    UpdateModeCaption();
-    if (m_btnMeasure.GetSafeHwnd()) {
-        m_btnMeasure.EnableWindow(code != MODE_NONE);
-        const bool staking = code == MODE_STAKE && m_ButtonSet == 2;
-        m_btnStake.ShowWindow(staking ? SW_SHOWNA : SW_HIDE);
-        m_btnMode.ShowWindow(!staking && m_ButtonSet == 2 ? SW_SHOWNA : SW_HIDE);
-    }
-    RequestLayout();
-}
-
-void CT2DialogBar::RestoreMeasureMode()
-{
-    SetMeasureMode(IsTotalStationType(InstrumentType()) ? m_LastPrimaryMode : MODE_GNSS_POINT);
-}
-
-void CT2DialogBar::RunMeasurementMode(int code, LPCTSTR, int)
-{
-    SetMeasureMode(code);
-}
-
-int CT2DialogBar::MeasureKindForMode(int code)
-{
-    switch (code) {
-    case 5: case 12: case 25: return 3;
-    case 18: case 19: case 21: return 2;
-    case 22: case 26: case 27: case 28: return 4;
-    default: return 1;
-    }
-}
-
-int CT2DialogBar::MeasureByMode()
-{
-    // Measuring needs a linked instrument and a mode that measures.
-    if (m_MeasureMode == MODE_NONE || QueryLinkState() != LINK_TOTALSTATION)
-        return 0;
-    return MeasureWithDriver(MeasureKindForMode(m_MeasureMode)) == 1 ? 1 : 0;
-}
-
-int CT2DialogBar::MeasureWithDriver(int kind)
+int CT2DialogBar::IsConnected() const
 {
     T2* t2 = Driver();
-    if (!t2)
-        return 0;
-    Shot shot;
-    int error = 0;
-    const int measured =
-        t2->Measure(&shot, kind == 2 ? T2::kMeasureAngles : T2::kMeasureFull, nullptr, &error, 0);
-    if (measured != 1) {
-        // Error 0 is a cancelled or declined measurement: nothing to show.
-        if (error != 0)
-            t2->ReportLastError(t2->GetStatus().ReplyStatus.load(), CString());
-        return 0;
-    }
-    ShowObservation(shot);
-    return 1;
+    return t2 && t2->IsConnected() == 1 ? 1 : 0;
 }
 
-int CT2DialogBar::Measure()
+int CT2DialogBar::GetLinkState() const
 {
-    if (g_measuring.exchange(true))
-        return 0;
-    const int measured = MeasureByMode();
-    if (measured == 1)
-        HandOffShot(m_LastShot);
-    // The next shot aims at the foresight again, whatever happened.
-    if (T2* t2 = Driver())
-        t2->SetTargetKind(1);
-    g_measuring = false;
-    return measured;
+    const int type = InstrumentType();
+    if (IsGnssType(type))
+        return GnssOnline() ? LINK_GNSS : LINK_NONE;
+    return IsConnected() ? LINK_TOTALSTATION : LINK_NONE;
 }
 
-void CT2DialogBar::HandOffShot(const Shot& shot)
-{
-    // The store modes keep the shot: its point from the station setup,
-    // stored through the store dialog, and its record in the raw file.
-    int code = 0;
-    switch (m_MeasureMode) {
-    case 1: case 2: case 10: case 17: case 45: case 46: code = kRecordPlain; break;
-    case 8: code = kRecordDistanceOffset; break;
-    case 9: code = kRecordManualDistance; break;
-    default: return;   // the workflows take their shots themselves
-    }
-    CVLBaseApp* app = GetVLBaseApp();
-    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
-        traverse->StoreObservation(shot, code);
-}
-
-void CT2DialogBar::OnInstrumentMenu()
-{
-    if (T2* t2 = Driver())
-        t2->ShowInstrumentMenu();
-}
-
-int CT2DialogBar::OnInstrumentProfile()
-{
-    CInstProfDlg dialog(GetParentFrame());
-    const int connected = dialog.ConnectInstrument(1);
-    if (connected == 1) {
-        CVLBaseApp* app = GetVLBaseApp();
-        if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
-            traverse->DrawSetup(nullptr);
-    }
-    return connected;
-}
-
-BOOL CT2DialogBar::OnCommand(WPARAM wParam, LPARAM lParam)
-{
-    // A tap on a button, or the command posted by the instrument's own
-    // measure key (no sender).
-    if (HIWORD(wParam) == BN_CLICKED) {
-        switch (LOWORD(wParam)) {
-        case IDC_MEASURE:
-            Measure();
-            return TRUE;
-        case IDC_NOINST_MENU:
-        case IDC_INSTRUMENT:
-            OnInstrumentMenu();
-            return TRUE;
-        case IDC_NOINST_CONNECT:
-            OnInstrumentProfile();
-            return TRUE;
-        default:
-            break;
-        }
-    }
-    return CKWToolbar::OnCommand(wParam, lParam);
-}
+// ---- Modes -------------------------------------------------------------------
 
 int CT2DialogBar::TargetKindForMode(int code, int lastAppliedKind)
 {
@@ -372,13 +213,124 @@ int CT2DialogBar::IsWorkflowMode(int code)
     }
 }
 
+int CT2DialogBar::GetModeOption(int code) const
+{
+    switch (code) {
+    case 3: case 4: return m_MultiSetOption;
+    case 5: return m_ResectionOption;
+    case 6: case 7: return m_AngleOffsetOption;
+    case 13: return m_LineOffsetOption;
+    case 19: case 20: case 21: case 26: return m_SetupOption;
+    default: return 0;
+    }
+}
+
+void CT2DialogBar::SetModeOption(int code, int option)
+{
+    // The bar keeps no other value than the two options.
+    const int value = option == OPTION_ANGLES ? OPTION_ANGLES : OPTION_FULL;
+    switch (code) {
+    case 3: case 4: m_MultiSetOption = value; break;
+    case 5: m_ResectionOption = value; break;
+    case 6: case 7: m_AngleOffsetOption = value; break;
+    case 13: m_LineOffsetOption = value; break;
+    case 19: case 20: case 21: case 26: m_SetupOption = value; break;
+    default: break;
+    }
+}
+
+void CT2DialogBar::SetMeasureMode(int code, CProgressWnd*, int)
+{
+    // Modes outside the group-code shots close the group-code bar when it is
+    // the frame's current bar.
+    CT2BarServices& services = T2BarServices();
+    if ((code < 45 || code > 47) && services.IsGroupCodeToolbarCurrent())
+        services.ShowGroupCodeToolbar(0);
+    if (code == 0 || code == 1 || code == 2 || code == 8 || code == 9 || code == 10 || code == 49)
+        m_LastPrimaryMode = code;
+    m_MeasureMode = code;
+    if (IsTotalStationType(InstrumentType())) {
+        if (T2* t2 = Driver()) {
+            // Modes without a target select the backsight.
+            const int kind = TargetKindForMode(code, t2->GetLastAppliedTargetKind()) == 1 ? 1 : 2;
+            t2->SetTargetKind(kind);
+            t2->ApplyTarget(kind, 0, nullptr);
+        }
+    }
+    RequestLayout();
+}
+
+void CT2DialogBar::RestoreMeasureMode()
+{
+    if (!IsTotalStationType(InstrumentType())) {
+        m_MeasureMode = MODE_GNSS_POINT;
+        RequestLayout();
+        return;
+    }
+    SetMeasureMode(m_LastPrimaryMode, nullptr);
+}
+
+int CT2DialogBar::ApplyTargetForMode(int apply, CProgressWnd* progress)
+{
+    T2* t2 = Driver();
+    if (!t2 || !IsTotalStationType(InstrumentType()))
+        return 1;
+    const int kind = TargetKindForMode(m_MeasureMode, t2->GetLastAppliedTargetKind());
+    if (kind == 0)
+        return 1;
+    T2TargetData target;
+    if (GetT2Host()->GetActiveTarget(kind == 1 ? 1 : 0, &target) && target.EdmMode >= 0)
+        t2->SetEdmMode(target.EdmMode, apply, progress);
+    // A temporary target stays while a foresight mode measures.
+    if (kind == 1 && t2->GetTargetKind() == 3)
+        return 1;
+    t2->SetTargetKind(kind);
+    return apply == 1 ? t2->ApplyTarget(kind, 1, progress) : 1;
+}
+
+int CT2DialogBar::ShowMeasureModePage()
+{
+    constexpr int kMeasureModePage = 8;
+    T2BarServices().ShowMenuPage(kMeasureModePage);
+    return 1;
+}
+
+void CT2DialogBar::InitForInstrument(CProgressWnd* progress)
+{
+    ++m_InitCount;
+    CVLBaseApp* app = GetVLBaseApp();
+    m_pT2 = app ? app->GetT2() : nullptr;
+    m_pShotRecord = app ? app->GetJobInfo() : nullptr;
+    m_LayoutPending = 1;
+    DestroyButtons();
+    m_Searching = 0;
+    m_Bound = 1;
+    const int type = InstrumentType();
+    int mode = MODE_NONE;
+    if (IsTotalStationType(type)) {
+        // Without an oriented station there is nothing to measure for yet;
+        // with one: staking again after a lost link, else the default mode.
+        if (IsStationOriented())
+            mode = m_ResumeStaking ? MODE_STAKE : T2BarServices().GetDefaultMeasureMode();
+    } else if (type == kTypeGnssRover || type == kTypeGnssDemo) {
+        mode = m_ResumeStaking ? MODE_STAKE : MODE_GNSS_POINT;
+        progress = nullptr;
+    } else if (type == kTypeGnssReference) {
+        mode = MODE_GNSS_BASE;
+    }
+    SetMeasureMode(mode, progress);
+    CreateButtons();
+    m_LinkState = GetLinkState();
+    LayoutNow();
+}
+
 void CT2DialogBar::OnMove(int x, int y)
 {
     CKWToolbar::OnMove(x, y);
     ++m_LinkMessages;
     if (!m_Bound)
         return;
-    const int state = QueryLinkState();
+    const int state = GetLinkState();
     if (state == m_LinkState)
         return;
     // A link lost while staking resumes staking when it comes back.
@@ -386,74 +338,262 @@ void CT2DialogBar::OnMove(int x, int y)
     InitForInstrument(nullptr);
 }
 
-void CT2DialogBar::ShowObservation(const Shot& shot)
+void CT2DialogBar::OnSize(UINT nType, int cx, int cy)
 {
-    m_LastShot = shot;
-    m_HasShot = 1;
-    UpdateObservationText();
-    // A shot with a distance from an oriented station has its point (the
-    // driver keeps it as its last point for the map and the stake bar).
-    if (shot.m_SlopeDist == kUnset || !IsStationOriented())
-        return;
-    if (T2* t2 = Driver()) {
-        Pnt point;
-        t2->ComputeObservedPoint(shot, &point, 1, nullptr);
+    CKWToolbar::OnSize(nType, cx, cy);
+    RequestLayout();
+}
+
+// ---- Button sets -------------------------------------------------------------
+
+CBtn* CT2DialogBar::GetButton(UINT id) const
+{
+    for (int i = 0; i < m_ButtonCount; ++i)
+        if (m_ButtonIds[i] == id)
+            return m_Buttons[i].get();
+    return nullptr;
+}
+
+CBtn* CT2DialogBar::MakeButton(UINT id, UINT creationText, int icon, int iconSize)
+{
+    if (m_ButtonCount >= static_cast<int>(std::size(m_Buttons)))
+        return nullptr;
+    auto button = std::make_unique<CBtn>();
+    const CString tooltip = creationText ? Text(creationText) : CString();
+    if (!button->AddButton(this, id, 0, CRect(0, 0, 0, 0), icon, tooltip, 0, iconSize, 0))
+        return nullptr;
+    button->SetAlign(CCeButtonST::ST_ALIGN_VERT, FALSE);
+    button->SetFont(m_pHdFont ? m_pHdFont : GetBarFont(), FALSE);
+    CBtn* raw = button.get();
+    m_ButtonIds[m_ButtonCount] = id;
+    m_Buttons[m_ButtonCount++] = std::move(button);
+    return raw;
+}
+
+void CT2DialogBar::DestroyButtons()
+{
+    for (int i = 0; i < m_ButtonCount; ++i) {
+        if (m_Buttons[i]->GetSafeHwnd()) {
+            m_Buttons[i]->Clear();
+            m_Buttons[i]->DestroyWindow();
+        }
+        m_Buttons[i].reset();
+        m_ButtonIds[i] = 0;
     }
+    m_ButtonCount = 0;
+    m_ButtonSet = SET_NONE_BUILT;
 }
 
-CString CT2DialogBar::GetModeCaption() const
+void CT2DialogBar::CreateButtons()
 {
-    for (const ModeCaption& m : kModeCaptions)
-        if (m.code == m_MeasureMode)
-            return CString(CLoadStr(m.text));
-    return CString();
-}
-
-void CT2DialogBar::UpdateModeCaption()
-{
-    if (m_btnMode.GetSafeHwnd())
-        m_btnMode.SetWindowText(GetModeCaption());
-}
-
-void CT2DialogBar::UpdateObservationText()
-{
-    CWnd* readout = GetSafeHwnd() ? GetDlgItem(IDC_OBS_TEXT) : nullptr;
-    if (!readout)
+    DestroyButtons();
+    const int type = InstrumentType();
+    int set = SET_NO_INSTRUMENT;
+    if (IsGnssType(type)) {
+        if (GnssOnline())
+            set = SET_GNSS;
+    } else if (IsConnected()) {
+        T2* t2 = Driver();
+        const bool laser = t2 && t2->IsDistoProfileActive() && IsDisto3DModelId(t2->GetModelId());
+        set = laser ? SET_LASER : SET_TOTALSTATION;
+    }
+    if (set == SET_NO_INSTRUMENT && !IsGnssType(type))
+        T2BarServices().DrawSetup();
+    m_ButtonSet = set;
+    if (!GetSafeHwnd()) {
+        RequestLayout();
         return;
-    CString text;
-    if (m_HasShot)
-        text.Format(CString(CLoadStr(IDS_READOUT)), static_cast<LPCTSTR>(Angle(m_LastShot.m_HzAngle)),
-                    static_cast<LPCTSTR>(Angle(m_LastShot.m_VAngle)),
-                    static_cast<LPCTSTR>(Distance(m_LastShot.m_SlopeDist)));
-    readout->SetWindowText(text);
+    }
+    auto large = [](CBtn* b) {
+        if (b)
+            b->EnableLargeFont(TRUE);
+    };
+    auto caption = [](CBtn* b, const CString& text, int align) {
+        if (!b)
+            return;
+        b->SetWindowText(text);
+        b->SetAlign(align, FALSE);
+    };
+    T2* t2 = Driver();
+    if (set == SET_TOTALSTATION || set == SET_LASER) {
+        CBtn* measure = MakeButton(IDC_MEASURE, 28309, kIconMeasure, 32);
+        caption(measure, Text(22803), CCeButtonST::ST_ALIGN_VERT);
+        large(measure);
+        if (measure)
+            measure->SetDisabledIcon(kIconMeasureDisabled, 32, 32);
+        MakeButton(IDC_MODE, 28311, 0, 32);
+        CBtn* stake = MakeButton(IDC_STAKE, 24601, 0, 32);
+        if (stake) {
+            stake->SetIcon(3055, 32, 32);
+            const int method = T2BarServices().GetStakingMethod();
+            caption(stake, Text(method >= 2 && method <= 5 ? 15670 : 24610), CCeButtonST::ST_ALIGN_HORIZ_RIGHT);
+        }
+        // The target's two lines keep the bar font: the large one does not
+        // fit the bar's width.
+        MakeButton(IDC_TARGET, 28312, 0, 32);
+        const bool modes = set == SET_TOTALSTATION && t2 && t2->HasMeasureModes();
+        CBtn* track = MakeButton(IDC_TRACK, 28313, modes ? 0 : 422, 24);
+        if (track) {
+            caption(track, modes ? CString(L"Trk") : CString(), CCeButtonST::ST_ALIGN_VERT);
+            large(track);
+            track->SetDisabledIcon(3101, 24, 24);
+            track->SetCheckMode(TRUE);
+        }
+        MakeButton(IDC_INSTRUMENT, 28314, 2960, 24);
+        if (set == SET_TOTALSTATION && t2 && t2->CanSearch() && !t2->IsAutoLocationEnabled()) {
+            large(MakeButton(IDC_SEARCH, 28315, 0, 32));
+            large(MakeButton(IDC_SEARCH_LEFT, 28315, 0, 32));
+            large(MakeButton(IDC_SEARCH_RIGHT, 28315, 0, 32));
+        }
+        if (set == SET_LASER) {
+            struct LaserButton {
+                UINT id, text;
+                int icon, disabled;
+            };
+            const LaserButton laser[] = {{IDC_LASER_POINTER, 16565, 3618, 3619},
+                                         {IDC_LASER_2, 16566, 3613, 3614},
+                                         {IDC_LASER_3, 16567, 3609, 3610},
+                                         {IDC_LASER_4, 16568, 3638, 3640}};
+            for (const LaserButton& l : laser)
+                if (CBtn* b = MakeButton(l.id, l.text, l.icon, 24))
+                    b->SetDisabledIcon(l.disabled, 24, 24);
+            caption(MakeButton(IDC_LASER_PLUS, 16569, 0, 32), L"+", CCeButtonST::ST_ALIGN_VERT);
+            caption(MakeButton(IDC_LASER_MINUS, 16570, 0, 32), L"-", CCeButtonST::ST_ALIGN_VERT);
+        }
+        ShowLockButtons();
+        UpdateLockButtons();
+    } else if (set == SET_GNSS) {
+        MakeButton(IDC_GNSS_INSTRUMENT, 28314, 2960, 24);
+        CBtn* satellites = MakeButton(IDC_GNSS_SATELLITES, 28303, 421, 24);
+        caption(satellites, Text(28304), CCeButtonST::ST_ALIGN_VERT);
+        large(satellites);
+        if (satellites)
+            satellites->SetDisabledIcon(3117, 24, 24);
+        CBtn* status = MakeButton(IDC_GNSS_STATUS, 28305, 0, 32);
+        caption(status, Text(28306), CCeButtonST::ST_ALIGN_VERT);
+        large(status);
+        if (type != kTypeGnssReference) {
+            CBtn* antenna = MakeButton(IDC_GNSS_ANTENNA, 27109, 0, 32);
+            caption(antenna, Text(27109), CCeButtonST::ST_ALIGN_VERT);
+            large(antenna);
+        }
+        if (CBtn* follow = MakeButton(IDC_GNSS_FOLLOW, 28308, 422, 24))
+            follow->SetDisabledIcon(3101, 24, 24);
+        MakeButton(IDC_GNSS_MODE, 28311, 0, 32);
+        CBtn* measure = MakeButton(IDC_GNSS_MEASURE, 28309, kIconMeasure, 32);
+        if (measure) {
+            measure->SetAlign(CCeButtonST::ST_ALIGN_HORIZ_RIGHT, FALSE);
+            measure->SetDisabledIcon(kIconMeasureDisabled, 32, 32);
+        }
+        large(measure);
+    } else {
+        CBtn* menu = MakeButton(IDC_NOINST_MENU, 16290, 3051, 32);
+        caption(menu, Text(16290), CCeButtonST::ST_ALIGN_VERT);
+        CBtn* connect = MakeButton(IDC_NOINST_CONNECT, 15892, 2998, 32);
+        caption(connect, Text(15892), CCeButtonST::ST_ALIGN_VERT);
+    }
+    UpdateButtons();
+    RequestLayout();
 }
+
+void CT2DialogBar::OnBarCreated()
+{
+    CreateButtons();
+}
+
+void CT2DialogBar::AdjustForHighDensity()
+{
+    // The bar font of high-density screens ("Tahoma", or the installed
+    // font the platform falls back to).
+    const CHiDpi dpi = Scaling();
+    delete m_pHdFont;
+    m_pHdFont = new CFont;
+    m_pHdFont->CreatePointFont(dpi.ScaleY2(80), L"Tahoma");
+}
+
+// ---- Layout ------------------------------------------------------------------
 
 void CT2DialogBar::OnLayout(const CRect& client)
 {
+    if (!m_Bound)
+        return;
     const CHiDpi dpi = Scaling();
     const int gap = dpi.ScaleY(1);
     const int left = client.left + dpi.ScaleX(1);
     const int right = client.right - dpi.ScaleX(1);
-    if (m_ButtonSet != 2) {
-        // Two buttons at the top, as high as the bar's tallest button in its
-        // linked layout; on a tall bar they do not stretch to fill it.
-        const int height = std::min(client.Height() / 2, dpi.ScaleY(64));
-        const int mid = client.top + height;
+    const int half = left + (right - left) / 2;
+    const int row = dpi.ScaleY(32);
+    CVLBaseApp* app = GetVLBaseApp();
+    const bool landscape = app && app->IsLandscape();
+    auto show = [this](UINT id, bool on) {
+        if (CBtn* b = GetButton(id))
+            b->ShowWindow(on ? SW_SHOWNA : SW_HIDE);
+    };
+    if (m_ButtonSet == SET_NO_INSTRUMENT) {
+        const int mid = client.top + client.Height() / 2;
         PlaceControl(IDC_NOINST_MENU, CRect(left, client.top + gap, right, mid));
-        PlaceControl(IDC_NOINST_CONNECT, CRect(left, mid + gap, right, mid + height - gap));
+        PlaceControl(IDC_NOINST_CONNECT, CRect(left, mid + gap, right, client.bottom - gap));
         return;
     }
-    CVLBaseApp* app = GetVLBaseApp();
-    const int row = dpi.ScaleY(32);
-    int y = client.top + dpi.ScaleY(app && app->IsLandscape() ? 1 : 2);
-    const int half = left + (right - left) / 2;
+    if (m_ButtonSet == SET_GNSS) {
+        const int shortRow = landscape ? row : dpi.ScaleY(29);
+        int y = client.top + gap;
+        PlaceControl(IDC_GNSS_FOLLOW, CRect(left, y, half, y + row));
+        PlaceControl(IDC_GNSS_INSTRUMENT, CRect(half + gap, y, right, y + row));
+        y += row + gap;
+        if (m_pLevelCtrl && m_LevelControlShown) {
+            m_pLevelCtrl->MoveWindow(CRect(left, y, right, y + 2 * shortRow), FALSE);
+            y += 2 * shortRow + gap;
+        }
+        PlaceControl(IDC_GNSS_STATUS, CRect(left, y, right, y + shortRow));
+        y += shortRow + gap;
+        PlaceControl(IDC_GNSS_SATELLITES, CRect(left, y, right, y + row));
+        y += row + gap;
+        if (GetButton(IDC_GNSS_ANTENNA)) {
+            PlaceControl(IDC_GNSS_ANTENNA, CRect(left, y, right, y + shortRow));
+            y += shortRow + gap;
+        }
+        show(IDC_GNSS_MODE, m_MeasureMode != MODE_STAKE);
+        if (m_MeasureMode != MODE_STAKE) {
+            PlaceControl(IDC_GNSS_MODE, CRect(left, y, right, y + shortRow));
+            y += shortRow + gap;
+        }
+        PlaceControl(IDC_GNSS_MEASURE, CRect(left, y, right, std::max(y + row, client.bottom - gap)));
+        return;
+    }
+    // Total-station and laser sets.
+    int y = client.top + dpi.ScaleY(landscape ? 1 : 2);
+    const int searchRow = client.Height() / 5 < row ? row * 6 / 10 : row;
+    if (GetButton(IDC_SEARCH)) {
+        PlaceControl(IDC_SEARCH, CRect(left, y, right, y + searchRow));
+        PlaceControl(IDC_SEARCH_LEFT, CRect(left, y, half, y + searchRow));
+        PlaceControl(IDC_SEARCH_RIGHT, CRect(half + gap, y, right, y + searchRow));
+        y += searchRow + gap;
+    }
     PlaceControl(IDC_TRACK, CRect(left, y, half, y + row));
-    PlaceControl(IDC_INSTRUMENT, CRect(half + dpi.ScaleX(1), y, right, y + row));
+    PlaceControl(IDC_INSTRUMENT, CRect(half + gap, y, right, y + row));
     y += row + gap;
-    // No search row: the target button takes the doubled row.
-    PlaceControl(IDC_TARGET, CRect(left, y, right, y + row * 2));
-    y += row * 2 + gap;
-    if (m_MeasureMode == MODE_STAKE) {
+    T2* t2 = Driver();
+    int targetHeight = searchRow;
+    if (!(t2 && t2->IsAutoLocationEnabled()))
+        targetHeight = m_ButtonSet == SET_LASER ? searchRow / 2 : searchRow * 2;
+    PlaceControl(IDC_TARGET, CRect(left, y, right, y + targetHeight));
+    y += targetHeight + gap;
+    if (m_ButtonSet == SET_LASER) {
+        PlaceControl(IDC_LASER_POINTER, CRect(left, y, half, y + row));
+        PlaceControl(IDC_LASER_2, CRect(half + gap, y, right, y + row));
+        y += row + gap;
+        PlaceControl(IDC_LASER_MINUS, CRect(left, y, half, y + row / 2));
+        PlaceControl(IDC_LASER_PLUS, CRect(half + gap, y, right, y + row / 2));
+        y += row / 2 + gap;
+        PlaceControl(IDC_LASER_3, CRect(left, y, half, y + row));
+        PlaceControl(IDC_LASER_4, CRect(half + gap, y, right, y + row));
+        y += row + gap;
+    }
+    const bool staking = m_MeasureMode == MODE_STAKE;
+    show(IDC_STAKE, staking);
+    show(IDC_MODE, !staking);
+    if (staking) {
         const int h = (client.bottom - y) / 2;
         PlaceControl(IDC_STAKE, CRect(left, y, right, y + h));
         y += h + gap;
@@ -461,10 +601,99 @@ void CT2DialogBar::OnLayout(const CRect& client)
         PlaceControl(IDC_MODE, CRect(left, y, right, y + row));
         y += row + gap;
     }
-    const int readoutH = m_HasShot ? dpi.ScaleY(40) : 0;
-    PlaceControl(IDC_OBS_TEXT, CRect(left, y, right, y + readoutH));
-    if (CWnd* readout = GetDlgItem(IDC_OBS_TEXT))
-        readout->ShowWindow(readoutH ? SW_SHOWNA : SW_HIDE);
-    y += readoutH;
     PlaceControl(IDC_MEASURE, CRect(left, y, right, std::max(y + row, client.bottom - gap)));
+}
+
+// ---- Update handlers ---------------------------------------------------------
+
+void CT2DialogBar::UpdateButtons()
+{
+    if (!GetSafeHwnd())
+        return;
+    // Enabling and captions must not take the keyboard focus from where the
+    // surveyor is typing.
+    CWnd* focus = CWnd::GetFocus();
+    const HWND focusWindow = focus ? focus->GetSafeHwnd() : nullptr;
+    for (int i = 0; i < m_ButtonCount; ++i) {
+        CCmdUI ui;
+        ui.m_nID = m_ButtonIds[i];
+        ui.m_pOther = m_Buttons[i].get();
+        ui.DoUpdate(this, FALSE);
+    }
+    CWnd* now = CWnd::GetFocus();
+    if (focusWindow && (!now || now->GetSafeHwnd() != focusWindow))
+        if (CWnd* back = CWnd::FromHandle(focusWindow))
+            back->SetFocus();
+}
+
+void CT2DialogBar::OnUpdateCmdUI(CFrameWnd*, BOOL)
+{
+    UpdateButtons();
+}
+
+void CT2DialogBar::SetCaptionIfChanged(CWnd* button, const CString& caption)
+{
+    if (!button)
+        return;
+    CString current;
+    button->GetWindowText(current);
+    if (current != caption)
+        button->SetWindowText(caption);
+}
+
+void CT2DialogBar::OnUpdateAlways(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(TRUE);
+}
+
+CString CT2DialogBar::GetModeCaption() const
+{
+    const ModeEntry* mode = FindMode(m_MeasureMode);
+    if (!mode || mode->caption == 0)
+        return CString();
+    if (mode->code == 19 && m_MultiSetBacksight == 0)
+        return Text(kCaptionMultiSetBacksight);
+    CString caption = Text(mode->caption);
+    if (mode->withOption)
+        caption += Text(GetModeOption(mode->code) == OPTION_ANGLES ? kSuffixAngles : kSuffixFull);
+    return caption;
+}
+
+void CT2DialogBar::GetModeIcons(int* icon, int* disabledIcon) const
+{
+    *icon = 0;
+    *disabledIcon = 0;
+    const ModeEntry* mode = FindMode(m_MeasureMode);
+    if (!mode)
+        return;
+    *icon = mode->icon;
+    *disabledIcon = mode->disabledIcon;
+    T2* t2 = Driver();
+    if (t2 && t2->IsDistoProfileActive() && mode->laserIcon) {
+        *icon = mode->laserIcon;
+        *disabledIcon = mode->laserDisabledIcon;
+    }
+}
+
+void CT2DialogBar::OnUpdateModeButton(CCmdUI* pCmdUI)
+{
+    pCmdUI->Enable(IsConnected());
+    const CString caption = GetModeCaption();
+    int icon = 0;
+    int disabledIcon = 0;
+    GetModeIcons(&icon, &disabledIcon);
+    ApplyTargetForMode(0, nullptr);
+    CWnd* button = pCmdUI->m_pOther;
+    if (!button)
+        return;
+    CString current;
+    button->GetWindowText(current);
+    if (current == caption)
+        return;
+    button->SetWindowText(caption);
+    if (CBtn* measure = GetButton(IDC_MEASURE)) {
+        measure->SetIcon(icon, 32, 32);
+        measure->SetDisabledIcon(disabledIcon, 32, 32);
+        measure->Invalidate(FALSE);
+    }
 }

@@ -27,6 +27,8 @@ struct T2TargetData {
     double Aperture = 0.0;
     int ReflectorType = 1;
     double Height = 0.0;      // metres
+    int IconIndex = 0;        // picture of the target (0 to 9; 0 a round prism)
+    int EdmMode = -1;         // the target's EDM mode index, -1 none of its own
 };
 
 class T2Host {

@@ -164,7 +164,7 @@ int T2::Measure(Shot* shot, int kind, CProgressWnd* progress, int* errorOut, int
         return finish(0);
     shot->m_HzAngle = shot->m_VAngle = shot->m_SlopeDist = kUnsetValue;
     if (kind == kMeasureDefault)
-        kind = kMeasureFull;
+        kind = PresetMeasureKind.load() == kMeasureAngles ? kMeasureAngles : kMeasureFull;
     const bool full = kind != kMeasureAngles;
 
     if (host->GetInstrumentMode() == kDemoMode) {

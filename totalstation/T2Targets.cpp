@@ -868,3 +868,26 @@ int T2::AskForSearchSettings(CProgressWnd* progress)
         progress->Show();
     return changed;
 }
+
+int T2::IsTwoWaySearch()
+{
+    const CProfileT2* profile = GetProfile();
+    const int mode = profile ? profile->Search.Mode : 0;
+    return mode == 64 || mode == 8192 ? 1 : 0;
+}
+
+int T2::IsSearchSetting64()
+{
+    const CProfileT2* profile = GetProfile();
+    return profile && profile->Search.Mode == 64 ? 1 : 0;
+}
+
+int T2::IsTrackingEdmMode(int index) const
+{
+    return IsEdmModeBuilt(index);
+}
+
+int T2::IsTrackingAvailable()
+{
+    return IsConnected() == 1 && (HasMeasureModes() == 1 || HasTrackPoll() == 1) ? 1 : 0;
+}

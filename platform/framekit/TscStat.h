@@ -127,4 +127,7 @@ public:
     double m_VerticalAngleOffset = 0.0;   // degrees
     double m_OffsetHD = 0.0, m_OffsetLR = 0.0, m_OffsetVD = 0.0;
     Pnt m_PointA, m_PointB;               // two-point measuring mode
+    // The last stakeout measurement of the instrument bar (unset angles and
+    // distance after a failed one).
+    Shot m_StakeoutShot;
 };

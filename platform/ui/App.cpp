@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QStyleHints>
 #include <QThread>
 #include <QUrl>
 
@@ -532,6 +533,21 @@ BOOL vl::ui::PeekAndPump(const bool* cancelFlag)
     if (QuitRequested())
         return FALSE;
     return cancelFlag && *cancelFlag ? FALSE : TRUE;
+}
+
+bool vl::ui::PumpWatchingFor(UINT message)
+{
+    detail::WatchMessage(message);
+    PeekAndPump(nullptr);
+    const bool seen = detail::WatchedMessageSeen();
+    detail::WatchMessage(0);
+    return seen;
+}
+
+UINT vl::ui::GetDoubleClickTime()
+{
+    EnsureApplication();
+    return static_cast<UINT>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
 }
 
 bool vl::ui::IsQuitting()

@@ -159,6 +159,11 @@ int RunApplication(CWinApp& app);
 // stop: the application is quitting, or *cancelFlag (a progress window's
 // cancel, set by its handlers while pumping) is true.
 BOOL PeekAndPump(const bool* cancelFlag = nullptr);
+// Handles the pending messages as PeekAndPump does and reports whether a
+// message with the id (a double click, 515) passed through the queue meanwhile.
+bool PumpWatchingFor(UINT message);
+// The desktop's double-click time in milliseconds.
+UINT GetDoubleClickTime();
 bool IsQuitting();
 
 // True when windows can be seen (a display, or the offscreen platform for tests).

@@ -740,6 +740,31 @@ void Stake(QPainter& p, double s)
     p.drawPolygon(flag, 3);
 }
 
+// Target search: a prism in cross hairs, with a side arrow (-1 left, 1
+// right, 0 none); locked draws the cross hairs closed in green.
+void SearchTarget(QPainter& p, double s, int side, bool locked)
+{
+    const QColor hair = locked ? QColor(40, 150, 60) : kBlue;
+    p.setPen(RoundPen(hair, 0.06 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(P(0.5, 0.5, s), 0.30 * s, 0.30 * s);
+    const double gap = locked ? 0.0 : 0.12;
+    p.drawLine(P(0.5, 0.08, s), P(0.5, 0.38 - gap * 0.3, s));
+    p.drawLine(P(0.5, 0.62 + gap * 0.3, s), P(0.5, 0.92, s));
+    p.drawLine(P(0.08, 0.5, s), P(0.38 - gap * 0.3, 0.5, s));
+    p.drawLine(P(0.62 + gap * 0.3, 0.5, s), P(0.92, 0.5, s));
+    p.setPen(Qt::NoPen);
+    p.setBrush(kOrange);
+    p.drawEllipse(P(0.5, 0.5, s), 0.10 * s, 0.10 * s);
+    if (side != 0) {
+        p.setBrush(kRed);
+        const double x = side < 0 ? 0.04 : 0.96;
+        const double d = side < 0 ? 0.16 : -0.16;
+        const QPointF arrow[3] = {P(x, 0.18, s), P(x + d, 0.06, s), P(x + d, 0.30, s)};
+        p.drawPolygon(arrow, 3);
+    }
+}
+
 // Drawing: a pencil.
 void Pencil(QPainter& p, double s)
 {
@@ -821,6 +846,11 @@ std::vector<Picture> BarPictures()
         {"bar_measure_disabled.png", 64, [](QPainter& p, double s) { Measure(p, s, false); }},
         {"bar_track.png", 64, Track},
         {"bar_stake.png", 64, Stake},
+        {"bar_prism.png", 64, [](QPainter& p, double s) { Prism(p, s, kOrange); }},
+        {"bar_search.png", 64, [](QPainter& p, double s) { SearchTarget(p, s, 0, false); }},
+        {"bar_locked.png", 64, [](QPainter& p, double s) { SearchTarget(p, s, 0, true); }},
+        {"bar_search_right.png", 64, [](QPainter& p, double s) { SearchTarget(p, s, 1, false); }},
+        {"bar_locked_right.png", 64, [](QPainter& p, double s) { SearchTarget(p, s, 1, true); }},
         {"bar_draw.png", 64, Pencil},
         {"bar_inverse.png", 64, Inverse},
         {"bar_offset.png", 64, Offset},

@@ -755,8 +755,24 @@ bool CallQtDefault(WindowRecord* rec, UINT message)
     return false;
 }
 
+thread_local UINT t_watchedMessage = 0;
+thread_local bool t_watchedSeen = false;
+
+void WatchMessage(UINT message)
+{
+    t_watchedMessage = message;
+    t_watchedSeen = false;
+}
+
+bool WatchedMessageSeen()
+{
+    return t_watchedSeen;
+}
+
 bool PreTranslate(MSG& msg)
 {
+    if (t_watchedMessage != 0 && msg.message == t_watchedMessage)
+        t_watchedSeen = true;
     if (CWinApp* app = AfxGetApp())
         return app->PreTranslateMessage(&msg) != FALSE;
     return msg.hwnd && CWnd::WalkPreTranslateTree(nullptr, &msg) != FALSE;

@@ -35,6 +35,10 @@ bool CallQtDefault(WindowRecord* rec, UINT message);
 // Offers a queued message to PreTranslateMessage (the application's, else
 // the window tree's); true when consumed.
 bool PreTranslate(MSG& msg);
+// The message id PreTranslate watches for (0: none) and whether one passed
+// since the watch was set.
+void WatchMessage(UINT message);
+bool WatchedMessageSeen();
 // Delivers a queued message: PreTranslate, then the window procedure (or the
 // timer procedure).
 void DispatchQueued(MSG& msg);

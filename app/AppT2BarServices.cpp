@@ -1,0 +1,187 @@
+// The application's answers to the instrument bar: the traverse controller,
+// the frame's bars, the map and the menu system. The subsystems whose
+// dialogs do not exist yet (offsets and targets, measuring-mode dialogs,
+// GNSS pages, scanning) keep the bar's defaults: Cancel.
+#include "AppT2BarServices.h"
+
+#include "GroupCodeToolbar.h"
+#include "MainFrm.h"
+#include "MenuApp.h"
+#include "NDCView.h"
+#include "ObservationToolbar.h"
+#include "StakeBar.h"
+#include "StkManager.h"
+#include "SurveyUtility.h"
+#include "SvPnts.h"
+#include "T2BarServices.h"
+#include "T2DialogBar.h"
+#include "TraverseCtrl.h"
+#include "VeltranoApp.h"
+
+namespace {
+
+class CAppT2BarServices : public CT2BarServices {
+public:
+    int StoreTopoShot(const Shot& shot) override
+    {
+        // The topo shot's own silent store comes with the traverse
+        // controller; until then it stores as a plain observation.
+        TraverseCtrl* traverse = Traverse();
+        return traverse ? traverse->StoreObservation(shot, 120) : 0;
+    }
+    int StoreObservation(const Shot& shot, int code, int writerMode, Pnt* stored) override
+    {
+        (void)writerMode;
+        (void)stored;
+        TraverseCtrl* traverse = Traverse();
+        return traverse ? traverse->StoreObservation(shot, code) : 0;
+    }
+    void DoSetupAction(int action, const Shot* shot) override
+    {
+        (void)shot;
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->DoSetupAction(action, nullptr, nullptr, nullptr, nullptr);
+    }
+    void PickPoint() override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->PickPoint();
+    }
+    int GetDefaultMeasureMode() override
+    {
+        TraverseCtrl* traverse = Traverse();
+        return traverse ? traverse->m_DefaultMeasureMode : 2;
+    }
+    int ProjectHasPoints() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CSvPnts* points = app ? app->GetPnts() : nullptr;
+        return points && points->GetPointCount() > 0 ? 1 : 0;
+    }
+    void DrawSetup() override
+    {
+        if (TraverseCtrl* traverse = Traverse())
+            traverse->DrawSetup(nullptr);
+    }
+    void ShowResectionToolbar(int on) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowResectionToolbar(on);
+    }
+    void ShowGroupCodeToolbar(int on) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowGroupCodeToolbar(on);
+    }
+    int IsGroupCodeToolbarCurrent() override
+    {
+        CMainFrame* frame = Frame();
+        return frame && dynamic_cast<CGroupCodeToolbar*>(frame->GetActiveBar()) ? 1 : 0;
+    }
+    void ShowTopoBar() override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowTopoBar(1);
+    }
+    void SetFrameMode(int mode) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->SetCurrentMode(mode);
+    }
+    void ShowMenuPage(int page) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr) {
+            menu->PushPage(page);
+            menu->Resume();
+        }
+    }
+    void ShowObservation(const Shot& shot) override
+    {
+        CMainFrame* frame = Frame();
+        CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr;
+        CVeltranoApp* app = GetVeltranoApp();
+        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+        if (!bar || !util)
+            return;
+        auto angle = [util](double v) { return v == Pnt::kUnset ? CString() : util->FormatAngle(v, 0, 6, 0, -1); };
+        const CString distance =
+            shot.m_SlopeDist == Pnt::kUnset ? CString() : util->FormatDistance(shot.m_SlopeDist, DistanceFormat {});
+        bar->SetPageValues(1, 1, angle(shot.m_HzAngle), angle(shot.m_VAngle), distance);
+    }
+    void StakeBarTakeShot(const Shot& shot) override
+    {
+        if (CMainFrame* frame = Frame())
+            if (CStakeBar* stake = frame->GetStakeBar())
+                stake->OnShot(shot);
+    }
+    int GetStakingMethod() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        StkManager* manager = app ? app->GetStakeManager() : nullptr;
+        return manager ? manager->GetStakingMethod() : 0;
+    }
+    void UpdateTrackingMarker(const Pnt& point) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->PostTrackUpdate(point.getNorthing(), point.getEasting(), point.getElevation(), 0.0, 0.0);
+    }
+    void RecenterOnPoint(const Pnt& point) override
+    {
+        if (NDCView* view = View())
+            view->RecenterOnPoint(point, 0);
+    }
+    void ClearArrow() override
+    {
+        if (NDCView* view = View())
+            view->ClearArrow();
+    }
+    void SetHudText(const CString& text) override
+    {
+        if (NDCView* view = View())
+            view->SetHudText(text, 0);
+    }
+    int ConnectInstrumentProfile() override { return CT2BarServices::ConnectInstrumentProfile(); }
+    void LogInstrumentSelected() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->LogInstrumentSelected();
+    }
+    CString FormatDistance(double length) override { return CT2BarServices::FormatDistance(length); }
+    double MetresToProject(double metres) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+        return util ? util->ConvertLength(metres, 1, 0) : metres;
+    }
+    CT2DialogBar* GetFrameBar() override
+    {
+        CMainFrame* frame = Frame();
+        return frame ? frame->GetT2Bar() : nullptr;
+    }
+
+private:
+    static CMainFrame* Frame()
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetMainFrame() : nullptr;
+    }
+    static TraverseCtrl* Traverse()
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetTraverseCtrl() : nullptr;
+    }
+    static NDCView* View()
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetNDCView() : nullptr;
+    }
+};
+
+} // namespace
+
+void InstallAppT2BarServices()
+{
+    static CAppT2BarServices services;
+    SetT2BarServices(&services);
+}

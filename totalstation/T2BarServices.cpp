@@ -1,0 +1,50 @@
+#include "T2BarServices.h"
+
+#include "DlgManualShot.h"
+#include "InstProfDlg.h"
+#include "SurveyUtility.h"
+#include "VLBaseApp.h"
+
+namespace {
+
+CT2BarServices g_defaults;
+CT2BarServices* g_services = nullptr;
+
+} // namespace
+
+CT2BarServices& T2BarServices()
+{
+    return g_services ? *g_services : g_defaults;
+}
+
+void SetT2BarServices(CT2BarServices* services)
+{
+    g_services = services;
+}
+
+int CT2BarServices::RunManualShotDialog(Shot* shot)
+{
+    CDlgManualShot dialog;
+    if (dialog.DoModal() != IDOK)
+        return 2;
+    dialog.GetShot(shot);
+    return 1;
+}
+
+int CT2BarServices::ConnectInstrumentProfile()
+{
+    CInstProfDlg dialog(nullptr);
+    return dialog.ConnectInstrument(1);
+}
+
+CString CT2BarServices::FormatDistance(double length)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+    if (!util) {
+        CString text;
+        text.Format(L"%.3f", length);
+        return text;
+    }
+    return util->FormatDistance(length, DistanceFormat {});
+}
