@@ -24,10 +24,9 @@ class CAppT2BarServices : public CT2BarServices {
 public:
     int StoreTopoShot(const Shot& shot) override
     {
-        // The topo shot's own silent store comes with the traverse
-        // controller; until then it stores as a plain observation.
+        // Stored silently with its linework by the traverse controller.
         TraverseCtrl* traverse = Traverse();
-        return traverse ? traverse->StoreObservation(shot, 120) : 0;
+        return traverse ? traverse->StoreTopoShot(shot) : 0;
     }
     int StoreObservation(const Shot& shot, int code, int writerMode, Pnt* stored) override
     {
