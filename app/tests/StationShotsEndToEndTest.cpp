@@ -24,6 +24,7 @@
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
+#include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -48,6 +49,8 @@ const wchar_t kShotsJob[] = L"\\VL Projects\\Shots\\";
 const wchar_t kShotsRawFile[] = L"\\VL Projects\\Shots\\Shots.raw";
 // The raw file's processing that computes points from its records again.
 constexpr int kShotsRawRecompute = 2;
+// The bar's topo mode: shots stored silently with their linework.
+constexpr int kShotsTopoMode = 1;
 
 // The setup block as an earlier day's setup left it (UTF-8, as the program
 // writes it): the station and backsight stored, the heights, the
@@ -118,9 +121,11 @@ protected:
         }
         m_scene = vl::test::DeviceRoot() + "/shots.scene";
         m_transcript = vl::test::DeviceRoot() + "/shots-transcript.txt";
+        m_faults = vl::test::DeviceRoot() + "/shots-faults.txt";
         WriteShotsScene(m_scene, "20");
+        vl::test::WriteHostFile(m_faults, "");
         std::string output;
-        ASSERT_TRUE(m_sim.Start(m_scene, m_transcript, output)) << output;
+        ASSERT_TRUE(m_sim.Start(m_scene, m_transcript, output, m_faults)) << output;
     }
     // First start: English, the project opened from the start page by a
     // double tap on its row, the simulator connected.
@@ -166,9 +171,9 @@ protected:
     }
 
     // The stored point equals the prism's ground point within a millimetre.
-    void ExpectShotsPrism(const ShotsPrism& prism)
+    void ExpectShotsPrism(const ShotsPrism& prism, const CString& id = CString())
     {
-        CgPoint* stored = m_app.FindPoint(CString(prism.id));
+        CgPoint* stored = m_app.FindPoint(id.IsEmpty() ? CString(prism.id) : id);
         ASSERT_NE(stored, nullptr) << "point " << prism.id << " was not stored\n" << ShotsLog();
         EXPECT_NEAR(stored->getNorthing(), prism.north, 0.001) << prism.id;
         EXPECT_NEAR(stored->getEasting(), prism.east, 0.001) << prism.id;
@@ -176,7 +181,7 @@ protected:
     }
 
     SimulatorProcess m_sim;
-    std::string m_scene, m_transcript;
+    std::string m_scene, m_transcript, m_faults;
     CVeltranoApp m_app;
     CT2DialogBar* m_bar = nullptr;
 };
@@ -190,7 +195,7 @@ TEST_F(StationShotsTest, MeasuresFromTheSetupOfTheRawFile)
     ASSERT_NE(setup->GetStationPnt(), nullptr) << "the raw file's setup was not read\n" << ShotsLog();
     EXPECT_EQ(setup->GetStationPnt()->GetIdTxt(), CString(L"1"));
     EXPECT_NEAR(setup->m_InstrumentHeight, 1.55, 1e-9);
-    EXPECT_NEAR(std::remainder(setup->GetOrientationCorrection() - 330.0, 360.0), 0.0, 1e-9);
+    EXPECT_NEAR(setup->GetOrientationCorrection(), 330.0, 1e-9);
 
     // Mode 2: a tap on Measure, the store dialog answered with the id and a
     // code typed; the point lies where prism 20 stands.
@@ -217,4 +222,98 @@ TEST_F(StationShotsTest, MeasuresFromTheSetupOfTheRawFile)
     ASSERT_EQ(m_app.FindPoint(CString(L"20")), nullptr);
     ASSERT_EQ(m_app.GetZIRRaw()->SetFile(kShotsRawFile, kShotsRawRecompute), 1);
     ExpectShotsPrism(kShotsPrisms[0]);
+
+    // The topo mode, picked on the measuring-mode page that the mode button
+    // opens; straight line coding on the topo bar. Prisms 21 and 22 are
+    // stored silently under the next ids, each where it stands.
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kShotsTopoMode);
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    ASSERT_EQ(m_bar->GetMeasureMode(), kShotsTopoMode);
+    CTopoToolbar1* topo = m_app.GetMainFrame()->GetTopoToolbar();
+    ASSERT_NE(topo, nullptr);
+    TapAsPerson(topo->GetDlgItem(CTopoToolbar1::IDC_STRAIGHT));
+    ASSERT_EQ(m_app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
+    const std::size_t modalsBefore = vl::ui::test::ModalLog().size();
+    std::vector<CString> topoIds;
+    for (const ShotsPrism* prism : {&kShotsPrisms[1], &kShotsPrisms[2]}) {
+        SCOPED_TRACE(prism->id);
+        WriteShotsScene(m_scene, prism->id);
+        ASSERT_TRUE(m_sim.ReadAgain());
+        if (prism == &kShotsPrisms[2]) {
+            // A point on an arc: the line goes on straight after it.
+            TapAsPerson(topo->GetDlgItem(CTopoToolbar1::IDC_ARCPOINT));
+            ASSERT_EQ(m_app.GetLineToggle(), CTopoToolbar1::LINE_ARCPOINT);
+        }
+        // The shot takes the id the topo bar shows.
+        const CString id = topo->GetPointId();
+        ASSERT_FALSE(id.IsEmpty());
+        ASSERT_EQ(m_app.FindPoint(id), nullptr) << "the topo bar offers a stored id";
+        topoIds.push_back(id);
+        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.FindPoint(id) != nullptr; }, 10000))
+            << ShotsLog() << vl::test::ReadHostFile(vl::test::HostPath(kShotsRawFile));
+        ExpectShotsPrism(*prism, id);
+    }
+    EXPECT_NE(topoIds[0], topoIds[1]) << "the point id did not advance";
+    EXPECT_EQ(vl::ui::test::ModalLog().size(), modalsBefore) << "a topo shot opened a window\n" << ShotsLog();
+    EXPECT_EQ(m_app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
+    EXPECT_EQ(topo->GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT) << "the topo bar shows another state";
+    EXPECT_EQ(m_app.FindPoint(topoIds[0])->getPointGeometry(), 1);
+    EXPECT_EQ(m_app.FindPoint(topoIds[1])->getPointGeometry(), 2) << "the arc point is stored as one";
+    const std::string topoRaw = vl::test::ReadHostFile(vl::test::HostPath(kShotsRawFile));
+    for (const CString& id : topoIds) {
+        const std::string record = "SS,OP1,FP" + std::string(CStringA(id).GetString()) + ",";
+        EXPECT_NE(topoRaw.find(record), std::string::npos) << record << "\n" << topoRaw;
+    }
+}
+
+// In the stake mode the radio link drops (the instrument falls silent) and
+// comes back: the bar shows that nothing is connected while it is down,
+// remembering that it was staking, and returns to the total station's
+// buttons; the stake mode then measures again.
+TEST_F(StationShotsTest, TheStakeModeComesBackWithTheLink)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    // The staking workflow starts the stake mode (its own screens are not
+    // there yet to lead here by taps).
+    m_bar->SetMeasureMode(CT2DialogBar::MODE_STAKE);
+    ASSERT_EQ(m_bar->GetMeasureMode(), CT2DialogBar::MODE_STAKE);
+    vl::test::WriteHostFile(m_faults, "any silence count 100000\n");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetStoredLinkState() == 1; }, 20000))
+        << "the bar did not see the link drop";
+    EXPECT_NE(m_bar->GetButtonSet(), 2);
+    EXPECT_EQ(m_bar->GetResumeStaking(), 1);
+    vl::test::WriteHostFile(m_faults, "");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetStoredLinkState() == 2; }, 20000))
+        << "the bar did not see the link come back";
+    EXPECT_EQ(m_bar->GetButtonSet(), 2);
+    // The rebuild on the link's return takes the default mode (the resume
+    // flag is cleared as the new state is not "nothing connected"); the
+    // staking workflow starts the stake mode again.
+    EXPECT_EQ(m_bar->GetResumeStaking(), 0);
+    EXPECT_EQ(m_bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    m_bar->SetMeasureMode(CT2DialogBar::MODE_STAKE);
+    ASSERT_EQ(m_bar->GetMeasureMode(), CT2DialogBar::MODE_STAKE);
+
+    // A tap on Measure takes the stake shot: prism 23's true reading.
+    WriteShotsScene(m_scene, "23");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    const std::size_t measured = m_sim.Said("> %R1Q,2108,");
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_sim.Said("> %R1Q,2108,") > measured; }, 10000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetLastShot().m_SlopeDist > 9.0; }, 10000));
+    const Shot shot = m_bar->GetLastShot();
+    // Prism 23 lies 6 north and 8 west, 1.55 below the instrument's centre:
+    // azimuth 306.87 on a circle whose zero points to 330 reads 336.87.
+    constexpr double kDeg = 180.0 / 3.14159265358979323846;
+    EXPECT_NEAR(shot.m_SlopeDist, std::hypot(10.0, 1.55), 0.001);
+    EXPECT_NEAR(shot.m_HzAngle, 360.0 - std::atan2(8.0, 6.0) * kDeg - 330.0 + 360.0, 1.0 / 3600.0);
+    EXPECT_NEAR(shot.m_VAngle, 90.0 + std::atan2(1.55, 10.0) * kDeg, 1.0 / 3600.0);
 }
