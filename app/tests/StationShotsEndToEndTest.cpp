@@ -1,12 +1,12 @@
 // Measuring from a station set up in the project's raw file, through the
 // real program against the simulator's scene: the project "Shots" holds a
 // raw file whose setup block (station 1, backsight 9 read at circle 30,
-// instrument height 1.55, prism height 1.8) the program reads as it opens
+// instrument height 1.55, target height 0) the program reads as it opens
 // the project; the simulator stands over station 1 with its circle turned
 // the same way. Taps on the instrument bar then measure the scene's
 // prisms: in the store mode through the store dialog, in the topo mode
-// silently with line coding, and in the stake mode across a link that
-// drops and comes back.
+// (picked from the mode button's page) silently with line coding, and in
+// the stake mode across a link that drops and comes back.
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "DlgEditPnts.h"
