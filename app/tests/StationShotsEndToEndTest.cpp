@@ -66,7 +66,8 @@ const char kShotsRaw[] = "\xEF\xBB\xBFJB,NMShots,DT12-14-2026,TM08:00:00\n"
                          "BR,OP1,BP9,AR30.00000,ZE89.17019,SD100.0078\n";
 
 // The field around station 1: the circle reads 30 on azimuth 0 (its zero
-// points to azimuth 330); prisms 1.8 above their ground points.
+// points to azimuth 330); prisms on their ground points (the target height 0
+// the setup block gives).
 struct ShotsPrism {
     const char* id;
     double north, east, elevation;
