@@ -1,11 +1,15 @@
 #include "AppRawServices.h"
 
 #include "RawServices.h"
+#include "T2.h"
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
 namespace {
+
+// The driver's height kind that holds the instrument height.
+constexpr int kInstrumentHeightKind = 4;
 
 class CAppRawServices : public CRawServices {
 public:
@@ -19,6 +23,15 @@ public:
     {
         const CVeltranoApp* app = GetVeltranoApp();
         return app && app->GetEncodingType() == 3 ? 3 : 2;
+    }
+    // The driver's instrument height (its kind-4 height, metres): the LS
+    // record before a shot carries it, so that a replay of the raw file
+    // computes the shot from the height it was measured with.
+    double GetInstrumentHeight() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        T2* t2 = app ? app->GetT2() : nullptr;
+        return t2 ? t2->GetTargetHeight(kInstrumentHeightKind) : 0.0;
     }
     CSvPnts* GetPointStore() override
     {

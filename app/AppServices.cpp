@@ -432,8 +432,13 @@ void CVeltranoApp::SetLineToggle(int command)
         if (frame->GetCurrentMode() == MODE_LINE_COMMAND)
             frame->ShowLineCmdBar(0);
     }
-    if (CTopoToolbar1* bar = GetTopoToolbar())
-        bar->RefreshLinework();
+    // The topo bar shows the state (its toggles set it through here too).
+    if (CTopoToolbar1* bar = GetTopoToolbar()) {
+        if (bar->GetLineToggle() != m_LineToggle)
+            bar->SetLineToggle(m_LineToggle);
+        else
+            bar->RefreshLinework();
+    }
 }
 
 // ---- Points ------------------------------------------------------------------------

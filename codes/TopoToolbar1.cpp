@@ -1,6 +1,7 @@
 #include "TopoToolbar1.h"
 
 #include "LoadStr.h"
+#include "PointsServices.h"
 #include "TraverseCtrl.h"
 #include "VLBaseApp.h"
 
@@ -112,6 +113,10 @@ void CTopoToolbar1::SetLineToggle(int state)
         state = LINE_NONE;
     m_LineToggle = state;
     RefreshLinework();
+    // The application keeps the state the stored points follow; it shows
+    // its changes here in turn (and stops there, the states being equal).
+    if (PointsServices::Get().GetLineToggle() != state)
+        PointsServices::Get().SetLineToggle(state);
 }
 
 void CTopoToolbar1::SetFigureName(LPCTSTR name)

@@ -1,13 +1,15 @@
 // A field day with the simulated total station, as the README tells a new
 // surveyor to run it, on a fresh device root and through the real program
 // only (its start-up, frame, bars and dialogs, driven by taps):
-// "tssim --com 3" first, then the program; the language at first start, a
-// new project, the simulator connected, a station stored and occupied,
-// three points measured from the instrument bar and stored with codes, one
+// "tssim --com 3 --scene testdata/tssim/field-day.scene" first, then the
+// program; the language at first start, a new project, the simulator
+// connected, a station stored and occupied, three prisms of the scene
+// measured from the instrument bar and stored with codes where they lie, one
 // edited and one deleted in the coordinate database, DXF and LandXML
 // exported. The files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
+#include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
@@ -17,7 +19,9 @@
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
+#include "PersonInput.h"
 #include "Prompt.h"
+#include "SimulatorProcess.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2DialogBar.h"
@@ -30,20 +34,13 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <csignal>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
 #include <functional>
-#include <poll.h>
-#include <spawn.h>
+#include <memory>
 #include <string>
-#include <sys/wait.h>
-#include <unistd.h>
 #include <vector>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -54,101 +51,50 @@ using vl::ui::test::ModalScript;
 
 const wchar_t kFieldJob[] = L"\\VL Projects\\Field1\\";
 
-// The simulator as the README starts it, in the test's device root (the
-// child inherits VELTRANO_ROOT): it maps "COM3:" to its terminal and adds
-// and selects its profile, then answers until it is stopped.
-class FieldDaySimulator {
-public:
-    ~FieldDaySimulator() { Stop(); }
-    // Starts "tssim --com 3 --transcript <file>" and waits until it says
-    // the profile is selected; false (with its output) when it does not.
-    bool Start(const std::string& transcript, std::string& output)
-    {
-        int out[2];
-        if (::pipe(out) != 0)
-            return false;
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-        posix_spawn_file_actions_adddup2(&actions, out[1], 2);
-        posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = vl::test::BuildDir() + "/bin/tssim";
-        std::vector<std::string> args = {program, "--com", "3", "--transcript", transcript};
-        std::vector<char*> argv;
-        for (std::string& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        const int spawned = posix_spawn(&m_pid, program.c_str(), &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        ::close(out[1]);
-        if (spawned != 0) {
-            m_pid = -1;
-            ::close(out[0]);
-            output = "cannot start " + program;
-            return false;
-        }
-        // Its lines, until the one that says the program will reach it.
-        bool ready = false;
-        for (int waited = 0; !ready && waited < 100; ++waited) {
-            pollfd p {out[0], POLLIN, 0};
-            if (::poll(&p, 1, 100) <= 0)
-                continue;
-            char buf[512];
-            const ssize_t n = ::read(out[0], buf, sizeof buf);
-            if (n <= 0)
-                break;
-            output.append(buf, static_cast<std::size_t>(n));
-            ready = output.find("selected") != std::string::npos;
-        }
-        ::close(out[0]);
-        return ready;
-    }
-    void Stop()
-    {
-        if (m_pid <= 0)
-            return;
-        ::kill(m_pid, SIGTERM);
-        int status = 0;
-        while (::waitpid(m_pid, &status, 0) < 0 && errno == EINTR) {
-        }
-        m_pid = -1;
-    }
-
-private:
-    pid_t m_pid = -1;
+// The field (testdata/tssim/field-day.scene, which the README's survey
+// uses too): the station keyed in as point 1 (northing 5000, easting 1000,
+// elevation 100) and the prisms measured from it, their ground points as
+// expected back; the instrument and prism heights are 0, as the setup
+// keeps them.
+struct FieldPrism {
+    const char* id;
+    double north, east, elevation;
+};
+const FieldPrism kFieldPrisms[] = {
+    {"2", 5030.0, 1040.0, 101.25},    // 50 m north-east
+    {"3", 4988.0, 1009.0, 99.40},     // 15 m south-east
+    {"4", 5006.0, 992.0, 100.00},     // 10 m north-west
+    {"5", 5020.0, 1000.0, 103.10},    // 20 m north, up the bank
 };
 
-// ---- Input as a person gives it ----
-
-void FieldTap(CWnd* wnd)
+// The field's scene with the telescope turned onto a prism: its "aim" line
+// changed, as a person edits it before "kill -HUP".
+void WriteFieldScene(const std::string& path, const char* aim)
 {
-    ASSERT_NE(wnd, nullptr);
-    ASSERT_TRUE(wnd->IsWindowVisible());
-    ASSERT_TRUE(wnd->IsWindowEnabled());
-    CRect rc;
-    wnd->GetClientRect(&rc);
-    vl::ui::test::Tap(wnd, rc.CenterPoint());
-    vl::ui::test::ProcessEvents();
+    const std::string field = vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/tssim/field-day.scene");
+    const std::size_t at = field.find("\naim ");
+    ASSERT_NE(at, std::string::npos) << "the field's scene aims nowhere";
+    const std::size_t end = field.find('\n', at + 1);
+    vl::test::WriteHostFile(path, field.substr(0, at) + "\naim " + aim +
+                                      (end == std::string::npos ? std::string("\n") : field.substr(end)));
 }
+
+// The stored point equals the prism's ground point within a millimetre.
+void ExpectFieldPrism(CVeltranoApp& app, const FieldPrism& prism)
+{
+    CgPoint* stored = app.FindPoint(CString(prism.id));
+    ASSERT_NE(stored, nullptr) << "point " << prism.id << " was not stored";
+    EXPECT_NEAR(stored->getNorthing(), prism.north, 0.001) << prism.id;
+    EXPECT_NEAR(stored->getEasting(), prism.east, 0.001) << prism.id;
+    EXPECT_NEAR(stored->getElevation(), prism.elevation, 0.001) << prism.id;
+}
+
+// ---- Input as a person gives it ----
 
 void FieldTapItem(CWnd* dlg, int id)
 {
     ASSERT_NE(dlg, nullptr);
-    FieldTap(dlg->GetDlgItem(id));
-}
-
-// Replaces a field's text: a tap in it, then the text as the keyboard
-// leaves it (the edit's change notification follows, as after typing).
-void FieldType(CWnd* dlg, int id, const std::wstring& text)
-{
-    CWnd* field = dlg->GetDlgItem(id);
-    ASSERT_NE(field, nullptr);
-    FieldTap(field);
-    field->SetWindowText(text.c_str());
-    vl::ui::test::ProcessEvents();
-    CString typed;
-    field->GetWindowText(typed);
-    EXPECT_EQ(typed, CString(text.c_str()));
+    TapAsPerson(dlg->GetDlgItem(id));
 }
 
 // Taps the entry of a menu page that runs the action.
@@ -203,11 +149,11 @@ ModalScript FieldStore(const std::wstring& expectId, const std::wstring& typeId,
         dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id);
         EXPECT_EQ(id, CString(expectId.c_str())) << "the id the store dialog proposes";
         if (!typeId.empty())
-            FieldType(dlg, CDlgEditPnts::IDC_POINT_ID, typeId);
-        FieldType(dlg, CDlgEditPnts::IDC_DESCRIPTION, code);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, typeId);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, code);
         if (coords)
             for (int i = 0; i < 3; ++i)
-                FieldType(dlg, CDlgEditPnts::IDC_COORD0 + i, coords[i]);
+                TypeAsPerson(dlg, CDlgEditPnts::IDC_COORD0 + i, coords[i]);
         if (!shot.empty())
             FieldShot(dlg, shot);
         FieldTapItem(dlg, IDOK);
@@ -262,15 +208,19 @@ protected:
 
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
-    // 1. The simulator, as the README starts it.
-    FieldDaySimulator sim;
+    // 1. The simulator, as the README starts it, in the field: set up over
+    // the station, its telescope on prism 2.
+    SimulatorProcess sim;
     const std::string transcript = vl::test::DeviceRoot() + "/tssim-transcript.txt";
+    const std::string scene = vl::test::DeviceRoot() + "/field-scene.txt";
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "2"));
     std::string simOutput;
-    ASSERT_TRUE(sim.Start(transcript, simOutput)) << simOutput;
+    ASSERT_TRUE(sim.Start(scene, transcript, simOutput)) << simOutput;
 
     // 2. The program's first start: the language, then a new project from
     // the start page, named by keys.
-    CVeltranoApp app;
+    auto first = std::make_unique<CVeltranoApp>();
+    CVeltranoApp& app = *first;
     AnswerNextModal(FieldStep([](CWnd* w) {
         FieldShot(w, "fieldday_language_480x640.png");
         FieldTapMenuEntry(w, dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));   // English, the first entry
@@ -281,7 +231,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         FieldTapItem(w, CDlgStart::IDC_NEW_PROJECT);
     }));
     AnswerNextModal(FieldStep([](CWnd* w) {
-        FieldType(w, CNewProjNameDlg::IDC_NAME, L"Field1");
+        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Field1");
         FieldTapItem(w, IDOK);
     }));
     // The project opens and connects the instrument of the selected profile
@@ -321,17 +271,21 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
     FieldShot(frame, "fieldday_connected_480x640.png");
 
-    // 3. Three points measured from the bar, each stored with its code; the
-    // store dialog proposes the next free id every time and the topo bar
-    // shows it.
+    // 3. Three prisms measured from the bar, each stored with its code: the
+    // telescope turned onto the prism, a tap on Measure. The store dialog
+    // proposes the next free id every time and the topo bar shows it; the
+    // stored point is the prism's ground point.
     const wchar_t* codes[] = {L"FENCE", L"TREE", L"EDGE"};
     const wchar_t* ids[] = {L"2", L"3", L"4"};
     for (int i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
+        ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[i].id));
+        ASSERT_TRUE(sim.ReadAgain());
         AnswerNextModal(FieldStore(ids[i], L"", codes[i], nullptr, i == 0 ? "fieldday_store_shot_480x640.png" : ""));
         CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
-        FieldTap(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+        ExpectFieldPrism(app, kFieldPrisms[i]);
     }
     EXPECT_EQ(frame->GetTopoToolbar()->GetPointId(), CString(L"5"));
 
@@ -340,7 +294,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // its rows and buttons; the database stays open after the edit.
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 7); }));      // data
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));      // point database
-    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     CCgPointDBFDlg* database = frame->GetPointDBFDlg();
     ASSERT_NE(database, nullptr);
@@ -349,7 +303,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     FieldShot(database, "fieldday_database_480x640.png");
     FieldTapRow(database, L"3");
     AnswerNextModal(FieldStep([](CWnd* dlg) {
-        FieldType(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"OAK");
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"OAK");
         FieldTapItem(dlg, IDOK);
     }));
     CPrompt::ScriptAnswer(0);   // OAK is no code of the library: store it as it is
@@ -373,13 +327,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         FieldTapItem(w, IDOK);                                                  // its options as they are
     }));
     AnswerNextModal(ChooseFileScript(L"field.dxf"));
-    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));      // LandXML export
     AnswerNextModal(ChooseFileScript(L"field.xml"));
-    FieldTap(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
 
     // 6. The simulator measured: its transcript holds the measure requests.
@@ -415,8 +369,65 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++xmlPoints;
     EXPECT_EQ(xmlPoints, 3u) << landxml;
 
-    // The point database read by GDAL: the station and points 2 and 3, the
-    // edited code read back.
+    // 7. The next morning: the program starts again and opens the project
+    // from the start page (a double tap on its row); the raw file's setup
+    // records, read as it opens, set the station up again, and the next
+    // prism measured from the bar is stored where it lies.
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+    first.reset();
+    vl::ui::test::Reset();
+    CPrompt::ResetTestHook();
+    CVeltranoApp again;
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* page = dynamic_cast<CDlgStart*>(w);
+        ASSERT_NE(page, nullptr);
+        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+        ASSERT_NE(grid, nullptr);
+        CRect cell;
+        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+        EXPECT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Field1"));
+        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+    }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        FieldTapItem(w, CDlgReconnect::IDC_RECONNECT);
+    }));
+    CPrompt::ScriptAnswer(1);   // use the last station setup? yes
+    ASSERT_TRUE(again.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return again.IsProjectOpen() == 1; }, 20000))
+        << "the project did not open at the second start";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    ASSERT_EQ(again.GetT2()->IsConnected(), 1) << "the simulator is not connected at the second start";
+    bool askedForSetup = false;
+    for (const auto& shown : CPrompt::Shown())
+        askedForSetup = askedForSetup || CString(shown.message).Find(L"last station setup") >= 0;
+    EXPECT_TRUE(askedForSetup) << "the program did not offer the last station setup";
+    const COrientate* replayed = again.GetTraverseCtrl()->GetOrientation();
+    ASSERT_NE(replayed->GetStationPnt(), nullptr) << "the raw file's setup was not read:\n"
+                                                  << vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(replayed->GetStationPnt()->GetIdTxt(), CString(L"1"));
+    CT2DialogBar* barAgain = again.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return barAgain->GetButtonSet() == 2; }, 5000));
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "5"));
+    ASSERT_TRUE(sim.ReadAgain());
+    // The store dialog proposes 4, free again since its point was deleted;
+    // the surveyor keys in 5.
+    AnswerNextModal(FieldStore(L"4", L"5", L"BANK", nullptr, ""));
+    CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ExpectFieldPrism(again, kFieldPrisms[3]);
+    const auto shotsAgain = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "SS,");
+    ASSERT_EQ(shotsAgain.size(), 4u);
+    EXPECT_EQ(shotsAgain.back().rfind("SS,OP1,FP5,", 0), 0u) << shotsAgain.back();
+    again.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    again.ExitInstance();
+
+    // The point database read by GDAL: the station and points 2, 3 and 5,
+    // the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -425,8 +436,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    EXPECT_EQ(features, 3u) << dbf;
-    for (const char* code : {"STN", "FENCE", "OAK"})
+    EXPECT_EQ(features, 4u) << dbf;
+    for (const char* code : {"STN", "FENCE", "OAK", "BANK"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;

@@ -186,7 +186,7 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
         double hz = 0;
         if (r.Params.empty() || !ParseDouble(r.Params[0], hz))
             return Reply(id, kBadParameter);
-        s.Hz = hz;
+        s.SetCircle(hz);
         return Reply(id, kOk);
     }
     case 2117:      // tracking reading
@@ -267,10 +267,12 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
         double hz = 0, v = 0;
         if (r.Params.size() < 2 || !ParseDouble(r.Params[0], hz) || !ParseDouble(r.Params[1], v))
             return Reply(id, kBadParameter);
-        s.Hz = hz;
-        s.V = v;
+        s.TurnTo(hz, v);
         return Reply(id, kOk);
     }
+    case 9028:      // change face: the same line of sight in the other face
+        s.ChangeFace();
+        return Reply(id, kOk);
     case 9037:      // fine adjust
         return Reply(id, s.TargetPresent ? kOk : kNoTarget);
     case 18005:     // ATR on/off

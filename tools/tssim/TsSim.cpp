@@ -178,6 +178,28 @@ void Transcript::Clear()
     m_entries.clear();
 }
 
+// ---- Instrument state -------------------------------------------------------
+
+void InstrumentState::TurnTo(double hz, double v)
+{
+    Hz = hz;
+    V = v;
+    NoiseHz = NoiseV = 0.0;
+}
+
+void InstrumentState::SetCircle(double hz)
+{
+    Orientation = Normalised(Orientation + (Hz - NoiseHz) - hz);
+    Hz = hz;
+    NoiseHz = 0.0;
+}
+
+void InstrumentState::ChangeFace()
+{
+    const double pi = 3.14159265358979323846;
+    TurnTo(Normalised(Hz - NoiseHz + pi), Normalised(2.0 * pi - (V - NoiseV)));
+}
+
 // ---- Simulator ------------------------------------------------------------------
 
 Simulator::Simulator(std::unique_ptr<Family> family) : m_family(std::move(family)) {}
@@ -290,6 +312,48 @@ void Simulator::UpdateState(const std::function<void(InstrumentState&)>& change)
     change(m_state);
 }
 
+void Simulator::SetScene(const Scene& scene)
+{
+    {
+        std::lock_guard lock(m_lock);
+        m_scene = std::make_unique<SceneModel>(scene);
+        m_scene->Place(m_state);
+    }
+    m_transcript.Add('!', "scene set");
+}
+
+std::optional<Scene> Simulator::GetScene() const
+{
+    std::lock_guard lock(m_lock);
+    return m_scene ? std::optional<Scene>(m_scene->Get()) : std::nullopt;
+}
+
+bool Simulator::MoveStation(double north, double east, double elevation)
+{
+    std::lock_guard lock(m_lock);
+    if (!m_scene)
+        return false;
+    m_scene->MoveStation(north, east, elevation);
+    return true;
+}
+
+bool Simulator::AimAt(const std::string& prismId, int face)
+{
+    std::lock_guard lock(m_lock);
+    return m_scene && m_scene->AimAt(m_state, prismId, face);
+}
+
+std::optional<std::string> Simulator::InScene(
+    const std::function<std::optional<std::string>(InstrumentState&)>& work)
+{
+    if (!m_scene)
+        return work(m_state);
+    m_scene->BeforeAnswer(m_state);
+    auto result = work(m_state);
+    SceneModel::AfterAnswer(m_state);
+    return result;
+}
+
 void Simulator::DropClient()
 {
     if (m_client >= 0)
@@ -357,7 +421,7 @@ void Simulator::Handle(int fd, const std::string& request)
         if (m_silent && !fault)
             fault = FaultKind::Silence;
         // The instrument acts on the request even when its answer goes wrong.
-        answer = m_family->Answer(request, m_state);
+        answer = InScene([&](InstrumentState& state) { return m_family->Answer(request, state); });
     }
     if (fault) {
         m_transcript.Add('!', std::string("fault ") + FaultName(*fault));
@@ -383,7 +447,7 @@ void Simulator::Handle(int fd, const std::string& request)
             std::optional<std::string> record;
             {
                 std::lock_guard lock(m_lock);
-                record = m_family->Unsolicited(m_state);
+                record = InScene([&](InstrumentState& state) { return m_family->Unsolicited(state); });
             }
             if (record)
                 SendBySelf(*record);
@@ -463,7 +527,7 @@ void Simulator::Run()
             std::optional<std::string> record;
             {
                 std::lock_guard lock(m_lock);
-                record = m_family->Unsolicited(m_state);
+                record = InScene([&](InstrumentState& state) { return m_family->Unsolicited(state); });
             }
             if (record)
                 SendBySelf(*record);

@@ -18,6 +18,8 @@
 #include <thread>
 #include <vector>
 
+#include "Scene.h"
+
 namespace tssim {
 
 // What the simulated instrument knows about itself. Angles in radians,
@@ -65,6 +67,19 @@ struct InstrumentState {
     std::map<std::string, std::string> Files;
     std::string TransferFile;           // the file of the running download
     int TransferBlockSize = 0;          // bytes per block asked for at set-up
+    // Azimuth of horizontal circle reading 0; only a scene (Scene.h) reads it.
+    double Orientation = 0.0;
+    // The noise a scene has added to Hz and V for the request being answered.
+    double NoiseHz = 0.0, NoiseV = 0.0;
+
+    // The telescope turned to the circle readings.
+    void TurnTo(double hz, double v);
+    // The horizontal circle set to a reading: the telescope stays where it
+    // points, so the circle's orientation changes with the reading.
+    void SetCircle(double hz);
+    // Transit and turn: the same line of sight in the other face (Hz half a
+    // turn on, V mirrored about the vertical).
+    void ChangeFace();
 };
 
 enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect, Unsolicited };
@@ -179,6 +194,18 @@ public:
     InstrumentState GetState() const;
     void UpdateState(const std::function<void(InstrumentState&)>& change);
 
+    // Readings from the scene from now on (Scene.h): the instrument takes
+    // the scene's height, circle orientation and aim; its distances and
+    // target are those of the prism in the line of sight.
+    void SetScene(const Scene& scene);
+    // The scene as it stands now; empty without one.
+    std::optional<Scene> GetScene() const;
+    // The instrument set up on another point; false without a scene.
+    bool MoveStation(double north, double east, double elevation);
+    // The telescope turned onto a prism of the scene (as a person turns it
+    // by hand), face 1 or 2; false for an unknown prism or without a scene.
+    bool AimAt(const std::string& prismId, int face = 1);
+
     Transcript& GetTranscript() { return m_transcript; }
     const Family& GetFamily() const { return *m_family; }
 
@@ -187,12 +214,16 @@ private:
     void ClosePty();
     void Run();
     void Handle(int fd, const std::string& request);
+    // The family's work on the state (under m_lock), through the scene's
+    // readings when there is one.
+    std::optional<std::string> InScene(const std::function<std::optional<std::string>(InstrumentState&)>& work);
     void DropClient();
     bool WriteAll(int fd, const std::string& bytes);
 
     std::unique_ptr<Family> m_family;
     mutable std::mutex m_lock;              // state, faults, silence
     InstrumentState m_state;
+    std::unique_ptr<SceneModel> m_scene;
     std::vector<FaultRule> m_faults;
     bool m_silent = false;
     long long m_requests = 0;

@@ -1,9 +1,14 @@
 // tssim: the instrument simulator as a program.
 //
 //   tssim [--tcp PORT] [--com N] [--link PATH] [--family NAME]
-//         [--script FILE] [--transcript FILE] [--name TEXT]
+//         [--script FILE] [--scene FILE] [--transcript FILE] [--name TEXT]
 //
 // Without --tcp it answers on a new pseudo-terminal and prints its path.
+// --scene FILE measures in a scene (station, instrument height, circle
+// orientation, prisms, noise, aim; see Scene.h). SIGHUP reads the fault
+// script and the scene again, so that an edited scene moves the station or
+// turns the telescope onto another prism, and an edited script starts or
+// ends faults (the counts of the old rules start afresh).
 // --com N points "COM<N>:" of the device registry (VELTRANO_ROOT) at it and
 // adds the "Simulator (GeoCOM)" profile to the program's settings file, so
 // that the program started afterwards (scripts/run) connects to it. It runs
@@ -25,17 +30,59 @@
 namespace {
 
 volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_reload = 0;
 
 void OnSignal(int)
 {
     g_stop = 1;
 }
 
+void OnReload(int)
+{
+    g_reload = 1;
+}
+
 int Usage()
 {
     std::cerr << "usage: tssim [--tcp PORT] [--com N] [--link PATH] [--family NAME] [--script FILE]\n"
-                 "             [--transcript FILE] [--name TEXT]\n";
+                 "             [--scene FILE] [--transcript FILE] [--name TEXT]\n"
+                 "  SIGHUP reads the fault script and the scene file again.\n"
+                 "  --scene FILE  measure in a scene, one statement a line:\n"
+                 "                  station <north> <east> <elevation>\n"
+                 "                  instrument-height <m>\n"
+                 "                  orientation <degrees>      azimuth of horizontal circle reading 0\n"
+                 "                  prism <id> <north> <east> <elevation> <height>\n"
+                 "                  noise <seed> <angle seconds> <distance mm>\n"
+                 "                  aim <prism id> [I|II]\n"
+                 "                a reading measures the nearest prism within 30\" of the line of sight\n";
     return 2;
+}
+
+// Reads a file and parses it; false (with a message naming the file) when
+// it cannot be read or parsed.
+template <class Parsed>
+bool ReadAndParse(const std::string& path, Parsed& parsed,
+                  bool (*parse)(const std::string&, Parsed&, std::string&))
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !parse(text.str(), parsed, error)) {
+        std::cerr << "tssim: " << path << ": " << (in ? error : "cannot read") << "\n";
+        return false;
+    }
+    return true;
+}
+
+bool ReadFaults(const std::string& path, std::vector<tssim::FaultRule>& rules)
+{
+    return ReadAndParse(path, rules, &tssim::ParseFaultScript);
+}
+
+bool ReadScene(const std::string& path, tssim::Scene& scene)
+{
+    return ReadAndParse(path, scene, &tssim::ParseScene);
 }
 
 bool ToInt(const char* text, int lo, int hi, int& value)
@@ -54,7 +101,7 @@ int main(int argc, char** argv)
 {
     int tcpPort = -1;
     int com = 0;
-    std::string link, family = "geocom", script, transcript, name;
+    std::string link, family = "geocom", script, scene, transcript, name;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -70,6 +117,8 @@ int main(int argc, char** argv)
             family = argv[++i];
         else if (arg == "--script" && hasValue)
             script = argv[++i];
+        else if (arg == "--scene" && hasValue)
+            scene = argv[++i];
         else if (arg == "--transcript" && hasValue)
             transcript = argv[++i];
         else if (arg == "--name" && hasValue)
@@ -88,16 +137,16 @@ int main(int argc, char** argv)
     }
     tssim::Simulator sim(std::move(protocol));
     if (!script.empty()) {
-        std::ifstream in(script);
-        std::stringstream text;
-        text << in.rdbuf();
         std::vector<tssim::FaultRule> rules;
-        std::string error;
-        if (!in || !tssim::ParseFaultScript(text.str(), rules, error)) {
-            std::cerr << "tssim: " << script << ": " << (in ? error : "cannot read") << "\n";
+        if (!ReadFaults(script, rules))
             return 2;
-        }
         sim.SetFaults(rules);
+    }
+    if (!scene.empty()) {
+        tssim::Scene read;
+        if (!ReadScene(scene, read))
+            return 2;
+        sim.SetScene(read);
     }
     if (!transcript.empty())
         sim.GetTranscript().SetFile(transcript);
@@ -110,6 +159,21 @@ int main(int argc, char** argv)
         ::mkdir(dir.c_str(), 0700);
         link = dir + "/COM" + std::to_string(com);
     }
+    std::signal(SIGINT, OnSignal);
+    std::signal(SIGTERM, OnSignal);
+    std::signal(SIGHUP, OnReload);
+    // A client or a reader of the output that went away is no reason to end.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The signals stay blocked except while waiting (the simulator's thread,
+    // started after this, blocks them for good), so that none comes between
+    // looking at the flags and the wait.
+    sigset_t blocked, waiting;
+    sigemptyset(&blocked);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&blocked, s);
+    sigprocmask(SIG_BLOCK, &blocked, &waiting);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+        sigdelset(&waiting, s);
     const bool started = tcpPort >= 0 ? sim.StartTcp(tcpPort) : sim.StartPty(link);
     if (!started) {
         std::cerr << "tssim: cannot open the " << (tcpPort >= 0 ? "TCP endpoint" : "terminal") << "\n";
@@ -128,10 +192,26 @@ int main(int argc, char** argv)
         std::cout << "tssim: COM" << com << ": in " << vl::path::DeviceRoot()
                   << " now reaches it; profile \"Simulator (GeoCOM)\" selected" << std::endl;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
-    while (!g_stop)
-        ::pause();
+    while (!g_stop) {
+        if (!g_reload)
+            ::sigsuspend(&waiting);
+        if (g_reload) {
+            g_reload = 0;
+            // A file that does not read leaves what it gave as it was. The
+            // faults go in first, so that they are in force once the
+            // transcript says the scene was set.
+            std::vector<tssim::FaultRule> rules;
+            if (!script.empty() && ReadFaults(script, rules)) {
+                sim.SetFaults(rules);
+                std::cout << "tssim: faults read again from " << script << std::endl;
+            }
+            tssim::Scene read;
+            if (!scene.empty() && ReadScene(scene, read)) {
+                sim.SetScene(read);
+                std::cout << "tssim: scene read again from " << scene << std::endl;
+            }
+        }
+    }
     sim.Stop();
     return 0;
 }

@@ -1,0 +1,320 @@
+// Measuring from a station set up in the project's raw file, through the
+// real program against the simulator's scene: the project "Shots" holds a
+// raw file whose setup block (station 1, backsight 9 read at circle 30,
+// instrument height 1.55, target height 0) the program reads as it opens
+// the project; the simulator stands over station 1 with its circle turned
+// the same way. Taps on the instrument bar then measure the scene's
+// prisms: in the store mode through the store dialog, in the topo mode
+// (picked from the mode button's page) silently with line coding, and in
+// the stake mode across a link that drops and comes back.
+#include "CgPoint.h"
+#include "CgPointDB.h"
+#include "DlgEditPnts.h"
+#include "DlgReconnect.h"
+#include "DlgStart.h"
+#include "FreshProgramTest.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
+#include "PersonInput.h"
+#include "Prompt.h"
+#include "SvPnts.h"
+#include "TDSRaw.h"
+#include "SimulatorProcess.h"
+#include "T2.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "TopoToolbar1.h"
+#include "TraverseCtrl.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+const wchar_t kShotsJob[] = L"\\VL Projects\\Shots\\";
+const wchar_t kShotsRawFile[] = L"\\VL Projects\\Shots\\Shots.raw";
+// The raw file's processing that computes points from its records again.
+constexpr int kShotsRawRecompute = 2;
+// The bar's topo mode: shots stored silently with their linework.
+constexpr int kShotsTopoMode = 1;
+
+// The setup block as an earlier day's setup left it (UTF-8, as the program
+// writes it): the station and backsight stored, the heights, the
+// occupation, the backsight (azimuth 0 to point 9, read at circle 30) and
+// its reading.
+const char kShotsRaw[] = "\xEF\xBB\xBFJB,NMShots,DT12-14-2026,TM08:00:00\n"
+                         "MO,AD0,UN1,SF1.0000000000,EC0,EO0.0,AU0\n"
+                         "SP,PN1,N 2000.0000,E 3000.0000,EL50.0000,--STN\n"
+                         "SP,PN9,N 2100.0000,E 3000.0000,EL51.0000,--BS\n"
+                         "LS,HI1.550,HR0.000\n"
+                         "OC,OP1,N 2000.0000,E 3000.0000,EL50.0000,--STN\n"
+                         "BK,OP1,BP9,BS0.00000,BC30.00000\n"
+                         "BR,OP1,BP9,AR30.00000,ZE89.17019,SD100.0078\n";
+
+// The field around station 1: the circle reads 30 on azimuth 0 (its zero
+// points to azimuth 330); prisms on their ground points (the target height 0
+// the setup block gives).
+struct ShotsPrism {
+    const char* id;
+    double north, east, elevation;
+};
+const ShotsPrism kShotsPrisms[] = {
+    {"20", 2030.0, 3040.0, 51.20},   // 50 m at azimuth 53.13
+    {"21", 1991.0, 3012.0, 49.30},   // 15 m at azimuth 126.87
+    {"22", 2012.0, 3016.0, 50.10},   // 20 m at azimuth 53.13, a line with 20
+    {"23", 2006.0, 2992.0, 50.00},   // 10 m at azimuth 306.87
+};
+
+void WriteShotsScene(const std::string& path, const char* aim)
+{
+    std::string text = "station 2000 3000 50\ninstrument-height 1.55\norientation 330\n";
+    char line[160];
+    for (const ShotsPrism& p : kShotsPrisms) {
+        std::snprintf(line, sizeof line, "prism %s %.4f %.4f %.4f 0\n", p.id, p.north, p.east, p.elevation);
+        text += line;
+    }
+    text += std::string("aim ") + aim + "\n";
+    vl::test::WriteHostFile(path, text);
+}
+
+std::string ShotsLog()
+{
+    std::string log;
+    for (const auto& r : vl::ui::test::ModalLog())
+        log += "modal " + vl::enc::ToUtf8(r.kind) + " " + std::to_string(r.templateId) + " " +
+               std::to_string(r.result) + " " + vl::enc::ToUtf8(r.text) + "\n";
+    for (const auto& p : CPrompt::Shown())
+        log += "prompt " + vl::enc::ToUtf8(std::wstring(p.message)) + "\n";
+    return log;
+}
+
+class StationShotsTest : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+        // The project as an earlier day left it: its settings file and its
+        // raw file with the setup block.
+        fs::create_directories(vl::test::HostPath(kShotsJob));
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Shots\\Shots.ini"), "");
+        vl::test::WriteHostFile(vl::test::HostPath(kShotsRawFile), kShotsRaw);
+        {
+            CCgPointDB points;
+            ASSERT_EQ(points.DBCreate(L"\\VL Projects\\Shots\\Shots.dbf"), 1);
+            ASSERT_EQ(points.RecAdd(CgPoint(L"1", 3000.0, 2000.0, 50.0, L"STN")), 1);
+            ASSERT_EQ(points.RecAdd(CgPoint(L"9", 3000.0, 2100.0, 51.0, L"BS")), 1);
+            points.DBClose();
+        }
+        m_scene = vl::test::DeviceRoot() + "/shots.scene";
+        m_transcript = vl::test::DeviceRoot() + "/shots-transcript.txt";
+        m_faults = vl::test::DeviceRoot() + "/shots-faults.txt";
+        WriteShotsScene(m_scene, "20");
+        vl::test::WriteHostFile(m_faults, "");
+        std::string output;
+        ASSERT_TRUE(m_sim.Start(m_scene, m_transcript, output, m_faults)) << output;
+    }
+    // First start: English, the project opened from the start page by a
+    // double tap on its row, the simulator connected.
+    void OpenShots()
+    {
+        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
+        }));
+        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            auto* page = dynamic_cast<CDlgStart*>(w);
+            ASSERT_NE(page, nullptr);
+            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+            ASSERT_NE(grid, nullptr);
+            ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Shots"));
+            CRect cell;
+            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+        }));
+        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+            TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
+        }));
+        CPrompt::ScriptAnswer(1);   // use the last station setup? yes
+        ASSERT_TRUE(m_app.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 20000)) << ShotsLog();
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+            << ShotsLog();
+        ASSERT_EQ(m_app.GetT2()->IsConnected(), 1) << ShotsLog();
+        m_bar = m_app.GetMainFrame()->GetT2Bar();
+        ASSERT_NE(m_bar, nullptr);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetButtonSet() == 2; }, 5000));
+    }
+    void TearDown() override
+    {
+        m_app.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        m_app.ExitInstance();
+        m_sim.Stop();
+        FreshProgramTest::TearDown();
+    }
+
+    // The stored point equals the prism's ground point within a millimetre.
+    void ExpectShotsPrism(const ShotsPrism& prism, const CString& id = CString())
+    {
+        CgPoint* stored = m_app.FindPoint(id.IsEmpty() ? CString(prism.id) : id);
+        ASSERT_NE(stored, nullptr) << "point " << prism.id << " was not stored\n" << ShotsLog();
+        EXPECT_NEAR(stored->getNorthing(), prism.north, 0.001) << prism.id;
+        EXPECT_NEAR(stored->getEasting(), prism.east, 0.001) << prism.id;
+        EXPECT_NEAR(stored->getElevation(), prism.elevation, 0.001) << prism.id;
+    }
+
+    SimulatorProcess m_sim;
+    std::string m_scene, m_transcript, m_faults;
+    CVeltranoApp m_app;
+    CT2DialogBar* m_bar = nullptr;
+};
+
+} // namespace
+
+TEST_F(StationShotsTest, MeasuresFromTheSetupOfTheRawFile)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    const COrientate* setup = m_app.GetTraverseCtrl()->GetOrientation();
+    ASSERT_NE(setup->GetStationPnt(), nullptr) << "the raw file's setup was not read\n" << ShotsLog();
+    EXPECT_EQ(setup->GetStationPnt()->GetIdTxt(), CString(L"1"));
+    EXPECT_NEAR(setup->m_InstrumentHeight, 1.55, 1e-9);
+    EXPECT_NEAR(setup->GetOrientationCorrection(), 330.0, 1e-9);
+
+    // Mode 2: a tap on Measure, the store dialog answered with the id and a
+    // code typed; the point lies where prism 20 stands.
+    EXPECT_EQ(m_bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"20");
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"POST");
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    ExpectShotsPrism(kShotsPrisms[0]);
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(kShotsRawFile));
+    EXPECT_NE(raw.find("SS,OP1,FP20,"), std::string::npos) << raw;
+
+    // Its records replay to the same point: with point 20 gone, the raw file
+    // recomputed (as the project does with its recompute setting) stores it
+    // again from the setup and the side shot.
+    ASSERT_EQ(m_app.GetPnts()->DeletePoint(m_app.FindPoint(CString(L"20")), 0), 1);
+    ASSERT_EQ(m_app.FindPoint(CString(L"20")), nullptr);
+    ASSERT_EQ(m_app.GetZIRRaw()->SetFile(kShotsRawFile, kShotsRawRecompute), 1);
+    ExpectShotsPrism(kShotsPrisms[0]);
+
+    // The topo mode, picked on the measuring-mode page that the mode button
+    // opens; straight line coding on the topo bar. Prisms 21 and 22 are
+    // stored silently under the next ids, each where it stands.
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kShotsTopoMode);
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    ASSERT_EQ(m_bar->GetMeasureMode(), kShotsTopoMode);
+    CTopoToolbar1* topo = m_app.GetMainFrame()->GetTopoToolbar();
+    ASSERT_NE(topo, nullptr);
+    TapAsPerson(topo->GetDlgItem(CTopoToolbar1::IDC_STRAIGHT));
+    ASSERT_EQ(m_app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
+    const std::size_t modalsBefore = vl::ui::test::ModalLog().size();
+    std::vector<CString> topoIds;
+    for (const ShotsPrism* prism : {&kShotsPrisms[1], &kShotsPrisms[2]}) {
+        SCOPED_TRACE(prism->id);
+        WriteShotsScene(m_scene, prism->id);
+        ASSERT_TRUE(m_sim.ReadAgain());
+        if (prism == &kShotsPrisms[2]) {
+            // A point on an arc: the line goes on straight after it.
+            TapAsPerson(topo->GetDlgItem(CTopoToolbar1::IDC_ARCPOINT));
+            ASSERT_EQ(m_app.GetLineToggle(), CTopoToolbar1::LINE_ARCPOINT);
+        }
+        // The shot takes the id the topo bar shows.
+        const CString id = topo->GetPointId();
+        ASSERT_FALSE(id.IsEmpty());
+        ASSERT_EQ(m_app.FindPoint(id), nullptr) << "the topo bar offers a stored id";
+        topoIds.push_back(id);
+        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.FindPoint(id) != nullptr; }, 10000))
+            << ShotsLog() << vl::test::ReadHostFile(vl::test::HostPath(kShotsRawFile));
+        ExpectShotsPrism(*prism, id);
+    }
+    EXPECT_NE(topoIds[0], topoIds[1]) << "the point id did not advance";
+    EXPECT_EQ(vl::ui::test::ModalLog().size(), modalsBefore) << "a topo shot opened a window\n" << ShotsLog();
+    EXPECT_EQ(m_app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
+    EXPECT_EQ(topo->GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT) << "the topo bar shows another state";
+    EXPECT_EQ(m_app.FindPoint(topoIds[0])->getPointGeometry(), 1);
+    EXPECT_EQ(m_app.FindPoint(topoIds[1])->getPointGeometry(), 2) << "the arc point is stored as one";
+    const std::string topoRaw = vl::test::ReadHostFile(vl::test::HostPath(kShotsRawFile));
+    for (const CString& id : topoIds) {
+        const std::string record = "SS,OP1,FP" + std::string(CStringA(id).GetString()) + ",";
+        EXPECT_NE(topoRaw.find(record), std::string::npos) << record << "\n" << topoRaw;
+    }
+}
+
+// In the stake mode the radio link drops (the instrument falls silent) and
+// comes back: the bar shows that nothing is connected while it is down,
+// remembering that it was staking, and returns to the total station's
+// buttons; the stake mode then measures again.
+TEST_F(StationShotsTest, TheStakeModeComesBackWithTheLink)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    // The staking workflow starts the stake mode (its own screens are not
+    // there yet to lead here by taps).
+    m_bar->SetMeasureMode(CT2DialogBar::MODE_STAKE);
+    ASSERT_EQ(m_bar->GetMeasureMode(), CT2DialogBar::MODE_STAKE);
+    vl::test::WriteHostFile(m_faults, "any silence count 100000\n");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetStoredLinkState() == 1; }, 20000))
+        << "the bar did not see the link drop";
+    EXPECT_NE(m_bar->GetButtonSet(), 2);
+    EXPECT_EQ(m_bar->GetResumeStaking(), 1);
+    vl::test::WriteHostFile(m_faults, "");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetStoredLinkState() == 2; }, 20000))
+        << "the bar did not see the link come back";
+    EXPECT_EQ(m_bar->GetButtonSet(), 2);
+    // The rebuild on the link's return takes the default mode (the resume
+    // flag is cleared as the new state is not "nothing connected"); the
+    // staking workflow starts the stake mode again.
+    EXPECT_EQ(m_bar->GetResumeStaking(), 0);
+    EXPECT_EQ(m_bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    m_bar->SetMeasureMode(CT2DialogBar::MODE_STAKE);
+    ASSERT_EQ(m_bar->GetMeasureMode(), CT2DialogBar::MODE_STAKE);
+
+    // A tap on Measure takes the stake shot: prism 23's true reading.
+    WriteShotsScene(m_scene, "23");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    const std::size_t measured = m_sim.Said("> %R1Q,2108,");
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_sim.Said("> %R1Q,2108,") > measured; }, 10000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetLastShot().m_SlopeDist > 9.0; }, 10000));
+    const Shot shot = m_bar->GetLastShot();
+    // Prism 23 lies 6 north and 8 west, 1.55 below the instrument's centre:
+    // azimuth 306.87 on a circle whose zero points to 330 reads 336.87.
+    constexpr double kDeg = 180.0 / 3.14159265358979323846;
+    EXPECT_NEAR(shot.m_SlopeDist, std::hypot(10.0, 1.55), 0.001);
+    EXPECT_NEAR(shot.m_HzAngle, 360.0 - std::atan2(8.0, 6.0) * kDeg - 330.0 + 360.0, 1.0 / 3600.0);
+    EXPECT_NEAR(shot.m_VAngle, 90.0 + std::atan2(1.55, 10.0) * kDeg, 1.0 / 3600.0);
+}
