@@ -2,7 +2,7 @@
 // dialog and silently, the raw records they log, the traverse status a
 // foresight leaves, point ids, target picks, map symbols, the setup ray and
 // the check values of a backsight shot.
-#include "../../points/tests/PointsTestSupport.h"
+#include "AppPointsTestSupport.h"
 
 #include "CgPoint.h"
 #include "DlgEditPnts.h"
@@ -258,6 +258,7 @@ TEST_F(TraverseCtrlTest, PickingTheTargetPoint)
 {
     PickFrame frame;
     frame.m_pDoc = &m_doc;
+    auto* const mainWnd = m_app.m_pMainWnd;
     m_app.m_pMainWnd = &frame;
     m_ctrl->PickPoint();
     EXPECT_EQ(frame.IsPickModeActive(), 1);
@@ -285,7 +286,7 @@ TEST_F(TraverseCtrlTest, PickingTheTargetPoint)
     frame.m_pReceiver->Notify(TraverseCtrl::kPickedPointCommand, nullptr, nullptr, 3);
     EXPECT_EQ(m_ctrl->GetPickedPoint(), nullptr);
     EXPECT_EQ(frame.IsPickModeActive(), 0);
-    m_app.m_pMainWnd = &m_frame;
+    m_app.m_pMainWnd = mainWnd;
 }
 
 // Map symbols: by survey type, and for a complete setup the station 10 and
