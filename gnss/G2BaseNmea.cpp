@@ -67,8 +67,12 @@ int G2Base::GetSharedUsedCount()
     return shared.count;
 }
 
+// Satellite sentences are data the receiver sends on its own: they leave
+// the verdict as it is, so they never acknowledge (or refuse) a command that
+// is waiting for the receiver's reply.
 int G2Base::ParseNmeaSatellites(LPCTSTR sentence, int unfinished, int& verdict)
 {
+    (void)verdict;
     CString kind;
     if (!sentence || !GetField(sentence, 1, kind))
         return unfinished;
@@ -104,7 +108,6 @@ int G2Base::ParseNmeaSatellites(LPCTSTR sentence, int unfinished, int& verdict)
                     m_NmeaSatellites.SetUsed(shared.numbers[i], 1, G2_SYSTEM_UNKNOWN);
             }
             m_WorkingData.m_Satellites.Copy(m_NmeaSatellites, 1);
-            verdict = VERDICT_ACK;
             CommitPosition(0, 0);
             return 1;
         }
@@ -131,7 +134,6 @@ int G2Base::ParseNmeaSatellites(LPCTSTR sentence, int unfinished, int& verdict)
         GetFieldDouble(sentence, 17, list.m_Hdop);
         GetFieldDouble(sentence, 18, list.m_Vdop);
         list.m_UsedCount = count;
-        verdict = VERDICT_ACK;
         CommitPosition(0, 0);
         return 1;
     }

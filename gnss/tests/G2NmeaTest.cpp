@@ -87,7 +87,7 @@ TEST_F(NmeaTest, SatelliteRules)
               7);
     EXPECT_EQ(Snapshot().m_Satellites.GetCount(), 0);
     EXPECT_EQ(listener.ParseNmeaSatellites(CString(Nmea("$GPGSV,2,2,05,11,50,160,30").c_str()), 7, verdict), 1);
-    EXPECT_EQ(verdict, 0);
+    EXPECT_EQ(verdict, 2) << "a data sentence acknowledges no waiting command";
     const G2DataSatelliteList& list = Snapshot().m_Satellites;
     ASSERT_EQ(list.GetCount(), 5);
     bool sbas = false;

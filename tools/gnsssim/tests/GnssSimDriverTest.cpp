@@ -18,7 +18,7 @@ namespace {
 class QueryingDriver : public G2NMEA {
 public:
     // Only the receiver's answers to its queries judge the command awaiting
-    // its reply; everything else is NMEA data, which acknowledges nothing.
+    // its reply; the NMEA listener leaves the verdict alone for data.
     int ParseData(const char* frame, int length, int& verdict) override
     {
         std::string text(frame, static_cast<std::size_t>(length));
@@ -27,8 +27,7 @@ public:
             verdict = text.find(",ACK") != std::string::npos ? VERDICT_ACK : VERDICT_REFUSED;
             return 1;
         }
-        int data = VERDICT_NO_REPLY;
-        return G2NMEA::ParseData(frame, length, data);
+        return G2NMEA::ParseData(frame, length, verdict);
     }
     int SetBaudRate(int baud) override
     {
