@@ -45,6 +45,7 @@ TEST(GpsConfigProfiles, DriverFieldsAndTheRateFound)
     CGPSConfig config;
     config.LoadProfilesXml(document.RootElement(), 1.0, nullptr);
     EXPECT_EQ(config.GetProfileCount(), 2);
+    EXPECT_EQ(config.GetSelectedProfileName(4), CString(L"Simulator (NMEA)")) << "the stored selection names the rover";
 
     config.ActivateSelectedProfile(4);
     const structProfileG2* rover = config.GetActiveProfile();

@@ -67,7 +67,15 @@ void CGPSConfig::SelectProfile(int kind, LPCTSTR name, LPCTSTR modelName)
 CString CGPSConfig::GetSelectedProfileName(int kind) const
 {
     const Selection* s = FindSelection(kind);
-    return s ? s->name : CString();
+    if (!s)
+        return CString();
+    if (!s->name.IsEmpty())
+        return s->name;
+    // Not picked in this run: the stored profile "Settings.xml" selects for
+    // the kind is the one in use, named by its description.
+    const int index = m_SelectedIndex[SlotOf(kind)];
+    return index >= 0 && index < static_cast<int>(m_Profiles.size()) ? CString(m_Profiles[index].profile.Description)
+                                                                       : CString();
 }
 
 void CGPSConfig::ActivateSelectedProfile(int kind)
