@@ -151,6 +151,10 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     int threadsBefore = 0;
     AnswerNextModal(RoverStep([&](CWnd* w) {
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        CString caption;
+        w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)->GetWindowText(caption);
+        EXPECT_NE(caption.Find(L"Simulator (NMEA)"), -1) << "the button names the selected rover profile: "
+                                                         << CStringA(caption).GetString();
         RoverShot(w, "gnssday_connect_480x640.png");
         threadsBefore = RoverThreadCount();
         RoverTap(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
