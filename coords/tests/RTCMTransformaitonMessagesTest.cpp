@@ -8,16 +8,34 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <vector>
 
 namespace {
 
+// A recorded stream, kept as hexadecimal text beside the other test data.
 std::vector<BYTE> ReadStream(const char* name)
 {
-    std::ifstream in(vl::test::SourceDir() + "/testdata/gnss/" + name, std::ios::binary);
-    return std::vector<BYTE>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    std::ifstream in(vl::test::SourceDir() + "/testdata/gnss/" + name + ".hex");
+    std::vector<BYTE> bytes;
+    int high = -1;
+    for (char c; in.get(c);) {
+        const int digit = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
+                          : (c >= 'a' && c <= 'f')                    ? c - 'a' + 10
+                          : (c >= 'A' && c <= 'F')                    ? c - 'A' + 10
+                                                                      : -1;
+        if (digit < 0)
+            continue;
+        if (high < 0) {
+            high = digit;
+        } else {
+            bytes.push_back(static_cast<BYTE>(high * 16 + digit));
+            high = -1;
+        }
+    }
+    return bytes;
 }
 
 // The message types of a stream of whole frames (after the receiver's text
