@@ -12,6 +12,7 @@
 // and removed at the end; a 1M-point database takes about 1 GB there and the
 // loaded points another in memory.
 #include "CgPoint.h"
+#include "BenchPointGrid.h"
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
 #include "SvPnts.h"
@@ -56,21 +57,7 @@ struct Project {
         points = std::make_unique<CgPointsVL>();
         if (points->OpenDatabase(kDbf) != 1)
             std::abort();
-        // Points on a 1000-column grid, 2 m apart.
-        CCgPointDB* db = points->GetDatabase();
-        for (long i = 1; i <= n; ++i) {
-            CgPointRecord r;
-            r.name = CString(std::to_wstring(i).c_str());
-            r.east = 1000.0 + 2.0 * static_cast<double>(i % 1000);
-            r.north = 5000.0 + 2.0 * static_cast<double>(i / 1000);
-            r.elev = 100.0;
-            r.code = L"TOPO";
-            if (db->RecAdd(r, 0) != 1)
-                std::abort();
-        }
-        db->DBFlush();
-        if (points->LoadPoints() != 1)
-            std::abort();
+        FillPointGrid(*points, n);
         store.SetCollection(points.get());
     }
     ~Project()

@@ -9,6 +9,7 @@
 // The project (database and raw file)
 // is made on disk in "vl_bench_traverse" under $TMPDIR (VL_BENCH_ROOT
 // overrides it) and removed at the end.
+#include "BenchPointGrid.h"
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
 #include "NDCModel.h"
@@ -64,20 +65,7 @@ struct TraverseProject {
         points = std::make_unique<CgPointsVL>();
         if (points->OpenDatabase(L"\\VL Projects\\Bench\\Bench.dbf") != 1)
             std::abort();
-        CCgPointDB* db = points->GetDatabase();
-        for (long i = 1; i <= kPoints; ++i) {
-            CgPointRecord r;
-            r.name = CString(std::to_wstring(i).c_str());
-            r.east = 1000.0 + 2.0 * static_cast<double>(i % 1000);
-            r.north = 5000.0 + 2.0 * static_cast<double>(i / 1000);
-            r.elev = 100.0;
-            r.code = L"TOPO";
-            if (db->RecAdd(r, 0) != 1)
-                std::abort();
-        }
-        db->DBFlush();
-        if (points->LoadPoints() != 1)
-            std::abort();
+        FillPointGrid(*points, kPoints);
         store.SetCollection(points.get());
         if (app.GetZIRRaw()->SetFile(L"\\VL Projects\\Bench\\Bench.raw", 1) != 1)
             std::abort();
