@@ -1,11 +1,19 @@
 // The traverse controller's services, answered by the application.
 #include "Figures.h"
+#include "GroupCodeToolbar.h"
+#include "MainFrm.h"
 #include "NDCView.h"
+#include "Offsets.h"
 #include "ServiceAdapters.h"
 #include "SetupServices.h"
+#include "T2DialogBar.h"
 #include "VeltranoApp.h"
 
 namespace {
+
+// The instrument bar's group-code measure modes.
+constexpr int kFirstGroupCodeMode = 45;
+constexpr int kLastGroupCodeMode = 47;
 
 class CAppSetupServices : public CSetupServices {
 public:
@@ -44,6 +52,45 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         if (CFigures* figures = app ? app->GetFigures() : nullptr)
             figures->SetCurrentFigure(number);
+    }
+    // The program's distance offsets, as the stored shot carries them: the
+    // instrument bar applies them in its group-code measure modes only, so a
+    // shot of any other mode is stored without an offset group (and does not
+    // use up a next-shot offset it never had).
+    int HasOffset() override
+    {
+        const COffsets* offsets = Offsets();
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+        const CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr;
+        const int mode = bar ? bar->GetMeasureMode() : 0;
+        const bool groupCodeMode = mode >= kFirstGroupCodeMode && mode <= kLastGroupCodeMode;
+        return groupCodeMode && offsets && offsets->HasOffset(COffsets::kKindDistance) ? 1 : 0;
+    }
+    int IsSingleUseOffset() override
+    {
+        const COffsets* offsets = Offsets();
+        return offsets && offsets->IsSingleUse() ? 1 : 0;
+    }
+    // The next-shot offset has gone with its shot: it is off, and the
+    // group-code bar's offsets button says so.
+    void EndSingleUseOffset() override
+    {
+        COffsets* offsets = Offsets();
+        if (!offsets)
+            return;
+        offsets->SetRunningState(COffsets::kRunOff);
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+        if (CGroupCodeToolbar* bar = frame ? frame->GetGroupCodeToolbar() : nullptr)
+            bar->UpdateOffsetLabel();
+    }
+
+private:
+    static COffsets* Offsets()
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetOffsets() : nullptr;
     }
 };
 

@@ -1,7 +1,7 @@
 // The application's answers to the instrument bar: the traverse controller,
-// the frame's bars, the map and the menu system. The subsystems whose
-// dialogs do not exist yet (offsets and targets, measuring-mode dialogs,
-// GNSS pages, scanning) keep the bar's defaults: Cancel.
+// the frame's bars, the map, the menu system and the program's offsets. The
+// subsystems whose dialogs do not exist yet (targets, measuring-mode
+// dialogs, GNSS pages, scanning) keep the bar's defaults: Cancel.
 #include "AppT2BarServices.h"
 
 #include "GroupCodeToolbar.h"
@@ -9,6 +9,7 @@
 #include "MenuApp.h"
 #include "NDCView.h"
 #include "ObservationToolbar.h"
+#include "Offsets.h"
 #include "SaveRawHelper.h"
 #include "StakeBar.h"
 #include "StkManager.h"
@@ -214,6 +215,18 @@ public:
     {
         if (NDCView* view = View())
             view->SetHudText(text, 0);
+    }
+    // The program's distance offsets, for the group-code measure modes.
+    int GetDistanceOffsets(double* along, double* lateral, double* height) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        const COffsets* offsets = app ? app->GetOffsets() : nullptr;
+        if (!offsets || !offsets->HasOffset(COffsets::kKindDistance))
+            return 0;
+        *along = offsets->GetFwdBackOffset();
+        *lateral = offsets->GetRightLeftOffset();
+        *height = offsets->GetUpDownOffset();
+        return 1;
     }
     int ConnectInstrumentProfile() override { return CT2BarServices::ConnectInstrumentProfile(); }
     void LogInstrumentSelected() override

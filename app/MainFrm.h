@@ -114,6 +114,7 @@ public:
     // The raw file viewer (made on first request) and the group-code panel.
     CRawToolbar* GetRawToolbar();
     CGroupCodePanel* GetGroupCodePanel();
+    CGroupCodeToolbar* GetGroupCodeToolbar() const { return m_pGroupCodeToolbar; }
     CStakeViewDlg* GetStakeViewDlg() { return m_pStakeViewDlg; }
     CMultiSetObsCtlDlg* GetMultiSetDlg() { return m_pMultiSetDlg; }
     C3DSettingsDlg* Get3DSettingsDlg() { return m_p3DSettingsDlg; }

@@ -139,7 +139,7 @@ int CSettingsXML::Load(LPCTSTR path)
         GetGroupCodeEngine()->SetDefaults();
 
     if (TiXmlElement* e = CFileXML::FindChildElement(_T("Offsets"), root))
-        m_pOffsets->LoadXml(e, version);
+        m_pOffsets->ReadXml(e);
     if (TiXmlElement* e = CFileXML::FindChildElement(_T("MultiSetSetting"), root); e && ts)
         ts->ReadMultiSetSettings(e);
 
@@ -166,7 +166,7 @@ int CSettingsXML::SaveTo(LPCTSTR path)
         gnss->GetCorrectionServers()->SaveXml(root);
     }
     GetGroupCodeEngine()->WriteXml(root);
-    m_pOffsets->SaveXml(root);
+    m_pOffsets->WriteXml(root);
     SaveInstrument(root);
     if (TiXmlElement* camera = AddElement(_T("Camera"), root))
         WriteString(camera, _T("Name"), m_strCameraName.GetString());

@@ -1,6 +1,11 @@
 #include "GroupCodeToolbar.h"
 
+#include "G2.h"
 #include "LoadStr.h"
+#include "Offsets.h"
+#include "OffsetsDlg.h"
+#include "SettingsXML.h"
+#include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
 #include <iterator>
@@ -15,6 +20,7 @@ const CKWToolbar::BarButton kButtons[] = {
     {4161, 516, 61098},
     {4162, 2653, 61054},
     {4163, 0, 61099},
+    {CGroupCodeToolbar::IDC_OFFSETS, 0, 0},
     {CKWToolbar::kCloseCommand, CKWToolbar::kCloseIcon, CKWToolbar::kCloseText},
 };
 
@@ -26,11 +32,13 @@ CGroupCodeToolbar::~CGroupCodeToolbar() = default;
 void CGroupCodeToolbar::OnBarCreated()
 {
     SetupModeBar(IDS_PROMPT, kButtons, static_cast<int>(std::size(kButtons)));
+    UpdateOffsetLabel();
 }
 
 void CGroupCodeToolbar::Start()
 {
     SetStarted(1);
+    UpdateOffsetLabel();
 }
 
 void CGroupCodeToolbar::Close()
@@ -44,4 +52,66 @@ void CGroupCodeToolbar::OnCloseTool()
         frame->ShowGroupCodeToolbar(0);
     else
         CKWToolbar::OnCloseTool();
+}
+
+BOOL CGroupCodeToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (lParam != 0 && HIWORD(wParam) == BN_CLICKED && LOWORD(wParam) == IDC_OFFSETS) {
+        m_LastCommand = IDC_OFFSETS;
+        EditOffsets();
+        return TRUE;
+    }
+    return CKWToolbar::OnCommand(wParam, lParam);
+}
+
+COffsets* CGroupCodeToolbar::ProgramOffsets()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
+    return settings ? settings->GetOffsets() : nullptr;
+}
+
+int CGroupCodeToolbar::IsReceiverOnline()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    G2* gnss = app ? app->GetG2() : nullptr;
+    return gnss && gnss->IsReceiverOnline() ? 1 : 0;
+}
+
+void CGroupCodeToolbar::EditOffsets()
+{
+    COffsets* offsets = ProgramOffsets();
+    if (!offsets)
+        return;
+    int result = IDCANCEL;
+    if (IsReceiverOnline()) {
+        COffsetsGNSSDlg dialog;
+        dialog.SetOffsets(offsets);
+        result = static_cast<int>(dialog.DoModal());
+    } else {
+        COffsetsTSDlg dialog;
+        dialog.SetOffsets(offsets);
+        result = static_cast<int>(dialog.DoModal());
+    }
+    if (result == IDOK)
+        UpdateOffsetLabel();
+}
+
+void CGroupCodeToolbar::UpdateOffsetLabel()
+{
+    CWnd* button = GetSafeHwnd() ? GetDlgItem(IDC_OFFSETS) : nullptr;
+    if (!button)
+        return;
+    const int gnss = IsReceiverOnline();
+    const int kind = gnss ? COffsets::kKindDirection : COffsets::kKindDistance;
+    const COffsets* offsets = ProgramOffsets();
+    const CString summary = offsets && offsets->HasOffset(kind) ? offsets->GetOffsetSummary(kind)
+                                                                : CString(gnss ? L"- -" : L"- - -");
+    const CString caption = CString(L"Offset\r\n") + summary;
+    CString shown;
+    button->GetWindowText(shown);
+    if (shown != caption) {
+        button->SetWindowText(caption);
+        button->Invalidate();
+    }
 }

@@ -8,6 +8,7 @@
 #include "FileBrowse.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
+#include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 
@@ -39,4 +40,31 @@ protected:
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> m_library;
+};
+
+// A dialog fixture over LangbaseTest: an application object of the test's
+// kind (anything with SetScreenSize) and a portrait screen (480x640) before
+// and after each test; Screen switches to another size within a test.
+template <typename App>
+class ScreenDialogTest : public LangbaseTest {
+protected:
+    void SetUp() override
+    {
+        LangbaseTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        Screen(480, 640);
+    }
+    void TearDown() override
+    {
+        Screen(480, 640);
+        LangbaseTest::TearDown();
+    }
+    void Screen(int cx, int cy)
+    {
+        vl::ui::SetScreenSize(cx, cy);
+        m_app.SetScreenSize(cx, cy);
+    }
+
+    App m_app;
 };

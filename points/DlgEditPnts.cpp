@@ -16,7 +16,9 @@
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "NoteDlg.h"
+#include "Offsets.h"
 #include "Orientate.h"
+#include "SettingsXML.h"
 #include "PntEditAdvanced.h"
 #include "Prompt.h"
 #include "Shot.h"
@@ -102,6 +104,29 @@ CGPSConfig* GnssConfig()
     CVLBaseApp* app = GetVLBaseApp();
     G2* g2 = app ? app->GetG2() : nullptr;
     return g2 ? g2->GetConfig() : nullptr;
+}
+
+// The offset lines of the point's details: the frame of the offsets, then
+// forward/back, right/left and up/down with their values, when the
+// program's offsets hold an offset of the kind in use (the direction offset
+// while a receiver is online, else the distance offsets).
+CString OffsetLines()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
+    const COffsets* offsets = settings ? settings->GetOffsets() : nullptr;
+    G2* g2 = app ? app->GetG2() : nullptr;
+    const int kind = g2 && g2->IsReceiverOnline() ? COffsets::kKindDirection : COffsets::kKindDistance;
+    if (!offsets || !offsets->HasOffset(kind))
+        return CString();
+    constexpr int kValueColumn = 21;
+    CString text;
+    for (int part = 0; part < 4; ++part) {
+        const CString line = offsets->GetOffsetLine(kind, part, true, part == 0 ? -1 : kValueColumn);
+        if (!line.IsEmpty())
+            text += line + L"\r\n";
+    }
+    return text;
 }
 
 } // namespace
@@ -1025,6 +1050,11 @@ CString CDlgEditPnts::BuildDetailsText()
         line(IDS_D_HDOP, number);
         number.Format(L"%.3f", m_pGnss->m_Vdop);
         line(IDS_D_VDOP, number);
+    }
+    if (m_pShot || m_pGnss) {
+        const CString offsets = OffsetLines();
+        if (!offsets.IsEmpty())
+            text += L"\r\n" + offsets;
     }
     return text;
 }

@@ -224,12 +224,15 @@ int CT2DialogBar::ApplyDistanceOffsets(Shot& shot, double along, double lateral,
     const double zenith = shot.m_VAngle * kRadians;
     const double hd = std::fabs(shot.m_SlopeDist * std::sin(zenith));
     const double vd = shot.m_SlopeDist * std::cos(zenith);
-    const double d = std::sqrt((hd + along) * (hd + along) + lateral * lateral);
+    const double h = hd + along;
+    const double d = std::sqrt(h * h + lateral * lateral);
     const double v = vd + height;
     const double slope = std::sqrt(d * d + v * v);
-    // Offsets that bring the target onto the instrument leave no direction
-    // and no zenith angle: the shot is refused, not stored.
-    if (!(d > 1e-9) || !(slope > 1e-9)) {
+    // Offsets that bring the target onto or behind the instrument leave no
+    // direction along the sight (the angle turned by the offset assumes
+    // the point in front) or no zenith angle: the shot is refused, not
+    // stored.
+    if (!(h > 1e-9) || !(d > 1e-9) || !(slope > 1e-9)) {
         ShowMessage(kTitleInstrument, Text(kTextOffsetOnInstrument));
         return 0;
     }

@@ -4,28 +4,6 @@
 #pragma once
 
 #include "LangbaseTestSupport.h"
-#include "SysMetrics.h"
 #include "VeltranoApp.h"
 
-class AppDialogTest : public LangbaseTest {
-protected:
-    void SetUp() override
-    {
-        LangbaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Screen(480, 640);
-    }
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
-    }
-
-    CVeltranoApp m_app;
-};
+using AppDialogTest = ScreenDialogTest<CVeltranoApp>;

@@ -15,10 +15,12 @@
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "FileBrowseScript.h"
+#include "GroupCodeToolbar.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
+#include "OffsetsDlg.h"
 #include "PersonInput.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
@@ -34,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cwctype>
 #include <filesystem>
@@ -422,12 +425,93 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     const auto shotsAgain = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "SS,");
     ASSERT_EQ(shotsAgain.size(), 4u);
     EXPECT_EQ(shotsAgain.back().rfind("SS,OP1,FP5,", 0), 0u) << shotsAgain.back();
+
+    // 8. Group codes with an offset for the next shot only: the group-code
+    // topo mode picked on the measuring-mode page, the offsets button of the
+    // group-code bar, "Next shot" and 2 m forward typed in the dialog. The
+    // first prism measured is stored 2 m beyond it along the sight, the raw
+    // file holding its offset group; the second is stored where it lies.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 46); }));
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(barAgain->GetMeasureMode(), 46);
+    CGroupCodeToolbar* codesBar = again.GetMainFrame()->GetGroupCodeToolbar();
+    ASSERT_NE(codesBar, nullptr);
+    ASSERT_TRUE(codesBar->IsWindowVisible());
+    CWnd* offsetsButton = codesBar->GetDlgItem(CGroupCodeToolbar::IDC_OFFSETS);
+    ASSERT_NE(offsetsButton, nullptr);
+    auto caption = [offsetsButton] {
+        CString text;
+        offsetsButton->GetWindowText(text);
+        return text;
+    };
+    EXPECT_EQ(caption(), CString(L"Offset\r\n- - -"));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<COffsetsTSDlg*>(w), nullptr);
+        FieldTapItem(w, COffsetsDlgBase::IDC_NEXT_SHOT);
+        TypeAsPerson(w, COffsetsDlgBase::IDC_FIELD0, L"2");
+        FieldShot(w, "fieldday_offsets_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(offsetsButton);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_EQ(caption(), CString(L"Offset\r\nFwd - -"));
+    FieldShot(again.GetMainFrame(), "fieldday_group_codes_480x640.png");
+    struct OffsetShot {
+        const FieldPrism* prism;
+        double forward;
+    };
+    // Prism 2 lies 50 m from the station, 30 m north and 40 m east.
+    const OffsetShot offsetShots[] = {{&kFieldPrisms[0], 2.0}, {&kFieldPrisms[1], 0.0}};
+    std::size_t shotCount = shotsAgain.size();
+    for (const OffsetShot& s : offsetShots) {
+        SCOPED_TRACE(s.prism->id);
+        ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, s.prism->id));
+        ASSERT_TRUE(sim.ReadAgain());
+        TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        std::vector<std::string> shots;
+        ASSERT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                shots = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "SS,");
+                return shots.size() == shotCount + 1;
+            },
+            10000));
+        ++shotCount;
+        const std::string& record = shots.back();
+        const std::size_t idAt = record.find(",FP") + 3;
+        const std::string id = record.substr(idAt, record.find(',', idAt) - idAt);
+        CgPoint* stored = again.FindPoint(CString(id.c_str()));
+        ASSERT_NE(stored, nullptr) << record;
+        const double dn = s.prism->north - 5000.0, de = s.prism->east - 1000.0;
+        const double along = std::sqrt(dn * dn + de * de);
+        EXPECT_NEAR(stored->getNorthing(), s.prism->north + s.forward * dn / along, 0.001);
+        EXPECT_NEAR(stored->getEasting(), s.prism->east + s.forward * de / along, 0.001);
+        EXPECT_NEAR(stored->getElevation(), s.prism->elevation, 0.001);
+    }
+    EXPECT_EQ(caption(), CString(L"Offset\r\n- - -")) << "the next-shot offset is not used up";
+    const std::string rawNow = vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(FieldRawRecords(rawNow, "OF,HD"), std::vector<std::string>{"OF,HD2.0000,--Horizontal Distance Offset"})
+        << rawNow;
+    EXPECT_EQ(FieldRawRecords(rawNow, "OF,AR").size(), 1u) << rawNow;
+    EXPECT_EQ(FieldRawRecords(rawNow, "OF,LR").size(), 1u) << rawNow;
+    EXPECT_EQ(FieldRawRecords(rawNow, "OF,VD").size(), 1u) << rawNow;
+    // The offset group comes right before the shot it belongs to.
+    const std::size_t offsetAt = rawNow.find("OF,VD");
+    const std::size_t offsetShotAt = rawNow.find("SS,", offsetAt);
+    ASSERT_NE(offsetShotAt, std::string::npos);
+    EXPECT_EQ(rawNow.find("SS,", offsetShotAt + 1), rawNow.rfind("SS,")) << rawNow;
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
+    // The offsets went to "Settings.xml" with the rest of the settings: off
+    // now, the forward offset kept for the next time.
+    const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"));
+    EXPECT_NE(settings.find("<RunningState>2</RunningState>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<FwdBack>2.000000000000</FwdBack>"), std::string::npos) << settings;
 
-    // The point database read by GDAL: the station and points 2, 3 and 5,
-    // the edited code read back.
+    // The point database read by GDAL: the station, points 2, 3 and 5 and
+    // the two group-code shots, the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -436,7 +520,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    EXPECT_EQ(features, 4u) << dbf;
+    EXPECT_EQ(features, 6u) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})

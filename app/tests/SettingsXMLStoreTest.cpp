@@ -115,9 +115,14 @@ const std::map<std::string, std::string> kHandEdited = {
      "    </GroupCodeDefaults>\n"},
     {"Offsets",
      "    <Offsets>\n"
-     "        <RunningState>0</RunningState>\n"
-     "        <FromInst>1</FromInst>\n"
+     "        <RunningState>1</RunningState>\n"
+     "        <FromInst>FALSE</FromInst>\n"
+     "        <FwdBack>-2.000000000000</FwdBack>\n"
+     "        <RightLeft>0.500000000000</RightLeft>\n"
+     "        <UpDown>0.000000000000</UpDown>\n"
      "        <Direction>12.500000000000</Direction>\n"
+     "        <HzDist>1.250000000000</HzDist>\n"
+     "        <VtDist>-0.300000000000</VtDist>\n"
      "    </Offsets>\n"},
     {"INSTRUMENT",
      "    <INSTRUMENT>\n"
@@ -147,6 +152,19 @@ const std::map<std::string, std::string> kHandEdited = {
      "        <MultiSetNumOfSets>3</MultiSetNumOfSets>\n"
      "    </MultiSetSetting>\n"},
 };
+
+// The offsets record as a store writes it before any offset was set.
+const char kDefaultOffsets[] =
+    "    <Offsets>\n"
+    "        <RunningState>0</RunningState>\n"
+    "        <FromInst>TRUE</FromInst>\n"
+    "        <FwdBack>0.000000000000</FwdBack>\n"
+    "        <RightLeft>0.000000000000</RightLeft>\n"
+    "        <UpDown>0.000000000000</UpDown>\n"
+    "        <Direction>0.000000000000</Direction>\n"
+    "        <HzDist>0.000000000000</HzDist>\n"
+    "        <VtDist>0.000000000000</VtDist>\n"
+    "    </Offsets>\n";
 
 std::string SettingsFile(const char* version, const std::vector<std::string>& order)
 {
@@ -198,7 +216,8 @@ TEST_P(SettingsStore, FirstSaveWritesTheFrameAndTheStoresOwnSections)
         EXPECT_NE(written.find(section), std::string::npos) << section;
     EXPECT_EQ(WithoutDriverSections(written), std::string(kDeclaration) +
                                              "<TSettings Version=\"2.2\">\n"
-                                             "    <GNSS_Correction_Servers />\n"
+                                             "    <GNSS_Correction_Servers />\n" +
+                                             kDefaultOffsets +
                                              "    <INSTRUMENT>\n"
                                              "        <Type>2</Type>\n"
                                              "    </INSTRUMENT>\n"
@@ -304,7 +323,8 @@ TEST_P(SettingsStoreC, FileWithoutRootYieldsItsTopLevelTargets)
                                              "            <Name>Mini prism</Name>\n"
                                              "        </Target>\n"
                                              "    </TargetCollection>\n"
-                                             "    <GNSS_Correction_Servers />\n"
+                                             "    <GNSS_Correction_Servers />\n" +
+                                             kDefaultOffsets +
                                              "    <INSTRUMENT>\n"
                                              "        <Type>64</Type>\n"
                                              "    </INSTRUMENT>\n"

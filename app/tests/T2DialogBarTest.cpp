@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -446,8 +447,17 @@ TEST_F(T2BarScripted, DistanceOffsetsAndManualDistancesMoveTheShotOrAreRefused)
         {BarShot(0.0, 90.0, 4.0), 0, 0, 3, 1, 0.0, 53.130102354156, 5.0},
         // Face II stays face II.
         {BarShot(180.0, 270.0, 4.0), 0, 0, 3, 1, 180.0, 306.869897645844, 5.0},
+        // A right/left offset alone on a level 10 m shot turns the direction.
+        {BarShot(0.0, 90.0, 10.0), 0, 2, 0, 1, std::asin(2.0 / std::sqrt(104.0)) * 180.0 / M_PI, 90.0,
+         std::sqrt(104.0)},
+        {BarShot(0.0, 90.0, 10.0), 0, -2, 0, 1, 360.0 - std::asin(2.0 / std::sqrt(104.0)) * 180.0 / M_PI, 90.0,
+         std::sqrt(104.0)},
         // Onto the instrument: refused, shot left as measured.
         {BarShot(0.0, 90.0, 4.0), -4, 0, 0, 0, 0.0, 90.0, 4.0},
+        // Onto or behind the instrument beside the sight: no direction along
+        // the sight is left, refused.
+        {BarShot(0.0, 90.0, 4.0), -4, 3, 0, 0, 0.0, 90.0, 4.0},
+        {BarShot(0.0, 90.0, 4.0), -6, 3, 0, 0, 0.0, 90.0, 4.0},
     };
     for (const Row& r : rows) {
         Shot shot = r.shot;
@@ -456,7 +466,7 @@ TEST_F(T2BarScripted, DistanceOffsetsAndManualDistancesMoveTheShotOrAreRefused)
         EXPECT_NEAR(shot.m_VAngle, r.v, 1e-9);
         EXPECT_NEAR(shot.m_SlopeDist, r.sd, 1e-9);
     }
-    EXPECT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown().size(), 3u);
     // Mode 8 stores the moved shot; a refused one stores nothing.
     m_bar->SetMeasureMode(8);
     m_t2->m_Next = BarShot(0.0, 90.0, 4.0);

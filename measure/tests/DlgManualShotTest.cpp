@@ -3,12 +3,10 @@
 // open, and how it looks on both screens, driven by taps and keys.
 #include "DlgManualShot.h"
 
-#include "../../foundation/tests/FoundationTestApp.h"
-#include "LangbaseTestSupport.h"
+#include "MeasureDialogTest.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
-#include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 
@@ -23,25 +21,8 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-class DlgManualShotTest : public LangbaseTest {
+class DlgManualShotTest : public MeasureDialogTest {
 protected:
-    void SetUp() override
-    {
-        LangbaseTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        Screen(480, 640);
-    }
-    void TearDown() override
-    {
-        Screen(480, 640);
-        LangbaseTest::TearDown();
-    }
-    void Screen(int cx, int cy)
-    {
-        vl::ui::SetScreenSize(cx, cy);
-        m_app.SetScreenSize(cx, cy);
-    }
     // Taps the field, clears it and types the text key by key.
     static void Type(CWnd* dlg, int id, const std::wstring& text)
     {
@@ -65,7 +46,6 @@ protected:
         vl::ui::test::Tap(ok, rc.CenterPoint());
     }
 
-    CFoundationTestApp m_app;
 };
 
 // The angles in the project's angle unit (degrees-minutes-seconds here, and

@@ -6,6 +6,7 @@
 #include "VLBaseApp.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -249,6 +250,28 @@ void CCeButtonST::DrawContent(CDC* dc, const CRect& rcButton, bool pressed, bool
     }
 
     const UINT textFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
+    // A caption of several lines (CR LF in the text) without an icon: the
+    // lines stacked in the middle of the button, each centred.
+    if (!icon && text.Find(L'\n') >= 0) {
+        std::vector<CString> lines;
+        for (int start = 0; start <= text.GetLength();) {
+            int end = text.Find(L'\n', start);
+            if (end < 0)
+                end = text.GetLength();
+            CString line = text.Mid(start, end - start);
+            line.TrimRight(L"\r");
+            lines.push_back(line);
+            start = end + 1;
+        }
+        const int lineHeight = dc->GetTextExtent(CString(L"Ag")).cy;
+        int top = rc.top + (rc.Height() - lineHeight * static_cast<int>(lines.size())) / 2;
+        for (const CString& line : lines) {
+            CRect rt(rc.left, top, rc.right, top + lineHeight);
+            dc->DrawText(line, &rt, textFormat | DT_CENTER);
+            top += lineHeight;
+        }
+        return;
+    }
     if (m_nAlign == ST_ALIGN_VERT) {
         const CSize s = fit(iconSize, rc.Width(), rc.Height() - textSize.cy);
         const int top = rc.top + (rc.Height() - s.cy - textSize.cy) / 2;
