@@ -4,7 +4,9 @@
 #include "LoadStr.h"
 #include "Offsets.h"
 #include "OffsetsDlg.h"
+#include "PointsServices.h"
 #include "SettingsXML.h"
+#include "T2DialogBar.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -15,6 +17,9 @@ IMPLEMENT_DYNAMIC(CGroupCodeToolbar, CKWToolbar)
 namespace {
 
 constexpr UINT IDS_PROMPT = 61046;
+// The instrument bar's group-code measure modes.
+constexpr int kFirstGroupCodeMode = 45;
+constexpr int kLastGroupCodeMode = 47;
 
 const CKWToolbar::BarButton kButtons[] = {
     {4161, 516, 61098},
@@ -52,6 +57,12 @@ void CGroupCodeToolbar::OnCloseTool()
         frame->ShowGroupCodeToolbar(0);
     else
         CKWToolbar::OnCloseTool();
+    // The instrument bar leaves its group-code measure mode with the bar, so
+    // that no standing offset applies to shots taken without it.
+    CT2DialogBar* bar = PointsServices::Get().GetT2Bar();
+    const int mode = bar ? bar->GetMeasureMode() : 0;
+    if (mode >= kFirstGroupCodeMode && mode <= kLastGroupCodeMode)
+        bar->RestoreMeasureMode();
 }
 
 BOOL CGroupCodeToolbar::OnCommand(WPARAM wParam, LPARAM lParam)

@@ -501,17 +501,49 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NE(offsetShotAt, std::string::npos);
     EXPECT_EQ(rawNow.find("SS,", offsetShotAt + 1), rawNow.rfind("SS,")) << rawNow;
 
+    // The offset left on for every shot, the group-code bar closed: the
+    // instrument bar is back in its store mode, where no offset applies, and
+    // the next prism is stored where it lies, without an offset group.
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        FieldTapItem(w, COffsetsDlgBase::IDC_EVERY_SHOT);
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(offsetsButton);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_EQ(caption(), CString(L"Offset\r\nFwd - -"));
+    TapAsPerson(codesBar->GetDlgItem(CKWToolbar::kCloseCommand));
+    EXPECT_FALSE(codesBar->IsWindowVisible());
+    EXPECT_EQ(barAgain->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[1].id));
+    ASSERT_TRUE(sim.ReadAgain());
+    CString plainId;
+    AnswerNextModal(FieldStep([&plainId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, plainId);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"ROCK");
+        FieldTapItem(dlg, IDOK);
+    }));
+    CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* plain = again.FindPoint(plainId);
+    ASSERT_NE(plain, nullptr) << CStringA(plainId).GetString();
+    EXPECT_NEAR(plain->getNorthing(), kFieldPrisms[1].north, 0.001);
+    EXPECT_NEAR(plain->getEasting(), kFieldPrisms[1].east, 0.001);
+    const std::string rawAfter = vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(FieldRawRecords(rawAfter, "SS,").size(), shotCount + 1) << rawAfter;
+    EXPECT_EQ(FieldRawRecords(rawAfter, "OF,").size(), 4u) << rawAfter;
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
-    // The offsets went to "Settings.xml" with the rest of the settings: off
-    // now, the forward offset kept for the next time.
+    // The offsets went to "Settings.xml" with the rest of the settings:
+    // every shot, the forward offset kept for the next time.
     const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"));
-    EXPECT_NE(settings.find("<RunningState>2</RunningState>"), std::string::npos) << settings;
+    EXPECT_NE(settings.find("<RunningState>0</RunningState>"), std::string::npos) << settings;
     EXPECT_NE(settings.find("<FwdBack>2.000000000000</FwdBack>"), std::string::npos) << settings;
 
-    // The point database read by GDAL: the station, points 2, 3 and 5 and
-    // the two group-code shots, the edited code read back.
+    // The point database read by GDAL: the station, points 2, 3 and 5, the
+    // two group-code shots and the rock, the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -520,7 +552,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    EXPECT_EQ(features, 6u) << dbf;
+    EXPECT_EQ(features, 7u) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})

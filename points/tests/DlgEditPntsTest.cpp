@@ -15,10 +15,12 @@
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
 #include "NoteDlg.h"
+#include "Offsets.h"
 #include "Orientate.h"
 #include "PointDlgShots.h"
 #include "PointsTestApp.h"
 #include "Prompt.h"
+#include "SettingsXML.h"
 #include "Shot.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
@@ -521,6 +523,44 @@ TEST_F(DlgEditPntsTest, TargetHeightMovesTheShotPoint)
     EXPECT_EQ(dialog.GetSideShot(), 1);
     EXPECT_EQ(dialog.GetStoreKind(), CDlgEditPnts::KIND_SIDE_SHOT);
     m_app.SetLineToggle(0);
+}
+
+// The details of a shot end with the program's distance offsets while they
+// are in force: their frame, then each offset at the value column; none
+// when the offsets are off.
+TEST_F(DlgEditPntsTest, DetailsOfAShotShowTheOffsetsInForce)
+{
+    m_app.CreateManagers();
+    COffsets* offsets = m_app.GetSettingsXML()->GetOffsets();
+    ASSERT_NE(offsets, nullptr);
+    offsets->SetFromInst(0);
+    int failed = -1;
+    CString error;
+    ASSERT_TRUE(offsets->SetDistanceOffsets(L"2", true, L"1.5", false, L"", true, &failed, &error));
+    const CString lines = L"\r\nOffset from target:\r\n"
+                          L"Forward:             2.000m\r\n"
+                          L"Left:                1.500m\r\n"
+                          L"Up:                  0.000m\r\n";
+    for (const int state : {COffsets::kRunNextShot, COffsets::kRunOff}) {
+        offsets->SetRunningState(state);
+        Shot shot;
+        shot.m_HzAngle = 0.0;
+        shot.m_VAngle = 90.0;
+        shot.m_SlopeDist = 10.0;
+        CString details;
+        CDlgEditPnts dialog;
+        Pnt point(L"9", 0.0, 10.0, 100.0);
+        Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED,
+            ModalScript()
+                .Run([&](CWnd* w) { details = static_cast<CDlgEditPnts*>(w)->BuildDetailsText(); })
+                .End(IDCANCEL),
+            &shot);
+        const bool shown = details.GetLength() > lines.GetLength() &&
+                           details.Right(lines.GetLength()) == lines;
+        EXPECT_EQ(shown, state == COffsets::kRunNextShot) << CStringA(details).GetString();
+        EXPECT_EQ(details.Find(L"Offset from") >= 0, state == COffsets::kRunNextShot);
+    }
+    offsets->Copy(COffsets());
 }
 
 // Advanced attributes: a role outside the list is kept, the DTM list offers
