@@ -373,9 +373,16 @@ TEST_F(BarTest, ModeBarsRenderAtBothScreenSizes)
         CInverseToolbar inverse;
         ASSERT_TRUE(inverse.CreateBar(m_frame, CInverseToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CInverseToolbar::IDD));
         ASSERT_TRUE(stake.CreateBar(m_frame, CStakeBar::IDD, CBRS_BOTTOM | WS_VISIBLE, CStakeBar::IDD));
+        CGroupCodeToolbar codes;
+        ASSERT_TRUE(
+            codes.CreateBar(m_frame, CGroupCodeToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CGroupCodeToolbar::IDD));
+        codes.Start();
         stake.StakeValue(12.5);
         Render(landscape ? "bars_mode_640x480.png" : "bars_mode_480x640.png");
         EXPECT_EQ(stake.GetPrompt(), CString(L"Stake 12.500"));
+        CString offsets;
+        codes.GetDlgItemText(CGroupCodeToolbar::IDC_OFFSETS, offsets);
+        EXPECT_EQ(offsets, CString(L"Offset\r\n- - -"));
     }
 }
 
