@@ -562,9 +562,13 @@ void CT2CfgMakeDlg::ApplyModel()
 {
     if (!m_pDriver || m_ModelId == m_pDriver->GetModelId())
         return;
+    // A new model sets the profile up afresh with its defaults, the main
+    // link among them; the page shows that link from now on, and keeps its
+    // second port.
     m_pDriver->SelectModel(static_cast<int>(m_ModelId), 1);
     m_pDriver->Disconnect(0);
     WriteRecord(1);
+    m_pDriver->GetPortSettings(0, &m_Main);
 }
 
 void CT2CfgMakeDlg::ApplyLaserSettings()
@@ -610,10 +614,14 @@ BOOL CT2CfgMakeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code == CBN_SELCHANGE) {
         switch (id) {
         case IDC_MAKE:
-            FillModelList();
-            return TRUE;
         case IDC_MODEL:
-            m_ModelId = static_cast<std::uint32_t>(SelectedData(Combo(this, IDC_MODEL), static_cast<int>(m_ModelId)));
+            // The chosen model takes effect at once, so that the link the
+            // surveyor picks next is the one the connection uses.
+            if (id == IDC_MAKE)
+                FillModelList();
+            else
+                m_ModelId = static_cast<std::uint32_t>(SelectedData(Combo(this, id), static_cast<int>(m_ModelId)));
+            ApplyModel();
             RefreshPage();
             return TRUE;
         case IDC_LINK:

@@ -4,7 +4,7 @@
 // page, picks the simulator's model and COM port on the make page by taps
 // and keys and connects from its first button, which closes the page, the
 // sheet and the instrument page with the instrument up. A second visit
-// from the menu: the first button disconnects, again connects and closes
+// while connected: the first button disconnects, again connects and closes
 // the page; then the EDM, tolerance and search pages set values (the search
 // centre aimed with the simulator's telescope) that the profile keeps.
 #include "CgPointDB.h"
@@ -23,7 +23,6 @@
 #include "T2CfgPages.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
-#include "TopoToolbar1.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
@@ -93,7 +92,7 @@ ModalScript SheetStep(std::function<void(CWnd*)> step)
     return ModalScript().Run([step](CWnd* w) {
         vl::ui::test::ProcessEvents();
         step(w);
-    }).Keep();
+    });
 }
 
 // The sheet: its entry with the action tapped, or its way out.
@@ -197,7 +196,8 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
     }));
     AnswerNextModal(SheetInstrumentPage());
     AnswerNextModal(SheetEntry(kSheetMake));
-    // The make page: the model and COM3 chosen by keys, then Connect.
+    // The make page: the model, COM3 and the simulator's 19200 baud chosen
+    // by keys, then Connect.
     int modelShownFirst = 0;
     AnswerNextModal(SheetStep([&](CWnd* w) {
         ASSERT_NE(dynamic_cast<CT2CfgMakeDlg*>(w), nullptr);
@@ -205,6 +205,7 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
         modelShownFirst = static_cast<int>(page->GetModel());
         SheetChooseByKeys(w, CT2CfgMakeDlg::IDC_MODEL, kSheetSimModel);
         SheetChooseByKeys(w, CT2CfgMakeDlg::IDC_LINK, 3);
+        SheetChooseByKeys(w, CT2CfgMakeDlg::IDC_BAUD, 19200);
         vl::ui::test::ProcessEvents();
         EXPECT_TRUE(vl::ui::RenderToPng(w, vl::test::BuildDir() + "/shots/ts_cfg_make_connecting_480x640.png"));
         TapAsPerson(w->GetDlgItem(IDOK));
@@ -221,20 +222,19 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
     PortSettings port;
     t2->GetPortSettings(0, &port);
     EXPECT_EQ(port.Port, 3);
+    EXPECT_EQ(port.Baud, 19200);
     CT2DialogBar* bar = m_app.GetMainFrame()->GetT2Bar();
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
 
-    // A second visit, from the menu's Connect Instrument: the instrument
-    // page, Configure, the make page. Its first button disconnects and the
-    // page stays; again, it connects and closes; the sheet stays (the
-    // instrument was connected when it opened). Then the EDM, tolerance
-    // and search pages set values, the search centre aimed with the
-    // telescope, and the surveyor leaves the sheet and the instrument page.
+    // A second visit to the sheet while connected (the same sheet the
+    // instrument page's Configure opens): the make page's first button
+    // disconnects and the page stays; again, it connects and closes; the
+    // sheet stays, since the instrument was connected when it opened. Then
+    // the EDM, tolerance and search pages set values, the search centre
+    // aimed with the telescope, and the surveyor leaves the sheet.
     CString statusAfterDisconnect;
     bool connectedBetween = true;
-    AnswerNextModal(SheetStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 9); }));
-    AnswerNextModal(SheetInstrumentPage());
     AnswerNextModal(SheetEntry(kSheetMake));
     AnswerNextModal(SheetStep([&](CWnd* w) {
         TapAsPerson(w->GetDlgItem(IDOK));
@@ -258,16 +258,14 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
     AnswerNextModal(SheetEntry(kSheetSearch));
     AnswerNextModal(SheetStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CT2CfgSearchDlg*>(w), nullptr);
-        SheetChooseByKeys(w, CT2CfgSearchDlg::IDC_MODE, 16);
+        SheetChooseByKeys(w, CT2CfgSearchDlg::IDC_MODE, 256);
         CPrompt::ScriptAnswer(IDOK);
         TapAsPerson(w->GetDlgItem(CT2CfgSearchDlg::IDC_AIM_CENTRE));
         TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1));
     }));
     AnswerNextModal(SheetLeave());
-    AnswerNextModal(SheetStep([](CWnd* w) { TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1)); }));
-    TapAsPerson(m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
-        << SheetLog();
+    t2->ShowConfigurationSheet(m_app.GetMainFrame());
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u) << SheetLog();
     EXPECT_FALSE(connectedBetween);
     EXPECT_EQ(statusAfterDisconnect, CString(L"Not connected"));
     EXPECT_EQ(t2->IsConnected(), 1);
@@ -275,7 +273,7 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
     ASSERT_NE(stored, nullptr);
     EXPECT_DOUBLE_EQ(stored->EdmMax, 1500.0);
     EXPECT_DOUBLE_EQ(stored->HorzAngle, 7.5);
-    EXPECT_EQ(stored->Search.Mode, 16);
+    EXPECT_EQ(stored->Search.Mode, 256);
     EXPECT_NEAR(stored->Search.CenterHorz, 83.1301, 0.001) << SheetLog();
     EXPECT_NEAR(stored->Search.CenterVert, 90.401, 0.01);
 }

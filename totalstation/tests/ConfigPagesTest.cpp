@@ -340,9 +340,10 @@ TEST_F(ConfigPages, FirstButtonConnectsAndDisconnects)
     EXPECT_EQ(m_t2.Connected, 1);
 }
 
-// Another model picked and the page closed by its second button: the
-// driver takes the model (with its link defaults) and the page's second
-// port record.
+// Another model picked, then the port, and the page closed by its second
+// button: the driver keeps the model, the page's second port record and
+// the port picked after the model (the model's own link defaults shown
+// first).
 TEST_F(ConfigPages, CancelAfterAModelChange)
 {
     m_t2.GetActivePortSetting(1)->Port = 4;
@@ -352,14 +353,16 @@ TEST_F(ConfigPages, CancelAfterAModelChange)
         PickData(dlg, CT2CfgMakeDlg::IDC_MAKE, 0x20000);
         EXPECT_EQ(static_cast<int>(page.GetModel()), 0x20001) << "the make's first model";
         PickData(dlg, CT2CfgMakeDlg::IDC_MODEL, 0x20008);
-        m_t2.GetActivePortSetting(1)->Port = 9;   // changed elsewhere meanwhile
+        EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_BAUD), CString(L"1200"));
+        EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_LINK), CString(L"COM1"));
+        PickData(dlg, CT2CfgMakeDlg::IDC_LINK, 6);
         TapControl(dlg->GetDlgItem(IDCANCEL));
     });
     EXPECT_EQ(m_t2.GetModelId(), 0x20008u);
     EXPECT_EQ(m_t2.GetActivePortSetting(1)->Port, 4);
-    // The model's link defaults.
-    EXPECT_EQ(m_t2.GetActivePortSetting(0)->Port, 1);
+    EXPECT_EQ(m_t2.GetActivePortSetting(0)->Port, 6);
     EXPECT_EQ(m_t2.GetActivePortSetting(0)->Baud, 1200);
+    EXPECT_EQ(m_t2.GetActivePortSetting(0)->Parity, 2);
 }
 
 // A 3D laser device in layout mode: connection type and network rows, no
