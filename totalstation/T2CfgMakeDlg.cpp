@@ -56,6 +56,11 @@ constexpr std::uint32_t kSecondDeviceModel = 0x40001;
 
 int g_controllerModel = 0;
 
+bool LongRangeUsable()
+{
+    return CProfileT2::LongRangeRadioAvailable && CProfileT2::LongRangeRadioAvailable();
+}
+
 // Where the controller keeps the utility that powers its radio pack.
 const wchar_t* const kUtilityPaths[] = {
     L"\\SystemCF\\PackEnable\\PackEnable.exe",
@@ -219,10 +224,10 @@ void CT2CfgMakeDlg::FillModelList()
         if (StartsWithNoCase(text, current))
             selected = std::max(0, SelectData(models, static_cast<int>(m_ModelId)));
     }
-    // A 3D laser device is never offered, yet the page keeps it when the
-    // profile has one and its make is the chosen one.
+    // A 3D laser device is not offered for choosing (its profiles are made
+    // as such), but a profile that has one shows it.
     if (selected < 0 && IsDisto3DModelId(m_ModelId) && static_cast<int>(m_ModelId & 0xFFFF0000u) == make) {
-        models->SetCurSel(-1);
+        models->SetCurSel(AddEntry(models, current, static_cast<int>(m_ModelId)));
         RefreshPage();
         return;
     }
@@ -266,6 +271,10 @@ void CT2CfgMakeDlg::BuildLinkChoices(std::vector<CString>* texts, std::vector<in
     default:
         if (ExternalRadioPresent())
             add(L"Radio", 0);
+        // The long-range radio the radio page chose (or that this system
+        // can reach) shows as itself, not as a typed port.
+        if (IsLongRangeModel(m_ModelId) && (m_Main.Port == PORT_LONG_RANGE || LongRangeUsable()))
+            add(L"Bluetooth (LR)", PORT_LONG_RANGE);
         break;
     }
     for (int n : m_ComPorts) {
@@ -537,9 +546,7 @@ void CT2CfgMakeDlg::ApplyLink()
         m_Main.Parity = 0;
         WriteRecord(0);
     };
-    // The radio cap is a controller accessory this system has not got: it
-    // is never available.
-    const bool radioCap = false;
+    const bool radioCap = t2.GetCtr16Radio() && t2.GetCtr16Radio()->IsAvailable();
     if ((controller == 8 && port == 2 && UtilityProgramPresent()) || ((controller == 6 || controller == 7) && port == 3)) {
         serial(9600);
         radio->SetKind(6);
@@ -551,7 +558,7 @@ void CT2CfgMakeDlg::ApplyLink()
     } else if (controller == 9 && port == PORT_LONG_RANGE) {
         if (radioCap)
             radio->SetKind(CRadio::KindCtr16);
-    } else if (controller == 23 && port == PORT_LONG_RANGE) {
+    } else if (port == PORT_LONG_RANGE && controller != 9) {
         radio->SetKind(CRadio::KindLongRange);
     } else {
         radio->SetKind(ExternalRadioPresent() && port == 0 ? CRadio::KindPs236 : CRadio::KindCable);
@@ -684,6 +691,10 @@ BOOL CT2CfgMakeDlg::OnCommand(WPARAM wParam, LPARAM lParam)
         case IDC_THIRD_BUTTON: {
             CT2CfgRadioDlg radio(this, m_pDriver);
             radio.DoModal();
+            // The radio page may have changed the port (long-range radio,
+            // external radio): the page goes on from the stored record, so
+            // that its next change does not put the old port back.
+            t2.GetPortSettings(0, &m_Main);
             RefreshPage();
             return TRUE;
         }

@@ -123,6 +123,9 @@ ModalScript SheetInstrumentPage()
             page->GetList().GetItemRect(row, &cell, LVIR_BOUNDS);
             vl::ui::test::Tap(&page->GetList(), cell.CenterPoint());
         }
+        vl::ui::test::ProcessEvents();
+        std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
+        EXPECT_TRUE(vl::ui::RenderToPng(page, vl::test::BuildDir() + "/shots/instrument_page_480x640.png"));
         TapAsPerson(page->GetBottomButton(2));
     });
 }

@@ -387,14 +387,44 @@ TEST_F(ConfigPages, LaserDeviceRows)
             EXPECT_FALSE(Shown(dlg, id)) << id;
         EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_CONN_TYPE), CString(L"Bluetooth"));
         EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_WIFI), CString(L"site-net"));
+        // The profile's own device shows; no other 3D device is offered.
+        EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_MODEL), m_t2.GetModelName(static_cast<int>(model)));
         auto* models = dynamic_cast<CComboBox*>(dlg->GetDlgItem(CT2CfgMakeDlg::IDC_MODEL));
-        for (int i = 0; i < models->GetCount(); ++i)
-            EXPECT_FALSE(IsDisto3DModelId(static_cast<std::uint32_t>(models->GetItemData(i))));
+        for (int i = 0; i < models->GetCount(); ++i) {
+            const auto id = static_cast<std::uint32_t>(models->GetItemData(i));
+            EXPECT_TRUE(!IsDisto3DModelId(id) || id == model) << std::hex << id;
+        }
         PickData(dlg, CT2CfgMakeDlg::IDC_CONN_TYPE, 2);
+        std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
+        EXPECT_TRUE(vl::ui::RenderToPng(dlg, vl::test::BuildDir() + "/shots/ts_cfg_make_laser_480x640.png"));
         TapControl(dlg->GetDlgItem(IDCANCEL));
     });
     EXPECT_EQ(laser->GetConnType(), 2);
     EXPECT_EQ(laser->GetWifiNetwork()->Ssid, CString(L"site-net"));
+}
+
+// The radio page opened from the third button: the long-range choice it
+// stores is what the make page goes on with.
+TEST_F(ConfigPages, RadioPageFromTheThirdButton)
+{
+    CProfileT2::LongRangeRadioAvailable = [] { return true; };
+    SetPort(4);
+    CT2CfgMakeDlg page(nullptr, &m_t2);
+    Run(page, [&](CWnd* dlg) {
+        AnswerNextModal(ModalScript().Run([](CWnd* radio) {
+            vl::ui::test::ProcessEvents();
+            TapControl(radio->GetDlgItem(CT2CfgRadioDlg::IDC_OPTION2));
+            TapControl(radio->GetDlgItem(IDOK));
+        }));
+        TapControl(dlg->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
+        EXPECT_EQ(m_t2.GetActivePortSetting(0)->Port, -3);
+        EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_LINK), CString(L"Bluetooth (LR)"));
+        PickData(dlg, CT2CfgMakeDlg::IDC_BAUD, 38400);
+        EXPECT_EQ(m_t2.GetActivePortSetting(0)->Port, -3) << "a serial change kept the radio page's port";
+        PickData(dlg, CT2CfgMakeDlg::IDC_LINK, 4);
+    });
+    EXPECT_EQ(m_t2.GetActivePortSetting(0)->Port, 4);
+    EXPECT_EQ(m_t2.GetRadio()->GetKind(), 1);
 }
 
 // ---- EDM page ----
