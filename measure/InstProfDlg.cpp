@@ -26,6 +26,12 @@ constexpr int kKindCount = static_cast<int>(sizeof(kKinds) / sizeof(kKinds[0]));
 // The types without an instrument to connect.
 constexpr int kTypeNoInstrument = 1;
 constexpr int kTypeNone = 64;
+// The kinds whose instrument the configuration sheet sets up.
+bool HasConfigurationSheet(int type)
+{
+    return type == 2 || type == 3 || type == 256;
+}
+constexpr int kThreeButtons = 5;
 
 } // namespace
 
@@ -55,7 +61,35 @@ BOOL CInstProfDlg::OnInitDialog()
         for (int row = 0; row < kKindCount; ++row)
             if (kKinds[row].type == app->GetInstrumentType())
                 m_nSelected = row;
+    SetButtonMode(kThreeButtons);
+    SetThirdButton(CLoadStr(IDS_CONFIGURE));
     return CListPageDlg::OnInitDialog();
+}
+
+BOOL CInstProfDlg::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    if (LOWORD(wParam) == IDC_THIRD_BUTTON && HIWORD(wParam) == BN_CLICKED) {
+        Configure();
+        return TRUE;
+    }
+    return CListPageDlg::OnCommand(wParam, lParam);
+}
+
+void CInstProfDlg::Configure()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    T2* t2 = app ? app->GetT2() : nullptr;
+    const int type = TypeOfRow(GetSelectedRow());
+    if (!t2 || !HasConfigurationSheet(type))
+        return;
+    // The sheet sets up the instrument of the kind chosen here.
+    app->SetInstrumentType(type);
+    const int wasConnected = t2->IsConnected();
+    t2->ShowConfigurationSheet(this);
+    if (t2->IsConnected() == 1 && wasConnected != 1) {
+        m_nSelected = GetSelectedRow();
+        EndDialog(RESULT_CONNECTED);
+    }
 }
 
 void CInstProfDlg::OnOK()
@@ -78,7 +112,10 @@ int CInstProfDlg::ConnectInstrument(int connect)
             g2->Disconnect(0, 0);
         return 0;
     }
-    if (DoModal() != IDOK)
+    const INT_PTR result = DoModal();
+    if (result == RESULT_CONNECTED)
+        return ::IsInstrumentConnected();
+    if (result != IDOK)
         return 0;
     const int type = app->GetInstrumentType();
     if (type == kTypeNoInstrument || type == kTypeNone)

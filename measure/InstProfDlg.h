@@ -3,7 +3,9 @@
 // it the application's instrument type; the page opens on the current one.
 // ConnectInstrument(1) runs the page and connects the chosen instrument with
 // its selected profile, as opening a project does; a plain modal run only
-// chooses.
+// chooses. Its third button opens the instrument configuration sheet for a
+// total station or laser device kind; a connection made there ends the page
+// with RESULT_CONNECTED: the chosen instrument is connected already.
 #pragma once
 
 #include "ListPageDlg.h"
@@ -11,7 +13,8 @@
 class CInstProfDlg : public CListPageDlg {
 public:
     enum : UINT { IDD = 63880 };
-    enum : UINT { IDS_TITLE = 63880, IDS_COLUMN = 63881 };
+    enum : UINT { IDS_TITLE = 63880, IDS_COLUMN = 63881, IDS_CONFIGURE = 63958 };
+    enum : int { RESULT_CONNECTED = 100 };
 
     explicit CInstProfDlg(CWnd* parent = nullptr);
     ~CInstProfDlg() override;
@@ -27,4 +30,7 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    // The configuration sheet for the selected kind (third button).
+    void Configure();
 };

@@ -67,6 +67,8 @@ private:
 class CRadio_CTR16Cap {
 public:
     ~CRadio_CTR16Cap() { Close(); }
+    // The radio cap is a controller accessory this system has not got.
+    bool IsAvailable() const { return false; }
     void Close();
 
 private:

@@ -3,7 +3,10 @@
 #include "T2ConfigSheet.h"
 
 #include "T2BarServices.h"
+#include "T2CfgMakeDlg.h"
+#include "T2CfgPages.h"
 #include "T2DialogBar.h"
+#include "TargetManagerStandIn.h"
 
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -13,8 +16,8 @@
 
 namespace {
 
-T2ConfigPages g_standIn;
-T2ConfigPages* g_pages = &g_standIn;
+T2ConfigPages g_programPages;
+T2ConfigPages* g_pages = &g_programPages;
 
 constexpr int kLayoutMode = 256;
 constexpr int kDemoMode = 3;
@@ -40,11 +43,35 @@ const Item kItems[] = {
 
 } // namespace
 
-int T2ConfigPages::OpenMakePage(T2&, CWnd*) { return IDCANCEL; }
-int T2ConfigPages::OpenEdmPage(T2&, CWnd*) { return IDCANCEL; }
-int T2ConfigPages::OpenTolerancePage(T2&, CWnd*) { return IDCANCEL; }
-int T2ConfigPages::OpenSearchPage(T2&, CWnd*) { return IDCANCEL; }
-int T2ConfigPages::OpenTargetManager(T2&, CWnd*) { return 0; }
+int T2ConfigPages::OpenMakePage(T2& driver, CWnd* parent)
+{
+    CT2CfgMakeDlg page(parent, &driver);
+    return static_cast<int>(page.DoModal());
+}
+
+int T2ConfigPages::OpenEdmPage(T2& driver, CWnd* parent)
+{
+    CT2CfgEDMDlg page(parent, &driver);
+    return static_cast<int>(page.DoModal());
+}
+
+int T2ConfigPages::OpenTolerancePage(T2& driver, CWnd* parent)
+{
+    // The sheet and the instrument menu edit the measurement tolerances.
+    CT2CfgToleranceDlg page(parent, &driver);
+    return static_cast<int>(page.DoModal());
+}
+
+int T2ConfigPages::OpenSearchPage(T2& driver, CWnd* parent)
+{
+    CT2CfgSearchDlg page(parent, &driver);
+    return static_cast<int>(page.DoModal());
+}
+
+int T2ConfigPages::OpenTargetManager(T2& driver, CWnd* parent)
+{
+    return OpenTargetManagerStandIn(driver, parent);
+}
 void T2ConfigPages::ReapplyMeasuringTarget(T2&)
 {
     if (CT2DialogBar* bar = T2BarServices().GetFrameBar())
@@ -58,8 +85,8 @@ T2ConfigPages* GetT2ConfigPages()
 
 T2ConfigPages* SetT2ConfigPages(T2ConfigPages* pages)
 {
-    T2ConfigPages* previous = g_pages == &g_standIn ? nullptr : g_pages;
-    g_pages = pages ? pages : &g_standIn;
+    T2ConfigPages* previous = g_pages == &g_programPages ? nullptr : g_pages;
+    g_pages = pages ? pages : &g_programPages;
     return previous;
 }
 

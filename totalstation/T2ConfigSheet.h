@@ -1,8 +1,7 @@
-// The pages the instrument configuration sheet opens. The instrument
-// dialogs (make and model, EDM, tolerances, search, the target manager)
-// are not built yet: until they are, this stand-in opens nothing and
-// answers as a page the user cancelled. The dialogs replace it through
-// SetT2ConfigPages (tests install their own).
+// The pages the instrument configuration sheet (and the instrument menu)
+// opens: make, model and connection, EDM settings, tolerances, search
+// settings and the target manager. The default pages are the program's
+// dialogs; tests install their own through SetT2ConfigPages.
 #pragma once
 
 class CWnd;
@@ -23,5 +22,5 @@ public:
 };
 
 T2ConfigPages* GetT2ConfigPages();
-// Installs the pages (null: the stand-in); returns the previous ones.
+// Installs the pages (null: the program's own); returns the previous ones.
 T2ConfigPages* SetT2ConfigPages(T2ConfigPages* pages);
