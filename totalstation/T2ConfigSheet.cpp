@@ -2,6 +2,8 @@
 // the instrument pages, shown again after each page until it is cancelled.
 #include "T2ConfigSheet.h"
 
+#include "TargetManager.h"
+
 #include "T2BarServices.h"
 #include "T2DialogBar.h"
 
@@ -44,7 +46,11 @@ int T2ConfigPages::OpenMakePage(T2&, CWnd*) { return IDCANCEL; }
 int T2ConfigPages::OpenEdmPage(T2&, CWnd*) { return IDCANCEL; }
 int T2ConfigPages::OpenTolerancePage(T2&, CWnd*) { return IDCANCEL; }
 int T2ConfigPages::OpenSearchPage(T2&, CWnd*) { return IDCANCEL; }
-int T2ConfigPages::OpenTargetManager(T2&, CWnd*) { return 0; }
+int T2ConfigPages::OpenTargetManager(T2&, CWnd* parent)
+{
+    CTargetManager manager(parent, 0);
+    return manager.DoModal() == IDOK ? 1 : 0;
+}
 void T2ConfigPages::ReapplyMeasuringTarget(T2&)
 {
     if (CT2DialogBar* bar = T2BarServices().GetFrameBar())
