@@ -14,6 +14,8 @@
 #include <tinyxml.h>
 
 #include <cmath>
+#include <string>
+#include <unordered_map>
 
 using namespace vl::targets;
 
@@ -63,6 +65,31 @@ bool IsFamily5Slot(int define)
 CString XmlText(const char* bytes)
 {
     return bytes ? CString(vl::enc::FromNarrow(bytes).c_str()) : CString();
+}
+
+// The leading number of a child element's text (0 when the text holds
+// none, as the settings store reads numbers); false without the child or
+// its text, or for a real that is not a finite number.
+bool ChildInt(const TiXmlElement* parent, const char* name, int* value)
+{
+    const TiXmlElement* e = parent->FirstChildElement(name);
+    const char* text = e ? e->GetText() : nullptr;
+    if (!text)
+        return false;
+    if (!vl::xml::ParseLeadingInt(text, value))
+        *value = 0;
+    return true;
+}
+
+bool ChildReal(const TiXmlElement* parent, const char* name, double* value)
+{
+    const TiXmlElement* e = parent->FirstChildElement(name);
+    const char* text = e ? e->GetText() : nullptr;
+    if (!text)
+        return false;
+    if (!vl::xml::ParseLeadingDouble(text, value))
+        *value = 0.0;
+    return std::isfinite(*value);
 }
 
 // A real as "%f" in the C locale (a value that is not a number is left out).
@@ -392,8 +419,10 @@ int CTargetCollection::SetBacksightIndex(int index)
 
 CTarget* CTargetCollection::FindByName(LPCTSTR name, int family)
 {
+    const CString wanted(name ? name : L"");
     for (CTarget& t : m_Targets)
-        if (t.GetManufacturer() == family && t.GetName().CompareNoCase(name ? name : L"") == 0)
+        if (t.GetManufacturer() == family && t.GetName().GetLength() == wanted.GetLength() &&
+            t.GetName().CompareNoCase(wanted) == 0)
             return &t;
     return nullptr;
 }
@@ -421,7 +450,12 @@ int CTargetCollection::Merge(const CTarget* target)
 {
     if (!target)
         return 0;
-    CTarget* found = FindByName(target->GetName(), target->GetManufacturer());
+    return MergeInto(FindByName(target->GetName(), target->GetManufacturer()), *target);
+}
+
+int CTargetCollection::MergeInto(CTarget* found, const CTarget& merged)
+{
+    const CTarget* target = &merged;
     if (!found || found->GetName() != target->GetName()) {
         m_Targets.push_back(*target);
         return 1;
@@ -607,6 +641,16 @@ int CTargetCollection::Load(TiXmlElement* element, double version)
     BuildDefaults();
     if (!element)
         return 1;
+    // The entries by family and name in lower case, so that a long list is
+    // merged without searching it once per target read.
+    std::unordered_map<std::wstring, int> byName;
+    auto key = [](const CTarget& t) {
+        CString name = t.GetName();
+        name.MakeLower();
+        return std::to_wstring(t.GetManufacturer()) + L'|' + static_cast<LPCTSTR>(name);
+    };
+    for (int i = 0; i < GetCount(); ++i)
+        byName.emplace(key(m_Targets[static_cast<std::size_t>(i)]), i);
     for (TiXmlElement* e = element->FirstChildElement("Target"); e; e = e->NextSiblingElement("Target")) {
         // Every entry starts from a default target: a field the element
         // leaves out never comes from the entry read before it.
@@ -619,23 +663,23 @@ int CTargetCollection::Load(TiXmlElement* element, double version)
             target.SetManufacturer(family);
             int number = 0;
             double real = 0.0;
-            if (CSettingsXML::ReadInt(e, L"Type", &number))
+            if (ChildInt(e, "Type", &number))
                 target.SetType(number);
-            if (CSettingsXML::ReadDouble(e, L"Height", &real))
+            if (ChildReal(e, "Height", &real))
                 target.SetHeight(real);
-            if (CSettingsXML::ReadDouble(e, L"PrismConstant", &real))
+            if (ChildReal(e, "PrismConstant", &real))
                 target.SetPrismConstant(real);
-            if (CSettingsXML::ReadDouble(e, L"PrismAperture", &real))
+            if (ChildReal(e, "PrismAperture", &real))
                 target.SetPrismAperture(real);
-            if (CSettingsXML::ReadInt(e, L"Icon", &number))
+            if (ChildInt(e, "Icon", &number))
                 target.SetIcon(number);
-            if (CSettingsXML::ReadInt(e, L"PrismDefine", &number))
+            if (ChildInt(e, "PrismDefine", &number))
                 target.SetIcon(number);
-            if (CSettingsXML::ReadInt(e, L"Define", &number))
+            if (ChildInt(e, "Define", &number))
                 target.SetDefine(number);
             // The target's own EDM mode only: the driver's mode follows a
             // target when it is applied or chosen, never a file being read.
-            if (CSettingsXML::ReadDouble(e, L"EdmMode", &real) && std::isfinite(real) && real > -1e9 && real < 1e9)
+            if (ChildReal(e, "EdmMode", &real) && real > -1e9 && real < 1e9)
                 target.KeepEdmMode(static_cast<int>(real));
         } else {
             int makerFlag = 0;
@@ -648,13 +692,15 @@ int CTargetCollection::Load(TiXmlElement* element, double version)
                            : type.CompareNoCase(L"Tape") == 0 ? kTypeTape
                                                               : kTypePrism);
             double real = 0.0;
-            if (CSettingsXML::ReadDouble(e, L"PrismConstant", &real))
+            if (ChildReal(e, "PrismConstant", &real))
                 target.SetPrismConstant(real);
-            if (CSettingsXML::ReadDouble(e, L"PrismDefine", &real) && std::isfinite(real) && real > -1e9 &&
-                real < 1e9)
+            if (ChildReal(e, "PrismDefine", &real) && real > -1e9 && real < 1e9)
                 target.SetIcon(static_cast<int>(real));
         }
-        Merge(&target);
+        const std::wstring k = key(target);
+        const auto found = byName.find(k);
+        if (MergeInto(found == byName.end() ? nullptr : &m_Targets[static_cast<std::size_t>(found->second)], target))
+            byName.emplace(k, GetCount() - 1);
     }
     return 1;
 }

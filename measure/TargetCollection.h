@@ -203,6 +203,9 @@ public:
     const std::vector<CTarget>& GetTargets() const { return m_Targets; }
 
 private:
+    // Merge with the entry found for the target's name and family (or none).
+    int MergeInto(CTarget* found, const CTarget& target);
+
     std::vector<CTarget> m_Targets;
     int m_BacksightIndex = 0;
     int m_ForesightIndex = 0;

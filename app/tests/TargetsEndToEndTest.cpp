@@ -148,7 +148,17 @@ TEST_F(TargetsEndToEnd, ChosenTargetsReachTheInstrumentAndSurviveARestart)
         CString name;
         dlg->GetDlgItemText(CTargetManager::IDC_TARGET, name);
         EXPECT_EQ(name, CString(kTargetsName));
+        // The foresight page: the 360 prism from the target menu.
         TapAsPerson(dlg->GetDlgItem(CTargetManager::IDC_FORESIGHT));
+        AnswerNextModal(ModalScript().Run([](CWnd* page) {
+            vl::ui::test::ProcessEvents();
+            auto* menu = dynamic_cast<CMenu1Dlg*>(page);
+            ASSERT_NE(menu, nullptr);
+            for (int e = 0; e < menu->GetItemCount(); ++e)
+                if (menu->GetItemText(e) == L"Leica 360 Prism")
+                    TapMenuEntry(menu, menu->GetItemAction(e));
+        }));
+        TapAsPerson(dlg->GetDlgItem(CTargetManager::IDC_TARGET));
         TapAsPerson(dlg->GetDlgItem(IDOK));
     }));
     // The target menu: its list button.
@@ -181,12 +191,17 @@ TEST_F(TargetsEndToEnd, ChosenTargetsReachTheInstrumentAndSurviveARestart)
     EXPECT_EQ(targets->GetAt(53)->GetManufacturer(), 0);
     EXPECT_EQ(targets->GetBacksightIndex(), 53);
     const int foresight = targets->GetForesightIndex();
-    EXPECT_EQ(targets->GetAt(foresight)->GetManufacturer(), 1);
+    EXPECT_EQ(targets->GetAt(foresight)->GetName(), CString(L"Leica 360 Prism"));
     EXPECT_EQ(m_app->GetT2()->GetProfile()->GetCurrentBacksightIndex(), 53);
     // The foresight target (the bar measures foresights) and the EDM mode
     // went to the instrument.
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return m_sim.Said("17008,17008") > before; }, 5000))
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return m_sim.Said("17008,17008:3") > 0; }, 5000))
         << vl::test::ReadHostFile(m_transcript);
+    EXPECT_GT(m_sim.Said("17008,17008"), before);
+    // The frame heard of the new targets: the bar's target button shows the
+    // 360 prism's picture.
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return m_bar->GetButton(CT2DialogBar::IDC_TARGET)->GetIconId() == 3342; }, 5000));
     EXPECT_GT(m_sim.Said("2020,2020"), edmBefore) << vl::test::ReadHostFile(m_transcript);
     const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"));
     EXPECT_NE(settings.find("<Target Name=\"Pole 7\" Manufacturer=\"0\">"), std::string::npos);

@@ -32,6 +32,17 @@ constexpr std::uint32_t kModelFamily1 = 0x10001;
 constexpr std::uint32_t kModelFamily4 = 0x10000004;
 constexpr std::uint32_t kModelFamily7 = 0x40001;
 
+// The points' application with an instrument type of its own (2, a total
+// station, unless a test changes it).
+class TargetsTestApp : public CPointsTestApp {
+public:
+    int GetInstrumentType() const override { return m_Type; }
+    void SetInstrumentType(int type) override { m_Type = type; }
+
+private:
+    int m_Type = 2;
+};
+
 class TargetDialogsTest : public LangbaseTest {
 protected:
     void SetUp() override
@@ -92,7 +103,7 @@ protected:
         fs::create_directories(folder);
         return folder;
     }
-    CPointsTestApp m_app;
+    TargetsTestApp m_app;
 };
 
 } // namespace
@@ -207,6 +218,28 @@ TEST_F(TargetDialogsTest, ManagerOkStoresTargetsHeightsAndIndices)
     CSettingsXML reread;
     reread.Load(L"\\Programs\\Veltrano\\Settings.xml");
     EXPECT_DOUBLE_EQ(reread.GetTargetCollection()->GetAt(2)->GetHeight(), 1.85);
+}
+
+// With the demo instrument the indices go to the driver, not the profile.
+TEST_F(TargetDialogsTest, ManagerOkOfTheDemoInstrumentStoresIndicesInTheDriver)
+{
+    m_app.SetInstrumentType(3);
+    Driver()->SetBacksightIndex(0);
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            AnswerNextModal(ModalScript().Run([](CWnd* page) {
+                                auto* menu = static_cast<CMenu1Dlg*>(page);
+                                for (int e = 0; e < menu->GetItemCount(); ++e)
+                                    if (menu->GetItemText(e) == L"Leica Mini Prism")
+                                        menu->SelectItem(e);
+                            }));
+                            TapControl(dlg, CTargetManager::IDC_TARGET);
+                        })
+                        .Press(IDOK));
+    CTargetManager manager(nullptr, 1);
+    EXPECT_EQ(manager.DoModal(), IDOK);
+    EXPECT_EQ(Driver()->GetBacksightIndex(), 5);
+    EXPECT_EQ(Driver()->GetProfile()->GetCurrentBacksightIndex(), 0);
 }
 
 // The list by family: which targets, columns and headers; a tap selects a
