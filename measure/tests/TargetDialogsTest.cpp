@@ -299,6 +299,47 @@ TEST_F(TargetDialogsTest, ListShowsTheFamilysTargets)
     }
 }
 
+// Copy refuses a name the collection holds (28857); delete asks, removes the
+// user's target and moves the selection up; the list's changes stay in the
+// collection it was given.
+TEST_F(TargetDialogsTest, ListCopyAndDelete)
+{
+    CTargetCollection working = *Store();
+    working.Add(CTarget(L"Mine", 0, 4, 9, 5.0, 0.0, 0));
+    AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {
+        auto* list = static_cast<CTargetListDlg*>(dlg);
+        // Copy "Leica 360 Prism" under a name that exists: refused.
+        AnswerNextModal(ModalScript().SetText(CNewTargetDlg::IDC_NAME, L"mine").Press(IDOK));
+        list->OnCopy();
+        EXPECT_EQ(working.GetCount(), 55);
+        EXPECT_EQ(working.GetAt(54)->GetName(), CString(L"mine"));
+        EXPECT_EQ(working.GetAt(54)->GetManufacturer(), 0);
+        EXPECT_EQ(working.GetAt(54)->GetIcon(), 4);
+        AnswerNextModal(ModalScript().SetText(CNewTargetDlg::IDC_NAME, L"Mine").Press(IDOK).End(IDCANCEL));
+        list->OnCopy();
+        EXPECT_EQ(working.GetCount(), 55);
+        // Delete the user's "Mine" (row of index 53).
+        CRect cell;
+        list->GetGrid()->GetCellRect(list->RowOfTarget(53), 0, &cell);
+        vl::ui::test::Tap(list->GetGrid(), cell.CenterPoint());
+        vl::ui::test::ProcessEvents();
+        CPrompt::ScriptAnswer(1);   // delete "Mine"? yes
+        TapControl(dlg, CTargetListDlg::IDC_DELETE);
+        EXPECT_EQ(working.GetCount(), 54);
+        EXPECT_EQ(list->GetSelectedTarget(), 52);
+    }).End(IDCANCEL));
+    CTargetListDlg list;
+    list.SetData(&working, 3, 1);
+    list.DoModal();
+    CString exists;
+    exists.Format(static_cast<LPCTSTR>(CLoadStr(28857)), L"Mine");
+    bool refused = false;
+    for (const auto& p : CPrompt::Shown())
+        refused = refused || p.message == exists;
+    EXPECT_TRUE(refused);
+    EXPECT_EQ(Store()->GetCount(), 53);
+}
+
 // The editor: a new target under family 2 is a family-0 user target; a
 // copy of "Default Prism" under family 0 keeps family 0 and the user icon;
 // family 7 refuses an aperture of 0 and takes a negative one; family 1
