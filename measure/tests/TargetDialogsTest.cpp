@@ -220,6 +220,33 @@ TEST_F(TargetDialogsTest, ManagerOkStoresTargetsHeightsAndIndices)
     EXPECT_DOUBLE_EQ(reread.GetTargetCollection()->GetAt(2)->GetHeight(), 1.85);
 }
 
+// With a tilt pole in its mode 1 only the foresight page is there, at the
+// pole's height, which cannot be typed over.
+TEST_F(TargetDialogsTest, ManagerWithATiltPole)
+{
+    Driver()->PoleState.PoleFeature = 1;
+    Driver()->PoleState.PoleConnected = 1;
+    Driver()->PoleState.PoleMode = 1;
+    Driver()->PoleState.PoleHeight = 2.125;
+    bool backsight = true, height = true, temporary = true, defaults = true;
+    CString shown;
+    AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {
+        backsight = Enabled(dlg, CTargetManager::IDC_BACKSIGHT);
+        height = Enabled(dlg, CTargetManager::IDC_HEIGHT);
+        temporary = Shown(dlg, CTargetManager::IDC_USE_TEMP) || Shown(dlg, CTargetManager::IDC_TEMP);
+        defaults = Shown(dlg, CTargetManager::IDC_DEFAULT_HEIGHT);
+        shown = Text(dlg, CTargetManager::IDC_HEIGHT);
+    }).End(IDCANCEL));
+    CTargetManager manager(nullptr, 0);
+    manager.DoModal();
+    EXPECT_FALSE(backsight);
+    EXPECT_FALSE(height);
+    EXPECT_FALSE(temporary);
+    EXPECT_FALSE(defaults);
+    EXPECT_EQ(shown.Left(5), CString(L"2.125"));
+    EXPECT_EQ(manager.GetPage(), 1);
+}
+
 // With the demo instrument the indices go to the driver, not the profile.
 TEST_F(TargetDialogsTest, ManagerOkOfTheDemoInstrumentStoresIndicesInTheDriver)
 {
