@@ -20,6 +20,7 @@
 #include "Prompt.h"
 #include "Sip.h"
 #include "StkManager.h"
+#include "T2DialogBar.h"
 #include "T2Host.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -279,6 +280,12 @@ LRESULT CMainFrame::OnStopTS(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnTargetUpdate(WPARAM, LPARAM)
 {
+    // The target manager chose targets: the bar's target button shows them,
+    // and the program settings keep the driver's new heights and indices.
+    if (CT2DialogBar* bar = GetT2Bar())
+        bar->RefreshTargetCaptions();
+    if (CVeltranoApp* app = App())
+        app->SaveProgramSettings();
     if (m_pMultiSetDlg)
         m_pMultiSetDlg->RefreshTarget();
     frame_services::RefreshRoboticTarget(App());

@@ -12,6 +12,9 @@
 #include "Prompt.h"
 #include "T2.h"
 #include "T2DialogBar.h"
+#include "SettingsXML.h"
+#include "TargetCollection.h"
+#include "TargetManager.h"
 #include "TDSRaw.h"
 #include "AreaCalcDlg.h"
 #include "BackGndMgrDlg.h"
@@ -638,25 +641,61 @@ void CMenuServices::ShowMeasModePage()
     }
 }
 
-// The target catalogue of the measuring subsystem is not there yet: no
-// target is usable.
-int CMenuServices::FindUsableTarget(int) const
+// The target shortcuts count the targets usable with the instrument's family
+// in the program's target collection.
+namespace {
+CTargetCollection* Targets(CVeltranoApp* app)
 {
-    return -1;
+    CSettingsXML* store = app ? app->GetSettingsXML() : nullptr;
+    return store ? store->GetTargetCollection() : nullptr;
+}
+} // namespace
+
+int CMenuServices::FindUsableTarget(int n) const
+{
+    CVeltranoApp* app = App();
+    CTargetCollection* targets = Targets(app);
+    T2* t2 = Driver(app);
+    return targets ? targets->IndexOfNthInFamily(n, t2 ? t2->GetTargetFamily() : 0) : -1;
 }
 
-CString CMenuServices::TargetName(int) const
+CString CMenuServices::TargetName(int index) const
 {
-    return CString();
+    CTargetCollection* targets = Targets(App());
+    const CTarget* target = targets ? targets->GetAt(index) : nullptr;
+    return target ? target->GetName() : CString();
 }
 
 int CMenuServices::SetTargetIndex(int kind, int index)
 {
     Record(Line(L"SetTargetIndex %d %d", kind, index));
-    return -1;
+    CTargetCollection* targets = Targets(App());
+    if (!targets)
+        return -1;
+    return kind == 1 ? targets->SetForesightIndex(index) : targets->SetBacksightIndex(index);
 }
 
-void CMenuServices::ApplyTarget(int kind) { Record(Line(L"ApplyTarget %d", kind)); }
+void CMenuServices::ApplyTarget(int kind)
+{
+    Record(Line(L"ApplyTarget %d", kind));
+    constexpr UINT kTitle = 15834, kText = 27613;
+    constexpr int kRange = 100;
+    constexpr double kMetresPerMillimetre = 0.001;
+    CVeltranoApp* app = App();
+    T2* t2 = Driver(app);
+    CMainFrame* frame = Frame();
+    CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr;
+    if (!t2 || !bar)
+        return;
+    CProgressWnd* progress = t2->ShowProgress(1, kRange, CString(CLoadStr(kTitle)), CString(CLoadStr(kText)));
+    bar->ApplyTargetForMode(1, progress);
+    const int role = BarTargetKind() == 1 ? 1 : 2;
+    CTargetCollection* targets = Targets(app);
+    if (const CTarget* target = targets ? targets->GetActiveTarget(role == 1 ? 1 : 0, 0) : nullptr)
+        t2->SetPrismOffset(target->GetPrismConstant() * kMetresPerMillimetre, role);
+    t2->HideProgress();
+    (void)kind;
+}
 
 int CMenuServices::HasAtr() const
 {
@@ -685,7 +724,12 @@ void CMenuServices::ToggleGuideLight() { Record(L"ToggleGuideLight"); }
 void CMenuServices::ToggleMeasureMode() { Record(L"ToggleMeasureMode"); }
 void CMenuServices::RunJoystick() { Record(L"RunJoystick"); }
 void CMenuServices::RunLevel() { Record(L"RunLevel"); }
-void CMenuServices::RunTargetManager() { Record(L"RunTargetManager"); }
+void CMenuServices::RunTargetManager()
+{
+    Record(L"RunTargetManager");
+    CTargetManager manager(nullptr, 0);
+    manager.DoModal();
+}
 void CMenuServices::RunElectronicBubble() { Record(L"RunElectronicBubble"); }
 
 // ---- Imports and exports -------------------------------------------------------

@@ -56,8 +56,11 @@ CSettingsXML::~CSettingsXML()
 
 CTargetCollection* CSettingsXML::GetTargetCollection()
 {
-    if (!m_pTargetCollection)
+    if (!m_pTargetCollection) {
+        // Made with its built-in targets, which every load starts from.
         m_pTargetCollection = new CTargetCollection(this);
+        m_pTargetCollection->Load(nullptr, 0.0);
+    }
     return m_pTargetCollection;
 }
 

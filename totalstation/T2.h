@@ -42,6 +42,7 @@ class Pnt;
 struct Shot;
 class CProgressWnd;
 struct T2TargetData;
+class CTargetCollection;
 class CComboBox;
 class CWnd;
 class TiXmlElement;
@@ -438,6 +439,13 @@ public:
     // 4 the setup's instrument height.
     void SetTargetHeight(double metres, int kind);
     double GetTargetHeight(int kind);
+    // The program's target collection (the settings store's), or the one a
+    // tool or test gives the driver (null: the store's again).
+    CTargetCollection* GetTargetCollection();
+    void SetTargetCollection(CTargetCollection* targets) { m_TargetCollection = targets; }
+    // The collection's foresight (1) or backsight (0) target as the driver
+    // sends it; false without one.
+    bool ReadActiveTarget(int forForesight, T2TargetData* out);
     int GetAtrOn() const { return AtrOn.load(); }
     int GetLockRequested() const { return LockRequested.load(); }
     int GetCurrentTargetKind() const { return CurrentTargetKind.load(); }
@@ -857,6 +865,7 @@ private:
     double m_ReflectorlessHeight = 0.0;
     double m_TemporaryHeight = 0.0;
     int m_ForesightIndex = 0;
+    CTargetCollection* m_TargetCollection = nullptr;
     int m_BacksightIndex = 0;
     int m_TargetKind = 1;
     int m_PreviousTargetKind = 1;

@@ -16,6 +16,7 @@
 #include "Radio.h"
 #include "T2.h"
 #include "T2Host.h"
+#include "TargetCollection.h"
 #include "TiltReading.h"
 #include "VLBaseApp.h"
 #include "ViewUpdateLock.h"
@@ -722,19 +723,10 @@ void CT2DialogBar::OnModeOptions()
 void CT2DialogBar::GetTargetIcons(int* icon, int* disabledIcon)
 {
     T2* t2 = Driver();
-    int index = 1;
-    T2TargetData target;
-    if (GetT2Host()->GetActiveTarget(t2 && t2->GetTargetKind() == 2 ? 0 : 1, &target))
-        index = target.IconIndex;
-    switch (index) {
-    case 0: case 8: *icon = 3342; *disabledIcon = 3358; break;
-    case 2: *icon = 3345; *disabledIcon = 3361; break;
-    case 3: case 9: *icon = 3344; *disabledIcon = 3360; break;
-    case 4: *icon = 3348; *disabledIcon = 3364; break;
-    case 5: *icon = 3343; *disabledIcon = 3359; break;
-    case 6: case 7: *icon = 3347; *disabledIcon = 3363; break;
-    default: *icon = 3346; *disabledIcon = 3362; break;
-    }
+    CTargetCollection* targets = t2 ? t2->GetTargetCollection() : nullptr;
+    const int index = targets ? targets->GetActiveIcon(t2->GetTargetKind() == 2 ? 0 : 1) : vl::targets::kIconCircular;
+    *icon = static_cast<int>(CTargetCollection::GetIconPictures(index, 0));
+    *disabledIcon = static_cast<int>(CTargetCollection::GetIconPictures(index, 1));
 }
 
 CString CT2DialogBar::GetTargetCaption()
@@ -747,10 +739,10 @@ CString CT2DialogBar::GetTargetCaption()
         kind = 3;
     const CString height =
         T2BarServices().FormatDistance(T2BarServices().MetresToProject(t2->GetTargetHeight(kind)));
-    T2TargetData target;
     CString edm;
-    if (GetT2Host()->GetActiveTarget(t2->GetTargetKind() == 2 ? 0 : 1, &target))
-        edm = t2->GetEdmShortName(target.EdmMode >= 0 ? target.EdmMode : t2->GetEdmModeIndex());
+    CTargetCollection* targets = t2->GetTargetCollection();
+    if (const CTarget* target = targets ? targets->GetActiveTarget(t2->GetTargetKind() == 2 ? 0 : 1, 0) : nullptr)
+        edm = t2->GetEdmShortName(target->GetEdmMode() >= 0 ? target->GetEdmMode() : t2->GetEdmModeIndex());
     const CString first = Text(kTextTargetHeight) + height;
     return edm.IsEmpty() ? first : first + L"\n" + edm;
 }

@@ -3,6 +3,7 @@
 #include "DlgManualShot.h"
 #include "InstProfDlg.h"
 #include "SurveyUtility.h"
+#include "TargetManager.h"
 #include "VLBaseApp.h"
 
 namespace {
@@ -47,4 +48,12 @@ CString CT2BarServices::FormatDistance(double length)
         return text;
     }
     return util->FormatDistance(length, DistanceFormat {});
+}
+
+// The target manager, modal; its OK posts "ZT_TaregtUpdate", whose frame
+// handler refreshes the bar's target button.
+void CT2BarServices::RunTargetManager(int backsight)
+{
+    CTargetManager manager(nullptr, backsight);
+    manager.DoModal();
 }

@@ -167,7 +167,7 @@ public:
     virtual void RunScanDialog() {}
     virtual void RunInstrumentScan() {}
     // The target manager (backsight 1, foresight 0).
-    virtual void RunTargetManager(int backsight) { (void)backsight; }
+    virtual void RunTargetManager(int backsight);
     // The auto-location target heights on a copy of the presets; 1 (OK)
     // with the edited presets.
     virtual int RunAutoLocationHeights(CTH_Data* presets)

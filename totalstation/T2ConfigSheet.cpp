@@ -2,11 +2,12 @@
 // the instrument pages, shown again after each page until it is cancelled.
 #include "T2ConfigSheet.h"
 
+#include "TargetManager.h"
+
 #include "T2BarServices.h"
 #include "T2CfgMakeDlg.h"
 #include "T2CfgPages.h"
 #include "T2DialogBar.h"
-#include "TargetManagerStandIn.h"
 
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -68,9 +69,10 @@ int T2ConfigPages::OpenSearchPage(T2& driver, CWnd* parent)
     return static_cast<int>(page.DoModal());
 }
 
-int T2ConfigPages::OpenTargetManager(T2& driver, CWnd* parent)
+int T2ConfigPages::OpenTargetManager(T2&, CWnd* parent)
 {
-    return OpenTargetManagerStandIn(driver, parent);
+    CTargetManager manager(parent, 0);
+    return manager.DoModal() == IDOK ? 1 : 0;
 }
 void T2ConfigPages::ReapplyMeasuringTarget(T2&)
 {

@@ -13,6 +13,7 @@
 #include "LoadStr.h"
 #include "T2.h"
 #include "T2Host.h"
+#include "TargetCollection.h"
 #include "TscStat.h"
 #include "VLBaseApp.h"
 
@@ -278,9 +279,10 @@ int CT2DialogBar::ApplyTargetForMode(int apply, CProgressWnd* progress)
     const int kind = TargetKindForMode(m_MeasureMode, t2->GetLastAppliedTargetKind());
     if (kind == 0)
         return 1;
-    T2TargetData target;
-    if (GetT2Host()->GetActiveTarget(kind == 1 ? 1 : 0, &target) && target.EdmMode >= 0)
-        t2->SetEdmMode(target.EdmMode, apply, progress);
+    CTargetCollection* targets = t2->GetTargetCollection();
+    if (const CTarget* target = targets ? targets->GetActiveTarget(kind == 1 ? 1 : 0, 1) : nullptr)
+        if (target->GetEdmMode() >= 0)
+            t2->SetEdmMode(target->GetEdmMode(), apply, progress);
     // A temporary target stays while a foresight mode measures.
     if (kind == 1 && t2->GetTargetKind() == 3)
         return 1;

@@ -38,30 +38,3 @@ T2Host* SetT2Host(T2Host* host)
     g_host = host ? host : &g_defaultHost;
     return previous;
 }
-
-// ---- Stand-in: the targets of the target collection --------------------------------
-// The program's target collection does not keep targets yet; until it does,
-// the host answers with one built-in standard prism (the instrument's prism
-// type 0, constant 0 mm) for the foresight and one for the backsight, whose
-// heights the driver sets and reads.
-
-T2TargetData* T2Host::StandInTarget(int forForesight)
-{
-    T2TargetData& target = m_standInTargets[forForesight ? 0 : 1];
-    if (target.Name.IsEmpty())
-        target.Name = L"Standard prism";
-    return &target;
-}
-
-bool T2Host::GetActiveTarget(int forForesight, T2TargetData* out)
-{
-    if (!out)
-        return false;
-    *out = *StandInTarget(forForesight);
-    return true;
-}
-
-void T2Host::SetActiveTargetHeight(int forForesight, double metres)
-{
-    StandInTarget(forForesight)->Height = metres;
-}

@@ -18,7 +18,7 @@ class COrientate;
 struct Shot;
 struct ObservationTarget;
 
-// A target of the program's target collection as the driver reads it.
+// A target of the program's target collection as the driver sends it.
 struct T2TargetData {
     CString Name;
     int BuiltIn = 1;          // 1: one of the instrument's own prism types
@@ -112,7 +112,6 @@ public:
     }
 
 private:
-    T2TargetData m_standInTargets[2];
     std::mutex m_textLock;
     unsigned m_textGeneration = 0;
     std::map<unsigned, CString> m_texts;
@@ -193,21 +192,11 @@ public:
     virtual void SetScanOrientationOffset(double degrees) { (void)degrees; }
 
     // Services of the targets, EDM modes and lock.
-    // The active target of the program's target collection for a foresight
-    // (forForesight 1) or backsight (0) shot; false when there is none.
-    // Until the target collection keeps its targets, the host keeps one
-    // built-in standard prism per side (a stand-in, see T2Host.cpp).
-    virtual bool GetActiveTarget(int forForesight, T2TargetData* out);
-    // Sets the height (metres) of that active target; nothing without one.
-    virtual void SetActiveTargetHeight(int forForesight, double metres);
     // The target kind (1 foresight, 2 backsight) of the measuring bar's
     // current measuring mode.
     virtual int GetMeasuringTargetKind() { return 1; }
     // Appends a comment record ("--" and the text) to the raw file.
     virtual void WriteRawComment(const CString& text) { (void)text; }
-    // The host's own targets (standard prisms), while the target collection
-    // does not keep targets.
-    T2TargetData* StandInTarget(int forForesight);
 
     // Services of the lights, levelling and turning.
     // Posts a one-button notice to the user-interface thread and returns at

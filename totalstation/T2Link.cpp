@@ -7,6 +7,7 @@
 // the ports (which joins their readers), stops and joins the receive thread,
 // and only then deletes the ports it read from.
 #include "T2.h"
+#include "TargetCollection.h"
 
 #include "BTDeviceCollection.h"
 #include "GPSSerial.h"
@@ -85,12 +86,19 @@ int T2::Connect(CProgressWnd* progress, int owner)
     // them again.
     LastAppliedEdmMode = -1;
     AppliedTarget = {};
-    // The target collection and the observation pages hear of the model from
-    // the observation code once it exists.
+    // The observation pages hear of the model from the observation code
+    // once it exists.
     CProfileBase* profile = GetActiveProfile();
     if (!profile || !profile->IsValid()) {
         Notice(Text(kNoModelText), kNoCommunicationHelp);
         return 0;
+    }
+    // The connected profile's foresight and backsight targets become the
+    // current ones (the demo instrument keeps them in the driver), moved to
+    // the instrument's target family where they do not belong to it.
+    if (CTargetCollection* targets = GetTargetCollection()) {
+        targets->LoadIndices(GetProfile(), GetT2Host()->GetInstrumentMode() == 3 ? 1 : 0);
+        targets->ValidateIndices(GetTargetFamily());
     }
     constexpr int kDemoMode = 3;
     if (GetT2Host()->GetInstrumentMode() == kDemoMode) {

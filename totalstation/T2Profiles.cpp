@@ -62,8 +62,6 @@ void T2::SelectProfile(int index)
     if (!entry || !m_WorkingProfile)
         return;
     m_WorkingProfile->CopyKeepingEdmMode(*entry);
-    // Stand-in until the target screens are built: the target collection
-    // is not told the profile's foresight and backsight targets.
     if (entry->Model == kDemoModelId)
         SelectedDemoIndex = index;
     else

@@ -12,6 +12,9 @@
 #include "ProgressWnd.h"
 #include "T2ConfigSheet.h"
 #include "T2Host.h"
+#include "SettingsXML.h"
+#include "TargetCollection.h"
+#include "VLBaseApp.h"
 #include "WinSync.h"
 
 #include <algorithm>
@@ -414,6 +417,35 @@ bool T2::IsSendableName(std::string_view name, CString* messageOut)
     return true;
 }
 
+CTargetCollection* T2::GetTargetCollection()
+{
+    if (m_TargetCollection)
+        return m_TargetCollection;
+    CVLBaseApp* app = GetVLBaseApp();
+    CSettingsXML* store = app ? app->GetSettingsXML() : nullptr;
+    return store ? store->GetTargetCollection() : nullptr;
+}
+
+bool T2::ReadActiveTarget(int forForesight, T2TargetData* out)
+{
+    CTargetCollection* targets = GetTargetCollection();
+    const CTarget* target = targets ? targets->GetActiveTarget(forForesight, 0) : nullptr;
+    if (!target || !out)
+        return false;
+    out->Name = target->GetName();
+    // A target of an instrument family is one of the instrument's own prism
+    // types; a family-0 target is defined on the instrument by its values.
+    out->BuiltIn = target->GetManufacturer() != vl::targets::kFamilyGeneric ? 1 : 0;
+    out->PrismType = target->GetDefine();
+    out->Constant = target->GetPrismConstant();
+    out->Aperture = target->GetPrismAperture();
+    out->ReflectorType = target->GetReflectorType();
+    out->Height = target->GetHeight();
+    out->IconIndex = target->GetIcon();
+    out->EdmMode = target->GetEdmMode();
+    return true;
+}
+
 int T2::ApplyTarget(int kind, int apply, CProgressWnd* progress)
 {
     CurrentTargetKind = kind;
@@ -425,9 +457,9 @@ int T2::ApplyTarget(int kind, int apply, CProgressWnd* progress)
     if (family != 1 && family != 2 && family != 3 && family != 4 && family != 7)
         return 1;
     T2TargetData target;
-    if (!GetT2Host()->GetActiveTarget(kind == 2 ? 0 : 1, &target))
+    if (!ReadActiveTarget(kind == 2 ? 0 : 1, &target))
         return 0;
-    if (target.PrismType == 13)
+    if (target.PrismType == vl::targets::kDefineNone)
         return 1;
     const std::uint32_t id = Model.ModelId;
     if (id == 0x40010 || id == 0x40001 || id == 0x40002)
@@ -539,8 +571,11 @@ void T2::SetTargetHeight(double metres, int kind)
     switch (kind) {
     case 3: m_WorkingProfile->TargetHeightTemp = metres; break;
     case 4: TraverseHeight = metres; break;
-    case 2: GetT2Host()->SetActiveTargetHeight(0, metres); break;
-    default: GetT2Host()->SetActiveTargetHeight(1, metres); break;
+    default:
+        if (CTargetCollection* targets = GetTargetCollection())
+            if (CTarget* target = targets->GetActiveTarget(kind == 2 ? 0 : 1, 0))
+                target->SetHeight(metres);
+        break;
     }
 }
 
@@ -559,12 +594,10 @@ double T2::GetTargetHeight(int kind)
     // pole counts once it is known to be there.
     if (PoleState.PoleFeature.load() == 1 && IsAutoPoleActive(1))
         return PoleState.PoleHeight.load();
+    if (kind == 3)
+        return m_WorkingProfile->TargetHeightTemp;
     T2TargetData target;
-    switch (kind) {
-    case 1: return GetT2Host()->GetActiveTarget(1, &target) ? target.Height : 0.0;
-    case 2: return GetT2Host()->GetActiveTarget(0, &target) ? target.Height : 0.0;
-    default: return m_WorkingProfile->TargetHeightTemp;
-    }
+    return ReadActiveTarget(kind == 2 ? 0 : 1, &target) ? target.Height : 0.0;
 }
 
 // ---- Target search --------------------------------------------------------------------

@@ -26,7 +26,10 @@
 #include "SimulatorProcess.h"
 #include "SysMetrics.h"
 #include "T2.h"
+#include "SettingsXML.h"
 #include "T2DialogBar.h"
+#include "TargetCollection.h"
+#include "TargetManager.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
@@ -273,6 +276,32 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetButtonSet() == 2; }, 5000));
     EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
     FieldShot(frame, "fieldday_connected_480x640.png");
+
+    // The target: the bar's target button opens the target manager; the
+    // round prism, picked from its target menu, is the foresight target at
+    // the prisms' height 0, and OK selects it on the instrument.
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CTargetManager*>(w), nullptr);
+        TypeAsPerson(w, CTargetManager::IDC_HEIGHT, L"0");
+        FieldTapItem(w, CTargetManager::IDC_TARGET);
+        FieldShot(w, "fieldday_targets_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* menu = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(menu, nullptr);
+        for (int e = 0; e < menu->GetItemCount(); ++e)
+            if (menu->GetItemText(e) == L"Leica Round Prism")
+                FieldTapMenuEntry(w, menu->GetItemAction(e));
+    }));
+    const std::size_t targetsSent = sim.Said("17008,17008:0");
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_TARGET));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const CTarget* foresight = app.GetSettingsXML()->GetTargetCollection()->GetActiveTarget(1, 0);
+    ASSERT_NE(foresight, nullptr);
+    EXPECT_EQ(foresight->GetName(), CString(L"Leica Round Prism"));
+    EXPECT_DOUBLE_EQ(foresight->GetHeight(), 0.0);
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return sim.Said("17008,17008:0") > targetsSent; }, 5000));
 
     // 3. Three prisms measured from the bar, each stored with its code: the
     // telescope turned onto the prism, a tap on Measure. The store dialog

@@ -41,14 +41,11 @@ const std::vector<std::string> kSectionOrder = {
 const std::map<std::string, std::string> kHandEdited = {
     {"TargetCollection",
      "    <TargetCollection>\n"
-     "        <Target>\n"
-     "            <Name>Mini prism</Name>\n"
+     "        <Target Name=\"Mini prism\" Manufacturer=\"0\">\n"
      "            <Height>1.800000000000</Height>\n"
      "            <Define>TRUE</Define>\n"
      "        </Target>\n"
-     "        <Target>\n"
-     "            <Name>360&#x09;prism</Name>\n"
-     "        </Target>\n"
+     "        <Target Name=\"360&#x09;prism\" />\n"
      "    </TargetCollection>\n"},
     {"BTDevices",
      "    <BTDevices>\n"
@@ -175,11 +172,12 @@ std::string SettingsFile(const char* version, const std::vector<std::string>& or
 }
 
 // The text without the total-station driver's sections ("TS_Profiles",
-// "Disto_Profiles", "MultiSetSetting"): the driver rewrites them from its
-// profile lists (its own tests check their content).
+// "Disto_Profiles", "MultiSetSetting") and the target collection: the driver
+// rewrites them from its profile lists, the collection writes its built-in
+// targets with the stored ones (their own tests check their content).
 std::string WithoutDriverSections(std::string text)
 {
-    for (const char* name : {"TS_Profiles", "Disto_Profiles", "MultiSetSetting"}) {
+    for (const char* name : {"TargetCollection", "TS_Profiles", "Disto_Profiles", "MultiSetSetting"}) {
         const std::string open = std::string("    <") + name + ">";
         const std::string close = std::string("    </") + name + ">\n";
         const auto start = text.find(open);
@@ -239,6 +237,11 @@ TEST_P(SettingsStore, HandEditedFileSurvivesALoadAndSaveInTheFixedOrder)
     EXPECT_EQ(m_app.GetInstrumentType(), 4);
     EXPECT_EQ(m_store.m_strCameraName, L"Cam & Co");
 
+    // The file's targets come after the built-in ones.
+    ASSERT_EQ(m_store.GetTargetCollection()->GetCount(), 55);
+    EXPECT_EQ(m_store.GetTargetCollection()->GetAt(53)->GetName(), CString(L"Mini prism"));
+    EXPECT_DOUBLE_EQ(m_store.GetTargetCollection()->GetAt(53)->GetHeight(), 1.8);
+    EXPECT_EQ(m_store.GetTargetCollection()->GetAt(54)->GetName(), CString(L"360\tprism"));
     ASSERT_EQ(m_store.Save(), 1);
     const std::string written = ReadDeviceFile(kSettings);
     EXPECT_EQ(WithoutDriverSections(written), WithoutDriverSections(SettingsFile("2.2", kSectionOrder)));
@@ -307,22 +310,22 @@ TEST_P(SettingsStoreC, FileWithoutRootYieldsItsTopLevelTargets)
 {
     WriteDeviceFile(kSettings, std::string(kDeclaration) +
                                    "<TargetCollection>\n"
-                                   "    <Target>\n"
-                                   "        <Name>Mini prism</Name>\n"
+                                   "    <Target Name=\"Mini prism\">\n"
+                                   "        <Type>RL</Type>\n"
                                    "    </Target>\n"
                                    "</TargetCollection>\n");
     EXPECT_EQ(m_store.Load(kSettings), 0);
     EXPECT_EQ(m_app.GetInstrumentType(), 64);
 
-    // The targets are kept; the group codes have their defaults (no section).
+    // The target is read (in the older form: no version); the group codes
+    // have their defaults (no section).
+    ASSERT_EQ(m_store.GetTargetCollection()->GetCount(), 54);
+    EXPECT_EQ(m_store.GetTargetCollection()->GetAt(53)->GetName(), CString(L"Mini prism"));
+    EXPECT_EQ(m_store.GetTargetCollection()->GetAt(53)->GetType(), 1);
     ASSERT_EQ(m_store.Save(), 1);
+    EXPECT_NE(ReadDeviceFile(kSettings).find("<Target Name=\"Mini prism\" Manufacturer=\"0\">"), std::string::npos);
     EXPECT_EQ(WithoutDriverSections(ReadDeviceFile(kSettings)), std::string(kDeclaration) +
                                              "<TSettings Version=\"2.2\">\n"
-                                             "    <TargetCollection>\n"
-                                             "        <Target>\n"
-                                             "            <Name>Mini prism</Name>\n"
-                                             "        </Target>\n"
-                                             "    </TargetCollection>\n"
                                              "    <GNSS_Correction_Servers />\n" +
                                              kDefaultOffsets +
                                              "    <INSTRUMENT>\n"
@@ -339,8 +342,9 @@ TEST_P(SettingsStoreC, SectionsMissingFromTheFileKeepOrDropTheirOwnersState)
     WriteDeviceFile(kSettings, SettingsFile("2.2", kSectionOrder));
     m_store.Load(kSettings);
 
-    // A file holding only the store's own sections: targets, GNSS profiles and
-    // servers are always read (so emptied), group codes fall back to their
+    // A file holding only the store's own sections: targets (back to the
+    // built-in ones), GNSS profiles and servers are always read (so
+    // emptied), group codes fall back to their
     // defaults; every other owner keeps what it had.
     WriteDeviceFile(kSettings, SettingsFile("2.2", {"INSTRUMENT", "Camera"}));
     m_store.Load(kSettings);

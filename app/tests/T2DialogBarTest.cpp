@@ -11,6 +11,7 @@
 #include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "T2Host.h"
+#include "TargetCollection.h"
 #include "TraverseCtrl.h"
 
 #include <algorithm>
@@ -692,13 +693,17 @@ TEST_F(T2BarScripted, ModeAndTargetButtonsShowTheModeAndTheTarget)
     };
     for (const Icon& i : {Icon{0, 3342, 3358}, Icon{2, 3345, 3361}, Icon{9, 3344, 3360}, Icon{4, 3348, 3364},
                           Icon{5, 3343, 3359}, Icon{7, 3347, 3363}, Icon{1, 3346, 3362}, Icon{12, 3346, 3362}}) {
-        GetT2Host()->StandInTarget(1)->IconIndex = i.index;
+        CTargetCollection* targets = m_t2->GetTargetCollection();
+        ASSERT_NE(targets, nullptr);
+        const CTarget kept = *targets->GetActiveTarget(1, 0);
+        const CTarget pictured(L"Pictured", 0, i.index, 0, 0.0, 0.0, 1);
+        targets->ReplaceAt(&pictured, targets->GetForesightIndex());
         int icon = 0, disabled = 0;
         m_bar->GetTargetIcons(&icon, &disabled);
+        targets->ReplaceAt(&kept, targets->GetForesightIndex());
         EXPECT_EQ(icon, i.icon) << i.index;
         EXPECT_EQ(disabled, i.disabled) << i.index;
     }
-    GetT2Host()->StandInTarget(1)->IconIndex = 0;
     // The target button runs the target manager for the current side.
     m_services.m_Calls.clear();
     m_bar->SendMessage(WM_COMMAND, CT2DialogBar::IDC_TARGET, 0);

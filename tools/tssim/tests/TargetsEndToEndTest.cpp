@@ -5,6 +5,7 @@
 // and the target search with its scripted failures.
 #include "LoadStr.h"
 #include "SimSetup.h"
+#include "TargetCollection.h"
 #include "TsSim.h"
 
 #include "../../../foundation/LangbaseTestSupport.h"
@@ -22,17 +23,6 @@ constexpr int kComNumberTargetsEndToEnd = 14;
 
 class TargetHost : public RecordingT2Host {
 public:
-    bool GetActiveTarget(int forForesight, T2TargetData* out) override
-    {
-        if (!hasTarget)
-            return false;
-        *out = forForesight ? foresight : backsight;
-        return true;
-    }
-    void SetActiveTargetHeight(int forForesight, double metres) override
-    {
-        (forForesight ? foresight : backsight).Height = metres;
-    }
     int GetMeasuringTargetKind() override { return measuringKind; }
     void WriteRawComment(const CString& text) override { comments.push_back(text); }
     int AskYesNo(const CString&, const CString& text) override
@@ -40,18 +30,30 @@ public:
         questions.push_back(text);
         return 0;
     }
-    bool hasTarget = true;
-    T2TargetData foresight;
-    T2TargetData backsight;
     int measuringKind = 1;
     std::vector<CString> comments;
     std::vector<CString> questions;
 };
 
+// A foresight target (entry 0) as the driver reads it from the collection:
+// a target of an instrument family is one of its prism types (define), a
+// family-0 target is defined by its values.
+CTarget DriverTarget(const wchar_t* name, int builtIn, int define, double constant, double aperture, int type,
+                     double height)
+{
+    CTarget target(name, type, vl::targets::kIconUser, define, constant, aperture, builtIn ? 1 : 0);
+    target.SetHeight(height);
+    return target;
+}
+
 class Targets : public LangbaseTest {
 protected:
     void Connect(const char* family, std::uint32_t model)
     {
+        // Entry 0 the foresight target, entry 1 the backsight target.
+        targets.Add(DriverTarget(L"Standard prism", 1, 0, 0.0, 0.0, vl::targets::kTypePrism, 0.0));
+        targets.Add(DriverTarget(L"Standard prism", 1, 0, 0.0, 0.0, vl::targets::kTypePrism, 0.0));
+        driver.SetTargetCollection(&targets);
         const std::string link = vl::test::DeviceRoot() + "/targets-tty";
         sim = std::make_unique<tssim::Simulator>(tssim::MakeFamily(family));
         ASSERT_TRUE(sim->StartPty(link));
@@ -62,6 +64,9 @@ protected:
         driver.GetProfile()->Model = model;
         driver.GetProfile()->GetPortSetting(0)->Port = kComNumberTargetsEndToEnd;
         driver.GetProfile()->GetPortSetting(0)->Baud = driver.GetModelRecord().BaudRate;
+        // The profile's targets become the current ones at connect.
+        driver.GetProfile()->SetCurrentForesightIndex(0);
+        driver.GetProfile()->SetCurrentBacksightIndex(1);
         ASSERT_EQ(driver.Connect(nullptr, 0), 1);
         // The status thread's polls would mix into the transcripts.
         driver.SetStatusPaused(1);
@@ -112,7 +117,9 @@ protected:
                 return i;
         return -1;
     }
+    void SetForesight(const CTarget& target) { targets.ReplaceAt(&target, 0); }
     TargetHost host;
+    CTargetCollection targets;
     std::unique_ptr<tssim::Simulator> sim;
     T2 driver;
 };
@@ -146,7 +153,7 @@ TEST_F(Targets, EdmModeSentOnChangeWithOneRawNotePerChange)
 
     // Without an active target the target application fails, and so does
     // the EDM application.
-    host.hasTarget = false;
+    targets.RemoveAll();
     EXPECT_EQ(driver.ApplyEdmMode(nullptr), 0);
 }
 
@@ -177,9 +184,9 @@ TEST_F(Targets, AtrAndLockSwitchEachOtherOffFirst)
 TEST_F(Targets, GeoComTargetsAndUnsafeNames)
 {
     ASSERT_NO_FATAL_FAILURE(Connect("geocom", 0x10001));
-    host.foresight = {L"Mini 360", 0, 7, -17.5, 0.0, 3, 1.8};
+    SetForesight(DriverTarget(L"Mini 360", 0, 7, -17.5, 0.0, vl::targets::kTypeTape, 1.8));
     EXPECT_EQ(driver.ApplyTarget(1, 1, nullptr), 1);
-    EXPECT_EQ(Requests(), (std::vector<std::string> {"%R1Q,17032,17032:\"Mini 360\",-0.0175,3,\"Tessarine\"",
+    EXPECT_EQ(Requests(), (std::vector<std::string> {"%R1Q,17032,17032:\"Mini 360\",-0.0175,2,\"Tessarine\"",
                                                      "%R1Q,17030,17030:9,\"Mini 360\""}));
     struct Case {
         const wchar_t* name;
@@ -199,7 +206,7 @@ TEST_F(Targets, GeoComTargetsAndUnsafeNames)
         SCOPED_TRACE(vl::enc::ToUtf8(c.name));
         sim->GetTranscript().Clear();
         const std::size_t notices = host.Notices().size();
-        host.foresight = {c.name, c.builtIn, c.prismType, 5.0, 0.0, 3, 1.5};
+        SetForesight(DriverTarget(c.name, c.builtIn, c.prismType, 5.0, 0.0, vl::targets::kTypePrism, 1.5));
         EXPECT_EQ(driver.ApplyTarget(1, 1, nullptr), c.result);
         if (c.sent)
             EXPECT_EQ(Requests(), std::vector<std::string> {c.sent});
@@ -219,7 +226,7 @@ TEST_F(Targets, GeoComTargetsAndUnsafeNames)
 TEST_F(Targets, StarTargetsAndStateBrackets)
 {
     ASSERT_NO_FATAL_FAILURE(Connect("two-letter-motorised", 0x40001));
-    host.foresight = {L"Prism", 1, 2, -30.0, 40.0, 1, 1.5};
+    SetForesight(DriverTarget(L"Prism", 1, 2, -30.0, 40.0, vl::targets::kTypePrism, 1.5));
     // A state command notes the digit the brackets close with.
     driver.SetInstrumentMeasureMode(0, nullptr);
     sim->GetTranscript().Clear();
@@ -228,7 +235,7 @@ TEST_F(Targets, StarTargetsAndStateBrackets)
     sim->GetTranscript().Clear();
     EXPECT_EQ(driver.ApplyTarget(1, 1, nullptr), 1);
     EXPECT_TRUE(Requests().empty());
-    host.foresight.Aperture = 50.0;   // the aperture alone changed
+    targets.GetAt(0)->SetPrismAperture(50.0);   // the aperture alone changed
     EXPECT_EQ(driver.ApplyTarget(1, 1, nullptr), 1);
     EXPECT_EQ(RequestsWith("*/PG"), std::vector<std::string> {"*/PG 2,-30.0,50.0"});
 }
@@ -302,8 +309,8 @@ TEST_F(Targets, PrismOffsetsAndTargetHeights)
     driver.SetTargetHeight(1.2, 2);
     driver.SetTargetHeight(0.4, 3);
     driver.SetTargetHeight(1.55, 4);
-    EXPECT_DOUBLE_EQ(host.foresight.Height, 1.7);
-    EXPECT_DOUBLE_EQ(host.backsight.Height, 1.2);
+    EXPECT_DOUBLE_EQ(targets.GetAt(0)->GetHeight(), 1.7);
+    EXPECT_DOUBLE_EQ(targets.GetAt(1)->GetHeight(), 1.2);
     EXPECT_DOUBLE_EQ(profile.TargetHeightTemp, 0.4);
     EXPECT_DOUBLE_EQ(driver.GetTargetHeight(1), 1.7);
     EXPECT_DOUBLE_EQ(driver.GetTargetHeight(2), 1.2);
