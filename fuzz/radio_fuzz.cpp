@@ -1,0 +1,67 @@
+// Radio-modem replies: the input's first byte picks the radio family, the
+// next up to 16 bytes (to the first 0xFF) are the command awaiting its
+// reply, and the rest is cut into frames at 0xFE bytes, each handed to
+// `G2Base::ParseRadioReply` as the reader thread would.
+//
+// Promises checked: a frame is taken (1) or not (0); a verdict stays 0, 1
+// or 2; the radio record's lists stay within what the frames could add (a
+// channel table never beyond the frames seen times 16).
+#include "FuzzSupport.h"
+
+#include "G2Base.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+class FuzzRadio : public G2Base {
+public:
+    void Await(int type, const std::string& command)
+    {
+        m_RadioType = type;
+        std::memset(m_LastCommand, 0, sizeof m_LastCommand);
+        std::memcpy(m_LastCommand, command.data(), command.size());
+        m_LastCommandLength = static_cast<int>(command.size());
+    }
+    int Take(const std::string& frame, int& verdict)
+    {
+        return ParseRadioReply(frame.data(), static_cast<int>(frame.size()), verdict);
+    }
+};
+
+constexpr int kFamilies[] = {G2Base::RADIO_PACCREST,   G2Base::RADIO_PACCREST_EXT, G2Base::RADIO_SATEL,
+                             G2Base::RADIO_SATEL_ESCAPE, G2Base::RADIO_SATEL_RELAYED, G2Base::RADIO_HOPPING,
+                             G2Base::RADIO_TERVANE1,    G2Base::RADIO_TERVANE2,     G2Base::RADIO_TERVANE3,
+                             G2Base::RADIO_55AA};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    static FuzzRadio radio;
+    if (size < 1)
+        return 0;
+    const std::string input(reinterpret_cast<const char*>(data), size);
+    const int family = kFamilies[static_cast<unsigned char>(input[0]) % (sizeof kFamilies / sizeof kFamilies[0])];
+    std::size_t at = 1;
+    std::size_t end = input.find('\xFF', at);
+    if (end == std::string::npos || end - at > 16)
+        end = std::min<std::size_t>(input.size(), at + 16);
+    radio.GetRadioConfig().Reset();
+    radio.Await(family, input.substr(at, end - at));
+    int frames = 0;
+    for (at = end + 1; at < input.size() && frames < 200; ++frames) {
+        std::size_t cut = input.find('\xFE', at);
+        if (cut == std::string::npos)
+            cut = input.size();
+        const std::string frame = input.substr(at, std::min<std::size_t>(cut - at, 2000));
+        at = cut + 1;
+        int verdict = G2Base::VERDICT_NO_REPLY;
+        const int taken = radio.Take(frame, verdict);
+        VL_FUZZ_CHECK(taken == 0 || taken == 1);
+        VL_FUZZ_CHECK(verdict >= 0 && verdict <= 2);
+        VL_FUZZ_CHECK(radio.GetRadioConfig().m_Channels.GetCount() <= (frames + 1) * 16);
+    }
+    return 0;
+}
