@@ -278,7 +278,9 @@ int G2Base::ParseNtripReply(const char* frame, int length, int& verdict)
     if (!frame || length <= 0)
         return 0;
     const std::string reply(frame, static_cast<std::size_t>(length));
-    const int commandLength = m_LastCommandLength > 0 && m_LastCommandLength <= kCommandSize ? m_LastCommandLength : 0;
+    const int commandLength = m_LastCommand[0] != 0 && m_LastCommandLength > 0 && m_LastCommandLength <= kCommandSize
+                                  ? m_LastCommandLength
+                                  : 0;
     const std::string command(m_LastCommand, static_cast<std::size_t>(commandLength));
     const CString text = CString::FromLatin1(reply);
 

@@ -813,10 +813,11 @@ int G2Base::ParseRadioReply(const char* frame, int length, int& verdict)
     const int type = m_RadioType.load();
     const BYTE* b = reinterpret_cast<const BYTE*>(frame);
     const std::string reply(frame, static_cast<std::size_t>(length));
-    const std::string command(m_LastCommand, static_cast<std::size_t>(
-                                                 m_LastCommandLength > 0 && m_LastCommandLength <= kCommandSize
-                                                     ? m_LastCommandLength
-                                                     : 0));
+    // No command awaits its reply once the exchange has ended.
+    const int commandLength = m_LastCommand[0] != 0 && m_LastCommandLength > 0 && m_LastCommandLength <= kCommandSize
+                                  ? m_LastCommandLength
+                                  : 0;
+    const std::string command(m_LastCommand, static_cast<std::size_t>(commandLength));
     G2DataRadioConfig& rc = m_RadioConfig;
     switch (type) {
     case RADIO_PACCREST:

@@ -77,6 +77,20 @@ std::string HexBytes(const std::string& bytes)
     return out;
 }
 
+std::shared_ptr<Peripheral> MakePeripheral(const std::string& name)
+{
+    static const std::pair<const char*, RadioKind> kRadios[] = {
+        {"paccrest", RadioKind::PacCrest}, {"paccrest-ext", RadioKind::PacCrestExt}, {"satel", RadioKind::Satel},
+        {"satel-escape", RadioKind::SatelEscape}, {"tervane1", RadioKind::Tervane1},
+        {"tervane2", RadioKind::Tervane2}, {"tervane3", RadioKind::Tervane3}, {"55aa", RadioKind::Radio55AA}};
+    if (name == "modem")
+        return std::make_shared<ModemSim>();
+    for (const auto& radio : kRadios)
+        if (name == radio.first)
+            return std::make_shared<RadioSim>(radio.second);
+    return nullptr;
+}
+
 // ---- Radios -------------------------------------------------------------------
 
 RadioSim::RadioSim(RadioKind kind, RadioSettings settings) : m_kind(kind), m_s(std::move(settings)) {}

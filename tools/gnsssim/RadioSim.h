@@ -7,6 +7,7 @@
 // grammar and records every command it got, in the order received.
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -107,6 +108,11 @@ private:
     std::size_t m_signalIndex = 0;
     int m_resets = 0;
 };
+
+// The device of a name ("paccrest", "paccrest-ext", "satel", "satel-escape",
+// "tervane1" to "tervane3", "55aa", "modem") with its default settings;
+// null for another name.
+std::shared_ptr<Peripheral> MakePeripheral(const std::string& name);
 
 // "5E 01 FE" style text of bytes.
 std::string HexBytes(const std::string& bytes);
