@@ -570,7 +570,6 @@ int G2Base::WriteRadioSettings(int type)
         break;
     }
     case RADIO_TERVANE1: {
-        Pause(2000);
         if (!TervaneEntry(type))
             break;
         text("state temp\r\n");

@@ -101,6 +101,12 @@ std::vector<std::string> RadioSim::Received() const
     return m_received;
 }
 
+bool RadioSim::WaitForLast(const std::string& command, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_lock);
+    return m_got.wait_for(lock, timeout, [&] { return !m_received.empty() && m_received.back() == command; });
+}
+
 RadioSettings RadioSim::Settings() const
 {
     std::lock_guard lock(m_lock);
@@ -108,6 +114,13 @@ RadioSettings RadioSim::Settings() const
 }
 
 std::string RadioSim::Feed(const std::string& bytes)
+{
+    std::string answer = Take(bytes);
+    m_got.notify_all();
+    return answer;
+}
+
+std::string RadioSim::Take(const std::string& bytes)
 {
     std::lock_guard lock(m_lock);
     m_input += bytes;

@@ -7,6 +7,8 @@
 // grammar and records every command it got, in the order received.
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -52,9 +54,12 @@ public:
     // The commands received: text without its line end, binary as
     // upper-case hexadecimal bytes separated by blanks.
     std::vector<std::string> Received() const;
+    // Waits until the last command received is `command`; false on time-out.
+    bool WaitForLast(const std::string& command, std::chrono::milliseconds timeout) const;
     RadioSettings Settings() const;
 
 private:
+    std::string Take(const std::string& bytes);
     std::string Binary(std::string& input);
     std::string Text(const std::string& line);
     std::string Tervane(const std::string& line);
@@ -62,6 +67,7 @@ private:
 
     RadioKind m_kind;
     mutable std::mutex m_lock;
+    mutable std::condition_variable m_got;
     RadioSettings m_s;
     std::string m_input;
     std::vector<std::string> m_received;

@@ -80,6 +80,7 @@ protected:
         config.GetActiveProfile()->Mode = 16;
         driver.SetClock(clock.get());
         driver.SetConfig(&config);
+        driver.SetProgramDir(L"");
         driver.SetModemInternet(&internet);
         ASSERT_EQ(driver.Connect(), 1);
     }
@@ -198,6 +199,7 @@ TEST_F(RadioModemTest, SatelEscapeReadsTheChannelTable)
     EXPECT_EQ(Radio().GetSelectedChannel(), 2);
     EXPECT_EQ(Names(Radio().m_Protocols),
               (std::vector<std::string>{"Satel", "Pacific Crest 4FSK", "Pacific Crest GMSK"}));
+    EXPECT_TRUE(radio->WaitForLast("-", std::chrono::seconds(10)));
     const auto received = radio->Received();
     ASSERT_GE(received.size(), 9u);
     EXPECT_EQ(std::vector<std::string>(received.begin(), received.begin() + 6), std::vector<std::string>(6, "+"));
@@ -227,9 +229,10 @@ TEST_F(RadioModemTest, TervaneFirstSetMapAndScan)
         ASSERT_EQ(Radio().m_Channels.GetCount(), 3);
         EXPECT_EQ(Radio().m_Powers.GetCount(), 4);
         EXPECT_EQ(Radio().m_Powers.GetSelectedValue(0), 500);
+        // "datamode" is written without awaiting a reply.
+        EXPECT_TRUE(radio->WaitForLast("datamode", std::chrono::seconds(10)));
         const auto received = radio->Received();
         EXPECT_EQ(Count(received, "+++"), 3);
-        EXPECT_EQ(received.back(), "datamode");
         if (map) {
             EXPECT_EQ(Radio().m_Channels.GetAt(0)->m_Name, CString(L"1"));
             EXPECT_DOUBLE_EQ(Radio().m_Channels.GetAt(2)->m_Frequency, 438250000.0);
@@ -264,7 +267,7 @@ TEST_F(RadioModemTest, TervaneThirdSet)
 TEST_F(RadioModemTest, Radio55AAChannels)
 {
     auto radio = std::make_shared<RadioSim>(RadioKind::Radio55AA);
-    Attach(radio, 50);
+    Attach(radio);
     ASSERT_EQ(driver.ReadRadioSettings(G2Base::RADIO_55AA), 1);
     EXPECT_EQ(Radio().m_Channels.GetCount(), 8);
     EXPECT_EQ(Radio().GetSelectedChannel(), 5);
@@ -287,7 +290,7 @@ TEST_F(RadioModemTest, PacketsAndTheirRetries)
     ModemSettings settings;
     settings.SilentPackets = 6;
     auto modem = std::make_shared<ModemSim>(settings);
-    Attach(modem, 50);
+    Attach(modem, 40);
     EXPECT_EQ(driver.SendModemPacket(24, nullptr, 0, -1, nullptr, nullptr), 0);
     EXPECT_EQ(Count(modem->Received(), "^5E 18 E7"), 5);
     EXPECT_EQ(driver.SendModemPacket(11, nullptr, 0, 1, nullptr, nullptr), 0);
@@ -310,7 +313,7 @@ TEST_F(RadioModemTest, PacketsAndTheirRetries)
 TEST_F(RadioModemTest, SourceTableInChunksAndThroughTheModem)
 {
     auto modem = std::make_shared<ModemSim>();
-    Attach(modem, 50);
+    Attach(modem);
     ASSERT_EQ(driver.SendModemPacket(50, nullptr, 0, -1, nullptr, nullptr), 1);
     ASSERT_EQ(internet.lines.size(), 3u);
     EXPECT_EQ(internet.lines[1],
@@ -339,7 +342,7 @@ TEST_F(RadioModemTest, ModemSetupRetriesTheSignalAndResetsOnlyOnChange)
     settings.SignalReplies = {99, 99, 18};
     auto modem = std::make_shared<ModemSim>(settings);
     host.traceOn = true;
-    Attach(modem, 50);
+    Attach(modem);
     auto& link = config.GetActiveProfile()->Internet;
     link.Kind = 8;
     link.Apn = L"internet";
@@ -376,7 +379,7 @@ TEST_F(RadioModemTest, ModemSetupRetriesTheSignalAndResetsOnlyOnChange)
 TEST_F(RadioModemTest, FieldTextsThatBreakTheCommandAreRefused)
 {
     auto modem = std::make_shared<ModemSim>();
-    Attach(modem, 50);
+    Attach(modem);
     auto& link = config.GetActiveProfile()->Internet;
     link.Kind = 4;
     link.NetworkHost = L"host.example.net\r\nARDENO,RESET,ON";
@@ -399,7 +402,7 @@ TEST_F(RadioModemTest, BuiltInRadioByCaretPackets)
 {
     ModemSettings settings;
     auto modem = std::make_shared<ModemSim>(settings);
-    Attach(modem, 50);
+    Attach(modem);
     G2Base::RadioState state;
     ASSERT_EQ(driver.ReadInternalRadio(G2Base::RADIO_CARET_CHANNEL, nullptr, &state), 1);
     EXPECT_EQ(state.ChannelCount, 16);
