@@ -11,6 +11,7 @@
 #include "FuzzSupport.h"
 
 #include "G2Base.h"
+#include "ReplyFrames.h"
 
 #include <cstring>
 #include <string>
@@ -55,21 +56,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzModem modem;
     if (size < 1)
         return 0;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const unsigned char choice = static_cast<unsigned char>(input[0]);
-    const bool caret = (choice & 1) != 0;
-    std::size_t at = 1;
-    std::size_t end = input.find('\xFF', at);
-    if (end == std::string::npos || end - at > 24)
-        end = std::min<std::size_t>(input.size(), at + 24);
-    modem.Await((choice >> 1) & 1, (choice >> 2) & 1, input.substr(at, end - at));
-    int frames = 0;
-    for (at = end + 1; at < input.size() && frames < 200; ++frames) {
-        std::size_t cut = input.find('\xFE', at);
-        if (cut == std::string::npos)
-            cut = input.size();
-        const std::string frame = input.substr(at, std::min<std::size_t>(cut - at, 2000));
-        at = cut + 1;
+    const ReplyFrames input = SplitReplyFrames(std::string(reinterpret_cast<const char*>(data), size), 24);
+    const bool caret = (input.Selector & 1) != 0;
+    modem.Await((input.Selector >> 1) & 1, (input.Selector >> 2) & 1, input.Command);
+    for (const std::string& frame : input.Frames) {
         int verdict = G2Base::VERDICT_NO_REPLY;
         const int taken = modem.Take(caret, frame, verdict);
         VL_FUZZ_CHECK(taken == 0 || taken == 1);

@@ -9,6 +9,7 @@
 #include "FuzzSupport.h"
 
 #include "G2Base.h"
+#include "ReplyFrames.h"
 
 #include <cstring>
 #include <string>
@@ -42,26 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static FuzzRadio radio;
     if (size < 1)
         return 0;
-    const std::string input(reinterpret_cast<const char*>(data), size);
-    const int family = kFamilies[static_cast<unsigned char>(input[0]) % (sizeof kFamilies / sizeof kFamilies[0])];
-    std::size_t at = 1;
-    std::size_t end = input.find('\xFF', at);
-    if (end == std::string::npos || end - at > 16)
-        end = std::min<std::size_t>(input.size(), at + 16);
+    const ReplyFrames input = SplitReplyFrames(std::string(reinterpret_cast<const char*>(data), size), 16);
+    const int family = kFamilies[input.Selector % (sizeof kFamilies / sizeof kFamilies[0])];
     radio.GetRadioConfig().Reset();
-    radio.Await(family, input.substr(at, end - at));
+    radio.Await(family, input.Command);
     int frames = 0;
-    for (at = end + 1; at < input.size() && frames < 200; ++frames) {
-        std::size_t cut = input.find('\xFE', at);
-        if (cut == std::string::npos)
-            cut = input.size();
-        const std::string frame = input.substr(at, std::min<std::size_t>(cut - at, 2000));
-        at = cut + 1;
+    for (const std::string& frame : input.Frames) {
+        ++frames;
         int verdict = G2Base::VERDICT_NO_REPLY;
         const int taken = radio.Take(frame, verdict);
         VL_FUZZ_CHECK(taken == 0 || taken == 1);
         VL_FUZZ_CHECK(verdict >= 0 && verdict <= 2);
-        VL_FUZZ_CHECK(radio.GetRadioConfig().m_Channels.GetCount() <= (frames + 1) * 16);
+        VL_FUZZ_CHECK(radio.GetRadioConfig().m_Channels.GetCount() <= frames * 16);
     }
     return 0;
 }

@@ -40,6 +40,8 @@
 #include "WinTypes.h"
 
 #include <atomic>
+#include <functional>
+#include <initializer_list>
 #include <string>
 
 namespace vl::links {
@@ -657,7 +659,14 @@ protected:
     // status text (a "%d" format) when one is given. false when cancelled.
     bool PauseWithProgress(DWORD milliseconds, UINT textId);
     int SendText(const char* text, int timeoutSeconds, bool secret = false);
-    // Radio family pieces (G2BaseRadio.cpp).
+    // Radio family pieces (G2BaseRadio.cpp). WithRadioPort runs an exchange
+    // with parse mode 1 and the family code set, and gives the port back.
+    int WithRadioPort(int type, const std::function<int()>& exchange);
+    int ReadRadioExchange(int type);
+    int WriteRadioExchange(int type);
+    bool BytesAck(const std::string& bytes, int timeoutSeconds = -1);
+    bool PacCrestAck(std::initializer_list<int> codeAndData);
+    bool TextAck(const std::string& text, int timeoutSeconds = -1);
     void SatelEscape();
     void SatelExit();
     bool TervaneEntry(int type);

@@ -46,6 +46,15 @@ std::string Narrow(const CString& text)
     return out;
 }
 
+// Both packet framings end with the XOR of every byte before.
+void AppendXor(std::string& packet)
+{
+    unsigned char check = 0;
+    for (char b : packet)
+        check ^= static_cast<unsigned char>(b);
+    packet.push_back(static_cast<char>(check));
+}
+
 std::string Printf(const char* format, const std::string& a, int b, const std::string& c)
 {
     char line[1200];
@@ -115,10 +124,7 @@ int G2Base::SendGsmModuleCommand(char c, const void* data, int n)
     packet.push_back(static_cast<char>((n >> 8) & 0xFF));
     if (n > 0)
         packet.append(static_cast<const char*>(data), static_cast<std::size_t>(n));
-    unsigned char check = 0;
-    for (char b : packet)
-        check ^= static_cast<unsigned char>(b);
-    packet.push_back(static_cast<char>(check));
+    AppendXor(packet);
     const int verdict = SendBytes(packet.data(), static_cast<int>(packet.size()), -1);
     if (c == ';')
         Pause(750);
@@ -138,10 +144,7 @@ int G2Base::SendModemPacket(int id, const void* data, int n, int timeout11, BYTE
     packet.push_back(static_cast<char>(n));
     if (n > 0)
         packet.append(static_cast<const char*>(data), static_cast<std::size_t>(n));
-    unsigned char check = 0;
-    for (char b : packet)
-        check ^= static_cast<unsigned char>(b);
-    packet.push_back(static_cast<char>(check));
+    AppendXor(packet);
 
     const int savedFrameMode = m_Port.GetFrameMode();
     int timeout = -1;

@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <mutex>
 #include <string>
@@ -113,6 +114,14 @@ bool NumberBeforeUnit(const std::string& text, const char* unit, std::size_t cou
         return false;
     out = value;
     return true;
+}
+
+template <class... A>
+std::string Line(const char* format, A... values)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, format, values...);
+    return line;
 }
 
 CString Formatted(const wchar_t* format, int a)
@@ -236,6 +245,31 @@ int G2Base::SendBytes(const void* bytes, int length, int timeoutSeconds)
     return SendCommand(bytes, length, timeoutSeconds, 1, 1000);
 }
 
+int G2Base::WithRadioPort(int type, const std::function<int()>& exchange)
+{
+    m_RadioType = type;
+    const PortState saved = SavePortState(PARSE_RADIO);
+    const int ok = exchange();
+    m_RadioType = RADIO_NONE;
+    RestorePortState(saved);
+    return ok;
+}
+
+bool G2Base::BytesAck(const std::string& bytes, int timeoutSeconds)
+{
+    return SendBytes(bytes.data(), static_cast<int>(bytes.size()), timeoutSeconds) == VERDICT_ACK;
+}
+
+bool G2Base::PacCrestAck(std::initializer_list<int> codeAndData)
+{
+    return BytesAck(PacCrest(codeAndData));
+}
+
+bool G2Base::TextAck(const std::string& text, int timeoutSeconds)
+{
+    return SendText(text.c_str(), timeoutSeconds) == VERDICT_ACK;
+}
+
 // ---- Power lists ------------------------------------------------------------
 
 void G2Base::FillTervanePowers(G2DataRadioConfig& config, int m, int M)
@@ -273,19 +307,12 @@ int G2Base::ReadRadioSettings(int type)
     case RADIO_55AA: m_RadioConfig.SetTitle(L"Ardeno"); break;
     default: break;
     }
-    m_RadioType = type;
-    const PortState saved = SavePortState(PARSE_RADIO);
+    return WithRadioPort(type, [&] { return ReadRadioExchange(type); });
+}
+
+int G2Base::ReadRadioExchange(int type)
+{
     G2DataRadioConfig& rc = m_RadioConfig;
-    auto pc = [&](std::initializer_list<int> codeAndData) {
-        const std::string bytes = PacCrest(codeAndData);
-        return SendBytes(bytes.data(), static_cast<int>(bytes.size()), -1) == VERDICT_ACK;
-    };
-    auto text = [&](const char* command, int timeout = -1) { return SendText(command, timeout) == VERDICT_ACK; };
-    auto fmt = [](const char* format, int value) {
-        char line[64];
-        std::snprintf(line, sizeof line, format, value);
-        return std::string(line);
-    };
     int ok = 0;
     switch (type) {
     case RADIO_PACCREST:
@@ -293,53 +320,53 @@ int G2Base::ReadRadioSettings(int type)
         m_Port.SetFrameMode(1, 500);
         Pause(2000);
         SendBytes("+++", 3, 2);
-        bool all = pc({0x08});
+        bool all = PacCrestAck({0x08});
         if (all && type == RADIO_PACCREST) {
             rc.m_Channels.RemoveAll();
             for (int code : {0x04, 0x0C, 0x2A, 0x59})
-                all = pc({code}) && all;
+                all = PacCrestAck({code}) && all;
         } else if (all) {
-            all = pc({0x34}) && all;
-            all = pc({0x33}) && all;
+            all = PacCrestAck({0x34}) && all;
+            all = PacCrestAck({0x33}) && all;
             rc.m_Channels.RemoveAll();
             for (int n = 1; n <= 32; ++n)
-                all = pc({0x38, n}) && all;
+                all = PacCrestAck({0x38, n}) && all;
             for (int code : {0x04, 0x36, 0x0C, 0x2A, 0x59, 0x06})
-                all = pc({code}) && all;
+                all = PacCrestAck({code}) && all;
         }
-        all = pc({0x1D, 0x00}) && all;
+        all = PacCrestAck({0x1D, 0x00}) && all;
         ok = all ? 1 : 0;
         break;
     }
     case RADIO_SATEL: {
         m_Port.SetFrameMode(1, 500);
-        text("SL%D?\r\n");
-        text("SL%V?\r\n");
-        const bool frequency = text("SL&F?\r\n");
-        const bool power = text("SL@P?\r\n");
-        text("SL&W?\r\n");
-        text("SL@S?\r\n");
+        TextAck("SL%D?\r\n");
+        TextAck("SL%V?\r\n");
+        const bool frequency = TextAck("SL&F?\r\n");
+        const bool power = TextAck("SL@P?\r\n");
+        TextAck("SL&W?\r\n");
+        TextAck("SL@S?\r\n");
         ok = frequency && power ? 1 : 0;
         break;
     }
     case RADIO_SATEL_ESCAPE: {
         SatelEscape();
-        text("SL%D?\r\n");
-        text("SL%V?\r\n");
-        bool channelsOrFrequency = text("SL$C?\r\n");
+        TextAck("SL%D?\r\n");
+        TextAck("SL%V?\r\n");
+        bool channelsOrFrequency = TextAck("SL$C?\r\n");
         if (channelsOrFrequency) {
             const int count = rc.m_StartInt < kMaxSatelChannels ? rc.m_StartInt : kMaxSatelChannels;
             for (int i = 0; i < count && m_bCancel.load() != 1; ++i)
-                text(fmt("SL$L?%02d\r\n", i).c_str());
-            text("SL$F?\r\n");
+                TextAck(Line("SL$L?%02d\r\n", i).c_str());
+            TextAck("SL$F?\r\n");
         } else {
-            channelsOrFrequency = text("SL&F?\r\n");
+            channelsOrFrequency = TextAck("SL&F?\r\n");
         }
-        if (text("SL@E?\r\n"))
-            text("SL@S?\r\n");
-        const bool power = text("SL@P?\r\n");
-        text("SL&W?\r\n");
-        text("SL%F?\r\n");
+        if (TextAck("SL@E?\r\n"))
+            TextAck("SL@S?\r\n");
+        const bool power = TextAck("SL@P?\r\n");
+        TextAck("SL&W?\r\n");
+        TextAck("SL%F?\r\n");
         SatelExit();
         ok = power && channelsOrFrequency ? 1 : 0;
         break;
@@ -347,40 +374,40 @@ int G2Base::ReadRadioSettings(int type)
     case RADIO_TERVANE1: {
         if (!TervaneEntry(type))
             break;
-        text("state temp\r\n");
-        text("info sw\r\n");
-        if (text("link pwrw\r\n")) {
+        TextAck("state temp\r\n");
+        TextAck("info sw\r\n");
+        if (TextAck("link pwrw\r\n")) {
             const int current = rc.m_StartInt;
             int minimum = 30, maximum = 1000;
             for (int value : {30, 100, 320, 2000})
-                if (text(fmt("link pwrw %d\r\n", value).c_str())) {
+                if (TextAck(Line("link pwrw %d\r\n", value).c_str())) {
                     minimum = value;
                     break;
                 }
             for (int value : {35000, 15000, 2000, 1000})
-                if (text(fmt("link pwrw %d\r\n", value).c_str())) {
+                if (TextAck(Line("link pwrw %d\r\n", value).c_str())) {
                     maximum = value;
                     break;
                 }
-            text(fmt("link pwrw %d\r\n", current).c_str());
+            TextAck(Line("link pwrw %d\r\n", current).c_str());
             rc.m_Powers.RemoveAll();
             FillTervanePowers(rc, minimum, maximum);
             rc.SelectNearestPower(current);
         }
-        if (text("map\r\n")) {
-            text("link chan\r\n");
-            text("state freq\r\n");
+        if (TextAck("map\r\n")) {
+            TextAck("link chan\r\n");
+            TextAck("state freq\r\n");
         } else {
-            text("state freq\r\n");
+            TextAck("state freq\r\n");
             const double start = rc.m_StartValue;
             int remembered = 0;
             for (int n = 1; n <= kMaxScanChannels; ++n) {
                 // Every channel shows on the wait dialog; a cancel makes the
                 // next command fail and so ends the scan.
                 GnssServices::Get().SetWaitStatus(Formatted(CLoadStr(IDS_SCANNING_CHANNEL), n));
-                if (!text(fmt("link chan %d\r\n", n).c_str()))
+                if (!TextAck(Line("link chan %d\r\n", n).c_str()))
                     break;
-                if (text("state freq\r\n")) {
+                if (TextAck("state freq\r\n")) {
                     rc.AddChannel(n, Formatted(L"%d", n), rc.m_StartValue, 0);
                     if (rc.m_StartValue == start) {
                         rc.SelectChannel(n);
@@ -389,10 +416,10 @@ int G2Base::ReadRadioSettings(int type)
                 }
             }
             if (remembered != 0)
-                text(fmt("link chan %d\r\n", remembered).c_str());
+                TextAck(Line("link chan %d\r\n", remembered).c_str());
         }
         for (const char* query : {"link prot\r\n", "link mod\r\n", "link scram\r\n", "link space\r\n", "link fec\r\n"})
-            text(query);
+            TextAck(query);
         ok = rc.m_Channels.GetCount() > 0 ? 1 : 0;
         SendText("datamode\r\n", 0);
         break;
@@ -400,22 +427,22 @@ int G2Base::ReadRadioSettings(int type)
     case RADIO_TERVANE2: {
         if (!TervaneEntry(type))
             break;
-        text("state temp\r\n");
-        text("info sw\r\n");
+        TextAck("state temp\r\n");
+        TextAck("info sw\r\n");
         Pause(200);
-        if (text("link pwrw\r\n")) {
+        if (TextAck("link pwrw\r\n")) {
             const int current = rc.m_StartInt;
             auto limit = [&](int value) {
                 Pause(200);
-                if (!text(fmt("link pwrw %d\r\n", value).c_str()))
+                if (!TextAck(Line("link pwrw %d\r\n", value).c_str()))
                     return value;
                 Pause(200);
-                return text("link pwrw\r\n") ? rc.m_StartInt : value;
+                return TextAck("link pwrw\r\n") ? rc.m_StartInt : value;
             };
             const int minimum = limit(30);
             const int maximum = limit(35000);
             Pause(200);
-            text(fmt("link pwrw %d\r\n", current).c_str());
+            TextAck(Line("link pwrw %d\r\n", current).c_str());
             rc.m_StartInt = current;
             rc.m_Powers.RemoveAll();
             FillTervanePowers(rc, minimum, maximum);
@@ -423,14 +450,14 @@ int G2Base::ReadRadioSettings(int type)
         }
         rc.m_Channels.RemoveAll();
         Pause(200);
-        if (text("link map\r\n")) {
+        if (TextAck("link map\r\n")) {
             Pause(200);
-            text("link chan\r\n");
+            TextAck("link chan\r\n");
         }
         Pause(200);
-        text("link prot\r\n");
+        TextAck("link prot\r\n");
         Pause(200);
-        text("link scram\r\n");
+        TextAck("link scram\r\n");
         ok = 1;
         Pause(200);
         SendText("datamode\r\n", 0);
@@ -442,7 +469,7 @@ int G2Base::ReadRadioSettings(int type)
             bool all = true;
             for (const char* query : {"ati\r\n", "link pwrw\r\n", "link map\r\n", "link freq\r\n", "link space\r\n",
                                       "link prot\r\n", "link mod\r\n", "link scram\r\n", "link fec\r\n"})
-                all = text(query) && all;
+                all = TextAck(query) && all;
             ok = all ? 1 : 0;
         }
         SendText("datamode\r\n", 0);
@@ -451,35 +478,23 @@ int G2Base::ReadRadioSettings(int type)
     case RADIO_55AA: {
         m_Port.SetFrameMode(2048, 0);
         Pause(8000);
-        const std::string read = AddSum55AA({0x03, 0x24, 0x00, 0x00});
-        ok = SendBytes(read.data(), static_cast<int>(read.size()), -1) == VERDICT_ACK ? 1 : 0;
+        ok = BytesAck(AddSum55AA({0x03, 0x24, 0x00, 0x00})) ? 1 : 0;
         break;
     }
     default:
         break;
     }
-    m_RadioType = RADIO_NONE;
-    RestorePortState(saved);
     return ok;
 }
 
 int G2Base::WriteRadioSettings(int type)
 {
-    m_RadioType = type;
-    const PortState saved = SavePortState(PARSE_RADIO);
+    return WithRadioPort(type, [&] { return WriteRadioExchange(type); });
+}
+
+int G2Base::WriteRadioExchange(int type)
+{
     G2DataRadioConfig& rc = m_RadioConfig;
-    auto pc = [&](std::initializer_list<int> codeAndData) {
-        const std::string bytes = PacCrest(codeAndData);
-        return SendBytes(bytes.data(), static_cast<int>(bytes.size()), -1) == VERDICT_ACK;
-    };
-    auto text = [&](const std::string& command, int timeout = -1) {
-        return SendText(command.c_str(), timeout) == VERDICT_ACK;
-    };
-    auto fmt = [](const char* format, auto... values) {
-        char line[128];
-        std::snprintf(line, sizeof line, format, values...);
-        return std::string(line);
-    };
     const int protocol = rc.m_Protocols.GetSelectedValue(-1);
     const int channel = rc.GetSelectedChannel();
     const int power = rc.m_Powers.GetSelectedValue(0);
@@ -490,15 +505,15 @@ int G2Base::WriteRadioSettings(int type)
         m_Port.SetFrameMode(1, 500);
         Pause(2000);
         SendBytes("+++", 3, 2);
-        bool all = pc({0x07, protocol});
+        bool all = PacCrestAck({0x07, protocol});
         Pause(2000);
         SendBytes("+++", 3, 2);
-        all = pc({0x03, channel}) && all;
-        all = pc({0x0B, rc.m_Scrambler}) && all;
-        all = pc({0x29, rc.m_Setting2A}) && all;
-        all = pc({0x58, rc.m_Setting59}) && all;
-        all = pc({0x1E}) && all;
-        all = pc({0x1D, 0x00}) && all;
+        all = PacCrestAck({0x03, channel}) && all;
+        all = PacCrestAck({0x0B, rc.m_Scrambler}) && all;
+        all = PacCrestAck({0x29, rc.m_Setting2A}) && all;
+        all = PacCrestAck({0x58, rc.m_Setting59}) && all;
+        all = PacCrestAck({0x1E}) && all;
+        all = PacCrestAck({0x1D, 0x00}) && all;
         ok = all ? 1 : 0;
         break;
     }
@@ -506,34 +521,34 @@ int G2Base::WriteRadioSettings(int type)
         m_Port.SetFrameMode(1, 500);
         Pause(2000);
         SendBytes("+++", 3, 2);
-        bool all = pc({0x07, protocol});
-        all = pc({0x03, channel}) && all;
-        all = pc({0x70, 0x04, spacing}) && all;
-        all = pc({0x0B, rc.m_Scrambler}) && all;
-        all = pc({0x29, rc.m_Setting2A}) && all;
-        all = pc({0x58, rc.m_Setting59}) && all;
-        all = pc({0x05, rc.m_LinkRates.GetSelectedValue(-1)}) && all;
-        all = pc({0x1E}) && all;
-        all = pc({0x1D, 0x00}) && all;
+        bool all = PacCrestAck({0x07, protocol});
+        all = PacCrestAck({0x03, channel}) && all;
+        all = PacCrestAck({0x70, 0x04, spacing}) && all;
+        all = PacCrestAck({0x0B, rc.m_Scrambler}) && all;
+        all = PacCrestAck({0x29, rc.m_Setting2A}) && all;
+        all = PacCrestAck({0x58, rc.m_Setting59}) && all;
+        all = PacCrestAck({0x05, rc.m_LinkRates.GetSelectedValue(-1)}) && all;
+        all = PacCrestAck({0x1E}) && all;
+        all = PacCrestAck({0x1D, 0x00}) && all;
         ok = all ? 1 : 0;
         break;
     }
     case RADIO_SATEL: {
         m_Port.SetFrameMode(1, 500);
-        if (!text(fmt("SL&F=%.5lf\r\n", rc.m_StartValue / 1e6))) {
+        if (!TextAck(Line("SL&F=%.5lf\r\n", rc.m_StartValue / 1e6))) {
             GnssServices::Get().SetWaitError(kFrequencyError);
             break;
         }
-        if (rc.m_Powers.GetCount() > 0 && !text(fmt("SL@P=%d\r\n", power))) {
+        if (rc.m_Powers.GetCount() > 0 && !TextAck(Line("SL@P=%d\r\n", power))) {
             GnssServices::Get().SetWaitError(kPowerError);
             break;
         }
         bool all = true;
         if (rc.m_ChannelSpacings.GetCount() > 0)
-            all = text(fmt("SL&W=%d\r\n", spacing / 10)) && all;
+            all = TextAck(Line("SL&W=%d\r\n", spacing / 10)) && all;
         if (rc.m_Protocols.GetCount() > 0)
-            all = text(fmt("SL@S=%d\r\n", protocol)) && all;
-        all = text("SL**>\r\n") && all;
+            all = TextAck(Line("SL@S=%d\r\n", protocol)) && all;
+        all = TextAck("SL**>\r\n") && all;
         ok = all ? 1 : 0;
         break;
     }
@@ -541,28 +556,28 @@ int G2Base::WriteRadioSettings(int type)
         SatelEscape();
         bool all = true;
         if (rc.m_Channels.GetCount() == 0) {
-            all = text(fmt("SL&F=%.5lf\r\n", rc.m_StartValue / 1e6));
+            all = TextAck(Line("SL&F=%.5lf\r\n", rc.m_StartValue / 1e6));
             if (!all)
                 GnssServices::Get().SetWaitError(kFrequencyError);
         } else {
-            text(fmt("SL$L=I%02d,N%d,F%.6f,W%.2f,P0\r\n", channel, channel, rc.GetSelectedFrequency() / 1e6,
+            TextAck(Line("SL$L=I%02d,N%d,F%.6f,W%.2f,P0\r\n", channel, channel, rc.GetSelectedFrequency() / 1e6,
                      spacing / 1000.0));
-            all = text(fmt("SL$D=%d\r\n", channel)) && all;
-            all = text(fmt("SL$F=%d\r\n", channel)) && all;
-            all = text("SL$M=1\r\n") && all;
+            all = TextAck(Line("SL$D=%d\r\n", channel)) && all;
+            all = TextAck(Line("SL$F=%d\r\n", channel)) && all;
+            all = TextAck("SL$M=1\r\n") && all;
         }
         if (all) {
-            if (rc.m_Powers.GetCount() > 0 && !text(fmt("SL@P=%d\r\n", power))) {
+            if (rc.m_Powers.GetCount() > 0 && !TextAck(Line("SL@P=%d\r\n", power))) {
                 GnssServices::Get().SetWaitError(kPowerError);
                 all = false;
             } else {
                 if (rc.m_Protocols.GetCount() > 0)
-                    all = text(fmt("SL@S=%d\r\n", protocol)) && all;
+                    all = TextAck(Line("SL@S=%d\r\n", protocol)) && all;
                 if (rc.m_ChannelSpacings.GetCount() > 0)
-                    all = text(fmt("SL&W=%d\r\n", spacing / 10)) && all;
+                    all = TextAck(Line("SL&W=%d\r\n", spacing / 10)) && all;
                 if (rc.m_FecValid == 1)
-                    all = text(fmt("SL%%F=%d\r\n", rc.m_Fec)) && all;
-                all = text("SL**>\r\n") && all;
+                    all = TextAck(Line("SL%%F=%d\r\n", rc.m_Fec)) && all;
+                all = TextAck("SL**>\r\n") && all;
             }
         }
         SatelExit();
@@ -572,21 +587,21 @@ int G2Base::WriteRadioSettings(int type)
     case RADIO_TERVANE1: {
         if (!TervaneEntry(type))
             break;
-        text("state temp\r\n");
-        bool all = text(fmt("link chan %d\r\n", channel));
-        all = text(fmt("link prot %d\r\n", protocol)) && all;
-        all = text(fmt("link scram %d\r\n", rc.m_Scrambler)) && all;
-        all = text(fmt("link fec %d\r\n", rc.m_Fec)) && all;
+        TextAck("state temp\r\n");
+        bool all = TextAck(Line("link chan %d\r\n", channel));
+        all = TextAck(Line("link prot %d\r\n", protocol)) && all;
+        all = TextAck(Line("link scram %d\r\n", rc.m_Scrambler)) && all;
+        all = TextAck(Line("link fec %d\r\n", rc.m_Fec)) && all;
         const char* space = spacing == 6250    ? "link space 2\r\n"
                             : spacing == 12500 ? "link space 1\r\n"
                             : spacing == 20000 ? "link space 3\r\n"
                             : spacing == 25000 ? "link space 0\r\n"
                                                : nullptr;
         if (space)
-            all = text(space) && all;
+            all = TextAck(space) && all;
         if (power > 0)
-            all = text(fmt("link pwrw %d\r\n", power)) && all;
-        all = text("save\r\n", 10) && all;
+            all = TextAck(Line("link pwrw %d\r\n", power)) && all;
+        all = TextAck("save\r\n", 10) && all;
         SendText("datamode\r\n", 0);
         ok = all ? 1 : 0;
         break;
@@ -594,17 +609,17 @@ int G2Base::WriteRadioSettings(int type)
     case RADIO_TERVANE2: {
         if (!TervaneEntry(type))
             break;
-        text("state temp\r\n");
+        TextAck("state temp\r\n");
         bool all = true;
         auto paused = [&](const std::string& command, int timeout = -1) {
             Pause(200);
-            all = text(command, timeout) && all;
+            all = TextAck(command, timeout) && all;
         };
-        paused(fmt("link chan %d\r\n", channel));
-        paused(fmt("link prot %d\r\n", protocol));
-        paused(fmt("link scram %d\r\n", rc.m_Scrambler));
+        paused(Line("link chan %d\r\n", channel));
+        paused(Line("link prot %d\r\n", protocol));
+        paused(Line("link scram %d\r\n", rc.m_Scrambler));
         if (power > 0)
-            paused(fmt("link pwrw %d\r\n", power));
+            paused(Line("link pwrw %d\r\n", power));
         paused("save\r\n", 10);
         Pause(200);
         SendText("datamode\r\n", 0);
@@ -614,14 +629,14 @@ int G2Base::WriteRadioSettings(int type)
     case RADIO_TERVANE3: {
         if (!TervaneEntry(type))
             break;
-        bool all = text(fmt("link pwrw %d\r\n", power));
-        all = text(fmt("link freq %d\r\n", channel)) && all;
-        all = text(fmt("link prot %d\r\n", protocol)) && all;
-        all = text(fmt("link space %d\r\n", spacing)) && all;
-        all = text(fmt("link mod %d\r\n", rc.m_Modulations.GetSelectedValue(-1))) && all;
-        all = text(fmt("link scram %d\r\n", rc.m_Scrambler)) && all;
-        all = text(fmt("link fec %d\r\n", rc.m_Fec)) && all;
-        all = text("save\r\n", 10) && all;
+        bool all = TextAck(Line("link pwrw %d\r\n", power));
+        all = TextAck(Line("link freq %d\r\n", channel)) && all;
+        all = TextAck(Line("link prot %d\r\n", protocol)) && all;
+        all = TextAck(Line("link space %d\r\n", spacing)) && all;
+        all = TextAck(Line("link mod %d\r\n", rc.m_Modulations.GetSelectedValue(-1))) && all;
+        all = TextAck(Line("link scram %d\r\n", rc.m_Scrambler)) && all;
+        all = TextAck(Line("link fec %d\r\n", rc.m_Fec)) && all;
+        all = TextAck("save\r\n", 10) && all;
         SendText("datamode\r\n", 0);
         ok = all ? 1 : 0;
         break;
@@ -632,16 +647,13 @@ int G2Base::WriteRadioSettings(int type)
         // The radio has channels 1 to 8 only: another selection cannot be
         // sent, and the write says so rather than claiming success.
         if (channel >= 1 && channel <= 8) {
-            const std::string write = AddSum55AA({0x06, 0x07, channel, 0, 0, 0, 0});
-            ok = SendBytes(write.data(), static_cast<int>(write.size()), -1) == VERDICT_ACK ? 1 : 0;
+            ok = BytesAck(AddSum55AA({0x06, 0x07, channel, 0, 0, 0, 0})) ? 1 : 0;
         }
         break;
     }
     default:
         break;
     }
-    m_RadioType = RADIO_NONE;
-    RestorePortState(saved);
     return ok;
 }
 

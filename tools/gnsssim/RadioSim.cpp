@@ -22,6 +22,26 @@ std::string Int(int value)
     return std::to_string(value);
 }
 
+// A copy of a member taken under its lock.
+template <class T>
+T Locked(std::mutex& lock, const T& value)
+{
+    std::lock_guard guard(lock);
+    return value;
+}
+
+// Moves the text up to the first CR or LF out of the input (the line end
+// is dropped); false while no line is complete.
+bool TakeLine(std::string& input, std::string& line)
+{
+    const std::size_t end = input.find_first_of("\r\n");
+    if (end == std::string::npos)
+        return false;
+    line = input.substr(0, end);
+    input.erase(0, end + 1);
+    return true;
+}
+
 bool Starts(const std::string& text, const char* prefix)
 {
     return text.rfind(prefix, 0) == 0;
@@ -97,8 +117,7 @@ RadioSim::RadioSim(RadioKind kind, RadioSettings settings) : m_kind(kind), m_s(s
 
 std::vector<std::string> RadioSim::Received() const
 {
-    std::lock_guard lock(m_lock);
-    return m_received;
+    return Locked(m_lock, m_received);
 }
 
 bool RadioSim::WaitForLast(const std::string& command, std::chrono::milliseconds timeout) const
@@ -109,8 +128,7 @@ bool RadioSim::WaitForLast(const std::string& command, std::chrono::milliseconds
 
 RadioSettings RadioSim::Settings() const
 {
-    std::lock_guard lock(m_lock);
-    return m_s;
+    return Locked(m_lock, m_s);
 }
 
 std::string RadioSim::Feed(const std::string& bytes)
@@ -139,11 +157,9 @@ std::string RadioSim::Take(const std::string& bytes)
             answer += Text(line);
             continue;
         }
-        const std::size_t end = m_input.find_first_of("\r\n");
-        if (end == std::string::npos)
+        std::string line;
+        if (!TakeLine(m_input, line))
             break;
-        const std::string line = m_input.substr(0, end);
-        m_input.erase(0, end + 1);
         if (!line.empty())
             answer += Text(line);
     }
@@ -353,32 +369,27 @@ ModemSim::ModemSim(ModemSettings settings) : m_s(std::move(settings)) {}
 
 std::vector<std::string> ModemSim::Received() const
 {
-    std::lock_guard lock(m_lock);
-    return m_received;
+    return Locked(m_lock, m_received);
 }
 
 ModemSettings ModemSim::Settings() const
 {
-    std::lock_guard lock(m_lock);
-    return m_s;
+    return Locked(m_lock, m_s);
 }
 
 std::string ModemSim::StoredHost() const
 {
-    std::lock_guard lock(m_lock);
-    return m_host;
+    return Locked(m_lock, m_host);
 }
 
 std::string ModemSim::StoredMount() const
 {
-    std::lock_guard lock(m_lock);
-    return m_mount;
+    return Locked(m_lock, m_mount);
 }
 
 int ModemSim::Resets() const
 {
-    std::lock_guard lock(m_lock);
-    return m_resets;
+    return Locked(m_lock, m_resets);
 }
 
 std::string ModemSim::SourceTable() const
@@ -440,11 +451,9 @@ std::string ModemSim::Feed(const std::string& bytes)
             answer += Ardeno(line);
             continue;
         }
-        const std::size_t end = m_input.find_first_of("\r\n");
-        if (end == std::string::npos)
+        std::string line;
+        if (!TakeLine(m_input, line))
             break;
-        const std::string line = m_input.substr(0, end);
-        m_input.erase(0, end + 1);
         answer += Ardeno(line);
     }
     return answer;
