@@ -477,6 +477,8 @@ std::string ModemSim::Caret(int id, const std::string& data)
             reply += '\x03';
             reply.push_back(static_cast<char>(m_s.RadioChannel));
         }
+        if (m_s.RadioReplyPadded)
+            reply.push_back('\0');
         return CaretFrame(id, reply);
     }
     case 67:

@@ -85,6 +85,7 @@ struct ModemSettings {
     int RadioKind = 2;                       // caret 66 reply kind: 0, 2, 7 channels; 32 frequency
     int RadioChannel = 4;
     float RadioMHz = 444.5f;
+    bool RadioReplyPadded = false;           // one byte more in the caret 66 reply
     int SilentPackets = 0;                   // caret packets left unanswered before answering
 };
 

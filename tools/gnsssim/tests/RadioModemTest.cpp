@@ -396,8 +396,8 @@ TEST_F(RadioModemTest, FieldTextsThatBreakTheCommandAreRefused)
 }
 
 // The built-in radio behind caret packets: kind 2 gives 16 channels and the
-// current one, kind 32 the frequency; writing a channel and a frequency
-// reaches the radio.
+// current one (a reply a byte too long fails), kind 32 the frequency;
+// writing a channel and a frequency reaches the radio.
 TEST_F(RadioModemTest, BuiltInRadioByCaretPackets)
 {
     ModemSettings settings;
@@ -413,6 +413,12 @@ TEST_F(RadioModemTest, BuiltInRadioByCaretPackets)
     EXPECT_EQ(modem->Settings().RadioChannel, 11);
     state.CurrentChannel = 16;
     EXPECT_EQ(driver.ConfigureInternalRadio(G2Base::RADIO_CARET_CHANNEL, nullptr, 0, 0, 0, &state), 0);
+
+    // A kind-2 reply of 9 bytes is not one the radio sends.
+    ModemSettings padded;
+    padded.RadioReplyPadded = true;
+    sim.SetPeripheral(std::make_shared<ModemSim>(padded));
+    EXPECT_EQ(driver.ReadInternalRadio(G2Base::RADIO_CARET_CHANNEL, nullptr, &state), 0);
 
     ModemSettings frequency;
     frequency.RadioKind = 32;
