@@ -759,7 +759,7 @@ int G2Base::ReadInternalRadio(int type, const char* prefix, RadioState* state)
             }
         }
     }
-    if (state && ok == 1)
+    if (state)
         *state = s;
     m_RadioType = RADIO_NONE;
     RestorePortState(saved);

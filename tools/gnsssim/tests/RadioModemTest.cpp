@@ -307,6 +307,28 @@ TEST_F(RadioModemTest, PacketsAndTheirRetries)
     EXPECT_EQ(modem->Received().back(), expected);
 }
 
+// The one receiver model whose modem hands the data path to the
+// controller's internet: on 1 with the relay paused, the dollar ';' with 6,
+// then the relay runs; on 0 the relay pauses first, then ';' with 5.
+TEST_F(RadioModemTest, SwitchingTheDataPath)
+{
+    auto modem = std::make_shared<ModemSim>();
+    config.GetActiveProfile()->Model = 0x10000001;
+    Attach(modem);
+    internet.paused = 1;
+    driver.SwitchInternalModem(1);
+    EXPECT_EQ(internet.paused, 0);
+    ASSERT_FALSE(modem->Received().empty());
+    EXPECT_EQ(modem->Received().back().substr(0, 19), "$24 3B C4 01 00 06 ");
+    driver.SwitchInternalModem(0);
+    EXPECT_EQ(internet.paused, 1);
+    EXPECT_EQ(modem->Received().back().substr(0, 19), "$24 3B C4 01 00 05 ");
+    const std::size_t sent = modem->Received().size();
+    config.GetActiveProfile()->Internet.ControllerInternet = 1;
+    driver.SwitchInternalModem(1);
+    EXPECT_EQ(modem->Received().size(), sent);
+}
+
 // A source table over several 51 replies of 37 bytes: every "STR;" line
 // whole, the lines cut at a chunk border completed by the next chunk; and
 // the same table through the modem's "ARDENO,OPEN".
