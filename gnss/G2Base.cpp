@@ -214,8 +214,12 @@ void G2Base::HandleFrame(const char* frame, int length)
     const int mode = m_ParseMode.load();
     if (mode == PARSE_DRIVER)
         taken = ParseData(frame, length, verdict);
-    // The radio-modem and internal-modem reply parsers come with their
-    // drivers; until then those modes take no frame.
+    else if (mode == PARSE_RADIO)
+        taken = ParseRadioReply(frame, length, verdict);
+    else if (mode == PARSE_MODEM)
+        taken = ParseGsmModuleReply(frame, length, verdict);
+    else if (mode == PARSE_MODEM_TEXT)
+        taken = ParseNtripReply(frame, length, verdict);
     if (taken != 1)
         return;
     if (verdict == VERDICT_ACK)
@@ -235,7 +239,7 @@ void G2Base::SetCancel(int cancel)
         SetEvent(m_hResponseFail);
 }
 
-int G2Base::SendCommand(const void* bytes, int length, int timeoutSeconds, int tries, int delayMs)
+int G2Base::SendCommand(const void* bytes, int length, int timeoutSeconds, int tries, int delayMs, bool secret)
 {
     if (timeoutSeconds == -1)
         timeoutSeconds = m_DefaultReplyTimeout;
@@ -253,7 +257,7 @@ int G2Base::SendCommand(const void* bytes, int length, int timeoutSeconds, int t
             verdict = VERDICT_REFUSED;
             break;
         }
-        verdict = SendAndWait(bytes, length, timeoutSeconds);
+        verdict = SendAndWait(bytes, length, timeoutSeconds, secret);
         if (verdict == VERDICT_ACK)
             break;
         if (attempt < tries)
@@ -263,7 +267,7 @@ int G2Base::SendCommand(const void* bytes, int length, int timeoutSeconds, int t
     return verdict;
 }
 
-int G2Base::SendAndWait(const void* bytes, int length, int timeoutSeconds)
+int G2Base::SendAndWait(const void* bytes, int length, int timeoutSeconds, bool secret)
 {
     const int inactivity = m_Port.InactivitySeconds.load();
     const bool quiet = inactivity > 0 && timeoutSeconds > inactivity;
@@ -277,7 +281,7 @@ int G2Base::SendAndWait(const void* bytes, int length, int timeoutSeconds)
     if (m_bCancel.load() == 1) {
         verdict = VERDICT_REFUSED;
     } else {
-        m_Port.WritePort(bytes, length);
+        m_Port.WritePort(bytes, length, secret);
         HANDLE handles[4] = {m_hResponsePass, m_hResponseFail, m_hShutdown, tls_ExtraStop};
         const DWORD count = tls_ExtraStop ? 4 : 3;
         const DWORD wait = m_pClock->Wait(handles, count, static_cast<DWORD>(timeoutSeconds) * 1000);

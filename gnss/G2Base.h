@@ -40,10 +40,32 @@
 #include "WinTypes.h"
 
 #include <atomic>
+#include <functional>
+#include <initializer_list>
+#include <string>
 
 namespace vl::links {
 class LinkClock;
 }
+
+// What the receiver's internal-modem routines need of the driver's internet
+// services: the correction relay they pause while packets cross the port,
+// the connection state, a GGA sentence of the current position and the
+// source table that the modem's replies fill line by line. The base answers
+// "no services": nothing relayed, no connection, no GGA, lines dropped.
+class G2ModemInternet {
+public:
+    virtual ~G2ModemInternet() = default;
+    virtual void PauseRelay() {}
+    virtual void ResumeRelay() {}
+    virtual int IsRelayPaused() { return 0; }
+    virtual int IsConnectionOpen() { return 0; }
+    // "$GPGGA,...*hh" without line end, empty when there is no position.
+    virtual std::string BuildGga() { return std::string(); }
+    virtual void ClearSourceTable() {}
+    // One "STR;" line without its CR LF; 1 when it gave a mount point.
+    virtual int AddSourceTableLine(LPCTSTR line) { (void)line; return 0; }
+};
 
 
 // Satellite numbers of the last GSA sentence, for one receiver family's
@@ -102,6 +124,7 @@ public:
     // Recording states.
     enum : int { RECORDING_UNKNOWN = 0, RECORDING_OFF = 1, RECORDING_ON = 2 };
     static constexpr int kCommandSize = 2000;
+    static constexpr int kModemReplySize = 2000;
     static constexpr int kPollSlots = 8;
     static constexpr int kDefaultReplyTimeout = 5;      // seconds
     static constexpr DWORD kSendMutexWaitMs = 2000;
@@ -306,7 +329,8 @@ public:
     // 0 acknowledged, 1 refused or cancelled (or longer than the 2000-byte
     // command buffer: nothing sent), 2 no reply in time or the port busy.
     // length 0: a 0-terminated text; timeout -1: the default (5 s).
-    int SendCommand(const void* bytes, int length, int timeoutSeconds, int tries, int delayMs);
+    // A secret command (a password) is traced masked.
+    int SendCommand(const void* bytes, int length, int timeoutSeconds, int tries, int delayMs, bool secret = false);
     // Writes the bytes without awaiting a reply, holding the send mutex (up
     // to 2 s); the port's write result, 0 when the mutex is busy.
     int WriteData(const void* bytes, int length);
@@ -476,9 +500,69 @@ public:
     CRTCMTransformaitonMessages* GetRtcmTransformationMessages() { return &m_RtcmTransformation; }
     // ---- end of the reply routines ----
 
+    // ---- Radio modems (G2BaseRadio.cpp) ----
+    // Radio family codes.
+    enum : int {
+        RADIO_NONE = 1, RADIO_PACCREST = 2, RADIO_SATEL = 8, RADIO_SATEL_RELAYED = 32, RADIO_HOPPING = 256,
+        RADIO_TERVANE1 = 2048, RADIO_TERVANE2 = 4096, RADIO_CARET_CHANNEL = 0x10000, RADIO_CARET_FREQUENCY = 0x20000,
+        RADIO_TERVANE3 = 0x40000, RADIO_55AA = 0x80000, RADIO_PACCREST_EXT = 0x2000000, RADIO_SATEL_ESCAPE = 0x4000000
+    };
+    // The radio state of a built-in radio; drivers keep their own copy.
+    struct RadioState {
+        static constexpr int kChannels = 60;
+        struct Channel {
+            CString Name;
+            long long Value = 0;
+        };
+        int Type = 1;
+        int ChannelCount = 0;
+        int CurrentChannel = 0;
+        Channel Channels[kChannels];
+        double Frequency = 0.0;   // Hz
+        int MinPower = 0;         // mW
+        int MaxPower = 0;
+        int CurrentPower = 0;
+        int Further = 0;
+        int FurtherBlock[50] = {};
+        int ModeCode = 0;
+        int FurtherTail[8] = {};
+    };
+    int ReadRadioSettings(int radioType);
+    int WriteRadioSettings(int radioType);
+    // Parse mode 1: 1 when the frame was taken (verdict 0 or 1).
+    int ParseRadioReply(const char* frame, int length, int& verdict);
+    int ReadInternalRadio(int radioType, const char* prefix, RadioState* state);
+    int ConfigureInternalRadio(int radioType, const char* prefix, int hoppingType, int value, int power,
+                               RadioState* state);
+    G2DataRadioConfig& GetRadioConfig() { return m_RadioConfig; }
+    RadioState& GetRadioState() { return m_RadioState; }
+    int GetRadioType() const { return m_RadioType.load(); }
+    // The power list of the Tervane families for a minimum and maximum (mW).
+    static void FillTervanePowers(G2DataRadioConfig& config, int minimum, int maximum);
+
+    // ---- Receiver internal modem (G2BaseModem.cpp) ----
+    int SendGsmModuleCommand(char command, const void* data, int length);
+    int SendModemPacket(int id, const void* data, int length, int timeout11, BYTE* reply, int* replyLength);
+    // Parse modes 2 and 3.
+    int ParseGsmModuleReply(const char* frame, int length, int& verdict);
+    int ParseNtripReply(const char* frame, int length, int& verdict);
+    int SetupInternalModem();
+    int ReadInternalModemSourceTable();
+    int OpenInternalModemMountpoint(const char* mountPoint, int sendGga);
+    int CloseInternalModem();
+    void SwitchInternalModem(int on);
+    // The internet services the modem routines use (null: none).
+    void SetModemInternet(G2ModemInternet* services) { m_pModemInternet = services ? services : &m_NoInternet; }
+    G2DataHardware& GetHardware() { return m_Hardware; }
+    G2DataFileList& GetFileList() { return m_FileList; }
+    CString GetRecordingPointName() const { return m_RecordingPointName; }
+    // 1 when the text may go into an "ARDENO," command field: no CR, LF,
+    // comma, double quote or blank (with `blankAllowed`, blanks pass).
+    static int IsModemFieldText(LPCTSTR text, bool blankAllowed = false);
+
 protected:
     // One exchange of SendCommand (the send mutex held).
-    int SendAndWait(const void* bytes, int length, int timeoutSeconds);
+    int SendAndWait(const void* bytes, int length, int timeoutSeconds, bool secret = false);
     // Pauses on the driver's clock, waking early when the driver stops.
     void Pause(DWORD milliseconds);
     // Waits for a handle on the driver's clock; also wakes when the driver
@@ -539,7 +623,7 @@ protected:
     int m_LinkSetupArgument = 0;
     int m_SourceTableArgument = 0;
     int m_ConstellationFlags = 0;
-    int m_RadioType = 1;
+    std::atomic<int> m_RadioType{1};
     G2DataHardware m_Hardware;
     G2DataRadioConfig m_RadioConfig;
     G2DataMobileConfig m_MobileConfig;
@@ -549,11 +633,55 @@ protected:
     G2DataTiltCompass m_TiltCompass;
     G2DataWiFiList m_WiFiList;
     CRTCMTransformaitonMessages m_RtcmTransformation;
-    int m_ModemOpen = 0;
-    int m_ModemExtra = 0;
+    std::atomic<int> m_ModemOpen{0};
+    std::atomic<int> m_ModemExtra{0};   // the mount-open flag
     CString m_ReplyText;
     // ---- end of the fixed members ----
 
+    RadioState m_RadioState;
+    // Caret replies handed to SendModemPacket (written by the reader thread
+    // before it sets the reply event).
+    BYTE m_ModemReply[kModemReplySize] = {};
+    int m_ModemReplyLength = 0;
+    G2ModemInternet m_NoInternet;
+    G2ModemInternet* m_pModemInternet = &m_NoInternet;
+    CString m_RecordingPointName;
+
+    // The port state a radio or modem exchange borrows and gives back.
+    struct PortState {
+        int Inactivity = 1;
+        int FrameMode = 2;
+        char Terminators[5] = {};
+    };
+    PortState SavePortState(int parseMode);
+    void RestorePortState(const PortState& state);
+    // A pause that ends early on cancel; it shows the seconds left with the
+    // status text (a "%d" format) when one is given. false when cancelled.
+    bool PauseWithProgress(DWORD milliseconds, UINT textId);
+    int SendText(const char* text, int timeoutSeconds, bool secret = false);
+    // Radio family pieces (G2BaseRadio.cpp). WithRadioPort runs an exchange
+    // with parse mode 1 and the family code set, and gives the port back.
+    int WithRadioPort(int type, const std::function<int()>& exchange);
+    int ReadRadioExchange(int type);
+    int WriteRadioExchange(int type);
+    bool BytesAck(const std::string& bytes, int timeoutSeconds = -1);
+    bool PacCrestAck(std::initializer_list<int> codeAndData);
+    bool TextAck(const std::string& text, int timeoutSeconds = -1);
+    void SatelEscape();
+    void SatelExit();
+    bool TervaneEntry(int type);
+    void ResetInternalRadioState(int type);
+    int ParsePacCrestReply(const BYTE* bytes, int length, int& verdict);
+    int ParseSatelReply(const std::string& reply, const std::string& command, int& verdict);
+    int ParseRelayedSatelReply(const std::string& reply, const std::string& command, int& verdict);
+    int ParseTervaneReply(int type, const std::string& reply, const std::string& command, int& verdict);
+    void ParseTervaneMapLine(int type, const std::string& line);
+    // Internal modem pieces (G2BaseModem.cpp).
+    PortState BeginModemText();
+    void EndModemText(const PortState& state);
+    int SendModemGga();
+    void TakeSourceTableLines();
+    int SendBytes(const void* bytes, int length, int timeoutSeconds);
     // Set when the driver is being deleted: every wait of its threads wakes.
     HANDLE m_hShutdown = nullptr;
     int m_BluetoothPort = 0;

@@ -14,6 +14,11 @@ void G2DataRadioConfig::Reset()
     m_FirmwareValue.Empty();
     m_StartValue = 0.0;
     m_StartInt = 0;
+    m_FrequencyValid = 0;
+    m_Fec = m_FecValid = 0;
+    m_Scrambler = m_ScramblerValid = 0;
+    m_Setting2A = m_Setting2AValid = 0;
+    m_Setting59 = m_Setting59Valid = 0;
     for (double& v : m_Settings)
         v = 0.0;
     for (int& v : m_SettingInts)

@@ -137,6 +137,7 @@ public:
     void Reset();
     void SetModel(LPCTSTR label, LPCTSTR value);
     void SetFirmware(LPCTSTR label, LPCTSTR value);
+    void SetTitle(LPCTSTR title) { m_Title = title ? title : L""; }
 
     // Devices.
     bool SelectDeviceByIndex(int index);
@@ -184,8 +185,16 @@ public:
     CString m_ModelLabel, m_ModelValue;
     int m_FirmwareValid = 0;
     CString m_FirmwareLabel, m_FirmwareValue;
+    // The radio's frequency (Hz) and the current value a radio reports (the
+    // power in mW of some families, the channel count of others).
     double m_StartValue = 0.0;
     int m_StartInt = 0;
+    // Values a read stores and a write sends back, each with its valid flag.
+    int m_FrequencyValid = 0;
+    int m_Fec = 0, m_FecValid = 0;
+    int m_Scrambler = 0, m_ScramblerValid = 0;
+    int m_Setting2A = 0, m_Setting2AValid = 0;   // Pacific Crest setting 0x2A
+    int m_Setting59 = 0, m_Setting59Valid = 0;   // Pacific Crest on/off setting 0x59
     G2DataOptionList<G2DataRadioDeviceConfig> m_Devices;
     G2DataOptionList<G2DataRadioChannelConfig> m_Channels;
     G2DataOptionList<G2DataRadioChannelConfig> m_SecondChannels;

@@ -33,6 +33,20 @@ struct structProfileG2 {
         int CasterFormat = 0;
         int CasterNMEA = 0;
     } NTRIP;
+    // The correction link through the receiver's own modem or the
+    // controller's internet connection.
+    struct InternetLink {
+        int Kind = 0;                 // 4 network server, 8 NTRIP caster
+        CString Apn, ApnUser, ApnPassword;
+        CString NetworkHost;
+        int NetworkPort = 0;
+        CString NetworkUser, NetworkPassword;
+        CString CasterHost;
+        int CasterPort = 2101;
+        CString CasterUser, CasterPassword;
+        int SendGga = 0;
+        int ControllerInternet = 0;   // 1: corrections come over the controller's connection
+    } Internet;
     struct TiltSettings {
         int Enable = 0;
         int Mode = 0;
@@ -47,6 +61,9 @@ struct ReceiverModelEntry {
     int BluetoothOption = 0;
     int RecordingCapability = 0;
     int ModemFlag = 0;
+    // The built-in radio the receiver's modem reported (0x10000 channels,
+    // 0x20000 frequency; 0 not known).
+    int InternalRadioType = 0;
 };
 
 class CGPSConfig {

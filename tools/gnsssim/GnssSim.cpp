@@ -162,6 +162,31 @@ void Simulator::SetSilent(bool silent)
     m_silent = silent;
 }
 
+void Simulator::SetPeripheral(std::shared_ptr<Peripheral> device)
+{
+    std::lock_guard lock(m_lock);
+    m_peripheral = std::move(device);
+}
+
+bool Simulator::FeedPeripheral(const char* bytes, std::size_t count)
+{
+    std::shared_ptr<Peripheral> device;
+    {
+        std::lock_guard lock(m_lock);
+        device = m_peripheral;
+    }
+    if (!device)
+        return false;
+    const std::string in(bytes, count);
+    m_transcript.Add('>', HexBytes(in));
+    const std::string answer = device->Feed(in);
+    if (!answer.empty()) {
+        m_transcript.Add('<', HexBytes(answer));
+        Write(answer);
+    }
+    return true;
+}
+
 std::vector<SentFix> Simulator::SentFixes() const
 {
     std::lock_guard lock(m_lock);
@@ -242,7 +267,7 @@ void Simulator::SendEpoch(Clock::time_point now)
     {
         std::lock_guard lock(m_lock);
         // Faults count the epochs the client hears.
-        const bool talking = m_state.Output && !m_silent && now >= m_silentUntil && LineMatches();
+        const bool talking = m_state.Output && !m_silent && now >= m_silentUntil && LineMatches() && !m_peripheral;
         for (FaultRule& rule : m_faults) {
             if (!talking || rule.Count <= 0 || rule.Kind == FaultKind::RefuseBaud || rule.After > 0)
                 continue;
@@ -434,6 +459,8 @@ void Simulator::Run()
                         m_transcript.Add('!', "client disconnected");
                         DropClient();
                     }
+                } else if (n > 0 && FeedPeripheral(chunk, static_cast<std::size_t>(n))) {
+                    // A radio or the modem answered.
                 } else if (n > 0) {
                     bool heard = false;
                     {

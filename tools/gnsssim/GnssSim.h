@@ -9,6 +9,7 @@
 // that searches for the rate finds it only at the right one.
 #pragma once
 
+#include "RadioSim.h"
 #include "TsSim.h"
 
 #include <atomic>
@@ -16,6 +17,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -158,6 +160,9 @@ public:
     void AddFault(const FaultRule& rule);
     // While silent the receiver sends nothing and answers nothing.
     void SetSilent(bool silent);
+    // A radio or the internal modem answers on the link instead of the
+    // receiver (null: the receiver again); the transcript keeps both ways.
+    void SetPeripheral(std::shared_ptr<Peripheral> device);
 
     // The positions sent so far (the latest last; at most the last 10,000).
     std::vector<SentFix> SentFixes() const;
@@ -175,6 +180,9 @@ private:
     bool LineMatches() const;
     void SendEpoch(std::chrono::steady_clock::time_point now);
     void HandleQuery(const std::string& line, std::chrono::steady_clock::time_point now);
+    // Hands received bytes to the attached device and sends its answer;
+    // false when none is attached.
+    bool FeedPeripheral(const char* bytes, std::size_t count);
     void Write(const std::string& bytes);
     void Disconnect();
     void DropClient();
@@ -184,6 +192,7 @@ private:
     mutable std::condition_variable m_epochSent;
     ReceiverState m_state;
     std::vector<FaultRule> m_faults;
+    std::shared_ptr<Peripheral> m_peripheral;
     bool m_silent = false;
     std::chrono::steady_clock::time_point m_silentUntil;
     std::vector<SentFix> m_fixes;

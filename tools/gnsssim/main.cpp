@@ -49,6 +49,10 @@ const char kHelp[] =
     "                       refuse-baud [count N]\n"
     "                     (after: epochs sent first)\n"
     "  --transcript FILE  everything that crosses the link, a line each\n"
+    "  --radio NAME       a radio modem answers instead of the receiver:\n"
+    "                     paccrest, paccrest-ext, satel, satel-escape,\n"
+    "                     tervane1, tervane2, tervane3, 55aa, or modem (the\n"
+    "                     receiver's internal modem and built-in radio)\n"
     "  --demo FILE        write a playback file of --seconds N (default 60)\n"
     "                     seconds instead of streaming, and end\n"
     "Queries: \"$PVLSQ,<tag>,<verb>[,<value>]*hh\" answered by\n"
@@ -97,6 +101,7 @@ int main(int argc, char** argv)
     gnsssim::ReceiverState state = gnsssim::DefaultState();
     int tcpPort = -1, com = 0, seconds = 60;
     std::string link, script, transcript, demo;
+    std::shared_ptr<gnsssim::Peripheral> device;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -138,6 +143,8 @@ int main(int argc, char** argv)
             script = value;
         else if (arg == "--transcript" && ok)
             transcript = value;
+        else if (arg == "--radio" && ok)
+            ok = (device = gnsssim::MakePeripheral(value)) != nullptr;
         else if (arg == "--demo" && ok)
             demo = value;
         else if (arg == "--seconds" && ok)
@@ -175,6 +182,8 @@ int main(int argc, char** argv)
     }
     if (!transcript.empty())
         sim.GetTranscript().SetFile(transcript);
+    if (device)
+        sim.SetPeripheral(device);
     // With a COM port the terminal is reached through a link in the device
     // root, so that the registry entry stays valid when a disconnect
     // replaces the terminal.
