@@ -30,6 +30,7 @@
 #include "G2Data.h"
 #include "G2DataRadioConfig.h"
 #include "G2DataStatus.h"
+#include "G2Internet.h"
 #include "G2Serial.h"
 #include "GPSConfig.h"
 #include "GPSSerial.h"
@@ -381,6 +382,9 @@ public:
     // unless changed).
     void SetProgramDir(LPCTSTR dir) { m_ProgramDir = dir ? dir : L""; }
     int GetBluetoothPortNumber() const { return m_BluetoothPort; }
+    // The internet correction services and the caster's source table.
+    G2Internet* GetInternet() { return &m_Internet; }
+    G2DataNTRIPSourcetable* GetSourceTable() { return &m_SourceTable; }
 
     // ---- Reply fields, checksums, byte order and conversions (G2BaseReply.cpp) ----
     // Every routine is told the size of what it reads or fills: a field,
@@ -553,6 +557,11 @@ protected:
     int m_ModemExtra = 0;
     CString m_ReplyText;
     // ---- end of the fixed members ----
+
+    // The internet correction services (this driver their owner) and the
+    // mount points of the caster in use.
+    G2Internet m_Internet;
+    G2DataNTRIPSourcetable m_SourceTable;
 
     // Set when the driver is being deleted: every wait of its threads wakes.
     HANDLE m_hShutdown = nullptr;
