@@ -385,6 +385,12 @@ public:
     // The internet correction services and the caster's source table.
     G2Internet* GetInternet() { return &m_Internet; }
     G2DataNTRIPSourcetable* GetSourceTable() { return &m_SourceTable; }
+    // What operation 2 passes to SetupDataLink (1 rover, 2 reference).
+    void SetLinkSetupMode(int mode, int argument)
+    {
+        m_LinkSetupMode = mode;
+        m_LinkSetupArgument = argument;
+    }
 
     // ---- Reply fields, checksums, byte order and conversions (G2BaseReply.cpp) ----
     // Every routine is told the size of what it reads or fills: a field,

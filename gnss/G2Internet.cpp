@@ -29,6 +29,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 
@@ -137,6 +138,9 @@ int WaitReady(int fd, short events, DWORD timeoutMs, vl::links::LinkClock* clock
 G2Internet::G2Internet()
 {
     m_pClock = vl::links::RealClock();
+    // The CA store may be moved as for other TLS programs of the system.
+    if (const char* store = std::getenv("SSL_CERT_FILE"); store && *store)
+        m_CaFile = store;
     m_RelaySettings.Port = 1;
     m_RelaySettings.Baud = 38400;
     m_RelaySettings.DataBits = 8;

@@ -40,42 +40,6 @@ bool DeliveredAtLeast(G2Internet& net, std::string& got, size_t count)
     return got.size() >= count;
 }
 
-// Whole RTCM 3 frames (0xD3, 10-bit length, CRC-24Q) found in the bytes.
-std::vector<std::string> RtcmFrames(const std::string& bytes)
-{
-    auto crc24q = [](const unsigned char* p, size_t n) {
-        unsigned crc = 0;
-        for (size_t i = 0; i < n; ++i) {
-            crc ^= static_cast<unsigned>(p[i]) << 16;
-            for (int b = 0; b < 8; ++b) {
-                crc <<= 1;
-                if (crc & 0x1000000)
-                    crc ^= 0x1864CFB;
-            }
-        }
-        return crc & 0xFFFFFF;
-    };
-    std::vector<std::string> frames;
-    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
-    for (size_t i = 0; i + 6 <= bytes.size();) {
-        if (p[i] != 0xD3) {
-            ++i;
-            continue;
-        }
-        const size_t len = ((p[i + 1] & 3u) << 8) | p[i + 2];
-        if (i + 6 + len > bytes.size())
-            break;
-        const unsigned crc = (p[i + 3 + len] << 16) | (p[i + 4 + len] << 8) | p[i + 5 + len];
-        if (crc24q(p + i, 3 + len) == crc) {
-            frames.push_back(bytes.substr(i, 6 + len));
-            i += 6 + len;
-        } else {
-            ++i;
-        }
-    }
-    return frames;
-}
-
 class G2InternetPeerTest : public ::testing::Test {
 protected:
     void SetUp() override

@@ -241,7 +241,7 @@ public:
         std::ofstream(conf) << "foreground = yes\npid =\nsyslog = no\ndebug = 3\noutput = " << folder
                             << "/stunnel.log\n[caster]\naccept = 127.0.0.1:" << port
                             << "\nconnect = 127.0.0.1:" << target << "\ncert = " << folder << "/stunnel.pem\n";
-        if (!m_tunnel.Start({HaveTool("stunnel4") ? "stunnel4" : "stunnel", conf}))
+        if (!m_tunnel.Start({HaveTool("stunnel4") ? "stunnel4" : "stunnel", conf}, folder + "/stunnel.err"))
             return false;
         return WaitListening(port);
     }
@@ -268,6 +268,42 @@ inline int CountLines(const std::string& path, const std::string& prefix)
         if (l.rfind(prefix, 0) == 0)
             ++n;
     return n;
+}
+
+// Whole RTCM 3 frames (0xD3, 10-bit length, CRC-24Q) found in the bytes.
+inline std::vector<std::string> RtcmFrames(const std::string& bytes)
+{
+    auto crc24q = [](const unsigned char* p, size_t n) {
+        unsigned crc = 0;
+        for (size_t i = 0; i < n; ++i) {
+            crc ^= static_cast<unsigned>(p[i]) << 16;
+            for (int b = 0; b < 8; ++b) {
+                crc <<= 1;
+                if (crc & 0x1000000)
+                    crc ^= 0x1864CFB;
+            }
+        }
+        return crc & 0xFFFFFF;
+    };
+    std::vector<std::string> frames;
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    for (size_t i = 0; i + 6 <= bytes.size();) {
+        if (p[i] != 0xD3) {
+            ++i;
+            continue;
+        }
+        const size_t len = ((p[i + 1] & 3u) << 8) | p[i + 2];
+        if (i + 6 + len > bytes.size())
+            break;
+        const unsigned crc = (p[i + 3 + len] << 16) | (p[i + 4 + len] << 8) | p[i + 5 + len];
+        if (crc24q(p + i, 3 + len) == crc) {
+            frames.push_back(bytes.substr(i, 6 + len));
+            i += 6 + len;
+        } else {
+            ++i;
+        }
+    }
+    return frames;
 }
 
 } // namespace ntriptest
