@@ -472,6 +472,9 @@ int G2Internet::OpenRelay()
     if (!m_hRelayData)
         m_hRelayData = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_RelayPort.DataEvent = m_hRelayData;
+    // The port's own inactivity notices would reach the caster as frames; a
+    // silent base is told by the server loop instead.
+    m_RelayPort.InactivityNotices = 0;
     if (m_RelayPort.OpenPort(m_RelaySettings.Port, m_RelaySettings.Baud, m_RelaySettings.DataBits,
                              m_RelaySettings.StopBits, m_RelaySettings.Parity, 0, 1, 0) != 1) {
         ShowError(IDS_RELAY_PORT_FAILED);

@@ -372,4 +372,64 @@ TEST_F(G2InternetPeerTest, TheNtripServerSendsTheBasesFramesWholeAndShowsARefusa
     m_net.SetClock(nullptr);
 }
 
+TEST_F(G2InternetPeerTest, TheTcpClientGreetsWithPositionAndIdsOrOnlyRelays)
+{
+    Peer server;
+    const std::string log = m_folder + "/server.log";
+    const int port = StartTestCaster(server, {"--mode", "stream", "--data", RecordingHex("testglo.rtcm3.hex"),
+                                              "--hold", "--log", log});
+    ASSERT_NE(port, 0);
+    {
+        vl::links::ScaledClock fast(50);
+        PositionedDriver driver;
+        driver.SetClock(&fast);
+        G2Internet& net = *driver.GetInternet();
+        net.SetRelayMode(G2Internet::RELAY_CORRECTIONS);
+        ASSERT_EQ(net.SetTcpClient("127.0.0.1", static_cast<unsigned short>(port), "U1", "S2", 1), 1);
+        ASSERT_EQ(net.Start(G2Internet::SERVICE_TCP_CLIENT), 1);
+        net.Close();
+    }
+    std::vector<std::string> sent;
+    for (const std::string& line : LogLines(log))
+        if (line.rfind("#RX $", 0) == 0)
+            sent.push_back(line.substr(4, 6));
+    const std::vector<std::string> greeting = {"$GPGGA", "$GPUID", "$GPUID", "$GPGGA"};
+    ASSERT_GE(sent.size(), greeting.size());
+    EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + 4), greeting);
+    EXPECT_EQ(CountLines(log, "#RX $GPUID,U1,S2*4A"), 2);
+
+    // Without position and ids nothing is sent; the stream is relayed.
+    const int before = CountLines(log, "#RX $");
+    ASSERT_EQ(m_net.SetTcpClient("127.0.0.1", static_cast<unsigned short>(port), "", "", 0), 1);
+    ASSERT_EQ(m_net.Start(G2Internet::SERVICE_TCP_CLIENT), 1);
+    std::string got;
+    EXPECT_TRUE(DeliveredAtLeast(m_net, got, 1000));
+    m_net.Close();
+    EXPECT_EQ(got, RecordingBytes("testglo.rtcm3.hex").substr(0, got.size()));
+    EXPECT_EQ(CountLines(log, "#RX $"), before);
+    EXPECT_EQ(m_net.SetTcpClient(nullptr, 0, "U,1", nullptr, 0), 0);
+}
+
+TEST_F(G2InternetPeerTest, ABaseSilentFor45SecondsRaisesTwoNotices)
+{
+    Peer caster;
+    const int port = StartTestCaster(caster, {"--mode", "source", "--mount", "BASE", "--password", "pw"});
+    ASSERT_NE(port, 0);
+    Pty base(8);
+    vl::links::ScaledClock fast(50);
+    m_net.SetClock(&fast);
+    m_net.SetLinkOptions(8, 38400, 8, 1, 0);
+    m_net.SetRelayMode(G2Internet::RELAY_PORT);
+    m_net.SetNtripServer("127.0.0.1", static_cast<unsigned short>(port), "BASE", "pw");
+    const DWORD start = fast.Now();
+    ASSERT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_SERVER), 1);
+    while (fast.Now() - start < 45000)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    m_net.Close();
+    const std::vector<CString> notices = m_services.services.Notices();
+    ASSERT_EQ(notices.size(), 2u);
+    EXPECT_EQ(notices[0], CString(L"NTRIPServer Warning|The instrument has stopped producing corrections."));
+    m_net.SetClock(nullptr);
+}
+
 } // namespace

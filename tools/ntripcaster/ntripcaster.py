@@ -14,6 +14,8 @@ first output line, and answers each connection as --mode says:
   silent     accepts the connection and never answers
   source     an NTRIP server's SOURCE request with --password: --reply is
              sent (default "ICY 200 OK\\r\\n"), then every byte is recorded
+  stream     no request: every line the client sends is logged, the
+             --data file is sent once (a plain TCP correction server)
   feed       no request: the --data file, looped, in --block sized blocks
              every --interval seconds (an input for another caster)
 
@@ -190,6 +192,9 @@ class Caster:
                     for pos in range(0, len(self.data), a.block):
                         conn.sendall(self.data[pos:pos + a.block])
                         time.sleep(a.interval)
+            if a.mode == "stream":
+                self.stream(conn)
+                return
             if a.mode == "silent":
                 while conn.recv(4096):
                     pass
@@ -262,7 +267,7 @@ class Caster:
 def main():
     p = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     p.add_argument("--mode", required=True,
-                   choices=["basic", "digest", "sourcetable", "refuse", "silent", "source", "feed"])
+                   choices=["basic", "digest", "sourcetable", "refuse", "silent", "source", "feed", "stream"])
     p.add_argument("--port", type=int, default=0)
     p.add_argument("--mount", default="MP1")
     p.add_argument("--user", default="user")
