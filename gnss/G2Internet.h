@@ -27,6 +27,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 class G2Base;
@@ -91,6 +92,8 @@ public:
 
 private:
     std::vector<std::unique_ptr<G2DataNTRIPMountpoint>> m_Records;
+    // The first record of each name (a caster's table has thousands).
+    std::unordered_map<std::wstring, G2DataNTRIPMountpoint*> m_ByName;
 };
 
 // One caster of the NTRIP client's list.

@@ -98,21 +98,20 @@ void G2DataNTRIPSourcetable::AddMountpoint(const G2DataNTRIPMountpoint& record)
         return;
     auto copy = std::make_unique<G2DataNTRIPMountpoint>(record);
     copy->UpdateFormatCode();
+    m_ByName.emplace(copy->m_Mountpoint.GetString(), copy.get());
     m_Records.push_back(std::move(copy));
 }
 
 void G2DataNTRIPSourcetable::RemoveAll()
 {
+    m_ByName.clear();
     m_Records.clear();
 }
 
 G2DataNTRIPMountpoint* G2DataNTRIPSourcetable::FindMountpoint(LPCTSTR name) const
 {
-    const CString wanted = name ? name : L"";
-    for (const auto& r : m_Records)
-        if (r->m_Mountpoint == wanted)
-            return r.get();
-    return nullptr;
+    const auto found = m_ByName.find(name ? name : L"");
+    return found == m_ByName.end() ? nullptr : found->second;
 }
 
 G2DataNTRIPMountpoint* G2DataNTRIPSourcetable::FindMountpointByChars(const char* name) const
