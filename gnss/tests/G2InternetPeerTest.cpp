@@ -432,4 +432,38 @@ TEST_F(G2InternetPeerTest, ABaseSilentFor45SecondsRaisesTwoNotices)
     m_net.SetClock(nullptr);
 }
 
+TEST_F(G2InternetPeerTest, LosingEveryCasterOrFindingNoneIsToldByANotice)
+{
+    vl::links::ScaledClock fast(20);
+    m_net.SetClock(&fast);
+    // Quiet, with no caster to reach: no text on the wait dialog, but a
+    // notice that the preferred caster could not be reached.
+    m_net.SetQuiet(1);
+    m_net.AddNtripClient("127.0.0.1", static_cast<unsigned short>(FreePort()), "GONE", "u", "p", 0, 1.0, 1, 1, 1);
+    EXPECT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 0);
+    EXPECT_TRUE(m_services.services.Errors().empty());
+    ASSERT_TRUE(m_services.services.WaitForNotices(1, std::chrono::seconds(5)));
+    EXPECT_GE(m_services.services.Notices()[0].Find(L"GONE"), 0);
+    EXPECT_GE(m_services.services.Notices()[0].Find(L"background"), 0);
+    m_net.Close();
+
+    // A stream that broke with no caster left: the loss is told.
+    m_net.SetQuiet(0);
+    m_net.RemoveAllNtripClients();
+    auto caster = std::make_unique<Peer>();
+    const int port = StartTestCaster(*caster, {"--mode", "basic", "--data", RecordingHex("testglo.rtcm3.hex"),
+                                               "--hold"});
+    ASSERT_NE(port, 0);
+    m_net.AddNtripClient("127.0.0.1", static_cast<unsigned short>(port), "MP1", "user", "secret", 0, 1.0, 1, 1, 1);
+    ASSERT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 1);
+    caster.reset();   // the caster goes away
+    ASSERT_TRUE(m_services.services.WaitForNotices(2, std::chrono::seconds(10)));
+    EXPECT_GE(m_services.services.Notices()[1].Find(L"every caster was lost"), 0);
+    for (int i = 0; i < 500 && m_net.IsRunning(); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(m_net.IsRunning(), 0);
+    m_net.Close();
+    m_net.SetClock(nullptr);
+}
+
 } // namespace
