@@ -761,6 +761,7 @@ int G2Internet::FindEnabledClient(int start) const
 int G2Internet::ReadNtripResponse(const G2InternetNTRIPClient& entry, int kind)
 {
     m_Chunked = false;
+    m_HeaderData = false;
     m_ChunkDecoder.Reset();
     std::string request;
     if (!BuildNtripClientRequest(kind, entry.Mountpoint, entry.User, entry.Password, request)) {
@@ -814,8 +815,8 @@ int G2Internet::ReadNtripResponse(const G2InternetNTRIPClient& entry, int kind)
             } else {
                 DeliverClientData(rest.data(), static_cast<int>(rest.size()));
             }
-            if (!rest.empty())
-                SetEvent(m_hConnected);
+            m_HeaderData = true;
+            SetEvent(m_hConnected);
         }
         return 1;
     }
@@ -931,7 +932,8 @@ int G2Internet::NtripClientThread()
     for (;;) {
         const G2InternetNTRIPClient entry = m_Clients[static_cast<size_t>(current)];
         const DWORD receiveTimeout = 15000 + static_cast<DWORD>(entry.ExtraTimeout * 1000.0);
-        bool dataArrived = false;
+        // Corrections that came with the caster's answer count too.
+        bool dataArrived = m_HeaderData;
         bool first = true;
         DWORD lastGga = m_pClock->Now();
         for (;;) {

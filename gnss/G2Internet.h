@@ -360,6 +360,7 @@ private:
     // The running service.
     G2DigestChallenge m_Digest;
     bool m_Chunked = false;
+    bool m_HeaderData = false;   // corrections came with the caster's answer
     G2ChunkDecoder m_ChunkDecoder;
     std::atomic<int> m_Socket{-1};
     std::unique_ptr<Tls> m_pTls;

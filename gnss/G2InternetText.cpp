@@ -188,8 +188,10 @@ int G2Internet::GetDelimitedDouble(const std::string& text, char delimiter, int 
     return DelimitedNumber(text, delimiter, n, out);
 }
 
-int G2Internet::ParseSourceTableLine(const std::string& input, G2DataNTRIPMountpoint& record)
+int G2Internet::ParseSourceTableLine(const std::string& raw, G2DataNTRIPMountpoint& record)
 {
+    // A line ends at its first zero byte, as a receiver's modem text does.
+    const std::string input = raw.substr(0, raw.find('\0'));
     std::string line;
     for (size_t i = 0; i < input.size(); ++i) {
         if (input.compare(i, 3, "\";\"") == 0) {
@@ -530,16 +532,20 @@ G2NtripReply G2Internet::JudgeNtripReply(const std::string& header, bool firstDi
     if (!status.empty() && status.back() == '\r')
         status.pop_back();
     const std::string lowerStatus = Lower(status);
+    if (lowerStatus.find("sourcetable") != std::string::npos) {
+        // A source table where a stream was asked for: the mount point is
+        // unknown, and the table is no correction data.
+        reply.Kind = G2NtripReply::REFUSED;
+        reply.TextId = 15621;
+        reply.HeaderLength = static_cast<int>(firstLf + 1);
+        return reply;
+    }
     size_t end = std::string::npos;
     if (lowerStatus.rfind("icy ", 0) == 0) {
         end = firstLf + 1;   // version 1: the data follow the status line
         // A blank line right after it belongs to the header.
         if (header.compare(end, 2, "\r\n") == 0)
             end += 2;
-        else if (header.size() < end + 2 && std::string("\r\n").compare(0, header.size() - end,
-                                                                          header.substr(end)) == 0 &&
-                 header.size() > end)
-            return reply;   // a CR alone may still become the blank line
     } else {
         const size_t blank = header.find("\r\n\r\n");
         const size_t blankLf = header.find("\n\n");
@@ -565,11 +571,6 @@ G2NtripReply G2Internet::JudgeNtripReply(const std::string& header, bool firstDi
         if (!line.empty())
             lines.push_back(line);
         start = lf + 1;
-    }
-    if (lowerStatus.find("sourcetable") != std::string::npos) {
-        reply.Kind = G2NtripReply::REFUSED;
-        reply.TextId = 15621;
-        return reply;
     }
     const bool http = lowerStatus.rfind("http/", 0) == 0;
     int code = 0;

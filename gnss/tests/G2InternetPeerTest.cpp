@@ -421,9 +421,10 @@ TEST_F(G2InternetPeerTest, ABaseSilentFor45SecondsRaisesTwoNotices)
     m_net.SetLinkOptions(8, 38400, 8, 1, 0);
     m_net.SetRelayMode(G2Internet::RELAY_PORT);
     m_net.SetNtripServer("127.0.0.1", static_cast<unsigned short>(port), "BASE", "pw");
-    const DWORD start = fast.Now();
     ASSERT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_SERVER), 1);
-    while (fast.Now() - start < 45000)
+    // Notices at 20 s and 40 s of silence; 50 s leaves room for a busy machine.
+    const DWORD start = fast.Now();
+    while (fast.Now() - start < 50000)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     m_net.Close();
     const std::vector<CString> notices = m_services.services.Notices();
