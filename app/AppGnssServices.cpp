@@ -71,6 +71,11 @@ public:
         if (CT2DialogBar* bar = InstrumentBar())
             bar->InitForInstrument(nullptr);
     }
+    void PostGnssStatus(LPCTSTR title, LPCTSTR text) override
+    {
+        if (CT2DialogBar* bar = InstrumentBar())
+            bar->PostGnssStatus(title, text, 0, 0);
+    }
     void SetObservationInstrumentMode(int mode) override
     {
         CVeltranoApp* app = GetVeltranoApp();

@@ -56,9 +56,21 @@ public:
         }
         DeleteDriver();
         m_Connected = CreateDriver(nullptr) == 1 ? 1 : 0;
+        if (m_Connected)
+            StartCorrections();
         GnssServices::Get().PostInstrumentBarRefresh();
         return m_Connected;
     }
+    // The correction-link mode of a profile that takes corrections over the
+    // controller's internet.
+    static constexpr int kInternetCorrections = 4;
+    // Least form of the correction-link page until the GNSS dialogs are
+    // built: when the active profile takes corrections over the controller's
+    // internet, the driver sets up the link (operation 2: the TCP client, or
+    // the caster's source table) and connects to the caster (operation 6),
+    // each behind the wait dialog. 1 when corrections flow; a link that
+    // fails leaves the receiver connected.
+    int StartCorrections();
     // With the active profile's sounder switched on, starts the driver's
     // echo sounder on the profile's link (8 data bits, 1 stop bit, no
     // parity); a sounder that does not start leaves the connection standing.

@@ -58,6 +58,7 @@ G2Base::G2Base()
     m_Snapshot.Reset();
     m_WorkingData.Reset();
     m_SerialRelay.m_pDriver = this;
+    m_Internet.SetDriver(this);
     m_hShutdown = CreateEvent(nullptr, TRUE, FALSE, nullptr);
     m_hDataMutex = CreateMutex(nullptr, FALSE, L"MutexForGettingGPSData");
     StartReaderThread();
@@ -78,6 +79,8 @@ void G2Base::StopThreads()
     SetEvent(m_hShutdown);
     StopPollingThread();
     JoinWorker();
+    // The correction service writes to the receiver: it ends first.
+    m_Internet.Close();
     m_Port.InactivityNotices = 0;
     m_DepthSounder.m_Port.InactivityNotices = 0;
     m_DepthSounder.Close();
@@ -91,6 +94,7 @@ void G2Base::SetClock(vl::links::LinkClock* clock)
 {
     m_pClock = clock ? clock : vl::links::RealClock();
     m_Port.SetClock(m_pClock);
+    m_Internet.SetClock(m_pClock);
 }
 
 void G2Base::SetConfig(CGPSConfig* config)

@@ -30,6 +30,7 @@
 #include "G2Data.h"
 #include "G2DataRadioConfig.h"
 #include "G2DataStatus.h"
+#include "G2Internet.h"
 #include "G2Serial.h"
 #include "GPSConfig.h"
 #include "GPSSerial.h"
@@ -405,6 +406,15 @@ public:
     // unless changed).
     void SetProgramDir(LPCTSTR dir) { m_ProgramDir = dir ? dir : L""; }
     int GetBluetoothPortNumber() const { return m_BluetoothPort; }
+    // The internet correction services and the caster's source table.
+    G2Internet* GetInternet() { return &m_Internet; }
+    G2DataNTRIPSourcetable* GetSourceTable() { return &m_SourceTable; }
+    // What operation 2 passes to SetupDataLink (1 rover, 2 reference).
+    void SetLinkSetupMode(int mode, int argument)
+    {
+        m_LinkSetupMode = mode;
+        m_LinkSetupArgument = argument;
+    }
 
     // ---- Reply fields, checksums, byte order and conversions (G2BaseReply.cpp) ----
     // Every routine is told the size of what it reads or fills: a field,
@@ -552,7 +562,9 @@ public:
     int CloseInternalModem();
     void SwitchInternalModem(int on);
     // The internet services the modem routines use (null: none).
-    void SetModemInternet(G2ModemInternet* services) { m_pModemInternet = services ? services : &m_NoInternet; }
+    // The modem routines use the driver's own internet services unless a
+    // caller (a test) hands in others; null goes back to the driver's.
+    void SetModemInternet(G2ModemInternet* services) { m_pModemInternet = services ? services : &m_OwnInternet; }
     G2DataHardware& GetHardware() { return m_Hardware; }
     G2DataFileList& GetFileList() { return m_FileList; }
     CString GetRecordingPointName() const { return m_RecordingPointName; }
@@ -643,8 +655,24 @@ protected:
     // before it sets the reply event).
     BYTE m_ModemReply[kModemReplySize] = {};
     int m_ModemReplyLength = 0;
-    G2ModemInternet m_NoInternet;
-    G2ModemInternet* m_pModemInternet = &m_NoInternet;
+    // The driver's internet services and source table seen through the
+    // modem's interface (G2BaseModem.cpp).
+    class OwnInternet : public G2ModemInternet {
+    public:
+        explicit OwnInternet(G2Base& base) : m_Base(base) {}
+        void PauseRelay() override;
+        void ResumeRelay() override;
+        int IsRelayPaused() override;
+        int IsConnectionOpen() override;
+        std::string BuildGga() override;
+        void ClearSourceTable() override;
+        int AddSourceTableLine(LPCTSTR line) override;
+
+    private:
+        G2Base& m_Base;
+    };
+    OwnInternet m_OwnInternet{*this};
+    G2ModemInternet* m_pModemInternet = &m_OwnInternet;
     CString m_RecordingPointName;
 
     // The port state a radio or modem exchange borrows and gives back.
@@ -682,6 +710,11 @@ protected:
     int SendModemGga();
     void TakeSourceTableLines();
     int SendBytes(const void* bytes, int length, int timeoutSeconds);
+    // The internet correction services (this driver their owner) and the
+    // mount points of the caster in use.
+    G2Internet m_Internet;
+    G2DataNTRIPSourcetable m_SourceTable;
+
     // Set when the driver is being deleted: every wait of its threads wakes.
     HANDLE m_hShutdown = nullptr;
     int m_BluetoothPort = 0;

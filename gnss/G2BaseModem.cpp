@@ -585,3 +585,50 @@ void G2Base::SwitchInternalModem(int on)
         SendGsmModuleCommand(';', &data, 1);
     }
 }
+
+// ---- The driver's own internet services, as the modem routines see them ----
+
+void G2Base::OwnInternet::PauseRelay()
+{
+    m_Base.m_Internet.SetPaused(1);
+}
+
+void G2Base::OwnInternet::ResumeRelay()
+{
+    m_Base.m_Internet.SetPaused(0);
+}
+
+int G2Base::OwnInternet::IsRelayPaused()
+{
+    return m_Base.m_Internet.IsPaused() ? 1 : 0;
+}
+
+int G2Base::OwnInternet::IsConnectionOpen()
+{
+    return m_Base.m_Internet.IsConnected();
+}
+
+std::string G2Base::OwnInternet::BuildGga()
+{
+    std::string gga;
+    if (!m_Base.m_Internet.CurrentGga(gga))
+        return std::string();
+    while (!gga.empty() && (gga.back() == '\n' || gga.back() == '\r'))
+        gga.pop_back();
+    return gga;
+}
+
+void G2Base::OwnInternet::ClearSourceTable()
+{
+    m_Base.m_SourceTable.RemoveAll();
+}
+
+int G2Base::OwnInternet::AddSourceTableLine(LPCTSTR line)
+{
+    // The modem hands the caster's bytes as Latin-1 characters.
+    G2DataNTRIPMountpoint record;
+    if (!G2Internet::ParseSourceTableLine(CString(line).ToAnsi(), record))
+        return 0;
+    m_Base.m_SourceTable.AddMountpoint(record);
+    return 1;
+}

@@ -202,3 +202,19 @@ int G2::CreateDriver(CWnd* parent)
         DeleteDriver();
     return result == 1 ? 1 : 0;
 }
+
+int G2::StartCorrections()
+{
+    structProfileG2* profile = m_Config.GetActiveProfile();
+    if (!m_pDriver || profile->Correction.Mode != kInternetCorrections)
+        return 0;
+    m_pDriver->SetLinkSetupMode(profile->Mode == G2Base::KIND_REFERENCE ? 2 : 1, 0);
+    if (m_pDriver->RunOperation(2, L"") != 1) {
+            return 0;
+    }
+    // A TCP correction server streams from the set-up on; a caster is
+    // connected to the profile's mount point now.
+    if (m_pDriver->GetInternet()->IsRunning())
+        return 1;
+    return m_pDriver->RunOperation(6, L"");
+}

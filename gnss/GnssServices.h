@@ -48,6 +48,14 @@ public:
     // Switches the observation bar to its pages for an instrument mode.
     virtual void SetObservationInstrumentMode(int mode) { (void)mode; }
 
+    // A notice of a running session (a correction link's fall-back or loss)
+    // on the instrument bar; any thread.
+    virtual void PostGnssStatus(LPCTSTR title, LPCTSTR text)
+    {
+        (void)title;
+        (void)text;
+    }
+
     // ---- Settings and devices ----
     // Writes the program settings file; 1 when written.
     virtual int SaveSettings() { return 0; }

@@ -1,5 +1,7 @@
 #include "G2NMEA.h"
 
+#include "G2.h"
+#include "G2CorrectionServerList.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
 #include "WinSync.h"
@@ -8,6 +10,25 @@
 #include <cstring>
 
 namespace {
+
+enum : int { SERVER_NTRIP = 1, SERVER_NTRIP_DIGEST = 2, SERVER_TCP = 3 };
+
+std::string Narrow(const CString& text)
+{
+    std::string out;
+    for (int i = 0; i < text.GetLength(); ++i)
+        out += static_cast<char>(text[i] & 0xFF);
+    return out;
+}
+
+// The correction server of the profile's link values, or null.
+G2CorrectionServer* ProfileServer(const int* linkValues)
+{
+    G2* manager = G2::GetActive();
+    if (!manager || !linkValues)
+        return nullptr;
+    return manager->GetCorrectionServers()->GetAtByType(linkValues[6], 0);
+}
 
 constexpr double kKnotsToMetresPerSecond = 1852.0 / 3600.0;
 
@@ -176,4 +197,69 @@ void G2NMEA::SetFixTime(LPCTSTR sentence, int field)
         return;
     time.m_dt += (hhmmss - whole) / 86400.0;
     m_WorkingData.m_Position.SetTime(time, 1);
+}
+
+// ---- Corrections over the controller's internet ----
+
+int G2NMEA::SetupDataLink(int mode, int argument, const int* linkValues)
+{
+    (void)mode;
+    (void)argument;
+    m_DataLinkSetUp = 0;
+    const G2CorrectionServer* server = ProfileServer(linkValues);
+    if (!server)
+        return 0;
+    m_Internet.Close();
+    m_Internet.SetRelayMode(G2Internet::RELAY_WRITE_DATA);
+    const std::string host = Narrow(server->m_Address);
+    int result = 0;
+    if (server->m_Type == SERVER_TCP) {
+        result = m_Internet.SetTcpClient(host.c_str(), server->m_Port, Narrow(server->m_UserId).c_str(),
+                                         Narrow(server->m_StationId).c_str(), server->m_SendGGA) &&
+                 m_Internet.Start(G2Internet::SERVICE_TCP_CLIENT);
+    } else if (server->m_Type == SERVER_NTRIP || server->m_Type == SERVER_NTRIP_DIGEST) {
+        const std::string user = Narrow(server->m_UserName), password = Narrow(server->m_Password);
+        result = m_Internet.GetSourceTable(host.c_str(), server->m_Port, &m_SourceTable,
+                                           user.empty() ? nullptr : user.c_str(), password.c_str());
+        const CString& mount = Profile()->NTRIP.CasterMountpoint;
+        if (result && !mount.IsEmpty() && !m_SourceTable.FindMountpoint(mount))
+            result = 0;
+    }
+    m_DataLinkSetUp = result ? 1 : 0;
+    return result ? 1 : 0;
+}
+
+int G2NMEA::StopDataLink()
+{
+    m_Internet.Close();
+    m_DataLinkSetUp = 0;
+    return 1;
+}
+
+int G2NMEA::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
+{
+    (void)format;
+    const structProfileG2::CorrectionLink& c = Profile()->Correction;
+    const int values[7] = {c.Port, c.Baud, c.Parity, c.DataBits, c.StopBits, c.Message, c.Network};
+    const G2CorrectionServer* preferred = ProfileServer(values);
+    G2* manager = G2::GetActive();
+    if (!preferred || !manager || (preferred->m_Type != SERVER_NTRIP && preferred->m_Type != SERVER_NTRIP_DIGEST))
+        return 0;
+    m_Internet.Close();
+    m_Internet.RemoveAllNtripClients();
+    m_Internet.SetRelayMode(G2Internet::RELAY_WRITE_DATA);
+    const std::string mount = Narrow(CString(mountPoint ? mountPoint : L""));
+    auto add = [&](const G2CorrectionServer& s) {
+        return m_Internet.AddNtripClient(Narrow(s.m_Address).c_str(), s.m_Port, mount.c_str(),
+                                         Narrow(s.m_UserName).c_str(), Narrow(s.m_Password).c_str(),
+                                         sendNmea ? 1 : 0, 1.0, s.m_Type == SERVER_NTRIP_DIGEST ? 2 : 1, 3, 1);
+    };
+    if (!add(*preferred))
+        return 0;
+    G2CorrectionServerList* list = manager->GetCorrectionServers();
+    for (int i = 0; G2CorrectionServer* s = list->GetAtByType(i, 0); ++i)
+        if (s != preferred && (s->m_Type == SERVER_NTRIP || s->m_Type == SERVER_NTRIP_DIGEST))
+            add(*s);
+    m_Internet.SetPreferredClient(0);
+    return m_Internet.Start(G2Internet::SERVICE_NTRIP_CLIENT);
 }

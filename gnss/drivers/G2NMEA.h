@@ -21,6 +21,21 @@ public:
     int ConfigureReceiver() override { return 1; }
     int ParseData(const char* frame, int length, int& verdict) override;
 
+    // Corrections over the controller's internet, from the correction
+    // server the profile names (the seventh link value is its index in the
+    // manager's correction-server list): an NTRIP caster (server types 1
+    // and 2; 2 logs in with Digest) or a TCP correction server (type 3).
+    // The received bytes go to the receiver's port (relay mode 2).
+    // SetupDataLink starts the TCP client, or reads the caster's source
+    // table and checks that it lists the profile's mount point (when one is
+    // chosen); 1 when done.
+    int SetupDataLink(int mode, int argument, const int* linkValues) override;
+    int StopDataLink() override;
+    // Starts the NTRIP client on the profile's caster and mount point; the
+    // other casters of the list (server types 1 and 2) follow as fall-backs
+    // with the same mount point. 1 when corrections flow.
+    int ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea) override;
+
 private:
     void ParseGGA(LPCTSTR sentence);
     void ParseRMC(LPCTSTR sentence);

@@ -80,6 +80,25 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         ++refreshes;
     }
+    void PostGnssStatus(LPCTSTR t, LPCTSTR text) override
+    {
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            notices.push_back(CString(t ? t : L"") + L"|" + (text ? text : L""));
+        }
+        wake.notify_all();
+    }
+    std::vector<CString> Notices()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return notices;
+    }
+    // Waits until `count` notices were posted; false on time-out.
+    bool WaitForNotices(size_t count, std::chrono::milliseconds timeout)
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        return wake.wait_for(guard, timeout, [&] { return notices.size() >= count; });
+    }
     int GetMeasureMode() override { return measureMode.load(); }
     void InitInstrumentBar() override { ++barInits; }
     void SetObservationInstrumentMode(int mode) override { observationMode = mode; }
@@ -118,7 +137,7 @@ public:
     bool ended = false;
     CString title, firstStatus, error, result;
     int cancelAllowed = -1;
-    std::vector<CString> statuses, errors;
+    std::vector<CString> statuses, errors, notices;
     int refreshes = 0;
     std::atomic<int> measureMode{0};
     std::atomic<int> barInits{0};

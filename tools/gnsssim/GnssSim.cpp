@@ -468,8 +468,12 @@ void Simulator::Run()
                         heard = LineMatches();
                     }
                     // At another line speed the bytes are noise to the receiver.
-                    if (heard)
+                    if (heard) {
                         m_input.append(chunk, static_cast<std::size_t>(n));
+                        std::lock_guard lock(m_lock);
+                        m_received.append(chunk, static_cast<std::size_t>(n));
+                        m_receivedGrew.notify_all();
+                    }
                     for (std::size_t lf; (lf = m_input.find('\n')) != std::string::npos;) {
                         std::string line = m_input.substr(0, lf);
                         m_input.erase(0, lf + 1);
@@ -512,6 +516,18 @@ void Simulator::Run()
                 next = now + period;    // fell behind (a split pause, a busy machine): no burst
         }
     }
+}
+
+std::string Simulator::ReceivedBytes() const
+{
+    std::lock_guard lock(m_lock);
+    return m_received;
+}
+
+bool Simulator::WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_lock);
+    return m_receivedGrew.wait_for(lock, timeout, [&] { return m_received.size() >= count; });
 }
 
 } // namespace gnsssim

@@ -171,6 +171,11 @@ public:
     // Waits until `count` epochs in all have been sent; false on time-out.
     bool WaitForEpochs(long long count, std::chrono::milliseconds timeout) const;
 
+    // Every byte the receiver heard (corrections included), in order.
+    std::string ReceivedBytes() const;
+    // Waits until at least `count` bytes were heard; false on time-out.
+    bool WaitForReceived(std::size_t count, std::chrono::milliseconds timeout) const;
+
     tssim::Transcript& GetTranscript() { return m_transcript; }
 
 private:
@@ -203,6 +208,8 @@ private:
     };
     std::vector<Pending> m_late;            // answers of LATE queries
     tssim::Transcript m_transcript;
+    std::string m_received;                 // what the receiver heard
+    mutable std::condition_variable m_receivedGrew;
 
     std::thread m_thread;
     int m_wake[2] = {-1, -1};

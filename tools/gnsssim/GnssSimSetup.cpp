@@ -1,6 +1,7 @@
 #include "GnssSimSetup.h"
 
 #include "FileXML.h"
+#include "G2.h"
 #include "PortSettings.h"
 #include "SettingsXML.h"
 #include "SimSetup.h"
@@ -104,6 +105,87 @@ bool AddRoverProfile(int comNumber, std::string& error)
     WriteSelection(section, "Selected_Rover", selected[0]);
 
     // The program works with a GNSS rover.
+    return tssim::SaveSettingsWithInstrument(document, kRoverKind, error);
+}
+
+bool ParseNtripCaster(const std::string& text, NtripCaster& caster)
+{
+    const std::size_t at = text.rfind('@');
+    const std::size_t slash = text.find('/', at == std::string::npos ? 0 : at);
+    if (at == std::string::npos || slash == std::string::npos)
+        return false;
+    const std::string login = text.substr(0, at);
+    const std::size_t colon = login.find(':');
+    if (colon == std::string::npos)
+        return false;
+    const std::string address = text.substr(at + 1, slash - at - 1);
+    const std::size_t portColon = address.rfind(':');
+    if (portColon == std::string::npos || portColon == 0)
+        return false;
+    char* end = nullptr;
+    const long port = std::strtol(address.c_str() + portColon + 1, &end, 10);
+    if (!end || *end || port < 1 || port > 65535)
+        return false;
+    caster.User = login.substr(0, colon);
+    caster.Password = login.substr(colon + 1);
+    caster.Host = address.substr(0, portColon);
+    caster.Port = static_cast<int>(port);
+    caster.Mountpoint = text.substr(slash + 1);
+    return !caster.Mountpoint.empty();
+}
+
+bool AddNtripCaster(const NtripCaster& caster, std::string& error)
+{
+    TiXmlDocument document;
+    TiXmlElement* root = tssim::LoadSettingsForEdit(document, error);
+    if (!root)
+        return false;
+    TiXmlElement* servers = root->FirstChildElement("GNSS_Correction_Servers");
+    if (!servers)
+        servers = root->LinkEndChild(new TiXmlElement("GNSS_Correction_Servers"))->ToElement();
+    int index = 0;
+    char name[24];
+    for (;; ++index) {
+        std::snprintf(name, sizeof name, "Server%02d", index);
+        if (!servers->FirstChildElement(name))
+            break;
+    }
+    TiXmlElement* server = servers->LinkEndChild(new TiXmlElement(name))->ToElement();
+    auto text = [](TiXmlElement* parent, const char* key, const std::string& value) {
+        TiXmlElement* e = parent->LinkEndChild(new TiXmlElement(key))->ToElement();
+        e->LinkEndChild(new TiXmlText(value.c_str()));
+    };
+    text(server, "Type", "1");
+    text(server, "Description", "Simulator caster");
+    text(server, "Address", caster.Host);
+    text(server, "Port", std::to_string(caster.Port));
+    text(server, "Username", caster.User);
+    text(server, "Password", caster.Password);
+    text(server, "GGA", "TRUE");
+
+    // The simulator's profile: its correction link names this server.
+    TiXmlElement* section = root->FirstChildElement("GNSS_Profiles");
+    TiXmlElement* profile = nullptr;
+    const std::string simulator = vl::xml::ToUtf8(kSimulatorProfileName);
+    for (TiXmlElement* p = section ? section->FirstChildElement() : nullptr; p; p = p->NextSiblingElement()) {
+        const TiXmlElement* d = p->FirstChildElement("Description");
+        if (d && d->GetText() && simulator == d->GetText())
+            profile = p;
+    }
+    if (!profile) {
+        error = "no simulator profile to point at the caster";
+        return false;
+    }
+    for (const char* child : {"Correction", "NTRIP"})
+        if (TiXmlElement* old = profile->FirstChildElement(child))
+            profile->RemoveChild(old);
+    TiXmlElement* correction = profile->LinkEndChild(new TiXmlElement("Correction"))->ToElement();
+    text(correction, "Mode", std::to_string(G2::kInternetCorrections));
+    text(correction, "Network", std::to_string(index));
+    TiXmlElement* ntrip = profile->LinkEndChild(new TiXmlElement("NTRIP"))->ToElement();
+    text(ntrip, "CasterMountpoint", caster.Mountpoint);
+    text(ntrip, "CasterFormat", "2");
+    text(ntrip, "CasterNMEA", "TRUE");
     return tssim::SaveSettingsWithInstrument(document, kRoverKind, error);
 }
 

@@ -24,4 +24,18 @@ bool MapComPort(int comNumber, const std::string& devicePath);
 // created with only these sections.
 bool AddRoverProfile(int comNumber, std::string& error);
 
+// A caster the rover takes corrections from over the controller's internet.
+struct NtripCaster {
+    std::string User, Password, Host, Mountpoint;
+    int Port = 2101;
+};
+// Reads "USER:PASS@HOST:PORT/MOUNT" (the user and password may be empty,
+// the port and mount point may not); false when the text is not of that form.
+bool ParseNtripCaster(const std::string& text, NtripCaster& caster);
+// Appends the caster to the program's correction servers ("NTRIP", sending
+// the rover's position) and points the simulator's rover profile's
+// correction link at it, with the caster's mount point. Run after
+// AddRoverProfile.
+bool AddNtripCaster(const NtripCaster& caster, std::string& error);
+
 } // namespace gnsssim

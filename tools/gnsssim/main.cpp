@@ -53,6 +53,11 @@ const char kHelp[] =
     "                     paccrest, paccrest-ext, satel, satel-escape,\n"
     "                     tervane1, tervane2, tervane3, 55aa, or modem (the\n"
     "                     receiver's internal modem and built-in radio)\n"
+    "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
+    "                     corrections from that NTRIP caster over the\n"
+    "                     controller's internet\n"
+    "  --received FILE    every byte the receiver heard (corrections\n"
+    "                     included), written when it stops\n"
     "  --demo FILE        write a playback file of --seconds N (default 60)\n"
     "                     seconds instead of streaming, and end\n"
     "Queries: \"$PVLSQ,<tag>,<verb>[,<value>]*hh\" answered by\n"
@@ -100,8 +105,10 @@ int main(int argc, char** argv)
 {
     gnsssim::ReceiverState state = gnsssim::DefaultState();
     int tcpPort = -1, com = 0, seconds = 60;
-    std::string link, script, transcript, demo;
+    std::string link, script, transcript, demo, received;
     std::shared_ptr<gnsssim::Peripheral> device;
+    gnsssim::NtripCaster caster;
+    bool withCaster = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -145,6 +152,11 @@ int main(int argc, char** argv)
             transcript = value;
         else if (arg == "--radio" && ok)
             ok = (device = gnsssim::MakePeripheral(value)) != nullptr;
+        else if (arg == "--ntrip" && ok) {
+            ok = gnsssim::ParseNtripCaster(value, caster);
+            withCaster = ok;
+        } else if (arg == "--received" && ok)
+            received = value;
         else if (arg == "--demo" && ok)
             demo = value;
         else if (arg == "--seconds" && ok)
@@ -162,6 +174,10 @@ int main(int argc, char** argv)
         }
         std::cout << "gnsssim: " << seconds << " s of playback in " << demo << std::endl;
         return 0;
+    }
+    if (withCaster && !com) {
+        std::cerr << "gnsssim: --ntrip needs --com\n";
+        return 2;
     }
     if (com && tcpPort >= 0) {
         std::cerr << "gnsssim: --com needs the terminal, not --tcp\n";
@@ -203,7 +219,8 @@ int main(int argc, char** argv)
         std::cout << "gnsssim: receiver on " << sim.DevicePath() << " at " << state.Baud << " baud" << std::endl;
     if (com) {
         std::string error;
-        if (!gnsssim::MapComPort(com, sim.DevicePath()) || !gnsssim::AddRoverProfile(com, error)) {
+        if (!gnsssim::MapComPort(com, sim.DevicePath()) || !gnsssim::AddRoverProfile(com, error) ||
+            (withCaster && !gnsssim::AddNtripCaster(caster, error))) {
             std::cerr << "gnsssim: " << (error.empty() ? "cannot write the device registry" : error) << "\n";
             return 1;
         }
@@ -222,5 +239,10 @@ int main(int argc, char** argv)
         }
     }
     sim.Stop();
+    if (!received.empty()) {
+        std::ofstream out(received, std::ios::binary);
+        const std::string bytes = sim.ReceivedBytes();
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    }
     return 0;
 }

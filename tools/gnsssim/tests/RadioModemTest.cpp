@@ -355,6 +355,22 @@ TEST_F(RadioModemTest, SourceTableInChunksAndThroughTheModem)
     EXPECT_NE(std::find(received.begin(), received.end(), "ARDENO,GGA,\"\""), received.end());
 }
 
+// Without services handed in, the modem's table lines land in the driver's
+// own source table, the one the correction link's pages read.
+TEST_F(RadioModemTest, TheModemFillsTheDriversOwnSourceTable)
+{
+    auto modem = std::make_shared<ModemSim>();
+    Attach(modem);
+    driver.SetModemInternet(nullptr);
+    driver.GetSourceTable()->RemoveAll();
+    ASSERT_EQ(driver.SendModemPacket(50, nullptr, 0, -1, nullptr, nullptr), 1);
+    G2DataNTRIPSourcetable* table = driver.GetSourceTable();
+    EXPECT_EQ(table->GetCount(), 3);
+    ASSERT_NE(table->FindMountpointByChars("MP2"), nullptr);
+    EXPECT_EQ(table->FindMountpointByChars("MP2")->m_Identifier, CString(L"Frankfurt"));
+    EXPECT_EQ(internet.clears.load(), 0);
+}
+
 // The set-up for an NTRIP caster: a quality of 99 is asked again until the
 // signal comes; the first set-up changes the modem's settings and resets
 // it, a second one finds them in place (READALL matches) and does not.
