@@ -5,9 +5,11 @@
 //   is 16 ms).
 // - one scanning node against the simulator on a pseudo-terminal set to
 //   115200 baud: the turn, the measurement of the scene's wall and the
-//   store. beyond_line_ms is the wall time beyond the line time of the
-//   bytes that crossed (10 bits a byte). Target: under 1 ms (the default
-//   1,891-node grid then adds under 2 s).
+//   store. The terminal carries the bytes at once, so the whole wall time
+//   (beyond_line_ms) is what the program and the simulator add beyond the
+//   line time; line_ms is the line time of the bytes that crossed (10 bits
+//   a byte). Target: under 1 ms (the default 1,891-node grid then adds
+//   under 2 s).
 // - building the settings option tree of each protocol family. Target:
 //   under 20 ms.
 //
@@ -163,7 +165,7 @@ void BM_ScanNode(benchmark::State& state)
         lineSeconds += bytes * 10.0 / kScanBaud;
     }
     if (state.iterations() > 0) {
-        state.counters["beyond_line_ms"] = (seconds - lineSeconds) * 1000.0 / static_cast<double>(state.iterations());
+        state.counters["beyond_line_ms"] = seconds * 1000.0 / static_cast<double>(state.iterations());
         state.counters["line_ms"] = lineSeconds * 1000.0 / static_cast<double>(state.iterations());
     }
     driver.Disconnect(1);
