@@ -17,6 +17,11 @@ constexpr DWORD kSettingTreeOptions = 0x18;
 constexpr DWORD kDisabledStyle = 0x8000000;
 constexpr UINT kOff = 15310;
 constexpr UINT kOn = 15309;
+// The instrument's own choice, and no correction: texts of their own, since
+// the numbers the other option pages give them (15210, 28944) already carry
+// other subsystems' wording in the language library.
+constexpr UINT kInstrumentDefault = 64711;
+constexpr UINT kNoCorrection = 64712;
 
 using Field = CT2SettingDlg::Field;
 using Kind = CT2SettingDlg::Kind;
@@ -98,7 +103,7 @@ std::vector<CT2SettingDlg::GroupSpec> CT2SettingDlg::BuildSpec(int family)
     case 1:
         groups.push_back({IDS_GROUP_ATMOSPHERE,
                           {Combo(15000, Field::CorrectionMode,
-                                 {{0, 28944, nullptr}, {1, 15240, nullptr}, {2, 15241, nullptr}, {3, 15210, nullptr}}),
+                                 {{0, kNoCorrection, nullptr}, {1, 15240, nullptr}, {2, 15241, nullptr}, {3, kInstrumentDefault, nullptr}}),
                            Edit(15242, Field::Temperature, true), Combo(15243, Field::TemperatureUnit, kTemperatureUnits),
                            Edit(15362, Field::Pressure, true), Combo(15363, Field::PressureUnit, kPressureUnits),
                            Edit(15241, Field::Ppm, true),
@@ -107,7 +112,7 @@ std::vector<CT2SettingDlg::GroupSpec> CT2SettingDlg::BuildSpec(int family)
         groups.push_back({IDS_GROUP_INSTRUMENT,
                           {Combo(15369, Field::OptionB, WithOff(Numbered(1, 15370, 10))),
                            Combo(15380, Field::Compensator,
-                                 {{0, 15381, nullptr}, {1, 15382, nullptr}, {2, 15383, nullptr}, {3, 15210, nullptr}})}});
+                                 {{0, 15381, nullptr}, {1, 15382, nullptr}, {2, 15383, nullptr}, {3, kInstrumentDefault, nullptr}})}});
         break;
     case 2:
         groups.push_back({IDS_GROUP_ATMOSPHERE,
@@ -118,7 +123,7 @@ std::vector<CT2SettingDlg::GroupSpec> CT2SettingDlg::BuildSpec(int family)
                                  {{0, kOff, nullptr}, {1, 0, L"0.14"}, {2, 0, L"0.20"}})}});
         groups.push_back({IDS_GROUP_INSTRUMENT,
                           {Edit(15384, Field::OptionA, true),
-                           Combo(15380, Field::Compensator, {{0, 15385, nullptr}, {1, 15386, nullptr}, {2, 15210, nullptr}}),
+                           Combo(15380, Field::Compensator, {{0, 15385, nullptr}, {1, 15386, nullptr}, {2, kInstrumentDefault, nullptr}}),
                            Combo(15387, Field::Illumination, WithOff(Numbered(1, 15370, 5))),
                            Combo(15369, Field::OptionB, WithOff(Numbered(1, 15370, 3))),
                            Combo(15388, Field::OptionC, WithOff(Numbered(1, 15370, 9)))}});
@@ -129,7 +134,7 @@ std::vector<CT2SettingDlg::GroupSpec> CT2SettingDlg::BuildSpec(int family)
                            Edit(15362, Field::Pressure, true), Combo(15363, Field::PressureUnit, kPressureUnits),
                            Edit(15241, Field::Ppm, false), Edit(15073, Field::Refraction, false)}});
         groups.push_back({IDS_GROUP_INSTRUMENT,
-                          {Combo(15380, Field::Compensator, {{0, 15210, nullptr}, {1, 15383, nullptr}, {2, 15382, nullptr}}),
+                          {Combo(15380, Field::Compensator, {{0, kInstrumentDefault, nullptr}, {1, 15383, nullptr}, {2, 15382, nullptr}}),
                            Combo(15074, Field::HzCorrection, {{0, kOff, nullptr}, {1, kOn, nullptr}}),
                            Combo(15387, Field::Illumination,
                                  {{1, 0, L"20%"}, {2, 0, L"40%"}, {3, 0, L"60%"}, {4, 0, L"80%"}, {5, 0, L"100%"}})}});

@@ -31,9 +31,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -213,6 +216,23 @@ TEST_F(InstrumentDialogsEndToEnd, LevelJoystickTurningAndScanning)
         << WallsLog();
     EXPECT_NE(vl::test::ReadHostFile(m_transcript).find("%R1Q,2020,2020:5"), std::string::npos)
         << "the reflectorless EDM mode was not chosen";
+    // The turns of the scan, from the transcript: the serpentine path.
+    std::vector<std::pair<double, double>> turns;
+    const std::string said = vl::test::ReadHostFile(m_transcript);
+    for (std::size_t at = said.find("> %R1Q,9027,9027:"); at != std::string::npos;
+         at = said.find("> %R1Q,9027,9027:", at + 1)) {
+        double hz = 0, v = 0;
+        if (std::sscanf(said.c_str() + at, "> %%R1Q,9027,9027:%lf,%lf", &hz, &v) == 2)
+            turns.emplace_back(hz * 180.0 / M_PI, v * 180.0 / M_PI);
+    }
+    const std::pair<double, double> serpentine[] = {{28, 88}, {28, 90}, {28, 92}, {30, 92}, {30, 90},
+                                                    {30, 88}, {32, 88}, {32, 90}, {32, 92}};
+    ASSERT_GE(turns.size(), 9u) << said;
+    for (std::size_t i = 0; i < 9; ++i) {
+        const auto& turn = turns[turns.size() - 9 + i];
+        EXPECT_NEAR(turn.first, serpentine[i].first, 1e-4) << i;
+        EXPECT_NEAR(turn.second, serpentine[i].second, 1e-4) << i;
+    }
     const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(kWallsRawFile));
     std::size_t sideShots = 0;
     for (std::size_t at = raw.find("\nSS,OP1,"); at != std::string::npos; at = raw.find("\nSS,OP1,", at + 1))

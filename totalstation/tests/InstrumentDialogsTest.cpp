@@ -101,7 +101,7 @@ public:
         }
         aimHz = hz;
         aimV = v;
-        return T2::TurnTo(hz, v, withAtr, progress, errorOut);
+        return localTurns ? 1 : T2::TurnTo(hz, v, withAtr, progress, errorOut);
     }
     int Measure(Shot* shot, int kind, CProgressWnd*, int* errorOut, int) override
     {
@@ -121,6 +121,8 @@ public:
     double aimHz = 45.0, aimV = 90.0;
     bool failMeasure = false;
     bool failTurn = false;
+    // Turns answered here, without the link (the scan's many turns).
+    bool localTurns = false;
 };
 
 // The driver's error prompts with their titles.
@@ -443,6 +445,7 @@ TEST_F(ScanPlan, SerpentineAcrossNorthAndRemainingTime)
 
 TEST_F(InstrumentDialogs, ScanTurnsMeasuresAndStoresEveryNode)
 {
+    m_driver.localTurns = true;
     AnswerNextModal(Steps([&](CWnd* dlg) {
         auto* scan = static_cast<CT2ScanDlg*>(dlg);
         CString summary;
@@ -460,18 +463,12 @@ TEST_F(InstrumentDialogs, ScanTurnsMeasuresAndStoresEveryNode)
     }));
     GetT2MenuDialogs()->OpenScanDialog(m_driver, nullptr);
     EXPECT_EQ(m_store.stored.size(), 4u);
-    // Turned in serpentine order, in radians.
-    const auto turns = Requests(9027);
-    ASSERT_EQ(turns.size(), 4u);
-    auto turned = [](const std::string& request, double hz, double v) {
-        double a = 0, b = 0;
-        return std::sscanf(request.c_str(), "%%R1Q,9027,9027:%lf,%lf", &a, &b) == 2
-               && std::fabs(a - hz * std::numbers::pi / 180) < 1e-6 && std::fabs(b - v * std::numbers::pi / 180) < 1e-6;
-    };
-    EXPECT_TRUE(turned(turns[0], 10, 89));
-    EXPECT_TRUE(turned(turns[1], 10, 90));
-    EXPECT_TRUE(turned(turns[2], 11, 90));
-    EXPECT_TRUE(turned(turns[3], 11, 89));
+    // Turned in serpentine order, each node measured with its distance.
+    const std::vector<std::pair<double, double>> serpentine = {{10, 89}, {10, 90}, {11, 90}, {11, 89}};
+    EXPECT_EQ(m_driver.turns, serpentine);
+    EXPECT_EQ(m_driver.measured, (std::vector<int> {1, 1, 1, 1}));
+    EXPECT_DOUBLE_EQ(m_store.stored[2].m_HzAngle, 11.0);
+    EXPECT_DOUBLE_EQ(m_store.stored[2].m_SlopeDist, 25.0);
     const auto& shown = CPrompt::Shown();
     ASSERT_FALSE(shown.empty());
     EXPECT_EQ(shown.back().message, CString(L"Scan finished.\nPoints done: 4\nPoints failed: 0"));
@@ -479,6 +476,7 @@ TEST_F(InstrumentDialogs, ScanTurnsMeasuresAndStoresEveryNode)
 
 TEST_F(InstrumentDialogs, ScanAsksOnceAfterAFailedPoint)
 {
+    m_driver.localTurns = true;
     m_driver.failMeasure = true;   // no distance anywhere
     AnswerNextModal(Steps([&](CWnd* dlg) {
         static_cast<CT2ScanDlg*>(dlg)->SetWindow(0, 2, 90, 90, 1);
