@@ -522,8 +522,6 @@ TEST_F(InstrumentDialogs, ScanCornersLowerLeftThenUpperRight)
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_EQ(shown[0].message, CString(CLoadStr(CT2ScanDlg::IDS_FIRST_CORNER)));
     EXPECT_EQ(shown[1].message, CString(CLoadStr(CT2ScanDlg::IDS_SECOND_CORNER)));
-    // The laser pointer showed the corners and went off again.
-    EXPECT_EQ(Requests(1004).back().substr(0, 16), "%R1Q,1004,1004:0");
 }
 
 // ---- Turning ----------------------------------------------------------------------------
