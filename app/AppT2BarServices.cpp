@@ -1,7 +1,8 @@
 // The application's answers to the instrument bar: the traverse controller,
 // the frame's bars, the map, the menu system and the program's offsets. The
-// subsystems whose dialogs do not exist yet (targets, measuring-mode
-// dialogs, GNSS pages, scanning) keep the bar's defaults: Cancel.
+// subsystems whose dialogs do not exist yet (measuring-mode dialogs, GNSS
+// pages) keep the bar's defaults: Cancel. The level and scanning dialogs
+// open on the application's driver.
 #include "AppT2BarServices.h"
 
 #include "GroupCodeToolbar.h"
@@ -15,7 +16,9 @@
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
+#include "T2.h"
 #include "T2BarServices.h"
+#include "T2InstrumentDialogs.h"
 #include "T2DialogBar.h"
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
@@ -241,6 +244,17 @@ public:
         CSurveyUtility* util = app ? app->GetUtil() : nullptr;
         return util ? util->ConvertLength(metres, 1, 0) : metres;
     }
+    // The instrument dialogs the bar opens, on the application's driver.
+    void RunLevelDialog() override
+    {
+        if (T2* t2 = Driver())
+            GetT2MenuDialogs()->OpenLevelDialog(*t2, Frame());
+    }
+    void RunScanDialog() override
+    {
+        if (T2* t2 = Driver())
+            GetT2MenuDialogs()->OpenScanDialog(*t2, Frame());
+    }
     CT2DialogBar* GetFrameBar() override
     {
         CMainFrame* frame = Frame();
@@ -252,6 +266,11 @@ private:
     {
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetMainFrame() : nullptr;
+    }
+    static T2* Driver()
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetT2() : nullptr;
     }
     static TraverseCtrl* Traverse()
     {

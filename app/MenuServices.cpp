@@ -15,6 +15,7 @@
 #include "SettingsXML.h"
 #include "TargetCollection.h"
 #include "TargetManager.h"
+#include "T2InstrumentDialogs.h"
 #include "TDSRaw.h"
 #include "AreaCalcDlg.h"
 #include "BackGndMgrDlg.h"
@@ -717,13 +718,29 @@ int CMenuServices::HasMeasureModes() const
     T2* t2 = Driver(App());
     return t2 ? t2->HasMeasureModes() : 0;
 }
-int CMenuServices::HasLevelReadings() const { return 0; }
+int CMenuServices::HasLevelReadings() const
+{
+    T2* t2 = Driver(App());
+    return t2 ? t2->IsLevelAvailable() : 0;
+}
 void CMenuServices::ToggleAtr() { Record(L"ToggleAtr"); }
 void CMenuServices::ToggleLaserPointer() { Record(L"ToggleLaserPointer"); }
 void CMenuServices::ToggleGuideLight() { Record(L"ToggleGuideLight"); }
 void CMenuServices::ToggleMeasureMode() { Record(L"ToggleMeasureMode"); }
-void CMenuServices::RunJoystick() { Record(L"RunJoystick"); }
-void CMenuServices::RunLevel() { Record(L"RunLevel"); }
+void CMenuServices::RunJoystick()
+{
+    Record(L"RunJoystick");
+    CVeltranoApp* app = App();
+    if (T2* t2 = Driver(app))
+        GetT2MenuDialogs()->OpenJoystickDialog(*t2, app->GetMainFrame());
+}
+void CMenuServices::RunLevel()
+{
+    Record(L"RunLevel");
+    CVeltranoApp* app = App();
+    if (T2* t2 = Driver(app))
+        GetT2MenuDialogs()->OpenLevelDialog(*t2, app->GetMainFrame());
+}
 void CMenuServices::RunTargetManager()
 {
     Record(L"RunTargetManager");

@@ -24,6 +24,7 @@ public:
 
     void SetParameters(double fullScaleTilt, double barScale, int bubbleRadius, int barUnit, int textMode);
     void SetMirrored(int mirrored) { m_Mirrored = mirrored ? 1 : 0; }
+    int IsMirrored() const { return m_Mirrored; }
     int IsOutOfToleranceAcross() const { return m_OutAcross; }
     int IsOutOfToleranceAlong() const { return m_OutAlong; }
 

@@ -159,6 +159,7 @@ public:
     void SetLockState(int state);
     // The open level dialog (null: none) that is told of new tilt readings.
     void SetLevelDialog(CWnd* dialog);
+    CWnd* GetLevelDialog() const { return LevelDialog; }
     CProgressWnd* ShowProgress(int withCancel, int range, const CString& title, const CString& text);
     void HideProgress();
     void SetStatusPaused(int paused) { StatusPaused = paused ? 1 : 0; }

@@ -10,7 +10,7 @@
 #include "Menu1Dlg.h"
 #include "ProgressWnd.h"
 #include "T2ConfigSheet.h"
-#include "T2MenuDialogs.h"
+#include "T2InstrumentDialogs.h"
 #include "TextDlg.h"
 
 #include <algorithm>
@@ -396,28 +396,7 @@ CString Text(unsigned id)
     return GetT2Host()->LoadText(id);
 }
 
-T2MenuDialogs g_standInDialogs;
-T2MenuDialogs* g_dialogs = &g_standInDialogs;
 } // namespace
-
-int T2MenuDialogs::OpenLevelDialog(T2&, CWnd*) { return IDCANCEL; }
-int T2MenuDialogs::OpenBasicMeasure(T2&, CWnd*) { return IDCANCEL; }
-int T2MenuDialogs::OpenSetAngleDialog(T2&, CWnd*) { return IDCANCEL; }
-int T2MenuDialogs::OpenJoystickDialog(T2&, CWnd*) { return IDCANCEL; }
-int T2MenuDialogs::RunSettingsDialog(T2&, CWnd*) { return IDCANCEL; }
-int T2MenuDialogs::OpenTiltPoleDialog(T2&, CWnd*) { return IDCANCEL; }
-
-T2MenuDialogs* GetT2MenuDialogs()
-{
-    return g_dialogs;
-}
-
-T2MenuDialogs* SetT2MenuDialogs(T2MenuDialogs* dialogs)
-{
-    T2MenuDialogs* previous = g_dialogs == &g_standInDialogs ? nullptr : g_dialogs;
-    g_dialogs = dialogs ? dialogs : &g_standInDialogs;
-    return previous;
-}
 
 std::vector<T2::InstrumentMenuEntry> T2::BuildInstrumentMenu()
 {

@@ -30,6 +30,7 @@
 #include "T2DialogBar.h"
 #include "TargetCollection.h"
 #include "TargetManager.h"
+#include "T2SetAngleDlg.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
@@ -320,6 +321,23 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ExpectFieldPrism(app, kFieldPrisms[i]);
     }
     EXPECT_EQ(frame->GetTopoToolbar()->GetPointId(), CString(L"5"));
+
+    // The instrument turned from the instrument menu's turning dialog: the
+    // direction and zenith angle typed, then over to the other face.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));     // turn the instrument
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        TypeAsPerson(w, CT2SetAngleDlg::IDC_HZ, L"50");
+        TypeAsPerson(w, CT2SetAngleDlg::IDC_V, L"90");
+        FieldTapItem(w, CT2SetAngleDlg::IDC_TURN_TO);
+        FieldTapItem(w, CT2SetAngleDlg::IDC_FACE);
+        FieldShot(w, "fieldday_turn_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_EQ(sim.Said("%R1Q,9027,9027:0.872665,1.570796,1,0,0"), 1u) << "the turn to 50 / 90 did not go out";
+    // The other face: 230 degrees, and the zenith angle mirrored to 270.
+    EXPECT_EQ(sim.Said("%R1Q,9027,9027:4.01425"), 1u) << vl::test::ReadHostFile(transcript);
 
     // 4. In the coordinate database (Menu, Data, Point database) point 3 is
     // edited (its code TREE becomes OAK) and point 4 deleted, by taps on

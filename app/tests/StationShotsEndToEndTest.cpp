@@ -21,6 +21,7 @@
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "SimulatorProcess.h"
+#include "StationProjectSupport.h"
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
@@ -45,25 +46,11 @@ namespace fs = std::filesystem;
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-const wchar_t kShotsJob[] = L"\\VL Projects\\Shots\\";
 const wchar_t kShotsRawFile[] = L"\\VL Projects\\Shots\\Shots.raw";
 // The raw file's processing that computes points from its records again.
 constexpr int kShotsRawRecompute = 2;
 // The bar's topo mode: shots stored silently with their linework.
 constexpr int kShotsTopoMode = 1;
-
-// The setup block as an earlier day's setup left it (UTF-8, as the program
-// writes it): the station and backsight stored, the heights, the
-// occupation, the backsight (azimuth 0 to point 9, read at circle 30) and
-// its reading.
-const char kShotsRaw[] = "\xEF\xBB\xBFJB,NMShots,DT12-14-2026,TM08:00:00\n"
-                         "MO,AD0,UN1,SF1.0000000000,EC0,EO0.0,AU0\n"
-                         "SP,PN1,N 2000.0000,E 3000.0000,EL50.0000,--STN\n"
-                         "SP,PN9,N 2100.0000,E 3000.0000,EL51.0000,--BS\n"
-                         "LS,HI1.550,HR0.000\n"
-                         "OC,OP1,N 2000.0000,E 3000.0000,EL50.0000,--STN\n"
-                         "BK,OP1,BP9,BS0.00000,BC30.00000\n"
-                         "BR,OP1,BP9,AR30.00000,ZE89.17019,SD100.0078\n";
 
 // The field around station 1: the circle reads 30 on azimuth 0 (its zero
 // points to azimuth 330); prisms on their ground points (the target height 0
@@ -93,13 +80,7 @@ void WriteShotsScene(const std::string& path, const char* aim)
 
 std::string ShotsLog()
 {
-    std::string log;
-    for (const auto& r : vl::ui::test::ModalLog())
-        log += "modal " + vl::enc::ToUtf8(r.kind) + " " + std::to_string(r.templateId) + " " +
-               std::to_string(r.result) + " " + vl::enc::ToUtf8(r.text) + "\n";
-    for (const auto& p : CPrompt::Shown())
-        log += "prompt " + vl::enc::ToUtf8(std::wstring(p.message)) + "\n";
-    return log;
+    return StationShownLog();
 }
 
 class StationShotsTest : public FreshProgramTest {
@@ -108,18 +89,8 @@ protected:
     {
         FreshProgramTest::SetUp();
         vl::ui::SetScreenSize(480, 640);
-        // The project as an earlier day left it: its settings file and its
-        // raw file with the setup block.
-        fs::create_directories(vl::test::HostPath(kShotsJob));
-        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Shots\\Shots.ini"), "");
-        vl::test::WriteHostFile(vl::test::HostPath(kShotsRawFile), kShotsRaw);
-        {
-            CCgPointDB points;
-            ASSERT_EQ(points.DBCreate(L"\\VL Projects\\Shots\\Shots.dbf"), 1);
-            ASSERT_EQ(points.RecAdd(CgPoint(L"1", 3000.0, 2000.0, 50.0, L"STN")), 1);
-            ASSERT_EQ(points.RecAdd(CgPoint(L"9", 3000.0, 2100.0, 51.0, L"BS")), 1);
-            points.DBClose();
-        }
+        // The project as an earlier day left it, set up over station 1.
+        ASSERT_NO_FATAL_FAILURE(WriteStationProject("Shots"));
         m_scene = vl::test::DeviceRoot() + "/shots.scene";
         m_transcript = vl::test::DeviceRoot() + "/shots-transcript.txt";
         m_faults = vl::test::DeviceRoot() + "/shots-faults.txt";
@@ -130,38 +101,7 @@ protected:
     }
     // First start: English, the project opened from the start page by a
     // double tap on its row, the simulator connected.
-    void OpenShots()
-    {
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-        }));
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            auto* page = dynamic_cast<CDlgStart*>(w);
-            ASSERT_NE(page, nullptr);
-            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-            ASSERT_NE(grid, nullptr);
-            ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Shots"));
-            CRect cell;
-            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-        }));
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-            TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
-        }));
-        CPrompt::ScriptAnswer(1);   // use the last station setup? yes
-        ASSERT_TRUE(m_app.InitInstance());
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 20000)) << ShotsLog();
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
-            << ShotsLog();
-        ASSERT_EQ(m_app.GetT2()->IsConnected(), 1) << ShotsLog();
-        m_bar = m_app.GetMainFrame()->GetT2Bar();
-        ASSERT_NE(m_bar, nullptr);
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetButtonSet() == 2; }, 5000));
-    }
+    void OpenShots() { OpenStationProject(m_app, L"Shots", &m_bar, ShotsLog); }
     void TearDown() override
     {
         m_app.ExitProgram();

@@ -86,6 +86,8 @@ std::optional<std::string> KFamily::Answer(const std::string& request, Instrumen
 
 std::optional<std::string> KestrinTextFamily::Answer(const std::string& request, InstrumentState& state) const
 {
+    if (auto settings = AnswerPathTextSettings(request, state))
+        return settings;
     const double gonPerRadian = 63.661977236758134;
     if (Begins(request, "set/")) {
         if (request == "set/laser_pointer/1")

@@ -182,6 +182,10 @@ bool ParseScene(const std::string& text, Scene& scene, std::string& error)
             if (words.size() < 2 || words.size() > 3 || (words.size() == 3 && words[2] != "I" && words[2] != "II"))
                 return fail("\"aim\" needs a prism id and optionally the face, I or II");
             parsed.Aim = SceneAim {words[1], words.size() == 3 && words[2] == "II" ? 2 : 1};
+        } else if (what == "wall" || what == "tilt") {
+            std::string why;
+            if (!ParseSurfaceStatement(words, parsed, why))
+                return fail(why);
         } else
             return fail("unknown statement \"" + what + "\"");
     }
@@ -205,6 +209,7 @@ void SceneModel::Place(InstrumentState& state) const
     state.Orientation = m_scene.Orientation;
     if (m_scene.Aim)
         AimAt(state, m_scene.Aim->PrismId, m_scene.Aim->Face);
+    PlaceTilt(m_scene, state);
 }
 
 void SceneModel::MoveStation(double north, double east, double elevation)
@@ -238,6 +243,10 @@ void SceneModel::BeforeAnswer(InstrumentState& state)
     state.TargetPresent = hit.has_value();
     if (hit)
         state.SlopeDistance = hit->Slope + draw(distanceSigma);
+    else if (const auto wall = WallDistance(m_scene, state.Hz, state.V, state.Orientation)) {
+        state.TargetPresent = true;
+        state.SlopeDistance = *wall + draw(distanceSigma);
+    }
 }
 
 void SceneModel::AfterAnswer(InstrumentState& state)

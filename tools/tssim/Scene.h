@@ -38,6 +38,20 @@ struct SceneAim {
     int Face = 1;
 };
 
+// A vertical wall between two ground points, from its bottom to its top
+// elevation: it answers a reflectorless measurement wherever the line of
+// sight meets it and no prism is seen.
+struct SceneWall {
+    double North1 = 0.0, East1 = 0.0, North2 = 0.0, East2 = 0.0;
+    double Bottom = 0.0, Top = 0.0;
+};
+
+// The instrument's tilts (seconds of arc) that its level readings report.
+struct SceneTilt {
+    double CrossSeconds = 0.0;
+    double LengthSeconds = 0.0;
+};
+
 struct Scene {
     double StationNorth = 0.0, StationEast = 0.0, StationElevation = 0.0;
     double InstrumentHeight = 0.0;
@@ -45,6 +59,8 @@ struct Scene {
     std::vector<ScenePrism> Prisms;
     SceneNoise Noise;
     std::optional<SceneAim> Aim;
+    std::vector<SceneWall> Walls;
+    std::optional<SceneTilt> Tilt;
 
     const ScenePrism* FindPrism(const std::string& id) const;
 };
@@ -86,6 +102,15 @@ struct SceneHit {
 };
 std::optional<SceneHit> Observe(const Scene& scene, double hz, double v, double orientation);
 
+// The slope distance along the line of sight to the nearest wall it meets;
+// empty when it meets none.
+std::optional<double> WallDistance(const Scene& scene, double hz, double v, double orientation);
+// The statements "wall" and "tilt" into the scene; false with the reason
+// when their numbers do not read.
+bool ParseSurfaceStatement(const std::vector<std::string>& words, Scene& scene, std::string& why);
+// The scene's tilts (radians) into the instrument, when the scene sets them.
+void PlaceTilt(const Scene& scene, InstrumentState& state);
+
 // Scene text, one statement a line, "#" starts a comment:
 //   station <north> <east> <elevation>
 //   instrument-height <metres>
@@ -93,6 +118,8 @@ std::optional<SceneHit> Observe(const Scene& scene, double hz, double v, double 
 //   prism <id> <north> <east> <elevation> <height>
 //   noise <seed> <angle seconds> <distance mm>
 //   aim <prism id> [I|II]
+//   wall <north1> <east1> <north2> <east2> <bottom> <top>   a vertical wall
+//   tilt <cross seconds> <length seconds>                   the level's tilts
 // Station is required; ids are unique; numbers are read in the C locale.
 // False with a message naming the line on the first error.
 bool ParseScene(const std::string& text, Scene& scene, std::string& error);

@@ -26,6 +26,11 @@ double Degrees(double radians);
 // when `digits` ("903000").
 std::string Packed(double degrees, bool digits = false);
 std::string Fixed(double value, int decimals);
+// The settings requests of the slash and path-text dialogues, answered from
+// the instrument's own settings (InstrumentState::Settings); nothing for
+// another request.
+std::optional<std::string> AnswerSlashSettings(const std::string& request, InstrumentState& state);
+std::optional<std::string> AnswerPathTextSettings(const std::string& request, InstrumentState& state);
 
 class BrundelFamily : public LineFamily {
 public:

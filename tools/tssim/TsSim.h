@@ -71,6 +71,19 @@ struct InstrumentState {
     double Orientation = 0.0;
     // The noise a scene has added to Hz and V for the request being answered.
     double NoiseHz = 0.0, NoiseV = 0.0;
+    // The instrument's own settings that the slash ("De", "/Dm", "/Dp",
+    // "/De", "/Dn", "/Do") and path-text ("get/...", "set/...") settings
+    // requests read and change.
+    struct OwnSettings {
+        double Temperature = 20.0;      // degrees Celsius
+        double Pressure = 1013.0;       // millibar
+        double Ppm = 0.0;
+        double Refraction = 0.13;
+        int Dn[5] = {0, 0, 0, 3, 0};    // display options by item ("/Dm n", "/Dn n,v")
+        int Do[7] = {0, 0, 0, 10, 2, 0, 1};   // instrument options by item ("/Dp n", "/Do n,v")
+        int HzCorrection = 1;
+        int DisplayIllumination = 3;
+    } Settings;
 
     // The telescope turned to the circle readings.
     void TurnTo(double hz, double v);

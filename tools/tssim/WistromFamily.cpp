@@ -21,6 +21,8 @@ std::string TenthsOfSeconds(double degrees)
 
 std::optional<std::string> WistromFamily::Answer(const std::string& request, InstrumentState& state) const
 {
+    if (auto settings = AnswerSlashSettings(request, state))
+        return settings;
     const std::string v = Packed(Degrees(state.V)), hz = Packed(Degrees(state.Hz));
     if (request == "Ea")
         return "Ea,0,0,0,0," + (state.TargetPresent ? Fixed(state.SlopeDistance, 4) : std::string("E")) + "," + v +

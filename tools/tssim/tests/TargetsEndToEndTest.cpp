@@ -376,7 +376,7 @@ TEST_F(Targets, SearchesThatSendNothing)
     EXPECT_FALSE(CString(CLoadStr(15791)).IsEmpty());
     // The refusal of a name the instrument cannot take (target, pole and
     // device names) has its text too.
-    EXPECT_FALSE(CString(CLoadStr(15792)).IsEmpty());
+    EXPECT_FALSE(CString(CLoadStr(64790)).IsEmpty());
     EXPECT_TRUE(RequestsWith("9029").empty());
 
     // A mode the model cannot search with asks to open the search settings.

@@ -288,7 +288,7 @@ TEST_F(TiltPole, NamesWithAQuoteOrAControlCharacterAreRefusedWithAMessage)
         EXPECT_EQ(driver.PairPole(23, L"RH18LE", 3, L"Pole 7", name), 0);
         EXPECT_EQ(driver.PairPole(23, name, 3, L"Pole 7", L"0A:07"), 0);
         EXPECT_EQ(host.Notices().size(), notices + 4);
-        EXPECT_EQ(host.Notices().back(), CString(L"T15792"));
+        EXPECT_EQ(host.Notices().back(), CString(L"T64790"));
         EXPECT_EQ(driver.GetLastError(), T2_ERR_GENERAL);
     }
     EXPECT_TRUE(Sent().empty());
