@@ -216,7 +216,7 @@ CString COffsets::GetOffsetLine(int kind, int part, bool withColon, int padWidth
         GetUpDownForDisplay(&magnitude, &flag);
         break;
     }
-    CString text(CLoadStr(kLineLabels[part][flag ? 0 : 1]));
+    CString text = CString(CLoadStr(kLineLabels[part][flag ? 0 : 1]));
     if (text.IsEmpty())
         return text;
     if (withColon)

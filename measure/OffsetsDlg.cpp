@@ -255,7 +255,7 @@ void COffsetsTSDlg::RefreshOwnButtons()
     for (int i = 0; i < 3; ++i) {
         if (!m_Sign[i])
             continue;
-        const CString caption(CLoadStr(kSignTexts[i][m_Positive[i] ? 1 : 2]));
+        const CString caption = CString(CLoadStr(kSignTexts[i][m_Positive[i] ? 1 : 2]));
         CString shown;
         m_Sign[i]->GetWindowText(shown);
         if (shown != caption) {
