@@ -77,7 +77,7 @@ public:
     // two are held the occupation is computed and 1 returned, 0 while only
     // one is held. A shot that arrives while two are held (the bar stays in
     // the measuring mode until the dialog finishes) is ignored until the
-    // next measure command: -1.
+    // next measure command, and 0 is returned.
     int TakeShot(const Shot* shot, int reset);
 
     void UpdateDisplay();
@@ -124,9 +124,9 @@ private:
     void StorePoint(Pnt& point);
     void PickCode(Pnt& point);
     void TakeDistance(int id, double& value);
+    // Reads the input page's fields whose text differs from what they show.
+    void TakeInputFields();
     void FinishOccupation();
-    // The heights the instrument measures are metres: into the project unit.
-    static double ProjectLengthFromMetres(double metres);
 
     std::unique_ptr<CComboEx> m_DirectionList;
     std::unique_ptr<CEditEx> m_Edits[5];
@@ -141,6 +141,7 @@ private:
     Pnt m_BaselinePnt;
     int m_Ask = 1;
     int m_Pages[3] = {1, 0, 0};
+    int m_ShownPage = -1;   // the page whose controls are shown
     int m_StoreBaselinePnt = 0;
     double m_BaselineLength = 0.0;
     double m_MeasuredDifference = 0.0;

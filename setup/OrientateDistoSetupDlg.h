@@ -48,6 +48,9 @@ public:
 
     void UpdateDisplay();
 
+    // Shows the dialog unless the surveyor declined to replace the setup in
+    // force when it first opened.
+    int ShowModeless(int show = 1) override;
     BOOL OnInitDialog() override;
     void DoDataExchange(CDataExchange* pDX) override;
     void OnOK() override;
@@ -66,10 +69,14 @@ protected:
 
 private:
     void SetAzimuth(double degrees);
+    // Takes an occupied point id typed but not yet left; false (with the
+    // message) when it names no stored point.
+    bool TakeStationId();
 
     std::unique_ptr<CEditEx> m_Edits[3];
     std::unique_ptr<CFont> m_LabelFont;
     CString m_strStation, m_strAzimuth, m_strHeight;
     structSetupRec m_SetupRec;
     int m_Ask = 1;
+    int m_Declined = 0;   // the replace question was declined
 };

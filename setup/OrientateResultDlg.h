@@ -48,8 +48,9 @@ public:
     };
     // End codes beyond OK and Cancel.
     enum : int { END_MEASURE_AGAIN = 100, END_BACK_TO_SETUP = 2225 };
-    // Colour of an out-of-tolerance residual.
+    // Colour of an out-of-tolerance residual (red).
     enum : COLORREF { kAlarmColour = 255 };
+    enum : int { IDI_MULTISET_BACK = 3790 };
 
     explicit COrientateResultDlg(CWnd* parent = nullptr);
     ~COrientateResultDlg() override;
@@ -96,6 +97,7 @@ private:
         m_strBacksightElevation;
     int m_RecordLeg = 0;
     int m_DistanceAlarm = 0;
+    COLORREF m_NormalColour = 0;
     int m_ElevationAlarm = 0;
     structSetupRec m_SetupRec;
 };

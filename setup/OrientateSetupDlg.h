@@ -91,15 +91,9 @@ protected:
     void OnHeightKillFocus();
 
 private:
-    // 1 when the robotic multi-set flow runs this setup (bar marker 0).
-    int InRoboticMultiSet() const;
-    // Shows the message in a one-button prompt titled with the dialog.
-    void ShowMessage(const CString& text);
-    void SelectAll(int id);
     // Resolves a typed point id into the station or the backsight; the
     // message when it names no stored point.
     void TakePointId(int id, bool station);
-    void MarkAssistantDone();
 
     std::unique_ptr<CEditEx> m_Edits[6];
     std::unique_ptr<CBtn> m_TargetButton;
