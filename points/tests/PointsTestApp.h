@@ -72,6 +72,12 @@ public:
             m_Transform = std::make_unique<CTransform>();
     }
     T2* GetT2() override { return m_T2.get(); }
+    // The instrument kind (the base's 64 until a test sets one).
+    int GetInstrumentType() const override { return m_InstrumentType; }
+    void SetInstrumentType(int type) override { m_InstrumentType = type; }
+    int m_InstrumentType = 64;
+    // Replaces the driver (a test's own; owned from here on).
+    void SetT2(T2* driver) { m_T2.reset(driver); }
     G2* GetG2() override { return m_G2.get(); }
     CTransform* GetTransform() override { return m_Transform.get(); }
 
