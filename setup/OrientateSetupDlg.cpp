@@ -11,7 +11,7 @@
 #include "T2.h"
 #include "T2BarServices.h"
 #include "T2DialogBar.h"
-#include "T2Host.h"
+#include "TargetCollection.h"
 #include "TargetHeightPresets.h"
 #include "TraverseCtrl.h"
 #include "VLBaseApp.h"
@@ -39,8 +39,6 @@ constexpr int kMultiSetSettings = 5;
 constexpr int kBacksightTarget = 2;
 // Target manager in its backsight mode.
 constexpr int kTargetManagerBacksight = 1;
-// The reflector type of a prism target.
-constexpr int kPrismReflector = 1;
 
 int EditIndex(int id)
 {
@@ -369,8 +367,9 @@ void COrientateSetupDlg::ProceedInMultiSet()
     // Target recognition suits the backsight target: on for a prism read
     // automatically, else off.
     if (T2* t2 = Driver()) {
-        T2TargetData target;
-        const bool prism = GetT2Host()->GetActiveTarget(0, &target) && target.ReflectorType == kPrismReflector;
+        CTargetCollection* targets = t2->GetTargetCollection();
+        const CTarget* backsight = targets ? targets->GetActiveTarget(0, 0) : nullptr;
+        const bool prism = backsight && backsight->IsPrism();
         if (t2->MultiSetAutoRead == 1 && prism) {
             if (t2->HasAtr() && t2->GetAtrOn() != 1)
                 t2->SetAtr(1, nullptr);
