@@ -100,7 +100,7 @@ void TypeAndLeave(CWnd* dlg, int id, const wchar_t* text)
 }
 
 // Taps a shown, enabled control in its middle.
-void TapControl(CWnd* control)
+void TapPageControl(CWnd* control)
 {
     ASSERT_NE(control, nullptr);
     ASSERT_TRUE(control->IsWindowVisible());
@@ -322,14 +322,14 @@ TEST_F(ConfigPages, FirstButtonConnectsAndDisconnects)
                         .Run([&](CWnd* dlg) {
                             vl::ui::test::ProcessEvents();
                             dlg->GetDlgItemText(CT2CfgMakeDlg::IDC_STATUS, statusConnected);
-                            TapControl(dlg->GetDlgItem(IDOK));
+                            TapPageControl(dlg->GetDlgItem(IDOK));
                             dlg->GetDlgItemText(CT2CfgMakeDlg::IDC_STATUS, statusAfter);
                             labelAfter = static_cast<CKWDialog*>(dlg)->GetButtonLabel(0);
                             m_t2.Reachable = 0;
-                            TapControl(dlg->GetDlgItem(IDOK));
+                            TapPageControl(dlg->GetDlgItem(IDOK));
                             EXPECT_TRUE(dlg->IsWindowVisible()) << "a failed connect leaves the page open";
                             m_t2.Reachable = 1;
-                            TapControl(dlg->GetDlgItem(IDOK));
+                            TapPageControl(dlg->GetDlgItem(IDOK));
                         })
                         .Keep());
     EXPECT_EQ(page.DoModal(), IDCANCEL);
@@ -356,7 +356,7 @@ TEST_F(ConfigPages, CancelAfterAModelChange)
         EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_BAUD), CString(L"1200"));
         EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_LINK), CString(L"COM1"));
         PickData(dlg, CT2CfgMakeDlg::IDC_LINK, 6);
-        TapControl(dlg->GetDlgItem(IDCANCEL));
+        TapPageControl(dlg->GetDlgItem(IDCANCEL));
     });
     EXPECT_EQ(m_t2.GetModelId(), 0x20008u);
     EXPECT_EQ(m_t2.GetActivePortSetting(1)->Port, 4);
@@ -397,7 +397,7 @@ TEST_F(ConfigPages, LaserDeviceRows)
         PickData(dlg, CT2CfgMakeDlg::IDC_CONN_TYPE, 2);
         std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
         EXPECT_TRUE(vl::ui::RenderToPng(dlg, vl::test::BuildDir() + "/shots/ts_cfg_make_laser_480x640.png"));
-        TapControl(dlg->GetDlgItem(IDCANCEL));
+        TapPageControl(dlg->GetDlgItem(IDCANCEL));
     });
     EXPECT_EQ(laser->GetConnType(), 2);
     EXPECT_EQ(laser->GetWifiNetwork()->Ssid, CString(L"site-net"));
@@ -413,10 +413,10 @@ TEST_F(ConfigPages, RadioPageFromTheThirdButton)
     Run(page, [&](CWnd* dlg) {
         AnswerNextModal(ModalScript().Run([](CWnd* radio) {
             vl::ui::test::ProcessEvents();
-            TapControl(radio->GetDlgItem(CT2CfgRadioDlg::IDC_OPTION2));
-            TapControl(radio->GetDlgItem(IDOK));
+            TapPageControl(radio->GetDlgItem(CT2CfgRadioDlg::IDC_OPTION2));
+            TapPageControl(radio->GetDlgItem(IDOK));
         }));
-        TapControl(dlg->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
+        TapPageControl(dlg->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
         EXPECT_EQ(m_t2.GetActivePortSetting(0)->Port, -3);
         EXPECT_EQ(SelectedText(dlg, CT2CfgMakeDlg::IDC_LINK), CString(L"Bluetooth (LR)"));
         PickData(dlg, CT2CfgMakeDlg::IDC_BAUD, 38400);
@@ -446,12 +446,12 @@ TEST_F(ConfigPages, GuideLightLevelsAndTimeout)
         // The model's default time-out: the box shows it, disabled.
         EXPECT_EQ(dlg->IsDlgButtonChecked(CT2CfgEDMDlg::IDC_DEFAULT_TIMEOUT), static_cast<UINT>(BST_CHECKED));
         EXPECT_FALSE(dlg->GetDlgItem(CT2CfgEDMDlg::IDC_TIMEOUT)->IsWindowEnabled());
-        TapControl(dlg->GetDlgItem(CT2CfgEDMDlg::IDC_DEFAULT_TIMEOUT));
+        TapPageControl(dlg->GetDlgItem(CT2CfgEDMDlg::IDC_DEFAULT_TIMEOUT));
         EXPECT_EQ(m_t2.GetEdmTimeout(), m_t2.GetMeasureTimeout());
         EXPECT_TRUE(dlg->GetDlgItem(CT2CfgEDMDlg::IDC_TIMEOUT)->IsWindowEnabled());
         TypeAndLeave(dlg, CT2CfgEDMDlg::IDC_TIMEOUT, L"0");
         EXPECT_EQ(m_t2.GetEdmTimeout(), 0) << "0 is a time-out, not the default";
-        TapControl(dlg->GetDlgItem(CT2CfgEDMDlg::IDC_DEFAULT_TIMEOUT));
+        TapPageControl(dlg->GetDlgItem(CT2CfgEDMDlg::IDC_DEFAULT_TIMEOUT));
         EXPECT_EQ(m_t2.GetEdmTimeout(), -1);
         TypeAndLeave(dlg, CT2CfgEDMDlg::IDC_MAX, L"2500");
         EXPECT_DOUBLE_EQ(m_t2.GetProfileTolerance(2), 2500.0);
@@ -507,7 +507,7 @@ TEST_F(ConfigPages, SearchWindowFromTwoCorners)
         m_t2.Aims = {{350.0, 95.0}};
         CPrompt::ScriptAnswer(IDOK);
         CPrompt::ScriptAnswer(IDOK);
-        TapControl(dlg->GetDlgItem(CT2CfgSearchDlg::IDC_AIM_CORNERS));
+        TapPageControl(dlg->GetDlgItem(CT2CfgSearchDlg::IDC_AIM_CORNERS));
         SearchWindow now;
         m_t2.GetSearchWindow(&now);
         EXPECT_EQ(now, start);
@@ -516,8 +516,8 @@ TEST_F(ConfigPages, SearchWindowFromTwoCorners)
         m_t2.Aims = {{350.0, 95.0}, {10.0, 85.0}, {123.5, 91.0}};
         for (int i = 0; i < 3; ++i)
             CPrompt::ScriptAnswer(IDOK);
-        TapControl(dlg->GetDlgItem(CT2CfgSearchDlg::IDC_AIM_CORNERS));
-        TapControl(dlg->GetDlgItem(CT2CfgSearchDlg::IDC_AIM_CENTRE));
+        TapPageControl(dlg->GetDlgItem(CT2CfgSearchDlg::IDC_AIM_CORNERS));
+        TapPageControl(dlg->GetDlgItem(CT2CfgSearchDlg::IDC_AIM_CENTRE));
         m_t2.GetSearchWindow(&now);
         EXPECT_NEAR(now.RangeHorz, 340.0, 1e-9);
         EXPECT_NEAR(now.RangeVert, 10.0, 1e-9);
@@ -618,7 +618,7 @@ TEST_F(ConfigPages, RadioOptionsAndChannels)
     CT2CfgRadioDlg first(nullptr, &m_t2);
     Run(first, [&](CWnd* dlg) {
         EXPECT_FALSE(Shown(dlg, CT2CfgRadioDlg::IDC_CHANNEL));
-        TapControl(dlg->GetDlgItem(CT2CfgRadioDlg::IDC_OPTION3));
+        TapPageControl(dlg->GetDlgItem(CT2CfgRadioDlg::IDC_OPTION3));
         EXPECT_EQ(m_t2.GetRadio()->GetKind(), 6);
         EXPECT_EQ(dlg->IsDlgButtonChecked(CT2CfgRadioDlg::IDC_OPTION3), static_cast<UINT>(BST_CHECKED));
         EXPECT_EQ(ListTexts(dlg, CT2CfgRadioDlg::IDC_CHANNEL).size(), 20u);
@@ -635,7 +635,7 @@ TEST_F(ConfigPages, RadioOptionsAndChannels)
         m_t2.GetRadio()->SetKind(1);
         CT2CfgRadioDlg page(nullptr, &m_t2);
         Run(page, [&](CWnd* dlg) {
-            TapControl(dlg->GetDlgItem(CT2CfgRadioDlg::IDC_OPTION2));
+            TapPageControl(dlg->GetDlgItem(CT2CfgRadioDlg::IDC_OPTION2));
             EXPECT_EQ(m_t2.GetActivePortSetting(0)->Port, -3);
             EXPECT_EQ(m_t2.GetRadio()->GetKind(), 10);
             EXPECT_EQ(dlg->IsDlgButtonChecked(usable ? CT2CfgRadioDlg::IDC_OPTION2 : CT2CfgRadioDlg::IDC_OPTION1),
