@@ -563,7 +563,8 @@ TEST_F(InstrumentDialogs, TurningToTypedAnglesByAQuarterAndToTheOtherFace)
     // peer reads them on its own thread, the typed turn being the second.
     EXPECT_TRUE(m_peer.WaitFor(9027, 2, 10000));
     const auto turns = Requests(9027);
-    EXPECT_NE(std::find(turns.begin(), turns.end(), "%R1Q,9027,9027:2.155482,1.396263,1,0,0"), turns.end());
+    EXPECT_NE(std::find(turns.begin(), turns.end(), "%R1Q,9027,9027:2.155482,1.396263,1,0,0"), turns.end())
+        << ::testing::PrintToString(turns);
 }
 
 TEST_F(InstrumentDialogs, AFailedTurnShowsTheInstrumentsError)
