@@ -109,6 +109,25 @@ CString Distance(double length)
     return util->FormatDistance(length, DistanceFormat {});
 }
 
+// Holds the raw file open while a setup writes its records, so that they
+// go out through one open instead of one each (nothing when the file is
+// already open or cannot be opened: each record then opens it itself).
+class RawFileHeld {
+public:
+    RawFileHeld() : m_raw(Raw()) { m_opened = m_raw && !m_raw->IsOpen() && m_raw->Open(1); }
+    ~RawFileHeld()
+    {
+        if (m_opened)
+            m_raw->Close();
+    }
+    RawFileHeld(const RawFileHeld&) = delete;
+    RawFileHeld& operator=(const RawFileHeld&) = delete;
+
+private:
+    CTDSRaw* m_raw;
+    bool m_opened = false;
+};
+
 void ShowError(const CString& title, UINT text)
 {
     CPrompt prompt(title, nullptr, kQuestionSound, 0);
@@ -518,6 +537,7 @@ UINT TraverseCtrl::SetCircle(int circleStep, double circleValue, int skipTurnChe
 
 int TraverseCtrl::AcceptSetup(int circleStep, double circleValue, int skipTurnCheck)
 {
+    RawFileHeld held;
     if (m_SetupRec.m_RecordTraverseLeg == 1)
         RecordTraverseLeg(&m_SetupRec);
     COrientate& made = m_SetupRec.m_Orientation;
