@@ -6,6 +6,7 @@
 #include "AppPointsTestSupport.h"
 
 #include "CgPoint.h"
+#include "DlgEditPnts.h"
 #include "Encoding.h"
 #include "LoadStr.h"
 #include "ModeDialogs.h"
@@ -258,4 +259,29 @@ TEST_F(SetupWorkflowTest, OrientationBeforeStaking)
     EXPECT_EQ(m_ctrl->EnsureStationOriented(0), 0);
     ASSERT_EQ(CPrompt::Shown().size(), 2u);
     EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(25990)));
+}
+
+// The first-point flow of a setup on a project without points: asked
+// whether to store the station (titled with the product and " - Start");
+// declined, no setup starts; accepted, the station keyed into the store
+// dialog is stored and the setup action starts on it.
+TEST_F(SetupWorkflowTest, SetupWithoutPointsStoresTheStationFirst)
+{
+    CPrompt::ScriptAnswer(0);
+    EXPECT_EQ(m_app.StartSetupWithoutPoints(9), 1);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_NE(CPrompt::Shown()[0].title.Find(CString(CLoadStr(21986))), -1);
+    EXPECT_EQ(m_ctrl->m_SetupAction, -1);
+
+    // Storing saves the settings into the program folder.
+    std::filesystem::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
+    CPrompt::ScriptAnswer(1);
+    m_app.m_AssistantPnt = Pnt(L"", 1500.0, 2500.0, 90.0);
+    vl::ui::test::AnswerNextModal(
+        vl::ui::test::ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"ST1").Press(IDOK));
+    EXPECT_EQ(m_app.StartSetupWithoutPoints(9), 1);
+    ASSERT_NE(P(L"ST1"), nullptr);
+    EXPECT_EQ(P(L"ST1")->getEasting(), 1500.0);
+    EXPECT_EQ(m_ctrl->m_SetupAction, 9);
+    EXPECT_FALSE(RawLinesStartingWith("SP,PNST1,").empty());
 }
