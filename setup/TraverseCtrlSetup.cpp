@@ -12,6 +12,7 @@
 #include "NDCView.h"
 #include "PointsServices.h"
 #include "ProfileT2.h"
+#include "Radio.h"
 #include "Prompt.h"
 #include "SetupServices.h"
 #include "SurveyUtility.h"
@@ -75,8 +76,10 @@ constexpr double kTurnTolerance = 0.02;
 constexpr int kStoreBacksightFlags = 0x411;
 // The multi-set dispatch's action after an accepted setup.
 constexpr int kMultiSetAfterSetup = 4;
-// Model of the instrument that keeps its lock through the radio link.
+// Model of the instrument that keeps its lock through the radio link, and
+// that link's type.
 constexpr std::uint32_t kRadioLockModel = 0x20001;
+constexpr int kLockKeepingLink = 3;
 const wchar_t kObserveBacksight[] = L"Observe BS: ";
 
 using namespace travctl;
@@ -735,7 +738,9 @@ void TraverseCtrl::ReleaseLockForBacksight()
     T2* t2 = Driver();
     if (!t2)
         return;
-    if (t2->GetModelId() == kRadioLockModel)
+    // That model keeps its lock through its own radio link.
+    CRadio* radio = t2->GetRadio();
+    if (t2->GetModelId() == kRadioLockModel && radio && radio->GetLinkType() == kLockKeepingLink)
         return;
     if (t2->GetLockState() != 1)
         return;
