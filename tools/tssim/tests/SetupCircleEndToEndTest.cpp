@@ -295,3 +295,26 @@ TEST_F(SetupCircleTest, CheckBacksightTurnsWhenAsked)
     EXPECT_NEAR(Degrees(state.Hz), 123.0, 1e-4);
     EXPECT_NEAR(Degrees(state.V), 91.0, 1e-4);
 }
+
+// Moving the instrument starts with the foresight shot: OK puts the bar in
+// mode 28, Cancel leaves it as it was.
+TEST_F(SetupCircleTest, MoveStartsWithTheForesight)
+{
+    CT2DialogBar bar;
+    CircleBarServices services;
+    services.m_pBar = &bar;
+    ScopedServices<CPointsServices> scope(&services);
+    const int before = bar.GetMeasureMode();
+    CPrompt::ScriptAnswer(0);
+    m_ctrl->MoveInstrument(1, nullptr);
+    EXPECT_EQ(bar.GetMeasureMode(), before);
+    CPrompt::ScriptAnswer(1);
+    m_ctrl->MoveInstrument(1, nullptr);
+    EXPECT_EQ(bar.GetMeasureMode(), 28);
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(26001)));
+    EXPECT_EQ(CPrompt::Shown()[1].title, CString(CLoadStr(26000)));
+    // Not stored: the bar goes back.
+    m_ctrl->MoveInstrument(0, nullptr);
+    EXPECT_EQ(bar.GetMeasureMode(), before);
+}
