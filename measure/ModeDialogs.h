@@ -1,7 +1,7 @@
 // Stand-in: the dialogs of the measuring modes and of the multiple-backsight
 // setup that belong to the measurement-modes subsystem (angle offset, the
 // four line dialogs, planar projection, benchmark, check backsight, several
-// backsights, the target manager). Until that subsystem builds them, each
+// backsights). Until that subsystem builds them, each
 // class keeps the interface the traverse controller calls and answers as a
 // dialog the surveyor cancelled: a modal run ends at once with IDCANCEL, the
 // multiple-backsight dialog cannot be shown. The controller makes them
@@ -111,13 +111,6 @@ public:
     virtual void Prepare(const Shot& shot) { (void)shot; }
 };
 
-// The target manager (mode 1 backsight, 0 foresight).
-class CTargetManager : public CModeDialogStandIn {
-public:
-    explicit CTargetManager(int backsight = 0) : m_Backsight(backsight) {}
-    int m_Backsight = 0;
-};
-
 // Several backsights: the station, the backsight points and their shots,
 // and the mean orientation over them (CMultiBacksight). The dialog is
 // modeless; the stand-in has no window, so it cannot be shown.
@@ -172,7 +165,6 @@ public:
     virtual CPlanarProjDlg* NewPlanarProj() { return new CPlanarProjDlg; }
     virtual CDlgShootBm* NewShootBm() { return new CDlgShootBm; }
     virtual CDlgCheckBs* NewCheckBs() { return new CDlgCheckBs; }
-    virtual CTargetManager* NewTargetManager(int backsight) { return new CTargetManager(backsight); }
     virtual CDlgMultiBacksight* NewMultiBacksight() { return new CDlgMultiBacksight; }
 };
 
