@@ -446,6 +446,9 @@ void TraverseCtrl::ComputeSetupChecks(structSetupRec* record)
     record->m_BacksightElevation = Pnt::kUnset;
     record->m_ElevationResidual = Pnt::kUnset;
     record->m_HeightDifference = Pnt::kUnset;
+    // The forward flag speaks for these points only: a flag left from other
+    // points would record a leg that was not shot.
+    record->m_ForwardTraverse = 0;
     COrientate& setup = record->m_Orientation;
     CgPoint* station = setup.GetStationPoint();
     CgPoint* backsight = setup.GetBacksightPoint();

@@ -63,6 +63,7 @@ TEST_F(SetupChecksTest, ChecksWithAndWithoutDistance)
     for (const Row& r : rows) {
         SCOPED_TRACE(r.name);
         structSetupRec record = Record(L"A", L"B", Shot{0.0, r.zenith, r.slope, 1.6});
+        record.m_ForwardTraverse = 1;   // left from another setup
         m_ctrl.ComputeSetupChecks(&record);
         auto expect = [](double actual, double expected) {
             if (expected == kChecksUnset)
