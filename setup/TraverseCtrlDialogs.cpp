@@ -31,8 +31,10 @@ int TraverseCtrl::OpenSetupDialog(int action)
     // Until the occupy-point dialog is built, occupying a point takes it as
     // the station with the instrument height in force and the circle as it
     // reads (azimuth 0 at circle reading 0).
+    // Only a point proposed as the new station is occupied; the setup in
+    // force stays as it is.
     COrientate& setup = m_SetupRec.m_Orientation;
-    if (action != kSetupOccupy || !setup.GetStationPoint())
+    if (action != kSetupOccupy || !setup.GetStationPoint() || setup.GetStationPoint() == m_Orientation.GetStationPoint())
         return 0;
     setup.m_InstrumentHeight = m_Orientation.m_InstrumentHeight;
     setup.m_BacksightObs = Shot{0.0, 90.0, Pnt::kUnset, 0.0};
