@@ -54,10 +54,25 @@ double Degrees(double radians)
     return d < 0.0 ? d + 360.0 : d;
 }
 
+// The application with the setup's points as its project's (looked up by
+// id as the setup workflow does).
+class CircleApp : public CVeltranoApp {
+public:
+    CgPoint* FindPoint(const CString& id) override
+    {
+        for (CgPoint* point : m_Points)
+            if (point->getNameRef() == id)
+                return point;
+        return nullptr;
+    }
+    std::vector<CgPoint*> m_Points;
+};
+
 class SetupCircleTest : public LangbaseTest {
 protected:
     CgPoint m_station{L"1", 3000.0, 2000.0, 50.0};
     CgPoint m_backsight{L"20", 3040.0, 2030.0, 51.2};
+    CgPoint m_second{L"21", 3000.0, 1980.0, 50.5};
 
     void SetUp() override
     {
@@ -65,6 +80,7 @@ protected:
         if (HasFatalFailure())
             return;
         t2words::ResetForTest();
+        m_app.m_Points = {&m_station, &m_backsight, &m_second};
         m_t2 = new T2;
         m_app.SetT2(m_t2);
         ASSERT_EQ(m_t2->LoadResourceData(m_library.get()), 1);
@@ -133,7 +149,7 @@ protected:
         return CPrompt::Shown().empty() ? std::string() : std::string(CStringA(CPrompt::Shown().back().message));
     }
 
-    CVeltranoApp m_app;
+    CircleApp m_app;
     T2* m_t2 = nullptr;
     tssim::Simulator m_sim{tssim::MakeFamily("geocom")};
     TraverseCtrl* m_ctrl = nullptr;
