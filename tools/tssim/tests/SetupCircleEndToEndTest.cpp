@@ -10,6 +10,7 @@
 #include "../../../foundation/LangbaseTestSupport.h"
 
 #include "LoadStr.h"
+#include "ModeDialogs.h"
 #include "PointsServices.h"
 #include "Prompt.h"
 #include "T2.h"
@@ -333,4 +334,87 @@ TEST_F(SetupCircleTest, MoveStartsWithTheForesight)
     // Not stored: the bar goes back.
     m_ctrl->MoveInstrument(0, nullptr);
     EXPECT_EQ(bar.GetMeasureMode(), before);
+}
+
+namespace {
+
+// The multiple-backsight dialog as a surveyor fills it: the station, the
+// height and the backsights named, the mean taken when the shots are in.
+class FilledMultiBacksight : public CDlgMultiBacksight {
+public:
+    int ShowModeless(int show, int state) override
+    {
+        m_States.push_back(show ? state : -1);
+        return 1;
+    }
+    std::vector<int> m_States;
+};
+
+class OneMultiBacksight : public CMeasureDialogFactory {
+public:
+    CDlgMultiBacksight* NewMultiBacksight() override { return m_pMade = new FilledMultiBacksight; }
+    FilledMultiBacksight* m_pMade = nullptr;
+};
+
+} // namespace
+
+// Several backsights through the multiple-backsight dialog: each named
+// backsight measured in bar mode 21, the dialog back in its result state,
+// the mean accepted with the circle set by the correction.
+TEST_F(SetupCircleTest, MultipleBacksights)
+{
+    CT2DialogBar bar;
+    CircleBarServices services;
+    services.m_pBar = &bar;
+    ScopedServices<CPointsServices> scope(&services);
+    OneMultiBacksight dialogs;
+    ScopedServices<CMeasureDialogFactory> installed(&dialogs);
+    tssim::Scene scene = CircleScene();
+    scene.Prisms.push_back({"21", 1980.0, 3000.0, 50.5, 0.0});   // due south, 20 m
+    m_sim.SetScene(scene);
+
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupMultiBacksight);
+    FilledMultiBacksight* dialog = dialogs.m_pMade;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(m_ctrl->GetMultiBacksightDialog(), dialog);
+    EXPECT_EQ(dialog->m_States, std::vector<int>{0});
+    EXPECT_EQ(bar.GetMeasureMode(), 17);
+    dialog->m_StationId = L"1";
+    dialog->m_InstrumentHeight = 1.55;
+    dialog->m_BacksightPoints = {m_backsight.getPnt(), m_second.getPnt()};
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupNextBacksight);
+    EXPECT_EQ(bar.GetMeasureMode(), 21);
+    EXPECT_EQ(m_ctrl->GetSetupRecord()->m_Orientation.GetBacksightPoint(), &m_backsight);
+
+    for (const char* prism : {"20", "21"}) {
+        ASSERT_TRUE(m_sim.AimAt(prism, 1));
+        Shot shot;
+        ASSERT_EQ(m_t2->Measure(&shot, T2::kMeasureFull, nullptr, nullptr, 0), 1);
+        m_ctrl->DoSetupAction(TraverseCtrl::kSetupMultiBacksightShot, nullptr, &shot);
+    }
+    ASSERT_EQ(dialog->m_BacksightObs.size(), 2u);
+    EXPECT_EQ(dialog->m_States, (std::vector<int>{0, 1}));
+    EXPECT_EQ(m_ctrl->GetSetupRecord()->m_Orientation.GetBacksightPoint(), &m_second);
+
+    // The dialog's mean: both backsights used, the first the reference.
+    CMultiBacksight& mean = dialog->m_MultiBacksight;
+    mean.m_Station = m_station.getPnt();
+    for (std::size_t i = 0; i < 2; ++i)
+        mean.AddBacksight(dialog->m_BacksightPoints[i], dialog->m_BacksightObs[i]);
+    double correction = 0.0, sd = 0.0;
+    mean.ComputeCorrection(1, correction, sd);
+    dialog->m_CircleCorrection = correction;
+    EXPECT_NEAR(correction, 330.0, 1e-4);
+    // The summary cancelled: the dialog goes, the setup in force stays.
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(IDCANCEL));
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupMultiBacksightDone);
+    EXPECT_EQ(m_ctrl->GetMultiBacksightDialog(), nullptr);
+    EXPECT_EQ(m_ctrl->GetMultiBacksightShots(), 0);
+    EXPECT_EQ(m_ctrl->GetOrientation()->GetBacksightPoint(), nullptr);
+    EXPECT_NEAR(SceneCircleZero(), 330.0, 1e-9);
+    // The setup being made holds the reference backsight with the mean's
+    // reading: azimuth minus reading is the mean correction.
+    const COrientate& made = m_ctrl->GetSetupRecord()->m_Orientation;
+    EXPECT_EQ(made.GetBacksightPoint(), &m_backsight);
+    EXPECT_NEAR(std::fmod(made.m_BacksightAzimuth - made.m_BacksightObs.m_HzAngle + 720.0, 360.0), correction, 1e-9);
 }
