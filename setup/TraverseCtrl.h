@@ -3,10 +3,12 @@
 // the program calls for total-station work: the next point id of measured
 // points, a target point picked in the map, drawing of the setup in the map,
 // the map symbols of the occupied and backsight points, and storing shots
-// with their raw records (TraverseCtrlShots.cpp). The setup workflow, the
-// measuring-mode dialogs, the multi-set flows and instrument moves have
-// their entry points here; those whose dialogs are not built yet keep their
-// names and do the least that leaves the program consistent.
+// with their raw records (TraverseCtrlShots.cpp). It runs the setup
+// workflow and the traverse legs (TraverseCtrlSetup.cpp) with the setup
+// dialogs it owns (TraverseCtrlDialogs.cpp), the measuring-mode hand-offs,
+// instrument moves and orientation checks (TraverseCtrlModes.cpp); the
+// multi-set flows keep their entry points and do the least that leaves the
+// program consistent until they are built.
 //
 // All operations run on the user-interface thread.
 #pragma once
