@@ -10,6 +10,9 @@
 #include "../../../foundation/LangbaseTestSupport.h"
 
 #include "LoadStr.h"
+#if __has_include("OrientateSetupDlg.h")
+#include "OrientateSetupDlg.h"
+#endif
 #include "ModeDialogs.h"
 #include "PointsServices.h"
 #include "Prompt.h"
@@ -418,3 +421,65 @@ TEST_F(SetupCircleTest, MultipleBacksights)
     EXPECT_EQ(made.GetBacksightPoint(), &m_backsight);
     EXPECT_NEAR(std::fmod(made.m_BacksightAzimuth - made.m_BacksightObs.m_HzAngle + 720.0, 360.0), correction, 1e-9);
 }
+
+#if __has_include("OrientateSetupDlg.h")
+
+// The action table with the dialogs: occupy (proposed points, or the setup
+// in force by azimuth), its record taken with the bar waiting for the
+// backsight, the summary's four answers, cancel.
+TEST_F(SetupCircleTest, SetupActionsWithTheirDialogs)
+{
+    CT2DialogBar bar;
+    CircleBarServices services;
+    services.m_pBar = &bar;
+    ScopedServices<CPointsServices> scope(&services);
+
+    // No proposed points: the station, height and azimuth in force, method 1.
+    m_ctrl->GetOrientation()->m_BacksightAzimuth = 77.0;
+    m_t2->SetTargetHeight(1.55, 4);
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupOccupy);
+    ASSERT_NE(m_ctrl->GetSetupDialog(), nullptr);
+    structSetupRec proposed = m_ctrl->GetSetupDialog()->GetSetupRecord();
+    EXPECT_EQ(proposed.m_Orientation.GetStationPoint(), &m_station);
+    EXPECT_EQ(proposed.m_Orientation.GetBacksightPoint(), nullptr);
+    EXPECT_EQ(proposed.m_Method, structSetupRec::kMethodKeptAzimuth);
+    EXPECT_NEAR(proposed.m_Orientation.m_BacksightAzimuth, 77.0, 1e-12);
+    EXPECT_NEAR(proposed.m_Orientation.m_InstrumentHeight, 1.55, 1e-9);
+
+    // Proposed points: method 0; going on takes the record, the bar waits.
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupOccupy, nullptr, nullptr, &m_station, &m_backsight);
+    ASSERT_NE(m_ctrl->GetSetupDialog(), nullptr);
+    proposed = m_ctrl->GetSetupDialog()->GetSetupRecord();
+    EXPECT_EQ(proposed.m_Orientation.GetBacksightPoint(), &m_backsight);
+    EXPECT_EQ(proposed.m_Method, structSetupRec::kMethodBacksight);
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupMeasureBacksight);
+    EXPECT_EQ(m_ctrl->GetSetupDialog(), nullptr);
+    EXPECT_EQ(bar.GetMeasureMode(), 19);
+    EXPECT_EQ(m_ctrl->GetSetupRecord()->m_Orientation.GetBacksightPoint(), &m_backsight);
+
+    // The summary's answers: measure again, back to the occupy dialog,
+    // cancel (the setup in force stays), accept.
+    Shot shot;
+    ASSERT_EQ(m_t2->Measure(&shot, T2::kMeasureFull, nullptr, nullptr, 0), 1);
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(TraverseCtrl::kSummaryMeasureAgain));
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupBacksightShot, nullptr, &shot);
+    EXPECT_EQ(bar.GetMeasureMode(), 19);
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(TraverseCtrl::kSummaryRestart));
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupBacksightShot, nullptr, &shot);
+    EXPECT_NE(m_ctrl->GetSetupDialog(), nullptr);
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(IDCANCEL));
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupBacksightShot, nullptr, &shot);
+    EXPECT_EQ(m_ctrl->GetSetupDialog(), nullptr);
+    EXPECT_EQ(m_ctrl->GetOrientation()->GetBacksightPoint(), nullptr);
+
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupOccupy, nullptr, nullptr, &m_station, &m_backsight);
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupMeasureBacksight);
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(IDOK));
+    m_ctrl->DoSetupAction(TraverseCtrl::kSetupBacksightShot, nullptr, &shot);
+    EXPECT_EQ(m_ctrl->GetOrientation()->GetBacksightPoint(), &m_backsight);
+    EXPECT_EQ(bar.GetMeasureMode(), m_ctrl->m_DefaultMeasureMode);
+    // The program's circle mode: zero on the backsight.
+    EXPECT_NEAR(SceneCircleZero(), m_azimuth, 1e-4);
+}
+
+#endif
