@@ -28,6 +28,7 @@
 #include "OrientateSetupDlg.h"
 #include "PersonInput.h"
 #include "Prompt.h"
+#include "SimulatorDayScript.h"
 #include "SimulatorProcess.h"
 #include "SysMetrics.h"
 #include "T2.h"
@@ -124,13 +125,7 @@ double LastCircleSet(const std::string& transcript)
 
 std::string SetupLog()
 {
-    std::string log;
-    for (const auto& r : vl::ui::test::ModalLog())
-        log += "modal " + vl::enc::ToUtf8(r.kind) + " " + std::to_string(r.templateId) + " " +
-               std::to_string(r.result) + " " + vl::enc::ToUtf8(r.text) + "\n";
-    for (const auto& p : CPrompt::Shown())
-        log += "prompt " + vl::enc::ToUtf8(std::wstring(p.message)) + "\n";
-    return log;
+    return WindowsAndPromptsLog();
 }
 
 class SetupEndToEndTest : public FreshProgramTest {
@@ -167,25 +162,7 @@ protected:
     }
     void OpenSetupProject()
     {
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-        }));
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            auto* page = dynamic_cast<CDlgStart*>(w);
-            ASSERT_NE(page, nullptr);
-            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-            ASSERT_NE(grid, nullptr);
-            CRect cell;
-            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-        }));
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-            TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
-        }));
+        ScriptOpenFirstProject(L"Setup");
         CPrompt::ScriptAnswer(0);   // store a point and occupy it? no: the project has its station
         ASSERT_TRUE(m_app.InitInstance());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 20000)) << SetupLog();

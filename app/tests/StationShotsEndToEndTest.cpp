@@ -20,6 +20,7 @@
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
+#include "SimulatorDayScript.h"
 #include "SimulatorProcess.h"
 #include "T2.h"
 #include "T2DialogBar.h"
@@ -93,13 +94,7 @@ void WriteShotsScene(const std::string& path, const char* aim)
 
 std::string ShotsLog()
 {
-    std::string log;
-    for (const auto& r : vl::ui::test::ModalLog())
-        log += "modal " + vl::enc::ToUtf8(r.kind) + " " + std::to_string(r.templateId) + " " +
-               std::to_string(r.result) + " " + vl::enc::ToUtf8(r.text) + "\n";
-    for (const auto& p : CPrompt::Shown())
-        log += "prompt " + vl::enc::ToUtf8(std::wstring(p.message)) + "\n";
-    return log;
+    return WindowsAndPromptsLog();
 }
 
 class StationShotsTest : public FreshProgramTest {
@@ -132,26 +127,7 @@ protected:
     // double tap on its row, the simulator connected.
     void OpenShots()
     {
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-        }));
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            auto* page = dynamic_cast<CDlgStart*>(w);
-            ASSERT_NE(page, nullptr);
-            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-            ASSERT_NE(grid, nullptr);
-            ASSERT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Shots"));
-            CRect cell;
-            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-        }));
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-            TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
-        }));
+        ScriptOpenFirstProject(L"Shots");
         CPrompt::ScriptAnswer(1);   // use the last station setup? yes
         ASSERT_TRUE(m_app.InitInstance());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 20000)) << ShotsLog();
