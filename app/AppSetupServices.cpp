@@ -1,6 +1,7 @@
 // The traverse controller's services, answered by the application.
 #include "Figures.h"
 #include "GroupCodeToolbar.h"
+#include "InstProfDlg.h"
 #include "MainFrm.h"
 #include "NDCView.h"
 #include "Offsets.h"
@@ -86,12 +87,60 @@ public:
             bar->UpdateOffsetLabel();
     }
 
+    int GetAssistantDone() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->m_SetupDone : 0;
+    }
+    void SetAssistantDone(int done) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->m_SetupDone = done;
+    }
+    CString GetRoomStationDescription() override { return App() ? App()->GetRoomStationDescription() : CString(); }
+    void SetRoomStationDescription(const CString& text) override
+    {
+        if (App())
+            App()->SetRoomStationDescription(text);
+    }
+    CString GetRoomOriginDescription() override { return App() ? App()->GetRoomOriginDescription() : CString(); }
+    void SetRoomOriginDescription(const CString& text) override
+    {
+        if (App())
+            App()->SetRoomOriginDescription(text);
+    }
+    CString GetRoomBaselineDescription() override { return App() ? App()->GetRoomBaselineDescription() : CString(); }
+    void SetRoomBaselineDescription(const CString& text) override
+    {
+        if (App())
+            App()->SetRoomBaselineDescription(text);
+    }
+    int GetStoreBaselinePnt() override { return App() ? App()->GetStoreBaselinePnt() : 1; }
+    int ConnectInstrumentProfile() override
+    {
+        CInstProfDlg dialog(nullptr);
+        return dialog.ConnectInstrument(1);
+    }
+    void RefreshFrameLayout() override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->RecalcLayout();
+    }
+    void ResumeMenu() override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->PostMessage(WM_COMMAND, kResumeMenuCommand, 0);
+    }
+
 private:
     static COffsets* Offsets()
     {
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetOffsets() : nullptr;
     }
+    static CVeltranoApp* App() { return GetVeltranoApp(); }
+    // The main frame's command that resumes the menu.
+    static constexpr UINT kResumeMenuCommand = 2589;
 };
 
 } // namespace
