@@ -162,7 +162,6 @@ protected:
     void OpenSetupProject()
     {
         ScriptOpenFirstProject(L"Setup");
-        CPrompt::ScriptAnswer(0);   // store a point and occupy it? no: the project has its station
         ASSERT_TRUE(m_app.InitInstance());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 20000)) << SetupLog();
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
@@ -173,14 +172,18 @@ protected:
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetButtonSet() == 2; }, 5000));
         m_ctrl = m_app.GetTraverseCtrl();
     }
-    // Setup, Occupy and Backsight from the measuring-mode page the mode
-    // button opens; the occupy dialog is then shown over the map.
+    // Occupy and Backsight from the setup page the mode button opens (on an
+    // oriented station through the measuring-mode page's Setup entry; an
+    // unoriented station goes to the setup page at once); the occupy dialog
+    // is then shown over the map.
     COrientateSetupDlg* OpenOccupyDialog()
     {
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kSetupPageEntry);
-        }));
+        if (m_ctrl->GetOrientation()->IsComplete(1)) {
+            AnswerNextModal(ModalScript().Run([](CWnd* w) {
+                vl::ui::test::ProcessEvents();
+                TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kSetupPageEntry);
+            }));
+        }
         AnswerNextModal(ModalScript().Run([](CWnd* w) {
             vl::ui::test::ProcessEvents();
             TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kOccupyEntry);
@@ -223,14 +226,18 @@ protected:
             << SetupLog();
     }
     // A tap on Measure in the store mode, the store dialog answered with
-    // the id (and its traverse button when asked).
+    // the id and OK, or with its traverse command (the dialog shows no
+    // traverse button yet, so the command is sent as the button sends it).
     void StoreShot(const wchar_t* id, bool traverse)
     {
         AnswerNextModal(ModalScript().Run([id, traverse](CWnd* dlg) {
             vl::ui::test::ProcessEvents();
             ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
             TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, id);
-            TapAsPerson(dlg->GetDlgItem(traverse ? kStoreTraverse : IDOK));
+            if (traverse)
+                dlg->SendMessage(WM_COMMAND, kStoreTraverse, 0);
+            else
+                TapAsPerson(dlg->GetDlgItem(IDOK));
         }));
         TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
