@@ -6,9 +6,11 @@
 #include "NDCView.h"
 #include "Offsets.h"
 #include "ServiceAdapters.h"
+#include "SetupDialogServices.h"
 #include "SetupServices.h"
 #include "T2DialogBar.h"
 #include "VeltranoApp.h"
+#include "VeltranoView.h"
 
 namespace {
 
@@ -143,10 +145,62 @@ private:
     static constexpr UINT kResumeMenuCommand = 2589;
 };
 
+// What the setup dialogs keep in the application: the start assistant's
+// done flag, the "StoreBaselinePnt" program setting, the remembered room
+// descriptions, and the map of the main frame.
+class CAppSetupDialogServices : public CSetupDialogServices {
+public:
+    int GetAssistantDone() override { return App() ? App()->m_SetupDone : 0; }
+    void SetAssistantDone(int done) override
+    {
+        if (App())
+            App()->m_SetupDone = done;
+    }
+    int GetStoreBaselinePnt() override { return App() ? App()->GetStoreBaselinePnt() : 1; }
+    void SetStoreBaselinePnt(int store) override
+    {
+        if (App())
+            App()->SetStoreBaselinePnt(store);
+    }
+    CString GetRoomDescription(int which) override
+    {
+        CString* kept = Description(which);
+        return kept ? *kept : CString();
+    }
+    void SetRoomDescription(int which, const CString& description) override
+    {
+        if (CString* kept = Description(which))
+            *kept = description;
+    }
+    void ZoomMapToExtents() override
+    {
+        CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr;
+        if (CVeltranoView* view = frame ? frame->GetVeltranoView() : nullptr)
+            view->ZoomExtents();
+    }
+
+private:
+    static CVeltranoApp* App() { return GetVeltranoApp(); }
+    static CString* Description(int which)
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return nullptr;
+        switch (which) {
+        case kRoomStation: return &app->m_RoomStationDescription;
+        case kRoomOrigin: return &app->m_RoomOriginDescription;
+        case kRoomBaseline: return &app->m_RoomBaselineDescription;
+        default: return nullptr;
+        }
+    }
+};
+
 } // namespace
 
 void InstallSetupServices()
 {
     static CAppSetupServices services;
     SetupServices::Install(&services);
+    static CAppSetupDialogServices dialogServices;
+    SetupDialogServices::Install(&dialogServices);
 }
