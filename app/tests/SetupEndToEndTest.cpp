@@ -224,6 +224,15 @@ protected:
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; },
                                             5000))
             << SetupLog();
+        // The bar's buttons follow the new setup on its next refresh: Measure
+        // is ready once the station shows oriented.
+        ASSERT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                CWnd* measure = m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
+                return measure && measure->IsWindowVisible() && measure->IsWindowEnabled();
+            },
+            5000))
+            << "Measure is not ready after the setup\n" << SetupLog();
     }
     // A tap on Measure in the store mode, the store dialog answered with
     // the id and OK, or with its traverse command (the dialog shows no
