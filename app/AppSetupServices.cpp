@@ -1,13 +1,16 @@
 // The traverse controller's services, answered by the application.
 #include "Figures.h"
 #include "GroupCodeToolbar.h"
+#include "InstProfDlg.h"
 #include "MainFrm.h"
 #include "NDCView.h"
 #include "Offsets.h"
 #include "ServiceAdapters.h"
+#include "SetupDialogServices.h"
 #include "SetupServices.h"
 #include "T2DialogBar.h"
 #include "VeltranoApp.h"
+#include "VeltranoView.h"
 
 namespace {
 
@@ -86,11 +89,109 @@ public:
             bar->UpdateOffsetLabel();
     }
 
+    int GetAssistantDone() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->m_SetupDone : 0;
+    }
+    void SetAssistantDone(int done) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->m_SetupDone = done;
+    }
+    CString GetRoomStationDescription() override { return App() ? App()->GetRoomStationDescription() : CString(); }
+    void SetRoomStationDescription(const CString& text) override
+    {
+        if (App())
+            App()->SetRoomStationDescription(text);
+    }
+    CString GetRoomOriginDescription() override { return App() ? App()->GetRoomOriginDescription() : CString(); }
+    void SetRoomOriginDescription(const CString& text) override
+    {
+        if (App())
+            App()->SetRoomOriginDescription(text);
+    }
+    CString GetRoomBaselineDescription() override { return App() ? App()->GetRoomBaselineDescription() : CString(); }
+    void SetRoomBaselineDescription(const CString& text) override
+    {
+        if (App())
+            App()->SetRoomBaselineDescription(text);
+    }
+    int GetStoreBaselinePnt() override { return App() ? App()->GetStoreBaselinePnt() : 1; }
+    int ConnectInstrumentProfile() override
+    {
+        CInstProfDlg dialog(nullptr);
+        return dialog.ConnectInstrument(1);
+    }
+    void RefreshFrameLayout() override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->RecalcLayout();
+    }
+    void ResumeMenu() override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->PostMessage(WM_COMMAND, kResumeMenuCommand, 0);
+    }
+
 private:
     static COffsets* Offsets()
     {
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetOffsets() : nullptr;
+    }
+    static CVeltranoApp* App() { return GetVeltranoApp(); }
+    // The main frame's command that resumes the menu.
+    static constexpr UINT kResumeMenuCommand = 2589;
+};
+
+// What the setup dialogs keep in the application: the start assistant's
+// done flag, the "StoreBaselinePnt" program setting, the remembered room
+// descriptions, and the map of the main frame.
+class CAppSetupDialogServices : public CSetupDialogServices {
+public:
+    int GetAssistantDone() override { return App() ? App()->m_SetupDone : 0; }
+    void SetAssistantDone(int done) override
+    {
+        if (App())
+            App()->m_SetupDone = done;
+    }
+    int GetStoreBaselinePnt() override { return App() ? App()->GetStoreBaselinePnt() : 1; }
+    void SetStoreBaselinePnt(int store) override
+    {
+        if (App())
+            App()->SetStoreBaselinePnt(store);
+    }
+    CString GetRoomDescription(int which) override
+    {
+        CString* kept = Description(which);
+        return kept ? *kept : CString();
+    }
+    void SetRoomDescription(int which, const CString& description) override
+    {
+        if (CString* kept = Description(which))
+            *kept = description;
+    }
+    void ZoomMapToExtents() override
+    {
+        CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr;
+        if (CVeltranoView* view = frame ? frame->GetVeltranoView() : nullptr)
+            view->ZoomExtents();
+    }
+
+private:
+    static CVeltranoApp* App() { return GetVeltranoApp(); }
+    static CString* Description(int which)
+    {
+        CVeltranoApp* app = App();
+        if (!app)
+            return nullptr;
+        switch (which) {
+        case kRoomStation: return &app->m_RoomStationDescription;
+        case kRoomOrigin: return &app->m_RoomOriginDescription;
+        case kRoomBaseline: return &app->m_RoomBaselineDescription;
+        default: return nullptr;
+        }
     }
 };
 
@@ -100,4 +201,6 @@ void InstallSetupServices()
 {
     static CAppSetupServices services;
     SetupServices::Install(&services);
+    static CAppSetupDialogServices dialogServices;
+    SetupDialogServices::Install(&dialogServices);
 }

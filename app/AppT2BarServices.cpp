@@ -136,6 +136,11 @@ public:
         CSvPnts* points = app ? app->GetPnts() : nullptr;
         return points && points->GetPointCount() > 0 ? 1 : 0;
     }
+    void StartSetupWithoutPoints(int action) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->StartSetupWithoutPoints(action);
+    }
     void DrawSetup() override
     {
         if (TraverseCtrl* traverse = Traverse())

@@ -492,6 +492,18 @@ int CVeltranoApp::StoreAndOccupyPoint(int action)
     return 1;
 }
 
+int CVeltranoApp::StartSetupWithoutPoints(int action)
+{
+    if (AskAssistant(this, IDS_ASK_STORE_POINT) == 1 && StoreAssistantPoint(this)) {
+        if (TraverseCtrl* traverse = GetTraverseCtrl())
+            traverse->DoSetupAction(action, nullptr, nullptr, FindPoint(m_AssistantPnt.GetIdTxt()));
+    } else if (CMainFrame* frame = FindMainFrame()) {
+        if (CT2DialogBar* bar = frame->GetT2Bar())
+            bar->SetMeasureMode(kMeasureModeIdle);
+    }
+    return 1;
+}
+
 // ---- set-up prompts -------------------------------------------------------------
 
 void CVeltranoApp::AskUseLastSetup()

@@ -489,7 +489,13 @@ void CMenuServices::RunMeasurementMode(int code, const CString& caption)
 
 // The traverse, multi-set, staking, COGO and localisation tools are
 // stand-ins: each request is recorded.
-void CMenuServices::RunTraverseDefinition() { Record(L"RunTraverseDefinition"); }
+void CMenuServices::RunTraverseDefinition()
+{
+    Record(L"RunTraverseDefinition");
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->OpenTraverseDefinition();
+}
 void CMenuServices::RunMultiSetAction(int action) { Record(Line(L"MultiSetAction %d", action)); }
 
 void CMenuServices::ResetStakeMethod()
@@ -598,7 +604,13 @@ void CMenuServices::DoSetupAction(int action)
         traverse->DoSetupAction(action);
 }
 
-void CMenuServices::CheckBacksight() { Record(L"CheckBacksight"); }
+void CMenuServices::CheckBacksight()
+{
+    Record(L"CheckBacksight");
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->CheckBacksight();
+}
 void CMenuServices::PickCheckPoint()
 {
     Record(L"PickCheckPoint");

@@ -583,6 +583,22 @@ public:
     // Stores a point with the store-point dialog and sets up on it with the
     // set-up action given; 1.
     int StoreAndOccupyPoint(int action);
+    // The first-point flow of a setup on a project without points: asks
+    // whether to store the station point, stores it through the store
+    // dialog and starts the setup action on it; when nothing is stored the
+    // instrument bar idles (mode 49). 1.
+    int StartSetupWithoutPoints(int action);
+    // The remembered descriptions of the room occupation's station, origin
+    // and baseline point.
+    CString GetRoomStationDescription() const { return m_RoomStationDescription; }
+    void SetRoomStationDescription(const CString& text) { m_RoomStationDescription = text; }
+    CString GetRoomOriginDescription() const { return m_RoomOriginDescription; }
+    void SetRoomOriginDescription(const CString& text) { m_RoomOriginDescription = text; }
+    CString GetRoomBaselineDescription() const { return m_RoomBaselineDescription; }
+    void SetRoomBaselineDescription(const CString& text) { m_RoomBaselineDescription = text; }
+    CString m_RoomStationDescription;
+    CString m_RoomOriginDescription;
+    CString m_RoomBaselineDescription;
     // The two set-up prompts of the station set-up check: use the last
     // set-up (text 32116) and resume the set-up (text 16660).
     void AskUseLastSetup();

@@ -256,6 +256,42 @@ void COrientateSetupDlg::OnHeightKillFocus()
     UpdateDisplay();
 }
 
+void COrientateSetupDlg::TakeTypedEntries()
+{
+    UpdateData(TRUE);
+    COrientate& setup = m_SetupRec.m_Orientation;
+    bool taken = false;
+    auto takePoint = [&](CString text, bool station) {
+        text.Trim();
+        CgPoint* current = station ? setup.GetStationPoint() : setup.GetBacksightPoint();
+        if (text.IsEmpty() || (current && current->getNameRef() == text))
+            return;
+        if (CgPoint* point = FindPoint(text)) {
+            if (station)
+                setup.SetStationPoint(point);
+            else
+                setup.SetBacksightPoint(point);
+            taken = true;
+        }
+    };
+    takePoint(m_strStation, true);
+    if (m_SetupRec.m_Method == structSetupRec::kMethodBacksight)
+        takePoint(m_strBacksight, false);
+    if (m_SetupRec.m_Method == structSetupRec::kMethodKeptAzimuth &&
+        m_strAzimuth != FormatDirection(setup.m_BacksightAzimuth)) {
+        setup.m_BacksightAzimuth = ParseDirection(m_strAzimuth);
+        setup.m_AzimuthSet = 1;
+        taken = true;
+    }
+    if (m_strHeight != FormatLength(setup.m_InstrumentHeight)) {
+        setup.m_InstrumentHeight = ParseLength(m_strHeight);
+        setup.m_HeightSet = 1;
+        taken = true;
+    }
+    if (taken)
+        UpdateDisplay();
+}
+
 void COrientateSetupDlg::OnMethodAzimuth()
 {
     m_SetupRec.m_Method = structSetupRec::kMethodKeptAzimuth;
@@ -329,6 +365,7 @@ void COrientateSetupDlg::OnOK()
             bar->RestoreMeasureMode();
         return;
     }
+    TakeTypedEntries();
     const UINT message = CheckEntries();
     MarkAssistantDone();
     if (message != 0) {
@@ -355,6 +392,7 @@ void COrientateSetupDlg::OnOK()
 
 void COrientateSetupDlg::ProceedInMultiSet()
 {
+    TakeTypedEntries();
     const UINT message = CheckEntries();
     if (message != 0) {
         ShowMessage(this, CString(CLoadStr(message)));

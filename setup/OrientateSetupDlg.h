@@ -94,6 +94,9 @@ private:
     // Resolves a typed point id into the station or the backsight; the
     // message when it names no stored point.
     void TakePointId(int id, bool station);
+    // Takes what the fields show but were not yet left (a tap on OK goes on
+    // with the entries as typed).
+    void TakeTypedEntries();
 
     std::unique_ptr<CEditEx> m_Edits[6];
     std::unique_ptr<CBtn> m_TargetButton;

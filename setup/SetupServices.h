@@ -61,6 +61,28 @@ public:
     virtual int HasOffset() { return 0; }
     virtual int IsSingleUseOffset() { return 0; }
     virtual void EndSingleUseOffset() {}
+
+    // The application's assistant-done flag: 1 once a setup tool finished
+    // the start assistant's setup (when UseAssistantOnOpen is on), 0 after
+    // the laser-meter setup was cancelled.
+    virtual int GetAssistantDone() { return 0; }
+    virtual void SetAssistantDone(int done) { (void)done; }
+    // The remembered descriptions of the room occupation's station, origin
+    // and baseline point, and the StoreBaselinePnt setting.
+    virtual CString GetRoomStationDescription() { return CString(); }
+    virtual void SetRoomStationDescription(const CString& text) { (void)text; }
+    virtual CString GetRoomOriginDescription() { return CString(); }
+    virtual void SetRoomOriginDescription(const CString& text) { (void)text; }
+    virtual CString GetRoomBaselineDescription() { return CString(); }
+    virtual void SetRoomBaselineDescription(const CString& text) { (void)text; }
+    virtual int GetStoreBaselinePnt() { return 1; }
+    // The instrument profile dialog's connect: 1 when an instrument is
+    // connected afterwards.
+    virtual int ConnectInstrumentProfile() { return 0; }
+    // The main frame's layout refresh.
+    virtual void RefreshFrameLayout() {}
+    // Posts the menu's resume command to the main frame.
+    virtual void ResumeMenu() {}
 };
 
 using SetupServices = ServiceSlot<CSetupServices>;

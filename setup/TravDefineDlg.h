@@ -17,6 +17,22 @@ struct structTravRec {
 
 class CTravDefineDlg {
 public:
+    // The definition's dialog is not built yet: a run answers as a dialog
+    // the surveyor closed (IDCANCEL).
+    virtual ~CTravDefineDlg() = default;
+    virtual int DoModal() { return 2; }
+    // The known closing coordinates of the foresight point and of the
+    // occupied point (null leaves one as it is).
+    void SetClosingPoints(const Pnt* station, const Pnt* point)
+    {
+        if (station)
+            m_ClosingStation = *station;
+        if (point)
+            m_ClosingPoint = *point;
+    }
+    Pnt m_ClosingStation;
+    Pnt m_ClosingPoint;
+
     void ResetTraverse()
     {
         m_Stations.clear();

@@ -93,6 +93,7 @@ TraverseCtrl::TraverseCtrl() : m_pTscStat(std::make_unique<TscStat>())
 
 TraverseCtrl::~TraverseCtrl()
 {
+    ReleaseDialogs();
     if (g_Instance == this)
         g_Instance = nullptr;
 }

@@ -3,10 +3,12 @@
 // the program calls for total-station work: the next point id of measured
 // points, a target point picked in the map, drawing of the setup in the map,
 // the map symbols of the occupied and backsight points, and storing shots
-// with their raw records (TraverseCtrlShots.cpp). The setup workflow, the
-// measuring-mode dialogs, the multi-set flows and instrument moves have
-// their entry points here; those whose dialogs are not built yet keep their
-// names and do the least that leaves the program consistent.
+// with their raw records (TraverseCtrlShots.cpp). It runs the setup
+// workflow and the traverse legs (TraverseCtrlSetup.cpp) with the setup
+// dialogs it owns (TraverseCtrlDialogs.cpp), the measuring-mode hand-offs,
+// instrument moves and orientation checks (TraverseCtrlModes.cpp); the
+// multi-set flows keep their entry points and do the least that leaves the
+// program consistent until they are built.
 //
 // All operations run on the user-interface thread.
 #pragma once
@@ -19,9 +21,21 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
+class CAngleOffsetDlg;
+class CDlgMultiBacksight;
 class CgPoint;
+class CLineAngOffsetDlg;
+class CLineDistOffsetDlg;
+class CLineIntersectDlg;
+class CLinePerpPntDlg;
+class CProgressWnd;
+class COccupyRoomDlg;
+class COrientateDistoSetupDlg;
+class COrientateSetupDlg;
 class CSaveRawHelper_TraverseCtrl;
 class TscStat;
 
@@ -122,22 +136,69 @@ public:
     // records, then SS (side shot 1) or TR with the traverse status update.
     void WriteShotRecords(int code, const Shot& shot, double targetHeight, Pnt& point, int sideShot, int asComment);
 
-    // ---- Setup workflow ----
+    // ---- Setup workflow (TraverseCtrlSetup.cpp) ----
+    // Setup actions: 0 occupy point and backsight, 1 multiple backsights, 2
+    // occupy point for the conventional multi-set, 3 the occupy dialog
+    // closed (measure the backsight), 4 next backsight of several, 5
+    // backsight shot measured, 6 one of several backsights measured, 7
+    // several backsights complete, 8 cancel, 9 laser-meter setup, 10 the
+    // laser-meter dialog closed, 11 its backsight measured.
+    enum : int {
+        kSetupOccupy = 0,
+        kSetupMultiBacksight = 1,
+        kSetupOccupyMultiSet = 2,
+        kSetupMeasureBacksight = 3,
+        kSetupNextBacksight = 4,
+        kSetupBacksightShot = 5,
+        kSetupMultiBacksightShot = 6,
+        kSetupMultiBacksightDone = 7,
+        kSetupCancel = 8,
+        kSetupDisto = 9,
+        kSetupDistoClosed = 10,
+        kSetupDistoShot = 11,
+    };
+    // End codes of the backsight summary dialog besides OK and Cancel.
+    enum : int { kSummaryMeasureAgain = 100, kSummaryRestart = 2225 };
+
+    // One step of the setup workflow; record is copied into the setup being
+    // made (actions 5, 7, 11), shot is the backsight shot (5, 6, 11),
+    // station and backsight the points proposed to the dialog (0, 2, 9).
     void DoSetupAction(int action, structSetupRec* record = nullptr, const Shot* shot = nullptr,
                        CgPoint* station = nullptr, CgPoint* backsight = nullptr);
+    // Fills the check values and the reciprocal traverse shot of a record.
     void ComputeSetupChecks(structSetupRec* record);
+    // Makes the setup being made the setup in force: circle step 0 sets the
+    // circle by the record's circle mode, 1 to the reading now plus the
+    // circle value; skip turn check 1 accepts without checking that the
+    // instrument still points at the backsight. 1 accepted, 0 refused (the
+    // setup in force is unchanged).
     int AcceptSetup(int circleStep, double circleValue, int skipTurnCheck);
+    // A setup computed by resection: 1 accepted, 0 cancelled, 2 any other
+    // answer of the summary.
     int AcceptResectionSetup(structSetupRec* record, const Shot* shot);
+    // Records the previous traverse leg from the traverse status and the
+    // record's reciprocal shot.
     void RecordTraverseLeg(structSetupRec* record);
+    // Before a backsight shot: switches the instrument's target lock off,
+    // remembering that it was on.
     void ReleaseLockForBacksight();
+    // The open setup dialogs (null when none).
+    COrientateSetupDlg* GetSetupDialog() { return m_pSetupDlg; }
+    COrientateDistoSetupDlg* GetDistoSetupDialog() { return m_pDistoSetupDlg; }
+    CDlgMultiBacksight* GetMultiBacksightDialog() { return m_pMultiBacksightDlg; }
+    // The next backsight of a multiple-backsight setup and the shots taken.
+    int GetBacksightIndex() const { return m_BacksightIndex; }
+    int GetMultiBacksightShots() const { return m_MultiBacksightShots; }
 
-    // ---- Measuring modes, multi-set, moves and checks ----
+    // ---- Measuring modes (TraverseCtrlModes.cpp), moves and checks ----
     // Start and shot entries of the measuring-mode dialogs of bar modes 6, 7,
     // 12-15 and 22: 1 done, 0 cancelled.
     int StartModeDialog(int barMode, const CString& title);
     int ShotToModeDialog(int barMode, const Shot* shot, const CString& title);
     int StartTrilateration();
     int StartPlanarProjection();
+    // Gives an angle-only shot the distance to the vertical plane through the
+    // planar reference points A and B; 1 when the shot now carries one.
     int ProjectShotOntoPlane(Shot* shot);
     int StartBenchmark();
     int ShootBenchmark(const Shot* shot);
@@ -146,11 +207,17 @@ public:
     void DoMultiSetAction(int action, const Shot* shot = nullptr);
     void DoConvMultiSetAction(int action, const Shot* shot = nullptr);
     void PassPointToMultiSet(CgPoint* point);
+    // Step 1 starts the move (bar mode 28), 2 follows the stored foresight,
+    // 0 ends the move without one.
     void MoveInstrument(int step, const Pnt* foresight);
+    // 1 when work may go on: a GNSS instrument, or an oriented station (else
+    // the surveyor is offered a setup unless noOffer is 1).
     int EnsureStationOriented(int noOffer);
     CTravDefineDlg* GetTraverseDefinition() { return &m_TravDefine; }
     CTravDefineDlg* GetTravDefineDlg() { return &m_TravDefine; }
     int OpenTraverseDefinition();
+    // The occupy-room dialog while the controller holds one.
+    COccupyRoomDlg* GetOccupyRoomDialog() { return m_pOccupyRoomDlg; }
 
     // ---- Program settings ("SETTINGS" group of the older settings file) ----
     int m_DefaultMeasureMode = 2;
@@ -197,4 +264,73 @@ private:
     int m_MultiBacksightShots = 0;
     int m_UseAssistantOnOpen = 0;
     CTravDefineDlg m_TravDefine;
+
+    // ---- Setup workflow helpers (TraverseCtrlSetup.cpp) ----
+    // Actions 0, 2 and 9: the instrument check and the proposed setup.
+    void ProposeSetup(int action, CgPoint* station, CgPoint* backsight);
+    // Actions 4, 6 and 7 of a multiple-backsight setup.
+    void NextBacksight();
+    void TakeMultiBacksightShot(const Shot* shot);
+    void CompleteMultiBacksight(structSetupRec* record);
+    // Action 8.
+    void CancelSetup();
+    // Clears the map prompt and arrow and returns the bar to its last
+    // primary mode.
+    void EndBacksightMode();
+    // Draws the setup being made, clears the arrow and sets the bar's mode,
+    // with map updates held.
+    void DrawAndSetMode(int barMode);
+    // AcceptSetup's circle setting: 0, or the text of the error.
+    UINT SetCircle(int circleStep, double circleValue, int skipTurnCheck, CProgressWnd* progress);
+    // AcceptSetup's check comments in the raw file.
+    void WriteSetupComments(int backsightStored);
+    // AcceptSetup's offer to store an azimuth-only backsight as a point; 1
+    // when stored.
+    int OfferBacksightPoint(const CString& title);
+
+    // ---- The setup dialogs (TraverseCtrlDialogs.cpp) ----
+    // Creates the occupy-point dialog (actions 0, 2) or the laser-meter
+    // dialog (9), copies the setup being made into it and shows it
+    // modeless; 0 when it cannot be created.
+    int OpenSetupDialog(int action);
+    // The record of the occupy-point / laser-meter dialog becomes the setup
+    // being made and the dialog is retired; 0 when there is none.
+    int TakeSetupDialogRecord();
+    int TakeDistoDialogRecord();
+    // The backsight summary on a copy of the record: its end code, the
+    // record it leaves in *record.
+    int RunSummaryDialog(structSetupRec* record);
+    // A dialog may hand back to the controller from inside its own handler:
+    // retiring clears the controller's reference and closes the window, the
+    // object is deleted when the next setup starts (or with the
+    // controller), never while its handler runs.
+    void RetireSetupDialog();
+    void RetireDistoSetupDialog();
+    void RetireMultiBacksightDialog();
+    void DeleteRetiredDialogs();
+    // Deletes every dialog the controller still holds (at destruction).
+    void ReleaseDialogs();
+    // The occupy-room entries of bar mode 22.
+    int StartOccupyRoom(const CString& title);
+    int ShotToOccupyRoom(const Shot* shot, const CString& title);
+
+    // ---- Measuring-mode helpers (TraverseCtrlModes.cpp) ----
+    // After a mode dialog's answer: cancel returns the bar to its primary
+    // mode (0), anything else measures at once in the quick measure mode (1).
+    int AfterModeDialog(int answer);
+    // Starts the map's point pick with the prompt; the callback gets the
+    // picked point (null when the pick was abandoned) after the pick mode
+    // ended and the selection was cleared.
+    void PickForMode(UINT prompt, std::function<void(CgPoint*)> picked);
+
+    COrientateSetupDlg* m_pSetupDlg = nullptr;
+    COrientateDistoSetupDlg* m_pDistoSetupDlg = nullptr;
+    CDlgMultiBacksight* m_pMultiBacksightDlg = nullptr;
+    COccupyRoomDlg* m_pOccupyRoomDlg = nullptr;
+    CAngleOffsetDlg* m_pAngleOffsetDlg = nullptr;
+    CLineIntersectDlg* m_pLineIntersectDlg = nullptr;
+    CLineAngOffsetDlg* m_pLineAngOffsetDlg = nullptr;
+    CLineDistOffsetDlg* m_pLineDistOffsetDlg = nullptr;
+    CLinePerpPntDlg* m_pLinePerpPntDlg = nullptr;
+    std::vector<std::function<void()>> m_RetiredDialogs;
 };

@@ -86,6 +86,9 @@ public:
     // driver at the mode's target (not sent) and lays the bar out again.
     void SetMeasureMode(int code, CProgressWnd* progress = nullptr, int extra = 0);
     int GetMeasureMode() const { return m_MeasureMode; }
+    // Notes the mode without laying the bar out or aiming the driver (a
+    // setup dialog that takes the bar's place for a while).
+    void SetMeasureModeValue(int code) { m_MeasureMode = code; }
     int GetLastPrimaryMode() const { return m_LastPrimaryMode; }
     // Back to the last primary mode (GNSS kinds: the GNSS point mode).
     void RestoreMeasureMode();

@@ -3,7 +3,8 @@
 // only (its start-up, frame, bars and dialogs, driven by taps):
 // "tssim --com 3 --scene testdata/tssim/field-day.scene" first, then the
 // program; the language at first start, a new project, the simulator
-// connected, a station stored and occupied, three prisms of the scene
+// connected, a station stored and occupied (oriented by azimuth on a
+// backsight shot from the bar), three prisms of the scene
 // measured from the instrument bar and stored with codes where they lie, one
 // edited and one deleted in the coordinate database, DXF and LandXML
 // exported. The files are then read by their peers: the point database by
@@ -21,6 +22,7 @@
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
 #include "OffsetsDlg.h"
+#include "OrientateSetupDlg.h"
 #include "PersonInput.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
@@ -264,7 +266,6 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000))
         << "no project after the first start";
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-    EXPECT_EQ(app.GetTraverseCtrl()->m_State, 1) << "no station occupied";
     T2* t2 = app.GetT2();
     ASSERT_NE(t2, nullptr);
     ASSERT_EQ(t2->IsConnected(), 1) << "the simulator is not connected";
@@ -272,9 +273,38 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NE(frame, nullptr);
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_NE(bar, nullptr);
-    // The bar binds: the total-station set, the store mode of an oriented
-    // station.
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetButtonSet() == 2; }, 5000));
+
+    // The occupy dialog opens over the map on the stored station. No other
+    // point is known: the station is oriented by azimuth 0 (the scene's
+    // circle reads azimuths), typed, and the backsight is prism 5, due
+    // north, measured from the bar; its summary accepted, the backsight is
+    // not stored as a point.
+    TraverseCtrl* traverse = app.GetTraverseCtrl();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return traverse->GetSetupDialog() != nullptr; }, 5000))
+        << "no occupy dialog after the occupation offer";
+    COrientateSetupDlg* occupy = traverse->GetSetupDialog();
+    CString occupied;
+    occupy->GetDlgItemText(COrientateSetupDlg::IDC_STATION, occupied);
+    EXPECT_EQ(occupied, CString(L"1"));
+    FieldTapItem(occupy, COrientateSetupDlg::IDC_METHOD_AZIMUTH);
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_AZIMUTH, L"0");
+    FieldShot(occupy, "fieldday_occupy_480x640.png");
+    FieldTapItem(occupy, IDOK);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetMeasureMode() == 19; }, 5000))
+        << "the bar does not wait for the backsight";
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "5"));
+    ASSERT_TRUE(sim.ReadAgain());
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        FieldShot(w, "fieldday_backsight_summary_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    CPrompt::ScriptAnswer(0);   // store the backsight as a point? no
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_EQ(traverse->m_State, 1) << "no station occupied";
+    EXPECT_EQ(traverse->GetSetupDialog(), nullptr);
+    // The bar is back in the store mode of an oriented station.
     EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
     FieldShot(frame, "fieldday_connected_480x640.png");
 

@@ -9,6 +9,7 @@
 #include "G2.h"
 #include "G2Base.h"
 #include "ModelServices.h"
+#include "SetupDialogServices.h"
 #include "SvPnts.h"
 #include "VLBaseMainFrame.h"
 
@@ -109,6 +110,33 @@ TEST(ServiceAdapters, ScopedFakeReplacesTheAdapterForItsScope)
         EXPECT_EQ(ModelServices::Get().GetMapColour(), 5);
     }
     EXPECT_EQ(ModelServices::Get().GetMapColour(), 1);
+}
+
+// The setup dialogs read and keep the application's own values: the start
+// assistant's flag, the saved "StoreBaselinePnt" setting and the remembered
+// room descriptions.
+TEST(ServiceAdapters, SetupDialogsKeepTheirValuesInTheApplication)
+{
+    CVeltranoApp app;
+    CSetupDialogServices& services = SetupDialogServices::Get();
+    app.m_SetupDone = 1;
+    EXPECT_EQ(services.GetAssistantDone(), 1);
+    services.SetAssistantDone(0);
+    EXPECT_EQ(app.m_SetupDone, 0);
+    app.SetStoreBaselinePnt(0);
+    EXPECT_EQ(services.GetStoreBaselinePnt(), 0);
+    services.SetStoreBaselinePnt(1);
+    EXPECT_EQ(app.GetStoreBaselinePnt(), 1);
+    services.SetRoomDescription(CSetupDialogServices::kRoomStation, L"STN");
+    services.SetRoomDescription(CSetupDialogServices::kRoomOrigin, L"ORIGIN");
+    services.SetRoomDescription(CSetupDialogServices::kRoomBaseline, L"BASE");
+    EXPECT_EQ(app.GetRoomStationDescription(), CString(L"STN"));
+    EXPECT_EQ(app.GetRoomOriginDescription(), CString(L"ORIGIN"));
+    EXPECT_EQ(app.GetRoomBaselineDescription(), CString(L"BASE"));
+    app.SetRoomOriginDescription(L"CORNER");
+    EXPECT_EQ(services.GetRoomDescription(CSetupDialogServices::kRoomOrigin), CString(L"CORNER"));
+    EXPECT_EQ(services.GetRoomDescription(3), CString());
+    services.ZoomMapToExtents();   // no main window: nothing to zoom
 }
 
 } // namespace

@@ -22,6 +22,7 @@
 #include "TDSRaw.h"
 #include "SimulatorProcess.h"
 #include "StationProjectSupport.h"
+#include "SysMetrics.h"
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"

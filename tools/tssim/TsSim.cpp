@@ -322,6 +322,28 @@ void Simulator::SetScene(const Scene& scene)
     m_transcript.Add('!', "scene set");
 }
 
+void Simulator::ReadSceneAgain(const Scene& scene)
+{
+    {
+        std::lock_guard lock(m_lock);
+        const Scene* before = m_scene ? &m_scene->Get() : nullptr;
+        const bool standsStill = before && before->StationNorth == scene.StationNorth &&
+                                 before->StationEast == scene.StationEast &&
+                                 before->StationElevation == scene.StationElevation &&
+                                 before->InstrumentHeight == scene.InstrumentHeight &&
+                                 before->Orientation == scene.Orientation;
+        const double circle = m_state.Orientation;
+        m_scene = std::make_unique<SceneModel>(scene);
+        m_scene->Place(m_state);
+        if (standsStill) {
+            m_state.Orientation = circle;
+            if (scene.Aim)
+                m_scene->AimAt(m_state, scene.Aim->PrismId, scene.Aim->Face);
+        }
+    }
+    m_transcript.Add('!', "scene set");
+}
+
 std::optional<Scene> Simulator::GetScene() const
 {
     std::lock_guard lock(m_lock);

@@ -211,6 +211,12 @@ public:
     // the scene's height, circle orientation and aim; its distances and
     // target are those of the prism in the line of sight.
     void SetScene(const Scene& scene);
+    // The scene file read again (SIGHUP): as SetScene, except that an
+    // instrument still standing where it stood (same station, height and
+    // orientation line) keeps the circle it was set to; only the telescope
+    // turns onto the scene's aim. A changed station or orientation line is
+    // an instrument set up anew: the scene's circle orientation applies.
+    void ReadSceneAgain(const Scene& scene);
     // The scene as it stands now; empty without one.
     std::optional<Scene> GetScene() const;
     // The instrument set up on another point; false without a scene.

@@ -6,9 +6,11 @@
 // Without --tcp it answers on a new pseudo-terminal and prints its path.
 // --scene FILE measures in a scene (station, instrument height, circle
 // orientation, prisms, noise, aim; see Scene.h). SIGHUP reads the fault
-// script and the scene again, so that an edited scene moves the station or
-// turns the telescope onto another prism, and an edited script starts or
-// ends faults (the counts of the old rules start afresh).
+// script and the scene again, so that an edited scene moves the station (the
+// instrument set up anew, its circle as the scene orients it) or turns the
+// telescope onto another prism (the circle as the program last set it), and
+// an edited script starts or ends faults (the counts of the old rules start
+// afresh).
 // --com N points "COM<N>:" of the device registry (VELTRANO_ROOT) at it and
 // adds the "Simulator (GeoCOM)" profile to the program's settings file, so
 // that the program started afterwards (scripts/run) connects to it. It runs
@@ -209,7 +211,7 @@ int main(int argc, char** argv)
             }
             tssim::Scene read;
             if (!scene.empty() && ReadScene(scene, read)) {
-                sim.SetScene(read);
+                sim.ReadSceneAgain(read);
                 std::cout << "tssim: scene read again from " << scene << std::endl;
             }
         }

@@ -1,0 +1,350 @@
+// Setting a station up through the real program against the simulator's
+// scene, as a surveyor does it: the project "Setup" holds the station 1 and
+// the backsight 9; the simulator stands over 1 with its circle turned
+// anyhow. From the measuring-mode page (Setup, Occupy and Backsight) the
+// occupy dialog takes the station, the backsight and the instrument height
+// by keys; the backsight is measured from the bar, its summary accepted, and
+// the simulator's circle then reads zero on the backsight; a shot stores the
+// scene's prism where it stands. Along a traverse: the foresight 30 stored
+// with the store dialog's traverse button, the instrument carried to 30 in
+// the scene, and the next setup proposes 30 back-sighting 1 and records the
+// leg.
+// The occupy and summary screens are merged beside this work; the test
+// runs once their headers are in the tree.
+
+#include "CgPoint.h"
+#include "CgPointDB.h"
+#include "DlgEditPnts.h"
+#include "DlgReconnect.h"
+#include "DlgStart.h"
+#include "Encoding.h"
+#include "FreshProgramTest.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
+#include "OrientateResultDlg.h"
+#include "OrientateSetupDlg.h"
+#include "PersonInput.h"
+#include "Prompt.h"
+#include "SimulatorDayScript.h"
+#include "SimulatorProcess.h"
+#include "SysMetrics.h"
+#include "T2.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "TraverseCtrl.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+const wchar_t kSetupJob[] = L"\\VL Projects\\Setup\\";
+const wchar_t kSetupRawFile[] = L"\\VL Projects\\Setup\\Setup.raw";
+// Entries of the measuring-mode pages: the setup page, and on it occupy
+// and backsight.
+constexpr int kSetupPageEntry = 1001;
+constexpr int kOccupyEntry = 19;
+// The bar's backsight mode.
+constexpr int kBacksightMode = 19;
+// The store dialog's traverse button.
+constexpr int kStoreTraverse = 2624;
+
+struct SetupPrism {
+    const char* id;
+    double north, east, elevation;
+};
+// The backsight 9 (azimuth 53.13 from station 1, 100 m), a shot 20, the
+// next station 30 due east, and station 1 itself (seen from 30).
+const SetupPrism kSetupPrisms[] = {
+    {"9", 2060.0, 3080.0, 51.00},
+    {"20", 2012.0, 2984.0, 49.60},
+    {"30", 2000.0, 3100.0, 50.50},
+    {"1", 2000.0, 3000.0, 50.00},
+};
+const SetupPrism& SetupPrismOf(const char* id)
+{
+    for (const SetupPrism& p : kSetupPrisms)
+        if (std::string(p.id) == id)
+            return p;
+    return kSetupPrisms[0];
+}
+
+// The scene with the instrument over a station (1 or 30), the telescope on
+// a prism. Carried to 30, the circle's zero points elsewhere again.
+void WriteSetupScene(const std::string& path, const char* station, const char* aim)
+{
+    const SetupPrism& at = SetupPrismOf(station);
+    char line[200];
+    std::snprintf(line, sizeof line, "station %.4f %.4f %.4f\ninstrument-height 1.55\norientation %s\n", at.north,
+                  at.east, at.elevation, std::string(station) == "1" ? "330" : "117");
+    std::string text = line;
+    for (const SetupPrism& p : kSetupPrisms) {
+        if (std::string(p.id) == station)
+            continue;
+        std::snprintf(line, sizeof line, "prism %s %.4f %.4f %.4f 0\n", p.id, p.north, p.east, p.elevation);
+        text += line;
+    }
+    text += std::string("aim ") + aim + "\n";
+    vl::test::WriteHostFile(path, text);
+}
+
+void SetupShot(CWnd* w, const std::string& file)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
+}
+
+// The angle (degrees) of the last circle-setting request the simulator got;
+// negative when none came.
+double LastCircleSet(const std::string& transcript)
+{
+    const std::string said = vl::test::ReadHostFile(transcript);
+    const std::size_t at = said.rfind("%R1Q,2113,2113:");
+    if (at == std::string::npos)
+        return -1.0;
+    const double radians = std::strtod(said.c_str() + at + 15, nullptr);
+    return std::fmod(radians * 180.0 / 3.14159265358979323846 + 360.0, 360.0);
+}
+
+std::string SetupLog()
+{
+    return WindowsAndPromptsLog();
+}
+
+class SetupEndToEndTest : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+        fs::create_directories(vl::test::HostPath(kSetupJob));
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Setup\\Setup.ini"), "");
+        vl::test::WriteHostFile(vl::test::HostPath(kSetupRawFile),
+                                "\xEF\xBB\xBFJB,NMSetup,DT12-14-2026,TM08:00:00\n"
+                                "MO,AD0,UN1,SF1.0000000000,EC0,EO0.0,AU0\n");
+        {
+            CCgPointDB points;
+            ASSERT_EQ(points.DBCreate(L"\\VL Projects\\Setup\\Setup.dbf"), 1);
+            ASSERT_EQ(points.RecAdd(CgPoint(L"1", 3000.0, 2000.0, 50.0, L"STN")), 1);
+            ASSERT_EQ(points.RecAdd(CgPoint(L"9", 3080.0, 2060.0, 51.0, L"BS")), 1);
+            points.DBClose();
+        }
+        m_scene = vl::test::DeviceRoot() + "/setup.scene";
+        m_transcript = vl::test::DeviceRoot() + "/setup-transcript.txt";
+        WriteSetupScene(m_scene, "1", "9");
+        std::string output;
+        ASSERT_TRUE(m_sim.Start(m_scene, m_transcript, output)) << output;
+    }
+    void TearDown() override
+    {
+        m_app.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        m_app.ExitInstance();
+        m_sim.Stop();
+        FreshProgramTest::TearDown();
+    }
+    void OpenSetupProject()
+    {
+        ScriptOpenFirstProject(L"Setup");
+        ASSERT_TRUE(m_app.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 20000)) << SetupLog();
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+            << SetupLog();
+        ASSERT_EQ(m_app.GetT2()->IsConnected(), 1) << SetupLog();
+        m_bar = m_app.GetMainFrame()->GetT2Bar();
+        ASSERT_NE(m_bar, nullptr);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetButtonSet() == 2; }, 5000));
+        m_ctrl = m_app.GetTraverseCtrl();
+    }
+    // Occupy and Backsight from the setup page the mode button opens (on an
+    // oriented station through the measuring-mode page's Setup entry; an
+    // unoriented station goes to the setup page at once); the occupy dialog
+    // is then shown over the map.
+    COrientateSetupDlg* OpenOccupyDialog()
+    {
+        if (m_ctrl->GetOrientation()->IsComplete(1)) {
+            AnswerNextModal(ModalScript().Run([](CWnd* w) {
+                vl::ui::test::ProcessEvents();
+                TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kSetupPageEntry);
+            }));
+        }
+        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kOccupyEntry);
+        }));
+        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+        EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return m_ctrl->GetSetupDialog() != nullptr; }, 10000))
+            << SetupLog();
+        COrientateSetupDlg* dialog = m_ctrl->GetSetupDialog();
+        if (dialog) {
+            EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000));
+        }
+        return dialog;
+    }
+    // The telescope turned onto a prism (the scene's aim edited).
+    void Aim(const char* station, const char* prism)
+    {
+        WriteSetupScene(m_scene, station, prism);
+        ASSERT_TRUE(m_sim.ReadAgain());
+    }
+    // The backsight measured from the bar and its summary accepted (the
+    // summary's record-leg box ticked first when asked).
+    void MeasureAndAcceptBacksight(const char* png, bool recordLeg)
+    {
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == kBacksightMode; }, 5000))
+            << "the bar does not wait for the backsight\n" << SetupLog();
+        AnswerNextModal(ModalScript().Run([png, recordLeg](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            ASSERT_NE(dynamic_cast<COrientateResultDlg*>(w), nullptr);
+            if (png)
+                SetupShot(w, png);
+            if (recordLeg)
+                TapAsPerson(w->GetDlgItem(COrientateResultDlg::IDC_RECORD_LEG));
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
+            << SetupLog();
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; },
+                                            5000))
+            << SetupLog();
+        // The bar's buttons follow the new setup on its next refresh: Measure
+        // is ready once the station shows oriented.
+        ASSERT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                CWnd* measure = m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
+                return measure && measure->IsWindowVisible() && measure->IsWindowEnabled();
+            },
+            5000))
+            << "Measure is not ready after the setup\n" << SetupLog();
+    }
+    // A tap on Measure in the store mode, the store dialog answered with
+    // the id and OK, or with its traverse command (the dialog shows no
+    // traverse button yet, so the command is sent as the button sends it).
+    void StoreShot(const wchar_t* id, bool traverse)
+    {
+        AnswerNextModal(ModalScript().Run([id, traverse](CWnd* dlg) {
+            vl::ui::test::ProcessEvents();
+            ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, id);
+            if (traverse)
+                dlg->SendMessage(WM_COMMAND, kStoreTraverse, 0);
+            else
+                TapAsPerson(dlg->GetDlgItem(IDOK));
+        }));
+        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
+            << SetupLog();
+    }
+    void ExpectSetupPrism(const char* id, double tolerance = 0.001)
+    {
+        const SetupPrism& prism = SetupPrismOf(id);
+        CgPoint* stored = m_app.FindPoint(CString(id));
+        ASSERT_NE(stored, nullptr) << "point " << id << " was not stored\n" << SetupLog();
+        EXPECT_NEAR(stored->getNorthing(), prism.north, tolerance) << id;
+        EXPECT_NEAR(stored->getEasting(), prism.east, tolerance) << id;
+        EXPECT_NEAR(stored->getElevation(), prism.elevation, tolerance) << id;
+    }
+    std::string Raw() const { return vl::test::ReadHostFile(vl::test::HostPath(kSetupRawFile)); }
+
+    SimulatorProcess m_sim;
+    std::string m_scene, m_transcript;
+    CVeltranoApp m_app;
+    CT2DialogBar* m_bar = nullptr;
+    TraverseCtrl* m_ctrl = nullptr;
+};
+
+} // namespace
+
+TEST_F(SetupEndToEndTest, OccupyMeasureTheBacksightAndGoOnAlongATraverse)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSetupProject());
+
+    // 1. Occupy point and backsight: station 1, backsight 9, instrument
+    // height 1.55 typed into the occupy dialog; going on, the bar waits for
+    // the backsight.
+    COrientateSetupDlg* occupy = OpenOccupyDialog();
+    ASSERT_NE(occupy, nullptr);
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_STATION, L"1");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_BACKSIGHT, L"9");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_HEIGHT, L"1.55");
+    SetupShot(m_app.GetMainFrame(), "setup_occupy_map_480x640.png");
+    TapAsPerson(occupy->GetDlgItem(IDOK));
+
+    // 2. The backsight measured from the bar, the summary accepted: the
+    // circle is set to read zero on the backsight (the program's circle
+    // mode), the setup is the one in force.
+    ASSERT_NO_FATAL_FAILURE(MeasureAndAcceptBacksight("setup_summary_e2e_480x640.png", false));
+    const COrientate* inForce = m_ctrl->GetOrientation();
+    ASSERT_NE(inForce->GetStationPnt(), nullptr);
+    EXPECT_EQ(inForce->GetStationPnt()->GetIdTxt(), CString(L"1"));
+    ASSERT_NE(inForce->GetBacksightPnt(), nullptr);
+    EXPECT_EQ(inForce->GetBacksightPnt()->GetIdTxt(), CString(L"9"));
+    EXPECT_NEAR(inForce->m_InstrumentHeight, 1.55, 1e-9);
+    const double circle = LastCircleSet(m_transcript);
+    ASSERT_GE(circle, 0.0) << "the circle was not set";
+    EXPECT_NEAR(std::fmod(circle + 180.0, 360.0), 180.0, 0.001) << "the circle does not read zero on the backsight";
+    EXPECT_NEAR(inForce->m_BacksightObs.m_HzAngle, 0.0, 1e-9);
+    std::string raw = Raw();
+    EXPECT_NE(raw.find("BK,OP1,BP9,"), std::string::npos) << raw;
+
+    // 3. A shot from the new setup stores prism 20 where it stands.
+    ASSERT_NO_FATAL_FAILURE(Aim("1", "20"));
+    ASSERT_NO_FATAL_FAILURE(StoreShot(L"20", false));
+    ExpectSetupPrism("20");
+
+    // 4. Along a traverse: 30 stored as a foresight with the traverse
+    // button, the instrument carried to 30 (its circle anyhow again).
+    ASSERT_NO_FATAL_FAILURE(Aim("1", "30"));
+    ASSERT_NO_FATAL_FAILURE(StoreShot(L"30", true));
+    ExpectSetupPrism("30");
+    raw = Raw();
+    EXPECT_NE(raw.find("TR,OP1,FP30,"), std::string::npos) << raw;
+    ASSERT_NO_FATAL_FAILURE(Aim("30", "1"));
+
+    // 5. The next setup proposes 30 back-sighting 1; the leg is recorded.
+    m_ctrl->m_TraverseReciprocate = 1;
+    occupy = OpenOccupyDialog();
+    ASSERT_NE(occupy, nullptr);
+    CString station, backsight;
+    occupy->GetDlgItemText(COrientateSetupDlg::IDC_STATION, station);
+    occupy->GetDlgItemText(COrientateSetupDlg::IDC_BACKSIGHT, backsight);
+    EXPECT_EQ(station, CString(L"30"));
+    EXPECT_EQ(backsight, CString(L"1"));
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_HEIGHT, L"1.55");
+    TapAsPerson(occupy->GetDlgItem(IDOK));
+    ASSERT_NO_FATAL_FAILURE(MeasureAndAcceptBacksight(nullptr, true));
+    EXPECT_EQ(inForce->GetStationPnt()->GetIdTxt(), CString(L"30"));
+    EXPECT_EQ(inForce->GetBacksightPnt()->GetIdTxt(), CString(L"1"));
+    raw = Raw();
+    const std::string leg = "--" + vl::enc::ToUtf8(CString(CLoadStr(15102)).GetString());
+    const std::size_t legAt = raw.find(leg);
+    ASSERT_NE(legAt, std::string::npos) << raw;
+    EXPECT_NE(raw.find("TR,OP1,FP30,", legAt), std::string::npos) << raw;
+    EXPECT_NE(raw.find("BK,OP30,BP1,", legAt), std::string::npos) << raw;
+    ExpectSetupPrism("30");
+    // From 30 the scene's prism 20 is stored where it stands.
+    ASSERT_NO_FATAL_FAILURE(Aim("30", "20"));
+    ASSERT_NO_FATAL_FAILURE(StoreShot(L"21", false));
+    CgPoint* again = m_app.FindPoint(CString(L"21"));
+    ASSERT_NE(again, nullptr);
+    EXPECT_NEAR(again->getNorthing(), 2012.0, 0.001);
+    EXPECT_NEAR(again->getEasting(), 2984.0, 0.001);
+}
+
