@@ -217,7 +217,8 @@ void CT2SettingDlg::Build()
 {
     const int family = FamilyOf(m_driver ? m_driver->GetModelId() : 0);
     if (family != m_family || m_spec.empty()) {
-        // Items point into the spec: a new spec starts them afresh.
+        // The tree items point into the option table of the family: another
+        // family's table starts them afresh.
         if (!m_items.empty())
             m_tree->DeleteAllItems();
         m_items.clear();
