@@ -28,6 +28,7 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 namespace vl::res {
@@ -841,6 +842,12 @@ private:
     LaserDeviceRecord Laser;
     HANDLE m_hResponse = nullptr;
     vl::sync::TimedMutex m_SendMutex;
+    // Senders other than the status thread waiting for the line. The status
+    // thread's polls give way to them: on a slow link its poll rounds run
+    // back to back, and the line's mutex, not being fair, would otherwise go
+    // back to it each time, so a turn or a measurement never got the line.
+    std::atomic<int> m_ForegroundWaiting{0};
+    std::atomic<std::thread::id> m_StatusThreadId{};
     vl::sync::TimedMutex m_TrackMutex;
     vl::sync::TimedMutex m_DistoPulseMutex;
     mutable std::mutex m_LastCommandLock;

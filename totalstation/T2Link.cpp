@@ -451,6 +451,7 @@ void T2::StopThreads(int quiet)
         WaitForSingleObject(m_hStatusThread, INFINITE);
         CloseHandle(m_hStatusThread);
         m_hStatusThread = nullptr;
+        m_StatusThreadId = std::thread::id{};
     }
     m_RadioLongRange->Close();
     m_RadioCtr16->Close();
@@ -539,6 +540,7 @@ void T2::HandleFrame(char* frame, int length, int fromSecondPort, bool* lostSeen
 
 DWORD T2::StatusMain()
 {
+    m_StatusThreadId = std::this_thread::get_id();
     DWORD wait = 0;
     for (;;) {
         if (m_pClock->WaitOne(m_hStatusStop, wait) != WAIT_TIMEOUT)

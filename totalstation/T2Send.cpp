@@ -73,9 +73,19 @@ int T2::SendOnPort(int port, const char* command, int length, char separator, in
         if (WaitForSingleObject(m_hAbort, 0) == WAIT_OBJECT_0)
             break;   // the driver is disconnecting
         // A sender that cannot have the line within 2 s uses up the attempt.
+        // The status thread's polls wait for no one: while another sender
+        // waits for the line, a poll is left out.
         std::unique_lock<vl::sync::TimedMutex> lock(m_SendMutex, std::defer_lock);
-        if (!lock.try_lock_for(std::chrono::milliseconds(kSendLockMs)))
-            continue;
+        if (std::this_thread::get_id() == m_StatusThreadId.load()) {
+            if (m_ForegroundWaiting.load() > 0 || !lock.try_lock())
+                break;
+        } else {
+            ++m_ForegroundWaiting;
+            const bool got = lock.try_lock_for(std::chrono::milliseconds(kSendLockMs));
+            --m_ForegroundWaiting;
+            if (!got)
+                continue;
+        }
         // Nothing to write to (never connected, or disconnected while this
         // sender waited for the line): no reply can come.
         CGPSSerial* target = port == 0 ? Port.get() : SecondPort.get();
