@@ -308,7 +308,14 @@ BOOL CDlgEditPnts::OnInitDialog()
     SetHelpTopic(L"store_edit_points.htm");
     const bool shotStyle = m_pShot && !(m_nFlags & FLAG_NO_SHOT_STYLE);
     if (shotStyle) {
-        SetButtonMode(3);
+        // A shot that may be a traverse point gets the traverse button beside
+        // Store: it stores the point as the next traverse foresight.
+        if (m_nFlags & FLAG_NO_TRAVERSE) {
+            SetButtonMode(3);
+        } else {
+            SetButtonMode(4);
+            SetThirdButton(CLoadStr(IDS_TRAVERSE_BUTTON), -1, -1);
+        }
         SetOkButton(CLoadStr(IDS_STORE), IDI_OK, IDI_OK_DISABLED);
     } else if (m_nFlags & FLAG_VIEW_ONLY) {
         SetButtonMode(2);

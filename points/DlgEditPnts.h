@@ -65,6 +65,7 @@ public:
         IDS_TITLE_NEW = 21242,
         IDS_TITLE_EDIT = 21243,
         IDS_STORE = 21248,
+        IDS_TRAVERSE_BUTTON = 64233,
         IDS_BTN_ATTRIBUTES = 21250,
         IDS_BTN_CODE = 21251,
         IDS_BTN_NOTE = 21252,

@@ -6,6 +6,10 @@
 #include "TraverseCtrl.h"
 
 #include "ModeDialogs.h"
+#include "OccupyRoomDlg.h"
+#include "OrientateDistoSetupDlg.h"
+#include "OrientateResultDlg.h"
+#include "OrientateSetupDlg.h"
 #include "TraverseCtrlSupport.h"
 
 #include <new>
@@ -27,13 +31,6 @@ void TraverseCtrl::RetireMultiBacksightDialog()
     dialog->DestroyWindow();
     m_RetiredDialogs.push_back([dialog] { delete dialog; });
 }
-
-// The setup dialogs are their own work, merged beside this one: until their
-// headers are in the tree, occupying a point is the least form below.
-#include "OccupyRoomDlg.h"
-#include "OrientateDistoSetupDlg.h"
-#include "OrientateResultDlg.h"
-#include "OrientateSetupDlg.h"
 
 namespace {
 

@@ -33,8 +33,8 @@ enum : UINT {
     IDS_SETUP_COMMENT = 15101,          // comment before a setup block
     IDS_LEG_COMMENT = 15102,            // comment before a recorded traverse leg
     IDS_LASER_SETUP_TITLE = 15763,
-    IDS_MEASURE_BACKSIGHT = 16778,      // map prompt of the backsight shot
-    IDS_MEASURE_BACKSIGHT_SET = 25953,  // the same inside the robotic multi-set
+    IDS_MEASURE_BACKSIGHT_SET = 16778,  // map prompt of the backsight shot inside the robotic multi-set
+    IDS_MEASURE_BACKSIGHT = 25953,      // the same in an ordinary setup
     IDS_SETUP_TITLE = 25954,
     IDS_CIRCLE_NOT_SET = 25955,
     IDS_INSTRUMENT_TURNED = 25956,
@@ -179,7 +179,7 @@ void TraverseCtrl::DoSetupAction(int action, structSetupRec* record, const Shot*
     case kSetupMeasureBacksight:
         if (TakeSetupDialogRecord())
             RetireSetupDialog();
-        SetPrompt(Text(RoboticFlag() == kRoboticSetup ? IDS_MEASURE_BACKSIGHT : IDS_MEASURE_BACKSIGHT_SET));
+        SetPrompt(Text(RoboticFlag() == kRoboticSetup ? IDS_MEASURE_BACKSIGHT_SET : IDS_MEASURE_BACKSIGHT));
         DrawAndSetMode(kModeBacksight);
         break;
     case kSetupNextBacksight:
@@ -544,8 +544,6 @@ UINT TraverseCtrl::SetCircle(int circleStep, double circleValue, int skipTurnChe
 int TraverseCtrl::AcceptSetup(int circleStep, double circleValue, int skipTurnCheck)
 {
     RawFileHeld held;
-    if (m_SetupRec.m_RecordTraverseLeg == 1)
-        RecordTraverseLeg(&m_SetupRec);
     COrientate& made = m_SetupRec.m_Orientation;
     if (RoboticFlag() == kRoboticSetup)
         m_SetupRec.m_CircleReading = made.m_BacksightObs.m_HzAngle;
@@ -567,6 +565,12 @@ int TraverseCtrl::AcceptSetup(int circleStep, double circleValue, int skipTurnCh
         }
     }
 
+    // The leg goes to the raw file once, after the circle is set: a refused
+    // acceptance is tried again with the same record.
+    if (m_SetupRec.m_RecordTraverseLeg == 1) {
+        RecordTraverseLeg(&m_SetupRec);
+        m_SetupRec.m_RecordTraverseLeg = 0;
+    }
     if (t2)
         t2->SetTargetHeight(Metres(made.m_InstrumentHeight), 4);
     m_pTscStat->m_LastShot = made.m_BacksightObs;

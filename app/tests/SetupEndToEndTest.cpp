@@ -235,18 +235,14 @@ protected:
             << "Measure is not ready after the setup\n" << SetupLog();
     }
     // A tap on Measure in the store mode, the store dialog answered with
-    // the id and OK, or with its traverse command (the dialog shows no
-    // traverse button yet, so the command is sent as the button sends it).
+    // the id and Store, or with its traverse button.
     void StoreShot(const wchar_t* id, bool traverse)
     {
         AnswerNextModal(ModalScript().Run([id, traverse](CWnd* dlg) {
             vl::ui::test::ProcessEvents();
             ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
             TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, id);
-            if (traverse)
-                dlg->SendMessage(WM_COMMAND, kStoreTraverse, 0);
-            else
-                TapAsPerson(dlg->GetDlgItem(IDOK));
+            TapAsPerson(dlg->GetDlgItem(traverse ? kStoreTraverse : IDOK));
         }));
         TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))

@@ -161,6 +161,29 @@ TEST_F(SetupWorkflowTest, ForwardSetupRecordsTheLegInOrder)
     // The setup in force is B on A.
     EXPECT_EQ(m_ctrl->GetOrientation()->GetStationPoint(), P(L"B"));
     EXPECT_EQ(m_ctrl->GetOrientation()->GetBacksightPoint(), P(L"A"));
+
+    // The check comments after the block, each led by its text: the
+    // observation, the kind of backsight, the distance and elevation checks.
+    const auto checks = std::find(kinds.begin(), kinds.end(), Comment(25959));
+    ASSERT_NE(checks, kinds.end());
+    const std::vector<std::string> leads = {Comment(25965) + vl::enc::ToUtf8(CString(CLoadStr(25960)).GetString()),
+                                            Comment(25969) + vl::enc::ToUtf8(CString(CLoadStr(25968)).GetString()),
+                                            Comment(25970), Comment(25971), Comment(25972), Comment(25973)};
+    ASSERT_GE(static_cast<std::size_t>(kinds.end() - checks), leads.size() + 1);
+    for (std::size_t i = 0; i < leads.size(); ++i) {
+        EXPECT_GT(leads[i].size(), 2u) << "no text for check comment " << i;
+        EXPECT_EQ(checks[static_cast<long>(i) + 1].rfind(leads[i], 0), 0u) << checks[static_cast<long>(i) + 1];
+    }
+}
+
+// Every text the setup workflow shows or logs is in the language library:
+// prompts, titles, errors and comments.
+TEST_F(SetupWorkflowTest, WorkflowTextsAreInTheLanguageLibrary)
+{
+    for (const UINT id : {15101u, 15102u, 15763u, 16778u, 25953u, 25954u, 25955u, 25956u, 25957u, 25958u, 25959u,
+                          25960u, 25961u, 25962u, 25963u, 25964u, 25965u, 25966u, 25967u, 25968u, 25969u, 25970u,
+                          25971u, 25972u, 25973u, 26009u, 27613u})
+        EXPECT_FALSE(CString(CLoadStr(id)).IsEmpty()) << id;
 }
 
 // The shot meets the vertical plane through A and B (E 1010) wherever it is

@@ -76,6 +76,17 @@ POINT CentreOf(CWnd* dlg, int id)
     return POINT{rc.left + rc.Width() / 2, rc.top + rc.Height() / 2};
 }
 
+// A level shot of 25 m at the reading 45, prism 1.8.
+Shot StoreDialogShot()
+{
+    Shot shot;
+    shot.m_HzAngle = 45.0;
+    shot.m_VAngle = 90.0;
+    shot.m_SlopeDist = 25.0;
+    shot.m_TargetHeight = 1.8;
+    return shot;
+}
+
 class DlgEditPntsTest : public LangbaseTest {
 protected:
     void SetUp() override
@@ -616,11 +627,7 @@ TEST_F(DlgEditPntsTest, AdvancedAttributes)
 TEST_F(DlgEditPntsTest, LooksAndTakesTaps)
 {
     m_app.CreateManagers();
-    Shot shot;
-    shot.m_HzAngle = 45.0;
-    shot.m_VAngle = 90.0;
-    shot.m_SlopeDist = 25.0;
-    shot.m_TargetHeight = 1.8;
+    Shot shot = StoreDialogShot();
     for (int landscape = 0; landscape < 2; ++landscape) {
         pointdlg_test::UseScreen(m_app, landscape == 1);
         const std::string suffix = landscape ? "_landscape.png" : "_portrait.png";
@@ -652,6 +659,53 @@ TEST_F(DlgEditPntsTest, LooksAndTakesTaps)
         ASSERT_NE(m_store.DeletePoint(m_points->FindByName(L"20"), 0), 0);
     }
     pointdlg_test::UseScreen(m_app, false);
+}
+
+// The traverse button shows beside Store exactly when the shot may become a
+// traverse point; a tap on it stores the point as a traverse foresight.
+TEST_F(DlgEditPntsTest, TraverseButtonShowsForAShotThatMayBeATraversePoint)
+{
+    m_app.CreateManagers();
+    Shot shot = StoreDialogShot();
+    struct Case {
+        int flags;
+        bool withShot;
+        bool traverseButton;
+    } const cases[] = {
+        {0, true, true},
+        {CDlgEditPnts::FLAG_NO_TRAVERSE, true, false},
+        {CDlgEditPnts::FLAG_NO_SHOT_STYLE, true, false},
+        {0, false, false},
+    };
+    for (const Case& c : cases) {
+        CDlgEditPnts dialog;
+        Pnt point(L"31", 1017.678, 2017.678, 101.2);
+        bool shown = true, storeShown = false;
+        EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED | c.flags,
+                      ModalScript()
+                          .Run([&](CWnd* dlg) {
+                              vl::ui::test::ProcessEvents();
+                              shown = dlg->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON)->IsWindowVisible();
+                              storeShown = dlg->GetDlgItem(IDOK)->IsWindowVisible();
+                          })
+                          .Press(IDCANCEL),
+                      c.withShot ? &shot : nullptr),
+                  IDCANCEL);
+        EXPECT_EQ(shown, c.traverseButton) << c.flags << " shot " << c.withShot;
+        EXPECT_TRUE(storeShown) << c.flags;
+    }
+
+    CDlgEditPnts dialog;
+    Pnt point(L"32", 1017.678, 2017.678, 101.2);
+    EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED,
+                  ModalScript().Run([&](CWnd* dlg) {
+                      vl::ui::test::ProcessEvents();
+                      vl::ui::test::Tap(dlg, CentreOf(dlg, CKWDialog::IDC_THIRD_BUTTON));
+                  }),
+                  &shot),
+              IDOK);
+    EXPECT_EQ(dialog.GetSideShot(), 0);
+    EXPECT_NE(m_points->FindByName(L"32"), nullptr);
 }
 
 } // namespace

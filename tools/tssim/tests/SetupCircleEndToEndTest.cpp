@@ -1,8 +1,8 @@
 // Accepting a station setup against the simulator's scene: the three circle
 // modes (the circle then reads azimuths, zero on the backsight, or stays as
 // it was), the check that the telescope still points at the backsight (to
-// either side; not for resection), and the instrument's refusals, which
-// leave the setup in force as it was.
+// either side; not for resection), the instrument's refusals, which
+// leave the setup in force as it was, and a refused setup's traverse leg.
 #include "CgPoint.h"
 #include "SimSetup.h"
 #include "TsSim.h"
@@ -19,6 +19,7 @@
 #include "T2FamilyWords.h"
 #include "TDSRaw.h"
 #include "TraverseCtrl.h"
+#include "TscStat.h"
 #include "VeltranoApp.h"
 
 #include <gtest/gtest.h>
@@ -26,6 +27,8 @@
 #include <cmath>
 #include <filesystem>
 #include <numbers>
+#include <sstream>
+#include <string>
 #include <vector>
 
 namespace {
@@ -479,3 +482,41 @@ TEST_F(SetupCircleTest, SetupActionsWithTheirDialogs)
     EXPECT_NEAR(SceneCircleZero(), m_azimuth, 1e-4);
 }
 
+
+// A forward setup that records the traverse leg, refused once because the
+// telescope was turned off the backsight and accepted after it was turned
+// back: the leg is in the raw file once, before the accepted setup block.
+TEST_F(SetupCircleTest, LegOfARefusedSetupIsRecordedOnceAfterTheCircleIsSet)
+{
+    // The last foresight was shot from 20 (back-sighting 21) to this station.
+    TscStat* stat = m_ctrl->GetTscStat();
+    stat->m_OccupiedPoint = m_backsight.getPnt();
+    stat->m_BacksightPoint = m_second.getPnt();
+    stat->m_ForesightPoint = m_station.getPnt();
+    stat->m_BacksightAzimuth = 0.0;
+    stat->m_BacksightShot = Shot{0.0, 90.0, 50.0, 1.5};
+    stat->m_InstrumentHeight = 1.5;
+    stat->m_ForesightShot = Shot{233.13, 91.0, 50.0, 1.5};
+    ASSERT_NO_FATAL_FAILURE(MeasureBacksight(structSetupRec::kCircleToAzimuth));
+    ASSERT_EQ(m_ctrl->GetSetupRecord()->m_ForwardTraverse, 1);
+    m_ctrl->GetSetupRecord()->m_RecordTraverseLeg = 1;
+
+    TurnBy(0.5);
+    EXPECT_EQ(m_ctrl->AcceptSetup(0, 0.0, 0), 0);
+    TurnBy(-0.5);
+    CPrompt::ResetTestHook();
+    ASSERT_EQ(m_ctrl->AcceptSetup(0, 0.0, 0), 1) << LastPrompt();
+    m_app.GetZIRRaw()->Close();
+
+    std::vector<std::string> kinds;
+    std::istringstream raw(vl::test::ReadHostFile(vl::test::HostPath(kCircleRaw)));
+    const std::string legComment = "--" + std::string(CStringA(CString(CLoadStr(15102))));
+    const std::string setupComment = "--" + std::string(CStringA(CString(CLoadStr(15101))));
+    for (std::string line; std::getline(raw, line);) {
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        if (line == legComment || line == setupComment || line.rfind("TR,", 0) == 0)
+            kinds.push_back(line.substr(0, 3) == "TR," ? "TR" : line);
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{legComment, "TR", setupComment}));
+}
