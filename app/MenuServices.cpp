@@ -514,10 +514,22 @@ void CMenuServices::SetStakeMethod(int method)
         stake->m_StakingMethod = method;
 }
 
+// Staking from a total station needs an oriented station: the traverse
+// controller asks for a setup first (GNSS kinds go on at once).
+namespace {
+bool StationReadyToStake(CVeltranoApp* app)
+{
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    return !traverse || traverse->EnsureStationOriented(0) == 1;
+}
+} // namespace
+
 void CMenuServices::StakePoint()
 {
     Record(L"StakePoint");
     CVeltranoApp* app = App();
+    if (!StationReadyToStake(app))
+        return;
     if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
         stake->StakePoint(nullptr, 0);
 }
@@ -528,6 +540,8 @@ void CMenuServices::StakeLine()
 {
     Record(L"StakeLine");
     CVeltranoApp* app = App();
+    if (!StationReadyToStake(app))
+        return;
     if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
         stake->StakeLine(nullptr, 1);
 }

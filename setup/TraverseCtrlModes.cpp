@@ -301,7 +301,9 @@ int TraverseCtrl::ProjectShotOntoPlane(Shot* shot)
     const bool faceTwo = shot->m_VAngle > 180.0;
     const double zenith = faceTwo ? 360.0 - shot->m_VAngle : shot->m_VAngle;
     const double reading = faceTwo ? normang(shot->m_HzAngle + 180.0) : normang(shot->m_HzAngle);
-    if (!(zenith > kSteepestZenith && zenith < 180.0 - kSteepestZenith))
+    // Only a sight pointing almost straight up is refused; straight down
+    // (zenith 180) has no tangent to divide by.
+    if (!(zenith > kSteepestZenith && zenith < 180.0))
         return 0;
     const Pnt* station = m_Orientation.GetStationPnt();
     const TscStat* stat = m_pTscStat.get();

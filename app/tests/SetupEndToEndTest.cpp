@@ -5,7 +5,8 @@
 // occupy dialog takes the station, the backsight and the instrument height
 // by keys; the backsight is measured from the bar, its summary accepted, and
 // the simulator's circle then reads zero on the backsight; a shot stores the
-// scene's prism where it stands. Along a traverse: the foresight 30 stored
+// scene's prism where it stands, and the backsight is checked from the
+// setup page (the telescope turned back to it). Along a traverse: the foresight 30 stored
 // with the store dialog's traverse button, the instrument carried to 30 in
 // the scene, and the next setup proposes 30 back-sighting 1 and records the
 // leg.
@@ -39,6 +40,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -59,6 +61,7 @@ const wchar_t kSetupRawFile[] = L"\\VL Projects\\Setup\\Setup.raw";
 // and backsight.
 constexpr int kSetupPageEntry = 1001;
 constexpr int kOccupyEntry = 19;
+constexpr int kCheckBacksightEntry = 26;
 // The bar's backsight mode.
 constexpr int kBacksightMode = 19;
 // The store dialog's traverse button.
@@ -176,7 +179,7 @@ protected:
     // oriented station through the measuring-mode page's Setup entry; an
     // unoriented station goes to the setup page at once); the occupy dialog
     // is then shown over the map.
-    COrientateSetupDlg* OpenOccupyDialog()
+    void TapSetupPageEntry(int entry)
     {
         if (m_ctrl->GetOrientation()->IsComplete(1)) {
             AnswerNextModal(ModalScript().Run([](CWnd* w) {
@@ -184,11 +187,15 @@ protected:
                 TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kSetupPageEntry);
             }));
         }
-        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        AnswerNextModal(ModalScript().Run([entry](CWnd* w) {
             vl::ui::test::ProcessEvents();
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kOccupyEntry);
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), entry);
         }));
         TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    }
+    COrientateSetupDlg* OpenOccupyDialog()
+    {
+        TapSetupPageEntry(kOccupyEntry);
         EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return m_ctrl->GetSetupDialog() != nullptr; }, 10000))
             << SetupLog();
         COrientateSetupDlg* dialog = m_ctrl->GetSetupDialog();
@@ -304,6 +311,34 @@ TEST_F(SetupEndToEndTest, OccupyMeasureTheBacksightAndGoOnAlongATraverse)
     ASSERT_NO_FATAL_FAILURE(Aim("1", "20"));
     ASSERT_NO_FATAL_FAILURE(StoreShot(L"20", false));
     ExpectSetupPrism("20");
+
+    // 3b. The backsight checked from the setup page: asked, the telescope
+    // turns back to the backsight reading in force; the bar then waits for
+    // the backsight shot with its prompt (or measures at once where the
+    // instrument aims by itself), and the shot goes to the check.
+    const auto turns = [&] {
+        const std::string said = vl::test::ReadHostFile(m_transcript);
+        int n = 0;
+        for (std::size_t at = said.find("%R1Q,9027,"); at != std::string::npos; at = said.find("%R1Q,9027,", at + 1))
+            ++n;
+        return n;
+    };
+    const int turnsBefore = turns();
+    CPrompt::ScriptAnswer(1);   // turn to the backsight? yes
+    TapSetupPageEntry(kCheckBacksightEntry);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return turns() > turnsBefore; }, 15000))
+        << "the telescope did not turn to the backsight\n" << SetupLog();
+    const auto shown = CPrompt::Shown();
+    EXPECT_TRUE(std::any_of(shown.begin(), shown.end(),
+                            [](const auto& p) { return p.message == CString(CLoadStr(15103)); }))
+        << SetupLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return m_bar->GetMeasureMode() == 26 || m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; }, 15000))
+        << SetupLog();
+    if (m_bar->GetMeasureMode() == 26)
+        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; }, 15000))
+        << "the bar did not return from the backsight check\n" << SetupLog();
 
     // 4. Along a traverse: 30 stored as a foresight with the traverse
     // button, the instrument carried to 30 (its circle anyhow again).

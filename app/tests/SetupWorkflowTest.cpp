@@ -9,9 +9,13 @@
 #include "DlgEditPnts.h"
 #include "Encoding.h"
 #include "LoadStr.h"
+#include "MenuServices.h"
 #include "ModeDialogs.h"
+#include "PointsServices.h"
 #include "Prompt.h"
+#include "StkManager.h"
 #include "T2.h"
+#include "T2DialogBar.h"
 #include "TraverseCtrl.h"
 #include "TscStat.h"
 #include "UiTestHooks.h"
@@ -20,6 +24,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,17 +41,23 @@ std::string Comment(UINT text)
 }
 
 // Mode dialogs that answer as scripted and note how they were prepared.
-class ScriptedAngleOffset : public CAngleOffsetDlg {
+template <class Dialog>
+class NotingDialog : public Dialog {
 public:
-    explicit ScriptedAngleOffset(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
+    NotingDialog(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
+    int DoModal() override { return m_Answer; }
+    std::vector<std::string>* m_Notes;
+    int m_Answer;
+};
+
+class ScriptedAngleOffset : public NotingDialog<CAngleOffsetDlg> {
+public:
+    using NotingDialog::NotingDialog;
     void Prepare(const Shot* shot, int variant, int start) override
     {
         m_Notes->push_back("prepare " + std::to_string(shot != nullptr) + " " + std::to_string(variant) + " " +
                            std::to_string(start));
     }
-    int DoModal() override { return m_Answer; }
-    std::vector<std::string>* m_Notes;
-    int m_Answer;
 };
 
 class ScriptedPlanar : public CPlanarProjDlg {
@@ -53,8 +65,42 @@ public:
     int DoModal() override { return 1; }
 };
 
+// The benchmark and check-backsight dialogs note what they were given.
+class ScriptedShootBm : public NotingDialog<CDlgShootBm> {
+public:
+    using NotingDialog::NotingDialog;
+    void Prepare(const Pnt& picked, double instrumentHeight, const Shot& shot) override
+    {
+        char note[96];
+        std::snprintf(note, sizeof note, "benchmark [%s] %.3f %.1f %.1f",
+                      vl::enc::ToUtf8(picked.GetIdTxt().GetString()).c_str(), instrumentHeight, shot.m_HzAngle,
+                      shot.m_SlopeDist);
+        m_Notes->push_back(note);
+    }
+};
+
+class ScriptedCheckBs : public NotingDialog<CDlgCheckBs> {
+public:
+    using NotingDialog::NotingDialog;
+    void Prepare(const Shot& shot) override
+    {
+        char note[64];
+        std::snprintf(note, sizeof note, "check %.1f %.1f", shot.m_HzAngle, shot.m_SlopeDist);
+        m_Notes->push_back(note);
+    }
+};
+
+// The bar the controller's hand-offs set modes on (no window).
+class WorkflowBarServices : public CPointsServices {
+public:
+    CT2DialogBar* GetT2Bar() override { return &m_Bar; }
+    CT2DialogBar m_Bar;
+};
+
 class WorkflowDialogs : public CMeasureDialogFactory {
 public:
+    CDlgShootBm* NewShootBm() override { return new ScriptedShootBm(&m_Notes, m_Answer); }
+    CDlgCheckBs* NewCheckBs() override { return new ScriptedCheckBs(&m_Notes, m_Answer); }
     CAngleOffsetDlg* NewAngleOffset() override
     {
         ++m_Made;
@@ -187,7 +233,8 @@ TEST_F(SetupWorkflowTest, WorkflowTextsAreInTheLanguageLibrary)
 }
 
 // The shot meets the vertical plane through A and B (E 1010) wherever it is
-// read: face I and face II land on the same point; steep sights and a plane
+// read: face I and face II land on the same point, a sight steeply down
+// meets it too; a sight almost straight up, one straight down and a plane
 // behind the telescope give no distance.
 TEST_F(SetupWorkflowTest, PlanarProjectionInBothFaces)
 {
@@ -209,6 +256,8 @@ TEST_F(SetupWorkflowTest, PlanarProjectionInBothFaces)
         {"face II", Shot{270.0, 280.0, Pnt::kUnset, 1.5}, 1},
         {"zenith 0.1", Shot{90.0, 0.1, Pnt::kUnset, 1.5}, 0},
         {"steep face II", Shot{270.0, 359.95, Pnt::kUnset, 1.5}, 0},
+        {"steep down", Shot{90.0, 179.95, Pnt::kUnset, 1.5}, 1},
+        {"straight down", Shot{90.0, 180.0, Pnt::kUnset, 1.5}, 0},
         {"plane behind", Shot{270.0, 80.0, Pnt::kUnset, 1.5}, 0},
     };
     for (const Row& r : rows) {
@@ -226,7 +275,8 @@ TEST_F(SetupWorkflowTest, PlanarProjectionInBothFaces)
         ASSERT_EQ(m_app.GetT2()->ComputeObservedPoint(shot, &point, 0, nullptr), 1);
         EXPECT_NEAR(point.x, 1010.0, 1e-6);
         EXPECT_NEAR(point.y, 2000.0, 1e-6);
-        EXPECT_NEAR(point.z, 100.0 + 1.5 + 10.0 / std::tan(80.0 * kWorkflowDeg), 1e-6);
+        const double zenith = r.shot.m_VAngle > 180.0 ? 360.0 - r.shot.m_VAngle : r.shot.m_VAngle;
+        EXPECT_NEAR(point.z, 100.0 + 1.5 + 10.0 / std::tan(zenith * kWorkflowDeg), 1e-6);
     }
 }
 
@@ -263,6 +313,48 @@ TEST_F(SetupWorkflowTest, ModeDialogEntries)
     EXPECT_EQ(dialogs.m_Notes, (std::vector<std::string>{"prepare 0 0 1", "prepare 1 1 0"}));
 }
 
+// The benchmark mode: the bar enters mode 25 with the instrument height of
+// the driver and no benchmark picked; the shot goes back to the last
+// primary mode and to the benchmark dialog with that height. The backsight
+// check hands its shot to its dialog the same way; without a shot neither
+// opens a dialog, and cancel answers 0.
+TEST_F(SetupWorkflowTest, BenchmarkAndBacksightCheckHandTheirShotsToTheDialogs)
+{
+    WorkflowDialogs dialogs;
+    ScopedServices<CMeasureDialogFactory> scope(&dialogs);
+    WorkflowBarServices bar;
+    ScopedServices<CPointsServices> barScope(&bar);
+    m_app.GetT2()->SetTargetHeight(1.625, 4);
+    const Shot shot{12.0, 88.0, 20.0, 1.3};
+    struct Row {
+        const char* name;
+        int answer;
+        bool withShot;
+        int result;
+    };
+    const Row rows[] = {
+        {"accepted", IDOK, true, 1},
+        {"cancelled", IDCANCEL, true, 0},
+        {"no shot", IDOK, false, 0},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        dialogs.m_Notes.clear();
+        dialogs.m_Answer = r.answer;
+        ASSERT_EQ(m_ctrl->StartBenchmark(), 1);
+        EXPECT_EQ(bar.m_Bar.GetMeasureMode(), 25);
+        EXPECT_EQ(m_ctrl->ShootBenchmark(r.withShot ? &shot : nullptr), r.result);
+        EXPECT_EQ(bar.m_Bar.GetMeasureMode(), bar.m_Bar.GetLastPrimaryMode());
+        bar.m_Bar.SetMeasureMode(26);
+        EXPECT_EQ(m_ctrl->CheckBacksightShot(r.withShot ? &shot : nullptr), r.result);
+        EXPECT_EQ(bar.m_Bar.GetMeasureMode(), bar.m_Bar.GetLastPrimaryMode());
+        const std::vector<std::string> expected =
+            r.withShot ? std::vector<std::string>{"benchmark [] 1.625 12.0 20.0", "check 12.0 20.0"}
+                       : std::vector<std::string>{};
+        EXPECT_EQ(dialogs.m_Notes, expected);
+    }
+}
+
 // Staking with a GNSS receiver never asks for an orientation; without an
 // oriented station, no offer blocks with 25991 and opens nothing; the offer
 // declined answers 0.
@@ -282,6 +374,71 @@ TEST_F(SetupWorkflowTest, OrientationBeforeStaking)
     EXPECT_EQ(m_ctrl->EnsureStationOriented(0), 0);
     ASSERT_EQ(CPrompt::Shown().size(), 2u);
     EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(25990)));
+}
+
+// The guided flows around the setup speak in words: each prompt of the
+// orientation check, the backsight check and the instrument move carries
+// its title and message (and the move its help page), and the map picks of
+// the measuring modes have their instructions.
+TEST_F(SetupWorkflowTest, GuidedFlowsSayWhatTheyAsk)
+{
+    struct Row {
+        const char* name;
+        int answer;
+        std::function<void()> run;
+        UINT title, message;
+    };
+    const Row rows[] = {
+        {"staking blocked", 0, [&] { m_ctrl->EnsureStationOriented(1); }, 25989, 25991},
+        {"staking offers a setup", 0, [&] { m_ctrl->EnsureStationOriented(0); }, 25989, 25990},
+        {"backsight check unoriented", 0, [&] { m_ctrl->CheckBacksight(); }, 25997, 25998},
+        {"move: shoot the station", 0, [&] { m_ctrl->MoveInstrument(1, nullptr); }, 26000, 26001},
+        {"move: station stored", 0, [&] { m_ctrl->MoveInstrument(2, nullptr); }, 26000, 26003},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CPrompt::ResetTestHook();
+        CPrompt::ScriptAnswer(r.answer);
+        r.run();
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        const CPrompt::Record& shown = CPrompt::Shown()[0];
+        EXPECT_FALSE(shown.title.IsEmpty());
+        EXPECT_FALSE(shown.message.IsEmpty());
+        EXPECT_EQ(shown.title, CString(CLoadStr(r.title)));
+        EXPECT_EQ(shown.message, CString(CLoadStr(r.message)));
+        if (r.title == 26000)
+            EXPECT_EQ(shown.helpTopic, CString(L"Move_Instrument.htm"));
+    }
+    for (UINT words : {15103u, 16675u, 25976u, 25977u, 25978u, 25979u, 25983u, 25999u, 26002u, 26004u, 26005u,
+                       26006u})
+        EXPECT_FALSE(CString(CLoadStr(words)).IsEmpty()) << words;
+}
+
+// Staking from the menu asks for an orientation first: with an unoriented
+// total station the offer declined stakes nothing, the same for a line; a
+// GNSS receiver stakes at once.
+TEST_F(SetupWorkflowTest, StakingFromTheMenuAsksForAnOrientationFirst)
+{
+    CMenuServices menu(&m_app);
+    StkManager* stake = m_app.GetStakeManager();
+    ASSERT_NE(stake, nullptr);
+    // A line handed to the manager would replace this one.
+    int earlierLine = 0;
+    stake->m_LastStakedLine = &earlierLine;
+    CPrompt::ScriptAnswer(0);
+    menu.StakePoint();
+    CPrompt::ScriptAnswer(0);
+    menu.StakeLine();
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    for (const CPrompt::Record& shown : CPrompt::Shown())
+        EXPECT_EQ(shown.message, CString(CLoadStr(25990)));
+    EXPECT_EQ(stake->m_PointsStaked, 0);
+    EXPECT_EQ(stake->m_LastStakedLine, &earlierLine);
+    EXPECT_EQ(m_ctrl->GetSetupDialog(), nullptr);
+    m_app.SetInstrumentType(4);
+    menu.StakePoint();
+    EXPECT_EQ(stake->m_PointsStaked, 1);
+    EXPECT_EQ(CPrompt::Shown().size(), 2u);
 }
 
 // The first-point flow of a setup on a project without points: asked
