@@ -48,9 +48,9 @@ void ForEachLeg(const CTravList& list, bool withClosingBacksight, F f)
     }
 }
 
-// A misclosure this small is rounding of the coordinates, not a measured
-// one: it reads as none rather than as a ratio of sixteen digits.
-constexpr double kNoMisclosure = 1e-9;
+// A misclosure under a micrometre is rounding of the coordinates, not a
+// measured one: it reads as none rather than as a ratio of eleven digits.
+constexpr double kNoMisclosure = 1e-6;
 
 CString Ratio(double length, double misclosure)
 {
