@@ -13,6 +13,7 @@
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "T2.h"
+#include "TravDefineDlg.h"
 #include "TraverseCtrl.h"
 #include "TscStat.h"
 #include "VLBaseApp.h"
@@ -414,14 +415,14 @@ int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int valida
     CTravDefineDlg* define = traverse ? traverse->GetTravDefineDlg() : nullptr;
     const bool continues = !op.IsEmpty() && occupied.GetIdTxt() == ctx->m_ForesightPoint.GetIdTxt();
     if (continues) {
-        const Shot& last = ctx->m_LastShot;
+        const Shot& last = ctx->m_ForesightShot;
         ctx->m_TotalHorizontalDistance += last.m_SlopeDist * std::sin(last.m_VAngle * std::numbers::pi / 180.0);
         ctx->m_LegCount += 1;
         if (define)
-            define->AddTraverseStation(ctx->m_ForesightPoint, nullptr, 2);
+            define->AddTraversePoint(ctx->m_ForesightPoint, nullptr, CTravDefineDlg::kRoleStation);
     } else if (occupied.GetIdTxt() != ctx->m_OccupiedPoint.GetIdTxt()) {
         if (define)
-            define->StartTraverse();
+            define->StartFromSetup();
     }
     T2* t2 = app ? app->GetT2() : nullptr;
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
@@ -436,6 +437,7 @@ int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int valida
     ctx->m_OccupiedPoint = occupied;
     ctx->m_ForesightPoint = foresight;
     ctx->m_LastShot = shot;
+    ctx->m_ForesightShot = shot;
     if (m_PointListMode && result)
         AppendPointList(point.GetIdTxt());
     return result;

@@ -16,6 +16,7 @@
 #include "RawToolbar.h"
 #include "Prompt.h"
 #include "SvPnts.h"
+#include "TravDefineDlg.h"
 #include "TraverseCtrl.h"
 #include "TscStat.h"
 #include "ModelServices.h"
@@ -123,7 +124,7 @@ int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSe
     progress.PeekAndPump();
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     if (resetTraverse && traverse)
-        traverse->GetTravDefineDlg()->ResetTraverse();
+        traverse->GetTravDefineDlg()->ResetTraverseState();
     if (m_pFile)
         fseek(m_pFile, 0, SEEK_SET);
     int lastStep = 0;

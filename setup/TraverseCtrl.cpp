@@ -13,6 +13,7 @@
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TopoToolbar1.h"
+#include "TravDefineDlg.h"
 #include "TscStat.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"

@@ -16,7 +16,6 @@
 #include "Orientate.h"
 #include "Pnt.h"
 #include "Shot.h"
-#include "TravDefineDlg.h"
 #include "TraverseCtrlBase.h"
 #include "WinString.h"
 #include "WinTypes.h"
@@ -27,6 +26,7 @@
 
 class CAngleOffsetDlg;
 class CDlgMultiBacksight;
+class CTravDefineDlg;
 class CgPoint;
 class CLineAngOffsetDlg;
 class CLineDistOffsetDlg;
@@ -213,8 +213,10 @@ public:
     // 1 when work may go on: a GNSS instrument, or an oriented station (else
     // the surveyor is offered a setup unless noOffer is 1).
     int EnsureStationOriented(int noOffer);
-    CTravDefineDlg* GetTraverseDefinition() { return &m_TravDefine; }
-    CTravDefineDlg* GetTravDefineDlg() { return &m_TravDefine; }
+    // The traverse definition, made on first use and kept for the
+    // controller's life (its list and closing data outlive each run).
+    CTravDefineDlg* GetTraverseDefinition();
+    CTravDefineDlg* GetTravDefineDlg() { return GetTraverseDefinition(); }
     int OpenTraverseDefinition();
     // The occupy-room dialog while the controller holds one.
     COccupyRoomDlg* GetOccupyRoomDialog() { return m_pOccupyRoomDlg; }
@@ -263,7 +265,7 @@ private:
     int m_PickedFlag = 0;
     int m_MultiBacksightShots = 0;
     int m_UseAssistantOnOpen = 0;
-    CTravDefineDlg m_TravDefine;
+    std::unique_ptr<CTravDefineDlg> m_pTravDefine;
 
     // ---- Setup workflow helpers (TraverseCtrlSetup.cpp) ----
     // Actions 0, 2 and 9: the instrument check and the proposed setup.

@@ -13,6 +13,7 @@
 #include "SetupServices.h"
 #include "T2.h"
 #include "TargetCollection.h"
+#include "TravDefineDlg.h"
 #include "TraverseCtrlSupport.h"
 #include "TscStat.h"
 
@@ -513,15 +514,22 @@ int TraverseCtrl::EnsureStationOriented(int noOffer)
 
 // ---- The traverse definition ----------------------------------------------------------
 
+CTravDefineDlg* TraverseCtrl::GetTraverseDefinition()
+{
+    if (!m_pTravDefine)
+        m_pTravDefine = std::make_unique<CTravDefineDlg>();
+    return m_pTravDefine.get();
+}
+
 int TraverseCtrl::OpenTraverseDefinition()
 {
-    const int answer = m_TravDefine.DoModal();
+    const int answer = static_cast<int>(GetTraverseDefinition()->DoModal());
     if (answer == 3 || answer == 4) {
         const bool closingPoint = answer == 3;
         PickForMode(closingPoint ? IDS_PICK_CLOSING_POINT : IDS_PICK_CLOSING_STATION, [this, closingPoint](CgPoint* point) {
             if (point) {
                 const Pnt picked = point->getPnt();
-                m_TravDefine.SetClosingPoints(closingPoint ? nullptr : &picked, closingPoint ? &picked : nullptr);
+                m_pTravDefine->SetClosingPoints(closingPoint ? nullptr : &picked, closingPoint ? &picked : nullptr);
             }
             OpenTraverseDefinition();
         });

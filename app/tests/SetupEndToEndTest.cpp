@@ -34,6 +34,9 @@
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
+#include "TopoToolbar1.h"
+#include "TravCloseDlg.h"
+#include "TravDefineDlg.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -379,3 +382,93 @@ TEST_F(SetupEndToEndTest, OccupyMeasureTheBacksightAndGoOnAlongATraverse)
     EXPECT_NEAR(again->getEasting(), 2984.0, 0.001);
 }
 
+
+// A traverse from 1 over 30 closed on the known point K, stored 5 cm north
+// of where the scene's prism 1 stands: the legs measured from the bar, the
+// closing point typed into the traverse definition the survey menu opens
+// (the program proposes 1, the stored point nearest the closing foresight),
+// the closure read and the horizontal adjustment accepted. 30 moves by half
+// the misclosure (half the length), the closing foresight 31 onto K.
+TEST_F(SetupEndToEndTest, TraverseDefinedFromTheMenuAndAdjusted)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSetupProject());
+    ASSERT_EQ(m_app.GetPnts()->StorePoint(Pnt(L"K", 3000.0, 2000.05, 50.0), 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, L""), 1);
+
+    COrientateSetupDlg* occupy = OpenOccupyDialog();
+    ASSERT_NE(occupy, nullptr);
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_STATION, L"1");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_BACKSIGHT, L"9");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_HEIGHT, L"1.55");
+    TapAsPerson(occupy->GetDlgItem(IDOK));
+    ASSERT_NO_FATAL_FAILURE(MeasureAndAcceptBacksight(nullptr, false));
+    ASSERT_NO_FATAL_FAILURE(Aim("1", "30"));
+    ASSERT_NO_FATAL_FAILURE(StoreShot(L"30", true));
+    ASSERT_NO_FATAL_FAILURE(Aim("30", "1"));
+    occupy = OpenOccupyDialog();
+    ASSERT_NE(occupy, nullptr);
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_HEIGHT, L"1.55");
+    TapAsPerson(occupy->GetDlgItem(IDOK));
+    ASSERT_NO_FATAL_FAILURE(MeasureAndAcceptBacksight(nullptr, false));
+    ASSERT_EQ(m_ctrl->GetOrientation()->GetStationPnt()->GetIdTxt(), CString(L"30"));
+    // The closing foresight onto the prism over 1.
+    ASSERT_NO_FATAL_FAILURE(StoreShot(L"31", true));
+    ExpectSetupPrism("30");
+
+    // Menu, Survey, Traverse definition.
+    CString proposed, length, legs, northEast;
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 3);
+    }));
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 5);
+    }));
+    AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CTravDefineDlg*>(dlg), nullptr) << SetupLog();
+        dlg->GetDlgItemText(CTravDefineDlg::IDC_CLOSING_POINT, proposed);
+        TypeAsPerson(dlg, CTravDefineDlg::IDC_CLOSING_POINT, L"K");
+        // A tap in the station field: the window system moves the focus
+        // there and the closing point is read.
+        CWnd* station = dlg->GetDlgItem(CTravDefineDlg::IDC_CLOSING_STATION);
+        CRect rc;
+        station->GetClientRect(&rc);
+        ASSERT_TRUE(vl::ui::test::DesktopTap(station, rc.CenterPoint()));
+        vl::ui::test::ProcessEvents();
+        SetupShot(dlg, "traverse_definition_e2e_480x640.png");
+        AnswerNextModal(ModalScript().Run([&](CWnd* close) {
+            vl::ui::test::ProcessEvents();
+            close->GetDlgItemText(CTravCloseDlg::IDC_LENGTH, length);
+            close->GetDlgItemText(CTravCloseDlg::IDC_LEGS, legs);
+            close->GetDlgItemText(CTravCloseDlg::IDC_NORTH_EAST, northEast);
+            SetupShot(close, "traverse_closure_e2e_480x640.png");
+            CPrompt::ScriptAnswer(1);   // distribute the misclosure? yes
+            TapAsPerson(close->GetDlgItem(CTravCloseDlg::IDC_ADJUST_COMPASS));
+            vl::ui::test::ProcessEvents();
+            TapAsPerson(close->GetDlgItem(IDCANCEL));
+        }));
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+        vl::ui::test::ProcessEvents();
+        TapAsPerson(dlg->GetDlgItem(IDCANCEL));
+    }));
+    TapAsPerson(m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << SetupLog();
+
+    EXPECT_EQ(proposed, CString(L"1"));
+    EXPECT_NE(length.Find(L"200.000"), -1);
+    EXPECT_EQ(legs, CString(L"2"));
+    EXPECT_NE(northEast.Find(L"-0.050"), -1);
+    CgPoint* thirty = m_app.FindPoint(CString(L"30"));
+    CgPoint* closing = m_app.FindPoint(CString(L"31"));
+    ASSERT_NE(thirty, nullptr);
+    ASSERT_NE(closing, nullptr);
+    EXPECT_NEAR(thirty->getNorthing(), 2000.025, 0.001);
+    EXPECT_NEAR(thirty->getEasting(), 3100.0, 0.001);
+    EXPECT_NEAR(closing->getNorthing(), 2000.05, 1e-4);
+    EXPECT_NEAR(closing->getEasting(), 3000.0, 1e-4);
+    const std::string raw = Raw();
+    EXPECT_NE(raw.find("AP,PN30,"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("AP,PN31,N 2000.0500,E 3000.0000,"), std::string::npos) << raw;
+}
