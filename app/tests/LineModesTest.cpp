@@ -310,6 +310,51 @@ TEST_F(LineModesTest, PerpendicularPointFromATypedPoint)
     EXPECT_EQ(block[3], "--SP,PNW,N 2000.0000,E 1030.0000,EL90.0000,--Perpendicular Point");
 }
 
+// A distance measured on the angle offset's third shot is recorded as a
+// point of the line but not used: the point is still where the sight
+// meets the line.
+TEST_F(LineModesTest, AngleOffsetIgnoresADistanceOnTheThirdShot)
+{
+    const Shot s1 = ShotTo(1010, 1990, 100), s2 = ShotTo(1010, 2010, 101), s3 = ShotTo(1030, 2000, 90);
+    Measure();
+    ASSERT_EQ(m_ctrl->StartModeDialog(kLmAngOffset, L""), 1);
+    Measure();
+    ASSERT_EQ(m_ctrl->ShotToModeDialog(kLmAngOffset, &s1, L""), 1);
+    Measure();
+    ASSERT_EQ(m_ctrl->ShotToModeDialog(kLmAngOffset, &s2, L""), 1);
+    AnswerNextModal(ModalScript().Press(CLineModeDlg::IDC_STORE).Press(IDCANCEL));
+    AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, L"L3").Press(IDOK));
+    EXPECT_EQ(m_ctrl->ShotToModeDialog(kLmAngOffset, &s3, L""), 0);
+    CgPoint* stored = P(L"L3");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->getEasting(), 1010.0, 1e-4);
+    EXPECT_NEAR(stored->getElevation(), 100.5, 1e-4);
+    const std::vector<std::string> block = BlockFrom(22680);
+    ASSERT_EQ(block.size(), 5u);
+    EXPECT_EQ(block[3], Measured(s3, "Pnt 3 of Line"));
+}
+
+// Without a station the distance offset cannot tell the sides of its line
+// apart: Store says so and keeps nothing.
+TEST_F(LineModesTest, DistanceOffsetNeedsAStation)
+{
+    const Shot s1 = ShotTo(1010, 1990, 100), s2 = ShotTo(1010, 2010, 100);
+    Measure();
+    ASSERT_EQ(m_ctrl->StartModeDialog(kLmDistOffset, L""), 1);
+    Measure();
+    ASSERT_EQ(m_ctrl->ShotToModeDialog(kLmDistOffset, &s1, L""), 1);
+    m_ctrl->GetOrientation()->SetStationPoint(CString(L"NONE"));
+    ASSERT_EQ(m_ctrl->GetOrientation()->GetStationPnt(), nullptr);
+    const int points = m_store.GetPointCount();
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(ModalScript().Press(CLineModeDlg::IDC_STORE).Press(IDCANCEL));
+    EXPECT_EQ(m_ctrl->ShotToModeDialog(kLmDistOffset, &s2, L""), 0);
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(62875)));
+    EXPECT_EQ(m_store.GetPointCount(), points);
+    EXPECT_TRUE(BlockFrom(22826).empty());
+}
+
 // The planar projection page: an id not in the project empties its edit,
 // a known one sets the point; the pick buttons end with 3 and 4.
 TEST_F(LineModesTest, PlanarPageTakesTypedPoints)

@@ -254,6 +254,7 @@ TEST_F(SetupWorkflowTest, PlanarProjectionInBothFaces)
     };
     const Row rows[] = {
         {"face I", Shot{90.0, 80.0, Pnt::kUnset, 1.5}, 1},
+        {"level", Shot{90.0, 90.0, Pnt::kUnset, 1.5}, 1},
         {"face II", Shot{270.0, 280.0, Pnt::kUnset, 1.5}, 1},
         {"zenith 0.1", Shot{90.0, 0.1, Pnt::kUnset, 1.5}, 0},
         {"steep face II", Shot{270.0, 359.95, Pnt::kUnset, 1.5}, 0},
