@@ -95,6 +95,14 @@ protected:
                             .Press(button));
     }
     static void Measure() { AnswerNextModal(ModalScript().Press(IDOK)); }
+    // The mode started and its first shot taken, OK pressed on both pages.
+    void StartWithFirstShot(int mode, const Shot& first)
+    {
+        Measure();
+        ASSERT_EQ(m_ctrl->StartModeDialog(mode, L""), 1);
+        Measure();
+        ASSERT_EQ(m_ctrl->ShotToModeDialog(mode, &first, L""), 1);
+    }
     static bool StoreEnabled(CLineModeDlg* page)
     {
         CWnd* store = page->GetDlgItem(CLineModeDlg::IDC_STORE);
@@ -227,10 +235,7 @@ TEST_F(LineModesTest, RemeasureReopenAndCancel)
 TEST_F(LineModesTest, DistanceOffsetSignsReachPointAndRecords)
 {
     const Shot s1 = ShotTo(1010, 1990, 100), s2 = ShotTo(1010, 2010, 100);
-    Measure();
-    ASSERT_EQ(m_ctrl->StartModeDialog(kLmDistOffset, L""), 1);
-    Measure();
-    ASSERT_EQ(m_ctrl->ShotToModeDialog(kLmDistOffset, &s1, L""), 1);
+    ASSERT_NO_FATAL_FAILURE(StartWithFirstShot(kLmDistOffset, s1));
     AnswerNextModal(ModalScript()
                         .SetText(CLineDistOffsetDlg::IDC_ALONG, L"2")
                         .Run([](CWnd* wnd) { static_cast<CLineDistOffsetDlg*>(wnd)->OnAlongChanged(); })
@@ -272,10 +277,7 @@ TEST_F(LineModesTest, DistanceOffsetSignsReachPointAndRecords)
 TEST_F(LineModesTest, PerpendicularPointFromATypedPoint)
 {
     const Shot s1 = ShotTo(1010, 1990, 100), s2 = ShotTo(1010, 2010, 101);
-    Measure();
-    ASSERT_EQ(m_ctrl->StartModeDialog(kLmPerp, L""), 1);
-    Measure();
-    ASSERT_EQ(m_ctrl->ShotToModeDialog(kLmPerp, &s1, L""), 1);
+    ASSERT_NO_FATAL_FAILURE(StartWithFirstShot(kLmPerp, s1));
     AnswerNextModal(ModalScript()
                         .SetText(CLinePerpPntDlg::IDC_POINT_ID, L"NOPE")
                         .Run([](CWnd* wnd) {
@@ -316,10 +318,7 @@ TEST_F(LineModesTest, PerpendicularPointFromATypedPoint)
 TEST_F(LineModesTest, AngleOffsetIgnoresADistanceOnTheThirdShot)
 {
     const Shot s1 = ShotTo(1010, 1990, 100), s2 = ShotTo(1010, 2010, 101), s3 = ShotTo(1030, 2000, 90);
-    Measure();
-    ASSERT_EQ(m_ctrl->StartModeDialog(kLmAngOffset, L""), 1);
-    Measure();
-    ASSERT_EQ(m_ctrl->ShotToModeDialog(kLmAngOffset, &s1, L""), 1);
+    ASSERT_NO_FATAL_FAILURE(StartWithFirstShot(kLmAngOffset, s1));
     Measure();
     ASSERT_EQ(m_ctrl->ShotToModeDialog(kLmAngOffset, &s2, L""), 1);
     AnswerNextModal(ModalScript().Press(CLineModeDlg::IDC_STORE).Press(IDCANCEL));
@@ -339,10 +338,7 @@ TEST_F(LineModesTest, AngleOffsetIgnoresADistanceOnTheThirdShot)
 TEST_F(LineModesTest, DistanceOffsetNeedsAStation)
 {
     const Shot s1 = ShotTo(1010, 1990, 100), s2 = ShotTo(1010, 2010, 100);
-    Measure();
-    ASSERT_EQ(m_ctrl->StartModeDialog(kLmDistOffset, L""), 1);
-    Measure();
-    ASSERT_EQ(m_ctrl->ShotToModeDialog(kLmDistOffset, &s1, L""), 1);
+    ASSERT_NO_FATAL_FAILURE(StartWithFirstShot(kLmDistOffset, s1));
     m_ctrl->GetOrientation()->SetStationPoint(CString(L"NONE"));
     ASSERT_EQ(m_ctrl->GetOrientation()->GetStationPnt(), nullptr);
     const int points = m_store.GetPointCount();
