@@ -1,6 +1,8 @@
 // Stand-in measuring-mode dialogs (see the header).
 #include "ModeDialogs.h"
 
+#include "LineModeDlg.h"
+#include "PlanarProjDlg.h"
 #include "VLBaseApp.h"
 
 int CDlgMultiBacksight::ReferenceIndex() const
@@ -44,4 +46,29 @@ double CDlgMultiBacksight::GetReferenceAzimuth()
     const Pnt& station = m_MultiBacksight.m_Station;
     const Pnt& point = m_BacksightPoints[index];
     return CMultiBacksight::Azimuth(station.x, station.y, point.x, point.y);
+}
+
+CLineIntersectDlg* CMeasureDialogFactory::NewLineIntersect()
+{
+    return new CLineIntersectDlg;
+}
+
+CLineAngOffsetDlg* CMeasureDialogFactory::NewLineAngOffset()
+{
+    return new CLineAngOffsetDlg;
+}
+
+CLineDistOffsetDlg* CMeasureDialogFactory::NewLineDistOffset()
+{
+    return new CLineDistOffsetDlg;
+}
+
+CLinePerpPntDlg* CMeasureDialogFactory::NewLinePerpPnt()
+{
+    return new CLinePerpPntDlg;
+}
+
+CPlanarProjDlg* CMeasureDialogFactory::NewPlanarProj()
+{
+    return new CPlanarProjDlg;
 }

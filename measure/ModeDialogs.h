@@ -1,7 +1,6 @@
 // Stand-in: the dialogs of the measuring modes and of the multiple-backsight
-// setup that belong to the measurement-modes subsystem (angle offset, the
-// four line dialogs, planar projection, benchmark, check backsight, several
-// backsights). Until that subsystem builds them, each
+// setup that belong to the measurement-modes subsystem (angle offset,
+// benchmark, check backsight, several backsights). Until that subsystem builds them, each
 // class keeps the interface the traverse controller calls and answers as a
 // dialog the surveyor cancelled: a modal run ends at once with IDCANCEL, the
 // multiple-backsight dialog cannot be shown. The controller makes them
@@ -18,6 +17,11 @@
 #include <vector>
 
 class CgPoint;
+class CLineAngOffsetDlg;
+class CLineDistOffsetDlg;
+class CLineIntersectDlg;
+class CLinePerpPntDlg;
+class CPlanarProjDlg;
 
 // A measuring-mode dialog: prepared, then run modally. The answer is the
 // dialog's end code: 1 OK, 2 cancel, or a code of its own.
@@ -41,55 +45,6 @@ public:
         (void)variant;
         (void)start;
     }
-};
-
-// Bar mode 12: the intersection of two lines.
-class CLineIntersectDlg : public CModeDialogStandIn {
-public:
-    virtual void Prepare(const Shot* shot, int start)
-    {
-        (void)shot;
-        (void)start;
-    }
-};
-
-// Bar mode 13: a line and an angle offset.
-class CLineAngOffsetDlg : public CModeDialogStandIn {
-public:
-    virtual void Prepare(const Shot* shot, int start)
-    {
-        (void)shot;
-        (void)start;
-    }
-};
-
-// Bar mode 14: a line and a distance offset.
-class CLineDistOffsetDlg : public CModeDialogStandIn {
-public:
-    virtual void Prepare(const Shot* shot, int start, int option)
-    {
-        (void)shot;
-        (void)start;
-        (void)option;
-    }
-};
-
-// Bar mode 15: the perpendicular point on a line; answers 3 to pick a point.
-class CLinePerpPntDlg : public CModeDialogStandIn {
-public:
-    enum : int { kAnswerPick = 3 };
-    virtual void Prepare(const Shot* shot, const Pnt* picked, int start)
-    {
-        (void)shot;
-        (void)picked;
-        (void)start;
-    }
-};
-
-// Planar projection: answers 1 (measure), 3 (pick point A) or 4 (pick B).
-class CPlanarProjDlg : public CModeDialogStandIn {
-public:
-    enum : int { kAnswerPickA = 3, kAnswerPickB = 4 };
 };
 
 // Benchmark: the picked benchmark, the instrument height and the shot;
@@ -158,11 +113,13 @@ class CMeasureDialogFactory {
 public:
     virtual ~CMeasureDialogFactory() = default;
     virtual CAngleOffsetDlg* NewAngleOffset() { return new CAngleOffsetDlg; }
-    virtual CLineIntersectDlg* NewLineIntersect() { return new CLineIntersectDlg; }
-    virtual CLineAngOffsetDlg* NewLineAngOffset() { return new CLineAngOffsetDlg; }
-    virtual CLineDistOffsetDlg* NewLineDistOffset() { return new CLineDistOffsetDlg; }
-    virtual CLinePerpPntDlg* NewLinePerpPnt() { return new CLinePerpPntDlg; }
-    virtual CPlanarProjDlg* NewPlanarProj() { return new CPlanarProjDlg; }
+    // The line modes and the planar projection (LineModeDlg.h,
+    // PlanarProjDlg.h).
+    virtual CLineIntersectDlg* NewLineIntersect();
+    virtual CLineAngOffsetDlg* NewLineAngOffset();
+    virtual CLineDistOffsetDlg* NewLineDistOffset();
+    virtual CLinePerpPntDlg* NewLinePerpPnt();
+    virtual CPlanarProjDlg* NewPlanarProj();
     virtual CDlgShootBm* NewShootBm() { return new CDlgShootBm; }
     virtual CDlgCheckBs* NewCheckBs() { return new CDlgCheckBs; }
     virtual CDlgMultiBacksight* NewMultiBacksight() { return new CDlgMultiBacksight; }

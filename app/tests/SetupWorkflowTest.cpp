@@ -11,6 +11,7 @@
 #include "LoadStr.h"
 #include "MenuServices.h"
 #include "ModeDialogs.h"
+#include "PlanarProjDlg.h"
 #include "PointsServices.h"
 #include "Prompt.h"
 #include "StkManager.h"
@@ -62,7 +63,7 @@ public:
 
 class ScriptedPlanar : public CPlanarProjDlg {
 public:
-    int DoModal() override { return 1; }
+    INT_PTR DoModal() override { return 1; }
 };
 
 // The benchmark and check-backsight dialogs note what they were given.
@@ -233,9 +234,9 @@ TEST_F(SetupWorkflowTest, WorkflowTextsAreInTheLanguageLibrary)
 }
 
 // The shot meets the vertical plane through A and B (E 1010) wherever it is
-// read: face I and face II land on the same point, a sight steeply down
-// meets it too; a sight almost straight up, one straight down and a plane
-// behind the telescope give no distance.
+// read: face I and face II land on the same point; a sight within 0.1
+// degrees of straight up or straight down and a plane behind the telescope
+// give no distance.
 TEST_F(SetupWorkflowTest, PlanarProjectionInBothFaces)
 {
     OccupyA();
@@ -253,10 +254,13 @@ TEST_F(SetupWorkflowTest, PlanarProjectionInBothFaces)
     };
     const Row rows[] = {
         {"face I", Shot{90.0, 80.0, Pnt::kUnset, 1.5}, 1},
+        {"level", Shot{90.0, 90.0, Pnt::kUnset, 1.5}, 1},
         {"face II", Shot{270.0, 280.0, Pnt::kUnset, 1.5}, 1},
         {"zenith 0.1", Shot{90.0, 0.1, Pnt::kUnset, 1.5}, 0},
         {"steep face II", Shot{270.0, 359.95, Pnt::kUnset, 1.5}, 0},
-        {"steep down", Shot{90.0, 179.95, Pnt::kUnset, 1.5}, 1},
+        {"zenith 0.05", Shot{90.0, 0.05, Pnt::kUnset, 1.5}, 0},
+        {"steep down", Shot{90.0, 179.95, Pnt::kUnset, 1.5}, 0},
+        {"steep down, face II", Shot{270.0, 180.05, Pnt::kUnset, 1.5}, 0},
         {"straight down", Shot{90.0, 180.0, Pnt::kUnset, 1.5}, 0},
         {"plane behind", Shot{270.0, 80.0, Pnt::kUnset, 1.5}, 0},
     };

@@ -768,3 +768,30 @@ void dfree1d(double* v)
 {
     delete[] v;
 }
+
+// ---- Three-dimensional legs and sides of a line ------------------------------
+
+void CCogo::Traverse3D(double x, double y, double z, double azimuth, double verticalAngle, double distance,
+                       double* outX, double* outY, double* outZ)
+{
+    const double horizontal = distance * std::sin(verticalAngle * kDegToRad);
+    const double vertical = distance * std::cos(verticalAngle * kDegToRad);
+    *outX = x + horizontal * std::sin(azimuth * kDegToRad);
+    *outY = y + horizontal * std::cos(azimuth * kDegToRad);
+    *outZ = z + vertical;
+}
+
+double CCogo::ComputeVerticalAngle(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    const double horizontal = std::hypot(x2 - x1, y2 - y1);
+    const double rise = z2 - z1;
+    if (horizontal == 0.0 && rise == 0.0)
+        return 90.0;
+    return std::atan2(horizontal, rise) / kDegToRad;
+}
+
+int CCogo::IsLeft(const Pnt& a, const Pnt& b, const Pnt& point)
+{
+    const double cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
+    return cross > 0.0 ? 1 : 0;
+}

@@ -182,3 +182,17 @@ CString d2sta(double station);
 // leading minus. False with a message in *error (when given) for anything
 // else.
 bool ParseStationText(const CString& text, double* value, CString* error);
+
+// ---- Three-dimensional legs and sides of a line ------------------------------
+class CCogo {
+public:
+    // The point at the distance from (x, y, z) along the azimuth and the
+    // zenith-style vertical angle (90: level, 0: straight up).
+    static void Traverse3D(double x, double y, double z, double azimuth, double verticalAngle, double distance,
+                           double* outX, double* outY, double* outZ);
+    // The zenith-style vertical angle of the leg from the first to the
+    // second point (90 when level or when the points coincide).
+    static double ComputeVerticalAngle(double x1, double y1, double z1, double x2, double y2, double z2);
+    // 1 when the point lies left of the line from a to b (in plan), else 0.
+    static int IsLeft(const Pnt& a, const Pnt& b, const Pnt& point);
+};
