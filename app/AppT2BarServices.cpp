@@ -5,6 +5,7 @@
 // open on the application's driver.
 #include "AppT2BarServices.h"
 
+#include "DlgCheckShot.h"
 #include "GroupCodeToolbar.h"
 #include "MainFrm.h"
 #include "MenuApp.h"
@@ -108,6 +109,11 @@ public:
     {
         TraverseCtrl* traverse = Traverse();
         return traverse ? traverse->GetPickedPoint() : nullptr;
+    }
+    int RunCheckShot(const Pnt& picked, const Shot& shot) override
+    {
+        CDlgCheckShot dialog;
+        return dialog.Run(&picked, &shot, nullptr) == IDOK ? 1 : 0;
     }
     void ClearPickedPoint() override
     {

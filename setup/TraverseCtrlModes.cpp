@@ -8,6 +8,8 @@
 #include "CgPoint.h"
 #include "LineModeDlg.h"
 #include "Cogo.h"
+#include "DlgCheckBs.h"
+#include "DlgShootBm.h"
 #include "ModeDialogs.h"
 #include "PlanarProjDlg.h"
 #include "ProfileT2.h"
@@ -355,7 +357,8 @@ int TraverseCtrl::ShootBenchmark(const Shot* shot)
     std::unique_ptr<CDlgShootBm> dialog(MeasureDialogs::Get().NewShootBm());
     if (!dialog)
         return 0;
-    dialog->Prepare(m_PickedPoint, m_PickedInstrumentHeight, m_SavedShot);
+    // The dialog edits the heights in place: a run after a map pick keeps them.
+    dialog->Prepare(&m_PickedPoint, &m_PickedInstrumentHeight, &m_SavedShot);
     const int answer = dialog->DoModal();
     dialog.reset();
     if (answer == CDlgShootBm::kAnswerPick) {

@@ -6,7 +6,9 @@
 #include "AppPointsTestSupport.h"
 
 #include "CgPoint.h"
+#include "DlgCheckBs.h"
 #include "DlgEditPnts.h"
+#include "DlgShootBm.h"
 #include "Encoding.h"
 #include "LoadStr.h"
 #include "MenuServices.h"
@@ -67,28 +69,34 @@ public:
 };
 
 // The benchmark and check-backsight dialogs note what they were given.
-class ScriptedShootBm : public NotingDialog<CDlgShootBm> {
+class ScriptedShootBm : public CDlgShootBm {
 public:
-    using NotingDialog::NotingDialog;
-    void Prepare(const Pnt& picked, double instrumentHeight, const Shot& shot) override
+    ScriptedShootBm(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
+    INT_PTR DoModal() override { return m_Answer; }
+    void Prepare(Pnt* picked, double* instrumentHeight, Shot* shot) override
     {
         char note[96];
         std::snprintf(note, sizeof note, "benchmark [%s] %.3f %.1f %.1f",
-                      vl::enc::ToUtf8(picked.GetIdTxt().GetString()).c_str(), instrumentHeight, shot.m_HzAngle,
-                      shot.m_SlopeDist);
+                      vl::enc::ToUtf8(picked->GetIdTxt().GetString()).c_str(), *instrumentHeight, shot->m_HzAngle,
+                      shot->m_SlopeDist);
         m_Notes->push_back(note);
     }
+    std::vector<std::string>* m_Notes;
+    int m_Answer;
 };
 
-class ScriptedCheckBs : public NotingDialog<CDlgCheckBs> {
+class ScriptedCheckBs : public CDlgCheckBs {
 public:
-    using NotingDialog::NotingDialog;
+    ScriptedCheckBs(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
+    INT_PTR DoModal() override { return m_Answer; }
     void Prepare(const Shot& shot) override
     {
         char note[64];
         std::snprintf(note, sizeof note, "check %.1f %.1f", shot.m_HzAngle, shot.m_SlopeDist);
         m_Notes->push_back(note);
     }
+    std::vector<std::string>* m_Notes;
+    int m_Answer;
 };
 
 // The bar the controller's hand-offs set modes on (no window).
