@@ -3,6 +3,7 @@
 #include "Figures.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <vector>
 
 namespace offsetfig {
@@ -111,21 +112,15 @@ int Corner(const SegmentPnt* a, const SegmentPnt* b, double d, Pnt& out)
 int BuildOffsetFigure(const FigureRecord& source, double d, FigureRecord& target)
 {
     target.ClearVertices();
-    std::vector<const SegmentPnt*> from;
-    std::vector<SegmentPnt*> to;
+    // Each source node's copy, found by the source node.
+    std::unordered_map<const SegmentPnt*, SegmentPnt*> copies;
     for (const SegmentPnt* v = source.First(); v; v = v->next) {
         SegmentPnt* copy = target.Append(v->x, v->y, v->z, v->nodeKind, v->nodeType, 0);
         if (v->nodeKind != CFigures::SEG_STRAIGHT && v->nodeKind != CFigures::SEG_ON_ARC)
             copy->id = v->id;
-        from.push_back(v);
-        to.push_back(copy);
+        copies[v] = copy;
     }
-    auto index = [&](const SegmentPnt* v) {
-        for (std::size_t i = 0; i < from.size(); ++i)
-            if (from[i] == v)
-                return i;
-        return from.size();
-    };
+    auto to = [&](const SegmentPnt* v) { return copies.at(v); };
     std::vector<const SegmentPnt*> segments;
     for (const SegmentPnt* v = source.First(); v && CFigures::GetSegmentEnd(v); v = CFigures::GetSegmentEnd(v))
         segments.push_back(v);
@@ -140,21 +135,21 @@ int BuildOffsetFigure(const FigureRecord& source, double d, FigureRecord& target
     else
         result = CFigures::StationOffsetToPoint(segments.front(), 0.0, d, p);
     if (result)
-        Place(to[index(segments.front())], p);
+        Place(to(segments.front()), p);
     const Pnt first = p;
     if (CFigures::GetNextSegmentType(segments.front()) == CFigures::SEG_ON_ARC)
-        MoveArcPoint(segments.front(), to[index(segments.front())], d);
+        MoveArcPoint(segments.front(), to(segments.front()), d);
     // Where two segments meet.
     for (std::size_t i = 1; i < segments.size(); ++i) {
         result = Corner(segments[i - 1], segments[i], d, p);
         if (result)
-            Place(to[index(segments[i])], p);
+            Place(to(segments[i]), p);
         if (CFigures::GetNextSegmentType(segments[i]) == CFigures::SEG_ON_ARC)
-            MoveArcPoint(segments[i], to[index(segments[i])], d);
+            MoveArcPoint(segments[i], to(segments[i]), d);
     }
     // The last node.
     const SegmentPnt* last = segments.back();
-    SegmentPnt* lastNode = to[index(CFigures::GetSegmentEnd(last))];
+    SegmentPnt* lastNode = to(CFigures::GetSegmentEnd(last));
     if (closed) {
         if (result)
             Place(lastNode, first);
