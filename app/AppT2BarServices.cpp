@@ -12,6 +12,7 @@
 #include "NDCView.h"
 #include "ObservationToolbar.h"
 #include "Offsets.h"
+#include "ReferenceLineDlg.h"
 #include "SaveRawHelper.h"
 #include "StakeBar.h"
 #include "StkManager.h"
@@ -24,7 +25,33 @@
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 
+#include <memory>
+
 namespace {
+
+// The reference-line page: made once, kept for the rest of the run and
+// reused at the next start; a shot in the mode goes to it.
+int RunReferenceLine(const Shot* shot)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr;
+    if (!bar)
+        return 0;
+    std::unique_ptr<CWnd>& held = bar->ReferenceLinePage();
+    if (!held)
+        held = std::make_unique<CReferenceLineDlg>(frame);
+    auto* page = dynamic_cast<CReferenceLineDlg*>(held.get());
+    if (!page)
+        return 0;
+    if (shot) {
+        page->SetShot(*shot);
+        return 1;
+    }
+    page->ShowModeless(1);
+    page->Start();
+    return 1;
+}
 
 class CAppT2BarServices : public CT2BarServices {
 public:
@@ -128,7 +155,7 @@ public:
         if (mode == 16)
             return traverse->StartTrilateration();
         if (mode == 32)
-            return CT2BarServices::RunModeDialog(mode, shot, text);
+            return RunReferenceLine(shot);
         return shot ? traverse->ShotToModeDialog(mode, shot, text) : traverse->StartModeDialog(mode, text);
     }
     int GetDefaultMeasureMode() override
@@ -174,7 +201,13 @@ public:
     }
     void SetFrameMode(int mode) override
     {
-        if (CMainFrame* frame = Frame())
+        CMainFrame* frame = Frame();
+        if (!frame)
+            return;
+        // The invert tool is a bar of its own: showing it makes its mode.
+        if (mode == 16)
+            frame->ShowInvertTool(1);
+        else
             frame->SetCurrentMode(mode);
     }
     void ShowMenuPage(int page) override
