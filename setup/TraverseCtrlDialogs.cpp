@@ -5,6 +5,8 @@
 // object and its window are deleted later, never under that handler).
 #include "TraverseCtrl.h"
 
+#include "MultiSetListDlg.h"
+
 #include "ModeDialogs.h"
 #include "OccupyRoomDlg.h"
 #include "OrientateDistoSetupDlg.h"
@@ -168,5 +170,7 @@ void TraverseCtrl::ReleaseDialogs()
     delete m_pLineAngOffsetDlg;
     delete m_pLineDistOffsetDlg;
     delete m_pLinePerpPntDlg;
+    delete m_pMultiSetListDlg;
+    m_pMultiSetListDlg = nullptr;
 }
 
