@@ -496,7 +496,13 @@ void CMenuServices::RunTraverseDefinition()
     if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
         traverse->OpenTraverseDefinition();
 }
-void CMenuServices::RunMultiSetAction(int action) { Record(Line(L"MultiSetAction %d", action)); }
+void CMenuServices::RunMultiSetAction(int action)
+{
+    Record(Line(L"MultiSetAction %d", action));
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->DoMultiSetAction(action);
+}
 
 void CMenuServices::ResetStakeMethod()
 {

@@ -7,6 +7,7 @@
 
 #include "DlgMultiBacksight.h"
 #include "LineModeDlg.h"
+#include "MultiSetListDlg.h"
 #include "ModeDialogs.h"
 #include "OccupyRoomDlg.h"
 #include "OrientateDistoSetupDlg.h"
@@ -170,5 +171,7 @@ void TraverseCtrl::ReleaseDialogs()
     delete m_pLineAngOffsetDlg;
     delete m_pLineDistOffsetDlg;
     delete m_pLinePerpPntDlg;
+    delete m_pMultiSetListDlg;
+    m_pMultiSetListDlg = nullptr;
 }
 

@@ -435,29 +435,6 @@ int TraverseCtrl::CheckBacksight()
     return 1;
 }
 
-// ---- Multi-set (not built yet) --------------------------------------------------------
-
-void TraverseCtrl::DoMultiSetAction(int action, const Shot* shot)
-{
-    (void)action;
-    (void)shot;
-    // Until the robotic multi-set is built its setup ends as an ordinary
-    // one: the bar's flag goes back.
-    if (CT2DialogBar* bar = Bar(); bar && bar->GetMultiSetBacksight() == 0)
-        bar->SetMultiSetBacksight(-1);
-}
-
-void TraverseCtrl::DoConvMultiSetAction(int action, const Shot* shot)
-{
-    (void)action;
-    (void)shot;
-}
-
-void TraverseCtrl::PassPointToMultiSet(CgPoint* point)
-{
-    (void)point;
-}
-
 // ---- Moving the instrument and orientation checks -------------------------------------
 
 void TraverseCtrl::MoveInstrument(int step, const Pnt* foresight)

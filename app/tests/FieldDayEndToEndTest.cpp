@@ -20,6 +20,7 @@
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
+#include "MultiSetListDlg.h"
 #include "NewProjNameDlg.h"
 #include "OffsetsDlg.h"
 #include "OrientateSetupDlg.h"
@@ -743,6 +744,50 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // that wall at the prism itself.
     ASSERT_NO_FATAL_FAILURE(FieldPlanarProjection(again, sim, scene, folder));
 
+    // 11. A conventional multi-set of one point, by taps: the mode button's
+    // page, its multiple-sets entry and the conventional variant, from the
+    // station in force. Point 20 is added in the list and read twice on
+    // prism 4 (the list comes back after each reading), then reviewed,
+    // stored where the prism lies, and the list closed.
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[2].id));
+    ASSERT_TRUE(sim.ReadAgain());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1010); }));   // multiple sets
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));      // conventional
+    CPrompt::ScriptAnswer(1);   // observe from the station in force
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* list = dynamic_cast<CMultiSetListDlg*>(w);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetGrid()->GetRowCount(), 2);   // the backsight
+        TypeAsPerson(w, CMultiSetListDlg::IDC_ID, L"20");
+        FieldTapItem(w, CMultiSetListDlg::IDC_ADD);
+        FieldShot(w, "fieldday_multiset_list_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(barAgain->GetMeasureMode(), 3) << "the bar does not measure for the multi-set";
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapItem(w, IDOK); }));   // the next reading of 20
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        AnswerNextModal(FieldStep([](CWnd* review) {
+            FieldShot(review, "fieldday_multiset_review_480x640.png");
+            FieldTapItem(review, IDOK);
+        }));
+        AnswerNextModal(FieldStore(L"20", L"", L"MS", nullptr, ""));
+        CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
+        FieldTapItem(w, CKWDialog::IDC_THIRD_BUTTON);
+        FieldTapItem(w, IDCANCEL);   // every point stored: no question
+    }));
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const FieldPrism multiSetPoint = {"20", kFieldPrisms[2].north, kFieldPrisms[2].east, kFieldPrisms[2].elevation};
+    ExpectFieldPrism(again, multiSetPoint);
+    EXPECT_EQ(barAgain->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    const std::string rawMultiSet = vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(FieldRawRecords(rawMultiSet, "RF,OP1,FP20,").size(), 2u) << rawMultiSet;
+    EXPECT_EQ(FieldRawRecords(rawMultiSet, "RB,OP1,").size(), 1u) << rawMultiSet;
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -753,8 +798,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_NE(settings.find("<FwdBack>2.000000000000</FwdBack>"), std::string::npos) << settings;
 
     // The point database read by GDAL: the station, points 2, 3 and 5, the
-    // two group-code shots, the rock, the line crossing and the wall point,
-    // the edited code read back.
+    // two group-code shots, the rock, the line crossing, the wall point and
+    // the multi-set point, the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -763,9 +808,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    // With the line crossing and the wall point: 9.
-    EXPECT_EQ(features, 9u) << dbf;
-    for (const char* code : {"STN", "FENCE", "OAK", "BANK"})
+    // With the line crossing, the wall point and the multi-set point: 10.
+    EXPECT_EQ(features, 10u) << dbf;
+    for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
