@@ -11,6 +11,7 @@
 #include "MenuApp.h"
 #include "NDCView.h"
 #include "ObservationToolbar.h"
+#include "ResectionToolbar.h"
 #include "Offsets.h"
 #include "ReferenceLineDlg.h"
 #include "SaveRawHelper.h"
@@ -183,6 +184,18 @@ public:
     {
         if (CMainFrame* frame = Frame())
             frame->ShowResectionToolbar(on);
+    }
+    void AddResectionObservation(const Shot& shot) override
+    {
+        CMainFrame* frame = Frame();
+        if (CResectionToolbar* bar = frame ? frame->GetResectionToolbar() : nullptr)
+            bar->AddObservation(shot);
+    }
+    int ResectionHasTargetPoint() override
+    {
+        CMainFrame* frame = Frame();
+        CResectionToolbar* bar = frame ? frame->GetResectionToolbar() : nullptr;
+        return bar ? bar->HasTargetPoint() : 0;
     }
     void ShowGroupCodeToolbar(int on) override
     {

@@ -1366,14 +1366,14 @@ void CMainFrame::ShowResectionToolbar(int on)
         return;
     if (on) {
         EnterTool(m_PrevResection, 28, m_pResectionToolbar);
-        m_pResectionToolbar->Start();
+        m_pResectionToolbar->OnShow();
     } else {
         LeaveTool(m_PrevResection, 28, m_pResectionToolbar);
         // Clears the map text line and the selection mode.
         ClearHud();
         m_SelectMode = 0;
         m_pSelectReceiver = nullptr;
-        m_pResectionToolbar->Close(1);
+        m_pResectionToolbar->Draw(1);
     }
     RecalcBars(1);
 }

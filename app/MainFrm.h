@@ -102,6 +102,7 @@ public:
     CT2DialogBar* GetT2Bar() { return m_pT2Bar; }
     CObservationToolbar* GetObservationBar() { return m_pObservationBar; }
     CStakeBar* GetStakeBar() { return m_pStakeBar; }
+    CResectionToolbar* GetResectionToolbar() { return m_pResectionToolbar; }
     CSelectPointToolbar* GetSelectPointToolbar() { return m_pSelectPointToolbar; }
     CPointTool* GetPointTool() { return m_pPointTool; }
     CInverseToolbar* GetInverseToolbar() { return m_pInverseToolbar; }

@@ -632,9 +632,11 @@ int resect_twoPnt(Pnt& result, void* unused1, void* unused2, void* unused3, void
     (void)unused4;
     (void)flag1;
     (void)flag2;
-    const double d1 = hdist(first), d2 = hdist(second);
-    if (!Set(d1) || !Set(d2) || !Set(first.m_HzAngle) || !Set(second.m_HzAngle))
+    const double h1 = hdist(first), h2 = hdist(second);
+    if (!Set(h1) || !Set(h2) || !Set(first.m_HzAngle) || !Set(second.m_HzAngle))
         return 0;
+    // A face-II zenith gives a negative horizontal distance: the radius is its size.
+    const double d1 = std::fabs(h1), d2 = std::fabs(h2);
     Pnt candidates[2];
     const int count = intersect(candidates, 3, firstPoint, d1, secondPoint, d2);
     if (count < 1)

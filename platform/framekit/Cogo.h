@@ -78,8 +78,10 @@ int tscalc_zenithAndSlopeFromHV(double* zenith, double* slope, double horizontal
 // The station from two known points observed with angles and distances:
 // the two circles about the points whose radii are the shots' horizontal
 // distances, the solution whose angle between the points matches the
-// shots' circle readings. The four pointers and the two trailing flags are
-// not used. 1 with the station's easting and northing in result; 0 when the
+// shots' circle readings (the nearer of the two when noise leaves neither
+// exact; face-II shots count with the size of their horizontal distance and
+// their readings as given, so the caller turns a face-II reading by half a
+// turn). The four pointers and the two trailing flags are not used. 1 with the station's easting and northing in result; 0 when the
 // circles do not meet or a shot has no distance.
 int resect_twoPnt(Pnt& result, void* unused1, void* unused2, void* unused3, void* unused4, const Shot& first,
                   const Shot& second, const Pnt& firstPoint, const Pnt& secondPoint, int flag1, int flag2);
