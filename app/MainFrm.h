@@ -231,7 +231,7 @@ public:
     // The distance-meter mailbox has no writer in the program; this is it.
     void PostDistoShot(const Shot& shot);
     CSubject* GetScanProgressSubject();
-    CSubject* GetMeasureSubject();
+    CSubject* GetMeasureSubject() override;
 
     // ---- Power thread ----
     // Starts the power-notification thread once (the deferred start does).
