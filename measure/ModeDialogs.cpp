@@ -1,6 +1,7 @@
 // The measuring-mode dialogs' factory (see the header).
 #include "ModeDialogs.h"
 
+#include "AngleOffsetDlg.h"
 #include "DlgCheckBs.h"
 #include "DlgMultiBacksight.h"
 #include "DlgShootBm.h"
@@ -18,4 +19,9 @@ CDlgCheckBs* CMeasureDialogFactory::NewCheckBs()
 CDlgShootBm* CMeasureDialogFactory::NewShootBm()
 {
     return new CDlgShootBm;
+}
+
+CAngleOffsetDlg* CMeasureDialogFactory::NewAngleOffset()
+{
+    return new CAngleOffsetDlg;
 }

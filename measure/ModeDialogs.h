@@ -1,6 +1,6 @@
 // Stand-in: the dialogs of the measuring modes and of the multiple-backsight
-// setup that belong to the measurement-modes subsystem (angle offset, the
-// four line dialogs, planar projection). Until
+// setup that belong to the measurement-modes subsystem (the four line
+// dialogs, planar projection). Until
 // that subsystem builds them, each class keeps the interface the traverse
 // controller calls and answers as a dialog the surveyor cancelled: a modal
 // run ends at once with IDCANCEL. The controller makes them
@@ -16,6 +16,7 @@
 #include <vector>
 
 class CgPoint;
+class CAngleOffsetDlg;
 class CDlgCheckBs;
 class CDlgShootBm;
 class CDlgMultiBacksight;
@@ -31,17 +32,6 @@ public:
 
 protected:
     CString m_Title;
-};
-
-// Bar modes 6 and 7: the angle offset (variant 0 or 1).
-class CAngleOffsetDlg : public CModeDialogStandIn {
-public:
-    virtual void Prepare(const Shot* shot, int variant, int start)
-    {
-        (void)shot;
-        (void)variant;
-        (void)start;
-    }
 };
 
 // Bar mode 12: the intersection of two lines.
@@ -97,7 +87,8 @@ public:
 class CMeasureDialogFactory {
 public:
     virtual ~CMeasureDialogFactory() = default;
-    virtual CAngleOffsetDlg* NewAngleOffset() { return new CAngleOffsetDlg; }
+    // Bar modes 6 and 7: the angle offset and remote height dialog.
+    virtual CAngleOffsetDlg* NewAngleOffset();
     virtual CLineIntersectDlg* NewLineIntersect() { return new CLineIntersectDlg; }
     virtual CLineAngOffsetDlg* NewLineAngOffset() { return new CLineAngOffsetDlg; }
     virtual CLineDistOffsetDlg* NewLineDistOffset() { return new CLineDistOffsetDlg; }
