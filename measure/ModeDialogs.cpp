@@ -1,6 +1,7 @@
 // The measuring-mode dialogs' factory (see the header).
 #include "ModeDialogs.h"
 
+#include "AngleOffsetDlg.h"
 #include "DlgCheckBs.h"
 #include "DlgMultiBacksight.h"
 #include "DlgShootBm.h"
@@ -46,4 +47,9 @@ CLinePerpPntDlg* CMeasureDialogFactory::NewLinePerpPnt()
 CPlanarProjDlg* CMeasureDialogFactory::NewPlanarProj()
 {
     return new CPlanarProjDlg;
+}
+
+CAngleOffsetDlg* CMeasureDialogFactory::NewAngleOffset()
+{
+    return new CAngleOffsetDlg;
 }

@@ -33,10 +33,10 @@ public:
         IDS_DRAW = 15052,
         IDS_PROMPT_A = 15053,
         IDS_PROMPT_B = 15054,
-        IDS_ERROR = 15055,
-        IDS_MEASURE_A = 15056,
-        IDS_MEASURE_B = 15057,
-        IDS_MEASURED = 15058,
+        IDS_ERROR = 65200,
+        IDS_MEASURE_A = 65201,
+        IDS_MEASURE_B = 65202,
+        IDS_MEASURED = 65203,
     };
     // The sketch segment the line is drawn into.
     static constexpr const char* kSketch = "referenceline";

@@ -5,6 +5,7 @@
 // object and its window are deleted later, never under that handler).
 #include "TraverseCtrl.h"
 
+#include "AngleOffsetDlg.h"
 #include "DlgMultiBacksight.h"
 #include "LineModeDlg.h"
 #include "MultiSetListDlg.h"

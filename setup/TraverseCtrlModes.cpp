@@ -5,6 +5,7 @@
 // checking the backsight.
 #include "TraverseCtrl.h"
 
+#include "AngleOffsetDlg.h"
 #include "CgPoint.h"
 #include "LineModeDlg.h"
 #include "Cogo.h"
@@ -167,7 +168,7 @@ int TraverseCtrl::StartModeDialog(int barMode, const CString& title)
     case kModeAngleOffset2:
         if (CAngleOffsetDlg* dialog = Held(m_pAngleOffsetDlg, &CMeasureDialogFactory::NewAngleOffset)) {
             dialog->Prepare(nullptr, barMode == kModeAngleOffset2 ? 1 : 0, 1);
-            answer = dialog->DoModal();
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLineIntersect:
@@ -221,7 +222,7 @@ int TraverseCtrl::ShotToModeDialog(int barMode, const Shot* shot, const CString&
     case kModeAngleOffset2:
         if (CAngleOffsetDlg* dialog = Held(m_pAngleOffsetDlg, &CMeasureDialogFactory::NewAngleOffset)) {
             dialog->Prepare(shot, barMode == kModeAngleOffset2 ? 1 : 0, 0);
-            answer = dialog->DoModal();
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLineIntersect:

@@ -5,6 +5,7 @@
 // staking.
 #include "AppPointsTestSupport.h"
 
+#include "AngleOffsetDlg.h"
 #include "CgPoint.h"
 #include "DlgCheckBs.h"
 #include "DlgEditPnts.h"
@@ -43,24 +44,18 @@ std::string Comment(UINT text)
     return "--" + vl::enc::ToUtf8(CString(CLoadStr(text)).GetString());
 }
 
-// Mode dialogs that answer as scripted and note how they were prepared.
-template <class Dialog>
-class NotingDialog : public Dialog {
+// The angle offset dialog answers as scripted and notes how it was prepared.
+class ScriptedAngleOffset : public CAngleOffsetDlg {
 public:
-    NotingDialog(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
-    int DoModal() override { return m_Answer; }
-    std::vector<std::string>* m_Notes;
-    int m_Answer;
-};
-
-class ScriptedAngleOffset : public NotingDialog<CAngleOffsetDlg> {
-public:
-    using NotingDialog::NotingDialog;
+    ScriptedAngleOffset(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
+    INT_PTR DoModal() override { return m_Answer; }
     void Prepare(const Shot* shot, int variant, int start) override
     {
         m_Notes->push_back("prepare " + std::to_string(shot != nullptr) + " " + std::to_string(variant) + " " +
                            std::to_string(start));
     }
+    std::vector<std::string>* m_Notes;
+    int m_Answer;
 };
 
 class ScriptedPlanar : public CPlanarProjDlg {

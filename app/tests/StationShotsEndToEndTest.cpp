@@ -6,12 +6,15 @@
 // the same way. Taps on the instrument bar then measure the scene's
 // prisms: in the store mode through the store dialog, in the topo mode
 // (picked from the mode button's page) silently with line coding, and in
-// the stake mode across a link that drops and comes back.
+// the stake mode across a link that drops and comes back; in the remote
+// height mode a sight to one prism gives the height on another's vertical.
+#include "AngleOffsetDlg.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "LoadStr.h"
 #include "FreshProgramTest.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
@@ -258,4 +261,92 @@ TEST_F(StationShotsTest, TheStakeModeComesBackWithTheLink)
     EXPECT_NEAR(shot.m_SlopeDist, std::hypot(10.0, 1.55), 0.001);
     EXPECT_NEAR(shot.m_HzAngle, 360.0 - std::atan2(8.0, 6.0) * kDeg - 330.0 + 360.0, 1.0 / 3600.0);
     EXPECT_NEAR(shot.m_VAngle, 90.0 + std::atan2(1.55, 10.0) * kDeg, 1.0 / 3600.0);
+}
+
+// The remote height mode, picked on the offset modes' page that the mode
+// page leads to: the dialog's first
+// button asks for the angles-only sight (to prism 22), its second for the
+// prism (20, on the same azimuth 30 m further); Store keeps the point on
+// 20's vertical at 22's zenith angle, with its offset records.
+TEST_F(StationShotsTest, RemoteHeightFromTwoSights)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    constexpr int kRemoteHeightMode = 7;
+    CAngleOffsetDlg* seen = nullptr;
+    auto dialogOf = [&seen](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        seen = dynamic_cast<CAngleOffsetDlg*>(w);
+        return seen;
+    };
+    constexpr int kOffsetModesEntry = 1003;
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kOffsetModesEntry);
+    }));
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kRemoteHeightMode);
+    }));
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        ASSERT_NE(dialogOf(w), nullptr);
+        TapAsPerson(w->GetDlgItem(CAngleOffsetDlg::IDC_FIRST));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    ASSERT_EQ(m_bar->GetMeasureMode(), kRemoteHeightMode);
+    ASSERT_NE(seen, nullptr);
+
+    // The angles-only sight to 22.
+    WriteShotsScene(m_scene, "22");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    CString firstResult;
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        ASSERT_NE(dialogOf(w), nullptr);
+        w->GetDlgItemText(CAngleOffsetDlg::IDC_RESULT, firstResult);
+        EXPECT_FALSE(w->GetDlgItem(CAngleOffsetDlg::IDC_STORE)->IsWindowEnabled());
+        TapAsPerson(w->GetDlgItem(CAngleOffsetDlg::IDC_SECOND));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    EXPECT_EQ(firstResult, CString(CLoadStr(CAngleOffsetDlg::IDS_INCOMPLETE)));
+    EXPECT_EQ(seen->GetSlot(0).m_SlopeDist, -99999999.0) << "the first sight measured a distance";
+
+    // The prism 20, then Store (the store dialog answered with an id) and
+    // Cancel to leave the mode.
+    WriteShotsScene(m_scene, "20");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    CString result;
+    BOOL storeAfter = TRUE;
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        ASSERT_NE(dialogOf(w), nullptr);
+        w->GetDlgItemText(CAngleOffsetDlg::IDC_RESULT, result);
+        TapAsPerson(w->GetDlgItem(CAngleOffsetDlg::IDC_STORE));
+        vl::ui::test::ProcessEvents();
+        storeAfter = w->GetDlgItem(CAngleOffsetDlg::IDC_STORE)->IsWindowEnabled();
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+    }));
+    AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"RH1");
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    // 22 lies 1.45 below the instrument's centre (51.55) 20 m away: on 20's
+    // vertical, 50 m away, the sight passes 3.625 below it.
+    EXPECT_NE(result.Find(L"-3.275"), -1) << CStringA(result).GetString();
+    EXPECT_FALSE(storeAfter) << "a stored pair was kept";
+    CgPoint* stored = m_app.FindPoint(CString(L"RH1"));
+    ASSERT_NE(stored, nullptr) << ShotsLog();
+    EXPECT_NEAR(stored->getNorthing(), 2030.0, 0.001);
+    EXPECT_NEAR(stored->getEasting(), 3040.0, 0.001);
+    EXPECT_NEAR(stored->getElevation(), 51.55 - 3.625, 0.001);
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(kShotsRawFile));
+    EXPECT_NE(raw.find("--Vert Angle Offset"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("FPRH1,"), std::string::npos) << raw;
+    EXPECT_NE(m_bar->GetMeasureMode(), kRemoteHeightMode) << "Cancel left the mode on";
 }
