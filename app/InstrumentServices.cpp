@@ -501,6 +501,9 @@ void CVeltranoApp::SetG2(G2* manager)
         return;
     delete m_pG2;
     m_pG2 = manager;
+    CMainFrame* frame = GetMainFrame();
+    if (m_pG2 && frame)
+        m_pG2->SetNotifyWindow(frame->GetSafeHwnd());
 }
 
 // ---- Connect loop -----------------------------------------------------------
@@ -793,11 +796,10 @@ int CVeltranoApp::MeasureGnssPoint(CString* pointId)
     if (!g2)
         return 0;
     CT2DialogBar* bar = FindT2Bar(this);
-    const UINT command = bar ? bar->GetMeasureCommand() : CT2DialogBar::IDC_MEASURE;
-    CString out;
+    const int mode = bar ? bar->GetMeasureMode() : CT2DialogBar::MODE_GNSS_POINT;
     // A measurement that did not happen leaves the caller's id alone: an old
     // id handed back as "measured" would store the wrong point.
-    if (g2->ExecuteCommand(command, 0, 0, &out) != 1)
+    if (g2->ExecuteCommand(mode) != 1)
         return 0;
     if (pointId)
         *pointId = g2->m_LastMeasuredPointId;

@@ -2,6 +2,7 @@
 // Messages, mailboxes, the power thread, key filtering and the caption are in
 // MainFrmMessages.cpp.
 #include "MainFrm.h"
+#include "G2.h"
 #include "MenuApp.h"
 
 #include "MainFrmBars.h"
@@ -222,6 +223,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     RecalcBars(0);
     SetTimer(kFrameTimer, kFrameTimerMs);
     m_PostTarget = m_hWnd;
+    if (G2* g2 = app ? app->GetG2() : nullptr)
+        g2->SetNotifyWindow(m_hWnd);
     ActivateFrame();
     PostMessage(FrameMessages::StartApp());
     return 0;
@@ -231,6 +234,9 @@ void CMainFrame::OnDestroy()
 {
     // Driver threads stop posting to a window that is going away.
     m_PostTarget = nullptr;
+    CVeltranoApp* app = App();
+    if (G2* g2 = app ? app->GetG2() : nullptr)
+        g2->SetNotifyWindow(nullptr);
     CVLBaseMainFrame::OnDestroy();
 }
 

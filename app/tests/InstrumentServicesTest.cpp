@@ -110,8 +110,8 @@ class MeasuringG2 : public G2 {
 public:
     int m_Measures = 0;
     int m_Outcome = 0;
-    UINT m_Command = 0;
-    int ExecuteCommand(UINT command, int, int, CString*) override
+    int m_Command = 0;
+    int ExecuteCommand(int command) override
     {
         ++m_Measures;
         m_Command = command;
@@ -297,6 +297,10 @@ TEST_F(InstrumentServicesTest, ConnectByType)
     EXPECT_TRUE(m_t2->m_LastConnectHadWindow);
     EXPECT_EQ(m_t2->m_Disconnects, 1);
 
+    // The reconnect wait passes at once; the user turned the reference
+    // station's notice off earlier.
+    m_g2->m_Pause = [](DWORD) {};
+    m_g2->m_ShowGPSRefSetup = 0;
     m_g2->GetConfig()->SelectProfile(16, L"Base North", L"R12");
     m_g2->GetConfig()->SelectProfile(4, L"Rover", L"R10");
     m_app.SetInstrumentType(16);
@@ -643,7 +647,7 @@ TEST_F(InstrumentServicesTest, FramekitServices)
     m_g2->m_Outcome = 1;
     EXPECT_EQ(m_app.MeasureGnssPoint(&id), 1);
     EXPECT_EQ(id, CString(L"GPS7"));
-    EXPECT_EQ(m_g2->m_Command, static_cast<UINT>(CT2DialogBar::IDC_MEASURE));
+    EXPECT_EQ(m_g2->m_Command, static_cast<int>(CT2DialogBar::MODE_GNSS_POINT));
     EXPECT_EQ(m_app.m_Sounds, std::vector<int>{2});
 
     // Trace: a user line ("US") in the port's trace while the link is up
