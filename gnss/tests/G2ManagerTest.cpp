@@ -3,18 +3,22 @@
 // the fix sounds, the follow button, the measuring commands, automatic
 // recording into a real point database and raw file, the status texts and
 // the task menu.
+#include "../../app/tests/MenuTapSupport.h"
 #include "../../links/tests/LinkTestSupport.h"
 #include "../../points/tests/PointsTestSupport.h"
 #include "CoordsServices.h"
 #include "GnssDialogs.h"
 #include "GnssTestSupport.h"
 #include "LoadStr.h"
+#include "Menu1Dlg.h"
+#include "SysMetrics.h"
 #include "Prompt.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -681,6 +685,53 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
         }
         EXPECT_EQ(actions, c.actions) << c.name;
     }
+}
+
+// The task menu as a person sees it at both screen sizes (rendered for a
+// look), picked by taps: its disconnect item ends the connection; a silent
+// receiver disconnects and opens the instrument dialog instead.
+TEST_F(G2ManagerTest, TaskMenuByTaps)
+{
+    Model().Capabilities = 0x200;
+    m_driver.canResetRtk = 1;
+    m_driver.configurable = 1;
+    m_driver.SetServiceFlag(1);
+    Connect();
+    Model().Capabilities = 0x200;
+    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+        vl::ui::SetScreenSize(w, h);
+        std::vector<int> shown;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&, w = w, h = h](CWnd* wnd) {
+            vl::ui::test::ProcessEvents();
+            auto* page = dynamic_cast<CMenu1Dlg*>(wnd);
+            ASSERT_NE(page, nullptr);
+            for (int e = 0; e < page->GetItemCount(); ++e)
+                shown.push_back(page->GetItemAction(e));
+            const std::string dir = vl::test::BuildDir() + "/shots";
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(vl::ui::RenderToPng(wnd, dir + "/gnss_taskmenu_" + std::to_string(w) + "x" +
+                                                     std::to_string(h) + ".png"));
+            TapMenuEntry(page, 2);
+        }));
+        gnss_dialogs::Clear();
+        m_g2->ShowTaskMenu();
+        EXPECT_EQ(shown, (std::vector<int>{9, 0, 8, 1, 2, 3, 25, 12, 21, 14, 5, 11}));
+        EXPECT_EQ(Openings(), std::vector<std::string>{"CGPSDlgDatumInfo"});
+    }
+    vl::ui::SetScreenSize(480, 640);
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd* wnd) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(wnd), 11);
+    }));
+    m_g2->ShowTaskMenu();
+    EXPECT_EQ(m_g2->IsConnected(), 0);
+    EXPECT_EQ(m_driver.shutdowns, 1);
+
+    Connect();
+    m_driver.alive = 0;
+    m_g2->ShowTaskMenu();
+    EXPECT_EQ(m_g2->IsConnected(), 0);
+    EXPECT_EQ(m_services.instrumentDialogs, 1);
 }
 
 // Time-of-day codes and GPS weeks.
