@@ -15,6 +15,7 @@
 #include "LinkHost.h"
 #include "WaitDlg.h"
 #include "InstProfDlg.h"
+#include "ObservationToolbar.h"
 #include "KWDialog.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
@@ -427,8 +428,13 @@ public:
     {
         (void)note;
         (void)target;
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = Frame()) {
+            // A tracking reading: the bar shows it as it comes, from this
+            // thread, through its update message.
+            if (CObservationToolbar* bar = frame->GetObservationBar())
+                bar->ShowTotalStationObservation(observation, observation, L"");
             frame->PostStakeBarShot(observation, observation);
+        }
     }
 
 private:
@@ -532,37 +538,11 @@ void CVeltranoApp::ConnectInstrument(CKWDialog* selection, CProgressWnd* progres
                     t2->SetRetry(1);
             }
 
-            int connected = 0;
-            T2* t2 = GetT2();
-            G2* g2 = GetG2();
-            switch (type) {
-            case kTypeTotalStation:
-            case kTypeDisto:
-                if (t2) {
-                    t2->Disconnect(0);
-                    connected = t2->Connect(progress, 0);
-                }
-                break;
-            case kTypeTotalStationDemo:
-                if (t2) {
-                    t2->SelectModel(kDemoModel, 0);
-                    connected = t2->Connect(nullptr, 0);
-                }
-                break;
-            case kTypeGnssRover:
-            case kTypeGnssReference:
-            case kTypeGnssRoverDemo:
-                if (g2) {
-                    g2->Disconnect(1, 0);
-                    g2->GetConfig()->ActivateSelectedProfile(type);
-                    connected = g2->Connect();
-                }
-                break;
-            default:
-                // An unknown type has nothing to connect; the user decides
-                // in the dialog of the next pass.
-                break;
-            }
+            // The dialog's connect is the one way to connect an instrument.
+            if (T2* t2 = GetT2(); t2 && (type == kTypeTotalStation || type == kTypeDisto))
+                t2->Disconnect(0);
+            CInstProfDlg connector;
+            const int connected = connector.ConnectInstrument(progress, 1);
             if (connected == 1) {
                 LogInstrumentSelected();
                 break;
@@ -571,10 +551,10 @@ void CVeltranoApp::ConnectInstrument(CKWDialog* selection, CProgressWnd* progres
     }
     // The instrument chosen there is connected in turn (each pass is the
     // user's choice, so this ends when the user stops choosing).
-    if (openSelection && selection && selection->DoModal() == IDOK && !HasNoInstrument(GetInstrumentType())) {
-        ConnectInstrument(selection, progress);
-        return;
-    }
+    // The dialog connects the instrument chosen there itself (OK ends it
+    // only once connected).
+    if (openSelection && selection)
+        selection->DoModal();
     PostLinkChanged(this);
 }
 

@@ -1484,7 +1484,7 @@ void CMainFrame::ShowObservationToolbar(int on)
     CVeltranoApp* app = App();
     if (on) {
         if (m_pObservationBar)
-            m_pObservationBar->Refresh();
+            m_pObservationBar->OnShow();
         frame_services::SetTrackDataFeed(app, 1);
     } else if (!m_StakeViewShown) {
         frame_services::SetTrackDataFeed(app, 0);

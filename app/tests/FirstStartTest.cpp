@@ -5,6 +5,7 @@
 // the surveyor creates a project there through the name dialog. The files
 // on disk are then checked, and the project is opened again as the menu
 // system's "open the last project" does.
+#include "InstProfDlg.h"
 #include "App.h"
 #include "DlgStart.h"
 #include "Encoding.h"
@@ -88,7 +89,7 @@ TEST_F(FirstStartTest, NewProjectFromTheStartPage)
     int selections = 0;
     for (const auto& record : vl::ui::test::ModalLog()) {
         EXPECT_FALSE(record.kind == L"dialog" && (record.templateId == 3398 || record.templateId == 3397));
-        if (record.kind == L"dialog" && record.templateId == 63880)
+        if (record.kind == L"dialog" && record.templateId == CInstProfDlg::IDD)
             ++selections;
     }
     EXPECT_EQ(selections, 1);

@@ -7,13 +7,20 @@
 // prisms: in the store mode through the store dialog, in the topo mode
 // (picked from the mode button's page) silently with line coding, and in
 // the stake mode across a link that drops and comes back.
+#include "AlignmentVL.h"
+#include "BackgroundManager.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "FreshProgramTest.h"
+#include "InstProfDlg.h"
+#include "LXDocVL.h"
+#include "LoadStr.h"
 #include "MainFrm.h"
+#include "ObservationToolbar.h"
+#include "VeltranoDoc.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "PersonInput.h"
@@ -258,4 +265,113 @@ TEST_F(StationShotsTest, TheStakeModeComesBackWithTheLink)
     EXPECT_NEAR(shot.m_SlopeDist, std::hypot(10.0, 1.55), 0.001);
     EXPECT_NEAR(shot.m_HzAngle, 360.0 - std::atan2(8.0, 6.0) * kDeg - 330.0 + 360.0, 1.0 / 3600.0);
     EXPECT_NEAR(shot.m_VAngle, 90.0 + std::atan2(1.55, 10.0) * kDeg, 1.0 / 3600.0);
+}
+
+namespace {
+
+// A straight road north through station 1: station 0 at the station, so a
+// point's station is its distance north of it and its offset the distance
+// east.
+const char kShotsRoad[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.0\" version=\"1.0\">\n"
+    "  <Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\""
+    " temperatureUnit=\"celsius\" pressureUnit=\"milliBars\" angularUnit=\"decimal degrees\""
+    " directionUnit=\"decimal degrees\"/></Units>\n"
+    "  <Alignments name=\"Roads\">\n"
+    "    <Alignment name=\"North road\" staStart=\"0\" length=\"200\">\n"
+    "      <CoordGeom><Line staStart=\"0\" length=\"200\" dir=\"0\"><Start>2000 3000</Start>"
+    "<End>2200 3000</End></Line></CoordGeom>\n"
+    "    </Alignment>\n"
+    "  </Alignments>\n"
+    "</LandXML>\n";
+
+} // namespace
+
+// With a road as the current alignment a shot shows in the observation bar
+// with its station and offset on the road; then, the simulator let go from
+// the menu, the instrument dialog opened from the menu connects it again.
+TEST_F(StationShotsTest, TheObservationBarShowsTheShotAgainstTheRoadAndTheDialogReconnects)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    CMainFrame* frame = m_app.GetMainFrame();
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    frame->ShowObservationToolbar(1);
+    frame->RecalcLayout();
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(obs->IsWindowVisible());
+    const wchar_t roadFile[] = L"\\VL Projects\\Shots\\road.xml";
+    vl::test::WriteHostFile(vl::test::HostPath(roadFile), kShotsRoad);
+    LXDocVL* layer = nullptr;
+    ASSERT_EQ(m_app.GetProjDoc()->GetBackgroundManager()->LoadDocument(roadFile, &layer), 1);
+    AlignmentVL* road = layer->FindAlignment(L"North road");
+    ASSERT_NE(road, nullptr);
+    m_app.GetProjDoc()->SetActiveAlignment(road);
+    vl::ui::test::ProcessEvents();
+    int kind = 0, key = 0;
+    ASSERT_TRUE(obs->GetCurrentPageKey(&kind, &key));
+    EXPECT_EQ(kind * 100 + key, 211) << "the station page is not shown";
+
+    // Prism 20 stands 30 m north of the station and 40 m east of the road.
+    AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"20");
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !obs->GetValueText(2).IsEmpty(); }, 10000)) << ShotsLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(obs->GetValueText(1), CString(L"0+030.000"));
+    EXPECT_EQ(obs->GetValueText(2), CString(L"40.000m"));
+    // The angle page holds the shot's distance to the prism.
+    EXPECT_EQ(obs->GetPageValue(1, 1, 3).Left(4), CString(L"50.0"));
+    // The coordinate page: the prism's ground point.
+    EXPECT_EQ(obs->GetPageValue(1, 3, 1), CString(L"2030.000m"));
+    EXPECT_EQ(obs->GetPageValue(1, 3, 2), CString(L"3040.000m"));
+    // The page steps by the bar's button.
+    TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    ASSERT_TRUE(obs->GetCurrentPageKey(&kind, &key));
+    EXPECT_EQ(kind * 100 + key, 101);
+    std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
+    EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/e2e_obsbar_shot_480x640.png"));
+
+    // The menu's Disconnect lets the simulator go; its Connect then opens
+    // the instrument dialog, which shows the total station with its connect
+    // button and connects the simulator again with one tap.
+    AnswerNextModal(ModalScript()
+                        .Run([](CWnd* w) {
+                            vl::ui::test::ProcessEvents();
+                            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 10);
+                        })
+                        .Keep());
+    frame->SendMessage(WM_COMMAND, 35652, 0);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.GetT2()->IsConnected() == 0; }, 10000)) << ShotsLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CString label;
+    AnswerNextModal(ModalScript()
+                        .Run([](CWnd* w) {
+                            vl::ui::test::ProcessEvents();
+                            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 9);
+                        })
+                        .Keep());
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* dialog = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(w->IsDlgButtonChecked(CInstProfDlg::IDC_TOTAL_STATION), BST_CHECKED);
+        label = dialog->GetConnectLabel();
+        EXPECT_TRUE(vl::ui::RenderToPng(w, vl::test::BuildDir() + "/shots/e2e_instrument_dialog_480x640.png"));
+        TapAsPerson(dialog->GetBottomButton(0));
+    }));
+    frame->SendMessage(WM_COMMAND, 35652, 0);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << ShotsLog();
+    EXPECT_EQ(label, CString(CLoadStr(CInstProfDlg::IDS_CONNECT_FIRST)));
+    EXPECT_EQ(m_app.GetT2()->IsConnected(), 1) << ShotsLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return m_bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
 }

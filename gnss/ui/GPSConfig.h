@@ -248,6 +248,21 @@ public:
     void LoadProfilesXml(TiXmlElement* root, double version, CBTDeviceCollection* devices);
     int SaveProfilesXml(TiXmlElement* root);
 
+    // ---- Profile list of the instrument dialog (GPSConfigProfiles.cpp) ----
+    // The names of the profiles of an instrument kind (4 rover, 16
+    // reference, 32 rover demo), in list order; the position remembered for
+    // the kind is selected (stored and activated). The selected position, -1
+    // for an empty list.
+    int FillProfileList(int kind, std::vector<CString>* names);
+    // Remembers and activates the profile at a position of the kind's list.
+    void SelectProfileAt(int kind, int position);
+    // Adds a copy of the active profile's settings under a new name as a
+    // profile of the kind and selects it; its position.
+    int AddProfile(int kind, LPCTSTR name);
+    // Deletes the profile at a position of the kind's list; the kind's
+    // selection moves to the position before it. 1 deleted.
+    int DeleteProfileAt(int kind, int position);
+
 private:
     struct Selection {
         int kind = 0;
