@@ -5,6 +5,7 @@
 #include "BTDeviceCollection.h"
 #include "GPSSerial.h"
 #include "GnssServices.h"
+#include "InstProfDlg.h"
 #include "MainFrm.h"
 #include "ObservationToolbar.h"
 #include "PortSettings.h"
@@ -80,6 +81,29 @@ public:
             bar->PostGnssStatus(title, text, openCoordinateSystem, openCorrectionLink);
     }
     void ShowInstrumentGnssData(const G2Data&, int) override { PostInstrumentBarRefresh(); }
+    // The bar writes its pages under its own lock and posts its update.
+    void ShowObservationGnssData(const G2Data& data, int newFix, int newState) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        if (CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr)
+            bar->ShowGnssData(data, newFix, newState);
+    }
+    void RunInstrumentDialog() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CInstProfDlg dialog(app ? app->FindMainFrame() : nullptr);
+        dialog.DoModal();
+    }
+    void SwitchToTotalStation() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (!app)
+            return;
+        app->SetInstrumentType(2);
+        CInstProfDlg dialog(app->FindMainFrame());
+        dialog.ConnectInstrument(app->FindMainFrame(), 1);
+    }
     void ShowObservationBar(int on) override
     {
         CVeltranoApp* app = GetVeltranoApp();

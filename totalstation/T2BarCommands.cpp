@@ -399,14 +399,24 @@ void CT2DialogBar::OnUpdateGnssOnline(CCmdUI* pCmdUI)
     pCmdUI->Enable(GnssOnline());
 }
 
+// The satellite button shows the used satellites, the status button the
+// solution with the correction age (the GNSS manager's texts).
 void CT2DialogBar::OnUpdateGnssSatellites(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GnssOnline());
+    if (G2* g2 = Gnss(); g2 && g2->IsConnected()) {
+        CString text;
+        pCmdUI->SetText(g2->GetSatelliteCountText(text));
+    }
 }
 
 void CT2DialogBar::OnUpdateGnssStatus(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GnssOnline());
+    if (G2* g2 = Gnss(); g2 && g2->IsConnected()) {
+        CString text;
+        pCmdUI->SetText(g2->GetSolutionStatusText(text, 1));
+    }
 }
 
 void CT2DialogBar::OnUpdateGnssAntenna(CCmdUI* pCmdUI)

@@ -3,7 +3,6 @@
 // the fix sounds, the follow button, the measuring commands, automatic
 // recording into a real point database and raw file, the status texts and
 // the task menu.
-#include "../../app/tests/MenuTapSupport.h"
 #include "../../links/tests/LinkTestSupport.h"
 #include "../../points/tests/PointsTestSupport.h"
 #include "CoordsServices.h"
@@ -97,6 +96,22 @@ public:
     int configurable = 0, canResetRtk = 0, tilt = 0;
     CString quickStart;
 };
+
+// Taps the task menu's button of the entry with the action, as a person
+// picks it.
+void TapTaskEntry(CMenu1Dlg* page, int action)
+{
+    ASSERT_NE(page, nullptr);
+    CMenu2Dlg* grid = page->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->LayoutButtons();
+    for (int e = 0; e < page->GetItemCount(); ++e)
+        if (page->GetItemAction(e) == action) {
+            vl::ui::test::Tap(grid->GetButton(grid->SlotOfEntry(e)), POINT{20, 10});
+            return;
+        }
+    ADD_FAILURE() << "no task with action " << action;
+}
 
 int ManagerGrid(double lat, double lon, double h, double* n, double* e, double* z)
 {
@@ -711,7 +726,7 @@ TEST_F(G2ManagerTest, TaskMenuByTaps)
             std::filesystem::create_directories(dir);
             EXPECT_TRUE(vl::ui::RenderToPng(wnd, dir + "/gnss_taskmenu_" + std::to_string(w) + "x" +
                                                      std::to_string(h) + ".png"));
-            TapMenuEntry(page, 2);
+            TapTaskEntry(page, 2);
         }));
         gnss_dialogs::Clear();
         m_g2->ShowTaskMenu();
@@ -721,7 +736,7 @@ TEST_F(G2ManagerTest, TaskMenuByTaps)
     vl::ui::SetScreenSize(480, 640);
     vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd* wnd) {
         vl::ui::test::ProcessEvents();
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(wnd), 11);
+        TapTaskEntry(dynamic_cast<CMenu1Dlg*>(wnd), 11);
     }));
     m_g2->ShowTaskMenu();
     EXPECT_EQ(m_g2->IsConnected(), 0);

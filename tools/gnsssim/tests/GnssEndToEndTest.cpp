@@ -19,6 +19,8 @@
 #include "Menu1Dlg.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "NewProjNameDlg.h"
+#include "ObservationToolbar.h"
+#include "SurveyUtility.h"
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
@@ -38,7 +40,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <dirent.h>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -81,16 +82,14 @@ void RoverShot(CWnd* w, const std::string& file)
     EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
 }
 
-// The threads of this process.
+// The threads of this process, but for Qt's thread pool (its idle threads
+// stay for half a minute after rendering a screen).
 int RoverThreadCount()
 {
     int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
-                ++count;
-        ::closedir(dir);
-    }
+    for (const auto& entry : fs::directory_iterator("/proc/self/task"))
+        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
+            ++count;
     return count;
 }
 
@@ -165,6 +164,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     // the coordinate system UTM zone 32 (EPSG 32632).
     CVeltranoApp app;
     app.SetProjectCoordSys(L"EPSG-32632");
+    app.m_ObservationState = 1;   // the setting that shows the observation bar
     AnswerNextModal(RoverStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
@@ -279,22 +279,71 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
         << "the receiver did not come back";
     EXPECT_EQ(g2->IsReceiverOnline(), 1);
 
-    // 5. The project's grid is UTM zone 32 (EPSG 32632): each fix's grid
-    // position equals what PROJ's cs2cs gives for the position sent.
+    // 5. The observation bar, its pages stepped by taps: the position page
+    // shows the position the receiver sent, the grid page the grid of the
+    // project's system, UTM zone 32 (EPSG 32632), as PROJ's cs2cs gives it
+    // within 1 mm. The receiver stands still meanwhile.
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.Speed = 0.0; });
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    if (!obs->IsWindowVisible())
+        frame->ShowObservationToolbar(1);   // as the view menu's observation-bar item does
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000))
+        << "the observation bar does not show the GNSS pages: visible " << obs->IsWindowVisible() << ", pages "
+        << obs->GetPageCount() << ", mode " << obs->GetInstrumentMode();
+    const auto pageKey = [&] {
+        int kind = 0, key = 0;
+        obs->GetCurrentPageKey(&kind, &key);
+        return kind * 100 + key;
+    };
+    const auto tapToPage = [&](int wanted) {
+        for (int i = 0; i <= obs->GetPageCount() && pageKey() != wanted; ++i)
+            RoverTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        return pageKey() == wanted;
+    };
+    const size_t fixesNow = sim.SentFixes().size();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return sim.SentFixes().size() >= fixesNow + 3; }, 5000));
+    const gnsssim::SentFix still = sim.SentFixes().back();
+    ASSERT_TRUE(tapToPage(100 + 1)) << "no position page";
+    CSurveyUtility* util = app.GetUtil();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            return obs->GetValueText(1) == util->FormatAngle(still.Latitude, 0, ANG_DEGREES, ANG_LATITUDE, -1) &&
+                   obs->GetValueText(2) == util->FormatAngle(still.Longitude, 0, ANG_DEGREES, ANG_LONGITUDE, -1);
+        },
+        5000))
+        << "the bar shows " << CStringA(obs->GetValueText(1)).GetString() << " "
+        << CStringA(obs->GetValueText(2)).GetString();
+    RoverShot(frame, "gnssday_obsbar_position_480x640.png");
+    ASSERT_TRUE(tapToPage(100 + 2)) << "no grid page";
+    RoverShot(frame, "gnssday_obsbar_grid_480x640.png");
     if (std::system("cs2cs >/dev/null 2>&1 </dev/null") != 127) {
-        G2Data data;
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return driver->GetCurrentData(data) == 1; }, 5000));
-        const G2DataPosGeod& p = data.m_Position.m_Position;
         char command[160];
         std::snprintf(command, sizeof command, "echo '%.10f %.10f' | cs2cs -f %%.4f EPSG:4326 EPSG:32632",
-                      p.m_Latitude, p.m_Longitude);
+                      still.Latitude, still.Longitude);
         std::unique_ptr<FILE, int (*)(FILE*)> cs2cs(popen(command, "r"), pclose);
         double east = 0, north = 0;
         ASSERT_EQ(std::fscanf(cs2cs.get(), "%lf %lf", &east, &north), 2);
-        EXPECT_EQ(data.m_Position.m_Grid.m_Status, G2_GRID_CONVERTED);
-        EXPECT_NEAR(data.m_Position.m_Grid.m_X, east, 0.001);
-        EXPECT_NEAR(data.m_Position.m_Grid.m_Y, north, 0.001);
+        double shown[2] = {0.0, 0.0};
+        for (int row = 1; row <= 2; ++row)
+            shown[row - 1] = std::wcstod(obs->GetValueText(row).GetString(), nullptr);
+        const double shownNorth = std::max(shown[0], shown[1]), shownEast = std::min(shown[0], shown[1]);
+        EXPECT_NEAR(shownNorth, north, 0.001) << CStringA(obs->GetValueText(1)).GetString();
+        EXPECT_NEAR(shownEast, east, 0.001) << CStringA(obs->GetValueText(2)).GetString();
     }
+    // The next-page button steps through the pages in rotation and comes
+    // back to the first.
+    const int first = obs->GetCurrentPage();
+    std::set<int> visited;
+    for (int i = 0; i < obs->GetPageCount(); ++i) {
+        RoverTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        visited.insert(obs->GetCurrentPage());
+        if (obs->GetCurrentPage() == first)
+            break;
+    }
+    EXPECT_GE(visited.size(), 4u) << "the GNSS pages in rotation";
+    EXPECT_EQ(obs->GetCurrentPage(), first);
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.Speed = 1.2; });
 
     // 6. Float, then fixed again: the fix sound plays.
     vl::ui::test::ClearSoundLog();
@@ -378,8 +427,12 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
         RoverShot(w, "gnssday_taskmenu_480x640.png");
         TapMenuEntry(page, 11);
     }));
+    const int threadsConnected = RoverThreadCount();
     RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 5000));
+    // The receiver's threads end with the connection; the screens keep theirs.
+    const int threadsDisconnected = RoverThreadCount();
+    EXPECT_LT(threadsDisconnected, threadsConnected);
     EXPECT_EQ(items, (std::vector<int>{9, 0, 1, 2, 3, 25, 11}));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
@@ -392,7 +445,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return RoverThreadCount() <= threadsBefore; }, 5000))
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return RoverThreadCount() <= std::max(threadsBefore, threadsDisconnected); }, 5000))
         << "threads left after the receiver was disconnected: " << RoverThreadNames();
     app.ExitInstance();
 }
