@@ -69,8 +69,6 @@ enum : UINT {
 
 // Message 3 posted to the instrument bar: the link state changed.
 constexpr UINT kMsgLinkChanged = 3;
-// The demo model of the total-station driver.
-constexpr int kDemoModel = 1;
 // Event sound of a measured GNSS point; sound kind of the questions.
 constexpr int kSoundMeasured = 2;
 constexpr int kQuestionSound = 4;

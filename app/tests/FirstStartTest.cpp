@@ -5,8 +5,9 @@
 // the surveyor creates a project there through the name dialog. The files
 // on disk are then checked, and the project is opened again as the menu
 // system's "open the last project" does.
-#include "InstProfDlg.h"
 #include "App.h"
+#include "ComboTestSupport.h"
+#include "InstProfDlg.h"
 #include "DlgStart.h"
 #include "Encoding.h"
 #include "FreshProgramTest.h"
@@ -208,12 +209,12 @@ TEST_F(FirstStartTest, ChosenInstrumentShowsItsBarAtOnce)
     AnswerNextModal(ModalScript()
                         .Run([&](CWnd* dlg) {
                             vl::ui::test::ProcessEvents();
-                            auto* page = dynamic_cast<CListPageDlg*>(dlg);
+                            auto* page = dynamic_cast<CInstProfDlg*>(dlg);
                             ASSERT_NE(page, nullptr);
-                            CRect row;
-                            ASSERT_TRUE(page->GetList().GetItemRect(1, &row, LVIR_BOUNDS));   // total station demo
-                            vl::ui::test::Tap(&page->GetList(), row.CenterPoint());
-                            selected = page->GetSelectedRow();
+                            // The demo choice and its total-station entry.
+                            vl::ui::test::Tap(page->GetDlgItem(CInstProfDlg::IDC_DEMO), POINT {6, 6});
+                            vl::test::ChooseByData(page, CInstProfDlg::IDC_PROFILES, 3);
+                            selected = page->GetDemoIsTotalStation();
                         })
                         .Press(IDOK));
     ASSERT_TRUE(app.InitInstance());
@@ -356,11 +357,10 @@ TEST_F(FirstStartTest, SecondStartIsFullScreen)
             AnswerNextModal(ModalScript()
                             .Run([](CWnd* dlg) {
                                 vl::ui::test::ProcessEvents();
-                                auto* page = dynamic_cast<CListPageDlg*>(dlg);
+                                auto* page = dynamic_cast<CInstProfDlg*>(dlg);
                                 ASSERT_NE(page, nullptr);
-                                CRect row;
-                                ASSERT_TRUE(page->GetList().GetItemRect(1, &row, LVIR_BOUNDS));
-                                vl::ui::test::Tap(&page->GetList(), row.CenterPoint());
+                                vl::ui::test::Tap(page->GetDlgItem(CInstProfDlg::IDC_DEMO), POINT {6, 6});
+                                vl::test::ChooseByData(page, CInstProfDlg::IDC_PROFILES, 3);
                             })
                             .Press(IDOK));
         ASSERT_TRUE(second.InitInstance());
