@@ -264,11 +264,8 @@ int CGPSPosition::GeodeticToGrid(double lat, double lon, double height, double* 
     std::unique_lock<std::timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
     if (!guard.owns_lock())
         return 4;
-    if (!m_Conversion) {
-        if (m_ErrorText.IsEmpty())
-            m_ErrorText = L"The project has no coordinate system to convert GNSS positions to.";
-        return 4;
-    }
+    if (!m_Conversion)
+        return 4;   // the error text says why when a set-up failed
     if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(height) || std::fabs(lat) > 90.0) {
         m_ErrorText = L"The position is not valid.";
         return 4;

@@ -52,7 +52,8 @@ public:
     // (metres) to grid north, east and elevation (metres) under the
     // conversion lock (200 ms, else failure): 1 converted, 2 converted but
     // outside the system's area of use, 4 failed (no conversion, or PROJ
-    // failed; the error text says why). A converter given (tests) is used
+    // failed; the error text says why when there was an error, and is empty
+    // for a project without an EPSG code). A converter given (tests) is used
     // instead of PROJ.
     int GeodeticToGrid(double lat, double lon, double height, double* north, double* east, double* elev);
     std::function<int(double, double, double, double*, double*, double*)> m_Converter;

@@ -293,7 +293,9 @@ void G2::OnFixChecks(const G2Data& data)
                                                         p.m_Position.m_Height, &n, &e, &z);
         if (converted == G2_GRID_OUTSIDE)
             services.PostGnssStatus(Text(IDS_PROJECTION_TITLE), Text(IDS_OUTSIDE_PROJECTION), 1, 0);
-        else if (converted == G2_GRID_NOT_CONVERTED)
+        else if (converted == G2_GRID_NOT_CONVERTED && !m_Position.GetErrorText().IsEmpty())
+            // A project whose system this build does not convert (no EPSG
+            // code) has no error to tell: its fixes simply have no grid.
             services.PostGnssStatus(Text(IDS_PROJECTION_TITLE), m_Position.GetErrorText(),
                                     m_Config.UsesRTCMTransformation() == 1 ? 0 : 1, 0);
         m_ProjectionTested = 1;

@@ -240,6 +240,7 @@ TEST_F(G2ManagerTest, ProjectionNoticeOncePerConnection)
         {L"EPSG-32637", 55.7, 37.6, nullptr},
         {L"EPSG-32637", 40.0, -100.0, L"outside the area of use"},
         {L"EPSG-1", 55.7, 37.6, L"EPSG:1 is not known"},
+        {L"UTM83-11", 55.7, 37.6, nullptr},
     };
     for (const Case& c : cases) {
         m_coords.key = c.key;
