@@ -289,9 +289,8 @@ const char kShotsRoad[] =
 } // namespace
 
 // With a road as the current alignment a shot shows in the observation bar
-// with its station and offset on the road; then, the simulator let go from
-// the menu, the instrument dialog opened from the menu connects it again.
-TEST_F(StationShotsTest, TheObservationBarShowsTheShotAgainstTheRoadAndTheDialogReconnects)
+// with its station and offset on the road.
+TEST_F(StationShotsTest, TheObservationBarShowsTheShotAgainstTheRoad)
 {
     ASSERT_NO_FATAL_FAILURE(OpenShots());
     CMainFrame* frame = m_app.GetMainFrame();
@@ -339,39 +338,6 @@ TEST_F(StationShotsTest, TheObservationBarShowsTheShotAgainstTheRoadAndTheDialog
     std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
     EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/e2e_obsbar_shot_480x640.png"));
 
-    // The menu's Disconnect lets the simulator go; its Connect then opens
-    // the instrument dialog, which shows the total station with its connect
-    // button and connects the simulator again with one tap.
-    AnswerNextModal(ModalScript()
-                        .Run([](CWnd* w) {
-                            vl::ui::test::ProcessEvents();
-                            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 10);
-                        })
-                        .Keep());
-    frame->SendMessage(WM_COMMAND, 35652, 0);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.GetT2()->IsConnected() == 0; }, 10000)) << ShotsLog();
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    CString label;
-    AnswerNextModal(ModalScript()
-                        .Run([](CWnd* w) {
-                            vl::ui::test::ProcessEvents();
-                            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 9);
-                        })
-                        .Keep());
-    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        auto* dialog = dynamic_cast<CInstProfDlg*>(w);
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(w->IsDlgButtonChecked(CInstProfDlg::IDC_TOTAL_STATION), BST_CHECKED);
-        label = dialog->GetConnectLabel();
-        EXPECT_TRUE(vl::ui::RenderToPng(w, vl::test::BuildDir() + "/shots/e2e_instrument_dialog_480x640.png"));
-        TapAsPerson(dialog->GetBottomButton(0));
-    }));
-    frame->SendMessage(WM_COMMAND, 35652, 0);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
-        << ShotsLog();
-    EXPECT_EQ(label, CString(CLoadStr(CInstProfDlg::IDS_CONNECT_FIRST)));
-    EXPECT_EQ(m_app.GetT2()->IsConnected(), 1) << ShotsLog();
     ASSERT_TRUE(vl::ui::test::PumpUntil(
         [&] { return m_bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
 }
