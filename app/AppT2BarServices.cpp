@@ -234,15 +234,8 @@ public:
     void ShowObservation(const Shot& shot) override
     {
         CMainFrame* frame = Frame();
-        CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr;
-        CVeltranoApp* app = GetVeltranoApp();
-        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
-        if (!bar || !util)
-            return;
-        auto angle = [util](double v) { return v == Pnt::kUnset ? CString() : util->FormatAngle(v, 0, 6, 0, -1); };
-        const CString distance =
-            shot.m_SlopeDist == Pnt::kUnset ? CString() : util->FormatDistance(shot.m_SlopeDist, DistanceFormat {});
-        bar->SetPageValues(1, 1, angle(shot.m_HzAngle), angle(shot.m_VAngle), distance);
+        if (CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr)
+            bar->ShowTotalStationObservation(shot, shot, L"");
     }
     void StakeBarTakeShot(const Shot& shot) override
     {

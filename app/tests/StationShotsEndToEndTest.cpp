@@ -8,7 +8,9 @@
 // (picked from the mode button's page) silently with line coding, and in
 // the stake mode across a link that drops and comes back; in the remote
 // height mode a sight to one prism gives the height on another's vertical.
+#include "AlignmentVL.h"
 #include "AngleOffsetDlg.h"
+#include "BackgroundManager.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "DlgEditPnts.h"
@@ -16,7 +18,11 @@
 #include "DlgStart.h"
 #include "LoadStr.h"
 #include "FreshProgramTest.h"
+#include "InstProfDlg.h"
+#include "LXDocVL.h"
 #include "MainFrm.h"
+#include "ObservationToolbar.h"
+#include "VeltranoDoc.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "PersonInput.h"
@@ -349,4 +355,79 @@ TEST_F(StationShotsTest, RemoteHeightFromTwoSights)
     EXPECT_NE(raw.find("--Vert Angle Offset"), std::string::npos) << raw;
     EXPECT_NE(raw.find("FPRH1,"), std::string::npos) << raw;
     EXPECT_NE(m_bar->GetMeasureMode(), kRemoteHeightMode) << "Cancel left the mode on";
+}
+
+namespace {
+
+// A straight road north through station 1: station 0 at the station, so a
+// point's station is its distance north of it and its offset the distance
+// east.
+const char kShotsRoad[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.0\" version=\"1.0\">\n"
+    "  <Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\""
+    " temperatureUnit=\"celsius\" pressureUnit=\"milliBars\" angularUnit=\"decimal degrees\""
+    " directionUnit=\"decimal degrees\"/></Units>\n"
+    "  <Alignments name=\"Roads\">\n"
+    "    <Alignment name=\"North road\" staStart=\"0\" length=\"200\">\n"
+    "      <CoordGeom><Line staStart=\"0\" length=\"200\" dir=\"0\"><Start>2000 3000</Start>"
+    "<End>2200 3000</End></Line></CoordGeom>\n"
+    "    </Alignment>\n"
+    "  </Alignments>\n"
+    "</LandXML>\n";
+
+} // namespace
+
+// With a road as the current alignment a shot shows in the observation bar
+// with its station and offset on the road.
+TEST_F(StationShotsTest, TheObservationBarShowsTheShotAgainstTheRoad)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    CMainFrame* frame = m_app.GetMainFrame();
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    frame->ShowObservationToolbar(1);
+    frame->RecalcLayout();
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(obs->IsWindowVisible());
+    const wchar_t roadFile[] = L"\\VL Projects\\Shots\\road.xml";
+    vl::test::WriteHostFile(vl::test::HostPath(roadFile), kShotsRoad);
+    LXDocVL* layer = nullptr;
+    ASSERT_EQ(m_app.GetProjDoc()->GetBackgroundManager()->LoadDocument(roadFile, &layer), 1);
+    AlignmentVL* road = layer->FindAlignment(L"North road");
+    ASSERT_NE(road, nullptr);
+    m_app.GetProjDoc()->SetActiveAlignment(road);
+    vl::ui::test::ProcessEvents();
+    int kind = 0, key = 0;
+    ASSERT_TRUE(obs->GetCurrentPageKey(&kind, &key));
+    EXPECT_EQ(kind * 100 + key, 211) << "the station page is not shown";
+
+    // Prism 20 stands 30 m north of the station and 40 m east of the road.
+    AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"20");
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !obs->GetValueText(2).IsEmpty(); }, 10000)) << ShotsLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(obs->GetValueText(1), CString(L"0+030.000"));
+    EXPECT_EQ(obs->GetValueText(2), CString(L"40.000m"));
+    // The angle page holds the shot's distance to the prism.
+    EXPECT_EQ(obs->GetPageValue(1, 1, 3).Left(4), CString(L"50.0"));
+    // The coordinate page: the prism's ground point.
+    EXPECT_EQ(obs->GetPageValue(1, 3, 1), CString(L"2030.000m"));
+    EXPECT_EQ(obs->GetPageValue(1, 3, 2), CString(L"3040.000m"));
+    // The page steps by the bar's button.
+    TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    ASSERT_TRUE(obs->GetCurrentPageKey(&kind, &key));
+    EXPECT_EQ(kind * 100 + key, 101);
+    std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
+    EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/e2e_obsbar_shot_480x640.png"));
+
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return m_bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
 }
