@@ -10,6 +10,8 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "BenchProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -23,27 +25,9 @@ namespace {
 
 constexpr int kBacksights = 50;
 
-struct MbsRig {
-    std::unique_ptr<vl::res::ResourceLibrary> base;
-    CVeltranoApp* app = nullptr;
-};
-
-MbsRig& Rig()
+BenchProgram& Rig()
 {
-    static MbsRig* rig = [] {
-        const char* env = std::getenv("VL_BENCH_ROOT");
-        const std::string root = env ? env : "/tmp/vl_bench_multibacksight";
-        std::filesystem::create_directories(root + "/Programs/Veltrano");
-        ::setenv("VELTRANO_ROOT", root.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* r = new MbsRig;
-        std::wstring error;
-        r->base = vl::res::ResourceLibrary::LoadHost(std::string(VL_BINARY_DIR_PATH) + "/bin/langbase.dll", &error);
-        vl::res::SetBase(r->base.get());
-        r->app = new CVeltranoApp;
-        vl::ui::SetScreenSize(480, 640);
-        return r;
-    }();
+    static BenchProgram* rig = StartBenchProgram("/tmp/vl_bench_multibacksight");
     return *rig;
 }
 
