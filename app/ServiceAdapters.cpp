@@ -7,5 +7,6 @@ void InstallServiceAdapters()
     InstallModelServices();
     InstallPointsServices();
     InstallSetupServices();
+    InstallTravIntersectServices();
     InstallViewServices();
 }

@@ -11,4 +11,5 @@ void InstallGnssServices();
 void InstallModelServices();
 void InstallPointsServices();
 void InstallSetupServices();
+void InstallTravIntersectServices();
 void InstallViewServices();
