@@ -27,6 +27,11 @@ public:
         if (CVeltranoApp* app = GetVeltranoApp())
             app->SetProjectCoordSys(key);
     }
+    CString GetProjectCoordSys() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetProjectCoordSys() : CString();
+    }
 };
 
 } // namespace

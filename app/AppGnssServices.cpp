@@ -1,14 +1,18 @@
 // The GNSS driver's services, answered by the application: its wait dialog,
 // the main frame's instrument and observation bars, the settings file and
 // the Bluetooth device search.
+#include "AutomapFile.h"
 #include "BTDeviceCollection.h"
 #include "GPSSerial.h"
 #include "GnssServices.h"
+#include "InstProfDlg.h"
 #include "MainFrm.h"
 #include "ObservationToolbar.h"
 #include "PortSettings.h"
 #include "ServiceAdapters.h"
 #include "SettingsXML.h"
+#include "SurveyUtility.h"
+#include "VLBaseDoc.h"
 #include "T2DialogBar.h"
 #include "VeltranoApp.h"
 
@@ -71,10 +75,66 @@ public:
         if (CT2DialogBar* bar = InstrumentBar())
             bar->InitForInstrument(nullptr);
     }
-    void PostGnssStatus(LPCTSTR title, LPCTSTR text) override
+    void PostGnssStatus(LPCTSTR title, LPCTSTR text, int openCoordinateSystem, int openCorrectionLink) override
     {
         if (CT2DialogBar* bar = InstrumentBar())
-            bar->PostGnssStatus(title, text, 0, 0);
+            bar->PostGnssStatus(title, text, openCoordinateSystem, openCorrectionLink);
+    }
+    void ShowInstrumentGnssData(const G2Data&, int) override { PostInstrumentBarRefresh(); }
+    // The bar writes its pages under its own lock and posts its update.
+    void ShowObservationGnssData(const G2Data& data, int newFix, int newState) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        if (CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr)
+            bar->ShowGnssData(data, newFix, newState);
+    }
+    void RunInstrumentDialog() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CInstProfDlg dialog(app ? app->FindMainFrame() : nullptr);
+        dialog.DoModal();
+    }
+    void SwitchToTotalStation() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (!app)
+            return;
+        app->SetInstrumentType(2);
+        CInstProfDlg dialog(app->FindMainFrame());
+        dialog.ConnectInstrument(app->FindMainFrame(), 1);
+    }
+    void ShowObservationBar(int on) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (CMainFrame* frame = app ? app->FindMainFrame() : nullptr)
+            frame->ShowObservationToolbar(on);
+    }
+    int GetAutoReconnect() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->m_AutoReconnect : 0;
+    }
+    int IsDtmExcludedFeature(const CString& description) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
+        CEdFcfDoc* features = doc ? doc->GetFeatDoc() : nullptr;
+        const FeatureControl* feature = features ? features->FindFeatNotDefault(description) : nullptr;
+        return feature && feature->m_nDtmExclude == 1 ? 1 : 0;
+    }
+    int GetControllerType() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+        return util ? util->GetControllerKind() : 0;
+    }
+    int GetVariantFlag(int which) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (!app)
+            return 0;
+        return which == 0 ? app->m_DualInstrumentMode : app->m_GnssSwitchAllowed;
     }
     void SetObservationInstrumentMode(int mode) override
     {

@@ -121,7 +121,8 @@ public:
     int ConnectInstrumentProfile() override
     {
         CInstProfDlg dialog(nullptr);
-        return dialog.ConnectInstrument(1);
+        dialog.DoModal();
+        return CInstProfDlg::IsInstrumentConnected();
     }
     void RefreshFrameLayout() override
     {

@@ -5,12 +5,15 @@
 // open on the application's driver.
 #include "AppT2BarServices.h"
 
+#include "DlgCheckShot.h"
 #include "GroupCodeToolbar.h"
 #include "MainFrm.h"
 #include "MenuApp.h"
 #include "NDCView.h"
 #include "ObservationToolbar.h"
+#include "ResectionToolbar.h"
 #include "Offsets.h"
+#include "ReferenceLineDlg.h"
 #include "SaveRawHelper.h"
 #include "StakeBar.h"
 #include "StkManager.h"
@@ -23,7 +26,33 @@
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 
+#include <memory>
+
 namespace {
+
+// The reference-line page: made once, kept for the rest of the run and
+// reused at the next start; a shot in the mode goes to it.
+int RunReferenceLine(const Shot* shot)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CMainFrame* frame = app ? app->GetMainFrame() : nullptr;
+    CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr;
+    if (!bar)
+        return 0;
+    std::unique_ptr<CWnd>& held = bar->ReferenceLinePage();
+    if (!held)
+        held = std::make_unique<CReferenceLineDlg>(frame);
+    auto* page = dynamic_cast<CReferenceLineDlg*>(held.get());
+    if (!page)
+        return 0;
+    if (shot) {
+        page->SetShot(*shot);
+        return 1;
+    }
+    page->ShowModeless(1);
+    page->Start();
+    return 1;
+}
 
 class CAppT2BarServices : public CT2BarServices {
 public:
@@ -109,6 +138,11 @@ public:
         TraverseCtrl* traverse = Traverse();
         return traverse ? traverse->GetPickedPoint() : nullptr;
     }
+    int RunCheckShot(const Pnt& picked, const Shot& shot) override
+    {
+        CDlgCheckShot dialog;
+        return dialog.Run(&picked, &shot, nullptr) == IDOK ? 1 : 0;
+    }
     void ClearPickedPoint() override
     {
         if (TraverseCtrl* traverse = Traverse())
@@ -122,7 +156,7 @@ public:
         if (mode == 16)
             return traverse->StartTrilateration();
         if (mode == 32)
-            return CT2BarServices::RunModeDialog(mode, shot, text);
+            return RunReferenceLine(shot);
         return shot ? traverse->ShotToModeDialog(mode, shot, text) : traverse->StartModeDialog(mode, text);
     }
     int GetDefaultMeasureMode() override
@@ -151,6 +185,18 @@ public:
         if (CMainFrame* frame = Frame())
             frame->ShowResectionToolbar(on);
     }
+    void AddResectionObservation(const Shot& shot) override
+    {
+        CMainFrame* frame = Frame();
+        if (CResectionToolbar* bar = frame ? frame->GetResectionToolbar() : nullptr)
+            bar->AddObservation(shot);
+    }
+    int ResectionHasTargetPoint() override
+    {
+        CMainFrame* frame = Frame();
+        CResectionToolbar* bar = frame ? frame->GetResectionToolbar() : nullptr;
+        return bar ? bar->HasTargetPoint() : 0;
+    }
     void ShowGroupCodeToolbar(int on) override
     {
         if (CMainFrame* frame = Frame())
@@ -168,7 +214,13 @@ public:
     }
     void SetFrameMode(int mode) override
     {
-        if (CMainFrame* frame = Frame())
+        CMainFrame* frame = Frame();
+        if (!frame)
+            return;
+        // The invert tool is a bar of its own: showing it makes its mode.
+        if (mode == 16)
+            frame->ShowInvertTool(1);
+        else
             frame->SetCurrentMode(mode);
     }
     void ShowMenuPage(int page) override
@@ -182,15 +234,8 @@ public:
     void ShowObservation(const Shot& shot) override
     {
         CMainFrame* frame = Frame();
-        CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr;
-        CVeltranoApp* app = GetVeltranoApp();
-        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
-        if (!bar || !util)
-            return;
-        auto angle = [util](double v) { return v == Pnt::kUnset ? CString() : util->FormatAngle(v, 0, 6, 0, -1); };
-        const CString distance =
-            shot.m_SlopeDist == Pnt::kUnset ? CString() : util->FormatDistance(shot.m_SlopeDist, DistanceFormat {});
-        bar->SetPageValues(1, 1, angle(shot.m_HzAngle), angle(shot.m_VAngle), distance);
+        if (CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr)
+            bar->ShowTotalStationObservation(shot, shot, L"");
     }
     void StakeBarTakeShot(const Shot& shot) override
     {

@@ -15,6 +15,7 @@
 #include "LinkHost.h"
 #include "WaitDlg.h"
 #include "InstProfDlg.h"
+#include "ObservationToolbar.h"
 #include "KWDialog.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
@@ -68,8 +69,6 @@ enum : UINT {
 
 // Message 3 posted to the instrument bar: the link state changed.
 constexpr UINT kMsgLinkChanged = 3;
-// The demo model of the total-station driver.
-constexpr int kDemoModel = 1;
 // Event sound of a measured GNSS point; sound kind of the questions.
 constexpr int kSoundMeasured = 2;
 constexpr int kQuestionSound = 4;
@@ -427,8 +426,13 @@ public:
     {
         (void)note;
         (void)target;
-        if (CMainFrame* frame = Frame())
+        if (CMainFrame* frame = Frame()) {
+            // A tracking reading: the bar shows it as it comes, from this
+            // thread, through its update message.
+            if (CObservationToolbar* bar = frame->GetObservationBar())
+                bar->ShowTotalStationObservation(observation, observation, L"");
             frame->PostStakeBarShot(observation, observation);
+        }
     }
 
 private:
@@ -501,6 +505,9 @@ void CVeltranoApp::SetG2(G2* manager)
         return;
     delete m_pG2;
     m_pG2 = manager;
+    CMainFrame* frame = GetMainFrame();
+    if (m_pG2 && frame)
+        m_pG2->SetNotifyWindow(frame->GetSafeHwnd());
 }
 
 // ---- Connect loop -----------------------------------------------------------
@@ -529,37 +536,11 @@ void CVeltranoApp::ConnectInstrument(CKWDialog* selection, CProgressWnd* progres
                     t2->SetRetry(1);
             }
 
-            int connected = 0;
-            T2* t2 = GetT2();
-            G2* g2 = GetG2();
-            switch (type) {
-            case kTypeTotalStation:
-            case kTypeDisto:
-                if (t2) {
-                    t2->Disconnect(0);
-                    connected = t2->Connect(progress, 0);
-                }
-                break;
-            case kTypeTotalStationDemo:
-                if (t2) {
-                    t2->SelectModel(kDemoModel, 0);
-                    connected = t2->Connect(nullptr, 0);
-                }
-                break;
-            case kTypeGnssRover:
-            case kTypeGnssReference:
-            case kTypeGnssRoverDemo:
-                if (g2) {
-                    g2->Disconnect(1, 0);
-                    g2->GetConfig()->ActivateSelectedProfile(type);
-                    connected = g2->Connect();
-                }
-                break;
-            default:
-                // An unknown type has nothing to connect; the user decides
-                // in the dialog of the next pass.
-                break;
-            }
+            // The dialog's connect is the one way to connect an instrument.
+            if (T2* t2 = GetT2(); t2 && (type == kTypeTotalStation || type == kTypeDisto))
+                t2->Disconnect(0);
+            CInstProfDlg connector;
+            const int connected = connector.ConnectInstrument(progress, 1);
             if (connected == 1) {
                 LogInstrumentSelected();
                 break;
@@ -568,10 +549,10 @@ void CVeltranoApp::ConnectInstrument(CKWDialog* selection, CProgressWnd* progres
     }
     // The instrument chosen there is connected in turn (each pass is the
     // user's choice, so this ends when the user stops choosing).
-    if (openSelection && selection && selection->DoModal() == IDOK && !HasNoInstrument(GetInstrumentType())) {
-        ConnectInstrument(selection, progress);
-        return;
-    }
+    // The dialog connects the instrument chosen there itself (OK ends it
+    // only once connected).
+    if (openSelection && selection)
+        selection->DoModal();
     PostLinkChanged(this);
 }
 
@@ -793,11 +774,10 @@ int CVeltranoApp::MeasureGnssPoint(CString* pointId)
     if (!g2)
         return 0;
     CT2DialogBar* bar = FindT2Bar(this);
-    const UINT command = bar ? bar->GetMeasureCommand() : CT2DialogBar::IDC_MEASURE;
-    CString out;
+    const int mode = bar ? bar->GetMeasureMode() : CT2DialogBar::MODE_GNSS_POINT;
     // A measurement that did not happen leaves the caller's id alone: an old
     // id handed back as "measured" would store the wrong point.
-    if (g2->ExecuteCommand(command, 0, 0, &out) != 1)
+    if (g2->ExecuteCommand(mode) != 1)
         return 0;
     if (pointId)
         *pointId = g2->m_LastMeasuredPointId;

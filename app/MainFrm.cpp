@@ -2,6 +2,7 @@
 // Messages, mailboxes, the power thread, key filtering and the caption are in
 // MainFrmMessages.cpp.
 #include "MainFrm.h"
+#include "G2.h"
 #include "MenuApp.h"
 
 #include "MainFrmBars.h"
@@ -222,6 +223,8 @@ int CMainFrame::OnCreate(LPCREATESTRUCT lpCreateStruct)
     RecalcBars(0);
     SetTimer(kFrameTimer, kFrameTimerMs);
     m_PostTarget = m_hWnd;
+    if (G2* g2 = app ? app->GetG2() : nullptr)
+        g2->SetNotifyWindow(m_hWnd);
     ActivateFrame();
     PostMessage(FrameMessages::StartApp());
     return 0;
@@ -231,6 +234,9 @@ void CMainFrame::OnDestroy()
 {
     // Driver threads stop posting to a window that is going away.
     m_PostTarget = nullptr;
+    CVeltranoApp* app = App();
+    if (G2* g2 = app ? app->GetG2() : nullptr)
+        g2->SetNotifyWindow(nullptr);
     CVLBaseMainFrame::OnDestroy();
 }
 
@@ -1366,14 +1372,14 @@ void CMainFrame::ShowResectionToolbar(int on)
         return;
     if (on) {
         EnterTool(m_PrevResection, 28, m_pResectionToolbar);
-        m_pResectionToolbar->Start();
+        m_pResectionToolbar->OnShow();
     } else {
         LeaveTool(m_PrevResection, 28, m_pResectionToolbar);
         // Clears the map text line and the selection mode.
         ClearHud();
         m_SelectMode = 0;
         m_pSelectReceiver = nullptr;
-        m_pResectionToolbar->Close(1);
+        m_pResectionToolbar->Draw(1);
     }
     RecalcBars(1);
 }
@@ -1478,7 +1484,7 @@ void CMainFrame::ShowObservationToolbar(int on)
     CVeltranoApp* app = App();
     if (on) {
         if (m_pObservationBar)
-            m_pObservationBar->Refresh();
+            m_pObservationBar->OnShow();
         frame_services::SetTrackDataFeed(app, 1);
     } else if (!m_StakeViewShown) {
         frame_services::SetTrackDataFeed(app, 0);

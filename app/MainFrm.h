@@ -102,6 +102,7 @@ public:
     CT2DialogBar* GetT2Bar() { return m_pT2Bar; }
     CObservationToolbar* GetObservationBar() { return m_pObservationBar; }
     CStakeBar* GetStakeBar() { return m_pStakeBar; }
+    CResectionToolbar* GetResectionToolbar() { return m_pResectionToolbar; }
     CSelectPointToolbar* GetSelectPointToolbar() { return m_pSelectPointToolbar; }
     CPointTool* GetPointTool() { return m_pPointTool; }
     CInverseToolbar* GetInverseToolbar() { return m_pInverseToolbar; }
@@ -230,7 +231,7 @@ public:
     // The distance-meter mailbox has no writer in the program; this is it.
     void PostDistoShot(const Shot& shot);
     CSubject* GetScanProgressSubject();
-    CSubject* GetMeasureSubject();
+    CSubject* GetMeasureSubject() override;
 
     // ---- Power thread ----
     // Starts the power-notification thread once (the deferred start does).
@@ -261,6 +262,8 @@ public:
     LRESULT OnStartApp(WPARAM, LPARAM);
     LRESULT OnG2Pan(WPARAM, LPARAM);
     LRESULT OnG2SetTrack(WPARAM, LPARAM);
+    LRESULT OnG2AutoStore(WPARAM, LPARAM);
+    LRESULT OnG2Sound(WPARAM, LPARAM);
     LRESULT OnTransformControlClose(WPARAM, LPARAM);
     LRESULT OnTransformControlRTSClose(WPARAM, LPARAM);
     LRESULT OnUpdateTrack(WPARAM, LPARAM);

@@ -36,6 +36,8 @@ namespace {
 const UINT WM_VL_START_APP = RegisterWindowMessage(L"VL_StartApp");
 const UINT WM_G2_PAN = RegisterWindowMessage(L"G2_Pan");
 const UINT WM_G2_SET_TRACK = RegisterWindowMessage(L"G2_SetTrack");
+const UINT WM_G2_AUTO_STORE = RegisterWindowMessage(L"G2_AutoStore");
+const UINT WM_G2_SOUND = RegisterWindowMessage(L"G2_Sound");
 const UINT WM_TRANSFORM_CONTROL_CLOSE = RegisterWindowMessage(L"TransformControlClose");
 const UINT WM_TRANSFORM_CONTROL_RTS_CLOSE = RegisterWindowMessage(L"TransformControlRTSClose");
 const UINT WM_T2_UPDATE_TRACK = RegisterWindowMessage(L"T2_UpdateTrack");
@@ -148,6 +150,8 @@ BEGIN_MESSAGE_MAP(CMainFrame, CVLBaseMainFrame)
     ON_COMMAND(ID_TOPO_MENU, &CMainFrame::OnHome)
     ON_REGISTERED_MESSAGE(WM_G2_PAN, &CMainFrame::OnG2Pan)
     ON_REGISTERED_MESSAGE(WM_G2_SET_TRACK, &CMainFrame::OnG2SetTrack)
+    ON_REGISTERED_MESSAGE(WM_G2_AUTO_STORE, &CMainFrame::OnG2AutoStore)
+    ON_REGISTERED_MESSAGE(WM_G2_SOUND, &CMainFrame::OnG2Sound)
     ON_REGISTERED_MESSAGE(WM_TRANSFORM_CONTROL_CLOSE, &CMainFrame::OnTransformControlClose)
     ON_REGISTERED_MESSAGE(WM_TRANSFORM_CONTROL_RTS_CLOSE, &CMainFrame::OnTransformControlRTSClose)
     ON_REGISTERED_MESSAGE(WM_T2_UPDATE_TRACK, &CMainFrame::OnUpdateTrack)
@@ -237,6 +241,18 @@ LRESULT CMainFrame::OnG2Pan(WPARAM, LPARAM)
 LRESULT CMainFrame::OnG2SetTrack(WPARAM, LPARAM)
 {
     frame_services::UpdateGnssTrack(App());
+    return 0;
+}
+
+LRESULT CMainFrame::OnG2AutoStore(WPARAM, LPARAM)
+{
+    frame_services::StoreGnssEpochs(App());
+    return 0;
+}
+
+LRESULT CMainFrame::OnG2Sound(WPARAM wParam, LPARAM)
+{
+    frame_services::PlayGnssSound(App(), static_cast<int>(wParam));
     return 0;
 }
 

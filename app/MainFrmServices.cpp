@@ -152,9 +152,29 @@ int CurrentGroupShowsPanel(CVeltranoApp*)
     return 0;
 }
 
-void PanToGnssPosition(CVeltranoApp*) {}
+void PanToGnssPosition(CVeltranoApp* app)
+{
+    if (G2* g2 = app ? app->GetG2() : nullptr)
+        g2->PanToPosition();
+}
 
-void UpdateGnssTrack(CVeltranoApp*) {}
+void UpdateGnssTrack(CVeltranoApp* app)
+{
+    if (G2* g2 = app ? app->GetG2() : nullptr)
+        g2->UpdateMapTrack();
+}
+
+void StoreGnssEpochs(CVeltranoApp* app)
+{
+    if (G2* g2 = app ? app->GetG2() : nullptr)
+        g2->StoreQueuedEpochs();
+}
+
+void PlayGnssSound(CVeltranoApp* app, int sound)
+{
+    if (app)
+        app->PlayEventSound(sound);
+}
 
 void CloseLocalisationControl(CVeltranoApp*) {}
 

@@ -61,6 +61,10 @@ int CurrentGroupShowsPanel(CVeltranoApp* app);
 // ---- GNSS and localisation ----
 void PanToGnssPosition(CVeltranoApp* app);
 void UpdateGnssTrack(CVeltranoApp* app);
+// "G2_AutoStore": the accepted automatic-recording epochs are stored.
+void StoreGnssEpochs(CVeltranoApp* app);
+// "G2_Sound": an event sound the reader thread asked for.
+void PlayGnssSound(CVeltranoApp* app, int sound);
 void CloseLocalisationControl(CVeltranoApp* app);
 void CloseLocalisationRtsControl(CVeltranoApp* app);
 } // namespace frame_services

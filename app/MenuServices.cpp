@@ -244,14 +244,14 @@ int CMenuServices::ConfirmExit()
     return app ? app->ConfirmExit() : 0;
 }
 
-// The instrument page, then the connection of the chosen instrument (its
-// selected profile), as opening a project connects it: 1 when an instrument
-// is connected afterwards.
+// The instrument dialog, which connects what the surveyor chooses there: 1
+// when an instrument is connected afterwards.
 int CMenuServices::RunInstrumentProfileDialog()
 {
     Record(L"InstrumentProfileDialog");
     CInstProfDlg dialog;
-    return dialog.ConnectInstrument(1);
+    dialog.DoModal();
+    return CInstProfDlg::IsInstrumentConnected();
 }
 
 void CMenuServices::DisconnectInstrument()
@@ -496,7 +496,13 @@ void CMenuServices::RunTraverseDefinition()
     if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
         traverse->OpenTraverseDefinition();
 }
-void CMenuServices::RunMultiSetAction(int action) { Record(Line(L"MultiSetAction %d", action)); }
+void CMenuServices::RunMultiSetAction(int action)
+{
+    Record(Line(L"MultiSetAction %d", action));
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->DoMultiSetAction(action);
+}
 
 void CMenuServices::ResetStakeMethod()
 {

@@ -4,6 +4,7 @@ void InstallServiceAdapters()
 {
     InstallCoordsServices();
     InstallGnssServices();
+    InstallMeasureUiServices();
     InstallModelServices();
     InstallPointsServices();
     InstallSetupServices();

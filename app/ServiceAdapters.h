@@ -12,4 +12,5 @@ void InstallModelServices();
 void InstallPointsServices();
 void InstallSetupServices();
 void InstallTravIntersectServices();
+void InstallMeasureUiServices();
 void InstallViewServices();

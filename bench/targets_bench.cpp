@@ -14,6 +14,8 @@
 #include "TargetManager.h"
 #include "VeltranoApp.h"
 
+#include "BenchProgram.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -74,25 +76,10 @@ void BM_LoadSettingsTargets(benchmark::State& state)
 }
 BENCHMARK(BM_LoadSettingsTargets)->Unit(benchmark::kMicrosecond);
 
-struct DialogRig {
-    std::unique_ptr<vl::res::ResourceLibrary> base;
-    CVeltranoApp* app = nullptr;
-};
-
-DialogRig& Rig()
+BenchProgram& Rig()
 {
-    static DialogRig* rig = [] {
-        const char* env = std::getenv("VL_BENCH_ROOT");
-        const std::string root = env ? env : "/tmp/vl_bench_targets";
-        std::filesystem::create_directories(root + "/Programs/Veltrano");
-        ::setenv("VELTRANO_ROOT", root.c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* r = new DialogRig;
-        std::wstring error;
-        r->base = vl::res::ResourceLibrary::LoadHost(std::string(VL_BINARY_DIR_PATH) + "/bin/langbase.dll", &error);
-        vl::res::SetBase(r->base.get());
-        r->app = new CVeltranoApp;
-        vl::ui::SetScreenSize(480, 640);
+    static BenchProgram* rig = [] {
+        BenchProgram* r = StartBenchProgram("/tmp/vl_bench_targets");
         CTargetCollection* targets = r->app->GetSettingsXML()->GetTargetCollection();
         for (int i = 0; i < kUserTargets; ++i) {
             CString name;
@@ -108,7 +95,7 @@ DialogRig& Rig()
 // the family-1 list the user's): filled, laid out and painted.
 void BM_TargetListFill(benchmark::State& state)
 {
-    DialogRig& rig = Rig();
+    BenchProgram& rig = Rig();
     CTargetCollection* targets = rig.app->GetSettingsXML()->GetTargetCollection();
     CTargetListDlg list;
     list.SetData(targets, 0, 1);

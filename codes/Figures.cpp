@@ -34,6 +34,56 @@ double Sweep(const Pnt& start, const Pnt& centre, const Pnt& end, int kind)
     return b;
 }
 
+// The circle of an arc segment: centre, radius, clockwise, the azimuth from
+// the centre to the start and the sweep to the end in degrees.
+struct Arc {
+    Pnt centre;
+    double radius = 0.0;
+    int clockwise = 1;
+    double startAzimuth = 0.0;
+    double sweep = 0.0;
+};
+
+// The circle through three points; false when they are in line.
+bool Circumcentre(const Pnt& a, const Pnt& m, const Pnt& b, Pnt& centre)
+{
+    const double ax = a.x - b.x, ay = a.y - b.y, mx = m.x - b.x, my = m.y - b.y;
+    const double d = 2.0 * (ax * my - ay * mx);
+    if (std::fabs(d) < 1e-12)
+        return false;
+    centre.x = b.x + (my * (ax * ax + ay * ay) - ay * (mx * mx + my * my)) / d;
+    centre.y = b.y + (ax * (mx * mx + my * my) - mx * (ax * ax + ay * ay)) / d;
+    centre.z = (a.z + m.z + b.z) / 3.0;
+    return true;
+}
+
+bool ArcOf(const SegmentPnt* segment, Arc& arc)
+{
+    const int kind = CFigures::GetNextSegmentType(segment);
+    const SegmentPnt* end = CFigures::GetSegmentEnd(segment);
+    if (!end)
+        return false;
+    const Pnt a = CFigures::ToPnt(segment), m = CFigures::ToPnt(segment->next), b = CFigures::ToPnt(end);
+    if (kind == CFigures::SEG_ARC_CW || kind == CFigures::SEG_ARC_CCW) {
+        arc.centre = m;
+        arc.clockwise = kind == CFigures::SEG_ARC_CW;
+    } else if (kind == CFigures::SEG_ON_ARC) {
+        if (!Circumcentre(a, m, b, arc.centre))
+            return false;
+        // The arc runs from a through m to b: clockwise when m lies on the
+        // clockwise sweep from a to b.
+        arc.clockwise = Sweep(a, arc.centre, m, CFigures::SEG_ARC_CW) <= Sweep(a, arc.centre, b, CFigures::SEG_ARC_CW);
+    } else {
+        return false;
+    }
+    arc.radius = PlanDistance(arc.centre, a);
+    if (arc.radius <= 0.0)
+        return false;
+    arc.startAzimuth = Azimuth(arc.centre, a);
+    arc.sweep = Sweep(a, arc.centre, b, arc.clockwise ? CFigures::SEG_ARC_CW : CFigures::SEG_ARC_CCW);
+    return true;
+}
+
 NDCModel* Scene()
 {
     CVLBaseApp* app = GetVLBaseApp();
@@ -110,27 +160,10 @@ double CFigures::GetSegmentLength(const SegmentPnt* segment)
     const SegmentPnt* end = GetSegmentEnd(segment);
     if (!end)
         return 0.0;
-    const int kind = GetNextSegmentType(segment);
-    const Pnt a = ToPnt(segment), b = ToPnt(end), m = ToPnt(segment->next);
-    if (kind == SEG_ARC_CW || kind == SEG_ARC_CCW)
-        return PlanDistance(m, a) * Sweep(a, m, b, kind) * kPi / 180.0;
-    if (kind == SEG_ON_ARC) {
-        // Circle through the three points; points in line give the chord.
-        const double ax = a.x - b.x, ay = a.y - b.y, mx = m.x - b.x, my = m.y - b.y;
-        const double d = 2.0 * (ax * my - ay * mx);
-        if (std::fabs(d) < 1e-12)
-            return PlanDistance(a, b);
-        const double ux = (my * (ax * ax + ay * ay) - ay * (mx * mx + my * my)) / d;
-        const double uy = (ax * (mx * mx + my * my) - mx * (ax * ax + ay * ay)) / d;
-        Pnt centre;
-        centre.x = b.x + ux;
-        centre.y = b.y + uy;
-        // The arc runs from a through m to b: clockwise when m lies on the
-        // clockwise sweep from a to b.
-        const int cw = Sweep(a, centre, m, SEG_ARC_CW) <= Sweep(a, centre, b, SEG_ARC_CW) ? SEG_ARC_CW : SEG_ARC_CCW;
-        return std::hypot(ux, uy) * Sweep(a, centre, b, cw) * kPi / 180.0;
-    }
-    return PlanDistance(a, b);
+    Arc arc;
+    if (ArcOf(segment, arc))
+        return arc.radius * arc.sweep * kPi / 180.0;
+    return PlanDistance(ToPnt(segment), ToPnt(end));
 }
 
 double CFigures::GetFigureLength(const FigureRecord* figure)
@@ -183,4 +216,162 @@ void CFigures::DrawFigure(const FigureRecord* figure, long parent, int colour, c
 {
     for (const SegmentPnt* v = figure ? figure->First() : nullptr; v; v = GetSegmentEnd(v))
         DrawSegment(v, parent, colour, pattern, weight);
+}
+
+int CFigures::StationOffsetToPoint(const SegmentPnt* segment, double station, double offset, Pnt& out)
+{
+    const SegmentPnt* end = GetSegmentEnd(segment);
+    const int kind = GetNextSegmentType(segment);
+    if (!end || kind == SEG_SPLINE)
+        return 0;
+    const Pnt a = ToPnt(segment), b = ToPnt(end);
+    out = Pnt();
+    Arc arc;
+    if (ArcOf(segment, arc)) {
+        // Turning right (clockwise) the centre is on the right: a right
+        // offset comes nearer to it.
+        const double turn = station / arc.radius * 180.0 / kPi;
+        const double az = (arc.startAzimuth + (arc.clockwise ? turn : -turn)) * kPi / 180.0;
+        const double r = arc.clockwise ? arc.radius - offset : arc.radius + offset;
+        out.x = arc.centre.x + r * std::sin(az);
+        out.y = arc.centre.y + r * std::cos(az);
+        const double length = GetSegmentLength(segment);
+        out.z = length > 0.0 ? a.z + (b.z - a.z) * station / length : a.z;
+        return 1;
+    }
+    if (kind == SEG_ARC_CW || kind == SEG_ARC_CCW)
+        return 0;   // a centre node on the start point
+    const double length = PlanDistance(a, b);
+    if (length <= 0.0)
+        return 0;
+    const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+    out.x = a.x + station * ux + offset * uy;
+    out.y = a.y + station * uy - offset * ux;
+    out.z = a.z + (b.z - a.z) * station / length;
+    return 1;
+}
+
+int CFigures::StationOffsetOfPoint(const SegmentPnt* segment, const Pnt& point, double& station, double& offset,
+                                   Pnt* foot)
+{
+    const SegmentPnt* end = GetSegmentEnd(segment);
+    const int kind = GetNextSegmentType(segment);
+    if (!end || kind == SEG_SPLINE)
+        return 0;
+    const Pnt a = ToPnt(segment), b = ToPnt(end);
+    Arc arc;
+    if (ArcOf(segment, arc)) {
+        double turn = arc.clockwise ? Azimuth(arc.centre, point) - arc.startAzimuth
+                                    : arc.startAzimuth - Azimuth(arc.centre, point);
+        if (turn < 0.0)
+            turn += 360.0;
+        // A point behind the start counts before it, not a turn later.
+        if (turn > arc.sweep && turn > 180.0 + arc.sweep / 2.0)
+            turn -= 360.0;
+        station = arc.radius * turn * kPi / 180.0;
+        const double r = PlanDistance(arc.centre, point);
+        offset = arc.clockwise ? arc.radius - r : r - arc.radius;
+    } else {
+        if (kind != SEG_STRAIGHT && kind != SEG_ON_ARC)
+            return 0;
+        const double length = PlanDistance(a, b);
+        if (length <= 0.0)
+            return 0;
+        const double ux = (b.x - a.x) / length, uy = (b.y - a.y) / length;
+        const double dx = point.x - a.x, dy = point.y - a.y;
+        station = dx * ux + dy * uy;
+        offset = dx * uy - dy * ux;
+    }
+    if (foot)
+        StationOffsetToPoint(segment, station, 0.0, *foot);
+    return 1;
+}
+
+int CFigures::GetArcCentre(const SegmentPnt* segment, Pnt& centre)
+{
+    const int kind = GetNextSegmentType(segment);
+    if (kind == SEG_ARC_CW || kind == SEG_ARC_CCW) {
+        centre = ToPnt(segment->next);
+        return 1;
+    }
+    const SegmentPnt* end = GetSegmentEnd(segment);
+    if (kind != SEG_ON_ARC || !end)
+        return 0;
+    return Circumcentre(ToPnt(segment), ToPnt(segment->next), ToPnt(end), centre) ? 1 : 0;
+}
+
+int CFigures::IsClosed(const FigureRecord* figure)
+{
+    const SegmentPnt* first = figure ? figure->First() : nullptr;
+    const SegmentPnt* last = figure ? figure->Last() : nullptr;
+    if (!first || !last || first == last)
+        return 0;
+    if (!first->id.IsEmpty() || !last->id.IsEmpty())
+        return first->id == last->id ? 1 : 0;
+    return std::fabs(first->x - last->x) <= 0.001 && std::fabs(first->y - last->y) <= 0.001 ? 1 : 0;
+}
+
+FigureRecord* CFigures::NewFigure()
+{
+    m_Figures.push_back(std::make_unique<FigureRecord>());
+    return m_Figures.back().get();
+}
+
+void CFigures::DeleteFigure(FigureRecord* figure)
+{
+    for (auto it = m_Figures.begin(); it != m_Figures.end(); ++it) {
+        if (it->get() == figure) {
+            const int number = static_cast<int>(it - m_Figures.begin()) + 1;
+            if (m_nCurrent == number)
+                m_nCurrent = 0;
+            else if (m_nCurrent > number)
+                --m_nCurrent;
+            m_Figures.erase(it);
+            return;
+        }
+    }
+}
+
+SegmentPnt* CFigures::AppendNode(FigureRecord* figure, const Pnt& point, int kind, SegmentPnt* after)
+{
+    if (!figure)
+        return nullptr;
+    const short nodeType = kind == SEG_STRAIGHT ? 0 : kind == 7 ? 7 : 2;
+    SegmentPnt* node = nullptr;
+    if (!after || after == figure->Last()) {
+        node = figure->Append(point.x, point.y, point.z, static_cast<short>(kind), nodeType, 0);
+    } else {
+        node = new SegmentPnt;
+        node->owner = figure;
+        node->x = point.x;
+        node->y = point.y;
+        node->z = point.z;
+        node->nodeKind = static_cast<short>(kind);
+        node->nodeType = nodeType;
+        node->prev = after;
+        node->next = after->next;
+        after->next->prev = node;
+        after->next = node;
+    }
+    node->id = point.GetIdTxt();
+    return node;
+}
+
+FigureRecord* CFigures::AddPointToFigure(const Pnt& point, int command, int tangent)
+{
+    int kind = 0;
+    switch (command) {
+    case 2332: kind = SEG_STRAIGHT; break;
+    case 2333: kind = SEG_SPLINE; break;
+    case 2334: kind = SEG_ON_ARC; break;
+    case 2336: kind = tangent ? SEG_ARC_CCW : SEG_ARC_CW; break;
+    default: return nullptr;
+    }
+    if (m_nCurrent < 1 || m_nCurrent > static_cast<int>(m_Figures.size())) {
+        NewFigure();
+        m_nCurrent = static_cast<int>(m_Figures.size());
+    }
+    FigureRecord* figure = m_Figures[m_nCurrent - 1].get();
+    AppendNode(figure, point, kind);
+    return figure;
 }

@@ -3,11 +3,15 @@
 // the figure that the next coded point continues (0: none) and the geometry
 // the map bars ask of a figure's line record (FigureRecord): segment kinds,
 // ends and lengths, the arc direction test, reversal and drawing into a map
-// segment.
+// segment, and the station-and-offset geometry of a segment. Figures made
+// here (NewFigure, AddPointToFigure) belong to this object.
 #pragma once
 
 #include "DXFObject.h"
 #include "Pnt.h"
+
+#include <memory>
+#include <vector>
 
 class CFigures {
 public:
@@ -50,6 +54,38 @@ public:
 
     static Pnt ToPnt(const SegmentPnt* node);
 
+    // ---- Station and offset along one segment (plan; offsets positive to
+    // the right of the direction of travel) ----
+    // The point at a station from the segment's start and an offset: 1, or 0
+    // when the node starts no segment (or a spline's, or a degenerate one).
+    static int StationOffsetToPoint(const SegmentPnt* segment, double station, double offset, Pnt& out);
+    // The station and offset of a point against the segment's line or
+    // circle, and the foot point at offset 0; 1, or 0 as above.
+    static int StationOffsetOfPoint(const SegmentPnt* segment, const Pnt& point, double& station, double& offset,
+                                    Pnt* foot = nullptr);
+    // The centre of the arc that starts at the node: its centre node (kinds
+    // 1 and 2) or the circle through the three points (kind 3, elevation the
+    // mean of the three); 1, or 0 for other segments or points in line.
+    static int GetArcCentre(const SegmentPnt* segment, Pnt& centre);
+    // First and last points have the same id; without ids, the same plan
+    // position within 0.001.
+    static int IsClosed(const FigureRecord* figure);
+
+    // ---- Figures of this model ----
+    FigureRecord* NewFigure();
+    void DeleteFigure(FigureRecord* figure);
+    int GetFigureCount() const { return static_cast<int>(m_Figures.size()); }
+    // Puts a node (the point's position and id) of a kind after a node of
+    // the figure, or at its end when none is given; the new node.
+    static SegmentPnt* AppendNode(FigureRecord* figure, const Pnt& point, int kind, SegmentPnt* after = nullptr);
+    // Appends the point to the current figure (a new one when none is
+    // current) by the line command: 2332 straight, 2333 spline, 2334 point
+    // on an arc, 2336 an arc's centre (clockwise; counter-clockwise with
+    // the tangent flag). The figure the point joined, null for another
+    // command.
+    FigureRecord* AddPointToFigure(const Pnt& point, int command, int tangent = 0);
+
 private:
     int m_nCurrent = 0;
+    std::vector<std::unique_ptr<FigureRecord>> m_Figures;
 };

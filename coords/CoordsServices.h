@@ -24,6 +24,7 @@ public:
     virtual void SetDatumVert(int type, LPCTSTR name) { (void)type; (void)name; }
     // The project's coordinate-system key.
     virtual void SetProjectCoordSys(LPCTSTR key) { (void)key; }
+    virtual CString GetProjectCoordSys() { return CString(); }
 };
 
 using CoordsServices = ServiceSlot<CCoordsServices>;

@@ -1,12 +1,18 @@
 // Minimal GNSS position converter until the coordinate systems subsystem is built.
 #include "GPSPosition.h"
 
+#include "CoordsServices.h"
+#include "G2Data.h"
 #include "ResourceLibrary.h"
+#include "SurveyUtility.h"
+#include "VLBaseApp.h"
 #include "WinNumber.h"
 
 #include <proj.h>
 
+#include <chrono>
 #include <cmath>
+#include <string>
 
 namespace {
 
@@ -172,4 +178,193 @@ int CGPSPosition::OffsetGeodetic(double latitude, double longitude, double east,
     if (outHeight)
         *outHeight = newHeight;
     return 1;
+}
+
+// ---- Conversion to the project grid ------------------------------------------------
+
+// One PROJ conversion from WGS84 to a projected or geographic system, with
+// the system's area of use.
+struct CGPSPosition::Conversion {
+    PJ_CONTEXT* context = nullptr;
+    PJ* transform = nullptr;
+    int epsg = 0;
+    bool haveArea = false;
+    double west = -180.0, south = -90.0, east = 180.0, north = 90.0;
+
+    ~Conversion()
+    {
+        if (transform)
+            proj_destroy(transform);
+        if (context)
+            proj_context_destroy(context);
+    }
+};
+
+int CGPSPosition::ParseEpsgKey(LPCTSTR key)
+{
+    CString text = key ? key : L"";
+    text.Trim();
+    if (text.GetLength() < 5 || text.Left(4).CompareNoCase(L"EPSG") != 0)
+        return 0;
+    int at = 4;
+    if (text[at] == L':' || text[at] == L'-')
+        ++at;
+    if (at >= text.GetLength() || text.GetLength() - at > 6)
+        return 0;
+    int code = 0;
+    for (int i = at; i < text.GetLength(); ++i) {
+        if (text[i] < L'0' || text[i] > L'9')
+            return 0;
+        code = code * 10 + (text[i] - L'0');
+    }
+    return code;
+}
+
+int CGPSPosition::SetupCoordinateSystem(int askUser, int silent)
+{
+    (void)askUser;
+    (void)silent;
+    ++m_Setups;
+    const int code = ParseEpsgKey(CoordsServices::Get().GetProjectCoordSys());
+    std::lock_guard<std::timed_mutex> guard(m_ConvertMutex);
+    if (m_Conversion && m_Conversion->epsg == code)
+        return 1;
+    m_Conversion.reset();
+    m_ErrorText.Empty();
+    if (code == 0)
+        return 1;
+    auto conversion = std::make_shared<Conversion>();
+    conversion->epsg = code;
+    conversion->context = proj_context_create();
+    const std::string target = "EPSG:" + std::to_string(code);
+    PJ* raw = conversion->context
+                  ? proj_create_crs_to_crs(conversion->context, "EPSG:4326", target.c_str(), nullptr)
+                  : nullptr;
+    if (raw) {
+        conversion->transform = proj_normalize_for_visualization(conversion->context, raw);
+        proj_destroy(raw);
+    }
+    if (!conversion->transform) {
+        m_ErrorText.Format(L"The coordinate system EPSG:%d is not known to the coordinate library.", code);
+        return 1;
+    }
+    if (PJ* crs = proj_create(conversion->context, target.c_str())) {
+        conversion->haveArea = proj_get_area_of_use(conversion->context, crs, &conversion->west, &conversion->south,
+                                                    &conversion->east, &conversion->north, nullptr) != 0;
+        proj_destroy(crs);
+    }
+    m_Conversion = std::move(conversion);
+    return 1;
+}
+
+int CGPSPosition::GeodeticToGrid(double lat, double lon, double height, double* north, double* east, double* elev)
+{
+    if (m_Converter)
+        return m_Converter(lat, lon, height, north, east, elev);
+    std::unique_lock<std::timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    if (!guard.owns_lock())
+        return 4;
+    if (!m_Conversion)
+        return 4;   // the error text says why when a set-up failed
+    if (!std::isfinite(lat) || !std::isfinite(lon) || !std::isfinite(height) || std::fabs(lat) > 90.0) {
+        m_ErrorText = L"The position is not valid.";
+        return 4;
+    }
+    PJ* transform = m_Conversion->transform;
+    proj_errno_reset(transform);
+    const PJ_COORD out = proj_trans(transform, PJ_FWD, proj_coord(lon, lat, height, 0.0));
+    if (proj_errno(transform) != 0 || !std::isfinite(out.v[0]) || !std::isfinite(out.v[1])) {
+        m_ErrorText = CString(proj_errno_string(proj_errno(transform)));
+        return 4;
+    }
+    if (east)
+        *east = out.xyz.x;
+    if (north)
+        *north = out.xyz.y;
+    if (elev)
+        *elev = std::isfinite(out.v[2]) ? out.xyz.z : height;
+    const Conversion& c = *m_Conversion;
+    const bool inside = !c.haveArea || (lat >= c.south && lat <= c.north &&
+                                        (c.west <= c.east ? lon >= c.west && lon <= c.east
+                                                          : lon >= c.west || lon <= c.east));
+    return inside ? 1 : 2;
+}
+
+CString CGPSPosition::GetErrorText() const
+{
+    std::lock_guard<std::timed_mutex> guard(m_ConvertMutex);
+    return m_ErrorText;
+}
+
+int CGPSPosition::GetEpsgCode() const
+{
+    std::lock_guard<std::timed_mutex> guard(m_ConvertMutex);
+    return m_Conversion ? m_Conversion->epsg : 0;
+}
+
+// ---- Automatic recording's acceptance test ---------------------------------------------
+
+void CGPSPosition::SetAutoStore(int minSolution, int minSatellites, double maxPdop, double maxHorizontal,
+                                double maxVertical, int intervalMode, double seconds, double metres, int stationId)
+{
+    std::lock_guard<std::mutex> guard(m_AutoStoreLock);
+    m_AutoStore = AutoStore();
+    m_AutoStore.minSolution = minSolution;
+    m_AutoStore.minSatellites = minSatellites;
+    m_AutoStore.maxPdop = maxPdop;
+    m_AutoStore.maxHorizontal = maxHorizontal;
+    m_AutoStore.maxVertical = maxVertical;
+    m_AutoStore.intervalMode = intervalMode;
+    m_AutoStore.seconds = seconds;
+    m_AutoStore.metres = metres;
+    m_AutoStore.stationId = stationId;
+}
+
+int CGPSPosition::AcceptAutoStoreEpoch(const G2Data& data, double* north, double* east, double* elev)
+{
+    enum : int { kAccept = 1, kReject = 4 };
+    const G2DataPosition& p = data.m_Position;
+    std::lock_guard<std::mutex> guard(m_AutoStoreLock);
+    const AutoStore& a = m_AutoStore;
+    if (data.m_Satellites.m_UsedCount < a.minSatellites)
+        return kReject;
+    if (p.m_Position.m_SigmaLatitude > a.maxHorizontal || p.m_Position.m_SigmaLongitude > a.maxHorizontal ||
+        p.m_Position.m_SigmaHeight > a.maxVertical)
+        return kReject;
+    const CString& stationText = data.m_Correction.m_StationId;
+    if (a.stationId != -1 && !stationText.IsEmpty()) {
+        const int received = data.m_Correction.GetStationIdNumber();
+        const bool tolerated = p.m_SolutionType == G2_SOLUTION_AUTONOMOUS || p.m_SolutionType == G2_SOLUTION_SBAS;
+        if (received != a.stationId && !tolerated)
+            return kReject;
+    }
+    if (p.m_SolutionType < a.minSolution)
+        return kReject;
+    if (data.m_Satellites.m_Pdop > a.maxPdop)
+        return kReject;
+    if (p.m_Grid.m_Status == G2_GRID_NOT_CONVERTED)
+        return kReject;
+    AutoStore& last = m_AutoStore;
+    if (a.intervalMode == 1) {
+        CVLBaseApp* app = GetVLBaseApp();
+        CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+        const double interval = util ? util->ConvertLength(a.metres, 1, 0) : a.metres;
+        if (last.haveLast && Hypot(p.m_Grid.m_Y - last.lastNorth, p.m_Grid.m_X - last.lastEast) < interval)
+            return kReject;
+        last.lastNorth = p.m_Grid.m_Y;
+        last.lastEast = p.m_Grid.m_X;
+    } else {
+        const DWORD now = m_Ticks ? m_Ticks() : GetTickCount();
+        if (last.haveLast && static_cast<double>(now - last.lastTick) * 0.001 < a.seconds)
+            return kReject;
+        last.lastTick = now;
+    }
+    last.haveLast = true;
+    if (north)
+        *north = p.m_Grid.m_Y;
+    if (east)
+        *east = p.m_Grid.m_X;
+    if (elev)
+        *elev = p.m_Grid.m_Z;
+    return kAccept;
 }

@@ -1,13 +1,19 @@
-// Minimal GNSS position converter until the coordinate systems subsystem is
-// built: the text forms of the vertical datum that the program settings file
-// stores ("0:" ellipsoid heights, "1:" heights of the system's datum,
-// "3:" followed by a geoid file name).
+// The GNSS position converter in the least form the GNSS manager needs until
+// the coordinate systems subsystem is built: WGS84 to the project's grid
+// through PROJ when the project's system is an EPSG code, the acceptance
+// test of automatic recording, and the text forms of the vertical datum
+// that the program settings file stores ("0:" ellipsoid heights, "1:"
+// heights of the system's datum, "3:" followed by a geoid file name).
 #pragma once
 
 #include "WinString.h"
 #include "WinTypes.h"
 
 #include <functional>
+#include <memory>
+#include <mutex>
+
+class G2Data;
 
 class CGPSPosition {
 public:
@@ -33,25 +39,47 @@ public:
     // the text as the name, anything else 0 with an empty name.
     static void ParseVerticalDatum(LPCTSTR text, int* type, CString* name);
 
-    // Sets the converter up for the project's coordinate system (least
-    // form: counted).
-    void SetupCoordinateSystem(int a, int b)
-    {
-        (void)a;
-        (void)b;
-        ++m_Setups;
-    }
+    // Sets the conversion up for the project's coordinate system (its key
+    // from the coordinate services). A key that names an EPSG code
+    // ("EPSG:32637", "EPSG-32637" or "EPSG32637") gets a PROJ conversion from
+    // WGS84, made once and kept while the key stays the same; any other key
+    // leaves the chain without a conversion (every fix then has no grid
+    // position). A code PROJ does not know leaves no conversion and its
+    // error text for the first fix's notice. Always 1: the connection goes
+    // on in every case.
+    int SetupCoordinateSystem(int askUser, int silent);
     // Latitude and longitude (decimal degrees) and ellipsoidal height
-    // (metres) to grid north, east and elevation (metres); 4 on failure.
-    // Until the coordinate systems subsystem converts, the conversion is the
-    // converter given (tests give one); without one it fails.
-    int GeodeticToGrid(double lat, double lon, double height, double* north, double* east, double* elev)
-    {
-        if (!m_Converter)
-            return 4;
-        return m_Converter(lat, lon, height, north, east, elev);
-    }
+    // (metres) to grid north, east and elevation (metres) under the
+    // conversion lock (200 ms, else failure): 1 converted, 2 converted but
+    // outside the system's area of use, 4 failed (no conversion, or PROJ
+    // failed; the error text says why when there was an error, and is empty
+    // for a project without an EPSG code). A converter given (tests) is used
+    // instead of PROJ.
+    int GeodeticToGrid(double lat, double lon, double height, double* north, double* east, double* elev);
     std::function<int(double, double, double, double*, double*, double*)> m_Converter;
+    // The text of the last conversion error.
+    CString GetErrorText() const;
+    // The EPSG code of the conversion in use, 0 without one.
+    int GetEpsgCode() const;
+    // The EPSG code a key names, 0 when it names none.
+    static int ParseEpsgKey(LPCTSTR key);
+
+    // ---- Automatic recording's acceptance test ----
+    // Stores the acceptance values (solution type, used satellites, PDOP,
+    // horizontal and vertical deviations in metres, interval mode 0 time or
+    // 1 distance, seconds, metres, the reference station id the corrections
+    // must come from, -1 any) and forgets the last recorded place and time.
+    void SetAutoStore(int minSolution, int minSatellites, double maxPdop, double maxHorizontal, double maxVertical,
+                      int intervalMode, double seconds, double metres, int stationId = -1);
+    // 1 when the epoch is to be recorded (its grid northing, easting and
+    // elevation given out), else 4. In this order: used satellites, the
+    // deviations, the reference station (a mismatch tolerated for
+    // autonomous and SBAS fixes), the solution type, the PDOP, the grid
+    // position, then the interval (the first epoch after SetAutoStore, later
+    // ones by distance from, or time since, the last recorded one).
+    int AcceptAutoStoreEpoch(const G2Data& data, double* north, double* east, double* elev);
+    // The tick source of the time interval (milliseconds); tests set one.
+    std::function<DWORD()> m_Ticks;
 
     // Square root of a squared plus b squared.
     static double Hypot(double a, double b);
@@ -62,4 +90,18 @@ public:
     static int OffsetGeodetic(double latitude, double longitude, double east, double north, double newHeight,
                               double* outLatitude, double* outLongitude, double* outHeight);
     int m_Setups = 0;
+
+private:
+    struct Conversion;
+    std::shared_ptr<Conversion> m_Conversion;
+    mutable std::timed_mutex m_ConvertMutex;   // "ConvertMutex"
+    CString m_ErrorText;
+    struct AutoStore {
+        int minSolution = 0, minSatellites = 0, intervalMode = 0, stationId = -1;
+        double maxPdop = 0.0, maxHorizontal = 0.0, maxVertical = 0.0, seconds = 0.0, metres = 0.0;
+        bool haveLast = false;
+        double lastNorth = 0.0, lastEast = 0.0;
+        DWORD lastTick = 0;
+    } m_AutoStore;
+    std::mutex m_AutoStoreLock;
 };

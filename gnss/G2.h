@@ -1,23 +1,45 @@
-// Minimal GNSS manager until the GNSS manager itself is built: the GNSS
-// settings that the program settings file keeps, the GNSS configuration, the
-// position converter and the correction-server list it holds, the driver
-// factory, and the connection services the application uses. Connecting
-// creates the driver of the active profile's receiver model through the
-// factory; a driver handed over instead (SetDriver, not owned) is connected
-// as it is.
+// The GNSS manager: the one object through which the program reaches a GNSS
+// receiver. It owns the GNSS configuration, the coordinate chain, the
+// magnetic model, the saved correction servers and, while connected, the
+// one receiver driver the factory made from the active profile. It connects
+// and disconnects, fans every committed receiver state out to the screens
+// (observation bar, instrument bar, stake bar, measuring dialogs, automatic
+// recording, map), runs the measuring commands, stores GNSS points, gives
+// the instrument bar its status texts and shows the GNSS task menu.
+//
+// Threads: OnPosition runs on the driver's reader thread. It reaches
+// windows only through the bars' own thread-safe producers and by posting
+// registered messages to the notify window (the main frame): "G2_Pan",
+// "G2_SetTrack", "G2_AutoStore" (an accepted automatic-recording epoch,
+// queued by value, is stored on the user-interface thread) and "G2_Sound".
+// Everything else runs on the user-interface thread.
 #pragma once
 
 #include "G2Base.h"
 #include "G2CorrectionServerList.h"
+#include "G2Data.h"
 #include "GnssServices.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
 #include "MagneticModel.h"
 #include "Pnt.h"
 
+#include <atomic>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
+
 class CWnd;
-class G2Data;
-class G2DataStatistics;
+struct HWND__;
+using HWND = HWND__*;
+class CGPSMeasureDlg;
+class CGPSOffsetDlg;
+class CGPSDlgRefKnown;
+class CGPSDlgRefAuto;
+class CGPSDlgTerminal;
+class CGPSDlgTiltOffset;
 
 class G2 {
 public:
@@ -26,97 +48,49 @@ public:
     G2(const G2&) = delete;
     G2& operator=(const G2&) = delete;
 
-    // The manager the GNSS records ask for the leap seconds and the magnetic
-    // model: the one constructed last and still alive, or null.
+    // The manager the GNSS records and drivers ask for the leap seconds, the
+    // magnetic model and the coordinate chain: the one constructed last and
+    // still alive, or null.
     static G2* GetActive();
     CMagneticModel* GetMagneticModel() { return &m_MagneticModel; }
-
-    // Stops the running GNSS connection (driver shut-down, connection flags
-    // cleared); the program's exit passes (0, 0).
-    void Disconnect(int flag, int extra)
-    {
-        (void)flag;
-        (void)extra;
-        m_Connected = 0;
-        if (m_OwnsDriver)
-            DeleteDriver();
-    }
-    int IsConnected() const { return m_Connected; }
-
-    // ---- Connection services ----
-    // Connects the active profile through the current driver; 1 when
-    // connected (0 without a driver).
-    virtual int Connect()
-    {
-        if (m_pDriver && !m_OwnsDriver) {
-            m_Connected = m_pDriver->Connect() == 1 ? 1 : 0;
-            if (m_Connected)
-                StartDepthSounder();
-            return m_Connected;
-        }
-        DeleteDriver();
-        m_Connected = CreateDriver(nullptr) == 1 ? 1 : 0;
-        if (m_Connected)
-            StartCorrections();
-        GnssServices::Get().PostInstrumentBarRefresh();
-        return m_Connected;
-    }
-    // The correction-link mode of a profile that takes corrections over the
-    // controller's internet.
-    static constexpr int kInternetCorrections = 4;
-    // Least form of the correction-link page until the GNSS dialogs are
-    // built: when the active profile takes corrections over the controller's
-    // internet, the driver sets up the link (operation 2: the TCP client, or
-    // the caster's source table) and connects to the caster (operation 6),
-    // each behind the wait dialog. 1 when corrections flow; a link that
-    // fails leaves the receiver connected.
-    int StartCorrections();
-    // With the active profile's sounder switched on, starts the driver's
-    // echo sounder on the profile's link (8 data bits, 1 stop bit, no
-    // parity); a sounder that does not start leaves the connection standing.
-    // 1 when a sounder runs.
-    int StartDepthSounder()
-    {
-        const CGPSConfig::SounderSettings& s = m_Config.m_ActiveSounder;
-        if (!m_pDriver || s.Enabled != 1)
-            return 0;
-        return m_pDriver->StartProfileSounder(s);
-    }
-    // The current driver's link-alive flag; 0 without a driver.
-    int IsReceiverOnline() const { return m_pDriver ? m_pDriver->IsLinkAlive() : 0; }
-    // Runs the GNSS measuring command for the main frame's command id; on
-    // success the measured point's id becomes the last measured point id.
-    // 1 when a point was measured; without a receiver online nothing is
-    // measured (0).
-    virtual int ExecuteCommand(UINT commandId, int a, int b, CString* out)
-    {
-        (void)commandId;
-        (void)a;
-        (void)b;
-        (void)out;
-        return 0;
-    }
-    // The id of the point measured last (empty before the first).
-    CString m_LastMeasuredPointId;
-    // ---- end of the connection services ----
-
     CGPSConfig* GetConfig() { return &m_Config; }
     CGPSPosition* GetPosition() { return &m_Position; }
     G2CorrectionServerList* GetCorrectionServers() { return &m_CorrectionServers; }
 
+    // The settings and connection values to their start values.
+    void ResetSettings();
+
+    // ---- Connection ----
+    // Sets up the coordinate chain, creates and connects the driver of the
+    // active profile (a driver handed over with SetDriver is connected as
+    // it is) and offers the profile's follow-up steps. 1 when connected; on
+    // failure Disconnect(1, 0) has run.
+    virtual int Connect(CWnd* parent = nullptr);
+    // Hides the observation bar; when connected, shuts the driver down and
+    // deletes it. Always 1.
+    int Disconnect(int a, int b);
+    int IsConnected() const { return m_Connected.load(); }
+    // Copies the driver's snapshot; 0 without a driver or when it is busy.
+    int GetCurrentData(G2Data& out);
+    // The driver's link-alive flag; 0 without a driver.
+    int IsReceiverOnline() const { return m_pDriver ? m_pDriver->IsLinkAlive() : 0; }
+
+    // The correction-link mode of a profile that takes corrections over the
+    // controller's internet.
+    static constexpr int kInternetCorrections = 4;
+    // When the active profile takes corrections over the controller's
+    // internet, the driver sets up the link (operation 2) and connects to
+    // the caster (operation 6), each behind the wait dialog. 1 when
+    // corrections flow; a link that fails leaves the receiver connected.
+    int StartCorrections();
+    // With the active profile's sounder switched on, starts the driver's
+    // echo sounder; 1 when a sounder runs.
+    int StartDepthSounder();
+
     // ---- Driver factory (G2Factory.cpp) ----
-    // Creates the driver of the active profile's receiver model and connects
-    // it behind the wait dialog; 1 when a driver exists and connected. A
-    // driver that exists already is deleted instead (result 0); on 0 no
-    // driver remains.
     int CreateDriver(CWnd* parent);
-    // Stops and deletes the driver the factory made (a handed-over one is
-    // only forgotten).
     void DeleteDriver();
-    // The driver the class table gives a model code (new, not connected),
-    // or null when the table lists none.
     static G2Base* MakeDriver(unsigned model);
-    // The driver of the running connection, or null.
     G2Base* GetDriver() const { return m_pDriver; }
     // Hands over a driver made elsewhere (not owned).
     void SetDriver(G2Base* driver)
@@ -125,33 +99,122 @@ public:
             DeleteDriver();
         m_pDriver = driver;
     }
-    // The reader thread of the driver calls this after each commit. The
-    // screens that show positions come with the GNSS manager; here the
-    // receiver's online state is all that moves.
-    virtual void OnPosition(const G2Data& snapshot, int newFix, int newState)
-    {
-        (void)snapshot;
-        (void)newFix;
-        (void)newState;
-    }
-    // ---- end of the driver factory ----
 
-    // ---- Point store of a GNSS measurement (G2StorePoint.cpp) ----
-    // Least form until the GNSS framework is built: gives the point the id
-    // text when its own id is empty, finds the stored point, sets its
-    // geodetic values from the statistics and writes the measurement's GNSS
-    // block of raw records. The blocks, further words and the data record
-    // are kept by callers but not used yet. 1 when the point was found.
-    int StorePoint(Pnt& point, G2DataStatistics* statistics, int flag, G2Data* data, const int* blockA,
-                   const int* blockB, const int* further, int a, int b, int c, int d, LPCTSTR id);
-    // Display text of a solution-type bit (empty in this form).
-    CString GetSolutionTypeText(int solutionType, int longForm) const
-    {
-        (void)solutionType;
-        (void)longForm;
-        return CString();
-    }
-    // ---- end of the point store ----
+    // ---- Positions ----
+    // The driver's reader thread calls this after each commit.
+    virtual void OnPosition(const G2Data& data, int newFix, int newState);
+    // 1 when the corrections come from the profile's reference station (or
+    // the check does not apply), 0 on a mismatch; with suppressRepeat 1 a
+    // mismatch equal to the last one reported counts as 1.
+    int CheckReferenceStationId(int suppressRepeat, const G2Data* data);
+    // The work behind "G2_SetTrack" and "G2_Pan" (user-interface thread).
+    void UpdateMapTrack();
+    void PanToPosition();
+    // The instrument bar's follow button: two taps within 750 ms make the
+    // map follow the receiver; a single tap stops following and pans once.
+    void OnPanButton();
+    int IsFollowing() const { return m_MapFollows.load(); }
+
+    // The window the registered messages go to (the main frame); set on the
+    // user-interface thread, read on the reader thread.
+    void SetNotifyWindow(HWND window) { m_NotifyWnd.store(window); }
+    static UINT GetPanMessage();
+    static UINT GetSetTrackMessage();
+    static UINT GetAutoStoreMessage();
+    static UINT GetSoundMessage();
+
+    // ---- Measuring commands (G2Commands.cpp) ----
+    // Runs the command of the instrument bar's measure mode. 1 when it ran
+    // (or there was nothing to do), 0 when a measuring or offset dialog
+    // reported failure or cancel.
+    virtual int ExecuteCommand(int mode);
+    int MeasureOffsetPoint();
+    void SetRecordingState(int on);
+    void EndPointMeasurement(int mark, int withName, Pnt& point, int resetDynamics, int restoreAntenna);
+    int CheckPositionForNtrip(int check);
+
+    // ---- Point storing and automatic recording (G2StorePoint.cpp) ----
+    // After the caller stored `point`: its geodetic values from the
+    // statistics, the statistics' times, and the GNSS record block in the
+    // raw file. 1 when the stored point was found.
+    int StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Data& data, COleDateTime start,
+                   COleDateTime end, int postProcessingValid, double offset1, double offset2, double offset3,
+                   double offset6, double offset7, int toleranceOverride, double offset4, double offset5,
+                   LPCTSTR id);
+    // One automatic-recording step for a fix (reader thread): the epoch the
+    // acceptance test takes is queued by value and "G2_AutoStore" posted.
+    void AutoRecordPosition(const G2Data& data);
+    // An accepted epoch, as the user-interface thread stores it.
+    struct AutoEpoch {
+        double north = 0.0, east = 0.0, elev = 0.0;
+        G2DataStatistics statistics;
+        double timeCode = 0.0;
+    };
+    // Stores the queued epochs (user-interface thread, on "G2_AutoStore");
+    // the number stored.
+    int StoreQueuedEpochs();
+    // Stores one accepted epoch as a measured point with its GNSS block and
+    // linework; 1 when stored.
+    int StoreAutoEpoch(const AutoEpoch& epoch);
+    static unsigned GetGpsWeek(const COleDateTime& time);
+    static double GetGpsSecondsOfWeek(const COleDateTime& time);
+    // (hour × 100 + minute) × 100 + second of the fix time; parts that cannot
+    // be had count -1 each.
+    static double TimeOfDayCode(const G2Data& data);
+
+    // ---- Status texts (G2Texts.cpp) ----
+    CString& GetSolutionTypeText(CString& out, unsigned type, int variant) const;
+    int GetSolutionQualityCode(unsigned type) const;
+    CString& GetSolutionStatusText(CString& out, int alternate);
+    int IsMeasureAllowed();
+    CString& GetSatelliteCountText(CString& out);
+    CString& GetPrecisionText(CString& out);
+    void NextPrecisionView();
+    int GetPrecisionView() const { return m_PrecisionView; }
+
+    // ---- Task menu (G2TaskMenu.cpp) ----
+    // One item of the task menu: text, icon, action.
+    struct TaskItem {
+        CString text;
+        int icon = 0;
+        int action = 0;
+    };
+    // The items for the connected receiver and the active profile.
+    std::vector<TaskItem> BuildTaskItems();
+    // Shows the page and runs the picked action.
+    int ShowTaskMenu();
+    // The raw-logging dialog of a receiver model.
+    static const char* RawLoggingDialog(unsigned model);
+    // Carries out one action of the menu.
+    void RunTaskAction(int action);
+    // The position-rate page's items: "1 Hz" (1) .. "10 Hz" (8) the model
+    // offers, the profile's rate marked.
+    std::vector<TaskItem> BuildRateItems();
+
+    // The tick source (milliseconds) and the pause of the reconnect wait
+    // and the cold reset; tests set their own.
+    std::function<DWORD()> m_Ticks;
+    std::function<void(DWORD)> m_Pause;
+
+    // ---- Members other subsystems read ----
+    std::atomic<int> m_MeasureDialogFeed{0};
+    std::atomic<int> m_ReferenceDialogFeed{0};
+    std::atomic<int> m_MeasurementRunning{0};
+    std::atomic<int> m_AutoRecording{0};
+    std::atomic<int> m_FirstAutoPoint{0};
+    int m_StaticInit = 1;
+    int m_BaseInfoCounter = 0;
+    // Latitude, longitude and height a measurement in mode 34 leaves.
+    G2DataPosGeod m_MeasuredPosition;
+    // The id of the point the last measuring command stored.
+    CString m_LastMeasuredPointId;
+    // Offset hand-over between the measuring and the offset dialog.
+    Pnt m_HandOverPoint;
+    std::unique_ptr<G2DataStatistics> m_HandOverStatistics;
+    std::unique_ptr<G2Data> m_HandOverData;
+    COleDateTime m_HandOverStart;
+    COleDateTime m_HandOverEnd;
+    int m_HandOverValues[3] = {0, 0, 0};
 
     // Settings kept in "Tessar.ini".
     int m_GPSOnPOZTagging = 1;
@@ -163,7 +226,18 @@ public:
     int m_ShowGPSMeasureBtnDataAge = 0;
 
 protected:
-    int m_Connected = 0;
+    DWORD Now() const;
+    void Pause(DWORD milliseconds) const;
+    void Post(UINT message, WPARAM wParam = 0);
+    void PlaySoundLater(int sound) { Post(GetSoundMessage(), static_cast<WPARAM>(sound)); }
+    // The base-information step of the measuring commands.
+    void CountBaseInfo();
+    void RedrawMapUnlessFollowing();
+    int RunMeasuringDialog(int mode);
+    void OnFixChecks(const G2Data& data);
+    void PlayFixSound(const G2Data& data);
+
+    std::atomic<int> m_Connected{0};
     G2Base* m_pDriver = nullptr;
     bool m_OwnsDriver = false;
 
@@ -172,4 +246,28 @@ private:
     CGPSPosition m_Position;
     G2CorrectionServerList m_CorrectionServers;
     CMagneticModel m_MagneticModel;
+
+    std::unique_ptr<CGPSMeasureDlg> m_pMeasureDlg;
+    std::unique_ptr<CGPSOffsetDlg> m_pOffsetDlg;
+    std::unique_ptr<CGPSDlgRefKnown> m_pRefKnownDlg;
+    std::unique_ptr<CGPSDlgRefAuto> m_pRefAutoDlg;
+    std::unique_ptr<CGPSDlgTerminal> m_pTerminalDlg;
+    std::unique_ptr<CGPSDlgTiltOffset> m_pTiltOffsetDlg;
+
+    int m_PrecisionView = 0;
+    std::atomic<int> m_MapFollows{0};
+    DWORD m_LastFollowTick = 0;
+    bool m_HaveFollowTick = false;
+    // Reader-thread state, reset at each connection.
+    int m_ProjectionTested = 0;
+    int m_LastMismatch[2] = {-1, -1};
+    int m_LastSolutionType = G2_SOLUTION_NONE;
+    unsigned m_ThrottleCounter = 0;
+    // The sensor-error text alternation of the status button.
+    int m_SensorTextShown = 0;
+    DWORD m_SensorToggleTick = 0;
+
+    std::atomic<HWND> m_NotifyWnd{nullptr};
+    std::mutex m_EpochLock;
+    std::deque<AutoEpoch> m_Epochs;
 };

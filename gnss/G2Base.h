@@ -409,6 +409,12 @@ public:
     // The internet correction services and the caster's source table.
     G2Internet* GetInternet() { return &m_Internet; }
     G2DataNTRIPSourcetable* GetSourceTable() { return &m_SourceTable; }
+    // 1 when the receiver's correction link is set up (a base broadcasting,
+    // a rover taking corrections).
+    int GetDataLinkSetUp() const { return m_DataLinkSetUp; }
+    void SetDataLinkSetUp(int on) { m_DataLinkSetUp = on; }
+    // The service flag of the receiver's L-band configuration.
+    int GetLBandServiceFlag() const { return m_LBandConfig.GetServiceEnabled(); }
     // What operation 2 passes to SetupDataLink (1 rover, 2 reference).
     void SetLinkSetupMode(int mode, int argument)
     {

@@ -15,30 +15,7 @@ constexpr double kRadToDeg = 57.295779513082195;
 // GPS minus UTC when no manager is there to say.
 constexpr int kDefaultLeapSeconds = 18;
 
-std::atomic<G2*> g_activeManager{nullptr};
-
 } // namespace
-
-// ---- The manager the records ask ----------------------------------------------
-
-G2::G2()
-{
-    g_activeManager.store(this);
-}
-
-G2::~G2()
-{
-    // The driver's threads call back into the manager: they end first.
-    if (m_OwnsDriver)
-        DeleteDriver();
-    G2* self = this;
-    g_activeManager.compare_exchange_strong(self, nullptr);
-}
-
-G2* G2::GetActive()
-{
-    return g_activeManager.load();
-}
 
 // ---- Position ----------------------------------------------------------------------
 

@@ -12,7 +12,10 @@
 #include "G2DataSatellite.h"
 #include "G2DataStatus.h"
 #include "G2Time.h"
+#include "WinNumber.h"
 #include "WinString.h"
+
+#include <cmath>
 
 // Solution-type bits: one bit classifies a fix; 8 or more means a position.
 enum : int {
@@ -155,6 +158,17 @@ public:
     {
         m_BaselineLength = 0.0;
         m_BaselineValid = 0;
+    }
+
+    // The station id text as a number (parsed in the C locale and truncated;
+    // 0 when it is no number).
+    int GetStationIdNumber() const
+    {
+        double value = 0.0;
+        if (!vl::num::ParseDouble(static_cast<LPCTSTR>(m_StationId), value) || !std::isfinite(value) ||
+            std::fabs(value) > 2147483647.0)
+            return 0;
+        return static_cast<int>(std::trunc(value));
     }
 
     CString m_StationId;

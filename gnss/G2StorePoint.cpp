@@ -1,36 +1,183 @@
-// Stand-in until the GNSS framework is built: the GNSS manager's point store
-// in its least form (see G2.h).
+// GNSS point storing: the measuring dialogs' points get their geodetic
+// values and GNSS record block; automatic recording takes the accepted
+// epochs of the reader thread by value and stores them on the
+// user-interface thread, so that the point store, the raw file and the
+// figures are only ever written there.
 #include "G2.h"
 
 #include "CgPoint.h"
-#include "G2Data.h"
+#include "Cogo.h"
+#include "DepthSounder.h"
+#include "NDCView.h"
+#include "PointsServices.h"
+#include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
+#include "TraverseCtrl.h"
 #include "VLBaseApp.h"
 
-int G2::StorePoint(Pnt& point, G2DataStatistics* statistics, int flag, G2Data* data, const int* blockA,
-                   const int* blockB, const int* further, int a, int b, int c, int d, LPCTSTR id)
+#include <cmath>
+
+namespace {
+
+enum : int { kLineStraight = 2332, kLinePointOnArc = 2334 };
+constexpr double kSecondsPerDay = 86400.0;
+constexpr double kSecondsPerWeek = 7.0 * kSecondsPerDay;
+// Epochs waiting for the user-interface thread; more than this many means
+// that thread is stuck, and the oldest go.
+constexpr std::size_t kMaxQueuedEpochs = 1000;
+
+COleDateTime GpsEpoch()
 {
-    (void)flag;
-    (void)data;
-    (void)blockA;
-    (void)blockB;
-    (void)further;
-    (void)a;
-    (void)b;
-    (void)c;
-    (void)d;
-    if (point.GetIdTxt().IsEmpty() && id)
-        point.SetIdTxt(id);
+    return COleDateTime(1980, 1, 6, 0, 0, 0);
+}
+
+// Whole seconds since the GPS epoch, the span rounded half a second away
+// from zero.
+double SecondsSinceGpsEpoch(const COleDateTime& time)
+{
+    return std::round((time - GpsEpoch()).GetTotalSeconds());
+}
+
+double ToProjectUnit(double metres)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+    return util ? util->ConvertLength(metres, 1, 0) : metres;
+}
+
+} // namespace
+
+unsigned G2::GetGpsWeek(const COleDateTime& time)
+{
+    const double days = std::floor(SecondsSinceGpsEpoch(time) / kSecondsPerDay);
+    return static_cast<unsigned>(std::floor(days / 7.0));
+}
+
+double G2::GetGpsSecondsOfWeek(const COleDateTime& time)
+{
+    return SecondsSinceGpsEpoch(time) - static_cast<double>(GetGpsWeek(time)) * kSecondsPerWeek;
+}
+
+double G2::TimeOfDayCode(const G2Data& data)
+{
+    const COleDateTime time = data.m_Position.GetTime();
+    const bool valid = time.GetStatus() == COleDateTime::valid;
+    const int hour = valid ? time.GetHour() : -1;
+    const int minute = valid ? time.GetMinute() : -1;
+    const int second = valid ? time.GetSecond() : -1;
+    return static_cast<double>((hour * 100 + minute) * 100 + second);
+}
+
+int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Data& data, COleDateTime start,
+                   COleDateTime end, int postProcessingValid, double offset1, double offset2, double offset3,
+                   double offset6, double offset7, int toleranceOverride, double offset4, double offset5,
+                   LPCTSTR id)
+{
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     CgPoint* stored = store ? store->FindPoint(point.GetIdTxt()) : nullptr;
-    if (stored && statistics) {
-        const G2DataPosGeod& p = statistics->m_Position;
+    if (stored) {
+        const G2DataPosGeod& p = statistics.m_Position;
         stored->SetGeodetic(p.m_Latitude, p.m_Longitude, p.m_Height, p.m_SigmaLatitude, p.m_SigmaLongitude,
                             p.m_SigmaHeight);
     }
-    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
-        raw->WriteGnssPoint(point, 0.0, 0.0, 0.0, statistics, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0, 0);
+    if (point.GetIdTxt().IsEmpty() && id && *id)
+        point.SetIdTxt(id);
+    statistics.m_StartTime = start;
+    statistics.m_EndTime = end;
+    if (postProcessingValid == 1)
+        statistics.m_PostProcessingValid = 1;
+    const double phaseCentre = ToProjectUnit(m_Config.GetAntennaHeight(1));
+    const double entered = ToProjectUnit(m_Config.GetAntennaHeight(0));
+    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr) {
+        const G2DataStatistics copy = statistics;
+        raw->WriteGnssPoint(point, phaseCentre, entered, TimeOfDayCode(data), &copy, offset1, offset2, offset3,
+                            offset4, offset5, offset6, offset7, averaging, toleranceOverride);
+    }
     return stored ? 1 : 0;
+}
+
+void G2::AutoRecordPosition(const G2Data& data)
+{
+    AutoEpoch epoch;
+    if (m_Position.AcceptAutoStoreEpoch(data, &epoch.north, &epoch.east, &epoch.elev) != 1)
+        return;
+    data.MakeStatistics(epoch.statistics);
+    epoch.timeCode = TimeOfDayCode(data);
+    {
+        std::lock_guard<std::mutex> guard(m_EpochLock);
+        if (m_Epochs.size() >= kMaxQueuedEpochs)
+            m_Epochs.pop_front();
+        m_Epochs.push_back(std::move(epoch));
+    }
+    Post(GetAutoStoreMessage());
+}
+
+int G2::StoreQueuedEpochs()
+{
+    int stored = 0;
+    for (;;) {
+        AutoEpoch epoch;
+        {
+            std::lock_guard<std::mutex> guard(m_EpochLock);
+            if (m_Epochs.empty())
+                break;
+            epoch = std::move(m_Epochs.front());
+            m_Epochs.pop_front();
+        }
+        // Recording ended (or the receiver went) while the epoch waited.
+        if (m_AutoRecording.load() != 1 || m_Connected.load() != 1)
+            continue;
+        stored += StoreAutoEpoch(epoch);
+    }
+    return stored;
+}
+
+int G2::StoreAutoEpoch(const AutoEpoch& epoch)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CSvPnts* store = app ? app->GetPnts() : nullptr;
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    if (!store)
+        return 0;
+    CPointsServices& points = PointsServices::Get();
+    Pnt point;
+    point.SetIdTxt(traverse ? traverse->GetPointId() : CString());
+    CString description;
+    points.GetTopoDescription(description);
+    point.SetDesc(description);
+    point.y = epoch.north;
+    point.x = epoch.east;
+    point.z = epoch.elev;
+    const int surface = GnssServices::Get().IsDtmExcludedFeature(description) == 1 ? 2 : 1;
+    m_FirstAutoPoint = 0;
+    const int line = points.GetLineToggle();
+    if (store->StorePoint(point, 1, 1, crds_roleMeas(), surface, 0, 1, 0, line, 1, 0, L"") != 1)
+        return 0;
+    if (traverse)
+        traverse->SetPointId(point.GetIdTxt(), 1, 1);
+
+    G2DataStatistics statistics = epoch.statistics;
+    DepthSounder* sounder = m_pDriver ? m_pDriver->GetDepthSounder() : nullptr;
+    double depth = 0.0;
+    CString sounderLine;
+    int sounderStatus = 0;
+    if (sounder && sounder->IsRunning() && sounder->GetDepth(&depth, &sounderLine, &sounderStatus) == 1) {
+        const structProfileG2::WaterLevel& water = m_Config.GetActiveProfile()->Water;
+        statistics.SetDepth(ToProjectUnit(depth), sounderLine, water.WaterElevationApply,
+                            ToProjectUnit(water.WaterElevationValue));
+    }
+    if (CTDSRaw* raw = app->GetZIRRaw())
+        raw->WriteGnssPoint(point, ToProjectUnit(m_Config.GetAntennaHeight(1)),
+                            ToProjectUnit(m_Config.GetAntennaHeight(0)), epoch.timeCode, &statistics, 0.0, 90.0, 0.0,
+                            0.0, 0.0, 0.0, 0.0, 0, 0);
+
+    // The store joins the point to the line by the line command; a point
+    // on an arc is one point, after it the line goes on straight.
+    if (line == kLinePointOnArc)
+        points.SetLineToggle(kLineStraight);
+    RedrawMapUnlessFollowing();
+    app->PlayEventSound(2);
+    return 1;
 }

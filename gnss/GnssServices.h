@@ -10,6 +10,7 @@
 #include "WinTypes.h"
 
 class CGPSSerial;
+class G2Data;
 class CWnd;
 class PortSettings;
 
@@ -48,13 +49,70 @@ public:
     // Switches the observation bar to its pages for an instrument mode.
     virtual void SetObservationInstrumentMode(int mode) { (void)mode; }
 
-    // A notice of a running session (a correction link's fall-back or loss)
-    // on the instrument bar; any thread.
-    virtual void PostGnssStatus(LPCTSTR title, LPCTSTR text)
+    // A notice of a running session (a correction link's fall-back or loss,
+    // a position outside the coordinate system, another reference station)
+    // on the instrument bar; after it the bar opens the coordinate-system
+    // choice or the correction-link page when asked. Any thread.
+    virtual void PostGnssStatus(LPCTSTR title, LPCTSTR text, int openCoordinateSystem = 0,
+                                int openCorrectionLink = 0)
     {
         (void)title;
         (void)text;
+        (void)openCoordinateSystem;
+        (void)openCorrectionLink;
     }
+
+    // ---- What the GNSS manager fans positions out to (reader thread) ----
+    // The observation bar's GNSS pages: the bar writes under its lock and
+    // posts its own update.
+    virtual void ShowObservationGnssData(const G2Data& data, int newFix, int newState)
+    {
+        (void)data;
+        (void)newFix;
+        (void)newState;
+    }
+    // The instrument bar's GNSS buttons: the bar posts its own refresh.
+    virtual void ShowInstrumentGnssData(const G2Data& data, int newState)
+    {
+        (void)data;
+        (void)newState;
+    }
+    // The stake bar, while it takes GNSS positions (it posts its own update).
+    virtual void OnStakeGnssPosition(const G2Data& data) { (void)data; }
+
+    // ---- The rest of the program, on the user-interface thread ----
+    // Shows or hides the observation bar.
+    virtual void ShowObservationBar(int on) { (void)on; }
+    // The "AutoReconnect" program setting.
+    virtual int GetAutoReconnect() { return 0; }
+    // 1 while the instrument bar's map-lock button is pressed.
+    virtual int IsMapLocked() { return 0; }
+    // Shows the instrument bar's follow button pressed (1) or released.
+    virtual void SetFollowButton(int pressed) { (void)pressed; }
+    // 1 when the feature code of the description keeps its points out of
+    // surfaces ("DTM_EXCLUDE").
+    virtual int IsDtmExcludedFeature(const CString& description)
+    {
+        (void)description;
+        return 0;
+    }
+    // Runs the instrument dialog modally (the task menu without a receiver).
+    virtual void RunInstrumentDialog() {}
+    // Switches to the total station: instrument type 2, connected through
+    // the instrument dialog.
+    virtual void SwitchToTotalStation() {}
+    // The localisation's step after a GNSS reference point was measured.
+    virtual void ContinueGnssReferencePoint() {}
+    // The application's two variant flags (task items 39 and 40).
+    virtual int GetVariantFlag(int which)
+    {
+        (void)which;
+        return 0;
+    }
+    // The handheld's controller type.
+    virtual int GetControllerType() { return 0; }
+    // Enables or disables the main frame around an outside program.
+    virtual void EnableMainFrame(int on) { (void)on; }
 
     // ---- Settings and devices ----
     // Writes the program settings file; 1 when written.

@@ -4,11 +4,6 @@
 
 namespace measure_standin {
 
-int OpenBasicMeasure(T2&, CWnd*)
-{
-    return IDCANCEL;
-}
-
 int OpenTiltPoleDialog(T2&, CWnd*)
 {
     return IDCANCEL;

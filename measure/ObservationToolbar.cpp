@@ -1,36 +1,174 @@
 #include "ObservationToolbar.h"
 
+#include "G2.h"
+#include "G2Data.h"
 #include "LoadStr.h"
+#include "MeasureUiServices.h"
+#include "Pnt.h"
+#include "Shot.h"
+#include "SurveyUtility.h"
+#include "T2.h"
+#include "VLBaseApp.h"
 
 #include <algorithm>
+#include <cmath>
 
 IMPLEMENT_DYNAMIC(CObservationToolbar, CKWToolbar)
 
 namespace {
 
 constexpr wchar_t kUpdateMessageName[] = L"ObsToolbarUpdate_Message";
-// Page kinds and keys.
-constexpr int kKindMeasurement = 1;
-constexpr int kKindAdditional = 2;
-constexpr int kKindStaking = 3;
-constexpr int kKeyAlignment = 11;
 // Row labels.
 constexpr UINT IDS_HA = 24188, IDS_VA = 24189, IDS_SD = 24190, IDS_HD = 24191, IDS_VD = 24192;
 constexpr UINT IDS_STATION = 23897, IDS_OFFSET = 24700, IDS_CUTFILL = 16229;
 constexpr UINT IDS_LAT = 24193, IDS_LON = 24194, IDS_ELLHGT = 24195;
 constexpr UINT IDS_HPREC = 24196, IDS_VPREC = 24197, IDS_PDOP = 24198;
 constexpr UINT IDS_SPEED = 24199, IDS_COURSE = 24200, IDS_TIME = 24201;
-// The project's coordinate labels, in display order.
+constexpr UINT IDS_DEPTH = 16812;
+// The GNSS values while there is no position or no grid position.
+constexpr UINT IDS_NO_POSITION1 = 24202, IDS_NO_POSITION2 = 24203;
+constexpr UINT IDS_NO_GRID1 = 24205, IDS_NO_GRID2 = 24206;
+constexpr UINT IDS_DEPTH_INVALID = 26448;
+// The project's coordinate labels, in display order, when there is no
+// survey utility to name them.
 constexpr UINT IDS_COORD1 = 61005, IDS_COORD2 = 61006, IDS_COORD3 = 61007;
 constexpr UINT IDS_NEXTPAGE = 61002, IDS_LARGER = 61003, IDS_SMALLER = 61004;
 constexpr int IDI_NEXTPAGE = 2653;
+constexpr int kMetres = 1;
+constexpr int kMaxStakePages = 4;
 
 const UINT kLabelIds[3] = {CObservationToolbar::IDC_LABEL1, CObservationToolbar::IDC_LABEL2,
                            CObservationToolbar::IDC_LABEL3};
 const UINT kValueIds[3] = {CObservationToolbar::IDC_VALUE1, CObservationToolbar::IDC_VALUE2,
                            CObservationToolbar::IDC_VALUE3};
 
+CSurveyUtility* Util()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetUtil() : nullptr;
+}
+
+CString Distance(CSurveyUtility* util, double value, int fromMetres)
+{
+    if (value == Pnt::kUnset || !std::isfinite(value))
+        return CString();
+    if (!util) {
+        CString text;
+        text.Format(L"%.3f", value);
+        return text;
+    }
+    DistanceFormat format;
+    format.from = fromMetres ? kMetres : 0;
+    return util->FormatDistance(value, format);
+}
+
+CString Angle(CSurveyUtility* util, double degrees, int to = 0)
+{
+    if (degrees == Pnt::kUnset || !std::isfinite(degrees))
+        return CString();
+    if (!util) {
+        CString text;
+        text.Format(L"%.4f", degrees);
+        return text;
+    }
+    return util->FormatAngle(degrees, 0, ANG_DEGREES, to, -1);
+}
+
+// The three coordinates of a point in the project's display order.
+void CoordinateTexts(CSurveyUtility* util, double northing, double easting, double elevation, CString out[3])
+{
+    const double byIndex[3] = {northing, easting, elevation};
+    for (int position = 0; position < 3; ++position) {
+        const int index = util ? util->GetCoordIndex(position) : position;
+        out[position] = index < 0 ? CString() : Distance(util, byIndex[index], 0);
+    }
+}
+
 } // namespace
+
+// ---- Page list ----------------------------------------------------------------
+
+void CObservationPages::AddPage(int kind, int key, int inRotation, UINT label1, UINT label2, UINT label3)
+{
+    int index = 0;
+    if (FindPage(kind, key, &index))
+        return;
+    auto page = std::make_unique<CObservationPage>();
+    page->m_Kind = kind;
+    page->m_Key = key;
+    page->m_InRotation = inRotation;
+    // Labels are read from the language library when the page is shown, so
+    // that pages made before the library was loaded get their texts too.
+    page->m_LabelId[0] = label1;
+    page->m_LabelId[1] = label2;
+    page->m_LabelId[2] = label3;
+    m_Pages.push_back(std::move(page));
+}
+
+bool CObservationPages::FindPage(int kind, int key, int* index) const
+{
+    int i = 0;
+    for (const auto& page : m_Pages) {
+        if (page->m_Kind == kind && page->m_Key == key) {
+            if (index)
+                *index = i;
+            return true;
+        }
+        ++i;
+    }
+    if (index)
+        *index = i;
+    return false;
+}
+
+CObservationPage* CObservationPages::Find(int kind, int key)
+{
+    int index = 0;
+    return FindPage(kind, key, &index) ? m_Pages[static_cast<size_t>(index)].get() : nullptr;
+}
+
+void CObservationPages::SetPageInRotation(int kind, int key, int inRotation)
+{
+    if (CObservationPage* page = Find(kind, key))
+        page->m_InRotation = inRotation ? 1 : 0;
+}
+
+void CObservationPages::SetPageLabels(int kind, int key, LPCTSTR label1, LPCTSTR label2, LPCTSTR label3)
+{
+    CObservationPage* page = Find(kind, key);
+    if (!page)
+        return;
+    const LPCTSTR labels[3] = {label1, label2, label3};
+    for (int i = 0; i < 3; ++i) {
+        page->m_Label[i] = labels[i] ? labels[i] : L"";
+        page->m_LabelId[i] = 0;
+    }
+}
+
+void CObservationPages::SetPageValues(int kind, int key, LPCTSTR value1, LPCTSTR value2, LPCTSTR value3,
+                                      COLORREF colour1, COLORREF colour2, COLORREF colour3)
+{
+    CObservationPage* page = Find(kind, key);
+    if (!page)
+        return;
+    page->m_Value[0] = value1 ? value1 : L"";
+    page->m_Value[1] = value2 ? value2 : L"";
+    page->m_Value[2] = value3 ? value3 : L"";
+    page->m_Colour[0] = colour1;
+    page->m_Colour[1] = colour2;
+    page->m_Colour[2] = colour3;
+}
+
+void CObservationPages::RemoveStakePages()
+{
+    m_Pages.erase(std::remove_if(m_Pages.begin(), m_Pages.end(),
+                                 [](const std::unique_ptr<CObservationPage>& p) {
+                                     return p->m_Kind == CObservationToolbar::KIND_STAKING;
+                                 }),
+                  m_Pages.end());
+}
+
+// ---- The bar ------------------------------------------------------------------
 
 UINT CObservationToolbar::GetUpdateMessage()
 {
@@ -41,8 +179,7 @@ UINT CObservationToolbar::GetUpdateMessage()
 CObservationToolbar::CObservationToolbar()
 {
     // Total-station pages until an instrument says otherwise.
-    BuildPages(MODE_TS);
-    m_Mode = MODE_TS;
+    SetInstrumentMode(MODE_TS);
 }
 
 CObservationToolbar::~CObservationToolbar()
@@ -55,6 +192,7 @@ void CObservationToolbar::OnBarCreated()
     for (int i = 0; i < 3; ++i) {
         m_Labels[i].SubclassDlgItem(kLabelIds[i], this);
         m_Values[i].SubclassDlgItem(kValueIds[i], this);
+        m_Labels[i].SetBold(TRUE);
         m_Values[i].SetBold(TRUE);
     }
     SetupButton(m_btnNext, IDC_NEXTPAGE, IDI_NEXTPAGE, 0, 0, 28);
@@ -65,8 +203,10 @@ void CObservationToolbar::OnBarCreated()
     m_btnSmaller.SetTooltipText(CLoadStr(IDS_SMALLER));
     m_btnLarger.EnableLargeFont(TRUE);
     m_btnSmaller.EnableLargeFont(TRUE);
+    m_Level.CreateCtrl(this, IDC_BUBBLE);
+    m_ButtonsReady = 1;
     ApplyFont();
-    ShowPage(m_CurrentPage);
+    ShowPage(GetCurrentPage());
     m_PostTarget = GetSafeHwnd();
 }
 
@@ -76,86 +216,108 @@ void CObservationToolbar::OnDestroy()
     CKWToolbar::OnDestroy();
 }
 
-void CObservationToolbar::AddPage(int kind, int key, int inRotation, UINT l1, UINT l2, UINT l3)
-{
-    for (const CObservationPage& p : m_Pages)
-        if (p.m_Kind == kind && p.m_Key == key)
-            return;
-    CObservationPage page;
-    page.m_Kind = kind;
-    page.m_Key = key;
-    page.m_InRotation = inRotation;
-    const UINT labels[3] = {l1, l2, l3};
-    // Labels are read from the language library when the page is shown, so
-    // that pages made before the library was loaded get their texts too.
-    for (int i = 0; i < 3; ++i)
-        page.m_LabelId[i] = labels[i];
-    m_Pages.push_back(page);
-}
-
 void CObservationToolbar::BuildPages(int mode)
 {
-    m_Pages.clear();
+    m_Pages.RemoveAll();
     if (mode == MODE_TS || mode == MODE_TS_STAKE) {
-        AddPage(kKindMeasurement, 1, 1, IDS_HA, IDS_VA, IDS_SD);
-        AddPage(kKindMeasurement, 2, 1, IDS_HA, IDS_HD, IDS_VD);
-        AddPage(kKindMeasurement, 3, 1, IDS_COORD1, IDS_COORD2, IDS_COORD3);
-        AddPage(kKindAdditional, kKeyAlignment, 0, IDS_STATION, IDS_OFFSET, IDS_CUTFILL);
+        m_Pages.AddPage(KIND_MEASUREMENT, 1, 1, IDS_HA, IDS_VA, IDS_SD);
+        m_Pages.AddPage(KIND_MEASUREMENT, 2, 1, IDS_HA, IDS_HD, IDS_VD);
+        m_Pages.AddPage(KIND_MEASUREMENT, 3, 1, IDS_COORD1, IDS_COORD2, IDS_COORD3);
+        m_Pages.AddPage(KIND_ADDITIONAL, KEY_ALIGNMENT, 0, IDS_STATION, IDS_OFFSET, IDS_CUTFILL);
     } else if (mode == MODE_GNSS || mode == MODE_GNSS_STAKE) {
-        AddPage(kKindMeasurement, 1, 1, IDS_LAT, IDS_LON, IDS_ELLHGT);
-        AddPage(kKindMeasurement, 2, 1, IDS_COORD1, IDS_COORD2, IDS_COORD3);
-        AddPage(kKindMeasurement, 3, 1, IDS_HPREC, IDS_VPREC, IDS_PDOP);
-        AddPage(kKindMeasurement, 4, 1, IDS_SPEED, IDS_COURSE, IDS_TIME);
-        AddPage(kKindAdditional, kKeyAlignment, 0, IDS_STATION, IDS_OFFSET, IDS_CUTFILL);
+        m_Pages.AddPage(KIND_MEASUREMENT, 1, 1, IDS_LAT, IDS_LON, IDS_ELLHGT);
+        m_Pages.AddPage(KIND_MEASUREMENT, 2, 1, IDS_COORD1, IDS_COORD2, IDS_COORD3);
+        m_Pages.AddPage(KIND_MEASUREMENT, 3, 1, IDS_HPREC, IDS_VPREC, IDS_PDOP);
+        m_Pages.AddPage(KIND_MEASUREMENT, 4, 1, IDS_SPEED, IDS_COURSE, IDS_TIME);
+        m_Pages.AddPage(KIND_MEASUREMENT, KEY_LBAND, 1, 0, 0, 0);
+        m_Pages.SetPageLabels(KIND_MEASUREMENT, KEY_LBAND, L"Status", L"BER", L"AGC");
+        m_Pages.AddPage(KIND_ADDITIONAL, KEY_DEPTH, 0, IDS_DEPTH, 0, 0);
+        m_Pages.AddPage(KIND_ADDITIONAL, KEY_TILT, 0, 0, 0, 0);
+        m_Pages.AddPage(KIND_ADDITIONAL, KEY_ALIGNMENT, 0, IDS_STATION, IDS_OFFSET, IDS_CUTFILL);
     }
-    m_CurrentPage = 0;
+    // The coordinate labels follow the project's display order.
+    if (CSurveyUtility* util = Util()) {
+        const int key = mode == MODE_GNSS || mode == MODE_GNSS_STAKE ? 2 : 3;
+        m_Pages.SetPageLabels(KIND_MEASUREMENT, key, util->GetCoordLabel(0), util->GetCoordLabel(1),
+                              util->GetCoordLabel(2));
+    }
 }
 
-void CObservationToolbar::SetInstrumentMode(int mode)
+void CObservationToolbar::SetModeLocked(int mode)
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    m_Pages.erase(std::remove_if(m_Pages.begin(), m_Pages.end(),
-                                 [](const CObservationPage& p) { return p.m_Kind == kKindStaking; }),
-                  m_Pages.end());
+    m_Pages.RemoveStakePages();
     const bool tsPair = mode == MODE_TS || mode == MODE_TS_STAKE;
     const bool gnssPair = mode == MODE_GNSS || mode == MODE_GNSS_STAKE;
     const bool wasTs = m_Mode == MODE_TS || m_Mode == MODE_TS_STAKE;
     const bool wasGnss = m_Mode == MODE_GNSS || m_Mode == MODE_GNSS_STAKE;
-    // The page set changes only between the two pairs.
+    // The page set changes only between the two pairs; the current index
+    // survives and is corrected when the page is next shown.
     if ((tsPair && !wasTs) || (gnssPair && !wasGnss))
         BuildPages(mode);
     m_Mode = mode;
-    if (m_CurrentPage >= static_cast<int>(m_Pages.size()))
-        m_CurrentPage = 0;
+}
+
+void CObservationToolbar::SetInstrumentMode(int mode)
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    SetModeLocked(mode);
 }
 
 int CObservationToolbar::GetInstrumentMode() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
     return m_Mode;
+}
+
+int CObservationToolbar::IsStaking() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_Staking;
 }
 
 int CObservationToolbar::GetPageCount() const
 {
-    std::lock_guard<std::mutex> lock(m_Lock);
-    return static_cast<int>(m_Pages.size());
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return const_cast<CObservationPages&>(m_Pages).GetCount();
+}
+
+int CObservationToolbar::GetCurrentPage() const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    return m_CurrentPage;
+}
+
+bool CObservationToolbar::GetCurrentPageKey(int* kind, int* key) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    auto& pages = const_cast<CObservationPages&>(m_Pages);
+    if (m_CurrentPage < 0 || m_CurrentPage >= pages.GetCount())
+        return false;
+    *kind = pages.At(m_CurrentPage).m_Kind;
+    *key = pages.At(m_CurrentPage).m_Key;
+    return true;
+}
+
+bool CObservationToolbar::IsPageInRotation(int kind, int key) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    const CObservationPage* page = const_cast<CObservationPages&>(m_Pages).Find(kind, key);
+    return page && page->m_InRotation;
+}
+
+CString CObservationToolbar::GetPageValue(int kind, int key, int row) const
+{
+    std::lock_guard<std::recursive_mutex> lock(m_Lock);
+    const CObservationPage* page = const_cast<CObservationPages&>(m_Pages).Find(kind, key);
+    return page && row >= 1 && row <= 3 ? page->m_Value[row - 1] : CString();
 }
 
 void CObservationToolbar::SetPageValues(int kind, int key, LPCTSTR v1, LPCTSTR v2, LPCTSTR v3, COLORREF c1,
                                         COLORREF c2, COLORREF c3, int post)
 {
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        for (CObservationPage& p : m_Pages) {
-            if (p.m_Kind != kind || p.m_Key != key)
-                continue;
-            p.m_Value[0] = v1 ? v1 : L"";
-            p.m_Value[1] = v2 ? v2 : L"";
-            p.m_Value[2] = v3 ? v3 : L"";
-            p.m_Colour[0] = c1;
-            p.m_Colour[1] = c2;
-            p.m_Colour[2] = c3;
-        }
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Pages.SetPageValues(kind, key, v1, v2, v3, c1, c2, c3);
     }
     if (post)
         PostUpdate();
@@ -170,37 +332,248 @@ void CObservationToolbar::PostUpdate()
         ::PostMessage(h, GetUpdateMessage(), 0, 0);
 }
 
-void CObservationToolbar::SetAlignmentActive(int on)
+void CObservationToolbar::ShowAlignmentPage(int on)
 {
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Pages.SetPageInRotation(KIND_ADDITIONAL, KEY_ALIGNMENT, on);
         int index = 0;
-        int first = -1;
-        for (CObservationPage& p : m_Pages) {
-            if (p.m_Kind == kKindAdditional && p.m_Key == kKeyAlignment) {
-                p.m_InRotation = on ? 1 : 0;
-                if (on)
-                    m_CurrentPage = index;
-            }
-            if (first < 0 && p.m_Kind == kKindMeasurement && p.m_Key == 1)
-                first = index;
-            ++index;
+        if (on)
+            m_Pages.FindPage(KIND_ADDITIONAL, KEY_ALIGNMENT, &index);
+        else
+            m_Pages.FindPage(KIND_MEASUREMENT, 1, &index);
+        m_CurrentPage = index;
+    }
+    PostUpdate();
+}
+
+void CObservationToolbar::SetStakingMode(int on, int pageCount)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if (on) {
+            if (m_Mode == MODE_TS)
+                SetModeLocked(MODE_TS_STAKE);
+            else if (m_Mode == MODE_GNSS)
+                SetModeLocked(MODE_GNSS_STAKE);
+            m_Staking = 1;
+            const int count = std::clamp(pageCount, 0, kMaxStakePages);
+            for (int i = 0; i < count; ++i)
+                m_Pages.AddPage(KIND_STAKING, KEY_FIRST_STAKE + i, 1, 0, 0, 0);
+            int index = 0;
+            if (m_Pages.FindPage(KIND_STAKING, KEY_FIRST_STAKE, &index))
+                m_CurrentPage = index;
+        } else {
+            if (m_Mode == MODE_TS_STAKE)
+                SetModeLocked(MODE_TS);
+            else if (m_Mode == MODE_GNSS_STAKE)
+                SetModeLocked(MODE_GNSS);
+            else
+                m_Pages.RemoveStakePages();
+            m_Staking = 0;
         }
-        if (!on)
-            m_CurrentPage = first < 0 ? 0 : first;
+    }
+    // The frame shows the bar when staking starts.
+    if (on)
+        MeasureUiServices::Get().ShowObservationBar();
+    PostUpdate();
+}
+
+void CObservationToolbar::SetStakePage(int index, LPCTSTR l1, LPCTSTR l2, LPCTSTR l3, LPCTSTR v1, LPCTSTR v2,
+                                       LPCTSTR v3, COLORREF c1, COLORREF c2, COLORREF c3, int post)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if (m_Mode != MODE_TS_STAKE && m_Mode != MODE_GNSS_STAKE)
+            return;
+        const int key = index >= 1 && index <= 3 ? KEY_FIRST_STAKE + index : KEY_FIRST_STAKE;
+        m_Pages.SetPageLabels(KIND_STAKING, key, l1, l2, l3);
+        m_Pages.SetPageValues(KIND_STAKING, key, v1, v2, v3, c1, c2, c3);
+    }
+    if (post)
+        PostUpdate();
+}
+
+void CObservationToolbar::ShowTotalStationObservation(const Shot& current, const Shot& measured, LPCTSTR message)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if (!m_Staking)
+            SetModeLocked(MODE_TS);
+    }
+    CSurveyUtility* util = Util();
+    CVLBaseApp* app = GetVLBaseApp();
+    T2* t2 = app ? app->GetT2() : nullptr;
+    CString hz = Angle(util, current.m_HzAngle);
+    CString zenith = Angle(util, current.m_VAngle);
+    CString slope, horizontal, vertical, coords[3], station, offset, cutFill;
+    COLORREF colour = 0;
+    if (message && *message) {
+        // The message takes the first row of the angle and coordinate pages.
+        hz = message;
+        zenith.Empty();
+        coords[0] = message;
+        horizontal = message;
+        colour = kRed;
+    } else if (measured.m_SlopeDist != kNoDistance && std::isfinite(measured.m_SlopeDist)) {
+        slope = Distance(util, measured.m_SlopeDist, 0);
+        const double z = measured.m_VAngle * M_PI / 180.0;
+        horizontal = Distance(util, measured.m_SlopeDist * std::sin(z), 0);
+        vertical = Distance(util, measured.m_SlopeDist * std::cos(z), 0);
+        if (t2 && t2->IsStationOriented() == 1) {
+            Shot shot = measured;
+            const double metres = t2->GetTargetHeight(t2->GetCurrentTargetKind());
+            shot.m_TargetHeight =
+                util && metres != Pnt::kUnset ? util->ConvertLength(metres, kMetres, 0) : metres;
+            Pnt point;
+            if (t2->ComputeObservedPoint(shot, &point, 0, nullptr) == 1) {
+                CoordinateTexts(util, point.y, point.x, point.z, coords);
+                MeasureUiServices::Get().GetStationOffsetTexts(point, 0, &station, &offset, &cutFill);
+            }
+        }
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if (message && *message) {
+            m_Pages.SetPageValues(KIND_MEASUREMENT, 1, message, L"", L"", colour, 0, 0);
+            m_Pages.SetPageValues(KIND_MEASUREMENT, 2, message, L"", L"", colour, 0, 0);
+            m_Pages.SetPageValues(KIND_MEASUREMENT, 3, message, L"", L"", colour, 0, 0);
+        } else {
+            m_Pages.SetPageValues(KIND_MEASUREMENT, 1, hz, zenith, slope, colour, 0, 0);
+            m_Pages.SetPageValues(KIND_MEASUREMENT, 2, hz, horizontal, vertical, colour, 0, 0);
+            m_Pages.SetPageValues(KIND_MEASUREMENT, 3, coords[0], coords[1], coords[2], colour, 0, 0);
+        }
+        m_Pages.SetPageValues(KIND_ADDITIONAL, KEY_ALIGNMENT, station, offset, cutFill, colour, 0, 0);
+    }
+    PostUpdate();
+}
+
+void CObservationToolbar::ShowGnssData(const G2Data& data, int positionFlag, int statusFlag)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    G2* g2 = app ? app->GetG2() : nullptr;
+    G2Base* driver = g2 ? g2->GetDriver() : nullptr;
+    DepthSounder* sounder = driver ? driver->GetDepthSounder() : nullptr;
+    const bool sounderRuns = sounder && sounder->IsRunning();
+    if (positionFlag == 1) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(m_Lock);
+            if (!m_Staking)
+                SetModeLocked(MODE_GNSS);
+        }
+        CSurveyUtility* util = Util();
+        const CString none1 = CString(CLoadStr(IDS_NO_POSITION1));
+        const CString none2 = CString(CLoadStr(IDS_NO_POSITION2));
+        CString geo[3] = {none1, none2, CString()};
+        CString grid[3] = {none1, none2, CString()};
+        CString precision[3] = {none1, none2, CString()};
+        CString motion[3] = {none1, none2, CString()};
+        CString alignment[3] = {none1, none2, CString()};
+        CString lband[3], depth[3], tilt[3];
+        const G2DataPosition& pos = data.m_Position;
+        if (pos.m_SolutionType != G2_SOLUTION_NONE) {
+            geo[0] = util ? util->FormatAngle(pos.m_Position.m_Latitude, 0, ANG_DEGREES, ANG_LATITUDE, -1)
+                          : Angle(nullptr, pos.m_Position.m_Latitude);
+            geo[1] = util ? util->FormatAngle(pos.m_Position.m_Longitude, 0, ANG_DEGREES, ANG_LONGITUDE, -1)
+                          : Angle(nullptr, pos.m_Position.m_Longitude);
+            geo[2] = Distance(util, pos.m_Position.m_Height, 1);
+            if (pos.m_Grid.m_Status == G2_GRID_NOT_CONVERTED) {
+                const CString noGrid[3] = {none1, CString(CLoadStr(IDS_NO_GRID1)), CString(CLoadStr(IDS_NO_GRID2))};
+                for (int i = 0; i < 3; ++i)
+                    grid[i] = alignment[i] = noGrid[i];
+            } else {
+                CoordinateTexts(util, pos.m_Grid.m_Y, pos.m_Grid.m_X, pos.m_Grid.m_Z, grid);
+                Pnt point;
+                point.x = pos.m_Grid.m_X;
+                point.y = pos.m_Grid.m_Y;
+                point.z = pos.m_Grid.m_Z;
+                for (CString& text : alignment)
+                    text.Empty();
+                MeasureUiServices::Get().GetStationOffsetTexts(point, 1, &alignment[0], &alignment[1],
+                                                               &alignment[2]);
+            }
+            precision[0] = Distance(util,
+                                    std::sqrt(pos.m_Position.m_SigmaLatitude * pos.m_Position.m_SigmaLatitude +
+                                              pos.m_Position.m_SigmaLongitude * pos.m_Position.m_SigmaLongitude),
+                                    1);
+            precision[1] = Distance(util, pos.m_Position.m_SigmaHeight, 1);
+            precision[2].Format(L"%.2f", data.m_Satellites.m_Pdop);
+            motion[0] = pos.m_Speed == -99.0 ? CString() : Distance(util, pos.m_Speed, 1) + L"/s";
+            motion[1] = pos.m_Course == -99.0 ? CString()
+                        : util ? util->FormatAngle(pos.m_Course, 1, ANG_DEGREES, 0, -1)
+                               : Angle(nullptr, pos.m_Course);
+            SYSTEMTIME st {};
+            int hour = -1, minute = -1, second = -1;
+            if (pos.m_FixTime.GetAsSystemTime(st)) {
+                hour = st.wHour;
+                minute = st.wMinute;
+                second = st.wSecond;
+            }
+            motion[2].Format(L"%02d:%02d:%02d %s", hour, minute, second,
+                             static_cast<LPCTSTR>(pos.GetTimeSystemText(1)));
+            motion[2].TrimRight();
+        }
+        if (sounderRuns) {
+            double value = 0.0;
+            CString line;
+            int status = 1;
+            if (sounder->GetDepth(&value, &line, &status) == 1) {
+                depth[0] = status == 1 ? CString(CLoadStr(IDS_DEPTH_INVALID)) : Distance(Util(), value, 1);
+                const int comma = line.Find(L',');
+                if (comma < 0) {
+                    depth[1] = line;
+                } else {
+                    depth[1] = line.Left(comma);
+                    depth[2] = line.Mid(comma + 1);
+                }
+                depth[1].Trim(L" ");
+                depth[2].Trim(L" ");
+            }
+        }
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Pages.SetPageValues(KIND_MEASUREMENT, 1, geo[0], geo[1], geo[2], 0, 0, 0);
+        m_Pages.SetPageValues(KIND_MEASUREMENT, 2, grid[0], grid[1], grid[2], 0, 0, 0);
+        m_Pages.SetPageValues(KIND_MEASUREMENT, 3, precision[0], precision[1], precision[2], 0, 0, 0);
+        m_Pages.SetPageValues(KIND_MEASUREMENT, 4, motion[0], motion[1], motion[2], 0, 0, 0);
+        m_Pages.SetPageValues(KIND_MEASUREMENT, KEY_LBAND, lband[0], lband[1], lband[2], 0, 0, 0);
+        m_Pages.SetPageValues(KIND_ADDITIONAL, KEY_DEPTH, depth[0], depth[1], depth[2], 0, 0, 0);
+        m_Pages.SetPageValues(KIND_ADDITIONAL, KEY_TILT, tilt[0], tilt[1], tilt[2], 0, 0, 0);
+        m_Pages.SetPageValues(KIND_ADDITIONAL, KEY_ALIGNMENT, alignment[0], alignment[1], alignment[2], 0, 0, 0);
+    }
+    {
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Pages.SetPageInRotation(KIND_ADDITIONAL, KEY_DEPTH, sounderRuns ? 1 : 0);
+        // The L-band page only while the receiver runs an L-band service.
+        m_Pages.SetPageInRotation(KIND_MEASUREMENT, KEY_LBAND, driver && driver->GetLBandService() == 1 ? 1 : 0);
+    }
+    // The bubble page while the receiver reports its tilt and the profile
+    // has tilt switched on. The bubble control is a window: it takes its
+    // values on the user-interface thread, from the copy kept here.
+    const bool tiltReady = driver && driver->IsTiltAvailable() == 1 && (positionFlag == 1 || statusFlag == 1);
+    if (tiltReady) {
+        const int enabled = g2 ? g2->GetConfig()->GetActiveProfile()->Tilt.Enable : 0;
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        m_Pages.SetPageInRotation(KIND_ADDITIONAL, KEY_TILT, enabled);
+        m_TiltX = data.m_Position.m_TiltAngleX;
+        m_TiltY = data.m_Position.m_TiltAngleY;
+        m_TiltValid = data.m_Position.m_TiltValid;
+        m_TiltSensor = driver->HasTiltSensor();
     }
     PostUpdate();
 }
 
 void CObservationToolbar::Refresh()
 {
-    ShowPage(m_CurrentPage);
+    ShowPage(GetCurrentPage());
 }
 
 int CObservationToolbar::OnShow()
 {
+    ShowPage(GetCurrentPage());
+    const int kept = MeasureUiServices::Get().GetObservationTextSize();
+    if (kept > 0)
+        m_TextSize = kept;
     ChangeFontSize(0);
-    Refresh();
     return 1;
 }
 
@@ -208,26 +581,45 @@ void CObservationToolbar::ShowPage(int index)
 {
     CObservationPage page;
     bool found = false;
+    double tiltX = 0.0, tiltY = 0.0;
+    int tiltValid = 0, tiltSensor = 1;
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        if (index < 0 || index >= static_cast<int>(m_Pages.size()))
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        if (index < 0 || index >= m_Pages.GetCount()) {
             index = 0;
+        }
         m_CurrentPage = index;
-        if (index < static_cast<int>(m_Pages.size())) {
-            page = m_Pages[static_cast<size_t>(index)];
+        if (index < m_Pages.GetCount()) {
+            page = m_Pages.At(index);
             found = true;
         }
+        tiltX = m_TiltX;
+        tiltY = m_TiltY;
+        tiltValid = m_TiltValid;
+        tiltSensor = m_TiltSensor;
     }
     if (!GetSafeHwnd() || !m_Labels[0].GetSafeHwnd())
         return;
+    const bool bubble = found && page.m_InRotation && page.m_Kind == KIND_ADDITIONAL && page.m_Key == KEY_TILT;
     for (int i = 0; i < 3; ++i) {
         CString label = page.m_Label[i];
         if (label.IsEmpty() && page.m_LabelId[i])
             label = CLoadStr(page.m_LabelId[i]);
         m_Labels[i].SetWindowText(found ? label : CString());
         m_Values[i].SetWindowText(found ? page.m_Value[i] : CString());
-        if (found && page.m_InRotation)
+        if (found && page.m_InRotation) {
             m_Values[i].SetTextColor(page.m_Colour[i]);
+            m_ShownColour[i] = page.m_Colour[i];
+        }
+        m_Labels[i].ShowWindow(bubble ? SW_HIDE : SW_SHOW);
+        m_Values[i].ShowWindow(bubble ? SW_HIDE : SW_SHOW);
+    }
+    if (m_Level.GetSafeHwnd()) {
+        if (bubble) {
+            m_Level.SetSensorState(tiltSensor);
+            m_Level.SetTilt(tiltX, tiltY, tiltValid);
+        }
+        m_Level.ShowWindow(bubble ? SW_SHOW : SW_HIDE);
     }
 }
 
@@ -235,8 +627,10 @@ void CObservationToolbar::OnNextPage()
 {
     int next = 0;
     {
-        std::lock_guard<std::mutex> lock(m_Lock);
-        const int count = static_cast<int>(m_Pages.size());
+        // The count and the rotation flags are read under the lock: a
+        // producer may rebuild the pages at any moment.
+        std::lock_guard<std::recursive_mutex> lock(m_Lock);
+        const int count = m_Pages.GetCount();
         if (count == 0)
             return;
         // Step to the next page in rotation; with none in rotation stop after
@@ -249,7 +643,7 @@ void CObservationToolbar::OnNextPage()
                 index = 0;
                 ++wraps;
             }
-            if (m_Pages[static_cast<size_t>(index)].m_InRotation || wraps >= 2)
+            if (m_Pages.At(index).m_InRotation || wraps >= 2)
                 break;
         }
         next = index;
@@ -273,9 +667,15 @@ CString CObservationToolbar::GetValueText(int row) const
     return text;
 }
 
+COLORREF CObservationToolbar::GetValueColour(int row) const
+{
+    return row >= 1 && row <= 3 ? m_ShownColour[row - 1] : 0;
+}
+
 void CObservationToolbar::ChangeFontSize(int delta)
 {
     m_TextSize = std::clamp(m_TextSize + delta, static_cast<int>(kMinTextSize), static_cast<int>(kMaxTextSize));
+    MeasureUiServices::Get().SetObservationTextSize(m_TextSize);
     ApplyFont();
 }
 
@@ -314,6 +714,8 @@ void CObservationToolbar::OnLayout(const CRect& client)
         PlaceControl(kLabelIds[i], CRect(client.left + dpi.ScaleX(6), y, client.left + labelW, y + rowH));
         PlaceControl(kValueIds[i], CRect(client.left + labelW + dpi.ScaleX(2), y, valueRight, y + rowH));
     }
+    // The bubble takes the place of the rows.
+    PlaceControl(IDC_BUBBLE, CRect(client.left + dpi.ScaleX(6), client.top + 1, valueRight, client.bottom - 1));
 }
 
 BOOL CObservationToolbar::OnCommand(WPARAM wParam, LPARAM lParam)

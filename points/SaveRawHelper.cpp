@@ -83,8 +83,13 @@ void CSaveRawHelper_GPSMeasureDlg::WriteRaw(Pnt& point, int sideShot)
     (void)sideShot;
     if (!m_pGnss || !m_pPoint)
         return;
-    m_pGnss->StorePoint(*m_pPoint, m_pStatistics.get(), m_nFlag, m_pData.get(), m_BlockA, m_BlockB, m_Further, 0, 0,
-                        0, 0, point.GetIdTxt());
+    G2DataStatistics none;
+    G2DataStatistics& statistics = m_pStatistics ? *m_pStatistics : none;
+    G2Data empty;
+    G2Data& data = m_pData ? *m_pData : empty;
+    // No offset: the zenith angle of the offset record is 90.
+    m_pGnss->StorePoint(*m_pPoint, statistics, m_nFlag, data, statistics.m_StartTime, statistics.m_EndTime, 0, 0.0,
+                        90.0, 0.0, 0.0, 0.0, 0, 0.0, 0.0, point.GetIdTxt());
 }
 
 void CSaveRawHelper_GPSMeasureDlg::GetStatistics(double* pdop, int* satellites, double* sdNorth, double* sdEast,
@@ -98,5 +103,8 @@ void CSaveRawHelper_GPSMeasureDlg::GetStatistics(double* pdop, int* satellites, 
     *sdNorth = s.m_Position.m_SigmaLatitude;
     *sdEast = s.m_Position.m_SigmaLongitude;
     *sdElevation = s.m_Position.m_SigmaHeight;
-    *solution = m_pGnss ? m_pGnss->GetSolutionTypeText(s.m_SolutionType, 0) : CString();
+    if (m_pGnss)
+        m_pGnss->GetSolutionTypeText(*solution, static_cast<unsigned>(s.m_SolutionType), 0);
+    else
+        solution->Empty();
 }

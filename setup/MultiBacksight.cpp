@@ -65,15 +65,28 @@ bool CMultiBacksight::ComputeCorrection(int mode, double& mean, double& standard
     // they are weighted equally instead of dividing 0 by 0.
     const bool weighted = mode == 1 && total > 0.0;
 
+    // The corrections are meaned as differences from the first used one, so
+    // that corrections either side of north, or of south, mean to the
+    // direction between them and never to the opposite one.
     mean = 0.0;
+    double base = 0.0;
+    bool haveBase = false;
     for (std::size_t i = 0; i < count; ++i) {
         if (!used(i))
             continue;
-        const double c = Signed(azimuths[i] - m_BacksightObs[i].m_HzAngle);
-        mean += weighted ? c / total * distances[i] : c / n;
+        const double c = azimuths[i] - m_BacksightObs[i].m_HzAngle;
+        if (!haveBase) {
+            base = c;
+            haveBase = true;
+        }
+        const double d = std::remainder(c - base, 360.0);
+        mean += weighted ? d / total * distances[i] : d / n;
     }
-    if (mean < 0.0)
-        mean += 360.0;
+    if (haveBase) {
+        mean = std::fmod(base + mean, 360.0);
+        if (mean < 0.0)
+            mean += 360.0;
+    }
 
     standardDeviation = 0.0;
     m_Corrections.clear();

@@ -32,6 +32,8 @@ class CLineAngOffsetDlg;
 class CLineDistOffsetDlg;
 class CLineIntersectDlg;
 class CLinePerpPntDlg;
+class CMultiSetListDlg;
+class CMultiSetObsDlg;
 class CProgressWnd;
 class COccupyRoomDlg;
 class COrientateDistoSetupDlg;
@@ -204,9 +206,15 @@ public:
     int ShootBenchmark(const Shot* shot);
     int CheckBacksight();
     int CheckBacksightShot(const Shot* shot);
+    // ---- Multi-set (TraverseCtrlMultiSet.cpp) ----
+    // The robotic and the conventional multi-set dispatchers; the shot is
+    // used by action 2 only.
     void DoMultiSetAction(int action, const Shot* shot = nullptr);
     void DoConvMultiSetAction(int action, const Shot* shot = nullptr);
     void PassPointToMultiSet(CgPoint* point);
+    CMultiSetListDlg* GetMultiSetListDialog() { return m_pMultiSetListDlg; }
+    // The review that is storing its point: the store's raw block is its.
+    void SetMultiSetReview(CMultiSetObsDlg* review) { m_pMultiSetReview = review; }
     // Step 1 starts the move (bar mode 28), 2 follows the stored foresight,
     // 0 ends the move without one.
     void MoveInstrument(int step, const Pnt* foresight);
@@ -334,5 +342,14 @@ private:
     CLineAngOffsetDlg* m_pLineAngOffsetDlg = nullptr;
     CLineDistOffsetDlg* m_pLineDistOffsetDlg = nullptr;
     CLinePerpPntDlg* m_pLinePerpPntDlg = nullptr;
+    CMultiSetListDlg* m_pMultiSetListDlg = nullptr;
+    CMultiSetObsDlg* m_pMultiSetReview = nullptr;
+    // The conventional list, made on first use; the robotic list goes.
+    CMultiSetListDlg* ConvMultiSetList();
+    // Action 3 of the conventional multi-set: the list, then measuring or
+    // the end.
+    void ShowConvMultiSetList();
+    // The multi-set raw block of a stored point (store code 2005).
+    void WriteMultiSetRecords(Pnt& point);
     std::vector<std::function<void()>> m_RetiredDialogs;
 };

@@ -5,6 +5,10 @@
 // object and its window are deleted later, never under that handler).
 #include "TraverseCtrl.h"
 
+#include "AngleOffsetDlg.h"
+#include "DlgMultiBacksight.h"
+#include "LineModeDlg.h"
+#include "MultiSetListDlg.h"
 #include "ModeDialogs.h"
 #include "OccupyRoomDlg.h"
 #include "OrientateDistoSetupDlg.h"
@@ -168,5 +172,7 @@ void TraverseCtrl::ReleaseDialogs()
     delete m_pLineAngOffsetDlg;
     delete m_pLineDistOffsetDlg;
     delete m_pLinePerpPntDlg;
+    delete m_pMultiSetListDlg;
+    m_pMultiSetListDlg = nullptr;
 }
 

@@ -5,9 +5,14 @@
 // checking the backsight.
 #include "TraverseCtrl.h"
 
+#include "AngleOffsetDlg.h"
 #include "CgPoint.h"
+#include "LineModeDlg.h"
 #include "Cogo.h"
+#include "DlgCheckBs.h"
+#include "DlgShootBm.h"
 #include "ModeDialogs.h"
+#include "PlanarProjDlg.h"
 #include "ProfileT2.h"
 #include "Prompt.h"
 #include "SetupServices.h"
@@ -163,42 +168,39 @@ int TraverseCtrl::StartModeDialog(int barMode, const CString& title)
     case kModeAngleOffset2:
         if (CAngleOffsetDlg* dialog = Held(m_pAngleOffsetDlg, &CMeasureDialogFactory::NewAngleOffset)) {
             dialog->Prepare(nullptr, barMode == kModeAngleOffset2 ? 1 : 0, 1);
-            answer = dialog->DoModal();
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLineIntersect:
         if (CLineIntersectDlg* dialog = Held(m_pLineIntersectDlg, &CMeasureDialogFactory::NewLineIntersect)) {
-            dialog->Prepare(nullptr, 1);
-            answer = dialog->DoModal();
+            dialog->SetShot(nullptr, 1);
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLineAngOffset:
         if (CLineAngOffsetDlg* dialog = Held(m_pLineAngOffsetDlg, &CMeasureDialogFactory::NewLineAngOffset)) {
-            dialog->Prepare(nullptr, 1);
-            answer = dialog->DoModal();
+            dialog->SetShot(nullptr, 1);
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLineDistOffset:
         if (CLineDistOffsetDlg* dialog = Held(m_pLineDistOffsetDlg, &CMeasureDialogFactory::NewLineDistOffset)) {
-            dialog->Prepare(nullptr, 1, 0);
-            answer = dialog->DoModal();
+            dialog->SetShot(nullptr, 1);
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLinePerpPoint:
         if (CLinePerpPntDlg* dialog = Held(m_pLinePerpPntDlg, &CMeasureDialogFactory::NewLinePerpPnt)) {
-            dialog->Prepare(nullptr, nullptr, 1);
-            answer = dialog->DoModal();
+            dialog->SetShot(nullptr, nullptr, 1);
+            answer = static_cast<int>(dialog->DoModal());
             if (answer == CLinePerpPntDlg::kAnswerPick) {
                 // The picked point goes to the dialog, which shows again.
                 PickForMode(IDS_PICK_PERPENDICULAR, [this](CgPoint* point) {
                     CLinePerpPntDlg* held = m_pLinePerpPntDlg;
                     if (!held)
                         return;
-                    Pnt picked;
-                    if (point)
-                        picked = point->getPnt();
-                    held->Prepare(nullptr, point ? &picked : nullptr, 0);
-                    AfterModeDialog(held->DoModal());
+                    held->SetShot(nullptr, point, 0);
+                    AfterModeDialog(static_cast<int>(held->DoModal()));
                 });
                 return 1;
             }
@@ -220,31 +222,31 @@ int TraverseCtrl::ShotToModeDialog(int barMode, const Shot* shot, const CString&
     case kModeAngleOffset2:
         if (CAngleOffsetDlg* dialog = Held(m_pAngleOffsetDlg, &CMeasureDialogFactory::NewAngleOffset)) {
             dialog->Prepare(shot, barMode == kModeAngleOffset2 ? 1 : 0, 0);
-            answer = dialog->DoModal();
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLineIntersect:
         if (CLineIntersectDlg* dialog = Held(m_pLineIntersectDlg, &CMeasureDialogFactory::NewLineIntersect)) {
-            dialog->Prepare(shot, 0);
-            answer = dialog->DoModal();
+            dialog->SetShot(shot, 0);
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLineAngOffset:
         if (CLineAngOffsetDlg* dialog = Held(m_pLineAngOffsetDlg, &CMeasureDialogFactory::NewLineAngOffset)) {
-            dialog->Prepare(shot, 0);
-            answer = dialog->DoModal();
+            dialog->SetShot(shot, 0);
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLineDistOffset:
         if (CLineDistOffsetDlg* dialog = Held(m_pLineDistOffsetDlg, &CMeasureDialogFactory::NewLineDistOffset)) {
-            dialog->Prepare(shot, 0, 0);
-            answer = dialog->DoModal();
+            dialog->SetShot(shot, 0);
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeLinePerpPoint:
         if (CLinePerpPntDlg* dialog = Held(m_pLinePerpPntDlg, &CMeasureDialogFactory::NewLinePerpPnt)) {
-            dialog->Prepare(shot, nullptr, 0);
-            answer = dialog->DoModal();
+            dialog->SetShot(shot, nullptr, 0);
+            answer = static_cast<int>(dialog->DoModal());
         }
         break;
     case kModeOccupyRoom:
@@ -266,7 +268,9 @@ int TraverseCtrl::StartTrilateration()
 int TraverseCtrl::StartPlanarProjection()
 {
     std::unique_ptr<CPlanarProjDlg> dialog(MeasureDialogs::Get().NewPlanarProj());
-    const int answer = dialog ? dialog->DoModal() : IDCANCEL;
+    if (dialog)
+        dialog->SetRecord(m_pTscStat.get());
+    const int answer = dialog ? static_cast<int>(dialog->DoModal()) : IDCANCEL;
     dialog.reset();
     TscStat* stat = m_pTscStat.get();
     if (answer == IDOK) {
@@ -302,9 +306,9 @@ int TraverseCtrl::ProjectShotOntoPlane(Shot* shot)
     const bool faceTwo = shot->m_VAngle > 180.0;
     const double zenith = faceTwo ? 360.0 - shot->m_VAngle : shot->m_VAngle;
     const double reading = faceTwo ? normang(shot->m_HzAngle + 180.0) : normang(shot->m_HzAngle);
-    // Only a sight pointing almost straight up is refused; straight down
-    // (zenith 180) has no tangent to divide by.
-    if (!(zenith > kSteepestZenith && zenith < 180.0))
+    // A sight within the steepest angle of straight up or straight down
+    // has a tangent too near zero to divide by.
+    if (!(zenith > kSteepestZenith && zenith < 180.0 - kSteepestZenith))
         return 0;
     const Pnt* station = m_Orientation.GetStationPnt();
     const TscStat* stat = m_pTscStat.get();
@@ -354,7 +358,8 @@ int TraverseCtrl::ShootBenchmark(const Shot* shot)
     std::unique_ptr<CDlgShootBm> dialog(MeasureDialogs::Get().NewShootBm());
     if (!dialog)
         return 0;
-    dialog->Prepare(m_PickedPoint, m_PickedInstrumentHeight, m_SavedShot);
+    // The dialog edits the heights in place: a run after a map pick keeps them.
+    dialog->Prepare(&m_PickedPoint, &m_PickedInstrumentHeight, &m_SavedShot);
     const int answer = dialog->DoModal();
     dialog.reset();
     if (answer == CDlgShootBm::kAnswerPick) {
@@ -429,29 +434,6 @@ int TraverseCtrl::CheckBacksight()
         if (CT2DialogBar* bar = Bar(); bar && bar->GetSafeHwnd())
             bar->SendMessage(WM_COMMAND, kMeasureCommand, 0);
     return 1;
-}
-
-// ---- Multi-set (not built yet) --------------------------------------------------------
-
-void TraverseCtrl::DoMultiSetAction(int action, const Shot* shot)
-{
-    (void)action;
-    (void)shot;
-    // Until the robotic multi-set is built its setup ends as an ordinary
-    // one: the bar's flag goes back.
-    if (CT2DialogBar* bar = Bar(); bar && bar->GetMultiSetBacksight() == 0)
-        bar->SetMultiSetBacksight(-1);
-}
-
-void TraverseCtrl::DoConvMultiSetAction(int action, const Shot* shot)
-{
-    (void)action;
-    (void)shot;
-}
-
-void TraverseCtrl::PassPointToMultiSet(CgPoint* point)
-{
-    (void)point;
 }
 
 // ---- Moving the instrument and orientation checks -------------------------------------

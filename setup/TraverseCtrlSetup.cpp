@@ -8,6 +8,7 @@
 #include "Cogo.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
+#include "DlgMultiBacksight.h"
 #include "ModeDialogs.h"
 #include "NDCView.h"
 #include "PointsServices.h"
@@ -171,7 +172,7 @@ void TraverseCtrl::DoSetupAction(int action, structSetupRec* record, const Shot*
             RetireMultiBacksightDialog();
             return;
         }
-        m_pMultiBacksightDlg->UpdateControls();
+        m_pMultiBacksightDlg->UpdatePhase();
         if (CT2DialogBar* bar = Bar())
             bar->SetMeasureModeValue(kModeMultiBacksightEntry);
         break;
@@ -329,6 +330,9 @@ void TraverseCtrl::NextBacksight()
     CDlgMultiBacksight* dialog = m_pMultiBacksightDlg;
     if (!dialog)
         return;
+    // Observing one row again starts at that row.
+    if (dialog->m_ReplaceMode)
+        m_BacksightIndex = dialog->m_ReplaceIndex;
     COrientate& setup = m_SetupRec.m_Orientation;
     if (m_BacksightIndex == 0) {
         setup.Reset();
@@ -364,7 +368,7 @@ void TraverseCtrl::TakeMultiBacksightShot(const Shot* shot)
         NextBacksight();
     } else {
         dialog->ShowModeless(1, CDlgMultiBacksight::kResultState);
-        dialog->UpdateControls();
+        dialog->UpdatePhase();
     }
 }
 
@@ -380,7 +384,7 @@ void TraverseCtrl::CompleteMultiBacksight(structSetupRec* record)
     Shot reference = setup.m_BacksightObs;
     dialog->GetReferenceShot(reference);
     setup.SetStationPoint(dialog->GetStationPoint());
-    setup.SetBacksightPoint(dialog->GetBacksightPoint());
+    setup.SetBacksightPoint(dialog->GetReferencePoint());
     m_SetupRec.m_Method = structSetupRec::kMethodBacksight;
     setup.m_BacksightObs = reference;
     setup.m_ObservationSet = 1;

@@ -202,6 +202,9 @@ void TraverseCtrl::WriteShotRecords(int code, const Shot& shot, double targetHei
     stat->m_LastShot = shot;
     CTDSRaw* raw = Raw();
     switch (code) {
+    case kStoreMultiSet:
+        WriteMultiSetRecords(point);
+        break;
     case kStoreAngleOffset1:
     case kStoreAngleOffset2:
     case kStoreDistanceOffset:

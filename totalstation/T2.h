@@ -16,6 +16,7 @@
 #include "InstrumentSettings.h"
 #include "ProfileT2.h"
 #include "Radio.h"
+#include "Shot.h"
 #include "TiltReading.h"
 #include "TimedMutex.h"
 #include "SettingsKeptSection.h"
@@ -536,6 +537,16 @@ public:
         void operator()(class CRotator* rotator) const;
     };
     static std::unique_ptr<class CRotator, RotatorDeleter> MakeRotator(T2* driver);
+    // The basic measuring screen's holder (never null): every observation the
+    // driver hands on reaches it with the last observation that had a distance.
+    class CBasicMeasure* GetBasicMeasure() { return m_BasicMeasure.get(); }
+    struct BasicMeasureDeleter {
+        void operator()(class CBasicMeasure* holder) const;
+    };
+    static std::unique_ptr<class CBasicMeasure, BasicMeasureDeleter> MakeBasicMeasure(T2* driver);
+    // Hands an observation to the basic-measure holder; one with a slope
+    // distance becomes the measured observation.
+    void UpdateBasicMeasure(const Shot& observation);
     // Waits on the driver's clock; ends early when a disconnect runs.
     void Pause(DWORD ms) { Sleep(ms); }
 
@@ -816,6 +827,9 @@ private:
     // The level dialog's window, read by the status thread.
     std::atomic<HWND> LevelDialogWindow{nullptr};
     std::unique_ptr<class CRotator, RotatorDeleter> m_Rotator = MakeRotator(this);
+    std::unique_ptr<class CBasicMeasure, BasicMeasureDeleter> m_BasicMeasure = MakeBasicMeasure(this);
+    std::mutex m_BasicMeasuredLock;
+    Shot m_BasicMeasured{0.0, 0.0, kUnsetValue, 0.0};
 
     // State of the tilt pole and the menu.
     int SendPoleRequest(const char* request, int waitSeconds = 10);

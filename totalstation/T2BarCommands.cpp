@@ -343,9 +343,19 @@ void CT2DialogBar::OnUpdateAutoLocation(CCmdUI* pCmdUI)
 
 // ---- GNSS ----------------------------------------------------------------------------
 
+// The GNSS manager of the run, or null.
+static G2* Gnss()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetG2() : nullptr;
+}
+
 void CT2DialogBar::OnGnssInstrument()
 {
-    // The GNSS manager's task menu: offline, there is no receiver to ask.
+    // The GNSS manager's task menu (a silent receiver disconnects and the
+    // instrument dialog opens instead).
+    if (G2* g2 = Gnss())
+        g2->ShowTaskMenu();
 }
 
 void CT2DialogBar::OnGnssSatellites()
@@ -355,7 +365,11 @@ void CT2DialogBar::OnGnssSatellites()
 
 void CT2DialogBar::OnGnssStatus() {}
 
-void CT2DialogBar::OnGnssFollow() {}
+void CT2DialogBar::OnGnssFollow()
+{
+    if (G2* g2 = Gnss())
+        g2->OnPanButton();
+}
 
 void CT2DialogBar::OnGnssAntenna()
 {
@@ -366,10 +380,9 @@ void CT2DialogBar::OnGnssMeasure()
 {
     if (g_gnssMeasuring.exchange(true))
         return;
-    // The GNSS measurement of the mode belongs to the GNSS manager; offline
-    // nothing is measured.
-    if (CVLBaseApp* app = GetVLBaseApp())
-        app->PlayEventSound(2);
+    // The GNSS manager runs the command of the bar's measure mode.
+    if (G2* g2 = Gnss())
+        g2->ExecuteCommand(m_MeasureMode);
     g_gnssMeasuring = false;
 }
 
@@ -386,14 +399,24 @@ void CT2DialogBar::OnUpdateGnssOnline(CCmdUI* pCmdUI)
     pCmdUI->Enable(GnssOnline());
 }
 
+// The satellite button shows the used satellites, the status button the
+// solution with the correction age (the GNSS manager's texts).
 void CT2DialogBar::OnUpdateGnssSatellites(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GnssOnline());
+    if (G2* g2 = Gnss(); g2 && g2->IsConnected()) {
+        CString text;
+        pCmdUI->SetText(g2->GetSatelliteCountText(text));
+    }
 }
 
 void CT2DialogBar::OnUpdateGnssStatus(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GnssOnline());
+    if (G2* g2 = Gnss(); g2 && g2->IsConnected()) {
+        CString text;
+        pCmdUI->SetText(g2->GetSolutionStatusText(text, 1));
+    }
 }
 
 void CT2DialogBar::OnUpdateGnssAntenna(CCmdUI* pCmdUI)

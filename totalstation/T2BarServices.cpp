@@ -35,7 +35,8 @@ int CT2BarServices::RunManualShotDialog(Shot* shot)
 int CT2BarServices::ConnectInstrumentProfile()
 {
     CInstProfDlg dialog(nullptr);
-    return dialog.ConnectInstrument(1);
+    dialog.DoModal();
+    return CInstProfDlg::IsInstrumentConnected();
 }
 
 CString CT2BarServices::FormatDistance(double length)

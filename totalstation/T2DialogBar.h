@@ -102,6 +102,8 @@ public:
     // Starts the measurement mode of a code (menu pages, shortcuts, the
     // occupy-room dialog); always ends selecting the mode's target.
     void RunMeasurementMode(int code, LPCTSTR text = nullptr, int extra = 0);
+    // The page of the reference-line mode, held for the run once made.
+    std::unique_ptr<CWnd>& ReferenceLinePage() { return m_pReferenceLinePage; }
     void SetMultiSetBacksight(int value) { m_MultiSetBacksight = value; }
     int GetMultiSetBacksight() const { return m_MultiSetBacksight; }
     // The measuring-mode page of the menu system; 1.
@@ -273,6 +275,9 @@ protected:
     int m_ResumeStaking = 0;
     int m_ReferencePointShown = 0;
     int m_ReferenceLineStarted = 0;
+    // The reference-line page, made at the mode's first start and kept for
+    // the rest of the run.
+    std::unique_ptr<CWnd> m_pReferenceLinePage;
     int m_MultiSetBacksight = -1;
     int m_LevelControlShown = 0;
     DWORD m_PoleIdleSince = 0;

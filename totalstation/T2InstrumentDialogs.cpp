@@ -1,5 +1,6 @@
 #include "T2InstrumentDialogs.h"
 
+#include "BasicMeasure.h"
 #include "MeasureDialogStandIns.h"
 #include "TargetManager.h"
 #include "T2.h"
@@ -56,7 +57,8 @@ int T2MenuDialogs::OpenScanDialog(T2& driver, CWnd* parent)
 
 int T2MenuDialogs::OpenBasicMeasure(T2& driver, CWnd* parent)
 {
-    return measure_standin::OpenBasicMeasure(driver, parent);
+    (void)parent; // the screen always opens over the main frame
+    return driver.GetBasicMeasure()->Run();
 }
 
 int T2MenuDialogs::OpenTiltPoleDialog(T2& driver, CWnd* parent)

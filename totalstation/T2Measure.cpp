@@ -6,6 +6,7 @@
 // hand-over of tracking observations.
 #include "T2.h"
 
+#include "BasicMeasure.h"
 #include "Orientate.h"
 #include "Pnt.h"
 #include "ProgressWnd.h"
@@ -158,6 +159,9 @@ int T2::Measure(Shot* shot, int kind, CProgressWnd* progress, int* errorOut, int
         if (errorOut)
             *errorOut = result ? 0 : error;
         TrackDataFeed = savedFeed;
+        // A measured distance becomes the basic screen's last measurement.
+        if (result && shot && IsSet(shot->m_SlopeDist))
+            UpdateBasicMeasure(*shot);
         return result;
     };
     if (!shot)
@@ -842,8 +846,31 @@ void T2::PostObservation(const Shot& observation, const ObservationTarget* targe
             height += GetPrismOffset(3);
         record.Height = host->MetresToProjectLength(height);
     }
+    UpdateBasicMeasure(observation);
     CString note;
     if (Status.ReplyStatus.load() == T2_ERR_OUT_OF_LEVEL)
         note = Text(kNotLevelText);
     host->PostObservation(observation, note, record);
+}
+
+void T2::UpdateBasicMeasure(const Shot& observation)
+{
+    Shot measured;
+    {
+        std::lock_guard<std::mutex> lock(m_BasicMeasuredLock);
+        if (IsSet(observation.m_SlopeDist))
+            m_BasicMeasured = observation;
+        measured = m_BasicMeasured;
+    }
+    m_BasicMeasure->Update(observation, measured);
+}
+
+void T2::BasicMeasureDeleter::operator()(CBasicMeasure* holder) const
+{
+    delete holder;
+}
+
+std::unique_ptr<CBasicMeasure, T2::BasicMeasureDeleter> T2::MakeBasicMeasure(T2* driver)
+{
+    return std::unique_ptr<CBasicMeasure, BasicMeasureDeleter>(new CBasicMeasure(driver));
 }

@@ -183,6 +183,14 @@ public:
     // speed, direction of travel): positions that moved by at most 0.001 in
     // every coordinate since the last one drawn are only stored.
     void SetTrackPosition(double northing, double easting, double height, double speed, double direction);
+    // The GNSS receiver's marker at its grid position (northing, easting,
+    // elevation, speed in m/s, course in degrees).
+    void UpdateReceiverMarker(double northing, double easting, double elevation, double speed, double course)
+    {
+        ShowArrowAtGnssPosition(northing, easting, elevation, speed, course);
+    }
+    // Redraws the map's text and geometry (the overlays with them).
+    void RedrawTextAndGeometry() { Update(1); }
     // Empties and rebuilds the orientation and target marks.
     void BuildTargetMarks();
 

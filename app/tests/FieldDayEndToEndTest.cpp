@@ -20,6 +20,7 @@
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
+#include "MultiSetListDlg.h"
 #include "NewProjNameDlg.h"
 #include "OffsetsDlg.h"
 #include "OrientateSetupDlg.h"
@@ -192,6 +193,128 @@ bool FieldHasTool(const std::string& command)
     bool ok = false;
     vl::test::RunCommand(command + " >/dev/null 2>&1", ok);
     return ok;
+}
+
+// The crossing of the scene's lines 4-2 and 3-5 in plan, each line's
+// elevation there by its grade, and their mean.
+FieldPrism FieldCrossing()
+{
+    const FieldPrism& a = kFieldPrisms[2];   // 4
+    const FieldPrism& b = kFieldPrisms[0];   // 2
+    const FieldPrism& c = kFieldPrisms[1];   // 3
+    const FieldPrism& d = kFieldPrisms[3];   // 5
+    const double rN = b.north - a.north, rE = b.east - a.east;
+    const double sN = d.north - c.north, sE = d.east - c.east;
+    const double den = rN * sE - rE * sN;
+    const double t = ((c.north - a.north) * sE - (c.east - a.east) * sN) / den;
+    const double u = ((c.north - a.north) * rE - (c.east - a.east) * rN) / den;
+    const double z1 = a.elevation + t * (b.elevation - a.elevation);
+    const double z2 = c.elevation + u * (d.elevation - c.elevation);
+    return FieldPrism{"x", a.north + t * rN, a.east + t * rE, (z1 + z2) * 0.5};
+}
+
+void FieldLineIntersection(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
+                           const std::string& folder)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    const int before = bar->GetMeasureMode();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1004); }));   // the line and plane modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 12); }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        FieldShot(w, "fieldday_line_intersection_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 12);
+    const char* aims[] = {"4", "2", "3", "5"};
+    CString storedId;
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(aims[i]);
+        ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, aims[i]));
+        ASSERT_TRUE(sim.ReadAgain());
+        if (i < 3) {
+            AnswerNextModal(FieldStep([](CWnd* w) { FieldTapItem(w, IDOK); }));
+        } else {
+            AnswerNextModal(FieldStep([](CWnd* w) {
+                FieldShot(w, "fieldday_line_intersection_full_480x640.png");
+                FieldTapItem(w, CKWDialog::IDC_THIRD_BUTTON);
+                FieldTapItem(w, IDCANCEL);
+            }));
+            AnswerNextModal(FieldStep([&storedId](CWnd* dlg) {
+                dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, storedId);
+                FieldTapItem(dlg, IDOK);
+            }));
+        }
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    }
+    const FieldPrism crossing = FieldCrossing();
+    CgPoint* stored = app.FindPoint(storedId);
+    ASSERT_NE(stored, nullptr) << CStringA(storedId).GetString();
+    EXPECT_NEAR(stored->getNorthing(), crossing.north, 0.001);
+    EXPECT_NEAR(stored->getEasting(), crossing.east, 0.001);
+    EXPECT_NEAR(stored->getElevation(), crossing.elevation, 0.001);
+    // Cancel on the page ends the mode: the bar is back where it was.
+    EXPECT_EQ(bar->GetMeasureMode(), before);
+    // The raw file: the header, a comment per shot, then the point.
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::size_t header = raw.find("--Two Line Intersection");
+    ASSERT_NE(header, std::string::npos) << raw;
+    std::vector<std::string> block = FieldRawRecords(raw.substr(header), "");
+    ASSERT_GE(block.size(), 6u) << raw;
+    block.resize(6);
+    const char* labels[] = {"--Pnt 1 of Line 1", "--Pnt 2 of Line 1", "--Pnt 1 of Line 2", "--Pnt 2 of Line 2"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(block[1 + i].rfind("--HI0.000,HR0.000,AR", 0), 0u) << block[1 + i];
+        EXPECT_NE(block[1 + i].find(labels[i]), std::string::npos) << block[1 + i];
+    }
+    EXPECT_EQ(block[5].rfind("SP,PN" + std::string(CStringA(storedId).GetString()) + ",", 0), 0u) << block[5];
+}
+
+void FieldPlanarProjection(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
+                           const std::string& folder)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    const FieldPrism crossing = FieldCrossing();
+    CString crossingId;
+    for (const wchar_t* id : {L"6", L"7", L"8", L"9", L"10", L"11", L"12"}) {
+        CgPoint* point = app.FindPoint(CString(id));
+        if (point && std::fabs(point->getNorthing() - crossing.north) < 0.001)
+            crossingId = id;
+    }
+    ASSERT_FALSE(crossingId.IsEmpty()) << "the crossing was not stored";
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1004); }));   // the line and plane modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 11); }));
+    const std::wstring wallA(crossingId.GetString());
+    AnswerNextModal(FieldStep([wallA](CWnd* w) {
+        TypeAsPerson(w, 1074, wallA);
+        TypeAsPerson(w, 1076, L"2");
+        FieldShot(w, "fieldday_planar_projection_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 11);
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "4"));
+    ASSERT_TRUE(sim.ReadAgain());
+    CString wallId;
+    AnswerNextModal(FieldStep([&wallId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, wallId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* stored = app.FindPoint(wallId);
+    ASSERT_NE(stored, nullptr) << CStringA(wallId).GetString();
+    EXPECT_NEAR(stored->getNorthing(), kFieldPrisms[2].north, 0.001);
+    EXPECT_NEAR(stored->getEasting(), kFieldPrisms[2].east, 0.001);
+    EXPECT_NEAR(stored->getElevation(), kFieldPrisms[2].elevation, 0.001);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::string vs = "VS,PA" + std::string(CStringA(crossingId).GetString()) + ",PB2";
+    const std::size_t at = raw.rfind(vs);
+    ASSERT_NE(at, std::string::npos) << raw;
+    EXPECT_NE(raw.find("FP" + std::string(CStringA(wallId).GetString()) + ",", at), std::string::npos) << raw;
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -610,6 +733,61 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(FieldRawRecords(rawAfter, "SS,").size(), shotCount + 1) << rawAfter;
     EXPECT_EQ(FieldRawRecords(rawAfter, "OF,").size(), 4u) << rawAfter;
 
+    // 9. The two-line intersection, picked on the measuring-mode pages: line
+    // 1 through prisms 4 and 2, line 2 through prisms 3 and 5, each prism
+    // measured by the bar's measure button with the page's OK between the
+    // shots; Store keeps the point where the two lines of the scene cross.
+    ASSERT_NO_FATAL_FAILURE(FieldLineIntersection(again, sim, scene, folder));
+
+    // 10. The planar projection on the wall through the crossing and point
+    // 2 (the line 4-2 of the scene): an angles-only sight to prism 4 meets
+    // that wall at the prism itself.
+    ASSERT_NO_FATAL_FAILURE(FieldPlanarProjection(again, sim, scene, folder));
+
+    // 11. A conventional multi-set of one point, by taps: the mode button's
+    // page, its multiple-sets entry and the conventional variant, from the
+    // station in force. Point 20 is added in the list and read twice on
+    // prism 4 (the list comes back after each reading), then reviewed,
+    // stored where the prism lies, and the list closed.
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[2].id));
+    ASSERT_TRUE(sim.ReadAgain());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1010); }));   // multiple sets
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));      // conventional
+    CPrompt::ScriptAnswer(1);   // observe from the station in force
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* list = dynamic_cast<CMultiSetListDlg*>(w);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(list->GetGrid()->GetRowCount(), 2);   // the backsight
+        TypeAsPerson(w, CMultiSetListDlg::IDC_ID, L"20");
+        FieldTapItem(w, CMultiSetListDlg::IDC_ADD);
+        FieldShot(w, "fieldday_multiset_list_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(barAgain->GetMeasureMode(), 3) << "the bar does not measure for the multi-set";
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapItem(w, IDOK); }));   // the next reading of 20
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        AnswerNextModal(FieldStep([](CWnd* review) {
+            FieldShot(review, "fieldday_multiset_review_480x640.png");
+            FieldTapItem(review, IDOK);
+        }));
+        AnswerNextModal(FieldStore(L"20", L"", L"MS", nullptr, ""));
+        CPrompt::ScriptAnswer(0);   // not a code of the library: store it as it is
+        FieldTapItem(w, CKWDialog::IDC_THIRD_BUTTON);
+        FieldTapItem(w, IDCANCEL);   // every point stored: no question
+    }));
+    TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const FieldPrism multiSetPoint = {"20", kFieldPrisms[2].north, kFieldPrisms[2].east, kFieldPrisms[2].elevation};
+    ExpectFieldPrism(again, multiSetPoint);
+    EXPECT_EQ(barAgain->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    const std::string rawMultiSet = vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(FieldRawRecords(rawMultiSet, "RF,OP1,FP20,").size(), 2u) << rawMultiSet;
+    EXPECT_EQ(FieldRawRecords(rawMultiSet, "RB,OP1,").size(), 1u) << rawMultiSet;
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -620,7 +798,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_NE(settings.find("<FwdBack>2.000000000000</FwdBack>"), std::string::npos) << settings;
 
     // The point database read by GDAL: the station, points 2, 3 and 5, the
-    // two group-code shots and the rock, the edited code read back.
+    // two group-code shots, the rock, the line crossing, the wall point and
+    // the multi-set point, the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -629,8 +808,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    EXPECT_EQ(features, 7u) << dbf;
-    for (const char* code : {"STN", "FENCE", "OAK", "BANK"})
+    // With the line crossing, the wall point and the multi-set point: 10.
+    EXPECT_EQ(features, 10u) << dbf;
+    for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;

@@ -6,6 +6,8 @@
 // on disk are then checked, and the project is opened again as the menu
 // system's "open the last project" does.
 #include "App.h"
+#include "ComboTestSupport.h"
+#include "InstProfDlg.h"
 #include "DlgStart.h"
 #include "Encoding.h"
 #include "FreshProgramTest.h"
@@ -88,7 +90,7 @@ TEST_F(FirstStartTest, NewProjectFromTheStartPage)
     int selections = 0;
     for (const auto& record : vl::ui::test::ModalLog()) {
         EXPECT_FALSE(record.kind == L"dialog" && (record.templateId == 3398 || record.templateId == 3397));
-        if (record.kind == L"dialog" && record.templateId == 63880)
+        if (record.kind == L"dialog" && record.templateId == CInstProfDlg::IDD)
             ++selections;
     }
     EXPECT_EQ(selections, 1);
@@ -207,12 +209,12 @@ TEST_F(FirstStartTest, ChosenInstrumentShowsItsBarAtOnce)
     AnswerNextModal(ModalScript()
                         .Run([&](CWnd* dlg) {
                             vl::ui::test::ProcessEvents();
-                            auto* page = dynamic_cast<CListPageDlg*>(dlg);
+                            auto* page = dynamic_cast<CInstProfDlg*>(dlg);
                             ASSERT_NE(page, nullptr);
-                            CRect row;
-                            ASSERT_TRUE(page->GetList().GetItemRect(1, &row, LVIR_BOUNDS));   // total station demo
-                            vl::ui::test::Tap(&page->GetList(), row.CenterPoint());
-                            selected = page->GetSelectedRow();
+                            // The demo choice and its total-station entry.
+                            vl::ui::test::Tap(page->GetDlgItem(CInstProfDlg::IDC_DEMO), POINT {6, 6});
+                            vl::test::ChooseByData(page, CInstProfDlg::IDC_PROFILES, 3);
+                            selected = page->GetDemoIsTotalStation();
                         })
                         .Press(IDOK));
     ASSERT_TRUE(app.InitInstance());
@@ -355,11 +357,10 @@ TEST_F(FirstStartTest, SecondStartIsFullScreen)
             AnswerNextModal(ModalScript()
                             .Run([](CWnd* dlg) {
                                 vl::ui::test::ProcessEvents();
-                                auto* page = dynamic_cast<CListPageDlg*>(dlg);
+                                auto* page = dynamic_cast<CInstProfDlg*>(dlg);
                                 ASSERT_NE(page, nullptr);
-                                CRect row;
-                                ASSERT_TRUE(page->GetList().GetItemRect(1, &row, LVIR_BOUNDS));
-                                vl::ui::test::Tap(&page->GetList(), row.CenterPoint());
+                                vl::ui::test::Tap(page->GetDlgItem(CInstProfDlg::IDC_DEMO), POINT {6, 6});
+                                vl::test::ChooseByData(page, CInstProfDlg::IDC_PROFILES, 3);
                             })
                             .Press(IDOK));
         ASSERT_TRUE(second.InitInstance());

@@ -10,6 +10,7 @@
 #include "LinkClock.h"
 #include "WinRegistry.h"
 #include "InstProfDlg.h"
+#include "ComboTestSupport.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "Prompt.h"
@@ -110,8 +111,8 @@ class MeasuringG2 : public G2 {
 public:
     int m_Measures = 0;
     int m_Outcome = 0;
-    UINT m_Command = 0;
-    int ExecuteCommand(UINT command, int, int, CString*) override
+    int m_Command = 0;
+    int ExecuteCommand(int command) override
     {
         ++m_Measures;
         m_Command = command;
@@ -297,6 +298,10 @@ TEST_F(InstrumentServicesTest, ConnectByType)
     EXPECT_TRUE(m_t2->m_LastConnectHadWindow);
     EXPECT_EQ(m_t2->m_Disconnects, 1);
 
+    // The reconnect wait passes at once; the user turned the reference
+    // station's notice off earlier.
+    m_g2->m_Pause = [](DWORD) {};
+    m_g2->m_ShowGPSRefSetup = 0;
     m_g2->GetConfig()->SelectProfile(16, L"Base North", L"R12");
     m_g2->GetConfig()->SelectProfile(4, L"Rover", L"R10");
     m_app.SetInstrumentType(16);
@@ -643,7 +648,7 @@ TEST_F(InstrumentServicesTest, FramekitServices)
     m_g2->m_Outcome = 1;
     EXPECT_EQ(m_app.MeasureGnssPoint(&id), 1);
     EXPECT_EQ(id, CString(L"GPS7"));
-    EXPECT_EQ(m_g2->m_Command, static_cast<UINT>(CT2DialogBar::IDC_MEASURE));
+    EXPECT_EQ(m_g2->m_Command, static_cast<int>(CT2DialogBar::MODE_GNSS_POINT));
     EXPECT_EQ(m_app.m_Sounds, std::vector<int>{2});
 
     // Trace: a user line ("US") in the port's trace while the link is up
@@ -690,31 +695,227 @@ TEST_F(InstrumentServicesTest, FramekitServices)
 
 } // namespace
 
-// The instrument kind list standing in for the profile dialog opens on the
-// current kind; OK on another kind makes it the instrument type, Cancel
-// changes nothing.
-TEST_F(InstrumentServicesTest, InstrumentSelectionList)
+// The instrument dialog's choices: each radio button makes its type the
+// application's at once and fills the profile list from the profiles' owner;
+// the buttons follow the type.
+TEST_F(InstrumentServicesTest, InstrumentDialogChoicesFillTheProfileList)
+{
+    m_t2->AddProfile(L"Shop TS");
+    m_t2->AddProfile(L"Field TS");
+    m_g2->GetConfig()->AddProfile(4, L"Rover East");
+    m_g2->GetConfig()->AddProfile(16, L"Base North");
+    m_app.SetInstrumentType(64);
+    m_app.m_AdminMode = 1;   // new and delete only for the administrator
+    const struct {
+        int button;
+        int type;
+        const wchar_t* listed;   // an entry the list must hold (null: empty list)
+        bool profileButtons;     // new and delete enabled
+        bool configure;
+        bool ok;
+    } cases[] = {
+        {CInstProfDlg::IDC_TOTAL_STATION, 2, L"Field TS", true, true, true},
+        {CInstProfDlg::IDC_LASER, 256, nullptr, true, true, true},
+        {CInstProfDlg::IDC_ROVER, 4, L"Rover East", true, true, true},
+        {CInstProfDlg::IDC_REFERENCE, 16, L"Base North", true, true, true},
+        {CInstProfDlg::IDC_DEMO, 32, L"GNSS Rover Demo", false, true, true},
+        {CInstProfDlg::IDC_NONE, 64, nullptr, false, false, true},
+    };
+    CInstProfDlg dialog;
+    ModalScript script;
+    for (const auto& c : cases) {
+        script.Run([&, c](CWnd* w) {
+            vl::ui::test::Tap(w->GetDlgItem(c.button), POINT {6, 6});
+            vl::ui::test::ProcessEvents();
+            EXPECT_EQ(m_app.GetInstrumentType(), c.type) << c.button;
+            EXPECT_EQ(dialog.GetDialogType(), c.type);
+            EXPECT_EQ(w->IsDlgButtonChecked(c.button), BST_CHECKED) << c.button;
+            if (c.listed) {
+                bool found = false;
+                for (int i = 0; i < dialog.GetProfileCount(); ++i)
+                    found = found || dialog.GetProfileText(i) == CString(c.listed);
+                EXPECT_TRUE(found) << c.button;
+            }
+            if (c.type == 64)
+                EXPECT_EQ(dialog.GetProfileCount(), 0);
+            else
+                EXPECT_GE(dialog.GetProfileSelection(), 0) << c.button;
+            EXPECT_EQ(w->GetDlgItem(CInstProfDlg::IDC_NEW)->IsWindowEnabled() != FALSE, c.profileButtons);
+            EXPECT_EQ(w->GetDlgItem(CInstProfDlg::IDC_CONFIGURE)->IsWindowEnabled() != FALSE, c.configure);
+            EXPECT_EQ(w->GetDlgItem(IDOK)->IsWindowEnabled() != FALSE, c.ok) << c.button;
+            EXPECT_EQ(dialog.GetConnectLabel(), CString(CLoadStr(CInstProfDlg::IDS_CONNECT_FIRST)));
+        });
+    }
+    script.End(IDCANCEL);
+    AnswerNextModal(script);
+    dialog.DoModal();
+    // Choosing a GNSS profile activates it for the connection.
+    m_app.SetInstrumentType(4);
+    EXPECT_EQ(m_g2->GetConfig()->GetSelectedProfileName(4), CString(L"Rover East"));
+}
+
+// A choice while an instrument is connected lets it go before the list is
+// filled again; OK on a connected instrument disconnects it and the dialog
+// stays open with the connect label; OK then connects and ends the dialog.
+TEST_F(InstrumentServicesTest, InstrumentDialogConnectsAndDisconnects)
+{
+    // The demo total station: its choice needs no profile of the surveyor's.
+    InstrumentModelRecord demo;
+    demo.ModelId = kDemoModelId;
+    m_t2->SetModelTable({demo});
+    m_app.SetInstrumentType(3);
+    m_t2->SetLink(1);
+    CInstProfDlg dialog;
+    int disconnectsAtChoice = -1;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd*) {
+                            EXPECT_EQ(dialog.GetConnectLabel(), CString(CLoadStr(CInstProfDlg::IDS_DISCONNECT)));
+                        })
+                        .Press(CInstProfDlg::IDC_ROVER)
+                        .Run([&](CWnd*) {
+                            disconnectsAtChoice = m_t2->m_Disconnects;
+                            EXPECT_EQ(m_t2->IsConnected(), 0);
+                            EXPECT_EQ(m_app.GetInstrumentType(), 4);
+                        })
+                        .Press(CInstProfDlg::IDC_DEMO)
+                        .Run([&](CWnd*) {
+                            EXPECT_EQ(m_app.GetInstrumentType(), 3);
+                            m_t2->SetLink(1);
+                            dialog.UpdateConnectButton();
+                        })
+                        .Press(IDOK)
+                        .Run([&](CWnd* w) {
+                            EXPECT_TRUE(w->IsWindowVisible());
+                            EXPECT_EQ(m_t2->IsConnected(), 0);
+                            EXPECT_EQ(dialog.GetConnectLabel(), CString(CLoadStr(CInstProfDlg::IDS_CONNECT)));
+                            m_t2->m_Outcomes = {1};
+                        })
+                        .Press(IDOK));
+    EXPECT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(disconnectsAtChoice, 1);
+    EXPECT_EQ(m_t2->m_Disconnects, 2);
+    EXPECT_EQ(m_t2->m_Connects, 1);
+    EXPECT_EQ(m_t2->IsConnected(), 1);
+}
+
+// The dialog's connect by type: nothing to connect is a success, an unknown
+// type is not, a failed connection gives the driver's result; 0 disconnects.
+TEST_F(InstrumentServicesTest, InstrumentDialogConnectByType)
+{
+    const struct {
+        int type;
+        int outcome;
+        int result;
+        int connects;
+    } cases[] = {{1, 1, 1, 0}, {64, 1, 1, 0}, {7, 1, 0, 0}, {2, 0, 0, 1}, {256, 1, 1, 1}};
+    for (const auto& c : cases) {
+        m_t2->m_Connects = 0;
+        m_t2->m_Outcomes = {c.outcome};
+        m_app.SetInstrumentType(c.type);
+        CInstProfDlg dialog;
+        EXPECT_EQ(dialog.ConnectInstrument(nullptr, 1), c.result) << c.type;
+        EXPECT_EQ(m_t2->m_Connects, c.connects) << c.type;
+    }
+    m_t2->SetLink(1);
+    CInstProfDlg dialog;
+    EXPECT_EQ(dialog.ConnectInstrument(nullptr, 0), 0);
+    EXPECT_EQ(m_t2->IsConnected(), 0);
+}
+
+// The demo choice lists the GNSS rover demo and the total-station demo; the
+// total-station entry makes the type 3, and a later demo choice keeps it.
+TEST_F(InstrumentServicesTest, InstrumentDialogDemoList)
+{
+    m_app.SetInstrumentType(2);
+    CInstProfDlg dialog;
+    std::vector<long> data;
+    AnswerNextModal(ModalScript()
+                        .Press(CInstProfDlg::IDC_DEMO)
+                        .Run([&](CWnd* w) {
+                            data = vl::test::ListData(w, CInstProfDlg::IDC_PROFILES);
+                            EXPECT_EQ(m_app.GetInstrumentType(), 32);
+                            vl::test::ChooseByData(w, CInstProfDlg::IDC_PROFILES, 3);
+                            EXPECT_EQ(m_app.GetInstrumentType(), 3);
+                            EXPECT_EQ(dialog.GetDemoIsTotalStation(), 1);
+                        })
+                        .Press(CInstProfDlg::IDC_ROVER)
+                        .Press(CInstProfDlg::IDC_DEMO)
+                        .Run([&](CWnd* w) {
+                            EXPECT_EQ(m_app.GetInstrumentType(), 3);
+                            auto* list = static_cast<CComboBox*>(w->GetDlgItem(CInstProfDlg::IDC_PROFILES));
+                            EXPECT_EQ(static_cast<long>(list->GetItemData(list->GetCurSel())), 3);
+                            EXPECT_FALSE(w->GetDlgItem(CInstProfDlg::IDC_NEW)->IsWindowEnabled());
+                            EXPECT_FALSE(w->GetDlgItem(CInstProfDlg::IDC_DELETE)->IsWindowEnabled());
+                        })
+                        .End(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(data, (std::vector<long> {32, 3}));
+}
+
+// New, duplicate and delete: a name in the list is refused with a message
+// and asked again; an empty name is refused; the only profile is not
+// deleted; a confirmed delete removes the selected one.
+TEST_F(InstrumentServicesTest, InstrumentDialogProfiles)
+{
+    m_g2->GetConfig()->AddProfile(4, L"Rover East");
+    m_app.SetInstrumentType(4);
+    CInstProfDlg dialog;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd*) {
+                            EXPECT_EQ(dialog.GetProfileCount(), 1);
+                            // The only profile stays: one message.
+                            AnswerNextModal(ModalScript().End(IDCANCEL));
+                            dialog.OnDeleteProfile();
+                            EXPECT_EQ(dialog.GetProfileCount(), 1);
+                            // A taken name: the message, then the question
+                            // again, answered with a new name.
+                            AnswerNextModal(ModalScript().End(IDCANCEL));
+                            AnswerNextModal(ModalScript().SetText(CPrompt::IDC_INPUT, L"Rover West").Press(IDOK));
+                            dialog.SetNameForNewProfile(L"Rover East");
+                            dialog.OnNewProfile();
+                            EXPECT_EQ(dialog.GetProfileCount(), 2);
+                            EXPECT_EQ(dialog.GetProfileText(dialog.GetProfileSelection()), CString(L"Rover West"));
+                            // Delete asks first; yes removes the selected.
+                            AnswerNextModal(IDOK);
+                            dialog.OnDeleteProfile();
+                            EXPECT_EQ(dialog.GetProfileCount(), 1);
+                            EXPECT_EQ(dialog.GetProfileText(0), CString(L"Rover East"));
+                        })
+                        .End(IDCANCEL));
+    dialog.DoModal();
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+}
+
+// The dialog per instrument type, at both screen sizes.
+TEST_F(InstrumentServicesTest, InstrumentDialogRendersPerType)
 {
     const std::string folder = vl::test::BuildDir() + "/shots";
     fs::create_directories(folder);
-    m_app.SetInstrumentType(4);
-    {
-        CInstProfDlg dialog;
-        AnswerNextModal(ModalScript()
-                            .Run([&](CWnd* dlg) {
-                                vl::ui::test::ProcessEvents();
-                                EXPECT_TRUE(vl::ui::RenderToPng(dlg, folder + "/instrument_kinds_480x640.png"));
-                                EXPECT_EQ(dialog.GetSelectedRow(), 2);
-                                dialog.SelectRow(5);
-                            })
-                            .Press(IDOK));
-        dialog.DoModal();
+    m_t2->AddProfile(L"Shop TS");
+    m_g2->GetConfig()->AddProfile(4, L"Rover East");
+    m_g2->GetConfig()->AddProfile(16, L"Base North");
+    const struct {
+        int type;
+        const char* name;
+    } types[] = {{2, "ts"}, {256, "laser"}, {4, "rover"}, {16, "reference"}, {32, "demo"}, {64, "none"}};
+    for (auto [w, h] : {std::pair{480, 640}, {640, 480}}) {
+        vl::ui::SetScreenSize(w, h);
+        m_app.SetScreenSize(w, h);
+        for (const auto& t : types) {
+            m_app.SetInstrumentType(t.type);
+            CInstProfDlg dialog;
+            const std::string file =
+                folder + "/instrument_dialog_" + t.name + "_" + std::to_string(w) + "x" + std::to_string(h) + ".png";
+            AnswerNextModal(ModalScript()
+                                .Run([&](CWnd* dlg) {
+                                    vl::ui::test::ProcessEvents();
+                                    CRect rc;
+                                    dlg->GetWindowRect(&rc);
+                                    EXPECT_EQ(rc.Width(), w);
+                                    EXPECT_TRUE(vl::ui::RenderToPng(dlg, file));
+                                })
+                                .End(IDCANCEL));
+            dialog.DoModal();
+        }
     }
-    EXPECT_EQ(m_app.GetInstrumentType(), 256);
-    {
-        CInstProfDlg dialog;
-        AnswerNextModal(ModalScript().Run([&](CWnd*) { dialog.SelectRow(0); }).End(IDCANCEL));
-        dialog.DoModal();
-    }
-    EXPECT_EQ(m_app.GetInstrumentType(), 256);
 }

@@ -110,23 +110,17 @@ ModalScript SheetLeave()
     return SheetStep([](CWnd* w) { TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1)); });
 }
 
-// The instrument page: the total station's row tapped, then Configure.
+// The instrument dialog: the total-station choice tapped, then Configure.
 ModalScript SheetInstrumentPage()
 {
     return SheetStep([](CWnd* w) {
         auto* page = dynamic_cast<CInstProfDlg*>(w);
         ASSERT_NE(page, nullptr);
-        for (int row = 0; row < CInstProfDlg::RowCount(); ++row) {
-            if (CInstProfDlg::TypeOfRow(row) != 2)
-                continue;
-            CRect cell;
-            page->GetList().GetItemRect(row, &cell, LVIR_BOUNDS);
-            vl::ui::test::Tap(&page->GetList(), cell.CenterPoint());
-        }
+        TapAsPerson(page->GetDlgItem(CInstProfDlg::IDC_TOTAL_STATION));
         vl::ui::test::ProcessEvents();
         std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
         EXPECT_TRUE(vl::ui::RenderToPng(page, vl::test::BuildDir() + "/shots/instrument_page_480x640.png"));
-        TapAsPerson(page->GetBottomButton(2));
+        TapAsPerson(page->GetDlgItem(CInstProfDlg::IDC_CONFIGURE));
     });
 }
 

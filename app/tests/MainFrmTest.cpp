@@ -512,9 +512,11 @@ TEST_F(MainFrmTest, TheOffsetToolAsksForALineFirstAndResumesTheMenuWhenDone)
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return menu->IsRunning() == 1; }, 5000));
 
     // Opened with a figure, it closes without resuming unless asked.
+    // A point handed over opens the station-of-point mode (a point the
+    // project does not hold is then forgotten).
     frame->ShowOffsetToolbar(1, &figure, nullptr, &point, 1, 0);
     EXPECT_EQ(frame->GetCurrentMode(), 14);
-    EXPECT_EQ(offset->GetPoint(), &point);
+    EXPECT_EQ(offset->GetMode(), 1);
     menu->SetRunning(0);
     frame->ShowOffsetToolbar(0);
     vl::ui::test::ProcessEvents();

@@ -10,6 +10,8 @@
 #include "MenuApp.h"
 #include "MenuTapSupport.h"
 #include "InstProfDlg.h"
+#include "ComboTestSupport.h"
+#include "PersonInput.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2DialogBar.h"
@@ -171,8 +173,8 @@ TEST_F(MenuEndToEndTest, HomeWalksThePagesAndACancelledExportKeepsItsGroup)
     EXPECT_TRUE(m_app->GetMenuApp()->GetPages().empty());
 }
 
-// Menu, Connect Instrument: the instrument page, then the chosen instrument
-// (the demo total station, tapped in the list) connected and the instrument
+// Menu, Connect Instrument: the instrument dialog, then the chosen instrument
+// (the demo choice and its total-station entry) connected and the instrument
 // bar bound to it.
 TEST_F(MenuEndToEndTest, ConnectInstrumentConnectsTheChosenInstrument)
 {
@@ -188,13 +190,9 @@ TEST_F(MenuEndToEndTest, ConnectInstrumentConnectsTheChosenInstrument)
                         .Run([](CWnd* w) {
                             vl::ui::test::ProcessEvents();
                             auto* page = static_cast<CInstProfDlg*>(w);
-                            for (int row = 0; row < CInstProfDlg::RowCount(); ++row) {
-                                if (CInstProfDlg::TypeOfRow(row) != 3)
-                                    continue;
-                                CRect cell;
-                                page->GetList().GetItemRect(row, &cell, LVIR_BOUNDS);
-                                vl::ui::test::Tap(&page->GetList(), cell.CenterPoint());
-                            }
+                            // The demo choice, then its total-station entry.
+                            TapAsPerson(page->GetDlgItem(CInstProfDlg::IDC_DEMO));
+                            vl::test::ChooseByData(page, CInstProfDlg::IDC_PROFILES, 3);
                         })
                         .Press(IDOK));
     frame->SendMessage(WM_COMMAND, 35652, 0);

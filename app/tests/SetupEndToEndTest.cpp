@@ -15,7 +15,10 @@
 
 #include "CgPoint.h"
 #include "CgPointDB.h"
+#include "DlgCheckBs.h"
 #include "DlgEditPnts.h"
+#include "DlgMultiBacksight.h"
+#include "DlgShootBm.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "Encoding.h"
@@ -24,10 +27,13 @@
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
+#include "NDCModel.h"
+#include "NDCView.h"
 #include "OrientateResultDlg.h"
 #include "OrientateSetupDlg.h"
 #include "PersonInput.h"
 #include "Prompt.h"
+#include "SetupDlgSupport.h"
 #include "SimulatorDayScript.h"
 #include "SimulatorProcess.h"
 #include "SysMetrics.h"
@@ -40,6 +46,7 @@
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
+#include "VeltranoView.h"
 
 #include <gtest/gtest.h>
 
@@ -338,10 +345,30 @@ TEST_F(SetupEndToEndTest, OccupyMeasureTheBacksightAndGoOnAlongATraverse)
     ASSERT_TRUE(vl::ui::test::PumpUntil(
         [&] { return m_bar->GetMeasureMode() == 26 || m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; }, 15000))
         << SetupLog();
+    // The check dialog shows the fresh shot against the backsight; its
+    // store button makes it the backsight shot, OK writes the check.
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgCheckBs*>(w), nullptr);
+        SetupShot(w, "checkbs_e2e_480x640.png");
+        TapAsPerson(w->GetDlgItem(CDlgCheckBs::IDC_STORE));
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
     if (m_bar->GetMeasureMode() == 26)
         TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
+        << "the check dialog did not open\n" << SetupLog();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; }, 15000))
         << "the bar did not return from the backsight check\n" << SetupLog();
+    {
+        const std::string checked = Raw();
+        const std::string first = "--" + vl::enc::ToUtf8(CString(CLoadStr(CDlgCheckBs::IDS_LINE1)).GetString());
+        const std::size_t at = checked.find(first);
+        ASSERT_NE(at, std::string::npos) << checked;
+        EXPECT_EQ(checked.find(first, at + 1), std::string::npos) << "the check was written twice";
+        EXPECT_NE(checked.find(vl::enc::ToUtf8(CString(CLoadStr(CDlgCheckBs::IDS_WAS_STORED)).GetString()), at),
+                  std::string::npos);
+    }
 
     // 4. Along a traverse: 30 stored as a foresight with the traverse
     // button, the instrument carried to 30 (its circle anyhow again).
@@ -471,4 +498,142 @@ TEST_F(SetupEndToEndTest, TraverseDefinedFromTheMenuAndAdjusted)
     const std::string raw = Raw();
     EXPECT_NE(raw.find("AP,PN30,"), std::string::npos) << raw;
     EXPECT_NE(raw.find("AP,PN31,N 2000.0500,E 3000.0000,"), std::string::npos) << raw;
+}
+
+// Several backsights: the station 1 oriented on the scene's prisms 9, 20 and
+// 30, each picked on the map from the multiple-backsight dialog, observed
+// from the bar in turn, one left out of the mean; the accepted mean orients
+// the station as the scene is (the circle's zero at azimuth 330) and the
+// setup is written to the raw file.
+TEST_F(SetupEndToEndTest, SeveralBacksightsPickedObservedAndMeaned)
+{
+    {
+        CCgPointDB points;
+        ASSERT_EQ(points.DBOpen(L"\\VL Projects\\Setup\\Setup.dbf"), 1);
+        for (const char* id : {"20", "30"}) {
+            const SetupPrism& p = SetupPrismOf(id);
+            ASSERT_EQ(points.RecAdd(CgPoint(CString(id), p.east, p.north, p.elevation, L"BS")), 1);
+        }
+        points.DBClose();
+    }
+    ASSERT_NO_FATAL_FAILURE(OpenSetupProject());
+    constexpr int kMultiBacksightEntry = 21;
+    TapSetupPageEntry(kMultiBacksightEntry);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_ctrl->GetMultiBacksightDialog() != nullptr; }, 10000))
+        << SetupLog();
+    CDlgMultiBacksight* dialog = m_ctrl->GetMultiBacksightDialog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000));
+    TypeAsPerson(dialog, CDlgMultiBacksight::IDC_STATION, L"1");
+    TypeAsPerson(dialog, CDlgMultiBacksight::IDC_HEIGHT, L"1.55");
+
+    // Each backsight tapped on the map after Add; the dialog comes back
+    // with it listed, the first one the reference.
+    NDCView* map = m_app.GetNDCView();
+    ASSERT_NE(map, nullptr);
+    map->FitCamera(2);
+    vl::ui::test::ProcessEvents();
+    CWnd* mapWindow = m_app.GetMainFrame()->GetVeltranoView();
+    for (const char* id : {"9", "20", "30"}) {
+        TapAsPerson(dialog->GetDlgItem(CDlgMultiBacksight::IDC_ADD));
+        ASSERT_FALSE(dialog->IsWindowVisible());
+        const SetupPrism& p = SetupPrismOf(id);
+        double x = 0, y = 0;
+        map->WorldToPixel(m_app.GetNDCModel()->ToLocal(p.east, p.north, 0.0), x, y);
+        vl::ui::test::Tap(mapWindow, CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000))
+            << "no pick of " << id << "\n" << SetupLog();
+    }
+    ASSERT_EQ(dialog->GetRowCount(), 3) << SetupLog();
+    EXPECT_EQ(dialog->GetGrid().GetItemText(3, 0), CString(L"30"));
+    EXPECT_EQ(dialog->m_MultiBacksight.m_Selected, (std::vector<int>{1, 0, 0}));
+    SetupShot(dialog, "multibacksight_select_e2e_480x640.png");
+
+    // OK: the bar waits for each backsight in turn, the telescope turned
+    // onto it; after the third the dialog shows the results.
+    TapAsPerson(dialog->GetDlgItem(IDOK));
+    for (const char* id : {"9", "20", "30"}) {
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == 21; }, 5000))
+            << "the bar does not wait for backsight " << id << "\n" << SetupLog();
+        ASSERT_NO_FATAL_FAILURE(Aim("1", id));
+        const std::size_t observed = dialog->m_BacksightObs.size();
+        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->m_BacksightObs.size() > observed; }, 15000))
+            << "backsight " << id << " was not observed\n" << SetupLog();
+    }
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000)) << SetupLog();
+    EXPECT_EQ(dialog->GetPhase(), CDlgMultiBacksight::kResultState);
+    EXPECT_NEAR(dialog->m_CircleCorrection, 330.0, 1.0 / 3600.0);
+    SetupShot(dialog, "multibacksight_results_e2e_480x640.png");
+
+    // 20 left out of the mean by its Use box: its orientation stays, the
+    // mean is still the scene's.
+    CGridCtrl& grid = dialog->GetGrid();
+    const CString orientation20 = grid.GetItemText(2, 2);
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(2, 1, &cell));
+    vl::ui::test::Tap(&grid, cell.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(dialog->m_MultiBacksight.m_Used, (std::vector<int>{1, 0, 1}));
+    EXPECT_EQ(grid.GetItemText(2, 2), orientation20);
+    EXPECT_NEAR(dialog->m_CircleCorrection, 330.0, 1.0 / 3600.0);
+
+    // OK, the summary accepted: the setup on 1 back-sighting 9 is in force
+    // and written; a shot to 30 then lands on the scene's prism.
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<COrientateResultDlg*>(w), nullptr);
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    ASSERT_NO_FATAL_FAILURE(Aim("1", "9"));
+    TapAsPerson(dialog->GetDlgItem(IDOK));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
+        << SetupLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_ctrl->GetMultiBacksightDialog() == nullptr; }, 15000))
+        << SetupLog();
+    const COrientate* inForce = m_ctrl->GetOrientation();
+    ASSERT_NE(inForce->GetStationPnt(), nullptr);
+    EXPECT_EQ(inForce->GetStationPnt()->GetIdTxt(), CString(L"1"));
+    ASSERT_NE(inForce->GetBacksightPnt(), nullptr);
+    EXPECT_EQ(inForce->GetBacksightPnt()->GetIdTxt(), CString(L"9"));
+    EXPECT_NEAR(inForce->m_InstrumentHeight, 1.55, 1e-9);
+    const std::string raw = Raw();
+    EXPECT_NE(raw.find("BK,OP1,BP9,"), std::string::npos) << raw;
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; }, 5000))
+        << SetupLog();
+    ASSERT_NO_FATAL_FAILURE(Aim("1", "30"));
+    ASSERT_NO_FATAL_FAILURE(StoreShot(L"31", false));
+    CgPoint* shot = m_app.FindPoint(CString(L"31"));
+    ASSERT_NE(shot, nullptr) << SetupLog();
+    // 1" at 100 m is half a millimetre across the line.
+    EXPECT_NEAR(shot->getNorthing(), 2000.0, 0.0005);
+    EXPECT_NEAR(shot->getEasting(), 3100.0, 0.0005);
+
+    // The station's elevation from the benchmark 20 (elevation 49.60, its
+    // prism on the ground): the elevation typed, the shot's target height
+    // set to the prism's; confirmed, the station keeps its 50.00 and the
+    // raw file gets LS, RE and SP.
+    constexpr int kBenchmarkEntry = 25;
+    TapSetupPageEntry(kBenchmarkEntry);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == 25; }, 5000)) << SetupLog();
+    ASSERT_NO_FATAL_FAILURE(Aim("1", "20"));
+    CString computed;
+    AnswerNextModal(ModalScript().Run([&computed](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgShootBm*>(w), nullptr);
+        TypeAsPerson(w, CDlgShootBm::IDC_ELEVATION, L"49.6");
+        TypeAsPerson(w, CDlgShootBm::IDC_TARGET_HEIGHT, L"0");
+        w->GetDlgItemText(CDlgShootBm::IDC_STATION_ELEVATION, computed);
+        SetupShot(w, "benchmark_e2e_480x640.png");
+        CPrompt::ScriptAnswer(1);
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
+        << SetupLog();
+    EXPECT_EQ(computed, setupdlg::FormatLength(50.0));
+    const std::string benchmarked = Raw();
+    const std::size_t re = benchmarked.find("\nRE,OP1,FE49.600,");
+    ASSERT_NE(re, std::string::npos) << benchmarked;
+    EXPECT_EQ(benchmarked.rfind("\nLS,HI1.550,HR0.000", re), benchmarked.rfind('\n', re - 1)) << benchmarked;
+    EXPECT_EQ(benchmarked.compare(benchmarked.find('\n', re + 1), 7, "\nSP,PN1"), 0) << benchmarked;
 }

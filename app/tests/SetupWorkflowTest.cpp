@@ -5,12 +5,16 @@
 // staking.
 #include "AppPointsTestSupport.h"
 
+#include "AngleOffsetDlg.h"
 #include "CgPoint.h"
+#include "DlgCheckBs.h"
 #include "DlgEditPnts.h"
+#include "DlgShootBm.h"
 #include "Encoding.h"
 #include "LoadStr.h"
 #include "MenuServices.h"
 #include "ModeDialogs.h"
+#include "PlanarProjDlg.h"
 #include "PointsServices.h"
 #include "Prompt.h"
 #include "StkManager.h"
@@ -40,54 +44,54 @@ std::string Comment(UINT text)
     return "--" + vl::enc::ToUtf8(CString(CLoadStr(text)).GetString());
 }
 
-// Mode dialogs that answer as scripted and note how they were prepared.
-template <class Dialog>
-class NotingDialog : public Dialog {
+// The angle offset dialog answers as scripted and notes how it was prepared.
+class ScriptedAngleOffset : public CAngleOffsetDlg {
 public:
-    NotingDialog(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
-    int DoModal() override { return m_Answer; }
-    std::vector<std::string>* m_Notes;
-    int m_Answer;
-};
-
-class ScriptedAngleOffset : public NotingDialog<CAngleOffsetDlg> {
-public:
-    using NotingDialog::NotingDialog;
+    ScriptedAngleOffset(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
+    INT_PTR DoModal() override { return m_Answer; }
     void Prepare(const Shot* shot, int variant, int start) override
     {
         m_Notes->push_back("prepare " + std::to_string(shot != nullptr) + " " + std::to_string(variant) + " " +
                            std::to_string(start));
     }
+    std::vector<std::string>* m_Notes;
+    int m_Answer;
 };
 
 class ScriptedPlanar : public CPlanarProjDlg {
 public:
-    int DoModal() override { return 1; }
+    INT_PTR DoModal() override { return 1; }
 };
 
 // The benchmark and check-backsight dialogs note what they were given.
-class ScriptedShootBm : public NotingDialog<CDlgShootBm> {
+class ScriptedShootBm : public CDlgShootBm {
 public:
-    using NotingDialog::NotingDialog;
-    void Prepare(const Pnt& picked, double instrumentHeight, const Shot& shot) override
+    ScriptedShootBm(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
+    INT_PTR DoModal() override { return m_Answer; }
+    void Prepare(Pnt* picked, double* instrumentHeight, Shot* shot) override
     {
         char note[96];
         std::snprintf(note, sizeof note, "benchmark [%s] %.3f %.1f %.1f",
-                      vl::enc::ToUtf8(picked.GetIdTxt().GetString()).c_str(), instrumentHeight, shot.m_HzAngle,
-                      shot.m_SlopeDist);
+                      vl::enc::ToUtf8(picked->GetIdTxt().GetString()).c_str(), *instrumentHeight, shot->m_HzAngle,
+                      shot->m_SlopeDist);
         m_Notes->push_back(note);
     }
+    std::vector<std::string>* m_Notes;
+    int m_Answer;
 };
 
-class ScriptedCheckBs : public NotingDialog<CDlgCheckBs> {
+class ScriptedCheckBs : public CDlgCheckBs {
 public:
-    using NotingDialog::NotingDialog;
+    ScriptedCheckBs(std::vector<std::string>* notes, int answer) : m_Notes(notes), m_Answer(answer) {}
+    INT_PTR DoModal() override { return m_Answer; }
     void Prepare(const Shot& shot) override
     {
         char note[64];
         std::snprintf(note, sizeof note, "check %.1f %.1f", shot.m_HzAngle, shot.m_SlopeDist);
         m_Notes->push_back(note);
     }
+    std::vector<std::string>* m_Notes;
+    int m_Answer;
 };
 
 // The bar the controller's hand-offs set modes on (no window).
@@ -233,9 +237,9 @@ TEST_F(SetupWorkflowTest, WorkflowTextsAreInTheLanguageLibrary)
 }
 
 // The shot meets the vertical plane through A and B (E 1010) wherever it is
-// read: face I and face II land on the same point, a sight steeply down
-// meets it too; a sight almost straight up, one straight down and a plane
-// behind the telescope give no distance.
+// read: face I and face II land on the same point; a sight within 0.1
+// degrees of straight up or straight down and a plane behind the telescope
+// give no distance.
 TEST_F(SetupWorkflowTest, PlanarProjectionInBothFaces)
 {
     OccupyA();
@@ -253,10 +257,13 @@ TEST_F(SetupWorkflowTest, PlanarProjectionInBothFaces)
     };
     const Row rows[] = {
         {"face I", Shot{90.0, 80.0, Pnt::kUnset, 1.5}, 1},
+        {"level", Shot{90.0, 90.0, Pnt::kUnset, 1.5}, 1},
         {"face II", Shot{270.0, 280.0, Pnt::kUnset, 1.5}, 1},
         {"zenith 0.1", Shot{90.0, 0.1, Pnt::kUnset, 1.5}, 0},
         {"steep face II", Shot{270.0, 359.95, Pnt::kUnset, 1.5}, 0},
-        {"steep down", Shot{90.0, 179.95, Pnt::kUnset, 1.5}, 1},
+        {"zenith 0.05", Shot{90.0, 0.05, Pnt::kUnset, 1.5}, 0},
+        {"steep down", Shot{90.0, 179.95, Pnt::kUnset, 1.5}, 0},
+        {"steep down, face II", Shot{270.0, 180.05, Pnt::kUnset, 1.5}, 0},
         {"straight down", Shot{90.0, 180.0, Pnt::kUnset, 1.5}, 0},
         {"plane behind", Shot{270.0, 80.0, Pnt::kUnset, 1.5}, 0},
     };

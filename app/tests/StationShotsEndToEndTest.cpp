@@ -6,14 +6,23 @@
 // the same way. Taps on the instrument bar then measure the scene's
 // prisms: in the store mode through the store dialog, in the topo mode
 // (picked from the mode button's page) silently with line coding, and in
-// the stake mode across a link that drops and comes back.
+// the stake mode across a link that drops and comes back; in the remote
+// height mode a sight to one prism gives the height on another's vertical.
+#include "AlignmentVL.h"
+#include "AngleOffsetDlg.h"
+#include "BackgroundManager.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "LoadStr.h"
 #include "FreshProgramTest.h"
+#include "InstProfDlg.h"
+#include "LXDocVL.h"
 #include "MainFrm.h"
+#include "ObservationToolbar.h"
+#include "VeltranoDoc.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "PersonInput.h"
@@ -258,4 +267,167 @@ TEST_F(StationShotsTest, TheStakeModeComesBackWithTheLink)
     EXPECT_NEAR(shot.m_SlopeDist, std::hypot(10.0, 1.55), 0.001);
     EXPECT_NEAR(shot.m_HzAngle, 360.0 - std::atan2(8.0, 6.0) * kDeg - 330.0 + 360.0, 1.0 / 3600.0);
     EXPECT_NEAR(shot.m_VAngle, 90.0 + std::atan2(1.55, 10.0) * kDeg, 1.0 / 3600.0);
+}
+
+// The remote height mode, picked on the offset modes' page that the mode
+// page leads to: the dialog's first
+// button asks for the angles-only sight (to prism 22), its second for the
+// prism (20, on the same azimuth 30 m further); Store keeps the point on
+// 20's vertical at 22's zenith angle, with its offset records.
+TEST_F(StationShotsTest, RemoteHeightFromTwoSights)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    constexpr int kRemoteHeightMode = 7;
+    CAngleOffsetDlg* seen = nullptr;
+    auto dialogOf = [&seen](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        seen = dynamic_cast<CAngleOffsetDlg*>(w);
+        return seen;
+    };
+    constexpr int kOffsetModesEntry = 1003;
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kOffsetModesEntry);
+    }));
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kRemoteHeightMode);
+    }));
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        ASSERT_NE(dialogOf(w), nullptr);
+        TapAsPerson(w->GetDlgItem(CAngleOffsetDlg::IDC_FIRST));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    ASSERT_EQ(m_bar->GetMeasureMode(), kRemoteHeightMode);
+    ASSERT_NE(seen, nullptr);
+
+    // The angles-only sight to 22.
+    WriteShotsScene(m_scene, "22");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    CString firstResult;
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        ASSERT_NE(dialogOf(w), nullptr);
+        w->GetDlgItemText(CAngleOffsetDlg::IDC_RESULT, firstResult);
+        EXPECT_FALSE(w->GetDlgItem(CAngleOffsetDlg::IDC_STORE)->IsWindowEnabled());
+        TapAsPerson(w->GetDlgItem(CAngleOffsetDlg::IDC_SECOND));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    EXPECT_EQ(firstResult, CString(CLoadStr(CAngleOffsetDlg::IDS_INCOMPLETE)));
+    EXPECT_EQ(seen->GetSlot(0).m_SlopeDist, -99999999.0) << "the first sight measured a distance";
+
+    // The prism 20, then Store (the store dialog answered with an id) and
+    // Cancel to leave the mode.
+    WriteShotsScene(m_scene, "20");
+    ASSERT_TRUE(m_sim.ReadAgain());
+    CString result;
+    BOOL storeAfter = TRUE;
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        ASSERT_NE(dialogOf(w), nullptr);
+        w->GetDlgItemText(CAngleOffsetDlg::IDC_RESULT, result);
+        TapAsPerson(w->GetDlgItem(CAngleOffsetDlg::IDC_STORE));
+        vl::ui::test::ProcessEvents();
+        storeAfter = w->GetDlgItem(CAngleOffsetDlg::IDC_STORE)->IsWindowEnabled();
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+    }));
+    AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"RH1");
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    // 22 lies 1.45 below the instrument's centre (51.55) 20 m away: on 20's
+    // vertical, 50 m away, the sight passes 3.625 below it.
+    EXPECT_NE(result.Find(L"-3.275"), -1) << CStringA(result).GetString();
+    EXPECT_FALSE(storeAfter) << "a stored pair was kept";
+    CgPoint* stored = m_app.FindPoint(CString(L"RH1"));
+    ASSERT_NE(stored, nullptr) << ShotsLog();
+    EXPECT_NEAR(stored->getNorthing(), 2030.0, 0.001);
+    EXPECT_NEAR(stored->getEasting(), 3040.0, 0.001);
+    EXPECT_NEAR(stored->getElevation(), 51.55 - 3.625, 0.001);
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(kShotsRawFile));
+    EXPECT_NE(raw.find("--Vert Angle Offset"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("FPRH1,"), std::string::npos) << raw;
+    EXPECT_NE(m_bar->GetMeasureMode(), kRemoteHeightMode) << "Cancel left the mode on";
+}
+
+namespace {
+
+// A straight road north through station 1: station 0 at the station, so a
+// point's station is its distance north of it and its offset the distance
+// east.
+const char kShotsRoad[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+    "<LandXML xmlns=\"http://www.landxml.org/schema/LandXML-1.0\" version=\"1.0\">\n"
+    "  <Units><Metric areaUnit=\"squareMeter\" linearUnit=\"meter\" volumeUnit=\"cubicMeter\""
+    " temperatureUnit=\"celsius\" pressureUnit=\"milliBars\" angularUnit=\"decimal degrees\""
+    " directionUnit=\"decimal degrees\"/></Units>\n"
+    "  <Alignments name=\"Roads\">\n"
+    "    <Alignment name=\"North road\" staStart=\"0\" length=\"200\">\n"
+    "      <CoordGeom><Line staStart=\"0\" length=\"200\" dir=\"0\"><Start>2000 3000</Start>"
+    "<End>2200 3000</End></Line></CoordGeom>\n"
+    "    </Alignment>\n"
+    "  </Alignments>\n"
+    "</LandXML>\n";
+
+} // namespace
+
+// With a road as the current alignment a shot shows in the observation bar
+// with its station and offset on the road.
+TEST_F(StationShotsTest, TheObservationBarShowsTheShotAgainstTheRoad)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    CMainFrame* frame = m_app.GetMainFrame();
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    frame->ShowObservationToolbar(1);
+    frame->RecalcLayout();
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(obs->IsWindowVisible());
+    const wchar_t roadFile[] = L"\\VL Projects\\Shots\\road.xml";
+    vl::test::WriteHostFile(vl::test::HostPath(roadFile), kShotsRoad);
+    LXDocVL* layer = nullptr;
+    ASSERT_EQ(m_app.GetProjDoc()->GetBackgroundManager()->LoadDocument(roadFile, &layer), 1);
+    AlignmentVL* road = layer->FindAlignment(L"North road");
+    ASSERT_NE(road, nullptr);
+    m_app.GetProjDoc()->SetActiveAlignment(road);
+    vl::ui::test::ProcessEvents();
+    int kind = 0, key = 0;
+    ASSERT_TRUE(obs->GetCurrentPageKey(&kind, &key));
+    EXPECT_EQ(kind * 100 + key, 211) << "the station page is not shown";
+
+    // Prism 20 stands 30 m north of the station and 40 m east of the road.
+    AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"20");
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !obs->GetValueText(2).IsEmpty(); }, 10000)) << ShotsLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(obs->GetValueText(1), CString(L"0+030.000"));
+    EXPECT_EQ(obs->GetValueText(2), CString(L"40.000m"));
+    // The angle page holds the shot's distance to the prism.
+    EXPECT_EQ(obs->GetPageValue(1, 1, 3).Left(4), CString(L"50.0"));
+    // The coordinate page: the prism's ground point.
+    EXPECT_EQ(obs->GetPageValue(1, 3, 1), CString(L"2030.000m"));
+    EXPECT_EQ(obs->GetPageValue(1, 3, 2), CString(L"3040.000m"));
+    // The page steps by the bar's button.
+    TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    ASSERT_TRUE(obs->GetCurrentPageKey(&kind, &key));
+    EXPECT_EQ(kind * 100 + key, 101);
+    std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
+    EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/e2e_obsbar_shot_480x640.png"));
+
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return m_bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
 }

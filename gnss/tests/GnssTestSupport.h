@@ -80,11 +80,12 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         ++refreshes;
     }
-    void PostGnssStatus(LPCTSTR t, LPCTSTR text) override
+    void PostGnssStatus(LPCTSTR t, LPCTSTR text, int openCoordinateSystem, int openCorrectionLink) override
     {
         {
             std::lock_guard<std::mutex> guard(lock);
             notices.push_back(CString(t ? t : L"") + L"|" + (text ? text : L""));
+            noticeFlags.push_back(openCoordinateSystem * 10 + openCorrectionLink);
         }
         wake.notify_all();
     }
@@ -138,6 +139,7 @@ public:
     CString title, firstStatus, error, result;
     int cancelAllowed = -1;
     std::vector<CString> statuses, errors, notices;
+    std::vector<int> noticeFlags;   // per notice: 10 opens the coordinate system, 1 the correction link
     int refreshes = 0;
     std::atomic<int> measureMode{0};
     std::atomic<int> barInits{0};

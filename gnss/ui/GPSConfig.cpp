@@ -2,6 +2,8 @@
 #include "GPSConfig.h"
 
 #include "ConfigIni.h"
+#include "LoadStr.h"
+#include "Menu1Dlg.h"
 #include "VLBaseApp.h"
 
 void CGPSConfig::MigrateIniProfiles(LPCTSTR path, CBTDeviceCollection* /*devices*/)
@@ -104,8 +106,9 @@ namespace {
 // values the driver reads, for the models the program connects today.
 const ReceiverModelEntry kModelTable[] = {
     // id, preferred rate, Bluetooth option, recording capability, modem flag
-    {0x00400001, 0, 0, 0, 0},        // generic NMEA receiver
-    {0x00400002, 115200, 0, 0, 0},   // generic NMEA receiver, switched to 115200
+    // A generic NMEA receiver keeps the correction link it was set up with.
+    {0x00400001, 0, 0, 0, 0, 0, {1, 0}},
+    {0x00400002, 115200, 0, 0, 0, 0, {1, 0}},   // switched to 115200
     {0x00100400, 0, 0, 0, 0},
     {0x00200002, 0, 0, 0, 0},
     {0x80000002, 0, 0, 0, 0},
@@ -137,4 +140,27 @@ void CGPSConfig::StoreActiveBaud(int baud)
         m_Profiles[m_ActiveIndex].profile.Port.Baud = baud;
         m_Profiles[m_ActiveIndex].baudChanged = true;
     }
+}
+
+// ---- Tolerance sets ----
+
+int CGPSConfig::SelectToleranceMode(CWnd* parent)
+{
+    enum : UINT { IDS_TOLERANCE_TITLE = 26432, IDI_CURRENT = 594, IDI_OTHER = 561 };
+    CMenu1Dlg page(parent);
+    CString title;
+    title.Format(CString(CLoadStr(IDS_TOLERANCE_TITLE)), m_ActiveProfile.GetTolerance().Description.GetString());
+    page.SetTitle(title);
+    for (int n = 0; n < structProfileG2::kToleranceSets; ++n)
+        page.AddItem(m_ActiveProfile.Tolerances[n].Description, n,
+                     n == m_ActiveProfile.SelectedTolerance ? IDI_CURRENT : IDI_OTHER, 0, 1);
+    if (page.ShowMenu(0) != CMenu1Dlg::RESULT_PICKED)
+        return 0;
+    const int picked = page.GetSelectedAction();
+    if (picked < 0 || picked >= structProfileG2::kToleranceSets)
+        return 0;
+    m_ActiveProfile.SelectedTolerance = picked;
+    if (m_ActiveIndex >= 0 && m_ActiveIndex < static_cast<int>(m_Profiles.size()))
+        m_Profiles[m_ActiveIndex].profile.SelectedTolerance = picked;
+    return 1;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 class CBTDeviceCollection;
+class CWnd;
 
 // The fields of a GNSS profile that the receiver driver reads and writes.
 struct structProfileG2 {
@@ -52,6 +53,52 @@ struct structProfileG2 {
         int Mode = 0;
         int TiltCompensated = 0;
     } Tilt;
+    // The reference station: the id the rover's corrections must come from
+    // (-1: any) and the known position a base is set up on.
+    struct ReferenceStation {
+        int ID = -1;
+        double Latitude = 0.0, Longitude = 0.0, Height = 0.0;
+    } Reference;
+    // One tolerance set: what a stored epoch must at least reach.
+    struct ToleranceSet {
+        CString Description = L"RTK fixed";
+        int Solution = 0x8000;       // lowest solution type
+        int SVComputed = 5;          // fewest used satellites
+        double PDOP = 6.0;           // highest PDOP
+        double StdDevHorz = 0.05;    // metres
+        double StdDevVert = 0.10;    // metres
+        double CorrectionAge = 30.0; // seconds
+    };
+    static constexpr int kToleranceSets = 3;
+    ToleranceSet Tolerances[kToleranceSets] = {
+        {},
+        {L"RTK float", 0x800, 5, 8.0, 0.5, 1.0, 30.0},
+        {L"Autonomous", 8, 4, 10.0, 10.0, 20.0, 60.0},
+    };
+    int SelectedTolerance = 0;
+    const ToleranceSet& GetTolerance() const
+    {
+        return Tolerances[SelectedTolerance >= 0 && SelectedTolerance < kToleranceSets ? SelectedTolerance : 0];
+    }
+    // Automatic recording: "Mode" 0 by time, 1 by distance.
+    struct AutoRecordSettings {
+        int Mode = 0;
+        double Time = 5.0;       // seconds
+        double Distance = 5.0;   // metres
+    } AutoRecord;
+    struct WaterLevel {
+        int WaterElevationApply = 0;
+        double WaterElevationValue = 0.0;   // metres
+    } Water;
+    struct GroupMode {
+        int Mode = 0;
+    } OmniSTAR, Mobile, WiFi;
+    struct TransformationMessages {
+        int Enable = 0;
+    } RTCMTransformation;
+    // The antenna's vertical offset from the height reference of the entered
+    // height to its phase centre (metres).
+    double PhaseCentreOffset = 0.0;
 };
 
 // What the driver reads of a receiver model entry.
@@ -64,6 +111,22 @@ struct ReceiverModelEntry {
     // The built-in radio the receiver's modem reported (0x10000 channels,
     // 0x20000 frequency; 0 not known).
     int InternalRadioType = 0;
+    // The receiver keeps its correction link (first) / link set-up is offered
+    // (second).
+    int LinkFlags[2] = {0, 0};
+    // Position rates the receiver offers: 1 (1 Hz), 2, 4 (5 Hz), 8 (10 Hz).
+    int RateBits = 1;
+    // Capability bits: 0x20, 0x40, 0x200, 0x800, 0x1000, 0x8000, 0x10000,
+    // 0x40000 name correction services and RTK options of the receiver.
+    unsigned Capabilities = 0;
+    // Three groups of three correction-service names with their quality
+    // values (solution types 0x100.., 0x1000.., 0x10000..).
+    CString ServiceNames[3][3];
+    int ServiceQuality[3][3] = {};
+    int NmeaOutput = 0;
+    int Terminal = 0;
+    int MobileNtrip = 0;
+    int WiFiNtrip = 0;
 };
 
 class CGPSConfig {
@@ -116,11 +179,41 @@ public:
     // The active profile's entered antenna height (metres) and the vertical
     // height to the reference for a measure kind. Until the antenna catalogue
     // reaches the profiles every kind takes the entered height as it is.
+    // kind 0 the entered height, 1 the vertical height to the phase centre
+    // (the entered height and the antenna's phase-centre offset), metres.
     double m_AntennaHeight = 0.0;
     double GetAntennaHeight(int measureKind) const
     {
-        (void)measureKind;
-        return m_AntennaHeight;
+        return measureKind == 1 ? m_AntennaHeight + m_ActiveProfile.PhaseCentreOffset : m_AntennaHeight;
+    }
+    // 1 when the active profile takes its coordinate conversion from
+    // received transformation messages; this build converts through the
+    // project's coordinate system only.
+    int UsesRTCMTransformation() const { return 0; }
+    // The tolerance lines the raw file was given last (real time and post
+    // processing); emptied at each connection so that the first stored point
+    // writes them again.
+    CString m_LastToleranceLines[2];
+    void ResetLastToleranceLines()
+    {
+        m_LastToleranceLines[0].Empty();
+        m_LastToleranceLines[1].Empty();
+    }
+    // The page on which the user picks the active tolerance set; 1 when one
+    // was picked.
+    int SelectToleranceMode(CWnd* parent = nullptr);
+    // The profile editor menu and the correction-link page belong to the
+    // profile pages, which this build does not have: they open nothing and
+    // answer 0.
+    int ShowConfigMenu(CWnd* parent = nullptr)
+    {
+        (void)parent;
+        return 0;
+    }
+    int EditCorrectionLink(CWnd* parent = nullptr)
+    {
+        (void)parent;
+        return 0;
     }
     // Copies the active profile back into the profile list (the list keeps
     // no profiles yet: the active one is all there is).
@@ -129,6 +222,8 @@ public:
     // ---- Active profile and model entry ----
     structProfileG2* GetActiveProfile() { return &m_ActiveProfile; }
     ReceiverModelEntry* GetActiveModel() { return &m_ActiveModel; }
+    const ReceiverModelEntry* GetActiveModel() const { return &m_ActiveModel; }
+    const structProfileG2* GetActiveProfile() const { return &m_ActiveProfile; }
     // The entry of a model code from our table; a code the table does not
     // hold gets an entry without preferred rate, Bluetooth option, recording
     // or modem.
@@ -136,6 +231,8 @@ public:
     // Makes a profile the active one (its model entry with it); the list
     // index it came from, -1 for none.
     void SetActiveProfile(const structProfileG2& profile, int listIndex = -1);
+    // Copies the receiver model entry of the active profile's model code.
+    void SelectReceiverModel() { m_ActiveModel = LookupModel(m_ActiveProfile.Model); }
     // Stores a rate as the active profile's baud value, in its list entry and
     // in the kept "GNSS_Profiles" section.
     void StoreActiveBaud(int baud);
@@ -150,6 +247,21 @@ public:
     // "Selected_Rover", "Selected_Reference", "Selected_Demo".
     void LoadProfilesXml(TiXmlElement* root, double version, CBTDeviceCollection* devices);
     int SaveProfilesXml(TiXmlElement* root);
+
+    // ---- Profile list of the instrument dialog (GPSConfigProfiles.cpp) ----
+    // The names of the profiles of an instrument kind (4 rover, 16
+    // reference, 32 rover demo), in list order; the position remembered for
+    // the kind is selected (stored and activated). The selected position, -1
+    // for an empty list.
+    int FillProfileList(int kind, std::vector<CString>* names);
+    // Remembers and activates the profile at a position of the kind's list.
+    void SelectProfileAt(int kind, int position);
+    // Adds a copy of the active profile's settings under a new name as a
+    // profile of the kind and selects it; its position.
+    int AddProfile(int kind, LPCTSTR name);
+    // Deletes the profile at a position of the kind's list; the kind's
+    // selection moves to the position before it. 1 deleted.
+    int DeleteProfileAt(int kind, int position);
 
 private:
     struct Selection {

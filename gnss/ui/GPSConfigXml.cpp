@@ -8,9 +8,11 @@
 
 #include <tinyxml.h>
 
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -38,6 +40,18 @@ void ReadUnsigned(const TiXmlElement* parent, const char* name, unsigned& value)
     int v = static_cast<int>(value);
     ReadInt(parent, name, v);
     value = static_cast<unsigned>(v);
+}
+
+// A real child in the C locale; a missing or unreadable one leaves the value.
+void ReadDouble(const TiXmlElement* parent, const char* name, double& value)
+{
+    const char* text = ChildText(parent, name);
+    if (!text || !*text)
+        return;
+    char* end = nullptr;
+    const double v = std::strtod(text, &end);
+    if (end != text && *end == '\0' && std::isfinite(v))
+        value = v;
 }
 
 // "TRUE" 1, "FALSE" 0, anything else leaves the value.
@@ -73,6 +87,51 @@ void ReadBluetooth(const TiXmlElement* group, PortSettings& port)
     port.BluetoothAddress = ReadText(group, "BluetoothAddress");
     port.BluetoothPIN = ReadText(group, "BluetoothPIN");
     port.BluetoothParameter = ReadText(group, "BluetoothParameter");
+}
+
+// The groups of a profile that the manager reads: the reference station,
+// the tolerance sets, automatic recording and the service modes.
+void ReadProfileChecks(const TiXmlElement* p, structProfileG2& f)
+{
+    if (const TiXmlElement* r = p->FirstChildElement("Reference")) {
+        ReadInt(r, "ID", f.Reference.ID);
+        ReadDouble(r, "Latitude", f.Reference.Latitude);
+        ReadDouble(r, "Longitude", f.Reference.Longitude);
+        ReadDouble(r, "Height", f.Reference.Height);
+    }
+    if (const TiXmlElement* t = p->FirstChildElement("Tolerance")) {
+        ReadInt(t, "Selected", f.SelectedTolerance);
+        for (int n = 0; n < structProfileG2::kToleranceSets; ++n) {
+            char name[16];
+            std::snprintf(name, sizeof name, "Set%d", n);
+            const TiXmlElement* set = t->FirstChildElement(name);
+            if (!set)
+                continue;
+            structProfileG2::ToleranceSet& v = f.Tolerances[n];
+            ReadTextInto(set, "Description", v.Description);
+            ReadInt(set, "Solution", v.Solution);
+            ReadInt(set, "SVComputed", v.SVComputed);
+            ReadDouble(set, "PDOP", v.PDOP);
+            ReadDouble(set, "StdDevHorz", v.StdDevHorz);
+            ReadDouble(set, "StdDevVert", v.StdDevVert);
+            ReadDouble(set, "CorrectionAge", v.CorrectionAge);
+        }
+    }
+    if (const TiXmlElement* a = p->FirstChildElement("AutoRecord")) {
+        ReadInt(a, "Mode", f.AutoRecord.Mode);
+        ReadDouble(a, "Time", f.AutoRecord.Time);
+        ReadDouble(a, "Distance", f.AutoRecord.Distance);
+    }
+    if (const TiXmlElement* g = p->FirstChildElement("RTCMTransformation"))
+        ReadFlag(g, "Enable", f.RTCMTransformation.Enable);
+    const std::pair<const char*, structProfileG2::GroupMode*> groups[] = {
+        {"OmniSTAR", &f.OmniSTAR}, {"Mobile", &f.Mobile}, {"WiFi", &f.WiFi}};
+    for (const auto& [name, group] : groups)
+        if (const TiXmlElement* g = p->FirstChildElement(name))
+            ReadInt(g, "Mode", group->Mode);
+    if (const TiXmlElement* g = p->FirstChildElement("Internet"))
+        ReadInt(g, "Mode", f.Internet.Kind);
+    ReadDouble(p, "PhaseCentreOffset", f.PhaseCentreOffset);
 }
 
 std::string ProfileName(int n)
@@ -137,7 +196,10 @@ void CGPSConfig::LoadProfilesXml(TiXmlElement* root, double /*version*/, CBTDevi
             ReadInt(tilt, "Mode", f.Tilt.Mode);
             ReadFlag(tilt, "TiltCompensated", f.Tilt.TiltCompensated);
         }
+        ReadProfileChecks(p, f);
         if (const TiXmlElement* ds = p->FirstChildElement("DepthSounder")) {
+            ReadFlag(ds, "WaterElevationApply", f.Water.WaterElevationApply);
+            ReadDouble(ds, "WaterElevationValue", f.Water.WaterElevationValue);
             SounderSettings& s = current.sounder;
             ReadFlag(ds, "AutoConnect", s.Enabled);
             ReadInt(ds, "Port", s.Port.Port);

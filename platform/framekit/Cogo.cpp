@@ -632,9 +632,11 @@ int resect_twoPnt(Pnt& result, void* unused1, void* unused2, void* unused3, void
     (void)unused4;
     (void)flag1;
     (void)flag2;
-    const double d1 = hdist(first), d2 = hdist(second);
-    if (!Set(d1) || !Set(d2) || !Set(first.m_HzAngle) || !Set(second.m_HzAngle))
+    const double h1 = hdist(first), h2 = hdist(second);
+    if (!Set(h1) || !Set(h2) || !Set(first.m_HzAngle) || !Set(second.m_HzAngle))
         return 0;
+    // A face-II zenith gives a negative horizontal distance: the radius is its size.
+    const double d1 = std::fabs(h1), d2 = std::fabs(h2);
     Pnt candidates[2];
     const int count = intersect(candidates, 3, firstPoint, d1, secondPoint, d2);
     if (count < 1)
@@ -767,4 +769,31 @@ void dfree2d(double** m, int rows)
 void dfree1d(double* v)
 {
     delete[] v;
+}
+
+// ---- Three-dimensional legs and sides of a line ------------------------------
+
+void CCogo::Traverse3D(double x, double y, double z, double azimuth, double verticalAngle, double distance,
+                       double* outX, double* outY, double* outZ)
+{
+    const double horizontal = distance * std::sin(verticalAngle * kDegToRad);
+    const double vertical = distance * std::cos(verticalAngle * kDegToRad);
+    *outX = x + horizontal * std::sin(azimuth * kDegToRad);
+    *outY = y + horizontal * std::cos(azimuth * kDegToRad);
+    *outZ = z + vertical;
+}
+
+double CCogo::ComputeVerticalAngle(double x1, double y1, double z1, double x2, double y2, double z2)
+{
+    const double horizontal = std::hypot(x2 - x1, y2 - y1);
+    const double rise = z2 - z1;
+    if (horizontal == 0.0 && rise == 0.0)
+        return 90.0;
+    return std::atan2(horizontal, rise) / kDegToRad;
+}
+
+int CCogo::IsLeft(const Pnt& a, const Pnt& b, const Pnt& point)
+{
+    const double cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
+    return cross > 0.0 ? 1 : 0;
 }

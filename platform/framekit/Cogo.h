@@ -78,8 +78,10 @@ int tscalc_zenithAndSlopeFromHV(double* zenith, double* slope, double horizontal
 // The station from two known points observed with angles and distances:
 // the two circles about the points whose radii are the shots' horizontal
 // distances, the solution whose angle between the points matches the
-// shots' circle readings. The four pointers and the two trailing flags are
-// not used. 1 with the station's easting and northing in result; 0 when the
+// shots' circle readings (the nearer of the two when noise leaves neither
+// exact; face-II shots count with the size of their horizontal distance and
+// their readings as given, so the caller turns a face-II reading by half a
+// turn). The four pointers and the two trailing flags are not used. 1 with the station's easting and northing in result; 0 when the
 // circles do not meet or a shot has no distance.
 int resect_twoPnt(Pnt& result, void* unused1, void* unused2, void* unused3, void* unused4, const Shot& first,
                   const Shot& second, const Pnt& firstPoint, const Pnt& secondPoint, int flag1, int flag2);
@@ -182,3 +184,17 @@ CString d2sta(double station);
 // leading minus. False with a message in *error (when given) for anything
 // else.
 bool ParseStationText(const CString& text, double* value, CString* error);
+
+// ---- Three-dimensional legs and sides of a line ------------------------------
+class CCogo {
+public:
+    // The point at the distance from (x, y, z) along the azimuth and the
+    // zenith-style vertical angle (90: level, 0: straight up).
+    static void Traverse3D(double x, double y, double z, double azimuth, double verticalAngle, double distance,
+                           double* outX, double* outY, double* outZ);
+    // The zenith-style vertical angle of the leg from the first to the
+    // second point (90 when level or when the points coincide).
+    static double ComputeVerticalAngle(double x1, double y1, double z1, double x2, double y2, double z2);
+    // 1 when the point lies left of the line from a to b (in plan), else 0.
+    static int IsLeft(const Pnt& a, const Pnt& b, const Pnt& point);
+};

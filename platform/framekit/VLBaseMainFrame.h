@@ -18,6 +18,7 @@ class CgPoint;
 class CKWDialog;
 class FigureRecord;
 class Object;
+class CSubject;
 
 class CVLBaseMainFrame : public CFrameWnd {
     DECLARE_DYNAMIC(CVLBaseMainFrame)
@@ -29,6 +30,9 @@ public:
     virtual int GetCurrentMode();
     // The bar of the current mode; null when the mode has none or it closed.
     virtual CWnd* GetActiveBar();
+    // The subject told of each new instrument observation ("T2_Measure");
+    // a base frame has none.
+    virtual CSubject* GetMeasureSubject() { return nullptr; }
     // Inverse tool (mode 20): 1 opens it, 0 closes it. With a result edit,
     // the edit receives the value of the given kind when the tool closes.
     virtual void ShowInverseToolbar(int on, CEditEx* resultEdit = nullptr, int valueKind = 0);

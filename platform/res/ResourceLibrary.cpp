@@ -6,10 +6,14 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <set>
 
 namespace fs = std::filesystem;
 
@@ -117,12 +121,36 @@ void SetCurrent(const ResourceLibrary* library)
 unsigned Generation() { return g_generation.load(); }
 const ResourceLibrary* Current() { return g_current.load(); }
 
+namespace {
+
+// With VL_REPORT_MISSING_TEXTS set, a text asked for by number that no loaded
+// library holds is named once on standard error: a message that would show
+// empty is then found by running the tests, not by a surveyor.
+void ReportMissingText(UINT id)
+{
+    static const bool report = std::getenv("VL_REPORT_MISSING_TEXTS") != nullptr;
+    if (!report)
+        return;
+    static std::mutex lock;
+    static std::set<UINT> told;
+    std::lock_guard<std::mutex> guard(lock);
+    if (told.insert(id).second)
+        std::fprintf(stderr, "missing text %u\n", id);
+}
+
+} // namespace
+
 std::wstring LoadText(UINT id)
 {
+    bool anyLibrary = false;
     for (const ResourceLibrary* lib : {Current(), Base()})
-        if (lib)
+        if (lib) {
+            anyLibrary = true;
             if (const std::wstring* text = lib->Text(id))
                 return *text;
+        }
+    if (anyLibrary)
+        ReportMissingText(id);
     return {};
 }
 

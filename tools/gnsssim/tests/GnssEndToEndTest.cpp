@@ -11,6 +11,7 @@
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
 #include "G2.h"
+#include "CgPoint.h"
 #include "G2Data.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
@@ -18,8 +19,13 @@
 #include "Menu1Dlg.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "NewProjNameDlg.h"
+#include "ObservationToolbar.h"
+#include "SurveyUtility.h"
 #include "Prompt.h"
+#include "SvPnts.h"
 #include "SysMetrics.h"
+#include "TDSRaw.h"
+#include "LoadStr.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -29,8 +35,11 @@
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
+#include <algorithm>
 #include <cmath>
-#include <dirent.h>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -73,20 +82,41 @@ void RoverShot(CWnd* w, const std::string& file)
     EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
 }
 
-// The threads of this process.
+// The threads of this process, but for Qt's thread pool (its idle threads
+// stay for half a minute after rendering a screen).
 int RoverThreadCount()
 {
     int count = 0;
-    if (DIR* dir = ::opendir("/proc/self/task")) {
-        while (const dirent* entry = ::readdir(dir))
-            if (entry->d_name[0] != '.')
-                ++count;
-        ::closedir(dir);
-    }
+    for (const auto& entry : fs::directory_iterator("/proc/self/task"))
+        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
+            ++count;
     return count;
 }
 
+// The names of this process's threads.
+std::string RoverThreadNames()
+{
+    std::string names;
+    for (const auto& entry : fs::directory_iterator("/proc/self/task"))
+        names += vl::test::ReadHostFile((entry.path() / "comm").string()) + " ";
+    return names;
+}
+
 // The stored baud value of the simulator's profile in the settings file.
+// North and east of the raw file's GNSS stored-point records, in order.
+std::vector<std::pair<double, double>> RoverStoredGnssPoints()
+{
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Rover1\\Rover1.raw"));
+    std::vector<std::pair<double, double>> points;
+    for (std::size_t at = text.find("GS,PN"); at != std::string::npos; at = text.find("GS,PN", at + 1)) {
+        const std::size_t n = text.find(",N ", at), e = text.find(",E ", at);
+        if (n == std::string::npos || e == std::string::npos)
+            break;
+        points.emplace_back(std::atof(text.c_str() + n + 3), std::atof(text.c_str() + e + 3));
+    }
+    return points;
+}
+
 std::string RoverStoredBaud()
 {
     TiXmlDocument doc;
@@ -130,8 +160,11 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(kRoverCom, error)) << error;
 
-    // 2. First start: the language, a new project from the start page.
+    // 2. First start: the language, a new project from the start page, on
+    // the coordinate system UTM zone 32 (EPSG 32632).
     CVeltranoApp app;
+    app.SetProjectCoordSys(L"EPSG-32632");
+    app.m_ObservationState = 1;   // the setting that shows the observation bar
     AnswerNextModal(RoverStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
@@ -246,15 +279,174 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
         << "the receiver did not come back";
     EXPECT_EQ(g2->IsReceiverOnline(), 1);
 
-    // 5. The program closed from the desktop: the connection ends with it
-    // and leaves none of its threads.
+    // 5. The observation bar, its pages stepped by taps: the position page
+    // shows the position the receiver sent, the grid page the grid of the
+    // project's system, UTM zone 32 (EPSG 32632), as PROJ's cs2cs gives it
+    // within 1 mm. The receiver stands still meanwhile.
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.Speed = 0.0; });
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    if (!obs->IsWindowVisible())
+        frame->ShowObservationToolbar(1);   // as the view menu's observation-bar item does
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000))
+        << "the observation bar does not show the GNSS pages: visible " << obs->IsWindowVisible() << ", pages "
+        << obs->GetPageCount() << ", mode " << obs->GetInstrumentMode();
+    const auto pageKey = [&] {
+        int kind = 0, key = 0;
+        obs->GetCurrentPageKey(&kind, &key);
+        return kind * 100 + key;
+    };
+    const auto tapToPage = [&](int wanted) {
+        for (int i = 0; i <= obs->GetPageCount() && pageKey() != wanted; ++i)
+            RoverTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        return pageKey() == wanted;
+    };
+    const size_t fixesNow = sim.SentFixes().size();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return sim.SentFixes().size() >= fixesNow + 3; }, 5000));
+    const gnsssim::SentFix still = sim.SentFixes().back();
+    ASSERT_TRUE(tapToPage(100 + 1)) << "no position page";
+    CSurveyUtility* util = app.GetUtil();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            return obs->GetValueText(1) == util->FormatAngle(still.Latitude, 0, ANG_DEGREES, ANG_LATITUDE, -1) &&
+                   obs->GetValueText(2) == util->FormatAngle(still.Longitude, 0, ANG_DEGREES, ANG_LONGITUDE, -1);
+        },
+        5000))
+        << "the bar shows " << CStringA(obs->GetValueText(1)).GetString() << " "
+        << CStringA(obs->GetValueText(2)).GetString();
+    RoverShot(frame, "gnssday_obsbar_position_480x640.png");
+    ASSERT_TRUE(tapToPage(100 + 2)) << "no grid page";
+    RoverShot(frame, "gnssday_obsbar_grid_480x640.png");
+    if (std::system("cs2cs >/dev/null 2>&1 </dev/null") != 127) {
+        char command[160];
+        std::snprintf(command, sizeof command, "echo '%.10f %.10f' | cs2cs -f %%.4f EPSG:4326 EPSG:32632",
+                      still.Latitude, still.Longitude);
+        std::unique_ptr<FILE, int (*)(FILE*)> cs2cs(popen(command, "r"), pclose);
+        double east = 0, north = 0;
+        ASSERT_EQ(std::fscanf(cs2cs.get(), "%lf %lf", &east, &north), 2);
+        double shown[2] = {0.0, 0.0};
+        for (int row = 1; row <= 2; ++row)
+            shown[row - 1] = std::wcstod(obs->GetValueText(row).GetString(), nullptr);
+        const double shownNorth = std::max(shown[0], shown[1]), shownEast = std::min(shown[0], shown[1]);
+        EXPECT_NEAR(shownNorth, north, 0.001) << CStringA(obs->GetValueText(1)).GetString();
+        EXPECT_NEAR(shownEast, east, 0.001) << CStringA(obs->GetValueText(2)).GetString();
+    }
+    // The next-page button steps through the pages in rotation and comes
+    // back to the first.
+    const int first = obs->GetCurrentPage();
+    std::set<int> visited;
+    for (int i = 0; i < obs->GetPageCount(); ++i) {
+        RoverTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        visited.insert(obs->GetCurrentPage());
+        if (obs->GetCurrentPage() == first)
+            break;
+    }
+    EXPECT_GE(visited.size(), 4u) << "the GNSS pages in rotation";
+    EXPECT_EQ(obs->GetCurrentPage(), first);
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.Speed = 1.2; });
+
+    // 6. Float, then fixed again: the fix sound plays.
+    vl::ui::test::ClearSoundLog();
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.Quality = 5; });
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            G2Data data;
+            return driver->GetCurrentData(data) == 1 && data.m_Position.m_SolutionType == G2_SOLUTION_FLOAT;
+        },
+        5000));
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.Quality = 4; });
+    const auto fixSound = [] {
+        const auto& log = vl::ui::test::SoundLog();
+        return std::count_if(log.begin(), log.end(), [](const vl::ui::test::SoundRecord& r) { return r.resourceId == 72; });
+    };
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return fixSound() >= 1; }, 5000)) << "no sound when the fix came";
+
+    // 7. The corrections come from another station than the profile's: one
+    // notice on the instrument bar, however many fixes follow.
+    g2->GetConfig()->GetActiveProfile()->Reference.ID = state.StationId;
+    driver->SetDataLinkSetUp(1);
+    const size_t promptsBefore = CPrompt::Shown().size();
+    for (int i = 0; i < 3; ++i)
+        CPrompt::ScriptAnswer(0);
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.StationId = 7; });
+    const CString stationTitle(CLoadStr(15610));
+    const auto stationNotices = [&] {
+        const auto& shown = CPrompt::Shown();
+        return std::count_if(shown.begin() + static_cast<long>(std::min(promptsBefore, shown.size())), shown.end(),
+                             [&](const CPrompt::Record& r) { return r.title == stationTitle; });
+    };
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return stationNotices() >= 1; }, 5000)) << "no station notice";
+    const size_t sentBefore = sim.SentFixes().size();
+    vl::ui::test::PumpUntil([&] { return sim.SentFixes().size() >= sentBefore + 5; }, 5000);
+    EXPECT_EQ(stationNotices(), 1);
+    sim.UpdateState([&](gnsssim::ReceiverState& s) { s.StationId = state.StationId; });
+
+    // 8. Recording by distance while the receiver moves: the instrument
+    // bar's measure button in the position-log mode starts it, a point every
+    // 5 m (each with its GNSS block in the raw file), and the button again
+    // ends it.
+    structProfileG2* profile = g2->GetConfig()->GetActiveProfile();
+    profile->AutoRecord.Mode = 1;
+    profile->AutoRecord.Distance = 5.0;
+    profile->Tolerances[0] = {L"day", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    profile->SelectedTolerance = 0;
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.Speed = 10.0; });
+    CSvPnts* store = app.GetPnts();
+    ASSERT_NE(store, nullptr);
+    const int pointsBefore = store->GetPointCount();
+    bar->SetMeasureMode(35, nullptr);
+    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    EXPECT_EQ(g2->m_AutoRecording.load(), 1);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() >= pointsBefore + 4; }, 20000))
+        << "fewer than four points recorded";
+    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    EXPECT_EQ(g2->m_AutoRecording.load(), 0);
+    vl::ui::test::ProcessEvents();
+    // The stored-point records of the GNSS blocks: one per recorded point,
+    // 5 m apart (and less than one epoch's travel more).
+    const std::vector<std::pair<double, double>> recorded = RoverStoredGnssPoints();
+    EXPECT_EQ(static_cast<int>(recorded.size()), store->GetPointCount() - pointsBefore)
+        << "a recorded point without its GNSS block";
+    ASSERT_GE(recorded.size(), 4u);
+    for (size_t i = 1; i < recorded.size(); ++i) {
+        const double d = std::hypot(recorded[i].first - recorded[i - 1].first,
+                                    recorded[i].second - recorded[i - 1].second);
+        EXPECT_GE(d, 5.0) << "points " << i - 1 << " and " << i;
+        EXPECT_LT(d, 5.0 + 10.0 / state.RateHz + 0.01) << "points " << i - 1 << " and " << i;
+    }
+    sim.UpdateState([](gnsssim::ReceiverState& s) { s.Speed = 1.2; });
+
+    // 9. The task menu lists the simulator's items; its disconnect item
+    // disconnects.
+    std::vector<int> items;
+    AnswerNextModal(RoverStep([&](CWnd* w) {
+        auto* page = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(page, nullptr);
+        for (int e = 0; e < page->GetItemCount(); ++e)
+            items.push_back(page->GetItemAction(e));
+        RoverShot(w, "gnssday_taskmenu_480x640.png");
+        TapMenuEntry(page, 11);
+    }));
+    const int threadsConnected = RoverThreadCount();
+    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 5000));
+    // The receiver's threads end with the connection; the screens keep theirs.
+    const int threadsDisconnected = RoverThreadCount();
+    EXPECT_LT(threadsDisconnected, threadsConnected);
+    EXPECT_EQ(items, (std::vector<int>{9, 0, 1, 2, 3, 25, 11}));
+    EXPECT_EQ(g2->IsConnected(), 0);
+    EXPECT_EQ(g2->GetDriver(), nullptr);
+
+    // 10. The program closed from the desktop leaves none of its threads.
     const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1);   // leave the program?
     vl::ui::test::CloseFromDesktop(frame);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LE(RoverThreadCount(), threadsBefore) << "threads left after the receiver was disconnected";
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return RoverThreadCount() <= std::max(threadsBefore, threadsDisconnected); }, 5000))
+        << "threads left after the receiver was disconnected: " << RoverThreadNames();
     app.ExitInstance();
 }
 

@@ -9,6 +9,7 @@
 
 #include "../../../foundation/LangbaseTestSupport.h"
 
+#include "DlgMultiBacksight.h"
 #include "LoadStr.h"
 #include "OrientateSetupDlg.h"
 #include "ModeDialogs.h"
@@ -403,8 +404,8 @@ TEST_F(SetupCircleTest, MultipleBacksights)
     // The dialog's mean: both backsights used, the first the reference.
     CMultiBacksight& mean = dialog->m_MultiBacksight;
     mean.m_Station = m_station.getPnt();
-    for (std::size_t i = 0; i < 2; ++i)
-        mean.AddBacksight(dialog->m_BacksightPoints[i], dialog->m_BacksightObs[i]);
+    mean.m_Used = {1, 1};
+    mean.m_Selected = {1, 0};
     double correction = 0.0, sd = 0.0;
     mean.ComputeCorrection(1, correction, sd);
     dialog->m_CircleCorrection = correction;

@@ -1,0 +1,181 @@
+// The GNSS measuring commands: one entry for the instrument bar's measure
+// modes, the offset dialog's measurement, the recording flags and the
+// receiver calls around a finished point.
+#include "G2.h"
+
+#include "GnssDialogs.h"
+#include "LoadStr.h"
+#include "NDCView.h"
+#include "Prompt.h"
+#include "TraverseCtrl.h"
+#include "VLBaseApp.h"
+
+namespace {
+
+enum : UINT { IDS_NTRIP_CAPTION = 15606, IDS_NTRIP_NEEDS_POSITION = 15620 };
+enum : int { kKindRover = 4 };
+// The base information is asked for on the first of every 15 commands.
+constexpr int kBaseInfoEvery = 15;
+
+bool IsMeasuringDialogMode(int mode)
+{
+    switch (mode) {
+    case 16: case 18: case 33: case 34: case 38: case 39: case 40: case 41: case 45: case 47:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+void G2::CountBaseInfo()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    if (!app || app->GetInstrumentType() != kKindRover)
+        return;
+    if (m_BaseInfoCounter == 0 && m_pDriver)
+        m_pDriver->QueryBaseInfo();
+    m_BaseInfoCounter = (m_BaseInfoCounter + 1) % kBaseInfoEvery;
+}
+
+void G2::RedrawMapUnlessFollowing()
+{
+    if (m_MapFollows.load() != 0)
+        return;
+    CVLBaseApp* app = GetVLBaseApp();
+    if (NDCView* view = app ? app->GetNDCView() : nullptr)
+        view->Update(0);
+}
+
+// The measuring dialog for one command: made for the command, deleted after
+// it. 1 when it measured and stored a point.
+int G2::RunMeasuringDialog(int mode)
+{
+    if (!m_pMeasureDlg)
+        m_pMeasureDlg = std::make_unique<CGPSMeasureDlg>(this);
+    m_MeasurementRunning = 1;
+    const int measured = m_pMeasureDlg->RunMeasure(mode) == 1 ? 1 : 0;
+    if (measured == 1 || mode == 27)
+        m_LastMeasuredPointId = m_pMeasureDlg->GetStoredPointId();
+    m_MeasurementRunning = 0;
+    m_MeasureDialogFeed = 0;
+    m_pMeasureDlg.reset();
+    return measured;
+}
+
+int G2::ExecuteCommand(int mode)
+{
+    CountBaseInfo();
+    if (m_Connected.load() != 1)
+        return 1;
+    int result = 1;
+    if (m_AutoRecording.load() == 1) {
+        m_AutoRecording = 0;
+        m_MeasurementRunning = 0;
+    } else if (IsMeasuringDialogMode(mode)) {
+        result = RunMeasuringDialog(mode);
+        if (result == 1 && mode == 41)
+            GnssServices::Get().ContinueGnssReferencePoint();
+    } else {
+        structProfileG2* profile = m_Config.GetActiveProfile();
+        CVLBaseApp* app = GetVLBaseApp();
+        switch (mode) {
+        case 27: {
+            TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+            if (traverse && traverse->GetPickedPoint())
+                RunMeasuringDialog(27);
+            else if (traverse)
+                traverse->PickPoint();
+            break;
+        }
+        case 35: {
+            const structProfileG2::ToleranceSet& t = profile->GetTolerance();
+            m_Position.SetAutoStore(t.Solution, t.SVComputed, t.PDOP, t.StdDevHorz, t.StdDevVert,
+                                    profile->AutoRecord.Mode, profile->AutoRecord.Time, profile->AutoRecord.Distance,
+                                    profile->Reference.ID);
+            m_AutoRecording = 1;
+            m_MeasurementRunning = 1;
+            m_FirstAutoPoint = 1;
+            break;
+        }
+        case 36:
+            m_pOffsetDlg = std::make_unique<CGPSOffsetDlg>(this);
+            m_MeasurementRunning = 1;
+            if (m_pOffsetDlg->DoModal() != 1)
+                result = 0;
+            m_MeasurementRunning = 0;
+            m_pOffsetDlg.reset();
+            break;
+        case 37:
+            if (!m_pTiltOffsetDlg)
+                m_pTiltOffsetDlg = std::make_unique<CGPSDlgTiltOffset>();
+            m_pTiltOffsetDlg->ShowModeless();
+            break;
+        case 42:
+        case 43:
+        case 44:
+            if (m_pDriver && m_pDriver->GetDataLinkSetUp() == 1) {
+                // A base already broadcasts: back to rover, link stopped.
+                m_pDriver->RunOperation(3, L"");
+            } else if (mode == 42) {
+                m_pRefKnownDlg = std::make_unique<CGPSDlgRefKnown>();
+                m_pRefKnownDlg->Start(profile->Reference.Latitude, profile->Reference.Longitude,
+                                      profile->Reference.Height);
+            } else {
+                m_pRefAutoDlg = std::make_unique<CGPSDlgRefAuto>(mode == 43 ? 0 : 1);
+                m_pRefAutoDlg->Start();
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    RedrawMapUnlessFollowing();
+    return result;
+}
+
+int G2::MeasureOffsetPoint()
+{
+    CountBaseInfo();
+    if (m_Connected.load() != 1)
+        return 1;
+    const int measured = RunMeasuringDialog(36);
+    RedrawMapUnlessFollowing();
+    return measured;
+}
+
+void G2::SetRecordingState(int on)
+{
+    m_AutoRecording = on;
+    m_MeasurementRunning = on;
+    if (on == 1)
+        m_FirstAutoPoint = 1;
+}
+
+void G2::EndPointMeasurement(int mark, int withName, Pnt& point, int resetDynamics, int restoreAntenna)
+{
+    if (!m_pDriver)
+        return;
+    if (mark == 1 && withName == 1)
+        m_pDriver->MarkOccupationText(1, point.GetIdTxt(), point.GetDesc());
+    if (resetDynamics == 1)
+        m_pDriver->SetDynamics(1, 1);
+    if (restoreAntenna == 1) {
+        CString none;
+        m_pDriver->SetAntenna(none);
+    }
+}
+
+int G2::CheckPositionForNtrip(int check)
+{
+    if (check != 1)
+        return 1;
+    G2Data data;
+    if (m_pDriver && m_pDriver->GetCurrentData(data) == 1 && data.m_Position.m_SolutionType != 1 &&
+        data.m_Position.m_SolutionType != G2_SOLUTION_NONE)
+        return 1;
+    CPrompt prompt(CString(CLoadStr(IDS_NTRIP_CAPTION)), nullptr, 4, 0);
+    prompt.ShowSingleButton(CString(CLoadStr(IDS_NTRIP_NEEDS_POSITION)), CString(), nullptr, 594, 628);
+    return 0;
+}

@@ -1,0 +1,769 @@
+// The GNSS manager against a driver whose fixes the test commits, as the
+// reader thread does: the position fan-out and its throttle, the notices,
+// the fix sounds, the follow button, the measuring commands, automatic
+// recording into a real point database and raw file, the status texts and
+// the task menu.
+#include "../../links/tests/LinkTestSupport.h"
+#include "../../points/tests/PointsTestSupport.h"
+#include "CoordsServices.h"
+#include "GnssDialogs.h"
+#include "GnssTestSupport.h"
+#include "LoadStr.h"
+#include "Menu1Dlg.h"
+#include "SysMetrics.h"
+#include "Prompt.h"
+#include "UiTestHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The program's answers: the recorder of the driver tests plus what the
+// manager fans out to.
+class ManagerServices : public gnsstest::RecordingGnssServices {
+public:
+    void ShowObservationGnssData(const G2Data&, int, int) override { ++observationShows; }
+    void ShowObservationBar(int on) override { barShows.push_back(on); }
+    void SetFollowButton(int pressed) override { followButton = pressed; }
+    void RunInstrumentDialog() override { ++instrumentDialogs; }
+    int GetVariantFlag(int which) override { return variant[which == 0 ? 0 : 1]; }
+    int IsDtmExcludedFeature(const CString& description) override { return description == L"WATER" ? 1 : 0; }
+    std::atomic<int> observationShows{0};
+    std::vector<int> barShows;
+    int followButton = -1;
+    int instrumentDialogs = 0;
+    int variant[2] = {0, 0};
+};
+
+class KeyedCoords : public CCoordsServices {
+public:
+    CString GetProjectCoordSys() override { return key; }
+    CString key;
+};
+
+// A driver that is online at once and whose fixes the test commits.
+class ManagedDriver : public G2Base {
+public:
+    int Connect() override { return connectResult; }
+    int IsLinkAlive() override { return alive; }
+    int QueryBaseInfo() override { return ++baseInfos; }
+    int SetRoverMode(int) override { return ++roverModes; }
+    int StopDataLink() override { return ++linkStops; }
+    int Shutdown(int, int) override { return ++shutdowns; }
+    int IsConfigurable() override { return configurable; }
+    int CanResetRtk() override { return canResetRtk; }
+    int IsTiltAvailable() override { return tilt; }
+    int QueryCorrectionServiceStatus(int) override
+    {
+        m_WorkingData.m_LBand.m_T1 = quickStart;
+        CommitPosition(0, 1);
+        return 1;
+    }
+    void SetServiceFlag(int on) { m_LBandConfig.m_Value2[2] = on; }
+    void ResetAnswers()
+    {
+        configurable = canResetRtk = tilt = 0;
+        quickStart.Empty();
+        SetServiceFlag(0);
+        SetDataLinkSetUp(0);
+    }
+    G2Data& Working() { return m_WorkingData; }
+    // One fix: the flat grid gives one metre per 1e-5 degree.
+    void Fix(double north, double east, int type = G2_SOLUTION_FIXED, double pdop = 1.2, LPCTSTR station = L"")
+    {
+        G2DataPosition& p = m_WorkingData.m_Position;
+        p.m_Position.m_Latitude = north * 1e-5;
+        p.m_Position.m_Longitude = east * 1e-5;
+        p.m_Position.m_Height = 100.0;
+        p.m_Position.m_SigmaLatitude = p.m_Position.m_SigmaLongitude = 0.01;
+        p.m_Position.m_SigmaHeight = 0.02;
+        p.m_SolutionType = type;
+        p.SetTime(COleDateTime(2026, 12, 16, 8, 30, 15), 2);
+        m_WorkingData.m_Satellites.m_UsedCount = 12;
+        m_WorkingData.m_Satellites.m_Pdop = pdop;
+        m_WorkingData.m_Correction.m_StationId = station;
+        CommitPosition(1, 0);
+    }
+    int connectResult = 1;
+    int alive = 1;
+    int baseInfos = 0, roverModes = 0, linkStops = 0, shutdowns = 0;
+    int configurable = 0, canResetRtk = 0, tilt = 0;
+    CString quickStart;
+};
+
+// Taps the task menu's button of the entry with the action, as a person
+// picks it.
+void TapTaskEntry(CMenu1Dlg* page, int action)
+{
+    ASSERT_NE(page, nullptr);
+    CMenu2Dlg* grid = page->GetGrid();
+    ASSERT_NE(grid, nullptr);
+    grid->LayoutButtons();
+    for (int e = 0; e < page->GetItemCount(); ++e)
+        if (page->GetItemAction(e) == action) {
+            vl::ui::test::Tap(grid->GetButton(grid->SlotOfEntry(e)), POINT{20, 10});
+            return;
+        }
+    ADD_FAILURE() << "no task with action " << action;
+}
+
+int ManagerGrid(double lat, double lon, double h, double* n, double* e, double* z)
+{
+    *n = lat * 1e5;
+    *e = lon * 1e5;
+    *z = h;
+    return 1;
+}
+
+// The window the manager posts to: it keeps the registered messages.
+class PostSink : public CWnd {
+public:
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
+    {
+        if (message == G2::GetPanMessage() || message == G2::GetSetTrackMessage() ||
+            message == G2::GetAutoStoreMessage() || message == G2::GetSoundMessage())
+            posts.push_back({message, static_cast<int>(wParam)});
+        return CWnd::WindowProc(message, wParam, lParam);
+    }
+    int Count(UINT message)
+    {
+        vl::ui::test::ProcessEvents();
+        return static_cast<int>(std::count_if(posts.begin(), posts.end(), [&](const auto& p) { return p.first == message; }));
+    }
+    std::vector<int> Sounds()
+    {
+        vl::ui::test::ProcessEvents();
+        std::vector<int> sounds;
+        for (const auto& p : posts)
+            if (p.first == G2::GetSoundMessage())
+                sounds.push_back(p.second);
+        return sounds;
+    }
+    std::vector<std::pair<UINT, int>> posts;
+};
+
+class G2ManagerTest : public pointstest::PointsTest {
+protected:
+    void SetUp() override
+    {
+        PointsTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_previous = GnssServices::Install(&m_services);
+        m_previousCoords = CoordsServices::Install(&m_coords);
+        m_g2 = m_app.GetG2();
+        m_app.SetInstrumentType(4);
+        m_app.CreateTraverseCtrl();
+        m_g2->GetPosition()->m_Converter = ManagerGrid;
+        m_g2->m_Ticks = [this] { return m_tick; };
+        m_g2->GetPosition()->m_Ticks = [this] { return m_tick; };
+        m_g2->m_Pause = [](DWORD) {};
+        m_driver.SetClock(&m_clock);
+        m_driver.SetConfig(m_g2->GetConfig());
+        m_g2->SetDriver(&m_driver);
+        Profile().Mode = 4;
+        ASSERT_TRUE(m_sink.CreateEx(0, nullptr, L"sink", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
+        m_g2->SetNotifyWindow(m_sink.GetSafeHwnd());
+        gnss_dialogs::Clear();
+    }
+    void TearDown() override
+    {
+        m_driver.StopThreads();
+        if (m_g2) {
+            m_g2->SetNotifyWindow(nullptr);
+            m_g2->SetDriver(nullptr);
+        }
+        m_sink.DestroyWindow();
+        CoordsServices::Install(m_previousCoords);
+        GnssServices::Install(m_previous);
+        PointsTest::TearDown();
+    }
+    structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
+    ReceiverModelEntry& Model() { return *m_g2->GetConfig()->GetActiveModel(); }
+    void Connect() { ASSERT_EQ(m_g2->Connect(), 1); }
+    std::vector<std::string> Openings()
+    {
+        std::vector<std::string> names;
+        for (const auto& o : gnss_dialogs::Openings())
+            names.push_back(o.name);
+        return names;
+    }
+
+    ManagerServices m_services;
+    CGnssServices* m_previous = nullptr;
+    KeyedCoords m_coords;
+    CCoordsServices* m_previousCoords = nullptr;
+    vl::links::test::ManualClock m_clock;
+    ManagedDriver m_driver;
+    G2* m_g2 = nullptr;
+    DWORD m_tick = 100000;
+    PostSink m_sink;
+};
+
+// At 5 Hz the screens take every fifth fix (the first of each five), at
+// 1 Hz every fix; the map track is posted with each refresh.
+TEST_F(G2ManagerTest, ScreensRefreshOncePerFiveFixesAt5Hz)
+{
+    for (const auto& [rate, refreshes] : {std::pair{4, 2}, std::pair{1, 10}}) {
+        Profile().PositionUpdateRate = rate;
+        Connect();
+        m_services.observationShows = 0;
+        const int tracks = m_sink.Count(G2::GetSetTrackMessage());
+        for (int i = 0; i < 10; ++i)
+            m_driver.Fix(1000.0 + i, 2000.0);
+        EXPECT_EQ(m_services.observationShows.load(), refreshes) << "rate " << rate;
+        EXPECT_EQ(m_sink.Count(G2::GetSetTrackMessage()) - tracks, refreshes) << "rate " << rate;
+        m_g2->Disconnect(1, 0);
+    }
+}
+
+// The projection check of the first fix of each connection, through the
+// PROJ conversion of the project's EPSG code: a position outside the
+// system's area gives one notice (it opens the coordinate-system choice);
+// a code the library does not know gives its error; a second connection
+// checks again; a position inside gives none.
+TEST_F(G2ManagerTest, ProjectionNoticeOncePerConnection)
+{
+    m_g2->GetPosition()->m_Converter = nullptr;
+    struct Case {
+        const wchar_t* key;
+        double lat, lon;
+        const wchar_t* message;   // part of the notice; null: no notice
+    };
+    const Case cases[] = {
+        {L"EPSG-32637", 55.7, 37.6, nullptr},
+        {L"EPSG-32637", 40.0, -100.0, L"outside the area of use"},
+        {L"EPSG-1", 55.7, 37.6, L"EPSG:1 is not known"},
+        {L"UTM83-11", 55.7, 37.6, nullptr},
+    };
+    for (const Case& c : cases) {
+        m_coords.key = c.key;
+        for (int connection = 0; connection < 2; ++connection) {
+            m_services.notices.clear();
+            m_services.noticeFlags.clear();
+            Connect();
+            for (int i = 0; i < 3; ++i)
+                m_driver.Fix(c.lat * 1e5, c.lon * 1e5);
+            const auto notices = m_services.Notices();
+            if (!c.message) {
+                EXPECT_TRUE(notices.empty()) << CStringA(c.key).GetString();
+            } else {
+                ASSERT_EQ(notices.size(), 1u) << CStringA(c.key).GetString();
+                EXPECT_EQ(notices[0].Find(CString(CLoadStr(28465)) + L"|"), 0);
+                EXPECT_NE(notices[0].Find(c.message), -1) << CStringA(notices[0]).GetString();
+                EXPECT_EQ(m_services.noticeFlags[0], 10);
+            }
+            m_g2->Disconnect(1, 0);
+        }
+    }
+    // Inside the zone the fix has its UTM grid position.
+    m_coords.key = L"EPSG-32637";
+    Connect();
+    m_driver.Fix(55.7 * 1e5, 37.6 * 1e5);
+    G2Data data;
+    ASSERT_EQ(m_g2->GetCurrentData(data), 1);
+    EXPECT_EQ(data.m_Position.m_Grid.m_Status, G2_GRID_CONVERTED);
+    EXPECT_NEAR(data.m_Position.m_Grid.m_X, 412342.0, 2000.0);
+}
+
+// Corrections from station 12 while the profile expects 15: one notice,
+// none for further fixes from 12, a new one for 13; an expected id of -1
+// never gives one.
+TEST_F(G2ManagerTest, StationMismatchIsReportedOncePerPair)
+{
+    Connect();
+    m_driver.SetDataLinkSetUp(1);
+    Profile().Reference.ID = 15;
+    const std::pair<const wchar_t*, size_t> steps[] = {{L"12", 1}, {L"12", 1}, {L"12.7", 1}, {L"13", 2}, {L"13", 2}};
+    for (const auto& [station, notices] : steps) {
+        m_driver.Fix(1000.0, 2000.0, G2_SOLUTION_FIXED, 1.2, station);
+        EXPECT_EQ(m_services.Notices().size(), notices) << CStringA(station).GetString();
+    }
+    const auto notices = m_services.Notices();
+    EXPECT_NE(notices[0].Find(L"station 12, but the profile expects station 15"), -1)
+        << CStringA(notices[0]).GetString();
+    EXPECT_EQ(m_services.noticeFlags[0], 1) << "the notice opens the correction link";
+    Profile().Reference.ID = -1;
+    m_driver.Fix(1000.0, 2000.0, G2_SOLUTION_FIXED, 1.2, L"99");
+    EXPECT_EQ(m_services.Notices().size(), 2u);
+}
+
+// The fix sounds: losing a fixed solution plays 1, gaining it plays 2; for
+// the models 0x20000001 and 0x20000002 every type from 0x8000 up counts as
+// fixed.
+TEST_F(G2ManagerTest, FixSoundsAcrossModels)
+{
+    struct Case {
+        unsigned model;
+        int from, to;
+        std::vector<int> sounds;
+    };
+    const Case cases[] = {
+        {0x00400001, G2_SOLUTION_FIXED, G2_SOLUTION_FLOAT, {1}},
+        {0x00400001, G2_SOLUTION_FLOAT, 0x10000, {2}},
+        {0x20000001, G2_SOLUTION_FLOAT, 0x10000, {2}},
+        {0x00400001, 0x10000, G2_SOLUTION_FLOAT, {}},
+        {0x20000002, 0x10000, G2_SOLUTION_FLOAT, {1}},
+        {0x00400001, G2_SOLUTION_FLOAT, G2_SOLUTION_FLOAT, {}},
+    };
+    for (const Case& c : cases) {
+        Profile().Model = c.model;
+        Connect();
+        m_driver.Fix(1000.0, 2000.0, c.from);
+        m_sink.Sounds();
+        m_sink.posts.clear();
+        m_driver.Fix(1000.0, 2000.0, c.to);
+        EXPECT_EQ(m_sink.Sounds(), c.sounds) << std::hex << c.model << " " << c.from << " -> " << c.to;
+        m_g2->Disconnect(1, 0);
+    }
+}
+
+// Two taps on the follow button 500 ms apart: the map follows (each fix
+// posts "G2_Pan"); a tap 2 s later stops following.
+TEST_F(G2ManagerTest, FollowButtonDoubleTap)
+{
+    Connect();
+    m_g2->OnPanButton();
+    EXPECT_EQ(m_g2->IsFollowing(), 0);
+    EXPECT_EQ(m_services.followButton, 0);
+    m_tick += 500;
+    m_g2->OnPanButton();
+    EXPECT_EQ(m_g2->IsFollowing(), 1);
+    EXPECT_EQ(m_services.followButton, 1);
+    m_driver.Fix(1000.0, 2000.0);
+    m_driver.Fix(1001.0, 2000.0);
+    EXPECT_EQ(m_sink.Count(G2::GetPanMessage()), 2);
+    m_tick += 2000;
+    m_g2->OnPanButton();
+    EXPECT_EQ(m_g2->IsFollowing(), 0);
+    EXPECT_EQ(m_services.followButton, 0);
+    m_driver.Fix(1002.0, 2000.0);
+    EXPECT_EQ(m_sink.Count(G2::GetPanMessage()), 2);
+}
+
+// Disconnect without a connection only hides the observation bar; a failed
+// connect runs Disconnect(1, 0) (the bar hidden, the bar refreshed).
+TEST_F(G2ManagerTest, DisconnectAndFailedConnect)
+{
+    m_g2->Disconnect(1, 0);
+    EXPECT_EQ(m_services.barShows, std::vector<int>{0});
+    EXPECT_EQ(m_driver.shutdowns, 0);
+    m_driver.connectResult = 0;
+    const int refreshes = m_services.Refreshes();
+    EXPECT_EQ(m_g2->Connect(), 0);
+    EXPECT_EQ(m_g2->IsConnected(), 0);
+    EXPECT_EQ(m_services.barShows, (std::vector<int>{0, 0}));
+    EXPECT_EQ(m_services.Refreshes(), refreshes + 1);
+    m_driver.connectResult = 1;
+    Connect();
+    m_g2->Disconnect(1, 0);
+    EXPECT_EQ(m_driver.shutdowns, 1);
+    EXPECT_EQ(m_g2->IsConnected(), 0);
+}
+
+// Each measure mode opens its dialog (the stand-ins answer as cancelled);
+// unknown modes do nothing; without a connection nothing runs and the
+// result is 1.
+TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
+{
+    EXPECT_EQ(m_g2->ExecuteCommand(16), 1);
+    EXPECT_TRUE(Openings().empty());
+    Connect();
+    struct Case {
+        int mode;
+        const char* dialog;
+        int result;
+    };
+    const Case cases[] = {
+        {16, "CGPSMeasureDlg", 0}, {33, "CGPSMeasureDlg", 0}, {41, "CGPSMeasureDlg", 0},
+        {36, "CGPSOffsetDlg", 0},  {37, "CGPSDlgTiltOffset", 1}, {42, "CGPSDlgRefKnown", 1},
+        {43, "CGPSDlgRefAuto", 1}, {44, "CGPSDlgRefAuto", 1},   {99, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        gnss_dialogs::Clear();
+        EXPECT_EQ(m_g2->ExecuteCommand(c.mode), c.result) << c.mode;
+        const auto openings = gnss_dialogs::Openings();
+        if (c.dialog) {
+            ASSERT_EQ(openings.size(), 1u) << c.mode;
+            EXPECT_EQ(openings[0].name, c.dialog);
+        } else {
+            EXPECT_TRUE(openings.empty());
+        }
+        EXPECT_EQ(m_g2->m_MeasurementRunning.load(), 0) << c.mode;
+    }
+    gnss_dialogs::Clear();
+    m_g2->ExecuteCommand(44);
+    EXPECT_EQ(gnss_dialogs::Openings().at(0).a, 1) << "mode 44 is the second variant";
+    // Mode 27 without a picked point starts picking and measures nothing.
+    gnss_dialogs::Clear();
+    EXPECT_EQ(m_g2->ExecuteCommand(27), 1);
+    EXPECT_TRUE(Openings().empty());
+}
+
+// A measuring command while recording only ends the recording; the base
+// information is asked for on the 1st, 16th and 31st command; a reference
+// command while the base broadcasts stops the base.
+TEST_F(G2ManagerTest, RecordingBaseInfoAndBroadcastingBase)
+{
+    Connect();
+    EXPECT_EQ(m_g2->ExecuteCommand(35), 1);
+    EXPECT_EQ(m_g2->m_AutoRecording.load(), 1);
+    EXPECT_EQ(m_g2->m_FirstAutoPoint.load(), 1);
+    gnss_dialogs::Clear();
+    EXPECT_EQ(m_g2->ExecuteCommand(16), 1);
+    EXPECT_EQ(m_g2->m_AutoRecording.load(), 0);
+    EXPECT_EQ(m_g2->m_MeasurementRunning.load(), 0);
+    EXPECT_TRUE(Openings().empty());
+
+    m_g2->Disconnect(1, 0);
+    Connect();
+    std::vector<int> asked;
+    for (int n = 1; n <= 31; ++n) {
+        const int before = m_driver.baseInfos;
+        m_g2->ExecuteCommand(99);
+        if (m_driver.baseInfos > before)
+            asked.push_back(n);
+    }
+    EXPECT_EQ(asked, (std::vector<int>{1, 16, 31}));
+
+    m_driver.SetDataLinkSetUp(1);
+    gnss_dialogs::Clear();
+    EXPECT_EQ(m_g2->ExecuteCommand(43), 1);
+    EXPECT_TRUE(Openings().empty());
+    EXPECT_EQ(m_driver.roverModes, 1);
+    EXPECT_EQ(m_driver.linkStops, 1);
+}
+
+// The acceptance of automatic recording, fix by fix: by distance 5 m a
+// receiver standing still records once and moving 5 m records again; by
+// time 10 s at 1 Hz every tenth fix; a PDOP reject keeps the interval
+// counting from the last recorded fix; a fix without a grid position
+// records nothing.
+TEST_F(G2ManagerTest, AutomaticRecordingAcceptance)
+{
+    struct Step {
+        double north;
+        double pdop;
+        bool grid;
+        bool recorded;
+    };
+    struct Case {
+        const char* name;
+        int mode;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        {"distance 5 m",
+         1,
+         {{0, 1, true, true}, {0, 1, true, false}, {2, 1, true, false}, {4.9, 1, true, false}, {5.1, 1, true, true},
+          {10.0, 9, true, false}, {10.2, 1, true, true}}},
+        {"time 10 s", 0, {{0, 1, true, true}, {1, 1, true, false}, {2, 1, true, false}, {3, 1, true, false},
+                          {4, 1, true, false}, {5, 1, true, false}, {6, 1, true, false}, {7, 1, true, false},
+                          {8, 1, true, false}, {9, 1, true, false}, {10, 9, true, false}, {11, 1, true, true}}},
+        {"no grid", 1, {{0, 1, false, false}, {10, 1, false, false}}},
+    };
+    for (const Case& c : cases) {
+        Profile().AutoRecord.Mode = c.mode;
+        Profile().AutoRecord.Distance = 5.0;
+        Profile().AutoRecord.Time = 10.0;
+        Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+        Profile().SelectedTolerance = 0;
+        Connect();
+        ASSERT_EQ(m_g2->ExecuteCommand(35), 1);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            const Step& s = c.steps[i];
+            m_tick += 1000;
+            m_g2->GetPosition()->m_Converter = s.grid ? ManagerGrid : [](double, double, double, double*, double*, double*) { return 4; };
+            const int before = m_sink.Count(G2::GetAutoStoreMessage());
+            m_driver.Fix(1000.0 + s.north, 2000.0, G2_SOLUTION_FIXED, s.pdop);
+            EXPECT_EQ(m_sink.Count(G2::GetAutoStoreMessage()) - before, s.recorded ? 1 : 0) << c.name << " fix " << i;
+        }
+        m_g2->StoreQueuedEpochs();
+        m_g2->Disconnect(1, 0);
+    }
+}
+
+// An accepted epoch is stored on the user-interface thread: the point with
+// the next id, its GNSS block in the raw file, and a point on an arc
+// returns the line to straight.
+TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
+{
+    Profile().AutoRecord.Mode = 1;
+    Profile().AutoRecord.Distance = 5.0;
+    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 0);
+    m_app.SetLineToggle(2334);
+    Connect();
+    m_g2->ExecuteCommand(35);
+    m_driver.Fix(1000.0, 2000.0);
+    EXPECT_EQ(m_g2->StoreQueuedEpochs(), 1);
+    m_driver.Fix(1006.0, 2000.0);
+    m_driver.Fix(1012.0, 2000.0);
+    EXPECT_EQ(m_g2->StoreQueuedEpochs(), 2);
+    EXPECT_EQ(m_g2->m_FirstAutoPoint.load(), 0);
+    EXPECT_EQ(m_app.GetLineToggle(), 2332);
+
+    CgPoint* first = P(L"100");
+    ASSERT_NE(first, nullptr);
+    EXPECT_NEAR(first->getNorthing(), 1000.0, 1e-6);
+    EXPECT_NEAR(first->getEasting(), 2000.0, 1e-6);
+    EXPECT_NEAR(first->getElevation(), 100.0, 1e-6);
+    EXPECT_EQ(first->getDTMAttribute(), 1);
+    ASSERT_NE(P(L"101"), nullptr);
+    ASSERT_NE(P(L"102"), nullptr);
+    EXPECT_NEAR(P(L"102")->getNorthing(), 1012.0, 1e-6);
+    // Each point's GNSS block ends with its stored-point record.
+    const auto stored = RawLinesStartingWith("GS,");
+    ASSERT_EQ(stored.size(), 3u);
+    EXPECT_EQ(stored[0].rfind("GS,PN100,N 1000.0000,E 2000.0000,EL100.0000", 0), 0u) << stored[0];
+    EXPECT_EQ(stored[2].rfind("GS,PN102,N 1012.0000,E 2000.0000", 0), 0u) << stored[2];
+    EXPECT_EQ(RawLinesStartingWith("--GNSS Statistics PP").size(), 3u);
+    EXPECT_EQ(m_app.m_EventSounds, (std::vector<int>{2, 2, 2}));
+}
+
+// The solution-type texts of every type and both variants, and their
+// quality codes; the service types take the model entry's names.
+TEST_F(G2ManagerTest, SolutionTypeTexts)
+{
+    Model().ServiceNames[1][2] = L"Service C2";
+    Model().ServiceQuality[1][2] = 5;
+    struct Case {
+        unsigned type;
+        UINT text0, text1;
+        const wchar_t* literal;
+        int quality;
+    };
+    const Case cases[] = {
+        {2, 26449, 26447, nullptr, 0},      {4, 0, 0, L"Manual", 0},        {8, 26450, 26444, nullptr, 2},
+        {16, 26451, 26451, nullptr, 2},     {32, 26457, 26457, nullptr, 6}, {64, 26452, 26452, nullptr, 7},
+        {0x800, 26458, 26458, nullptr, 3},  {0x8000, 26459, 26459, nullptr, 4},
+        {0x4000, 0, 0, L"Service C2", 5},   {0x100, 0, 0, L"", 0},          {1, 26448, 26448, nullptr, 0},
+        {0x80000, 26448, 26448, nullptr, 0},
+    };
+    for (const Case& c : cases) {
+        for (int variant = 0; variant < 2; ++variant) {
+            CString out;
+            m_g2->GetSolutionTypeText(out, c.type, variant);
+            const CString expected = c.literal ? CString(c.literal) : CString(CLoadStr(variant ? c.text1 : c.text0));
+            EXPECT_EQ(out, expected) << std::hex << c.type << " variant " << variant;
+            EXPECT_FALSE(c.literal == nullptr && out.IsEmpty()) << std::hex << c.type;
+        }
+        EXPECT_EQ(m_g2->GetSolutionQualityCode(c.type), c.quality) << std::hex << c.type;
+    }
+}
+
+// The precision button: the views in turn, skipping those without a value;
+// two lines of the deviations with the decimals their size asks for.
+TEST_F(G2ManagerTest, PrecisionButtonViews)
+{
+    Connect();
+    struct Case {
+        int view;
+        double pdop, hdop;
+        double sigmaLat, sigmaLon, sigmaHeight;
+        const wchar_t* text;
+        int viewAfter;
+    };
+    const Case cases[] = {
+        {0, 12.34, 0, 0, 0, 0, L"PDOP\n12", 0},
+        {0, 3.46, 0, 0, 0, 0, L"PDOP\n3.5", 0},
+        {0, 0, 1.5, 0, 0, 0, L"HDOP\n1.5", 1},
+        {4, 1.0, 0, 0.009, 0.012, 0.020, L"0.015m\n0.020m", 4},
+        {4, 1.0, 0, 0.72, 0.96, 0.5, L"1.20m\n0.50m", 4},
+        {4, 1.0, 0, 7.2, 9.6, 0.5, L"12.0m\n0.5m", 4},
+        {2, 0, 0, 0, 0, 0, nullptr, 2},
+    };
+    for (const Case& c : cases) {
+        while (m_g2->GetPrecisionView() != c.view)
+            m_g2->NextPrecisionView();
+        G2Data& w = m_driver.Working();
+        w.m_Position.m_SolutionType = G2_SOLUTION_FIXED;
+        w.m_Satellites.m_Pdop = c.pdop;
+        w.m_Satellites.m_Hdop = c.hdop;
+        w.m_Satellites.m_Vdop = 0;
+        w.m_Satellites.m_SecondCount = 0;
+        w.m_Position.m_Position.m_SigmaLatitude = c.sigmaLat;
+        w.m_Position.m_Position.m_SigmaLongitude = c.sigmaLon;
+        w.m_Position.m_Position.m_SigmaHeight = c.sigmaHeight;
+        m_driver.CommitPosition(1, 0);
+        CString out;
+        m_g2->GetPrecisionText(out);
+        const CString expected = c.text ? CString(c.text) : CString(CLoadStr(26474));
+        EXPECT_EQ(out, expected) << CStringA(out).GetString();
+        EXPECT_EQ(m_g2->GetPrecisionView(), c.viewAfter) << CStringA(expected).GetString();
+    }
+}
+
+// The status button: the correction age with the fix, capped at 99.0; no
+// age when it is unknown; a reference station says whether it broadcasts.
+TEST_F(G2ManagerTest, SolutionStatusText)
+{
+    Connect();
+    m_g2->m_ShowGPSMeasureBtnDataAge = 1;
+    Profile().Tolerances[0].CorrectionAge = 1000.0;
+    const CString fixed(CLoadStr(26459));
+    for (const auto& [age, text] : {std::pair{150.0, fixed + L"\r\n99.0 sec"}, std::pair{2.34, fixed + L"\r\n2.3 sec"},
+                                   std::pair{-1.0, fixed}}) {
+        m_driver.Working().m_Correction.m_Age = age;
+        m_driver.Fix(1000.0, 2000.0);
+        CString out;
+        EXPECT_EQ(m_g2->GetSolutionStatusText(out, 0), text) << age;
+    }
+    Profile().Mode = 16;
+    m_driver.SetDataLinkSetUp(1);
+    CString out;
+    EXPECT_EQ(m_g2->GetSolutionStatusText(out, 0), CString(CLoadStr(16552)));
+    m_driver.SetDataLinkSetUp(0);
+    EXPECT_EQ(m_g2->GetSolutionStatusText(out, 0), CString(CLoadStr(26473)));
+    m_driver.alive = 0;
+    EXPECT_EQ(m_g2->GetSolutionStatusText(out, 0), CString(CLoadStr(26448)));
+    CString satellites;
+    EXPECT_EQ(m_g2->GetSatelliteCountText(satellites), CString(L"12"));
+}
+
+// The task menu's items over model flags, kinds and the driver's answers.
+TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
+{
+    Connect();
+    struct Case {
+        const char* name;
+        std::function<void()> setup;
+        std::vector<int> actions;
+    };
+    const Case cases[] = {
+        {"plain rover", [] {}, {9, 0, 1, 2, 3, 25, 11}},
+        {"reference with RTK reset and services",
+         [&] {
+             Profile().Mode = 16;
+             Model().Capabilities = 0x200 | 0x1000;
+             m_driver.canResetRtk = 1;
+             m_driver.SetServiceFlag(1);
+         },
+         {9, 0, 1, 2, 11}},
+        {"rover with RTK reset and L-band",
+         [&] {
+             Model().Capabilities = 0x200;
+             m_driver.canResetRtk = 1;
+             m_driver.SetServiceFlag(1);
+             m_driver.configurable = 1;
+         },
+         {9, 0, 8, 1, 2, 3, 25, 12, 21, 14, 5, 11}},
+        {"basic satellite service, static init",
+         [&] {
+             Profile().Model = 0x00800008;
+             Model().Capabilities = 0x20;
+             Profile().OmniSTAR.Mode = 4;
+             m_driver.SetServiceFlag(1);
+         },
+         {9, 0, 1, 2, 3, 25, 35, 22, 5, 6, 11}},
+        {"quick start known",
+         [&] {
+             Model().Capabilities = 0x800;
+             m_driver.SetServiceFlag(1);
+             m_driver.quickStart = L"2";
+         },
+         {9, 0, 1, 2, 3, 25, 36, 15, 16, 17, 11}},
+        {"quick start unknown",
+         [&] {
+             Model().Capabilities = 0x800;
+             m_driver.SetServiceFlag(1);
+         },
+         {9, 0, 1, 2, 3, 25, 36, 15, 5, 11}},
+        {"model options and tools",
+         [&] {
+             Profile().Model = 0x80010002;
+             Model().Capabilities = 0x10000;
+             Model().NmeaOutput = 1;
+             Model().Terminal = 1;
+             Model().RecordingCapability = 4;
+             m_driver.tilt = 1;
+         },
+         {9, 0, 1, 2, 3, 4, 25, 38, 29, 26, 18, 27, 24, 31, 40, 11}},
+        {"switch to total station", [&] { m_services.variant[0] = m_services.variant[1] = 1; }, {9, 0, 1, 2, 3, 25, 20}},
+        {"demo kind without rates", [&] { Profile().Mode = 32; Model().RateBits = 0; }, {9, 0, 1, 2, 3, 11}},
+    };
+    for (const Case& c : cases) {
+        Profile() = structProfileG2();
+        Model() = CGPSConfig::LookupModel(Profile().Model);
+        m_driver.ResetAnswers();
+        m_services.variant[0] = m_services.variant[1] = 0;
+        c.setup();
+        std::vector<int> actions;
+        for (const G2::TaskItem& item : m_g2->BuildTaskItems()) {
+            actions.push_back(item.action);
+            EXPECT_FALSE(item.text.IsEmpty()) << c.name << " action " << item.action;
+        }
+        EXPECT_EQ(actions, c.actions) << c.name;
+    }
+}
+
+// The task menu as a person sees it at both screen sizes (rendered for a
+// look), picked by taps: its disconnect item ends the connection; a silent
+// receiver disconnects and opens the instrument dialog instead.
+TEST_F(G2ManagerTest, TaskMenuByTaps)
+{
+    Model().Capabilities = 0x200;
+    m_driver.canResetRtk = 1;
+    m_driver.configurable = 1;
+    m_driver.SetServiceFlag(1);
+    Connect();
+    Model().Capabilities = 0x200;
+    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+        vl::ui::SetScreenSize(w, h);
+        std::vector<int> shown;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&, w = w, h = h](CWnd* wnd) {
+            vl::ui::test::ProcessEvents();
+            auto* page = dynamic_cast<CMenu1Dlg*>(wnd);
+            ASSERT_NE(page, nullptr);
+            for (int e = 0; e < page->GetItemCount(); ++e)
+                shown.push_back(page->GetItemAction(e));
+            const std::string dir = vl::test::BuildDir() + "/shots";
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(vl::ui::RenderToPng(wnd, dir + "/gnss_taskmenu_" + std::to_string(w) + "x" +
+                                                     std::to_string(h) + ".png"));
+            TapTaskEntry(page, 2);
+        }));
+        gnss_dialogs::Clear();
+        m_g2->ShowTaskMenu();
+        EXPECT_EQ(shown, (std::vector<int>{9, 0, 8, 1, 2, 3, 25, 12, 21, 14, 5, 11}));
+        EXPECT_EQ(Openings(), std::vector<std::string>{"CGPSDlgDatumInfo"});
+    }
+    vl::ui::SetScreenSize(480, 640);
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd* wnd) {
+        vl::ui::test::ProcessEvents();
+        TapTaskEntry(dynamic_cast<CMenu1Dlg*>(wnd), 11);
+    }));
+    m_g2->ShowTaskMenu();
+    EXPECT_EQ(m_g2->IsConnected(), 0);
+    EXPECT_EQ(m_driver.shutdowns, 1);
+
+    Connect();
+    m_driver.alive = 0;
+    m_g2->ShowTaskMenu();
+    EXPECT_EQ(m_g2->IsConnected(), 0);
+    EXPECT_EQ(m_services.instrumentDialogs, 1);
+}
+
+// Time-of-day codes and GPS weeks.
+TEST(G2Time, TimeCodesAndGpsWeeks)
+{
+    G2Data data;
+    data.m_Position.m_FixTime = COleDateTime(2026, 12, 16, 0, 0, 0);
+    EXPECT_EQ(G2::TimeOfDayCode(data), 0.0);
+    data.m_Position.m_FixTime = COleDateTime(2026, 12, 16, 12, 34, 56);
+    EXPECT_EQ(G2::TimeOfDayCode(data), 123456.0);
+    data.m_Position.m_FixTime.SetStatus(COleDateTime::invalid);
+    EXPECT_EQ(G2::TimeOfDayCode(data), -10101.0);
+    EXPECT_EQ(G2::GetGpsWeek(COleDateTime(1980, 1, 13, 0, 0, 0)), 1u);
+    EXPECT_EQ(G2::GetGpsWeek(COleDateTime(1980, 1, 12, 23, 59, 0)), 0u);
+    EXPECT_EQ(G2::GetGpsSecondsOfWeek(COleDateTime(1980, 1, 12, 23, 59, 0)), 6 * 86400.0 + 86340.0);
+    EXPECT_EQ(G2::GetGpsWeek(COleDateTime(2026, 12, 16, 0, 0, 0)), 2449u);
+}
+
+} // namespace

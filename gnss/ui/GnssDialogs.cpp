@@ -1,0 +1,83 @@
+// Stand-in: the GNSS dialogs until their subsystem is built (see GnssDialogs.h).
+#include "GnssDialogs.h"
+
+#include "Wnd.h"
+
+#include <mutex>
+
+namespace gnss_dialogs {
+
+namespace {
+std::mutex g_lock;
+std::vector<Opening> g_openings;
+} // namespace
+
+void Record(const char* name, int a, int b)
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    if (g_openings.size() >= 4096)
+        g_openings.erase(g_openings.begin());
+    g_openings.push_back({name, a, b});
+}
+
+std::vector<Opening> Openings()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    return g_openings;
+}
+
+void Clear()
+{
+    std::lock_guard<std::mutex> guard(g_lock);
+    g_openings.clear();
+}
+
+int RunModal(const char* name, int a, int b)
+{
+    Record(name, a, b);
+    return IDCANCEL;
+}
+
+} // namespace gnss_dialogs
+
+int CGPSMeasureDlg::RunMeasure(int mode)
+{
+    gnss_dialogs::Record("CGPSMeasureDlg", mode);
+    m_StoredPointId.Empty();
+    return 0;
+}
+
+void CGPSMeasureDlg::OnGnssData(const G2Data&, int newFix, int newState)
+{
+    gnss_dialogs::Record("CGPSMeasureDlg::OnGnssData", newFix, newState);
+}
+
+INT_PTR CGPSOffsetDlg::DoModal()
+{
+    return gnss_dialogs::RunModal("CGPSOffsetDlg");
+}
+
+void CGPSDlgRefKnown::Start(double, double, double)
+{
+    gnss_dialogs::Record("CGPSDlgRefKnown");
+}
+
+void CGPSDlgRefAuto::Start()
+{
+    gnss_dialogs::Record("CGPSDlgRefAuto", m_Variant);
+}
+
+void CGPSDlgRefAuto::OnGnssData(const G2Data&)
+{
+    gnss_dialogs::Record("CGPSDlgRefAuto::OnGnssData", m_Variant);
+}
+
+INT_PTR CGPSDlgTerminal::DoModal()
+{
+    return gnss_dialogs::RunModal("CGPSDlgTerminal");
+}
+
+void CGPSDlgTiltOffset::ShowModeless()
+{
+    gnss_dialogs::Record("CGPSDlgTiltOffset");
+}

@@ -1,0 +1,91 @@
+// Stand-in: the GNSS dialogs the manager runs (measuring, offset, reference
+// station, terminal, tilt offset and the task menu's information, link,
+// seed, NTRIP, L-band, raw-logging, NMEA, GLONASS-bias and level dialogs)
+// belong to the GNSS dialogs subsystem, which is still to be built. Until
+// then each one shows nothing: it records that it was opened, with its
+// arguments, and answers as a dialog the user cancelled. The record lets
+// the manager's callers and tests see which dialog a command opened.
+#pragma once
+
+#include "WinString.h"
+#include "WinTypes.h"
+
+#include <string>
+#include <vector>
+
+class G2;
+class G2Data;
+
+namespace gnss_dialogs {
+
+// One opening of a stand-in dialog: its class name and up to two values.
+struct Opening {
+    std::string name;
+    int a = 0;
+    int b = 0;
+};
+// Records an opening (any thread).
+void Record(const char* name, int a = 0, int b = 0);
+// The openings since the last Clear (a copy; newest last).
+std::vector<Opening> Openings();
+void Clear();
+// Runs a modal stand-in: recorded, answered IDCANCEL.
+int RunModal(const char* name, int a = 0, int b = 0);
+
+} // namespace gnss_dialogs
+
+// The point-measuring dialog: RunMeasure(mode) 1 when a point was measured
+// and stored.
+class CGPSMeasureDlg {
+public:
+    explicit CGPSMeasureDlg(G2* manager) : m_pManager(manager) {}
+    int RunMeasure(int mode);
+    // Each position while the manager's measure-dialog feed is 1 (driver's
+    // thread).
+    void OnGnssData(const G2Data& data, int newFix, int newState);
+    CString GetStoredPointId() const { return m_StoredPointId; }
+
+private:
+    G2* m_pManager;
+    CString m_StoredPointId;
+};
+
+class CGPSOffsetDlg {
+public:
+    explicit CGPSOffsetDlg(G2* manager) : m_pManager(manager) {}
+    INT_PTR DoModal();
+
+private:
+    G2* m_pManager;
+};
+
+// Reference station from the profile's known position (modeless).
+class CGPSDlgRefKnown {
+public:
+    void Start(double latitude, double longitude, double height);
+};
+
+// Reference station from here (modeless): variant 0 averages the current
+// autonomous position.
+class CGPSDlgRefAuto {
+public:
+    explicit CGPSDlgRefAuto(int variant) : m_Variant(variant) {}
+    void Start();
+    void OnGnssData(const G2Data& data);
+    int GetVariant() const { return m_Variant; }
+
+private:
+    int m_Variant;
+};
+
+class CGPSDlgTerminal {
+public:
+    INT_PTR DoModal();
+    // Set when the user ended the terminal with its disconnect button.
+    int m_Disconnect = 0;
+};
+
+class CGPSDlgTiltOffset {
+public:
+    void ShowModeless();
+};
