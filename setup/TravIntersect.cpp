@@ -158,8 +158,10 @@ void CTravIntersect::OnShow()
     FillCombo();
     m_Shown = 1;
     Refresh();
-    if (m_Created)
-        m_Point1.SetFocus();
+    // The focus goes to point 1 once the frame has shown and laid out the
+    // bar (its first paint): only then does the box's focus start the map
+    // pick, after the frame has set up the map for the bar.
+    m_FocusPoint1 = 1;
     RequestLayout();
 }
 
@@ -170,12 +172,14 @@ void CTravIntersect::OnModeChanged()
         return;
     m_In.mode = static_cast<int>(data);
     // The tab order: points then values in the angle mode, else each point
-    // followed by its value.
+    // followed by its value. A window brought to the top goes last among
+    // the bar's children, whose order the tab walk follows: the edits are
+    // raised in their tab order.
     CWnd* order[4] = {&m_Point1, &m_Value1, &m_Point2, &m_Value2};
     if (m_In.mode == kAngleLeg)
         std::swap(order[1], order[2]);
-    for (int i = 3; i >= 0; --i)
-        order[i]->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    for (CWnd* edit : order)
+        edit->SetWindowPos(&CWnd::wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     Reset(0);
     Refresh();
 }
@@ -506,6 +510,10 @@ BOOL CTravIntersect::OnCommand(WPARAM wParam, LPARAM lParam)
         }
     }
     if (code == BN_CLICKED && lParam != 0) {
+        if (id == kCloseCommand) {
+            OnCloseTool();
+            return TRUE;
+        }
         if (id == IDC_STORE) {
             m_LastCommand = id;
             OnStore();
@@ -521,6 +529,15 @@ BOOL CTravIntersect::OnCommand(WPARAM wParam, LPARAM lParam)
 }
 
 void CTravIntersect::OnLayout(const CRect& client)
+{
+    LayoutControls(client);
+    if (m_FocusPoint1 && m_Created && IsWindowVisible()) {
+        m_FocusPoint1 = 0;
+        m_Point1.SetFocus();
+    }
+}
+
+void CTravIntersect::LayoutControls(const CRect& client)
 {
     const CHiDpi dpi = Scaling();
     const int landscape = App() && App()->IsLandscape();

@@ -46,6 +46,7 @@ public:
 protected:
     void OnBarCreated() override;
     void OnLayout(const CRect& client) override;
+    void LayoutControls(const CRect& client);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     void OnCloseTool() override;
 
@@ -77,4 +78,5 @@ private:
     int m_Created = 0;
     int m_Shown = 0;
     int m_Storing = 0;
+    int m_FocusPoint1 = 0;   // point 1 takes the focus at the next layout
 };

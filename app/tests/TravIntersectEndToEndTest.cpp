@@ -1,0 +1,283 @@
+// The traverse and intersection bar in the running program, as a surveyor
+// uses it: the project "Cogo" holds the known points 1 and 2, 6 m apart on
+// an east-west line, and the far point 9. From the menu (Calculations, then
+// the traverse and intersection entry) the bar opens over the map; point 1
+// is tapped on the map, point 2 typed, two distances of 5 m typed: the two
+// circles cut 4 m north and south of the middle of 1-2. Store asks which
+// one, the store dialog takes the id, and the point lands in the project,
+// the raw file and the calculation log.
+#include "CgPoint.h"
+#include "CgPointDB.h"
+#include "ComboTestSupport.h"
+#include "DlgEditPnts.h"
+#include "FreshProgramTest.h"
+#include "InstProfDlg.h"
+#include "LoadStr.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
+#include "NDCModel.h"
+#include "NDCView.h"
+#include "PersonInput.h"
+#include "Prompt.h"
+#include "SimulatorDayScript.h"
+#include "SysMetrics.h"
+#include "TestSupport.h"
+#include "TopoToolbar1.h"
+#include "TravIntersect.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "VeltranoView.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+const wchar_t kCogoJob[] = L"\\VL Projects\\Cogo\\";
+// The main page's calculations entry and, on it, the traverse and
+// intersection entry.
+constexpr int kCalcPageEntry = 4;
+constexpr int kTravIntersectEntry = 1;
+constexpr int kBarMode = 9;
+
+// The first start that opens "Cogo" from the start page; the instrument
+// choice offered then is cancelled.
+void TravBarOpenProject()
+{
+    ScriptPickFirstProject(L"Cogo");
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CInstProfDlg*>(w), nullptr) << WindowsAndPromptsLog();
+        TapAsPerson(w->GetDlgItem(IDCANCEL));   // no instrument: the bar needs none
+    }));
+}
+
+void TravBarShot(CWnd* w, const std::string& file)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    fs::create_directories(dir);
+    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
+}
+
+CString TravBarText(CWnd* bar, int id)
+{
+    CString text;
+    bar->GetDlgItemText(id, text);
+    return text;
+}
+
+// A field left by the Tab key, as a person moves on to the next box.
+void TravBarTab()
+{
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+    vl::ui::test::ProcessEvents();
+}
+
+class TravIntersectEndToEndTest : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+        fs::create_directories(vl::test::HostPath(kCogoJob));
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Cogo\\Cogo.ini"), "");
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Cogo\\Cogo.raw"),
+                                "\xEF\xBB\xBFJB,NMCogo,DT12-14-2026,TM08:00:00\n"
+                                "MO,AD0,UN1,SF1.0000000000,EC0,EO0.0,AU0\n");
+        CCgPointDB points;
+        ASSERT_EQ(points.DBCreate(L"\\VL Projects\\Cogo\\Cogo.dbf"), 1);
+        ASSERT_EQ(points.RecAdd(CgPoint(L"1", 1000.0, 2000.0, 100.0, L"CP")), 1);
+        ASSERT_EQ(points.RecAdd(CgPoint(L"2", 1006.0, 2000.0, 90.0, L"CP")), 1);
+        ASSERT_EQ(points.RecAdd(CgPoint(L"9", 1040.0, 2030.0, 95.0, L"CP")), 1);
+        points.DBClose();
+    }
+    void TearDown() override
+    {
+        m_app.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        m_app.ExitInstance();
+        FreshProgramTest::TearDown();
+    }
+    void StartProgram()
+    {
+        TravBarOpenProject();
+        ASSERT_TRUE(m_app.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 20000))
+            << WindowsAndPromptsLog();
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+            << WindowsAndPromptsLog();
+        m_frame = m_app.GetMainFrame();
+        ASSERT_NE(m_frame, nullptr);
+    }
+    // Menu, Calculations, traverse and intersection: the bar over the map.
+    void OpenBarFromMenu()
+    {
+        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kCalcPageEntry);
+        }));
+        AnswerNextModal(ModalScript().Run([](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kTravIntersectEntry);
+        }));
+        TapAsPerson(m_frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+            << WindowsAndPromptsLog();
+        m_bar = dynamic_cast<CTravIntersect*>(m_frame->GetCreatedBarByTemplate(CTravIntersect::IDD));
+        ASSERT_NE(m_bar, nullptr);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->IsWindowVisible() != 0; }, 5000));
+        EXPECT_EQ(m_frame->GetCurrentMode(), kBarMode);
+        // The program's window is the active one again once the menu closed.
+        m_frame->SetForegroundWindow();
+        vl::ui::test::ProcessEvents();
+    }
+    NDCView* Map() { return m_app.GetNDCView(); }
+    CString Hud() { return Map() ? Map()->GetHudText() : CString(); }
+    // A tap on a project point where the map shows it.
+    void TapMapPoint(const wchar_t* id)
+    {
+        CgPoint* point = m_app.FindPoint(CString(id));
+        ASSERT_NE(point, nullptr) << id;
+        NDCView* map = Map();
+        ASSERT_NE(map, nullptr);
+        double x = 0, y = 0;
+        map->WorldToPixel(m_app.GetNDCModel()->ToLocal(point->getEasting(), point->getNorthing(), 0.0), x, y);
+        vl::ui::test::Tap(m_frame->GetVeltranoView(), CPoint(static_cast<int>(std::lround(x)),
+                                                             static_cast<int>(std::lround(y))));
+        vl::ui::test::ProcessEvents();
+    }
+    std::string CogoLog() const
+    {
+        return vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Cogo\\CogoCalcs.txt"));
+    }
+    std::string Raw() const { return vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Cogo\\Cogo.raw")); }
+
+    CVeltranoApp m_app;
+    CMainFrame* m_frame = nullptr;
+    CTravIntersect* m_bar = nullptr;
+};
+
+} // namespace
+
+// Two distances from the menu to the stored point: point 1 picked on the
+// map, point 2 typed, both circles drawn and both candidates offered; the
+// second chosen and stored as 3, its coordinates exact, its record in the
+// raw file and its report in "CogoCalcs.txt". The bar then carries the two
+// known points over and proposes 4.
+TEST_F(TravIntersectEndToEndTest, IntersectTwoDistancesFromTheMenuAndStoreTheChosenPoint)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(OpenBarFromMenu());
+    vl::test::ChooseByData(m_bar, CTravIntersect::IDC_MODE, travint::kDistDist);
+    ASSERT_EQ(m_bar->GetMode(), travint::kDistDist);
+
+    // The first distance typed, then point 1 tapped on the map while its
+    // box has the focus: the pick fills the box and moves on to the value.
+    TypeAsPerson(m_bar, CTravIntersect::IDC_VALUE1, L"5");
+    TypeAsPerson(m_bar, CTravIntersect::IDC_POINT1, L"");
+    EXPECT_EQ(Hud(), CString(CLoadStr(22509)));
+    ASSERT_NO_FATAL_FAILURE(TapMapPoint(L"1"));
+    EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT1), CString(L"1"));
+    EXPECT_NEAR(m_bar->GetInputs().p1.x, 1000.0, 1e-9);
+    EXPECT_NEAR(m_bar->GetInputs().dist1, 5.0, 1e-9);
+    EXPECT_EQ(m_frame->GetFocus(), m_bar->GetDlgItem(CTravIntersect::IDC_VALUE1));
+
+    TypeAsPerson(m_bar, CTravIntersect::IDC_POINT2, L"2");
+    ASSERT_NO_FATAL_FAILURE(TravBarTab());
+    EXPECT_NEAR(m_bar->GetInputs().p2.x, 1006.0, 1e-9);
+    EXPECT_FALSE(m_bar->GetDlgItem(CTravIntersect::IDC_STORE)->IsWindowEnabled());
+    TypeAsPerson(m_bar, CTravIntersect::IDC_VALUE2, L"5");
+    ASSERT_NO_FATAL_FAILURE(TravBarTab());
+
+    ASSERT_EQ(m_bar->GetSolution().solved, 1);
+    ASSERT_EQ(m_bar->GetSolution().two, 1);
+    EXPECT_NEAR(m_bar->GetSolution().sol1.x, 1003.0, 1e-9);
+    EXPECT_NEAR(m_bar->GetSolution().sol1.y, 1996.0, 1e-9);
+    EXPECT_NEAR(m_bar->GetSolution().sol2.x, 1003.0, 1e-9);
+    EXPECT_NEAR(m_bar->GetSolution().sol2.y, 2004.0, 1e-9);
+    EXPECT_TRUE(m_bar->GetDlgItem(CTravIntersect::IDC_STORE)->IsWindowEnabled());
+    EXPECT_EQ(Hud(), CString(CLoadStr(32114)));
+    TravBarShot(m_frame, "travintersect_two_solutions_e2e_480x640.png");
+
+    // Store: the second candidate chosen in the prompt, the id 3 typed.
+    CPrompt::ScriptAnswer(0);   // the second button: solution 2
+    CString proposed;
+    AnswerNextModal(ModalScript().Run([&proposed](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, proposed);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"3");
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CTravIntersect::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << WindowsAndPromptsLog();
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(26073)));
+
+    CgPoint* stored = m_app.FindPoint(CString(L"3"));
+    ASSERT_NE(stored, nullptr) << WindowsAndPromptsLog();
+    EXPECT_NEAR(stored->getEasting(), 1003.0, 1e-6);
+    EXPECT_NEAR(stored->getNorthing(), 2004.0, 1e-6);
+    EXPECT_NEAR(stored->getElevation(), 100.0, 1e-6);   // point 1's
+    const std::string raw = Raw();
+    EXPECT_NE(raw.find("SP,PN3,N 2004.0000,E 1003.0000,EL100.0000,"), std::string::npos) << raw;
+
+    // The log form: heading, the inputs with the computed directions to the
+    // stored point (36°52'12" from 1, 323°07'48" from 2), then the stored
+    // point's block; the program's CR LF line ends and 8-bit text.
+    const std::string log = CogoLog();
+    EXPECT_EQ(log,
+              "Intersection of two distances\r\n"
+              "From point:        1\r\n"
+              "Direction:         36\xB0" "52'12\"\r\n"
+              "Distance:          5.000m\r\n"
+              "From point:        2\r\n"
+              "Direction:         323\xB0" "07'48\"\r\n"
+              "Distance:          5.000m\r\n"
+              "Stored point:      3\r\n"
+              "North:     2004.000m\r\n"
+              "East:      1003.000m\r\n"
+              "Elev:      100.000m\r\n")
+        << log;
+
+    // Ready for the next one: the same two known points, the next free id.
+    EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT1), CString(L"1"));
+    EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT2), CString(L"2"));
+    EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_VALUE1), CString());
+    EXPECT_EQ(m_bar->GetResultPoint().GetIdTxt(), CString(L"4"));
+    EXPECT_EQ(m_bar->GetSolution().solved, 0);
+
+    // Close: the bar goes, the frame is back in its map mode and the
+    // calculations page the bar came from comes back: Back, then the main
+    // page's Close.
+    CString resumedTitle;
+    AnswerNextModal(ModalScript().Run([&resumedTitle](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* page = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(page, nullptr);
+        resumedTitle = page->GetTitle();
+        TapAsPerson(page->GetBottomButton(1));   // Back
+    }));
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* page = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(page, nullptr);
+        TapAsPerson(page->GetBottomButton(0));   // Close
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CKWToolbar::kCloseCommand));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << WindowsAndPromptsLog();
+    EXPECT_FALSE(m_bar->IsWindowVisible());
+    EXPECT_EQ(m_frame->GetCurrentMode(), 3);
+    EXPECT_EQ(resumedTitle.Find(CString(CLoadStr(20342))), 0) << CStringA(resumedTitle).GetString();
+}
