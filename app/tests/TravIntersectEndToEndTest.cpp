@@ -88,6 +88,8 @@ protected:
     {
         FreshProgramTest::SetUp();
         vl::ui::SetScreenSize(480, 640);
+        m_width = 480;
+        m_height = 640;
         fs::create_directories(vl::test::HostPath(kCogoJob));
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Cogo\\Cogo.ini"), "");
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Cogo\\Cogo.raw"),
@@ -107,8 +109,13 @@ protected:
         m_app.ExitInstance();
         FreshProgramTest::TearDown();
     }
-    void StartProgram()
+    // The program on a screen of the size given (wider than tall: the
+    // landscape layouts).
+    void StartProgram(int width = 480, int height = 640)
     {
+        m_width = width;
+        m_height = height;
+        vl::ui::SetScreenSize(width, height);
         TravBarOpenProject();
         ASSERT_TRUE(m_app.InitInstance());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_app.IsProjectOpen() == 1; }, 20000))
@@ -161,9 +168,72 @@ protected:
     }
     std::string Raw() const { return vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Cogo\\Cogo.raw")); }
 
+    std::string Size() const { return std::to_string(m_width) + "x" + std::to_string(m_height); }
+    CString StoreCaption() { return TravBarText(m_bar, CTravIntersect::IDC_STORE); }
+    bool StoreEnabled() { return m_bar->GetDlgItem(CTravIntersect::IDC_STORE)->IsWindowEnabled() != 0; }
+    // Both distances typed (each box left by Tab).
+    void TypeDistances(const wchar_t* first, const wchar_t* second)
+    {
+        TypeAsPerson(m_bar, CTravIntersect::IDC_VALUE1, first);
+        ASSERT_NO_FATAL_FAILURE(TravBarTab());
+        TypeAsPerson(m_bar, CTravIntersect::IDC_VALUE2, second);
+        ASSERT_NO_FATAL_FAILURE(TravBarTab());
+    }
+
+    // Store is offered only for a solution: circles that miss leave the
+    // "no solution" caption (solved and unsolved captions by screen) and
+    // text line; circles that cut offer Store with the report. Cancelling
+    // the store dialog keeps the inputs and writes nothing. Both states are
+    // rendered.
+    void StoreFollowsTheSolution(UINT solvedCaption, UINT unsolvedCaption)
+    {
+        ASSERT_NO_FATAL_FAILURE(OpenBarFromMenu());
+        vl::test::ChooseByData(m_bar, CTravIntersect::IDC_MODE, travint::kDistDist);
+        TypeAsPerson(m_bar, CTravIntersect::IDC_POINT1, L"1");
+        ASSERT_NO_FATAL_FAILURE(TravBarTab());
+        TypeAsPerson(m_bar, CTravIntersect::IDC_POINT2, L"2");
+        ASSERT_NO_FATAL_FAILURE(TravBarTab());
+
+        // 2 m about points 6 m apart: no cut.
+        ASSERT_NO_FATAL_FAILURE(TypeDistances(L"2", L"2"));
+        EXPECT_EQ(m_bar->GetSolution().solved, 0);
+        EXPECT_FALSE(StoreEnabled());
+        EXPECT_FALSE(m_bar->GetDlgItem(CTravIntersect::IDC_REPORT)->IsWindowEnabled());
+        EXPECT_EQ(StoreCaption(), CString(CLoadStr(unsolvedCaption)));
+        EXPECT_EQ(Hud(), CString(CLoadStr(32115)));
+        TravBarShot(m_frame, "travintersect_unsolved_" + Size() + ".png");
+
+        // 5 m: two candidates.
+        ASSERT_NO_FATAL_FAILURE(TypeDistances(L"5", L"5"));
+        EXPECT_EQ(m_bar->GetSolution().two, 1);
+        EXPECT_TRUE(StoreEnabled());
+        EXPECT_TRUE(m_bar->GetDlgItem(CTravIntersect::IDC_REPORT)->IsWindowEnabled());
+        EXPECT_EQ(StoreCaption(), CString(CLoadStr(solvedCaption)));
+        EXPECT_EQ(Hud(), CString(CLoadStr(32114)));
+        EXPECT_NE(m_bar->GetReportText().Find(CString(CLoadStr(26105)).Trim()), -1);
+        TravBarShot(m_frame, "travintersect_solved_" + Size() + ".png");
+
+        // The store dialog cancelled: nothing stored, the inputs stay.
+        CPrompt::ScriptAnswer(1);   // solution 1
+        AnswerNextModal(ModalScript().Run([](CWnd* dlg) {
+            vl::ui::test::ProcessEvents();
+            ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+            TapAsPerson(dlg->GetDlgItem(IDCANCEL));
+        }));
+        const std::string rawBefore = Raw();
+        TapAsPerson(m_bar->GetDlgItem(CTravIntersect::IDC_STORE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+            << WindowsAndPromptsLog();
+        EXPECT_EQ(Raw(), rawBefore);
+        EXPECT_EQ(CogoLog(), "");
+        EXPECT_EQ(m_bar->GetSolution().solved, 1);
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT2), CString(L"2"));
+    }
+
     CVeltranoApp m_app;
     CMainFrame* m_frame = nullptr;
     CTravIntersect* m_bar = nullptr;
+    int m_width = 480, m_height = 640;
 };
 
 } // namespace
@@ -280,4 +350,55 @@ TEST_F(TravIntersectEndToEndTest, IntersectTwoDistancesFromTheMenuAndStoreTheCho
     EXPECT_FALSE(m_bar->IsWindowVisible());
     EXPECT_EQ(m_frame->GetCurrentMode(), 3);
     EXPECT_EQ(resumedTitle.Find(CString(CLoadStr(20342))), 0) << CStringA(resumedTitle).GetString();
+}
+
+// The computation kinds in the order the list offers them; switching clears
+// the points and values and relabels the boxes (mode 1 without point 2).
+TEST_F(TravIntersectEndToEndTest, SwitchingTheKindRelabelsAndClearsTheBoxes)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(OpenBarFromMenu());
+    EXPECT_EQ(vl::test::ListData(m_bar, CTravIntersect::IDC_MODE), (std::vector<long>{1, 5, 8, 6, 9}));
+    struct Labels {
+        int mode;
+        UINT point1, point2, value1, value2;   // 0: empty
+    };
+    const Labels table[] = {
+        {travint::kDirDist, 26059, 26060, 26061, 26062}, {travint::kDistDist, 26059, 26060, 26062, 26062},
+        {travint::kDirDir, 26059, 26060, 26061, 26061},  {travint::kAngleLeg, 26063, 26164, 15104, 26062},
+        {travint::kLeg, 26063, 0, 26061, 26062},
+    };
+    for (const Labels& row : table) {
+        SCOPED_TRACE(row.mode);
+        TypeAsPerson(m_bar, CTravIntersect::IDC_POINT1, L"1");
+        TypeAsPerson(m_bar, CTravIntersect::IDC_VALUE1, L"5");
+        ASSERT_NO_FATAL_FAILURE(TravBarTab());
+        vl::test::ChooseByData(m_bar, CTravIntersect::IDC_MODE, row.mode);
+        ASSERT_EQ(m_bar->GetMode(), row.mode);
+        const auto label = [](UINT id) { return id ? CString(CLoadStr(id)) : CString(); };
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT1_LABEL), label(row.point1));
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT2_LABEL), label(row.point2));
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_VALUE1_LABEL), label(row.value1));
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_VALUE2_LABEL), label(row.value2));
+        EXPECT_EQ(m_bar->GetDlgItem(CTravIntersect::IDC_POINT2)->IsWindowVisible() != 0, row.point2 != 0);
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT1), CString());
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_VALUE1), CString());
+        EXPECT_EQ(m_bar->GetInputs().dir1, travint::kUnset);
+        EXPECT_EQ(m_bar->GetInputs().dist1, travint::kUnset);
+        EXPECT_FALSE(StoreEnabled());
+    }
+}
+
+TEST_F(TravIntersectEndToEndTest, StoreFollowsTheSolutionInPortrait)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram(480, 640));
+    EXPECT_EQ(m_app.IsLandscape(), 0);
+    StoreFollowsTheSolution(26053, 32112);
+}
+
+TEST_F(TravIntersectEndToEndTest, StoreFollowsTheSolutionInLandscape)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram(640, 480));
+    EXPECT_EQ(m_app.IsLandscape(), 1);
+    StoreFollowsTheSolution(26051, 32113);
 }
