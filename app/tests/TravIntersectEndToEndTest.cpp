@@ -23,6 +23,7 @@
 #include "SimulatorDayScript.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
+#include "TextDlg.h"
 #include "TopoToolbar1.h"
 #include "TravIntersect.h"
 #include "UiTestHooks.h"
@@ -277,6 +278,25 @@ TEST_F(TravIntersectEndToEndTest, IntersectTwoDistancesFromTheMenuAndStoreTheCho
     EXPECT_TRUE(m_bar->GetDlgItem(CTravIntersect::IDC_STORE)->IsWindowEnabled());
     EXPECT_EQ(Hud(), CString(CLoadStr(32114)));
     TravBarShot(m_frame, "travintersect_two_solutions_e2e_480x640.png");
+
+    // The report button shows both candidates, each with its coordinates.
+    CString reportTitle, report;
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* viewer = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(viewer, nullptr);
+        reportTitle = viewer->GetTitle();
+        report = viewer->GetText();
+        TravBarShot(w, "travintersect_report_480x640.png");
+        TapAsPerson(viewer->GetBottomButton(1));   // its only button
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CTravIntersect::IDC_REPORT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << WindowsAndPromptsLog();
+    EXPECT_NE(reportTitle.Find(CString(CLoadStr(26171))), -1) << CStringA(reportTitle).GetString();
+    EXPECT_NE(report.Find(L"Second solution"), -1) << CStringA(report).GetString();
+    EXPECT_NE(report.Find(L"North:     1996.000m"), -1) << CStringA(report).GetString();
+    EXPECT_NE(report.Find(L"North:     2004.000m"), -1) << CStringA(report).GetString();
 
     // Store: the second candidate chosen in the prompt, the id 3 typed.
     CPrompt::ScriptAnswer(0);   // the second button: solution 2
