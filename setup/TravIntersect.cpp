@@ -563,7 +563,8 @@ void CTravIntersect::LayoutControls(const CRect& client)
         int x = gap;
         for (int i = 0; i < 4; ++i) {
             const int w = i < 3 ? widths[i] : std::max(right - gap - x, 0);
-            const int labelDrop = i % 2 == 0 ? dpi.ScaleY(4) : 0;
+            // A label's line sits level with the text of the box beside it.
+            const int labelDrop = i % 2 == 0 ? std::max((rowH - dpi.ScaleY(15)) / 2, 0) : 0;
             PlaceControl(row[i], CRect(x, top + labelDrop, x + w, top + rowH));
             x += w + gap;
         }
