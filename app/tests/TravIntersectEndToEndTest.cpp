@@ -422,3 +422,70 @@ TEST_F(TravIntersectEndToEndTest, StoreFollowsTheSolutionInLandscape)
     EXPECT_EQ(m_app.IsLandscape(), 1);
     StoreFollowsTheSolution(26051, 32113);
 }
+
+// Along a traverse: a leg east from 1 stored as 10 starts the next leg at
+// 10 with the next free id; in the angle mode, 90° turned from the
+// backsight 1 at the station 10 points north, and the stored point 11 makes
+// 10 the backsight of the next leg.
+TEST_F(TravIntersectEndToEndTest, StoredLegsCarryTheStationOn)
+{
+    ASSERT_NO_FATAL_FAILURE(StartProgram());
+    ASSERT_NO_FATAL_FAILURE(OpenBarFromMenu());
+    struct Leg {
+        int mode;
+        const wchar_t *point1, *point2, *value1, *value2, *id;
+        double east, north;
+        const wchar_t *nextPoint1, *nextPoint2, *nextId;
+    };
+    const Leg legs[] = {
+        {travint::kLeg, L"1", nullptr, L"90", L"10", L"10", 1010.0, 2000.0, L"10", L"", L"11"},
+        {travint::kAngleLeg, L"10", L"1", L"90", L"10", L"11", 1010.0, 2010.0, L"11", L"10", L"12"},
+    };
+    for (const Leg& leg : legs) {
+        SCOPED_TRACE(leg.mode);
+        vl::test::ChooseByData(m_bar, CTravIntersect::IDC_MODE, leg.mode);
+        const std::pair<int, const wchar_t*> entries[] = {{CTravIntersect::IDC_POINT1, leg.point1},
+                                                          {CTravIntersect::IDC_POINT2, leg.point2},
+                                                          {CTravIntersect::IDC_VALUE1, leg.value1},
+                                                          {CTravIntersect::IDC_VALUE2, leg.value2}};
+        for (const auto& [id, text] : entries) {
+            if (!text)
+                continue;
+            TypeAsPerson(m_bar, id, text);
+            ASSERT_NO_FATAL_FAILURE(TravBarTab());
+        }
+        ASSERT_EQ(m_bar->GetSolution().solved, 1);
+        EXPECT_EQ(m_bar->GetSolution().two, 0);
+        AnswerNextModal(ModalScript().Run([&leg](CWnd* dlg) {
+            vl::ui::test::ProcessEvents();
+            ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, leg.id);
+            TapAsPerson(dlg->GetDlgItem(IDOK));
+        }));
+        TapAsPerson(m_bar->GetDlgItem(CTravIntersect::IDC_STORE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+            << WindowsAndPromptsLog();
+        // The program's window active again once the store dialog closed.
+        m_frame->SetForegroundWindow();
+        vl::ui::test::ProcessEvents();
+        CgPoint* stored = m_app.FindPoint(CString(leg.id));
+        ASSERT_NE(stored, nullptr);
+        EXPECT_NEAR(stored->getEasting(), leg.east, 1e-6);
+        EXPECT_NEAR(stored->getNorthing(), leg.north, 1e-6);
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT1), CString(leg.nextPoint1));
+        EXPECT_EQ(TravBarText(m_bar, CTravIntersect::IDC_POINT2), CString(leg.nextPoint2));
+        EXPECT_EQ(m_bar->GetResultPoint().GetIdTxt(), CString(leg.nextId));
+    }
+    // The log holds both legs, each under its heading.
+    const std::string log = CogoLog();
+    EXPECT_EQ(log.find("Traverse\r\n"), 0u) << log;
+    EXPECT_NE(log.find("Angle from a backsight\r\n"
+                       "From point:        10\r\n"
+                       "Backsight point:   1\r\n"
+                       "Angle:             90\xB0" "00'00\"\r\n"
+                       "Distance:          10.000m\r\n"
+                       "Stored point:      11\r\n"
+                       "North:     2010.000m\r\n"),
+              std::string::npos)
+        << log;
+}
