@@ -8,5 +8,6 @@ void InstallServiceAdapters()
     InstallModelServices();
     InstallPointsServices();
     InstallSetupServices();
+    InstallTravIntersectServices();
     InstallViewServices();
 }

@@ -11,5 +11,6 @@ void InstallGnssServices();
 void InstallModelServices();
 void InstallPointsServices();
 void InstallSetupServices();
+void InstallTravIntersectServices();
 void InstallMeasureUiServices();
 void InstallViewServices();

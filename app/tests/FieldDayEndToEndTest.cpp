@@ -12,6 +12,7 @@
 // by xmllint against the LandXML 1.0 schema.
 #include "CgPoint.h"
 #include "CgPointDBFDlg.h"
+#include "ComboTestSupport.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
@@ -37,6 +38,7 @@
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
+#include "TravIntersect.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -270,6 +272,57 @@ void FieldLineIntersection(CVeltranoApp& app, SimulatorProcess& sim, const std::
         EXPECT_NE(block[1 + i].find(labels[i]), std::string::npos) << block[1 + i];
     }
     EXPECT_EQ(block[5].rfind("SP,PN" + std::string(CStringA(storedId).GetString()) + ",", 0), 0u) << block[5];
+}
+
+// The traverse and intersection bar from the calculations page: a direction
+// due north from the station 1 cut by a circle of 41 m about prism 2 (40 m
+// east, 30 m north of 1) gives points 21 m and 39 m north of 1; the far one
+// is chosen and stored as 40, at the station's elevation, and the report
+// goes to the calculation log. The bar is closed and the menu with it.
+void FieldTraverseIntersection(CVeltranoApp& app, const std::string& folder)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));   // traverse and intersection
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* bar = dynamic_cast<CTravIntersect*>(frame->GetCreatedBarByTemplate(CTravIntersect::IDD));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->IsWindowVisible() != 0; }, 5000));
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    vl::test::ChooseByData(bar, CTravIntersect::IDC_MODE, travint::kDirDist);
+    const std::pair<int, const wchar_t*> entries[] = {{CTravIntersect::IDC_POINT1, L"1"},
+                                                      {CTravIntersect::IDC_VALUE1, L"0"},
+                                                      {CTravIntersect::IDC_POINT2, L"2"},
+                                                      {CTravIntersect::IDC_VALUE2, L"41"}};
+    for (const auto& [id, text] : entries) {
+        TypeAsPerson(bar, id, text);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(bar->GetSolution().two, 1);
+    FieldShot(frame, "fieldday_traverse_intersection_480x640.png");
+    CPrompt::ScriptAnswer(0);   // the second solution
+    AnswerNextModal(FieldStore(L"21", L"40", L"", nullptr, ""));   // the next id after 20 proposed
+    TapAsPerson(bar->GetDlgItem(CTravIntersect::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* stored = app.FindPoint(CString(L"40"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->getNorthing(), 5039.0, 1e-6);
+    EXPECT_NEAR(stored->getEasting(), 1000.0, 1e-6);
+    EXPECT_NEAR(stored->getElevation(), 100.0, 1e-6);
+    const std::string log = vl::test::ReadHostFile(folder + "CogoCalcs.txt");
+    EXPECT_EQ(log.rfind("Intersection of a direction and a distance\r\n", 0), 0u) << log;
+    EXPECT_NE(log.find("Stored point:      40\r\n"), std::string::npos) << log;
+
+    // Close: the calculations page comes back; Back, then the main page's
+    // Close.
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(1)); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
+    TapAsPerson(bar->GetDlgItem(CKWToolbar::kCloseCommand));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(bar->IsWindowVisible());
 }
 
 void FieldPlanarProjection(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
@@ -788,6 +841,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(FieldRawRecords(rawMultiSet, "RF,OP1,FP20,").size(), 2u) << rawMultiSet;
     EXPECT_EQ(FieldRawRecords(rawMultiSet, "RB,OP1,").size(), 1u) << rawMultiSet;
 
+    // 12. An intersection of a direction and a distance from the station and
+    // prism 2, computed in the traverse and intersection bar and stored.
+    ASSERT_NO_FATAL_FAILURE(FieldTraverseIntersection(again, folder));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -808,8 +865,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    // With the line crossing, the wall point and the multi-set point: 10.
-    EXPECT_EQ(features, 10u) << dbf;
+    // With the line crossing, the wall point, the multi-set point and the
+    // intersection: 11.
+    EXPECT_EQ(features, 11u) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})

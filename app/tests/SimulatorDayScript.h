@@ -17,10 +17,10 @@
 
 #include <string>
 
-// Queues the answers of the first start: the language page's first entry,
-// the project in the start page's first row (its name checked), the
-// connect of the selected instrument.
-inline void ScriptOpenFirstProject(const wchar_t* project)
+// Queues the answers of the first start up to the opened project: the
+// language page's first entry, the project in the start page's first row
+// (its name checked).
+inline void ScriptPickFirstProject(const wchar_t* project)
 {
     using vl::ui::test::AnswerNextModal;
     using vl::ui::test::ModalScript;
@@ -39,6 +39,15 @@ inline void ScriptOpenFirstProject(const wchar_t* project)
         ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
         vl::ui::test::Tap(grid, cell.CenterPoint(), true);
     }));
+}
+
+// The first start's answers (ScriptPickFirstProject), then the connect of
+// the selected instrument.
+inline void ScriptOpenFirstProject(const wchar_t* project)
+{
+    using vl::ui::test::AnswerNextModal;
+    using vl::ui::test::ModalScript;
+    ScriptPickFirstProject(project);
     AnswerNextModal(ModalScript().Run([](CWnd* w) {
         vl::ui::test::ProcessEvents();
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
