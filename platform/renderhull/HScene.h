@@ -89,7 +89,7 @@ struct HGeometry {
 // Marker symbols (the "marker symbol" attribute).
 // Square, Diamond and Triangle outline the feature-code glyphs "[]", "<>"
 // and the arrow and triangle glyphs.
-enum class HMarkerSymbol { Dot, Plus, Cross, Circle, FilledCircle, Square, Diamond, Triangle };
+enum class HMarkerSymbol { Dot, Plus, Cross, Circle, FilledCircle, Square, Diamond, Triangle, CircledStar };
 
 // Attributes of a segment; an unset attribute is inherited from the parent
 // (from the includer for an included tree), and the root's unset attributes

@@ -475,8 +475,10 @@ void SetMarkerSymbol(const char* symbol)
         m = HMarkerSymbol::Cross;
     else if (s == "o" || s == "O" || s == "()" || s == "(())" || s == "(.)")
         m = HMarkerSymbol::Circle;
-    else if (s == "@" || s == "(*)")
+    else if (s == "@")
         m = HMarkerSymbol::FilledCircle;
+    else if (s == "(*)")
+        m = HMarkerSymbol::CircledStar;
     else if (!s.empty() && s.front() == '[')
         m = HMarkerSymbol::Square;
     else if (s.size() >= 2 && s.front() == '<' && s.back() == '>')

@@ -657,6 +657,23 @@ private:
                 seg(cx + r, cy + r, cx - r, cy + r);
                 seg(cx - r, cy + r, cx, cy - r);
                 return;
+            case HMarkerSymbol::CircledStar: {
+                // A ring with a small star at its centre: it marks a point
+                // picked or computed on the map without hiding the point's
+                // own symbol and label under it.
+                constexpr int kSides = 32;
+                for (int i = 0; i < kSides; ++i) {
+                    const double a0 = 2.0 * M_PI * i / kSides, a1 = 2.0 * M_PI * (i + 1) / kSides;
+                    seg(cx + static_cast<int>(std::lround(r * std::cos(a0))), cy + static_cast<int>(std::lround(r * std::sin(a0))),
+                        cx + static_cast<int>(std::lround(r * std::cos(a1))), cy + static_cast<int>(std::lround(r * std::sin(a1))));
+                }
+                const int s = std::max(2, r / 4), d = std::max(1, static_cast<int>(std::lround(s * 0.7071)));
+                seg(cx - s, cy, cx + s + 1, cy);
+                seg(cx, cy - s, cx, cy + s + 1);
+                seg(cx - d, cy - d, cx + d + 1, cy + d + 1);
+                seg(cx - d, cy + d, cx + d + 1, cy - d - 1);
+                return;
+            }
             default:
                 break;
             }
