@@ -18,6 +18,7 @@
 #include "OrientateResultDlg.h"
 #include "PersonInput.h"
 #include "Resection.h"
+#include "ResectionDlg.h"
 #include "ResectionToolbar.h"
 #include "SimulatorProcess.h"
 #include "StationProjectSupport.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -72,12 +74,24 @@ void WriteResectScene(const std::string& path, const char* aim)
     vl::test::WriteHostFile(path, text);
 }
 
-class ResectionEndToEndTest : public FreshProgramTest {
+// The screen the program runs on: its width and height.
+struct ResectScreen {
+    int cx, cy;
+};
+
+std::string ResectShotPath(const std::string& name)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    std::filesystem::create_directories(dir);
+    return dir + "/" + name;
+}
+
+class ResectionEndToEndTest : public FreshProgramTest, public ::testing::WithParamInterface<ResectScreen> {
 protected:
     void SetUp() override
     {
         FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(480, 640);
+        vl::ui::SetScreenSize(GetParam().cx, GetParam().cy);
         ASSERT_NO_FATAL_FAILURE(WriteStationProject("Resect"));
         CCgPointDB points;
         ASSERT_EQ(points.DBOpen(L"\\VL Projects\\Resect\\Resect.dbf"), 1);
@@ -123,7 +137,7 @@ protected:
 
 } // namespace
 
-TEST_F(ResectionEndToEndTest, SetsUpOnAnUnknownStation)
+TEST_P(ResectionEndToEndTest, SetsUpOnAnUnknownStation)
 {
     ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Resect", &m_bar, StationShownLog));
 
@@ -171,6 +185,23 @@ TEST_F(ResectionEndToEndTest, SetsUpOnAnUnknownStation)
     }
     CResection& resection = bar->GetResection();
     ASSERT_EQ(resection.m_Result, 1) << resection.GetMessage().GetString();
+    const std::string size = std::to_string(GetParam().cx) + "x" + std::to_string(GetParam().cy);
+    EXPECT_TRUE(vl::ui::RenderToPng(frame, ResectShotPath("resection_bar_e2e_" + size + ".png")));
+
+    // The point list from the bar's list button: one row per shot, each
+    // with its residuals.
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            vl::ui::test::ProcessEvents();
+                            auto* list = dynamic_cast<CResectionDlg*>(dlg);
+                            ASSERT_NE(list, nullptr);
+                            EXPECT_EQ(list->GetGrid()->GetRowCount(), 1 + 4);
+                            EXPECT_TRUE(vl::ui::RenderToPng(dlg, ResectShotPath("resection_list_e2e_" + size + ".png")));
+                        })
+                        .End(IDCANCEL));
+    TapAsPerson(bar->GetDlgItem(CResectionToolbar::IDC_LIST));
+    ASSERT_EQ(vl::ui::test::PendingModalAnswers(), 0u) << StationShownLog();
+    ASSERT_EQ(resection.m_Result, 1);
     EXPECT_EQ(bar->GetStatusColour(), CResectionToolbar::kSolvedColour);
     CString shown;
     bar->GetDlgItemText(CResectionToolbar::IDC_STATUS, shown);
@@ -239,3 +270,9 @@ TEST_F(ResectionEndToEndTest, SetsUpOnAnUnknownStation)
     EXPECT_LT(stored, occupied);
     EXPECT_LT(occupied, backsight);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, ResectionEndToEndTest,
+                         ::testing::Values(ResectScreen{480, 640}, ResectScreen{640, 480}),
+                         [](const ::testing::TestParamInfo<ResectScreen>& info) {
+                             return std::to_string(info.param.cx) + "x" + std::to_string(info.param.cy);
+                         });
