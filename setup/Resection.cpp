@@ -45,7 +45,7 @@ CSurveyUtility* Util()
     return app ? app->GetUtil() : nullptr;
 }
 
-double IntoTurn(double degrees)
+double IntoTurnSlow(double degrees)
 {
     if (!std::isfinite(degrees))
         return degrees;
@@ -61,6 +61,13 @@ double IntoTurn(double degrees)
     if (degrees < 0.0)
         degrees += 360.0;
     return degrees >= 360.0 ? degrees - 360.0 : degrees;
+}
+
+// An angle within [0, 360): the common case, readings already in a turn,
+// is only compared, so that it stays cheap in the adjustment's loops.
+inline double IntoTurn(double degrees)
+{
+    return degrees >= 0.0 && degrees < 360.0 ? degrees : IntoTurnSlow(degrees);
 }
 
 // The turn from b back to a, within (-360, 0].
@@ -84,10 +91,16 @@ double Azimuth(double e0, double n0, double e, double n)
     return std::atan2(e - e0, n - n0) * 180.0 / M_PI;
 }
 
-// One observation as the adjustment sees it, fixed for the call.
+// One observation as the adjustment sees it, fixed for the call: the
+// reading turned back from the reference reading (directions), the
+// azimuth from the final station, kept for the residuals, and the vertical
+// distance (distances).
 struct Row {
     const structResectionObs* obs;
     double e, n, reading, hd;
+    double turned = 0.0;
+    double azimuth = 0.0;
+    double vd = 0.0;
 };
 
 } // namespace
@@ -278,6 +291,8 @@ int CResection::Compute()
     // The used observations, distances first then directions, each with
     // its weight: a diagonal, one value per equation.
     std::vector<Row> distances, directions;
+    distances.reserve(static_cast<std::size_t>(m_Observations.GetCount()));
+    directions.reserve(static_cast<std::size_t>(m_Observations.GetCount()));
     const structResectionObs* reference = nullptr;
     for (POSITION pos = m_Observations.GetHeadPosition(); pos;) {
         const structResectionObs* obs = m_Observations.GetNext(pos);
@@ -285,9 +300,12 @@ int CResection::Compute()
             continue;
         const double hd = HasDistance(obs) ? std::fabs(scale * obs->m_Shot.m_SlopeDist * std::sin(obs->m_Shot.m_VAngle * kRad))
                                            : kUnset;
-        const Row row{obs, obs->m_Easting, obs->m_Northing, FaceReduced(obs->m_Shot), hd};
-        if (IsSet(hd))
+        Row row{obs, obs->m_Easting, obs->m_Northing, FaceReduced(obs->m_Shot), hd};
+        if (IsSet(hd)) {
+            row.vd = scale * obs->m_Shot.m_SlopeDist * std::cos(obs->m_Shot.m_VAngle * kRad);
             distances.push_back(row);
+            row.vd = 0.0;
+        }
         if (!reference)
             reference = obs;
         else
@@ -305,13 +323,15 @@ int CResection::Compute()
     const double pd = 1.0 / (sigmaDistance * sigmaDistance);
     const double pa = 1.0 / (kSigmaDirection * kSigmaDirection);
     const Row refRow{reference, reference->m_Easting, reference->m_Northing, FaceReduced(reference->m_Shot), 0.0};
+    // The turned readings do not move with the station: formed once.
+    for (Row& r : directions)
+        r.turned = Diff(r.reading, refRow.reading);
 
-    // Accumulates the normal equations (and, with residuals, vTPv) at the
-    // station (e0, n0). False when a known point lies on the station.
+    // Accumulates the normal equations at the station (e0, n0). False when
+    // a known point lies on the station.
     double q[3] = {};   // inverse of the normal matrix: q00, q01, q11
-    auto normals = [&](double nm[3], double u[2], double* vpv) {
+    auto normals = [&](double nm[3], double u[2]) {
         nm[0] = nm[1] = nm[2] = u[0] = u[1] = 0.0;
-        double sum = 0.0;
         for (const Row& r : distances) {
             const double de = r.e - e0, dn = r.n - n0, d = std::sqrt(de * de + dn * dn);
             if (d == 0.0)
@@ -322,7 +342,6 @@ int CResection::Compute()
             nm[2] += pd * a1 * a1;
             u[0] += pd * a0 * l;
             u[1] += pd * a1 * l;
-            sum += pd * l * l;
         }
         const double deq = refRow.e - e0, dnq = refRow.n - n0, dq2 = deq * deq + dnq * dnq;
         if (!directions.empty() && dq2 == 0.0)
@@ -333,16 +352,40 @@ int CResection::Compute()
             if (d2 == 0.0)
                 return false;
             const double a0 = dnq / dq2 - dn / d2, a1 = de / d2 - deq / dq2;
-            const double l = (Diff(Azimuth(e0, n0, r.e, r.n), azq) - Diff(r.reading, refRow.reading)) * -kRad;
+            const double l = (Diff(Azimuth(e0, n0, r.e, r.n), azq) - r.turned) * -kRad;
             nm[0] += pa * a0 * a0;
             nm[1] += pa * a0 * a1;
             nm[2] += pa * a1 * a1;
             u[0] += pa * a0 * l;
             u[1] += pa * a1 * l;
+        }
+        return true;
+    };
+    // vTPv at the final station, the same misclosures as the normals form,
+    // each direction keeping its azimuth for the residuals.
+    double finalAzq = 0.0;
+    auto weightedSquares = [&](double& vpv) {
+        double sum = 0.0;
+        for (const Row& r : distances) {
+            const double de = r.e - e0, dn = r.n - n0, d = std::sqrt(de * de + dn * dn);
+            if (d == 0.0)
+                return false;
+            const double l = r.hd - d;
+            sum += pd * l * l;
+        }
+        const double deq = refRow.e - e0, dnq = refRow.n - n0;
+        if (!directions.empty() && deq * deq + dnq * dnq == 0.0)
+            return false;
+        finalAzq = Azimuth(e0, n0, refRow.e, refRow.n);
+        for (Row& r : directions) {
+            const double de = r.e - e0, dn = r.n - n0;
+            if (de * de + dn * dn == 0.0)
+                return false;
+            r.azimuth = Azimuth(e0, n0, r.e, r.n);
+            const double l = (Diff(r.azimuth, finalAzq) - r.turned) * -kRad;
             sum += pa * l * l;
         }
-        if (vpv)
-            *vpv = sum;
+        vpv = sum;
         return true;
     };
     auto invert = [&](const double nm[3]) {
@@ -359,7 +402,7 @@ int CResection::Compute()
     bool converged = false;
     for (int iteration = 0; iteration < kMaxIterations && !converged; ++iteration) {
         double nm[3], u[2];
-        if (!normals(nm, u, nullptr) || !invert(nm))
+        if (!normals(nm, u) || !invert(nm))
             return Fail(IDS_SINGULAR);
         const double x0 = q[0] * u[0] + q[1] * u[1];
         const double x1 = q[1] * u[0] + q[2] * u[1];
@@ -372,8 +415,8 @@ int CResection::Compute()
 
     // Precision at the final station: the residuals are the misclosures
     // with their sign turned, so vTPv is the same sum.
-    double nm[3], u[2], vpv = 0.0;
-    if (!normals(nm, u, &vpv))
+    double vpv = 0.0;
+    if (!weightedSquares(vpv))
         return Fail(IDS_SINGULAR);
     const double variance = vpv / (n - 2);
     m_StationEasting = e0;
@@ -385,30 +428,48 @@ int CResection::Compute()
 
     // Station elevation: the mean over the distance observations used
     // vertically whose known point has an elevation.
+    // The distances in use horizontally, in list order, carry their
+    // horizontal and vertical distances; the others are formed here.
+    auto verticalOf = [&](std::vector<Row>::const_iterator& at, const structResectionObs* obs) {
+        if (at != distances.cend() && at->obs == obs)
+            return (at++)->vd;
+        return scale * obs->m_Shot.m_SlopeDist * std::cos(obs->m_Shot.m_VAngle * kRad);
+    };
     double sum = 0.0;
     int count = 0;
+    auto distanceAt = distances.cbegin();
     for (POSITION pos = m_Observations.GetHeadPosition(); pos;) {
         const structResectionObs* obs = m_Observations.GetNext(pos);
-        if (!obs->m_UseVertical || !HasDistance(obs) || !IsSet(obs->m_Elevation))
+        if (!HasDistance(obs))
             continue;
-        const double vd = scale * obs->m_Shot.m_SlopeDist * std::cos(obs->m_Shot.m_VAngle * kRad);
+        const double vd = verticalOf(distanceAt, obs);
+        if (!obs->m_UseVertical || !IsSet(obs->m_Elevation))
+            continue;
         sum += obs->m_Elevation - vd + obs->m_Shot.m_TargetHeight - m_InstrumentHeight;
         ++count;
     }
     m_StationElevation = count ? sum / count : kUnset;
 
-    const double azq = Azimuth(e0, n0, refRow.e, refRow.n);
+    // The directions in use, in list order, carry their reading and
+    // azimuth from the final pass; the others are formed here.
+    const double azq = finalAzq;
+    auto direction = directions.cbegin();
+    auto distance = distances.cbegin();
     for (POSITION pos = m_Observations.GetHeadPosition(); pos;) {
         structResectionObs* obs = m_Observations.GetNext(pos);
         obs->m_HzResidual = obs->m_DistResidual = obs->m_ElevResidual = kUnset;
-        if (obs != reference)
+        if (direction != directions.cend() && direction->obs == obs) {
+            obs->m_HzResidual = direction->turned - Diff(direction->azimuth, azq);
+            ++direction;
+        } else if (obs != reference) {
             obs->m_HzResidual = Diff(FaceReduced(obs->m_Shot), refRow.reading) -
                                 Diff(Azimuth(e0, n0, obs->m_Easting, obs->m_Northing), azq);
+        }
         if (!HasDistance(obs))
             continue;
-        const double zenith = obs->m_Shot.m_VAngle * kRad;
-        const double hd = std::fabs(scale * obs->m_Shot.m_SlopeDist * std::sin(zenith));
-        const double vd = scale * obs->m_Shot.m_SlopeDist * std::cos(zenith);
+        const bool kept = distance != distances.cend() && distance->obs == obs;
+        const double hd = kept ? distance->hd : std::fabs(scale * obs->m_Shot.m_SlopeDist * std::sin(obs->m_Shot.m_VAngle * kRad));
+        const double vd = verticalOf(distance, obs);
         obs->m_DistResidual = std::hypot(obs->m_Easting - e0, obs->m_Northing - n0) - hd;
         if (IsSet(obs->m_Elevation) && IsSet(m_StationElevation))
             obs->m_ElevResidual = obs->m_Elevation - m_StationElevation - (vd - obs->m_Shot.m_TargetHeight + m_InstrumentHeight);

@@ -26,6 +26,7 @@
 #include "OffsetsDlg.h"
 #include "OrientateSetupDlg.h"
 #include "PersonInput.h"
+#include "ResectionToolbar.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "SysMetrics.h"
@@ -45,8 +46,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <cwctype>
 #include <filesystem>
 #include <functional>
@@ -368,6 +371,76 @@ void FieldPlanarProjection(CVeltranoApp& app, SimulatorProcess& sim, const std::
     const std::size_t at = raw.rfind(vs);
     ASSERT_NE(at, std::string::npos) << raw;
     EXPECT_NE(raw.find("FP" + std::string(CStringA(wallId).GetString()) + ",", at), std::string::npos) << raw;
+}
+
+// A resection from the station in force on three of the day's prisms, by
+// taps: the mode button's page, its setup entry and the resection; each
+// prism named by its id in the bar, the telescope turned onto it and
+// measured; Accept stores the station (where the scene puts the
+// instrument), and the summary confirms the setup on it.
+void FieldResection(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene, const std::string& folder)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CT2DialogBar* bar = frame->GetT2Bar();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1001); }));   // setup
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 5); }));      // resection
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CResectionToolbar* resection = frame->GetResectionToolbar();
+    ASSERT_EQ(frame->GetCurrentMode(), CResectionToolbar::kFrameMode);
+    ASSERT_TRUE(resection->IsWindowVisible());
+    for (const FieldPrism* prism : {&kFieldPrisms[0], &kFieldPrisms[1], &kFieldPrisms[3]}) {
+        SCOPED_TRACE(prism->id);
+        TypeAsPerson(resection, CResectionToolbar::IDC_POINT_ID, std::wstring(prism->id, prism->id + std::strlen(prism->id)));
+        ASSERT_NE(resection->GetTargetPoint(), nullptr) << "the typed id names no point";
+        ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, prism->id));
+        ASSERT_TRUE(sim.ReadAgain());
+        const int before = resection->GetResection().GetCount();
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return resection->GetResection().GetCount() == before + 1; }, 10000));
+    }
+    ASSERT_EQ(resection->GetResection().m_Result, 1) << resection->GetResection().GetMessage().GetString();
+    FieldShot(frame, "fieldday_resection_480x640.png");
+    CString stationId;
+    AnswerNextModal(FieldStep([&stationId](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, stationId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    // The store dialog offers the day's last code (MS), not one of the
+    // library: stored as it is.
+    CPrompt::ScriptAnswer(0);
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapItem(w, IDOK); }));   // the backsight summary
+    TapAsPerson(resection->GetDlgItem(CResectionToolbar::IDC_ACCEPT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const FieldPrism station = {"", 5000.0, 1000.0, 100.0};
+    CgPoint* stored = app.FindPoint(stationId);
+    ASSERT_NE(stored, nullptr) << CStringA(stationId).GetString();
+    EXPECT_NEAR(stored->getNorthing(), station.north, 0.001);
+    EXPECT_NEAR(stored->getEasting(), station.east, 0.001);
+    EXPECT_NEAR(stored->getElevation(), station.elevation, 0.001);
+    const COrientate* setup = app.GetTraverseCtrl()->GetOrientation();
+    ASSERT_NE(setup->GetStationPnt(), nullptr);
+    EXPECT_EQ(setup->GetStationPnt()->GetIdTxt(), stationId);
+    ASSERT_NE(setup->GetBacksightPnt(), nullptr);
+    EXPECT_EQ(setup->GetBacksightPnt()->GetIdTxt(), CString(L"2"));
+    // The scene's circle reads azimuths: no orientation, to a second.
+    EXPECT_NEAR(std::remainder(setup->GetOrientationCorrection(), 360.0), 0.0, 1.0 / 3600.0);
+    EXPECT_NE(frame->GetCurrentMode(), CResectionToolbar::kFrameMode);
+    // The raw file: the resection block (a shot record per prism, the
+    // station's record), then the setup on the station.
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::vector<std::string> lines = FieldRawRecords(raw, "");
+    const auto block = std::find(lines.rbegin(), lines.rend(), "--Resection");
+    ASSERT_NE(block, lines.rend()) << raw;
+    const std::vector<std::string> after(block.base(), lines.end());
+    const std::string id = CStringA(stationId).GetString();
+    std::vector<std::string> kinds;
+    for (const std::string& line : after)
+        for (const std::string& kind : {std::string("RS,"), "SP,PN" + id + ",", "OC,OP" + id + ",", "BK,OP" + id + ",BP2,"})
+            if (line.rfind(kind, 0) == 0)
+                kinds.push_back(kind.substr(0, 2));
+    EXPECT_EQ(kinds, (std::vector<std::string>{"RS", "RS", "RS", "SP", "OC", "BK"})) << raw;
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -845,6 +918,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // prism 2, computed in the traverse and intersection bar and stored.
     ASSERT_NO_FATAL_FAILURE(FieldTraverseIntersection(again, folder));
 
+    // 13. A resection on prisms 2, 3 and 5 from the setup page: the station
+    // found where the instrument stands, the setup on it in force.
+    ASSERT_NO_FATAL_FAILURE(FieldResection(again, sim, scene, folder));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -855,8 +932,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_NE(settings.find("<FwdBack>2.000000000000</FwdBack>"), std::string::npos) << settings;
 
     // The point database read by GDAL: the station, points 2, 3 and 5, the
-    // two group-code shots, the rock, the line crossing, the wall point and
-    // the multi-set point, the edited code read back.
+    // two group-code shots, the rock, the line crossing, the wall point, the
+    // multi-set point and the resected station, the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -866,8 +943,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
     // With the line crossing, the wall point, the multi-set point and the
-    // intersection: 11.
-    EXPECT_EQ(features, 11u) << dbf;
+    // intersection and the resected station: 12.
+    EXPECT_EQ(features, 12u) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})

@@ -21,18 +21,25 @@ inline void TapAsPerson(CWnd* wnd)
     vl::ui::test::ProcessEvents();
 }
 
+// A tap in the middle of the control as the window system delivers it: a
+// field it lands in takes the keyboard.
+inline void DesktopTapAsPerson(CWnd* wnd)
+{
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(wnd->IsWindowVisible());
+    CRect rc;
+    wnd->GetClientRect(&rc);
+    ASSERT_TRUE(vl::ui::test::DesktopTap(wnd, rc.CenterPoint()));
+    vl::ui::test::ProcessEvents();
+}
+
 // Replaces a field's text: a tap in it (as the window system delivers it),
 // Ctrl+A over what it holds, then the text key by key (Backspace for an
 // empty text).
 inline void TypeAsPerson(CWnd* dlg, int id, const std::wstring& text)
 {
     CWnd* field = dlg->GetDlgItem(id);
-    ASSERT_NE(field, nullptr);
-    ASSERT_TRUE(field->IsWindowVisible());
-    CRect rc;
-    field->GetClientRect(&rc);
-    ASSERT_TRUE(vl::ui::test::DesktopTap(field, rc.CenterPoint()));
-    vl::ui::test::ProcessEvents();
+    ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(field));
     ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
     if (text.empty())
         ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_BACK));

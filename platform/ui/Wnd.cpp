@@ -359,6 +359,18 @@ bool IsTopLevel(const WindowRecord* rec)
     return rec && rec->widget && rec->widget->isWindow();
 }
 
+// The active top-level window has been hidden or destroyed: as the desktop
+// does, the keyboard goes to its owner (the window it was opened from) when
+// no other window has taken it.
+void ActivateOwner(HWND owner)
+{
+    WindowRecord* rec = RecordOf(owner);
+    QWidget* w = rec ? rec->widget.data() : nullptr;
+    if (!w || QApplication::activeWindow() || !w->window()->isVisible())
+        return;
+    ActivateTop(w, false);
+}
+
 void NoteParentErase(QWidget* w)
 {
     if (!w || w->isWindow())
@@ -612,6 +624,8 @@ BOOL CWnd::DestroyWindow()
         return TRUE;
 
     QWidget* w = rec->widget;
+    const bool active = w && w->isWindow() && QApplication::activeWindow() == w;
+    const HWND owner = rec->owner;
     std::vector<CWnd*> retired = rec->retired;
     std::vector<CWnd*> layerOwned = rec->layerOwned;
     if (w)
@@ -627,6 +641,8 @@ BOOL CWnd::DestroyWindow()
         } else {
             delete w;
         }
+        if (active)
+            ActivateOwner(owner);
     }
     const bool selfOwned = std::find(layerOwned.begin(), layerOwned.end(), this) != layerOwned.end();
     PostNcDestroy();
@@ -1215,6 +1231,8 @@ BOOL CWnd::ShowWindow(int nCmdShow)
         // The keyboard goes back to the modal window it was opened over.
         if (QWidget* modal = QApplication::activeModalWidget(); modal && overModal && active)
             ActivateTop(modal, true);
+        else if (active)
+            ActivateOwner(rec->owner);
     }
     if (show && w->isWindow() && nCmdShow != SW_SHOWNA && nCmdShow != SW_SHOWNOACTIVATE &&
         nCmdShow != SW_SHOWMINNOACTIVE) {

@@ -221,3 +221,74 @@ TEST_F(ResectionTest, WorkedThreePointResection)
         EXPECT_EQ(obs->m_ElevResidual, kNoDistance);
     }
 }
+
+// Residuals of every observation, in use or switched off, against their
+// definitions at the computed station: noisy shots, the second switched off
+// for the position, the third angle-only, the fourth off for the elevation,
+// and one point measured twice (face II the second time).
+TEST_F(ResectionTest, ResidualsOfUsedAndSwitchedOffShotsMatchTheStation)
+{
+    CResection res;
+    res.m_InstrumentHeight = 1.5;
+    const struct {
+        int point;
+        bool distance, face2;
+        double hzNoise, distNoise;
+    } shots[] = {{0, true, false, 0.0, 0.0},      {1, true, false, 4.0 / 3600.0, 0.004},
+                 {2, false, false, -3.0 / 3600.0, 0.0}, {3, true, false, 2.0 / 3600.0, -0.006},
+                 {0, true, true, -5.0 / 3600.0, 0.003}};
+    for (const auto& s : shots) {
+        Shot shot = Exact(s.point, s.distance, s.face2);
+        shot.m_HzAngle += s.hzNoise;
+        if (s.distance)
+            shot.m_SlopeDist += s.distNoise;
+        res.AddObservation(m_points[s.point].get(), shot);
+    }
+    structResectionObs* obs[5] = {};
+    int i = 0;
+    for (structResectionObs* o = res.GetFirst(); o; o = res.GetNext())
+        obs[i++] = o;
+    obs[1]->m_UseHorizontal = 0;
+    obs[3]->m_UseVertical = 0;
+    ASSERT_EQ(res.Compute(), 1) << res.GetMessage().GetString();
+    EXPECT_NEAR(res.m_StationEasting, 5000.0, 0.01);
+    EXPECT_NEAR(res.m_StationNorthing, 3000.0, 0.01);
+
+    const double e = res.m_StationEasting, n = res.m_StationNorthing, z = res.m_StationElevation;
+    auto faceOne = [](const Shot& s) { return s.m_VAngle > 180.0 ? s.m_HzAngle + 180.0 : s.m_HzAngle; };
+    auto azimuth = [&](const structResectionObs* o) {
+        return std::atan2(o->m_Easting - e, o->m_Northing - n) * 180.0 / M_PI;
+    };
+    // The elevation: the mean over the distances used vertically.
+    double sum = 0.0;
+    int count = 0;
+    for (const structResectionObs* o : obs) {
+        if (!o->m_UseVertical || o->m_Shot.m_SlopeDist == kNoDistance)
+            continue;
+        sum += o->m_Elevation - o->m_Shot.m_SlopeDist * std::cos(o->m_Shot.m_VAngle * kRes) +
+               o->m_Shot.m_TargetHeight - 1.5;
+        ++count;
+    }
+    EXPECT_NEAR(z, sum / count, 1e-9);
+    EXPECT_EQ(obs[0]->m_HzResidual, kNoDistance) << "the reference direction has no residual";
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(k);
+        const structResectionObs* o = obs[k];
+        if (k > 0) {
+            const double observed = faceOne(o->m_Shot) - faceOne(obs[0]->m_Shot);
+            const double computed = azimuth(o) - azimuth(obs[0]);
+            EXPECT_NEAR(std::remainder(o->m_HzResidual, 360.0), std::remainder(observed - computed, 360.0), 1e-9);
+            EXPECT_GT(std::fabs(o->m_HzResidual), 0.1 / 3600.0) << "noisy shots leave residuals";
+        }
+        if (o->m_Shot.m_SlopeDist == kNoDistance) {
+            EXPECT_EQ(o->m_DistResidual, kNoDistance);
+            EXPECT_EQ(o->m_ElevResidual, kNoDistance);
+            continue;
+        }
+        const double zenith = o->m_Shot.m_VAngle * kRes;
+        const double hd = std::fabs(o->m_Shot.m_SlopeDist * std::sin(zenith));
+        const double vd = o->m_Shot.m_SlopeDist * std::cos(zenith);
+        EXPECT_NEAR(o->m_DistResidual, std::hypot(o->m_Easting - e, o->m_Northing - n) - hd, 1e-9);
+        EXPECT_NEAR(o->m_ElevResidual, o->m_Elevation - z - (vd - o->m_Shot.m_TargetHeight + 1.5), 1e-9);
+    }
+}

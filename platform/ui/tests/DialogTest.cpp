@@ -295,6 +295,47 @@ TEST(Dialog, UnansweredModalLoopsEndAsCancelAndAreRecorded)
     EXPECT_FALSE(log[2].answered);
 }
 
+TEST(Dialog, TheOwnerTakesTheKeyboardBackWhenItsWindowsClose)
+{
+    TemplateLibrary lib(Templates());
+    PointDlg owner;
+    ASSERT_TRUE(owner.Create(IDD_POINT));
+    owner.ShowWindow(SW_SHOW);
+    test::ProcessEvents();
+    ASSERT_EQ(CWnd::GetActiveWindow(), &owner);
+    const auto typesIntoOwner = [&](wchar_t key) {
+        owner.GetDlgItem(IDC_NAME)->SetFocus();
+        owner.SetDlgItemText(IDC_NAME, L"");
+        EXPECT_EQ(CWnd::GetActiveWindow(), &owner);
+        ASSERT_TRUE(test::KeyboardType(std::wstring(1, key))) << "no window takes the keyboard";
+        EXPECT_EQ(TextOfDialog(owner, IDC_NAME), CString(std::wstring(1, key).c_str()));
+    };
+    // A modal dialog over it, and a message box.
+    test::AnswerNextModal(test::ModalScript().Press(IDOK));
+    ConfirmDlg modal(&owner);
+    EXPECT_EQ(modal.DoModal(), IDOK);
+    test::ProcessEvents();
+    typesIntoOwner(L'a');
+    EXPECT_EQ(owner.MessageBox(L"Done."), IDOK);
+    test::ProcessEvents();
+    typesIntoOwner(L'b');
+    // A window it owns, shown and then hidden or destroyed.
+    ConfirmDlg owned(&owner);
+    ASSERT_TRUE(owned.Create(IDD_CONFIRM, &owner));
+    owned.ShowWindow(SW_SHOW);
+    test::ProcessEvents();
+    EXPECT_EQ(CWnd::GetActiveWindow(), &owned);
+    owned.ShowWindow(SW_HIDE);
+    test::ProcessEvents();
+    typesIntoOwner(L'c');
+    owned.ShowWindow(SW_SHOW);
+    test::ProcessEvents();
+    EXPECT_TRUE(owned.DestroyWindow());
+    test::ProcessEvents();
+    typesIntoOwner(L'd');
+    EXPECT_TRUE(owner.DestroyWindow());
+}
+
 TEST(Dialog, EnterAndEscapeAreOkAndCancel)
 {
     TemplateLibrary lib(Templates());
