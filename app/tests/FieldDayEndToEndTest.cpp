@@ -12,6 +12,7 @@
 // by xmllint against the LandXML 1.0 schema.
 #include "CgPoint.h"
 #include "CgPointDBFDlg.h"
+#include "DistOffsetDlg.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
@@ -315,6 +316,53 @@ void FieldPlanarProjection(CVeltranoApp& app, SimulatorProcess& sim, const std::
     const std::size_t at = raw.rfind(vs);
     ASSERT_NE(at, std::string::npos) << raw;
     EXPECT_NE(raw.find("FP" + std::string(CStringA(wallId).GetString()) + ",", at), std::string::npos) << raw;
+}
+
+// A distance offset shot, by taps: the mode button's page, its offset
+// modes and the distance offset; prism 4 measured, the dialog told the
+// point lies 2 m beyond it and 0.5 m below it (the direction turned to
+// "Down"), Store, and the store dialog's proposal kept. The point lands on
+// the sight 12 m out; the raw file holds the three offsets.
+void FieldDistanceOffset(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
+                         const std::string& folder)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[2].id));
+    ASSERT_TRUE(sim.ReadAgain());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1003); }));   // the offset modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // distance offset
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 8);
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDistOffsetDlg*>(w), nullptr);
+        TypeAsPerson(w, CDistOffsetDlg::IDC_ALONG, L"2");
+        TypeAsPerson(w, CDistOffsetDlg::IDC_ACROSS, L"0");
+        TypeAsPerson(w, CDistOffsetDlg::IDC_VERTICAL, L"0.5");
+        FieldTapItem(w, CDistOffsetDlg::IDC_DIR_VERTICAL);
+        FieldShot(w, "fieldday_distance_offset_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    CString storedId;
+    AnswerNextModal(FieldStep([&storedId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, storedId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* stored = app.FindPoint(storedId);
+    ASSERT_NE(stored, nullptr) << CStringA(storedId).GetString();
+    const FieldPrism& prism = kFieldPrisms[2];
+    EXPECT_NEAR(stored->getNorthing(), 5000.0 + (prism.north - 5000.0) * 1.2, 0.001);
+    EXPECT_NEAR(stored->getEasting(), 1000.0 + (prism.east - 1000.0) * 1.2, 0.001);
+    EXPECT_NEAR(stored->getElevation(), prism.elevation - 0.5, 0.001);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::size_t at = raw.rfind("OF,HD2.0000,");
+    ASSERT_NE(at, std::string::npos) << raw;
+    EXPECT_NE(raw.find("OF,LR0.0000,", at), std::string::npos) << raw;
+    EXPECT_NE(raw.find("OF,VD-0.5000,", at), std::string::npos) << raw;
+    // The next point's dialog starts from these offsets; the mode stays.
+    EXPECT_EQ(bar->GetMeasureMode(), 8);
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -788,6 +836,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(FieldRawRecords(rawMultiSet, "RF,OP1,FP20,").size(), 2u) << rawMultiSet;
     EXPECT_EQ(FieldRawRecords(rawMultiSet, "RB,OP1,").size(), 1u) << rawMultiSet;
 
+    // 12. A distance offset shot on prism 4, stored by taps.
+    ASSERT_NO_FATAL_FAILURE(FieldDistanceOffset(again, sim, scene, folder));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -808,8 +859,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    // With the line crossing, the wall point and the multi-set point: 10.
-    EXPECT_EQ(features, 10u) << dbf;
+    // With the line crossing, the wall point, the multi-set point and the
+    // distance offset point: 11.
+    EXPECT_EQ(features, 11u) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
