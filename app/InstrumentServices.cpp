@@ -328,12 +328,13 @@ public:
         if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
             traverse->m_ShotLocked = 1;
     }
-    int RunManualShot(Shot* shot) override
+    int RunManualShot(Shot* shot, int mode) override
     {
-        // The demo instrument measures what the user types.
+        // The manual instrument measures what the user types.
         if (!App() || !shot)
             return 0;
         CDlgManualShot dialog(Frame());
+        dialog.SetMode(mode);
         if (dialog.DoModal() != IDOK)
             return 0;
         dialog.GetShot(shot);

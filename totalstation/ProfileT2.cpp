@@ -148,6 +148,7 @@ void CProfileT2::Init()
     CurrentForesightIndex = CurrentBacksightIndex = 0;
     UserAtrState = UserLockState = 0;
     AutoPoleModel = 0;
+    DistOffsetReference = 1;
 }
 
 void CProfileT2::ApplyModelDefaults(int final)
@@ -258,6 +259,7 @@ void CProfileT2::Read(const TiXmlElement* element)
     }
     if (const TiXmlElement* pole = Child(element, "AutoPole"))
         X::ReadInt(pole, L"Model", &AutoPoleModel);
+    X::ReadBool(element, L"DistOffsetReference", &DistOffsetReference);
 }
 
 void CProfileT2::Write(TiXmlElement* parent, int index) const
@@ -314,6 +316,7 @@ void CProfileT2::Write(TiXmlElement* parent, int index) const
     }
     if (TiXmlElement* pole = X::AddElement(L"AutoPole", profile))
         X::WriteInt(pole, L"Model", AutoPoleModel);
+    X::WriteBool(profile, L"DistOffsetReference", DistOffsetReference);
 }
 
 // ---- CProfileDisto ---------------------------------------------------------------

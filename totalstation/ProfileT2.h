@@ -133,6 +133,9 @@ public:
     // The model of the automatic pole, stored with each profile; the driver
     // fills it before saving and takes it after loading.
     int AutoPoleModel = 0;
+    // The distance offset dialog's reference: 1 offsets as seen from the
+    // instrument, 0 as seen from the target.
+    int DistOffsetReference = 1;
 };
 
 class CProfileDisto : public CProfileBase {

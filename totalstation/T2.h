@@ -690,9 +690,16 @@ public:
     // The window sent "T2_Message" for each rangefinder reading (null: none
     // waits). A dialog sets it while open and clears it when it closes;
     // clearing names the window so that a later dialog's handle survives.
-    void SetLaserReadingWindow(HWND window) { LaserReadingWindow = window; }
+    // Setting, clearing and posting hold one lock: once the clear returns,
+    // no reading is posted to the window any more.
+    void SetLaserReadingWindow(HWND window)
+    {
+        std::lock_guard<std::mutex> lock(m_LaserWindowLock);
+        LaserReadingWindow = window;
+    }
     void ClearLaserReadingWindow(HWND window)
     {
+        std::lock_guard<std::mutex> lock(m_LaserWindowLock);
         HWND expected = window;
         LaserReadingWindow.compare_exchange_strong(expected, nullptr);
     }
@@ -900,6 +907,7 @@ private:
     std::unique_ptr<CProfileDisto> m_WorkingLaserProfile;
     std::vector<std::pair<int, unsigned>> m_GeoComErrorTexts;
     mutable std::mutex m_ReadingLock;
+    std::mutex m_LaserWindowLock;
     InstrumentReading Reading;
     CWnd* m_pDistoNotifyWnd = nullptr;
     int m_Retry = 0;
@@ -1055,6 +1063,19 @@ public:
     void SetPrismOffsetApply(int apply);
     int GetPrismOffsetApply();
     void SetPrismOffset(double value, int kind);
+    // The distance offset dialog's reference flag (1 seen from the
+    // instrument, 0 from the target), kept in the working profile.
+    int GetDistOffsetReference();
+    void SetDistOffsetReference(int reference);
+    // The distance offsets last confirmed (along the line of sight, across
+    // it, vertical; signed) with their direction flags (1 the positive
+    // direction): the next point of the distance offset mode starts from them.
+    struct DistOffsets {
+        double Along = 0.0, Across = 0.0, Vertical = 0.0;
+        int AlongPositive = 1, AcrossPositive = 1, VerticalPositive = 1;
+    };
+    DistOffsets GetDistOffsets() const { return m_DistOffsets; }
+    void SetDistOffsets(const DistOffsets& offsets) { m_DistOffsets = offsets; }
     void SetUserAtInstrument(int at);
     int GetUserAtInstrument();
     void GetPortSettings(int index, PortSettings* out);
@@ -1071,6 +1092,7 @@ public:
 
 private:
     bool HasModel() const;
+    DistOffsets m_DistOffsets;
     std::string m_ResourceData;
     std::vector<std::unique_ptr<CProfileT2>> ProfileList;
     // Names of the total-station profiles read from or written to the

@@ -143,21 +143,10 @@ public:
         return 0;
     }
     // The distance offset dialog: 1 (OK) with the three offsets.
-    virtual int RunDistanceOffsetDialog(double* along, double* lateral, double* height)
-    {
-        (void)along;
-        (void)lateral;
-        (void)height;
-        return 2;
-    }
+    virtual int RunDistanceOffsetDialog(double* along, double* lateral, double* height);
     // The manual distance dialog: 1 (OK) with the distance and whether it
     // is horizontal.
-    virtual int RunManualDistanceDialog(double* distance, int* horizontal)
-    {
-        (void)distance;
-        (void)horizontal;
-        return 2;
-    }
+    virtual int RunManualDistanceDialog(double* distance, int* horizontal);
     // The manual observation dialog prefilled with the shot: 1 (OK) with
     // the typed direction, zenith angle and distance in the shot.
     virtual int RunManualShotDialog(Shot* shot);

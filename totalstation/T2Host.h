@@ -152,11 +152,13 @@ public:
     // tracking shot.
     virtual void SetLastShot(const Shot& shot) { (void)shot; }
     virtual void SetJobShot(const Shot& shot) { (void)shot; }
-    // The manual shot dialog of the demo instrument: Hz, V and slope
+    // The manual observation dialog of the manual instrument, in mode 1
+    // (angles and slope distance) or 2 (angles only): Hz, V and slope
     // distance typed into *shot; 1 OK.
-    virtual int RunManualShot(Shot* shot)
+    virtual int RunManualShot(Shot* shot, int mode)
     {
         (void)shot;
+        (void)mode;
         return 0;
     }
     // The raw file's target note (prism offset and tilt state) when it

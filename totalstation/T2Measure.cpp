@@ -177,7 +177,7 @@ int T2::Measure(Shot* shot, int kind, CProgressWnd* progress, int* errorOut, int
         Shot typed = *shot;
         typed.m_HzAngle = typed.m_VAngle = 0.0;
         typed.m_SlopeDist = 0.0;
-        const int ok = host->RunManualShot(&typed);
+        const int ok = host->RunManualShot(&typed, full ? kMeasureFull : kMeasureAngles);
         if (progress)
             progress->Show();
         if (!ok)

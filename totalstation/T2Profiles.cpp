@@ -537,6 +537,8 @@ int T2::SetEglLevel(int level)
 int T2::GetEglLevel() { return m_WorkingProfile->EGLLevel; }
 void T2::SetPrismOffsetApply(int apply) { m_WorkingProfile->PrismOffsetApply = apply; }
 int T2::GetPrismOffsetApply() { return m_WorkingProfile->PrismOffsetApply; }
+int T2::GetDistOffsetReference() { return m_WorkingProfile->DistOffsetReference; }
+void T2::SetDistOffsetReference(int reference) { m_WorkingProfile->DistOffsetReference = reference ? 1 : 0; }
 
 void T2::SetPrismOffset(double value, int kind)
 {

@@ -100,6 +100,7 @@ void T2::CopyToTrackWithTick(int fresh)
 void T2::PostLaserReading(int what)
 {
     static const UINT message = RegisterWindowMessage(L"T2_Message");
+    std::lock_guard<std::mutex> lock(m_LaserWindowLock);
     if (HWND window = LaserReadingWindow.load())
         PostMessage(window, message, static_cast<WPARAM>(what), 0);
 }

@@ -13,6 +13,7 @@
 #include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "ComboTestSupport.h"
+#include "DistOffsetDlg.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
@@ -441,6 +442,53 @@ void FieldResection(CVeltranoApp& app, SimulatorProcess& sim, const std::string&
             if (line.rfind(kind, 0) == 0)
                 kinds.push_back(kind.substr(0, 2));
     EXPECT_EQ(kinds, (std::vector<std::string>{"RS", "RS", "RS", "SP", "OC", "BK"})) << raw;
+}
+
+// A distance offset shot, by taps: the mode button's page, its offset
+// modes and the distance offset; prism 4 measured, the dialog told the
+// point lies 2 m beyond it and 0.5 m below it (the direction turned to
+// "Down"), Store, and the store dialog's proposal kept. The point lands on
+// the sight 12 m out; the raw file holds the three offsets.
+void FieldDistanceOffset(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
+                         const std::string& folder)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[2].id));
+    ASSERT_TRUE(sim.ReadAgain());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1003); }));   // the offset modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // distance offset
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 8);
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDistOffsetDlg*>(w), nullptr);
+        TypeAsPerson(w, CDistOffsetDlg::IDC_ALONG, L"2");
+        TypeAsPerson(w, CDistOffsetDlg::IDC_ACROSS, L"0");
+        TypeAsPerson(w, CDistOffsetDlg::IDC_VERTICAL, L"0.5");
+        FieldTapItem(w, CDistOffsetDlg::IDC_DIR_VERTICAL);
+        FieldShot(w, "fieldday_distance_offset_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    CString storedId;
+    AnswerNextModal(FieldStep([&storedId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, storedId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* stored = app.FindPoint(storedId);
+    ASSERT_NE(stored, nullptr) << CStringA(storedId).GetString();
+    const FieldPrism& prism = kFieldPrisms[2];
+    EXPECT_NEAR(stored->getNorthing(), 5000.0 + (prism.north - 5000.0) * 1.2, 0.001);
+    EXPECT_NEAR(stored->getEasting(), 1000.0 + (prism.east - 1000.0) * 1.2, 0.001);
+    EXPECT_NEAR(stored->getElevation(), prism.elevation - 0.5, 0.001);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::size_t at = raw.rfind("OF,HD2.0000,");
+    ASSERT_NE(at, std::string::npos) << raw;
+    EXPECT_NE(raw.find("OF,LR0.0000,", at), std::string::npos) << raw;
+    EXPECT_NE(raw.find("OF,VD-0.5000,", at), std::string::npos) << raw;
+    // The next point's dialog starts from these offsets; the mode stays.
+    EXPECT_EQ(bar->GetMeasureMode(), 8);
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -918,7 +966,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // prism 2, computed in the traverse and intersection bar and stored.
     ASSERT_NO_FATAL_FAILURE(FieldTraverseIntersection(again, folder));
 
-    // 13. A resection on prisms 2, 3 and 5 from the setup page: the station
+    // 13. A distance offset shot on prism 4, stored by taps.
+    ASSERT_NO_FATAL_FAILURE(FieldDistanceOffset(again, sim, scene, folder));
+
+    // 14. A resection on prisms 2, 3 and 5 from the setup page: the station
     // found where the instrument stands, the setup on it in force.
     ASSERT_NO_FATAL_FAILURE(FieldResection(again, sim, scene, folder));
 
@@ -942,9 +993,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    // With the line crossing, the wall point, the multi-set point and the
-    // intersection and the resected station: 12.
-    EXPECT_EQ(features, 12u) << dbf;
+    // With the line crossing, the wall point, the multi-set point, the
+    // intersection, the distance offset point and the resected station: 13.
+    EXPECT_EQ(features, 13u) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})

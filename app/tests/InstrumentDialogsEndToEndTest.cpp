@@ -4,7 +4,10 @@
 // instrument bar a surveyor levels the instrument (the bubble follows a
 // tilt set in the simulator), turns it with the joystick, turns it to typed
 // angles and to the other face, and scans a small window of the wall into
-// stored points from the measuring-mode page.
+// stored points from the measuring-mode page; in the basic measuring screen
+// the surveyor watches the live angles, sets the plate angle, switches the
+// laser pointer and measures.
+#include "BasicMeasureDlg.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "DlgReconnect.h"
@@ -246,4 +249,62 @@ TEST_F(InstrumentDialogsEndToEnd, LevelJoystickTurningAndScanning)
             ++onWall;
     }
     EXPECT_EQ(onWall, 9) << raw;
+}
+
+// The basic measuring screen from the instrument menu: the live angles
+// follow the instrument (its circle set to a typed plate angle, the
+// request in the simulator's transcript), the laser pointer goes on and
+// off, and Measure brings the wall's distance.
+TEST_F(InstrumentDialogsEndToEnd, BasicMeasureFromTheInstrumentMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWalls());
+    T2* t2 = m_app.GetT2();
+    ASSERT_NE(t2, nullptr);
+    constexpr int kWallsMenuBasic = 21;
+    const std::size_t laserOnBefore = m_sim.Said("%R1Q,1004,1004:1");
+    const std::size_t measuresBefore = m_sim.Said("%R1Q,2008,2008:");
+    CString firstHz, laterHz, slopeAfter, laserOnLabel, laserOffLabel;
+    bool hzCame = false, hzMoved = false, laserCame = false, slopeCame = false;
+    ASSERT_NO_FATAL_FAILURE(FromInstrumentMenu(kWallsMenuBasic, [&](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CBasicMeasureDlg*>(w), nullptr);
+        auto text = [w](int id) {
+            CString value;
+            w->GetDlgItemText(id, value);
+            return value;
+        };
+        hzCame = vl::ui::test::PumpUntil([&] { return !text(CBasicMeasureDlg::IDC_HZ).IsEmpty(); }, 10000);
+        firstHz = text(CBasicMeasureDlg::IDC_HZ);
+        // The plate angle: the circle then reads 100 degrees, and the live
+        // angle follows.
+        TypeAsPerson(w, CBasicMeasureDlg::IDC_ANGLE, L"100");
+        TapAsPerson(w->GetDlgItem(CBasicMeasureDlg::IDC_SET_ANGLE));
+        hzMoved = vl::ui::test::PumpUntil([&] { return text(CBasicMeasureDlg::IDC_HZ) != firstHz; }, 10000);
+        laterHz = text(CBasicMeasureDlg::IDC_HZ);
+        // The laser pointer on, then off.
+        TapAsPerson(w->GetDlgItem(CBasicMeasureDlg::IDC_LASER));
+        laserCame = t2->IsLaserPointerOn() == 1;
+        laserOnLabel = text(CBasicMeasureDlg::IDC_LASER);
+        TapAsPerson(w->GetDlgItem(CBasicMeasureDlg::IDC_LASER));
+        laserOffLabel = text(CBasicMeasureDlg::IDC_LASER);
+        // Measure: the wall's distance fills the distance fields.
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+        slopeCame = vl::ui::test::PumpUntil(
+            [&] { return !text(CBasicMeasureDlg::IDC_SD).IsEmpty() && m_sim.Said("%R1Q,2008,2008:") > measuresBefore; },
+            10000);
+        slopeAfter = text(CBasicMeasureDlg::IDC_SD);
+        WallsShot(w, "basic_measure_live_480x640.png");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    EXPECT_TRUE(hzCame) << WallsLog();
+    EXPECT_TRUE(hzMoved) << CStringA(firstHz).GetString() << " stayed";
+    EXPECT_EQ(laterHz, CString(L"100\u00b000'00\""));
+    // 100 degrees in radians, as the instrument's circle is set.
+    EXPECT_EQ(m_sim.Said("%R1Q,2113,2113:1.745329"), 1u) << vl::test::ReadHostFile(m_transcript);
+    EXPECT_TRUE(laserCame);
+    EXPECT_EQ(m_sim.Said("%R1Q,1004,1004:1"), laserOnBefore + 1);
+    EXPECT_GE(m_sim.Said("%R1Q,1004,1004:0"), 1u);
+    EXPECT_NE(laserOnLabel, laserOffLabel);
+    EXPECT_EQ(t2->IsLaserPointerOn(), 0);
+    EXPECT_TRUE(slopeCame);
+    EXPECT_FALSE(slopeAfter.IsEmpty());
 }

@@ -1,11 +1,12 @@
-// The demo instrument's manual shot dialog: what it reads from its three
-// fields in the project's units, how a field that does not read keeps it
-// open, and how it looks on both screens, driven by taps and keys.
+// The manual observation dialog: the first entry of the run, the remembered
+// observation that starts the next one, the angles-only entry, typed values
+// read in the project's units when a box is left, and the dialog on both
+// screens, driven by taps and keys.
 #include "DlgManualShot.h"
 
-#include "MeasureDialogTest.h"
 #include "LoadStr.h"
-#include "Prompt.h"
+#include "MeasureDialogInput.h"
+#include "MeasureDialogTest.h"
 #include "SurveyUtility.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -23,130 +24,128 @@ namespace {
 
 class DlgManualShotTest : public MeasureDialogTest {
 protected:
-    // Taps the field, clears it and types the text key by key.
-    static void Type(CWnd* dlg, int id, const std::wstring& text)
+    void SetUp() override
     {
-        CWnd* edit = dlg->GetDlgItem(id);
-        ASSERT_NE(edit, nullptr);
-        CRect rc;
-        edit->GetClientRect(&rc);
-        vl::ui::test::Tap(edit, rc.CenterPoint());
-        vl::ui::test::PressKey(edit, VK_END);
-        for (int i = 0; i < 24; ++i)
-            vl::ui::test::PressKey(edit, VK_BACK);
-        for (const wchar_t c : text)
-            vl::ui::test::PressKey(edit, c == L'.' ? 0xBE : c == L'-' ? 0xBD : static_cast<UINT>(c), c);
+        MeasureDialogTest::SetUp();
+        CDlgManualShot::ForgetObservation();
     }
-    static void TapOk(CWnd* dlg)
+    void TearDown() override
     {
-        CWnd* ok = dlg->GetDlgItem(IDOK);
-        ASSERT_NE(ok, nullptr);
-        CRect rc;
-        ok->GetClientRect(&rc);
-        vl::ui::test::Tap(ok, rc.CenterPoint());
+        CDlgManualShot::ForgetObservation();
+        MeasureDialogTest::TearDown();
     }
-
+    struct Seen {
+        CString hz, v, slope;
+        BOOL slopeEnabled = FALSE;
+    };
+    static Seen MsLook(CWnd* dlg)
+    {
+        vl::ui::test::ProcessEvents();
+        Seen seen;
+        dlg->GetDlgItemText(CDlgManualShot::IDC_HZ, seen.hz);
+        dlg->GetDlgItemText(CDlgManualShot::IDC_V, seen.v);
+        dlg->GetDlgItemText(CDlgManualShot::IDC_SLOPE, seen.slope);
+        seen.slopeEnabled = dlg->GetDlgItem(CDlgManualShot::IDC_SLOPE)->IsWindowEnabled();
+        return seen;
+    }
+    CString Angle(double degrees) { return m_app.GetUtil()->FormatAngle(degrees, 1, 0, 0, -1); }
+    CString Dist(double value) { return m_app.GetUtil()->FormatDistance(value, DistanceFormat {}); }
 };
 
-// The angles in the project's angle unit (degrees-minutes-seconds here, and
-// gons), the distance in its length unit; an empty distance is none (0).
-TEST_F(DlgManualShotTest, ReadsTheFieldsInTheProjectsUnits)
-{
-    CSurveyUtility* util = m_app.GetUtil();
-    ASSERT_NE(util, nullptr);
-    util->SetUnitAng(ANG_DMS);
-    const struct {
-        const wchar_t* hz;
-        const wchar_t* v;
-        const wchar_t* slope;
-        UINT message;           // 0: reads
-        double hzOut, vOut, slopeOut;
-    } cases[] = {
-        {L"60.3000", L"80", L"25.123", 0, 60.5, 80.0, 25.123},
-        {L" 0 ", L"90", L"", 0, 0.0, 90.0, 0.0},
-        {L"", L"90", L"1", CDlgManualShot::IDS_BAD_HZ, 0, 0, 0},
-        {L"abc", L"90", L"1", CDlgManualShot::IDS_BAD_HZ, 0, 0, 0},
-        {L"10", L"", L"1", CDlgManualShot::IDS_BAD_V, 0, 0, 0},
-        {L"10", L"400", L"1", CDlgManualShot::IDS_BAD_V, 0, 0, 0},
-        {L"10", L"90", L"-2", CDlgManualShot::IDS_BAD_SLOPE, 0, 0, 0},
-        {L"10", L"90", L"far", CDlgManualShot::IDS_BAD_SLOPE, 0, 0, 0},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(CStringA(c.hz)) + "/" + std::string(CStringA(c.v)) + "/" +
-                     std::string(CStringA(c.slope)));
-        double hz = -1, v = -1, slope = -1;
-        UINT message = 0;
-        EXPECT_EQ(CDlgManualShot::ReadEntries(c.hz, c.v, c.slope, &hz, &v, &slope, &message), c.message == 0);
-        EXPECT_EQ(message, c.message);
-        if (c.message == 0) {
-            EXPECT_NEAR(hz, c.hzOut, 1e-9);
-            EXPECT_NEAR(v, c.vOut, 1e-9);
-            EXPECT_NEAR(slope, c.slopeOut, 1e-9);
-        }
-    }
-    util->SetUnitAng(ANG_GONS);
-    double hz = 0, v = 0, slope = 0;
-    UINT message = 0;
-    ASSERT_TRUE(CDlgManualShot::ReadEntries(L"100", L"50", L"", &hz, &v, &slope, &message));
-    EXPECT_NEAR(hz, 90.0, 1e-9);
-    EXPECT_NEAR(v, 45.0, 1e-9);
-}
+} // namespace
 
-// Typed by keys and confirmed by a tap: a zenith that does not read brings
-// its message and keeps the dialog open; the corrected one closes it with
-// the typed shot.
-TEST_F(DlgManualShotTest, TypedAndConfirmedByTaps)
+// First use in the run: 0 and 90 with a distance of 0. Typed values are
+// read in the project's units (degrees-minutes-seconds here) and shown
+// back formatted when the box is left; OK remembers them, and the next
+// entry starts from them.
+TEST_F(DlgManualShotTest, FirstUseThenTheLastEntry)
 {
     m_app.GetUtil()->SetUnitAng(ANG_DMS);
-    const std::size_t promptsBefore = CPrompt::Shown().size();
-    bool stayedOpen = false;
-    AnswerNextModal(ModalScript()
-                        .Run([&](CWnd* dlg) {
-                            vl::ui::test::ProcessEvents();
-                            Type(dlg, CDlgManualShot::IDC_HZ, L"123.4530");
-                            Type(dlg, CDlgManualShot::IDC_V, L"361");
-                            Type(dlg, CDlgManualShot::IDC_SLOPE, L"42.5");
-                            TapOk(dlg);
-                            vl::ui::test::ProcessEvents();
-                            stayedOpen = dlg->IsWindowVisible() != FALSE;
-                            Type(dlg, CDlgManualShot::IDC_V, L"88");
-                            TapOk(dlg);
-                        })
-                        .Keep());
+    Seen first, afterLeaving, next;
+    AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {
+        first = MsLook(dlg);
+        MeasureTypeItem(dlg, CDlgManualShot::IDC_HZ, L"123.4530");
+        MeasureTapItem(dlg, CDlgManualShot::IDC_V);
+        afterLeaving = MsLook(dlg);
+        MeasureTypeItem(dlg, CDlgManualShot::IDC_V, L"88");
+        MeasureTypeItem(dlg, CDlgManualShot::IDC_SLOPE, L"42.5");
+        MeasureTapItem(dlg, IDOK);
+    }));
     CDlgManualShot dialog;
-    EXPECT_EQ(dialog.DoModal(), IDOK);
-    EXPECT_TRUE(stayedOpen);
-    ASSERT_EQ(CPrompt::Shown().size(), promptsBefore + 1);
-    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(CDlgManualShot::IDS_BAD_V)));
-    Shot shot;
-    dialog.GetShot(&shot);
-    EXPECT_NEAR(shot.m_HzAngle, 123.0 + 45.0 / 60.0 + 30.0 / 3600.0, 1e-9);
-    EXPECT_NEAR(shot.m_VAngle, 88.0, 1e-9);
-    EXPECT_NEAR(shot.m_SlopeDist, 42.5, 1e-9);
+    ASSERT_EQ(dialog.DoModal(), IDOK);
+    EXPECT_EQ(first.hz, Angle(0.0));
+    EXPECT_EQ(first.v, Angle(90.0));
+    EXPECT_EQ(first.slope, Dist(0.0));
+    EXPECT_TRUE(first.slopeEnabled);
+    EXPECT_EQ(afterLeaving.hz, Angle(123.0 + 45.0 / 60.0 + 30.0 / 3600.0));
+    EXPECT_NEAR(dialog.GetHz(), 123.0 + 45.0 / 60.0 + 30.0 / 3600.0, 1e-9);
+    EXPECT_NEAR(dialog.GetV(), 88.0, 1e-9);
+    EXPECT_NEAR(dialog.GetSlope(), 42.5, 1e-9);
+
+    AnswerNextModal(ModalScript().Run([&](CWnd* dlg) { next = MsLook(dlg); }).End(IDCANCEL));
+    CDlgManualShot again;
+    EXPECT_EQ(again.DoModal(), IDCANCEL);
+    EXPECT_EQ(next.hz, afterLeaving.hz);
+    EXPECT_EQ(next.v, Angle(88.0));
+    EXPECT_EQ(next.slope, Dist(42.5));
+}
+
+// An observation offered by the caller starts the entry only when all of it
+// is set; an angles-only entry has no distance (box empty and disabled),
+// remembers none, and the next distance entry starts empty.
+TEST_F(DlgManualShotTest, OfferedObservationsAndAnglesOnly)
+{
+    CDlgManualShot::RememberObservation(10.0, 80.0, 25.0);
+    CDlgManualShot::RememberObservation(11.0, -99999999.0, 26.0);
+    Seen offered, anglesOnly, distanceAfter;
+    AnswerNextModal(ModalScript().Run([&](CWnd* dlg) { offered = MsLook(dlg); }).End(IDCANCEL));
+    CDlgManualShot first;
+    first.DoModal();
+    EXPECT_EQ(offered.hz, Angle(10.0));
+    EXPECT_EQ(offered.slope, Dist(25.0));
+
+    AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {
+        anglesOnly = MsLook(dlg);
+        MeasureTypeItem(dlg, CDlgManualShot::IDC_V, L"95");
+        MeasureTapItem(dlg, IDOK);
+    }));
+    CDlgManualShot angles;
+    angles.SetMode(CDlgManualShot::kModeAngles);
+    ASSERT_EQ(angles.DoModal(), IDOK);
+    EXPECT_TRUE(anglesOnly.slope.IsEmpty());
+    EXPECT_FALSE(anglesOnly.slopeEnabled);
+    EXPECT_EQ(angles.GetSlope(), -99999999.0);
+    EXPECT_DOUBLE_EQ(angles.GetV(), 95.0);
+    EXPECT_EQ(CDlgManualShot::RememberedObservation().m_SlopeDist, -99999999.0);
+
+    AnswerNextModal(ModalScript().Run([&](CWnd* dlg) { distanceAfter = MsLook(dlg); }).End(IDCANCEL));
+    CDlgManualShot distance;
+    distance.DoModal();
+    EXPECT_TRUE(distanceAfter.slope.IsEmpty());
+    EXPECT_TRUE(distanceAfter.slopeEnabled);
 }
 
 // Both screens: the landscape template on a wide one; the distance label
 // names the length unit.
 TEST_F(DlgManualShotTest, LooksFinishedOnBothScreens)
 {
-    const std::string folder = vl::test::BuildDir() + "/shots";
+    const std::string folder = vl::test::BuildDir() + "/screenshots";
     fs::create_directories(folder);
     struct Screenshot {
         int cx, cy;
         UINT templateId;
         const char* suffix;
     };
-    for (const Screenshot& s : {Screenshot{480, 640, CDlgManualShot::IDD_PORTRAIT, "480x640"},
+    for (const Screenshot& s : {Screenshot{480, 640, CDlgManualShot::IDD, "480x640"},
                                 Screenshot{640, 480, CDlgManualShot::IDD_LANDSCAPE, "640x480"}}) {
         Screen(s.cx, s.cy);
         vl::ui::test::ClearModalLog();
         CString label;
         AnswerNextModal(ModalScript().Run([&](CWnd* dlg) {
-            vl::ui::test::ProcessEvents();
-            Type(dlg, CDlgManualShot::IDC_HZ, L"45.3015");
-            Type(dlg, CDlgManualShot::IDC_V, L"92.1500");
-            Type(dlg, CDlgManualShot::IDC_SLOPE, L"18.250");
-            vl::ui::test::ProcessEvents();
+            MeasureTypeItem(dlg, CDlgManualShot::IDC_HZ, L"45.3015");
+            MeasureTypeItem(dlg, CDlgManualShot::IDC_V, L"92.15");
+            MeasureTypeItem(dlg, CDlgManualShot::IDC_SLOPE, L"18.25");
+            MeasureTapItem(dlg, CDlgManualShot::IDC_HZ);
             dlg->GetDlgItemText(CDlgManualShot::IDC_SLOPE_LABEL, label);
             EXPECT_TRUE(vl::ui::RenderToPng(dlg, folder + "/manual_shot_" + s.suffix + ".png"));
         }).End(IDCANCEL));
@@ -157,5 +156,3 @@ TEST_F(DlgManualShotTest, LooksFinishedOnBothScreens)
         EXPECT_EQ(label, CString(L"Slope distance (m):"));
     }
 }
-
-} // namespace

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -48,8 +50,9 @@ public:
         return 1;
     }
     int GetTrackingFlag() override { return trackingFlag; }
-    int RunManualShot(Shot* shot) override
+    int RunManualShot(Shot* shot, int mode) override
     {
+        manualModes.push_back(mode);
         if (!manualOk)
             return 0;
         *shot = manual;
@@ -84,6 +87,7 @@ public:
     int trackingFlag = 0;
     int manualOk = 1;
     Shot manual;
+    std::vector<int> manualModes;
     Shot jobShot;
     struct Track {
         double x, y, z, speed, direction;
@@ -283,6 +287,8 @@ TEST_F(Measuring, DemoInstrument)
             EXPECT_EQ(shot.m_SlopeDist, c.kind == T2::kMeasureAngles ? kUnsetValue : c.distance);
         }
     }
+    // The dialog asks for a distance only when one is measured.
+    EXPECT_EQ(host.manualModes, (std::vector<int>{1, 2, 1, 1}));
 }
 
 // A measurement that takes the continuous values: the distance (prism

@@ -159,9 +159,16 @@ TEST_F(MeasureEndToEnd, TheDemoInstrumentMeasuresTheTypedShot)
         ASSERT_NE(edit, nullptr);
         CRect rc;
         edit->GetClientRect(&rc);
-        vl::ui::test::Tap(edit, rc.CenterPoint());
-        for (const wchar_t c : text)
-            vl::ui::test::PressKey(edit, c == L'.' ? 0xBE : static_cast<UINT>(c), c);
+        ASSERT_TRUE(vl::ui::test::DesktopTap(edit, rc.CenterPoint()));
+        vl::ui::test::ProcessEvents();
+        ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+        ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+    };
+    auto tapOk = [](CWnd* dlg) {
+        CWnd* ok = dlg->GetDlgItem(IDOK);
+        CRect rc;
+        ok->GetClientRect(&rc);
+        vl::ui::test::Tap(ok, rc.CenterPoint());
     };
     vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
                                       .Run([&](CWnd* dlg) {
@@ -190,6 +197,27 @@ TEST_F(MeasureEndToEnd, TheDemoInstrumentMeasuresTheTypedShot)
     vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().End(IDCANCEL));
     EXPECT_EQ(bar.MeasureByMode(), 0);
     EXPECT_NEAR(bar.GetLastShot().m_HzAngle, 60.5, 1e-9) << "a cancelled shot is not shown";
+
+    // A zero distance is no measurement: the driver fails it with error 64,
+    // and the bar's manual measurement (mode 10, which starts from the last
+    // shot) takes only a distance above 0.
+    auto typeDistance = [&](const wchar_t* slope) {
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&, slope](CWnd* dlg) {
+            vl::ui::test::ProcessEvents();
+            type(dlg, CDlgManualShot::IDC_SLOPE, slope);
+            tapOk(dlg);
+        }));
+    };
+    typeDistance(L"0");
+    EXPECT_EQ(bar.MeasureByMode(), 0);
+    EXPECT_EQ(m_t2->GetLastError(), 64);
+    bar.SetMeasureModeValue(10);
+    typeDistance(L"0");
+    EXPECT_EQ(bar.MeasureByMode(), 0);
+    typeDistance(L"30");
+    ASSERT_EQ(bar.MeasureByMode(), 1);
+    EXPECT_NEAR(bar.GetLastShot().m_HzAngle, 60.5, 1e-9) << "the entry did not start from the last shot";
+    EXPECT_NEAR(bar.GetLastShot().m_SlopeDist, 30.0, 1e-9);
 }
 
 // A new connection sends the EDM mode again before the first distance,

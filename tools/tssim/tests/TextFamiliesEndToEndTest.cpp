@@ -3,15 +3,17 @@
 // identity request and a full measurement are answered and read into the
 // driver, records the instrument sends by itself arrive, and the driver
 // disconnects. A rangefinder key press reaches a waiting window as
-// "T2_Message".
+// "T2_Message" and ends the manual distance dialog with its distance.
 #include "SimSetup.h"
 #include "TextFamilies.h"
 #include "TsSim.h"
 
 #include "../../../foundation/LangbaseTestSupport.h"
 
+#include "ManualDistanceDlg.h"
 #include "Prompt.h"
 #include "T2.h"
+#include "T2BarServices.h"
 #include "T2FamilyWords.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -311,3 +313,58 @@ TEST_F(TextFamilyEndToEnd, LaserDeviceConfirmsReadingsForAWaitingWindow)
 }
 
 } // namespace
+
+// The manual distance dialog of the bar's manual distance mode waits for a
+// connected rangefinder: typing is possible meanwhile, and the first key
+// press on the rangefinder ends the dialog as OK with its distance. Every
+// way out hands the driver's waiting window back: after Cancel a reading
+// goes nowhere.
+TEST_F(TextFamilyEndToEnd, RangefinderReadingEndsTheManualDistanceDialog)
+{
+    tssim::Simulator sim(tssim::MakeFamily("rangefinder"));
+    sim.UpdateState([](tssim::InstrumentState& s) { s.SlopeDistance = 17.25; });
+    Connect(sim, 0x01000004);
+    int waiting = 0;
+    HWND windowGiven = nullptr, dialogWindow = nullptr;
+    CString typed;
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
+                                      .Run([&](CWnd* dlg) {
+                                          vl::ui::test::ProcessEvents();
+                                          waiting = dynamic_cast<CManualDistanceDlg&>(*dlg).IsWaiting();
+                                          windowGiven = m_t2->GetLaserReadingWindow();
+                                          dialogWindow = dlg->GetSafeHwnd();
+                                          CWnd* edit = dlg->GetDlgItem(CManualDistanceDlg::IDC_DISTANCE);
+                                          CRect rc;
+                                          edit->GetClientRect(&rc);
+                                          ASSERT_TRUE(vl::ui::test::DesktopTap(edit, rc.CenterPoint()));
+                                          ASSERT_TRUE(vl::ui::test::KeyboardType(L"3"));
+                                          vl::ui::test::ProcessEvents();
+                                          edit->GetWindowText(typed);
+                                          sim.SendBySelf(tssim::RangefinderFamily::Sentence(sim.GetState()));
+                                      })
+                                      .Keep());
+    double distance = 0.0;
+    int horizontal = -1;
+    ASSERT_EQ(T2BarServices().RunManualDistanceDialog(&distance, &horizontal), 1);
+    EXPECT_EQ(waiting, 1);
+    EXPECT_EQ(windowGiven, dialogWindow);
+    EXPECT_EQ(typed, CString(L"3"));
+    EXPECT_NEAR(distance, 17.25, 0.01);
+    EXPECT_EQ(horizontal, 0);
+    EXPECT_EQ(m_t2->GetLaserReadingWindow(), nullptr);
+
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* dlg) {
+        vl::ui::test::ProcessEvents();
+        windowGiven = m_t2->GetLaserReadingWindow();
+        dialogWindow = dlg->GetSafeHwnd();
+        CWnd* cancel = dlg->GetDlgItem(IDCANCEL);
+        CRect rc;
+        cancel->GetClientRect(&rc);
+        ASSERT_TRUE(vl::ui::test::DesktopTap(cancel, rc.CenterPoint()));
+    }));
+    EXPECT_EQ(T2BarServices().RunManualDistanceDialog(&distance, &horizontal), 2);
+    EXPECT_EQ(windowGiven, dialogWindow);
+    EXPECT_EQ(m_t2->GetLaserReadingWindow(), nullptr);
+    Disconnect();
+    sim.Stop();
+}
