@@ -16,6 +16,7 @@ class CDlgEditPnts;
 class CSaveRawHelper;
 class Pnt;
 struct Shot;
+struct structMSRoboticListRec;
 
 class CSetupServices {
 public:
@@ -83,6 +84,47 @@ public:
     virtual void RefreshFrameLayout() {}
     // Posts the menu's resume command to the main frame.
     virtual void ResumeMenu() {}
+
+    // The main frame's robotic multi-set panel: shown (1) or hidden (0),
+    // with a text for the map's prompt line (empty: none); and the robotic
+    // list's progress handed to it: set and set count, the point's position
+    // and the point count (from 1, the backsight first), the face to observe
+    // (1 or 2), the point (kept by the panel until the next update or until
+    // it is hidden) and 1 when no direction to the point is known.
+    virtual void ShowMultiSetPanel(int show, LPCTSTR text)
+    {
+        (void)show;
+        (void)text;
+    }
+    virtual void UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                                     structMSRoboticListRec* point, int noDirection)
+    {
+        (void)set;
+        (void)setCount;
+        (void)position;
+        (void)pointCount;
+        (void)face;
+        (void)point;
+        (void)noDirection;
+    }
+    // 1 while the panel is shown.
+    virtual int IsMultiSetPanelShown() { return 0; }
 };
 
 using SetupServices = ServiceSlot<CSetupServices>;
+
+// The robotic multi-set list's part in a change of targets: when the target
+// manager has chosen new targets ("ZT_TaregtUpdate" at the main frame), the
+// installed hook takes the target for the list's current point. The robotic
+// list installs itself while it exists; without it nothing happens.
+class CRoboticTargetHook {
+public:
+    CRoboticTargetHook() = default;
+    CRoboticTargetHook(const CRoboticTargetHook&) = delete;
+    CRoboticTargetHook& operator=(const CRoboticTargetHook&) = delete;
+    virtual ~CRoboticTargetHook() = default;
+
+    virtual void PrepareCurrentTarget() {}
+};
+
+using RoboticTargetHook = ServiceSlot<CRoboticTargetHook>;
