@@ -15,6 +15,7 @@
 #include "LoadStr.h"
 #include "MenuApp.h"
 #include "MultiSetObsCtlDlg.h"
+#include "MultiSetRoboticRecords.h"
 #include "NDCView.h"
 #include "Encoding.h"
 #include "PowerNotify.h"
