@@ -28,6 +28,7 @@
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "VeltranoView.h"
+#include "TraverseCtrl.h"
 #include "NDCView.h"
 #include "DocView.h"
 #include "App.h"
@@ -696,6 +697,12 @@ void CMainFrame::OnPointPicked(CgPoint* point, Object* source)
     }
     m_LastPickedId = point->getName();
     const int mode = m_CurrentMode;
+    // A point tapped while the robotic multi-set list takes points.
+    if (mode == 11)
+        if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr; traverse && traverse->GetMultiSetRoboticList()) {
+            traverse->PassPointToMultiSet(point);
+            return;
+        }
     if (GetMapView() && (mode == 3 || mode == 4 || mode == 5 || mode == 6)) {
         if (source)
             m_pPointToolSource = source;

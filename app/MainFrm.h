@@ -146,6 +146,9 @@ public:
     void ShowStakeBarDirect(int on, double value = 0.0);
     void ShowListStaking(int on);
     void ShowMultiSetControl(int on);
+    // The frame's mode value without touching the bars; 11 while the robotic
+    // multi-set list takes points tapped in the map.
+    void SetModeValue(int value) { m_CurrentMode = value; }
     void ShowTravIntersect(int on) override;
     void ShowTangentCircleToolbar(int on) override;
     void ShowPointChooser(int on, LPCTSTR title = nullptr, LPCTSTR prompt = nullptr, Object* callback = nullptr,

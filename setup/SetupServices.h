@@ -16,6 +16,7 @@ class CDlgEditPnts;
 class CSaveRawHelper;
 class Pnt;
 struct Shot;
+struct structMSRoboticListRec;
 
 class CSetupServices {
 public:
@@ -83,6 +84,24 @@ public:
     virtual void RefreshFrameLayout() {}
     // Posts the menu's resume command to the main frame.
     virtual void ResumeMenu() {}
+
+    // ---- Robotic multi-set ----
+    // The frame's multi-set panel over the map: shown (1) or hidden (0),
+    // and the set, point and face it shows (noDirection 1: the point's
+    // direction is not known, so it cannot be turned to).
+    virtual void ShowMultiSetPanel(int show, LPCTSTR text) { (void)show; (void)text; }
+    virtual void UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                                     structMSRoboticListRec* point, int noDirection)
+    {
+        (void)set; (void)setCount; (void)position; (void)pointCount; (void)face; (void)point; (void)noDirection;
+    }
+    // The frame's mode value (11: a point tapped on the map goes to the
+    // multi-set list).
+    virtual void SetFrameModeValue(int value) { (void)value; }
+    // The menu with only the given page on its stack, resumed.
+    virtual void ShowMenuPage(int page) { (void)page; }
+    // The set-addition dialog over the map.
+    virtual void ShowMultiSetAddSet() {}
 };
 
 using SetupServices = ServiceSlot<CSetupServices>;
