@@ -2,6 +2,7 @@
 #include "Figures.h"
 #include "GroupCodeToolbar.h"
 #include "InstProfDlg.h"
+#include "MenuApp.h"
 #include "MainFrm.h"
 #include "NDCView.h"
 #include "Offsets.h"
@@ -149,6 +150,27 @@ public:
     {
         if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
             frame->PostMessage(WM_COMMAND, kResumeMenuCommand, 0);
+    }
+
+    // ---- Robotic multi-set ----
+    void ShowMultiSetAddSet() override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->ShowMultiSetAddSet();
+    }
+    void SetFrameModeValue(int value) override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->SetModeValue(value);
+    }
+    void ShowMenuPage(int page) override
+    {
+        CMenuApp* menu = App() ? App()->GetMenuApp() : nullptr;
+        if (!menu)
+            return;
+        menu->ClearPages();
+        menu->PushPage(page);
+        menu->Resume();
     }
 
 private:

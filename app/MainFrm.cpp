@@ -17,6 +17,7 @@
 #include "GroupCodePanel.h"
 #include "KWDialog.h"
 #include "LoadStr.h"
+#include "MultiSetAddSetDlg.h"
 #include "MultiSetObsCtlDlg.h"
 #include "ParcelsDlg.h"
 #include "Prompt.h"
@@ -28,6 +29,7 @@
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "VeltranoView.h"
+#include "TraverseCtrl.h"
 #include "NDCView.h"
 #include "DocView.h"
 #include "App.h"
@@ -185,6 +187,8 @@ CMainFrame::~CMainFrame()
     m_pGroupCodePanel = nullptr;
     delete m_pMultiSetDlg;
     m_pMultiSetDlg = nullptr;
+    delete m_pMultiSetAddSetDlg;
+    m_pMultiSetAddSetDlg = nullptr;
 
     DeleteCriticalSection(&m_TrackLock);
     DeleteCriticalSection(&m_DistoLock);
@@ -696,6 +700,12 @@ void CMainFrame::OnPointPicked(CgPoint* point, Object* source)
     }
     m_LastPickedId = point->getName();
     const int mode = m_CurrentMode;
+    // A point tapped while the robotic multi-set list takes points.
+    if (mode == 11)
+        if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr; traverse && traverse->GetMultiSetRoboticList()) {
+            traverse->PassPointToMultiSet(point);
+            return;
+        }
     if (GetMapView() && (mode == 3 || mode == 4 || mode == 5 || mode == 6)) {
         if (source)
             m_pPointToolSource = source;
@@ -1040,6 +1050,13 @@ void CMainFrame::UpdateMultiSetPanel(int set, int setCount, int position, int po
     m_pMultiSetDlg->SetCounters(set, setCount, position, pointCount, face);
     m_pMultiSetDlg->SetPoint(point);
     m_pMultiSetDlg->EnableTurn(noDirection);
+}
+
+void CMainFrame::ShowMultiSetAddSet()
+{
+    if (!m_pMultiSetAddSetDlg)
+        m_pMultiSetAddSetDlg = new CMultiSetAddSetDlg(this);
+    m_pMultiSetAddSetDlg->ShowModeless(1);
 }
 
 // ---- Simple bars ----

@@ -4,7 +4,7 @@
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
 #include "G2.h"
-#include "SetupServices.h"
+#include "MultiSetRoboticListDlg.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
 #include "MainFrm.h"
@@ -125,9 +125,11 @@ int ShowAveraging(CVeltranoApp* app, CgPoint* point)
     return 1;
 }
 
-void RefreshRoboticTarget(CVeltranoApp*)
+void RefreshRoboticTarget(CVeltranoApp* app)
 {
-    RoboticTargetHook::Get().PrepareCurrentTarget();
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    if (CMultiSetRoboticListDlg* list = traverse ? traverse->GetMultiSetRoboticList() : nullptr)
+        list->PrepareCurrentTarget();
 }
 
 // The open project document's current alignment.

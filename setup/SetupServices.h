@@ -109,22 +109,13 @@ public:
     }
     // 1 while the panel is shown.
     virtual int IsMultiSetPanelShown() { return 0; }
+    // The frame's mode value (11: a point tapped on the map goes to the
+    // multi-set list).
+    virtual void SetFrameModeValue(int value) { (void)value; }
+    // The menu with only the given page on its stack, resumed.
+    virtual void ShowMenuPage(int page) { (void)page; }
+    // The set-addition dialog over the map.
+    virtual void ShowMultiSetAddSet() {}
 };
 
 using SetupServices = ServiceSlot<CSetupServices>;
-
-// The robotic multi-set list's part in a change of targets: when the target
-// manager has chosen new targets ("ZT_TaregtUpdate" at the main frame), the
-// installed hook takes the target for the list's current point. The robotic
-// list installs itself while it exists; without it nothing happens.
-class CRoboticTargetHook {
-public:
-    CRoboticTargetHook() = default;
-    CRoboticTargetHook(const CRoboticTargetHook&) = delete;
-    CRoboticTargetHook& operator=(const CRoboticTargetHook&) = delete;
-    virtual ~CRoboticTargetHook() = default;
-
-    virtual void PrepareCurrentTarget() {}
-};
-
-using RoboticTargetHook = ServiceSlot<CRoboticTargetHook>;

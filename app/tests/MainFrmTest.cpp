@@ -730,12 +730,6 @@ TEST_F(MainFrmTest, CloseProceedsWhenTheUserAgrees)
 
 // ---- The robotic multi-set panel ----------------------------------------------------------
 
-class CountingTargetHook : public CRoboticTargetHook {
-public:
-    void PrepareCurrentTarget() override { ++m_Calls; }
-    int m_Calls = 0;
-};
-
 TEST_F(MainFrmTest, MultiSetPanelFollowsTheRoboticList)
 {
     CMainFrame* frame = MakeFrame(480, 640, L"Job1");
@@ -755,11 +749,8 @@ TEST_F(MainFrmTest, MultiSetPanelFollowsTheRoboticList)
     SetupServices::Get().UpdateMultiSetPanel(2, 3, 2, 3, 2, &point, 0);
     EXPECT_EQ(panel->GetPoint(), &point);
 
-    // New targets from the target manager reach the robotic list's hook.
-    CountingTargetHook hook;
-    ScopedServices<CRoboticTargetHook> installed(&hook);
+    // New targets from the target manager: the panel shows its point again.
     frame->SendMessage(RegisterWindowMessage(L"ZT_TaregtUpdate"), 0, 0);
-    EXPECT_EQ(hook.m_Calls, 1);
     EXPECT_EQ(panel->GetPoint(), &point);
 
     // Hiding forgets the point, which the list may free next.
