@@ -2,6 +2,7 @@
 #include "Figures.h"
 #include "GroupCodeToolbar.h"
 #include "InstProfDlg.h"
+#include "MenuApp.h"
 #include "MainFrm.h"
 #include "NDCView.h"
 #include "Offsets.h"
@@ -43,6 +44,22 @@ public:
     {
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->StorePointWithAveraging(averaging, dialog, point, flags, shot, nullptr, description) : -1;
+    }
+    void ShowMultiSetPanel(int show, LPCTSTR text) override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->ShowMultiSetPanel(show, text);
+    }
+    void UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                             structMSRoboticListRec* point, int noDirection) override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->UpdateMultiSetPanel(set, setCount, position, pointCount, face, point, noDirection);
+    }
+    int IsMultiSetPanelShown() override
+    {
+        CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr;
+        return frame ? frame->IsMultiSetShown() : 0;
     }
     int GetCurrentFigure() override
     {
@@ -133,6 +150,27 @@ public:
     {
         if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
             frame->PostMessage(WM_COMMAND, kResumeMenuCommand, 0);
+    }
+
+    // ---- Robotic multi-set ----
+    void ShowMultiSetAddSet() override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->ShowMultiSetAddSet();
+    }
+    void SetFrameModeValue(int value) override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->SetModeValue(value);
+    }
+    void ShowMenuPage(int page) override
+    {
+        CMenuApp* menu = App() ? App()->GetMenuApp() : nullptr;
+        if (!menu)
+            return;
+        menu->ClearPages();
+        menu->PushPage(page);
+        menu->Resume();
     }
 
 private:

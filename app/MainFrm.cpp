@@ -17,6 +17,7 @@
 #include "GroupCodePanel.h"
 #include "KWDialog.h"
 #include "LoadStr.h"
+#include "MultiSetAddSetDlg.h"
 #include "MultiSetObsCtlDlg.h"
 #include "ParcelsDlg.h"
 #include "Prompt.h"
@@ -28,6 +29,7 @@
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "VeltranoView.h"
+#include "TraverseCtrl.h"
 #include "NDCView.h"
 #include "DocView.h"
 #include "App.h"
@@ -185,6 +187,8 @@ CMainFrame::~CMainFrame()
     m_pGroupCodePanel = nullptr;
     delete m_pMultiSetDlg;
     m_pMultiSetDlg = nullptr;
+    delete m_pMultiSetAddSetDlg;
+    m_pMultiSetAddSetDlg = nullptr;
 
     DeleteCriticalSection(&m_TrackLock);
     DeleteCriticalSection(&m_DistoLock);
@@ -696,6 +700,12 @@ void CMainFrame::OnPointPicked(CgPoint* point, Object* source)
     }
     m_LastPickedId = point->getName();
     const int mode = m_CurrentMode;
+    // A point tapped while the robotic multi-set list takes points.
+    if (mode == 11)
+        if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr; traverse && traverse->GetMultiSetRoboticList()) {
+            traverse->PassPointToMultiSet(point);
+            return;
+        }
     if (GetMapView() && (mode == 3 || mode == 4 || mode == 5 || mode == 6)) {
         if (source)
             m_pPointToolSource = source;
@@ -1014,32 +1024,39 @@ void CMainFrame::ShowListStaking(int on)
 
 // ---- Mode 8 ----
 
-void CMainFrame::ShowMultiSetControl(int on)
+void CMainFrame::ShowMultiSetPanel(int show, LPCTSTR text)
 {
-    if (on) {
-        m_MultiSetShown = 1;
-        m_CurrentMode = 8;
-        RecalcBars(1);
+    m_MultiSetShown = show ? 1 : 0;
+    m_CurrentMode = show ? 8 : 3;
+    RecalcBars(1);
+    if (text && *text)
+        SetMapPrompt(text);
+    if (show) {
         if (!m_pMultiSetDlg)
             m_pMultiSetDlg = new CMultiSetObsCtlDlg;
-        m_pMultiSetDlg->ShowModeless();
-    } else {
-        m_MultiSetShown = 0;
-        m_CurrentMode = 3;
-        RecalcBars(1);
-        if (m_pMultiSetDlg && m_pMultiSetDlg->IsVisible()) {
-            m_pMultiSetDlg->Refresh(nullptr);
-            m_pMultiSetDlg->Hide();
-        }
+        m_pMultiSetDlg->Show(1);
+    } else if (m_pMultiSetDlg && m_pMultiSetDlg->IsCreated()) {
+        // Hiding forgets the point: the list that owns it may be deleted next.
+        m_pMultiSetDlg->SetPoint(nullptr);
+        m_pMultiSetDlg->Show(0);
     }
 }
 
-void CMainFrame::SetMultiSetValues(const double values[5], const Shot* observation)
+void CMainFrame::UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                                     structMSRoboticListRec* point, int noDirection)
 {
     if (!m_pMultiSetDlg)
         return;
-    m_pMultiSetDlg->SetValues(values);
-    m_pMultiSetDlg->Refresh(observation);
+    m_pMultiSetDlg->SetCounters(set, setCount, position, pointCount, face);
+    m_pMultiSetDlg->SetPoint(point);
+    m_pMultiSetDlg->EnableTurn(noDirection);
+}
+
+void CMainFrame::ShowMultiSetAddSet()
+{
+    if (!m_pMultiSetAddSetDlg)
+        m_pMultiSetAddSetDlg = new CMultiSetAddSetDlg(this);
+    m_pMultiSetAddSetDlg->ShowModeless(1);
 }
 
 // ---- Simple bars ----

@@ -37,6 +37,8 @@ class CLinePartitionToolbar;
 class CMapToolbar;
 class CMapViewBar;
 class CMultiSetObsCtlDlg;
+class CMultiSetAddSetDlg;
+struct structMSRoboticListRec;
 class CNDCSectionViewbar;
 class CObservationToolbar;
 class COffsetToolbar;
@@ -145,7 +147,13 @@ public:
     void ShowStakeBarForObject(int on, Object* object = nullptr, int option = 0);
     void ShowStakeBarDirect(int on, double value = 0.0);
     void ShowListStaking(int on);
-    void ShowMultiSetControl(int on);
+    // The robotic multi-set panel over the map: show 1 makes it (first use)
+    // and shows it in frame mode 8; show 0 clears its point and hides it
+    // (mode 3). A text is shown on the map's prompt line.
+    void ShowMultiSetPanel(int show, LPCTSTR text = nullptr);
+    // The frame's mode value without touching the bars; 11 while the robotic
+    // multi-set list takes points tapped in the map.
+    void SetModeValue(int value) { m_CurrentMode = value; }
     void ShowTravIntersect(int on) override;
     void ShowTangentCircleToolbar(int on) override;
     void ShowPointChooser(int on, LPCTSTR title = nullptr, LPCTSTR prompt = nullptr, Object* callback = nullptr,
@@ -186,9 +194,15 @@ public:
     int IsMultiSetShown() const { return m_MultiSetShown; }
     void UpdateStakeView(const double* values, int count);
     void RaiseStakeView();
-    // Hands five values and an observation to the multi-set dialog and
-    // refreshes it.
-    void SetMultiSetValues(const double values[5], const Shot* observation);
+    // Hands the robotic list's counters (set and set count, the point's
+    // position and the point count, from 1), the face to observe, the point
+    // and its no-direction flag to the panel, when it exists.
+    void UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                             structMSRoboticListRec* point, int noDirection);
+    // The robotic multi-set's set addition, made on first use and shown
+    // without a modal loop; the frame keeps it with the panel.
+    void ShowMultiSetAddSet();
+    CMultiSetAddSetDlg* GetMultiSetAddSetDlg() { return m_pMultiSetAddSetDlg; }
 
     // ---- Map selection ----
     // Stores the mode and the receiver of picks, sets the view's selection
@@ -375,6 +389,7 @@ private:
     CCgPointDBFDlg* m_pPointDBFDlg = nullptr;
     CStakeViewDlg* m_pStakeViewDlg = nullptr;
     CMultiSetObsCtlDlg* m_pMultiSetDlg = nullptr;
+    CMultiSetAddSetDlg* m_pMultiSetAddSetDlg = nullptr;
     int m_Mode4ViewControl = 1;
     int m_Mode4InstrumentBar = 1;
     int m_StakeViewShown = 0;

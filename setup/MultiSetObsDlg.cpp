@@ -18,11 +18,10 @@ namespace {
 
 constexpr int kButtonsOkCancel = 3;
 constexpr int kPromptSound = 4;
-constexpr int kColumns = 5;
 constexpr int kTargetHeightInstrument = 4;
 const wchar_t kHelp[] = L"measurement_mode_muti_set.htm";
 const int kHiddenControls[] = {1801, 1803, 1806, 1807};
-const int kColumnWidths[kColumns] = {42, 42, 75, 75, 75};
+const int kColumnWidths[] = {42, 42, 42, 75, 75, 75};
 
 bool IsSet(double v)
 {
@@ -49,7 +48,10 @@ CString Distance(double length)
 
 } // namespace
 
-CMultiSetObsDlg::CMultiSetObsDlg(CWnd* parent) : CKWDialog(IDD, parent), m_Grid(std::make_unique<CGridCtrl>())
+CMultiSetObsDlg::CMultiSetObsDlg(CWnd* parent) : CMultiSetObsDlg(IDD, 0, parent) {}
+
+CMultiSetObsDlg::CMultiSetObsDlg(UINT templateId, int showSets, CWnd* parent)
+    : CKWDialog(templateId, parent), m_Grid(std::make_unique<CGridCtrl>()), m_ShowSets(showSets)
 {
     SetContentControl(m_Grid.get());
     SetContentFill(0);
@@ -76,22 +78,25 @@ BOOL CMultiSetObsDlg::OnInitDialog()
     grid.ShowWindow(SW_SHOW);
     // Only the check cells take taps; the values are read-only.
     grid.SetEditable(TRUE);
-    grid.SetColumnCount(kColumns);
+    const int columns = GetColumnCount();
+    grid.SetColumnCount(columns);
     grid.SetFixedRowCount(1);
     grid.SetFixedColumnCount(0);
     grid.SetHeaderSort(FALSE);
     grid.SetRowCount((m_pPoint ? static_cast<int>(m_pPoint->m_Observations.size()) : 0) + 1);
     grid.SetItemText(0, 0, Text(IDS_COLUMN_USE));
-    grid.SetItemText(0, 1, Text(IDS_COLUMN_FACE));
+    if (m_ShowSets)
+        grid.SetItemText(0, 1, Text(IDS_COLUMN_SET));
+    grid.SetItemText(0, 1 + m_ShowSets, Text(IDS_COLUMN_FACE));
     const UINT deltas[3] = {IDS_COLUMN_HZ, IDS_COLUMN_V, IDS_COLUMN_SD};
-    for (int c = 2; c < kColumns; ++c)
-        grid.SetItemText(0, c, CString(L"\u0394") + Text(deltas[c - 2]));
+    for (int i = 0; i < 3; ++i)
+        grid.SetItemText(0, columns - 3 + i, CString(L"\u0394") + Text(deltas[i]));
     const CHiDpi dpi = AppScaling();
-    for (int c = 0; c < kColumns; ++c)
-        grid.SetColumnWidth(c, dpi.ScaleX(kColumnWidths[c]));
+    for (int c = 0; c < columns; ++c)
+        grid.SetColumnWidth(c, dpi.ScaleX(kColumnWidths[c + 1 - m_ShowSets]));
     for (int row = 1; row < grid.GetRowCount(); ++row) {
         grid.SetCellType(row, 0, RUNTIME_CLASS(CGridCellCheck));
-        for (int c = 1; c < kColumns; ++c)
+        for (int c = 1; c < columns; ++c)
             grid.SetItemState(row, c, grid.GetItemState(row, c) | GVIS_READONLY);
     }
     Refresh();
@@ -181,16 +186,21 @@ void CMultiSetObsDlg::FillGrid()
         const Shot& r = o->m_Reading;
         if (auto* check = dynamic_cast<CGridCellCheck*>(grid.GetCell(row, 0)))
             check->SetCheck(o->m_InUse ? TRUE : FALSE);
-        CString face;
-        face.Format(L"%d", o->m_Face + 1);
-        grid.SetItemText(row, 1, face);
-        grid.SetItemText(row, 2,
+        CString number;
+        int c = 1;
+        if (m_ShowSets) {
+            number.Format(L"%d", o->m_Set + 1);
+            grid.SetItemText(row, c++, number);
+        }
+        number.Format(L"%d", o->m_Face + 1);
+        grid.SetItemText(row, c++, number);
+        grid.SetItemText(row, c++,
                          IsSet(mean.m_HzAngle) && IsSet(r.m_HzAngle) ? Angle(difazm(r.m_HzAngle, mean.m_HzAngle), 0)
                                                                      : Text(IDS_NO_HZ));
-        grid.SetItemText(row, 3,
+        grid.SetItemText(row, c++,
                          IsSet(mean.m_VAngle) && IsSet(r.m_VAngle) ? Angle(difazm(r.m_VAngle, mean.m_VAngle), 0)
                                                                    : Text(IDS_NO_V));
-        grid.SetItemText(row, 4,
+        grid.SetItemText(row, c,
                          IsSet(mean.m_SlopeDist) && IsSet(r.m_SlopeDist) ? Distance(mean.m_SlopeDist - r.m_SlopeDist)
                                                                          : Text(IDS_NO_SD));
     }
@@ -247,11 +257,9 @@ void CMultiSetObsDlg::StoreForesight()
         prompt.ShowOk(Text(IDS_NO_BACKSIGHT_MEAN), CString(), nullptr, IDI_OK, IDI_OK_DISABLED);
         return;
     }
-    const Shot& spread = m_pPoint->m_Spread;
-    T2* t2 = Driver();
-    if (t2 && t2->CheckShotTolerance(GetTitle(), spread.m_HzAngle * 3600.0, spread.m_VAngle * 3600.0,
-                                     spread.m_SlopeDist) != 1)
+    if (!PassesTolerances())
         return;
+    T2* t2 = Driver();
     COrientate* inForce = ctrl->GetOrientation();
     COrientate* multiSet = ctrl->GetMultiSetOrientation();
     if (m_SetupCopy.m_Orientation.IsComplete(0)) {
@@ -271,16 +279,25 @@ void CMultiSetObsDlg::StoreForesight()
     Pnt stored;
     const int result = ctrl->StoreObservation(m_pPoint->m_Mean, TraverseCtrl::kStoreMultiSet, m_pPoint->m_Name, &stored);
     ctrl->SetMultiSetReview(nullptr);
-    if (result == 1) {
+    // A cancelled store dialog answers 1 too: only a point handed back was
+    // stored.
+    if (result == 1 && !stored.GetIdTxt().IsEmpty()) {
         m_pPoint->m_Done = 1;
         m_pPoint->m_Observable = 0;
-        if (!stored.GetIdTxt().IsEmpty())
-            m_pPoint->m_Name = stored.GetIdTxt();
+        m_pPoint->m_Name = stored.GetIdTxt();
         Refresh();
         EndDialog(IDCANCEL);
         return;
     }
     Refresh();
+}
+
+int CMultiSetObsDlg::PassesTolerances()
+{
+    const Shot& spread = m_pPoint->m_Spread;
+    T2* t2 = Driver();
+    return !t2 || t2->CheckShotTolerance(GetTitle(), spread.m_HzAngle * 3600.0, spread.m_VAngle * 3600.0,
+                                         spread.m_SlopeDist) == 1;
 }
 
 void CMultiSetObsDlg::WriteRawRecords(Pnt& stored)

@@ -18,7 +18,7 @@ public:
     enum : UINT { IDD = 664 };
     enum : int { IDC_SUMMARY = 2809, IDC_GRID = 1150 };
     enum : UINT {
-        IDS_TITLE = 23242, IDS_STORE = 23244, IDS_RECORD_LEG = 23262, IDS_COLUMN_USE = 23245, IDS_COLUMN_FACE = 23246,
+        IDS_TITLE = 23242, IDS_STORE = 23244, IDS_RECORD_LEG = 23262, IDS_COLUMN_USE = 23245, IDS_COLUMN_FACE = 23246, IDS_COLUMN_SET = 16749,
         IDS_COLUMN_HZ = 23247, IDS_COLUMN_V = 23248, IDS_COLUMN_SD = 23249, IDS_HEADER = 23251, IDS_MEANS = 23252,
         IDS_SPREADS = 23253, IDS_NO_BACKSIGHT_READING = 23254, IDS_FROM_BACKSIGHT = 23255, IDS_NO_MEAN = 23256,
         IDS_NO_HZ = 23257, IDS_NO_V = 23258, IDS_NO_SD = 23259, IDS_NO_BACKSIGHT_MEAN = 23260, IDS_ELEVATION = 23263,
@@ -26,6 +26,8 @@ public:
 
     explicit CMultiSetObsDlg(CWnd* parent = nullptr);
     ~CMultiSetObsDlg() override;
+    // Columns of the grid: use, (set,) face and the three differences.
+    int GetColumnCount() const { return 5 + m_ShowSets; }
 
     void SetRecords(structMultiSetListRec* point, structMultiSetListRec* backsight);
     void Refresh();
@@ -35,6 +37,7 @@ public:
     bool CanRecordBacksight();
     CString GetSummary() const { return m_Summary; }
     CGridCtrl* GetGrid() const { return m_Grid.get(); }
+    structMultiSetListRec* GetPoint() const { return m_pPoint; }
     // A tap on a reading's check cell (row 1 is the first reading).
     void ToggleReading(int row, int inUse);
 
@@ -42,6 +45,13 @@ public:
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
     void OnOK() override;
     void OnPaintContent(CDC* pDC) override;
+
+protected:
+    // A review on another template; showSets 1 adds the set column.
+    CMultiSetObsDlg(UINT templateId, int showSets, CWnd* parent);
+    // 1 when the point's spreads may be stored (the shot tolerances here,
+    // with the instrument's question).
+    virtual int PassesTolerances();
 
 private:
     void StoreForesight();
@@ -53,4 +63,5 @@ private:
     structMultiSetListRec* m_pBacksight = nullptr;
     structSetupRec m_SetupCopy;
     int m_LayoutPending = 0;
+    int m_ShowSets = 0;
 };

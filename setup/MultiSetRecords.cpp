@@ -142,21 +142,27 @@ void MultiSetReduce(structMultiSetListRec& point)
 
 void MultiSetWriteRawBlock(CTDSRaw& raw, const structMultiSetListRec& point, const structMultiSetListRec* backsight,
                            const Pnt& stored, const COrientate& inForce, double instrumentHeight,
-                           const MultiSetTolerances& tolerances, const std::vector<CString>& extraComments)
+                           const MultiSetTolerances& tolerances, const MultiSetRawBlock& block)
 {
+    for (const CString& comment : block.leadingComments)
+        raw.WriteCommentString(comment);
     const Shot& spread = point.m_Spread;
     const CString flag = travctl::Text(IDS_OUT_OF_TOLERANCE);
     const CString hzFlag = spread.m_HzAngle > tolerances.direction / 3600.0 ? flag : CString();
     const CString vFlag = spread.m_VAngle > tolerances.zenith / 3600.0 ? flag : CString();
     const CString dFlag = spread.m_SlopeDist > tolerances.distance ? flag : CString();
+    const CString hzText = AngleText(spread.m_HzAngle), vText = AngleText(spread.m_VAngle);
+    const CString dText = DistanceText(spread.m_SlopeDist);
     CString comment;
-    comment.Format(travctl::Text(IDS_SPREADS_COMMENT), static_cast<LPCTSTR>(AngleText(spread.m_HzAngle)),
-                   static_cast<LPCTSTR>(hzFlag), static_cast<LPCTSTR>(AngleText(spread.m_VAngle)),
-                   static_cast<LPCTSTR>(vFlag), static_cast<LPCTSTR>(DistanceText(spread.m_SlopeDist)),
-                   static_cast<LPCTSTR>(dFlag));
+    if (block.spreadsText)
+        comment.Format(travctl::Text(block.spreadsText), static_cast<LPCTSTR>(stored.GetIdTxt()),
+                       static_cast<LPCTSTR>(hzText), static_cast<LPCTSTR>(hzFlag), static_cast<LPCTSTR>(vText),
+                       static_cast<LPCTSTR>(vFlag), static_cast<LPCTSTR>(dText), static_cast<LPCTSTR>(dFlag));
+    else
+        comment.Format(travctl::Text(IDS_SPREADS_COMMENT), static_cast<LPCTSTR>(hzText), static_cast<LPCTSTR>(hzFlag),
+                       static_cast<LPCTSTR>(vText), static_cast<LPCTSTR>(vFlag), static_cast<LPCTSTR>(dText),
+                       static_cast<LPCTSTR>(dFlag));
     raw.WriteCommentString(comment);
-    for (const CString& extra : extraComments)
-        raw.WriteCommentString(extra);
     raw.WriteHeights(instrumentHeight, point.m_Mean.m_TargetHeight, 1);
     const Pnt* station = inForce.GetStationPnt();
     const Pnt stationCopy = station ? *station : Pnt();

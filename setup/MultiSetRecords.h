@@ -73,15 +73,21 @@ struct MultiSetTolerances {
     double distance = 0.0;
 };
 
+// What a variant adds to the raw block: comments written first (the robotic
+// observation's tolerances and set order), and the spreads comment's text
+// (0: the conventional one; else a text that begins with the stored id).
+struct MultiSetRawBlock {
+    std::vector<CString> leadingComments;
+    UINT spreadsText = 0;
+};
+
 // The raw block of a stored point: the spreads comment (a flag per spread
 // beyond its tolerance), the heights, the setup block of the orientation in
 // force, one RB per in-use backsight reading and one RF per in-use reading
-// of the point, each in the face it was observed. extraComments come right
-// after the spreads comment (the robotic observation's tolerances and set
-// order).
+// of the point, each in the face it was observed.
 void MultiSetWriteRawBlock(CTDSRaw& raw, const structMultiSetListRec& point, const structMultiSetListRec* backsight,
                            const Pnt& stored, const COrientate& inForce, double instrumentHeight,
-                           const MultiSetTolerances& tolerances, const std::vector<CString>& extraComments = {});
+                           const MultiSetTolerances& tolerances, const MultiSetRawBlock& block = {});
 
 class CMultiSetList {
 public:

@@ -16,6 +16,7 @@ class CDlgEditPnts;
 class CSaveRawHelper;
 class Pnt;
 struct Shot;
+struct structMSRoboticListRec;
 
 class CSetupServices {
 public:
@@ -83,6 +84,38 @@ public:
     virtual void RefreshFrameLayout() {}
     // Posts the menu's resume command to the main frame.
     virtual void ResumeMenu() {}
+
+    // The main frame's robotic multi-set panel: shown (1) or hidden (0),
+    // with a text for the map's prompt line (empty: none); and the robotic
+    // list's progress handed to it: set and set count, the point's position
+    // and the point count (from 1, the backsight first), the face to observe
+    // (1 or 2), the point (kept by the panel until the next update or until
+    // it is hidden) and 1 when no direction to the point is known.
+    virtual void ShowMultiSetPanel(int show, LPCTSTR text)
+    {
+        (void)show;
+        (void)text;
+    }
+    virtual void UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                                     structMSRoboticListRec* point, int noDirection)
+    {
+        (void)set;
+        (void)setCount;
+        (void)position;
+        (void)pointCount;
+        (void)face;
+        (void)point;
+        (void)noDirection;
+    }
+    // 1 while the panel is shown.
+    virtual int IsMultiSetPanelShown() { return 0; }
+    // The frame's mode value (11: a point tapped on the map goes to the
+    // multi-set list).
+    virtual void SetFrameModeValue(int value) { (void)value; }
+    // The menu with only the given page on its stack, resumed.
+    virtual void ShowMenuPage(int page) { (void)page; }
+    // The set-addition dialog over the map.
+    virtual void ShowMultiSetAddSet() {}
 };
 
 using SetupServices = ServiceSlot<CSetupServices>;

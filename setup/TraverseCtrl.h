@@ -34,6 +34,7 @@ class CLineIntersectDlg;
 class CLinePerpPntDlg;
 class CMultiSetListDlg;
 class CMultiSetObsDlg;
+class CMultiSetRoboticListDlg;
 class CProgressWnd;
 class COccupyRoomDlg;
 class COrientateDistoSetupDlg;
@@ -215,6 +216,8 @@ public:
     CMultiSetListDlg* GetMultiSetListDialog() { return m_pMultiSetListDlg; }
     // The review that is storing its point: the store's raw block is its.
     void SetMultiSetReview(CMultiSetObsDlg* review) { m_pMultiSetReview = review; }
+    // The robotic multi-set's list while the observation lives.
+    CMultiSetRoboticListDlg* GetMultiSetRoboticList() { return m_pMultiSetRoboticDlg; }
     // Step 1 starts the move (bar mode 28), 2 follows the stored foresight,
     // 0 ends the move without one.
     void MoveInstrument(int step, const Pnt* foresight);
@@ -344,6 +347,10 @@ private:
     CLinePerpPntDlg* m_pLinePerpPntDlg = nullptr;
     CMultiSetListDlg* m_pMultiSetListDlg = nullptr;
     CMultiSetObsDlg* m_pMultiSetReview = nullptr;
+    CMultiSetRoboticListDlg* m_pMultiSetRoboticDlg = nullptr;
+    CMultiSetRoboticListDlg* RoboticMultiSetList();
+    void ShowRoboticMultiSetList();
+    void EndRoboticMultiSet();
     // The conventional list, made on first use; the robotic list goes.
     CMultiSetListDlg* ConvMultiSetList();
     // Action 3 of the conventional multi-set: the list, then measuring or

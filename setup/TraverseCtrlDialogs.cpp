@@ -9,6 +9,7 @@
 #include "DlgMultiBacksight.h"
 #include "LineModeDlg.h"
 #include "MultiSetListDlg.h"
+#include "MultiSetRoboticListDlg.h"
 #include "ModeDialogs.h"
 #include "OccupyRoomDlg.h"
 #include "OrientateDistoSetupDlg.h"
@@ -174,5 +175,7 @@ void TraverseCtrl::ReleaseDialogs()
     delete m_pLinePerpPntDlg;
     delete m_pMultiSetListDlg;
     m_pMultiSetListDlg = nullptr;
+    delete m_pMultiSetRoboticDlg;
+    m_pMultiSetRoboticDlg = nullptr;
 }
 

@@ -26,16 +26,7 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-// A driver that turns without a link and remembers where it was sent.
-class MultiSetTurnT2 : public T2 {
-public:
-    int TurnTo(double hz, double v, int, CProgressWnd*, int*) override
-    {
-        turns.emplace_back(hz, v);
-        return 1;
-    }
-    std::vector<std::pair<double, double>> turns;
-};
+using MultiSetTurnT2 = TurningT2;
 
 class MultiSetDialogsTest : public SetupDlgTest {
 protected:

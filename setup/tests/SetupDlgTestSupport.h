@@ -23,6 +23,8 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace setupdlgtest {
 
@@ -78,6 +80,17 @@ public:
 
 private:
     CPointsTestApp& m_App;
+};
+
+// A driver that turns without a link and remembers where it was sent.
+class TurningT2 : public T2 {
+public:
+    int TurnTo(double hz, double v, int, CProgressWnd*, int*) override
+    {
+        turns.emplace_back(hz, v);
+        return 1;
+    }
+    std::vector<std::pair<double, double>> turns;
 };
 
 class SetupDlgTest : public pointstest::PointsTest {
