@@ -45,6 +45,22 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->StorePointWithAveraging(averaging, dialog, point, flags, shot, nullptr, description) : -1;
     }
+    void ShowMultiSetPanel(int show, LPCTSTR text) override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->ShowMultiSetPanel(show, text);
+    }
+    void UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                             structMSRoboticListRec* point, int noDirection) override
+    {
+        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
+            frame->UpdateMultiSetPanel(set, setCount, position, pointCount, face, point, noDirection);
+    }
+    int IsMultiSetPanelShown() override
+    {
+        CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr;
+        return frame ? frame->IsMultiSetShown() : 0;
+    }
     int GetCurrentFigure() override
     {
         CVeltranoApp* app = GetVeltranoApp();
@@ -137,12 +153,6 @@ public:
     }
 
     // ---- Robotic multi-set ----
-    void ShowMultiSetPanel(int show, LPCTSTR text) override
-    {
-        (void)text;
-        if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)
-            frame->ShowMultiSetControl(show);
-    }
     void SetFrameModeValue(int value) override
     {
         if (CMainFrame* frame = App() ? App()->FindMainFrame() : nullptr)

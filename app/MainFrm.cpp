@@ -1021,32 +1021,32 @@ void CMainFrame::ShowListStaking(int on)
 
 // ---- Mode 8 ----
 
-void CMainFrame::ShowMultiSetControl(int on)
+void CMainFrame::ShowMultiSetPanel(int show, LPCTSTR text)
 {
-    if (on) {
-        m_MultiSetShown = 1;
-        m_CurrentMode = 8;
-        RecalcBars(1);
+    m_MultiSetShown = show ? 1 : 0;
+    m_CurrentMode = show ? 8 : 3;
+    RecalcBars(1);
+    if (text && *text)
+        SetMapPrompt(text);
+    if (show) {
         if (!m_pMultiSetDlg)
             m_pMultiSetDlg = new CMultiSetObsCtlDlg;
-        m_pMultiSetDlg->ShowModeless();
-    } else {
-        m_MultiSetShown = 0;
-        m_CurrentMode = 3;
-        RecalcBars(1);
-        if (m_pMultiSetDlg && m_pMultiSetDlg->IsVisible()) {
-            m_pMultiSetDlg->Refresh(nullptr);
-            m_pMultiSetDlg->Hide();
-        }
+        m_pMultiSetDlg->Show(1);
+    } else if (m_pMultiSetDlg && m_pMultiSetDlg->IsCreated()) {
+        // Hiding forgets the point: the list that owns it may be deleted next.
+        m_pMultiSetDlg->SetPoint(nullptr);
+        m_pMultiSetDlg->Show(0);
     }
 }
 
-void CMainFrame::SetMultiSetValues(const double values[5], const Shot* observation)
+void CMainFrame::UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                                     structMSRoboticListRec* point, int noDirection)
 {
     if (!m_pMultiSetDlg)
         return;
-    m_pMultiSetDlg->SetValues(values);
-    m_pMultiSetDlg->Refresh(observation);
+    m_pMultiSetDlg->SetCounters(set, setCount, position, pointCount, face);
+    m_pMultiSetDlg->SetPoint(point);
+    m_pMultiSetDlg->EnableTurn(noDirection);
 }
 
 // ---- Simple bars ----

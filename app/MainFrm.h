@@ -37,6 +37,7 @@ class CLinePartitionToolbar;
 class CMapToolbar;
 class CMapViewBar;
 class CMultiSetObsCtlDlg;
+struct structMSRoboticListRec;
 class CNDCSectionViewbar;
 class CObservationToolbar;
 class COffsetToolbar;
@@ -145,7 +146,10 @@ public:
     void ShowStakeBarForObject(int on, Object* object = nullptr, int option = 0);
     void ShowStakeBarDirect(int on, double value = 0.0);
     void ShowListStaking(int on);
-    void ShowMultiSetControl(int on);
+    // The robotic multi-set panel over the map: show 1 makes it (first use)
+    // and shows it in frame mode 8; show 0 clears its point and hides it
+    // (mode 3). A text is shown on the map's prompt line.
+    void ShowMultiSetPanel(int show, LPCTSTR text = nullptr);
     // The frame's mode value without touching the bars; 11 while the robotic
     // multi-set list takes points tapped in the map.
     void SetModeValue(int value) { m_CurrentMode = value; }
@@ -189,9 +193,11 @@ public:
     int IsMultiSetShown() const { return m_MultiSetShown; }
     void UpdateStakeView(const double* values, int count);
     void RaiseStakeView();
-    // Hands five values and an observation to the multi-set dialog and
-    // refreshes it.
-    void SetMultiSetValues(const double values[5], const Shot* observation);
+    // Hands the robotic list's counters (set and set count, the point's
+    // position and the point count, from 1), the face to observe, the point
+    // and its no-direction flag to the panel, when it exists.
+    void UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
+                             structMSRoboticListRec* point, int noDirection);
 
     // ---- Map selection ----
     // Stores the mode and the receiver of picks, sets the view's selection

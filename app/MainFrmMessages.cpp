@@ -302,8 +302,10 @@ LRESULT CMainFrame::OnTargetUpdate(WPARAM, LPARAM)
         bar->RefreshTargetCaptions();
     if (CVeltranoApp* app = App())
         app->SaveProgramSettings();
+    // The panel names its point's target again; the robotic list takes the
+    // new target for its current point.
     if (m_pMultiSetDlg)
-        m_pMultiSetDlg->RefreshTarget();
+        m_pMultiSetDlg->SetPoint(m_pMultiSetDlg->GetPoint());
     frame_services::RefreshRoboticTarget(App());
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
 #include "G2.h"
+#include "SetupServices.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
 #include "MainFrm.h"
@@ -77,10 +78,16 @@ void StopInstrument(CVeltranoApp* app, int)
 {
     if (!app)
         return;
+    // A robotic multi-set under way (its panel shown) ends before the link
+    // goes, so that its list and panel are closed while the driver still
+    // answers.
+    CMainFrame* frame = app->FindMainFrame();
+    if (frame && frame->IsMultiSetShown()) {
+        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            traverse->DoMultiSetAction(17);
+    }
     const int type = app->GetInstrumentType();
     if (type == 2) {
-        // A running multi-set observation (mode 8) is stopped by the traverse
-        // controller first, once it has one.
         if (T2* t2 = app->GetT2())
             t2->Disconnect(0);
     } else if (type == 4 || type == 16) {
@@ -118,7 +125,10 @@ int ShowAveraging(CVeltranoApp* app, CgPoint* point)
     return 1;
 }
 
-void RefreshRoboticTarget(CVeltranoApp*) {}
+void RefreshRoboticTarget(CVeltranoApp*)
+{
+    RoboticTargetHook::Get().PrepareCurrentTarget();
+}
 
 // The open project document's current alignment.
 void* GetCurrentRoad(CVeltranoApp* app)

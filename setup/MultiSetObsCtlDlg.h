@@ -1,41 +1,37 @@
 // Stand-in for the multi-set observation control dialog until the set-up and
 // multi-set subsystem is built: it keeps what the main frame hands it (the
-// five set values, the observation of the last refresh, whether it is shown
-// and active) and how often it was refreshed.
+// counters, the face, the point, the Turn state, whether it is shown).
 #pragma once
 
-#include "Shot.h"
+#include "MultiSetRoboticRecords.h"
 
 class CMultiSetObsCtlDlg {
 public:
     CMultiSetObsCtlDlg() = default;
     virtual ~CMultiSetObsCtlDlg() = default;
 
-    // Shown modelessly by mode 8, hidden when mode 8 closes.
-    void ShowModeless() { m_Visible = 1; }
-    void Hide() { m_Visible = 0; }
+    void Show(int show)
+    {
+        m_Created = 1;
+        m_Visible = show ? 1 : 0;
+    }
+    int IsCreated() const { return m_Created; }
     int IsVisible() const { return m_Visible; }
-    // Re-reads the current observation (none: clears the display).
-    void Refresh(const Shot* observation)
+    void SetPoint(structMSRoboticListRec* point) { m_pPoint = point; }
+    structMSRoboticListRec* GetPoint() const { return m_pPoint; }
+    void SetCounters(int set, int setCount, int position, int pointCount, int face)
     {
-        ++m_Refreshes;
-        m_HasObservation = observation ? 1 : 0;
-        if (observation)
-            m_Observation = *observation;
+        m_Set = set;
+        m_SetCount = setCount;
+        m_Position = position;
+        m_PointCount = pointCount;
+        m_Face = face;
     }
-    void SetActive(int active) { m_Active = active; }
-    void RefreshTarget() { ++m_TargetRefreshes; }
-    void SetValues(const double values[5])
-    {
-        for (int i = 0; i < 5; ++i)
-            m_Values[i] = values[i];
-    }
+    void EnableTurn(int noDirection) { m_TurnEnabled = noDirection ? 0 : 1; }
 
+    int m_Created = 0;
     int m_Visible = 0;
-    int m_Active = 0;
-    int m_Refreshes = 0;
-    int m_TargetRefreshes = 0;
-    int m_HasObservation = 0;
-    Shot m_Observation;
-    double m_Values[5] = {};
+    int m_TurnEnabled = 0;
+    int m_Set = 1, m_SetCount = 1, m_Position = 1, m_PointCount = 1, m_Face = 1;
+    structMSRoboticListRec* m_pPoint = nullptr;
 };

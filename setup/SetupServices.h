@@ -85,16 +85,31 @@ public:
     // Posts the menu's resume command to the main frame.
     virtual void ResumeMenu() {}
 
-    // ---- Robotic multi-set ----
-    // The frame's multi-set panel over the map: shown (1) or hidden (0),
-    // and the set, point and face it shows (noDirection 1: the point's
-    // direction is not known, so it cannot be turned to).
-    virtual void ShowMultiSetPanel(int show, LPCTSTR text) { (void)show; (void)text; }
+    // The main frame's robotic multi-set panel: shown (1) or hidden (0),
+    // with a text for the map's prompt line (empty: none); and the robotic
+    // list's progress handed to it: set and set count, the point's position
+    // and the point count (from 1, the backsight first), the face to observe
+    // (1 or 2), the point (kept by the panel until the next update or until
+    // it is hidden) and 1 when no direction to the point is known.
+    virtual void ShowMultiSetPanel(int show, LPCTSTR text)
+    {
+        (void)show;
+        (void)text;
+    }
     virtual void UpdateMultiSetPanel(int set, int setCount, int position, int pointCount, int face,
                                      structMSRoboticListRec* point, int noDirection)
     {
-        (void)set; (void)setCount; (void)position; (void)pointCount; (void)face; (void)point; (void)noDirection;
+        (void)set;
+        (void)setCount;
+        (void)position;
+        (void)pointCount;
+        (void)face;
+        (void)point;
+        (void)noDirection;
     }
+    // 1 while the panel is shown.
+    virtual int IsMultiSetPanelShown() { return 0; }
+
     // The frame's mode value (11: a point tapped on the map goes to the
     // multi-set list).
     virtual void SetFrameModeValue(int value) { (void)value; }
@@ -105,3 +120,19 @@ public:
 };
 
 using SetupServices = ServiceSlot<CSetupServices>;
+
+// The robotic multi-set list's part in a change of targets: when the target
+// manager has chosen new targets ("ZT_TaregtUpdate" at the main frame), the
+// installed hook takes the target for the list's current point. The robotic
+// list installs itself while it exists; without it nothing happens.
+class CRoboticTargetHook {
+public:
+    CRoboticTargetHook() = default;
+    CRoboticTargetHook(const CRoboticTargetHook&) = delete;
+    CRoboticTargetHook& operator=(const CRoboticTargetHook&) = delete;
+    virtual ~CRoboticTargetHook() = default;
+
+    virtual void PrepareCurrentTarget() {}
+};
+
+using RoboticTargetHook = ServiceSlot<CRoboticTargetHook>;

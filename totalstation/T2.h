@@ -42,6 +42,7 @@ class COrientate;
 class CGPSSerial;
 class Pnt;
 struct Shot;
+struct structMSRoboticListRec;
 class CProgressWnd;
 struct T2TargetData;
 class CTargetCollection;
@@ -515,9 +516,16 @@ public:
     // The joystick: key 0x25 left, 0x26 up, 0x27 right, 0x28 down, anything
     // else stops; level 0 stops, higher levels are faster. 1 done.
     int Jog(int key, int level);
-    // The horizontal and zenith angles a turn to the point needs from the
-    // setup (null: the traverse controller's); 1 computed.
+    // The shot from the setup's station to the point (null setup: the
+    // traverse controller's, with the driver's instrument height): the
+    // azimuth as its horizontal value, the zenith angle and slope distance
+    // to the foresight target over the point. 1 computed; 0 (the shot left
+    // as it was) for an incomplete setup or a point without coordinates.
     int ComputeExpectedShot(const Pnt* point, Shot* shot, const COrientate* setup);
+    int ComputeShotToPoint(const Pnt& point, Shot* shot, const COrientate* setup)
+    {
+        return ComputeExpectedShot(&point, shot, setup);
+    }
     // 1 while a Star-style instrument moves under jog control.
     int IsJogActive() const { return JogActive.load(); }
     void SetJogActive(int on) { JogActive = on ? 1 : 0; }
@@ -1022,7 +1030,10 @@ public:
     void SetMultiSetReviewReading(int v) { MultiSetReviewReading = v; }
     void SetMultiSetReviewNManageSet(int v) { MultiSetReviewNManageSet = v; }
     void SetMultiSetSetOnlyRawDataForDupPnt(int v) { MultiSetSetOnlyRawDataForDupPnt = v; }
+    // The working number of sets of the running observation.
     void SetMultiSetSetsInRun(int n) { MultiSetSetsInRun = n; }
+    void SetWorkingSets(int n) { MultiSetSetsInRun = n; }
+    int GetWorkingSets() const { return MultiSetSetsInRun; }
     void AddMultiSetSets(int n) { MultiSetSetsInRun += n; }
     void SetMultiSetMethod(int m) { MultiSetMethod = m; }
     void SetMultiSetNumOfSets(int n);
@@ -1042,6 +1053,15 @@ public:
     int GetEdmTimeout();
     double GetProfileTolerance(int kind);
     void SetProfileTolerance(double value, int kind);
+    // Kinds 7 to 9 of the profile's tolerances (multi-set horizontal and
+    // vertical angle in seconds of arc, distance in metres); 0 for others.
+    double GetMultiSetTolerance(int kind);
+    // The spreads of a multi-set point (angles in seconds of arc, distance
+    // in the project unit) against kinds 7 to 9: the record's three
+    // within-tolerance flags are set, each cleared when its spread exceeds
+    // its tolerance; an unset spread exceeds nothing. 1 when none exceeded.
+    int CheckMultiSetTolerance(structMSRoboticListRec* record, double directionSpread, double zenithSpread,
+                               double distanceSpread);
     double GetHorzAngleTolerance();
     double GetMultiSetHorzAngleTolerance();
     double GetMultiSetVertAngleTolerance();

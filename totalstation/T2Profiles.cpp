@@ -8,6 +8,7 @@
 #include "Controls.h"
 #include "FileXML.h"
 #include "InstrumentModelTable.h"
+#include "MultiSetRoboticRecords.h"
 #include "Prompt.h"
 #include "SettingsXML.h"
 #include "SurveyUtility.h"
@@ -486,6 +487,8 @@ int T2::GetEdmTimeout() { return m_WorkingProfile->EdmTimeout; }
 
 double T2::GetProfileTolerance(int kind)
 {
+    if (!m_WorkingProfile)
+        return -1.0;
     const CProfileT2& p = *m_WorkingProfile;
     switch (kind) {
     case 1: return p.EdmMin;
@@ -501,8 +504,36 @@ double T2::GetProfileTolerance(int kind)
     }
 }
 
+double T2::GetMultiSetTolerance(int kind)
+{
+    return kind >= 7 && kind <= 9 ? GetProfileTolerance(kind) : 0.0;
+}
+
+int T2::CheckMultiSetTolerance(structMSRoboticListRec* record, double directionSpread, double zenithSpread,
+                               double distanceSpread)
+{
+    const double tolerances[3] = {GetProfileTolerance(7), GetProfileTolerance(8),
+                                  GetT2Host()->MetresToProjectLength(GetProfileTolerance(9))};
+    const double spreads[3] = {directionSpread, zenithSpread, distanceSpread};
+    int within[3] = {1, 1, 1};
+    for (int i = 0; i < 3; ++i) {
+        // A spread that was never computed (no distance, one reading) or
+        // is not a number exceeds nothing.
+        if (spreads[i] != kUnsetValue && std::isfinite(spreads[i]) && std::fabs(spreads[i]) > tolerances[i])
+            within[i] = 0;
+    }
+    if (record) {
+        record->m_DirectionInTolerance = within[0];
+        record->m_ZenithInTolerance = within[1];
+        record->m_DistanceInTolerance = within[2];
+    }
+    return within[0] && within[1] && within[2] ? 1 : 0;
+}
+
 void T2::SetProfileTolerance(double value, int kind)
 {
+    if (!m_WorkingProfile)
+        return;
     CProfileT2& p = *m_WorkingProfile;
     double* fields[] = {&p.EdmMin,    &p.EdmMax,            &p.EdmDistStdDev,     &p.HorzAngle,       &p.VertAngle,
                         &p.Distance,  &p.MultiSetHorzAngle, &p.MultiSetVertAngle, &p.MultiSetDistance};

@@ -655,9 +655,12 @@ int T2::ComputeExpectedShot(const Pnt* point, Shot* shot, const COrientate* setu
     const double dH = point->z - station.z + host->MetresToProjectLength(targetHeight) - setup->m_InstrumentHeight;
     if (hd == 0.0 && dH == 0.0)
         return 0;   // the point is the instrument: no direction
+    double zenith = 0.0, slope = 0.0;
+    if (!tscalc_zenithAndSlopeFromHV(&zenith, &slope, hd, dH))
+        return 0;
     shot->m_HzAngle = azm(station, *point);
-    // The zenith angle from the horizontal distance and the height difference.
-    shot->m_VAngle = std::atan2(hd, dH) / kDegToRadian;
+    shot->m_VAngle = zenith;
+    shot->m_SlopeDist = slope;
     return 1;
 }
 

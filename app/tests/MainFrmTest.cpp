@@ -14,12 +14,14 @@
 #include "EditEx.h"
 #include "LoadStr.h"
 #include "MenuApp.h"
+#include "MultiSetObsCtlDlg.h"
 #include "NDCView.h"
 #include "Encoding.h"
 #include "PowerNotify.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
 #include "StakeBar.h"
+#include "SetupServices.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -210,7 +212,7 @@ TEST_F(MainFrmTest, ClosingAToolReturnsToTheModeItCameFrom)
         {"3D view from its own mode", 15, [&](int on) { frame->Show3DViewBar(on); }, 15, 3},
         {"map view bar always to 3", 7, [&](int on) { frame->ShowMapViewBar(on); }, 23, 3},
         {"section view back to staking", 3, [&](int on) { frame->ShowSectionViewBar(on); }, 24, 7},
-        {"multi-set always to 3", 5, [&](int on) { frame->ShowMultiSetControl(on); }, 8, 3},
+        {"multi-set always to 3", 5, [&](int on) { frame->ShowMultiSetPanel(on); }, 8, 3},
         {"direct staking to 3", 5, [&](int on) { frame->ShowStakeBarDirect(on, 12.5); }, 7, 3},
         {"mini topo to 3", 3, [&](int on) { frame->ShowMiniTopoBar(on); }, 4, 3},
     };
@@ -723,6 +725,49 @@ TEST_F(MainFrmTest, CloseProceedsWhenTheUserAgrees)
     EXPECT_EQ(CPrompt::Shown()[0].result, 1);
     EXPECT_FALSE(IsWindow(m_frameHwnd));
     m_frame = nullptr;
+}
+
+// ---- The robotic multi-set panel ----------------------------------------------------------
+
+class CountingTargetHook : public CRoboticTargetHook {
+public:
+    void PrepareCurrentTarget() override { ++m_Calls; }
+    int m_Calls = 0;
+};
+
+TEST_F(MainFrmTest, MultiSetPanelFollowsTheRoboticList)
+{
+    CMainFrame* frame = MakeFrame(480, 640, L"Job1");
+    structMSRoboticListRec point;
+    point.m_Name = L"12";
+    point.m_Kind = L"FS";
+    // Nothing to update before the panel is made.
+    frame->UpdateMultiSetPanel(1, 2, 2, 3, 1, &point, 0);
+    EXPECT_EQ(frame->GetMultiSetDlg(), nullptr);
+
+    SetupServices::Get().ShowMultiSetPanel(1, L"");
+    CMultiSetObsCtlDlg* panel = frame->GetMultiSetDlg();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(frame->GetCurrentMode(), 8);
+    EXPECT_TRUE(panel->IsVisible());
+    EXPECT_EQ(SetupServices::Get().IsMultiSetPanelShown(), 1);
+    SetupServices::Get().UpdateMultiSetPanel(2, 3, 2, 3, 2, &point, 0);
+    EXPECT_EQ(panel->GetPoint(), &point);
+
+    // New targets from the target manager reach the robotic list's hook.
+    CountingTargetHook hook;
+    ScopedServices<CRoboticTargetHook> installed(&hook);
+    frame->SendMessage(RegisterWindowMessage(L"ZT_TaregtUpdate"), 0, 0);
+    EXPECT_EQ(hook.m_Calls, 1);
+    EXPECT_EQ(panel->GetPoint(), &point);
+
+    // Hiding forgets the point, which the list may free next.
+    SetupServices::Get().ShowMultiSetPanel(0, L"");
+    EXPECT_EQ(frame->GetMultiSetDlg(), panel);
+    EXPECT_FALSE(panel->IsVisible());
+    EXPECT_EQ(panel->GetPoint(), nullptr);
+    EXPECT_EQ(frame->GetCurrentMode(), 3);
+    EXPECT_EQ(SetupServices::Get().IsMultiSetPanelShown(), 0);
 }
 
 // ---- How it looks ----------------------------------------------------------------------------

@@ -257,7 +257,7 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
     case 6021:      // lock state
         return Reply(id, kOk, {std::to_string(s.LockState)});
     case 9013:      // lock onto the target
-        if (!s.TargetPresent) {
+        if (!s.RecogniseTarget()) {
             s.LockState = 0;
             return Reply(id, kNoTarget);
         }
@@ -268,17 +268,28 @@ std::optional<std::string> GeoComFamily::Answer(const std::string& text, Instrum
         if (r.Params.size() < 2 || !ParseDouble(r.Params[0], hz) || !ParseDouble(r.Params[1], v))
             return Reply(id, kBadParameter);
         s.TurnTo(hz, v);
+        // With recognition on the instrument finishes the turn on the prism
+        // it finds there; without one it stays where it was sent.
+        if (s.Atr && !s.RecogniseTarget())
+            return Reply(id, kNoTarget);
         return Reply(id, kOk);
     }
     case 9028:      // change face: the same line of sight in the other face
         s.ChangeFace();
         return Reply(id, kOk);
-    case 9037:      // fine adjust
-        return Reply(id, s.TargetPresent ? kOk : kNoTarget);
-    case 18005:     // ATR on/off
+    case 9037:      // fine adjust onto the prism in view
+        return Reply(id, s.RecogniseTarget() ? kOk : kNoTarget);
+    case 2008:      // start a distance: with recognition on, on the prism in view
+        // (none there: the distance is taken where the telescope points)
+        if (IntParam(r, 0, 0) == 1 && s.Atr)
+            s.RecogniseTarget();
+        return Reply(id, kOk);
+    case 18005:     // ATR on/off (9018 on the older series)
+    case 9018:
         s.Atr = IntParam(r, 0, 0);
         return Reply(id, kOk);
     case 18006:
+    case 9019:
         return Reply(id, kOk, {std::to_string(s.Atr)});
     case 18007:     // lock on/off
         s.LockEnabled = IntParam(r, 0, 0);

@@ -230,6 +230,30 @@ bool SceneModel::AimAt(InstrumentState& state, const std::string& prismId, int f
     return true;
 }
 
+bool SceneModel::Recognise(InstrumentState& state) const
+{
+    const SceneDirection sight = LineOfSight(state.Hz, state.V, state.Orientation);
+    const ScenePrism* found = nullptr;
+    double nearest = kRecognitionField;
+    for (const ScenePrism& prism : m_scene.Prisms) {
+        const SceneDirection to = DirectionTo(m_scene, prism);
+        const double off = AngleBetween(sight, to);
+        if (to.Slope > 0.0 && off <= nearest) {
+            nearest = off;
+            found = &prism;
+        }
+    }
+    if (!found)
+        return false;
+    const SceneDirection to = DirectionTo(m_scene, *found);
+    double hz = 0.0, v = 0.0;
+    ReadingsFor(to, state.Orientation, Normalised(state.V) > std::numbers::pi ? 2 : 1, hz, v);
+    state.TurnTo(hz, v);
+    state.TargetPresent = true;
+    state.SlopeDistance = to.Slope;
+    return true;
+}
+
 void SceneModel::BeforeAnswer(InstrumentState& state)
 {
     const auto hit = Observe(m_scene, state.Hz, state.V, state.Orientation);

@@ -72,6 +72,10 @@ double Normalised(double angle);
 // centre (30 seconds of arc).
 inline constexpr double kSightTolerance = 30.0 / 3600.0 * 3.14159265358979323846 / 180.0;
 
+// Automatic target recognition finds a prism whose centre lies within this
+// angle of the line of sight (half a degree), the nearest by angle first.
+inline constexpr double kRecognitionField = 0.5 * 3.14159265358979323846 / 180.0;
+
 // The direction and distance from the instrument's centre (station plus
 // instrument height) to a prism's centre (ground point plus prism height).
 struct SceneDirection {
@@ -140,6 +144,11 @@ public:
     // Turns the telescope onto a prism's centre, face 1 or 2; false for an
     // unknown id.
     bool AimAt(InstrumentState& state, const std::string& prismId, int face) const;
+    // Automatic target recognition: turns the telescope onto the prism
+    // nearest to its line of sight within kRecognitionField, staying in the
+    // face it is in, and measures to it; false (nothing moved) when no prism
+    // lies in the field.
+    bool Recognise(InstrumentState& state) const;
 
     // Before the instrument answers a request: its readings become the
     // aim's with noise, the distance that of the prism in the line of sight

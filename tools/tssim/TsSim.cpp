@@ -371,7 +371,9 @@ std::optional<std::string> Simulator::InScene(
     if (!m_scene)
         return work(m_state);
     m_scene->BeforeAnswer(m_state);
+    m_state.Recogniser = [scene = m_scene.get()](InstrumentState& state) { return scene->Recognise(state); };
     auto result = work(m_state);
+    m_state.Recogniser = nullptr;
     SceneModel::AfterAnswer(m_state);
     return result;
 }

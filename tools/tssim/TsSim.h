@@ -93,6 +93,13 @@ struct InstrumentState {
     // Transit and turn: the same line of sight in the other face (Hz half a
     // turn on, V mirrored about the vertical).
     void ChangeFace();
+    // Automatic target recognition: the telescope moves onto the centre of
+    // the prism it finds near its line of sight, in the face it is in;
+    // false when it finds none. In a scene the scene finds the prism (set
+    // while a request is answered); without one a target in view counts as
+    // found where the telescope points.
+    bool RecogniseTarget() { return Recogniser ? Recogniser(*this) : TargetPresent; }
+    std::function<bool(InstrumentState&)> Recogniser;
 };
 
 enum class FaultKind { Garble, WrongId, Busy, Silence, Disconnect, Unsolicited };

@@ -3,6 +3,7 @@
 // the profile accessors and the driver reset.
 #include "InstrumentModelTable.h"
 #include "LoadStr.h"
+#include "MultiSetRoboticRecords.h"
 #include "ProfileT2.h"
 #include "T2.h"
 #include "T2Host.h"
@@ -460,6 +461,54 @@ TEST_F(DriverProfiles, ProfileAccessors)
     m_t2.GetProfile()->Model = 0x100008;
     m_t2.GetProfile()->SetLevelTolerance(2.0);
     EXPECT_DOUBLE_EQ(m_t2.GetProfile()->GetLevelTolerance(), 3.333333);
+}
+
+// The multi-set tolerance check against kinds 7 to 9: absolute spreads, the
+// distance tolerance in metres against a spread in the project unit (feet
+// here), a spread at its tolerance within, an unset spread within.
+TEST_F(DriverProfiles, MultiSetToleranceCheck)
+{
+    class FeetHost : public ProfileModeHost {
+    public:
+        double MetresToProjectLength(double metres) override { return metres / 0.3048; }
+    } feet;
+    SetT2Host(&feet);
+    m_t2.SelectModel(0x10001, 1);
+    m_t2.SetProfileTolerance(5.0, 7);
+    m_t2.SetProfileTolerance(10.0, 8);
+    m_t2.SetProfileTolerance(0.003, 9);   // 0.00984 ft
+    EXPECT_DOUBLE_EQ(m_t2.GetMultiSetTolerance(8), 10.0);
+    EXPECT_DOUBLE_EQ(m_t2.GetMultiSetTolerance(4), 0.0);
+    const double unset = -99999999.0;
+    const struct {
+        const char* name;
+        double direction, zenith, distance;
+        int result, directionIn, zenithIn, distanceIn;
+    } rows[] = {
+        {"all within", 4.9, 9.9, 0.0097, 1, 1, 1, 1},
+        {"at the tolerances", 5.0, -10.0, 0.003 / 0.3048, 1, 1, 1, 1},
+        {"direction over", 5.1, 0.0, 0.0, 0, 0, 1, 1},
+        {"negative direction over", -5.1, 0.0, 0.0, 0, 0, 1, 1},
+        {"zenith over", 0.0, -10.5, 0.0, 0, 1, 0, 1},
+        {"distance over in feet", 0.0, 0.0, 0.0099, 0, 1, 1, 0},
+        {"all over", 6.0, 11.0, 0.02, 0, 0, 0, 0},
+        {"no distance spread", 1.0, 1.0, unset, 1, 1, 1, 1},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        structMSRoboticListRec record;
+        record.m_DirectionInTolerance = record.m_ZenithInTolerance = record.m_DistanceInTolerance = -1;
+        EXPECT_EQ(m_t2.CheckMultiSetTolerance(&record, row.direction, row.zenith, row.distance), row.result);
+        EXPECT_EQ(record.m_DirectionInTolerance, row.directionIn);
+        EXPECT_EQ(record.m_ZenithInTolerance, row.zenithIn);
+        EXPECT_EQ(record.m_DistanceInTolerance, row.distanceIn);
+    }
+    EXPECT_EQ(m_t2.CheckMultiSetTolerance(nullptr, 6.0, 0.0, 0.0), 0);
+    // The working number of sets of the run.
+    m_t2.SetWorkingSets(2);
+    m_t2.AddMultiSetSets(3);
+    EXPECT_EQ(m_t2.GetWorkingSets(), 5);
+    SetT2Host(&m_host);
 }
 
 TEST_F(DriverProfiles, TargetFamilyAndAutoLocationByMode)

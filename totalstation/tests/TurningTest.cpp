@@ -615,18 +615,21 @@ TEST(TurnTo, ExpectedShotToAPoint)
     const double target = driver.GetTargetHeight(1);
     struct Row {
         Pnt point;
-        double hz, zenith;
+        double hz, zenith, slope;
     };
+    const double root2 = std::sqrt(2.0);
     const Row rows[] = {
-        {Pnt(L"A", 1100.0, 2100.0, 101.5 - target), 45.0, 90.0},
-        {Pnt(L"B", 900.0, 2000.0, 101.5 - target + 100.0), 270.0, 45.0},
-        {Pnt(L"C", 1000.0, 1900.0, 101.5 - target - 100.0), 180.0, 135.0},
+        {Pnt(L"A", 1100.0, 2100.0, 101.5 - target), 45.0, 90.0, 100.0 * root2},
+        {Pnt(L"B", 900.0, 2000.0, 101.5 - target + 100.0), 270.0, 45.0, 100.0 * root2},
+        {Pnt(L"C", 1000.0, 1900.0, 101.5 - target - 100.0), 180.0, 135.0, 100.0 * root2},
+        {Pnt(L"D", 1030.0, 2040.0, 101.5 - target), 36.869897645844, 90.0, 50.0},
     };
     Shot shot;
     for (const Row& row : rows) {
-        ASSERT_EQ(driver.ComputeExpectedShot(&row.point, &shot, &setup), 1) << row.hz;
+        ASSERT_EQ(driver.ComputeShotToPoint(row.point, &shot, &setup), 1) << row.hz;
         EXPECT_NEAR(shot.m_HzAngle, row.hz, 1e-9);
         EXPECT_NEAR(shot.m_VAngle, row.zenith, 1e-9);
+        EXPECT_NEAR(shot.m_SlopeDist, row.slope, 1e-9);
     }
     // An undefined elevation, no shot, an incomplete setup, no setup at all.
     const Pnt flat(L"D", 1100.0, 2100.0, Pnt::kUnset);

@@ -16,6 +16,7 @@
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -294,6 +295,64 @@ TEST(TsSimScene, TheInstrumentMeasuresTheScene)
         EXPECT_NEAR(Seconds(r.V - row.v * kSceneDeg), 0.0, 0.01);
     }
     EXPECT_FALSE(sim.AimAt("nowhere"));
+    sim.Stop();
+}
+
+// Automatic target recognition: with it on, a turn, a fine adjustment, a
+// lock or a distance started near a prism ends on the prism's centre in the
+// face the telescope is in; with it off, or with no prism in the field, the
+// telescope stays where it was sent.
+TEST(TsSimScene, RecognitionFindsThePrismNearTheAim)
+{
+    tssim::Simulator sim(tssim::MakeFamily("geocom"));
+    sim.SetScene(SceneOf(std::string(kSceneText) + "aim E\n"));
+    ASSERT_TRUE(sim.StartPty());
+    SceneClient client(sim.DevicePath());
+    ASSERT_TRUE(client.IsOpen());
+    auto request = [](int id, double hzDeg, double vDeg) {
+        char text[96];
+        std::snprintf(text, sizeof text, "%%R1Q,%d,%d:%.10f,%.10f,0,0,0", id, id, hzDeg * kSceneDeg, vDeg * kSceneDeg);
+        return std::string(text);
+    };
+    // 0.3 degrees right of E and a little high, in either face.
+    const double offHz = kSceneA345 + 0.3, offV = 89.8;
+    const struct {
+        const char* step;
+        int atr;
+        std::vector<std::string> asks;   // the last one's answer is checked
+        std::string answer;
+        int code;                        // of the measurement after it
+        double hz, v, slope;
+    } rows[] = {
+        {"turn near E, recognition off", 0, {request(9027, offHz, offV)}, "%R1P,0,9027:0", 1285, offHz, offV, 0.0},
+        {"turn near E, recognition on", 1, {request(9027, offHz, offV)}, "%R1P,0,9027:0", 0, kSceneA345, 90.0, 5.0},
+        {"turn near E in face II", 1, {request(9027, offHz + 180.0, 360.0 - offV)}, "%R1P,0,9027:0", 0,
+         kSceneA345 + 180.0, 270.0, 5.0},
+        {"turn to an empty sky", 1, {request(9027, 200.0, 60.0)}, "%R1P,0,9027:8710", 1285, 200.0, 60.0, 0.0},
+        {"fine adjust onto E", 0, {request(9027, offHz, offV), "%R1Q,9037,9037:0.07,0.07,0"}, "%R1P,0,9037:0", 0,
+         kSceneA345, 90.0, 5.0},
+        {"fine adjust with nothing near", 0, {request(9027, 200.0, 60.0), "%R1Q,9037,9037:0.07,0.07,0"},
+         "%R1P,0,9037:8710", 1285, 200.0, 60.0, 0.0},
+        {"lock onto E", 0, {request(9027, offHz, offV), "%R1Q,9013,9013:"}, "%R1P,0,9013:0", 0, kSceneA345, 90.0,
+         5.0},
+        {"distance started near E, recognition on (older switch)", 0,
+         {request(9027, offHz, offV), "%R1Q,9018,9018:1", "%R1Q,2008,2008:1,1"}, "%R1P,0,2008:0", 0, kSceneA345,
+         90.0, 5.0},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.step);
+        client.Ask("%R1Q,18005,18005:" + std::to_string(row.atr));
+        std::string answer;
+        for (const std::string& ask : row.asks)
+            answer = client.Ask(ask);
+        EXPECT_EQ(answer, row.answer);
+        const SceneClient::Reading r = client.Measure();
+        EXPECT_EQ(r.Code, row.code);
+        EXPECT_NEAR(r.Slope, row.slope, 1e-6);
+        EXPECT_NEAR(SecondsApart(r.Hz, row.hz * kSceneDeg), 0.0, 0.01);
+        EXPECT_NEAR(Seconds(r.V - row.v * kSceneDeg), 0.0, 0.01);
+    }
+    EXPECT_EQ(client.Ask("%R1Q,9019,9019:"), "%R1P,0,9019:0,1");
     sim.Stop();
 }
 
