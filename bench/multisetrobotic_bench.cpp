@@ -12,6 +12,7 @@
 #include "Cogo.h"
 #include "GridCtrl.h"
 #include "InstrumentModel.h"
+#include "Prompt.h"
 #include "T2.h"
 #include "TraverseCtrl.h"
 
@@ -92,18 +93,20 @@ void BM_WorkPerReading(benchmark::State& state)
     list.AddObservation(L"BS", o->m_BacksightObs);
     for (int p = 1; p < 20; ++p) {
         list.AddPoint(CString(std::to_wstring(p).c_str()));
-        // A first reading gives each point its direction.
+        // A first reading, left out, gives each point its direction.
         list.AddObservation(CString(std::to_wstring(p).c_str()), Shot{18.0 * p, 90.0, 40.0, 1.5});
+        list.GetAt(p)->SetInUse(0, 0);
     }
     list.SetTurnMode(0);
     int readings = 0;
+    const std::size_t promptsBefore = CPrompt::Shown().size();
     for (auto _ : state) {
-        if (readings % 400 == 0) {
+        if (readings % 399 == 0) {
             state.PauseTiming();
             for (int i = 0; i < list.GetCount(); ++i) {
                 auto* point = list.GetAt(i);
                 point->m_Observations.resize(1);
-                point->m_FaceICount = 1;
+                point->m_FaceICount = point->m_Observations.front()->m_InUse;
                 point->m_FaceIICount = 0;
             }
             list.Start();
@@ -112,6 +115,7 @@ void BM_WorkPerReading(benchmark::State& state)
         list.OnShot(Shot{driver->lastHz, driver->lastV, 40.0, 1.5});
         ++readings;
     }
+    state.counters["refused"] = static_cast<double>(CPrompt::Shown().size() - promptsBefore);
 }
 BENCHMARK(BM_WorkPerReading)->Unit(benchmark::kMicrosecond);
 

@@ -5,6 +5,7 @@
 #include "Cogo.h"
 #include "ControlsEdit.h"
 #include "Gdi.h"
+#include "MultiSetListSupport.h"
 #include "MultiSetObsDlg.h"
 #include "PntNames.h"
 #include "Prompt.h"
@@ -18,8 +19,6 @@ namespace {
 
 constexpr int kButtonsThree = 4;
 constexpr int kPromptSound = 4;
-constexpr UINT kIconStrip = 430;
-constexpr UINT kLegacyHighDensityStrip = 3173;
 constexpr int kIdMax = 256;
 constexpr int kWindowKindA = 1024;
 constexpr int kWindowKindB = 4096;
@@ -78,19 +77,7 @@ BOOL CMultiSetListDlg::OnInitDialog()
     grid.SetHeaderSort(FALSE);
     for (int c = 0; c < kColumns; ++c)
         grid.SetItemText(0, c, Text(IDS_COLUMN_FIRST + static_cast<UINT>(c)));
-    const CHiDpi dpi = AppScaling();
-    m_pIcons = std::make_unique<CImageList>();
-    const int size = dpi.ScaleX(16);
-    CVLBaseApp* app = App();
-    if (m_pIcons->Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 1)) {
-        const UINT strip = app && app->UsesLegacyBitmaps() ? kLegacyHighDensityStrip : kIconStrip;
-        if (HBITMAP hbm = app ? app->LoadResBitmap(strip) : nullptr) {
-            CBitmap bitmap;
-            bitmap.Attach(hbm);
-            m_pIcons->Add(&bitmap, RGB(255, 255, 255));
-        }
-        grid.SetImageList(m_pIcons.get());
-    }
+    multiset::MakeGridIcons(grid, m_pIcons);
     RefreshGrid();
     if (m_pCurrent)
         m_RowToShow = m_List.IndexOf(m_pCurrent) + 1;
@@ -202,13 +189,9 @@ BOOL CMultiSetListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 
 BOOL CMultiSetListDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        CWnd* edit = GetDlgItem(IDC_ID);
-        CWnd* focus = GetFocus();
-        if (edit && (pMsg->hwnd == edit->GetSafeHwnd() || (focus && focus->GetSafeHwnd() == edit->GetSafeHwnd()))) {
-            OnAdd();
-            return TRUE;
-        }
+    if (multiset::IsEnterInField(this, pMsg, IDC_ID)) {
+        OnAdd();
+        return TRUE;
     }
     return CKWDialog::PreTranslateMessage(pMsg);
 }
@@ -241,14 +224,7 @@ void CMultiSetListDlg::OnAdd()
 
 void CMultiSetListDlg::OnNextId()
 {
-    TraverseCtrl* ctrl = TraverseCtrl::GetInstance();
-    CString id = ctrl ? ctrl->GetPointId() : CString(L"1");
-    if (id.IsEmpty())
-        id = L"1";
-    // Bounded: a range of ids that are all taken ends the search.
-    for (int tries = 0; tries < 100000 && (FindPoint(id) || m_List.Find(id)); ++tries)
-        if (!CPntNames::IncrementName(id, 1))
-            break;
+    const CString id = multiset::NextFreeId(1, [this](const CString& v) { return m_List.Find(v) != nullptr; });
     m_TypedId = id;
     SetDlgItemText(IDC_ID, m_TypedId);
 }

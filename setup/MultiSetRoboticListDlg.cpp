@@ -9,6 +9,7 @@
 #include "Gdi.h"
 #include "GridCtrl.h"
 #include "HiDpi.h"
+#include "MultiSetListSupport.h"
 #include "MultiSetRoboticObsDlg.h"
 #include "PntNames.h"
 #include "Prompt.h"
@@ -26,8 +27,6 @@ namespace {
 
 constexpr int kButtonsFour = 6;
 constexpr int kPromptSound = 4;
-constexpr UINT kIconStrip = 430;
-constexpr UINT kLegacyHighDensityStrip = 3173;
 constexpr UINT kPickCommand = 2382;
 constexpr int kIdMax = 256;
 constexpr int kEntryColumns = 2;
@@ -80,13 +79,6 @@ MultiSetTolerances Tolerances()
     return t;
 }
 
-// A spread within its tolerance (equal passes; a negative tolerance, the
-// one of no profile, fails every spread).
-int Within(double spread, double tolerance)
-{
-    return tolerance >= 0.0 && std::fabs(spread) <= tolerance ? 1 : 0;
-}
-
 } // namespace
 
 CMultiSetRoboticListDlg::CMultiSetRoboticListDlg(CWnd* parent)
@@ -95,6 +87,7 @@ CMultiSetRoboticListDlg::CMultiSetRoboticListDlg(CWnd* parent)
     SetContentControl(m_Grid.get());
     SetContentFill(0);
     g_pInstance = this;
+    RoboticTargetHook::Install(this);
 }
 
 CMultiSetRoboticListDlg::~CMultiSetRoboticListDlg()
@@ -102,6 +95,8 @@ CMultiSetRoboticListDlg::~CMultiSetRoboticListDlg()
     delete m_pDatabase;
     if (g_pInstance == this)
         g_pInstance = nullptr;
+    if (&RoboticTargetHook::Get() == this)
+        RoboticTargetHook::Install(nullptr);
 }
 
 CMultiSetRoboticListDlg* CMultiSetRoboticListDlg::GetInstance()
@@ -160,13 +155,10 @@ structMSRoboticListRec* CMultiSetRoboticListDlg::Find(const CString& id) const
 void CMultiSetRoboticListDlg::ReducePoint(structMSRoboticListRec& point)
 {
     MultiSetReduce(point);
-    const MultiSetTolerances t = Tolerances();
     const Shot& s = point.m_Spread;
-    point.m_DirectionInTolerance = Within(s.m_HzAngle * 3600.0, t.direction);
-    point.m_ZenithInTolerance = Within(s.m_VAngle * 3600.0, t.zenith);
-    point.m_DistanceInTolerance = Within(s.m_SlopeDist, t.distance);
-    point.m_WithinTolerance =
-        point.m_DirectionInTolerance && point.m_ZenithInTolerance && point.m_DistanceInTolerance ? 1 : 0;
+    if (T2* t2 = Driver())
+        point.m_WithinTolerance =
+            t2->CheckMultiSetTolerance(&point, s.m_HzAngle * 3600.0, s.m_VAngle * 3600.0, s.m_SlopeDist);
 }
 
 int CMultiSetRoboticListDlg::StorePoint(structMSRoboticListRec& point)
@@ -313,18 +305,7 @@ BOOL CMultiSetRoboticListDlg::OnInitDialog()
     grid.SetRowCount(1);
     grid.SetItemText(0, 0, Text(IDS_COLUMN_ID));
     grid.SetItemText(0, 1, Text(IDS_COLUMN_KIND));
-    const CHiDpi dpi = AppScaling();
-    m_pIcons = std::make_unique<CImageList>();
-    const int size = dpi.ScaleX(16);
-    if (m_pIcons->Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 1)) {
-        const UINT strip = app && app->UsesLegacyBitmaps() ? kLegacyHighDensityStrip : kIconStrip;
-        if (HBITMAP hbm = app ? app->LoadResBitmap(strip) : nullptr) {
-            CBitmap bitmap;
-            bitmap.Attach(hbm);
-            m_pIcons->Add(&bitmap, RGB(255, 255, 255));
-        }
-        grid.SetImageList(m_pIcons.get());
-    }
+    multiset::MakeGridIcons(grid, m_pIcons);
     if (m_Phase) {
         const int phase = m_Phase;
         m_Phase = 0;
@@ -495,13 +476,9 @@ BOOL CMultiSetRoboticListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pR
 
 BOOL CMultiSetRoboticListDlg::PreTranslateMessage(MSG* pMsg)
 {
-    if (pMsg && pMsg->message == WM_KEYDOWN && pMsg->wParam == VK_RETURN) {
-        CWnd* edit = GetDlgItem(IDC_ID);
-        CWnd* focus = GetFocus();
-        if (edit && (pMsg->hwnd == edit->GetSafeHwnd() || (focus && focus->GetSafeHwnd() == edit->GetSafeHwnd()))) {
-            PostMessage(WM_COMMAND, IDC_ADD, 0);
-            return TRUE;
-        }
+    if (multiset::IsEnterInField(this, pMsg, IDC_ID)) {
+        PostMessage(WM_COMMAND, IDC_ADD, 0);
+        return TRUE;
     }
     return CKWDialog::PreTranslateMessage(pMsg);
 }
@@ -571,15 +548,8 @@ void CMultiSetRoboticListDlg::AddPickedPoint(CgPoint* point)
 
 void CMultiSetRoboticListDlg::OnNextId()
 {
-    TraverseCtrl* ctrl = TraverseCtrl::GetInstance();
-    CString id = ctrl ? ctrl->GetPointId() : CString(L"1");
-    if (id.IsEmpty())
-        id = L"1";
     const int interval = std::max(1, PointsServices::Get().GetPointIDInterval());
-    // Bounded: a range of ids that are all taken ends the search.
-    for (int tries = 0; tries < 100000 && (FindPoint(id) || Find(id)); ++tries)
-        if (!CPntNames::IncrementName(id, interval))
-            break;
+    const CString id = multiset::NextFreeId(interval, [this](const CString& v) { return Find(v) != nullptr; });
     m_TypedId = id;
     SetDlgItemText(IDC_ID, m_TypedId);
 }

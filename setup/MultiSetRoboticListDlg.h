@@ -18,6 +18,7 @@
 
 #include "KWDialog.h"
 #include "MultiSetRoboticRecords.h"
+#include "SetupServices.h"
 
 #include <memory>
 #include <vector>
@@ -27,7 +28,7 @@ class CGridCtrl;
 class CImageList;
 class CgPoint;
 
-class CMultiSetRoboticListDlg : public CKWDialog {
+class CMultiSetRoboticListDlg : public CKWDialog, public CRoboticTargetHook {
 public:
     enum : UINT { IDD = 3795 };
     enum : int {
@@ -95,7 +96,9 @@ public:
     void SetPage(int value) { m_Observing = value; }
     // A completed measurement of the bar's robotic multi-set mode; 1.
     int OnShot(const Shot& shot);
-    void PrepareCurrentTarget();
+    // Takes the target for the current point (also when new targets were
+    // chosen in the target manager).
+    void PrepareCurrentTarget() override;
     // The direction and zenith to the point in circle readings: its first
     // reading, else computed from the project point and the setup.
     Direction GetPointDirection(structMSRoboticListRec& point);

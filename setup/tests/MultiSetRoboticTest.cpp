@@ -407,3 +407,72 @@ TEST_F(MultiSetRoboticTest, StoringRefusedOrNotCompletedKeepsTheRun)
     EXPECT_EQ(n1->m_Done, 0);
     EXPECT_EQ(list->GetPhase(), 1);
 }
+
+// The entry phase by taps and keys: Start waits for a foresight; an id typed
+// and Enter adds it; a listed id is refused; the next id skips ids of the
+// project and of the list; the occupied point from the project is refused;
+// Delete removes the selected row. Rendered at both screen sizes.
+TEST_F(MultiSetRoboticTest, EntryPhaseByTapsAndKeys)
+{
+    ASSERT_EQ(Store(L"1", 900, 2000, 100), 1);
+    m_ctrl->SetPointId(L"1", 0, 0);
+    CMultiSetRoboticListDlg* list = MakeList(1, 1, {});
+    ASSERT_NE(list, nullptr);
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(Enabled(list, IDCANCEL));
+
+    auto typeId = [&](const std::wstring& text) {
+        CWnd* edit = list->GetDlgItem(CMultiSetRoboticListDlg::IDC_ID);
+        edit->SetFocus();
+        static_cast<CEdit*>(edit)->SetSel(0, -1);
+        for (wchar_t c : text)
+            vl::ui::test::PressKey(edit, static_cast<UINT>(c), c);
+        vl::ui::test::PressKey(edit, VK_RETURN, L'\r');
+        vl::ui::test::ProcessEvents();
+    };
+    typeId(L"A7");
+    ASSERT_EQ(list->GetCount(), 2);
+    EXPECT_EQ(list->GetGrid()->GetItemText(2, 0), CString(L"A7"));
+    EXPECT_EQ(list->GetGrid()->GetItemText(2, 1), CString(L"FS"));
+    EXPECT_TRUE(Enabled(list, IDCANCEL));
+
+    std::size_t prompts = PromptCount();
+    typeId(L"A7");
+    EXPECT_EQ(PromptCount(), prompts + 1);
+    EXPECT_EQ(LastPrompt(), Text(CMultiSetRoboticListDlg::IDS_ID_REFUSED));
+    EXPECT_EQ(list->GetCount(), 2);
+
+    // 1 is in the project, 2 goes into the list: the next id is 3.
+    list->AddPoint(L"2");
+    TapItem(list, CMultiSetRoboticListDlg::IDC_NEXT_ID);
+    EXPECT_EQ(ItemText(list, CMultiSetRoboticListDlg::IDC_ID), CString(L"3"));
+
+    prompts = PromptCount();
+    EXPECT_EQ(list->AddPointFromProject(P(L"STN")), 1);
+    EXPECT_EQ(PromptCount(), prompts + 1);
+    EXPECT_EQ(LastPrompt(), Text(CMultiSetRoboticListDlg::IDS_OCCUPIED_POINT));
+    list->AddPickedPoint(P(L"FS"));
+    EXPECT_EQ(list->GetCount(), 4);
+    list->FillGrid();
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(vl::ui::RenderToPng(list, ShotFolder() + "/multiset_robotic_list_portrait.png"));
+
+    // A tap on A7's row, then Delete.
+    CRect cell;
+    ASSERT_TRUE(list->GetGrid()->GetCellRect(2, 0, &cell));
+    vl::ui::test::Tap(list->GetGrid(), cell.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(Enabled(list, CKWDialog::IDC_THIRD_BUTTON));
+    TapItem(list, CKWDialog::IDC_THIRD_BUTTON);
+    EXPECT_EQ(list->Find(L"A7"), nullptr);
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_NE(list->GetBacksight(), nullptr);
+
+    m_ctrl->DoMultiSetAction(16);
+    Screen(640, 480);
+    list = MakeList(1, 1, {L"F1", L"F2"});
+    ASSERT_NE(list, nullptr);
+    list->FillGrid();
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(vl::ui::RenderToPng(list, ShotFolder() + "/multiset_robotic_list_landscape.png"));
+}

@@ -1,0 +1,57 @@
+#include "MultiSetListSupport.h"
+
+#include "Gdi.h"
+#include "GridCtrl.h"
+#include "HiDpi.h"
+#include "KWDialog.h"
+#include "PntNames.h"
+#include "TraverseCtrl.h"
+#include "TraverseCtrlSupport.h"
+
+namespace multiset {
+
+namespace {
+constexpr UINT kIconStrip = 430;
+constexpr UINT kLegacyHighDensityStrip = 3173;
+} // namespace
+
+void MakeGridIcons(CGridCtrl& grid, std::unique_ptr<CImageList>& icons)
+{
+    CVLBaseApp* app = travctl::App();
+    icons = std::make_unique<CImageList>();
+    const int size = CKWDialog::AppScaling().ScaleX(16);
+    if (!icons->Create(size, size, ILC_COLOR24 | ILC_MASK, 16, 1))
+        return;
+    const UINT strip = app && app->UsesLegacyBitmaps() ? kLegacyHighDensityStrip : kIconStrip;
+    if (HBITMAP hbm = app ? app->LoadResBitmap(strip) : nullptr) {
+        CBitmap bitmap;
+        bitmap.Attach(hbm);
+        icons->Add(&bitmap, RGB(255, 255, 255));
+    }
+    grid.SetImageList(icons.get());
+}
+
+int IsEnterInField(CWnd* dialog, const MSG* msg, int fieldId)
+{
+    if (!msg || msg->message != WM_KEYDOWN || msg->wParam != VK_RETURN)
+        return 0;
+    CWnd* edit = dialog->GetDlgItem(fieldId);
+    CWnd* focus = dialog->GetFocus();
+    return edit && (msg->hwnd == edit->GetSafeHwnd() || (focus && focus->GetSafeHwnd() == edit->GetSafeHwnd())) ? 1
+                                                                                                              : 0;
+}
+
+CString NextFreeId(int interval, const std::function<bool(const CString&)>& listed)
+{
+    TraverseCtrl* ctrl = TraverseCtrl::GetInstance();
+    CString id = ctrl ? ctrl->GetPointId() : CString(L"1");
+    if (id.IsEmpty())
+        id = L"1";
+    // Bounded: a range of ids that are all taken ends the search.
+    for (int tries = 0; tries < 100000 && (travctl::FindPoint(id) || listed(id)); ++tries)
+        if (!CPntNames::IncrementName(id, interval))
+            break;
+    return id;
+}
+
+} // namespace multiset
