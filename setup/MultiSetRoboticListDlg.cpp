@@ -87,7 +87,6 @@ CMultiSetRoboticListDlg::CMultiSetRoboticListDlg(CWnd* parent)
     SetContentControl(m_Grid.get());
     SetContentFill(0);
     g_pInstance = this;
-    RoboticTargetHook::Install(this);
 }
 
 CMultiSetRoboticListDlg::~CMultiSetRoboticListDlg()
@@ -95,8 +94,6 @@ CMultiSetRoboticListDlg::~CMultiSetRoboticListDlg()
     delete m_pDatabase;
     if (g_pInstance == this)
         g_pInstance = nullptr;
-    if (&RoboticTargetHook::Get() == this)
-        RoboticTargetHook::Install(nullptr);
 }
 
 CMultiSetRoboticListDlg* CMultiSetRoboticListDlg::GetInstance()

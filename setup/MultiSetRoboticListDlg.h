@@ -28,7 +28,7 @@ class CGridCtrl;
 class CImageList;
 class CgPoint;
 
-class CMultiSetRoboticListDlg : public CKWDialog, public CRoboticTargetHook {
+class CMultiSetRoboticListDlg : public CKWDialog {
 public:
     enum : UINT { IDD = 3795 };
     enum : int {
@@ -98,7 +98,7 @@ public:
     int OnShot(const Shot& shot);
     // Takes the target for the current point (also when new targets were
     // chosen in the target manager).
-    void PrepareCurrentTarget() override;
+    void PrepareCurrentTarget();
     // The direction and zenith to the point in circle readings: its first
     // reading, else computed from the project point and the setup.
     Direction GetPointDirection(structMSRoboticListRec& point);
