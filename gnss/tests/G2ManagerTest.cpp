@@ -10,6 +10,7 @@
 #include "GnssTestSupport.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
+#include "PointsServices.h"
 #include "SysMetrics.h"
 #include "Prompt.h"
 #include "UiTestHooks.h"
@@ -532,6 +533,32 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
     EXPECT_EQ(stored[2].rfind("GS,PN102,N 1012.0000,E 2000.0000", 0), 0u) << stored[2];
     EXPECT_EQ(RawLinesStartingWith("--GNSS Statistics PP").size(), 3u);
     EXPECT_EQ(m_app.m_EventSounds, (std::vector<int>{2, 2, 2}));
+}
+
+// The DTM-exclude column of the current description's feature: a recorded
+// point of such a feature is stored out of the surface (value 2).
+TEST_F(G2ManagerTest, RecordedPointOfAnExcludedFeatureStaysOutOfTheSurface)
+{
+    class WaterDescription : public CPointsServices {
+    public:
+        int GetTopoDescription(CString& text) override
+        {
+            text = L"WATER";
+            return 1;
+        }
+    } water;
+    ScopedServices<CPointsServices> description(&water);
+    Profile().AutoRecord.Mode = 1;
+    Profile().AutoRecord.Distance = 5.0;
+    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
+    Connect();
+    m_g2->ExecuteCommand(35);
+    m_driver.Fix(1000.0, 2000.0);
+    EXPECT_EQ(m_g2->StoreQueuedEpochs(), 1);
+    CgPoint* stored = P(L"200");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getDTMAttribute(), 2);
 }
 
 // The solution-type texts of every type and both variants, and their
