@@ -3,19 +3,32 @@
 // test; targets under 1 ms a fix at 10 Hz), automatic recording of one
 // point per epoch into a project of 100,000 points with its raw GNSS block
 // (target under 2 ms a point), and the PROJ conversion of a fix beside
-// proj_trans alone (target at least half its rate).
+// proj_trans alone (target at least half its rate). With the program's main
+// frame: OnPosition into its observation bar and instrument bar (target
+// under 1 ms a fix) and the observation bar's "ObsToolbarUpdate_Message"
+// on the user-interface thread, the current GNSS page copied into its
+// controls and the bar repainted (target under 2 ms).
 //
-// Run: build/bench/vl_bench_gnssmanager. The project lives in
+// Run: QT_QPA_PLATFORM=offscreen build/bench/vl_bench_gnssmanager. The project lives in
 // "vl_bench_gnssmanager" under $TMPDIR (VL_BENCH_ROOT overrides) and is
 // removed at the end.
 #include "BenchPointGrid.h"
 #include "CoordsServices.h"
+#include "DocView.h"
 #include "G2.h"
 #include "G2Base.h"
+#include "MainFrm.h"
+#include "ObservationToolbar.h"
 #include "SvPnts.h"
+#include "SysMetrics.h"
 #include "TDSRaw.h"
 #include "TraverseCtrl.h"
+#include "UiTestHooks.h"
 #include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+#include "VeltranoView.h"
+
+#include "BenchProgram.h"
 
 #include <benchmark/benchmark.h>
 #include <proj.h>
@@ -190,6 +203,105 @@ void BM_ProjTransAlone(benchmark::State& state)
 }
 BENCHMARK(BM_ProjTransAlone);
 
+// The program with its main frame (observation bar shown) and the GNSS
+// manager connected to the benchmark's receiver, recording every epoch, in
+// a project on UTM zone 37.
+struct WindowsRig {
+    BenchProgram* program = nullptr;
+    CMainFrame* frame = nullptr;
+    BenchDriver driver;
+};
+
+WindowsRig& Rig()
+{
+    static WindowsRig* rig = [] {
+        auto* r = new WindowsRig;
+        r->program = StartBenchProgram("/tmp/vl_bench_gnssmanager_windows");
+        CVeltranoApp* app = r->program->app;
+        app->m_FirstLoadLanguage = 0;
+        app->SetProjectCoordSys(L"EPSG-32637");
+        ::setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
+        auto* doc = new CVeltranoDoc;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
+        context.m_pCurrentDoc = doc;
+        r->frame = new CMainFrame;
+        if (!r->frame->Create(nullptr, L"Veltrano", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640), nullptr, nullptr,
+                              0, &context))
+            std::abort();
+        app->m_pMainWnd = r->frame;
+        vl::ui::test::ProcessEvents();
+        ::unsetenv("VELTRANO_EXIT_WHEN_IDLE");
+        if (!app->GetG2())
+            app->SetG2(new G2);
+        G2* g2 = app->GetG2();
+        g2->SetNotifyWindow(r->frame->GetSafeHwnd());
+        r->driver.SetConfig(g2->GetConfig());
+        g2->SetDriver(&r->driver);
+        structProfileG2& profile = *g2->GetConfig()->GetActiveProfile();
+        profile.PositionUpdateRate = 8;   // 10 Hz: every fix refreshes the screens
+        profile.AutoRecord.Mode = 1;
+        profile.AutoRecord.Distance = 0.0;
+        profile.Tolerances[0] = {L"bench", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+        if (g2->Connect() != 1)
+            std::abort();
+        g2->ExecuteCommand(35);
+        r->frame->ShowObservationToolbar(1);
+        vl::ui::test::ProcessEvents();
+        return r;
+    }();
+    return *rig;
+}
+
+// The posted update messages and the queued epochs are handled outside the
+// timing (the points go nowhere: no project is open).
+void DrainPosted()
+{
+    vl::ui::test::ProcessEvents();
+}
+
+void BM_OnPositionWithBars(benchmark::State& state)
+{
+    WindowsRig& rig = Rig();
+    double latitude = 55.68;
+    long n = 0;
+    for (auto _ : state) {
+        rig.driver.Fix(latitude += 1e-6, 37.62);
+        if (++n % 200 == 0) {
+            state.PauseTiming();
+            DrainPosted();
+            state.ResumeTiming();
+        }
+    }
+    DrainPosted();
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_OnPositionWithBars)->Unit(benchmark::kMicrosecond);
+
+void BM_ObservationBarUpdate(benchmark::State& state)
+{
+    WindowsRig& rig = Rig();
+    CObservationToolbar* bar = rig.frame->GetObservationBar();
+    const UINT update = CObservationToolbar::GetUpdateMessage();
+    double latitude = 55.68;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.driver.Fix(latitude += 1e-6, 37.62);
+        DrainPosted();
+        state.ResumeTiming();
+        bar->SendMessage(update, 0, 0);
+        bar->UpdateWindow();
+    }
+}
+BENCHMARK(BM_ObservationBarUpdate)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    vl::ui::InitApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -7,7 +7,10 @@
 // backsight shot from the bar), three prisms of the scene
 // measured from the instrument bar and stored with codes where they lie, one
 // edited and one deleted in the coordinate database, DXF and LandXML
-// exported. The files are then read by their peers: the point database by
+// exported. In the afternoon "gnsssim --com 4", started beside it, is the
+// GNSS rover the instrument dialog switches to: its position on the
+// observation bar, a point recorded, then back to the total station. The
+// files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
 #include "CgPoint.h"
@@ -18,18 +21,25 @@
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "FileBrowseScript.h"
+#include "G2.h"
+#include "GeoSelectDlg.h"
 #include "GroupCodeToolbar.h"
+#include "InstProfDlg.h"
+#include "LoadStr.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "MultiSetListDlg.h"
 #include "NewProjNameDlg.h"
+#include "ObservationToolbar.h"
 #include "OffsetsDlg.h"
 #include "OrientateSetupDlg.h"
 #include "PersonInput.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
+#include "SurveyUtility.h"
+#include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "SettingsXML.h"
@@ -44,6 +54,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
+#include "ViewControlDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -491,6 +502,172 @@ void FieldDistanceOffset(CVeltranoApp& app, SimulatorProcess& sim, const std::st
     EXPECT_EQ(bar->GetMeasureMode(), 8);
 }
 
+// The latitude and longitude of the last GGA sentence in the receiver
+// simulator's transcript ("ddmm.mmmm,N,dddmm.mmmm,E"); false without one.
+bool FieldReceiverPosition(const std::string& transcript, double* latitude, double* longitude)
+{
+    const std::string said = vl::test::ReadHostFile(transcript);
+    const std::size_t at = said.rfind("GGA,");
+    if (at == std::string::npos)
+        return false;
+    std::vector<std::string> fields;
+    std::size_t from = at;
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t comma = said.find(',', from);
+        if (comma == std::string::npos)
+            return false;
+        fields.push_back(said.substr(from, comma - from));
+        from = comma + 1;
+    }
+    if (fields[2].size() < 4 || fields[4].size() < 5)
+        return false;
+    const double lat = std::atof(fields[2].substr(0, 2).c_str()) + std::atof(fields[2].c_str() + 2) / 60.0;
+    const double lon = std::atof(fields[4].substr(0, 3).c_str()) + std::atof(fields[4].c_str() + 3) / 60.0;
+    *latitude = fields[3] == "S" ? -lat : lat;
+    *longitude = fields[5] == "W" ? -lon : lon;
+    return true;
+}
+
+// The instrument in use let go from the menu (its Disconnect entry; the
+// menu then shows itself again and is closed), then the instrument dialog
+// opened by its Connect entry, its steps run. The receiver's rate search,
+// when the steps connect it, runs behind the wait dialog.
+void FieldSwitchInstrument(CMainFrame* frame, std::function<void(CInstProfDlg*)> steps, int waitForReceiver)
+{
+    CWnd* menu = frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU);
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 10); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(static_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
+    TapAsPerson(menu);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 9); }));
+    AnswerNextModal(FieldStep([steps](CWnd* w) {
+        auto* dialog = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(dialog, nullptr);
+        steps(dialog);
+    }));
+    if (waitForReceiver) {
+        AnswerNextModal(ModalScript()
+                            .Run([](CWnd* w) {
+                                vl::ui::test::PumpUntil([w] { return !w->IsWindowVisible(); }, 40000);
+                            })
+                            .Keep());
+    }
+    TapAsPerson(menu);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+}
+
+// The afternoon with the GNSS rover, by taps, in the project's coordinate
+// system UTM zone 32 (EPSG 32632): the total station let go from the menu,
+// the instrument dialog switches to the rover and connects the receiver
+// simulator's profile; the observation bar shows the position the receiver
+// sent; the position-log mode of the instrument bar records a point with
+// its GNSS block; the dialog then switches back to the total station,
+// which connects again. The number of points stored goes to `recorded`.
+void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, const std::string& folder,
+                    int* recorded)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    // The project's coordinate system, UTM zone 32 (EPSG 32632), is given
+    // to it as the rover day's project has it: no screen of the program
+    // sets a project's system yet (the settings page sets the default for
+    // new projects).
+    app.SetProjectCoordSys(L"EPSG-32632");
+
+    T2* t2 = app.GetT2();
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    int stationAtDialog = -1;
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
+        frame,
+        [&](CInstProfDlg* dialog) {
+            stationAtDialog = t2->IsConnected();
+            EXPECT_EQ(dialog->GetConnectLabel(), CString(CLoadStr(CInstProfDlg::IDS_CONNECT_FIRST)));
+            FieldTapItem(dialog, CInstProfDlg::IDC_ROVER);
+            EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (NMEA)"));
+            FieldShot(dialog, "fieldday_instrument_rover_480x640.png");
+            TapAsPerson(dialog->GetBottomButton(0));   // connect
+        },
+        1));
+    EXPECT_EQ(stationAtDialog, 0) << "the menu's Disconnect did not let the total station go";
+    ASSERT_EQ(g2->IsConnected(), 1) << "the receiver is not connected";
+    EXPECT_EQ(app.GetInstrumentType(), 4);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000))
+        << "the instrument bar does not show the receiver";
+
+    // The observation bar's position page shows the receiver's position.
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    if (!obs->IsWindowVisible()) {
+        // The view control bar's observation-bar button (on its second page).
+        CViewControlDlg* view = frame->GetViewControlBar();
+        ASSERT_NE(view, nullptr);
+        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
+        ASSERT_NE(button, nullptr);
+        if (!button->IsWindowVisible())
+            FieldTapItem(view, CViewControlDlg::IDC_PAGE);
+        TapAsPerson(button);
+    }
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; }, 10000))
+        << "the observation bar does not show the GNSS pages";
+    for (int i = 0; i <= obs->GetPageCount(); ++i) {
+        int kind = 0, key = 0;
+        if (obs->GetCurrentPageKey(&kind, &key) && kind == 1 && key == 1)
+            break;
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    }
+    CSurveyUtility* util = app.GetUtil();
+    double latitude = 0.0, longitude = 0.0;
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            return FieldReceiverPosition(receiverTranscript, &latitude, &longitude) &&
+                   obs->GetValueText(1) == util->FormatAngle(latitude, 0, ANG_DEGREES, ANG_LATITUDE, -1) &&
+                   obs->GetValueText(2) == util->FormatAngle(longitude, 0, ANG_DEGREES, ANG_LONGITUDE, -1);
+        },
+        10000))
+        << "the bar shows " << CStringA(obs->GetValueText(1)).GetString() << " "
+        << CStringA(obs->GetValueText(2)).GetString() << " for the receiver's " << latitude << " " << longitude;
+    FieldShot(frame, "fieldday_rover_480x640.png");
+
+    // A point by the position-log mode: its first epoch is recorded, the
+    // measure button again ends the recording.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 35);
+    CSvPnts* store = app.GetPnts();
+    const int pointsBefore = store->GetPointCount();
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > pointsBefore; }, 10000))
+        << "no point recorded";
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    EXPECT_EQ(g2->m_AutoRecording.load(), 0);
+    vl::ui::test::ProcessEvents();
+    *recorded = store->GetPointCount() - pointsBefore;
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(static_cast<int>(FieldRawRecords(raw, "GS,PN").size()), *recorded) << raw;
+
+    // Back to the total station: the receiver let go from the menu, the
+    // dialog's connect button connects the simulator's profile again.
+    int receiverAtDialog = -1;
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
+        frame,
+        [&](CInstProfDlg* dialog) {
+            receiverAtDialog = g2->IsConnected();
+            FieldTapItem(dialog, CInstProfDlg::IDC_TOTAL_STATION);
+            EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (GeoCOM)"));
+            TapAsPerson(dialog->GetBottomButton(0));   // connect
+        },
+        0));
+    EXPECT_EQ(receiverAtDialog, 0) << "the menu's Disconnect did not let the receiver go";
+    EXPECT_EQ(g2->IsConnected(), 0);
+    EXPECT_EQ(app.GetInstrumentType(), 2);
+    ASSERT_EQ(t2->IsConnected(), 1) << "the total station did not connect again";
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 10000));
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -516,6 +693,15 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
     // the station, its telescope on prism 2.
+    // The receiver simulator for the afternoon, as the README starts it
+    // beside the program: its rover profile is in the settings before the
+    // total station's makes the total station the program's instrument.
+    SimulatorProcess receiver;
+    const std::string receiverTranscript = vl::test::DeviceRoot() + "/gnsssim-transcript.txt";
+    std::string receiverOutput;
+    ASSERT_TRUE(receiver.StartProgram("gnsssim", {"--com", "4", "--baud", "115200", "--transcript", receiverTranscript},
+                                      receiverTranscript, receiverOutput))
+        << receiverOutput;
     SimulatorProcess sim;
     const std::string transcript = vl::test::DeviceRoot() + "/tssim-transcript.txt";
     const std::string scene = vl::test::DeviceRoot() + "/field-scene.txt";
@@ -973,6 +1159,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // found where the instrument stands, the setup on it in force.
     ASSERT_NO_FATAL_FAILURE(FieldResection(again, sim, scene, folder));
 
+    // 15. The afternoon with the GNSS rover: the instrument dialog switches
+    // to the receiver simulator's profile, the observation bar shows its
+    // position, the position-log mode records a point, and the dialog
+    // switches back to the total station.
+    int recorded = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldGnssRover(again, receiverTranscript, folder, &recorded));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -994,8 +1187,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
     // With the line crossing, the wall point, the multi-set point, the
-    // intersection, the distance offset point and the resected station: 13.
-    EXPECT_EQ(features, 13u) << dbf;
+    // intersection, the distance offset point and the resected station: 13,
+    // and the rover's recorded points.
+    EXPECT_EQ(features, 13u + static_cast<std::size_t>(recorded)) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})

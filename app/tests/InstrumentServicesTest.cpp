@@ -898,7 +898,8 @@ TEST_F(InstrumentServicesTest, InstrumentDialogRendersPerType)
         int type;
         const char* name;
     } types[] = {{2, "ts"}, {256, "laser"}, {4, "rover"}, {16, "reference"}, {32, "demo"}, {64, "none"}};
-    for (auto [w, h] : {std::pair{480, 640}, {640, 480}}) {
+    for (const auto& size : {std::pair{480, 640}, {640, 480}}) {
+        const int w = size.first, h = size.second;   // named copies: lambdas below capture them
         vl::ui::SetScreenSize(w, h);
         m_app.SetScreenSize(w, h);
         for (const auto& t : types) {

@@ -28,6 +28,18 @@ public:
     bool Start(const std::string& scene, const std::string& transcript, std::string& output,
                const std::string& faults = std::string())
     {
+        std::vector<std::string> args = {"--com", "3", "--scene", scene, "--transcript", transcript};
+        if (!faults.empty())
+            args.insert(args.end(), {"--script", faults});
+        return StartProgram("tssim", args, transcript, output);
+    }
+    // Starts a simulator program of the build ("tssim", "gnsssim") with its
+    // arguments, as a person starts it with "--com N", and waits until it
+    // says its profile is selected; false (with its output) when it does
+    // not. The transcript is the file its "--transcript" argument names.
+    bool StartProgram(const std::string& name, std::vector<std::string> args, const std::string& transcript,
+                      std::string& output)
+    {
         m_transcript = transcript;
         int out[2];
         if (::pipe(out) != 0)
@@ -37,10 +49,8 @@ public:
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_adddup2(&actions, out[1], 2);
         posix_spawn_file_actions_addclose(&actions, out[0]);
-        const std::string program = vl::test::BuildDir() + "/bin/tssim";
-        std::vector<std::string> args = {program, "--com", "3", "--scene", scene, "--transcript", transcript};
-        if (!faults.empty())
-            args.insert(args.end(), {"--script", faults});
+        const std::string program = vl::test::BuildDir() + "/bin/" + name;
+        args.insert(args.begin(), program);
         std::vector<char*> argv;
         for (std::string& a : args)
             argv.push_back(a.data());

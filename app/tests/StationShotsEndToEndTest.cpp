@@ -431,3 +431,99 @@ TEST_F(StationShotsTest, TheObservationBarShowsTheShotAgainstTheRoad)
     ASSERT_TRUE(vl::ui::test::PumpUntil(
         [&] { return m_bar->GetLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
 }
+
+// The simulator let go and connected again by taps: the menu's Disconnect
+// (the menu shows itself again and is closed), then its Connect, which
+// opens the instrument dialog with the total station chosen and its connect
+// label; the connect button connects the simulator and ends the dialog.
+// Opened while the simulator is connected (as the setup and staking flows
+// open it), the dialog's connect button disconnects and the dialog stays
+// open with the connect label, and a second tap connects again; a choice
+// of another kind of instrument lets the connected one go at once.
+TEST_F(StationShotsTest, TheInstrumentDialogDisconnectsAndConnectsTheSimulator)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenShots());
+    T2* t2 = m_app.GetT2();
+    CWnd* menu = m_app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU);
+    const auto menuPage = [](std::function<void(CMenu1Dlg*)> step) {
+        return ModalScript().Run([step](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            auto* page = dynamic_cast<CMenu1Dlg*>(w);
+            ASSERT_NE(page, nullptr);
+            step(page);
+        });
+    };
+    AnswerNextModal(menuPage([](CMenu1Dlg* page) { TapMenuEntry(page, 10); }));   // Disconnect
+    AnswerNextModal(menuPage([](CMenu1Dlg* page) {
+        // The main page again, now offering Connect; Close.
+        bool connectShown = false;
+        for (int e = 0; e < page->GetItemCount(); ++e)
+            connectShown = connectShown || page->GetItemAction(e) == 9;
+        EXPECT_TRUE(connectShown);
+        TapAsPerson(page->GetBottomButton(0));
+    }));
+    TapAsPerson(menu);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << ShotsLog();
+    ASSERT_EQ(t2->IsConnected(), 0) << ShotsLog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_NONE; }, 5000));
+
+    CString label;
+    AnswerNextModal(menuPage([](CMenu1Dlg* page) { TapMenuEntry(page, 9); }));   // Connect
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* dialog = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(w->IsDlgButtonChecked(CInstProfDlg::IDC_TOTAL_STATION), BST_CHECKED);
+        label = dialog->GetConnectLabel();
+        std::filesystem::create_directories(vl::test::BuildDir() + "/shots");
+        EXPECT_TRUE(vl::ui::RenderToPng(w, vl::test::BuildDir() + "/shots/e2e_instrument_dialog_480x640.png"));
+        TapAsPerson(dialog->GetBottomButton(0));
+    }));
+    TapAsPerson(menu);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << ShotsLog();
+    EXPECT_EQ(label, CString(CLoadStr(CInstProfDlg::IDS_CONNECT_FIRST)));
+    ASSERT_EQ(t2->IsConnected(), 1) << ShotsLog();
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
+
+    // The dialog while the simulator is connected.
+    CString connectedLabel, afterDisconnect;
+    int linkAfterDisconnect = -1;
+    bool openAfterDisconnect = false;
+    int linkAtChoice = -1;
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* dialog = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(dialog, nullptr);
+        connectedLabel = dialog->GetConnectLabel();
+        TapAsPerson(dialog->GetBottomButton(0));
+        linkAfterDisconnect = t2->IsConnected();
+        openAfterDisconnect = dialog->IsWindowVisible() != FALSE;
+        afterDisconnect = dialog->GetConnectLabel();
+        TapAsPerson(dialog->GetBottomButton(0));
+    }));
+    CInstProfDlg first(m_app.GetMainFrame());
+    EXPECT_EQ(first.DoModal(), IDOK);
+    EXPECT_EQ(connectedLabel, CString(CLoadStr(CInstProfDlg::IDS_DISCONNECT)));
+    EXPECT_EQ(linkAfterDisconnect, 0);
+    EXPECT_TRUE(openAfterDisconnect);
+    EXPECT_EQ(afterDisconnect, CString(CLoadStr(CInstProfDlg::IDS_CONNECT)));
+    ASSERT_EQ(t2->IsConnected(), 1) << ShotsLog();
+
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapAsPerson(w->GetDlgItem(CInstProfDlg::IDC_NONE));
+        linkAtChoice = t2->IsConnected();
+        TapAsPerson(w->GetDlgItem(CInstProfDlg::IDC_TOTAL_STATION));
+        TapAsPerson(static_cast<CInstProfDlg*>(w)->GetBottomButton(0));
+    }));
+    CInstProfDlg second(m_app.GetMainFrame());
+    EXPECT_EQ(second.DoModal(), IDOK);
+    EXPECT_EQ(linkAtChoice, 0) << "the simulator was still connected after another choice";
+    EXPECT_EQ(m_app.GetInstrumentType(), CInstProfDlg::TYPE_TOTAL_STATION);
+    EXPECT_EQ(t2->IsConnected(), 1) << ShotsLog();
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return m_bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 5000));
+}

@@ -10,6 +10,7 @@
 #include "GnssTestSupport.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
+#include "PointsServices.h"
 #include "SysMetrics.h"
 #include "Prompt.h"
 #include "UiTestHooks.h"
@@ -17,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -53,6 +55,11 @@ public:
     int Connect() override { return connectResult; }
     int IsLinkAlive() override { return alive; }
     int QueryBaseInfo() override { return ++baseInfos; }
+    int RestartDataOutput(int rate) override
+    {
+        restartedAt = rate;
+        return 1;
+    }
     int SetRoverMode(int) override { return ++roverModes; }
     int StopDataLink() override { return ++linkStops; }
     int Shutdown(int, int) override { return ++shutdowns; }
@@ -93,6 +100,7 @@ public:
     int connectResult = 1;
     int alive = 1;
     int baseInfos = 0, roverModes = 0, linkStops = 0, shutdowns = 0;
+    std::atomic<int> restartedAt{0};   // the rate the receiver's output restarted with (worker thread)
     int configurable = 0, canResetRtk = 0, tilt = 0;
     CString quickStart;
 };
@@ -527,6 +535,32 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
     EXPECT_EQ(m_app.m_EventSounds, (std::vector<int>{2, 2, 2}));
 }
 
+// The DTM-exclude column of the current description's feature: a recorded
+// point of such a feature is stored out of the surface (value 2).
+TEST_F(G2ManagerTest, RecordedPointOfAnExcludedFeatureStaysOutOfTheSurface)
+{
+    class WaterDescription : public CPointsServices {
+    public:
+        int GetTopoDescription(CString& text) override
+        {
+            text = L"WATER";
+            return 1;
+        }
+    } water;
+    ScopedServices<CPointsServices> description(&water);
+    Profile().AutoRecord.Mode = 1;
+    Profile().AutoRecord.Distance = 5.0;
+    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
+    Connect();
+    m_g2->ExecuteCommand(35);
+    m_driver.Fix(1000.0, 2000.0);
+    EXPECT_EQ(m_g2->StoreQueuedEpochs(), 1);
+    CgPoint* stored = P(L"200");
+    ASSERT_NE(stored, nullptr);
+    EXPECT_EQ(stored->getDTMAttribute(), 2);
+}
+
 // The solution-type texts of every type and both variants, and their
 // quality codes; the service types take the model entry's names.
 TEST_F(G2ManagerTest, SolutionTypeTexts)
@@ -748,6 +782,76 @@ TEST_F(G2ManagerTest, TaskMenuByTaps)
     m_g2->ShowTaskMenu();
     EXPECT_EQ(m_g2->IsConnected(), 0);
     EXPECT_EQ(m_services.instrumentDialogs, 1);
+}
+
+// The position-rate page: the rates the model offers, the profile's rate
+// marked. Picked by taps, "10 Hz" shows its staking-only notice while the
+// old rate still holds, then the receiver's output restarts at 10 Hz; "5
+// Hz" has its own notice and "1 Hz" none.
+TEST_F(G2ManagerTest, PositionRatePage)
+{
+    const struct {
+        int bits, rate;
+        std::vector<int> values;
+        std::vector<int> marked;
+    } cases[] = {
+        {0xF, 8, {1, 2, 4, 8}, {8}},
+        {0xF, 4, {1, 2, 4, 8}, {4}},
+        {0x5, 1, {1, 4}, {1}},
+        {0x8, 1, {8}, {}},
+    };
+    for (const auto& c : cases) {
+        Model().RateBits = c.bits;
+        Profile().PositionUpdateRate = c.rate;
+        std::vector<int> values, marked;
+        for (const G2::TaskItem& item : m_g2->BuildRateItems()) {
+            values.push_back(item.action);
+            if (item.icon == 594)
+                marked.push_back(item.action);
+            else
+                EXPECT_EQ(item.icon, 561) << item.action;
+        }
+        EXPECT_EQ(values, c.values) << c.bits << " " << c.rate;
+        EXPECT_EQ(marked, c.marked) << c.bits << " " << c.rate;
+    }
+
+    Connect();
+    Model().RateBits = 0xF;   // the connection selects the profile's model entry anew
+    const CString notice10 = L"The selection of the 10 Hz position update rate will only apply to staking "
+                             L"information. Other position updates will occur at 1 Hz.";
+    const struct {
+        int pick;
+        CString notice;   // empty: none
+    } picks[] = {{8, notice10}, {4, CString(CLoadStr(16553))}, {1, CString()}};
+    for (const auto& p : picks) {
+        Profile().PositionUpdateRate = 2;
+        m_driver.restartedAt = 0;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TapTaskEntry(dynamic_cast<CMenu1Dlg*>(w), 25);
+        }));
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            TapTaskEntry(dynamic_cast<CMenu1Dlg*>(w), p.pick);
+        }));
+        int rateAtNotice = -1;
+        if (!p.notice.IsEmpty())
+            vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
+                                              .Run([&](CWnd*) { rateAtNotice = Profile().PositionUpdateRate; })
+                                              .End(IDOK));
+        const size_t shownBefore = CPrompt::Shown().size();
+        m_g2->ShowTaskMenu();
+        EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u) << p.pick;
+        if (p.notice.IsEmpty()) {
+            EXPECT_EQ(CPrompt::Shown().size(), shownBefore) << p.pick;
+        } else {
+            ASSERT_EQ(CPrompt::Shown().size(), shownBefore + 1) << p.pick;
+            EXPECT_EQ(CPrompt::Shown().back().message, p.notice);
+            EXPECT_EQ(rateAtNotice, 2) << "the rate changed before the notice";
+        }
+        EXPECT_EQ(Profile().PositionUpdateRate, p.pick);
+        EXPECT_EQ(m_driver.restartedAt.load(), p.pick);
+    }
 }
 
 // Time-of-day codes and GPS weeks.
