@@ -17,10 +17,13 @@
 #include "DlgStart.h"
 #include "FileBrowseScript.h"
 #include "GroupCodeToolbar.h"
+#include "InvertTool.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "MultiSetListDlg.h"
+#include "NDCModel.h"
+#include "NDCView.h"
 #include "NewProjNameDlg.h"
 #include "OffsetsDlg.h"
 #include "OrientateSetupDlg.h"
@@ -40,6 +43,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
+#include "VeltranoView.h"
 
 #include <gtest/gtest.h>
 
@@ -315,6 +319,62 @@ void FieldPlanarProjection(CVeltranoApp& app, SimulatorProcess& sim, const std::
     const std::size_t at = raw.rfind(vs);
     ASSERT_NE(at, std::string::npos) << raw;
     EXPECT_NE(raw.find("FP" + std::string(CStringA(wallId).GetString()) + ",", at), std::string::npos) << raw;
+}
+
+// An invert below point 5 (the bank, 103.10), picked on the map from the
+// offset modes' page: 1.25 below it, with the relation in the raw file
+// before the new point's record.
+void FieldInvert(CVeltranoApp& app, const std::string& folder)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CT2DialogBar* bar = frame->GetT2Bar();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1003); }));   // the offset modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 30); }));     // the invert
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* invert = dynamic_cast<CInvertTool*>(frame->GetCreatedBarByTemplate(CInvertTool::IDD));
+    ASSERT_NE(invert, nullptr);
+    ASSERT_TRUE(invert->IsWindowVisible());
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_PICK));
+    // The bank's marker on the map, tapped.
+    const FieldPrism& bank = kFieldPrisms[3];
+    double x = 0, y = 0;
+    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(bank.east, bank.north, 0.0), x, y);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(map.PtInRect(at)) << "point 5 is off the map";
+    vl::ui::test::Tap(view, at);
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(invert->GetChosenId(), CString(bank.id));
+    // The depth typed into the bar of the frame, the window in use.
+    frame->SetActiveWindow();
+    vl::ui::test::ProcessEvents();
+    TypeAsPerson(invert, CInvertTool::IDC_DEPTH, L"1.25");
+    CString invertId;
+    AnswerNextModal(FieldStep([&invertId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, invertId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    FieldShot(frame, "fieldday_invert_480x640.png");
+    const FieldPrism below = {"", bank.north, bank.east, bank.elevation - 1.25};
+    ASSERT_FALSE(invertId.IsEmpty());
+    CgPoint* stored = app.FindPoint(invertId);
+    ASSERT_NE(stored, nullptr) << CStringA(invertId).GetString();
+    EXPECT_NEAR(stored->getNorthing(), below.north, 0.001);
+    EXPECT_NEAR(stored->getEasting(), below.east, 0.001);
+    EXPECT_NEAR(stored->getElevation(), below.elevation, 0.001);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::string id(CStringA(invertId).GetString());
+    const std::string comment = "--OS,OP5,FP" + id + ",ND0.000,ED0.000,LD1.250";
+    const std::size_t commentAt = raw.find(comment);
+    ASSERT_NE(commentAt, std::string::npos) << raw;
+    EXPECT_EQ(raw.find("SP,PN" + id + ",", commentAt), raw.find('\n', commentAt) + 1) << raw;
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_CLOSE));
+    EXPECT_FALSE(invert->IsWindowVisible());
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -788,6 +848,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(FieldRawRecords(rawMultiSet, "RF,OP1,FP20,").size(), 2u) << rawMultiSet;
     EXPECT_EQ(FieldRawRecords(rawMultiSet, "RB,OP1,").size(), 1u) << rawMultiSet;
 
+    // 12. An invert below the bank (point 5), picked on the map by taps from
+    // the offset modes' page; the new point goes to the database too.
+    ASSERT_NO_FATAL_FAILURE(FieldInvert(again, folder));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -799,7 +863,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 
     // The point database read by GDAL: the station, points 2, 3 and 5, the
     // two group-code shots, the rock, the line crossing, the wall point and
-    // the multi-set point, the edited code read back.
+    // the multi-set point and the invert, the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -808,8 +872,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::size_t features = 0;
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
-    // With the line crossing, the wall point and the multi-set point: 10.
-    EXPECT_EQ(features, 10u) << dbf;
+    // With the line crossing, the wall point, the multi-set point and the
+    // invert: 11.
+    EXPECT_EQ(features, 11u) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
