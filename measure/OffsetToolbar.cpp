@@ -287,10 +287,11 @@ void COffsetToolbar::UpdatePreview()
     int limitSide = kNoLimitSide;
     const int limitPasses =
         !LineFigure() || offsetfig::ArcLimitCheck(*LineFigure(), m_Mode, m_Side, m_Offset, &limitSide);
-    HC_KEY key = 0;
+    HC_KEY key = 0, sketch = HC_NO_KEY;
     if ((m_pAlignment || LineFigure()) && limitPasses) {
         if (scene) {
-            key = scene->OpenStyledSubsegment(scene->NewSketchSegment(kSketch), 1, "----", 2);
+            sketch = scene->NewSketchSegment(kSketch);
+            key = scene->OpenStyledSubsegment(sketch, 1, "----", 2);
             if (LineFigure())
                 CFigures::DrawFigure(LineFigure(), key, 1, "----", 2);
         }
@@ -333,7 +334,7 @@ void COffsetToolbar::UpdatePreview()
                 }
             }
         } else {
-            m_ResultValid = BuildOffsetFigures();
+            m_ResultValid = BuildOffsetFigures(sketch);
         }
     }
     if (m_Created)
@@ -351,7 +352,7 @@ void COffsetToolbar::UpdatePreview()
     }
 }
 
-int COffsetToolbar::BuildOffsetFigures()
+int COffsetToolbar::BuildOffsetFigures(HC_KEY sketch)
 {
     if (!LineFigure())
         return 0;
@@ -364,8 +365,9 @@ int COffsetToolbar::BuildOffsetFigures()
         result = offsetfig::BuildOffsetFigure(*LineFigure(), right ? m_Offset : -m_Offset, *m_Preview[right]);
     }
     NDCModel* scene = Scene();
-    if (scene && (m_Preview[0] || m_Preview[1])) {
-        const HC_KEY key = scene->OpenStyledSubsegment(scene->NewSketchSegment(kSketch), 3, "----", 1);
+    // Beside the highlighted figure in the same sketch.
+    if (scene && sketch != HC_NO_KEY && (m_Preview[0] || m_Preview[1])) {
+        const HC_KEY key = scene->OpenStyledSubsegment(sketch, 3, "----", 1);
         for (const auto& preview : m_Preview)
             if (preview)
                 CFigures::DrawFigure(preview.get(), key, 3, "----", 1);

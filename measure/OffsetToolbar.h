@@ -89,7 +89,8 @@ private:
     // The alignment's start station less the typed one: what turns a
     // station as typed into one of the alignment.
     double StationShift() const;
-    int BuildOffsetFigures();
+    // The offset figures, drawn into the preview's sketch (when there is one).
+    int BuildOffsetFigures(long sketch);
     int StoreOffsetFigures();
 
     CComboBox* Combo() const;

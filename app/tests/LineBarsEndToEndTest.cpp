@@ -47,6 +47,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cwchar>
+#include <cwctype>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -138,7 +139,7 @@ protected:
     void SetUp() override
     {
         FreshProgramTest::SetUp();
-        vl::ui::SetScreenSize(480, 640);
+        vl::ui::SetScreenSize(m_width, m_height);
         ASSERT_NO_FATAL_FAILURE(WriteStationProject("Lines"));
         m_scene = vl::test::DeviceRoot() + "/lines.scene";
         WriteLinesScene(m_scene, 2000.0, kLinesA.id);
@@ -287,6 +288,41 @@ protected:
         return ids;
     }
 
+    // The offset bar opened from the calculations page on the line from
+    // point 1 to point 9, chosen by its two points.
+    COffsetToolbar* OpenOffsetBarOnOneToNine()
+    {
+        // The menu, its calculations page (4), the station-and-offset entry (3).
+        TapThroughPages(m_frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU), 4, 3);
+        EXPECT_EQ(m_frame->GetCurrentMode(), 12) << "the line is not asked for first";
+        auto* chooser = static_cast<CSelectLineToolbar*>(m_frame->GetCreatedBarByTemplate(CSelectLineToolbar::IDD));
+        if (!chooser || !chooser->IsWindowVisible())
+            return nullptr;
+        vl::test::ChooseByData(chooser, CSelectLineToolbar::IDC_KIND, CSelectLineToolbar::KIND_POINTS);
+        vl::ui::test::ProcessEvents();
+        LinesTypeInBar(chooser, CSelectLineToolbar::IDC_POINT1, L"1");
+        LinesTypeInBar(chooser, CSelectLineToolbar::IDC_POINT2, L"9");
+        LinesTypeInBar(chooser, CSelectLineToolbar::IDC_POINT1, L"1");
+        TapAsPerson(chooser->GetDlgItem(CSelectLineToolbar::IDC_ACCEPT));
+        auto* bar = static_cast<COffsetToolbar*>(m_frame->GetCreatedBarByTemplate(COffsetToolbar::IDD));
+        if (!bar || !bar->IsWindowVisible() || m_frame->GetCurrentMode() != 14 || !bar->GetFigure())
+            return nullptr;
+        return bar;
+    }
+
+    // Mode 2, both sides at 3: the two offset figures drawn on the map.
+    void ShowOffsetFigures(COffsetToolbar* bar, const std::string& shot)
+    {
+        vl::test::ChooseByData(bar, COffsetToolbar::IDC_MODE, 2);
+        LinesTypeInBar(bar, COffsetToolbar::IDC_OFFSET, L"3");
+        TapAsPerson(bar->GetDlgItem(COffsetToolbar::IDC_BOTH));
+        EXPECT_EQ(bar->IsResultValid(), 1);
+        EXPECT_NE(bar->GetPreview(0), nullptr);
+        EXPECT_NE(bar->GetPreview(1), nullptr);
+        LinesShot(m_frame, shot);
+    }
+
+    int m_width = 480, m_height = 640;
     SimulatorProcess m_sim;
     std::string m_scene;
     CVeltranoApp m_app;
@@ -397,23 +433,8 @@ TEST_F(LineBarsTest, InvertBelowAPointPickedOnTheMap)
 // start at 1000 is 25 m north of point 1, 2.5 right of it is 2.5 east.
 TEST_F(LineBarsTest, OffsetBarOnALineOfTwoPoints)
 {
-    // The menu, its calculations page (4), the station-and-offset entry (3).
-    ASSERT_NO_FATAL_FAILURE(TapThroughPages(m_frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU), 4, 3));
-    ASSERT_EQ(m_frame->GetCurrentMode(), 12) << "the line is not asked for first";
-    auto* chooser = static_cast<CSelectLineToolbar*>(m_frame->GetCreatedBarByTemplate(CSelectLineToolbar::IDD));
-    ASSERT_NE(chooser, nullptr);
-    ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(chooser, CSelectLineToolbar::IDC_KIND,
-                                                   CSelectLineToolbar::KIND_POINTS));
-    vl::ui::test::ProcessEvents();
-    LinesTypeInBar(chooser, CSelectLineToolbar::IDC_POINT1, L"1");
-    LinesTypeInBar(chooser, CSelectLineToolbar::IDC_POINT2, L"9");
-    LinesTypeInBar(chooser, CSelectLineToolbar::IDC_POINT1, L"1");
-    TapAsPerson(chooser->GetDlgItem(CSelectLineToolbar::IDC_ACCEPT));
-    auto* bar = static_cast<COffsetToolbar*>(m_frame->GetCreatedBarByTemplate(COffsetToolbar::IDD));
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(bar->IsWindowVisible()) << StationShownLog();
-    ASSERT_EQ(m_frame->GetCurrentMode(), 14);
-    ASSERT_NE(bar->GetFigure(), nullptr);
+    COffsetToolbar* bar = OpenOffsetBarOnOneToNine();
+    ASSERT_NE(bar, nullptr) << StationShownLog();
 
     // Mode 0: the point at a station and offset.
     ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(bar, COffsetToolbar::IDC_MODE, 0));
@@ -440,6 +461,47 @@ TEST_F(LineBarsTest, OffsetBarOnALineOfTwoPoints)
     EXPECT_EQ(TapAndStore(bar->GetDlgItem(COffsetToolbar::IDC_STORE), L"OS2"), CString(L"OS2"));
     LinesExpectAt(m_app, CString(L"OS2"), 3000.0, 2025.0, Pnt::kUnset);
 
+    // Mode 2: the offset figures 3 m to both sides, stored as new points
+    // under the next free ids, the left figure first.
+    ShowOffsetFigures(bar, "e2e_offset_bar_figures_480x640.png");
+    // The next id goes on from the last one typed ("OS2"): its prefix and
+    // the number after it.
+    const CString next = m_app.GetTraverseCtrl()->GetPointId();
+    int digits = next.GetLength();
+    while (digits > 0 && std::iswdigit(next[digits - 1]))
+        --digits;
+    const CString prefix = next.Left(digits);
+    const int first = LinesNumber(next.Mid(digits));
+    TapAsPerson(bar->GetDlgItem(COffsetToolbar::IDC_STORE));
+    const double expected[4][2] = {{2997.0, 2000.0}, {2997.0, 2100.0}, {3003.0, 2000.0}, {3003.0, 2100.0}};
+    int found = 0;
+    for (int n = first; found < 4 && n < first + 20; ++n) {
+        CString id;
+        id.Format(L"%s%d", prefix.GetString(), n);
+        if (!m_app.FindPoint(id))
+            continue;
+        LinesExpectAt(m_app, id, expected[found][0], expected[found][1], Pnt::kUnset);
+        ++found;
+    }
+    EXPECT_EQ(found, 4) << "from " << CStringA(next).GetString();
+
     TapAsPerson(bar->GetDlgItem(COffsetToolbar::IDC_CLOSE));
     EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+// The bar with its offset figures on a landscape screen.
+class LineBarsLandscapeTest : public LineBarsTest {
+public:
+    LineBarsLandscapeTest()
+    {
+        m_width = 640;
+        m_height = 480;
+    }
+};
+
+TEST_F(LineBarsLandscapeTest, OffsetFiguresOnTheMap)
+{
+    COffsetToolbar* bar = OpenOffsetBarOnOneToNine();
+    ASSERT_NE(bar, nullptr) << StationShownLog();
+    ShowOffsetFigures(bar, "e2e_offset_bar_figures_640x480.png");
 }
