@@ -440,6 +440,9 @@ void CMenuApp::ShowModesPage()
     }
 }
 
+// The station set up on a reference line (measure mode 32).
+constexpr UINT IDS_MODE_REFERENCE_LINE = 65260;
+
 void CMenuApp::ShowSetupModesPage()
 {
     ViewUpdateLock lock;
@@ -454,13 +457,13 @@ void CMenuApp::ShowSetupModesPage()
                    {28459, 3624, 0, 27}};
     else if (oriented)
         entries = {{16491, 3417, 0, 19}, {16492, 3419, 0, 21}, {28411, 2818, 0, 5}, {28461, 2836, 0, 25},
-                   {28460, 2816, 0, 26}, {28459, 2817, 0, 27}};
+                   {28460, 2816, 0, 26}, {28459, 2817, 0, 27}, {IDS_MODE_REFERENCE_LINE, 2831, 0, 32}};
     else if (disto)
         entries = {{16554, 3616, 0, 23}, {16491, 3621, 0, 19}, {28411, 3628, 0, 5}, {16583, 3626, 0, 22},
                    {28454, 2835, 0, 16}, {28405, 3634, 0, 0}};
     else
         entries = {{16491, 3417, 0, 19}, {16492, 3419, 0, 21}, {28411, 2818, 0, 5}, {28405, 2819, 0, 0},
-                   {28410, 2825, 0, 1010}, {28454, 2835, 0, 16}, {28462, 2837, 0, 30}};
+                   {28410, 2825, 0, 1010}, {28454, 2835, 0, 16}, {28462, 2837, 0, 30}, {IDS_MODE_REFERENCE_LINE, 2831, 0, 32}};
     AddEntries(page, entries);
     const int action = RunStandardPage(page);
     if (action < 0)

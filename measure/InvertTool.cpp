@@ -8,6 +8,7 @@
 #include "PointsServices.h"
 #include "SurveyUtility.h"
 #include "TDSRaw.h"
+#include "TraverseCtrl.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -131,8 +132,11 @@ void CInvertTool::OnPickPoint()
         return;
     frame->SetPickMode(CString(CLoadStr(IDS_PICK_PROMPT)), [this](UINT command, CgPoint* point) {
         CVLBaseApp* a = App();
-        if (CVLBaseMainFrame* f = a ? a->FindBaseFrame() : nullptr)
+        if (CVLBaseMainFrame* f = a ? a->FindBaseFrame() : nullptr) {
             f->EndPickMode();
+            // The pick is over: its prompt leaves the map.
+            f->SetMapPrompt(L"");
+        }
         if (command == kPickCode && point) {
             SetPoint(point);
         } else if (command == kPickCancelled) {
@@ -154,6 +158,10 @@ int CInvertTool::Store()
     m_NewPoint = m_Chosen;
     m_NewPoint.SetIdTxt(CString());
     m_NewPoint.z = m_Chosen.z - m_Depth;
+    // The store dialog proposes the traverse controller's next id.
+    CVLBaseApp* owner = App();
+    if (TraverseCtrl* ctrl = owner ? owner->GetTraverseCtrl() : nullptr)
+        m_NewPoint.SetIdTxt(ctrl->GetPointId());
     CDlgEditPnts dialog;
     const int stored =
         PointsServices::Get().StorePointWithAveraging(nullptr, &dialog, m_NewPoint, kStoreFlags, nullptr, nullptr, L"");

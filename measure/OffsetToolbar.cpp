@@ -18,6 +18,7 @@
 #include "VLBaseMainFrame.h"
 
 #include <algorithm>
+#include <vector>
 #include <cmath>
 
 IMPLEMENT_DYNAMIC(COffsetToolbar, CKWToolbar)
@@ -123,6 +124,12 @@ void COffsetToolbar::Start(FigureRecord* figure, Object* alignment, CgPoint* poi
         m_Offset = m_StartStation = m_Station = 0.0;
         m_pPoint = nullptr;
     }
+    // A given alignment replaces the bar's own; a figure is worked through
+    // an alignment built from it.
+    if (alignment)
+        m_OwnAlignment.reset();
+    else
+        RebuildAlignment();
     // Offset figures are built from figures only.
     if (alignment && m_Mode == 2)
         m_Mode = 0;
@@ -240,47 +247,32 @@ void COffsetToolbar::RefreshTexts()
     UpdatePreview();
 }
 
-int COffsetToolbar::LineToPoint(double along, double offset, Pnt& out) const
+AlignmentVL* COffsetToolbar::Line() const
 {
-    if (auto* alignment = dynamic_cast<AlignmentVL*>(m_pAlignment))
-        return alignment->PointAtStation(out, along, offset, 0, 0) == 1 ? 1 : 0;
-    if (!LineFigure())
-        return 0;
-    // The segment that holds the distance; before the start or past the end
-    // the first or last segment goes on.
-    double before = 0.0, lastStart = 0.0;
-    const SegmentPnt* last = nullptr;
-    for (const SegmentPnt* v = LineFigure()->First(); v && CFigures::GetSegmentEnd(v); v = CFigures::GetSegmentEnd(v)) {
-        const double length = CFigures::GetSegmentLength(v);
-        if (along <= before + length)
-            return CFigures::StationOffsetToPoint(v, along - before, offset, out);
-        last = v;
-        lastStart = before;
-        before += length;
-    }
-    return last ? CFigures::StationOffsetToPoint(last, along - lastStart, offset, out) : 0;
+    if (m_pAlignment)
+        return dynamic_cast<AlignmentVL*>(m_pAlignment);
+    return m_pFigure ? m_OwnAlignment.get() : nullptr;
 }
 
-int COffsetToolbar::LineOfPoint(const Pnt& point, double& along, double& offset) const
+void COffsetToolbar::RebuildAlignment()
 {
-    if (auto* alignment = dynamic_cast<AlignmentVL*>(m_pAlignment))
-        return alignment->StationOffsetOfPoint(&along, &offset, point, 0, nullptr, 0) == 1 ? 1 : 0;
     if (!LineFigure())
-        return 0;
-    // The nearest segment the point projects onto wins.
-    double before = 0.0, best = -1.0;
-    for (const SegmentPnt* v = LineFigure()->First(); v && CFigures::GetSegmentEnd(v); v = CFigures::GetSegmentEnd(v)) {
-        const double length = CFigures::GetSegmentLength(v);
-        double s = 0.0, o = 0.0;
-        if (CFigures::StationOffsetOfPoint(v, point, s, o) && s >= -1e-9 && s <= length + 1e-9 &&
-            (best < 0.0 || std::fabs(o) < best)) {
-            best = std::fabs(o);
-            along = before + s;
-            offset = o;
-        }
-        before += length;
-    }
-    return best >= 0.0 ? 1 : 0;
+        return;
+    if (!m_OwnAlignment)
+        m_OwnAlignment = std::make_unique<AlignmentVL>();
+    std::vector<SegmentPoint> nodes;
+    for (const SegmentPnt* v = LineFigure()->First(); v; v = v->next)
+        nodes.push_back(SegmentPoint{CFigures::ToPnt(v), v->nodeKind, v->nodeKind == CFigures::SEG_ON_ARC});
+    CoordGeomVL* geometry = m_OwnAlignment->GetCoordGeoms()->GetFirst();
+    geometry->ClearList();
+    geometry->BuildFromFigure(nodes);
+    m_OwnAlignment->setStaStart(m_StartStation);
+}
+
+double COffsetToolbar::StationShift() const
+{
+    const AlignmentVL* line = Line();
+    return (line && line->hasValue_StaStart() ? line->getStaStart() : 0.0) - m_StartStation;
 }
 
 void COffsetToolbar::UpdatePreview()
@@ -295,34 +287,38 @@ void COffsetToolbar::UpdatePreview()
     int limitSide = kNoLimitSide;
     const int limitPasses =
         !LineFigure() || offsetfig::ArcLimitCheck(*LineFigure(), m_Mode, m_Side, m_Offset, &limitSide);
-    HC_KEY key = 0;
+    HC_KEY key = 0, sketch = HC_NO_KEY;
     if ((m_pAlignment || LineFigure()) && limitPasses) {
         if (scene) {
-            key = scene->OpenStyledSubsegment(scene->NewSketchSegment(kSketch), 1, "----", 2);
+            sketch = scene->NewSketchSegment(kSketch);
+            key = scene->OpenStyledSubsegment(sketch, 1, "----", 2);
             if (LineFigure())
                 CFigures::DrawFigure(LineFigure(), key, 1, "----", 2);
         }
-        if (m_Mode == 0) {
+        AlignmentVL* line = Line();
+        if (m_Mode == 0 && line) {
             const double signedOffset = m_Side == 0 ? -m_Offset : m_Offset;
-            const double along = m_Station - m_StartStation;
-            if (LineToPoint(along, signedOffset, m_A) && LineToPoint(along, 0.0, m_B)) {
+            const double station = StationShift() + m_Station;
+            if (line->PointAtStation(m_A, station, signedOffset, 0, 0) == 1 &&
+                line->PointAtStation(m_B, station, 0.0, 0, 0) == 1) {
                 if (scene) {
                     scene->InsertLineSegment(key, m_B, m_A, 1, "----", 1, 0);
                     scene->InsertSketchMarker(key, m_A, 1, "(*)", 2, 0, 2);
                 }
                 m_ResultValid = 1;
             }
-        } else if (m_Mode == 1) {
-            double along = 0.0, offset = 0.0;
+        } else if (m_Mode == 1 && line) {
+            double station = 0.0, offset = 0.0;
             if (m_pPoint) {
                 m_pPoint->getPnt(m_A);
-                if (LineOfPoint(m_A, along, offset) && LineToPoint(along, 0.0, m_B)) {
+                if (line->StationOffsetOfPoint(&station, &offset, m_A, 0, nullptr, 0) == 1 &&
+                    line->PointAtStation(m_B, station, 0.0, 0, 0) == 1) {
                     if (scene) {
                         scene->InsertSketchMarker(key, m_A, 1, "(*)", 2, 0, 2);
                         scene->InsertLineSegment(key, m_B, m_A, 1, "----", 1, 0);
                         scene->InsertSketchMarker(key, m_B, 1, "(*)", 2, 0, 2);
                     }
-                    m_Station = along + m_StartStation;
+                    m_Station = station - StationShift();
                     m_Offset = offset;
                     if (m_Created) {
                         m_Refreshing = 1;
@@ -338,7 +334,7 @@ void COffsetToolbar::UpdatePreview()
                 }
             }
         } else {
-            m_ResultValid = BuildOffsetFigures();
+            m_ResultValid = BuildOffsetFigures(sketch);
         }
     }
     if (m_Created)
@@ -356,7 +352,7 @@ void COffsetToolbar::UpdatePreview()
     }
 }
 
-int COffsetToolbar::BuildOffsetFigures()
+int COffsetToolbar::BuildOffsetFigures(HC_KEY sketch)
 {
     if (!LineFigure())
         return 0;
@@ -369,8 +365,9 @@ int COffsetToolbar::BuildOffsetFigures()
         result = offsetfig::BuildOffsetFigure(*LineFigure(), right ? m_Offset : -m_Offset, *m_Preview[right]);
     }
     NDCModel* scene = Scene();
-    if (scene && (m_Preview[0] || m_Preview[1])) {
-        const HC_KEY key = scene->OpenStyledSubsegment(scene->NewSketchSegment(kSketch), 3, "----", 1);
+    // Beside the highlighted figure in the same sketch.
+    if (scene && sketch != HC_NO_KEY && (m_Preview[0] || m_Preview[1])) {
+        const HC_KEY key = scene->OpenStyledSubsegment(sketch, 3, "----", 1);
         for (const auto& preview : m_Preview)
             if (preview)
                 CFigures::DrawFigure(preview.get(), key, 3, "----", 1);
@@ -555,6 +552,7 @@ BOOL COffsetToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
             if (LineFigure()) {
                 CWaitCursor wait;
                 CFigures::ReverseFigure(LineFigure(), nullptr);
+                RebuildAlignment();
                 UpdatePreview();
             }
             return TRUE;

@@ -12,6 +12,7 @@
 
 #include <memory>
 
+class AlignmentVL;
 class CComboBox;
 class CgPoint;
 class FigureRecord;
@@ -79,11 +80,17 @@ private:
     void ReadDistance(UINT id, int report);
     void ResolvePointName(int report);
     void LeavePick();
-    // The point on the line at a distance along it and an offset.
-    int LineToPoint(double along, double offset, Pnt& out) const;
-    // A point's distance along the line and offset (the nearest segment).
-    int LineOfPoint(const Pnt& point, double& along, double& offset) const;
-    int BuildOffsetFigures();
+    // The alignment worked on: the given one, or the bar's own built from
+    // the figure; null without a line.
+    AlignmentVL* Line() const;
+    // The bar's own alignment made anew from the figure's segments (spline
+    // runs left out), its start station the typed one.
+    void RebuildAlignment();
+    // The alignment's start station less the typed one: what turns a
+    // station as typed into one of the alignment.
+    double StationShift() const;
+    // The offset figures, drawn into the preview's sketch (when there is one).
+    int BuildOffsetFigures(long sketch);
     int StoreOffsetFigures();
 
     CComboBox* Combo() const;
@@ -93,6 +100,7 @@ private:
     FigureRecord* m_pFigure = nullptr;
     Object* m_pAlignment = nullptr;
     CgPoint* m_pPoint = nullptr;
+    std::unique_ptr<AlignmentVL> m_OwnAlignment;
     std::unique_ptr<FigureRecord> m_Preview[2];
     int m_Mode = 2;
     int m_Side = 0;

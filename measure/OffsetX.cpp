@@ -1,6 +1,7 @@
 #include "OffsetX.h"
 
 #include "CgPoint.h"
+#include "Cogo.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
@@ -59,30 +60,6 @@ bool Legacy()
 }
 
 } // namespace
-
-namespace offsetfig {
-
-bool IntersectOffsetLines(const Pnt& p1, double direction1, double offset1, const Pnt& p2, double direction2,
-                          double offset2, Pnt& out)
-{
-    if (!p1.IsDefined() || !p2.IsDefined())
-        return false;
-    const Pnt o1 = Along(p1, direction1 + 90.0, offset1), o2 = Along(p2, direction2 + 90.0, offset2);
-    const double ux = std::sin(direction1 * kDegree), uy = std::cos(direction1 * kDegree);
-    const double vx = std::sin(direction2 * kDegree), vy = std::cos(direction2 * kDegree);
-    const double cross = ux * vy - uy * vx;
-    if (std::fabs(cross) < 1e-8)
-        return false;
-    const double t = ((o2.x - o1.x) * vy - (o2.y - o1.y) * vx) / cross;
-    out = Pnt();
-    out.x = o1.x + t * ux;
-    out.y = o1.y + t * uy;
-    // The crossing takes the first point's elevation.
-    out.z = p1.z;
-    return true;
-}
-
-} // namespace offsetfig
 
 COffsetX::COffsetX() = default;
 COffsetX::~COffsetX() = default;
@@ -162,8 +139,8 @@ void COffsetX::UpdateGraphics(int closing)
                 DrawOffsetLine(m_Points[line], m_Directions[line], m_Offsets[line], line + 1);
         }
         if (std::all_of(m_Valid, m_Valid + kCrossing, [](int v) { return v != 0; }) &&
-            offsetfig::IntersectOffsetLines(m_Points[0], m_Directions[0], m_Offsets[0], m_Points[1],
-                                            m_Directions[1], m_Offsets[1], m_Crossing)) {
+            intersect_offx(m_Points[0], m_Directions[0], m_Offsets[0], m_Points[1], m_Directions[1], m_Offsets[1],
+                           m_Crossing)) {
             m_Valid[kCrossing] = 1;
             if (scene)
                 scene->InsertMarker(m_Crossing, Legacy() ? kCrossingBitmapLegacy : kCrossingBitmap, 2, 0);

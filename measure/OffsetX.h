@@ -9,13 +9,6 @@
 
 class CgPoint;
 
-namespace offsetfig {
-// The crossing of two offset lines; false when they are parallel (within
-// 1e-8) or a point is missing.
-bool IntersectOffsetLines(const Pnt& p1, double direction1, double offset1, const Pnt& p2, double direction2,
-                          double offset2, Pnt& out);
-} // namespace offsetfig
-
 class COffsetX : public CKWToolbar {
     DECLARE_DYNAMIC(COffsetX)
 public:

@@ -1,5 +1,7 @@
 #include "ReferenceLine.h"
 
+#include "CgPoint.h"
+
 #include <cmath>
 
 namespace refline {
@@ -27,17 +29,19 @@ Pnt At(double x, double y, double z)
 // The point a plan distance along an azimuth from p, at elevation z.
 Pnt Along(const Pnt& p, double azimuth, double distance, double z)
 {
-    const double a = azimuth * kPi / 180.0;
-    return At(p.x + distance * std::sin(a), p.y + distance * std::cos(a), z);
+    CgPoint from(nullptr, p.x, p.y, p.z), to;
+    from.CalcTraverse(to, distance, azimuth);
+    return At(to.getEasting(), to.getNorthing(), z);
 }
 
 // The point a shot reaches from p: the slope distance split by the zenith
-// angle, the horizontal reading taken as the azimuth.
+// angle, the horizontal reading taken as the azimuth, the instrument above
+// p and the target below the point.
 Pnt Observed(const Pnt& p, const Shot& shot, double height)
 {
-    const double zenith = shot.m_VAngle * kPi / 180.0;
-    const Pnt q = Along(p, shot.m_HzAngle, shot.m_SlopeDist * std::sin(zenith), 0.0);
-    return At(q.x, q.y, p.z + shot.m_SlopeDist * std::cos(zenith) + height - shot.m_TargetHeight);
+    CgPoint from(nullptr, p.x, p.y, p.z), to;
+    from.CalcTraverse(to, shot.m_SlopeDist, shot.m_HzAngle, shot.m_VAngle);
+    return At(to.getEasting(), to.getNorthing(), to.getElevation() + height - shot.m_TargetHeight);
 }
 
 double Plan(const Pnt& a, const Pnt& b)

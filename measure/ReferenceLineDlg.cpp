@@ -18,6 +18,7 @@
 #include "VLBaseMainFrame.h"
 
 #include <cmath>
+#include <memory>
 
 using namespace setupdlg;
 
@@ -30,8 +31,6 @@ constexpr int kNumberStyle = 260;
 constexpr int kRoleCalculated = 4;
 constexpr int kDtmNull = -1;
 constexpr int kSketchColour = 1;
-// The marker kind of the computed station on the map.
-constexpr int kStationMarker = 9;
 enum : int { IDC_HEIGHT_LABEL = 2980, IDC_D1_LABEL = 2981, IDC_AZIMUTH_LABEL = 2982, IDC_D2_LABEL = 2983,
              IDC_D3_LABEL = 2984, IDC_SHOTS_LABEL = 2985 };
 enum : UINT { IDS_HEIGHT_LABEL = 65204, IDS_D1_LABEL = 65205, IDS_AZIMUTH_LABEL = 65206, IDS_D2_LABEL = 65207,
@@ -272,22 +271,20 @@ void CReferenceLineDlg::DrawLine(int keep)
     if (!scene)
         return;
     scene->ClearSketch(kSketch);
-    scene->ClearMarkers(kStationMarker);
+    HC_KEY key = HC_NO_KEY;
     if (!keep && m_Out.computed) {
-        const HC_KEY key = scene->NewSketchSegment(kSketch);
-        scene->InsertSketchMarker(key, m_Out.C, kSketchColour, "(*)", 1.0, 0.0, 0);
-        scene->InsertSketchMarker(key, m_Out.D, kSketchColour, "(*)", 1.0, 0.0, 0);
-        scene->InsertLineSegment(key, m_Out.A, m_Out.B, kSketchColour, "----", 1.0, 0);
+        key = scene->NewSketchSegment(kSketch);
+        auto point = [](const Pnt& p) { return std::make_unique<CgPoint>(p.GetIdTxt(), p.x, p.y, p.z); };
+        const auto A = point(m_Out.A), B = point(m_Out.B), C = point(m_Out.C), D = point(m_Out.D);
+        scene->InsertSketchMarkerAtPoint(key, C.get(), kSketchColour, "(*)", 1.0, 0.0, 0);
+        scene->InsertSketchMarkerAtPoint(key, D.get(), kSketchColour, "(*)", 1.0, 0.0, 0);
+        scene->InsertLineBetweenPoints(key, A.get(), B.get(), kSketchColour, "----", 1.0, 0);
         if (m_Out.station)
-            scene->InsertMarker(m_Out.S, kStationBitmap, kStationMarker, 0);
+            scene->InsertBitmapAtPoint(key, point(m_Out.S).get(), kStationBitmap);
     }
     if (NDCView* view = MapView()) {
-        if (!keep && m_Out.computed) {
-            Pnt middle = m_Out.A;
-            middle.x = (m_Out.A.x + m_Out.B.x) / 2.0;
-            middle.y = (m_Out.A.y + m_Out.B.y) / 2.0;
-            view->RecenterOnPoint(middle, 0);
-        }
+        if (key != HC_NO_KEY)
+            view->ZoomToSegment(key);
         view->Update(0);
     }
 }
@@ -354,10 +351,8 @@ void CReferenceLineDlg::OnCancel()
 
 void CReferenceLineDlg::EndMode()
 {
-    if (NDCModel* scene = Scene()) {
+    if (NDCModel* scene = Scene())
         scene->ClearSketch(kSketch);
-        scene->ClearMarkers(kStationMarker);
-    }
     if (NDCView* view = MapView())
         view->Update(0);
     CT2BarServices& services = T2BarServices();

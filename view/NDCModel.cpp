@@ -253,6 +253,43 @@ HC_KEY NDCModel::InsertBitmapAtPnt(const Pnt& p, UINT id, int convert)
     return InsertBitmapAtXYZ(p.x, p.y, p.z, id, convert, id_);
 }
 
+namespace {
+
+// A point of the project as a value: its id and position.
+Pnt PointValue(const CgPoint* point)
+{
+    Pnt p(nullptr, point->getEasting(), point->getNorthing(), point->getElevation());
+    p.SetIdTxt(point->getName());
+    return p;
+}
+
+} // namespace
+
+HC_KEY NDCModel::InsertBitmapAtPoint(HC_KEY parent, const CgPoint* point, UINT id)
+{
+    if (parent == HC_NO_KEY || !point || !Defined(PointValue(point)) || !rh::OpenSegmentByKey(parent))
+        return HC_NO_KEY;
+    const HC_KEY key = InsertBitmapAtPnt(PointValue(point), id, 1);
+    rh::CloseSegment();
+    return key;
+}
+
+HC_KEY NDCModel::InsertLineBetweenPoints(HC_KEY parent, const CgPoint* a, const CgPoint* b, int colour,
+                                         const char* pattern, double weight, int arrow)
+{
+    if (!a || !b)
+        return HC_NO_KEY;
+    return InsertLineSegment(parent, PointValue(a), PointValue(b), colour, pattern, weight, arrow);
+}
+
+HC_KEY NDCModel::InsertSketchMarkerAtPoint(HC_KEY parent, const CgPoint* point, int colour, const char* symbol,
+                                           double size, double contrastWidth, int contrastColour)
+{
+    if (!point)
+        return HC_NO_KEY;
+    return InsertSketchMarker(parent, PointValue(point), colour, symbol, size, contrastWidth, contrastColour);
+}
+
 // ---- Markers of the tools ---------------------------------------------------------------
 
 HSegment* NDCModel::GetMarkerSegment(int kind, int leftSide)

@@ -102,6 +102,9 @@ public:
     // not empty.
     HC_KEY InsertBitmapAtXYZ(double x, double y, double z, UINT id, int convert, LPCTSTR label = nullptr);
     HC_KEY InsertBitmapAtPnt(const Pnt& p, UINT id, int convert);
+    // The cached bitmap at a point of the project, labelled with its id, in
+    // the parent segment. HC_NO_KEY without parent, point or position.
+    HC_KEY InsertBitmapAtPoint(HC_KEY parent, const CgPoint* point, UINT id);
 
     // ---- Markers of the tools, 14 kinds (0 the view's centre mark)
     // A bitmap marker of a kind at the point (project coordinates): withId 1
@@ -130,6 +133,8 @@ public:
     // under it. HC_NO_KEY without parent or a point without easting/northing.
     HC_KEY InsertSketchMarker(HC_KEY parent, const Pnt& p, int colour, const char* symbol, double size,
                               double contrastWidth, int contrastColour);
+    HC_KEY InsertSketchMarkerAtPoint(HC_KEY parent, const CgPoint* point, int colour, const char* symbol, double size,
+                                     double contrastWidth, int contrastColour);
 
     // A point of the project outside a point collection: a marker in the
     // model's "points" segment at the point's local position whose pick
@@ -179,6 +184,9 @@ public:
     // arrow 1 puts a head on its end. The sub-segment's key.
     HC_KEY InsertLineSegment(HC_KEY parent, const Pnt& a, const Pnt& b, int colour, const char* pattern,
                              double weight, int arrow);
+    // The same between two points of the project.
+    HC_KEY InsertLineBetweenPoints(HC_KEY parent, const CgPoint* a, const CgPoint* b, int colour, const char* pattern,
+                                   double weight, int arrow);
 
     // ---- Construction lines ("workarea/constructionlines[/id]"), project
     // coordinates; style 8 is solid and twice as heavy.

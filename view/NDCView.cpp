@@ -381,8 +381,7 @@ void NDCView::RecenterOnPoint(const Pnt& point, int option)
 
 HPoint NDCView::FitScene()
 {
-    const double aspect = GetWindowAspect();
-    HCamera c = HBaseView::GetCamera();
+    const HCamera& c = HBaseView::GetCamera();
     HPoint lo, hi;
     bool any = GetSceneSegment()->GetBounds(lo, hi);
     if (m_BgValid) {
@@ -403,6 +402,13 @@ HPoint NDCView::FitScene()
     }
     if (!any)
         return c.target;
+    return FrameBounds(lo, hi);
+}
+
+HPoint NDCView::FrameBounds(HPoint lo, HPoint hi)
+{
+    const double aspect = GetWindowAspect();
+    HCamera c = HBaseView::GetCamera();
     const double width = hi.x - lo.x;
     const double height = hi.y - lo.y;
     // A nearly empty scene (a point or two) shows a wide area around it.
@@ -507,6 +513,16 @@ void NDCView::ZoomToObject(HC_KEY key)
     c.width = s;
     c.height = s;
     HBaseView::SetCamera(c);
+    Update(0);
+}
+
+void NDCView::ZoomToSegment(HC_KEY key)
+{
+    const HSegment* segment = key == HC_NO_KEY ? nullptr : HFindSegmentByKey(key);
+    HPoint lo, hi;
+    if (!segment || !segment->GetBounds(lo, hi))
+        return;
+    FrameBounds(lo, hi);
     Update(0);
 }
 

@@ -142,6 +142,9 @@ public:
     // Frames one object (its key; the object the view holds for framing
     // when none is given).
     void ZoomToObject(HC_KEY key = HC_NO_KEY);
+    // Frames everything a segment holds (its sub-segments too), with a
+    // margin; nothing changes for an unknown or empty segment.
+    void ZoomToSegment(HC_KEY key);
     void SetFramingObject(HC_KEY key) { m_FramingKey = key; }
     HC_KEY GetFramingObject() const { return m_FramingKey; }
     // Field and target in project coordinates.
@@ -263,6 +266,10 @@ public:
     static void SetLabelTestHooks(std::function<bool()> ready, std::function<CgPointsVL*()> project);
 
 private:
+    // The camera over the local box (widened by a twentieth each way, and
+    // far more for a box of a point or two) in the window's proportions;
+    // the box's centre.
+    HPoint FrameBounds(HPoint lo, HPoint hi);
     void SetUpWorkarea();
     void BuildNorthArrow();
     void DrawWindowTexts(CDC* dc);

@@ -26,10 +26,13 @@
 #include "GroupCodeToolbar.h"
 #include "InstProfDlg.h"
 #include "LoadStr.h"
+#include "InvertTool.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "MultiSetListDlg.h"
+#include "NDCModel.h"
+#include "NDCView.h"
 #include "NewProjNameDlg.h"
 #include "ObservationToolbar.h"
 #include "OffsetsDlg.h"
@@ -55,6 +58,7 @@
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "ViewControlDlg.h"
+#include "VeltranoView.h"
 
 #include <gtest/gtest.h>
 
@@ -668,6 +672,62 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
         [&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 10000));
 }
 
+// An invert below point 5 (the bank, 103.10), picked on the map from the
+// offset modes' page: 1.25 below it, with the relation in the raw file
+// before the new point's record.
+void FieldInvert(CVeltranoApp& app, const std::string& folder)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CT2DialogBar* bar = frame->GetT2Bar();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1003); }));   // the offset modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 30); }));     // the invert
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* invert = dynamic_cast<CInvertTool*>(frame->GetCreatedBarByTemplate(CInvertTool::IDD));
+    ASSERT_NE(invert, nullptr);
+    ASSERT_TRUE(invert->IsWindowVisible());
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_PICK));
+    // The bank's marker on the map, tapped.
+    const FieldPrism& bank = kFieldPrisms[3];
+    double x = 0, y = 0;
+    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(bank.east, bank.north, 0.0), x, y);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(map.PtInRect(at)) << "point 5 is off the map";
+    vl::ui::test::Tap(view, at);
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(invert->GetChosenId(), CString(bank.id));
+    // The depth typed into the bar of the frame, the window in use.
+    frame->SetActiveWindow();
+    vl::ui::test::ProcessEvents();
+    TypeAsPerson(invert, CInvertTool::IDC_DEPTH, L"1.25");
+    CString invertId;
+    AnswerNextModal(FieldStep([&invertId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, invertId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    FieldShot(frame, "fieldday_invert_480x640.png");
+    const FieldPrism below = {"", bank.north, bank.east, bank.elevation - 1.25};
+    ASSERT_FALSE(invertId.IsEmpty());
+    CgPoint* stored = app.FindPoint(invertId);
+    ASSERT_NE(stored, nullptr) << CStringA(invertId).GetString();
+    EXPECT_NEAR(stored->getNorthing(), below.north, 0.001);
+    EXPECT_NEAR(stored->getEasting(), below.east, 0.001);
+    EXPECT_NEAR(stored->getElevation(), below.elevation, 0.001);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::string id(CStringA(invertId).GetString());
+    const std::string comment = "--OS,OP5,FP" + id + ",ND0.000,ED0.000,LD1.250";
+    const std::size_t commentAt = raw.find(comment);
+    ASSERT_NE(commentAt, std::string::npos) << raw;
+    EXPECT_EQ(raw.find("SP,PN" + id + ",", commentAt), raw.find('\n', commentAt) + 1) << raw;
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_CLOSE));
+    EXPECT_FALSE(invert->IsWindowVisible());
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -1152,14 +1212,18 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // prism 2, computed in the traverse and intersection bar and stored.
     ASSERT_NO_FATAL_FAILURE(FieldTraverseIntersection(again, folder));
 
-    // 13. A distance offset shot on prism 4, stored by taps.
+    // 13. An invert below the bank (point 5), picked on the map by taps from
+    // the offset modes' page; the new point goes to the database too.
+    ASSERT_NO_FATAL_FAILURE(FieldInvert(again, folder));
+
+    // 14. A distance offset shot on prism 4, stored by taps.
     ASSERT_NO_FATAL_FAILURE(FieldDistanceOffset(again, sim, scene, folder));
 
-    // 14. A resection on prisms 2, 3 and 5 from the setup page: the station
+    // 15. A resection on prisms 2, 3 and 5 from the setup page: the station
     // found where the instrument stands, the setup on it in force.
     ASSERT_NO_FATAL_FAILURE(FieldResection(again, sim, scene, folder));
 
-    // 15. The afternoon with the GNSS rover: the instrument dialog switches
+    // 16. The afternoon with the GNSS rover: the instrument dialog switches
     // to the receiver simulator's profile, the observation bar shows its
     // position, the position-log mode records a point, and the dialog
     // switches back to the total station.
@@ -1177,7 +1241,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 
     // The point database read by GDAL: the station, points 2, 3 and 5, the
     // two group-code shots, the rock, the line crossing, the wall point, the
-    // multi-set point and the resected station, the edited code read back.
+    // multi-set point, the intersection, the invert, the distance offset
+    // point, the resected station and the rover's points, the edited code
+    // read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -1187,9 +1253,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
     // With the line crossing, the wall point, the multi-set point, the
-    // intersection, the distance offset point and the resected station: 13,
-    // and the rover's recorded points.
-    EXPECT_EQ(features, 13u + static_cast<std::size_t>(recorded)) << dbf;
+    // intersection, the invert, the distance offset point and the resected
+    // station: 14, and the rover's recorded points.
+    EXPECT_EQ(features, 14u + static_cast<std::size_t>(recorded)) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})

@@ -366,7 +366,7 @@ TEST_F(MenuAppTest, MeasurementModePicksAndPreconditions)
     EXPECT_EQ(m_menu.GetPages(), (std::vector<int>{0, 9}));
     ASSERT_EQ(m_menu.shown.size(), 1u);
     EXPECT_EQ(m_menu.shown[0].title, CString(CLoadStr(16489)));
-    EXPECT_EQ(m_menu.shown[0].texts, Texts({16491, 16492, 28411, 28405, 28410, 28454, 28462}));
+    EXPECT_EQ(m_menu.shown[0].texts, Texts({16491, 16492, 28411, 28405, 28410, 28454, 28462, 65260}));
     Run({0, 9}, {{kPick, 1010}});
     EXPECT_EQ(m_menu.shown.size(), 2u);
     EXPECT_EQ(m_menu.shown[1].title, CString(CLoadStr(16758)));
@@ -390,6 +390,9 @@ TEST_F(MenuAppTest, MeasurementModePicksAndPreconditions)
     Run({0, 8, 9}, {{kPick, 21}});
     EXPECT_EQ(Calls(), std::vector<CString>{L"RunMeasurementMode 21 " + CString(CLoadStr(16492))});
     EXPECT_TRUE(m_menu.GetPages().empty());
+    // The setup on a reference line, from the oriented station's page too.
+    Run({0, 8, 9}, {{kPick, 32}});
+    EXPECT_EQ(Calls(), std::vector<CString>{L"RunMeasurementMode 32 " + CString(CLoadStr(65260))});
 }
 
 // ---- Survey, staking, data pages -------------------------------------------------------

@@ -75,6 +75,39 @@ TEST_F(OffsetToolbarTest, PointAtStationAndStationOfPoint)
     bar->DestroyWindow();
 }
 
+// A figure of two legs, north 50 then east 20, worked through the
+// alignment built from it: station 60 lies 10 along the second leg (2 to
+// its right is south); a point beside the second leg is found there; after
+// the figure is reversed station 0 is its old end.
+TEST_F(OffsetToolbarTest, StationsRunOnAcrossTheFiguresSegments)
+{
+    FigureRecord line;
+    Nodes(line, {{0, 0, 0}, {0, 50, 0}, {20, 50, 0}});
+    auto bar = MakeBar(480, 640, &line);
+    bar->SelectMode(0);
+    bar->SetSide(1);
+    bar->SetValues(0.0, 60.0, 2.0);
+    ASSERT_EQ(bar->IsResultValid(), 1);
+    EXPECT_NEAR(bar->GetPointA().x, 10.0, 1e-9);
+    EXPECT_NEAR(bar->GetPointA().y, 48.0, 1e-9);
+
+    ASSERT_EQ(Store(L"Q1", 15.0, 53.0, 0.0), 1);
+    bar->SelectMode(1);
+    bar->Notify(2382, P(L"Q1"), nullptr, 0);
+    ASSERT_EQ(bar->IsResultValid(), 1);
+    EXPECT_NEAR(bar->GetStation(), 65.0, 1e-9);
+    EXPECT_NEAR(bar->GetOffset(), -3.0, 1e-9);
+
+    bar->SelectMode(0);
+    TapControl(bar.get(), COffsetToolbar::IDC_REVERSE);
+    bar->SetSide(1);
+    bar->SetValues(0.0, 5.0, 0.0);
+    ASSERT_EQ(bar->IsResultValid(), 1);
+    EXPECT_NEAR(bar->GetPointA().x, 15.0, 1e-9);
+    EXPECT_NEAR(bar->GetPointA().y, 50.0, 1e-9);
+    bar->DestroyWindow();
+}
+
 // Both sides chosen in mode 2 become left in modes 0 and 1; an alignment
 // offers no offset figures.
 TEST_F(OffsetToolbarTest, SidesAcrossModesAndNoFiguresForAnAlignment)

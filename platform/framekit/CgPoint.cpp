@@ -87,6 +87,24 @@ double CgPoint::Distance(const CgPoint* other, int mode) const
     return other ? Distance(*other, mode) : kUnset;
 }
 
+void CgPoint::CalcTraverse(CgPoint& out, double distance, double azimuth, double zenith) const
+{
+    if (!HasPlan(m_x, m_y))
+        return;
+    constexpr double kRad = 3.14159265358979323846 / 180.0;
+    const double horizontal = distance * std::sin(zenith * kRad);
+    out.m_x = m_x + horizontal * std::sin(azimuth * kRad);
+    out.m_y = m_y + horizontal * std::cos(azimuth * kRad);
+    out.m_z = m_z == kUnset ? kUnset : m_z + distance * std::cos(zenith * kRad);
+}
+
+void CgPoint::CalcTraverse(CgPoint& out, double distance, double azimuth) const
+{
+    CalcTraverse(out, distance, azimuth, 90.0);
+    if (HasPlan(m_x, m_y))
+        out.m_z = m_z;
+}
+
 void CgPoint::DrawCoord()
 {
     if (auto* set = dynamic_cast<CgPoints*>(GetOwner()))

@@ -119,6 +119,14 @@ public:
     double Distance(const CgPoint& other, int mode) const;
     double Distance(const CgPoint* other, int mode) const;
 
+    // Traverse legs from this point into out (only out's coordinates
+    // change): the slope distance along the azimuth (decimal degrees) at
+    // the zenith angle (90 level), the height difference added to this
+    // point's elevation; or the plan distance along the azimuth, the
+    // elevation copied. Without easting or northing out is left as it is.
+    void CalcTraverse(CgPoint& out, double distance, double azimuth, double zenith) const;
+    void CalcTraverse(CgPoint& out, double distance, double azimuth) const;
+
 private:
     CString m_Name;
     CString m_Desc;

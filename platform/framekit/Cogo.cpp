@@ -89,6 +89,27 @@ int intersect(const Pnt& p1, double a1, const Pnt& p2, double a2, Pnt& out, int 
     return 1;
 }
 
+int intersect_offx(const Pnt& p1, double direction1, double offset1, const Pnt& p2, double direction2,
+                   double offset2, Pnt& out)
+{
+    if (!p1.IsDefined() || !p2.IsDefined())
+        return 0;
+    const double ux = std::sin(direction1 * kDegToRad), uy = std::cos(direction1 * kDegToRad);
+    const double vx = std::sin(direction2 * kDegToRad), vy = std::cos(direction2 * kDegToRad);
+    const double cross = ux * vy - uy * vx;
+    if (std::fabs(cross) < 1e-8)
+        return 0;
+    // Each line's point moved by its offset square to the right: (uy, -ux).
+    const double o1x = p1.x + offset1 * uy, o1y = p1.y - offset1 * ux;
+    const double o2x = p2.x + offset2 * vy, o2y = p2.y - offset2 * vx;
+    const double t = ((o2x - o1x) * vy - (o2y - o1y) * vx) / cross;
+    out = Pnt();
+    out.x = o1x + t * ux;
+    out.y = o1y + t * uy;
+    out.z = p1.z;
+    return 1;
+}
+
 int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre)
 {
     (void)flag;

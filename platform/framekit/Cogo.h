@@ -35,6 +35,13 @@ int dcalc_trav(const Pnt& from, double azimuth, double distance, Pnt& out, int f
 // p2 with azimuth a2 (mode 1: both lines unbounded). 1 with the point in
 // out; 0 when the lines are parallel.
 int intersect(const Pnt& p1, double a1, const Pnt& p2, double a2, Pnt& out, int mode);
+// Intersection of two offset lines: each runs parallel to its direction
+// (azimuth, degrees) through its point, shifted by its offset to the right
+// of the direction (negative: left). 1 with the crossing in out (its
+// elevation the first point's); 0 when a point has no easting or northing
+// or the lines are parallel (their directions' cross product below 1e-8).
+int intersect_offx(const Pnt& p1, double direction1, double offset1, const Pnt& p2, double direction2,
+                   double offset2, Pnt& out);
 // Centre of the circle through three points; 1 when they define one (0 for
 // collinear or coincident points). flag is not used.
 int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre);

@@ -2,6 +2,7 @@
 // polylines built vertex by vertex (and diverted into break lines), arcs and
 // station curves, construction lines, the metafile and the colour table.
 #include "NDCModel.h"
+#include "CgPoint.h"
 #include "NDCView.h"
 
 #include "ColourPalette.h"
@@ -155,6 +156,35 @@ TEST_F(SceneTest, SketchMarkersHaveAContrastMarkerOnlyWithAContrastWidth)
     // No parent, or a point without a position: nothing.
     EXPECT_EQ(model.InsertSketchMarker(HC_NO_KEY, p, 1, "o", 6.0, 0.0, 7), HC_NO_KEY);
     EXPECT_EQ(model.InsertSketchMarker(parent, Pnt(L"2", kUnset, 1.0, 1.0), 1, "o", 6.0, 0.0, 7), HC_NO_KEY);
+}
+
+// A tool's sketch of stored points: a line between two points, a bitmap
+// labelled with a point's id; the view then frames the whole sketch.
+TEST_F(SceneTest, ASketchOfPointsIsFramedByTheView)
+{
+    const CgPoint a(L"A", 1000.0, 2000.0, 50.0), b(L"B", 1040.0, 2000.0, 50.0), s(L"S1", 1010.0, 1980.0, 50.0);
+    const CgPoint lost(L"X", kUnset, 2000.0, 50.0);
+    const HC_KEY sketch = model.NewSketchSegment("referenceline");
+    ASSERT_NE(model.InsertLineBetweenPoints(sketch, &a, &b, 1, "----", 1.0, 0), HC_NO_KEY);
+    ASSERT_NE(model.InsertBitmapAtPoint(sketch, &s, 2866), HC_NO_KEY);
+    EXPECT_EQ(model.InsertBitmapAtPoint(sketch, &lost, 2866), HC_NO_KEY);
+    EXPECT_EQ(model.InsertBitmapAtPoint(sketch, nullptr, 2866), HC_NO_KEY);
+    EXPECT_EQ(model.InsertLineBetweenPoints(sketch, &a, nullptr, 1, "----", 1.0, 0), HC_NO_KEY);
+    bool labelled = false;
+    for (const HGeometry& g : HFindSegmentByKey(sketch)->Geometry())
+        labelled = labelled || (g.kind == HGeometry::Kind::Text && g.text.find(L"S1") != std::wstring::npos);
+    EXPECT_TRUE(labelled) << "the bitmap has no label with the point's id";
+
+    view.ZoomToSegment(sketch);
+    const HCamera cam = view.GetCamera();
+    const HPoint centre = model.ToLocal(1020.0, 1990.0, 50.0);
+    EXPECT_NEAR(cam.target.x, centre.x, 0.5);
+    EXPECT_NEAR(cam.target.y, centre.y, 0.5);
+    EXPECT_GE(cam.width, 40.0);
+    EXPECT_LT(cam.width, 60.0);
+    // An unknown segment leaves the camera where it is.
+    view.ZoomToSegment(HC_NO_KEY);
+    EXPECT_EQ(view.GetCamera().width, cam.width);
 }
 
 TEST_F(SceneTest, VerticesWithinAMillimetreOfTheLastOneAreDrawnOnce)

@@ -51,6 +51,30 @@ TEST(CgPointTest, DirectionAndDistance)
     EXPECT_EQ(origin.Distance(nullptr, 0), kUnsetCg);
 }
 
+// Traverse legs: a slope distance at a zenith angle rises or falls by its
+// vertical part; the plan form keeps the elevation; a point without a
+// position moves nothing.
+TEST(CgPointTest, TraverseLegs)
+{
+    const CgPoint from(L"1", 1000.0, 2000.0, 50.0);
+    CgPoint to;
+    from.CalcTraverse(to, 10.0, 90.0, 60.0);   // east, 30 degrees up
+    EXPECT_NEAR(to.getEasting(), 1000.0 + 10.0 * std::sin(M_PI / 3), 1e-9);
+    EXPECT_NEAR(to.getNorthing(), 2000.0, 1e-9);
+    EXPECT_NEAR(to.getElevation(), 55.0, 1e-9);
+    from.CalcTraverse(to, 5.0, 180.0, 90.0);   // level, south
+    EXPECT_NEAR(to.getNorthing(), 1995.0, 1e-9);
+    EXPECT_NEAR(to.getElevation(), 50.0, 1e-9);
+    from.CalcTraverse(to, 8.0, 225.0);
+    EXPECT_NEAR(to.getEasting(), 1000.0 - 8.0 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(to.getNorthing(), 2000.0 - 8.0 / std::sqrt(2.0), 1e-9);
+    EXPECT_NEAR(to.getElevation(), 50.0, 1e-9);
+    EXPECT_NEAR(from.Distance(to, 0), 8.0, 1e-9);
+    const CgPoint nowhere(L"2", CgPoint::kUnset, 2000.0, 50.0);
+    nowhere.CalcTraverse(to, 3.0, 0.0);
+    EXPECT_NEAR(to.getEasting(), 1000.0 - 8.0 / std::sqrt(2.0), 1e-9);
+}
+
 TEST(CgPointTest, PointValues)
 {
     CgPoint stored(L"CP7", 1.5, 2.5, 3.5, L"control");

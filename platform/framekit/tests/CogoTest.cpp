@@ -258,4 +258,40 @@ TEST(CogoTest, CircleThroughThreePoints)
     EXPECT_EQ(intersect(P(0, 0), 45, P(10, 0), 225, x, 1), 0);
 }
 
+// Offset lines: right of the direction for a positive offset, left for a
+// negative one; parallel lines and a point without a position give none.
+TEST(CogoTest, OffsetLinesCross)
+{
+    const struct {
+        Pnt p1;
+        double dir1, off1;
+        Pnt p2;
+        double dir2, off2;
+        int found;
+        double e, n;
+    } cases[] = {
+        // North through (0, 0) 5 right (e = 5); east through (0, 50) 10
+        // left (n = 60).
+        {P(0, 0, 12.5), 0, 5, P(0, 50), 90, -10, 1, 5, 60},
+        // South through (0, 0) 5 right is e = -5; west through (0, 0) 3
+        // right is n = 3.
+        {P(0, 0, 12.5), 180, 5, P(0, 0), 270, 3, 1, -5, 3},
+        // North-east and north-west through the origin, no offsets.
+        {P(100, 200, 12.5), 45, 0, P(100, 200), 315, 0, 1, 100, 200},
+        // Parallel, and the reverse direction is parallel as well.
+        {P(0, 0, 12.5), 0, 5, P(10, 0), 0, -5, 0, 0, 0},
+        {P(0, 0, 12.5), 0, 5, P(10, 0), 180, 1, 0, 0, 0},
+        {P(Pnt::kUnset, 0), 0, 5, P(10, 0), 90, 1, 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        Pnt out;
+        ASSERT_EQ(intersect_offx(c.p1, c.dir1, c.off1, c.p2, c.dir2, c.off2, out), c.found) << c.dir1 << " " << c.dir2;
+        if (!c.found)
+            continue;
+        EXPECT_NEAR(out.x, c.e, 1e-9);
+        EXPECT_NEAR(out.y, c.n, 1e-9);
+        EXPECT_EQ(out.z, 12.5) << "the crossing takes the first point's elevation";
+    }
+}
+
 } // namespace
