@@ -161,7 +161,7 @@ TEST_F(SetupCheckDialogsTest, CheckBacksightStoreThenOkWritesTheStoredBlock)
 // distance part in its text either), a setup without a backsight point.
 TEST_F(SetupCheckDialogsTest, CheckBacksightMissingValues)
 {
-    const CString none(CLoadStr(CDlgCheckBs::IDS_NONE));
+    const CString none{CLoadStr(CDlgCheckBs::IDS_NONE)};
     for (int id : {CDlgCheckBs::IDC_DIST_MEASURED, CDlgCheckBs::IDC_DIST_DIFF, CDlgCheckBs::IDC_VERTICAL_DIFF}) {
         SCOPED_TRACE(id);
         EXPECT_EQ(RunCheck(Shot{180.0, 90.0, Pnt::kUnset, 1.5}, {IDOK}, nullptr, id), none);
