@@ -112,7 +112,7 @@ void CDistOffsetDlg::UpdateDisplay()
         if (shown != text)
             SetDlgItemText(kFieldIds[i], text);
         if (m_Direction[i]) {
-            const CString caption(CLoadStr(kDirectionTexts[i][m_Positive[i] ? 1 : 2]));
+            const CString caption{CLoadStr(kDirectionTexts[i][m_Positive[i] ? 1 : 2])};
             m_Direction[i]->GetWindowText(shown);
             if (shown != caption) {
                 m_Direction[i]->SetWindowText(caption);

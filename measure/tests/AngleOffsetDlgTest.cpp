@@ -151,7 +151,7 @@ TEST_F(AngleOffsetDlgTest, StepsOnBothScreens)
         }).End(IDCANCEL));
         EXPECT_EQ(dlg.DoModal(), IDCANCEL);
 
-        const CString incomplete(CLoadStr(CAngleOffsetDlg::IDS_INCOMPLETE));
+        const CString incomplete{CLoadStr(CAngleOffsetDlg::IDS_INCOMPLETE)};
         EXPECT_EQ(start.result, incomplete);
         EXPECT_TRUE(start.hz1.IsEmpty());
         EXPECT_FALSE(start.store);

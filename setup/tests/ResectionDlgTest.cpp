@@ -139,9 +139,10 @@ TEST_F(ResectionDlgTest, LooksFinishedOnBothScreens)
                                        std::tuple{640, 480, "resection_list_640x480"}}) {
         SCOPED_TRACE(name);
         Screen(cx, cy);
+        const std::string png = ShotFolder() + "/" + name + ".png";
         Run([&](CResectionDlg* dlg) {
             vl::ui::test::ProcessEvents();
-            EXPECT_TRUE(vl::ui::RenderToPng(dlg, ShotFolder() + "/" + name + ".png"));
+            EXPECT_TRUE(vl::ui::RenderToPng(dlg, png));
         });
     }
 }

@@ -355,7 +355,8 @@ TEST_F(TravAdjustTest, NearestPoint)
 TEST_F(TravAdjustTest, DefinitionDialogByTaps)
 {
     WriteLoop();
-    for (auto [cx, cy] : {std::pair{480, 640}, std::pair{640, 480}}) {
+    for (const auto& screen : {std::pair{480, 640}, std::pair{640, 480}}) {
+        const int cx = screen.first, cy = screen.second;
         Screen(cx, cy);
         CString occupied, proposed, afterUnknown, stationAfterUnknown, typed;
         bool azimuthShown = false, pointShown = true;
