@@ -6,7 +6,8 @@
 // the instrument), sets up on 1 and 101, lists 103 by its id and 102 by a
 // tap on the map, and starts: the instrument turns to every point in both
 // faces, set after set, and measures with no hand on it. The results are
-// reviewed, one point stored from its review, the other by Store All.
+// reviewed, one point stored from its review, the other by Store All; a
+// set added from the multi-set menu is observed the same way.
 
 #include "CgPoint.h"
 #include "CgPointDB.h"
@@ -425,4 +426,39 @@ TEST_F(MultiSetEndToEndTest, TwoRoboticSetsTurnedMeasuredReviewedAndStored)
         ASSERT_NE(at, std::string::npos) << id << "\n" << raw;
         EXPECT_NE(raw.rfind("\nRF,", at), std::string::npos) << id << "\n" << raw;
     }
+}
+
+// "Observe Another Set" on the multi-set menu opens the set addition; one
+// set added, the instrument turns through a third set by itself and the
+// results hold three readings in each face of every point.
+TEST_F(MultiSetEndToEndTest, AnotherSetAddedFromTheMenuIsObserved)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    ASSERT_NO_FATAL_FAILURE(OpenRoboticSettings());
+    ASSERT_NO_FATAL_FAILURE(SetUpOnStation());
+    ASSERT_NO_FATAL_FAILURE(ListForesights());
+    CMultiSetRoboticListDlg* list = m_ctrl->GetMultiSetRoboticList();
+    m_app.GetT2()->SetTargetHeight(1.5, 1);
+    m_app.GetT2()->SetTargetHeight(1.5, 2);
+    RunUntilMenu(kAddSetEntry, list->GetDlgItem(IDCANCEL));
+    CMainFrame* frame = m_app.GetMainFrame();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            CMultiSetAddSetDlg* add = frame->GetMultiSetAddSetDlg();
+            return add && add->GetSafeHwnd() && add->IsWindowVisible();
+        },
+        5000))
+        << "the set addition is not shown\n" << Log();
+    CMultiSetAddSetDlg* add = frame->GetMultiSetAddSetDlg();
+    TypeAsPerson(add, CMultiSetAddSetDlg::IDC_SETS, L"1");
+    MultiSetShot(add, "multiset_add_set_e2e_480x640.png");
+    const std::size_t turnsBefore = SceneTurns(m_transcript).size();
+    const std::vector<std::string> panel = RunUntilMenu(kResultsEntry, add->GetDlgItem(CMultiSetAddSetDlg::IDC_ADD_AUTO));
+    EXPECT_EQ(JoinMultiSetLabels(SceneTurns(m_transcript), turnsBefore).find('?'), std::string::npos);
+    EXPECT_GE(SceneTurns(m_transcript).size() - turnsBefore, 6u);
+    ASSERT_FALSE(panel.empty());
+    EXPECT_NE(panel.back().find("Set 3 of 3"), std::string::npos) << JoinMultiSetLabels(panel);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return list->IsWindowVisible() != 0; }, 5000)) << Log();
+    for (int i = 0; i < list->GetCount(); ++i)
+        EXPECT_EQ(list->GetAt(i)->m_Observations.size(), 6u) << CStringA(list->GetAt(i)->m_Name).GetString();
 }
