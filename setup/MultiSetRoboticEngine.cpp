@@ -559,6 +559,13 @@ int CMultiSetRoboticListDlg::RestoreTarget()
     const int backsight = ApplyPointRole(p);
     T2* t2 = Driver();
     CTargetCollection* targets = t2 ? t2->GetTargetCollection() : nullptr;
+    // A point aimed at for the first time takes the target now chosen for
+    // its role: its empty record must not wipe that target's height.
+    if (!p.m_TargetCaptured)
+        if (const CTarget* active = ActiveTarget(backsight)) {
+            p.m_Target = *active;
+            p.m_TargetCaptured = 1;
+        }
     if (targets && p.m_TargetCaptured) {
         const int index = targets->IndexOf(p.m_Target);
         if (index >= 0) {

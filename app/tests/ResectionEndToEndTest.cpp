@@ -22,6 +22,7 @@
 #include "ResectionToolbar.h"
 #include "SimulatorProcess.h"
 #include "StationProjectSupport.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"

@@ -36,6 +36,7 @@
 #include "SetupDlgSupport.h"
 #include "SimulatorDayScript.h"
 #include "SimulatorProcess.h"
+#include "SvPnts.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2DialogBar.h"
