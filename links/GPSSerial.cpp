@@ -544,6 +544,11 @@ DWORD CGPSSerial::ReaderMain()
             if (n == 0 || DeviceGone(error) || (fds[0].revents & POLLNVAL)) {
                 Deliver(reinterpret_cast<const std::uint8_t*>(kDeadNotice), static_cast<int>(sizeof(kDeadNotice) - 1),
                         true);
+                // The device is gone and this reader ends: no frame and no
+                // inactivity notice will come again, so the program is told,
+                // as for a closed socket, and lets the instrument go instead
+                // of showing it connected (a robotic multi-set ends first).
+                vl::links::GetLinkHost()->PostLinkEnded();
                 break;
             }
             continue;

@@ -462,3 +462,27 @@ TEST_F(MultiSetEndToEndTest, AnotherSetAddedFromTheMenuIsObserved)
     for (int i = 0; i < list->GetCount(); ++i)
         EXPECT_EQ(list->GetAt(i)->m_Observations.size(), 6u) << CStringA(list->GetAt(i)->m_Name).GetString();
 }
+
+// The instrument's link is lost while the sets run (the simulator goes
+// away): the program ends the robotic multi-set (list and panel gone, the
+// bar out of the multi-set mode) and lets the instrument go.
+TEST_F(MultiSetEndToEndTest, ALostLinkEndsTheObservation)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    ASSERT_NO_FATAL_FAILURE(OpenRoboticSettings());
+    ASSERT_NO_FATAL_FAILURE(SetUpOnStation());
+    ASSERT_NO_FATAL_FAILURE(ListForesights());
+    CMultiSetRoboticListDlg* list = m_ctrl->GetMultiSetRoboticList();
+    T2* t2 = m_app.GetT2();
+    t2->SetTargetHeight(1.5, 1);
+    t2->SetTargetHeight(1.5, 2);
+    CMainFrame* frame = m_app.GetMainFrame();
+    TapAsPerson(list->GetDlgItem(IDCANCEL));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->IsMultiSetShown() != 0; }, 10000)) << Log();
+    m_sim.Stop();
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return m_ctrl->GetMultiSetRoboticList() == nullptr && frame->IsMultiSetShown() == 0; }, 20000))
+        << "the observation did not end when the link was lost\n" << Log();
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return t2->IsConnected() == 0; }, 10000));
+    EXPECT_NE(m_bar->GetMeasureMode(), 4);
+}

@@ -153,7 +153,10 @@ TEST_F(PortTest, RemovedDeviceGivesOneDeadNotice)
     pty.CloseMaster();
     EXPECT_EQ(owner.Next(), "COM_DEAD");
     EXPECT_EQ(owner.Next(200), std::nullopt);
+    // The program hears that the link ended, once.
+    ASSERT_EQ(WaitForSingleObject(host.postEvent, 5000), WAIT_OBJECT_0);
     EXPECT_EQ(port.ClosePort(), 1);
+    EXPECT_EQ(host.posts.load(), 1);
 }
 
 // An owner that never acknowledges: the reader beeps 15 times and goes on;
