@@ -236,7 +236,7 @@ protected:
                 TapAsPerson(w->GetDlgItem(COrientateResultDlg::IDC_RECORD_LEG));
             TapAsPerson(w->GetDlgItem(IDOK));
         }));
-        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_NO_FATAL_FAILURE(TapMeasure());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
             << SetupLog();
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; },
@@ -252,6 +252,17 @@ protected:
             5000))
             << "Measure is not ready after the setup\n" << SetupLog();
     }
+    // A tap on Measure once the bar offers it: after a mode change or the
+    // last measurement the bar enables it again a little later on a loaded
+    // machine.
+    void TapMeasure()
+    {
+        CWnd* measure = m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return measure->IsWindowVisible() && measure->IsWindowEnabled(); },
+                                            10000))
+            << "Measure is not offered in mode " << m_bar->GetMeasureMode() << "\n" << SetupLog();
+        TapAsPerson(measure);
+    }
     // A tap on Measure in the store mode, the store dialog answered with
     // the id and Store, or with its traverse button.
     void StoreShot(const wchar_t* id, bool traverse)
@@ -262,7 +273,7 @@ protected:
             TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, id);
             TapAsPerson(dlg->GetDlgItem(traverse ? kStoreTraverse : IDOK));
         }));
-        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_NO_FATAL_FAILURE(TapMeasure());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
             << SetupLog();
     }
@@ -356,7 +367,7 @@ TEST_F(SetupEndToEndTest, OccupyMeasureTheBacksightAndGoOnAlongATraverse)
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
     if (m_bar->GetMeasureMode() == 26)
-        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_NO_FATAL_FAILURE(TapMeasure());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
         << "the check dialog did not open\n" << SetupLog();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == CT2DialogBar::MODE_STORE; }, 15000))
@@ -557,7 +568,7 @@ TEST_F(SetupEndToEndTest, SeveralBacksightsPickedObservedAndMeaned)
             << "the bar does not wait for backsight " << id << "\n" << SetupLog();
         ASSERT_NO_FATAL_FAILURE(Aim("1", id));
         const std::size_t observed = dialog->m_BacksightObs.size();
-        TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        ASSERT_NO_FATAL_FAILURE(TapMeasure());
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->m_BacksightObs.size() > observed; }, 15000))
             << "backsight " << id << " was not observed\n" << SetupLog();
     }
@@ -628,7 +639,7 @@ TEST_F(SetupEndToEndTest, SeveralBacksightsPickedObservedAndMeaned)
         CPrompt::ScriptAnswer(1);
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
-    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_NO_FATAL_FAILURE(TapMeasure());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
         << SetupLog();
     EXPECT_EQ(computed, setupdlg::FormatLength(50.0));
