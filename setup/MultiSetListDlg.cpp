@@ -120,12 +120,7 @@ void CMultiSetListDlg::RefreshGrid()
 
 void CMultiSetListDlg::SelectRow(int row)
 {
-    CGridCtrl& grid = *m_Grid;
-    if (row <= 0 || row >= grid.GetRowCount())
-        return;
-    grid.SetSelectedRange(row, 0, row, kColumns - 1, TRUE);
-    grid.SetFocusCell(row, 0);
-    grid.EnsureVisible(row, 0);
+    multiset::SelectGridRow(*m_Grid, row, kColumns - 1);
 }
 
 void CMultiSetListDlg::EnableCommands()
@@ -138,11 +133,7 @@ void CMultiSetListDlg::EnableCommands()
 
 void CMultiSetListDlg::ReadControls()
 {
-    if (!GetSafeHwnd())
-        return;
-    GetDlgItemText(IDC_ID, m_TypedId);
-    m_TypedId.Trim();
-    m_AutoTurn = IsDlgButtonChecked(IDC_AUTO_TURN) == BST_CHECKED ? 1 : 0;
+    multiset::ReadIdAndTurning(this, IDC_ID, IDC_AUTO_TURN, m_TypedId, m_AutoTurn);
 }
 
 BOOL CMultiSetListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -171,20 +162,19 @@ BOOL CMultiSetListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CMultiSetListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == static_cast<UINT_PTR>(IDC_GRID) && (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK)) {
-        const auto* nm = reinterpret_cast<const NM_GRIDVIEW*>(lParam);
-        if (nm->iRow > 0 && nm->iRow <= m_List.GetCount()) {
-            m_pCurrent = m_List.GetAt(nm->iRow - 1);
-            EnableCommands();
-            m_TypedId.Empty();
-            SetDlgItemText(IDC_ID, m_TypedId);
-            if (hdr->code == NM_DBLCLK)
-                OnReview();
-        }
-        return TRUE;
+    bool doubleTap = false;
+    const int tapped = multiset::TappedGridPoint(lParam, IDC_GRID, m_List.GetCount(), &doubleTap);
+    if (tapped == -2)
+        return CKWDialog::OnNotify(wParam, lParam, pResult);
+    if (tapped >= 0) {
+        m_pCurrent = m_List.GetAt(tapped);
+        EnableCommands();
+        m_TypedId.Empty();
+        SetDlgItemText(IDC_ID, m_TypedId);
+        if (doubleTap)
+            OnReview();
     }
-    return CKWDialog::OnNotify(wParam, lParam, pResult);
+    return TRUE;
 }
 
 BOOL CMultiSetListDlg::PreTranslateMessage(MSG* pMsg)

@@ -1,5 +1,7 @@
 #include "MultiSetListSupport.h"
 
+#include <algorithm>
+
 #include "Gdi.h"
 #include "GridCtrl.h"
 #include "HiDpi.h"
@@ -52,6 +54,34 @@ CString NextFreeId(int interval, const std::function<bool(const CString&)>& list
         if (!CPntNames::IncrementName(id, interval))
             break;
     return id;
+}
+
+void SelectGridRow(CGridCtrl& grid, int row, int lastColumn)
+{
+    if (!grid.GetSafeHwnd() || row <= 0 || row >= grid.GetRowCount())
+        return;
+    grid.SetSelectedRange(row, 0, row, std::min(lastColumn, grid.GetColumnCount() - 1), TRUE);
+    grid.SetFocusCell(row, 0);
+    grid.EnsureVisible(row, 0);
+}
+
+int TappedGridPoint(LPARAM lParam, int gridId, int count, bool* doubleTap)
+{
+    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
+    if (!hdr || hdr->idFrom != static_cast<UINT_PTR>(gridId) || (hdr->code != NM_CLICK && hdr->code != NM_DBLCLK))
+        return -2;
+    *doubleTap = hdr->code == NM_DBLCLK;
+    const auto* nm = reinterpret_cast<const NM_GRIDVIEW*>(lParam);
+    return nm->iRow > 0 && nm->iRow <= count ? nm->iRow - 1 : -1;
+}
+
+void ReadIdAndTurning(CWnd* dialog, int idField, int turningBox, CString& id, int& turning)
+{
+    if (!dialog->GetSafeHwnd())
+        return;
+    dialog->GetDlgItemText(idField, id);
+    id.Trim();
+    turning = dialog->IsDlgButtonChecked(turningBox) == BST_CHECKED ? 1 : 0;
 }
 
 } // namespace multiset

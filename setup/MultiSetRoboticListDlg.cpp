@@ -392,12 +392,7 @@ void CMultiSetRoboticListDlg::UpdateView()
 
 void CMultiSetRoboticListDlg::SelectRow(int row, int lastColumn)
 {
-    CGridCtrl& grid = *m_Grid;
-    if (!grid.GetSafeHwnd() || row <= 0 || row >= grid.GetRowCount())
-        return;
-    grid.SetSelectedRange(row, 0, row, std::min(lastColumn, grid.GetColumnCount() - 1), TRUE);
-    grid.SetFocusCell(row, 0);
-    grid.EnsureVisible(row, 0);
+    multiset::SelectGridRow(*m_Grid, row, lastColumn);
 }
 
 void CMultiSetRoboticListDlg::UpdateButtons()
@@ -413,11 +408,7 @@ void CMultiSetRoboticListDlg::UpdateButtons()
 
 void CMultiSetRoboticListDlg::ReadControls()
 {
-    if (!GetSafeHwnd())
-        return;
-    GetDlgItemText(IDC_ID, m_TypedId);
-    m_TypedId.Trim();
-    m_AutoTurn = IsDlgButtonChecked(IDC_AUTO_TURN) == BST_CHECKED ? 1 : 0;
+    multiset::ReadIdAndTurning(this, IDC_ID, IDC_AUTO_TURN, m_TypedId, m_AutoTurn);
 }
 
 void CMultiSetRoboticListDlg::Message(UINT text)
@@ -455,20 +446,19 @@ BOOL CMultiSetRoboticListDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 BOOL CMultiSetRoboticListDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
 {
-    const auto* hdr = reinterpret_cast<const NMHDR*>(lParam);
-    if (hdr && hdr->idFrom == static_cast<UINT_PTR>(IDC_GRID) && (hdr->code == NM_CLICK || hdr->code == NM_DBLCLK)) {
-        const auto* nm = reinterpret_cast<const NM_GRIDVIEW*>(lParam);
-        if (nm->iRow > 0 && nm->iRow <= GetCount()) {
-            m_pCurrent = GetAt(nm->iRow - 1);
-            UpdateButtons();
-            m_TypedId.Empty();
-            SetDlgItemText(IDC_ID, m_TypedId);
-            if (hdr->code == NM_DBLCLK)
-                OnThirdButton();
-        }
-        return TRUE;
+    bool doubleTap = false;
+    const int tapped = multiset::TappedGridPoint(lParam, IDC_GRID, GetCount(), &doubleTap);
+    if (tapped == -2)
+        return CKWDialog::OnNotify(wParam, lParam, pResult);
+    if (tapped >= 0) {
+        m_pCurrent = GetAt(tapped);
+        UpdateButtons();
+        m_TypedId.Empty();
+        SetDlgItemText(IDC_ID, m_TypedId);
+        if (doubleTap)
+            OnThirdButton();
     }
-    return CKWDialog::OnNotify(wParam, lParam, pResult);
+    return TRUE;
 }
 
 BOOL CMultiSetRoboticListDlg::PreTranslateMessage(MSG* pMsg)
