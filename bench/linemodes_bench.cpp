@@ -20,6 +20,8 @@
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 
+#include "BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -33,10 +35,7 @@ constexpr long kLinePoints = 100000;
 
 std::string LineBenchRoot()
 {
-    if (const char* root = std::getenv("VL_BENCH_ROOT"))
-        return root;
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_linemodes";
+    return BenchRoot("vl_bench_linemodes");
 }
 
 struct LineProject {
@@ -91,17 +90,7 @@ struct LineProject {
 LineProject& Project()
 {
     static std::unique_ptr<LineProject> project = [] {
-        std::error_code error;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-        std::wstring why;
-        static auto library = vl::res::ResourceLibrary::LoadHost(
-            (program.parent_path().parent_path() / "bin" / "langbase.dll").string(), &why);
-        if (library)
-            vl::res::SetBase(library.get());
-        std::filesystem::remove_all(LineBenchRoot() + "/VL Projects/Bench");
-        std::filesystem::create_directories(LineBenchRoot() + "/VL Projects/Bench");
-        ::setenv("VELTRANO_ROOT", LineBenchRoot().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        PrepareBenchFolder(LineBenchRoot());
         return std::make_unique<LineProject>();
     }();
     return *project;

@@ -19,6 +19,8 @@
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 
+#include "BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -32,10 +34,7 @@ constexpr long kPoints = 100000;
 
 std::string OccupyBenchRoot()
 {
-    if (const char* root = std::getenv("VL_BENCH_ROOT"))
-        return root;
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_occupy";
+    return BenchRoot("vl_bench_occupy");
 }
 
 // A driver that reports a link, so that the setup is drawn.
@@ -96,17 +95,7 @@ struct OccupyProject {
 OccupyProject& Project()
 {
     static std::unique_ptr<OccupyProject> project = [] {
-        std::error_code error;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-        std::wstring why;
-        static auto library = vl::res::ResourceLibrary::LoadHost(
-            (program.parent_path().parent_path() / "bin" / "langbase.dll").string(), &why);
-        if (library)
-            vl::res::SetBase(library.get());
-        std::filesystem::remove_all(OccupyBenchRoot() + "/VL Projects/Bench");
-        std::filesystem::create_directories(OccupyBenchRoot() + "/VL Projects/Bench");
-        ::setenv("VELTRANO_ROOT", OccupyBenchRoot().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        PrepareBenchFolder(OccupyBenchRoot());
         return std::make_unique<OccupyProject>();
     }();
     return *project;

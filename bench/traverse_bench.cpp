@@ -22,6 +22,8 @@
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 
+#include "BenchFolder.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -35,10 +37,7 @@ constexpr long kPoints = 100000;
 
 std::string TraverseBenchRoot()
 {
-    if (const char* root = std::getenv("VL_BENCH_ROOT"))
-        return root;
-    const char* tmp = std::getenv("TMPDIR");
-    return std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_traverse";
+    return BenchRoot("vl_bench_traverse");
 }
 
 // A driver that reports a link, so that the setup is drawn.
@@ -95,20 +94,7 @@ struct TraverseProject {
 TraverseProject& Project()
 {
     static std::unique_ptr<TraverseProject> project = [] {
-        // The map images come from the base resource library beside the
-        // benchmark's folder.
-        std::error_code error;
-        const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-        std::wstring why;
-        static auto library = vl::res::ResourceLibrary::LoadHost(
-            (program.parent_path().parent_path() / "bin" / "langbase.dll").string(), &why);
-        if (library)
-            vl::res::SetBase(library.get());
-        // A run that was killed leaves its project behind.
-        std::filesystem::remove_all(TraverseBenchRoot() + "/VL Projects/Bench");
-        std::filesystem::create_directories(TraverseBenchRoot() + "/VL Projects/Bench");
-        ::setenv("VELTRANO_ROOT", TraverseBenchRoot().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        PrepareBenchFolder(TraverseBenchRoot());
         return std::make_unique<TraverseProject>();
     }();
     return *project;
