@@ -456,6 +456,10 @@ int CVeltranoApp::StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnt
                                           const_cast<G2DataStatistics*>(gnss), description);
     if (!averaging || dialog->GetOutcome() != CDlgEditPnts::OUTCOME_AVERAGE)
         return result;
+    // The dialog may have corrected the shot's target height: the records
+    // written once the averaging ends must carry the height the point used.
+    if (shot)
+        averaging->TakeStoredShot(*shot);
 
     const Pnt measured = dialog->GetPoint();
     // The observation's source is what the dialog measured (2 a shot, 1 a

@@ -39,6 +39,11 @@ void CSaveRawHelper_TraverseCtrl::SetShot(TraverseCtrl* traverse, int recordCode
     m_dTargetValue = targetValue;
 }
 
+void CSaveRawHelper_TraverseCtrl::TakeStoredShot(const Shot& shot)
+{
+    m_pShot = std::make_unique<Shot>(shot);
+}
+
 void CSaveRawHelper_TraverseCtrl::WriteRaw(Pnt& point, int sideShot)
 {
     if (!m_pTraverse || !m_pShot)

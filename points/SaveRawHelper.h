@@ -43,6 +43,10 @@ public:
         (void)sideShot;
     }
 
+    // The shot as the store dialog left it (a corrected target height):
+    // the held-back records describe that shot. The base holds no shot.
+    virtual void TakeStoredShot(const Shot& shot) { (void)shot; }
+
     // Assigns all five (the point by copy).
     void SetMeasurement(int result, const Pnt& point, int source, LPCTSTR time, int sideShot);
     // Copies point, source, time and side shot out; nothing when any out
@@ -79,6 +83,8 @@ public:
     // then SS for a side shot or TR for a traverse point, for the given
     // point; bar mode 27 then restarts the controller's point pick.
     void WriteRaw(Pnt& point, int sideShot) override;
+    // Replaces the held shot; the target value stays the measured height.
+    void TakeStoredShot(const Shot& shot) override;
 
     TraverseCtrl* GetTraverseCtrl() const { return m_pTraverse; }
     int GetBarMode() const { return m_nBarMode; }

@@ -225,6 +225,7 @@ void CMultiSetListDlg::OnReview()
         return;
     CMultiSetObsDlg review(this);
     review.SetRecords(m_pCurrent, m_List.GetBacksight());
+    review.SetListLookup([this](const CString& v) { return m_List.Find(v) != nullptr; });
     review.DoModal();
     RefreshGrid();
     EnableCommands();

@@ -56,6 +56,13 @@ CString NextFreeId(int interval, const std::function<bool(const CString&)>& list
     return id;
 }
 
+CString StoreIdFor(const CString& name, int interval, const std::function<bool(const CString&)>& listed)
+{
+    if (name.IsEmpty() || !travctl::FindPoint(name))
+        return name;
+    return NextFreeId(interval, listed);
+}
+
 void SelectGridRow(CGridCtrl& grid, int row, int lastColumn)
 {
     if (!grid.GetSafeHwnd() || row <= 0 || row >= grid.GetRowCount())

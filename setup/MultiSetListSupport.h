@@ -24,6 +24,10 @@ int IsEnterInField(CWnd* dialog, const MSG* msg, int fieldId);
 // From the traverse controller's next id, stepping by the interval while
 // the project or the list (listed) holds the id.
 CString NextFreeId(int interval, const std::function<bool(const CString&)>& listed);
+// The id a multi-set point is stored under: its own id while no project
+// point has it. An observed control point is stored as a new point under
+// the next free id, so that its known coordinates are not overwritten.
+CString StoreIdFor(const CString& name, int interval, const std::function<bool(const CString&)>& listed);
 // Selects grid row (1 = the first point) across columns 0..lastColumn and
 // brings it into view; rows outside the grid are left alone.
 void SelectGridRow(CGridCtrl& grid, int row, int lastColumn);

@@ -5,11 +5,14 @@
 #include "GridCtrl.h"
 #include "GridCtrlCells.h"
 #include "HiDpi.h"
+#include "MultiSetListSupport.h"
+#include "PointsServices.h"
 #include "Prompt.h"
 #include "T2.h"
 #include "TraverseCtrl.h"
 #include "TraverseCtrlSupport.h"
 
+#include <algorithm>
 #include <cmath>
 
 using namespace travctl;
@@ -277,7 +280,10 @@ void CMultiSetObsDlg::StoreForesight()
     inForce->m_ObservationSet = 1;
     ctrl->SetMultiSetReview(this);
     Pnt stored;
-    const int result = ctrl->StoreObservation(m_pPoint->m_Mean, TraverseCtrl::kStoreMultiSet, m_pPoint->m_Name, &stored);
+    const int interval = std::max(1, PointsServices::Get().GetPointIDInterval());
+    const CString id = multiset::StoreIdFor(m_pPoint->m_Name, interval,
+                                            [this](const CString& v) { return m_Listed && m_Listed(v); });
+    const int result = ctrl->StoreObservation(m_pPoint->m_Mean, TraverseCtrl::kStoreMultiSet, id, &stored);
     ctrl->SetMultiSetReview(nullptr);
     // A cancelled store dialog answers 1 too: only a point handed back was
     // stored.

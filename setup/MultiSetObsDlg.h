@@ -9,6 +9,7 @@
 #include "MultiSetRecords.h"
 #include "Orientate.h"
 
+#include <functional>
 #include <memory>
 
 class CGridCtrl;
@@ -30,6 +31,9 @@ public:
     int GetColumnCount() const { return 5 + m_ShowSets; }
 
     void SetRecords(structMultiSetListRec* point, structMultiSetListRec* backsight);
+    // Tells whether the list holds an id: a stored point's new id must not
+    // take the id of a listed point.
+    void SetListLookup(std::function<bool(const CString&)> listed) { m_Listed = std::move(listed); }
     void Refresh();
     void ReducePoint(structMultiSetListRec& point);
     // The raw block of the point under review, stored as the given point.
@@ -61,6 +65,7 @@ private:
     CString m_Summary;
     structMultiSetListRec* m_pPoint = nullptr;
     structMultiSetListRec* m_pBacksight = nullptr;
+    std::function<bool(const CString&)> m_Listed;
     structSetupRec m_SetupCopy;
     int m_LayoutPending = 0;
     int m_ShowSets = 0;

@@ -202,7 +202,10 @@ int CMultiSetRoboticListDlg::StorePoint(structMSRoboticListRec& point)
     // The store answers 1 also when the surveyor cancelled its dialog (the
     // shot is then logged as a comment): only a point handed back was stored.
     Pnt stored;
-    const int result = ctrl->StoreObservation(point.m_Mean, TraverseCtrl::kStoreMultiSet, point.m_Name, &stored);
+    const int interval = std::max(1, PointsServices::Get().GetPointIDInterval());
+    const CString id =
+        multiset::StoreIdFor(point.m_Name, interval, [this](const CString& v) { return Find(v) != nullptr; });
+    const int result = ctrl->StoreObservation(point.m_Mean, TraverseCtrl::kStoreMultiSet, id, &stored);
     if (result != 1 || stored.GetIdTxt().IsEmpty())
         return 0;
     point.m_Done = 1;

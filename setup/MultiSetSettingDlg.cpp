@@ -65,7 +65,10 @@ BOOL CMultiSetSettingDlg::OnInitDialog()
     }
     m_SetsText.Format(L"%d", t2 ? t2->MultiSetNumOfSets : 1);
     SetDlgItemText(IDC_LABEL_ORDER, Text(IDS_LABEL_ORDER));
-    SetDlgItemText(IDC_LABEL_METHOD, Text(IDS_LABEL_METHOD));
+    // The method frames the two automation boxes: its caption needs no colon.
+    CString method = Text(IDS_LABEL_METHOD);
+    method.TrimRight(L":");
+    SetDlgItemText(IDC_LABEL_METHOD, method);
     SetDlgItemText(IDC_LABEL_SETS, Text(IDS_LABEL_SETS) + L":");
     SetDlgItemText(IDC_LABEL_TITLE, Text(IDS_LABEL_TITLE) + L":");
     SetDlgItemText(IDC_AUTO_TURN, Text(IDS_AUTO_TURN));

@@ -3,6 +3,7 @@
 #include "App.h"
 #include "Btn.h"
 #include "CgPoint.h"
+#include "DlgEditPnts.h"
 #include "EditEx.h"
 #include "LoadStr.h"
 #include "NDCView.h"
@@ -37,6 +38,11 @@ constexpr int kConvMultiSetResume = 1;
 constexpr int kMultiSetSettings = 5;
 // Target kinds of the driver: the backsight target.
 constexpr int kBacksightTarget = 2;
+// The two image buttons beside the heights: the backsight target (a prism)
+// and measuring the instrument height (a tape).
+constexpr int IDI_TARGET = 3342;
+constexpr int IDI_MEASURE_HEIGHT = 3347;
+constexpr int kButtonIconSize = 32;
 // Target manager in its backsight mode.
 constexpr int kTargetManagerBacksight = 1;
 
@@ -64,6 +70,7 @@ BEGIN_MESSAGE_MAP(COrientateSetupDlg, CKWDialog)
     ON_EN_KILLFOCUS(IDC_BACKSIGHT, &COrientateSetupDlg::OnBacksightKillFocus)
     ON_EN_KILLFOCUS(IDC_AZIMUTH, &COrientateSetupDlg::OnAzimuthKillFocus)
     ON_EN_KILLFOCUS(IDC_HEIGHT, &COrientateSetupDlg::OnHeightKillFocus)
+    ON_EN_KILLFOCUS(IDC_TARGET_HEIGHT, &COrientateSetupDlg::OnTargetHeightKillFocus)
 END_MESSAGE_MAP()
 
 COrientateSetupDlg::COrientateSetupDlg(CWnd* parent)
@@ -182,13 +189,13 @@ BOOL COrientateSetupDlg::OnInitDialog()
     m_Edits[EditIndex(IDC_STATION)]->Init(kPointStyle);
     m_Edits[EditIndex(IDC_BACKSIGHT)]->Init(kPointStyle);
     m_Edits[EditIndex(IDC_HEIGHT)]->Init(kNumberStyle);
+    m_Edits[EditIndex(IDC_TARGET_HEIGHT)]->Init(kNumberStyle);
     if (m_SetupRec.m_Method == structSetupRec::kMethodKeptAzimuth)
         m_Edits[EditIndex(IDC_AZIMUTH)]->Init(kNumberStyle);
     m_Edits[EditIndex(IDC_DISTANCE)]->SetReadOnly(TRUE);
-    m_Edits[EditIndex(IDC_TARGET_HEIGHT)]->SetReadOnly(TRUE);
 
-    m_TargetButton->Initialize(this, IDC_TARGET, -1, L"", 0, 0, 0);
-    m_HeightButton->Initialize(this, IDC_MEASURE_HEIGHT, -1, L"", 0, 0, 0);
+    m_TargetButton->Initialize(this, IDC_TARGET, IDI_TARGET, L"", 0, kButtonIconSize, 0);
+    m_HeightButton->Initialize(this, IDC_MEASURE_HEIGHT, IDI_MEASURE_HEIGHT, L"", 0, kButtonIconSize, 0);
 
     if (CWnd* station = GetDlgItem(IDC_STATION)) {
         station->SetFocus();
@@ -219,12 +226,33 @@ void COrientateSetupDlg::TakePointId(int id, bool station)
                 m_SetupRec.m_Orientation.SetStationPoint(point);
             else
                 m_SetupRec.m_Orientation.SetBacksightPoint(point);
+        } else if (station) {
+            ShowMessage(this, CString(CLoadStr(IDS_BAD_STATION)));
+            SelectAllText(this, id);
+        } else if (CgPoint* keyed = OfferKeyedInBacksight(text)) {
+            m_SetupRec.m_Orientation.SetBacksightPoint(keyed);
         } else {
-            ShowMessage(this, CString(CLoadStr(station ? IDS_BAD_STATION : IDS_BAD_BACKSIGHT)));
             SelectAllText(this, id);
         }
     }
     UpdateDisplay();
+}
+
+CgPoint* COrientateSetupDlg::OfferKeyedInBacksight(const CString& id)
+{
+    // A backsight not yet in the project may be keyed in at once: the store
+    // dialog takes its coordinates under the typed id.
+    CString question;
+    question.Format(CString(CLoadStr(IDS_BAD_BACKSIGHT)), static_cast<LPCTSTR>(id));
+    if (AskTwoChoices(this, question) != 1)
+        return nullptr;
+    Pnt point;
+    point.SetIdTxt(id);
+    CDlgEditPnts store;
+    if (store.StorePoint(&point, CDlgEditPnts::FLAG_KEYED_IN | CDlgEditPnts::FLAG_KEEP_ID, nullptr, nullptr, L"") != 1)
+        return nullptr;
+    CgPoint* stored = store.GetStoredPoint();
+    return stored ? stored : FindPoint(point.GetIdTxt());
 }
 
 void COrientateSetupDlg::OnStationKillFocus()
@@ -253,6 +281,24 @@ void COrientateSetupDlg::OnHeightKillFocus()
     UpdateData(TRUE);
     m_SetupRec.m_Orientation.m_InstrumentHeight = ParseLength(m_strHeight);
     m_SetupRec.m_Orientation.m_HeightSet = 1;
+    UpdateDisplay();
+}
+
+bool COrientateSetupDlg::TakeTargetHeight()
+{
+    T2* t2 = Driver();
+    if (!t2 || m_strTargetHeight == FormatMetres(t2->GetTargetHeight(kBacksightTarget)))
+        return false;
+    // The backsight is measured with this height: the summary's elevation
+    // check and the setup records use it.
+    t2->SetTargetHeight(MetresFromProject(ParseLength(m_strTargetHeight)), kBacksightTarget);
+    return true;
+}
+
+void COrientateSetupDlg::OnTargetHeightKillFocus()
+{
+    UpdateData(TRUE);
+    TakeTargetHeight();
     UpdateDisplay();
 }
 
@@ -288,6 +334,8 @@ void COrientateSetupDlg::TakeTypedEntries()
         setup.m_HeightSet = 1;
         taken = true;
     }
+    if (TakeTargetHeight())
+        taken = true;
     if (taken)
         UpdateDisplay();
 }

@@ -19,6 +19,7 @@
 
 #include <memory>
 
+class CgPoint;
 class CBtn;
 class CEditEx;
 
@@ -89,11 +90,18 @@ protected:
     void OnBacksightKillFocus();
     void OnAzimuthKillFocus();
     void OnHeightKillFocus();
+    void OnTargetHeightKillFocus();
 
 private:
+    // A typed backsight target height (project unit) becomes the height of
+    // the driver's backsight target; false when the text is what it shows.
+    bool TakeTargetHeight();
     // Resolves a typed point id into the station or the backsight; the
     // message when it names no stored point.
     void TakePointId(int id, bool station);
+    // Asks whether the unknown backsight id is to be keyed in; the stored
+    // point, or null when the surveyor declined or cancelled the store.
+    CgPoint* OfferKeyedInBacksight(const CString& id);
     // Takes what the fields show but were not yet left (a tap on OK goes on
     // with the entries as typed).
     void TakeTypedEntries();

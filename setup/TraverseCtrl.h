@@ -6,9 +6,9 @@
 // with their raw records (TraverseCtrlShots.cpp). It runs the setup
 // workflow and the traverse legs (TraverseCtrlSetup.cpp) with the setup
 // dialogs it owns (TraverseCtrlDialogs.cpp), the measuring-mode hand-offs,
-// instrument moves and orientation checks (TraverseCtrlModes.cpp); the
-// multi-set flows keep their entry points and do the least that leaves the
-// program consistent until they are built.
+// instrument moves and orientation checks (TraverseCtrlModes.cpp), and the
+// conventional and robotic multi-set observations through their dispatchers
+// and the list, review and settings dialogs they own (TraverseCtrlMultiSet.cpp).
 //
 // All operations run on the user-interface thread.
 #pragma once
@@ -136,7 +136,9 @@ public:
     // linework. 1 when stored.
     int StoreTopoShot(const Shot& shot);
     // The raw records of a stored shot: the code's records, the offset
-    // records, then SS (side shot 1) or TR with the traverse status update.
+    // records, then SS (side shot 1) or TR with the traverse status update;
+    // the heights record carries the shot's target height, and a shot whose
+    // height differs from the measured one (targetHeight) sets the driver's.
     void WriteShotRecords(int code, const Shot& shot, double targetHeight, Pnt& point, int sideShot, int asComment);
 
     // ---- Setup workflow (TraverseCtrlSetup.cpp) ----

@@ -465,7 +465,7 @@ void TraverseCtrl::ComputeSetupChecks(structSetupRec* record)
         record->m_BacksightDistance = pointsDistance;
         // A face-II zenith gives a negative horizontal distance: its size
         // is the distance measured.
-        record->m_DistanceResidual = std::fabs(hdist(obs)) - pointsDistance;
+        record->m_DistanceResidual = hdist(obs) - pointsDistance;
     }
     double vertical = Pnt::kUnset;
     if (measured) {
@@ -656,7 +656,7 @@ void TraverseCtrl::WriteSetupComments(int backsightStored)
     observation += Text(IDS_ZENITH) + Angle(obs.m_VAngle);
     if (obs.m_SlopeDist != Pnt::kUnset) {
         observation += Text(IDS_SLOPE) + Distance(obs.m_SlopeDist);
-        observation += Text(IDS_HORIZONTAL) + Distance(std::fabs(hdist(obs)));
+        observation += Text(IDS_HORIZONTAL) + Distance(hdist(obs));
     }
     observation += Text(IDS_TARGET_HEIGHT) + Distance(obs.m_TargetHeight);
     raw->WriteCommentString(observation);

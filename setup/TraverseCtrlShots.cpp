@@ -73,12 +73,12 @@ bool IsTotalStationKind(int kind)
     return kind == 2 || kind == 3 || kind == 256;
 }
 
-void ShotValues(const Shot& shot, double targetHeight, double out[4])
+void ShotValues(const Shot& shot, double out[4])
 {
     out[0] = shot.m_HzAngle;
     out[1] = shot.m_VAngle;
     out[2] = shot.m_SlopeDist;
-    out[3] = targetHeight;
+    out[3] = shot.m_TargetHeight;
 }
 
 CString TopoDescription()
@@ -160,7 +160,7 @@ int TraverseCtrl::StoreTopoShot(const Shot& shot)
     WriteOffsetRecords();
     if (CTDSRaw* raw = Raw()) {
         double values[4];
-        ShotValues(shot, shot.m_TargetHeight, values);
+        ShotValues(shot, values);
         const Pnt* station = m_Orientation.GetStationPnt();
         raw->WriteSideShot(station ? *station : Pnt(), point, values, 0);
     }
@@ -223,8 +223,10 @@ void TraverseCtrl::WriteShotRecords(int code, const Shot& shot, double targetHei
 
     const Pnt* stationPnt = m_Orientation.GetStationPnt();
     const Pnt station = stationPnt ? *stationPnt : Pnt();
+    // The heights record before the shot carries the height the point was
+    // computed with, also when the store dialog corrected it.
     double values[4];
-    ShotValues(shot, targetHeight, values);
+    ShotValues(shot, values);
     if (sideShot == 1) {
         if (raw)
             raw->WriteSideShot(station, point, values, asComment);

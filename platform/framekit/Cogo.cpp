@@ -523,7 +523,9 @@ double hdist(const Shot& shot)
 {
     if (!Set(shot.m_SlopeDist) || !Set(shot.m_VAngle))
         return kCogoUnset;
-    return shot.m_SlopeDist * std::sin(shot.m_VAngle * kRadPerDeg);
+    // A face-II zenith (above 180) has a negative sine: the horizontal
+    // distance is its size either way.
+    return std::fabs(shot.m_SlopeDist * std::sin(shot.m_VAngle * kRadPerDeg));
 }
 
 double vdist(const Shot& shot)
@@ -656,10 +658,8 @@ int resect_twoPnt(Pnt& result, void* unused1, void* unused2, void* unused3, void
     const double h1 = hdist(first), h2 = hdist(second);
     if (!Set(h1) || !Set(h2) || !Set(first.m_HzAngle) || !Set(second.m_HzAngle))
         return 0;
-    // A face-II zenith gives a negative horizontal distance: the radius is its size.
-    const double d1 = std::fabs(h1), d2 = std::fabs(h2);
     Pnt candidates[2];
-    const int count = intersect(candidates, 3, firstPoint, d1, secondPoint, d2);
+    const int count = intersect(candidates, 3, firstPoint, h1, secondPoint, h2);
     if (count < 1)
         return 0;
     // The observed turn from the first point to the second.

@@ -402,7 +402,8 @@ TEST_F(MultiSetDialogsTest, RoboticSettings)
     t2->SetMultiSetMethod(1);
     bool readEnabledOff = true, readEnabledOn = false;
     int readAfterOff = -1, readAfterOn = -1;
-    CString setsShown, orderShown;
+    CString setsShown, orderShown, methodText;
+    bool framed = true;
     auto chooseOrder = [](CWnd* dlg, int index) {
         auto* orders = static_cast<CComboBox*>(dlg->GetDlgItem(CMultiSetSettingDlg::IDC_ORDER));
         orders->SetCurSel(index);
@@ -414,6 +415,14 @@ TEST_F(MultiSetDialogsTest, RoboticSettings)
                             setsShown = ItemText(dlg, CMultiSetSettingDlg::IDC_SETS);
                             dlg->GetDlgItem(CMultiSetSettingDlg::IDC_ORDER)->GetWindowText(orderShown);
                             Render(dlg, "multiset_settings_portrait");
+                            // "Method" frames the two automation boxes it names.
+                            CRect method, box;
+                            dlg->GetDlgItem(CMultiSetSettingDlg::IDC_LABEL_METHOD)->GetWindowRect(&method);
+                            for (int id : {CMultiSetSettingDlg::IDC_AUTO_TURN, CMultiSetSettingDlg::IDC_AUTO_READ}) {
+                                dlg->GetDlgItem(id)->GetWindowRect(&box);
+                                framed = framed && method.PtInRect(box.TopLeft()) && method.PtInRect(box.BottomRight());
+                            }
+                            methodText = ItemText(dlg, CMultiSetSettingDlg::IDC_LABEL_METHOD);
                             TapItem(dlg, CMultiSetSettingDlg::IDC_AUTO_TURN);
                             readEnabledOff = Enabled(dlg, CMultiSetSettingDlg::IDC_AUTO_READ);
                             readAfterOff = static_cast<int>(dlg->IsDlgButtonChecked(CMultiSetSettingDlg::IDC_AUTO_READ));
@@ -427,6 +436,8 @@ TEST_F(MultiSetDialogsTest, RoboticSettings)
                         .Keep());
     m_ctrl->DoMultiSetAction(5);
     EXPECT_EQ(setsShown, CString(L"3"));
+    EXPECT_TRUE(framed);
+    EXPECT_EQ(methodText, CString(L"Method"));
     EXPECT_EQ(orderShown, CString(L"B1-B2/F1-F2"));
     EXPECT_FALSE(readEnabledOff);
     EXPECT_EQ(readAfterOff, 0);

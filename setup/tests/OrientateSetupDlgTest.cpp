@@ -4,6 +4,7 @@
 // taps and keys.
 #include "SetupDlgTestSupport.h"
 
+#include "CeButtonST.h"
 #include "CgPoint.h"
 #include "OrientateSetupDlg.h"
 #include "SurveyUtility.h"
@@ -96,10 +97,15 @@ TEST_F(OrientateSetupDlgTest, UnknownIdsKeepThePreviousPoints)
     EXPECT_EQ(LastPrompt(), Text(SetupDlg::IDS_BAD_STATION));
     EXPECT_EQ(dlg->GetRecord()->m_Orientation.GetStationPoint(), P(L"STN"));
 
+    // An unknown backsight is offered to be keyed in; declined, the previous
+    // backsight stays.
+    CPrompt::ScriptAnswer(2);
     TypeInto(dlg.get(), SetupDlg::IDC_BACKSIGHT, L"NOPE");
     Leave(dlg.get(), SetupDlg::IDC_HEIGHT);
     ASSERT_EQ(PromptCount(), prompts + 2);
-    EXPECT_EQ(LastPrompt(), Text(SetupDlg::IDS_BAD_BACKSIGHT));
+    CString offer;
+    offer.Format(Text(SetupDlg::IDS_BAD_BACKSIGHT), L"NOPE");
+    EXPECT_EQ(LastPrompt(), offer);
     EXPECT_EQ(dlg->GetRecord()->m_Orientation.GetBacksightPoint(), P(L"BS"));
 
     TypeInto(dlg.get(), SetupDlg::IDC_STATION, L"");
@@ -177,6 +183,29 @@ TEST_F(OrientateSetupDlgTest, HeightButtonAndTargetHeight)
     EXPECT_EQ(ItemText(dlg.get(), SetupDlg::IDC_TARGET_HEIGHT).Left(5), CString(L"1.000"));
     EXPECT_EQ(Driver()->GetTargetKind(), 2) << "the backsight target is current";
     dlg->CloseModeless();
+}
+
+// The backsight target height is typed in the project's unit: leaving the
+// box gives the driver's backsight target that height in metres, and a tap
+// on OK takes a height typed but not yet left. The buttons beside the
+// heights show their icons.
+TEST_F(OrientateSetupDlgTest, TypedTargetHeightAndButtonIcons)
+{
+    m_app.GetUtil()->SetUnitLen(LEN_FEET);
+    Driver()->SetTargetHeight(0.0, 2);
+    auto dlg = Open(L"STN", L"BS");
+    TypeInto(dlg.get(), SetupDlg::IDC_TARGET_HEIGHT, L"5");
+    Leave(dlg.get(), SetupDlg::IDC_HEIGHT);
+    EXPECT_NEAR(Driver()->GetTargetHeight(2), 5 * 0.3048, 1e-9);
+    EXPECT_EQ(ItemText(dlg.get(), SetupDlg::IDC_TARGET_HEIGHT).Left(5), CString(L"5.000"));
+    for (int id : {SetupDlg::IDC_TARGET, SetupDlg::IDC_MEASURE_HEIGHT}) {
+        auto* button = dynamic_cast<CCeButtonST*>(dlg->GetDlgItem(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_NE(button->GetIconId(), 0) << id;
+    }
+    TypeInto(dlg.get(), SetupDlg::IDC_TARGET_HEIGHT, L"6");
+    TapItem(dlg.get(), IDOK);
+    EXPECT_NEAR(Driver()->GetTargetHeight(2), 6 * 0.3048, 1e-9);
 }
 
 // Cancel destroys the window, cancels the setup at the controller and

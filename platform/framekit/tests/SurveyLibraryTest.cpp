@@ -44,6 +44,11 @@ TEST(SurveyLibrary, ShotComponentsAndLegs)
     EXPECT_NEAR(hdist(up), 4.0, 1e-12);
     EXPECT_NEAR(vdist(up), 3.0, 1e-12);
     EXPECT_EQ(hdist(Shot{0.0, 90.0, kUnsetValueLib, 0.0}), kUnsetValueLib);
+    // The same line read on face II (zenith 360 - z) lies as far away.
+    const Shot faceTwo{180.0, 360.0 - zenith, 5.0, 0.0};
+    EXPECT_NEAR(hdist(faceTwo), 4.0, 1e-12);
+    EXPECT_NEAR(vdist(faceTwo), 3.0, 1e-12);
+    EXPECT_NEAR(hdist(Shot{0.0, 300.0, 100.0, 0.0}), 86.6025, 1e-4);
 
     double z = 0.0, slope = 0.0;
     ASSERT_EQ(tscalc_zenithAndSlopeFromHV(&z, &slope, 4.0, 3.0), 1);
