@@ -214,8 +214,12 @@ int CTDSRaw::InterpretStoredPoint(const CString& line, const CString& code, int 
     point.z = el;
     if (validating)
         return result;
-    m_LastPointName = name;
     const bool ap = code.CompareNoCase(L"AP") == 0;
+    // The next point id follows the points the file adds: an occupied
+    // station (OC) or an adjusted point (AP) is an existing point, and
+    // following it would send the next id back to the first gap after it.
+    if (!ap && code.CompareNoCase(L"OC") != 0)
+        m_LastPointName = name;
     int adjusted = 0;
     if (ap && m_PassIndex == 0) {
         m_SecondPassNeeded = 1;

@@ -26,6 +26,8 @@
 #include "ViewUpdateLock.h"
 #include "WinFile.h"
 
+#include <algorithm>
+
 namespace {
 
 enum : UINT {
@@ -272,8 +274,13 @@ void CTDSRaw::AdvanceNextPointId(const CString& lastName)
         return;
     CString name = lastName;
     const CString minimum = PointsServices::Get().GetPointIDRangeMin();
-    if (name.IsEmpty() || CPntNames::CompareNames(name, minimum) < 0)
+    if (name.IsEmpty() || CPntNames::CompareNames(name, minimum) < 0) {
         name = minimum;
+    } else {
+        // The id after the last point: a last point deleted since keeps its
+        // id out of use (its records are still in the file).
+        CPntNames::IncrementName(name, std::max(1, PointsServices::Get().GetPointIDInterval()));
+    }
     if (TraverseCtrl* traverse = app->GetTraverseCtrl())
         traverse->SetPointId(name, 0, 1);
 }

@@ -402,10 +402,12 @@ TEST_F(MultiSetEndToEndTest, TwoRoboticSetsTurnedMeasuredReviewedAndStored)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000)) << Log();
     ASSERT_NO_FATAL_FAILURE(ExpectStoredOnPrism(L"203", kScenePrisms[2]));
     int storeDialogs = 0;
-    AnswerNextModal(ModalScript().Run([&storeDialogs](CWnd* store) {
+    CString proposed;
+    AnswerNextModal(ModalScript().Run([&storeDialogs, &proposed](CWnd* store) {
         vl::ui::test::ProcessEvents();
         ASSERT_NE(dynamic_cast<CDlgEditPnts*>(store), nullptr) << Log();
         ++storeDialogs;
+        store->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, proposed);
         TypeAsPerson(store, CDlgEditPnts::IDC_POINT_ID, L"202");
         TapAsPerson(store->GetDlgItem(IDOK));
     }));
@@ -413,6 +415,11 @@ TEST_F(MultiSetEndToEndTest, TwoRoboticSetsTurnedMeasuredReviewedAndStored)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_ctrl->GetMultiSetRoboticList() == nullptr; }, 15000))
         << "Store All did not end the run\n" << Log();
     EXPECT_EQ(storeDialogs, 1);
+    // The control point 102 observed is proposed as a new point, not over
+    // its own known coordinates.
+    EXPECT_FALSE(proposed.IsEmpty());
+    EXPECT_NE(proposed, CString(L"102"));
+    EXPECT_EQ(m_app.FindPoint(proposed), nullptr) << CStringA(proposed).GetString();
     EXPECT_FALSE(m_app.GetMainFrame()->IsMultiSetShown());
     EXPECT_NE(m_bar->GetMeasureMode(), 4);
     ASSERT_NO_FATAL_FAILURE(ExpectStoredOnPrism(L"202", kScenePrisms[1]));

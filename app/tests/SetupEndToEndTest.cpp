@@ -13,6 +13,7 @@
 // The occupy and summary screens are merged beside this work; the test
 // runs once their headers are in the tree.
 
+#include "CeButtonST.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "DlgCheckBs.h"
@@ -100,7 +101,7 @@ const SetupPrism& SetupPrismOf(const char* id)
 
 // The scene with the instrument over a station (1 or 30), the telescope on
 // a prism. Carried to 30, the circle's zero points elsewhere again.
-void WriteSetupScene(const std::string& path, const char* station, const char* aim)
+void WriteSetupScene(const std::string& path, const char* station, const char* aim, double backsightPrismHeight = 0.0)
 {
     const SetupPrism& at = SetupPrismOf(station);
     char line[200];
@@ -110,7 +111,8 @@ void WriteSetupScene(const std::string& path, const char* station, const char* a
     for (const SetupPrism& p : kSetupPrisms) {
         if (std::string(p.id) == station)
             continue;
-        std::snprintf(line, sizeof line, "prism %s %.4f %.4f %.4f 0\n", p.id, p.north, p.east, p.elevation);
+        std::snprintf(line, sizeof line, "prism %s %.4f %.4f %.4f %.4f\n", p.id, p.north, p.east, p.elevation,
+                      std::string(p.id) == "9" ? backsightPrismHeight : 0.0);
         text += line;
     }
     text += std::string("aim ") + aim + "\n";
@@ -218,7 +220,7 @@ protected:
     // The telescope turned onto a prism (the scene's aim edited).
     void Aim(const char* station, const char* prism)
     {
-        WriteSetupScene(m_scene, station, prism);
+        WriteSetupScene(m_scene, station, prism, m_BacksightPrismHeight);
         ASSERT_TRUE(m_sim.ReadAgain());
     }
     // The backsight measured from the bar and its summary accepted (the
@@ -288,7 +290,30 @@ protected:
     }
     std::string Raw() const { return vl::test::ReadHostFile(vl::test::HostPath(kSetupRawFile)); }
 
+    // The texts and actions of the next menu page shown, then the entry with
+    // the action tapped.
+    void TapPageEntryReading(int action, std::vector<std::pair<int, CString>>& entries)
+    {
+        AnswerNextModal(ModalScript().Run([action, &entries](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            auto* page = dynamic_cast<CMenu1Dlg*>(w);
+            ASSERT_NE(page, nullptr) << SetupLog();
+            for (int e = 0; e < page->GetItemCount(); ++e)
+                entries.emplace_back(page->GetItemAction(e), page->GetItemText(e));
+            TapMenuEntry(page, action);
+        }));
+    }
+    static CString EntryText(const std::vector<std::pair<int, CString>>& entries, int action)
+    {
+        for (const auto& e : entries)
+            if (e.first == action)
+                return e.second;
+        return CString();
+    }
+
     SimulatorProcess m_sim;
+    // The prism over the backsight 9 stands this high above its mark.
+    double m_BacksightPrismHeight = 0.0;
     std::string m_scene, m_transcript;
     CVeltranoApp m_app;
     CT2DialogBar* m_bar = nullptr;
@@ -648,4 +673,147 @@ TEST_F(SetupEndToEndTest, SeveralBacksightsPickedObservedAndMeaned)
     ASSERT_NE(re, std::string::npos) << benchmarked;
     EXPECT_EQ(benchmarked.rfind("\nLS,HI1.550,HR0.000", re), benchmarked.rfind('\n', re - 1)) << benchmarked;
     EXPECT_EQ(benchmarked.compare(benchmarked.find('\n', re + 1), 7, "\nSP,PN1"), 0) << benchmarked;
+}
+
+// The occupy dialog takes the backsight target's height as typed (the
+// scene's prism over 9 stands 1.5 m above its mark), and a backsight id not
+// in the project is keyed in on the spot: 77 at the place of 9. The summary
+// then checks the backsight's elevation with that height: no residual.
+TEST_F(SetupEndToEndTest, OccupyTakesATypedTargetHeightAndAKeyedInBacksight)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSetupProject());
+    m_BacksightPrismHeight = 1.5;
+    ASSERT_NO_FATAL_FAILURE(Aim("1", "9"));
+
+    COrientateSetupDlg* occupy = OpenOccupyDialog();
+    ASSERT_NE(occupy, nullptr);
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_STATION, L"1");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_TARGET_HEIGHT, L"1.5");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_BACKSIGHT, L"77");
+    // Leaving the backsight field: asked, the store dialog takes 77's
+    // coordinates.
+    CString proposedId;
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(ModalScript().Run([&proposedId](CWnd* store) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(store), nullptr) << SetupLog();
+        store->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, proposedId);
+        TypeAsPerson(store, CDlgEditPnts::IDC_NORTH, L"2060");
+        TypeAsPerson(store, CDlgEditPnts::IDC_EAST, L"3080");
+        TypeAsPerson(store, CDlgEditPnts::IDC_ELEVATION, L"51");
+        TapAsPerson(store->GetDlgItem(IDOK));
+    }));
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_HEIGHT, L"1.55");
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u) << "no store dialog for the unknown backsight\n" << SetupLog();
+    EXPECT_EQ(proposedId, CString(L"77"));
+    CgPoint* keyed = m_app.FindPoint(CString(L"77"));
+    ASSERT_NE(keyed, nullptr) << SetupLog();
+    EXPECT_NEAR(keyed->getNorthing(), 2060.0, 1e-9);
+    CString backsight, targetHeight;
+    occupy->GetDlgItemText(COrientateSetupDlg::IDC_BACKSIGHT, backsight);
+    occupy->GetDlgItemText(COrientateSetupDlg::IDC_TARGET_HEIGHT, targetHeight);
+    EXPECT_EQ(backsight, CString(L"77"));
+    EXPECT_EQ(targetHeight, setupdlg::FormatLength(1.5));
+    for (int id : {COrientateSetupDlg::IDC_TARGET, COrientateSetupDlg::IDC_MEASURE_HEIGHT}) {
+        auto* button = dynamic_cast<CCeButtonST*>(occupy->GetDlgItem(id));
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_NE(button->GetIconId(), 0) << id;
+    }
+    SetupShot(occupy, "setup_occupy_heights_480x640.png");
+    TapAsPerson(occupy->GetDlgItem(IDOK));
+
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == kBacksightMode; }, 5000))
+        << SetupLog();
+    CString residual;
+    AnswerNextModal(ModalScript().Run([&residual](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        ASSERT_NE(dynamic_cast<COrientateResultDlg*>(w), nullptr);
+        w->GetDlgItemText(COrientateResultDlg::IDC_ELEVATION_RESIDUAL, residual);
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    ASSERT_NO_FATAL_FAILURE(TapMeasure());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000))
+        << SetupLog();
+    EXPECT_LT(std::fabs(std::wcstod(residual.GetString(), nullptr)), 0.002) << CStringA(residual).GetString();
+    EXPECT_NEAR(m_ctrl->GetOrientation()->m_BacksightObs.m_TargetHeight, 1.5, 1e-9);
+    const std::string raw = Raw();
+    EXPECT_NE(raw.find("LS,HI1.550,HR1.500"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("BK,OP1,BP77,"), std::string::npos) << raw;
+}
+
+// The setup pages name what their entries start: the multiple-backsight
+// entry is not a second "Resection", the multi-set entry is named as the
+// page it opens, and on an oriented station the benchmark entry is the
+// benchmark mode the bar then shows. The benchmark's page ends it: the bar
+// goes back to storing and the map prompt goes with it.
+TEST_F(SetupEndToEndTest, SetupPagesNameWhatTheyStartAndTheBenchmarkEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenSetupProject());
+    constexpr int kMultiSetPageAction = 1010;
+    constexpr int kMultiBacksightAction = 21;
+    constexpr int kResectionAction = 5;
+    std::vector<std::pair<int, CString>> unoriented;
+    CString multiSetTitle;
+    TapPageEntryReading(kMultiSetPageAction, unoriented);
+    AnswerNextModal(ModalScript().Run([&multiSetTitle](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* page = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(page, nullptr) << SetupLog();
+        multiSetTitle = page->GetTitle();
+        SetupShot(w, "setup_multiset_page_480x640.png");
+        TapAsPerson(w->GetDlgItem(IDOK));   // Close
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << SetupLog();
+    EXPECT_EQ(EntryText(unoriented, kResectionAction), CString(L"Resection"));
+    EXPECT_EQ(EntryText(unoriented, kMultiBacksightAction), CString(L"Multiple Backsights"));
+    EXPECT_EQ(EntryText(unoriented, kMultiSetPageAction), multiSetTitle);
+    for (std::size_t i = 0; i < unoriented.size(); ++i)
+        for (std::size_t j = i + 1; j < unoriented.size(); ++j)
+            EXPECT_NE(unoriented[i].second, unoriented[j].second) << "two entries read the same";
+
+    COrientateSetupDlg* occupy = OpenOccupyDialog();
+    ASSERT_NE(occupy, nullptr);
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_STATION, L"1");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_BACKSIGHT, L"9");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_HEIGHT, L"1.55");
+    TapAsPerson(occupy->GetDlgItem(IDOK));
+    ASSERT_NO_FATAL_FAILURE(MeasureAndAcceptBacksight(nullptr, false));
+
+    // Oriented: Setup, then the benchmark entry.
+    constexpr int kBenchmarkAction = 25;
+    std::vector<std::pair<int, CString>> oriented;
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kSetupPageEntry);
+    }));
+    TapPageEntryReading(kBenchmarkAction, oriented);
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return m_bar->GetMeasureMode() == kBenchmarkAction; }, 5000))
+        << SetupLog();
+    EXPECT_EQ(EntryText(oriented, kBenchmarkAction), CString(CLoadStr(28330))) << "the bar's name of mode 25";
+    EXPECT_EQ(EntryText(oriented, kMultiBacksightAction), CString(L"Multiple Backsights"));
+    NDCView* map = m_app.GetNDCView();
+    ASSERT_NE(map, nullptr);
+    EXPECT_FALSE(map->GetHudText().IsEmpty());
+    SetupShot(m_app.GetMainFrame(), "setup_benchmark_mode_480x640.png");
+
+    // The mode button opens the benchmark's page; its second entry ends it.
+    CString endText;
+    AnswerNextModal(ModalScript().Run([&endText](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        auto* page = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(page, nullptr) << SetupLog();
+        ASSERT_EQ(page->GetItemCount(), 2);
+        endText = page->GetItemText(1);
+        SetupShot(w, "setup_benchmark_page_480x640.png");
+        TapMenuEntry(page, 1);
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << SetupLog();
+    EXPECT_EQ(endText, CString(L"End benchmark"));
+    EXPECT_EQ(m_bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    EXPECT_TRUE(map->GetHudText().IsEmpty()) << CStringA(map->GetHudText()).GetString();
 }

@@ -140,6 +140,24 @@ TEST_F(TraverseCtrlTest, StoreDialogFlagsAndSideShot)
     EXPECT_EQ((at + 1)->rfind("SS,", 0), 0u);
 }
 
+// A target height corrected in the store dialog is written in the heights
+// record before the shot it belongs to, so that reading the file in order
+// reduces the shot with the height the point was stored with.
+TEST_F(TraverseCtrlTest, CorrectedTargetHeightPrecedesItsShot)
+{
+    AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_HEIGHT, L"1.800").Press(IDOK));
+    ASSERT_EQ(m_ctrl->StoreObservation(m_shot, 120), 1);
+    const std::vector<std::string> lines = RawLines();
+    auto ss = std::find_if(lines.begin(), lines.end(), [](const std::string& l) { return l.rfind("SS,", 0) == 0; });
+    ASSERT_NE(ss, lines.end());
+    ASSERT_NE(ss, lines.begin());
+    EXPECT_EQ(*(ss - 1), "LS,HI1.500,HR1.800");
+    EXPECT_EQ(std::find_if(ss, lines.end(), [](const std::string& l) { return l.rfind("LS,", 0) == 0; }),
+              lines.end());
+    ASSERT_NE(P(L"100"), nullptr);
+    EXPECT_NEAR(P(L"100")->getElevation(), 100.0 + 1.5 - 1.8, 1e-6);
+}
+
 // A given id is used even when it is not the next one.
 TEST_F(TraverseCtrlTest, GivenIdIsUsed)
 {

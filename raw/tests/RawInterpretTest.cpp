@@ -107,7 +107,7 @@ TEST_F(RawInterpretTest, ModesStoreDeleteAndRecomputeAsTheRecordsSay)
              EXPECT_DOUBLE_EQ(t.m_raw->GetCurrentInstrumentHeight(), 1.5);
              EXPECT_DOUBLE_EQ(t.m_raw->GetCurrentTargetHeight(), 1.8);
              EXPECT_EQ(t.m_raw->GetLastPointName(), L"5");
-             EXPECT_EQ(t.m_app.GetTraverseCtrl()->GetPointId(), L"5");
+             EXPECT_EQ(t.m_app.GetTraverseCtrl()->GetPointId(), L"6");
              EXPECT_EQ(t.m_raw->GetJobDate(), L"03-05-2024");
              EXPECT_EQ(t.m_app.GetUtil()->GetUnitAng(), ANG_DMS);
          }},
@@ -331,3 +331,39 @@ TEST_F(RawInterpretTest, ACommentPromptWritesOneCommentRecord)
 }
 
 } // namespace
+
+// After a pass the next point id continues after the last point the file
+// added: a later setup on the station or an adjusted point does not send it
+// back to the first gap after that point, and the id of a last point deleted
+// since is not proposed again.
+TEST_F(RawInterpretTest, TheNextIdContinuesAfterTheLastAddedPoint)
+{
+    const Lines shotTo20 = With(kSetup, {"SS,OP1,FP20,AR90.00000,ZE90.00000,SD10.0000,--shot"});
+    struct Row {
+        const char* name;
+        Lines lines;
+        int mode;
+        const wchar_t* stored;   // a point in the project before the pass, or null
+        const wchar_t* next;
+    };
+    const Row rows[] = {
+        {"a setup on 1 after the shot to 20, reprocessed",
+         With(shotTo20, {"LS,HI1.500,HR1.800", "OC,OP1,N 1000.0000,E 2000.0000,EL100.0000,--STN",
+                         "BK,OP1,BP2,BS0.00000,BC0.00000"}),
+         3, nullptr, L"21"},
+        {"a setup on 1 after the shot to 20, replayed at opening",
+         With(shotTo20, {"OC,OP1,N 1000.0000,E 2000.0000,EL100.0000,--STN"}), 1, L"20", L"21"},
+        {"station 1 adjusted after the shot to 20",
+         With(shotTo20, {"AP,PN1,N 1000.0100,E 2000.0000,EL100.0000,--STN"}), 2, nullptr, L"21"},
+        {"the last point 20 deleted since, replayed at opening", shotTo20, 1, L"1", L"21"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ResetPoints();
+        if (row.stored)
+            Add(row.stored, 1.0, 1.0, 1.0);
+        WriteRaw(row.lines);
+        ASSERT_EQ(m_raw->ProcessFile(row.mode, CString(), 1), 1);
+        EXPECT_EQ(m_app.GetTraverseCtrl()->GetPointId(), CString(row.next));
+    }
+}
