@@ -39,9 +39,9 @@ constexpr int kMultiSetSettings = 5;
 // Target kinds of the driver: the backsight target.
 constexpr int kBacksightTarget = 2;
 // The two image buttons beside the heights: the backsight target (a prism)
-// and measuring the instrument height (a tape).
+// and measuring the instrument height (the instrument).
 constexpr int IDI_TARGET = 3342;
-constexpr int IDI_MEASURE_HEIGHT = 3347;
+constexpr int IDI_MEASURE_HEIGHT = 2821;
 constexpr int kButtonIconSize = 32;
 // Target manager in its backsight mode.
 constexpr int kTargetManagerBacksight = 1;

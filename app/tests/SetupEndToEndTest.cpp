@@ -689,9 +689,10 @@ TEST_F(SetupEndToEndTest, OccupyTakesATypedTargetHeightAndAKeyedInBacksight)
     ASSERT_NE(occupy, nullptr);
     TypeAsPerson(occupy, COrientateSetupDlg::IDC_STATION, L"1");
     TypeAsPerson(occupy, COrientateSetupDlg::IDC_TARGET_HEIGHT, L"1.5");
+    TypeAsPerson(occupy, COrientateSetupDlg::IDC_HEIGHT, L"1.55");
     TypeAsPerson(occupy, COrientateSetupDlg::IDC_BACKSIGHT, L"77");
-    // Leaving the backsight field: asked, the store dialog takes 77's
-    // coordinates.
+    // Leaving the backsight field (a tap in the station field): asked, the
+    // store dialog takes 77's coordinates.
     CString proposedId;
     CPrompt::ScriptAnswer(1);
     AnswerNextModal(ModalScript().Run([&proposedId](CWnd* store) {
@@ -703,7 +704,7 @@ TEST_F(SetupEndToEndTest, OccupyTakesATypedTargetHeightAndAKeyedInBacksight)
         TypeAsPerson(store, CDlgEditPnts::IDC_ELEVATION, L"51");
         TapAsPerson(store->GetDlgItem(IDOK));
     }));
-    TypeAsPerson(occupy, COrientateSetupDlg::IDC_HEIGHT, L"1.55");
+    DesktopTapAsPerson(occupy->GetDlgItem(COrientateSetupDlg::IDC_STATION));
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u) << "no store dialog for the unknown backsight\n" << SetupLog();
     EXPECT_EQ(proposedId, CString(L"77"));
     CgPoint* keyed = m_app.FindPoint(CString(L"77"));

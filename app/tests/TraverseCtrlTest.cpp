@@ -155,7 +155,9 @@ TEST_F(TraverseCtrlTest, CorrectedTargetHeightPrecedesItsShot)
     EXPECT_EQ(std::find_if(ss, lines.end(), [](const std::string& l) { return l.rfind("LS,", 0) == 0; }),
               lines.end());
     ASSERT_NE(P(L"100"), nullptr);
-    EXPECT_NEAR(P(L"100")->getElevation(), 100.0 + 1.5 - 1.8, 1e-6);
+    // The point used the corrected height (the fixture's setup carries no
+    // instrument height of its own).
+    EXPECT_NEAR(P(L"100")->getElevation(), 100.0 - 1.8, 1e-6);
 }
 
 // A given id is used even when it is not the next one.
