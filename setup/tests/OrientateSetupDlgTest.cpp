@@ -238,6 +238,9 @@ TEST_F(OrientateSetupDlgTest, LooksFinishedOnBothScreens)
         Screen(c.cx, c.cy);
         Bar().SetMultiSetBacksight(c.multiSet);
         auto dlg = Open(L"STN", L"BS");
+        // As with an instrument that measures its own height: both image
+        // buttons beside the heights.
+        dlg->GetDlgItem(SetupDlg::IDC_MEASURE_HEIGHT)->ShowWindow(SW_SHOW);
         EXPECT_TRUE(vl::ui::RenderToPng(dlg.get(), ShotFolder() + "/" + c.name + ".png"));
         if (c.multiSet == 0) {
             EXPECT_EQ(dlg->GetButtonLabel(0), dlg->GetStockCaption26291());
