@@ -555,6 +555,19 @@ bool vl::ui::IsQuitting()
     return QuitRequested();
 }
 
+bool vl::ui::IsUiThread()
+{
+    return OnUiThread();
+}
+
+bool vl::ui::PostToUiThread(std::function<void()> fn)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !fn)
+        return false;
+    return QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
+}
+
 bool vl::ui::HasDisplay()
 {
     EnsureApplication();
