@@ -1,7 +1,6 @@
 // The GNSS driver's services, answered by the application: its wait dialog,
 // the main frame's instrument and observation bars, the settings file and
 // the Bluetooth device search.
-#include "App.h"
 #include "AutomapFile.h"
 #include "BTDeviceCollection.h"
 #include "GPSSerial.h"
@@ -16,6 +15,7 @@
 #include "SurveyUtility.h"
 #include "VLBaseDoc.h"
 #include "T2DialogBar.h"
+#include "UiThread.h"
 #include "VeltranoApp.h"
 
 #include <chrono>

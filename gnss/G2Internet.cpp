@@ -631,6 +631,8 @@ bool G2Internet::PauseUnlessStopped(DWORD ms)
 int G2Internet::Start(int serviceType)
 {
     Close();
+    if (m_ShutDown.load())
+        return 0;   // the driver is going away
     m_Paused = 0;
     m_ServiceType = serviceType;
     int index = -1;

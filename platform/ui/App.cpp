@@ -9,6 +9,7 @@
 #include "Gdi.h"
 #include "ResourceLibrary.h"
 #include "UiTestHooks.h"
+#include "UiThread.h"
 #include "WinSystem.h"
 #include "detail/WndInternal.h"
 

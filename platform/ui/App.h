@@ -166,12 +166,6 @@ bool PumpWatchingFor(UINT message);
 UINT GetDoubleClickTime();
 bool IsQuitting();
 
-// True on the user-interface thread.
-bool IsUiThread();
-// Runs fn on the user-interface thread after what is queued there (from any
-// thread); false when there is no application to run it.
-bool PostToUiThread(std::function<void()> fn);
-
 // True when windows can be seen (a display, or the offscreen platform for tests).
 bool HasDisplay();
 // True on the offscreen platform (tests, a run without a screen) or when the
