@@ -7,6 +7,7 @@
 #include "GnssServices.h"
 #include "InstProfDlg.h"
 #include "MainFrm.h"
+#include "MessageBox.h"
 #include "ObservationToolbar.h"
 #include "PortSettings.h"
 #include "ServiceAdapters.h"
@@ -14,9 +15,13 @@
 #include "SurveyUtility.h"
 #include "VLBaseDoc.h"
 #include "T2DialogBar.h"
+#include "UiThread.h"
 #include "VeltranoApp.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 
 namespace {
 
@@ -142,6 +147,47 @@ public:
         CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
         if (CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr)
             bar->SetInstrumentMode(mode);
+    }
+    // The box runs on the user-interface thread; a thread that asks waits
+    // for the answer, or gives up (and the box is not shown) when it is
+    // stopped before the box opens.
+    int AskYesNo(LPCTSTR text, const std::function<bool()>& stopped) override
+    {
+        const CString question = text ? text : L"";
+        if (vl::ui::IsUiThread())
+            return AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES ? 1 : 0;
+        struct Answer {
+            std::mutex lock;
+            std::condition_variable done;
+            int result = -1;
+            bool answered = false, abandoned = false;
+        };
+        auto answer = std::make_shared<Answer>();
+        const bool posted = vl::ui::PostToUiThread([answer, question] {
+            {
+                std::lock_guard<std::mutex> guard(answer->lock);
+                if (answer->abandoned)
+                    return;
+            }
+            const int result = AfxMessageBox(question, MB_YESNO | MB_ICONEXCLAMATION) == IDYES ? 1 : 0;
+            {
+                std::lock_guard<std::mutex> guard(answer->lock);
+                answer->result = result;
+                answer->answered = true;
+            }
+            answer->done.notify_all();
+        });
+        if (!posted)
+            return -1;
+        std::unique_lock<std::mutex> lock(answer->lock);
+        while (!answer->answered) {
+            if (stopped && stopped()) {
+                answer->abandoned = true;
+                return -1;
+            }
+            answer->done.wait_for(lock, std::chrono::milliseconds(100));
+        }
+        return answer->result;
     }
     int SaveSettings() override
     {

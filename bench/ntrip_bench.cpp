@@ -11,6 +11,8 @@
 // BM_SourceTable with BM_SourceTableCurl.
 #include "G2Internet.h"
 
+#include "G2CorrectionServerList.h"
+
 #include <benchmark/benchmark.h>
 
 #include <arpa/inet.h>
@@ -126,12 +128,22 @@ std::string Payload()
     return bytes;
 }
 
+// The loopback casters offer no encryption; the surveyor allowed plain text
+// for them.
+void AllowPlain(G2Internet& net, G2CorrectionServerList& answers, int port)
+{
+    answers.SetPlainAnswer(CString(("127.0.0.1:" + std::to_string(port)).c_str()), 1);
+    net.SetCasterAnswers(&answers);
+}
+
 void BM_RelayNtripClient(benchmark::State& state)
 {
+    G2CorrectionServerList answers;
     LoopbackCaster caster("ICY 200 OK\r\n" + Payload(), kBlock, kBlockEveryUs);
     for (auto _ : state) {
         G2Internet net;
         net.SetRelayMode(G2Internet::RELAY_WRITE_DATA);   // no driver: the relay keeps the bytes
+        AllowPlain(net, answers, caster.Port());
         net.AddNtripClient("127.0.0.1", static_cast<unsigned short>(caster.Port()), "MP", "u", "p", 0, 1.0, 1, 1, 1);
         const auto start = std::chrono::steady_clock::now();
         if (net.Start(G2Internet::SERVICE_NTRIP_CLIENT) != 1) {
@@ -270,6 +282,8 @@ void BM_SourceTable(benchmark::State& state)
 {
     LoopbackCaster caster(SourceTableReply());
     G2Internet net;
+    G2CorrectionServerList answers;
+    AllowPlain(net, answers, caster.Port());
     G2DataNTRIPSourcetable table;
     for (auto _ : state) {
         if (net.GetSourceTable("127.0.0.1", static_cast<unsigned short>(caster.Port()), &table, nullptr, nullptr) !=

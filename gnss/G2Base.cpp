@@ -77,6 +77,8 @@ void G2Base::StopThreads()
     // Every wait of the driver's threads wakes now; each is joined before
     // anything it uses goes.
     SetEvent(m_hShutdown);
+    // A worker blocked on a caster (a source-table download) wakes too.
+    m_Internet.Shutdown();
     StopPollingThread();
     JoinWorker();
     // The correction service writes to the receiver: it ends first.

@@ -23,6 +23,13 @@ CString ServerElementName(int index)
     return name;
 }
 
+CString CasterElementName(int index)
+{
+    CString name;
+    name.Format(L"Caster%02d", index);
+    return name;
+}
+
 } // namespace
 
 int G2CorrectionServerList::CountByType(int type) const
@@ -61,8 +68,36 @@ void G2CorrectionServerList::RemoveServer(G2CorrectionServer* server)
         m_Servers.erase(it);
 }
 
+int G2CorrectionServerList::GetPlainAnswer(const CString& caster) const
+{
+    std::lock_guard<std::mutex> guard(m_AnswerLock);
+    const auto it = m_PlainAnswers.find(std::wstring(caster.GetString()));
+    return it == m_PlainAnswers.end() ? -1 : it->second;
+}
+
+void G2CorrectionServerList::SetPlainAnswer(const CString& caster, int allowed)
+{
+    std::lock_guard<std::mutex> guard(m_AnswerLock);
+    m_PlainAnswers[std::wstring(caster.GetString())] = allowed == 1 ? 1 : 0;
+}
+
 int G2CorrectionServerList::LoadXml(TiXmlElement* parent, double /*version*/)
 {
+    {
+        std::lock_guard<std::mutex> guard(m_AnswerLock);
+        m_PlainAnswers.clear();
+        TiXmlElement* answers = parent ? CFileXML::FindChildElement(L"GNSS_Unencrypted_Casters", parent) : nullptr;
+        for (int n = 0; answers; ++n) {
+            TiXmlElement* element = CFileXML::FindChildElement(CasterElementName(n), answers);
+            if (!element)
+                break;
+            CString caster;
+            int allowed = 0;
+            if (CSettingsXML::ReadString(element, L"Address", &caster) && !caster.IsEmpty() &&
+                caster.GetLength() <= kMaxTextLength && CSettingsXML::ReadBool(element, L"Allowed", &allowed))
+                m_PlainAnswers[std::wstring(caster.GetString())] = allowed == 1 ? 1 : 0;
+        }
+    }
     TiXmlElement* section = parent ? CFileXML::FindChildElement(L"GNSS_Correction_Servers", parent) : nullptr;
     if (!section)
         return 1;
@@ -95,6 +130,18 @@ int G2CorrectionServerList::SaveXml(TiXmlElement* parent) const
     TiXmlElement* section = CSettingsXML::AddElement(L"GNSS_Correction_Servers", parent);
     if (!section)
         return 0;
+    {
+        std::lock_guard<std::mutex> guard(m_AnswerLock);
+        if (!m_PlainAnswers.empty()) {
+            TiXmlElement* answers = CSettingsXML::AddElement(L"GNSS_Unencrypted_Casters", parent);
+            int n = 0;
+            for (const auto& [caster, allowed] : m_PlainAnswers) {
+                TiXmlElement* element = answers ? CSettingsXML::AddElement(CasterElementName(n++), answers) : nullptr;
+                CSettingsXML::WriteString(element, L"Address", CString(caster.c_str()));
+                CSettingsXML::WriteBool(element, L"Allowed", allowed);
+            }
+        }
+    }
     for (int i = 0; i < CountByType(0); ++i) {
         const G2CorrectionServer* server = GetAtByType(i, 0);
         TiXmlElement* element = CSettingsXML::AddElement(ServerElementName(i), section);

@@ -5,7 +5,10 @@
 
 #include "WinString.h"
 
+#include <map>
 #include <memory>
+#include <mutex>
+#include <string>
 #include <vector>
 
 class TiXmlElement;
@@ -58,6 +61,15 @@ public:
     // the element cannot be made.
     int SaveXml(TiXmlElement* parent) const;
 
+    // The surveyor's answer whether a caster ("host:port") that offers no
+    // encryption may be reached in plain text: 1 yes, 0 no, -1 not asked
+    // yet. Kept in "Settings.xml" as "GNSS_Unencrypted_Casters" by LoadXml
+    // (which replaces the answers) and SaveXml. Any thread.
+    int GetPlainAnswer(const CString& caster) const;
+    void SetPlainAnswer(const CString& caster, int allowed);
+
 private:
     std::vector<std::unique_ptr<G2CorrectionServer>> m_Servers;
+    mutable std::mutex m_AnswerLock;
+    std::map<std::wstring, int> m_PlainAnswers;
 };

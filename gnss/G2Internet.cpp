@@ -1,10 +1,13 @@
 // The internet correction services: the connection (TLS verified against the
-// CA store, plain TCP only for peers that do not speak TLS), the service
+// CA store, plain TCP only for peers that do not speak TLS and only with the
+// surveyor's consent), the service
 // thread and its loops (NTRIP client, NTRIP server, TCP client), the relay
 // of received corrections and the source-table download.
 #include "G2Internet.h"
 
+#include "G2.h"
 #include "G2Base.h"
+#include "G2CorrectionServerList.h"
 #include "G2Data.h"
 #include "GnssServices.h"
 #include "LinkClock.h"
@@ -50,6 +53,13 @@ enum : UINT {
     IDS_CERTIFICATE_FAILED = 39961,
     IDS_UNENCRYPTED = 39962,
     IDS_NO_CONNECTION = 39963,
+    IDS_UNKNOWN_MOUNT_REPLY = 15621,
+    IDS_ASK_UNENCRYPTED = 39964,
+    IDS_PLAIN_REFUSED = 39965,
+    IDS_TABLE_DEADLINE = 39966,
+    IDS_TABLE_TOO_LARGE = 39967,
+    IDS_TABLE_TOO_MANY = 39968,
+    IDS_UNKNOWN_MOUNT = 39969,
 };
 
 constexpr DWORD kSliceMs = 100;            // real time between stop checks
@@ -370,7 +380,7 @@ int G2Internet::ConnectPlain(const std::string& hostText, unsigned short port)
     ::fcntl(fd, F_SETFL, flags | O_NONBLOCK);
     int r = ::connect(fd, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
     if (r != 0 && errno == EINPROGRESS) {
-        if (WaitReady(fd, POLLOUT, kConnectTimeoutMs, m_pClock, m_StopFlag) == 1) {
+        if (WaitReady(fd, POLLOUT, WithinDeadline(kConnectTimeoutMs), m_pClock, m_StopFlag) == 1) {
             int error = 0;
             socklen_t len = sizeof error;
             ::getsockopt(fd, SOL_SOCKET, SO_ERROR, &error, &len);
@@ -414,7 +424,8 @@ int G2Internet::TryTls(const std::string& hostText, unsigned short port)
     auto send = [](void* ctx, const unsigned char* buf, size_t len) -> int {
         auto* t = static_cast<Tls*>(ctx);
         const int fd = t->owner->m_Socket.load();
-        if (WaitReady(fd, POLLOUT, t->ioTimeoutMs, t->owner->m_pClock, t->owner->m_StopFlag) != 1)
+        if (WaitReady(fd, POLLOUT, t->owner->WithinDeadline(t->ioTimeoutMs), t->owner->m_pClock,
+                      t->owner->m_StopFlag) != 1)
             return MBEDTLS_ERR_NET_SEND_FAILED;
         const ssize_t n = ::send(fd, buf, len, MSG_NOSIGNAL);
         if (n < 0)
@@ -424,7 +435,8 @@ int G2Internet::TryTls(const std::string& hostText, unsigned short port)
     auto receive = [](void* ctx, unsigned char* buf, size_t len, uint32_t) -> int {
         auto* t = static_cast<Tls*>(ctx);
         const int fd = t->owner->m_Socket.load();
-        const int ready = WaitReady(fd, POLLIN, t->ioTimeoutMs, t->owner->m_pClock, t->owner->m_StopFlag);
+        const int ready =
+            WaitReady(fd, POLLIN, t->owner->WithinDeadline(t->ioTimeoutMs), t->owner->m_pClock, t->owner->m_StopFlag);
         if (ready == 0)
             return MBEDTLS_ERR_SSL_TIMEOUT;
         if (ready < 0)
@@ -453,7 +465,7 @@ int G2Internet::TryTls(const std::string& hostText, unsigned short port)
         ret == MBEDTLS_ERR_X509_CERT_VERIFY_FAILED || mbedtls_ssl_get_peer_cert(&tls->ssl) != nullptr;
     tls.reset();
     CloseConnection();
-    if (StopRequested())
+    if (StopRequested() || DeadlinePassed())
         return -1;
     if (certificateSeen) {
         if (!m_Quiet)
@@ -492,12 +504,39 @@ int G2Internet::OpenSocket(const std::string& host, unsigned short port)
     const int tls = TryTls(host, port);
     if (tls == 1)
         return 1;
-    if (tls < 0)
+    if (tls < 0 || !PlainAllowed(host, port))
         return 0;
     if (!ConnectPlain(host, port))
         return 0;
     GnssServices::Get().SetWaitStatus(CLoadStr(IDS_UNENCRYPTED));
     return 1;
+}
+
+bool G2Internet::PlainAllowed(const std::string& host, unsigned short port)
+{
+    const CString caster = Wide(HostOf(host) + ":" + std::to_string(port));
+    G2CorrectionServerList* answers = m_pCasterAnswers;
+    if (!answers)
+        if (G2* manager = G2::GetActive())
+            answers = manager->GetCorrectionServers();
+    int answer = answers ? answers->GetPlainAnswer(caster) : -1;
+    if (answer < 0 && !StopRequested()) {
+        CString question;
+        question.Format(CLoadStr(IDS_ASK_UNENCRYPTED), caster.GetString());
+        m_Asking = true;
+        answer = GnssServices::Get().AskYesNo(question, [this] { return StopRequested(); });
+        m_Asking = false;
+        // Only a given answer is kept; nobody to ask means not now.
+        if (answer >= 0 && answers) {
+            answers->SetPlainAnswer(caster, answer);
+            GnssServices::Get().SaveSettings();
+        }
+    }
+    if (answer == 1)
+        return true;
+    if (!m_Quiet && !StopRequested())
+        ShowError(IDS_PLAIN_REFUSED, caster);
+    return false;
 }
 
 void G2Internet::CloseConnection()
@@ -532,7 +571,7 @@ bool G2Internet::SendAll(const std::string& bytes)
             sent += static_cast<size_t>(n);
         } else {
             const int fd = m_Socket.load();
-            if (WaitReady(fd, POLLOUT, 15000, m_pClock, m_StopFlag) != 1)
+            if (WaitReady(fd, POLLOUT, WithinDeadline(15000), m_pClock, m_StopFlag) != 1)
                 return false;
             const ssize_t n = ::send(fd, p, left, MSG_NOSIGNAL);
             if (n < 0) {
@@ -551,7 +590,7 @@ int G2Internet::Receive(char* buffer, int size, DWORD timeoutMs)
     if (m_pTls) {
         if (mbedtls_ssl_get_bytes_avail(&m_pTls->ssl) == 0) {
             // Wait for the socket first, so the time-out is ours.
-            const int ready = WaitReady(m_Socket.load(), POLLIN, timeoutMs, m_pClock, m_StopFlag);
+            const int ready = WaitReady(m_Socket.load(), POLLIN, WithinDeadline(timeoutMs), m_pClock, m_StopFlag);
             if (ready == 0)
                 return -2;
             if (ready < 0)
@@ -571,7 +610,7 @@ int G2Internet::Receive(char* buffer, int size, DWORD timeoutMs)
         }
     }
     const int fd = m_Socket.load();
-    const int ready = WaitReady(fd, POLLIN, timeoutMs, m_pClock, m_StopFlag);
+    const int ready = WaitReady(fd, POLLIN, WithinDeadline(timeoutMs), m_pClock, m_StopFlag);
     if (ready == 0)
         return -2;
     if (ready < 0)
@@ -592,6 +631,8 @@ bool G2Internet::PauseUnlessStopped(DWORD ms)
 int G2Internet::Start(int serviceType)
 {
     Close();
+    if (m_ShutDown.load())
+        return 0;   // the driver is going away
     m_Paused = 0;
     m_ServiceType = serviceType;
     int index = -1;
@@ -611,9 +652,9 @@ int G2Internet::Start(int serviceType)
         Close();
         return 0;
     }
-    m_StopFlag = false;
     m_ThreadEnded = false;
     ResetEvent(m_hStop);
+    ClearStop();
     ResetEvent(m_hConnected);
     ResetEvent(m_hFailed);
     m_MoveRequest = false;
@@ -621,7 +662,14 @@ int G2Internet::Start(int serviceType)
     m_Thread = std::thread([this] { ThreadMain(); });
     DWORD wait = m_Quiet ? kQuietStartWaitMs : kStartWaitMs + static_cast<DWORD>(extra * 1000.0);
     const HANDLE handles[2] = {m_hConnected, m_hFailed};
-    const DWORD r = m_pClock->Wait(handles, 2, wait);
+    DWORD r = m_pClock->Wait(handles, 2, wait);
+    while (r == WAIT_TIMEOUT && m_Asking.load()) {
+        // The surveyor is being asked whether to go on unencrypted: the
+        // wait starts again once the question is answered.
+        r = m_pClock->Wait(handles, 2, 500);
+        if (r == WAIT_TIMEOUT && !m_Asking.load())
+            r = m_pClock->Wait(handles, 2, wait);
+    }
     if (r == WAIT_OBJECT_0)
         return 1;
     if (r == WAIT_OBJECT_0 + 1) {
@@ -633,6 +681,41 @@ int G2Internet::Start(int serviceType)
     ShowError(IDS_NO_ANSWER);
     Close();
     return 0;
+}
+
+void G2Internet::Shutdown()
+{
+    m_ShutDown = true;
+    m_StopFlag = true;
+    SetEvent(m_hStop);
+    // Wake a receive or send that waits on the socket, on whatever thread.
+    const int fd = m_Socket.load();
+    if (fd >= 0)
+        ::shutdown(fd, SHUT_RDWR);
+}
+
+void G2Internet::ClearStop()
+{
+    // In this order a shutdown that comes meanwhile is never lost.
+    m_StopFlag = false;
+    if (m_ShutDown.load()) {
+        m_StopFlag = true;
+        SetEvent(m_hStop);
+    }
+}
+
+DWORD G2Internet::WithinDeadline(DWORD timeoutMs) const
+{
+    if (!m_HasDeadline)
+        return timeoutMs;
+    const DWORD elapsed = m_pClock->Now() - m_DeadlineStart;
+    const DWORD left = elapsed >= m_DeadlineMs ? 0 : m_DeadlineMs - elapsed;
+    return timeoutMs == INFINITE || left < timeoutMs ? left : timeoutMs;
+}
+
+bool G2Internet::DeadlinePassed() const
+{
+    return m_HasDeadline && WithinDeadline(INFINITE) == 0;
 }
 
 void G2Internet::StopThread()
@@ -658,7 +741,7 @@ int G2Internet::Close()
         CloseHandle(m_hRelayData);
         m_hRelayData = nullptr;
     }
-    m_StopFlag = false;
+    ClearStop();
     m_Paused = 0;
     return portResult == 1 ? 1 : 0;
 }
@@ -794,6 +877,7 @@ int G2Internet::ReadNtripResponse(const G2InternetNTRIPClient& entry, int kind)
         if (header.size() > kMaxHeader)
             return 0;
     }
+    SetStatusLine(header);
     switch (reply.Kind) {
     case G2NtripReply::ACCEPTED: {
         m_Chunked = reply.Chunked;
@@ -824,7 +908,13 @@ int G2Internet::ReadNtripResponse(const G2InternetNTRIPClient& entry, int kind)
         m_Digest = reply.Challenge;
         return 2;
     default:
-        if (!m_Quiet && reply.TextId)
+        if (m_Quiet || !reply.TextId)
+            return 0;
+        if (reply.TextId == IDS_UNKNOWN_MOUNT_REPLY)
+            GnssServices::Get().SetWaitError(
+                UnknownMountText(entry.Mountpoint, HostOf(entry.Host) + ":" + std::to_string(entry.Port),
+                                 GetLastStatusLine()));
+        else
             ShowError(static_cast<UINT>(reply.TextId));
         return 0;
     }
@@ -1110,24 +1200,76 @@ int G2Internet::TcpClientThread()
 
 // ---- Source table ----
 
+void G2Internet::SetStatusLine(const std::string& header)
+{
+    const std::string line = Printable(header.substr(0, header.find_first_of("\r\n")), kStatusLineShown);
+    std::lock_guard<std::mutex> guard(m_StatusLock);
+    m_StatusLine = line;
+}
+
+std::string G2Internet::Printable(const std::string& text, size_t limit)
+{
+    std::string out;
+    for (const char c : text) {
+        if (c < 0x20 || c > 0x7E)
+            continue;
+        if (out.size() == limit)
+            return out + "...";
+        out += c;
+    }
+    return out;
+}
+
+CString G2Internet::UnknownMountText(const std::string& mountpoint, const std::string& caster,
+                                     const std::string& statusLine)
+{
+    const std::string answer = Printable(statusLine, kStatusLineShown);
+    CString text;
+    text.Format(CLoadStr(IDS_UNKNOWN_MOUNT), Wide(Printable(mountpoint, kMountSize)).GetString(),
+                Wide(Printable(caster, kHostSize)).GetString(), Wide(answer.empty() ? "-" : answer).GetString());
+    return text;
+}
+
+std::string G2Internet::GetLastStatusLine() const
+{
+    std::lock_guard<std::mutex> guard(m_StatusLock);
+    return m_StatusLine;
+}
+
 int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRIPSourcetable* table,
                                const char* user, const char* password)
 {
     m_ServiceType = SERVICE_NTRIP_CLIENT;
+    m_SourceTableEnd = TABLE_FAILED;
+    SetStatusLine(std::string());
     if (!table) {
         Close();
         return 0;
     }
     table->RemoveAll();
     Close();
-    bool complete = false, failed = false;
+    // A caster that trickles lines, sends without end or stalls mid-record
+    // must not hold the driver's worker: the whole download has a deadline
+    // and a size, and a shutdown wakes it.
+    m_DeadlineStart = m_pClock->Now();
+    m_DeadlineMs = kSourceTableDeadlineMs;
+    m_HasDeadline = true;
+    SourceTableEnd end = TABLE_FAILED;
     if (host && OpenSocket(host, port) && SendAll(BuildSourceTableRequest(user, password))) {
         std::string text;
+        size_t received = 0;
+        bool statusSeen = false, done = false;
         char buffer[kReceiveSize];
-        while (!complete && !failed) {
+        while (!done) {
             const int n = Receive(buffer, sizeof buffer, 20000);
             if (n <= 0) {
-                failed = true;
+                if (DeadlinePassed() && !StopRequested())
+                    end = TABLE_DEADLINE;
+                break;
+            }
+            received += static_cast<size_t>(n);
+            if (received > kSourceTableMaxBytes) {
+                end = TABLE_TOO_LARGE;
                 break;
             }
             for (int i = 0; i < n; ++i) {
@@ -1138,33 +1280,68 @@ int G2Internet::GetSourceTable(const char* host, unsigned short port, G2DataNTRI
             // Whole lines: records are parsed, other lines dropped.
             size_t start = 0;
             for (;;) {
-                const size_t end = text.find_first_of("\r\n", start);
-                if (end == std::string::npos)
+                const size_t lineEnd = text.find_first_of("\r\n", start);
+                if (lineEnd == std::string::npos)
                     break;
-                const std::string line = text.substr(start, end - start);
-                start = end + 1;
+                const std::string line = text.substr(start, lineEnd - start);
+                start = lineEnd + 1;
+                if (!statusSeen && !line.empty()) {
+                    statusSeen = true;
+                    SetStatusLine(line);
+                }
                 if (line.compare(0, 14, "ENDSOURCETABLE") == 0) {
-                    complete = true;
+                    end = TABLE_COMPLETE;
+                    done = true;
                     break;
                 }
                 if (line.compare(0, 4, "STR;") == 0) {
                     G2DataNTRIPMountpoint record;
                     if (!ParseSourceTableLine(line, record)) {
-                        failed = true;
+                        done = true;
                         break;
                     }
                     table->AddMountpoint(record);
+                    if (table->GetCount() > kSourceTableMaxRecords) {
+                        end = TABLE_TOO_MANY;
+                        done = true;
+                        break;
+                    }
                 }
             }
             text.erase(0, start);
-            if (text.find("ENDSOURCETABLE") != std::string::npos)
-                complete = true;
+            if (done)
+                break;
+            if (text.find("ENDSOURCETABLE") != std::string::npos) {
+                end = TABLE_COMPLETE;
+                break;
+            }
             if (text.size() > kMaxHeader)
-                failed = true;   // a line no table has
+                break;   // a line no table has
+            if (DeadlinePassed()) {
+                end = TABLE_DEADLINE;
+                break;
+            }
         }
+    } else if (DeadlinePassed() && !StopRequested()) {
+        end = TABLE_DEADLINE;
     }
-    if (!complete || failed)
+    m_HasDeadline = false;
+    m_SourceTableEnd = end;
+    if (end != TABLE_COMPLETE)
         table->RemoveAll();
     Close();
-    return complete && !failed ? 1 : 0;
+    if (!m_Quiet && !StopRequested() && host) {
+        const CString caster = Wide(HostOf(host) + ":" + std::to_string(port));
+        CString why;
+        if (end == TABLE_DEADLINE)
+            why.Format(CLoadStr(IDS_TABLE_DEADLINE), caster.GetString(), static_cast<int>(kSourceTableDeadlineMs / 1000));
+        else if (end == TABLE_TOO_LARGE)
+            why.Format(CLoadStr(IDS_TABLE_TOO_LARGE), caster.GetString(),
+                       static_cast<int>(kSourceTableMaxBytes / (1024 * 1024)));
+        else if (end == TABLE_TOO_MANY)
+            why.Format(CLoadStr(IDS_TABLE_TOO_MANY), caster.GetString(), kSourceTableMaxRecords);
+        if (!why.IsEmpty())
+            GnssServices::Get().SetWaitError(why);
+    }
+    return end == TABLE_COMPLETE ? 1 : 0;
 }

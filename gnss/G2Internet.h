@@ -7,9 +7,13 @@
 //
 // Every connection is tried as TLS first, verified against the system's CA
 // store and the host name as entered. A certificate that fails ends the
-// attempt; only a peer that does not speak TLS at all (the handshake fails
-// before any certificate arrives) is reached over plain TCP, and the link
-// then reports itself unencrypted.
+// attempt. A peer that does not speak TLS at all (the handshake fails before
+// any certificate arrives) is reached over plain TCP only when the surveyor
+// allows it for that caster (host:port): anyone on the path can end a
+// handshake early, and the log-in would then travel unencrypted. The answer
+// is asked once and kept with the saved correction servers; without an
+// answer nothing goes out in plain text. The link then reports itself
+// unencrypted.
 //
 // Texts that go into a request line (hosts, users, mount points, passwords,
 // ids) are refused, never cut or altered, when they do not fit their field
@@ -31,6 +35,7 @@
 #include <vector>
 
 class G2Base;
+class G2CorrectionServerList;
 
 namespace vl::links {
 class LinkClock;
@@ -173,6 +178,12 @@ public:
     static constexpr int kReceiveSize = 1000;
     static constexpr const char* kDefaultCaFile = "/etc/ssl/certs/ca-certificates.crt";
     static constexpr const char* kDefaultFixedSourcePassword = "rtv9kmp4";
+    // Bounds of a source-table download. The largest public casters list a
+    // few thousand mount points in one to two megabytes.
+    static constexpr DWORD kSourceTableDeadlineMs = 120000;
+    static constexpr size_t kSourceTableMaxBytes = 8u * 1024 * 1024;
+    static constexpr int kSourceTableMaxRecords = 20000;
+    static constexpr size_t kStatusLineShown = 80;
 
     G2Internet();
     virtual ~G2Internet();
@@ -213,6 +224,9 @@ public:
         m_FixedAuthUser = user;
         m_FixedAuthPassword = password;
     }
+    // Where the surveyor's answers about unencrypted casters are kept (the
+    // active GNSS manager's saved correction servers unless set).
+    void SetCasterAnswers(G2CorrectionServerList* answers) { m_pCasterAnswers = answers; }
     // The preferred client index (the driver's choice).
     void SetPreferredClient(int index) { m_PreferredClient = index; }
     int GetConnectedClient() const { return m_ConnectedClient.load(); }
@@ -222,6 +236,10 @@ public:
     // Ends the thread (its waits wake, the socket and TLS session are shut
     // to wake it, then it is joined) and closes the socket and relay port.
     int Close();
+    // The driver is going away (any thread): every wait and blocked read or
+    // send of this object wakes and fails, now and from then on, so the
+    // thread that runs a source-table download or a service can be joined.
+    void Shutdown();
     int IsConnected() const { return m_Socket.load() >= 0 ? 1 : 0; }
     // 1 while TLS carries the connection; a plain connection is unencrypted.
     int IsTlsActive() const { return m_TlsActive.load(); }
@@ -232,9 +250,25 @@ public:
     bool CurrentGga(std::string& out);
     int IsRunning() const { return m_Thread.joinable() && !m_ThreadEnded.load() ? 1 : 0; }
     int GetServiceType() const { return m_ServiceType; }
-    // 1 when the whole table arrived (it is emptied on failure).
+    // 1 when the whole table arrived (it is emptied on failure). The whole
+    // download must end within kSourceTableDeadlineMs of link time and stay
+    // within kSourceTableMaxBytes and kSourceTableMaxRecords; the limit that
+    // ended it is shown in the wait window.
     int GetSourceTable(const char* host, unsigned short port, G2DataNTRIPSourcetable* table, const char* user,
                        const char* password);
+    // Why the last source-table download failed.
+    enum SourceTableEnd { TABLE_COMPLETE = 0, TABLE_FAILED, TABLE_DEADLINE, TABLE_TOO_LARGE, TABLE_TOO_MANY };
+    SourceTableEnd GetSourceTableEnd() const { return m_SourceTableEnd; }
+    // The caster's status line of the last source table or mount-point
+    // request: printable characters only, at most kStatusLineShown of them.
+    std::string GetLastStatusLine() const;
+    // A text from outside made fit to show: printable ASCII only, cut to
+    // `limit` characters with "..." after a cut.
+    static std::string Printable(const std::string& text, size_t limit);
+    // "The mount point ... is not offered by the caster ...", naming the
+    // caster's answer (all three made printable and bounded).
+    static CString UnknownMountText(const std::string& mountpoint, const std::string& caster,
+                                    const std::string& statusLine);
     void RequestMov();
     void SetVirtualPosition(double latitude, double longitude, double height);
 
@@ -309,6 +343,14 @@ private:
     // Opens the relay port for relay mode 1; 0 for relay mode 0.
     int OpenRelay();
     int OpenSocket(const std::string& host, unsigned short port);
+    // Whether a caster that does not speak TLS may be reached in plain text:
+    // the kept answer, else the surveyor's (kept when given).
+    bool PlainAllowed(const std::string& host, unsigned short port);
+    // Clears the stop request of the last service (not a shutdown).
+    void ClearStop();
+    // The time-out bounded by the running deadline (0 once it has passed).
+    DWORD WithinDeadline(DWORD timeoutMs) const;
+    bool DeadlinePassed() const;
     int ConnectPlain(const std::string& host, unsigned short port);
     // 1 on a handshake; 0 when the peer does not speak TLS (go on plain);
     // -1 when the attempt must end (certificate refused, no connection).
@@ -316,6 +358,7 @@ private:
     void CloseConnection();
     void StopThread();
     bool StopRequested() const { return m_StopFlag.load(); }
+    void SetStatusLine(const std::string& header);
     // Sends everything or fails.
     bool SendAll(const std::string& bytes);
     // > 0 bytes, 0 closed, -1 error or stop, -2 time-out (link time).
@@ -359,6 +402,7 @@ private:
     std::string m_FixedSourcePassword = kDefaultFixedSourcePassword;
     std::string m_FixedAuthUser, m_FixedAuthPassword;
     vl::links::LinkClock* m_pClock = nullptr;
+    G2CorrectionServerList* m_pCasterAnswers = nullptr;
 
     // The running service.
     G2DigestChallenge m_Digest;
@@ -370,6 +414,14 @@ private:
     std::atomic<int> m_TlsActive{0};
     std::thread m_Thread;
     std::atomic<bool> m_StopFlag{false};
+    std::atomic<bool> m_ShutDown{false};
+    std::atomic<bool> m_Asking{false};   // the surveyor is being asked
+    // The link time by which the running download must end.
+    bool m_HasDeadline = false;
+    DWORD m_DeadlineStart = 0, m_DeadlineMs = 0;
+    SourceTableEnd m_SourceTableEnd = TABLE_COMPLETE;
+    mutable std::mutex m_StatusLock;
+    std::string m_StatusLine;
     std::atomic<bool> m_ThreadEnded{false};
     HANDLE m_hStop = nullptr, m_hConnected = nullptr, m_hFailed = nullptr;
     std::atomic<bool> m_MoveRequest{false}, m_PositionRequest{false};

@@ -9,6 +9,8 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <functional>
+
 class CGPSSerial;
 class G2Data;
 class CWnd;
@@ -113,6 +115,17 @@ public:
     virtual int GetControllerType() { return 0; }
     // Enables or disables the main frame around an outside program.
     virtual void EnableMainFrame(int on) { (void)on; }
+
+    // A Yes/No question to the surveyor (a message box with the text), from
+    // any thread; the asking thread waits for the answer. 1 Yes, 0 No, -1
+    // when nobody could answer (no program to ask, or `stopped` turned true
+    // before the box was answered: the box is then not shown).
+    virtual int AskYesNo(LPCTSTR text, const std::function<bool()>& stopped)
+    {
+        (void)text;
+        (void)stopped;
+        return -1;
+    }
 
     // ---- Settings and devices ----
     // Writes the program settings file; 1 when written.

@@ -8,13 +8,17 @@
 #include "CoordsServices.h"
 #include "G2.h"
 #include "G2Base.h"
+#include "GnssServices.h"
 #include "ModelServices.h"
 #include "SetupDialogServices.h"
 #include "SvPnts.h"
+#include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <memory>
 
 namespace {
@@ -94,6 +98,37 @@ TEST(ServiceAdapters, SubsystemServicesAreInstalledWithTheApplication)
     EXPECT_EQ(model.GetEncodingType(), app.GetEncodingType());
     EXPECT_EQ(model.GetProjectAutomapCollection(), nullptr);   // no project document
     EXPECT_EQ(model.GetTopoToolbar(), nullptr);                // no main frame
+}
+
+// A GNSS thread's question is a real Yes/No message box on the
+// user-interface thread, and the thread gets the surveyor's answer; a thread
+// that is stopped before the box opens gets no answer and no box opens.
+TEST(ServiceAdapters, GnssQuestionsFromAWorkerAreAskedOnTheUserInterfaceThread)
+{
+    CVeltranoApp app;
+    vl::ui::test::Reset();
+    vl::ui::test::ProcessEvents();   // the user-interface thread runs, as in the program
+    vl::ui::test::AnswerNextModal(IDYES);
+    auto asked = std::async(std::launch::async, [] {
+        return GnssServices::Get().AskYesNo(L"Connect without encryption?", [] { return false; });
+    });
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return asked.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }, 10000));
+    EXPECT_EQ(asked.get(), 1);
+    ASSERT_EQ(vl::ui::test::ModalLog().size(), 1u);
+    const vl::ui::test::ModalRecord& box = vl::ui::test::ModalLog()[0];
+    EXPECT_EQ(box.kind, L"messagebox");
+    EXPECT_EQ(box.text, L"Connect without encryption?");
+    EXPECT_EQ(box.type, static_cast<UINT>(MB_YESNO | MB_ICONEXCLAMATION));
+    EXPECT_TRUE(box.answered);
+
+    std::atomic<bool> stopped{true};
+    EXPECT_EQ(std::async(std::launch::async,
+                         [&] { return GnssServices::Get().AskYesNo(L"Asked too late?", [&] { return stopped.load(); }); })
+                  .get(),
+              -1);
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(vl::ui::test::ModalLog().size(), 1u);
 }
 
 // A fake installed for a scope answers instead, and the application's

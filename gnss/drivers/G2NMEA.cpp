@@ -3,6 +3,7 @@
 #include "G2.h"
 #include "G2CorrectionServerList.h"
 #include "GPSConfig.h"
+#include "GnssServices.h"
 #include "LinkClock.h"
 #include "WinSync.h"
 
@@ -222,8 +223,14 @@ int G2NMEA::SetupDataLink(int mode, int argument, const int* linkValues)
         result = m_Internet.GetSourceTable(host.c_str(), server->m_Port, &m_SourceTable,
                                            user.empty() ? nullptr : user.c_str(), password.c_str());
         const CString& mount = Profile()->NTRIP.CasterMountpoint;
-        if (result && !mount.IsEmpty() && !m_SourceTable.FindMountpoint(mount))
+        if (result && !mount.IsEmpty() && !m_SourceTable.FindMountpoint(mount)) {
+            // Say which mount point the caster does not offer, and what it
+            // answered, rather than only that the link failed.
+            GnssServices::Get().SetWaitError(G2Internet::UnknownMountText(
+                Narrow(mount), G2Internet::HostOf(host) + ":" + std::to_string(server->m_Port),
+                m_Internet.GetLastStatusLine()));
             result = 0;
+        }
     }
     m_DataLinkSetUp = result ? 1 : 0;
     return result ? 1 : 0;

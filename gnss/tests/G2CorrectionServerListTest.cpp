@@ -173,3 +173,31 @@ TEST(G2CorrectionServerList, PickAndRemove)
 }
 
 } // namespace
+
+namespace {
+
+// The surveyor's answers about unencrypted casters go with the servers into
+// the settings and come back from them, replacing what was kept; a list
+// without answers writes no section for them.
+TEST(G2CorrectionServerList, KeepsTheAnswersAboutUnencryptedCasters)
+{
+    G2CorrectionServerList list;
+    EXPECT_EQ(list.GetPlainAnswer(L"caster.example.org:2101"), -1);
+    EXPECT_EQ(SaveServers(list).find("GNSS_Unencrypted_Casters"), std::string::npos);
+    list.SetPlainAnswer(L"caster.example.org:2101", 1);
+    list.SetPlainAnswer(L"10.0.0.7:2102", 0);
+    const std::string saved = SaveServers(list);
+    const size_t no = saved.find("<Address>10.0.0.7:2102</Address>");
+    ASSERT_NE(no, std::string::npos) << saved;
+    EXPECT_EQ(saved.find("<Allowed>"), saved.find("<Allowed>FALSE</Allowed>", no)) << saved;
+
+    TiXmlDocument document;
+    G2CorrectionServerList loaded;
+    loaded.SetPlainAnswer(L"old.example.org:2101", 1);
+    loaded.LoadXml(ParseServers(document, saved.c_str()));
+    EXPECT_EQ(loaded.GetPlainAnswer(L"caster.example.org:2101"), 1);
+    EXPECT_EQ(loaded.GetPlainAnswer(L"10.0.0.7:2102"), 0);
+    EXPECT_EQ(loaded.GetPlainAnswer(L"old.example.org:2101"), -1);
+}
+
+} // namespace

@@ -6,6 +6,7 @@
 #include "G2Internet.h"
 
 #include "G2Base.h"
+#include "G2CorrectionServerList.h"
 #include "GnssTestSupport.h"
 #include "LinkClock.h"
 #include "NtripPeers.h"
@@ -48,6 +49,9 @@ protected:
             GTEST_SKIP() << "str2str (rtklib) and openssl are needed";
         m_folder = PeerFolder();
         m_net.SetRelayMode(G2Internet::RELAY_WRITE_DATA);
+        // These casters offer no encryption; the surveyor allows plain text.
+        m_net.SetCasterAnswers(&m_answers);
+        m_services.services.yesNoAnswer = 1;
     }
 
     int StartStr2Str(const std::string& mount = "MP1")
@@ -58,6 +62,7 @@ protected:
     }
 
     gnsstest::ServicesScope m_services;
+    G2CorrectionServerList m_answers;
     G2Internet m_net;
     std::string m_folder;
     Str2StrCaster m_str2str;
@@ -93,7 +98,9 @@ TEST_F(G2InternetPeerTest, Str2StrRefusesAWrongPasswordAndAnUnknownMountPoint)
         const char* mount;
         const char* password;
         const wchar_t* text;
-    } cases[] = {{"MP1", "wrong", L"user name or password"}, {"NOPE", "secret", L"does not know this mount point"}};
+    } cases[] = {{"MP1", "wrong", L"user name or password"},
+                 // The mount point and the caster's own status line are named.
+                 {"NOPE", "secret", L"The mount point NOPE is not offered by the caster 127.0.0.1:"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.mount);
         m_net.RemoveAllNtripClients();
@@ -103,7 +110,7 @@ TEST_F(G2InternetPeerTest, Str2StrRefusesAWrongPasswordAndAnUnknownMountPoint)
         EXPECT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 0);
         bool shown = false;
         for (const CString& e : m_services.services.Errors())
-            shown |= e.Find(c.text) >= 0;
+            shown |= e.Find(c.text) >= 0 && (c.mount != std::string("NOPE") || e.Find(L"answered: SOURCETABLE 200 OK") >= 0);
         EXPECT_TRUE(shown);
         EXPECT_TRUE(m_net.TakeDelivered().empty());
     }
@@ -198,7 +205,7 @@ TEST_F(G2InternetPeerTest, RefusalsSilenceAndSourceTablesEndTheStartWithTheirTex
         const wchar_t* text;
     } cases[] = {
         {"source table to a mount point", {"--mode", "sourcetable", "--split-status"}, 0, 0,
-         L"does not know this mount point"},
+         L"The mount point MP1 is not offered"},
         {"unavailable", {"--mode", "refuse", "--status", "HTTP/1.1 503 Service Unavailable\\r\\n\\r\\n"}, 0, 0,
          L"not available"},
         {"silence", {"--mode", "silent"}, 0, 0, L"did not answer"},

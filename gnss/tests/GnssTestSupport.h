@@ -108,6 +108,18 @@ public:
         ++saves;
         return 1;
     }
+    // The surveyor's answer to every question (-1: nobody answers).
+    int AskYesNo(LPCTSTR text, const std::function<bool()>&) override
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        questions.push_back(text ? text : L"");
+        return yesNoAnswer.load();
+    }
+    std::vector<CString> Questions()
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        return questions;
+    }
     int PickBluetoothDevice(CGPSSerial*, CWnd*, PortSettings* settings) override
     {
         ++picks;
@@ -147,6 +159,8 @@ public:
     std::atomic<int> saves{0};
     std::atomic<int> picks{0};
     CString pickAddress;
+    std::atomic<int> yesNoAnswer{-1};
+    std::vector<CString> questions;
 };
 
 // Installs the recorder and the program's base texts for a test's life.

@@ -9,6 +9,7 @@
 #include "Gdi.h"
 #include "ResourceLibrary.h"
 #include "UiTestHooks.h"
+#include "UiThread.h"
 #include "WinSystem.h"
 #include "detail/WndInternal.h"
 
@@ -553,6 +554,19 @@ UINT vl::ui::GetDoubleClickTime()
 bool vl::ui::IsQuitting()
 {
     return QuitRequested();
+}
+
+bool vl::ui::IsUiThread()
+{
+    return OnUiThread();
+}
+
+bool vl::ui::PostToUiThread(std::function<void()> fn)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app || !fn)
+        return false;
+    return QMetaObject::invokeMethod(app, std::move(fn), Qt::QueuedConnection);
 }
 
 bool vl::ui::HasDisplay()

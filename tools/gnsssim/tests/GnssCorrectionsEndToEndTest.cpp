@@ -6,7 +6,8 @@
 // program's connection flow: the source table is read and the mount point
 // opened over checked TLS, the receiver gets the recording's RTCM 3 frames
 // byte for byte (gpsd's decoder reads them), a restarted caster is
-// reconnected, and when the first caster stays down the second takes over
+// reconnected, and when the first caster stays down the second, which offers
+// no encryption, takes over once the surveyor allowed plain text for it,
 // with the program's notice.
 #include "DlgReconnect.h"
 #include "DlgStart.h"
@@ -30,6 +31,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <functional>
 #include <string>
 #include <vector>
@@ -200,7 +203,15 @@ TEST_F(GnssCorrectionsDayTest, CorrectionsOverCheckedTlsReconnectAndFallBack)
     EXPECT_EQ(net->IsTlsActive(), 1);
 
     // 6. The first caster stays down: the second takes over, and the
-    // program says so.
+    // program says so. The second offers no encryption: the surveyor is
+    // asked first, and the Yes is kept in the settings.
+    vl::ui::test::ClearModalLog();
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* w) {
+                            vl::ui::test::ProcessEvents();
+                            CorrectionsShot(w, "gnsscorrections_unencrypted_480x640.png");
+                        })
+                        .Press(IDYES));
     CString notice;
     AnswerNextModal(ModalScript().Run([&](CWnd* w) {
         vl::ui::test::ProcessEvents();
@@ -215,6 +226,18 @@ TEST_F(GnssCorrectionsDayTest, CorrectionsOverCheckedTlsReconnectAndFallBack)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return sim.ReceivedBytes().size() >= before + 3000; }, 30000))
         << "no corrections from the second caster";
     EXPECT_EQ(net->GetConnectedClient(), 1);
+    EXPECT_EQ(net->IsTlsActive(), 0);
+    const std::vector<vl::ui::test::ModalRecord>& asked = vl::ui::test::ModalLog();
+    ASSERT_FALSE(asked.empty());
+    const std::wstring secondCaster = L"127.0.0.1:" + std::to_wstring(secondPort);
+    EXPECT_EQ(asked[0].kind, L"messagebox");
+    EXPECT_NE(asked[0].text.find(secondCaster), std::wstring::npos);
+    EXPECT_NE(asked[0].text.find(L"would travel unencrypted"), std::wstring::npos);
+    EXPECT_EQ(asked[0].result, IDYES);
+    std::ifstream settingsFile(vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml");
+    const std::string settings((std::istreambuf_iterator<char>(settingsFile)), std::istreambuf_iterator<char>());
+    EXPECT_NE(settings.find("<Address>127.0.0.1:" + std::to_string(secondPort) + "</Address>"), std::string::npos)
+        << "the answer is kept in the settings";
 
     // 7. The program closed from the desktop ends the corrections with it.
     CMainFrame* frame = app.GetMainFrame();

@@ -1,0 +1,398 @@
+// The correction link against casters that cheat or break: a peer that ends
+// every TLS handshake before a certificate (to force plain text), casters
+// that flood or trickle their source table or stall, and a mount point the
+// caster does not offer. The casters run in the test on 127.0.0.1 and count
+// what they accept; time is the test's own clock.
+#include "G2Internet.h"
+
+#include "G2.h"
+#include "G2CorrectionServerList.h"
+#include "G2NMEA.h"
+#include "GPSConfig.h"
+#include "GnssTestSupport.h"
+#include "NtripPeers.h"
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <mutex>
+#include <netinet/in.h>
+#include <poll.h>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+using vl::links::test::ManualClock;
+
+// A caster on 127.0.0.1 that counts the connections it accepts, ends every
+// TLS handshake at once (before any certificate), keeps what plain clients
+// send and, once a plain request has arrived, hands the connection to
+// `serve` (which returns when it is done or the caster stops).
+class GuardCaster {
+public:
+    using Serve = std::function<void(int fd, const std::atomic<bool>& stop)>;
+
+    explicit GuardCaster(Serve serve) : m_serve(std::move(serve))
+    {
+        m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        const int one = 1;
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+        sockaddr_in sa{};
+        sa.sin_family = AF_INET;
+        sa.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        ::bind(m_listener, reinterpret_cast<sockaddr*>(&sa), sizeof sa);
+        ::listen(m_listener, 8);
+        socklen_t len = sizeof sa;
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&sa), &len);
+        m_port = ntohs(sa.sin_port);
+        m_thread = std::thread([this] { Run(); });
+    }
+    ~GuardCaster()
+    {
+        m_stop = true;
+        m_thread.join();
+        ::close(m_listener);
+    }
+    unsigned short Port() const { return static_cast<unsigned short>(m_port); }
+    int Accepted() const { return m_accepted.load(); }
+    std::string PlainBytes()
+    {
+        std::lock_guard<std::mutex> guard(m_lock);
+        return m_plain;
+    }
+    // Waits until `count` plain requests have arrived (10 s at most).
+    bool WaitRequests(int count)
+    {
+        std::unique_lock<std::mutex> guard(m_lock);
+        return m_arrived.wait_for(guard, std::chrono::seconds(10), [&] { return m_requests >= count; });
+    }
+
+private:
+    void Run()
+    {
+        while (!m_stop) {
+            pollfd p{m_listener, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const int fd = ::accept(m_listener, nullptr, nullptr);
+            if (fd < 0)
+                continue;
+            ++m_accepted;
+            Handle(fd);
+            ::close(fd);
+        }
+    }
+    void Handle(int fd)
+    {
+        std::string request;
+        char buffer[4096];
+        while (!m_stop && request.find("\r\n\r\n") == std::string::npos) {
+            pollfd p{fd, POLLIN, 0};
+            if (::poll(&p, 1, 20) <= 0)
+                continue;
+            const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                return;
+            // A TLS client hello: the handshake ends here, before any
+            // certificate, as an attacker on the path would end it.
+            if (request.empty() && static_cast<unsigned char>(buffer[0]) == 0x16)
+                return;
+            request.append(buffer, static_cast<size_t>(n));
+        }
+        {
+            std::lock_guard<std::mutex> guard(m_lock);
+            m_plain += request;
+            ++m_requests;
+        }
+        m_arrived.notify_all();
+        if (!m_stop)
+            m_serve(fd, m_stop);
+    }
+
+    Serve m_serve;
+    int m_listener = -1;
+    int m_port = 0;
+    std::thread m_thread;
+    std::atomic<bool> m_stop{false};
+    std::atomic<int> m_accepted{0};
+    std::mutex m_lock;
+    std::condition_variable m_arrived;
+    std::string m_plain;
+    int m_requests = 0;
+};
+
+bool SendText(int fd, const std::string& text)
+{
+    return ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(text.size());
+}
+
+const char kGuardTable[] = "SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\n\r\n"
+                           "STR;MP1;Test;RTCM 3.2;1004(1);2;GPS;TEST;DEU;50.10;8.60;0;0;test;none;B;N;9600;\r\n"
+                           "ENDSOURCETABLE\r\n";
+
+void ServeTable(int fd, const std::atomic<bool>&)
+{
+    SendText(fd, kGuardTable);
+}
+
+// Holds the connection open and silent until the client goes or the caster stops.
+void ServeSilence(int fd, const std::atomic<bool>& stop)
+{
+    char c;
+    while (!stop) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 20) > 0 && ::recv(fd, &c, 1, 0) <= 0)
+            return;
+    }
+}
+
+// Sends lines without end, each made by `line` from its number.
+GuardCaster::Serve Flood(std::function<std::string(int)> line)
+{
+    return [line](int fd, const std::atomic<bool>& stop) {
+        if (!SendText(fd, "SOURCETABLE 200 OK\r\n\r\n"))
+            return;
+        std::string block;
+        for (int i = 0; !stop; ++i) {
+            block += line(i);
+            if (block.size() >= 16384) {
+                if (!SendText(fd, block))
+                    return;
+                block.clear();
+            }
+        }
+    };
+}
+
+// The surveyor's answers as the recorder gives them, with the base texts.
+class GuardFixture : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_net.SetCasterAnswers(&m_answers);
+        m_net.SetRelayMode(G2Internet::RELAY_WRITE_DATA);
+    }
+    std::vector<CString> Errors() { return m_scope.services.Errors(); }
+    bool ErrorHas(const wchar_t* text)
+    {
+        for (const CString& e : Errors())
+            if (e.Find(text) >= 0)
+                return true;
+        return false;
+    }
+
+    gnsstest::ServicesScope m_scope;
+    G2CorrectionServerList m_answers;
+    G2Internet m_net;
+};
+
+// A handshake ended before any certificate never turns into a plain log-in
+// by itself: the surveyor is asked, and only a Yes (kept for that caster)
+// lets the request go out in plain text.
+TEST_F(GuardFixture, AHandshakeEndedEarlyAsksBeforeAnyPlainLogIn)
+{
+    GuardCaster trap(ServeTable);
+    const unsigned short port = trap.Port();
+    const CString caster = CString(L"127.0.0.1:") + CString(std::to_string(port).c_str());
+    G2DataNTRIPSourcetable table;
+
+    // Nobody answers (no program to ask): nothing plain, nothing kept.
+    m_scope.services.BeginWaitOperation();
+    EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", port, &table, "user", "secret"), 0);
+    EXPECT_EQ(trap.Accepted(), 1) << "only the TLS attempt reaches the caster";
+    EXPECT_EQ(m_answers.GetPlainAnswer(caster), -1);
+    ASSERT_EQ(m_scope.services.Questions().size(), 1u);
+    const CString question = m_scope.services.Questions()[0];
+    EXPECT_GE(question.Find(caster), 0);
+    EXPECT_GE(question.Find(L"would travel unencrypted"), 0);
+    EXPECT_TRUE(ErrorHas(L"Nothing was sent to the caster 127.0.0.1:"));
+
+    // The NTRIP client's start asks the same and sends nothing either.
+    m_net.AddNtripClient("127.0.0.1", port, "MP1", "user", "secret", 0, 1.0, 1, 1, 1);
+    EXPECT_EQ(m_net.Start(G2Internet::SERVICE_NTRIP_CLIENT), 0);
+    EXPECT_EQ(trap.Accepted(), 2);
+    EXPECT_EQ(m_scope.services.Questions().size(), 2u);
+
+    // No: kept, and the next attempt does not ask again.
+    m_scope.services.yesNoAnswer = 0;
+    EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", port, &table, "user", "secret"), 0);
+    EXPECT_EQ(m_answers.GetPlainAnswer(caster), 0);
+    EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", port, &table, "user", "secret"), 0);
+    EXPECT_EQ(m_scope.services.Questions().size(), 3u);
+    EXPECT_EQ(trap.Accepted(), 4);
+    EXPECT_TRUE(trap.PlainBytes().empty()) << "no byte, and no Authorization, ever went out in clear";
+
+    // Yes, for a fresh caster: the plain request follows, the answer is kept
+    // and saved, and later downloads go on without a question.
+    GuardCaster second(ServeTable);
+    const CString secondCaster = CString(L"127.0.0.1:") + CString(std::to_string(second.Port()).c_str());
+    m_scope.services.yesNoAnswer = 1;
+    const int savesBefore = m_scope.services.saves.load();
+    ASSERT_EQ(m_net.GetSourceTable("127.0.0.1", second.Port(), &table, "user", "secret"), 1);
+    EXPECT_NE(table.FindMountpoint(L"MP1"), nullptr);
+    EXPECT_EQ(second.Accepted(), 2) << "the TLS attempt, then the plain one";
+    EXPECT_NE(second.PlainBytes().find("Authorization: Basic dXNlcjpzZWNyZXQ="), std::string::npos);
+    EXPECT_EQ(m_answers.GetPlainAnswer(secondCaster), 1);
+    EXPECT_EQ(m_scope.services.saves.load(), savesBefore + 1);
+    m_scope.services.yesNoAnswer = -1;
+    ASSERT_EQ(m_net.GetSourceTable("127.0.0.1", second.Port(), &table, "user", "secret"), 1);
+    EXPECT_EQ(second.Accepted(), 4);
+    EXPECT_EQ(m_scope.services.Questions().size(), 4u);
+    EXPECT_EQ(m_net.IsTlsActive(), 0);
+}
+
+// A table without end, of records or of other lines, and one trickled a line
+// per second of link time: each ends at its own limit, which the message
+// names; the table is left empty.
+TEST_F(GuardFixture, EndlessOrTrickledSourceTablesEndAtTheirLimit)
+{
+    ManualClock clock;
+    m_net.SetClock(&clock);
+    m_scope.services.yesNoAnswer = 1;
+    struct Case {
+        const char* name;
+        GuardCaster::Serve serve;
+        G2Internet::SourceTableEnd end;
+        const wchar_t* text;
+    } cases[] = {
+        {"distinct records", Flood([](int i) { return "STR;M" + std::to_string(i) + ";x;RTCM 3;;2\r\n"; }),
+         G2Internet::TABLE_TOO_MANY, L"lists more than 20000 mount points"},
+        {"long other lines", Flood([](int i) { return "NET;" + std::to_string(i) + ";" + std::string(1000, 'n') + "\r\n"; }),
+         G2Internet::TABLE_TOO_LARGE, L"is larger than 8 MB"},
+        {"a line a second",
+         [&clock](int fd, const std::atomic<bool>& stop) {
+             if (!SendText(fd, "SOURCETABLE 200 OK\r\n\r\n"))
+                 return;
+             for (int i = 0; i < 400 && !stop; ++i) {
+                 if (!SendText(fd, "STR;T" + std::to_string(i) + ";x;RTCM 3;;2\r\n"))
+                     return;
+                 clock.now += 1000;
+             }
+             ServeSilence(fd, stop);
+         },
+         G2Internet::TABLE_DEADLINE, L"did not arrive within 120 seconds"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GuardCaster caster(c.serve);
+        m_scope.services.BeginWaitOperation();
+        G2DataNTRIPSourcetable table;
+        EXPECT_EQ(m_net.GetSourceTable("127.0.0.1", caster.Port(), &table, nullptr, nullptr), 0);
+        EXPECT_EQ(m_net.GetSourceTableEnd(), c.end);
+        EXPECT_EQ(table.GetCount(), 0);
+        EXPECT_TRUE(ErrorHas(c.text));
+    }
+    m_net.SetClock(nullptr);
+}
+
+// The driver of an NMEA receiver reads the caster's table for the correction
+// link. Stopping the driver wakes a download that a silent caster holds, in
+// plain text and over TLS; a mount point the table does not list is named in
+// the message with the caster's answer.
+class GuardDriver : public G2NMEA {
+public:
+    int SetUpLink()
+    {
+        const int values[7] = {0, 0, 0, 0, 0, 0, 0};
+        return SetupDataLink(2, 0, values);
+    }
+};
+
+class GuardDriverTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_scope.services.yesNoAnswer = 1;
+        Prepare(m_driver);
+    }
+    void TearDown() override { m_driver.StopThreads(); }
+    // Time stands still for the link: only the caster or a stop ends a wait.
+    void Prepare(GuardDriver& driver)
+    {
+        driver.SetConfig(m_manager.GetConfig());
+        driver.GetInternet()->SetClock(&m_clock);
+    }
+    void UseCaster(const char* host, unsigned short port, const char* mount)
+    {
+        G2CorrectionServer server;
+        server.m_Type = 1;
+        server.m_Address = host;
+        server.m_Port = port;
+        server.m_UserName = L"user";
+        server.m_Password = L"secret";
+        m_manager.GetCorrectionServers()->RemoveAll();
+        m_manager.GetCorrectionServers()->AddCopy(server);
+        m_manager.GetConfig()->GetActiveProfile()->NTRIP.CasterMountpoint = mount;
+    }
+
+    gnsstest::ServicesScope m_scope;
+    gnsstest::SignallingG2 m_manager;
+    ManualClock m_clock;
+    GuardDriver m_driver;
+};
+
+TEST_F(GuardDriverTest, AnUnlistedMountPointIsNamedWithTheCastersAnswer)
+{
+    GuardCaster caster(ServeTable);
+    UseCaster("127.0.0.1", caster.Port(), "NOPE\x01");
+    m_scope.services.BeginWaitOperation();
+    EXPECT_EQ(m_driver.SetUpLink(), 0);
+    const std::vector<CString> errors = m_scope.services.Errors();
+    ASSERT_FALSE(errors.empty());
+    const CString expected = CString(L"The mount point NOPE is not offered by the caster 127.0.0.1:") +
+                             CString(std::to_string(caster.Port()).c_str()) +
+                             L". The caster answered: SOURCETABLE 200 OK";
+    EXPECT_EQ(errors[0], expected);
+    EXPECT_EQ(m_manager.GetCorrectionServers()->GetPlainAnswer(CString(L"127.0.0.1:") +
+                                                               CString(std::to_string(caster.Port()).c_str())),
+              1)
+        << "the surveyor's Yes is kept with the saved correction servers";
+}
+
+TEST_F(GuardDriverTest, StoppingTheDriverWakesADownloadASilentCasterHolds)
+{
+    const std::string folder = vl::test::DeviceRoot() + "/guardtls";
+    std::filesystem::create_directories(folder);
+    const bool tlsPeers = ntriptest::HaveTool("openssl") &&
+                          (ntriptest::HaveTool("stunnel4") || ntriptest::HaveTool("stunnel"));
+    for (const bool tls : {false, true}) {
+        SCOPED_TRACE(tls ? "TLS" : "plain");
+        if (tls && !tlsPeers) {
+            ADD_FAILURE() << "stunnel4 and openssl are needed for the TLS case";
+            break;
+        }
+        GuardDriver driver;
+        Prepare(driver);
+        GuardCaster caster(ServeSilence);
+        ntriptest::TlsFront front;
+        unsigned short port = caster.Port();
+        if (tls) {
+            const int tlsPort = ntriptest::FreePort();
+            ASSERT_TRUE(front.Start(tlsPort, caster.Port(), folder, "localhost"));
+            port = static_cast<unsigned short>(tlsPort);
+            driver.GetInternet()->SetCaFile(front.CaFile(folder));
+        }
+        UseCaster(tls ? "localhost" : "127.0.0.1", port, "MP1");
+        auto download = std::async(std::launch::async, [&driver] { return driver.SetUpLink(); });
+        ASSERT_TRUE(caster.WaitRequests(1)) << "the request never reached the caster";
+        driver.StopThreads();
+        ASSERT_EQ(download.wait_for(std::chrono::seconds(10)), std::future_status::ready)
+            << "the download did not wake";
+        EXPECT_EQ(download.get(), 0);
+        EXPECT_EQ(driver.GetInternet()->GetSourceTableEnd(), G2Internet::TABLE_FAILED);
+        EXPECT_EQ(driver.GetInternet()->IsTlsActive(), 0);
+        if (tls)
+            EXPECT_EQ(m_scope.services.Questions().size(), 1u) << "TLS carried it: nothing more to ask";
+    }
+}
+
+} // namespace
