@@ -127,6 +127,15 @@ bool IsMouseInput(UINT message)
     }
 }
 
+// Whether a key goes to a window of its own rather than to the frame: a
+// dialog (modal or shown over the map) or one of its controls. The frame's
+// bars and the map are children of the frame.
+bool KeyForOtherWindow(const CWnd* frame, HWND target)
+{
+    CWnd* wnd = target ? CWnd::FromHandle(target) : nullptr;
+    return wnd && wnd != frame && !frame->IsChild(wnd);
+}
+
 } // namespace
 
 UINT FrameMessages::StartApp()
@@ -573,12 +582,14 @@ BOOL CMainFrame::PreTranslateMessage(MSG* pMsg)
         CKeyMapDlg* keyMap = app ? app->GetKeyMap() : nullptr;
         // 2. Shortcut keys, unless the topo bar's entry takes them or the
         //    reference-point measuring mode is on. Keys typed into any text
-        //    box are the text's, and keys of a modal dialog are the
-        //    dialog's: a shortcut there would lose what was typed or open a
-        //    window over the dialog.
+        //    box are the text's, and keys of a modal dialog, or of a dialog
+        //    shown over the map (occupy point, the coordinate database),
+        //    are the dialog's even when its focus is on a label, a button
+        //    or a read-only box: a shortcut there would lose what was typed,
+        //    open a window over the dialog or end the work it holds.
         const bool entryFocus = m_pTopoToolbar1 && m_pTopoToolbar1->GetSafeHwnd() && m_pTopoToolbar1->EntryHasFocus();
         const bool othersKey = (message == WM_KEYDOWN && vl::ui::TakesTypedText(pMsg->hwnd)) ||
-                               vl::ui::ModalWindowOpen();
+                               vl::ui::ModalWindowOpen() || KeyForOtherWindow(this, pMsg->hwnd);
         if (!entryFocus && !othersKey && m_CurrentMode != 28 && keyMap &&
             keyMap->RunKey(static_cast<int>(key), m_CurrentMode))
             return TRUE;

@@ -98,6 +98,10 @@ CKWDialog::~CKWDialog()
 void CKWDialog::SetTitle(LPCTSTR title)
 {
     m_strTitle = title ? title : L"";
+    // The window's name is the title the header shows, so that the window
+    // system (a task list, a screen reader) names the dialog as it reads.
+    if (m_hWnd)
+        SetWindowText(m_strTitle);
     if (m_pHeader && m_pHeader->GetSafeHwnd()) {
         m_pHeader->SetWindowText(m_strTitle);
         m_pHeader->Invalidate(TRUE);
@@ -587,6 +591,7 @@ BOOL CKWDialog::OnInitDialog()
 
     delete m_pHeader;
     m_pHeader = nullptr;
+    SetWindowText(m_strTitle);
     if (!m_nNoHeader) {
         m_pHeader = new CKWHeader;
         if (m_pHeader->Create(m_strTitle, this)) {

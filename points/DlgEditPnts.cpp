@@ -14,6 +14,7 @@
 #include "GPSConfig.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
+#include "NDCModel.h"
 #include "NDCView.h"
 #include "NoteDlg.h"
 #include "Offsets.h"
@@ -48,6 +49,28 @@ CSvPnts* Store()
 {
     CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetPnts() : nullptr;
+}
+
+// A point just stored is kept in sight: when it lies outside the map's
+// window the map is centred on it (a point inside stays where the surveyor
+// left the map).
+void KeepOnMap(NDCView* view, const Pnt& point)
+{
+    if (!view || point.x == Pnt::kUnset || point.y == Pnt::kUnset)
+        return;
+    int width = 0, height = 0;
+    view->GetWindowSize(width, height);
+    if (width <= 0 || height <= 0)
+        return;
+    const double z = point.z == Pnt::kUnset ? 0.0 : point.z;
+    NDCModel* model = view->GetNDCModel();
+    const HPoint local = model ? model->ToLocal(point.x, point.y, z) : HPoint{point.x, point.y, z};
+    double x = 0.0, y = 0.0;
+    view->WorldToPixel(local, x, y);
+    if (x >= 0.0 && y >= 0.0 && x < width && y < height)
+        return;
+    view->RecenterOnPoint(point, 0);
+    view->Update(0);
 }
 
 CSurveyUtility* Util()
@@ -1110,11 +1133,14 @@ void CDlgEditPnts::OnOK()
     }
     CEdFcfDoc* features = FeatureDoc();
     if (!desc.IsEmpty() && app && PointsServices::Get().GetPromptNewDesc() == 1 && !(m_nFlags & FLAG_NO_NEW_CODE) && features &&
-        !features->FindFeatNotDefault(desc)) {
+        !features->FindFeatNotDefault(desc) && !(Store() && Store()->IsCodeDeclined(desc))) {
         CString question;
         question.Format(CLoadStr(IDS_ADD_CODE), static_cast<LPCTSTR>(desc));
         CPrompt prompt(m_strDlgTitle, this, kPromptSound, 0);
-        if (prompt.AskTwoChoices(question, 1, CString()) == 1) {
+        if (prompt.AskTwoChoices(question, 1, CString()) != 1) {
+            if (CSvPnts* store = Store())
+                store->DeclineCode(desc);
+        } else {
             AutomapCollectionVL* codes = ModelServices::Get().GetProjectAutomapCollection();
             AutomapObjectVL* entry = codes ? codes->GetOrAddCode(desc) : nullptr;
             if (!entry)
@@ -1149,6 +1175,7 @@ void CDlgEditPnts::OnOK()
     if (m_nNewPoint && app) {
         if (TraverseCtrl* traverse = app->GetTraverseCtrl())
             traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);
+        KeepOnMap(app->GetNDCView(), m_Point);
     }
     if (!m_nOverwriteConfirmed)
         ++m_nStoredCount;

@@ -133,6 +133,26 @@ void CSvPnts::SetCollection(CgPointsVL* collection)
 {
     ReleaseCollection();
     m_pCollection = collection;
+    m_DeclinedCodes.clear();
+}
+
+namespace {
+std::wstring DeclinedCodeKey(const CString& code)
+{
+    CString key = code;
+    key.MakeLower();
+    return key.GetString();
+}
+} // namespace
+
+int CSvPnts::IsCodeDeclined(const CString& code) const
+{
+    return m_DeclinedCodes.count(DeclinedCodeKey(code)) ? 1 : 0;
+}
+
+void CSvPnts::DeclineCode(const CString& code)
+{
+    m_DeclinedCodes.insert(DeclinedCodeKey(code));
 }
 
 void CSvPnts::ReleaseCollection()

@@ -22,6 +22,9 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <set>
+#include <string>
+
 class CGridCtrl;
 class CgPoint;
 class CgPointGridModel;
@@ -201,6 +204,13 @@ public:
     // tests start again with a fresh question.
     static void ResetComputedPointAnswer();
 
+    // Codes the surveyor chose not to add to the code library while this
+    // project is open, compared without case: the store dialog asks once a
+    // code, not at every point stored with it. Opening a project (a new
+    // collection) forgets them.
+    int IsCodeDeclined(const CString& code) const;
+    void DeclineCode(const CString& code);
+
 private:
     // The error kind of the id (ERR_NONE when valid, -1 when empty), without
     // recording it.
@@ -216,4 +226,5 @@ private:
     CgPointsVL* m_pCollection = nullptr;
     CString m_UndoNames[kUndoDepth];
     int m_AddRefused = 0;
+    std::set<std::wstring> m_DeclinedCodes;
 };

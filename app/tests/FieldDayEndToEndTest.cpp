@@ -134,6 +134,42 @@ void FieldTapMenuEntry(CWnd* wnd, int action)
     TapMenuEntry(dynamic_cast<CMenu1Dlg*>(wnd), action);
 }
 
+// The README's survey names what a person taps: the button (or menu entry)
+// must read so on the screen, then it is tapped.
+void FieldTapNamed(CWnd* dlg, int id, const wchar_t* caption)
+{
+    ASSERT_NE(dlg, nullptr);
+    CWnd* item = dlg->GetDlgItem(id);
+    ASSERT_NE(item, nullptr) << id;
+    CString text;
+    item->GetWindowText(text);
+    EXPECT_EQ(text, CString(caption)) << "the README names this button so";
+    TapAsPerson(item);
+}
+
+void FieldTapMenuNamed(CWnd* wnd, int action, const wchar_t* caption)
+{
+    auto* page = dynamic_cast<CMenu1Dlg*>(wnd);
+    ASSERT_NE(page, nullptr);
+    for (int e = 0; e < page->GetItemCount(); ++e)
+        if (page->GetItemAction(e) == action)
+            EXPECT_EQ(page->GetItemText(e), CString(caption)) << "the README names this entry so";
+    TapMenuEntry(page, action);
+}
+
+// The question the README quotes was asked with the answers it names.
+void FieldExpectAsked(const wchar_t* question, const wchar_t* first, const wchar_t* second)
+{
+    for (const auto& shown : CPrompt::Shown()) {
+        if (CString(shown.message).Find(question) < 0)
+            continue;
+        EXPECT_EQ(shown.labels[0], CString(first)) << CStringA(question).GetString();
+        EXPECT_EQ(shown.labels[1], CString(second)) << CStringA(question).GetString();
+        return;
+    }
+    ADD_FAILURE() << "not asked: " << CStringA(question).GetString();
+}
+
 // Taps the coordinate database's row of a point (its first cell).
 void FieldTapRow(CCgPointDBFDlg* database, const wchar_t* id)
 {
@@ -187,7 +223,18 @@ ModalScript FieldStore(const std::wstring& expectId, const std::wstring& typeId,
                 TypeAsPerson(dlg, CDlgEditPnts::IDC_COORD0 + i, coords[i]);
         if (!shot.empty())
             FieldShot(dlg, shot);
-        FieldTapItem(dlg, IDOK);
+        FieldTapNamed(dlg, IDOK, L"Store");
+    });
+}
+
+// The file dialog of an export: the name typed, then its first button.
+ModalScript FieldSaveAs(const std::wstring& name)
+{
+    return FieldStep([name](CWnd* w) {
+        auto* dlg = dynamic_cast<CFileBrowseVL*>(w);
+        ASSERT_NE(dlg, nullptr);
+        TypeAsPerson(dlg, CFileBrowseVL::IDC_NAME, name);
+        FieldTapNamed(dlg, IDOK, L"Save");
     });
 }
 
@@ -424,8 +471,7 @@ void FieldResection(CVeltranoApp& app, SimulatorProcess& sim, const std::string&
         FieldTapItem(dlg, IDOK);
     }));
     // The store dialog offers the day's last code (MS), not one of the
-    // library: stored as it is.
-    CPrompt::ScriptAnswer(0);
+    // library: declined at the multi-set, it is not asked about again.
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapItem(w, IDOK); }));   // the backsight summary
     TapAsPerson(resection->GetDlgItem(CResectionToolbar::IDC_ACCEPT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
@@ -769,25 +815,26 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     std::string simOutput;
     ASSERT_TRUE(sim.Start(scene, transcript, simOutput)) << simOutput;
 
-    // 2. The program's first start: the language, then a new project from
-    // the start page, named by keys.
+    // README 3-4. The program's first start: English, then New on the
+    // start page, the name typed, OK; no other automap template.
     auto first = std::make_unique<CVeltranoApp>();
     CVeltranoApp& app = *first;
     AnswerNextModal(FieldStep([](CWnd* w) {
         FieldShot(w, "fieldday_language_480x640.png");
-        FieldTapMenuEntry(w, dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));   // English, the first entry
+        FieldTapMenuNamed(w, dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0), L"English (Default)");
     }));
     AnswerNextModal(FieldStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CDlgStart*>(w), nullptr);
         FieldShot(w, "fieldday_start_480x640.png");
-        FieldTapItem(w, CDlgStart::IDC_NEW_PROJECT);
+        FieldTapNamed(w, CDlgStart::IDC_NEW_PROJECT, L"New");
     }));
     AnswerNextModal(FieldStep([](CWnd* w) {
         TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Field1");
-        FieldTapItem(w, IDOK);
+        FieldTapNamed(w, IDOK, L"OK");
     }));
-    // The project opens and connects the instrument of the selected profile
-    // (the simulator's); the connect asks first: connect.
+    // README 5. The project opens and connects the instrument of the
+    // selected profile (the simulator's); the connect asks first: the
+    // button that names it.
     AnswerNextModal(FieldStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
         CString caption;
@@ -796,8 +843,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         FieldShot(w, "fieldday_connect_480x640.png");
         FieldTapItem(w, CDlgReconnect::IDC_RECONNECT);
     }));
-    // With the instrument up it offers to store a point and occupy it: the
-    // station, keyed in with its id.
+    // README 6. With the instrument up it offers to store a point and
+    // occupy it: the station, keyed in with its id, stored.
     CPrompt::ScriptAnswer(0);   // the new project has no automap template: go on without one
     CPrompt::ScriptAnswer(1);   // store a point?
     const std::wstring station[3] = {L"5000", L"1000", L"100"};
@@ -818,11 +865,17 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NE(bar, nullptr);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetButtonSet() == 2; }, 5000));
 
-    // The occupy dialog opens over the map on the stored station. No other
-    // point is known: the station is oriented by azimuth 0 (the scene's
-    // circle reads azimuths), typed, and the backsight is prism 5, due
-    // north, measured from the bar; its summary accepted, the backsight is
-    // not stored as a point.
+    // The instrument bar stands right of the map.
+    CRect barRect, mapRect;
+    bar->GetWindowRect(&barRect);
+    frame->GetVeltranoView()->GetWindowRect(&mapRect);
+    EXPECT_GE(barRect.left, mapRect.right) << "the instrument bar is not right of the map";
+
+    // Still README 6: the Occupy Point dialog opens over the map on the
+    // stored station. No other point is known: the station is oriented by
+    // azimuth 0 (the scene's circle reads azimuths), typed, OK; the
+    // backsight is prism 5, due north, measured from the bar's measure
+    // button; its summary accepted, the backsight is not stored as a point.
     TraverseCtrl* traverse = app.GetTraverseCtrl();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return traverse->GetSetupDialog() != nullptr; }, 5000))
         << "no occupy dialog after the occupation offer";
@@ -830,21 +883,32 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     CString occupied;
     occupy->GetDlgItemText(COrientateSetupDlg::IDC_STATION, occupied);
     EXPECT_EQ(occupied, CString(L"1"));
-    FieldTapItem(occupy, COrientateSetupDlg::IDC_METHOD_AZIMUTH);
+    CString occupyName;
+    occupy->GetWindowText(occupyName);
+    EXPECT_EQ(occupyName, CString(L"Occupy Point"));
+    FieldTapNamed(occupy, COrientateSetupDlg::IDC_METHOD_AZIMUTH, L"Azimuth");
     TypeAsPerson(occupy, COrientateSetupDlg::IDC_AZIMUTH, L"0");
     FieldShot(occupy, "fieldday_occupy_480x640.png");
-    FieldTapItem(occupy, IDOK);
+    FieldTapNamed(occupy, IDOK, L"OK");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetMeasureMode() == 19; }, 5000))
         << "the bar does not wait for the backsight";
     ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "5"));
     ASSERT_TRUE(sim.ReadAgain());
     AnswerNextModal(FieldStep([](CWnd* w) {
+        CString title;
+        w->GetWindowText(title);
+        EXPECT_EQ(title, CString(L"Backsight Summary"));
         FieldShot(w, "fieldday_backsight_summary_480x640.png");
-        FieldTapItem(w, IDOK);
+        FieldTapNamed(w, IDOK, L"Accept");
     }));
     CPrompt::ScriptAnswer(0);   // store the backsight as a point? no
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    FieldExpectAsked(L"Choose another template, or stop using one, now?", L"Yes", L"No");
+    FieldExpectAsked(L"Store a point to occupy with the instrument?", L"Yes", L"No");
+    FieldExpectAsked(L"The code STN is not in the code library.", L"Yes", L"No");
+    FieldExpectAsked(L"Set up the instrument on the stored point now?", L"Yes", L"No");
+    FieldExpectAsked(L"Store the backsight as a point?", L"Yes", L"No");
     EXPECT_EQ(traverse->m_State, 1) << "no station occupied";
     EXPECT_EQ(traverse->GetSetupDialog(), nullptr);
     // The bar is back in the store mode of an oriented station.
@@ -877,8 +941,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_DOUBLE_EQ(foresight->GetHeight(), 0.0);
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return sim.Said("17008,17008:0") > targetsSent; }, 5000));
 
-    // 3. Three prisms measured from the bar, each stored with its code: the
-    // telescope turned onto the prism, a tap on Measure. The store dialog
+    // README 7. Three prisms measured from the bar, each stored with its
+    // code: the telescope turned onto the prism, a tap on the measure button
+    // (its tip names it). The store dialog
     // proposes the next free id every time and the topo bar shows it; the
     // stored point is the prism's ground point.
     const wchar_t* codes[] = {L"FENCE", L"TREE", L"EDGE"};
@@ -897,7 +962,16 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 
     // The instrument turned from the instrument menu's turning dialog: the
     // direction and zenith angle typed, then over to the other face.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));     // turn the instrument
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* menu = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(menu, nullptr);
+        std::vector<CString> entries;
+        for (int e = 0; e < menu->GetItemCount(); ++e)
+            entries.push_back(menu->GetItemText(e));
+        for (const wchar_t* named : {L"Level", L"Joystick"})
+            EXPECT_NE(std::find(entries.begin(), entries.end(), CString(named)), entries.end()) << CStringA(named).GetString();
+        FieldTapMenuNamed(w, 0, L"Turn / Set Angle");
+    }));
     AnswerNextModal(FieldStep([](CWnd* w) {
         TypeAsPerson(w, CT2SetAngleDlg::IDC_HZ, L"50");
         TypeAsPerson(w, CT2SetAngleDlg::IDC_V, L"90");
@@ -912,12 +986,12 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // The other face: 230 degrees, and the zenith angle mirrored to 270.
     EXPECT_EQ(sim.Said("%R1Q,9027,9027:4.01425"), 1u) << vl::test::ReadHostFile(transcript);
 
-    // 4. In the coordinate database (Menu, Data, Point database) point 3 is
-    // edited (its code TREE becomes OAK) and point 4 deleted, by taps on
-    // its rows and buttons; the database stays open after the edit.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 7); }));      // data
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));      // point database
-    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    // README 8. In the coordinate database (Menu, Data, Point database)
+    // point 3 is edited (its code TREE becomes OAK) and point 4 deleted, by
+    // taps on its rows and buttons; the database stays open after the edit.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 7, L"Data"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Point Database"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     CCgPointDBFDlg* database = frame->GetPointDBFDlg();
     ASSERT_NE(database, nullptr);
@@ -927,35 +1001,37 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     FieldTapRow(database, L"3");
     AnswerNextModal(FieldStep([](CWnd* dlg) {
         TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"OAK");
-        FieldTapItem(dlg, IDOK);
+        FieldTapNamed(dlg, IDOK, L"Store");
     }));
     CPrompt::ScriptAnswer(0);   // OAK is no code of the library: store it as it is
-    FieldTapItem(database, CCgPointDBFDlg::IDC_EDIT);
+    FieldTapNamed(database, CCgPointDBFDlg::IDC_EDIT, L"Edit");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     vl::ui::test::ProcessEvents();
     ASSERT_TRUE(database->IsWindowVisible()) << "the coordinate database closed after the edit";
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
     FieldTapRow(database, L"4");
     CPrompt::ScriptAnswer(1);   // delete the selected point?
-    FieldTapItem(database, CCgPointDBFDlg::IDC_DELETE);
+    FieldTapNamed(database, CCgPointDBFDlg::IDC_DELETE, L"Delete");
+    FieldExpectAsked(L"Delete the selected points?", L"Yes", L"No");
     EXPECT_EQ(database->GetGrid().GetRowCount(), 4);
     ASSERT_TRUE(database->IsWindowVisible());
 
-    // 5. DXF and LandXML exports (Menu, Import/Export, Drawings).
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import/export
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));      // DXF export
+    // README 9. DXF and LandXML exports (Menu, Import/Export, Drawings),
+    // each file named in the file dialog.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 8, L"Import / Export"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1002, L"Drawings and Templates"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"DXF Export"); }));
     AnswerNextModal(FieldStep([](CWnd* w) {
         FieldShot(w, "fieldday_export_dxf_480x640.png");
-        FieldTapItem(w, IDOK);                                                  // its options as they are
+        FieldTapNamed(w, IDOK, L"Export");                                     // its options as they are
     }));
-    AnswerNextModal(ChooseFileScript(L"field.dxf"));
+    AnswerNextModal(FieldSaveAs(L"field.dxf"));
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));      // LandXML export
-    AnswerNextModal(ChooseFileScript(L"field.xml"));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 8, L"Import / Export"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1002, L"Drawings and Templates"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 4, L"LandXML Export"); }));
+    AnswerNextModal(FieldSaveAs(L"field.xml"));
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
 
@@ -992,7 +1068,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++xmlPoints;
     EXPECT_EQ(xmlPoints, 3u) << landxml;
 
-    // 7. The next morning: the program starts again and opens the project
+    // README 10. The next morning: the program starts again and opens the project
     // from the start page (a double tap on its row); the raw file's setup
     // records, read as it opens, set the station up again, and the next
     // prism measured from the bar is stored where it lies.
@@ -1027,6 +1103,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (const auto& shown : CPrompt::Shown())
         askedForSetup = askedForSetup || CString(shown.message).Find(L"last station setup") >= 0;
     EXPECT_TRUE(askedForSetup) << "the program did not offer the last station setup";
+    FieldExpectAsked(L"Use the last station setup?", L"Yes", L"No");
     const COrientate* replayed = again.GetTraverseCtrl()->GetOrientation();
     ASSERT_NE(replayed->GetStationPnt(), nullptr) << "the raw file's setup was not read:\n"
                                                   << vl::test::ReadHostFile(folder + "Field1.raw");
@@ -1046,12 +1123,12 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_EQ(shotsAgain.size(), 4u);
     EXPECT_EQ(shotsAgain.back().rfind("SS,OP1,FP5,", 0), 0u) << shotsAgain.back();
 
-    // 8. Group codes with an offset for the next shot only: the group-code
+    // README 11. Group codes with an offset for the next shot only: the group-code
     // topo mode picked on the measuring-mode page, the offsets button of the
     // group-code bar, "Next shot" and 2 m forward typed in the dialog. The
     // first prism measured is stored 2 m beyond it along the sight, the raw
     // file holding its offset group; the second is stored where it lies.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 46); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 46, L"Group Codes Topo"); }));
     TapAsPerson(barAgain->GetDlgItem(CT2DialogBar::IDC_MODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     ASSERT_EQ(barAgain->GetMeasureMode(), 46);
@@ -1068,10 +1145,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(caption(), CString(L"Offset\r\n- - -"));
     AnswerNextModal(FieldStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<COffsetsTSDlg*>(w), nullptr);
-        FieldTapItem(w, COffsetsDlgBase::IDC_NEXT_SHOT);
+        FieldTapNamed(w, COffsetsDlgBase::IDC_NEXT_SHOT, L"Next shot");
         TypeAsPerson(w, COffsetsDlgBase::IDC_FIELD0, L"2");
         FieldShot(w, "fieldday_offsets_480x640.png");
-        FieldTapItem(w, IDOK);
+        FieldTapNamed(w, IDOK, L"OK");
     }));
     TapAsPerson(offsetsButton);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
@@ -1131,7 +1208,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     TapAsPerson(offsetsButton);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     EXPECT_EQ(caption(), CString(L"Offset\r\nFwd - -"));
-    TapAsPerson(codesBar->GetDlgItem(CKWToolbar::kCloseCommand));
+    FieldTapNamed(codesBar, CKWToolbar::kCloseCommand, L"Close");
     EXPECT_FALSE(codesBar->IsWindowVisible());
     EXPECT_EQ(barAgain->GetMeasureMode(), CT2DialogBar::MODE_STORE);
     ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[1].id));

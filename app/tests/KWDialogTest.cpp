@@ -285,6 +285,22 @@ TEST_F(KWDialogTest, LaysOutHeaderAndButtonsOnTheScreen)
     }
 }
 
+// The window is named by the title its header shows (the template has
+// none), from its first showing and after the title changes.
+TEST_F(KWDialogTest, WindowIsNamedByItsTitle)
+{
+    CKWDialog dlg(9001);
+    dlg.SetTitle(L"Point details");
+    ASSERT_EQ(dlg.ShowModeless(1), 1);
+    CString name;
+    dlg.GetWindowText(name);
+    EXPECT_EQ(name, CString(L"Point details"));
+    dlg.SetTitle(L"Occupy Point");
+    dlg.GetWindowText(name);
+    EXPECT_EQ(name, CString(L"Occupy Point"));
+    dlg.CloseModeless();
+}
+
 TEST_F(KWDialogTest, ContentControlFillsTheArea)
 {
     CKWDialog dlg(9001);

@@ -439,3 +439,61 @@ TEST_F(PointsEndToEndTest, AnAverageUnderANewIdIsPickedOnTheMapFromTheNearestPoi
 }
 
 } // namespace
+
+// Two points keyed in through the menu's store loop with a code that is
+// not in the code library, by taps: the question whether to add it comes at
+// the first store only, answered No; each new point, stored far from where
+// the map looks, is brought into sight.
+TEST_F(PointsEndToEndTest, ACodeDeclinedOnceIsNotAskedAgainAndNewPointsComeIntoSight)
+{
+    MakeFrame(480, 640, {{L"1", L"CP"}, {L"2", L"CP"}});
+    NDCView* view = m_app.GetNDCView();
+    ASSERT_NE(view, nullptr);
+    // Whether the point (easting, northing) lies inside the map's window.
+    auto inSight = [&](double east, double north) {
+        double x = -1.0, y = -1.0;
+        view->WorldToPixel(m_app.GetNDCModel()->ToLocal(east, north, 100.0), x, y);
+        int width = 0, height = 0;
+        view->GetWindowSize(width, height);
+        return x >= 0.0 && y >= 0.0 && x < width && y < height;
+    };
+    struct Stored {
+        const wchar_t* id;
+        double east, north;
+    };
+    const Stored far[] = {{L"20", kEast + 5000.0, kNorth + 3000.0}, {L"21", kEast - 4000.0, kNorth - 2000.0}};
+    ASSERT_FALSE(inSight(far[0].east, far[0].north));
+    bool firstInSightAtSecond = false;
+    for (const Stored& s : far) {
+        AnswerNextModal(ModalScript()
+                            .Run([&, s](CWnd* dlg) {
+                                ProcessEvents();
+                                if (s.id == far[1].id)
+                                    firstInSightAtSecond = inSight(far[0].east, far[0].north);
+                                TypeOver(dlg, CDlgEditPnts::IDC_POINT_ID, s.id);
+                                TypeOver(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"KERB");
+                                TypeOver(dlg, CDlgEditPnts::IDC_COORD0, std::to_wstring(s.north).c_str());
+                                TypeOver(dlg, CDlgEditPnts::IDC_COORD1, std::to_wstring(s.east).c_str());
+                                TypeOver(dlg, CDlgEditPnts::IDC_COORD2, L"100");
+                                TapItem(dlg, IDOK);
+                            })
+                            .Keep());
+    }
+    AnswerNextModal(ModalScript().Run([](CWnd*) { ProcessEvents(); }).Press(IDCANCEL));
+    CPrompt::ScriptAnswer(0);   // KERB is not in the code library: store it as it is
+    CPrompt::ScriptAnswer(1);   // a second question would add it
+    CMenuServices menu(&m_app);
+    menu.StoreNewPoints();
+    std::size_t asked = 0;
+    for (const auto& shown : CPrompt::Shown())
+        asked += shown.message.Find(L"KERB") >= 0 ? 1 : 0;
+    EXPECT_EQ(asked, 1u);
+    for (const Stored& s : far) {
+        CgPoint* point = Points()->FindByName(s.id);
+        ASSERT_NE(point, nullptr) << CStringA(s.id).GetString();
+        EXPECT_EQ(point->getDesc(), CString(L"KERB"));
+    }
+    EXPECT_TRUE(firstInSightAtSecond) << "point 20 was left off the map";
+    EXPECT_TRUE(inSight(far[1].east, far[1].north)) << "point 21 was left off the map";
+    EXPECT_FALSE(inSight(far[0].east, far[0].north));
+}

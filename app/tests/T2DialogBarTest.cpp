@@ -8,10 +8,12 @@
 #include "Menu1Dlg.h"
 #include "Prompt.h"
 #include "T2.h"
+#include "T2BarModes.h"
 #include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "T2Host.h"
 #include "TargetCollection.h"
+#include "TextCutLog.h"
 #include "TraverseCtrl.h"
 
 #include <algorithm>
@@ -826,6 +828,47 @@ TEST_F(T2BarScripted, TheBarsButtonSetsRendered)
         m_t2->m_Connected = 0;
         m_bar->InitForInstrument(nullptr);
         Render("t2bar_noinstrument_" + size + ".png");
+    }
+}
+
+// The bar is 64 pixels wide at both screen sizes: every mode's caption
+// (with its option suffix), the target's two lines (height and the
+// model's distance-meter mode) and the robotic set's buttons are drawn whole, wrapped or in a smaller size, never cut short.
+TEST_F(T2BarScripted, EveryCaptionFitsTheNarrowBar)
+{
+    for (auto [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        m_bar->DestroyWindow();
+        MakeFrame(w, h);
+        m_bar = std::make_unique<CT2DialogBar>();
+        ASSERT_TRUE(m_bar->CreateBar(m_frame, CT2DialogBar::IDD, CBRS_LEFT | WS_VISIBLE, CT2DialogBar::IDD));
+        ASSERT_EQ(m_t2->LoadResourceData(m_base.get()), 1);
+        ASSERT_EQ(m_t2->SelectModel(0x10001, 0), 1);
+        m_t2->m_Connected = 1;
+        m_bar->InitForInstrument(nullptr);
+        m_t2->SetTargetHeight(1.8, 1);
+        const std::string size = std::to_string(w) + "x" + std::to_string(h);
+        for (const t2bar::ModeEntry& mode : t2bar::kModes) {
+            if (mode.caption == 0 || mode.code >= 33)
+                continue;
+            for (int option : {CT2DialogBar::OPTION_FULL, CT2DialogBar::OPTION_ANGLES}) {
+                if (option == CT2DialogBar::OPTION_ANGLES && !mode.withOption)
+                    continue;
+                SCOPED_TRACE(mode.code);
+                m_bar->SetMeasureModeValue(mode.code);
+                m_bar->SetModeOption(mode.code, option);
+                m_bar->UpdateButtons();
+                vl::ui::test::RecordCutTexts(true);
+                // Backsight and resection kept to look at; the others drawn
+                // over one scratch picture.
+                const bool kept = mode.code == 5 || mode.code == 19;
+                Render(kept ? "t2bar_mode" + std::to_string(mode.code) + "_" + std::to_string(option) + "_" + size + ".png"
+                            : "t2bar_mode_scratch_" + size + ".png");
+                vl::ui::test::RecordCutTexts(false);
+                for (const std::wstring& cut : vl::ui::test::CutTexts())
+                    ADD_FAILURE() << "cut: " << CStringA(cut.c_str()).GetString();
+            }
+        }
     }
 }
 

@@ -7,6 +7,7 @@
 // window opened while the store dialog runs can be used and closed.
 #include "BackGndMgrDlg.h"
 #include "CgPoint.h"
+#include "CgPointDBFDlg.h"
 #include "DlgEditPnts.h"
 #include "DlgStart.h"
 #include "FreshProgramTest.h"
@@ -15,16 +16,21 @@
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "NewProjNameDlg.h"
+#include "OrientateSetupDlg.h"
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "T2.h"
+#include "T2DialogBar.h"
 #include "TestSupport.h"
+#include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "VeltranoView.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -52,6 +58,23 @@ void TapControlTyping(CWnd* dlg, int id)
     control->GetClientRect(&rc);
     ASSERT_TRUE(vl::ui::test::DesktopTap(control, rc.CenterPoint())) << id;
     ProcessEvents();
+}
+
+// A tap on the label of a dialog that reads the text given.
+void TapLabelTyping(CWnd* dlg, const wchar_t* text)
+{
+    for (CWnd* child = dlg->GetWindow(GW_CHILD); child; child = child->GetWindow(GW_HWNDNEXT)) {
+        CString caption;
+        child->GetWindowText(caption);
+        if (caption != CString(text))
+            continue;
+        CRect rc;
+        child->GetClientRect(&rc);
+        ASSERT_TRUE(vl::ui::test::DesktopTap(child, rc.CenterPoint()));
+        ProcessEvents();
+        return;
+    }
+    ADD_FAILURE() << "no label " << CStringA(text).GetString();
 }
 
 class TypingEndToEndTest : public FreshProgramTest {
@@ -222,5 +245,46 @@ TEST_F(TypingEndToEndTest, AWindowOverTheStoreDialogCanBeUsedAndClosed)
     EXPECT_FALSE(seen.afterClose);
     EXPECT_EQ(seen.code, CString(L"WALL"));
     EXPECT_FALSE(vl::ui::ModalWindowOpen());
+    Finish();
+}
+
+// Over the occupy dialog, shown over the map, the shortcut keys run
+// nothing once its focus has left the text boxes (a tap on a read-only box
+// or a label): Ctrl+A opens no angle offset, P no coordinate database,
+// Backspace no background layers, and the dialog stays with its setup.
+TEST_F(TypingEndToEndTest, ShortcutKeysRunNothingOverTheOccupyDialog)
+{
+    ASSERT_NO_FATAL_FAILURE(StartTyping(L"OcCupy"));
+    ASSERT_NO_FATAL_FAILURE(FocusMap());
+    ASSERT_TRUE(KeyboardKey('O', L'o'));
+    ProcessEvents();
+    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return traverse->GetSetupDialog() != nullptr; }, 5000))
+        << "the occupy key opened no occupy dialog";
+    COrientateSetupDlg* occupy = traverse->GetSetupDialog();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return occupy->IsWindowVisible() != 0; }, 5000));
+    CT2DialogBar* bar = m_frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    const int mode = bar->GetMeasureMode();
+    const std::size_t modals = vl::ui::test::ModalLog().size();
+    const std::function<void()> focusOff[] = {
+        [&] { TapControlTyping(occupy, COrientateSetupDlg::IDC_DISTANCE); },
+        [&] { TapLabelTyping(occupy, L"Orientation:"); },
+    };
+    for (const auto& tap : focusOff) {
+        ASSERT_NO_FATAL_FAILURE(tap());
+        KeyboardKey('A', 0, true);
+        KeyboardKey('P', L'p');
+        KeyboardKey(VK_BACK);
+        ProcessEvents();
+        EXPECT_EQ(traverse->GetSetupDialog(), occupy) << "the setup was dropped";
+        EXPECT_TRUE(occupy->IsWindowVisible());
+        EXPECT_EQ(bar->GetMeasureMode(), mode);
+        EXPECT_EQ(vl::ui::test::ModalLog().size(), modals);
+        CCgPointDBFDlg* database = m_frame->GetPointDBFDlg();
+        EXPECT_FALSE(database && database->GetSafeHwnd() && database->IsWindowVisible());
+        CBackGndMgrDlg* layers = m_app.GetBackgroundMgrDlg();
+        EXPECT_FALSE(layers && layers->GetSafeHwnd() && layers->IsWindowVisible());
+    }
     Finish();
 }

@@ -55,6 +55,49 @@ void Frame(CDC* dc, const CRect& rc, COLORREF colour)
     dc->FrameRect(&rc, &brush);
 }
 
+// The caption's lines: its own line breaks (CR LF or LF), then each line
+// wrapped between words to the width. wordsFit turns false when a word is
+// wider than the width on its own.
+std::vector<CString> WrapCaption(CDC* dc, const CString& text, int width, bool& wordsFit)
+{
+    std::vector<CString> lines;
+    wordsFit = true;
+    for (int start = 0; start <= text.GetLength();) {
+        int end = text.Find(L'\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        CString paragraph = text.Mid(start, end - start);
+        paragraph.TrimRight(L"\r");
+        start = end + 1;
+        CString line;
+        for (int at = 0; at <= paragraph.GetLength();) {
+            int space = paragraph.Find(L' ', at);
+            if (space < 0)
+                space = paragraph.GetLength();
+            const CString word = paragraph.Mid(at, space - at);
+            at = space + 1;
+            if (word.IsEmpty())
+                continue;
+            if (dc->GetTextExtent(word).cx > width)
+                wordsFit = false;
+            const CString joined = line.IsEmpty() ? word : line + L" " + word;
+            if (line.IsEmpty() || dc->GetTextExtent(joined).cx <= width) {
+                line = joined;
+            } else {
+                lines.push_back(line);
+                line = word;
+            }
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// Steps of the caption's font when its words do not fit the button: a
+// narrow bar's buttons (64 pixels on the handheld) take their captions in
+// a smaller size rather than cut.
+constexpr int kFitPercent[] = {100, 90, 80, 70};
+
 } // namespace
 
 CFont* GetLargeButtonFont()
@@ -250,26 +293,49 @@ void CCeButtonST::DrawContent(CDC* dc, const CRect& rcButton, bool pressed, bool
     }
 
     const UINT textFormat = DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_END_ELLIPSIS;
-    // A caption of several lines (CR LF in the text) without an icon: the
-    // lines stacked in the middle of the button, each centred.
-    if (!icon && text.Find(L'\n') >= 0) {
+    // A caption under its icon (or without one) that does not fit on one
+    // line, or has line breaks of its own: its lines stacked and centred,
+    // wrapped between words, in a smaller font when a word or the lines do
+    // not fit otherwise (the icon shrinks to what the lines leave, to half
+    // the button at least).
+    const bool stacked = !icon || m_nAlign == ST_ALIGN_VERT;
+    if (stacked && (text.Find(L'\n') >= 0 || textSize.cx > rc.Width())) {
+        const int textRoom = rc.Height() - (icon ? std::min<int>(iconSize.cy, rc.Height() / 2) : 0);
+        LOGFONT logFont{};
+        const bool canShrink = font && font->GetLogFont(&logFont) && logFont.lfHeight != 0;
+        CFont smaller[std::size(kFitPercent)];
         std::vector<CString> lines;
-        for (int start = 0; start <= text.GetLength();) {
-            int end = text.Find(L'\n', start);
-            if (end < 0)
-                end = text.GetLength();
-            CString line = text.Mid(start, end - start);
-            line.TrimRight(L"\r");
-            lines.push_back(line);
-            start = end + 1;
+        int lineHeight = 0;
+        for (std::size_t step = 0; step < std::size(kFitPercent); ++step) {
+            if (step > 0) {
+                if (!canShrink)
+                    break;
+                LOGFONT scaled = logFont;
+                scaled.lfHeight = logFont.lfHeight * kFitPercent[step] / 100;
+                if (scaled.lfHeight == 0 || !smaller[step].CreateFontIndirect(&scaled))
+                    break;
+                dc->SelectObject(&smaller[step]);
+            }
+            bool wordsFit = true;
+            lines = WrapCaption(dc, text, rc.Width(), wordsFit);
+            lineHeight = dc->GetTextExtent(CString(L"Ag")).cy;
+            if (wordsFit && lineHeight * static_cast<int>(lines.size()) <= textRoom)
+                break;
         }
-        const int lineHeight = dc->GetTextExtent(CString(L"Ag")).cy;
-        int top = rc.top + (rc.Height() - lineHeight * static_cast<int>(lines.size())) / 2;
+        const int textHeight = lineHeight * static_cast<int>(lines.size());
+        const CSize s = fit(iconSize, rc.Width(), rc.Height() - textHeight);
+        int top = rc.top + (rc.Height() - s.cy - textHeight) / 2;
+        if (icon && s.cx > 0)
+            dc->DrawIconEx(rc.left + (rc.Width() - s.cx) / 2, top, icon, s.cx, s.cy);
+        top += s.cy;
         for (const CString& line : lines) {
             CRect rt(rc.left, top, rc.right, top + lineHeight);
             dc->DrawText(line, &rt, textFormat | DT_CENTER);
             top += lineHeight;
         }
+        // The smaller fonts end here: the button's own is selected again.
+        if (font)
+            dc->SelectObject(font);
         return;
     }
     if (m_nAlign == ST_ALIGN_VERT) {

@@ -10,6 +10,7 @@
 #include "Dc.h"
 
 #include "SysMetrics.h"
+#include "TextCutLog.h"
 #include "Wnd.h"
 #include "detail/GdiImpl.h"
 #include "detail/PaintBridge.h"
@@ -683,6 +684,14 @@ QString ElidePath(const QString& s, int width, const Measure& measure)
     return s.left(lo) + dots + tail;
 }
 
+bool g_recordCutTexts = false;
+
+std::vector<std::wstring>& CutTextLog()
+{
+    static std::vector<std::wstring> cut;
+    return cut;
+}
+
 int DrawTextImpl(DcImpl& dc, QString text, RECT* rc, UINT format)
 {
     if (!rc)
@@ -752,6 +761,8 @@ int DrawTextImpl(DcImpl& dc, QString text, RECT* rc, UINT format)
         for (TextLine& line : lines) {
             if (line.width <= width)
                 continue;
+            if (g_recordCutTexts)
+                CutTextLog().push_back(line.text.toStdWString());
             line.text = (format & DT_PATH_ELLIPSIS) ? ElidePath(line.text, width, measure)
                                                      : ElideEnd(line.text, width, measure);
             line.width = measure(line.text);
@@ -2521,4 +2532,16 @@ BOOL DrawFocusRect(HDC dc, const RECT* rect)
         return FALSE;
     c->DrawFocusRect(rect);
     return TRUE;
+}
+
+void vl::ui::test::RecordCutTexts(bool on)
+{
+    g_recordCutTexts = on;
+    if (on)
+        CutTextLog().clear();
+}
+
+const std::vector<std::wstring>& vl::ui::test::CutTexts()
+{
+    return CutTextLog();
 }
