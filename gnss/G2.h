@@ -158,8 +158,9 @@ public:
     int StoreAutoEpoch(const AutoEpoch& epoch);
     static unsigned GetGpsWeek(const COleDateTime& time);
     static double GetGpsSecondsOfWeek(const COleDateTime& time);
-    // (hour × 100 + minute) × 100 + second of the fix time; parts that cannot
-    // be had count -1 each.
+    // (hour × 100 + minute) × 100 + second of the fix time, the second with
+    // its fraction (to the millisecond); a fix without a valid time gives
+    // -10101 (each part -1).
     static double TimeOfDayCode(const G2Data& data);
 
     // ---- Status texts (G2Texts.cpp) ----

@@ -16,6 +16,7 @@
 #include "KWToolbar.h"
 #include "Shot.h"
 
+#include <atomic>
 #include <memory>
 
 class CProgressWnd;
@@ -85,7 +86,8 @@ public:
     // Sets the measure mode (a primary mode is also remembered), aims the
     // driver at the mode's target (not sent) and lays the bar out again.
     void SetMeasureMode(int code, CProgressWnd* progress = nullptr, int extra = 0);
-    int GetMeasureMode() const { return m_MeasureMode; }
+    // Any thread.
+    int GetMeasureMode() const { return m_MeasureMode.load(); }
     // Notes the mode without laying the bar out or aiming the driver (a
     // setup dialog that takes the bar's place for a while).
     void SetMeasureModeValue(int code) { m_MeasureMode = code; }
@@ -261,7 +263,9 @@ protected:
 
     T2* m_pT2 = nullptr;
     TscStat* m_pShotRecord = nullptr;
-    int m_MeasureMode = MODE_STORE;
+    // Read by the GNSS reader thread too (the tilt-offset measurement turns
+    // tilt compensation off while it runs), hence atomic.
+    std::atomic<int> m_MeasureMode{MODE_STORE};
     int m_LastPrimaryMode = MODE_STORE;
     int m_ResectionOption = OPTION_FULL;
     int m_MultiSetOption = OPTION_FULL;

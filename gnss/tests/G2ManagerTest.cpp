@@ -862,6 +862,16 @@ TEST(G2Time, TimeCodesAndGpsWeeks)
     EXPECT_EQ(G2::TimeOfDayCode(data), 0.0);
     data.m_Position.m_FixTime = COleDateTime(2026, 12, 16, 12, 34, 56);
     EXPECT_EQ(G2::TimeOfDayCode(data), 123456.0);
+    // A 5 Hz receiver: every epoch keeps its fraction of a second (the NMEA
+    // driver sets whole seconds plus the fraction), across a minute too.
+    const double codes[9] = {123459.0, 123459.2, 123459.4, 123459.6, 123459.8,
+                             123500.0, 123500.2, 123500.4, 123500.6};
+    for (int epoch = 0; epoch < 9; ++epoch) {
+        COleDateTime time(2026, 12, 16, 12, 34, 59);
+        time.m_dt += epoch * 0.2 / 86400.0;
+        data.m_Position.m_FixTime = time;
+        EXPECT_NEAR(G2::TimeOfDayCode(data), codes[epoch], 1e-6) << "epoch " << epoch;
+    }
     data.m_Position.m_FixTime.SetStatus(COleDateTime::invalid);
     EXPECT_EQ(G2::TimeOfDayCode(data), -10101.0);
     EXPECT_EQ(G2::GetGpsWeek(COleDateTime(1980, 1, 13, 0, 0, 0)), 1u);
