@@ -106,7 +106,9 @@ int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Da
 void G2::AutoRecordPosition(const G2Data& data)
 {
     AutoEpoch epoch;
-    if (m_Position.AcceptAutoStoreEpoch(data, &epoch.north, &epoch.east, &epoch.elev) != 1)
+    const int accepted = m_Position.AcceptAutoStoreEpoch(data, &epoch.north, &epoch.east, &epoch.elev);
+    m_AutoRejection = m_Position.GetLastAutoStoreRejection();
+    if (accepted != 1)
         return;
     data.MakeStatistics(epoch.statistics);
     epoch.timeCode = TimeOfDayCode(data);
@@ -173,6 +175,7 @@ int G2::StoreAutoEpoch(const AutoEpoch& epoch)
         statistics.SetDepth(ToProjectUnit(depth), sounderLine, water.WaterElevationApply,
                             ToProjectUnit(water.WaterElevationValue));
     }
+    ++m_AutoRecorded;
     if (CTDSRaw* raw = app->GetZIRRaw())
         raw->WriteGnssPoint(point, ToProjectUnit(m_Config.GetAntennaHeight(1)),
                             ToProjectUnit(m_Config.GetAntennaHeight(0)), epoch.timeCode, &statistics, 0.0, 90.0, 0.0,

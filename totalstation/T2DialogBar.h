@@ -252,6 +252,10 @@ protected:
     int LockButtonState() const;
     // Sets a button's caption only when it differs.
     static void SetCaptionIfChanged(CWnd* button, const CString& caption);
+    // A caption shown whole in its button: the bold font when it fits with
+    // it, else the bar's font, else the small font, each also with its
+    // words broken onto lines; the caption to set (maybe broken).
+    CString FitCaption(CBtn* button, const CString& text);
     CBtn* MakeButton(UINT id, UINT creationText, int icon, int iconSize);
     // The target button's caption and icons for the current target.
     void ApplyTargetLook();
@@ -291,4 +295,5 @@ protected:
     int m_InitCount = 0;
     int m_LinkMessages = 0;
     CFont* m_pHdFont = nullptr;
+    CFont* m_pSmallFont = nullptr;   // for captions the bar's font cannot show whole
 };

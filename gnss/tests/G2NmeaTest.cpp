@@ -223,8 +223,9 @@ TEST_F(NmeaTest, AnEpochEndingWithRmcCommitsItsOwnMotion)
         EXPECT_NEAR(fix.speed, epochs[i].second * 1852.0 / 3600.0, 1e-9);
         EXPECT_DOUBLE_EQ(fix.course, epochs[i].second * 10.0);
         EXPECT_EQ(fix.usedCount, 11);
-        if (i > 0)   // the groups of the first epoch came after its GSA sentences
+        if (i > 0) {   // the groups of the first epoch came after its GSA sentences
             EXPECT_EQ(fix.usedFlags, 11);
+        }
         EXPECT_EQ(fix.inView.at(G2_SYSTEM_GPS), 4);
         EXPECT_EQ(fix.inView.at(G2_SYSTEM_GLONASS), 4);
         EXPECT_EQ(fix.inView.at(G2_SYSTEM_GALILEO), 3);
