@@ -34,6 +34,8 @@ G2CorrectionServer* ProfileServer(const int* linkValues)
 constexpr double kKnotsToMetresPerSecond = 1852.0 / 3600.0;
 // Speed and course a receiver did not report.
 constexpr double kNotReported = -99.0;
+// Kinds of sentence kept as epoch enders at most.
+constexpr std::size_t kMaxEpochEnders = 8;
 
 // The sentence kind without its talker: "$GPGGA" -> "GGA".
 CString KindOf(const CString& id)
@@ -146,8 +148,12 @@ void G2NMEA::NoteSentenceTime(const CString& kind, LPCTSTR sentence)
     if (!GetFieldDouble(sentence, 2, time) || time < 0.0 || time >= 240000.0)
         return;
     if (m_EpochTime >= 0.0 && std::fabs(time - m_EpochTime) > 0.0005) {
-        if (!m_LastKind.IsEmpty() && !IsEpochEnder(m_LastKind))
+        if (!m_LastKind.IsEmpty() && !IsEpochEnder(m_LastKind)) {
+            // A garbled stream must not grow the list: the oldest goes.
+            if (m_EpochEnders.size() >= kMaxEpochEnders)
+                m_EpochEnders.erase(m_EpochEnders.begin());
             m_EpochEnders.push_back(m_LastKind);
+        }
         CloseEpoch();
     }
     m_EpochTime = time;
