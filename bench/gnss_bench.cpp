@@ -7,7 +7,8 @@
 //   build/bench/vl_bench_gnss
 //
 // gpsdecode (Debian gpsd-clients, installed by scripts/setup) is skipped with
-// a message when missing.
+// a message when missing. Its input file is written under $TMPDIR (default
+// /tmp) and removed at the end.
 #include "G2Base.h"
 #include "G2Data.h"
 
@@ -48,16 +49,28 @@ const std::vector<std::string>& Sentences()
     return sentences;
 }
 
-std::string SentenceFile()
-{
-    static const std::string path = [] {
-        const std::string file = "/tmp/vl_bench_gnss_" + std::to_string(getpid()) + ".nmea";
-        std::ofstream out(file, std::ios::binary);
+// The recorded sentences as a file for gpsdecode, under $TMPDIR (or /tmp);
+// the file (48 MB) goes when the benchmark ends.
+class SentenceFileOnDisk {
+public:
+    SentenceFileOnDisk()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_gnss_" + std::to_string(getpid()) + ".nmea";
+        std::ofstream out(path, std::ios::binary);
         for (const std::string& s : Sentences())
             out << s << "\r\n";
-        return file;
-    }();
-    return path;
+    }
+    ~SentenceFileOnDisk() { std::remove(path.c_str()); }
+    SentenceFileOnDisk(const SentenceFileOnDisk&) = delete;
+    SentenceFileOnDisk& operator=(const SentenceFileOnDisk&) = delete;
+    std::string path;
+};
+
+std::string SentenceFile()
+{
+    static const SentenceFileOnDisk file;
+    return file.path;
 }
 
 // Checksum, then every field of every sentence, as a driver's parser reads
@@ -92,7 +105,7 @@ void BM_Gpsdecode(benchmark::State& state)
         state.SkipWithError("gpsdecode is not installed (Debian gpsd-clients; scripts/setup installs it)");
         return;
     }
-    const std::string command = "taskset -c 0 gpsdecode < " + SentenceFile() + " > /dev/null";
+    const std::string command = "taskset -c 0 gpsdecode < '" + SentenceFile() + "' > /dev/null";
     for (auto _ : state) {
         const auto start = std::chrono::steady_clock::now();
         if (std::system(command.c_str()) != 0) {

@@ -304,6 +304,12 @@ int CGPSPosition::GetEpsgCode() const
 
 // ---- Automatic recording's acceptance test ---------------------------------------------
 
+int CGPSPosition::GetLastAutoStoreRejection()
+{
+    std::lock_guard<std::mutex> guard(m_AutoStoreLock);
+    return m_AutoStore.lastRejection;
+}
+
 void CGPSPosition::SetAutoStore(int minSolution, int minSatellites, double maxPdop, double maxHorizontal,
                                 double maxVertical, int intervalMode, double seconds, double metres, int stationId)
 {
@@ -326,24 +332,29 @@ int CGPSPosition::AcceptAutoStoreEpoch(const G2Data& data, double* north, double
     const G2DataPosition& p = data.m_Position;
     std::lock_guard<std::mutex> guard(m_AutoStoreLock);
     const AutoStore& a = m_AutoStore;
-    if (data.m_Satellites.m_UsedCount < a.minSatellites)
+    const auto reject = [this](int reason) {
+        m_AutoStore.lastRejection = reason;
         return kReject;
+    };
+    if (data.m_Satellites.m_UsedCount < a.minSatellites)
+        return reject(AUTOSTORE_SATELLITES);
     if (p.m_Position.m_SigmaLatitude > a.maxHorizontal || p.m_Position.m_SigmaLongitude > a.maxHorizontal ||
         p.m_Position.m_SigmaHeight > a.maxVertical)
-        return kReject;
+        return reject(AUTOSTORE_PRECISION);
     const CString& stationText = data.m_Correction.m_StationId;
     if (a.stationId != -1 && !stationText.IsEmpty()) {
         const int received = data.m_Correction.GetStationIdNumber();
         const bool tolerated = p.m_SolutionType == G2_SOLUTION_AUTONOMOUS || p.m_SolutionType == G2_SOLUTION_SBAS;
         if (received != a.stationId && !tolerated)
-            return kReject;
+            return reject(AUTOSTORE_STATION);
     }
     if (p.m_SolutionType < a.minSolution)
-        return kReject;
+        return reject(AUTOSTORE_SOLUTION);
     if (data.m_Satellites.m_Pdop > a.maxPdop)
-        return kReject;
+        return reject(AUTOSTORE_PDOP);
     if (p.m_Grid.m_Status == G2_GRID_NOT_CONVERTED)
-        return kReject;
+        return reject(AUTOSTORE_NO_GRID);
+    m_AutoStore.lastRejection = AUTOSTORE_ACCEPTED;
     AutoStore& last = m_AutoStore;
     if (a.intervalMode == 1) {
         CVLBaseApp* app = GetVLBaseApp();

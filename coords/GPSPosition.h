@@ -78,6 +78,19 @@ public:
     // position, then the interval (the first epoch after SetAutoStore, later
     // ones by distance from, or time since, the last recorded one).
     int AcceptAutoStoreEpoch(const G2Data& data, double* north, double* east, double* elev);
+    // Why the last epoch tested was refused: one of the AUTOSTORE_ values;
+    // AUTOSTORE_ACCEPTED also while the interval has not passed (the epoch
+    // was good, only too soon or too near).
+    enum : int {
+        AUTOSTORE_ACCEPTED = 0,
+        AUTOSTORE_SATELLITES = 1,
+        AUTOSTORE_PRECISION = 2,
+        AUTOSTORE_STATION = 3,
+        AUTOSTORE_SOLUTION = 4,
+        AUTOSTORE_PDOP = 5,
+        AUTOSTORE_NO_GRID = 6,
+    };
+    int GetLastAutoStoreRejection();
     // The tick source of the time interval (milliseconds); tests set one.
     std::function<DWORD()> m_Ticks;
 
@@ -102,6 +115,7 @@ private:
         bool haveLast = false;
         double lastNorth = 0.0, lastEast = 0.0;
         DWORD lastTick = 0;
+        int lastRejection = 0;
     } m_AutoStore;
     std::mutex m_AutoStoreLock;
 };

@@ -1,11 +1,11 @@
 // NMEA listener: every line of the input through the generic NMEA driver's
-// parser (GGA, RMC, ZDA, and GSV/GSA through the driver base's satellite
-// bookkeeping, each fix committed into the snapshot), then each line once
-// more straight through the satellite bookkeeping.
+// parser (GGA, RMC, ZDA, and GSV/GSA through the satellite list's parsers,
+// each epoch committed into the snapshot), then each line once more
+// straight through the driver base's satellite bookkeeping.
 //
 // Promises checked: a frame is taken (1) or not (0); a verdict stays 0, 1
 // or 2; the snapshot can always be read; its satellite list never holds more
-// than its bound and its used count from a GSA never exceeds twelve.
+// than its bound and the base's used count from a GSA never exceeds twelve.
 #include "FuzzSupport.h"
 
 #include "G2NMEA.h"

@@ -158,8 +158,9 @@ public:
     int StoreAutoEpoch(const AutoEpoch& epoch);
     static unsigned GetGpsWeek(const COleDateTime& time);
     static double GetGpsSecondsOfWeek(const COleDateTime& time);
-    // (hour × 100 + minute) × 100 + second of the fix time; parts that cannot
-    // be had count -1 each.
+    // (hour × 100 + minute) × 100 + second of the fix time, the second with
+    // its fraction (to the millisecond); a fix without a valid time gives
+    // -10101 (each part -1).
     static double TimeOfDayCode(const G2Data& data);
 
     // ---- Status texts (G2Texts.cpp) ----
@@ -168,6 +169,9 @@ public:
     CString& GetSolutionStatusText(CString& out, int alternate);
     int IsMeasureAllowed();
     CString& GetSatelliteCountText(CString& out);
+    // While recording continuously: "%d recorded" and, when the last epoch
+    // was refused, the reason on a second line.
+    CString& GetAutoRecordingText(CString& out) const;
     CString& GetPrecisionText(CString& out);
     void NextPrecisionView();
     int GetPrecisionView() const { return m_PrecisionView; }
@@ -202,6 +206,11 @@ public:
     std::atomic<int> m_MeasurementRunning{0};
     std::atomic<int> m_AutoRecording{0};
     std::atomic<int> m_FirstAutoPoint{0};
+    // Continuous recording's progress, shown on the instrument bar: points
+    // stored since recording started, and why the last epoch was refused
+    // (CGPSPosition::AUTOSTORE_..., 0 when it was good).
+    std::atomic<int> m_AutoRecorded{0};
+    std::atomic<int> m_AutoRejection{0};
     int m_StaticInit = 1;
     int m_BaseInfoCounter = 0;
     // Latitude, longitude and height a measurement in mode 34 leaves.

@@ -60,7 +60,7 @@ G2Base::G2Base()
     m_SerialRelay.m_pDriver = this;
     m_Internet.SetDriver(this);
     m_hShutdown = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    m_hDataMutex = CreateMutex(nullptr, FALSE, L"MutexForGettingGPSData");
+    m_hDataMutex = CreateMutex(nullptr, FALSE, nullptr);   // this driver's snapshot only
     StartReaderThread();
 }
 
@@ -156,10 +156,14 @@ void G2Base::Pause(DWORD milliseconds)
 void G2Base::StartReaderThread()
 {
     m_hDataReady = CreateEvent(nullptr, FALSE, FALSE, nullptr);
-    m_hSendMutex = CreateMutex(nullptr, FALSE, L"MutexForSendingData");
-    m_hResponsePass = CreateEvent(nullptr, FALSE, FALSE, L"ResponsePass");
-    m_hResponseFail = CreateEvent(nullptr, FALSE, FALSE, L"ResponseFail");
-    m_hReaderStop = CreateEvent(nullptr, FALSE, FALSE, L"ThreadMonitorStop");
+    // The send lock, the reply events and the reader's stop event belong to
+    // this driver: unnamed, so that a second driver alive at the same time
+    // (a reconnect makes the new one before the old one goes) can neither
+    // take this one's replies, hold up its commands nor stop its reader.
+    m_hSendMutex = CreateMutex(nullptr, FALSE, nullptr);
+    m_hResponsePass = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    m_hResponseFail = CreateEvent(nullptr, FALSE, FALSE, nullptr);
+    m_hReaderStop = CreateEvent(nullptr, FALSE, FALSE, nullptr);
     m_Port.DataEvent = m_hDataReady;
     m_hReaderThread = vl::thread::Start([this] { return ReaderMain(); }, vl::thread::kNormal, &m_ReaderThreadId);
 }
@@ -181,19 +185,9 @@ void G2Base::StopReaderThread()
 DWORD G2Base::ReaderMain()
 {
     char frame[kCommandSize + 1];
-    // "ThreadMonitorStop" is a name every driver shares; the driver's own
-    // stop event (set before the stop request) says whether it is meant for
-    // this thread. One that was not is handed back, and this thread then
-    // listens only to its own stop.
     HANDLE handles[3] = {m_hDataReady, m_hShutdown, m_hReaderStop};
-    DWORD count = 3;
     for (;;) {
-        const DWORD wait = WaitForMultipleObjects(count, handles, FALSE, INFINITE);
-        if (wait == WAIT_OBJECT_0 + 2 && WaitForSingleObject(m_hShutdown, 0) != WAIT_OBJECT_0) {
-            SetEvent(m_hReaderStop);
-            count = 2;
-            continue;
-        }
+        const DWORD wait = WaitForMultipleObjects(3, handles, FALSE, INFINITE);
         if (wait != WAIT_OBJECT_0)
             return 0;
         ResetEvent(m_hDataReady);

@@ -20,10 +20,10 @@
 // event or its own stop event, so each thread is always joined before
 // anything it uses is freed, and a second worker never starts while one runs.
 //
-// Named objects: "MutexForGettingGPSData" (the snapshot), "MutexForSendingData"
-// (one command exchange at a time), the auto-reset events "ResponsePass" and
-// "ResponseFail" (the parser's verdict) and "ThreadMonitorStop" (ends the
-// reader). Only one driver exists at a time.
+// Each driver has its own data mutex (the snapshot), send mutex (one command
+// exchange at a time), the auto-reset reply events (pass and fail: the
+// parser's verdict) and the reader's stop event, all unnamed: two drivers
+// alive at the same time never take each other's replies.
 #pragma once
 
 #include "DepthSounder.h"

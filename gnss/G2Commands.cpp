@@ -94,6 +94,8 @@ int G2::ExecuteCommand(int mode)
             m_Position.SetAutoStore(t.Solution, t.SVComputed, t.PDOP, t.StdDevHorz, t.StdDevVert,
                                     profile->AutoRecord.Mode, profile->AutoRecord.Time, profile->AutoRecord.Distance,
                                     profile->Reference.ID);
+            m_AutoRecorded = 0;
+            m_AutoRejection = 0;
             m_AutoRecording = 1;
             m_MeasurementRunning = 1;
             m_FirstAutoPoint = 1;
@@ -147,6 +149,10 @@ int G2::MeasureOffsetPoint()
 
 void G2::SetRecordingState(int on)
 {
+    if (on == 1) {
+        m_AutoRecorded = 0;
+        m_AutoRejection = 0;
+    }
     m_AutoRecording = on;
     m_MeasurementRunning = on;
     if (on == 1)

@@ -309,9 +309,13 @@ void G2DataSatelliteList::ParseGSA(LPCTSTR sentence, int withDops)
         }
     }
     int numbers[12] = {};
-    for (int i = 0; i < 12; ++i)
+    ++m_CycleGsaCount;
+    for (int i = 0; i < 12; ++i) {
         if (!G2Base::GetFieldInt(sentence, 4 + i, numbers[i]))
             numbers[i] = 0;
+        if (numbers[i] >= 1)
+            ++m_CycleUsedCount;
+    }
     if (!hasSystemId) {
         const int chosen = ChooseSystem(numbers, 12, system);
         if (chosen != G2_SYSTEM_UNKNOWN)
@@ -342,5 +346,7 @@ void G2DataSatelliteList::ExpireSystems()
     }
     m_GsaCounter = 0;
     m_GsvOrderCounter = 0;
+    m_CycleGsaCount = 0;
+    m_CycleUsedCount = 0;
     std::fill(std::begin(m_GsaSeen), std::end(m_GsaSeen), 0);
 }

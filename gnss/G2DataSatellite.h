@@ -80,6 +80,11 @@ public:
     void ParseGSA(LPCTSTR sentence, int withDops);
     // Once per epoch: ages the GSA systems and starts a new GSV/GSA cycle.
     void ExpireSystems();
+    // GSA sentences of the current cycle and the satellite numbers they
+    // listed together (receivers send one GSA per system, each with its
+    // own used satellites).
+    int GetCycleGsaCount() const { return m_CycleGsaCount; }
+    int GetCycleUsedCount() const { return m_CycleUsedCount; }
 
     double m_Pdop = 0.0;
     double m_Hdop = 0.0;
@@ -100,4 +105,6 @@ private:
     int m_GsvOrder[kCycleSystems] = {};
     int m_GsaSeen[kCycleSystems] = {};
     DWORD m_GsaLastSeen[kCycleSystems] = {};
+    int m_CycleGsaCount = 0;
+    int m_CycleUsedCount = 0;
 };

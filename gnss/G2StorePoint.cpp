@@ -62,11 +62,16 @@ double G2::GetGpsSecondsOfWeek(const COleDateTime& time)
 double G2::TimeOfDayCode(const G2Data& data)
 {
     const COleDateTime time = data.m_Position.GetTime();
-    const bool valid = time.GetStatus() == COleDateTime::valid;
-    const int hour = valid ? time.GetHour() : -1;
-    const int minute = valid ? time.GetMinute() : -1;
-    const int second = valid ? time.GetSecond() : -1;
-    return static_cast<double>((hour * 100 + minute) * 100 + second);
+    if (time.GetStatus() != COleDateTime::valid)
+        return -10101.0;   // hour, minute and second -1 each
+    // The fraction of the day to the millisecond: receivers at 5 or 10 Hz
+    // give fix times between whole seconds, and the raw file keeps them.
+    constexpr long long kMsPerDay = 86400000;
+    const double fraction = std::fabs(time.m_dt - std::trunc(time.m_dt));
+    const long long ms = std::llround(fraction * static_cast<double>(kMsPerDay)) % kMsPerDay;
+    const long long seconds = ms / 1000;
+    const long long hour = seconds / 3600, minute = seconds / 60 % 60, second = seconds % 60;
+    return static_cast<double>((hour * 100 + minute) * 100 + second) + static_cast<double>(ms % 1000) / 1000.0;
 }
 
 int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Data& data, COleDateTime start,
@@ -101,7 +106,9 @@ int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Da
 void G2::AutoRecordPosition(const G2Data& data)
 {
     AutoEpoch epoch;
-    if (m_Position.AcceptAutoStoreEpoch(data, &epoch.north, &epoch.east, &epoch.elev) != 1)
+    const int accepted = m_Position.AcceptAutoStoreEpoch(data, &epoch.north, &epoch.east, &epoch.elev);
+    m_AutoRejection = m_Position.GetLastAutoStoreRejection();
+    if (accepted != 1)
         return;
     data.MakeStatistics(epoch.statistics);
     epoch.timeCode = TimeOfDayCode(data);
@@ -168,6 +175,7 @@ int G2::StoreAutoEpoch(const AutoEpoch& epoch)
         statistics.SetDepth(ToProjectUnit(depth), sounderLine, water.WaterElevationApply,
                             ToProjectUnit(water.WaterElevationValue));
     }
+    ++m_AutoRecorded;
     if (CTDSRaw* raw = app->GetZIRRaw())
         raw->WriteGnssPoint(point, ToProjectUnit(m_Config.GetAntennaHeight(1)),
                             ToProjectUnit(m_Config.GetAntennaHeight(0)), epoch.timeCode, &statistics, 0.0, 90.0, 0.0,

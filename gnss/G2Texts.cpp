@@ -26,6 +26,9 @@ enum : UINT {
     IDS_BASE_BROADCASTING = 16552,
     IDS_BASE_NOT_BROADCASTING = 26473,
     IDS_NO_PRECISION = 26474,
+    // Continuous recording on the instrument bar.
+    IDS_AUTO_RECORDED = 65421,
+    IDS_AUTO_REJECTED_FIRST = 65422,   // + the reason (1 to 6)
 };
 
 enum : unsigned { kModelOrventA = 0x20000001 };
@@ -223,4 +226,13 @@ CString& G2::GetPrecisionText(CString& out)
 void G2::NextPrecisionView()
 {
     m_PrecisionView = m_PrecisionView + 1 >= kPrecisionViews ? 0 : m_PrecisionView + 1;
+}
+
+CString& G2::GetAutoRecordingText(CString& out) const
+{
+    out.Format(CString(CLoadStr(IDS_AUTO_RECORDED)), m_AutoRecorded.load());
+    const int reason = m_AutoRejection.load();
+    if (reason >= CGPSPosition::AUTOSTORE_SATELLITES && reason <= CGPSPosition::AUTOSTORE_NO_GRID)
+        out += L"\r\n" + CString(CLoadStr(IDS_AUTO_REJECTED_FIRST + static_cast<UINT>(reason) - 1));
+    return out;
 }

@@ -31,9 +31,10 @@ bool IsZda(const std::string& line)
     return line.compare(0, 6, "$GPZDA") == 0 || line.compare(0, 6, "$GNZDA") == 0;
 }
 
-// One line of the recording without its line end; NUL bytes (padding that
-// logging tools leave) are dropped so that they cut no frame. False at the
-// end of the file when nothing was read.
+// One line of the recording without its line end, every other byte kept as
+// recorded: a NUL is a byte like any other in a receiver's binary messages,
+// and a frame carries its length, so it cuts nothing. False at the end of
+// the file when nothing was read.
 bool ReadRecordedLine(FILE* file, std::string& line)
 {
     line.clear();
@@ -43,7 +44,7 @@ bool ReadRecordedLine(FILE* file, std::string& line)
         read = true;
         if (c == '\n')
             break;
-        if (c != '\0' && line.size() < kMaxLine)
+        if (line.size() < kMaxLine)
             line += static_cast<char>(c);
     }
     while (!line.empty() && line.back() == '\r')

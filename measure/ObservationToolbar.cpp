@@ -28,6 +28,8 @@ constexpr UINT IDS_DEPTH = 16812;
 // The GNSS values while there is no position or no grid position.
 constexpr UINT IDS_NO_POSITION1 = 24202, IDS_NO_POSITION2 = 24203;
 constexpr UINT IDS_NO_GRID1 = 24205, IDS_NO_GRID2 = 24206;
+// A precision the receiver did not report (its deviations or PDOP are 0).
+constexpr UINT IDS_PRECISION_UNKNOWN = 65420;
 constexpr UINT IDS_DEPTH_INVALID = 26448;
 // The project's coordinate labels, in display order, when there is no
 // survey utility to name them.
@@ -492,12 +494,21 @@ void CObservationToolbar::ShowGnssData(const G2Data& data, int positionFlag, int
                 MeasureUiServices::Get().GetStationOffsetTexts(point, 1, &alignment[0], &alignment[1],
                                                                &alignment[2]);
             }
-            precision[0] = Distance(util,
-                                    std::sqrt(pos.m_Position.m_SigmaLatitude * pos.m_Position.m_SigmaLatitude +
-                                              pos.m_Position.m_SigmaLongitude * pos.m_Position.m_SigmaLongitude),
-                                    1);
-            precision[1] = Distance(util, pos.m_Position.m_SigmaHeight, 1);
-            precision[2].Format(L"%.2f", data.m_Satellites.m_Pdop);
+            // A receiver that gives no deviations (plain NMEA without GST)
+            // leaves them 0: shown as unknown, never as a perfect 0.000 m.
+            const CString unknown = CString(CLoadStr(IDS_PRECISION_UNKNOWN));
+            const G2DataPosGeod& g = pos.m_Position;
+            precision[0] = g.m_SigmaLatitude <= 0.0 && g.m_SigmaLongitude <= 0.0
+                               ? unknown
+                               : Distance(util,
+                                          std::sqrt(g.m_SigmaLatitude * g.m_SigmaLatitude +
+                                                    g.m_SigmaLongitude * g.m_SigmaLongitude),
+                                          1);
+            precision[1] = g.m_SigmaHeight <= 0.0 ? unknown : Distance(util, g.m_SigmaHeight, 1);
+            if (data.m_Satellites.m_Pdop > 0.0)
+                precision[2].Format(L"%.2f", data.m_Satellites.m_Pdop);
+            else
+                precision[2] = unknown;
             motion[0] = pos.m_Speed == -99.0 ? CString() : Distance(util, pos.m_Speed, 1) + L"/s";
             motion[1] = pos.m_Course == -99.0 ? CString()
                         : util ? util->FormatAngle(pos.m_Course, 1, ANG_DEGREES, 0, -1)

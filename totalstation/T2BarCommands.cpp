@@ -415,8 +415,67 @@ void CT2DialogBar::OnUpdateGnssStatus(CCmdUI* pCmdUI)
     pCmdUI->Enable(GnssOnline());
     if (G2* g2 = Gnss(); g2 && g2->IsConnected()) {
         CString text;
-        pCmdUI->SetText(g2->GetSolutionStatusText(text, 1));
+        g2->GetSolutionStatusText(text, 1);
+        pCmdUI->SetText(FitCaption(GetButton(IDC_GNSS_STATUS), text));
     }
+}
+
+CString CT2DialogBar::FitCaption(CBtn* button, const CString& text)
+{
+    if (!button)
+        return text;
+    if (button->TextFits(text, TRUE)) {
+        if (!button->IsLargeFont())
+            button->EnableLargeFont(TRUE);
+        return text;
+    }
+    if (button->IsLargeFont())
+        button->EnableLargeFont(FALSE);
+    // Each line's words onto lines of their own where the line is too wide.
+    const auto wrapped = [button](const CString& caption) {
+        CString out;
+        for (int start = 0; start <= caption.GetLength();) {
+            int end = caption.Find(L'\n', start);
+            if (end < 0)
+                end = caption.GetLength();
+            CString line = caption.Mid(start, end - start);
+            line.TrimRight(L"\r");
+            CString current;
+            for (int at = 0; at <= line.GetLength();) {
+                int space = line.Find(L' ', at);
+                if (space < 0)
+                    space = line.GetLength();
+                const CString word = line.Mid(at, space - at);
+                if (current.IsEmpty())
+                    current = word;
+                else if (button->TextFits(current + L" " + word, FALSE))
+                    current += L" " + word;
+                else {
+                    out += current + L"\r\n";
+                    current = word;
+                }
+                at = space + 1;
+            }
+            out += current;
+            if (end < caption.GetLength())
+                out += L"\r\n";
+            start = end + 1;
+        }
+        return out;
+    };
+    if (!m_pSmallFont) {
+        m_pSmallFont = new CFont;
+        m_pSmallFont->CreatePointFont(Scaling().ScaleY2(65), L"Tahoma");
+    }
+    for (CFont* font : {m_pHdFont ? m_pHdFont : GetBarFont(), m_pSmallFont}) {
+        button->SetFont(font, FALSE);
+        if (button->TextFits(text, FALSE))
+            return text;
+        const CString broken = wrapped(text);
+        if (button->TextFits(broken, FALSE))
+            return broken;
+    }
+    return text;   // the small font, cut at its end
 }
 
 void CT2DialogBar::OnUpdateGnssAntenna(CCmdUI* pCmdUI)
@@ -453,7 +512,13 @@ void CT2DialogBar::OnUpdateGnssMode(CCmdUI* pCmdUI)
         return;
     CString current;
     button->GetWindowText(current);
-    const CString caption = Text(mode.caption);
+    // Continuous Topo, while it records: the points stored and why the
+    // last epoch was not, in place of the mode's name.
+    CString caption = Text(mode.caption);
+    G2* g2 = Gnss();
+    if (m_MeasureMode == kModeContinuousTopo && g2 && g2->m_AutoRecording.load() == 1)
+        g2->GetAutoRecordingText(caption);
+    caption = FitCaption(GetButton(IDC_GNSS_MODE), caption);
     if (current == caption)
         return;
     button->SetWindowText(caption);

@@ -24,6 +24,8 @@ constexpr UINT kIconOk = 594;
 constexpr UINT kIconOkDisabled = 628;
 constexpr int kIconMeasure = 665;
 constexpr int kIconMeasureDisabled = 3100;
+// The GNSS mode that records points continuously (Continuous Topo).
+constexpr int kModeContinuousTopo = 35;
 
 // One measure mode: the mode button's caption (0: none; withOption appends
 // the measuring option's text), the measure button's icon pair and the icon

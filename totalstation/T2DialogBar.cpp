@@ -149,6 +149,7 @@ CT2DialogBar::~CT2DialogBar()
 {
     DestroyButtons();
     delete m_pHdFont;
+    delete m_pSmallFont;
 }
 
 void CT2DialogBar::SetSleeper(void (*sleeper)(DWORD))
@@ -547,8 +548,12 @@ void CT2DialogBar::OnLayout(const CRect& client)
             m_pLevelCtrl->MoveWindow(CRect(left, y, right, y + 2 * shortRow), FALSE);
             y += 2 * shortRow + gap;
         }
-        PlaceControl(IDC_GNSS_STATUS, CRect(left, y, right, y + shortRow));
-        y += shortRow + gap;
+        // The status and mode buttons hold up to three lines of the bar's
+        // font: a solution with its correction age, or Continuous Topo's
+        // count with the reason of a refused epoch, broken where needed.
+        const int textRow = std::max(shortRow, dpi.ScaleY(44));
+        PlaceControl(IDC_GNSS_STATUS, CRect(left, y, right, y + textRow));
+        y += textRow + gap;
         PlaceControl(IDC_GNSS_SATELLITES, CRect(left, y, right, y + row));
         y += row + gap;
         if (GetButton(IDC_GNSS_ANTENNA)) {
@@ -557,8 +562,8 @@ void CT2DialogBar::OnLayout(const CRect& client)
         }
         show(IDC_GNSS_MODE, m_MeasureMode != MODE_STAKE);
         if (m_MeasureMode != MODE_STAKE) {
-            PlaceControl(IDC_GNSS_MODE, CRect(left, y, right, y + shortRow));
-            y += shortRow + gap;
+            PlaceControl(IDC_GNSS_MODE, CRect(left, y, right, y + textRow));
+            y += textRow + gap;
         }
         PlaceControl(IDC_GNSS_MEASURE, CRect(left, y, right, std::max(y + row, client.bottom - gap)));
         return;

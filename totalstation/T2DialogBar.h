@@ -16,6 +16,7 @@
 #include "KWToolbar.h"
 #include "Shot.h"
 
+#include <atomic>
 #include <memory>
 
 class CProgressWnd;
@@ -85,7 +86,8 @@ public:
     // Sets the measure mode (a primary mode is also remembered), aims the
     // driver at the mode's target (not sent) and lays the bar out again.
     void SetMeasureMode(int code, CProgressWnd* progress = nullptr, int extra = 0);
-    int GetMeasureMode() const { return m_MeasureMode; }
+    // Any thread.
+    int GetMeasureMode() const { return m_MeasureMode.load(); }
     // Notes the mode without laying the bar out or aiming the driver (a
     // setup dialog that takes the bar's place for a while).
     void SetMeasureModeValue(int code) { m_MeasureMode = code; }
@@ -250,6 +252,10 @@ protected:
     int LockButtonState() const;
     // Sets a button's caption only when it differs.
     static void SetCaptionIfChanged(CWnd* button, const CString& caption);
+    // A caption shown whole in its button: the bold font when it fits with
+    // it, else the bar's font, else the small font, each also with its
+    // words broken onto lines; the caption to set (maybe broken).
+    CString FitCaption(CBtn* button, const CString& text);
     CBtn* MakeButton(UINT id, UINT creationText, int icon, int iconSize);
     // The target button's caption and icons for the current target.
     void ApplyTargetLook();
@@ -261,7 +267,9 @@ protected:
 
     T2* m_pT2 = nullptr;
     TscStat* m_pShotRecord = nullptr;
-    int m_MeasureMode = MODE_STORE;
+    // Read by the GNSS reader thread too (the tilt-offset measurement turns
+    // tilt compensation off while it runs), hence atomic.
+    std::atomic<int> m_MeasureMode{MODE_STORE};
     int m_LastPrimaryMode = MODE_STORE;
     int m_ResectionOption = OPTION_FULL;
     int m_MultiSetOption = OPTION_FULL;
@@ -287,4 +295,5 @@ protected:
     int m_InitCount = 0;
     int m_LinkMessages = 0;
     CFont* m_pHdFont = nullptr;
+    CFont* m_pSmallFont = nullptr;   // for captions the bar's font cannot show whole
 };

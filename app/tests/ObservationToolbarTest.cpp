@@ -255,6 +255,36 @@ TEST_F(ObservationBarTest, GnssPositionsFillTheGnssPages)
     EXPECT_FALSE(m_bar.IsPageInRotation(2, 13));
 }
 
+// A receiver that reports no deviations and no PDOP (plain NMEA): the
+// precision page shows them as unknown, not as a perfect 0.000 m; at both
+// screen sizes the word is shown whole.
+TEST_F(ObservationBarTest, PrecisionsTheReceiverDoesNotGiveAreUnknown)
+{
+    const CString unknown = CString(CLoadStr(65420));
+    ASSERT_EQ(unknown, CString(L"Unknown"));
+    G2Data data;
+    data.m_Position.m_SolutionType = G2_SOLUTION_FIXED;
+    data.m_Position.m_Position.m_Latitude = 45.5;
+    data.m_Position.m_Grid.m_Status = G2_GRID_NOT_CONVERTED;
+    for (auto [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
+        m_bar.DestroyWindow();
+        MakeFrame(w, h);
+        ASSERT_TRUE(
+            m_bar.CreateBar(m_frame, CObservationToolbar::IDD, CBRS_TOP | WS_VISIBLE, CObservationToolbar::IDD));
+        m_bar.OnShow();
+        m_bar.ShowGnssData(data, 1, 0);
+        const std::vector<CString> row = Shown(1, 3);
+        EXPECT_EQ(row, (std::vector<CString>{unknown, unknown, unknown}));
+        Render("obsbar_gnss_noprecision_" + std::to_string(w) + "x" + std::to_string(h) + ".png");
+    }
+    // Only the height deviation given: the horizontal one stays unknown.
+    data.m_Position.m_Position.m_SigmaHeight = 0.02;
+    data.m_Satellites.m_Pdop = 1.5;
+    m_bar.ShowGnssData(data, 1, 0);
+    const std::vector<CString> row = Shown(1, 3);
+    EXPECT_EQ(row, (std::vector<CString>{unknown, CString(L"0.020m"), CString(L"1.50")}));
+}
+
 TEST_F(ObservationBarTest, ProducersOnTwoThreadsWhileTheSurveyorStepsPages)
 {
     m_bar.OnShow();

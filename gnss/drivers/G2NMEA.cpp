@@ -7,6 +7,7 @@
 #include "LinkClock.h"
 #include "WinSync.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -32,6 +33,10 @@ G2CorrectionServer* ProfileServer(const int* linkValues)
 }
 
 constexpr double kKnotsToMetresPerSecond = 1852.0 / 3600.0;
+// Speed and course a receiver did not report.
+constexpr double kNotReported = -99.0;
+// Kinds of sentence kept as epoch enders at most.
+constexpr std::size_t kMaxEpochEnders = 8;
 
 // The sentence kind without its talker: "$GPGGA" -> "GGA".
 CString KindOf(const CString& id)
@@ -90,11 +95,13 @@ int G2NMEA::InitConnection()
 
 int G2NMEA::ParseData(const char* frame, int length, int& verdict)
 {
+    (void)verdict;   // data sentences acknowledge no waiting command
     if (!frame || length <= 0)
         return 0;
-    // A CR-terminated port leaves the LF of CR LF at the front of the next line.
+    // A CR-terminated port leaves the LF of CR LF at the front of the next
+    // line; a recording may carry NUL padding around its lines.
     int start = 0;
-    while (start < length && frame[start] != '$' && (frame[start] == '\n' || frame[start] == '\r'))
+    while (start < length && (frame[start] == '\n' || frame[start] == '\r' || frame[start] == 0))
         ++start;
     int end = length;
     while (end > start && (frame[end - 1] == '\r' || frame[end - 1] == '\n' || frame[end - 1] == 0))
@@ -111,21 +118,81 @@ int G2NMEA::ParseData(const char* frame, int length, int& verdict)
         return 0;
     SetEvent(m_hSentence);
     const CString kind = KindOf(id);
-    if (kind == L"GGA") {
+    NoteSentenceTime(kind, sentence);
+    int taken = 1;
+    if (kind == L"GGA")
         ParseGGA(sentence);
-        return 1;
-    }
-    if (kind == L"RMC") {
+    else if (kind == L"RMC")
         ParseRMC(sentence);
-        return 1;
-    }
-    if (kind == L"ZDA") {
+    else if (kind == L"ZDA")
         ParseZDA(sentence);
-        return 1;
+    else if (kind == L"GSV")
+        ParseGSV(sentence);
+    else if (kind == L"GSA")
+        ParseGSA(sentence);
+    else
+        taken = 0;
+    m_LastKind = kind;
+    if (m_EpochFix && IsEpochEnder(kind))
+        CloseEpoch();
+    return taken;
+}
+
+// A sentence with a time field of another time than the epoch gathered
+// starts the next epoch: the gathered one is complete, and the kind of
+// sentence that came last in it ends the receiver's epochs.
+void G2NMEA::NoteSentenceTime(const CString& kind, LPCTSTR sentence)
+{
+    if (kind != L"GGA" && kind != L"RMC" && kind != L"ZDA" && kind != L"GNS" && kind != L"GST")
+        return;
+    double time = -1.0;
+    if (!GetFieldDouble(sentence, 2, time) || time < 0.0 || time >= 240000.0)
+        return;
+    if (m_EpochTime >= 0.0 && std::fabs(time - m_EpochTime) > 0.0005) {
+        if (!m_LastKind.IsEmpty() && !IsEpochEnder(m_LastKind)) {
+            // A garbled stream must not grow the list: the oldest goes.
+            if (m_EpochEnders.size() >= kMaxEpochEnders)
+                m_EpochEnders.erase(m_EpochEnders.begin());
+            m_EpochEnders.push_back(m_LastKind);
+        }
+        CloseEpoch();
     }
-    if (kind == L"GSV" || kind == L"GSA")
-        return ParseNmeaSatellites(sentence, 1, verdict);
-    return 0;
+    m_EpochTime = time;
+}
+
+bool G2NMEA::IsEpochEnder(const CString& kind) const
+{
+    return std::find(m_EpochEnders.begin(), m_EpochEnders.end(), kind) != m_EpochEnders.end();
+}
+
+void G2NMEA::CloseEpoch()
+{
+    G2DataSatelliteList& satellites = m_WorkingData.m_Satellites;
+    // Every GSA of the epoch counts: receivers send one per system.
+    if (m_NmeaSatellites.GetCycleGsaCount() > 0)
+        satellites.m_UsedCount = m_NmeaSatellites.GetCycleUsedCount();
+    satellites.Copy(m_NmeaSatellites, 1);
+    if (m_EpochFix) {
+        // The fix time: the epoch's time of day with the last date read,
+        // to the fraction of a second.
+        if (m_Year != 0 && m_EpochTime >= 0.0) {
+            const int whole = static_cast<int>(m_EpochTime);
+            COleDateTime time(m_Year, m_Month, m_Day, whole / 10000, whole / 100 % 100, whole % 100);
+            if (time.GetStatus() == COleDateTime::valid) {
+                time.m_dt += (m_EpochTime - whole) / 86400.0;
+                m_WorkingData.m_Position.SetTime(time, 1);
+            }
+        }
+        CommitPosition(1, 0);
+    } else if (m_EpochState) {
+        CommitPosition(0, 0);
+    }
+    m_NmeaSatellites.ExpireSystems();
+    // The next epoch reports its own motion (or the commit derives it).
+    m_WorkingData.m_Position.m_Speed = kNotReported;
+    m_WorkingData.m_Position.m_Course = kNotReported;
+    m_EpochFix = false;
+    m_EpochState = false;
 }
 
 void G2NMEA::ParseGGA(LPCTSTR sentence)
@@ -155,17 +222,19 @@ void G2NMEA::ParseGGA(LPCTSTR sentence)
     m_WorkingData.m_Correction.m_Age = GetFieldDouble(sentence, 14, age) ? age : -1.0;
     CString station;
     m_WorkingData.m_Correction.m_StationId = GetField(sentence, 15, station) ? station : CString();
-    SetFixTime(sentence, 2);
-    CommitPosition(1, 0);
+    m_EpochFix = true;
 }
 
 void G2NMEA::ParseRMC(LPCTSTR sentence)
 {
     G2DataPosition& pos = m_WorkingData.m_Position;
+    // Speed and course of a valid fix only ("A"); a void one reports none.
+    CString status;
+    const bool valid = GetField(sentence, 3, status) && status == L"A";
     double knots = 0.0, course = 0.0;
-    if (GetFieldDouble(sentence, 8, knots))
+    if (valid && GetFieldDouble(sentence, 8, knots))
         pos.m_Speed = knots * kKnotsToMetresPerSecond;
-    if (GetFieldDouble(sentence, 9, course))
+    if (valid && GetFieldDouble(sentence, 9, course))
         pos.m_Course = course;
     int date = 0;
     CString text;
@@ -184,20 +253,36 @@ void G2NMEA::ParseZDA(LPCTSTR sentence)
         m_Month = month;
         m_Year = year;
     }
-    SetFixTime(sentence, 2);
 }
 
-void G2NMEA::SetFixTime(LPCTSTR sentence, int field)
+// Satellites in view of every talker (GPS, GLONASS, Galileo, BeiDou, QZSS)
+// go into the driver's own list; a group completed outside an epoch with a
+// fix (satellites sent after the epoch's end) reaches the snapshot at once,
+// without telling the manager.
+void G2NMEA::ParseGSV(LPCTSTR sentence)
 {
-    double hhmmss = 0.0;
-    if (m_Year == 0 || !GetFieldDouble(sentence, field, hhmmss) || hhmmss < 0.0 || hhmmss >= 240000.0)
+    m_NmeaSatellites.ParseGSV(sentence);
+    int total = 0, number = 0;
+    if (!GetFieldInt(sentence, 2, total) || !GetFieldInt(sentence, 3, number) || number != total)
         return;
-    const int whole = static_cast<int>(hhmmss);
-    COleDateTime time(m_Year, m_Month, m_Day, whole / 10000, whole / 100 % 100, whole % 100);
-    if (time.GetStatus() != COleDateTime::valid)
-        return;
-    time.m_dt += (hhmmss - whole) / 86400.0;
-    m_WorkingData.m_Position.SetTime(time, 1);
+    m_EpochState = true;
+    if (!m_EpochFix) {
+        m_WorkingData.m_Satellites.Copy(m_NmeaSatellites, 1);
+        CommitPosition(0, 0);
+        m_EpochState = false;
+    }
+}
+
+// Used satellites of one system and the DOPs; the used count of the epoch
+// is made from all its GSA sentences when the epoch closes.
+void G2NMEA::ParseGSA(LPCTSTR sentence)
+{
+    m_NmeaSatellites.ParseGSA(sentence, 0);
+    G2DataSatelliteList& list = m_WorkingData.m_Satellites;
+    GetFieldDouble(sentence, 16, list.m_Pdop);
+    GetFieldDouble(sentence, 17, list.m_Hdop);
+    GetFieldDouble(sentence, 18, list.m_Vdop);
+    m_EpochState = true;
 }
 
 // ---- Corrections over the controller's internet ----

@@ -1,11 +1,13 @@
 // G2NMEA: the driver of receivers that only speak NMEA 0183 (the generic NMEA
 // make and the NMEA models of other makes). In this form it listens: the
 // connection succeeds when a valid sentence arrives, and GGA, RMC, ZDA, GSV
-// and GSA fill the working record, each GGA committing a fix. Configuring the
+// and GSA fill the working record, one commit per epoch. Configuring the
 // receiver's outputs comes with the NMEA family's own driver.
 #pragma once
 
 #include "G2Base.h"
+
+#include <vector>
 
 class G2NMEA : public G2Base {
 public:
@@ -40,9 +42,23 @@ private:
     void ParseGGA(LPCTSTR sentence);
     void ParseRMC(LPCTSTR sentence);
     void ParseZDA(LPCTSTR sentence);
-    // The fix time from a GGA/RMC time field and the last date seen.
-    void SetFixTime(LPCTSTR sentence, int field);
+    void ParseGSV(LPCTSTR sentence);
+    void ParseGSA(LPCTSTR sentence);
+    // The sentences of one epoch (GGA, RMC, ZDA, GSA, GSV, ... of one time)
+    // are gathered and committed together, so that the fix carries the
+    // speed, course, used satellites and DOPs of its own epoch. An epoch
+    // ends when a sentence of a new time starts the next one, or, once
+    // learned, with the kind of sentence that came last before such a
+    // change (the receiver's epoch ender), without waiting for the next.
+    void NoteSentenceTime(const CString& kind, LPCTSTR sentence);
+    void CloseEpoch();
+    bool IsEpochEnder(const CString& kind) const;
 
     HANDLE m_hSentence = nullptr;   // set by each valid sentence
     int m_Year = 0, m_Month = 0, m_Day = 0;   // last date of RMC or ZDA
+    double m_EpochTime = -1.0;      // hhmmss.ss of the epoch gathered, -1 none
+    bool m_EpochFix = false;        // a GGA of the epoch waits for its commit
+    bool m_EpochState = false;      // satellites of the epoch wait for a commit
+    CString m_LastKind;             // kind of the last sentence taken ("RMC")
+    std::vector<CString> m_EpochEnders;
 };

@@ -37,6 +37,7 @@ public:
     }
     // A frame as the port hands it to the reader thread.
     void Feed(const char* frame) { HandleFrame(frame, static_cast<int>(std::strlen(frame))); }
+    HANDLE SendMutex() const { return m_hSendMutex; }
 };
 
 class LinkTest : public ::testing::Test {
@@ -160,6 +161,23 @@ TEST_F(LinkTest, InactivityTakesTheLinkDownOnce)
 // Commands: three unanswered tries take three time-outs and two delays; a
 // late reply does not acknowledge the next command; a busy send mutex and an
 // oversized command send nothing; a cancel ends a wait at once.
+// Two drivers alive at once (a reconnect makes the new one before the old
+// one goes): the other receiver's acknowledgement does not answer this
+// driver's command, which waits for its own receiver's reply.
+TEST_F(LinkTest, TwoLiveDriversKeepTheirOwnReplies)
+{
+    ExchangeDriver other;
+    other.SetClock(&clock);
+    ASSERT_EQ(driver.GetPort()->OpenPort(3, 9600, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
+    std::atomic<int> verdict{-1};
+    std::thread sender([&] { verdict = driver.SendCommand("$PQ\r\n", 0, 600, 1, 0); });
+    EXPECT_EQ(pty.Receive(5), "$PQ\r\n");
+    other.Feed("OK");
+    driver.Feed("NO");
+    sender.join();
+    EXPECT_EQ(verdict.load(), G2Base::VERDICT_REFUSED) << "the other driver's reply answered this one's command";
+}
+
 TEST_F(LinkTest, CommandExchange)
 {
     ASSERT_EQ(driver.GetPort()->OpenPort(3, 9600, 8, 1, 0, 0, 1, 0), CGPSSerial::OPEN_OK);
@@ -178,12 +196,11 @@ TEST_F(LinkTest, CommandExchange)
     // Another exchange holds the send mutex for longer than 2 s.
     std::atomic<int> verdict{-1};
     {
-        HANDLE mutex = CreateMutex(nullptr, FALSE, L"MutexForSendingData");
+        HANDLE mutex = driver.SendMutex();
         ASSERT_EQ(WaitForSingleObject(mutex, 0), WAIT_OBJECT_0);
         std::thread sender([&] { verdict = driver.SendCommand("$PBUSY\r\n", 0, 1, 1, 0); });
         sender.join();
         ReleaseMutex(mutex);
-        CloseHandle(mutex);
     }
     EXPECT_EQ(verdict.load(), G2Base::VERDICT_NO_REPLY);
     const std::string longCommand(2001, 'A');

@@ -82,7 +82,8 @@ public:
     }
     G2Data& Working() { return m_WorkingData; }
     // One fix: the flat grid gives one metre per 1e-5 degree.
-    void Fix(double north, double east, int type = G2_SOLUTION_FIXED, double pdop = 1.2, LPCTSTR station = L"")
+    void Fix(double north, double east, int type = G2_SOLUTION_FIXED, double pdop = 1.2, LPCTSTR station = L"",
+             double secondFraction = 0.0)
     {
         G2DataPosition& p = m_WorkingData.m_Position;
         p.m_Position.m_Latitude = north * 1e-5;
@@ -91,7 +92,9 @@ public:
         p.m_Position.m_SigmaLatitude = p.m_Position.m_SigmaLongitude = 0.01;
         p.m_Position.m_SigmaHeight = 0.02;
         p.m_SolutionType = type;
-        p.SetTime(COleDateTime(2026, 12, 16, 8, 30, 15), 2);
+        COleDateTime time(2026, 12, 16, 8, 30, 15);
+        time.m_dt += secondFraction / 86400.0;
+        p.SetTime(time, 2);
         m_WorkingData.m_Satellites.m_UsedCount = 12;
         m_WorkingData.m_Satellites.m_Pdop = pdop;
         m_WorkingData.m_Correction.m_StationId = station;
@@ -535,6 +538,51 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
     EXPECT_EQ(m_app.m_EventSounds, (std::vector<int>{2, 2, 2}));
 }
 
+// Continuous Topo at 5 Hz: each recorded point's epoch record keeps the
+// fraction of its second; the bar's text counts the points and tells why
+// the last epoch was not recorded, until a good one comes.
+TEST_F(G2ManagerTest, ContinuousTopoCountsItsPointsAndTellsWhyAnEpochWasNot)
+{
+    Profile().AutoRecord.Mode = 0;
+    Profile().AutoRecord.Time = 0.0;
+    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    Profile().SelectedTolerance = 0;
+    m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
+    Connect();
+    ASSERT_EQ(m_g2->ExecuteCommand(35), 1);
+    CString text;
+    EXPECT_EQ(m_g2->GetAutoRecordingText(text), CString(L"0 recorded"));
+    for (int epoch = 0; epoch < 4; ++epoch)
+        m_driver.Fix(1000.0 + epoch, 2000.0, G2_SOLUTION_FIXED, 1.2, L"", epoch * 0.2);
+    EXPECT_EQ(m_g2->StoreQueuedEpochs(), 4);
+    EXPECT_EQ(m_g2->GetAutoRecordingText(text), CString(L"4 recorded"));
+    const auto epochs = RawLinesStartingWith("EP,TM");
+    ASSERT_EQ(epochs.size(), 4u);
+    for (int epoch = 0; epoch < 4; ++epoch) {
+        char expected[32];
+        std::snprintf(expected, sizeof expected, "EP,TM08:30:15.%d000,", epoch * 2);
+        EXPECT_EQ(epochs[static_cast<size_t>(epoch)].rfind(expected, 0), 0u) << epochs[static_cast<size_t>(epoch)];
+    }
+    struct Refusal {
+        int type;
+        double pdop;
+        const wchar_t* shown;
+    };
+    for (const Refusal& r : {Refusal{G2_SOLUTION_FIXED, 9.0, L"4 recorded\r\nPDOP high"},
+                             Refusal{G2_SOLUTION_AUTONOMOUS, 1.2, L"4 recorded\r\nSolution low"},
+                             Refusal{G2_SOLUTION_FIXED, 1.2, L"5 recorded"}}) {
+        m_driver.Fix(1010.0, 2000.0, r.type, r.pdop);
+        m_g2->StoreQueuedEpochs();
+        EXPECT_EQ(m_g2->GetAutoRecordingText(text), CString(r.shown));
+    }
+    // Stopped and started again: counted afresh.
+    m_g2->ExecuteCommand(35);
+    EXPECT_EQ(m_g2->m_AutoRecording.load(), 0);
+    m_g2->ExecuteCommand(35);
+    EXPECT_EQ(m_g2->GetAutoRecordingText(text), CString(L"0 recorded"));
+    m_g2->Disconnect(1, 0);
+}
+
 // The DTM-exclude column of the current description's feature: a recorded
 // point of such a feature is stored out of the surface (value 2).
 TEST_F(G2ManagerTest, RecordedPointOfAnExcludedFeatureStaysOutOfTheSurface)
@@ -862,6 +910,16 @@ TEST(G2Time, TimeCodesAndGpsWeeks)
     EXPECT_EQ(G2::TimeOfDayCode(data), 0.0);
     data.m_Position.m_FixTime = COleDateTime(2026, 12, 16, 12, 34, 56);
     EXPECT_EQ(G2::TimeOfDayCode(data), 123456.0);
+    // A 5 Hz receiver: every epoch keeps its fraction of a second (the NMEA
+    // driver sets whole seconds plus the fraction), across a minute too.
+    const double codes[9] = {123459.0, 123459.2, 123459.4, 123459.6, 123459.8,
+                             123500.0, 123500.2, 123500.4, 123500.6};
+    for (int epoch = 0; epoch < 9; ++epoch) {
+        COleDateTime time(2026, 12, 16, 12, 34, 59);
+        time.m_dt += epoch * 0.2 / 86400.0;
+        data.m_Position.m_FixTime = time;
+        EXPECT_NEAR(G2::TimeOfDayCode(data), codes[epoch], 1e-6) << "epoch " << epoch;
+    }
     data.m_Position.m_FixTime.SetStatus(COleDateTime::invalid);
     EXPECT_EQ(G2::TimeOfDayCode(data), -10101.0);
     EXPECT_EQ(G2::GetGpsWeek(COleDateTime(1980, 1, 13, 0, 0, 0)), 1u);

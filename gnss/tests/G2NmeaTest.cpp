@@ -5,7 +5,10 @@
 #include "G2NMEA.h"
 #include "TestSupport.h"
 
+#include <cstdlib>
 #include <fstream>
+#include <map>
+#include <sstream>
 
 namespace {
 
@@ -35,40 +38,201 @@ protected:
     G2Data snapshot;
 };
 
-// A receiver that sends its GPS group, then its GLONASS group: after the
-// GLONASS group both systems are listed, with the used satellites of the
-// GSA sentences marked.
-TEST_F(NmeaTest, TwoSystemCaptureListsBothSystems)
-{
-    std::ifstream capture(vl::test::SourceDir() + "/testdata/gnss/bu353-glonass.log");
-    ASSERT_TRUE(capture.good());
-    std::string line;
-    int lineNumber = 0;
-    while (std::getline(capture, line)) {
-        ++lineNumber;
-        if (line.empty() || line[0] != '$')
-            continue;
-        listener.Take(line);
-        if (lineNumber == 36) {   // the GPS group is complete
-            EXPECT_EQ(Snapshot().m_Satellites.CountSystem(G2_SYSTEM_GPS), 12);
-            EXPECT_EQ(snapshot.m_Satellites.CountSystem(G2_SYSTEM_GLONASS), 0);
+// What a committed fix carried.
+struct CommittedFix {
+    double timeCode = 0;   // UTC
+    double speed = 0, course = 0, pdop = 0, hdop = 0, vdop = 0;
+    int usedCount = 0, usedFlags = 0;
+    std::map<int, int> inView;   // by system
+};
+
+// A manager that keeps every fix its driver commits.
+class FixRecorder : public G2 {
+public:
+    void OnPosition(const G2Data& snapshot, int newFix, int) override
+    {
+        if (newFix != 1)
+            return;
+        CommittedFix fix;
+        // The time code of the fix (kept in GPS time) back in UTC, the
+        // time of the sentences.
+        G2Data utc;
+        utc.m_Position.m_FixTime = snapshot.m_Position.m_FixTime;
+        utc.m_Position.m_FixTime.m_dt -= m_GPSLeapSecondValue / 86400.0;
+        fix.timeCode = G2::TimeOfDayCode(utc);
+        fix.speed = snapshot.m_Position.m_Speed;
+        fix.course = snapshot.m_Position.m_Course;
+        const G2DataSatelliteList& list = snapshot.m_Satellites;
+        fix.pdop = list.m_Pdop;
+        fix.hdop = list.m_Hdop;
+        fix.vdop = list.m_Vdop;
+        fix.usedCount = list.m_UsedCount;
+        for (int i = 0; i < list.GetCount(); ++i) {
+            fix.usedFlags += list.GetAt(i)->m_Used;
+            ++fix.inView[list.GetAt(i)->m_System];
         }
-        if (lineNumber == 39)   // then the GLONASS group
-            break;
+        fixes.push_back(fix);
     }
-    ASSERT_EQ(lineNumber, 39);
-    const G2DataSatelliteList& list = Snapshot().m_Satellites;
-    EXPECT_EQ(list.CountSystem(G2_SYSTEM_GPS), 12);
-    EXPECT_EQ(list.CountSystem(G2_SYSTEM_GLONASS), 10);
-    // The last GSA before the groups named 88 and 87 (GLONASS).
-    int used = 0;
-    for (int i = 0; i < list.GetCount(); ++i)
-        if (list.GetAt(i)->m_Used)
-            used += list.GetAt(i)->m_Number == 88 || list.GetAt(i)->m_Number == 87 ? 1 : 100;
-    EXPECT_EQ(used, 2);
-    // The fixes of the capture reached the snapshot.
-    EXPECT_NEAR(snapshot.m_Position.m_Position.m_Latitude, 55.0 + 41.1965 / 60.0, 1e-9);
-    EXPECT_GT(manager.Count(), 3);
+    std::vector<CommittedFix> fixes;
+};
+
+// A number of a gpsd JSON report ("speed":0.268), or `missing`.
+double GpsdNumber(const std::string& report, const std::string& key, double missing)
+{
+    const std::size_t at = report.find("\"" + key + "\":");
+    return at == std::string::npos ? missing : std::atof(report.c_str() + at + key.size() + 3);
+}
+
+// hhmmss of a gpsd report's time ("2014-05-26T08:14:12.000Z" -> 81412).
+int GpsdTimeOfDay(const std::string& report)
+{
+    const std::size_t at = report.find("\"time\":\"");
+    if (at == std::string::npos)
+        return -1;
+    const std::string t = report.substr(at + 19, 8);   // 08:14:12
+    return std::atoi(t.c_str()) * 10000 + std::atoi(t.c_str() + 3) * 100 + std::atoi(t.c_str() + 6);
+}
+
+// The public GPS+GLONASS capture (GGA, two GSA, RMC, ZDA per second; GSV
+// groups every fifth second, after the epoch) through the listener: each
+// fix it commits carries the speed and course gpsd's decoder reports for
+// the same epoch, and the used satellites and DOPs that gpsd reports after
+// it (both GSA sentences of the epoch counted); the satellites in view of
+// both systems reach the snapshot.
+TEST(NmeaCapture, EpochsAgreeWithGpsd)
+{
+    bool ok = false;
+    vl::test::RunCommand("command -v gpsdecode", ok);
+    if (!ok)
+        GTEST_SKIP() << "gpsdecode (gpsd-clients) is not installed";
+    const std::string log = vl::test::SourceDir() + "/testdata/gnss/bu353-glonass.log";
+    const std::string decoded = vl::test::RunCommand("gpsdecode < '" + log + "'", ok);
+    ASSERT_TRUE(ok) << decoded;
+    struct Motion {
+        double speed = -99.0, track = -99.0;
+    };
+    std::map<int, Motion> gpsdMotion;
+    std::istringstream lines(decoded);
+    for (std::string report; std::getline(lines, report);)
+        if (report.find("\"class\":\"TPV\"") != std::string::npos && GpsdTimeOfDay(report) >= 0)
+            gpsdMotion[GpsdTimeOfDay(report)] = {GpsdNumber(report, "speed", -99.0), GpsdNumber(report, "track", -99.0)};
+    // gpsd's own reading of the capture: its sky state after each epoch's
+    // report (an epoch with nothing new has no sky report of its own).
+    struct Sky {
+        int used = -1;
+        double pdop = 0, hdop = 0, vdop = 0;
+    };
+    std::map<int, Sky> gpsdSky;
+    std::ifstream chk(log + ".chk");
+    ASSERT_TRUE(chk.good());
+    int epoch = -1;
+    Sky current;
+    for (std::string report; std::getline(chk, report);) {
+        if (report.find("\"class\":\"TPV\"") != std::string::npos && GpsdTimeOfDay(report) >= 0) {
+            epoch = GpsdTimeOfDay(report);
+            gpsdSky[epoch] = current;
+        } else if (report.find("\"class\":\"SKY\"") != std::string::npos) {
+            current = {static_cast<int>(GpsdNumber(report, "uSat", current.used)),
+                       GpsdNumber(report, "pdop", current.pdop), GpsdNumber(report, "hdop", current.hdop),
+                       GpsdNumber(report, "vdop", current.vdop)};
+            if (epoch >= 0)
+                gpsdSky[epoch] = current;
+            epoch = -1;
+        }
+    }
+
+    ServicesScope scope;
+    FixRecorder manager;
+    Listener listener;
+    std::ifstream capture(log);
+    for (std::string line; std::getline(capture, line);)
+        if (!line.empty() && line[0] == '$')
+            listener.Take(line + "\r\n");
+    G2Data last;
+    ASSERT_EQ(listener.GetCurrentData(last), 1);
+    listener.StopThreads();
+
+    ASSERT_EQ(manager.fixes.size(), 18u) << "one fix per GGA second, 08:14:12 to 08:14:29";
+    int compared = 0, moving = 0;
+    for (const CommittedFix& fix : manager.fixes) {
+        const int time = static_cast<int>(fix.timeCode);
+        SCOPED_TRACE("epoch " + std::to_string(time));
+        ASSERT_TRUE(gpsdSky.count(time));
+        if (!gpsdMotion.count(time))
+            continue;   // the decoder reports no fix for the second the fix was lost
+        const Motion& m = gpsdMotion[time];
+        const Sky& sky = gpsdSky[time];
+        if (m.speed != -99.0) {
+            EXPECT_NEAR(fix.speed, m.speed, 0.0005);
+            EXPECT_NEAR(fix.course, m.track, 1e-6);
+            ++moving;
+        } else {
+            EXPECT_EQ(fix.speed, -99.0) << "a void RMC reports no speed";
+        }
+        EXPECT_EQ(fix.usedCount, sky.used);
+        EXPECT_DOUBLE_EQ(fix.pdop, sky.pdop);
+        EXPECT_DOUBLE_EQ(fix.hdop, sky.hdop);
+        EXPECT_DOUBLE_EQ(fix.vdop, sky.vdop);
+        ++compared;
+    }
+    EXPECT_EQ(compared, 17);
+    EXPECT_EQ(moving, 8);
+    EXPECT_EQ(last.m_Satellites.CountSystem(G2_SYSTEM_GPS), 12);
+    EXPECT_EQ(last.m_Satellites.CountSystem(G2_SYSTEM_GLONASS), 10);
+}
+
+// A receiver that starts each epoch with ZDA and ends it with RMC, at 5 Hz,
+// with one GSA and one GSV group per system (GPS, GLONASS, Galileo,
+// BeiDou): each fix carries its own epoch's time to the fraction of a
+// second, the speed and course of its own RMC and the used satellites of
+// all four GSA sentences; every system is in view.
+TEST_F(NmeaTest, AnEpochEndingWithRmcCommitsItsOwnMotion)
+{
+    const auto epoch = [](const std::string& time, double knots) {
+        char rmc[160];
+        std::snprintf(rmc, sizeof rmc, "$GNRMC,%s,A,4807.0380,N,01131.0000,E,%.3f,%.2f,161226,,,R", time.c_str(),
+                      knots, knots * 10.0);
+        return std::vector<std::string>{
+            Nmea("$GNZDA," + time + ",16,12,2026,00,00"),
+            Nmea("$GNGGA," + time + ",4807.0380,N,01131.0000,E,4,11,0.7,545.4,M,46.9,M,1.0,0123"),
+            Nmea("$GPGSA,A,3,02,05,07,09,,,,,,,,,1.2,0.7,1.0"),
+            Nmea("$GLGSA,A,3,65,66,72,,,,,,,,,,1.2,0.7,1.0"),
+            Nmea("$GAGSA,A,3,03,08,,,,,,,,,,,1.2,0.7,1.0"),
+            Nmea("$GBGSA,A,3,06,14,,,,,,,,,,,1.2,0.7,1.0"),
+            Nmea("$GPGSV,1,1,04,02,40,100,40,05,30,120,38,07,20,140,36,09,50,160,44"),
+            Nmea("$GLGSV,1,1,04,65,40,100,40,66,30,120,38,72,20,140,36,77,10,200,30"),
+            Nmea("$GAGSV,1,1,03,03,40,100,40,08,30,120,38,13,20,140,36"),
+            Nmea("$GBGSV,1,1,03,06,40,100,40,14,30,120,38,33,20,140,36"),
+            Nmea(rmc),
+        };
+    };
+    FixRecorder recorder;
+    listener.StopThreads();
+    const std::pair<const char*, double> epochs[] = {
+        {"120000.00", 1.0}, {"120000.20", 2.0}, {"120000.40", 3.0}, {"120000.60", 4.0}};
+    for (const auto& [time, knots] : epochs)
+        for (const std::string& line : epoch(time, knots))
+            listener.Take(line);
+    // The first epoch closes when the second begins; from then on RMC
+    // closes each epoch at once.
+    ASSERT_EQ(recorder.fixes.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) {
+        const CommittedFix& fix = recorder.fixes[i];
+        SCOPED_TRACE("epoch " + std::to_string(i));
+        EXPECT_NEAR(fix.timeCode, 120000.0 + 0.2 * static_cast<double>(i), 1e-6);
+        EXPECT_NEAR(fix.speed, epochs[i].second * 1852.0 / 3600.0, 1e-9);
+        EXPECT_DOUBLE_EQ(fix.course, epochs[i].second * 10.0);
+        EXPECT_EQ(fix.usedCount, 11);
+        if (i > 0) {   // the groups of the first epoch came after its GSA sentences
+            EXPECT_EQ(fix.usedFlags, 11);
+        }
+        EXPECT_EQ(fix.inView.at(G2_SYSTEM_GPS), 4);
+        EXPECT_EQ(fix.inView.at(G2_SYSTEM_GLONASS), 4);
+        EXPECT_EQ(fix.inView.at(G2_SYSTEM_GALILEO), 3);
+        EXPECT_EQ(fix.inView.at(G2_SYSTEM_BEIDOU), 3);
+    }
+    // A recording may carry NUL padding before a line.
+    EXPECT_EQ(listener.Take(std::string("\0\0", 2) + Nmea("$GNZDA,120000.80,16,12,2026,00,00")), 1);
 }
 
 // SBAS 48 is stored as 135 in the GSV and marked used from the GSA; a GSV
@@ -76,10 +240,12 @@ TEST_F(NmeaTest, TwoSystemCaptureListsBothSystems)
 // last one.
 TEST_F(NmeaTest, SatelliteRules)
 {
-    EXPECT_EQ(listener.Take(Nmea("$GPGSA,A,3,48,05,,,,,,,,,,,2.0,1.5,1.2")), 1);
+    int verdict = 2;
+    EXPECT_EQ(listener.ParseNmeaSatellites(CString(Nmea("$GPGSA,A,3,48,05,,,,,,,,,,,2.0,1.5,1.2").c_str()), 7,
+                                           verdict),
+              1);
     EXPECT_EQ(G2Base::GetSharedUsedCount(), 2);
     EXPECT_EQ(Snapshot().m_Satellites.m_Hdop, 1.5);
-    int verdict = 2;
     EXPECT_EQ(listener.ParseNmeaSatellites(CString(Nmea("$GPGSV,2,1,05,48,30,200,40,05,10,100,33,07,20,120,,"
                                                         "09,40,140,45")
                                                        .c_str()),
@@ -104,7 +270,7 @@ TEST_F(NmeaTest, SatelliteRules)
         }
     }
     EXPECT_TRUE(sbas);
-    listener.Take(Nmea("$GPGSA,A,3,05,,,,,,,,,,,,2.2,,1.3"));
+    listener.ParseNmeaSatellites(CString(Nmea("$GPGSA,A,3,05,,,,,,,,,,,,2.2,,1.3").c_str()), 7, verdict);
     EXPECT_EQ(Snapshot().m_Satellites.m_Hdop, 1.5);
     EXPECT_EQ(snapshot.m_Satellites.m_Pdop, 2.2);
     EXPECT_EQ(snapshot.m_Satellites.m_UsedCount, 1);
@@ -121,11 +287,15 @@ TEST_F(NmeaTest, ListenerReadsGgaAndRmc)
         int quality;
         int solution;
     };
+    // A receiver that sends GGA only: once a second GGA showed that GGA ends
+    // its epochs, each one is committed as it comes.
+    listener.Take(Nmea("$GNGGA,101009.00,4807.038,N,01131.000,W,1,12,0.9,545.4,M,46.9,M,1.5,0123"));
+    int second = 10;
     for (const Case& c : {Case{1, 8}, Case{2, 32}, Case{4, 0x8000}, Case{3, 0x8000}, Case{5, 0x800},
                           Case{9, 64}, Case{7, 8}, Case{0, 2}, Case{6, 2}}) {
         char body[128];
-        std::snprintf(body, sizeof body, "$GNGGA,101010.00,4807.038,N,01131.000,W,%d,12,0.9,545.4,M,46.9,M,1.5,0123",
-                      c.quality);
+        std::snprintf(body, sizeof body, "$GNGGA,1010%02d.00,4807.038,N,01131.000,W,%d,12,0.9,545.4,M,46.9,M,1.5,0123",
+                      second++, c.quality);
         EXPECT_EQ(listener.Take(Nmea(body)), 1);
         EXPECT_EQ(Snapshot().m_Position.m_SolutionType, c.solution) << c.quality;
     }
@@ -137,17 +307,17 @@ TEST_F(NmeaTest, ListenerReadsGgaAndRmc)
     EXPECT_EQ(snapshot.m_Correction.m_Age, 1.5);
     EXPECT_EQ(snapshot.m_Correction.m_StationId, CString(L"0123"));
 
-    listener.Take(Nmea("$GPRMC,101011.00,A,4807.038,N,01131.000,W,10.0,84.4,230394,003.1,W"));
-    listener.Take(Nmea("$GNGGA,101011.00,4807.038,N,01131.000,W,1,12,0.9,545.4,M,46.9,M,,"));
+    listener.Take(Nmea("$GPRMC,101100.00,A,4807.038,N,01131.000,W,10.0,84.4,230394,003.1,W"));
+    listener.Take(Nmea("$GNGGA,101100.00,4807.038,N,01131.000,W,1,12,0.9,545.4,M,46.9,M,,"));
     EXPECT_NEAR(Snapshot().m_Position.m_Speed, 5.144444, 1e-5);
     EXPECT_EQ(snapshot.m_Position.m_Course, 84.4);
     EXPECT_EQ(snapshot.m_Correction.m_Age, -1.0);
     EXPECT_EQ(snapshot.m_Position.m_FixTime.GetStatus(), COleDateTime::valid);
 
-    std::string bad = Nmea("$GNGGA,101012.00,1000.000,N,01131.000,W,1,12,0.9,545.4,M,46.9,M,,");
+    std::string bad = Nmea("$GNGGA,101101.00,1000.000,N,01131.000,W,1,12,0.9,545.4,M,46.9,M,,");
     bad[bad.size() - 3] = bad[bad.size() - 3] == '0' ? '1' : '0';
     EXPECT_EQ(listener.Take(bad), 0);
-    EXPECT_EQ(listener.Take("$GNGGA,101012.00,1000.000,N"), 0);
+    EXPECT_EQ(listener.Take("$GNGGA,101101.00,1000.000,N"), 0);
     EXPECT_NEAR(Snapshot().m_Position.m_Position.m_Latitude, 48.1173, 1e-9);
 }
 

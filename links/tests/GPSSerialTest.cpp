@@ -319,9 +319,10 @@ TEST_F(PortTest, PlaybackPacesBurstsByZdaAndLoops)
 }
 
 // A receiver sending 34 lines a second has every line delivered, the last
-// of the second too; NUL bytes in the log (padding between writes) are
-// dropped and cut no line, and a line longer than a frame is cut to one.
-TEST_F(PortTest, PlaybackKeepsEveryLineOfASecondAndDropsNulBytes)
+// of the second too; NUL bytes in the log (padding, or bytes of a binary
+// message) are delivered as recorded and cut no line, and a line longer
+// than a frame is cut to one.
+TEST_F(PortTest, PlaybackKeepsEveryLineOfASecondAndItsNulBytes)
 {
     FrameOwner owner(port);
     std::string recording = "$GPZDA,120000.00,14,12,2026,00,00*hh\r\n";
@@ -335,9 +336,10 @@ TEST_F(PortTest, PlaybackKeepsEveryLineOfASecondAndDropsNulBytes)
         expected.push_back(line);
     }
     recording += std::string("\0\0$GPGSA,A,3\r\n", 14);
-    expected.push_back("$GPGSA,A,3");
-    recording += std::string("$GPGGA,120000.00,5541.1956,N\0,03737.2877,E\r\n", 44);
-    expected.push_back("$GPGGA,120000.00,5541.1956,N,03737.2877,E");
+    expected.push_back(std::string("\0\0$GPGSA,A,3", 12));
+    // A binary message whose length and checksum count its zero bytes.
+    recording += std::string("\xB5\x62\x01\x07\x00\x00\x08\x19\r\n", 10);
+    expected.push_back(std::string("\xB5\x62\x01\x07\x00\x00\x08\x19", 8));
     recording += "$GPZDA,120001.00,14,12,2026,00,00*hh\r\n$GPGGA,next\r\n$GPZDA,120002.00,14,12,2026,00,00*hh\r\n";
     expected.push_back("$GPZDA,120001.00,14,12,2026,00,00*hh");
     expected.push_back("$GPGGA,next");

@@ -244,6 +244,32 @@ void CCeButtonST::DrawFace(CDC* dc, const CRect& rc, bool pressed, bool focus, b
     }
 }
 
+bool CCeButtonST::TextFits(const CString& text, BOOL largeFont)
+{
+    if (!GetSafeHwnd())
+        return false;
+    CRect rc;
+    GetClientRect(&rc);
+    const CHiDpi dpi = CurrentScaling();
+    rc.DeflateRect(dpi.ScaleX(3), dpi.ScaleY(2));
+    CClientDC dc(this);
+    if (CFont* font = largeFont ? GetLargeButtonFont() : GetFont())
+        dc.SelectObject(font);
+    const int lineHeight = dc.GetTextExtent(CString(L"Ag")).cy;
+    int lines = 0;
+    for (int start = 0; start <= text.GetLength(); ++lines) {
+        int end = text.Find(L'\n', start);
+        if (end < 0)
+            end = text.GetLength();
+        CString line = text.Mid(start, end - start);
+        line.TrimRight(L"\r");
+        if (dc.GetTextExtent(line).cx > rc.Width())
+            return false;
+        start = end + 1;
+    }
+    return lines * lineHeight <= rc.Height();
+}
+
 void CCeButtonST::DrawContent(CDC* dc, const CRect& rcButton, bool pressed, bool disabled)
 {
     CString text;

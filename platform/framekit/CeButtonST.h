@@ -50,6 +50,11 @@ public:
     // The program's bold button font instead of the parent's font.
     void EnableLargeFont(BOOL enable = TRUE);
     BOOL IsLargeFont() const { return m_bLargeFont; }
+    // Whether a text without an icon (lines split by CR LF) is drawn whole
+    // in the button, with the large font or the parent's: every line as wide
+    // as the button's face at most, and all lines as high. A text that does
+    // not fit would be cut with an ellipsis.
+    bool TextFits(const CString& text, BOOL largeFont);
 
     // Check mode: a click toggles the check state (BST_CHECKED / BST_UNCHECKED).
     void SetCheckMode(BOOL checkMode) { m_bCheckMode = checkMode; }

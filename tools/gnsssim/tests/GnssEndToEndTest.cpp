@@ -11,6 +11,7 @@
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
 #include "G2.h"
+#include "Btn.h"
 #include "CgPoint.h"
 #include "G2Data.h"
 #include "GnssSim.h"
@@ -447,6 +448,124 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     EXPECT_EQ(g2->GetDriver(), nullptr);
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return RoverThreadCount() <= std::max(threadsBefore, threadsDisconnected); }, 5000))
         << "threads left after the receiver was disconnected: " << RoverThreadNames();
+    app.ExitInstance();
+}
+
+// The instrument bar and the observation bar with the receiver fixed on
+// RTK, through the real program: the status button shows the whole solution
+// and the satellite button the satellites of all four GSA sentences, the
+// precision page shows the deviations the receiver does not send as
+// unknown, and Continuous Topo, picked from the mode button's page and
+// started by the measure button, shows why it records nothing (the new
+// project has no coordinate system, so no epoch has a grid position).
+TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
+{
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Baud = kReceiverBaud;
+    state.RateHz = 5;
+    gnsssim::Simulator sim(state);
+    const std::string link = vl::test::DeviceRoot() + "/COM4";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kRoverCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kRoverCom, error)) << error;
+
+    CVeltranoApp app;
+    app.m_ObservationState = 1;
+    AnswerNextModal(RoverStep([](CWnd* w) {
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
+    }));
+    AnswerNextModal(RoverStep([](CWnd* w) { RoverTap(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+    AnswerNextModal(RoverStep([](CWnd* w) {
+        CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
+        RoverTap(name);
+        name->SetWindowText(L"Rover2");
+        RoverTap(w->GetDlgItem(IDOK));
+    }));
+    CPrompt::ScriptAnswer(0);
+    AnswerNextModal(RoverStep([](CWnd* w) { RoverTap(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
+    AnswerNextModal(ModalScript()
+                        .Run([](CWnd* w) {
+                            vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000);
+                        })
+                        .Keep());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 5000));
+
+    const auto textOf = [](CWnd* w) {
+        CString text;
+        if (w)
+            w->GetWindowText(text);
+        text.Replace(L"\r\n", L" ");
+        return text;
+    };
+    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return textOf(status).Find(L"RTK Fixed") == 0; }, 5000))
+        << CStringA(textOf(status)).GetString();
+    CString shown;
+    status->GetWindowText(shown);
+    EXPECT_TRUE(status->TextFits(shown, status->IsLargeFont())) << CStringA(shown).GetString() << " is cut";
+    // The receiver uses 8 GPS, 5 GLONASS, 4 Galileo and 3 BeiDou satellites,
+    // each system in a GSA of its own.
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES)) == L"20"; }, 5000))
+        << CStringA(textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES))).GetString();
+    G2Data data;
+    ASSERT_EQ(g2->GetCurrentData(data), 1);
+    EXPECT_EQ(data.m_Satellites.CountSystem(G2_SYSTEM_GALILEO), 5);
+    EXPECT_EQ(data.m_Satellites.CountSystem(G2_SYSTEM_BEIDOU), 4);
+
+    // The precision page: plain NMEA gives no deviations.
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    if (!obs->IsWindowVisible())
+        frame->ShowObservationToolbar(1);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
+    const auto pageKey = [&] {
+        int kind = 0, key = 0;
+        obs->GetCurrentPageKey(&kind, &key);
+        return kind * 100 + key;
+    };
+    for (int i = 0; i <= obs->GetPageCount() && pageKey() != 103; ++i)
+        RoverTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    ASSERT_EQ(pageKey(), 103) << "no precision page";
+    const CString unknown(CLoadStr(65420));
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return obs->GetValueText(1) == unknown && obs->GetValueText(2) == unknown; }, 5000))
+        << CStringA(obs->GetValueText(1)).GetString();
+    RoverShot(frame, "gnssbars_fixed_480x640.png");
+
+    // Continuous Topo from the mode button's page, started by the measure
+    // button: every epoch is refused for want of a grid position.
+    AnswerNextModal(RoverStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 35); }));
+    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    ASSERT_EQ(bar->GetMeasureMode(), 35);
+    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    EXPECT_EQ(g2->m_AutoRecording.load(), 1);
+    CWnd* mode = bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE);
+    const CString expected = CString(L"0 recorded ") + CString(CLoadStr(65427));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return textOf(mode) == expected; }, 5000))
+        << CStringA(textOf(mode)).GetString();
+    RoverShot(frame, "gnssbars_continuous_480x640.png");
+    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    EXPECT_EQ(g2->m_AutoRecording.load(), 0);
+
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    EXPECT_EQ(g2->GetDriver(), nullptr);
     app.ExitInstance();
 }
 
