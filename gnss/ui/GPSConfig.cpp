@@ -4,6 +4,7 @@
 #include "ConfigIni.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
+#include "PageGPSCfgAnt.h"
 #include "VLBaseApp.h"
 
 void CGPSConfig::MigrateIniProfiles(LPCTSTR path, CBTDeviceCollection* /*devices*/)
@@ -157,6 +158,13 @@ void CGPSConfig::StoreActiveBaud(int baud)
 }
 
 // ---- Tolerance sets ----
+
+int CGPSConfig::ShowAntennaPage(CWnd* parent)
+{
+    CPageGPSCfgAnt page(parent);
+    page.SetConfig(this);
+    return page.DoModal() == IDOK ? 1 : 0;
+}
 
 int CGPSConfig::SelectToleranceMode(CWnd* parent)
 {
