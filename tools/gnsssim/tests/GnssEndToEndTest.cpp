@@ -175,17 +175,17 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
         RoverTap(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT));
     }));
     AnswerNextModal(RoverStep([](CWnd* w) {
-        AnswerNextModal(RoverStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
-        AnswerNextModal(RoverStep([](CWnd* page) {
-            ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
-            TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
-            RoverTap(page->GetDlgItem(IDOK));
-        }));
-        AnswerNextModal(RoverStep([](CWnd* menu) { RoverTap(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
-        RoverTap(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
         TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Rover1");
+        RoverTap(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
         RoverTap(w->GetDlgItem(IDOK));
     }));
+    AnswerNextModal(RoverStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
+    AnswerNextModal(RoverStep([](CWnd* page) {
+        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
+        TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
+        RoverTap(page->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(RoverStep([](CWnd* menu) { RoverTap(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
     CPrompt::ScriptAnswer(0);   // the new project has no automap template: go on without one
     // The project opens and offers to connect the selected rover profile:
     // connect. The threads running then are those the program keeps.
