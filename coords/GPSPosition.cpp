@@ -233,6 +233,7 @@ bool CGPSPosition::IsKnownEpsgCode(int code)
         return found->second;
     bool crs = false;
     if (PJ_CONTEXT* context = proj_context_create()) {
+        proj_log_level(context, PJ_LOG_NONE);   // an unknown code is an answer, not an error
         const std::string name = "EPSG:" + std::to_string(code);
         if (PJ* object = proj_create(context, name.c_str())) {
             const PJ_TYPE type = proj_get_type(object);
