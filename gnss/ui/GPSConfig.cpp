@@ -157,7 +157,7 @@ void CGPSConfig::StoreActiveBaud(int baud)
     }
 }
 
-// ---- Tolerance sets ----
+// ---- Antenna ----
 
 int CGPSConfig::ShowAntennaPage(CWnd* parent)
 {
@@ -165,6 +165,8 @@ int CGPSConfig::ShowAntennaPage(CWnd* parent)
     page.SetConfig(this);
     return page.DoModal() == IDOK ? 1 : 0;
 }
+
+// ---- Tolerance sets ----
 
 int CGPSConfig::SelectToleranceMode(CWnd* parent)
 {
