@@ -32,6 +32,26 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetProjectCoordSys() : CString();
     }
+    CString GetDefaultCoordSys() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetDefaultCoordSys() : CString();
+    }
+    void GetDefaultVerticalDatum(int* type, CString* name) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (!app)
+            return;
+        if (type)
+            *type = app->m_DatumVertType;
+        if (name)
+            *name = app->GetVerticalDatumName();
+    }
+    void SaveProgramSettings() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SaveProgramSettings();
+    }
 };
 
 } // namespace

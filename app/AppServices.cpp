@@ -25,6 +25,7 @@
 #include "G2.h"
 #include "G2Base.h"
 #include "GeoCoordSys.h"
+#include "GeoSelectDlg.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "NDCModel.h"
@@ -325,6 +326,17 @@ CString CVeltranoApp::GetProjectCoordSys()
     if (!system.IsDefined())
         m_ProjectCoordSys = kDefaultCoordSys;
     return m_ProjectCoordSys;
+}
+
+int CVeltranoApp::SelectProjectCoordSys()
+{
+    CGeoSelectDlg dlg(nullptr);
+    const CString key = GetProjectCoordSys();
+    dlg.SetSelection(1, key, GetCoordSysList(), key, m_DatumVertType, m_DatumVertName);
+    if (dlg.DoModal() != IDOK)
+        return 0;
+    dlg.ApplySelection();
+    return 1;
 }
 
 void CVeltranoApp::CheckFontSizes()

@@ -6,6 +6,8 @@
 #include "AppT2BarServices.h"
 
 #include "DlgCheckShot.h"
+#include "G2.h"
+#include "GPSConfig.h"
 #include "GroupCodeToolbar.h"
 #include "MainFrm.h"
 #include "MenuApp.h"
@@ -309,6 +311,18 @@ public:
     {
         CMainFrame* frame = Frame();
         return frame ? frame->GetT2Bar() : nullptr;
+    }
+    // The GNSS buttons' pages: the project's coordinate system, the antenna.
+    void SelectCoordinateSystem() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SelectProjectCoordSys();
+    }
+    void RunAntennaPage() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (G2* g2 = app ? app->GetG2() : nullptr)
+            g2->GetConfig()->ShowAntennaPage(nullptr);
     }
 
 private:

@@ -5,7 +5,6 @@
 #include "DlgAutomapList.h"
 #include "G2.h"
 #include "GPSPosition.h"
-#include "GeoSelectDlg.h"
 #include "KeyMapDlg.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -126,15 +125,7 @@ int CMenuServices::RunCoordSysSelect()
 {
     Record(L"RunCoordSysSelect");
     CVeltranoApp* app = App();
-    if (!app)
-        return 0;
-    CGeoSelectDlg dlg(nullptr);
-    const CString key = app->GetProjectCoordSys();
-    dlg.SetSelection(1, key, app->GetCoordSysList(), key, app->m_DatumVertType, app->m_DatumVertName);
-    if (dlg.DoModal() != IDOK)
-        return 0;
-    dlg.ApplySelection();
-    return 1;
+    return app ? app->SelectProjectCoordSys() : 0;
 }
 
 int CMenuServices::RunKeyMapEditor()

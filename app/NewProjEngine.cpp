@@ -1,5 +1,7 @@
 #include "NewProjEngine.h"
 
+#include "AutomapFile.h"
+
 #include "GPSPosition.h"
 #include "GeoSelectDlg.h"
 #include "LoadStr.h"
@@ -199,8 +201,18 @@ int CNewProjEngine::CheckProjectFiles()
         message += L"\r\n\r\n";
         message += CLoadStr(IDS_TEMPLATE_MISSING_ASK);
         CPrompt prompt(CString(CLoadStr(IDS_TEMPLATE_MISSING_TITLE)), nullptr, kPromptSound, 0);
-        if (prompt.AskTwoChoices(message, 1, CString()) == 1)
-            EditProjectFiles();
+        const CString makeLabel = CLoadStr(IDS_TEMPLATE_MAKE);
+        const CString goOnLabel = CLoadStr(IDS_TEMPLATE_GO_ON);
+        if (prompt.AskTwoChoices(message, 1, CString(), makeLabel, goOnLabel) == 1) {
+            // A template that starts as the automap file's header line, for
+            // this project and the next ones; where it cannot be made, the
+            // project files step lets another be chosen.
+            if (CEdFcfDoc::CreateHeaderFile(m_ProjectFiles.GetAutomapTemplateFile(1)) < 0)
+                EditProjectFiles();
+        } else {
+            // The project goes on without a template.
+            m_ProjectFiles.SetUseTemplateFlag(0);
+        }
     }
     return 1;
 }

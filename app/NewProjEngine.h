@@ -33,6 +33,8 @@ public:
         IDS_TEMPLATE_MISSING_TITLE = 16192,
         IDS_TEMPLATE_MISSING = 16193,
         IDS_TEMPLATE_MISSING_ASK = 16194,
+        IDS_TEMPLATE_MAKE = 62934,
+        IDS_TEMPLATE_GO_ON = 62939,
         IDS_SUM_LENGTH_METRES = 15924,
         IDS_SUM_LENGTH_IFEET = 15925,
         IDS_SUM_LENGTH_USFEET = 15926,
@@ -73,8 +75,10 @@ public:
     // The longest project name (in bytes of UTF-8) whose files all fit the
     // file system of the projects folder.
     int LongestUsableName() const;
-    // Checks the automap template of the new project; offers the project
-    // files step when it is missing. 0 only without a project files dialog.
+    // Checks the automap template of the new project. When it is missing,
+    // offers to make it (the automap header line alone) or to go on without
+    // a template; the project files step opens only when the template cannot
+    // be made. 0 only without a project files dialog.
     int CheckProjectFiles();
     CString BuildSummary() const;
 

@@ -439,6 +439,9 @@ public:
     // project-open check must see a user system the dictionary has lost, to
     // offer its restore).
     CString GetProjectCoordSysKey() const { return m_ProjectCoordSys; }
+    // The coordinate-system dialog on the project's system; OK makes the
+    // choice the project's (raw file, converter, settings). 1 on OK.
+    int SelectProjectCoordSys();
     // Map and observation font sizes: both go back to 10 and 11 when the
     // observation font is above 18 or the map's font above 25.
     void CheckFontSizes();

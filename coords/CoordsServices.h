@@ -1,6 +1,6 @@
 // What the coordinate-system dialogs ask of the rest of the program: the
-// recent coordinate-system list and the program's datum and project
-// coordinate-system settings. The
+// recent coordinate-system list, the program's default system and datum, the
+// project's coordinate system and the saving of the program settings. The
 // application installs its answers at start-up (ServiceSlot); without them
 // there is no list and the settings are left alone.
 #pragma once
@@ -25,6 +25,15 @@ public:
     // The project's coordinate-system key.
     virtual void SetProjectCoordSys(LPCTSTR key) { (void)key; }
     virtual CString GetProjectCoordSys() { return CString(); }
+    // The default system key and vertical datum of new projects.
+    virtual CString GetDefaultCoordSys() { return CString(); }
+    virtual void GetDefaultVerticalDatum(int* type, CString* name)
+    {
+        (void)type;
+        (void)name;
+    }
+    // Writes the program settings file.
+    virtual void SaveProgramSettings() {}
 };
 
 using CoordsServices = ServiceSlot<CCoordsServices>;

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <map>
 #include <string>
 
 namespace {
@@ -218,6 +219,32 @@ int CGPSPosition::ParseEpsgKey(LPCTSTR key)
         code = code * 10 + (text[i] - L'0');
     }
     return code;
+}
+
+bool CGPSPosition::IsKnownEpsgCode(int code)
+{
+    if (code <= 0)
+        return false;
+    static std::mutex lock;
+    static std::map<int, bool> known;
+    std::lock_guard<std::mutex> guard(lock);
+    const auto found = known.find(code);
+    if (found != known.end())
+        return found->second;
+    bool crs = false;
+    if (PJ_CONTEXT* context = proj_context_create()) {
+        proj_log_level(context, PJ_LOG_NONE);   // an unknown code is an answer, not an error
+        const std::string name = "EPSG:" + std::to_string(code);
+        if (PJ* object = proj_create(context, name.c_str())) {
+            const PJ_TYPE type = proj_get_type(object);
+            crs = type == PJ_TYPE_GEOGRAPHIC_2D_CRS || type == PJ_TYPE_GEOGRAPHIC_3D_CRS ||
+                  type == PJ_TYPE_GEOCENTRIC_CRS || type == PJ_TYPE_PROJECTED_CRS || type == PJ_TYPE_COMPOUND_CRS;
+            proj_destroy(object);
+        }
+        proj_context_destroy(context);
+    }
+    known[code] = crs;
+    return crs;
 }
 
 int CGPSPosition::SetupCoordinateSystem(int askUser, int silent)

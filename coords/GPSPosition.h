@@ -63,6 +63,9 @@ public:
     int GetEpsgCode() const;
     // The EPSG code a key names, 0 when it names none.
     static int ParseEpsgKey(LPCTSTR key);
+    // True when PROJ's database holds a coordinate reference system of the
+    // EPSG code (looked up once per code for the run).
+    static bool IsKnownEpsgCode(int code);
 
     // ---- Automatic recording's acceptance test ----
     // Stores the acceptance values (solution type, used satellites, PDOP,

@@ -1,6 +1,7 @@
 #include "GeoCoordSys.h"
 
 #include "Encoding.h"
+#include "GPSPosition.h"
 #include "WinFile.h"
 #include "LoadStr.h"
 #include "VLBaseApp.h"
@@ -236,6 +237,9 @@ int CGeoCoordSys::Exists() const
     EnsureFolder();
     if (FindUser(m_Key))
         return 1;
+    // An EPSG code ("EPSG:2056", "EPSG-32632") is defined when PROJ knows it.
+    if (const int code = CGPSPosition::ParseEpsgKey(m_Key))
+        return CGPSPosition::IsKnownEpsgCode(code) ? 1 : 0;
     // Stand-in for the predefined systems: any key that is not shaped like a
     // user-defined key.
     return m_Key.Find(L':') < 0 ? 1 : 0;

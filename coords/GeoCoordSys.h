@@ -6,7 +6,9 @@
 // Dictionary stand-in. The coordinate-system library and its dictionary files
 // are not part of the program yet. Until they are:
 // - predefined systems are not listed anywhere: every non-empty key that does
-//   not have the form of a user-defined key counts as defined;
+//   not have the form of a user-defined key counts as defined, but for an
+//   EPSG code ("EPSG:2056", "EPSG-32632", "EPSG32632"), which is defined
+//   exactly when PROJ's database knows it;
 // - user-defined keys always hold a colon (CreateUserDefined appends one), so
 //   a key with a colon is defined only when the user dictionary holds it;
 // - the user dictionary (keyed without regard to case) is kept in the file

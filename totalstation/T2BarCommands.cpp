@@ -481,6 +481,19 @@ CString CT2DialogBar::FitCaption(CBtn* button, const CString& text)
 void CT2DialogBar::OnUpdateGnssAntenna(CCmdUI* pCmdUI)
 {
     pCmdUI->Enable(GnssOnline());
+    // The caption names the entered antenna height under "Antenna".
+    G2* g2 = Gnss();
+    CWnd* button = pCmdUI->m_pOther;
+    if (!g2 || !button)
+        return;
+    CT2BarServices& services = T2BarServices();
+    CString caption;
+    caption.Format(L"%s\n%s", Text(27109).GetString(),
+                   services.FormatDistance(services.MetresToProject(g2->GetConfig()->GetAntennaHeight(0))).GetString());
+    CString current;
+    button->GetWindowText(current);
+    if (current != caption)
+        button->SetWindowText(caption);
 }
 
 void CT2DialogBar::OnUpdateGnssMeasure(CCmdUI* pCmdUI)

@@ -23,6 +23,7 @@
 #include "FileBrowseScript.h"
 #include "G2.h"
 #include "GeoSelectDlg.h"
+#include "GPSConfig.h"
 #include "GroupCodeToolbar.h"
 #include "InstProfDlg.h"
 #include "LoadStr.h"
@@ -37,6 +38,7 @@
 #include "ObservationToolbar.h"
 #include "OffsetsDlg.h"
 #include "OrientateSetupDlg.h"
+#include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
@@ -553,8 +555,10 @@ void FieldDistanceOffset(CVeltranoApp& app, SimulatorProcess& sim, const std::st
 }
 
 // The latitude and longitude of the last GGA sentence in the receiver
-// simulator's transcript ("ddmm.mmmm,N,dddmm.mmmm,E"); false without one.
-bool FieldReceiverPosition(const std::string& transcript, double* latitude, double* longitude)
+// simulator's transcript ("ddmm.mmmm,N,dddmm.mmmm,E"), and its ellipsoidal
+// height (altitude and geoid separation) when asked; false without one.
+bool FieldReceiverPosition(const std::string& transcript, double* latitude, double* longitude,
+                           double* height = nullptr)
 {
     const std::string said = vl::test::ReadHostFile(transcript);
     const std::size_t at = said.rfind("GGA,");
@@ -562,7 +566,7 @@ bool FieldReceiverPosition(const std::string& transcript, double* latitude, doub
         return false;
     std::vector<std::string> fields;
     std::size_t from = at;
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 12; ++i) {
         const std::size_t comma = said.find(',', from);
         if (comma == std::string::npos)
             return false;
@@ -575,7 +579,53 @@ bool FieldReceiverPosition(const std::string& transcript, double* latitude, doub
     const double lon = std::atof(fields[4].substr(0, 3).c_str()) + std::atof(fields[4].c_str() + 3) / 60.0;
     *latitude = fields[3] == "S" ? -lat : lat;
     *longitude = fields[5] == "W" ? -lon : lon;
+    if (height)
+        *height = std::atof(fields[9].c_str()) + std::atof(fields[11].c_str());
     return true;
+}
+
+// PROJ's cs2cs on a WGS84 position: east, north and height in UTM zone 32
+// (EPSG 32632); false when it did not answer.
+bool FieldCs2csUtm32(double latitude, double longitude, double height, double* east, double* north,
+                     double* up)
+{
+    char command[200];
+    std::snprintf(command, sizeof command, "echo '%.10f %.10f %.4f' | cs2cs -f %%.4f EPSG:4326 EPSG:32632", latitude,
+                  longitude, height);
+    bool ok = false;
+    const std::string out = vl::test::RunCommand(command, ok);
+    return ok && std::sscanf(out.c_str(), "%lf %lf %lf", east, north, up) == 3;
+}
+
+// The project's coordinate system set on the settings menu's Coordinate
+// System page (Menu, Settings), the key typed.
+void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* key)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));   // settings
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));   // coordinate system
+    AnswerNextModal(FieldStep([key](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(w), nullptr);
+        TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, key);
+        FieldShot(w, "fieldday_coordsys_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+}
+
+// The antenna height typed on the page of the instrument bar's Antenna
+// button, measured to the antenna reference point.
+void FieldSetAntennaHeight(CT2DialogBar* bar, const wchar_t* height)
+{
+    AnswerNextModal(FieldStep([height](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CPageGPSCfgAnt*>(w), nullptr);
+        TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, height);
+        vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, CGPSConfig::MEASURED_TO_REFERENCE_POINT);
+        FieldShot(w, "fieldday_antenna_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_ANTENNA));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
 }
 
 // The instrument in use let go from the menu (its Disconnect entry; the
@@ -606,22 +656,22 @@ void FieldSwitchInstrument(CMainFrame* frame, std::function<void(CInstProfDlg*)>
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
 }
 
-// The afternoon with the GNSS rover, by taps, in the project's coordinate
-// system UTM zone 32 (EPSG 32632): the total station let go from the menu,
-// the instrument dialog switches to the rover and connects the receiver
-// simulator's profile; the observation bar shows the position the receiver
-// sent; the position-log mode of the instrument bar records a point with
-// its GNSS block; the dialog then switches back to the total station,
-// which connects again. The number of points stored goes to `recorded`.
+// The afternoon with the GNSS rover, by taps: the total station let go from
+// the menu, the instrument dialog switches to the rover and connects the
+// receiver simulator's profile; the project's coordinate system, UTM zone 32
+// (EPSG 32632), typed on the settings menu's Coordinate System page; the
+// antenna height (1.8 m to the antenna reference point) typed on the page of
+// the instrument bar's Antenna button; the observation bar shows the
+// position the receiver sent; the position-log mode of the instrument bar
+// records a point with its GNSS block, its grid position as cs2cs gives it
+// for the receiver's position and its elevation the ground's, the antenna
+// height below the antenna; the dialog then switches back to the total
+// station, which connects again. The number of points stored goes to
+// `recorded`.
 void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, const std::string& folder,
                     int* recorded)
 {
     CMainFrame* frame = app.GetMainFrame();
-    // The project's coordinate system, UTM zone 32 (EPSG 32632), is given
-    // to it as the rover day's project has it: no screen of the program
-    // sets a project's system yet (the settings page sets the default for
-    // new projects).
-    app.SetProjectCoordSys(L"EPSG-32632");
 
     T2* t2 = app.GetT2();
     G2* g2 = app.GetG2();
@@ -644,6 +694,20 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000))
         << "the instrument bar does not show the receiver";
+
+    // The project's system and the antenna height, set on their pages.
+    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"EPSG:32632"));
+    EXPECT_EQ(app.GetProjectCoordSys(), CString(L"EPSG:32632"));
+    EXPECT_EQ(g2->GetPosition()->GetEpsgCode(), 32632);
+    const std::string rawWithSystem = vl::test::ReadHostFile(folder + "Field1.raw");
+    ASSERT_FALSE(FieldRawRecords(rawWithSystem, "CS,").empty()) << rawWithSystem;
+    EXPECT_EQ(FieldRawRecords(rawWithSystem, "CS,").back(), "CS,CO3,ZG,ZNEPSG:32632,DN");
+    ASSERT_NO_FATAL_FAILURE(FieldSetAntennaHeight(bar, L"1.8"));
+    EXPECT_DOUBLE_EQ(g2->GetConfig()->GetAntennaHeight(0), 1.8);
+    vl::ui::test::ProcessEvents();
+    CString antennaCaption;
+    bar->GetDlgItem(CT2DialogBar::IDC_GNSS_ANTENNA)->GetWindowText(antennaCaption);
+    EXPECT_NE(antennaCaption.Find(L"1.800"), -1) << CStringA(antennaCaption).GetString();
 
     // The observation bar's position page shows the receiver's position.
     CObservationToolbar* obs = frame->GetObservationBar();
@@ -696,7 +760,24 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
     vl::ui::test::ProcessEvents();
     *recorded = store->GetPointCount() - pointsBefore;
     const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
-    EXPECT_EQ(static_cast<int>(FieldRawRecords(raw, "GS,PN").size()), *recorded) << raw;
+    const std::vector<std::string> gnssPoints = FieldRawRecords(raw, "GS,PN");
+    EXPECT_EQ(static_cast<int>(gnssPoints.size()), *recorded) << raw;
+    EXPECT_FALSE(FieldRawRecords(raw, "AH,DC2,MA1.800,ME2,RA1.800").empty()) << raw;
+    // The recorded point where cs2cs puts the receiver's position in UTM
+    // zone 32, 1.8 m below the antenna (the receiver stands still).
+    ASSERT_FALSE(gnssPoints.empty()) << raw;
+    double north = 0.0, east = 0.0, elevation = 0.0;
+    ASSERT_EQ(std::sscanf(gnssPoints.front().c_str() + gnssPoints.front().find(",N "), ",N %lf,E %lf,EL%lf", &north,
+                          &east, &elevation),
+              3)
+        << gnssPoints.front();
+    double height = 0.0, expectEast = 0.0, expectNorth = 0.0, expectUp = 0.0;
+    ASSERT_TRUE(FieldReceiverPosition(receiverTranscript, &latitude, &longitude, &height));
+    ASSERT_TRUE(FieldHasTool("cs2cs EPSG:4326 EPSG:32632 </dev/null")) << "proj-bin (cs2cs) is missing";
+    ASSERT_TRUE(FieldCs2csUtm32(latitude, longitude, height - 1.8, &expectEast, &expectNorth, &expectUp));
+    EXPECT_NEAR(north, expectNorth, 0.001) << gnssPoints.front();
+    EXPECT_NEAR(east, expectEast, 0.001) << gnssPoints.front();
+    EXPECT_NEAR(elevation, expectUp, 0.001) << gnssPoints.front();
 
     // Back to the total station: the receiver let go from the menu, the
     // dialog's connect button connects the simulator's profile again.

@@ -3,6 +3,7 @@
 // committing into the program, and how the name dialog looks.
 #include "NewProjEngine.h"
 
+#include "AutomapFile.h"
 #include "DocFrame.h"
 #include "Encoding.h"
 #include "Frame.h"
@@ -184,21 +185,54 @@ TEST_F(NewProjEngineTest, SummaryListsOnlyWhatDiffers)
     EXPECT_GE(summary.Find(L"roads.fea"), 0);
 }
 
-// A missing template is pointed out with the program's template path, and the
-// project files step is offered.
-TEST_F(NewProjEngineTest, MissingTemplateOffersTheProjectFilesStep)
+// A missing template is pointed out with the program's template path; the
+// first choice makes it (the automap header line alone) where it can, else
+// opens the project files step; the second goes on without a template.
+TEST_F(NewProjEngineTest, MissingTemplateIsMadeOrLeftOut)
 {
-    CNewProjEngine engine;
-    InitEngine(engine);
-    engine.GetProjectFiles()->SetAutomapTemplateFile(L"\\Gone\\survey.csv");
-    CPrompt::ScriptAnswer(1);
-    AnswerNextModal(ModalScript().Press(IDCANCEL));   // the project files step
-    EXPECT_EQ(engine.CheckProjectFiles(), 1);
-    ASSERT_EQ(CPrompt::Shown().size(), 1u);
-    EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(CNewProjEngine::IDS_TEMPLATE_MISSING_TITLE)));
-    EXPECT_GE(CPrompt::Shown()[0].message.Find(L"\\VL Projects\\survey.csv\r\n\r\n"), 0);
-    ASSERT_FALSE(vl::ui::test::ModalLog().empty());
-    EXPECT_EQ(vl::ui::test::ModalLog().back().templateId, static_cast<UINT>(CProjFilesDlg::IDD_PORTRAIT));
+    struct Case {
+        const char* name;
+        const wchar_t* templateFile;
+        int answer;
+        bool made;             // the template file is there afterwards
+        bool projectFiles;     // the project files step was opened
+        int useTemplate;
+    };
+    const Case cases[] = {
+        {"made in the projects folder", L"\\VL Projects\\fresh.csv", 1, true, false, 1},
+        {"a folder that is not there", L"\\Gone\\survey.csv", 1, false, true, 1},
+        {"go on without", L"\\VL Projects\\none.csv", 0, false, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrompt::ResetTestHook();
+        vl::ui::test::ClearModalLog();
+        CNewProjEngine engine;
+        InitEngine(engine);
+        engine.GetProjectFiles()->SetAutomapTemplateFile(c.templateFile);
+        engine.GetProjectFiles()->SetUseTemplateFlag(1);   // as the name dialog starts it
+        m_app.SetDefaultAutomapPath(c.templateFile);
+        CPrompt::ScriptAnswer(c.answer);
+        if (c.projectFiles)
+            AnswerNextModal(ModalScript().Press(IDCANCEL));   // the project files step
+        EXPECT_EQ(engine.CheckProjectFiles(), 1);
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        const CPrompt::Record& asked = CPrompt::Shown()[0];
+        EXPECT_EQ(asked.title, CString(CLoadStr(CNewProjEngine::IDS_TEMPLATE_MISSING_TITLE)));
+        EXPECT_EQ(asked.result, c.answer);
+        EXPECT_EQ(asked.labels[0], CString(CLoadStr(CNewProjEngine::IDS_TEMPLATE_MAKE)));
+        EXPECT_EQ(asked.labels[1], CString(CLoadStr(CNewProjEngine::IDS_TEMPLATE_GO_ON)));
+        EXPECT_GE(asked.message.Find(CString(c.templateFile) + L"\r\n\r\n"), 0);
+        const std::string file = vl::test::HostPath(c.templateFile);
+        EXPECT_EQ(fs::exists(file), c.made);
+        if (c.made) {
+            EXPECT_EQ(vl::test::ReadHostFile(file), std::string(CEdFcfDoc::kHeader));
+        }
+        const bool opened = !vl::ui::test::ModalLog().empty() &&
+                            vl::ui::test::ModalLog().back().templateId == static_cast<UINT>(CProjFilesDlg::IDD_PORTRAIT);
+        EXPECT_EQ(opened, c.projectFiles);
+        EXPECT_EQ(engine.GetProjectFiles()->GetUseTemplateFlag(), c.useTemplate);
+    }
 }
 
 // OK with a bad name complains and stays; a good name is taken. Leaving the

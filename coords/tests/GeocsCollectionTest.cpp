@@ -141,6 +141,30 @@ TEST_F(GeocsCollectionTest, UserKeysAreDefinedWhileTheDictionaryHoldsThem)
     EXPECT_EQ(system.IsDefined(), 0);
 }
 
+// An EPSG code is a system of the dictionary exactly when PROJ knows it, in
+// each of its written forms; the start-up check then finds nothing missing.
+TEST_F(GeocsCollectionTest, EpsgCodesAreDefinedWhenProjKnowsThem)
+{
+    const struct {
+        const wchar_t* key;
+        int defined;
+    } cases[] = {
+        {L"EPSG:2056", 1}, {L"epsg:32632", 1}, {L"EPSG-32632", 1}, {L"EPSG32632", 1}, {L"EPSG:4326", 1},
+        {L"EPSG:999999", 0}, {L"EPSG:0", 0}, {L"EPSG:", 0}, {L"NOPE:", 0},
+    };
+    CGeoCoordSys system;
+    for (const auto& c : cases) {
+        system.SetKeyName(c.key);
+        EXPECT_EQ(system.IsDefined(), c.defined) << CStringA(c.key).GetString();
+    }
+    CStringArray keys;
+    keys.Add(L"EPSG:2056");
+    keys.Add(L"EPSG-32632");
+    CStringArray missing;
+    EXPECT_EQ(CGeocsCollection::CheckKeys(keys, &missing), 1);
+    EXPECT_EQ(missing.GetSize(), 0);
+}
+
 // A record written from the dictionary reads back to the same bytes, except
 // the 16 bytes at system offset 568, and the datum and ellipsoid take the
 // system's value at 814.

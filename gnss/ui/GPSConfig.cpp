@@ -4,6 +4,7 @@
 #include "ConfigIni.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
+#include "PageGPSCfgAnt.h"
 #include "VLBaseApp.h"
 
 void CGPSConfig::MigrateIniProfiles(LPCTSTR path, CBTDeviceCollection* /*devices*/)
@@ -154,6 +155,15 @@ void CGPSConfig::StoreActiveBaud(int baud)
         m_Profiles[m_ActiveIndex].profile.Port.Baud = baud;
         m_Profiles[m_ActiveIndex].baudChanged = true;
     }
+}
+
+// ---- Antenna ----
+
+int CGPSConfig::ShowAntennaPage(CWnd* parent)
+{
+    CPageGPSCfgAnt page(parent);
+    page.SetConfig(this);
+    return page.DoModal() == IDOK ? 1 : 0;
 }
 
 // ---- Tolerance sets ----

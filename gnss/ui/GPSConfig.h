@@ -176,16 +176,24 @@ public:
     };
     SounderSettings m_ActiveSounder;
 
-    // The active profile's entered antenna height (metres) and the vertical
-    // height to the reference for a measure kind. Until the antenna catalogue
-    // reaches the profiles every kind takes the entered height as it is.
-    // kind 0 the entered height, 1 the vertical height to the phase centre
-    // (the entered height and the antenna's phase-centre offset), metres.
+    // The active profile's entered antenna height (metres), the point of the
+    // antenna it was measured to, and the vertical height to the reference
+    // for a measure kind: 0 the entered height, 1 the vertical height to the
+    // phase centre (the entered height, and the antenna's phase-centre
+    // offset when the height was measured to the antenna reference point),
+    // metres. The antenna page sets both; they last for the run.
+    enum : int { MEASURED_TO_REFERENCE_POINT = 0, MEASURED_TO_PHASE_CENTRE = 1 };
     double m_AntennaHeight = 0.0;
+    int m_AntennaMeasuredTo = MEASURED_TO_REFERENCE_POINT;
     double GetAntennaHeight(int measureKind) const
     {
-        return measureKind == 1 ? m_AntennaHeight + m_ActiveProfile.PhaseCentreOffset : m_AntennaHeight;
+        if (measureKind != 1 || m_AntennaMeasuredTo == MEASURED_TO_PHASE_CENTRE)
+            return m_AntennaHeight;
+        return m_AntennaHeight + m_ActiveProfile.PhaseCentreOffset;
     }
+    // Runs the antenna page on this configuration (modal); 1 when it ended
+    // with OK.
+    int ShowAntennaPage(CWnd* parent = nullptr);
     // 1 when the active profile takes its coordinate conversion from
     // received transformation messages; this build converts through the
     // project's coordinate system only.

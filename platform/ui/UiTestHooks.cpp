@@ -307,6 +307,7 @@ int QtKeyOf(UINT vk)
     case VK_OEM_COMMA: return Qt::Key_Comma;
     case VK_OEM_MINUS: return Qt::Key_Minus;
     case VK_OEM_PLUS: return Qt::Key_Equal;
+    case VK_OEM_1: return Qt::Key_Semicolon;
     default: return 0;
     }
 }
@@ -386,12 +387,17 @@ void PressKey(CWnd* wnd, UINT vk, wchar_t text)
 bool KeyboardKey(UINT vk, wchar_t text, bool ctrl)
 {
     QWindow* window = QGuiApplication::focusWindow();
-    const int key = QtKeyOf(vk);
+    int key = QtKeyOf(vk);
     if (!window || !key)
         return false;
     Qt::KeyboardModifiers mods = ctrl ? Qt::ControlModifier : Qt::NoModifier;
     if (text && QChar(static_cast<char16_t>(text)).isUpper())
         mods |= Qt::ShiftModifier;
+    // The colon is the shifted semicolon key.
+    if (vk == VK_OEM_1 && text == L':') {
+        key = Qt::Key_Colon;
+        mods |= Qt::ShiftModifier;
+    }
     // With Ctrl held a letter types its control character, as a keyboard does.
     QString t;
     if (ctrl && vk >= 'A' && vk <= 'Z')
@@ -418,6 +424,8 @@ bool KeyboardType(const std::wstring& text)
             vk = VK_OEM_PERIOD;
         else if (c == L'-')
             vk = VK_OEM_MINUS;
+        else if (c == L':')
+            vk = VK_OEM_1;
         if (!vk || !KeyboardKey(vk, c))
             return false;
     }

@@ -122,7 +122,7 @@ void PressKey(CWnd* wnd, UINT vk, wchar_t text = 0);
 // routing decides where it goes, so a window that a modal window blocks gets
 // nothing. A key goes to the focused control of the active window (ctrl:
 // with the Ctrl key held); typing sends the keys of the text's characters
-// (letters, digits, space, '.', '-') one by one; a tap goes to whatever is
+// (letters, digits, space, '.', '-', ':') one by one; a tap goes to whatever is
 // shown at the window's client point. False when there was no window to
 // deliver to.
 bool KeyboardKey(UINT vk, wchar_t text = 0, bool ctrl = false);

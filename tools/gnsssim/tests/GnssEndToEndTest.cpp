@@ -12,6 +12,8 @@
 #include "../../../app/tests/FreshProgramTest.h"
 #include "G2.h"
 #include "Btn.h"
+#include "GeoSelectDlg.h"
+#include "../../../app/tests/PersonInput.h"
 #include "CgPoint.h"
 #include "G2Data.h"
 #include "GnssSim.h"
@@ -162,9 +164,9 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     ASSERT_TRUE(gnsssim::AddRoverProfile(kRoverCom, error)) << error;
 
     // 2. First start: the language, a new project from the start page, on
-    // the coordinate system UTM zone 32 (EPSG 32632).
+    // the coordinate system UTM zone 32 (EPSG 32632), chosen on the name
+    // dialog's options page: Coordinate System, the code typed, OK.
     CVeltranoApp app;
-    app.SetProjectCoordSys(L"EPSG-32632");
     app.m_ObservationState = 1;   // the setting that shows the observation bar
     AnswerNextModal(RoverStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
@@ -174,11 +176,17 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
         RoverTap(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT));
     }));
     AnswerNextModal(RoverStep([](CWnd* w) {
-        CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
-        RoverTap(name);
-        name->SetWindowText(L"Rover1");
+        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Rover1");
+        RoverTap(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
         RoverTap(w->GetDlgItem(IDOK));
     }));
+    AnswerNextModal(RoverStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
+    AnswerNextModal(RoverStep([](CWnd* page) {
+        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
+        TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
+        RoverTap(page->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(RoverStep([](CWnd* menu) { RoverTap(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
     CPrompt::ScriptAnswer(0);   // the new project has no automap template: go on without one
     // The project opens and offers to connect the selected rover profile:
     // connect. The threads running then are those the program keeps.

@@ -1,0 +1,141 @@
+// The pages a rover's day starts from, driven by taps and keys on both
+// screens: the antenna page (the height typed in the project's unit, the
+// point it was measured to chosen) and the coordinate-system page's Set
+// Default button (the typed system becomes the default of new projects, a
+// key the dictionary lacks is refused).
+#include "AppDialogTest.h"
+#include "ComboTestSupport.h"
+#include "GPSConfig.h"
+#include "GeoSelectDlg.h"
+#include "LoadStr.h"
+#include "PageGPSCfgAnt.h"
+#include "PersonInput.h"
+#include "Prompt.h"
+#include "SurveyUtility.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+class GnssSetupPagesTest : public AppDialogTest {
+protected:
+    void SetUp() override
+    {
+        AppDialogTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_app.CreateSurveyUtility();
+        std::filesystem::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
+        m_app.SetExeDir(L"\\Programs\\Veltrano");
+    }
+    std::string Shot(const std::string& name)
+    {
+        const std::string dir = vl::test::BuildDir() + "/shots";
+        std::filesystem::create_directories(dir);
+        return dir + "/" + name;
+    }
+};
+
+// The height is typed in the project's unit and kept in metres; measured to
+// the antenna reference point the profile's phase-centre offset is added for
+// the phase centre's height, measured to the phase centre it is not.
+TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuredToPoint)
+{
+    const struct {
+        int cx, cy;
+        int unit;                 // the project's length unit
+        const wchar_t* typed;
+        long measuredTo;
+        double entered, toPhaseCentre;   // metres
+    } cases[] = {
+        {480, 640, 1, L"1.5", CGPSConfig::MEASURED_TO_PHASE_CENTRE, 1.5, 1.5},
+        {640, 480, 1, L"2.000", CGPSConfig::MEASURED_TO_REFERENCE_POINT, 2.0, 2.06},
+        {480, 640, 2, L"5", CGPSConfig::MEASURED_TO_REFERENCE_POINT, 1.524, 1.584},   // international feet
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.cx) + "x" + std::to_string(c.cy) + " unit " + std::to_string(c.unit));
+        Screen(c.cx, c.cy);
+        m_app.GetUtil()->SetUnitLen(c.unit, 0);
+        CGPSConfig config;
+        config.GetActiveProfile()->PhaseCentreOffset = 0.06;
+        config.m_AntennaHeight = 0.25;
+        CString shown;
+        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            w->GetDlgItemText(CPageGPSCfgAnt::IDC_HEIGHT, shown);
+            TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, c.typed);
+            vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, c.measuredTo);
+            EXPECT_TRUE(vl::ui::RenderToPng(
+                w, Shot("antenna_page_" + std::to_string(c.cx) + "x" + std::to_string(c.cy) + ".png")));
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        EXPECT_EQ(config.ShowAntennaPage(nullptr), 1);
+        EXPECT_EQ(vl::ui::test::ModalLog().back().templateId,
+                  static_cast<UINT>(c.cx > c.cy ? CPageGPSCfgAnt::IDD_LANDSCAPE : CPageGPSCfgAnt::IDD));
+        DistanceFormat format;
+        format.from = 1;
+        EXPECT_EQ(shown, m_app.GetUtil()->FormatDistance(0.25, format)) << "the page does not show the height";
+        EXPECT_NEAR(config.GetAntennaHeight(0), c.entered, 1e-9);
+        EXPECT_NEAR(config.GetAntennaHeight(1), c.toPhaseCentre, 1e-9);
+        EXPECT_EQ(config.m_AntennaMeasuredTo, c.measuredTo);
+    }
+    m_app.GetUtil()->SetUnitLen(1, 0);
+}
+
+// Set Default keeps the page open and makes the typed system the default of
+// new projects (the project's system is left alone); an unknown key is
+// refused with its message, on both screens.
+TEST_F(GnssSetupPagesTest, CoordinateSystemPageSetsTheDefault)
+{
+    for (const CSize size : {CSize(480, 640), CSize(640, 480)}) {
+        SCOPED_TRACE(size.cx);
+        Screen(size.cx, size.cy);
+        CPrompt::ResetTestHook();
+        vl::ui::test::ClearModalLog();
+        m_app.SetDatumHorz(L"UTM83-11");
+        m_app.SetProjectCoordSys(L"");
+        CGeoSelectDlg dlg;
+        dlg.SetSelection(1, L"", nullptr, L"", 0, L"");
+        CString shown;
+        bool stayed = false;
+        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+            vl::ui::test::ProcessEvents();
+            w->GetDlgItemText(CGeoSelectDlg::IDC_KEY, shown);
+            TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, L"EPSG:99999");
+            CPrompt::ScriptAnswer(0);
+            TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
+            TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, L"EPSG:2056");
+            CPrompt::ScriptAnswer(0);
+            TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
+            stayed = w->IsWindowVisible() != 0;
+            EXPECT_TRUE(vl::ui::RenderToPng(
+                w, Shot("coordsys_page_" + std::to_string(size.cx) + "x" + std::to_string(size.cy) + ".png")));
+            TapAsPerson(w->GetDlgItem(IDCANCEL));
+        }));
+        EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+        ASSERT_FALSE(vl::ui::test::ModalLog().empty());
+        EXPECT_EQ(vl::ui::test::ModalLog().front().templateId,
+                  static_cast<UINT>(size.cx > size.cy ? CGeoSelectDlg::IDD_LANDSCAPE : CGeoSelectDlg::IDD));
+        EXPECT_EQ(shown, CString(L"UTM83-11")) << "an empty selection shows the default";
+        EXPECT_TRUE(stayed);
+        ASSERT_EQ(CPrompt::Shown().size(), 2u);
+        CString refused;
+        refused.Format(CLoadStr(CGeoSelectDlg::IDS_UNKNOWN_KEY), L"EPSG:99999");
+        EXPECT_EQ(CPrompt::Shown()[0].message, refused);
+        EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(CGeoSelectDlg::IDS_DEFAULT_SAVED)));
+        EXPECT_EQ(m_app.GetDefaultCoordSys(), CString(L"EPSG:2056"));
+        EXPECT_EQ(m_app.GetProjectCoordSysKey(), CString());
+        const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini"));
+        EXPECT_NE(settings.find("DatumHorz=EPSG:2056"), std::string::npos) << settings;
+    }
+}
+
+} // namespace
