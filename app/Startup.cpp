@@ -190,9 +190,11 @@ BOOL CVeltranoApp::InitInstance()
     } else {
         LoadProgramSettings(nullptr, nullptr);
     }
-    // Damaged settings files are told once, with where their copies are.
+    // Damaged settings files are told once, with where their copies are, and
+    // so is a cipher key that was refused.
     if (const CString damaged = DamagedSettingsMessage(); !damaged.IsEmpty())
         vl::app::ShowStartupMessage(damaged.GetString(), MB_OK | MB_ICONWARNING);
+    m_CipherKeyRefused.Empty();
     if (m_LanguageFellBack) {
         m_Language.Empty();
         SaveProgramSettings();

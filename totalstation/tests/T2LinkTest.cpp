@@ -332,8 +332,9 @@ TEST(ModelSetup, InternalRadioModemChannels)
     for (const Row& r : rows) {
         ChunkPeer peer(11, "OK\r");
         AnsweringT2 driver;
-        vl::links::ScaledClock fast(100);
-        driver.SetClock(&fast);
+        // Replies end the driver's waits and its pauses pass at once.
+        vl::links::test::PinnedClock pinned;
+        driver.SetClock(&pinned);
         InstrumentModelRecord record;
         record.ModelId = 0x20001;
         record.CommandSeparator = '\x03';
@@ -369,8 +370,9 @@ TEST(ModelSetup, RadioChannelWithBlockCheck)
     RecordingT2Host host;
     ChunkPeer peer(14, "OK\x03");
     AnsweringT2 driver;
-    vl::links::ScaledClock fast(100);
-    driver.SetClock(&fast);
+    // Replies end the driver's waits and its pauses pass at once.
+    vl::links::test::PinnedClock pinned;
+    driver.SetClock(&pinned);
     InstrumentModelRecord record;
     record.ModelId = 0x20001;
     record.CommandSeparator = '\x03';
