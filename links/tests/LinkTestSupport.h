@@ -342,7 +342,7 @@ public:
     }
 
 private:
-    static constexpr DWORD kLookMs = 2;
+    static constexpr DWORD kLookMs = 10;
     std::atomic<std::uint64_t> m_now{0};
     std::mutex m_lock;
     std::condition_variable m_waited;

@@ -85,11 +85,14 @@ def extruded(path):
 def bulges(path, arcs_path):
     """R12 2D polylines with bulges in object coordinate systems: extrusion
     0,0,-1 (mirrored in X), two tilted ones (one of them pointing down, one
-    near the Z axis but off it) and a closed one of two vertices (a ring).
+    near the Z axis but off it) and a closed one of two vertices (a ring);
+    an arc and a circle on a tilted plane.
     Each lies in world coordinates near 500300..500350,4000000. Beside it,
     ezdxf's own reading of every bulge arc in world coordinates, one line
-    per arc in file order: layer, then start, middle and end point (x y z),
-    the middle being the point halfway along the arc."""
+    per arc (bulge arcs first, in file order, then the arc, then the circle
+    from its angle 0): the layer, then five points (x y z) along the arc:
+    its start, a quarter, half and three quarters of the way, and its
+    end."""
     import math
     from ezdxf.math import OCS, Vec3
     doc = ezdxf.new("R12")
@@ -110,17 +113,32 @@ def bulges(path, arcs_path):
     add("UNDER", tuple(Vec3(0.3, -0.4, -0.5).normalize()), 500320, -1.0, shape, False)
     add("NEAR", tuple(Vec3(0.01, -0.012, 1).normalize()), 500330, 4.0, shape, False)
     add("RING", (0, 0, -1), 500340, 0.0, [(0, 0, 1.0), (2, 0, 1.0)], True)
+    # An arc and a circle on a tilted plane pointing down.
+    down = tuple(Vec3(0.3, -0.4, -0.5).normalize())
+    centre = OCS(down).from_wcs(Vec3(500350, 4000000, 2.0))
+    msp.add_arc(centre, 2.0, 30, 250, dxfattribs={"layer": "SLOPE", "extrusion": down})
+    msp.add_circle(centre, 1.0, dxfattribs={"layer": "SLOPE", "extrusion": down})
     doc.saveas(path)
+
+    def write(out, layer, arc, start, sweep):
+        def along(fraction):
+            a = math.radians(start + sweep * fraction)
+            return arc.ocs().to_wcs(Vec3(arc.dxf.center) + Vec3(math.cos(a), math.sin(a), 0) * arc.dxf.radius)
+
+        values = [c for f in (0, 0.25, 0.5, 0.75, 1) for c in along(f)]
+        out.write(layer + " " + " ".join("%.9f" % v for v in values) + "\n")
+
     with open(arcs_path, "w") as out:
-        for polyline in ezdxf.readfile(path).modelspace().query("POLYLINE"):
+        msp = ezdxf.readfile(path).modelspace()
+        for polyline in msp.query("POLYLINE"):
             for arc in polyline.virtual_entities():
-                if arc.dxftype() != "ARC":
-                    continue
-                start, end = arc.dxf.start_angle, arc.dxf.end_angle
-                half = math.radians(start + ((end - start) % 360) / 2)
-                middle = arc.ocs().to_wcs(Vec3(arc.dxf.center) + Vec3(math.cos(half), math.sin(half), 0) * arc.dxf.radius)
-                values = [c for p in (arc.start_point, middle, arc.end_point) for c in p]
-                out.write(polyline.dxf.layer + " " + " ".join("%.9f" % v for v in values) + "\n")
+                if arc.dxftype() == "ARC":
+                    write(out, polyline.dxf.layer, arc, arc.dxf.start_angle,
+                          (arc.dxf.end_angle - arc.dxf.start_angle) % 360)
+        for arc in msp.query("ARC"):
+            write(out, arc.dxf.layer, arc, arc.dxf.start_angle, (arc.dxf.end_angle - arc.dxf.start_angle) % 360)
+        for circle in msp.query("CIRCLE"):
+            write(out, circle.dxf.layer, circle, 0, 360)
 
 
 def with_ogr2ogr(out_dir):

@@ -332,9 +332,10 @@ TEST(ModelSetup, InternalRadioModemChannels)
     for (const Row& r : rows) {
         ChunkPeer peer(11, "OK\r");
         AnsweringT2 driver;
-        // Replies end the driver's waits and its pauses pass at once.
+        // Replies end the driver's and the port's waits; pauses pass at once.
         vl::links::test::PinnedClock pinned;
         driver.SetClock(&pinned);
+        driver.SetPortClock(&pinned);
         InstrumentModelRecord record;
         record.ModelId = 0x20001;
         record.CommandSeparator = '\x03';
@@ -370,9 +371,10 @@ TEST(ModelSetup, RadioChannelWithBlockCheck)
     RecordingT2Host host;
     ChunkPeer peer(14, "OK\x03");
     AnsweringT2 driver;
-    // Replies end the driver's waits and its pauses pass at once.
+    // Replies end the driver's and the port's waits; pauses pass at once.
     vl::links::test::PinnedClock pinned;
     driver.SetClock(&pinned);
+    driver.SetPortClock(&pinned);
     InstrumentModelRecord record;
     record.ModelId = 0x20001;
     record.CommandSeparator = '\x03';
