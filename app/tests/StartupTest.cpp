@@ -215,3 +215,22 @@ TEST(Startup, UnsavedSettingsFilesAreReported)
         << run.output;
     EXPECT_NE(run.output.find("Settings.xml\" could not be saved: File too large."), std::string::npos) << run.output;
 }
+
+// A "RawCipherKey" the cipher cannot take is told once at start-up, with the
+// file it is in and without the key itself; the key in force is the built-in
+// one, which the settings file then holds, so the next start says nothing.
+TEST(Startup, RefusedCipherKeyIsToldOnce)
+{
+    InstallBuiltLangbase();
+    test::WriteHostFile(ProgramFolderStartup() + "/Tessar.ini", "[SETTINGS]\r\nFirstLoadLanguage=0\r\nRawCipherKey=Qz7\r\n");
+    const RunResult run = RunCommand(Veltrix());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string told = "The setting \"RawCipherKey\" in \"\\Programs\\Veltrano\\Tessar.ini\" is not a usable key";
+    const std::size_t at = run.output.find(told);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(told, at + 1), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Qz7"), std::string::npos) << run.output;
+    EXPECT_NE(test::ReadHostFile(ProgramFolderStartup() + "/Tessar.ini").find("RawCipherKey=Marigold"), std::string::npos);
+    const RunResult next = RunCommand(Veltrix());
+    EXPECT_EQ(next.output.find("RawCipherKey"), std::string::npos) << next.output;
+}
