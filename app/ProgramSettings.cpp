@@ -245,6 +245,9 @@ void CVeltranoApp::ResetProgramSettings()
 void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
 {
     const CString file = path ? CString(path) : GetProgramDir() + L"\\Tessar.ini";
+    // Saves that failed or were killed before their rename may have left
+    // their temporary files beside the file.
+    vl::file::RemoveStaleTemporaries(file);
     config_freeAll();
     config_setIniFileName(file);
     if (config_openIniFile() != 1) {

@@ -177,10 +177,8 @@ BOOL CVeltranoApp::InitInstance()
     if (m_pHDB)
         m_pHDB->Init();
 
-    // Saves that failed or were killed may have left temporary files (those
-    // of "Settings.xml" hold passwords).
-    vl::file::RemoveStaleTemporaries(GetExeDir() + L"\\Settings.xml");
-    vl::file::RemoveStaleTemporaries(GetExeDir() + L"\\Tessar.ini");
+    // (Loading a settings file removes the temporary files that saves of it
+    // left when they failed or were killed.)
     if (CSettingsXML* store = GetSettingsXML()) {
         store->Load(GetExeDir() + L"\\Settings.xml");
         if (store->WasDamaged())

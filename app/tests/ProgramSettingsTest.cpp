@@ -6,6 +6,7 @@
 #include "G2.h"
 #include "KeyMapDlg.h"
 #include "ResourceLibrary.h"
+#include "SettingsXML.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
@@ -687,4 +688,32 @@ TEST_F(ProgramSettingsTest, RefusedCipherKeyIsRememberedForStartup)
     AfxMessageBox(told, MB_OK | MB_ICONWARNING);
     vl::test::KeepRendering(shot);
     vl::res::SetBase(nullptr);
+}
+
+// A settings save killed before its rename leaves its temporary file beside
+// the settings file; loading the file again removes it (and only the
+// temporary files of that file's saves), so kills never pile them up.
+TEST_F(ProgramSettingsTest, LoadingRemovesWhatKilledSavesLeft)
+{
+    app->SaveProgramSettings();
+    const std::string folder = Host(L"\\Programs\\Veltrano");
+    const std::uintmax_t xmlSize = fs::file_size(Host(kSettingsXml));
+    auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(".", 0) == 0)
+                names.push_back(e.path().filename().string());
+        return names;
+    };
+    for (const std::uint64_t written : {std::uint64_t{1}, xmlSize / 2, xmlSize - 1})
+        ASSERT_TRUE(vl::test::RunKilledAtFileSize(written, [&] { app->SaveProgramSettings(); })) << written;
+    ASSERT_EQ(temporaries().size(), 3u);
+    vl::test::WriteHostFile(folder + "/.notes.txt.0123456789abcdef.tmp", "keep");
+    vl::test::WriteHostFile(folder + "/.Tessar.ini.fedcba9876543210.tmp", "left by a kill");
+
+    app->LoadProgramSettings(nullptr, app->GetSettingsXML());
+    ASSERT_EQ(temporaries().size(), 4u);   // the ini load takes only the ini's own
+    EXPECT_EQ(app->GetSettingsXML()->Load(CString(kSettingsXml)), 1);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{".notes.txt.0123456789abcdef.tmp"});
+    EXPECT_EQ(fs::file_size(Host(kSettingsXml)), xmlSize);
 }
