@@ -24,6 +24,7 @@ protected:
 
     RecordingHost host;
     vl::links::ScaledClock clock{100};
+    PinnedClock pinned;   // for tests that move the time themselves
     Pty pty{kCom};
     CGPSSerial port;
 };
@@ -49,7 +50,6 @@ TEST_F(PortTest, FramesOf1999BytesArriveAndLongerOnesOverrun)
 // link's time moves only when the test moves it.
 TEST_F(PortTest, InactivityNoticesGrowAndAFrameResetsThem)
 {
-    PinnedClock pinned;
     port.SetClock(&pinned);
     FrameOwner owner(port);
     Open();
