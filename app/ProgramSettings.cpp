@@ -44,6 +44,7 @@ enum : UINT {
     IDS_SETTINGS_DAMAGED_NO_COPY = 60003,
     IDS_ADMIN_WORD_LOST = 60004,
     IDS_FILE_NOT_SAVED = 60005,
+    IDS_CIPHER_KEY_REFUSED = 60012,
 };
 
 const wchar_t kVersion[] = L"VERSION";
@@ -244,6 +245,9 @@ void CVeltranoApp::ResetProgramSettings()
 void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
 {
     const CString file = path ? CString(path) : GetProgramDir() + L"\\Tessar.ini";
+    // Saves that failed or were killed before their rename may have left
+    // their temporary files beside the file.
+    vl::file::RemoveStaleTemporaries(file);
     config_freeAll();
     config_setIniFileName(file);
     if (config_openIniFile() != 1) {
@@ -340,9 +344,10 @@ void CVeltranoApp::LoadProgramSettings(LPCTSTR path, CSettingsXML* store)
             BoolIfSet(kSettings, L"TimeStamp", m_pRaw->m_TimeStamp);
             BoolIfSet(kSettings, L"IncludeNotes", m_pRaw->m_IncludeNotes);
             // The raw file's cipher key (a file-format constant; never traced).
-            CString key = m_pRaw->GetCipherKey();
-            TextIfSet(kSettings, L"RawCipherKey", key);
-            m_pRaw->SetCipherKey(key);
+            // One the cipher cannot take is refused, and start-up says so.
+            CString key;
+            if (TextIfSet(kSettings, L"RawCipherKey", key) && !m_pRaw->SetCipherKey(key))
+                m_CipherKeyRefused = file;
         }
         BoolIfSet(kSettings, L"ShowToolTips", m_ShowToolTips);
         IntIfNotMinusOne(kSettings, L"EncodingType", m_EncodingType);
@@ -588,6 +593,11 @@ CString CVeltranoApp::DamagedSettingsMessage() const
         if (!text.empty())
             text += L"\r\n\r\n";
         text += vl::res::LoadText(IDS_ADMIN_WORD_LOST);
+    }
+    if (!m_CipherKeyRefused.IsEmpty()) {
+        if (!text.empty())
+            text += L"\r\n\r\n";
+        text += vl::app::FormatText(vl::res::LoadText(IDS_CIPHER_KEY_REFUSED), {m_CipherKeyRefused.GetString()});
     }
     return CString(text.c_str());
 }

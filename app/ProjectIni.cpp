@@ -24,6 +24,7 @@
 #include "TscStat.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
+#include "WinFile.h"
 
 #include <cerrno>
 #include <cstring>
@@ -400,6 +401,9 @@ int ReadProjectIniFile(const Holders& holders, int part)
         return 0;
     }
     config_freeAll();
+    // Saves that failed or were killed before their rename may have left
+    // their temporary files beside the file.
+    vl::file::RemoveStaleTemporaries(holders.files->MakePathName(L".ini"));
     config_setIniFileName(holders.files->MakePathName(L".ini"));
     if (!config_openIniFile() || !config_loadAllGroups()) {
         CloseIni();

@@ -83,6 +83,10 @@ int CSettingsXML::Load(LPCTSTR path)
     double version = 0.0;
     TiXmlDocument* document = nullptr;
     TiXmlElement* root = nullptr;
+    // Saves that failed or were killed before their rename may have left
+    // their temporary files (which hold passwords) beside the file.
+    if (path)
+        vl::file::RemoveStaleTemporaries(path);
     const bool exists = path && GetFileAttributes(path) != INVALID_FILE_ATTRIBUTES;
     const int found = OpenDocument(path, &version, &document, &root);
     if (!document)

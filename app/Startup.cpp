@@ -177,10 +177,8 @@ BOOL CVeltranoApp::InitInstance()
     if (m_pHDB)
         m_pHDB->Init();
 
-    // Saves that failed or were killed may have left temporary files (those
-    // of "Settings.xml" hold passwords).
-    vl::file::RemoveStaleTemporaries(GetExeDir() + L"\\Settings.xml");
-    vl::file::RemoveStaleTemporaries(GetExeDir() + L"\\Tessar.ini");
+    // (Loading a settings file removes the temporary files that saves of it
+    // left when they failed or were killed.)
     if (CSettingsXML* store = GetSettingsXML()) {
         store->Load(GetExeDir() + L"\\Settings.xml");
         if (store->WasDamaged())
@@ -190,9 +188,11 @@ BOOL CVeltranoApp::InitInstance()
     } else {
         LoadProgramSettings(nullptr, nullptr);
     }
-    // Damaged settings files are told once, with where their copies are.
+    // Damaged settings files are told once, with where their copies are, and
+    // so is a cipher key that was refused.
     if (const CString damaged = DamagedSettingsMessage(); !damaged.IsEmpty())
         vl::app::ShowStartupMessage(damaged.GetString(), MB_OK | MB_ICONWARNING);
+    m_CipherKeyRefused.Empty();
     if (m_LanguageFellBack) {
         m_Language.Empty();
         SaveProgramSettings();

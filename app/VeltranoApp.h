@@ -654,6 +654,9 @@ public:
     };
     std::vector<DamagedSettingsFile> m_DamagedSettings;
     int m_AdminWordLost = 0;
+    // The settings file whose "RawCipherKey" the cipher could not take (the
+    // key in force stayed); empty when none. Told with them.
+    CString m_CipherKeyRefused;
     // The start-up message about them; empty when nothing was damaged.
     CString DamagedSettingsMessage() const;
     // Tells the user that a settings file could not be saved, and why.

@@ -82,6 +82,9 @@ void LoadStore(UserStore& store, const CString& path)
     store.loaded = true;
     if (path.IsEmpty())
         return;
+    // Saves that failed or were killed before their rename may have left
+    // their temporary files beside the file.
+    vl::file::RemoveStaleTemporaries(path);
     FILE* file = _wfopen(path, L"rb");
     if (!file)
         return;

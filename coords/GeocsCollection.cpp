@@ -156,6 +156,10 @@ int CGeocsCollection::WriteFile(LPCTSTR path)
     // Written beside the target and renamed over it at the end, so that a
     // write that fails half-way never leaves a cut-off file (the backup of
     // the user systems above all).
+    // Earlier writes that failed or were killed before their rename may
+    // have left their temporary files beside it.
+    if (path)
+        vl::file::RemoveStaleTemporaries(path);
     vl::file::AtomicFile out;
     FILE* file = out.Open(path ? path : L"", L"wb");
     if (!file)

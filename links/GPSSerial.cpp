@@ -427,6 +427,9 @@ bool CGPSSerial::Deliver(const std::uint8_t* bytes, int length, bool notice)
 {
     if (StopRequested())
         return false;
+    // The line was last active when the frame arrived, not when its owner
+    // took it.
+    const DWORD arrived = m_pClock->Now();
     if (length >= kFrameSize) {
         bytes = reinterpret_cast<const std::uint8_t*>(vl::links::kOverrunNotice);
         length = static_cast<int>(sizeof(vl::links::kOverrunNotice) - 1);
@@ -458,7 +461,7 @@ bool CGPSSerial::Deliver(const std::uint8_t* bytes, int length, bool notice)
     // A frame (an empty one too) is activity; a notice is not, so that the
     // notices of a long silence carry the growing number of seconds.
     if (!notice) {
-        m_LastFrameTick = m_pClock->Now();
+        m_LastFrameTick = arrived;
         m_LastNoticeElapsed = 0;
     }
     return true;

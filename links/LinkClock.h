@@ -25,7 +25,9 @@ public:
 
     DWORD WaitOne(HANDLE handle, DWORD milliseconds) { return Wait(&handle, 1, milliseconds); }
     // Sleeps, waking early when `stop` (optional) is set; true when it was.
-    bool SleepUnlessStopped(DWORD milliseconds, HANDLE stop);
+    // A clock whose time only moves when it is told (tests) may let a sleep
+    // pass at once.
+    virtual bool SleepUnlessStopped(DWORD milliseconds, HANDLE stop);
 };
 
 // The host's monotonic clock.

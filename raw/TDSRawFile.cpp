@@ -265,6 +265,9 @@ int CTDSRaw::SetFile(LPCTSTR path, int mode)
     // Opening a project checks the end of its file again.
     m_EndChecked.Empty();
     m_EndWarned.Empty();
+    // Edits saved through a temporary file that failed or were killed
+    // before their rename may have left it beside the file.
+    vl::file::RemoveStaleTemporaries(m_strFile);
     if (!Open(1)) {
         m_strFile.Empty();
         m_nEncoding = -1;

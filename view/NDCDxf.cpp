@@ -72,6 +72,9 @@ struct Ocs {
         ax = Normalised(std::abs(n.x) < kLimit && std::abs(n.y) < kLimit ? Cross({0, 1, 0}, n) : Cross({0, 0, 1}, n));
         ay = Normalised(Cross(n, ax));
     }
+    // Whether the entity's plane is level (extrusion 0,0,1 or 0,0,-1): its
+    // arcs and circles are then circles in plan too.
+    bool Level() const { return std::abs(n.x) < 1e-12 && std::abs(n.y) < 1e-12; }
     HPoint ToWorld(double x, double y, double z) const
     {
         if (identity)
@@ -720,6 +723,8 @@ struct NDCDxf::Reader {
         double bulge = 0;
         double elevation = 0;
         bool elevationSet = false;
+        // The first point's Z and the elevation as the file gives them.
+        double givenZ = 0, givenElevation = 0;
         std::vector<Vertex> vertices;
     } e;
     CString text;   // carries over from entity to entity
@@ -795,6 +800,7 @@ struct NDCDxf::Reader {
             e.elevation = realValue == -999999.0 ? 0.0 : realValue;
             e.elevationSet = true;
             e.p1.z = e.elevation;
+            e.givenElevation = e.givenZ = realValue;
             return;
         case 210: e.extrusion.x = realValue; return;
         case 220: e.extrusion.y = realValue; return;
@@ -815,7 +821,10 @@ struct NDCDxf::Reader {
         switch (code) {
         case 10: e.p1.x = realValue; return;
         case 20: e.p1.y = realValue; return;
-        case 30: e.p1.z = Height(realValue); return;
+        case 30:
+            e.p1.z = Height(realValue);
+            e.givenZ = realValue;
+            return;
         default: break;
         }
         switch (e.kind) {
@@ -913,6 +922,18 @@ struct NDCDxf::Reader {
 
     void Finish(bool blockMode)
     {
+        // -999999 stands for "no height" in world coordinates only: in an
+        // object coordinate system a Z is a distance along the extrusion,
+        // which lies that far from the origin for a drawing in map
+        // coordinates on a tilted plane.
+        // (Lines and points are in world coordinates; a vertex takes its
+        // polyline's elevation.)
+        const bool worldHeights = e.kind == Kind::Vertex || e.kind == Kind::Line || e.kind == Kind::Point;
+        if (!worldHeights && !NearDefaultExtrusion(e.extrusion)) {
+            e.p1.z = e.givenZ;
+            if (e.elevationSet)
+                e.elevation = e.givenElevation;
+        }
         if (e.kind == Kind::Vertex) {
             if (inPolyline && !((polyline.flags & 1) == 0 && (e.flags & 16) != 0))
                 polyline.vertices.push_back(Vertex{e.p1.x, e.p1.y, e.p1.z, e.bulge, e.flags});
@@ -957,10 +978,16 @@ struct NDCDxf::Reader {
             const double r = e.radius, cx = e.p1.x, cy = e.p1.y, cz = e.p1.z;
             if (NearDefaultExtrusion(e.extrusion)) {
                 Keep(model->InsertCircleThroughPoints({cx - r, cy, cz}, {cx, cy + r, cz}, {cx + r, cy, cz}, convert));
-            } else {
-                const Ocs ocs(e.extrusion);
+            } else if (const Ocs ocs(e.extrusion); ocs.Level()) {
                 Keep(model->InsertCircleThroughPoints(ocs.ToWorld(cx + r, cy, cz), ocs.ToWorld(cx, cy + r, cz),
                                                       ocs.ToWorld(cx - r, cy, cz), convert));
+            } else if (r > 0) {
+                // On a tilted plane a circle is an ellipse in plan: drawn
+                // as points along it.
+                DrawCurve(ocs, 2 * std::numbers::pi, convert, [&](double t) {
+                    const double a = 2 * std::numbers::pi * t;
+                    return Vec3{cx + r * std::cos(a), cy + r * std::sin(a), cz};
+                });
             }
             break;
         }
@@ -980,7 +1007,9 @@ struct NDCDxf::Reader {
             DrawInsert(blockMode);
             break;
         case Kind::LwPolyline:
-            if ((e.flags & 1) && e.vertices.size() >= 3) {
+            // Two vertices close with a second segment only when it is an
+            // arc (a ring).
+            if ((e.flags & 1) && (e.vertices.size() >= 3 || (e.vertices.size() == 2 && e.vertices.back().bulge != 0))) {
                 Vertex first = e.vertices.front();
                 first.bulge = 0;
                 e.vertices.push_back(first);
@@ -1005,7 +1034,9 @@ struct NDCDxf::Reader {
         const bool mesh = !closed && (flags & 8) == 0 && (flags & (16 | 64)) != 0;
         if (mesh || v.size() < 2)
             return;
-        if (closed && v.size() != 2)
+        // Two vertices close with a second segment only when it is an arc
+        // (a ring); a straight one would repeat the first.
+        if (closed && (v.size() != 2 || v.back().bulge != 0))
             v.push_back(v.front());
         e = polyline;
         const int opened = OpenTarget(blockMode, true, polylineLayer, polylineLayerMade);
@@ -1042,17 +1073,66 @@ struct NDCDxf::Reader {
             const Vertex& b = v[i + 1];
             const double dx = b.x - a.x, dy = b.y - a.y;
             const double d = std::hypot(dx, dy);
-            if (d > 0) {
-                // The arc's middle lies at the sagitta from the chord's middle,
-                // on the right of the chord for a counter-clockwise arc.
-                const double s = a.bulge * d / 2.0;
-                const HPoint mid = ocs.ToWorld((a.x + b.x) / 2 + s * dy / d, (a.y + b.y) / 2 - s * dx / d, a.z);
-                const HPoint pa = ocs.ToWorld(a.x, a.y, a.z), pb = ocs.ToWorld(b.x, b.y, a.z);
-                Keep(a.bulge > 0 ? model->InsertArcThroughPoints(pa, mid, pb, convert)
-                                 : model->InsertArcThroughPoints(pb, mid, pa, convert));
-            }
+            if (d > 0)
+                DrawBulge(a, b, d, ocs, convert);
         }
         flush();
+    }
+
+    // The arc of a bulge from vertex a to vertex b (d apart), in the object
+    // coordinate system at a's elevation. The bulge is the tangent of a
+    // quarter of the arc's angle, counter-clockwise about the extrusion
+    // when positive.
+    void DrawBulge(const Vertex& a, const Vertex& b, double d, const Ocs& ocs, int convert)
+    {
+        const double dx = b.x - a.x, dy = b.y - a.y;
+        // The arc's middle lies at the sagitta from the chord's middle, on
+        // the right of the chord for a counter-clockwise arc.
+        const double s = a.bulge * d / 2.0;
+        const Vec3 mid{(a.x + b.x) / 2 + s * dy / d, (a.y + b.y) / 2 - s * dx / d, a.z};
+        if (ocs.Level()) {
+            const HPoint pm = ocs.ToWorld(mid.x, mid.y, mid.z);
+            const HPoint pa = ocs.ToWorld(a.x, a.y, a.z), pb = ocs.ToWorld(b.x, b.y, a.z);
+            Keep(a.bulge > 0 ? model->InsertArcThroughPoints(pa, pm, pb, convert)
+                             : model->InsertArcThroughPoints(pb, pm, pa, convert));
+            return;
+        }
+        // The centre lies on the chord's perpendicular, to the left of it
+        // for a counter-clockwise arc of less than half a turn.
+        const double sweep = 4.0 * std::atan(a.bulge);
+        const double h = d / 2.0 / std::tan(sweep / 2.0);
+        const double cx = (a.x + b.x) / 2 - h * dy / d, cy = (a.y + b.y) / 2 + h * dx / d;
+        const double r = std::hypot(a.x - cx, a.y - cy), start = std::atan2(a.y - cy, a.x - cx);
+        DrawCurve(ocs, sweep, convert, [&](double t) {
+            if (t == 0.0)
+                return Vec3{a.x, a.y, a.z};
+            if (t == 0.5)
+                return mid;
+            if (t == 1.0)
+                return Vec3{b.x, b.y, a.z};
+            return Vec3{cx + r * std::cos(start + sweep * t), cy + r * std::sin(start + sweep * t), a.z};
+        });
+    }
+
+    // A curve of the object coordinate system on a tilted plane, where a
+    // circle is an ellipse in plan and the scene's arcs (circles in plan)
+    // cannot draw it: a polyline of points along it, at most 5 degrees
+    // apart, in a number of steps divisible by four so that its middle and
+    // its quarters are among them. at(t) gives the point at the fraction t
+    // (0 to 1) of the way.
+    template <class At>
+    void DrawCurve(const Ocs& ocs, double sweep, int convert, At at)
+    {
+        constexpr double kStep = std::numbers::pi / 36.0;
+        const int steps = std::max(4, (static_cast<int>(std::ceil(std::abs(sweep) / kStep - 1e-9)) + 3) / 4 * 4);
+        std::vector<HPoint> points;
+        points.reserve(static_cast<std::size_t>(steps) + 1);
+        for (int i = 0; i <= steps; ++i) {
+            const double t = i == steps ? 1.0 : i * 2 == steps ? 0.5 : static_cast<double>(i) / steps;
+            const Vec3 p = at(t);
+            points.push_back(ocs.ToWorld(p.x, p.y, p.z));
+        }
+        Keep(model->InsertPolyline(static_cast<int>(points.size()), points.data(), convert));
     }
 
     void DrawArc(int convert)
@@ -1068,7 +1148,14 @@ struct NDCDxf::Reader {
             const double a = deg * std::numbers::pi / 180.0;
             return ocs.ToWorld(e.p1.x + r * std::cos(a), e.p1.y + r * std::sin(a), e.p1.z);
         };
-        Keep(model->InsertArcThroughPoints(at(s), at((s + end) / 2.0), at(end), convert));
+        if (ocs.Level()) {
+            Keep(model->InsertArcThroughPoints(at(s), at((s + end) / 2.0), at(end), convert));
+            return;
+        }
+        DrawCurve(ocs, (end - s) * std::numbers::pi / 180.0, convert, [&](double t) {
+            const double a = (s + (end - s) * t) * std::numbers::pi / 180.0;
+            return Vec3{e.p1.x + r * std::cos(a), e.p1.y + r * std::sin(a), e.p1.z};
+        });
     }
 
     void DrawInsert(bool blockMode)

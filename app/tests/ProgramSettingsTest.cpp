@@ -2,15 +2,19 @@
 
 #include "ConfigIni.h"
 #include "DevicePath.h"
+#include "Encoding.h"
 #include "G2.h"
 #include "KeyMapDlg.h"
 #include "ResourceLibrary.h"
+#include "SettingsXML.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
 #include "TraverseCtrl.h"
+#include "MessageBox.h"
+#include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
 
@@ -641,4 +645,75 @@ TEST_F(ProgramSettingsTest, DamagedFileIsKeptAsideAndALostAccessWordReported)
         // The built-in word opens the lock; start-up says why.
         EXPECT_EQ(app->CheckAdminPassword(L"tundra"), 1);
     }
+}
+
+// A "RawCipherKey" the cipher cannot take (not 4 to 56 bytes) leaves the key
+// in force and is remembered, with the file it came from, for start-up to
+// tell (Startup.RefusedCipherKeyIsToldOnce).
+TEST_F(ProgramSettingsTest, RefusedCipherKeyIsRememberedForStartup)
+{
+    const struct {
+        std::string key;
+        const wchar_t* inForce;
+        bool refused;
+    } cases[] = {
+        {"Qz7", L"Marigold", true},
+        {std::string(57, 'k'), L"Marigold", true},
+        {"Other123", L"Other123", false},
+        {std::string(56, 'k'), nullptr, false},
+        {"", L"Marigold", false},   // absent: the default stays
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        app = std::make_unique<CVeltranoApp>();
+        app->CreateManagers();
+        LoadText("[SETTINGS]\r\nRawCipherKey=" + c.key + "\r\n");
+        EXPECT_EQ(app->GetZIRRaw()->GetCipherKey(), CString(c.inForce ? c.inForce : vl::enc::FromUtf8(c.key).c_str()));
+        EXPECT_EQ(app->m_CipherKeyRefused, CString(c.refused ? kIni : L""));
+        EXPECT_TRUE(app->m_DamagedSettings.empty());
+    }
+    // The start-up message as the person sees it.
+    std::wstring error;
+    const auto library = vl::res::ResourceLibrary::LoadHost(vl::test::BuildDir() + "/bin/langbase.dll", &error);
+    ASSERT_TRUE(library) << vl::enc::ToUtf8(error);
+    vl::res::SetBase(library.get());
+    app->m_CipherKeyRefused = kIni;
+    const CString told = app->DamagedSettingsMessage();
+    EXPECT_EQ(told.Find(L"\"RawCipherKey\" in \"\\Programs\\Veltrano\\Tessar.ini\" is not a usable key"), 12)
+        << told.ToUtf8();
+    const std::string shot = vl::test::DeviceRoot() + "/cipher_key_refused.png";
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* box) {
+        EXPECT_TRUE(vl::ui::RenderToPng(box, shot));
+    }).Press(IDOK));
+    AfxMessageBox(told, MB_OK | MB_ICONWARNING);
+    vl::test::KeepRendering(shot);
+    vl::res::SetBase(nullptr);
+}
+
+// A settings save killed before its rename leaves its temporary file beside
+// the settings file; loading the file again removes it (and only the
+// temporary files of that file's saves), so kills never pile them up.
+TEST_F(ProgramSettingsTest, LoadingRemovesWhatKilledSavesLeft)
+{
+    app->SaveProgramSettings();
+    const std::string folder = Host(L"\\Programs\\Veltrano");
+    const std::uintmax_t xmlSize = fs::file_size(Host(kSettingsXml));
+    auto temporaries = [&] {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder))
+            if (e.path().filename().string().rfind(".", 0) == 0)
+                names.push_back(e.path().filename().string());
+        return names;
+    };
+    for (const std::uint64_t written : {std::uint64_t{1}, xmlSize / 2, xmlSize - 1})
+        ASSERT_TRUE(vl::test::RunKilledAtFileSize(written, [&] { app->SaveProgramSettings(); })) << written;
+    ASSERT_EQ(temporaries().size(), 3u);
+    vl::test::WriteHostFile(folder + "/.notes.txt.0123456789abcdef.tmp", "keep");
+    vl::test::WriteHostFile(folder + "/.Tessar.ini.fedcba9876543210.tmp", "left by a kill");
+
+    app->LoadProgramSettings(nullptr, app->GetSettingsXML());
+    ASSERT_EQ(temporaries().size(), 4u);   // the ini load takes only the ini's own
+    EXPECT_EQ(app->GetSettingsXML()->Load(CString(kSettingsXml)), 1);
+    EXPECT_EQ(temporaries(), std::vector<std::string>{".notes.txt.0123456789abcdef.tmp"});
+    EXPECT_EQ(fs::file_size(Host(kSettingsXml)), xmlSize);
 }

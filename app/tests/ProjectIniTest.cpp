@@ -151,6 +151,21 @@ TEST_F(ProjectIniTest, FileRulesOnReading)
     EXPECT_TRUE(CPrompt::Shown().empty());
 }
 
+// A save of the project file killed before its rename left its temporary
+// file in the project folder: reading the project removes it, and nothing
+// else there.
+TEST_F(ProjectIniTest, ReadingRemovesWhatAKilledSaveLeft)
+{
+    WriteHost(kIniPath, "[VERSION]\nVersionNumber=7\n");
+    const std::string folder = IniHostPath(L"\\VL Projects\\Job1");
+    vl::test::WriteHostFile(folder + "/.Job1.ini.0123456789abcdef.tmp", "left by a kill");
+    vl::test::WriteHostFile(folder + "/.Job1.raw.0123456789abcdef.tmp", "keep");
+    ProjectObjects p;
+    ASSERT_EQ(ReadProjectIniFile(p.holders, 0), 1);
+    EXPECT_FALSE(fs::exists(folder + "/.Job1.ini.0123456789abcdef.tmp"));
+    EXPECT_TRUE(fs::exists(folder + "/.Job1.raw.0123456789abcdef.tmp"));
+}
+
 TEST_F(ProjectIniTest, NamesOutsideTheProjectFallBackToTheDefaultsAndAreReported)
 {
     WriteHost(kIniPath, "[VERSION]\nVersionNumber=7\n[FILES]\nFCF=..\\..\\Programs\\Veltrano\\Tessar.ini\n"

@@ -215,3 +215,48 @@ TEST(Startup, UnsavedSettingsFilesAreReported)
         << run.output;
     EXPECT_NE(run.output.find("Settings.xml\" could not be saved: File too large."), std::string::npos) << run.output;
 }
+
+// A "RawCipherKey" the cipher cannot take is told once at start-up, with the
+// file it is in and without the key itself; the key in force is the built-in
+// one, which the settings file then holds, so the next start says nothing.
+TEST(Startup, RefusedCipherKeyIsToldOnce)
+{
+    InstallBuiltLangbase();
+    test::WriteHostFile(ProgramFolderStartup() + "/Tessar.ini", "[SETTINGS]\r\nFirstLoadLanguage=0\r\nRawCipherKey=Qz7\r\n");
+    const RunResult run = RunCommand(Veltrix());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    const std::string told = "The setting \"RawCipherKey\" in \"\\Programs\\Veltrano\\Tessar.ini\" is not a usable key";
+    const std::size_t at = run.output.find(told);
+    EXPECT_NE(at, std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find(told, at + 1), std::string::npos) << run.output;
+    EXPECT_EQ(run.output.find("Qz7"), std::string::npos) << run.output;
+    EXPECT_NE(test::ReadHostFile(ProgramFolderStartup() + "/Tessar.ini").find("RawCipherKey=Marigold"), std::string::npos);
+    const RunResult next = RunCommand(Veltrix());
+    EXPECT_EQ(next.output.find("RawCipherKey"), std::string::npos) << next.output;
+}
+
+// Saves of the settings files killed before their rename leave their
+// temporary files in the program folder (those of "Settings.xml" hold
+// passwords); so may the saves of the user coordinate systems there. A start
+// removes them, by the saves' own temporary names only.
+TEST(Startup, TemporaryFilesOfKilledSettingsSavesAreRemoved)
+{
+    InstallBuiltLangbase();
+    test::WriteHostFile(ProgramFolderStartup() + "/Tessar.ini", "[SETTINGS]\r\nFirstLoadLanguage=0\r\n");
+    const std::vector<std::string> stale = {".Settings.xml.0123456789abcdef.tmp", ".Tessar.ini.fedcba9876543210.tmp",
+                                            "mapping/.UserDictionary.vud.00000000000000ff.tmp"};
+    const std::vector<std::string> others = {".notes.txt.0123456789abcdef.tmp", "Settings.xml.tmp",
+                                             ".Settings.xml.0123.tmp", "Settings_2026-01-02_030405.xml",
+                                             "mapping/.other.vud.0123456789abcdef.tmp",
+                                             "mapping/.BackupUserCoordSys.csmap.0000000000000a0b.tmp"};
+    for (const std::string& name : stale)
+        test::WriteHostFile(ProgramFolderStartup() + "/" + name, std::string(4096, 'x'));
+    for (const std::string& name : others)
+        test::WriteHostFile(ProgramFolderStartup() + "/" + name, "keep");
+    const RunResult run = RunCommand(Veltrix());
+    EXPECT_EQ(run.exitCode, 0) << run.output;
+    for (const std::string& name : stale)
+        EXPECT_FALSE(std::filesystem::exists(ProgramFolderStartup() + "/" + name)) << name;
+    for (const std::string& name : others)
+        EXPECT_EQ(test::ReadHostFile(ProgramFolderStartup() + "/" + name), "keep") << name;
+}

@@ -224,7 +224,14 @@ TEST_F(GeocsCollectionTest, FileRoundTrip)
     keys.Add(L"UTM83-11");
     ASSERT_EQ(collection.AddSystemsFromList(keys, nullptr), 1);
     EXPECT_EQ(collection.GetCount(), 3);
+    // A write killed before its rename left its temporary file: the next
+    // write of that file removes it, and nothing of other files.
+    const std::string folder = vl::test::HostPath(L"\\data");
+    vl::test::WriteHostFile(folder + "/.user.csmap.0123456789abcdef.tmp", "left by a kill");
+    vl::test::WriteHostFile(folder + "/.other.csmap.0123456789abcdef.tmp", "keep");
     ASSERT_EQ(collection.WriteFile(L"\\data\\user.csmap"), 2);
+    EXPECT_FALSE(std::filesystem::exists(folder + "/.user.csmap.0123456789abcdef.tmp"));
+    EXPECT_EQ(vl::test::ReadHostFile(folder + "/.other.csmap.0123456789abcdef.tmp"), "keep");
 
     const std::string bytes = vl::test::ReadHostFile(vl::test::HostPath(L"\\data\\user.csmap"));
     ASSERT_EQ(bytes.size(), 5 + 2 * kRecordSize);

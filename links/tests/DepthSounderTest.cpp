@@ -75,11 +75,12 @@ TEST(DepthSounderParse, Extrapolation)
     EXPECT_DOUBLE_EQ(depth, 11.5);
 }
 
+// The sounder's waits end on its events: its link time stands still.
 class SounderTest : public ::testing::Test {
 protected:
     void SetUp() override { sounder.m_Port.SetClock(&clock); }
     RecordingHost host;
-    vl::links::ScaledClock clock{100};
+    PinnedClock clock;
     Pty pty{6};
     DepthSounder sounder;
 };
@@ -103,9 +104,12 @@ TEST_F(SounderTest, ConnectsOverAPortAndGivesDepths)
 
 TEST_F(SounderTest, SilentSounderFailsAfterFiveSeconds)
 {
-    const DWORD before = clock.Now();
+    // Time that passes by itself: nothing comes to end the wait.
+    vl::links::ScaledClock fast(100);
+    sounder.m_Port.SetClock(&fast);
+    const DWORD before = fast.Now();
     EXPECT_EQ(sounder.Start(6, 4800, 8, 1, 0, L"", L"", L""), 0);
-    EXPECT_GE(clock.Now() - before, 5000u);
+    EXPECT_GE(fast.Now() - before, 5000u);
     EXPECT_FALSE(sounder.IsRunning());
     EXPECT_FALSE(sounder.m_Port.IsOpen());
     double depth = 0;

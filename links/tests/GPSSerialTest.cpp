@@ -24,6 +24,7 @@ protected:
 
     RecordingHost host;
     vl::links::ScaledClock clock{100};
+    PinnedClock pinned;   // for tests that move the time themselves
     Pty pty{kCom};
     CGPSSerial port;
 };
@@ -45,20 +46,32 @@ TEST_F(PortTest, FramesOf1999BytesArriveAndLongerOnesOverrun)
 }
 
 // Notices every 4 s of silence with the growing seconds; a frame resets
-// them, and bytes without a terminator are no activity and are lost.
+// them, and bytes without a terminator are no activity and are lost. The
+// link's time moves only when the test moves it.
 TEST_F(PortTest, InactivityNoticesGrowAndAFrameResetsThem)
 {
-    // Slow enough that a busy machine's delays stay well under a second.
-    vl::links::ScaledClock slow(20);
-    port.SetClock(&slow);
+    port.SetClock(&pinned);
     FrameOwner owner(port);
     Open();
+    // The reader has taken its start time once it waits for the first time.
+    ASSERT_TRUE(pinned.AwaitTimedWaits(1));
+    pinned.Advance(3999);
+    pty.Send("HALF");
+    ASSERT_TRUE(Pty::Taken(port, 4));
+    pinned.Advance(1);
     EXPECT_EQ(owner.Next(), "COM_INACTIVE 4");
+    pinned.Advance(4000);
     EXPECT_EQ(owner.Next(), "COM_INACTIVE 8");
     pty.Send("GARBAGE");
+    ASSERT_TRUE(Pty::Taken(port, 11));
+    pinned.Advance(4000);
     EXPECT_EQ(owner.Next(), "COM_INACTIVE 12");
     pty.Send("OK\r");
     EXPECT_EQ(owner.Next(), "OK");
+    pinned.Advance(3999);
+    pty.Send("X\r");
+    EXPECT_EQ(owner.Next(), "X");
+    pinned.Advance(4000);
     EXPECT_EQ(owner.Next(), "COM_INACTIVE 4");
     EXPECT_EQ(port.ClosePort(), 1);
 }

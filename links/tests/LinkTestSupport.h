@@ -101,6 +101,8 @@ struct Pty {
 
 // A device on the far end of a pseudo-terminal: writes `bytes` every
 // `everyMs` real milliseconds until stopped, as a sounder or a radio does.
+// What the line cannot take while nobody reads it is lost, as on a serial
+// line, so that the device never blocks.
 class DeviceSimulator {
 public:
     DeviceSimulator(const Pty& pty, std::string bytes, int everyMs) : m_pty(pty), m_bytes(std::move(bytes))
@@ -108,8 +110,11 @@ public:
         m_thread = std::thread([this, everyMs] {
             std::unique_lock<std::mutex> lock(m_lock);
             while (!m_stop) {
-                m_pty.Send(m_bytes);
-                m_sent += m_bytes;
+                pollfd room{m_pty.master, POLLOUT, 0};
+                if (::poll(&room, 1, 0) == 1 && (room.revents & POLLOUT)) {
+                    m_pty.Send(m_bytes);
+                    m_sent += m_bytes;
+                }
                 m_wake.wait_for(lock, std::chrono::milliseconds(everyMs), [this] { return m_stop; });
             }
         });
@@ -285,6 +290,63 @@ public:
         out->tv_nsec = 0;
     }
     std::atomic<DWORD> now{0};
+};
+
+// Link time that stands still until the test moves it on. A wait ends when
+// one of its handles is set, or once the test has moved the time to its end;
+// a sleep takes no link time and ends at once. What a link does then depends
+// on the order of events only, never on how fast a loaded machine runs it.
+// The link's own timed waits (the reader's poll) wake every few real
+// milliseconds to look at the time. A wait that nothing ends within
+// kStuckMs of real time gives up (WAIT_TIMEOUT), so that a test whose event
+// never comes fails instead of hanging.
+class PinnedClock : public LinkClock {
+public:
+    static constexpr int kStuckMs = 20000;
+
+    DWORD Now() override { return static_cast<DWORD>(m_now.load()); }
+    // Moves the time on; waits whose end it passes time out.
+    void Advance(DWORD milliseconds) { m_now += milliseconds; }
+    DWORD Wait(const HANDLE* handles, DWORD count, DWORD milliseconds) override
+    {
+        const std::uint64_t end = m_now.load() + milliseconds;
+        const auto givenUp = std::chrono::steady_clock::now() + std::chrono::milliseconds(kStuckMs);
+        for (;;) {
+            const DWORD w = WaitForMultipleObjects(count, handles, FALSE, kLookMs);
+            if (w != WAIT_TIMEOUT)
+                return w;
+            if (milliseconds != INFINITE && (m_now.load() >= end || std::chrono::steady_clock::now() > givenUp))
+                return WAIT_TIMEOUT;
+        }
+    }
+    bool SleepUnlessStopped(DWORD, HANDLE stop) override
+    {
+        return stop && WaitForSingleObject(stop, 0) == WAIT_OBJECT_0;
+    }
+    void ToRealTime(DWORD milliseconds, timespec* out) override
+    {
+        out->tv_sec = 0;
+        out->tv_nsec = milliseconds == 0 ? 0 : kLookMs * 1000000L;
+        if (milliseconds != 0) {
+            std::lock_guard<std::mutex> lock(m_lock);
+            ++m_timedWaits;
+            m_waited.notify_all();
+        }
+    }
+    // Waits (real time, bounded) until the link has begun `count` timed
+    // waits in all: a reader that has begun one has read its start time.
+    bool AwaitTimedWaits(int count)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_waited.wait_for(lock, std::chrono::milliseconds(kStuckMs), [&] { return m_timedWaits >= count; });
+    }
+
+private:
+    static constexpr DWORD kLookMs = 10;
+    std::atomic<std::uint64_t> m_now{0};
+    std::mutex m_lock;
+    std::condition_variable m_waited;
+    int m_timedWaits = 0;
 };
 
 } // namespace vl::links::test

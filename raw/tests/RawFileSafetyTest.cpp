@@ -150,4 +150,20 @@ TEST_F(RawFileSafetyTest, TornEndWithoutRoomForItsCopyKeepsTheFile)
     EXPECT_EQ(Records(), kFirstTwoAndNext);
 }
 
+// An edit saved through a temporary file and killed before its rename left
+// that file beside the raw file: opening the raw file removes it, and
+// nothing else there.
+TEST_F(RawFileSafetyTest, OpeningRemovesWhatAKilledEditLeft)
+{
+    Start(kSafetyKinds[0]);
+    m_raw.Close();
+    const std::string folder = fs::path(Host(kSafetyKinds[0].path)).parent_path().string();
+    vl::test::WriteHostFile(folder + "/.Job1.raw.0123456789abcdef.tmp", "--first\n--second\n--edit");
+    vl::test::WriteHostFile(folder + "/.Job1.ini.0123456789abcdef.tmp", "keep");
+    ASSERT_EQ(m_raw.SetFile(kSafetyKinds[0].path, 1), 1);
+    EXPECT_FALSE(fs::exists(folder + "/.Job1.raw.0123456789abcdef.tmp"));
+    EXPECT_TRUE(fs::exists(folder + "/.Job1.ini.0123456789abcdef.tmp"));
+    EXPECT_EQ(Records(), kFirstTwo);
+}
+
 } // namespace

@@ -82,6 +82,65 @@ def extruded(path):
     doc.saveas(path)
 
 
+def bulges(path, arcs_path):
+    """R12 2D polylines with bulges in object coordinate systems: extrusion
+    0,0,-1 (mirrored in X), two tilted ones (one of them pointing down, one
+    near the Z axis but off it) and a closed one of two vertices (a ring);
+    an arc and a circle on a tilted plane.
+    Each lies in world coordinates near 500300..500350,4000000. Beside it,
+    ezdxf's own reading of every bulge arc in world coordinates, one line
+    per arc (bulge arcs first, in file order, then the arc, then the circle
+    from its angle 0): the layer, then five points (x y z) along the arc:
+    its start, a quarter, half and three quarters of the way, and its
+    end."""
+    import math
+    from ezdxf.math import OCS, Vec3
+    doc = ezdxf.new("R12")
+    msp = doc.modelspace()
+    shape = [(0, 0, 0.3), (4, 0, -0.5), (4, 3, 1.0), (1, 4, 0.05), (0, 2, -2.0)]
+
+    def add(layer, extrusion, x0, height, vertices, closed):
+        ocs = OCS(extrusion)
+        # The world point of the first vertex fixes the elevation; the others
+        # lie in the same plane.
+        first = ocs.from_wcs(Vec3(x0, 4000000, height))
+        points = [(first.x + dx, first.y + dy, 0, 0, b) for dx, dy, b in vertices]
+        msp.add_polyline2d(points, format="xyseb", close=closed,
+                           dxfattribs={"layer": layer, "extrusion": extrusion, "elevation": (0, 0, first.z)})
+
+    add("DOWN", (0, 0, -1), 500300, 2.5, shape, True)
+    add("TILT", (0.6, 0, 0.8), 500310, 1.0, shape, True)
+    add("UNDER", tuple(Vec3(0.3, -0.4, -0.5).normalize()), 500320, -1.0, shape, False)
+    add("NEAR", tuple(Vec3(0.01, -0.012, 1).normalize()), 500330, 4.0, shape, False)
+    add("RING", (0, 0, -1), 500340, 0.0, [(0, 0, 1.0), (2, 0, 1.0)], True)
+    # An arc and a circle on a tilted plane pointing down.
+    down = tuple(Vec3(0.3, -0.4, -0.5).normalize())
+    centre = OCS(down).from_wcs(Vec3(500350, 4000000, 2.0))
+    msp.add_arc(centre, 2.0, 30, 250, dxfattribs={"layer": "SLOPE", "extrusion": down})
+    msp.add_circle(centre, 1.0, dxfattribs={"layer": "SLOPE", "extrusion": down})
+    doc.saveas(path)
+
+    def write(out, layer, arc, start, sweep):
+        def along(fraction):
+            a = math.radians(start + sweep * fraction)
+            return arc.ocs().to_wcs(Vec3(arc.dxf.center) + Vec3(math.cos(a), math.sin(a), 0) * arc.dxf.radius)
+
+        values = [c for f in (0, 0.25, 0.5, 0.75, 1) for c in along(f)]
+        out.write(layer + " " + " ".join("%.9f" % v for v in values) + "\n")
+
+    with open(arcs_path, "w") as out:
+        msp = ezdxf.readfile(path).modelspace()
+        for polyline in msp.query("POLYLINE"):
+            for arc in polyline.virtual_entities():
+                if arc.dxftype() == "ARC":
+                    write(out, polyline.dxf.layer, arc, arc.dxf.start_angle,
+                          (arc.dxf.end_angle - arc.dxf.start_angle) % 360)
+        for arc in msp.query("ARC"):
+            write(out, arc.dxf.layer, arc, arc.dxf.start_angle, (arc.dxf.end_angle - arc.dxf.start_angle) % 360)
+        for circle in msp.query("CIRCLE"):
+            write(out, circle.dxf.layer, circle, 0, 360)
+
+
 def with_ogr2ogr(out_dir):
     src = os.path.join(out_dir, "ogr_source.csv")
     with open(src, "w") as f:
@@ -157,5 +216,6 @@ if __name__ == "__main__":
     for version, name in (("R12", "every_r12.dxf"), ("R2000", "every_r2000.dxf"), ("R2018", "every_r2018.dxf")):
         every_entity(version, os.path.join(out, name))
     extruded(os.path.join(out, "extruded_r12.dxf"))
+    bulges(os.path.join(out, "bulges_r12.dxf"), os.path.join(out, "bulges_r12_arcs.txt"))
     with_ogr2ogr(out)
     damaged(out, os.path.join(out, "every_r2000.dxf"))

@@ -331,9 +331,11 @@ TEST(ModelSetup, InternalRadioModemChannels)
     const Row rows[] = {{12, "@REG02:0CH\r\n", "@REG06:02H\r\n"}, {5, "@REG02:05H\r\n", "@REG06:00H\r\n"}};
     for (const Row& r : rows) {
         ChunkPeer peer(11, "OK\r");
+        // Replies end the driver's and the port's waits; pauses pass at once.
+        vl::links::test::PinnedClock pinned;
         AnsweringT2 driver;
-        vl::links::ScaledClock fast(100);
-        driver.SetClock(&fast);
+        driver.SetClock(&pinned);
+        driver.SetPortClock(&pinned);
         InstrumentModelRecord record;
         record.ModelId = 0x20001;
         record.CommandSeparator = '\x03';
@@ -368,9 +370,11 @@ TEST(ModelSetup, RadioChannelWithBlockCheck)
 {
     RecordingT2Host host;
     ChunkPeer peer(14, "OK\x03");
+    // Replies end the driver's and the port's waits; pauses pass at once.
+    vl::links::test::PinnedClock pinned;
     AnsweringT2 driver;
-    vl::links::ScaledClock fast(100);
-    driver.SetClock(&fast);
+    driver.SetClock(&pinned);
+    driver.SetPortClock(&pinned);
     InstrumentModelRecord record;
     record.ModelId = 0x20001;
     record.CommandSeparator = '\x03';

@@ -25,6 +25,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <map>
 #include <sstream>
 
 namespace {
@@ -129,15 +130,17 @@ double DistanceTo(const HGeometry& g, const HPoint& p)
     }
     case HGeometry::Kind::Arc:
     case HGeometry::Kind::Circle: {
-        const HPoint& a = g.points[0];
-        const HPoint& b = g.points[1];
-        const HPoint& c = g.points[2];
-        const double d = 2 * (a.x * (b.y - c.y) + b.x * (c.y - a.y) + c.x * (a.y - b.y));
-        const double a2 = a.x * a.x + a.y * a.y, b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
-        const double ux = (a2 * (b.y - c.y) + b2 * (c.y - a.y) + c2 * (a.y - b.y)) / d;
-        const double uy = (a2 * (c.x - b.x) + b2 * (a.x - c.x) + c2 * (b.x - a.x)) / d;
-        const double r = std::hypot(a.x - ux, a.y - uy);
-        return std::abs(std::hypot(p.x - ux, p.y - uy) - r) + std::abs(p.z - a.z);
+        // Worked out about the first point: map coordinates squared would
+        // lose the digits that matter.
+        const HPoint& o = g.points[0];
+        const HPoint b{g.points[1].x - o.x, g.points[1].y - o.y, 0};
+        const HPoint c{g.points[2].x - o.x, g.points[2].y - o.y, 0};
+        const double d = 2 * (b.x * c.y - c.x * b.y);
+        const double b2 = b.x * b.x + b.y * b.y, c2 = c.x * c.x + c.y * c.y;
+        const double ux = (b2 * c.y - c2 * b.y) / d;
+        const double uy = (c2 * b.x - b2 * c.x) / d;
+        const double r = std::hypot(ux, uy);
+        return std::abs(std::hypot(p.x - o.x - ux, p.y - o.y - uy) - r) + std::abs(p.z - o.z);
     }
     default:
         return 1e9;
@@ -276,6 +279,73 @@ TEST_F(DxfRead, ObjectCoordinatesFollowTheExtrusion)
     const HPoint bulge{500202, 4000002, -5}, arc{500215 - std::sqrt(2.0), 4000000 + std::sqrt(2.0), 0};
     EXPECT_TRUE(near(middles[0], bulge) || near(middles[1], bulge));
     EXPECT_TRUE(near(middles[0], arc) || near(middles[1], arc));
+}
+
+// Whether a drawn item is the arc through the points `along` (its start, a
+// quarter, half and three quarters of the way, its end), either way round:
+// the scene's arc (a circle in plan) through start, middle and end, or a
+// polyline of points along it (an arc on a tilted plane) from end to end
+// whose middle point is the middle and whose every point lies on the arc's
+// circle. The quarters lie on what is drawn.
+bool IsArcAlong(const HGeometry& g, const HPoint (&along)[5])
+{
+    auto same = [](const HPoint& a, const HPoint& b) { return std::hypot(a.x - b.x, a.y - b.y, a.z - b.z) < 1e-6; };
+    const HPoint &s = along[0], &m = along[2], &e = along[4];
+    const std::vector<HPoint>& p = g.points;
+    if (p.size() < 3 || p.size() % 2 == 0 || !same(p[p.size() / 2], m) ||
+        !((same(p.front(), s) && same(p.back(), e)) || (same(p.front(), e) && same(p.back(), s))) ||
+        DistanceTo(g, along[1]) > 1e-6 || DistanceTo(g, along[3]) > 1e-6)
+        return false;
+    if (g.kind == HGeometry::Kind::Arc)
+        return p.size() == 3;
+    if (g.kind != HGeometry::Kind::Polyline)
+        return false;
+    // The circle through the start, the first quarter and the middle (a
+    // whole circle ends where it starts): its centre and the normal of its
+    // plane.
+    auto sub = [](const HPoint& a, const HPoint& b) { return HPoint{a.x - b.x, a.y - b.y, a.z - b.z}; };
+    auto dot = [](const HPoint& a, const HPoint& b) { return a.x * b.x + a.y * b.y + a.z * b.z; };
+    auto cross = [](const HPoint& a, const HPoint& b) {
+        return HPoint{a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+    };
+    const HPoint u = sub(along[1], s), v = sub(m, s), w = cross(u, v);
+    const double uu = dot(u, u), vv = dot(v, v), ww = dot(w, w);
+    const HPoint k = cross(HPoint{v.x * uu - u.x * vv, v.y * uu - u.y * vv, v.z * uu - u.z * vv}, w);
+    const HPoint centre{s.x + k.x / (2 * ww), s.y + k.y / (2 * ww), s.z + k.z / (2 * ww)};
+    const double r = std::sqrt(dot(sub(s, centre), sub(s, centre))), wl = std::sqrt(ww);
+    for (const HPoint& q : p) {
+        const HPoint d = sub(q, centre);
+        if (std::abs(std::sqrt(dot(d, d)) - r) > 1e-6 || std::abs(dot(d, w) / wl) > 1e-6)
+            return false;
+    }
+    return true;
+}
+
+// Bulge arcs of 2D polylines in an object coordinate system lie where ezdxf
+// puts them, in world coordinates, and so do an arc and a circle on a tilted
+// plane. The drawing and ezdxf's reading of it come from
+// testdata/dxf/make_corpus.py: extrusion 0,0,-1, tilted ones (one pointing
+// down, far from the origin along it; one near the Z axis), and a closed
+// ring of two vertices.
+TEST_F(DxfRead, BulgeArcsFollowTheExtrusion)
+{
+    const std::string dir = vl::test::SourceDir() + "/testdata/dxf/";
+    ASSERT_EQ(Read(vl::test::ReadHostFile(dir + "bulges_r12.dxf")), 1);
+    std::istringstream expected(vl::test::ReadHostFile(dir + "bulges_r12_arcs.txt"));
+    std::map<std::string, int> perLayer;
+    std::string layer;
+    while (expected >> layer) {
+        HPoint along[5];
+        for (HPoint& p : along)
+            expected >> p.x >> p.y >> p.z;
+        ++perLayer[layer];
+        int found = 0;
+        for (const HGeometry& g : Items(CString(vl::enc::FromUtf8(layer).c_str())))
+            found += IsArcAlong(g, along) ? 1 : 0;
+        EXPECT_EQ(found, 1) << layer << " arc " << perLayer[layer] << " through " << along[2].x << " " << along[2].y
+                            << " " << along[2].z;
+    }
+    EXPECT_EQ(perLayer, (std::map<std::string, int>{{"DOWN", 5}, {"TILT", 5}, {"UNDER", 4}, {"NEAR", 4}, {"RING", 2}, {"SLOPE", 2}}));
 }
 
 // ---- Damaged and unusual files ---------------------------------------------------------------
@@ -457,6 +527,15 @@ TEST_F(DxfRead, PolylineEndsBulgesAndHeights)
               1);
     EXPECT_EQ(ItemsOf(L"L", HGeometry::Kind::Polyline)[0].points.size(), 2u);
     EXPECT_EQ(ItemsOf(L"P", HGeometry::Kind::Polyline)[0].points.size(), 2u);
+    // Unless its closing segment is an arc: a ring of two half circles.
+    dxf.CacheUnload();
+    ASSERT_EQ(Read(Entities("0\nLWPOLYLINE\n8\nR\n70\n1\n10\n500000\n20\n4000000\n42\n1\n10\n500002\n20\n4000000\n"
+                            "42\n1\n")),
+              1);
+    const auto ring = ItemsOf(L"R", HGeometry::Kind::Arc);
+    ASSERT_EQ(ring.size(), 2u);
+    EXPECT_NEAR(ring[0].points[1].y + ring[1].points[1].y, 2 * 4000000.0, 1e-9);
+    EXPECT_NEAR(std::abs(ring[0].points[1].y - ring[1].points[1].y), 2.0, 1e-9);
 
     // Bulges of 1 and -1 between (0,0) and (2,0): half circles about (1,0)
     // through (1,-1) and (1,1).
