@@ -985,7 +985,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     CPrompt::ScriptAnswer(0);   // store the backsight as a point? no
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    FieldExpectAsked(L"Choose another template, or stop using one, now?", L"Yes", L"No");
+    FieldExpectAsked(L"or go on without a template?", L"New Template", L"Go On");
     FieldExpectAsked(L"Store a point to occupy with the instrument?", L"Yes", L"No");
     FieldExpectAsked(L"The code STN is not in the code library.", L"Yes", L"No");
     FieldExpectAsked(L"Set up the instrument on the stored point now?", L"Yes", L"No");
