@@ -3,7 +3,7 @@
 // taking every frame, and the port is closed.
 //
 // Promises checked: every frame delivered is a line of the recording (without
-// its line end and zero bytes, cut at 1999 bytes); closing the port ends the playback thread within its bound.
+// its line end, zero bytes kept, cut at 1999 bytes); closing the port ends the playback thread within its bound.
 #include "FuzzSupport.h"
 
 #include "GPSSerial.h"
@@ -11,6 +11,7 @@
 #include "WinSync.h"
 #include "WinThread.h"
 
+#include <algorithm>
 #include <atomic>
 #include <set>
 #include <string>
@@ -25,11 +26,9 @@ std::set<std::string> Lines(const std::string& text)
         std::size_t end = text.find('\n', from);
         if (end == std::string::npos)
             end = text.size();
-        // Zero bytes are dropped; a line keeps its first 1999 bytes (a frame).
-        std::string line;
-        for (std::size_t i = from; i < end; ++i)
-            if (text[i] != '\0' && line.size() < 1999)
-                line += text[i];
+        // Every byte is kept, zero bytes too; a line keeps its first 1999
+        // bytes (a frame).
+        std::string line = text.substr(from, std::min<std::size_t>(end - from, 1999));
         while (!line.empty() && line.back() == '\r')
             line.pop_back();
         lines.insert(line);

@@ -382,7 +382,10 @@ TEST_F(GuardDriverTest, StoppingTheDriverWakesADownloadASilentCasterHolds)
             driver.GetInternet()->SetCaFile(front.CaFile(folder));
         }
         UseCaster(tls ? "localhost" : "127.0.0.1", port, "MP1");
-        auto download = std::async(std::launch::async, [&driver] { return driver.SetUpLink(); });
+        // The download runs where the program runs it: on the driver's
+        // worker, which the stop joins.
+        driver.SetLinkSetupMode(2, 0);
+        auto download = std::async(std::launch::async, [&driver] { return driver.RunOperation(2, nullptr); });
         ASSERT_TRUE(caster.WaitRequests(1)) << "the request never reached the caster";
         driver.StopThreads();
         ASSERT_EQ(download.wait_for(std::chrono::seconds(10)), std::future_status::ready)

@@ -59,6 +59,17 @@ using vl::ui::test::ModalScript;
 constexpr int kRoverCom = 4;
 constexpr int kReceiverBaud = 38400;
 
+// The receiver on "COM4:" of the device root, with its rover profile
+// selected, as "gnsssim --com 4" sets it up.
+void PlugInRover(gnsssim::Simulator& sim)
+{
+    const std::string link = vl::test::DeviceRoot() + "/COM4";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kRoverCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kRoverCom, error)) << error;
+}
+
 void RoverTap(CWnd* wnd)
 {
     ASSERT_NE(wnd, nullptr);
@@ -157,11 +168,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     state.Speed = 1.2;
     state.Course = 40.0;
     gnsssim::Simulator sim(state);
-    const std::string link = vl::test::DeviceRoot() + "/COM4";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kRoverCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kRoverCom, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(PlugInRover(sim));
 
     // 2. First start: the language, a new project from the start page, on
     // the coordinate system UTM zone 32 (EPSG 32632), chosen on the name
@@ -472,11 +479,7 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     state.Baud = kReceiverBaud;
     state.RateHz = 5;
     gnsssim::Simulator sim(state);
-    const std::string link = vl::test::DeviceRoot() + "/COM4";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kRoverCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kRoverCom, error)) << error;
+    ASSERT_NO_FATAL_FAILURE(PlugInRover(sim));
 
     CVeltranoApp app;
     app.m_ObservationState = 1;
