@@ -24,6 +24,7 @@
 #include "NewProjNameDlg.h"
 #include "ObservationToolbar.h"
 #include "SurveyUtility.h"
+#include "ViewControlDlg.h"
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
@@ -80,6 +81,20 @@ void RoverTap(CWnd* wnd)
     vl::ui::test::Tap(wnd, rc.CenterPoint());
     vl::ui::test::ProcessEvents();
 }
+
+// The view control bar's observation-bar button (on its second page), as a
+// person shows the observation bar.
+void TapObservationBarButton(CMainFrame* frame)
+{
+    CViewControlDlg* view = frame->GetViewControlBar();
+    ASSERT_NE(view, nullptr);
+    CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
+    ASSERT_NE(button, nullptr);
+    if (!button->IsWindowVisible())
+        RoverTap(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
+    RoverTap(button);
+}
+
 
 ModalScript RoverStep(std::function<void(CWnd*)> step)
 {
@@ -174,7 +189,6 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     // the coordinate system UTM zone 32 (EPSG 32632), chosen on the name
     // dialog's options page: Coordinate System, the code typed, OK.
     CVeltranoApp app;
-    app.m_ObservationState = 1;   // the setting that shows the observation bar
     AnswerNextModal(RoverStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
@@ -303,7 +317,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     CObservationToolbar* obs = frame->GetObservationBar();
     ASSERT_NE(obs, nullptr);
     if (!obs->IsWindowVisible())
-        frame->ShowObservationToolbar(1);   // as the view menu's observation-bar item does
+        ASSERT_NO_FATAL_FAILURE(TapObservationBarButton(frame));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000))
         << "the observation bar does not show the GNSS pages: visible " << obs->IsWindowVisible() << ", pages "
         << obs->GetPageCount() << ", mode " << obs->GetInstrumentMode();
@@ -482,7 +496,6 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     ASSERT_NO_FATAL_FAILURE(PlugInRover(sim));
 
     CVeltranoApp app;
-    app.m_ObservationState = 1;
     AnswerNextModal(RoverStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
@@ -540,7 +553,7 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     CObservationToolbar* obs = frame->GetObservationBar();
     ASSERT_NE(obs, nullptr);
     if (!obs->IsWindowVisible())
-        frame->ShowObservationToolbar(1);
+        ASSERT_NO_FATAL_FAILURE(TapObservationBarButton(frame));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
     const auto pageKey = [&] {
         int kind = 0, key = 0;
