@@ -59,6 +59,9 @@ public:
     // A fresh, empty point collection behind the point store.
     void ResetPoints()
     {
+        // The points go as with a project closed: the setup lets go of them.
+        if (TraverseCtrl* traverse = m_app.GetTraverseCtrl())
+            traverse->ForgetProjectPoints();
         m_app.GetPnts()->SetCollection(nullptr);
         m_points = std::make_unique<CgPointsVL>();
         m_app.GetPnts()->SetCollection(m_points.get());
