@@ -110,9 +110,57 @@ int intersect_offx(const Pnt& p1, double direction1, double offset1, const Pnt& 
     return 1;
 }
 
+namespace {
+// The last three-point curve computed on this thread (c3ptc_getCurveInfo).
+struct LastThreePointCurve {
+    bool valid = false;
+    double radius = 0, sweep = 0;   // sweep: radians, negative clockwise
+};
+thread_local LastThreePointCurve t_LastCurve;
+
+int CalcThreePointCentre(const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre);
+} // namespace
+
 int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre)
 {
     (void)flag;
+    t_LastCurve = LastThreePointCurve();
+    if (!crds_xyDefined(p1) || !crds_xyDefined(p2) || !crds_xyDefined(p3))
+        return 0;
+    if (!CalcThreePointCentre(p1, p2, p3, centre))
+        return 0;
+    // Turning: the middle to the right of the chord means clockwise; the
+    // sweep runs from the first point to the third in that sense, so it
+    // passes the middle.
+    const double cross = (p3.x - p1.x) * (p2.y - p1.y) - (p3.y - p1.y) * (p2.x - p1.x);
+    const double a0 = std::atan2(p1.y - centre.y, p1.x - centre.x);
+    const double a1 = std::atan2(p3.y - centre.y, p3.x - centre.x);
+    double sweep = cross > 0 ? -Wrap2Pi(a0 - a1) : Wrap2Pi(a1 - a0);
+    if (sweep == 0.0)
+        sweep = cross > 0 ? -kTwoPi : kTwoPi;
+    t_LastCurve.valid = true;
+    t_LastCurve.radius = std::hypot(p1.x - centre.x, p1.y - centre.y);
+    t_LastCurve.sweep = sweep;
+    return 1;
+}
+
+int c3ptc_getCurveInfo(double* length, double* radius, int* direction, double* centralAngle)
+{
+    const LastThreePointCurve& c = t_LastCurve;
+    if (length)
+        *length = c.valid ? c.radius * std::fabs(c.sweep) : 0.0;
+    if (radius)
+        *radius = c.valid ? c.radius : 0.0;
+    if (direction)
+        *direction = c.valid ? (c.sweep < 0 ? 1 : -1) : 0;
+    if (centralAngle)
+        *centralAngle = c.valid ? std::fabs(c.sweep) * 180.0 / kPi : 0.0;
+    return c.valid ? 1 : 0;
+}
+
+namespace {
+int CalcThreePointCentre(const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre)
+{
     // Relative to p1 for precision with large coordinates.
     const double bx = p2.x - p1.x, by = p2.y - p1.y;
     const double cx = p3.x - p1.x, cy = p3.y - p1.y;
@@ -128,6 +176,7 @@ int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3,
     centre.z = Pnt::kUnset;
     return std::isfinite(centre.x) && std::isfinite(centre.y) ? 1 : 0;
 }
+} // namespace
 
 // ---- Station calculator -------------------------------------------------------
 
@@ -302,6 +351,28 @@ int stacalc_xy(const StaCalc& c, double distance, double offset, Pnt& out)
 double stacalc_getArclen(const StaCalc& c)
 {
     return c.kind == 0 ? c.len : (c.kind == 1 ? c.arclen : 0.0);
+}
+
+double stacalc_getTotallen(const StaCalc& c)
+{
+    return stacalc_getArclen(c);
+}
+
+double stacalc_getRadius(const StaCalc& c)
+{
+    return c.kind == 1 ? c.radius : 0.0;
+}
+
+int stacalc_getDir(const StaCalc& c)
+{
+    if (c.kind != 1)
+        return 0;
+    return c.sweep < 0 ? 1 : -1;
+}
+
+double stacalc_endStation(const StaCalc& c)
+{
+    return stacalc_getArclen(c);
 }
 
 int stacalc_lineXYZ(double distance, double offset, const Pnt& p1, const Pnt& p2, Pnt& out)
@@ -492,8 +563,11 @@ bool ParseStationText(const CString& text, double* value, CString* error)
 namespace {
 
 constexpr double kRadPerDeg = kPi / 180.0;
-// Role code of measured points.
+// Role codes of measured, computed and keyed-in points (the point store's
+// role list).
 constexpr int kRoleMeasured = 1;
+constexpr int kRoleComputed = 4;
+constexpr int kRoleKeyedIn = 6;
 // Circles that miss each other by less than this still touch.
 constexpr double kTouchTolerance = 1e-9;
 
@@ -514,9 +588,56 @@ int crds_xyDefined(const Pnt& point)
     return defined(point.x) && defined(point.y) ? 1 : 0;
 }
 
+int crds_roleNull()
+{
+    return 0;
+}
+
 int crds_roleMeas()
 {
     return kRoleMeasured;
+}
+
+int crds_roleEntered()
+{
+    return kRoleKeyedIn;
+}
+
+int crds_roleCalcd()
+{
+    return kRoleComputed;
+}
+
+int crds_dtmNull()
+{
+    return 0;
+}
+
+int crds_typeNull()
+{
+    return 0;
+}
+
+int crds_distUnits()
+{
+    if (CVLBaseApp* app = GetVLBaseApp())
+        if (CSurveyUtilityBase* util = app->UtilBase())
+            switch (CSurveyUtilityBase::GetUnitLenBase(util->GetUnitLen(0))) {
+            case 2:
+                return 1;
+            case 4:
+                return 3;
+            default:
+                break;
+            }
+    return 2;
+}
+
+CString crds_idToStr(long long id)
+{
+    if (id == 0)
+        return CString();
+    return CString(std::to_wstring(id).c_str());
 }
 
 double hdist(const Shot& shot)

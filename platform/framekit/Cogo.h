@@ -45,6 +45,98 @@ int intersect_offx(const Pnt& p1, double direction1, double offset1, const Pnt& 
 // Centre of the circle through three points; 1 when they define one (0 for
 // collinear or coincident points). flag is not used.
 int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centre);
+// The curve of the last tsc3ptc_calc3PntCurve call on this thread, from its
+// first point through its second to its third: length, radius, turning (1
+// clockwise, that is with increasing azimuth; -1 counter-clockwise) and
+// central angle (degrees, up to 360). Any output may be null. 1 when that
+// call found a circle; 0 otherwise, with length, radius and angle 0 and
+// turning 0.
+int c3ptc_getCurveInfo(double* length, double* radius = nullptr, int* direction = nullptr,
+                       double* centralAngle = nullptr);
+
+// ---- Arcs about a centre ------------------------------------------------------
+// The radius is the plan distance start-centre. An arc whose points lack an
+// easting or northing, or whose radius is 0, has length and angle 0 (the
+// callers add lengths up, so a failure must not count). A start and end on
+// opposite sides of the centre make a half circle either way.
+//
+// Length of the shorter (minor) and of the longer (major) arc from start to
+// the end's direction; with start and end in one direction the minor arc
+// is 0 and the major one the full circle.
+double arc_len(const Pnt& start, const Pnt& centre, const Pnt& end);
+double arc_longLen(const Pnt& start, const Pnt& centre, const Pnt& end);
+// The smaller central angle between start and end, degrees in [0, 180].
+double shrtang(const Pnt& start, const Pnt& centre, const Pnt& end);
+// 1 when the shorter arc from start to end turns clockwise (a half circle
+// counts as clockwise), 0 when it turns counter-clockwise or cannot be made.
+int crvdir(const Pnt& start, const Pnt& centre, const Pnt& end);
+
+// ---- Area of a figure ------------------------------------------------------------
+// Accumulates one closed figure segment by segment: straights, arcs about a
+// centre and arcs through a point; arcs count with their exact circular
+// segments, not their chords. The figure is closed by a straight from the
+// last point back to the first when the area is asked for; asking does not
+// end the figure, so more segments may follow and the area be asked again.
+// Sums run relative to the first point, so large coordinates keep their
+// precision.
+//
+// An arc about a centre runs with the radius start-centre to the end's
+// direction and reaches the end itself by a straight along that direction
+// when the end lies off the circle. Its minor arc is the one below half a
+// turn; a half circle runs clockwise for the minor and counter-clockwise for
+// the major arc; an end in the start's direction gives no arc (minor) or the
+// full circle counter-clockwise (major). A zero radius gives a straight to
+// the end. An arc through a point whose start and end coincide is the full
+// circle on the diameter start-point (clockwise); three points in line give
+// the straights start-point-end.
+//
+// A point without easting or northing spoils the figure: every later call
+// answers 0 and the area is the unset value until the next init.
+class CogoAreaAccumulator {
+public:
+    // Starts a figure at the point (0 when it lacks easting or northing).
+    int Init(const Pnt& first);
+    // Each answers 1 when the figure so far encloses an area (two segments,
+    // or one arc), else 0.
+    int AddLine(const Pnt& to);
+    int AddArc(const Pnt& centre, const Pnt& end, int major);
+    int Add3ptArc(const Pnt& onArc, const Pnt& end);
+    // The closed figure: area (square length units), perimeter, the signed
+    // area (positive when the boundary runs counter-clockwise on the map)
+    // and the area with chords in place of the arcs. Any output may be
+    // null. 1 on success; 0 with every output the unset value when no figure
+    // was started or a point was unset.
+    int Close(double* area, double* perimeter, double* signedArea, double* chordArea) const;
+
+private:
+    bool Usable(const Pnt& p) const;
+    void LineTo(double x, double y);
+    // Arc from the current point about (cx, cy) (relative) through the
+    // signed sweep (radians, counter-clockwise positive).
+    void ArcAbout(double cx, double cy, double sweep);
+    int Ready() const;
+
+    bool m_Started = false;
+    bool m_Failed = false;
+    double m_X0 = 0, m_Y0 = 0;           // first point
+    double m_X = 0, m_Y = 0;             // current point, relative to the first
+    double m_TwiceChordArea = 0;         // shoelace sum of the chords
+    double m_ArcSegments = 0;            // signed circular segments of the arcs
+    double m_Perimeter = 0;
+    int m_Segments = 0;
+    bool m_HasArc = false;
+};
+// The same on one accumulator per thread, for one figure at a time.
+int cogoArea_init(const Pnt& first);
+int cogoArea_addLine(const Pnt& to);
+int cogoArea_addArc(const Pnt& centre, const Pnt& end, int major);
+int cogoArea_add3ptArc(const Pnt& onArc, const Pnt& end);
+// Area and perimeter of the closed figure (the third output is the signed
+// area); 1, or 0 with the outputs unset.
+int cogoArea_closeArea(double* area, double* perimeter, double* signedArea);
+// The same with the chord area as a fourth output: the area, the perimeter
+// (the second result), the signed area, the area with chords for arcs.
+int area_closeArea(double* area, double* perimeter, double* signedArea = nullptr, double* chordArea = nullptr);
 
 // ---- Survey library: shots, angles, traverses, intersections ---------------
 // Every function keeps the unset value: an unset operand gives unset (or
@@ -54,8 +146,20 @@ int tsc3ptc_calc3PntCurve(int flag, const Pnt& p1, const Pnt& p2, const Pnt& p3,
 bool defined(double value);
 // Easting and northing are both set.
 int crds_xyDefined(const Pnt& point);
-// The survey role of measured points.
+// Codes of stored points: survey roles none, measured, keyed in and
+// computed (the point store's role list); no surface (DTM) attribute, no
+// point type (both 0, which also keeps an overwritten point's own).
+int crds_roleNull();
 int crds_roleMeas();
+int crds_roleEntered();
+int crds_roleCalcd();
+int crds_dtmNull();
+int crds_typeNull();
+// The project's length unit by family: 2 metric, 1 international feet, 3
+// US survey feet (2 when no program runs or the unit is unknown).
+int crds_distUnits();
+// A numeric point id as its text; 0 (no id) gives an empty text.
+CString crds_idToStr(long long id);
 // Horizontal and vertical components of a shot's slope distance by its
 // zenith angle; unset without a distance or zenith.
 double hdist(const Shot& shot);
@@ -148,6 +252,15 @@ int stacalc_staoff(const StaCalc& calc, const Pnt& point, double* distance, doub
 int stacalc_xy(const StaCalc& calc, double distance, double offset, Pnt& out);
 // Length of the set-up arc (or straight).
 double stacalc_getArclen(const StaCalc& calc);
+// The same length (of a straight or an arc); 0 when not set up.
+double stacalc_getTotallen(const StaCalc& calc);
+// The arc's radius; 0 for a straight or when not set up.
+double stacalc_getRadius(const StaCalc& calc);
+// Turning of the arc: 1 clockwise (increasing azimuth), -1
+// counter-clockwise; 0 for a straight or when not set up.
+int stacalc_getDir(const StaCalc& calc);
+// The station of the end: stations start at 0, so the length.
+double stacalc_endStation(const StaCalc& calc);
 // The point at a distance and offset on the straight p1-p2 (plan position
 // only). 0 when p1 and p2 coincide.
 int stacalc_lineXYZ(double distance, double offset, const Pnt& p1, const Pnt& p2, Pnt& out);
@@ -180,6 +293,23 @@ private:
     double m_Cos0 = 1, m_Sin0 = 0;   // rotation of the start tangent
     bool m_Series = true;
 };
+
+// A clothoid through five points in order (a spiral given by its start,
+// three points along it and its end), found by least squares: the start
+// tangent, the curvatures at start and end, and the lengths to the other
+// points, from first estimates by chords and circles through neighbouring
+// points. The fit must pass every point within 1 mm plus a thousandth of
+// its length, with the points in order along it. The result is kept per
+// thread for spiral_getLengths. 1 when fitted; 0 for an unset, repeated or
+// unusable point or a fit that does not pass the points.
+int spiral_calcFromPnts(const Pnt& p1, const Pnt& p2, const Pnt& p3, const Pnt& p4, const Pnt& p5);
+// The last fitted spiral: its length from the first point to the fifth
+// and, in pieces (four values, may be null), the lengths between
+// neighbouring points; the curvatures (1/radius, positive turning
+// counter-clockwise) at start and end when asked. 1 after a successful fit;
+// 0 with every output 0 otherwise.
+int spiral_getLengths(double* total, double* pieces = nullptr, double* startCurvature = nullptr,
+                      double* endCurvature = nullptr);
 
 // ---- Station texts ----------------------------------------------------------
 // A station as the user sees it ("1+234.567" with the program's station
