@@ -749,6 +749,18 @@ int intersect(Pnt results[2], int kind, const Pnt& p1, double v1, const Pnt& p2,
     }
 }
 
+int intersect(const Pnt& p1, const Pnt& p2, int kind, Pnt& out1, Pnt& out2, double v1, double v2)
+{
+    Pnt found[2];
+    const int count = intersect(found, kind, p1, v1, p2, v2);
+    Pnt* outs[2] = {&out1, &out2};
+    for (int i = 0; i < count && i < 2; ++i) {
+        outs[i]->x = found[i].x;
+        outs[i]->y = found[i].y;
+    }
+    return count;
+}
+
 int tscalc_zenithAndSlopeFromHV(double* zenith, double* slope, double horizontal, double heightDifference)
 {
     if (!zenith || !slope || !Set(horizontal) || !Set(heightDifference))

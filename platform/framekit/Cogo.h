@@ -182,6 +182,12 @@ int trav(const Pnt& start, double azimuth, double distance, Pnt& out);
 // kind 3: the distance v1 from p1 and the distance v2 from p2 (0, 1 or 2
 //         solutions, the one to the right of p1->p2 first).
 int intersect(Pnt results[2], int kind, const Pnt& p1, double v1, const Pnt& p2, double v2);
+// The same with the two results apart: intersect(p1, p2, kind, out1, out2,
+// v1, v2). For kind 3 (distance v1 from p1, v2 from p2) out1 is the
+// solution to the right of p1->p2 (north up, east right), out2 the other
+// one (left as it was when there is one solution). Only the plan position
+// of an output is set; its elevation is left to the caller.
+int intersect(const Pnt& p1, const Pnt& p2, int kind, Pnt& out1, Pnt& out2, double v1, double v2);
 // The zenith angle (degrees, 0-180) and the slope distance of a leg with
 // the horizontal distance and the height difference; 0 when both are zero
 // or either is unset (the outputs stay untouched).

@@ -57,6 +57,32 @@ TEST(CogoAreaTest, AzimuthsInEveryQuadrantAndTurnsAcrossNorth)
     EXPECT_NEAR(difazm(45.0, 315.0), -90.0, 1e-9);
 }
 
+// Published distance-distance intersections (easting, northing), the
+// first result to the right of the line from the first centre to the
+// second.
+TEST(CogoAreaTest, PublishedCircleIntersections)
+{
+    struct Row {
+        const char* name;
+        double e1, n1, r1, e2, n2, r2;
+        double firstE, firstN, secondE, secondN;
+    };
+    const Row rows[] = {
+        {"simple", 50.177, 99.941, 87.752, 25.0, 55.0, 50.0, -24.9989, 54.6752, 50.8347, 12.1915},
+        {"3.2.1.1", 600.0, 375.0, 5.5, 606.0, 374.0, 2.5, 604.5744, 371.9463, 605.3175, 376.4050},
+        {"3.2.1.2", 620.0, 375.0, 2.5, 623.0, 374.0, 2.6, 620.7912, 372.6285, 622.0558, 376.4225},
+        {"3.2.1.3", 640.0, 375.0, 5.5, 644.0, 375.0, 2.5, 645.0000, 372.7087, 645.0000, 377.2913},
+    };
+    for (const Row& row : rows) {
+        const Pnt c1(L"1", row.e1, row.n1, 400.0), c2(L"2", row.e2, row.n2, 410.0);
+        Pnt first(L"A", 0, 0, 7.0), second(L"B", 0, 0, 8.0);
+        ASSERT_EQ(intersect(c1, c2, 3, first, second, row.r1, row.r2), 2) << row.name;
+        // The checked values are given to 0.1 mm.
+        EXPECT_TRUE(first.CompareCoords(row.firstE, row.firstN, 7.0, 0.00005 + 1e-9)) << row.name;
+        EXPECT_TRUE(second.CompareCoords(row.secondE, row.secondN, 8.0, 0.00005 + 1e-9)) << row.name;
+    }
+}
+
 TEST(CogoAreaTest, ArcsAboutACentre)
 {
     const double r = 10.0;
@@ -302,6 +328,10 @@ TEST(CogoAreaTest, ThreePointCurveInfo)
         EXPECT_EQ(direction, row.direction) << row.name;
     }
     Pnt centre;
+    Pnt noEasting = AreaPt(0, -r);
+    noEasting.x = kUnsetArea;
+    EXPECT_EQ(tsc3ptc_calc3PntCurve(0, AreaPt(0, r), AreaPt(r, 0), noEasting, centre), 0);
+    EXPECT_EQ(c3ptc_getCurveInfo(nullptr), 0) << "an unset point leaves no curve";
     EXPECT_EQ(tsc3ptc_calc3PntCurve(0, AreaPt(0, 0), AreaPt(5, 5), AreaPt(10, 10), centre), 0);
     double length = -1;
     EXPECT_EQ(c3ptc_getCurveInfo(&length), 0) << "points in line leave no curve";
@@ -405,6 +435,7 @@ TEST(CogoAreaTest, SpiralLengthsFromFivePoints)
         {"leaving, counter-clockwise", -1.0 / 200, 0.0, 100, 200, {0, 25, 50, 75, 100}},
         {"partial, tightening", 1.0 / 600, 1.0 / 250, 90, 300, {0, 10, 40, 70, 90}},
         {"straight", 0.0, 0.0, 50, 75, {0, 12.5, 25, 37.5, 50}},
+        {"sharp, a radian of turning", 0.0, 1.0 / 30, 60, 100, {0, 15, 30, 45, 60}},
     };
     for (const Row& row : rows) {
         auto az = [&](double t) {
