@@ -180,64 +180,154 @@ int CalcThreePointCentre(const Pnt& p1, const Pnt& p2, const Pnt& p3, Pnt& centr
 
 // ---- Station calculator -------------------------------------------------------
 
-int stacalc_initWithPnts(StaCalc& c, int kind, int rotation, double radius, const Pnt* start, const Pnt* centre,
-                         const Pnt* middle, const Pnt* pi, const Pnt* end)
+namespace {
+// Ways an arc about a centre runs from the start to the end's direction.
+enum class ArcTurn { Clockwise, CounterClockwise, Shorter, Longer };
+
+// A shorter arc at most this long is no arc; an angle this close to half a
+// turn is a half circle (1e-7 degrees).
+constexpr double kMinArcLength = 1e-9;
+constexpr double kHalfTurnTolerance = 1e-7 * kPi / 180.0;
+
+bool UsablePoint(const Pnt* p)
 {
-    (void)pi;
+    return p && crds_xyDefined(*p) && std::isfinite(p->x) && std::isfinite(p->y);
+}
+
+// Starts a set-up: clears the calculator and keeps the ends (also when the
+// element then fails, so that a caller can fall back on the start).
+bool BeginElement(StaCalc& c, const Pnt* start, const Pnt* end)
+{
     c = StaCalc();
     if (!start || !end)
-        return 0;
+        return false;
     c.sx = start->x;
     c.sy = start->y;
     c.sz = start->z;
     c.ex = end->x;
     c.ey = end->y;
     c.ez = end->z;
-    if (kind == 0) {
-        const double dx = c.ex - c.sx, dy = c.ey - c.sy;
-        c.len = std::sqrt(dx * dx + dy * dy);
-        if (!(c.len > 0.0))
-            return 0;
-        c.ux = dx / c.len;
-        c.uy = dy / c.len;
-        c.kind = 0;
-        return 1;
-    }
-    Pnt cen;
-    if (kind == 2) {
-        if (!middle || !tsc3ptc_calc3PntCurve(0, *start, *middle, *end, cen))
-            return 0;
-        // Turning: the middle to the right of the chord means clockwise.
-        const double cross = (end->x - start->x) * (middle->y - start->y) - (end->y - start->y) * (middle->x - start->x);
-        rotation = cross > 0 ? 1 : 2;
-    } else if (kind == 1) {
-        if (!centre)
-            return 0;
-        cen = *centre;
-    } else {
+    return UsablePoint(start) && UsablePoint(end);
+}
+
+int MakeStraight(StaCalc& c)
+{
+    const double dx = c.ex - c.sx, dy = c.ey - c.sy;
+    const double len = std::sqrt(dx * dx + dy * dy);
+    if (!(len > 0.0) || !std::isfinite(len))
         return 0;
-    }
-    c.cx = cen.x;
-    c.cy = cen.y;
-    const double r = std::hypot(c.sx - c.cx, c.sy - c.cy);
+    c.len = len;
+    c.ux = dx / len;
+    c.uy = dy / len;
+    c.kind = 0;
+    return 1;
+}
+
+// The arc from the start about (cx, cy); radius above 0 replaces the
+// distance start-centre.
+int MakeArc(StaCalc& c, double cx, double cy, double radius, ArcTurn turn)
+{
+    const double r = std::hypot(c.sx - cx, c.sy - cy);
+    // A start or an end at the centre gives no direction to run from or to.
+    if (!(r > 0.0) || !(std::hypot(c.ex - cx, c.ey - cy) > 0.0))
+        return 0;
+    c.cx = cx;
+    c.cy = cy;
     c.radius = radius > 0 ? radius : r;
-    if (!(c.radius > 0.0) || !std::isfinite(c.radius))
+    if (!std::isfinite(c.radius))
         return 0;
-    c.a0 = std::atan2(c.sy - c.cy, c.sx - c.cx);
-    const double a1 = std::atan2(c.ey - c.cy, c.ex - c.cx);
-    if (rotation == 1) {   // clockwise: the math angle decreases
-        double sw = Wrap2Pi(c.a0 - a1);
-        if (sw == 0.0)
-            sw = kTwoPi;
-        c.sweep = -sw;
-    } else {
-        double sw = Wrap2Pi(a1 - c.a0);
-        if (sw == 0.0)
-            sw = kTwoPi;
-        c.sweep = sw;
+    c.a0 = std::atan2(c.sy - cy, c.sx - cx);
+    const double a1 = std::atan2(c.ey - cy, c.ex - cx);
+    const double ccw = Wrap2Pi(a1 - c.a0);   // counter-clockwise angle start -> end
+    const double cw = Wrap2Pi(c.a0 - a1);
+    const bool sameDirection = ccw == 0.0 || cw == 0.0 || c.radius * std::min(ccw, cw) <= kMinArcLength;
+    switch (turn) {
+    case ArcTurn::Clockwise:
+        c.sweep = -(cw == 0.0 ? kTwoPi : cw);
+        break;
+    case ArcTurn::CounterClockwise:
+        c.sweep = ccw == 0.0 ? kTwoPi : ccw;
+        break;
+    case ArcTurn::Shorter:
+        if (sameDirection)
+            return 0;   // no arc to walk
+        c.sweep = std::fabs(ccw - kPi) <= kHalfTurnTolerance ? -cw : (ccw < kPi ? ccw : -cw);
+        break;
+    case ArcTurn::Longer:
+        if (sameDirection)
+            c.sweep = kTwoPi;
+        else
+            c.sweep = std::fabs(ccw - kPi) <= kHalfTurnTolerance ? ccw : (ccw > kPi ? ccw : -cw);
+        break;
     }
     c.arclen = c.radius * std::fabs(c.sweep);
     c.kind = 1;
+    return 1;
+}
+
+// The arc from the start through the middle to the end; the middle's side
+// of the chord gives the turning (right of it: clockwise).
+int MakeThreePointArc(StaCalc& c, const Pnt* middle)
+{
+    Pnt start, end, centre;
+    start.x = c.sx;
+    start.y = c.sy;
+    end.x = c.ex;
+    end.y = c.ey;
+    if (!UsablePoint(middle) || !CalcThreePointCentre(start, *middle, end, centre))
+        return 0;
+    const double cross = (c.ex - c.sx) * (middle->y - c.sy) - (c.ey - c.sy) * (middle->x - c.sx);
+    return MakeArc(c, centre.x, centre.y, 0.0, cross > 0 ? ArcTurn::Clockwise : ArcTurn::CounterClockwise);
+}
+
+// Elevation at a distance along the element; unset unless both ends have one.
+double ElementHeight(const StaCalc& c, double distance, double length)
+{
+    if (c.sz == Pnt::kUnset || c.ez == Pnt::kUnset || !(length > 0.0))
+        return Pnt::kUnset;
+    return c.sz + (c.ez - c.sz) * distance / length;
+}
+
+thread_local StaCalc t_StaCalc;
+} // namespace
+
+int stacalc_initWithPnts(StaCalc& c, int kind, int rotation, double radius, const Pnt* start, const Pnt* centre,
+                         const Pnt* middle, const Pnt* pi, const Pnt* end)
+{
+    (void)pi;
+    if (!BeginElement(c, start, end))
+        return 0;
+    if (kind == 0)
+        return MakeStraight(c);
+    if (kind == 1) {
+        if (!UsablePoint(centre))
+            return 0;
+        return MakeArc(c, centre->x, centre->y, radius,
+                       rotation == 1 ? ArcTurn::Clockwise : ArcTurn::CounterClockwise);
+    }
+    if (kind == 2)
+        return MakeThreePointArc(c, middle);
+    return 0;
+}
+
+int stacalc_initElement(StaCalc& c, int type, int flag, double startStation, const Pnt* start, const Pnt* middle,
+                        const Pnt* end)
+{
+    if (!BeginElement(c, start, end) || !defined(startStation) || !std::isfinite(startStation))
+        return 0;
+    int made = 0;
+    if (type == 0)
+        made = MakeStraight(c);
+    else if (type == 1)
+        made = UsablePoint(middle) ? MakeArc(c, middle->x, middle->y, 0.0, flag == 1 ? ArcTurn::Longer : ArcTurn::Shorter)
+                                   : 0;
+    else if (type == 2)
+        made = MakeThreePointArc(c, middle);
+    if (!made) {
+        c.kind = -1;
+        return 0;
+    }
+    c.station0 = startStation;
     return 1;
 }
 
@@ -256,8 +346,10 @@ void stacalc_initPrevNext(StaCalc& c, const Pnt* prev, const Pnt* next)
     }
 }
 
-int stacalc_staoff(const StaCalc& c, const Pnt& p, double* distance, double* offset)
+int stacalc_staoff(const StaCalc& c, const Pnt& p, double* station, double* offset)
 {
+    if (c.kind < 0 || !UsablePoint(&p))
+        return 0;
     if (c.kind == 0) {
         const double dx = p.x - c.sx, dy = p.y - c.sy;
         const double d = dx * c.ux + dy * c.uy;
@@ -295,57 +387,51 @@ int stacalc_staoff(const StaCalc& c, const Pnt& p, double* distance, double* off
                 return 0;
             }
         }
-        if (distance)
-            *distance = d;
+        if (station)
+            *station = c.station0 + d;
         if (offset)
             *offset = o;
         return 1;
     }
-    if (c.kind == 1) {
-        const double dx = p.x - c.cx, dy = p.y - c.cy;
-        const double r = std::hypot(dx, dy);
-        if (r == 0.0)
+    const double dx = p.x - c.cx, dy = p.y - c.cy;
+    const double r = std::hypot(dx, dy);
+    if (r == 0.0)
+        return 0;   // the centre is abeam of every station
+    const double a = std::atan2(dy, dx);
+    double t = c.sweep < 0 ? Wrap2Pi(c.a0 - a) : Wrap2Pi(a - c.a0);
+    const double sw = std::fabs(c.sweep);
+    const double tolAngle = 0.0001 / c.radius;
+    if (t > sw + tolAngle) {
+        if (kTwoPi - t <= tolAngle)
+            t -= kTwoPi;   // just before the start
+        else
             return 0;
-        const double a = std::atan2(dy, dx);
-        double t = c.sweep < 0 ? Wrap2Pi(c.a0 - a) : Wrap2Pi(a - c.a0);
-        const double sw = std::fabs(c.sweep);
-        const double tolAngle = 0.0001 / c.radius;
-        if (t > sw + tolAngle) {
-            if (kTwoPi - t <= tolAngle)
-                t -= kTwoPi;
-            else
-                return 0;
-        }
-        if (distance)
-            *distance = t * c.radius;
-        if (offset)   // clockwise: centre to the right
-            *offset = c.sweep < 0 ? c.radius - r : r - c.radius;
-        return 1;
     }
-    return 0;
+    if (station)
+        *station = c.station0 + t * c.radius;
+    if (offset)   // clockwise: centre to the right
+        *offset = c.sweep < 0 ? c.radius - r : r - c.radius;
+    return 1;
 }
 
-int stacalc_xy(const StaCalc& c, double distance, double offset, Pnt& out)
+int stacalc_xy(const StaCalc& c, double station, double offset, Pnt& out)
 {
+    if (c.kind < 0 || !std::isfinite(station) || !std::isfinite(offset))
+        return 0;
+    const double distance = station - c.station0;
     if (c.kind == 0) {
         out.x = c.sx + distance * c.ux + offset * c.uy;
         out.y = c.sy + distance * c.uy - offset * c.ux;
-        if (c.sz != Pnt::kUnset && c.ez != Pnt::kUnset)
-            out.z = c.sz + (c.ez - c.sz) * distance / c.len;
-        else
-            out.z = Pnt::kUnset;
+        out.z = ElementHeight(c, distance, c.len);
         return 1;
     }
-    if (c.kind == 1) {
-        const double t = distance / c.radius;
-        const double a = c.sweep < 0 ? c.a0 - t : c.a0 + t;
-        const double r = c.sweep < 0 ? c.radius - offset : c.radius + offset;
-        out.x = c.cx + r * std::cos(a);
-        out.y = c.cy + r * std::sin(a);
-        out.z = Pnt::kUnset;
-        return 1;
-    }
-    return 0;
+    const double t = distance / c.radius;
+    const double a = c.sweep < 0 ? c.a0 - t : c.a0 + t;
+    const double r = c.sweep < 0 ? c.radius - offset : c.radius + offset;
+    out.x = c.cx + r * std::cos(a);
+    out.y = c.cy + r * std::sin(a);
+    out.z = ElementHeight(c, distance, c.arclen);
+    return 1;
 }
 
 double stacalc_getArclen(const StaCalc& c)
@@ -372,7 +458,50 @@ int stacalc_getDir(const StaCalc& c)
 
 double stacalc_endStation(const StaCalc& c)
 {
-    return stacalc_getArclen(c);
+    return c.kind < 0 ? 0.0 : c.station0 + stacalc_getArclen(c);
+}
+
+int stacalc_initWithPnts(int type, int flag, double startStation, const Pnt* start, const Pnt* unused1,
+                         const Pnt* middle, const Pnt* unused2, const Pnt* end)
+{
+    (void)unused1;
+    (void)unused2;
+    return stacalc_initElement(t_StaCalc, type, flag, startStation, start, middle, end);
+}
+
+int stacalc_xy(double station, double offset, Pnt& out)
+{
+    return stacalc_xy(t_StaCalc, station, offset, out);
+}
+
+int stacalc_staoff(const Pnt& point, double* station, double* offset)
+{
+    return stacalc_staoff(t_StaCalc, point, station, offset);
+}
+
+double stacalc_getArclen()
+{
+    return stacalc_getArclen(t_StaCalc);
+}
+
+double stacalc_getTotallen()
+{
+    return stacalc_getTotallen(t_StaCalc);
+}
+
+double stacalc_getRadius()
+{
+    return stacalc_getRadius(t_StaCalc);
+}
+
+int stacalc_getDir()
+{
+    return stacalc_getDir(t_StaCalc);
+}
+
+double stacalc_endStation()
+{
+    return stacalc_endStation(t_StaCalc);
 }
 
 int stacalc_lineXYZ(double distance, double offset, const Pnt& p1, const Pnt& p2, Pnt& out)

@@ -218,12 +218,33 @@ void dfree2d(double** m, int rows);
 void dfree1d(double* v);
 
 // ---- Station calculator -----------------------------------------------------
-// A straight (kind 0) from start to end, a circular arc given by start,
-// centre, end and rotation (kind 1; rotation 1 clockwise, 2
-// counter-clockwise) or an arc through three points (kind 2: start, a middle
-// point on the arc, end). Set up once, then asked any number of times.
+// One element at a time: a straight (kind 0) from start to end, a circular
+// arc about a centre from the start to the end's direction (kind 1) or the
+// arc through three points (kind 2: start, a point on the arc, end). Set up
+// once, then asked any number of times.
+//
+// Stations: the start is at the start station (0 unless the element was set
+// up with one), the end at the start station plus the length. Offsets are
+// positive to the right of the direction of travel.
+//
+// Outside the element: a straight is extended both ways, and stacalc_staoff
+// answers for any point (a station below the start station before the
+// start, beyond the end station past the end); an arc continues on its
+// circle for stacalc_xy, but stacalc_staoff answers only for points whose
+// foot lies on the arc itself (0.1 mm tolerance at either end) and 0 for the
+// others. An offset larger than the radius towards the centre goes on along
+// the same normal through and past the centre.
+//
+// Elevations are interpolated linearly by station between the start's and
+// the end's (extrapolated outside) when both are set, else unset.
+//
+// A calculator that could not be set up (an unset coordinate, a straight
+// of zero length, a zero radius, an end at the centre, three points in
+// line, a shorter arc of zero length) answers 0 to every call and 0 to
+// every query; no call lets a NaN out.
 struct StaCalc {
     int kind = -1;              // -1: not set up
+    double station0 = 0;        // station of the start
     double sx = 0, sy = 0, sz = 0;   // start
     double ex = 0, ey = 0, ez = 0;   // end
     // Straight: unit direction and length.
@@ -238,25 +259,39 @@ struct StaCalc {
     double px = 0, py = 0, nx = 0, ny = 0;
 };
 
-// Sets the calculator up; 1 when the figure is usable (a straight of
-// non-zero length, an arc with a radius), else 0. Unused points may be null.
+// Sets the calculator up with an explicit turning: kind 1 runs from the
+// start about the centre to the end's direction with rotation 1 clockwise,
+// 2 counter-clockwise (an end in the start's direction makes the full
+// circle); a radius above 0 replaces the distance start-centre. Kind 2 takes
+// the middle point; kind 0 only start and end. Stations start at 0. 1 when
+// the element is usable, else 0 (see above). Unused points may be null.
 int stacalc_initWithPnts(StaCalc& calc, int kind, int rotation, double radius, const Pnt* start, const Pnt* centre,
                          const Pnt* middle, const Pnt* pi, const Pnt* end);
+// Sets the calculator up by type: 0 the straight start-end; 1 the arc from
+// the start about the centre `middle` to the end's direction, flag 0 the
+// shorter and 1 the longer way round (a half circle runs clockwise as the
+// shorter and counter-clockwise as the longer; an end in the start's
+// direction gives no shorter arc, so 0, and the full circle counter-
+// clockwise as the longer); 2 the arc from the start through `middle` to
+// the end (the flag is not used: the middle point fixes the arc). The start
+// lies at startStation. 1 when usable, else 0.
+int stacalc_initElement(StaCalc& calc, int type, int flag, double startStation, const Pnt* start, const Pnt* middle,
+                        const Pnt* end);
 // Gives a straight its neighbouring points (either may be null): the point
 // before its start and the point after its end. From then on the straight
 // answers only for points in its zone (see stacalc_staoff).
 void stacalc_initPrevNext(StaCalc& calc, const Pnt* prev, const Pnt* next);
-// Distance along and offset of a point. A straight answers 1 for any point
-// (distance negative before the start, beyond the length past the end)
-// unless it was given neighbours: then only for points between the bisector
+// Station and offset of a point (see above for points off the element). A
+// straight given neighbours answers only for points between the bisector
 // with the previous straight (or the start's perpendicular when there is
-// none) and the bisector with the next one (or the end's perpendicular). An arc answers 1 only for
-// points whose foot lies on the arc (within 0.0001). 0 when not set up.
-int stacalc_staoff(const StaCalc& calc, const Pnt& point, double* distance, double* offset);
-// The point at a distance and offset (1, or 0 when not set up). The
-// elevation of a straight is interpolated (and extrapolated) along it.
-int stacalc_xy(const StaCalc& calc, double distance, double offset, Pnt& out);
-// Length of the set-up arc (or straight).
+// none) and the bisector with the next one (or the end's perpendicular).
+// 0 when not set up, for a point without easting or northing and for a
+// point at an arc's centre (it has no station).
+int stacalc_staoff(const StaCalc& calc, const Pnt& point, double* station, double* offset);
+// The point at a station and offset: 1, or 0 when not set up or a value is
+// not a number.
+int stacalc_xy(const StaCalc& calc, double station, double offset, Pnt& out);
+// Length of the set-up arc (or straight); 0 when not set up.
 double stacalc_getArclen(const StaCalc& calc);
 // The same length (of a straight or an arc); 0 when not set up.
 double stacalc_getTotallen(const StaCalc& calc);
@@ -265,8 +300,23 @@ double stacalc_getRadius(const StaCalc& calc);
 // Turning of the arc: 1 clockwise (increasing azimuth), -1
 // counter-clockwise; 0 for a straight or when not set up.
 int stacalc_getDir(const StaCalc& calc);
-// The station of the end: stations start at 0, so the length.
+// The station of the end: the start station plus the length; 0 when not
+// set up.
 double stacalc_endStation(const StaCalc& calc);
+
+// The same on one calculator per thread, for one element at a time:
+// stacalc_initWithPnts(type, flag, start station, start, -, middle, -, end)
+// is stacalc_initElement on it (the two unnamed points are not used; for
+// type 1 the centre is `middle`), and the others ask it.
+int stacalc_initWithPnts(int type, int flag, double startStation, const Pnt* start, const Pnt* unused1,
+                         const Pnt* middle, const Pnt* unused2, const Pnt* end);
+int stacalc_xy(double station, double offset, Pnt& out);
+int stacalc_staoff(const Pnt& point, double* station, double* offset);
+double stacalc_getArclen();
+double stacalc_getTotallen();
+double stacalc_getRadius();
+int stacalc_getDir();
+double stacalc_endStation();
 // The point at a distance and offset on the straight p1-p2 (plan position
 // only). 0 when p1 and p2 coincide.
 int stacalc_lineXYZ(double distance, double offset, const Pnt& p1, const Pnt& p2, Pnt& out);

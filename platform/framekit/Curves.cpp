@@ -73,45 +73,50 @@ int spline_getNextXY(SplineState& s, double& x, double& y, double& z)
     return 1;
 }
 
+namespace {
+// The point with an unset height taken as 0.
+Pnt WithHeight(const Pnt& p)
+{
+    Pnt q;
+    q.x = p.x;
+    q.y = p.y;
+    q.z = Height(p.z);
+    return q;
+}
+} // namespace
+
 int stacalc_initWithPnts(StationCurve& c, int kind, const Pnt& a, const Pnt& b, const Pnt& e, int direction)
 {
     c = StationCurve{};
-    c.sx = a.x;
-    c.sy = a.y;
-    c.sz = Height(a.z);
-    c.ex = e.x;
-    c.ey = e.y;
-    c.ez = Height(e.z);
+    const Pnt start = WithHeight(a), end = WithHeight(e);
     int made = 0;
     if (kind == 1) {
         // Direction 0 turns clockwise (the calculator's rotation 1), 1 counter-clockwise (2).
-        made = stacalc_initWithPnts(c.calc, 1, direction == 1 ? 2 : 1, 0.0, &a, &b, nullptr, nullptr, &e);
+        made = stacalc_initWithPnts(c.calc, 1, direction == 1 ? 2 : 1, 0.0, &start, &b, nullptr, nullptr, &end);
     } else {
-        made = stacalc_initWithPnts(c.calc, 2, 0, 0.0, &a, nullptr, &b, nullptr, &e);
+        made = stacalc_initWithPnts(c.calc, 2, 0, 0.0, &start, nullptr, &b, nullptr, &end);
     }
     c.straight = made == 0 || c.calc.kind != 1;
+    if (c.straight)
+        stacalc_initWithPnts(c.calc, 0, 0, 0.0, &start, nullptr, nullptr, nullptr, &end);
     return c.straight ? 0 : 1;
 }
 
 double stacalc_endStation(const StationCurve& c)
 {
-    if (c.straight)
-        return dist(c.sx, c.sy, c.ex, c.ey);
-    return stacalc_getArclen(c.calc);
+    return stacalc_endStation(c.calc);
 }
 
 void stacalc_xy(const StationCurve& c, double station, double& x, double& y, double& z)
 {
-    const double end = stacalc_endStation(c);
-    const double f = end > 0.0 ? station / end : 0.0;
-    z = c.sz + (c.ez - c.sz) * f;
-    if (c.straight) {
-        x = c.sx + (c.ex - c.sx) * f;
-        y = c.sy + (c.ey - c.sy) * f;
-        return;
-    }
     Pnt on;
-    stacalc_xy(c.calc, station, 0.0, on);
+    if (!stacalc_xy(c.calc, station, 0.0, on)) {
+        // Nothing to walk: the start and end coincide (the calculator keeps its ends).
+        on.x = c.calc.sx;
+        on.y = c.calc.sy;
+        on.z = c.calc.sz;
+    }
     x = on.x;
     y = on.y;
+    z = on.z;
 }

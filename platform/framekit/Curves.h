@@ -38,16 +38,19 @@ int spline_getNextXY(SplineState& state, double& x, double& y, double& z);
 // the end direction (direction 0 clockwise, 1 counter-clockwise); kind 2 the
 // circular arc through three points (start, a point on the arc, end). Stations
 // run from 0 at the start along the arc. A curve that cannot be made (a
-// zero radius, three points in line) is a straight line from start to end.
-// The curve is the survey library's station calculator (Cogo.h) set up from
-// the three points, with the heights of start and end interpolated along it.
+// zero radius, three points in line) is the straight line from start to end,
+// and a start and end that coincide as well leave the start point alone.
+// The curve is the survey library's station calculator (Cogo.h) set up with
+// the three points, unset heights taken as 0, so its heights run linearly
+// from the start's to the end's along it.
 struct StationCurve {
-    StaCalc calc;
-    double sx = 0.0, sy = 0.0, sz = 0.0, ex = 0.0, ey = 0.0, ez = 0.0;
-    bool straight = false;
+    StaCalc calc;            // the arc, or the straight when no arc could be made
+    bool straight = false;   // no arc could be made
 };
-// kind 1: (start, centre, end, direction); kind 2: (start, onArc, end).
+// kind 1: (start, centre, end, direction); kind 2: (start, onArc, end). 1
+// when the arc was made, 0 when the curve is the straight.
 int stacalc_initWithPnts(StationCurve& curve, int kind, const Pnt& a, const Pnt& b, const Pnt& c, int direction);
+// The length of the arc or straight (0 for a single point).
 double stacalc_endStation(const StationCurve& curve);
 // The plan point at a station (heights interpolated from start to end).
 void stacalc_xy(const StationCurve& curve, double station, double& x, double& y, double& z);
