@@ -132,14 +132,14 @@ CgPoint* DXFObjectVL::CreatePointFromPick(long key)
     return new CgPoint(CLoadStr(IDS_PICKED_POINT), x + o.x, y + o.y, z + o.z, getName());
 }
 
-FigureRecord* DXFObjectVL::BuildLineFromPick()
+FigInfo* DXFObjectVL::BuildLineFromPick()
 {
     const HC_KEY key = PickedKey();
     if (key == HC_NO_KEY)
         return nullptr;
     const std::string type = rh::ShowKeyType(key);
     const HPoint o = Origin();
-    FigureRecord& record = LineRecord();
+    FigInfo& record = LineRecord();
     if (type == "polyline") {
         int count = 0;
         if (!DpGetPolylinePoints(key, &count, nullptr) || count <= 0)
@@ -345,7 +345,7 @@ void DXFCollectionVL::SetTextVisible(int flag)
 
 void DXFCollectionVL::toXml(FStream&) {}
 
-int DXFCollectionVL::StoreLinePoints(FigureRecord* record)
+int DXFCollectionVL::StoreLinePoints(FigInfo* record)
 {
     if (!record || !m_pStore)
         return 0;

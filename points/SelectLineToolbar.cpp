@@ -107,7 +107,7 @@ void ShowControl(CWnd* bar, UINT id, int show)
         w->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-SegmentPnt* AppendNode(FigureRecord& figure, const Pnt& p, int kind)
+SegmentPnt* AppendNode(FigInfo& figure, const Pnt& p, int kind)
 {
     SegmentPnt* node = figure.Append(p.x, p.y, p.z, static_cast<short>(kind),
                                      static_cast<short>(kind == CFigures::SEG_STRAIGHT ? 0 : 2), 0);
@@ -561,7 +561,7 @@ void CSelectLineToolbar::Preview(int final)
 void CSelectLineToolbar::BuildInfoText()
 {
     CStringArray lines;
-    auto nameLine = [&](const FigureRecord* figure) {
+    auto nameLine = [&](const FigInfo* figure) {
         const UINT label = figure->kind == kDrawingFigureType ? IDS_DRAWING_LINE : IDS_FIGURE;
         CString text;
         text.Format(CLoadStr(IDS_NAME_LINE), static_cast<LPCTSTR>(CString(CLoadStr(label))),
@@ -690,7 +690,7 @@ void CSelectLineToolbar::DeleteTemporaryFigure()
 
 void CSelectLineToolbar::BuildTemporaryFigure()
 {
-    auto figure = std::make_unique<FigureRecord>();
+    auto figure = std::make_unique<FigInfo>();
     if (m_Kind == KIND_SEGMENT && m_pSegment) {
         const int next = CFigures::GetNextSegmentType(m_pSegment);
         int count = 0;

@@ -93,7 +93,7 @@ protected:
                 return g.key;
         return HC_NO_KEY;
     }
-    FigureRecord* Pick(LPCTSTR layer, HGeometry::Kind kind)
+    FigInfo* Pick(LPCTSTR layer, HGeometry::Kind kind)
     {
         app.SetPickedKey(ItemOf(layer, kind));
         return dxf.FindLayer(layer)->BuildLineFromPick();
@@ -154,7 +154,7 @@ TEST_F(DxfLayers, APickedMarkerBecomesAPointButNoLine)
 
 TEST_F(DxfLayers, APolylineOffersItsInnerVerticesTwice)
 {
-    FigureRecord* line = Pick(L"FENCE", HGeometry::Kind::Polyline);
+    FigInfo* line = Pick(L"FENCE", HGeometry::Kind::Polyline);
     ASSERT_NE(line, nullptr);
     EXPECT_EQ(line->kind, 6);
     EXPECT_EQ(line->name, L"FENCE");
@@ -195,7 +195,7 @@ TEST_F(DxfLayers, APolylineOffersItsInnerVerticesTwice)
 
 TEST_F(DxfLayers, AnArcGivesThreeVerticesWithTheMiddleOneAnArcPoint)
 {
-    FigureRecord* arc = Pick(L"KERB", HGeometry::Kind::Arc);
+    FigInfo* arc = Pick(L"KERB", HGeometry::Kind::Arc);
     ASSERT_NE(arc, nullptr);
     ASSERT_EQ(arc->Count(), 3);
     const SegmentPnt* m = arc->First()->next;
@@ -216,7 +216,7 @@ TEST_F(DxfLayers, ACircleStoresFivePointsWithoutAsking)
 {
     app.SetPickedKey(ItemOf(L"KERB", HGeometry::Kind::Circle));
     EXPECT_TRUE(dxf.FindLayer(L"KERB")->IsPickedCircle());
-    FigureRecord* circle = dxf.FindLayer(L"KERB")->BuildLineFromPick();
+    FigInfo* circle = dxf.FindLayer(L"KERB")->BuildLineFromPick();
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(dxf.StoreLinePoints(circle), 1);
     EXPECT_TRUE(CPrompt::Shown().empty());
