@@ -123,6 +123,36 @@ int ClampTo(int value, unsigned len)
     return static_cast<int>(std::clamp<long long>(value, lo, hi));
 }
 
+// The current record of a table of any of our layouts (a field the table
+// lacks reads as 0 or empty).
+void ReadRecord(DATA4* data, SegmentRec& r)
+{
+    r.figure = ReadInt(d4field(data, kFigNum.name));
+    r.sequence = ReadInt(d4field(data, kSeq.name));
+    r.kind = ReadInt(d4field(data, kKind.name));
+    r.pointId = ReadText(d4field(data, kPntId.name));
+    r.description = ReadText(d4field(data, kDesc.name));
+    r.code = ReadText(d4field(data, kCode.name));
+    r.index = ReadInt(d4field(data, kIndex.name));
+    r.source = ReadInt(d4field(data, kSource.name));
+    r.ended = ReadInt(d4field(data, kEnded.name));
+}
+
+// Fills the record buffer of a table of the current layout.
+void AssignRecord(DATA4* data, const SegmentRec& r)
+{
+    f4assignInt(d4field(data, kFigNum.name), ClampTo(r.figure, kFigNum.len - 1));
+    f4assignInt(d4field(data, kSeq.name), ClampTo(r.sequence, kSeq.len - 1));
+    f4assignInt(d4field(data, kKind.name), ClampTo(r.kind, kKind.len - 1));
+    f4assign(d4field(data, kPntId.name), CutUtf8(r.pointId, kPntId.len).c_str());
+    f4assign(d4field(data, kDesc.name), CutUtf8(r.description, kDesc.len).c_str());
+    f4assign(d4field(data, kCode.name), CutUtf8(r.code, kCode.len).c_str());
+    f4assignInt(d4field(data, kIndex.name), ClampTo(r.index, kIndex.len - 1));
+    f4assignInt(d4field(data, kSource.name), ClampTo(r.source, kSource.len - 1));
+    f4assignInt(d4field(data, kEnded.name), ClampTo(r.ended, kEnded.len - 1));
+    f4assignInt(d4field(data, kVersionField.name), FigureDB::kVersion);
+}
+
 bool OlderThanLayout(FIELD4* f, const FieldDef& def)
 {
     if (!f)
@@ -341,20 +371,9 @@ int FigureDB::DBUpgrade(LPCTSTR path)
         if (d4deleted(old))
             continue;
         SegmentRec r;
-        r.figure = ReadInt(d4field(old, kFigNum.name));
-        r.sequence = ReadInt(d4field(old, kSeq.name));
-        r.kind = ReadInt(d4field(old, kKind.name));
-        r.pointId = ReadText(d4field(old, kPntId.name));
-        r.description = ReadText(d4field(old, kDesc.name));
-        r.code = ReadText(d4field(old, kCode.name));
-        r.index = ReadInt(d4field(old, kIndex.name));
-        r.source = ReadInt(d4field(old, kSource.name));
-        r.ended = ReadInt(d4field(old, kEnded.name));
+        ReadRecord(old, r);
         d4appendStart(out, 0);
-        DATA4* keep = m_data;
-        m_data = out;
-        Assign(r);
-        m_data = keep;
+        AssignRecord(out, r);
         ok = d4append(out) == r4success;
         if (!ok)
             reason = Reason(m_cb);
@@ -427,15 +446,7 @@ int FigureDB::RecGet(SegmentRec& r)
         m_cb->errorCode = 0;
         return 0;
     }
-    r.figure = ReadInt(d4field(m_data, kFigNum.name));
-    r.sequence = ReadInt(d4field(m_data, kSeq.name));
-    r.kind = ReadInt(d4field(m_data, kKind.name));
-    r.pointId = ReadText(d4field(m_data, kPntId.name));
-    r.description = ReadText(d4field(m_data, kDesc.name));
-    r.code = ReadText(d4field(m_data, kCode.name));
-    r.index = ReadInt(d4field(m_data, kIndex.name));
-    r.source = ReadInt(d4field(m_data, kSource.name));
-    r.ended = ReadInt(d4field(m_data, kEnded.name));
+    ReadRecord(m_data, r);
     return 1;
 }
 
@@ -449,20 +460,6 @@ int FigureDB::RecFind(int figure, int sequence)
         return 0;
     m_cur = static_cast<long>(at - m_live.begin());
     return 1;
-}
-
-void FigureDB::Assign(const SegmentRec& r)
-{
-    f4assignInt(d4field(m_data, kFigNum.name), ClampTo(r.figure, kFigNum.len - 1));
-    f4assignInt(d4field(m_data, kSeq.name), ClampTo(r.sequence, kSeq.len - 1));
-    f4assignInt(d4field(m_data, kKind.name), ClampTo(r.kind, kKind.len - 1));
-    f4assign(d4field(m_data, kPntId.name), CutUtf8(r.pointId, kPntId.len).c_str());
-    f4assign(d4field(m_data, kDesc.name), CutUtf8(r.description, kDesc.len).c_str());
-    f4assign(d4field(m_data, kCode.name), CutUtf8(r.code, kCode.len).c_str());
-    f4assignInt(d4field(m_data, kIndex.name), ClampTo(r.index, kIndex.len - 1));
-    f4assignInt(d4field(m_data, kSource.name), ClampTo(r.source, kSource.len - 1));
-    f4assignInt(d4field(m_data, kEnded.name), ClampTo(r.ended, kEnded.len - 1));
-    f4assignInt(d4field(m_data, kVersionField.name), kVersion);
 }
 
 int FigureDB::Write(int rc, int flush)
@@ -486,7 +483,7 @@ int FigureDB::RecUpdate(const SegmentRec& r, int flush)
         m_cb->errorCode = 0;
         return 0;
     }
-    Assign(r);
+    AssignRecord(m_data, r);
     if (!Write(d4flush(m_data), flush))
         return 0;
     IndexErase(m_keyOf[rec], rec);
@@ -499,7 +496,7 @@ int FigureDB::RecAdd(const SegmentRec& r, int flush)
     if (!m_data)
         return 0;
     d4appendStart(m_data, 0);
-    Assign(r);
+    AssignRecord(m_data, r);
     if (!Write(d4append(m_data), flush))
         return 0;
     const long rec = d4recCount(m_data);

@@ -128,7 +128,6 @@ public:
 private:
     static std::uint64_t Key(int figure, int sequence);
     int Fail(const CString& text);
-    void Assign(const SegmentRec& record);
     int Write(int rc, int flush);
     void IndexAdd(std::uint64_t key, long rec);
     void IndexErase(std::uint64_t key, long rec);
