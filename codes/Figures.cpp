@@ -336,10 +336,10 @@ SegmentPnt* CFigures::AppendNode(FigInfo* figure, const Pnt& point, int kind, Se
 {
     if (!figure)
         return nullptr;
-    const short nodeType = kind == SEG_STRAIGHT ? 0 : kind == 7 ? 7 : 2;
+    const short calcType = kind == SEG_STRAIGHT ? 0 : kind == 7 ? 7 : 2;
     SegmentPnt* node = nullptr;
     if (!after || after == figure->Last()) {
-        node = figure->Append(point.x, point.y, point.z, static_cast<short>(kind), nodeType, 0);
+        node = figure->Append(point.x, point.y, point.z, static_cast<short>(kind), calcType, 0);
     } else {
         node = new SegmentPnt;
         node->owner = figure;
@@ -347,7 +347,7 @@ SegmentPnt* CFigures::AppendNode(FigInfo* figure, const Pnt& point, int kind, Se
         node->y = point.y;
         node->z = point.z;
         node->nodeKind = static_cast<short>(kind);
-        node->nodeType = nodeType;
+        node->calcType = calcType;
         node->prev = after;
         node->next = after->next;
         after->next->prev = node;

@@ -115,7 +115,7 @@ int BuildOffsetFigure(const FigInfo& source, double d, FigInfo& target)
     // Each source node's copy, found by the source node.
     std::unordered_map<const SegmentPnt*, SegmentPnt*> copies;
     for (const SegmentPnt* v = source.First(); v; v = v->next) {
-        SegmentPnt* copy = target.Append(v->x, v->y, v->z, v->nodeKind, v->nodeType, 0);
+        SegmentPnt* copy = target.Append(v->x, v->y, v->z, v->nodeKind, v->calcType, 0);
         if (v->nodeKind != CFigures::SEG_STRAIGHT && v->nodeKind != CFigures::SEG_ON_ARC)
             copy->id = v->id;
         copies[v] = copy;

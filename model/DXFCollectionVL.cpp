@@ -175,7 +175,7 @@ FigInfo* DXFObjectVL::BuildLineFromPick()
     } else {
         return nullptr;
     }
-    record.kind = kDxfLineKind;
+    record.source = kDxfLineKind;
     record.feature = m_pStore ? m_pStore->FindFeature(getName()) : nullptr;
     record.name = getName();
     return &record;
@@ -352,7 +352,7 @@ int DXFCollectionVL::StoreLinePoints(FigInfo* record)
     FeatureControl* feature = record->feature ? record->feature : m_pStore->CurrentFeature();
     SegmentPnt* first = record->First();
     int pointsOnly = 0;
-    if (first && first->nodeType != 7) {
+    if (first && first->calcType != 7) {
         CPrompt prompt(IDS_STORE_TITLE, nullptr, 4, 0);
         pointsOnly = prompt.AskTwoChoices(CString(CLoadStr(IDS_STORE_POINTS_ONLY)), 1, CString()) == 1 ? 1 : 0;
     }
@@ -383,7 +383,7 @@ int DXFCollectionVL::StoreLinePoints(FigInfo* record)
                 m_pStore->SaveFigure(figure);
             v = end;
         } else {
-            if (v->nodeType == 7 && !store(v))
+            if (v->calcType == 7 && !store(v))
                 return 0;
             v = n;
         }

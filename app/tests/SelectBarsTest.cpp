@@ -558,7 +558,7 @@ struct FigureFixture {
     SegmentPnt* nodes[4] = {};
     FigureFixture(double e, double n, int kind = 0)
     {
-        figure.kind = kind;
+        figure.source = kind;
         figure.name = L"KERB";
         const double xy[4][2] = {{0, 0}, {30, 0}, {40, 10}, {50, 0}};
         const short kinds[4] = {0, 0, 3, 0};

@@ -156,7 +156,7 @@ TEST_F(DxfLayers, APolylineOffersItsInnerVerticesTwice)
 {
     FigInfo* line = Pick(L"FENCE", HGeometry::Kind::Polyline);
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->kind, 6);
+    EXPECT_EQ(line->source, 6);
     EXPECT_EQ(line->name, L"FENCE");
     EXPECT_EQ(line->feature, store.fence);   // the code of the layer's name
     ASSERT_EQ(line->Count(), 3);
@@ -201,7 +201,7 @@ TEST_F(DxfLayers, AnArcGivesThreeVerticesWithTheMiddleOneAnArcPoint)
     const SegmentPnt* m = arc->First()->next;
     EXPECT_EQ(arc->First()->nodeKind, 0);
     EXPECT_EQ(m->nodeKind, 3);
-    EXPECT_EQ(m->nodeType, 2);
+    EXPECT_EQ(m->calcType, 2);
     EXPECT_DOUBLE_EQ(m->x, 500110.0);
     EXPECT_DOUBLE_EQ(m->y, 4000010.0);
     EXPECT_EQ(arc->feature, nullptr);   // no code "KERB"

@@ -13,7 +13,7 @@ class FigInfo;
 // One vertex of a line record: its position in project coordinates (x
 // easting, y northing, z elevation), the node kind (0 straight, 1 and 2
 // centre of an arc clockwise and counter-clockwise, 3 arc through-point, 6
-// spline, 7 single point), the node type (0 straight, 2 arc, 7 single
+// spline, 7 single point), the calculation type (0 straight, 2 arc, 7 single
 // point), the graphics key of the picked item and the id of the stored point
 // it stands for (empty for a drawing vertex). The sequence is the node's
 // 1-based place in its figure; with the figure number it keys the node's
@@ -24,14 +24,14 @@ struct SegmentPnt {
     FigInfo* owner = nullptr;
     double x = 0, y = 0, z = 0;
     short nodeKind = 0;
-    short nodeType = 0;
+    short calcType = 0;
     short sequence = 0;
     long key = 0;
     CString id;
 };
 
 // A figure: its number (unique in the project, 0 for none), its index among
-// the figures of its feature code, its source in kind (0 stored points, 6 a
+// the figures of its feature code, its source (0 stored points, 6 a
 // line taken from a drawing layer), the feature of its code (for a drawing
 // line the one whose code equals the layer name, or none), its description
 // in name, whether it is ended (new points no longer continue it) and closed
@@ -48,7 +48,7 @@ public:
 
     short number = 0;
     short index = 0;
-    int kind = 0;
+    int source = 0;
     FeatureControl* feature = nullptr;
     CString name;
     int ended = 0;
@@ -64,7 +64,7 @@ public:
         return n;
     }
     // Appends a vertex and returns it.
-    SegmentPnt* Append(double x, double y, double z, short nodeKind, short nodeType, long key)
+    SegmentPnt* Append(double x, double y, double z, short nodeKind, short calcType, long key)
     {
         auto* v = new SegmentPnt;
         v->owner = this;
@@ -72,7 +72,7 @@ public:
         v->y = y;
         v->z = z;
         v->nodeKind = nodeKind;
-        v->nodeType = nodeType;
+        v->calcType = calcType;
         v->key = key;
         v->prev = m_pLast;
         if (m_pLast)

@@ -530,7 +530,7 @@ SegmentRec FigureDB::RecordOf(const SegmentPnt& node, LPCTSTR code)
         r.figure = figure->number;
         r.description = figure->name;
         r.index = figure->index;
-        r.source = figure->kind;
+        r.source = figure->source;
         r.ended = figure->ended;
     }
     return r;
