@@ -1164,7 +1164,7 @@ void CMainFrame::ShowSelectLineToolbar(int on, void* requester, int segmentOnly)
     m_pLineRequester = nullptr;
     if (!m_pSelectLineToolbar || !requester0)
         return;
-    FigureRecord* figure = m_pSelectLineToolbar->GetResultFigure();
+    FigInfo* figure = m_pSelectLineToolbar->GetResultFigure();
     Alignment* alignment = m_pSelectLineToolbar->GetAlignment();
     StkManager* stk = app ? app->GetStakeManager() : nullptr;
     if (requester0 == static_cast<void*>(m_pOffsetToolbar)) {
@@ -1193,7 +1193,7 @@ void CMainFrame::ShowOffsetIntersection(int on)
     RecalcBars(1);
 }
 
-void CMainFrame::ShowOffsetToolbar(int on, FigureRecord* figure, Object* alignment, CgPoint* point, int choose,
+void CMainFrame::ShowOffsetToolbar(int on, FigInfo* figure, Object* alignment, CgPoint* point, int choose,
                                    int postResume)
 {
     if (on) {

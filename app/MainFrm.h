@@ -52,7 +52,7 @@ class CResectionToolbar;
 class CRoadTool;
 class CSTKSelectedAreaToolbar;
 class CSelectLineToolbar;
-class FigureRecord;
+class FigInfo;
 class CSelectPointToolbar;
 class CStakeBar;
 class CStakeViewDlg;
@@ -165,7 +165,7 @@ public:
     void ShowOffsetIntersection(int on) override;
     // choose: 1 asks for a line first when neither figure nor alignment is
     // given (and hands the point on); postResume: post command 2589 on close.
-    void ShowOffsetToolbar(int on, FigureRecord* figure = nullptr, Object* alignment = nullptr, CgPoint* point = nullptr,
+    void ShowOffsetToolbar(int on, FigInfo* figure = nullptr, Object* alignment = nullptr, CgPoint* point = nullptr,
                            int choose = 0, int postResume = 0) override;
     void Show3DViewBar(int on) override;
     void ShowInvertTool(int on) override;

@@ -148,7 +148,7 @@ int GetParcelCollection(CVeltranoApp* app, void** parcels)
     return lx ? 1 : 0;
 }
 
-void HandOverChosenLine(CVeltranoApp*, void*, FigureRecord*, SegmentPnt*) {}
+void HandOverChosenLine(CVeltranoApp*, void*, FigInfo*, SegmentPnt*) {}
 
 namespace {
 int g_groupCodeBarOpen = 0;

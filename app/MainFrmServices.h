@@ -10,7 +10,7 @@
 class CVeltranoApp;
 class CgPoint;
 class Object;
-class FigureRecord;
+class FigInfo;
 struct SegmentPnt;
 
 // Registered messages the frame posts to itself.
@@ -54,7 +54,7 @@ void* GetCurrentRoad(CVeltranoApp* app);
 // document.
 int GetParcelCollection(CVeltranoApp* app, void** parcels);
 // ---- Line chooser requesters other than the offset tool and the stake manager ----
-void HandOverChosenLine(CVeltranoApp* app, void* requester, FigureRecord* figure, SegmentPnt* segment);
+void HandOverChosenLine(CVeltranoApp* app, void* requester, FigInfo* figure, SegmentPnt* segment);
 // ---- Group codes ----
 void SetGroupCodeBarOpen(CVeltranoApp* app, int open);
 int CurrentGroupShowsPanel(CVeltranoApp* app);

@@ -12,7 +12,7 @@ namespace {
 
 // A winding figure: straight runs with an arc (centre node) every tenth
 // segment.
-void MakeWinding(FigureRecord& f, int nodes)
+void MakeWinding(FigInfo& f, int nodes)
 {
     double x = 0.0, y = 0.0, heading = 0.0;
     for (int i = 0; i < nodes; ++i) {
@@ -31,10 +31,10 @@ void MakeWinding(FigureRecord& f, int nodes)
 
 void BM_OffsetBothSides(benchmark::State& state)
 {
-    FigureRecord source;
+    FigInfo source;
     MakeWinding(source, static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        FigureRecord left, right;
+        FigInfo left, right;
         benchmark::DoNotOptimize(offsetfig::BuildOffsetFigure(source, -2.5, left));
         benchmark::DoNotOptimize(offsetfig::BuildOffsetFigure(source, 2.5, right));
         benchmark::DoNotOptimize(offsetfig::ArcLimitCheck(source, 2, 2, 2.5, nullptr));

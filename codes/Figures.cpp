@@ -117,7 +117,7 @@ int CFigures::ArcDirectionTest(const Pnt& start, const Pnt& centre, const Pnt& e
     return b > 180.0 ? 1 : 0;
 }
 
-int CFigures::HasSplineSegment(const FigureRecord* figure)
+int CFigures::HasSplineSegment(const FigInfo* figure)
 {
     for (const SegmentPnt* v = figure ? figure->First() : nullptr; v; v = v->next)
         if (v->nodeKind == SEG_SPLINE)
@@ -166,7 +166,7 @@ double CFigures::GetSegmentLength(const SegmentPnt* segment)
     return PlanDistance(ToPnt(segment), ToPnt(end));
 }
 
-double CFigures::GetFigureLength(const FigureRecord* figure)
+double CFigures::GetFigureLength(const FigInfo* figure)
 {
     double length = 0.0;
     for (const SegmentPnt* v = figure ? figure->First() : nullptr; v; v = GetSegmentEnd(v))
@@ -174,7 +174,7 @@ double CFigures::GetFigureLength(const FigureRecord* figure)
     return length;
 }
 
-SegmentPnt* CFigures::ReverseFigure(FigureRecord* figure, SegmentPnt* segment)
+SegmentPnt* CFigures::ReverseFigure(FigInfo* figure, SegmentPnt* segment)
 {
     if (!figure)
         return nullptr;
@@ -212,7 +212,7 @@ void CFigures::DrawSegment(const SegmentPnt* segment, long parent, int colour, c
     }
 }
 
-void CFigures::DrawFigure(const FigureRecord* figure, long parent, int colour, const char* pattern, double weight)
+void CFigures::DrawFigure(const FigInfo* figure, long parent, int colour, const char* pattern, double weight)
 {
     for (const SegmentPnt* v = figure ? figure->First() : nullptr; v; v = GetSegmentEnd(v))
         DrawSegment(v, parent, colour, pattern, weight);
@@ -300,7 +300,7 @@ int CFigures::GetArcCentre(const SegmentPnt* segment, Pnt& centre)
     return Circumcentre(ToPnt(segment), ToPnt(segment->next), ToPnt(end), centre) ? 1 : 0;
 }
 
-int CFigures::IsClosed(const FigureRecord* figure)
+int CFigures::IsClosed(const FigInfo* figure)
 {
     const SegmentPnt* first = figure ? figure->First() : nullptr;
     const SegmentPnt* last = figure ? figure->Last() : nullptr;
@@ -311,13 +311,13 @@ int CFigures::IsClosed(const FigureRecord* figure)
     return std::fabs(first->x - last->x) <= 0.001 && std::fabs(first->y - last->y) <= 0.001 ? 1 : 0;
 }
 
-FigureRecord* CFigures::NewFigure()
+FigInfo* CFigures::NewFigure()
 {
-    m_Figures.push_back(std::make_unique<FigureRecord>());
+    m_Figures.push_back(std::make_unique<FigInfo>());
     return m_Figures.back().get();
 }
 
-void CFigures::DeleteFigure(FigureRecord* figure)
+void CFigures::DeleteFigure(FigInfo* figure)
 {
     for (auto it = m_Figures.begin(); it != m_Figures.end(); ++it) {
         if (it->get() == figure) {
@@ -332,14 +332,14 @@ void CFigures::DeleteFigure(FigureRecord* figure)
     }
 }
 
-SegmentPnt* CFigures::AppendNode(FigureRecord* figure, const Pnt& point, int kind, SegmentPnt* after)
+SegmentPnt* CFigures::AppendNode(FigInfo* figure, const Pnt& point, int kind, SegmentPnt* after)
 {
     if (!figure)
         return nullptr;
-    const short nodeType = kind == SEG_STRAIGHT ? 0 : kind == 7 ? 7 : 2;
+    const short calcType = kind == SEG_STRAIGHT ? 0 : kind == 7 ? 7 : 2;
     SegmentPnt* node = nullptr;
     if (!after || after == figure->Last()) {
-        node = figure->Append(point.x, point.y, point.z, static_cast<short>(kind), nodeType, 0);
+        node = figure->Append(point.x, point.y, point.z, static_cast<short>(kind), calcType, 0);
     } else {
         node = new SegmentPnt;
         node->owner = figure;
@@ -347,7 +347,7 @@ SegmentPnt* CFigures::AppendNode(FigureRecord* figure, const Pnt& point, int kin
         node->y = point.y;
         node->z = point.z;
         node->nodeKind = static_cast<short>(kind);
-        node->nodeType = nodeType;
+        node->calcType = calcType;
         node->prev = after;
         node->next = after->next;
         after->next->prev = node;
@@ -357,7 +357,7 @@ SegmentPnt* CFigures::AppendNode(FigureRecord* figure, const Pnt& point, int kin
     return node;
 }
 
-FigureRecord* CFigures::AddPointToFigure(const Pnt& point, int command, int tangent)
+FigInfo* CFigures::AddPointToFigure(const Pnt& point, int command, int tangent)
 {
     int kind = 0;
     switch (command) {
@@ -371,7 +371,7 @@ FigureRecord* CFigures::AddPointToFigure(const Pnt& point, int command, int tang
         NewFigure();
         m_nCurrent = static_cast<int>(m_Figures.size());
     }
-    FigureRecord* figure = m_Figures[m_nCurrent - 1].get();
+    FigInfo* figure = m_Figures[m_nCurrent - 1].get();
     AppendNode(figure, point, kind);
     return figure;
 }

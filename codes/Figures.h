@@ -1,7 +1,7 @@
 // The project's figures (the linework built from coded points). Until the
 // feature-codes subsystem is built this is a stand-in: it holds the number of
 // the figure that the next coded point continues (0: none) and the geometry
-// the map bars ask of a figure's line record (FigureRecord): segment kinds,
+// the map bars ask of a figure's line record (FigInfo): segment kinds,
 // ends and lengths, the arc direction test, reversal and drawing into a map
 // segment, and the station-and-offset geometry of a segment. Figures made
 // here (NewFigure, AddPointToFigure) belong to this object.
@@ -33,7 +33,7 @@ public:
     // mode 1; any other mode gives 0.
     static int ArcDirectionTest(const Pnt& start, const Pnt& centre, const Pnt& end, int mode);
     // 1 when any node of the figure is a spline node.
-    static int HasSplineSegment(const FigureRecord* figure);
+    static int HasSplineSegment(const FigInfo* figure);
     // Kind of the segment that starts at the node (SEG_*), SEG_NONE at the end.
     static int GetNextSegmentType(const SegmentPnt* segment);
     // End node of the segment that starts there: the next node for straight
@@ -42,15 +42,15 @@ public:
     // Length of that segment (plan); 0 when it has none.
     static double GetSegmentLength(const SegmentPnt* segment);
     // Sum of the figure's segment lengths.
-    static double GetFigureLength(const FigureRecord* figure);
+    static double GetFigureLength(const FigInfo* figure);
     // Turns the figure round (arc directions follow); the node that starts,
     // after the reversal, the segment that started at the given node.
-    static SegmentPnt* ReverseFigure(FigureRecord* figure, SegmentPnt* segment);
+    static SegmentPnt* ReverseFigure(FigInfo* figure, SegmentPnt* segment);
     // Draws the segment that starts at the node, or the whole figure, into
     // new sub-segments of the map segment (key) in that colour, line pattern
     // and weight.
     static void DrawSegment(const SegmentPnt* segment, long parent, int colour, const char* pattern, double weight);
-    static void DrawFigure(const FigureRecord* figure, long parent, int colour, const char* pattern, double weight);
+    static void DrawFigure(const FigInfo* figure, long parent, int colour, const char* pattern, double weight);
 
     static Pnt ToPnt(const SegmentPnt* node);
 
@@ -69,23 +69,23 @@ public:
     static int GetArcCentre(const SegmentPnt* segment, Pnt& centre);
     // First and last points have the same id; without ids, the same plan
     // position within 0.001.
-    static int IsClosed(const FigureRecord* figure);
+    static int IsClosed(const FigInfo* figure);
 
     // ---- Figures of this model ----
-    FigureRecord* NewFigure();
-    void DeleteFigure(FigureRecord* figure);
+    FigInfo* NewFigure();
+    void DeleteFigure(FigInfo* figure);
     int GetFigureCount() const { return static_cast<int>(m_Figures.size()); }
     // Puts a node (the point's position and id) of a kind after a node of
     // the figure, or at its end when none is given; the new node.
-    static SegmentPnt* AppendNode(FigureRecord* figure, const Pnt& point, int kind, SegmentPnt* after = nullptr);
+    static SegmentPnt* AppendNode(FigInfo* figure, const Pnt& point, int kind, SegmentPnt* after = nullptr);
     // Appends the point to the current figure (a new one when none is
     // current) by the line command: 2332 straight, 2333 spline, 2334 point
     // on an arc, 2336 an arc's centre (clockwise; counter-clockwise with
     // the tangent flag). The figure the point joined, null for another
     // command.
-    FigureRecord* AddPointToFigure(const Pnt& point, int command, int tangent = 0);
+    FigInfo* AddPointToFigure(const Pnt& point, int command, int tangent = 0);
 
 private:
     int m_nCurrent = 0;
-    std::vector<std::unique_ptr<FigureRecord>> m_Figures;
+    std::vector<std::unique_ptr<FigInfo>> m_Figures;
 };

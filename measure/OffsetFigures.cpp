@@ -109,13 +109,13 @@ int Corner(const SegmentPnt* a, const SegmentPnt* b, double d, Pnt& out)
     return 1;
 }
 
-int BuildOffsetFigure(const FigureRecord& source, double d, FigureRecord& target)
+int BuildOffsetFigure(const FigInfo& source, double d, FigInfo& target)
 {
     target.ClearVertices();
     // Each source node's copy, found by the source node.
     std::unordered_map<const SegmentPnt*, SegmentPnt*> copies;
     for (const SegmentPnt* v = source.First(); v; v = v->next) {
-        SegmentPnt* copy = target.Append(v->x, v->y, v->z, v->nodeKind, v->nodeType, 0);
+        SegmentPnt* copy = target.Append(v->x, v->y, v->z, v->nodeKind, v->calcType, 0);
         if (v->nodeKind != CFigures::SEG_STRAIGHT && v->nodeKind != CFigures::SEG_ON_ARC)
             copy->id = v->id;
         copies[v] = copy;
@@ -162,7 +162,7 @@ int BuildOffsetFigure(const FigureRecord& source, double d, FigureRecord& target
     return result;
 }
 
-int ArcLimitCheck(const FigureRecord& figure, int mode, int side, double offset, int* limitSide)
+int ArcLimitCheck(const FigInfo& figure, int mode, int side, double offset, int* limitSide)
 {
     const SegmentPnt* first = figure.First();
     if (mode != 2 || !first || !IsArc(CFigures::GetNextSegmentType(first)))

@@ -19,14 +19,14 @@ int Corner(const SegmentPnt* a, const SegmentPnt* b, double d, Pnt& out);
 // Fills target (empty) with a copy of the source's nodes moved to offset d;
 // the ids of through-nodes (kinds 0 and 3) are emptied. 1 when every node
 // found its place.
-int BuildOffsetFigure(const FigureRecord& source, double d, FigureRecord& target);
+int BuildOffsetFigure(const FigInfo& source, double d, FigInfo& target);
 
 // The arc-limit check of a figure whose first segment is an arc, for an
 // offset to the side (0 left, 1 right, 2 both) in mode 2 (other modes and
 // figures pass): fails when the offset toward the centre is not less than
 // the radius. limitSide gets 0 when the right-hand offset meets the limit,
 // 1 when the left-hand one does.
-int ArcLimitCheck(const FigureRecord& figure, int mode, int side, double offset, int* limitSide);
+int ArcLimitCheck(const FigInfo& figure, int mode, int side, double offset, int* limitSide);
 
 // The intersection of the line through p1 and p2 with the circle about c
 // of radius r nearer to `near`; false when they do not meet.

@@ -72,7 +72,7 @@ CString Text(UINT id)
 COffsetToolbar::COffsetToolbar() = default;
 COffsetToolbar::~COffsetToolbar() = default;
 
-FigureRecord* COffsetToolbar::LineFigure() const
+FigInfo* COffsetToolbar::LineFigure() const
 {
     // A given alignment is the line; the figure counts only without one.
     return m_pAlignment ? nullptr : m_pFigure;
@@ -105,7 +105,7 @@ void COffsetToolbar::OnBarCreated()
     m_Created = 1;
 }
 
-void COffsetToolbar::Start(FigureRecord* figure, Object* alignment, CgPoint* point)
+void COffsetToolbar::Start(FigInfo* figure, Object* alignment, CgPoint* point)
 {
     m_pFigure = figure;
     m_pAlignment = alignment;
@@ -361,7 +361,7 @@ int COffsetToolbar::BuildOffsetFigures(HC_KEY sketch)
         m_Preview[right].reset();
         if (!(m_Side == 2 || m_Side == right))
             continue;
-        m_Preview[right] = std::make_unique<FigureRecord>();
+        m_Preview[right] = std::make_unique<FigInfo>();
         result = offsetfig::BuildOffsetFigure(*LineFigure(), right ? m_Offset : -m_Offset, *m_Preview[right]);
     }
     NDCModel* scene = Scene();

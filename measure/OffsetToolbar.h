@@ -15,7 +15,7 @@
 class AlignmentVL;
 class CComboBox;
 class CgPoint;
-class FigureRecord;
+class FigInfo;
 class Object;
 
 class COffsetToolbar : public CKWToolbar, public Object {
@@ -41,9 +41,9 @@ public:
     ~COffsetToolbar() override;
     // Opens on a figure or an alignment (either may be none) and a point
     // (none unless the frame's choose flag was 1).
-    void Start(FigureRecord* figure, Object* alignment, CgPoint* point);
+    void Start(FigInfo* figure, Object* alignment, CgPoint* point);
     void Close(int hide);
-    FigureRecord* GetFigure() const { return m_pFigure; }
+    FigInfo* GetFigure() const { return m_pFigure; }
     Object* GetAlignment() const { return m_pAlignment; }
     CgPoint* GetPoint() const { return m_pPoint; }
 
@@ -58,7 +58,7 @@ public:
     int IsResultValid() const { return m_ResultValid; }
     const Pnt& GetPointA() const { return m_A; }
     const Pnt& GetPointB() const { return m_B; }
-    const FigureRecord* GetPreview(int right) const { return m_Preview[right ? 1 : 0].get(); }
+    const FigInfo* GetPreview(int right) const { return m_Preview[right ? 1 : 0].get(); }
     // Rebuilds the preview (and the result).
     void UpdatePreview();
     // Store: mode 0 point A, mode 1 point B, mode 2 the offset figures;
@@ -94,14 +94,14 @@ private:
     int StoreOffsetFigures();
 
     CComboBox* Combo() const;
-    FigureRecord* LineFigure() const;
+    FigInfo* LineFigure() const;
     CBtn m_Reverse, m_OtherLine, m_Store, m_Close;
     CEditEx m_StartEdit, m_StationEdit, m_OffsetEdit, m_PointEdit;
-    FigureRecord* m_pFigure = nullptr;
+    FigInfo* m_pFigure = nullptr;
     Object* m_pAlignment = nullptr;
     CgPoint* m_pPoint = nullptr;
     std::unique_ptr<AlignmentVL> m_OwnAlignment;
-    std::unique_ptr<FigureRecord> m_Preview[2];
+    std::unique_ptr<FigInfo> m_Preview[2];
     int m_Mode = 2;
     int m_Side = 0;
     double m_Offset = 0.0, m_Station = 0.0, m_StartStation = 0.0;

@@ -132,14 +132,14 @@ CgPoint* DXFObjectVL::CreatePointFromPick(long key)
     return new CgPoint(CLoadStr(IDS_PICKED_POINT), x + o.x, y + o.y, z + o.z, getName());
 }
 
-FigureRecord* DXFObjectVL::BuildLineFromPick()
+FigInfo* DXFObjectVL::BuildLineFromPick()
 {
     const HC_KEY key = PickedKey();
     if (key == HC_NO_KEY)
         return nullptr;
     const std::string type = rh::ShowKeyType(key);
     const HPoint o = Origin();
-    FigureRecord& record = LineRecord();
+    FigInfo& record = LineRecord();
     if (type == "polyline") {
         int count = 0;
         if (!DpGetPolylinePoints(key, &count, nullptr) || count <= 0)
@@ -175,7 +175,7 @@ FigureRecord* DXFObjectVL::BuildLineFromPick()
     } else {
         return nullptr;
     }
-    record.kind = kDxfLineKind;
+    record.source = kDxfLineKind;
     record.feature = m_pStore ? m_pStore->FindFeature(getName()) : nullptr;
     record.name = getName();
     return &record;
@@ -345,14 +345,14 @@ void DXFCollectionVL::SetTextVisible(int flag)
 
 void DXFCollectionVL::toXml(FStream&) {}
 
-int DXFCollectionVL::StoreLinePoints(FigureRecord* record)
+int DXFCollectionVL::StoreLinePoints(FigInfo* record)
 {
     if (!record || !m_pStore)
         return 0;
     FeatureControl* feature = record->feature ? record->feature : m_pStore->CurrentFeature();
     SegmentPnt* first = record->First();
     int pointsOnly = 0;
-    if (first && first->nodeType != 7) {
+    if (first && first->calcType != 7) {
         CPrompt prompt(IDS_STORE_TITLE, nullptr, 4, 0);
         pointsOnly = prompt.AskTwoChoices(CString(CLoadStr(IDS_STORE_POINTS_ONLY)), 1, CString()) == 1 ? 1 : 0;
     }
@@ -383,7 +383,7 @@ int DXFCollectionVL::StoreLinePoints(FigureRecord* record)
                 m_pStore->SaveFigure(figure);
             v = end;
         } else {
-            if (v->nodeType == 7 && !store(v))
+            if (v->calcType == 7 && !store(v))
                 return 0;
             v = n;
         }

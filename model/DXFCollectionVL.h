@@ -67,7 +67,7 @@ public:
     // The line record built from the item picked last: a polyline's points,
     // an arc's start, arc point and end, or a circle's five points; null for
     // a marker, no pick or another kind of item.
-    FigureRecord* BuildLineFromPick();
+    FigInfo* BuildLineFromPick();
 
     // The item picked last is of that graphics type.
     bool IsPickedMarker();
@@ -79,7 +79,7 @@ public:
     bool GetPickedBlockName(CString& out);
 
     // The line record kind of a line from a drawing layer.
-    static constexpr int kDxfLineKind = FigureRecord::kDxfLine;
+    static constexpr int kDxfLineKind = FigInfo::kDxfLine;
 
     // The store used to find the feature of the layer name (null: none).
     DXFLineStore* m_pStore = nullptr;
@@ -125,7 +125,7 @@ public:
     // Stores a picked line's vertices as points and, unless the user asks
     // for points only, as a figure. 1 when done, 0 without a record or when
     // a point could not be stored.
-    int StoreLinePoints(FigureRecord* record);
+    int StoreLinePoints(FigInfo* record);
     void toXml(FStream& stream) override;
 
     NDCDxf* GetReader() { return m_pReader; }

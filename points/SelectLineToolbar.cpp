@@ -107,7 +107,7 @@ void ShowControl(CWnd* bar, UINT id, int show)
         w->ShowWindow(show ? SW_SHOW : SW_HIDE);
 }
 
-SegmentPnt* AppendNode(FigureRecord& figure, const Pnt& p, int kind)
+SegmentPnt* AppendNode(FigInfo& figure, const Pnt& p, int kind)
 {
     SegmentPnt* node = figure.Append(p.x, p.y, p.z, static_cast<short>(kind),
                                      static_cast<short>(kind == CFigures::SEG_STRAIGHT ? 0 : 2), 0);
@@ -413,7 +413,7 @@ int CSelectLineToolbar::Notify(int code, void* thing, void*, int kind)
             m_pResultFigure = nullptr;
             if (m_Kind == KIND_SEGMENT)
                 m_pSegment = nullptr;
-        } else if (m_Kind == KIND_SEGMENT && m_pResultFigure && m_pResultFigure->kind == kDrawingFigureType) {
+        } else if (m_Kind == KIND_SEGMENT && m_pResultFigure && m_pResultFigure->source == kDrawingFigureType) {
             m_Message = CLoadStr(IDS_DRAWING_LINE_REFUSED);
             m_pResultFigure = nullptr;
             m_pSegment = nullptr;
@@ -561,8 +561,8 @@ void CSelectLineToolbar::Preview(int final)
 void CSelectLineToolbar::BuildInfoText()
 {
     CStringArray lines;
-    auto nameLine = [&](const FigureRecord* figure) {
-        const UINT label = figure->kind == kDrawingFigureType ? IDS_DRAWING_LINE : IDS_FIGURE;
+    auto nameLine = [&](const FigInfo* figure) {
+        const UINT label = figure->source == kDrawingFigureType ? IDS_DRAWING_LINE : IDS_FIGURE;
         CString text;
         text.Format(CLoadStr(IDS_NAME_LINE), static_cast<LPCTSTR>(CString(CLoadStr(label))),
                     static_cast<LPCTSTR>(figure->name));
@@ -573,7 +573,7 @@ void CSelectLineToolbar::BuildInfoText()
         lines.Add(CString(CLoadStr(IDS_INFO_FIGURE)));
         if (m_pResultFigure && m_Message.IsEmpty()) {
             nameLine(m_pResultFigure);
-            if (m_pResultFigure->kind != kDrawingFigureType && m_pResultFigure->First())
+            if (m_pResultFigure->source != kDrawingFigureType && m_pResultFigure->First())
                 lines.Add(FromTo(m_pResultFigure->First()->id, m_pResultFigure->Last()->id));
             lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetFigureLength(m_pResultFigure))));
         }
@@ -583,7 +583,7 @@ void CSelectLineToolbar::BuildInfoText()
         if (m_pSegment && m_Message.IsEmpty()) {
             if (m_pSegment->owner)
                 nameLine(m_pSegment->owner);
-            if (!m_pSegment->owner || m_pSegment->owner->kind != kDrawingFigureType) {
+            if (!m_pSegment->owner || m_pSegment->owner->source != kDrawingFigureType) {
                 const SegmentPnt* end = CFigures::GetSegmentEnd(m_pSegment);
                 lines.Add(FromTo(m_pSegment->id, end ? end->id : CString()));
             }
@@ -690,7 +690,7 @@ void CSelectLineToolbar::DeleteTemporaryFigure()
 
 void CSelectLineToolbar::BuildTemporaryFigure()
 {
-    auto figure = std::make_unique<FigureRecord>();
+    auto figure = std::make_unique<FigInfo>();
     if (m_Kind == KIND_SEGMENT && m_pSegment) {
         const int next = CFigures::GetNextSegmentType(m_pSegment);
         int count = 0;
@@ -700,7 +700,7 @@ void CSelectLineToolbar::BuildTemporaryFigure()
             count = 3;
         const SegmentPnt* node = m_pSegment;
         for (int i = 0; i < count && node; ++i, node = node->next) {
-            SegmentPnt* copy = figure->Append(node->x, node->y, node->z, node->nodeKind, node->nodeType, node->key);
+            SegmentPnt* copy = figure->Append(node->x, node->y, node->z, node->nodeKind, node->calcType, node->key);
             copy->id = node->id;
         }
         if (m_pSegment->owner)

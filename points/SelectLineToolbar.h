@@ -23,7 +23,7 @@
 
 class Alignment;
 class CgPoint;
-class FigureRecord;
+class FigInfo;
 struct SegmentPnt;
 
 class CSelectLineToolbar : public CKWToolbar, public Object {
@@ -100,7 +100,7 @@ public:
     void Setup(int segmentOnly);
 
     // The result the frame reads when the bar closes.
-    FigureRecord* GetResultFigure() const { return m_pResultFigure; }
+    FigInfo* GetResultFigure() const { return m_pResultFigure; }
     Alignment* GetAlignment() const { return m_pAlignment; }
     SegmentPnt* GetPickedSegment() const { return m_pSegment; }
 
@@ -169,8 +169,8 @@ private:
     int m_Kind = KIND_FIGURE;
     int m_Method = METHOD_LINE;
     int m_ActiveEdit = 0;
-    FigureRecord* m_pResultFigure = nullptr;
-    std::unique_ptr<FigureRecord> m_pTemporary;
+    FigInfo* m_pResultFigure = nullptr;
+    std::unique_ptr<FigInfo> m_pTemporary;
     SegmentPnt* m_pSegment = nullptr;
     Alignment* m_pAlignment = nullptr;
     std::array<CgPoint*, 3> m_Points{};

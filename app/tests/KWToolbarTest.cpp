@@ -214,7 +214,7 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
     EXPECT_EQ(draw.IsStarted(), 0);
 
     COffsetToolbar offset;
-    FigureRecord lineRecord;
+    FigInfo lineRecord;
     offset.Start(&lineRecord, &alignment, nullptr);
     EXPECT_EQ(offset.GetFigure(), &lineRecord);
     EXPECT_EQ(offset.GetAlignment(), &alignment);
@@ -337,7 +337,7 @@ TEST_F(BarTest, PickBarsTakeMapPicksAndTellWhoAsked)
 
     // Line chooser: a figure's segment node (pick kind 3) gives the figure.
     CSelectLineToolbar lines;
-    FigureRecord figure;
+    FigInfo figure;
     figure.name = L"KERB";
     SegmentPnt* first = figure.Append(0.0, 0.0, 0.0, 0, 0, 0);
     figure.Append(10.0, 0.0, 0.0, 0, 0, 0);

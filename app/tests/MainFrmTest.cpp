@@ -500,7 +500,7 @@ TEST_F(MainFrmTest, TheOffsetToolAsksForALineFirstAndResumesTheMenuWhenDone)
     frame->ShowOffsetToolbar(1, nullptr, nullptr, &point, 1, 0);
     EXPECT_EQ(frame->GetCurrentMode(), 12);
     // The chosen line reopens the offset tool on it.
-    FigureRecord figure;
+    FigInfo figure;
     SegmentPnt* first = figure.Append(0.0, 0.0, 0.0, 0, 0, 0);
     figure.Append(5.0, 0.0, 0.0, 0, 0, 0);
     chooser->Notify(2382, first, nullptr, 3);

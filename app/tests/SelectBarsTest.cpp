@@ -432,7 +432,7 @@ TEST_P(SelectBarsSizeTest, ALineByTappedPointsIsPreviewedAndAccepted)
     Tap(bar, CSelectLineToolbar::IDC_ACCEPT);
     EXPECT_EQ(m_frame->GetCurrentMode(), 3);
     EXPECT_FALSE(SketchShown(CSelectLineToolbar::kSketch));
-    FigureRecord* figure = bar->GetResultFigure();
+    FigInfo* figure = bar->GetResultFigure();
     ASSERT_NE(figure, nullptr);
     ASSERT_EQ(figure->Count(), 3);
     EXPECT_EQ(figure->First()->id, CString(L"E"));
@@ -554,11 +554,11 @@ TEST_F(SelectBarsTest, AnIdThatNamesNoPointIsAnnouncedAndKeepsTheFocus)
 
 // A figure of three stored points: 1 -> 2 straight, then an arc through 3 to 4.
 struct FigureFixture {
-    FigureRecord figure;
+    FigInfo figure;
     SegmentPnt* nodes[4] = {};
     FigureFixture(double e, double n, int kind = 0)
     {
-        figure.kind = kind;
+        figure.source = kind;
         figure.name = L"KERB";
         const double xy[4][2] = {{0, 0}, {30, 0}, {40, 10}, {50, 0}};
         const short kinds[4] = {0, 0, 3, 0};
@@ -599,7 +599,7 @@ TEST_F(SelectBarsTest, FiguresAndSegmentsAreDescribedRefusedReversedAndHandedOve
     EXPECT_EQ(bar->GetPickedSegment(), line.nodes[3]);
     EXPECT_EQ(line.figure.First(), line.nodes[3]);
     bar->Accept();
-    FigureRecord* handed = bar->GetResultFigure();
+    FigInfo* handed = bar->GetResultFigure();
     ASSERT_NE(handed, nullptr);
     ASSERT_NE(handed, &line.figure);
     ASSERT_EQ(handed->Count(), 3);

@@ -19,7 +19,7 @@ struct FigNode {
     const wchar_t* id;
 };
 
-void FillFigure(FigureRecord& f, std::initializer_list<FigNode> nodes)
+void FillFigure(FigInfo& f, std::initializer_list<FigNode> nodes)
 {
     for (const FigNode& n : nodes) {
         SegmentPnt* v = f.Append(n.x, n.y, 0.0, static_cast<short>(n.kind), 0, 0);
@@ -38,7 +38,7 @@ void ExpectNode(const SegmentPnt* v, double x, double y)
 // the right; an arc through a point.
 TEST(FigureSegmentGeometry, StationAndOffsetBothWays)
 {
-    FigureRecord f;
+    FigInfo f;
     FillFigure(f, {{0, 0, 0, L"1"}, {0, 10, 0, L"2"}, {10, 10, 1, L""}, {10, 20, 0, L"3"}});
     Pnt p;
     ASSERT_EQ(CFigures::StationOffsetToPoint(f.First(), 4.0, 2.5, p), 1);
@@ -64,7 +64,7 @@ TEST(FigureSegmentGeometry, StationAndOffsetBothWays)
     EXPECT_NEAR(centre.y, 10.0, 1e-9);
     EXPECT_EQ(CFigures::GetArcCentre(f.First(), centre), 0);
     // The same arc given by a point on it: the same centre and points.
-    FigureRecord g;
+    FigInfo g;
     const double r = 10.0 / std::sqrt(2.0);
     FillFigure(g, {{0, 10, 0, L"2"}, {10 - r, 10 + r, 3, L"M"}, {10, 20, 0, L"3"}});
     ASSERT_EQ(CFigures::GetArcCentre(g.First(), centre), 1);
@@ -76,7 +76,7 @@ TEST(FigureSegmentGeometry, StationAndOffsetBothWays)
 
 TEST(FigureSegmentGeometry, ClosedByIdOrPosition)
 {
-    FigureRecord byId, byPlace, open;
+    FigInfo byId, byPlace, open;
     FillFigure(byId, {{0, 0, 0, L"1"}, {5, 0, 0, L"2"}, {0.5, 0, 0, L"1"}});
     FillFigure(byPlace, {{0, 0, 0, L""}, {5, 0, 0, L""}, {0.0005, 0, 0, L""}});
     FillFigure(open, {{0, 0, 0, L"1"}, {5, 0, 0, L"2"}, {0, 0, 0, L"3"}});
@@ -89,7 +89,7 @@ TEST(FigureSegmentGeometry, PointsJoinTheCurrentFigureByCommand)
 {
     CFigures figures;
     Pnt a(L"1", 0, 0, 0), c(L"", 5, 0, 0), b(L"2", 5, 5, 0);
-    FigureRecord* f = figures.AddPointToFigure(a, 2332);
+    FigInfo* f = figures.AddPointToFigure(a, 2332);
     ASSERT_NE(f, nullptr);
     EXPECT_EQ(figures.AddPointToFigure(c, 2336), f);
     EXPECT_EQ(figures.AddPointToFigure(b, 2332), f);
@@ -107,9 +107,9 @@ TEST(FigureSegmentGeometry, PointsJoinTheCurrentFigureByCommand)
 // their segments.
 TEST(OffsetFigureCorners, StraightRuns)
 {
-    FigureRecord l;
+    FigInfo l;
     FillFigure(l, {{0, 0, 0, L"1"}, {0, 10, 0, L"2"}, {10, 10, 0, L"3"}, {20, 10, 0, L"4"}});
-    FigureRecord right, left;
+    FigInfo right, left;
     ASSERT_EQ(offsetfig::BuildOffsetFigure(l, 2.0, right), 1);
     ASSERT_EQ(right.Count(), 4);
     ExpectNode(right.First(), 2, 0);
@@ -124,9 +124,9 @@ TEST(OffsetFigureCorners, StraightRuns)
 // A closed square offset both ways: two closed figures, outside and inside.
 TEST(OffsetFigureCorners, ClosedFigureBothSides)
 {
-    FigureRecord square;
+    FigInfo square;
     FillFigure(square, {{0, 0, 0, L"1"}, {0, 10, 0, L"2"}, {10, 10, 0, L"3"}, {10, 0, 0, L"4"}, {0, 0, 0, L"1"}});
-    FigureRecord inside, outside;
+    FigInfo inside, outside;
     ASSERT_EQ(offsetfig::BuildOffsetFigure(square, 1.0, inside), 1);
     ASSERT_EQ(offsetfig::BuildOffsetFigure(square, -1.0, outside), 1);
     ExpectNode(inside.First(), 1, 1);
@@ -141,7 +141,7 @@ TEST(OffsetFigureCorners, ClosedFigureBothSides)
 // arc's offset circle, the one nearer the arc's offset end.
 TEST(OffsetFigureCorners, ArcMeetingALine)
 {
-    FigureRecord f;
+    FigInfo f;
     // Quarter turn clockwise about (10,10) from (0,10) to (10,20), then a
     // line turning further right to (20,10).
     FillFigure(f, {{0, 10, 0, L"1"}, {10, 10, 1, L""}, {10, 20, 0, L"2"}, {20, 10, 0, L"3"}});
@@ -161,7 +161,7 @@ TEST(OffsetFigureCorners, ArcMeetingALine)
 // modes and figures starting straight always pass.
 TEST(OffsetFigureCorners, ArcLimit)
 {
-    FigureRecord f;
+    FigInfo f;
     FillFigure(f, {{0, 10, 0, L"1"}, {10, 10, 1, L""}, {10, 20, 0, L"2"}});
     const struct {
         int mode, side;
@@ -173,7 +173,7 @@ TEST(OffsetFigureCorners, ArcLimit)
         EXPECT_EQ(offsetfig::ArcLimitCheck(f, row.mode, row.side, row.offset, &limitSide), row.passes) << row.offset;
         EXPECT_EQ(limitSide, row.limitSide) << row.offset;
     }
-    FigureRecord ccw;
+    FigInfo ccw;
     FillFigure(ccw, {{20, 10, 0, L"1"}, {10, 10, 2, L""}, {10, 20, 0, L"2"}});
     int limitSide = -1;
     EXPECT_EQ(offsetfig::ArcLimitCheck(ccw, 2, 0, 10.0, &limitSide), 0);

@@ -19,7 +19,7 @@ namespace {
 
 class OffsetToolbarTest : public pointstest::PointBarsTest {
 protected:
-    std::unique_ptr<COffsetToolbar> MakeBar(int w, int h, FigureRecord* figure, Object* alignment = nullptr,
+    std::unique_ptr<COffsetToolbar> MakeBar(int w, int h, FigInfo* figure, Object* alignment = nullptr,
                                             CgPoint* point = nullptr)
     {
         m_app.SetScreenSize(w, h);
@@ -33,7 +33,7 @@ protected:
         return bar;
     }
     // A figure through the given nodes (x, y, kind).
-    static void Nodes(FigureRecord& f, std::initializer_list<std::array<double, 3>> nodes)
+    static void Nodes(FigInfo& f, std::initializer_list<std::array<double, 3>> nodes)
     {
         for (const auto& n : nodes)
             f.Append(n[0], n[1], 0.0, static_cast<short>(n[2]), 0, 0);
@@ -49,7 +49,7 @@ protected:
 // offset -2.5; going back to mode 0 makes that "left 2.5".
 TEST_F(OffsetToolbarTest, PointAtStationAndStationOfPoint)
 {
-    FigureRecord line;
+    FigInfo line;
     Nodes(line, {{0, 0, 0}, {0, 50, 0}});
     auto bar = MakeBar(480, 640, &line);
     EXPECT_EQ(bar->GetMode(), 2);
@@ -81,7 +81,7 @@ TEST_F(OffsetToolbarTest, PointAtStationAndStationOfPoint)
 // the figure is reversed station 0 is its old end.
 TEST_F(OffsetToolbarTest, StationsRunOnAcrossTheFiguresSegments)
 {
-    FigureRecord line;
+    FigInfo line;
     Nodes(line, {{0, 0, 0}, {0, 50, 0}, {20, 50, 0}});
     auto bar = MakeBar(480, 640, &line);
     bar->SelectMode(0);
@@ -112,7 +112,7 @@ TEST_F(OffsetToolbarTest, StationsRunOnAcrossTheFiguresSegments)
 // offers no offset figures.
 TEST_F(OffsetToolbarTest, SidesAcrossModesAndNoFiguresForAnAlignment)
 {
-    FigureRecord line;
+    FigInfo line;
     Nodes(line, {{0, 0, 0}, {0, 50, 0}});
     auto bar = MakeBar(480, 640, &line);
     bar->SetSide(2);
@@ -132,7 +132,7 @@ TEST_F(OffsetToolbarTest, SidesAcrossModesAndNoFiguresForAnAlignment)
 // as four new points whose last node reuses the first point.
 TEST_F(OffsetToolbarTest, ClosedFigureStoredToBothSides)
 {
-    FigureRecord square;
+    FigInfo square;
     Nodes(square, {{0, 0, 0}, {0, 10, 0}, {10, 10, 0}, {10, 0, 0}, {0, 0, 0}});
     auto bar = MakeBar(480, 640, &square);
     bar->SetSide(2);
@@ -143,7 +143,7 @@ TEST_F(OffsetToolbarTest, ClosedFigureStoredToBothSides)
     EXPECT_EQ(bar->Store(), 8);
     EXPECT_EQ(m_store.GetPointCount(), before + 8);
     for (int right = 0; right < 2; ++right) {
-        const FigureRecord* f = bar->GetPreview(right);
+        const FigInfo* f = bar->GetPreview(right);
         ASSERT_NE(f, nullptr);
         EXPECT_EQ(f->First()->id, f->Last()->id);
         CgPoint* first = P(f->First()->id);
@@ -158,7 +158,7 @@ TEST_F(OffsetToolbarTest, ClosedFigureStoredToBothSides)
 // refused with one message, until the side changes.
 TEST_F(OffsetToolbarTest, ArcLimitMessageOncePerSideChange)
 {
-    FigureRecord arc;
+    FigInfo arc;
     Nodes(arc, {{0, 10, 0}, {10, 10, 1}, {10, 20, 0}, {30, 20, 0}});
     auto bar = MakeBar(480, 640, &arc);
     const std::size_t prompts = CPrompt::Shown().size();
@@ -179,7 +179,7 @@ TEST_F(OffsetToolbarTest, ArcLimitMessageOncePerSideChange)
 
 TEST_F(OffsetToolbarTest, LooksFinishedOnBothScreens)
 {
-    FigureRecord line;
+    FigInfo line;
     Nodes(line, {{0, 0, 0}, {0, 50, 0}, {30, 60, 0}});
     for (const auto& size : {std::pair<int, int>{480, 640}, std::pair<int, int>{640, 480}}) {
         for (int mode : {0, 2}) {

@@ -93,7 +93,7 @@ protected:
                 return g.key;
         return HC_NO_KEY;
     }
-    FigureRecord* Pick(LPCTSTR layer, HGeometry::Kind kind)
+    FigInfo* Pick(LPCTSTR layer, HGeometry::Kind kind)
     {
         app.SetPickedKey(ItemOf(layer, kind));
         return dxf.FindLayer(layer)->BuildLineFromPick();
@@ -154,9 +154,9 @@ TEST_F(DxfLayers, APickedMarkerBecomesAPointButNoLine)
 
 TEST_F(DxfLayers, APolylineOffersItsInnerVerticesTwice)
 {
-    FigureRecord* line = Pick(L"FENCE", HGeometry::Kind::Polyline);
+    FigInfo* line = Pick(L"FENCE", HGeometry::Kind::Polyline);
     ASSERT_NE(line, nullptr);
-    EXPECT_EQ(line->kind, 6);
+    EXPECT_EQ(line->source, 6);
     EXPECT_EQ(line->name, L"FENCE");
     EXPECT_EQ(line->feature, store.fence);   // the code of the layer's name
     ASSERT_EQ(line->Count(), 3);
@@ -195,13 +195,13 @@ TEST_F(DxfLayers, APolylineOffersItsInnerVerticesTwice)
 
 TEST_F(DxfLayers, AnArcGivesThreeVerticesWithTheMiddleOneAnArcPoint)
 {
-    FigureRecord* arc = Pick(L"KERB", HGeometry::Kind::Arc);
+    FigInfo* arc = Pick(L"KERB", HGeometry::Kind::Arc);
     ASSERT_NE(arc, nullptr);
     ASSERT_EQ(arc->Count(), 3);
     const SegmentPnt* m = arc->First()->next;
     EXPECT_EQ(arc->First()->nodeKind, 0);
     EXPECT_EQ(m->nodeKind, 3);
-    EXPECT_EQ(m->nodeType, 2);
+    EXPECT_EQ(m->calcType, 2);
     EXPECT_DOUBLE_EQ(m->x, 500110.0);
     EXPECT_DOUBLE_EQ(m->y, 4000010.0);
     EXPECT_EQ(arc->feature, nullptr);   // no code "KERB"
@@ -216,7 +216,7 @@ TEST_F(DxfLayers, ACircleStoresFivePointsWithoutAsking)
 {
     app.SetPickedKey(ItemOf(L"KERB", HGeometry::Kind::Circle));
     EXPECT_TRUE(dxf.FindLayer(L"KERB")->IsPickedCircle());
-    FigureRecord* circle = dxf.FindLayer(L"KERB")->BuildLineFromPick();
+    FigInfo* circle = dxf.FindLayer(L"KERB")->BuildLineFromPick();
     ASSERT_NE(circle, nullptr);
     EXPECT_EQ(dxf.StoreLinePoints(circle), 1);
     EXPECT_TRUE(CPrompt::Shown().empty());

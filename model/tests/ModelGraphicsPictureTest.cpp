@@ -205,7 +205,7 @@ TEST(ModelGraphicsPicture, ATapOnADrawingLineBecomesALineRecord)
         app.SetPickedKey(key);
         DXFObjectVL* layer = dxf.FindLayer(L"FENCE");
         EXPECT_TRUE(layer->IsPickedPolyline());
-        FigureRecord* record = layer->BuildLineFromPick();
+        FigInfo* record = layer->BuildLineFromPick();
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(record->Count(), 3);
         EXPECT_DOUBLE_EQ(record->Last()->x, 512060.0);

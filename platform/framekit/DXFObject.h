@@ -1,47 +1,58 @@
 // A layer of a background drawing as a model object (name, file, layer
-// visibility), and the line record a pick on the map builds: the figure
-// record shared with the figures of the feature codes, a doubly linked list
-// of vertices.
+// visibility), and the figure record shared by the lines a pick on the map
+// builds (source 6) and the figures of the feature codes: a doubly linked
+// list of nodes, stored node by node in the figures table (FigureDB.h).
 #pragma once
 
 #include "Object.h"
 #include "WinString.h"
 
 class FeatureControl;
-class FigureRecord;
+class FigInfo;
 
 // One vertex of a line record: its position in project coordinates (x
 // easting, y northing, z elevation), the node kind (0 straight, 1 and 2
 // centre of an arc clockwise and counter-clockwise, 3 arc through-point, 6
-// spline, 7 single point), the node type (0 straight, 2 arc, 7 single
+// spline, 7 single point), the calculation type (0 straight, 2 arc, 7 single
 // point), the graphics key of the picked item and the id of the stored point
-// it stands for (empty for a drawing vertex).
+// it stands for (empty for a drawing vertex). The sequence is the node's
+// 1-based place in its figure; with the figure number it keys the node's
+// record in the figures table.
 struct SegmentPnt {
     SegmentPnt* prev = nullptr;
     SegmentPnt* next = nullptr;
-    FigureRecord* owner = nullptr;
+    FigInfo* owner = nullptr;
     double x = 0, y = 0, z = 0;
     short nodeKind = 0;
-    short nodeType = 0;
+    short calcType = 0;
+    short sequence = 0;
     long key = 0;
     CString id;
 };
 
-// A line record: kind (6: a line taken from a drawing layer), the feature
-// whose code equals the layer name (or none), the name text and the
-// vertices. The record owns its vertices.
-class FigureRecord {
+// A figure: its number (unique in the project, 0 for none), its index among
+// the figures of its feature code, its source (0 stored points, 6 a
+// line taken from a drawing layer), the feature of its code (for a drawing
+// line the one whose code equals the layer name, or none), its description
+// in name, whether it is ended (new points no longer continue it) and closed
+// (its last node repeats its first point), and the nodes. The record owns
+// its nodes.
+class FigInfo {
 public:
     static constexpr int kDxfLine = 6;
 
-    FigureRecord() = default;
-    ~FigureRecord() { ClearVertices(); }
-    FigureRecord(const FigureRecord&) = delete;
-    FigureRecord& operator=(const FigureRecord&) = delete;
+    FigInfo() = default;
+    ~FigInfo() { ClearVertices(); }
+    FigInfo(const FigInfo&) = delete;
+    FigInfo& operator=(const FigInfo&) = delete;
 
-    int kind = 0;
+    short number = 0;
+    short index = 0;
+    int source = 0;
     FeatureControl* feature = nullptr;
     CString name;
+    int ended = 0;
+    int closed = 0;
 
     SegmentPnt* First() const { return m_pFirst; }
     SegmentPnt* Last() const { return m_pLast; }
@@ -53,7 +64,7 @@ public:
         return n;
     }
     // Appends a vertex and returns it.
-    SegmentPnt* Append(double x, double y, double z, short nodeKind, short nodeType, long key)
+    SegmentPnt* Append(double x, double y, double z, short nodeKind, short calcType, long key)
     {
         auto* v = new SegmentPnt;
         v->owner = this;
@@ -61,7 +72,7 @@ public:
         v->y = y;
         v->z = z;
         v->nodeKind = nodeKind;
-        v->nodeType = nodeType;
+        v->calcType = calcType;
         v->key = key;
         v->prev = m_pLast;
         if (m_pLast)
@@ -112,11 +123,11 @@ public:
     void setLayerVisible(int visible) { m_LayerVisible = visible; }
 
     // The line record the last pick built.
-    FigureRecord& LineRecord() { return m_Line; }
+    FigInfo& LineRecord() { return m_Line; }
 
 private:
     CString m_Name;
     CString m_File;
     int m_LayerVisible = 1;
-    FigureRecord m_Line;
+    FigInfo m_Line;
 };

@@ -16,7 +16,7 @@
 class CEditEx;
 class CgPoint;
 class CKWDialog;
-class FigureRecord;
+class FigInfo;
 class Object;
 class CSubject;
 
@@ -127,7 +127,7 @@ public:
     virtual void ShowInvertTool(int on) { (void)on; }
     virtual void ShowOffsetIntersection(int on) { (void)on; }
     virtual int ShowSectionViewBar(int on) { (void)on; return 0; }
-    virtual void ShowOffsetToolbar(int on, FigureRecord* figure = nullptr, Object* alignment = nullptr,
+    virtual void ShowOffsetToolbar(int on, FigInfo* figure = nullptr, Object* alignment = nullptr,
                                    CgPoint* point = nullptr, int choose = 0, int postResume = 0)
     {
         (void)on; (void)figure; (void)alignment; (void)point; (void)choose; (void)postResume;

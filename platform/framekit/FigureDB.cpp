@@ -1,0 +1,552 @@
+// The project's figures table over the xBase engine.
+#include "FigureDB.h"
+
+#include "DXFObject.h"
+#include "DevicePath.h"
+#include "Encoding.h"
+#include "Vaultrec.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cwctype>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+struct FieldDef {
+    const char* name;
+    char type;
+    unsigned short len;
+};
+
+constexpr FieldDef kFigNum{"FIG_NUM", 'N', 9};
+constexpr FieldDef kSeq{"SEQ", 'N', 9};
+constexpr FieldDef kKind{"KIND", 'N', 4};
+constexpr FieldDef kPntId{"PNT_ID", 'C', FigureDB::kPointIdWidth};
+constexpr FieldDef kDesc{"DESC", 'C', FigureDB::kDescWidth};
+constexpr FieldDef kCode{"CODE", 'C', FigureDB::kCodeWidth};
+constexpr FieldDef kIndex{"FIG_INDEX", 'N', 9};
+constexpr FieldDef kSource{"SOURCE", 'N', 4};
+constexpr FieldDef kEnded{"ENDED", 'N', 4};
+constexpr FieldDef kVersionField{"VERSION", 'N', 4};
+
+// The current layout, in file order.
+constexpr FieldDef kLayout[] = {kFigNum, kSeq, kKind, kPntId, kDesc, kCode, kIndex, kSource, kEnded, kVersionField};
+// Fields that version 2 added to version 1.
+constexpr const char* kVersion2Fields[] = {"FIG_INDEX", "SOURCE", "ENDED"};
+
+std::string Utf8(const CString& s) { return vl::enc::ToUtf8(std::wstring_view(s.GetString(), s.GetLength())); }
+std::string Host(const CString& device) { return vl::path::ToHost(device.GetString()); }
+
+bool Exists(const std::string& host)
+{
+    struct stat st {};
+    return !host.empty() && ::stat(host.c_str(), &st) == 0;
+}
+
+std::string WithoutExtension(const std::string& host)
+{
+    const std::size_t slash = host.rfind('/');
+    const std::size_t dot = host.rfind('.');
+    return (dot != std::string::npos && (slash == std::string::npos || dot > slash)) ? host.substr(0, dot) : host;
+}
+
+void RemoveTable(const std::string& host)
+{
+    std::remove(host.c_str());
+    std::remove((WithoutExtension(host) + ".cpg").c_str());
+}
+
+// The engine's reason without the file name it starts with.
+CString Reason(const Code4* cb)
+{
+    std::string text = cb->errorText;
+    const std::size_t colon = text.find(": ");
+    if (colon != std::string::npos)
+        text.erase(0, colon + 2);
+    return CString(vl::enc::FromNarrow(text).c_str());
+}
+
+bool IsNumeric(FIELD4* f) { return f && (f4type(f) == 'N' || f4type(f) == 'F'); }
+
+// A whole number of any field content: unreadable or non-finite values read
+// as 0, others are clamped to what the field's digits can hold.
+int ReadInt(FIELD4* f)
+{
+    if (!IsNumeric(f) || f4isBlank(f))
+        return 0;
+    const double v = f4double(f);
+    if (!std::isfinite(v))
+        return 0;
+    const double limit = 999999999.0;
+    return static_cast<int>(std::trunc(std::clamp(v, -limit, limit)));
+}
+
+// A text of any field content: ends at a zero byte, loses trailing blanks;
+// UTF-8 when valid, else the system code page.
+CString ReadText(FIELD4* f)
+{
+    if (!f)
+        return CString();
+    std::string bytes = f4trimmed(f);
+    const std::size_t zero = bytes.find('\0');
+    if (zero != std::string::npos)
+        bytes.erase(zero);
+    while (!bytes.empty() && bytes.back() == ' ')
+        bytes.pop_back();
+    return CString(vl::enc::FromNarrow(bytes).c_str());
+}
+
+// UTF-8 of a text cut between characters to at most width bytes.
+std::string CutUtf8(const CString& text, unsigned width)
+{
+    std::string bytes = Utf8(text);
+    if (bytes.size() <= width)
+        return bytes;
+    std::size_t end = width;
+    while (end > 0 && (static_cast<unsigned char>(bytes[end]) & 0xC0) == 0x80)
+        --end;
+    bytes.resize(end);
+    return bytes;
+}
+
+// The range a numeric field of that many digits holds (sign included).
+int ClampTo(int value, unsigned len)
+{
+    long long hi = 1;
+    for (unsigned i = 0; i < len; ++i)
+        hi *= 10;
+    hi -= 1;
+    const long long lo = -(hi / 10);
+    return static_cast<int>(std::clamp<long long>(value, lo, hi));
+}
+
+// The current record of a table of any of our layouts (a field the table
+// lacks reads as 0 or empty).
+void ReadRecord(DATA4* data, SegmentRec& r)
+{
+    r.figure = ReadInt(d4field(data, kFigNum.name));
+    r.sequence = ReadInt(d4field(data, kSeq.name));
+    r.kind = ReadInt(d4field(data, kKind.name));
+    r.pointId = ReadText(d4field(data, kPntId.name));
+    r.description = ReadText(d4field(data, kDesc.name));
+    r.code = ReadText(d4field(data, kCode.name));
+    r.index = ReadInt(d4field(data, kIndex.name));
+    r.source = ReadInt(d4field(data, kSource.name));
+    r.ended = ReadInt(d4field(data, kEnded.name));
+}
+
+// Fills the record buffer of a table of the current layout.
+void AssignRecord(DATA4* data, const SegmentRec& r)
+{
+    f4assignInt(d4field(data, kFigNum.name), ClampTo(r.figure, kFigNum.len - 1));
+    f4assignInt(d4field(data, kSeq.name), ClampTo(r.sequence, kSeq.len - 1));
+    f4assignInt(d4field(data, kKind.name), ClampTo(r.kind, kKind.len - 1));
+    f4assign(d4field(data, kPntId.name), CutUtf8(r.pointId, kPntId.len).c_str());
+    f4assign(d4field(data, kDesc.name), CutUtf8(r.description, kDesc.len).c_str());
+    f4assign(d4field(data, kCode.name), CutUtf8(r.code, kCode.len).c_str());
+    f4assignInt(d4field(data, kIndex.name), ClampTo(r.index, kIndex.len - 1));
+    f4assignInt(d4field(data, kSource.name), ClampTo(r.source, kSource.len - 1));
+    f4assignInt(d4field(data, kEnded.name), ClampTo(r.ended, kEnded.len - 1));
+    f4assignInt(d4field(data, kVersionField.name), FigureDB::kVersion);
+}
+
+bool OlderThanLayout(FIELD4* f, const FieldDef& def)
+{
+    if (!f)
+        return true;
+    const char type = static_cast<char>(f4type(f));
+    if (def.type == 'N')
+        return (type != 'N' && type != 'F') || f4len(f) < def.len;
+    return type != def.type || f4len(f) < def.len;
+}
+
+} // namespace
+
+FigureDB::FigureDB(Code4* codebase) : m_cb(codebase)
+{
+    if (!m_cb) {
+        m_ownCode = std::make_unique<Code4>();
+        m_cb = m_ownCode.get();
+    }
+}
+
+FigureDB::~FigureDB() { DBClose(); }
+
+int FigureDB::Fail(const CString& text)
+{
+    m_error = text;
+    return 0;
+}
+
+CString FigureDB::TablePath(LPCTSTR pointDatabasePath)
+{
+    std::wstring path = pointDatabasePath ? pointDatabasePath : L"";
+    constexpr std::wstring_view kExt = L".dbf";
+    if (path.size() >= kExt.size()) {
+        const std::wstring tail = path.substr(path.size() - kExt.size());
+        if (vl::path::EqualNoCase(tail, kExt))
+            path.erase(path.size() - kExt.size());
+    }
+    path += L"_figures.dbf";
+    return CString(path.c_str());
+}
+
+std::uint64_t FigureDB::Key(int figure, int sequence)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(figure)) << 32) |
+           static_cast<std::uint32_t>(sequence);
+}
+
+// ---- The table ----
+
+int FigureDB::DBOpen(LPCTSTR path, int* version)
+{
+    DBClose();
+    m_path = path ? path : L"";
+    const CString shown = CString(vl::path::FileName(m_path.GetString()).c_str());
+    if (!Exists(Host(m_path)))
+        return Fail(CString());
+    m_cb->errorCode = 0;
+    DATA4* data = d4open(m_cb, Utf8(m_path).c_str());
+    if (!data) {
+        const CString reason = Reason(m_cb);
+        m_cb->errorCode = 0;
+        CString t;
+        t.Format(L"The figures table \"%s\" cannot be opened (%s).", shown.GetString(), reason.GetString());
+        return Fail(t);
+    }
+    auto refuse = [&](int found, const wchar_t* why) {
+        d4close(data);
+        m_cb->errorCode = 0;
+        if (version && found > 0)
+            *version = found;
+        CString t;
+        t.Format(why, shown.GetString());
+        return Fail(t);
+    };
+    if (!IsNumeric(d4field(data, kFigNum.name)) || !IsNumeric(d4field(data, kSeq.name)))
+        return refuse(0, L"\"%s\" is not a figures table.");
+
+    int found = 1;
+    for (const char* name : kVersion2Fields)
+        if (d4field(data, name))
+            found = 2;
+    if (FIELD4* marker = d4field(data, kVersionField.name); IsNumeric(marker)) {
+        found = kVersion;
+        for (int rc = d4top(data); rc == r4success; rc = d4skip(data, 1))
+            if (!d4deleted(data)) {
+                found = ReadInt(marker);
+                break;
+            }
+        m_cb->errorCode = 0;
+    }
+    if (found > kVersion)
+        return refuse(found, L"The figures table \"%s\" was written by a newer version of the program.");
+    bool older = found < kVersion;
+    for (const FieldDef& def : kLayout)
+        older = older || OlderThanLayout(d4field(data, def.name), def);
+    if (older)
+        return refuse(std::min(found, kVersion - 1), L"The figures table \"%s\" must be upgraded.");
+
+    m_data = data;
+    BuildIndex();
+    if (version)
+        *version = kVersion;
+    m_error.Empty();
+    return 1;
+}
+
+void FigureDB::BuildIndex()
+{
+    m_live.clear();
+    m_index.clear();
+    m_keyOf.clear();
+    m_cur = -1;
+    FIELD4* fig = d4field(m_data, kFigNum.name);
+    FIELD4* seq = d4field(m_data, kSeq.name);
+    for (int rc = d4top(m_data); rc == r4success; rc = d4skip(m_data, 1)) {
+        if (d4deleted(m_data))
+            continue;
+        const long rec = d4recNo(m_data);
+        m_live.push_back(rec);
+        IndexAdd(Key(ReadInt(fig), ReadInt(seq)), rec);
+    }
+    m_cb->errorCode = 0;
+}
+
+void FigureDB::IndexAdd(std::uint64_t key, long rec)
+{
+    std::vector<long>& recs = m_index[key];
+    recs.insert(std::lower_bound(recs.begin(), recs.end(), rec), rec);
+    m_keyOf[rec] = key;
+}
+
+void FigureDB::IndexErase(std::uint64_t key, long rec)
+{
+    auto it = m_index.find(key);
+    if (it != m_index.end()) {
+        std::erase(it->second, rec);
+        if (it->second.empty())
+            m_index.erase(it);
+    }
+    m_keyOf.erase(rec);
+}
+
+int FigureDB::DBCreate(LPCTSTR path)
+{
+    DBClose();
+    m_path = path ? path : L"";
+    std::vector<FIELD4INFO> info;
+    for (const FieldDef& def : kLayout)
+        info.push_back(FIELD4INFO{def.name, def.type, def.len, 0});
+    info.push_back(FIELD4INFO{nullptr, 0, 0, 0});
+    const int safety = m_cb->safety;
+    m_cb->safety = 1;   // never replace an existing file
+    m_cb->errorCode = 0;
+    DATA4* data = d4createCodePage(m_cb, Utf8(m_path).c_str(), info.data(), "UTF-8");
+    m_cb->safety = safety;
+    if (!data) {
+        const CString reason = Reason(m_cb);
+        m_cb->errorCode = 0;
+        CString t;
+        t.Format(L"The figures table \"%s\" cannot be created (%s).", vl::path::FileName(m_path.GetString()).c_str(),
+                 reason.GetString());
+        return Fail(t);
+    }
+    m_data = data;
+    BuildIndex();
+    m_error.Empty();
+    return 1;
+}
+
+int FigureDB::DBUpgrade(LPCTSTR path)
+{
+    if (m_data)
+        return Fail(L"The figures table is open.");
+    const CString device = path ? path : L"";
+    const std::string host = Host(device);
+    const CString shown = CString(vl::path::FileName(device.GetString()).c_str());
+    auto failed = [&](const CString& reason) {
+        CString t;
+        t.Format(L"The figures table \"%s\" cannot be upgraded (%s).", shown.GetString(), reason.GetString());
+        return Fail(t);
+    };
+    m_cb->errorCode = 0;
+    DATA4* old = d4open(m_cb, Utf8(device).c_str());
+    if (!old) {
+        const CString reason = Reason(m_cb);
+        m_cb->errorCode = 0;
+        return failed(reason);
+    }
+    if (!IsNumeric(d4field(old, kFigNum.name)) || !IsNumeric(d4field(old, kSeq.name))) {
+        d4close(old);
+        m_cb->errorCode = 0;
+        return failed(L"it is not a figures table");
+    }
+
+    // The new table is written beside the old one (a left-over of an
+    // interrupted upgrade is replaced) and renamed over it when complete.
+    const CString tmpDevice = CString(
+        vl::path::Join(vl::path::Parent(device.GetString()), vl::path::FileName(device.GetString()) + L".~up.dbf")
+            .c_str());
+    const std::string tmpHost = Host(tmpDevice);
+    RemoveTable(tmpHost);
+    std::vector<FIELD4INFO> info;
+    for (const FieldDef& def : kLayout)
+        info.push_back(FIELD4INFO{def.name, def.type, def.len, 0});
+    info.push_back(FIELD4INFO{nullptr, 0, 0, 0});
+    const int safety = m_cb->safety;
+    m_cb->safety = 1;
+    DATA4* out = d4createCodePage(m_cb, Utf8(tmpDevice).c_str(), info.data(), "UTF-8");
+    m_cb->safety = safety;
+    bool ok = out != nullptr;
+    CString reason;
+    if (!ok)
+        reason = Reason(m_cb);
+    m_cb->errorCode = 0;
+    for (int rc = d4top(old); ok && rc == r4success; rc = d4skip(old, 1)) {
+        if (d4deleted(old))
+            continue;
+        SegmentRec r;
+        ReadRecord(old, r);
+        d4appendStart(out, 0);
+        AssignRecord(out, r);
+        ok = d4append(out) == r4success;
+        if (!ok)
+            reason = Reason(m_cb);
+    }
+    if (out && d4close(out) < 0 && ok) {
+        ok = false;
+        reason = Reason(m_cb);
+    }
+    d4close(old);
+    m_cb->errorCode = 0;
+    if (ok && std::rename(tmpHost.c_str(), host.c_str()) != 0) {
+        ok = false;
+        reason = L"the new table could not replace the old one";
+    }
+    if (!ok) {
+        RemoveTable(tmpHost);
+        return failed(reason);
+    }
+    std::rename((WithoutExtension(tmpHost) + ".cpg").c_str(), (WithoutExtension(host) + ".cpg").c_str());
+    m_error.Empty();
+    return 1;
+}
+
+void FigureDB::DBClose()
+{
+    if (m_data)
+        d4close(m_data);
+    m_data = nullptr;
+    m_cb->errorCode = 0;
+    m_live.clear();
+    m_index.clear();
+    m_keyOf.clear();
+    m_cur = -1;
+}
+
+int FigureDB::DBFlush()
+{
+    if (!m_data)
+        return 1;
+    if (d4sync(m_data) < 0) {
+        const CString reason = Reason(m_cb);
+        m_cb->errorCode = 0;
+        return Fail(L"The figures table could not be written (" + reason + L").");
+    }
+    return 1;
+}
+
+// ---- Records ----
+
+int FigureDB::RecFirst()
+{
+    m_cur = m_live.empty() ? -1 : 0;
+    return m_cur >= 0 ? 1 : 0;
+}
+
+int FigureDB::RecNext()
+{
+    if (m_cur < 0)
+        return 0;
+    if (++m_cur >= static_cast<long>(m_live.size()))
+        m_cur = -1;
+    return m_cur >= 0 ? 1 : 0;
+}
+
+int FigureDB::RecGet(SegmentRec& r)
+{
+    if (!m_data || m_cur < 0)
+        return 0;
+    if (d4go(m_data, m_live[static_cast<std::size_t>(m_cur)]) != r4success) {
+        m_cb->errorCode = 0;
+        return 0;
+    }
+    ReadRecord(m_data, r);
+    return 1;
+}
+
+int FigureDB::RecFind(int figure, int sequence)
+{
+    const auto it = m_index.find(Key(figure, sequence));
+    if (!m_data || it == m_index.end() || it->second.empty())
+        return 0;
+    const auto at = std::lower_bound(m_live.begin(), m_live.end(), it->second.front());
+    if (at == m_live.end() || *at != it->second.front())
+        return 0;
+    m_cur = static_cast<long>(at - m_live.begin());
+    return 1;
+}
+
+int FigureDB::Write(int rc, int flush)
+{
+    if (rc == r4success && flush)
+        rc = d4sync(m_data);
+    if (rc < 0 || m_cb->errorCode < 0) {
+        const CString reason = Reason(m_cb);
+        m_cb->errorCode = 0;
+        return Fail(L"The figures table could not be written (" + reason + L").");
+    }
+    return 1;
+}
+
+int FigureDB::RecUpdate(const SegmentRec& r, int flush)
+{
+    if (!m_data || m_cur < 0)
+        return 0;
+    const long rec = m_live[static_cast<std::size_t>(m_cur)];
+    if (d4go(m_data, rec) != r4success) {
+        m_cb->errorCode = 0;
+        return 0;
+    }
+    AssignRecord(m_data, r);
+    if (!Write(d4flush(m_data), flush))
+        return 0;
+    IndexErase(m_keyOf[rec], rec);
+    IndexAdd(Key(ClampTo(r.figure, kFigNum.len - 1), ClampTo(r.sequence, kSeq.len - 1)), rec);
+    return 1;
+}
+
+int FigureDB::RecAdd(const SegmentRec& r, int flush)
+{
+    if (!m_data)
+        return 0;
+    d4appendStart(m_data, 0);
+    AssignRecord(m_data, r);
+    if (!Write(d4append(m_data), flush))
+        return 0;
+    const long rec = d4recCount(m_data);
+    m_live.push_back(rec);
+    m_cur = static_cast<long>(m_live.size()) - 1;
+    IndexAdd(Key(ClampTo(r.figure, kFigNum.len - 1), ClampTo(r.sequence, kSeq.len - 1)), rec);
+    return 1;
+}
+
+int FigureDB::RecDel()
+{
+    if (!m_data || m_cur < 0)
+        return 0;
+    const long rec = m_live[static_cast<std::size_t>(m_cur)];
+    if (!Write(d4deleteRecord(m_data, rec), 1))
+        return 0;
+    IndexErase(m_keyOf[rec], rec);
+    m_live.erase(m_live.begin() + m_cur);
+    m_cur = -1;
+    return 1;
+}
+
+SegmentRec FigureDB::RecordOf(const SegmentPnt& node, LPCTSTR code)
+{
+    SegmentRec r;
+    r.sequence = node.sequence;
+    r.kind = node.nodeKind;
+    r.pointId = node.id;
+    r.code = code ? code : L"";
+    if (const FigInfo* figure = node.owner) {
+        r.figure = figure->number;
+        r.description = figure->name;
+        r.index = figure->index;
+        r.source = figure->source;
+        r.ended = figure->ended;
+    }
+    return r;
+}
+
+int FigureDB::UpdateSegment(const SegmentPnt& node, LPCTSTR code, int flush)
+{
+    const SegmentRec r = RecordOf(node, code);
+    if (RecFind(r.figure, r.sequence))
+        return RecUpdate(r, flush);
+    return RecAdd(r, flush);
+}
+
+int FigureDB::DeleteSegment(const SegmentPnt& node)
+{
+    if (!node.owner || !RecFind(node.owner->number, node.sequence))
+        return 0;
+    return RecDel();
+}
