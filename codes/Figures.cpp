@@ -96,10 +96,10 @@ Pnt CFigures::ToPnt(const SegmentPnt* node)
 {
     Pnt p;
     if (node) {
-        p.x = node->x;
-        p.y = node->y;
-        p.z = node->z;
-        p.SetIdTxt(node->id);
+        p.x = node->point.x;
+        p.y = node->point.y;
+        p.z = node->point.z;
+        p.SetIdTxt(node->point.GetIdTxt());
     }
     return p;
 }
@@ -306,9 +306,9 @@ int CFigures::IsClosed(const FigInfo* figure)
     const SegmentPnt* last = figure ? figure->Last() : nullptr;
     if (!first || !last || first == last)
         return 0;
-    if (!first->id.IsEmpty() || !last->id.IsEmpty())
-        return first->id == last->id ? 1 : 0;
-    return std::fabs(first->x - last->x) <= 0.001 && std::fabs(first->y - last->y) <= 0.001 ? 1 : 0;
+    if (!first->point.GetIdTxt().IsEmpty() || !last->point.GetIdTxt().IsEmpty())
+        return first->point.GetIdTxt() == last->point.GetIdTxt() ? 1 : 0;
+    return std::fabs(first->point.x - last->point.x) <= 0.001 && std::fabs(first->point.y - last->point.y) <= 0.001 ? 1 : 0;
 }
 
 FigInfo* CFigures::NewFigure()
@@ -343,9 +343,9 @@ SegmentPnt* CFigures::AppendNode(FigInfo* figure, const Pnt& point, int kind, Se
     } else {
         node = new SegmentPnt;
         node->owner = figure;
-        node->x = point.x;
-        node->y = point.y;
-        node->z = point.z;
+        node->point.x = point.x;
+        node->point.y = point.y;
+        node->point.z = point.z;
         node->nodeKind = static_cast<short>(kind);
         node->calcType = calcType;
         node->prev = after;
@@ -353,7 +353,7 @@ SegmentPnt* CFigures::AppendNode(FigInfo* figure, const Pnt& point, int kind, Se
         after->next->prev = node;
         after->next = node;
     }
-    node->id = point.GetIdTxt();
+    node->point.SetIdTxt(point.GetIdTxt());
     return node;
 }
 

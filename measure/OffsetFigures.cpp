@@ -46,15 +46,15 @@ void MoveArcPoint(const SegmentPnt* source, SegmentPnt* target, double d)
     const Pnt through = CFigures::ToPnt(source->next);
     if (CFigures::StationOffsetOfPoint(source, through, station, offset) &&
         CFigures::StationOffsetToPoint(source, station, d, moved)) {
-        target->next->x = moved.x;
-        target->next->y = moved.y;
+        target->next->point.x = moved.x;
+        target->next->point.y = moved.y;
     }
 }
 
 void Place(SegmentPnt* node, const Pnt& p)
 {
-    node->x = p.x;
-    node->y = p.y;
+    node->point.x = p.x;
+    node->point.y = p.y;
 }
 
 } // namespace
@@ -115,9 +115,9 @@ int BuildOffsetFigure(const FigInfo& source, double d, FigInfo& target)
     // Each source node's copy, found by the source node.
     std::unordered_map<const SegmentPnt*, SegmentPnt*> copies;
     for (const SegmentPnt* v = source.First(); v; v = v->next) {
-        SegmentPnt* copy = target.Append(v->x, v->y, v->z, v->nodeKind, v->calcType, 0);
+        SegmentPnt* copy = target.Append(v->point.x, v->point.y, v->point.z, v->nodeKind, v->calcType, 0);
         if (v->nodeKind != CFigures::SEG_STRAIGHT && v->nodeKind != CFigures::SEG_ON_ARC)
-            copy->id = v->id;
+            copy->point.SetIdTxt(v->point.GetIdTxt());
         copies[v] = copy;
     }
     auto to = [&](const SegmentPnt* v) { return copies.at(v); };

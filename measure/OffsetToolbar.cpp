@@ -414,7 +414,7 @@ int COffsetToolbar::StoreOffsetFigures()
                     if (firstId.IsEmpty())
                         firstId = p.GetIdTxt();
                 }
-                v->id = p.GetIdTxt();
+                v->point.SetIdTxt(p.GetIdTxt());
             }
             const int command = v->nodeKind == CFigures::SEG_STRAIGHT ? 2332
                                 : v->nodeKind == CFigures::SEG_ARC_CW || v->nodeKind == CFigures::SEG_ARC_CCW ? 2336

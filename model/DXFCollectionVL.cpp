@@ -357,7 +357,7 @@ int DXFCollectionVL::StoreLinePoints(FigInfo* record)
         pointsOnly = prompt.AskTwoChoices(CString(CLoadStr(IDS_STORE_POINTS_ONLY)), 1, CString()) == 1 ? 1 : 0;
     }
     const CString description = CLoadStr(IDS_STORED_DESCRIPTION);
-    auto pnt = [](const SegmentPnt* v) { return Pnt(nullptr, v->x, v->y, v->z); };
+    auto pnt = [](const SegmentPnt* v) { return Pnt(nullptr, v->point.x, v->point.y, v->point.z); };
     auto store = [&](const SegmentPnt* v) { return m_pStore->StoreComputedPoint(pnt(v), description) != 0; };
     void* figure = nullptr;
     auto node = [&](const SegmentPnt* v, int command) {

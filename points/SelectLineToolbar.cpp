@@ -111,7 +111,7 @@ SegmentPnt* AppendNode(FigInfo& figure, const Pnt& p, int kind)
 {
     SegmentPnt* node = figure.Append(p.x, p.y, p.z, static_cast<short>(kind),
                                      static_cast<short>(kind == CFigures::SEG_STRAIGHT ? 0 : 2), 0);
-    node->id = p.GetIdTxt();
+    node->point.SetIdTxt(p.GetIdTxt());
     return node;
 }
 
@@ -574,7 +574,7 @@ void CSelectLineToolbar::BuildInfoText()
         if (m_pResultFigure && m_Message.IsEmpty()) {
             nameLine(m_pResultFigure);
             if (m_pResultFigure->source != kDrawingFigureType && m_pResultFigure->First())
-                lines.Add(FromTo(m_pResultFigure->First()->id, m_pResultFigure->Last()->id));
+                lines.Add(FromTo(m_pResultFigure->First()->point.GetIdTxt(), m_pResultFigure->Last()->point.GetIdTxt()));
             lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetFigureLength(m_pResultFigure))));
         }
         break;
@@ -585,7 +585,7 @@ void CSelectLineToolbar::BuildInfoText()
                 nameLine(m_pSegment->owner);
             if (!m_pSegment->owner || m_pSegment->owner->source != kDrawingFigureType) {
                 const SegmentPnt* end = CFigures::GetSegmentEnd(m_pSegment);
-                lines.Add(FromTo(m_pSegment->id, end ? end->id : CString()));
+                lines.Add(FromTo(m_pSegment->point.GetIdTxt(), end ? end->point.GetIdTxt() : CString()));
             }
             lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetSegmentLength(m_pSegment))));
         }
@@ -700,8 +700,8 @@ void CSelectLineToolbar::BuildTemporaryFigure()
             count = 3;
         const SegmentPnt* node = m_pSegment;
         for (int i = 0; i < count && node; ++i, node = node->next) {
-            SegmentPnt* copy = figure->Append(node->x, node->y, node->z, node->nodeKind, node->calcType, node->key);
-            copy->id = node->id;
+            SegmentPnt* copy = figure->Append(node->point.x, node->point.y, node->point.z, node->nodeKind, node->calcType, node->key);
+            copy->point.SetIdTxt(node->point.GetIdTxt());
         }
         if (m_pSegment->owner)
             figure->name = m_pSegment->owner->name;

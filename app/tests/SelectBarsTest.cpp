@@ -435,9 +435,9 @@ TEST_P(SelectBarsSizeTest, ALineByTappedPointsIsPreviewedAndAccepted)
     FigInfo* figure = bar->GetResultFigure();
     ASSERT_NE(figure, nullptr);
     ASSERT_EQ(figure->Count(), 3);
-    EXPECT_EQ(figure->First()->id, CString(L"E"));
-    EXPECT_EQ(figure->First()->next->id, CString(L"C"));
-    EXPECT_EQ(figure->Last()->id, CString(L"S"));
+    EXPECT_EQ(figure->First()->point.GetIdTxt(), CString(L"E"));
+    EXPECT_EQ(figure->First()->next->point.GetIdTxt(), CString(L"C"));
+    EXPECT_EQ(figure->Last()->point.GetIdTxt(), CString(L"S"));
     // From E clockwise about C to S is more than half a circle (b = 233
     // degrees): the direction test gives 1, the centre kind 2.
     EXPECT_EQ(figure->First()->next->nodeKind, CFigures::SEG_ARC_CCW);
@@ -564,7 +564,7 @@ struct FigureFixture {
         const short kinds[4] = {0, 0, 3, 0};
         for (int i = 0; i < 4; ++i) {
             nodes[i] = figure.Append(e + xy[i][0], n + xy[i][1], 100.0, kinds[i], kinds[i] ? 2 : 0, 0);
-            nodes[i]->id = std::to_wstring(i + 1).c_str();
+            nodes[i]->point.SetIdTxt(std::to_wstring(i + 1).c_str());
         }
     }
 };
@@ -603,9 +603,9 @@ TEST_F(SelectBarsTest, FiguresAndSegmentsAreDescribedRefusedReversedAndHandedOve
     ASSERT_NE(handed, nullptr);
     ASSERT_NE(handed, &line.figure);
     ASSERT_EQ(handed->Count(), 3);
-    EXPECT_EQ(handed->First()->id, CString(L"4"));
+    EXPECT_EQ(handed->First()->point.GetIdTxt(), CString(L"4"));
     EXPECT_EQ(handed->First()->next->nodeKind, CFigures::SEG_ON_ARC);
-    EXPECT_EQ(handed->Last()->id, CString(L"2"));
+    EXPECT_EQ(handed->Last()->point.GetIdTxt(), CString(L"2"));
 
     // A drawing line is refused as a segment, a spline figure as anything.
     FigureFixture drawing(kEast, kNorth, CSelectLineToolbar::kDrawingFigureType);

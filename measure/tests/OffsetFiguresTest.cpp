@@ -23,15 +23,15 @@ void FillFigure(FigInfo& f, std::initializer_list<FigNode> nodes)
 {
     for (const FigNode& n : nodes) {
         SegmentPnt* v = f.Append(n.x, n.y, 0.0, static_cast<short>(n.kind), 0, 0);
-        v->id = n.id;
+        v->point.SetIdTxt(n.id);
     }
 }
 
 void ExpectNode(const SegmentPnt* v, double x, double y)
 {
     ASSERT_NE(v, nullptr);
-    EXPECT_NEAR(v->x, x, 1e-9);
-    EXPECT_NEAR(v->y, y, 1e-9);
+    EXPECT_NEAR(v->point.x, x, 1e-9);
+    EXPECT_NEAR(v->point.y, y, 1e-9);
 }
 
 // A segment northwards: right is east; an arc clockwise about a centre on
@@ -96,7 +96,7 @@ TEST(FigureSegmentGeometry, PointsJoinTheCurrentFigureByCommand)
     EXPECT_EQ(figures.AddPointToFigure(b, 9999), nullptr);
     ASSERT_EQ(f->Count(), 3);
     EXPECT_EQ(f->First()->next->nodeKind, CFigures::SEG_ARC_CW);
-    EXPECT_EQ(f->Last()->id, CString(L"2"));
+    EXPECT_EQ(f->Last()->point.GetIdTxt(), CString(L"2"));
     figures.SetCurrentFigure(0);
     EXPECT_NE(figures.AddPointToFigure(a, 2332), f);
     EXPECT_EQ(figures.GetFigureCount(), 2);
@@ -116,7 +116,7 @@ TEST(OffsetFigureCorners, StraightRuns)
     ExpectNode(right.First()->next, 2, 8);
     ExpectNode(right.First()->next->next, 10, 8);   // collinear: A's offset end
     ExpectNode(right.Last(), 20, 8);
-    EXPECT_TRUE(right.First()->id.IsEmpty());
+    EXPECT_TRUE(right.First()->point.GetIdTxt().IsEmpty());
     ASSERT_EQ(offsetfig::BuildOffsetFigure(l, -2.0, left), 1);
     ExpectNode(left.First()->next, -2, 12);
 }

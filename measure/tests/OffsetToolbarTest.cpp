@@ -145,8 +145,8 @@ TEST_F(OffsetToolbarTest, ClosedFigureStoredToBothSides)
     for (int right = 0; right < 2; ++right) {
         const FigInfo* f = bar->GetPreview(right);
         ASSERT_NE(f, nullptr);
-        EXPECT_EQ(f->First()->id, f->Last()->id);
-        CgPoint* first = P(f->First()->id);
+        EXPECT_EQ(f->First()->point.GetIdTxt(), f->Last()->point.GetIdTxt());
+        CgPoint* first = P(f->First()->point.GetIdTxt());
         ASSERT_NE(first, nullptr);
         EXPECT_NEAR(first->getEasting(), right ? 1.0 : -1.0, 1e-9);
         EXPECT_NEAR(first->getNorthing(), right ? 1.0 : -1.0, 1e-9);

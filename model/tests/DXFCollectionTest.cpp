@@ -160,8 +160,8 @@ TEST_F(DxfLayers, APolylineOffersItsInnerVerticesTwice)
     EXPECT_EQ(line->name, L"FENCE");
     EXPECT_EQ(line->feature, store.fence);   // the code of the layer's name
     ASSERT_EQ(line->Count(), 3);
-    EXPECT_DOUBLE_EQ(line->First()->next->x, 500020.0);
-    EXPECT_DOUBLE_EQ(line->Last()->z, 13.0);
+    EXPECT_DOUBLE_EQ(line->First()->next->point.x, 500020.0);
+    EXPECT_DOUBLE_EQ(line->Last()->point.z, 13.0);
 
     // "No" to points only: points and a figure.
     CPrompt::ScriptAnswer(0);
@@ -202,8 +202,8 @@ TEST_F(DxfLayers, AnArcGivesThreeVerticesWithTheMiddleOneAnArcPoint)
     EXPECT_EQ(arc->First()->nodeKind, 0);
     EXPECT_EQ(m->nodeKind, 3);
     EXPECT_EQ(m->calcType, 2);
-    EXPECT_DOUBLE_EQ(m->x, 500110.0);
-    EXPECT_DOUBLE_EQ(m->y, 4000010.0);
+    EXPECT_DOUBLE_EQ(m->point.x, 500110.0);
+    EXPECT_DOUBLE_EQ(m->point.y, 4000010.0);
     EXPECT_EQ(arc->feature, nullptr);   // no code "KERB"
     CPrompt::ScriptAnswer(0);
     EXPECT_EQ(dxf.StoreLinePoints(arc), 1);

@@ -208,9 +208,9 @@ TEST(ModelGraphicsPicture, ATapOnADrawingLineBecomesALineRecord)
         FigInfo* record = layer->BuildLineFromPick();
         ASSERT_NE(record, nullptr);
         ASSERT_EQ(record->Count(), 3);
-        EXPECT_DOUBLE_EQ(record->Last()->x, 512060.0);
-        EXPECT_DOUBLE_EQ(record->Last()->y, 4180060.0);
-        EXPECT_DOUBLE_EQ(record->Last()->z, 52.0);
+        EXPECT_DOUBLE_EQ(record->Last()->point.x, 512060.0);
+        EXPECT_DOUBLE_EQ(record->Last()->point.y, 4180060.0);
+        EXPECT_DOUBLE_EQ(record->Last()->point.z, 52.0);
     }
     app.m_pView = nullptr;
     view.DetachWindow();

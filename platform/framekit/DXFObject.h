@@ -5,29 +5,30 @@
 #pragma once
 
 #include "Object.h"
+#include "Pnt.h"
 #include "WinString.h"
 
 class FeatureControl;
 class FigInfo;
 
-// One vertex of a line record: its position in project coordinates (x
-// easting, y northing, z elevation), the node kind (0 straight, 1 and 2
+// One vertex of a line record: a copy of the stored point it stands for
+// (id, x easting, y northing, z elevation; a drawing vertex has no id), the
+// node kind (0 straight, 1 and 2
 // centre of an arc clockwise and counter-clockwise, 3 arc through-point, 6
 // spline, 7 single point), the calculation type (0 straight, 2 arc, 7 single
-// point), the graphics key of the picked item and the id of the stored point
-// it stands for (empty for a drawing vertex). The sequence is the node's
+// point) and the map item: the graphics key of what the map drew for the
+// segment that starts here (0 when nothing is drawn). The sequence is the node's
 // 1-based place in its figure; with the figure number it keys the node's
 // record in the figures table.
 struct SegmentPnt {
     SegmentPnt* prev = nullptr;
     SegmentPnt* next = nullptr;
     FigInfo* owner = nullptr;
-    double x = 0, y = 0, z = 0;
+    Pnt point;
     short nodeKind = 0;
     short calcType = 0;
     short sequence = 0;
     long key = 0;
-    CString id;
 };
 
 // A figure: its number (unique in the project, 0 for none), its index among
@@ -68,9 +69,9 @@ public:
     {
         auto* v = new SegmentPnt;
         v->owner = this;
-        v->x = x;
-        v->y = y;
-        v->z = z;
+        v->point.x = x;
+        v->point.y = y;
+        v->point.z = z;
         v->nodeKind = nodeKind;
         v->calcType = calcType;
         v->key = key;

@@ -524,7 +524,7 @@ SegmentRec FigureDB::RecordOf(const SegmentPnt& node, LPCTSTR code)
     SegmentRec r;
     r.sequence = node.sequence;
     r.kind = node.nodeKind;
-    r.pointId = node.id;
+    r.pointId = node.point.GetIdTxt();
     r.code = code ? code : L"";
     if (const FigInfo* figure = node.owner) {
         r.figure = figure->number;

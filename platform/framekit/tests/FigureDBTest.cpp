@@ -207,10 +207,10 @@ TEST(FigureDB, NodesOfAFigureAreWrittenUpdatedAndDeletedByTheirKey)
     figure.name = L"Kerb";
     figure.ended = 1;
     SegmentPnt* a = figure.Append(1, 2, 3, 0, 0, 0);
-    a->id = L"100";
+    a->point.SetIdTxt(L"100");
     a->sequence = 1;
     SegmentPnt* b = figure.Append(4, 5, 6, 3, 0, 0);
-    b->id = L"101";
+    b->point.SetIdTxt(L"101");
     b->sequence = 2;
     ASSERT_EQ(db.UpdateSegment(*a, L"KB"), 1);
     ASSERT_EQ(db.UpdateSegment(*b, L"KB"), 1);

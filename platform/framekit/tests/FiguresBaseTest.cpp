@@ -23,7 +23,7 @@ std::unique_ptr<FigInfo> BaseFigure(short number, int nodes)
     f->name = L"Kerb";
     for (int i = 0; i < nodes; ++i) {
         SegmentPnt* n = f->Append(i, 2.0 * i, 0, i == 1 ? 3 : 0, 0, 0);
-        n->id.Format(L"%d", 100 + i);
+        n->point.SetIdTxt(std::to_wstring(100 + i).c_str());
     }
     return f;
 }
@@ -45,7 +45,7 @@ TEST(FiguresBase, ListIsNewestFirstAndNumbersAreFoundFree)
     EXPECT_EQ(base.FindFigure(2), b);
     EXPECT_EQ(base.GetNextNumAvailFrom(1), 3);
     EXPECT_EQ(base.GetNextNumAvailFrom(4), 5);
-    EXPECT_EQ(CFiguresBase::GetLastSegment(a)->id, CString(L"101"));
+    EXPECT_EQ(CFiguresBase::GetLastSegment(a)->point.GetIdTxt(), CString(L"101"));
     EXPECT_EQ(CFiguresBase::GetLastSegment(b), nullptr);
 
     base.m_pCurFigure = b;
