@@ -83,7 +83,7 @@ class CRtcmLibraryOperation;
 // or 1022 (indicators 2 and 3: Molodensky-Badekas about the rotation point).
 class CRTCM1021 {
 public:
-    CRTCM1021() = default;
+    CRTCM1021();
     virtual ~CRTCM1021();
     CRTCM1021(const CRTCM1021&) = delete;
     CRTCM1021& operator=(const CRTCM1021&) = delete;
@@ -140,7 +140,7 @@ public:
 // Lambert conformal conic) or 1027 (type 7, oblique Mercator).
 class CRTCM1025 {
 public:
-    explicit CRTCM1025(int message = 1025) : m_Message(message) {}
+    explicit CRTCM1025(int message = 1025);
     virtual ~CRTCM1025();
     CRTCM1025(const CRTCM1025&) = delete;
     CRTCM1025& operator=(const CRTCM1025&) = delete;
@@ -308,4 +308,8 @@ private:
     mutable std::mutex m_HeldLock;
     std::mutex m_DecodeLock;
     std::shared_ptr<const Held> m_Held;
+    // The last body decoded of each type (under m_DecodeLock): services
+    // repeat their messages, and a repeat changes nothing held.
+    std::vector<BYTE> m_LastBody[7];
+    std::int64_t m_LastStart[7] = {};
 };
