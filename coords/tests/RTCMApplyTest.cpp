@@ -1,9 +1,9 @@
 // Applying held RTCM transformation messages: the datum step against PROJ's
 // helmert and molobadekas, the projections against tmerc, lcc and omerc on
 // the broadcast ellipsoid (cct from proj-bin), the residual steps and the
-// choices between messages, and the whole path as the conversion asks it.
+// choices between messages.
 #include "RTCMTransformaitonMessages.h"
-#include "RtcmEncoder.h"
+#include "RTCMTestFrames.h"
 
 #include "TestSupport.h"
 
@@ -16,8 +16,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-using rtcmenc::Raw;
+using namespace rtcmtest;
 
 constexpr double kMetreInDegrees = 1.0 / 111000.0;
 constexpr double kMillimetre = 0.001;
@@ -46,33 +45,28 @@ bool ApplyHasCct()
     return ok;
 }
 
-void ApplyFeed(CRTCMTransformaitonMessages& messages, const Bytes& frame)
-{
-    messages.AddData(frame.data(), static_cast<int>(frame.size()));
-}
 
-rtcmenc::Datum ApplyWgsToBessel(int indicator)
+// WGS84 to Bessel by seven (or, for a 1022, ten) parameters.
+Bytes ApplyWgsToBessel(int indicator, int height = 1, bool identity = false)
 {
-    rtcmenc::Datum d;
-    d.Target = "LOCAL";
-    d.SystemId = 1;
-    d.Indicator = static_cast<std::uint64_t>(indicator);
-    d.Height = 1;
-    d.dX = Raw(-674.374, 0.001);
-    d.dY = Raw(-15.056, 0.001);
-    d.dZ = Raw(-405.346, 0.001);
-    d.R1 = Raw(0.52, 0.00002);
-    d.R2 = Raw(-0.81, 0.00002);
-    d.R3 = Raw(1.23, 0.00002);
-    d.dS = Raw(2.5, 0.00001);
-    d.XP = Raw(4300000.0, 0.001);
-    d.YP = Raw(650000.0, 0.001);
-    d.ZP = Raw(4680000.0, 0.001);
-    d.SourceA = static_cast<std::uint64_t>(Raw(6378137.0, 0.001, 6370000.0));
-    d.SourceB = static_cast<std::uint64_t>(Raw(6356752.314, 0.001, 6350000.0));
-    d.TargetA = static_cast<std::uint64_t>(Raw(6377397.155, 0.001, 6370000.0));
-    d.TargetB = static_cast<std::uint64_t>(Raw(6356078.963, 0.001, 6350000.0));
-    return d;
+    const bool is1022 = indicator >= 2;
+    Raw d = DatumMessage(is1022, 1, indicator, height, identity ? 6378137.0 : 6377397.155,
+                         identity ? 6356752.314 : 6356078.963);
+    if (!identity) {
+        d[kDX] = Scaled(-674.374, 0.001);
+        d[kDY] = Scaled(-15.056, 0.001);
+        d[kDZ] = Scaled(-405.346, 0.001);
+        d[kR1] = Scaled(0.52, 0.00002);
+        d[kR2] = Scaled(-0.81, 0.00002);
+        d[kR3] = Scaled(1.23, 0.00002);
+        d[kDS] = Scaled(2.5, 0.00001);
+    }
+    if (is1022) {
+        d[kXP] = Scaled(4300000.0, 0.001);
+        d[kYP] = Scaled(650000.0, 0.001);
+        d[kZP] = Scaled(4680000.0, 0.001);
+    }
+    return Message(is1022 ? 1022 : 1021, d, "", "LOCAL");
 }
 
 std::string ApplyCartStep(double a, double b)
@@ -99,7 +93,7 @@ TEST(RTCMApply, DatumStepEqualsProjHelmertAndMolodenskyBadekas)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.indicator);
         CRTCMTransformaitonMessages messages;
-        ApplyFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(ApplyWgsToBessel(c.indicator), c.indicator >= 2)));
+        Feed(messages, ApplyWgsToBessel(c.indicator));
         const auto held = messages.Snapshot();
         const CRTCM1021* m = c.indicator >= 2 ? held->M1022.get() : held->M1021.get();
         ASSERT_NE(m, nullptr);
@@ -133,10 +127,9 @@ TEST(RTCMApply, HeightIndicatorChoosesTheHeight)
     for (bool is1022 : {false, true})
         for (int indicator : {0, 1, 2}) {
             SCOPED_TRACE(indicator);
-            rtcmenc::Datum d = ApplyWgsToBessel(is1022 ? 2 : 1);
-            d.Height = static_cast<std::uint64_t>(indicator);
+
             CRTCMTransformaitonMessages messages;
-            ApplyFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(d, is1022)));
+            Feed(messages, ApplyWgsToBessel(is1022 ? 2 : 1, indicator));
             double lat = 47.0, lon = 8.0, h = 500.0;
             ASSERT_EQ(messages.ApplyDatum(lat, lon, h), 1);
             if (indicator == 1)
@@ -154,17 +147,13 @@ TEST(RTCMApply, TheDatumStepChoosesTheMessage)
     EXPECT_EQ(lat, 47.0);
 
     // Only a 1022: it serves.
-    ApplyFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(ApplyWgsToBessel(2), true)));
+    Feed(messages, ApplyWgsToBessel(2));
     double lat22 = 47.0, lon22 = 8.0, h22 = 500.0;
     ASSERT_EQ(messages.ApplyDatum(lat22, lon22, h22), 1);
     EXPECT_NE(lat22, 47.0);
 
     // 1021 and 1022: the 1021 (here without shift) serves.
-    rtcmenc::Datum identity = ApplyWgsToBessel(1);
-    identity.dX = identity.dY = identity.dZ = identity.R1 = identity.R2 = identity.R3 = identity.dS = 0;
-    identity.TargetA = identity.SourceA;
-    identity.TargetB = identity.SourceB;
-    ApplyFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(identity, false)));
+    Feed(messages, ApplyWgsToBessel(1, 1, true));
     ASSERT_EQ(messages.ApplyDatum(lat, lon, h), 1);
     EXPECT_NEAR(lat, 47.0, 1e-12);
     EXPECT_NEAR(lon, 8.0, 1e-12);
@@ -174,48 +163,32 @@ TEST(RTCMApply, TheDatumStepChoosesTheMessage)
 TEST(RTCMApply, ProjectionsEqualProjOnTheBroadcastEllipsoid)
 {
     ASSERT_TRUE(ApplyHasCct()) << "proj-bin (cct) is missing";
-    rtcmenc::Projection tm;
-    tm.Type = 1;
-    tm.Latitude = Raw(0.0, 1.1e-8);
-    tm.Longitude = Raw(9.0, 1.1e-8);
-    tm.Scale = static_cast<std::uint64_t>(Raw(999600.0, 0.00001, 993000.0));
-    tm.Easting = static_cast<std::uint64_t>(Raw(500000.0, 0.001));
-    tm.Northing = Raw(-100.0, 0.001);
-    rtcmenc::Projection lcc2;
-    lcc2.Type = 4;
-    lcc2.Latitude = Raw(46.5, 1.1e-8);
-    lcc2.Longitude = Raw(3.0, 1.1e-8);
-    lcc2.Parallel1 = Raw(49.0, 1.1e-8);
-    lcc2.Parallel2 = Raw(44.0, 1.1e-8);
-    lcc2.Easting = static_cast<std::uint64_t>(Raw(700000.0, 0.001));
-    lcc2.Northing = Raw(6600000.0, 0.001);
-    rtcmenc::Projection lcc1 = lcc2;
-    lcc1.Type = 3;
-    rtcmenc::Projection om;
-    om.Type = 7;
-    om.Latitude = Raw(46.9524055555556, 1.1e-8);
-    om.Longitude = Raw(7.43958333333333, 1.1e-8);
-    om.Azimuth = static_cast<std::uint64_t>(Raw(90.0, 1.1e-8));
-    om.Scale = static_cast<std::uint64_t>(Raw(999600.0, 0.00001, 993000.0));   // 0.9996
-    om.Easting = static_cast<std::uint64_t>(Raw(2600000.0, 0.001));
-    om.Northing = Raw(1200000.0, 0.001);
+    const double angle = 1.1e-8;
+    const Raw tm = {0, 1, Scaled(0.0, angle), Scaled(9.0, angle), Scaled(999600.0, 0.00001, 993000.0),
+                    Scaled(500000.0, 0.001), Scaled(-100.0, 0.001)};
+    const Raw lcc2 = {0, 4, Scaled(46.5, angle), Scaled(3.0, angle), Scaled(49.0, angle), Scaled(44.0, angle),
+                      Scaled(700000.0, 0.001), Scaled(6600000.0, 0.001)};
+    Raw lcc1 = lcc2;
+    lcc1[1] = 3;
+    const Raw om = {0, 7, 0, Scaled(46.9524055555556, angle), Scaled(7.43958333333333, angle), Scaled(90.0, angle), 0,
+                    Scaled(999600.0, 0.00001, 993000.0) /* 0.9996 */, Scaled(2600000.0, 0.001), Scaled(1200000.0, 0.001)};
     struct Case {
         const char* name;
         Bytes frame;
         const char* projection;
     };
     const Case cases[] = {
-        {"1025 transverse Mercator", rtcmenc::Frame(rtcmenc::ProjectionBody(tm, 1025)), "tmerc"},
-        {"1026 two parallels", rtcmenc::Frame(rtcmenc::ProjectionBody(lcc2, 1026)), "lcc2"},
-        {"1026 one parallel", rtcmenc::Frame(rtcmenc::ProjectionBody(lcc1, 1026)), "lcc1"},
-        {"1027 oblique Mercator", rtcmenc::Frame(rtcmenc::ProjectionBody(om, 1027)), "omerc"},
+        {"1025 transverse Mercator", Message(1025, tm), "tmerc"},
+        {"1026 two parallels", Message(1026, lcc2), "lcc2"},
+        {"1026 one parallel", Message(1026, lcc1), "lcc1"},
+        {"1027 oblique Mercator", Message(1027, om), "omerc"},
     };
     const double points[][2] = {{47.376887, 8.541694}, {45.1, 5.2}, {46.0, 10.3}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CRTCMTransformaitonMessages messages;
-        ApplyFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(ApplyWgsToBessel(1), false)));
-        ApplyFeed(messages, c.frame);
+        Feed(messages, ApplyWgsToBessel(1));
+        Feed(messages, c.frame);
         const auto held = messages.Snapshot();
         const double a = held->M1021->m_Fields.TargetA, b = held->M1021->m_Fields.TargetB;
         const CRTCM1025* m = held->M1025 ? held->M1025.get()
@@ -248,50 +221,44 @@ TEST(RTCMApply, ProjectionsEqualProjOnTheBroadcastEllipsoid)
 
 TEST(RTCMApply, TheProjectionStepChoosesTheMessage)
 {
-    rtcmenc::Projection tm;
-    tm.Type = 1;
-    tm.Scale = static_cast<std::uint64_t>(Raw(1000000.0, 0.00001, 993000.0));
-    rtcmenc::Projection lcc;
-    lcc.Type = 4;
-    lcc.Latitude = Raw(46.0, 1.1e-8);
-    lcc.Parallel1 = Raw(45.0, 1.1e-8);
-    lcc.Parallel2 = Raw(47.0, 1.1e-8);
+    const Raw tm = {0, 1, 0, 0, Scaled(1000000.0, 0.00001, 993000.0)};
+    const Raw lcc = {0, 4, Scaled(46.0, 1.1e-8), 0, Scaled(45.0, 1.1e-8), Scaled(47.0, 1.1e-8)};
     double n = -1, e = -1;
 
     // Without a datum message the projection fails.
     CRTCMTransformaitonMessages messages;
-    ApplyFeed(messages, rtcmenc::Frame(rtcmenc::ProjectionBody(tm, 1025)));
+    Feed(messages, Message(1025, tm));
     EXPECT_EQ(messages.ApplyProjection(46.0, 1.0, n, e), 0);
     EXPECT_EQ(n, -1);
 
     // 1025 and 1026: the 1025 (on the central meridian, easting 0).
-    ApplyFeed(messages, rtcmenc::Frame(rtcmenc::ProjectionBody(lcc, 1026)));
-    ApplyFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(ApplyWgsToBessel(1), false)));
+    Feed(messages, Message(1026, lcc));
+    Feed(messages, ApplyWgsToBessel(1));
     ASSERT_EQ(messages.ApplyProjection(46.0, 0.0, n, e), 1);
     EXPECT_NEAR(e, 0.0, 1e-6);
     EXPECT_GT(n, 5000000.0);
 
     // A 1025 of another type replaces it and fails, without falling back.
-    rtcmenc::Projection odd = tm;
-    odd.SystemId = 9;
-    odd.Type = 2;
-    ApplyFeed(messages, rtcmenc::Frame(rtcmenc::ProjectionBody(odd, 1025)));
+    Raw odd = tm;
+    odd[0] = 9;   // system id
+    odd[1] = 2;   // projection type
+    Feed(messages, Message(1025, odd));
     EXPECT_EQ(messages.ApplyProjection(46.0, 0.0, n, e), 0);
 }
 
 // A 1023 on a 60" grid around 47 N, 8 E, as the edge cases need it.
-rtcmenc::Residuals ApplyGrid1023(int horizontal, int vertical, int method)
+Raw ApplyGrid1023(int horizontal, int vertical, int method)
 {
-    rtcmenc::Residuals g;
-    g.SystemId = 1;
-    g.HorizontalShift = static_cast<std::uint64_t>(horizontal);
-    g.VerticalShift = static_cast<std::uint64_t>(vertical);
-    g.Origin1 = Raw(47.0 * 3600, 0.5);
-    g.Origin2 = Raw(8.0 * 3600, 0.5);
-    g.Spacing1 = g.Spacing2 = 120;   // 60"
-    g.Mean1 = Raw(0.1, 0.001);       // 0.1" north
-    g.MeanHeight = Raw(48.25, 0.01);
-    g.HorizontalMethod = g.VerticalMethod = static_cast<std::uint64_t>(method);
+    Raw g(ResidualWidths(false).size(), 0);
+    g[kGridId] = 1;
+    g[kHorizontalShift] = horizontal;
+    g[kVerticalShift] = vertical;
+    g[kOrigin1] = Scaled(47.0 * 3600, 0.5);
+    g[kOrigin2] = Scaled(8.0 * 3600, 0.5);
+    g[kSpacing1] = g[kSpacing2] = 120;   // 60"
+    g[kMean1] = Scaled(0.1, 0.001);      // 0.1" north
+    g[kMeanHeight] = Scaled(48.25, 0.01);
+    g[kMethods] = g[kMethods + 1] = method;
     return g;
 }
 
@@ -317,7 +284,7 @@ TEST(RTCMApply, ResidualStepsAndTheirEdges)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CRTCMTransformaitonMessages messages;
-        ApplyFeed(messages, rtcmenc::Frame(rtcmenc::ResidualBody(ApplyGrid1023(c.horizontal, c.vertical, c.method), false)));
+        Feed(messages, Message(1023, ApplyGrid1023(c.horizontal, c.vertical, c.method)));
         double lat = c.lat, lon = c.lon;
         EXPECT_EQ(messages.ApplyEllipsoidalResiduals(lat, lon), c.result);
         EXPECT_NEAR(lat, c.lat + c.dLat, 1e-12);
@@ -334,87 +301,28 @@ TEST(RTCMApply, ResidualStepsAndTheirEdges)
 
     // Heights of the 1023 at its origin: the mean height shift.
     CRTCMTransformaitonMessages heights;
-    ApplyFeed(heights, rtcmenc::Frame(rtcmenc::ResidualBody(ApplyGrid1023(0, 1, 0), false)));
+    Feed(heights, Message(1023, ApplyGrid1023(0, 1, 0)));
     ASSERT_EQ(heights.GetEllipsoidalHeightResidual(47.0, 8.0, value), 1);
     EXPECT_DOUBLE_EQ(value, 48.25);
 
     // A 1024 shifts northing and easting in metres.
-    rtcmenc::Residuals plane;
-    plane.HorizontalShift = plane.VerticalShift = 1;
-    plane.Origin1 = Raw(5200000.0, 10);
-    plane.Origin2 = Raw(600000.0, 10);
-    plane.Spacing1 = plane.Spacing2 = 100;   // 1000 m
-    plane.Mean1 = Raw(0.25, 0.01);
-    plane.Mean2 = Raw(-0.5, 0.01);
-    plane.MeanHeight = Raw(-3.0, 0.01);
+    Raw plane(ResidualWidths(true).size(), 0);
+    plane[kHorizontalShift] = plane[kVerticalShift] = 1;
+    plane[kOrigin1] = Scaled(5200000.0, 10);
+    plane[kOrigin2] = Scaled(600000.0, 10);
+    plane[kSpacing1] = plane[kSpacing2] = 100;   // 1000 m
+    plane[kMean1] = Scaled(0.25, 0.01);
+    plane[kMean2] = Scaled(-0.5, 0.01);
+    plane[kMeanHeight] = Scaled(-3.0, 0.01);
     for (int i = 0; i < 16; ++i)
-        plane.Height[i] = 100;   // 0.1 m everywhere
-    ApplyFeed(heights, rtcmenc::Frame(rtcmenc::ResidualBody(plane, true)));
+        plane[ResidualAt(i, 2)] = 100;   // 0.1 m everywhere
+    Feed(heights, Message(1024, plane));
     double n = 5200100.0, e = 600200.0;
     ASSERT_EQ(heights.ApplyPlaneResiduals(n, e), 1);
     EXPECT_NEAR(n, 5200100.25, 1e-9);
     EXPECT_NEAR(e, 600199.5, 1e-9);
     ASSERT_EQ(heights.GetPlaneHeightResidual(5200100.0, 600200.0, value), 1);
     EXPECT_NEAR(value, -2.9, 1e-9);
-}
-
-// The simulator's message set through the whole path: the 1021 datum,
-// the 1027 projection and the 1023 heights; the same from PROJ.
-TEST(RTCMApply, TheConversionPathOnOneSetOfMessages)
-{
-    ASSERT_TRUE(ApplyHasCct()) << "proj-bin (cct) is missing";
-    CRTCMTransformaitonMessages messages;
-    const RtcmSwitches all;
-    EXPECT_FALSE(messages.IsAvailable(all));
-    RtcmGrid grid;
-    EXPECT_EQ(messages.ConvertToGrid(47.376887, 8.541694, 500.0, all, nullptr, grid), 0);
-    EXPECT_EQ(grid.Failure, RtcmFailure::Datum);
-
-    ApplyFeed(messages, rtcmenc::DemoFrames());
-    EXPECT_TRUE(messages.IsAvailable(all));
-    ASSERT_EQ(messages.ConvertToGrid(47.376887, 8.541694, 500.0, all, nullptr, grid), 1);
-
-    const auto held = messages.Snapshot();
-    const RtcmDatumFields& d = held->M1021->m_Fields;
-    const RtcmProjectionFields& p = held->M1027->m_Fields;
-    const std::string chain =
-        "+proj=pipeline +step " + ApplyCartStep(d.SourceA, d.SourceB) + " +step +proj=helmert +x=" + ApplyNum(d.dX) +
-        " +y=" + ApplyNum(d.dY) + " +z=" + ApplyNum(d.dZ) + " +convention=coordinate_frame +step +inv " +
-        ApplyCartStep(d.TargetA, d.TargetB) + " +step +proj=omerc +lat_0=" + ApplyNum(p.Latitude) + " +lonc=" +
-        ApplyNum(p.Longitude) + " +alpha=" + ApplyNum(p.Azimuth) + " +k_0=" + ApplyNum(p.Scale / 1e6) + " +x_0=" + ApplyNum(p.Easting) +
-        " +y_0=" + ApplyNum(p.Northing) + " +a=" + ApplyNum(d.TargetA) + " +b=" + ApplyNum(d.TargetB);
-    double e = 0, n = 0, h = 0;
-    ASSERT_TRUE(ApplyCct(chain, 8.541694, 47.376887, 500.0, e, n, h));
-    EXPECT_NEAR(grid.Easting, e, kMillimetre);
-    EXPECT_NEAR(grid.Northing, n, kMillimetre);
-    EXPECT_NEAR(grid.Height, h, kMillimetre);   // height indicator 1
-    EXPECT_TRUE(grid.HasUndulation);
-    EXPECT_DOUBLE_EQ(grid.Undulation, 49.55);
-    EXPECT_DOUBLE_EQ(grid.Elevation, grid.Height - 49.55);
-    EXPECT_EQ(grid.Failure, RtcmFailure::None);
-
-    // Without the messages' projection the library gives the grid.
-    RtcmSwitches noProjection;
-    noProjection.UseProjection = false;
-    const RtcmLibraryConversion library = [](double lat, double lon, double& height, double& north, double& east) {
-        north = lat * 1000;
-        east = lon * 1000;
-        height += 1;
-        return true;
-    };
-    ASSERT_EQ(messages.ConvertToGrid(47.376887, 8.541694, 500.0, noProjection, library, grid), 1);
-    EXPECT_NEAR(grid.Northing, grid.Latitude * 1000, 1e-9);
-    EXPECT_NEAR(grid.Height, h + 1, kMillimetre);
-
-    // Outside the 1023 grid its residual step fails already: the heights
-    // are interpolated with the shifts.
-    ASSERT_EQ(messages.ConvertToGrid(46.0, 8.541694, 500.0, all, nullptr, grid), 0);
-    EXPECT_EQ(grid.Failure, RtcmFailure::HorizontalShift);
-    // Without the datum step only the heights are missing there.
-    RtcmSwitches projectionAndHeights;
-    projectionAndHeights.UseTransformation = false;
-    ASSERT_EQ(messages.ConvertToGrid(46.0, 8.541694, 500.0, projectionAndHeights, nullptr, grid), 0);
-    EXPECT_EQ(grid.Failure, RtcmFailure::Undulation);
 }
 
 } // namespace

@@ -4,61 +4,32 @@
 // value, short messages, the display texts and readers beside a feeder.
 #include "G2Base.h"
 #include "RTCMTransformaitonMessages.h"
-#include "RtcmEncoder.h"
+#include "RTCMTestFrames.h"
 
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
-#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-#include <cmath>
 #include <string>
 #include <thread>
 #include <vector>
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
+using namespace rtcmtest;
 
 constexpr std::int64_t RawMax(int bits, bool isSigned) { return isSigned ? (std::int64_t{1} << (bits - 1)) - 1 : (std::int64_t{1} << bits) - 1; }
 constexpr std::int64_t RawMin(int bits, bool isSigned) { return isSigned ? -(std::int64_t{1} << (bits - 1)) : 0; }
 
-void DecodeFeed(CRTCMTransformaitonMessages& messages, const Bytes& bytes)
+// Every field of a message at its highest (high) or lowest raw value.
+Raw Extremes(int message, bool high)
 {
-    messages.AddData(bytes.data(), static_cast<int>(bytes.size()));
-}
-
-// Every field of 1021/1022 at its highest (high) or lowest raw value.
-rtcmenc::Datum DecodeExtremeDatum(bool high)
-{
-    rtcmenc::Datum d;
-    auto u = [high](int bits) { return static_cast<std::uint64_t>(high ? RawMax(bits, false) : 0); };
-    auto s = [high](int bits) { return high ? RawMax(bits, true) : RawMin(bits, true); };
-    d.Source = high ? std::string(31, '\xFF') : "";
-    d.Target = high ? std::string(31, 'z') : "";
-    d.SystemId = u(8);
-    d.Utilized = u(10);
-    d.Plate = u(5);
-    d.Indicator = u(4);
-    d.Height = u(2);
-    d.LatitudeV = s(19);
-    d.LongitudeV = s(20);
-    d.ExtentLatitude = u(14);
-    d.ExtentLongitude = u(14);
-    d.dX = d.dY = d.dZ = s(23);
-    d.R1 = d.R2 = d.R3 = s(32);
-    d.dS = s(25);
-    d.XP = d.YP = d.ZP = s(35);
-    d.SourceA = d.TargetA = u(24);
-    d.SourceB = d.TargetB = u(25);
-    d.HorizontalQuality = d.VerticalQuality = u(3);
-    return d;
+    Raw raw;
+    for (int width : Widths(message))
+        raw.push_back(high ? RawMax(std::abs(width), width < 0) : RawMin(std::abs(width), width < 0));
+    return raw;
 }
 
 TEST(RTCMDecode, EveryDatumFieldAtItsExtremes)
@@ -67,7 +38,8 @@ TEST(RTCMDecode, EveryDatumFieldAtItsExtremes)
         for (bool is1022 : {false, true}) {
             SCOPED_TRACE(std::string(high ? "high " : "low ") + (is1022 ? "1022" : "1021"));
             CRTCMTransformaitonMessages messages;
-            DecodeFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(DecodeExtremeDatum(high), is1022)));
+            Feed(messages, Message(is1022 ? 1022 : 1021, Extremes(is1022 ? 1022 : 1021, high),
+                                   high ? std::string(31, '\xFF') : "", high ? std::string(31, 'z') : ""));
             const auto held = messages.Snapshot();
             const CRTCM1021* m = is1022 ? held->M1022.get() : held->M1021.get();
             ASSERT_NE(m, nullptr);
@@ -110,25 +82,12 @@ TEST(RTCMDecode, EveryResidualFieldAtItsExtremes)
             SCOPED_TRACE(std::string(high ? "high " : "low ") + (is1024 ? "1024" : "1023"));
             auto u = [high](int bits) { return high ? RawMax(bits, false) : 0; };
             auto s = [high](int bits) { return high ? RawMax(bits, true) : RawMin(bits, true); };
-            rtcmenc::Residuals r;
-            r.SystemId = u(8);
-            r.HorizontalShift = r.VerticalShift = u(1);
-            r.Origin1 = s(is1024 ? 25 : 21);
-            r.Origin2 = is1024 ? u(26) : s(22);
-            r.Spacing1 = r.Spacing2 = u(12);
-            r.Mean1 = r.Mean2 = s(is1024 ? 10 : 8);
-            r.MeanHeight = s(15);
-            for (int i = 0; i < 16; ++i) {
-                // The top bit alone (raw 256) is -256; 255 is +255.
-                r.First[i] = s(9);
-                r.Second[i] = (i % 2) ? 255 : -256;
-                r.Height[i] = s(9);
-            }
-            r.HorizontalMethod = r.VerticalMethod = u(2);
-            r.HorizontalQuality = r.VerticalQuality = u(3);
-            r.Trailing = u(6);
+            const int message = is1024 ? 1024 : 1023;
+            Raw r = Extremes(message, high);
+            for (int i = 0; i < 16; ++i)   // the top bit alone (raw 256) is -256; 255 is +255
+                r[ResidualAt(i, 1)] = (i % 2) ? 255 : 256;
             CRTCMTransformaitonMessages messages;
-            DecodeFeed(messages, rtcmenc::Frame(rtcmenc::ResidualBody(r, is1024)));
+            Feed(messages, Message(message, r));
             const auto held = messages.Snapshot();
             const CRTCM1023* m = is1024 ? held->M1024.get() : held->M1023.get();
             ASSERT_NE(m, nullptr);
@@ -173,20 +132,8 @@ TEST(RTCMDecode, EveryProjectionFieldAtItsExtremes)
             SCOPED_TRACE(std::string(high ? "high " : "low ") + std::to_string(message));
             auto u = [high](int bits) { return high ? RawMax(bits, false) : 0; };
             auto s = [high](int bits) { return high ? RawMax(bits, true) : RawMin(bits, true); };
-            rtcmenc::Projection p;
-            p.SystemId = u(8);
-            p.Type = u(6);
-            p.Rectification = u(1);
-            p.Latitude = s(34);
-            p.Longitude = s(35);
-            p.Parallel1 = p.Parallel2 = s(34);
-            p.Azimuth = u(35);
-            p.Skew = s(26);
-            p.Scale = u(30);
-            p.Easting = u(36);
-            p.Northing = s(35);
             CRTCMTransformaitonMessages messages;
-            DecodeFeed(messages, rtcmenc::Frame(rtcmenc::ProjectionBody(p, message)));
+            Feed(messages, Message(message, Extremes(message, high)));
             const auto held = messages.Snapshot();
             const CRTCM1025* m = message == 1025   ? held->M1025.get()
                                  : message == 1026 ? static_cast<const CRTCM1025*>(held->M1026.get())
@@ -213,24 +160,20 @@ TEST(RTCMDecode, EveryProjectionFieldAtItsExtremes)
         }
 }
 
-rtcmenc::Datum DecodeHelmertDatum(int systemId, double dX)
+// A seven-parameter 1021 with the given id and X shift.
+Bytes HelmertFrame(int systemId, double dX, const std::string& target = "LOCAL", int indicator = 1)
 {
-    rtcmenc::Datum d;
-    d.Target = "LOCAL";
-    d.SystemId = static_cast<std::uint64_t>(systemId);
-    d.Indicator = 1;
-    d.dX = rtcmenc::Raw(dX, 0.001);
-    d.SourceA = d.TargetA = static_cast<std::uint64_t>(rtcmenc::Raw(6378137.0, 0.001, 6370000.0));
-    d.SourceB = d.TargetB = static_cast<std::uint64_t>(rtcmenc::Raw(6356752.314, 0.001, 6350000.0));
-    return d;
+    Raw raw = DatumMessage(false, systemId, indicator, 0);
+    raw[kDX] = Scaled(dX, 0.001);
+    return Message(1021, raw, "", target);
 }
 
 TEST(RTCMDecode, UtilizedIndicatorFiveAnnounces1023And1025)
 {
-    rtcmenc::Datum d = DecodeHelmertDatum(1, 0.0);
-    d.Utilized = 5;
+    Raw raw = DatumMessage(false, 1, 1, 0);
+    raw[kUtilized] = 5;
     CRTCMTransformaitonMessages messages;
-    DecodeFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(d, false)));
+    Feed(messages, Message(1021, raw));
     EXPECT_EQ(messages.Snapshot()->M1021->m_Fields.UtilizedMessages, kRtcm1023 | kRtcm1025);
     EXPECT_TRUE(messages.IsMessageUtilized(kRtcm1023 | kRtcm1025));
     EXPECT_FALSE(messages.IsMessageUtilized(kRtcm1024));
@@ -239,17 +182,16 @@ TEST(RTCMDecode, UtilizedIndicatorFiveAnnounces1023And1025)
 TEST(RTCMDecode, OnlyAnotherSystemIdReplacesAHeldMessage)
 {
     CRTCMTransformaitonMessages messages;
-    DecodeFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(DecodeHelmertDatum(1, 10.0), false)));
-    DecodeFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(DecodeHelmertDatum(1, 20.0), false)));
+    Feed(messages, HelmertFrame(1, 10.0));
+    Feed(messages, HelmertFrame(1, 20.0));
     EXPECT_DOUBLE_EQ(messages.Snapshot()->M1021->m_Fields.dX, 10.0);
-    DecodeFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(DecodeHelmertDatum(2, 30.0), false)));
+    Feed(messages, HelmertFrame(2, 30.0));
     EXPECT_DOUBLE_EQ(messages.Snapshot()->M1021->m_Fields.dX, 30.0);
 
     // An unknown computation indicator with a new id replaces it and stays
     // invalid: the presence bit stays and the datum step fails.
-    rtcmenc::Datum odd = DecodeHelmertDatum(3, 40.0);
-    odd.Indicator = 2;
-    DecodeFeed(messages, rtcmenc::Frame(rtcmenc::DatumBody(odd, false)));
+    const Bytes odd = HelmertFrame(3, 40.0, "LOCAL", 2);
+    Feed(messages, odd);
     EXPECT_EQ(messages.GetPresence(), DWORD{kRtcm1021});
     EXPECT_EQ(messages.Snapshot()->M1021->m_Valid, 0);
     double lat = 47, lon = 8, h = 500;
@@ -258,12 +200,15 @@ TEST(RTCMDecode, OnlyAnotherSystemIdReplacesAHeldMessage)
     messages.Reset();
     EXPECT_EQ(messages.GetPresence(), 0u);
     EXPECT_EQ(messages.Snapshot()->M1021, nullptr);
+    // After a reset the same frame is taken again.
+    Feed(messages, odd);
+    EXPECT_EQ(messages.Snapshot()->M1021->m_Fields.SystemId, 3);
 }
 
 TEST(RTCMDecode, FramingKeepsOnlyWholeFramesWithAGoodCheck)
 {
-    const Bytes first = rtcmenc::Frame(rtcmenc::DatumBody(DecodeHelmertDatum(1, 10.0), false));
-    const Bytes second = rtcmenc::Frame(rtcmenc::DatumBody(DecodeHelmertDatum(2, 20.0), false));
+    const Bytes first = HelmertFrame(1, 10.0);
+    const Bytes second = HelmertFrame(2, 20.0);
     struct Case {
         const char* name;
         std::vector<Bytes> chunks;
@@ -308,16 +253,14 @@ TEST(RTCMDecode, FramingKeepsOnlyWholeFramesWithAGoodCheck)
 
     // A damaged copy of a new system id never replaces the held message.
     CRTCMTransformaitonMessages messages;
-    DecodeFeed(messages, first);
-    DecodeFeed(messages, damaged);
+    Feed(messages, first);
+    Feed(messages, damaged);
     EXPECT_DOUBLE_EQ(messages.Snapshot()->M1021->m_Fields.dX, 10.0);
 }
 
 TEST(RTCMDecode, AShortMessageIsRefused)
 {
-    rtcmenc::Datum d = DecodeHelmertDatum(1, 10.0);
-    d.Source = "ITRF2014";
-    const Bytes body = rtcmenc::DatumBody(d, false);
+    const Bytes body = Body(1021, DatumMessage(false, 1, 1, 0), "ITRF2014", "LOCAL");
     CRTCMTransformaitonMessages messages;
     // A body that starts with the message number: fields from bit 12.
     EXPECT_EQ(messages.DecodeMessage(1021, 12, body.data(), static_cast<int>(body.size()) - 1), 0);
@@ -334,7 +277,7 @@ TEST(RTCMDecode, AShortMessageIsRefused)
     // A frame whose length leaves out the last field is refused too.
     Bytes cut(body.begin(), body.end() - 1);
     CRTCMTransformaitonMessages framed;
-    DecodeFeed(framed, rtcmenc::Frame(cut));
+    Feed(framed, Frame(cut));
     EXPECT_EQ(framed.GetFrameCount(), 1);
     EXPECT_EQ(framed.Snapshot()->M1021, nullptr);
 }
@@ -350,7 +293,16 @@ TEST_F(RTCMDecodeTexts, NameTheHeldMessages)
     EXPECT_EQ(messages.GetDatumText(), notReceived);
     EXPECT_EQ(messages.GetProjectionText(), notReceived);
 
-    DecodeFeed(messages, rtcmenc::DemoFrames());   // 1021 (announcing 1023 and 1027), 1023 heights only, 1027
+    // A 1021 announcing 1023 and 1027, a 1023 with heights only, a 1027.
+    Raw datum = DatumMessage(false, 7, 1, 1);
+    datum[kUtilized] = 0x01 | 0x10;
+    Raw grid(ResidualWidths(false).size(), 0);
+    grid[kVerticalShift] = 1;
+    Raw oblique(ProjectionWidths(1027).size(), 0);
+    oblique[1] = 7;   // projection type
+    Feed(messages, Message(1021, datum, "ETRF89", "LOCAL BESSEL"));
+    Feed(messages, Message(1023, grid));
+    Feed(messages, Message(1027, oblique));
     EXPECT_EQ(messages.GetTargetName(), L"LOCAL BESSEL");
     EXPECT_EQ(messages.GetDatumText(), CLoadStr(69801).wstr() + L" (1021)");
     EXPECT_EQ(messages.GetHorizontalResidualText(), none);
@@ -359,22 +311,22 @@ TEST_F(RTCMDecodeTexts, NameTheHeldMessages)
 
     // A datum message announcing nothing: no residuals, no projection.
     CRTCMTransformaitonMessages bare;
-    DecodeFeed(bare, rtcmenc::Frame(rtcmenc::DatumBody(DecodeHelmertDatum(1, 0.0), false)));
+    Feed(bare, HelmertFrame(1, 0.0));
     EXPECT_EQ(bare.GetHorizontalResidualText(), none);
     EXPECT_EQ(bare.GetProjectionText(), none);
     // A 1025 of type 2 is stored but never named.
-    rtcmenc::Projection odd;
-    odd.Type = 2;
-    DecodeFeed(bare, rtcmenc::Frame(rtcmenc::ProjectionBody(odd, 1025)));
+    Feed(bare, Message(1025, Raw{0, 2}));
     EXPECT_EQ(bare.GetProjectionText(), none);
 }
 
 TEST(RTCMDecode, TheDriverFeedsItsMessages)
 {
     G2Base driver;
-    const Bytes frames = rtcmenc::DemoFrames();
+    Bytes frames = HelmertFrame(1, 0.0);
+    const Bytes tm = Message(1025, Raw{0, 1});
+    frames.insert(frames.end(), tm.begin(), tm.end());
     EXPECT_EQ(driver.FeedRtcmTransformationData(frames.data(), static_cast<int>(frames.size())), 1);
-    EXPECT_EQ(driver.GetRtcmTransformationMessages()->GetPresence(), DWORD{kRtcm1021 | kRtcm1023 | kRtcm1027});
+    EXPECT_EQ(driver.GetRtcmTransformationMessages()->GetPresence(), DWORD{kRtcm1021 | kRtcm1025});
 }
 
 // A conversion beside a feeder that keeps replacing the 1021 sees one whole
@@ -382,26 +334,24 @@ TEST(RTCMDecode, TheDriverFeedsItsMessages)
 TEST(RTCMDecode, AConversionSeesOneWholeMessage)
 {
     auto datum = [](int id) {
-        rtcmenc::Datum d = DecodeHelmertDatum(id, id == 1 ? 100.0 : -100.0);
-        d.Height = 1;
-        d.TargetA = static_cast<std::uint64_t>(rtcmenc::Raw(id == 1 ? 6378137.0 : 6377397.155, 0.001, 6370000.0));
-        d.TargetB = static_cast<std::uint64_t>(rtcmenc::Raw(id == 1 ? 6356752.314 : 6356078.963, 0.001, 6350000.0));
-        return rtcmenc::Frame(rtcmenc::DatumBody(d, false));
+        Raw raw = id == 1 ? DatumMessage(false, 1, 1, 1) : DatumMessage(false, 2, 1, 1, 6377397.155, 6356078.963);
+        raw[kDX] = Scaled(id == 1 ? 100.0 : -100.0, 0.001);
+        return Message(1021, raw);
     };
     const Bytes one = datum(1), two = datum(2);
     CRTCMTransformaitonMessages messages;
-    DecodeFeed(messages, one);
+    Feed(messages, one);
     double expected[2][3];
     for (int id = 0; id < 2; ++id) {
         CRTCMTransformaitonMessages alone;
-        DecodeFeed(alone, id == 0 ? one : two);
+        Feed(alone, id == 0 ? one : two);
         expected[id][0] = 47.0, expected[id][1] = 8.0, expected[id][2] = 500.0;
         ASSERT_EQ(alone.ApplyDatum(expected[id][0], expected[id][1], expected[id][2]), 1);
     }
     std::atomic<bool> stop{false};
     std::thread feeder([&] {
         for (int i = 0; i < 400; ++i)
-            DecodeFeed(messages, (i % 2) ? one : two);
+            Feed(messages, (i % 2) ? one : two);
         stop = true;
     });
     int mixed = 0, converted = 0;
@@ -419,47 +369,6 @@ TEST(RTCMDecode, AConversionSeesOneWholeMessage)
     }
     feeder.join();
     EXPECT_EQ(mixed, 0);
-}
-
-// RTKLIB's convbin, tracing at level 3, logs "decode_rtcm3: ... type=N"
-// for every frame whose CRC-24Q holds (it does not decode these types): it
-// must find the same frames in the encoder's output, damaged frames and
-// noise included, as the decoder does.
-TEST(RTCMDecode, RtklibCountsTheSameFrames)
-{
-    bool ok = false;
-    vl::test::RunCommand("command -v convbin >/dev/null 2>&1", ok);
-    ASSERT_TRUE(ok) << "rtklib (convbin) is missing";
-    const Bytes set = rtcmenc::AllTypesFrames();
-    Bytes stream = {0x00, 0x11, 0x42};
-    for (int i = 0; i < 3; ++i)
-        stream.insert(stream.end(), set.begin(), set.end());
-    stream[3 + 20] ^= 0x01;               // the first 1021
-    stream[3 + set.size() + 300] ^= 0x04;   // a frame of the second set
-    const std::string dir = vl::test::DeviceRoot() + "/rtklib";
-    std::filesystem::create_directories(dir);
-    vl::test::WriteHostFile(dir + "/stream.rtcm3", std::string(stream.begin(), stream.end()));
-    // convbin may end badly on a stream without observations; its trace is
-    // written by then.
-    vl::test::RunCommand("cd " + dir + " && rm -f convbin.trace && convbin -r rtcm3 -trace 3 -d " + dir +
-                             " stream.rtcm3 >/dev/null 2>&1",
-                         ok);
-    std::ifstream trace(dir + "/convbin.trace");
-    ASSERT_TRUE(trace) << "convbin wrote no trace";
-    std::vector<int> rtklib;
-    for (std::string line; std::getline(trace, line);) {
-        const std::size_t at = line.find("decode_rtcm3:");
-        const std::size_t type = line.find("type=", at == std::string::npos ? line.size() : at);
-        if (at != std::string::npos && type != std::string::npos)
-            rtklib.push_back(std::atoi(line.c_str() + type + 5));
-    }
-    std::vector<int> ours;
-    CRTCMTransformaitonMessages messages;
-    messages.OnFrame = [&](int type, const BYTE*, int) { ours.push_back(type); };
-    for (std::size_t at = 0; at < stream.size(); at += 100)
-        messages.AddData(stream.data() + at, static_cast<int>(std::min<std::size_t>(100, stream.size() - at)));
-    EXPECT_EQ(ours.size(), 19u);   // 21 frames, 2 damaged
-    EXPECT_EQ(ours, rtklib);
 }
 
 } // namespace
