@@ -11,11 +11,101 @@
 
 #include "G2Base.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
+
+// The fields of one line, split once (the position log is read at the
+// receiver's full rate): the driver base's field rules (',', ';' and '*'
+// outside braces and double quotes; numbered from 1; a field in braces
+// loses them; an empty field is missing) and its typed conversions.
+class LineFields {
+public:
+    explicit LineFields(LPCTSTR text)
+    {
+        if (!text || !*text)
+            return;
+        const wchar_t* start = text;
+        int depth = 0;
+        bool quoted = false;
+        const wchar_t* p = text;
+        for (; *p; ++p) {
+            const wchar_t c = *p;
+            if (quoted) {
+                if (c == L'"')
+                    quoted = false;
+            } else if (depth == 0 && (c == L',' || c == L';' || c == L'*')) {
+                m_Fields.emplace_back(start, static_cast<size_t>(p - start));
+                start = p + 1;
+            } else if (c == L'{') {
+                ++depth;
+            } else if (c == L'}') {
+                --depth;
+            } else if (c == L'"' && depth == 0) {
+                quoted = true;
+            }
+        }
+        m_Fields.emplace_back(start, static_cast<size_t>(p - start));
+    }
+    int Count() const { return static_cast<int>(m_Fields.size()); }
+    // The field without its braces; empty when missing.
+    std::wstring_view View(int n) const
+    {
+        if (n < 1 || n > Count())
+            return {};
+        std::wstring_view field = m_Fields[static_cast<size_t>(n - 1)];
+        if (field.size() >= 2 && field.front() == L'{' && field.back() == L'}')
+            field = field.substr(1, field.size() - 2);
+        return field;
+    }
+    // As the base's reader: a field that is there reads (0 when it holds
+    // no number); leading blanks and a '+' are allowed.
+    bool Double(int n, double& out) const
+    {
+        std::wstring_view field = View(n);
+        if (field.empty())
+            return false;
+        char buffer[64];
+        size_t i = 0, k = 0;
+        while (i < field.size() && (field[i] == L' ' || field[i] == L'\t'))
+            ++i;
+        if (i < field.size() && field[i] == L'+')
+            ++i;
+        for (; i < field.size() && k < sizeof buffer; ++i)
+            if (field[i] != L'"')
+                buffer[k++] = field[i] < 0x80 ? static_cast<char>(field[i]) : '?';
+        double value = 0.0;
+        if (std::from_chars(buffer, buffer + k, value).ec != std::errc())
+            value = 0.0;
+        out = value;
+        return true;
+    }
+    bool Int(int n, int& out) const { return Convert(n, [&](LPCTSTR f) { return G2Base::GetFieldInt(f, 1, out); }); }
+
+private:
+    template <typename F>
+    bool Convert(int n, F&& read) const
+    {
+        const std::wstring_view field = View(n);
+        wchar_t buffer[64];
+        if (field.empty() || field.size() >= std::size(buffer))
+            return false;
+        // Only the plain digits of a number reach the base's reader.
+        for (wchar_t c : field)
+            if (c == L',' || c == L';' || c == L'*' || c == L'{' || c == L'"')
+                return false;
+        field.copy(buffer, field.size());
+        buffer[field.size()] = 0;
+        return read(buffer) != 0;
+    }
+
+    std::vector<std::wstring_view> m_Fields;
+};
 
 CString Field(LPCTSTR text, int n)
 {
@@ -112,12 +202,14 @@ int NovatelAsciiReader::Parse(const char* frame, int length, const char* lastCom
     if (!frame || length <= 0)
         return 0;
     const char* command = lastCommand ? lastCommand : "";
-    CString line;
+    std::wstring text;
+    text.reserve(static_cast<size_t>(length));
     for (int i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(frame[i]);
         if (c != '\r' && c != '\n' && c != 0)
-            line += static_cast<wchar_t>(c);
+            text.push_back(static_cast<wchar_t>(c));
     }
+    CString line(std::move(text));
     const int open = line.Find(L'['), close = line.Find(L']');
     if (open >= 0 && close > open)
         line.Delete(open, close - open + 1);
@@ -192,32 +284,35 @@ int NovatelAsciiReader::Parse(const char* frame, int length, const char* lastCom
 
 int NovatelAsciiReader::BestPos(const CString& rawLine, const CString& header)
 {
-    if (G2Base::CountFields(rawLine) != 23)
+    // One split serves the count and the reading; quotes are dropped from
+    // the fields read.
+    const LineFields fields(rawLine);
+    if (fields.Count() != 23)
         return 0;
+    const LineFields headerFields(header);
     G2Data& data = m_Host.LogData();
     G2DataPosition& pos = data.m_Position;
     int week = 0;
     double seconds = 0.0;
-    if (G2Base::GetFieldInt(header, 5, week) && G2Base::GetFieldDouble(header, 6, seconds))
+    if (headerFields.Int(5, week) && headerFields.Double(6, seconds))
         pos.SetTime(G2Base::GpsTimeToDateTime(week, std::trunc(seconds)), 2);
-    const CString line = WithoutQuotes(rawLine);
-    CString status, type;
-    if (G2Base::GetField(line, 2, status) && G2Base::GetField(line, 3, type))
+    const CString status = WithoutQuotes(CString(fields.View(2))), type = WithoutQuotes(CString(fields.View(3)));
+    if (!status.IsEmpty() && !type.IsEmpty())
         pos.m_SolutionType = SolutionOfTexts(status, type);
     const double antenna = m_Host.PhaseCentreHeight();
-    G2Base::GetFieldDouble(line, 4, pos.m_Position.m_Latitude);
-    G2Base::GetFieldDouble(line, 5, pos.m_Position.m_Longitude);
+    fields.Double(4, pos.m_Position.m_Latitude);
+    fields.Double(5, pos.m_Position.m_Longitude);
     double height = 0.0;
-    if (G2Base::GetFieldDouble(line, 6, height))
+    if (fields.Double(6, height))
         pos.m_Position.m_Height = height - antenna;
     pos.m_AntennaHeight = antenna;
     pos.m_AntennaHeightKind = 1;
-    G2Base::GetFieldDouble(line, 9, pos.m_Position.m_SigmaLatitude);
-    G2Base::GetFieldDouble(line, 10, pos.m_Position.m_SigmaLongitude);
-    G2Base::GetFieldDouble(line, 11, pos.m_Position.m_SigmaHeight);
+    fields.Double(9, pos.m_Position.m_SigmaLatitude);
+    fields.Double(10, pos.m_Position.m_SigmaLongitude);
+    fields.Double(11, pos.m_Position.m_SigmaHeight);
     double age = 0.0;
-    data.m_Correction.m_Age = G2Base::GetFieldDouble(line, 13, age) && age != 0.0 ? age : -1.0;
-    G2Base::GetFieldInt(line, 16, data.m_Satellites.m_UsedCount);
+    data.m_Correction.m_Age = fields.Double(13, age) && age != 0.0 ? age : -1.0;
+    fields.Int(16, data.m_Satellites.m_UsedCount);
     if (data.m_Satellites.m_UsedCount < 4)
         pos.m_SolutionType = G2_SOLUTION_NONE;
     m_Host.CommitLog(1, 0);
