@@ -62,13 +62,13 @@ unsigned G2Novatel5::ModelCode()
 
 // ---- Sending ----
 
-int G2Novatel5::SendTextCommand(const char* text, int timeoutSeconds, int tries, int delayMs)
+int G2Novatel5::SendTextCommand(const char* text, int timeoutSeconds, int tries, int delayMs, bool secret)
 {
     std::string line = text ? text : "";
     line += "\r\n";
     if (ModelCode() == kModelZemb)
         return SendModemPacket(11, line.data(), int(line.size()), timeoutSeconds, nullptr, nullptr) ? 0 : 1;
-    return SendCommand(line.data(), int(line.size()), timeoutSeconds, tries, delayMs);
+    return SendCommand(line.data(), int(line.size()), timeoutSeconds, tries, delayMs, secret);
 }
 
 bool G2Novatel5::Sent(const char* text, int& failures, int timeoutSeconds)

@@ -13,6 +13,51 @@
 #include "G2Base.h"
 #include "G2NovatelLogs.h"
 
+#include <string>
+#include <vector>
+
+// A packet of the network module behind a receiver port: a 20-byte header
+// (magic 0x113388bb, kind, data length, 0, byte sum of the data; each a
+// little-endian 32-bit value) and the data. It travels hex-encoded inside a
+// "sendhex" command of at most 2000 characters: 979 data bytes at most.
+class ModulePacket {
+public:
+    static constexpr DWORD kMagic = 0x113388bb;
+    static constexpr int kHeaderSize = 20;
+    static constexpr int kMaxData = 979;
+    enum : DWORD {
+        KIND_SOCKET_ADDRESS = 1, KIND_RAW_DATA = 4, KIND_DISCONNECT = 5, KIND_DIAL_SETTINGS = 23, KIND_CONNECT = 27,
+        KIND_TCP_CLIENT = 34, KIND_NTRIP_CLIENT = 35
+    };
+
+    ModulePacket() { Reset(); }
+    // Clears every field and the data and writes the magic.
+    void Reset();
+    // Copies the bytes and stores their length and sum; a length below 1
+    // leaves no data. 0 (nothing kept) when longer than kMaxData.
+    int SetData(const void* bytes, int length);
+    // The packet as sent: header then data.
+    std::vector<BYTE> Bytes() const;
+    // True when the kind carries a password.
+    bool IsSecret() const { return Kind == KIND_DIAL_SETTINGS || Kind == KIND_TCP_CLIENT || Kind == KIND_NTRIP_CLIENT; }
+
+    DWORD Magic = 0, Kind = 0, Length = 0, Reserved = 0, Sum = 0;
+    std::vector<BYTE> Data;
+};
+
+// The builders: 1 with the packet filled; 0 when a text holds CR, LF or NUL
+// (the fields are separated by LF) or the data exceed kMaxData.
+int ModulePacket_MakeSocketAddress(ModulePacket& packet, const char* host, int port);
+int ModulePacket_MakeRawData(ModulePacket& packet, const void* bytes, int length);
+int ModulePacket_MakeDisconnect(ModulePacket& packet);
+int ModulePacket_MakeDialSettings(ModulePacket& packet, const char* user, const char* password, const char* apn,
+                                  int number);
+int ModulePacket_MakeConnect(ModulePacket& packet);
+int ModulePacket_MakeTcpClient(ModulePacket& packet, const char* user, const char* password, const char* host,
+                               int port, const char* text);
+int ModulePacket_MakeNtripClient(ModulePacket& packet, const char* user, const char* password, const char* host,
+                                 int port, const char* mountPoint, int sendGga);
+
 class G2Novatel5 : public G2Base, private NovatelLogHost {
 public:
     // Model codes with a branch of their own.
@@ -55,10 +100,26 @@ public:
     int GetLBandService() override;
     int ParseData(const char* frame, int length, int& verdict) override;
 
+    // Correction link (G2Novatel5Link.cpp).
+    int SetupDataLink(int mode, int argument, const int* linkValues) override;
+    int StopDataLink() override;
+    int SetRoverMode(int format) override;
+    int SetBaseMode(double latitude, double longitude, double height, int stationId, int format) override;
+    int GetBasePosition(double& latitude, double& longitude, double& height) override;
+    // "sendhex <port> <count> <hex digits>" of the packet; empty when it
+    // does not fit the command.
+    std::string FormatPassThroughPacket(const ModulePacket& packet) const;
+    // Sends the packet to the module behind the correction port; a packet
+    // with a password goes as a secret write. The result of SendTextCommand.
+    int SendModulePacket(const ModulePacket& packet, int timeoutSeconds);
+    const std::string& GetCorrectionPortName() const { return m_Ascii.CorrectionPortName; }
+    int IsLinkActive() const { return m_LinkActive; }
+
     // Appends CR LF and sends the text: 0 accepted, 1 refused or cancelled,
     // 2 no answer (model 0x20001: inside modem packet 11, 0 confirmed, 1 not).
     // Timeout -1 is the base default.
-    int SendTextCommand(const char* text, int timeoutSeconds = -1, int tries = 1, int delayMs = 1000);
+    int SendTextCommand(const char* text, int timeoutSeconds = -1, int tries = 1, int delayMs = 1000,
+                        bool secret = false);
     // "ecutoff", "gloecutoff" and "rtkelevmask user" with the value; 1 when
     // all were accepted (the value is then the applied mask).
     int SendElevationMask(int degrees);
@@ -100,4 +161,8 @@ private:
     int m_OutputNesting = 0;
     int m_BaseInfoWanted = 0;
     int m_ElevationMaskApplied = -1;
+    int m_LinkActive = 0;
+    // Steps of SetupDataLink for the NovAtel-made boards; false on failure.
+    bool SetupNovatelLink(int kind);
+    bool SetupModuleModem();
 };

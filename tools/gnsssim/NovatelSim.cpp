@@ -127,10 +127,27 @@ std::string NovatelReceiver::Answer(const std::string& command)
         const std::string log = name;
         if (read >= 2 && std::strcmp(trigger, "ontime") == 0)
             m_Streaming[log] = period;
+        else if (read >= 2 && std::strcmp(trigger, "onnew") == 0 && log.rfind("pass", 0) == 0)
+            m_PassLogs.push_back(log);
         else
             logs = OnceLog(log, m_LastState);
     } else if (lower.rfind("unlogall", 0) == 0) {
         m_Streaming.clear();
+    } else if (lower.rfind("unlog pass", 0) == 0) {
+        const std::string log = lower.substr(6);
+        m_PassLogs.erase(std::remove(m_PassLogs.begin(), m_PassLogs.end(), log), m_PassLogs.end());
+    } else if (lower.rfind("sendhex ", 0) == 0) {
+        if (!TakeModulePacket(lower))
+            return Spoil("<ERROR:Invalid Message\r\n[COM1]", false);
+        char port[16] = {};
+        std::sscanf(lower.c_str(), "sendhex %15s", port);
+        logs = ModuleAnswer(port, m_Module.back().Kind);
+    } else if (lower.rfind("fix position ", 0) == 0) {
+        double lat = 0, lon = 0, h = 0;
+        if (std::sscanf(lower.c_str() + 13, "%lf %lf %lf", &lat, &lon, &h) == 3)
+            m_FixedPosition = Printf("%.10f,%.10f,%.3f", lat, lon, h);
+    } else if (lower == "fix none") {
+        m_FixedPosition.clear();
     }
     std::string reply = "<OK\r\n[COM1]";
     if (Take(NovatelFault::PromptFirst))
@@ -173,6 +190,9 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
         }
         return out;
     }
+    if (log == "fixa")
+        return NovatelAsciiLog("FIXA", week, seconds,
+                               m_FixedPosition.empty() ? "NONE,0.0,0.0,0.0" : "POSITION," + m_FixedPosition);
     if (log == "refstationa")
         return NovatelAsciiLog("REFSTATIONA", week, seconds,
                                "00000000,4331300.160,567537.081,4633133.510,0,RTCA,\"AAAA\"");
@@ -190,6 +210,60 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
         return out;
     }
     return std::string();
+}
+
+bool NovatelReceiver::TakeModulePacket(const std::string& command)
+{
+    char port[16] = {};
+    int count = 0;
+    int used = 0;
+    if (std::sscanf(command.c_str(), "sendhex %15s %d %n", port, &count, &used) < 2 || used == 0)
+        return false;
+    const std::string digits = command.substr(std::size_t(used));
+    if (count < 20 || digits.size() != std::size_t(count) * 2)
+        return false;
+    std::string bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back(char(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    std::uint32_t sum = 0;
+    for (std::size_t i = 20; i < bytes.size(); ++i)
+        sum += static_cast<unsigned char>(bytes[i]);
+    if (u32(0) != 0x113388bbu || u32(8) != bytes.size() - 20 || u32(16) != sum)
+        return false;
+    m_Module.push_back({u32(4), bytes.substr(20)});
+    return true;
+}
+
+std::string NovatelReceiver::ModuleAnswer(const std::string& port, std::uint32_t kind) const
+{
+    const std::string log = "pass" + port + "a";
+    if (std::find(m_PassLogs.begin(), m_PassLogs.end(), log) == m_PassLogs.end())
+        return std::string();
+    const char* text = nullptr;
+    switch (kind) {
+    case 5: text = "PACKET_TYPE_DISCONNECT successful."; break;
+    case 23: text = "Setting GPRS Wireless bearer selection successful!"; break;
+    case 1: case 34: case 35: text = "TCP Connection request succeeded!"; break;
+    default: return std::string();
+    }
+    std::string name = log;
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(m_LastState.UtcMs, week, ms);
+    return NovatelAsciiLog(name, week, ms * 0.001, Printf("%d,%s", int(std::strlen(text)), text));
+}
+
+std::vector<ModuleRecord> NovatelReceiver::ModulePackets() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Module;
 }
 
 // ---- Logs ----

@@ -36,6 +36,13 @@ enum class NovatelFault {
     Silence         // the next commands get no answer at all
 };
 
+// A packet the simulated network module behind a receiver port decoded
+// from a "sendhex" command (magic, length and byte sum checked).
+struct ModuleRecord {
+    std::uint32_t Kind = 0;
+    std::string Data;
+};
+
 class NovatelReceiver : public Peripheral {
 public:
     // Position type of BESTPOS; -1: from the state's GGA quality.
@@ -56,11 +63,18 @@ public:
     std::map<std::string, double> Streaming() const;
     // Files of the receiver's memory (names and sizes in bytes).
     void SetFiles(std::vector<std::pair<std::string, int>> files);
+    // The packets the network module took, in order.
+    std::vector<ModuleRecord> ModulePackets() const;
     // The card model "log versiona" reports.
     void SetCard(const std::string& model) { m_Card = model; }
 
 private:
     std::string Answer(const std::string& command);
+    // False when the hex command is no well-formed module packet.
+    bool TakeModulePacket(const std::string& command);
+    // The module's answer to its last packet as the pass-through log of
+    // the port, when that log is on.
+    std::string ModuleAnswer(const std::string& port, std::uint32_t kind) const;
     std::string OnceLog(const std::string& log, const ReceiverState& state);
     std::string Spoil(std::string bytes, bool isLog);
     bool Take(NovatelFault fault);
@@ -81,6 +95,9 @@ private:
     std::vector<std::pair<std::string, int>> m_Files = {{"VELTRANO.GPS", 204800}, {"SITE 2.GPS", 51200}};
     std::string m_Deferred;
     std::string m_Card = "OEM4-G2";
+    std::vector<ModuleRecord> m_Module;
+    std::vector<std::string> m_PassLogs;   // "passcom2a" while on
+    std::string m_FixedPosition;   // "lat,lon,height" of "fix position", empty: none
     ReceiverState m_LastState = DefaultState();
     int m_PositionType;
 };

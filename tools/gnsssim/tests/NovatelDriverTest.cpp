@@ -250,4 +250,167 @@ TEST(NovatelDriver, StreamedFixesThroughFaults)
     EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, 46.0, 0.01) << "a short BESTPOSA is not read";
 }
 
+// The correction link of an OEM4 board as rover and as reference station on
+// the receiver's "aux" port (Correction/Port 2), and the base position read
+// back: the height set is the ground height plus the antenna's.
+TEST(NovatelDriver, CorrectionLinkTranscripts)
+{
+    NovatelRig rig;
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.driver.StartDataOutput();
+    structProfileG2* profile = rig.config.GetActiveProfile();
+    profile->Correction.Mode = 4;
+    profile->Correction.Port = 2;
+    profile->Correction.Baud = 19200;
+    profile->Correction.Parity = 2;
+    profile->Correction.Flow = 2;
+    profile->Correction.Message = 2;
+    profile->Reference = {7, 47.25, 8.5, 400.0};
+    const Commands rover = {"unlogall thisport", "com aux 19200 e 8 1 cts off on",
+                            "interfacemode aux novatel novatel", "unlogall thisport", "fix none", "dgpstimeout 10",
+                            "rtktimeout 10", "rtksolution auto", "rtkbaseline unknown", "rtkdynamics dynamic",
+                            "rtknetwork auto", "rtksource auto \"any\"", "psrdiffsource auto \"any\"",
+                            "interfacemode aux rtcmv3 novatel", "unlog aux gpgga", "log psrdopa ontime 1.0",
+                            "log bslnxyza ontime 1.0", "log bestposa ontime 1.0"};
+    const Commands base = {"unlogall thisport", "com aux 19200 e 8 1 cts off on",
+                           "interfacemode aux novatel novatel", "unlogall thisport",
+                           "fix position 47.2500000000 8.5000000000 401.562", "interfacemode aux none rtcmv3 off",
+                           "dgpstxid rtcmv3 \"7\"", "log aux rtcm1006 ontime 10", "log aux rtcm1004 ontime 1",
+                           "log aux rtcm1012 ontime 1", "log psrdopa ontime 1.0", "log bslnxyza ontime 1.0",
+                           "log bestposa ontime 1.0"};
+    struct Case {
+        int mode;
+        const Commands& commands;
+    };
+    for (const Case& c : {Case{1, rover}, Case{2, base}}) {
+        SCOPED_TRACE(c.mode);
+        rig.Take();
+        EXPECT_EQ(rig.driver.SetupDataLink(c.mode, 0, nullptr), 1);
+        EXPECT_EQ(rig.Take(), c.commands);
+        EXPECT_EQ(rig.driver.GetCorrectionPortName(), "aux");
+        EXPECT_EQ(rig.driver.IsLinkActive(), 1);
+    }
+    double latitude = 0.0, longitude = 0.0, height = 0.0;
+    EXPECT_EQ(rig.driver.GetBasePosition(latitude, longitude, height), 1);
+    EXPECT_DOUBLE_EQ(latitude, 47.25);
+    EXPECT_DOUBLE_EQ(longitude, 8.5);
+    EXPECT_NEAR(height, 400.0 + kAntenna, 0.001);
+    rig.Take();
+    EXPECT_EQ(rig.driver.StopDataLink(), 1);
+    EXPECT_EQ(rig.Take(), (Commands{"rtksource none", "psrdiffsource none", "unlogall all_ports"}));
+    EXPECT_EQ(rig.driver.IsLinkActive(), 0);
+}
+
+// The network module of model 0x1000002 behind "com2": the GSM link sets it
+// up with module packets the simulated module decodes (magic, length and
+// sum checked); the dial settings carry the password as a secret write.
+TEST(NovatelDriver, ModuleModemThroughPassThroughPackets)
+{
+    NovatelRig rig(0x01000002);
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.driver.StartDataOutput();
+    structProfileG2* profile = rig.config.GetActiveProfile();
+    profile->Correction.Mode = 8;
+    profile->Correction.Port = 1;
+    profile->Correction.Baud = 115200;
+    profile->Correction.Message = 2;
+    profile->Mobile.Mode = 8;
+    profile->Internet.Apn = L"internet.example";
+    profile->Internet.ApnUser = L"field";
+    profile->Internet.ApnPassword = L"s3cret";
+    profile->Internet.CasterHost = L"caster.example.org";
+    profile->Internet.CasterPort = 2101;
+    rig.Take();
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    const Commands sent = rig.Take();
+    ASSERT_GE(sent.size(), 9u);
+    EXPECT_EQ(Commands(sent.begin(), sent.begin() + 5),
+              (Commands{"unlogall thisport", "com com2 115200 n 8 1 n off on", "interfacemode com2 novatel novatel",
+                        "log passcom2a onnew", "appcontrol USERGPIO 1 0"}));
+    EXPECT_EQ(sent[8], "unlog passcom2a");
+    // n + 35 bytes for a host of n characters and a four-digit port.
+    const std::string host = "caster.example.org";
+    EXPECT_EQ(sent[7].rfind("sendhex com2 " + std::to_string(host.size() + 35) + " ", 0), 0u) << sent[7];
+    const auto packets = rig.receiver->ModulePackets();
+    ASSERT_EQ(packets.size(), 3u);
+    EXPECT_EQ(packets[0].Kind, 5u);
+    EXPECT_EQ(packets[0].Data, "");
+    EXPECT_EQ(packets[1].Kind, 23u);
+    EXPECT_EQ(packets[1].Data, std::string("field\ns3cret\ninternet.example\n0\n") + '\0');
+    EXPECT_EQ(packets[2].Kind, 1u);
+    EXPECT_EQ(packets[2].Data, "socket://" + host + ":2101" + '\0');
+    G2Data data;
+    ASSERT_EQ(rig.driver.GetCurrentData(data), 1);
+    EXPECT_EQ(data.m_Correction.m_LinkStatus, CString(L"Connected to internet"));
+
+    // A password with a line end would add a field: the step fails with a
+    // message, nothing goes to the module.
+    rig.scope.services.BeginWaitOperation();
+    profile->Internet.ApnPassword = L"s3\ncret";
+    rig.Take();
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
+    EXPECT_EQ(rig.receiver->ModulePackets().size(), 4u) << "only the disconnect went";
+    EXPECT_EQ(rig.scope.services.errors.size(), 1u);
+}
+
+// The packets as built: header fields, sums, the 979-byte limit of the
+// hexadecimal command, fields with line ends, and which kinds are secret.
+TEST(NovatelDriver, ModulePacketLimits)
+{
+    gnsstest::ServicesScope scope;
+    struct Case {
+        const char* name;
+        std::function<int(ModulePacket&)> make;
+        int result;
+        DWORD kind;
+        int length;
+        bool secret;
+    };
+    const std::string longest(ModulePacket::kMaxData, 'x'), tooLong(ModulePacket::kMaxData + 1, 'x');
+    const Case cases[] = {
+        {"socket address", [](ModulePacket& p) { return ModulePacket_MakeSocketAddress(p, "abc", 2101); }, 1, 1,
+         3 + 15, false},
+        {"raw 979", [&](ModulePacket& p) { return ModulePacket_MakeRawData(p, longest.data(), 979); }, 1, 4, 979,
+         false},
+        {"raw 980", [&](ModulePacket& p) { return ModulePacket_MakeRawData(p, tooLong.data(), 980); }, 0, 4, 0,
+         false},
+        {"raw empty", [](ModulePacket& p) { return ModulePacket_MakeRawData(p, "", 0); }, 1, 4, 0, false},
+        {"dial", [](ModulePacket& p) { return ModulePacket_MakeDialSettings(p, "u", "p", "apn", 7); }, 1, 23, 11,
+         true},
+        {"dial with CR", [](ModulePacket& p) { return ModulePacket_MakeDialSettings(p, "u", "p\r", "apn", 7); }, 0,
+         23, 0, true},
+        {"TCP", [](ModulePacket& p) { return ModulePacket_MakeTcpClient(p, "u", "p", "h", 80, ""); }, 1, 34, 15,
+         true},
+        {"NTRIP with LF in the mount point",
+         [](ModulePacket& p) { return ModulePacket_MakeNtripClient(p, "u", "p", "h", 80, "M\nX", 1); }, 0, 35, 0,
+         true},
+        {"NTRIP", [](ModulePacket& p) { return ModulePacket_MakeNtripClient(p, "u", "p", "h", 2101, "MP", 1); }, 1,
+         35, 20, true},
+        {"connect", [](ModulePacket& p) { return ModulePacket_MakeConnect(p); }, 1, 27, 0, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModulePacket packet;
+        EXPECT_EQ(c.make(packet), c.result);
+        EXPECT_EQ(packet.Magic, ModulePacket::kMagic);
+        EXPECT_EQ(packet.Kind, c.kind);
+        EXPECT_EQ(int(packet.Length), c.length);
+        EXPECT_EQ(int(packet.Data.size()), c.length);
+        DWORD sum = 0;
+        for (BYTE b : packet.Data)
+            sum += b;
+        EXPECT_EQ(packet.Sum, sum);
+        EXPECT_EQ(packet.IsSecret(), c.secret);
+    }
+    // The longest packet fits the 2000-character command with its terminator.
+    G2Novatel5 driver;
+    ModulePacket packet;
+    ASSERT_EQ(ModulePacket_MakeRawData(packet, longest.data(), 979), 1);
+    const std::string command = driver.FormatPassThroughPacket(packet);
+    EXPECT_EQ(command.substr(command.rfind(' ') + 1).size(), 1998u);
+    EXPECT_EQ(command.substr(0, 16), "sendhex  999 bb8");
+}
+
 } // namespace
