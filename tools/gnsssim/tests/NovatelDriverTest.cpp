@@ -10,10 +10,12 @@
 #include "G2Novatel5.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
+#include "LinkHost.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -305,9 +307,23 @@ TEST(NovatelDriver, CorrectionLinkTranscripts)
 // The network module of model 0x1000002 behind "com2": the GSM link sets it
 // up with module packets the simulated module decodes (magic, length and
 // sum checked); the dial settings carry the password as a secret write.
+// Traces every link for the test's life.
+class TracingLinkHost : public vl::links::LinkHost {
+public:
+    TracingLinkHost() : m_previous(vl::links::SetLinkHost(this)) {}
+    ~TracingLinkHost() override { vl::links::SetLinkHost(m_previous); }
+    bool IsTraceOn() override { return true; }
+
+private:
+    vl::links::LinkHost* m_previous;
+};
+
 TEST(NovatelDriver, ModuleModemThroughPassThroughPackets)
 {
+    TracingLinkHost tracing;
+    std::filesystem::create_directories(vl::test::HostPath(L"\\NovatelTrace"));
     NovatelRig rig(0x01000002);
+    rig.driver.SetProgramDir(L"\\NovatelTrace");
     ASSERT_TRUE(rig.started);
     ASSERT_EQ(rig.driver.Connect(), 1);
     rig.driver.StartDataOutput();
@@ -353,6 +369,13 @@ TEST(NovatelDriver, ModuleModemThroughPassThroughPackets)
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
     EXPECT_EQ(rig.receiver->ModulePackets().size(), 4u) << "only the disconnect went";
     EXPECT_EQ(rig.scope.services.errors.size(), 1u);
+
+    // The trace shows the dial packet's length, never its password
+    // ("s3cret" is 733363726574 in the packet's digits).
+    const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\NovatelTrace\\TraceGNSS.txt"));
+    EXPECT_NE(trace.find("[secret: "), std::string::npos);
+    EXPECT_EQ(trace.find("733363726574"), std::string::npos);
+    EXPECT_NE(trace.find("appcontrol USERGPIO"), std::string::npos) << "the trace holds the other commands";
 }
 
 // The packets as built: header fields, sums, the 979-byte limit of the
