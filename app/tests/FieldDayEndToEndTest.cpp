@@ -614,13 +614,14 @@ void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* key)
 }
 
 // The antenna height typed on the page of the instrument bar's Antenna
-// button, measured to the antenna reference point.
+// button, measured to the antenna reference point (the first measuring point
+// of the profile's antenna).
 void FieldSetAntennaHeight(CT2DialogBar* bar, const wchar_t* height)
 {
     AnswerNextModal(FieldStep([height](CWnd* w) {
         ASSERT_NE(dynamic_cast<CPageGPSCfgAnt*>(w), nullptr);
         TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, height);
-        vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, CGPSConfig::MEASURED_TO_REFERENCE_POINT);
+        vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, 0);
         FieldShot(w, "fieldday_antenna_480x640.png");
         FieldTapItem(w, IDOK);
     }));

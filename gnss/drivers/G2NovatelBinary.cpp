@@ -68,16 +68,10 @@ inline double F64(const BYTE* b, int o)
     return value;
 }
 
-// Text of up to count bytes, ending at the first zero byte.
 CString BodyText(const BYTE* b, int offset, int count)
 {
-    int n = 0;
-    while (n < count && b[offset + n] != 0)
-        ++n;
     CString out;
-    for (int i = 0; i < n; ++i)
-        out += static_cast<wchar_t>(b[offset + i]);
-    return out;
+    return G2Base::BytesToText(out, b, offset, count);
 }
 
 int SystemOfCode(DWORD code)
