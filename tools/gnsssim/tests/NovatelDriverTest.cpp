@@ -21,7 +21,18 @@
 
 namespace {
 
-constexpr double kAntenna = 1.5625;   // 1.500 to the reference point + 0.0625 to the phase centre
+// The user-defined catalogue antenna measured 1.500 m to its reference
+// point, its L1 phase centre 62.5 mm above.
+constexpr double kAntenna = 1.5625;
+
+void UseUserAntenna(CGPSConfig& config)
+{
+    structProfileG2::AntennaSettings& a = config.GetActiveProfile()->AntennaSetup;
+    a.Id = 100;
+    a.MeasuringPoint = 0;
+    a.Height = 1.5;
+    a.UserOffset = 62.5;
+}
 
 // A connected OEM4 board: the simulator, its NovAtel receiver, the
 // configuration and the driver.
@@ -38,8 +49,7 @@ struct NovatelRig {
         profile->Port.Baud = 9600;
         profile->Mode = 4;
         profile->RawLogging.Active = 1;
-        profile->PhaseCentreOffset = 0.0625;
-        config.m_AntennaHeight = 1.5;
+        UseUserAntenna(config);
         driver.SetClock(&clock);
         driver.SetConfig(&config);
     }
@@ -188,6 +198,7 @@ TEST(NovatelDriver, OperationTranscripts)
 // its phase-centre height.
 TEST(NovatelDriver, BinaryAndAsciiPositions)
 {
+    gnsstest::ServicesScope scope;   // the base library with the antenna catalogue
     gnsssim::NovatelReceiver board(19);
     board.Feed("log bestposa ontime 1.0\r\nlog bestposb ontime 1.0\r\n");
     const gnsssim::ReceiverState state = gnsssim::DefaultState();
@@ -205,8 +216,7 @@ TEST(NovatelDriver, BinaryAndAsciiPositions)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CGPSConfig config;
-        config.m_AntennaHeight = 1.5;
-        config.GetActiveProfile()->PhaseCentreOffset = 0.0625;
+        UseUserAntenna(config);
         G2Novatel5 driver;
         driver.SetConfig(&config);
         driver.GetWorkingData().m_Position.m_SolutionType = G2_SOLUTION_FIXED;
