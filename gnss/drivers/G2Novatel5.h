@@ -106,6 +106,9 @@ public:
     int SetRoverMode(int format) override;
     int SetBaseMode(double latitude, double longitude, double height, int stationId, int format) override;
     int GetBasePosition(double& latitude, double& longitude, double& height) override;
+    // The caster's mount point through the network module of model
+    // 0x1000002 (an empty one disconnects); other models: nothing to do.
+    int ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea) override;
     // "sendhex <port> <count> <hex digits>" of the packet; empty when it
     // does not fit the command.
     std::string FormatPassThroughPacket(const ModulePacket& packet) const;

@@ -397,3 +397,38 @@ int G2Novatel5::GetBasePosition(double& latitude, double& longitude, double& hei
     height = m_Ascii.FixedHeight;
     return 1;
 }
+
+int G2Novatel5::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
+{
+    (void)format;
+    structProfileG2* profile = Profile();
+    if (ModelCode() != kModelBrundelModule || !profile)
+        return 1;
+    StopDataOutput();
+    const char* port = m_Ascii.CorrectionPortName.c_str();
+    const structProfileG2::InternetLink& net = profile->Internet;
+    int failures = 0;
+    Sent(Text("interfacemode %s novatel novatel", port).c_str(), failures, 30);
+    Sent(Text("log pass%sa onnew", port).c_str(), failures);
+    const std::string mount = mountPoint ? Utf8(CString(mountPoint)) : std::string();
+    ModulePacket packet;
+    if (!mount.empty()) {
+        Status(IDS_CONNECTING_CASTER);
+        if (!ModulePacket_MakeNtripClient(packet, Utf8(net.CasterUser).c_str(), Utf8(net.CasterPassword).c_str(),
+                                          Utf8(net.CasterHost).c_str(), net.CasterPort, mount.c_str(),
+                                          sendNmea ? 1 : 0) ||
+            SendModulePacket(packet, 30) != 0)
+            ++failures;
+        Sent(Text("unlog pass%sa", port).c_str(), failures);
+        if (failures == 0)
+            SetRoverMode(profile->Correction.Message);
+    } else {
+        ModulePacket_MakeDisconnect(packet);
+        for (int i = 0; i < 5 && SendModulePacket(packet, 5) != 0; ++i) {
+        }
+        SendTextCommand(Text("unlog pass%sa", port).c_str());
+        SendTextCommand(Text("unlog %s gpgga", port).c_str());
+    }
+    StartDataOutput();
+    return failures ? 0 : 1;
+}

@@ -371,13 +371,37 @@ TEST(NovatelDriver, ModuleModemThroughPassThroughPackets)
     ASSERT_EQ(rig.driver.GetCurrentData(data), 1);
     EXPECT_EQ(data.m_Correction.m_LinkStatus, CString(L"Connected to internet"));
 
+    // The caster's mount point through the module (its password a secret
+    // write too), then the disconnect of an empty mount point.
+    profile->Internet.CasterUser = L"rover7";
+    profile->Internet.CasterPassword = L"c4ster";
+    rig.Take();
+    EXPECT_EQ(rig.driver.ConnectNtrip(L"MOUNT1", 2, 1), 1);
+    auto module = rig.receiver->ModulePackets();
+    ASSERT_EQ(module.size(), 4u);
+    EXPECT_EQ(module[3].Kind, 35u);
+    EXPECT_EQ(module[3].Data, "rover7\nc4ster\n" + host + "\n2101\nMOUNT1\n1\n10\n" + '\0');
+    Commands sentNtrip = rig.Take();
+    ASSERT_GE(sentNtrip.size(), 6u);
+    EXPECT_EQ(Commands(sentNtrip.begin(), sentNtrip.begin() + 3),
+              (Commands{"unlogall thisport", "interfacemode com2 novatel novatel", "log passcom2a onnew"}));
+    EXPECT_EQ(sentNtrip[4], "unlog passcom2a");
+    EXPECT_EQ(rig.driver.ConnectNtrip(L"", 2, 0), 1);
+    module = rig.receiver->ModulePackets();
+    ASSERT_EQ(module.size(), 5u);
+    EXPECT_EQ(module[4].Kind, 5u);
+    sentNtrip = rig.Take();
+    ASSERT_GE(sentNtrip.size(), 6u);
+    EXPECT_EQ(Commands(sentNtrip.begin() + 4, sentNtrip.begin() + 6),
+              (Commands{"unlog passcom2a", "unlog com2 gpgga"}));
+
     // A password with a line end would add a field: the step fails with a
     // message, nothing goes to the module.
     rig.scope.services.BeginWaitOperation();
     profile->Internet.ApnPassword = L"s3\ncret";
     rig.Take();
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
-    EXPECT_EQ(rig.receiver->ModulePackets().size(), 4u) << "only the disconnect went";
+    EXPECT_EQ(rig.receiver->ModulePackets().size(), 6u) << "only the disconnect went";
     EXPECT_EQ(rig.scope.services.errors.size(), 1u);
 
     // The trace shows the dial packet's length, never its password
@@ -385,6 +409,7 @@ TEST(NovatelDriver, ModuleModemThroughPassThroughPackets)
     const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\NovatelTrace\\TraceGNSS.txt"));
     EXPECT_NE(trace.find("[secret: "), std::string::npos);
     EXPECT_EQ(trace.find("733363726574"), std::string::npos);
+    EXPECT_EQ(trace.find("633473746572"), std::string::npos) << "the caster's password is in the trace";
     EXPECT_NE(trace.find("appcontrol USERGPIO"), std::string::npos) << "the trace holds the other commands";
 }
 
