@@ -554,8 +554,10 @@ void CObservationToolbar::ShowGnssData(const G2Data& data, int positionFlag, int
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         m_Pages.SetPageInRotation(KIND_ADDITIONAL, KEY_DEPTH, sounderRuns ? 1 : 0);
-        // The L-band page only while the receiver runs an L-band service.
-        m_Pages.SetPageInRotation(KIND_MEASUREMENT, KEY_LBAND, driver && driver->GetLBandService() == 1 ? 1 : 0);
+        // The L-band page only while the receiver runs an L-band service: the
+        // flag its last reading left (this runs on the driver's reader
+        // thread, which must not send a command and wait for its reply).
+        m_Pages.SetPageInRotation(KIND_MEASUREMENT, KEY_LBAND, driver && driver->GetLBandServiceFlag() == 1 ? 1 : 0);
     }
     // The bubble page while the receiver reports its tilt and the profile
     // has tilt switched on. The bubble control is a window: it takes its

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "G2Base.h"
+#include "G2Novatel5.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -20,7 +21,7 @@ class G2ComViz : public G2Base {};
 class G2ZEMB : public G2Base {};
 class G2Qelmor : public G2Base {};
 class G2Novatel3 : public G2Base {};
-class G2Novatel5 : public G2Base {};
+
 class G2Novatel6 : public G2Base {};
 class G2Novatel7 : public G2Base {};
 class G2Oskavel : public G2Base {};

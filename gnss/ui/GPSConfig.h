@@ -69,6 +69,7 @@ struct structProfileG2 {
         double StdDevHorz = 0.05;    // metres
         double StdDevVert = 0.10;    // metres
         double CorrectionAge = 30.0; // seconds
+        int SVElevation = 10;        // elevation mask (degrees)
     };
     static constexpr int kToleranceSets = 3;
     ToleranceSet Tolerances[kToleranceSets] = {
@@ -94,6 +95,10 @@ struct structProfileG2 {
     struct GroupMode {
         int Mode = 0;
     } OmniSTAR, Mobile, WiFi;
+    // Raw data logging on the receiver: 1 while it is on.
+    struct RawLoggingSettings {
+        int Active = 0;
+    } RawLogging;
     struct TransformationMessages {
         int Enable = 0;
     } RTCMTransformation;
