@@ -10,6 +10,7 @@
 #include "AlignmentVL.h"
 #include "App.h"
 #include "AreaCalcDlg.h"
+#include "AutomapFile.h"
 #include "AutoLocator.h"
 #include "BackGndMgrDlg.h"
 #include "CgPoint.h"
@@ -427,6 +428,22 @@ int CVeltranoApp::GetTopoDescription(CString& text)
         return 0;
     bar->GetDescription(text);
     return 1;
+}
+
+FeatureControl* CVeltranoApp::GetTopoFeature()
+{
+    CString code;
+    if (!IsProjectOpen() || !GetTopoDescription(code))
+        return nullptr;
+    CVLBaseDoc* doc = GetProjDocBase();
+    CEdFcfDoc* library = doc ? doc->GetFeatDoc() : nullptr;
+    if (!library)
+        return nullptr;
+    // A description "code:remark" names its code before the colon.
+    if (const int colon = code.Find(L':'); colon >= 0)
+        code = code.Left(colon);
+    code.Trim();
+    return library->FindFeat(code);
 }
 
 void CVeltranoApp::SetLineToggle(int command)

@@ -1,0 +1,21 @@
+// Linework from stored shots: a point stored while the line toggle is on
+// (2332 straight, 2333 smooth, 2334 point on an arc) continues the current
+// figure, or starts one with the feature of the topo tool bar's code. The
+// traverse shot store, the store dialog and the GNSS store call this after
+// the point is stored.
+#pragma once
+
+#include "WinString.h"
+
+class CFigures;
+class Pnt;
+
+// The open project's figures; null without a project.
+CFigures* ProjectFigures();
+
+// Adds the stored point (its id, position and the stored point it stands
+// for) to the figures by the line command: the current figure, else a new
+// one. The job record's current figure number follows and the figure becomes
+// current. The figure's number, 0 when nothing was added (no line command,
+// no project, or the figure refused the point).
+int AddShotToFigure(const Pnt& point, int lineCommand);
