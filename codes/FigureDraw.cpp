@@ -166,7 +166,7 @@ long CFigures::GetCodeSegment(const FigInfo* figure)
         SetSegmentKey(scene->GetFiguresSegment());
     const FeatureControl* feature = figure ? figure->feature : nullptr;
     CString code = feature ? feature->m_strCode : CString();
-    const CString noCode = LoadStr(IDS_NOCODE);
+    const CString noCode = CString(CLoadStr(IDS_NOCODE));
     if (code.IsEmpty() || code == L" " || code == noCode)
         code = noCode;
     int made = 0;
@@ -249,7 +249,7 @@ void CFigures::DrawActiveFigure(SegmentPnt* editNode)
     NDCModel* scene = view ? view->GetNDCModel() : nullptr;
     if (!view || !scene)
         return;
-    HSegment* overlay = view->GetModelSegment()->Open("workarea")->Open("activefig");
+    HSegment* overlay = scene->GetWorkarea()->Open("activefig");
     overlay->Flush();
     const FigInfo* figure = editNode ? editNode->owner : nullptr;
     if (figure && rh::OpenSegmentByKey(overlay->Key())) {

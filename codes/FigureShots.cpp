@@ -28,11 +28,13 @@ int AddShotToFigure(const Pnt& point, int lineCommand)
     Pnt node = point;
     if (!node.m_pPoint)
         node.m_pPoint = app->FindPoint(point.GetIdTxt());
-    FigInfo* figure = figures->AddPointToFigure(node, lineCommand, app->GetTopoFeature(), figures->m_pCurFigure, 0);
+    FigInfo* figure = figures->AddPointToFigure(node, lineCommand, app->GetTopoFeature(), figures->GetCurrentFigure(), 0);
     if (!figure)
         return 0;
     if (TscStat* job = app->GetJobInfo())
         job->m_CurrentFigure = figure->number;
     figures->SetCurrentFigure(figure->number);
+    // The figure being measured shows dashed with its nodes marked.
+    figures->DrawActiveFigure(figure->Last());
     return figure->number;
 }

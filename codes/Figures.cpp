@@ -758,13 +758,3 @@ void CFigures::WriteFigureXml(FStream& stream, const FigInfo* figure)
     stream.write("</Chain>");
 }
 
-// ---- Drawing ----
-
-// The drawing of a figure into its feature's map segment comes with the
-// per-code styles; until then a figure is drawn only into a target given.
-void CFigures::DrawFigure(FigInfo* figure, long target, int arrow)
-{
-    (void)arrow;
-    if (figure && target)
-        DrawFigure(figure, target, 7, "-", 1.0);
-}

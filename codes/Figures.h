@@ -164,6 +164,18 @@ public:
     // nodes' map items (target 0), or into the target segment leaving them
     // alone; arrow 1 marks the direction on the last segment.
     virtual void DrawFigure(FigInfo* figure, long target, int arrow);
+    // Draws only the segment that starts at node into the target segment
+    // (an arc node without its end node becomes a straight one).
+    void DrawSegment(SegmentPnt* node, long target, int arrow);
+    // Redraws the active-figure overlay (dashed, a marker on every node) for
+    // the figure of the edit node (null clears it), then the map.
+    void DrawActiveFigure(SegmentPnt* editNode);
+    // The line part of the overlay, into the open segment; the segment that
+    // starts at the edit node in colour 5.
+    void DrawActiveFigureLines(SegmentPnt* editNode);
+    // Node positions read again from the point store for the nodes that
+    // stand for stored points (moved points move their figures).
+    static void RefreshNodePositions(FigInfo* figure);
 
     // ---- The figures table and XML ----
     // Opens (creating or upgrading) the figures table of the project whose
@@ -187,6 +199,9 @@ public:
     static CString CodeOf(const FigInfo* figure);
 
 private:
+    // The map segment of the figure's feature code (made and styled once),
+    // inside the figures' own map segment; 0 without a map.
+    long GetCodeSegment(const FigInfo* figure);
     void DeleteMapItem(SegmentPnt* node);
     void PostTopoRefresh();
 
