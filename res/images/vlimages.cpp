@@ -838,8 +838,6 @@ void Pattern(QPainter& p, double s)
             Node(p, s, 0.22 + c * 0.28, 0.22 + r * 0.28, (r + c) % 2 ? kBlue : kOrange);
 }
 
-} // namespace bars
-
 // Figure node marks of the map's active figure: a square for a straight
 // node, a circle for an arc's centre, a diamond for a point on an arc, a
 // triangle for a smooth node, and a ringed disc for the figure's last node.
@@ -873,6 +871,8 @@ void NodeMark(QPainter& p, double s, int shape)
         break;
     }
 }
+
+} // namespace bars
 
 std::vector<Picture> BarPictures()
 {
