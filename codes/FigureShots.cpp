@@ -8,6 +8,8 @@
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 
+#include <vector>
+
 CFigures* ProjectFigures()
 {
     CVLBaseApp* app = GetVLBaseApp();
@@ -37,4 +39,64 @@ int AddShotToFigure(const Pnt& point, int lineCommand)
     // The figure being measured shows dashed with its nodes marked.
     figures->DrawActiveFigure(figure->Last());
     return figure->number;
+}
+
+int RemovePointFromFigures(const CString& id)
+{
+    CFigures* figures = ProjectFigures();
+    if (!figures || id.IsEmpty())
+        return 0;
+    int removed = 0;
+    std::vector<FigInfo*> emptied;
+    for (int i = 0; i < figures->GetFigureCount(); ++i) {
+        FigInfo* figure = figures->GetFigure(i);
+        int here = 0;
+        for (SegmentPnt* node = figure->First(); node;) {
+            SegmentPnt* next = node->next;
+            if (node->point.GetIdTxt() == id) {
+                if (node == figure->First() || node == figure->Last())
+                    figure->closed = 0;
+                figures->RemoveNode(node, 1);
+                ++here;
+            }
+            node = next;
+        }
+        if (here == 0)
+            continue;
+        removed += here;
+        // A figure starts straight (or smooth): an arc's middle node left at
+        // the front is a plain one now.
+        if (SegmentPnt* first = figure->First(); first && first->nodeKind >= 1 && first->nodeKind <= 3)
+            first->nodeKind = CFigures::SEG_STRAIGHT;
+        if (figure->Count() < 2) {
+            emptied.push_back(figure);
+            continue;
+        }
+        figures->SaveFigure(figure);
+        figures->DrawFigure(figure, 0, 0);
+    }
+    for (FigInfo* figure : emptied)
+        figures->DeleteFigure(figure, 1);
+    return removed;
+}
+
+int RenamePointInFigures(const CString& oldId, const CString& newId)
+{
+    CFigures* figures = ProjectFigures();
+    if (!figures || oldId.IsEmpty())
+        return 0;
+    int renamed = 0;
+    for (int i = 0; i < figures->GetFigureCount(); ++i) {
+        FigInfo* figure = figures->GetFigure(i);
+        int here = 0;
+        for (SegmentPnt* node = figure->First(); node; node = node->next)
+            if (node->point.GetIdTxt() == oldId) {
+                node->point.SetIdTxt(newId);
+                ++here;
+            }
+        if (here > 0)
+            figures->SaveFigure(figure);
+        renamed += here;
+    }
+    return renamed;
 }

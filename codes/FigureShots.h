@@ -1,4 +1,4 @@
-// Linework from stored shots: a point stored while the line toggle is on
+// Linework from stored points. Stored shots: a point stored while the line toggle is on
 // (2332 straight, 2333 smooth, 2334 point on an arc) continues the current
 // figure, or starts one with the feature of the topo tool bar's code. The
 // traverse shot store, the store dialog and the GNSS store call this after
@@ -19,3 +19,11 @@ CFigures* ProjectFigures();
 // current. The figure's number, 0 when nothing was added (no line command,
 // no project, or the figure refused the point).
 int AddShotToFigure(const Pnt& point, int lineCommand);
+
+// A deleted point leaves every figure: its nodes are removed and the rest
+// of each figure joined up (a figure left with fewer than two nodes is
+// deleted); the records follow. The number of nodes removed.
+int RemovePointFromFigures(const CString& id);
+// A renamed point's nodes carry its new name (records too). The number of
+// nodes renamed.
+int RenamePointInFigures(const CString& oldId, const CString& newId);

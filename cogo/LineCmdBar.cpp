@@ -91,15 +91,23 @@ void CLineCmdBar::SetLine(SegmentPnt* node)
     RequestLayout();
 }
 
+SegmentPnt* CLineCmdBar::GetLine() const
+{
+    // The node is the figures' edit node; once the figures let it go (its
+    // point or figure deleted) the bar holds nothing.
+    CFigures* figures = ProjectFigures();
+    return figures && m_pNode && figures->GetEditNode() == m_pNode ? m_pNode : nullptr;
+}
+
 void CLineCmdBar::UpdateButtons()
 {
     if (CWnd* info = GetSafeHwnd() ? GetDlgItem(static_cast<int>(ID_INFO)) : nullptr)
-        info->EnableWindow(m_pNode && !m_InfoText.IsEmpty());
+        info->EnableWindow(GetLine() && !m_InfoText.IsEmpty());
 }
 
 void CLineCmdBar::ShowInfo()
 {
-    if (!m_pNode || m_InfoText.IsEmpty())
+    if (!GetLine() || m_InfoText.IsEmpty())
         return;
     CTextDlg dialog(GetParentFrame());
     dialog.ShowText(CString(CLoadStr(IDS_INFO_TITLE)), m_InfoText, 0, CString());
@@ -119,7 +127,8 @@ void CLineCmdBar::OnCloseTool()
 {
     CFigures* figures = ProjectFigures();
     // The current figure keeps its highlight; another picked one loses it.
-    if (figures && (!m_pNode || m_pNode->owner != figures->m_pCurFigure))
+    SegmentPnt* held = GetLine();
+    if (figures && (!held || held->owner != figures->GetCurrentFigure()))
         figures->DrawActiveFigure(nullptr);
     m_pNode = nullptr;
     m_InfoText.Empty();

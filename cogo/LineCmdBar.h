@@ -39,7 +39,8 @@ public:
     // the information text are made for it. A null node or one without a
     // next node changes nothing.
     void SetLine(SegmentPnt* node);
-    SegmentPnt* GetLine() const { return m_pNode; }
+    // The held node, null when none (or when the figures let it go).
+    SegmentPnt* GetLine() const;
     // Drops the held node (its figure is being deleted).
     void ClearLine() { m_pNode = nullptr; m_InfoText.Empty(); }
     CString GetTitleText() const { return m_TitleText; }
