@@ -22,11 +22,14 @@ void CFigures::DrawSegment(const SegmentPnt* segment, long parent, int colour, c
         return;
     const Pnt a = ToPnt(segment), b = ToPnt(end), m = ToPnt(segment->next);
     switch (GetNextSegmentType(segment)) {
-    case SEG_ARC_CW:
-    case SEG_ARC_CCW:
-        scene->InsertArc(parent, a, b, m, GetNextSegmentType(segment) == SEG_ARC_CW ? 0 : 1, colour, pattern, weight,
-                         0);
+    case SEG_ARC_SHORT:
+    case SEG_ARC_LONG: {
+        // The kind says the shorter or the longer way about the centre; the
+        // map wants the turn.
+        const int large = GetNextSegmentType(segment) == SEG_ARC_LONG ? 1 : 0;
+        scene->InsertArc(parent, a, b, m, IsArcCounterClockwise(a, m, b, large), colour, pattern, weight, 0);
         break;
+    }
     case SEG_ON_ARC:
         scene->InsertStyledArc(parent, a, b, m, colour, pattern, weight, 0);
         break;

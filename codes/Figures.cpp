@@ -53,7 +53,7 @@ FigInfo* CFigures::AddPointToFigure(const Pnt& point, int command, int tangent)
     case 2332: kind = SEG_STRAIGHT; break;
     case 2333: kind = SEG_SPLINE; break;
     case 2334: kind = SEG_ON_ARC; break;
-    case 2336: kind = tangent ? SEG_ARC_CCW : SEG_ARC_CW; break;
+    case 2336: kind = tangent ? SEG_ARC_LONG : SEG_ARC_SHORT; break;
     default: return nullptr;
     }
     if (m_nCurrent < 1 || m_nCurrent > static_cast<int>(m_Figures.size())) {
