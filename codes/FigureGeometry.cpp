@@ -186,6 +186,70 @@ int CFigures::PointAtFigureStation(const FigInfo* figure, double station, double
     return StationOffsetToPoint(chosen, station - chosenStart, offset, out);
 }
 
+// Nearest segment first: straights by their nearest point (a point past a
+// corner is nearest to the corner itself, as a projection onto a line
+// gives it), arcs by the foot on the arc or their nearer end. The offset's
+// sign says the side (right positive), its size the distance to that
+// nearest point.
+int CFigures::PointToFigureStationOffset(const FigInfo* figure, const Pnt& point, double* station, double* offset)
+{
+    if (!crds_xyDefined(point))
+        return 0;
+    bool found = false;
+    double bestStation = 0.0, bestOffset = 0.0, bestDistance = 0.0;
+    double at = 0.0;
+    for (const SegmentPnt* v = figure ? figure->First() : nullptr; v && v->next;) {
+        const SegmentPnt* end = nullptr;
+        const double length = PlanLength(v, &end);
+        if (!end)
+            break;
+        if (length > 0.0) {
+            double s = 0.0, o = 0.0, d2 = 0.0;
+            if (end == v->next) {
+                const double dx = end->point.x - v->point.x, dy = end->point.y - v->point.y;
+                const double px = point.x - v->point.x, py = point.y - v->point.y;
+                const double t = std::clamp((px * dx + py * dy) / (length * length), 0.0, 1.0);
+                const double ex = px - t * dx, ey = py - t * dy;
+                d2 = ex * ex + ey * ey;
+                s = t * length;
+                // Right of the direction of travel is positive.
+                o = (px * dy - py * dx) >= 0.0 ? std::sqrt(d2) : -std::sqrt(d2);
+            } else if (PointToStationOffset(v, point, &s, &o) && s >= 0.0 && s <= length) {
+                d2 = o * o;
+            } else {
+                const double a = dist(point, v->point, 1), b = dist(point, end->point, 1);
+                s = a <= b ? 0.0 : length;
+                const double d = std::min(a, b);
+                d2 = d * d;
+                // The side from the arc's tangent at that end (the
+                // calculator is still set up for this arc).
+                Pnt behind, ahead;
+                stacalc_xy(s - 1e-3, 0.0, behind);
+                stacalc_xy(s + 1e-3, 0.0, ahead);
+                const Pnt& atEnd = s == 0.0 ? v->point : end->point;
+                const double tx = ahead.x - behind.x, ty = ahead.y - behind.y;
+                const double qx = point.x - atEnd.x, qy = point.y - atEnd.y;
+                o = (qx * ty - qy * tx) >= 0.0 ? d : -d;
+            }
+            if (!found || d2 < bestDistance) {
+                found = true;
+                bestDistance = d2;
+                bestStation = at + s;
+                bestOffset = o;
+            }
+        }
+        at += length;
+        v = end;
+    }
+    if (!found)
+        return 0;
+    if (station)
+        *station = bestStation;
+    if (offset)
+        *offset = bestOffset;
+    return 1;
+}
+
 int CFigures::GetArcCentre(const SegmentPnt* node, Pnt& centre)
 {
     const int kind = GetNextSegmentType(node);
@@ -267,10 +331,54 @@ double CFigures::GetDirectionAtNode(const SegmentPnt* node)
     return azm(prev->point, node->point);
 }
 
+namespace {
+
+// Area of a closed figure of straights (spline nodes passed over), summed
+// relative to the first node so that grid coordinates keep their
+// precision; the perimeter only when asked. false when an arc, an unset
+// coordinate or fewer than three corners make it a case for the area
+// accumulator.
+bool StraightFigureArea(const FigInfo* figure, double* area, double* perimeter)
+{
+    const SegmentPnt* first = figure->First();
+    const double x0 = first->point.x, y0 = first->point.y;
+    if (!crds_xyDefined(first->point))
+        return false;
+    double twice = 0.0, length = 0.0, px = 0.0, py = 0.0;
+    int corners = 1;
+    for (const SegmentPnt* v = first->next; v; v = v->next) {
+        const int kind = v->nodeKind;
+        if (kind == CFigures::SEG_SPLINE)
+            continue;
+        if (IsArcKind(kind) || v->point.x == kCogoUnset || v->point.y == kCogoUnset)
+            return false;
+        const double x = v->point.x - x0, y = v->point.y - y0;
+        twice += px * y - x * py;
+        if (perimeter)
+            length += std::sqrt((x - px) * (x - px) + (y - py) * (y - py));
+        px = x;
+        py = y;
+        ++corners;
+    }
+    if (corners < 3)
+        return false;
+    if (area)
+        *area = std::fabs(twice) / 2.0;
+    if (perimeter)
+        *perimeter = length + std::sqrt(px * px + py * py);
+    return true;
+}
+
+} // namespace
+
 int CFigures::GetFigureArea(const FigInfo* figure, double* area, double* perimeter)
 {
     if (!figure || !figure->closed || !figure->First())
         return 0;
+    // Figures of straights alone (most of them, and the large ones) are
+    // summed directly; arcs go through the area accumulator.
+    if (StraightFigureArea(figure, area, perimeter))
+        return 1;
     const SegmentPnt* v = figure->First();
     cogoArea_init(v->point);
     while (v->next) {

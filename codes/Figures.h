@@ -107,6 +107,11 @@ public:
     // whole figure; stations beyond the ends lie on the end segments'
     // extensions. Segments of no length are passed over.
     static int PointAtFigureStation(const FigInfo* figure, double station, double offset, Pnt& out);
+    // Station (from the first node) and offset of a point along the whole
+    // figure: against the segment whose nearest point is nearest to it
+    // (the first of equals); 1, or 0 for a figure without a measured
+    // segment.
+    static int PointToFigureStationOffset(const FigInfo* figure, const Pnt& point, double* station, double* offset);
     // Centre of the arc that starts at the node: its centre node (kinds 1
     // and 2) or the circle through the three points (kind 3, elevation the
     // mean of the three); 1, or 0 for other segments or points in line.

@@ -207,26 +207,6 @@ protected:
         GEOS_finish_r(m_ctx);
     }
 
-    // The figure station of a point: the segment whose foot is nearest.
-    bool FigureStation(const Pnt& p, double* station, double* offset) const
-    {
-        double at = 0.0, best = 1e300;
-        bool found = false;
-        for (const SegmentPnt* v = m_figure.First(); v && v->next; v = v->next) {
-            const double length = CFigures::GetSegmentLength(v, 1);
-            double s = 0, o = 0;
-            if (CFigures::PointToStationOffset(v, p, &s, &o) && s >= -1e-9 && s <= length + 1e-9 &&
-                std::fabs(o) < best) {
-                best = std::fabs(o);
-                *station = at + s;
-                *offset = o;
-                found = true;
-            }
-            at += length;
-        }
-        return found;
-    }
-
     GEOSContextHandle_t m_ctx = nullptr;
     GEOSGeometry* m_line = nullptr;
     FigInfo m_figure;
@@ -259,9 +239,37 @@ TEST_F(FigureStationsVsGeos, PointsAtStationsAndStationsOfPointsAgreeToATenthOfA
         GEOSDistance_r(m_ctx, m_line, point, &distance);
         GEOSGeom_destroy_r(m_ctx, point);
         double s = 0, o = 0;
-        ASSERT_TRUE(FigureStation(beside, &s, &o)) << station;
+        ASSERT_EQ(CFigures::PointToFigureStationOffset(&m_figure, beside, &s, &o), 1) << station;
         EXPECT_NEAR(s, projected, 1e-4) << station;
         EXPECT_NEAR(std::fabs(o), distance, 1e-4) << station;
+    }
+}
+
+// Points scattered about the line, near corners and beyond the ends too.
+TEST_F(FigureStationsVsGeos, StationsOfScatteredPointsAreGeosProjections)
+{
+    for (int i = 0; i < 200; ++i) {
+        const double x = 499990.0 + std::fmod(i * 37.31, 540.0), y = 4199800.0 + std::fmod(i * 91.7, 500.0);
+        GEOSGeometry* point = GEOSGeom_createPointFromXY_r(m_ctx, x, y);
+        const double projected = GEOSProject_r(m_ctx, m_line, point);
+        double distance = 0;
+        GEOSDistance_r(m_ctx, m_line, point, &distance);
+        GEOSGeom_destroy_r(m_ctx, point);
+        double s = 0, o = 0;
+        ASSERT_EQ(CFigures::PointToFigureStationOffset(&m_figure, Pnt(L"", x, y, 0), &s, &o), 1);
+        // Points equally near two places may project to either.
+        EXPECT_NEAR(std::fabs(o), distance, 1e-4) << x << " " << y;
+        Pnt back;
+        ASSERT_EQ(CFigures::PointAtFigureStation(&m_figure, s, 0.0, back), 1);
+        GEOSGeometry* theirs = GEOSInterpolate_r(m_ctx, m_line, projected);
+        double gx = 0, gy = 0;
+        GEOSGeomGetX_r(m_ctx, theirs, &gx);
+        GEOSGeomGetY_r(m_ctx, theirs, &gy);
+        GEOSGeom_destroy_r(m_ctx, theirs);
+        if (std::fabs(s - projected) > 1e-4)   // a tie: both feet are as near
+            EXPECT_NEAR(std::hypot(back.x - x, back.y - y), std::hypot(gx - x, gy - y), 1e-4);
+        else
+            EXPECT_NEAR(s, projected, 1e-4);
     }
 }
 
