@@ -173,8 +173,10 @@ TEST(OffsetFigureCorners, ArcLimit)
         EXPECT_EQ(offsetfig::ArcLimitCheck(f, row.mode, row.side, row.offset, &limitSide), row.passes) << row.offset;
         EXPECT_EQ(limitSide, row.limitSide) << row.offset;
     }
+    // From east of the centre to north of it the shorter way turns
+    // counter-clockwise: the centre is on the left.
     FigInfo ccw;
-    FillFigure(ccw, {{20, 10, 0, L"1"}, {10, 10, 2, L""}, {10, 20, 0, L"2"}});
+    FillFigure(ccw, {{20, 10, 0, L"1"}, {10, 10, 1, L""}, {10, 20, 0, L"2"}});
     int limitSide = -1;
     EXPECT_EQ(offsetfig::ArcLimitCheck(ccw, 2, 0, 10.0, &limitSide), 0);
     EXPECT_EQ(limitSide, 1);
