@@ -169,14 +169,16 @@ void BM_ShotExtendsFigure(benchmark::State& state)
     int shots = 0;
     auto rebuild = [&] {
         figures = std::make_unique<CFigures>();
+        figure = nullptr;
         for (int i = 0; i < 10000; ++i)
-            figure = figures->AddPointToFigure(Pnt(L"", 500000.0 + i, 4200000.0 + (i % 7), 100.0), 2332);
+            figure = figures->AddPointToFigure(Pnt(L"", 500000.0 + i, 4200000.0 + (i % 7), 100.0), 2332, nullptr,
+                                               figure);
         shots = 0;
     };
     rebuild();
     for (auto _ : state) {
         const double x = 500000.0 + 10000 + shots;
-        figure = figures->AddPointToFigure(Pnt(L"", x, 4200000.0, 100.0), 2332);
+        figure = figures->AddPointToFigure(Pnt(L"", x, 4200000.0, 100.0), 2332, nullptr, figure);
         benchmark::DoNotOptimize(CFigures::GetSegmentLength(figure->Last()->prev, 0));
         benchmark::DoNotOptimize(CFigures::GetDirectionAtNode(figure->Last()));
         benchmark::DoNotOptimize(CFigures::GetFigureLength(figure, 1));

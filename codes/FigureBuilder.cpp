@@ -474,10 +474,7 @@ int CFigures::BuildFigure(Figure& out, const FigInfo* in)
 int CFigures::RebuildFigure(Figure& out) const
 {
     const int number = out.number;
-    const FigInfo* figure = nullptr;
-    for (const auto& f : m_Figures)
-        if (number != 0 && f->number == number)
-            figure = f.get();
+    const FigInfo* figure = number != 0 ? FindFigure(number) : nullptr;
     out.InitFigure();
     out.number = number;
     if (!figure)

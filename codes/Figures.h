@@ -1,50 +1,39 @@
-// The project's figures (the linework built from coded points). Until the
-// feature-codes subsystem is built this is a stand-in: it holds the number of
-// the figure that the next coded point continues (0: none) and draws a
-// figure's line record (FigInfo) into a map segment. Figures made here
-// (NewFigure, AddPointToFigure) belong to this object. The geometry of
-// figures (segment ends and lengths, stations and offsets, arcs, areas and
-// the information text) is the block below.
+// The project's figures model: the linework that coded points build while
+// the surveyor measures, that the line tools edit, that the map draws and
+// that the project's figures table keeps. A figure (FigInfo) is a doubly
+// linked list of nodes (SegmentPnt), each a copy of a stored point with the
+// kind of the segment that ends at it. The model owns every figure in its
+// list and every node of them; every change is written through to the
+// figures table at once, so nothing is saved when the project closes.
+//
+// The geometry of figures (segment kinds, ends and lengths, stations and
+// offsets, arcs, areas, reversal, the information text and the
+// segment-array form) is kept in FigureGeometry.cpp, FigureInfo.cpp and
+// FigureBuilder.cpp, their drawing in FigureDraw.cpp; the model, its table
+// and its XML in Figures.cpp.
 #pragma once
 
 #include "DXFObject.h"
 #include "FigureSegments.h"
+#include "FiguresBase.h"
 #include "Pnt.h"
 #include "WinString.h"
 
-#include <memory>
-#include <vector>
+class CSvPnts;
+class FStream;
+class FeatureControl;
 
-class CFigures {
+class CFigures : public CFiguresBase {
 public:
-    CFigures() = default;
-    virtual ~CFigures() = default;
-    CFigures(const CFigures&) = delete;
-    CFigures& operator=(const CFigures&) = delete;
+    // Line commands by which a point joins a figure: straight, spline,
+    // point on an arc, centre of an arc.
+    enum : int { CMD_STRAIGHT = 2332, CMD_SPLINE = 2333, CMD_ON_ARC = 2334, CMD_ARC_CENTRE = 2336 };
+    // Object kind code of the model; the command that makes the topo bar
+    // of mode 3 refresh its figure.
+    enum : int { kObjectKind = 62, kTopoRefreshCommand = 2343 };
 
-    // Ends the current figure (0) or makes the figure with that number current.
-    void SetCurrentFigure(int number) { m_nCurrent = number; }
-    int GetCurrentFigure() const { return m_nCurrent; }
-
-    // ---- Figures of this model ----
-    FigInfo* NewFigure();
-    void DeleteFigure(FigInfo* figure);
-    int GetFigureCount() const { return static_cast<int>(m_Figures.size()); }
-    // Puts a node (the point's position and id) of a kind after a node of
-    // the figure, or at its end when none is given; the new node.
-    static SegmentPnt* AppendNode(FigInfo* figure, const Pnt& point, int kind, SegmentPnt* after = nullptr);
-    // Appends the point to the current figure (a new one when none is
-    // current) by the line command: 2332 straight, 2333 spline, 2334 point
-    // on an arc, 2336 an arc's centre (clockwise; counter-clockwise with
-    // the tangent flag). The figure the point joined, null for another
-    // command.
-    FigInfo* AddPointToFigure(const Pnt& point, int command, int tangent = 0);
-
-    // Draws the segment that starts at the node, or the whole figure, into
-    // new sub-segments of the map segment (key) in that colour, line pattern
-    // and weight.
-    static void DrawSegment(const SegmentPnt* segment, long parent, int colour, const char* pattern, double weight);
-    static void DrawFigure(const FigInfo* figure, long parent, int colour, const char* pattern, double weight);
+    CFigures();
+    ~CFigures() override;
 
     // ======== Geometry of figures (FigureGeometry.cpp, FigureInfo.cpp) ========
     // A segment is named by its start node; the node after the start holds
@@ -153,8 +142,125 @@ public:
     // figure with that number; 0 for number 0 or a number no figure has.
     int RebuildFigure(Figure& out) const;
     // ======== end of the geometry of figures ========
+    // Draws the segment that starts at the node, or the whole figure, into
+    // new sub-segments of the map segment (key) in that colour, line pattern
+    // and weight (FigureDraw.cpp).
+    static void DrawSegment(const SegmentPnt* segment, long parent, int colour, const char* pattern, double weight);
+    static void DrawFigure(const FigInfo* figure, long parent, int colour, const char* pattern, double weight);
+
+    // ================= The model (Figures.cpp) =================
+
+    // ---- Building ----
+    // Adds a stored point to the figure by a line command (CMD_*); without
+    // a figure a new one is started (feature: the given one, or the
+    // library's entry for the empty code). largeArc makes a CMD_ARC_CENTRE
+    // node the centre of an arc longer than 180 degrees. The figure, or null
+    // for command 0. Adds that the rules refuse (same point again, too short
+    // a step, arc after arc, arc on an empty figure) leave the figure as it
+    // was.
+    FigInfo* AddPointToFigure(const Pnt& point, int command, FeatureControl* feature, FigInfo* figure,
+                              int largeArc = 0);
+    // Closes a figure of three nodes or more (its first point again as the
+    // last node, closed and ended set); fewer nodes: the user is told.
+    void CloseFigure(FigInfo* figure);
+    // Puts a figure at the head of the list (which owns it from then on),
+    // marks it closed when its last node repeats its first point id, and
+    // draws it when draw is 1.
+    void AddFigure(FigInfo* figure, int draw);
+    // An empty figure, not yet in the list (state word 1).
+    static FigInfo* NewFigInfo();
+    // A node holding a copy of point with that kind, owned by figure and
+    // linked after previous (at the front when previous is null). The
+    // caller sets its sequence.
+    static SegmentPnt* NewSegmentPnt(FigInfo* figure, const Pnt& point, int kind, SegmentPnt* previous);
+    // One more than the highest index among the figures of that feature (1
+    // when it has none; 0 without a feature).
+    int GetNextFeatureIndex(const FeatureControl* feature) const;
+
+    // ---- Current figure and edit node ----
+    // Makes the figure with that number current (0, or a number no figure
+    // has: none).
+    void SetCurrentFigure(int number);
+    // Makes the figure current without a look-up.
+    void SetCurrentFigureDirect(FigInfo* figure);
+    FigInfo* GetCurrentFigure() const { return m_pCurFigure; }
+    // The node the line tools work on; a node given becomes it and the line
+    // command bar is shown on it while the map exists.
+    void SetEditNode(SegmentPnt* node);
+    SegmentPnt* GetEditNode() const { return m_pEditNode; }
+
+    // ---- Look-up and bookkeeping ----
+    // The node of any figure whose map item is key; null for 0 or none.
+    SegmentPnt* FindSegmentByObject(long key) const;
+    static int CountNodes(const FigInfo* figure);
+    // "%s:%d" of the feature's code (or description) and the index, the
+    // description following when the code is empty and it differs from the
+    // feature's; empty without a figure.
+    static CString GetFigureDisplayName(const FigInfo* figure);
+    // 1 when the last node is the first point again: equal ids when either
+    // has one, else the same plan position within 0.001.
+    static int EndsMeet(const FigInfo* figure);
+    // Sets ended to the inverse of active and stores the figure.
+    void SaveFigureMarked(FigInfo* figure, int active);
+    // Redraws every figure in list order.
+    void RedrawAllFigures();
+    // Frees every figure and node and forgets the current figure and the
+    // edit node; the table is not changed.
+    void ClearFigures();
+
+    // ---- Editing ----
+    // Removes the segment that starts at node (the figure may be split or
+    // deleted).
+    virtual void DeleteSegment(SegmentPnt* node);
+    // Deletes a figure's nodes (and their records when deleteRecords is 1);
+    // a figure of the list is then unlinked and freed, one outside it (a
+    // builder's) is freed only when deleteRecords is not 1.
+    virtual void DeleteFigure(FigInfo* figure, int deleteRecords);
+    // The confirming forms; DeleteFigureAsk gives 1 when it deleted.
+    void DeleteSegmentAsk(SegmentPnt* node);
+    int DeleteFigureAsk(FigInfo* figure);
+    // Moves node and every node after it into a new figure (same feature,
+    // next free number and index); the new figure.
+    FigInfo* SplitFigureAt(SegmentPnt* node);
+    // Removes an end node (its record too when deleteRecord is 1).
+    void RemoveNode(SegmentPnt* node, int deleteRecord);
+    // Turns every straight node into a spline node (on) or back (off).
+    int SetSplineMode(FigInfo* figure, int on);
+    void SplineOn(FigInfo* figure);
+    void SplineOff(FigInfo* figure);
+
+    // ---- Drawing (FigureDraw.cpp) ----
+    // Draws a whole figure: into its feature's map segment, replacing the
+    // nodes' map items (target 0), or into the target segment leaving them
+    // alone; arrow 1 marks the direction on the last segment.
+    virtual void DrawFigure(FigInfo* figure, long target, int arrow);
+
+    // ---- The figures table and XML ----
+    // Opens (creating or upgrading) the figures table of the project whose
+    // point database is at projectDbfPath and loads its figures against the
+    // point store; without a path the table of the last load is read again.
+    // 1 when the table is open (loaded or new), 0 after an error (the user
+    // is told; the model stays empty).
+    int LoadFiguresTable(CSvPnts* points, LPCTSTR projectDbfPath = nullptr);
+    // Reads every record of the open table into figures and nodes.
+    void LoadFigures();
+    // Writes one figure as a LandXML Chain element.
+    void WriteFigureXml(FStream& stream, const FigInfo* figure);
+    // Write-through of a figure's or a node's records (code: the figure's
+    // feature code).
+    using CFiguresBase::SaveFigure;
+    using CFiguresBase::SaveSegment;
+    int SaveFigure(FigInfo* figure);
+    int SaveSegment(const SegmentPnt* node);
+    CSvPnts* GetPoints() const { return m_pPoints; }
+    // The feature code a figure's records carry.
+    static CString CodeOf(const FigInfo* figure);
 
 private:
-    int m_nCurrent = 0;
-    std::vector<std::unique_ptr<FigInfo>> m_Figures;
+    void DeleteMapItem(SegmentPnt* node);
+    void PostTopoRefresh();
+
+    CSvPnts* m_pPoints = nullptr;
+    SegmentPnt* m_pEditNode = nullptr;
+    CString m_TablePath;
 };

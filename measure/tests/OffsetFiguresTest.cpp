@@ -85,20 +85,19 @@ TEST(FigureSegmentGeometry, ClosedByIdOrPosition)
     EXPECT_EQ(CFigures::IsClosed(&open), 0);
 }
 
-TEST(FigureSegmentGeometry, PointsJoinTheCurrentFigureByCommand)
+TEST(FigureSegmentGeometry, PointsJoinTheFigureByCommand)
 {
     CFigures figures;
     Pnt a(L"1", 0, 0, 0), c(L"", 5, 0, 0), b(L"2", 5, 5, 0);
-    FigInfo* f = figures.AddPointToFigure(a, 2332);
+    FigInfo* f = figures.AddPointToFigure(a, 2332, nullptr, nullptr);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(figures.AddPointToFigure(c, 2336), f);
-    EXPECT_EQ(figures.AddPointToFigure(b, 2332), f);
-    EXPECT_EQ(figures.AddPointToFigure(b, 9999), nullptr);
+    EXPECT_EQ(figures.AddPointToFigure(c, 2336, nullptr, f), f);
+    EXPECT_EQ(figures.AddPointToFigure(b, 2332, nullptr, f), f);
+    EXPECT_EQ(figures.AddPointToFigure(b, 0, nullptr, f), nullptr);
     ASSERT_EQ(f->Count(), 3);
     EXPECT_EQ(f->First()->next->nodeKind, CFigures::SEG_ARC_SHORT);
     EXPECT_EQ(f->Last()->point.GetIdTxt(), CString(L"2"));
-    figures.SetCurrentFigure(0);
-    EXPECT_NE(figures.AddPointToFigure(a, 2332), f);
+    EXPECT_NE(figures.AddPointToFigure(a, 2332, nullptr, nullptr), f);
     EXPECT_EQ(figures.GetFigureCount(), 2);
 }
 
