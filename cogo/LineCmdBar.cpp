@@ -86,7 +86,7 @@ void CLineCmdBar::SetLine(SegmentPnt* node)
     // The picked segment's figure is the highlighted one.
     if (CFigures* figures = ProjectFigures())
         figures->DrawActiveFigure(node);
-    m_InfoText.Empty();
+    m_InfoText = CFigures::GetFigureInfoText(node);
     UpdateButtons();
     RequestLayout();
 }

@@ -416,11 +416,11 @@ int COffsetToolbar::StoreOffsetFigures()
                 v->point.SetIdTxt(p.GetIdTxt());
             }
             const int command = v->nodeKind == CFigures::SEG_STRAIGHT ? 2332
-                                : v->nodeKind == CFigures::SEG_ARC_CW || v->nodeKind == CFigures::SEG_ARC_CCW ? 2336
+                                : v->nodeKind == CFigures::SEG_ARC_SHORT || v->nodeKind == CFigures::SEG_ARC_LONG ? 2336
                                 : v->nodeKind == CFigures::SEG_ON_ARC ? 2334
                                                                        : 0;
             if (figures && command)
-                built = figures->AddPointToFigure(p, command, nullptr, built, v->nodeKind == CFigures::SEG_ARC_CCW);
+                built = figures->AddPointToFigure(p, command, nullptr, built, v->nodeKind == CFigures::SEG_ARC_LONG);
         }
     }
     if (NDCView* view = app->GetNDCView())
