@@ -494,7 +494,6 @@ public:
     void SetTopoDescription(LPCTSTR text);
     int GetTopoDescription(CString& text);
     FeatureControl* GetTopoFeature() override;
-    int GetChainPointCodes() const override { return m_PrefixCode; }
     // Line commands 2332, 2333 and 2334 apply to the next stored point; any
     // other command ends the current figure (and the line command bar).
     void SetLineToggle(int command);

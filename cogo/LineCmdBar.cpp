@@ -1,10 +1,10 @@
 #include "LineCmdBar.h"
 
 #include "DXFObject.h"
-#include "FigureShots.h"
 #include "Figures.h"
 #include "LoadStr.h"
 #include "NDCView.h"
+#include "ProjectFigures.h"
 #include "TextDlg.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"

@@ -208,9 +208,6 @@ public:
     // library's default entry for a code it does not hold); null without a
     // project or tool bar.
     virtual FeatureControl* GetTopoFeature() { return nullptr; }
-    // 1 when the LandXML chains write each point name prefixed with the
-    // point's code (the program setting "Prefix description with code").
-    virtual int GetChainPointCodes() const { return 0; }
 
     // ---- Screen facts and dialog services the program provides ----
     // Screen size recorded by the main frame (320 x 240 until it does); 1

@@ -1,5 +1,6 @@
-#include "FigureShots.h"
+#include "ProjectFigures.h"
 
+#include "AutomapFile.h"
 #include "CgPoint.h"
 #include "DXFObject.h"
 #include "Figures.h"
@@ -99,4 +100,13 @@ int RenamePointInFigures(const CString& oldId, const CString& newId)
         renamed += here;
     }
     return renamed;
+}
+
+int IsCodeExcludedFromDtm(const CString& code)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app && app->IsProjectOpen() ? app->GetProjDocBase() : nullptr;
+    CEdFcfDoc* library = doc ? doc->GetFeatDoc() : nullptr;
+    const FeatureControl* feature = library && !code.IsEmpty() ? library->FindFeatNotDefault(code) : nullptr;
+    return feature && feature->m_nDtmExclude != 0 ? 1 : 0;
 }

@@ -1,8 +1,10 @@
-// Linework from stored points. Stored shots: a point stored while the line toggle is on
-// (2332 straight, 2333 smooth, 2334 point on an arc) continues the current
-// figure, or starts one with the feature of the topo tool bar's code. The
-// traverse shot store, the store dialog and the GNSS store call this after
-// the point is stored.
+// The open project's figures as the rest of the program meets them: the
+// linework that stored shots build (a point stored while the line toggle
+// is on, 2332 straight, 2333 smooth, 2334 point on an arc, continues the
+// current figure or starts one with the feature of the topo tool bar's
+// code; the traverse shot store, the store dialog and the GNSS store call
+// it after the point is stored), what deleting or renaming a point does to
+// them, and which codes stay out of surfaces.
 #pragma once
 
 #include "WinString.h"
@@ -27,3 +29,8 @@ int RemovePointFromFigures(const CString& id);
 // A renamed point's nodes carry its new name (records too). The number of
 // nodes renamed.
 int RenamePointInFigures(const CString& oldId, const CString& newId);
+
+// 1 when the feature-code library marks the code to be kept out of
+// surfaces (its points and its figures' break lines); 0 for a code it does
+// not hold or without a project.
+int IsCodeExcludedFromDtm(const CString& code);
