@@ -16,6 +16,8 @@ FigInfo* CFiguresBase::GetFigure(int at) const
 
 FigInfo* CFiguresBase::FindFigure(int number) const
 {
+    if (number == 0)
+        return nullptr;   // no figure
     for (const auto& f : m_Figures)
         if (f->number == number)
             return f.get();
