@@ -151,7 +151,13 @@ void BM_ShapelibWriteTuple(benchmark::State& state)
         std::filesystem::remove(LoopHost());
         DBFHandle dbf = DBFCreate(LoopHost().c_str());
         AddFields(dbf);
-        const std::vector<std::string> tuples = LoopTuples(DBFGetRecordLength(dbf));
+        int recordLength = 0;
+        for (int f = 0; f < DBFGetFieldCount(dbf); ++f) {
+            int width = 0;
+            DBFGetFieldInfo(dbf, f, nullptr, &width, nullptr);
+            recordLength += width;
+        }
+        const std::vector<std::string> tuples = LoopTuples(recordLength);
         state.ResumeTiming();
         for (int i = 0; i < kNodes; ++i)
             DBFWriteTuple(dbf, i, const_cast<char*>(tuples[static_cast<std::size_t>(i)].data()));
@@ -170,6 +176,7 @@ void MakeLoadTable()
     Points& points = Stored();
     std::filesystem::remove(TableHost());
     FigureDB db;
+    db.SetSyncEachWrite(0);
     db.DBCreate(CString(FigureDB::TablePath(kProjectDbf)));
     SegmentRec r;
     r.figure = 1;

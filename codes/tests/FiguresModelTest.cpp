@@ -119,11 +119,15 @@ protected:
             ASSERT_EQ(db.RecAdd(r, 0), 1);
         db.DBClose();
     }
-    static std::vector<SegmentRec> ReadTable()
+    // The records as another reader of the file finds them (what is on the
+    // disk), or as the model's own table has them.
+    static std::vector<SegmentRec> ReadTable(FigureDB* own = nullptr)
     {
-        FigureDB db;
+        FigureDB fresh;
+        FigureDB& db = own ? *own : fresh;
         int version = 0;
-        EXPECT_EQ(db.DBOpen(kFigTablePath, &version), 1);
+        if (!own)
+            EXPECT_EQ(fresh.DBOpen(kFigTablePath, &version), 1);
         std::vector<SegmentRec> out;
         for (int more = db.RecFirst(); more; more = db.RecNext()) {
             SegmentRec r;
@@ -133,10 +137,10 @@ protected:
         return out;
     }
     // "figure:sequence:kind:id" of every record in table order.
-    static std::vector<std::string> TableKeys()
+    static std::vector<std::string> TableKeys(FigureDB* own = nullptr)
     {
         std::vector<std::string> out;
-        for (const SegmentRec& r : ReadTable())
+        for (const SegmentRec& r : ReadTable(own))
             out.push_back(std::to_string(r.figure) + ":" + std::to_string(r.sequence) + ":" + std::to_string(r.kind) +
                           ":" + vl::enc::ToUtf8(r.pointId.GetString()));
         return out;
@@ -403,16 +407,22 @@ TEST_F(FiguresModelTest, HostileRecordsLoadWithoutHarm)
 }
 
 // Every change is in the table at once: added nodes, a split, spline mode,
-// a removed end node, a deleted figure; a fresh load sees it all.
+// a removed end node, a deleted figure; a new figure, an ended one and any
+// cut are on the disk at once (the nodes added in between with them); a
+// fresh load sees it all.
 TEST_F(FiguresModelTest, ChangesAreWrittenThroughAtOnce)
 {
     ASSERT_EQ(m_figures.LoadFiguresTable(&m_store, kFigProjectDbf), 1);
     FigInfo* f = m_figures.AddPointToFigure(P(L"1"), 2332, &m_feature, nullptr);
+    EXPECT_EQ(TableKeys(), (std::vector<std::string>{"1:1:0:1"}));
     m_figures.AddPointToFigure(P(L"2"), 2332, &m_feature, f);
     m_figures.AddPointToFigure(P(L"3"), 2334, &m_feature, f);
     m_figures.AddPointToFigure(P(L"4"), 2332, &m_feature, f);
     m_figures.AddPointToFigure(P(L"5"), 2332, &m_feature, f);
-    EXPECT_EQ(TableKeys(), (std::vector<std::string>{"1:1:0:1", "1:2:0:2", "1:3:3:3", "1:4:0:4", "1:5:0:5"}));
+    const std::vector<std::string> five{"1:1:0:1", "1:2:0:2", "1:3:3:3", "1:4:0:4", "1:5:0:5"};
+    EXPECT_EQ(TableKeys(&m_figures.m_DB), five);
+    m_figures.SaveFigureMarked(f, 1);
+    EXPECT_EQ(TableKeys(), five);
     m_figures.SplineOn(f);
     EXPECT_EQ(TableKeys(), (std::vector<std::string>{"1:1:6:1", "1:2:6:2", "1:3:3:3", "1:4:6:4", "1:5:6:5"}));
     m_figures.SplineOff(f);

@@ -69,7 +69,7 @@ int CFiguresBase::SaveFigure(FigInfo* figure, LPCTSTR code)
 {
     if (!figure)
         return 0;
-    short sequence = 0;
+    int sequence = 0;
     for (SegmentPnt* node = figure->First(); node; node = node->next)
         node->sequence = ++sequence;
     if (!m_DB.IsOpen())
