@@ -117,6 +117,10 @@ CFigures::CFigures()
 {
     SetKind(kObjectKind);
     m_ImmediateUpdate = 1;
+    // A node's record goes to the table as the node is added; the table is
+    // synced to the disk when a figure is started, ended, cut or deleted
+    // and when the project closes, not once per node.
+    m_DB.SetSyncEachWrite(0);
 }
 
 CFigures::~CFigures() = default;
@@ -207,7 +211,7 @@ FigInfo* CFigures::AddPointToFigure(const Pnt& point, int command, FeatureContro
         break;
     }
     SegmentPnt* node = NewSegmentPnt(figure, point, kind, last);
-    node->sequence = static_cast<short>(last ? last->sequence + 1 : 1);
+    node->sequence = last ? last->sequence + 1 : 1;
     SaveSegment(node);
     if (m_ImmediateUpdate == 1)
         DrawFigure(figure, 0, 0);
@@ -514,7 +518,7 @@ FigInfo* CFigures::SplitFigureAt(SegmentPnt* node)
     figure->AdoptChain(node);
     node->nodeKind = kStraight;
     const CString code = CodeOf(figure);
-    short sequence = 0;
+    int sequence = 0;
     for (SegmentPnt* v = figure->First(); v; v = v->next) {
         const int oldSequence = v->sequence;
         v->sequence = ++sequence;
@@ -572,7 +576,9 @@ int CFigures::SaveFigure(FigInfo* figure) { return CFiguresBase::SaveFigure(figu
 
 int CFigures::SaveSegment(const SegmentPnt* node)
 {
-    return CFiguresBase::SaveSegment(node, CodeOf(node ? node->owner : nullptr));
+    if (!node)
+        return 0;
+    return m_DB.IsOpen() ? m_DB.UpdateSegment(*node, CodeOf(node->owner), 0) : 1;
 }
 
 int CFigures::LoadFiguresTable(CSvPnts* points, LPCTSTR projectDbfPath)
@@ -678,7 +684,7 @@ void CFigures::LoadFigures()
         // A node needs its stored point and a place in the figure; the
         // record stays in the table either way.
         CgPoint* point = m_pPoints ? m_pPoints->FindPoint(record.pointId) : nullptr;
-        if (!point || record.sequence <= 0 || record.sequence > SHRT_MAX)
+        if (!point || record.sequence <= 0)
             continue;
         int kind = record.kind;
         // An unknown kind, or an arc's middle node with no node before it or
@@ -686,7 +692,7 @@ void CFigures::LoadFigures()
         if (!IsKnownKind(kind) || (IsArcMiddle(kind) && (!previous || IsArcMiddle(previous->nodeKind))))
             kind = kStraight;
         previous = NewSegmentPnt(building, point->getPnt(), kind, previous);
-        previous->sequence = static_cast<short>(record.sequence);
+        previous->sequence = record.sequence;
         const int geometry = IsArcMiddle(kind) || kind == kSpline ? 2 : 1;
         if (point->getPointGeometry() != geometry) {
             point->setPointGeometry(geometry);

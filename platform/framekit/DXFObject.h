@@ -27,7 +27,7 @@ struct SegmentPnt {
     Pnt point;
     short nodeKind = 0;
     short calcType = 0;
-    short sequence = 0;
+    int sequence = 0;
     long key = 0;
 };
 
