@@ -158,6 +158,13 @@ void BM_StationsGeos(benchmark::State& state)
 }
 BENCHMARK(BM_StationsGeos)->Unit(benchmark::kMillisecond);
 
+CString Id(int n)
+{
+    CString id;
+    id.Format(L"%d", n + 1);
+    return id;
+}
+
 // A shot extending the current figure of 10,000 nodes: the node appended,
 // the new segment measured, the direction at the new node and the
 // figure's length for the information bar. The figure is rebuilt (outside
@@ -171,14 +178,18 @@ void BM_ShotExtendsFigure(benchmark::State& state)
         figures = std::make_unique<CFigures>();
         figure = nullptr;
         for (int i = 0; i < 10000; ++i)
-            figure = figures->AddPointToFigure(Pnt(L"", 500000.0 + i, 4200000.0 + (i % 7), 100.0), 2332, nullptr,
+            figure = figures->AddPointToFigure(Pnt(Id(i), 500000.0 + i, 4200000.0 + (i % 7), 100.0), 2332, nullptr,
                                                figure);
         shots = 0;
     };
     rebuild();
+    if (!figure || figure->Count() != 10000) {
+        state.SkipWithError("the figure was not built");
+        return;
+    }
     for (auto _ : state) {
         const double x = 500000.0 + 10000 + shots;
-        figure = figures->AddPointToFigure(Pnt(L"", x, 4200000.0, 100.0), 2332, nullptr, figure);
+        figure = figures->AddPointToFigure(Pnt(Id(10000 + shots), x, 4200000.0, 100.0), 2332, nullptr, figure);
         benchmark::DoNotOptimize(CFigures::GetSegmentLength(figure->Last()->prev, 0));
         benchmark::DoNotOptimize(CFigures::GetDirectionAtNode(figure->Last()));
         benchmark::DoNotOptimize(CFigures::GetFigureLength(figure, 1));

@@ -378,10 +378,8 @@ int figbld_findPoint(const CString& id, Pnt* out)
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     if (store && !store->IsValidPointName(id)) {
-        CString third;
-        store->GetErrorText(s.error[0], s.error[1], third);
-        if (id.IsEmpty())
-            s.error[0].Empty(), s.error[1].Empty();
+        if (!id.IsEmpty())
+            store->GetErrorText(s.error[0], s.error[1], s.error[2]);
         return 0;
     }
     Pnt p;

@@ -4,6 +4,10 @@
 #include "CgPoint.h"
 #include "FigureBuilder.h"
 #include "Figures.h"
+#include "LangbaseTestSupport.h"
+#include "LoadStr.h"
+#include "Prompt.h"
+#include "SvPnts.h"
 
 #include "../../foundation/tests/FoundationTestApp.h"
 
@@ -173,6 +177,45 @@ TEST_F(FigureBuilderTest, PointLookUpAndTheSavedError)
     CString a = L"x", b = L"x", c = L"x";
     figbld_getError(&a, &b, &c);
     EXPECT_TRUE(a.IsEmpty() && b.IsEmpty() && c.IsEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The application with a point store, whose id check the point tool uses.
+class BuilderStoreApp : public CFoundationTestApp {
+public:
+    CSvPnts* GetPnts() override { return &m_store; }
+    CSvPnts m_store;
+};
+
+class FigureBuilderErrorTest : public LangbaseTest {
+protected:
+    void TearDown() override
+    {
+        figbld_findPoint(L"1", nullptr);   // clears the saved error
+        LangbaseTest::TearDown();
+    }
+    BuilderStoreApp m_app;
+};
+
+// A refused id: 0 without a point, its error kept and shown when asked.
+TEST_F(FigureBuilderErrorTest, ARefusedIdKeepsItsErrorUntilTheNextLookUp)
+{
+    Pnt p;
+    EXPECT_EQ(figbld_findPoint(L"A/B", &p), 0);
+    CString message, detail, third;
+    figbld_getError(&message, &detail, &third);
+    EXPECT_FALSE(message.IsEmpty());
+    CPrompt::ScriptAnswer(0);
+    EXPECT_EQ(figbld_showError(5), 0);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_GE(CPrompt::Shown().back().message.Find(message), 0);
+    EXPECT_EQ(CPrompt::Shown().back().title, CString(CLoadStr(69200)));
+    // An empty id is refused without an error; a good id clears it.
+    EXPECT_EQ(figbld_findPoint(L"", &p), 0);
+    EXPECT_EQ(figbld_showError(5), 5);
 }
 
 } // namespace
