@@ -10,6 +10,7 @@
 #include "LoadStr.h"
 #include "NDCModel.h"
 #include "NDCView.h"
+#include "PointLabels.h"
 #include "RenderHull.h"
 #include "VLBaseApp.h"
 
@@ -176,13 +177,15 @@ long CFigures::GetCodeSegment(const FigInfo* figure)
         return 0;
     if (made && rh::OpenSegmentByKey(key)) {
         // The code's style: its own style segment in the map's style
-        // library, else the style of points without a code, with the code's
-        // line colour when it names one.
+        // library; else the style of points without a code, the lines in the
+        // code's line colour, or the map's foreground colour when it names
+        // none.
         const std::string style = feature && feature->m_lStyleKey != 0 ? rh::ShowSegmentPath(feature->m_lStyleKey)
                                                                         : std::string();
         rh::StyleSegment(style.empty() ? "?style library/fcode/nocode" : style.c_str());
-        if (feature && feature->m_nLineColour > 0)
-            rh::SetColorByIndex("lines", feature->m_nLineColour);
+        if (style.empty())
+            rh::SetColorByIndex("lines", feature && feature->m_nLineColour > 0 ? feature->m_nLineColour
+                                                                                : MapForegroundColourIndex());
         rh::SetVisibility("lines=on");
         rh::CloseSegment();
     }

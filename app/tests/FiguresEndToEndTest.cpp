@@ -250,7 +250,14 @@ TEST_P(FiguresEndToEndTest, CodedShotsBuildAFigureThatSurvivesAReopenAndExports)
         vl::test::RunCommand("xmllint --noout --schema '" + schema + "' '" + folder + "figs.xml' 2>&1", ok);
     EXPECT_TRUE(ok) << report << landxml;
 
-    // The figures table, read by GDAL: one record per node.
+    // Closed (the table read by its peer) and opened again: the same
+    // figure, drawn.
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
+    first.reset();
+    // The figures table the program closed, read by GDAL: one record per
+    // node.
     const std::string table =
         vl::test::RunCommand("ogrinfo -al -q '" + folder + "Figs_figures.dbf' 2>&1", ok);
     ASSERT_TRUE(ok) << "gdal-bin (ogrinfo) did not read the figures table\n" << table;
@@ -258,12 +265,9 @@ TEST_P(FiguresEndToEndTest, CodedShotsBuildAFigureThatSurvivesAReopenAndExports)
     for (std::size_t at = table.find("OGRFeature("); at != std::string::npos; at = table.find("OGRFeature(", at + 1))
         ++records;
     EXPECT_EQ(records, 3u) << table;
+    for (const FigsPrism& p : kFigsPrisms)
+        EXPECT_NE(table.find(std::string("PNT_ID (String) = ") + p.id), std::string::npos) << table;
 
-    // Closed and opened again: the same figure, drawn.
-    app.ExitProgram();
-    vl::ui::test::ProcessEvents();
-    app.ExitInstance();
-    first.reset();
     vl::ui::test::Reset();
     CPrompt::ResetTestHook();
     CVeltranoApp again;
