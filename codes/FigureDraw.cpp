@@ -57,9 +57,11 @@ SegmentPnt* RunEnd(SegmentPnt* v)
     return last;
 }
 
+// Deletes a node's map item while it is still there (a flushed map took
+// it already) and clears the node's key.
 void DeleteItem(long& key)
 {
-    if (key != 0)
+    if (key != 0 && HFindItemByKey(key))
         rh::DeleteByKey(key);
     key = 0;
 }
@@ -124,8 +126,7 @@ void DrawWalk(NDCModel& scene, FigInfo* figure, bool own, int arrow)
             SegmentPnt* last = RunEnd(v);
             if (own)
                 for (SegmentPnt* n = v; n != last; n = n->next)
-                    if (n->key != 0 && HFindItemByKey(n->key))
-                        DeleteItem(n->key);
+                    DeleteItem(n->key);
             const HC_KEY key = scene.InsertSpline(v);
             if (own) {
                 for (SegmentPnt* n = v; n != last; n = n->next)
@@ -136,8 +137,12 @@ void DrawWalk(NDCModel& scene, FigInfo* figure, bool own, int arrow)
             continue;
         }
         SegmentPnt* end = EndOf(v);
-        if (own)
+        if (own) {
             DeleteItem(v->key);
+            // An arc's middle node starts no segment of its own.
+            if (end != v->next)
+                DeleteItem(v->next->key);
+        }
         int turn = -1;
         HC_KEY key = HC_NO_KEY;
         if (arrow == 1 && !end->next) {
@@ -152,6 +157,10 @@ void DrawWalk(NDCModel& scene, FigInfo* figure, bool own, int arrow)
             v->key = key;
         v = end;
     }
+    // The last node starts no segment: what it kept (the segment to a node
+    // since removed) goes.
+    if (own && figure->Last())
+        DeleteItem(figure->Last()->key);
 }
 
 } // namespace

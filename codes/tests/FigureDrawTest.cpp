@@ -105,6 +105,11 @@ TEST_F(FigureDrawTest, EachStartNodeKeepsTheItemOfItsSegmentAndARedrawReplacesIt
     EXPECT_NE(first->key, before);
     EXPECT_EQ(figures.FindSegmentByObject(before), nullptr);
     EXPECT_EQ(Items(code, HGeometry::Kind::Line) + Items(code, HGeometry::Kind::Polyline), 2u);
+    // Its last node removed (its point deleted): the line to it goes too.
+    figures.RemoveNode(fence->Last(), 0);
+    figures.DrawFigure(fence, 0, 0);
+    EXPECT_EQ(Items(code, HGeometry::Kind::Line) + Items(code, HGeometry::Kind::Polyline), 1u);
+    EXPECT_EQ(fence->Last()->key, 0);
 }
 
 TEST_F(FigureDrawTest, FiguresOfTheNoCodeKeyAnEmptyCodeAndABlankShareOneSegment)
