@@ -453,8 +453,11 @@ void CVeltranoApp::SetLineToggle(int command)
         m_LineToggle = command;
     } else {
         m_LineToggle = 0;
-        if (CFigures* figures = GetFigures())
+        // The figure ends: no figure is measured, none shown as such.
+        if (CFigures* figures = GetFigures()) {
             figures->SetCurrentFigure(0);
+            figures->DrawActiveFigure(nullptr);
+        }
         CMainFrame* frame = GetMainFrame();
         if (!frame)
             return;
