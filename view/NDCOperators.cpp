@@ -26,6 +26,7 @@ namespace {
 // Pick kinds handed to the selection receiver.
 enum : int {
     kPickPoint = 2,
+    kPickFigure = 3,
     kPickAreaComplete = 9,
 };
 
@@ -463,10 +464,14 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
     Object* object = view ? static_cast<Object*>(view->ResolveSelection(set, &screen, key)) : nullptr;
     set->DeSelectAll();
     // A tapped segment of a figure becomes the figures' edit node (which
-    // shows the line command bar on it).
+    // shows the line command bar on it in the survey mode), and a tool that
+    // asked for a line gets it.
     if (auto* figures = dynamic_cast<CFigures*>(object)) {
-        if (SegmentPnt* node = figures->FindSegmentByObject(picked))
+        if (SegmentPnt* node = figures->FindSegmentByObject(picked)) {
             figures->SetEditNode(node);
+            if (CVLBaseMainFrame* frame = Frame())
+                frame->ReportPick(node, nullptr, kPickFigure);
+        }
         return HOP_OK;
     }
     CVLBaseApp* app = GetVLBaseApp();
