@@ -252,9 +252,6 @@ void CFigures::AddFigure(FigInfo* figure, int draw)
 void CFigures::SetCurrentFigure(int number)
 {
     m_pCurFigure = number ? FindFigure(number) : nullptr;
-    if (CVLBaseApp* app = App())
-        if (CTopoToolbar1* bar = app->GetTopoToolbar())
-            bar->SetFigureName(m_pCurFigure ? GetFigureDisplayName(m_pCurFigure).GetString() : L"");
     if (m_pCurFigure && m_pEditNode && m_pEditNode->owner != m_pCurFigure)
         m_pEditNode = m_pCurFigure->First();
 }
