@@ -237,8 +237,12 @@ void CVeltranoDoc::DeleteContents()
         if (TraverseCtrl* traverse = app->GetTraverseCtrl())
             traverse->ForgetProjectPoints();
     }
-    if (m_pFigures)
-        m_pFigures->SetCurrentFigure(0);
+    // Figures of the project are dropped (every change is already in their
+    // table) and the table closed.
+    if (m_pFigures) {
+        m_pFigures->ClearFigures();
+        m_pFigures->m_DB.DBClose();
+    }
     if (app) {
         if (CBackGndMgrDlg* layers = app->GetBackgroundMgrDlg())
             layers->ClearLayers();
@@ -461,7 +465,10 @@ BOOL CVeltranoDoc::LoadProjectSteps()
     m_pCgPoints->LoadPoints();
     RepaintMainFrame(false);
 
-    // 10. Figures: their table comes with the feature-codes subsystem.
+    // 10. Figures: the table beside the point database is opened (made or
+    // upgraded) and its figures loaded against the points; a table that
+    // fails is reported and the project opens without figures.
+    GetFigures()->LoadFiguresTable(GetPnts(), m_ProjectFiles.MakePathName(L".dbf"));
     RepaintMainFrame(true);
 
     // 11. The LandXML project element, named after the project.

@@ -22,6 +22,7 @@
 #include "SettingsXML.h"
 #include "PntEditAdvanced.h"
 #include "Prompt.h"
+#include "ProjectFigures.h"
 #include "Shot.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
@@ -1165,13 +1166,17 @@ void CDlgEditPnts::OnOK()
     if (!store || store->StorePoint(m_Point, 1, 1, m_nRole, m_nDTM, m_nPointType, m_nGeometry, m_nZone, line, 1, 0,
                                     L"") != 1)
         return;
-    if (m_nNewPoint && line == LINE_ARC && app)
-        PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
     CgPoint* stored = nullptr;
     if (CgPointsVL* points = store->GetCollection())
         LookupPointByName(points->GetMap(), m_Point.GetIdTxt(), &stored, 0);
     m_pStored = stored;
     m_Point.m_pPoint = stored;
+    // A new point joins the current figure by the line command; a point on
+    // an arc is one point, after it the line goes on straight.
+    if (m_nNewPoint && line != 0 && app)
+        AddShotToFigure(m_Point, line);
+    if (m_nNewPoint && line == LINE_ARC && app)
+        PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
     if (m_nNewPoint && app) {
         if (TraverseCtrl* traverse = app->GetTraverseCtrl())
             traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);

@@ -20,6 +20,8 @@
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "DXFObject.h"
+#include "Figures.h"
 #include "FileBrowseScript.h"
 #include "G2.h"
 #include "GeoSelectDlg.h"
@@ -28,6 +30,7 @@
 #include "InstProfDlg.h"
 #include "LoadStr.h"
 #include "InvertTool.h"
+#include "LineCmdBar.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
@@ -52,6 +55,7 @@
 #include "TargetCollection.h"
 #include "TargetManager.h"
 #include "T2SetAngleDlg.h"
+#include "TextDlg.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
@@ -71,6 +75,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -856,6 +861,67 @@ void FieldInvert(CVeltranoApp& app, const std::string& folder)
     EXPECT_FALSE(invert->IsWindowVisible());
 }
 
+// The project's one figure: its nodes are these points, in order, and its
+// segments are drawn on the map.
+void FieldFigure(CVeltranoApp& app, std::initializer_list<const char*> ids)
+{
+    CFigures* figures = app.GetFigures();
+    ASSERT_NE(figures, nullptr);
+    ASSERT_EQ(figures->GetFigureCount(), 1);
+    const FigInfo* figure = figures->GetFigure(0);
+    ASSERT_EQ(figure->Count(), static_cast<int>(ids.size()));
+    const SegmentPnt* node = figure->First();
+    for (const char* id : ids) {
+        EXPECT_EQ(node->point.GetIdTxt(), CString(id));
+        EXPECT_EQ(node->key != 0, node->next != nullptr) << id;
+        node = node->next;
+    }
+}
+
+// The whole survey shown by the view bar's Top button, then the figure's
+// segment from prism 2 to prism 3 tapped on the map: the line command bar
+// names it; its Info button shows the segment's and the figure's lengths;
+// the bar's Close.
+void FieldLineInfo(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CViewControlDlg* viewBar = frame->GetViewControlBar();
+    ASSERT_NE(viewBar, nullptr);
+    FieldTapNamed(viewBar, CViewControlDlg::IDC_TOPVIEW, L"Top");
+    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
+    double x = 0, y = 0;
+    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal((a.east + b.east) / 2, (a.north + b.north) / 2, 0.0), x,
+                                   y);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(map.PtInRect(at)) << "the figure is off the map";
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
+    vl::ui::test::ProcessEvents();
+    auto* bar = dynamic_cast<CLineCmdBar*>(frame->GetCreatedBarByTemplate(CLineCmdBar::IDD));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsWindowVisible()) << "the tap did not show the line command bar";
+    EXPECT_NE(bar->GetTitleText().Find(L"2 - 3"), -1) << CStringA(bar->GetTitleText()).GetString();
+    FieldShot(frame, "fieldday_line_bar_480x640.png");
+    const CString length = app.GetUtil()->FormatDistance(std::hypot(a.east - b.east, a.north - b.north), DistanceFormat{});
+    CString shown;
+    AnswerNextModal(FieldStep([&shown](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr);
+        shown = text->GetText();
+        FieldShot(w, "fieldday_line_info_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    FieldTapNamed(bar, CLineCmdBar::ID_INFO, L"Info");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NE(shown.Find(L"Line 2 - 3"), -1) << CStringA(shown).GetString();
+    EXPECT_NE(shown.Find(L"Length " + length), -1) << CStringA(shown).GetString();
+    EXPECT_NE(shown.Find(L"Figure 2 - 4 plan length"), -1) << CStringA(shown).GetString();
+    FieldTapNamed(bar, CKWToolbar::kCloseCommand, L"Close");
+    EXPECT_FALSE(bar->IsWindowVisible());
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -1027,7 +1093,11 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // code: the telescope turned onto the prism, a tap on the measure button
     // (its tip names it). The store dialog
     // proposes the next free id every time and the topo bar shows it; the
-    // stored point is the prism's ground point.
+    // stored point is the prism's ground point. The topo bar's straight
+    // toggle, tapped first, joins the three points into one figure.
+    CTopoToolbar1* topo = frame->GetTopoToolbar();
+    FieldTapItem(topo, CTopoToolbar1::IDC_STRAIGHT);
+    ASSERT_EQ(app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
     const wchar_t* codes[] = {L"FENCE", L"TREE", L"EDGE"};
     const wchar_t* ids[] = {L"2", L"3", L"4"};
     for (int i = 0; i < 3; ++i) {
@@ -1041,6 +1111,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ExpectFieldPrism(app, kFieldPrisms[i]);
     }
     EXPECT_EQ(frame->GetTopoToolbar()->GetPointId(), CString(L"5"));
+    ASSERT_NO_FATAL_FAILURE(FieldFigure(app, {"2", "3", "4"}));
+    FieldShot(frame, "fieldday_figure_480x640.png");
+    // A tap on the figure's first segment: the line command bar; its Info
+    // button shows the segment (2 to 3) and the figure; Close. The straight
+    // toggle tapped again ends the figure.
+    ASSERT_NO_FATAL_FAILURE(FieldLineInfo(app));
+    FieldTapItem(topo, CTopoToolbar1::IDC_STRAIGHT);
+    EXPECT_EQ(app.GetLineToggle(), 0);
 
     // The instrument turned from the instrument menu's turning dialog: the
     // direction and zenith angle typed, then over to the other face.
@@ -1097,6 +1175,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     FieldExpectAsked(L"Delete the selected points?", L"Yes", L"No");
     EXPECT_EQ(database->GetGrid().GetRowCount(), 4);
     ASSERT_TRUE(database->IsWindowVisible());
+    // The deleted point left the figure.
+    ASSERT_NO_FATAL_FAILURE(FieldFigure(app, {"2", "3"}));
 
     // README 9. DXF and LandXML exports (Menu, Import/Export, Drawings),
     // each file named in the file dialog.
@@ -1149,6 +1229,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (std::size_t at = landxml.find("<CgPoint "); at != std::string::npos; at = landxml.find("<CgPoint ", at + 1))
         ++xmlPoints;
     EXPECT_EQ(xmlPoints, 3u) << landxml;
+    // The figure as a chain of its points.
+    EXPECT_NE(landxml.find(">2 3</Chain>"), std::string::npos) << landxml;
 
     // README 10. The next morning: the program starts again and opens the project
     // from the start page (a double tap on its row); the raw file's setup
@@ -1186,6 +1268,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         askedForSetup = askedForSetup || CString(shown.message).Find(L"last station setup") >= 0;
     EXPECT_TRUE(askedForSetup) << "the program did not offer the last station setup";
     FieldExpectAsked(L"Use the last station setup?", L"Yes", L"No");
+    // The figure is back with the project.
+    ASSERT_NO_FATAL_FAILURE(FieldFigure(again, {"2", "3"}));
     const COrientate* replayed = again.GetTraverseCtrl()->GetOrientation();
     ASSERT_NE(replayed->GetStationPnt(), nullptr) << "the raw file's setup was not read:\n"
                                                   << vl::test::ReadHostFile(folder + "Field1.raw");
@@ -1419,6 +1503,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
+    // The figures table: the figure's two nodes.
+    const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
+    ASSERT_TRUE(ok) << figures;
+    std::size_t nodes = 0;
+    for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
+        ++nodes;
+    EXPECT_EQ(nodes, 2u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left.
     ASSERT_TRUE(FieldHasTool("/usr/bin/python3 -c 'import ezdxf'")) << "python3-ezdxf is missing";

@@ -252,6 +252,7 @@ int FigureDB::DBOpen(LPCTSTR path, int* version)
         return refuse(std::min(found, kVersion - 1), L"The figures table \"%s\" must be upgraded.");
 
     m_data = data;
+    d4syncWrites(m_data, m_syncEachWrite);
     BuildIndex();
     if (version)
         *version = kVersion;
@@ -317,9 +318,17 @@ int FigureDB::DBCreate(LPCTSTR path)
         return Fail(t);
     }
     m_data = data;
+    d4syncWrites(m_data, m_syncEachWrite);
     BuildIndex();
     m_error.Empty();
     return 1;
+}
+
+void FigureDB::SetSyncEachWrite(int on)
+{
+    m_syncEachWrite = on ? 1 : 0;
+    if (m_data)
+        d4syncWrites(m_data, m_syncEachWrite);
 }
 
 int FigureDB::DBUpgrade(LPCTSTR path)

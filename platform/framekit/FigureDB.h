@@ -95,6 +95,11 @@ public:
     // Writes everything pending and syncs; 1 on success (also when closed).
     int DBFlush();
     int IsOpen() const { return m_data ? 1 : 0; }
+    // 1 (the default): every append and rewrite is synced to the disk at
+    // once. 0: records go to the file as they are written and reach the
+    // disk at the next DBFlush or DBClose, so that a model writing node by
+    // node does not sync each node. Kept for tables opened later.
+    void SetSyncEachWrite(int on);
     CString GetPath() const { return m_path; }
     // Clear text of the last failure.
     CString GetErrorText() const { return m_error; }
@@ -140,6 +145,7 @@ private:
     CString m_error;
     std::vector<long> m_live;   // engine record numbers of the live records
     long m_cur = -1;            // index into m_live
+    int m_syncEachWrite = 1;
     // (figure, sequence) -> engine record numbers, ascending.
     std::unordered_map<std::uint64_t, std::vector<long>> m_index;
     std::unordered_map<long, std::uint64_t> m_keyOf;

@@ -531,6 +531,13 @@ TEST_F(DlgEditPntsTest, TargetHeightMovesTheShotPoint)
     EXPECT_NEAR(stored->getNorthing(), 10.0, 1e-9);
     EXPECT_EQ(stored->getPointGeometry(), 2);
     EXPECT_EQ(m_app.GetLineToggle(), CDlgEditPnts::LINE_STRAIGHT);
+    // The point started the current figure, standing for the stored point.
+    ASSERT_EQ(m_doc.m_Figures.GetFigureCount(), 1);
+    const FigInfo* figure = m_doc.m_Figures.GetFigure(0);
+    ASSERT_EQ(figure->Count(), 1);
+    EXPECT_EQ(figure->First()->point.GetIdTxt(), CString(L"8"));
+    EXPECT_EQ(figure->First()->point.m_pPoint, stored);
+    EXPECT_EQ(m_doc.m_Figures.GetCurrentFigure(), figure);
     EXPECT_EQ(dialog.GetSideShot(), 1);
     EXPECT_EQ(dialog.GetStoreKind(), CDlgEditPnts::KIND_SIDE_SHOT);
     m_app.SetLineToggle(0);
