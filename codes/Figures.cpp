@@ -117,9 +117,10 @@ CFigures::CFigures()
 {
     SetKind(kObjectKind);
     m_ImmediateUpdate = 1;
-    // A node's record goes to the table as the node is added; the table is
-    // synced to the disk when a figure is started, ended, cut or deleted
-    // and when the project closes, not once per node.
+    // A node's record goes into the table file as the node is added (a kill
+    // of the program loses no node); the table is synced to the disk when a
+    // figure is started, ended, cut or deleted and when the project closes,
+    // not once per node, so a power cut may lose the nodes added since.
     m_DB.SetSyncEachWrite(0);
 }
 

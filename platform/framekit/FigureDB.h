@@ -96,9 +96,11 @@ public:
     int DBFlush();
     int IsOpen() const { return m_data ? 1 : 0; }
     // 1 (the default): every append and rewrite is synced to the disk at
-    // once. 0: records go to the file as they are written and reach the
-    // disk at the next DBFlush or DBClose, so that a model writing node by
-    // node does not sync each node. Kept for tables opened later.
+    // once. 0: records and the record count go into the file as they are
+    // written (a kill of the program loses none of them) and are synced to
+    // the disk at the next DBFlush or DBClose, so that a model writing node
+    // by node does not sync each node; a power cut may lose what was
+    // written since the last sync. Kept for tables opened later.
     void SetSyncEachWrite(int on);
     CString GetPath() const { return m_path; }
     // Clear text of the last failure.

@@ -18,6 +18,7 @@
 #include <charconv>
 #include <cmath>
 #include <thread>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -73,6 +74,9 @@ struct DATA4 {
     int syncError = 0;
     std::vector<long> pendingDeletes;   // flags not yet handed to the worker
     std::vector<long> writingDeletes;   // flags the worker is writing (read-only here)
+    // A batch's writes go straight to the file (WriteThrough).
+    std::vector<char> writeBuffer;
+    long countInFile = -1;   // the record count WriteThrough last wrote (-1: none)
 };
 
 namespace {
@@ -390,6 +394,7 @@ void UndoAppend(DATA4* d, const AppendUndo& u, long count)
     h->nRecords = static_cast<int>(count);
     h->nCurrentRecord = -1;
     h->bCurrentRecordModified = 0;
+    d->countInFile = -1;
     if (!u.ok)
         return;
     // Records of a batch that were never synced are dropped with the failed
@@ -407,6 +412,43 @@ void UndoAppend(DATA4* d, const AppendUndo& u, long count)
     ::fsync(fd);
     if (!ok)
         t_shapelibMessage = "the table could not be put back after a failed append";
+}
+
+// Puts what a batch (d4syncWrites 0) has written into the file itself: the
+// record shapelib holds back (with the end-of-file mark after the last
+// record, as shapelib writes it) and the record count in the header. Plain
+// writes, no sync: once they return, the bytes are in the system's page
+// cache, so a kill of the program loses nothing; a power cut can still lose
+// what has not been synced since (d4sync, d4syncLater, d4close). The rest of
+// the header (the date of the last update) is written at that sync.
+bool WriteThrough(DATA4* d)
+{
+    DBFHandle h = d->h;
+    HookFile* f = AsHookFile(h->fp);
+    if (h->bCurrentRecordModified && h->nCurrentRecord >= 0) {
+        const std::size_t length = static_cast<std::size_t>(h->nRecordLength);
+        const bool last = h->nCurrentRecord == h->nRecords - 1 && h->bWriteEndOfFileChar;
+        d->writeBuffer.resize(length + 1);
+        std::memcpy(d->writeBuffer.data(), h->pszCurrentRecord, length);
+        d->writeBuffer[length] = 0x1A;
+        f->pos = static_cast<off_t>(h->nHeaderLength) +
+                 static_cast<off_t>(h->nCurrentRecord) * static_cast<off_t>(h->nRecordLength);
+        const SAOffset n = static_cast<SAOffset>(length + (last ? 1 : 0));
+        if (HookWrite(d->writeBuffer.data(), 1, n, h->fp) != n)
+            return false;
+        h->bCurrentRecordModified = 0;
+    }
+    if (d->countInFile != h->nRecords) {
+        const auto count = static_cast<std::uint32_t>(h->nRecords);
+        const unsigned char bytes[4] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
+                                        static_cast<unsigned char>(count >> 16),
+                                        static_cast<unsigned char>(count >> 24)};
+        f->pos = 4;
+        if (HookWrite(const_cast<unsigned char*>(bytes), 1, 4, h->fp) != 4)
+            return false;
+        d->countInFile = h->nRecords;
+    }
+    return true;
 }
 
 int Fail(Code4* cb, int code, std::string text)
@@ -630,7 +672,8 @@ int WriteCurrent(DATA4* d)
     if (d->readOnly)
         return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
     StartIo(d);
-    if (!DBFWriteTuple(d->h, static_cast<int>(d->recNo - 1), d->rec.data()) || IoFailed(d))
+    if (!DBFWriteTuple(d->h, static_cast<int>(d->recNo - 1), d->rec.data()) || IoFailed(d) ||
+        (!d->syncWrites && (!WriteThrough(d) || IoFailed(d))))
         return Fail(d->cb, e4write, d->fileName + ": a record could not be written" + Reason(d));
     d->changed = false;
     d->dirty = true;
@@ -1131,8 +1174,13 @@ int d4append(DATA4* d)
     const AppendUndo undo = KeepForAppend(d);
     StartIo(d);
     bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0 && !IoFailed(d);
-    if (written && d->syncWrites) {
-        DBFUpdateHeader(d->h);   // the record, then the header that counts it, then sync
+    if (written) {
+        // The record, then the header that counts it; then the sync, or in
+        // a batch none.
+        if (d->syncWrites)
+            DBFUpdateHeader(d->h);
+        else
+            WriteThrough(d);
         written = !IoFailed(d);
     }
     d->appending = false;
@@ -1243,6 +1291,7 @@ int d4pack(DATA4* d)
         return Fail(d->cb, e4open, d->fileName + ": the packed table cannot be reopened");
     }
     d->changed = d->appending = d->dirty = false;
+    d->countInFile = -1;
     if (!renamed)
         return Fail(d->cb, e4write, d->fileName + ": the packed table could not replace the old one");
     rc = d4top(d);

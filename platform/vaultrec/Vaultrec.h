@@ -127,9 +127,11 @@ DATA4* d4createCodePage(Code4* cb, const char* name, const FIELD4INFO* fields, c
 // error of the final write (the table is closed either way).
 int d4close(DATA4* data);
 int d4flush(DATA4* data);
-// Batches: with 0, d4append and d4flush write without updating the header or
-// syncing (the bytes may still sit in the process); d4sync, d4close or
-// turning it on again and flushing bring the header up to date and sync.
+// Batches: with 0, d4append and d4flush write the record and the record
+// count into the file at once but do not sync, so a kill of the program
+// loses nothing while a power cut may lose what was written since the last
+// sync; d4sync, d4syncLater, d4close or turning it on again and flushing
+// bring the whole header up to date and sync.
 void d4syncWrites(DATA4* data, int on);
 // Writes a changed record and the header and syncs, whatever d4syncWrites says.
 int d4sync(DATA4* data);
