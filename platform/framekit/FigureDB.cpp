@@ -123,35 +123,61 @@ int ClampTo(int value, unsigned len)
     return static_cast<int>(std::clamp<long long>(value, lo, hi));
 }
 
-// The current record of a table of any of our layouts (a field the table
-// lacks reads as 0 or empty).
-void ReadRecord(DATA4* data, SegmentRec& r)
-{
-    r.figure = ReadInt(d4field(data, kFigNum.name));
-    r.sequence = ReadInt(d4field(data, kSeq.name));
-    r.kind = ReadInt(d4field(data, kKind.name));
-    r.pointId = ReadText(d4field(data, kPntId.name));
-    r.description = ReadText(d4field(data, kDesc.name));
-    r.code = ReadText(d4field(data, kCode.name));
-    r.index = ReadInt(d4field(data, kIndex.name));
-    r.source = ReadInt(d4field(data, kSource.name));
-    r.ended = ReadInt(d4field(data, kEnded.name));
-}
+} // namespace
 
-// Fills the record buffer of a table of the current layout.
-void AssignRecord(DATA4* data, const SegmentRec& r)
-{
-    f4assignInt(d4field(data, kFigNum.name), ClampTo(r.figure, kFigNum.len - 1));
-    f4assignInt(d4field(data, kSeq.name), ClampTo(r.sequence, kSeq.len - 1));
-    f4assignInt(d4field(data, kKind.name), ClampTo(r.kind, kKind.len - 1));
-    f4assign(d4field(data, kPntId.name), CutUtf8(r.pointId, kPntId.len).c_str());
-    f4assign(d4field(data, kDesc.name), CutUtf8(r.description, kDesc.len).c_str());
-    f4assign(d4field(data, kCode.name), CutUtf8(r.code, kCode.len).c_str());
-    f4assignInt(d4field(data, kIndex.name), ClampTo(r.index, kIndex.len - 1));
-    f4assignInt(d4field(data, kSource.name), ClampTo(r.source, kSource.len - 1));
-    f4assignInt(d4field(data, kEnded.name), ClampTo(r.ended, kEnded.len - 1));
-    f4assignInt(d4field(data, kVersionField.name), FigureDB::kVersion);
-}
+// The fields of an open table, found once (a field the table lacks is null).
+struct FigureDB::Fields {
+    FIELD4* figure = nullptr;
+    FIELD4* sequence = nullptr;
+    FIELD4* kind = nullptr;
+    FIELD4* pointId = nullptr;
+    FIELD4* description = nullptr;
+    FIELD4* code = nullptr;
+    FIELD4* index = nullptr;
+    FIELD4* source = nullptr;
+    FIELD4* ended = nullptr;
+    FIELD4* version = nullptr;
+
+    explicit Fields(DATA4* data)
+        : figure(d4field(data, kFigNum.name)), sequence(d4field(data, kSeq.name)), kind(d4field(data, kKind.name)),
+          pointId(d4field(data, kPntId.name)), description(d4field(data, kDesc.name)),
+          code(d4field(data, kCode.name)), index(d4field(data, kIndex.name)), source(d4field(data, kSource.name)),
+          ended(d4field(data, kEnded.name)), version(d4field(data, kVersionField.name))
+    {
+    }
+
+    // The current record of a table of any of our layouts (a field the
+    // table lacks reads as 0 or empty).
+    void Read(SegmentRec& r) const
+    {
+        r.figure = ReadInt(figure);
+        r.sequence = ReadInt(sequence);
+        r.kind = ReadInt(kind);
+        r.pointId = ReadText(pointId);
+        r.description = ReadText(description);
+        r.code = ReadText(code);
+        r.index = ReadInt(index);
+        r.source = ReadInt(source);
+        r.ended = ReadInt(ended);
+    }
+
+    // Fills the record buffer of a table of the current layout.
+    void Assign(const SegmentRec& r) const
+    {
+        f4assignInt(figure, ClampTo(r.figure, kFigNum.len - 1));
+        f4assignInt(sequence, ClampTo(r.sequence, kSeq.len - 1));
+        f4assignInt(kind, ClampTo(r.kind, kKind.len - 1));
+        f4assign(pointId, CutUtf8(r.pointId, kPntId.len).c_str());
+        f4assign(description, CutUtf8(r.description, kDesc.len).c_str());
+        f4assign(code, CutUtf8(r.code, kCode.len).c_str());
+        f4assignInt(index, ClampTo(r.index, kIndex.len - 1));
+        f4assignInt(source, ClampTo(r.source, kSource.len - 1));
+        f4assignInt(ended, ClampTo(r.ended, kEnded.len - 1));
+        f4assignInt(version, FigureDB::kVersion);
+    }
+};
+
+namespace {
 
 bool OlderThanLayout(FIELD4* f, const FieldDef& def)
 {
@@ -262,38 +288,62 @@ int FigureDB::DBOpen(LPCTSTR path, int* version)
 
 void FigureDB::BuildIndex()
 {
+    m_fields = std::make_unique<Fields>(m_data);
     m_live.clear();
     m_index.clear();
+    m_more.clear();
     m_keyOf.clear();
     m_cur = -1;
-    FIELD4* fig = d4field(m_data, kFigNum.name);
-    FIELD4* seq = d4field(m_data, kSeq.name);
+    const long count = d4recCount(m_data);
+    m_live.reserve(static_cast<std::size_t>(count));
+    m_index.reserve(static_cast<std::size_t>(count));
+    m_keyOf.assign(static_cast<std::size_t>(count) + 1, 0);
     for (int rc = d4top(m_data); rc == r4success; rc = d4skip(m_data, 1)) {
         if (d4deleted(m_data))
             continue;
         const long rec = d4recNo(m_data);
         m_live.push_back(rec);
-        IndexAdd(Key(ReadInt(fig), ReadInt(seq)), rec);
+        IndexAdd(Key(ReadInt(m_fields->figure), ReadInt(m_fields->sequence)), rec);
     }
     m_cb->errorCode = 0;
 }
 
+// The first record of a key sits in m_index; further records of the same
+// key (a table may hold them) wait in m_more, ascending, so that deleting
+// the first one brings the next one forward.
 void FigureDB::IndexAdd(std::uint64_t key, long rec)
 {
-    std::vector<long>& recs = m_index[key];
-    recs.insert(std::lower_bound(recs.begin(), recs.end(), rec), rec);
-    m_keyOf[rec] = key;
+    const auto [it, added] = m_index.try_emplace(key, rec);
+    if (!added) {
+        long later = rec;
+        if (rec < it->second)
+            std::swap(later, it->second);
+        std::vector<long>& more = m_more[key];
+        more.insert(std::lower_bound(more.begin(), more.end(), later), later);
+    }
+    if (static_cast<std::size_t>(rec) >= m_keyOf.size())
+        m_keyOf.resize(static_cast<std::size_t>(rec) + 1, 0);
+    m_keyOf[static_cast<std::size_t>(rec)] = key;
 }
 
 void FigureDB::IndexErase(std::uint64_t key, long rec)
 {
-    auto it = m_index.find(key);
-    if (it != m_index.end()) {
-        std::erase(it->second, rec);
-        if (it->second.empty())
+    const auto it = m_index.find(key);
+    if (it == m_index.end())
+        return;
+    const auto more = m_more.find(key);
+    if (it->second == rec) {
+        if (more == m_more.end()) {
             m_index.erase(it);
+            return;
+        }
+        it->second = more->second.front();
+        more->second.erase(more->second.begin());
+    } else if (more != m_more.end()) {
+        std::erase(more->second, rec);
     }
-    m_keyOf.erase(rec);
+    if (more != m_more.end() && more->second.empty())
+        m_more.erase(more);
 }
 
 int FigureDB::DBCreate(LPCTSTR path)
@@ -376,13 +426,15 @@ int FigureDB::DBUpgrade(LPCTSTR path)
     if (!ok)
         reason = Reason(m_cb);
     m_cb->errorCode = 0;
+    const Fields oldFields(old);
+    const Fields outFields(out);
     for (int rc = d4top(old); ok && rc == r4success; rc = d4skip(old, 1)) {
         if (d4deleted(old))
             continue;
         SegmentRec r;
-        ReadRecord(old, r);
+        oldFields.Read(r);
         d4appendStart(out, 0);
-        AssignRecord(out, r);
+        outFields.Assign(r);
         ok = d4append(out) == r4success;
         if (!ok)
             reason = Reason(m_cb);
@@ -414,7 +466,9 @@ void FigureDB::DBClose()
     m_cb->errorCode = 0;
     m_live.clear();
     m_index.clear();
+    m_more.clear();
     m_keyOf.clear();
+    m_fields.reset();
     m_cur = -1;
 }
 
@@ -455,17 +509,17 @@ int FigureDB::RecGet(SegmentRec& r)
         m_cb->errorCode = 0;
         return 0;
     }
-    ReadRecord(m_data, r);
+    m_fields->Read(r);
     return 1;
 }
 
 int FigureDB::RecFind(int figure, int sequence)
 {
     const auto it = m_index.find(Key(figure, sequence));
-    if (!m_data || it == m_index.end() || it->second.empty())
+    if (!m_data || it == m_index.end())
         return 0;
-    const auto at = std::lower_bound(m_live.begin(), m_live.end(), it->second.front());
-    if (at == m_live.end() || *at != it->second.front())
+    const auto at = std::lower_bound(m_live.begin(), m_live.end(), it->second);
+    if (at == m_live.end() || *at != it->second)
         return 0;
     m_cur = static_cast<long>(at - m_live.begin());
     return 1;
@@ -492,10 +546,10 @@ int FigureDB::RecUpdate(const SegmentRec& r, int flush)
         m_cb->errorCode = 0;
         return 0;
     }
-    AssignRecord(m_data, r);
+    m_fields->Assign(r);
     if (!Write(d4flush(m_data), flush))
         return 0;
-    IndexErase(m_keyOf[rec], rec);
+    IndexErase(m_keyOf[static_cast<std::size_t>(rec)], rec);
     IndexAdd(Key(ClampTo(r.figure, kFigNum.len - 1), ClampTo(r.sequence, kSeq.len - 1)), rec);
     return 1;
 }
@@ -505,7 +559,7 @@ int FigureDB::RecAdd(const SegmentRec& r, int flush)
     if (!m_data)
         return 0;
     d4appendStart(m_data, 0);
-    AssignRecord(m_data, r);
+    m_fields->Assign(r);
     if (!Write(d4append(m_data), flush))
         return 0;
     const long rec = d4recCount(m_data);
@@ -522,7 +576,7 @@ int FigureDB::RecDel()
     const long rec = m_live[static_cast<std::size_t>(m_cur)];
     if (!Write(d4deleteRecord(m_data, rec), 1))
         return 0;
-    IndexErase(m_keyOf[rec], rec);
+    IndexErase(m_keyOf[static_cast<std::size_t>(rec)], rec);
     m_live.erase(m_live.begin() + m_cur);
     m_cur = -1;
     return 1;

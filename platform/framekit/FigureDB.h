@@ -148,7 +148,11 @@ private:
     std::vector<long> m_live;   // engine record numbers of the live records
     long m_cur = -1;            // index into m_live
     int m_syncEachWrite = 1;
-    // (figure, sequence) -> engine record numbers, ascending.
-    std::unordered_map<std::uint64_t, std::vector<long>> m_index;
-    std::unordered_map<long, std::uint64_t> m_keyOf;
+    // (figure, sequence) -> the first engine record number of that key;
+    // the further ones, ascending, in m_more (rare).
+    std::unordered_map<std::uint64_t, long> m_index;
+    std::unordered_map<std::uint64_t, std::vector<long>> m_more;
+    std::vector<std::uint64_t> m_keyOf;   // engine record number -> its key
+    struct Fields;
+    std::unique_ptr<Fields> m_fields;     // the open table's fields
 };

@@ -25,6 +25,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+namespace {
+// What an append may change in the file: its length, the header that counts
+// the records, and the bytes after the last record (the end-of-file mark) that
+// the new record overwrites. Kept before the append, put back when it fails,
+// so the table stays as it was.
+struct AppendUndo {
+    bool ok = false;
+    off_t size = 0;
+    std::string header;
+    off_t tailAt = 0;
+    std::string tail;
+};
+
+} // namespace
+
 struct FIELD4 {
     DATA4* data = nullptr;
     std::string name;
@@ -77,6 +92,9 @@ struct DATA4 {
     // A batch's writes go straight to the file (WriteThrough).
     std::vector<char> writeBuffer;
     long countInFile = -1;   // the record count WriteThrough last wrote (-1: none)
+    // The file as the next append of a batch finds it, known from the last
+    // one without reading it again; ok only while nothing else has written.
+    AppendUndo nextUndo;
 };
 
 namespace {
@@ -330,18 +348,6 @@ std::string Reason(DATA4* d = nullptr)
     return error ? std::string(" (") + std::strerror(error) + ")" : std::string();
 }
 
-// What an append may change in the file: its length, the header that counts
-// the records, and the bytes after the last record (the end-of-file mark) that
-// the new record overwrites. Kept before the append, put back when it fails,
-// so the table stays as it was.
-struct AppendUndo {
-    bool ok = false;
-    off_t size = 0;
-    std::string header;
-    off_t tailAt = 0;
-    std::string tail;
-};
-
 bool ReadAt(int fd, std::string& out, off_t at, std::size_t n)
 {
     out.assign(n, '\0');
@@ -395,6 +401,7 @@ void UndoAppend(DATA4* d, const AppendUndo& u, long count)
     h->nCurrentRecord = -1;
     h->bCurrentRecordModified = 0;
     d->countInFile = -1;
+    d->nextUndo.ok = false;
     if (!u.ok)
         return;
     // Records of a batch that were never synced are dropped with the failed
@@ -677,6 +684,7 @@ int WriteCurrent(DATA4* d)
         return Fail(d->cb, e4write, d->fileName + ": a record could not be written" + Reason(d));
     d->changed = false;
     d->dirty = true;
+    d->nextUndo.ok = false;
     return r4success;
 }
 
@@ -956,6 +964,7 @@ int d4flush(DATA4* d)
     if (!d->dirty || d->readOnly || !d->h || !d->syncWrites)
         return r4success;
     StartIo(d);
+    d->nextUndo.ok = false;
     DBFUpdateHeader(d->h);   // writes the record, then the header, then syncs
     if (IoFailed(d))
         return Fail(d->cb, e4write, d->fileName + ": the table could not be flushed" + Reason(d));
@@ -1171,7 +1180,10 @@ int d4append(DATA4* d)
         if (IoFailed(d))
             return Fail(d->cb, e4write, d->fileName + ": a record could not be written" + Reason(d));
     }
-    const AppendUndo undo = KeepForAppend(d);
+    // A batch's appends follow one another: what the next one changes is
+    // known from this one, without reading the file.
+    const AppendUndo undo = !d->syncWrites && d->nextUndo.ok ? std::move(d->nextUndo) : KeepForAppend(d);
+    d->nextUndo.ok = false;
     StartIo(d);
     bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0 && !IoFailed(d);
     if (written) {
@@ -1189,6 +1201,23 @@ int d4append(DATA4* d)
         const std::string why = Reason(d);
         UndoAppend(d, undo, n);
         return Fail(d->cb, e4write, d->fileName + ": the new record could not be written" + why);
+    }
+    if (!d->syncWrites && undo.ok && undo.header.size() == 32) {
+        // The file ended at the end-of-file mark (or right after the last
+        // record) and now ends at the new one.
+        const off_t mark = d->h->bWriteEndOfFileChar ? 1 : 0;
+        if (undo.size - undo.tailAt <= mark) {
+            AppendUndo next;
+            next.ok = true;
+            next.tailAt = undo.tailAt + static_cast<off_t>(d->h->nRecordLength);
+            next.size = next.tailAt + mark;
+            next.header = undo.header;
+            const auto count = static_cast<std::uint32_t>(n + 1);
+            for (int i = 0; i < 4; ++i)
+                next.header[static_cast<std::size_t>(4 + i)] = static_cast<char>((count >> (8 * i)) & 0xFF);
+            next.tail.assign(static_cast<std::size_t>(mark), '\x1A');
+            d->nextUndo = std::move(next);
+        }
     }
     d->dirty = !d->syncWrites;
     d->recNo = n + 1;
@@ -1292,6 +1321,7 @@ int d4pack(DATA4* d)
     }
     d->changed = d->appending = d->dirty = false;
     d->countInFile = -1;
+    d->nextUndo.ok = false;
     if (!renamed)
         return Fail(d->cb, e4write, d->fileName + ": the packed table could not replace the old one");
     rc = d4top(d);
