@@ -647,6 +647,7 @@ void CFigures::LoadFigures()
     long read = 0;
     int stepped = 0;
     SegmentRec record;
+    m_DB.SetReadAhead(1);
     for (int more = m_DB.RecFirst(); more; more = m_DB.RecNext()) {
         if (!m_DB.RecGet(record))
             continue;
@@ -698,6 +699,7 @@ void CFigures::LoadFigures()
                 collection->UpdateRecord(point);
         }
     }
+    m_DB.SetReadAhead(0);
     if (progress) {
         progress->Hide();
         progress->DestroyWindow();

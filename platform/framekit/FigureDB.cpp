@@ -75,8 +75,26 @@ bool IsNumeric(FIELD4* f) { return f && (f4type(f) == 'N' || f4type(f) == 'F'); 
 // as 0, others are clamped to what the field's digits can hold.
 int ReadInt(FIELD4* f)
 {
-    if (!IsNumeric(f) || f4isBlank(f))
+    if (!IsNumeric(f))
         return 0;
+    // The usual content, a plain whole number of at most 9 digits, is read
+    // here; anything else as the engine reads numbers.
+    std::string_view s = f4view(f);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    if (s.empty())
+        return 0;
+    const bool negative = s.front() == '-';
+    std::string_view digits = s.front() == '-' || s.front() == '+' ? s.substr(1) : s;
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int value = 0;
+        for (char c : digits)
+            value = value * 10 + (c - '0');
+        return negative ? -value : value;
+    }
     const double v = f4double(f);
     if (!std::isfinite(v))
         return 0;
@@ -90,12 +108,22 @@ CString ReadText(FIELD4* f)
 {
     if (!f)
         return CString();
-    std::string bytes = f4trimmed(f);
+    std::string_view bytes = f4view(f);
     const std::size_t zero = bytes.find('\0');
-    if (zero != std::string::npos)
-        bytes.erase(zero);
+    if (zero != std::string_view::npos)
+        bytes = bytes.substr(0, zero);
     while (!bytes.empty() && bytes.back() == ' ')
-        bytes.pop_back();
+        bytes.remove_suffix(1);
+    // Plain ASCII, the usual content, reads the same in either encoding.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        CString text;
+        if (!bytes.empty()) {
+            wchar_t* p = text.GetBuffer(static_cast<int>(bytes.size()));
+            std::copy(bytes.begin(), bytes.end(), p);
+            text.ReleaseBuffer(static_cast<int>(bytes.size()));
+        }
+        return text;
+    }
     return CString(vl::enc::FromNarrow(bytes).c_str());
 }
 
@@ -298,6 +326,7 @@ void FigureDB::BuildIndex()
     m_live.reserve(static_cast<std::size_t>(count));
     m_index.reserve(static_cast<std::size_t>(count));
     m_keyOf.assign(static_cast<std::size_t>(count) + 1, 0);
+    d4readAhead(m_data, 1);
     for (int rc = d4top(m_data); rc == r4success; rc = d4skip(m_data, 1)) {
         if (d4deleted(m_data))
             continue;
@@ -305,6 +334,7 @@ void FigureDB::BuildIndex()
         m_live.push_back(rec);
         IndexAdd(Key(ReadInt(m_fields->figure), ReadInt(m_fields->sequence)), rec);
     }
+    d4readAhead(m_data, 0);
     m_cb->errorCode = 0;
 }
 
@@ -372,6 +402,12 @@ int FigureDB::DBCreate(LPCTSTR path)
     BuildIndex();
     m_error.Empty();
     return 1;
+}
+
+void FigureDB::SetReadAhead(int on)
+{
+    if (m_data)
+        d4readAhead(m_data, on);
 }
 
 void FigureDB::SetSyncEachWrite(int on)

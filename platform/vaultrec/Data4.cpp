@@ -118,6 +118,12 @@ struct HookFile {
     bool failed = false;   // a call failed since the engine call began
     int error = 0;         // errno of the first failure
     bool deferSync = false; // flushes write but leave the sync to the table's worker
+    // Read-ahead (d4readAhead): a block of the file from aheadAt, served to
+    // reads from memory; dropped by every write to the file.
+    bool readAhead = false;
+    std::vector<char> ahead;
+    off_t aheadAt = 0;
+    std::size_t aheadLength = 0;
 };
 
 thread_local bool t_ioFailed = false;
@@ -176,10 +182,48 @@ SAFile HookOpen(const char* filename, const char* access)
     return reinterpret_cast<SAFile>(f);
 }
 
+// The size of a read-ahead block.
+constexpr std::size_t kAheadBlock = 64 * 1024;
+
+void DropAhead(HookFile* f)
+{
+    if (f)
+        f->aheadLength = 0;
+}
+
+// Serves a read from the read-ahead block, reading the next block when the
+// bytes are not in it; false when the file ends before them (the plain read
+// then reports it).
+bool ReadAhead(HookFile* f, char* p, std::size_t want)
+{
+    const bool inBlock = f->aheadLength > 0 && f->pos >= f->aheadAt &&
+                         static_cast<std::size_t>(f->pos - f->aheadAt) + want <= f->aheadLength;
+    if (!inBlock) {
+        f->aheadLength = 0;
+        f->ahead.resize(std::max(kAheadBlock, want));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(f->fd, f->ahead.data() + got, f->ahead.size() - got, f->pos + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            got += static_cast<std::size_t>(n);
+        }
+        f->aheadAt = f->pos;
+        f->aheadLength = got;
+    }
+    std::memcpy(p, f->ahead.data() + (f->pos - f->aheadAt), want);
+    f->pos += static_cast<off_t>(want);
+    return true;
+}
+
 SAOffset HookRead(void* p, SAOffset size, SAOffset nmemb, SAFile file)
 {
     HookFile* f = AsHookFile(file);
     const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(nmemb);
+    if (f->readAhead && want > 0 && ReadAhead(f, static_cast<char*>(p), want))
+        return nmemb;
     std::size_t got = 0;
     while (got < want) {
         const ssize_t n = ::pread(f->fd, static_cast<char*>(p) + got, want - got, f->pos);
@@ -227,6 +271,7 @@ ssize_t WriteSome(HookFile* f, const char* p, std::size_t n)
 SAOffset HookWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
 {
     HookFile* f = AsHookFile(file);
+    DropAhead(f);
     if (f->failed)
         return 0;
     const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(nmemb);
@@ -413,6 +458,7 @@ void UndoAppend(DATA4* d, const AppendUndo& u, long count)
         if (onDisk >= 0 && onDisk < count)
             h->nRecords = static_cast<int>(onDisk);
     }
+    DropAhead(AsHookFile(h->fp));
     const int fd = AsHookFile(h->fp)->fd;
     bool ok = WriteAt(fd, u.header, 0) && WriteAt(fd, u.tail, u.tailAt);
     ok = ::ftruncate(fd, u.size) == 0 && ok;
@@ -475,6 +521,8 @@ int JoinWorker(DATA4* d)
         return r4success;
     d->syncWorker.join();
     d->writingDeletes.clear();
+    if (d->h)
+        DropAhead(AsHookFile(d->h->fp));   // the worker wrote deletion flags
     const int error = d->syncError;
     d->syncError = 0;
     if (error == 0)
@@ -524,6 +572,7 @@ int JoinSync(DATA4* d)
     for (long recNo : d->pendingDeletes)
         offsets.push_back(RecordOffset(d, recNo));
     d->pendingDeletes.clear();
+    DropAhead(AsHookFile(d->h->fp));
     const int error = WriteDeleteFlags(AsHookFile(d->h->fp)->fd, std::move(offsets));
     if (error == 0)
         return r4success;
@@ -972,6 +1021,18 @@ int d4flush(DATA4* d)
     return r4success;
 }
 
+void d4readAhead(DATA4* d, int on)
+{
+    if (!d || !d->h)
+        return;
+    HookFile* f = AsHookFile(d->h->fp);
+    f->readAhead = on != 0;
+    if (!f->readAhead) {
+        f->aheadLength = 0;
+        std::vector<char>().swap(f->ahead);
+    }
+}
+
 void d4syncWrites(DATA4* d, int on)
 {
     if (d)
@@ -1382,6 +1443,8 @@ const char* f4str(FIELD4* f)
     f->text.assign(Bytes(f));
     return f->text.c_str();
 }
+
+std::string_view f4view(FIELD4* f) { return f ? Bytes(f) : std::string_view(); }
 
 std::string f4trimmed(FIELD4* f)
 {
