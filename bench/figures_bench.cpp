@@ -132,6 +132,9 @@ void BM_AddCodedPoints(benchmark::State& state)
         FigInfo* figure = nullptr;
         for (const Pnt& p : points.pnts)
             figure = figures->AddPointToFigure(p, CFigures::CMD_STRAIGHT, &feature, figure);
+        // The table is closed inside the timing, as the loop's DBFClose is
+        // (ours also syncs it to the disk, which the loop does not).
+        figures->m_DB.DBClose();
         benchmark::DoNotOptimize(figure);
         state.PauseTiming();
         if (!figure || figure->Count() != kNodes)
@@ -197,11 +200,17 @@ void BM_LoadFiguresTable(benchmark::State& state)
 {
     Points& points = Stored();
     MakeLoadTable();
-    CFigures figures;
     for (auto _ : state) {
-        figures.LoadFiguresTable(&points.store, kProjectDbf);
-        if (figures.GetFigureCount() != 1 || figures.GetFigure(0)->Count() != kNodes)
+        // Opening the table, reading every record and building the figure
+        // against the point store; freeing the figures is not loading.
+        auto figures = std::make_unique<CFigures>();
+        figures->LoadFiguresTable(&points.store, kProjectDbf);
+        figures->m_DB.DBClose();
+        state.PauseTiming();
+        if (figures->GetFigureCount() != 1 || figures->GetFigure(0)->Count() != kNodes)
             state.SkipWithError("the table did not load whole");
+        figures.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }

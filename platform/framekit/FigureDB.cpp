@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -102,29 +104,40 @@ int ReadInt(FIELD4* f)
     return static_cast<int>(std::trunc(std::clamp(v, -limit, limit)));
 }
 
-// A text of any field content: ends at a zero byte, loses trailing blanks;
-// UTF-8 when valid, else the system code page.
-CString ReadText(FIELD4* f)
+// A text of any field content into out: ends at a zero byte, loses trailing
+// blanks; UTF-8 when valid, else the system code page. A text equal to what
+// out holds (a figure's code and description repeat on every node) leaves
+// it as it is.
+void ReadText(FIELD4* f, CString& out)
 {
-    if (!f)
-        return CString();
+    if (!f) {
+        out.Empty();
+        return;
+    }
     std::string_view bytes = f4view(f);
     const std::size_t zero = bytes.find('\0');
     if (zero != std::string_view::npos)
         bytes = bytes.substr(0, zero);
+    // Fields are mostly blank: trailing blanks go eight at a time first.
+    while (bytes.size() >= 8 && std::memcmp(bytes.data() + bytes.size() - 8, "        ", 8) == 0)
+        bytes.remove_suffix(8);
     while (!bytes.empty() && bytes.back() == ' ')
         bytes.remove_suffix(1);
     // Plain ASCII, the usual content, reads the same in either encoding.
     if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
-        CString text;
-        if (!bytes.empty()) {
-            wchar_t* p = text.GetBuffer(static_cast<int>(bytes.size()));
-            std::copy(bytes.begin(), bytes.end(), p);
-            text.ReleaseBuffer(static_cast<int>(bytes.size()));
+        const int length = static_cast<int>(bytes.size());
+        if (out.GetLength() == length && std::equal(bytes.begin(), bytes.end(), out.GetString()))
+            return;
+        if (length == 0) {
+            out.Empty();
+            return;
         }
-        return text;
+        wchar_t* p = out.GetBuffer(length);
+        std::copy(bytes.begin(), bytes.end(), p);
+        out.ReleaseBuffer(length);
+        return;
     }
-    return CString(vl::enc::FromNarrow(bytes).c_str());
+    out = CString(vl::enc::FromNarrow(bytes).c_str());
 }
 
 // UTF-8 of a text cut between characters to at most width bytes.
@@ -181,9 +194,9 @@ struct FigureDB::Fields {
         r.figure = ReadInt(figure);
         r.sequence = ReadInt(sequence);
         r.kind = ReadInt(kind);
-        r.pointId = ReadText(pointId);
-        r.description = ReadText(description);
-        r.code = ReadText(code);
+        ReadText(pointId, r.pointId);
+        ReadText(description, r.description);
+        ReadText(code, r.code);
         r.index = ReadInt(index);
         r.source = ReadInt(source);
         r.ended = ReadInt(ended);
@@ -318,13 +331,13 @@ void FigureDB::BuildIndex()
 {
     m_fields = std::make_unique<Fields>(m_data);
     m_live.clear();
-    m_index.clear();
+    m_index.Clear();
     m_more.clear();
     m_keyOf.clear();
     m_cur = -1;
     const long count = d4recCount(m_data);
     m_live.reserve(static_cast<std::size_t>(count));
-    m_index.reserve(static_cast<std::size_t>(count));
+    m_index.Reserve(static_cast<std::size_t>(count));
     m_keyOf.assign(static_cast<std::size_t>(count) + 1, 0);
     d4readAhead(m_data, 1);
     for (int rc = d4top(m_data); rc == r4success; rc = d4skip(m_data, 1)) {
@@ -338,16 +351,99 @@ void FigureDB::BuildIndex()
     m_cb->errorCode = 0;
 }
 
+// ---- The key table ----
+
+std::size_t FigureDB::KeyTable::Home(std::uint64_t key) const
+{
+    // The finaliser of splitmix64: neighbouring keys land far apart.
+    key ^= key >> 30;
+    key *= 0xbf58476d1ce4e5b9ULL;
+    key ^= key >> 27;
+    key *= 0x94d049bb133111ebULL;
+    key ^= key >> 31;
+    return static_cast<std::size_t>(key) & (m_slots.size() - 1);
+}
+
+std::size_t FigureDB::KeyTable::SlotOf(std::uint64_t key) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = Home(key);
+    while (m_slots[at].rec != 0 && m_slots[at].key != key)
+        at = (at + 1) & mask;
+    return at;
+}
+
+long* FigureDB::KeyTable::Find(std::uint64_t key)
+{
+    if (m_used == 0)
+        return nullptr;
+    Slot& slot = m_slots[SlotOf(key)];
+    return slot.rec != 0 ? &slot.rec : nullptr;
+}
+
+bool FigureDB::KeyTable::Insert(std::uint64_t key, long rec)
+{
+    Reserve(m_used + 1);
+    Slot& slot = m_slots[SlotOf(key)];
+    if (slot.rec != 0)
+        return false;
+    slot.key = key;
+    slot.rec = rec;
+    ++m_used;
+    return true;
+}
+
+void FigureDB::KeyTable::Erase(std::uint64_t key)
+{
+    if (m_used == 0)
+        return;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t hole = SlotOf(key);
+    if (m_slots[hole].rec == 0)
+        return;
+    // The keys after the hole that would no longer be found move back into
+    // it, so that no slot needs a deleted mark.
+    for (std::size_t at = (hole + 1) & mask; m_slots[at].rec != 0; at = (at + 1) & mask) {
+        const std::size_t home = Home(m_slots[at].key);
+        const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+        if (!stays) {
+            m_slots[hole] = m_slots[at];
+            hole = at;
+        }
+    }
+    m_slots[hole] = Slot{};
+    --m_used;
+}
+
+void FigureDB::KeyTable::Clear()
+{
+    std::vector<Slot>().swap(m_slots);
+    m_used = 0;
+}
+
+void FigureDB::KeyTable::Reserve(std::size_t count)
+{
+    std::size_t size = m_slots.empty() ? 16 : m_slots.size();
+    while (size < 2 * count)
+        size *= 2;
+    if (size == m_slots.size())
+        return;
+    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+    for (const Slot& slot : old)
+        if (slot.rec != 0)
+            m_slots[SlotOf(slot.key)] = slot;
+}
+
 // The first record of a key sits in m_index; further records of the same
 // key (a table may hold them) wait in m_more, ascending, so that deleting
 // the first one brings the next one forward.
 void FigureDB::IndexAdd(std::uint64_t key, long rec)
 {
-    const auto [it, added] = m_index.try_emplace(key, rec);
-    if (!added) {
+    if (!m_index.Insert(key, rec)) {
+        long* first = m_index.Find(key);
         long later = rec;
-        if (rec < it->second)
-            std::swap(later, it->second);
+        if (rec < *first)
+            std::swap(later, *first);
         std::vector<long>& more = m_more[key];
         more.insert(std::lower_bound(more.begin(), more.end(), later), later);
     }
@@ -358,16 +454,16 @@ void FigureDB::IndexAdd(std::uint64_t key, long rec)
 
 void FigureDB::IndexErase(std::uint64_t key, long rec)
 {
-    const auto it = m_index.find(key);
-    if (it == m_index.end())
+    long* first = m_index.Find(key);
+    if (!first)
         return;
     const auto more = m_more.find(key);
-    if (it->second == rec) {
+    if (*first == rec) {
         if (more == m_more.end()) {
-            m_index.erase(it);
+            m_index.Erase(key);
             return;
         }
-        it->second = more->second.front();
+        *first = more->second.front();
         more->second.erase(more->second.begin());
     } else if (more != m_more.end()) {
         std::erase(more->second, rec);
@@ -501,7 +597,7 @@ void FigureDB::DBClose()
     m_data = nullptr;
     m_cb->errorCode = 0;
     m_live.clear();
-    m_index.clear();
+    m_index.Clear();
     m_more.clear();
     m_keyOf.clear();
     m_fields.reset();
@@ -551,11 +647,11 @@ int FigureDB::RecGet(SegmentRec& r)
 
 int FigureDB::RecFind(int figure, int sequence)
 {
-    const auto it = m_index.find(Key(figure, sequence));
-    if (!m_data || it == m_index.end())
+    const long* first = m_index.Find(Key(figure, sequence));
+    if (!m_data || !first)
         return 0;
-    const auto at = std::lower_bound(m_live.begin(), m_live.end(), it->second);
-    if (at == m_live.end() || *at != it->second)
+    const auto at = std::lower_bound(m_live.begin(), m_live.end(), *first);
+    if (at == m_live.end() || *at != *first)
         return 0;
     m_cur = static_cast<long>(at - m_live.begin());
     return 1;

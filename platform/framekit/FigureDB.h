@@ -152,9 +152,32 @@ private:
     std::vector<long> m_live;   // engine record numbers of the live records
     long m_cur = -1;            // index into m_live
     int m_syncEachWrite = 1;
+    // Keys to record numbers in one flat table (open addressing, linear
+    // probing, at most half full): nothing is allocated per record.
+    class KeyTable {
+    public:
+        // The record number of the key; null when absent.
+        long* Find(std::uint64_t key);
+        // Adds the key with its record number; false (nothing changed) when
+        // the key is there.
+        bool Insert(std::uint64_t key, long rec);
+        void Erase(std::uint64_t key);
+        void Clear();
+        void Reserve(std::size_t count);
+
+    private:
+        struct Slot {
+            std::uint64_t key = 0;
+            long rec = 0;   // 0: empty (record numbers start at 1)
+        };
+        std::size_t Home(std::uint64_t key) const;
+        std::size_t SlotOf(std::uint64_t key) const;   // its slot or the empty one where it would go
+        std::vector<Slot> m_slots;
+        std::size_t m_used = 0;
+    };
     // (figure, sequence) -> the first engine record number of that key;
     // the further ones, ascending, in m_more (rare).
-    std::unordered_map<std::uint64_t, long> m_index;
+    KeyTable m_index;
     std::unordered_map<std::uint64_t, std::vector<long>> m_more;
     std::vector<std::uint64_t> m_keyOf;   // engine record number -> its key
     struct Fields;
