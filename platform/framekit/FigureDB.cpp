@@ -355,13 +355,16 @@ void FigureDB::BuildIndex()
 
 std::size_t FigureDB::KeyTable::Home(std::uint64_t key) const
 {
-    // The finaliser of splitmix64: neighbouring keys land far apart.
-    key ^= key >> 30;
-    key *= 0xbf58476d1ce4e5b9ULL;
-    key ^= key >> 27;
-    key *= 0x94d049bb133111ebULL;
-    key ^= key >> 31;
-    return static_cast<std::size_t>(key) & (m_slots.size() - 1);
+    // Sixteen sequences of a figure in a row share a block of slots (a
+    // figure's nodes are written and read in order, so they stay in the
+    // cache); the blocks are spread by the finaliser of splitmix64.
+    std::uint64_t block = key >> 4;
+    block ^= block >> 30;
+    block *= 0xbf58476d1ce4e5b9ULL;
+    block ^= block >> 27;
+    block *= 0x94d049bb133111ebULL;
+    block ^= block >> 31;
+    return static_cast<std::size_t>((block << 4) | (key & 15)) & (m_slots.size() - 1);
 }
 
 std::size_t FigureDB::KeyTable::SlotOf(std::uint64_t key) const
