@@ -269,7 +269,7 @@ std::uint64_t FigureDB::Key(int figure, int sequence)
 
 // ---- The table ----
 
-int FigureDB::DBOpen(LPCTSTR path, int* version)
+int FigureDB::DBOpen(LPCTSTR path, int* version, const RecordVisitor& visit)
 {
     DBClose();
     m_path = path ? path : L"";
@@ -320,14 +320,14 @@ int FigureDB::DBOpen(LPCTSTR path, int* version)
 
     m_data = data;
     d4syncWrites(m_data, m_syncEachWrite);
-    BuildIndex();
+    BuildIndex(visit);
     if (version)
         *version = kVersion;
     m_error.Empty();
     return 1;
 }
 
-void FigureDB::BuildIndex()
+void FigureDB::BuildIndex(const RecordVisitor& visit)
 {
     m_fields = std::make_unique<Fields>(m_data);
     m_live.clear();
@@ -340,12 +340,20 @@ void FigureDB::BuildIndex()
     m_index.Reserve(static_cast<std::size_t>(count));
     m_keyOf.assign(static_cast<std::size_t>(count) + 1, 0);
     d4readAhead(m_data, 1);
-    for (int rc = d4top(m_data); rc == r4success; rc = d4skip(m_data, 1)) {
+    SegmentRec record;
+    // By record number, so that a visitor moving the table cannot lose the
+    // walk's place.
+    for (long rec = 1; rec <= count && d4go(m_data, rec) == r4success; ++rec) {
         if (d4deleted(m_data))
             continue;
-        const long rec = d4recNo(m_data);
         m_live.push_back(rec);
-        IndexAdd(Key(ReadInt(m_fields->figure), ReadInt(m_fields->sequence)), rec);
+        if (visit) {
+            m_fields->Read(record);
+            IndexAdd(Key(record.figure, record.sequence), rec);
+            visit(record, rec, count);
+        } else {
+            IndexAdd(Key(ReadInt(m_fields->figure), ReadInt(m_fields->sequence)), rec);
+        }
     }
     d4readAhead(m_data, 0);
     m_cb->errorCode = 0;

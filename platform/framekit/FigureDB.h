@@ -37,6 +37,7 @@
 #include "WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -83,7 +84,12 @@ public:
     // table found: 1 or 2 for an older layout (DBUpgrade), above kVersion
     // for a table of a newer program, and left as it was for a missing,
     // damaged or foreign file.
-    int DBOpen(LPCTSTR path, int* version = nullptr);
+    // visit, when given, is called for every live record in table order as
+    // the open table is read to be indexed (one walk instead of two): the
+    // record, how many of the file's records have been read so far and how
+    // many there are (deleted ones included).
+    using RecordVisitor = std::function<void(const SegmentRec& record, long read, long count)>;
+    int DBOpen(LPCTSTR path, int* version = nullptr, const RecordVisitor& visit = nullptr);
     // Creates an empty table at the path and leaves it open; 0 when the file
     // exists already (it is never replaced) or cannot be made.
     int DBCreate(LPCTSTR path);
@@ -142,7 +148,7 @@ private:
     int Write(int rc, int flush);
     void IndexAdd(std::uint64_t key, long rec);
     void IndexErase(std::uint64_t key, long rec);
-    void BuildIndex();
+    void BuildIndex(const RecordVisitor& visit = nullptr);
 
     Code4* m_cb = nullptr;
     std::unique_ptr<Code4> m_ownCode;
