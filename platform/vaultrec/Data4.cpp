@@ -449,9 +449,9 @@ void UndoAppend(DATA4* d, const AppendUndo& u, long count)
     d->nextUndo.ok = false;
     if (!u.ok)
         return;
-    // Records of a batch that were never synced are dropped with the failed
-    // append: shapelib's count goes back to the one in the header on disk,
-    // so a later header update never counts records the file does not hold.
+    // shapelib's count goes back to the one in the header on disk (a batch
+    // writes its count there with every append), so a later header update
+    // never counts records the file does not hold.
     if (u.header.size() >= 8) {
         const auto* b = reinterpret_cast<const unsigned char*>(u.header.data());
         const long onDisk = static_cast<long>(b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<unsigned long>(b[7]) << 24));
@@ -1232,9 +1232,8 @@ int d4append(DATA4* d)
     }
     const long n = d4recCount(d);
     // A record changed before is written first, on its own, so that a failed
-    // append undoes the append only. A batch (d4syncWrites 0) leaves it to
-    // shapelib's own flush inside the append: syncing here would undo the
-    // batching, and a failure then puts the table back to its last sync.
+    // append undoes the append only. In a batch (d4syncWrites 0) a changed
+    // record is in the file already (WriteThrough), so nothing waits here.
     StartIo(d);
     if (d->syncWrites && d->h->bCurrentRecordModified) {
         DBFUpdateHeader(d->h);
