@@ -153,6 +153,26 @@ std::string CutUtf8(const CString& text, unsigned width)
     return bytes;
 }
 
+// Assigns a text to a text field of that width: plain ASCII that fits, the
+// usual content, directly; anything else as UTF-8 cut between characters.
+// The text ends at a zero character either way.
+void AssignText(FIELD4* f, const CString& text, unsigned width)
+{
+    const wchar_t* w = text.GetString();
+    const int n = text.GetLength();
+    char ascii[256];
+    if (n <= static_cast<int>(width) && static_cast<std::size_t>(n) <= sizeof ascii) {
+        int length = 0;
+        for (; length < n && w[length] != 0 && w[length] < 0x80; ++length)
+            ascii[length] = static_cast<char>(w[length]);
+        if (length == n || w[length] == 0) {
+            f4assignN(f, ascii, static_cast<unsigned>(length));
+            return;
+        }
+    }
+    f4assign(f, CutUtf8(text, width).c_str());
+}
+
 // The range a numeric field of that many digits holds (sign included).
 int ClampTo(int value, unsigned len)
 {
@@ -208,9 +228,9 @@ struct FigureDB::Fields {
         f4assignInt(figure, ClampTo(r.figure, kFigNum.len - 1));
         f4assignInt(sequence, ClampTo(r.sequence, kSeq.len - 1));
         f4assignInt(kind, ClampTo(r.kind, kKind.len - 1));
-        f4assign(pointId, CutUtf8(r.pointId, kPntId.len).c_str());
-        f4assign(description, CutUtf8(r.description, kDesc.len).c_str());
-        f4assign(code, CutUtf8(r.code, kCode.len).c_str());
+        AssignText(pointId, r.pointId, kPntId.len);
+        AssignText(description, r.description, kDesc.len);
+        AssignText(code, r.code, kCode.len);
         f4assignInt(index, ClampTo(r.index, kIndex.len - 1));
         f4assignInt(source, ClampTo(r.source, kSource.len - 1));
         f4assignInt(ended, ClampTo(r.ended, kEnded.len - 1));
@@ -728,26 +748,35 @@ int FigureDB::RecDel()
 SegmentRec FigureDB::RecordOf(const SegmentPnt& node, LPCTSTR code)
 {
     SegmentRec r;
+    RecordInto(r, node, code);
+    return r;
+}
+
+// Fills r in place (its texts keep their room: a model writing node after
+// node reuses one record).
+void FigureDB::RecordInto(SegmentRec& r, const SegmentPnt& node, LPCTSTR code)
+{
+    const FigInfo* figure = node.owner;
+    r.figure = figure ? figure->number : 0;
     r.sequence = node.sequence;
     r.kind = node.nodeKind;
     r.pointId = node.point.GetIdTxt();
     r.code = code ? code : L"";
-    if (const FigInfo* figure = node.owner) {
-        r.figure = figure->number;
+    if (figure)
         r.description = figure->name;
-        r.index = figure->index;
-        r.source = figure->source;
-        r.ended = figure->ended;
-    }
-    return r;
+    else
+        r.description.Empty();
+    r.index = figure ? figure->index : 0;
+    r.source = figure ? figure->source : 0;
+    r.ended = figure ? figure->ended : 0;
 }
 
 int FigureDB::UpdateSegment(const SegmentPnt& node, LPCTSTR code, int flush)
 {
-    const SegmentRec r = RecordOf(node, code);
-    if (RecFind(r.figure, r.sequence))
-        return RecUpdate(r, flush);
-    return RecAdd(r, flush);
+    RecordInto(m_record, node, code);
+    if (RecFind(m_record.figure, m_record.sequence))
+        return RecUpdate(m_record, flush);
+    return RecAdd(m_record, flush);
 }
 
 int FigureDB::DeleteSegment(const SegmentPnt& node)

@@ -144,6 +144,7 @@ public:
 
 private:
     static std::uint64_t Key(int figure, int sequence);
+    static void RecordInto(SegmentRec& record, const SegmentPnt& node, LPCTSTR code);
     int Fail(const CString& text);
     int Write(int rc, int flush);
     void IndexAdd(std::uint64_t key, long rec);
@@ -188,4 +189,5 @@ private:
     std::vector<std::uint64_t> m_keyOf;   // engine record number -> its key
     struct Fields;
     std::unique_ptr<Fields> m_fields;     // the open table's fields
+    SegmentRec m_record;                  // UpdateSegment's record, reused
 };

@@ -1242,7 +1242,7 @@ int d4append(DATA4* d)
     }
     // A batch's appends follow one another: what the next one changes is
     // known from this one, without reading the file.
-    const AppendUndo undo = !d->syncWrites && d->nextUndo.ok ? std::move(d->nextUndo) : KeepForAppend(d);
+    AppendUndo undo = !d->syncWrites && d->nextUndo.ok ? std::move(d->nextUndo) : KeepForAppend(d);
     d->nextUndo.ok = false;
     StartIo(d);
     bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0 && !IoFailed(d);
@@ -1271,7 +1271,7 @@ int d4append(DATA4* d)
             next.ok = true;
             next.tailAt = undo.tailAt + static_cast<off_t>(d->h->nRecordLength);
             next.size = next.tailAt + mark;
-            next.header = undo.header;
+            next.header = std::move(undo.header);
             const auto count = static_cast<std::uint32_t>(n + 1);
             for (int i = 0; i < 4; ++i)
                 next.header[static_cast<std::size_t>(4 + i)] = static_cast<char>((count >> (8 * i)) & 0xFF);
