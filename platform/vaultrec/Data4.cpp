@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -92,6 +93,11 @@ struct DATA4 {
     // A batch's writes go straight to the file (WriteThrough).
     std::vector<char> writeBuffer;
     long countInFile = -1;   // the record count WriteThrough last wrote (-1: none)
+    // The file's first page, shared with the system's page cache, where
+    // WriteThrough stores the record count (null: not mapped, or the map
+    // failed and the count is written with pwrite).
+    unsigned char* header = nullptr;
+    bool headerTried = false;
     // The file as the next append of a batch finds it, known from the last
     // one without reading it again; ok only while nothing else has written.
     AppendUndo nextUndo;
@@ -496,12 +502,37 @@ bool WriteThrough(DATA4* d)
         const unsigned char bytes[4] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
                                         static_cast<unsigned char>(count >> 16),
                                         static_cast<unsigned char>(count >> 24)};
-        f->pos = 4;
-        if (HookWrite(const_cast<unsigned char*>(bytes), 1, 4, h->fp) != 4)
-            return false;
+        // The count goes into the header's page in the page cache: a store
+        // to a shared map of it is there at once, as a write would be, and
+        // costs no system call. The page is on the disk already (the header
+        // was written when the table was made), so this cannot fail for
+        // want of space. The tests' simulated full disk counts writes, so
+        // it keeps to them.
+        if (!d->headerTried && g_writeSpace.load() < 0) {
+            d->headerTried = true;
+            void* map = ::mmap(nullptr, 32, PROT_READ | PROT_WRITE, MAP_SHARED, f->fd, 0);
+            d->header = map == MAP_FAILED ? nullptr : static_cast<unsigned char*>(map);
+        }
+        if (d->header && g_writeSpace.load() < 0) {
+            DropAhead(f);
+            std::memcpy(d->header + 4, bytes, 4);
+        } else {
+            f->pos = 4;
+            if (HookWrite(const_cast<unsigned char*>(bytes), 1, 4, h->fp) != 4)
+                return false;
+        }
         d->countInFile = h->nRecords;
     }
     return true;
+}
+
+// Lets go of the header's map (before the file is closed or replaced).
+void UnmapHeader(DATA4* d)
+{
+    if (d->header)
+        ::munmap(d->header, 32);
+    d->header = nullptr;
+    d->headerTried = false;
 }
 
 int Fail(Code4* cb, int code, std::string text)
@@ -994,6 +1025,7 @@ int d4close(DATA4* d)
         const int synced = d4sync(d);
         rc = rc < 0 ? rc : synced;
     }
+    UnmapHeader(d);
     if (d->h)
         DBFClose(d->h);
     Unregister(d);
@@ -1361,6 +1393,7 @@ int d4pack(DATA4* d)
         std::remove(tmpCpg.c_str());
         return Fail(d->cb, e4write, d->fileName + ": the table could not be packed" + Reason());
     }
+    UnmapHeader(d);
     DBFClose(d->h);
     d->h = nullptr;
     bool renamed = std::rename(tmp.c_str(), d->hostPath.c_str()) == 0;
