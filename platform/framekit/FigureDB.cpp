@@ -531,12 +531,6 @@ int FigureDB::DBCreate(LPCTSTR path)
     return 1;
 }
 
-void FigureDB::SetReadAhead(int on)
-{
-    if (m_data)
-        d4readAhead(m_data, on);
-}
-
 void FigureDB::SetSyncEachWrite(int on)
 {
     m_syncEachWrite = on ? 1 : 0;

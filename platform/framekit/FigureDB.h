@@ -108,10 +108,6 @@ public:
     // by node does not sync each node; a power cut may lose what was
     // written since the last sync. Kept for tables opened later.
     void SetSyncEachWrite(int on);
-    // 1 while walking the whole table (RecFirst, RecNext, RecGet): records
-    // are read from the file in large blocks. Writes of this table drop the
-    // block; set 0 after the walk.
-    void SetReadAhead(int on);
     CString GetPath() const { return m_path; }
     // Clear text of the last failure.
     CString GetErrorText() const { return m_error; }
