@@ -1,11 +1,13 @@
 // Linework from codes and the figures table:
 // - 100,000 coded points (already stored) added one by one to a figure, each
 //   node written through to the figures table, beside a shapelib loop that
-//   appends the same 100,000 records with DBFWriteTuple (target: under 1 s
-//   and at most 1.5 times the loop);
-// - loading a 100,000-node figures table against the point store beside a
-//   shapelib DBFReadTuple loop over the same file (target: under 1 s and at
-//   most 2 times the loop).
+//   appends the same 100,000 records with DBFWriteTuple and closes the file
+//   (target: under 1 s and at most 1.5 times the loop); also once with the
+//   closing sync to the disk, shown beside it;
+// - loading a 100,000-node figures table against the point store (opening
+//   it, reading every record, building the figure of stored points) beside a
+//   shapelib loop that opens the same file and reads every record with
+//   DBFReadTuple (target: under 1 s and at most 2 times the loop).
 // After the runs the ratios are printed.
 //
 // Run: build/bench/vl_bench_figures. The table is made in
@@ -117,7 +119,12 @@ std::vector<std::string> LoopTuples(int recordLength)
     return tuples;
 }
 
-void BM_AddCodedPoints(benchmark::State& state)
+// Adds every point to one figure. After each node the table file holds its
+// record and the record count (a killed program loses nothing), as the
+// loop's file holds its records after DBFClose; with closeTable the table is
+// also closed inside the timing, which syncs it to the disk (the loop never
+// syncs).
+void AddCodedPoints(benchmark::State& state, bool closeTable)
 {
     Points& points = Stored();
     FeatureControl feature;
@@ -132,6 +139,8 @@ void BM_AddCodedPoints(benchmark::State& state)
         FigInfo* figure = nullptr;
         for (const Pnt& p : points.pnts)
             figure = figures->AddPointToFigure(p, CFigures::CMD_STRAIGHT, &feature, figure);
+        if (closeTable)
+            figures->m_DB.DBClose();
         benchmark::DoNotOptimize(figure);
         state.PauseTiming();
         if (!figure || figure->Count() != kNodes)
@@ -141,7 +150,11 @@ void BM_AddCodedPoints(benchmark::State& state)
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
+void BM_AddCodedPoints(benchmark::State& state) { AddCodedPoints(state, false); }
 BENCHMARK(BM_AddCodedPoints)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_AddCodedPointsAndSync(benchmark::State& state) { AddCodedPoints(state, true); }
+BENCHMARK(BM_AddCodedPointsAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_ShapelibWriteTuple(benchmark::State& state)
 {
@@ -197,11 +210,17 @@ void BM_LoadFiguresTable(benchmark::State& state)
 {
     Points& points = Stored();
     MakeLoadTable();
-    CFigures figures;
     for (auto _ : state) {
-        figures.LoadFiguresTable(&points.store, kProjectDbf);
-        if (figures.GetFigureCount() != 1 || figures.GetFigure(0)->Count() != kNodes)
+        // Opening the table, reading every record and building the figure
+        // against the point store; freeing the figures is not loading.
+        auto figures = std::make_unique<CFigures>();
+        figures->LoadFiguresTable(&points.store, kProjectDbf);
+        figures->m_DB.DBClose();
+        state.PauseTiming();
+        if (figures->GetFigureCount() != 1 || figures->GetFigure(0)->Count() != kNodes)
             state.SkipWithError("the table did not load whole");
+        figures.reset();
+        state.ResumeTiming();
     }
     state.SetItemsProcessed(state.iterations() * kNodes);
 }
@@ -246,8 +265,13 @@ void PrintRatio(const FiguresRatioReporter& reporter, const char* ours, const ch
         std::printf("%s: no ratio (not both run)\n", what);
         return;
     }
-    std::printf("%s: ours %.1f ms, shapelib %.1f ms, ratio %.2f (target at most %.1f, under 1000 ms)\n", what,
-                a->second, b->second, a->second / b->second, limit);
+    const double ratio = a->second / b->second;
+    if (limit <= 0.0) {
+        std::printf("%s: ours %.1f ms, shapelib %.1f ms, ratio %.2f\n", what, a->second, b->second, ratio);
+        return;
+    }
+    std::printf("%s: ours %.1f ms, shapelib %.1f ms, ratio %.2f (target at most %.1f, under 1000 ms: %s)\n", what,
+                a->second, b->second, ratio, limit, ratio <= limit && a->second < 1000.0 ? "met" : "NOT met");
 }
 
 } // namespace
@@ -261,6 +285,8 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
     PrintRatio(reporter, "BM_AddCodedPoints", "BM_ShapelibWriteTuple", "100,000 coded points written through", 1.5);
+    PrintRatio(reporter, "BM_AddCodedPointsAndSync", "BM_ShapelibWriteTuple",
+               "the same with the closing sync to the disk (no target)", 0.0);
     PrintRatio(reporter, "BM_LoadFiguresTable", "BM_ShapelibReadTuple", "loading a 100,000-node table", 2.0);
     std::filesystem::remove_all(Root() + "/VL Projects/Bench");
     return 0;

@@ -117,9 +117,10 @@ CFigures::CFigures()
 {
     SetKind(kObjectKind);
     m_ImmediateUpdate = 1;
-    // A node's record goes to the table as the node is added; the table is
-    // synced to the disk when a figure is started, ended, cut or deleted
-    // and when the project closes, not once per node.
+    // A node's record goes into the table file as the node is added (a kill
+    // of the program loses no node); the table is synced to the disk when a
+    // figure is started, ended, cut or deleted and when the project closes,
+    // not once per node, so a power cut may lose the nodes added since.
     m_DB.SetSyncEachWrite(0);
 }
 
@@ -591,18 +592,14 @@ int CFigures::LoadFiguresTable(CSvPnts* points, LPCTSTR projectDbfPath)
     bool ok = false;
     if (CProjectFiles::IsFileExist(path)) {
         int version = -1;
-        if (m_DB.DBOpen(path, &version)) {
-            LoadFigures();
+        if (OpenAndLoad(path, &version))
             return 1;
-        }
         if (version < FigureDB::kVersion) {
             m_DB.DBClose();
             const int upgraded = m_DB.DBUpgrade(path);
             m_DB.DBClose();
-            if (upgraded && m_DB.DBOpen(path, &version)) {
-                LoadFigures();
+            if (upgraded && OpenAndLoad(path, &version))
                 return 1;
-            }
         }
     } else {
         ok = m_DB.DBCreate(path) != 0;
@@ -614,23 +611,12 @@ int CFigures::LoadFiguresTable(CSvPnts* points, LPCTSTR projectDbfPath)
     return 0;
 }
 
-void CFigures::LoadFigures()
+int CFigures::OpenAndLoad(const CString& path, int* version)
 {
-    const long count = m_DB.RecCount();
-    if (count <= 0)
-        return;
+    // The figures are built as the table is read to be indexed: one walk.
     CVLBaseApp* app = App();
     std::unique_ptr<CProgressWnd> progress;
-    if (MayPrompt() && app->GetMainWnd()) {
-        progress = std::make_unique<CProgressWnd>();
-        if (progress->Create(nullptr, CString(CLoadStr(IDS_LOAD_TITLE)), FALSE, FALSE)) {
-            progress->SetRange(0, 100, 5);
-            progress->SetText(CString(CLoadStr(IDS_LOAD_TEXT)).GetString(), static_cast<int>(count));
-            progress->PeekAndPump(FALSE);
-        } else {
-            progress.reset();
-        }
-    }
+    bool progressTried = false;
     CEdFcfDoc* library = FeatureLibrary();
     CgPointsVL* collection = m_pPoints ? m_pPoints->GetCollection() : nullptr;
 
@@ -643,14 +629,22 @@ void CFigures::LoadFigures()
         building = nullptr;
         previous = nullptr;
     };
-    long read = 0;
     int stepped = 0;
-    SegmentRec record;
-    for (int more = m_DB.RecFirst(); more; more = m_DB.RecNext()) {
-        if (!m_DB.RecGet(record))
-            continue;
-        ++read;
-        const int percent = static_cast<int>(read * 100 / count);
+    const auto visit = [&](const SegmentRec& record, long read, long count) {
+        if (!progressTried) {
+            progressTried = true;
+            if (MayPrompt() && app->GetMainWnd()) {
+                progress = std::make_unique<CProgressWnd>();
+                if (progress->Create(nullptr, CString(CLoadStr(IDS_LOAD_TITLE)), FALSE, FALSE)) {
+                    progress->SetRange(0, 100, 5);
+                    progress->SetText(CString(CLoadStr(IDS_LOAD_TEXT)).GetString(), static_cast<int>(count));
+                    progress->PeekAndPump(FALSE);
+                } else {
+                    progress.reset();
+                }
+            }
+        }
+        const int percent = count > 0 ? static_cast<int>(read * 100 / count) : 100;
         if (percent - stepped >= 5) {
             stepped = percent;
             if (app)
@@ -663,7 +657,7 @@ void CFigures::LoadFigures()
         // The table comes from a project folder: numbers the model cannot
         // hold are skipped like numbers of no figure.
         if (record.figure <= 0 || record.figure > SHRT_MAX)
-            continue;
+            return;
         if (record.figure != number || !building) {
             complete();
             number = record.figure;
@@ -682,7 +676,7 @@ void CFigures::LoadFigures()
         // record stays in the table either way.
         CgPoint* point = m_pPoints ? m_pPoints->FindPoint(record.pointId) : nullptr;
         if (!point || record.sequence <= 0)
-            continue;
+            return;
         int kind = record.kind;
         // An unknown kind, or an arc's middle node with no node before it or
         // right after another middle node, is drawn and measured straight.
@@ -696,12 +690,17 @@ void CFigures::LoadFigures()
             if (collection)
                 collection->UpdateRecord(point);
         }
-    }
+    };
+    const int opened = m_DB.DBOpen(path, version, visit);
     if (progress) {
         progress->Hide();
         progress->DestroyWindow();
     }
     complete();
+    // A table that did not open leaves no figure behind.
+    if (!opened)
+        ClearFigures();
+    return opened;
 }
 
 void CFigures::WriteFigureXml(FStream& stream, const FigInfo* figure)

@@ -254,8 +254,9 @@ public:
     // 1 when the table is open (loaded or new), 0 after an error (the user
     // is told; the model stays empty).
     int LoadFiguresTable(CSvPnts* points, LPCTSTR projectDbfPath = nullptr);
-    // Reads every record of the open table into figures and nodes.
-    void LoadFigures();
+    // Opens the figures table at path (FigureDB::DBOpen's result and
+    // version) and builds its figures and nodes in the walk that indexes it.
+    int OpenAndLoad(const CString& path, int* version);
     // Writes one figure as a LandXML Chain element.
     void WriteFigureXml(FStream& stream, const FigInfo* figure);
     // Write-through of a figure's or a node's records (code: the figure's

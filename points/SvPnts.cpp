@@ -341,7 +341,11 @@ CgPoint* CSvPnts::Lookup(const CString& id, int lookupMode) const
 
 CgPoint* CSvPnts::FindPoint(const CString& id) const
 {
-    return Lookup(id, LOOKUP_EXACT);
+    // The exact look-up reads the id where it is: loading a project's
+    // figures looks up every node's point.
+    if (!m_pCollection || id.IsEmpty())
+        return nullptr;
+    return m_pCollection->GetMap().FindView(std::wstring_view(id.GetString(), static_cast<std::size_t>(id.GetLength())));
 }
 
 CgPoint* CSvPnts::FindPointInProject(const CString& id) const

@@ -29,6 +29,9 @@
 #include <string>
 #include <vector>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 const wchar_t* const kFigProjectDbf = L"\\VL Projects\\Job1\\Job1.dbf";
@@ -438,6 +441,37 @@ TEST_F(FiguresModelTest, ChangesAreWrittenThroughAtOnce)
     EXPECT_EQ(again->FindFigure(2)->ended, 1);
     m_figures.DeleteFigure(tail, 1);
     EXPECT_EQ(TableKeys(), (std::vector<std::string>{"1:1:0:1", "1:2:0:2"}));
+}
+
+// A kill of the program between syncs loses no node: a child process adds
+// points to a figure (its records go to the table unsynced), rewrites one of
+// them and dies without closing anything; the table it leaves loads whole.
+TEST_F(FiguresModelTest, AKilledProgramLeavesEveryNodeInTheTable)
+{
+    ASSERT_EQ(m_figures.LoadFiguresTable(&m_store, kFigProjectDbf), 1);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FigInfo* f = nullptr;
+        for (const wchar_t* id : {L"1", L"2", L"3", L"4", L"5", L"6"})
+            f = m_figures.AddPointToFigure(P(id), 2332, &m_feature, f);
+        bool ok = f && f->Count() == 6;
+        if (ok) {
+            f->First()->next->nodeKind = 6;
+            ok = m_figures.SaveSegment(f->First()->next) == 1;
+        }
+        ::_exit(ok ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(TableKeys(), (std::vector<std::string>{"1:1:0:1", "1:2:6:2", "1:3:0:3", "1:4:0:4", "1:5:0:5",
+                                                     "1:6:0:6"}));
+    auto again = Reloaded();
+    ASSERT_EQ(again->GetFigureCount(), 1);
+    EXPECT_EQ(NodeIds(again->GetFigure(0)), "1 2 3 4 5 6");
 }
 
 // Opening: no table gives a new empty one and no message; a table of
