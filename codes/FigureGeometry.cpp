@@ -535,13 +535,49 @@ int CFigures::IsClosed(const FigInfo* figure)
     return std::fabs(first->point.x - last->point.x) <= 0.001 && std::fabs(first->point.y - last->point.y) <= 0.001 ? 1 : 0;
 }
 
-// Arc kinds say the shorter or the longer way about the centre, which does
-// not change when the figure runs the other way, so the node kinds stay.
+// A straight or spline segment's kind (and calculation type) is held by
+// the node it ends at, so when the figure runs the other way those move one
+// node back: the segment from node i-1 to node i now ends at node i-1. An
+// arc's kind is held by its middle node, which stays the middle, and says
+// the shorter or the longer way about the centre, which does not change
+// with the direction; so arc middles keep theirs. A last node that holds an
+// arc kind without an end (an arc still being measured) becomes the new
+// first node, which takes kind 0 like every first node.
 SegmentPnt* CFigures::ReverseFigure(FigInfo* figure, SegmentPnt* node)
 {
     if (!figure)
         return nullptr;
     SegmentPnt* end = node ? GetSegmentEnd(node) : nullptr;
+
+    std::vector<SegmentPnt*> nodes;
+    for (SegmentPnt* v = figure->First(); v; v = v->next)
+        nodes.push_back(v);
+    const size_t n = nodes.size();
+    auto isArcMiddle = [&](size_t i) {
+        const int kind = nodes[i]->nodeKind;
+        return i > 0 && i + 1 < n && (kind == SEG_ARC_SHORT || kind == SEG_ARC_LONG || kind == SEG_ON_ARC);
+    };
+    std::vector<short> kinds(n, 0), calcTypes(n, 0);
+    for (size_t i = 0; i < n; ++i) {
+        if (isArcMiddle(i)) {
+            kinds[i] = nodes[i]->nodeKind;
+            calcTypes[i] = nodes[i]->calcType;
+        }
+    }
+    for (size_t i = 1; i < n; ++i) {
+        if (isArcMiddle(i) || isArcMiddle(i - 1))
+            continue;
+        const int kind = nodes[i]->nodeKind;
+        if (kind == SEG_ARC_SHORT || kind == SEG_ARC_LONG || kind == SEG_ON_ARC)
+            continue; // an arc without its end yet runs straight to its last node
+        kinds[i - 1] = nodes[i]->nodeKind;
+        calcTypes[i - 1] = nodes[i]->calcType;
+    }
+    for (size_t i = 0; i < n; ++i) {
+        nodes[i]->nodeKind = kinds[i];
+        nodes[i]->calcType = calcTypes[i];
+    }
+
     figure->Reverse();
     // The segment's end now starts it.
     return end ? end : node;

@@ -51,6 +51,41 @@ TEST(FigureGeometry, ANodeWithoutANextNodeStartsNoSegment)
     EXPECT_EQ(CFigures::GetSegmentLength(f.First(), 1), 5.0);
 }
 
+// Straight and spline kinds sit on the node a segment ends at, so reversing
+// moves them one node back; an arc's kind stays on its middle node.
+TEST(FigureGeometry, ReversingKeepsEachSegmentsKind)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> kinds;     // in figure order, before
+        std::vector<int> reversed;  // in the new figure order, after
+    };
+    const Case cases[] = {
+        {"spline run then straight", {0, 6, 6, 0}, {0, 0, 6, 6}},
+        {"started in spline mode", {6, 6, 0}, {0, 0, 6}},
+        {"arc about a centre then straight", {0, 1, 0, 0}, {0, 0, 1, 0}},
+        {"long arc", {0, 2, 0}, {0, 2, 0}},
+        {"straight then arc through a point", {0, 0, 3, 0}, {0, 3, 0, 0}},
+        {"arc not yet ended", {0, 6, 1}, {0, 0, 6}},
+    };
+    for (const Case& c : cases) {
+        FigInfo f;
+        int id = 0;
+        for (int kind : c.kinds) {
+            SegmentPnt* v = f.Append(id, id * 2.0, 0, static_cast<short>(kind), static_cast<short>(kind == 3 ? 2 : 0), 0);
+            v->point.SetIdTxt(std::to_wstring(++id).c_str());
+        }
+        CFigures::ReverseFigure(&f, nullptr);
+        std::vector<int> got;
+        for (const SegmentPnt* v = f.First(); v; v = v->next)
+            got.push_back(v->nodeKind);
+        EXPECT_EQ(got, c.reversed) << c.name;
+        EXPECT_EQ(f.First()->point.GetIdTxt(), CString(std::to_wstring(c.kinds.size()).c_str())) << c.name;
+        for (const SegmentPnt* v = f.First(); v; v = v->next)
+            EXPECT_EQ(v->calcType, v->nodeKind == 3 ? 2 : 0) << c.name;
+    }
+}
+
 // Kind 1 is the shorter and kind 2 the longer way about the centre,
 // whichever way round that turns.
 TEST(FigureGeometry, ArcKindsAreTheShorterAndTheLongerWay)
