@@ -43,24 +43,7 @@ using vl::ui::test::ModalScript;
 constexpr int kNovatelCom = 6;
 constexpr unsigned kOem4Model = 0x00800004;
 
-void NovatelTap(CWnd* wnd)
-{
-    ASSERT_NE(wnd, nullptr);
-    ASSERT_TRUE(wnd->IsWindowVisible());
-    ASSERT_TRUE(wnd->IsWindowEnabled());
-    CRect rc;
-    wnd->GetClientRect(&rc);
-    vl::ui::test::Tap(wnd, rc.CenterPoint());
-    vl::ui::test::ProcessEvents();
-}
 
-ModalScript NovatelStep(std::function<void(CWnd*)> step)
-{
-    return ModalScript().Run([step](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        step(w);
-    });
-}
 
 void NovatelShot(CWnd* w, const std::string& file)
 {
@@ -106,18 +89,18 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
     const int threadsBefore = NovatelThreadCount();
 
     CVeltranoApp app;
-    AnswerNextModal(NovatelStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
-    AnswerNextModal(NovatelStep([](CWnd* w) { NovatelTap(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(NovatelStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
         CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
-        NovatelTap(name);
+        TapAsPerson(name);
         name->SetWindowText(L"Oem4");
-        NovatelTap(w->GetDlgItem(IDOK));
+        TapAsPerson(w->GetDlgItem(IDOK));
     }));
     CPrompt::ScriptAnswer(0);
-    AnswerNextModal(NovatelStep([](CWnd* w) { NovatelTap(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
     // The wait window while the board is configured.
     const std::string size = Size();
     AnswerNextModal(ModalScript()
@@ -170,8 +153,8 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
         CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
         ASSERT_NE(button, nullptr);
         if (!button->IsWindowVisible())
-            NovatelTap(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
-        NovatelTap(button);
+            TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
+        TapAsPerson(button);
     }
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
     // The precision page shows the deviations of the position log.
@@ -181,7 +164,7 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
         return kind * 100 + key;
     };
     for (int i = 0; i <= obs->GetPageCount() && pageKey() != 103; ++i)
-        NovatelTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
     ASSERT_EQ(pageKey(), 103) << "no precision page";
     // sqrt(0.0123² + 0.0098²) = 0.0157 m, PDOP 1.6.
     EXPECT_TRUE(vl::ui::test::PumpUntil(
@@ -194,8 +177,8 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
 
     // The task menu's disconnect: the driver and its threads go.
     const int threadsConnected = NovatelThreadCount();
-    AnswerNextModal(NovatelStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
-    NovatelTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 5000));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
