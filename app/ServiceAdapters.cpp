@@ -8,6 +8,7 @@ void InstallServiceAdapters()
     InstallModelServices();
     InstallPointsServices();
     InstallSetupServices();
+    InstallStakeBarServices();
     InstallTravIntersectServices();
     InstallViewServices();
 }
