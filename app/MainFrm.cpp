@@ -1008,8 +1008,6 @@ void CMainFrame::ShowListStaking(int on)
     CVeltranoApp* app = App();
     if (on) {
         m_ListStaking = 1;
-        if (StkManager* stk = app ? app->GetStakeManager() : nullptr)
-            stk->m_ListStaking = 1;
         m_CurrentMode = 7;
         m_pActiveBar = m_pStakeBar;
         if (m_pStakeBar)

@@ -8,6 +8,7 @@ void InstallServiceAdapters()
     InstallModelServices();
     InstallPointsServices();
     InstallSetupServices();
+    InstallStakeServices();
     InstallTravIntersectServices();
     InstallViewServices();
 }

@@ -11,6 +11,7 @@ void InstallGnssServices();
 void InstallModelServices();
 void InstallPointsServices();
 void InstallSetupServices();
+void InstallStakeServices();
 void InstallTravIntersectServices();
 void InstallMeasureUiServices();
 void InstallViewServices();
