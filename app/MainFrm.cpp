@@ -984,12 +984,18 @@ void CMainFrame::ShowPointStakeBar(int on, CgPoint* point)
 
 void CMainFrame::ShowStakeBarForObject(int on, Object* object, int option)
 {
+    constexpr int kStakeSurfaceOption = 5;
     if (on) {
         EnterTool(m_PrevStake, 7, m_pStakeBar);
-        // Objects are staked as the line or road they are.
-        if (auto* alignment = dynamic_cast<AlignmentVL*>(object); alignment && m_pStakeBar)
+        // A surface (option 5) is staked to the active surface; other
+        // objects as the line or road they are.
+        StkManager* stk = App() ? App()->GetStakeManager() : nullptr;
+        if (stk)
+            stk->m_SurfaceActive = option == kStakeSurfaceOption ? 1 : 0;
+        if (m_pStakeBar && option == kStakeSurfaceOption)
+            m_pStakeBar->StakeSurface();
+        else if (auto* alignment = dynamic_cast<AlignmentVL*>(object); alignment && m_pStakeBar)
             m_pStakeBar->StakeAlignment(alignment, -1, 0, 0);
-        (void)option;
         ViewSelectMode(this, 0);
     } else {
         CloseStaking(0);
@@ -1018,8 +1024,6 @@ void CMainFrame::ShowListStaking(int on)
     CVeltranoApp* app = App();
     if (on) {
         m_ListStaking = 1;
-        if (StkManager* stk = app ? app->GetStakeManager() : nullptr)
-            stk->m_ListStaking = 1;
         m_CurrentMode = 7;
         m_pActiveBar = m_pStakeBar;
         // The list's points are handed to the bar one by one as they are

@@ -9,6 +9,7 @@ void InstallServiceAdapters()
     InstallPointsServices();
     InstallSetupServices();
     InstallStakeBarServices();
+    InstallStakeServices();
     InstallTravIntersectServices();
     InstallViewServices();
 }

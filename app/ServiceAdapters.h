@@ -12,6 +12,7 @@ void InstallModelServices();
 void InstallPointsServices();
 void InstallSetupServices();
 void InstallStakeBarServices();
+void InstallStakeServices();
 void InstallTravIntersectServices();
 void InstallMeasureUiServices();
 void InstallViewServices();

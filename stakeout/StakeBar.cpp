@@ -10,6 +10,7 @@
 #include "ObservationToolbar.h"
 #include "Orientate.h"
 #include "StakeBarServices.h"
+#include "StakeBarStandIns.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
@@ -174,22 +175,20 @@ int CStakeBar::RoboticWithModes() const
 int CStakeBar::ReferenceMode() const
 {
     StkManager* stk = Manager();
-    if (!stk)
-        return 0;
-    return IsGnss() ? stk->m_RefModeGS : stk->m_RefModeTS;
+    return stk ? stk->GetReferenceMode() : 0;
 }
 
 void CStakeBar::SetReferenceMode(int mode)
 {
     if (StkManager* stk = Manager())
-        (IsGnss() ? stk->m_RefModeGS : stk->m_RefModeTS) = mode;
+        stk->SetReferenceMode(mode);
 }
 
 int CStakeBar::PageSetting() const
 {
     StkManager* stk = Manager();
     if (m_Kind == KIND_SURFACE || m_Kind == KIND_ELEVATION)
-        return PAGE_ELEVATION;
+        return stk ? stk->m_StakeMethodSurface : PAGE_ELEVATION;
     if (!stk)
         return PAGE_COMPONENTS;
     if (m_Kind == KIND_LINE)
@@ -234,8 +233,7 @@ void CStakeBar::OnLayout(const CRect& client)
     const bool plainPoint = m_Kind == KIND_POINT && !m_ByStationOffset;
     const bool surfaceOrElevation = m_Kind == KIND_SURFACE || m_Kind == KIND_ELEVATION;
     StkManager* stk = Manager();
-    const int method = stk ? stk->GetStakingMethod() : 0;
-    const bool autoLocation = method >= 2 && method <= 5;
+    const bool autoLocation = stk && stk->IsStakeMethod(StkManager::STAKE_METHOD_ANY_AUTO);
     const bool pages = !(plainPoint || autoLocation || surfaceOrElevation);
     auto show = [&](UINT id, bool on) {
         if (CWnd* w = GetDlgItem(id))
@@ -366,10 +364,7 @@ void CStakeBar::OnCloseTool()
     if (CObservationToolbar* obs = StakeBarServices::Get().GetObservationBar())
         obs->SetStakeMode(0, 0);
     StakeBarServices::Get().ShowStakeView(0, L"");
-    if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(GetParentFrame()))
-        frame->ShowStakeBar(0);
-    else
-        CKWToolbar::OnCloseTool();
+    stake_standins::CloseStakeBar();
 }
 
 void CStakeBar::OnSettingsClosed(int ok)
@@ -398,6 +393,7 @@ void CStakeBar::ClearForStart()
 {
     ClearPnt(m_Guide.current);
     ClearPnt(m_Target);
+    m_pPoint = nullptr;
     m_Alignment = nullptr;
     m_RefLineLogic = nullptr;
     m_RoadTemplate = 0;
@@ -411,6 +407,7 @@ int CStakeBar::StakePoint(CgPoint* point)
     ClearForStart();
     m_Kind = KIND_POINT;
     m_Origin = 1;
+    m_pPoint = point;
     if (point)
         m_Target = point->getPnt();
     m_Station = m_Offset = 0.0;
@@ -538,7 +535,7 @@ int CStakeBar::TargetShotStep()
     m_NoReturnAfterStore = 0;
     const int canTurn = t2->GetModelRecord().ModelId != kNoModelId && IsSet(m_TargetShot.m_HzAngle);
     Shot dialogShot = m_TargetShot;
-    if (!StakeBarServices::Get().RunStakingInfo(m_TargetId, &dialogShot, canTurn, &turn)) {
+    if (!stake_standins::RunStakingInfoDialog(canTurn, &turn)) {
         m_NoReturnAfterStore = 1;
         if (GetSafeHwnd())
             PostMessage(WM_COMMAND, CMD_NEGATIVE, 0);
@@ -625,9 +622,9 @@ void CStakeBar::BeginStaking(CAlignStakeRefLogic* refLineLogic)
         SetupButton(m_BtnProcedure, IDC_PROCEDURE, 2712, 0, 0, 32);
     }
     StkManager* stk = Manager();
-    const int method = stk ? stk->GetStakingMethod() : 0;
+    const bool autoLocation = stk && stk->IsStakeMethod(StkManager::STAKE_METHOD_ANY_AUTO);
     if (GetSafeHwnd())
-        SetDlgItemText(IDC_STORE, CLoadStr(method >= 2 && method <= 5 ? IDS_STORE_AUTOLOC : IDS_STORE));
+        SetDlgItemText(IDC_STORE, CLoadStr(autoLocation ? IDS_STORE_AUTOLOC : IDS_STORE));
     FillPageList();
     StakeBarServices::Get().SetMeasureMode(kMeasureModeStake);
     if (GetSafeHwnd())
@@ -775,7 +772,7 @@ double CStakeBar::ComputeCutFill(const Pnt& position)
 {
     StkManager* stk = Manager();
     double result = kUnset;
-    if ((stk && stk->m_UseSurface) || m_Kind == KIND_SURFACE) {
+    if ((stk && stk->m_SurfaceActive) || m_Kind == KIND_SURFACE) {
         const double z = StakeBarServices::Get().SurfaceElevation(position, nullptr);
         m_Target.z = z;
         result = CutFill(position.z, z);
@@ -825,8 +822,16 @@ void CStakeBar::UpdatePosition(double northing, double easting, double elevation
             in.hasStation = HasPlan(*station);
             in.station = *station;
         }
-    if (CSurveyUtility* u = Utility())
+    if (CSurveyUtility* u = Utility()) {
         in.metresPerUnit = u->ConvertLength(1.0, 0, 1);
+        if (stk && mode == 4 && !stk->GetRefPnt().IsEmpty())
+            in.refPointFound = u->GetPointCoordsById(stk->GetRefPnt(), &in.refPoint, 0) ? 1 : 0;
+        if (stk && mode == 7 && !stk->GetRefLine1().IsEmpty() && !stk->GetRefLine2().IsEmpty())
+            in.refLineFound = u->GetPointCoordsById(stk->GetRefLine1(), &in.refLine1, 0) &&
+                                      u->GetPointCoordsById(stk->GetRefLine2(), &in.refLine2, 0)
+                                  ? 1
+                                  : 0;
+    }
     m_Guide.target = m_Target;
     UINT notice = 0;
     if (Compute(in, northing, easting, elevation, m_Guide, &notice) == FALLBACK) {
@@ -838,8 +843,7 @@ void CStakeBar::UpdatePosition(double northing, double easting, double elevation
     }
     if (mode == 1 || mode == 2 || mode == 4)
         heading = IsSet(heading) ? heading - m_Guide.direction : heading;
-    const int method = stk ? stk->GetStakingMethod() : 0;
-    if (method != 4 && method != 5 && std::fabs(m_LastArrow - m_Guide.direction) > 5.0) {
+    if (!(stk && (stk->IsStakeMethod(4) || stk->IsStakeMethod(5))) && std::fabs(m_LastArrow - m_Guide.direction) > 5.0) {
         StakeBarServices::Get().SetMapRotation(m_Guide.direction, CLoadStr(m_Guide.caption));
         m_LastArrow = m_Guide.direction;
     }
@@ -888,7 +892,7 @@ int CStakeBar::UpdateGuidance(int page, Rows& rows)
     in.referenceMode = ReferenceMode();
     in.tolerance = stk ? stk->GetTolerance(0) : 0.03;
     in.mapRotation = StakeBarServices::Get().GetMapRotation();
-    in.surfaceActive = m_Kind == KIND_SURFACE;
+    in.surfaceActive = stk ? stk->m_SurfaceActive : 0;
     in.stakingMethod = stk ? stk->GetStakingMethod() : 0;
     in.designStation = m_Station;
     in.designOffset = m_Offset;
@@ -911,6 +915,9 @@ void CStakeBar::ShowGuidance()
                                fmt.Text(IDS_PLACEHOLDER3), 0, 0, 0);
         return;
     }
+    if (GetSafeHwnd())
+        if (CWnd* store = GetDlgItem(IDC_STORE))
+            store->EnableWindow(m_CanStore && stake_standins::IsStoreAvailable());
     int group = 0;
     for (int page : pages) {
         Rows rows;

@@ -85,6 +85,8 @@ public:
     int GetStakeKind() const { return m_Kind; }
     int GetOrigin() const { return m_Origin; }
     const Pnt& GetTarget() const { return m_Target; }
+    // The stored point being staked (kind 1 from a point), or null.
+    CgPoint* GetPoint() const { return m_pPoint; }
     const Pnt& GetCurrent() const { return m_Guide.current; }
     const stakeguide::State& GetGuidance() const { return m_Guide; }
     double GetTurn() const { return m_Turn; }
@@ -144,6 +146,7 @@ private:
     int m_Kind = 0;
     int m_Origin = 0;
     Pnt m_Target;
+    CgPoint* m_pPoint = nullptr;
     CString m_Caption, m_TargetId;
     AlignmentVL* m_Alignment = nullptr;
     int m_ByStationOffset = 0;

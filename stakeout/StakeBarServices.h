@@ -1,7 +1,7 @@
 // What the stake bar asks of the program beyond the application base: the
 // observation bar that shows the guidance rows, the graphic stake view, the
-// measuring bar's notices and measure mode, the program settings, the
-// staking information step and the active surface. The application installs
+// measuring bar's notices and measure mode, the program settings and the
+// active surface. The application installs
 // its answers at start-up (ServiceSlot); without them the defaults below
 // answer (no observation bar, nothing saved, no surface).
 #pragma once
@@ -48,16 +48,6 @@ public:
     virtual void SaveProgramSettings() {}
     // Opens the program settings at the staking page.
     virtual void ShowStakingSettings() {}
-    // The staking information step before a total station is turned to the
-    // target: 1 OK (the shot may have been changed; turn receives 1 when
-    // the instrument is to turn), 0 cancelled.
-    virtual int RunStakingInfo(const CString& targetId, Shot* shot, int canTurn, int* turn)
-    {
-        (void)targetId;
-        (void)shot;
-        *turn = canTurn;
-        return 1;
-    }
     // Elevation of the active surface at the point's plan position; the
     // unset value when there is no surface or no elevation there.
     virtual double SurfaceElevation(const Pnt& point, CString* surfaceName)
