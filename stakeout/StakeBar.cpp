@@ -223,6 +223,8 @@ int CStakeBar::GetSelectedPage() const
 void CStakeBar::OnBarCreated()
 {
     m_Title = CLoadStr(IDS_NONE);
+    m_TitleCtrl.SubclassDlgItem(IDC_TITLE, this);
+    m_TitleCtrl.SetBold(TRUE);
     SetDlgItemText(IDC_TITLE, m_Title);
     SetDlgItemText(IDC_PAGE_LABEL, CLoadStr(IDS_PAGE_LABEL));
 }
@@ -285,6 +287,14 @@ void CStakeBar::OnLayout(const CRect& client)
         x += cell + 1;
     }
     PlaceControl(IDC_CLOSE, CRect(x, y, client.left + width, y + buttonHeight));
+    // The bar is as high as its rows; the frame lays its bars out again when
+    // that changed.
+    const int height = y + buttonHeight + dpi.ScaleY(1) - client.top;
+    if (m_sizeDefault.cy != height) {
+        m_sizeDefault.cy = height;
+        if (CFrameWnd* frame = GetDockingFrame())
+            frame->DelayRecalcLayout();
+    }
 }
 
 BOOL CStakeBar::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -299,6 +309,9 @@ BOOL CStakeBar::OnCommand(WPARAM wParam, LPARAM lParam)
     if (code != BN_CLICKED && code != 0)
         return CKWToolbar::OnCommand(wParam, lParam);
     switch (id) {
+    case IDC_CLOSE:
+        OnCloseTool();
+        return TRUE;
     case IDC_PROCEDURE:
         OnProcedureMenu();
         return TRUE;
@@ -620,6 +633,8 @@ void CStakeBar::BeginStaking(CAlignStakeRefLogic* refLineLogic)
         SetupButton(m_BtnNext, IDC_NEXT, 697, 0, 0, 32);
         SetupButton(m_BtnObsBar, IDC_OBSBAR, 424, 26283, 0, 32);
         SetupButton(m_BtnProcedure, IDC_PROCEDURE, 2712, 0, 0, 32);
+        m_BtnNext.SetTooltipText(L"Select Next Point");
+        m_BtnProcedure.SetTooltipText(L"Select Staking Method");
     }
     StkManager* stk = Manager();
     const bool autoLocation = stk && stk->IsStakeMethod(StkManager::STAKE_METHOD_ANY_AUTO);

@@ -11,6 +11,7 @@
 #include "Pnt.h"
 #include "Shot.h"
 #include "StakeGuidance.h"
+#include "StaticEx.h"
 
 #include <atomic>
 
@@ -18,7 +19,6 @@ class AlignmentVL;
 class CgPoint;
 class CAlignStakeRefLogic;
 class CComboBox;
-class CStaticEx;
 class G2Data;
 class Object;
 
@@ -136,6 +136,7 @@ private:
 
     // Controls.
     CString m_Title;
+    CStaticEx m_TitleCtrl;
     CBtn m_BtnStore, m_BtnClose, m_BtnSettings, m_BtnSection, m_BtnZoom, m_BtnReport, m_BtnNext, m_BtnObsBar,
         m_BtnProcedure;
     int m_ButtonsMade = 0;

@@ -3,6 +3,7 @@
 #include "Cogo.h"
 #include "LoadStr.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace stakeguide {
@@ -249,6 +250,38 @@ int Compute(const Inputs& in, double northing, double easting, double elevation,
     else
         PointComponents(in, mode, st);
     return COMPUTED;
+}
+
+SectionRange SectionViewRange(SectionRange r, double currentOffset, double currentElevation, double designOffset)
+{
+    if (!IsSet(r.minOffset))
+        r.minOffset = IsSet(r.maxOffset) ? -r.maxOffset : -50.0;
+    if (!IsSet(r.maxOffset))
+        r.maxOffset = r.minOffset + 100.0;
+    if (!IsSet(r.minElevation))
+        r.minElevation = -20.0;
+    if (!IsSet(r.maxElevation)) {
+        r.maxElevation = 20.0;
+        r.minElevation = -10.0;
+    }
+    if (r.minElevation == r.maxElevation) {
+        r.minElevation -= 1.0;
+        r.maxElevation += 1.0;
+    }
+    if (IsSet(currentOffset) && IsSet(currentElevation)) {
+        const int side = currentOffset < 0.0 ? -1 : 1;
+        r.minElevation = std::min(r.minElevation, currentElevation);
+        r.maxElevation = std::max(r.maxElevation, currentElevation);
+        r.minOffset = std::min(r.minOffset, currentOffset);
+        r.maxOffset = std::max(r.maxOffset, currentOffset);
+        if (IsSet(designOffset) && std::fabs(currentOffset) > std::fabs(designOffset)) {
+            if (side > 0)
+                r.minOffset = designOffset;
+            else
+                r.maxOffset = designOffset;
+        }
+    }
+    return r;
 }
 
 // ---- Pages -----------------------------------------------------------------------

@@ -105,6 +105,16 @@ int Compute(const Inputs& in, double northing, double easting, double elevation,
 // when either elevation is unset.
 double CutFill(double current, double design);
 
+// The extent of the road section view: the cross section's offset and
+// elevation ranges (any of them unset) repaired, then widened to hold the
+// current position (offset and elevation, both set or unset); when the
+// position lies farther out than the design point, the view reaches from
+// the design point's offset to it.
+struct SectionRange {
+    double minOffset = kUnset, maxOffset = kUnset, minElevation = kUnset, maxElevation = kUnset;
+};
+SectionRange SectionViewRange(SectionRange r, double currentOffset, double currentElevation, double designOffset);
+
 // Formatting of the rows (the stake bar hands in the survey utility's).
 class Formats {
 public:

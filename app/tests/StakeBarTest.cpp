@@ -265,4 +265,56 @@ TEST_F(StakeBarTest, PageListByKindAndLayoutWithinFourHundredPixels)
     EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_ZOOM));
 }
 
+TEST_F(StakeBarTest, BarPagesAndMethodMenuRenderAtBothScreenSizes)
+{
+    m_scoped.reset();
+    m_bar.DestroyWindow();
+    m_obs.DestroyWindow();
+    for (int landscape = 0; landscape < 2; ++landscape) {
+        const std::string size = landscape ? "640x480" : "480x640";
+        MakeFrame(landscape ? 640 : 480, landscape ? 480 : 640);
+        CObservationToolbar obs;
+        CStakeBar bar;
+        ASSERT_TRUE(obs.CreateBar(m_frame, CObservationToolbar::IDD, CBRS_TOP | WS_VISIBLE, CObservationToolbar::IDD));
+        ASSERT_TRUE(bar.CreateBar(m_frame, CStakeBar::IDD, CBRS_BOTTOM | WS_VISIBLE, CStakeBar::IDD));
+        StakeBarRecorder services;
+        services.obs = &obs;
+        ScopedServices<CStakeBarServices> scoped(&services);
+        // A point with a total station: rows of pages 2, 4 and 1.
+        m_app.SetInstrumentType(2);
+        Stk().m_RoboticMode = 0;
+        Stk().SetReferenceMode(0);
+        CgPoint point(L"1042", 100.0, 200.0, 10.0, L"Corner of the northern boundary fence");
+        bar.StakePoint(&point);
+        bar.SetProcedure(0);
+        bar.OnStartTimer();
+        bar.OnTotalStationShot(Shot{120.0, 90.0, CgPoint::kUnset, 0.0});
+        bar.UpdatePosition(196.0, 97.0, 10.25, 0.0, 0.0);
+        obs.OnShow();
+        Render("stakebar_point_" + size + ".png");
+        EXPECT_LE(ControlRect(&bar, CStakeBar::IDC_CLOSE).right, bar.GetSafeHwnd() ? 400 : 0);
+        // By station and offset: the page list shows.
+        AlignmentVL alignment;
+        Pnt target;
+        bar.StakeByStationOffset(&alignment, &target, 0, 1250.0, -2.0, nullptr);
+        bar.LayoutNow();
+        EXPECT_TRUE(IsShown(&bar, CStakeBar::IDC_PAGE_LIST));
+        EXPECT_EQ(bar.GetPageEntries(), (std::vector<int>{1, 2, 4, 8, 16}));
+        Render("stakebar_pages_" + size + ".png");
+        // The method menu.
+        bar.StakePoint(&point);
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([size](CWnd* dlg) {
+            const std::string path = vl::test::BuildDir() + "/shots/stakebar_method_menu_" + size + ".png";
+            EXPECT_TRUE(vl::ui::RenderToPng(dlg, path));
+            vl::test::KeepRendering(path);
+            static_cast<CMenu1Dlg*>(dlg)->SelectItem(static_cast<CMenu1Dlg*>(dlg)->GetItemCount() - 1);
+        }));
+        bar.OnProcedureMenu();
+        EXPECT_EQ(bar.GetProcedure(), 0);
+        vl::ui::test::ProcessEvents();
+        bar.DestroyWindow();
+        obs.DestroyWindow();
+    }
+}
+
 } // namespace

@@ -330,4 +330,25 @@ TEST(StakeGuidance, PagesToShowByViewFlagsAndKind)
     EXPECT_TRUE(PagesToShow(0, 0, 2).empty());
 }
 
+TEST(StakeGuidance, SectionViewRangeIsRepairedAndHoldsThePosition)
+{
+    // An empty section without a position.
+    SectionRange r = SectionViewRange(SectionRange(), kUnset, kUnset, kUnset);
+    EXPECT_DOUBLE_EQ(r.minOffset, -50.0);
+    EXPECT_DOUBLE_EQ(r.maxOffset, 50.0);
+    EXPECT_DOUBLE_EQ(r.minElevation, -10.0);
+    EXPECT_DOUBLE_EQ(r.maxElevation, 20.0);
+    // Only a maximum offset: mirrored; flat elevations widened by 1.
+    r = SectionViewRange(SectionRange{kUnset, 12.0, 100.0, 100.0}, kUnset, kUnset, kUnset);
+    EXPECT_DOUBLE_EQ(r.minOffset, -12.0);
+    EXPECT_DOUBLE_EQ(r.minElevation, 99.0);
+    EXPECT_DOUBLE_EQ(r.maxElevation, 101.0);
+    // The position outside the template on the right: from the design
+    // point's offset out to the position.
+    r = SectionViewRange(SectionRange{-8.0, 8.0, 98.0, 101.0}, 14.0, 96.5, 6.0);
+    EXPECT_DOUBLE_EQ(r.minOffset, 6.0);
+    EXPECT_DOUBLE_EQ(r.maxOffset, 14.0);
+    EXPECT_DOUBLE_EQ(r.minElevation, 96.5);
+}
+
 } // namespace
