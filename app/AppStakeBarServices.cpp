@@ -44,6 +44,11 @@ public:
         if (CT2DialogBar* bar = T2Bar())
             bar->SetMeasureMode(code);
     }
+    int GetMeasureMode() override
+    {
+        CT2DialogBar* bar = T2Bar();
+        return bar ? bar->GetMeasureMode() : -1;
+    }
     void ReportInstrumentError(int error) override
     {
         if (CT2DialogBar* bar = T2Bar())

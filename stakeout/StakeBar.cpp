@@ -377,6 +377,9 @@ void CStakeBar::OnCloseTool()
     if (CObservationToolbar* obs = StakeBarServices::Get().GetObservationBar())
         obs->SetStakeMode(0, 0);
     StakeBarServices::Get().ShowStakeView(0, L"");
+    if (m_MeasureModeBefore >= 0)
+        StakeBarServices::Get().SetMeasureMode(m_MeasureModeBefore);
+    m_MeasureModeBefore = -1;
     stake_standins::CloseStakeBar();
 }
 
@@ -641,6 +644,9 @@ void CStakeBar::BeginStaking(CAlignStakeRefLogic* refLineLogic)
     if (GetSafeHwnd())
         SetDlgItemText(IDC_STORE, CLoadStr(autoLocation ? IDS_STORE_AUTOLOC : IDS_STORE));
     FillPageList();
+    // The measuring bar stakes until the bar closes, then measures as before.
+    if (const int mode = StakeBarServices::Get().GetMeasureMode(); mode >= 0 && mode != kMeasureModeStake)
+        m_MeasureModeBefore = mode;
     StakeBarServices::Get().SetMeasureMode(kMeasureModeStake);
     if (GetSafeHwnd())
         CheckDlgButton(IDC_SECTION, 0);

@@ -173,6 +173,7 @@ private:
     int m_FirstDraw = 1;
     UINT_PTR m_TimerId = 0;
     int m_ShotCount = 0;
+    int m_MeasureModeBefore = -1;
 
     // Shared with the receiver thread.
     std::atomic<int> m_Ready{0};

@@ -43,6 +43,7 @@ public:
         (void)text;
     }
     virtual void SetMeasureMode(int code) { (void)code; }
+    virtual int GetMeasureMode() { return -1; }
     virtual void ReportInstrumentError(int error) { (void)error; }
     // Saves the program settings ("Tessar.ini").
     virtual void SaveProgramSettings() {}
