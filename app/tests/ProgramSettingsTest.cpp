@@ -77,6 +77,14 @@ protected:
         config_closeFile();
     }
 
+    // A new application, as at the next start.
+    void NewApp()
+    {
+        app.reset();
+        app = std::make_unique<CVeltranoApp>();
+        app->CreateManagers();
+    }
+
     // Writes the file as given (UTF-8, LF) and loads it into the application.
     void LoadText(const std::string& text)
     {
@@ -448,9 +456,7 @@ TEST_F(ProgramSettingsTest, LoadRules)
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        app.reset();
-        app = std::make_unique<CVeltranoApp>();
-        app->CreateManagers();
+        NewApp();
         c.before(*app);
         LoadText(c.file);
         c.check(*app);
@@ -593,9 +599,7 @@ TEST_F(ProgramSettingsTest, StakingKeysLoadSaveAndReadBack)
     };
     for (const StakingFileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        app.reset();
-        app = std::make_unique<CVeltranoApp>();
-        app->CreateManagers();
+        NewApp();
         c.before(*app);
         LoadText(c.file);
         c.check(*app);
@@ -617,9 +621,7 @@ TEST_F(ProgramSettingsTest, StakingKeysLoadSaveAndReadBack)
                 EXPECT_EQ(read, expected) << groupKey;
             }
         }
-        app.reset();
-        app = std::make_unique<CVeltranoApp>();
-        app->CreateManagers();
+        NewApp();
         app->LoadProgramSettings(nullptr, app->GetSettingsXML());
         c.reloaded(*app->GetStakeManager());
     }
