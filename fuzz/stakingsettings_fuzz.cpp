@@ -9,23 +9,17 @@
 // saved file holds the staking keys in their fixed order and reads back
 // into the same staking settings (written again, it is the same file).
 #include "FuzzSupport.h"
+#include "ProgramSettingsFuzz.h"
 
-#include "ConfigIni.h"
-#include "DevicePath.h"
 #include "StkManager.h"
-#include "SurveyUtility.h"
 #include "VeltranoApp.h"
-#include "WinFile.h"
 
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace {
 
-constexpr wchar_t kProgramFolder[] = L"\\Programs\\Veltrano";
 constexpr wchar_t kIniPath[] = L"\\Programs\\Veltrano\\Tessar.ini";
 constexpr wchar_t kSavedPath[] = L"\\Programs\\Veltrano\\Saved.ini";
 constexpr wchar_t kSavedAgainPath[] = L"\\Programs\\Veltrano\\SavedAgain.ini";
@@ -40,38 +34,10 @@ const char* const kStakingOrder[] = {
     "FindNextNearest",    "StakeSystem",        "StakeMethodPoint",   "StakeMethodPointRoad", "StakeMethodLine",
 };
 
-CVeltranoApp& App()
-{
-    static CVeltranoApp* app = [] {
-        auto* a = new CVeltranoApp;
-        vl::file::CreateDirectories(kProgramFolder);
-        a->SetExeDir(kProgramFolder);
-        a->CreateManagers();
-        return a;
-    }();
-    return *app;
-}
+using vl::fuzz::LoadFromDefaults;
+using vl::fuzz::ReadDevice;
 
-std::string ReadDevice(const wchar_t* path)
-{
-    std::ifstream in(vl::path::ToHost(path), std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void LoadFromDefaults(CVeltranoApp& app, const wchar_t* path)
-{
-    app.ResetProgramSettings();
-    if (CSurveyUtility* util = app.GetUtil())
-        util->SetDefaultUnits();
-    app.LoadProgramSettings(path);
-    config_closeFile();
-    config_freeAll();
-    app.m_DamagedSettings.clear();
-    app.m_AdminWordLost = 0;
-    vl::fuzz::RemoveDamagedCopies(kProgramFolder);
-}
+CVeltranoApp& App() { return vl::fuzz::ProgramSettingsApp(); }
 
 // Every saved staking setting, as text, for comparing two loads.
 std::wstring Snapshot(StkManager& s)

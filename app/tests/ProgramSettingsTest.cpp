@@ -77,6 +77,14 @@ protected:
         config_closeFile();
     }
 
+    // A new application, as at the next start.
+    void NewApp()
+    {
+        app.reset();
+        app = std::make_unique<CVeltranoApp>();
+        app->CreateManagers();
+    }
+
     // Writes the file as given (UTF-8, LF) and loads it into the application.
     void LoadText(const std::string& text)
     {
@@ -448,9 +456,7 @@ TEST_F(ProgramSettingsTest, LoadRules)
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        app.reset();
-        app = std::make_unique<CVeltranoApp>();
-        app->CreateManagers();
+        NewApp();
         c.before(*app);
         LoadText(c.file);
         c.check(*app);
@@ -593,9 +599,7 @@ TEST_F(ProgramSettingsTest, StakingKeysLoadSaveAndReadBack)
     };
     for (const StakingFileCase& c : cases) {
         SCOPED_TRACE(c.name);
-        app.reset();
-        app = std::make_unique<CVeltranoApp>();
-        app->CreateManagers();
+        NewApp();
         c.before(*app);
         LoadText(c.file);
         c.check(*app);
@@ -605,16 +609,19 @@ TEST_F(ProgramSettingsTest, StakingKeysLoadSaveAndReadBack)
             const std::string read = CrudiniGet(Host(kIni), groupKey, &missing);
             if (missing)
                 GTEST_SKIP() << "crudini is not installed (scripts/setup installs it)";
+            // Numbers compare by value ("5" and "5.0" alike), texts as written.
             char* end = nullptr;
             const double number = std::strtod(expected.c_str(), &end);
-            if (!expected.empty() && *end == '\0' && expected.find_first_not_of("0123456789") != std::string::npos)
-                EXPECT_NEAR(std::strtod(read.c_str(), nullptr), number, 1e-12) << groupKey << " read " << read;
-            else
+            if (!expected.empty() && *end == '\0') {
+                char* readEnd = nullptr;
+                const double value = std::strtod(read.c_str(), &readEnd);
+                EXPECT_TRUE(!read.empty() && *readEnd == '\0') << groupKey << " read " << read;
+                EXPECT_NEAR(value, number, 1e-12) << groupKey << " read " << read;
+            } else {
                 EXPECT_EQ(read, expected) << groupKey;
+            }
         }
-        app.reset();
-        app = std::make_unique<CVeltranoApp>();
-        app->CreateManagers();
+        NewApp();
         app->LoadProgramSettings(nullptr, app->GetSettingsXML());
         c.reloaded(*app->GetStakeManager());
     }

@@ -3,6 +3,8 @@
 // (role 3), a point never proposed (role 8) and the occupied station.
 #include "../../points/tests/PointsTestSupport.h"
 
+#include "AlignmentElementsVL.h"
+#include "AlignmentVL.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
@@ -348,6 +350,68 @@ TEST_F(StkManagerTest, SettingsRulesAndReferenceModes)
     EXPECT_EQ(m_stake.m_RefModeGS, 0);
     EXPECT_EQ(m_stake.m_StakeMethodSurface, 32);
     EXPECT_EQ(m_stake.GetTolerance(1), 0.03);
+}
+
+} // namespace
+
+namespace {
+
+// A road of one line, 100 long unless empty.
+void StkAddLine(AlignmentVL& road, double length)
+{
+    CoordGeomVL* geom = road.GetCoordGeoms()->GetFirst();
+    auto* line = new LineVL(geom);
+    line->SetEndPoints(Pnt(nullptr, 0.0, 0.0, Pnt::kUnset), Pnt(nullptr, length, 0.0, Pnt::kUnset));
+    geom->GeomList().push_back(line);
+}
+
+// The road staked is the road that was checked: the current road, which
+// must be usable; an unusable or missing road opens the road list (both
+// are stand-ins that name what they would show).
+TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
+{
+    AlignmentVL usable, tooShort, withoutSurface;
+    usable.SetName(L"Main St");
+    StkAddLine(usable, 100.0);
+    usable.m_UseCrossSections = 1;
+    usable.m_CurrentCrossSectSurfName = L"EG";
+    StkAddLine(tooShort, 0.0);
+    tooShort.m_UseCrossSections = 1;
+    tooShort.m_CurrentCrossSectSurfName = L"EG";
+    StkAddLine(withoutSurface, 50.0);
+    withoutSurface.m_UseCrossSections = 1;
+
+    struct Case {
+        const char* name;
+        Alignment* current;
+        CString message;
+    };
+    CString staking;
+    staking.Format(CLoadStr(69507), L"Main St");
+    const Case cases[] = {
+        {"no current road", nullptr, CString(CLoadStr(69505))},
+        {"a road of length 0", &tooShort, CString(CLoadStr(69505))},
+        {"cross sections without their surface", &withoutSurface, CString(CLoadStr(69505))},
+        {"a usable road", &usable, staking},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CPrompt::ResetTestHook();
+        m_stake.m_pCurrentRoad = c.current;
+        m_stake.StakeAlignment(nullptr, 0);
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        EXPECT_EQ(CPrompt::Shown()[0].message, c.message);
+    }
+    EXPECT_FALSE(CString(CLoadStr(69505)).IsEmpty());
+    EXPECT_NE(staking.Find(L"Main St"), -1);
+
+    // With auto-location on an unusable road opens nothing.
+    m_app.GetT2()->SetAutoLocationEnabled(1);
+    CPrompt::ResetTestHook();
+    m_stake.m_pCurrentRoad = &tooShort;
+    m_stake.StakeAlignment(nullptr, 0);
+    EXPECT_TRUE(CPrompt::Shown().empty());
+    m_stake.m_pCurrentRoad = nullptr;
 }
 
 } // namespace
