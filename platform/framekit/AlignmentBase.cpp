@@ -197,6 +197,25 @@ bool PointType::GetPnt(Pnt& out, Object* context) const
     return true;
 }
 
+int PointType::IsPointStaked(const CgPoint* point, int useList)
+{
+    if (!point)
+        return 0;
+    const int role = point->getRole();
+    return role == 3 || (useList && role == 8) ? 1 : 0;
+}
+
+int PointType::IsPointStakable(const CgPoint* point, int useList)
+{
+    if (!point || point->getEasting() == Pnt::kUnset || point->getNorthing() == Pnt::kUnset)
+        return 0;
+    if (IsPointStaked(point, useList))
+        return 0;
+    if (useList && point->GetStakeOrder() <= 0)
+        return 0;
+    return 1;
+}
+
 void PointType::SetPnt(const Pnt& p)
 {
     resetPntRef();
@@ -757,6 +776,200 @@ bool Curve::Validate()
     return Geometry();
 }
 
+void Curve::Init()
+{
+    m_Start.reset(new PointType(0.0, 0.0, Pnt::kUnset));
+    m_Center.reset();
+    m_End.reset();
+    m_PI.reset();
+    setRot(1);
+    setRadius(0.0);
+    setLength(0.0);
+    setDelta(0.0);
+    setChord(0.0);
+    setDegreeArc(0.0);
+    setDegreeChord(0.0);
+    setDirStartAttr(0.0);
+    resetValue_DirEndAttr();
+    resetValue_Tangent();
+    resetValue_External();
+    resetValue_MidOrd();
+    givenMask = kMaskRadiusLength;
+}
+
+namespace {
+constexpr double kRadPerDeg = kPi / 180.0;
+
+bool PositiveValue(bool has, double v)
+{
+    return has && v > 0.0 && std::isfinite(v);
+}
+} // namespace
+
+int Curve::CalcCurv()
+{
+    const int m = givenMask;
+    Pnt s;
+    if (!(m & GIVEN_START) || !m_Start || !m_Start->GetPnt(s, this) || !std::isfinite(s.x) || !std::isfinite(s.y))
+        return 0;
+    const bool cw = m_Rot == 1;
+    const double turn = cw ? 1.0 : -1.0;   // sign of the azimuth's change along the curve
+    const bool keepMajor = m_HasDelta && m_Delta > 180.0;
+    double R = 0.0, sweep = 0.0, dirStart = 0.0;   // sweep in radians, unsigned
+    double cx = 0.0, cy = 0.0;
+    bool centreGiven = false;
+
+    // The sweep of a chord on a circle of radius R; false when it does not fit.
+    auto sweepOfChord = [&](double chord) {
+        if (!PositiveValue(m_HasChord, chord) || chord > 2.0 * R * (1.0 + 1e-12))
+            return false;
+        const double half = std::asin(std::min(1.0, chord / (2.0 * R)));
+        sweep = keepMajor ? kTwoPi - 2.0 * half : 2.0 * half;
+        return true;
+    };
+    // The sweep from the delta, the chord or the length (in that order of
+    // preference) on the circle of radius R.
+    auto sweepOnCircle = [&]() {
+        if (m & GIVEN_DELTA) {
+            if (!PositiveValue(m_HasDelta, m_Delta) || m_Delta > 360.0)
+                return false;
+            sweep = m_Delta * kRadPerDeg;
+            return true;
+        }
+        if (m & GIVEN_CHORD)
+            return sweepOfChord(m_Chord);
+        if (m & GIVEN_LENGTH) {
+            if (!PositiveValue(m_HasLength, m_Length))
+                return false;
+            sweep = m_Length / R;
+            return true;
+        }
+        return false;
+    };
+
+    if (m & GIVEN_RADIUS_POINT) {
+        Pnt c;
+        if (!m_Center || !m_Center->GetPnt(c, this))
+            return 0;
+        R = std::hypot(s.x - c.x, s.y - c.y);
+        if (!(R > 0.0) || !std::isfinite(R))
+            return 0;
+        cx = c.x;
+        cy = c.y;
+        centreGiven = true;
+        // The centre lies right of a clockwise curve's start tangent.
+        dirStart = NormalizeAzimuth(azm(s, c) - 90.0 * turn);
+        if (m & GIVEN_END) {
+            Pnt e;
+            if (!m_End || !m_End->GetPnt(e, this) || !(std::hypot(e.x - c.x, e.y - c.y) > 0.0))
+                return 0;
+            const double a0 = std::atan2(s.y - c.y, s.x - c.x), a1 = std::atan2(e.y - c.y, e.x - c.x);
+            sweep = cw ? Wrap2Pi(a0 - a1) : Wrap2Pi(a1 - a0);
+            if (!(sweep > 1e-12))
+                return 0;   // the end in the start's direction: no arc
+        } else if (!sweepOnCircle()) {
+            return 0;
+        }
+    } else {
+        if (!(m & GIVEN_DIR_START) || !m_HasDirStartAttr || !std::isfinite(m_DirStartAttr))
+            return 0;
+        dirStart = NormalizeAzimuth(m_DirStartAttr);
+        if (m & GIVEN_RADIUS) {
+            if (!PositiveValue(m_HasRadius, m_Radius))
+                return 0;
+            R = m_Radius;
+        } else if (m & GIVEN_DEGREE_ARC) {
+            if (!PositiveValue(m_HasDegreeArc, m_DegreeArc) || m_DegreeArc > 360.0)
+                return 0;
+            R = kDegreeBase / (m_DegreeArc * kRadPerDeg);
+        } else if (m & GIVEN_DEGREE_CHORD) {
+            if (!PositiveValue(m_HasDegreeChord, m_DegreeChord) || m_DegreeChord >= 180.0)
+                return 0;
+            R = 0.5 * kDegreeBase / std::sin(0.5 * m_DegreeChord * kRadPerDeg);
+        }
+        if (R > 0.0) {
+            if (!sweepOnCircle())
+                return 0;
+        } else {
+            // No radius: the delta with the chord or the length gives it.
+            if (!(m & GIVEN_DELTA) || !PositiveValue(m_HasDelta, m_Delta) || m_Delta > 360.0)
+                return 0;
+            sweep = m_Delta * kRadPerDeg;
+            if (m & GIVEN_CHORD) {
+                const double half = std::sin(0.5 * sweep);
+                if (!PositiveValue(m_HasChord, m_Chord) || !(half > 1e-12))
+                    return 0;
+                R = m_Chord / (2.0 * half);
+            } else if (m & GIVEN_LENGTH) {
+                if (!PositiveValue(m_HasLength, m_Length))
+                    return 0;
+                R = m_Length / sweep;
+            } else {
+                return 0;
+            }
+        }
+    }
+    if (!(R > 0.0) || !std::isfinite(R) || !(sweep > 0.0) || !std::isfinite(sweep) ||
+        sweep > kTwoPi * (1.0 + 1e-12))
+        return 0;
+    sweep = std::min(sweep, kTwoPi);
+    if (!centreGiven) {
+        const double toCentre = (dirStart + 90.0 * turn) * kRadPerDeg;
+        cx = s.x + R * std::sin(toCentre);
+        cy = s.y + R * std::cos(toCentre);
+    }
+    // Math angles run counter-clockwise: a clockwise curve lowers them.
+    const double a1 = std::atan2(s.y - cy, s.x - cx) - turn * sweep;
+    const double endZ = m_End && m_End->hasElevation() ? m_End->getElevation() : Pnt::kUnset;
+    m_Center.reset(new PointType(cx, cy, Pnt::kUnset));
+    m_End.reset(new PointType(cx + R * std::cos(a1), cy + R * std::sin(a1), endZ));
+    m_Radius = R;
+    m_HasRadius = true;
+    m_Length = R * sweep;
+    m_HasLength = true;
+    m_Delta = sweep / kRadPerDeg;
+    m_HasDelta = true;
+    m_Chord = 2.0 * R * std::sin(0.5 * sweep);
+    m_HasChord = true;
+    m_DegreeArc = kDegreeBase / R / kRadPerDeg;
+    m_HasDegreeArc = true;
+    if (R >= 0.5 * kDegreeBase) {
+        m_DegreeChord = 2.0 * std::asin(0.5 * kDegreeBase / R) / kRadPerDeg;
+        m_HasDegreeChord = true;
+    } else {
+        m_DegreeChord = 0.0;
+        m_HasDegreeChord = false;
+    }
+    m_DirStartAttr = dirStart;
+    m_HasDirStartAttr = true;
+    m_DirEndAttr = NormalizeAzimuth(dirStart + turn * m_Delta);
+    m_HasDirEndAttr = true;
+    m_MidOrd = R * (1.0 - std::cos(0.5 * sweep));
+    m_HasMidOrd = true;
+    if (sweep < kPi - 1e-12) {
+        m_Tangent = R * std::tan(0.5 * sweep);
+        m_HasTangent = true;
+        m_External = R / std::cos(0.5 * sweep) - R;
+        m_HasExternal = true;
+        const double a = dirStart * kRadPerDeg;
+        m_PI.reset(new PointType(s.x + m_Tangent * std::sin(a), s.y + m_Tangent * std::cos(a), Pnt::kUnset));
+    } else {
+        m_Tangent = m_External = 0.0;
+        m_HasTangent = m_HasExternal = false;
+        m_PI.reset();
+    }
+    m_GeomValid = false;
+    return 1;
+}
+
+double Curve::getChordDir()
+{
+    if (!Geometry())
+        return m_HasDirStartAttr ? m_DirStartAttr : 0.0;
+    // A clockwise sweep is negative and turns the azimuth up.
+    return NormalizeAzimuth(getDirStart() - 0.5 * m_Sweep * kRadToDeg);
+}
+
 Curve& Curve::operator=(const Curve& o)
 {
     if (this == &o)
@@ -767,7 +980,9 @@ Curve& Curve::operator=(const Curve& o)
 #define COPY_ATTR(N) m_##N = o.m_##N; m_Has##N = o.m_Has##N;
     COPY_ATTR(Rot) COPY_ATTR(Radius) COPY_ATTR(Chord) COPY_ATTR(CrvType) COPY_ATTR(Delta)
     COPY_ATTR(DirStartAttr) COPY_ATTR(DirEndAttr) COPY_ATTR(External) COPY_ATTR(MidOrd) COPY_ATTR(Tangent)
+    COPY_ATTR(DegreeArc) COPY_ATTR(DegreeChord)
 #undef COPY_ATTR
+    givenMask = o.givenMask;
     m_GeomValid = false;
     return *this;
 }
@@ -1149,6 +1364,47 @@ bool Spiral::Validate()
     return Geometry();
 }
 
+int Spiral::CalcSpiral(int* status)
+{
+    // incomplete: a value not entered yet (0), nothing to report.
+    auto fail = [status](bool incomplete) {
+        if (incomplete && status)
+            *status = 0;
+        return 0;
+    };
+    if ((givenMask & kMaskStartRadiiLength) != kMaskStartRadiiLength)
+        return fail(false);
+    Pnt s;
+    if (!m_Start || !m_Start->GetPnt(s, this) || !std::isfinite(s.x) || !std::isfinite(s.y))
+        return fail(false);
+    if (!m_HasDirStartAttr || !std::isfinite(m_DirStartAttr))
+        return fail(false);
+    if (!m_HasLength || !std::isfinite(m_Length) || m_Length < 0.0)
+        return fail(false);
+    if (m_Length == 0.0)
+        return fail(true);
+    const bool radii[2] = {m_RadiusStartInf, m_RadiusEndInf};
+    const bool has[2] = {m_HasRadiusStart, m_HasRadiusEnd};
+    const double values[2] = {m_RadiusStart, m_RadiusEnd};
+    for (int i = 0; i < 2; ++i) {
+        if (radii[i])
+            continue;
+        if (!has[i] || !std::isfinite(values[i]) || values[i] < 0.0)
+            return fail(false);
+        if (values[i] == 0.0)
+            return fail(true);
+    }
+    if (radii[0] && radii[1])
+        return fail(false);   // a straight
+    if (!radii[0] && !radii[1] && values[0] == values[1])
+        return fail(false);   // a circle
+    // The end and the PI follow from the given values.
+    m_End.reset();
+    m_PI.reset();
+    m_GeomValid = false;
+    return Validate() ? 1 : fail(false);
+}
+
 namespace {
 // Clothoid series: x = l * sum (-1)^n t^(2n) / ((4n+1) (2n)!),
 // y = l * sum (-1)^n t^(2n+1) / ((4n+3) (2n+1)!), t the spiral angle in
@@ -1192,6 +1448,7 @@ Spiral& Spiral::operator=(const Spiral& o)
     COPY_ATTR(Constant) COPY_ATTR(DirStartAttr) COPY_ATTR(DirEndAttr) COPY_ATTR(Theta) COPY_ATTR(TotalX)
     COPY_ATTR(TotalY) COPY_ATTR(TanLong) COPY_ATTR(TanShort)
 #undef COPY_ATTR
+    givenMask = o.givenMask;
     m_GeomValid = false;
     return *this;
 }

@@ -1080,3 +1080,45 @@ int CCogo::IsLeft(const Pnt& a, const Pnt& b, const Pnt& point)
     const double cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
     return cross > 0.0 ? 1 : 0;
 }
+
+// ---- Stakeout: lines and aims ---------------------------------------------------------
+
+int stacalc_lineDistOff(const Pnt& start, const Pnt& end, const Pnt& point, double* along, double* offset)
+{
+    if (!crds_xyDefined(start) || !crds_xyDefined(end) || !crds_xyDefined(point))
+        return 0;
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0.0) || !std::isfinite(len))
+        return 0;
+    const double ux = dx / len, uy = dy / len;
+    const double px = point.x - start.x, py = point.y - start.y;
+    if (along)
+        *along = px * ux + py * uy;
+    // Right of the direction (east, north) = (uy, -ux).
+    if (offset)
+        *offset = px * uy - py * ux;
+    return 1;
+}
+
+int shotcalc_shotToPnt(Shot& out, double backsightReading, double backsightAzimuth, const Pnt& station,
+                       double instrumentHeight, double targetHeight, const Pnt& target)
+{
+    if (!crds_xyDefined(station) || !crds_xyDefined(target) || !Set(backsightReading) || !Set(backsightAzimuth))
+        return 0;
+    const double horizontal = std::hypot(target.x - station.x, target.y - station.y);
+    if (!(horizontal > 0.0) || !std::isfinite(horizontal))
+        return 0;
+    const double hz = NormalizeAzimuth(backsightReading + azm(station, target) - backsightAzimuth);
+    double zenith = 90.0, slope = horizontal;
+    if (Set(station.z) && Set(target.z) && Set(instrumentHeight) && Set(targetHeight)) {
+        const double rise = (target.z + targetHeight) - (station.z + instrumentHeight);
+        zenith = std::atan2(horizontal, rise) * 180.0 / kPi;
+        slope = std::hypot(horizontal, rise);
+    }
+    out.m_HzAngle = hz;
+    out.m_VAngle = zenith;
+    out.m_SlopeDist = slope;
+    out.m_TargetHeight = Set(targetHeight) ? targetHeight : 0.0;
+    return 1;
+}
