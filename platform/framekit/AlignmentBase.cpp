@@ -53,6 +53,14 @@ bool ParseNumber(const CString& text, double* value)
     return true;
 }
 
+// Length of a plan vector (survey coordinates neither overflow nor
+// underflow here, so the plain square root serves and is much cheaper than
+// hypot).
+double PlanLength(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 bool IsClockwiseText(const CString& text)
 {
     return text.CompareNoCase(L"cw") == 0;
@@ -216,6 +224,24 @@ int PointType::IsPointStakable(const CgPoint* point, int useList)
     return 1;
 }
 
+bool PointType::GetXY(double* easting, double* northing, Object* context) const
+{
+    if (m_HasPntRef) {
+        LXDoc* doc = context ? context->GetLXDocParent() : nullptr;
+        const CgPoint* p = doc ? doc->FindCgPoint(m_PntRef) : nullptr;
+        if (!p || p->getEasting() == Pnt::kUnset || p->getNorthing() == Pnt::kUnset)
+            return false;
+        *easting = p->getEasting();
+        *northing = p->getNorthing();
+        return true;
+    }
+    if (!m_HasN || !m_HasE)
+        return false;
+    *easting = m_E;
+    *northing = m_N;
+    return true;
+}
+
 void PointType::SetPnt(const Pnt& p)
 {
     resetPntRef();
@@ -377,10 +403,8 @@ double Line::getLength()
 {
     if (m_HasLength)
         return m_Length;
-    Pnt a, b;
-    if (m_Start && m_End && m_Start->GetPnt(a, this) && m_End->GetPnt(b, this))
-        return dist(a, b, 1);
-    return 0.0;
+    double ax, ay, bx, by;
+    return EndsXY(&ax, &ay, &bx, &by) ? PlanLength(bx - ax, by - ay) : 0.0;
 }
 
 double Line::getDir()
@@ -406,29 +430,39 @@ int Line::getPntAtDistanceOffset(Pnt& out, double distance, double offset, int k
     return 1;
 }
 
+bool Line::EndsXY(double* ax, double* ay, double* bx, double* by)
+{
+    return m_Start && m_End && m_Start->GetXY(ax, ay, this) && m_End->GetXY(bx, by, this);
+}
+
 int Line::getDistanceOffsetAtPnt(double* distance, double* offset, double easting, double northing, int keepScale)
 {
     ScaleOneScope scale(keepScale);
-    Pnt a, b;
-    if (!m_Start || !m_End || !m_Start->GetPnt(a, this) || !m_End->GetPnt(b, this))
+    // The straight through its ends, extended both ways: the distance from
+    // the start along it and the offset to its right.
+    double ax, ay, bx, by;
+    if (!EndsXY(&ax, &ay, &bx, &by) || easting == Pnt::kUnset || northing == Pnt::kUnset)
         return 0;
-    StaCalc calc;
-    if (!stacalc_initWithPnts(calc, 0, 0, 0.0, &a, nullptr, nullptr, nullptr, &b))
+    const double dx = bx - ax, dy = by - ay;
+    const double len = PlanLength(dx, dy);
+    if (!(len > 0.0) || !std::isfinite(len))
         return 0;
-    Pnt p;
-    p.x = easting;
-    p.y = northing;
-    return stacalc_staoff(calc, p, distance, offset);
+    const double px = easting - ax, py = northing - ay;
+    if (distance)
+        *distance = (px * dx + py * dy) / len;
+    if (offset)
+        *offset = (px * dy - py * dx) / len;
+    return 1;
 }
 
 bool Line::BoundingCircle(double* cx, double* cy, double* radius)
 {
-    Pnt a, b;
-    if (!m_Start || !m_End || !m_Start->GetPnt(a, this) || !m_End->GetPnt(b, this))
+    double ax, ay, bx, by;
+    if (!EndsXY(&ax, &ay, &bx, &by))
         return false;
-    *cx = 0.5 * (a.x + b.x);
-    *cy = 0.5 * (a.y + b.y);
-    *radius = 0.5 * dist(a, b, 1);
+    *cx = 0.5 * (ax + bx);
+    *cy = 0.5 * (ay + by);
+    *radius = 0.5 * PlanLength(bx - ax, by - ay);
     return true;
 }
 
@@ -544,6 +578,11 @@ bool Curve::Geometry()
         return false;
     m_Sweep = cw ? -sweep : sweep;
     m_sz = s.z;
+    // The circle about the arc's middle point through its ends (kept: the
+    // walks over long alignments ask it of every element).
+    const double mid = m_A0 + 0.5 * m_Sweep;
+    m_BoundX = m_cx + m_R * std::cos(mid);
+    m_BoundY = m_cy + m_R * std::sin(mid);
     m_GeomOk = true;
     return true;
 }
@@ -580,7 +619,7 @@ int Curve::getDistanceOffsetAtPnt(double* distance, double* offset, double easti
     if (!Geometry())
         return 0;
     const double dx = easting - m_cx, dy = northing - m_cy;
-    const double r = std::hypot(dx, dy);
+    const double r = PlanLength(dx, dy);
     if (r == 0.0)
         return 0;
     const bool cw = m_Sweep < 0;
@@ -600,11 +639,9 @@ bool Curve::BoundingCircle(double* cx, double* cy, double* radius)
 {
     if (!Geometry())
         return false;
-    const double L = m_R * std::fabs(m_Sweep);
-    const double a = m_A0 + 0.5 * m_Sweep;
-    *cx = m_cx + m_R * std::cos(a);
-    *cy = m_cy + m_R * std::sin(a);
-    *radius = 0.5 * L;
+    *cx = m_BoundX;
+    *cy = m_BoundY;
+    *radius = 0.5 * m_R * std::fabs(m_Sweep);
     return true;
 }
 

@@ -100,6 +100,9 @@ public:
     // otherwise (false without easting and northing; an absent elevation is
     // unset).
     bool GetPnt(Pnt& out, Object* context) const;
+    // The plan position alone, by the same rules, without making a point
+    // value (the walks over long alignments read it for every element).
+    bool GetXY(double* easting, double* northing, Object* context) const;
     // Own coordinates from a value (the reference is dropped).
     void SetPnt(const Pnt& p);
 
@@ -219,6 +222,8 @@ public:
     void toXml(FStream& stream) override;
 
 protected:
+    // Plan positions of start and end; false when either is missing.
+    bool EndsXY(double* ax, double* ay, double* bx, double* by);
     double m_Dir = 0;
     bool m_HasDir = false;
 };
@@ -338,6 +343,7 @@ protected:
     std::unique_ptr<PointType> m_PI;
     bool m_GeomValid = false, m_GeomOk = false;
     double m_cx = 0, m_cy = 0, m_R = 0, m_A0 = 0, m_Sweep = 0, m_sz = kCogoUnset;
+    double m_BoundX = 0, m_BoundY = 0;   // middle point of the arc
 };
 
 // A clothoid spiral from Start over length, from radiusStart to radiusEnd
