@@ -1,15 +1,15 @@
-// A long winding road for the alignment and staking benchmarks: repeated
-// tangent, spiral, curve, spiral groups with random lengths and radii.
+// A winding road for the alignment benchmarks: repeated tangent, entry
+// spiral, curve and exit spiral groups with random lengths and radii,
+// alternating the turning side.
 #pragma once
 
 #include "AlignmentVL.h"
-#include "Cogo.h"
 
 #include <cmath>
 #include <memory>
 #include <random>
 
-namespace {
+namespace vl::bench {
 
 // Appends tangent, entry spiral, curve and exit spiral groups, alternating
 // the turning side, until the geometry holds `count` elements.
@@ -75,4 +75,4 @@ inline std::unique_ptr<AlignmentVL> MakeRoad(int count)
     return road;
 }
 
-} // namespace
+} // namespace vl::bench

@@ -50,7 +50,7 @@ Road& TheRoad()
     static Road road = [] {
         App();
         Road r;
-        r.alignment = MakeRoad(2000);
+        r.alignment = vl::bench::MakeRoad(2000);
         std::mt19937 rng(11);
         std::uniform_real_distribution<double> station(0, r.alignment->GetLength()), offset(-30, 30);
         for (int i = 0; i < 1024; ++i) {
