@@ -54,7 +54,7 @@ StakeRoad& TheStakeRoad()
     static StakeRoad road = [] {
         BenchApp();
         StakeRoad r;
-        r.alignment = MakeRoad(10000);
+        r.alignment = vl::bench::MakeRoad(10000);
         std::mt19937 rng(13);
         std::uniform_real_distribution<double> station(0, r.alignment->GetLength()), offset(-30, 30);
         for (int i = 0; i < 1024; ++i) {

@@ -538,8 +538,20 @@ int CStakeBar::TargetShotStep()
     m_TargetShot = Shot{kUnset, kUnset, kUnset, 0.0};
     if (!t2 || !HasPlan(m_Target))
         return 1;
+    // The shot from the station under the setup's orientation, with the
+    // instrument's and the target's heights in the project unit.
+    CVLBaseApp* app = BaseApp();
+    TraverseCtrl* trav = app ? app->GetTraverseCtrl() : nullptr;
+    const COrientate* setup = trav ? trav->GetOrientation() : nullptr;
+    const Pnt* station = setup ? setup->GetStationPnt() : nullptr;
+    CSurveyUtility* util = Utility();
+    auto toProject = [util](double metres) {
+        return !IsSet(metres) ? kUnset : util ? util->ConvertLength(metres, 1, 0) : metres;
+    };
     Shot shot;
-    if (t2->ComputeShotToPoint(m_Target, &shot, nullptr)) {
+    if (station && shotcalc_shotToPnt(shot, setup->m_BacksightObs.m_HzAngle, setup->m_BacksightAzimuth, *station,
+                                      toProject(t2->GetTargetHeight(4)), toProject(t2->GetTargetHeight(1)),
+                                      m_Target)) {
         m_TargetShot = shot;
         if (CSurveyUtility* u = Utility())
             if (u->GetDirection() == 1)

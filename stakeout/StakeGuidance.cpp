@@ -18,20 +18,6 @@ double TurnAngle(double targetHz, double currentHz, int referenceMode)
     return referenceMode == 1 ? -turn : turn;
 }
 
-int LineDistOff(const Pnt& a, const Pnt& b, const Pnt& p, double* along, double* offset)
-{
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length = std::hypot(dx, dy);
-    if (length == 0.0 || !HasPlan(a) || !HasPlan(b) || !HasPlan(p))
-        return 0;
-    const double ux = dx / length, uy = dy / length;
-    const double px = p.x - a.x, py = p.y - a.y;
-    *along = px * ux + py * uy;
-    // Right of travel: east of a line heading north.
-    *offset = px * uy - py * ux;
-    return 1;
-}
-
 double CutFill(double current, double design)
 {
     return IsSet(current) && IsSet(design) ? current - design : kUnset;
@@ -190,7 +176,7 @@ void PointComponents(const Inputs& in, int mode, State& st)
         st.delta2 = tgt.x - cur.x;
         break;
     case 2:
-        if (LineDistOff(st.dirRef, cur, tgt, &along, &off)) {
+        if (stacalc_lineDistOff(st.dirRef, cur, tgt, &along, &off)) {
             st.delta1 = along - dist(st.dirRef, cur, 1);
             st.delta2 = off;
         } else {
@@ -201,8 +187,8 @@ void PointComponents(const Inputs& in, int mode, State& st)
         if (in.kind != KIND_POINT)
             break;
         double a2 = 0.0, o2 = 0.0;
-        if (LineDistOff(in.refLine1, in.refLine2, tgt, &along, &off) &&
-            LineDistOff(in.refLine1, in.refLine2, cur, &a2, &o2)) {
+        if (stacalc_lineDistOff(in.refLine1, in.refLine2, tgt, &along, &off) &&
+            stacalc_lineDistOff(in.refLine1, in.refLine2, cur, &a2, &o2)) {
             st.delta1 = along - a2;
             st.delta2 = off - o2;
         } else {
@@ -212,7 +198,7 @@ void PointComponents(const Inputs& in, int mode, State& st)
     }
     default:
         // Modes 1, 4 and 6: the line from the position towards the reference.
-        if (LineDistOff(cur, st.dirRef, tgt, &along, &off)) {
+        if (stacalc_lineDistOff(cur, st.dirRef, tgt, &along, &off)) {
             st.delta1 = along;
             st.delta2 = off;
         } else {

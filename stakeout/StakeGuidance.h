@@ -45,10 +45,6 @@ enum : UINT {
 // [-180, 180]; reversed in reference mode 1. Unset when either angle is.
 double TurnAngle(double targetHz, double currentHz, int referenceMode);
 
-// Distance along the line from a through b to the foot of p, and p's offset
-// from it (positive to the right of travel). 0 when a and b coincide.
-int LineDistOff(const Pnt& a, const Pnt& b, const Pnt& p, double* along, double* offset);
-
 // The line or road staked against, as the guidance uses it.
 class LineGeometry {
 public:
