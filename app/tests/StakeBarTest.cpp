@@ -7,10 +7,13 @@
 #include "CgPoint.h"
 #include "Menu1Dlg.h"
 #include "ObservationToolbar.h"
+#include "Orientate.h"
 #include "StakeBar.h"
 #include "StakeBarServices.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
+#include "T2.h"
+#include "TraverseCtrl.h"
 
 #include <cmath>
 #include <thread>
@@ -315,6 +318,67 @@ TEST_F(StakeBarTest, BarPagesAndMethodMenuRenderAtBothScreenSizes)
         bar.DestroyWindow();
         obs.DestroyWindow();
     }
+}
+
+// A motorised instrument that records where it is turned; its angle
+// measurement fails, or reads the scripted zenith angle.
+class TurnRecorder : public T2 {
+public:
+    int Measure(Shot* shot, int, CProgressWnd*, int* error, int) override
+    {
+        ++measured;
+        if (zenith < 0.0) {
+            if (error)
+                *error = 512;
+            return 0;
+        }
+        shot->m_VAngle = zenith;
+        return 1;
+    }
+    int TurnTo(double hz, double v, int, CProgressWnd*, int* error) override
+    {
+        turns.emplace_back(hz, v);
+        if (error)
+            *error = 0;
+        return 1;
+    }
+    double zenith = -1.0;
+    int measured = 0;
+    std::vector<std::pair<double, double>> turns;
+};
+
+TEST_F(StakeBarTest, AMotorisedInstrumentTurnsToTheTargetOrLevel)
+{
+    auto* t2 = new TurnRecorder;
+    t2->GetModelRecord().ModelId = 1;   // a model without measure modes
+    m_app.SetT2(t2);
+    m_app.SetInstrumentType(2);
+    Stk().m_RoboticMode = 0;
+    CgPoint station(L"S", 1000.0, 5000.0, 100.0);
+    COrientate* setup = m_app.GetTraverseCtrl()->GetOrientation();
+    setup->SetStationPoint(&station);
+    setup->m_BacksightAzimuth = 0.0;
+    setup->m_BacksightObs.m_HzAngle = 0.0;
+    CgPoint target(L"T", 1030.0, 5040.0, 102.0);   // 50 m away, 2 m up
+    const struct {
+        int turn3D;
+        double zenith;   // the instrument's reading, negative: it fails
+        int measured;
+        double expected;   // 0: the target shot's zenith angle
+    } cases[] = {{1, -1.0, 0, 0.0}, {0, 85.0, 1, 85.0}, {0, -1.0, 1, 90.0}};
+    for (const auto& c : cases) {
+        Stk().m_Turn3D = c.turn3D;
+        t2->zenith = c.zenith;
+        t2->measured = 0;
+        t2->turns.clear();
+        EXPECT_EQ(m_bar.StakePoint(&target), 1);
+        ASSERT_EQ(t2->turns.size(), 1u) << c.turn3D << " " << c.zenith;
+        EXPECT_NEAR(t2->turns[0].first, std::atan2(30.0, 40.0) * 180.0 / std::acos(-1.0), 1e-9);
+        EXPECT_NEAR(m_bar.GetTargetShot().m_VAngle, 90.0 - std::atan2(2.0, 50.0) * 180.0 / std::acos(-1.0), 1e-6);
+        EXPECT_NEAR(t2->turns[0].second, c.expected ? c.expected : m_bar.GetTargetShot().m_VAngle, 1e-9);
+        EXPECT_EQ(t2->measured, c.measured);
+    }
+    setup->SetStationPoint(static_cast<CgPoint*>(nullptr));
 }
 
 } // namespace
