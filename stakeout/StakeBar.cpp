@@ -18,6 +18,7 @@
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -39,10 +40,6 @@ struct PageText {
 };
 constexpr PageText kPageTexts[] = {{1, 24598}, {2, 24599}, {4, 24607}, {8, 24608}, {16, 24609}};
 
-// A GNSS fix as it travels from the receiver thread to the bar's window.
-struct GnssFix {
-    double northing, easting, elevation, speed, heading;
-};
 
 CVLBaseApp* BaseApp() { return GetVLBaseApp(); }
 
@@ -336,8 +333,20 @@ BOOL CStakeBar::OnCommand(WPARAM wParam, LPARAM lParam)
 LRESULT CStakeBar::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == GetUpdateMessage()) {
-        // The fix travels by value in the message; the bar owns it now.
-        std::unique_ptr<GnssFix> fix(reinterpret_cast<GnssFix*>(lParam));
+        // The fix travels in the message; taking it back from the bar's
+        // list of fixes in flight frees it.
+        std::unique_ptr<GnssFix> fix;
+        {
+            std::lock_guard<std::mutex> lock(m_FixLock);
+            auto it = std::find_if(m_FixesInFlight.begin(), m_FixesInFlight.end(),
+                                   [lParam](const std::unique_ptr<GnssFix>& f) {
+                                       return reinterpret_cast<LPARAM>(f.get()) == lParam;
+                                   });
+            if (it != m_FixesInFlight.end()) {
+                fix = std::move(*it);
+                m_FixesInFlight.erase(it);
+            }
+        }
         if (fix)
             ApplyFix(fix->northing, fix->easting, fix->elevation, fix->speed, fix->heading);
         return 0;
@@ -768,11 +777,22 @@ void CStakeBar::OnGnssFix(double northing, double easting, double elevation, dou
     HWND window = GetSafeHwnd();
     if (!window)
         return;
-    auto* message = new GnssFix{northing, easting, elevation, speed, heading};
-    if (::PostMessage(window, GetUpdateMessage(), 0, reinterpret_cast<LPARAM>(message)))
+    // A copy of the fix goes with the message; the bar keeps it until its
+    // window takes it (or frees it with the bar when the message is lost).
+    auto copy = std::make_unique<GnssFix>(GnssFix{northing, easting, elevation, speed, heading});
+    const LPARAM message = reinterpret_cast<LPARAM>(copy.get());
+    {
+        std::lock_guard<std::mutex> lock(m_FixLock);
+        m_FixesInFlight.push_back(std::move(copy));
+    }
+    if (::PostMessage(window, GetUpdateMessage(), 0, message)) {
         ++m_PostedFixes;
-    else
-        delete message;
+        return;
+    }
+    std::lock_guard<std::mutex> lock(m_FixLock);
+    std::erase_if(m_FixesInFlight, [message](const std::unique_ptr<GnssFix>& f) {
+        return reinterpret_cast<LPARAM>(f.get()) == message;
+    });
 }
 
 void CStakeBar::ApplyFix(double northing, double easting, double elevation, double speed, double heading)

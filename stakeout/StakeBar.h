@@ -14,6 +14,9 @@
 #include "StaticEx.h"
 
 #include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 class AlignmentVL;
 class CgPoint;
@@ -21,6 +24,11 @@ class CAlignStakeRefLogic;
 class CComboBox;
 class G2Data;
 class Object;
+
+// A GNSS fix as it travels from the receiver thread to the bar's window.
+struct GnssFix {
+    double northing, easting, elevation, speed, heading;
+};
 
 class CStakeBar : public CKWToolbar {
     DECLARE_DYNAMIC(CStakeBar)
@@ -179,6 +187,9 @@ private:
     std::atomic<int> m_Ready{0};
     std::atomic<int> m_ForceUpdate{0};
     std::atomic<int> m_PostedFixes{0};
+    // Copies of the fixes posted and not yet taken by the window.
+    std::mutex m_FixLock;
+    std::vector<std::unique_ptr<GnssFix>> m_FixesInFlight;
     // The previous fix: read and written on the receiver thread only.
     double m_PrevFix[3] = {0.0, 0.0, 0.0};
 
