@@ -968,9 +968,7 @@ void CStakeBar::ShowGuidance()
                                fmt.Text(IDS_PLACEHOLDER3), 0, 0, 0);
         return;
     }
-    if (GetSafeHwnd())
-        if (CWnd* store = GetDlgItem(IDC_STORE))
-            store->EnableWindow(m_CanStore && stake_standins::IsStoreAvailable());
+    UpdateButtons();
     int group = 0;
     for (int page : pages) {
         Rows rows;
@@ -980,6 +978,22 @@ void CStakeBar::ShowGuidance()
                                rows.value[2], rows.colour[0], rows.colour[1], rows.colour[2]);
         ++group;
     }
+}
+
+void CStakeBar::UpdateButtons()
+{
+    if (!GetSafeHwnd())
+        return;
+    StkManager* stk = Manager();
+    const bool surfaceOrElevation = m_Kind == KIND_SURFACE || m_Kind == KIND_ELEVATION;
+    auto enable = [this](UINT id, bool on) {
+        if (CWnd* w = GetDlgItem(id))
+            w->EnableWindow(on ? TRUE : FALSE);
+    };
+    enable(IDC_STORE, m_CanStore && stake_standins::IsStoreAvailable());
+    enable(IDC_ZOOM, HasPlan(m_Guide.current) && !surfaceOrElevation);
+    enable(IDC_REPORT, !surfaceOrElevation && !(stk && stk->IsStakeMethod(StkManager::STAKE_METHOD_PIPE)));
+    enable(IDC_SECTION, m_Alignment != nullptr);
 }
 
 void CStakeBar::OnPageChanged()

@@ -137,6 +137,8 @@ private:
     int PageSetting() const;
     void SetPageSetting(int page);
     void FillPageList();
+    // Enables the buttons by what the guidance holds.
+    void UpdateButtons();
     void ClearForStart();
     int TargetShotStep();
     void ApplyFix(double northing, double easting, double elevation, double speed, double heading);

@@ -5,6 +5,7 @@
 
 #include "AlignmentVL.h"
 #include "CgPoint.h"
+#include "ComboTestSupport.h"
 #include "Menu1Dlg.h"
 #include "ObservationToolbar.h"
 #include "Orientate.h"
@@ -132,6 +133,10 @@ TEST_F(StakeBarTest, GuidanceRowsAndTheMapTurnOnlyWhenTheDirectionChanges)
     EXPECT_EQ(m_obs.GetPageValue(3, 8, 2), Dist(5.0));
     // The first position turned the map (to north); the next ones in the
     // same direction do not.
+    // Zoom needs a position; storing waits for the stake results.
+    EXPECT_TRUE(m_bar.GetDlgItem(CStakeBar::IDC_ZOOM)->IsWindowEnabled());
+    EXPECT_FALSE(m_bar.GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled());
+    EXPECT_FALSE(m_bar.GetDlgItem(CStakeBar::IDC_SECTION)->IsWindowEnabled());
     ASSERT_EQ(m_services.rotations.size(), 1u);
     EXPECT_DOUBLE_EQ(m_services.rotations[0], 0.0);
     m_bar.OnGnssFix(197.0, 98.0, 10.0, 0.0, 0.0);
@@ -379,6 +384,26 @@ TEST_F(StakeBarTest, AMotorisedInstrumentTurnsToTheTargetOrLevel)
         EXPECT_EQ(t2->measured, c.measured);
     }
     setup->SetStationPoint(static_cast<CgPoint*>(nullptr));
+}
+
+TEST_F(StakeBarTest, APageChosenInTheListIsKeptForItsKind)
+{
+    m_app.SetInstrumentType(4);
+    Stk().m_StakeMethodPointRoad = 8;
+    Stk().m_StakeMethodPoint = 2;
+    AlignmentVL alignment;
+    Pnt target;
+    ASSERT_EQ(m_bar.StakeByStationOffset(&alignment, &target, 0, 10.0, 1.0, nullptr), 1);
+    EXPECT_EQ(vl::test::ListData(&m_bar, CStakeBar::IDC_PAGE_LIST), (std::vector<long>{2, 4, 8, 16}));
+    EXPECT_EQ(m_bar.GetSelectedPage(), 8);
+    vl::test::ChooseByData(&m_bar, CStakeBar::IDC_PAGE_LIST, 16);
+    EXPECT_EQ(Stk().m_StakeMethodPointRoad, 16);
+    EXPECT_EQ(Stk().m_StakeMethodPoint, 2);   // the plain point's page stays
+    // A stored page the list does not offer selects the nearest entry.
+    Stk().m_StakeMethodPointRoad = 1;
+    m_bar.StakeByStationOffset(&alignment, &target, 0, 10.0, 1.0, nullptr);
+    EXPECT_EQ(m_bar.GetSelectedPage(), 2);
+    EXPECT_EQ(Stk().m_StakeMethodPointRoad, 2);
 }
 
 } // namespace
