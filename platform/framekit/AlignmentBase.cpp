@@ -695,10 +695,10 @@ int Curve::getIntersect(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2)
 
 void Curve::UpdateStart(const PointType* start, double dir, int setDir)
 {
-    if (!Geometry())
-        return;
+    const bool placed = Geometry();
     const double R = m_R, sweep = m_Sweep;
-    const double newDir = setDir ? NormalizeAzimuth(dir) : getDirStart();
+    const double newDir = setDir ? NormalizeAzimuth(dir)
+                                 : (placed ? getDirStart() : (m_HasDirStartAttr ? m_DirStartAttr : 0.0));
     if (start) {
         if (!m_Start)
             m_Start.reset(new PointType);
@@ -715,6 +715,12 @@ void Curve::UpdateStart(const PointType* start, double dir, int setDir)
         }
     }
     m_GeomValid = false;
+    if (!placed) {
+        // No arc yet (a curve still to be computed): it keeps the start and
+        // the direction for CalcCurv.
+        setDirStartAttr(newDir);
+        return;
+    }
     Pnt s;
     if (!m_Start || !m_Start->GetPnt(s, this))
         return;

@@ -248,7 +248,8 @@ public:
     int getIntersect(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2);
     // Places the curve at the new start (may be null: it stays), with the
     // start direction dir when setDir is 1, keeping radius, length and
-    // rotation; recomputes centre, end and PI.
+    // rotation; recomputes centre, end and PI. A curve without an arc yet
+    // (one still to be computed) only takes the start and the direction.
     void UpdateStart(const PointType* start, double dir, int setDir);
     // Defines the curve by start, centre, end and rotation (1 clockwise, 2
     // counter-clockwise; any other value counts as 2).

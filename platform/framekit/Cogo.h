@@ -414,8 +414,9 @@ int shotcalc_shotToPnt(Shot& out, double backsightReading, double backsightAzimu
 // above the hinge's elevation is in cut, below it in fill, and each
 // position is judged on that slope: g(t) = ground - slope elevation at t.
 //
-// Refinement: every position adds a ground sample (t, ground); a later
-// sample at the same t (within 1 mm) replaces the earlier one. The catch
+// Refinement: every position adds a ground sample (t, ground), the latest
+// sixteen kept; a position at the latest sample's t (within 1 mm) replaces
+// it, the rod having stayed put. The catch
 // distance t* where g = 0 comes from the latest sample and a partner:
 // the latest earlier sample on the same slope with g of the other sign
 // (the catch lies between them: linear interpolation, as regula falsi), or

@@ -266,6 +266,49 @@ TEST(StakeoutGeometryTest, SpiralFromItsMaskGivesBackTheOtherQuantities)
     }
 }
 
+TEST(StakeoutGeometryTest, SpiralCurveSpiralChainsFromOneStart)
+{
+    // A transition group computed as the road editors do: the entry spiral
+    // from its start, the curve (new, without an arc yet) moved to the
+    // spiral's end and computed from its radius and length, the exit spiral
+    // moved to the curve's end.
+    const double R = 250, Ls = 60, Lc = 80, dir0 = 20;
+    for (int rot : {1, 2}) {
+        Spiral entry, exit;
+        entry.setStart(new PointType(500000, 6000000, Pnt::kUnset));
+        entry.setDirStartAttr(dir0);
+        entry.setRadiusStartInfinite();
+        entry.setRadiusEndValue(R);
+        entry.setLength(Ls);
+        entry.setRot(rot);
+        exit.setRadiusStartValue(R);
+        exit.setRadiusEndInfinite();
+        exit.setLength(Ls);
+        exit.setRot(rot);
+        Curve curve;
+        curve.setRot(rot);
+        curve.setRadius(R);
+        curve.setLength(Lc);
+        curve.givenMask = Curve::kMaskRadiusLength;
+        int status = 1;
+        ASSERT_EQ(entry.CalcSpiral(&status), 1);
+        curve.UpdateStart(entry.getEnd(), entry.getDirEnd(), 1);
+        ASSERT_EQ(curve.CalcCurv(), 1);
+        exit.UpdateStart(curve.getEnd(), curve.getDirEnd(), 1);
+        ASSERT_EQ(exit.CalcSpiral(&status), 1);
+        Pnt spiralEnd, curveStart, curveEnd, exitStart;
+        entry.getEnd()->GetPnt(spiralEnd, nullptr);
+        curve.getStart()->GetPnt(curveStart, nullptr);
+        curve.getEnd()->GetPnt(curveEnd, nullptr);
+        exit.getStart()->GetPnt(exitStart, nullptr);
+        EXPECT_NEAR(dist(spiralEnd, curveStart, 1), 0, 1e-9) << rot;
+        EXPECT_NEAR(dist(curveEnd, exitStart, 1), 0, 1e-9) << rot;
+        // Turned by both spirals (L / 2R each) and the curve (L / R).
+        const double turn = (Ls / R + Lc / R) * 180 / M_PI;
+        EXPECT_NEAR(exit.getDirEnd(), NormalizeAzimuth(dir0 + (rot == 1 ? turn : -turn)), 1e-9) << rot;
+    }
+}
+
 TEST(StakeoutGeometryTest, SpiralStatusTellsIncompleteFromImpossible)
 {
     struct Case {
