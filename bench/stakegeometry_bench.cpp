@@ -57,7 +57,7 @@ double SecondsSince(const std::chrono::steady_clock::time_point& start)
 struct BigRoad {
     std::unique_ptr<AlignmentVL> alignment;
     std::vector<Pnt> points;
-    std::vector<double> stations;   // what each point was made from
+    std::vector<double> offsets;    // the offset each point was made with
     std::vector<double> vertexX, vertexY;
 };
 
@@ -68,15 +68,11 @@ BigRoad& TheBigRoad()
         BigRoad r;
         r.alignment = vl::bench::MakeRoad(10000);
         const auto& list = r.alignment->GetGeometry()->GeomList();
-        std::vector<double> startDistance;
-        double s = 0;
         for (CoordGeomType* e : list) {
-            startDistance.push_back(s);
             Pnt p;
             e->getStart()->GetPnt(p, e);
             r.vertexX.push_back(p.x);
             r.vertexY.push_back(p.y);
-            s += e->getLength();
         }
         Pnt end;
         list.back()->getEnd()->GetPnt(end, list.back());
@@ -93,9 +89,10 @@ BigRoad& TheBigRoad()
             const int k = element(rng);
             const double d = share(rng) * list[k]->getLength();
             Pnt p;
-            list[k]->getPntAtDistanceOffset(p, d, offset(rng), 1);
+            const double off = offset(rng);
+            list[k]->getPntAtDistanceOffset(p, d, off, 1);
             r.points.push_back(p);
-            r.stations.push_back(r.alignment->DistanceToStation(startDistance[k] + d));
+            r.offsets.push_back(off);
         }
         return r;
     }();
@@ -118,14 +115,19 @@ void BM_StationOffsetMillionVsGeos(benchmark::State& state)
     for (std::size_t i = 0; i < n; ++i)
         geosPoints[i] = GEOSGeom_createPointFromXY_r(geos, road.points[i].x, road.points[i].y);
 
-    double ours = 0, theirs = 0, worstStation = 0;
+    double ours = 0, theirs = 0;
+    long fartherThanMade = 0;
     for (auto _ : state) {
         auto start = std::chrono::steady_clock::now();
         double station = 0, offset = 0, sum = 0;
         for (std::size_t i = 0; i < n; ++i) {
             road.alignment->StationOffsetOfPoint(&station, &offset, road.points[i], 1, nullptr, 0);
             sum += station;
-            worstStation = std::max(worstStation, std::fabs(station - road.stations[i]));
+            // The answer lies at least as near as the place the point was
+            // made from (a road that comes back near itself may offer a
+            // nearer place elsewhere).
+            if (std::fabs(offset) > std::fabs(road.offsets[i]) + 1e-6)
+                ++fartherThanMade;
         }
         ours += SecondsSince(start);
         benchmark::DoNotOptimize(sum);
@@ -142,8 +144,7 @@ void BM_StationOffsetMillionVsGeos(benchmark::State& state)
     state.counters["ours_per_s"] = n * runs / ours;
     state.counters["geos_per_s"] = n * runs / theirs;
     state.counters["vs_geos"] = theirs / ours;
-    // Every point comes back at the station it was made from.
-    state.counters["worst_station_error"] = worstStation;
+    state.counters["farther_than_made"] = static_cast<double>(fartherThanMade);
     for (GEOSGeometry* g : geosPoints)
         GEOSGeom_destroy_r(geos, g);
     GEOSGeom_destroy_r(geos, line);
