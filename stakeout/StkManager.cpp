@@ -2,6 +2,7 @@
 // stake and the start of each kind of staking.
 #include "StkManager.h"
 
+#include "AlignmentBase.h"
 #include "AlignmentVL.h"
 #include "CgPoint.h"
 #include "G2.h"
@@ -103,22 +104,6 @@ bool IsStationId(const CString& id)
 }
 
 bool IsSkippedRole(int role) { return role == StkManager::ROLE_STAKED || role == StkManager::ROLE_NEVER_NEXT; }
-
-// Whether a stored point counts as staked: role 3.
-int PointIsStaked(const CgPoint& point, int useList)
-{
-    (void)useList;
-    return point.getRole() == StkManager::ROLE_STAKED ? 1 : 0;
-}
-
-// Whether a stored point may be proposed: with the staking list, a listed
-// point of role 2; without it, any point that is not staked.
-int PointIsStakable(const CgPoint& point, int useList)
-{
-    if (useList)
-        return point.GetStakeOrder() > 0 && point.getRole() == StkManager::ROLE_LISTED ? 1 : 0;
-    return point.getRole() != StkManager::ROLE_STAKED ? 1 : 0;
-}
 
 CString Title(UINT id) { return CString(CLoadStr(id)); }
 
@@ -400,7 +385,7 @@ int StkManager::CanStakePoint(const Pnt& point, int useList, int verbose)
     }
     CSvPnts* points = Points();
     CgPoint* stored = points ? points->FindPoint(point.GetIdTxt()) : nullptr;
-    if (stored && PointIsStaked(*stored, useList)) {
+    if (stored && PointType::IsPointStaked(stored, useList)) {
         if (!verbose)
             return 0;
         m_Restake = 1;
@@ -482,7 +467,7 @@ int StkManager::RestartPoint(Pnt& result, int useList, bool forward)
     }
     while (haveRecord) {
         CgPoint* stored = points->FindPoint(walk.GetIdTxt());
-        if (stored && PointIsStakable(*stored, useList) && !IsSkippedRole(stored->getRole()) &&
+        if (stored && PointType::IsPointStakable(stored, useList) && !IsSkippedRole(stored->getRole()) &&
             !IsStationId(stored->getName())) {
             stored->getPnt(result);
             return 1;
