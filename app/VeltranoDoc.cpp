@@ -274,12 +274,14 @@ void CVeltranoDoc::DeleteContents()
     ResetLXDoc();
 
     // 5. The active alignment is forgotten and its drawing removed, and the
-    // staking manager's current road (an alignment of the model just freed).
+    // staking manager drops its current road and work road (alignments of
+    // the model just freed); the next model's first alignment becomes the
+    // current road as it loads.
     if (m_pActiveAlignment)
         SetActiveAlignment(nullptr);
     if (app)
         if (StkManager* stk = app->GetStakeManager())
-            stk->m_pCurrentRoad = nullptr;
+            stk->OnProjectModelFreed();
 
     // 6. Picked object, automap collection, staking list, DXF collection.
     m_pPickedObject = nullptr;

@@ -349,7 +349,7 @@ void CObservationToolbar::ShowAlignmentPage(int on)
     PostUpdate();
 }
 
-void CObservationToolbar::SetStakingMode(int on, int pageCount)
+void CObservationToolbar::SetStakeMode(int on, int pageCount)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -359,6 +359,8 @@ void CObservationToolbar::SetStakingMode(int on, int pageCount)
             else if (m_Mode == MODE_GNSS)
                 SetModeLocked(MODE_GNSS_STAKE);
             m_Staking = 1;
+            // The row groups of this staking replace those of the last.
+            m_Pages.RemoveStakePages();
             const int count = std::clamp(pageCount, 0, kMaxStakePages);
             for (int i = 0; i < count; ++i)
                 m_Pages.AddPage(KIND_STAKING, KEY_FIRST_STAKE + i, 1, 0, 0, 0);
@@ -381,8 +383,8 @@ void CObservationToolbar::SetStakingMode(int on, int pageCount)
     PostUpdate();
 }
 
-void CObservationToolbar::SetStakePage(int index, LPCTSTR l1, LPCTSTR l2, LPCTSTR l3, LPCTSTR v1, LPCTSTR v2,
-                                       LPCTSTR v3, COLORREF c1, COLORREF c2, COLORREF c3, int post)
+void CObservationToolbar::ShowStakeRows(int index, LPCTSTR l1, LPCTSTR l2, LPCTSTR l3, LPCTSTR v1, LPCTSTR v2,
+                                      LPCTSTR v3, COLORREF c1, COLORREF c2, COLORREF c3, int post)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);

@@ -46,6 +46,7 @@
 #include "ResectionToolbar.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
+#include "StakeBar.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
@@ -662,6 +663,55 @@ void FieldSwitchInstrument(CMainFrame* frame, std::function<void(CInstProfDlg*)>
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
 }
 
+// Staking the next stored point from the menu (Menu, Staking, Stake Points),
+// the guidance rows picked from the stake bar's method button; for a total
+// station a measurement from the instrument bar. The rows equal a reading
+// computed here from the position (north, east) and the staked point:
+// reference mode 0 north and east to go, mode 1 along and across the line
+// to the station; then the distance. The bar is closed by its close button.
+void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<bool(double*, double*)> position,
+                         std::function<void()> measure, const std::string& shotName)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CStakeBar* stake = frame->GetStakeBar();
+    ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
+    ASSERT_NE(stake->GetPoint(), nullptr);
+    const Pnt target = stake->GetTarget();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Guidance rows"); }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_PROCEDURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    if (measure)
+        measure();
+    CObservationToolbar* obs = frame->GetObservationBar();
+    auto row = [obs](int key, int i) { return std::wcstod(obs->GetPageValue(3, key, i).GetString(), nullptr); };
+    double north = 0.0, east = 0.0, want[3] = {};
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            if (!position(&north, &east) || obs->GetPageValue(3, 8, 2).IsEmpty())
+                return false;
+            const double dn = target.y - north, de = target.x - east;
+            want[0] = std::fabs(dn), want[1] = std::fabs(de), want[2] = std::hypot(dn, de);
+            if (referenceMode == 1) {
+                // Along and across the line from the position to the station.
+                const Pnt* s = app.GetTraverseCtrl()->GetOrientation()->GetStationPnt();
+                const double ux = s->x - east, uy = s->y - north, l = std::hypot(ux, uy);
+                want[0] = std::fabs((de * ux + dn * uy) / l), want[1] = std::fabs((de * uy - dn * ux) / l);
+            }
+            return std::fabs(row(7, 1) - want[0]) <= 0.001 && std::fabs(row(7, 2) - want[1]) <= 0.001 &&
+                   std::fabs(row(8, 2) - want[2]) <= 0.001;
+        },
+        15000))
+        << "rows " << row(7, 1) << " " << row(7, 2) << " " << row(8, 2) << ", computed " << want[0] << " "
+        << want[1] << " " << want[2];
+    FieldShot(frame, shotName);
+    FieldTapItem(stake, CStakeBar::IDC_CLOSE);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+}
+
 // The afternoon with the GNSS rover, by taps: the total station let go from
 // the menu, the instrument dialog switches to the rover and connects the
 // receiver simulator's profile; the project's coordinate system, UTM zone 32
@@ -749,6 +799,17 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
         << "the bar shows " << CStringA(obs->GetValueText(1)).GetString() << " "
         << CStringA(obs->GetValueText(2)).GetString() << " for the receiver's " << latitude << " " << longitude;
     FieldShot(frame, "fieldday_rover_480x640.png");
+
+    // The next stored point staked with the rover: north and east to go
+    // against the receiver's position put into UTM zone 32 by cs2cs.
+    ASSERT_NO_FATAL_FAILURE(FieldStakeNextPoint(
+        app, 0,
+        [&](double* n, double* e) {
+            double lat = 0.0, lon = 0.0, h = 0.0, up = 0.0;
+            return FieldReceiverPosition(receiverTranscript, &lat, &lon, &h) &&
+                   FieldCs2csUtm32(lat, lon, h, e, n, &up);
+        },
+        nullptr, "fieldday_stake_gnss_480x640.png"));
 
     // A point by the position-log mode: its first epoch is recorded, the
     // measure button again ends the recording.
@@ -1145,6 +1206,18 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(sim.Said("%R1Q,9027,9027:0.872665,1.570796,1,0,0"), 1u) << "the turn to 50 / 90 did not go out";
     // The other face: 230 degrees, and the zenith angle mirrored to 270.
     EXPECT_EQ(sim.Said("%R1Q,9027,9027:4.01425"), 1u) << vl::test::ReadHostFile(transcript);
+
+    // The next stored point staked with the total station, prism 3 measured
+    // from the instrument bar. In robotic staking the instrument keeps on
+    // the prism: the start turns it nowhere.
+    const std::size_t turnsBefore = sim.Said("%R1Q,9027,9027:");
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "3"));
+    ASSERT_TRUE(sim.ReadAgain());
+    ASSERT_NO_FATAL_FAILURE(FieldStakeNextPoint(
+        app, 1,
+        [](double* n, double* e) { return *n = kFieldPrisms[1].north, *e = kFieldPrisms[1].east, true; },
+        [&] { TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE)); }, "fieldday_stake_ts_480x640.png"));
+    EXPECT_EQ(sim.Said("%R1Q,9027,9027:"), turnsBefore) << "robotic staking turned the instrument";
 
     // README 8. In the coordinate database (Menu, Data, Point database)
     // point 3 is edited (its code TREE becomes OAK) and point 4 deleted, by
