@@ -20,6 +20,7 @@
 #include "NewProjNameDlg.h"
 #include "PersonInput.h"
 #include "Prompt.h"
+#include "SysMetrics.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"

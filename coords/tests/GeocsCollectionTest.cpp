@@ -34,7 +34,7 @@ protected:
         LangbaseTest::SetUp();
         if (HasFatalFailure())
             return;
-        vl::test::InstallDictionaries();
+        vl::test::InstallDictionaries(L"", true);
         CGeoCoordSys::ClearUserDictionary();
         std::filesystem::create_directories(vl::test::DeviceRoot() + "/data");
     }

@@ -6,6 +6,7 @@
 #include "../../links/tests/LinkTestSupport.h"
 #include "../../points/tests/PointsTestSupport.h"
 #include "CoordsServices.h"
+#include "DictionaryTestSupport.h"
 #include "GnssDialogs.h"
 #include "GnssTestSupport.h"
 #include "LoadStr.h"
@@ -168,6 +169,8 @@ protected:
             return;
         m_previous = GnssServices::Install(&m_services);
         m_previousCoords = CoordsServices::Install(&m_coords);
+        vl::test::InstallDictionaries(std::wstring(m_app.GetExeDir().GetString()), true);
+        m_coords.key = L"UTM83-11";
         m_g2 = m_app.GetG2();
         m_app.SetInstrumentType(4);
         m_app.CreateTraverseCtrl();
@@ -235,10 +238,10 @@ TEST_F(G2ManagerTest, ScreensRefreshOncePerFiveFixesAt5Hz)
 }
 
 // The projection check of the first fix of each connection, through the
-// PROJ conversion of the project's EPSG code: a position outside the
-// system's area gives one notice (it opens the coordinate-system choice);
-// a code the library does not know gives its error; a second connection
-// checks again; a position inside gives none.
+// conversion to the project's system: a position outside the system's area
+// gives one notice (it opens the coordinate-system choice); a second
+// connection checks again; a position inside gives none. A system the
+// dictionaries do not know is not set up, and the receiver does not connect.
 TEST_F(G2ManagerTest, ProjectionNoticeOncePerConnection)
 {
     m_g2->GetPosition()->m_Converter = nullptr;
@@ -250,8 +253,8 @@ TEST_F(G2ManagerTest, ProjectionNoticeOncePerConnection)
     const Case cases[] = {
         {L"EPSG-32637", 55.7, 37.6, nullptr},
         {L"EPSG-32637", 40.0, -100.0, L"outside the area of use"},
-        {L"EPSG-1", 55.7, 37.6, L"EPSG:1 is not known"},
-        {L"UTM83-11", 55.7, 37.6, nullptr},
+        {L"UTM83-11", 33.0, -117.0, nullptr},
+        {L"UTM83-11", 55.7, 37.6, L"outside the area of use"},
     };
     for (const Case& c : cases) {
         m_coords.key = c.key;
@@ -273,6 +276,8 @@ TEST_F(G2ManagerTest, ProjectionNoticeOncePerConnection)
             m_g2->Disconnect(1, 0);
         }
     }
+    m_coords.key = L"EPSG-1";
+    EXPECT_EQ(m_g2->Connect(), 0);
     // Inside the zone the fix has its UTM grid position.
     m_coords.key = L"EPSG-32637";
     Connect();

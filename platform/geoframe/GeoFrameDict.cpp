@@ -135,6 +135,21 @@ int Update(Kind kind, const unsigned char* bytes)
     name[KEY_SIZE] = 0;
     if (key.empty() || CS_nampp(name) != 0)
         return Fail(cs_BAD_NAME, "The key name \"" + key + "\" is not valid.");
+    // A definition refers to what the dictionaries hold: a datum to its
+    // ellipsoid, a system to its datum (and that datum's ellipsoid).
+    char reference[KEY_SIZE + 1];
+    if (kind == DATUMS && !Find(ELLIPSOIDS, GetText(bytes, DT_ELLIPSOID_KEY, KEY_SIZE, reference)))
+        return Fail(cs_EL_NOT_FND, "The ellipsoid \"" + std::string(reference) + "\" of the datum " + key +
+                                       " is not in the dictionary.");
+    if (kind == SYSTEMS) {
+        const std::string* datum = Find(DATUMS, GetText(bytes, CS_DATUM_KEY, KEY_SIZE, reference));
+        if (!datum)
+            return Fail(cs_DT_NOT_FND, "The datum \"" + std::string(reference) + "\" of the system " + key +
+                                           " is not in the dictionary.");
+        if (!Find(ELLIPSOIDS, GetText(reinterpret_cast<const unsigned char*>(datum->data()), DT_ELLIPSOID_KEY,
+                                      KEY_SIZE, reference)))
+            return Fail(cs_EL_NOT_FND, "The ellipsoid of the system " + key + " is not in the dictionary.");
+    }
     Dictionary& d = g_Dictionaries[kind];
     auto existing = d.records.find(key);
     const std::string previous = existing == d.records.end() ? std::string() : existing->second;
@@ -385,7 +400,7 @@ int CS_nampp(char* key)
     if (text.empty() || text.size() > 23)
         return Fail(cs_BAD_NAME, "A key name has 1 to 23 characters.");
     for (unsigned char c : text)
-        if (c < 0x21 || c == '"' || c == '\\' || c == '/' || c == 0x7F)
+        if (c < 0x21 || c >= 0x7F || c == '"' || c == '\\' || c == '/')
             return Fail(cs_BAD_NAME, "The key name \"" + text + "\" holds a character that is not allowed.");
     std::strcpy(key, text.c_str());
     return 0;
