@@ -530,9 +530,11 @@ void CGPSPosition::ParseVerticalDatum(LPCTSTR text, int* type, CString* name)
             parsedName = value.Mid(colon + 1);
             parsedName.TrimLeft();
         }
-    } else if (!value.IsEmpty() && value.Find(Text(IDS_VDATUM_ELLIPSOID)) >= 0) {
+    } else if (const CString ellipsoid = Text(IDS_VDATUM_ELLIPSOID);
+               !value.IsEmpty() && !ellipsoid.IsEmpty() && value.Find(ellipsoid) >= 0) {
         parsedType = 0;
-    } else if (!value.IsEmpty() && value.Find(Text(IDS_VDATUM_SYSTEM)) >= 0) {
+    } else if (const CString system = Text(IDS_VDATUM_SYSTEM);
+               !value.IsEmpty() && !system.IsEmpty() && value.Find(system) >= 0) {
         parsedType = 1;
     } else {
         CString upper = value;

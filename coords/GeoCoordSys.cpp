@@ -573,6 +573,9 @@ int CGeoCoordSys::MoveOldUserSystems()
     if (!app)
         return 0;
     const CString path = app->GetExeDir() + L"\\mapping\\UserDictionary.vud";
+    // Saves of the older file that were killed before their rename left
+    // their temporary files beside it.
+    vl::file::RemoveStaleTemporaries(path);
     const std::string host = vl::path::ToHost(std::wstring(path.GetString()));
     std::error_code error;
     if (host.empty() || !std::filesystem::is_regular_file(host, error))

@@ -58,6 +58,8 @@ protected:
         m_g2->m_ShowGPSMeasureBtnDataAge = 1;
         m_receiver.SetConfig(m_g2->GetConfig());
         m_g2->SetDriver(&m_receiver);
+        // A receiver connects to a project with a coordinate system.
+        m_app.SetProjectCoordSys(L"UTM83-11");
         ASSERT_EQ(m_g2->Connect(), 1);
         m_app.SetInstrumentType(4);
     }
