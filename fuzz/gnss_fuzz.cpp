@@ -1,18 +1,16 @@
 // GNSS receiver replies: every line of the input through the driver base's
 // field routines and checksum test and the satellite list's GSV and GSA
-// parsers; the whole input, in blocks, through the RTCM 3 frame search of the
-// transformation-message decoder.
+// parsers. (The RTCM transformation messages have their own targets,
+// rtcmframe and rtcmdecode.)
 //
 // Promises checked: a field past the count is missing; a field copied into a
 // byte buffer fits it with its 0 and matches the wide field; a checksum
 // verdict is 0 or 1; the satellite list never holds more than its bound, its
-// used count no more than its satellites; the decoder keeps at most its
-// buffer and only transformation messages whose CRC-24Q holds.
+// used count no more than its satellites.
 #include "FuzzSupport.h"
 
 #include "G2Base.h"
 #include "G2DataSatellite.h"
-#include "RTCMTransformaitonMessages.h"
 
 #include <algorithm>
 #include <string>
@@ -60,19 +58,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             satellites.ExpireSystems();
     }
 
-    CRTCMTransformaitonMessages decoder;
-    const std::size_t block = size % 1500 + 1;
-    for (std::size_t at = 0; at < size; at += block) {
-        decoder.AddData(data + at, static_cast<int>(std::min(block, size - at)));
-        VL_FUZZ_CHECK(decoder.GetBufferedCount() <= CRTCMTransformaitonMessages::kBufferSize);
-    }
-    for (const auto& message : decoder.GetMessages()) {
-        VL_FUZZ_CHECK(message.size() >= 8);
-        const int n = static_cast<int>(message.size());
-        const DWORD crc = (static_cast<DWORD>(message[n - 3]) << 16) | (message[n - 2] << 8) | message[n - 1];
-        VL_FUZZ_CHECK(CRTCMTransformaitonMessages::Crc24Q(message.data(), n - 3) == crc);
-        const int type = (message[3] << 4) | (message[4] >> 4);
-        VL_FUZZ_CHECK(type >= 1021 && type <= 1027);
-    }
     return 0;
 }

@@ -291,7 +291,7 @@ void G2::RunTaskAction(int action)
     case 13:
         m_BaseInfoCounter = 0;
         if (gnss_dialogs::RunModal("CGPSDlgNTRIP") == 1 && profile->RTCMTransformation.Enable == 1) {
-            driver->GetRtcmTransformationMessages()->Clear();
+            driver->GetRtcmTransformationMessages()->Reset();
             linkInfo(profile->Correction.Mode, m_Config.UsesRTCMTransformation());
         }
         break;

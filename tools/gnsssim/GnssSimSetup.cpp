@@ -176,7 +176,7 @@ bool AddNtripCaster(const NtripCaster& caster, std::string& error)
         error = "no simulator profile to point at the caster";
         return false;
     }
-    for (const char* child : {"Correction", "NTRIP"})
+    for (const char* child : {"Correction", "NTRIP", "RTCMTransformation"})
         if (TiXmlElement* old = profile->FirstChildElement(child))
             profile->RemoveChild(old);
     TiXmlElement* correction = profile->LinkEndChild(new TiXmlElement("Correction"))->ToElement();
@@ -186,6 +186,10 @@ bool AddNtripCaster(const NtripCaster& caster, std::string& error)
     text(ntrip, "CasterMountpoint", caster.Mountpoint);
     text(ntrip, "CasterFormat", "2");
     text(ntrip, "CasterNMEA", "TRUE");
+    TiXmlElement* rtcm = profile->LinkEndChild(new TiXmlElement("RTCMTransformation"))->ToElement();
+    const char* on = caster.RtcmTransformation ? "TRUE" : "FALSE";
+    for (const char* flag : {"Enable", "UseProjection", "UseGeoid", "UseTransformation"})
+        text(rtcm, flag, on);
     return tssim::SaveSettingsWithInstrument(document, kRoverKind, error);
 }
 

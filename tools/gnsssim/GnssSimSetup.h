@@ -28,13 +28,17 @@ bool AddRoverProfile(int comNumber, std::string& error);
 struct NtripCaster {
     std::string User, Password, Host, Mountpoint;
     int Port = 2101;
+    // The profile applies the RTCM transformation messages of the stream
+    // (datum transformation, projection and heights all on).
+    bool RtcmTransformation = false;
 };
 // Reads "USER:PASS@HOST:PORT/MOUNT" (the user and password may be empty,
 // the port and mount point may not); false when the text is not of that form.
 bool ParseNtripCaster(const std::string& text, NtripCaster& caster);
 // Appends the caster to the program's correction servers ("NTRIP", sending
 // the rover's position) and points the simulator's rover profile's
-// correction link at it, with the caster's mount point. Run after
+// correction link at it, with the caster's mount point, and sets the
+// profile's RTCM transformation as the caster asks. Run after
 // AddRoverProfile.
 bool AddNtripCaster(const NtripCaster& caster, std::string& error);
 

@@ -56,6 +56,10 @@ const char kHelp[] =
     "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
     "                     corrections from that NTRIP caster over the\n"
     "                     controller's internet\n"
+    "  --rtcm-transformation  with --ntrip: the profile applies the RTCM\n"
+    "                     transformation messages 1021-1027 of the stream\n"
+    "                     (grid and heights from the messages; a stream for\n"
+    "                     the caster's feed mode: tools/rtcmenc)\n"
     "  --received FILE    every byte the receiver heard (corrections\n"
     "                     included), written when it stops\n"
     "  --demo FILE        write a playback file of --seconds N (default 60)\n"
@@ -119,6 +123,9 @@ int main(int argc, char** argv)
         } else if (arg == "--nmea41") {
             state.Nmea41 = true;
             continue;
+        } else if (arg == "--rtcm-transformation") {
+            caster.RtcmTransformation = true;
+            continue;
         } else if (arg == "--tcp" && ok)
             ok = ToInt(value, 0, 65535, tcpPort);
         else if (arg == "--com" && ok)
@@ -174,6 +181,10 @@ int main(int argc, char** argv)
         }
         std::cout << "gnsssim: " << seconds << " s of playback in " << demo << std::endl;
         return 0;
+    }
+    if (caster.RtcmTransformation && !withCaster) {
+        std::cerr << "gnsssim: --rtcm-transformation needs --ntrip\n";
+        return 2;
     }
     if (withCaster && !com) {
         std::cerr << "gnsssim: --ntrip needs --com\n";

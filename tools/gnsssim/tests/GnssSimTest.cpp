@@ -507,4 +507,34 @@ TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)
     EXPECT_STREQ(port->FirstChildElement("Baud")->GetText(), "0") << "the rate is found by the connection";
 }
 
+// "--ntrip ... --rtcm-transformation": the profile's correction link and its
+// RTCM transformation switches, all on; without the option all off.
+TEST(GnssSimSetup, NtripProfileWithRtcmTransformation)
+{
+    const std::string settings = vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml";
+    vl::test::WriteHostFile(settings, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TSettings Version=\"2.2\"/>");
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(6, error)) << error;
+    for (bool on : {true, false}) {
+        gnsssim::NtripCaster caster;
+        ASSERT_TRUE(gnsssim::ParseNtripCaster("u:p@127.0.0.1:2101/RTCM", caster));
+        caster.RtcmTransformation = on;
+        ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error)) << error;
+        TiXmlDocument doc;
+        ASSERT_TRUE(doc.LoadFile(settings.c_str()));
+        const TiXmlElement* profile = doc.RootElement()->FirstChildElement("GNSS_Profiles")->FirstChildElement("Profile00");
+        ASSERT_TRUE(profile);
+        int groups = 0;
+        for (const TiXmlElement* e = profile->FirstChildElement("RTCMTransformation"); e;
+             e = e->NextSiblingElement("RTCMTransformation"))
+            ++groups;
+        EXPECT_EQ(groups, 1);
+        const TiXmlElement* rtcm = profile->FirstChildElement("RTCMTransformation");
+        ASSERT_TRUE(rtcm);
+        for (const char* flag : {"Enable", "UseProjection", "UseGeoid", "UseTransformation"})
+            EXPECT_STREQ(rtcm->FirstChildElement(flag)->GetText(), on ? "TRUE" : "FALSE") << flag;
+        EXPECT_STREQ(profile->FirstChildElement("NTRIP")->FirstChildElement("CasterMountpoint")->GetText(), "RTCM");
+    }
+}
+
 } // namespace
