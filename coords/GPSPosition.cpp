@@ -13,6 +13,7 @@
 #include "GeoSelectDlg.h"
 #include "LoadStr.h"
 #include "Prompt.h"
+#include "RTCMTransformaitonMessages.h"
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
@@ -328,15 +329,71 @@ int CGPSPosition::ConvertToGrid(const State& s, double lat, double lon, double h
     CGPSConfig* config = manager ? manager->GetConfig() : nullptr;
     G2Base* driver = manager ? manager->GetDriver() : nullptr;
     const bool usesRtcm = config && config->UsesRTCMTransformation() == 1;
+    // The received transformation messages replace the library's conversion
+    // while the correction link that brings them is up.
+    const bool rtcmPath = usesRtcm && driver && driver->GetDataLinkSetUp() == 1;
     double gridEast = 0.0, gridNorth = 0.0, h = height;
-    if (CS_cnvrt(s.source8.c_str(), s.target8.c_str(), point) != 0)
-        return LibraryFailure();
-    gridEast = point[0];
-    gridNorth = point[1];
-    if (s.verticalType == 1)
-        h = point[2];
     double n = 0.0;
-    if (s.verticalType == 3 && s.geoid && CScalcGeoidHeight(s.geoid.get(), &n, at) != 0) {
+    bool haveUndulation = false;
+    if (rtcmPath) {
+        const auto& profile = config->GetActiveProfile()->RTCMTransformation;
+        RtcmSwitches switches;
+        switches.UseTransformation = profile.UseTransformation == 1;
+        switches.UseProjection = profile.UseProjection == 1;
+        switches.UseGeoid = profile.UseGeoid == 1;
+        bool libraryFailed = false;
+        const RtcmLibraryConversion library = [&](double la, double lo, double& hh, double& north, double& east) {
+            double p[3] = {lo, la, hh};
+            if (CS_cnvrt(s.source8.c_str(), s.target8.c_str(), p) != 0) {
+                libraryFailed = true;
+                return false;
+            }
+            east = p[0];
+            north = p[1];
+            if (s.verticalType == 1)
+                hh = p[2];
+            return true;
+        };
+        RtcmGrid grid;
+        if (driver->GetRtcmTransformationMessages()->ConvertToGrid(lat, lon, height, switches, library, grid) != 1) {
+            switch (grid.Failure) {
+            case RtcmFailure::Datum:
+                m_ErrorText = L"Failed to apply the RTCM transformation parameters to calculate the coordinate "
+                              L"transformation.";
+                break;
+            case RtcmFailure::HorizontalShift:
+                m_ErrorText = L"Failed to apply the RTCM transformation parameters to calculate the horizontal shift.";
+                break;
+            case RtcmFailure::Undulation:
+                m_ErrorText =
+                    L"Failed to apply the RTCM transformation parameters to calculate the geoidal undulation.";
+                break;
+            case RtcmFailure::Library:
+                return LibraryFailure();
+            default:
+                if (libraryFailed)
+                    return LibraryFailure();
+                m_ErrorText = L"Failed to apply the RTCM transformation parameters to calculate the map projection.";
+                break;
+            }
+            return FAILED;
+        }
+        gridEast = grid.Easting;
+        gridNorth = grid.Northing;
+        h = grid.Height;
+        if (switches.UseGeoid) {
+            n = grid.HasUndulation ? grid.Undulation : 0.0;
+            haveUndulation = true;
+        }
+    } else {
+        if (CS_cnvrt(s.source8.c_str(), s.target8.c_str(), point) != 0)
+            return LibraryFailure();
+        gridEast = point[0];
+        gridNorth = point[1];
+        if (s.verticalType == 1)
+            h = point[2];
+    }
+    if (!haveUndulation && s.verticalType == 3 && s.geoid && CScalcGeoidHeight(s.geoid.get(), &n, at) != 0) {
         m_ErrorText = Text(IDS_GEOID_FAILED);
         return FAILED;
     }

@@ -7,6 +7,8 @@
 #include "../../points/tests/PointsTestSupport.h"
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
+#include "GeoFrame.h"
+#include "../../coords/tests/RTCMTestFrames.h"
 #include "GnssDialogs.h"
 #include "GnssTestSupport.h"
 #include "LoadStr.h"
@@ -934,3 +936,68 @@ TEST(G2Time, TimeCodesAndGpsWeeks)
 }
 
 } // namespace
+
+// The conversion of a fix takes the received transformation messages only
+// while the profile asks for them and the correction link is up; the
+// profile's parts choose the steps, and a step that fails says which.
+TEST_F(G2ManagerTest, RtcmTransformationPathFollowsProfileAndLink)
+{
+    ASSERT_EQ(G2::GetActive(), m_g2);
+    CGPSPosition* position = m_g2->GetPosition();
+    position->m_Converter = nullptr;
+    ASSERT_EQ(position->OpenCoordSysDictionaries(0), 1);
+    ASSERT_TRUE(position->SetCoordinateSystem(L"UTM83-11", 0, L"", nullptr));
+    CRTCMTransformaitonMessages* messages = m_driver.GetRtcmTransformationMessages();
+    using namespace rtcmtest;
+    const double angle = 1.1e-8;
+    const Raw tm = {0, 1, Scaled(0.0, angle), Scaled(9.0, angle), Scaled(999600.0, 0.00001, 993000.0),
+                    Scaled(500000.0, 0.001), Scaled(0.0, 0.001)};
+    Feed(*messages, Message(1021, DatumMessage(false, 0, 0, 0)));
+    Feed(*messages, Message(1025, tm));
+    auto& rtcm = Profile().RTCMTransformation;
+    rtcm.Enable = 1;
+    rtcm.UseTransformation = 0;
+    rtcm.UseGeoid = 0;
+    rtcm.UseProjection = 1;
+    const double lat = 47.0, lon = 9.5;   // far outside UTM zone 11
+
+    // RTCM on, but no correction link: the library converts, and the range
+    // is not checked.
+    m_driver.SetDataLinkSetUp(0);
+    double n = 0, e = 0, z = 0;
+    ASSERT_EQ(position->GeodeticToGrid(lat, lon, 300.0, &n, &e, &z), 1);
+    double libraryE = lon, libraryN = lat;
+    {
+        double p[3] = {lon, lat, 300.0};
+        ASSERT_EQ(CS_cnvrt("LL84", "UTM83-11", p), 0);
+        libraryE = p[0];
+        libraryN = p[1];
+    }
+    EXPECT_NEAR(e, libraryE, 1e-6);
+    EXPECT_NEAR(n, libraryN, 1e-6);
+
+    // With the link: the projection message on the WGS84 position as received.
+    m_driver.SetDataLinkSetUp(1);
+    ASSERT_EQ(position->GeodeticToGrid(lat, lon, 300.0, &n, &e, &z), 1);
+    double expectN = 0, expectE = 0;
+    ASSERT_EQ(messages->ApplyProjection(lat, lon, expectN, expectE), 1);
+    EXPECT_NEAR(n, expectN, 1e-6);
+    EXPECT_NEAR(e, expectE, 1e-6);
+    EXPECT_NEAR(z, 300.0, 1e-9);
+    EXPECT_GT(std::fabs(e - libraryE), 1000.0);
+
+    // The geoid part without height residuals, and the transformation part
+    // without a usable datum message, fail with their texts.
+    rtcm.UseGeoid = 1;
+    EXPECT_EQ(position->GeodeticToGrid(lat, lon, 300.0, &n, &e, &z), 4);
+    EXPECT_EQ(position->GetErrorText(),
+              L"Failed to apply the RTCM transformation parameters to calculate the geoidal undulation.");
+    rtcm.UseGeoid = 0;
+    messages->Reset();
+    Feed(*messages, Message(1025, tm));
+    rtcm.UseTransformation = 1;
+    EXPECT_EQ(position->GeodeticToGrid(lat, lon, 300.0, &n, &e, &z), 4);
+    EXPECT_EQ(position->GetErrorText(),
+              L"Failed to apply the RTCM transformation parameters to calculate the coordinate transformation.");
+    m_driver.SetDataLinkSetUp(0);
+}
