@@ -6,12 +6,15 @@
 
 #include "TestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
+#include <utility>
 
 namespace vl::test {
 
@@ -48,6 +51,32 @@ inline std::string InstallDictionaries(const std::wstring& programFolder = L"", 
     const std::string target = HostPath(programFolder + L"\\mapping");
     CopyDictionaries(BuildDir() + "/bin/mapping", target, small);
     return target;
+}
+
+// Makes every test of the executable start, as an installed program does,
+// with the (small) dictionaries in the program folder's "mapping" folder:
+// a listener, registered once the test main's device-root listener is in
+// place, so that it runs after it. Call from a static initializer.
+inline bool InstallDictionariesForEveryTest(const std::wstring& programFolder)
+{
+    class Install : public ::testing::EmptyTestEventListener {
+    public:
+        explicit Install(std::wstring folder) : m_Folder(std::move(folder)) {}
+        void OnTestStart(const ::testing::TestInfo&) override { InstallDictionaries(m_Folder, true); }
+
+    private:
+        std::wstring m_Folder;
+    };
+    class Register : public ::testing::Environment {
+    public:
+        explicit Register(std::wstring folder) : m_Folder(std::move(folder)) {}
+        void SetUp() override { ::testing::UnitTest::GetInstance()->listeners().Append(new Install(m_Folder)); }
+
+    private:
+        std::wstring m_Folder;
+    };
+    ::testing::AddGlobalTestEnvironment(new Register(programFolder));
+    return true;
 }
 
 } // namespace vl::test

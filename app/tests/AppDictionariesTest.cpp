@@ -9,27 +9,12 @@
 
 namespace {
 
-class InstalledDictionaries : public ::testing::EmptyTestEventListener {
-public:
-    void OnTestStart(const ::testing::TestInfo&) override
-    {
-        vl::test::InstallDictionaries(L"\\Programs\\Veltrano", true);
-    }
-};
-
-// Registered once the device-root listener of the test main is in place,
-// so that it runs after it for every test.
-class InstallDictionariesEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { ::testing::UnitTest::GetInstance()->listeners().Append(new InstalledDictionaries); }
-};
-
-const ::testing::Environment* const kInstallDictionaries =
-    ::testing::AddGlobalTestEnvironment(new InstallDictionariesEnvironment);
+const bool kAppDictionaries = vl::test::InstallDictionariesForEveryTest(L"\\Programs\\Veltrano");
 
 // The program folder of a test holds the dictionaries.
 TEST(AppDictionaries, ProgramFolderHoldsTheDictionaries)
 {
+    EXPECT_TRUE(kAppDictionaries);
     EXPECT_TRUE(std::filesystem::exists(vl::test::HostPath(L"\\Programs\\Veltrano\\mapping\\Map3_Systems")));
 }
 
