@@ -12,6 +12,7 @@
 #include "PortSettings.h"
 #include "ServiceAdapters.h"
 #include "SettingsXML.h"
+#include "StakeBar.h"
 #include "SurveyUtility.h"
 #include "VLBaseDoc.h"
 #include "T2DialogBar.h"
@@ -93,6 +94,15 @@ public:
         CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
         if (CObservationToolbar* bar = frame ? frame->GetObservationBar() : nullptr)
             bar->ShowGnssData(data, newFix, newState);
+    }
+    // Receiver thread: the stake bar copies the fix into its own message.
+    void OnStakeGnssPosition(const G2Data& data) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        CStakeBar* bar = frame ? frame->GetStakeBar() : nullptr;
+        if (bar && bar->IsReady())
+            bar->OnGnssPosition(data);
     }
     void RunInstrumentDialog() override
     {

@@ -30,6 +30,7 @@ public:
         if (CVeltranoApp* app = App())
             app->SetLineToggle(command);
     }
+    int GetChainPointCodes() override { return App() ? App()->m_PrefixCode : 0; }
     int GetTopoDescription(CString& text) override { return App() ? App()->GetTopoDescription(text) : 0; }
     void SetTopoDescription(LPCTSTR text) override
     {

@@ -10,6 +10,7 @@
 #include "AlignmentVL.h"
 #include "App.h"
 #include "AreaCalcDlg.h"
+#include "AutomapFile.h"
 #include "AutoLocator.h"
 #include "BackGndMgrDlg.h"
 #include "CgPoint.h"
@@ -429,6 +430,22 @@ int CVeltranoApp::GetTopoDescription(CString& text)
     return 1;
 }
 
+FeatureControl* CVeltranoApp::GetTopoFeature()
+{
+    CString code;
+    if (!IsProjectOpen() || !GetTopoDescription(code))
+        return nullptr;
+    CVLBaseDoc* doc = GetProjDocBase();
+    CEdFcfDoc* library = doc ? doc->GetFeatDoc() : nullptr;
+    if (!library)
+        return nullptr;
+    // A description "code:remark" names its code before the colon.
+    if (const int colon = code.Find(L':'); colon >= 0)
+        code = code.Left(colon);
+    code.Trim();
+    return library->FindFeat(code);
+}
+
 void CVeltranoApp::SetLineToggle(int command)
 {
     ViewUpdateLock lock;   // one redraw when the state is set
@@ -436,8 +453,11 @@ void CVeltranoApp::SetLineToggle(int command)
         m_LineToggle = command;
     } else {
         m_LineToggle = 0;
-        if (CFigures* figures = GetFigures())
+        // The figure ends: no figure is measured, none shown as such.
+        if (CFigures* figures = GetFigures()) {
             figures->SetCurrentFigure(0);
+            figures->DrawActiveFigure(nullptr);
+        }
         CMainFrame* frame = GetMainFrame();
         if (!frame)
             return;

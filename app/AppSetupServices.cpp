@@ -65,7 +65,8 @@ public:
     {
         CVeltranoApp* app = GetVeltranoApp();
         CFigures* figures = app ? app->GetFigures() : nullptr;
-        return figures ? figures->GetCurrentFigure() : 0;
+        const FigInfo* current = figures ? figures->GetCurrentFigure() : nullptr;
+        return current ? current->number : 0;
     }
     void SetCurrentFigure(int number) override
     {

@@ -16,6 +16,7 @@
 #include "DXFCollectionVL.h"
 #include "DlgExportDXF.h"
 #include "DlgImportXYZ.h"
+#include "Figures.h"
 #include "ExportCR5.h"
 #include "ExportFieldBook.h"
 #include "ExportGnssReport.h"
@@ -325,6 +326,14 @@ int CVeltranoApp::CmdExportSurveyReport()
     return 1;
 }
 
+// Imported points may be nodes of figures: the figures are read again from
+// their table, their nodes from the points as they are now.
+static void ReloadFigures(CVeltranoApp& app)
+{
+    if (CFigures* figures = app.GetFigures())
+        figures->LoadFiguresTable(app.GetPnts());
+}
+
 int CVeltranoApp::CmdImportShapefile()
 {
     CFileBrowse browse;
@@ -338,6 +347,8 @@ int CVeltranoApp::CmdImportShapefile()
     {
         CImportShape import;
         const int ok = import.Import(browse.GetPathName(), success, error, &progress);
+        if (ok == 1)
+            ReloadFigures(*this);
         Tell(IDS_SHAPE_IMPORT, ok == 1 ? success : error);
     }
     // The wait cursor goes off first, then the progress window.
@@ -372,6 +383,8 @@ int CVeltranoApp::CmdImportAscii()
         dlg.m_strFolder = GetDataPath();
         result = dlg.DoModal();
     }
+    if (result == IDOK)
+        ReloadFigures(*this);
     // The map shows the whole project again, whether or not points came in.
     ResetMapView();
     return result == IDOK ? 1 : 0;

@@ -2,6 +2,8 @@
 // Messages, mailboxes, the power thread, key filtering and the caption are in
 // MainFrmMessages.cpp.
 #include "MainFrm.h"
+
+#include "AlignmentVL.h"
 #include "G2.h"
 #include "MenuApp.h"
 
@@ -932,12 +934,19 @@ int CMainFrame::ShowStakeBar(int on, Object* target, CgPoint* point, int options
         RecalcBars(1);
         return 0;
     }
+    // A point is staked as a point; an object as the line or road it is.
+    auto* alignment = dynamic_cast<AlignmentVL*>(target);
+    if (!m_pStakeBar || (!point && !alignment))
+        return 0;
+    (void)options;
     SetViewControlState(0);
     ViewSelectMode(this, 0);
-    if (!m_pStakeBar || !m_pStakeBar->StakeTarget(target, point, options))
-        return 0;
-    PrepareAutoLocation(target, point);
     EnterTool(m_PrevStake, 7, m_pStakeBar);
+    if (point)
+        m_pStakeBar->StakePoint(point);
+    else
+        m_pStakeBar->StakeAlignment(alignment, -1, 0, 0);
+    PrepareAutoLocation(target, point);
     RecalcBars(1);
     return 1;
 }
@@ -954,9 +963,7 @@ void CMainFrame::ShowPointStakeBar(int on, CgPoint* point)
         return;
     }
     if (!point) {
-        // Nothing to stake: the bar is told so; the mode stays.
-        if (m_pStakeBar)
-            m_pStakeBar->StakePoint(nullptr);
+        // Nothing to stake: the mode stays.
         PrepareAutoLocation(nullptr, nullptr);
         return;
     }
@@ -968,19 +975,27 @@ void CMainFrame::ShowPointStakeBar(int on, CgPoint* point)
     }
     SetViewControlState(0);
     ViewSelectMode(this, 0);
+    EnterTool(m_PrevStake, 7, m_pStakeBar);
     if (m_pStakeBar)
         m_pStakeBar->StakePoint(point);
     PrepareAutoLocation(nullptr, point);
-    EnterTool(m_PrevStake, 7, m_pStakeBar);
     RecalcBars(1);
 }
 
 void CMainFrame::ShowStakeBarForObject(int on, Object* object, int option)
 {
+    constexpr int kStakeSurfaceOption = 5;
     if (on) {
         EnterTool(m_PrevStake, 7, m_pStakeBar);
-        if (m_pStakeBar)
-            m_pStakeBar->StakeObject(object, option, 1, 0);
+        // A surface (option 5) is staked to the active surface; other
+        // objects as the line or road they are.
+        StkManager* stk = App() ? App()->GetStakeManager() : nullptr;
+        if (stk)
+            stk->m_SurfaceActive = option == kStakeSurfaceOption ? 1 : 0;
+        if (m_pStakeBar && option == kStakeSurfaceOption)
+            m_pStakeBar->StakeSurface();
+        else if (auto* alignment = dynamic_cast<AlignmentVL*>(object); alignment && m_pStakeBar)
+            m_pStakeBar->StakeAlignment(alignment, -1, 0, 0);
         ViewSelectMode(this, 0);
     } else {
         CloseStaking(0);
@@ -994,8 +1009,9 @@ void CMainFrame::ShowStakeBarDirect(int on, double value)
         // The direct form does not remember where it came from: it closes to 3.
         m_CurrentMode = 7;
         m_pActiveBar = m_pStakeBar;
+        // A value is staked as an elevation.
         if (m_pStakeBar)
-            m_pStakeBar->StakeValue(value);
+            m_pStakeBar->StakeElevation(value);
         ViewSelectMode(this, 0);
     } else {
         CloseStaking(1);
@@ -1008,12 +1024,10 @@ void CMainFrame::ShowListStaking(int on)
     CVeltranoApp* app = App();
     if (on) {
         m_ListStaking = 1;
-        if (StkManager* stk = app ? app->GetStakeManager() : nullptr)
-            stk->m_ListStaking = 1;
         m_CurrentMode = 7;
         m_pActiveBar = m_pStakeBar;
-        if (m_pStakeBar)
-            m_pStakeBar->StakeList();
+        // The list's points are handed to the bar one by one as they are
+        // chosen.
         ViewSelectMode(this, 0);
     } else {
         CloseStaking(1);

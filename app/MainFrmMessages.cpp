@@ -9,6 +9,7 @@
 #include "MainFrmBars.h"
 #include "MainFrmServices.h"
 
+#include "AlignmentVL.h"
 #include "CgPointDBFDlg.h"
 #include "KeyMapDlg.h"
 #include "KeyRouting.h"
@@ -211,7 +212,7 @@ void CMainFrame::OnRoadSettings()
     if (!road)
         return;
     if (StkManager* stk = app->GetStakeManager())
-        stk->ShowRoadSettings(road, 0);
+        stk->ShowRoadSettings(static_cast<AlignmentVL*>(road), 0);
 }
 
 void CMainFrame::OnParcels()

@@ -20,7 +20,10 @@
 #include "AreaCalcDlg.h"
 #include "BackGndMgrDlg.h"
 #include "PageRotTrans.h"
+#include "Mesaform.h"
+#include "StakeServices.h"
 #include "StkManager.h"
+#include "SurfacesVL.h"
 #include "SurfaceMgrDlg.h"
 #include "TriangleDlg.h"
 #include "TraverseCtrl.h"
@@ -31,10 +34,14 @@ namespace {
 enum : UINT {
     IDS_COMMENT_TITLE = 24113,
     IDS_COMMENT_MESSAGE = 24112,
+    IDS_NO_ACTIVE_SURFACE = 69508,
+    IDS_SURFACE_STAKING_TITLE = 69509,
 };
 constexpr int kPromptSound = 4;
 // Store-point dialog: ask the user for a new point.
 constexpr int kStoreNewPoint = 4;
+
+StkManager* StakeManagerOf(CVeltranoApp* app) { return app ? app->GetStakeManager() : nullptr; }
 
 template <typename... Args>
 CString Line(LPCTSTR format, Args... args)
@@ -475,7 +482,20 @@ void CMenuServices::ShowStakeList()
 }
 
 void CMenuServices::ShowAreaStake() { Record(L"ShowAreaStake"); }
-void CMenuServices::StartSurfaceStaking() { Record(L"StartSurfaceStaking"); }
+
+// Least form of surface staking: the surface chosen for staking is the
+// active surface, which the surface library holds by name (its elevations
+// come from dfGetZ); the surface choice dialog comes later.
+void CMenuServices::StartSurfaceStaking()
+{
+    Record(L"StartSurfaceStaking");
+    CVeltranoApp* app = App();
+    StkManager* stake = app ? app->GetStakeManager() : nullptr;
+    if (!stake || !app->GetActiveSurface())
+        return;
+    stake->m_SurfaceActive = 1;
+    StakeServices::Get().ShowStakeSurfaceBar();
+}
 
 // ---- Measuring bar, traverse, staking, COGO, localisation ---------------------
 
@@ -507,61 +527,75 @@ void CMenuServices::RunMultiSetAction(int action)
 void CMenuServices::ResetStakeMethod()
 {
     Record(L"ResetStakeMethod");
-    CVeltranoApp* app = App();
-    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
+    if (StkManager* stake = StakeManagerOf(App()))
         stake->ResetStakeMethod();
 }
 
 void CMenuServices::SetStakeMethod(int method)
 {
     Record(Line(L"SetStakeMethod %d", method));
-    CVeltranoApp* app = App();
-    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
-        stake->m_StakingMethod = method;
+    if (StkManager* stake = StakeManagerOf(App()))
+        stake->SetStakeMethod(method);
 }
 
-// Staking from a total station needs an oriented station: the traverse
-// controller asks for a setup first (GNSS kinds go on at once).
-namespace {
-bool StationReadyToStake(CVeltranoApp* app)
-{
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
-    return !traverse || traverse->EnsureStationOriented(0) == 1;
-}
-} // namespace
-
+// The manager checks the instrument connection and the station's
+// orientation before it stakes.
 void CMenuServices::StakePoint()
 {
     Record(L"StakePoint");
-    CVeltranoApp* app = App();
-    if (!StationReadyToStake(app))
-        return;
-    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
+    if (StkManager* stake = StakeManagerOf(App()))
         stake->StakePoint(nullptr, 0);
 }
 
-void CMenuServices::ClearStakeObjects() { Record(L"ClearStakeObjects"); }
+void CMenuServices::ClearStakeObjects()
+{
+    Record(L"ClearStakeObjects");
+    if (StkManager* stake = StakeManagerOf(App()))
+        stake->ClearStakeMethod();
+}
 
 void CMenuServices::StakeLine()
 {
     Record(L"StakeLine");
-    CVeltranoApp* app = App();
-    if (!StationReadyToStake(app))
-        return;
-    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
+    if (StkManager* stake = StakeManagerOf(App()))
         stake->StakeLine(nullptr, 1);
 }
 
-void CMenuServices::StakeAlignment() { Record(L"StakeAlignment"); }
+void CMenuServices::StakeAlignment()
+{
+    Record(L"StakeAlignment");
+    if (StkManager* stake = StakeManagerOf(App()))
+        stake->StakeAlignment(nullptr, 0);
+}
 
+// Least form of the surface choice: the active surface is the one staked;
+// without one the surveyor is told to make one active.
 int CMenuServices::RunSurfaceSelect()
 {
     Record(L"RunSurfaceSelect");
+    CVeltranoApp* app = App();
+    SurfaceVL* surface = app ? app->GetActiveSurface() : nullptr;
+    if (surface && dfSurfaceExists(surface->LibraryName().c_str()) == 1)
+        return 1;
+    CPrompt prompt(CString(CLoadStr(IDS_SURFACE_STAKING_TITLE)), nullptr, kPromptSound, 0);
+    prompt.ShowSingleButton(CString(CLoadStr(IDS_NO_ACTIVE_SURFACE)), CString(), nullptr, 594, 628);
     return 0;
 }
 
-void CMenuServices::ShowCurveCalculator() { Record(L"ShowCurveCalculator"); }
-void CMenuServices::ShowCutSheetReport() { Record(L"ShowCutSheetReport"); }
+void CMenuServices::ShowCurveCalculator()
+{
+    Record(L"ShowCurveCalculator");
+    if (StkManager* stake = StakeManagerOf(App()))
+        stake->ShowCurveCalculator();
+}
+
+void CMenuServices::ShowCutSheetReport()
+{
+    Record(L"ShowCutSheetReport");
+    if (StkManager* stake = StakeManagerOf(App()))
+        stake->ShowCutSheetReport();
+}
+
 void CMenuServices::PrepareRotTrans() { Record(L"PrepareRotTrans"); }
 
 void CMenuServices::ShowRotTransPage()

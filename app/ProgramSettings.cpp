@@ -236,8 +236,10 @@ void CVeltranoApp::ResetProgramSettings()
     m_pCoordSysList = nullptr;
 
     // The objects framekit code asks for exist from here on, each with the
-    // defaults of its own constructor.
-    GetStakeManager();
+    // defaults of its own constructor; the staking settings go back to
+    // theirs.
+    if (StkManager* stake = GetStakeManager())
+        stake->ResetSettings();
     GetTraverseCtrl();
     GetUtil();
 }

@@ -3,7 +3,7 @@
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
 #include "CgPointsVL.h"
-#include "FiguresStandIn.h"
+#include "Figures.h"
 #include "LXDocVL.h"
 #include "Mesaform.h"
 #include "DfSettings.h"
@@ -21,6 +21,7 @@ CProjectDxfSource::Project CProjectDxfSource::FromDocument(CVeltranoDoc* doc)
     project.features = doc->GetFeatDoc();
     project.automap = doc->GetAutomapCollection();
     project.surfaces = doc->GetLXDoc() ? doc->GetLXDoc()->GetSurfaces() : nullptr;
+    project.figures = doc->GetFigures();
     return project;
 }
 
@@ -66,21 +67,22 @@ bool CProjectDxfSource::GetPoint(int index, Point& out)
 
 int CProjectDxfSource::GetFigureCount()
 {
-    return static_cast<int>(vl::figures::ProjectFigures().size());
+    return m_Project.figures ? m_Project.figures->GetFigureCount() : 0;
 }
 
 bool CProjectDxfSource::GetFigure(int index, Figure& out)
 {
-    const auto& figures = vl::figures::ProjectFigures();
-    if (index < 0 || index >= static_cast<int>(figures.size()))
+    const int count = GetFigureCount();
+    if (index < 0 || index >= count)
         return false;
-    const FigureExportVL& figure = figures[static_cast<std::size_t>(index)];
-    out.code = figure.code.IsEmpty() ? figure.desc : figure.code;
+    // The list holds the newest figure first.
+    const FigInfo* figure = m_Project.figures->GetFigure(count - 1 - index);
+    out.code = figure->feature && !figure->feature->m_strCode.IsEmpty() ? figure->feature->m_strCode : figure->name;
     out.points.clear();
-    // The figures keep straight segments only: every point is of kind 0.
-    for (const FigureExportVL::Vertex& v : figure.points) {
+    for (const SegmentPnt* v = figure->First(); v; v = v->next) {
         FigurePoint point;
-        point.point = Pnt(v.name, v.easting, v.northing, v.elevation);
+        point.point = v->point;
+        point.kind = v->nodeKind;
         out.points.push_back(point);
     }
     return true;

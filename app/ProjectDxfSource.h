@@ -7,6 +7,7 @@
 
 class AutomapCollectionVL;
 class CEdFcfDoc;
+class CFigures;
 class CgPointsVL;
 class CVeltranoDoc;
 class SurfacesCollectionVL;
@@ -20,6 +21,7 @@ public:
         CEdFcfDoc* features = nullptr;
         AutomapCollectionVL* automap = nullptr;
         SurfacesCollectionVL* surfaces = nullptr;
+        CFigures* figures = nullptr;
     };
 
     // contourInterval: the spacing of the written contours (the surface
@@ -30,7 +32,8 @@ public:
 
     int GetPointCount() override;
     bool GetPoint(int index, Point& out) override;
-    // The project's figures, in list order; a figure without a code takes
+    // The project's figures, oldest first, each node with its kind (arcs
+    // and splines are drawn by the writer); a figure without a code takes
     // its description as its code.
     int GetFigureCount() override;
     bool GetFigure(int index, Figure& out) override;

@@ -8,6 +8,8 @@ void InstallServiceAdapters()
     InstallModelServices();
     InstallPointsServices();
     InstallSetupServices();
+    InstallStakeBarServices();
+    InstallStakeServices();
     InstallTravIntersectServices();
     InstallViewServices();
 }

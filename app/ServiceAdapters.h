@@ -11,6 +11,8 @@ void InstallGnssServices();
 void InstallModelServices();
 void InstallPointsServices();
 void InstallSetupServices();
+void InstallStakeBarServices();
+void InstallStakeServices();
 void InstallTravIntersectServices();
 void InstallMeasureUiServices();
 void InstallViewServices();

@@ -101,8 +101,11 @@ public:
         if (!stake)
             return;
         m_pTolerance = AddEdit(IDS_TOLERANCE, 0, FormatDistance(stake->GetTolerance(0)));
-        m_pRefModeTS = AddModeCombo(IDS_REF_MODE_TS, StkManager::GetReferenceModeListTS(), stake->m_RefModeTS);
-        m_pRefModeGS = AddModeCombo(IDS_REF_MODE_GS, StkManager::GetReferenceModeListGS(), stake->m_RefModeGS);
+        CDWordArray texts, values, icons;
+        StkManager::GetRefModeChoicesTS(texts, values, icons);
+        m_pRefModeTS = AddModeCombo(IDS_REF_MODE_TS, texts, values, stake->m_RefModeTS);
+        StkManager::GetRefModeChoicesGS(texts, values, icons);
+        m_pRefModeGS = AddModeCombo(IDS_REF_MODE_GS, texts, values, stake->m_RefModeGS);
         CSvPnts* points = app.GetPnts();
         if (points && points->GetCollection()) {
             m_pRefPoint = AddPointEdit(IDS_REF_POINT, stake->GetRefPnt());
@@ -129,7 +132,7 @@ public:
         AddSurfaceCombo();
         m_pFade = AddCheck(IDS_FADE_STAKED, stake->m_FadeStakedOut);
         m_pLayoutDlg = AddCheck(IDS_LAYOUT_DLG, stake->m_ShowPointLayoutDlg);
-        if (stake->HasStakePointValues())
+        if (stake->HasPointOffset())
             m_pLayoutDlg->SetReadOnly(TRUE);
         m_pResultsDlg = AddCheck(IDS_RESULTS_DLG, stake->m_ShowPointResultsDlg);
         m_pStore = AddCheck(IDS_STORE_STAKED, stake->m_StoreStakePoint);
@@ -171,7 +174,7 @@ public:
             stake->SetFillSlope(slope);
         if (m_pSurface) {
             app.SetActiveSurface(SurfaceFor(Selected(m_pSurface, kNoSurface)));
-            stake->m_UseSurface = app.GetActiveSurface() ? 1 : 0;
+            stake->m_SurfaceActive = app.GetActiveSurface() ? 1 : 0;
         }
         int notice = 0;
         const int fade = Checked(m_pFade, stake->m_FadeStakedOut);
@@ -206,12 +209,12 @@ public:
     const std::vector<SurfaceVL*>& GetListedSurfaces() const { return m_Surfaces; }
 
 private:
-    COptionTreeItemComboBox* AddModeCombo(UINT label, const std::vector<StkManager::RefModeEntry>& modes, int value)
+    COptionTreeItemComboBox* AddModeCombo(UINT label, const CDWordArray& texts, const CDWordArray& values, int value)
     {
         COptionTreeItemComboBox* combo = AddComboRow(label);
         if (combo->GetSafeHwnd()) {
-            for (const StkManager::RefModeEntry& entry : modes)
-                AddChoice(combo, CString(CLoadStr(entry.text)), entry.mode);
+            for (INT_PTR i = 0; i < texts.GetSize() && i < values.GetSize(); ++i)
+                AddChoice(combo, CString(CLoadStr(static_cast<UINT>(texts[i]))), static_cast<long>(values[i]));
             combo->SelectByData(value);
         }
         return combo;

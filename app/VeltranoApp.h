@@ -22,6 +22,7 @@
 #include <mutex>
 
 class CMainFrame;
+class FeatureControl;
 class G2DataStatistics;
 class CWnd;
 struct HICON__;
@@ -492,6 +493,7 @@ public:
     // frame or tool bar.
     void SetTopoDescription(LPCTSTR text);
     int GetTopoDescription(CString& text);
+    FeatureControl* GetTopoFeature() override;
     // Line commands 2332, 2333 and 2334 apply to the next stored point; any
     // other command ends the current figure (and the line command bar).
     void SetLineToggle(int command);

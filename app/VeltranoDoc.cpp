@@ -237,8 +237,12 @@ void CVeltranoDoc::DeleteContents()
         if (TraverseCtrl* traverse = app->GetTraverseCtrl())
             traverse->ForgetProjectPoints();
     }
-    if (m_pFigures)
-        m_pFigures->SetCurrentFigure(0);
+    // Figures of the project are dropped (every change is already in their
+    // table) and the table closed.
+    if (m_pFigures) {
+        m_pFigures->ClearFigures();
+        m_pFigures->m_DB.DBClose();
+    }
     if (app) {
         if (CBackGndMgrDlg* layers = app->GetBackgroundMgrDlg())
             layers->ClearLayers();
@@ -270,12 +274,14 @@ void CVeltranoDoc::DeleteContents()
     ResetLXDoc();
 
     // 5. The active alignment is forgotten and its drawing removed, and the
-    // staking manager's current road (an alignment of the model just freed).
+    // staking manager drops its current road and work road (alignments of
+    // the model just freed); the next model's first alignment becomes the
+    // current road as it loads.
     if (m_pActiveAlignment)
         SetActiveAlignment(nullptr);
     if (app)
         if (StkManager* stk = app->GetStakeManager())
-            stk->m_pCurrentRoad = nullptr;
+            stk->OnProjectModelFreed();
 
     // 6. Picked object, automap collection, staking list, DXF collection.
     m_pPickedObject = nullptr;
@@ -461,7 +467,10 @@ BOOL CVeltranoDoc::LoadProjectSteps()
     m_pCgPoints->LoadPoints();
     RepaintMainFrame(false);
 
-    // 10. Figures: their table comes with the feature-codes subsystem.
+    // 10. Figures: the table beside the point database is opened (made or
+    // upgraded) and its figures loaded against the points; a table that
+    // fails is reported and the project opens without figures.
+    GetFigures()->LoadFiguresTable(GetPnts(), m_ProjectFiles.MakePathName(L".dbf"));
     RepaintMainFrame(true);
 
     // 11. The LandXML project element, named after the project.

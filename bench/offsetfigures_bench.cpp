@@ -20,7 +20,7 @@ void MakeWinding(FigInfo& f, int nodes)
         if (i % 10 == 9 && i + 2 < nodes) {
             // A quarter-degree bend about a centre 200 to the right.
             const double cx = x + 200.0 * std::cos(heading), cy = y - 200.0 * std::sin(heading);
-            f.Append(cx, cy, 100.0, CFigures::SEG_ARC_CW, 2, 0);
+            f.Append(cx, cy, 100.0, CFigures::SEG_ARC_SHORT, 2, 0);
             ++i;
         }
         heading += 0.002;

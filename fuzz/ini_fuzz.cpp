@@ -10,6 +10,7 @@
 // the unset value; the settings file the program writes from what it read
 // reads back into the same settings (written again, it is the same file).
 #include "FuzzSupport.h"
+#include "ProgramSettingsFuzz.h"
 
 #include "ConfigIni.h"
 #include "DevicePath.h"
@@ -24,7 +25,6 @@
 
 namespace {
 
-constexpr wchar_t kProgramFolder[] = L"\\Programs\\Veltrano";
 constexpr wchar_t kIniPath[] = L"\\Programs\\Veltrano\\Tessar.ini";
 constexpr wchar_t kSavedPath[] = L"\\Programs\\Veltrano\\Saved.ini";
 constexpr wchar_t kSavedAgainPath[] = L"\\Programs\\Veltrano\\SavedAgain.ini";
@@ -41,38 +41,10 @@ const struct {
     {L"", L""},                         {L"SETTINGS", L""},             {L"NoSuchGroup", L"NoSuchKey"},
 };
 
-CVeltranoApp& App()
-{
-    static CVeltranoApp* app = [] {
-        auto* a = new CVeltranoApp;
-        vl::file::CreateDirectories(kProgramFolder);
-        a->SetExeDir(kProgramFolder);
-        a->CreateManagers();
-        return a;
-    }();
-    return *app;
-}
+using vl::fuzz::LoadFromDefaults;
+using vl::fuzz::ReadDevice;
 
-std::string ReadDevice(const wchar_t* path)
-{
-    std::ifstream in(vl::path::ToHost(path), std::ios::binary);
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
-
-void LoadFromDefaults(CVeltranoApp& app, const wchar_t* path)
-{
-    app.ResetProgramSettings();
-    if (CSurveyUtility* util = app.GetUtil())
-        util->SetDefaultUnits();
-    app.LoadProgramSettings(path);
-    config_closeFile();
-    config_freeAll();
-    app.m_DamagedSettings.clear();
-    app.m_AdminWordLost = 0;
-    vl::fuzz::RemoveDamagedCopies(kProgramFolder);
-}
+CVeltranoApp& App() { return vl::fuzz::ProgramSettingsApp(); }
 
 void QueryEngine()
 {

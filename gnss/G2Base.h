@@ -455,6 +455,9 @@ public:
     // inversion.
     static DWORD Crc32(int length, const BYTE* bytes);
 
+    // count bytes from the offset, up to the first zero byte, as 8-bit text
+    // into out (the caller's buffer holds offset + count bytes); returns out.
+    static CString& BytesToText(CString& out, const BYTE* bytes, int offset, int count);
     // Byte order: order 1 is big-endian, anything else little-endian.
     static BYTE GetByte(const BYTE* buffer, int length, int position);
     static BYTE GetUInt8(const BYTE* buffer, int length, int position) { return GetByte(buffer, length, position); }

@@ -55,6 +55,7 @@ void G2DataPosition::ResetExtended()
     m_UserDeclination = 0.0;
     m_CompassWarnings = 0;
     m_SensorErrors = 0;
+    m_MessageKind = 0;
     m_Message.Empty();
 }
 
@@ -76,6 +77,7 @@ void G2DataPosition::CopyExtended(const G2DataPosition& source)
     m_UserDeclination = source.m_UserDeclination;
     m_CompassWarnings = source.m_CompassWarnings;
     m_SensorErrors = source.m_SensorErrors;
+    m_MessageKind = source.m_MessageKind;
     m_Message = source.m_Message;
 }
 

@@ -130,7 +130,8 @@ public:
     int m_DeclinationFromModel = 0;
     double m_UserDeclination = 0.0;
     int m_CompassWarnings = 0;
-    int m_SensorErrors = 0;
+    int m_SensorErrors = 0;   // sensor flags of the tilt logs (bits 4, 8, 0x10, ...)
+    int m_MessageKind = 0;    // what the message is about (0 none)
     CString m_Message;
 
 private:

@@ -10,6 +10,7 @@
 #include "DepthSounder.h"
 #include "NDCView.h"
 #include "PointsServices.h"
+#include "ProjectFigures.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
@@ -181,8 +182,10 @@ int G2::StoreAutoEpoch(const AutoEpoch& epoch)
                             ToProjectUnit(m_Config.GetAntennaHeight(0)), epoch.timeCode, &statistics, 0.0, 90.0, 0.0,
                             0.0, 0.0, 0.0, 0.0, 0, 0);
 
-    // The store joins the point to the line by the line command; a point
-    // on an arc is one point, after it the line goes on straight.
+    // The point joins the current figure by the line command; a point on
+    // an arc is one point, after it the line goes on straight.
+    if (line != 0)
+        AddShotToFigure(point, line);
     if (line == kLinePointOnArc)
         points.SetLineToggle(kLineStraight);
     RedrawMapUnlessFollowing();

@@ -349,7 +349,7 @@ void CObservationToolbar::ShowAlignmentPage(int on)
     PostUpdate();
 }
 
-void CObservationToolbar::SetStakingMode(int on, int pageCount)
+void CObservationToolbar::SetStakeMode(int on, int pageCount)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -359,6 +359,8 @@ void CObservationToolbar::SetStakingMode(int on, int pageCount)
             else if (m_Mode == MODE_GNSS)
                 SetModeLocked(MODE_GNSS_STAKE);
             m_Staking = 1;
+            // The row groups of this staking replace those of the last.
+            m_Pages.RemoveStakePages();
             const int count = std::clamp(pageCount, 0, kMaxStakePages);
             for (int i = 0; i < count; ++i)
                 m_Pages.AddPage(KIND_STAKING, KEY_FIRST_STAKE + i, 1, 0, 0, 0);
@@ -381,8 +383,8 @@ void CObservationToolbar::SetStakingMode(int on, int pageCount)
     PostUpdate();
 }
 
-void CObservationToolbar::SetStakePage(int index, LPCTSTR l1, LPCTSTR l2, LPCTSTR l3, LPCTSTR v1, LPCTSTR v2,
-                                       LPCTSTR v3, COLORREF c1, COLORREF c2, COLORREF c3, int post)
+void CObservationToolbar::ShowStakeRows(int index, LPCTSTR l1, LPCTSTR l2, LPCTSTR l3, LPCTSTR v1, LPCTSTR v2,
+                                      LPCTSTR v3, COLORREF c1, COLORREF c2, COLORREF c3, int post)
 {
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
@@ -554,8 +556,10 @@ void CObservationToolbar::ShowGnssData(const G2Data& data, int positionFlag, int
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         m_Pages.SetPageInRotation(KIND_ADDITIONAL, KEY_DEPTH, sounderRuns ? 1 : 0);
-        // The L-band page only while the receiver runs an L-band service.
-        m_Pages.SetPageInRotation(KIND_MEASUREMENT, KEY_LBAND, driver && driver->GetLBandService() == 1 ? 1 : 0);
+        // The L-band page only while the receiver runs an L-band service: the
+        // flag its last reading left (this runs on the driver's reader
+        // thread, which must not send a command and wait for its reply).
+        m_Pages.SetPageInRotation(KIND_MEASUREMENT, KEY_LBAND, driver && driver->GetLBandServiceFlag() == 1 ? 1 : 0);
     }
     // The bubble page while the receiver reports its tilt and the profile
     // has tilt switched on. The bubble control is a window: it takes its

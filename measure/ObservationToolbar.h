@@ -95,14 +95,14 @@ public:
     // 2 and the GNSS pair 3, 4); the staking pages always go.
     void SetInstrumentMode(int mode);
     int GetInstrumentMode() const;
-    // Staking on: the staking pages (at most 4) in rotation, the first one
-    // shown. Off: back to the instrument's own pages.
-    void SetStakingMode(int on, int pageCount);
+    // Staking rows on: the staking row groups (at most 4) in rotation, the
+    // first one shown. Off: back to the instrument's own pages.
+    void SetStakeMode(int on, int pageCount);
     int IsStaking() const;
-    // One staking page's texts (index 0-3; others write the first), in
-    // staking modes only.
-    void SetStakePage(int index, LPCTSTR l1, LPCTSTR l2, LPCTSTR l3, LPCTSTR v1, LPCTSTR v2, LPCTSTR v3,
-                      COLORREF c1, COLORREF c2, COLORREF c3, int post);
+    // One staking row group's labels, values and colours (index 0-3; others
+    // write the first), in staking modes only.
+    void ShowStakeRows(int index, LPCTSTR l1, LPCTSTR l2, LPCTSTR l3, LPCTSTR v1, LPCTSTR v2, LPCTSTR v3,
+                       COLORREF c1, COLORREF c2, COLORREF c3, int post = 1);
     // Sets the values of page (kind, key); nothing when it does not exist.
     // Any thread; posts the update message when post is 1.
     void SetPageValues(int kind, int key, LPCTSTR v1, LPCTSTR v2, LPCTSTR v3, COLORREF c1 = 0, COLORREF c2 = 0,

@@ -12,7 +12,7 @@ namespace {
 
 bool IsArc(int kind)
 {
-    return kind == CFigures::SEG_ARC_CW || kind == CFigures::SEG_ARC_CCW || kind == CFigures::SEG_ON_ARC;
+    return kind == CFigures::SEG_ARC_SHORT || kind == CFigures::SEG_ARC_LONG || kind == CFigures::SEG_ON_ARC;
 }
 
 double Plan(const Pnt& a, const Pnt& b)
@@ -44,7 +44,7 @@ void MoveArcPoint(const SegmentPnt* source, SegmentPnt* target, double d)
     double station = 0.0, offset = 0.0;
     Pnt moved;
     const Pnt through = CFigures::ToPnt(source->next);
-    if (CFigures::StationOffsetOfPoint(source, through, station, offset) &&
+    if (CFigures::PointToStationOffset(source, through, &station, &offset) &&
         CFigures::StationOffsetToPoint(source, station, d, moved)) {
         target->next->point.x = moved.x;
         target->next->point.y = moved.y;
@@ -88,9 +88,9 @@ int Corner(const SegmentPnt* a, const SegmentPnt* b, double d, Pnt& out)
 {
     Pnt a0, a1, b0, b1;
     if (!CFigures::StationOffsetToPoint(a, 0.0, d, a0) ||
-        !CFigures::StationOffsetToPoint(a, CFigures::GetSegmentLength(a), d, a1) ||
+        !CFigures::StationOffsetToPoint(a, CFigures::GetSegmentLength(a, 1), d, a1) ||
         !CFigures::StationOffsetToPoint(b, 0.0, d, b0) ||
-        !CFigures::StationOffsetToPoint(b, CFigures::GetSegmentLength(b), d, b1))
+        !CFigures::StationOffsetToPoint(b, CFigures::GetSegmentLength(b, 1), d, b1))
         return 0;
     const int kindA = CFigures::GetNextSegmentType(a), kindB = CFigures::GetNextSegmentType(b);
     Pnt centre, cut;
@@ -154,7 +154,7 @@ int BuildOffsetFigure(const FigInfo& source, double d, FigInfo& target)
         if (result)
             Place(lastNode, first);
     } else {
-        const int end = CFigures::StationOffsetToPoint(last, CFigures::GetSegmentLength(last), d, p);
+        const int end = CFigures::StationOffsetToPoint(last, CFigures::GetSegmentLength(last, 1), d, p);
         if (end)
             Place(lastNode, p);
         result = result && end;
@@ -169,7 +169,7 @@ int ArcLimitCheck(const FigInfo& figure, int mode, int side, double offset, int*
         return 1;
     Pnt centre, middle;
     if (!CFigures::GetArcCentre(first, centre) ||
-        !CFigures::StationOffsetToPoint(first, CFigures::GetSegmentLength(first) / 2.0, 0.0, middle))
+        !CFigures::StationOffsetToPoint(first, CFigures::GetSegmentLength(first, 1) / 2.0, 0.0, middle))
         return 1;
     const Pnt start = CFigures::ToPnt(first), end = CFigures::ToPnt(CFigures::GetSegmentEnd(first));
     // The centre is on the left when the end lies left of the ray from the

@@ -390,8 +390,7 @@ int COffsetToolbar::StoreOffsetFigures()
     for (const auto& preview : m_Preview) {
         if (!preview)
             continue;
-        if (figures)
-            figures->SetCurrentFigure(0);
+        FigInfo* built = nullptr;   // each offset line becomes a figure of its own
         CString firstId;
         for (SegmentPnt* v = preview->First(); v; v = v->next) {
             Pnt p = CFigures::ToPnt(v);
@@ -417,11 +416,11 @@ int COffsetToolbar::StoreOffsetFigures()
                 v->point.SetIdTxt(p.GetIdTxt());
             }
             const int command = v->nodeKind == CFigures::SEG_STRAIGHT ? 2332
-                                : v->nodeKind == CFigures::SEG_ARC_CW || v->nodeKind == CFigures::SEG_ARC_CCW ? 2336
+                                : v->nodeKind == CFigures::SEG_ARC_SHORT || v->nodeKind == CFigures::SEG_ARC_LONG ? 2336
                                 : v->nodeKind == CFigures::SEG_ON_ARC ? 2334
                                                                        : 0;
             if (figures && command)
-                figures->AddPointToFigure(p, command, v->nodeKind == CFigures::SEG_ARC_CCW);
+                built = figures->AddPointToFigure(p, command, nullptr, built, v->nodeKind == CFigures::SEG_ARC_LONG);
         }
     }
     if (NDCView* view = app->GetNDCView())

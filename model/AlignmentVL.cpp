@@ -342,7 +342,24 @@ int AlignmentVL::IntersectRay(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2
     CoordGeomVL* geom = GetGeometry();
     if (!geom)
         return 0;
+    const double ux = std::sin(azimuth * kDegToRad), uy = std::cos(azimuth * kDegToRad);
     for (CoordGeomType* e : geom->GeomList()) {
+        // An element lies within its length of its start point: a ray that
+        // passes that disk by cannot meet it (this spares the spirals'
+        // iterations on long roads).
+        Pnt start, end;
+        PointType* sp = e->getStart();
+        PointType* ep = e->getEnd();
+        const double length = e->getLength();
+        if (sp && ep && sp->GetPnt(start, e) && ep->GetPnt(end, e) && start.x != kUnset && start.y != kUnset &&
+            end.x != kUnset && end.y != kUnset && length > 0.0 && length != kUnset) {
+            const double dx = start.x - p.x, dy = start.y - p.y;
+            const double along = std::max(0.0, dx * ux + dy * uy);
+            const double reach = std::max(length, std::hypot(end.x - start.x, end.y - start.y)) + 1e-6;
+            const double cx = dx - along * ux, cy = dy - along * uy;
+            if (cx * cx + cy * cy > reach * reach)
+                continue;
+        }
         int r = 0;
         if (auto* s = dynamic_cast<Spiral*>(e))
             r = s->getIntersect(p, azimuth, out1, out2);

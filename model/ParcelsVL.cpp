@@ -2,10 +2,12 @@
 
 #include "AlignmentBase.h"
 #include "FStream.h"
+#include "Figures.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "ModelBase.h"
 #include "NDCModel.h"
+#include "ProjectFigures.h"
 #include "RenderHull.h"
 #include "VLBaseApp.h"
 
@@ -254,12 +256,10 @@ void FiguresCollectionVL::toXml(FStream& s)
     WriteAttr(s, "name", pointSet);
     WriteAttr(s, "desc", CString(CLoadStr(IDS_FIGURES_DESC)));
     s.write("><SourceData>");
-    const auto& figures = vl::figures::ProjectFigures();
-    if (!figures.empty()) {
-        s.write("<Breaklines>");
-        for (const FigureExportVL& f : figures)
-            vl::figures::WriteFigure(s, f);
-        s.write("</Breaklines>");
-    }
+    // Each figure of the project as a chain of its point names, oldest
+    // first (the list holds the newest first).
+    if (CFigures* figures = ProjectFigures())
+        for (int i = figures->GetFigureCount() - 1; i >= 0; --i)
+            figures->WriteFigureXml(s, figures->GetFigure(i));
     s.write("</SourceData></Surface></Surfaces>");
 }

@@ -6,7 +6,6 @@
 #pragma once
 
 #include "CgPoint.h"
-#include "FiguresStandIn.h"
 #include "ModelCollections.h"
 #include "AlignmentElementsVL.h"
 #include "Object.h"

@@ -4,14 +4,16 @@
 #include "CgPointsVL.h"
 #include "DevicePath.h"
 #include "Encoding.h"
+#include "AutomapFile.h"
 #include "FStream.h"
-#include "FiguresStandIn.h"
+#include "Figures.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "Mesaform.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "ProgressWnd.h"
+#include "ProjectFigures.h"
 #include "RenderHull.h"
 #include "SurveyUtilityBase.h"
 #include "VLBaseApp.h"
@@ -349,7 +351,7 @@ bool SurfaceVL::BuildFromProject(CWnd* parent)
                 p->getNorthing() == CgPoint::kUnset)
                 continue;
             const int dtm = p->getDTMAttribute();
-            const bool excludedCode = vl::figures::IsCodeExcludedFromDtm(p->getCode());
+            const bool excludedCode = IsCodeExcludedFromDtm(p->getCode()) != 0;
             if (dtm == 2 || ((dtm == 1 || dtm < 0) && excludedCode))
                 continue;
             dfAddListPnt(p->getEasting(), p->getNorthing(), p->getElevation());
@@ -360,29 +362,32 @@ bool SurfaceVL::BuildFromProject(CWnd* parent)
         if (progress.PeekAndPump())
             return false;
     }
-    const auto& figures = vl::figures::ProjectFigures();
-    if (!figures.empty()) {
+    CFigures* figures = ProjectFigures();
+    const int figureCount = figures ? figures->GetFigureCount() : 0;
+    if (figureCount > 0) {
         dfAddBrkListStart_multiple(name.c_str(), 1000);
         if (shown) {
             progress.SetText(CLoadStr(IDS_PROGRESS_BREAKLINES));
-            progress.SetRange(0, static_cast<int>((figures.size() + 9) / 10), 1);
+            progress.SetRange(0, (figureCount + 9) / 10, 1);
         }
-        std::size_t fi = 0;
-        for (const FigureExportVL& figure : figures) {
-            if (++fi % 10 == 0 && shown) {
+        // Every figure is a break line of its nodes with an elevation,
+        // unless its code is kept out of surfaces.
+        for (int fi = 0; fi < figureCount; ++fi) {
+            if ((fi + 1) % 10 == 0 && shown) {
                 progress.StepIt();
                 if (progress.PeekAndPump()) {
                     dfAddBrkListEnd_multiple();
                     return false;
                 }
             }
-            if (vl::figures::IsCodeExcludedFromDtm(figure.code))
+            const FigInfo* figure = figures->GetFigure(fi);
+            if (figure->feature && figure->feature->m_nDtmExclude != 0)
                 continue;
             int newLine = 1;
-            for (const auto& v : figure.points) {
-                if (v.elevation == CgPoint::kUnset)
+            for (const SegmentPnt* v = figure->First(); v; v = v->next) {
+                if (v->point.z == CgPoint::kUnset || !v->point.IsDefined())
                     continue;
-                newLine = dfAddBrkListPnt_multiple(newLine, v.easting, v.northing, v.elevation, 1000) ? 1 : 0;
+                newLine = dfAddBrkListPnt_multiple(newLine, v->point.x, v->point.y, v->point.z, 1000) ? 1 : 0;
             }
         }
         dfAddBrkListEnd_multiple();

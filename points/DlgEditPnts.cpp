@@ -22,6 +22,7 @@
 #include "SettingsXML.h"
 #include "PntEditAdvanced.h"
 #include "Prompt.h"
+#include "ProjectFigures.h"
 #include "Shot.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
@@ -559,7 +560,7 @@ void CDlgEditPnts::LoadFields(int heightFromObservation)
         if (m_pGnss) {
             CGPSConfig* config = GnssConfig();
             CSurveyUtility* util = Util();
-            const double metres = config ? config->m_AntennaHeight : 0.0;
+            const double metres = config ? config->GetActiveProfile()->AntennaSetup.Height : 0.0;
             m_strHeight = FormatDist(util ? util->ConvertLength(metres, kMetres, util->GetUnitLen(0)) : metres);
         }
     }
@@ -682,7 +683,7 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
             // length of the project unit and kept in metres by the profile.
             const double entered = util->ParseDistanceEntry(m_strHeight, unit, kMetres, showMessage, nullptr, 0, 1);
             const double before = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
-            config->m_AntennaHeight = entered;
+            config->GetActiveProfile()->AntennaSetup.Height = entered;
             config->SaveActiveProfile();
             const double after = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
             m_pGnss->m_Position.m_Height += before - after;
@@ -1165,13 +1166,17 @@ void CDlgEditPnts::OnOK()
     if (!store || store->StorePoint(m_Point, 1, 1, m_nRole, m_nDTM, m_nPointType, m_nGeometry, m_nZone, line, 1, 0,
                                     L"") != 1)
         return;
-    if (m_nNewPoint && line == LINE_ARC && app)
-        PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
     CgPoint* stored = nullptr;
     if (CgPointsVL* points = store->GetCollection())
         LookupPointByName(points->GetMap(), m_Point.GetIdTxt(), &stored, 0);
     m_pStored = stored;
     m_Point.m_pPoint = stored;
+    // A new point joins the current figure by the line command; a point on
+    // an arc is one point, after it the line goes on straight.
+    if (m_nNewPoint && line != 0 && app)
+        AddShotToFigure(m_Point, line);
+    if (m_nNewPoint && line == LINE_ARC && app)
+        PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
     if (m_nNewPoint && app) {
         if (TraverseCtrl* traverse = app->GetTraverseCtrl())
             traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);

@@ -709,8 +709,9 @@ void CPointTool::OnStake()
     StkManager* stake = app ? app->GetStakeManager() : nullptr;
     if (!stake)
         return;
-    // The staking method menu belongs to auto-location, which no instrument
-    // offers yet: staking uses method 1.
-    stake->ResetStakeMethod();
+    // With auto-location on the surveyor picks the staking method (a cancel
+    // ends the command); otherwise staking uses method 1.
+    if (!stake->SelectStakeMethod())
+        return;
     stake->StakePoint(&m_Coords, 0);
 }

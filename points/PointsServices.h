@@ -45,6 +45,9 @@ public:
     // The line command the next point starts with (0: none).
     virtual int GetLineToggle() { return 0; }
     virtual void SetLineToggle(int command) { (void)command; }
+    // 1 when LandXML chains write each point's code before its id (the
+    // program setting that prefixes descriptions with the code).
+    virtual int GetChainPointCodes() { return 0; }
     // The description the next topo point gets; 1 when there is one.
     virtual int GetTopoDescription(CString& text) { (void)text; return 0; }
     virtual void SetTopoDescription(LPCTSTR text) { (void)text; }

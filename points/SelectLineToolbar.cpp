@@ -575,7 +575,7 @@ void CSelectLineToolbar::BuildInfoText()
             nameLine(m_pResultFigure);
             if (m_pResultFigure->source != kDrawingFigureType && m_pResultFigure->First())
                 lines.Add(FromTo(m_pResultFigure->First()->point.GetIdTxt(), m_pResultFigure->Last()->point.GetIdTxt()));
-            lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetFigureLength(m_pResultFigure))));
+            lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetFigureLength(m_pResultFigure, 1))));
         }
         break;
     case KIND_SEGMENT:
@@ -587,7 +587,7 @@ void CSelectLineToolbar::BuildInfoText()
                 const SegmentPnt* end = CFigures::GetSegmentEnd(m_pSegment);
                 lines.Add(FromTo(m_pSegment->point.GetIdTxt(), end ? end->point.GetIdTxt() : CString()));
             }
-            lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetSegmentLength(m_pSegment))));
+            lines.Add(Formatted(IDS_LENGTH, Distance(CFigures::GetSegmentLength(m_pSegment, 1))));
         }
         break;
     case KIND_ALIGNMENT:
@@ -696,7 +696,7 @@ void CSelectLineToolbar::BuildTemporaryFigure()
         int count = 0;
         if (next == CFigures::SEG_STRAIGHT)
             count = 2;
-        else if (next >= CFigures::SEG_ARC_CW && next <= CFigures::SEG_ON_ARC)
+        else if (next >= CFigures::SEG_ARC_SHORT && next <= CFigures::SEG_ON_ARC)
             count = 3;
         const SegmentPnt* node = m_pSegment;
         for (int i = 0; i < count && node; ++i, node = node->next) {
@@ -717,9 +717,9 @@ void CSelectLineToolbar::BuildTemporaryFigure()
             if (!m_Points[2])
                 break;
             const Pnt centre = m_Points[2]->getPnt();
-            const int test = CFigures::ArcDirectionTest(p1, centre, p2, m_Method == METHOD_ARC_CW ? 0 : 1);
+            const int test = CFigures::IsMajorArc(p1, centre, p2, m_Method == METHOD_ARC_CW ? 0 : 1);
             AppendNode(*figure, p1, CFigures::SEG_STRAIGHT);
-            AppendNode(*figure, centre, test == 0 ? CFigures::SEG_ARC_CW : CFigures::SEG_ARC_CCW);
+            AppendNode(*figure, centre, test == 0 ? CFigures::SEG_ARC_SHORT : CFigures::SEG_ARC_LONG);
             AppendNode(*figure, p2, CFigures::SEG_STRAIGHT);
             break;
         }

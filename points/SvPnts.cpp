@@ -13,6 +13,7 @@
 #include "Pnt.h"
 #include "PntNames.h"
 #include "ProgressWnd.h"
+#include "ProjectFigures.h"
 #include "Sound.h"
 #include "Prompt.h"
 #include "StakingListVL.h"
@@ -340,7 +341,11 @@ CgPoint* CSvPnts::Lookup(const CString& id, int lookupMode) const
 
 CgPoint* CSvPnts::FindPoint(const CString& id) const
 {
-    return Lookup(id, LOOKUP_EXACT);
+    // The exact look-up reads the id where it is: loading a project's
+    // figures looks up every node's point.
+    if (!m_pCollection || id.IsEmpty())
+        return nullptr;
+    return m_pCollection->GetMap().FindView(std::wstring_view(id.GetString(), static_cast<std::size_t>(id.GetLength())));
 }
 
 CgPoint* CSvPnts::FindPointInProject(const CString& id) const
@@ -622,8 +627,7 @@ int CSvPnts::RenamePoint(const CString& oldId, const CString& newId)
         return 0;
     if (m_pCollection->IsDatabaseOpen() && m_pCollection->RenameRecord(point, newId) != 1)
         return 0;
-    // Figure links through the point follow the figures subsystem; its
-    // present form keeps none.
+    RenamePointInFigures(oldId, newId);
     MapRemoveKey(m_pCollection->GetMap(), oldId);
     point->setName(newId);
     MapSetPoint(m_pCollection->GetMap(), newId, point);
@@ -655,8 +659,8 @@ int CSvPnts::DeletePoint(CgPoint* point, int confirm)
         if (prompt.AskTwoChoices(message, 1, CString()) != 1)
             return 0;
     }
-    // Figure links through the point go with it once figures keep links;
-    // their present form keeps none.
+    // The point's figure nodes go with it.
+    RemovePointFromFigures(id);
     DeletePointFiles(id);
     if (!m_pCollection)
         return 0;

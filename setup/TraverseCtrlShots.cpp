@@ -8,6 +8,7 @@
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "PointsServices.h"
+#include "ProjectFigures.h"
 #include "Prompt.h"
 #include "SaveRawHelper.h"
 #include "SetupServices.h"
@@ -175,16 +176,14 @@ int TraverseCtrl::StoreTopoPoint(const Shot& shot, Pnt& point)
     CSetupServices& services = SetupServices::Get();
     const CString description = TopoDescription();
     point.SetDesc(description);
-    if (const int figure = services.GetCurrentFigure())
-        m_pTscStat->m_CurrentFigure = figure;
     const int kind = services.IsStakingFeature(description) ? kPointKindStaking : kPointKindPlain;
     const int line = PointsServices::Get().GetLineToggle();
     CSvPnts* store = App()->GetPnts();
     if (store->StorePoint(point, 0, 1, 1, -1, kind, 0, 0, line, 1, 0, L"") != 1)
         return 0;
     if (line != 0) {
-        if (const int figure = services.GetCurrentFigure())
-            m_pTscStat->m_CurrentFigure = figure;
+        // The point joins the current figure (the job record follows).
+        AddShotToFigure(point, line);
         // A point on an arc is one point: the line goes on straight.
         if (line == kLinePointOnArc)
             PointsServices::Get().SetLineToggle(kLineStraight);

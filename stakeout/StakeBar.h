@@ -1,67 +1,201 @@
-// The stake bar (frame mode 7): guidance to a point, object, value or list
-// being staked. It holds what it was asked to stake and the latest
-// observation the frame handed it (by value, from the stake-bar mailbox).
+// The stake bar (frame mode 7): what is being staked (a point, a point by
+// station and offset, a line or road, a surface or an elevation), the
+// caption, the display-page list and the command buttons. It takes GNSS fixes
+// (on the receiver thread, handed to the user-interface thread in a posted
+// message) and total-station shots (from the frame's mailbox), turns each
+// position into guidance (StakeGuidance) and shows it as rows on the
+// observation bar, or hands it to the graphic stake view.
 #pragma once
 
 #include "KWToolbar.h"
+#include "Pnt.h"
 #include "Shot.h"
+#include "StakeGuidance.h"
+#include "StaticEx.h"
 
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class AlignmentVL;
 class CgPoint;
+class CAlignStakeRefLogic;
+class CComboBox;
+class G2Data;
 class Object;
+
+// A GNSS fix as it travels from the receiver thread to the bar's window.
+struct GnssFix {
+    double northing, easting, elevation, speed, heading;
+};
 
 class CStakeBar : public CKWToolbar {
     DECLARE_DYNAMIC(CStakeBar)
 public:
-    enum : UINT { IDD = 2076 };
-    // What is staked.
-    enum : int { STAKE_NONE = 0, STAKE_POINT = 1, STAKE_OBJECT = 2, STAKE_LIST = 3, STAKE_TARGET = 4, STAKE_VALUE = 6 };
-    // Caption of a value stake ("Stake %s" with the value as a distance).
-    enum : UINT { IDS_STAKE_VALUE = 15071 };
+    enum : UINT {
+        IDD = 2076,
+        IDC_TITLE = 2932, IDC_PAGE_LABEL = 2991, IDC_PAGE_LIST = 2759,
+        IDC_STORE = 1943, IDC_CLOSE = 2691, IDC_SETTINGS = 2798, IDC_SECTION = 1215, IDC_ZOOM = 2797,
+        IDC_REPORT = 1363, IDC_NEXT = 1739, IDC_OBSBAR = 2761, IDC_PROCEDURE = 2760,
+        CMD_NEGATIVE = 52,
+    };
+    // Texts of the captions and the procedure menu.
+    enum : UINT {
+        IDS_SIDE_ON = 24591, IDS_SIDE_RIGHT = 24592, IDS_SIDE_LEFT = 24593, IDS_ROAD_PREFIX = 24594,
+        IDS_POINT_CAPTION = 24595, IDS_NONE = 24596, IDS_LINE_CAPTION = 24597,
+        IDS_STAKE_ELEVATION = 15071, IDS_STAKE_SURFACE = 15070,
+        IDS_PROC_TITLE = 21461, IDS_PROC_ROWS = 21456, IDS_PROC_WALK = 21460, IDS_PROC_GRID = 21458,
+        IDS_PROC_TURN = 21459,
+    };
+    enum : UINT { kStartTimer = 4, kStartDelayMs = 500 };
 
     CStakeBar();
     ~CStakeBar() override;
 
-    void StakePoint(CgPoint* point);
-    void StakeObject(Object* object, int option, int a = 1, int b = 0);
-    void StakeValue(double value);
-    void StakeList();
-    // 1 when staking starts (a target or a point is needed).
-    int StakeTarget(Object* target, CgPoint* point, int options);
-    // A shot from the instrument (copied).
-    void OnShot(Shot shot);
-    void UpdateObservation(Shot shot);
-    // The program settings dialog opened for the bar closed: 1 after OK,
-    // 0 after Cancel. Until staking guidance is built the bar records the
-    // outcome and redraws its guidance after OK.
-    void OnSettingsClosed(int ok);
-    int GetSettingsClosedCount() const { return m_SettingsClosedCount; }
-    int GetLastSettingsOutcome() const { return m_LastSettingsOutcome; }
+    // ---- The staking entries. 1 when staking could begin.
+    int StakePoint(CgPoint* point);
+    int StakeByStationOffset(AlignmentVL* alignment, const Pnt* point, int fromLineDlg, double station,
+                             double offset, CAlignStakeRefLogic* refLineLogic);
+    void StakeAlignment(AlignmentVL* alignment, int side, int fromLineDlg, int byStationOffset);
+    void StakeElevation(double elevation);
+    void StakeSurface();
+    // The common preparation of every start.
+    void BeginStaking(CAlignStakeRefLogic* refLineLogic);
+    // Procedure 0 rows, 1-3 graphic stake view; returns the previous one.
+    int SetProcedure(int procedure);
+    void OnProcedureMenu();
 
+    // ---- Positions.
+    // Receiver thread: the fix is copied into a posted message when it moved
+    // more than 1 mm or an update is forced.
+    void OnGnssPosition(const G2Data& data);
+    void OnGnssFix(double northing, double easting, double elevation, double speed, double heading);
+    // A total-station observation (the frame's mailbox, the measuring bar).
+    void OnTotalStationShot(const Shot& shot);
+    void OnShot(const Shot& shot) { OnTotalStationShot(shot); }
+    void UpdateObservation(const Shot& shot) { OnTotalStationShot(shot); }
+    // The point of the last shot; 1 computed.
+    int GetShotPoint(Pnt& out);
+    void UpdatePosition(double northing, double easting, double elevation, double speed, double heading);
+    double ComputeCutFill(const Pnt& position);
+    void UpdateCaption();
+    // The rows of one page; 1, or 0 when auto-location offsets fail.
+    int UpdateGuidance(int page, stakeguide::Rows& rows);
+    void ShowGuidance();
+    void OnPageChanged();
+    // The program settings opened from the bar closed (1 OK).
+    void OnSettingsClosed(int ok);
+    // The start-up timer fired (the window timer's handler).
+    void OnStartTimer();
+
+    // ---- State, read by the frame and tests.
     int GetStakeKind() const { return m_Kind; }
+    int GetOrigin() const { return m_Origin; }
+    const Pnt& GetTarget() const { return m_Target; }
+    // The stored point being staked (kind 1 from a point), or null.
     CgPoint* GetPoint() const { return m_pPoint; }
-    Object* GetObject() const { return m_pObject; }
-    int GetOption() const { return m_Option; }
-    double GetValue() const { return m_Value; }
-    Shot GetLastShot() const { return m_LastShot; }
+    const Pnt& GetCurrent() const { return m_Guide.current; }
+    const stakeguide::State& GetGuidance() const { return m_Guide; }
+    double GetTurn() const { return m_Turn; }
+    const Shot& GetTargetShot() const { return m_TargetShot; }
+    const Shot& GetLastShot() const { return m_LastShot; }
+    // Total-station observations handed to the bar since it was made.
     int GetShotCount() const { return m_ShotCount; }
     CString GetCaption() const { return m_Caption; }
+    CString GetTitle() const { return m_Title; }
+    int GetProcedure() const { return m_Procedure; }
+    int GetViewFlags() const { return m_ViewFlags; }
+    int IsReady() const { return m_Ready.load(); }
+    int CanStore() const { return m_CanStore; }
+    double GetLastArrow() const { return m_LastArrow; }
+    // Fixes posted to the bar since it was made (receiver thread counts).
+    int GetPostedFixCount() const { return m_PostedFixes.load(); }
+    int GetSettingsClosedCount() const { return m_SettingsClosedCount; }
+    int GetLastSettingsOutcome() const { return m_LastSettingsOutcome; }
+    // The entries of the page list (their pages) and the selected page.
+    std::vector<int> GetPageEntries() const { return m_PageEntries; }
+    int GetSelectedPage() const;
+
+    static UINT GetUpdateMessage();
 
 protected:
     void OnBarCreated() override;
-    // The close button: the frame's show operation of this tool with 0.
     void OnCloseTool() override;
     void OnLayout(const CRect& client) override;
-    void ShowGuidance();
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnTimer(UINT_PTR id) override;
 
-    CBtn m_btnMeasure, m_btnStore, m_btnNext, m_btnView, m_btnClose;
-    int m_Kind = STAKE_NONE;
+private:
+    int InstrumentKind() const;
+    int IsGnss() const;
+    int IsTotalStation() const;
+    int RoboticWithModes() const;
+    int ReferenceMode() const;
+    void SetReferenceMode(int mode);
+    int PageSetting() const;
+    void SetPageSetting(int page);
+    void FillPageList();
+    // Enables the buttons by what the guidance holds.
+    void UpdateButtons();
+    void ClearForStart();
+    int TargetShotStep();
+    void ApplyFix(double northing, double easting, double elevation, double speed, double heading);
+    CString SideWord(double offset) const;
+
+    // Controls.
+    CString m_Title;
+    CStaticEx m_TitleCtrl;
+    CBtn m_BtnStore, m_BtnClose, m_BtnSettings, m_BtnSection, m_BtnZoom, m_BtnReport, m_BtnNext, m_BtnObsBar,
+        m_BtnProcedure;
+    int m_ButtonsMade = 0;
+    std::vector<int> m_PageEntries;
+    int m_PageShown = 0;
+
+    // What is staked.
+    int m_Kind = 0;
+    int m_Origin = 0;
+    Pnt m_Target;
     CgPoint* m_pPoint = nullptr;
-    Object* m_pObject = nullptr;
-    int m_Option = 0;
-    double m_Value = -99999999.0;
-    Shot m_LastShot;
+    CString m_Caption, m_TargetId;
+    AlignmentVL* m_Alignment = nullptr;
+    int m_ByStationOffset = 0;
+    double m_Station = 0.0, m_Offset = 0.0;
+    int m_RoadTemplate = 0;
+    int m_RoadSide = 0;
+    double m_DesignElevation = stakeguide::kUnset;
+    CAlignStakeRefLogic* m_RefLineLogic = nullptr;
+    int m_FromLineDlg = 0, m_FromPointDlg = 0, m_NoReturnAfterStore = 0;
+
+    // Guidance.
+    stakeguide::State m_Guide;
+    Shot m_TargetShot{stakeguide::kUnset, stakeguide::kUnset, stakeguide::kUnset, 0.0};
+    Shot m_LastShot{stakeguide::kUnset, 0.0, 0.0, 0.0};
+    double m_Turn = stakeguide::kUnset;
+    double m_LastArrow = 999.0;
+    int m_CanStore = 0;
+    int m_Procedure = 0;
+    int m_ProcedureSet = 0;
+    int m_ViewFlags = 0;
+    int m_TurnResult = 2;
+    int m_SlopeDirty = 1;
+    int m_FirstDraw = 1;
+    UINT_PTR m_TimerId = 0;
     int m_ShotCount = 0;
-    CString m_Caption;
+    int m_MeasureModeBefore = -1;
+
+    // Shared with the receiver thread.
+    std::atomic<int> m_Ready{0};
+    std::atomic<int> m_ForceUpdate{0};
+    std::atomic<int> m_PostedFixes{0};
+    // Copies of the fixes posted and not yet taken by the window.
+    std::mutex m_FixLock;
+    std::vector<std::unique_ptr<GnssFix>> m_FixesInFlight;
+    // The previous fix: read and written on the receiver thread only.
+    double m_PrevFix[3] = {0.0, 0.0, 0.0};
+
     int m_SettingsClosedCount = 0;
     int m_LastSettingsOutcome = -1;
+    int m_InSettings = 0;
 };

@@ -6,6 +6,7 @@
 #include "Curves.h"
 #include "Encoding.h"
 #include "LoadStr.h"
+#include "NDCModel.h"
 #include "ProgressWnd.h"
 #include "WinFile.h"
 #include "App.h"
@@ -260,8 +261,9 @@ int NDCDxf::WriteDxf(LPCTSTR path, int writeLines, int writePoints, int writeId,
                     const int arcKind = pts[i + 1].kind;
                     StationCurve curve;
                     // Kinds 1 and 2: an arc about the next point as centre,
-                    // counter-clockwise and clockwise; kind 3: through it.
-                    stacalc_initWithPnts(curve, arcKind == 3 ? 2 : 1, a, b, c, arcKind == 1 ? 1 : 0);
+                    // the shorter and the longer way round; kind 3: through it.
+                    stacalc_initWithPnts(curve, arcKind == 3 ? 2 : 1, a, b, c,
+                                         arcKind == 3 ? 0 : NDCModel::CentreArcDirection(a, b, c, arcKind == 2));
                     if (curve.straight || curve.calc.radius <= 0) {
                         WriteVertex(a, code, 32, colourByLayer);
                     } else if (arcKind == 3 && c.GetIdTxt() == a.GetIdTxt() && !a.GetIdTxt().IsEmpty()) {

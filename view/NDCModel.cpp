@@ -520,13 +520,11 @@ HC_KEY NDCModel::DrawPointMarker(CgPoint* point)
     // with a blank one) share the default one.
     CString code = point->getCode();
     code.Trim();
-    // The sub-segment is remembered by key, not by pointer: a collection
-    // redrawn or flushed deletes it, and only the key can be checked safely.
-    HC_KEY& codeKey = m_CodeSegments[{collectionSeg->Key(), std::wstring(code.GetString())}];
-    HSegment* codeSeg = codeKey != HC_NO_KEY ? HFindSegmentByKey(codeKey) : nullptr;
-    if (!codeSeg) {
-        codeSeg = collectionSeg->AddChild("");
-        codeKey = codeSeg->Key();
+    int made = 0;
+    HSegment* codeSeg = HFindSegmentByKey(GetCodeSegment(collectionSeg->Key(), std::wstring(code.GetString()), &made));
+    if (!codeSeg)
+        return HC_NO_KEY;
+    if (made) {
         OpenByPointer open(codeSeg);
         // Feature-code styles come with the feature-code document; until then
         // every code takes the style of points without one.
@@ -536,6 +534,29 @@ HC_KEY NDCModel::DrawPointMarker(CgPoint* point)
     const HC_KEY key = codeSeg->InsertMarker(at, point);
     point->SetSegmentKey(key);
     return key;
+}
+
+HC_KEY NDCModel::GetCodeSegment(HC_KEY parent, const std::wstring& code, int* made)
+{
+    if (made)
+        *made = 0;
+    HSegment* parentSeg = parent != HC_NO_KEY ? HFindSegmentByKey(parent) : nullptr;
+    if (!parentSeg)
+        return HC_NO_KEY;
+    // The sub-segment is remembered by key, not by pointer: a parent redrawn
+    // or flushed deletes it, and only the key can be checked safely.
+    HC_KEY& codeKey = m_CodeSegments[{parent, code}];
+    if (codeKey != HC_NO_KEY && HFindSegmentByKey(codeKey))
+        return codeKey;
+    codeKey = parentSeg->AddChild("")->Key();
+    if (made)
+        *made = 1;
+    return codeKey;
+}
+
+HC_KEY NDCModel::GetFiguresSegment()
+{
+    return GetModelSegment()->Open("figures")->Key();
 }
 
 bool NDCModel::OpenSegmentByKey(HC_KEY key)
@@ -951,57 +972,74 @@ Pnt Reflect(const Pnt& p, const Pnt& c)
     return r;
 }
 
-// The point of the segment before the last of a closed figure.
-const Pnt* LastSegmentPoint(const CFigureNode* node)
+bool ClosedFigure(const SegmentPnt* node)
 {
-    return node && node->info && node->info->last ? &node->info->last->pnt : nullptr;
+    return node && node->owner && node->owner->closed && node->owner->First() && node->owner->Last() &&
+           node->owner->First() != node->owner->Last();
 }
 } // namespace
 
-HC_KEY NDCModel::InsertSplineCurve(CFigureNode* node)
+int NDCModel::CentreArcDirection(const Pnt& start, const Pnt& centre, const Pnt& end, int longer)
 {
-    if (!node || !node->next)
-        return HC_NO_KEY;
-    if (!node->next->next)
-        return InsertLine(node->pnt, node->next->pnt, 1);
-    BeginPolyline();
-    const bool closed = node->info && node->info->closed;
-    CFigureNode* n1 = node;
-    CFigureNode* n2 = node->next;
-    CFigureNode* n3 = node->next->next;
-    Pnt p0 = closed && LastSegmentPoint(node) ? *LastSegmentPoint(node) : Reflect(n2->pnt, n1->pnt);
-    Pnt p1 = n1->pnt, p2 = n2->pnt, p3 = n3->pnt;
-    InsertSplineSegment(p0, p1, p2, p3, 1);
-    // Shift the window while the node after it continues the curve.
-    CFigureNode* last = n3;
-    while (last->next && last->kind == 6) {
-        p0 = p1;
-        p1 = p2;
-        p2 = p3;
-        p3 = last->next->pnt;
-        last = last->next;
-        InsertSplineSegment(p0, p1, p2, p3, 0);
-    }
-    p0 = p1;
-    p1 = p2;
-    p2 = p3;
-    if (closed && node->info->first && node->info->first->next)
-        p3 = node->info->first->next->pnt;
-    else
-        p3 = Reflect(p1, p2);
-    InsertSplineSegment(p0, p1, p2, p3, 0);
-    rh::SetVisibility("edges=on,markers=on");
-    return m_LastVertexKey;
+    // The z of the cross product of centre->start and centre->end (x east,
+    // y north): positive when the shorter way from start to end turns
+    // counter-clockwise.
+    const double cross = (start.x - centre.x) * (end.y - centre.y) - (start.y - centre.y) * (end.x - centre.x);
+    const int shorterCcw = cross > 0.0 ? 1 : 0;
+    return longer ? 1 - shorterCcw : shorterCcw;
 }
 
-HC_KEY NDCModel::InsertThreePointArc(CFigureNode* node, int* turn)
+HC_KEY NDCModel::InsertSpline(const SegmentPnt* start)
+{
+    if (!start || !start->next)
+        return HC_NO_KEY;
+    // The run: the start and the kind-6 nodes after it.
+    std::vector<const SegmentPnt*> run{start};
+    for (const SegmentPnt* n = start->next; n && n->nodeKind == 6; n = n->next)
+        run.push_back(n);
+    if (run.size() < 2)
+        run.push_back(start->next);
+    if (run.size() == 2)
+        return InsertLine(run[0]->point, run[1]->point, 1);
+    const bool closed = ClosedFigure(start);
+    const SegmentPnt* first = run.front();
+    const SegmentPnt* last = run.back();
+    // Tangent points before the first and after the last node: the
+    // neighbours in the figure; at the ends of a closed figure the nodes
+    // next to its closing node; else the reflections.
+    Pnt before, after;
+    if (first->prev)
+        before = first->prev->point;
+    else if (closed && first->owner->Last()->prev)
+        before = first->owner->Last()->prev->point;
+    else
+        before = Reflect(run[1]->point, first->point);
+    if (last->next)
+        after = last->next->point;
+    else if (closed && last == last->owner->Last() && first->owner->First()->next)
+        after = first->owner->First()->next->point;
+    else
+        after = Reflect(run[run.size() - 2]->point, last->point);
+    BeginPolyline();
+    HC_KEY key = HC_NO_KEY;
+    for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+        const Pnt& p0 = i == 0 ? before : run[i - 1]->point;
+        const Pnt& p3 = i + 2 < run.size() ? run[i + 2]->point : after;
+        key = InsertSplineSegment(p0, run[i]->point, run[i + 1]->point, p3, i == 0 ? 1 : 0);
+    }
+    rh::SetVisibility("edges=on,markers=on");
+    return key != HC_NO_KEY ? key : m_LastVertexKey;
+}
+
+HC_KEY NDCModel::InsertThreePointArc(const SegmentPnt* node, int* turn)
 {
     if (!node || !node->next || !node->next->next)
         return HC_NO_KEY;
-    const Pnt& start = node->pnt;
-    const Pnt& centre = node->next->pnt;
-    const Pnt& end = node->next->next->pnt;
-    stacalc_initWithPnts(m_Station, 1, start, centre, end, node->next->kind == 2 ? 1 : 0);
+    const Pnt& start = node->point;
+    const Pnt& centre = node->next->point;
+    const Pnt& end = node->next->next->point;
+    const int direction = CentreArcDirection(start, centre, end, node->next->nodeKind == 2 ? 1 : 0);
+    stacalc_initWithPnts(m_Station, 1, start, centre, end, direction);
     const double endStation = stacalc_endStation(m_Station);
     if (m_BreakLineCapture)
         return InsertStationPolyline(0.0, endStation);
@@ -1009,17 +1047,17 @@ HC_KEY NDCModel::InsertThreePointArc(CFigureNode* node, int* turn)
     stacalc_xy(m_Station, endStation / 2.0, x, y, z);
     const Pnt middle(nullptr, x, y, (Height0(start.z) + Height0(end.z)) / 2.0);
     if (turn)
-        *turn = IsCounterClockwise(start, end, middle);
+        *turn = direction;
     return InsertArcThroughPnts(start, middle, end);
 }
 
-HC_KEY NDCModel::InsertCurve(CFigureNode* node, int* turn)
+HC_KEY NDCModel::InsertCurve(const SegmentPnt* node, int* turn)
 {
     if (!node || !node->next || !node->next->next)
         return HC_NO_KEY;
-    const Pnt& a = node->pnt;
-    const Pnt& b = node->next->pnt;
-    const Pnt& c = node->next->next->pnt;
+    const Pnt& a = node->point;
+    const Pnt& b = node->next->point;
+    const Pnt& c = node->next->next->point;
     if (m_BreakLineCapture) {
         stacalc_initWithPnts(m_Station, 2, a, b, c, 0);
         InsertStationPolyline(0.0, stacalc_endStation(m_Station));

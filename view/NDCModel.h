@@ -20,6 +20,7 @@
 #pragma once
 
 #include "Curves.h"
+#include "DXFObject.h"
 #include "HBaseView.h"
 #include "Pnt.h"
 #include "WinString.h"
@@ -31,25 +32,6 @@
 #include <vector>
 
 class CgPoint;
-
-// One node of a coded figure's curve: its point, the next node, and the
-// node kind (0 straight, 1 and 2 arc about the next node as centre, 2 turning
-// the other way, 3 arc through three nodes, 6 smooth curve). The figure's
-// information says whether it is closed and which node is its first and last.
-// Stand-in for the feature-code subsystem's figure nodes until it is built:
-// only what the map's curve drawing reads.
-struct CFigureNode;
-struct CFigureInfo {
-    int closed = 0;
-    CFigureNode* first = nullptr;
-    CFigureNode* last = nullptr;
-};
-struct CFigureNode {
-    Pnt pnt;
-    CFigureNode* next = nullptr;
-    CFigureInfo* info = nullptr;
-    int kind = 0;
-};
 
 class NDCModel : public HBaseModel {
 public:
@@ -220,10 +202,25 @@ public:
     static int IsCounterClockwise(const Pnt& start, const Pnt& end, const Pnt& middle);
 
     // ---- Figure curves (project coordinates in the nodes)
+    // The nodes are those of the project's figures (DXFObject.h): each holds
+    // the kind of the segment that ends at it; an arc's middle node is its
+    // centre (kind 1 the shorter way round, 2 the longer) or a point on it
+    // (kind 3). All draw into the open segment and return the key of what
+    // they drew last (HC_NO_KEY when nothing was drawn).
     HC_KEY InsertSplineSegment(const Pnt& p0, const Pnt& p1, const Pnt& p2, const Pnt& p3, int first);
-    HC_KEY InsertSplineCurve(CFigureNode* node);
-    HC_KEY InsertThreePointArc(CFigureNode* node, int* turn);
-    HC_KEY InsertCurve(CFigureNode* node, int* turn);
+    // One smooth curve from the start node through the run of kind-6 nodes
+    // after it (end tangents from the neighbouring nodes; a closed figure
+    // continues through its closing node); a line when one node follows.
+    HC_KEY InsertSpline(const SegmentPnt* start);
+    // The arc about the next node (its centre) from the start node to the
+    // node after the centre; turn 0 clockwise, 1 counter-clockwise.
+    HC_KEY InsertThreePointArc(const SegmentPnt* start, int* turn);
+    // The arc from the start node through the next node to the one after.
+    HC_KEY InsertCurve(const SegmentPnt* start, int* turn);
+    // Direction (0 clockwise, 1 counter-clockwise) of the arc about centre
+    // from start to end: the shorter way, or the longer one with longer set.
+    // A half circle runs clockwise the shorter way.
+    static int CentreArcDirection(const Pnt& start, const Pnt& centre, const Pnt& end, int longer);
     // The station curve last prepared (by the arcs about a centre node and
     // through three nodes, or SetStationCurve) from station s0 to s1.
     void SetStationCurve(const StationCurve& curve) { m_Station = curve; }
@@ -249,6 +246,13 @@ public:
     // Reads a metafile into the segment (its contents replaced); false for a
     // file that is not one (nothing changed then).
     static bool ReadMetafile(const CString& path, HSegment* into);
+
+    // ---- Feature-code segments: one nameless sub-segment of the parent per
+    // code, made once and found again by the code (the point collections'
+    // and the figures' segments). made is set to 1 when it was made now.
+    HC_KEY GetCodeSegment(HC_KEY parent, const std::wstring& code, int* made = nullptr);
+    // The model's segment of the project's figures ("figures").
+    HC_KEY GetFiguresSegment();
 
     // Marker kind of the project's points.
     static constexpr int kPointMarkers = 1;

@@ -6,6 +6,7 @@
 #include "ViewUpdateLock.h"
 
 #include "CgPoint.h"
+#include "Figures.h"
 #include "MapToolbar.h"
 #include "MapViewWindow.h"
 #include "Object.h"
@@ -25,6 +26,7 @@ namespace {
 // Pick kinds handed to the selection receiver.
 enum : int {
     kPickPoint = 2,
+    kPickFigure = 3,
     kPickAreaComplete = 9,
 };
 
@@ -458,8 +460,20 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
     if (wnd && window->m_hWnd)
         window->ClientToScreen(&screen);
     // Several points under the pen are offered in a list at the tap.
+    const HC_KEY picked = key != HC_NO_KEY ? key : set->GetSize() > 0 ? set->GetAt(0) : HC_NO_KEY;
     Object* object = view ? static_cast<Object*>(view->ResolveSelection(set, &screen, key)) : nullptr;
     set->DeSelectAll();
+    // A tapped segment of a figure becomes the figures' edit node (which
+    // shows the line command bar on it in the survey mode), and a tool that
+    // asked for a line gets it.
+    if (auto* figures = dynamic_cast<CFigures*>(object)) {
+        if (SegmentPnt* node = figures->FindSegmentByObject(picked)) {
+            figures->SetEditNode(node);
+            if (CVLBaseMainFrame* frame = Frame())
+                frame->ReportPick(node, nullptr, kPickFigure);
+        }
+        return HOP_OK;
+    }
     CVLBaseApp* app = GetVLBaseApp();
     // Background drawing entities count only while they may be picked.
     if (object && object->GetKind() == kObjectDrawingEntity && !(app && ViewServices::Get().GetMapDxfSelect() == 1))

@@ -434,15 +434,17 @@ TEST_F(AppServicesTest, LineToggle)
     OpenProject();
     CFigures figures;
     m_app.SetFigures(&figures);
-    figures.SetCurrentFigure(7);
+    FigInfo* current = figures.AddPointToFigure(Pnt(L"1", 0, 0, 0), 2332, nullptr, nullptr);
+    ASSERT_NE(current, nullptr);
+    figures.SetCurrentFigure(current->number);
     for (int command : {2332, 2333, 2334}) {
         m_app.SetLineToggle(command);
         EXPECT_EQ(m_app.GetLineToggle(), command);
-        EXPECT_EQ(figures.GetCurrentFigure(), 7);
+        EXPECT_EQ(figures.GetCurrentFigure(), current);
     }
     m_app.SetLineToggle(2336);
     EXPECT_EQ(m_app.GetLineToggle(), 0);
-    EXPECT_EQ(figures.GetCurrentFigure(), 0);
+    EXPECT_EQ(figures.GetCurrentFigure(), nullptr);
 }
 
 TEST_F(AppServicesTest, PointLookups)

@@ -10,7 +10,7 @@
 #include "AutomapFile.h"
 #include "DfSettings.h"
 #include "Encoding.h"
-#include "FiguresStandIn.h"
+#include "Figures.h"
 #include "FileBrowseScript.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
@@ -103,7 +103,6 @@ protected:
     }
     void TearDown() override
     {
-        vl::figures::ProjectFigures().clear();
         dfClearSurface(kSurfaceName);
         if (m_frame && IsWindow(m_hwnd))
             m_frame->DestroyWindow();
@@ -129,16 +128,16 @@ protected:
             point.SetDesc(p.desc);
             ASSERT_EQ(m_app.GetPnts()->StorePoint(point, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr), 1);
         }
-        FigureExportVL figure;
-        figure.name = L"F1";
-        figure.code = L"FENCE";
-        figure.points = {{L"1", 4000002.0, 500002.0, 10.6}, {L"2", 4000002.0, 500018.0, 11.1}};
-        vl::figures::ProjectFigures() = {figure};
-
         const std::string csv = std::string(CEdFcfDoc::kHeader) + AutomapLine("FENCE", "Fence/Wall", 3, 5) +
                                 AutomapLine("KERB", "Kerb", 0, 0) + AutomapLine("EDGE", "fence/wall", 4, 4);
         vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Dxf1\\codes.csv"), csv);
         ASSERT_EQ(m_doc->GetFeatDoc()->LoadFile(L"\\VL Projects\\Dxf1\\codes.csv"), 1);
+        // The FENCE figure, as shots with the line toggle on build it.
+        CFigures* figures = m_doc->GetFigures();
+        FeatureControl* fence = m_doc->GetFeatDoc()->FindFeat(L"FENCE");
+        FigInfo* figure = figures->AddPointToFigure(m_app.FindPoint(L"1")->getPnt(), CFigures::CMD_STRAIGHT, fence, nullptr);
+        ASSERT_NE(figure, nullptr);
+        figures->AddPointToFigure(m_app.FindPoint(L"2")->getPnt(), CFigures::CMD_STRAIGHT, fence, figure);
 
         // The surface as a surface file brings it: the library holds its
         // points and TIN, the project lists it and shows its contours.

@@ -20,6 +20,8 @@
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "DXFObject.h"
+#include "Figures.h"
 #include "FileBrowseScript.h"
 #include "G2.h"
 #include "GeoSelectDlg.h"
@@ -28,6 +30,7 @@
 #include "InstProfDlg.h"
 #include "LoadStr.h"
 #include "InvertTool.h"
+#include "LineCmdBar.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
@@ -43,6 +46,7 @@
 #include "ResectionToolbar.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
+#include "StakeBar.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
@@ -52,6 +56,7 @@
 #include "TargetCollection.h"
 #include "TargetManager.h"
 #include "T2SetAngleDlg.h"
+#include "TextDlg.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
@@ -72,6 +77,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -617,13 +623,14 @@ void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* key, const wchar
 }
 
 // The antenna height typed on the page of the instrument bar's Antenna
-// button, measured to the antenna reference point.
+// button, measured to the antenna reference point (the first measuring point
+// of the profile's antenna).
 void FieldSetAntennaHeight(CT2DialogBar* bar, const wchar_t* height)
 {
     AnswerNextModal(FieldStep([height](CWnd* w) {
         ASSERT_NE(dynamic_cast<CPageGPSCfgAnt*>(w), nullptr);
         TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, height);
-        vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, CGPSConfig::MEASURED_TO_REFERENCE_POINT);
+        vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, 0);
         FieldShot(w, "fieldday_antenna_480x640.png");
         FieldTapItem(w, IDOK);
     }));
@@ -657,6 +664,55 @@ void FieldSwitchInstrument(CMainFrame* frame, std::function<void(CInstProfDlg*)>
     }
     TapAsPerson(menu);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+}
+
+// Staking the next stored point from the menu (Menu, Staking, Stake Points),
+// the guidance rows picked from the stake bar's method button; for a total
+// station a measurement from the instrument bar. The rows equal a reading
+// computed here from the position (north, east) and the staked point:
+// reference mode 0 north and east to go, mode 1 along and across the line
+// to the station; then the distance. The bar is closed by its close button.
+void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<bool(double*, double*)> position,
+                         std::function<void()> measure, const std::string& shotName)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CStakeBar* stake = frame->GetStakeBar();
+    ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
+    ASSERT_NE(stake->GetPoint(), nullptr);
+    const Pnt target = stake->GetTarget();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Guidance rows"); }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_PROCEDURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    if (measure)
+        measure();
+    CObservationToolbar* obs = frame->GetObservationBar();
+    auto row = [obs](int key, int i) { return std::wcstod(obs->GetPageValue(3, key, i).GetString(), nullptr); };
+    double north = 0.0, east = 0.0, want[3] = {};
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            if (!position(&north, &east) || obs->GetPageValue(3, 8, 2).IsEmpty())
+                return false;
+            const double dn = target.y - north, de = target.x - east;
+            want[0] = std::fabs(dn), want[1] = std::fabs(de), want[2] = std::hypot(dn, de);
+            if (referenceMode == 1) {
+                // Along and across the line from the position to the station.
+                const Pnt* s = app.GetTraverseCtrl()->GetOrientation()->GetStationPnt();
+                const double ux = s->x - east, uy = s->y - north, l = std::hypot(ux, uy);
+                want[0] = std::fabs((de * ux + dn * uy) / l), want[1] = std::fabs((de * uy - dn * ux) / l);
+            }
+            return std::fabs(row(7, 1) - want[0]) <= 0.001 && std::fabs(row(7, 2) - want[1]) <= 0.001 &&
+                   std::fabs(row(8, 2) - want[2]) <= 0.001;
+        },
+        15000))
+        << "rows " << row(7, 1) << " " << row(7, 2) << " " << row(8, 2) << ", computed " << want[0] << " "
+        << want[1] << " " << want[2];
+    FieldShot(frame, shotName);
+    FieldTapItem(stake, CStakeBar::IDC_CLOSE);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
 }
 
 // The afternoon with the GNSS rover, by taps: the total station let go from
@@ -765,6 +821,17 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
         << "the bar shows " << CStringA(obs->GetValueText(1)).GetString() << " "
         << CStringA(obs->GetValueText(2)).GetString() << " for the receiver's " << latitude << " " << longitude;
     FieldShot(frame, "fieldday_rover_480x640.png");
+
+    // The next stored point staked with the rover: north and east to go
+    // against the receiver's position put into UTM zone 32 by cs2cs.
+    ASSERT_NO_FATAL_FAILURE(FieldStakeNextPoint(
+        app, 0,
+        [&](double* n, double* e) {
+            double lat = 0.0, lon = 0.0, h = 0.0, up = 0.0;
+            return FieldReceiverPosition(receiverTranscript, &lat, &lon, &h) &&
+                   FieldCs2csUtm32(lat, lon, h, e, n, &up);
+        },
+        nullptr, "fieldday_stake_gnss_480x640.png"));
 
     // A point by the position-log mode: its first epoch is recorded, the
     // measure button again ends the recording.
@@ -876,6 +943,67 @@ void FieldInvert(CVeltranoApp& app, const std::string& folder)
     EXPECT_EQ(raw.find("SP,PN" + id + ",", commentAt), raw.find('\n', commentAt) + 1) << raw;
     TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_CLOSE));
     EXPECT_FALSE(invert->IsWindowVisible());
+}
+
+// The project's one figure: its nodes are these points, in order, and its
+// segments are drawn on the map.
+void FieldFigure(CVeltranoApp& app, std::initializer_list<const char*> ids)
+{
+    CFigures* figures = app.GetFigures();
+    ASSERT_NE(figures, nullptr);
+    ASSERT_EQ(figures->GetFigureCount(), 1);
+    const FigInfo* figure = figures->GetFigure(0);
+    ASSERT_EQ(figure->Count(), static_cast<int>(ids.size()));
+    const SegmentPnt* node = figure->First();
+    for (const char* id : ids) {
+        EXPECT_EQ(node->point.GetIdTxt(), CString(id));
+        EXPECT_EQ(node->key != 0, node->next != nullptr) << id;
+        node = node->next;
+    }
+}
+
+// The whole survey shown by the view bar's Top button, then the figure's
+// segment from prism 2 to prism 3 tapped on the map: the line command bar
+// names it; its Info button shows the segment's and the figure's lengths;
+// the bar's Close.
+void FieldLineInfo(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CViewControlDlg* viewBar = frame->GetViewControlBar();
+    ASSERT_NE(viewBar, nullptr);
+    FieldTapNamed(viewBar, CViewControlDlg::IDC_TOPVIEW, L"Top");
+    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
+    double x = 0, y = 0;
+    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal((a.east + b.east) / 2, (a.north + b.north) / 2, 0.0), x,
+                                   y);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(map.PtInRect(at)) << "the figure is off the map";
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
+    vl::ui::test::ProcessEvents();
+    auto* bar = dynamic_cast<CLineCmdBar*>(frame->GetCreatedBarByTemplate(CLineCmdBar::IDD));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(bar->IsWindowVisible()) << "the tap did not show the line command bar";
+    EXPECT_NE(bar->GetTitleText().Find(L"2 - 3"), -1) << CStringA(bar->GetTitleText()).GetString();
+    FieldShot(frame, "fieldday_line_bar_480x640.png");
+    const CString length = app.GetUtil()->FormatDistance(std::hypot(a.east - b.east, a.north - b.north), DistanceFormat{});
+    CString shown;
+    AnswerNextModal(FieldStep([&shown](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr);
+        shown = text->GetText();
+        FieldShot(w, "fieldday_line_info_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    FieldTapNamed(bar, CLineCmdBar::ID_INFO, L"Info");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NE(shown.Find(L"Line 2 - 3"), -1) << CStringA(shown).GetString();
+    EXPECT_NE(shown.Find(L"Length " + length), -1) << CStringA(shown).GetString();
+    EXPECT_NE(shown.Find(L"Figure 2 - 4 plan length"), -1) << CStringA(shown).GetString();
+    FieldTapNamed(bar, CKWToolbar::kCloseCommand, L"Close");
+    EXPECT_FALSE(bar->IsWindowVisible());
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -1049,7 +1177,11 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // code: the telescope turned onto the prism, a tap on the measure button
     // (its tip names it). The store dialog
     // proposes the next free id every time and the topo bar shows it; the
-    // stored point is the prism's ground point.
+    // stored point is the prism's ground point. The topo bar's straight
+    // toggle, tapped first, joins the three points into one figure.
+    CTopoToolbar1* topo = frame->GetTopoToolbar();
+    FieldTapItem(topo, CTopoToolbar1::IDC_STRAIGHT);
+    ASSERT_EQ(app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
     const wchar_t* codes[] = {L"FENCE", L"TREE", L"EDGE"};
     const wchar_t* ids[] = {L"2", L"3", L"4"};
     for (int i = 0; i < 3; ++i) {
@@ -1063,6 +1195,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ExpectFieldPrism(app, kFieldPrisms[i]);
     }
     EXPECT_EQ(frame->GetTopoToolbar()->GetPointId(), CString(L"5"));
+    ASSERT_NO_FATAL_FAILURE(FieldFigure(app, {"2", "3", "4"}));
+    FieldShot(frame, "fieldday_figure_480x640.png");
+    // A tap on the figure's first segment: the line command bar; its Info
+    // button shows the segment (2 to 3) and the figure; Close. The straight
+    // toggle tapped again ends the figure.
+    ASSERT_NO_FATAL_FAILURE(FieldLineInfo(app));
+    FieldTapItem(topo, CTopoToolbar1::IDC_STRAIGHT);
+    EXPECT_EQ(app.GetLineToggle(), 0);
 
     // The instrument turned from the instrument menu's turning dialog: the
     // direction and zenith angle typed, then over to the other face.
@@ -1089,6 +1229,18 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(sim.Said("%R1Q,9027,9027:0.872665,1.570796,1,0,0"), 1u) << "the turn to 50 / 90 did not go out";
     // The other face: 230 degrees, and the zenith angle mirrored to 270.
     EXPECT_EQ(sim.Said("%R1Q,9027,9027:4.01425"), 1u) << vl::test::ReadHostFile(transcript);
+
+    // The next stored point staked with the total station, prism 3 measured
+    // from the instrument bar. In robotic staking the instrument keeps on
+    // the prism: the start turns it nowhere.
+    const std::size_t turnsBefore = sim.Said("%R1Q,9027,9027:");
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, "3"));
+    ASSERT_TRUE(sim.ReadAgain());
+    ASSERT_NO_FATAL_FAILURE(FieldStakeNextPoint(
+        app, 1,
+        [](double* n, double* e) { return *n = kFieldPrisms[1].north, *e = kFieldPrisms[1].east, true; },
+        [&] { TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE)); }, "fieldday_stake_ts_480x640.png"));
+    EXPECT_EQ(sim.Said("%R1Q,9027,9027:"), turnsBefore) << "robotic staking turned the instrument";
 
     // README 8. In the coordinate database (Menu, Data, Point database)
     // point 3 is edited (its code TREE becomes OAK) and point 4 deleted, by
@@ -1119,6 +1271,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     FieldExpectAsked(L"Delete the selected points?", L"Yes", L"No");
     EXPECT_EQ(database->GetGrid().GetRowCount(), 4);
     ASSERT_TRUE(database->IsWindowVisible());
+    // The deleted point left the figure.
+    ASSERT_NO_FATAL_FAILURE(FieldFigure(app, {"2", "3"}));
 
     // README 9. DXF and LandXML exports (Menu, Import/Export, Drawings),
     // each file named in the file dialog.
@@ -1171,6 +1325,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (std::size_t at = landxml.find("<CgPoint "); at != std::string::npos; at = landxml.find("<CgPoint ", at + 1))
         ++xmlPoints;
     EXPECT_EQ(xmlPoints, 3u) << landxml;
+    // The figure as a chain of its points.
+    EXPECT_NE(landxml.find(">2 3</Chain>"), std::string::npos) << landxml;
 
     // README 10. The next morning: the program starts again and opens the project
     // from the start page (a double tap on its row); the raw file's setup
@@ -1208,6 +1364,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         askedForSetup = askedForSetup || CString(shown.message).Find(L"last station setup") >= 0;
     EXPECT_TRUE(askedForSetup) << "the program did not offer the last station setup";
     FieldExpectAsked(L"Use the last station setup?", L"Yes", L"No");
+    // The figure is back with the project.
+    ASSERT_NO_FATAL_FAILURE(FieldFigure(again, {"2", "3"}));
     const COrientate* replayed = again.GetTraverseCtrl()->GetOrientation();
     ASSERT_NE(replayed->GetStationPnt(), nullptr) << "the raw file's setup was not read:\n"
                                                   << vl::test::ReadHostFile(folder + "Field1.raw");
@@ -1441,6 +1599,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
+    // The figures table: the figure's two nodes.
+    const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
+    ASSERT_TRUE(ok) << figures;
+    std::size_t nodes = 0;
+    for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
+        ++nodes;
+    EXPECT_EQ(nodes, 2u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left.
     ASSERT_TRUE(FieldHasTool("/usr/bin/python3 -c 'import ezdxf'")) << "python3-ezdxf is missing";

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <string>
 
@@ -44,35 +45,42 @@ protected:
     }
 };
 
-// The height is typed in the project's unit and kept in metres; measured to
-// the antenna reference point the profile's phase-centre offset is added for
-// the phase centre's height, measured to the phase centre it is not.
-TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuredToPoint)
+// The height is typed in the project's unit and kept in metres; the list
+// offers the measuring points of the profile's antenna, and the phase
+// centre's height follows from the chosen point: the user-defined antenna's
+// offset over its reference point, or a catalogue antenna's slant mark.
+TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
 {
+    const double slant = std::sqrt(4.0 - 0.089 * 0.089) - 0.0606 + 0.0906;
     const struct {
         int cx, cy;
         int unit;                 // the project's length unit
+        int antenna;
         const wchar_t* typed;
-        long measuredTo;
+        long point;
         double entered, toPhaseCentre;   // metres
     } cases[] = {
-        {480, 640, 1, L"1.5", CGPSConfig::MEASURED_TO_PHASE_CENTRE, 1.5, 1.5},
-        {640, 480, 1, L"2.000", CGPSConfig::MEASURED_TO_REFERENCE_POINT, 2.0, 2.06},
-        {480, 640, 2, L"5", CGPSConfig::MEASURED_TO_REFERENCE_POINT, 1.524, 1.584},   // international feet
+        {480, 640, 1, 100, L"1.5", 0, 1.5, 1.56},
+        {640, 480, 1, 101, L"2.000", 1, 2.0, slant},                 // "Bottom of grey cap"
+        {480, 640, 2, 100, L"5", 0, 1.524, 1.584},                   // international feet
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.cx) + "x" + std::to_string(c.cy) + " unit " + std::to_string(c.unit));
         Screen(c.cx, c.cy);
         m_app.GetUtil()->SetUnitLen(c.unit, 0);
         CGPSConfig config;
-        config.GetActiveProfile()->PhaseCentreOffset = 0.06;
-        config.m_AntennaHeight = 0.25;
+        structProfileG2::AntennaSettings& antenna = config.GetActiveProfile()->AntennaSetup;
+        antenna.Id = c.antenna;
+        antenna.UserOffset = 60.0;
+        antenna.Height = 0.25;
         CString shown;
+        int points = 0;
         AnswerNextModal(ModalScript().Run([&](CWnd* w) {
             vl::ui::test::ProcessEvents();
             w->GetDlgItemText(CPageGPSCfgAnt::IDC_HEIGHT, shown);
+            points = static_cast<CComboBox*>(w->GetDlgItem(CPageGPSCfgAnt::IDC_MEASURED_TO))->GetCount();
             TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, c.typed);
-            vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, c.measuredTo);
+            vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, c.point);
             EXPECT_TRUE(vl::ui::RenderToPng(
                 w, Shot("antenna_page_" + std::to_string(c.cx) + "x" + std::to_string(c.cy) + ".png")));
             TapAsPerson(w->GetDlgItem(IDOK));
@@ -80,12 +88,13 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuredToPoint)
         EXPECT_EQ(config.ShowAntennaPage(nullptr), 1);
         EXPECT_EQ(vl::ui::test::ModalLog().back().templateId,
                   static_cast<UINT>(c.cx > c.cy ? CPageGPSCfgAnt::IDD_LANDSCAPE : CPageGPSCfgAnt::IDD));
+        EXPECT_EQ(points, config.GetAntennaList().FindById(c.antenna)->GetOffsetCount());
         DistanceFormat format;
         format.from = 1;
         EXPECT_EQ(shown, m_app.GetUtil()->FormatDistance(0.25, format)) << "the page does not show the height";
         EXPECT_NEAR(config.GetAntennaHeight(0), c.entered, 1e-9);
         EXPECT_NEAR(config.GetAntennaHeight(1), c.toPhaseCentre, 1e-9);
-        EXPECT_EQ(config.m_AntennaMeasuredTo, c.measuredTo);
+        EXPECT_EQ(antenna.MeasuringPoint, c.point);
     }
     m_app.GetUtil()->SetUnitLen(1, 0);
 }

@@ -87,18 +87,11 @@ void SheetTypeAndLeave(CWnd* dlg, int id, const std::wstring& text)
     vl::ui::test::ProcessEvents();
 }
 
-ModalScript SheetStep(std::function<void(CWnd*)> step)
-{
-    return ModalScript().Run([step](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        step(w);
-    });
-}
 
 // The sheet: its entry with the action tapped, or its way out.
 ModalScript SheetEntry(int action)
 {
-    return SheetStep([action](CWnd* w) {
+    return PersonStep([action](CWnd* w) {
         auto* sheet = dynamic_cast<CMenu1Dlg*>(w);
         ASSERT_NE(sheet, nullptr);
         TapMenuEntry(sheet, action);
@@ -107,13 +100,13 @@ ModalScript SheetEntry(int action)
 
 ModalScript SheetLeave()
 {
-    return SheetStep([](CWnd* w) { TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1)); });
+    return PersonStep([](CWnd* w) { TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1)); });
 }
 
 // The instrument dialog: the total-station choice tapped, then Configure.
 ModalScript SheetInstrumentPage()
 {
-    return SheetStep([](CWnd* w) {
+    return PersonStep([](CWnd* w) {
         auto* page = dynamic_cast<CInstProfDlg*>(w);
         ASSERT_NE(page, nullptr);
         TapAsPerson(page->GetDlgItem(CInstProfDlg::IDC_TOTAL_STATION));
@@ -177,8 +170,8 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
 {
     // The start: English, the project by a double tap on its row, then
     // "another instrument" at the connect question.
-    AnswerNextModal(SheetStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
-    AnswerNextModal(SheetStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
         auto* page = dynamic_cast<CDlgStart*>(w);
         ASSERT_NE(page, nullptr);
         auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
@@ -187,7 +180,7 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
         ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
         vl::ui::test::Tap(grid, cell.CenterPoint(), true);
     }));
-    AnswerNextModal(SheetStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
         TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
     }));
@@ -196,7 +189,7 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
     // The make page: the model, COM3 and the simulator's 19200 baud chosen
     // by keys, then Connect.
     int modelShownFirst = 0;
-    AnswerNextModal(SheetStep([&](CWnd* w) {
+    AnswerNextModal(PersonStep([&](CWnd* w) {
         ASSERT_NE(dynamic_cast<CT2CfgMakeDlg*>(w), nullptr);
         auto* page = static_cast<CT2CfgMakeDlg*>(w);
         modelShownFirst = static_cast<int>(page->GetModel());
@@ -233,7 +226,7 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
     CString statusAfterDisconnect;
     bool connectedBetween = true;
     AnswerNextModal(SheetEntry(kSheetMake));
-    AnswerNextModal(SheetStep([&](CWnd* w) {
+    AnswerNextModal(PersonStep([&](CWnd* w) {
         TapAsPerson(w->GetDlgItem(IDOK));
         connectedBetween = t2->IsConnected() == 1;
         w->GetDlgItemText(CT2CfgMakeDlg::IDC_STATUS, statusAfterDisconnect);
@@ -241,19 +234,19 @@ TEST_F(InstrumentSheetTest, ConfigureAndConnectFromTheSheet)
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
     AnswerNextModal(SheetEntry(kSheetEdm));
-    AnswerNextModal(SheetStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CT2CfgEDMDlg*>(w), nullptr);
         SheetTypeAndLeave(w, CT2CfgEDMDlg::IDC_MAX, L"1500");
         TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1));
     }));
     AnswerNextModal(SheetEntry(kSheetTolerances));
-    AnswerNextModal(SheetStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CT2CfgToleranceDlg*>(w), nullptr);
         SheetTypeAndLeave(w, CT2CfgToleranceDlg::IDC_HZ, L"-7.5");
         TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1));
     }));
     AnswerNextModal(SheetEntry(kSheetSearch));
-    AnswerNextModal(SheetStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CT2CfgSearchDlg*>(w), nullptr);
         SheetChooseByKeys(w, CT2CfgSearchDlg::IDC_MODE, 256);
         CPrompt::ScriptAnswer(IDOK);

@@ -28,6 +28,7 @@
 #include "SelectLineToolbar.h"
 #include "SelectPointToolbar.h"
 #include "StakeBar.h"
+#include "SurveyUtility.h"
 #include "SurfaceToolbar.h"
 #include "T2DialogBar.h"
 #include "TangentCircleToolbar.h"
@@ -377,9 +378,9 @@ TEST_F(BarTest, ModeBarsRenderAtBothScreenSizes)
         ASSERT_TRUE(
             codes.CreateBar(m_frame, CGroupCodeToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CGroupCodeToolbar::IDD));
         codes.Start();
-        stake.StakeValue(12.5);
+        stake.StakeElevation(12.5);
         Render(landscape ? "bars_mode_640x480.png" : "bars_mode_480x640.png");
-        EXPECT_EQ(stake.GetPrompt(), CString(L"Stake 12.500"));
+        EXPECT_EQ(TextOf(&stake, CStakeBar::IDC_TITLE), CString(L"Stake ") + m_app.GetUtil()->FormatDistance(12.5, {}));
         CString offsets;
         codes.GetDlgItemText(CGroupCodeToolbar::IDC_OFFSETS, offsets);
         EXPECT_EQ(offsets, CString(L"Offset\r\n- - -"));

@@ -12,6 +12,10 @@
 #include "G2.h"
 #include "T2.h"
 #include "UiTestHooks.h"
+#include "Mesaform.h"
+#include "Prompt.h"
+#include "StkManager.h"
+#include "SurfacesVL.h"
 
 #include "AppDialogTest.h"
 #include "DocFrame.h"
@@ -756,6 +760,43 @@ TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
     svc.LoadLocalisationFile();
     EXPECT_EQ(loc->m_ActionCounts[0], 1);
     EXPECT_EQ(loc->m_ActionCounts[3], 1);
+}
+
+} // namespace
+
+namespace {
+
+// The cut sheet report is not built yet: the surveyor is told so. Surface
+// staking stakes the active surface, which the surface library must hold;
+// without one the surveyor is told to make one active.
+TEST_F(MenuAppTest, CutSheetReportAndSurfaceStakingInTheirLeastForms)
+{
+    CMenuServices services(&m_app);
+    CPrompt::ResetTestHook();
+    services.ShowCutSheetReport();
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(69500)));
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(69501)));
+
+    EXPECT_EQ(services.RunSurfaceSelect(), 0);
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(69508)));
+
+    // Active, but not in the library: still refused.
+    SurfaceVL surface;
+    surface.SetName(L"STAKEPAD");
+    dfClearSurface("STAKEPAD");
+    m_app.SetActiveSurface(&surface);
+    EXPECT_EQ(services.RunSurfaceSelect(), 0);
+    const structDFPoint corners[3] = {{0.0, 0.0, 1.0}, {10.0, 0.0, 2.0}, {0.0, 10.0, 3.0}};
+    ASSERT_EQ(dfSetPoints("STAKEPAD", 3, corners), 1);
+    ASSERT_EQ(dfCallTri(), 1);
+    EXPECT_EQ(services.RunSurfaceSelect(), 1);
+    EXPECT_EQ(CPrompt::Shown().size(), 3u);
+    services.StartSurfaceStaking();
+    EXPECT_EQ(m_app.GetStakeManager()->m_SurfaceActive, 1);
+    m_app.SetActiveSurface(nullptr);
+    dfClearSurface("STAKEPAD");
 }
 
 } // namespace

@@ -123,9 +123,9 @@ TEST_F(ObservationBarTest, ThePageSetFollowsTheInstrumentPair)
 TEST_F(ObservationBarTest, StakingPagesComeAndGoWithTheStakingMode)
 {
     // Outside staking a stake page changes nothing.
-    m_bar.SetStakePage(0, L"a", L"b", L"c", L"1", L"2", L"3", 0, 0, 0, 1);
+    m_bar.ShowStakeRows(0, L"a", L"b", L"c", L"1", L"2", L"3", 0, 0, 0, 1);
     EXPECT_EQ(m_bar.GetPageCount(), 4);
-    m_bar.SetStakingMode(1, 6);   // at most four
+    m_bar.SetStakeMode(1, 6);   // at most four
     EXPECT_EQ(m_bar.GetInstrumentMode(), CObservationToolbar::MODE_TS_STAKE);
     EXPECT_EQ(m_bar.GetPageCount(), 8);
     int kind = 0, key = 0;
@@ -139,7 +139,7 @@ TEST_F(ObservationBarTest, StakingPagesComeAndGoWithTheStakingMode)
     for (const auto& c : cases) {
         CString value;
         value.Format(L"v%d", c.index);
-        m_bar.SetStakePage(c.index, L"dN", L"dE", L"dZ", value, L"", L"", CObservationToolbar::kGreen, 0,
+        m_bar.ShowStakeRows(c.index, L"dN", L"dE", L"dZ", value, L"", L"", CObservationToolbar::kGreen, 0,
                            CObservationToolbar::kRed, 0);
         EXPECT_EQ(m_bar.GetPageValue(3, c.key, 1), value) << c.index;
     }
@@ -147,7 +147,7 @@ TEST_F(ObservationBarTest, StakingPagesComeAndGoWithTheStakingMode)
     EXPECT_EQ(m_bar.GetLabelText(1), CString(L"dN"));
     EXPECT_EQ(m_bar.GetValueColour(1), CObservationToolbar::kGreen);
     EXPECT_EQ(m_bar.GetValueColour(3), CObservationToolbar::kRed);
-    m_bar.SetStakingMode(0, 0);
+    m_bar.SetStakeMode(0, 0);
     EXPECT_EQ(m_bar.GetInstrumentMode(), CObservationToolbar::MODE_TS);
     EXPECT_EQ(m_bar.GetPageCount(), 4);
 }
@@ -300,7 +300,7 @@ TEST_F(ObservationBarTest, ProducersOnTwoThreadsWhileTheSurveyorStepsPages)
         for (int i = 0; i < 200; ++i) {
             data.m_Position.m_Position.m_Height = i;
             m_bar.ShowGnssData(data, 1, 1);
-            m_bar.SetStakePage(i % 5, L"a", L"b", L"c", L"1", L"2", L"3", 0, 0, 0, 1);
+            m_bar.ShowStakeRows(i % 5, L"a", L"b", L"c", L"1", L"2", L"3", 0, 0, 0, 1);
         }
         rounds = 200;
     });
@@ -369,12 +369,12 @@ TEST_F(ObservationBarTest, RendersItsPages)
         m_bar.ShowGnssData(data, 1, 0);
         Shown(1, 1);
         Render("obsbar_gnss_" + size + ".png");
-        m_bar.SetStakingMode(1, 2);
-        m_bar.SetStakePage(0, L"Go north", L"Go east", L"Cut", L"0.012", L"1.250", L"0.300", CObservationToolbar::kGreen,
+        m_bar.SetStakeMode(1, 2);
+        m_bar.ShowStakeRows(0, L"Go north", L"Go east", L"Cut", L"0.012", L"1.250", L"0.300", CObservationToolbar::kGreen,
                            CObservationToolbar::kRed, 0, 1);
         Shown(3, 7);
         Render("obsbar_stake_" + size + ".png");
-        m_bar.SetStakingMode(0, 0);
+        m_bar.SetStakeMode(0, 0);
         // A receiver with a tilt sensor and a profile with tilt on: the
         // bubble page joins the rotation and shows the two angles.
         TiltReceiver receiver;

@@ -7,7 +7,18 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+
+// A step of a scripted modal window, taken once the window has handled the
+// events that showed it.
+inline vl::ui::test::ModalScript PersonStep(std::function<void(CWnd*)> step)
+{
+    return vl::ui::test::ModalScript().Run([step](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        step(w);
+    });
+}
 
 // A tap in the middle of the control.
 inline void TapAsPerson(CWnd* wnd)

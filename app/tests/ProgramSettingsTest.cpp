@@ -19,6 +19,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <filesystem>
 #include <functional>
 #include <set>
@@ -72,6 +75,14 @@ protected:
         app.reset();
         config_freeAll();
         config_closeFile();
+    }
+
+    // A new application, as at the next start.
+    void NewApp()
+    {
+        app.reset();
+        app = std::make_unique<CVeltranoApp>();
+        app->CreateManagers();
     }
 
     // Writes the file as given (UTF-8, LF) and loads it into the application.
@@ -421,46 +432,6 @@ TEST_F(ProgramSettingsTest, LoadRules)
              EXPECT_EQ(a.GetKeyMap()->m_UserButton, 24);
              EXPECT_EQ(a.GetKeyMap()->m_ShortcutsDisable, 1);
          }},
-        // STAKING
-        {"both sort orders end sorted by path", none, "[STAKING]\nSortStakeListById=1\nSortStakeListByPath=1\n",
-         [](CVeltranoApp& a) {
-             EXPECT_EQ(a.GetStakeManager()->m_SortStakeListById, 0);
-             EXPECT_EQ(a.GetStakeManager()->m_SortStakeListByPath, 1);
-         }},
-        {"StakeSystem 5 gives 2", [](CVeltranoApp& a) { a.GetStakeManager()->SetStakeSystem(0); },
-         "[STAKING]\nStakeSystem=5\n", [](CVeltranoApp& a) { EXPECT_EQ(a.GetStakeManager()->GetStakeSystem(), 2); }},
-        {"StakeSystem absent keeps", [](CVeltranoApp& a) { a.GetStakeManager()->SetStakeSystem(1); }, "[STAKING]\n",
-         [](CVeltranoApp& a) { EXPECT_EQ(a.GetStakeManager()->GetStakeSystem(), 1); }},
-        {"absent Turn3D, RoboticMode, AutoDisto and RefPnt",
-         [](CVeltranoApp& a) {
-             StkManager* s = a.GetStakeManager();
-             s->m_Turn3D = 0;
-             s->m_RoboticMode = 0;
-             s->m_AutoDisto = 1;
-             s->SetRefPnt(L"R9");
-             s->SetStakeIDAdditiveNum(50);
-             s->m_RefModeTS = 4;
-         },
-         "[STAKING]\n",
-         [](CVeltranoApp& a) {
-             StkManager* s = a.GetStakeManager();
-             EXPECT_EQ(s->m_Turn3D, 1);
-             EXPECT_EQ(s->m_RoboticMode, 1);
-             EXPECT_EQ(s->m_AutoDisto, 0);
-             EXPECT_EQ(s->GetRefPnt(), L"");
-             EXPECT_EQ(s->GetStakeIDAdditiveNum(), -1);
-             EXPECT_EQ(s->m_RefModeTS, 0);
-         }},
-        {"CutSlope 0 gives 1", none, "[STAKING]\nCutSlope=0\nFillSlope=0.5\n",
-         [](CVeltranoApp& a) {
-             EXPECT_EQ(a.GetStakeManager()->m_CutSlope, 1.0);
-             EXPECT_EQ(a.GetStakeManager()->m_FillSlope, 0.5);
-         }},
-        {"tolerance in metres", none, "[STAKING]\nTolerance=0.02\nCompassThreshold=3\n",
-         [](CVeltranoApp& a) {
-             EXPECT_DOUBLE_EQ(a.GetStakeManager()->GetTolerance(1), 0.02);
-             EXPECT_DOUBLE_EQ(a.GetStakeManager()->GetCompassThreshold(1), 3.0);
-         }},
         // COORDSYSLIST
         {"an empty entry is skipped", none,
          "[COORDSYSLIST]\nCSListCount=3\nCSList00=LL84\nCSList01=\nCSList02=UTM83-10\n",
@@ -486,12 +457,174 @@ TEST_F(ProgramSettingsTest, LoadRules)
     };
     for (const RuleCase& c : cases) {
         SCOPED_TRACE(c.name);
-        app.reset();
-        app = std::make_unique<CVeltranoApp>();
-        app->CreateManagers();
+        NewApp();
         c.before(*app);
         LoadText(c.file);
         c.check(*app);
+    }
+}
+
+// The staking keys of "STAKING" and "SETTINGS": each row loads a file into
+// an application whose staking manager the row prepared, checks the values
+// loaded, saves, reads the saved file back with crudini (a reader of ini
+// files that shares no code with ours) and loads the saved file into a
+// fresh application in a metre project.
+struct StakingFileCase {
+    const char* name;
+    std::function<void(CVeltranoApp&)> before;
+    std::string file;
+    std::function<void(CVeltranoApp&)> check;
+    // Keys of the saved file ("GROUP/Key") and the values crudini reads.
+    std::vector<std::pair<std::string, std::string>> saved;
+    std::function<void(StkManager&)> reloaded;
+};
+
+// The value of a key of an ini file as crudini reads it; *missing when the
+// tool is not installed.
+std::string CrudiniGet(const std::string& hostPath, const std::string& groupKey, bool* missing)
+{
+    *missing = std::system("command -v crudini >/dev/null 2>&1") != 0;
+    if (*missing)
+        return {};
+    const std::size_t slash = groupKey.find('/');
+    const std::string command = "crudini --get '" + hostPath + "' '" + groupKey.substr(0, slash) + "' '" +
+                                groupKey.substr(slash + 1) + "' 2>&1";
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), &pclose);
+    std::string out;
+    char buf[256];
+    while (pipe && std::fgets(buf, sizeof buf, pipe.get()))
+        out += buf;
+    while (!out.empty() && (out.back() == '\n' || out.back() == '\r'))
+        out.pop_back();
+    return out;
+}
+
+TEST_F(ProgramSettingsTest, StakingKeysLoadSaveAndReadBack)
+{
+    auto none = [](CVeltranoApp&) {};
+    auto nothing = [](StkManager&) {};
+    const StakingFileCase cases[] = {
+        {"missing keys",
+         [](CVeltranoApp& a) {
+             StkManager* s = a.GetStakeManager();
+             s->m_Turn3D = 0;
+             s->m_RoboticMode = 0;
+             s->m_AutoDisto = 1;
+             s->m_FindNextNearest = 1;
+             s->m_UseStakeList = 1;
+             s->m_RefModeTS = 4;
+             s->SetRefPnt(L"R9");
+             s->SetStakeIDAdditiveNum(50);
+             s->SetStakeSystem(1);
+             s->m_StationInterval = 5.0;
+             s->m_ForceTangential = 1;
+         },
+         "[STAKING]\n[SETTINGS]\n",
+         [](CVeltranoApp& a) {
+             StkManager* s = a.GetStakeManager();
+             EXPECT_EQ(s->m_Turn3D, 1);
+             EXPECT_EQ(s->m_RoboticMode, 1);
+             EXPECT_EQ(s->m_AutoDisto, 0);
+             EXPECT_EQ(s->m_FindNextNearest, 1) << "a missing FindNextNearest keeps the value";
+             EXPECT_EQ(s->m_UseStakeList, 1);
+             EXPECT_EQ(s->m_RefModeTS, 0) << "what the reader gives for a missing integer";
+             EXPECT_EQ(s->GetRefPnt(), L"");
+             EXPECT_EQ(s->GetStakeIDAdditiveNum(), -1);
+             EXPECT_EQ(s->GetStakeSystem(), 1);
+             EXPECT_EQ(s->m_StationInterval, 5.0);
+             EXPECT_EQ(s->m_ForceTangential, 1);
+         },
+         {{"STAKING/Turn3D", "1"},
+          {"STAKING/RoboticMode", "1"},
+          {"STAKING/AutoDisto", "0"},
+          {"STAKING/FindNextNearest", "1"},
+          {"STAKING/RefModeTS", "0"},
+          {"STAKING/StakeSystem", "1"},
+          {"SETTINGS/StationInterval", "5"},
+          {"SETTINGS/ForceTangential", "1"}},
+         [](StkManager& s) {
+             EXPECT_EQ(s.m_FindNextNearest, 1);
+             EXPECT_EQ(s.GetStakeSystem(), 1);
+         }},
+        {"StakeSystem 7 gives 2", [](CVeltranoApp& a) { a.GetStakeManager()->SetStakeSystem(0); },
+         "[STAKING]\nStakeSystem=7\n", [](CVeltranoApp& a) { EXPECT_EQ(a.GetStakeManager()->GetStakeSystem(), 2); },
+         {{"STAKING/StakeSystem", "2"}}, [](StkManager& s) { EXPECT_EQ(s.GetStakeSystem(), 2); }},
+        {"CutSlope 0 gives 1.0", none, "[STAKING]\nCutSlope=0\nFillSlope=0.5\n",
+         [](CVeltranoApp& a) {
+             EXPECT_EQ(a.GetStakeManager()->m_CutSlope, 1.0);
+             EXPECT_EQ(a.GetStakeManager()->m_FillSlope, 0.5);
+         },
+         {{"STAKING/CutSlope", "1"}, {"STAKING/FillSlope", "0.5"}},
+         [](StkManager& s) {
+             EXPECT_EQ(s.m_CutSlope, 1.0);
+             EXPECT_EQ(s.m_FillSlope, 0.5);
+         }},
+        {"both sort keys end sorted by path", none, "[STAKING]\nSortStakeListById=1\nSortStakeListByPath=1\n",
+         [](CVeltranoApp& a) {
+             EXPECT_EQ(a.GetStakeManager()->m_SortStakeListById, 0);
+             EXPECT_EQ(a.GetStakeManager()->m_SortStakeListByPath, 1);
+         },
+         {{"STAKING/SortStakeListById", "0"}, {"STAKING/SortStakeListByPath", "1"}}, nothing},
+        {"a feet project holds the tolerance in metres",
+         [](CVeltranoApp& a) { a.GetUtil()->SetUnitLen(LEN_FEET, 0); },
+         "[STAKING]\nTolerance=0.03048\nCompassThreshold=3\n",
+         [](CVeltranoApp& a) {
+             StkManager* s = a.GetStakeManager();
+             EXPECT_NEAR(s->GetTolerance(0), 0.1, 1e-12) << "shown in feet";
+             // The surveyor enters 0.05 ft and 10 ft.
+             EXPECT_NEAR(s->SetTolerance(0.05, 0), 0.01524, 1e-12);
+             EXPECT_NEAR(s->SetCompassThreshold(10.0, 0), 3.048, 1e-12);
+         },
+         {{"STAKING/Tolerance", "0.01524"}, {"STAKING/CompassThreshold", "3.048"}},
+         [](StkManager& s) {
+             EXPECT_NEAR(s.GetTolerance(0), 0.01524, 1e-12) << "the metre value in a metre project";
+             EXPECT_NEAR(s.GetCompassThreshold(0), 3.048, 1e-12);
+         }},
+        {"unset reals keep, ids and texts are taken", [](CVeltranoApp& a) { a.GetStakeManager()->m_Tolerance = 0.05; },
+         "[STAKING]\nTolerance=\nStkPntIDMethod=3\nStkPntIDPrefixValue=S-\nRefLine1=A1\nRefLine2=A2\n"
+         "StakeMethodPoint=-1\nStakeMethodLine=4\n",
+         [](CVeltranoApp& a) {
+             StkManager* s = a.GetStakeManager();
+             EXPECT_EQ(s->m_Tolerance, 0.05);
+             EXPECT_EQ(s->GetStakeIDMethod(), 3);
+             EXPECT_EQ(s->GetStakeIDPrefix(), L"S-");
+             EXPECT_EQ(s->GetRefLine1(), L"A1");
+             EXPECT_EQ(s->m_StakeMethodPoint, 2) << "-1 keeps the page";
+             EXPECT_EQ(s->m_StakeMethodLine, 4);
+         },
+         {{"STAKING/Tolerance", "0.05"},
+          {"STAKING/StkPntIDPrefixValue", "S-"},
+          {"STAKING/RefLine2", "A2"},
+          {"STAKING/StakeMethodLine", "4"}},
+         [](StkManager& s) { EXPECT_EQ(s.GetRefLine2(), L"A2"); }},
+    };
+    for (const StakingFileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        NewApp();
+        c.before(*app);
+        LoadText(c.file);
+        c.check(*app);
+        app->SaveProgramSettings();
+        for (const auto& [groupKey, expected] : c.saved) {
+            bool missing = false;
+            const std::string read = CrudiniGet(Host(kIni), groupKey, &missing);
+            if (missing)
+                GTEST_SKIP() << "crudini is not installed (scripts/setup installs it)";
+            // Numbers compare by value ("5" and "5.0" alike), texts as written.
+            char* end = nullptr;
+            const double number = std::strtod(expected.c_str(), &end);
+            if (!expected.empty() && *end == '\0') {
+                char* readEnd = nullptr;
+                const double value = std::strtod(read.c_str(), &readEnd);
+                EXPECT_TRUE(!read.empty() && *readEnd == '\0') << groupKey << " read " << read;
+                EXPECT_NEAR(value, number, 1e-12) << groupKey << " read " << read;
+            } else {
+                EXPECT_EQ(read, expected) << groupKey;
+            }
+        }
+        NewApp();
+        app->LoadProgramSettings(nullptr, app->GetSettingsXML());
+        c.reloaded(*app->GetStakeManager());
     }
 }
 

@@ -41,13 +41,6 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-ModalScript PcsStep(std::function<void(CWnd*)> step)
-{
-    return ModalScript().Run([step](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        step(w);
-    });
-}
 
 void PcsTap(CWnd* dlg, int id)
 {
@@ -108,12 +101,12 @@ TEST_F(ProjectCoordSysDayTest, ChosenOnTheScreensBecomesTheProjects)
         // First start: English, New Project; the name dialog's options,
         // Coordinate System, EPSG:2056 typed; the options' OK, the name, OK.
         CVeltranoApp app;
-        AnswerNextModal(PcsStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
-        AnswerNextModal(PcsStep([](CWnd* w) { PcsTap(w, CDlgStart::IDC_NEW_PROJECT); }));
-        AnswerNextModal(PcsStep([](CWnd* w) {
-            AnswerNextModal(PcsStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
-            AnswerNextModal(PcsStep([](CWnd* page) { PcsChooseSystem(page, L"EPSG:2056", "coordsys_new_480x640.png"); }));
-            AnswerNextModal(PcsStep([](CWnd* menu) {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
+        AnswerNextModal(PersonStep([](CWnd* w) { PcsTap(w, CDlgStart::IDC_NEW_PROJECT); }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
+            AnswerNextModal(PersonStep([](CWnd* page) { PcsChooseSystem(page, L"EPSG:2056", "coordsys_new_480x640.png"); }));
+            AnswerNextModal(PersonStep([](CWnd* menu) {
                 TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0));
             }));
             TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Swiss");
@@ -138,9 +131,9 @@ TEST_F(ProjectCoordSysDayTest, ChosenOnTheScreensBecomesTheProjects)
         // UTM zone 32 for the open project.
         CMainFrame* frame = app.GetMainFrame();
         ASSERT_NE(frame, nullptr);
-        AnswerNextModal(PcsStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));   // settings
-        AnswerNextModal(PcsStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 3); }));   // coordinate system
-        AnswerNextModal(PcsStep([](CWnd* w) {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));   // settings
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 3); }));   // coordinate system
+        AnswerNextModal(PersonStep([](CWnd* w) {
             CString shown;
             w->GetDlgItemText(CGeoSelectDlg::IDC_KEY, shown);
             EXPECT_EQ(shown, CString(L"EPSG:2056")) << "the page does not show the project's system";
@@ -163,7 +156,7 @@ TEST_F(ProjectCoordSysDayTest, ChosenOnTheScreensBecomesTheProjects)
     vl::ui::test::Reset();
     CPrompt::ResetTestHook();
     CVeltranoApp again;
-    AnswerNextModal(PcsStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         auto* grid = dynamic_cast<CGridCtrl*>(w->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
         ASSERT_NE(grid, nullptr);
         CRect cell;

@@ -440,27 +440,27 @@ TEST_P(SelectBarsSizeTest, ALineByTappedPointsIsPreviewedAndAccepted)
     EXPECT_EQ(figure->Last()->point.GetIdTxt(), CString(L"S"));
     // From E clockwise about C to S is more than half a circle (b = 233
     // degrees): the direction test gives 1, the centre kind 2.
-    EXPECT_EQ(figure->First()->next->nodeKind, CFigures::SEG_ARC_CCW);
+    EXPECT_EQ(figure->First()->next->nodeKind, CFigures::SEG_ARC_LONG);
 }
 
 TEST_F(SelectBarsTest, OppositePointsAboutTheCentreGiveKindOneOrTwoByMethod)
 {
     // b = 180: start and end on opposite sides of the centre.
     const Pnt start(L"S", 90.0, 100.0, 0.0), centre(L"C", 100.0, 100.0, 0.0), end(L"E", 110.0, 100.0, 0.0);
-    EXPECT_EQ(CFigures::ArcDirectionTest(start, centre, end, 0), 0);
-    EXPECT_EQ(CFigures::ArcDirectionTest(start, centre, end, 1), 1);
-    EXPECT_EQ(CFigures::ArcDirectionTest(start, centre, end, 2), 0);
+    EXPECT_EQ(CFigures::IsMajorArc(start, centre, end, 0), 0);
+    EXPECT_EQ(CFigures::IsMajorArc(start, centre, end, 1), 1);
+    EXPECT_EQ(CFigures::IsMajorArc(start, centre, end, 2), 0);
     // A quarter turn clockwise (b = 90) and its counter-clockwise reading (270).
     const Pnt north(L"N", 100.0, 110.0, 0.0);
-    EXPECT_EQ(CFigures::ArcDirectionTest(north, centre, end, 0), 0);
-    EXPECT_EQ(CFigures::ArcDirectionTest(north, centre, end, 1), 1);
+    EXPECT_EQ(CFigures::IsMajorArc(north, centre, end, 0), 0);
+    EXPECT_EQ(CFigures::IsMajorArc(north, centre, end, 1), 1);
 
     MakeFrame(480, 640, {{L"1", L""}});
     StoreAt(L"S", -10.0, 0.0);
     StoreAt(L"C", 0.0, 0.0);
     StoreAt(L"E", 10.0, 0.0);
-    for (const auto& [method, kind] : {std::pair{CSelectLineToolbar::METHOD_ARC_CW, CFigures::SEG_ARC_CW},
-                                       std::pair{CSelectLineToolbar::METHOD_ARC_CCW, CFigures::SEG_ARC_CCW}}) {
+    for (const auto& [method, kind] : {std::pair{CSelectLineToolbar::METHOD_ARC_CW, CFigures::SEG_ARC_SHORT},
+                                       std::pair{CSelectLineToolbar::METHOD_ARC_CCW, CFigures::SEG_ARC_LONG}}) {
         SCOPED_TRACE(method);
         m_frame->ShowSelectLineToolbar(1, nullptr, 0);
         CSelectLineToolbar* bar = LineBar();

@@ -710,7 +710,7 @@ TEST_F(SettingsDlgTest, ReferenceRowsFollowTheReferenceModes)
 TEST_F(SettingsDlgTest, NoSurfaceChoiceClearsTheDesignSurface)
 {
     StkManager* stake = m_app->GetStakeManager();
-    stake->m_UseSurface = 1;
+    stake->m_SurfaceActive = 1;
     CSettingsDlg* dlg = Open(1);
     auto* combo = dynamic_cast<COptionTreeItemComboBox*>(FindRow(dlg, 28929, Label(28950)));
     ASSERT_NE(combo, nullptr);
@@ -718,7 +718,7 @@ TEST_F(SettingsDlgTest, NoSurfaceChoiceClearsTheDesignSurface)
     EXPECT_EQ(combo->GetItemData(0), 0u);
     dlg->OnOK();
     EXPECT_EQ(m_app->GetActiveSurface(), nullptr);
-    EXPECT_EQ(stake->m_UseSurface, 0);
+    EXPECT_EQ(stake->m_SurfaceActive, 0);
 }
 
 // The surface combo lists the built surfaces by their place in the list and
@@ -762,7 +762,7 @@ TEST_F(SettingsDlgTest, SurfaceComboListsBuiltSurfacesByPlace)
     SetRowValue(combo, L"1");
     dlg->OnOK();
     EXPECT_EQ(m_app->GetActiveSurface(), made[0]);
-    EXPECT_EQ(m_app->GetStakeManager()->m_UseSurface, 1);
+    EXPECT_EQ(m_app->GetStakeManager()->m_SurfaceActive, 1);
 
     // While the stake bar stakes to a surface there is no "none" entry.
     frame->m_SurfaceStaking = 1;

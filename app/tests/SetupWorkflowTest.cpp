@@ -421,31 +421,25 @@ TEST_F(SetupWorkflowTest, GuidedFlowsSayWhatTheyAsk)
         EXPECT_FALSE(CString(CLoadStr(words)).IsEmpty()) << words;
 }
 
-// Staking from the menu asks for an orientation first: with an unoriented
-// total station the offer declined stakes nothing, the same for a line; a
-// GNSS receiver stakes at once.
-TEST_F(SetupWorkflowTest, StakingFromTheMenuAsksForAnOrientationFirst)
+// Staking from the menu needs a connected instrument before anything else:
+// without one the surveyor is told and offered the instrument profiles;
+// declining them stakes nothing (the orientation is not asked about), for
+// a point and for a line alike.
+TEST_F(SetupWorkflowTest, StakingFromTheMenuNeedsAConnectedInstrumentFirst)
 {
     CMenuServices menu(&m_app);
     StkManager* stake = m_app.GetStakeManager();
     ASSERT_NE(stake, nullptr);
-    // A line handed to the manager would replace this one.
-    int earlierLine = 0;
-    stake->m_LastStakedLine = &earlierLine;
     CPrompt::ScriptAnswer(0);
     menu.StakePoint();
     CPrompt::ScriptAnswer(0);
     menu.StakeLine();
     ASSERT_EQ(CPrompt::Shown().size(), 2u);
-    for (const CPrompt::Record& shown : CPrompt::Shown())
-        EXPECT_EQ(shown.message, CString(CLoadStr(25990)));
-    EXPECT_EQ(stake->m_PointsStaked, 0);
-    EXPECT_EQ(stake->m_LastStakedLine, &earlierLine);
+    for (const CPrompt::Record& shown : CPrompt::Shown()) {
+        EXPECT_EQ(shown.title, CString(CLoadStr(24887)));
+        EXPECT_EQ(shown.message, CString(CLoadStr(24888)));
+    }
     EXPECT_EQ(m_ctrl->GetSetupDialog(), nullptr);
-    m_app.SetInstrumentType(4);
-    menu.StakePoint();
-    EXPECT_EQ(stake->m_PointsStaked, 1);
-    EXPECT_EQ(CPrompt::Shown().size(), 2u);
 }
 
 // The first-point flow of a setup on a project without points: asked

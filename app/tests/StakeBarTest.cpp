@@ -1,54 +1,409 @@
-// The stake bar keeps what it stakes and the observations handed to it.
+// The stake bar: the GNSS feed across threads, starting a point, the
+// captions, the procedure choice and menu, the map turn, the reference-mode
+// fallback and the guidance rows it hands to the observation bar.
 #include "BarTestSupport.h"
 
+#include "AlignmentVL.h"
 #include "CgPoint.h"
+#include "ComboTestSupport.h"
+#include "Menu1Dlg.h"
+#include "ObservationToolbar.h"
+#include "Orientate.h"
 #include "StakeBar.h"
-#include "Subject.h"
+#include "StakeBarServices.h"
+#include "StkManager.h"
+#include "SurveyUtility.h"
+#include "T2.h"
+#include "TraverseCtrl.h"
+
+#include <cmath>
+#include <thread>
 
 namespace {
 
 using vl::test::BarTest;
 
-TEST_F(BarTest, TheStakeBarHoldsItsTargetAndTheLatestObservation)
-{
-    CStakeBar bar;
-    ASSERT_TRUE(bar.CreateBar(m_frame, CStakeBar::IDD, CBRS_BOTTOM | WS_VISIBLE, CStakeBar::IDD));
-    CgPoint point;
-    Object object;
-    bar.StakePoint(&point);
-    EXPECT_EQ(bar.GetStakeKind(), CStakeBar::STAKE_POINT);
-    EXPECT_EQ(bar.GetPoint(), &point);
-    bar.StakeObject(&object, 3);
-    EXPECT_EQ(bar.GetStakeKind(), CStakeBar::STAKE_OBJECT);
-    EXPECT_EQ(bar.GetObject(), &object);
-    EXPECT_EQ(bar.GetOption(), 3);
-    EXPECT_EQ(bar.GetPoint(), nullptr);
-    // A target needs a target object or a point.
-    EXPECT_EQ(bar.StakeTarget(nullptr, nullptr, 0), 0);
-    EXPECT_EQ(bar.StakeTarget(nullptr, &point, 2), 1);
-    EXPECT_EQ(bar.GetStakeKind(), CStakeBar::STAKE_TARGET);
-    bar.StakeList();
-    EXPECT_EQ(bar.GetStakeKind(), CStakeBar::STAKE_LIST);
-    bar.StakeValue(2.25);
-    EXPECT_EQ(bar.GetValue(), 2.25);
-    EXPECT_EQ(bar.GetCaption(), CString(L"Stake 2.250"));
-    EXPECT_EQ(bar.GetPrompt(), CString(L"Stake 2.250"));
+// Records what the bar asks of the program and hands it a real observation
+// bar.
+class StakeBarRecorder : public CStakeBarServices {
+public:
+    CObservationToolbar* GetObservationBar() override { return obs; }
+    void SetMapRotation(double degrees, LPCTSTR) override
+    {
+        rotations.push_back(degrees);
+        rotation = degrees;
+    }
+    double GetMapRotation() override { return rotation; }
+    void ShowNotice(LPCTSTR, LPCTSTR text) override { notices.push_back(CString(text)); }
+    void ShowStakeView(int on, LPCTSTR) override { stakeView = on; }
+    CObservationToolbar* obs = nullptr;
+    std::vector<double> rotations;
+    double rotation = 0.0;
+    std::vector<CString> notices;
+    int stakeView = -1;
+};
 
-    // Observations arrive by value: changing the sender's copy afterwards
-    // changes nothing in the bar.
-    Shot shot;
-    shot.m_HzAngle = 10.0;
-    shot.m_VAngle = 91.0;
-    shot.m_SlopeDist = 25.0;
-    shot.m_TargetHeight = 1.5;
-    bar.UpdateObservation(shot);
-    shot.m_SlopeDist = 99.0;
-    EXPECT_EQ(bar.GetLastShot().m_SlopeDist, 25.0);
-    EXPECT_EQ(bar.GetLastShot().m_TargetHeight, 1.5);
-    EXPECT_EQ(bar.GetShotCount(), 1);
-    bar.OnShot(shot);
-    EXPECT_EQ(bar.GetLastShot().m_SlopeDist, 99.0);
-    EXPECT_EQ(bar.GetShotCount(), 2);
+class StakeBarTest : public BarTest {
+protected:
+    void SetUp() override
+    {
+        BarTest::SetUp();
+        ASSERT_TRUE(m_obs.CreateBar(m_frame, CObservationToolbar::IDD, CBRS_TOP | WS_VISIBLE, CObservationToolbar::IDD));
+        ASSERT_TRUE(m_bar.CreateBar(m_frame, CStakeBar::IDD, CBRS_BOTTOM | WS_VISIBLE, CStakeBar::IDD));
+        m_services.obs = &m_obs;
+        m_scoped = std::make_unique<ScopedServices<CStakeBarServices>>(&m_services);
+    }
+    void TearDown() override
+    {
+        vl::ui::test::ProcessEvents();   // the posted fixes are owned by their messages
+        m_scoped.reset();
+        m_bar.DestroyWindow();
+        m_obs.DestroyWindow();
+        BarTest::TearDown();
+    }
+    StkManager& Stk() { return *m_app.GetStakeManager(); }
+    // Starts staking the point with a GNSS receiver and lets the start
+    // timer fire.
+    void StartGnss(CgPoint& point)
+    {
+        m_app.SetInstrumentType(4);
+        Stk().SetStakeSystem(0);   // guidance rows on the observation bar
+        m_bar.StakePoint(&point);
+        m_bar.OnStartTimer();
+    }
+    CObservationToolbar m_obs;
+    CStakeBar m_bar;
+    CString Dist(double v) { return m_app.GetUtil()->FormatDistance(v, {}); }
+    StakeBarRecorder m_services;
+    std::unique_ptr<ScopedServices<CStakeBarServices>> m_scoped;
+};
+
+TEST_F(StakeBarTest, FixesArePostedOnlyAfterTheTimerAndWhenTheyMoved)
+{
+    CgPoint point(L"P1", 100.0, 200.0, 10.0, L"corner");
+    m_app.SetInstrumentType(4);
+    m_bar.StakePoint(&point);
+    m_bar.OnGnssFix(190.0, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(m_bar.GetPostedFixCount(), 0);   // before the start timer
+    m_bar.OnStartTimer();
+    // The first fix after the timer is posted even where the last one was.
+    m_bar.OnGnssFix(190.0, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(m_bar.GetPostedFixCount(), 1);
+    // A receiver creeping 0.5 mm per fix never posts, in any coordinate.
+    for (int i = 1; i <= 20; ++i)
+        m_bar.OnGnssFix(190.0 + i * 0.0005, 100.0 + i * 0.0005, 10.0 + i * 0.0005, 0.0, 0.0);
+    EXPECT_EQ(m_bar.GetPostedFixCount(), 1);
+    m_bar.OnGnssFix(190.012, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(m_bar.GetPostedFixCount(), 2);
+    vl::ui::test::ProcessEvents();
+    EXPECT_DOUBLE_EQ(m_bar.GetCurrent().y, 190.012);
+    EXPECT_NEAR(m_bar.GetGuidance().delta1, 9.988, 1e-9);
+}
+
+TEST_F(StakeBarTest, FixesFromTheReceiverThreadArriveWhole)
+{
+    CgPoint point(L"P1", 100.0, 200.0, 10.0, L"corner");
+    StartGnss(point);
+    std::thread receiver([this] {
+        for (int i = 0; i < 50; ++i)
+            m_bar.OnGnssFix(150.0 + i * 0.01, 90.0 + i * 0.02, 9.0, 0.5, 45.0);
+    });
+    receiver.join();
+    EXPECT_EQ(m_bar.GetPostedFixCount(), 50);
+    vl::ui::test::ProcessEvents();
+    // The last fix, each coordinate from the same fix.
+    EXPECT_DOUBLE_EQ(m_bar.GetCurrent().y, 150.0 + 49 * 0.01);
+    EXPECT_DOUBLE_EQ(m_bar.GetCurrent().x, 90.0 + 49 * 0.02);
+    EXPECT_NEAR(m_bar.GetGuidance().cutFill, -1.0, 1e-9);
+}
+
+TEST_F(StakeBarTest, GuidanceRowsAndTheMapTurnOnlyWhenTheDirectionChanges)
+{
+    CgPoint point(L"P7", 100.0, 200.0, 10.0, L"peg");
+    Stk().m_RefModeGS = 0;
+    StartGnss(point);
+    EXPECT_EQ(m_bar.GetViewFlags(), 6);   // GNSS: pages 2 and 4
+    m_bar.OnGnssFix(196.0, 97.0, 10.02, 0.0, 0.0);
+    vl::ui::test::ProcessEvents();
+    // Page 2 as row group 0: north 4, east 3, on grade within 0.03.
+    EXPECT_EQ(m_obs.GetPageValue(3, 7, 1), Dist(4.0));
+    EXPECT_EQ(m_obs.GetPageValue(3, 7, 2), Dist(3.0));
+    EXPECT_EQ(m_obs.GetPageValue(3, 7, 3), Dist(0.02));
+    // Page 4 as row group 1: the distance 5.
+    EXPECT_EQ(m_obs.GetPageValue(3, 8, 2), Dist(5.0));
+    // The first position turned the map (to north); the next ones in the
+    // same direction do not.
+    // Zoom needs a position; storing waits for the stake results.
+    EXPECT_TRUE(m_bar.GetDlgItem(CStakeBar::IDC_ZOOM)->IsWindowEnabled());
+    EXPECT_FALSE(m_bar.GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled());
+    EXPECT_FALSE(m_bar.GetDlgItem(CStakeBar::IDC_SECTION)->IsWindowEnabled());
+    ASSERT_EQ(m_services.rotations.size(), 1u);
+    EXPECT_DOUBLE_EQ(m_services.rotations[0], 0.0);
+    m_bar.OnGnssFix(197.0, 98.0, 10.0, 0.0, 0.0);
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(m_services.rotations.size(), 1u);
+}
+
+TEST_F(StakeBarTest, UnsetDesignElevationGivesNoCutOrFill)
+{
+    CgPoint point(L"P2", 100.0, 200.0, CgPoint::kUnset, L"2D");
+    StartGnss(point);
+    m_bar.OnGnssFix(199.0, 100.0, 12.0, 0.0, 0.0);
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(m_bar.GetGuidance().cutFill, CgPoint::kUnset);
+    EXPECT_NEAR(m_bar.GetGuidance().delta1, 1.0, 1e-9);
+    // No cut of about 1e8 on the rows.
+    EXPECT_EQ(m_obs.GetPageValue(3, 7, 3), CString());
+}
+
+TEST_F(StakeBarTest, ReferencePointFallbackStaysAtNorth)
+{
+    CgPoint point(L"P3", 100.0, 200.0, 10.0, L"");
+    Stk().m_RefModeGS = 4;   // no reference point is stored
+    StartGnss(point);
+    m_bar.OnGnssFix(190.0, 100.0, 10.0, 0.0, 0.0);
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(Stk().m_RefModeGS, 0);
+    ASSERT_EQ(m_services.notices.size(), 1u);
+    EXPECT_EQ(m_services.notices[0], CString(CLoadStr(24625)));
+    EXPECT_NEAR(m_bar.GetGuidance().delta1, 10.0, 1e-9);
+}
+
+TEST_F(StakeBarTest, CaptionsAndSideWords)
+{
+    m_app.SetInstrumentType(4);
+    CgPoint bare;
+    m_bar.StakePoint(&bare);
+    CString expected;
+    expected.Format(CString(CLoadStr(24595)), CString(CLoadStr(24596)).GetString(),
+                    CString(CLoadStr(24596)).GetString());
+    EXPECT_EQ(m_bar.GetCaption(), expected);
+    EXPECT_EQ(TextOf(&m_bar, CStakeBar::IDC_TITLE), expected);
+
+    AlignmentVL alignment;
+    const struct {
+        double offset;
+        UINT side;
+        double distance;
+    } cases[] = {{0.0004, 24591, 0.0}, {-2.0, 24593, 2.0}, {3.5, 24592, 3.5}};
+    for (const auto& c : cases) {
+        Pnt target;
+        ASSERT_EQ(m_bar.StakeByStationOffset(&alignment, &target, 0, 100.0, c.offset, nullptr), 1);
+        const CString caption = m_bar.GetCaption();
+        const CString tail = CString(L" ") + CString(CLoadStr(c.side)) + L" " + Dist(c.distance);
+        EXPECT_EQ(caption.Right(tail.GetLength()), tail) << c.offset;
+    }
+    // Without an alignment (and auto-location off) nothing is staked.
+    EXPECT_EQ(m_bar.StakeByStationOffset(nullptr, nullptr, 0, 0.0, 0.0, nullptr), 0);
+}
+
+TEST_F(StakeBarTest, ProcedureTableByInstrument)
+{
+    struct Case {
+        int kind;
+        int robotic;
+        std::vector<int> offered;   // procedures in menu order
+        int viewFlags;              // with procedure 0
+    } cases[] = {
+        {2, 0, {2, 3, 0}, 7},
+        {3, 0, {2, 3, 0}, 7},
+        {2, 1, {2, 0}, 7},   // no measure modes: no walk view
+        {4, 0, {2, 1, 0}, 6},
+        {32, 1, {2, 1, 0}, 6},
+        {16, 0, {2, 0}, 6},
+    };
+    CgPoint point(L"P4", 10.0, 20.0, 1.0, L"");
+    for (const Case& c : cases) {
+        m_app.SetInstrumentType(c.kind);
+        Stk().m_RoboticMode = c.robotic;
+        m_bar.StakePoint(&point);
+        m_bar.SetProcedure(1);
+        m_bar.SetProcedure(0);
+        EXPECT_EQ(m_bar.GetViewFlags(), c.viewFlags) << c.kind;
+        EXPECT_EQ(m_services.stakeView, 0) << c.kind;
+        std::vector<int> offered;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* dlg) {
+            auto* menu = static_cast<CMenu1Dlg*>(dlg);
+            for (int i = 0; i < menu->GetItemCount(); ++i)
+                offered.push_back(menu->GetItemAction(i));
+            menu->SelectItem(0);   // the grid view
+        }));
+        m_bar.OnProcedureMenu();
+        EXPECT_EQ(offered, c.offered) << c.kind << " " << c.robotic;
+        EXPECT_EQ(m_bar.GetProcedure(), 2);
+        EXPECT_EQ(m_bar.GetViewFlags(), 0);
+        EXPECT_EQ(m_services.stakeView, 1);
+        EXPECT_EQ(Stk().GetStakeSystem(), 2);
+    }
+    // The turn view clears the position and is kept as the grid view.
+    m_app.SetInstrumentType(2);
+    Stk().m_RoboticMode = 0;
+    m_bar.StakePoint(&point);
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd* dlg) {
+        static_cast<CMenu1Dlg*>(dlg)->SelectItem(1);
+    }));
+    m_bar.OnProcedureMenu();
+    EXPECT_EQ(m_bar.GetProcedure(), 3);
+    EXPECT_EQ(Stk().GetStakeSystem(), 2);
+    EXPECT_EQ(m_bar.GetCurrent().x, CgPoint::kUnset);
+}
+
+TEST_F(StakeBarTest, PageListByKindAndLayoutWithinFourHundredPixels)
+{
+    CgPoint point(L"P5", 10.0, 20.0, 1.0, L"");
+    m_app.SetInstrumentType(2);
+    Stk().m_RoboticMode = 0;
+    m_bar.StakePoint(&point);
+    EXPECT_EQ(m_bar.GetPageEntries(), (std::vector<int>{1, 2, 4}));
+    m_app.SetInstrumentType(4);
+    m_bar.StakePoint(&point);
+    EXPECT_EQ(m_bar.GetPageEntries(), (std::vector<int>{2, 4}));
+    m_bar.LayoutNow();
+    // A plain point: no page list; procedure, zoom and next point shown.
+    EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_PAGE_LIST));
+    EXPECT_TRUE(IsShown(&m_bar, CStakeBar::IDC_PROCEDURE));
+    EXPECT_TRUE(IsShown(&m_bar, CStakeBar::IDC_NEXT));
+    EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_STORE));
+    EXPECT_LE(ControlRect(&m_bar, CStakeBar::IDC_CLOSE).right, 400);
+    // Elevation staking: page 32 only, neither report nor zoom.
+    m_bar.StakeElevation(12.5);
+    m_bar.LayoutNow();
+    EXPECT_TRUE(m_bar.GetPageEntries().empty());
+    EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_REPORT));
+    EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_ZOOM));
+}
+
+TEST_F(StakeBarTest, BarPagesAndMethodMenuRenderAtBothScreenSizes)
+{
+    m_scoped.reset();
+    m_bar.DestroyWindow();
+    m_obs.DestroyWindow();
+    for (int landscape = 0; landscape < 2; ++landscape) {
+        const std::string size = landscape ? "640x480" : "480x640";
+        MakeFrame(landscape ? 640 : 480, landscape ? 480 : 640);
+        CObservationToolbar obs;
+        CStakeBar bar;
+        ASSERT_TRUE(obs.CreateBar(m_frame, CObservationToolbar::IDD, CBRS_TOP | WS_VISIBLE, CObservationToolbar::IDD));
+        ASSERT_TRUE(bar.CreateBar(m_frame, CStakeBar::IDD, CBRS_BOTTOM | WS_VISIBLE, CStakeBar::IDD));
+        StakeBarRecorder services;
+        services.obs = &obs;
+        ScopedServices<CStakeBarServices> scoped(&services);
+        // A point with a total station: rows of pages 2, 4 and 1.
+        m_app.SetInstrumentType(2);
+        Stk().m_RoboticMode = 0;
+        Stk().SetReferenceMode(0);
+        CgPoint point(L"1042", 100.0, 200.0, 10.0, L"Corner of the northern boundary fence");
+        bar.StakePoint(&point);
+        bar.SetProcedure(0);
+        bar.OnStartTimer();
+        bar.OnTotalStationShot(Shot{120.0, 90.0, CgPoint::kUnset, 0.0});
+        bar.UpdatePosition(196.0, 97.0, 10.25, 0.0, 0.0);
+        obs.OnShow();
+        Render("stakebar_point_" + size + ".png");
+        EXPECT_LE(ControlRect(&bar, CStakeBar::IDC_CLOSE).right, bar.GetSafeHwnd() ? 400 : 0);
+        // By station and offset: the page list shows.
+        AlignmentVL alignment;
+        Pnt target;
+        bar.StakeByStationOffset(&alignment, &target, 0, 1250.0, -2.0, nullptr);
+        bar.LayoutNow();
+        EXPECT_TRUE(IsShown(&bar, CStakeBar::IDC_PAGE_LIST));
+        EXPECT_EQ(bar.GetPageEntries(), (std::vector<int>{1, 2, 4, 8, 16}));
+        Render("stakebar_pages_" + size + ".png");
+        // The method menu.
+        bar.StakePoint(&point);
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([size](CWnd* dlg) {
+            const std::string path = vl::test::BuildDir() + "/shots/stakebar_method_menu_" + size + ".png";
+            EXPECT_TRUE(vl::ui::RenderToPng(dlg, path));
+            vl::test::KeepRendering(path);
+            static_cast<CMenu1Dlg*>(dlg)->SelectItem(static_cast<CMenu1Dlg*>(dlg)->GetItemCount() - 1);
+        }));
+        bar.OnProcedureMenu();
+        EXPECT_EQ(bar.GetProcedure(), 0);
+        vl::ui::test::ProcessEvents();
+        bar.DestroyWindow();
+        obs.DestroyWindow();
+    }
+}
+
+// A motorised instrument that records where it is turned; its angle
+// measurement fails, or reads the scripted zenith angle.
+class TurnRecorder : public T2 {
+public:
+    int Measure(Shot* shot, int, CProgressWnd*, int* error, int) override
+    {
+        ++measured;
+        if (zenith < 0.0) {
+            if (error)
+                *error = 512;
+            return 0;
+        }
+        shot->m_VAngle = zenith;
+        return 1;
+    }
+    int TurnTo(double hz, double v, int, CProgressWnd*, int* error) override
+    {
+        turns.emplace_back(hz, v);
+        if (error)
+            *error = 0;
+        return 1;
+    }
+    double zenith = -1.0;
+    int measured = 0;
+    std::vector<std::pair<double, double>> turns;
+};
+
+TEST_F(StakeBarTest, AMotorisedInstrumentTurnsToTheTargetOrLevel)
+{
+    auto* t2 = new TurnRecorder;
+    t2->GetModelRecord().ModelId = 1;   // a model without measure modes
+    m_app.SetT2(t2);
+    m_app.SetInstrumentType(2);
+    Stk().m_RoboticMode = 0;
+    CgPoint station(L"S", 1000.0, 5000.0, 100.0);
+    COrientate* setup = m_app.GetTraverseCtrl()->GetOrientation();
+    setup->SetStationPoint(&station);
+    setup->m_BacksightAzimuth = 0.0;
+    setup->m_BacksightObs.m_HzAngle = 0.0;
+    CgPoint target(L"T", 1030.0, 5040.0, 102.0);   // 50 m away, 2 m up
+    const struct {
+        int turn3D;
+        double zenith;   // the instrument's reading, negative: it fails
+        int measured;
+        double expected;   // 0: the target shot's zenith angle
+    } cases[] = {{1, -1.0, 0, 0.0}, {0, 85.0, 1, 85.0}, {0, -1.0, 1, 90.0}};
+    for (const auto& c : cases) {
+        Stk().m_Turn3D = c.turn3D;
+        t2->zenith = c.zenith;
+        t2->measured = 0;
+        t2->turns.clear();
+        EXPECT_EQ(m_bar.StakePoint(&target), 1);
+        ASSERT_EQ(t2->turns.size(), 1u) << c.turn3D << " " << c.zenith;
+        EXPECT_NEAR(t2->turns[0].first, std::atan2(30.0, 40.0) * 180.0 / std::acos(-1.0), 1e-9);
+        EXPECT_NEAR(m_bar.GetTargetShot().m_VAngle, 90.0 - std::atan2(2.0, 50.0) * 180.0 / std::acos(-1.0), 1e-6);
+        EXPECT_NEAR(t2->turns[0].second, c.expected ? c.expected : m_bar.GetTargetShot().m_VAngle, 1e-9);
+        EXPECT_EQ(t2->measured, c.measured);
+    }
+    setup->SetStationPoint(static_cast<CgPoint*>(nullptr));
+}
+
+TEST_F(StakeBarTest, APageChosenInTheListIsKeptForItsKind)
+{
+    m_app.SetInstrumentType(4);
+    Stk().m_StakeMethodPointRoad = 8;
+    Stk().m_StakeMethodPoint = 2;
+    AlignmentVL alignment;
+    Pnt target;
+    ASSERT_EQ(m_bar.StakeByStationOffset(&alignment, &target, 0, 10.0, 1.0, nullptr), 1);
+    EXPECT_EQ(vl::test::ListData(&m_bar, CStakeBar::IDC_PAGE_LIST), (std::vector<long>{2, 4, 8, 16}));
+    EXPECT_EQ(m_bar.GetSelectedPage(), 8);
+    vl::test::ChooseByData(&m_bar, CStakeBar::IDC_PAGE_LIST, 16);
+    EXPECT_EQ(Stk().m_StakeMethodPointRoad, 16);
+    EXPECT_EQ(Stk().m_StakeMethodPoint, 2);   // the plain point's page stays
+    // A stored page the list does not offer selects the nearest entry.
+    Stk().m_StakeMethodPointRoad = 1;
+    m_bar.StakeByStationOffset(&alignment, &target, 0, 10.0, 1.0, nullptr);
+    EXPECT_EQ(m_bar.GetSelectedPage(), 2);
+    EXPECT_EQ(Stk().m_StakeMethodPointRoad, 2);
 }
 
 } // namespace

@@ -481,16 +481,21 @@ TEST_F(VeltranoDocTest, AProjectOnALostUserSystemOffersTheRestore)
 
 namespace {
 
-// The staking manager's current road is an alignment of the project's
-// model: it goes when the model goes.
+// The staking manager's current road and work road are alignments of the
+// project's model: they go when the model goes, and so does the surface
+// flag of the project's surface staking.
 TEST_F(VeltranoDocTest, ClosingTheProjectForgetsTheCurrentRoad)
 {
     StkManager* stk = m_app.GetStakeManager();
     ASSERT_NE(stk, nullptr);
     AlignmentVL road;
     stk->m_pCurrentRoad = &road;
+    stk->m_pWorkAlignment = new AlignmentVL;
+    stk->m_SurfaceActive = 1;
     m_doc->DeleteContents();
     EXPECT_EQ(stk->m_pCurrentRoad, nullptr);
+    EXPECT_EQ(stk->m_pWorkAlignment, nullptr);
+    EXPECT_EQ(stk->m_SurfaceActive, 0);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #pragma once
 
 #include "G2Base.h"
+#include "G2Novatel5.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -20,7 +21,7 @@ class G2ComViz : public G2Base {};
 class G2ZEMB : public G2Base {};
 class G2Qelmor : public G2Base {};
 class G2Novatel3 : public G2Base {};
-class G2Novatel5 : public G2Base {};
+
 class G2Novatel6 : public G2Base {};
 class G2Novatel7 : public G2Base {};
 class G2Oskavel : public G2Base {};
@@ -42,6 +43,18 @@ class G2Marvesk : public G2Base {};
 class G2Leica : public G2Base {};
 class G2Leica2 : public G2Base {};
 class G2Ardeno : public G2Base {};
-class G2TBD900 : public G2Base {};
-class G2Thales : public G2Base {};
+class G2TBD900 : public G2Base {
+public:
+    // The receiver's output-frequency code of an interval code bit (1: 50 ms
+    // ... 0x200000); 0 (off) for any other value.
+    static int RateCodeToFrequencyCode(int code);
+};
+class G2Thales : public G2Base {
+public:
+    // Sends the text with CR LF as one command (one try, 1000 ms delay).
+    int SendTextLine(const char* text, int timeoutSeconds);
+    // Date "ddmmyy" (the year 2000 + yy) and time "hhmmss"; invalid when
+    // they are no date and time.
+    static COleDateTime ParseDateTime(LPCTSTR dateText, LPCTSTR timeText);
+};
 class G2Thales2 : public G2Base {};

@@ -543,6 +543,19 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
     EXPECT_EQ(stored[2].rfind("GS,PN102,N 1012.0000,E 2000.0000", 0), 0u) << stored[2];
     EXPECT_EQ(RawLinesStartingWith("--GNSS Statistics PP").size(), 3u);
     EXPECT_EQ(m_app.m_EventSounds, (std::vector<int>{2, 2, 2}));
+    // The three points joined one figure, the current one, its number in
+    // the job record: the first starts it (a point on an arc cannot), the
+    // others continue it straight.
+    CFigures& figures = m_doc.m_Figures;
+    ASSERT_EQ(figures.GetFigureCount(), 1);
+    const FigInfo* figure = figures.GetFigure(0);
+    ASSERT_EQ(figure->Count(), 3);
+    EXPECT_EQ(figure->First()->point.GetIdTxt(), CString(L"100"));
+    EXPECT_EQ(figure->Last()->point.GetIdTxt(), CString(L"102"));
+    for (const SegmentPnt* node = figure->First(); node; node = node->next)
+        EXPECT_EQ(node->nodeKind, 0);
+    EXPECT_EQ(figures.GetCurrentFigure(), figure);
+    EXPECT_EQ(m_app.GetJobInfo()->m_CurrentFigure, figure->number);
 }
 
 // Continuous Topo at 5 Hz: each recorded point's epoch record keeps the

@@ -7,6 +7,8 @@
 #include "PageGPSCfgAnt.h"
 #include "VLBaseApp.h"
 
+#include <cmath>
+
 void CGPSConfig::MigrateIniProfiles(LPCTSTR path, CBTDeviceCollection* /*devices*/)
 {
     CVLBaseApp* app = GetVLBaseApp();
@@ -158,6 +160,28 @@ void CGPSConfig::StoreActiveBaud(int baud)
 }
 
 // ---- Antenna ----
+
+double CGPSConfig::GetAntennaHeight(int kind) const
+{
+    const structProfileG2::AntennaSettings& a = m_ActiveProfile.AntennaSetup;
+    auto guard = m_AntennaList.Lock();
+    const Antenna* antenna =
+        m_AntennaList.GetAntenna(a.Id, a.UserOffset, a.UserDescription, a.UserVertical, a.UserRadius);
+    const AntennaOffset* point = antenna ? antenna->GetOffsetAt(a.MeasuringPoint) : nullptr;
+    if (!point)
+        return 0.0;
+    const double h = a.Height;
+    if (kind == 0)
+        return h;
+    if (kind != 1 && kind != 2)
+        return 0.0;
+    const double radius = point->RadiusFromAxis * 0.001;
+    if (h * h < radius * radius)
+        return 0.0;
+    const double sign = h < 0.0 ? -1.0 : 1.0;
+    const double millimetres = point->VerticalToArp + (kind == 1 ? antenna->L1Offset : 0.0);
+    return sign * (std::sqrt(h * h - radius * radius) + millimetres * 0.001);
+}
 
 int CGPSConfig::ShowAntennaPage(CWnd* parent)
 {

@@ -5,6 +5,7 @@
 // table of receiver model entries of our own.
 #pragma once
 
+#include "Antenna.h"
 #include "PortSettings.h"
 #include "SettingsKeptSection.h"
 #include "WinString.h"
@@ -68,6 +69,7 @@ struct structProfileG2 {
         double StdDevHorz = 0.05;    // metres
         double StdDevVert = 0.10;    // metres
         double CorrectionAge = 30.0; // seconds
+        int SVElevation = 10;        // elevation mask (degrees)
     };
     static constexpr int kToleranceSets = 3;
     ToleranceSet Tolerances[kToleranceSets] = {
@@ -93,6 +95,10 @@ struct structProfileG2 {
     struct GroupMode {
         int Mode = 0;
     } OmniSTAR, Mobile, WiFi;
+    // Raw data logging on the receiver: 1 while it is on.
+    struct RawLoggingSettings {
+        int Active = 0;
+    } RawLogging;
     // Use of the received RTCM transformation messages: on, and which of
     // their parts (projection, geoid or height residuals, datum
     // transformation).
@@ -102,9 +108,19 @@ struct structProfileG2 {
         int UseGeoid = 1;
         int UseTransformation = 1;
     } RTCMTransformation;
-    // The antenna's vertical offset from the height reference of the entered
-    // height to its phase centre (metres).
-    double PhaseCentreOffset = 0.0;
+    // The antenna: its catalogue id, the measuring point the height is
+    // measured to (index into the antenna's points), the measured height
+    // (metres, negative below the mark) and the values of the user-defined
+    // antenna (millimetres): phase-centre offset and its one measuring point.
+    struct AntennaSettings {
+        int Id = 100;
+        int MeasuringPoint = 0;
+        double Height = 0.0;
+        double UserOffset = 0.0;
+        CString UserDescription;
+        double UserVertical = 0.0;
+        double UserRadius = 0.0;
+    } AntennaSetup;
 };
 
 // What the driver reads of a receiver model entry.
@@ -182,21 +198,16 @@ public:
     };
     SounderSettings m_ActiveSounder;
 
-    // The active profile's entered antenna height (metres), the point of the
-    // antenna it was measured to, and the vertical height to the reference
-    // for a measure kind: 0 the entered height, 1 the vertical height to the
-    // phase centre (the entered height, and the antenna's phase-centre
-    // offset when the height was measured to the antenna reference point),
-    // metres. The antenna page sets both; they last for the run.
-    enum : int { MEASURED_TO_REFERENCE_POINT = 0, MEASURED_TO_PHASE_CENTRE = 1 };
-    double m_AntennaHeight = 0.0;
-    int m_AntennaMeasuredTo = MEASURED_TO_REFERENCE_POINT;
-    double GetAntennaHeight(int measureKind) const
-    {
-        if (measureKind != 1 || m_AntennaMeasuredTo == MEASURED_TO_PHASE_CENTRE)
-            return m_AntennaHeight;
-        return m_AntennaHeight + m_ActiveProfile.PhaseCentreOffset;
-    }
+    // The antenna height of the active profile in metres, from its antenna
+    // (the catalogue entry with the profile's user values applied) and
+    // measuring point: kind 0 the measured height; 1 the vertical height of
+    // the L1 phase centre; 2 that of the antenna reference point (a slant
+    // height reduced by the point's radius, 0 when shorter than it; the sign
+    // of the measured height kept); 0 for any other kind, or without the
+    // antenna or its point. Reads the entry under the catalogue's lock.
+    double GetAntennaHeight(int kind) const;
+    // The antenna catalogue, built with the configuration.
+    AntennaList& GetAntennaList() const { return m_AntennaList; }
     // Runs the antenna page on this configuration (modal); 1 when it ended
     // with OK.
     int ShowAntennaPage(CWnd* parent = nullptr);
@@ -297,6 +308,9 @@ private:
     int m_SelectedIndex[3] = {-1, -1, -1};
     int m_ActiveIndex = -1;
     structProfileG2 m_ActiveProfile;
+    // Entries change in place (the user's values, what drivers report),
+    // also from const readers of the height.
+    mutable AntennaList m_AntennaList;
     ReceiverModelEntry m_ActiveModel = LookupModel(0x00400001);
     Selection* FindSelection(int kind);
     const Selection* FindSelection(int kind) const;

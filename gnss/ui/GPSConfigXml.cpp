@@ -135,7 +135,11 @@ void ReadProfileChecks(const TiXmlElement* p, structProfileG2& f)
             ReadInt(g, "Mode", group->Mode);
     if (const TiXmlElement* g = p->FirstChildElement("Internet"))
         ReadInt(g, "Mode", f.Internet.Kind);
-    ReadDouble(p, "PhaseCentreOffset", f.PhaseCentreOffset);
+    // An older profile's offset from the measured point to the phase centre
+    // (metres) is the user-defined antenna's offset.
+    double phaseCentre = f.AntennaSetup.UserOffset * 0.001;
+    ReadDouble(p, "PhaseCentreOffset", phaseCentre);
+    f.AntennaSetup.UserOffset = phaseCentre * 1000.0;
 }
 
 std::string ProfileName(int n)

@@ -45,16 +45,20 @@ BOOL CPageGPSCfgAnt::OnInitDialog()
         G2* g2 = app ? app->GetG2() : nullptr;
         m_pConfig = g2 ? g2->GetConfig() : nullptr;
     }
-    if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MEASURED_TO))) {
+    auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MEASURED_TO));
+    if (list && m_pConfig) {
         list->ResetContent();
-        const struct {
-            UINT text;
-            int value;
-        } entries[] = {{IDS_TO_REFERENCE_POINT, CGPSConfig::MEASURED_TO_REFERENCE_POINT},
-                       {IDS_TO_PHASE_CENTRE, CGPSConfig::MEASURED_TO_PHASE_CENTRE}};
-        for (const auto& entry : entries) {
-            const int index = list->AddString(CString(CLoadStr(entry.text)));
-            list->SetItemData(index, static_cast<DWORD_PTR>(entry.value));
+        const structProfileG2::AntennaSettings& a = m_pConfig->GetActiveProfile()->AntennaSetup;
+        AntennaList& catalogue = m_pConfig->GetAntennaList();
+        auto guard = catalogue.Lock();
+        if (const Antenna* antenna =
+                catalogue.GetAntenna(a.Id, a.UserOffset, a.UserDescription, a.UserVertical, a.UserRadius)) {
+            for (int i = 0; i < antenna->GetOffsetCount(); ++i) {
+                const CString& description = antenna->GetOffsetAt(i)->PointDescription;
+                const int index =
+                    list->AddString(description.IsEmpty() ? CString(CLoadStr(IDS_TO_REFERENCE_POINT)) : description);
+                list->SetItemData(index, static_cast<DWORD_PTR>(i));
+            }
         }
     }
     Refresh();
@@ -67,13 +71,13 @@ void CPageGPSCfgAnt::Refresh()
         return;
     if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MEASURED_TO)))
         for (int i = 0; i < list->GetCount(); ++i)
-            if (static_cast<int>(list->GetItemData(i)) == m_pConfig->m_AntennaMeasuredTo)
+            if (static_cast<int>(list->GetItemData(i)) == m_pConfig->GetActiveProfile()->AntennaSetup.MeasuringPoint)
                 list->SetCurSel(i);
     CString height;
     if (CSurveyUtility* util = Util()) {
         DistanceFormat format;
         format.from = kMetres;
-        height = util->FormatDistance(m_pConfig->m_AntennaHeight, format);
+        height = util->FormatDistance(m_pConfig->GetActiveProfile()->AntennaSetup.Height, format);
     }
     SetDlgItemText(IDC_HEIGHT, height);
 }
@@ -92,7 +96,7 @@ void CPageGPSCfgAnt::ReadHeight()
     const int unit = util->GetUnitLen(0);
     const double metres = util->ParseDistanceEntry(text, unit, kMetres, 1, &error, 0, 1);
     if (error.IsEmpty())
-        m_pConfig->m_AntennaHeight = metres;
+        m_pConfig->GetActiveProfile()->AntennaSetup.Height = metres;
 }
 
 void CPageGPSCfgAnt::OnOK()
@@ -114,7 +118,7 @@ BOOL CPageGPSCfgAnt::OnCommand(WPARAM wParam, LPARAM lParam)
         auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MEASURED_TO));
         const int at = list ? list->GetCurSel() : -1;
         if (m_pConfig && at >= 0)
-            m_pConfig->m_AntennaMeasuredTo = static_cast<int>(list->GetItemData(at));
+            m_pConfig->GetActiveProfile()->AntennaSetup.MeasuringPoint = static_cast<int>(list->GetItemData(at));
         return TRUE;
     }
     return CKWDialog::OnCommand(wParam, lParam);

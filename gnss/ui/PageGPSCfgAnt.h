@@ -1,13 +1,12 @@
 // The antenna page of the active GNSS profile, in its least form until the
-// profile editor and the antenna catalogue reach the profiles: the antenna
-// height, typed in the project's length unit and kept in metres, and the
-// point of the antenna it was measured to (the antenna reference point, to
-// which the profile's phase-centre offset is added, or the phase centre
-// itself). Both live in the GNSS configuration for the run. Left for the
-// profile editor: the choice of the antenna among the receiver model's, the
-// catalogue's measuring points with their offsets, the user-defined
-// antenna's offsets, keeping the height in the saved profile, and sending
-// the antenna to a connected receiver.
+// profile editor reaches the profiles: the antenna height, typed in the
+// project's length unit and kept in metres, and the measuring point of the
+// profile's catalogue antenna it was measured to (a point without a
+// description, as the user-defined antenna's, shows as the antenna
+// reference point). Both go into the active profile for the run. Left for
+// the profile editor: the choice of the antenna among the receiver model's,
+// the user-defined antenna's offsets, keeping the height in the saved
+// profile, and sending the antenna to a connected receiver.
 #pragma once
 
 #include "KWDialog.h"
@@ -19,8 +18,8 @@ class CPageGPSCfgAnt : public CKWDialog {
 public:
     enum : UINT { IDD = 342, IDD_LANDSCAPE = 2133, IDS_TITLE = 27109 };
     enum : int { IDC_MEASURED_TO = 1008, IDC_HEIGHT = 1239 };
-    // Texts of the measured-to entries, by their value in the list.
-    enum : UINT { IDS_TO_REFERENCE_POINT = 62980, IDS_TO_PHASE_CENTRE = 62981 };
+    // The text of a measuring point without a description.
+    enum : UINT { IDS_TO_REFERENCE_POINT = 62980 };
 
     explicit CPageGPSCfgAnt(CWnd* parent = nullptr);
     ~CPageGPSCfgAnt() override;
@@ -33,9 +32,9 @@ public:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
-    // Shows the configuration's height and measured-to point.
+    // Shows the profile's height and measuring point.
     void Refresh();
-    // The typed height into the configuration (a text that is not a
+    // The typed height into the profile (a text that is not a
     // distance is reported by the entry reader and changes nothing).
     void ReadHeight();
 

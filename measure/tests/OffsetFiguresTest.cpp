@@ -45,17 +45,17 @@ TEST(FigureSegmentGeometry, StationAndOffsetBothWays)
     EXPECT_NEAR(p.x, 2.5, 1e-9);
     EXPECT_NEAR(p.y, 4.0, 1e-9);
     double s = 0, o = 0;
-    ASSERT_EQ(CFigures::StationOffsetOfPoint(f.First(), p, s, o), 1);
+    ASSERT_EQ(CFigures::PointToStationOffset(f.First(), p, &s, &o), 1);
     EXPECT_NEAR(s, 4.0, 1e-9);
     EXPECT_NEAR(o, 2.5, 1e-9);
     // The arc from (0,10) clockwise about (10,10) to (10,20): a quarter
     // turn of radius 10; its middle, 2 to the right (toward the centre).
     const SegmentPnt* arc = f.First()->next;
-    EXPECT_NEAR(CFigures::GetSegmentLength(arc), 10.0 * M_PI / 2.0, 1e-9);
+    EXPECT_NEAR(CFigures::GetSegmentLength(arc, 1), 10.0 * M_PI / 2.0, 1e-9);
     ASSERT_EQ(CFigures::StationOffsetToPoint(arc, 10.0 * M_PI / 4.0, 2.0, p), 1);
     EXPECT_NEAR(p.x, 10.0 - 8.0 / std::sqrt(2.0), 1e-9);
     EXPECT_NEAR(p.y, 10.0 + 8.0 / std::sqrt(2.0), 1e-9);
-    ASSERT_EQ(CFigures::StationOffsetOfPoint(arc, p, s, o), 1);
+    ASSERT_EQ(CFigures::PointToStationOffset(arc, p, &s, &o), 1);
     EXPECT_NEAR(s, 10.0 * M_PI / 4.0, 1e-9);
     EXPECT_NEAR(o, 2.0, 1e-9);
     Pnt centre;
@@ -85,20 +85,19 @@ TEST(FigureSegmentGeometry, ClosedByIdOrPosition)
     EXPECT_EQ(CFigures::IsClosed(&open), 0);
 }
 
-TEST(FigureSegmentGeometry, PointsJoinTheCurrentFigureByCommand)
+TEST(FigureSegmentGeometry, PointsJoinTheFigureByCommand)
 {
     CFigures figures;
     Pnt a(L"1", 0, 0, 0), c(L"", 5, 0, 0), b(L"2", 5, 5, 0);
-    FigInfo* f = figures.AddPointToFigure(a, 2332);
+    FigInfo* f = figures.AddPointToFigure(a, 2332, nullptr, nullptr);
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(figures.AddPointToFigure(c, 2336), f);
-    EXPECT_EQ(figures.AddPointToFigure(b, 2332), f);
-    EXPECT_EQ(figures.AddPointToFigure(b, 9999), nullptr);
+    EXPECT_EQ(figures.AddPointToFigure(c, 2336, nullptr, f), f);
+    EXPECT_EQ(figures.AddPointToFigure(b, 2332, nullptr, f), f);
+    EXPECT_EQ(figures.AddPointToFigure(b, 0, nullptr, f), nullptr);
     ASSERT_EQ(f->Count(), 3);
-    EXPECT_EQ(f->First()->next->nodeKind, CFigures::SEG_ARC_CW);
+    EXPECT_EQ(f->First()->next->nodeKind, CFigures::SEG_ARC_SHORT);
     EXPECT_EQ(f->Last()->point.GetIdTxt(), CString(L"2"));
-    figures.SetCurrentFigure(0);
-    EXPECT_NE(figures.AddPointToFigure(a, 2332), f);
+    EXPECT_NE(figures.AddPointToFigure(a, 2332, nullptr, nullptr), f);
     EXPECT_EQ(figures.GetFigureCount(), 2);
 }
 
@@ -173,8 +172,10 @@ TEST(OffsetFigureCorners, ArcLimit)
         EXPECT_EQ(offsetfig::ArcLimitCheck(f, row.mode, row.side, row.offset, &limitSide), row.passes) << row.offset;
         EXPECT_EQ(limitSide, row.limitSide) << row.offset;
     }
+    // From east of the centre to north of it the shorter way turns
+    // counter-clockwise: the centre is on the left.
     FigInfo ccw;
-    FillFigure(ccw, {{20, 10, 0, L"1"}, {10, 10, 2, L""}, {10, 20, 0, L"2"}});
+    FillFigure(ccw, {{20, 10, 0, L"1"}, {10, 10, 1, L""}, {10, 20, 0, L"2"}});
     int limitSide = -1;
     EXPECT_EQ(offsetfig::ArcLimitCheck(ccw, 2, 0, 10.0, &limitSide), 0);
     EXPECT_EQ(limitSide, 1);

@@ -492,4 +492,43 @@ TEST_F(EquationFixture, TheStationChoiceRendersAsAHandheldScreen)
     vl::ui::SetScreenSize(480, 640);
 }
 
+// Ray crossings skip the elements a ray passes by: every ray finds what a
+// walk over all elements finds, on a line, a curve and a spiral.
+TEST(AlignmentRays, CrossingsEqualThoseOfEveryElement)
+{
+    AlignmentVL road;
+    AlignmentBuilder b(road);
+    b.Line(At(0, 0), At(0, 100));
+    CurveVL* curve = b.Curve(At(0, 100), 0.0, 200.0, 30.0, 1);
+    Pnt end;
+    curve->getEnd()->GetPnt(end, curve);
+    b.Spiral(end, curve->getDirEnd(), 200.0, 0.0, 80.0, 1);
+    int crossings = 0;
+    for (double e = -150.0; e <= 250.0; e += 50.0)
+        for (double n = -50.0; n <= 350.0; n += 50.0)
+            for (double azimuth = 0.0; azimuth < 360.0; azimuth += 15.0) {
+                const Pnt from = At(e, n);
+                Pnt a1, a2, w1, w2;
+                int walked = 0;
+                for (CoordGeomType* el : road.GetGeometry()->GeomList()) {
+                    if (auto* sp = dynamic_cast<Spiral*>(el))
+                        walked = sp->getIntersect(from, azimuth, w1, w2);
+                    else if (auto* c = dynamic_cast<Curve*>(el))
+                        walked = c->getIntersect(from, azimuth, w1, w2);
+                    else if (auto* l = dynamic_cast<LineVL*>(el))
+                        walked = l->IntersectRay(from, azimuth, w1, w2);
+                    if (walked > 0)
+                        break;
+                }
+                const int found = road.IntersectRay(from, azimuth, a1, a2);
+                ASSERT_EQ(found, std::max(walked, 0)) << e << " " << n << " " << azimuth;
+                if (found > 0) {
+                    ++crossings;
+                    EXPECT_NEAR(a1.x, w1.x, 1e-9);
+                    EXPECT_NEAR(a1.y, w1.y, 1e-9);
+                }
+            }
+    EXPECT_GT(crossings, 100);
+}
+
 } // namespace

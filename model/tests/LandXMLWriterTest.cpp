@@ -4,7 +4,9 @@
 #include "LandXMLTestSupport.h"
 
 #include "BackgroundManager.h"
-#include "FiguresStandIn.h"
+#include "AutomapFile.h"
+#include "Figures.h"
+#include "VLBaseDoc.h"
 #include "ModelTestApp.h"
 
 #include <sys/stat.h>
@@ -14,10 +16,21 @@ namespace {
 using namespace vl::test;
 using namespace vl::test::landxml;
 
+// The project's figures as the open project's document holds them.
+class WriterFiguresDoc : public CVLBaseDoc {
+public:
+    CFigures* GetFigures() override { return &figures; }
+    int IsProjectOpen() override { return 1; }
+    CFigures figures;
+};
+
 // Takes each file the writer hands over as a background document, as the
-// program's layer manager does.
+// program's layer manager does; its project has figures.
 class WriterApp : public ModelTestApp {
 public:
+    int IsProjectOpen() override { return 1; }
+    CVLBaseDoc* GetProjDocBase() override { return &project; }
+    WriterFiguresDoc project;
     void AddWrittenLandXML(const CString& path) override
     {
         written.push_back(path);
@@ -30,13 +43,9 @@ public:
 
 class LandXMLWriterTest : public LandXMLTest {
 protected:
-    void TearDown() override
-    {
-        vl::figures::ProjectFigures().clear();
-        LandXMLTest::TearDown();
-    }
-    // A project document with points, a point group, a parcel and figures.
-    static void Fill(LXDocVL& doc)
+    // A project document with points, a point group, a parcel and, in the
+    // app's project, a KB figure through points 1 and 2 ("Kerb").
+    static void Fill(LXDocVL& doc, WriterApp& app)
     {
         Put(L"\\VL Projects\\Job1\\Job1.ini", "");
         doc.BuildSegmentTree(0, false);
@@ -53,26 +62,28 @@ protected:
         lot->SetName(L"Lot 9");
         parcels->GetParcelCollection()->GetMap().SetAt(L"Lot 9", lot);
         doc.GetParcels()->GetMap().SetAt(L"Lots", parcels);
-        FigureExportVL figure;
-        figure.name = L"Kerb";
-        figure.code = L"KB";
-        figure.points = {{L"1", 5000, 1000, 100}, {L"2", 5010, 1000, 100.5}};
-        vl::figures::ProjectFigures().push_back(figure);
+        static FeatureControl kerb;
+        kerb.m_strCode = L"KB";
+        FigInfo* figure = app.project.figures.AddPointToFigure(Pnt(L"1", 1000, 5000, 100), CFigures::CMD_STRAIGHT,
+                                                                &kerb, nullptr);
+        ASSERT_NE(figure, nullptr);
+        figure->name = L"Kerb";
+        app.project.figures.AddPointToFigure(Pnt(L"2", 1000, 5010, 100.5), CFigures::CMD_STRAIGHT, &kerb, figure);
     }
 };
 
 TEST_F(LandXMLWriterTest, RoadSaveAndExportWriteTheirSectionsAndValidate)
 {
-    ModelTestApp app;
+    WriterApp app;
     LXDocVL doc;
-    Fill(doc);
+    Fill(doc, app);
     const CString road = L"\\VL Projects\\Job1\\road.xml";
     ASSERT_TRUE(doc.WriteLandXMLFile(road, 1, 0, 0, 1, 1, 1));
     const std::string roadText = ReadHostFile(HostPath(road.GetString()));
     EXPECT_NE(roadText.find("<CgPoints name=\"Design\">"), std::string::npos);
     EXPECT_NE(roadText.find("<Parcels name=\"Lots\"><Parcel name=\"Lot 9\"></Parcel></Parcels>"), std::string::npos);
     EXPECT_EQ(roadText.find("name=\"Job1\""), std::string::npos);
-    EXPECT_EQ(roadText.find("<Breakline"), std::string::npos);
+    EXPECT_EQ(roadText.find("<Chain"), std::string::npos);
     EXPECT_NE(roadText.find(" version=\"1.0\""), std::string::npos);
     EXPECT_NE(roadText.find("manufacturerURL=\"https://www.veltrano.example\""), std::string::npos);
     std::string report;
@@ -84,9 +95,9 @@ TEST_F(LandXMLWriterTest, RoadSaveAndExportWriteTheirSectionsAndValidate)
     EXPECT_NE(text.find("<CgPoints name=\"Job1\">"), std::string::npos);
     EXPECT_EQ(text.find("Design"), std::string::npos);
     EXPECT_EQ(text.find("<Parcels"), std::string::npos);
-    EXPECT_NE(text.find("<Surfaces><Surface name=\"Job1\" desc=\"Figures of the project\"><SourceData><Breaklines>"
-                        "<Breakline brkType=\"standard\" name=\"Kerb\"><PntList3D>5000 1000 100 5010 1000 100.5"
-                        "</PntList3D><Feature code=\"KB\"/></Breakline></Breaklines></SourceData></Surface></Surfaces>"),
+    EXPECT_NE(text.find("<Surfaces><Surface name=\"Job1\" desc=\"Figures of the project\"><SourceData>"
+                        "<Chain name=\"KB1\" desc=\"Kerb\" code=\"KB\" DTMAttribute=\"spotandbreak\">1 2</Chain>"
+                        "</SourceData></Surface></Surfaces>"),
               std::string::npos)
         << text;
     EXPECT_TRUE(Validates(HostPath(exported.GetString()), Schema("1.0"), &report)) << report << text;
@@ -122,7 +133,7 @@ TEST_F(LandXMLWriterTest, TheDefaultFileIsWrittenAndAddedAsALayerOnce)
 {
     WriterApp app;
     LXDocVL doc;
-    Fill(doc);
+    Fill(doc, app);
     doc.SetUserXmlPath(L"\\VL Projects\\Job1\\Job1_User.xml");
     ASSERT_TRUE(doc.WriteLandXMLFile(CString(), 0, 1, 1, 0, 0, 0));
     ASSERT_EQ(app.written.size(), 1u);
@@ -140,7 +151,7 @@ TEST_F(LandXMLWriterTest, AFailedWriteReportsFalseAndAddsNothing)
 {
     WriterApp app;
     LXDocVL doc;
-    Fill(doc);
+    Fill(doc, app);
     // The project folder does not exist: nothing can be written.
     doc.SetUserXmlPath(L"\\No Such Folder\\Job1_User.xml");
     EXPECT_FALSE(doc.WriteLandXMLFile(CString(), 0, 1, 1, 0, 0, 0));
@@ -160,9 +171,9 @@ TEST_F(LandXMLWriterTest, AFailedWriteReportsFalseAndAddsNothing)
 
 TEST_F(LandXMLWriterTest, AFileFromElsewhereIsKeptAsBakBeforeItIsFirstRewritten)
 {
-    ModelTestApp app;
+    WriterApp app;
     LXDocVL doc;
-    Fill(doc);
+    Fill(doc, app);
     const std::string original = ReadHostFile(Corpus("parcels-1.0.xml"));
     const CString path = Put(L"\\VL Projects\\Job1\\design.xml", original);
     ASSERT_TRUE(doc.WriteLandXMLFile(path, 1, 0, 0, 1, 1, 1));

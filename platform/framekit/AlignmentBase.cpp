@@ -53,6 +53,14 @@ bool ParseNumber(const CString& text, double* value)
     return true;
 }
 
+// Length of a plan vector (survey coordinates neither overflow nor
+// underflow here, so the plain square root serves and is much cheaper than
+// hypot).
+double PlanLength(double dx, double dy)
+{
+    return std::sqrt(dx * dx + dy * dy);
+}
+
 bool IsClockwiseText(const CString& text)
 {
     return text.CompareNoCase(L"cw") == 0;
@@ -194,6 +202,43 @@ bool PointType::GetPnt(Pnt& out, Object* context) const
     out.x = m_E;
     out.y = m_N;
     out.z = m_HasZ ? m_Z : Pnt::kUnset;
+    return true;
+}
+
+int PointType::IsPointStaked(const CgPoint* point, int useList)
+{
+    if (!point)
+        return 0;
+    const int role = point->getRole();
+    return role == 3 || (useList && role == 8) ? 1 : 0;
+}
+
+int PointType::IsPointStakable(const CgPoint* point, int useList)
+{
+    if (!point || point->getEasting() == Pnt::kUnset || point->getNorthing() == Pnt::kUnset)
+        return 0;
+    if (IsPointStaked(point, useList))
+        return 0;
+    if (useList && point->GetStakeOrder() <= 0)
+        return 0;
+    return 1;
+}
+
+bool PointType::GetXY(double* easting, double* northing, Object* context) const
+{
+    if (m_HasPntRef) {
+        LXDoc* doc = context ? context->GetLXDocParent() : nullptr;
+        const CgPoint* p = doc ? doc->FindCgPoint(m_PntRef) : nullptr;
+        if (!p || p->getEasting() == Pnt::kUnset || p->getNorthing() == Pnt::kUnset)
+            return false;
+        *easting = p->getEasting();
+        *northing = p->getNorthing();
+        return true;
+    }
+    if (!m_HasN || !m_HasE)
+        return false;
+    *easting = m_E;
+    *northing = m_N;
     return true;
 }
 
@@ -358,10 +403,8 @@ double Line::getLength()
 {
     if (m_HasLength)
         return m_Length;
-    Pnt a, b;
-    if (m_Start && m_End && m_Start->GetPnt(a, this) && m_End->GetPnt(b, this))
-        return dist(a, b, 1);
-    return 0.0;
+    double ax, ay, bx, by;
+    return EndsXY(&ax, &ay, &bx, &by) ? PlanLength(bx - ax, by - ay) : 0.0;
 }
 
 double Line::getDir()
@@ -387,29 +430,39 @@ int Line::getPntAtDistanceOffset(Pnt& out, double distance, double offset, int k
     return 1;
 }
 
+bool Line::EndsXY(double* ax, double* ay, double* bx, double* by)
+{
+    return m_Start && m_End && m_Start->GetXY(ax, ay, this) && m_End->GetXY(bx, by, this);
+}
+
 int Line::getDistanceOffsetAtPnt(double* distance, double* offset, double easting, double northing, int keepScale)
 {
     ScaleOneScope scale(keepScale);
-    Pnt a, b;
-    if (!m_Start || !m_End || !m_Start->GetPnt(a, this) || !m_End->GetPnt(b, this))
+    // The straight through its ends, extended both ways: the distance from
+    // the start along it and the offset to its right.
+    double ax, ay, bx, by;
+    if (!EndsXY(&ax, &ay, &bx, &by) || easting == Pnt::kUnset || northing == Pnt::kUnset)
         return 0;
-    StaCalc calc;
-    if (!stacalc_initWithPnts(calc, 0, 0, 0.0, &a, nullptr, nullptr, nullptr, &b))
+    const double dx = bx - ax, dy = by - ay;
+    const double len = PlanLength(dx, dy);
+    if (!(len > 0.0) || !std::isfinite(len))
         return 0;
-    Pnt p;
-    p.x = easting;
-    p.y = northing;
-    return stacalc_staoff(calc, p, distance, offset);
+    const double px = easting - ax, py = northing - ay;
+    if (distance)
+        *distance = (px * dx + py * dy) / len;
+    if (offset)
+        *offset = (px * dy - py * dx) / len;
+    return 1;
 }
 
 bool Line::BoundingCircle(double* cx, double* cy, double* radius)
 {
-    Pnt a, b;
-    if (!m_Start || !m_End || !m_Start->GetPnt(a, this) || !m_End->GetPnt(b, this))
+    double ax, ay, bx, by;
+    if (!EndsXY(&ax, &ay, &bx, &by))
         return false;
-    *cx = 0.5 * (a.x + b.x);
-    *cy = 0.5 * (a.y + b.y);
-    *radius = 0.5 * dist(a, b, 1);
+    *cx = 0.5 * (ax + bx);
+    *cy = 0.5 * (ay + by);
+    *radius = 0.5 * PlanLength(bx - ax, by - ay);
     return true;
 }
 
@@ -525,6 +578,11 @@ bool Curve::Geometry()
         return false;
     m_Sweep = cw ? -sweep : sweep;
     m_sz = s.z;
+    // The circle about the arc's middle point through its ends (kept: the
+    // walks over long alignments ask it of every element).
+    const double mid = m_A0 + 0.5 * m_Sweep;
+    m_BoundX = m_cx + m_R * std::cos(mid);
+    m_BoundY = m_cy + m_R * std::sin(mid);
     m_GeomOk = true;
     return true;
 }
@@ -561,7 +619,7 @@ int Curve::getDistanceOffsetAtPnt(double* distance, double* offset, double easti
     if (!Geometry())
         return 0;
     const double dx = easting - m_cx, dy = northing - m_cy;
-    const double r = std::hypot(dx, dy);
+    const double r = PlanLength(dx, dy);
     if (r == 0.0)
         return 0;
     const bool cw = m_Sweep < 0;
@@ -581,11 +639,9 @@ bool Curve::BoundingCircle(double* cx, double* cy, double* radius)
 {
     if (!Geometry())
         return false;
-    const double L = m_R * std::fabs(m_Sweep);
-    const double a = m_A0 + 0.5 * m_Sweep;
-    *cx = m_cx + m_R * std::cos(a);
-    *cy = m_cy + m_R * std::sin(a);
-    *radius = 0.5 * L;
+    *cx = m_BoundX;
+    *cy = m_BoundY;
+    *radius = 0.5 * m_R * std::fabs(m_Sweep);
     return true;
 }
 
@@ -639,10 +695,10 @@ int Curve::getIntersect(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2)
 
 void Curve::UpdateStart(const PointType* start, double dir, int setDir)
 {
-    if (!Geometry())
-        return;
+    const bool placed = Geometry();
     const double R = m_R, sweep = m_Sweep;
-    const double newDir = setDir ? NormalizeAzimuth(dir) : getDirStart();
+    const double newDir = setDir ? NormalizeAzimuth(dir)
+                                 : (placed ? getDirStart() : (m_HasDirStartAttr ? m_DirStartAttr : 0.0));
     if (start) {
         if (!m_Start)
             m_Start.reset(new PointType);
@@ -659,6 +715,12 @@ void Curve::UpdateStart(const PointType* start, double dir, int setDir)
         }
     }
     m_GeomValid = false;
+    if (!placed) {
+        // No arc yet (a curve still to be computed): it keeps the start and
+        // the direction for CalcCurv.
+        setDirStartAttr(newDir);
+        return;
+    }
     Pnt s;
     if (!m_Start || !m_Start->GetPnt(s, this))
         return;
@@ -757,6 +819,200 @@ bool Curve::Validate()
     return Geometry();
 }
 
+void Curve::Init()
+{
+    m_Start.reset(new PointType(0.0, 0.0, Pnt::kUnset));
+    m_Center.reset();
+    m_End.reset();
+    m_PI.reset();
+    setRot(1);
+    setRadius(0.0);
+    setLength(0.0);
+    setDelta(0.0);
+    setChord(0.0);
+    setDegreeArc(0.0);
+    setDegreeChord(0.0);
+    setDirStartAttr(0.0);
+    resetValue_DirEndAttr();
+    resetValue_Tangent();
+    resetValue_External();
+    resetValue_MidOrd();
+    givenMask = kMaskRadiusLength;
+}
+
+namespace {
+constexpr double kRadPerDeg = kPi / 180.0;
+
+bool PositiveValue(bool has, double v)
+{
+    return has && v > 0.0 && std::isfinite(v);
+}
+} // namespace
+
+int Curve::CalcCurv()
+{
+    const int m = givenMask;
+    Pnt s;
+    if (!(m & GIVEN_START) || !m_Start || !m_Start->GetPnt(s, this) || !std::isfinite(s.x) || !std::isfinite(s.y))
+        return 0;
+    const bool cw = m_Rot == 1;
+    const double turn = cw ? 1.0 : -1.0;   // sign of the azimuth's change along the curve
+    const bool keepMajor = m_HasDelta && m_Delta > 180.0;
+    double R = 0.0, sweep = 0.0, dirStart = 0.0;   // sweep in radians, unsigned
+    double cx = 0.0, cy = 0.0;
+    bool centreGiven = false;
+
+    // The sweep of a chord on a circle of radius R; false when it does not fit.
+    auto sweepOfChord = [&](double chord) {
+        if (!PositiveValue(m_HasChord, chord) || chord > 2.0 * R * (1.0 + 1e-12))
+            return false;
+        const double half = std::asin(std::min(1.0, chord / (2.0 * R)));
+        sweep = keepMajor ? kTwoPi - 2.0 * half : 2.0 * half;
+        return true;
+    };
+    // The sweep from the delta, the chord or the length (in that order of
+    // preference) on the circle of radius R.
+    auto sweepOnCircle = [&]() {
+        if (m & GIVEN_DELTA) {
+            if (!PositiveValue(m_HasDelta, m_Delta) || m_Delta > 360.0)
+                return false;
+            sweep = m_Delta * kRadPerDeg;
+            return true;
+        }
+        if (m & GIVEN_CHORD)
+            return sweepOfChord(m_Chord);
+        if (m & GIVEN_LENGTH) {
+            if (!PositiveValue(m_HasLength, m_Length))
+                return false;
+            sweep = m_Length / R;
+            return true;
+        }
+        return false;
+    };
+
+    if (m & GIVEN_RADIUS_POINT) {
+        Pnt c;
+        if (!m_Center || !m_Center->GetPnt(c, this))
+            return 0;
+        R = std::hypot(s.x - c.x, s.y - c.y);
+        if (!(R > 0.0) || !std::isfinite(R))
+            return 0;
+        cx = c.x;
+        cy = c.y;
+        centreGiven = true;
+        // The centre lies right of a clockwise curve's start tangent.
+        dirStart = NormalizeAzimuth(azm(s, c) - 90.0 * turn);
+        if (m & GIVEN_END) {
+            Pnt e;
+            if (!m_End || !m_End->GetPnt(e, this) || !(std::hypot(e.x - c.x, e.y - c.y) > 0.0))
+                return 0;
+            const double a0 = std::atan2(s.y - c.y, s.x - c.x), a1 = std::atan2(e.y - c.y, e.x - c.x);
+            sweep = cw ? Wrap2Pi(a0 - a1) : Wrap2Pi(a1 - a0);
+            if (!(sweep > 1e-12))
+                return 0;   // the end in the start's direction: no arc
+        } else if (!sweepOnCircle()) {
+            return 0;
+        }
+    } else {
+        if (!(m & GIVEN_DIR_START) || !m_HasDirStartAttr || !std::isfinite(m_DirStartAttr))
+            return 0;
+        dirStart = NormalizeAzimuth(m_DirStartAttr);
+        if (m & GIVEN_RADIUS) {
+            if (!PositiveValue(m_HasRadius, m_Radius))
+                return 0;
+            R = m_Radius;
+        } else if (m & GIVEN_DEGREE_ARC) {
+            if (!PositiveValue(m_HasDegreeArc, m_DegreeArc) || m_DegreeArc > 360.0)
+                return 0;
+            R = kDegreeBase / (m_DegreeArc * kRadPerDeg);
+        } else if (m & GIVEN_DEGREE_CHORD) {
+            if (!PositiveValue(m_HasDegreeChord, m_DegreeChord) || m_DegreeChord >= 180.0)
+                return 0;
+            R = 0.5 * kDegreeBase / std::sin(0.5 * m_DegreeChord * kRadPerDeg);
+        }
+        if (R > 0.0) {
+            if (!sweepOnCircle())
+                return 0;
+        } else {
+            // No radius: the delta with the chord or the length gives it.
+            if (!(m & GIVEN_DELTA) || !PositiveValue(m_HasDelta, m_Delta) || m_Delta > 360.0)
+                return 0;
+            sweep = m_Delta * kRadPerDeg;
+            if (m & GIVEN_CHORD) {
+                const double half = std::sin(0.5 * sweep);
+                if (!PositiveValue(m_HasChord, m_Chord) || !(half > 1e-12))
+                    return 0;
+                R = m_Chord / (2.0 * half);
+            } else if (m & GIVEN_LENGTH) {
+                if (!PositiveValue(m_HasLength, m_Length))
+                    return 0;
+                R = m_Length / sweep;
+            } else {
+                return 0;
+            }
+        }
+    }
+    if (!(R > 0.0) || !std::isfinite(R) || !(sweep > 0.0) || !std::isfinite(sweep) ||
+        sweep > kTwoPi * (1.0 + 1e-12))
+        return 0;
+    sweep = std::min(sweep, kTwoPi);
+    if (!centreGiven) {
+        const double toCentre = (dirStart + 90.0 * turn) * kRadPerDeg;
+        cx = s.x + R * std::sin(toCentre);
+        cy = s.y + R * std::cos(toCentre);
+    }
+    // Math angles run counter-clockwise: a clockwise curve lowers them.
+    const double a1 = std::atan2(s.y - cy, s.x - cx) - turn * sweep;
+    const double endZ = m_End && m_End->hasElevation() ? m_End->getElevation() : Pnt::kUnset;
+    m_Center.reset(new PointType(cx, cy, Pnt::kUnset));
+    m_End.reset(new PointType(cx + R * std::cos(a1), cy + R * std::sin(a1), endZ));
+    m_Radius = R;
+    m_HasRadius = true;
+    m_Length = R * sweep;
+    m_HasLength = true;
+    m_Delta = sweep / kRadPerDeg;
+    m_HasDelta = true;
+    m_Chord = 2.0 * R * std::sin(0.5 * sweep);
+    m_HasChord = true;
+    m_DegreeArc = kDegreeBase / R / kRadPerDeg;
+    m_HasDegreeArc = true;
+    if (R >= 0.5 * kDegreeBase) {
+        m_DegreeChord = 2.0 * std::asin(0.5 * kDegreeBase / R) / kRadPerDeg;
+        m_HasDegreeChord = true;
+    } else {
+        m_DegreeChord = 0.0;
+        m_HasDegreeChord = false;
+    }
+    m_DirStartAttr = dirStart;
+    m_HasDirStartAttr = true;
+    m_DirEndAttr = NormalizeAzimuth(dirStart + turn * m_Delta);
+    m_HasDirEndAttr = true;
+    m_MidOrd = R * (1.0 - std::cos(0.5 * sweep));
+    m_HasMidOrd = true;
+    if (sweep < kPi - 1e-12) {
+        m_Tangent = R * std::tan(0.5 * sweep);
+        m_HasTangent = true;
+        m_External = R / std::cos(0.5 * sweep) - R;
+        m_HasExternal = true;
+        const double a = dirStart * kRadPerDeg;
+        m_PI.reset(new PointType(s.x + m_Tangent * std::sin(a), s.y + m_Tangent * std::cos(a), Pnt::kUnset));
+    } else {
+        m_Tangent = m_External = 0.0;
+        m_HasTangent = m_HasExternal = false;
+        m_PI.reset();
+    }
+    m_GeomValid = false;
+    return 1;
+}
+
+double Curve::getChordDir()
+{
+    if (!Geometry())
+        return m_HasDirStartAttr ? m_DirStartAttr : 0.0;
+    // A clockwise sweep is negative and turns the azimuth up.
+    return NormalizeAzimuth(getDirStart() - 0.5 * m_Sweep * kRadToDeg);
+}
+
 Curve& Curve::operator=(const Curve& o)
 {
     if (this == &o)
@@ -767,7 +1023,9 @@ Curve& Curve::operator=(const Curve& o)
 #define COPY_ATTR(N) m_##N = o.m_##N; m_Has##N = o.m_Has##N;
     COPY_ATTR(Rot) COPY_ATTR(Radius) COPY_ATTR(Chord) COPY_ATTR(CrvType) COPY_ATTR(Delta)
     COPY_ATTR(DirStartAttr) COPY_ATTR(DirEndAttr) COPY_ATTR(External) COPY_ATTR(MidOrd) COPY_ATTR(Tangent)
+    COPY_ATTR(DegreeArc) COPY_ATTR(DegreeChord)
 #undef COPY_ATTR
+    givenMask = o.givenMask;
     m_GeomValid = false;
     return *this;
 }
@@ -1149,6 +1407,47 @@ bool Spiral::Validate()
     return Geometry();
 }
 
+int Spiral::CalcSpiral(int* status)
+{
+    // incomplete: a value not entered yet (0), nothing to report.
+    auto fail = [status](bool incomplete) {
+        if (incomplete && status)
+            *status = 0;
+        return 0;
+    };
+    if ((givenMask & kMaskStartRadiiLength) != kMaskStartRadiiLength)
+        return fail(false);
+    Pnt s;
+    if (!m_Start || !m_Start->GetPnt(s, this) || !std::isfinite(s.x) || !std::isfinite(s.y))
+        return fail(false);
+    if (!m_HasDirStartAttr || !std::isfinite(m_DirStartAttr))
+        return fail(false);
+    if (!m_HasLength || !std::isfinite(m_Length) || m_Length < 0.0)
+        return fail(false);
+    if (m_Length == 0.0)
+        return fail(true);
+    const bool radii[2] = {m_RadiusStartInf, m_RadiusEndInf};
+    const bool has[2] = {m_HasRadiusStart, m_HasRadiusEnd};
+    const double values[2] = {m_RadiusStart, m_RadiusEnd};
+    for (int i = 0; i < 2; ++i) {
+        if (radii[i])
+            continue;
+        if (!has[i] || !std::isfinite(values[i]) || values[i] < 0.0)
+            return fail(false);
+        if (values[i] == 0.0)
+            return fail(true);
+    }
+    if (radii[0] && radii[1])
+        return fail(false);   // a straight
+    if (!radii[0] && !radii[1] && values[0] == values[1])
+        return fail(false);   // a circle
+    // The end and the PI follow from the given values.
+    m_End.reset();
+    m_PI.reset();
+    m_GeomValid = false;
+    return Validate() ? 1 : fail(false);
+}
+
 namespace {
 // Clothoid series: x = l * sum (-1)^n t^(2n) / ((4n+1) (2n)!),
 // y = l * sum (-1)^n t^(2n+1) / ((4n+3) (2n+1)!), t the spiral angle in
@@ -1192,6 +1491,7 @@ Spiral& Spiral::operator=(const Spiral& o)
     COPY_ATTR(Constant) COPY_ATTR(DirStartAttr) COPY_ATTR(DirEndAttr) COPY_ATTR(Theta) COPY_ATTR(TotalX)
     COPY_ATTR(TotalY) COPY_ATTR(TanLong) COPY_ATTR(TanShort)
 #undef COPY_ATTR
+    givenMask = o.givenMask;
     m_GeomValid = false;
     return *this;
 }

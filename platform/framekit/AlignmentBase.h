@@ -23,6 +23,7 @@
 std::vector<double> ReadElementNumbers(const char* text, int length);
 
 class Alignment;
+class CgPoint;
 class FStream;
 
 #define VL_MODEL_ATTR(Name, Type)                                                                            \
@@ -85,11 +86,23 @@ public:
     // Easting and northing both present (or a reference).
     bool HasPosition() const { return m_HasPntRef || (m_HasN && m_HasE); }
 
+    // Stakeout's tests of a stored point (survey roles: 2 listed to stake,
+    // 3 staked, 8 kept off the staking list like a staked one). Staked: role
+    // 3; with the staking list in use (useList 1) role 8 too. Stakable: the
+    // point has an easting and a northing and is not staked; with the list in
+    // use it must also be on it (stake order above 0). A null point is
+    // neither.
+    static int IsPointStaked(const CgPoint* point, int useList);
+    static int IsPointStakable(const CgPoint* point, int useList);
+
     // The point as a value: a reference is looked up in the context's
     // LandXML document (false when it is not found); own coordinates
     // otherwise (false without easting and northing; an absent elevation is
     // unset).
     bool GetPnt(Pnt& out, Object* context) const;
+    // The plan position alone, by the same rules, without making a point
+    // value (the walks over long alignments read it for every element).
+    bool GetXY(double* easting, double* northing, Object* context) const;
     // Own coordinates from a value (the reference is dropped).
     void SetPnt(const Pnt& p);
 
@@ -209,6 +222,8 @@ public:
     void toXml(FStream& stream) override;
 
 protected:
+    // Plan positions of start and end; false when either is missing.
+    bool EndsXY(double* ax, double* ay, double* bx, double* by);
     double m_Dir = 0;
     bool m_HasDir = false;
 };
@@ -233,11 +248,61 @@ public:
     int getIntersect(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2);
     // Places the curve at the new start (may be null: it stays), with the
     // start direction dir when setDir is 1, keeping radius, length and
-    // rotation; recomputes centre, end and PI.
+    // rotation; recomputes centre, end and PI. A curve without an arc yet
+    // (one still to be computed) only takes the start and the direction.
     void UpdateStart(const PointType* start, double dir, int setDir);
     // Defines the curve by start, centre, end and rotation (1 clockwise, 2
     // counter-clockwise; any other value counts as 2).
     void Init(const Pnt& start, const Pnt& centre, const Pnt& end, int rotation);
+    // A new curve for the curve calculator: start (0, 0) heading north,
+    // clockwise, radius, length and the other values 0 (nothing computed
+    // until a radius is given), given mask kMaskRadiusLength.
+    void Init();
+
+    // The quantities the curve computation may take as given (bits of
+    // givenMask). The two curvature angles stand where the radius would:
+    // the degree of curve by the arc definition (the central angle of an
+    // arc of kDegreeBase length units) and by the chord definition (the
+    // central angle of a chord of kDegreeBase units).
+    enum : int {
+        GIVEN_START = 1,
+        GIVEN_RADIUS_POINT = 2,
+        GIVEN_END = 4,
+        GIVEN_ROTATION = 8,
+        GIVEN_RADIUS = 16,
+        GIVEN_LENGTH = 32,
+        GIVEN_CHORD = 64,
+        GIVEN_CHORD_DIR = 128,
+        GIVEN_DEGREE_ARC = 256,
+        GIVEN_DEGREE_CHORD = 512,
+        GIVEN_DELTA = 1024,
+        GIVEN_DIR_START = 2048,
+    };
+    static constexpr int kMaskRadiusLength = 2105;
+    static constexpr double kDegreeBase = 100.0;
+    // Which quantities CalcCurv takes as given.
+    int givenMask = kMaskRadiusLength;
+    // Computes the curve from the quantities its mask gives, with the start
+    // point and the rotation (1 clockwise, else counter-clockwise):
+    // - a radius (given, or from a curvature angle) with the delta, the
+    //   chord or the length; a chord gives the shorter arc unless the curve
+    //   held a delta above 180 degrees before, which keeps the longer one;
+    // - the chord or the length with the delta (no radius);
+    // - the radius point: the radius is its distance from the start and the
+    //   start direction the tangent there for the rotation (it replaces a
+    //   given start direction), with the end point (its direction from the
+    //   radius point ends the arc), the delta, the chord or the length.
+    // Sets radius, length, delta, chord, both curvature angles (the chord
+    // definition is left without value for a radius below half the base),
+    // the start and end directions, radius point, end point, tangent,
+    // external, middle ordinate and the PI (none from a delta of 180 degrees
+    // up). 1 on success; 0 with the curve unchanged when a needed value is
+    // missing, not positive or out of range (a delta above 360, a chord
+    // longer than the diameter, an end at the radius point).
+    int CalcCurv();
+    // Azimuth of the chord from start to end (the start direction turned by
+    // half the delta towards the curve).
+    double getChordDir();
     // Start, middle and end as segment points (middle and end flagged arc).
     std::vector<SegmentPoint> getSegment();
     // Derives radius, length, directions and the other values from the
@@ -261,6 +326,8 @@ public:
     VL_MODEL_ATTR(External, double)
     VL_MODEL_ATTR(MidOrd, double)
     VL_MODEL_ATTR(Tangent, double)
+    VL_MODEL_ATTR(DegreeArc, double)     // curvature angle 1, degrees
+    VL_MODEL_ATTR(DegreeChord, double)   // curvature angle 2, degrees
 
 public:
     Curve& operator=(const Curve& other);
@@ -277,6 +344,7 @@ protected:
     std::unique_ptr<PointType> m_PI;
     bool m_GeomValid = false, m_GeomOk = false;
     double m_cx = 0, m_cy = 0, m_R = 0, m_A0 = 0, m_Sweep = 0, m_sz = kCogoUnset;
+    double m_BoundX = 0, m_BoundY = 0;   // middle point of the arc
 };
 
 // A clothoid spiral from Start over length, from radiusStart to radiusEnd
@@ -294,6 +362,31 @@ public:
     bool BoundingCircle(double* cx, double* cy, double* radius) override;
     int getIntersect(const Pnt& p, double azimuth, Pnt& out1, Pnt& out2);
     void UpdateStart(const PointType* start, double dir, int setDir);
+    // The quantities the spiral computation takes as given (bits of
+    // givenMask): start point, start radius, length, end radius and start
+    // direction make kMaskStartRadiiLength, the one mask the road editors
+    // use. The rotation is always taken from rot.
+    enum : int {
+        GIVEN_START = 1,
+        GIVEN_RADIUS_START = 16,
+        GIVEN_LENGTH = 32,
+        GIVEN_RADIUS_END = 64,
+        GIVEN_DIR_START = 256,
+    };
+    static constexpr int kMaskStartRadiiLength = 369;
+    int givenMask = kMaskStartRadiiLength;
+    // Computes the spiral from its start point, start direction, the two
+    // radii (either infinite) and the length: end point and direction,
+    // spiral angle, the totals along and across the start tangent, chord,
+    // PI with the long and short tangents, and the clothoid constant. 1 on
+    // success. On failure 0, with *status (when given) set to 0 when the
+    // spiral is merely incomplete (a length or finite radius of 0, not yet
+    // entered: nothing to report) and left as it was (callers set 1) when the
+    // values cannot make a spiral: a mask without every bit of
+    // kMaskStartRadiiLength,
+    // no start point, a negative or non-finite value, equal radii, or both
+    // radii infinite.
+    int CalcSpiral(int* status);
     // Derives the start direction (from dirStart, the PI or the end point),
     // the end point, end direction, theta, totalX/Y, tangents, constant and
     // chord; true when the spiral is usable.

@@ -518,24 +518,41 @@ int stacalc_lineXYZ(double distance, double offset, const Pnt& p1, const Pnt& p2
 
 // ---- Clothoid ---------------------------------------------------------------------
 
+namespace {
+// Coefficients of the clothoid series in T = th^2: (-1)^n / ((4n+1) (2n)!)
+// for x and (-1)^n / ((4n+3) (2n+1)!) for y, n = 0..7.
+constexpr double ClothoidFactorial(int n)
+{
+    return n <= 1 ? 1.0 : n * ClothoidFactorial(n - 1);
+}
+constexpr double ClothoidCoefX(int n)
+{
+    return (n % 2 ? -1.0 : 1.0) / ((4.0 * n + 1.0) * ClothoidFactorial(2 * n));
+}
+constexpr double ClothoidCoefY(int n)
+{
+    return (n % 2 ? -1.0 : 1.0) / ((4.0 * n + 3.0) * ClothoidFactorial(2 * n + 1));
+}
+constexpr double kClothoidX[8] = {ClothoidCoefX(0), ClothoidCoefX(1), ClothoidCoefX(2), ClothoidCoefX(3),
+                                  ClothoidCoefX(4), ClothoidCoefX(5), ClothoidCoefX(6), ClothoidCoefX(7)};
+constexpr double kClothoidY[8] = {ClothoidCoefY(0), ClothoidCoefY(1), ClothoidCoefY(2), ClothoidCoefY(3),
+                                  ClothoidCoefY(4), ClothoidCoefY(5), ClothoidCoefY(6), ClothoidCoefY(7)};
+} // namespace
+
 void ClothoidPath::Series(double c, double u, double* x, double* y)
 {
     // x = u * sum (-1)^n th^(2n) / ((4n+1)(2n)!), y = u * sum (-1)^n
-    // th^(2n+1) / ((4n+3)(2n+1)!), th = c u^2 / 2: eight terms each.
+    // th^(2n+1) / ((4n+3)(2n+1)!), th = c u^2 / 2: eight terms each, as
+    // polynomials in th^2 (Horner's scheme).
     const double th = 0.5 * c * u * u;
-    const double th2 = th * th;
-    double sx = 0, sy = 0;
-    double pw = 1.0;         // th^(2n) / (2n)!
-    double sign = 1.0;
-    for (int n = 0; n < 8; ++n) {
-        sx += sign * pw / (4 * n + 1);
-        const double py = pw * th / (2 * n + 1);   // th^(2n+1) / (2n+1)!
-        sy += sign * py / (4 * n + 3);
-        pw = pw * th2 / ((2.0 * n + 1) * (2.0 * n + 2));
-        sign = -sign;
+    const double t2 = th * th;
+    double sx = kClothoidX[7], sy = kClothoidY[7];
+    for (int n = 6; n >= 0; --n) {
+        sx = sx * t2 + kClothoidX[n];
+        sy = sy * t2 + kClothoidY[n];
     }
     *x = u * sx;
-    *y = u * sy;
+    *y = u * th * sy;
 }
 
 bool ClothoidPath::Init(double k0, double k1, double length)
@@ -1079,4 +1096,46 @@ int CCogo::IsLeft(const Pnt& a, const Pnt& b, const Pnt& point)
 {
     const double cross = (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x);
     return cross > 0.0 ? 1 : 0;
+}
+
+// ---- Stakeout: lines and aims ---------------------------------------------------------
+
+int stacalc_lineDistOff(const Pnt& start, const Pnt& end, const Pnt& point, double* along, double* offset)
+{
+    if (!crds_xyDefined(start) || !crds_xyDefined(end) || !crds_xyDefined(point))
+        return 0;
+    const double dx = end.x - start.x, dy = end.y - start.y;
+    const double len = std::hypot(dx, dy);
+    if (!(len > 0.0) || !std::isfinite(len))
+        return 0;
+    const double ux = dx / len, uy = dy / len;
+    const double px = point.x - start.x, py = point.y - start.y;
+    if (along)
+        *along = px * ux + py * uy;
+    // Right of the direction (east, north) = (uy, -ux).
+    if (offset)
+        *offset = px * uy - py * ux;
+    return 1;
+}
+
+int shotcalc_shotToPnt(Shot& out, double backsightReading, double backsightAzimuth, const Pnt& station,
+                       double instrumentHeight, double targetHeight, const Pnt& target)
+{
+    if (!crds_xyDefined(station) || !crds_xyDefined(target) || !Set(backsightReading) || !Set(backsightAzimuth))
+        return 0;
+    const double horizontal = std::hypot(target.x - station.x, target.y - station.y);
+    if (!(horizontal > 0.0) || !std::isfinite(horizontal))
+        return 0;
+    const double hz = NormalizeAzimuth(backsightReading + azm(station, target) - backsightAzimuth);
+    double zenith = 90.0, slope = horizontal;
+    if (Set(station.z) && Set(target.z) && Set(instrumentHeight) && Set(targetHeight)) {
+        const double rise = (target.z + targetHeight) - (station.z + instrumentHeight);
+        zenith = std::atan2(horizontal, rise) * 180.0 / kPi;
+        slope = std::hypot(horizontal, rise);
+    }
+    out.m_HzAngle = hz;
+    out.m_VAngle = zenith;
+    out.m_SlopeDist = slope;
+    out.m_TargetHeight = Set(targetHeight) ? targetHeight : 0.0;
+    return 1;
 }

@@ -378,6 +378,112 @@ CString d2sta(double station);
 // else.
 bool ParseStationText(const CString& text, double* value, CString* error);
 
+// ---- Stakeout: lines, aims and slope staking -----------------------------------
+// The point's place against the line from start to end: the distance along
+// the line from the start to the point's foot (negative before the start)
+// and the point's offset (positive right of the direction start->end).
+// Either output may be null. 1; 0 with the outputs untouched when a point
+// lacks an easting or northing or start and end coincide in plan.
+int stacalc_lineDistOff(const Pnt& start, const Pnt& end, const Pnt& point, double* along, double* offset);
+
+// The observation under which an instrument set up on `station` sees
+// `target`: the horizontal circle reading (the backsight's reading plus the
+// turn from the backsight's azimuth to the target's, in [0, 360)), the
+// zenith angle (degrees, 90 level) and the slope distance from the
+// instrument's axis (station elevation + instrumentHeight) to the target
+// (target elevation + targetHeight). The target height of the shot is
+// targetHeight. Without an elevation at either end, or an unset height, the
+// aim is level: zenith 90 and the slope distance the plan distance (an
+// instrument is then turned level rather than to a made-up angle). 1; 0
+// with out untouched when a point lacks an easting or northing, the
+// backsight values are unset, or the points coincide in plan.
+int shotcalc_shotToPnt(Shot& out, double backsightReading, double backsightAzimuth, const Pnt& station,
+                       double instrumentHeight, double targetHeight, const Pnt& target);
+
+// Slope staking: the catch point, where the design slope from a hinge
+// meets the ground, found from the rod positions a surveyor walks.
+//
+// The slope runs from the hinge (a point with elevation) along `direction`,
+// the azimuth pointing away from the road; the side (1 right, -1 left) is
+// recorded for the caller, the direction already carrying it. The cut slope
+// rises by cutRatio and the fill slope falls by fillRatio per unit of
+// horizontal distance (1 / slope for an H:V slope; a huge ratio such as
+// 99999999999.0 makes a vertical face). A position is placed on the slope's
+// line by its projection t onto the direction (its distance across the line
+// is ignored); its elevation is the ground there. The ground at the rod
+// above the hinge's elevation is in cut, below it in fill, and each
+// position is judged on that slope: g(t) = ground - slope elevation at t.
+//
+// Refinement: every position adds a ground sample (t, ground), the latest
+// sixteen kept; a position at the latest sample's t (within 1 mm) replaces
+// it, the rod having stayed put. The catch
+// distance t* where g = 0 comes from the latest sample and a partner:
+// the latest earlier sample on the same slope with g of the other sign
+// (the catch lies between them: linear interpolation, as regula falsi), or
+// else the latest earlier sample on the same slope (the secant through
+// both, taken only when the ground and the slope differ in grade by at least
+// a tenth of the slope's ratio and the result is not behind the hinge).
+// Without a usable partner the ground is taken as level at the rod's
+// elevation: t* = |ground - hinge elevation| / ratio, which is exact on
+// level ground and moves the rod towards the catch on sloping ground, so
+// that the next position refines it. The catch point lies t* along the
+// direction from the hinge, at the slope's elevation there.
+class SlopeStaker {
+public:
+    // Starts over: 1 when the hinge has easting, northing and elevation,
+    // the direction is set and both ratios are above 0; 0 otherwise (the
+    // staker is then inactive).
+    int Activate(int side, const Pnt& hinge, double direction, double cutRatio, double fillRatio);
+    // Adds a rod position. 1 when it became a sample (active, with easting,
+    // northing and elevation), else 0.
+    int AddPosition(const Pnt& position);
+    // The catch point from the samples so far (elevation on the slope). 1
+    // when one was computed; 0 with out untouched when inactive, without a
+    // sample, or when the slope cannot meet the ground.
+    int CatchPoint(Pnt& out) const;
+    // The slope's elevation at the position minus the position's elevation
+    // (positive: the ground lies below the slope, fill to reach it; the
+    // caller negates it for a cut/fill shown as position minus design). The
+    // slope is judged for the position itself as above. Unset when inactive
+    // or the position lacks a coordinate.
+    double CutFillToSlope(const Pnt& position) const;
+    // 1 when the latest sample lies on the cut slope, 0 on the fill slope or
+    // without a sample.
+    int UsingCutSlope() const;
+    int Side() const { return m_Side; }
+    bool IsActive() const { return m_Active; }
+    // Ends staking: inactive, samples dropped.
+    void Done();
+
+private:
+    struct Sample {
+        double t = 0, ground = 0;
+        bool cut = false;
+    };
+    // Distance of a plan position along the direction from the hinge.
+    double Along(double x, double y) const;
+    bool IsCut(double ground) const { return ground >= m_Hz; }
+    // Slope elevation at t on the cut or fill slope.
+    double SlopeAt(double t, bool cut) const { return cut ? m_Hz + m_Cut * t : m_Hz - m_Fill * t; }
+    double Ratio(bool cut) const { return cut ? m_Cut : m_Fill; }
+
+    static constexpr int kMaxSamples = 16;
+    bool m_Active = false;
+    int m_Side = 1;
+    double m_Hx = 0, m_Hy = 0, m_Hz = 0;   // hinge
+    double m_Ux = 0, m_Uy = 1;             // unit direction (east, north)
+    double m_Cut = 1, m_Fill = 1;
+    Sample m_Samples[kMaxSamples];
+    int m_Count = 0;                       // samples held, oldest first
+};
+// The same on one staker per thread (the stake bar's).
+int slopestk_activate(int side, const Pnt& hinge, double direction, double cutRatio, double fillRatio);
+int slopestk_pnt(const Pnt& position);
+int slopestk_getCalcdCatchPnt(Pnt& out);
+double slopestk_getCutFillToSlope(const Pnt& position);
+int slopestk_getUsingCutSlope();
+void slopestk_done();
+
 // ---- Three-dimensional legs and sides of a line ------------------------------
 class CCogo {
 public:

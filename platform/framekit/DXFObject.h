@@ -14,8 +14,8 @@ class FigInfo;
 // One vertex of a line record: a copy of the stored point it stands for
 // (id, x easting, y northing, z elevation; a drawing vertex has no id), the
 // node kind (0 straight, 1 and 2
-// centre of an arc clockwise and counter-clockwise, 3 arc through-point, 6
-// spline, 7 single point), the calculation type (0 straight, 2 arc, 7 single
+// centre of an arc about it, the shorter way (at most 180 degrees) and the
+// longer way, 3 arc through-point, 6 spline, 7 circle), the calculation type (0 straight, 2 arc, 7 single
 // point) and the map item: the graphics key of what the map drew for the
 // segment that starts here (0 when nothing is drawn). The sequence is the node's
 // 1-based place in its figure; with the figure number it keys the node's
@@ -27,17 +27,19 @@ struct SegmentPnt {
     Pnt point;
     short nodeKind = 0;
     short calcType = 0;
-    short sequence = 0;
+    int sequence = 0;
     long key = 0;
 };
 
 // A figure: its number (unique in the project, 0 for none), its index among
 // the figures of its feature code, its source (0 stored points, 6 a
 // line taken from a drawing layer), the feature of its code (for a drawing
-// line the one whose code equals the layer name, or none), its description
-// in name, whether it is ended (new points no longer continue it) and closed
-// (its last node repeats its first point), and the nodes. The record owns
-// its nodes.
+// line the one whose code equals the layer name, or none), the station of
+// its first node, its description in name, the state word (1 once created
+// or loaded), whether it is ended (new points no longer continue it) and
+// closed (its last node repeats its first point), and the nodes with their
+// count. The record owns its nodes; the count is kept by every change of
+// the list made here.
 class FigInfo {
 public:
     static constexpr int kDxfLine = 6;
@@ -51,37 +53,88 @@ public:
     short index = 0;
     int source = 0;
     FeatureControl* feature = nullptr;
+    double startStation = 0.0;
     CString name;
+    unsigned state = 0;
     int ended = 0;
     int closed = 0;
 
     SegmentPnt* First() const { return m_pFirst; }
     SegmentPnt* Last() const { return m_pLast; }
-    int Count() const
-    {
-        int n = 0;
-        for (SegmentPnt* v = m_pFirst; v; v = v->next)
-            ++n;
-        return n;
-    }
+    int Count() const { return m_nCount; }
     // Appends a vertex and returns it.
     SegmentPnt* Append(double x, double y, double z, short nodeKind, short calcType, long key)
     {
         auto* v = new SegmentPnt;
-        v->owner = this;
         v->point.x = x;
         v->point.y = y;
         v->point.z = z;
         v->nodeKind = nodeKind;
         v->calcType = calcType;
         v->key = key;
-        v->prev = m_pLast;
-        if (m_pLast)
-            m_pLast->next = v;
+        return Link(v, m_pLast);
+    }
+    // Links a node that is in no list after the node previous of this
+    // figure, at the front when previous is null; the figure owns it from
+    // then on. The node.
+    SegmentPnt* Link(SegmentPnt* node, SegmentPnt* previous)
+    {
+        node->owner = this;
+        node->prev = previous;
+        node->next = previous ? previous->next : m_pFirst;
+        if (node->next)
+            node->next->prev = node;
         else
-            m_pFirst = v;
-        m_pLast = v;
-        return v;
+            m_pLast = node;
+        if (previous)
+            previous->next = node;
+        else
+            m_pFirst = node;
+        ++m_nCount;
+        return node;
+    }
+    // Takes a node of this figure out of the list; the caller owns it.
+    void Unlink(SegmentPnt* node)
+    {
+        if (node->prev)
+            node->prev->next = node->next;
+        else
+            m_pFirst = node->next;
+        if (node->next)
+            node->next->prev = node->prev;
+        else
+            m_pLast = node->prev;
+        node->prev = node->next = nullptr;
+        --m_nCount;
+    }
+    // Takes node and every node after it out of the list, still linked to
+    // each other, and hands back how many they are (node's prev is cut).
+    int CutFrom(SegmentPnt* node)
+    {
+        int moved = 0;
+        for (SegmentPnt* v = node; v; v = v->next)
+            ++moved;
+        m_pLast = node->prev;
+        if (node->prev)
+            node->prev->next = nullptr;
+        else
+            m_pFirst = nullptr;
+        node->prev = nullptr;
+        m_nCount -= moved;
+        return moved;
+    }
+    // Takes over a chain of nodes (first, linked by next, belonging to no
+    // list) as this empty figure's nodes; their owner becomes this figure.
+    void AdoptChain(SegmentPnt* first)
+    {
+        m_pFirst = first;
+        m_pLast = nullptr;
+        m_nCount = 0;
+        for (SegmentPnt* v = first; v; v = v->next) {
+            v->owner = this;
+            m_pLast = v;
+            ++m_nCount;
+        }
     }
     // Turns the vertex order round.
     void Reverse()
@@ -104,11 +157,20 @@ public:
             m_pFirst = next;
         }
         m_pLast = nullptr;
+        m_nCount = 0;
     }
+    // The figure's display name: "%s:%d" of its feature's code and its
+    // index; for a feature without a code its description and the index,
+    // followed by the figure's description when that differs from the
+    // feature's (letter case ignored). Empty without a feature's code or
+    // description. Defined with the feature library, which knows the
+    // feature's fields.
+    CString GetDisplayName() const;
 
 private:
     SegmentPnt* m_pFirst = nullptr;
     SegmentPnt* m_pLast = nullptr;
+    int m_nCount = 0;
 };
 
 // A drawing layer as a model object.

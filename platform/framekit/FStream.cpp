@@ -113,6 +113,14 @@ int EnumStateType::parseString(const CString& text) { return vl::xml::ParseEnumN
 const char* EnumStateType::toString(int value) { return value >= 0 && value < 4 ? kStates[value] : nullptr; }
 int EnumDTMAttributeType::parseString(const CString& text) { return vl::xml::ParseEnumName(text, kDtm, 5); }
 const char* EnumDTMAttributeType::toString(int value) { return value >= 0 && value < 5 ? kDtm[value] : nullptr; }
+void EnumDTMAttributeType::streamOut(FStream& stream, int value)
+{
+    const char* name = value == kChainExcluded    ? "donotinclude"
+                       : value == kChainBreakLine ? "spotandbreak"
+                                                  : toString(value);
+    if (name)
+        stream.write(name);
+}
 
 namespace vl::xml {
 namespace {

@@ -86,9 +86,16 @@ struct EnumStateType {
 
 // LandXML's surface attribute of a point: "null", "ignore", "breakline",
 // "contour", "random" (0 to 4).
+// Figures (chains) carry a surface attribute of their own: 11 keeps the
+// chain out of surfaces ("donotinclude"), 12 makes it a break line
+// ("spotandbreak"), the names LandXML 1.0 gives a chain's DTMAttribute.
 struct EnumDTMAttributeType {
+    enum : int { kChainExcluded = 11, kChainBreakLine = 12 };
     static int parseString(const CString& text);
     static const char* toString(int value);
+    // Writes the name of a point's (0 to 4) or a chain's (11, 12) value;
+    // nothing for any other.
+    static void streamOut(FStream& stream, int value);
 };
 
 namespace vl::xml {

@@ -9,8 +9,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <cwctype>
 #include <string>
+#include <utility>
 #include <sys/stat.h>
 
 namespace {
@@ -75,8 +77,26 @@ bool IsNumeric(FIELD4* f) { return f && (f4type(f) == 'N' || f4type(f) == 'F'); 
 // as 0, others are clamped to what the field's digits can hold.
 int ReadInt(FIELD4* f)
 {
-    if (!IsNumeric(f) || f4isBlank(f))
+    if (!IsNumeric(f))
         return 0;
+    // The usual content, a plain whole number of at most 9 digits, is read
+    // here; anything else as the engine reads numbers.
+    std::string_view s = f4view(f);
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\0'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\0'))
+        s.remove_suffix(1);
+    if (s.empty())
+        return 0;
+    const bool negative = s.front() == '-';
+    std::string_view digits = s.front() == '-' || s.front() == '+' ? s.substr(1) : s;
+    if (!digits.empty() && digits.size() <= 9 &&
+        std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        int value = 0;
+        for (char c : digits)
+            value = value * 10 + (c - '0');
+        return negative ? -value : value;
+    }
     const double v = f4double(f);
     if (!std::isfinite(v))
         return 0;
@@ -84,19 +104,40 @@ int ReadInt(FIELD4* f)
     return static_cast<int>(std::trunc(std::clamp(v, -limit, limit)));
 }
 
-// A text of any field content: ends at a zero byte, loses trailing blanks;
-// UTF-8 when valid, else the system code page.
-CString ReadText(FIELD4* f)
+// A text of any field content into out: ends at a zero byte, loses trailing
+// blanks; UTF-8 when valid, else the system code page. A text equal to what
+// out holds (a figure's code and description repeat on every node) leaves
+// it as it is.
+void ReadText(FIELD4* f, CString& out)
 {
-    if (!f)
-        return CString();
-    std::string bytes = f4trimmed(f);
+    if (!f) {
+        out.Empty();
+        return;
+    }
+    std::string_view bytes = f4view(f);
     const std::size_t zero = bytes.find('\0');
-    if (zero != std::string::npos)
-        bytes.erase(zero);
+    if (zero != std::string_view::npos)
+        bytes = bytes.substr(0, zero);
+    // Fields are mostly blank: trailing blanks go eight at a time first.
+    while (bytes.size() >= 8 && std::memcmp(bytes.data() + bytes.size() - 8, "        ", 8) == 0)
+        bytes.remove_suffix(8);
     while (!bytes.empty() && bytes.back() == ' ')
-        bytes.pop_back();
-    return CString(vl::enc::FromNarrow(bytes).c_str());
+        bytes.remove_suffix(1);
+    // Plain ASCII, the usual content, reads the same in either encoding.
+    if (std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        const int length = static_cast<int>(bytes.size());
+        if (out.GetLength() == length && std::equal(bytes.begin(), bytes.end(), out.GetString()))
+            return;
+        if (length == 0) {
+            out.Empty();
+            return;
+        }
+        wchar_t* p = out.GetBuffer(length);
+        std::copy(bytes.begin(), bytes.end(), p);
+        out.ReleaseBuffer(length);
+        return;
+    }
+    out = CString(vl::enc::FromNarrow(bytes).c_str());
 }
 
 // UTF-8 of a text cut between characters to at most width bytes.
@@ -112,6 +153,26 @@ std::string CutUtf8(const CString& text, unsigned width)
     return bytes;
 }
 
+// Assigns a text to a text field of that width: plain ASCII that fits, the
+// usual content, directly; anything else as UTF-8 cut between characters.
+// The text ends at a zero character either way.
+void AssignText(FIELD4* f, const CString& text, unsigned width)
+{
+    const wchar_t* w = text.GetString();
+    const int n = text.GetLength();
+    char ascii[256];
+    if (n <= static_cast<int>(width) && static_cast<std::size_t>(n) <= sizeof ascii) {
+        int length = 0;
+        for (; length < n && w[length] != 0 && w[length] < 0x80; ++length)
+            ascii[length] = static_cast<char>(w[length]);
+        if (length == n || w[length] == 0) {
+            f4assignN(f, ascii, static_cast<unsigned>(length));
+            return;
+        }
+    }
+    f4assign(f, CutUtf8(text, width).c_str());
+}
+
 // The range a numeric field of that many digits holds (sign included).
 int ClampTo(int value, unsigned len)
 {
@@ -123,35 +184,61 @@ int ClampTo(int value, unsigned len)
     return static_cast<int>(std::clamp<long long>(value, lo, hi));
 }
 
-// The current record of a table of any of our layouts (a field the table
-// lacks reads as 0 or empty).
-void ReadRecord(DATA4* data, SegmentRec& r)
-{
-    r.figure = ReadInt(d4field(data, kFigNum.name));
-    r.sequence = ReadInt(d4field(data, kSeq.name));
-    r.kind = ReadInt(d4field(data, kKind.name));
-    r.pointId = ReadText(d4field(data, kPntId.name));
-    r.description = ReadText(d4field(data, kDesc.name));
-    r.code = ReadText(d4field(data, kCode.name));
-    r.index = ReadInt(d4field(data, kIndex.name));
-    r.source = ReadInt(d4field(data, kSource.name));
-    r.ended = ReadInt(d4field(data, kEnded.name));
-}
+} // namespace
 
-// Fills the record buffer of a table of the current layout.
-void AssignRecord(DATA4* data, const SegmentRec& r)
-{
-    f4assignInt(d4field(data, kFigNum.name), ClampTo(r.figure, kFigNum.len - 1));
-    f4assignInt(d4field(data, kSeq.name), ClampTo(r.sequence, kSeq.len - 1));
-    f4assignInt(d4field(data, kKind.name), ClampTo(r.kind, kKind.len - 1));
-    f4assign(d4field(data, kPntId.name), CutUtf8(r.pointId, kPntId.len).c_str());
-    f4assign(d4field(data, kDesc.name), CutUtf8(r.description, kDesc.len).c_str());
-    f4assign(d4field(data, kCode.name), CutUtf8(r.code, kCode.len).c_str());
-    f4assignInt(d4field(data, kIndex.name), ClampTo(r.index, kIndex.len - 1));
-    f4assignInt(d4field(data, kSource.name), ClampTo(r.source, kSource.len - 1));
-    f4assignInt(d4field(data, kEnded.name), ClampTo(r.ended, kEnded.len - 1));
-    f4assignInt(d4field(data, kVersionField.name), FigureDB::kVersion);
-}
+// The fields of an open table, found once (a field the table lacks is null).
+struct FigureDB::Fields {
+    FIELD4* figure = nullptr;
+    FIELD4* sequence = nullptr;
+    FIELD4* kind = nullptr;
+    FIELD4* pointId = nullptr;
+    FIELD4* description = nullptr;
+    FIELD4* code = nullptr;
+    FIELD4* index = nullptr;
+    FIELD4* source = nullptr;
+    FIELD4* ended = nullptr;
+    FIELD4* version = nullptr;
+
+    explicit Fields(DATA4* data)
+        : figure(d4field(data, kFigNum.name)), sequence(d4field(data, kSeq.name)), kind(d4field(data, kKind.name)),
+          pointId(d4field(data, kPntId.name)), description(d4field(data, kDesc.name)),
+          code(d4field(data, kCode.name)), index(d4field(data, kIndex.name)), source(d4field(data, kSource.name)),
+          ended(d4field(data, kEnded.name)), version(d4field(data, kVersionField.name))
+    {
+    }
+
+    // The current record of a table of any of our layouts (a field the
+    // table lacks reads as 0 or empty).
+    void Read(SegmentRec& r) const
+    {
+        r.figure = ReadInt(figure);
+        r.sequence = ReadInt(sequence);
+        r.kind = ReadInt(kind);
+        ReadText(pointId, r.pointId);
+        ReadText(description, r.description);
+        ReadText(code, r.code);
+        r.index = ReadInt(index);
+        r.source = ReadInt(source);
+        r.ended = ReadInt(ended);
+    }
+
+    // Fills the record buffer of a table of the current layout.
+    void Assign(const SegmentRec& r) const
+    {
+        f4assignInt(figure, ClampTo(r.figure, kFigNum.len - 1));
+        f4assignInt(sequence, ClampTo(r.sequence, kSeq.len - 1));
+        f4assignInt(kind, ClampTo(r.kind, kKind.len - 1));
+        AssignText(pointId, r.pointId, kPntId.len);
+        AssignText(description, r.description, kDesc.len);
+        AssignText(code, r.code, kCode.len);
+        f4assignInt(index, ClampTo(r.index, kIndex.len - 1));
+        f4assignInt(source, ClampTo(r.source, kSource.len - 1));
+        f4assignInt(ended, ClampTo(r.ended, kEnded.len - 1));
+        f4assignInt(version, FigureDB::kVersion);
+    }
+};
+
+namespace {
 
 bool OlderThanLayout(FIELD4* f, const FieldDef& def)
 {
@@ -202,7 +289,7 @@ std::uint64_t FigureDB::Key(int figure, int sequence)
 
 // ---- The table ----
 
-int FigureDB::DBOpen(LPCTSTR path, int* version)
+int FigureDB::DBOpen(LPCTSTR path, int* version, const RecordVisitor& visit)
 {
     DBClose();
     m_path = path ? path : L"";
@@ -252,47 +339,168 @@ int FigureDB::DBOpen(LPCTSTR path, int* version)
         return refuse(std::min(found, kVersion - 1), L"The figures table \"%s\" must be upgraded.");
 
     m_data = data;
-    BuildIndex();
+    d4syncWrites(m_data, m_syncEachWrite);
+    BuildIndex(visit);
     if (version)
         *version = kVersion;
     m_error.Empty();
     return 1;
 }
 
-void FigureDB::BuildIndex()
+void FigureDB::BuildIndex(const RecordVisitor& visit)
 {
+    m_fields = std::make_unique<Fields>(m_data);
     m_live.clear();
-    m_index.clear();
+    m_index.Clear();
+    m_more.clear();
     m_keyOf.clear();
     m_cur = -1;
-    FIELD4* fig = d4field(m_data, kFigNum.name);
-    FIELD4* seq = d4field(m_data, kSeq.name);
-    for (int rc = d4top(m_data); rc == r4success; rc = d4skip(m_data, 1)) {
+    const long count = d4recCount(m_data);
+    m_live.reserve(static_cast<std::size_t>(count));
+    m_index.Reserve(static_cast<std::size_t>(count));
+    m_keyOf.assign(static_cast<std::size_t>(count) + 1, 0);
+    d4readAhead(m_data, 1);
+    SegmentRec record;
+    // By record number, so that a visitor moving the table cannot lose the
+    // walk's place.
+    for (long rec = 1; rec <= count && d4go(m_data, rec) == r4success; ++rec) {
         if (d4deleted(m_data))
             continue;
-        const long rec = d4recNo(m_data);
         m_live.push_back(rec);
-        IndexAdd(Key(ReadInt(fig), ReadInt(seq)), rec);
+        if (visit) {
+            m_fields->Read(record);
+            IndexAdd(Key(record.figure, record.sequence), rec);
+            visit(record, rec, count);
+        } else {
+            IndexAdd(Key(ReadInt(m_fields->figure), ReadInt(m_fields->sequence)), rec);
+        }
     }
+    d4readAhead(m_data, 0);
     m_cb->errorCode = 0;
 }
 
+// ---- The key table ----
+
+std::size_t FigureDB::KeyTable::Home(std::uint64_t key) const
+{
+    // Sixteen sequences of a figure in a row share a block of slots (a
+    // figure's nodes are written and read in order, so they stay in the
+    // cache); the blocks are spread by the finaliser of splitmix64.
+    std::uint64_t block = key >> 4;
+    block ^= block >> 30;
+    block *= 0xbf58476d1ce4e5b9ULL;
+    block ^= block >> 27;
+    block *= 0x94d049bb133111ebULL;
+    block ^= block >> 31;
+    return static_cast<std::size_t>((block << 4) | (key & 15)) & (m_slots.size() - 1);
+}
+
+std::size_t FigureDB::KeyTable::SlotOf(std::uint64_t key) const
+{
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t at = Home(key);
+    while (m_slots[at].rec != 0 && m_slots[at].key != key)
+        at = (at + 1) & mask;
+    return at;
+}
+
+long* FigureDB::KeyTable::Find(std::uint64_t key)
+{
+    if (m_used == 0)
+        return nullptr;
+    Slot& slot = m_slots[SlotOf(key)];
+    return slot.rec != 0 ? &slot.rec : nullptr;
+}
+
+bool FigureDB::KeyTable::Insert(std::uint64_t key, long rec)
+{
+    Reserve(m_used + 1);
+    Slot& slot = m_slots[SlotOf(key)];
+    if (slot.rec != 0)
+        return false;
+    slot.key = key;
+    slot.rec = rec;
+    ++m_used;
+    return true;
+}
+
+void FigureDB::KeyTable::Erase(std::uint64_t key)
+{
+    if (m_used == 0)
+        return;
+    const std::size_t mask = m_slots.size() - 1;
+    std::size_t hole = SlotOf(key);
+    if (m_slots[hole].rec == 0)
+        return;
+    // The keys after the hole that would no longer be found move back into
+    // it, so that no slot needs a deleted mark.
+    for (std::size_t at = (hole + 1) & mask; m_slots[at].rec != 0; at = (at + 1) & mask) {
+        const std::size_t home = Home(m_slots[at].key);
+        const bool stays = hole <= at ? (hole < home && home <= at) : (hole < home || home <= at);
+        if (!stays) {
+            m_slots[hole] = m_slots[at];
+            hole = at;
+        }
+    }
+    m_slots[hole] = Slot{};
+    --m_used;
+}
+
+void FigureDB::KeyTable::Clear()
+{
+    std::vector<Slot>().swap(m_slots);
+    m_used = 0;
+}
+
+void FigureDB::KeyTable::Reserve(std::size_t count)
+{
+    std::size_t size = m_slots.empty() ? 16 : m_slots.size();
+    while (size < 2 * count)
+        size *= 2;
+    if (size == m_slots.size())
+        return;
+    std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(size));
+    for (const Slot& slot : old)
+        if (slot.rec != 0)
+            m_slots[SlotOf(slot.key)] = slot;
+}
+
+// The first record of a key sits in m_index; further records of the same
+// key (a table may hold them) wait in m_more, ascending, so that deleting
+// the first one brings the next one forward.
 void FigureDB::IndexAdd(std::uint64_t key, long rec)
 {
-    std::vector<long>& recs = m_index[key];
-    recs.insert(std::lower_bound(recs.begin(), recs.end(), rec), rec);
-    m_keyOf[rec] = key;
+    if (!m_index.Insert(key, rec)) {
+        long* first = m_index.Find(key);
+        long later = rec;
+        if (rec < *first)
+            std::swap(later, *first);
+        std::vector<long>& more = m_more[key];
+        more.insert(std::lower_bound(more.begin(), more.end(), later), later);
+    }
+    if (static_cast<std::size_t>(rec) >= m_keyOf.size())
+        m_keyOf.resize(static_cast<std::size_t>(rec) + 1, 0);
+    m_keyOf[static_cast<std::size_t>(rec)] = key;
 }
 
 void FigureDB::IndexErase(std::uint64_t key, long rec)
 {
-    auto it = m_index.find(key);
-    if (it != m_index.end()) {
-        std::erase(it->second, rec);
-        if (it->second.empty())
-            m_index.erase(it);
+    long* first = m_index.Find(key);
+    if (!first)
+        return;
+    const auto more = m_more.find(key);
+    if (*first == rec) {
+        if (more == m_more.end()) {
+            m_index.Erase(key);
+            return;
+        }
+        *first = more->second.front();
+        more->second.erase(more->second.begin());
+    } else if (more != m_more.end()) {
+        std::erase(more->second, rec);
     }
-    m_keyOf.erase(rec);
+    if (more != m_more.end() && more->second.empty())
+        m_more.erase(more);
 }
 
 int FigureDB::DBCreate(LPCTSTR path)
@@ -317,9 +525,17 @@ int FigureDB::DBCreate(LPCTSTR path)
         return Fail(t);
     }
     m_data = data;
+    d4syncWrites(m_data, m_syncEachWrite);
     BuildIndex();
     m_error.Empty();
     return 1;
+}
+
+void FigureDB::SetSyncEachWrite(int on)
+{
+    m_syncEachWrite = on ? 1 : 0;
+    if (m_data)
+        d4syncWrites(m_data, m_syncEachWrite);
 }
 
 int FigureDB::DBUpgrade(LPCTSTR path)
@@ -367,13 +583,15 @@ int FigureDB::DBUpgrade(LPCTSTR path)
     if (!ok)
         reason = Reason(m_cb);
     m_cb->errorCode = 0;
+    const Fields oldFields(old);
+    const Fields outFields(out);
     for (int rc = d4top(old); ok && rc == r4success; rc = d4skip(old, 1)) {
         if (d4deleted(old))
             continue;
         SegmentRec r;
-        ReadRecord(old, r);
+        oldFields.Read(r);
         d4appendStart(out, 0);
-        AssignRecord(out, r);
+        outFields.Assign(r);
         ok = d4append(out) == r4success;
         if (!ok)
             reason = Reason(m_cb);
@@ -404,8 +622,10 @@ void FigureDB::DBClose()
     m_data = nullptr;
     m_cb->errorCode = 0;
     m_live.clear();
-    m_index.clear();
+    m_index.Clear();
+    m_more.clear();
     m_keyOf.clear();
+    m_fields.reset();
     m_cur = -1;
 }
 
@@ -446,17 +666,17 @@ int FigureDB::RecGet(SegmentRec& r)
         m_cb->errorCode = 0;
         return 0;
     }
-    ReadRecord(m_data, r);
+    m_fields->Read(r);
     return 1;
 }
 
 int FigureDB::RecFind(int figure, int sequence)
 {
-    const auto it = m_index.find(Key(figure, sequence));
-    if (!m_data || it == m_index.end() || it->second.empty())
+    const long* first = m_index.Find(Key(figure, sequence));
+    if (!m_data || !first)
         return 0;
-    const auto at = std::lower_bound(m_live.begin(), m_live.end(), it->second.front());
-    if (at == m_live.end() || *at != it->second.front())
+    const auto at = std::lower_bound(m_live.begin(), m_live.end(), *first);
+    if (at == m_live.end() || *at != *first)
         return 0;
     m_cur = static_cast<long>(at - m_live.begin());
     return 1;
@@ -483,10 +703,10 @@ int FigureDB::RecUpdate(const SegmentRec& r, int flush)
         m_cb->errorCode = 0;
         return 0;
     }
-    AssignRecord(m_data, r);
+    m_fields->Assign(r);
     if (!Write(d4flush(m_data), flush))
         return 0;
-    IndexErase(m_keyOf[rec], rec);
+    IndexErase(m_keyOf[static_cast<std::size_t>(rec)], rec);
     IndexAdd(Key(ClampTo(r.figure, kFigNum.len - 1), ClampTo(r.sequence, kSeq.len - 1)), rec);
     return 1;
 }
@@ -496,7 +716,7 @@ int FigureDB::RecAdd(const SegmentRec& r, int flush)
     if (!m_data)
         return 0;
     d4appendStart(m_data, 0);
-    AssignRecord(m_data, r);
+    m_fields->Assign(r);
     if (!Write(d4append(m_data), flush))
         return 0;
     const long rec = d4recCount(m_data);
@@ -513,7 +733,7 @@ int FigureDB::RecDel()
     const long rec = m_live[static_cast<std::size_t>(m_cur)];
     if (!Write(d4deleteRecord(m_data, rec), 1))
         return 0;
-    IndexErase(m_keyOf[rec], rec);
+    IndexErase(m_keyOf[static_cast<std::size_t>(rec)], rec);
     m_live.erase(m_live.begin() + m_cur);
     m_cur = -1;
     return 1;
@@ -522,26 +742,35 @@ int FigureDB::RecDel()
 SegmentRec FigureDB::RecordOf(const SegmentPnt& node, LPCTSTR code)
 {
     SegmentRec r;
+    RecordInto(r, node, code);
+    return r;
+}
+
+// Fills r in place (its texts keep their room: a model writing node after
+// node reuses one record).
+void FigureDB::RecordInto(SegmentRec& r, const SegmentPnt& node, LPCTSTR code)
+{
+    const FigInfo* figure = node.owner;
+    r.figure = figure ? figure->number : 0;
     r.sequence = node.sequence;
     r.kind = node.nodeKind;
     r.pointId = node.point.GetIdTxt();
     r.code = code ? code : L"";
-    if (const FigInfo* figure = node.owner) {
-        r.figure = figure->number;
+    if (figure)
         r.description = figure->name;
-        r.index = figure->index;
-        r.source = figure->source;
-        r.ended = figure->ended;
-    }
-    return r;
+    else
+        r.description.Empty();
+    r.index = figure ? figure->index : 0;
+    r.source = figure ? figure->source : 0;
+    r.ended = figure ? figure->ended : 0;
 }
 
 int FigureDB::UpdateSegment(const SegmentPnt& node, LPCTSTR code, int flush)
 {
-    const SegmentRec r = RecordOf(node, code);
-    if (RecFind(r.figure, r.sequence))
-        return RecUpdate(r, flush);
-    return RecAdd(r, flush);
+    RecordInto(m_record, node, code);
+    if (RecFind(m_record.figure, m_record.sequence))
+        return RecUpdate(m_record, flush);
+    return RecAdd(m_record, flush);
 }
 
 int FigureDB::DeleteSegment(const SegmentPnt& node)

@@ -37,6 +37,7 @@
 #include "WinTypes.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -83,7 +84,12 @@ public:
     // table found: 1 or 2 for an older layout (DBUpgrade), above kVersion
     // for a table of a newer program, and left as it was for a missing,
     // damaged or foreign file.
-    int DBOpen(LPCTSTR path, int* version = nullptr);
+    // visit, when given, is called for every live record in table order as
+    // the open table is read to be indexed (one walk instead of two): the
+    // record, how many of the file's records have been read so far and how
+    // many there are (deleted ones included).
+    using RecordVisitor = std::function<void(const SegmentRec& record, long read, long count)>;
+    int DBOpen(LPCTSTR path, int* version = nullptr, const RecordVisitor& visit = nullptr);
     // Creates an empty table at the path and leaves it open; 0 when the file
     // exists already (it is never replaced) or cannot be made.
     int DBCreate(LPCTSTR path);
@@ -95,6 +101,13 @@ public:
     // Writes everything pending and syncs; 1 on success (also when closed).
     int DBFlush();
     int IsOpen() const { return m_data ? 1 : 0; }
+    // 1 (the default): every append and rewrite is synced to the disk at
+    // once. 0: records and the record count go into the file as they are
+    // written (a kill of the program loses none of them) and are synced to
+    // the disk at the next DBFlush or DBClose, so that a model writing node
+    // by node does not sync each node; a power cut may lose what was
+    // written since the last sync. Kept for tables opened later.
+    void SetSyncEachWrite(int on);
     CString GetPath() const { return m_path; }
     // Clear text of the last failure.
     CString GetErrorText() const { return m_error; }
@@ -127,11 +140,12 @@ public:
 
 private:
     static std::uint64_t Key(int figure, int sequence);
+    static void RecordInto(SegmentRec& record, const SegmentPnt& node, LPCTSTR code);
     int Fail(const CString& text);
     int Write(int rc, int flush);
     void IndexAdd(std::uint64_t key, long rec);
     void IndexErase(std::uint64_t key, long rec);
-    void BuildIndex();
+    void BuildIndex(const RecordVisitor& visit = nullptr);
 
     Code4* m_cb = nullptr;
     std::unique_ptr<Code4> m_ownCode;
@@ -140,7 +154,36 @@ private:
     CString m_error;
     std::vector<long> m_live;   // engine record numbers of the live records
     long m_cur = -1;            // index into m_live
-    // (figure, sequence) -> engine record numbers, ascending.
-    std::unordered_map<std::uint64_t, std::vector<long>> m_index;
-    std::unordered_map<long, std::uint64_t> m_keyOf;
+    int m_syncEachWrite = 1;
+    // Keys to record numbers in one flat table (open addressing, linear
+    // probing, at most half full): nothing is allocated per record.
+    class KeyTable {
+    public:
+        // The record number of the key; null when absent.
+        long* Find(std::uint64_t key);
+        // Adds the key with its record number; false (nothing changed) when
+        // the key is there.
+        bool Insert(std::uint64_t key, long rec);
+        void Erase(std::uint64_t key);
+        void Clear();
+        void Reserve(std::size_t count);
+
+    private:
+        struct Slot {
+            std::uint64_t key = 0;
+            long rec = 0;   // 0: empty (record numbers start at 1)
+        };
+        std::size_t Home(std::uint64_t key) const;
+        std::size_t SlotOf(std::uint64_t key) const;   // its slot or the empty one where it would go
+        std::vector<Slot> m_slots;
+        std::size_t m_used = 0;
+    };
+    // (figure, sequence) -> the first engine record number of that key;
+    // the further ones, ascending, in m_more (rare).
+    KeyTable m_index;
+    std::unordered_map<std::uint64_t, std::vector<long>> m_more;
+    std::vector<std::uint64_t> m_keyOf;   // engine record number -> its key
+    struct Fields;
+    std::unique_ptr<Fields> m_fields;     // the open table's fields
+    SegmentRec m_record;                  // UpdateSegment's record, reused
 };

@@ -16,6 +16,8 @@ FigInfo* CFiguresBase::GetFigure(int at) const
 
 FigInfo* CFiguresBase::FindFigure(int number) const
 {
+    if (number == 0)
+        return nullptr;   // no figure
     for (const auto& f : m_Figures)
         if (f->number == number)
             return f.get();
@@ -67,7 +69,7 @@ int CFiguresBase::SaveFigure(FigInfo* figure, LPCTSTR code)
 {
     if (!figure)
         return 0;
-    short sequence = 0;
+    int sequence = 0;
     for (SegmentPnt* node = figure->First(); node; node = node->next)
         node->sequence = ++sequence;
     if (!m_DB.IsOpen())

@@ -20,7 +20,8 @@ public:
     // The figures, newest first.
     int GetFigureCount() const { return static_cast<int>(m_Figures.size()); }
     FigInfo* GetFigure(int at) const;
-    // The first figure (newest first) with that number, or null.
+    // The first figure (newest first) with that number, or null (always
+    // for 0, which is no figure).
     FigInfo* FindFigure(int number) const;
     // Puts a figure at the head of the list, which owns it from then on.
     FigInfo* AddFigureToList(std::unique_ptr<FigInfo> figure);

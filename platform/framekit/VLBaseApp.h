@@ -39,6 +39,7 @@ class TscStat;
 class CKWDialog;
 class CProgressWnd;
 class CTopoToolbar1;
+class FeatureControl;
 struct HICON__;
 using HICON = HICON__*;
 struct HBITMAP__;
@@ -203,6 +204,10 @@ public:
     }
     // The main frame's topo tool bar; null without a main frame.
     virtual CTopoToolbar1* GetTopoToolbar() { return nullptr; }
+    // The feature of the topo tool bar's current code (the feature-code
+    // library's default entry for a code it does not hold); null without a
+    // project or tool bar.
+    virtual FeatureControl* GetTopoFeature() { return nullptr; }
 
     // ---- Screen facts and dialog services the program provides ----
     // Screen size recorded by the main frame (320 x 240 until it does); 1

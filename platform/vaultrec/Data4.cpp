@@ -18,11 +18,28 @@
 #include <charconv>
 #include <cmath>
 #include <thread>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace {
+// What an append may change in the file: its length, the header that counts
+// the records, and the bytes after the last record (the end-of-file mark) that
+// the new record overwrites. Kept before the append, put back when it fails,
+// so the table stays as it was.
+struct AppendUndo {
+    bool ok = false;
+    off_t size = 0;
+    std::string header;
+    off_t tailAt = 0;
+    std::string tail;
+};
+
+} // namespace
 
 struct FIELD4 {
     DATA4* data = nullptr;
@@ -73,6 +90,17 @@ struct DATA4 {
     int syncError = 0;
     std::vector<long> pendingDeletes;   // flags not yet handed to the worker
     std::vector<long> writingDeletes;   // flags the worker is writing (read-only here)
+    // A batch's writes go straight to the file (WriteThrough).
+    std::vector<char> writeBuffer;
+    long countInFile = -1;   // the record count WriteThrough last wrote (-1: none)
+    // The file's first page, shared with the system's page cache, where
+    // WriteThrough stores the record count (null: not mapped, or the map
+    // failed and the count is written with pwrite).
+    unsigned char* header = nullptr;
+    bool headerTried = false;
+    // The file as the next append of a batch finds it, known from the last
+    // one without reading it again; ok only while nothing else has written.
+    AppendUndo nextUndo;
 };
 
 namespace {
@@ -96,6 +124,12 @@ struct HookFile {
     bool failed = false;   // a call failed since the engine call began
     int error = 0;         // errno of the first failure
     bool deferSync = false; // flushes write but leave the sync to the table's worker
+    // Read-ahead (d4readAhead): a block of the file from aheadAt, served to
+    // reads from memory; dropped by every write to the file.
+    bool readAhead = false;
+    std::vector<char> ahead;
+    off_t aheadAt = 0;
+    std::size_t aheadLength = 0;
 };
 
 thread_local bool t_ioFailed = false;
@@ -154,10 +188,48 @@ SAFile HookOpen(const char* filename, const char* access)
     return reinterpret_cast<SAFile>(f);
 }
 
+// The size of a read-ahead block.
+constexpr std::size_t kAheadBlock = 64 * 1024;
+
+void DropAhead(HookFile* f)
+{
+    if (f)
+        f->aheadLength = 0;
+}
+
+// Serves a read from the read-ahead block, reading the next block when the
+// bytes are not in it; false when the file ends before them (the plain read
+// then reports it).
+bool ReadAhead(HookFile* f, char* p, std::size_t want)
+{
+    const bool inBlock = f->aheadLength > 0 && f->pos >= f->aheadAt &&
+                         static_cast<std::size_t>(f->pos - f->aheadAt) + want <= f->aheadLength;
+    if (!inBlock) {
+        f->aheadLength = 0;
+        f->ahead.resize(std::max(kAheadBlock, want));
+        std::size_t got = 0;
+        while (got < want) {
+            const ssize_t n = ::pread(f->fd, f->ahead.data() + got, f->ahead.size() - got, f->pos + static_cast<off_t>(got));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            got += static_cast<std::size_t>(n);
+        }
+        f->aheadAt = f->pos;
+        f->aheadLength = got;
+    }
+    std::memcpy(p, f->ahead.data() + (f->pos - f->aheadAt), want);
+    f->pos += static_cast<off_t>(want);
+    return true;
+}
+
 SAOffset HookRead(void* p, SAOffset size, SAOffset nmemb, SAFile file)
 {
     HookFile* f = AsHookFile(file);
     const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(nmemb);
+    if (f->readAhead && want > 0 && ReadAhead(f, static_cast<char*>(p), want))
+        return nmemb;
     std::size_t got = 0;
     while (got < want) {
         const ssize_t n = ::pread(f->fd, static_cast<char*>(p) + got, want - got, f->pos);
@@ -205,6 +277,7 @@ ssize_t WriteSome(HookFile* f, const char* p, std::size_t n)
 SAOffset HookWrite(void* p, SAOffset size, SAOffset nmemb, SAFile file)
 {
     HookFile* f = AsHookFile(file);
+    DropAhead(f);
     if (f->failed)
         return 0;
     const std::size_t want = static_cast<std::size_t>(size) * static_cast<std::size_t>(nmemb);
@@ -326,18 +399,6 @@ std::string Reason(DATA4* d = nullptr)
     return error ? std::string(" (") + std::strerror(error) + ")" : std::string();
 }
 
-// What an append may change in the file: its length, the header that counts
-// the records, and the bytes after the last record (the end-of-file mark) that
-// the new record overwrites. Kept before the append, put back when it fails,
-// so the table stays as it was.
-struct AppendUndo {
-    bool ok = false;
-    off_t size = 0;
-    std::string header;
-    off_t tailAt = 0;
-    std::string tail;
-};
-
 bool ReadAt(int fd, std::string& out, off_t at, std::size_t n)
 {
     out.assign(n, '\0');
@@ -390,23 +451,88 @@ void UndoAppend(DATA4* d, const AppendUndo& u, long count)
     h->nRecords = static_cast<int>(count);
     h->nCurrentRecord = -1;
     h->bCurrentRecordModified = 0;
+    d->countInFile = -1;
+    d->nextUndo.ok = false;
     if (!u.ok)
         return;
-    // Records of a batch that were never synced are dropped with the failed
-    // append: shapelib's count goes back to the one in the header on disk,
-    // so a later header update never counts records the file does not hold.
+    // shapelib's count goes back to the one in the header on disk (a batch
+    // writes its count there with every append), so a later header update
+    // never counts records the file does not hold.
     if (u.header.size() >= 8) {
         const auto* b = reinterpret_cast<const unsigned char*>(u.header.data());
         const long onDisk = static_cast<long>(b[4] | (b[5] << 8) | (b[6] << 16) | (static_cast<unsigned long>(b[7]) << 24));
         if (onDisk >= 0 && onDisk < count)
             h->nRecords = static_cast<int>(onDisk);
     }
+    DropAhead(AsHookFile(h->fp));
     const int fd = AsHookFile(h->fp)->fd;
     bool ok = WriteAt(fd, u.header, 0) && WriteAt(fd, u.tail, u.tailAt);
     ok = ::ftruncate(fd, u.size) == 0 && ok;
     ::fsync(fd);
     if (!ok)
         t_shapelibMessage = "the table could not be put back after a failed append";
+}
+
+// Puts what a batch (d4syncWrites 0) has written into the file itself: the
+// record shapelib holds back (with the end-of-file mark after the last
+// record, as shapelib writes it) and the record count in the header. Plain
+// writes, no sync: once they return, the bytes are in the system's page
+// cache, so a kill of the program loses nothing; a power cut can still lose
+// what has not been synced since (d4sync, d4syncLater, d4close). The rest of
+// the header (the date of the last update) is written at that sync.
+bool WriteThrough(DATA4* d)
+{
+    DBFHandle h = d->h;
+    HookFile* f = AsHookFile(h->fp);
+    if (h->bCurrentRecordModified && h->nCurrentRecord >= 0) {
+        const std::size_t length = static_cast<std::size_t>(h->nRecordLength);
+        const bool last = h->nCurrentRecord == h->nRecords - 1 && h->bWriteEndOfFileChar;
+        d->writeBuffer.resize(length + 1);
+        std::memcpy(d->writeBuffer.data(), h->pszCurrentRecord, length);
+        d->writeBuffer[length] = 0x1A;
+        f->pos = static_cast<off_t>(h->nHeaderLength) +
+                 static_cast<off_t>(h->nCurrentRecord) * static_cast<off_t>(h->nRecordLength);
+        const SAOffset n = static_cast<SAOffset>(length + (last ? 1 : 0));
+        if (HookWrite(d->writeBuffer.data(), 1, n, h->fp) != n)
+            return false;
+        h->bCurrentRecordModified = 0;
+    }
+    if (d->countInFile != h->nRecords) {
+        const auto count = static_cast<std::uint32_t>(h->nRecords);
+        const unsigned char bytes[4] = {static_cast<unsigned char>(count), static_cast<unsigned char>(count >> 8),
+                                        static_cast<unsigned char>(count >> 16),
+                                        static_cast<unsigned char>(count >> 24)};
+        // The count goes into the header's page in the page cache: a store
+        // to a shared map of it is there at once, as a write would be, and
+        // costs no system call. The page is on the disk already (the header
+        // was written when the table was made), so this cannot fail for
+        // want of space. The tests' simulated full disk counts writes, so
+        // it keeps to them.
+        if (!d->headerTried && g_writeSpace.load() < 0) {
+            d->headerTried = true;
+            void* map = ::mmap(nullptr, 32, PROT_READ | PROT_WRITE, MAP_SHARED, f->fd, 0);
+            d->header = map == MAP_FAILED ? nullptr : static_cast<unsigned char*>(map);
+        }
+        if (d->header && g_writeSpace.load() < 0) {
+            DropAhead(f);
+            std::memcpy(d->header + 4, bytes, 4);
+        } else {
+            f->pos = 4;
+            if (HookWrite(const_cast<unsigned char*>(bytes), 1, 4, h->fp) != 4)
+                return false;
+        }
+        d->countInFile = h->nRecords;
+    }
+    return true;
+}
+
+// Lets go of the header's map (before the file is closed or replaced).
+void UnmapHeader(DATA4* d)
+{
+    if (d->header)
+        ::munmap(d->header, 32);
+    d->header = nullptr;
+    d->headerTried = false;
 }
 
 int Fail(Code4* cb, int code, std::string text)
@@ -426,6 +552,8 @@ int JoinWorker(DATA4* d)
         return r4success;
     d->syncWorker.join();
     d->writingDeletes.clear();
+    if (d->h)
+        DropAhead(AsHookFile(d->h->fp));   // the worker wrote deletion flags
     const int error = d->syncError;
     d->syncError = 0;
     if (error == 0)
@@ -475,6 +603,7 @@ int JoinSync(DATA4* d)
     for (long recNo : d->pendingDeletes)
         offsets.push_back(RecordOffset(d, recNo));
     d->pendingDeletes.clear();
+    DropAhead(AsHookFile(d->h->fp));
     const int error = WriteDeleteFlags(AsHookFile(d->h->fp)->fd, std::move(offsets));
     if (error == 0)
         return r4success;
@@ -630,10 +759,12 @@ int WriteCurrent(DATA4* d)
     if (d->readOnly)
         return Fail(d->cb, e4write, d->fileName + ": the table is read-only");
     StartIo(d);
-    if (!DBFWriteTuple(d->h, static_cast<int>(d->recNo - 1), d->rec.data()) || IoFailed(d))
+    if (!DBFWriteTuple(d->h, static_cast<int>(d->recNo - 1), d->rec.data()) || IoFailed(d) ||
+        (!d->syncWrites && (!WriteThrough(d) || IoFailed(d))))
         return Fail(d->cb, e4write, d->fileName + ": a record could not be written" + Reason(d));
     d->changed = false;
     d->dirty = true;
+    d->nextUndo.ok = false;
     return r4success;
 }
 
@@ -894,6 +1025,7 @@ int d4close(DATA4* d)
         const int synced = d4sync(d);
         rc = rc < 0 ? rc : synced;
     }
+    UnmapHeader(d);
     if (d->h)
         DBFClose(d->h);
     Unregister(d);
@@ -913,11 +1045,24 @@ int d4flush(DATA4* d)
     if (!d->dirty || d->readOnly || !d->h || !d->syncWrites)
         return r4success;
     StartIo(d);
+    d->nextUndo.ok = false;
     DBFUpdateHeader(d->h);   // writes the record, then the header, then syncs
     if (IoFailed(d))
         return Fail(d->cb, e4write, d->fileName + ": the table could not be flushed" + Reason(d));
     d->dirty = false;
     return r4success;
+}
+
+void d4readAhead(DATA4* d, int on)
+{
+    if (!d || !d->h)
+        return;
+    HookFile* f = AsHookFile(d->h->fp);
+    f->readAhead = on != 0;
+    if (!f->readAhead) {
+        f->aheadLength = 0;
+        std::vector<char>().swap(f->ahead);
+    }
 }
 
 void d4syncWrites(DATA4* d, int on)
@@ -1119,20 +1264,27 @@ int d4append(DATA4* d)
     }
     const long n = d4recCount(d);
     // A record changed before is written first, on its own, so that a failed
-    // append undoes the append only. A batch (d4syncWrites 0) leaves it to
-    // shapelib's own flush inside the append: syncing here would undo the
-    // batching, and a failure then puts the table back to its last sync.
+    // append undoes the append only. In a batch (d4syncWrites 0) a changed
+    // record is in the file already (WriteThrough), so nothing waits here.
     StartIo(d);
     if (d->syncWrites && d->h->bCurrentRecordModified) {
         DBFUpdateHeader(d->h);
         if (IoFailed(d))
             return Fail(d->cb, e4write, d->fileName + ": a record could not be written" + Reason(d));
     }
-    const AppendUndo undo = KeepForAppend(d);
+    // A batch's appends follow one another: what the next one changes is
+    // known from this one, without reading the file.
+    AppendUndo undo = !d->syncWrites && d->nextUndo.ok ? std::move(d->nextUndo) : KeepForAppend(d);
+    d->nextUndo.ok = false;
     StartIo(d);
     bool written = DBFWriteTuple(d->h, static_cast<int>(n), d->rec.data()) != 0 && !IoFailed(d);
-    if (written && d->syncWrites) {
-        DBFUpdateHeader(d->h);   // the record, then the header that counts it, then sync
+    if (written) {
+        // The record, then the header that counts it; then the sync, or in
+        // a batch none.
+        if (d->syncWrites)
+            DBFUpdateHeader(d->h);
+        else
+            WriteThrough(d);
         written = !IoFailed(d);
     }
     d->appending = false;
@@ -1141,6 +1293,23 @@ int d4append(DATA4* d)
         const std::string why = Reason(d);
         UndoAppend(d, undo, n);
         return Fail(d->cb, e4write, d->fileName + ": the new record could not be written" + why);
+    }
+    if (!d->syncWrites && undo.ok && undo.header.size() == 32) {
+        // The file ended at the end-of-file mark (or right after the last
+        // record) and now ends at the new one.
+        const off_t mark = d->h->bWriteEndOfFileChar ? 1 : 0;
+        if (undo.size - undo.tailAt <= mark) {
+            AppendUndo next;
+            next.ok = true;
+            next.tailAt = undo.tailAt + static_cast<off_t>(d->h->nRecordLength);
+            next.size = next.tailAt + mark;
+            next.header = std::move(undo.header);
+            const auto count = static_cast<std::uint32_t>(n + 1);
+            for (int i = 0; i < 4; ++i)
+                next.header[static_cast<std::size_t>(4 + i)] = static_cast<char>((count >> (8 * i)) & 0xFF);
+            next.tail.assign(static_cast<std::size_t>(mark), '\x1A');
+            d->nextUndo = std::move(next);
+        }
     }
     d->dirty = !d->syncWrites;
     d->recNo = n + 1;
@@ -1224,6 +1393,7 @@ int d4pack(DATA4* d)
         std::remove(tmpCpg.c_str());
         return Fail(d->cb, e4write, d->fileName + ": the table could not be packed" + Reason());
     }
+    UnmapHeader(d);
     DBFClose(d->h);
     d->h = nullptr;
     bool renamed = std::rename(tmp.c_str(), d->hostPath.c_str()) == 0;
@@ -1243,6 +1413,8 @@ int d4pack(DATA4* d)
         return Fail(d->cb, e4open, d->fileName + ": the packed table cannot be reopened");
     }
     d->changed = d->appending = d->dirty = false;
+    d->countInFile = -1;
+    d->nextUndo.ok = false;
     if (!renamed)
         return Fail(d->cb, e4write, d->fileName + ": the packed table could not replace the old one");
     rc = d4top(d);
@@ -1303,6 +1475,8 @@ const char* f4str(FIELD4* f)
     f->text.assign(Bytes(f));
     return f->text.c_str();
 }
+
+std::string_view f4view(FIELD4* f) { return f ? Bytes(f) : std::string_view(); }
 
 std::string f4trimmed(FIELD4* f)
 {

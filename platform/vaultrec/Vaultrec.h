@@ -38,6 +38,7 @@
 #include <cstddef>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // ---- Results and error codes ----
@@ -127,10 +128,17 @@ DATA4* d4createCodePage(Code4* cb, const char* name, const FIELD4INFO* fields, c
 // error of the final write (the table is closed either way).
 int d4close(DATA4* data);
 int d4flush(DATA4* data);
-// Batches: with 0, d4append and d4flush write without updating the header or
-// syncing (the bytes may still sit in the process); d4sync, d4close or
-// turning it on again and flushing bring the header up to date and sync.
+// Batches: with 0, d4append and d4flush write the record and the record
+// count into the file at once but do not sync, so a kill of the program
+// loses nothing while a power cut may lose what was written since the last
+// sync; d4sync, d4syncLater, d4close or turning it on again and flushing
+// bring the whole header up to date and sync.
 void d4syncWrites(DATA4* data, int on);
+// Walking a whole table: with 1, reads fetch the file in blocks of 64 KB and
+// serve the records that follow from memory; any write of the table drops
+// the block. Writes of the same file through another open table are not
+// seen while a block is held, so turn it off (0, the default) after the walk.
+void d4readAhead(DATA4* data, int on);
 // Writes a changed record and the header and syncs, whatever d4syncWrites says.
 int d4sync(DATA4* data);
 // As d4sync, but the sync runs on the table's own worker: everything is
@@ -196,6 +204,9 @@ int f4decimals(FIELD4* field);
 const char* f4str(FIELD4* field);
 // The field's bytes without trailing blanks.
 std::string f4trimmed(FIELD4* field);
+// The field's bytes as they are in the record buffer (valid until the table
+// moves or the field is assigned).
+std::string_view f4view(FIELD4* field);
 // Number value: 0 for an empty or unreadable field. Logical fields give 1
 // for true.
 double f4double(FIELD4* field);

@@ -470,7 +470,7 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
 {
     m_app.CreateManagers();
     CGPSConfig* config = m_app.GetG2()->GetConfig();
-    config->m_AntennaHeight = 2.0;
+    config->GetActiveProfile()->AntennaSetup.Height = 2.0;
     G2DataStatistics gnss;
     gnss.m_Position.m_Height = 50.0;
     gnss.m_GridA.m_Z = 100.0;
@@ -490,7 +490,7 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
               IDOK);
     EXPECT_EQ(label, Text(CDlgEditPnts::IDS_ANTENNA_HEIGHT));
     EXPECT_EQ(height, m_app.GetUtil()->FormatDistance(2.0, DistanceFormat{}));
-    EXPECT_NEAR(config->m_AntennaHeight, 2.1, 1e-12);
+    EXPECT_NEAR(config->GetActiveProfile()->AntennaSetup.Height, 2.1, 1e-12);
     EXPECT_NEAR(gnss.m_Position.m_Height, 49.9, 1e-9);
     EXPECT_NEAR(gnss.m_GridA.m_Z, 99.9, 1e-9);
     ASSERT_NE(m_points->FindByName(L"7"), nullptr);
@@ -531,6 +531,13 @@ TEST_F(DlgEditPntsTest, TargetHeightMovesTheShotPoint)
     EXPECT_NEAR(stored->getNorthing(), 10.0, 1e-9);
     EXPECT_EQ(stored->getPointGeometry(), 2);
     EXPECT_EQ(m_app.GetLineToggle(), CDlgEditPnts::LINE_STRAIGHT);
+    // The point started the current figure, standing for the stored point.
+    ASSERT_EQ(m_doc.m_Figures.GetFigureCount(), 1);
+    const FigInfo* figure = m_doc.m_Figures.GetFigure(0);
+    ASSERT_EQ(figure->Count(), 1);
+    EXPECT_EQ(figure->First()->point.GetIdTxt(), CString(L"8"));
+    EXPECT_EQ(figure->First()->point.m_pPoint, stored);
+    EXPECT_EQ(m_doc.m_Figures.GetCurrentFigure(), figure);
     EXPECT_EQ(dialog.GetSideShot(), 1);
     EXPECT_EQ(dialog.GetStoreKind(), CDlgEditPnts::KIND_SIDE_SHOT);
     m_app.SetLineToggle(0);

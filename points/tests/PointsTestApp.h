@@ -14,6 +14,7 @@
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
 #include "CoordAvCollectionManager.h"
+#include "Figures.h"
 #include "G2.h"
 #include "ModelServices.h"
 #include "PointsServices.h"
@@ -31,7 +32,8 @@
 #include <memory>
 
 // The project "Job1" reported as open without loading it, with the point
-// collection a test hands it and a feature-code document made on first use.
+// collection a test hands it, a feature-code document made on first use and
+// its figures (without a table).
 class CPointsTestDoc : public CVLBaseDoc {
 public:
     ~CPointsTestDoc() override
@@ -48,7 +50,9 @@ public:
             m_pFeatDoc = new CEdFcfDoc;
         return m_pFeatDoc;
     }
+    CFigures* GetFigures() override { return &m_Figures; }
     CgPointsVL* m_pPoints = nullptr;
+    CFigures m_Figures;
 };
 
 class CPointsTestApp : public CFoundationTestApp {

@@ -838,6 +838,40 @@ void Pattern(QPainter& p, double s)
             Node(p, s, 0.22 + c * 0.28, 0.22 + r * 0.28, (r + c) % 2 ? kBlue : kOrange);
 }
 
+// Figure node marks of the map's active figure: a square for a straight
+// node, a circle for an arc's centre, a diamond for a point on an arc, a
+// triangle for a smooth node, and a ringed disc for the figure's last node.
+void NodeMark(QPainter& p, double s, int shape)
+{
+    p.setPen(QPen(kInk, 0.10 * s));
+    p.setBrush(shape == 4 ? kOrange : QColor(Qt::white));
+    switch (shape) {
+    case 0:
+        p.drawRect(QRectF(0.2 * s, 0.2 * s, 0.6 * s, 0.6 * s));
+        break;
+    case 1:
+        p.drawEllipse(P(0.5, 0.5, s), 0.32 * s, 0.32 * s);
+        p.drawLine(P(0.5, 0.3, s), P(0.5, 0.7, s));
+        p.drawLine(P(0.3, 0.5, s), P(0.7, 0.5, s));
+        break;
+    case 2: {
+        const QPointF d[] = {P(0.5, 0.12, s), P(0.88, 0.5, s), P(0.5, 0.88, s), P(0.12, 0.5, s)};
+        p.drawPolygon(d, 4);
+        break;
+    }
+    case 3: {
+        const QPointF t[] = {P(0.5, 0.14, s), P(0.86, 0.82, s), P(0.14, 0.82, s)};
+        p.drawPolygon(t, 3);
+        break;
+    }
+    default:
+        p.drawEllipse(P(0.5, 0.5, s), 0.36 * s, 0.36 * s);
+        p.setBrush(kInk);
+        p.drawEllipse(P(0.5, 0.5, s), 0.12 * s, 0.12 * s);
+        break;
+    }
+}
+
 } // namespace bars
 
 std::vector<Picture> BarPictures()
@@ -882,6 +916,11 @@ std::vector<Picture> BarPictures()
         {"bar_inverse.png", 64, Inverse},
         {"bar_offset.png", 64, Offset},
         {"bar_pattern.png", 64, Pattern},
+        {"map_node_straight.png", 12, [](QPainter& p, double s) { NodeMark(p, s, 0); }},
+        {"map_node_centre.png", 12, [](QPainter& p, double s) { NodeMark(p, s, 1); }},
+        {"map_node_onarc.png", 12, [](QPainter& p, double s) { NodeMark(p, s, 2); }},
+        {"map_node_smooth.png", 12, [](QPainter& p, double s) { NodeMark(p, s, 3); }},
+        {"map_node_last.png", 14, [](QPainter& p, double s) { NodeMark(p, s, 4); }},
         {"menu_units.png", 64, Ruler},
         {"menu_coordsys.png", 64, Axes},
         {"menu_job.png", 64, Clipboard},

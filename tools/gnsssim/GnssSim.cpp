@@ -261,6 +261,28 @@ void Simulator::Disconnect()
 
 void Simulator::SendEpoch(Clock::time_point now)
 {
+    std::shared_ptr<Peripheral> device;
+    ReceiverState state;
+    {
+        std::lock_guard lock(m_lock);
+        device = m_peripheral;
+        state = m_state;
+        if (device && (!m_state.Output || m_silent || now < m_silentUntil))
+            return;
+    }
+    if (device) {
+        // A radio or modem streams nothing; a receiver family's board does.
+        const std::string logs = device->Epoch(state);
+        if (logs.empty())
+            return;
+        m_transcript.Add('<', logs);
+        Write(logs);
+        std::lock_guard lock(m_lock);
+        Advance(m_state, 1000 / std::max(1, m_state.RateHz));
+        ++m_epochs;
+        m_epochSent.notify_all();
+        return;
+    }
     std::vector<std::string> sentences;
     std::vector<FaultKind> spoil;   // per sentence: BadChecksum, Split or Silence (none)
     bool disconnect = false, send = false;
@@ -497,6 +519,20 @@ void Simulator::Run()
                     it = m_late.erase(it);
                 } else
                     ++it;
+            }
+        }
+        {
+            std::shared_ptr<Peripheral> device;
+            {
+                std::lock_guard lock(m_lock);
+                device = m_peripheral;
+            }
+            if (device) {
+                const std::string rest = device->Deferred();
+                if (!rest.empty()) {
+                    m_transcript.Add('<', rest);
+                    Write(rest);
+                }
             }
         }
         for (const std::string& answer : late) {

@@ -45,7 +45,7 @@ bool MapComPort(int comNumber, const std::string& devicePath)
     return tssim::MapComPort(comNumber, devicePath);
 }
 
-bool AddRoverProfile(int comNumber, std::string& error)
+bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud)
 {
     TiXmlDocument document;
     TiXmlElement* root = tssim::LoadSettingsForEdit(document, error);
@@ -90,13 +90,13 @@ bool AddRoverProfile(int comNumber, std::string& error)
 
     TiXmlElement* profile = section->LinkEndChild(new TiXmlElement(ProfileName(index).c_str()))->ToElement();
     CSettingsXML::WriteString(profile, L"Description", kSimulatorProfileName);
-    CSettingsXML::WriteInt(profile, L"Model", static_cast<int>(kSimulatorModelId));
+    CSettingsXML::WriteInt(profile, L"Model", static_cast<int>(model));
     CSettingsXML::WriteInt(profile, L"Mode", kRoverKind);
     CSettingsXML::WriteInt(profile, L"PortID", 0);
     CSettingsXML::WriteInt(profile, L"PositionUpdateRate", 1);
     PortSettings port;
     port.Port = comNumber;
-    port.Baud = kDetectBaud;
+    port.Baud = baud;
     port.WriteXml(profile, 0);
 
     selected[0] = index;

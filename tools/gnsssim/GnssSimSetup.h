@@ -19,10 +19,10 @@ bool MapComPort(int comNumber, const std::string& devicePath);
 
 // Adds (or replaces) the simulator's rover profile in the "GNSS_Profiles"
 // element of "\Programs\Veltrano\Settings.xml" in the device root, connected
-// on COM<n>, selects it for the rover and makes the rover the program's
+// on COM<n> (for the model and line speed given), selects it for the rover and makes the rover the program's
 // instrument. Other profiles stay. A file that does not exist yet is
 // created with only these sections.
-bool AddRoverProfile(int comNumber, std::string& error);
+bool AddRoverProfile(int comNumber, std::string& error, unsigned model = kSimulatorModelId, int baud = kDetectBaud);
 
 // A caster the rover takes corrections from over the controller's internet.
 struct NtripCaster {

@@ -16,12 +16,24 @@
 
 namespace gnsssim {
 
+struct ReceiverState;
+
 // A device on the link; while one is attached the receiver sends no epochs.
 class Peripheral {
 public:
     virtual ~Peripheral() = default;
     // The bytes the link delivered; the answer to send back (may be empty).
     virtual std::string Feed(const std::string& bytes) = 0;
+    // What the device sends by itself at an epoch of the receiver state
+    // (periodic logs); nothing unless it streams.
+    virtual std::string Epoch(const ReceiverState& state)
+    {
+        (void)state;
+        return std::string();
+    }
+    // Bytes the device holds back to send a moment later (the second part
+    // of a split line); asked on every pass of the simulator's loop.
+    virtual std::string Deferred() { return std::string(); }
 };
 
 enum class RadioKind { PacCrest, PacCrestExt, Satel, SatelEscape, Tervane1, Tervane2, Tervane3, Radio55AA };

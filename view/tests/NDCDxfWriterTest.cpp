@@ -188,6 +188,36 @@ TEST_F(DxfWrite, FiguresBecomePolylinesWithArcVertices)
     EXPECT_EQ(Values("SEQEND", "8"), (std::vector<std::string>{"FENCE", "DEFAULT"}));
 }
 
+// An arc about a centre node runs the shorter way for kind 1, the longer
+// way for kind 2, whichever way it turns: between east and north of the
+// centre, a quarter in the north-east or three quarters through the west
+// and south.
+TEST_F(DxfWrite, CentreArcsRunTheShorterOrTheLongerWayByTheirKind)
+{
+    const Pnt east(L"1", 10, 0, 0), north(L"3", 0, 10, 0);
+    for (const int kind : {1, 2})
+        for (const bool fromEast : {true, false}) {
+            SCOPED_TRACE(kind);
+            SCOPED_TRACE(fromEast);
+            source.figures = {{L"KERB",
+                               {{fromEast ? east : north, 0}, {Pnt(L"2", 0, 0, 0), kind}, {fromEast ? north : east, 0}}}};
+            ASSERT_EQ(Write(), 1);
+            const auto xs = Values("VERTEX", "10");
+            const auto ys = Values("VERTEX", "20");
+            ASSERT_EQ(xs.size(), ys.size());
+            ASSERT_GT(xs.size(), 80u);
+            int west = 0, south = 0;
+            for (std::size_t i = 0; i < xs.size(); ++i) {
+                const double x = std::stod(xs[i]), y = std::stod(ys[i]);
+                EXPECT_NEAR(std::hypot(x, y), 10.0, 1e-3) << i;
+                west += x < -1.0;
+                south += y < -1.0;
+            }
+            EXPECT_EQ(west > 0, kind == 2);
+            EXPECT_EQ(south > 0, kind == 2);
+        }
+}
+
 // The written file opened by the peers and read back by our reader.
 TEST_F(DxfWrite, PeersAndOurReaderReadTheFile)
 {

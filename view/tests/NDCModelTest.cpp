@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 namespace {
 
@@ -252,6 +253,79 @@ TEST_F(SceneTest, ACentreArcRunsTheWayItsDirectionSays)
     // Missing pieces give nothing.
     EXPECT_EQ(model.InsertArc(lines, start, Pnt(), centre, 0, 5, "----", 1, 0), HC_NO_KEY);
     EXPECT_EQ(model.InsertArc(HC_NO_KEY, start, end, centre, 0, 5, "----", 1, 0), HC_NO_KEY);
+}
+
+// A figure of nodes (plan positions, kinds) for the curve drawing.
+std::unique_ptr<FigInfo> SceneFigure(std::initializer_list<std::tuple<double, double, short>> nodes)
+{
+    auto figure = std::make_unique<FigInfo>();
+    for (const auto& [x, y, kind] : nodes)
+        figure->Append(x, y, 0.0, kind, 0, 0);
+    return figure;
+}
+
+TEST_F(SceneTest, FigureArcsAboutACentreRunTheShorterOrTheLongerWay)
+{
+    model.ResetScene();
+    model.SetOrigin({0.0, 0.0, 0.0});
+    // From east of the centre to north of it: a quarter turning
+    // counter-clockwise the shorter way, three quarters clockwise the longer.
+    struct Case {
+        short kind;
+        int turn;
+        double through;   // azimuth from the centre to the arc's middle
+    };
+    for (const Case c : {Case{1, 1, 45.0}, Case{2, 0, 225.0}}) {
+        SCOPED_TRACE(c.kind);
+        rh::FlushContents(".", "everything");
+        auto figure = SceneFigure({{10, 0, 0}, {0, 0, c.kind}, {0, 10, 0}});
+        int turn = -1;
+        ASSERT_NE(model.InsertThreePointArc(figure->First(), &turn), HC_NO_KEY);
+        EXPECT_EQ(turn, c.turn);
+        const HGeometry* arc = OnlyItem(HGeometry::Kind::Arc);
+        ASSERT_NE(arc, nullptr);
+        EXPECT_NEAR(azm(0.0, 0.0, arc->points[1].x, arc->points[1].y), c.through, 1e-9);
+        EXPECT_NEAR(std::hypot(arc->points[1].x, arc->points[1].y), 10.0, 1e-9);
+    }
+    // An arc through a point reports its turn too.
+    rh::FlushContents(".", "everything");
+    auto through = SceneFigure({{10, 0, 0}, {0, 10, 3}, {-10, 0, 0}});
+    int turn = -1;
+    ASSERT_NE(model.InsertCurve(through->First(), &turn), HC_NO_KEY);
+    EXPECT_EQ(turn, 1);
+    // Without its end node nothing is drawn.
+    auto open = SceneFigure({{10, 0, 0}, {0, 0, 1}});
+    EXPECT_EQ(model.InsertThreePointArc(open->First(), &turn), HC_NO_KEY);
+    EXPECT_EQ(model.InsertCurve(open->First(), &turn), HC_NO_KEY);
+}
+
+TEST_F(SceneTest, ASplineRunsSmoothlyThroughItsNodesAndStopsAtTheRunsEnd)
+{
+    model.ResetScene();
+    model.SetOrigin({0.0, 0.0, 0.0});
+    model.SetCurveSegments(10);
+    // A run of three smooth nodes after the start, then a straight node
+    // that the curve does not reach.
+    auto figure = SceneFigure({{0, 0, 0}, {10, 5, 6}, {20, 0, 6}, {30, 5, 6}, {40, 40, 0}});
+    ASSERT_NE(model.InsertSpline(figure->First()), HC_NO_KEY);
+    const auto l = Lines();
+    ASSERT_EQ(l.size(), 1u);
+    // Every node of the run lies on the curve, which ends at the run's end.
+    for (const SegmentPnt* n = figure->First(); n != figure->Last(); n = n->next) {
+        bool on = false;
+        for (const HPoint& p : l[0])
+            on = on || (std::fabs(p.x - n->point.x) < 1e-9 && std::fabs(p.y - n->point.y) < 1e-9);
+        EXPECT_TRUE(on) << n->point.x;
+    }
+    EXPECT_NEAR(l[0].back().x, 30.0, 1e-9);
+    EXPECT_NEAR(l[0].back().y, 5.0, 1e-9);
+    EXPECT_GT(l[0].size(), 20u);
+    // One smooth node after the start: a straight line.
+    rh::FlushContents(".", "everything");
+    auto two = SceneFigure({{0, 0, 0}, {10, 5, 6}});
+    ASSERT_NE(model.InsertSpline(two->First()), HC_NO_KEY);
+    ASSERT_EQ(Lines().size(), 1u);
+    EXPECT_EQ(Lines()[0].size(), 2u);
 }
 
 TEST_F(SceneTest, StationPolylinesFollowTheCurveAndShortOnesDrawNothing)

@@ -177,9 +177,11 @@ TEST(CgPointDB, FlushedWritesAreOnDiskBeforeTheDatabaseIsClosed)
     EXPECT_DOUBLE_EQ(p.getEasting(), 7.0);
 }
 
-// Writes without the flush flag wait for DBFlush; deleted records stay in
-// the file (never visited) until a pack is asked for, and the name index
-// follows renames and deletes without reading the table again.
+// Writes without the flush flag are in the file at once, header count
+// included (another reader sees them), and are synced by DBFlush; deleted
+// records stay in the file (never visited) until a pack is asked for, and
+// the name index follows renames and deletes without reading the table
+// again.
 TEST(CgPointDB, BatchesWaitForTheFlushAndDeletedRecordsWaitForThePack)
 {
     MakeDatabase();
@@ -193,7 +195,8 @@ TEST(CgPointDB, BatchesWaitForTheFlushAndDeletedRecordsWaitForThePack)
     {
         CCgPointDB reader;
         ASSERT_EQ(reader.DBOpen(kPath), 1);
-        EXPECT_EQ(reader.RecCount(), 3);   // the header does not count it yet
+        EXPECT_EQ(reader.RecCount(), 4);
+        EXPECT_EQ(reader.RecFind(L"batch"), 1);
     }
     ASSERT_EQ(writer.DBFlush(), 1);
     {

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
+#include <deque>
 #include <string>
 #include <sys/stat.h>
 #include <utility>
@@ -224,6 +226,53 @@ TEST(FigureDB, NodesOfAFigureAreWrittenUpdatedAndDeletedByTheirKey)
     ASSERT_EQ(db.DeleteSegment(*a), 1);
     EXPECT_EQ(db.DeleteSegment(*a), 0);
     EXPECT_EQ(db.RecCount(), 1);
+}
+
+// The index through many adds and deletes of repeated keys (a table may
+// hold a key more than once): a key always finds its first record in table
+// order, in the open table and after reopening, and a deleted record is
+// never found.
+TEST(FigureDB, TheIndexFollowsManyAddsAndDeletesOfRepeatedKeys)
+{
+    vl::test::WriteHostFile(FigHost(L"\\VL Projects\\Job1\\Job1.ini"), "");
+    FigureDB db;
+    db.SetSyncEachWrite(0);
+    ASSERT_EQ(db.DBCreate(kFigTable), 1);
+    // 120 keys, each five times; the ids of each key's records in table order.
+    std::map<std::pair<int, int>, std::deque<int>> expected;
+    for (int i = 0; i < 600; ++i) {
+        const std::pair<int, int> key{i % 40 + 1, i % 15 + 1};
+        ASSERT_EQ(db.RecAdd(FigRec(key.first, key.second, 0, std::to_wstring(i).c_str()), 0), 1);
+        expected[key].push_back(i);
+    }
+    int turn = 0;
+    for (auto& [key, ids] : expected) {
+        const std::size_t deletes = turn++ % 3 == 0 ? ids.size() : 1;
+        for (std::size_t d = 0; d < deletes; ++d) {
+            SegmentRec r;
+            ASSERT_EQ(db.RecFind(key.first, key.second), 1);
+            ASSERT_EQ(db.RecGet(r), 1);
+            ASSERT_EQ(r.pointId, CString(std::to_wstring(ids.front()).c_str()));
+            ASSERT_EQ(db.RecDel(), 1);
+            ids.pop_front();
+        }
+    }
+    const auto check = [&](const char* when) {
+        SCOPED_TRACE(when);
+        for (const auto& [key, ids] : expected) {
+            ASSERT_EQ(db.RecFind(key.first, key.second), ids.empty() ? 0 : 1) << key.first << ":" << key.second;
+            SegmentRec r;
+            if (!ids.empty()) {
+                ASSERT_EQ(db.RecGet(r), 1);
+                EXPECT_EQ(r.pointId, CString(std::to_wstring(ids.front()).c_str()));
+            }
+        }
+    };
+    check("open");
+    EXPECT_EQ(db.RecCount(), 600 - 40 * 5 - 80);
+    db.DBClose();
+    ASSERT_EQ(db.DBOpen(kFigTable), 1);
+    check("reopened");
 }
 
 TEST(FigureDB, TheVersionMarkerRefusesNewerAndForeignTables)

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <sys/stat.h>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -371,9 +373,10 @@ TEST(Vaultrec, AFullDiskFailsTheAppendAndLeavesTheTableAsItWas)
     EXPECT_EQ(std::string(f4trimmed(d4field(d, "NAME"))), "four");
 }
 
-// A batch (appends not synced one by one) that meets a full disk goes back to
-// its last sync: the header never counts records the file does not hold, and
-// the table opens with what was synced.
+// A batch (appends not synced one by one) that meets a full disk loses only
+// the append that failed: every record appended before it is in the file and
+// counted by the header, the header never counts records the file does not
+// hold, and the table opens with all of them.
 TEST(Vaultrec, AFullDiskInABatchGoesBackToTheLastSync)
 {
     Code4 cb;
@@ -391,10 +394,13 @@ TEST(Vaultrec, AFullDiskInABatchGoesBackToTheLastSync)
         ASSERT_EQ(append("b1"), r4success);
         ASSERT_EQ(append("b2"), r4success);
         int failed = 0;
+        long appended = 2;
         {
             WriteSpace full(space);
-            for (int i = 0; i < 4 && failed == 0; ++i)
+            for (int i = 0; i < 4 && failed == 0; ++i) {
                 failed = append("b3") == e4write ? 1 : 0;
+                appended += 1 - failed;
+            }
             if (failed == 0)
                 failed = d4sync(d) == e4write ? 1 : 0;
         }
@@ -402,9 +408,30 @@ TEST(Vaultrec, AFullDiskInABatchGoesBackToTheLastSync)
         d4close(d);
         d = d4open(&cb, "\\t");
         ASSERT_NE(d, nullptr) << "space " << space << ": " << cb.errorText;
-        EXPECT_GE(d4recCount(d), synced) << "space " << space;
+        EXPECT_EQ(d4recCount(d), synced + appended) << "space " << space;
         for (long r = 1; r <= d4recCount(d); ++r)
             EXPECT_EQ(d4go(d, r), r4success) << "space " << space << " record " << r;
+        ASSERT_EQ(d4go(d, synced + appended), r4success);
+        EXPECT_EQ(std::string(f4trimmed(d4field(d, "NAME"))), appended > 2 ? "b3" : "b2") << "space " << space;
+        // Nothing of the failed append is left behind: the next table append
+        // follows the last record (end-of-file mark included).
+        ASSERT_EQ(d4appendStart(d, 0), r4success);
+        f4assign(d4field(d, "NAME"), "after");
+        ASSERT_EQ(d4append(d), r4success);
+        const long records = d4recCount(d);
+        ASSERT_EQ(d4close(d), r4success);
+        std::ifstream file(vl::test::HostPath(L"\\t.dbf"), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        ASSERT_GT(bytes.size(), 12u);
+        const auto u8 = [&](std::size_t i) { return static_cast<long>(static_cast<unsigned char>(bytes[i])); };
+        EXPECT_EQ(u8(4) | u8(5) << 8 | u8(6) << 16 | u8(7) << 24, records);
+        const long headerLength = u8(8) | u8(9) << 8;
+        const long recordLength = u8(10) | u8(11) << 8;
+        EXPECT_EQ(static_cast<long>(bytes.size()), headerLength + records * recordLength + 1) << "space " << space;
+        EXPECT_EQ(bytes.back(), '\x1A');
+        d = d4open(&cb, "\\t");
+        ASSERT_NE(d, nullptr);
+        EXPECT_EQ(d4recCount(d), records);
         ASSERT_EQ(d4close(d), r4success);
     }
 }

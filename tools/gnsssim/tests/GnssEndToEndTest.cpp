@@ -71,16 +71,6 @@ void PlugInRover(gnsssim::Simulator& sim)
     ASSERT_TRUE(gnsssim::AddRoverProfile(kRoverCom, error)) << error;
 }
 
-void RoverTap(CWnd* wnd)
-{
-    ASSERT_NE(wnd, nullptr);
-    ASSERT_TRUE(wnd->IsWindowVisible());
-    ASSERT_TRUE(wnd->IsWindowEnabled());
-    CRect rc;
-    wnd->GetClientRect(&rc);
-    vl::ui::test::Tap(wnd, rc.CenterPoint());
-    vl::ui::test::ProcessEvents();
-}
 
 // The view control bar's observation-bar button (on its second page), as a
 // person shows the observation bar.
@@ -91,18 +81,11 @@ void TapObservationBarButton(CMainFrame* frame)
     CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
     ASSERT_NE(button, nullptr);
     if (!button->IsWindowVisible())
-        RoverTap(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
-    RoverTap(button);
+        TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
+    TapAsPerson(button);
 }
 
 
-ModalScript RoverStep(std::function<void(CWnd*)> step)
-{
-    return ModalScript().Run([step](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        step(w);
-    });
-}
 
 void RoverShot(CWnd* w, const std::string& file)
 {
@@ -189,30 +172,30 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     // the coordinate system UTM zone 32 (EPSG 32632), chosen on the name
     // dialog's options page: Coordinate System, the code typed, OK.
     CVeltranoApp app;
-    AnswerNextModal(RoverStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
-    AnswerNextModal(RoverStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CDlgStart*>(w), nullptr);
-        RoverTap(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT));
+        TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT));
     }));
-    AnswerNextModal(RoverStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Rover1");
-        RoverTap(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
-        RoverTap(w->GetDlgItem(IDOK));
+        TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
+        TapAsPerson(w->GetDlgItem(IDOK));
     }));
-    AnswerNextModal(RoverStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
-    AnswerNextModal(RoverStep([](CWnd* page) {
+    AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
+    AnswerNextModal(PersonStep([](CWnd* page) {
         ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
         TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
-        RoverTap(page->GetDlgItem(IDOK));
+        TapAsPerson(page->GetDlgItem(IDOK));
     }));
-    AnswerNextModal(RoverStep([](CWnd* menu) { RoverTap(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
+    AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
     CPrompt::ScriptAnswer(0);   // the new project has no automap template: go on without one
     // The project opens and offers to connect the selected rover profile:
     // connect. The threads running then are those the program keeps.
     int threadsBefore = 0;
-    AnswerNextModal(RoverStep([&](CWnd* w) {
+    AnswerNextModal(PersonStep([&](CWnd* w) {
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
         CString caption;
         w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)->GetWindowText(caption);
@@ -220,7 +203,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
                                                          << CStringA(caption).GetString();
         RoverShot(w, "gnssday_connect_480x640.png");
         threadsBefore = RoverThreadCount();
-        RoverTap(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
+        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
     }));
     // The wait dialog while the receiver is searched: its status line names
     // each rate tried until the receiver answers.
@@ -328,7 +311,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     };
     const auto tapToPage = [&](int wanted) {
         for (int i = 0; i <= obs->GetPageCount() && pageKey() != wanted; ++i)
-            RoverTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+            TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
         return pageKey() == wanted;
     };
     const size_t fixesNow = sim.SentFixes().size();
@@ -366,7 +349,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     const int first = obs->GetCurrentPage();
     std::set<int> visited;
     for (int i = 0; i < obs->GetPageCount(); ++i) {
-        RoverTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
         visited.insert(obs->GetCurrentPage());
         if (obs->GetCurrentPage() == first)
             break;
@@ -425,11 +408,11 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     ASSERT_NE(store, nullptr);
     const int pointsBefore = store->GetPointCount();
     bar->SetMeasureMode(35, nullptr);
-    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     EXPECT_EQ(g2->m_AutoRecording.load(), 1);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() >= pointsBefore + 4; }, 20000))
         << "fewer than four points recorded";
-    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     EXPECT_EQ(g2->m_AutoRecording.load(), 0);
     vl::ui::test::ProcessEvents();
     // The stored-point records of the GNSS blocks: one per recorded point,
@@ -449,7 +432,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     // 9. The task menu lists the simulator's items; its disconnect item
     // disconnects.
     std::vector<int> items;
-    AnswerNextModal(RoverStep([&](CWnd* w) {
+    AnswerNextModal(PersonStep([&](CWnd* w) {
         auto* page = dynamic_cast<CMenu1Dlg*>(w);
         ASSERT_NE(page, nullptr);
         for (int e = 0; e < page->GetItemCount(); ++e)
@@ -458,7 +441,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
         TapMenuEntry(page, 11);
     }));
     const int threadsConnected = RoverThreadCount();
-    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 5000));
     // The receiver's threads end with the connection; the screens keep theirs.
     const int threadsDisconnected = RoverThreadCount();
@@ -496,18 +479,18 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     ASSERT_NO_FATAL_FAILURE(PlugInRover(sim));
 
     CVeltranoApp app;
-    AnswerNextModal(RoverStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
-    AnswerNextModal(RoverStep([](CWnd* w) { RoverTap(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(RoverStep([](CWnd* w) {
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
         CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
-        RoverTap(name);
+        TapAsPerson(name);
         name->SetWindowText(L"Rover2");
-        RoverTap(w->GetDlgItem(IDOK));
+        TapAsPerson(w->GetDlgItem(IDOK));
     }));
     CPrompt::ScriptAnswer(0);
-    AnswerNextModal(RoverStep([](CWnd* w) { RoverTap(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
     AnswerNextModal(ModalScript()
                         .Run([](CWnd* w) {
                             vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000);
@@ -561,7 +544,7 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
         return kind * 100 + key;
     };
     for (int i = 0; i <= obs->GetPageCount() && pageKey() != 103; ++i)
-        RoverTap(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
     ASSERT_EQ(pageKey(), 103) << "no precision page";
     const CString unknown(CLoadStr(65420));
     EXPECT_TRUE(vl::ui::test::PumpUntil(
@@ -571,17 +554,17 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
 
     // Continuous Topo from the mode button's page, started by the measure
     // button: every epoch is refused for want of a grid position.
-    AnswerNextModal(RoverStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 35); }));
-    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 35); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
     ASSERT_EQ(bar->GetMeasureMode(), 35);
-    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     EXPECT_EQ(g2->m_AutoRecording.load(), 1);
     CWnd* mode = bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE);
     const CString expected = CString(L"0 recorded ") + CString(CLoadStr(65427));
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return textOf(mode) == expected; }, 5000))
         << CStringA(textOf(mode)).GetString();
     RoverShot(frame, "gnssbars_continuous_480x640.png");
-    RoverTap(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     EXPECT_EQ(g2->m_AutoRecording.load(), 0);
 
     const HWND hwnd = frame->GetSafeHwnd();

@@ -1,0 +1,115 @@
+// The stake bar's view of the program: the frame's observation bar, stake
+// view and measuring bar, the program settings, the active surface and the
+// map's rotation.
+#include "MainFrm.h"
+#include "Mesaform.h"
+#include "NDCView.h"
+#include "ObservationToolbar.h"
+#include "ServiceAdapters.h"
+#include "SettingsPage.h"
+#include "StakeBarServices.h"
+#include "SurfacesVL.h"
+#include "T2DialogBar.h"
+#include "T2Host.h"
+#include "VeltranoApp.h"
+
+namespace {
+
+class CAppStakeBarServices : public CStakeBarServices {
+public:
+    CObservationToolbar* GetObservationBar() override
+    {
+        CMainFrame* frame = Frame();
+        return frame ? frame->GetObservationBar() : nullptr;
+    }
+    void ShowStakeView(int on, LPCTSTR) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowStakeView(on);
+    }
+    void UpdateStakeView(int procedure, double delta1, double delta2, double cutFill, double speed, double heading,
+                         double targetAngle, double turn) override
+    {
+        const double values[] = {static_cast<double>(procedure), delta1, delta2, cutFill, speed, heading,
+                                 targetAngle, turn};
+        if (CMainFrame* frame = Frame())
+            frame->UpdateStakeView(values, 8);
+    }
+    void ShowNotice(LPCTSTR title, LPCTSTR text) override
+    {
+        GetT2Host()->ShowNotice(CString(title), CString(text), nullptr);
+    }
+    void SetMeasureMode(int code) override
+    {
+        if (CT2DialogBar* bar = T2Bar())
+            bar->SetMeasureMode(code);
+    }
+    int GetMeasureMode() override
+    {
+        CT2DialogBar* bar = T2Bar();
+        return bar ? bar->GetMeasureMode() : -1;
+    }
+    void ReportInstrumentError(int error) override
+    {
+        if (CT2DialogBar* bar = T2Bar())
+            bar->OnMeasureDone(Shot{}, 0, error);
+    }
+    void SaveProgramSettings() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SaveProgramSettings();
+    }
+    void ShowStakingSettings() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->ShowSettingsDlg(SETTINGS_STAKEOUT_PAGE);
+    }
+    double SurfaceElevation(const Pnt& point, CString* name) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        SurfaceVL* surface = app ? app->GetActiveSurface() : nullptr;
+        if (!surface)
+            return Pnt::kUnset;
+        if (name)
+            *name = surface->GetName();
+        double z = 0.0;
+        if (point.x == Pnt::kUnset || point.y == Pnt::kUnset ||
+            !dfGetZ(surface->LibraryName().c_str(), point.x, point.y, &z))
+            return Pnt::kUnset;
+        return z;
+    }
+    double GetMapRotation() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        NDCView* view = app ? app->GetNDCView() : nullptr;
+        return view ? view->GetRotation() : 0.0;
+    }
+    void SetMapRotation(double degrees, LPCTSTR caption) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (NDCView* view = app ? app->GetNDCView() : nullptr) {
+            view->SetRotation(degrees, caption);
+            view->Update(0);
+        }
+    }
+
+private:
+    static CMainFrame* Frame()
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetMainFrame() : nullptr;
+    }
+    static CT2DialogBar* T2Bar()
+    {
+        CMainFrame* frame = Frame();
+        return frame ? frame->GetT2Bar() : nullptr;
+    }
+};
+
+} // namespace
+
+void InstallStakeBarServices()
+{
+    static CAppStakeBarServices services;
+    StakeBarServices::Install(&services);
+}

@@ -1,0 +1,146 @@
+// The staking manager's services, answered by the application: the main
+// frame's staking switches and bars, the staking list and its dialog, the
+// point tool bar and the program's dialogs.
+#include "CgPoint.h"
+#include "InstProfDlg.h"
+#include "MainFrm.h"
+#include "PointTool.h"
+#include "ServiceAdapters.h"
+#include "StakeBar.h"
+#include "StakeServices.h"
+#include "StkManager.h"
+#include "SurfacesVL.h"
+#include "SvPnts.h"
+#include "T2.h"
+#include "T2DialogBar.h"
+#include "TraverseCtrl.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+
+namespace {
+
+// The stake bar's kind for staking a surface.
+constexpr int kStakeSurfaceKind = 5;
+
+CMainFrame* Frame()
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    return app ? app->FindMainFrame() : nullptr;
+}
+
+// The project point a value designates, or the project point of its id.
+CgPoint* ProjectPoint(const Pnt& point)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    CSvPnts* points = app ? app->GetPnts() : nullptr;
+    return points ? points->FindPoint(point.GetIdTxt()) : nullptr;
+}
+
+// The point computed through the current setup from an observation.
+int PointFromShot(const Shot& shot, Pnt* point)
+{
+    CVeltranoApp* app = GetVeltranoApp();
+    T2* driver = app ? app->GetT2() : nullptr;
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    if (!driver || !traverse || !point)
+        return 0;
+    return driver->ComputeObservedPoint(shot, point, 0, traverse->GetOrientation()) == 1 && point->IsDefined() ? 1
+                                                                                                                 : 0;
+}
+
+class CAppStakeServices : public CStakeServices {
+public:
+    int ShowPointStakeBar(const Pnt& point) override
+    {
+        CMainFrame* frame = Frame();
+        CgPoint* stored = ProjectPoint(point);
+        if (!frame || !stored)
+            return 0;
+        frame->ShowPointStakeBar(1, stored);
+        return 1;
+    }
+    int ShowStakeBarForPoint(const Pnt& point) override
+    {
+        CMainFrame* frame = Frame();
+        CgPoint* stored = ProjectPoint(point);
+        return frame && stored ? frame->ShowStakeBar(1, nullptr, stored, 0) : 0;
+    }
+    int ShowStakeSurfaceBar() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = Frame();
+        SurfaceVL* surface = app ? app->GetActiveSurface() : nullptr;
+        if (!frame || !surface)
+            return 0;
+        frame->ShowStakeBarForObject(1, surface, kStakeSurfaceKind);
+        return 1;
+    }
+    int GetStakeTarget(Pnt* target) override
+    {
+        CMainFrame* frame = Frame();
+        CStakeBar* bar = frame ? frame->GetStakeBar() : nullptr;
+        CgPoint* point = bar ? bar->GetPoint() : nullptr;
+        if (!point || !target)
+            return 0;
+        point->getPnt(*target);
+        return 1;
+    }
+    int GetStakeBarObservedPoint(Pnt* point) override
+    {
+        CMainFrame* frame = Frame();
+        CStakeBar* bar = frame ? frame->GetStakeBar() : nullptr;
+        return bar && bar->GetShotCount() > 0 ? PointFromShot(bar->GetLastShot(), point) : 0;
+    }
+    int GetMeasureBarObservedPoint(Pnt* point) override
+    {
+        CMainFrame* frame = Frame();
+        CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr;
+        return bar ? PointFromShot(bar->GetLastShot(), point) : 0;
+    }
+    void ReinitInstrumentBar() override
+    {
+        CMainFrame* frame = Frame();
+        if (CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr; bar && bar->GetSafeHwnd())
+            bar->InitForInstrument();
+    }
+    StakingListVL* GetStakingList() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CVeltranoDoc* doc = app && app->IsProjectOpen() ? app->GetProjDoc() : nullptr;
+        return doc ? doc->GetStakingList() : nullptr;
+    }
+    void ShowStakeListDlg(const Pnt* point) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->ShowStakeListDlg(nullptr, point ? ProjectPoint(*point) : nullptr);
+    }
+    void SelectOnPointTool(CgPoint* point) override
+    {
+        CMainFrame* frame = Frame();
+        if (CPointTool* tool = frame ? frame->GetPointTool() : nullptr; tool && point)
+            tool->ShowPoint(point, nullptr);
+    }
+    CgPoint* PickPointFromDatabase() override
+    {
+        CMainFrame* frame = Frame();
+        return frame ? frame->PickPointFromDatabase(0) : nullptr;
+    }
+    void RunInstrumentProfileDialog() override
+    {
+        CInstProfDlg dialog(nullptr);
+        dialog.DoModal();
+    }
+    void ShowSettingsDlg(int page) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->ShowSettingsDlg(page);
+    }
+};
+
+} // namespace
+
+void InstallStakeServices()
+{
+    static CAppStakeServices services;
+    StakeServices::Install(&services);
+}

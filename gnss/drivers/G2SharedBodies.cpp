@@ -1,0 +1,95 @@
+// Operation bodies shared by several receiver drivers, and the small
+// helpers of two driver families that others call.
+#include "G2SharedBodies.h"
+
+#include "G2Drivers.h"
+#include "LoadStr.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+enum : UINT { IDS_START_CALIBRATION = 69920 };
+}
+
+int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int /*powerOff*/)
+{
+    if (stopOutputs != 1)
+        return 1;
+    return driver.StopDataOutput() == 1 ? 1 : 0;
+}
+
+int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs)
+{
+    std::string line = text ? std::string(text, length > 0 ? static_cast<size_t>(length) : std::strlen(text)) : "";
+    line += "\r\n";
+    return driver.SendCommand(line.c_str(), 0, timeoutSeconds, tries, delayMs);
+}
+
+int SharedGetTilt(G2Base& driver, int& on)
+{
+    CGPSConfig* config = driver.GetConfig();
+    on = config ? config->GetActiveProfile()->Tilt.Enable : 0;
+    return 1;
+}
+
+CString SharedStartCalibrationCaption() { return CString(CLoadStr(IDS_START_CALIBRATION)); }
+
+CString& G2Base::BytesToText(CString& out, const BYTE* bytes, int offset, int count)
+{
+    out.Empty();
+    if (!bytes || offset < 0 || count <= 0)
+        return out;
+    int n = 0;
+    while (n < count && bytes[offset + n] != 0)
+        ++n;
+    out = CString::FromLatin1(std::string_view(reinterpret_cast<const char*>(bytes + offset), static_cast<size_t>(n)));
+    return out;
+}
+
+int G2TBD900::RateCodeToFrequencyCode(int code)
+{
+    switch (code) {
+    case 1: return 13;
+    case 2: return 1;
+    case 4: return 2;
+    case 8: return 11;
+    case 0x10: return 3;
+    case 0x20: return 4;
+    case 0x40: return 5;
+    case 0x80: return 6;
+    case 0x100: return 12;
+    case 0x200: return 7;
+    case 0x400: return 8;
+    case 0x80000: return 9;
+    case 0x200000: return 10;
+    default: return 0;
+    }
+}
+
+int G2Thales::SendTextLine(const char* text, int timeoutSeconds)
+{
+    const std::string line = std::string(text ? text : "") + "\r\n";
+    return SendCommand(line.c_str(), 0, timeoutSeconds, 1, 1000);
+}
+
+COleDateTime G2Thales::ParseDateTime(LPCTSTR dateText, LPCTSTR timeText)
+{
+    auto two = [](LPCTSTR text, int at) {
+        if (!text)
+            return -1;
+        for (int i = 0; i < at + 2; ++i)
+            if (text[i] == 0)
+                return -1;
+        if (text[at] < L'0' || text[at] > L'9' || text[at + 1] < L'0' || text[at + 1] > L'9')
+            return -1;
+        return (text[at] - L'0') * 10 + (text[at + 1] - L'0');
+    };
+    const int day = two(dateText, 0), month = two(dateText, 2), year = two(dateText, 4);
+    const int hour = two(timeText, 0), minute = two(timeText, 2), second = two(timeText, 4);
+    COleDateTime result;
+    if (day < 0 || month < 0 || year < 0 || hour < 0 || minute < 0 || second < 0 ||
+        result.SetDateTime(2000 + year, month, day, hour, minute, second) != 0)
+        result.SetStatus(COleDateTime::invalid);
+    return result;
+}

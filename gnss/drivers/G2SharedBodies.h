@@ -1,0 +1,17 @@
+// Operation bodies that several receiver drivers share word for word: each
+// driver's operation calls the one here.
+#pragma once
+
+#include "G2Base.h"
+
+// Shutdown: with stopOutputs 1 the driver's outputs are stopped first (1
+// when the receiver took that, else 0); any other value: 1.
+int ShutdownStopOutputs(G2Base& driver, int stopOutputs, int powerOff);
+// Sends the 8-bit text (length 0: up to its zero) followed by CR LF as one
+// command; the result of G2Base::SendCommand (0 accepted, 1 refused or
+// cancelled, 2 no answer).
+int SendCommandLine(G2Base& driver, const char* text, int length, int timeoutSeconds, int tries, int delayMs);
+// GetTilt: the active profile's tilt switch; 1.
+int SharedGetTilt(G2Base& driver, int& on);
+// GetStartCalibrationCaption: "Start Calibration".
+CString SharedStartCalibrationCaption();

@@ -1,0 +1,69 @@
+// What the stake bar asks of the program beyond the application base: the
+// observation bar that shows the guidance rows, the graphic stake view, the
+// measuring bar's notices and measure mode, the program settings and the
+// active surface. The application installs
+// its answers at start-up (ServiceSlot); without them the defaults below
+// answer (no observation bar, nothing saved, no surface).
+#pragma once
+
+#include "ServiceSlot.h"
+#include "Shot.h"
+#include "WinString.h"
+#include "WinTypes.h"
+
+class CObservationToolbar;
+class Pnt;
+
+class CStakeBarServices {
+public:
+    CStakeBarServices() = default;
+    CStakeBarServices(const CStakeBarServices&) = delete;
+    CStakeBarServices& operator=(const CStakeBarServices&) = delete;
+    virtual ~CStakeBarServices() = default;
+
+    // The frame's observation bar (null when none).
+    virtual CObservationToolbar* GetObservationBar() { return nullptr; }
+    // Shows or hides the graphic stake view, and hands it the guidance.
+    virtual void ShowStakeView(int on, LPCTSTR title)
+    {
+        (void)on;
+        (void)title;
+    }
+    virtual void UpdateStakeView(int procedure, double delta1, double delta2, double cutFill, double speed,
+                                 double heading, double targetAngle, double turn)
+    {
+        (void)procedure, (void)delta1, (void)delta2, (void)cutFill, (void)speed, (void)heading;
+        (void)targetAngle, (void)turn;
+    }
+    // The measuring bar's notice, its measure mode and its report of a
+    // failed instrument operation.
+    virtual void ShowNotice(LPCTSTR title, LPCTSTR text)
+    {
+        (void)title;
+        (void)text;
+    }
+    virtual void SetMeasureMode(int code) { (void)code; }
+    virtual int GetMeasureMode() { return -1; }
+    virtual void ReportInstrumentError(int error) { (void)error; }
+    // Saves the program settings ("Tessar.ini").
+    virtual void SaveProgramSettings() {}
+    // Opens the program settings at the staking page.
+    virtual void ShowStakingSettings() {}
+    // Elevation of the active surface at the point's plan position; the
+    // unset value when there is no surface or no elevation there.
+    virtual double SurfaceElevation(const Pnt& point, CString* surfaceName)
+    {
+        (void)point;
+        (void)surfaceName;
+        return -99999999.0;
+    }
+    // The map's rotation (degrees) and its change with a caption.
+    virtual double GetMapRotation() { return 0.0; }
+    virtual void SetMapRotation(double degrees, LPCTSTR caption)
+    {
+        (void)degrees;
+        (void)caption;
+    }
+};
+
+using StakeBarServices = ServiceSlot<CStakeBarServices>;

@@ -1,0 +1,81 @@
+// What the staking manager asks of the rest of the program beyond the
+// application base: the main frame's staking switches, the stake bar's
+// target and last observation, the measuring bar, the staking list and its
+// dialog, the point tool bar, the instrument profile dialog and the program
+// settings dialog. The application installs its answers at start-up
+// (ServiceSlot); without them nothing is shown and there is no target.
+#pragma once
+
+#include "ServiceSlot.h"
+#include "WinTypes.h"
+
+class CgPoint;
+class Pnt;
+class StakingListVL;
+
+class CStakeServices {
+public:
+    CStakeServices() = default;
+    CStakeServices(const CStakeServices&) = delete;
+    CStakeServices& operator=(const CStakeServices&) = delete;
+    virtual ~CStakeServices() = default;
+
+    // ---- The main frame's staking switches
+    // Point staking: frame mode 7 with the stake bar on the point (the
+    // frame refuses the occupied station). 1 when the bar took the point.
+    virtual int ShowPointStakeBar(const Pnt& point)
+    {
+        (void)point;
+        return 0;
+    }
+    // The general stake bar entry for a point (auto-location staking).
+    virtual int ShowStakeBarForPoint(const Pnt& point)
+    {
+        (void)point;
+        return 0;
+    }
+    // Surface staking on the stake bar to the active surface.
+    virtual int ShowStakeSurfaceBar() { return 0; }
+
+    // ---- The stake bar and the measuring bar
+    // The stake bar's current target; 0 when it has none.
+    virtual int GetStakeTarget(Pnt* target)
+    {
+        (void)target;
+        return 0;
+    }
+    // The point computed from the stake bar's (measuring bar's) last
+    // observation; 0 when the bar has none.
+    virtual int GetStakeBarObservedPoint(Pnt* point)
+    {
+        (void)point;
+        return 0;
+    }
+    virtual int GetMeasureBarObservedPoint(Pnt* point)
+    {
+        (void)point;
+        return 0;
+    }
+    // Re-initialises the measuring bar for the instrument (after
+    // auto-location was switched).
+    virtual void ReinitInstrumentBar() {}
+
+    // ---- Points and the staking list
+    // The open project's staking list (made on first use); null without a
+    // project.
+    virtual StakingListVL* GetStakingList() { return nullptr; }
+    // Shows the staking list dialog (modeless) with the point or none.
+    virtual void ShowStakeListDlg(const Pnt* point) { (void)point; }
+    // Shows the point on the point tool bar.
+    virtual void SelectOnPointTool(CgPoint* point) { (void)point; }
+    // The point database dialog in pick mode; null when nothing was picked.
+    virtual CgPoint* PickPointFromDatabase() { return nullptr; }
+
+    // ---- Dialogs of other subsystems
+    // The instrument profile selection, run modally.
+    virtual void RunInstrumentProfileDialog() {}
+    // Opens the program settings dialog at the page (1 staking, 2 roads).
+    virtual void ShowSettingsDlg(int page) { (void)page; }
+};
+
+using StakeServices = ServiceSlot<CStakeServices>;

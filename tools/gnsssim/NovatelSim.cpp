@@ -1,0 +1,498 @@
+#include "NovatelSim.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdarg>
+#include <cstring>
+
+namespace gnsssim {
+
+namespace {
+
+constexpr std::int64_t kGpsEpochMs = 315964800000;   // 1980-01-06 in Unix milliseconds
+constexpr std::int64_t kLeapMs = 18000;
+constexpr std::int64_t kWeekMs = 604800000;
+
+void GpsTime(std::int64_t utcMs, int& week, std::uint32_t& msOfWeek)
+{
+    const std::int64_t gps = utcMs - kGpsEpochMs + kLeapMs;
+    week = int(gps / kWeekMs);
+    msOfWeek = std::uint32_t(gps % kWeekMs);
+}
+
+std::string Printf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+std::string Printf(const char* format, ...)
+{
+    char buffer[1024];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(buffer, sizeof buffer, format, args);
+    va_end(args);
+    return buffer;
+}
+
+template <typename T>
+void Put(std::string& out, T value)
+{
+    char bytes[sizeof(T)];
+    std::memcpy(bytes, &value, sizeof(T));
+    out.append(bytes, sizeof(T));
+}
+
+std::string Lower(std::string text)
+{
+    for (char& c : text)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Baseline of the rover from a reference station 1 km east and 500 m north.
+constexpr double kBaseline[3] = {-245.125, 912.5, 310.75};
+
+}   // namespace
+
+std::uint32_t NovatelCrc32(const std::string& bytes)
+{
+    std::uint32_t crc = 0;
+    for (unsigned char b : bytes) {
+        crc ^= b;
+        for (int i = 0; i < 8; ++i)
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+    }
+    return crc;
+}
+
+std::string NovatelAsciiLog(const std::string& name, int week, double seconds, const std::string& body)
+{
+    const std::string inner =
+        name + Printf(",COM1,0,55.0,FINESTEERING,%d,%.3f,00000000,4ca6,2724;", week, seconds) + body;
+    return "#" + inner + Printf("*%08x\r\n", NovatelCrc32(inner));
+}
+
+std::string NovatelBinaryLog(int id, int week, std::uint32_t milliseconds, const std::string& body)
+{
+    std::string frame("\xAA\x44\x12", 3);
+    frame.push_back(char(28));
+    Put<std::uint16_t>(frame, std::uint16_t(id));
+    frame.push_back(0);                     // message type: binary, original
+    frame.push_back(char(0x20));            // port COM1
+    Put<std::uint16_t>(frame, std::uint16_t(body.size()));
+    Put<std::uint16_t>(frame, 0);           // sequence
+    frame.push_back(char(110));             // idle time
+    frame.push_back(char(180));             // time status: fine steering
+    Put<std::uint16_t>(frame, std::uint16_t(week));
+    Put<std::uint32_t>(frame, milliseconds);
+    Put<std::uint32_t>(frame, 0);           // receiver status
+    Put<std::uint16_t>(frame, 0);
+    Put<std::uint16_t>(frame, 2724);        // software build
+    frame += body;
+    Put<std::uint32_t>(frame, NovatelCrc32(frame));
+    return frame;
+}
+
+// ---- Commands ----
+
+std::string NovatelReceiver::Feed(const std::string& bytes)
+{
+    std::string answers;
+    std::lock_guard lock(m_Lock);
+    m_Input += bytes;
+    for (std::size_t end; (end = m_Input.find_first_of("\r\n")) != std::string::npos;) {
+        const std::string line = m_Input.substr(0, end);
+        m_Input.erase(0, end + 1);
+        if (line.empty())
+            continue;
+        m_Commands.push_back(line);
+        m_Changed.notify_all();
+        answers += Answer(line);
+    }
+    if (m_Input.size() > 4096)
+        m_Input.clear();
+    return answers;
+}
+
+std::string NovatelReceiver::Answer(const std::string& command)
+{
+    if (Take(NovatelFault::Silence))
+        return std::string();
+    if (Take(NovatelFault::Error))
+        return Spoil("<ERROR:Invalid Command\r\n[COM1]", false);
+    const std::string lower = Lower(command);
+    std::string logs;
+    if (lower.rfind("log ", 0) == 0) {
+        char name[64] = {}, trigger[32] = {};
+        double period = 1.0;
+        const int read = std::sscanf(lower.c_str() + 4, "%63s %31s %lf", name, trigger, &period);
+        const std::string log = name;
+        if (read >= 2 && std::strcmp(trigger, "ontime") == 0)
+            m_Streaming[log] = period;
+        else if (read >= 2 && std::strcmp(trigger, "onnew") == 0 && log.rfind("pass", 0) == 0)
+            m_PassLogs.push_back(log);
+        else
+            logs = OnceLog(log, m_LastState);
+    } else if (lower.rfind("unlogall", 0) == 0) {
+        m_Streaming.clear();
+    } else if (lower.rfind("unlog pass", 0) == 0) {
+        const std::string log = lower.substr(6);
+        m_PassLogs.erase(std::remove(m_PassLogs.begin(), m_PassLogs.end(), log), m_PassLogs.end());
+    } else if (lower.rfind("sendhex ", 0) == 0) {
+        if (!TakeModulePacket(lower))
+            return Spoil("<ERROR:Invalid Message\r\n[COM1]", false);
+        char port[16] = {};
+        std::sscanf(lower.c_str(), "sendhex %15s", port);
+        logs = ModuleAnswer(port, m_Module.back().Kind);
+    } else if (lower.rfind("fix position ", 0) == 0) {
+        double lat = 0, lon = 0, h = 0;
+        if (std::sscanf(lower.c_str() + 13, "%lf %lf %lf", &lat, &lon, &h) == 3)
+            m_FixedPosition = Printf("%.10f,%.10f,%.3f", lat, lon, h);
+    } else if (lower == "fix none") {
+        m_FixedPosition.clear();
+    }
+    std::string reply = "<OK\r\n[COM1]";
+    if (Take(NovatelFault::PromptFirst))
+        reply = "[COM1]<OK\r\n";
+    return Spoil(reply, false) + (logs.empty() ? std::string() : Spoil(logs, true));
+}
+
+std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState& s)
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    const double seconds = ms * 0.001;
+    if (log == "versiona")
+        return NovatelAsciiLog("VERSIONA", week, seconds,
+                               "1,GPSCARD,\"" + m_Card + "\",\"NGA05380061\",\"OEMV3-3.00-2T\",\"3.800\","
+                               "\"3.000S11\",\"2009/Jul/14\",\"12:37:14\"");
+    if (log == "rxhwlevelsa")
+        return NovatelAsciiLog("RXHWLEVELSA", week, seconds,
+                               "44.000,0.000,0.000,12.200,1.199,1.800,0.000,0.000,0.000,0.000");
+    if (log == "rxstatusa")
+        return NovatelAsciiLog("RXSTATUSA", week, seconds,
+                               "00000000,4,00000000,00000000,00000000,00000000,00000000,00000000,00000000,00000000");
+    if (log == "filechannela")
+        return NovatelAsciiLog("FILECHANNELA", week, seconds,
+                               "1048576000,0,0,2097152000,0,0,0,0,0,0,\"VELTRANO.GPS\"");
+    if (log == "direnta") {
+        std::string out;
+        const int n = int(m_Files.size());
+        for (int i = 0; i < n; ++i) {
+            const std::string body = Printf("\"%s\",%d,0,20260314,%06d", m_Files[std::size_t(i)].first.c_str(),
+                                            m_Files[std::size_t(i)].second, 101500 + i);
+            std::string line = NovatelAsciiLog("DIRENTA", week, seconds, body);
+            // The remaining count follows the port in the header.
+            const std::string from = ",COM1,0,", to = Printf(",COM1,%d,", n - 1 - i);
+            line.replace(line.find(from), from.size(), to);
+            const std::size_t star = line.rfind('*');
+            line = line.substr(0, star + 1) + Printf("%08x\r\n", NovatelCrc32(line.substr(1, star - 1)));
+            out += line;
+        }
+        return out;
+    }
+    if (log == "fixa")
+        return NovatelAsciiLog("FIXA", week, seconds,
+                               m_FixedPosition.empty() ? "NONE,0.0,0.0,0.0" : "POSITION," + m_FixedPosition);
+    if (log == "refstationa")
+        return NovatelAsciiLog("REFSTATIONA", week, seconds,
+                               "00000000,4331300.160,567537.081,4633133.510,0,RTCA,\"AAAA\"");
+    if (log == "portstatsa")
+        return NovatelAsciiLog("PORTSTATSA", week, seconds, "1,COM1,1000,500,0,0,0,0,0,0,0");
+    if (log == "gpgsa" || log == "gpgsv") {
+        ReceiverState gps = s;
+        gps.Nmea41 = false;
+        gps.Satellites.erase(std::remove_if(gps.Satellites.begin(), gps.Satellites.end(),
+                                            [](const Satellite& sat) { return sat.Sys != System::Gps; }),
+                             gps.Satellites.end());
+        std::string out;
+        for (const std::string& sentence : log == "gpgsa" ? MakeGsa(gps) : MakeGsv(gps))
+            out += sentence;
+        return out;
+    }
+    return std::string();
+}
+
+bool NovatelReceiver::TakeModulePacket(const std::string& command)
+{
+    char port[16] = {};
+    int count = 0;
+    int used = 0;
+    if (std::sscanf(command.c_str(), "sendhex %15s %d %n", port, &count, &used) < 2 || used == 0)
+        return false;
+    const std::string digits = command.substr(std::size_t(used));
+    if (count < 20 || digits.size() != std::size_t(count) * 2)
+        return false;
+    std::string bytes;
+    for (std::size_t i = 0; i < digits.size(); i += 2)
+        bytes.push_back(char(std::stoi(digits.substr(i, 2), nullptr, 16)));
+    const auto u32 = [&](std::size_t at) {
+        std::uint32_t v = 0;
+        std::memcpy(&v, bytes.data() + at, 4);
+        return v;
+    };
+    std::uint32_t sum = 0;
+    for (std::size_t i = 20; i < bytes.size(); ++i)
+        sum += static_cast<unsigned char>(bytes[i]);
+    if (u32(0) != 0x113388bbu || u32(8) != bytes.size() - 20 || u32(16) != sum)
+        return false;
+    m_Module.push_back({u32(4), bytes.substr(20)});
+    return true;
+}
+
+std::string NovatelReceiver::ModuleAnswer(const std::string& port, std::uint32_t kind) const
+{
+    const std::string log = "pass" + port + "a";
+    if (std::find(m_PassLogs.begin(), m_PassLogs.end(), log) == m_PassLogs.end())
+        return std::string();
+    const char* text = nullptr;
+    switch (kind) {
+    case 5: text = "PACKET_TYPE_DISCONNECT successful."; break;
+    case 23: text = "Setting GPRS Wireless bearer selection successful!"; break;
+    case 1: case 34: case 35: text = "TCP Connection request succeeded!"; break;
+    default: return std::string();
+    }
+    std::string name = log;
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(m_LastState.UtcMs, week, ms);
+    return NovatelAsciiLog(name, week, ms * 0.001, Printf("%d,%s", int(std::strlen(text)), text));
+}
+
+std::vector<ModuleRecord> NovatelReceiver::ModulePackets() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Module;
+}
+
+// ---- Logs ----
+
+int NovatelReceiver::PositionType(const ReceiverState& s) const
+{
+    if (m_PositionType >= 0)
+        return m_PositionType;
+    switch (s.Quality) {
+    case 4: return 50;      // NARROW_INT
+    case 5: return 34;      // NARROW_FLOAT
+    case 2: return 17;      // PSRDIFF
+    default: return 16;     // SINGLE
+    }
+}
+
+namespace {
+const char* TypeName(int type)
+{
+    switch (type) {
+    case 50: return "NARROW_INT";
+    case 34: return "NARROW_FLOAT";
+    case 17: return "PSRDIFF";
+    case 16: return "SINGLE";
+    case 19: return "PROPAGATED";
+    default: return "NONE";
+    }
+}
+
+int UsedCount(const ReceiverState& s)
+{
+    return int(std::count_if(s.Satellites.begin(), s.Satellites.end(), [](const Satellite& sat) { return sat.Used; }));
+}
+}   // namespace
+
+std::string NovatelReceiver::BestPosAscii(const ReceiverState& s) const
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    const int used = UsedCount(s);
+    const std::string body = Printf(
+        "SOL_COMPUTED,%s,%.11f,%.11f,%.4f,0.0000,WGS84,0.0123,0.0098,0.0211,\"42\",%.3f,0.000,%d,%d,%d,%d,0,0,0,03",
+        TypeName(PositionType(s)), s.Latitude, s.Longitude, s.Altitude + s.GeoidSeparation,
+        s.CorrectionAge < 0 ? 0.0 : s.CorrectionAge, int(s.Satellites.size()), used, used, used);
+    return NovatelAsciiLog("BESTPOSA", week, ms * 0.001, body);
+}
+
+std::string NovatelReceiver::PsrDopAscii(const ReceiverState& s) const
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    return NovatelAsciiLog("PSRDOPA", week, ms * 0.001,
+                           Printf("%.4f,%.4f,%.4f,%.4f,%.4f,10.0,0", s.Pdop + 0.2, s.Pdop, s.Hdop, s.Hdop, 0.8));
+}
+
+std::string NovatelReceiver::BslnXyzAscii(const ReceiverState& s) const
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    return NovatelAsciiLog("BSLNXYZA", week, ms * 0.001,
+                           Printf("SOL_COMPUTED,%s,%.4f,%.4f,%.4f,0.0081,0.0062,0.0143,\"42\",12,12,12,12,0,01,0,33",
+                                  TypeName(PositionType(s)), kBaseline[0], kBaseline[1], kBaseline[2]));
+}
+
+std::string NovatelReceiver::BestPosBinary(const ReceiverState& s) const
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    std::string b;
+    Put<std::uint32_t>(b, 0);
+    Put<std::uint32_t>(b, std::uint32_t(PositionType(s)));
+    Put<double>(b, s.Latitude);
+    Put<double>(b, s.Longitude);
+    Put<double>(b, s.Altitude + s.GeoidSeparation);
+    Put<float>(b, 0.0f);                 // undulation
+    Put<std::uint32_t>(b, 61);           // WGS84
+    Put<float>(b, 0.0123f);
+    Put<float>(b, 0.0098f);
+    Put<float>(b, 0.0211f);
+    b.append("42\0\0", 4);
+    Put<float>(b, float(s.CorrectionAge < 0 ? 0.0 : s.CorrectionAge));
+    Put<float>(b, 0.0f);
+    b.push_back(char(s.Satellites.size()));
+    b.push_back(char(UsedCount(s)));
+    b.append(6, '\0');
+    return NovatelBinaryLog(42, week, ms, b);
+}
+
+std::string NovatelReceiver::PsrDopBinary(const ReceiverState& s) const
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    std::string b;
+    for (double v : {s.Pdop + 0.2, s.Pdop, s.Hdop, s.Hdop, 0.8, 10.0})
+        Put<float>(b, float(v));
+    Put<std::uint32_t>(b, 0);
+    return NovatelBinaryLog(174, week, ms, b);
+}
+
+std::string NovatelReceiver::BslnXyzBinary(const ReceiverState& s) const
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    std::string b;
+    Put<std::uint32_t>(b, 0);
+    Put<std::uint32_t>(b, std::uint32_t(PositionType(s)));
+    for (double v : kBaseline)
+        Put<double>(b, v);
+    for (float v : {0.0081f, 0.0062f, 0.0143f})
+        Put<float>(b, v);
+    b.append("42\0\0", 4);
+    b.append(8, '\0');
+    return NovatelBinaryLog(686, week, ms, b);
+}
+
+std::string NovatelReceiver::Epoch(const ReceiverState& state)
+{
+    std::lock_guard lock(m_Lock);
+    m_LastState = state;
+    std::string out;
+    // In the order the driver asks for them: DOPs and baseline before the
+    // position that completes the epoch.
+    for (const char* log : {"psrdopa", "bslnxyza", "bestposa", "psrdopb", "bslnxyzb", "bestposb"}) {
+        if (!m_Streaming.count(log))
+            continue;
+        const std::string name = log;
+        std::string bytes = name == "psrdopa"    ? PsrDopAscii(state)
+                            : name == "bslnxyza" ? BslnXyzAscii(state)
+                            : name == "bestposa" ? BestPosAscii(state)
+                            : name == "psrdopb"  ? PsrDopBinary(state)
+                            : name == "bslnxyzb" ? BslnXyzBinary(state)
+                                                 : BestPosBinary(state);
+        out += Spoil(bytes, true);
+    }
+    return out;
+}
+
+std::string NovatelReceiver::Deferred()
+{
+    std::lock_guard lock(m_Lock);
+    std::string rest;
+    rest.swap(m_Deferred);
+    return rest;
+}
+
+// ---- Faults ----
+
+bool NovatelReceiver::Take(NovatelFault fault)
+{
+    auto it = m_Faults.find(fault);
+    if (it == m_Faults.end() || it->second <= 0)
+        return false;
+    --it->second;
+    return true;
+}
+
+std::string NovatelReceiver::Spoil(std::string bytes, bool isLog)
+{
+    if (isLog && !bytes.empty() && Take(NovatelFault::BadCrc)) {
+        // The last CRC digit (ASCII) or byte (binary) changes.
+        const std::size_t star = bytes.find('*');
+        if (bytes[0] == '#' && star != std::string::npos && star + 8 < bytes.size())
+            bytes[star + 8] = bytes[star + 8] == '0' ? '1' : '0';
+        else
+            bytes.back() = char(bytes.back() ^ 0x5A);
+    }
+    if (isLog && !bytes.empty() && bytes[0] == '#' && Take(NovatelFault::FieldCount)) {
+        // The last body field goes (the CRC then matches the shorter line).
+        const std::size_t star = bytes.find('*'), comma = bytes.rfind(',', star);
+        const std::size_t semicolon = bytes.find(';');
+        if (star != std::string::npos && comma != std::string::npos && comma > semicolon) {
+            bytes.erase(comma, star - comma);
+            const std::size_t at = bytes.find('*');
+            bytes = bytes.substr(0, at + 1) + Printf("%08x\r\n", NovatelCrc32(bytes.substr(1, at - 1)));
+        }
+    }
+    if (bytes.size() > 1 && Take(NovatelFault::Split)) {
+        // The cut falls inside the first line.
+        const std::size_t lineEnd = bytes.find('\r');
+        const std::size_t half = lineEnd != std::string::npos && lineEnd > 1 ? lineEnd / 2 : bytes.size() / 2;
+        m_Deferred += bytes.substr(half);
+        bytes.resize(half);
+    }
+    return bytes;
+}
+
+void NovatelReceiver::AddFault(NovatelFault fault, int count)
+{
+    std::lock_guard lock(m_Lock);
+    m_Faults[fault] += count;
+}
+
+std::vector<std::string> NovatelReceiver::Commands() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Commands;
+}
+
+void NovatelReceiver::ClearCommands()
+{
+    std::lock_guard lock(m_Lock);
+    m_Commands.clear();
+}
+
+bool NovatelReceiver::WaitForCommand(const std::string& part, int count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_Lock);
+    return m_Changed.wait_for(lock, timeout, [&] {
+        return std::count_if(m_Commands.begin(), m_Commands.end(),
+                             [&](const std::string& c) { return c.find(part) != std::string::npos; }) >= count;
+    });
+}
+
+std::map<std::string, double> NovatelReceiver::Streaming() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Streaming;
+}
+
+void NovatelReceiver::SetFiles(std::vector<std::pair<std::string, int>> files)
+{
+    std::lock_guard lock(m_Lock);
+    m_Files = std::move(files);
+}
+
+} // namespace gnsssim

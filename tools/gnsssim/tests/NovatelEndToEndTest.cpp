@@ -1,0 +1,199 @@
+// An OEM4 receiver through the real program only (its start-up, frame, bars
+// and dialogs, driven by taps): the simulator's NovAtel board on a
+// pseudo-terminal that "COM6:" reaches, its profile selected; the receiver
+// connected from the program's connection flow with the wait window shown,
+// its RTK fix on the instrument and observation bars, and the disconnect
+// from the task menu leaving no driver thread. At both screen layouts.
+#include "DlgReconnect.h"
+#include "DlgStart.h"
+#include "../../../app/tests/FreshProgramTest.h"
+#include "../../../app/tests/MenuTapSupport.h"
+#include "../../../app/tests/PersonInput.h"
+#include "Btn.h"
+#include "G2.h"
+#include "G2Data.h"
+#include "GnssSim.h"
+#include "GnssSimSetup.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "NewProjNameDlg.h"
+#include "NovatelSim.h"
+#include "ObservationToolbar.h"
+#include "Prompt.h"
+#include "SysMetrics.h"
+#include "T2DialogBar.h"
+#include "TestSupport.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "ViewControlDlg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+constexpr int kNovatelCom = 6;
+constexpr unsigned kOem4Model = 0x00800004;
+
+
+
+void NovatelShot(CWnd* w, const std::string& file)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
+}
+
+// Threads of this process but for Qt's pooled ones, and those named for the
+// receiver's driver (reader, worker, polling).
+int NovatelThreadCount()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
+            ++count;
+    return count;
+}
+
+class NovatelDayTest : public FreshProgramTest, public ::testing::WithParamInterface<std::pair<int, int>> {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(GetParam().first, GetParam().second);
+    }
+    std::string Size() const
+    {
+        return std::to_string(GetParam().first) + "x" + std::to_string(GetParam().second);
+    }
+};
+
+TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
+{
+    gnsssim::Simulator sim;
+    auto board = std::make_shared<gnsssim::NovatelReceiver>();
+    sim.SetPeripheral(board);
+    const std::string link = vl::test::DeviceRoot() + "/COM6";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kNovatelCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kNovatelCom, error, kOem4Model, 9600)) << error;
+    const int threadsBefore = NovatelThreadCount();
+
+    CVeltranoApp app;
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
+        TapAsPerson(name);
+        name->SetWindowText(L"Oem4");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    CPrompt::ScriptAnswer(0);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
+    // The wait window while the board is configured.
+    const std::string size = Size();
+    AnswerNextModal(ModalScript()
+                        .Run([&board, size](CWnd* w) {
+                            vl::ui::test::PumpUntil([&] { return board->Commands().size() >= 3; }, 20000);
+                            vl::ui::test::ProcessEvents();
+                            NovatelShot(w, "novatel_wait_" + size + ".png");
+                            vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000);
+                        })
+                        .Keep());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000));
+    EXPECT_TRUE(board->WaitForCommand("log versiona once", 1, std::chrono::seconds(1)));
+    EXPECT_TRUE(board->Streaming().count("bestposa")) << "the position log is not streaming";
+
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    const auto textOf = [](CWnd* w) {
+        CString text;
+        if (w)
+            w->GetWindowText(text);
+        text.Replace(L"\r\n", L" ");
+        return text;
+    };
+    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
+    ASSERT_NE(status, nullptr);
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return textOf(status).Find(L"RTK Fixed") == 0; }, 10000))
+        << CStringA(textOf(status)).GetString();
+    // The board reports 9 GPS + 6 GLONASS + 5 Galileo + 4 BeiDou, 20 in use.
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES)) == L"20"; }, 5000))
+        << CStringA(textOf(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES))).GetString();
+    G2Data data;
+    ASSERT_EQ(g2->GetCurrentData(data), 1);
+    const gnsssim::ReceiverState state = sim.GetState();
+    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-6);
+    EXPECT_NEAR(data.m_Satellites.m_Hdop, state.Hdop, 1e-6);
+
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    if (!obs->IsWindowVisible()) {
+        CViewControlDlg* view = frame->GetViewControlBar();
+        ASSERT_NE(view, nullptr);
+        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
+        ASSERT_NE(button, nullptr);
+        if (!button->IsWindowVisible())
+            TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
+        TapAsPerson(button);
+    }
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
+    // The precision page shows the deviations of the position log.
+    const auto pageKey = [&] {
+        int kind = 0, key = 0;
+        obs->GetCurrentPageKey(&kind, &key);
+        return kind * 100 + key;
+    };
+    for (int i = 0; i <= obs->GetPageCount() && pageKey() != 103; ++i)
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    ASSERT_EQ(pageKey(), 103) << "no precision page";
+    // sqrt(0.0123² + 0.0098²) = 0.0157 m, PDOP 1.6.
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return obs->GetValueText(1).Find(L"0.016") >= 0 && obs->GetValueText(3) == L"1.60"; }, 5000))
+        << CStringA(obs->GetValueText(1)).GetString() << " / " << CStringA(obs->GetValueText(3)).GetString();
+    const std::vector<std::string> sent = board->Commands();
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), std::string("log omnivisa")), 0)
+        << "the observation bar sent an L-band query";
+    NovatelShot(frame, "novatel_bars_" + size + ".png");
+
+    // The task menu's disconnect: the driver and its threads go.
+    const int threadsConnected = NovatelThreadCount();
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 5000));
+    EXPECT_EQ(g2->IsConnected(), 0);
+    EXPECT_EQ(g2->GetDriver(), nullptr);
+    EXPECT_LT(NovatelThreadCount(), threadsConnected);
+
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return NovatelThreadCount() <= threadsBefore + 1; }, 5000));
+    app.ExitInstance();
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, NovatelDayTest,
+                         ::testing::Values(std::make_pair(480, 640), std::make_pair(640, 480)));
+
+} // namespace
