@@ -1,89 +1,138 @@
-// The GNSS position converter in the least form the GNSS manager needs until
-// the coordinate systems subsystem is built: WGS84 to the project's grid
-// through PROJ when the project's system is an EPSG code, the acceptance
-// test of automatic recording, and the text forms of the vertical datum
-// that the program settings file stores ("0:" ellipsoid heights, "1:"
-// heights of the system's datum, "3:" followed by a geoid file name).
+// The GNSS position converter: WGS84 latitude, longitude and height to the
+// project's grid and elevation and back, through the coordinate-system
+// library (geoframe), the project's vertical datum (0 WGS84 ellipsoid
+// heights, 1 ellipsoid heights of the system's datum, 3 orthometric heights
+// from a geoid model file of the mapping folder), the depth sounder and the
+// received RTCM transformation messages when the active profile asks for
+// them. It also answers the dictionary questions of the coordinate-system
+// pickers and the calculator, converts between two named systems, and keeps
+// automatic recording's acceptance test.
+//
+// Threads: conversions run on the GNSS threads and on the user-interface
+// thread under "ConvertMutex" (re-entrant, 200 ms wait). Setting a new
+// system builds its records and geoid model apart and swaps them in under
+// the mutex, so a conversion in progress finishes on the old ones.
 #pragma once
 
+#include "WinCollections.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 class G2Data;
+class CComboBox;
+struct cs_Csprm_;
+struct cs_GeoidHeight_;
 
 class CGPSPosition {
 public:
-    CGPSPosition() = default;
-    virtual ~CGPSPosition() = default;
+    CGPSPosition();
+    virtual ~CGPSPosition();
+    CGPSPosition(const CGPSPosition&) = delete;
+    CGPSPosition& operator=(const CGPSPosition&) = delete;
 
-    // Makes the coordinate-system library ready (titleId: title of the
-    // failure message). There are no dictionaries to open until the
-    // coordinate systems subsystem is built, so the library is always ready.
-    int OpenCoordSysDictionaries(UINT /*titleId*/) { return 1; }
+    // Result codes of the conversions.
+    enum : int { CONVERTED = 1, OUTSIDE = 2, FAILED = 4 };
+    // Text ids.
+    enum : UINT {
+        IDS_VDATUM_ELLIPSOID = 27030,
+        IDS_VDATUM_SYSTEM = 19029,
+        IDS_VDATUM_UNKNOWN = 16535,
+        IDS_GEOID_UNUSABLE = 21198,
+        IDS_GEOID_MISSING = 21199,
+        IDS_SYSTEM_UNKNOWN = 21200,
+        IDS_NO_PROJECT_SYSTEM = 26557,
+        IDS_GEOID_FAILED = 27037,
+        IDS_CONVERT_FAILED = 27039,
+        IDS_LIBRARY_SAYS = 27041,
+        IDS_NEEDS_ELEVATION = 27050,
+        IDS_NO_DICTIONARIES = 27065,
+        IDS_CHOOSE_SYSTEM = 35599,
+    };
 
-    // Text of a vertical datum type: 0 ellipsoid (text 27030 and " (WGS84)"),
-    // 1 the coordinate system's datum (described as 0 until the dictionary
-    // can name it), 3 the geoid name, any other type text 16535. With the
-    // number flag the text starts with the type and ":". True when the type
-    // was one of 0, 1 and 3.
-    static bool DescribeVerticalDatum(int type, LPCTSTR geoidName, LPCTSTR coordSysKey, int withNumber, CString* text);
+    // ---- Dictionaries and set-up ----
+    // Opens the dictionaries of the mapping folder and sets up the WGS84
+    // geocentric conversion; 1, or 0 after a prompt titled titleId (no
+    // prompt for titleId 0).
+    int OpenCoordSysDictionaries(UINT titleId);
+    // Makes key the project system with the vertical datum; false with a
+    // message (possibly empty) when it cannot.
+    bool SetCoordinateSystem(LPCTSTR key, int verticalType, LPCTSTR verticalName, CString* message);
+    // Sets the converter from the project's settings; on failure, with
+    // showErrors 1, mode 1 tells the user and any other mode runs the
+    // selection dialog. 1 when a system is set up afterwards, else 0.
+    int SetupCoordinateSystem(int showErrors, int mode);
+    // "LLCSRS" for a system of the group "CANADA_GNSS", else "LL84".
+    static CString GetGeographicSystem(LPCTSTR key);
+    CString GetTargetKey() const;
+    CString GetSourceKey() const;
+    int GetVerticalType() const;
+    CString GetVerticalName() const;
 
-    // Type and geoid name of a stored text: with ":" the number in front of
-    // it gives the type (0 and 1 with an empty name, 3 with the text after
-    // the ":" as the name, any other number 0); without, texts 27030 and 19029
-    // give 0 and 1, a file name ending ".GEO", ".BIN" or ".BYN" gives 3 with
-    // the text as the name, anything else 0 with an empty name.
-    static void ParseVerticalDatum(LPCTSTR text, int* type, CString* name);
-
-    // Sets the conversion up for the project's coordinate system (its key
-    // from the coordinate services). A key that names an EPSG code
-    // ("EPSG:32637", "EPSG-32637" or "EPSG32637") gets a PROJ conversion from
-    // WGS84, made once and kept while the key stays the same; any other key
-    // leaves the chain without a conversion (every fix then has no grid
-    // position). A code PROJ does not know leaves no conversion and its
-    // error text for the first fix's notice. Always 1: the connection goes
-    // on in every case.
-    int SetupCoordinateSystem(int askUser, int silent);
-    // Latitude and longitude (decimal degrees) and ellipsoidal height
-    // (metres) to grid north, east and elevation (metres) under the
-    // conversion lock (200 ms, else failure): 1 converted, 2 converted but
-    // outside the system's area of use, 4 failed (no conversion, or PROJ
-    // failed; the error text says why when there was an error, and is empty
-    // for a project without an EPSG code). A converter given (tests) is used
-    // instead of PROJ.
+    // ---- The chain ----
     int GeodeticToGrid(double lat, double lon, double height, double* north, double* east, double* elev);
+    int GridToGeodetic(double north, double east, double elev, double* lat, double* lon, double* height);
+    int CartesianToGeodetic(double x, double y, double z, double* lat, double* lon, double* height);
+    int GeodeticToCartesian(double lat, double lon, double height, double* x, double* y, double* z);
+    // Stands in for the whole chain when set (tests of the GNSS manager).
     std::function<int(double, double, double, double*, double*, double*)> m_Converter;
-    // The text of the last conversion error.
+    // The text of the last failure.
     CString GetErrorText() const;
-    // The EPSG code of the conversion in use, 0 without one.
+    // Runs fn while no conversion is under way (a blocking wait for
+    // "ConvertMutex"): changes to the library's shared records go through here.
+    template <class Fn>
+    void RunExclusive(Fn fn)
+    {
+        std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+        fn();
+    }
+
+    // ---- Vertical datum ----
+    static bool DescribeVerticalDatum(int type, LPCTSTR geoidName, LPCTSTR coordSysKey, int withNumber, CString* text);
+    static void ParseVerticalDatum(LPCTSTR text, int* type, CString* name);
+    void FillVerticalDatumCombo(CComboBox* combo, int type, LPCTSTR name, LPCTSTR systemKey, int withoutSystemDatum);
+    // The mapping folder's host path of a geoid model: the name must be a
+    // bare file name (no separators, no "..") of a file listed there,
+    // matched without case. Empty when there is none; *tooLong is set for a
+    // name whose path would pass 260 bytes.
+    static std::string GeoidHostPath(const CString& name, bool* tooLong = nullptr, bool* isFolder = nullptr);
+
+    // ---- Queries (the pickers, the calculator, localisation) ----
+    void FillGroupCombo(CComboBox* combo, LPCTSTR select, int withoutGeographic);
+    CString GetGroupDescription(int groupIndex);
+    int GetSystemGroup(LPCTSTR key, CString* text, int wantName);
+    void GetSystemKeyInGroup(int groupIndex, int systemIndex, CString* key);
+    void FillSystemCombo(CComboBox* combo, int groupIndex, LPCTSTR select, const CStringArray* exclude);
+    CString GetSystemDescription(LPCTSTR key);
+    bool IsGeographicSystem(LPCTSTR key);
+    int GetConvergence(LPCTSTR key, double north, double east, double* value);
+    int GetScaleFactor(LPCTSTR key, double north, double east, double* value);
+    double GetProjectConvergence(double latitude, double longitude);
+    double GetInverseScaleFactor(double latitude, double longitude);
+    double GetElevationFactor(double latitude, double longitude, double height);
+    int ConvertBetweenSystems(LPCTSTR sourceKey, double* sourceNorth, double* sourceEast, double* sourceElev,
+                              LPCTSTR destKey, double* destNorth, double* destEast, double* destElev, int direction);
+    void OpenConversionGeoids(LPCTSTR sourceModel, LPCTSTR destModel);
+    void CloseConversionGeoids();
+
+    // ---- Compatibility with projects keyed by EPSG code ----
+    // The EPSG code of the project system ("EPSG:32632" or a dictionary
+    // system that stands for one), 0 without one.
     int GetEpsgCode() const;
-    // The EPSG code a key names, 0 when it names none.
     static int ParseEpsgKey(LPCTSTR key);
-    // True when PROJ's database holds a coordinate reference system of the
-    // EPSG code (looked up once per code for the run).
-    static bool IsKnownEpsgCode(int code);
+    // A key as the library takes it (UTF-8); the older written forms of EPSG
+    // keys ("EPSG-32632", "EPSG32632") become "EPSG:32632".
+    static std::string LibraryKey(LPCTSTR key);
 
     // ---- Automatic recording's acceptance test ----
-    // Stores the acceptance values (solution type, used satellites, PDOP,
-    // horizontal and vertical deviations in metres, interval mode 0 time or
-    // 1 distance, seconds, metres, the reference station id the corrections
-    // must come from, -1 any) and forgets the last recorded place and time.
     void SetAutoStore(int minSolution, int minSatellites, double maxPdop, double maxHorizontal, double maxVertical,
                       int intervalMode, double seconds, double metres, int stationId = -1);
-    // 1 when the epoch is to be recorded (its grid northing, easting and
-    // elevation given out), else 4. In this order: used satellites, the
-    // deviations, the reference station (a mismatch tolerated for
-    // autonomous and SBAS fixes), the solution type, the PDOP, the grid
-    // position, then the interval (the first epoch after SetAutoStore, later
-    // ones by distance from, or time since, the last recorded one).
     int AcceptAutoStoreEpoch(const G2Data& data, double* north, double* east, double* elev);
-    // Why the last epoch tested was refused: one of the AUTOSTORE_ values;
-    // AUTOSTORE_ACCEPTED also while the interval has not passed (the epoch
-    // was good, only too soon or too near).
     enum : int {
         AUTOSTORE_ACCEPTED = 0,
         AUTOSTORE_SATELLITES = 1,
@@ -94,24 +143,26 @@ public:
         AUTOSTORE_NO_GRID = 6,
     };
     int GetLastAutoStoreRejection();
-    // The tick source of the time interval (milliseconds); tests set one.
     std::function<DWORD()> m_Ticks;
 
-    // Square root of a squared plus b squared.
     static double Hypot(double a, double b);
     // Moves a WGS84 position by local east and north offsets (metres) and
-    // gives it a new height: earth-centred coordinates through PROJ, the
-    // offset turned from the local east-north-up frame. 1 on success, 4 when
-    // a conversion fails.
+    // gives it a new height; 1, or 4 when a conversion fails.
     static int OffsetGeodetic(double latitude, double longitude, double east, double north, double newHeight,
                               double* outLatitude, double* outLongitude, double* outHeight);
     int m_Setups = 0;
 
 private:
-    struct Conversion;
-    std::shared_ptr<Conversion> m_Conversion;
-    mutable std::timed_mutex m_ConvertMutex;   // "ConvertMutex"
+    // What one conversion uses: the two systems and the geoid model; built
+    // apart and swapped in whole under the mutex.
+    struct State;
+    std::shared_ptr<State> m_State;
+    mutable std::recursive_timed_mutex m_ConvertMutex;   // "ConvertMutex"
     CString m_ErrorText;
+    cs_GeoidHeight_* m_ConversionGeoid[2] = {nullptr, nullptr};
+    int LibraryFailure();
+    int ConvertToGrid(const State& s, double lat, double lon, double height, double* north, double* east,
+                      double* elev);
     struct AutoStore {
         int minSolution = 0, minSatellites = 0, intervalMode = 0, stationId = -1;
         double maxPdop = 0.0, maxHorizontal = 0.0, maxVertical = 0.0, seconds = 0.0, metres = 0.0;

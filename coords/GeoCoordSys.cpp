@@ -1,14 +1,20 @@
 #include "GeoCoordSys.h"
 
+#include "DevicePath.h"
 #include "Encoding.h"
+#include "G2.h"
 #include "GPSPosition.h"
-#include "WinFile.h"
+#include "GeoFrame.h"
 #include "LoadStr.h"
 #include "VLBaseApp.h"
+#include "WinFile.h"
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <memory>
 #include <cstdint>
 #include <cstring>
-#include <map>
 #include <new>
 #include <string>
 
@@ -20,147 +26,9 @@ const char kMetres[] = "METER";
 // Longest description a system record takes (64 bytes with the end).
 const int kMaxDescription = 63;
 
-// The user dictionary: the three records of each user-defined system, keyed
-// by the upper-case key so that look-ups ignore letter case.
-struct UserEntry {
-    std::wstring key;   // as written
-    std::string system;
-    std::string datum;
-    std::string ellipsoid;
-};
-
-// The user dictionary lives in the file "UserDictionary.vud" of the program's
-// mapping folder, so that user-defined systems survive a restart as they do
-// in the library's own user dictionary. It is read on first use (and again
-// when the program folder changes) and rewritten, through a temporary file
-// and a rename, after every change. Layout, little-endian: "VLUD", a 32-bit
-// version (1), a 32-bit count, then per system its three whole records
-// (system, datum, ellipsoid). A file that does not have this shape is moved
-// aside as "UserDictionary.vud.damaged" rather than overwritten.
-const char kStoreMagic[4] = {'V', 'L', 'U', 'D'};
-const std::uint32_t kStoreVersion = 1;
-const size_t kEntrySize = CGeoCoordSys::SYSTEM_SIZE + CGeoCoordSys::DATUM_SIZE + CGeoCoordSys::ELLIPSOID_SIZE;
-
-struct UserStore {
-    std::map<std::wstring, UserEntry> entries;
-    CString loadedFrom;
-    bool loaded = false;
-};
-
-UserStore& Store()
+std::string Key8(const CString& key)
 {
-    static UserStore store;
-    return store;
-}
-
-CString StorePath()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetExeDir() + L"\\mapping\\UserDictionary.vud" : CString();
-}
-
-std::uint32_t ReadU32(const std::string& bytes, size_t offset)
-{
-    std::uint32_t value = 0;
-    for (int i = 3; i >= 0; --i)
-        value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
-    return value;
-}
-
-void AppendU32(std::string& bytes, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
-}
-
-std::wstring DictionaryKey(const CString& key);
-
-void LoadStore(UserStore& store, const CString& path)
-{
-    store.entries.clear();
-    store.loadedFrom = path;
-    store.loaded = true;
-    if (path.IsEmpty())
-        return;
-    // Saves that failed or were killed before their rename may have left
-    // their temporary files beside the file.
-    vl::file::RemoveStaleTemporaries(path);
-    FILE* file = _wfopen(path, L"rb");
-    if (!file)
-        return;
-    std::string bytes;
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
-        bytes.append(buffer, n);
-    std::fclose(file);
-    const bool shaped = bytes.size() >= 12 && std::memcmp(bytes.data(), kStoreMagic, 4) == 0 &&
-                        ReadU32(bytes, 4) == kStoreVersion &&
-                        (bytes.size() - 12) == static_cast<size_t>(ReadU32(bytes, 8)) * kEntrySize;
-    if (!shaped) {
-        DeleteFile(path + L".damaged");
-        MoveFile(path, path + L".damaged");
-        return;
-    }
-    for (size_t offset = 12; offset < bytes.size(); offset += kEntrySize) {
-        UserEntry entry;
-        entry.system = bytes.substr(offset, CGeoCoordSys::SYSTEM_SIZE);
-        entry.datum = bytes.substr(offset + CGeoCoordSys::SYSTEM_SIZE, CGeoCoordSys::DATUM_SIZE);
-        entry.ellipsoid =
-            bytes.substr(offset + CGeoCoordSys::SYSTEM_SIZE + CGeoCoordSys::DATUM_SIZE, CGeoCoordSys::ELLIPSOID_SIZE);
-        const char* key = entry.system.data();
-        const CString wideKey(vl::enc::FromCp1252(std::string_view(key, strnlen(key, 48))).c_str());
-        if (wideKey.IsEmpty())
-            continue;
-        entry.key = wideKey.GetString();
-        store.entries[DictionaryKey(wideKey)] = std::move(entry);
-    }
-}
-
-std::map<std::wstring, UserEntry>& UserDictionary()
-{
-    UserStore& store = Store();
-    const CString path = StorePath();
-    if (!store.loaded || path != store.loadedFrom)
-        LoadStore(store, path);
-    return store.entries;
-}
-
-// Rewrites the dictionary file after a change; false when it could not be
-// written (the dictionary in memory keeps the change for the run).
-bool SaveUserDictionary()
-{
-    UserStore& store = Store();
-    if (store.loadedFrom.IsEmpty())
-        return false;
-    std::string bytes(kStoreMagic, 4);
-    AppendU32(bytes, kStoreVersion);
-    AppendU32(bytes, static_cast<std::uint32_t>(store.entries.size()));
-    for (const auto& [upper, entry] : store.entries) {
-        bytes += entry.system;
-        bytes += entry.datum;
-        bytes += entry.ellipsoid;
-    }
-    const int slash = store.loadedFrom.ReverseFind(L'\\');
-    if (slash > 0)
-        CreateDirectory(store.loadedFrom.Left(slash), nullptr);
-    return vl::file::WriteFileAtomically(store.loadedFrom, bytes);
-}
-
-std::wstring DictionaryKey(const CString& key)
-{
-    CString upper(key);
-    upper.MakeUpper();
-    return std::wstring(upper.GetString());
-}
-
-const UserEntry* FindUser(const CString& key)
-{
-    if (key.IsEmpty())
-        return nullptr;
-    auto& dictionary = UserDictionary();
-    auto it = dictionary.find(DictionaryKey(key));
-    return it == dictionary.end() ? nullptr : &it->second;
+    return CGPSPosition::LibraryKey(key);
 }
 
 // Zero-terminated 8-bit text of a record field (never reads past the field).
@@ -182,6 +50,13 @@ void SetDouble(unsigned char* record, int offset, double value)
     std::memcpy(record + offset, &value, sizeof value);
 }
 
+double ReadDouble(const unsigned char* record, int offset)
+{
+    double v;
+    std::memcpy(&v, record + offset, sizeof v);
+    return v;
+}
+
 unsigned short GetWord(const unsigned char* record, int offset)
 {
     return static_cast<unsigned short>(record[offset] | (record[offset + 1] << 8));
@@ -196,6 +71,38 @@ void SetWord(unsigned char* record, int offset, unsigned short value)
 bool ReadBytes(FILE* file, unsigned char* to, size_t size)
 {
     return std::fread(to, 1, size, file) == size;
+}
+
+// The host folder the library was last pointed at, so that objects made one
+// after another do not read the dictionaries again.
+std::string& OpenFolder()
+{
+    static std::string folder;
+    return folder;
+}
+
+// Appends the library's message of the last refusal.
+void AppendLibraryMessage(CString* message)
+{
+    if (!message)
+        return;
+    char buffer[260] = {0};
+    CS_errmsg(buffer, sizeof buffer);
+    if (!message->IsEmpty())
+        *message += L"\r\n";
+    *message += CString(vl::enc::FromUtf8(buffer).c_str());
+}
+
+// Runs a change of the library's shared state while no GNSS conversion is
+// under way.
+template <class Fn>
+void WhileNotConverting(Fn fn)
+{
+    G2* manager = G2::GetActive();
+    if (manager)
+        manager->GetPosition()->RunExclusive(fn);
+    else
+        fn();
 }
 
 } // namespace
@@ -224,6 +131,21 @@ CString CGeoCoordSys::SetDictionaryFolder(LPCTSTR folder)
         CVLBaseApp* app = GetVLBaseApp();
         m_Folder = (app ? app->GetExeDir() : CString()) + L"\\mapping\\";
     }
+    const vl::path::Resolved r = vl::path::Resolve(std::wstring(m_Folder.GetString()));
+    if (r.ok && r.hostPath != OpenFolder()) {
+        WhileNotConverting([&] {
+            if (CS_altdr(r.hostPath.c_str()) == 0)
+                OpenFolder() = r.hostPath;
+        });
+        // Edits are written into the dictionaries: they must not be read-only.
+        for (const char* name : {"Map3_Systems", "Map3_Datums", "Map3_Ellipsoids"}) {
+            std::error_code error;
+            const std::filesystem::path file = std::filesystem::path(r.hostPath) / name;
+            const auto perms = std::filesystem::status(file, error).permissions();
+            if (!error)
+                std::filesystem::permissions(file, perms | std::filesystem::perms::owner_write, error);
+        }
+    }
     return previous;
 }
 
@@ -238,30 +160,65 @@ int CGeoCoordSys::Exists() const
     if (m_Key.IsEmpty())
         return 0;
     EnsureFolder();
-    if (FindUser(m_Key))
-        return 1;
-    // An EPSG code ("EPSG:2056", "EPSG-32632") is defined when PROJ knows it.
-    if (const int code = CGPSPosition::ParseEpsgKey(m_Key))
-        return CGPSPosition::IsKnownEpsgCode(code) ? 1 : 0;
-    // Stand-in for the predefined systems: any key that is not shaped like a
-    // user-defined key.
-    return m_Key.Find(L':') < 0 ? 1 : 0;
+    cs_Csprm_* p = CS_csloc(Key8(m_Key).c_str());
+    CS_free(p);
+    return p ? 1 : 0;
+}
+
+const cs_Csprm_* CGeoCoordSys::GetParameters(LPCTSTR key)
+{
+    return key && *key ? CSbcclu(Key8(key).c_str()) : nullptr;
 }
 
 bool CGeoCoordSys::IsUserDefined() const
 {
-    if (const UserEntry* entry = FindUser(m_Key))
-        return FieldText(reinterpret_cast<const unsigned char*>(entry->system.data()), SYS_GROUP, 24) ==
-               CString(L"UDS");
-    return !Exists();
+    EnsureFolder();
+    const cs_Csprm_* p = GetParameters(m_Key);
+    return !p || FieldText(p->csdef.bytes, SYS_GROUP, 24) == CString(L"UDS");
 }
 
 CString CGeoCoordSys::GetDescription() const
 {
-    const UserEntry* entry = FindUser(m_Key);
-    if (!entry)
+    EnsureFolder();
+    const cs_Csprm_* p = GetParameters(m_Key);
+    return p ? FieldText(p->csdef.bytes, SYS_DESCRIPTION, 64) : CString();
+}
+
+int CGeoCoordSys::GetDescriptions(CString* system, CString* datum, CString* ellipsoid) const
+{
+    EnsureFolder();
+    const cs_Csprm_* p = GetParameters(m_Key);
+    if (!p)
+        return 0;
+    if (system)
+        *system = FieldText(p->csdef.bytes, SYS_DESCRIPTION, 64);
+    if (datum)
+        *datum = FieldText(p->dtdef.bytes, geoframe::DT_DESCRIPTION, 64);
+    if (ellipsoid)
+        *ellipsoid = FieldText(p->eldef.bytes, geoframe::EL_DESCRIPTION, 64);
+    return 1;
+}
+
+CString CGeoCoordSys::GetSummary() const
+{
+    CString system, datum, ellipsoid;
+    if (!GetDescriptions(&system, &datum, &ellipsoid))
         return CString();
-    return FieldText(reinterpret_cast<const unsigned char*>(entry->system.data()), SYS_DESCRIPTION, 64);
+    return system + L"\r\n" + datum + L"\r\n" + ellipsoid;
+}
+
+int CGeoCoordSys::GetProjectionCode() const
+{
+    EnsureFolder();
+    const cs_Csprm_* p = GetParameters(m_Key);
+    return p ? p->prj_code : -1;
+}
+
+int CGeoCoordSys::GetDatumType() const
+{
+    EnsureFolder();
+    const cs_Csprm_* p = GetParameters(m_Key);
+    return p ? p->dt_type : -1;
 }
 
 void CGeoCoordSys::NewRecords()
@@ -329,21 +286,26 @@ bool CGeoCoordSys::WriteDefinitions(CString* message)
     if (message)
         message->Empty();
     EnsureFolder();
-    const CString key = FieldText(m_System.get(), SYS_KEY, KEY_FIELD);
-    if (key.IsEmpty()) {
-        if (message)
-            *message = L"The coordinate system has no key name.";
-        return false;
-    }
-    UserEntry entry;
-    entry.key = key.GetString();
-    entry.system.assign(reinterpret_cast<const char*>(m_System.get()), SYSTEM_SIZE);
-    entry.datum.assign(reinterpret_cast<const char*>(m_Datum.get()), DATUM_SIZE);
-    entry.ellipsoid.assign(reinterpret_cast<const char*>(m_Ellipsoid.get()), ELLIPSOID_SIZE);
-    UserDictionary()[DictionaryKey(key)] = std::move(entry);
-    if (!SaveUserDictionary() && message)
-        *message = L"The user dictionary file could not be written; the system is kept for this run only.";
-    return true;
+    bool ok = true;
+    // Copies go to the library; the GNSS threads see the change only once
+    // it is whole.
+    cs_Eldef_ ellipsoid;
+    cs_Dtdef_ datum;
+    cs_Csdef_ system;
+    std::memcpy(ellipsoid.bytes, m_Ellipsoid.get(), sizeof ellipsoid.bytes);
+    std::memcpy(datum.bytes, m_Datum.get(), sizeof datum.bytes);
+    std::memcpy(system.bytes, m_System.get(), sizeof system.bytes);
+    WhileNotConverting([&] {
+        if (CS_elupd(&ellipsoid, 0) == -1)
+            ok = false, AppendLibraryMessage(message);
+        if (CS_dtupd(&datum, 0) == -1)
+            ok = false, AppendLibraryMessage(message);
+        if (CS_csupd(&system, 0) == -1)
+            ok = false, AppendLibraryMessage(message);
+    });
+    if (ok)
+        FlushSystemCache();
+    return ok;
 }
 
 bool CGeoCoordSys::DeleteUserDefined(CString* message)
@@ -352,29 +314,47 @@ bool CGeoCoordSys::DeleteUserDefined(CString* message)
         return false;
     if (message)
         message->Empty();
-    UserDictionary().erase(DictionaryKey(m_Key));
-    SaveUserDictionary();
-    return true;
+    const std::string key = Key8(m_Key);
+    bool ok = true;
+    WhileNotConverting([&] {
+        cs_Csdef_* cs = CS_csdef(key.c_str());
+        cs_Dtdef_* dt = CS_dtdef(key.c_str());
+        cs_Eldef_* el = CS_eldef(key.c_str());
+        if (cs && CS_csdel(cs) == -1)
+            ok = false, AppendLibraryMessage(message);
+        if (dt && CS_dtdel(dt) == -1)
+            ok = false, AppendLibraryMessage(message);
+        if (el && CS_eldel(el) == -1)
+            ok = false, AppendLibraryMessage(message);
+        CS_free(cs);
+        CS_free(dt);
+        CS_free(el);
+    });
+    if (ok)
+        FlushSystemCache();
+    return ok;
 }
 
 int CGeoCoordSys::WriteRecord(FILE* file)
 {
-    const UserEntry* entry = FindUser(m_Key);
-    if (!file || !entry)
+    EnsureFolder();
+    const std::string key = Key8(m_Key);
+    std::unique_ptr<cs_Csdef_> system(CS_csdef(key.c_str()));
+    std::unique_ptr<cs_Dtdef_> datum(
+        system ? CS_dtdef(Key8(FieldText(system->bytes, SYS_DATUM_KEY, KEY_FIELD)).c_str()) : nullptr);
+    std::unique_ptr<cs_Eldef_> ellipsoid(
+        datum ? CS_eldef(Key8(FieldText(datum->bytes, DAT_ELLIPSOID_KEY, KEY_FIELD)).c_str()) : nullptr);
+    if (!file || !system || !datum || !ellipsoid)
         return 0;
-    std::string system = entry->system;
-    std::string datum = entry->datum;
-    std::string ellipsoid = entry->ellipsoid;
-    auto bytes = [](std::string& s) { return reinterpret_cast<unsigned char*>(s.data()); };
     // The datum and ellipsoid carry the system's value at 814.
-    const unsigned short shared = GetWord(bytes(system), SYS_SHARED_VALUE);
-    if (GetWord(bytes(datum), DAT_SHARED_VALUE) != shared || GetWord(bytes(ellipsoid), ELL_SHARED_VALUE) != shared) {
-        SetWord(bytes(datum), DAT_SHARED_VALUE, shared);
-        SetWord(bytes(ellipsoid), ELL_SHARED_VALUE, shared);
+    const unsigned short shared = GetWord(system->bytes, SYS_SHARED_VALUE);
+    if (GetWord(datum->bytes, DAT_SHARED_VALUE) != shared || GetWord(ellipsoid->bytes, ELL_SHARED_VALUE) != shared) {
+        SetWord(datum->bytes, DAT_SHARED_VALUE, shared);
+        SetWord(ellipsoid->bytes, ELL_SHARED_VALUE, shared);
     }
-    return std::fwrite(system.data(), 1, SYSTEM_SIZE, file) == size_t(SYSTEM_SIZE) &&
-                   std::fwrite(datum.data(), 1, DATUM_STORED, file) == size_t(DATUM_STORED) &&
-                   std::fwrite(ellipsoid.data(), 1, ELLIPSOID_SIZE, file) == size_t(ELLIPSOID_SIZE)
+    return std::fwrite(system->bytes, 1, SYSTEM_SIZE, file) == size_t(SYSTEM_SIZE) &&
+                   std::fwrite(datum->bytes, 1, DATUM_STORED, file) == size_t(DATUM_STORED) &&
+                   std::fwrite(ellipsoid->bytes, 1, ELLIPSOID_SIZE, file) == size_t(ELLIPSOID_SIZE)
                ? 1
                : 0;
 }
@@ -403,17 +383,228 @@ int CGeoCoordSys::ReadRecord(FILE* file, int olderLayout)
 
 void CGeoCoordSys::ListUserDictionary(CStringArray& keys)
 {
-    for (const auto& [upper, entry] : UserDictionary())
-        keys.Add(CString(entry.key.c_str()));
+    CGeoCoordSys probe;
+    probe.EnsureFolder();
+    cs_Csgrplst_ entry;
+    for (int i = 0; CS_csEnumByGroup(i, kUserGroup, &entry) > 0; ++i)
+        keys.Add(CString(vl::enc::FromUtf8(entry.key_nm).c_str()));
 }
 
 void CGeoCoordSys::ClearUserDictionary()
 {
-    UserDictionary().clear();
-    SaveUserDictionary();
+    CStringArray keys;
+    ListUserDictionary(keys);
+    for (INT_PTR i = 0; i < keys.GetSize(); ++i) {
+        CGeoCoordSys system;
+        system.SetKeyName(keys.GetAt(i));
+        system.DeleteUserDefined();
+    }
 }
 
 void CGeoCoordSys::ReloadUserDictionary()
 {
-    Store().loaded = false;
+    OpenFolder().clear();
+    CGeoCoordSys probe;
+    probe.EnsureFolder();
+}
+
+int CGeoCoordSys::FlushSystemCache()
+{
+    WhileNotConverting([] {
+        while (csCscachP) {
+            cs_Csprmcache_* node = csCscachP;
+            csCscachP = node->next;
+            if (csCscachP)
+                csCscachP->prev = nullptr;
+            if (node->prm)
+                CS_free(node->prm);
+            CS_free(node);
+        }
+    });
+    return 1;
+}
+
+int CGeoCoordSys::SetEllipsoidParameters(const CArray<int, int>& ids, const CArray<double, double>& values)
+{
+    if (!m_Ellipsoid)
+        return 0;
+    for (INT_PTR i = 0; i < ids.GetSize() && i < values.GetSize(); ++i) {
+        const int id = ids.GetAt(i);
+        const int offset = id == 204 ? geoframe::EL_EQUATORIAL
+                           : id == 205 ? geoframe::EL_POLAR
+                           : id == 206 ? geoframe::EL_FLATTENING
+                                       : -1;
+        if (offset >= 0)
+            SetDouble(m_Ellipsoid.get(), offset, values.GetAt(i));
+    }
+    return 1;
+}
+
+int CGeoCoordSys::CheckDatumParameters(int type, CArray<int, int>& ids) const
+{
+    if (!m_Datum)
+        return 0;
+    const unsigned char* d = m_Datum.get();
+    struct Limit {
+        int id;
+        int offset;
+        double limit;
+    };
+    const Limit translations[] = {{106, geoframe::DT_DELTA_X, 5e4}, {107, geoframe::DT_DELTA_Y, 5e4},
+                                  {108, geoframe::DT_DELTA_Z, 5e4}};
+    const Limit rotations[] = {{109, geoframe::DT_ROT_X, 5e4}, {110, geoframe::DT_ROT_Y, 5e4},
+                               {111, geoframe::DT_ROT_Z, 5e4}};
+    const Limit scale[] = {{112, geoframe::DT_SCALE, 2000.0}};
+    const Limit points[] = {{115, geoframe::DT_POINT_X, 1e10}, {116, geoframe::DT_POINT_Y, 1e10},
+                            {117, geoframe::DT_POINT_Z, 1e10}};
+    int count = 0;
+    auto check = [&](const Limit* limits, int n) {
+        for (int i = 0; i < n; ++i)
+            if (std::fabs(ReadDouble(d, limits[i].offset)) > limits[i].limit) {
+                ids.Add(limits[i].id);
+                ++count;
+            }
+    };
+    const bool t = type == 1 || type == 11 || type == 3 || type == 9 || type == 12 || type == 13 || type == 29;
+    if (t)
+        check(translations, 3);
+    if (type == 3 || type == 9 || type == 12 || type == 29)
+        check(rotations, 3);
+    if (type == 3 || type == 9 || type == 13 || type == 29)
+        check(scale, 1);
+    if (type == 29)
+        check(points, 3);
+    return count;
+}
+
+int CGeoCoordSys::CheckEllipsoidParameters(int* id) const
+{
+    if (!m_Ellipsoid || !id)
+        return 0;
+    const double a = ReadDouble(m_Ellipsoid.get(), geoframe::EL_EQUATORIAL);
+    const double b = ReadDouble(m_Ellipsoid.get(), geoframe::EL_POLAR);
+    if (!(std::fabs(a) >= 1.0 && std::fabs(a) <= 1e8))
+        *id = 204;
+    else if (!(std::fabs(b) >= 0.75 && std::fabs(b) <= 1e8))
+        *id = 205;
+    else if (1.0 - b / a < 0.0)
+        *id = 207;
+    else
+        return 0;
+    return 1;
+}
+
+int CGeoCoordSys::GetFieldOfCheckError(int errorCode, int* id)
+{
+    if (id)
+        *id = 0;
+    if (errorCode < 201 || errorCode > 255)
+        return 0;
+    struct Map {
+        int first, last, field;
+    };
+    static const Map table[] = {
+        {201, 202, 25}, {203, 203, 21}, {215, 215, 21}, {244, 244, 21}, {205, 205, 20}, {216, 216, 20},
+        {249, 249, 20}, {213, 213, 23}, {217, 221, 23}, {228, 229, 23}, {231, 232, 23}, {243, 243, 23},
+        {227, 227, 22}, {235, 235, 11}, {236, 236, 101}, {237, 237, 201}, {238, 238, 32}, {239, 239, 31},
+        {241, 242, 35}, {246, 246, 39}, {247, 247, 54}, {252, 252, 113}, {254, 254, 207},
+    };
+    int field = 53;
+    for (const Map& m : table)
+        if (errorCode >= m.first && errorCode <= m.last)
+            field = m.field;
+    if (id)
+        *id = field;
+    return 1;
+}
+
+int CGeoCoordSys::GetProjectionDescription(int code, CString* text)
+{
+    for (const cs_Prjtab_* p = cs_Prjtab; p->key_nm; ++p)
+        if (p->code == code) {
+            if (text)
+                *text = CString(vl::enc::FromUtf8(p->descr).c_str());
+            return 1;
+        }
+    return 0;
+}
+
+int CGeoCoordSys::GetProjectionKeyName(int code, CString* text)
+{
+    for (const cs_Prjtab_* p = cs_Prjtab; p->key_nm; ++p)
+        if (p->code == code) {
+            if (text)
+                *text = CString(vl::enc::FromUtf8(p->key_nm).c_str());
+            return 1;
+        }
+    return 0;
+}
+
+int CGeoCoordSys::GetDatumTypeName(int type, CString* text)
+{
+    CString name = L"NONE";
+    for (const cs_DtTypeT_* t = cs_DtTypeT; t->name; ++t)
+        if (t->code == type)
+            name = CString(vl::enc::FromUtf8(t->name).c_str());
+    if (text)
+        *text = name;
+    return 1;
+}
+
+bool CGeoCoordSys::IsSupportedDatumType(int type)
+{
+    for (int t : {0, 1, 3, 9, 11, 12, 13, 29})
+        if (t == type)
+            return true;
+    return false;
+}
+
+bool CGeoCoordSys::IsSupportedProjection(int code)
+{
+    for (int c : {3, 4, 5, 6, 7, 11, 13, 17, 20, 22, 23, 24, 33, 34, 36, 37, 44, 47, 49, 1285})
+        if (c == code)
+            return true;
+    return false;
+}
+
+int CGeoCoordSys::MoveOldUserSystems()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    if (!app)
+        return 0;
+    const CString path = app->GetExeDir() + L"\\mapping\\UserDictionary.vud";
+    // Saves of the older file that were killed before their rename left
+    // their temporary files beside it.
+    vl::file::RemoveStaleTemporaries(path);
+    const std::string host = vl::path::ToHost(std::wstring(path.GetString()));
+    std::error_code error;
+    if (host.empty() || !std::filesystem::is_regular_file(host, error))
+        return 0;
+    // Layout of the older file, little-endian: "VLUD", version 1, a count,
+    // then per system its three whole records.
+    std::ifstream in(host, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t entry = SYSTEM_SIZE + DATUM_SIZE + ELLIPSOID_SIZE;
+    auto u32 = [&bytes](size_t at) {
+        std::uint32_t v = 0;
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+        return v;
+    };
+    if (bytes.size() < 12 || bytes.compare(0, 4, "VLUD") != 0 || u32(4) != 1 ||
+        (bytes.size() - 12) != static_cast<size_t>(u32(8)) * entry)
+        return 0;
+    int moved = 0;
+    for (size_t at = 12; at < bytes.size(); at += entry) {
+        CGeoCoordSys system;
+        system.NewRecords();
+        std::memcpy(system.m_System.get(), bytes.data() + at, SYSTEM_SIZE);
+        std::memcpy(system.m_Datum.get(), bytes.data() + at + SYSTEM_SIZE, DATUM_SIZE);
+        std::memcpy(system.m_Ellipsoid.get(), bytes.data() + at + SYSTEM_SIZE + DATUM_SIZE, ELLIPSOID_SIZE);
+        system.m_Key = FieldText(system.m_System.get(), SYS_KEY, KEY_FIELD);
+        if (system.WriteDefinitions())
+            ++moved;
+    }
+    std::filesystem::rename(host, host + ".moved", error);
+    return moved;
 }

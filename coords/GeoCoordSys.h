@@ -3,23 +3,10 @@
 // it is created, written to the dictionary, or saved to and loaded from a
 // record of a user-system file (".csmap").
 //
-// Dictionary stand-in. The coordinate-system library and its dictionary files
-// are not part of the program yet. Until they are:
-// - predefined systems are not listed anywhere: every non-empty key that does
-//   not have the form of a user-defined key counts as defined, but for an
-//   EPSG code ("EPSG:2056", "EPSG-32632", "EPSG32632"), which is defined
-//   exactly when PROJ's database knows it;
-// - user-defined keys always hold a colon (CreateUserDefined appends one), so
-//   a key with a colon is defined only when the user dictionary holds it;
-// - the user dictionary (keyed without regard to case) is kept in the file
-//   "UserDictionary.vud" of the program's mapping folder, read on first use
-//   and rewritten after each change, so user systems survive a restart.
-//   ClearUserDictionary empties it (the case of "dictionaries that lost their
-//   user systems": the start-up check then offers to restore them from the
-//   backup file). Like the library, it is used from the user-interface
-//   thread only.
-// The records themselves are the library's byte layout, so a user-system file
-// written now stays readable when the library comes.
+// The dictionaries are geoframe's ("Map3_Systems", "Map3_Datums",
+// "Map3_Ellipsoids" in the mapping folder). User-defined systems kept by
+// earlier versions in "UserDictionary.vud" move into them once
+// (MoveOldUserSystems). Used from the user-interface thread.
 #pragma once
 
 #include "WinCollections.h"
@@ -27,6 +14,8 @@
 #include "WinTypes.h"
 
 #include <cstdio>
+
+struct cs_Csprm_;
 #include <memory>
 
 class CGeoCoordSys {
@@ -119,18 +108,42 @@ public:
     // record or an unknown layout flag.
     int ReadRecord(FILE* file, int olderLayout);
 
+    // ---- Parameters, checks and tables ----
+    // The library's cached parameter record of a key, or null.
+    static const cs_Csprm_* GetParameters(LPCTSTR key);
+    int GetDescriptions(CString* system, CString* datum, CString* ellipsoid) const;
+    CString GetSummary() const;
+    int GetProjectionCode() const;
+    int GetDatumType() const;
+    int SetEllipsoidParameters(const CArray<int, int>& ids, const CArray<double, double>& values);
+    int CheckDatumParameters(int type, CArray<int, int>& ids) const;
+    int CheckEllipsoidParameters(int* id) const;
+    static int GetFieldOfCheckError(int errorCode, int* id);
+    static int GetProjectionDescription(int code, CString* text);
+    static int GetProjectionKeyName(int code, CString* text);
+    static int GetDatumTypeName(int type, CString* text);
+    static bool IsSupportedDatumType(int type);
+    static bool IsSupportedProjection(int code);
+    // Empties the library's cache of parameter records; returns 1.
+    static int FlushSystemCache();
+    // Moves the user-defined systems of the older "UserDictionary.vud" into
+    // the dictionaries (once: the file is renamed "UserDictionary.vud.moved").
+    // The number moved.
+    static int MoveOldUserSystems();
+
     // The held records (null before CreateUserDefined or ReadRecord).
     const unsigned char* GetSystemRecord() const { return m_System.get(); }
     const unsigned char* GetDatumRecord() const { return m_Datum.get(); }
     const unsigned char* GetEllipsoidRecord() const { return m_Ellipsoid.get(); }
     unsigned char* SystemRecord() { return m_System.get(); }
 
-    // ---- The user dictionary (stand-in, see above) ----
+    // ---- User-defined systems of the dictionary ----
     // Keys of the user-defined systems, in the dictionary's key order.
     static void ListUserDictionary(CStringArray& keys);
+    // Deletes every user-defined system.
     static void ClearUserDictionary();
-    // Forgets the dictionary in memory; the next use reads its file again
-    // (what a new start of the program does).
+    // Reads the dictionaries again from their files (what a new start of the
+    // program does).
     static void ReloadUserDictionary();
 
 private:

@@ -10,6 +10,7 @@
 // export gives back the same user-defined systems with the same records.
 #include "FuzzSupport.h"
 
+#include "DictionaryTestSupport.h"
 #include "GeoCoordSys.h"
 #include "GeocsCollection.h"
 #include "WinFile.h"
@@ -46,6 +47,12 @@ std::set<std::wstring> UserSystems()
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+    // The dictionaries the imports write into: a small copy of the built ones.
+    static const bool installed = [] {
+        vl::test::CopyDictionaries(VL_FUZZ_MAPPING, vl::fuzz::Root() + "/mapping", true);
+        return true;
+    }();
+    (void)installed;
     CGeoCoordSys::ClearUserDictionary();
     vl::fuzz::WriteDeviceFile(kPath, std::string_view(reinterpret_cast<const char*>(data), size));
 

@@ -72,6 +72,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <cwctype>
 #include <filesystem>
@@ -605,13 +606,15 @@ bool FieldCs2csUtm32(double latitude, double longitude, double height, double* e
 
 // The project's coordinate system set on the settings menu's Coordinate
 // System page (Menu, Settings), the key typed.
-void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* key)
+void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* key, const wchar_t* verticalDatum = nullptr)
 {
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));   // settings
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));   // coordinate system
-    AnswerNextModal(FieldStep([key](CWnd* w) {
+    AnswerNextModal(FieldStep([key, verticalDatum](CWnd* w) {
         ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(w), nullptr);
         TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, key);
+        if (verticalDatum)
+            TypeAsPerson(w, CGeoSelectDlg::IDC_VDATUM, verticalDatum);
         FieldShot(w, "fieldday_coordsys_480x640.png");
         FieldTapItem(w, IDOK);
     }));
@@ -751,10 +754,29 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000))
         << "the instrument bar does not show the receiver";
 
-    // The project's system and the antenna height, set on their pages.
-    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"EPSG:32632"));
+    // The project's system with orthometric heights from a geoid model of
+    // the mapping folder (an NRCan ".byn" of 9-degree cells, 47.25 m
+    // everywhere), and the antenna height, set on their pages.
+    {
+        std::string byn(80, '\0');
+        const std::int32_t bounds[4] = {-81 * 3600, 81 * 3600, -180 * 3600, 180 * 3600};
+        std::memcpy(&byn[0], bounds, sizeof bounds);
+        const std::int16_t step = 9 * 3600, size = 4, little = 1;
+        std::memcpy(&byn[16], &step, 2);
+        std::memcpy(&byn[18], &step, 2);
+        const double factor = 1000.0;
+        std::memcpy(&byn[24], &factor, 8);
+        std::memcpy(&byn[32], &size, 2);
+        std::memcpy(&byn[44], &little, 2);
+        const std::int32_t undulation = 47250;
+        for (int k = 0; k < 19 * 41; ++k)
+            byn.append(reinterpret_cast<const char*>(&undulation), 4);
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\mapping\\Field.byn"), byn);
+    }
+    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"EPSG:32632", L"3:field.byn"));
     EXPECT_EQ(app.GetProjectCoordSys(), CString(L"EPSG:32632"));
     EXPECT_EQ(g2->GetPosition()->GetEpsgCode(), 32632);
+    EXPECT_EQ(g2->GetPosition()->GetVerticalType(), 3);
     const std::string rawWithSystem = vl::test::ReadHostFile(folder + "Field1.raw");
     ASSERT_FALSE(FieldRawRecords(rawWithSystem, "CS,").empty()) << rawWithSystem;
     EXPECT_EQ(FieldRawRecords(rawWithSystem, "CS,").back(), "CS,CO3,ZG,ZNEPSG:32632,DN");
@@ -831,7 +853,8 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
     EXPECT_EQ(static_cast<int>(gnssPoints.size()), *recorded) << raw;
     EXPECT_FALSE(FieldRawRecords(raw, "AH,DC2,MA1.800,ME2,RA1.800").empty()) << raw;
     // The recorded point where cs2cs puts the receiver's position in UTM
-    // zone 32, 1.8 m below the antenna (the receiver stands still).
+    // zone 32, 1.8 m below the antenna (the receiver stands still), its
+    // elevation the geoid model's undulation below the ellipsoid height.
     ASSERT_FALSE(gnssPoints.empty()) << raw;
     double north = 0.0, east = 0.0, elevation = 0.0;
     ASSERT_EQ(std::sscanf(gnssPoints.front().c_str() + gnssPoints.front().find(",N "), ",N %lf,E %lf,EL%lf", &north,
@@ -844,7 +867,7 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
     ASSERT_TRUE(FieldCs2csUtm32(latitude, longitude, height - 1.8, &expectEast, &expectNorth, &expectUp));
     EXPECT_NEAR(north, expectNorth, 0.001) << gnssPoints.front();
     EXPECT_NEAR(east, expectEast, 0.001) << gnssPoints.front();
-    EXPECT_NEAR(elevation, expectUp, 0.001) << gnssPoints.front();
+    EXPECT_NEAR(elevation, expectUp - 47.25, 0.001) << gnssPoints.front();
 
     // Back to the total station: the receiver let go from the menu, the
     // dialog's connect button connects the simulator's profile again.

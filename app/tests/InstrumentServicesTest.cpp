@@ -304,6 +304,8 @@ TEST_F(InstrumentServicesTest, ConnectByType)
     m_g2->m_ShowGPSRefSetup = 0;
     m_g2->GetConfig()->SelectProfile(16, L"Base North", L"R12");
     m_g2->GetConfig()->SelectProfile(4, L"Rover", L"R10");
+    // A receiver connects to a project with a coordinate system.
+    m_app.SetProjectCoordSys(L"UTM83-11");
     m_app.SetInstrumentType(16);
     m_driver.m_Outcomes = {1};
     m_app.ConnectInstrument(nullptr, nullptr);

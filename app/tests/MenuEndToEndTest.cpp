@@ -21,6 +21,8 @@
 #include "VeltranoDoc.h"
 #include "VeltranoView.h"
 
+#include "G2.h"
+#include "GPSPosition.h"
 #include "LangbaseTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +97,11 @@ protected:
         m_app->SetInstrumentType(2);
         m_app->SetScreenSize(480, 640);
         m_app->CreateManagers();
+        // The project has its coordinate system, which the transformation
+        // page sets the GNSS converter to.
+        m_app->SetProjectCoordSys(L"UTM83-11");
+        if (G2* g2 = m_app->GetG2())
+            g2->GetPosition()->OpenCoordSysDictionaries(0);
     }
 
     CMainFrame* MakeFrame()

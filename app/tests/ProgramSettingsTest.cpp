@@ -104,8 +104,9 @@ TEST_F(ProgramSettingsTest, FirstStartWritesEveryDefaultAndTheSettingsStore)
     ASSERT_FALSE(golden.empty()) << "golden file missing";
     EXPECT_EQ(vl::test::ReadHostFile(Host(kIni)), golden);
     EXPECT_TRUE(fs::exists(Host(kSettingsXml))) << "\"Settings.xml\" is saved in the same step";
-    // The replace-by-rename write leaves nothing else behind.
-    EXPECT_EQ(ProgramFolderNames(), (std::set<std::string>{"Settings.xml", "Tessar.ini"}));
+    // The replace-by-rename write leaves nothing else behind (the mapping
+    // folder is the installation's).
+    EXPECT_EQ(ProgramFolderNames(), (std::set<std::string>{"Settings.xml", "Tessar.ini", "mapping"}));
 }
 
 TEST_F(ProgramSettingsTest, WrittenFileLoadsBackToTheSameValues)
@@ -672,7 +673,7 @@ TEST_F(ProgramSettingsTest, LowerCaseNameReadsAndReplacesTheSameFile)
     EXPECT_EQ(app->m_Language, L"ResITA.dll") << "no trailing carriage return";
     EXPECT_EQ(app->m_RecentProject, L"Job9");
     app->SaveProgramSettings(L"\\Programs\\Veltrano\\tessar.ini");
-    EXPECT_EQ(ProgramFolderNames(), (std::set<std::string>{"Settings.xml", "Tessar.ini"}));
+    EXPECT_EQ(ProgramFolderNames(), (std::set<std::string>{"Settings.xml", "Tessar.ini", "mapping"}));
     EXPECT_NE(vl::test::ReadHostFile(Host(kIni)).find("\r\nLanguage=ResITA.dll\r\n"), std::string::npos);
 }
 

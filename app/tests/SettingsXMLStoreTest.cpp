@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 #include <sys/resource.h>
@@ -378,10 +379,12 @@ TEST_P(SettingsStoreC, FailedSaveLeavesTheOldFileWhole)
     EXPECT_EQ(result, 0);
     EXPECT_EQ(m_store.GetLastSaveError(), EFBIG);
     EXPECT_EQ(ReadDeviceFile(kSettings), old);
-    std::vector<std::string> names;
+    // The program folder holds the settings and the installed dictionaries'
+    // "mapping" folder, nothing else.
+    std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(Host(kProgramFolder)))
-        names.push_back(entry.path().filename().string());
-    EXPECT_EQ(names, std::vector<std::string>{"Settings.xml"}) << "no temporary file is left behind";
+        names.insert(entry.path().filename().string());
+    EXPECT_EQ(names, (std::set<std::string>{"Settings.xml", "mapping"})) << "no temporary file is left behind";
 
     // Once writing works again the save goes through.
     ASSERT_EQ(m_store.Save(), 1);

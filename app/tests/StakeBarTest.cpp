@@ -6,6 +6,7 @@
 #include "AlignmentVL.h"
 #include "CgPoint.h"
 #include "ComboTestSupport.h"
+#include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "ObservationToolbar.h"
 #include "Orientate.h"

@@ -58,6 +58,8 @@ protected:
         m_g2->m_ShowGPSMeasureBtnDataAge = 1;
         m_receiver.SetConfig(m_g2->GetConfig());
         m_g2->SetDriver(&m_receiver);
+        // A receiver connects to a project with a coordinate system.
+        m_app.SetProjectCoordSys(L"UTM83-11");
         ASSERT_EQ(m_g2->Connect(), 1);
         m_app.SetInstrumentType(4);
     }
@@ -144,8 +146,9 @@ TEST_F(GnssBarTest, ContinuousTopoShowsItsProgressOnTheModeButton)
         EXPECT_EQ(OneLine(shown), CString(CLoadStr(28307))) << "the mode's name while it does not record";
         EXPECT_TRUE(mode->TextFits(shown, mode->IsLargeFont()));
         // Recording (the measure button's tap runs the mode's command):
-        // each refused epoch says why on the bar. The project has no
-        // coordinate system here, so a good epoch has no grid position.
+        // each refused epoch says why on the bar. The grid conversion fails
+        // here, so a good epoch has no grid position.
+        m_g2->GetPosition()->m_Converter = [](double, double, double, double*, double*, double*) { return 4; };
         m_g2->GetConfig()->GetActiveProfile()->Reference.ID = 5;
         ASSERT_EQ(m_g2->ExecuteCommand(35), 1);
         ASSERT_EQ(m_g2->m_AutoRecording.load(), 1);

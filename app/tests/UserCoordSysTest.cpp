@@ -231,8 +231,8 @@ TEST_F(UserCoordSysTest, StartUpCheckRestoresFromBackup)
 // The backup folder is made when the mapping folder is missing.
 TEST_F(UserCoordSysTest, BackupMakesTheMappingFolder)
 {
-    std::filesystem::remove_all(vl::test::HostPath(kMapping));
     MakeUserSystem(L"SITE", L"Site grid");
+    std::filesystem::remove_all(vl::test::HostPath(kMapping));
     m_app.BackupUserCoordSys();
     EXPECT_EQ(Read(kBackup).size(), kHeader.size() + kRecordSize);
 }
@@ -269,24 +269,32 @@ TEST_F(UserCoordSysTest, ImportPromptsRenderOnHandheldScreens)
 
 } // namespace
 
-// User-defined systems survive a new start of the program: the dictionary is
-// kept in its file in the mapping folder. A file that is not a dictionary is
-// moved aside, never overwritten, and the dictionary starts empty.
-TEST_F(UserCoordSysTest, UserDictionarySurvivesARestartAndADamagedFileIsKept)
+// User-defined systems survive a new start of the program: they are kept in
+// the dictionaries of the mapping folder. Those of the older user-dictionary
+// file move into the dictionaries once, when the dictionaries are opened;
+// the file is then kept as "UserDictionary.vud.moved".
+TEST_F(UserCoordSysTest, UserSystemsSurviveARestartAndOlderOnesMoveIn)
 {
     MakeUserSystem(L"SITE1", L"Site grid");
-    const wchar_t kStore[] = L"\\Programs\\Veltrano\\mapping\\UserDictionary.vud";
-    ASSERT_TRUE(Exists(kStore));
     CGeoCoordSys::ReloadUserDictionary();
     EXPECT_TRUE(IsDefined(L"SITE1:"));
 
-    const std::string junk = "not a dictionary";
-    ASSERT_TRUE(vl::file::WriteFileAtomically(kStore, junk));
-    CGeoCoordSys::ReloadUserDictionary();
-    EXPECT_FALSE(IsDefined(L"SITE1:"));
-    EXPECT_EQ(Read(L"\\Programs\\Veltrano\\mapping\\UserDictionary.vud.damaged"), junk);
-    MakeUserSystem(L"SITE2", L"Second grid");
-    CGeoCoordSys::ReloadUserDictionary();
+    // An older file holding SITE2: (magic, version 1, count, whole records).
+    CGeoCoordSys old;
+    ASSERT_TRUE(old.CreateUserDefined(L"SITE2", L"Older grid"));
+    std::string file("VLUD\x01\0\0\0\x01\0\0\0", 12);
+    file.append(reinterpret_cast<const char*>(old.GetSystemRecord()), CGeoCoordSys::SYSTEM_SIZE);
+    file.append(reinterpret_cast<const char*>(old.GetDatumRecord()), CGeoCoordSys::DATUM_SIZE);
+    file.append(reinterpret_cast<const char*>(old.GetEllipsoidRecord()), CGeoCoordSys::ELLIPSOID_SIZE);
+    const wchar_t kOlder[] = L"\\Programs\\Veltrano\\mapping\\UserDictionary.vud";
+    ASSERT_TRUE(vl::file::WriteFileAtomically(kOlder, file));
+    EXPECT_FALSE(IsDefined(L"SITE2:"));
+    EXPECT_EQ(CGeoCoordSys::MoveOldUserSystems(), 1);
     EXPECT_TRUE(IsDefined(L"SITE2:"));
-    EXPECT_EQ(Read(L"\\Programs\\Veltrano\\mapping\\UserDictionary.vud.damaged"), junk);
+    EXPECT_FALSE(Exists(kOlder));
+    EXPECT_EQ(Read(L"\\Programs\\Veltrano\\mapping\\UserDictionary.vud.moved"), file);
+    EXPECT_EQ(CGeoCoordSys::MoveOldUserSystems(), 0);
+    CGeoCoordSys::ReloadUserDictionary();
+    EXPECT_TRUE(IsDefined(L"SITE1:"));
+    EXPECT_TRUE(IsDefined(L"SITE2:"));
 }

@@ -1,6 +1,7 @@
 // Coordinate-system definitions and the collection: user-defined systems,
 // their records, the user-system file (".csmap") with its header, the older
 // layout, the replace question, and the key checks of start-up.
+#include "DictionaryTestSupport.h"
 #include "GeoCoordSys.h"
 #include "GeocsCollection.h"
 
@@ -33,6 +34,7 @@ protected:
         LangbaseTest::SetUp();
         if (HasFatalFailure())
             return;
+        vl::test::InstallDictionaries(L"", true);
         CGeoCoordSys::ClearUserDictionary();
         std::filesystem::create_directories(vl::test::DeviceRoot() + "/data");
     }

@@ -6,6 +6,9 @@
 #include "../../links/tests/LinkTestSupport.h"
 #include "../../points/tests/PointsTestSupport.h"
 #include "CoordsServices.h"
+#include "DictionaryTestSupport.h"
+#include "GeoFrame.h"
+#include "../../coords/tests/RTCMTestFrames.h"
 #include "GnssDialogs.h"
 #include "GnssTestSupport.h"
 #include "LoadStr.h"
@@ -168,6 +171,8 @@ protected:
             return;
         m_previous = GnssServices::Install(&m_services);
         m_previousCoords = CoordsServices::Install(&m_coords);
+        vl::test::InstallDictionaries(std::wstring(m_app.GetExeDir().GetString()), true);
+        m_coords.key = L"UTM83-11";
         m_g2 = m_app.GetG2();
         m_app.SetInstrumentType(4);
         m_app.CreateTraverseCtrl();
@@ -235,10 +240,10 @@ TEST_F(G2ManagerTest, ScreensRefreshOncePerFiveFixesAt5Hz)
 }
 
 // The projection check of the first fix of each connection, through the
-// PROJ conversion of the project's EPSG code: a position outside the
-// system's area gives one notice (it opens the coordinate-system choice);
-// a code the library does not know gives its error; a second connection
-// checks again; a position inside gives none.
+// conversion to the project's system: a position outside the system's area
+// gives one notice (it opens the coordinate-system choice); a second
+// connection checks again; a position inside gives none. A system the
+// dictionaries do not know is not set up, and the receiver does not connect.
 TEST_F(G2ManagerTest, ProjectionNoticeOncePerConnection)
 {
     m_g2->GetPosition()->m_Converter = nullptr;
@@ -250,8 +255,8 @@ TEST_F(G2ManagerTest, ProjectionNoticeOncePerConnection)
     const Case cases[] = {
         {L"EPSG-32637", 55.7, 37.6, nullptr},
         {L"EPSG-32637", 40.0, -100.0, L"outside the area of use"},
-        {L"EPSG-1", 55.7, 37.6, L"EPSG:1 is not known"},
-        {L"UTM83-11", 55.7, 37.6, nullptr},
+        {L"UTM83-11", 33.0, -117.0, nullptr},
+        {L"UTM83-11", 55.7, 37.6, L"outside the area of use"},
     };
     for (const Case& c : cases) {
         m_coords.key = c.key;
@@ -273,6 +278,8 @@ TEST_F(G2ManagerTest, ProjectionNoticeOncePerConnection)
             m_g2->Disconnect(1, 0);
         }
     }
+    m_coords.key = L"EPSG-1";
+    EXPECT_EQ(m_g2->Connect(), 0);
     // Inside the zone the fix has its UTM grid position.
     m_coords.key = L"EPSG-32637";
     Connect();
@@ -942,3 +949,68 @@ TEST(G2Time, TimeCodesAndGpsWeeks)
 }
 
 } // namespace
+
+// The conversion of a fix takes the received transformation messages only
+// while the profile asks for them and the correction link is up; the
+// profile's parts choose the steps, and a step that fails says which.
+TEST_F(G2ManagerTest, RtcmTransformationPathFollowsProfileAndLink)
+{
+    ASSERT_EQ(G2::GetActive(), m_g2);
+    CGPSPosition* position = m_g2->GetPosition();
+    position->m_Converter = nullptr;
+    ASSERT_EQ(position->OpenCoordSysDictionaries(0), 1);
+    ASSERT_TRUE(position->SetCoordinateSystem(L"UTM83-11", 0, L"", nullptr));
+    CRTCMTransformaitonMessages* messages = m_driver.GetRtcmTransformationMessages();
+    using namespace rtcmtest;
+    const double angle = 1.1e-8;
+    const Raw tm = {0, 1, Scaled(0.0, angle), Scaled(9.0, angle), Scaled(999600.0, 0.00001, 993000.0),
+                    Scaled(500000.0, 0.001), Scaled(0.0, 0.001)};
+    Feed(*messages, Message(1021, DatumMessage(false, 0, 0, 0)));
+    Feed(*messages, Message(1025, tm));
+    auto& rtcm = Profile().RTCMTransformation;
+    rtcm.Enable = 1;
+    rtcm.UseTransformation = 0;
+    rtcm.UseGeoid = 0;
+    rtcm.UseProjection = 1;
+    const double lat = 47.0, lon = 9.5;   // far outside UTM zone 11
+
+    // RTCM on, but no correction link: the library converts, and the range
+    // is not checked.
+    m_driver.SetDataLinkSetUp(0);
+    double n = 0, e = 0, z = 0;
+    ASSERT_EQ(position->GeodeticToGrid(lat, lon, 300.0, &n, &e, &z), 1);
+    double libraryE = lon, libraryN = lat;
+    {
+        double p[3] = {lon, lat, 300.0};
+        ASSERT_EQ(CS_cnvrt("LL84", "UTM83-11", p), 0);
+        libraryE = p[0];
+        libraryN = p[1];
+    }
+    EXPECT_NEAR(e, libraryE, 1e-6);
+    EXPECT_NEAR(n, libraryN, 1e-6);
+
+    // With the link: the projection message on the WGS84 position as received.
+    m_driver.SetDataLinkSetUp(1);
+    ASSERT_EQ(position->GeodeticToGrid(lat, lon, 300.0, &n, &e, &z), 1);
+    double expectN = 0, expectE = 0;
+    ASSERT_EQ(messages->ApplyProjection(lat, lon, expectN, expectE), 1);
+    EXPECT_NEAR(n, expectN, 1e-6);
+    EXPECT_NEAR(e, expectE, 1e-6);
+    EXPECT_NEAR(z, 300.0, 1e-9);
+    EXPECT_GT(std::fabs(e - libraryE), 1000.0);
+
+    // The geoid part without height residuals, and the transformation part
+    // without a usable datum message, fail with their texts.
+    rtcm.UseGeoid = 1;
+    EXPECT_EQ(position->GeodeticToGrid(lat, lon, 300.0, &n, &e, &z), 4);
+    EXPECT_EQ(position->GetErrorText(),
+              L"Failed to apply the RTCM transformation parameters to calculate the geoidal undulation.");
+    rtcm.UseGeoid = 0;
+    messages->Reset();
+    Feed(*messages, Message(1025, tm));
+    rtcm.UseTransformation = 1;
+    EXPECT_EQ(position->GeodeticToGrid(lat, lon, 300.0, &n, &e, &z), 4);
+    EXPECT_EQ(position->GetErrorText(),
+              L"Failed to apply the RTCM transformation parameters to calculate the coordinate transformation.");
+    m_driver.SetDataLinkSetUp(0);
+}

@@ -99,8 +99,14 @@ struct structProfileG2 {
     struct RawLoggingSettings {
         int Active = 0;
     } RawLogging;
+    // Use of the received RTCM transformation messages: on, and which of
+    // their parts (projection, geoid or height residuals, datum
+    // transformation).
     struct TransformationMessages {
         int Enable = 0;
+        int UseProjection = 1;
+        int UseGeoid = 1;
+        int UseTransformation = 1;
     } RTCMTransformation;
     // The antenna: its catalogue id, the measuring point the height is
     // measured to (index into the antenna's points), the measured height
@@ -205,10 +211,13 @@ public:
     // Runs the antenna page on this configuration (modal); 1 when it ended
     // with OK.
     int ShowAntennaPage(CWnd* parent = nullptr);
-    // 1 when the active profile takes its coordinate conversion from
-    // received transformation messages; this build converts through the
-    // project's coordinate system only.
-    int UsesRTCMTransformation() const { return 0; }
+    // 1 when the active profile applies received RTCM transformation
+    // messages: switched on, with at least one of their parts in use.
+    int UsesRTCMTransformation() const
+    {
+        const auto& t = m_ActiveProfile.RTCMTransformation;
+        return t.Enable == 1 && (t.UseProjection == 1 || t.UseGeoid == 1 || t.UseTransformation == 1) ? 1 : 0;
+    }
     // The tolerance lines the raw file was given last (real time and post
     // processing); emptied at each connection so that the first stored point
     // writes them again.

@@ -122,8 +122,12 @@ void ReadProfileChecks(const TiXmlElement* p, structProfileG2& f)
         ReadDouble(a, "Time", f.AutoRecord.Time);
         ReadDouble(a, "Distance", f.AutoRecord.Distance);
     }
-    if (const TiXmlElement* g = p->FirstChildElement("RTCMTransformation"))
+    if (const TiXmlElement* g = p->FirstChildElement("RTCMTransformation")) {
         ReadFlag(g, "Enable", f.RTCMTransformation.Enable);
+        ReadFlag(g, "UseProjection", f.RTCMTransformation.UseProjection);
+        ReadFlag(g, "UseGeoid", f.RTCMTransformation.UseGeoid);
+        ReadFlag(g, "UseTransformation", f.RTCMTransformation.UseTransformation);
+    }
     const std::pair<const char*, structProfileG2::GroupMode*> groups[] = {
         {"OmniSTAR", &f.OmniSTAR}, {"Mobile", &f.Mobile}, {"WiFi", &f.WiFi}};
     for (const auto& [name, group] : groups)

@@ -110,6 +110,10 @@ TEST_F(GnssCorrectionsDayTest, CorrectionsOverCheckedTlsReconnectAndFallBack)
     // sets it up, the second caster saved before as a further server.
     gnsssim::ReceiverState state = gnsssim::DefaultState();
     state.Baud = 115200;   // found by the first rate the search tries
+    // Inside the new project's coordinate system (the default, "UTM83-11"),
+    // so that the first fix raises no notice of a position outside it.
+    state.Latitude = 34.05;
+    state.Longitude = -117.6;
     gnsssim::Simulator sim(state);
     const std::string link = vl::test::DeviceRoot() + "/COM5";
     ASSERT_TRUE(sim.StartPty(link));

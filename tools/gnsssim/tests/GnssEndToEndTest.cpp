@@ -468,8 +468,8 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
 // and the satellite button the satellites of all four GSA sentences, the
 // precision page shows the deviations the receiver does not send as
 // unknown, and Continuous Topo, picked from the mode button's page and
-// started by the measure button, shows why it records nothing (the new
-// project has no coordinate system, so no epoch has a grid position).
+// started by the measure button, shows how many points it has recorded on
+// the project's system (UTM zone 32, where the receiver stands).
 TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
 {
     gnsssim::ReceiverState state = gnsssim::DefaultState();
@@ -484,11 +484,17 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     }));
     AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
     AnswerNextModal(PersonStep([](CWnd* w) {
-        CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
-        TapAsPerson(name);
-        name->SetWindowText(L"Rover2");
+        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Rover2");
+        TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
+    AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
+    AnswerNextModal(PersonStep([](CWnd* page) {
+        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
+        TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
+        TapAsPerson(page->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
     CPrompt::ScriptAnswer(0);
     AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
     AnswerNextModal(ModalScript()
@@ -553,16 +559,26 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     RoverShot(frame, "gnssbars_fixed_480x640.png");
 
     // Continuous Topo from the mode button's page, started by the measure
-    // button: every epoch is refused for want of a grid position.
+    // button: every epoch has its grid position, and the mode button counts
+    // the points stored, with no reason for a refused epoch beneath.
+    CSvPnts* store = app.GetPnts();
+    ASSERT_NE(store, nullptr);
+    const int pointsBefore = store->GetPointCount();
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 35); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
     ASSERT_EQ(bar->GetMeasureMode(), 35);
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     EXPECT_EQ(g2->m_AutoRecording.load(), 1);
     CWnd* mode = bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE);
-    const CString expected = CString(L"0 recorded ") + CString(CLoadStr(65427));
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return textOf(mode) == expected; }, 5000))
-        << CStringA(textOf(mode)).GetString();
+    const auto recordedText = [&] {
+        CString text;
+        text.Format(CString(CLoadStr(65421)), store->GetPointCount() - pointsBefore);
+        return text;
+    };
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return store->GetPointCount() > pointsBefore && textOf(mode) == recordedText(); }, 5000))
+        << CStringA(textOf(mode)).GetString() << " with " << store->GetPointCount() - pointsBefore
+        << " points stored";
     RoverShot(frame, "gnssbars_continuous_480x640.png");
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     EXPECT_EQ(g2->m_AutoRecording.load(), 0);

@@ -1,0 +1,211 @@
+// The coordinate chain's hot paths. GeodeticToGrid from "LL84" to
+// "UTM83-11" with a ".byn" geoid model, one thread, beside PROJ's
+// proj_trans_generic over the same pipeline (+geoidgrids on the same grid as
+// a ".gtx"), 1M points each (target: at least half PROJ's rate). Listing the
+// largest group (FillSystemCombo) beside proj_get_crs_info_list_from_database
+// for the same kind of systems (target: no slower).
+//
+// Run: QT_QPA_PLATFORM=offscreen build/bench/vl_bench_geoframe. Works in
+// "vl_bench_geoframe" under $TMPDIR, removed at the end.
+#include "ControlsList.h"
+#include "DevicePath.h"
+#include "GPSPosition.h"
+#include "GeoFrame.h"
+
+#include <benchmark/benchmark.h>
+#include <proj.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+const int kPoints = 1000000;
+// A 0.25-degree grid over 30..37 N, 121..113 W with smooth values.
+const double kSouth = 30.0, kWest = -121.0, kStep = 0.25;
+const int kRows = 29, kCols = 33;
+
+double GridValue(int r, int c)
+{
+    return -30.0 + 0.37 * r - 0.21 * c + 0.01 * r * c;
+}
+
+std::string Folder()
+{
+    const char* tmp = std::getenv("TMPDIR");
+    return std::string(tmp ? tmp : "/tmp") + "/vl_bench_geoframe";
+}
+
+template <class T>
+void PutBig(std::string& out, T v)
+{
+    unsigned char b[sizeof v];
+    std::memcpy(b, &v, sizeof v);
+    for (int i = sizeof v - 1; i >= 0; --i)
+        out.push_back(static_cast<char>(b[i]));
+}
+
+template <class T>
+void PutLittle(std::string& out, T v)
+{
+    out.append(reinterpret_cast<const char*>(&v), sizeof v);
+}
+
+// The same grid as ".byn" (millimetres) and ".gtx" (metres).
+void WriteGrids(const std::string& mapping)
+{
+    std::string byn(80, '\0');
+    const std::int32_t bounds[4] = {static_cast<std::int32_t>(kSouth * 3600),
+                                    static_cast<std::int32_t>((kSouth + kStep * (kRows - 1)) * 3600),
+                                    static_cast<std::int32_t>(kWest * 3600),
+                                    static_cast<std::int32_t>((kWest + kStep * (kCols - 1)) * 3600)};
+    std::memcpy(&byn[0], bounds, sizeof bounds);
+    const std::int16_t step = static_cast<std::int16_t>(kStep * 3600), four = 4, little = 1;
+    std::memcpy(&byn[16], &step, 2);
+    std::memcpy(&byn[18], &step, 2);
+    const double factor = 1000.0;
+    std::memcpy(&byn[24], &factor, 8);
+    std::memcpy(&byn[32], &four, 2);
+    std::memcpy(&byn[44], &little, 2);
+    for (int r = kRows - 1; r >= 0; --r)
+        for (int c = 0; c < kCols; ++c)
+            PutLittle<std::int32_t>(byn, static_cast<std::int32_t>(std::lround(GridValue(r, c) * 1000.0)));
+    std::ofstream(mapping + "/bench.byn", std::ios::binary) << byn;
+    std::string gtx;
+    PutBig(gtx, kSouth);
+    PutBig(gtx, kWest + 360.0);
+    PutBig(gtx, kStep);
+    PutBig(gtx, kStep);
+    PutBig<std::int32_t>(gtx, kRows);
+    PutBig<std::int32_t>(gtx, kCols);
+    for (int r = 0; r < kRows; ++r)
+        for (int c = 0; c < kCols; ++c)
+            PutBig<float>(gtx, static_cast<float>(std::lround(GridValue(r, c) * 1000.0) / 1000.0));
+    std::ofstream(mapping + "/bench.gtx", std::ios::binary) << gtx;
+}
+
+struct Setup {
+    Setup()
+    {
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder() + "/mapping");
+        vl::path::SetDeviceRoot(Folder());
+        for (const char* name : {"Map3_Systems", "Map3_Datums", "Map3_Ellipsoids"})
+            std::filesystem::copy_file(std::string(VL_BENCH_MAPPING) + "/" + name, Folder() + "/mapping/" + name);
+        WriteGrids(Folder() + "/mapping");
+    }
+    ~Setup() { std::filesystem::remove_all(Folder()); }
+};
+
+Setup& Ready()
+{
+    static Setup setup;
+    return setup;
+}
+
+void BM_GeodeticToGridWithGeoid(benchmark::State& state)
+{
+    Ready();
+    CGPSPosition chain;
+    if (chain.OpenCoordSysDictionaries(0) != 1 || !chain.SetCoordinateSystem(L"UTM83-11", 3, L"bench.byn", nullptr)) {
+        state.SkipWithError("the dictionaries or the model did not open");
+        return;
+    }
+    for (auto _ : state) {
+        double n = 0, e = 0, z = 0;
+        for (int i = 0; i < kPoints; ++i)
+            chain.GeodeticToGrid(33.0 + (i % 1000) * 1e-3, -117.0 + (i / 1000) * 1e-3, 100.0, &n, &e, &z);
+        benchmark::DoNotOptimize(z);
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+}
+BENCHMARK(BM_GeodeticToGridWithGeoid)->Unit(benchmark::kMillisecond);
+
+void BM_ProjTransGenericWithGeoid(benchmark::State& state)
+{
+    Ready();
+    PJ_CONTEXT* context = proj_context_create();
+    const std::string target = "+proj=utm +zone=11 +ellps=GRS80 +geoidgrids=" + Folder() + "/mapping/bench.gtx +type=crs";
+    PJ* raw = proj_create_crs_to_crs(context, "EPSG:4979", target.c_str(), nullptr);
+    PJ* transform = raw ? proj_normalize_for_visualization(context, raw) : nullptr;
+    if (!transform) {
+        state.SkipWithError("PROJ could not make the pipeline");
+        return;
+    }
+    std::vector<double> x(kPoints), y(kPoints), z(kPoints);
+    for (auto _ : state) {
+        for (int i = 0; i < kPoints; ++i) {
+            x[i] = -117.0 + (i / 1000) * 1e-3;
+            y[i] = 33.0 + (i % 1000) * 1e-3;
+            z[i] = 100.0;
+        }
+        proj_trans_generic(transform, PJ_FWD, x.data(), sizeof(double), kPoints, y.data(), sizeof(double), kPoints,
+                           z.data(), sizeof(double), kPoints, nullptr, 0, 0);
+        benchmark::DoNotOptimize(z.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kPoints);
+    proj_destroy(transform);
+    proj_destroy(raw);
+    proj_context_destroy(context);
+}
+BENCHMARK(BM_ProjTransGenericWithGeoid)->Unit(benchmark::kMillisecond);
+
+// The largest group ("EPSG") into a list box.
+void BM_FillSystemComboLargestGroup(benchmark::State& state)
+{
+    Ready();
+    CGPSPosition chain;
+    if (chain.OpenCoordSysDictionaries(0) != 1) {
+        state.SkipWithError("the dictionaries did not open");
+        return;
+    }
+    int largest = 0;
+    size_t most = 0;
+    for (int g = 0;; ++g) {
+        char name[48], description[64];
+        if (CS_csGrpEnum(g, name, sizeof name, description, sizeof description) <= 0)
+            break;
+        cs_Csgrplst_ entry;
+        size_t count = 0;
+        while (CS_csEnumByGroup(static_cast<int>(count), name, &entry) > 0)
+            ++count;
+        if (count > most)
+            most = count, largest = g;
+    }
+    CComboBox combo;
+    for (auto _ : state) {
+        chain.FillSystemCombo(&combo, largest, L"", nullptr);
+        benchmark::DoNotOptimize(combo.GetCount());
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(most));
+}
+BENCHMARK(BM_FillSystemComboLargestGroup)->Unit(benchmark::kMillisecond);
+
+void BM_ProjCrsInfoList(benchmark::State& state)
+{
+    PJ_CONTEXT* context = proj_context_create();
+    for (auto _ : state) {
+        PROJ_CRS_LIST_PARAMETERS* parameters = proj_get_crs_list_parameters_create();
+        PJ_TYPE types[] = {PJ_TYPE_PROJECTED_CRS};
+        parameters->types = types;
+        parameters->typesCount = 1;
+        parameters->allow_deprecated = 0;
+        int count = 0;
+        PROJ_CRS_INFO** list = proj_get_crs_info_list_from_database(context, "EPSG", parameters, &count);
+        benchmark::DoNotOptimize(count);
+        proj_crs_info_list_destroy(list);
+        proj_get_crs_list_parameters_destroy(parameters);
+    }
+    proj_context_destroy(context);
+}
+BENCHMARK(BM_ProjCrsInfoList)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

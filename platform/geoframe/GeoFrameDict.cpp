@@ -1,0 +1,493 @@
+// The dictionaries: loading, look-up, update and enumeration of the system,
+// datum and ellipsoid records, and the library's error state.
+#include "GeoFrameInternal.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include <unistd.h>
+
+namespace geoframe {
+
+const char kDictionaryMagic[8] = {'V', 'L', 'G', 'E', 'O', 'F', 'R', 'M'};
+
+// Groups in the order the pickers list them: geographic, user-defined, the
+// GNSS-referenced groups, then the program's own.
+const Group kGroups[] = {
+    {"LL", "Latitude/Longitude (geographic) systems"},
+    {"UDS", "User-defined systems"},
+    {"CANADA_GNSS", "Canada, NAD83(CSRS) for GNSS"},
+    {"HARN_GNSS", "NAD83(HARN) for GNSS"},
+    {"NAD83_GNSS", "NAD83 for GNSS"},
+    {"UTMHARN_GNSS", "UTM zones on NAD83(HARN) for GNSS"},
+    {"UTMNAD83_GNSS", "UTM zones on NAD83(2011) for GNSS"},
+    {"UTM83", "UTM zones on NAD83"},
+    {"UTM84", "UTM zones on WGS84"},
+    {"EPSG", "Other projected systems (EPSG)"},
+};
+const int kGroupCount = static_cast<int>(sizeof kGroups / sizeof kGroups[0]);
+
+namespace {
+
+struct ErrorState {
+    int number = 0;
+    std::string message;
+};
+thread_local ErrorState t_Error;
+
+Dictionary g_Dictionaries[3];
+bool g_Open = false;
+// Keys of each group in key order, rebuilt when the systems change.
+std::map<std::string, std::vector<std::string>> g_GroupKeys;
+bool g_GroupsStale = true;
+
+const char* const kFileNames[3] = {"Map3_Systems", "Map3_Datums", "Map3_Ellipsoids"};
+const std::size_t kRecordSizes[3] = {sizeof(cs_Csdef_), sizeof(cs_Dtdef_), sizeof(cs_Eldef_)};
+const int kKeyOffsets[3] = {CS_KEY, DT_KEY, EL_KEY};
+
+std::uint32_t ReadU32(const std::string& bytes, std::size_t at)
+{
+    std::uint32_t v = 0;
+    for (int i = 3; i >= 0; --i)
+        v = (v << 8) | static_cast<unsigned char>(bytes[at + i]);
+    return v;
+}
+
+void AppendU32(std::string& bytes, std::uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+std::string RecordKey(const std::string& record, Kind kind)
+{
+    char buffer[KEY_SIZE + 1];
+    return UpperKey(GetText(reinterpret_cast<const unsigned char*>(record.data()), kKeyOffsets[kind], KEY_SIZE,
+                            buffer));
+}
+
+bool LoadDictionary(Kind kind, const std::string& path, Dictionary& into)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return Fail(cs_DICT_MISSING, "The dictionary " + path + " cannot be opened."), false;
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.size() < 16 || std::memcmp(bytes.data(), kDictionaryMagic, 8) != 0)
+        return Fail(cs_DICT_BAD, "The file " + path + " is not a coordinate-system dictionary."), false;
+    if (ReadU32(bytes, 8) != DICTIONARY_VERSION || ReadU32(bytes, 12) != kRecordSizes[kind])
+        return Fail(cs_DICT_VERSION, "The dictionary " + path + " is of another version."), false;
+    const std::size_t size = kRecordSizes[kind];
+    if ((bytes.size() - 16) % size != 0)
+        return Fail(cs_DICT_BAD, "The dictionary " + path + " is damaged."), false;
+    into.path = path;
+    into.recordSize = size;
+    into.records.clear();
+    for (std::size_t at = 16; at < bytes.size(); at += size) {
+        std::string record = bytes.substr(at, size);
+        std::string key = RecordKey(record, kind);
+        if (!key.empty())
+            into.records[key] = std::move(record);
+    }
+    return true;
+}
+
+const std::string* Find(Kind kind, const char* key)
+{
+    if (!g_Open)
+        return Fail(cs_DICT_MISSING, "The coordinate-system dictionaries are not open."), nullptr;
+    if (!key || !*key)
+        return nullptr;
+    const Dictionary& d = g_Dictionaries[kind];
+    auto it = d.records.find(UpperKey(key));
+    return it == d.records.end() ? nullptr : &it->second;
+}
+
+template <class Record>
+Record* Copy(Kind kind, const char* key, int notFound, const char* what)
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    const std::string* record = Find(kind, key);
+    if (!record) {
+        if (g_Open)
+            Fail(notFound, std::string("The ") + what + " \"" + (key ? key : "") + "\" is not in the dictionary.");
+        return nullptr;
+    }
+    auto* copy = new Record;
+    std::memcpy(copy->bytes, record->data(), sizeof copy->bytes);
+    return copy;
+}
+
+int Update(Kind kind, const unsigned char* bytes)
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (!g_Open)
+        return Fail(cs_DICT_MISSING, "The coordinate-system dictionaries are not open.");
+    std::string record(reinterpret_cast<const char*>(bytes), kRecordSizes[kind]);
+    const std::string key = RecordKey(record, kind);
+    char name[KEY_SIZE + 1];
+    std::strncpy(name, key.c_str(), KEY_SIZE);
+    name[KEY_SIZE] = 0;
+    if (key.empty() || CS_nampp(name) != 0)
+        return Fail(cs_BAD_NAME, "The key name \"" + key + "\" is not valid.");
+    // A definition refers to what the dictionaries hold: a datum to its
+    // ellipsoid, a system to its datum (and that datum's ellipsoid).
+    char reference[KEY_SIZE + 1];
+    if (kind == DATUMS && !Find(ELLIPSOIDS, GetText(bytes, DT_ELLIPSOID_KEY, KEY_SIZE, reference)))
+        return Fail(cs_EL_NOT_FND, "The ellipsoid \"" + std::string(reference) + "\" of the datum " + key +
+                                       " is not in the dictionary.");
+    if (kind == SYSTEMS) {
+        const std::string* datum = Find(DATUMS, GetText(bytes, CS_DATUM_KEY, KEY_SIZE, reference));
+        if (!datum)
+            return Fail(cs_DT_NOT_FND, "The datum \"" + std::string(reference) + "\" of the system " + key +
+                                           " is not in the dictionary.");
+        if (!Find(ELLIPSOIDS, GetText(reinterpret_cast<const unsigned char*>(datum->data()), DT_ELLIPSOID_KEY,
+                                      KEY_SIZE, reference)))
+            return Fail(cs_EL_NOT_FND, "The ellipsoid of the system " + key + " is not in the dictionary.");
+    }
+    Dictionary& d = g_Dictionaries[kind];
+    auto existing = d.records.find(key);
+    const std::string previous = existing == d.records.end() ? std::string() : existing->second;
+    d.records[key] = record;
+    if (!SaveDictionary(kind)) {
+        if (previous.empty())
+            d.records.erase(key);
+        else
+            d.records[key] = previous;
+        return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
+    }
+    g_GroupsStale = true;
+    DropConversions();
+    return 0;
+}
+
+int Delete(Kind kind, const unsigned char* bytes)
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (!g_Open)
+        return Fail(cs_DICT_MISSING, "The coordinate-system dictionaries are not open.");
+    const std::string key =
+        RecordKey(std::string(reinterpret_cast<const char*>(bytes), kRecordSizes[kind]), kind);
+    Dictionary& d = g_Dictionaries[kind];
+    auto it = d.records.find(key);
+    if (it == d.records.end())
+        return Fail(cs_CS_NOT_FND + static_cast<int>(kind), "\"" + key + "\" is not in the dictionary.");
+    const std::string previous = it->second;
+    d.records.erase(it);
+    if (!SaveDictionary(kind)) {
+        d.records[key] = previous;
+        return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
+    }
+    g_GroupsStale = true;
+    DropConversions();
+    return 0;
+}
+
+void RebuildGroups()
+{
+    if (!g_GroupsStale)
+        return;
+    g_GroupKeys.clear();
+    char group[GROUP_SIZE + 1];
+    for (const auto& [key, record] : g_Dictionaries[SYSTEMS].records)
+        g_GroupKeys[UpperKey(GetText(reinterpret_cast<const unsigned char*>(record.data()), CS_GROUP, GROUP_SIZE,
+                                     group))]
+            .push_back(key);
+    g_GroupsStale = false;
+}
+
+void CopyBounded(char* to, int size, const char* from)
+{
+    if (!to || size <= 0)
+        return;
+    std::strncpy(to, from, size - 1);
+    to[size - 1] = 0;
+}
+
+} // namespace
+
+std::recursive_mutex& Lock()
+{
+    static std::recursive_mutex lock;
+    return lock;
+}
+
+int Fail(int number, const std::string& message)
+{
+    t_Error.number = number;
+    t_Error.message = message;
+    return -1;
+}
+
+void ClearError()
+{
+    t_Error.number = 0;
+    t_Error.message.clear();
+}
+
+std::string UpperKey(const char* key)
+{
+    std::string upper = key ? key : "";
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z')
+            c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+Dictionary& GetDictionary(Kind kind)
+{
+    return g_Dictionaries[kind];
+}
+
+bool DictionariesOpen()
+{
+    return g_Open;
+}
+
+bool SaveDictionary(Kind kind)
+{
+    const Dictionary& d = g_Dictionaries[kind];
+    std::string bytes(kDictionaryMagic, 8);
+    AppendU32(bytes, DICTIONARY_VERSION);
+    AppendU32(bytes, static_cast<std::uint32_t>(d.recordSize));
+    for (const auto& [key, record] : d.records)
+        bytes += record;
+    const std::string temporary = d.path + ".tmp";
+    FILE* file = std::fopen(temporary.c_str(), "wb");
+    if (!file)
+        return false;
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0 &&
+              fsync(fileno(file)) == 0;
+    ok = std::fclose(file) == 0 && ok;
+    std::error_code error;
+    if (ok)
+        std::filesystem::rename(temporary, d.path, error);
+    if (!ok || error) {
+        std::filesystem::remove(temporary, error);
+        return false;
+    }
+    return true;
+}
+
+double GetDouble(const unsigned char* record, int offset)
+{
+    double v;
+    std::memcpy(&v, record + offset, sizeof v);
+    return v;
+}
+
+void SetDouble(unsigned char* record, int offset, double value)
+{
+    std::memcpy(record + offset, &value, sizeof value);
+}
+
+int GetShort(const unsigned char* record, int offset)
+{
+    return static_cast<std::int16_t>(record[offset] | (record[offset + 1] << 8));
+}
+
+void SetShort(unsigned char* record, int offset, int value)
+{
+    record[offset] = static_cast<unsigned char>(value & 0xFF);
+    record[offset + 1] = static_cast<unsigned char>((value >> 8) & 0xFF);
+}
+
+const char* GetText(const unsigned char* record, int offset, int size, char* buffer)
+{
+    const char* text = reinterpret_cast<const char*>(record + offset);
+    const std::size_t n = strnlen(text, size);
+    std::memcpy(buffer, text, n);
+    buffer[n] = 0;
+    return buffer;
+}
+
+void SetText(unsigned char* record, int offset, int size, const char* text)
+{
+    std::memset(record + offset, 0, size);
+    if (text)
+        std::memcpy(record + offset, text, std::min<std::size_t>(std::strlen(text), size - 1));
+}
+
+} // namespace geoframe
+
+using namespace geoframe;
+
+int CS_altdr(const char* folder)
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    ClearError();
+    std::string base = folder ? folder : "";
+    if (!base.empty() && base.back() != '/')
+        base += '/';
+    Dictionary loaded[3];
+    for (int kind = 0; kind < 3; ++kind)
+        if (!LoadDictionary(static_cast<Kind>(kind), base + kFileNames[kind], loaded[kind]))
+            return -1;
+    for (int kind = 0; kind < 3; ++kind)
+        g_Dictionaries[kind] = std::move(loaded[kind]);
+    g_Open = true;
+    g_GroupsStale = true;
+    CS_recvr();
+    return 0;
+}
+
+cs_Csdef_* CS_csdef(const char* key)
+{
+    return Copy<cs_Csdef_>(SYSTEMS, key, cs_CS_NOT_FND, "coordinate system");
+}
+
+cs_Dtdef_* CS_dtdef(const char* key)
+{
+    return Copy<cs_Dtdef_>(DATUMS, key, cs_DT_NOT_FND, "datum");
+}
+
+cs_Eldef_* CS_eldef(const char* key)
+{
+    return Copy<cs_Eldef_>(ELLIPSOIDS, key, cs_EL_NOT_FND, "ellipsoid");
+}
+
+int CS_csupd(cs_Csdef_* definition, int)
+{
+    return definition ? Update(SYSTEMS, definition->bytes) : -1;
+}
+
+int CS_dtupd(cs_Dtdef_* definition, int)
+{
+    return definition ? Update(DATUMS, definition->bytes) : -1;
+}
+
+int CS_elupd(cs_Eldef_* definition, int)
+{
+    return definition ? Update(ELLIPSOIDS, definition->bytes) : -1;
+}
+
+int CS_csdel(cs_Csdef_* definition)
+{
+    return definition ? Delete(SYSTEMS, definition->bytes) : -1;
+}
+
+int CS_dtdel(cs_Dtdef_* definition)
+{
+    return definition ? Delete(DATUMS, definition->bytes) : -1;
+}
+
+int CS_eldel(cs_Eldef_* definition)
+{
+    return definition ? Delete(ELLIPSOIDS, definition->bytes) : -1;
+}
+
+void CS_free(cs_Csdef_* record) { delete record; }
+void CS_free(cs_Dtdef_* record) { delete record; }
+void CS_free(cs_Eldef_* record) { delete record; }
+void CS_free(cs_Csprm_* record) { delete record; }
+void CS_free(cs_Csprmcache_* node) { delete node; }
+
+int CS_nampp(char* key)
+{
+    if (!key)
+        return -1;
+    // Trim blanks in place; a name is 1 to 23 printable characters without
+    // blanks inside, quotes or separators.
+    std::string text = key;
+    const auto first = text.find_first_not_of(' ');
+    const auto last = text.find_last_not_of(' ');
+    text = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
+    if (text.empty() || text.size() > 23)
+        return Fail(cs_BAD_NAME, "A key name has 1 to 23 characters.");
+    for (unsigned char c : text)
+        if (c < 0x21 || c >= 0x7F || c == '"' || c == '\\' || c == '/')
+            return Fail(cs_BAD_NAME, "The key name \"" + text + "\" holds a character that is not allowed.");
+    std::strcpy(key, text.c_str());
+    return 0;
+}
+
+int CS_csGrpEnum(int index, char* name, int nameSize, char* description, int descriptionSize)
+{
+    if (index < 0)
+        return -1;
+    if (index >= kGroupCount)
+        return 0;
+    CopyBounded(name, nameSize, kGroups[index].name);
+    CopyBounded(description, descriptionSize, kGroups[index].description);
+    return 1;
+}
+
+int CS_csEnumByGroup(int index, const char* group, cs_Csgrplst_* entry)
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (!g_Open || !entry || index < 0)
+        return -1;
+    RebuildGroups();
+    auto it = g_GroupKeys.find(UpperKey(group));
+    if (it == g_GroupKeys.end() || index >= static_cast<int>(it->second.size()))
+        return 0;
+    const unsigned char* r =
+        reinterpret_cast<const unsigned char*>(g_Dictionaries[SYSTEMS].records[it->second[index]].data());
+    GetText(r, CS_KEY, sizeof entry->key_nm - 1, entry->key_nm);
+    GetText(r, CS_DESCRIPTION, sizeof entry->descr - 1, entry->descr);
+    GetText(r, CS_DATUM_KEY, sizeof entry->ref_to - 1, entry->ref_to);
+    GetText(r, CS_UNIT, sizeof entry->unit - 1, entry->unit);
+    return 1;
+}
+
+int CS_cschk(const cs_Csdef_* definition, int, int* codes, int size)
+{
+    if (!definition)
+        return 0;
+    std::vector<int> found;
+    const unsigned char* r = definition->bytes;
+    char text[KEY_SIZE + 1];
+    std::strcpy(text, GetText(r, CS_KEY, KEY_SIZE, text));
+    if (CS_nampp(text) != 0)
+        found.push_back(235);
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (g_Open) {
+        if (!Find(DATUMS, GetText(r, CS_DATUM_KEY, KEY_SIZE, text)))
+            found.push_back(236);
+        else if (!Find(ELLIPSOIDS, GetText(r, CS_ELLIPSOID_KEY, KEY_SIZE, text)))
+            found.push_back(237);
+    }
+    const int code = ProjectionCode(GetText(r, CS_PROJECTION_KEY, KEY_SIZE, text));
+    if (code < 0)
+        found.push_back(250);
+    const double scale = GetDouble(r, CS_SCALE_REDUCTION);
+    if (code != 1 && !(scale > 0.0 && scale <= 2.0))
+        found.push_back(227);
+    const double lon0 = code == 3 || code == 1285 ? GetDouble(r, CS_PARAMETER1) : GetDouble(r, CS_ORIGIN_LONGITUDE);
+    if (!(lon0 >= -180.0 && lon0 <= 180.0))
+        found.push_back(205);
+    if (code == 37) {
+        const double a = GetDouble(r, CS_PARAMETER1), b = GetDouble(r, CS_PARAMETER1 + 8);
+        if (!(std::abs(a) < 90.0 && std::abs(b) < 90.0) || a == -b)
+            found.push_back(213);
+    }
+    std::string unit = UpperKey(GetText(r, CS_UNIT, UNIT_SIZE, text));
+    if (unit != "METER" && unit != "DEGREE")
+        found.push_back(238);
+    int n = 0;
+    for (int c : found)
+        if (codes && n < size)
+            codes[n++] = c;
+    return n;
+}
+
+void CS_errmsg(char* buffer, int size)
+{
+    CopyBounded(buffer, size, t_Error.message.c_str());
+}
+
+int CS_errnum()
+{
+    return t_Error.number;
+}
+
+void CS_erpt(int code)
+{
+    t_Error.number = code;
+    t_Error.message = "Definition check " + std::to_string(code) + " failed.";
+}

@@ -1,0 +1,52 @@
+// State shared by the parts of geoframe: the lock, the per-thread error and
+// the dictionaries in memory.
+#pragma once
+
+#include "GeoFrame.h"
+
+#include <map>
+#include <mutex>
+#include <string>
+
+namespace geoframe {
+
+// One lock over the dictionaries, the caches and the PROJ context.
+std::recursive_mutex& Lock();
+
+// Sets the calling thread's error (number and message); returns -1.
+int Fail(int number, const std::string& message);
+void ClearError();
+
+// Upper-case copy of a key (keys compare without regard to case).
+std::string UpperKey(const char* key);
+
+// The three dictionaries, by upper-case key. Loaded by CS_altdr.
+enum Kind { SYSTEMS = 0, DATUMS = 1, ELLIPSOIDS = 2 };
+struct Dictionary {
+    std::string path;
+    std::size_t recordSize = 0;
+    std::map<std::string, std::string> records;
+};
+Dictionary& GetDictionary(Kind kind);
+bool DictionariesOpen();
+// Rewrites a dictionary file (temporary file, then rename); false on failure.
+bool SaveDictionary(Kind kind);
+// Drops the conversion objects made from the definitions (after a change).
+void DropConversions();
+
+// A group: name and description, in the order CS_csGrpEnum gives them.
+struct Group {
+    const char* name;
+    const char* description;
+};
+extern const Group kGroups[];
+extern const int kGroupCount;
+
+// PROJ definition of a system record: its reference ("EPSG:26911") or, for a
+// user-defined system, a definition built from the projection and datum
+// tables. Empty with an error set when the record cannot be expressed.
+std::string ProjDefinition(const cs_Csprm_& system);
+// Projection code of a projection key name (-1 when unknown).
+int ProjectionCode(const char* keyName);
+
+} // namespace geoframe
