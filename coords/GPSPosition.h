@@ -79,7 +79,8 @@ public:
     int GridToGeodetic(double north, double east, double elev, double* lat, double* lon, double* height);
     int CartesianToGeodetic(double x, double y, double z, double* lat, double* lon, double* height);
     int GeodeticToCartesian(double lat, double lon, double height, double* x, double* y, double* z);
-    // Stands in for the whole chain when set (tests of the GNSS manager).
+    // Replaces the whole chain when set: the GNSS manager's unit tests feed
+    // positions through a converter of their own.
     std::function<int(double, double, double, double*, double*, double*)> m_Converter;
     // The text of the last failure.
     CString GetErrorText() const;
