@@ -52,6 +52,9 @@
 #include "SysMetrics.h"
 #include "T2.h"
 #include "SettingsXML.h"
+#include "SettingsDlg.h"
+#include "OptionTree.h"
+#include "OptionTreeItems.h"
 #include "T2DialogBar.h"
 #include "TargetCollection.h"
 #include "TargetManager.h"
@@ -666,6 +669,47 @@ void FieldSwitchInstrument(CMainFrame* frame, std::function<void(CInstProfDlg*)>
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
 }
 
+// "Robotic staking" ticked off on the staking page of the program settings
+// (Menu, Settings, Program settings): the page's row opened, the row's check
+// button tapped open and its box tapped, then OK.
+void FieldUntickRoboticStaking(CVeltranoApp& app)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));   // settings
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));   // program settings
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CSettingsDlg* dlg = app.GetSettingsDlg();
+    ASSERT_NE(dlg, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+    COptionTree& tree = dlg->GetTree();
+    CWnd* list = tree.GetListWnd();
+    COptionTreeItem* page = tree.GetRootItem()->GetChild();
+    while (page && page->GetLabelText() != CString(CLoadStr(28929)))
+        page = page->GetNextSibling();
+    ASSERT_NE(page, nullptr) << "no staking page";
+    tree.ExpandAndScrollTo(page);
+    vl::ui::test::ProcessEvents();
+    COptionTreeItem* row = page->GetChild();
+    while (row && row->GetLabelText() != CString(L"Robotic staking"))
+        row = row->GetNextSibling();
+    auto* box = dynamic_cast<COptionTreeItemCheckBox*>(row);
+    ASSERT_NE(box, nullptr) << "no Robotic staking row";
+    tree.ExpandAndScrollTo(row);
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(box->GetCheck());
+    const CRect value = box->GetAttributeRect();
+    vl::ui::test::Tap(list, POINT{value.left + 8, value.CenterPoint().y});
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(box->IsWindowVisible());
+    const CRect check = box->GetCheckRect();
+    vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
+    vl::ui::test::ProcessEvents();
+    ASSERT_FALSE(box->GetCheck());
+    FieldShot(dlg, "fieldday_settings_staking_480x640.png");
+    vl::ui::test::Tap(dlg->GetBottomButton(0), POINT{10, 10});
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == 0; }, 5000));
+}
+
 // Staking the next stored point from the menu (Menu, Staking, Stake Points),
 // the guidance rows picked from the stake bar's method button; for a total
 // station a measurement from the instrument bar. The rows equal a reading
@@ -1241,6 +1285,39 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         [](double* n, double* e) { return *n = kFieldPrisms[1].north, *e = kFieldPrisms[1].east, true; },
         [&] { TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE)); }, "fieldday_stake_ts_480x640.png"));
     EXPECT_EQ(sim.Said("%R1Q,9027,9027:"), turnsBefore) << "robotic staking turned the instrument";
+
+    // With "Robotic staking" ticked off, the start of staking turns the
+    // instrument to the next stored point: the direction is the azimuth from
+    // the station to the point carried into the circle by the setup's
+    // backsight (reading minus azimuth).
+    ASSERT_NO_FATAL_FAILURE(FieldUntickRoboticStaking(app));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return sim.Said("%R1Q,9027,9027:") > turnsBefore; }, 10000))
+        << "staking sent no turn";
+    {
+        const std::string said = vl::test::ReadHostFile(transcript);
+        const std::size_t at = said.rfind("%R1Q,9027,9027:");
+        double hz = 0.0, v = 0.0;
+        ASSERT_EQ(std::sscanf(said.c_str() + at, "%%R1Q,9027,9027:%lf,%lf", &hz, &v), 2);
+        const Pnt target = frame->GetStakeBar()->GetTarget();
+        COrientate* setup = app.GetTraverseCtrl()->GetOrientation();
+        const Pnt* station = setup->GetStationPnt();
+        const double pi = std::acos(-1.0);
+        double want = std::atan2(target.x - station->x, target.y - station->y) * 180.0 / pi +
+                      setup->m_BacksightObs.m_HzAngle - setup->m_BacksightAzimuth;
+        want = std::fmod(std::fmod(want, 360.0) + 360.0, 360.0);
+        double diff = std::fabs(hz * 180.0 / pi - want);
+        diff = std::min(diff, 360.0 - diff);
+        EXPECT_LE(diff, 0.0001) << "turned to " << hz * 180.0 / pi << " for the point's " << want;
+        EXPECT_GT(v, 0.0);
+        EXPECT_LT(v, pi);
+    }
+    FieldTapItem(frame->GetStakeBar(), CStakeBar::IDC_CLOSE);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
 
     // README 8. In the coordinate database (Menu, Data, Point database)
     // point 3 is edited (its code TREE becomes OAK) and point 4 deleted, by
