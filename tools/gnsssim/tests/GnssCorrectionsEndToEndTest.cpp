@@ -27,6 +27,8 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "ReceiverProjectSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -44,14 +46,6 @@ using vl::ui::test::ModalScript;
 
 constexpr int kCorrectionsCom = 5;
 
-void CorrectionsTap(CWnd* wnd)
-{
-    ASSERT_NE(wnd, nullptr);
-    CRect rc;
-    wnd->GetClientRect(&rc);
-    vl::ui::test::Tap(wnd, rc.CenterPoint());
-    vl::ui::test::ProcessEvents();
-}
 
 void CorrectionsShot(CWnd* w, const std::string& file)
 {
@@ -130,22 +124,7 @@ TEST_F(GnssCorrectionsDayTest, CorrectionsOverCheckedTlsReconnectAndFallBack)
     // wait dialogs (connecting, the correction link, the caster) run until
     // they close by themselves.
     CVeltranoApp app;
-    AnswerNextModal(ModalScript().Run([](CWnd* w) {
-        vl::ui::test::ProcessEvents();
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-    }));
-    AnswerNextModal(ModalScript().Run([](CWnd* w) { CorrectionsTap(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(ModalScript().Run([](CWnd* w) {
-        CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
-        CorrectionsTap(name);
-        name->SetWindowText(L"Corrections1");
-        CorrectionsTap(w->GetDlgItem(IDOK));
-    }));
-    CPrompt::ScriptAnswer(0);   // no automap template
-    AnswerNextModal(ModalScript().Run([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        CorrectionsTap(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
-    }));
+    AnswerNewProjectThenReconnect(L"Corrections1");
     std::vector<CString> waitTitles;
     // Each wait dialog is left to end when its work is done.
     for (int op = 0; op < 3; ++op)

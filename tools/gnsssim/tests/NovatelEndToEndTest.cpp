@@ -27,6 +27,8 @@
 #include "VeltranoApp.h"
 #include "ViewControlDlg.h"
 
+#include "ReceiverProjectSteps.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -89,18 +91,7 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
     const int threadsBefore = NovatelThreadCount();
 
     CVeltranoApp app;
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        CWnd* name = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
-        TapAsPerson(name);
-        name->SetWindowText(L"Oem4");
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    CPrompt::ScriptAnswer(0);
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
+    AnswerNewProjectThenReconnect(L"Oem4");
     // The wait window while the board is configured.
     const std::string size = Size();
     AnswerNextModal(ModalScript()

@@ -1,0 +1,37 @@
+// The start of a receiver's day as a person gives it: New Project on the
+// first menu's start page, the project's name, no automap template, then
+// Reconnect in the reconnect dialog, which connects the profile's receiver.
+#pragma once
+
+#include "../../../app/tests/MenuTapSupport.h"
+#include "../../../app/tests/PersonInput.h"
+#include "DlgReconnect.h"
+#include "DlgStart.h"
+#include "Menu1Dlg.h"
+#include "NewProjNameDlg.h"
+#include "Prompt.h"
+#include "UiTestHooks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+inline void AnswerNewProjectThenReconnect(const std::wstring& name)
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+    AnswerNextModal(PersonStep([name](CWnd* w) {
+        CWnd* field = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
+        TapAsPerson(field);
+        field->SetWindowText(name.c_str());
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    CPrompt::ScriptAnswer(0);   // no automap template
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
+    }));
+}
