@@ -28,7 +28,9 @@ protected:
     }
     void TearDown() override
     {
-        vl::ui::test::ClearModalAnswers();
+        // The program's exit asks the window layer to quit; a later test in
+        // the same process would otherwise see every modal dialog end at once.
+        vl::ui::test::Reset();
         CPrompt::ResetTestHook();
     }
 };
