@@ -119,6 +119,7 @@ std::string NovatelReceiver::Answer(const std::string& command)
     if (Take(NovatelFault::Error))
         return Spoil("<ERROR:Invalid Command\r\n[COM1]", false);
     const std::string lower = Lower(command);
+    TakeLBandCommand(lower);
     std::string logs;
     if (lower.rfind("log ", 0) == 0) {
         char name[64] = {}, trigger[32] = {};
@@ -196,7 +197,7 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
         return NovatelAsciiLog("REFSTATIONA", week, seconds,
                                "00000000,4331300.160,567537.081,4633133.510,0,RTCA,\"AAAA\"");
     if (log == "portstatsa")
-        return NovatelAsciiLog("PORTSTATSA", week, seconds, "1,COM1,1000,500,0,0,0,0,0,0,0");
+        return NovatelAsciiLog("PORTSTATSA", week, seconds, PortStatsBody());
     if (log == "gpgsa" || log == "gpgsv") {
         ReceiverState gps = s;
         gps.Nmea41 = false;
@@ -208,7 +209,7 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
             out += sentence;
         return out;
     }
-    return std::string();
+    return LBandLog(log, week, seconds);
 }
 
 bool NovatelReceiver::TakeModulePacket(const std::string& command)
@@ -802,6 +803,49 @@ std::string ArdenoBoard::RequestedWorkMode() const
 {
     std::lock_guard lock(m_Lock);
     return m_Requested;
+}
+
+// ---- L-band service and port statistics ----
+
+void NovatelReceiver::TakeLBandCommand(const std::string& lower)
+{
+    if (lower.rfind("assignlband ", 0) != 0)
+        return;
+    char mode[32] = {};
+    double frequency = 0.0;
+    int rate = 0;
+    const int read = std::sscanf(lower.c_str() + 12, "%31s %lf %d", mode, &frequency, &rate);
+    if (read >= 1 && std::strcmp(mode, "omnistar") == 0 && read == 3)
+        m_LBandAssignment = Printf("OMNISTAR,%.0f,%d", frequency, rate);
+    else if (read >= 1 && std::strcmp(mode, "omnistarauto") == 0)
+        m_LBandAssignment = "OMNISTARAUTO,1545485000,1200";
+    else if (read >= 1 && std::strcmp(mode, "idle") == 0)
+        m_LBandAssignment = "IDLE,0,0";
+}
+
+std::string NovatelReceiver::LBandLog(const std::string& log, int week, double seconds) const
+{
+    if (log == "assignlbanda")
+        return NovatelAsciiLog("ASSIGNLBANDA", week, seconds, m_LBandAssignment);
+    if (log == "omnivisa")
+        return NovatelAsciiLog("OMNIVISA", week, seconds,
+                               "TRUE,2,0,0,\"AM_SAT\",0,0,1545485000,1200,0,0,0,0,"
+                               "0,\"EA_SAT\",0,0,1535185000,1200,0,0,0,0");
+    if (log == "lbandinfoa")
+        return NovatelAsciiLog("LBANDINFOA", week, seconds,
+                               "1545485000,1200,898,0,\"OS7000123\",\"VBS\",2450,0,\"HP\",2450,0");
+    if (log == "lbandstata")
+        return NovatelAsciiLog("LBANDSTATA", week, seconds,
+                               "1545485000.0,43.2,3600.0,0,0082,0000,1200,3,0,0000,0000,"
+                               "0,0,0,0,0,0,0,0,0,12");
+    if (log == "hpdebuga")
+        return NovatelAsciiLog("HPDEBUGA", week, seconds, "0,0,0,0,3,101,0,102,0,103,0");
+    return std::string();
+}
+
+std::string NovatelReceiver::PortStatsBody() const
+{
+    return "3,COM1,1000,500,980,0,0,0,0,0,0,COM2,4096,0,4000,0,0,0,0,0,0,AUX,2048,0,2000,0,0,0,0,0,0";
 }
 
 } // namespace gnsssim

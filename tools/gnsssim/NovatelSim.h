@@ -93,6 +93,10 @@ private:
     // written "\xhh".
     std::string PassLogs(const std::string& port, const std::string& data) const;
     std::string RelayedSourceTable() const;
+    // The L-band logs of the service the "assignlband" commands chose.
+    void TakeLBandCommand(const std::string& lower);
+    std::string LBandLog(const std::string& log, int week, double seconds) const;
+    std::string PortStatsBody() const;
     // The module's answer to its last packet as the pass-through log of
     // the port, when that log is on.
     std::string ModuleAnswer(const std::string& port, std::uint32_t kind) const;
@@ -123,6 +127,7 @@ private:
     std::vector<std::string> m_Relayed;
     std::vector<std::string> m_RelayedMounts = {"MP1", "MP2", "MP3"};
     bool m_RelayedLastLineEnd = true;
+    std::string m_LBandAssignment = "IDLE,0,0";
     ReceiverState m_LastState = DefaultState();
     int m_PositionType;
 };

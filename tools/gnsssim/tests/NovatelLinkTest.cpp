@@ -375,4 +375,77 @@ TEST(NovatelLinks, BinaryFixWithABadCrcIsDropped)
     }
 }
 
+// The L-band service as the receiver is told it (the beam, automatic, or
+// the frequency it reported) and as a surveyor reads it back: the service
+// flag that keeps the L-band page in the bar, the tracking and service
+// states of the status logs, and the accepted characters of the correction
+// port.
+TEST(NovatelLinks, LBandServiceSetAndRead)
+{
+    namespace lb = novatel::lband;
+    auto receiver = std::make_shared<gnsssim::NovatelReceiver>();
+    LinkBoardRig rig(0x00800008, receiver);
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.driver.StartDataOutput();
+    G2DataLBandConfig& c = rig.driver.GetLBandConfig();
+    struct Case {
+        const char* name;
+        int enabled;
+        double frequency;
+        int omnistar;
+        std::vector<std::string> commands;
+    };
+    const Case cases[] = {
+        {"off", 0, 0.0, 0, {"assignlband idle", "rtksource none", "psrdiffsource none", "saveconfig"}},
+        {"automatic", 1, 0.0, 6,
+         {"assignlband omnistarauto", "rtksource auto \"any\"", "psrdiffsource auto \"any\"", "saveconfig"}},
+        {"as reported", 1, 1.0, 2,
+         {"assignlband omnistar 1545485000 1200", "rtksource none", "psrdiffsource auto \"any\"", "saveconfig"}},
+        {"a beam", 1, 1535185000.0, 0,
+         {"assignlband omnistar 1535185000 600", "rtksource none", "psrdiffsource none", "saveconfig"}},
+    };
+    lb::ReportedFrequency(c) = 1545485000.0;
+    lb::ReportedBaudRate(c) = 1200;
+    lb::BaudRate(c) = 600;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        lb::Enabled(c) = k.enabled;
+        lb::Frequency(c) = k.frequency;
+        rig.profile()->OmniSTAR.Mode = k.omnistar;
+        receiver->ClearCommands();
+        EXPECT_EQ(rig.driver.SetLBandService(), 1);
+        const auto sent = receiver->Commands();
+        ASSERT_GE(sent.size(), 5u);
+        EXPECT_EQ(sent[0], "unlogall thisport");
+        EXPECT_EQ(std::vector<std::string>(sent.begin() + 1, sent.begin() + 5), k.commands);
+    }
+
+    // The receiver now runs the beam: reading the service turns the flag on.
+    EXPECT_EQ(rig.driver.GetLBandService(), 1);
+    EXPECT_EQ(rig.driver.GetLBandServiceFlag(), 1);
+    EXPECT_EQ(lb::Frequency(c), 1535185000.0);
+    EXPECT_EQ(c.GetBeamCount(), 2);
+    EXPECT_EQ(rig.driver.QueryLBandInfo(), 1);
+    G2Data data;
+    ASSERT_EQ(rig.driver.GetCurrentData(data), 1);
+    EXPECT_EQ(lb::Provider(data.m_LBand), CString(L"User"));
+    EXPECT_EQ(lb::TrackingText(data.m_LBand), CString(L"Tracking - Locked"));
+    EXPECT_EQ(lb::VbsStatusText(data.m_LBand), CString(L"No Errors"));
+    EXPECT_EQ(lb::HpConvergenceText(data.m_LBand), CString(L"Coverged"));
+    EXPECT_DOUBLE_EQ(lb::CarrierToNoise(data.m_LBand), 43.2);
+    EXPECT_EQ(lb::HpDebugValues(data.m_LBand)[2], 103);
+    EXPECT_EQ(lb::SerialNumber(c), CString(L"\"OS7000123\""));
+
+    // The correction port's statistics while a link runs on "aux".
+    structProfileG2* p = rig.profile();
+    p->Correction.Mode = 4;
+    p->Correction.Port = 2;
+    p->Correction.Baud = 9600;
+    ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    EXPECT_EQ(rig.driver.QueryBaseInfo(), 1);
+    ASSERT_EQ(rig.driver.GetCurrentData(data), 1);
+    EXPECT_EQ(data.m_Correction.m_MessageCount, 2000);
+}
+
 }   // namespace
