@@ -297,6 +297,31 @@ TEST(NovatelLinks, RadioBehindAReceiverPort)
     EXPECT_EQ(receiver->RelayedToDevice(), (std::vector<std::string>{"2B2B2B", "01030AF2", "011EE1", "011D00E2"}));
 }
 
+// A Satel radio behind the port, read through "send" commands whose answers
+// come back in the port's pass-through log.
+TEST(NovatelLinks, SatelRadioReadThroughThePort)
+{
+    auto receiver = std::make_shared<gnsssim::NovatelReceiver>();
+    receiver->SetPortDevice(std::make_shared<gnsssim::RadioSim>(gnsssim::RadioKind::Satel));
+    LinkBoardRig rig(0x00800004, receiver);
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    structProfileG2* p = rig.profile();
+    p->Correction.Mode = 4;
+    p->Correction.Port = 3;
+    p->Correction.Baud = 19200;
+    p->Radio.Model = 32;
+    EXPECT_EQ(rig.driver.SetupDataLink(3, 0, nullptr), 1);
+    EXPECT_DOUBLE_EQ(rig.driver.GetRadioState().Frequency, 438.125e6);
+    EXPECT_EQ(rig.driver.GetRadioState().CurrentPower, 500);
+    const auto relayed = receiver->RelayedToDevice();
+    ASSERT_GE(relayed.size(), 2u);
+    EXPECT_EQ(relayed[0], "SL&F?");
+    const auto commands = receiver->Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "send xcom2 \"SL&F?\""), commands.end());
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "unlog passxcom2a"), commands.end());
+}
+
 // The caster's table through the network module of model 0x1000002: the
 // module opens the socket, takes the request and relays the answer line by
 // line in the port's pass-through logs (lines over 80 bytes in several);
