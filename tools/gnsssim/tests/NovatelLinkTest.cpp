@@ -188,7 +188,9 @@ TEST(NovatelLinks, ZembBoardThroughModemPackets)
     EXPECT_EQ(rig.scope.services.errors.size(), 1u);
     EXPECT_EQ(rig.driver.IsLinkActive(), 0);
 
+    packets = board->Packets().size();
     EXPECT_EQ(rig.driver.StopDataLink(), 1);
+    EXPECT_EQ(PacketIds(board->Packets(), packets), (std::vector<int>{8, 25, 24}));
     const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\ZembTrace\\TraceGNSS.txt"));
     EXPECT_EQ(trace.find("gsmpass"), std::string::npos);
     EXPECT_EQ(trace.find("ntrippass"), std::string::npos);
@@ -265,6 +267,48 @@ TEST(NovatelLinks, ArdenoSourceTable)
             expected.push_back(CString(CLoadStr(c.error)));
         EXPECT_EQ(rig.scope.services.errors, expected);
     }
+}
+
+// The Ardeno board's GSM link: the link kind goes to the modem (module
+// command ';' with 3), the modem is set up for the caster, the mount point
+// opened, and stopping closes it and lets the board take any source again.
+TEST(NovatelLinks, ArdenoModemLink)
+{
+    auto receiver = std::make_shared<gnsssim::NovatelReceiver>();
+    auto modem = std::make_shared<gnsssim::ModemSim>();
+    auto board = std::make_shared<gnsssim::ArdenoBoard>(receiver, modem, "ROVER");
+    LinkBoardRig rig(0x00030010, board, 100);
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    structProfileG2* p = rig.profile();
+    p->Correction.Mode = 8;
+    p->Correction.Message = 2;
+    p->Internet.Kind = 8;
+    p->Internet.Apn = L"internet";
+    p->Internet.CasterHost = L"caster.example.net";
+    p->Internet.CasterPort = 2101;
+    p->Internet.CasterUser = L"rover7";
+    p->Internet.CasterPassword = L"pw";
+    const std::size_t before = modem->Received().size();
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    auto received = modem->Received();
+    ASSERT_GT(received.size(), before);
+    // ';' with 3: "$" ';' its complement, one data byte 3.
+    EXPECT_EQ(received[before].rfind("$24 3B C4 01 00 03", 0), 0u) << received[before];
+    EXPECT_EQ(modem->StoredHost(), "caster.example.net");
+    EXPECT_EQ(rig.driver.GetCorrectionPortName(), "com2");
+    receiver->ClearCommands();
+    EXPECT_EQ(rig.driver.ConnectNtrip(L"MP2", 2, 0), 1);
+    EXPECT_EQ(modem->StoredMount(), "MP2");
+    auto commands = receiver->Commands();
+    EXPECT_NE(std::find(commands.begin(), commands.end(), "interfacemode com2 rtcmv3 novatel"), commands.end());
+    EXPECT_EQ(std::find(commands.begin(), commands.end(), "unlog com2 gpgga"), commands.end())
+        << "the Ardeno board has no GGA log to switch";
+    receiver->ClearCommands();
+    EXPECT_EQ(rig.driver.StopDataLink(), 1);
+    commands = receiver->Commands();
+    EXPECT_EQ(commands, (std::vector<std::string>{"rtksource auto", "psrdiffsource auto \"any\""}));
+    EXPECT_EQ(modem->Received().back().rfind("$24 3B C4 01 00 05", 0), 0u) << modem->Received().back();
 }
 
 // A radio behind receiver port "com2" of model 0x1000002: the radio's
