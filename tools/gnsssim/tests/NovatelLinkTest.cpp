@@ -197,6 +197,28 @@ TEST(NovatelLinks, ZembBoardThroughModemPackets)
     EXPECT_NE(trace.find("[secret: "), std::string::npos);
 }
 
+// A GSM modem that never reports a usable signal fails the link after 30
+// polls, a second apart.
+TEST(NovatelLinks, ZembModemWithoutSignalGivesUp)
+{
+    auto receiver = std::make_shared<gnsssim::NovatelReceiver>();
+    gnsssim::ZembModemSettings settings;
+    settings.SignalReplies = {99};
+    auto board = std::make_shared<gnsssim::ZembBoard>(receiver, settings);
+    LinkBoardRig rig(0x00020001, board, 100);
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.profile()->Correction.Mode = 8;
+    rig.profile()->Correction.Port = 2;
+    const DWORD start = rig.clock.Now();
+    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
+    const auto packets = board->Packets();
+    EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](const auto& p) { return p.Id == 40; }), 30);
+    EXPECT_EQ(std::count_if(packets.begin(), packets.end(), [](const auto& p) { return p.Id == 8; }), 0)
+        << "no rover mode without a link";
+    EXPECT_GE(rig.clock.Now() - start, 30000u);
+}
+
 // Model 0x30010 asks its modem for the work mode while it is configured: a
 // board in the wrong mode for the instrument kind is switched (module
 // command '=') and the wait window says it must be power cycled.
