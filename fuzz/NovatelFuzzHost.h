@@ -30,6 +30,8 @@ public:
         return t;
     }
     int TiltOffsetScreenActive() override { return 0; }
+    G2DataLBandConfig* LBandConfig() override { return &lband; }
+    int CorrectionLinkKind() override { return 32; }
 
     void SetInsActive(int) override {}
     int CalibrationComplete() const override { return complete; }
@@ -46,6 +48,7 @@ public:
     G2DataHardware hardware;
     G2DataNTRIPSourcetable table;
     G2DataFileList files;
+    G2DataLBandConfig lband;
     long commits = 0;
     DWORD tick = 1;
     DWORD lastTilt = 0;

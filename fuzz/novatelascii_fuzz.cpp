@@ -20,6 +20,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                             "log gpgga once\r\n"};
     NovatelFuzzHost host;
     NovatelAsciiReader reader(host);
+    // A correction port, so that the port statistics are read too.
+    reader.CorrectionPortName = "com2";
     const std::string input(reinterpret_cast<const char*>(data), size);
     std::size_t from = 0;
     for (int index = 0; from < input.size(); ++index) {

@@ -561,7 +561,9 @@ public:
 
     // ---- Receiver internal modem (G2BaseModem.cpp) ----
     int SendGsmModuleCommand(char command, const void* data, int length);
-    int SendModemPacket(int id, const void* data, int length, int timeout11, BYTE* reply, int* replyLength);
+    // A secret packet (one carrying a password) is traced masked.
+    int SendModemPacket(int id, const void* data, int length, int timeout11, BYTE* reply, int* replyLength,
+                        bool secret = false);
     // Parse modes 2 and 3.
     int ParseGsmModuleReply(const char* frame, int length, int& verdict);
     int ParseNtripReply(const char* frame, int length, int& verdict);

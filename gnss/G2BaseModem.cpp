@@ -132,7 +132,8 @@ int G2Base::SendGsmModuleCommand(char c, const void* data, int n)
     return verdict == VERDICT_ACK ? 1 : 0;
 }
 
-int G2Base::SendModemPacket(int id, const void* data, int n, int timeout11, BYTE* reply, int* replyLength)
+int G2Base::SendModemPacket(int id, const void* data, int n, int timeout11, BYTE* reply, int* replyLength,
+                            bool secret)
 {
     // The length travels in one byte.
     if (id < 0 || id > 255 || n < 0 || n > 255 || (n > 0 && !data))
@@ -164,7 +165,7 @@ int G2Base::SendModemPacket(int id, const void* data, int n, int timeout11, BYTE
     const int sends = id == 11 ? 1 : 5;
     for (int i = 0; i < sends && verdict == VERDICT_NO_REPLY; ++i) {
         Pause(100);
-        verdict = SendCommand(packet.data(), static_cast<int>(packet.size()), timeout, 1, 1000);
+        verdict = SendCommand(packet.data(), static_cast<int>(packet.size()), timeout, 1, 1000, secret);
         Pause(100);
     }
     m_pModemInternet->ResumeRelay();

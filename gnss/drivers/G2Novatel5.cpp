@@ -150,7 +150,8 @@ int G2Novatel5::ConfigureReceiver()
     if (model == kModelArdeno) {
         QueryReceiverInfo();
         const int type = InstrumentType(Profile());
-        const CString mode = m_Hardware.m_GroupB[4];
+        // The work mode the board's identity sentence reported.
+        const CString mode = m_Hardware.m_GroupC[4];
         if (type == 4 && mode != L"ROVER") {
             const BYTE rover = 0;
             SendGsmModuleCommand('=', &rover, 1);
@@ -450,10 +451,17 @@ int G2Novatel5::SetLBandService()
 {
     StopDataOutput();
     int failures = 0;
-    if (m_LBandConfig.GetServiceEnabled() != 1)
+    namespace lb = novatel::lband;
+    G2DataLBandConfig& c = m_LBandConfig;
+    if (lb::Enabled(c) != 1)
         Sent("assignlband idle", failures);
-    else
+    else if (lb::Frequency(c) == 0.0)
         Sent("assignlband omnistarauto", failures);
+    else if (lb::Frequency(c) == 1.0)
+        Sent(Format("assignlband omnistar %.0f %d", lb::ReportedFrequency(c), lb::ReportedBaudRate(c)).c_str(),
+             failures);
+    else
+        Sent(Format("assignlband omnistar %.0f %d", lb::Frequency(c), lb::BaudRate(c)).c_str(), failures);
     structProfileG2* profile = Profile();
     const int mode = profile ? profile->OmniSTAR.Mode : 0;
     Sent((mode & 4) ? "rtksource auto \"any\"" : "rtksource none", failures);
@@ -507,10 +515,11 @@ int G2Novatel5::ParseData(const char* frame, int length, int& verdict)
 
 int G2Novatel5::ParseBinary(const BYTE* frame, int length, int& verdict)
 {
-    // The frame must hold the header bytes read and the body it announces;
-    // the CRC is not checked (a receiver sends it, the link does not lose it).
+    // The frame must hold the header bytes read and the body it announces,
+    // and its CRC-32 must match: a byte damaged on the link would otherwise
+    // be handed over as a fix (a wrong position or solution type).
     const int n = novatel::FrameLength(frame, length);
-    if (n <= 0 || n > length)
+    if (n <= 0 || n > length || !novatel::CheckCrc(frame, n))
         return 0;
     const int id = int(frame[4] | (frame[5] << 8));
     if (id != novatel::LOG_BESTPOS && id != novatel::LOG_PSRDOP && id != novatel::LOG_BSLNXYZ)
@@ -603,6 +612,12 @@ CString G2Novatel5::SolutionTypeText(int solutionType)
     if (G2* manager = G2::GetActive())
         manager->GetSolutionTypeText(text, unsigned(solutionType), 0);
     return text;
+}
+
+int G2Novatel5::CorrectionLinkKind()
+{
+    structProfileG2* profile = Profile();
+    return profile ? profile->Correction.Mode : 0;
 }
 
 DWORD G2Novatel5::TickMs()

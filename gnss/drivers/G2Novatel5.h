@@ -13,6 +13,7 @@
 #include "G2Base.h"
 #include "G2NovatelLogs.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,9 @@ public:
     int SetRoverMode(int format) override;
     int SetBaseMode(double latitude, double longitude, double height, int stationId, int format) override;
     int GetBasePosition(double& latitude, double& longitude, double& height) override;
+    // The caster's source table through the receiver's modem or module (or
+    // the controller's internet for the ZEMB and Ardeno boards).
+    int GetNtripSourceTable(int argument) override;
     // The caster's mount point through the network module of model
     // 0x1000002 (an empty one disconnects); other models: nothing to do.
     int ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea) override;
@@ -129,6 +133,7 @@ public:
     int GetElevationMaskApplied() const { return m_ElevationMaskApplied; }
     int GetOutputNesting() const { return m_OutputNesting; }
     NovatelAsciiReader& GetAsciiReader() { return m_Ascii; }
+    G2DataLBandConfig& GetLBandConfig() { return m_LBandConfig; }
 
     // A name (a point, a file) may go into a command when it holds no CR,
     // LF, NUL or double quote, and no blank where the command does not
@@ -149,6 +154,8 @@ private:
     void SetConfigurableSystems(int systems) override { m_ReceiverSystems = systems; }
     TiltSettings Tilt() override { return TiltSettings(); }
     int TiltOffsetScreenActive() override { return IsTiltOffsetScreenActive(); }
+    G2DataLBandConfig* LBandConfig() override { return &m_LBandConfig; }
+    int CorrectionLinkKind() override;
 
     unsigned ModelCode();
     int ParseBinary(const BYTE* frame, int length, int& verdict);
@@ -165,7 +172,18 @@ private:
     int m_BaseInfoWanted = 0;
     int m_ElevationMaskApplied = -1;
     int m_LinkActive = 0;
-    // Steps of SetupDataLink for the NovAtel-made boards; false on failure.
+    // Steps of SetupDataLink by board; false on failure.
     bool SetupNovatelLink(int kind);
+    bool SetupRadioPassThrough(int kind);
     bool SetupModuleModem();
+    bool SetupZembLink(int kind);
+    bool SetupZembModem();
+    bool SetupArdenoLink(int kind);
+    int SetZembBaseMode(double latitude, double longitude, double height, int stationId);
+    // A modem packet of the ZEMB board; true when confirmed.
+    bool ModemPacket(int id, std::initializer_list<BYTE> data);
+    bool ModemPacket(int id, const std::vector<BYTE>& data, bool secret = false);
+    // A module command of the Ardeno board with one data byte (value -1:
+    // none); true when accepted.
+    bool ModuleCommand(char code, int value);
 };

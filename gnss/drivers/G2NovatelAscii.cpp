@@ -277,6 +277,9 @@ int NovatelAsciiReader::Parse(const char* frame, int length, const char* lastCom
     handled = FileLog(name, line, sequence, verdict, taken);
     if (taken)
         return handled;
+    handled = LBandLog(name, line, verdict, taken);
+    if (taken)
+        return handled;
     if (name.Left(5) == L"#PASS" && std::strncmp(command, "send", 4) == 0)
         return PassThrough(line, verdict);
     return 0;
@@ -461,6 +464,8 @@ int NovatelAsciiReader::StatusLog(const CString& name, const CString& line, int&
                 hardware.m_GroupB[3] = WithoutQuotes(Field(line, 7 + 8 * i));
             }
         }
+    } else if (name == L"#PORTSTATSA") {
+        return PortStats(line, verdict);
     } else if (name == L"#REFSTATIONA") {
         G2DataCorrection& c = m_Host.LogData().m_Correction;
         double x = 0.0, y = 0.0, z = 0.0, latitude = 0.0, longitude = 0.0, height = 0.0;
@@ -490,6 +495,189 @@ int NovatelAsciiReader::StatusLog(const CString& name, const CString& line, int&
         taken = false;
         return 0;
     }
+    verdict = 0;
+    return 1;
+}
+
+int NovatelAsciiReader::PortStats(const CString& line, int& verdict)
+{
+    int count = 0;
+    if (CorrectionPortName.empty() || !G2Base::GetFieldInt(line, 2, count) || count <= 0)
+        return 0;
+    const CString port = CString::FromLatin1(CorrectionPortName);
+    const int fields = G2Base::CountFields(line);
+    G2DataCorrection& correction = m_Host.LogData().m_Correction;
+    // Only the records the line holds are read, whatever the count says.
+    for (int i = 0; i < count && 6 + 10 * i <= fields; ++i) {
+        unsigned received = 0;
+        if (Field(line, 3 + 10 * i).CompareNoCase(port) == 0 && G2Base::GetFieldUInt(line, 6 + 10 * i, received))
+            correction.m_MessageCount = int(received);
+    }
+    m_Host.CommitLog(0, 0);
+    verdict = 0;
+    return 1;
+}
+
+namespace {
+
+// A hexadecimal status word of a log.
+bool HexField(LPCTSTR line, int n, unsigned& out)
+{
+    CString text;
+    if (!G2Base::GetField(line, n, text))
+        return false;
+    wchar_t* end = nullptr;
+    const unsigned long value = wcstoul(text, &end, 16);
+    if (end == static_cast<LPCTSTR>(text) || *end != 0)
+        return false;
+    out = unsigned(value);
+    return true;
+}
+
+CString TrackingOf(unsigned word)
+{
+    static const wchar_t* const kStates[] = {L"Searching", L"Pull-in", L"Tracking", L""};
+    if (word & 0x8000)
+        return L"Error";
+    CString text = kStates[word & 3];
+    if (word & 0x80)
+        text += L" - Locked";
+    return text;
+}
+
+CString ServiceStatusOf(unsigned word)
+{
+    static const struct {
+        unsigned bit;
+        const wchar_t* text;
+    } kBits[] = {{0x8000, L"Updating"},       {0x01, L"Expired"},        {0x02, L"Region Error"},
+                 {0x04, L"Wet Error"},        {0x08, L"Link Error"},     {0x10, L"No Remote Sites"},
+                 {0x20, L"No Almanac"},       {0x40, L"No Position"},    {0x80, L"No Time"}};
+    for (const auto& b : kBits)
+        if (word & b.bit)
+            return b.text;
+    return L"No Errors";
+}
+
+CString ConvergenceOf(unsigned word)
+{
+    CString text = L"Not Converged";
+    if ((word & 0x01) == 0)
+        text = L"Coverged";
+    if (word & 0x10)
+        text = L"Not Enabled";
+    return text;
+}
+
+// An expiry given as GPS week and seconds; unchanged unless both read.
+void Expiry(LPCTSTR line, int weekField, COleDateTime& out)
+{
+    long week = 0, seconds = 0;
+    if (G2Base::GetFieldLong(line, weekField, week) && G2Base::GetFieldLong(line, weekField + 1, seconds))
+        out = G2Base::GpsTimeToDateTime(int(week), double(seconds));
+}
+
+}   // namespace
+
+int NovatelAsciiReader::LBandLog(const CString& name, const CString& line, int& verdict, bool& taken)
+{
+    namespace lb = novatel::lband;
+    taken = true;
+    G2DataLBandConfig* config = m_Host.LBandConfig();
+    G2DataLBandInfo& info = m_Host.LogData().m_LBand;
+    if (name == L"#OMNIVISA") {
+        if (!config)
+            return 0;
+        config->RemoveAllBeams();
+        CString visible;
+        int count = 0;
+        if (!G2Base::GetField(line, 2, visible) || !G2Base::GetFieldInt(line, 3, count))
+            return 0;
+        if (visible == L"TRUE") {
+            const int fields = G2Base::CountFields(line);
+            for (int i = 0; i < count && 10 + 10 * i <= fields; ++i) {
+                int zero = -1;
+                CString beamName;
+                double frequency = 0.0;
+                unsigned rate = 0;
+                if (!G2Base::GetFieldInt(line, 5 + 10 * i, zero) || zero != 0 ||
+                    !G2Base::GetField(line, 6 + 10 * i, beamName) ||
+                    !G2Base::GetFieldDouble(line, 9 + 10 * i, frequency) ||
+                    !G2Base::GetFieldUInt(line, 10 + 10 * i, rate))
+                    continue;
+                beamName.Remove(L'"');
+                beamName.Remove(L'_');
+                G2DataLBandBeamConfig beam;
+                beam.m_Name = beamName;
+                beam.m_Frequency = frequency;
+                beam.m_DataRate = int(rate);
+                config->AddBeam(beam);
+            }
+        }
+    } else if (name == L"#ASSIGNLBANDA") {
+        CString mode;
+        double frequency = 0.0;
+        int rate = 0;
+        if (!config || !G2Base::GetField(line, 2, mode) || !G2Base::GetFieldDouble(line, 3, frequency) ||
+            !G2Base::GetFieldInt(line, 4, rate))
+            return 0;
+        lb::Frequency(*config) = lb::ReportedFrequency(*config) = frequency;
+        lb::BaudRate(*config) = lb::ReportedBaudRate(*config) = rate;
+        lb::Enabled(*config) = mode == L"OMNISTAR" || mode == L"OMNISTARAUTO" ? 1 : 0;
+        if (mode == L"OMNISTARAUTO")
+            lb::Frequency(*config) = 0.0;
+    } else if (name == L"#LBANDINFOA") {
+        lb::Provider(info) = m_Host.CorrectionLinkKind() == 32 ? L"OmniSTAR" : L"User";
+        G2Base::GetFieldDouble(line, 2, lb::AssignedFrequency(info));
+        G2Base::GetFieldInt(line, 3, lb::DataRate(info));
+        G2Base::GetField(line, 4, lb::BeamId(info));
+        if (G2Base::GetField(line, 6, lb::ReceiverSerial(info)) && config)
+            lb::SerialNumber(*config) = lb::ReceiverSerial(info);
+        G2Base::GetField(line, 7, lb::VbsSubscription(info));
+        Expiry(line, 8, lb::VbsExpiry(info));
+        G2Base::GetField(line, 10, lb::HpSubscription(info));
+        Expiry(line, 11, lb::HpExpiry(info));
+        m_Host.CommitLog(0, 0);
+    } else if (name == L"#LBANDSTATA") {
+        G2Base::GetFieldDouble(line, 2, lb::TrackedFrequency(info));
+        G2Base::GetFieldDouble(line, 3, lb::CarrierToNoise(info));
+        G2Base::GetFieldDouble(line, 4, lb::LockTime(info));
+        unsigned word = 0;
+        if (HexField(line, 6, word))
+            lb::TrackingText(info) = TrackingOf(word);
+        if (HexField(line, 7, word))
+            lb::VbsStatusText(info) = ServiceStatusOf(word);
+        for (int k = 0; k < 3; ++k) {
+            long counter = 0;
+            if (G2Base::GetFieldLong(line, 8 + k, counter))
+                lb::Counter(info, k) = int(counter);
+        }
+        if (HexField(line, 11, word))
+            lb::HpStatusText(info) = ServiceStatusOf(word);
+        if (HexField(line, 12, word))
+            lb::HpConvergenceText(info) = ConvergenceOf(word);
+        long last = 0;
+        if (G2Base::GetFieldLong(line, 22, last))
+            lb::LastCounter(info) = int(last);
+        m_Host.CommitLog(0, 0);
+    } else if (name == L"#HPDEBUGA") {
+        int count = 0;
+        if (!G2Base::GetFieldInt(line, 6, count))
+            return 0;
+        count = count < 0 ? 0 : count > 12 ? 12 : count;
+        int* values = lb::HpDebugValues(info);
+        for (int j = 0; j < 12; ++j) {
+            int value = 0;
+            if (j < count)
+                G2Base::GetFieldInt(line, 7 + 2 * j, value);
+            values[j] = value;
+        }
+        m_Host.CommitLog(0, 0);
+    } else {
+        taken = false;
+        return 0;
+    }
+    // The log answers the "log ... once" request that asked for it.
     verdict = 0;
     return 1;
 }

@@ -52,7 +52,49 @@ public:
     virtual TiltSettings Tilt() = 0;
     // 1 while the tilt-offset measuring screen is the current one.
     virtual int TiltOffsetScreenActive() = 0;
+    // The driver's L-band service configuration (null: the driver has none,
+    // and the L-band configuration logs are not read).
+    virtual G2DataLBandConfig* LBandConfig() { return nullptr; }
+    // The active profile's correction link kind (32: the L-band service).
+    virtual int CorrectionLinkKind() { return 0; }
 };
+
+// Where the L-band logs put their values: the named fields of the service
+// configuration the driver keeps and of the L-band status in every data
+// record (the records themselves only fix the fields' types and order).
+namespace novatel::lband {
+
+inline CString& SerialNumber(G2DataLBandConfig& c) { return c.m_Texts[0]; }
+inline int& Enabled(G2DataLBandConfig& c) { return c.m_Value2[2]; }
+inline double& Frequency(G2DataLBandConfig& c) { return c.m_Value5; }          // Hz; 0 automatic
+inline int& BaudRate(G2DataLBandConfig& c) { return c.m_Value4[0]; }
+inline double& ReportedFrequency(G2DataLBandConfig& c) { return c.m_Value11[0]; }   // Hz
+inline int& ReportedBaudRate(G2DataLBandConfig& c) { return c.m_Value4[1]; }
+
+// The status a surveyor reads, from "#LBANDINFOA", "#LBANDSTATA" and
+// "#HPDEBUGA".
+inline CString& Provider(G2DataLBandInfo& i) { return i.m_T2; }
+inline double& AssignedFrequency(G2DataLBandInfo& i) { return i.m_D1; }   // Hz
+inline int& DataRate(G2DataLBandInfo& i) { return i.m_I1; }
+inline CString& BeamId(G2DataLBandInfo& i) { return i.m_T11; }
+inline CString& ReceiverSerial(G2DataLBandInfo& i) { return i.m_T4; }
+inline CString& VbsSubscription(G2DataLBandInfo& i) { return i.m_T5; }
+inline COleDateTime& VbsExpiry(G2DataLBandInfo& i) { return i.m_Time1; }
+inline CString& HpSubscription(G2DataLBandInfo& i) { return i.m_T7; }
+inline COleDateTime& HpExpiry(G2DataLBandInfo& i) { return i.m_Time2; }
+inline double& TrackedFrequency(G2DataLBandInfo& i) { return i.m_D2; }    // Hz
+inline double& CarrierToNoise(G2DataLBandInfo& i) { return i.m_D3; }      // dB-Hz
+inline double& LockTime(G2DataLBandInfo& i) { return i.m_D4; }           // s
+inline CString& TrackingText(G2DataLBandInfo& i) { return i.m_T1; }
+inline CString& VbsStatusText(G2DataLBandInfo& i) { return i.m_T3; }
+inline CString& HpStatusText(G2DataLBandInfo& i) { return i.m_T8; }
+inline CString& HpConvergenceText(G2DataLBandInfo& i) { return i.m_T9; }
+// The three counters of "#LBANDSTATA" (its fields 8 to 10) and its field 22.
+inline int& Counter(G2DataLBandInfo& i, int k) { return k == 0 ? i.m_I4 : k == 1 ? i.m_I5 : i.m_I6; }
+inline int& LastCounter(G2DataLBandInfo& i) { return i.m_I3; }
+inline int* HpDebugValues(G2DataLBandInfo& i) { return i.m_A1; }   // 12 values
+
+}   // namespace novatel::lband
 
 // The state of an inertial/tilt receiver that its INS and tilt logs read and
 // set (the driver that owns the IMU implements it).
@@ -227,6 +269,8 @@ private:
     int StatusLog(const CString& name, const CString& line, int& verdict, bool& taken);
     int FileLog(const CString& name, const CString& line, int sequence, int& verdict, bool& taken);
     int PassThrough(const CString& line, int& verdict);
+    int LBandLog(const CString& name, const CString& line, int& verdict, bool& taken);
+    int PortStats(const CString& line, int& verdict);
     void AddGsaNumber(int number);
 
     NovatelLogHost& m_Host;

@@ -48,7 +48,13 @@ struct structProfileG2 {
         CString CasterUser, CasterPassword;
         int SendGga = 0;
         int ControllerInternet = 0;   // 1: corrections come over the controller's connection
+        int DataPort = 0;             // controller COM port relaying the corrections (0 none)
     } Internet;
+    // The radio behind or inside the receiver: its family code and channel.
+    struct RadioSettings {
+        int Model = 0;
+        int Channel = 0;
+    } Radio;
     struct TiltSettings {
         int Enable = 0;
         int Mode = 0;

@@ -119,6 +119,7 @@ std::string NovatelReceiver::Answer(const std::string& command)
     if (Take(NovatelFault::Error))
         return Spoil("<ERROR:Invalid Command\r\n[COM1]", false);
     const std::string lower = Lower(command);
+    TakeLBandCommand(lower);
     std::string logs;
     if (lower.rfind("log ", 0) == 0) {
         char name[64] = {}, trigger[32] = {};
@@ -136,12 +137,11 @@ std::string NovatelReceiver::Answer(const std::string& command)
     } else if (lower.rfind("unlog pass", 0) == 0) {
         const std::string log = lower.substr(6);
         m_PassLogs.erase(std::remove(m_PassLogs.begin(), m_PassLogs.end(), log), m_PassLogs.end());
-    } else if (lower.rfind("sendhex ", 0) == 0) {
-        if (!TakeModulePacket(lower))
+    } else if (lower.rfind("sendhex ", 0) == 0 || lower.rfind("send ", 0) == 0) {
+        bool refused = false;
+        logs = PassThrough(command, refused);
+        if (refused)
             return Spoil("<ERROR:Invalid Message\r\n[COM1]", false);
-        char port[16] = {};
-        std::sscanf(lower.c_str(), "sendhex %15s", port);
-        logs = ModuleAnswer(port, m_Module.back().Kind);
     } else if (lower.rfind("fix position ", 0) == 0) {
         double lat = 0, lon = 0, h = 0;
         if (std::sscanf(lower.c_str() + 13, "%lf %lf %lf", &lat, &lon, &h) == 3)
@@ -197,7 +197,7 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
         return NovatelAsciiLog("REFSTATIONA", week, seconds,
                                "00000000,4331300.160,567537.081,4633133.510,0,RTCA,\"AAAA\"");
     if (log == "portstatsa")
-        return NovatelAsciiLog("PORTSTATSA", week, seconds, "1,COM1,1000,500,0,0,0,0,0,0,0");
+        return NovatelAsciiLog("PORTSTATSA", week, seconds, PortStatsBody());
     if (log == "gpgsa" || log == "gpgsv") {
         ReceiverState gps = s;
         gps.Nmea41 = false;
@@ -209,7 +209,7 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
             out += sentence;
         return out;
     }
-    return std::string();
+    return LBandLog(log, week, seconds);
 }
 
 bool NovatelReceiver::TakeModulePacket(const std::string& command)
@@ -493,6 +493,359 @@ void NovatelReceiver::SetFiles(std::vector<std::pair<std::string, int>> files)
 {
     std::lock_guard lock(m_Lock);
     m_Files = std::move(files);
+}
+
+// ---- Pass-through: the network module and the device behind a port ----
+
+std::string NovatelReceiver::PassThrough(const std::string& command, bool& refused)
+{
+    const std::string lower = Lower(command);
+    char port[16] = {};
+    if (lower.rfind("sendhex ", 0) == 0) {
+        int count = 0, used = 0;
+        if (std::sscanf(lower.c_str(), "sendhex %15s %d %n", port, &count, &used) < 2 || used == 0) {
+            refused = true;
+            return std::string();
+        }
+        const std::string digits = lower.substr(std::size_t(used));
+        if (count < 1 || digits.size() != std::size_t(count) * 2 ||
+            digits.find_first_not_of("0123456789abcdef") != std::string::npos) {
+            refused = true;
+            return std::string();
+        }
+        // A module packet starts with its magic (bytes BB 88 33 11).
+        if (digits.rfind("bb883311", 0) == 0) {
+            if (!TakeModulePacket(lower)) {
+                refused = true;
+                return std::string();
+            }
+            const ModuleRecord& packet = m_Module.back();
+            if (packet.Kind == 4 && packet.Data.rfind("GET ", 0) == 0)
+                return PassLogs(port, RelayedSourceTable());
+            return ModuleAnswer(port, packet.Kind);
+        }
+        std::string bytes;
+        for (std::size_t i = 0; i < digits.size(); i += 2)
+            bytes.push_back(char(std::stoi(digits.substr(i, 2), nullptr, 16)));
+        std::string hex;
+        for (unsigned char b : bytes)
+            hex += Printf("%02X", b);
+        m_Relayed.push_back(hex);
+        return PassLogs(port, PortDeviceAnswer(bytes));
+    }
+    // "send <port> <text>": the text (its quotes taken off) and a line end.
+    int used = 0;
+    if (std::sscanf(lower.c_str(), "send %15s %n", port, &used) < 1 || used == 0) {
+        refused = true;
+        return std::string();
+    }
+    std::string text = command.substr(std::size_t(used));
+    if (text.size() >= 2 && text.front() == '"' && text.back() == '"')
+        text = text.substr(1, text.size() - 2);
+    m_Relayed.push_back(text);
+    return PassLogs(port, PortDeviceAnswer(text + "\r\n"));
+}
+
+std::string NovatelReceiver::PortDeviceAnswer(const std::string& bytes)
+{
+    if (m_PortDevice)
+        return m_PortDevice->Feed(bytes);
+    unsigned sum = 0;
+    for (unsigned char b : bytes)
+        sum += b;
+    return bytes == "+++" || (bytes.size() >= 2 && sum % 256 == 0) ? "OK\r\n" : "ERROR\r\n";
+}
+
+std::string NovatelReceiver::PassLogs(const std::string& port, const std::string& data) const
+{
+    const std::string log = "pass" + port + "a";
+    if (data.empty() || std::find(m_PassLogs.begin(), m_PassLogs.end(), log) == m_PassLogs.end())
+        return std::string();
+    std::string name = log;
+    for (char& c : name)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(m_LastState.UtcMs, week, ms);
+    std::string out;
+    constexpr std::size_t kPiece = 80;
+    for (std::size_t at = 0; at < data.size();) {
+        const std::size_t lineEnd = data.find("\r\n", at);
+        const std::size_t end = lineEnd == std::string::npos ? data.size() : lineEnd + 2;
+        for (std::size_t piece = at; piece < end; piece += kPiece) {
+            const std::string raw = data.substr(piece, std::min(kPiece, end - piece));
+            std::string escaped;
+            for (unsigned char c : raw) {
+                if (c == '\\')
+                    escaped += "\\\\";
+                else if (c < 32 || c > 126)
+                    escaped += Printf("\\x%02x", c);
+                else
+                    escaped.push_back(char(c));
+            }
+            out += NovatelAsciiLog(name, week, ms * 0.001, Printf("%d,", int(raw.size())) + escaped);
+        }
+        at = end;
+    }
+    return out;
+}
+
+std::string NovatelReceiver::RelayedSourceTable() const
+{
+    std::string table = "SOURCETABLE 200 OK\r\nServer: module caster\r\n\r\n";
+    for (std::size_t i = 0; i < m_RelayedMounts.size(); ++i) {
+        table += "STR;" + m_RelayedMounts[i] +
+                 ";Frankfurt;RTCM 3.2;1004(1),1012(1);2;GPS+GLO;NET;DEU;50.10;8.60;1;1;sim;none;B;N;9600;";
+        if (i + 1 < m_RelayedMounts.size() || m_RelayedLastLineEnd)
+            table += "\r\n";
+    }
+    return table + "ENDSOURCETABLE\r\n";
+}
+
+void NovatelReceiver::SetPortDevice(std::shared_ptr<Peripheral> device)
+{
+    std::lock_guard lock(m_Lock);
+    m_PortDevice = std::move(device);
+}
+
+std::vector<std::string> NovatelReceiver::RelayedToDevice() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Relayed;
+}
+
+void NovatelReceiver::SetRelayedSourceTable(std::vector<std::string> mountPoints, bool lastLineEnd)
+{
+    std::lock_guard lock(m_Lock);
+    m_RelayedMounts = std::move(mountPoints);
+    m_RelayedLastLineEnd = lastLineEnd;
+}
+
+// ---- The ZEMB board's modem packets ----
+
+std::string ModemPacketFrame(int id, const std::string& data)
+{
+    std::string frame;
+    frame.push_back(char(0x5E));
+    frame.push_back(char(id));
+    frame.push_back(char(~id & 0xFF));
+    frame.push_back(char(data.size()));
+    frame += data;
+    unsigned char check = 0;
+    for (unsigned char b : frame)
+        check ^= b;
+    frame.push_back(char(check));
+    return frame;
+}
+
+bool TakeModemPacket(std::string& input, int& id, std::string& data)
+{
+    for (;;) {
+        const std::size_t start = input.find(char(0x5E));
+        if (start == std::string::npos) {
+            input.clear();
+            return false;
+        }
+        input.erase(0, start);
+        if (input.size() < 4)
+            return false;
+        const unsigned char b1 = static_cast<unsigned char>(input[1]), b2 = static_cast<unsigned char>(input[2]);
+        if (b1 + b2 != 255) {
+            input.erase(0, 1);
+            continue;
+        }
+        const std::size_t n = static_cast<unsigned char>(input[3]);
+        if (input.size() < n + 5)
+            return false;
+        unsigned char check = 0;
+        for (std::size_t i = 0; i < n + 4; ++i)
+            check ^= static_cast<unsigned char>(input[i]);
+        if (check != static_cast<unsigned char>(input[n + 4])) {
+            input.erase(0, 1);
+            continue;
+        }
+        id = b1;
+        data = input.substr(4, n);
+        input.erase(0, n + 5);
+        return true;
+    }
+}
+
+ZembBoard::ZembBoard(std::shared_ptr<NovatelReceiver> receiver, ZembModemSettings settings)
+    : m_Receiver(std::move(receiver)), m_Settings(std::move(settings))
+{
+}
+
+std::string ZembBoard::Feed(const std::string& bytes)
+{
+    std::string answer;
+    std::vector<std::string> texts;
+    {
+        std::lock_guard lock(m_Lock);
+        m_Input += bytes;
+        int id = 0;
+        std::string data;
+        while (TakeModemPacket(m_Input, id, data)) {
+            if (id == 11) {
+                m_Texts.push_back(data);
+                texts.push_back(data);
+            } else {
+                m_Packets.push_back({id, data});
+                answer += Modem(id, data);
+            }
+        }
+    }
+    // The receiver takes the texts outside the board's lock.
+    for (const std::string& text : texts)
+        answer += m_Receiver->Feed(text);
+    return answer;
+}
+
+std::string ZembBoard::Modem(int id, const std::string& data)
+{
+    switch (id) {
+    case 1: return ModemPacketFrame(id, "ZB-RX5");
+    case 2: return ModemPacketFrame(id, "2.11");
+    case 3: return ModemPacketFrame(id, "ZB5000123");
+    case 4: return ModemPacketFrame(id, "2024-03-01");
+    case 17: return ModemPacketFrame(id, "MB-3.1");
+    case 18: return ModemPacketFrame(id, "OEM5");
+    case 5: return ModemPacketFrame(id, std::string("\x03\xA0", 2));
+    case 26: return ModemPacketFrame(id, std::string(1, '\x01'));
+    case 40: {
+        const int signal = m_Settings.SignalReplies.empty()
+                               ? 99
+                               : m_Settings.SignalReplies[std::min(m_SignalIndex, m_Settings.SignalReplies.size() - 1)];
+        ++m_SignalIndex;
+        return ModemPacketFrame(id, std::string(1, char(signal)));
+    }
+    case 50: {
+        std::string table = "SOURCETABLE 200 OK\r\n";
+        for (const std::string& mount : m_Settings.MountPoints)
+            table += "STR;" + mount + ";Zurich;RTCM 3.2;1004(1);2;GPS;NET;CHE;47.40;8.50;1;1;sim;none;B;N;9600;\r\n";
+        table += "ENDSOURCETABLE\r\n";
+        std::string reply = ModemPacketFrame(50, std::string(1, '\x01'));
+        for (std::size_t at = 0; at < table.size(); at += 60)
+            reply += ModemPacketFrame(51, table.substr(at, 60));
+        return reply + ModemPacketFrame(50, std::string(1, '\0'));
+    }
+    case 115:
+        return ModemPacketFrame(id, data.size() == 1 ? data : std::string(1, '\x09'));
+    default:
+        // Settings and switches: confirmed.
+        return ModemPacketFrame(id, std::string(1, '\0'));
+    }
+}
+
+std::vector<ZembBoard::Packet> ZembBoard::Packets() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Packets;
+}
+
+std::vector<std::string> ZembBoard::Texts() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Texts;
+}
+
+// ---- The Ardeno board ----
+
+ArdenoBoard::ArdenoBoard(std::shared_ptr<NovatelReceiver> receiver, std::shared_ptr<ModemSim> modem,
+                         const std::string& workMode)
+    : m_Receiver(std::move(receiver)), m_Modem(std::move(modem)), m_WorkMode(workMode)
+{
+}
+
+std::string ArdenoBoard::Feed(const std::string& bytes)
+{
+    std::string answer;
+    std::lock_guard lock(m_Lock);
+    m_Input += bytes;
+    while (!m_Input.empty()) {
+        const unsigned char c0 = static_cast<unsigned char>(m_Input[0]);
+        if (c0 == '$' && m_Input.size() >= 3 &&
+            static_cast<unsigned char>(m_Input[2]) == static_cast<unsigned char>(~static_cast<unsigned char>(m_Input[1]))) {
+            if (m_Input.size() < 5)
+                break;
+            const std::size_t n = static_cast<unsigned char>(m_Input[3]) | (static_cast<unsigned char>(m_Input[4]) << 8);
+            if (m_Input.size() < n + 6)
+                break;
+            const std::string packet = m_Input.substr(0, n + 6);
+            m_Input.erase(0, n + 6);
+            answer += m_Modem->Feed(packet);
+            const char code = packet[1];
+            if (code == '=' && n == 1)
+                m_Requested = packet[5] == 0 ? "ROVER" : "BASE";
+            // The modem's identity sentences follow its echo.
+            if (code == '4')
+                answer += "$GPXXX,ARD-R7,1,RX7000321,a,b,c,UHF,3.2.1," + m_WorkMode + ",x\r\n";
+            else if (code == '>')
+                answer += "$GPYYY,87\r\n";
+            continue;
+        }
+        const std::size_t end = m_Input.find_first_of("\r\n");
+        if (c0 == '$' && m_Input.size() < 3)
+            break;
+        if (end == std::string::npos)
+            break;
+        const std::string line = m_Input.substr(0, end + 1);
+        m_Input.erase(0, end + 1);
+        if (line.rfind("ARDENO", 0) == 0)
+            answer += m_Modem->Feed(line);
+        else
+            answer += m_Receiver->Feed(line);
+    }
+    return answer;
+}
+
+std::string ArdenoBoard::RequestedWorkMode() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Requested;
+}
+
+// ---- L-band service and port statistics ----
+
+void NovatelReceiver::TakeLBandCommand(const std::string& lower)
+{
+    if (lower.rfind("assignlband ", 0) != 0)
+        return;
+    char mode[32] = {};
+    double frequency = 0.0;
+    int rate = 0;
+    const int read = std::sscanf(lower.c_str() + 12, "%31s %lf %d", mode, &frequency, &rate);
+    if (read >= 1 && std::strcmp(mode, "omnistar") == 0 && read == 3)
+        m_LBandAssignment = Printf("OMNISTAR,%.0f,%d", frequency, rate);
+    else if (read >= 1 && std::strcmp(mode, "omnistarauto") == 0)
+        m_LBandAssignment = "OMNISTARAUTO,1545485000,1200";
+    else if (read >= 1 && std::strcmp(mode, "idle") == 0)
+        m_LBandAssignment = "IDLE,0,0";
+}
+
+std::string NovatelReceiver::LBandLog(const std::string& log, int week, double seconds) const
+{
+    if (log == "assignlbanda")
+        return NovatelAsciiLog("ASSIGNLBANDA", week, seconds, m_LBandAssignment);
+    if (log == "omnivisa")
+        return NovatelAsciiLog("OMNIVISA", week, seconds,
+                               "TRUE,2,0,0,\"AM_SAT\",0,0,1545485000,1200,0,0,0,0,"
+                               "0,\"EA_SAT\",0,0,1535185000,1200,0,0,0,0");
+    if (log == "lbandinfoa")
+        return NovatelAsciiLog("LBANDINFOA", week, seconds,
+                               "1545485000,1200,898,0,\"OS7000123\",\"VBS\",2450,0,\"HP\",2450,0");
+    if (log == "lbandstata")
+        return NovatelAsciiLog("LBANDSTATA", week, seconds,
+                               "1545485000.0,43.2,3600.0,0,0082,0000,1200,3,0,0000,0000,"
+                               "0,0,0,0,0,0,0,0,0,12");
+    if (log == "hpdebuga")
+        return NovatelAsciiLog("HPDEBUGA", week, seconds, "0,0,0,0,3,101,0,102,0,103,0");
+    return std::string();
+}
+
+std::string NovatelReceiver::PortStatsBody() const
+{
+    return "3,COM1,1000,500,980,0,0,0,0,0,0,COM2,4096,0,4000,0,0,0,0,0,0,AUX,2048,0,2000,0,0,0,0,0,0";
 }
 
 } // namespace gnsssim

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -67,11 +68,35 @@ public:
     std::vector<ModuleRecord> ModulePackets() const;
     // The card model "log versiona" reports.
     void SetCard(const std::string& model) { m_Card = model; }
+    // The device cabled to a receiver port that "sendhex" bytes and "send"
+    // texts reach when they are no module packet (a radio); null: the
+    // built-in radio that answers "OK" to "+++" and to commands whose bytes
+    // add up to 0.
+    void SetPortDevice(std::shared_ptr<Peripheral> device);
+    // The radio bytes and texts relayed to the port device, as upper-case
+    // hexadecimal (bytes) or text, in order.
+    std::vector<std::string> RelayedToDevice() const;
+    // The caster's table the module relays for a request; `lastLineEnd`
+    // false drops the CR LF after the last mount point.
+    void SetRelayedSourceTable(std::vector<std::string> mountPoints, bool lastLineEnd);
 
 private:
     std::string Answer(const std::string& command);
     // False when the hex command is no well-formed module packet.
     bool TakeModulePacket(const std::string& command);
+    // "sendhex" and "send": a module packet, or bytes for the port device.
+    // The pass-through logs that answer; `refused` for a malformed command.
+    std::string PassThrough(const std::string& command, bool& refused);
+    std::string PortDeviceAnswer(const std::string& bytes);
+    // The data as the port's pass-through logs: a log per line (CR LF
+    // ends one), long lines cut into 80-byte pieces, unprintable bytes
+    // written "\xhh".
+    std::string PassLogs(const std::string& port, const std::string& data) const;
+    std::string RelayedSourceTable() const;
+    // The L-band logs of the service the "assignlband" commands chose.
+    void TakeLBandCommand(const std::string& lower);
+    std::string LBandLog(const std::string& log, int week, double seconds) const;
+    std::string PortStatsBody() const;
     // The module's answer to its last packet as the pass-through log of
     // the port, when that log is on.
     std::string ModuleAnswer(const std::string& port, std::uint32_t kind) const;
@@ -98,8 +123,80 @@ private:
     std::vector<ModuleRecord> m_Module;
     std::vector<std::string> m_PassLogs;   // "passcom2a" while on
     std::string m_FixedPosition;   // "lat,lon,height" of "fix position", empty: none
+    std::shared_ptr<Peripheral> m_PortDevice;
+    std::vector<std::string> m_Relayed;
+    std::vector<std::string> m_RelayedMounts = {"MP1", "MP2", "MP3"};
+    bool m_RelayedLastLineEnd = true;
+    std::string m_LBandAssignment = "IDLE,0,0";
     ReceiverState m_LastState = DefaultState();
     int m_PositionType;
+};
+
+// The 0x5E modem packets of the ZEMB board: 0x5E, the id, its complement,
+// the data length, the data and the XOR of every byte before.
+std::string ModemPacketFrame(int id, const std::string& data);
+// Takes the first whole packet from the front of the input (bytes before a
+// packet start are skipped); false while none is complete.
+bool TakeModemPacket(std::string& input, int& id, std::string& data);
+
+// A NovAtel board driven through modem packets (model 0x20001): packet 11
+// carries the text commands (CR LF included) to the NovAtel receiver, whose
+// answers come back as they are; every other packet is the modem's and is
+// answered with a packet of the same id.
+struct ZembModemSettings {
+    std::vector<int> SignalReplies = {40, 20};   // packet 40 answers in turn; the last repeats
+    std::vector<std::string> MountPoints = {"MP1", "MP2"};
+};
+
+class ZembBoard : public Peripheral {
+public:
+    explicit ZembBoard(std::shared_ptr<NovatelReceiver> receiver, ZembModemSettings settings = ZembModemSettings());
+    std::string Feed(const std::string& bytes) override;
+    std::string Epoch(const ReceiverState& state) override { return m_Receiver->Epoch(state); }
+    std::string Deferred() override { return m_Receiver->Deferred(); }
+    // The modem packets other than 11, in order.
+    struct Packet {
+        int Id = 0;
+        std::string Data;
+    };
+    std::vector<Packet> Packets() const;
+    // The text commands of packet 11 as received (line ends kept).
+    std::vector<std::string> Texts() const;
+
+private:
+    std::string Modem(int id, const std::string& data);
+
+    std::shared_ptr<NovatelReceiver> m_Receiver;
+    mutable std::mutex m_Lock;
+    ZembModemSettings m_Settings;
+    std::string m_Input;
+    std::vector<Packet> m_Packets;
+    std::vector<std::string> m_Texts;
+    std::size_t m_SignalIndex = 0;
+};
+
+// A NovAtel board with the Ardeno modem (model 0x30010): the modem's dollar
+// packets and "ARDENO," lines go to the framework's modem simulation, every
+// other line to the NovAtel receiver. The modem's identity sentences report
+// the board's work mode ("ROVER" or "BASE"); module command '=' stores the
+// mode asked for, which the board takes at its next power cycle.
+class ArdenoBoard : public Peripheral {
+public:
+    ArdenoBoard(std::shared_ptr<NovatelReceiver> receiver, std::shared_ptr<ModemSim> modem,
+                const std::string& workMode);
+    std::string Feed(const std::string& bytes) override;
+    std::string Epoch(const ReceiverState& state) override { return m_Receiver->Epoch(state); }
+    std::string Deferred() override { return m_Receiver->Deferred(); }
+    // The work mode asked for by module command '=' (empty: none).
+    std::string RequestedWorkMode() const;
+
+private:
+    std::shared_ptr<NovatelReceiver> m_Receiver;
+    std::shared_ptr<ModemSim> m_Modem;
+    mutable std::mutex m_Lock;
+    std::string m_Input;
+    std::string m_WorkMode;
+    std::string m_Requested;
 };
 
 } // namespace gnsssim

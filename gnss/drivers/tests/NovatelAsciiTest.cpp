@@ -249,4 +249,104 @@ TEST(NovatelAsciiLogs, StatusLogs)
     EXPECT_DOUBLE_EQ(f.host.data.m_Correction.m_StationPosition.m_Latitude, -1634531.5);
 }
 
+// The L-band service logs: the beams the receiver sees, the service it is
+// assigned to, and the status a surveyor reads (subscriptions, tracking,
+// service states, convergence).
+TEST(NovatelAsciiLogs, LBandServiceLogs)
+{
+    namespace lb = novatel::lband;
+    AsciiFixture f;
+    // Two visible beams of three: one record not of type 0 is skipped.
+    // Records of ten fields: type, name, two more, frequency, rate, four more.
+    const std::string omnivis =
+        AsciiLog("OMNIVISA", "TRUE,3,x,0,\"AM_SAT\",a,b,1545485000,1200,p,q,r,s,0,\"EA_SAT\",a,b,1535185000,600,p,"
+                             "q,r,s,1,\"NO_SAT\",a,b,1,1,p,q,r,s");
+    EXPECT_EQ(f.Feed(omnivis, "log omnivisa\r\n"), 1);
+    ASSERT_EQ(f.host.lband.GetBeamCount(), 2);
+    EXPECT_EQ(f.host.lband.GetBeamAt(0)->m_Name, CString(L"AMSAT"));
+    EXPECT_DOUBLE_EQ(f.host.lband.GetBeamAt(1)->m_Frequency, 1535185000.0);
+    EXPECT_EQ(f.host.lband.GetBeamAt(1)->m_DataRate, 600);
+    // A count beyond the records the line holds reads only those.
+    EXPECT_EQ(f.Feed(AsciiLog("OMNIVISA", "TRUE,4000,x,0,\"AM\",a,b,1545485000,1200"), "log omnivisa\r\n"), 1);
+    EXPECT_EQ(f.host.lband.GetBeamCount(), 1);
+
+    struct Assign {
+        const char* body;
+        int enabled;
+        double frequency;
+    };
+    for (const Assign& a : {Assign{"OMNISTAR,1545485000,1200", 1, 1545485000.0},
+                            Assign{"OMNISTARAUTO,1545485000,1200", 1, 0.0}, Assign{"IDLE,0,0", 0, 0.0}}) {
+        SCOPED_TRACE(a.body);
+        EXPECT_EQ(f.Feed(AsciiLog("ASSIGNLBANDA", a.body), "log assignlbanda\r\n"), 1);
+        EXPECT_EQ(lb::Enabled(f.host.lband), a.enabled);
+        EXPECT_DOUBLE_EQ(lb::Frequency(f.host.lband), a.frequency);
+    }
+    EXPECT_DOUBLE_EQ(lb::ReportedFrequency(f.host.lband), 0.0);
+
+    f.host.linkKind = 32;
+    const int commits = f.host.commits;
+    EXPECT_EQ(f.Feed(AsciiLog("LBANDINFOA", "1545485000,1200,898,0,\"OSTAR123\",VBS,1500,0,HP,,86400"),
+                     "log lbandinfoa once\r\n"),
+              1);
+    G2DataLBandInfo& info = f.host.data.m_LBand;
+    EXPECT_EQ(lb::Provider(info), CString(L"OmniSTAR"));
+    EXPECT_EQ(lb::ReceiverSerial(info), CString(L"\"OSTAR123\""));
+    EXPECT_EQ(lb::SerialNumber(f.host.lband), lb::ReceiverSerial(info));
+    EXPECT_EQ(lb::VbsExpiry(info), G2Base::GpsTimeToDateTime(1500, 0));
+    EXPECT_EQ(lb::HpExpiry(info), G2GpsEpoch()) << "an expiry without its week is not set";
+    EXPECT_EQ(f.host.commits, commits + 1);
+
+    struct Stat {
+        const char* words;   // tracking, VBS status, HP status, convergence
+        const wchar_t* tracking;
+        const wchar_t* vbs;
+        const wchar_t* hp;
+        const wchar_t* convergence;
+    };
+    const Stat stats[] = {
+        {"0082,0000,0,0,0,0000,0000", L"Tracking - Locked", L"No Errors", L"No Errors", L"Coverged"},
+        {"0001,8001,0,0,0,0006,0001", L"Pull-in", L"Updating", L"Region Error", L"Not Converged"},
+        {"8082,0040,0,0,0,0080,0011", L"Error", L"No Position", L"No Time", L"Not Enabled"},
+        {"0003,0000,0,0,0,0000,0000", L"", L"No Errors", L"No Errors", L"Coverged"},
+    };
+    for (const Stat& s : stats) {
+        SCOPED_TRACE(s.words);
+        const std::string body = std::string("1545485000.0,42.5,3600.0,0,") + s.words + ",0,0,0,0,0,0,0,0,0,77";
+        EXPECT_EQ(f.Feed(AsciiLog("LBANDSTATA", body), "log lbandstata once\r\n"), 1);
+        EXPECT_EQ(lb::TrackingText(info), CString(s.tracking));
+        EXPECT_EQ(lb::VbsStatusText(info), CString(s.vbs));
+        EXPECT_EQ(lb::HpStatusText(info), CString(s.hp));
+        EXPECT_EQ(lb::HpConvergenceText(info), CString(s.convergence));
+        EXPECT_DOUBLE_EQ(lb::CarrierToNoise(info), 42.5);
+        EXPECT_EQ(lb::LastCounter(info), 77);
+    }
+
+    // Fourteen values announced, twelve kept; fewer announced leave zeros.
+    std::string debug = "0,0,0,0,14";
+    for (int j = 0; j < 14; ++j)
+        debug += "," + std::to_string(j + 1) + ",x";
+    EXPECT_EQ(f.Feed(AsciiLog("HPDEBUGA", debug), "log hpdebuga once\r\n"), 1);
+    EXPECT_EQ(lb::HpDebugValues(info)[11], 12);
+    EXPECT_EQ(f.Feed(AsciiLog("HPDEBUGA", "0,0,0,0,2,5,x,6,x,7,x"), "log hpdebuga once\r\n"), 1);
+    EXPECT_EQ(lb::HpDebugValues(info)[1], 6);
+    EXPECT_EQ(lb::HpDebugValues(info)[2], 0);
+}
+
+// The characters the correction port accepted, found by the port's name
+// in any case; without a correction port the log is not read.
+TEST(NovatelAsciiLogs, PortStatisticsOfTheCorrectionPort)
+{
+    AsciiFixture f;
+    const std::string log = AsciiLog("PORTSTATSA", "2,COM1,1000,500,980,0,0,0,0,0,0,AUX,4096,0,4000,0,0,0,0,0,0");
+    EXPECT_EQ(f.Feed(log, "log portstatsa once\r\n"), 0);
+    f.reader.CorrectionPortName = "aux";
+    EXPECT_EQ(f.Feed(log, "log portstatsa once\r\n"), 1);
+    EXPECT_EQ(f.host.data.m_Correction.m_MessageCount, 4000);
+    // A count past the records given reads what is there.
+    f.reader.CorrectionPortName = "com1";
+    EXPECT_EQ(f.Feed(AsciiLog("PORTSTATSA", "999,COM1,1000,500,980,0,0,0,0,0,0"), "log portstatsa once\r\n"), 1);
+    EXPECT_EQ(f.host.data.m_Correction.m_MessageCount, 980);
+}
+
 }   // namespace

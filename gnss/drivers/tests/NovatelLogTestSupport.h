@@ -41,6 +41,8 @@ public:
     void SetConfigurableSystems(int value) override { systems = value; }
     TiltSettings Tilt() override { return tilt; }
     int TiltOffsetScreenActive() override { return 0; }
+    G2DataLBandConfig* LBandConfig() override { return &lband; }
+    int CorrectionLinkKind() override { return linkKind; }
 
     G2Data data;
     int commits = 0, lastNewFix = -1, lastTilt = -1;
@@ -51,6 +53,8 @@ public:
     G2DataFileList files;
     int systems = 0;
     TiltSettings tilt;
+    G2DataLBandConfig lband;
+    int linkKind = 1;
 };
 
 class ImuDouble : public NovatelImuState {
