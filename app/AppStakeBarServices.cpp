@@ -87,7 +87,13 @@ public:
             return HC_NO_KEY;
         frame->ShowSectionViewBar(on);
         CNDCSectionViewbar* bar = frame->GetSectionViewBar();
-        return on && bar ? bar->Activate() : HC_NO_KEY;
+        if (!on || !bar)
+            return HC_NO_KEY;
+        const HC_KEY key = bar->Activate();
+        // The view is fitted to its control's size: place the bar first.
+        frame->RecalcLayout();
+        bar->LayoutNow();
+        return key;
     }
     int FitSectionView(const stakeguide::SectionWindow& w, stakeguide::SectionViewport* visible,
                        double* exaggeration) override

@@ -20,6 +20,9 @@ enum : UINT {
 // Text height of the legend in pixels, and the gap kept from the edges.
 constexpr int kTextPixels = 11;
 constexpr int kEdgePixels = 4;
+// Marker sizes in sixths of the scene's marker unit (14 pixels): the
+// section's points 3, the rod 5.
+constexpr double kMarkerUnit = 1.0 / 6.0;
 // The slopes are drawn this far up and down from the design point.
 constexpr double kSlopeRise = 50.0;
 
@@ -41,10 +44,16 @@ void Text(double x, double y, const CString& text)
     rh::InsertText(x, y, 0.0, text.GetString());
 }
 
-// A line cut to the window, left out when nothing of it shows.
+// A line cut to the window grown by its width and height each way (the
+// view shows more than the window: its border, the legend's rows, and at one
+// scale the room the other direction leaves), left out when nothing of it
+// comes near.
 void WindowLine(const SectionWindow& w, double ax, double ay, double bx, double by)
 {
-    if (ClipToWindow(w, ax, ay, bx, by))
+    const double grow = (w.maxOffset - w.minOffset) + (w.maxElevation - w.minElevation);
+    const SectionWindow near{w.minOffset - grow, w.maxOffset + grow, w.minElevation - grow, w.maxElevation + grow,
+                             w.stretched};
+    if (ClipToWindow(near, ax, ay, bx, by))
         rh::InsertLine(ax, ay, 0.0, bx, by, 0.0);
 }
 
@@ -68,6 +77,25 @@ SectionWindow SectionViewWindow(const SectionRange& range)
     w.maxElevation = range.maxElevation + margin;
     const double across = range.maxOffset - range.minOffset;
     w.stretched = span != 0.0 && std::fabs(across / span) < 4.0 ? 1 : 0;
+    return w;
+}
+
+SectionWindow WithLegendRoom(const SectionWindow& window, double pixelHeight, double topPixels,
+                             double bottomPixels)
+{
+    // The camera shows the window's height and a border above and below
+    // (1 + 2 x border of it) over pixelHeight pixels. With the room added
+    // the window is R' high, R' = R + (top + bottom) x u, where a pixel is
+    // u = (1 + 2 x border) R' / pixelHeight units high.
+    const double share = (1.0 + 2.0 * kSectionBorder) * (topPixels + bottomPixels) / pixelHeight;
+    const double range = window.maxElevation - window.minElevation;
+    if (!(pixelHeight > 0.0) || share > 0.6 || !(range > 0.0))
+        return window;
+    const double extended = range / (1.0 - share);
+    const double unit = (1.0 + 2.0 * kSectionBorder) * extended / pixelHeight;
+    SectionWindow w = window;
+    w.minElevation -= bottomPixels * unit;
+    w.maxElevation += topPixels * unit;
     return w;
 }
 
@@ -127,14 +155,14 @@ void DrawSectionGeometry(HC_KEY segment, const SectionPicture& picture, const Se
     // The section itself: its lines and points.
     rh::SetColor("markers=blue,lines=blue");
     rh::SetMarkerSymbol("[*]");
-    rh::SetMarkerSize(3);
+    rh::SetMarkerSize(3 * kMarkerUnit);
     if (picture.surface)
         picture.surface->DrawGraph(1.0);
 
     rh::OpenSegment("current");
     rh::SetMarkerSymbol("(*)");
     rh::SetColor("markers=black");
-    rh::SetMarkerSize(5);
+    rh::SetMarkerSize(5 * kMarkerUnit);
     rh::CloseSegment();
 
     const bool current = IsSet(picture.currentOffset) && IsSet(picture.currentElevation);
@@ -155,7 +183,7 @@ void DrawSectionGeometry(HC_KEY segment, const SectionPicture& picture, const Se
         rh::OpenSegment("target");
         rh::SetMarkerSymbol("x");
         rh::SetColor("markers=magenta");
-        rh::SetMarkerSize(5);
+        rh::SetMarkerSize(5 * kMarkerUnit);
         rh::InsertMarker(picture.targetOffset, picture.targetElevation, 0.0);
         rh::CloseSegment();
     }
@@ -163,7 +191,7 @@ void DrawSectionGeometry(HC_KEY segment, const SectionPicture& picture, const Se
         rh::OpenSegment("position");
         rh::SetMarkerSymbol(picture.withinTolerance ? "(*)" : "()");
         rh::SetColor("markers=red");
-        rh::SetMarkerSize(5);
+        rh::SetMarkerSize(5 * kMarkerUnit);
         rh::InsertMarker(picture.currentOffset, picture.currentElevation, 0.0);
         rh::CloseSegment();
     }

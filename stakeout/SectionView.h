@@ -25,6 +25,14 @@ struct SectionWindow {
 inline constexpr double kSectionBorder = 0.05;
 SectionWindow SectionViewWindow(const SectionRange& range);
 
+// The window the camera is set on: the section's window with room above
+// and below for the legend's rows (topPixels and bottomPixels of a view
+// pixelHeight high), so that the legend never covers the section. The window
+// is returned as it is when the view is too low to give that room.
+SectionWindow WithLegendRoom(const SectionWindow& window, double pixelHeight, double topPixels,
+                             double bottomPixels);
+inline constexpr double kLegendTopPixels = 22.0, kLegendBottomPixels = 34.0;
+
 // The range of a cross section's points, all unset when it has none.
 SectionRange SurfaceRange(CrossSectSurfVL& surface);
 
@@ -78,7 +86,11 @@ SectionWindow DrawSectionPicture(HC_KEY segment, const SectionPicture& picture, 
     DrawSectionGeometry(segment, picture, window);
     SectionViewport viewport;
     double exaggeration = 1.0;
-    if (fit(window, viewport, exaggeration))
+    if (!fit(window, viewport, exaggeration) || !(viewport.unitsPerPixelY > 0.0))
+        return window;
+    const double pixelHeight = (viewport.top - viewport.bottom) / viewport.unitsPerPixelY;
+    const SectionWindow camera = WithLegendRoom(window, pixelHeight, kLegendTopPixels, kLegendBottomPixels);
+    if (fit(camera, viewport, exaggeration))
         DrawSectionLegend(segment, picture, window, viewport, exaggeration);
     return window;
 }

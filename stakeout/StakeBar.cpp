@@ -325,6 +325,11 @@ BOOL CStakeBar::OnCommand(WPARAM wParam, LPARAM lParam)
         UpdatePosition(m_Guide.current.y, m_Guide.current.x, m_Guide.current.z, 0.0, 0.0);
         return TRUE;
     case IDC_SECTION:
+        // The check button sees its click first and toggles its state.
+        if (CWnd* child = lParam ? FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr; child && child != this) {
+            LRESULT reflected = 0;
+            child->OnChildNotify(WM_COMMAND, wParam, lParam, &reflected);
+        }
         OnSectionView();
         return TRUE;
     case CMD_NEGATIVE:
@@ -393,8 +398,8 @@ void CStakeBar::OnCloseTool()
         m_SectionSegment = HC_NO_KEY;
         StakeBarServices::Get().ShowSectionView(0);
     }
-    if (GetSafeHwnd())
-        CheckDlgButton(IDC_SECTION, 0);
+    if (m_BtnSection.GetSafeHwnd())
+        m_BtnSection.SetCheck(BST_UNCHECKED);
     if (CObservationToolbar* obs = StakeBarServices::Get().GetObservationBar())
         obs->SetStakeMode(0, 0);
     StakeBarServices::Get().ShowStakeView(0, L"");
@@ -691,8 +696,8 @@ void CStakeBar::BeginStaking(CAlignStakeRefLogic* refLineLogic)
     if (const int mode = StakeBarServices::Get().GetMeasureMode(); mode >= 0 && mode != kMeasureModeStake)
         m_MeasureModeBefore = mode;
     StakeBarServices::Get().SetMeasureMode(kMeasureModeStake);
-    if (GetSafeHwnd())
-        CheckDlgButton(IDC_SECTION, 0);
+    if (m_BtnSection.GetSafeHwnd())
+        m_BtnSection.SetCheck(BST_UNCHECKED);
     if (m_SectionSegment != HC_NO_KEY) {
         m_SectionSegment = HC_NO_KEY;
         StakeBarServices::Get().ShowSectionView(0);
@@ -1050,7 +1055,7 @@ void CStakeBar::OnPageChanged()
 
 void CStakeBar::OnSectionView()
 {
-    const int on = GetSafeHwnd() && IsDlgButtonChecked(IDC_SECTION) ? 1 : 0;
+    const int on = m_BtnSection.GetSafeHwnd() && m_BtnSection.GetCheck() == BST_CHECKED ? 1 : 0;
     m_SectionSegment = StakeBarServices::Get().ShowSectionView(on);
     if (m_SectionSegment != HC_NO_KEY)
         DrawSectionView();

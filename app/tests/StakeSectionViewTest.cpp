@@ -170,21 +170,26 @@ TEST_F(SectionViewFrameTest, TheSectionButtonShowsTheSectionAtTheRod)
     EXPECT_NEAR(w.minElevation, 97.673, 1e-6);
     EXPECT_NEAR(w.maxElevation, 100.397, 1e-6);
     EXPECT_EQ(w.stretched, 1);
-    // World to pixels: the camera holds the window plus 5 % each way; in
-    // fractions of the control, the rod is at 1/22 across and 0.878788
-    // down, the shoulder at 21/22 across and 0.444938 down.
+    // World to pixels. The control is 198 pixels high; the legend keeps 22
+    // pixels above and 34 below the window, so the camera's window is
+    // R' = 2.724 / (1 - 1.1 x 56 / 198) = 3.95419 high (a pixel 1.1 R' / 198
+    // = 0.0219677), from 97.673 - 34 px = 96.92610 to 100.397 + 22 px =
+    // 100.88029, plus 5 % of R' each way. Across, the window plus 5 % fills
+    // the width (stretched): the rod at 1/22, the shoulder at 21/22. Down,
+    // the rod at (100.88029 + 0.19771 - 97.9) / 0.0219677 = 144.67 pixels,
+    // the shoulder at (101.07800 - 99.2) / 0.0219677 = 85.49.
     CNDCControl* control = m_frame->GetSectionViewBar()->GetControl();
     CRect rc;
     control->GetClientRect(&rc);
-    ASSERT_GT(rc.Width(), 100);
+    ASSERT_EQ(rc.Height(), 198);
     struct Case {
         double offset, elevation, across, down;
-    } cases[] = {{-16.5, 97.9, 1.0 / 22.0, 0.878788}, {-12.0, 99.2, 21.0 / 22.0, 0.444938}};
+    } cases[] = {{-16.5, 97.9, 1.0 / 22.0, 144.67}, {-12.0, 99.2, 21.0 / 22.0, 85.49}};
     for (const Case& c : cases) {
         double x = 0, y = 0;
         control->GetView()->WorldToPixel(HPoint{c.offset, c.elevation, 0.0}, x, y);
         EXPECT_NEAR(x, c.across * rc.Width(), 1.0) << c.offset;
-        EXPECT_NEAR(y, c.down * rc.Height(), 1.0) << c.offset;
+        EXPECT_NEAR(y, c.down, 0.05) << c.offset;
     }
     EXPECT_TRUE(vl::ui::RenderToPng(m_frame, ShotPath("section_view_slope_480x640.png")));
     // A second tap: back to staking.
