@@ -10,6 +10,7 @@
 #include "DocView.h"
 #include "HBaseView.h"
 #include "LangbaseTestSupport.h"
+#include "LoadStr.h"
 #include "NDCSectionViewbar.h"
 #include "RenderHull.h"
 #include "StakeBar.h"
@@ -220,6 +221,42 @@ TEST_F(SectionViewFrameTest, PicturesAtBothScreenSizes)
         vl::ui::test::ProcessEvents();
         EXPECT_TRUE(vl::ui::RenderToPng(m_frame, ShotPath("section_view_slope_" + size + ".png")));
     }
+}
+
+TEST_F(SectionViewFrameTest, ARoadByStationAndOffsetIsStakedAsTheRoadAndALineWithoutSectionsSaysSo)
+{
+    SectionRoad(m_road);
+    Open(480, 640);
+    ASSERT_FALSE(HasFatalFailure());
+    m_app.SetInstrumentType(4);
+    CStakeBar* bar = m_frame->GetStakeBar();
+    m_frame->ShowStakeBar(1, &m_road);
+    // By station and offset on a road with cross sections: the road, with
+    // the road prefix before the station.
+    Pnt design(nullptr, 497.0, 1050.0, 100.1);
+    EXPECT_EQ(bar->StakeByStationOffset(&m_road, &design, 0, 50.0, -3.0, nullptr), 1);
+    EXPECT_EQ(bar->GetStakeKind(), 3);
+    EXPECT_EQ(bar->GetCaption().Find(CString(CLoadStr(CStakeBar::IDS_ROAD_PREFIX))), 0);
+    // A line without cross sections by station and offset: the section
+    // button is there, and the view says there is no section.
+    AlignmentVL line;
+    CoordGeomVL* geom = line.GetCoordGeoms()->GetFirst();
+    auto* element = new LineVL(geom);
+    element->SetEndPoints(Pnt(nullptr, 500.0, 1000.0, Pnt::kUnset), Pnt(nullptr, 500.0, 1100.0, Pnt::kUnset));
+    geom->GeomList().push_back(element);
+    EXPECT_EQ(bar->StakeByStationOffset(&line, &design, 0, 50.0, -3.0, nullptr), 1);
+    bar->OnStartTimer();
+    bar->UpdatePosition(1049.0, 498.0, 100.0, 0.0, 0.0);
+    m_frame->RecalcLayout();
+    vl::ui::test::ProcessEvents();
+    TapSection(bar);
+    ASSERT_EQ(m_frame->GetCurrentMode(), 24);
+    HSegment* legend = HFindSegmentByKey(bar->GetSectionSegment())->Find("legend");
+    ASSERT_NE(legend, nullptr);
+    ASSERT_EQ(legend->Geometry().size(), 1u);
+    EXPECT_EQ(CString(legend->Geometry()[0].text.c_str()), CString(CLoadStr(70154)));
+    EXPECT_TRUE(vl::ui::RenderToPng(m_frame, ShotPath("section_view_none_480x640.png")));
+    m_frame->ShowStakeBar(0);
 }
 
 } // namespace
