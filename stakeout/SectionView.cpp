@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 
 namespace stakeguide {
@@ -51,9 +52,9 @@ void Text(double x, double y, const CString& text)
 void WindowLine(const SectionWindow& w, double ax, double ay, double bx, double by)
 {
     const double grow = (w.maxOffset - w.minOffset) + (w.maxElevation - w.minElevation);
-    const SectionWindow near{w.minOffset - grow, w.maxOffset + grow, w.minElevation - grow, w.maxElevation + grow,
+    const SectionWindow around{w.minOffset - grow, w.maxOffset + grow, w.minElevation - grow, w.maxElevation + grow,
                              w.stretched};
-    if (ClipToWindow(near, ax, ay, bx, by))
+    if (ClipToWindow(around, ax, ay, bx, by))
         rh::InsertLine(ax, ay, 0.0, bx, by, 0.0);
 }
 
