@@ -2,7 +2,9 @@
 // view and measuring bar, the program settings, the active surface and the
 // map's rotation.
 #include "MainFrm.h"
+#include "HBaseView.h"
 #include "Mesaform.h"
+#include "NDCSectionViewbar.h"
 #include "NDCView.h"
 #include "ObservationToolbar.h"
 #include "ServiceAdapters.h"
@@ -77,6 +79,47 @@ public:
             !dfGetZ(surface->LibraryName().c_str(), point.x, point.y, &z))
             return Pnt::kUnset;
         return z;
+    }
+    HC_KEY ShowSectionView(int on) override
+    {
+        CMainFrame* frame = Frame();
+        if (!frame)
+            return HC_NO_KEY;
+        frame->ShowSectionViewBar(on);
+        CNDCSectionViewbar* bar = frame->GetSectionViewBar();
+        if (!on || !bar)
+            return HC_NO_KEY;
+        const HC_KEY key = bar->Activate();
+        // The view is fitted to its control's size: place the bar first.
+        frame->RecalcLayout();
+        bar->LayoutNow();
+        return key;
+    }
+    int FitSectionView(const stakeguide::SectionWindow& w, stakeguide::SectionViewport* visible,
+                       double* exaggeration) override
+    {
+        CMainFrame* frame = Frame();
+        CNDCSectionViewbar* bar = frame ? frame->GetSectionViewBar() : nullptr;
+        CNDCControl* control = bar ? bar->GetControl() : nullptr;
+        if (!control || !control->IsReady() || !control->GetView())
+            return 0;
+        control->SetExtents(w.minOffset, w.maxOffset, w.minElevation, w.maxElevation, stakeguide::kSectionBorder,
+                            w.stretched);
+        CRect rc;
+        control->GetClientRect(&rc);
+        if (rc.Width() <= 0 || rc.Height() <= 0)
+            return 0;
+        const HBaseView* view = control->GetView();
+        const HPoint low = view->PixelToWorld(0, rc.Height()), high = view->PixelToWorld(rc.Width(), 0);
+        visible->left = low.x;
+        visible->bottom = low.y;
+        visible->right = high.x;
+        visible->top = high.y;
+        visible->unitsPerPixelX = (high.x - low.x) / rc.Width();
+        visible->unitsPerPixelY = (high.y - low.y) / rc.Height();
+        *exaggeration = visible->unitsPerPixelY > 0.0 ? visible->unitsPerPixelX / visible->unitsPerPixelY : 1.0;
+        control->Refresh();
+        return 1;
     }
     double GetMapRotation() override
     {

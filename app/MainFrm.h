@@ -102,6 +102,7 @@ public:
     CTopoToolbar2* GetMiniTopoToolbar() { return m_pTopoToolbar2; }
     CViewControlDlg* GetViewControlBar() { return m_pViewControlBar; }
     CT2DialogBar* GetT2Bar() { return m_pT2Bar; }
+    CNDCSectionViewbar* GetSectionViewBar() { return m_pSectionViewBar; }
     CObservationToolbar* GetObservationBar() { return m_pObservationBar; }
     CStakeBar* GetStakeBar() { return m_pStakeBar; }
     CResectionToolbar* GetResectionToolbar() { return m_pResectionToolbar; }

@@ -4,11 +4,13 @@
 #include "CgPoint.h"
 #include "ControlsList.h"
 #include "Cogo.h"
+#include "CrossSectsVL.h"
 #include "G2Data.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "ObservationToolbar.h"
 #include "Orientate.h"
+#include "SectionView.h"
 #include "StakeBarServices.h"
 #include "StakeBarStandIns.h"
 #include "StkManager.h"
@@ -322,6 +324,14 @@ BOOL CStakeBar::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_ZOOM:
         UpdatePosition(m_Guide.current.y, m_Guide.current.x, m_Guide.current.z, 0.0, 0.0);
         return TRUE;
+    case IDC_SECTION:
+        // The check button sees its click first and toggles its state.
+        if (CWnd* child = lParam ? FromHandle(reinterpret_cast<HWND>(lParam)) : nullptr; child && child != this) {
+            LRESULT reflected = 0;
+            child->OnChildNotify(WM_COMMAND, wParam, lParam, &reflected);
+        }
+        OnSectionView();
+        return TRUE;
     case CMD_NEGATIVE:
         return TRUE;
     default:
@@ -383,6 +393,13 @@ void CStakeBar::OnCloseTool()
     if (GetSafeHwnd() && m_TimerId)
         KillTimer(kStartTimer);
     m_TimerId = 0;
+    slopestk_done();
+    if (m_SectionSegment != HC_NO_KEY) {
+        m_SectionSegment = HC_NO_KEY;
+        StakeBarServices::Get().ShowSectionView(0);
+    }
+    if (m_BtnSection.GetSafeHwnd())
+        m_BtnSection.SetCheck(BST_UNCHECKED);
     if (CObservationToolbar* obs = StakeBarServices::Get().GetObservationBar())
         obs->SetStakeMode(0, 0);
     StakeBarServices::Get().ShowStakeView(0, L"");
@@ -403,6 +420,7 @@ void CStakeBar::OnSettingsClosed(int ok)
         m_SlopeDirty = 1;
         UpdatePosition(m_Guide.current.y, m_Guide.current.x, m_Guide.current.z, 0.0, 0.0);
     }
+    DrawSectionView();
 }
 
 // ---- Entries ---------------------------------------------------------------------------
@@ -474,6 +492,7 @@ int CStakeBar::StakeByStationOffset(AlignmentVL* alignment, const Pnt* point, in
     T2* t2 = Driver();
     if (!alignment && !(t2 && t2->IsAutoLocationEnabled()))
         return 0;
+    const bool road = alignment && alignment->m_UseCrossSections;
     CString stationText, distance;
     if (CSurveyUtility* u = Utility()) {
         DistanceFormat f;
@@ -481,8 +500,14 @@ int CStakeBar::StakeByStationOffset(AlignmentVL* alignment, const Pnt* point, in
         stationText = u->FormatDistance(alignment ? alignment->ToDisplayStation(station, 0, nullptr) : station, f);
         distance = u->FormatDistance(std::fabs(offset), DistanceFormat{});
     }
-    m_Caption.Format(L"%s%s %s %s", L"", static_cast<LPCTSTR>(stationText), static_cast<LPCTSTR>(SideWord(offset)),
+    m_Caption.Format(L"%s%s %s %s", road ? static_cast<LPCTSTR>(CString(CLoadStr(IDS_ROAD_PREFIX))) : L"",
+                     static_cast<LPCTSTR>(stationText), static_cast<LPCTSTR>(SideWord(offset)),
                      static_cast<LPCTSTR>(distance));
+    if (road) {
+        // A road with cross sections is staked as the road, with its section.
+        StakeAlignment(alignment, -1, 0, 1);
+        return 1;
+    }
     const int result = IsGnss() ? 1 : TargetShotStep();
     UpdateCaption();
     if (CObservationToolbar* obs = StakeBarServices::Get().GetObservationBar())
@@ -498,12 +523,14 @@ void CStakeBar::StakeAlignment(AlignmentVL* alignment, int side, int fromLineDlg
     m_Origin = 3;
     m_ByStationOffset = byStationOffset;
     m_Alignment = alignment;
+    m_RoadTemplate = alignment && alignment->m_UseCrossSections ? 1 : 0;
     m_RoadSide = side;
     m_SlopeDirty = 1;
     m_FromLineDlg = fromLineDlg;
     ClearPnt(m_Guide.linePoint);
     ClearPnt(m_Guide.intersect1);
-    m_Caption = CLoadStr(IDS_LINE_CAPTION);
+    if (!m_RoadTemplate)
+        m_Caption = CLoadStr(IDS_LINE_CAPTION);
     UpdateCaption();
     if (CObservationToolbar* obs = StakeBarServices::Get().GetObservationBar())
         obs->SetStakeMode(1, 1);
@@ -669,8 +696,14 @@ void CStakeBar::BeginStaking(CAlignStakeRefLogic* refLineLogic)
     if (const int mode = StakeBarServices::Get().GetMeasureMode(); mode >= 0 && mode != kMeasureModeStake)
         m_MeasureModeBefore = mode;
     StakeBarServices::Get().SetMeasureMode(kMeasureModeStake);
-    if (GetSafeHwnd())
-        CheckDlgButton(IDC_SECTION, 0);
+    if (m_BtnSection.GetSafeHwnd())
+        m_BtnSection.SetCheck(BST_UNCHECKED);
+    if (m_SectionSegment != HC_NO_KEY) {
+        m_SectionSegment = HC_NO_KEY;
+        StakeBarServices::Get().ShowSectionView(0);
+    }
+    ClearPnt(m_Design);
+    ClearPnt(m_SlopeHinge);
     if (m_Kind != KIND_LINE && ReferenceMode() == 6)
         SetReferenceMode(0);
     m_Guide.delta1 = m_Guide.delta2 = m_Guide.cutFill = m_Guide.horizDist = kUnset;
@@ -834,6 +867,9 @@ double CStakeBar::ComputeCutFill(const Pnt& position)
         result = CutFill(position.z, m_DesignElevation);
     } else if (m_Kind == KIND_POINT) {
         result = CutFill(position.z, m_Target.z);
+    } else if (m_Kind == KIND_LINE && m_RoadTemplate) {
+        const double toSlope = slopestk_getCutFillToSlope(m_Guide.current);
+        result = IsSet(toSlope) ? -toSlope : kUnset;
     } else if (m_Kind == KIND_LINE && HasPlan(position) && HasPlan(m_Guide.linePoint)) {
         result = CutFill(position.z, m_Guide.linePoint.z);
     }
@@ -885,6 +921,13 @@ void CStakeBar::UpdatePosition(double northing, double easting, double elevation
                                   ? 1
                                   : 0;
     }
+    if (m_Kind == KIND_LINE && m_Alignment && m_RoadTemplate && IsSet(northing) && IsSet(easting)) {
+        Pnt rod;
+        rod.x = easting;
+        rod.y = northing;
+        rod.z = elevation;
+        UpdateSlopeStaking(rod, m_Target, 0);
+    }
     m_Guide.target = m_Target;
     UINT notice = 0;
     if (Compute(in, northing, easting, elevation, m_Guide, &notice) == FALLBACK) {
@@ -901,10 +944,13 @@ void CStakeBar::UpdatePosition(double northing, double easting, double elevation
         m_LastArrow = m_Guide.direction;
     }
     if (m_Guide.valid) {
+        if (m_Kind == KIND_LINE && m_Alignment && m_RoadTemplate)
+            m_Guide.linePoint = m_Target;
         m_Guide.cutFill = ComputeCutFill(m_Guide.current);
         m_Guide.target = m_Target;
         UpdateCaption();
         ShowGuidance();
+        DrawSectionView();
         if (GetSafeHwnd())
             PostMessage(WM_MOVE, 0, 0);
     }
@@ -1003,4 +1049,162 @@ void CStakeBar::OnPageChanged()
         return;
     SetPageSetting(page);
     ShowGuidance();
+}
+
+// ---- Road section view -----------------------------------------------------------------
+
+void CStakeBar::OnSectionView()
+{
+    const int on = m_BtnSection.GetSafeHwnd() && m_BtnSection.GetCheck() == BST_CHECKED ? 1 : 0;
+    m_SectionSegment = StakeBarServices::Get().ShowSectionView(on);
+    if (m_SectionSegment != HC_NO_KEY)
+        DrawSectionView();
+}
+
+CrossSectSurfVL* CStakeBar::SectionSurface(double station)
+{
+    if (!m_Alignment)
+        return nullptr;
+    if (m_Alignment->m_pCurrentCrossSectSurf)
+        return m_Alignment->m_pCurrentCrossSectSurf;
+    CrossSectsVL* sections = m_Alignment->GetCrossSects();
+    CrossSectVL* section = sections->FindAtStation(station);
+    if (!section) {
+        CrossSectVL* before = sections->FindPreviousBefore(station);
+        CrossSectVL* after = sections->FindNextAfter(station);
+        section = !before ? after
+                  : !after ? before
+                  : station - before->getSta() <= after->getSta() - station ? before
+                                                                            : after;
+    }
+    if (!section || section->Surfaces().empty())
+        return nullptr;
+    if (!m_Alignment->m_CurrentCrossSectSurfName.IsEmpty())
+        if (CrossSectSurfVL* named = section->FindSurface(m_Alignment->m_CurrentCrossSectSurfName))
+            return named;
+    return section->Surfaces().front();
+}
+
+double CStakeBar::RodStation(const Pnt& rod)
+{
+    double s = kUnset;
+    if (m_Alignment && HasPlan(rod) && m_Alignment->StationOffsetOfPoint(&s, nullptr, rod, 0, &m_Station, 0))
+        return s;
+    return m_Station;
+}
+
+int CStakeBar::UpdateSlopeStaking(const Pnt& current, Pnt& target, int geometryOnly)
+{
+    if (!m_Alignment)
+        return 0;
+    // The slope is taken at the section the rod stands by.
+    const double station = RodStation(current);
+    if (m_RoadSide >= 0)
+        TemplatePointAtStation(m_RoadSide, station, m_Design);
+    double offset = kUnset;
+    if (HasPlan(m_Design))
+        m_Alignment->StationOffsetOfPoint(nullptr, &offset, m_Design, 0, &m_Station, 0);
+    double direction = m_Alignment->NormalAzimuthAtStation(station);
+    int side = 1;
+    if (IsSet(offset) && offset < 0.0 && IsSet(direction)) {
+        direction = NormalizeAzimuth(direction - 180.0);
+        side = -1;
+    }
+    if (geometryOnly)
+        return 0;
+    // The engine starts again when the slopes changed or the rod moved to
+    // a section with another hinge.
+    const bool hingeMoved = HasPlan(m_Design) && (!HasPlan(m_SlopeHinge) || dist(m_Design, m_SlopeHinge, 0) > 0.001 ||
+                                                  m_Design.z != m_SlopeHinge.z);
+    if (m_SlopeDirty || hingeMoved) {
+        StkManager* stk = Manager();
+        const double cut = stk ? stk->m_CutSlope : 1.0, fill = stk ? stk->m_FillSlope : 1.0;
+        const double cutRatio = cut == 0.0 ? 99999999999.0 : 1.0 / cut;
+        const double fillRatio = fill == 0.0 ? 99999999999.0 : 1.0 / fill;
+        slopestk_done();
+        slopestk_activate(side, m_Design, direction, cutRatio, fillRatio);
+        m_SlopeHinge = m_Design;
+        m_SlopeDirty = 0;
+    }
+    slopestk_pnt(current);
+    return slopestk_getCalcdCatchPnt(target);
+}
+
+int CStakeBar::TemplatePointAt(int index, Pnt& out)
+{
+    return TemplatePointAtStation(index, RodStation(m_Guide.current), out);
+}
+
+int CStakeBar::TemplatePointAtStation(int index, double station, Pnt& out)
+{
+    CrossSectSurfVL* surface = SectionSurface(station);
+    if (!surface)
+        return 0;
+    ClearPnt(out);
+    Pnt p;
+    if (surface->PointAt(p, index, 0.0, 1))
+        out = p;
+    return 1;
+}
+
+void CStakeBar::DrawSectionView()
+{
+    if (m_SectionSegment == HC_NO_KEY || !m_Alignment)
+        return;
+    // The section at the rod's station, else at the design station.
+    double station = m_Station, currentOffset = kUnset;
+    const bool current = HasPlan(m_Guide.current) && IsSet(m_Guide.current.z);
+    if (current) {
+        double s = kUnset, o = kUnset;
+        if (m_Alignment->StationOffsetOfPoint(&s, &o, m_Guide.current, 0, &m_Station, 0)) {
+            station = s;
+            currentOffset = o;
+        }
+    }
+    CrossSectSurfVL* surface = SectionSurface(station);
+    CStakeBarServices& services = StakeBarServices::Get();
+    if (!surface) {
+        // No section to draw: the view says so instead of showing the map.
+        DrawNoSection(m_SectionSegment);
+        SectionViewport visible;
+        double exaggeration = 1.0;
+        services.FitSectionView(SectionWindow{-0.3, 1.0, -1.0, 1.0, 1}, &visible, &exaggeration);
+        return;
+    }
+    StkManager* stk = Manager();
+    const double tolerance = stk ? stk->GetTolerance(0) : 0.03;
+    SectionPicture picture;
+    picture.surface = surface;
+    if (IsSet(currentOffset)) {
+        picture.currentOffset = currentOffset;
+        picture.currentElevation = m_Guide.current.z;
+    }
+    auto offsetOf = [this](const Pnt& p) {
+        double o = kUnset;
+        if (HasPlan(p) && !m_Alignment->StationOffsetOfPoint(nullptr, &o, p, 0, &m_Station, 0))
+            o = kUnset;
+        return o;
+    };
+    if (IsSet(m_Design.z) && IsSet(picture.designOffset = offsetOf(m_Design)))
+        picture.designElevation = m_Design.z;
+    if (IsSet(m_Target.z) && IsSet(picture.targetOffset = offsetOf(m_Target)))
+        picture.targetElevation = m_Target.z;
+    if (stk) {
+        picture.cutSlope = stk->m_CutSlope;
+        picture.fillSlope = stk->m_FillSlope;
+    }
+    picture.withinTolerance = IsSet(m_Guide.horizDist) && std::fabs(m_Guide.horizDist) <= tolerance ? 1 : 0;
+    picture.cutFill = current ? m_Guide.cutFill : kUnset;
+    if (IsSet(picture.cutFill)) {
+        BarFormats fmt;
+        const bool onGrade = std::fabs(picture.cutFill) <= tolerance;
+        picture.cutFillText = onGrade ? fmt.Text(IDS_ON_LINE)
+                                      : fmt.Text(picture.cutFill > 0.0 ? IDS_CUT : IDS_FILL) + L" " +
+                                            fmt.Distance(std::fabs(picture.cutFill));
+        picture.cutFillColour = onGrade ? kGreen : kRed;
+    }
+    m_SectionWindow = DrawSectionPicture(m_SectionSegment, picture,
+                                         [&services](const SectionWindow& w, SectionViewport& v, double& e) {
+                                             return services.FitSectionView(w, &v, &e) != 0;
+                                         });
 }

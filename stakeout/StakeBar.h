@@ -7,8 +7,10 @@
 // observation bar, or hands it to the graphic stake view.
 #pragma once
 
+#include "HScene.h"
 #include "KWToolbar.h"
 #include "Pnt.h"
+#include "SectionView.h"
 #include "Shot.h"
 #include "StakeGuidance.h"
 #include "StaticEx.h"
@@ -22,6 +24,7 @@ class AlignmentVL;
 class CgPoint;
 class CAlignStakeRefLogic;
 class CComboBox;
+class CrossSectSurfVL;
 class G2Data;
 class Object;
 
@@ -79,6 +82,10 @@ public:
     int GetShotPoint(Pnt& out);
     void UpdatePosition(double northing, double easting, double elevation, double speed, double heading);
     double ComputeCutFill(const Pnt& position);
+    // Road slope staking: places the rod on the cut or fill slope from the
+    // template's hinge and writes the catch point into target; 1 when one
+    // was computed (0 without an alignment or with geometryOnly set).
+    int UpdateSlopeStaking(const Pnt& current, Pnt& target, int geometryOnly);
     void UpdateCaption();
     // The rows of one page; 1, or 0 when auto-location offsets fail.
     int UpdateGuidance(int page, stakeguide::Rows& rows);
@@ -88,6 +95,24 @@ public:
     void OnSettingsClosed(int ok);
     // The start-up timer fired (the window timer's handler).
     void OnStartTimer();
+
+    // ---- The road section view (the section button, 1215).
+    // Shows or hides the section view bar by the button's check state and
+    // draws the section at once when it is shown.
+    void OnSectionView();
+    // Draws the cross section at the rod into the section view bar.
+    void DrawSectionView();
+    // The road template's point of that index at the section's station; 1
+    // when there is a section to ask (the point stays cleared when it has no
+    // such point).
+    int TemplatePointAt(int index, Pnt& out);
+    // The cross section the view shows: the alignment's chosen one, else the
+    // section nearest the station (its surface of the road's surface name,
+    // else its first); null when the alignment has none.
+    CrossSectSurfVL* SectionSurface(double station);
+    HC_KEY GetSectionSegment() const { return m_SectionSegment; }
+    // The window the section view showed last (tests).
+    const stakeguide::SectionWindow& GetSectionWindow() const { return m_SectionWindow; }
 
     // ---- State, read by the frame and tests.
     int GetStakeKind() const { return m_Kind; }
@@ -143,6 +168,9 @@ private:
     int TargetShotStep();
     void ApplyFix(double northing, double easting, double elevation, double speed, double heading);
     CString SideWord(double offset) const;
+    // Station of the rod on the alignment, else the design station.
+    double RodStation(const Pnt& rod);
+    int TemplatePointAtStation(int index, double station, Pnt& out);
 
     // Controls.
     CString m_Title;
@@ -181,6 +209,11 @@ private:
     int m_TurnResult = 2;
     int m_SlopeDirty = 1;
     int m_FirstDraw = 1;
+    HC_KEY m_SectionSegment = HC_NO_KEY;
+    stakeguide::SectionWindow m_SectionWindow;
+    Pnt m_Design;
+    // The hinge the slope-staking engine was started on.
+    Pnt m_SlopeHinge;
     UINT_PTR m_TimerId = 0;
     int m_ShotCount = 0;
     int m_MeasureModeBefore = -1;

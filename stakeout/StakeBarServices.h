@@ -6,6 +6,8 @@
 // answer (no observation bar, nothing saved, no surface).
 #pragma once
 
+#include "HScene.h"
+#include "SectionView.h"
 #include "ServiceSlot.h"
 #include "Shot.h"
 #include "WinString.h"
@@ -56,6 +58,23 @@ public:
         (void)point;
         (void)surfaceName;
         return -99999999.0;
+    }
+    // The section view bar: on shows it (frame mode 24) and returns the
+    // segment to draw the section into; off hides it (back to mode 7) and
+    // returns HC_NO_KEY.
+    virtual HC_KEY ShowSectionView(int on)
+    {
+        (void)on;
+        return HC_NO_KEY;
+    }
+    // Sets the section view's camera on the window (with the border factor)
+    // and redraws it; answers the part that is visible and the vertical
+    // exaggeration of the picture. 0 when there is no section view.
+    virtual int FitSectionView(const stakeguide::SectionWindow& window, stakeguide::SectionViewport* visible,
+                               double* exaggeration)
+    {
+        (void)window, (void)visible, (void)exaggeration;
+        return 0;
     }
     // The map's rotation (degrees) and its change with a caption.
     virtual double GetMapRotation() { return 0.0; }
