@@ -420,8 +420,11 @@ int CGPSPosition::ConvertToGrid(const State& s, double lat, double lon, double h
     }
     int result = CONVERTED;
     if (!usesRtcm && s.targetPrm && !GroupIsUser(s.targetPrm.get())) {
+        // The grid point is the image of the LL84 position just converted:
+        // its range is checked on that position without converting back.
         const double xy[1][3] = {{gridEast, gridNorth, 0.0}};
-        if (CS_xychk(s.targetPrm.get(), 1, xy) != 0)
+        const double ll[1][3] = {{lon, lat, 0.0}};
+        if ((s.source8 == "LL84" ? CS_llchk(s.targetPrm.get(), 1, ll) : CS_xychk(s.targetPrm.get(), 1, xy)) != 0)
             result = OUTSIDE;
     }
     if (north)
