@@ -3,8 +3,9 @@
 // program, a new project, the coordinate system and vertical datum typed on
 // the settings menu's Coordinate System page, the rover connected from the
 // instrument dialog, a point recorded from the instrument bar. The point's
-// grid and elevation in the raw file equal PROJ's tools on the position the
-// receiver sent (its transcript):
+// grid and elevation in the raw file (and, for the geoid, the observation
+// bar's grid page) equal PROJ's tools on the position the receiver sent (its
+// transcript):
 // - "UTM83-11" with a ".byn" geoid cut from EGM96 by gdal_translate: cs2cs
 //   to UTM zone 11 and EGM96 heights (which reads egm96_15.gtx itself);
 // - the profile that applies the RTCM transformation messages of its NTRIP
@@ -26,6 +27,7 @@
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
+#include "ObservationToolbar.h"
 #include "PersonInput.h"
 #include "Prompt.h"
 #include "RTCMTransformaitonMessages.h"
@@ -36,6 +38,7 @@
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
+#include "ViewControlDlg.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +266,49 @@ protected:
             point[i] = points.back()[i];
     }
 
+    // The observation bar opened from the view control bar and turned to
+    // its grid page by its next-page button; false when it never shows one.
+    bool ShowGridPage(CVeltranoApp& app)
+    {
+        CMainFrame* frame = app.GetMainFrame();
+        CObservationToolbar* obs = frame->GetObservationBar();
+        if (!obs)
+            return false;
+        if (!obs->IsWindowVisible()) {
+            CViewControlDlg* view = frame->GetViewControlBar();
+            CWnd* button = view ? view->GetDlgItem(CViewControlDlg::IDC_OBSBAR) : nullptr;
+            if (!button)
+                return false;
+            if (!button->IsWindowVisible())
+                RgTap(view, CViewControlDlg::IDC_PAGE);
+            TapAsPerson(button);
+        }
+        if (!vl::ui::test::PumpUntil(
+                [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; },
+                10000))
+            return false;
+        for (int i = 0; i <= obs->GetPageCount(); ++i) {
+            int kind = 0, key = 0;
+            if (obs->GetCurrentPageKey(&kind, &key) && kind == CObservationToolbar::KIND_MEASUREMENT && key == 2)
+                return true;
+            TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        }
+        return false;
+    }
+
+    // The bar's northing, easting and elevation (the project's metres).
+    static bool BarGrid(CObservationToolbar* obs, double v[3])
+    {
+        for (int row = 1; row <= 3; ++row) {
+            const CString text = obs->GetValueText(row);
+            wchar_t* end = nullptr;
+            v[row - 1] = std::wcstod(text.GetString(), &end);
+            if (text.IsEmpty() || end == text.GetString())
+                return false;
+        }
+        return true;
+    }
+
     void Finish(CVeltranoApp& app)
     {
         app.GetG2()->Disconnect(1, 0);
@@ -301,16 +347,34 @@ TEST_F(RoverGridTest, Utm83WithAGeoidEqualsCs2cs)
     EXPECT_EQ(position->GetTargetKey(), CString(L"UTM83-11"));
     EXPECT_EQ(position->GetVerticalType(), 3);
     ASSERT_NO_FATAL_FAILURE(ConnectRover(app, "rovergrid_instrument_480x640.png"));
+    const double antenna = app.GetG2()->GetConfig()->GetAntennaHeight(0);
+    double lat = 0, lon = 0, h = 0;
+    double expect[3];
+    auto expected = [&] {
+        return RgReceiverPosition(m_Transcript, &lat, &lon, &h) &&
+               RgTool("cs2cs -f %.6f EPSG:4979 EPSG:26911+5773",
+                      RgNum(lat) + " " + RgNum(lon) + " " + RgNum(h - antenna), expect);
+    };
+
+    // The observation bar's grid page: cs2cs of the position the receiver
+    // sent last (the bar shows millimetres).
+    ASSERT_TRUE(ShowGridPage(app)) << "the observation bar shows no grid page";
+    CObservationToolbar* obs = app.GetMainFrame()->GetObservationBar();
+    double bar[3] = {};
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            return BarGrid(obs, bar) && expected() && std::fabs(bar[0] - expect[1]) <= 0.001 &&
+                   std::fabs(bar[1] - expect[0]) <= 0.001 && std::fabs(bar[2] - expect[2]) <= 0.001;
+        },
+        10000))
+        << "the bar shows " << bar[0] << " " << bar[1] << " " << bar[2] << ", cs2cs gives " << expect[1] << " "
+        << expect[0] << " " << expect[2];
+    RgShot(app.GetMainFrame(), "rovergrid_utm83_bar_480x640.png");
+
     double point[3] = {};
     ASSERT_NO_FATAL_FAILURE(RecordPoint(app, point));
     RgShot(app.GetMainFrame(), "rovergrid_utm83_480x640.png");
-
-    double lat = 0, lon = 0, h = 0;
-    ASSERT_TRUE(RgReceiverPosition(m_Transcript, &lat, &lon, &h));
-    const double antenna = app.GetG2()->GetConfig()->GetAntennaHeight(0);
-    double expect[3];
-    ASSERT_TRUE(RgTool("cs2cs -f %.6f EPSG:4979 EPSG:26911+5773",
-                       RgNum(lat) + " " + RgNum(lon) + " " + RgNum(h - antenna), expect));
+    ASSERT_TRUE(expected());
     EXPECT_NEAR(point[0], expect[1], 0.001);
     EXPECT_NEAR(point[1], expect[0], 0.001);
     EXPECT_NEAR(point[2], expect[2], 0.001);
