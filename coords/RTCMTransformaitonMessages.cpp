@@ -26,8 +26,8 @@ enum : UINT {
     kTextLambertOneParallel = 69805,
     kTextLambertTwoParallels = 69806,
     kTextObliqueMercator = 69807,
-    kTextResidualGrid = 69808,
-    kTextNone = 69809,
+    kTextResidualGrid = 16645,
+    kTextNone = 16646,
     kTextNotReceived = 69810,
 };
 
