@@ -1,8 +1,9 @@
-// The position converter's depth-sounder step with a sounder on a
-// pseudo-terminal feeding the receiver driver's reader: the elevation is the
-// water level's minus the depth when the profile fixes the water elevation,
-// else the GNSS elevation minus the depth, and the GNSS elevation while no
-// sounder runs.
+// The position converter's chain beside a receiver driver: the depth-sounder
+// step with a sounder on a pseudo-terminal feeding the driver's reader (the
+// elevation is the water level's minus the depth when the profile fixes the
+// water elevation, else the GNSS elevation minus the depth, and the GNSS
+// elevation while no sounder runs), and the Helmert step's epoch from the
+// receiver's latest fix.
 #include "../../links/tests/LinkTestSupport.h"
 #include "../../points/tests/PointsTestSupport.h"
 #include "DepthSounder.h"
@@ -11,6 +12,8 @@
 #include "G2Base.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
+#include "Transform.h"
+#include "WinTime.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +21,7 @@
 
 namespace {
 
-class ChainDepthSounderTest : public pointstest::PointsTest {
+class ChainWithDriverTest : public pointstest::PointsTest {
 protected:
     void SetUp() override
     {
@@ -50,7 +53,7 @@ protected:
     G2* m_g2 = nullptr;
 };
 
-TEST_F(ChainDepthSounderTest, ElevationFromTheWaterLevelOrTheGnssHeight)
+TEST_F(ChainWithDriverTest, ElevationFromTheWaterLevelOrTheGnssHeight)
 {
     CGPSPosition* position = m_g2->GetPosition();
     auto& water = m_g2->GetConfig()->GetActiveProfile()->Water;
@@ -83,6 +86,21 @@ TEST_F(ChainDepthSounderTest, ElevationFromTheWaterLevelOrTheGnssHeight)
         EXPECT_NEAR(n, north, 1e-6);   // the grid stays the receiver's
         EXPECT_NEAR(e, east, 1e-6);
     }
+}
+
+// The epoch of the Helmert step: year + day of year / 365 of the latest
+// dated fix; before the receiver's first dated fix the snapshot holds the
+// GPS epoch, and the controller's clock gives the date instead.
+TEST_F(ChainWithDriverTest, HelmertEpochFromTheLatestFixElseTheClock)
+{
+    SYSTEMTIME now{};
+    now.wYear = 2024, now.wMonth = 3, now.wDay = 1, now.wHour = 12;
+    vl::time::ScopedClockForTests clock(now);
+    m_driver.CommitPosition(1, 0);
+    EXPECT_DOUBLE_EQ(CTransHelmert::CurrentEpoch(), 2024.0 + 61.0 / 365.0);
+    m_driver.GetWorkingData().m_Position.SetTime(COleDateTime(2025, 7, 2, 12, 0, 0), 2);
+    m_driver.CommitPosition(1, 0);
+    EXPECT_DOUBLE_EQ(CTransHelmert::CurrentEpoch(), 2025.0 + 183.0 / 365.0);
 }
 
 } // namespace
