@@ -117,12 +117,17 @@ void BM_GeodeticToGridWithGeoid(benchmark::State& state)
         state.SkipWithError("the dictionaries or the model did not open");
         return;
     }
+    // Every point must convert (a failing chain would be fast for nothing).
+    int64_t failed = 0;
     for (auto _ : state) {
         double n = 0, e = 0, z = 0;
         for (int i = 0; i < kPoints; ++i)
-            chain.GeodeticToGrid(33.0 + (i % 1000) * 1e-3, -117.0 + (i / 1000) * 1e-3, 100.0, &n, &e, &z);
+            failed += chain.GeodeticToGrid(33.0 + (i % 1000) * 1e-3, -117.0 + (i / 1000) * 1e-3, 100.0, &n, &e, &z) !=
+                      CGPSPosition::CONVERTED;
         benchmark::DoNotOptimize(z);
     }
+    if (failed != 0)
+        state.SkipWithError("some points did not convert");
     state.SetItemsProcessed(state.iterations() * kPoints);
 }
 BENCHMARK(BM_GeodeticToGridWithGeoid)->Unit(benchmark::kMillisecond);

@@ -16,6 +16,7 @@
 #include "RTCMTransformaitonMessages.h"
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
+#include "Transform.h"
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
@@ -76,6 +77,13 @@ bool GroupIsUser(const cs_Csprm_* p)
     char group[geoframe::GROUP_SIZE + 1];
     return std::string(geoframe::GetText(p->csdef.bytes, geoframe::CS_GROUP, geoframe::GROUP_SIZE, group))
                .rfind("UDS", 0) == 0;
+}
+
+// The application's localisation, whose Helmert step begins the chain.
+const CTransform* JobTransform()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetTransform() : nullptr;
 }
 
 struct PrmDeleter {
@@ -412,8 +420,11 @@ int CGPSPosition::ConvertToGrid(const State& s, double lat, double lon, double h
     }
     int result = CONVERTED;
     if (!usesRtcm && s.targetPrm && !GroupIsUser(s.targetPrm.get())) {
+        // The grid point is the image of the LL84 position just converted:
+        // its range is checked on that position without converting back.
         const double xy[1][3] = {{gridEast, gridNorth, 0.0}};
-        if (CS_xychk(s.targetPrm.get(), 1, xy) != 0)
+        const double ll[1][3] = {{lon, lat, 0.0}};
+        if ((s.source8 == "LL84" ? CS_llchk(s.targetPrm.get(), 1, ll) : CS_xychk(s.targetPrm.get(), 1, xy)) != 0)
             result = OUTSIDE;
     }
     if (north)
@@ -439,6 +450,10 @@ int CGPSPosition::GeodeticToGrid(double lat, double lon, double height, double* 
         m_ErrorText = Text(IDS_CONVERT_FAILED);
         return FAILED;
     }
+    // The job's Helmert step first; the rest of the chain, the geoid model
+    // included, takes the position it gives.
+    if (const CTransform* transform = JobTransform())
+        transform->ApplyHelmert(lat, lon, height, 0, this);
     return ConvertToGrid(*s, lat, lon, height, north, east, elev);
 }
 
@@ -479,6 +494,8 @@ int CGPSPosition::GridToGeodetic(double north, double east, double elev, double*
         // Type 1 heights are the system datum's: the library's datum shift
         // back gives the WGS84 height. The others are WGS84 heights, less N.
         *height = s->verticalType == 1 ? point[2] : elev + n;
+        if (const CTransform* transform = JobTransform())
+            transform->ApplyHelmert(*lat, *lon, *height, 1, this);
     }
     if (s->targetPrm && !GroupIsUser(s->targetPrm.get())) {
         const double xy[1][3] = {{east, north, 0.0}};

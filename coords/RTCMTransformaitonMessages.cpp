@@ -26,8 +26,8 @@ enum : UINT {
     kTextLambertOneParallel = 69805,
     kTextLambertTwoParallels = 69806,
     kTextObliqueMercator = 69807,
-    kTextResidualGrid = 69808,
-    kTextNone = 69809,
+    kTextResidualGrid = 16645,
+    kTextNone = 16646,
     kTextNotReceived = 69810,
 };
 
@@ -875,13 +875,21 @@ int CRTCMTransformaitonMessages::ConvertToGrid(const Held& held, double latitude
         double first = 0, second = 0;
         const int ellipsoidal = GetEllipsoidalHeightResidual(held, latitude, longitude, first);
         const int plane = GetPlaneHeightResidual(held, northing, easting, second);
-        if (!ellipsoidal && !plane)
+        if (!PickUndulation(ellipsoidal, first, plane, second, grid.Undulation))
             return fail(RtcmFailure::Undulation);
         grid.HasUndulation = true;
-        grid.Undulation = ellipsoidal ? first : second;
     }
     grid.Elevation = grid.Height - grid.Undulation;
     return 1;
+}
+
+bool CRTCMTransformaitonMessages::PickUndulation(int ellipsoidal, double first, int plane, double second,
+                                                 double& undulation)
+{
+    if (ellipsoidal == 0 && plane == 0)
+        return false;
+    undulation = ellipsoidal == 1 ? first : plane == 1 ? second : 0.0;
+    return true;
 }
 
 int CRTCMTransformaitonMessages::ApplyDatum(double& latitude, double& longitude, double& height) const

@@ -274,6 +274,10 @@ public:
     int GetEllipsoidalHeightResidual(double latitude, double longitude, double& value) const;
     int GetPlaneHeightResidual(double northing, double easting, double& value) const;
     static double GetEccentricity(double a, double b);
+    // The undulation from the answers of the two vertical values: the
+    // first value when its step answered 1, else the second when its step
+    // answered 1, else 0; false (no undulation) when both answered 0.
+    static bool PickUndulation(int ellipsoidal, double first, int plane, double second, double& undulation);
 
     // The RTCM path of the position conversion on one set of held messages:
     // latitude, longitude and height on the correction service's datum

@@ -1,14 +1,48 @@
 // Minimal localisation controller until the localisation subsystem is built:
 // the object the application makes at start-up and deletes at exit, with the
-// reset it is asked for, and the job localisation as the raw file replays it
-// (similarity values, control pairs). Writing the localisation file is only
-// counted; grid positions pass through unchanged.
+// reset it is asked for, the job localisation as the raw file replays it
+// (similarity values, control pairs) and the time-dependent Helmert step the
+// position converter applies to WGS84 positions. Writing the localisation
+// file is only counted; grid positions pass through unchanged.
 #pragma once
 
 #include "Pnt.h"
 #include "WinString.h"
 
 #include <vector>
+
+class CGPSPosition;
+
+// The job's time-dependent seven-parameter Helmert transformation: the
+// translations (m), rotations (degrees) and scale difference, their yearly
+// rates in the same units, and the reference epoch (decimal year).
+class CTransHelmert {
+public:
+    CTransHelmert() = default;
+    virtual ~CTransHelmert() = default;
+    void Clear() { *this = CTransHelmert(); }
+    void CopyFrom(const CTransHelmert& other) { *this = other; }
+
+    // Moves a WGS84 position (degrees, metres) through geocentric X, Y, Z at
+    // the current epoch with the coordinate-frame rotation convention;
+    // direction 1 negates every parameter and rate (not the exact inverse).
+    // 0, or 2 with nothing changed when a geocentric conversion fails.
+    int Apply(double& latitude, double& longitude, double& height, int direction, CGPSPosition& converter) const;
+    // The epoch of the transformation now: year + day of year / 365 of the
+    // latest fix time of the connected receiver, else of the clock.
+    static double CurrentEpoch();
+    // Apply at a given epoch.
+    int ApplyAt(double epoch, double& latitude, double& longitude, double& height, int direction,
+                CGPSPosition& converter) const;
+
+    double Tx = 0.0, Ty = 0.0, Tz = 0.0;
+    double Rx = 0.0, Ry = 0.0, Rz = 0.0;
+    double Scale = 0.0;
+    double RateTx = 0.0, RateTy = 0.0, RateTz = 0.0;
+    double RateRx = 0.0, RateRy = 0.0, RateRz = 0.0;
+    double RateScale = 0.0;
+    double ReferenceEpoch = 0.0;
+};
 
 class CTransform {
 public:
@@ -26,6 +60,7 @@ public:
         m_Method = METHOD_NONE;
         m_Calculate = 1;
         m_AllowPointAdjustment = 1;
+        m_Helmert.Clear();
         ++m_ResetCount;
     }
     int GetResetCount() const { return m_ResetCount; }
@@ -63,6 +98,14 @@ public:
         p.el = el;
         p.local = 1;
     }
+    // The Helmert step of the position converter on a WGS84 position
+    // (degrees, metres), direction 0 forward, 1 reverse; acts only with the
+    // Helmert method. The converter is the GNSS manager's when none is given.
+    // 0, or 2 when a geocentric conversion fails (position unchanged).
+    int ApplyHelmert(double& latitude, double& longitude, double& height, int direction,
+                     CGPSPosition* converter = nullptr) const;
+    bool IsApplied() const { return m_Method == METHOD_SIMILARITY || m_Method == METHOD_HELMERT; }
+
     // Applies the job localisation to a grid position (unchanged in this form).
     void TransformGrid(Pnt& point) const { (void)point; }
     // Applies the job localisation to grid coordinates in place; returns
@@ -98,6 +141,7 @@ public:
     std::vector<double> m_Horizontal;    // N, E, TH, TE, RT, SC
     std::vector<double> m_Vertical;      // LZ, SO, SA
     std::vector<ControlPair> m_Control;
+    CTransHelmert m_Helmert;
     int m_FileWrites = 0;                // localisation file writes
 
 private:

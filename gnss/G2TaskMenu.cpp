@@ -4,6 +4,7 @@
 // action each item runs.
 #include "G2.h"
 
+#include "GPSDlgLinkInfo.h"
 #include "GnssDialogs.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -243,7 +244,14 @@ void G2::RunTaskAction(int action)
     G2Base* driver = m_pDriver;
     if (!driver)
         return;
-    auto linkInfo = [](int value, int flag) { gnss_dialogs::RunModal("CGPSDlgLinkInfo", value, flag); };
+    auto linkInfo = [](int value, int flag) {
+        if (CGPSDlgLinkInfo::HasOwnLayout(value)) {
+            gnss_dialogs::RunModal("CGPSDlgLinkInfo", value, flag);
+            return;
+        }
+        CGPSDlgLinkInfo dialog;
+        dialog.Run(value, flag);
+    };
     auto lband = [&services](int value) {
         gnss_dialogs::RunModal("CGPSDlgLBand", value);
         services.SaveSettings();

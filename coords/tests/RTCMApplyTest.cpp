@@ -326,3 +326,24 @@ TEST(RTCMApply, ResidualStepsAndTheirEdges)
 }
 
 } // namespace
+
+// The undulation from the two vertical values' answers: the first when its
+// step answered 1, else the second when its step answered 1; both 0 fails;
+// any other pair gives 0.
+TEST(RTCMApply, UndulationFromTheTwoVerticalValues)
+{
+    const struct {
+        int ellipsoidal, plane;
+        bool ok;
+        double undulation;
+    } cases[] = {
+        {1, 1, true, 48.25}, {1, 0, true, 48.25}, {0, 1, true, -2.9}, {0, 0, false, 7.0},
+        {0, 2, true, 0.0},   {2, 0, true, 0.0},   {2, 1, true, -2.9}, {1, 2, true, 48.25},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.ellipsoidal) + "," + std::to_string(c.plane));
+        double n = 7.0;
+        EXPECT_EQ(CRTCMTransformaitonMessages::PickUndulation(c.ellipsoidal, 48.25, c.plane, -2.9, n), c.ok);
+        EXPECT_EQ(n, c.undulation);
+    }
+}

@@ -288,7 +288,7 @@ TEST_F(RTCMDecodeTexts, NameTheHeldMessages)
 {
     CRTCMTransformaitonMessages messages;
     const std::wstring notReceived = CLoadStr(69810).wstr();
-    const std::wstring none = CLoadStr(69809).wstr();
+    const std::wstring none = CLoadStr(16646).wstr();
     EXPECT_FALSE(notReceived.empty());
     EXPECT_EQ(messages.GetDatumText(), notReceived);
     EXPECT_EQ(messages.GetProjectionText(), notReceived);
@@ -306,7 +306,7 @@ TEST_F(RTCMDecodeTexts, NameTheHeldMessages)
     EXPECT_EQ(messages.GetTargetName(), L"LOCAL BESSEL");
     EXPECT_EQ(messages.GetDatumText(), CLoadStr(69801).wstr() + L" (1021)");
     EXPECT_EQ(messages.GetHorizontalResidualText(), none);
-    EXPECT_EQ(messages.GetVerticalResidualText(), CLoadStr(69808).wstr() + L" (1023)");
+    EXPECT_EQ(messages.GetVerticalResidualText(), CLoadStr(16645).wstr() + L" (1023)");
     EXPECT_EQ(messages.GetProjectionText(), CLoadStr(69807).wstr() + L" (1027)");
 
     // A datum message announcing nothing: no residuals, no projection.

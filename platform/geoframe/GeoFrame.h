@@ -151,6 +151,9 @@ cs_Csprm_* CS_csloc(const char* key);
 cs_Csprm_* CSbcclu(const char* key);
 int CS_cnvrt(const char* source, const char* target, double point[3]);
 int CS_xychk(const cs_Csprm_* system, int count, const double (*points)[3]);
+// The same check for positions already in "LL84" longitude and latitude
+// (degrees): the number of points outside the system's useful range.
+int CS_llchk(const cs_Csprm_* system, int count, const double (*points)[3]);
 double CS_cnvrg(const char* key, const double ll[3]);
 double CS_scale(const char* key, const double ll[3]);
 int CS_geoctrSetUp(const char* ellipsoid);

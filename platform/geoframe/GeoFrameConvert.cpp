@@ -184,7 +184,27 @@ std::shared_ptr<Conversion> MakeConversion(const char* source, const char* targe
     return c;
 }
 
+std::shared_ptr<Conversion> FindConversion(const char* source, const char* target);
+
+// The pair converted last, as the caller spelled it: a stream of positions
+// converts between the same two keys, and finds its conversion without
+// building keys or searching the map.
+struct LastConversion {
+    std::string source, target;
+    std::shared_ptr<Conversion> conversion;
+} g_Last;
+
 std::shared_ptr<Conversion> GetConversion(const char* source, const char* target)
+{
+    if (g_Last.conversion && g_Last.source == source && g_Last.target == target)
+        return g_Last.conversion;
+    auto c = FindConversion(source, target);
+    if (c)
+        g_Last = {source, target, c};
+    return c;
+}
+
+std::shared_ptr<Conversion> FindConversion(const char* source, const char* target)
 {
     auto key = std::make_pair(UpperKey(source), UpperKey(target));
     auto it = g_Conversions.find(key);
@@ -250,6 +270,7 @@ void DropConversions()
 {
     std::lock_guard<std::recursive_mutex> guard(Lock());
     g_Conversions.clear();
+    g_Last = LastConversion();
     g_Factors.clear();
 }
 
@@ -335,7 +356,7 @@ int CS_cnvrt(const char* source, const char* target, double point[3])
     return 0;
 }
 
-int CS_xychk(const cs_Csprm_* system, int count, const double (*points)[3])
+int CS_llchk(const cs_Csprm_* system, int count, const double (*points)[3])
 {
     if (!system || !points)
         return -1;
@@ -344,18 +365,33 @@ int CS_xychk(const cs_Csprm_* system, int count, const double (*points)[3])
     const double maxLon = GetDouble(r, CS_RANGE_MAX), maxLat = GetDouble(r, CS_RANGE_MAX + 8);
     if (minLon == 0.0 && minLat == 0.0 && maxLon == 0.0 && maxLat == 0.0)
         return 0;
+    int outside = 0;
+    for (int i = 0; i < count; ++i) {
+        const double lon = points[i][0], lat = points[i][1];
+        const bool lonInside = minLon <= maxLon ? lon >= minLon && lon <= maxLon : lon >= minLon || lon <= maxLon;
+        if (!std::isfinite(lon) || !std::isfinite(lat) || !lonInside || lat < minLat || lat > maxLat)
+            ++outside;
+    }
+    return outside;
+}
+
+int CS_xychk(const cs_Csprm_* system, int count, const double (*points)[3])
+{
+    if (!system || !points)
+        return -1;
+    const unsigned char* r = system->csdef.bytes;
+    if (GetDouble(r, CS_RANGE_MIN) == 0.0 && GetDouble(r, CS_RANGE_MIN + 8) == 0.0 &&
+        GetDouble(r, CS_RANGE_MAX) == 0.0 && GetDouble(r, CS_RANGE_MAX + 8) == 0.0)
+        return 0;
     const std::string key = Text(r, CS_KEY, KEY_SIZE);
     int outside = 0;
     for (int i = 0; i < count; ++i) {
-        double ll[3] = {points[i][0], points[i][1], 0.0};
-        if (system->prj_code != 1 && CS_cnvrt(key.c_str(), "LL84", ll) != 0) {
+        double ll[1][3] = {{points[i][0], points[i][1], 0.0}};
+        if (system->prj_code != 1 && CS_cnvrt(key.c_str(), "LL84", ll[0]) != 0) {
             ++outside;
             continue;
         }
-        const bool lonInside = minLon <= maxLon ? ll[0] >= minLon && ll[0] <= maxLon
-                                                : ll[0] >= minLon || ll[0] <= maxLon;
-        if (!lonInside || ll[1] < minLat || ll[1] > maxLat)
-            ++outside;
+        outside += CS_llchk(system, 1, ll);
     }
     return outside;
 }

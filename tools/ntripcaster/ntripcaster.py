@@ -22,7 +22,8 @@ first output line, and answers each connection as --mode says:
 Options shape the replies: --chunked (the data in HTTP chunks, each split
 over two sends), --size-digits N (zero-padded chunk sizes), --split-status
 (the status line in two sends), --realm and --nonce (the challenge),
---table FILE (the source table's body).
+--table FILE (the source table's body, also the answer of basic and digest
+to a GET of anything but the mount point).
 
 Everything received is appended to --log (requests as text lines, a
 "#DATA <hex>" line for the bytes after a SOURCE request), one file the test
@@ -226,7 +227,12 @@ class Caster:
                 self.send_status(conn, a.status.encode("latin-1").decode("unicode_escape"))
                 return
             if not first.startswith(f"GET /{a.mount} "):
-                conn.sendall(b"SOURCETABLE 200 OK\r\n\r\nENDSOURCETABLE\r\n")
+                if a.table:
+                    body = open(a.table, "rb").read()
+                    conn.sendall(b"SOURCETABLE 200 OK\r\nContent-Type: text/plain\r\nContent-Length: %d\r\n\r\n"
+                                 % len(body) + body)
+                else:
+                    conn.sendall(b"SOURCETABLE 200 OK\r\n\r\nENDSOURCETABLE\r\n")
                 return
             if a.mode == "basic":
                 if not self.basic_ok(request):
