@@ -225,6 +225,8 @@ int main(int argc, char** argv)
         ::mkdir(dir.c_str(), 0700);
         link = dir + "/COM" + std::to_string(com);
     }
+    // A reader of the output that went away is no reason to end.
+    std::signal(SIGPIPE, SIG_IGN);
     // The signals are taken by the wait below only: blocked here, before
     // the receiver's thread starts and inherits the mask.
     sigset_t signals;
