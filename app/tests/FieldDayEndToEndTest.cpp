@@ -922,14 +922,18 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     };
     const double pi = std::acos(-1.0), metre = 180.0 / pi / 6378137.0;
     const std::size_t arrivals = receiver.Said("! arrived");
-    ASSERT_NO_FATAL_FAILURE(walkTo(latitude + 3.0 * metre, longitude + 3.0 * metre / std::cos(latitude * pi / 180.0), 4.0));
+    ASSERT_NO_FATAL_FAILURE(
+        walkTo(latitude + 3.0 * metre, longitude + 3.0 * metre / std::cos(latitude * pi / 180.0), 4.0));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver.Said("! arrived") > arrivals; }, 20000))
         << "the rover did not walk off: " << [&] {
+               // The receiver's own notes, with their times.
                const std::string said = vl::test::ReadHostFile(receiverTranscript);
                std::string notes;
-               for (std::size_t at = said.find(" ! "); at != std::string::npos; at = said.find(" ! ", at + 1))
-                   notes += said.substr(at - 10, said.find('\n', at) - at + 10) + "\n";
-               return notes + said.substr(said.size() - 1500);
+               for (std::size_t at = said.find(" ! "); at != std::string::npos; at = said.find(" ! ", at + 1)) {
+                   const std::size_t line = said.rfind('\n', at) + 1;   // npos + 1: the first line
+                   notes += said.substr(line, said.find('\n', at) - line) + "\n";
+               }
+               return notes;
            }();
     const auto gridOfRover = [&](double* n, double* e) {
         double lat = 0.0, lon = 0.0, h = 0.0, up = 0.0;
