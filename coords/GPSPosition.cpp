@@ -219,7 +219,7 @@ bool CGPSPosition::SetCoordinateSystem(LPCTSTR key, int verticalType, LPCTSTR ve
     double warm[3] = {0.0, 0.0, 0.0};
     CS_cnvrt(next->source8.c_str(), next->target8.c_str(), warm);
     {
-        std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+        std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
         next->verticalType = m_State ? m_State->verticalType : 0;
         next->verticalName = m_State ? m_State->verticalName : CString();
     }
@@ -243,7 +243,7 @@ bool CGPSPosition::SetCoordinateSystem(LPCTSTR key, int verticalType, LPCTSTR ve
         }
     }
     {
-        std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+        std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
         m_State = std::move(next);
     }
     if (message)
@@ -277,7 +277,7 @@ int CGPSPosition::SetupCoordinateSystem(int showErrors, int mode)
         return 0;
     dialog.ApplySelection();
     // Set up only when the choice took: applying it sets the converter up again.
-    std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     return m_Setups > before && m_State && !m_State->target.IsEmpty() &&
                    m_State->target.CompareNoCase(services.GetProjectCoordSys()) == 0
                ? 1
@@ -286,31 +286,31 @@ int CGPSPosition::SetupCoordinateSystem(int showErrors, int mode)
 
 CString CGPSPosition::GetTargetKey() const
 {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     return m_State ? m_State->target : CString();
 }
 
 CString CGPSPosition::GetSourceKey() const
 {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     return m_State ? m_State->source : CString();
 }
 
 int CGPSPosition::GetVerticalType() const
 {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     return m_State ? m_State->verticalType : 0;
 }
 
 CString CGPSPosition::GetVerticalName() const
 {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     return m_State ? m_State->verticalName : CString();
 }
 
 CString CGPSPosition::GetErrorText() const
 {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     return m_ErrorText;
 }
 
@@ -440,7 +440,7 @@ int CGPSPosition::GeodeticToGrid(double lat, double lon, double height, double* 
 {
     if (m_Converter)
         return m_Converter(lat, lon, height, north, east, elev);
-    std::unique_lock<std::recursive_timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
     if (!guard.owns_lock())
         return FAILED;
     const std::shared_ptr<State> s = m_State;
@@ -459,7 +459,7 @@ int CGPSPosition::GeodeticToGrid(double lat, double lon, double height, double* 
 
 int CGPSPosition::GridToGeodetic(double north, double east, double elev, double* lat, double* lon, double* height)
 {
-    std::unique_lock<std::recursive_timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
     if (!guard.owns_lock())
         return FAILED;
     const std::shared_ptr<State> s = m_State;
@@ -507,7 +507,7 @@ int CGPSPosition::GridToGeodetic(double north, double east, double elev, double*
 
 int CGPSPosition::CartesianToGeodetic(double x, double y, double z, double* lat, double* lon, double* height)
 {
-    std::unique_lock<std::recursive_timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
     if (!guard.owns_lock())
         return FAILED;
     const double xyz[3] = {x, y, z};
@@ -525,7 +525,7 @@ int CGPSPosition::CartesianToGeodetic(double x, double y, double z, double* lat,
 
 int CGPSPosition::GeodeticToCartesian(double lat, double lon, double height, double* x, double* y, double* z)
 {
-    std::unique_lock<std::recursive_timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
     if (!guard.owns_lock())
         return FAILED;
     const double llh[3] = {lon, lat, height};
@@ -795,7 +795,7 @@ bool CGPSPosition::IsGeographicSystem(LPCTSTR key)
 
 int CGPSPosition::GetConvergence(LPCTSTR key, double north, double east, double* value)
 {
-    std::unique_lock<std::recursive_timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
     if (!guard.owns_lock())
         return FAILED;
     const std::string key8 = LibraryKey(key);
@@ -813,7 +813,7 @@ int CGPSPosition::GetConvergence(LPCTSTR key, double north, double east, double*
 
 int CGPSPosition::GetScaleFactor(LPCTSTR key, double north, double east, double* value)
 {
-    std::unique_lock<std::recursive_timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
     if (!guard.owns_lock())
         return FAILED;
     const std::string key8 = LibraryKey(key);
@@ -855,7 +855,7 @@ int CGPSPosition::ConvertBetweenSystems(LPCTSTR sourceKey, double* sourceNorth, 
                                         double* sourceElev, LPCTSTR destKey, double* destNorth, double* destEast,
                                         double* destElev, int direction)
 {
-    std::unique_lock<std::recursive_timed_mutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
     if (!guard.owns_lock())
         return FAILED;
     const bool forward = direction == 1;
@@ -929,14 +929,14 @@ void CGPSPosition::OpenConversionGeoids(LPCTSTR sourceModel, LPCTSTR destModel)
     for (int i = 0; i < 2; ++i) {
         const std::string path = names[i] && *names[i] ? GeoidHostPath(names[i]) : std::string();
         cs_GeoidHeight_* model = path.empty() ? nullptr : CSnewGeoidHeight(path.c_str());
-        std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+        std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
         m_ConversionGeoid[i] = model;
     }
 }
 
 void CGPSPosition::CloseConversionGeoids()
 {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     for (cs_GeoidHeight_*& model : m_ConversionGeoid) {
         CSdeleteGeoidHeight(model);
         model = nullptr;
@@ -974,7 +974,7 @@ std::string CGPSPosition::LibraryKey(LPCTSTR key)
 
 int CGPSPosition::GetEpsgCode() const
 {
-    std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     if (!m_State || !m_State->targetPrm)
         return 0;
     char reference[geoframe::KEY_SIZE + 1];

@@ -14,6 +14,7 @@
 // the mutex, so a conversion in progress finishes on the old ones.
 #pragma once
 
+#include "TimedMutex.h"
 #include "WinCollections.h"
 #include "WinString.h"
 #include "WinTypes.h"
@@ -89,7 +90,7 @@ public:
     template <class Fn>
     void RunExclusive(Fn fn)
     {
-        std::lock_guard<std::recursive_timed_mutex> guard(m_ConvertMutex);
+        std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
         fn();
     }
 
@@ -158,7 +159,7 @@ private:
     // apart and swapped in whole under the mutex.
     struct State;
     std::shared_ptr<State> m_State;
-    mutable std::recursive_timed_mutex m_ConvertMutex;   // "ConvertMutex"
+    mutable vl::sync::RecursiveTimedMutex m_ConvertMutex;   // "ConvertMutex"
     CString m_ErrorText;
     cs_GeoidHeight_* m_ConversionGeoid[2] = {nullptr, nullptr};
     int LibraryFailure();

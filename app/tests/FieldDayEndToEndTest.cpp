@@ -568,7 +568,7 @@ void FieldDistanceOffset(CVeltranoApp& app, SimulatorProcess& sim, const std::st
 // simulator's transcript ("ddmm.mmmm,N,dddmm.mmmm,E"), and its ellipsoidal
 // height (altitude and geoid separation) when asked; false without one.
 bool FieldReceiverPosition(const std::string& transcript, double* latitude, double* longitude,
-                           double* height = nullptr)
+                           double* height = nullptr, double* altitude = nullptr)
 {
     const std::string said = vl::test::ReadHostFile(transcript);
     const std::size_t at = said.rfind("GGA,");
@@ -591,6 +591,8 @@ bool FieldReceiverPosition(const std::string& transcript, double* latitude, doub
     *longitude = fields[5] == "W" ? -lon : lon;
     if (height)
         *height = std::atof(fields[9].c_str()) + std::atof(fields[11].c_str());
+    if (altitude)
+        *altitude = std::atof(fields[9].c_str());
     return true;
 }
 
@@ -715,9 +717,11 @@ void FieldUntickRoboticStaking(CVeltranoApp& app)
 // station a measurement from the instrument bar. The rows equal a reading
 // computed here from the position (north, east) and the staked point:
 // reference mode 0 north and east to go, mode 1 along and across the line
-// to the station; then the distance. The bar is closed by its close button.
+// to the station; then the distance. `whileUp`, when given, runs next with
+// the bar up; then the bar is closed by its close button.
 void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<bool(double*, double*)> position,
-                         std::function<void()> measure, const std::string& shotName)
+                         std::function<void()> measure, const std::string& shotName,
+                         std::function<void(CStakeBar*)> whileUp = nullptr)
 {
     CMainFrame* frame = app.GetMainFrame();
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
@@ -754,6 +758,8 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
         15000))
         << "rows " << row(7, 1) << " " << row(7, 2) << " " << row(8, 2) << ", computed " << want[0] << " "
         << want[1] << " " << want[2];
+    if (whileUp)
+        whileUp(stake);
     FieldShot(frame, shotName);
     FieldTapItem(stake, CStakeBar::IDC_CLOSE);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
@@ -771,8 +777,8 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
 // height below the antenna; the dialog then switches back to the total
 // station, which connects again. The number of points stored goes to
 // `recorded`.
-void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, const std::string& folder,
-                    int* recorded)
+void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
+                    const std::string& receiverScript, const std::string& folder, int* recorded)
 {
     CMainFrame* frame = app.GetMainFrame();
 
@@ -866,17 +872,6 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
         << CStringA(obs->GetValueText(2)).GetString() << " for the receiver's " << latitude << " " << longitude;
     FieldShot(frame, "fieldday_rover_480x640.png");
 
-    // The next stored point staked with the rover: north and east to go
-    // against the receiver's position put into UTM zone 32 by cs2cs.
-    ASSERT_NO_FATAL_FAILURE(FieldStakeNextPoint(
-        app, 0,
-        [&](double* n, double* e) {
-            double lat = 0.0, lon = 0.0, h = 0.0, up = 0.0;
-            return FieldReceiverPosition(receiverTranscript, &lat, &lon, &h) &&
-                   FieldCs2csUtm32(lat, lon, h, e, n, &up);
-        },
-        nullptr, "fieldday_stake_gnss_480x640.png"));
-
     // A point by the position-log mode: its first epoch is recorded, the
     // measure button again ends the recording.
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
@@ -912,6 +907,81 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
     EXPECT_NEAR(north, expectNorth, 0.001) << gnssPoints.front();
     EXPECT_NEAR(east, expectEast, 0.001) << gnssPoints.front();
     EXPECT_NEAR(elevation, expectUp - 47.25, 0.001) << gnssPoints.front();
+
+    // The recorded point staked with the rover. The rover walks 3 m north
+    // and 3 m east ("move" in the receiver's script, read again on SIGHUP),
+    // the nearest stored point is staked from the menu: north and east to
+    // go against the receiver's position put into UTM zone 32 by cs2cs.
+    double altitude = 0.0;
+    ASSERT_TRUE(FieldReceiverPosition(receiverTranscript, &latitude, &longitude, nullptr, &altitude));
+    const auto walkTo = [&](double lat, double lon, double speed) {
+        char line[160];
+        std::snprintf(line, sizeof line, "move %.10f,%.10f,%.3f speed %.1f\n", lat, lon, altitude, speed);
+        vl::test::WriteHostFile(receiverScript, line);
+        ASSERT_TRUE(receiver.ReadAgain("! script read again"));
+    };
+    const double pi = std::acos(-1.0), metre = 180.0 / pi / 6378137.0;
+    const std::size_t arrivals = receiver.Said("! arrived");
+    ASSERT_NO_FATAL_FAILURE(
+        walkTo(latitude + 3.0 * metre, longitude + 3.0 * metre / std::cos(latitude * pi / 180.0), 4.0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver.Said("! arrived") > arrivals; }, 20000))
+        << "the rover did not walk off: " << [&] {
+               // The receiver's own notes, with their times.
+               const std::string said = vl::test::ReadHostFile(receiverTranscript);
+               std::string notes;
+               for (std::size_t at = said.find(" ! "); at != std::string::npos; at = said.find(" ! ", at + 1)) {
+                   const std::size_t line = said.rfind('\n', at) + 1;   // npos + 1: the first line
+                   notes += said.substr(line, said.find('\n', at) - line) + "\n";
+               }
+               return notes;
+           }();
+    const auto gridOfRover = [&](double* n, double* e) {
+        double lat = 0.0, lon = 0.0, h = 0.0, up = 0.0;
+        return FieldReceiverPosition(receiverTranscript, &lat, &lon, &h) && FieldCs2csUtm32(lat, lon, h, e, n, &up);
+    };
+    // Back onto the point at 1 m/s with the bar up, the distance read off
+    // the staking page that shows it: it shrinks fix by fix, in red outside
+    // the staking tolerance (0.03 m) and in green on the point; at a fix on
+    // the way it is the distance from the receiver's position to the point.
+    const auto walkBack = [&](CStakeBar* stake) {
+        const Pnt target = stake->GetTarget();
+        EXPECT_NEAR(target.y, north, 0.001) << "not the recorded point";
+        EXPECT_NEAR(target.x, east, 0.001) << "not the recorded point";
+        CObservationToolbar* shown = frame->GetObservationBar();
+        for (int i = 0; i <= shown->GetPageCount(); ++i) {
+            int kind = 0, key = 0;
+            if (shown->GetCurrentPageKey(&kind, &key) && kind == 3 && key == 8)
+                break;
+            TapAsPerson(shown->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+        }
+        const std::size_t arrived = receiver.Said("! arrived");
+        ASSERT_NO_FATAL_FAILURE(walkTo(latitude, longitude, 1.0));
+        std::vector<std::pair<double, COLORREF>> seen;
+        double onTheWay = -1.0;
+        const bool stood = vl::ui::test::PumpUntil(
+            [&] {
+                const double distance = std::wcstod(shown->GetValueText(2).GetString(), nullptr);
+                if (seen.empty() || seen.back().first != distance)
+                    seen.emplace_back(distance, shown->GetValueColour(2));
+                double n = 0.0, e = 0.0;
+                if (onTheWay < 0.0 && distance > 0.5 && distance < 4.0 && gridOfRover(&n, &e) &&
+                    std::fabs(std::hypot(target.y - n, target.x - e) - distance) <= 0.001)
+                    onTheWay = distance;
+                return receiver.Said("! arrived") > arrived && distance <= 0.001 && onTheWay > 0.0;
+            },
+            30000);
+        std::string trail;
+        for (const auto& [distance, colour] : seen)
+            trail += std::to_string(distance) + (colour == 0x8000 ? " green, " : colour == 0xFF ? " red, " : " ?, ");
+        ASSERT_TRUE(stood) << "shown: " << trail << "matched on the way: " << onTheWay;
+        ASSERT_GE(seen.size(), 4u) << trail;
+        for (std::size_t i = 1; i < seen.size(); ++i)
+            EXPECT_LT(seen[i].first, seen[i - 1].first) << trail;
+        for (const auto& [distance, colour] : seen)
+            EXPECT_EQ(colour, distance <= 0.03 ? COLORREF(0x8000) : COLORREF(0xFF)) << distance << ": " << trail;
+    };
+    ASSERT_NO_FATAL_FAILURE(FieldStakeNextPoint(app, 0, gridOfRover, nullptr, "fieldday_stake_gnss_480x640.png",
+                                                walkBack));
 
     // Back to the total station: the receiver let go from the menu, the
     // dialog's connect button connects the simulator's profile again.
@@ -1080,8 +1150,12 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // total station's makes the total station the program's instrument.
     SimulatorProcess receiver;
     const std::string receiverTranscript = vl::test::DeviceRoot() + "/gnsssim-transcript.txt";
+    const std::string receiverScript = vl::test::DeviceRoot() + "/gnsssim-script.txt";
+    vl::test::WriteHostFile(receiverScript, "# the rover's walks of the afternoon\n");
     std::string receiverOutput;
-    ASSERT_TRUE(receiver.StartProgram("gnsssim", {"--com", "4", "--baud", "115200", "--transcript", receiverTranscript},
+    ASSERT_TRUE(receiver.StartProgram("gnsssim",
+                                      {"--com", "4", "--baud", "115200", "--transcript", receiverTranscript, "--script",
+                                       receiverScript},
                                       receiverTranscript, receiverOutput))
         << receiverOutput;
     SimulatorProcess sim;
@@ -1644,7 +1718,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // position, the position-log mode records a point, and the dialog
     // switches back to the total station.
     int recorded = 0;
-    ASSERT_NO_FATAL_FAILURE(FieldGnssRover(again, receiverTranscript, folder, &recorded));
+    ASSERT_NO_FATAL_FAILURE(FieldGnssRover(again, receiver, receiverTranscript, receiverScript, folder, &recorded));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

@@ -82,13 +82,14 @@ public:
     }
     // Has the simulator read its scene and fault script again (as a person
     // does with "kill -HUP" after editing them) and waits until its
-    // transcript says so.
-    bool ReadAgain()
+    // transcript says so (tssim: "! scene set", gnsssim: "! script read
+    // again").
+    bool ReadAgain(const std::string& said = "! scene set")
     {
-        const std::size_t before = Said("! scene set");
+        const std::size_t before = Said(said);
         if (m_pid <= 0 || ::kill(m_pid, SIGHUP) != 0)
             return false;
-        return vl::ui::test::PumpUntil([&] { return Said("! scene set") > before; }, 5000);
+        return vl::ui::test::PumpUntil([&] { return Said(said) > before; }, 5000);
     }
     // How many lines of the transcript contain the text.
     std::size_t Said(const std::string& text) const

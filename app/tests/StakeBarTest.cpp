@@ -87,7 +87,6 @@ TEST_F(StakeBarTest, FixesArePostedOnlyAfterTheTimerAndWhenTheyMoved)
     m_bar.OnGnssFix(190.0, 100.0, 10.0, 0.0, 0.0);
     EXPECT_EQ(m_bar.GetPostedFixCount(), 0);   // before the start timer
     m_bar.OnStartTimer();
-    // The first fix after the timer is posted even where the last one was.
     m_bar.OnGnssFix(190.0, 100.0, 10.0, 0.0, 0.0);
     EXPECT_EQ(m_bar.GetPostedFixCount(), 1);
     // A receiver creeping 0.5 mm per fix never posts, in any coordinate.
@@ -96,6 +95,13 @@ TEST_F(StakeBarTest, FixesArePostedOnlyAfterTheTimerAndWhenTheyMoved)
     EXPECT_EQ(m_bar.GetPostedFixCount(), 1);
     m_bar.OnGnssFix(190.012, 100.0, 10.0, 0.0, 0.0);
     EXPECT_EQ(m_bar.GetPostedFixCount(), 2);
+    // The first fix after the timer is posted even where the last one was;
+    // the next one there is not.
+    m_bar.OnStartTimer();
+    m_bar.OnGnssFix(190.012, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(m_bar.GetPostedFixCount(), 3);
+    m_bar.OnGnssFix(190.012, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(m_bar.GetPostedFixCount(), 3);
     vl::ui::test::ProcessEvents();
     EXPECT_DOUBLE_EQ(m_bar.GetCurrent().y, 190.012);
     EXPECT_NEAR(m_bar.GetGuidance().delta1, 9.988, 1e-9);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -285,7 +286,7 @@ void Simulator::SendEpoch(Clock::time_point now)
     }
     std::vector<std::string> sentences;
     std::vector<FaultKind> spoil;   // per sentence: BadChecksum, Split or Silence (none)
-    bool disconnect = false, send = false;
+    bool disconnect = false, send = false, arrived = false;
     {
         std::lock_guard lock(m_lock);
         // Faults count the epochs the client hears.
@@ -300,10 +301,19 @@ void Simulator::SendEpoch(Clock::time_point now)
             } else if (rule.Kind == FaultKind::Disconnect) {
                 disconnect = true;
                 rule.Count = 0;
+            } else if (rule.Kind == FaultKind::Move) {
+                TravelTo(m_state, rule.Latitude, rule.Longitude, rule.Altitude, rule.Speed);
+                char text[128];
+                std::snprintf(text, sizeof text, "move to %.9f,%.9f,%.3f at %.3f m/s", rule.Latitude, rule.Longitude,
+                              rule.Altitude, rule.Speed);
+                m_transcript.Add('!', text);
+                rule.Count = 0;
             }
         }
         send = talking && now >= m_silentUntil && !disconnect;
         if (send) {
+            arrived = m_arriving;
+            m_arriving = false;
             sentences = MakeEpoch(m_state);
             if (m_state.Sentences & kGga) {
                 if (m_fixes.size() >= kFixesKept)
@@ -327,7 +337,10 @@ void Simulator::SendEpoch(Clock::time_point now)
                 if (rule.After > 0 && rule.Kind != FaultKind::RefuseBaud)
                     --rule.After;
         // Time passes and the receiver moves whether it talks or not.
+        const bool travelling = m_state.Travelling;
         Advance(m_state, 1000 / m_state.RateHz);
+        if (travelling && !m_state.Travelling)
+            m_arriving = true;
     }
     if (disconnect) {
         Disconnect();
@@ -358,6 +371,9 @@ void Simulator::SendEpoch(Clock::time_point now)
         m_transcript.Add('<', sentence);
         Write(sentence);
     }
+    // Said once the epoch at the destination went out.
+    if (arrived)
+        m_transcript.Add('!', "arrived");
     if (send) {
         {
             std::lock_guard lock(m_lock);

@@ -62,6 +62,10 @@ struct ReceiverState {
     std::string PositionTalker = "GP";  // talker of GGA, RMC and ZDA
     unsigned Sentences = kAllSentences;
     bool Output = true;                 // false: the receiver sends no epochs
+    // A destination: while travelling the receiver heads straight for it at
+    // Speed (re-aimed every epoch) and stops on it, Speed then 0.
+    bool Travelling = false;
+    double ToLatitude = 0.0, ToLongitude = 0.0, ToAltitude = 0.0;
 };
 
 // Nine GPS, six GLONASS, five Galileo and four BeiDou satellites; all but
@@ -85,8 +89,12 @@ std::vector<std::string> MakeGsv(const ReceiverState& s);
 // The sentences of one epoch, in the order sent: ZDA, GGA, GSA, GSV, RMC
 // (those the state switches on).
 std::vector<std::string> MakeEpoch(const ReceiverState& s);
-// Moves the receiver along its course and its clock on by the time.
+// Moves the receiver along its course (towards its destination while
+// travelling) and its clock on by the time.
 void Advance(ReceiverState& s, std::int64_t ms);
+// Sends the receiver towards a position (degrees, metres above sea level)
+// at `speed` m/s.
+void TravelTo(ReceiverState& s, double latitude, double longitude, double altitude, double speed);
 
 // A position as it went out in a GGA sentence (rounded as printed).
 struct SentFix {
@@ -109,23 +117,30 @@ std::string MakeQuery(const std::string& tag, const std::string& verb);
 std::string MakeAnswer(const std::string& tag, bool ack, const std::string& value = std::string());
 
 // ---- Fault scripts ----
-enum class FaultKind { BadChecksum, Silence, Disconnect, Split, RefuseBaud };
+enum class FaultKind { BadChecksum, Silence, Disconnect, Split, RefuseBaud, Move };
 
 // One line of a fault script. `After` counts the epochs the client hears
 // first. BadChecksum and Split hit the next `Count` sentences; Silence
 // mutes the receiver for `Ms` milliseconds; Disconnect drops the link;
-// RefuseBaud refuses the next `Count` rate switches.
+// RefuseBaud refuses the next `Count` rate switches; Move sends the
+// receiver towards `Latitude`, `Longitude`, `Altitude` at `Speed` m/s
+// (the transcript says "move ..." when it starts and "arrived" when the
+// receiver stands on the position).
 struct FaultRule {
     FaultKind Kind = FaultKind::Silence;
     int Count = 1;
     int After = 0;
     int Ms = 5000;
+    double Latitude = 0.0, Longitude = 0.0, Altitude = 0.0;
+    double Speed = 1.0;
 };
 
 // Script text, one rule a line, "#" starts a comment:
 //   checksum [count N] [after N]      split [count N] [after N]
 //   silence [ms N] [after N]          disconnect [after N]
 //   refuse-baud [count N]
+//   move LAT,LON,HEIGHT [speed M/S] [after N]   (degrees, metres above
+//                                    sea level; speed 1 m/s by default)
 // False with a message naming the line on the first error.
 bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, std::string& error);
 const char* FaultName(FaultKind kind);
@@ -199,6 +214,7 @@ private:
     std::vector<FaultRule> m_faults;
     std::shared_ptr<Peripheral> m_peripheral;
     bool m_silent = false;
+    bool m_arriving = false;                // the next epoch is the first at the destination
     std::chrono::steady_clock::time_point m_silentUntil;
     std::vector<SentFix> m_fixes;
     long long m_epochs = 0;

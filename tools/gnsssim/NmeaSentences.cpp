@@ -3,6 +3,7 @@
 #include "GnssSim.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -235,12 +236,40 @@ void Advance(ReceiverState& s, std::int64_t ms)
     constexpr double kEarthRadius = 6378137.0;
     constexpr double kPi = 3.14159265358979323846;
     const double distance = s.Speed * static_cast<double>(ms) / 1000.0;
-    const double course = s.Course * kPi / 180.0;
     const double lat = s.Latitude * kPi / 180.0;
+    if (s.Travelling) {
+        // Aimed afresh each epoch on the same local plane the step is taken
+        // on, so the last step lands on the destination.
+        const double north = (s.ToLatitude - s.Latitude) * kPi / 180.0 * kEarthRadius;
+        const double east = std::remainder(s.ToLongitude - s.Longitude, 360.0) * kPi / 180.0 * kEarthRadius
+                            * std::cos(lat);
+        const double left = std::hypot(north, east);
+        if (distance >= left) {
+            s.Latitude = s.ToLatitude;
+            s.Longitude = s.ToLongitude;
+            s.Altitude = s.ToAltitude;
+            s.Speed = 0.0;
+            s.Travelling = false;
+            s.UtcMs += ms;
+            return;
+        }
+        s.Course = std::fmod(std::atan2(east, north) * 180.0 / kPi + 360.0, 360.0);
+        s.Altitude += (s.ToAltitude - s.Altitude) * distance / left;
+    }
+    const double course = s.Course * kPi / 180.0;
     s.Latitude += distance * std::cos(course) / kEarthRadius * 180.0 / kPi;
     if (std::cos(lat) > 1e-9)
         s.Longitude += distance * std::sin(course) / (kEarthRadius * std::cos(lat)) * 180.0 / kPi;
     s.UtcMs += ms;
+}
+
+void TravelTo(ReceiverState& s, double latitude, double longitude, double altitude, double speed)
+{
+    s.Travelling = true;
+    s.ToLatitude = latitude;
+    s.ToLongitude = longitude;
+    s.ToAltitude = altitude;
+    s.Speed = speed;
 }
 
 SentFix FixOf(const ReceiverState& s)
@@ -276,6 +305,7 @@ const char* FaultName(FaultKind kind)
     case FaultKind::Disconnect: return "disconnect";
     case FaultKind::Split: return "split";
     case FaultKind::RefuseBaud: return "refuse-baud";
+    case FaultKind::Move: return "move";
     }
     return "?";
 }
@@ -290,6 +320,34 @@ bool ReadNumber(std::istringstream& in, int& value)
         return false;
     value = std::stoi(word);
     return true;
+}
+
+// A real in the C locale, the whole text.
+bool ParseReal(const std::string& text, double& value)
+{
+    const char* end = text.data() + text.size();
+    const auto [at, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && at == end && std::isfinite(value);
+}
+
+bool ReadReal(std::istringstream& in, double& value)
+{
+    std::string word;
+    return (in >> word) && ParseReal(word, value);
+}
+
+// "LAT,LON,HEIGHT": degrees (north and east positive) and metres above sea
+// level.
+bool ReadPosition(std::istringstream& in, FaultRule& rule)
+{
+    std::string word;
+    if (!(in >> word))
+        return false;
+    const std::size_t a = word.find(','), b = a == std::string::npos ? a : word.find(',', a + 1);
+    return b != std::string::npos && ParseReal(word.substr(0, a), rule.Latitude)
+           && ParseReal(word.substr(a + 1, b - a - 1), rule.Longitude) && ParseReal(word.substr(b + 1), rule.Altitude)
+           && std::fabs(rule.Latitude) < 90.0 && std::fabs(rule.Longitude) <= 180.0 && rule.Altitude >= -1000.0
+           && rule.Altitude <= 100000.0;
 }
 
 } // namespace
@@ -313,7 +371,7 @@ bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, st
             return false;
         };
         static const FaultKind kinds[] = {FaultKind::BadChecksum, FaultKind::Silence, FaultKind::Disconnect,
-                                          FaultKind::Split, FaultKind::RefuseBaud};
+                                          FaultKind::Split, FaultKind::RefuseBaud, FaultKind::Move};
         const auto found = std::find_if(std::begin(kinds), std::end(kinds),
                                         [&](FaultKind k) { return kind == FaultName(k); });
         if (found == std::end(kinds))
@@ -321,14 +379,20 @@ bool ParseFaultScript(const std::string& text, std::vector<FaultRule>& rules, st
         FaultRule rule;
         rule.Kind = *found;
         std::string word;
+        if (rule.Kind == FaultKind::Move && !ReadPosition(in, rule))
+            return fail("\"move\" needs LAT,LON,HEIGHT (degrees and metres)");
         while (in >> word) {
-            const bool counts = rule.Kind != FaultKind::Silence && rule.Kind != FaultKind::Disconnect;
+            const bool counts = rule.Kind != FaultKind::Silence && rule.Kind != FaultKind::Disconnect &&
+                                rule.Kind != FaultKind::Move;
             if (word == "count" && counts) {
                 if (!ReadNumber(in, rule.Count) || rule.Count < 1)
                     return fail("\"count\" needs a number of 1 or more");
             } else if (word == "after" && rule.Kind != FaultKind::RefuseBaud) {
                 if (!ReadNumber(in, rule.After))
                     return fail("\"after\" needs a number of epochs");
+            } else if (word == "speed" && rule.Kind == FaultKind::Move) {
+                if (!ReadReal(in, rule.Speed) || !(rule.Speed > 0.0))
+                    return fail("\"speed\" needs metres a second above 0");
             } else if (word == "ms" && rule.Kind == FaultKind::Silence) {
                 if (!ReadNumber(in, rule.Ms) || rule.Ms < 1)
                     return fail("\"ms\" needs a number of 1 or more");

@@ -6,6 +6,7 @@
 #include "DevicePath.h"
 
 #include <csignal>
+#include <pthread.h>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,13 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-volatile std::sig_atomic_t g_stop = 0;
-
-void OnSignal(int)
-{
-    g_stop = 1;
-}
 
 const char kHelp[] =
     "usage: gnsssim [options]\n"
@@ -47,7 +41,11 @@ const char kHelp[] =
     "                       silence [ms N] [after N]\n"
     "                       disconnect [after N]\n"
     "                       refuse-baud [count N]\n"
-    "                     (after: epochs sent first)\n"
+    "                       move LAT,LON,HEIGHT [speed M/S] [after N]\n"
+    "                     (after: epochs sent first; move: the receiver\n"
+    "                     heads for the position, 1 m/s unless given, and\n"
+    "                     stops on it). SIGHUP reads the script again, its\n"
+    "                     lines counting their epochs from then on\n"
     "  --transcript FILE  everything that crosses the link, a line each\n"
     "  --radio NAME       a radio modem answers instead of the receiver:\n"
     "                     paccrest, paccrest-ext, satel, satel-escape,\n"
@@ -101,6 +99,20 @@ bool ToPosition(const std::string& text, gnsssim::ReceiverState& s)
     return std::getline(in, lat, ',') && std::getline(in, lon, ',') && std::getline(in, height)
            && ToDouble(lat.c_str(), -89.9, 89.9, s.Latitude) && ToDouble(lon.c_str(), -180.0, 180.0, s.Longitude)
            && ToDouble(height.c_str(), -1000.0, 100000.0, s.Altitude);
+}
+
+// The fault script's rules; false (said on stderr) when it does not read.
+bool ReadScript(const std::string& path, std::vector<gnsssim::FaultRule>& rules)
+{
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string error;
+    if (!in || !gnsssim::ParseFaultScript(text.str(), rules, error)) {
+        std::cerr << "gnsssim: " << path << ": " << (in ? error : "cannot read") << "\n";
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -196,15 +208,9 @@ int main(int argc, char** argv)
     }
     gnsssim::Simulator sim(state);
     if (!script.empty()) {
-        std::ifstream in(script);
-        std::stringstream text;
-        text << in.rdbuf();
         std::vector<gnsssim::FaultRule> rules;
-        std::string error;
-        if (!in || !gnsssim::ParseFaultScript(text.str(), rules, error)) {
-            std::cerr << "gnsssim: " << script << ": " << (in ? error : "cannot read") << "\n";
+        if (!ReadScript(script, rules))
             return 2;
-        }
         sim.SetFaults(rules);
     }
     if (!transcript.empty())
@@ -219,6 +225,15 @@ int main(int argc, char** argv)
         ::mkdir(dir.c_str(), 0700);
         link = dir + "/COM" + std::to_string(com);
     }
+    // A reader of the output that went away is no reason to end.
+    std::signal(SIGPIPE, SIG_IGN);
+    // The signals are taken by the wait below only: blocked here, before
+    // the receiver's thread starts and inherits the mask.
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (const int s : {SIGINT, SIGTERM, SIGHUP})
+        sigaddset(&signals, s);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
     const bool started = tcpPort >= 0 ? sim.StartTcp(tcpPort) : sim.StartPty(link);
     if (!started) {
         std::cerr << "gnsssim: cannot open the " << (tcpPort >= 0 ? "TCP endpoint" : "terminal") << "\n";
@@ -238,12 +253,22 @@ int main(int argc, char** argv)
         std::cout << "gnsssim: COM" << com << ": in " << vl::path::DeviceRoot()
                   << " now reaches it; rover profile \"Simulator (NMEA)\" selected" << std::endl;
     }
-    std::signal(SIGINT, OnSignal);
-    std::signal(SIGTERM, OnSignal);
     // The transcript in memory is for tests; a long run keeps only its file.
     long long cleared = 0;
-    while (!g_stop) {
-        ::sleep(1);
+    for (;;) {
+        const timespec second {1, 0};
+        const int signal = ::sigtimedwait(&signals, nullptr, &second);
+        if (signal == SIGINT || signal == SIGTERM)
+            break;
+        if (signal == SIGHUP && !script.empty()) {
+            // A script that does not read leaves the rules as they were.
+            std::vector<gnsssim::FaultRule> rules;
+            if (ReadScript(script, rules)) {
+                sim.SetFaults(rules);
+                sim.GetTranscript().Add('!', "script read again");
+                std::cout << "gnsssim: script read again from " << script << std::endl;
+            }
+        }
         if (sim.EpochCount() - cleared > 10000) {
             cleared = sim.EpochCount();
             sim.GetTranscript().Clear();

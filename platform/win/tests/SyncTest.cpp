@@ -413,3 +413,34 @@ TEST(Sync, TimedMutexWaitsAtMostItsTime)
     EXPECT_TRUE(mutex.try_lock());
     mutex.unlock();
 }
+
+// The recursive one: its owner locks it again at once, in every way; it
+// stays held until the last of the owner's locks is undone, then another
+// thread's timed lock gets it.
+TEST(Sync, RecursiveTimedMutexIsHeldUntilTheLastUnlock)
+{
+    vl::sync::RecursiveTimedMutex mutex;
+    mutex.lock();
+    ASSERT_TRUE(mutex.try_lock());
+    ASSERT_TRUE(mutex.try_lock_for(std::chrono::seconds(0)));
+    std::atomic<int> result{-1};
+    const auto other = [&] {
+        std::thread([&] {
+            std::unique_lock<vl::sync::RecursiveTimedMutex> lock(mutex, std::defer_lock);
+            result = lock.try_lock_for(std::chrono::milliseconds(20)) ? 1 : 0;
+        }).join();
+        return result.load();
+    };
+    for (int held = 3; held > 0; --held) {
+        EXPECT_EQ(other(), 0) << held;
+        mutex.unlock();
+    }
+    std::thread waiter([&] {
+        std::unique_lock<vl::sync::RecursiveTimedMutex> lock(mutex, std::defer_lock);
+        result = lock.try_lock_for(std::chrono::seconds(30)) ? 1 : 0;
+    });
+    waiter.join();
+    EXPECT_EQ(result.load(), 1);
+    EXPECT_TRUE(mutex.try_lock());
+    mutex.unlock();
+}

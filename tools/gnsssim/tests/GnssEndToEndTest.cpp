@@ -27,7 +27,9 @@
 #include "ViewControlDlg.h"
 #include "Prompt.h"
 #include "SvPnts.h"
+#include "StakeBar.h"
 #include "SysMetrics.h"
+#include "TopoToolbar1.h"
 #include "TDSRaw.h"
 #include "LoadStr.h"
 #include "T2DialogBar.h"
@@ -144,6 +146,60 @@ std::string RoverStoredBaud()
         return baud && baud->GetText() ? baud->GetText() : "no baud";
     }
     return "no simulator profile";
+}
+
+// The program's first start with a new project whose options set the
+// coordinate system to UTM zone 32 (EPSG 32632), the receiver connected
+// from the reconnect dialog and shown on the instrument bar.
+void StartProjectInUtm32(CVeltranoApp& app, const wchar_t* name)
+{
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+    AnswerNextModal(PersonStep([name](CWnd* w) {
+        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, name);
+        TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
+    AnswerNextModal(PersonStep([](CWnd* page) {
+        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
+        TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
+        TapAsPerson(page->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
+    CPrompt::ScriptAnswer(0);
+    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
+    AnswerNextModal(ModalScript()
+                        .Run([](CWnd* w) {
+                            vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000);
+                        })
+                        .Keep());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 5000));
+}
+
+// Leaves the program as the desktop closes it, the question answered yes.
+void LeaveFromDesktop(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    EXPECT_EQ(app.GetG2()->GetDriver(), nullptr);
+    app.ExitInstance();
 }
 
 class GnssRoverDayTest : public FreshProgramTest {
@@ -479,40 +535,10 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     ASSERT_NO_FATAL_FAILURE(PlugInRover(sim));
 
     CVeltranoApp app;
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Rover2");
-        TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
-    AnswerNextModal(PersonStep([](CWnd* page) {
-        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
-        TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
-        TapAsPerson(page->GetDlgItem(IDOK));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
-    CPrompt::ScriptAnswer(0);
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
-    AnswerNextModal(ModalScript()
-                        .Run([](CWnd* w) {
-                            vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000);
-                        })
-                        .Keep());
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    ASSERT_NO_FATAL_FAILURE(StartProjectInUtm32(app, L"Rover2"));
     G2* g2 = app.GetG2();
-    ASSERT_NE(g2, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 10000));
     CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
     CT2DialogBar* bar = frame->GetT2Bar();
-    ASSERT_NE(bar, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 5000));
 
     const auto textOf = [](CWnd* w) {
         CString text;
@@ -582,14 +608,95 @@ TEST_F(GnssRoverDayTest, TheBarsShowTheWholeFixTheSatellitesAndContinuousTopo)
     RoverShot(frame, "gnssbars_continuous_480x640.png");
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     EXPECT_EQ(g2->m_AutoRecording.load(), 0);
+    LeaveFromDesktop(app);
+}
 
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
-    EXPECT_EQ(g2->GetDriver(), nullptr);
-    app.ExitInstance();
+// The fixes reach the stake bar from the driver's reader thread (the path
+// ThreadSanitizer watches: "VL_SANITIZE_TARGETS=vl_gnsssim_tests
+// scripts/sanitize thread -R StakeBarFollows"). A point recorded where the
+// receiver stands, the receiver walked 2 m off, the point staked from the
+// menu (Staking, Stake Points: the nearest point); then the receiver walks
+// back at 1 m/s: every fix on the way is posted to the bar, whose position
+// is the driver's and whose distance to the point shrinks to nothing; the
+// standing receiver's fixes post nothing more.
+TEST_F(GnssRoverDayTest, TheStakeBarFollowsTheWalkingReceiver)
+{
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Baud = kReceiverBaud;
+    state.RateHz = 5;
+    gnsssim::Simulator sim(state);
+    ASSERT_NO_FATAL_FAILURE(PlugInRover(sim));
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(StartProjectInUtm32(app, L"Rover3"));
+    CMainFrame* frame = app.GetMainFrame();
+    CT2DialogBar* bar = frame->GetT2Bar();
+    CSvPnts* store = app.GetPnts();
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 35); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > 0; }, 5000)) << "no point recorded";
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    ASSERT_EQ(app.GetG2()->m_AutoRecording.load(), 0);
+
+    const auto walk = [&](double north, double east, double speed) {
+        constexpr double kMetre = 180.0 / 3.14159265358979323846 / 6378137.0;
+        const int arrived = sim.GetTranscript().Count('!', "arrived");
+        gnsssim::FaultRule move;
+        move.Kind = gnsssim::FaultKind::Move;
+        move.Latitude = state.Latitude + north * kMetre;
+        move.Longitude = state.Longitude + east * kMetre / std::cos(state.Latitude * 3.14159265358979323846 / 180.0);
+        move.Altitude = state.Altitude;
+        move.Speed = speed;
+        sim.AddFault(move);
+        return arrived + 1;
+    };
+    int arrivals = walk(2.0, 0.0, 10.0);
+    ASSERT_TRUE(sim.GetTranscript().WaitFor('!', "arrived", arrivals, std::chrono::milliseconds(10000)));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 5); }));   // staking
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));   // stake points
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
+    CStakeBar* stake = frame->GetStakeBar();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return stake->GetPostedFixCount() > 0; }, 10000))
+        << "no fix reached the bar";
+    const auto distance = [&] {
+        const Pnt& at = stake->GetCurrent();
+        return std::hypot(at.x - stake->GetTarget().x, at.y - stake->GetTarget().y);
+    };
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return std::fabs(distance() - 2.0) < 0.01; }, 5000)) << distance();
+
+    const int posted = stake->GetPostedFixCount();
+    arrivals = walk(0.0, 0.0, 1.0);
+    std::vector<double> seen = {distance()};
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            if (distance() != seen.back())
+                seen.push_back(distance());
+            return sim.GetTranscript().Count('!', "arrived") >= arrivals && seen.back() < 0.001;
+        },
+        20000))
+        << "the bar stayed " << seen.back() << " m off";
+    // 0.2 m an epoch: ten fixes on the way, each posted and shown.
+    EXPECT_GE(stake->GetPostedFixCount() - posted, 10);
+    EXPECT_GE(seen.size(), 8u);
+    for (std::size_t i = 1; i < seen.size(); ++i)
+        EXPECT_LT(seen[i], seen[i - 1]);
+    const long long epochs = sim.EpochCount();
+    ASSERT_TRUE(sim.WaitForEpochs(epochs + 5, std::chrono::milliseconds(10000)));
+    vl::ui::test::ProcessEvents();
+    const int standing = stake->GetPostedFixCount();
+    ASSERT_TRUE(sim.WaitForEpochs(epochs + 10, std::chrono::milliseconds(10000)));
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(stake->GetPostedFixCount(), standing) << "a standing receiver's fixes were posted";
+    G2Data data;
+    ASSERT_EQ(app.GetG2()->GetCurrentData(data), 1);
+    EXPECT_NEAR(stake->GetCurrent().x, data.m_Position.m_Grid.m_X, 1e-6);
+    EXPECT_NEAR(stake->GetCurrent().y, data.m_Position.m_Grid.m_Y, 1e-6);
+
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_CLOSE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    LeaveFromDesktop(app);
 }
 
 } // namespace

@@ -230,6 +230,34 @@ TEST(GnssSimSentences, MotionAndPlayback)
     EXPECT_NEAR(east, 1.0, 1e-6);
     EXPECT_EQ(s.UtcMs, gnsssim::DefaultState().UtcMs + 500);
 
+    // Travelling: 3 m/s towards a point 30 m north and 40 m east and 5 m up,
+    // aimed at it each second, on it (and standing) after the 17th second.
+    gnsssim::ReceiverState walker = gnsssim::DefaultState();
+    const double lat0 = walker.Latitude * kPi / 180.0;
+    const double toLat = walker.Latitude + 30.0 / 6378137.0 * 180.0 / kPi;
+    const double toLon = walker.Longitude + 40.0 / (6378137.0 * std::cos(lat0)) * 180.0 / kPi;
+    gnsssim::TravelTo(walker, toLat, toLon, walker.Altitude + 5.0, 3.0);
+    const auto left = [&] {
+        const double north = (toLat - walker.Latitude) * kPi / 180.0 * 6378137.0;
+        const double east = (toLon - walker.Longitude) * kPi / 180.0 * 6378137.0 * std::cos(lat0);
+        return std::hypot(north, east);
+    };
+    for (int second = 1; second <= 16; ++second) {
+        gnsssim::Advance(walker, 1000);
+        EXPECT_NEAR(left(), 50.0 - 3.0 * second, 1e-3) << second;
+        EXPECT_NEAR(walker.Course, std::atan2(40.0, 30.0) * 180.0 / kPi, 1e-3) << second;
+        EXPECT_TRUE(walker.Travelling);
+    }
+    EXPECT_NEAR(walker.Altitude, gnsssim::DefaultState().Altitude + 5.0 * 48.0 / 50.0, 1e-3);
+    gnsssim::Advance(walker, 1000);
+    EXPECT_EQ(walker.Latitude, toLat);
+    EXPECT_EQ(walker.Longitude, toLon);
+    EXPECT_EQ(walker.Altitude, gnsssim::DefaultState().Altitude + 5.0);
+    EXPECT_FALSE(walker.Travelling);
+    EXPECT_EQ(walker.Speed, 0.0);
+    gnsssim::Advance(walker, 1000);
+    EXPECT_EQ(walker.Latitude, toLat);
+
     // A playback file: one ZDA a second, every epoch's GGA.
     const std::string file = vl::test::DeviceRoot() + "/demo.txt";
     gnsssim::ReceiverState two = gnsssim::DefaultState();
@@ -396,10 +424,19 @@ TEST(GnssSimFaults, ScriptsParseOrNameTheLine)
     std::vector<gnsssim::FaultRule> rules;
     std::string error;
     ASSERT_TRUE(gnsssim::ParseFaultScript("# faults\nchecksum count 2 after 3\nsilence ms 5000 after 1\n"
-                                          "disconnect after 4\nsplit\nrefuse-baud count 2\n",
+                                          "disconnect after 4\nsplit\nrefuse-baud count 2\n"
+                                          "move 47.5,-8.25,412.5 speed 1.5 after 6\nmove -33.9,151.2,-2\n",
                                           rules, error))
         << error;
-    ASSERT_EQ(rules.size(), 5u);
+    ASSERT_EQ(rules.size(), 7u);
+    EXPECT_EQ(rules[5].Kind, gnsssim::FaultKind::Move);
+    EXPECT_EQ(rules[5].Latitude, 47.5);
+    EXPECT_EQ(rules[5].Longitude, -8.25);
+    EXPECT_EQ(rules[5].Altitude, 412.5);
+    EXPECT_EQ(rules[5].Speed, 1.5);
+    EXPECT_EQ(rules[5].After, 6);
+    EXPECT_EQ(rules[6].Speed, 1.0);
+    EXPECT_EQ(rules[6].After, 0);
     EXPECT_EQ(rules[0].Kind, gnsssim::FaultKind::BadChecksum);
     EXPECT_EQ(rules[0].Count, 2);
     EXPECT_EQ(rules[0].After, 3);
@@ -419,6 +456,11 @@ TEST(GnssSimFaults, ScriptsParseOrNameTheLine)
         {"silence count 2", "line 1: unexpected \"count\" after \"silence\""},
         {"refuse-baud after 2", "line 1: unexpected \"after\" after \"refuse-baud\""},
         {"split after x", "line 1: \"after\" needs a number of epochs"},
+        {"move 47.5,8.5", "line 1: \"move\" needs LAT,LON,HEIGHT (degrees and metres)"},
+        {"move 95,8.5,400", "line 1: \"move\" needs LAT,LON,HEIGHT (degrees and metres)"},
+        {"move 47.5,8.5,400x", "line 1: \"move\" needs LAT,LON,HEIGHT (degrees and metres)"},
+        {"move 47.5,8.5,400 speed 0", "line 1: \"speed\" needs metres a second above 0"},
+        {"move 47.5,8.5,400 count 2", "line 1: unexpected \"count\" after \"move\""},
     };
     for (const auto& row : bad) {
         EXPECT_FALSE(gnsssim::ParseFaultScript(row.text, rules, error)) << row.text;
@@ -460,6 +502,54 @@ TEST(GnssSimFaults, SpoilSplitSilenceAndDisconnect)
     GnssClient again = GnssClient::Terminal(link, B9600);
     ASSERT_TRUE(again.IsOpen());
     EXPECT_TRUE(NmeaChecksumHolds(again.ReadLine("$GPGGA")));
+}
+
+// A move line after two epochs: the receiver stands for three epochs (the
+// third is the one the move starts after), walks 0.5 m an epoch towards the
+// point, stops on it and stays; the transcript says when it starts and
+// when the first epoch on the point went out.
+TEST(GnssSimFaults, MoveWalksToThePointAndStops)
+{
+    gnsssim::ReceiverState state = FastState();
+    state.Sentences = gnsssim::kGga;
+    gnsssim::Simulator sim(state);
+    const double toLat = state.Latitude + 0.00001, toLon = state.Longitude + 0.00001;   // 1.344 m away
+    std::vector<gnsssim::FaultRule> rules;
+    std::string error;
+    char script[128];
+    std::snprintf(script, sizeof script, "move %.9f,%.9f,%.3f speed 5 after 2\n", toLat, toLon, state.Altitude + 1.0);
+    ASSERT_TRUE(gnsssim::ParseFaultScript(script, rules, error)) << error;
+    sim.SetFaults(rules);
+    ASSERT_TRUE(sim.StartTcp(0));
+    GnssClient client = GnssClient::Tcp(sim.TcpPort());
+    ASSERT_TRUE(client.IsOpen());
+    constexpr double kPi = 3.14159265358979323846;
+    const auto degrees = [](const std::string& field, int degreeDigits) {
+        return std::stod(field.substr(0, degreeDigits)) + std::stod(field.substr(degreeDigits)) / 60.0;
+    };
+    std::vector<double> left, altitude;
+    while (left.size() < 9) {
+        const std::string gga = client.ReadLine("$GPGGA");
+        ASSERT_FALSE(gga.empty()) << "the receiver fell silent";
+        const std::vector<std::string> f = NmeaFields(gga);
+        const double north = (toLat - degrees(f[2], 2)) * kPi / 180.0 * 6378137.0;
+        const double east = (toLon - degrees(f[4], 3)) * kPi / 180.0 * 6378137.0 * std::cos(toLat * kPi / 180.0);
+        left.push_back(std::hypot(north, east));
+        altitude.push_back(std::stod(f[9]));
+    }
+    EXPECT_NEAR(left[0], 1.3444, 1e-3);
+    EXPECT_EQ(left[1], left[0]);
+    EXPECT_EQ(left[2], left[0]);
+    EXPECT_NEAR(left[3], left[0] - 0.5, 1e-3);
+    EXPECT_NEAR(left[4], left[0] - 1.0, 1e-3);
+    for (std::size_t i = 5; i < left.size(); ++i)
+        EXPECT_LT(left[i], 3e-4) << i;   // on the point, as printed
+    EXPECT_EQ(altitude[2], state.Altitude);
+    EXPECT_NEAR(altitude.back(), state.Altitude + 1.0, 1e-9);
+    EXPECT_EQ(sim.GetTranscript().Count('!', "move to"), 1);
+    EXPECT_TRUE(sim.GetTranscript().WaitFor('!', "arrived", 1, 3000ms));
+    EXPECT_EQ(sim.GetTranscript().Count('!', "arrived"), 1);
+    EXPECT_EQ(sim.GetState().Speed, 0.0);
 }
 
 TEST(GnssSimSetup, RoverProfileReachesTheSettingsFile)
