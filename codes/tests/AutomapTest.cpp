@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <memory>
@@ -255,7 +256,8 @@ TEST_F(AutomapTest, LongLinesAreReadWhole)
     // Written back, the line is still one line.
     ASSERT_TRUE(m_automap.WriteFileEncoded(kFile, 0));
     const std::string written = Read();
-    EXPECT_NE(written.find("\n" + line + std::string(20, ',') + "\n"), std::string::npos);
+    EXPECT_NE(written.find("\n" + line + ","), std::string::npos);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3);   // header and two codes
 }
 
 // The byte-order mark tells the encoding; without one the file is 8-bit.
