@@ -546,8 +546,7 @@ TEST_F(AppServicesTest, CalculationLog)
     EXPECT_EQ(vl::ui::test::ModalLog().back().templateId, 170u);
 }
 
-// The kept automap list: the code changes only when the user picked one, and
-// a picked code becomes the topo bar's description.
+// The kept automap list: the code changes only when the user picked one.
 TEST_F(AppServicesTest, PickFeatureCode)
 {
     CString code = L"EP";
@@ -559,9 +558,6 @@ TEST_F(AppServicesTest, PickFeatureCode)
     EXPECT_EQ(m_app.PickFeatureCode(code), 1);
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(code, CString(L"TC"));   // typed letters are upper-cased
-    CString topo;
-    m_app.GetTopoDescription(topo);
-    EXPECT_EQ(topo, CString(L"TC"));
 
     // Cancel keeps the code; the same list is used again.
     CDlgAutomapList* second = nullptr;

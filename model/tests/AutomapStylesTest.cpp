@@ -186,16 +186,19 @@ TEST_F(AutomapStylesTest, EditsRewriteTheFileAndRefuseWhatWouldBreakIt)
     const std::string written = Read();
 
     // Refused: the file stays as it was.
-    EXPECT_FALSE(e->EditDescription(L"Oak, large"));
     EXPECT_FALSE(e->EditDescription(L"12\" pipe"));
+    EXPECT_FALSE(e->EditDescription(L"Oak\nlarge"));
     EXPECT_FALSE(e->EditLineLayer(L"A\nB"));
+    EXPECT_FALSE(e->EditLineLayer(L"A,B"));
     EXPECT_FALSE(e->EditMarkerSize(std::nanf("")));
     EXPECT_FALSE(e->EditMarkerSize(10.0f));
     EXPECT_FALSE(e->EditMarkerColour(300));
     EXPECT_EQ(Read(), written);
     EXPECT_EQ(e->CountFields(), 32);
 
-    EXPECT_TRUE(e->EditDescription(L"Oak"));
+    // A description's commas go into the record as U+0080, so that no
+    // column moves.
+    EXPECT_TRUE(e->EditDescription(L"Oak, large"));
     EXPECT_TRUE(e->EditLineLayer(L"VEG"));
     EXPECT_TRUE(e->EditMarkerSize(2.5f));
     EXPECT_TRUE(e->EditMarkerSymbol(27));   // the field keeps the index given
@@ -203,7 +206,7 @@ TEST_F(AutomapStylesTest, EditsRewriteTheFileAndRefuseWhatWouldBreakIt)
     EXPECT_TRUE(e->EditLineColour(4));
     EXPECT_TRUE(e->EditConnect(true));
     EXPECT_TRUE(e->EditDtmExclude(true));
-    EXPECT_EQ(e->GetRecord(), L"TREE,Oak" + Commas(10) + L"1,VEG,,4" + Commas(6) + L"27,2.500000,3,1" +
+    EXPECT_EQ(e->GetRecord(), L"TREE,Oak\x80 large" + Commas(10) + L"1,VEG,,4" + Commas(6) + L"27,2.500000,3,1" +
                                   Commas(8));
 
     // The rewritten file reads back.
@@ -213,7 +216,7 @@ TEST_F(AutomapStylesTest, EditsRewriteTheFileAndRefuseWhatWouldBreakIt)
     ASSERT_EQ(again.LoadFile(kFile), 1);
     const FeatureControl* f = again.FindFeatNotDefault(L"TREE");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->m_strDescription, L"Oak");
+    EXPECT_EQ(f->m_strDescription, L"Oak, large");
     EXPECT_EQ(f->m_strLineLayer, L"VEG");
     EXPECT_FLOAT_EQ(f->m_fMarkerSize, 2.5f);
     EXPECT_EQ(f->m_nMarkerColour, 3);
