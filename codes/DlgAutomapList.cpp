@@ -139,6 +139,7 @@ BOOL CDlgAutomapList::OnInitDialog()
     const CHiDpi dpi = Dpi();
     m_pSymbols = std::make_unique<CImageList>();
     automap::MakeSymbolImages(*m_pSymbols, dpi.ScaleY(16));
+    m_Grid.ShowWindow(SW_SHOW);
     m_Grid.SetEditable(FALSE);
     m_Grid.SetListMode(TRUE);
     m_Grid.SetSingleRowSelection(TRUE);
