@@ -116,6 +116,12 @@ void AutomapObjectVL::SetRecord(const CString& text)
     // A carriage return left by a line end read in binary is no part of the
     // record either.
     record.TrimRight(L'\r');
+    // A quote left open runs to the end of the line: it is closed, so that
+    // the commas that pad the record separate fields and the fields the
+    // edits replace exist.
+    CString unquoted = record;
+    if (unquoted.Remove(L'"') % 2 != 0)
+        record += L'"';
     int fields = static_cast<int>(SeparatorPositions(record).size()) + 1;
     for (; fields < kRecordFields; ++fields)
         record += L',';
@@ -640,7 +646,10 @@ bool AutomapCollectionVL::WriteFileEncoded(LPCTSTR path, int encoding) const
         file.Abort();
         return false;
     }
-    return file.Commit();
+    if (!file.Commit())
+        return false;
+    ++m_nWrites;
+    return true;
 }
 
 void AutomapCollectionVL::BeginChanges()

@@ -234,6 +234,8 @@ public:
     // path. False, after telling the user (texts 27445, 27446), when the file
     // cannot be written.
     bool WriteFile(LPCTSTR path = nullptr);
+    // Files written since the collection was made.
+    int GetWriteCount() const { return m_nWrites; }
     // Changes of entries between BeginChanges and EndChanges write the file
     // once, at EndChanges (when any asked for a write).
     void BeginChanges();
@@ -262,5 +264,6 @@ private:
     CString m_strFilePath;
     CEdFcfDoc* m_pFeatureDoc = nullptr;
     int m_nBatch = 0;
+    mutable int m_nWrites = 0;
     bool m_bWritePending = false;
 };
