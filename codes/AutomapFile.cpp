@@ -12,6 +12,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
@@ -202,7 +203,8 @@ void CEdFcfDoc::ReadEntry(const CString& line, int number)
     CString work = line;
     work.TrimRight(L"\r\n");
     bool quoted = false;
-    int commas = 0;
+    // Where each column starts, and one past the last.
+    std::vector<int> starts{0};
     for (int i = 0; i < work.GetLength(); ++i) {
         const wchar_t c = work[i];
         if (c == L'"')
@@ -211,9 +213,11 @@ void CEdFcfDoc::ReadEntry(const CString& line, int number)
             if (quoted)
                 work.SetAt(i, kQuotedComma);
             else
-                ++commas;
+                starts.push_back(i + 1);
         }
     }
+    const int commas = static_cast<int>(starts.size()) - 1;
+    starts.push_back(work.GetLength() + 1);
 
     auto* entry = new FeatureControl;
     entry->m_strSequence.Format(L"%d", number);
@@ -224,7 +228,10 @@ void CEdFcfDoc::ReadEntry(const CString& line, int number)
         out.Empty();
         if (commas < needCommas)
             return false;
-        out = get_string_segment(work, maxChars, col);
+        if (col > commas)
+            return false;
+        // As get_string_segment takes it, from the columns found once.
+        out = ColumnText(work, starts[col], starts[col + 1] - 1, maxChars);
         return !out.IsEmpty();
     };
     CString text;

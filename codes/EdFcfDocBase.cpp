@@ -35,7 +35,12 @@ CString CEdFcfDocBase::get_string_segment(const CString& line, int maxChars, int
         start = comma + 1;
     }
     const int end = line.Find(L',', start);
-    CString text = end < 0 ? line.Mid(start) : line.Mid(start, end - start);
+    return ColumnText(line, start, end < 0 ? line.GetLength() : end, maxChars);
+}
+
+CString CEdFcfDocBase::ColumnText(const CString& line, int start, int end, int maxChars)
+{
+    CString text = line.Mid(start, end - start);
     // A text written between double quotes is taken without them; a doubled
     // quote inside stands for one.
     if (text.GetLength() >= 2 && text[0] == L'"' && text[text.GetLength() - 1] == L'"') {

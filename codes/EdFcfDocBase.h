@@ -89,6 +89,9 @@ public:
     // line has fewer columns. A column written between double quotes is
     // given without them (a doubled quote inside stands for one).
     static CString get_string_segment(const CString& line, int maxChars, int column);
+    // The column between start and end (the comma after it, or the line's
+    // end), cut as get_string_segment cuts it.
+    static CString ColumnText(const CString& line, int start, int end, int maxChars);
 
     // Marker size of codes that give none: 0.5, or 0.2 on device type 1947,
     // times the screen's horizontal density factor.

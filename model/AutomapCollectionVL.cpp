@@ -215,8 +215,11 @@ bool AutomapObjectVL::OpenStyle() const
 {
     if (m_nStyleNumber <= 0)
         return false;
-    // By path, so that a style library built again (a new project) gets the
-    // segment back instead of a key that is gone.
+    // By its key while the segment lives; by path when the style library
+    // was built again (a new project), which gets the segment back.
+    const HC_KEY key = GetSegmentKey();
+    if (key != 0 && rh::OpenSegmentByKey(key))
+        return true;
     rh::OpenSegment(StylePath(m_nStyleNumber).c_str());
     return true;
 }
@@ -514,7 +517,16 @@ void AutomapCollectionVL::ForgetFeatures()
 
 void AutomapCollectionVL::CacheUnload()
 {
-    for (auto& [code, entry] : m_map) {
+    // Newest style first: each is then the last of the style library's
+    // segments, which goes without moving the others.
+    std::vector<AutomapObjectVL*> entries;
+    entries.reserve(m_map.size());
+    for (auto& [code, entry] : m_map)
+        entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(), [](const AutomapObjectVL* a, const AutomapObjectVL* b) {
+        return a->GetStyleNumber() > b->GetStyleNumber();
+    });
+    for (AutomapObjectVL* entry : entries) {
         entry->CacheUnload();
         delete entry;
     }
