@@ -936,79 +936,6 @@ void FieldGnssRover(CVeltranoApp& app, const std::string& receiverTranscript, co
         [&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 10000));
 }
 
-// An invert below point 5 (the bank, 103.10), picked on the map from the
-// offset modes' page: 1.25 below it, with the relation in the raw file
-// before the new point's record.
-void FieldInvert(CVeltranoApp& app, const std::string& folder)
-{
-    CMainFrame* frame = app.GetMainFrame();
-    CT2DialogBar* bar = frame->GetT2Bar();
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1003); }));   // the offset modes
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 30); }));     // the invert
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    auto* invert = dynamic_cast<CInvertTool*>(frame->GetCreatedBarByTemplate(CInvertTool::IDD));
-    ASSERT_NE(invert, nullptr);
-    ASSERT_TRUE(invert->IsWindowVisible());
-    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_PICK));
-    // The bank's marker on the map, tapped.
-    const FieldPrism& bank = kFieldPrisms[3];
-    double x = 0, y = 0;
-    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(bank.east, bank.north, 0.0), x, y);
-    CWnd* view = frame->GetVeltranoView();
-    CRect map;
-    view->GetClientRect(&map);
-    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    ASSERT_TRUE(map.PtInRect(at)) << "point 5 is off the map";
-    vl::ui::test::Tap(view, at);
-    vl::ui::test::ProcessEvents();
-    ASSERT_EQ(invert->GetChosenId(), CString(bank.id));
-    // The depth typed into the bar of the frame, the window in use.
-    frame->SetActiveWindow();
-    vl::ui::test::ProcessEvents();
-    TypeAsPerson(invert, CInvertTool::IDC_DEPTH, L"1.25");
-    CString invertId;
-    AnswerNextModal(FieldStep([&invertId](CWnd* dlg) {
-        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, invertId);
-        FieldTapItem(dlg, IDOK);
-    }));
-    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_STORE));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    FieldShot(frame, "fieldday_invert_480x640.png");
-    const FieldPrism below = {"", bank.north, bank.east, bank.elevation - 1.25};
-    ASSERT_FALSE(invertId.IsEmpty());
-    CgPoint* stored = app.FindPoint(invertId);
-    ASSERT_NE(stored, nullptr) << CStringA(invertId).GetString();
-    EXPECT_NEAR(stored->getNorthing(), below.north, 0.001);
-    EXPECT_NEAR(stored->getEasting(), below.east, 0.001);
-    EXPECT_NEAR(stored->getElevation(), below.elevation, 0.001);
-    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
-    const std::string id(CStringA(invertId).GetString());
-    const std::string comment = "--OS,OP5,FP" + id + ",ND0.000,ED0.000,LD1.250";
-    const std::size_t commentAt = raw.find(comment);
-    ASSERT_NE(commentAt, std::string::npos) << raw;
-    EXPECT_EQ(raw.find("SP,PN" + id + ",", commentAt), raw.find('\n', commentAt) + 1) << raw;
-    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_CLOSE));
-    EXPECT_FALSE(invert->IsWindowVisible());
-}
-
-// The project's one figure: its nodes are these points, in order, and its
-// segments are drawn on the map.
-void FieldFigure(CVeltranoApp& app, std::initializer_list<const char*> ids)
-{
-    CFigures* figures = app.GetFigures();
-    ASSERT_NE(figures, nullptr);
-    ASSERT_EQ(figures->GetFigureCount(), 1);
-    const FigInfo* figure = figures->GetFigure(0);
-    ASSERT_EQ(figure->Count(), static_cast<int>(ids.size()));
-    const SegmentPnt* node = figure->First();
-    for (const char* id : ids) {
-        EXPECT_EQ(node->point.GetIdTxt(), CString(id));
-        EXPECT_EQ(node->key != 0, node->next != nullptr) << id;
-        node = node->next;
-    }
-}
-
 // A new code for the shots to come: the library list opened by the topo
 // keys' feature-code key (D), New with the code typed, its attributes set on
 // the attribute page (description with a comma, line layer, joined, kept out
@@ -1087,6 +1014,79 @@ void FieldCreateCode(CVeltranoApp& app)
     const std::string out = vl::test::RunCommand("/usr/bin/python3 '" + script + "' '" + file + "'", ok);
     ASSERT_TRUE(ok) << out;
     EXPECT_EQ(out, "27\n32|HEDGE|Hedge<80> clipped|1|VEG|3|5|1.50|1\n");
+}
+
+// An invert below point 5 (the bank, 103.10), picked on the map from the
+// offset modes' page: 1.25 below it, with the relation in the raw file
+// before the new point's record.
+void FieldInvert(CVeltranoApp& app, const std::string& folder)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CT2DialogBar* bar = frame->GetT2Bar();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1003); }));   // the offset modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 30); }));     // the invert
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* invert = dynamic_cast<CInvertTool*>(frame->GetCreatedBarByTemplate(CInvertTool::IDD));
+    ASSERT_NE(invert, nullptr);
+    ASSERT_TRUE(invert->IsWindowVisible());
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_PICK));
+    // The bank's marker on the map, tapped.
+    const FieldPrism& bank = kFieldPrisms[3];
+    double x = 0, y = 0;
+    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(bank.east, bank.north, 0.0), x, y);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(map.PtInRect(at)) << "point 5 is off the map";
+    vl::ui::test::Tap(view, at);
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(invert->GetChosenId(), CString(bank.id));
+    // The depth typed into the bar of the frame, the window in use.
+    frame->SetActiveWindow();
+    vl::ui::test::ProcessEvents();
+    TypeAsPerson(invert, CInvertTool::IDC_DEPTH, L"1.25");
+    CString invertId;
+    AnswerNextModal(FieldStep([&invertId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, invertId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    FieldShot(frame, "fieldday_invert_480x640.png");
+    const FieldPrism below = {"", bank.north, bank.east, bank.elevation - 1.25};
+    ASSERT_FALSE(invertId.IsEmpty());
+    CgPoint* stored = app.FindPoint(invertId);
+    ASSERT_NE(stored, nullptr) << CStringA(invertId).GetString();
+    EXPECT_NEAR(stored->getNorthing(), below.north, 0.001);
+    EXPECT_NEAR(stored->getEasting(), below.east, 0.001);
+    EXPECT_NEAR(stored->getElevation(), below.elevation, 0.001);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::string id(CStringA(invertId).GetString());
+    const std::string comment = "--OS,OP5,FP" + id + ",ND0.000,ED0.000,LD1.250";
+    const std::size_t commentAt = raw.find(comment);
+    ASSERT_NE(commentAt, std::string::npos) << raw;
+    EXPECT_EQ(raw.find("SP,PN" + id + ",", commentAt), raw.find('\n', commentAt) + 1) << raw;
+    TapAsPerson(invert->GetDlgItem(CInvertTool::IDC_CLOSE));
+    EXPECT_FALSE(invert->IsWindowVisible());
+}
+
+// The project's one figure: its nodes are these points, in order, and its
+// segments are drawn on the map.
+void FieldFigure(CVeltranoApp& app, std::initializer_list<const char*> ids)
+{
+    CFigures* figures = app.GetFigures();
+    ASSERT_NE(figures, nullptr);
+    ASSERT_EQ(figures->GetFigureCount(), 1);
+    const FigInfo* figure = figures->GetFigure(0);
+    ASSERT_EQ(figure->Count(), static_cast<int>(ids.size()));
+    const SegmentPnt* node = figure->First();
+    for (const char* id : ids) {
+        EXPECT_EQ(node->point.GetIdTxt(), CString(id));
+        EXPECT_EQ(node->key != 0, node->next != nullptr) << id;
+        node = node->next;
+    }
 }
 
 // The whole survey shown by the view bar's Top button, then the figure's
