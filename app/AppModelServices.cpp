@@ -18,6 +18,11 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->m_MapBackgroundLevel : -1;
     }
+    int GetMapForegroundLevel() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->m_MapForegroundLevel : -1;
+    }
     int GetDisplayTheme() override
     {
         CVeltranoApp* app = GetVeltranoApp();

@@ -652,12 +652,10 @@ void CVeltranoApp::ShowCogoLog(LPCTSTR title)
 int CVeltranoApp::PickFeatureCode(CString& code)
 {
     CDlgAutomapList* list = MakeKept(m_pAutomapListDlg, nullptr);
-    if (!list)
+    if (!list || list->PickCode(code) != 1)
         return 0;
-    const int result = list->SelectCode(code);
-    if (result == 1)
-        code = list->GetChosenCode();
-    return result;
+    code = list->GetCode();
+    return 1;
 }
 
 int CVeltranoApp::PickFeatureCodeForTopo()
@@ -665,7 +663,7 @@ int CVeltranoApp::PickFeatureCodeForTopo()
     CString description;
     GetTopoDescription(description);
     CDlgAutomapList list(nullptr);
-    return list.SelectCode(description) == 1 ? 1 : 0;
+    return list.PickCode(description) == 1 ? 1 : 0;
 }
 
 // ---- Socket library -----------------------------------------------------------------------

@@ -262,8 +262,10 @@ int CVeltranoApp::EditJobInfo()
 
 int CVeltranoApp::ShowAutomapLibrary()
 {
-    // The feature-codes subsystem's library list takes the project's automap
-    // file; its stand-in lists what it was given.
+    // The program-settings menu's own list, preset with the topo bar's
+    // description.
+    CString description;
+    GetTopoDescription(description);
     CDlgAutomapList list(nullptr);
-    return list.DoModal() == IDOK ? 1 : 0;
+    return list.PickCode(description) == 1 ? 1 : 0;
 }

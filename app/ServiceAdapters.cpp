@@ -2,6 +2,7 @@
 
 void InstallServiceAdapters()
 {
+    InstallAutomapServices();
     InstallCoordsServices();
     InstallGnssServices();
     InstallMeasureUiServices();

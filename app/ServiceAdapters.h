@@ -6,6 +6,7 @@
 
 void InstallServiceAdapters();
 
+void InstallAutomapServices();
 void InstallCoordsServices();
 void InstallGnssServices();
 void InstallModelServices();

@@ -1,6 +1,7 @@
 // The display, keypad and input, system and map pages of the program
 // settings dialog. Their settings are members of the application; the
 // scale bar lives for one run, the others are kept in "Tessar.ini".
+#include "AutomapCollectionVL.h"
 #include "ColourPalette.h"
 #include "DlgKeyPadColor.h"
 #include "KWToolbar.h"
@@ -11,6 +12,7 @@
 #include "T2DialogBar.h"
 #include "TopoToolbar1.h"
 #include "VeltranoApp.h"
+#include "VeltranoDoc.h"
 
 namespace {
 enum : UINT {
@@ -93,6 +95,9 @@ public:
             app.m_MapColour = colour;
             app.m_MapBackgroundLevel = colour == 1 ? 0 : 255;
             app.m_MapForegroundLevel = colour == 1 ? 255 : 0;
+            // Codes whose colour is the new background take the foreground.
+            if (CVeltranoDoc* doc = app.GetProjDoc())
+                doc->GetAutomapCollection()->RecolourStyles();
         }
         if (m_pLargeFont) {
             app.m_LargeFont = static_cast<int>(Selected(m_pLargeFont, app.m_LargeFont));

@@ -2,7 +2,6 @@
 
 #include "AutomapCollectionVL.h"
 #include "FrameKitRuntime.h"
-#include "HiDpi.h"
 #include "LoadStr.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
@@ -13,13 +12,13 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 namespace {
 
-enum : UINT { IDS_AUTOMAP_OPEN_TITLE = 21814, IDS_AUTOMAP_OPEN_FAILED = 21815, IDS_NO_CODE = 22087 };
+enum : UINT { IDS_AUTOMAP_OPEN_TITLE = 21814, IDS_AUTOMAP_OPEN_FAILED = 21815 };
 enum : UINT { IDI_PROMPT_OK = 594, IDI_PROMPT_OK_DISABLED = 628 };
 constexpr int kPromptSound = 4;
-constexpr int kDevice1947 = 1947;
 
 // Columns of an entry line and the most characters taken of each.
 enum : int {
@@ -121,114 +120,10 @@ int CEdFcfDoc::CreateHeaderFile(LPCTSTR path)
     return -1;
 }
 
-float CEdFcfDoc::DefaultMarkerSize()
-{
-    bool device1947 = false;
-    double factor = 1.0;
-    if (CVLBaseApp* app = GetVLBaseApp())
-        device1947 = app->IsDevice1947() != 0;
-    else if (CVLBaseApp* base = GetVLBaseApp())
-        device1947 = base->GetDeviceType() == kDevice1947;
-    if (CVLBaseApp* base = GetVLBaseApp())
-        factor = base->GetHiDpi()->ScaleX(1000) / 1000.0;
-    return static_cast<float>((device1947 ? 0.2 : 0.5) * factor);
-}
-
-CString CEdFcfDoc::get_string_segment(const CString& line, int maxChars, int column)
-{
-    int start = 0;
-    for (int c = 0; c < column; ++c) {
-        const int comma = line.Find(L',', start);
-        if (comma < 0)
-            return CString();
-        start = comma + 1;
-    }
-    const int end = line.Find(L',', start);
-    CString text = end < 0 ? line.Mid(start) : line.Mid(start, end - start);
-    // A text written between double quotes is taken without them; a doubled
-    // quote inside stands for one.
-    if (text.GetLength() >= 2 && text[0] == L'"' && text[text.GetLength() - 1] == L'"') {
-        text = text.Mid(1, text.GetLength() - 2);
-        text.Replace(L"\"\"", L"\"");
-    }
-    return maxChars >= 0 && text.GetLength() > maxChars ? text.Left(maxChars) : text;
-}
-
-CString CEdFcfDoc::CreateListStr(const CString& code, const CString& description)
-{
-    if (description.IsEmpty())
-        return code;
-    if (code.IsEmpty())
-        return description;
-    return code + L" - " + description;
-}
-
-bool CEdFcfDoc::CompareAlpha(const CString& a, const CString& b)
-{
-    const int noCase = a.CompareNoCase(b);
-    return noCase != 0 ? noCase < 0 : a.Compare(b) < 0;
-}
-
 void CEdFcfDoc::ResetContents()
 {
     DetachAutomap();
-    m_features.clear();
-    m_listStrings.clear();
-    m_nCount = 0;
-}
-
-void CEdFcfDoc::InsertFeature(FeatureControl* entry)
-{
-    if (entry)
-        m_features.emplace_back(entry);
-}
-
-FeatureControl* CEdFcfDoc::FindFeatNotDefault(const CString& code) const
-{
-    // Search from the end so that the later of two lines with the same code
-    // wins, as in the automap collection. The default entry is never found.
-    for (std::size_t i = m_features.size(); i > 1; --i) {
-        if (m_features[i - 1]->m_strCode == code)
-            return m_features[i - 1].get();
-    }
-    return nullptr;
-}
-
-FeatureControl* CEdFcfDoc::FindFeat(const CString& code) const
-{
-    FeatureControl* entry = FindFeatNotDefault(code);
-    return entry ? entry : GetDefaultFeature();
-}
-
-FeatureControl* CEdFcfDoc::AddFeature(const CString& code)
-{
-    if (m_features.empty())
-        m_features.emplace_back(MakeDefaultEntry());
-    auto* entry = new FeatureControl;
-    entry->m_strCode = code.Left(kMaxCodeChars);
-    entry->m_strSequence.Format(L"%d", m_nCount);
-    entry->m_strLineLayer = kDefaultLineLayer;
-    entry->m_fMarkerSize = DefaultMarkerSize();
-    m_features.emplace_back(entry);
-    m_nCount = static_cast<int>(m_features.size());
-    m_listStrings.push_back(CreateListStr(entry->m_strCode, entry->m_strDescription));
-    std::sort(m_listStrings.begin(), m_listStrings.end(), CompareAlpha);
-    return entry;
-}
-
-FeatureControl* CEdFcfDoc::MakeDefaultEntry() const
-{
-    auto* entry = new FeatureControl;
-    entry->m_strDescription = CLoadStr(IDS_NO_CODE);
-    entry->m_fDefaultReal1 = 1.0f;
-    entry->m_fDefaultReal2 = 1.0f;
-    entry->m_fMarkerSize = DefaultMarkerSize();
-    entry->m_cConnect = L'N';
-    entry->m_strLineLayer = kDefaultLineLayer;
-    entry->m_nPointGroupMade = 1;
-    entry->m_nDefaultWord1 = 1;
-    entry->m_nDefaultWord2 = 1;
-    return entry;
+    CEdFcfDocBase::ResetContents();
 }
 
 int CEdFcfDoc::LoadFile(LPCTSTR path)
@@ -265,14 +160,11 @@ int CEdFcfDoc::LoadFile(LPCTSTR path)
         automap->SetHeader(CString());
         automap->SetFilePath(path);
     }
-    m_features.emplace_back(MakeDefaultEntry());
+    FeatureControl* fallback = MakeDefaultEntry();
+    m_features.emplace_back(fallback);
+    AutomapObjectVL::CreateDefaultStyle(fallback);
     m_nCount = 1 + ReadEntries(f);
-
-    m_listStrings.clear();
-    m_listStrings.reserve(m_features.size());
-    for (const auto& entry : m_features)
-        m_listStrings.push_back(CreateListStr(entry->m_strCode, entry->m_strDescription));
-    std::sort(m_listStrings.begin(), m_listStrings.end(), CompareAlpha);
+    BuildListStrings();
     return 1;
 }
 
@@ -281,16 +173,23 @@ int CEdFcfDoc::ReadEntries(FILE* file)
     if (!file)
         return 0;
     m_pAutomap = m_automapSource ? m_automapSource() : nullptr;
-    wchar_t buffer[kMaxLineChars + 1];
+    // Lines are read whole: a line cut at a buffer's length would come back
+    // as entries of its own and be written back as separate lines.
+    std::wstring line;
     CString header;
-    if (_fgetts(buffer, kMaxLineChars + 1, file))
-        header = buffer;
+    if (vl::file::ReadLine(file, line)) {
+        header = CString(line);
+        // The header keeps its line end as read (none when the file ends
+        // with it).
+        if (!std::feof(file))
+            header += L"\n";
+    }
     if (m_pAutomap)
         m_pAutomap->SetHeader(header);
 
     int count = 0;
-    while (_fgetts(buffer, kMaxLineChars + 1, file))
-        ReadEntry(CString(buffer), ++count);
+    while (vl::file::ReadLine(file, line))
+        ReadEntry(CString(line), ++count);
     std::fclose(file);
     m_pAutomap = nullptr;
     return count;
@@ -304,7 +203,8 @@ void CEdFcfDoc::ReadEntry(const CString& line, int number)
     CString work = line;
     work.TrimRight(L"\r\n");
     bool quoted = false;
-    int commas = 0;
+    // Where each column starts, and one past the last.
+    std::vector<int> starts{0};
     for (int i = 0; i < work.GetLength(); ++i) {
         const wchar_t c = work[i];
         if (c == L'"')
@@ -313,9 +213,11 @@ void CEdFcfDoc::ReadEntry(const CString& line, int number)
             if (quoted)
                 work.SetAt(i, kQuotedComma);
             else
-                ++commas;
+                starts.push_back(i + 1);
         }
     }
+    const int commas = static_cast<int>(starts.size()) - 1;
+    starts.push_back(work.GetLength() + 1);
 
     auto* entry = new FeatureControl;
     entry->m_strSequence.Format(L"%d", number);
@@ -326,7 +228,10 @@ void CEdFcfDoc::ReadEntry(const CString& line, int number)
         out.Empty();
         if (commas < needCommas)
             return false;
-        out = get_string_segment(work, maxChars, col);
+        if (col > commas)
+            return false;
+        // As get_string_segment takes it, from the columns found once.
+        out = ColumnText(work, starts[col], starts[col + 1] - 1, maxChars);
         return !out.IsEmpty();
     };
     CString text;

@@ -31,8 +31,12 @@ constexpr int kEncodingUtf16LE = 3;
 
 // The topo tool bar's command that refreshes its code list.
 constexpr UINT ID_TOPO_REFRESH_CODES = 2268;
-// Display theme whose colour index 7 is drawn in the drawing colour.
-constexpr int kThemeDark = 2;
+// The map colour scheme with the white background, on which colour index 7
+// (white) is drawn in the foreground colour.
+constexpr int kSchemeWhite = 2;
+// Faces of the default entry's style.
+constexpr int kNoCodeFaceColour = 127;
+constexpr const char* kNoCodeStyle = "nocode";
 
 // The run's style counter: style numbers, and with them the segment names,
 // are unique for the run.
@@ -112,6 +116,12 @@ void AutomapObjectVL::SetRecord(const CString& text)
     // A carriage return left by a line end read in binary is no part of the
     // record either.
     record.TrimRight(L'\r');
+    // A quote left open runs to the end of the line: it is closed, so that
+    // the commas that pad the record separate fields and the fields the
+    // edits replace exist.
+    CString unquoted = record;
+    if (unquoted.Remove(L'"') % 2 != 0)
+        record += L'"';
     int fields = static_cast<int>(SeparatorPositions(record).size()) + 1;
     for (; fields < kRecordFields; ++fields)
         record += L',';
@@ -205,8 +215,11 @@ bool AutomapObjectVL::OpenStyle() const
 {
     if (m_nStyleNumber <= 0)
         return false;
-    // By path, so that a style library built again (a new project) gets the
-    // segment back instead of a key that is gone.
+    // By its key while the segment lives; by path when the style library
+    // was built again (a new project), which gets the segment back.
+    const HC_KEY key = GetSegmentKey();
+    if (key != 0 && rh::OpenSegmentByKey(key))
+        return true;
     rh::OpenSegment(StylePath(m_nStyleNumber).c_str());
     return true;
 }
@@ -255,14 +268,55 @@ void AutomapObjectVL::InitStyle()
 
 int AutomapObjectVL::DrawnColour(int index)
 {
-    CVLBaseApp* app = GetVLBaseApp();
-    if (!app)
-        return index;
     CModelServices& services = ModelServices::Get();
-    const int drawing = app->GetDrawingColourIndex();
-    if (index == services.GetMapBackgroundLevel() || (index == 7 && services.GetDisplayTheme() == kThemeDark))
-        return drawing;
+    const int foreground = services.GetMapForegroundLevel();
+    if (foreground < 0)
+        return index;
+    // A colour that would vanish into the map's background is drawn in the
+    // foreground colour instead.
+    if (index == services.GetMapBackgroundLevel() || (index == 7 && services.GetMapColour() == kSchemeWhite))
+        return foreground;
     return index;
+}
+
+std::string AutomapObjectVL::DefaultStylePath()
+{
+    return std::string(kStyleFolder) + "/" + kNoCodeStyle;
+}
+
+void AutomapObjectVL::ApplyDefaultStyleColours()
+{
+    const int foreground = std::max(ModelServices::Get().GetMapForegroundLevel(), 0);
+    rh::SetColorByIndex("edges,lines,markers", foreground);
+    rh::SetColorByIndex("faces", kNoCodeFaceColour);
+}
+
+void AutomapObjectVL::CreateDefaultStyle(FeatureControl* fallback)
+{
+    rh::OpenSegment(kStyleFolder);
+    const HC_KEY key = rh::OpenSegment(kNoCodeStyle);
+    rh::SetMarkerSymbol("+");
+    // The default size as it is, not divided by the screen's density.
+    rh::SetMarkerSize(CEdFcfDocBase::DefaultMarkerSize());
+    rh::SetTextAlignment("**|");
+    ApplyDefaultStyleColours();
+    rh::CloseSegment();
+    rh::CloseSegment();
+    if (fallback) {
+        fallback->m_lStyleKey = key;
+        fallback->m_nStyleNumber = 0;
+        const int foreground = ModelServices::Get().GetMapForegroundLevel();
+        if (foreground >= 0)
+            fallback->m_nMarkerColour = static_cast<short>(foreground);
+    }
+}
+
+void AutomapObjectVL::Recolour()
+{
+    if (!m_pFeature)
+        return;
+    SetMarkerColour(m_pFeature->m_nMarkerColour);
+    SetLineColour(m_pFeature->m_nLineColour);
 }
 
 bool AutomapObjectVL::SetMarkerSize(float size)
@@ -341,11 +395,8 @@ void AutomapObjectVL::UpdateFromFeature()
 
 bool AutomapObjectVL::RewriteFile()
 {
-    if (m_pCollection)
-        return m_pCollection->WriteFile(nullptr);
-    if (AutomapCollectionVL* collection = ModelServices::Get().GetProjectAutomapCollection())
-        return collection->WriteFile(nullptr);
-    return false;
+    AutomapCollectionVL* collection = m_pCollection ? m_pCollection : ModelServices::Get().GetProjectAutomapCollection();
+    return collection ? collection->RequestWrite() : false;
 }
 
 bool AutomapObjectVL::EditMarkerSize(float size)
@@ -384,20 +435,39 @@ bool AutomapObjectVL::EditLineColour(int index)
     return true;
 }
 
+bool AutomapObjectVL::IsValidDescription(const CString& text)
+{
+    return text.FindOneOf(L"\"\r\n") < 0;
+}
+
+bool AutomapObjectVL::IsValidLayer(const CString& text)
+{
+    return IsPlainFieldText(text);
+}
+
+CString AutomapObjectVL::DescriptionField(const CString& text)
+{
+    // The file's own mark for a comma inside a text: the reader turns it
+    // back into a comma.
+    CString field = text;
+    field.Replace(L',', CEdFcfDocBase::kQuotedComma);
+    return field;
+}
+
 bool AutomapObjectVL::EditDescription(const CString& text)
 {
-    if (!IsPlainFieldText(text))
+    if (!IsValidDescription(text))
         return false;
     if (m_pFeature)
         m_pFeature->m_strDescription = text;
-    SetFieldText(FIELD_DESC_TEXT, text);
+    SetFieldText(FIELD_DESC_TEXT, DescriptionField(text));
     RewriteFile();
     return true;
 }
 
 bool AutomapObjectVL::EditLineLayer(const CString& text)
 {
-    if (!IsPlainFieldText(text))
+    if (!IsValidLayer(text))
         return false;
     if (m_pFeature)
         m_pFeature->m_strLineLayer = text;
@@ -447,12 +517,30 @@ void AutomapCollectionVL::ForgetFeatures()
 
 void AutomapCollectionVL::CacheUnload()
 {
-    for (auto& [code, entry] : m_map) {
+    // Newest style first: each is then the last of the style library's
+    // segments, which goes without moving the others.
+    std::vector<AutomapObjectVL*> entries;
+    entries.reserve(m_map.size());
+    for (auto& [code, entry] : m_map)
+        entries.push_back(entry);
+    std::sort(entries.begin(), entries.end(), [](const AutomapObjectVL* a, const AutomapObjectVL* b) {
+        return a->GetStyleNumber() > b->GetStyleNumber();
+    });
+    for (AutomapObjectVL* entry : entries) {
         entry->CacheUnload();
         delete entry;
     }
     m_map.clear();
     resetCache();
+}
+
+CEdFcfDoc* AutomapCollectionVL::GetLibrary() const
+{
+    if (m_pFeatureDoc)
+        return m_pFeatureDoc;
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
+    return doc ? doc->GetFeatDoc() : nullptr;
 }
 
 AutomapObjectVL* AutomapCollectionVL::GetOrAddCode(const CString& code, BOOL* created)
@@ -465,11 +553,7 @@ AutomapObjectVL* AutomapCollectionVL::GetOrAddCode(const CString& code, BOOL* cr
         if (created)
             *created = TRUE;
         entry = new AutomapObjectVL;
-        CEdFcfDoc* features = m_pFeatureDoc;
-        if (!features && app)
-            if (CVLBaseDoc* doc = app->GetProjDocBase())
-                features = doc->GetFeatDoc();
-        if (features)
+        if (CEdFcfDoc* features = GetLibrary())
             entry->SetFeature(features->AddFeature(code));
         entry->SetRecord(code);
         entry->InitStyle();
@@ -495,11 +579,16 @@ FeatureControl* AutomapCollectionVL::FeatureForCode(const CString& code)
     // library: loading a large project asks once a point.
     if (const AutomapObjectVL* entry = collection->Lookup(code); entry && entry->GetFeature())
         return entry->GetFeature();
-    return features->GetDefaultFeature();
+    // A code taken out of the collection keeps its library entry until the
+    // next load, so its points keep their attributes until then.
+    return features->FindFeat(code);
 }
 
 std::string AutomapCollectionVL::StylePathOf(const FeatureControl* feature)
 {
+    // The default entry has the style "nocode" and no number.
+    if (feature && feature->m_nStyleNumber == 0 && feature->m_lStyleKey != 0 && feature->m_nDefaultWord1 == 1)
+        return AutomapObjectVL::DefaultStylePath();
     return feature && feature->m_nStyleNumber > 0 && feature->m_lStyleKey != 0 ? StylePath(feature->m_nStyleNumber)
                                                                                : std::string();
 }
@@ -569,7 +658,46 @@ bool AutomapCollectionVL::WriteFileEncoded(LPCTSTR path, int encoding) const
         file.Abort();
         return false;
     }
-    return file.Commit();
+    if (!file.Commit())
+        return false;
+    ++m_nWrites;
+    return true;
+}
+
+void AutomapCollectionVL::BeginChanges()
+{
+    ++m_nBatch;
+}
+
+bool AutomapCollectionVL::EndChanges()
+{
+    if (m_nBatch > 0 && --m_nBatch == 0 && m_bWritePending) {
+        m_bWritePending = false;
+        return WriteFile(nullptr);
+    }
+    return true;
+}
+
+bool AutomapCollectionVL::RequestWrite()
+{
+    if (m_nBatch > 0) {
+        m_bWritePending = true;
+        return true;
+    }
+    return WriteFile(nullptr);
+}
+
+void AutomapCollectionVL::RecolourStyles()
+{
+    for (auto& [code, entry] : m_map)
+        entry->Recolour();
+    const std::string path = AutomapObjectVL::DefaultStylePath();
+    if (rh::FindSegment(path.c_str())) {
+        rh::OpenSegment(path.c_str());
+        AutomapObjectVL::ApplyDefaultStyleColours();
+        rh::CloseSegment();
+        RestyleMap(path);
+    }
 }
 
 bool AutomapCollectionVL::WriteFile(LPCTSTR path)

@@ -7,10 +7,11 @@
 // everything of that code: marker symbol, marker size, marker colour and line
 // colour.
 //
-// Texts that go into a record field are plain: the automap file has no
-// escaping the program writes, so a code, a description or a line layer
-// holding a comma, a double quote or a line break is refused (it would shift
-// every later field or split the record).
+// Texts that go into a record field never shift its columns: a
+// description's commas are written as U+0080 (the file's mark for a comma
+// inside a text, turned back by the reader), and a code or a line layer
+// holding a comma, a double quote or a line break, or a description holding
+// a double quote or a line break, is refused.
 #pragma once
 
 #include "Object.h"
@@ -80,6 +81,11 @@ public:
     // True when the text can stand in a record field as it is: no comma, no
     // double quote, no line break.
     static bool IsPlainFieldText(const CString& text);
+    // What a description and a line layer may hold (see EditDescription).
+    static bool IsValidDescription(const CString& text);
+    static bool IsValidLayer(const CString& text);
+    // A description as its record field holds it: commas as U+0080.
+    static CString DescriptionField(const CString& text);
 
     // ---- The style segment
     // Takes a style number from the run's counter (once; an entry that has
@@ -106,6 +112,20 @@ public:
     bool SetMarkerColour(int index);
     bool SetLineColour(int index);
 
+    // Applies the entry's two colours to its style again (after the map's
+    // colour scheme changed).
+    void Recolour();
+
+    // The default entry's style "?style library/featurecodes/nocode": marker
+    // "+", the default marker size, the map's foreground colour for edges,
+    // lines and markers and colour 127 for faces. Its key goes to the
+    // default entry (when given), whose marker colour becomes the
+    // foreground colour.
+    static void CreateDefaultStyle(FeatureControl* fallback);
+    static std::string DefaultStylePath();
+    // Sets the default style's colours in the open segment.
+    static void ApplyDefaultStyleColours();
+
     // Copies the eight attributes from the feature entry into the record.
     void UpdateFromFeature();
 
@@ -116,7 +136,9 @@ public:
     bool EditMarkerSymbol(int index);
     bool EditMarkerColour(int index);
     bool EditLineColour(int index);
-    // Texts holding a comma, a double quote or a line break are refused.
+    // A description holding a double quote or a line break is refused; its
+    // commas go into the record as U+0080. A layer holding a comma, a double
+    // quote or a line break is refused.
     bool EditDescription(const CString& text);
     bool EditLineLayer(const CString& text);
     // The record only (the caller changes the feature entry).
@@ -131,6 +153,7 @@ public:
     // The collection whose file the edits rewrite (set when the entry is
     // entered into one).
     void SetCollection(class AutomapCollectionVL* collection) { m_pCollection = collection; }
+    class AutomapCollectionVL* GetCollection() const { return m_pCollection; }
 
 private:
     // The colour index drawn for a stored index (the map's substitution of
@@ -180,6 +203,9 @@ public:
     // project's).
     void SetFeatureDoc(CEdFcfDoc* doc) { m_pFeatureDoc = doc; }
     CEdFcfDoc* GetFeatureDoc() const { return m_pFeatureDoc; }
+    // The library the collection's codes belong to: the one set, else the
+    // open project's (null without one).
+    CEdFcfDoc* GetLibrary() const;
 
     // The entry of the code, made when missing: a new entry gets a feature
     // entry in the feature-code document, the code's record and its style,
@@ -208,6 +234,18 @@ public:
     // path. False, after telling the user (texts 27445, 27446), when the file
     // cannot be written.
     bool WriteFile(LPCTSTR path = nullptr);
+    // Files written since the collection was made.
+    int GetWriteCount() const { return m_nWrites; }
+    // Changes of entries between BeginChanges and EndChanges write the file
+    // once, at EndChanges (when any asked for a write).
+    void BeginChanges();
+    bool EndChanges();
+    // An entry's change asks for the file to be written: at once, or at the
+    // end of the changes under way.
+    bool RequestWrite();
+    // Applies every entry's colours and the default style's to their styles
+    // again, after the map's colour scheme changed.
+    void RecolourStyles();
     // As WriteFile with the text encoding given (2 UTF-8, 3 UTF-16LE, any
     // other 8-bit) and without telling the user.
     bool WriteFileEncoded(LPCTSTR path, int encoding) const;
@@ -225,4 +263,7 @@ private:
     CString m_strHeader;
     CString m_strFilePath;
     CEdFcfDoc* m_pFeatureDoc = nullptr;
+    int m_nBatch = 0;
+    mutable int m_nWrites = 0;
+    bool m_bWritePending = false;
 };

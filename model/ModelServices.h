@@ -22,6 +22,9 @@ public:
     virtual int GetMapColour() { return 0; }
     virtual int GetMapBackgroundLevel() { return -1; }
     virtual int GetDisplayTheme() { return 0; }
+    // The map's foreground colour index (255 on the black background of
+    // scheme 1, 0 on the white background of scheme 2); -1: none.
+    virtual int GetMapForegroundLevel() { return -1; }
     // The program's text encoding for files it writes.
     virtual int GetEncodingType() { return 0; }
     // The open project's automap collection; null without a project document.

@@ -549,44 +549,34 @@ TEST_F(AppServicesTest, CalculationLog)
 // The kept automap list: the code changes only when the user picked one.
 TEST_F(AppServicesTest, PickFeatureCode)
 {
-    auto pick = [](int row) {
-        return ModalScript().Run([row](CWnd* wnd) {
-            auto* list = dynamic_cast<CDlgAutomapList*>(wnd);
-            ASSERT_NE(list, nullptr);
-            if (list->GetRowCount() == 0) {
-                list->AddCode(L"EP", L"Edge of pavement");
-                list->AddCode(L"TC", L"Top of curb");
-            }
-            list->SelectRow(row);
-        });
-    };
     CString code = L"EP";
-    AnswerNextModal(pick(1).Press(IDOK));
+    CDlgAutomapList* first = nullptr;
+    AnswerNextModal(ModalScript()
+                        .Run([&first](CWnd* wnd) { first = dynamic_cast<CDlgAutomapList*>(wnd); })
+                        .SetText(CDlgAutomapList::IDC_CODE, L"tc")
+                        .Press(IDOK));
     EXPECT_EQ(m_app.PickFeatureCode(code), 1);
-    EXPECT_EQ(code, CString(L"TC"));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(code, CString(L"TC"));   // typed letters are upper-cased
 
-    // Cancel keeps the code; the same list (with its codes) is used again.
-    AnswerNextModal(ModalScript().Run([](CWnd* wnd) {
-        auto* list = dynamic_cast<CDlgAutomapList*>(wnd);
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->GetRowCount(), 2);
-        EXPECT_EQ(list->GetSelectedRow(), 1);   // the code it came with
-    }).Press(IDCANCEL));
+    // Cancel keeps the code; the same list is used again.
+    CDlgAutomapList* second = nullptr;
+    AnswerNextModal(ModalScript()
+                        .Run([&second](CWnd* wnd) { second = dynamic_cast<CDlgAutomapList*>(wnd); })
+                        .SetText(CDlgAutomapList::IDC_CODE, L"X")
+                        .Press(IDCANCEL));
     EXPECT_EQ(m_app.PickFeatureCode(code), 0);
     EXPECT_EQ(code, CString(L"TC"));
-
-    // OK without a pick is no pick.
-    AnswerNextModal(pick(-1).Press(IDOK));
-    EXPECT_EQ(m_app.PickFeatureCode(code), 0);
-    EXPECT_EQ(code, CString(L"TC"));
+    EXPECT_EQ(second, first);
 
     // The topo picker uses a list of its own.
-    AnswerNextModal(ModalScript().Run([](CWnd* wnd) {
-        auto* list = dynamic_cast<CDlgAutomapList*>(wnd);
-        ASSERT_NE(list, nullptr);
-        EXPECT_EQ(list->GetRowCount(), 0);
-    }).Press(IDOK));
+    CDlgAutomapList* topoList = nullptr;
+    AnswerNextModal(ModalScript()
+                        .Run([&topoList](CWnd* wnd) { topoList = dynamic_cast<CDlgAutomapList*>(wnd); })
+                        .Press(IDCANCEL));
     EXPECT_EQ(m_app.PickFeatureCodeForTopo(), 0);
+    ASSERT_NE(topoList, nullptr);
+    EXPECT_NE(topoList, first);
 }
 
 TEST_F(AppServicesTest, SocketsAreCounted)

@@ -14,9 +14,12 @@
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
 #include "CgPoint.h"
+#include "AutomapCollectionVL.h"
 #include "CgPointDBFDlg.h"
 #include "ComboTestSupport.h"
 #include "DistOffsetDlg.h"
+#include "DlgAutomapAttr.h"
+#include "DlgAutomapList.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
@@ -1003,6 +1006,86 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
         [&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 10000));
 }
 
+// A new code for the shots to come: the library list opened by the topo
+// keys' feature-code key (D), New with the code typed, its attributes set on
+// the attribute page (description with a comma, line layer, joined, kept out
+// of surfaces, marker size, a symbol and a line colour tapped in their
+// pickers), OK; then the first letter typed in the list completes the code
+// and OK makes it the topo bar's description. The project's automap file is
+// rewritten at once and reads with Python's csv module to the same columns.
+void FieldCreateCode(CVeltranoApp& app)
+{
+    auto tapPickerItem = [](CWnd* dlg, int item) {
+        auto* picker = static_cast<CListCtrl*>(dlg->GetDlgItem(CDlgAutomapAttr::IDC_PICKER));
+        ASSERT_NE(picker, nullptr);
+        CRect rc;
+        ASSERT_TRUE(picker->GetItemRect(item, &rc, LVIR_BOUNDS));
+        vl::ui::test::Tap(picker, rc.CenterPoint());
+        vl::ui::test::ProcessEvents();
+    };
+    CPrompt::ScriptAnswer(1, L"hedge");   // the new code asked for
+    AnswerNextModal(PersonStep([](CWnd* w) {
+                        ASSERT_NE(dynamic_cast<CDlgAutomapList*>(w), nullptr);
+                        FieldShot(w, "fieldday_codes_480x640.png");
+                        TapAsPerson(w->GetDlgItem(CDlgAutomapList::IDC_NEW));
+                    })
+                        .Run([&](CWnd* w) {
+                            // The code typed again: its first letter completes it.
+                            ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(w->GetDlgItem(CDlgAutomapList::IDC_CODE)));
+                            ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+                            ASSERT_TRUE(vl::ui::test::KeyboardType(L"h"));
+                            vl::ui::test::ProcessEvents();
+                            CString shown;
+                            w->GetDlgItemText(CDlgAutomapList::IDC_CODE, shown);
+                            EXPECT_EQ(shown, CString(L"HEDGE"));
+                            TapAsPerson(w->GetDlgItem(IDOK));
+                        })
+                        .Keep());
+    AnswerNextModal(PersonStep([&](CWnd* w) {
+                        ASSERT_NE(dynamic_cast<CDlgAutomapAttr*>(w), nullptr);
+                        // The description typed key by key, its comma included.
+                        ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(w->GetDlgItem(CDlgAutomapAttr::IDC_DESCRIPTION)));
+                        ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+                        ASSERT_TRUE(vl::ui::test::KeyboardType(L"Hedge"));
+                        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_OEM_COMMA, L','));
+                        ASSERT_TRUE(vl::ui::test::KeyboardType(L" clipped"));
+                        TypeAsPerson(w, CDlgAutomapAttr::IDC_LAYER, L"VEG");
+                        TapAsPerson(w->GetDlgItem(CDlgAutomapAttr::IDC_CONNECT));
+                        TapAsPerson(w->GetDlgItem(CDlgAutomapAttr::IDC_DTM_EXCLUDE));
+                        TypeAsPerson(w, CDlgAutomapAttr::IDC_MARKER_SIZE, L"1.5");
+                        TapAsPerson(w->GetDlgItem(CDlgAutomapAttr::IDC_SYMBOL));
+                        tapPickerItem(w, 5);
+                        TapAsPerson(w->GetDlgItem(CDlgAutomapAttr::IDC_LINE_COLOUR));
+                        tapPickerItem(w, 3);
+                        FieldShot(w, "fieldday_code_attributes_480x640.png");
+                        TapAsPerson(w->GetDlgItem(IDOK));
+                    })
+                        .Keep());
+    vl::ui::test::PressKey(app.GetMainFrame(), 'D', L'd');
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CString description;
+    app.GetTopoDescription(description);
+    EXPECT_EQ(description, CString(L"HEDGE"));
+
+    AutomapCollectionVL* automap = app.GetProjDoc()->GetAutomapCollection();
+    const std::string file = vl::test::HostPath(automap->GetFilePath().wstr());
+    const std::string script = vl::test::BuildDir() + "/fieldday_automap_columns.py";
+    {
+        std::FILE* f = std::fopen(script.c_str(), "w");
+        ASSERT_NE(f, nullptr);
+        std::fputs("import csv,sys\n"
+                   "rows=list(csv.reader(open(sys.argv[1],encoding='utf-8-sig',newline='')))\n"
+                   "print(len(rows[0]))\n"
+                   "for r in rows[1:]: print(len(r),r[0],r[1].replace('\\x80','<80>'),r[11],r[12],r[14],r[20],r[21][:4],r[23],sep='|')\n",
+                   f);
+        std::fclose(f);
+    }
+    bool ok = false;
+    const std::string out = vl::test::RunCommand("/usr/bin/python3 '" + script + "' '" + file + "'", ok);
+    ASSERT_TRUE(ok) << out;
+    EXPECT_EQ(out, "27\n32|HEDGE|Hedge<80> clipped|1|VEG|3|5|1.50|1\n");
+}
+
 // An invert below point 5 (the bank, 103.10), picked on the map from the
 // offset modes' page: 1.25 below it, with the relation in the raw file
 // before the new point's record.
@@ -1297,6 +1380,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // proposes the next free id every time and the topo bar shows it; the
     // stored point is the prism's ground point. The topo bar's straight
     // toggle, tapped first, joins the three points into one figure.
+    ASSERT_NO_FATAL_FAILURE(FieldCreateCode(app));
     CTopoToolbar1* topo = frame->GetTopoToolbar();
     FieldTapItem(topo, CTopoToolbar1::IDC_STRAIGHT);
     ASSERT_EQ(app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);

@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <filesystem>
 #include <memory>
@@ -237,18 +238,26 @@ TEST_F(AutomapTest, LaterLineWithTheSameKeyWinsAndBlankLinesAddNoCode)
     EXPECT_EQ(m_doc.FindFeatNotDefault(L"TREE"), nullptr);
 }
 
-TEST_F(AutomapTest, LongLinesAreReadInPiecesOf1023Characters)
+// A line of any length is one entry: a line read in pieces would come back
+// as entries of its own and be written back as separate lines.
+TEST_F(AutomapTest, LongLinesAreReadWhole)
 {
-    const std::string longDesc(1100, 'd');
-    Load("LONG," + longDesc + "\nNEXT,Next\n", L"LONG");
-    ASSERT_NE(m_doc.FindFeatNotDefault(L"LONG"), nullptr);
-    EXPECT_EQ(m_doc.FindFeatNotDefault(L"LONG")->m_strDescription.GetLength(), 255);
-    // The rest of the long line is an entry of its own, keyed by its text.
-    FeatureControl* rest = m_doc.FindFeatNotDefault(CString(L'd', 50));
-    ASSERT_NE(rest, nullptr);
-    EXPECT_EQ(rest->m_strSequence, CString(L"2"));
+    const std::string longDesc(5000, 'd');
+    const std::string line = "LONG," + longDesc + ",,,,,,,,,,1,LAYER";
+    Load(line + "\nNEXT,Next\n", L"LONG");
+    FeatureControl* code = m_doc.FindFeatNotDefault(L"LONG");
+    ASSERT_NE(code, nullptr);
+    EXPECT_EQ(code->m_strDescription.GetLength(), 255);   // the column's own limit
+    EXPECT_EQ(code->m_strLineLayer, CString(L"LAYER"));
+    EXPECT_EQ(code->m_cConnect, L'y');
     ASSERT_NE(m_doc.FindFeatNotDefault(L"NEXT"), nullptr);
-    EXPECT_EQ(m_doc.FindFeatNotDefault(L"NEXT")->m_strSequence, CString(L"3"));
+    EXPECT_EQ(m_doc.FindFeatNotDefault(L"NEXT")->m_strSequence, CString(L"2"));
+    EXPECT_EQ(m_doc.GetCount(), 3);
+    // Written back, the line is still one line.
+    ASSERT_TRUE(m_automap.WriteFileEncoded(kFile, 0));
+    const std::string written = Read();
+    EXPECT_NE(written.find("\n" + line + ","), std::string::npos);
+    EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 3);   // header and two codes
 }
 
 // The byte-order mark tells the encoding; without one the file is 8-bit.

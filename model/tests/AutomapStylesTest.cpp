@@ -7,6 +7,7 @@
 #include "AutomapFile.h"
 #include "CgPointsVL.h"
 #include "LXDocVL.h"
+#include "ModelServices.h"
 #include "ModelTestApp.h"
 #include "RenderHull.h"
 #include "TestSupport.h"
@@ -186,16 +187,19 @@ TEST_F(AutomapStylesTest, EditsRewriteTheFileAndRefuseWhatWouldBreakIt)
     const std::string written = Read();
 
     // Refused: the file stays as it was.
-    EXPECT_FALSE(e->EditDescription(L"Oak, large"));
     EXPECT_FALSE(e->EditDescription(L"12\" pipe"));
+    EXPECT_FALSE(e->EditDescription(L"Oak\nlarge"));
     EXPECT_FALSE(e->EditLineLayer(L"A\nB"));
+    EXPECT_FALSE(e->EditLineLayer(L"A,B"));
     EXPECT_FALSE(e->EditMarkerSize(std::nanf("")));
     EXPECT_FALSE(e->EditMarkerSize(10.0f));
     EXPECT_FALSE(e->EditMarkerColour(300));
     EXPECT_EQ(Read(), written);
     EXPECT_EQ(e->CountFields(), 32);
 
-    EXPECT_TRUE(e->EditDescription(L"Oak"));
+    // A description's commas go into the record as U+0080, so that no
+    // column moves.
+    EXPECT_TRUE(e->EditDescription(L"Oak, large"));
     EXPECT_TRUE(e->EditLineLayer(L"VEG"));
     EXPECT_TRUE(e->EditMarkerSize(2.5f));
     EXPECT_TRUE(e->EditMarkerSymbol(27));   // the field keeps the index given
@@ -203,7 +207,7 @@ TEST_F(AutomapStylesTest, EditsRewriteTheFileAndRefuseWhatWouldBreakIt)
     EXPECT_TRUE(e->EditLineColour(4));
     EXPECT_TRUE(e->EditConnect(true));
     EXPECT_TRUE(e->EditDtmExclude(true));
-    EXPECT_EQ(e->GetRecord(), L"TREE,Oak" + Commas(10) + L"1,VEG,,4" + Commas(6) + L"27,2.500000,3,1" +
+    EXPECT_EQ(e->GetRecord(), L"TREE,Oak\x80 large" + Commas(10) + L"1,VEG,,4" + Commas(6) + L"27,2.500000,3,1" +
                                   Commas(8));
 
     // The rewritten file reads back.
@@ -213,7 +217,7 @@ TEST_F(AutomapStylesTest, EditsRewriteTheFileAndRefuseWhatWouldBreakIt)
     ASSERT_EQ(again.LoadFile(kFile), 1);
     const FeatureControl* f = again.FindFeatNotDefault(L"TREE");
     ASSERT_NE(f, nullptr);
-    EXPECT_EQ(f->m_strDescription, L"Oak");
+    EXPECT_EQ(f->m_strDescription, L"Oak, large");
     EXPECT_EQ(f->m_strLineLayer, L"VEG");
     EXPECT_FLOAT_EQ(f->m_fMarkerSize, 2.5f);
     EXPECT_EQ(f->m_nMarkerColour, 3);
@@ -252,6 +256,60 @@ TEST_F(AutomapStylesTest, PointsOfACodeDrawInItsStyleAndFollowItsEdits)
     // A point without a style stays in the set's own segment.
     CgPoint* plain = set->AddPoint(std::make_unique<CgPoint>(L"2", 11.0, 21.0, 5.0));
     EXPECT_EQ(HFindItemOwner(plain->GetSegmentKey())->Key(), set->GetSegmentKey());
+}
+
+} // namespace
+
+namespace {
+
+// The map's colour scheme as the settings give it: scheme 1 (black
+// background, foreground 255) or 2 (white background, foreground 0).
+class SchemeModelServices : public CModelServices {
+public:
+    int GetMapColour() override { return scheme; }
+    int GetMapBackgroundLevel() override { return scheme == 1 ? 0 : 255; }
+    int GetMapForegroundLevel() override { return scheme == 1 ? 255 : 0; }
+    int scheme = 1;
+};
+
+// The default entry's style "nocode", and colours that would vanish into the
+// map's background drawn in its foreground, again when the scheme changes.
+TEST_F(AutomapStylesTest, DefaultStyleAndColoursFollowTheScheme)
+{
+    SchemeModelServices services;
+    ScopedServices<CModelServices> installed(&services);
+    ASSERT_TRUE(vl::file::WriteFileAtomically(
+        kFile, std::string(CEdFcfDoc::kHeader) + "BLACK,,,,,,,,,,,1,L,,0,,,,,,1,0.5,0\nWHITE,,,,,,,,,,,1,L,,7,,,,,,1,0.5,7\n"));
+    ASSERT_EQ(m_features.LoadFile(kFile), 1);
+
+    const FeatureControl* fallback = m_features.GetDefaultFeature();
+    ASSERT_NE(fallback, nullptr);
+    EXPECT_EQ(AutomapCollectionVL::StylePathOf(fallback), "?style library/featurecodes/nocode");
+    HSegment* nocode = rh::FindSegment("?style library/featurecodes/nocode");
+    ASSERT_NE(nocode, nullptr);
+    EXPECT_EQ(nocode->Options().at("marker symbol"), "+");
+    EXPECT_EQ(*nocode->Attributes().lineColour, rh::PaletteColour(255));
+    EXPECT_EQ(*nocode->Attributes().fillColour, rh::PaletteColour(127));
+    EXPECT_EQ(fallback->m_nMarkerColour, 255);
+    EXPECT_EQ(fallback->m_cConnect, L'N');
+
+    // Scheme 1: black (0) is the background; white (7) stays.
+    AutomapObjectVL* black = m_automap.Lookup(L"BLACK");
+    AutomapObjectVL* white = m_automap.Lookup(L"WHITE");
+    ASSERT_NE(black, nullptr);
+    ASSERT_NE(white, nullptr);
+    EXPECT_EQ(*Style(black)->Attributes().lineColour, rh::PaletteColour(255));
+    EXPECT_EQ(*Style(white)->Attributes().lineColour, rh::PaletteColour(7));
+
+    // Scheme 2: white is drawn black, black stays black; the stored colour
+    // indices do not change.
+    services.scheme = 2;
+    m_automap.RecolourStyles();
+    EXPECT_EQ(*Style(black)->Attributes().lineColour, rh::PaletteColour(0));
+    EXPECT_EQ(*Style(white)->Attributes().lineColour, rh::PaletteColour(0));
+    EXPECT_EQ(*nocode->Attributes().lineColour, rh::PaletteColour(0));
+    EXPECT_EQ(white->GetFeature()->m_nLineColour, 7);
+    EXPECT_EQ(black->GetFeature()->m_nMarkerColour, 0);
 }
 
 } // namespace

@@ -71,18 +71,55 @@ std::string HSegment::Path() const
     return parent + m_Name;
 }
 
+HSegment* HSegment::FirstChild(const std::string& name) const
+{
+    const auto it = m_ByName.find(name);
+    return it == m_ByName.end() ? nullptr : it->second.first;
+}
+
+void HSegment::Remember(HSegment* child)
+{
+    auto [it, added] = m_ByName.try_emplace(child->m_Name, child, 0);
+    ++it->second.second;
+}
+
+void HSegment::Reindex(const std::string& name)
+{
+    const auto it = m_ByName.find(name);
+    if (it == m_ByName.end())
+        return;
+    for (const auto& c : m_Children)
+        if (c->m_Name == name) {
+            it->second.first = c.get();
+            return;
+        }
+    m_ByName.erase(it);
+}
+
+void HSegment::Forget(const HSegment* child)
+{
+    const auto it = m_ByName.find(child->m_Name);
+    if (it == m_ByName.end())
+        return;
+    if (--it->second.second <= 0) {
+        m_ByName.erase(it);
+        return;
+    }
+    if (it->second.first == child)
+        Reindex(child->m_Name);
+}
+
 HSegment* HSegment::Open(const std::string& name)
 {
-    for (auto& child : m_Children)
-        if (child->m_Name == name)
-            return child.get();
-    m_Children.push_back(std::make_unique<HSegment>(name, this));
-    return m_Children.back().get();
+    if (HSegment* child = FirstChild(name))
+        return child;
+    return AddChild(name);
 }
 
 HSegment* HSegment::AddChild(const std::string& name)
 {
     m_Children.push_back(std::make_unique<HSegment>(name, this));
+    Remember(m_Children.back().get());
     return m_Children.back().get();
 }
 
@@ -95,6 +132,9 @@ void HSegment::BringToFront(const HSegment* child)
     std::unique_ptr<HSegment> moved = std::move(*it);
     m_Children.erase(it);
     m_Children.push_back(std::move(moved));
+    // Another child of the same name may now come first.
+    if (FirstChild(child->m_Name) == child)
+        Reindex(child->m_Name);
 }
 
 HSegment* HSegment::Find(const std::string& path) const
@@ -105,13 +145,7 @@ HSegment* HSegment::Find(const std::string& path) const
         const std::size_t slash = path.find('/', start);
         const std::string part = path.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
         if (!part.empty()) {
-            const HSegment* found = nullptr;
-            for (const auto& child : seg->m_Children)
-                if (child->m_Name == part) {
-                    found = child.get();
-                    break;
-                }
-            seg = found;
+            seg = seg->FirstChild(part);
         }
         if (slash == std::string::npos)
             break;
@@ -126,7 +160,9 @@ bool HSegment::Delete(const std::string& name)
                            [&](const std::unique_ptr<HSegment>& c) { return c->m_Name == name; });
     if (it == m_Children.end())
         return false;
+    std::unique_ptr<HSegment> gone = std::move(*it);
     m_Children.erase(it);
+    Forget(gone.get());
     return true;
 }
 
@@ -145,6 +181,7 @@ void HSegment::Flush()
 {
     FlushGeometry();
     m_Children.clear();
+    m_ByName.clear();
     m_Includes.clear();
 }
 
@@ -158,15 +195,20 @@ void HSegment::FlushGeometry()
 void HSegment::FlushSegments()
 {
     m_Children.clear();
+    m_ByName.clear();
 }
 
 bool HSegment::DeleteChild(const HSegment* child)
 {
-    auto it = std::find_if(m_Children.begin(), m_Children.end(),
-                           [&](const std::unique_ptr<HSegment>& c) { return c.get() == child; });
-    if (it == m_Children.end())
+    // From the back: segments made last are most often the first to go.
+    auto rit = std::find_if(m_Children.rbegin(), m_Children.rend(),
+                            [&](const std::unique_ptr<HSegment>& c) { return c.get() == child; });
+    if (rit == m_Children.rend())
         return false;
+    const auto it = std::next(rit).base();
+    std::unique_ptr<HSegment> gone = std::move(*it);
     m_Children.erase(it);
+    Forget(gone.get());
     return true;
 }
 

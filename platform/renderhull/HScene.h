@@ -222,6 +222,15 @@ private:
     HAttributes m_Attr;
     std::vector<HGeometry> m_Geometry;
     std::vector<std::unique_ptr<HSegment>> m_Children;
+    // The first child of each name (in m_Children's order) and how many
+    // children have that name: a style library holds thousands of named
+    // segments, which a walk over the children would find in quadratic time.
+    std::unordered_map<std::string, std::pair<HSegment*, int>> m_ByName;
+    HSegment* FirstChild(const std::string& name) const;
+    void Remember(HSegment* child);
+    // After child left m_Children (or moved within it).
+    void Forget(const HSegment* child);
+    void Reindex(const std::string& name);
     std::vector<HSegment*> m_Includes;
     std::map<std::string, std::string> m_UserOptions;
     std::vector<std::string> m_Styles;

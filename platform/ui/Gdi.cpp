@@ -1421,14 +1421,19 @@ BOOL CImageList::Draw(CDC* dc, int index, POINT pt, UINT style)
     return TRUE;
 }
 
-HICON CImageList::ExtractIcon(int index)
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT)
 {
-    const QImage image = QImageOfListImage(m_hImageList, index);
-    if (image.isNull())
+    const QImage cell = QImageOfListImage(list, index);
+    if (cell.isNull())
         return nullptr;
     auto icon = std::make_shared<IconObject>();
-    icon->image = image;
+    icon->image = cell.copy();
     return reinterpret_cast<HICON>(static_cast<void*>(Register(icon)));
+}
+
+HICON CImageList::ExtractIcon(int index)
+{
+    return ImageList_GetIcon(m_hImageList, index, 0);
 }
 
 BOOL CImageList::Attach(HIMAGELIST list)

@@ -494,6 +494,12 @@ HRGN CreateRectRgn(int left, int top, int right, int bottom);
 // Icons are pictures from the resource libraries with their transparency.
 BOOL DestroyIcon(HICON icon);
 
+// An icon holding a copy of one cell of an image list (its own pixels, so
+// that the icon outlives changes to the list); nullptr for an index outside
+// the list. The flags are accepted and ignored. The caller destroys it with
+// DestroyIcon.
+HICON ImageList_GetIcon(HIMAGELIST list, int index, UINT flags);
+
 namespace vl::ui {
 
 // An icon made of an image resource (PNG/JPEG, current library first, then

@@ -30,6 +30,28 @@ TEST(RenderHull, SegmentsOpenByNamePathAndKeyAndNest)
     EXPECT_EQ(rh::FindSegment("/scene/lxdoc9"), nullptr);
 }
 
+// Children are found by name through an index: the first of several with one
+// name wins, and deleting or moving it hands the name to the next.
+TEST(RenderHull, ChildrenOfOneNameFindTheFirst)
+{
+    HSegment parent("parent", nullptr);
+    HSegment* a = parent.Open("a");
+    EXPECT_EQ(parent.Open("a"), a);
+    HSegment* a2 = parent.AddChild("a");
+    HSegment* b = parent.AddChild("b");
+    EXPECT_EQ(parent.Find("a"), a);
+    parent.BringToFront(a);
+    EXPECT_EQ(parent.Find("a"), a2);
+    EXPECT_TRUE(parent.DeleteChild(a2));
+    EXPECT_EQ(parent.Find("a"), a);
+    EXPECT_TRUE(parent.Delete("a"));
+    EXPECT_EQ(parent.Find("a"), nullptr);
+    EXPECT_EQ(parent.Find("b"), b);
+    EXPECT_NE(parent.Open("a"), nullptr);
+    parent.FlushSegments();
+    EXPECT_EQ(parent.Find("b"), nullptr);
+}
+
 TEST(RenderHull, AttributesFromOptionStrings)
 {
     rh::OpenSegment("/attributes");
