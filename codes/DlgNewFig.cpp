@@ -40,6 +40,7 @@ BOOL CDlgNewFig::OnInitDialog()
     CKWDialog::OnInitDialog();
     m_btnCode.Initialize(this, IDC_CODE, 0, CLoadStr(IDS_CODE), 0, 0, 1);
     m_btnCode.EnableLargeFont(TRUE);
+    m_btnCode.SetFlat(FALSE);
     if (GetDlgItem(IDC_DESCRIPTION) && m_editDescription.SubclassDlgItem(IDC_DESCRIPTION, this)) {
         m_editDescription.Init(kEntryText);
         m_editDescription.LimitText(kMaxDescription);

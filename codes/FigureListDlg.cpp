@@ -85,8 +85,10 @@ BOOL CFigureListDlg::OnInitDialog()
                    {&m_btnShowAll, IDC_SHOW_ALL, IDS_HIDE_ENDED},
                    {&m_btnActive, IDC_ACTIVE, IDS_ACTIVE},
                    {&m_btnDelete, IDC_DELETE, IDS_DELETE}};
-    for (const auto& b : buttons)
+    for (const auto& b : buttons) {
         b.button->Initialize(this, b.id, 0, CLoadStr(b.text), b.id == IDC_SHOW_ALL ? 1 : 0, 0, 1);
+        b.button->SetFlat(FALSE);   // raised, as buttons to tap
+    }
     m_btnShowAll.SetCheck(m_ShowAll ? BST_UNCHECKED : BST_CHECKED);
 
     m_Grid.ShowWindow(SW_SHOW);
