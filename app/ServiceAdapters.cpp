@@ -11,6 +11,7 @@ void InstallServiceAdapters()
     InstallSetupServices();
     InstallStakeBarServices();
     InstallStakeServices();
+    InstallTopoServices();
     InstallTravIntersectServices();
     InstallViewServices();
 }

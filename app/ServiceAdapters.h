@@ -14,6 +14,7 @@ void InstallPointsServices();
 void InstallSetupServices();
 void InstallStakeBarServices();
 void InstallStakeServices();
+void InstallTopoServices();
 void InstallTravIntersectServices();
 void InstallMeasureUiServices();
 void InstallViewServices();
