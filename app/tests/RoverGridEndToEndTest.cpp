@@ -12,6 +12,7 @@
 //   stream ("gnsssim --ntrip ... --rtcm-transformation"), the test caster on
 //   loopback sending the frames tools/rtcmenc writes: cct with the datum and
 //   projection messages' parameters, less the residual message's height.
+#include "SysMetrics.h"
 #include "../../gnss/tests/NtripPeers.h"
 #include "DictionaryTestSupport.h"
 #include "DlgReconnect.h"

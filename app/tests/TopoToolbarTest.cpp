@@ -7,6 +7,7 @@
 #include "TopoToolbar1.h"
 #include "TopoToolbar2.h"
 #include "TopoToolbar3.h"
+#include "TraverseCtrl.h"
 #include "TopoServices.h"
 
 #include <string>
