@@ -28,6 +28,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "ViewControlDlg.h"
+#include "WaitDlg.h"
 
 #include "ReceiverProjectSteps.h"
 
@@ -119,7 +120,6 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
                             vl::ui::test::PumpUntil([&] { return board->Commands().size() >= 3; }, 20000);
                             vl::ui::test::ProcessEvents();
                             NovatelShot(w, "novatel_wait_" + size + ".png");
-                            vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000);
                         })
                         .Keep());
     ASSERT_TRUE(app.InitInstance());
@@ -220,16 +220,21 @@ protected:
 // height and sends the RTCM 3 messages on its correction port.
 TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
 {
-    gnsssim::Simulator sim;
+    // Inside the new project's coordinate system (the default, "UTM83-11"),
+    // so that the first fix raises no notice of a position outside it.
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Latitude = 34.05;
+    state.Longitude = -117.6;
+    gnsssim::Simulator sim(state);
     auto board = std::make_shared<gnsssim::NovatelReceiver>();
     sim.SetPeripheral(board);
     const std::string link = vl::test::DeviceRoot() + "/COM6";
     ASSERT_TRUE(sim.StartPty(link));
     ASSERT_TRUE(gnsssim::MapComPort(kNovatelCom, link));
     gnsssim::ReferenceStation station;
-    station.Latitude = 47.1234567891;
-    station.Longitude = 8.5432109876;
-    station.Height = 512.345;
+    station.Latitude = 34.0512345678;
+    station.Longitude = -117.6123456789;
+    station.Height = 250.125;
     station.Id = 42;
     std::string error;
     ASSERT_TRUE(gnsssim::AddReferenceProfile(kNovatelCom, station, error, kOem4Model, 9600)) << error;
@@ -251,16 +256,17 @@ TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
         NovatelShot(chooser, "novatel_chooser_reference_480x640.png");
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
-    // The wait windows of the connection and of the station's set-up end
-    // by themselves; the notice about reference stations is taken.
+    // The wait windows of the connection and of the station's set-up are
+    // left to end when their work is done; the notice about reference
+    // stations is taken.
     std::vector<CString> waits;
     const auto waitWindow = [&waits] {
         return ModalScript()
             .Run([&waits](CWnd* w) {
+                ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window";
                 CString title;
                 w->GetWindowText(title);
                 waits.push_back(title);
-                vl::ui::test::PumpUntil([w] { return !w->IsWindowVisible(); }, 40000);
             })
             .Keep();
     };
@@ -275,6 +281,7 @@ TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
     G2* g2 = app.GetG2();
     ASSERT_NE(g2, nullptr);
     ASSERT_EQ(g2->IsConnected(), 1);
+    EXPECT_EQ(waits.size(), 3u) << "connect, station set-up and caster step each behind the wait window";
     EXPECT_EQ(app.GetInstrumentType(), CInstProfDlg::TYPE_REFERENCE);
     ASSERT_TRUE(board->WaitForCommand("log com2 rtcm1012 ontime 1", 1, std::chrono::seconds(20)));
 
