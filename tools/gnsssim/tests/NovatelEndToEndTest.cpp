@@ -281,7 +281,8 @@ TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
     G2* g2 = app.GetG2();
     ASSERT_NE(g2, nullptr);
     ASSERT_EQ(g2->IsConnected(), 1);
-    EXPECT_EQ(waits.size(), 3u) << "connect, station set-up and caster step each behind the wait window";
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return waits.size() == 3; }, 10000))
+        << waits.size() << ": connect, station set-up and caster step each behind the wait window";
     EXPECT_EQ(app.GetInstrumentType(), CInstProfDlg::TYPE_REFERENCE);
     ASSERT_TRUE(board->WaitForCommand("log com2 rtcm1012 ontime 1", 1, std::chrono::seconds(20)));
 
