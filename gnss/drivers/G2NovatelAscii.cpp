@@ -14,6 +14,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <cwchar>
 #include <string>
@@ -117,7 +118,8 @@ private:
     // The characters the split looks at (the end of the text included).
     static bool Special(wchar_t c)
     {
-        return c < 0x80 && kSpecial[static_cast<unsigned>(c)];
+        const auto code = static_cast<std::uint32_t>(c);
+        return code < 0x80 && kSpecial[code];
     }
     static constexpr auto kSpecial = [] {
         std::array<bool, 0x80> table{};
