@@ -5,6 +5,7 @@
 // question at the project's start leads to, with the wait window shown,
 // its RTK fix on the instrument and observation bars, and the disconnect
 // from the task menu leaving no driver thread. At both screen layouts.
+// Then the board as a reference station, chosen and set up the same way.
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
