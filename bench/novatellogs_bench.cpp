@@ -1,16 +1,29 @@
 // NovAtel-style log readers: binary BESTPOS frames (CRC-32 checked, then
 // read into the working record) and "#BESTPOSA" lines (prepared, split and
 // read), each per second on one core. The aims are 2 million frames and
-// 1 million lines a second.
+// 1 million lines a second. Then the GSA and GSV sentences the simulated
+// board answers to "log gpgsa once" and "log gpgsv once", through the same
+// reader and through gpsd's gpsdecode (pinned to one core, as the reader
+// runs); the aim is twice gpsdecode's rate.
 //
 //   build/bench/vl_bench_novatellogs
+//
+// gpsdecode (Debian gpsd-clients, installed by scripts/setup) is skipped
+// with a message when missing. Its input file is written under $TMPDIR
+// (default /tmp) and removed at the end.
 #include "../fuzz/NovatelFuzzHost.h"
 #include "G2Base.h"
+#include "NovatelSim.h"
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -70,6 +83,85 @@ void BM_AsciiBestPos(benchmark::State& state)
     state.counters["lines/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_AsciiBestPos);
+
+constexpr int kNmeaSentences = 300000;
+
+// The board's GSA and GSV answers (CR LF ended), repeated to kNmeaSentences.
+const std::vector<std::string>& BoardSentences()
+{
+    static const std::vector<std::string> all = [] {
+        gnsssim::NovatelReceiver board;
+        board.Epoch(gnsssim::DefaultState());
+        std::vector<std::string> group;
+        for (const char* command : {"log gpgsa once\r\n", "log gpgsv once\r\n"}) {
+            const std::string answer = board.Feed(command);
+            for (std::size_t at = answer.find('$'); at != std::string::npos; at = answer.find('$', at + 1))
+                group.push_back(answer.substr(at, answer.find('\n', at) + 1 - at));
+        }
+        std::vector<std::string> out;
+        out.reserve(kNmeaSentences);
+        while (!group.empty() && out.size() < static_cast<std::size_t>(kNmeaSentences))
+            out.push_back(group[out.size() % group.size()]);
+        return out;
+    }();
+    return all;
+}
+
+void BM_GsaGsvSentences(benchmark::State& state)
+{
+    const std::vector<std::string>& sentences = BoardSentences();
+    NovatelFuzzHost host;
+    NovatelAsciiReader reader(host);
+    for (auto _ : state) {
+        for (const std::string& s : sentences) {
+            int verdict = 2;
+            benchmark::DoNotOptimize(reader.Parse(s.data(), static_cast<int>(s.size()), "log gpgsv once", verdict));
+        }
+    }
+    if (host.commits == 0 || host.data.m_Satellites.GetCount() == 0)
+        state.SkipWithError("no satellites were read");
+    state.counters["sentences/s"] =
+        benchmark::Counter(static_cast<double>(sentences.size()), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_GsaGsvSentences)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The same sentences as a file for gpsdecode; it goes when the run ends.
+class BoardSentenceFile {
+public:
+    BoardSentenceFile()
+    {
+        const char* tmp = std::getenv("TMPDIR");
+        path = std::string(tmp && *tmp ? tmp : "/tmp") + "/vl_bench_novatel_" + std::to_string(getpid()) + ".nmea";
+        std::ofstream out(path, std::ios::binary);
+        for (const std::string& s : BoardSentences())
+            out << s;
+    }
+    ~BoardSentenceFile() { std::remove(path.c_str()); }
+    BoardSentenceFile(const BoardSentenceFile&) = delete;
+    BoardSentenceFile& operator=(const BoardSentenceFile&) = delete;
+    std::string path;
+};
+
+void BM_GsaGsvGpsdecode(benchmark::State& state)
+{
+    if (std::system("command -v gpsdecode >/dev/null 2>&1") != 0) {
+        state.SkipWithError("gpsdecode is not installed (Debian gpsd-clients; scripts/setup installs it)");
+        return;
+    }
+    static const BoardSentenceFile file;
+    const std::string command = "taskset -c 0 gpsdecode < '" + file.path + "' > /dev/null";
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (std::system(command.c_str()) != 0) {
+            state.SkipWithError("gpsdecode failed");
+            return;
+        }
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
+    state.counters["sentences/s"] =
+        benchmark::Counter(static_cast<double>(kNmeaSentences), benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_GsaGsvGpsdecode)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }   // namespace
 

@@ -583,27 +583,14 @@ double G2Novatel5::PhaseCentreHeight()
 
 int G2Novatel5::EcefToGeodetic(double x, double y, double z, double& latitude, double& longitude, double& height)
 {
-    // WGS84, iterated to well below a millimetre.
-    constexpr double a = 6378137.0, f = 1.0 / 298.257223563, e2 = f * (2.0 - f);
-    const double p = std::hypot(x, y);
-    if (p == 0.0 && z == 0.0)
-        return 0;
-    double phi = std::atan2(z, p * (1.0 - e2)), h = 0.0;
-    for (int i = 0; i < 10; ++i) {
-        const double s = std::sin(phi);
-        const double n = a / std::sqrt(1.0 - e2 * s * s);
-        h = p / std::cos(phi) - n;
-        if (p < 1e-9) {
-            h = std::fabs(z) - a * std::sqrt(1.0 - e2);
-            break;
-        }
-        phi = std::atan2(z, p * (1.0 - e2 * n / (n + h)));
-    }
-    constexpr double kDegrees = 180.0 / M_PI;
-    latitude = phi * kDegrees;
-    longitude = std::atan2(y, x) * kDegrees;
-    height = h;
-    return 1;
+    // Through the GNSS configuration's position converter (WGS84, under its
+    // conversion lock); the outputs stay as they were when it fails.
+    G2* manager = G2::GetActive();
+    CGPSPosition* position = manager ? manager->GetPosition() : nullptr;
+    return position && position->CartesianToGeodetic(x, y, z, &latitude, &longitude, &height) ==
+                           CGPSPosition::CONVERTED
+               ? 1
+               : 0;
 }
 
 CString G2Novatel5::SolutionTypeText(int solutionType)

@@ -11,9 +11,12 @@
 
 #include "G2Base.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,11 +33,19 @@ public:
     {
         if (!text || !*text)
             return;
+        // Room for the longest log read at the full rate (BESTPOSA has 23
+        // fields) in one allocation.
+        m_Fields.reserve(32);
         const wchar_t* start = text;
         int depth = 0;
         bool quoted = false;
         const wchar_t* p = text;
         for (; *p; ++p) {
+            // Runs of ordinary characters are passed over first.
+            while (!Special(*p))
+                ++p;
+            if (!*p)
+                break;
             const wchar_t c = *p;
             if (quoted) {
                 if (c == L'"')
@@ -103,6 +114,19 @@ private:
         buffer[field.size()] = 0;
         return read(buffer) != 0;
     }
+
+    // The characters the split looks at (the end of the text included).
+    static bool Special(wchar_t c)
+    {
+        const auto code = static_cast<std::uint32_t>(c);
+        return code < 0x80 && kSpecial[code];
+    }
+    static constexpr auto kSpecial = [] {
+        std::array<bool, 0x80> table{};
+        for (char c : {'\0', ',', ';', '*', '{', '}', '"'})
+            table[static_cast<unsigned char>(c)] = true;
+        return table;
+    }();
 
     std::vector<std::wstring_view> m_Fields;
 };
@@ -202,22 +226,26 @@ int NovatelAsciiReader::Parse(const char* frame, int length, const char* lastCom
     if (!frame || length <= 0)
         return 0;
     const char* command = lastCommand ? lastCommand : "";
-    std::wstring text;
-    text.reserve(static_cast<size_t>(length));
+    std::wstring text(static_cast<size_t>(length), L'\0');
+    size_t kept = 0;
     for (int i = 0; i < length; ++i) {
         const unsigned char c = static_cast<unsigned char>(frame[i]);
         if (c != '\r' && c != '\n' && c != 0)
-            text.push_back(static_cast<wchar_t>(c));
+            text[kept++] = static_cast<wchar_t>(c);
     }
+    text.resize(kept);
     CString line(std::move(text));
     const int open = line.Find(L'['), close = line.Find(L']');
     if (open >= 0 && close > open)
         line.Delete(open, close - open + 1);
 
     CString header;
+    // The count of logs still to come (third field of a log line, the
+    // second of its header), read only by the file listing.
     int sequence = -1;
     if (!line.IsEmpty() && line[0] == L'#') {
-        G2Base::GetFieldInt(line, 3, sequence);
+        if (std::wcsncmp(line.GetString(), L"#DIRENTA", 8) == 0)
+            G2Base::GetFieldInt(line, 3, sequence);
         const int comma = line.Find(L',');
         const int semicolon = line.Find(L';');
         if (comma >= 0 && semicolon > comma) {

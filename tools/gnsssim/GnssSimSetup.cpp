@@ -9,6 +9,7 @@
 #include <tinyxml.h>
 
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 namespace gnsssim {
@@ -45,7 +46,12 @@ bool MapComPort(int comNumber, const std::string& devicePath)
     return tssim::MapComPort(comNumber, devicePath);
 }
 
-bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud)
+namespace {
+// Adds (or replaces) the profile named `profileName` of the kind (rover 4,
+// reference 16), selects it for that kind and makes the kind the program's
+// instrument; `extra` writes the kind's own elements.
+bool AddProfile(int comNumber, std::string& error, unsigned model, int baud, int kind, const wchar_t* profileName,
+                const std::function<void(TiXmlElement*)>& extra)
 {
     TiXmlDocument document;
     TiXmlElement* root = tssim::LoadSettingsForEdit(document, error);
@@ -59,7 +65,7 @@ bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud
 
     // The numbered profiles up to the first gap (the list ends there); an
     // earlier simulator profile goes, the others are numbered again.
-    const std::string name = vl::xml::ToUtf8(kSimulatorProfileName);
+    const std::string name = vl::xml::ToUtf8(profileName);
     std::vector<TiXmlElement*> kept;
     for (int n = 0;; ++n) {
         TiXmlElement* p = section->FirstChildElement(ProfileName(n).c_str());
@@ -89,23 +95,49 @@ bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud
     }
 
     TiXmlElement* profile = section->LinkEndChild(new TiXmlElement(ProfileName(index).c_str()))->ToElement();
-    CSettingsXML::WriteString(profile, L"Description", kSimulatorProfileName);
+    CSettingsXML::WriteString(profile, L"Description", profileName);
     CSettingsXML::WriteInt(profile, L"Model", static_cast<int>(model));
-    CSettingsXML::WriteInt(profile, L"Mode", kRoverKind);
+    CSettingsXML::WriteInt(profile, L"Mode", kind);
     CSettingsXML::WriteInt(profile, L"PortID", 0);
     CSettingsXML::WriteInt(profile, L"PositionUpdateRate", 1);
     PortSettings port;
     port.Port = comNumber;
     port.Baud = baud;
     port.WriteXml(profile, 0);
+    if (extra)
+        extra(profile);
 
-    selected[0] = index;
+    selected[kind == kReferenceKind ? 1 : 0] = index;
     WriteSelection(section, "Selected_Demo", selected[2]);
     WriteSelection(section, "Selected_Reference", selected[1]);
     WriteSelection(section, "Selected_Rover", selected[0]);
 
-    // The program works with a GNSS rover.
-    return tssim::SaveSettingsWithInstrument(document, kRoverKind, error);
+    // The program works with a GNSS rover or reference station.
+    return tssim::SaveSettingsWithInstrument(document, kind, error);
+}
+} // namespace
+
+bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud)
+{
+    return AddProfile(comNumber, error, model, baud, kRoverKind, kSimulatorProfileName, nullptr);
+}
+
+bool AddReferenceProfile(int comNumber, const ReferenceStation& station, std::string& error, unsigned model, int baud)
+{
+    return AddProfile(comNumber, error, model, baud, kReferenceKind, kReferenceProfileName, [&](TiXmlElement* p) {
+        TiXmlElement* reference = p->LinkEndChild(new TiXmlElement("Reference"))->ToElement();
+        CSettingsXML::WriteInt(reference, L"ID", station.Id);
+        CSettingsXML::WriteDouble(reference, L"Latitude", station.Latitude);
+        CSettingsXML::WriteDouble(reference, L"Longitude", station.Longitude);
+        CSettingsXML::WriteDouble(reference, L"Height", station.Height);
+        TiXmlElement* link = p->LinkEndChild(new TiXmlElement("Correction"))->ToElement();
+        CSettingsXML::WriteInt(link, L"Mode", station.LinkKind);
+        CSettingsXML::WriteInt(link, L"Port", station.LinkPort);
+        CSettingsXML::WriteInt(link, L"Baud", station.LinkBaud);
+        CSettingsXML::WriteInt(link, L"DataBits", 8);
+        CSettingsXML::WriteInt(link, L"StopBits", 1);
+        CSettingsXML::WriteInt(link, L"Message", station.Format);
+    });
 }
 
 bool ParseNtripCaster(const std::string& text, NtripCaster& caster)

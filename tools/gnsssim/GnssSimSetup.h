@@ -24,6 +24,22 @@ bool MapComPort(int comNumber, const std::string& devicePath);
 // created with only these sections.
 bool AddRoverProfile(int comNumber, std::string& error, unsigned model = kSimulatorModelId, int baud = kDetectBaud);
 
+// The reference-station profile the simulator adds: the station's known
+// position (degrees, ground height in m) and id, and the link its
+// corrections go out on (the profile's correction link kind, receiver port,
+// line speed and format).
+inline constexpr wchar_t kReferenceProfileName[] = L"Simulator (reference)";
+inline constexpr int kReferenceKind = 16;
+struct ReferenceStation {
+    double Latitude = 0, Longitude = 0, Height = 0;
+    int Id = 0;
+    int LinkKind = 4, LinkPort = 1, LinkBaud = 9600, Format = 2;
+};
+// As AddRoverProfile, for a reference station: selected for the reference
+// and the reference made the program's instrument.
+bool AddReferenceProfile(int comNumber, const ReferenceStation& station, std::string& error,
+                         unsigned model = kSimulatorModelId, int baud = kDetectBaud);
+
 // A caster the rover takes corrections from over the controller's internet.
 struct NtripCaster {
     std::string User, Password, Host, Mountpoint;

@@ -194,8 +194,7 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
         return NovatelAsciiLog("FIXA", week, seconds,
                                m_FixedPosition.empty() ? "NONE,0.0,0.0,0.0" : "POSITION," + m_FixedPosition);
     if (log == "refstationa")
-        return NovatelAsciiLog("REFSTATIONA", week, seconds,
-                               "00000000,4331300.160,567537.081,4633133.510,0,RTCA,\"AAAA\"");
+        return NovatelAsciiLog("REFSTATIONA", week, seconds, RefStationBody());
     if (log == "portstatsa")
         return NovatelAsciiLog("PORTSTATSA", week, seconds, PortStatsBody());
     if (log == "gpgsa" || log == "gpgsv") {
@@ -210,6 +209,22 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
         return out;
     }
     return LBandLog(log, week, seconds);
+}
+
+std::string NovatelReceiver::RefStationBody() const
+{
+    // The station the receiver was fixed to ("fix position"), geocentric on
+    // WGS84; before that a station of its own.
+    double lat = 0, lon = 0, h = 0;
+    if (m_FixedPosition.empty() || std::sscanf(m_FixedPosition.c_str(), "%lf,%lf,%lf", &lat, &lon, &h) != 3)
+        return "00000000,4331300.160,567537.081,4633133.510,0,RTCA,\"AAAA\"";
+    constexpr double a = 6378137.0, f = 1.0 / 298.257223563, e2 = f * (2.0 - f);
+    const double phi = lat * M_PI / 180.0, lambda = lon * M_PI / 180.0;
+    const double n = a / std::sqrt(1.0 - e2 * std::sin(phi) * std::sin(phi));
+    const double x = (n + h) * std::cos(phi) * std::cos(lambda);
+    const double y = (n + h) * std::cos(phi) * std::sin(lambda);
+    const double z = (n * (1.0 - e2) + h) * std::sin(phi);
+    return Printf("00000000,%.4f,%.4f,%.4f,0,RTCMV3,\"42\"", x, y, z);
 }
 
 bool NovatelReceiver::TakeModulePacket(const std::string& command)

@@ -101,6 +101,8 @@ private:
     // the port, when that log is on.
     std::string ModuleAnswer(const std::string& port, std::uint32_t kind) const;
     std::string OnceLog(const std::string& log, const ReceiverState& state);
+    // The body of "#REFSTATIONA": the fixed position as geocentric X, Y, Z.
+    std::string RefStationBody() const;
     std::string Spoil(std::string bytes, bool isLog);
     bool Take(NovatelFault fault);
     std::string BestPosAscii(const ReceiverState& s) const;

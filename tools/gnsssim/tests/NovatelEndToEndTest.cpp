@@ -1,9 +1,11 @@
 // An OEM4 receiver through the real program only (its start-up, frame, bars
 // and dialogs, driven by taps): the simulator's NovAtel board on a
 // pseudo-terminal that "COM6:" reaches, its profile selected; the receiver
-// connected from the program's connection flow with the wait window shown,
+// chosen and connected on the instrument screen, which the connection
+// question at the project's start leads to, with the wait window shown,
 // its RTK fix on the instrument and observation bars, and the disconnect
 // from the task menu leaving no driver thread. At both screen layouts.
+// Then the board as a reference station, chosen and set up the same way.
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
@@ -14,6 +16,7 @@
 #include "G2Data.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
+#include "InstProfDlg.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "NewProjNameDlg.h"
@@ -26,6 +29,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "ViewControlDlg.h"
+#include "WaitDlg.h"
 
 #include "ReceiverProjectSteps.h"
 
@@ -35,7 +39,9 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -91,15 +97,30 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
     const int threadsBefore = NovatelThreadCount();
 
     CVeltranoApp app;
-    AnswerNewProjectThenReconnect(L"Oem4");
-    // The wait window while the board is configured.
+    AnswerNewProject(L"Oem4");
+    // At the connection question the surveyor goes to the instrument
+    // screen, chooses the rover and its profile there and connects.
     const std::string size = Size();
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
+    }));
+    AnswerNextModal(PersonStep([size](CWnd* w) {
+        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(chooser, nullptr);
+        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(chooser->GetDialogType(), CInstProfDlg::TYPE_ROVER);
+        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kSimulatorProfileName));
+        NovatelShot(chooser, "novatel_chooser_" + size + ".png");
+        TapAsPerson(chooser->GetBottomButton(0));   // connect
+    }));
+    // The wait window while the board is configured.
     AnswerNextModal(ModalScript()
                         .Run([&board, size](CWnd* w) {
                             vl::ui::test::PumpUntil([&] { return board->Commands().size() >= 3; }, 20000);
                             vl::ui::test::ProcessEvents();
                             NovatelShot(w, "novatel_wait_" + size + ".png");
-                            vl::ui::test::PumpUntil([&] { return !w->IsWindowVisible(); }, 40000);
                         })
                         .Keep());
     ASSERT_TRUE(app.InitInstance());
@@ -181,6 +202,119 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
     vl::ui::test::CloseFromDesktop(frame);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return NovatelThreadCount() <= threadsBefore + 1; }, 5000));
+    app.ExitInstance();
+}
+
+class NovatelBaseTest : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+    }
+};
+
+// The board as a reference station: chosen on the instrument screen with
+// its profile (the known position, station 42, RTCM 3 out on "com2" at
+// 9600 baud), connected, and the program sets the station up: the receiver
+// is fixed to the ground position raised by the antenna's phase-centre
+// height and sends the RTCM 3 messages on its correction port.
+TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
+{
+    // Inside the new project's coordinate system (the default, "UTM83-11"),
+    // so that the first fix raises no notice of a position outside it.
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Latitude = 34.05;
+    state.Longitude = -117.6;
+    gnsssim::Simulator sim(state);
+    auto board = std::make_shared<gnsssim::NovatelReceiver>();
+    sim.SetPeripheral(board);
+    const std::string link = vl::test::DeviceRoot() + "/COM6";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kNovatelCom, link));
+    gnsssim::ReferenceStation station;
+    station.Latitude = 34.0512345678;
+    station.Longitude = -117.6123456789;
+    station.Height = 250.125;
+    station.Id = 42;
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddReferenceProfile(kNovatelCom, station, error, kOem4Model, 9600)) << error;
+
+    CVeltranoApp app;
+    AnswerNewProject(L"Base");
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(chooser, nullptr);
+        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_REFERENCE));
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(chooser->GetDialogType(), CInstProfDlg::TYPE_REFERENCE);
+        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()),
+                  CString(gnsssim::kReferenceProfileName));
+        NovatelShot(chooser, "novatel_chooser_reference_480x640.png");
+        TapAsPerson(chooser->GetBottomButton(0));   // connect
+    }));
+    // The wait windows of the connection and of the station's set-up are
+    // left to end when their work is done; the notice about reference
+    // stations is taken.
+    std::vector<CString> waits;
+    const auto waitWindow = [&waits] {
+        return ModalScript()
+            .Run([&waits](CWnd* w) {
+                ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window";
+                CString title;
+                w->GetWindowText(title);
+                waits.push_back(title);
+            })
+            .Keep();
+    };
+    AnswerNextModal(waitWindow());
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(waitWindow());
+    AnswerNextModal(waitWindow());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
+        << waits.size() << " wait windows";
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_EQ(g2->IsConnected(), 1);
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return waits.size() == 3; }, 10000))
+        << waits.size() << ": connect, station set-up and caster step each behind the wait window";
+    EXPECT_EQ(app.GetInstrumentType(), CInstProfDlg::TYPE_REFERENCE);
+    ASSERT_TRUE(board->WaitForCommand("log com2 rtcm1012 ontime 1", 1, std::chrono::seconds(20)));
+
+    // The commands of the set-up, in order, from the port's settings on.
+    const double antenna = g2->GetConfig()->GetAntennaHeight(1);
+    char fix[96];
+    std::snprintf(fix, sizeof fix, "fix position %.10f %.10f %.3f", station.Latitude, station.Longitude,
+                  station.Height + antenna);
+    const std::vector<std::string> expected = {"com com2 9600 n 8 1 n off on",
+                                               "interfacemode com2 novatel novatel",
+                                               fix,
+                                               "interfacemode com2 none rtcmv3 off",
+                                               "dgpstxid rtcmv3 \"42\"",
+                                               "log com2 rtcm1006 ontime 10",
+                                               "log com2 rtcm1004 ontime 1",
+                                               "log com2 rtcm1012 ontime 1"};
+    const std::vector<std::string> sent = board->Commands();
+    std::vector<std::string> setUp;
+    for (const std::string& c : sent)
+        if (std::find(expected.begin(), expected.end(), c) != expected.end())
+            setUp.push_back(c);
+    EXPECT_EQ(setUp, expected);
+
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    EXPECT_EQ(g2->GetDriver(), nullptr);
     app.ExitInstance();
 }
 

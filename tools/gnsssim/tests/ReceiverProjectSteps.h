@@ -1,6 +1,7 @@
 // The start of a receiver's day as a person gives it: New Project on the
 // first menu's start page, the project's name, no automap template, then
-// Reconnect in the reconnect dialog, which connects the profile's receiver.
+// Reconnect in the reconnect dialog, which connects the profile's receiver
+// (or another answer there, given by the test).
 #pragma once
 
 #include "../../../app/tests/MenuTapSupport.h"
@@ -16,7 +17,8 @@
 
 #include <string>
 
-inline void AnswerNewProjectThenReconnect(const std::wstring& name)
+// The first three steps only, up to the project's name and no template.
+inline void AnswerNewProject(const std::wstring& name)
 {
     using vl::ui::test::AnswerNextModal;
     AnswerNextModal(PersonStep([](CWnd* w) {
@@ -30,6 +32,12 @@ inline void AnswerNewProjectThenReconnect(const std::wstring& name)
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
     CPrompt::ScriptAnswer(0);   // no automap template
+}
+
+inline void AnswerNewProjectThenReconnect(const std::wstring& name)
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerNewProject(name);
     AnswerNextModal(PersonStep([](CWnd* w) {
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
         TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
