@@ -10,11 +10,14 @@
 //
 // Run: build/bench/vl_bench_drawbar. The project is made in
 // "vl_bench_drawbar" under /tmp (VL_BENCH_ROOT overrides).
+#include "SysMetrics.h"
 #include "BenchProgram.h"
 #include "CgPointsVL.h"
 #include "Cogo.h"
 #include "DrawToolbar.h"
+#include "DocView.h"
 #include "MainFrm.h"
+#include "NDCModel.h"
 #include "NewProjEngine.h"
 #include "SvPnts.h"
 #include "VeltranoDoc.h"
@@ -83,7 +86,7 @@ DrawRig& Rig()
         if (store->StorePoint(start, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr) != 1)
             std::abort();
         r->frame->ShowDrawToolbar(1, store->LookupPoint(L"D1"));
-        r->bar = dynamic_cast<CDrawToolbar*>(r->frame->GetDlgItem(CDrawToolbar::IDD));
+        r->bar = dynamic_cast<CDrawToolbar*>(r->frame->GetCreatedBarByTemplate(CDrawToolbar::IDD));
         if (!r->bar)
             std::abort();
         r->bar->SetDrawMode(1);

@@ -371,8 +371,15 @@ void CDrawToolbar::RefreshFields()
             SetFieldText(IDC_START_DIRECTION, direction);
             SetFieldText(IDC_CURVE_VALUE, m_CurveKind == kDelta ? util->FormatAngle(m_CurveValue, 0, 0, 0, -1)
                                                                  : util->FormatDistance(m_CurveValue, DistanceFormat{}));
-            if (m_SnapCombo->GetSafeHwnd() && m_SnapCombo->SelectByData(static_cast<long>(m_SnapAngle), TRUE) < 0)
-                m_SnapCombo->SetWindowText(util->FormatAngle(m_SnapAngle, 0, 0, 0, -1));
+            if (m_SnapCombo->GetSafeHwnd()) {
+                // An entry when the angle is one of them, else the typed angle.
+                m_SnapCombo->SelectByData(static_cast<long>(m_SnapAngle), TRUE);
+                if (m_SnapCombo->GetSelectedData() != static_cast<long>(m_SnapAngle) ||
+                    static_cast<double>(static_cast<long>(m_SnapAngle)) != m_SnapAngle) {
+                    m_SnapCombo->SetCurSel(-1);
+                    m_SnapCombo->SetWindowText(util->FormatAngle(m_SnapAngle, 0, 0, 0, -1));
+                }
+            }
         }
         SetFieldText(IDC_POINT_A, m_PointA);
         SetFieldText(IDC_POINT_B, m_PointB);
@@ -1185,6 +1192,7 @@ BOOL CDrawToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
                 if (std::isfinite(angle) && angle > 0.0)
                     m_SnapAngle = angle;
             }
+            RefreshFields();
             return TRUE;
         }
         break;

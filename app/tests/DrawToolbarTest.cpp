@@ -151,6 +151,66 @@ TEST_F(DrawBarTest, TurnButtonsWrapAroundNorth)
     Type(CDrawToolbar::IDC_DIRECTION, L"10");
     Click(CDrawToolbar::IDC_TURN_LEFT);
     EXPECT_NEAR(Bar()->GetDirection(), 340.0, 1e-9);
+    // A typed angle that is none of the entries turns by itself.
+    CWnd* snap = Bar()->GetDlgItem(CDrawToolbar::IDC_SNAP);
+    snap->SetWindowText(L"15");
+    Bar()->SendMessage(WM_COMMAND, MAKELONG(CDrawToolbar::IDC_SNAP, CBN_KILLFOCUS),
+                       reinterpret_cast<LPARAM>(snap->GetSafeHwnd()));
+    ASSERT_DOUBLE_EQ(Bar()->GetSnapAngle(), 15.0);
+    Click(CDrawToolbar::IDC_TURN_RIGHT);
+    EXPECT_NEAR(Bar()->GetDirection(), 355.0, 1e-9);
+    CString shown;
+    snap->GetWindowText(shown);
+    EXPECT_EQ(shown.Left(2), CString(L"15"));
+}
+
+// Mode 4 joins stored points by each connect type: the figure's nodes carry
+// the kind of the segment (a centre the shorter or longer way by the
+// chosen sense, a point on the arc, a smooth end).
+TEST_F(DrawBarTest, ConnectTypesAddTheirNodeKinds)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    const struct {
+        const wchar_t* id;
+        double de, dn;
+    } extra[] = {{L"W", 0.0, -30.0}, {L"E", 20.0, -30.0}, {L"M", 10.0, -30.0}, {L"T", 10.0, -20.0}};
+    for (const auto& p : extra)
+        ASSERT_EQ(m_app.GetPnts()->StorePoint(Pnt(p.id, kEast + p.de, kNorth + p.dn, 100.0), 0, 0, 0, 0, 0, 0, 0, 0,
+                                              0, 0, nullptr),
+                  1);
+    const struct {
+        int type;
+        const wchar_t* c;
+        std::vector<int> kinds;   // of the figure's nodes, first to last
+    } cases[] = {
+        {0, nullptr, {0, 0}},
+        {1, L"M", {0, 1, 0}},    // clockwise from W over the north to E: half a turn
+        {2, L"M", {0, 2, 0}},    // counter-clockwise the same half turn: the longer way
+        {3, L"T", {0, 3, 0}},
+        {4, nullptr, {0, 6}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        Bar()->SetDrawMode(4);
+        vl::test::ChooseByData(Bar(), CDrawToolbar::IDC_CONNECT_TYPE, c.type);
+        Type(CDrawToolbar::IDC_POINT_A, L"W");
+        ASSERT_EQ(Bar()->GetPointA(), CString(L"W"));
+        if (c.c)
+            Type(CDrawToolbar::IDC_POINT_C, c.c);
+        Type(CDrawToolbar::IDC_POINT_B, L"E");
+        EXPECT_EQ(Bar()->GetPointA(), CString(L"E"));
+        FigInfo* figure = Bar()->GetCurrentFigure();
+        ASSERT_NE(figure, nullptr);
+        std::vector<int> kinds;
+        for (const SegmentPnt* n = figure->First(); n; n = n->next)
+            kinds.push_back(n->nodeKind);
+        EXPECT_EQ(kinds, c.kinds);
+        ASSERT_NE(Bar()->GetLastUndo(), nullptr);
+        EXPECT_EQ(Bar()->GetLastUndo()->kind, 4);
+        EXPECT_TRUE(Bar()->GetLastUndo()->endId.IsEmpty());
+    }
 }
 
 // A step ending on a stored point (within 1 mm) reuses it when the surveyor
