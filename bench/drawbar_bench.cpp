@@ -81,7 +81,7 @@ DrawRig& Rig()
         }
         store->GetCollection()->SetFlush(1);
         // The bar draws arcs of 3 m radius and 30 degrees from a point west
-        // of the grid (the steps wind round and never meet a grid point).
+        // of the grid, turning each way in turn.
         Pnt start(L"D1", 499000.0, 4000000.0, 100.0);
         if (store->StorePoint(start, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr) != 1)
             std::abort();
@@ -129,10 +129,16 @@ void BM_DrawBarArcStore(benchmark::State& state)
         stepMs += step;
         pointsMs += points;
         state.SetIterationTime((step + points) / 1000.0);
-        if (rig.bar->GetUndoCount() == 0)
-            state.SkipWithError("the step was not stored");
+        if (rig.bar->GetUndoCount() == 0 || rig.bar->GetLastUndo()->kind != 1)
+            state.SkipWithError("the step was not stored as an arc of two new points");
         state.PauseTiming();
         vl::ui::test::ProcessEvents();
+        // The next arc turns the other way: the steps snake forward, so no
+        // end or centre meets an earlier one (which would ask to reuse it).
+        const UINT sense = rig.bar->GetRotation() == 0 ? CDrawToolbar::IDC_COUNTER_CLOCKWISE : CDrawToolbar::IDC_CLOCKWISE;
+        CWnd* button = rig.bar->GetDlgItem(static_cast<int>(sense));
+        rig.bar->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(sense), BN_CLICKED),
+                             reinterpret_cast<LPARAM>(button->GetSafeHwnd()));
         state.ResumeTiming();
     }
     const double n = static_cast<double>(state.iterations());

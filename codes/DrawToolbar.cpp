@@ -949,20 +949,33 @@ SegmentPnt* CDrawToolbar::AddStepToFigure(const Pnt& start, const Pnt& end, cons
     FeatureControl* feature = app ? app->GetTopoFeature() : nullptr;
     if (!IsFigureAlive(m_pCurrentFigure))
         m_pCurrentFigure = nullptr;
+    // The step's nodes are written and drawn as one: the figure is drawn
+    // once and the table synced once when they are all in.
+    const int immediate = figures->m_ImmediateUpdate;
+    const int syncEach = figures->m_DB.GetSyncEachWrite();
+    figures->m_ImmediateUpdate = 0;
+    figures->m_DB.SetSyncEachWrite(0);
+    SegmentPnt* last = nullptr;
     if (!m_pCurrentFigure)
         m_pCurrentFigure = figures->AddPointToFigure(start, CFigures::CMD_STRAIGHT, feature, nullptr);
-    if (!m_pCurrentFigure)
-        return nullptr;
-    SegmentPnt* last = CFiguresBase::GetLastSegment(m_pCurrentFigure);
-    if (middle) {
-        if (arcSense == -1)
-            figures->AddPointToFigure(*middle, CFigures::CMD_ON_ARC, feature, m_pCurrentFigure);
-        else
-            figures->AddPointToFigure(*middle, CFigures::CMD_ARC_CENTRE, feature, m_pCurrentFigure,
-                                      CFigures::IsMajorArc(start, *middle, end, arcSense));
+    if (m_pCurrentFigure) {
+        last = CFiguresBase::GetLastSegment(m_pCurrentFigure);
+        if (middle) {
+            if (arcSense == -1)
+                figures->AddPointToFigure(*middle, CFigures::CMD_ON_ARC, feature, m_pCurrentFigure);
+            else
+                figures->AddPointToFigure(*middle, CFigures::CMD_ARC_CENTRE, feature, m_pCurrentFigure,
+                                          CFigures::IsMajorArc(start, *middle, end, arcSense));
+        }
+        figures->AddPointToFigure(end, spline ? CFigures::CMD_SPLINE : CFigures::CMD_STRAIGHT, feature,
+                                  m_pCurrentFigure);
+        figures->SetCurrentFigureDirect(m_pCurrentFigure);
     }
-    figures->AddPointToFigure(end, spline ? CFigures::CMD_SPLINE : CFigures::CMD_STRAIGHT, feature, m_pCurrentFigure);
-    figures->SetCurrentFigureDirect(m_pCurrentFigure);
+    figures->m_ImmediateUpdate = immediate;
+    figures->m_DB.SetSyncEachWrite(syncEach);
+    figures->m_DB.DBFlush();
+    if (m_pCurrentFigure && immediate == 1)
+        figures->DrawFigure(m_pCurrentFigure, 0, 0);
     return last;
 }
 
