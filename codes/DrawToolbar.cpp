@@ -863,23 +863,23 @@ void CDrawToolbar::StoreWithDialog()
     const bool endReused = UseExistingPointAt(end, 0) != 0;
     if (endReused)
         mode = 4;
+    // A point the dialog stores is new when the project holds one more point
+    // after it; a stored point it was given instead (same place, or an id
+    // the surveyor chose to overwrite) is never deleted by this step.
+    auto count = [store]() { return store->GetCollection() ? store->GetCollection()->GetCount() : 0; };
     CString centreId;
     bool centreNew = false;
     if (arc && mode != 4) {
-        CgPoint* there = store->GetCollection()
-                             ? store->GetCollection()->FindPointAt(Util() ? Util()->ConvertLength(kReuseMetres, kUnitMetres, 0)
-                                                                          : kReuseMetres,
-                                                                   centre.y, centre.x, centre.z, 0)
-                             : nullptr;
-        const CString existing = there ? there->getName() : CString();
+        const std::size_t had = count();
         CDlgEditPnts dialog;
         if (dialog.StorePoint(&centre, kStoreDialogFlags, nullptr, nullptr, CString(CLoadStr(IDS_CENTRE_TITLE))) != 1)
             return;
-        centreNew = existing.IsEmpty() || centre.GetIdTxt() != existing;
+        centreNew = count() > had;
         centreId = centre.GetIdTxt();
     }
     CString endId;
     if (!endReused) {
+        const std::size_t had = count();
         CDlgEditPnts dialog;
         if (dialog.StorePoint(&end, kStoreDialogFlags, nullptr, nullptr, CString(CLoadStr(IDS_END_TITLE))) != 1) {
             // Cancelling the end abandons the step: a centre this step
@@ -888,7 +888,8 @@ void CDrawToolbar::StoreWithDialog()
                 DeleteStoredPoint(centreId);
             return;
         }
-        endId = end.GetIdTxt();
+        if (count() > had)
+            endId = end.GetIdTxt();
     }
     SegmentPnt* last = AddStepToFigure(start, end, arc ? &centre : nullptr, m_Rotation, 0);
     PushUndo(mode, before, start.GetIdTxt(), mode == 4 ? CString() : endId,

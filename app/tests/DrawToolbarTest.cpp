@@ -314,6 +314,27 @@ TEST_F(DrawBarTest, CancellingTheArcEndDialogDeletesTheStoredCentre)
     EXPECT_TRUE(RawRecords("OB").empty());
     EXPECT_EQ(Bar()->GetUndoCount(), 0u);
     EXPECT_EQ(Bar()->GetPointA(), CString(L"S"));
+
+    // Both dialogs confirmed: the step is stored and undone like any other.
+    vl::ui::test::AnswerNextModal(IDOK);
+    vl::ui::test::AnswerNextModal(IDOK);
+    Click(CDrawToolbar::IDC_STORE_DIALOG);
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+    EXPECT_EQ(PointCount(), before + 2);
+    ASSERT_NE(Bar()->GetLastUndo(), nullptr);
+    const DrawUndo step = *Bar()->GetLastUndo();
+    EXPECT_EQ(step.kind, 1);
+    EXPECT_EQ(Bar()->GetPointA(), step.endId);
+    ASSERT_NE(P(step.centreId), nullptr);
+    EXPECT_NEAR(P(step.centreId)->getEasting(), kEast + 7.0, 1e-4);
+    EXPECT_NEAR(P(step.centreId)->getNorthing(), kNorth, 1e-4);
+    ASSERT_NE(P(step.endId), nullptr);
+    EXPECT_NEAR(P(step.endId)->getEasting(), kEast + 7.0, 1e-4);
+    EXPECT_NEAR(P(step.endId)->getNorthing(), kNorth + 7.0, 1e-4);
+    EXPECT_EQ(RawRecords("OB").size(), 1u);
+    Click(CDrawToolbar::IDC_UNDO);
+    EXPECT_EQ(PointCount(), before);
+    EXPECT_EQ(RawRecords("DP").size(), 3u);
 }
 
 // The bar in each mode group at both screen shapes, for a person to look at.
