@@ -618,6 +618,9 @@ void CMainFrame::EnterTool(int& remembered, int toolMode, CWnd* bar)
     remembered = m_CurrentMode;
     m_CurrentMode = toolMode;
     m_pActiveBar = bar;
+    // Every showing lays the bar out again.
+    if (auto* toolbar = dynamic_cast<CKWToolbar*>(bar))
+        toolbar->RequestLayout();
 }
 
 void CMainFrame::LeaveTool(int remembered, int toolMode, CWnd* bar)
@@ -625,6 +628,9 @@ void CMainFrame::LeaveTool(int remembered, int toolMode, CWnd* bar)
     RestoreMode(remembered, toolMode);
     if (m_pActiveBar == bar)
         m_pActiveBar = nullptr;
+    // A hidden bar's entry fields do nothing until it starts again.
+    if (auto* toolbar = dynamic_cast<CKWToolbar*>(bar))
+        toolbar->SetActive(0);
 }
 
 void CMainFrame::PostResume()
@@ -819,8 +825,10 @@ void CMainFrame::ShowMiniTopoBar(int on)
     if (on) {
         m_CurrentMode = 4;
         m_pActiveBar = m_pTopoToolbar2;
-        if (m_pTopoToolbar2)
+        if (m_pTopoToolbar2) {
+            m_pTopoToolbar2->Init(m_Mode4ViewControl, m_Mode4InstrumentBar);
             m_pTopoToolbar2->Start();
+        }
     } else {
         m_CurrentMode = 3;
         m_pActiveBar = nullptr;

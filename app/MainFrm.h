@@ -137,6 +137,8 @@ public:
     void ShowMiniTopoBar(int on);
     void SetMiniTopoViewControl(int on);
     void SetMiniTopoInstrumentBar(int on);
+    int GetMiniTopoViewControl() const { return m_Mode4ViewControl; }
+    int GetMiniTopoInstrumentBar() const { return m_Mode4InstrumentBar; }
     void ShowPointTool(int on, CgPoint* point = nullptr, Object* source = nullptr) override;
     void ShowLineCmdBar(int on, Object* caller = nullptr) override;
     // Staking (mode 7). ShowStakeBar returns 1 when the stake bar took the target.

@@ -27,6 +27,7 @@
 #include "SurfaceMgrDlg.h"
 #include "TriangleDlg.h"
 #include "TraverseCtrl.h"
+#include "TopoToolbar1.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
@@ -676,18 +677,17 @@ void CMenuServices::PickCheckPoint()
 void CMenuServices::PickAutomapCode()
 {
     Record(L"PickAutomapCode");
-    if (CVeltranoApp* app = App())
-        app->PickFeatureCodeForTopo();
-    if (CMainFrame* frame = Frame())
-        frame->RecalcLayout();
+    CVeltranoApp* app = App();
+    if (CTopoToolbar1* bar = app ? app->GetTopoToolbar() : nullptr)
+        bar->PickCode();
 }
 
-// The figure list belongs to the feature-code subsystem, not built yet.
 void CMenuServices::PickFigure()
 {
     Record(L"PickFigure");
-    if (CMainFrame* frame = Frame())
-        frame->RecalcLayout();
+    CVeltranoApp* app = App();
+    if (CTopoToolbar1* bar = app ? app->GetTopoToolbar() : nullptr)
+        bar->PickFigure();
 }
 
 void CMenuServices::GoHome()

@@ -10,6 +10,7 @@ void InstallServiceAdapters()
     InstallSetupServices();
     InstallStakeBarServices();
     InstallStakeServices();
+    InstallTopoServices();
     InstallTravIntersectServices();
     InstallViewServices();
 }

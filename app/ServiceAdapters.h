@@ -13,6 +13,7 @@ void InstallPointsServices();
 void InstallSetupServices();
 void InstallStakeBarServices();
 void InstallStakeServices();
+void InstallTopoServices();
 void InstallTravIntersectServices();
 void InstallMeasureUiServices();
 void InstallViewServices();

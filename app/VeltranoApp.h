@@ -223,6 +223,8 @@ public:
     CString m_PointIDRangeMax;
     int m_PointIDInterval = 0;
     int m_PromptNewDesc = 0;
+    // 1 when GIS attributes are turned on (the figure list's GIS button).
+    int m_UseGisAttributes = 0;
     int m_ShowToolTips = 0;
     int m_EncodingType = 0;
     int m_ViewDebug = 0;

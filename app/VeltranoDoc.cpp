@@ -453,6 +453,7 @@ BOOL CVeltranoDoc::LoadProjectSteps()
             m_pFeatureDB = nullptr;
         } else {
             m_pFeatureDB->LoadFeatures(featureFile, 0);
+            m_pFeatureDB->OpenRecords(m_ProjectFiles.MakePathName(L"_attributes.csv"));
             m_FeatureListLoaded = 1;
         }
     }

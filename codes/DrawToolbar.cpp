@@ -236,6 +236,7 @@ void CDrawToolbar::Start(CgPoint* point, Object* figure)
 int CDrawToolbar::Begin(const CgPoint* start, FigInfo* figure)
 {
     SetStarted(1);
+    SetActive(1);
     CVLBaseApp* app = App();
     if (NDCView* view = app ? app->GetNDCView() : nullptr)
         view->SetHudText(L"", 0);
@@ -599,23 +600,23 @@ void CDrawToolbar::OnPointLeft(UINT id)
 void CDrawToolbar::ResetMapTool()
 {
     m_PickState = 0;
-    CVLBaseApp* app = App();
-    if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr) {
-        frame->ClearSelectMode();
-        frame->SetSelectMode(1, nullptr);
-    }
+    CKWToolbar::ResetMapTool();
 }
 
-void CDrawToolbar::StartPick(int state, UINT field)
+void CDrawToolbar::StartPick(int state)
 {
     m_PickState = state;
-    CVLBaseApp* app = App();
-    if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr)
-        frame->SetSelectMode(2, this);
-    UpdatePrompt(field);
+    ArmMapPick(kPickPoints, this, PromptFor(0));
 }
 
 void CDrawToolbar::UpdatePrompt(UINT focusId)
+{
+    const UINT text = PromptFor(focusId);
+    if (NDCView* view = App() ? App()->GetNDCView() : nullptr)
+        view->SetHudText(text ? static_cast<LPCTSTR>(CString(CLoadStr(text))) : L"", 0);
+}
+
+UINT CDrawToolbar::PromptFor(UINT focusId) const
 {
     UINT text = 0;
     switch (focusId) {
@@ -639,13 +640,12 @@ void CDrawToolbar::UpdatePrompt(UINT focusId)
             text = m_ConnectType == 3 ? IDS_PICK_ON_ARC : IDS_PICK_CENTRE;
         break;
     }
-    if (NDCView* view = App() ? App()->GetNDCView() : nullptr)
-        view->SetHudText(text ? static_cast<LPCTSTR>(CString(CLoadStr(text))) : L"", 0);
+    return text;
 }
 
 int CDrawToolbar::Notify(int code, void* thing, void*, int)
 {
-    if (code != kPickCode || !thing || m_PickState < 1 || m_PickState > 3)
+    if (!IsMapPick(code, thing) || m_PickState < 1 || m_PickState > 3)
         return 0;
     auto* point = static_cast<CgPoint*>(thing);
     const UINT field = m_PickState == 1 ? IDC_POINT_A : m_PickState == 2 ? IDC_POINT_B : IDC_POINT_C;
@@ -1068,7 +1068,7 @@ int CDrawToolbar::ConnectPoints()
             m_EditB.SetFocus();
         else
             m_EditC.SetFocus();
-        StartPick(2, 0);
+        StartPick(2);
     }
     return 1;
 }
@@ -1113,12 +1113,15 @@ BOOL CDrawToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
     const int code = HIWORD(wParam);
     if (!m_Initialised)
         return CKWToolbar::OnCommand(wParam, lParam);
+    // A hidden bar's fields do nothing (leaving one as the bar hides).
+    if (!IsActive() && code != BN_CLICKED)
+        return TRUE;
     switch (id) {
     case IDC_POINT_A:
     case IDC_POINT_B:
     case IDC_POINT_C:
         if (code == kEditFocus) {
-            StartPick(id == IDC_POINT_A ? 1 : id == IDC_POINT_B ? 2 : 3, 0);
+            StartPick(id == IDC_POINT_A ? 1 : id == IDC_POINT_B ? 2 : 3);
             return TRUE;
         }
         if (code == kEditLost && !m_Refreshing) {

@@ -60,8 +60,8 @@ public:
         IDS_HUD_START_DIRECTION = 15285, IDS_HUD_DELTA = 15286, IDS_HUD_LENGTH = 15287, IDS_HUD_CHORD = 15288,
         IDS_NEGATIVE_DISTANCE = 15496, IDS_NEGATIVE_TITLE = 15498,
     };
-    // Map picks and the frame's mode of this bar.
-    enum : int { kPickCode = 2382, kFrameMode = 18 };
+    // The frame's mode of this bar.
+    enum : int { kFrameMode = 18 };
 
     CDrawToolbar();
     ~CDrawToolbar() override;
@@ -127,13 +127,16 @@ private:
     void InitControls();
     void RefreshFields();
     void DrawPreview();
+    // Ends a pick of the bar and the map tool (the frame's common reset).
     void ResetMapTool();
     void UpdatePrompt(UINT focusId);
     void UpdateButtons();
     void ShowGroups();
     void ReadValue(UINT id, int report);
     void OnPointLeft(UINT id);
-    void StartPick(int state, UINT field);
+    void StartPick(int state);
+    // The map prompt's text for the control with the focus (0: by the pick).
+    UINT PromptFor(UINT focusId) const;
     void FocusConnectField();
     // A stored point within 1 mm of the point: its data replace the point
     // (asking the question first when one is given); 1 when reused.

@@ -261,8 +261,10 @@ void CFigures::SetCurrentFigureDirect(FigInfo* figure)
 {
     m_pCurFigure = figure;
     if (CVLBaseApp* app = App())
-        if (CTopoToolbar1* bar = app->GetTopoToolbar())
-            bar->SetFigureName(figure ? GetFigureDisplayName(figure).GetString() : L"");
+        if (CTopoToolbar1* bar = app->GetTopoToolbar()) {
+            bar->SetCurrentSegment(figure ? figure->Last() : nullptr);
+            bar->RefreshLinework();
+        }
 }
 
 void CFigures::SetEditNode(SegmentPnt* node)

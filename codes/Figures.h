@@ -184,6 +184,9 @@ public:
     // Makes the figure current without a look-up.
     void SetCurrentFigureDirect(FigInfo* figure);
     FigInfo* GetCurrentFigure() const { return m_pCurFigure; }
+    // Lets the surveyor pick a figure in the figure list (ended figures
+    // listed when showAll is 1); the figure, or null when none was picked.
+    FigInfo* PickFigure(int showAll);
     // The node the line tools work on; a node given becomes it and the line
     // command bar is shown on it while the map exists.
     void SetEditNode(SegmentPnt* node);

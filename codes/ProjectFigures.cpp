@@ -5,6 +5,7 @@
 #include "DXFObject.h"
 #include "Figures.h"
 #include "Pnt.h"
+#include "TopoToolbar1.h"
 #include "TscStat.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
@@ -37,8 +38,12 @@ int AddShotToFigure(const Pnt& point, int lineCommand)
     if (TscStat* job = app->GetJobInfo())
         job->m_CurrentFigure = figure->number;
     figures->SetCurrentFigure(figure->number);
-    // The figure being measured shows dashed with its nodes marked.
-    figures->DrawActiveFigure(figure->Last());
+    // The figure being measured shows dashed with its nodes marked; the
+    // topo bar follows its last node.
+    if (CTopoToolbar1* bar = app->GetTopoToolbar())
+        bar->SetCurrentSegment(figure->Last());
+    else
+        figures->DrawActiveFigure(figure->Last());
     return figure->number;
 }
 

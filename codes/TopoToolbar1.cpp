@@ -1,9 +1,15 @@
 #include "TopoToolbar1.h"
 
+#include "AutomapFile.h"
+#include "Figures.h"
 #include "LoadStr.h"
 #include "PointsServices.h"
+#include "ProjectFigures.h"
+#include "TopoServices.h"
 #include "TraverseCtrl.h"
 #include "VLBaseApp.h"
+#include "VLBaseDoc.h"
+#include "ViewUpdateLock.h"
 
 IMPLEMENT_DYNAMIC(CTopoToolbar1, CKWToolbar)
 
@@ -31,7 +37,15 @@ constexpr int kMaxPointId = 256;
 TraverseCtrl* Traverse()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app ? dynamic_cast<TraverseCtrl*>(app->GetTraverseCtrlBase()) : nullptr;
+    return app ? app->GetTraverseCtrl() : nullptr;
+}
+
+// The open project's feature-code library, or null.
+CEdFcfDoc* Library()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app && app->IsProjectOpen() ? app->GetProjDocBase() : nullptr;
+    return doc ? doc->GetFeatDoc() : nullptr;
 }
 
 } // namespace
@@ -68,16 +82,23 @@ void CTopoToolbar1::OnBarCreated()
 
 void CTopoToolbar1::Init()
 {
-    // The next point id is the traverse controller's (the next free one of
-    // the project), which shows it here whenever it changes; without a
-    // controller the bar keeps its own, from "1".
-    if (m_PointId.IsEmpty()) {
-        TraverseCtrl* traverse = Traverse();
-        m_PointId = traverse ? traverse->GetPointId() : CString(L"1");
-    }
     m_Initialised = 1;
-    RefreshLinework();
+    Reload();
     RequestLayout();
+}
+
+void CTopoToolbar1::Reload()
+{
+    // The next point id is the traverse controller's (the next free one of
+    // the project's points); without a controller the bar keeps its own,
+    // from "1".
+    TraverseCtrl* traverse = Traverse();
+    CVLBaseApp* app = GetVLBaseApp();
+    if (traverse && (!app || app->GetPnts()))
+        m_PointId = traverse->GetPointId();
+    else if (m_PointId.IsEmpty())
+        m_PointId = L"1";
+    RefreshLinework();
 }
 
 int CTopoToolbar1::EntryHasFocus() const
@@ -91,20 +112,41 @@ int CTopoToolbar1::EntryHasFocus() const
 void CTopoToolbar1::SetDescription(LPCTSTR text)
 {
     m_Description = text ? text : L"";
-    LoadControls();
+    Reload();
 }
 
 void CTopoToolbar1::GetDescription(CString& out) const
 {
     out = m_Description;
-    if (out == CString(CLoadStr(IDS_NO_CODE)))
+    if (out.IsEmpty() || out == L" " || out == CString(CLoadStr(IDS_NO_CODE)))
         out = CLoadStr(IDS_NO_CODE_VALUE);
 }
 
-void CTopoToolbar1::SetPointId(LPCTSTR text, int)
+FeatureControl* CTopoToolbar1::GetFeature() const
+{
+    if (m_Description.IsEmpty())
+        return nullptr;
+    CEdFcfDoc* library = Library();
+    if (!library)
+        return nullptr;
+    CString code;
+    GetDescription(code);
+    return library->FindFeat(code);
+}
+
+bool CTopoToolbar1::IsConnectCode() const
+{
+    const FeatureControl* feature = GetFeature();
+    return feature && feature->IsConnected();
+}
+
+void CTopoToolbar1::SetPointId(LPCTSTR text, int flag)
 {
     m_PointId = text ? text : L"";
-    LoadControls();
+    if (flag && GetSafeHwnd())
+        SendMessage(WM_COMMAND, CMD_REFRESH_ID, 0);
+    else
+        Reload();
 }
 
 void CTopoToolbar1::SetLineToggle(int state)
@@ -112,36 +154,139 @@ void CTopoToolbar1::SetLineToggle(int state)
     if (state != LINE_STRAIGHT && state != LINE_SMOOTH && state != LINE_ARCPOINT)
         state = LINE_NONE;
     m_LineToggle = state;
-    RefreshLinework();
-    // The application keeps the state the stored points follow; it shows
-    // its changes here in turn (and stops there, the states being equal).
+    // The application keeps the state the stored points follow; it hands
+    // its change back to RefreshLinework (the states being equal then).
     if (PointsServices::Get().GetLineToggle() != state)
         PointsServices::Get().SetLineToggle(state);
-}
-
-void CTopoToolbar1::SetFigureName(LPCTSTR name)
-{
-    m_FigureName = name ? name : L"";
-    if (!m_FigureName.IsEmpty() && m_LineToggle == LINE_NONE)
-        m_LineToggle = LINE_STRAIGHT;   // following a figure turns linework on
     RefreshLinework();
 }
 
 void CTopoToolbar1::RefreshLinework()
 {
-    if (m_LineToggle == LINE_NONE) {
-        // No linework: no figure is followed.
-        m_FigureName.Empty();
+    // The state is the application's.
+    m_LineToggle = PointsServices::Get().GetLineToggle();
+    CFigures* figures = ProjectFigures();
+    FigInfo* current = figures ? figures->GetCurrentFigure() : nullptr;
+    // A figure followed means linework is on.
+    if (m_LineToggle == LINE_NONE && current) {
+        SetLineToggle(LINE_STRAIGHT);
+        return;
+    }
+    if (m_LineToggle != LINE_STRAIGHT && m_LineToggle != LINE_SMOOTH && m_LineToggle != LINE_ARCPOINT) {
+        m_LineToggle = LINE_NONE;
+        // No linework: no figure is followed, none is marked on the map.
+        if (m_pSegment && figures)
+            figures->DrawActiveFigure(nullptr);
+        m_pSegment = nullptr;
         m_FigureText = CLoadStr(IDS_NO_FIGURE);
+        if (figures && current)
+            figures->SetCurrentFigure(0);
     } else {
-        m_FigureText = m_FigureName.IsEmpty() ? CString(CLoadStr(IDS_NEW_FIGURE)) : m_FigureName;
+        m_FigureText = current ? CFigures::GetFigureDisplayName(current) : CString(CLoadStr(IDS_NEW_FIGURE));
     }
     LoadControls();
 }
 
+void CTopoToolbar1::SetCurrentSegment(SegmentPnt* segment)
+{
+    m_pSegment = segment;
+    CFigures* figures = ProjectFigures();
+    if (figures)
+        figures->DrawActiveFigure(segment);
+    if (FigInfo* current = figures ? figures->GetCurrentFigure() : nullptr; current && m_LineToggle != LINE_NONE)
+        m_FigureText = CFigures::GetFigureDisplayName(current);
+    LoadControls();
+}
+
+void CTopoToolbar1::RefreshFromCurrentFigure()
+{
+    CFigures* figures = ProjectFigures();
+    FigInfo* current = figures ? figures->GetCurrentFigure() : nullptr;
+    m_Description = current ? CFigures::CodeOf(current) : CString();
+    SetCurrentSegment(current ? current->Last() : nullptr);
+    ChooseStateFromCode();
+}
+
+void CTopoToolbar1::SelectFigure(FigInfo* figure)
+{
+    CFigures* figures = ProjectFigures();
+    if (!figures || !figure)
+        return;
+    m_FigureText = CFigures::GetFigureDisplayName(figure);
+    figures->SetCurrentFigure(figure->number);
+    RefreshFromCurrentFigure();
+}
+
+SegmentPnt* CTopoToolbar1::OnFigureEdited(SegmentPnt* node)
+{
+    if (node && node->owner)
+        SelectFigure(node->owner);
+    return m_pSegment;
+}
+
+void CTopoToolbar1::ChooseStateFromCode()
+{
+    CFigures* figures = ProjectFigures();
+    const bool hasFigure = figures && figures->GetCurrentFigure();
+    int state = m_LineToggle;
+    if (!hasFigure) {
+        const FeatureControl* feature = GetFeature();
+        if (feature && feature->IsConnected())
+            state = feature->m_nSmooth ? LINE_SMOOTH : LINE_STRAIGHT;
+        else
+            state = LINE_NONE;
+    } else if (state == LINE_NONE) {
+        state = LINE_STRAIGHT;
+    }
+    SetLineToggle(state);
+}
+
+void CTopoToolbar1::PickCode()
+{
+    {
+        ViewUpdateLock lock;
+        CString code = m_Description;
+        if (code == CString(CLoadStr(IDS_NO_CODE)))
+            code.Empty();
+        if (PointsServices::Get().PickFeatureCode(code) == 1) {
+            m_Description = code;
+            ChooseStateFromCode();
+        }
+    }
+    TopoServices::Get().RefitWindow();
+}
+
+void CTopoToolbar1::PickFigure()
+{
+    CFigures* figures = ProjectFigures();
+    if (figures) {
+        if (FigInfo* figure = figures->PickFigure(1)) {
+            SelectFigure(figure);
+        } else {
+            // The list may have ended, deleted or made figures.
+            FigInfo* current = figures->GetCurrentFigure();
+            SetCurrentSegment(current ? current->Last() : nullptr);
+            RefreshLinework();
+        }
+    }
+    TopoServices::Get().RefitWindow();
+}
+
 void CTopoToolbar1::OnToggle(int state)
 {
+    ViewUpdateLock lock;
     SetLineToggle(m_LineToggle == state ? LINE_NONE : state);
+}
+
+void CTopoToolbar1::UpdateArcToggle()
+{
+    // A point on an arc cannot follow an arc node.
+    CFigures* figures = ProjectFigures();
+    const FigInfo* current = figures ? figures->GetCurrentFigure() : nullptr;
+    const SegmentPnt* last = current ? current->Last() : nullptr;
+    const bool arcNode = last && last->nodeKind >= CFigures::SEG_ARC_SHORT && last->nodeKind <= CFigures::SEG_ON_ARC;
+    if (m_ControlsReady && m_btnArc.GetSafeHwnd())
+        m_btnArc.EnableWindow(arcNode ? FALSE : TRUE);
 }
 
 void CTopoToolbar1::LoadControls()
@@ -162,6 +307,7 @@ void CTopoToolbar1::LoadControls()
     m_btnStraight.SetCheck(m_LineToggle == LINE_STRAIGHT ? BST_CHECKED : BST_UNCHECKED);
     m_btnSmooth.SetCheck(m_LineToggle == LINE_SMOOTH ? BST_CHECKED : BST_UNCHECKED);
     m_btnArc.SetCheck(m_LineToggle == LINE_ARCPOINT ? BST_CHECKED : BST_UNCHECKED);
+    UpdateArcToggle();
 }
 
 BOOL CTopoToolbar1::OnCommand(WPARAM wParam, LPARAM lParam)
@@ -173,22 +319,49 @@ BOOL CTopoToolbar1::OnCommand(WPARAM wParam, LPARAM lParam)
         OnToggle(id == IDC_STRAIGHT ? LINE_STRAIGHT : id == IDC_SMOOTH ? LINE_SMOOTH : LINE_ARCPOINT);
         return TRUE;
     }
+    if (code == BN_CLICKED && lParam != 0) {
+        m_LastCommand = id;
+        switch (id) {
+        case IDC_CODE: PickCode(); return TRUE;
+        case IDC_FIGURE: PickFigure(); return TRUE;
+        case IDC_SIDESHOT: TopoServices::Get().RunKeyAction(ACTION_SIDESHOT); return TRUE;
+        case IDC_COMPACT: TopoServices::Get().SetTopoCompact(1); return TRUE;
+        case IDC_MENU: TopoServices::Get().GoMenuHome(); return TRUE;
+        default: break;
+        }
+    }
+    if (lParam == 0 && id == CMD_REFRESH_FIGURE) {
+        // The figures model changed the current figure.
+        CFigures* figures = ProjectFigures();
+        FigInfo* current = figures ? figures->GetCurrentFigure() : nullptr;
+        m_pSegment = current ? current->Last() : nullptr;
+        RefreshLinework();
+        return TRUE;
+    }
+    if (lParam == 0 && id == CMD_REFRESH_ID) {
+        Reload();
+        return TRUE;
+    }
     if (id == IDC_POINT_ID && code == EN_KILLFOCUS) {
-        // Leaving the entry makes its text the next point id.
+        // Leaving the entry makes its text the next point id, which the
+        // traverse controller checks (an id in use moves on to the next
+        // free one); the bar shows the controller's id.
         if (m_Initialised) {
             CString text;
             m_editPointId.GetWindowText(text);
             text.Trim();
-            if (!text.IsEmpty()) {
+            TraverseCtrl* traverse = Traverse();
+            CVLBaseApp* app = GetVLBaseApp();
+            if (traverse && app && app->GetPnts()) {
+                traverse->SetPointId(text, 0, 0);
+                m_PointId = traverse->GetPointId();
+            } else if (!text.IsEmpty()) {
                 m_PointId = text;
-                if (TraverseCtrl* traverse = Traverse())
-                    traverse->SetPointId(text, 0, 0);
             }
             LoadControls();
         }
         return TRUE;
     }
-    // Menu, compact bar, side shot, code and figure lists: the frame's.
     return CKWToolbar::OnCommand(wParam, lParam);
 }
 

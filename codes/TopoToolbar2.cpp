@@ -1,6 +1,7 @@
 #include "TopoToolbar2.h"
 
 #include "LoadStr.h"
+#include "TopoServices.h"
 
 #include <algorithm>
 
@@ -62,4 +63,29 @@ void CTopoToolbar2::OnLayout(const CRect& client)
     row.right = std::min(row.right, row.left + dpi.ScaleX(400));
     const UINT ids[4] = {IDC_FULL, IDC_MENU, IDC_VIEWCONTROL, IDC_INSTRUMENT};
     LayoutRow(row, ids, 4, dpi.ScaleX(1));
+}
+
+BOOL CTopoToolbar2::OnCommand(WPARAM wParam, LPARAM lParam)
+{
+    const UINT id = LOWORD(wParam);
+    if (HIWORD(wParam) != BN_CLICKED || lParam == 0)
+        return CKWToolbar::OnCommand(wParam, lParam);
+    m_LastCommand = id;
+    CTopoServices& services = TopoServices::Get();
+    switch (id) {
+    case IDC_FULL: services.SetTopoCompact(0); return TRUE;
+    case IDC_MENU: services.GoMenuHome(); return TRUE;
+    case IDC_VIEWCONTROL:
+        // The tap turns the check over.
+        m_ViewControl = m_ViewControl ? 0 : 1;
+        m_btnView.SetCheck(m_ViewControl ? BST_CHECKED : BST_UNCHECKED);
+        services.SetTopoViewBarShown(m_ViewControl);
+        return TRUE;
+    case IDC_INSTRUMENT:
+        m_Instrument = m_Instrument ? 0 : 1;
+        m_btnInst.SetCheck(m_Instrument ? BST_CHECKED : BST_UNCHECKED);
+        services.SetTopoMeasureBarShown(m_Instrument);
+        return TRUE;
+    default: return CKWToolbar::OnCommand(wParam, lParam);
+    }
 }

@@ -1,7 +1,7 @@
 // The compact topo bar (frame mode 4): back to the full bar (1889), menu
 // (1726), and two check buttons that say whether the view control bar (1892)
-// and the instrument bar (1890) show in mode 4. Commands go to the frame,
-// which reads the check states back.
+// and the instrument bar (1890) show in mode 4; a tap on either stores its
+// check in the frame's mode-4 flag.
 #pragma once
 
 #include "KWToolbar.h"
@@ -23,6 +23,7 @@ public:
 protected:
     void OnBarCreated() override;
     void OnLayout(const CRect& client) override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
     CBtn m_btnFull, m_btnMenu, m_btnView, m_btnInst;
     int m_ViewControl = 1;

@@ -16,7 +16,6 @@ IMPLEMENT_DYNAMIC(CPatternToolbar, CKWToolbar)
 
 namespace {
 
-constexpr int kPickCode = 2382;
 constexpr const char* kSketch = "patterntoolbar";
 // Pattern points are stored as entered coordinates, outside the surface.
 constexpr int kRoleEntered = 4;
@@ -64,6 +63,7 @@ void CPatternToolbar::OnBarCreated()
 int CPatternToolbar::ShowPattern(LPCTSTR path)
 {
     SetStarted(1);
+    SetActive(1);
     if (path && *path)
         LoadPattern(path);
     Refresh();
@@ -182,15 +182,6 @@ void CPatternToolbar::DrawPattern()
         view->Update(0);
 }
 
-void CPatternToolbar::ResetMapTool()
-{
-    CVLBaseApp* app = App();
-    if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr) {
-        frame->ClearSelectMode();
-        frame->SetSelectMode(1, nullptr);
-    }
-}
-
 void CPatternToolbar::ReadRotationBox(int report)
 {
     CString text;
@@ -203,7 +194,7 @@ void CPatternToolbar::ReadRotationBox(int report)
 
 int CPatternToolbar::Notify(int code, void* thing, void*, int)
 {
-    if (code != kPickCode || !thing)
+    if (!IsMapPick(code, thing))
         return 0;
     auto* point = static_cast<CgPoint*>(thing);
     m_pBase = point;
@@ -219,7 +210,7 @@ BOOL CPatternToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     const int code = HIWORD(wParam);
-    if (id == IDC_BASE && m_Created && IsStarted()) {
+    if (id == IDC_BASE && m_Created && IsActive()) {
         if (code == kEditFocus) {
             CVLBaseApp* app = App();
             if (NDCView* view = app ? app->GetNDCView() : nullptr)

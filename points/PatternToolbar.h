@@ -69,7 +69,6 @@ protected:
 private:
     void Refresh();
     void DrawPattern();
-    void ResetMapTool();
     void ReadRotationBox(int report);
     void UpdateButtons();
 

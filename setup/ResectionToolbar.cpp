@@ -130,7 +130,7 @@ void CResectionToolbar::OnShow()
         T2* t2 = setupdlg::Driver();
         m_HeightMeasurable = t2 && t2->SupportsInstrumentHeightMeasurement() == 1 ? 1 : 0;
     }
-    m_Shown = 1;
+    SetActive(1);
     SetStarted(1);
     m_Resection.Clear();
     m_pTarget = nullptr;
@@ -224,7 +224,7 @@ void CResectionToolbar::Draw(int clearOnly)
 
 int CResectionToolbar::Notify(int code, void* thing, void*, int)
 {
-    if (code != kPickCode || !thing || !m_Shown)
+    if (!IsMapPick(code, thing) || !IsActive())
         return 0;
     auto* picked = static_cast<CgPoint*>(thing);
     ResetMapTool();
@@ -236,7 +236,7 @@ int CResectionToolbar::Notify(int code, void* thing, void*, int)
 
 void CResectionToolbar::OnPointIdFocus()
 {
-    if (!m_Shown)
+    if (!IsActive())
         return;
     if (NDCView* view = setupdlg::MapView())
         view->SetHudText(CString(CLoadStr(IDS_PICK_PROMPT)), 0);
@@ -246,7 +246,7 @@ void CResectionToolbar::OnPointIdFocus()
 
 void CResectionToolbar::OnPointIdChanged()
 {
-    if (!m_Shown || m_WritingControls)
+    if (!IsActive() || m_WritingControls)
         return;
     CString text;
     m_PointEdit.GetWindowText(text);
@@ -265,22 +265,12 @@ void CResectionToolbar::TakePointId(const CString& id)
     Draw(0);
 }
 
-void CResectionToolbar::ResetMapTool()
-{
-    if (CVLBaseMainFrame* frame = Frame()) {
-        frame->ClearSelectMode();
-        frame->SetSelectMode(1, nullptr);
-    }
-    if (NDCView* view = setupdlg::MapView())
-        view->SetHudText(L"", 0);
-}
-
 // ---------------------------------------------------------------------------
 // The instrument height
 
 void CResectionToolbar::OnHeightChanged()
 {
-    if (!m_Shown || m_WritingControls)
+    if (!IsActive() || m_WritingControls)
         return;
     CString text;
     m_HeightEdit.GetWindowText(text);
@@ -417,7 +407,7 @@ void CResectionToolbar::OnClose()
         model->ClearSketch(kSketch);
     if (NDCView* view = setupdlg::MapView())
         view->Update(0);
-    m_Shown = 0;
+    SetActive(0);
     SetStarted(0);
     if (CVLBaseMainFrame* frame = Frame())
         frame->ShowResectionToolbar(0);
@@ -448,7 +438,7 @@ BOOL CResectionToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     }
     if (id == IDC_HEIGHT) {
-        if (code == EN_SETFOCUS && m_Shown)
+        if (code == EN_SETFOCUS && IsActive())
             ResetMapTool();
         else if (code == EN_KILLFOCUS)
             OnHeightChanged();
@@ -473,7 +463,7 @@ BOOL CResectionToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CResectionToolbar::OnLayout(const CRect& client)
 {
-    if (!m_ControlsReady || !m_Shown)
+    if (!m_ControlsReady || !IsActive())
         return;
     const CHiDpi dpi = Scaling();
     const int gap = dpi.ScaleX(kGap);

@@ -73,7 +73,6 @@ private:
     void SetupControls();
     void Recompute();
     void WriteControls();
-    void ResetMapTool();
     void OnPointIdFocus();
     void OnPointIdChanged();
     void OnHeightChanged();
@@ -91,7 +90,6 @@ private:
     COLORREF m_StatusColour = kFailedColour;
     CgPoint* m_pTarget = nullptr;
     int m_HeightMeasurable = 0;
-    int m_Shown = 0;
     int m_ControlsReady = 0;
     int m_WritingControls = 0;
     // The id of the station stored by this resection's accept while its

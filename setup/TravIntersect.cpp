@@ -24,7 +24,6 @@ using namespace travint;
 
 namespace {
 
-constexpr int kPickCode = 2382;
 constexpr int kFrameMode = 9;
 constexpr const char* kSketch = "traversetoolbar";
 constexpr int kCandidateMarkers = 8;
@@ -156,7 +155,7 @@ void CTravIntersect::OnShow()
         }
     }
     FillCombo();
-    m_Shown = 1;
+    SetActive(1);
     Refresh();
     // The focus goes to point 1 once the frame has shown and laid out the
     // bar (its first paint): only then does the box's focus start the map
@@ -356,14 +355,6 @@ void CTravIntersect::UpdateButtons()
         m_Store.SetFocus();
 }
 
-void CTravIntersect::ResetMapTool()
-{
-    if (CVLBaseMainFrame* frame = Frame()) {
-        frame->ClearSelectMode();
-        frame->SetSelectMode(1, nullptr);
-    }
-}
-
 void CTravIntersect::PointFocus(int target)
 {
     m_PickTarget = target;
@@ -422,7 +413,7 @@ void CTravIntersect::ValueChanged(int which)
 
 int CTravIntersect::Notify(int code, void* thing, void*, int)
 {
-    if (code != kPickCode || !thing)
+    if (!IsMapPick(code, thing))
         return 0;
     auto* picked = static_cast<CgPoint*>(thing);
     CEditEx& edit = m_PickTarget == 2 ? m_Point2 : m_Point1;
@@ -487,7 +478,7 @@ BOOL CTravIntersect::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
     const int code = HIWORD(wParam);
-    if (m_Created && m_Shown) {
+    if (m_Created && IsActive()) {
         if ((id == IDC_POINT1 || id == IDC_POINT2) && code == kEditFocus) {
             PointFocus(id == IDC_POINT1 ? 1 : 2);
             return TRUE;

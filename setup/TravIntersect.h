@@ -62,7 +62,6 @@ private:
     void ValueChanged(int which);
     void OnStore();
     void OnReport();
-    void ResetMapTool();
     void UpdateButtons();
     void FillCombo();
     CString ValueText(int which) const;
@@ -76,7 +75,6 @@ private:
     int m_PickTarget = 1;
     CString m_ReportText;
     int m_Created = 0;
-    int m_Shown = 0;
     int m_Storing = 0;
     int m_FocusPoint1 = 0;   // point 1 takes the focus at the next layout
 };

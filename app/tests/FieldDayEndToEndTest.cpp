@@ -23,6 +23,8 @@
 #include "DrawToolbar.h"
 #include "DXFObject.h"
 #include "Figures.h"
+#include "FigureListDlg.h"
+#include "GridCtrl.h"
 #include "FileBrowseScript.h"
 #include "G2.h"
 #include "GeoSelectDlg.h"
@@ -57,6 +59,7 @@
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
 #include "T2DialogBar.h"
+#include "TopoToolbar2.h"
 #include "TargetCollection.h"
 #include "TargetManager.h"
 #include "T2SetAngleDlg.h"
@@ -1097,6 +1100,80 @@ void FieldFigure(CVeltranoApp& app, std::initializer_list<const char*> ids)
     }
 }
 
+// A coded shot from the topo bar that extends the day's figure: the figure
+// button opens the figure list, a tap on the figure's row and OK follow it
+// (its code becomes the next point's, linework straight); the compact bar
+// and back; the side-shot button puts the instrument bar into measure and
+// store, and the prism on the pavement edge measured from it joins the
+// figure as its third node, dashed as the figure being measured.
+void FieldCodedShot(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CTopoToolbar1* topo = frame->GetTopoToolbar();
+    CFigures* figures = app.GetFigures();
+    ASSERT_TRUE(topo && figures);
+    FigInfo* figure = nullptr;
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (figures->GetFigure(i)->Count() == 2 && figures->GetFigure(i)->First()->point.GetIdTxt() == L"2")
+            figure = figures->GetFigure(i);
+    ASSERT_NE(figure, nullptr) << "the day's figure from 2 to 3";
+    CString number;
+    number.Format(L"%d", figure->number);
+    AnswerNextModal(FieldStep([number](CWnd* w) {
+        auto* list = dynamic_cast<CFigureListDlg*>(w);
+        ASSERT_NE(list, nullptr);
+        FieldShot(w, "fieldday_figure_list_480x640.png");
+        CGridCtrl* grid = list->GetGrid();
+        for (int row = 1; row < grid->GetRowCount(); ++row) {
+            if (grid->GetItemText(row, 0) != number)
+                continue;
+            CRect rc;
+            ASSERT_TRUE(grid->GetCellRect(row, 2, &rc));
+            vl::ui::test::Tap(grid, rc.CenterPoint());
+            vl::ui::test::ProcessEvents();
+        }
+        FieldTapItem(w, IDOK);
+    }));
+    FieldTapItem(topo, CTopoToolbar1::IDC_FIGURE);
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+    EXPECT_EQ(figures->GetCurrentFigure(), figure);
+    EXPECT_EQ(app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
+    CString caption;
+    topo->GetDlgItem(CTopoToolbar1::IDC_FIGURE)->GetWindowText(caption);
+    EXPECT_EQ(caption, CFigures::GetFigureDisplayName(figure));
+
+    // The compact bar and back to the full one.
+    FieldTapItem(topo, CTopoToolbar1::IDC_COMPACT);
+    EXPECT_EQ(frame->GetCurrentMode(), 4);
+    ASSERT_TRUE(frame->GetMiniTopoToolbar()->IsWindowVisible());
+    FieldShot(frame, "fieldday_compact_bar_480x640.png");
+    FieldTapItem(frame->GetMiniTopoToolbar(), CTopoToolbar2::IDC_FULL);
+    EXPECT_EQ(frame->GetCurrentMode(), 3);
+    ASSERT_TRUE(topo->IsWindowVisible());
+
+    // Side shot: measure and store; the prism where point 4 stood.
+    CT2DialogBar* bar = frame->GetT2Bar();
+    FieldTapItem(topo, CTopoToolbar1::IDC_SIDESHOT);
+    EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[2].id));
+    ASSERT_TRUE(sim.ReadAgain());
+    CString stored;
+    AnswerNextModal(FieldStep([&stored](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, stored);
+        FieldTapNamed(dlg, IDOK, L"Store");
+    }));
+    CPrompt::ScriptAnswer(0);   // a code the library does not hold: stored as it is
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return figure->Count() == 3; }, 10000))
+        << "the coded shot did not extend the figure";
+    EXPECT_EQ(figure->Last()->point.GetIdTxt(), stored);
+    EXPECT_NEAR(figure->Last()->point.y, kFieldPrisms[2].north, 0.001);
+    EXPECT_NEAR(figure->Last()->point.x, kFieldPrisms[2].east, 0.001);
+    EXPECT_EQ(topo->GetCurrentSegment(), figure->Last());
+    EXPECT_EQ(figures->GetCurrentFigure(), figure);
+    FieldShot(frame, "fieldday_coded_shot_480x640.png");
+}
+
 // The whole survey shown by the view bar's Top button, then the figure's
 // segment from prism 2 to prism 3 tapped on the map: the line command bar
 // names it; its Info button shows the segment's and the figure's lengths;
@@ -1737,7 +1814,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     int recorded = 0;
     ASSERT_NO_FATAL_FAILURE(FieldGnssRover(again, receiverTranscript, folder, &recorded));
 
-    // 17. Two steps of the drawing bar, the second undone.
+    // 17. A coded shot from the topo bar extends the morning's figure.
+    ASSERT_NO_FATAL_FAILURE(FieldCodedShot(again, sim, scene));
+
+    // 18. Two steps of the drawing bar, the second undone.
     ASSERT_NO_FATAL_FAILURE(FieldDrawSteps(again, folder));
 
     again.ExitProgram();
@@ -1752,8 +1832,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // The point database read by GDAL: the station, points 2, 3 and 5, the
     // two group-code shots, the rock, the line crossing, the wall point, the
     // multi-set point, the intersection, the invert, the distance offset
-    // point, the resected station and the rover's points, the edited code
-    // read back.
+    // point, the resected station, the rover's points and the coded shot,
+    // the edited code read back.
     if (!FieldHasTool("ogrinfo --version"))
         GTEST_SKIP() << "gdal-bin is not installed; the files were not read by their peers";
     bool ok = false;
@@ -1763,20 +1843,21 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
     // With the line crossing, the wall point, the multi-set point, the
-    // intersection, the invert, the distance offset point and the resected
-    // station: 14, the rover's recorded points, and the drawn course's end.
-    EXPECT_EQ(features, 15u + static_cast<std::size_t>(recorded)) << dbf;
+    // intersection, the invert, the distance offset point, the resected
+    // station, the coded shot and the drawn course's end: 16, and the
+    // rover's recorded points.
+    EXPECT_EQ(features, 16u + static_cast<std::size_t>(recorded)) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
-    // The figures table: the figure's two nodes and the drawn course's two.
+    // The figures table: the figure's three nodes and the drawn course's two.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 4u) << figures;
+    EXPECT_EQ(nodes, 5u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left.
     ASSERT_TRUE(FieldHasTool("/usr/bin/python3 -c 'import ezdxf'")) << "python3-ezdxf is missing";

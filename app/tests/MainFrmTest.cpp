@@ -16,6 +16,9 @@
 #include "MenuApp.h"
 #include "MultiSetObsCtlDlg.h"
 #include "MultiSetRoboticRecords.h"
+#include "PatternToolbar.h"
+#include "ResectionToolbar.h"
+#include "TravIntersect.h"
 #include "NDCView.h"
 #include "Encoding.h"
 #include "PowerNotify.h"
@@ -334,6 +337,104 @@ TEST_F(MainFrmTest, PicksGoToTheReceiverThatAskedForThem)
     EXPECT_EQ(frame->GetCurrentMode(), 5);
     frame->ShowPointTool(0);
     EXPECT_EQ(frame->GetCurrentMode(), 3);
+}
+
+// The map tool bars share one frame: showing one from the resting mode
+// enters its mode and lays it out; hiding returns to the mode it came from
+// (to 3 when that was its own) and, for the tools that came from the menu,
+// resumes the menu (command 2589); a hidden bar neither arms picking when
+// a field takes the focus nor takes picks, and a pick other than 2382 (or
+// without a point) changes nothing.
+TEST_F(MainFrmTest, MapToolBarsShareOneFrame)
+{
+    CMainFrame* frame = MakeFrame(480, 640, L"Job1");
+    CMenuApp* menu = m_app.GetMenuApp();
+    ASSERT_NE(menu, nullptr);
+    struct Bar {
+        const char* name;
+        std::function<void(int)> show;
+        int mode;
+        int resumes;
+    };
+    const Bar bars[] = {
+        {"inverse", [&](int on) { frame->ShowInverseToolbar(on); }, 20, 1},
+        {"tangent circles", [&](int on) { frame->ShowTangentCircleToolbar(on); }, 10, 1},
+        {"drawing", [&](int on) { frame->ShowDrawToolbar(on); }, 18, 1},
+        {"template save", [&](int on) { frame->ShowTemplateSaveToolbar(on); }, 30, 1},
+        {"template open", [&](int on) { frame->ShowTemplateOpenToolbar(on); }, 31, 1},
+        {"area", [&](int on) { frame->ShowAreaToolbar(on); }, 25, 0},
+        {"line commands", [&](int on) { frame->ShowLineCmdBar(on); }, 6, 0},
+        {"parcel tool", [&](int on) { frame->ShowParcelTool(on); }, 22, 0},
+        {"baseline", [&](int on) { frame->ShowBaselineToolbar(on); }, 26, 0},
+        {"line partition", [&](int on) { frame->ShowLinePartitionToolbar(on); }, 29, 0},
+    };
+    for (const Bar& b : bars) {
+        SCOPED_TRACE(b.name);
+        for (int from : {3, b.mode}) {
+            frame->SetCurrentMode(from);
+            vl::ui::test::ProcessEvents();
+            b.show(1);
+            EXPECT_EQ(frame->GetCurrentMode(), b.mode);
+            auto* bar = dynamic_cast<CKWToolbar*>(frame->GetActiveBar());
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->IsLayoutPending(), 1);
+            menu->SetRunning(0);
+            b.show(0);
+            EXPECT_EQ(frame->GetCurrentMode(), 3);
+            EXPECT_EQ(frame->GetActiveBar(), nullptr);
+            EXPECT_EQ(bar->IsActive(), 0);
+            vl::ui::test::ProcessEvents();
+            EXPECT_EQ(menu->IsRunning(), b.resumes);
+        }
+    }
+
+    // The bars that take points: shown, a field's focus arms the pick;
+    // hidden, it does not.
+    struct PickBar {
+        const char* name;
+        UINT templateId;
+        std::function<void(int)> show;
+        int field;
+    };
+    const PickBar pickBars[] = {
+        {"pattern", CPatternToolbar::IDD, [&](int on) { frame->ShowPatternToolbar(on, L""); }, CPatternToolbar::IDC_BASE},
+        {"traverse intersection", CTravIntersect::IDD, [&](int on) { frame->ShowTravIntersect(on); },
+         CTravIntersect::IDC_POINT1},
+        {"resection", CResectionToolbar::IDD, [&](int on) { frame->ShowResectionToolbar(on); },
+         CResectionToolbar::IDC_POINT_ID},
+    };
+    CgPoint point(L"17", 100.0, 200.0, 10.0);
+    for (const PickBar& b : pickBars) {
+        SCOPED_TRACE(b.name);
+        CKWToolbar* bar = frame->GetCreatedBarByTemplate(b.templateId);
+        auto* receiver = dynamic_cast<Object*>(bar);
+        ASSERT_TRUE(bar && receiver);
+        frame->SetCurrentMode(3);
+        b.show(1);
+        EXPECT_EQ(bar->IsActive(), 1);
+        CWnd* field = bar->GetDlgItem(b.field);
+        ASSERT_NE(field, nullptr);
+        bar->SendMessage(WM_COMMAND, (EN_SETFOCUS << 16) | static_cast<UINT>(b.field),
+                         reinterpret_cast<LPARAM>(field->GetSafeHwnd()));
+        EXPECT_EQ(frame->GetSelectReceiver(), receiver);
+        EXPECT_EQ(frame->GetSelectMode(), CKWToolbar::kPickPoints);
+        // Not a pick: nothing happens, the pick stays armed.
+        EXPECT_EQ(receiver->Notify(2381, &point, nullptr, 2), 0);
+        EXPECT_EQ(receiver->Notify(CKWToolbar::kMapPickCode, nullptr, nullptr, 2), 0);
+        EXPECT_EQ(frame->GetSelectReceiver(), receiver);
+        // Closing ends the picking.
+        CKWToolbar::ResetMapTool();
+        EXPECT_EQ(frame->GetSelectReceiver(), nullptr);
+        EXPECT_EQ(frame->GetSelectMode(), 1);
+        b.show(0);
+        vl::ui::test::ProcessEvents();   // the menu resumed by some
+        EXPECT_EQ(bar->IsActive(), 0);
+        const int modeHidden = frame->GetSelectMode();
+        bar->SendMessage(WM_COMMAND, (EN_SETFOCUS << 16) | static_cast<UINT>(b.field),
+                         reinterpret_cast<LPARAM>(field->GetSafeHwnd()));
+        EXPECT_EQ(frame->GetSelectReceiver(), nullptr);
+        EXPECT_EQ(frame->GetSelectMode(), modeHidden);
+    }
 }
 
 // ---- Mailboxes and registered messages ----------------------------------------------

@@ -5,6 +5,7 @@
 #include "LoadStr.h"
 #include "SysMetrics.h"
 #include "VLBaseApp.h"
+#include "VLBaseMainFrame.h"
 
 IMPLEMENT_DYNAMIC(CKWToolbar, CDialogBar)
 
@@ -31,6 +32,27 @@ CKWToolbar::~CKWToolbar()
     if (GetSafeHwnd())
         DestroyWindow();
     delete m_pBarFont;
+}
+
+void CKWToolbar::ResetMapTool()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr;
+    if (!frame)
+        return;
+    frame->SetMapPrompt(L"");
+    frame->ClearSelectMode();
+    frame->SetSelectMode(1, nullptr);
+}
+
+void CKWToolbar::ArmMapPick(int mode, Object* receiver, UINT promptText)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr;
+    if (!frame)
+        return;
+    frame->SetMapPrompt(promptText ? CString(CLoadStr(promptText)).GetString() : L"");
+    frame->SetSelectMode(mode, receiver);
 }
 
 CHiDpi CKWToolbar::Scaling()

@@ -22,6 +22,7 @@
 #include <vector>
 
 class CFont;
+class Object;
 
 class CKWToolbar : public CDialogBar {
     DECLARE_DYNAMIC(CKWToolbar)
@@ -87,6 +88,25 @@ public:
     // The button of control id made by SetupModeBar (null when none).
     CBtn* GetModeButton(UINT id) const;
 
+    // ---- Map tool bars ----
+    // A bar that takes points or figure segments from the map arms the
+    // frame's selection for its graphics object (mode 2 points, 3 figure
+    // segments) with a prompt over the map; the pick then reaches the
+    // object's notification with code kMapPickCode and the picked point or
+    // node. ResetMapTool ends the picking: the map's prompt line is emptied,
+    // the frame forgets the receiver and the map takes its default
+    // operator again. Bars call it when a pick was taken, when the mode
+    // inside the bar changes and when they close.
+    enum : int { kMapPickCode = 2382, kPickPoints = 2, kPickFigureSegments = 3 };
+    static void ResetMapTool();
+    static void ArmMapPick(int mode, Object* receiver, UINT promptText);
+    // 1 for a pick notification the bars take: code 2382 with an object.
+    static int IsMapPick(int code, const void* thing) { return code == kMapPickCode && thing ? 1 : 0; }
+    // The active flag: set by the bar's start, cleared when the frame hides
+    // the bar; entry-field handlers do nothing while it is 0.
+    int IsActive() const { return m_Active; }
+    void SetActive(int active) { m_Active = active ? 1 : 0; }
+
     // The gradient colours of the bar background (top, bottom).
     static constexpr COLORREF kGradientTop = RGB(226, 232, 238);
     static constexpr COLORREF kGradientBottom = RGB(178, 192, 206);
@@ -117,6 +137,7 @@ protected:
 
     int m_LayoutPending = 1;
     int m_Started = 0;
+    int m_Active = 0;
     CFont* m_pBarFont = nullptr;
     UINT m_LastCommand = 0;
     std::vector<UINT> m_RowIds;

@@ -1,0 +1,71 @@
+// The topo bars' and the figure list's services, answered by the
+// application and its main frame.
+#include "KeyMapDlg.h"
+#include "MainFrm.h"
+#include "MenuApp.h"
+#include "ServiceAdapters.h"
+#include "TopoServices.h"
+#include "VeltranoApp.h"
+
+namespace {
+
+class CAppTopoServices : public CTopoServices {
+public:
+    void GoMenuHome() override
+    {
+        if (CVeltranoApp* app = App())
+            app->GoHome();
+    }
+    void SetTopoCompact(int compact) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowMiniTopoBar(compact ? 1 : 0);
+    }
+    int GetTopoViewBarShown() override { return Frame() ? Frame()->GetMiniTopoViewControl() : 1; }
+    int GetTopoMeasureBarShown() override { return Frame() ? Frame()->GetMiniTopoInstrumentBar() : 1; }
+    void SetTopoViewBarShown(int on) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->SetMiniTopoViewControl(on ? 1 : 0);
+    }
+    void SetTopoMeasureBarShown(int on) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->SetMiniTopoInstrumentBar(on ? 1 : 0);
+    }
+    int RunKeyAction(int action) override
+    {
+        CVeltranoApp* app = App();
+        CMainFrame* frame = Frame();
+        CKeyMapDlg* keyMap = app ? app->GetKeyMap() : nullptr;
+        return keyMap && frame ? keyMap->RunAction(action, 0, frame->GetCurrentMode()) : 0;
+    }
+    void RefitWindow() override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ReapplyFrameRect();
+    }
+    int IsGisOn() override { return App() ? App()->m_UseGisAttributes : 0; }
+    CFeatureDB* GetFeatureDB() override { return App() ? App()->GetFeatureDB() : nullptr; }
+    void PushMenuPage(int page) override
+    {
+        CVeltranoApp* app = App();
+        CMenuApp* menu = app ? app->GetMenuApp() : nullptr;
+        if (!menu)
+            return;
+        menu->PushPage(page);
+        menu->Resume();
+    }
+
+private:
+    static CVeltranoApp* App() { return GetVeltranoApp(); }
+    static CMainFrame* Frame() { return App() ? App()->GetMainFrame() : nullptr; }
+};
+
+} // namespace
+
+void InstallTopoServices()
+{
+    static CAppTopoServices services;
+    TopoServices::Install(&services);
+}

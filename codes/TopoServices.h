@@ -1,0 +1,48 @@
+// What the topo bars and the figure list ask of the rest of the program: the
+// menu's home page, the frame's topo modes (full bar 3, compact bar 4) and
+// the compact bar's two flags, the keyboard actions, re-fitting the frame
+// window, the GIS attribute switch and the project's attribute database,
+// and the group-code engine. The application installs its answers at
+// start-up (ServiceSlot); without them nothing happens and there is no GIS
+// database and no engine.
+#pragma once
+
+#include "ServiceSlot.h"
+
+class CFeatureDB;
+class CGroupCodeEngine;
+
+class CTopoServices {
+public:
+    CTopoServices() = default;
+    CTopoServices(const CTopoServices&) = delete;
+    CTopoServices& operator=(const CTopoServices&) = delete;
+    virtual ~CTopoServices() = default;
+
+    // The menu system's home page.
+    virtual void GoMenuHome() {}
+    // 1: the compact bar (frame mode 4, the compact bar initialised from the
+    // frame's flags); 0: the full bar (mode 3).
+    virtual void SetTopoCompact(int compact) { (void)compact; }
+    // The frame's mode-4 flags: the map view-control bar and the
+    // total-station measuring bar shown beside the compact bar.
+    virtual int GetTopoViewBarShown() { return 1; }
+    virtual int GetTopoMeasureBarShown() { return 1; }
+    virtual void SetTopoViewBarShown(int on) { (void)on; }
+    virtual void SetTopoMeasureBarShown(int on) { (void)on; }
+    // Runs a keyboard action (3 side shot) in the frame's current mode; 1
+    // when it ran.
+    virtual int RunKeyAction(int action) { (void)action; return 0; }
+    // Re-applies the frame window's position and size.
+    virtual void RefitWindow() {}
+    // 1 while GIS attributes are turned on.
+    virtual int IsGisOn() { return 0; }
+    // The open project's feature attribute database, or null.
+    virtual CFeatureDB* GetFeatureDB() { return nullptr; }
+    // The group-code engine of the open project, or null.
+    virtual CGroupCodeEngine* GetGroupCodeEngine() { return nullptr; }
+    // Menu page push and resume (the third bar's staking button).
+    virtual void PushMenuPage(int page) { (void)page; }
+};
+
+using TopoServices = ServiceSlot<CTopoServices>;
