@@ -18,8 +18,75 @@
 #include "WinSystem.h"
 #include "WinTime.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <unordered_map>
+#include <vector>
+
+// The set's points by square cells of the plan: a look-up within a small
+// tolerance reads the few cells around the position instead of every
+// point. Each point is kept under the cell of the position it had when it
+// was last drawn; positions far outside any survey (or not finite) are kept
+// in a list that every look-up reads.
+struct CgPointsVL::PointGrid {
+    static constexpr double kCell = 1.0;           // project length units
+    static constexpr double kLimit = 1.0e9;        // cell numbers stay in 32 bits
+    static constexpr std::uint64_t kFar = ~std::uint64_t(0);
+    // A look-up that would read more cells than this reads every point.
+    static constexpr double kMaxCells = 4096.0;
+
+    std::unordered_map<std::uint64_t, std::vector<CgPoint*>> cells;
+    std::unordered_map<const CgPoint*, std::uint64_t> where;
+    std::vector<CgPoint*> far;
+
+    static bool CellOf(double easting, double northing, std::int64_t* ix, std::int64_t* iy)
+    {
+        const double x = easting / kCell, y = northing / kCell;
+        if (!std::isfinite(x) || !std::isfinite(y) || std::fabs(x) > kLimit || std::fabs(y) > kLimit)
+            return false;
+        *ix = static_cast<std::int64_t>(std::floor(x));
+        *iy = static_cast<std::int64_t>(std::floor(y));
+        return true;
+    }
+    static std::uint64_t Key(std::int64_t ix, std::int64_t iy)
+    {
+        return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(ix)) << 32) |
+               static_cast<std::uint32_t>(iy);
+    }
+    void Remove(const CgPoint* point)
+    {
+        const auto at = where.find(point);
+        if (at == where.end())
+            return;
+        std::vector<CgPoint*>& list = at->second == kFar ? far : cells[at->second];
+        const auto it = std::find(list.begin(), list.end(), point);
+        if (it != list.end()) {
+            *it = list.back();
+            list.pop_back();
+        }
+        if (at->second != kFar && list.empty())
+            cells.erase(at->second);
+        where.erase(at);
+    }
+    void Place(CgPoint* point)
+    {
+        Remove(point);
+        const double e = point->getEasting(), n = point->getNorthing();
+        if (e == CgPoint::kUnset || n == CgPoint::kUnset)
+            return;   // no plan position: never found
+        std::int64_t ix = 0, iy = 0;
+        if (!CellOf(e, n, &ix, &iy)) {
+            far.push_back(point);
+            where[point] = kFar;
+            return;
+        }
+        const std::uint64_t key = Key(ix, iy);
+        cells[key].push_back(point);
+        where[point] = key;
+    }
+};
 
 CgPointsVL::CgPointsVL(Object* parent, Code4* codebase)
     : CgPoints(parent), m_pDB(std::make_unique<CCgPointDB>(codebase))
@@ -252,6 +319,7 @@ int CgPointsVL::UpdateRecord(CgPoint* point)
         return 0;
     if (!m_pDB->RecFind(point->getName()))
         return 0;
+    GridPlace(point);
     if (m_pDB->RecUpdate(*point, m_Flush) == 1)
         return 1;
     CString message = L"\"";
@@ -360,6 +428,71 @@ CgPoint* CgPointsVL::FindNearestPoint(double maxDistance, double northing, doubl
 {
     CgPoint probe(_T(""), easting, northing, elevation);
     return FindNearestOtherPoint(maxDistance, &probe, distanceMode);
+}
+
+CgPoint* CgPointsVL::FindPointAt(double tolerance, double northing, double easting, double elevation,
+                                 int distanceMode)
+{
+    if (!(tolerance >= 0.0) || easting == CgPoint::kUnset || northing == CgPoint::kUnset)
+        return nullptr;
+    if (!m_pGrid) {
+        m_pGrid = std::make_unique<PointGrid>();
+        m_pGrid->where.reserve(m_Map.GetCount() + m_Map.GetCount() / 4 + 64);
+        for (auto& entry : m_Map)
+            if (entry.second)
+                m_pGrid->Place(entry.second);
+    }
+    const CgPoint probe(_T(""), easting, northing, elevation);
+    CgPoint* best = nullptr;
+    double bestDistance = 0.0;
+    auto consider = [&](CgPoint* p) {
+        const double d = probe.Distance(*p, distanceMode);
+        if (d == CgPoint::kUnset || d > tolerance)
+            return;
+        if (!best || d < bestDistance) {
+            best = p;
+            bestDistance = d;
+        }
+    };
+    std::int64_t x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    const bool near = PointGrid::CellOf(easting - tolerance, northing - tolerance, &x0, &y0) &&
+                      PointGrid::CellOf(easting + tolerance, northing + tolerance, &x1, &y1) &&
+                      static_cast<double>(x1 - x0 + 1) * static_cast<double>(y1 - y0 + 1) <= PointGrid::kMaxCells;
+    if (!near) {
+        for (auto& entry : m_Map)
+            if (entry.second)
+                consider(entry.second);
+        return best;
+    }
+    for (std::int64_t ix = x0; ix <= x1; ++ix)
+        for (std::int64_t iy = y0; iy <= y1; ++iy) {
+            const auto cell = m_pGrid->cells.find(PointGrid::Key(ix, iy));
+            if (cell != m_pGrid->cells.end())
+                for (CgPoint* p : cell->second)
+                    consider(p);
+        }
+    for (CgPoint* p : m_pGrid->far)
+        consider(p);
+    return best;
+}
+
+void CgPointsVL::GridPlace(CgPoint* point)
+{
+    if (!m_pGrid || !point)
+        return;
+    // Only the set's own points: a passing copy that names the set as its
+    // owner is never kept (it would outlive nothing that removes it).
+    const CString& name = point->getNameRef();
+    if (m_Map.FindView(std::wstring_view(name.GetString(), static_cast<std::size_t>(name.GetLength()))) == point)
+        m_pGrid->Place(point);
+    else
+        m_pGrid->Remove(point);
+}
+
+void CgPointsVL::GridRemove(const CgPoint* point)
+{
+    if (m_pGrid && point)
+        m_pGrid->Remove(point);
 }
 
 CgPoint* CgPointsVL::FindPointBySegment(long key) const
@@ -481,6 +614,7 @@ void CgPointsVL::CreateSegment(LPCTSTR name)
 
 void CgPointsVL::CacheUnload()
 {
+    m_pGrid.reset();
     m_Map.DeleteAll();
     InvalidateLabels();
     m_StyleSegments.clear();
@@ -495,6 +629,7 @@ void CgPointsVL::CacheUnload()
 
 void CgPointsVL::RemoveMarker(CgPoint* point)
 {
+    GridRemove(point);
     InvalidateLabels();
     if (point && point->GetSegmentKey() != 0) {
         DeleteSegmentByKey(point->GetSegmentKey());
@@ -507,6 +642,7 @@ void CgPointsVL::DrawPoint(CgPoint* point)
     if (!point)
         return;
     RemoveMarker(point);
+    GridPlace(point);
     if (GetSegmentKey() == 0 || point->getEasting() == CgPoint::kUnset || point->getNorthing() == CgPoint::kUnset)
         return;
     CVLBaseApp* app = GetVLBaseApp();

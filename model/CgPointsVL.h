@@ -125,6 +125,13 @@ public:
     CgPoint* FindNearestOtherPoint(double maxDistance, const CgPoint* point, int distanceMode) const;
     CgPoint* FindNearestPoint(double maxDistance, double northing, double easting, double elevation,
                               int distanceMode) const;
+    // The point nearest to the position within the tolerance (project
+    // length units; distance mode as CgPoint::Distance, so mode 1 counts the
+    // height difference when both have an elevation), or null. Answered
+    // through a plan grid of the set's points, made at the first call and
+    // then kept in step with the points' markers: a point stored, moved or
+    // deleted is redrawn or loses its marker, and its grid place follows.
+    CgPoint* FindPointAt(double tolerance, double northing, double easting, double elevation, int distanceMode);
     // The point whose marker has that key, or null.
     CgPoint* FindPointBySegment(long key) const;
     // Every point takes its code's display style again and is redrawn.
@@ -167,6 +174,11 @@ public:
     void InvalidateLabels();
 
 private:
+    struct PointGrid;
+    // The point's place in the grid, when there is one (none: nothing).
+    void GridPlace(CgPoint* point);
+    void GridRemove(const CgPoint* point);
+
     int CheckDatabase() const;
     void RemoveMarker(CgPoint* point);
     // Deletes the record with table-order number recNo (none below 1).
@@ -188,6 +200,7 @@ private:
     // set's segment by feature-code style number.
     std::unique_ptr<PointLabelState> m_pLabels;
     std::map<int, long> m_StyleSegments;
+    std::unique_ptr<PointGrid> m_pGrid;
 };
 
 // Point sets read from LandXML files (the project's own set lives in the

@@ -23,6 +23,7 @@
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "DrawToolbar.h"
 #include "DXFObject.h"
 #include "Figures.h"
 #include "FigureListDlg.h"
@@ -356,6 +357,96 @@ void FieldLineIntersection(CVeltranoApp& app, SimulatorProcess& sim, const std::
         EXPECT_NE(block[1 + i].find(labels[i]), std::string::npos) << block[1 + i];
     }
     EXPECT_EQ(block[5].rfind("SP,PN" + std::string(CStringA(storedId).GetString()) + ",", 0), 0u) << block[5];
+}
+
+// The drawing bar from Menu > Survey > Draw: from the station 1 (5000 N,
+// 1000 E) a course of 7.5 m at 200 degrees, then a clockwise arc of 6 m
+// radius through 45 degrees from its end; Undo takes the arc back (its end
+// and centre deleted with "DP" records), leaving the course's end and its
+// figure of two nodes. The stored points and the "OB" records against the
+// analytic values. The bar is closed and the menu with it.
+void FieldDrawSteps(CVeltranoApp& app, const std::string& folder)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"Draw"); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* bar = dynamic_cast<CDrawToolbar*>(frame->GetCreatedBarByTemplate(CDrawToolbar::IDD));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->IsWindowVisible() != 0; }, 5000));
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    auto type = [&](int id, const wchar_t* text) {
+        TypeAsPerson(bar, id, text);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    };
+    ASSERT_NO_FATAL_FAILURE(type(CDrawToolbar::IDC_POINT_A, L"1"));
+    ASSERT_EQ(bar->GetPointA(), CString(L"1"));
+    vl::test::ChooseByData(bar, CDrawToolbar::IDC_MODE, 0);
+    ASSERT_NO_FATAL_FAILURE(type(CDrawToolbar::IDC_DIRECTION, L"200"));
+    ASSERT_NO_FATAL_FAILURE(type(CDrawToolbar::IDC_DISTANCE, L"7.5"));
+    FieldShot(frame, "fieldday_draw_course_480x640.png");
+    TapAsPerson(bar->GetDlgItem(CDrawToolbar::IDC_STORE));
+    ASSERT_NE(bar->GetLastUndo(), nullptr);
+    const CString courseEnd = bar->GetLastUndo()->endId;
+    const double kRad = 3.14159265358979323846 / 180.0;
+    const double e1 = 1000.0 + 7.5 * std::sin(200.0 * kRad), n1 = 5000.0 + 7.5 * std::cos(200.0 * kRad);
+    CgPoint* end1 = app.FindPoint(courseEnd);
+    ASSERT_NE(end1, nullptr);
+    EXPECT_NEAR(end1->getEasting(), e1, 1e-4);
+    EXPECT_NEAR(end1->getNorthing(), n1, 1e-4);
+    EXPECT_EQ(bar->GetPointA(), courseEnd);
+
+    vl::test::ChooseByData(bar, CDrawToolbar::IDC_MODE, 1);
+    ASSERT_NO_FATAL_FAILURE(type(CDrawToolbar::IDC_RADIUS, L"6"));
+    ASSERT_NO_FATAL_FAILURE(type(CDrawToolbar::IDC_CURVE_VALUE, L"45"));
+    FieldShot(frame, "fieldday_draw_arc_480x640.png");
+    TapAsPerson(bar->GetDlgItem(CDrawToolbar::IDC_STORE));
+    ASSERT_NE(bar->GetLastUndo(), nullptr);
+    const CString arcEnd = bar->GetLastUndo()->endId, centre = bar->GetLastUndo()->centreId;
+    // Clockwise from 200 degrees: the centre 6 m off at 290, the end 6 m
+    // from the centre at 155.
+    const double ec = e1 + 6.0 * std::sin(290.0 * kRad), nc = n1 + 6.0 * std::cos(290.0 * kRad);
+    const double e2 = ec + 6.0 * std::sin(155.0 * kRad), n2 = nc + 6.0 * std::cos(155.0 * kRad);
+    ASSERT_NE(app.FindPoint(centre), nullptr);
+    ASSERT_NE(app.FindPoint(arcEnd), nullptr);
+    EXPECT_NEAR(app.FindPoint(centre)->getEasting(), ec, 1e-4);
+    EXPECT_NEAR(app.FindPoint(centre)->getNorthing(), nc, 1e-4);
+    EXPECT_NEAR(app.FindPoint(arcEnd)->getEasting(), e2, 1e-4);
+    EXPECT_NEAR(app.FindPoint(arcEnd)->getNorthing(), n2, 1e-4);
+    EXPECT_NEAR(bar->GetDirection(), 245.0, 1e-7);
+
+    TapAsPerson(bar->GetDlgItem(CDrawToolbar::IDC_UNDO));
+    EXPECT_EQ(app.FindPoint(arcEnd), nullptr);
+    EXPECT_EQ(app.FindPoint(centre), nullptr);
+    EXPECT_NE(app.FindPoint(courseEnd), nullptr);
+    EXPECT_EQ(bar->GetPointA(), courseEnd);
+    ASSERT_NE(bar->GetCurrentFigure(), nullptr);
+    EXPECT_EQ(CFigures::CountNodes(bar->GetCurrentFigure()), 2);
+
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::string fp1 = "OB,OP1,FP" + std::string(CStringA(courseEnd).GetString()) + ",";
+    const std::vector<std::string> course = FieldRawRecords(raw, fp1);
+    ASSERT_EQ(course.size(), 1u) << raw;
+    EXPECT_NE(course[0].find(",SD7.5000,"), std::string::npos) << course[0];
+    char chord[40];
+    std::snprintf(chord, sizeof chord, ",SD%.4f,", 2.0 * 6.0 * std::sin(22.5 * kRad));
+    const std::vector<std::string> arc =
+        FieldRawRecords(raw, "OB,OP" + std::string(CStringA(courseEnd).GetString()) + ",FP" +
+                                 std::string(CStringA(arcEnd).GetString()) + ",");
+    ASSERT_EQ(arc.size(), 1u) << raw;
+    EXPECT_NE(arc[0].find(chord), std::string::npos) << arc[0];
+    EXPECT_EQ(FieldRawRecords(raw, "DP,PN" + std::string(CStringA(arcEnd).GetString())).size(), 1u) << raw;
+    EXPECT_EQ(FieldRawRecords(raw, "DP,PN" + std::string(CStringA(centre).GetString())).size(), 1u) << raw;
+
+    // Close: the survey page comes back; Back, then the main page's Close.
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(1)); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
+    TapAsPerson(bar->GetDlgItem(CKWToolbar::kCloseCommand));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(bar->IsWindowVisible());
 }
 
 // The traverse and intersection bar from the calculations page: a direction
@@ -1884,6 +1975,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 17. A coded shot from the topo bar extends the morning's figure.
     ASSERT_NO_FATAL_FAILURE(FieldCodedShot(again, sim, scene));
 
+    // 18. Two steps of the drawing bar, the second undone.
+    ASSERT_NO_FATAL_FAILURE(FieldDrawSteps(again, folder));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -1908,19 +2002,20 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++features;
     // With the line crossing, the wall point, the multi-set point, the
     // intersection, the invert, the distance offset point, the resected
-    // station and the coded shot: 15, and the rover's recorded points.
-    EXPECT_EQ(features, 15u + static_cast<std::size_t>(recorded)) << dbf;
+    // station, the coded shot and the drawn course's end: 16, and the
+    // rover's recorded points.
+    EXPECT_EQ(features, 16u + static_cast<std::size_t>(recorded)) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
-    // The figures table: the figure's three nodes.
+    // The figures table: the figure's three nodes and the drawn course's two.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 3u) << figures;
+    EXPECT_EQ(nodes, 5u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left.
     ASSERT_TRUE(FieldHasTool("/usr/bin/python3 -c 'import ezdxf'")) << "python3-ezdxf is missing";

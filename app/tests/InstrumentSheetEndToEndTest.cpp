@@ -8,8 +8,10 @@
 // the page; then the EDM, tolerance and search pages set values (the search
 // centre aimed with the simulator's telescope) that the profile keeps.
 #include "CgPointDB.h"
+#include "ControlsList.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "Encoding.h"
 #include "FreshProgramTest.h"
 #include "InstProfDlg.h"
 #include "MainFrm.h"
@@ -18,6 +20,7 @@
 #include "PersonInput.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
+#include "SysMetrics.h"
 #include "T2.h"
 #include "T2CfgMakeDlg.h"
 #include "T2CfgPages.h"

@@ -205,15 +205,6 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
     CgPoint point;
     Object figure, alignment, object;
 
-    CDrawToolbar draw;
-    draw.Start(&point, &figure);
-    EXPECT_EQ(draw.GetStartPoint(), &point);
-    EXPECT_EQ(draw.GetFigure(), &figure);
-    EXPECT_EQ(draw.IsStarted(), 1);
-    draw.Close(1);
-    EXPECT_EQ(draw.GetStartPoint(), nullptr);
-    EXPECT_EQ(draw.IsStarted(), 0);
-
     COffsetToolbar offset;
     FigInfo lineRecord;
     offset.Start(&lineRecord, &alignment, nullptr);

@@ -9,6 +9,7 @@
 #include "TopoToolbar3.h"
 #include "TraverseCtrl.h"
 #include "TopoServices.h"
+#include "TraverseCtrl.h"
 
 #include <string>
 #include <vector>

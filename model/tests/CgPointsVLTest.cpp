@@ -196,6 +196,63 @@ TEST_F(CgPointsVLTest, FindingByCoordinatesAndNearestNeighbour)
     EXPECT_EQ(set.FindNearestPoint(0.5, 200.0, 100.0, 10.0, 0), a);
 }
 
+TEST_F(CgPointsVLTest, FindPointAtAnswersAsTheFullScanDoesThroughStoresMovesAndDeletes)
+{
+    OpenProject();
+    if (HasFatalFailure())
+        return;
+    // Points on both sides of cell edges (0, 1 and -1 in both axes), one
+    // far outside any survey and one without a plan position.
+    struct At {
+        const wchar_t* name;
+        double e, n, z;
+    };
+    const At kAt[] = {
+        {L"P1", 0.0004, 0.0004, 5.0},  {L"P2", -0.0004, -0.0003, 5.0}, {L"P3", 0.9996, 2.0, 7.0},
+        {L"P4", 1.0003, 2.0, 7.5},     {L"P5", -1.0, -1.0, 1.0},        {L"P6", 1.0e12, 1.0e12, 0.0},
+        {L"P7", CgPoint::kUnset, CgPoint::kUnset, 3.0},
+    };
+    for (const At& a : kAt) {
+        auto* p = new CgPoint(a.name, a.e, a.n, a.z);
+        ASSERT_EQ(m_points->SavePoint(p, 0, 1), 1);
+    }
+    const double probes[][3] = {{0.0, 0.0, 5.0},   {1.0, 2.0, 7.0},   {-1.0005, -0.9995, 1.0},
+                                {1.0e12, 1.0e12, 0}, {50.0, 50.0, 0.0}, {0.9999, 2.0001, 9.0}};
+    auto agree = [&](const char* when) {
+        for (double tol : {0.001, 0.0005, 0.5, 3.0, 5000.0})
+            for (const auto& q : probes)
+                for (int mode : {0, 1})
+                    EXPECT_EQ(m_points->FindPointAt(tol, q[1], q[0], q[2], mode),
+                              m_points->FindNearestPoint(tol, q[1], q[0], q[2], mode))
+                        << when << ": tolerance " << tol << " at " << q[0] << ", " << q[1] << " mode " << mode;
+    };
+    agree("stored");
+    EXPECT_EQ(m_points->FindPointAt(0.001, 0.0, 0.0, 0.0, 0), m_points->FindByName(L"P2"));   // nearer across the edge
+    EXPECT_EQ(m_points->FindPointAt(0.0004, 0.0, 0.0, 0.0, 0), nullptr);
+    EXPECT_EQ(m_points->FindPointAt(0.001, CgPoint::kUnset, CgPoint::kUnset, 3.0, 0), nullptr);
+
+    // Moved by an update through another value of the same name, moved in
+    // place and redrawn, renamed, deleted, and a new one stored.
+    CgPoint moved(L"P3", 20.0, 30.0, 7.0);
+    ASSERT_EQ(m_points->SavePoint(&moved, 0, 1), 1);
+    CgPoint* p4 = m_points->FindByName(L"P4");
+    p4->setEasting(-7.25);
+    p4->DrawCoord();
+    m_points->DeletePoint(m_points->FindByName(L"P1"));
+    ASSERT_EQ(m_points->SavePoint(new CgPoint(L"P8", 50.0004, 49.9996, 0.0), 0, 1), 1);
+    agree("changed");
+    EXPECT_EQ(m_points->FindPointAt(0.001, 30.0, 20.0, 0.0, 0), m_points->FindByName(L"P3"));
+    EXPECT_EQ(m_points->FindPointAt(0.001, 2.0, 1.0, 0.0, 0), nullptr);
+    EXPECT_EQ(m_points->FindPointAt(0.001, 2.0, -7.25, 0.0, 0), p4);
+    EXPECT_EQ(m_points->FindPointAt(0.001, 50.0, 50.0, 0.0, 0), m_points->FindByName(L"P8"));
+
+    // Unloaded and loaded again from the database: the same answers.
+    m_points->CacheUnload();
+    m_points->CreateSegment(L"Job1");
+    ASSERT_EQ(m_points->LoadFromDatabase(), 1);
+    agree("reloaded");
+}
+
 TEST_F(CgPointsVLTest, UnloadingClearsTheDrawnFlagAndTheSegment)
 {
     LXDocVL doc;

@@ -108,6 +108,7 @@ public:
     // by node does not sync each node; a power cut may lose what was
     // written since the last sync. Kept for tables opened later.
     void SetSyncEachWrite(int on);
+    int GetSyncEachWrite() const { return m_syncEachWrite; }
     CString GetPath() const { return m_path; }
     // Clear text of the last failure.
     CString GetErrorText() const { return m_error; }
