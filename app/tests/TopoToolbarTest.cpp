@@ -9,7 +9,6 @@
 #include "TopoToolbar3.h"
 #include "TraverseCtrl.h"
 #include "TopoServices.h"
-#include "TraverseCtrl.h"
 
 #include <string>
 #include <vector>
