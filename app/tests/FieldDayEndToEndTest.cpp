@@ -13,6 +13,7 @@
 // files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
+#include "CeButtonST.h"
 #include "CgPoint.h"
 #include "AutomapCollectionVL.h"
 #include "CgPointDBFDlg.h"
@@ -1101,7 +1102,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
 }
 
 // A new code for the shots to come: the library list opened by the topo
-// keys' feature-code key (D), New with the code typed, its attributes set on
+// bar's code button, New with the code typed, its attributes set on
 // the attribute page (description with a comma, line layer, joined, kept out
 // of surfaces, marker size, a symbol and a line colour tapped in their
 // pickers), OK; then the first letter typed in the list completes the code
@@ -1155,7 +1156,7 @@ void FieldCreateCode(CVeltranoApp& app)
                         TapAsPerson(w->GetDlgItem(IDOK));
                     })
                         .Keep());
-    vl::ui::test::PressKey(app.GetMainFrame(), 'D', L'd');
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_CODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     CString description;
     app.GetTopoDescription(description);
@@ -1547,11 +1548,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // (its tip names it). The store dialog
     // proposes the next free id every time and the topo bar shows it; the
     // stored point is the prism's ground point. The topo bar's straight
-    // toggle, tapped first, joins the three points into one figure.
+    // toggle, set by the new code, joins the three points into one figure.
     ASSERT_NO_FATAL_FAILURE(FieldCreateCode(app));
     CTopoToolbar1* topo = frame->GetTopoToolbar();
-    FieldTapItem(topo, CTopoToolbar1::IDC_STRAIGHT);
+    // The new code joins its points with straight lines: picking it set the
+    // bar's straight toggle.
     ASSERT_EQ(app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
+    EXPECT_EQ(static_cast<CCeButtonST*>(topo->GetDlgItem(CTopoToolbar1::IDC_STRAIGHT))->GetCheck(), BST_CHECKED);
     const wchar_t* codes[] = {L"FENCE", L"TREE", L"EDGE"};
     const wchar_t* ids[] = {L"2", L"3", L"4"};
     for (int i = 0; i < 3; ++i) {
