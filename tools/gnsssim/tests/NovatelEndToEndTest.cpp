@@ -282,8 +282,16 @@ TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
     G2* g2 = app.GetG2();
     ASSERT_NE(g2, nullptr);
     ASSERT_EQ(g2->IsConnected(), 1);
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return waits.size() == 3; }, 10000))
-        << waits.size() << ": connect, station set-up and caster step each behind the wait window";
+    // A wait window whose work is done before its script runs is counted
+    // by the window layer's log, not by the script.
+    const auto waitWindowsShown = [] {
+        std::size_t shown = 0;
+        for (const vl::ui::test::ModalRecord& r : vl::ui::test::ModalLog())
+            shown += r.templateId == CWaitDlg::IDD_WAIT ? 1 : 0;
+        return shown;
+    };
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return waitWindowsShown() == 3; }, 10000))
+        << waitWindowsShown() << ": connect, station set-up and caster step each behind the wait window";
     EXPECT_EQ(app.GetInstrumentType(), CInstProfDlg::TYPE_REFERENCE);
     ASSERT_TRUE(board->WaitForCommand("log com2 rtcm1012 ontime 1", 1, std::chrono::seconds(20)));
 
