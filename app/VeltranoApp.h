@@ -418,6 +418,10 @@ public:
     // 1 when shown, 0 when the dialog cannot be made.
     int ShowStakeListDlg(StakingListVL* list, CgPoint* point);
     int ShowStakeHeightDlg(double value);
+    // The stake elevation dialog (kept), shown with the window to return to.
+    int ShowStakeElevationDlg(CWnd* owner);
+    // The staking list dialog, starting the area selection on the map.
+    int ShowAreaStakeDlg(int flag);
     // Deletes the kept dialogs, each when present, in the order the end of
     // the run frees them: rotate/translate, area, triangle, automap list,
     // stake list, stake height, find, surface manager, surface volume,
