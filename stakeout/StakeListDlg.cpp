@@ -16,6 +16,9 @@ constexpr const wchar_t* kHelpPage = L"staking_list.htm";
 constexpr int kButtonsCancelOnly = 2;
 constexpr int kPromptSound = 4;
 constexpr int kStakeIcon = 637;
+// Top of the grid below the button rows (template pixels).
+constexpr int kPortraitGridTop = 158;
+constexpr int kLandscapeGridTop = 106;
 
 struct ListButton {
     int id;
@@ -61,6 +64,7 @@ CStakeListDlg::CStakeListDlg(CWnd* parent) : CKWDialog(ListLandscape() ? IDD_LAN
     SetTitle(CLoadStr(IDS_TITLE));
     SetButtonMode(kButtonsCancelOnly);
     SetHelpTopic(kHelpPage);
+    SetContentControl(&m_Grid);
 }
 
 CStakeListDlg::~CStakeListDlg() = default;
@@ -75,12 +79,15 @@ StakingListVL* CStakeListDlg::GetStakingList() const { return StakeServices::Get
 
 BOOL CStakeListDlg::OnInitDialog()
 {
+    // The grid fills the page below the rows of buttons.
+    CVLBaseApp* app = GetVLBaseApp();
+    const CHiDpi dpi = app ? *app->GetHiDpi() : CHiDpi();
+    SetContentTop(dpi.ScaleY(ListLandscape() ? kLandscapeGridTop : kPortraitGridTop));
     CKWDialog::OnInitDialog();
     for (int i = 0; i < 9; ++i) {
         const ListButton& b = kListButtons[i];
         m_Buttons[i].Initialize(this, b.id, b.icon, CLoadStr(b.text), b.check, b.icon ? 32 : 0, 0);
     }
-    m_Grid.SubclassDlgItem(IDC_GRID, this);
     SetList(nullptr, nullptr);
     return FALSE;
 }

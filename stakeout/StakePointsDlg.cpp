@@ -224,9 +224,15 @@ void CStkPntDlg::Refresh()
             SetText(id, CString());
         SetText(IDC_DESCRIPTION, CString());
     } else {
-        const double coords[3] = {stake.x, stake.y, stake.z};
+        // In the display order of the coordinates (northing first, or
+        // easting first).
+        const double coords[3] = {stake.y, stake.x, stake.z};
+        if (util)
+            util->SetCoordValue(stake.y, stake.x, stake.z);
         for (int i = 0; i < 3; ++i)
-            SetText(values[i], DistanceText(coords[i]));
+            SetText(values[i], stake.z == Pnt::kUnset && i == 2 ? CString()
+                               : util                          ? util->GetCoordValue(i)
+                                                               : DistanceText(coords[i]));
         SetText(IDC_DESCRIPTION, design.GetDesc());
     }
     SetText(IDC_POINT_ID, m_Id);

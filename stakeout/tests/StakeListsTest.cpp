@@ -203,6 +203,12 @@ protected:
         dlg.SetDlgItemText(id, text);
         dlg.SendMessage(WM_COMMAND, MAKELONG(id, EN_KILLFOCUS), 0);
     }
+    void Landscape()
+    {
+        vl::ui::SetScreenSize(640, 480);
+        m_app.SetScreenSize(640, 480);
+        m_pFrame->MoveWindow(0, 0, 640, 480);
+    }
     void Render(CWnd& wnd, const char* name)
     {
         vl::ui::test::ProcessEvents();
@@ -281,8 +287,7 @@ TEST_F(StakeListsTest, StakePointsDialogOkStakesAMovedPointOnItsOwn)
     EXPECT_NEAR(m_services.staked[1].x, 121.5, 1e-9);
     dlg.DestroyWindow();
 
-    vl::ui::SetScreenSize(640, 480);
-    m_app.SetScreenSize(640, 480);
+    Landscape();
     CStkPntDlg wide(&m_stake);
     ASSERT_EQ(wide.GetTemplateId(), static_cast<UINT>(CStkPntDlg::IDD_LANDSCAPE));
     ASSERT_EQ(wide.ShowModeless(1), 1);
@@ -311,7 +316,7 @@ TEST_F(StakeListsTest, StakeElevationDialog)
     EXPECT_FALSE(dlg.IsWindowVisible());
     dlg.DestroyWindow();
 
-    vl::ui::SetScreenSize(640, 480);
+    Landscape();
     CStakeHgtDlg wide;
     ASSERT_EQ(wide.ShowModeless(1), 1);
     Render(wide, "stake_elevation_640x480.png");
@@ -386,8 +391,7 @@ TEST_F(StakeListsTest, StakingListSortsMovesAndAddsAnArea)
     EXPECT_TRUE(dlg.IsWindowVisible());
     dlg.DestroyWindow();
 
-    vl::ui::SetScreenSize(640, 480);
-    m_app.SetScreenSize(640, 480);
+    Landscape();
     CStakeListDlg wide;
     ASSERT_EQ(wide.ShowModeless(1), 1);
     wide.SetList(nullptr, nullptr);
