@@ -214,40 +214,57 @@ void StakingListVL::OrderByNearestFrom(CGridCtrl* grid, int row)
     SetFlushing(0);
     for (CgPoint* p : rows)
         p->SetStakeOrder(0);
+    // The plan positions side by side in grid order, so that the search for
+    // the nearest point walks plain arrays; squared distances order the same
+    // way as distances, and the strict comparison keeps the upper row on a tie.
+    const std::size_t count = rows.size();
+    std::vector<double> north(count), east(count);
+    std::vector<unsigned char> placed(count, 0), positioned(count, 0);
+    std::size_t last = count;
+    for (std::size_t i = 0; i < count; ++i) {
+        positioned[i] = HasPlanPosition(*rows[i]) ? 1 : 0;
+        north[i] = rows[i]->getNorthing();
+        east[i] = rows[i]->getEasting();
+        if (rows[i] == start)
+            last = i;
+    }
     int order = 1;
+    if (last < count)
+        placed[last] = 1;
     start->SetStakeOrder(order);
     WritePoint(start, 0);
-    CgPoint* lastPoint = start;
+    bool lastPositioned = HasPlanPosition(*start);
+    double n0 = start->getNorthing(), e0 = start->getEasting();
     for (;;) {
-        CgPoint* best = nullptr;
-        double bestDistance = 0.0;
-        bool unordered = false;
-        for (CgPoint* p : rows) {
-            if (p->GetStakeOrder() != 0)
+        std::size_t best = count;
+        double bestSquare = 0.0;
+        std::size_t firstOpen = count;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (placed[i])
                 continue;
-            unordered = true;
+            if (firstOpen == count)
+                firstOpen = i;
             // A point without a plan position has no distance: it is
             // ordered after every point that has one.
-            if (!HasPlanPosition(*p) || !HasPlanPosition(*lastPoint))
+            if (!positioned[i] || !lastPositioned)
                 continue;
-            const double d = p->Distance(lastPoint, 0);
-            if (!best || d < bestDistance) {
-                best = p;
-                bestDistance = d;
+            const double dn = north[i] - n0, de = east[i] - e0;
+            const double square = dn * dn + de * de;
+            if (best == count || square < bestSquare) {
+                best = i;
+                bestSquare = square;
             }
         }
-        if (!unordered)
+        if (firstOpen == count)
             break;
-        if (!best) {
-            for (CgPoint* p : rows)
-                if (p->GetStakeOrder() == 0) {
-                    best = p;
-                    break;
-                }
-        }
-        best->SetStakeOrder(++order);
-        WritePoint(best, 0);
-        lastPoint = best;
+        if (best == count)
+            best = firstOpen;
+        placed[best] = 1;
+        rows[best]->SetStakeOrder(++order);
+        WritePoint(rows[best], 0);
+        lastPositioned = positioned[best] != 0;
+        n0 = north[best];
+        e0 = east[best];
     }
     SetFlushing(flush);
     FillGrid(grid);
