@@ -9,6 +9,7 @@
 #include "Pnt.h"
 #include "ProgressWnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,23 +133,22 @@ void StakingListVL::FillGrid(CGridCtrl* grid)
 {
     if (!grid)
         return;
+    // The listed points in stake order (equal orders keep the point map's
+    // order), written into rows made in one step: inserting row by row
+    // costs the grid a pass over all its cells each time.
+    std::vector<CgPoint*> listed;
+    if (m_pPoints)
+        for (const auto& entry : m_pPoints->GetMap())
+            if (CgPoint* point = entry.second; point && point->GetStakeOrder() > 0)
+                listed.push_back(point);
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const CgPoint* a, const CgPoint* b) { return a->GetStakeOrder() < b->GetStakeOrder(); });
     grid->DeleteNonFixedRows();
-    if (m_pPoints) {
-        for (const auto& entry : m_pPoints->GetMap()) {
-            CgPoint* point = entry.second;
-            if (!point || point->GetStakeOrder() <= 0)
-                continue;
-            const int row = grid->InsertRow(point->getName());
-            if (row >= 0)
-                SetRow(grid, row, point);
-        }
-    }
-    grid->SortItems(CGridCtrl::pfnCellNumericCompare, COL_ORDER, TRUE);
-    const int rows = grid->GetRowCount();
-    m_NextOrder = 1;
-    if (rows > grid->GetFixedRowCount())
-        if (auto* last = reinterpret_cast<CgPoint*>(grid->GetItemData(rows - 1, COL_NAME)))
-            m_NextOrder = last->GetStakeOrder() + 1;
+    const int fixed = grid->GetFixedRowCount();
+    grid->SetRowCount(fixed + static_cast<int>(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        SetRow(grid, fixed + static_cast<int>(i), listed[i]);
+    m_NextOrder = listed.empty() ? 1 : listed.back()->GetStakeOrder() + 1;
     grid->AutoSizeColumns();
     grid->ExpandColumnsToFit(FALSE);
     grid->Refresh();
