@@ -214,57 +214,66 @@ void StakingListVL::OrderByNearestFrom(CGridCtrl* grid, int row)
     SetFlushing(0);
     for (CgPoint* p : rows)
         p->SetStakeOrder(0);
-    // The plan positions side by side in grid order, so that the search for
-    // the nearest point walks plain arrays; squared distances order the same
-    // way as distances, and the strict comparison keeps the upper row on a tie.
-    const std::size_t count = rows.size();
-    std::vector<double> north(count), east(count);
-    std::vector<unsigned char> placed(count, 0), positioned(count, 0);
-    std::size_t last = count;
-    for (std::size_t i = 0; i < count; ++i) {
-        positioned[i] = HasPlanPosition(*rows[i]) ? 1 : 0;
-        north[i] = rows[i]->getNorthing();
-        east[i] = rows[i]->getEasting();
+    // The points still to order: those with a plan position side by side in
+    // plain arrays (removal swaps the last one in, so ties are settled by the
+    // grid row explicitly: the upper row wins), those without one in grid
+    // order; they come after every point that has one.
+    std::vector<double> north, east;
+    std::vector<std::size_t> rowOf;
+    std::vector<std::size_t> unpositioned;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
         if (rows[i] == start)
-            last = i;
+            continue;
+        if (HasPlanPosition(*rows[i])) {
+            north.push_back(rows[i]->getNorthing());
+            east.push_back(rows[i]->getEasting());
+            rowOf.push_back(i);
+        } else {
+            unpositioned.push_back(i);
+        }
     }
+    std::size_t nextUnpositioned = 0;
     int order = 1;
-    if (last < count)
-        placed[last] = 1;
     start->SetStakeOrder(order);
     WritePoint(start, 0);
     bool lastPositioned = HasPlanPosition(*start);
     double n0 = start->getNorthing(), e0 = start->getEasting();
-    for (;;) {
-        std::size_t best = count;
-        double bestSquare = 0.0;
-        std::size_t firstOpen = count;
-        for (std::size_t i = 0; i < count; ++i) {
-            if (placed[i])
-                continue;
-            if (firstOpen == count)
-                firstOpen = i;
-            // A point without a plan position has no distance: it is
-            // ordered after every point that has one.
-            if (!positioned[i] || !lastPositioned)
-                continue;
-            const double dn = north[i] - n0, de = east[i] - e0;
-            const double square = dn * dn + de * de;
-            if (best == count || square < bestSquare) {
-                best = i;
-                bestSquare = square;
+    while (!rowOf.empty() || nextUnpositioned < unpositioned.size()) {
+        std::size_t best = rowOf.size();
+        if (lastPositioned) {
+            double bestSquare = 0.0;
+            for (std::size_t k = 0; k < rowOf.size(); ++k) {
+                const double dn = north[k] - n0, de = east[k] - e0;
+                const double square = dn * dn + de * de;
+                if (best == rowOf.size() || square < bestSquare || (square == bestSquare && rowOf[k] < rowOf[best])) {
+                    best = k;
+                    bestSquare = square;
+                }
             }
+        } else if (!rowOf.empty()) {
+            // No distance from here: the first open row goes next.
+            best = static_cast<std::size_t>(std::min_element(rowOf.begin(), rowOf.end()) - rowOf.begin());
+            if (nextUnpositioned < unpositioned.size() && unpositioned[nextUnpositioned] < rowOf[best])
+                best = rowOf.size();
         }
-        if (firstOpen == count)
-            break;
-        if (best == count)
-            best = firstOpen;
-        placed[best] = 1;
-        rows[best]->SetStakeOrder(++order);
-        WritePoint(rows[best], 0);
-        lastPositioned = positioned[best] != 0;
-        n0 = north[best];
-        e0 = east[best];
+        CgPoint* chosen = nullptr;
+        if (best < rowOf.size()) {
+            chosen = rows[rowOf[best]];
+            n0 = north[best];
+            e0 = east[best];
+            lastPositioned = true;
+            north[best] = north.back();
+            east[best] = east.back();
+            rowOf[best] = rowOf.back();
+            north.pop_back();
+            east.pop_back();
+            rowOf.pop_back();
+        } else {
+            chosen = rows[unpositioned[nextUnpositioned++]];
+            lastPositioned = false;
+        }
+        chosen->SetStakeOrder(++order);
+        WritePoint(chosen, 0);
     }
     SetFlushing(flush);
     FillGrid(grid);
