@@ -140,7 +140,9 @@ public:
         if (!find)
             return 0;
         find->SetPurpose(CFindDlg::PURPOSE_STAKING_LIST, nullptr, nextOrder);
-        return find->DoModal() == IDOK ? 1 : 0;
+        if (find->DoModal() != IDOK)
+            return 0;
+        return find->GetAllPointsAnswer() ? 2 : 1;
     }
     void GetFindCodeCriteria(CString* text, int* wholeCode, int* matchCase) override
     {

@@ -256,7 +256,12 @@ void CStakeListDlg::Add()
     if (!list)
         return;
     m_SelectLast = 1;
-    if (StakeServices::Get().RunFindForStakingList(list->GetNextOrder()) != 1) {
+    const int found = StakeServices::Get().RunFindForStakingList(list->GetNextOrder());
+    if (found == 2) {
+        StartAreaSelection();
+        return;
+    }
+    if (found != 1) {
         UpdateButtons();
         return;
     }

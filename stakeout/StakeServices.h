@@ -76,7 +76,8 @@ public:
     // Shows the staking list dialog (modeless) with the point or none.
     virtual void ShowStakeListDlg(const Pnt* point) { (void)point; }
     // The find-point dialog in its staking-list mode, modal, with the next
-    // stake order; 1 when it added points (OK).
+    // stake order; 1 when it added points, 2 when the surveyor chose to
+    // pick the points by an area on the map instead, 0 when cancelled.
     virtual int RunFindForStakingList(int nextOrder)
     {
         (void)nextOrder;
