@@ -176,12 +176,31 @@ BOOL CStkPntDlg::OnInitDialog()
     return FALSE;
 }
 
+bool CStkPntDlg::IsComputedDesign() const
+{
+    const int kind = m_Choice.Design().m_Stored;
+    return kind == kKindLinePoint || kind == kKindRoadPoint;
+}
+
+bool CStkPntDlg::CanStake()
+{
+    CString id = m_Id;
+    id.Trim();
+    return IsComputedDesign() ? !id.IsEmpty() : FindStored(id) != nullptr;
+}
+
 void CStkPntDlg::SetPoint(const Pnt* point)
 {
-    if (point)
+    if (point) {
         m_Choice.SetDesign(*point);
-    else
+    } else if (IsComputedDesign()) {
+        // A point computed on a line or a road cannot be kept: staking it
+        // ends as Cancel does.
+        OnCancel();
+        return;
+    } else {
         m_Choice.SetDesign(m_Choice.Design());
+    }
     m_Id = m_Choice.Design().GetIdTxt();
     if (m_pManager) {
         m_UseList = m_pManager->m_UseStakeList;
@@ -239,12 +258,18 @@ void CStkPntDlg::Refresh()
     SetText(IDC_OFFSET_DIST, DistanceText(m_Choice.OffsetDistance()));
     SetText(IDC_OFFSET_DIR, util ? util->FormatAngle(m_Choice.OffsetDirection(), 1, 0, 0, -1)
                                  : DistanceText(m_Choice.OffsetDirection()));
-    if (CWnd* list = GetDlgItem(IDC_LIST))
-        list->ShowWindow(SW_SHOW);
-    if (CWnd* use = GetDlgItem(IDC_USE_LIST))
-        use->ShowWindow(SW_SHOW);
+    // A point computed on a line or a road has no neighbours in the
+    // database or the list.
+    const bool computed = IsComputedDesign();
+    for (int id : {IDC_LIST, IDC_USE_LIST})
+        if (CWnd* w = GetDlgItem(id))
+            w->ShowWindow(computed ? SW_HIDE : SW_SHOW);
+    if (computed)
+        for (int id : {IDC_PREVIOUS, IDC_NEXT})
+            if (CWnd* w = GetDlgItem(id))
+                w->EnableWindow(FALSE);
     if (CWnd* ok = GetDlgItem(IDOK))
-        ok->EnableWindow(FindStored(m_Id.Trim()) ? TRUE : FALSE);
+        ok->EnableWindow(CanStake() ? TRUE : FALSE);
     const int offset = m_Choice.HasOffset();
     if (CWnd* box = GetDlgItem(IDC_DONT_SHOW)) {
         box->EnableWindow(offset ? FALSE : TRUE);
@@ -263,6 +288,8 @@ void CStkPntDlg::ReadId()
     if (id == m_Id && m_Choice.Design().GetIdTxt() == id)
         return;
     m_Id = id;
+    if (IsComputedDesign() && m_Choice.Design().GetIdTxt() == id)
+        return;
     if (CgPoint* stored = FindStored(id)) {
         Pnt value;
         stored->getPnt(value);
@@ -400,7 +427,7 @@ void CStkPntDlg::OnOK()
     ReadId();
     ReadOffset();
     ReadElevation();
-    if (!FindStored(m_Id))
+    if (!CanStake())
         return;
     Pnt stake = m_Choice.StakePoint();
     // A moved stake point is staked as a point of its own.

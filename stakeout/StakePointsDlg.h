@@ -92,6 +92,8 @@ public:
     };
     // The frame's command that sets the menu running again.
     static constexpr UINT kResumeMenuCommand = 2589;
+    // Kinds of design points (Pnt::m_Stored): computed on a line or a road.
+    enum : int { kKindLinePoint = 2, kKindRoadPoint = 3 };
 
     explicit CStkPntDlg(StkManager* manager, CWnd* parent = nullptr);
     ~CStkPntDlg() override;
@@ -110,6 +112,11 @@ protected:
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
 private:
+    // The design point was computed on a line (kind 2) or a road (3).
+    bool IsComputedDesign() const;
+    // OK is offered: a stored point named by the id, or for a computed
+    // point any id.
+    bool CanStake();
     void Refresh();
     void ReadId();
     void ReadOffset();

@@ -296,6 +296,25 @@ TEST_F(StakeListsTest, StakePointsDialogOkStakesAMovedPointOnItsOwn)
     wide.DestroyWindow();
 }
 
+// A point computed on a road: no neighbours to step to, no list; with no
+// new point the dialog closes as Cancel does.
+TEST_F(StakeListsTest, StakePointsDialogWithAComputedPoint)
+{
+    CStkPntDlg dlg(&m_stake);
+    ASSERT_EQ(dlg.ShowModeless(1), 1);
+    Pnt road(L"STA 120", 130.0, 110.0, 99.0);
+    road.m_Stored = CStkPntDlg::kKindRoadPoint;
+    dlg.SetPoint(&road);
+    EXPECT_FALSE(dlg.GetDlgItem(CStkPntDlg::IDC_NEXT)->IsWindowEnabled());
+    EXPECT_FALSE(dlg.GetDlgItem(CStkPntDlg::IDC_LIST)->IsWindowVisible());
+    EXPECT_TRUE(dlg.GetDlgItem(IDOK)->IsWindowEnabled()) << "an id that names no stored point";
+    dlg.SetPoint(nullptr);
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(dlg.IsWindowVisible());
+    EXPECT_EQ(m_pFrame->commands, std::vector<UINT>{CStkPntDlg::kResumeMenuCommand});
+    dlg.DestroyWindow();
+}
+
 TEST_F(StakeListsTest, StakeElevationDialog)
 {
     CStakeHgtDlg dlg;
