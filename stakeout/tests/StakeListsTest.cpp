@@ -447,6 +447,9 @@ TEST_F(StakeListsTest, AreaBarWindowAndTapModes)
     bar.SetWindowPos(nullptr, 0, 0, 480, 64, SWP_NOZORDER);
     bar.LayoutNow();
     Render(bar, "stake_area_bar_480.png");
+    bar.SetWindowPos(nullptr, 0, 0, 640, 64, SWP_NOZORDER);
+    bar.LayoutNow();
+    Render(bar, "stake_area_bar_640.png");
 
     // Accept without a callback switches the bar off.
     bar.Accept();
