@@ -171,4 +171,29 @@ TEST_F(StakingListVLTest, OrderAllByNearestLeavesAFarPointMarked)
     EXPECT_EQ(NameOf(out), CString(L"B"));
 }
 
+// The grid in stake order, and the tour by path: a point without a plan
+// position goes after every positioned one; the orders reach the database.
+TEST_F(StakingListVLTest, GridAndTourByPath)
+{
+    for (const wchar_t* name : {L"D", L"A", L"C", L"B"})
+        list.AddPoint(P(name), nullptr);
+    P(L"A")->setEasting(Pnt::kUnset);
+    CGridCtrl grid;
+    grid.SetColumnCount(StakingListVL::COL_COUNT);
+    grid.SetRowCount(1);
+    grid.SetFixedRowCount(1);
+    list.FillGrid(&grid);
+    EXPECT_EQ(Column(grid, 0), Names({L"D", L"A", L"C", L"B"}));
+    EXPECT_EQ(Column(grid, 3), Names({L"1", L"2", L"3", L"4"}));
+    EXPECT_EQ(list.GetNextOrder(), 5);
+    // From D (x 20): B (3), C (0), then A, which has no position.
+    list.OrderByNearestFrom(&grid, 1);
+    EXPECT_EQ(Column(grid, 0), Names({L"D", L"B", L"C", L"A"}));
+    EXPECT_EQ(Stored(L"A").first, 4);
+    EXPECT_EQ(Stored(L"B").first, 2);
+    // From A, without a position: the rows in grid order.
+    list.OrderByNearestFrom(&grid, 4);
+    EXPECT_EQ(Column(grid, 0), Names({L"A", L"D", L"B", L"C"}));
+}
+
 } // namespace
