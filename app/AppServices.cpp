@@ -262,12 +262,18 @@ CBackGndMgrDlg* CVeltranoApp::GetBackgroundMgrDlg()
 
 int CVeltranoApp::ShowStakeListDlg(StakingListVL* list, CgPoint* point)
 {
+    // The list is always the open project's.
+    (void)list;
+    return ShowStakeListDlgFor(nullptr, point);
+}
+
+int CVeltranoApp::ShowStakeListDlgFor(CWnd* owner, CgPoint* point)
+{
     CStakeListDlg* dlg = MakeKept(m_pStakeListDlg, nullptr);
     if (!dlg)
         return 0;
-    (void)list;
     dlg->ShowModeless(1);
-    dlg->SetList(nullptr, point);
+    dlg->SetList(owner, point);
     return 1;
 }
 

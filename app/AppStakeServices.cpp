@@ -128,6 +128,11 @@ public:
         CVeltranoDoc* doc = app && app->IsProjectOpen() ? app->GetProjDoc() : nullptr;
         return doc ? doc->GetStakingList() : nullptr;
     }
+    void ShowStakeListDlgFor(CWnd* owner, const Pnt* point) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->ShowStakeListDlgFor(owner, point ? ProjectPoint(*point) : nullptr);
+    }
     void ShowStakeListDlg(const Pnt* point) override
     {
         if (CVeltranoApp* app = GetVeltranoApp())

@@ -417,6 +417,8 @@ public:
     // Kept dialogs shown modeless on every call, then handed their data.
     // 1 when shown, 0 when the dialog cannot be made.
     int ShowStakeListDlg(StakingListVL* list, CgPoint* point);
+    // The same with the window the list shows again when it closes.
+    int ShowStakeListDlgFor(CWnd* owner, CgPoint* point);
     // The kept staking list and stake elevation dialogs (null before first use).
     CStakeListDlg* GetStakeListDlg() const { return m_pStakeListDlg; }
     CStakeHgtDlg* GetStakeHgtDlg() const { return m_pStakeHgtDlg; }

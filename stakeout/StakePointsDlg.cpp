@@ -413,7 +413,7 @@ BOOL CStkPntDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     case IDC_LIST: {
         HideModeless();
         const Pnt design = m_Choice.Design();
-        StakeServices::Get().ShowStakeListDlg(design.IsDefined() ? &design : nullptr);
+        StakeServices::Get().ShowStakeListDlgFor(this, design.IsDefined() ? &design : nullptr);
         return TRUE;
     }
     default:

@@ -10,6 +10,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+class CWnd;
 class CgPoint;
 class Pnt;
 class StakingListVL;
@@ -75,6 +76,12 @@ public:
     virtual StakingListVL* GetStakingList() { return nullptr; }
     // Shows the staking list dialog (modeless) with the point or none.
     virtual void ShowStakeListDlg(const Pnt* point) { (void)point; }
+    // The same with the window the list shows again when it closes.
+    virtual void ShowStakeListDlgFor(CWnd* owner, const Pnt* point)
+    {
+        (void)owner;
+        ShowStakeListDlg(point);
+    }
     // The find-point dialog in its staking-list mode, modal, with the next
     // stake order; 1 when it added points, 2 when the surveyor chose to
     // pick the points by an area on the map instead, 0 when cancelled.

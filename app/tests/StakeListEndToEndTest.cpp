@@ -220,6 +220,13 @@ TEST_F(StakeListEndToEnd, BuildSortAndStakeAListThenAnElevation)
     EXPECT_EQ(points->Choice().Design().GetIdTxt(), CString(L"31"));
     TapAsPerson(points->GetDlgItem(CStkPntDlg::IDC_PREVIOUS));
     EXPECT_EQ(points->Choice().Design().GetIdTxt(), CString(L"32"));
+    // Its list button opens the list, which returns to it.
+    TapAsPerson(points->GetDlgItem(CStkPntDlg::IDC_LIST));
+    ASSERT_TRUE(list->IsWindowVisible());
+    EXPECT_FALSE(points->IsWindowVisible());
+    TapAsPerson(list->GetDlgItem(IDCANCEL));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return points->IsWindowVisible() != 0; }, 5000));
+    EXPECT_EQ(points->Choice().Design().GetIdTxt(), CString(L"32"));
     TapAsPerson(points->GetDlgItem(IDOK));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000)) << StationShownLog();
     EXPECT_EQ(frame->GetStakeBar()->GetTarget().GetIdTxt(), CString(L"32"));
