@@ -13,7 +13,6 @@
 #include "Menu1Dlg.h"
 #include "Prompt.h"
 #include "RoadStandIns.h"
-#include "StakeBarStandIns.h"
 #include "StakeDialogStandIns.h"
 #include "StakeServices.h"
 #include "StakingListVL.h"
