@@ -262,11 +262,18 @@ CBackGndMgrDlg* CVeltranoApp::GetBackgroundMgrDlg()
 
 int CVeltranoApp::ShowStakeListDlg(StakingListVL* list, CgPoint* point)
 {
+    // The list is always the open project's.
+    (void)list;
+    return ShowStakeListDlgFor(nullptr, point);
+}
+
+int CVeltranoApp::ShowStakeListDlgFor(CWnd* owner, CgPoint* point)
+{
     CStakeListDlg* dlg = MakeKept(m_pStakeListDlg, nullptr);
     if (!dlg)
         return 0;
     dlg->ShowModeless(1);
-    dlg->SetList(list, point);
+    dlg->SetList(owner, point);
     return 1;
 }
 
@@ -277,6 +284,24 @@ int CVeltranoApp::ShowStakeHeightDlg(double value)
         return 0;
     dlg->ShowModeless(1);
     dlg->SetValue(value);
+    return 1;
+}
+
+int CVeltranoApp::ShowStakeElevationDlg(CWnd* owner)
+{
+    CStakeHgtDlg* dlg = MakeKept(m_pStakeHgtDlg, nullptr);
+    if (!dlg)
+        return 0;
+    dlg->SetOwner(owner)->ShowModeless(1);
+    return 1;
+}
+
+int CVeltranoApp::ShowAreaStakeDlg(int flag)
+{
+    (void)flag;
+    if (!ShowStakeListDlg(nullptr, nullptr))
+        return 0;
+    m_pStakeListDlg->StartAreaSelection();
     return 1;
 }
 

@@ -2,6 +2,7 @@
 // frame's staking switches and bars, the staking list and its dialog, the
 // point tool bar and the program's dialogs.
 #include "CgPoint.h"
+#include "FindDlg.h"
 #include "InstProfDlg.h"
 #include "MainFrm.h"
 #include "PointTool.h"
@@ -75,6 +76,24 @@ public:
         frame->ShowStakeBarForObject(1, surface, kStakeSurfaceKind);
         return 1;
     }
+    void StakeElevation(double elevation) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowStakeBarDirect(1, elevation);
+    }
+    int GetSelectedMapPoint(Pnt* point) override
+    {
+        CMainFrame* frame = Frame();
+        CVeltranoApp* app = GetVeltranoApp();
+        CSvPnts* points = app ? app->GetPnts() : nullptr;
+        CgPoint* stored = frame && points && !frame->GetLastPickedId().IsEmpty()
+                              ? points->FindPoint(frame->GetLastPickedId())
+                              : nullptr;
+        if (!stored || !point)
+            return 0;
+        stored->getPnt(*point);
+        return 1;
+    }
     int GetStakeTarget(Pnt* target) override
     {
         CMainFrame* frame = Frame();
@@ -109,10 +128,39 @@ public:
         CVeltranoDoc* doc = app && app->IsProjectOpen() ? app->GetProjDoc() : nullptr;
         return doc ? doc->GetStakingList() : nullptr;
     }
+    void ShowStakeListDlgFor(CWnd* owner, const Pnt* point) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->ShowStakeListDlgFor(owner, point ? ProjectPoint(*point) : nullptr);
+    }
     void ShowStakeListDlg(const Pnt* point) override
     {
         if (CVeltranoApp* app = GetVeltranoApp())
             app->ShowStakeListDlg(nullptr, point ? ProjectPoint(*point) : nullptr);
+    }
+    int RunFindForStakingList(int nextOrder) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CFindDlg* find = app ? app->GetFindDlg() : nullptr;
+        if (!find)
+            return 0;
+        find->SetPurpose(CFindDlg::PURPOSE_STAKING_LIST, nullptr, nextOrder);
+        if (find->DoModal() != IDOK)
+            return 0;
+        return find->GetAllPointsAnswer() ? 2 : 1;
+    }
+    void GetFindCodeCriteria(CString* text, int* wholeCode, int* matchCase) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CFindDlg* find = app ? app->GetFindDlg() : nullptr;
+        if (!find)
+            return;
+        if (text)
+            *text = find->GetCodeText();
+        if (wholeCode)
+            *wholeCode = find->GetWholeCode();
+        if (matchCase)
+            *matchCase = find->GetCaseSensitive();
     }
     void SelectOnPointTool(CgPoint* point) override
     {

@@ -77,7 +77,7 @@ enum : UINT {
     IDD_PATTERN = 2906, IDD_INVERSE = 2163, IDD_MAP_SELECT = 2189, IDD_PARCEL_TOOL = 2028, IDD_MAP_VIEW = 2578,
     IDD_SECTION_VIEW = 2636, IDD_AREA = 2696, IDD_BASELINE = 2813, IDW_BASELINE = 2696, IDD_SURFACE = 2850,
     IDD_RESECTION = 2975, IDD_LINE_PARTITION = 2979, IDD_TEMPLATE_SAVE = 2983, IDD_TEMPLATE_OPEN = 2986,
-    IDD_ROAD = 3451, IDD_SELECTED_AREA = 2983, IDD_GROUP_CODES = 3586, IDD_INSTRUMENT = 2059,
+    IDD_ROAD = 3451, IDD_SELECTED_AREA = CSTKSelectedAreaToolbar::IDD, IDD_GROUP_CODES = 3586, IDD_INSTRUMENT = 2059,
     IDD_VIEW_CONTROL = 2065, IDD_VIEW_CONTROL_1947 = 2642, IDD_OBSERVATION = 2992, IDD_TOPO3 = 2901,
 };
 // The view control bar's style on device type 1947: visible, top, gripper,
@@ -1482,8 +1482,7 @@ void CMainFrame::ShowSelectedAreaToolbar(int on, Object* callback)
         return;
     if (on) {
         EnterTool(m_PrevSelectedArea, 33, m_pSelectedAreaToolbar);
-        if (callback)
-            m_pSelectedAreaToolbar->SetCallback(callback);
+        m_pSelectedAreaToolbar->Start(callback);
         RecalcBars(1);
         ReapplyFrameRect();
         return;

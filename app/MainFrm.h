@@ -97,6 +97,7 @@ public:
 
     // ---- Bars ----
     CTopoToolbar1* GetTopoToolbar() { return m_pTopoToolbar1; }
+    CSTKSelectedAreaToolbar* GetSelectedAreaToolbar() { return m_pSelectedAreaToolbar; }
     // The coordinate database dialog once the frame made it (null before).
     CCgPointDBFDlg* GetPointDBFDlg() { return m_pPointDBFDlg; }
     CTopoToolbar2* GetMiniTopoToolbar() { return m_pTopoToolbar2; }

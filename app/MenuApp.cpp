@@ -512,6 +512,13 @@ void CMenuApp::ShowModesPage12()
 
 // ---- Staking and data pages ------------------------------------------------------
 
+namespace {
+// The staking page's elevation entry: text, icon and action.
+constexpr UINT kStakeElevationText = 70852;
+constexpr UINT kStakeElevationIcon = 2943;
+constexpr int kStakeElevationAction = 11;
+} // namespace
+
 void CMenuApp::ShowStakingPage()
 {
     if (!CheckStakeReady())
@@ -528,6 +535,7 @@ void CMenuApp::ShowStakingPage()
     entries.insert(entries.end(), {{20371, 3076, 0, 4}, {20365, 3074, 0, 2}, {20367, 3075, 0, 3}});
     if (robotic)
         entries.insert(entries.end(), {{15653, 3351, 0, 8}, {15587, 3317, 0, 10}});
+    entries.push_back({kStakeElevationText, kStakeElevationIcon, 0, kStakeElevationAction});
     AddEntries(page, entries);
     const int action = RunStandardPage(page);
     if (action < 0)
@@ -558,6 +566,10 @@ void CMenuApp::ShowStakingPage()
     case 6:
         svc->ClearStakeObjects();
         svc->ShowAreaStake();
+        break;
+    case kStakeElevationAction:
+        svc->ClearStakeObjects();
+        svc->ShowStakeElevation();
         break;
     case 7: case 8: case 9: case 10: {
         static const int methods[] = {4, 5, 2, 3};

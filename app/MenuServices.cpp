@@ -482,7 +482,21 @@ void CMenuServices::ShowStakeList()
         app->ShowStakeListDlg(nullptr, nullptr);
 }
 
-void CMenuServices::ShowAreaStake() { Record(L"ShowAreaStake"); }
+// Stake areas: the staking list dialog, adding points by an area picked on
+// the map at once.
+void CMenuServices::ShowAreaStake()
+{
+    Record(L"ShowAreaStake");
+    if (CVeltranoApp* app = App())
+        app->ShowAreaStakeDlg(0);
+}
+
+void CMenuServices::ShowStakeElevation()
+{
+    Record(L"ShowStakeElevation");
+    if (CVeltranoApp* app = App())
+        app->ShowStakeElevationDlg(nullptr);
+}
 
 // Least form of surface staking: the surface chosen for staking is the
 // active surface, which the surface library holds by name (its elevations

@@ -96,6 +96,7 @@ public:
     virtual void ShowTemplateSaveToolbar();
     virtual void ShowStakeList();
     virtual void ShowAreaStake();
+    virtual void ShowStakeElevation();
     virtual void StartSurfaceStaking();
 
     // ---- Measuring bar, traverse, staking, COGO, localisation ----

@@ -419,7 +419,16 @@ public:
     // Kept dialogs shown modeless on every call, then handed their data.
     // 1 when shown, 0 when the dialog cannot be made.
     int ShowStakeListDlg(StakingListVL* list, CgPoint* point);
+    // The same with the window the list shows again when it closes.
+    int ShowStakeListDlgFor(CWnd* owner, CgPoint* point);
+    // The kept staking list and stake elevation dialogs (null before first use).
+    CStakeListDlg* GetStakeListDlg() const { return m_pStakeListDlg; }
+    CStakeHgtDlg* GetStakeHgtDlg() const { return m_pStakeHgtDlg; }
     int ShowStakeHeightDlg(double value);
+    // The stake elevation dialog (kept), shown with the window to return to.
+    int ShowStakeElevationDlg(CWnd* owner);
+    // The staking list dialog, starting the area selection on the map.
+    int ShowAreaStakeDlg(int flag);
     // Deletes the kept dialogs, each when present, in the order the end of
     // the run frees them: rotate/translate, area, triangle, automap list,
     // stake list, stake height, find, surface manager, surface volume,

@@ -9,6 +9,7 @@
 #include "Pnt.h"
 #include "ProgressWnd.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -132,23 +133,22 @@ void StakingListVL::FillGrid(CGridCtrl* grid)
 {
     if (!grid)
         return;
+    // The listed points in stake order (equal orders keep the point map's
+    // order), written into rows made in one step: inserting row by row
+    // costs the grid a pass over all its cells each time.
+    std::vector<CgPoint*> listed;
+    if (m_pPoints)
+        for (const auto& entry : m_pPoints->GetMap())
+            if (CgPoint* point = entry.second; point && point->GetStakeOrder() > 0)
+                listed.push_back(point);
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const CgPoint* a, const CgPoint* b) { return a->GetStakeOrder() < b->GetStakeOrder(); });
     grid->DeleteNonFixedRows();
-    if (m_pPoints) {
-        for (const auto& entry : m_pPoints->GetMap()) {
-            CgPoint* point = entry.second;
-            if (!point || point->GetStakeOrder() <= 0)
-                continue;
-            const int row = grid->InsertRow(point->getName());
-            if (row >= 0)
-                SetRow(grid, row, point);
-        }
-    }
-    grid->SortItems(CGridCtrl::pfnCellNumericCompare, COL_ORDER, TRUE);
-    const int rows = grid->GetRowCount();
-    m_NextOrder = 1;
-    if (rows > grid->GetFixedRowCount())
-        if (auto* last = reinterpret_cast<CgPoint*>(grid->GetItemData(rows - 1, COL_NAME)))
-            m_NextOrder = last->GetStakeOrder() + 1;
+    const int fixed = grid->GetFixedRowCount();
+    grid->SetRowCount(fixed + static_cast<int>(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        SetRow(grid, fixed + static_cast<int>(i), listed[i]);
+    m_NextOrder = listed.empty() ? 1 : listed.back()->GetStakeOrder() + 1;
     grid->AutoSizeColumns();
     grid->ExpandColumnsToFit(FALSE);
     grid->Refresh();
@@ -214,40 +214,66 @@ void StakingListVL::OrderByNearestFrom(CGridCtrl* grid, int row)
     SetFlushing(0);
     for (CgPoint* p : rows)
         p->SetStakeOrder(0);
+    // The points still to order: those with a plan position side by side in
+    // plain arrays (removal swaps the last one in, so ties are settled by the
+    // grid row explicitly: the upper row wins), those without one in grid
+    // order; they come after every point that has one.
+    std::vector<double> north, east;
+    std::vector<std::size_t> rowOf;
+    std::vector<std::size_t> unpositioned;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i] == start)
+            continue;
+        if (HasPlanPosition(*rows[i])) {
+            north.push_back(rows[i]->getNorthing());
+            east.push_back(rows[i]->getEasting());
+            rowOf.push_back(i);
+        } else {
+            unpositioned.push_back(i);
+        }
+    }
+    std::size_t nextUnpositioned = 0;
     int order = 1;
     start->SetStakeOrder(order);
     WritePoint(start, 0);
-    CgPoint* lastPoint = start;
-    for (;;) {
-        CgPoint* best = nullptr;
-        double bestDistance = 0.0;
-        bool unordered = false;
-        for (CgPoint* p : rows) {
-            if (p->GetStakeOrder() != 0)
-                continue;
-            unordered = true;
-            // A point without a plan position has no distance: it is
-            // ordered after every point that has one.
-            if (!HasPlanPosition(*p) || !HasPlanPosition(*lastPoint))
-                continue;
-            const double d = p->Distance(lastPoint, 0);
-            if (!best || d < bestDistance) {
-                best = p;
-                bestDistance = d;
-            }
-        }
-        if (!unordered)
-            break;
-        if (!best) {
-            for (CgPoint* p : rows)
-                if (p->GetStakeOrder() == 0) {
-                    best = p;
-                    break;
+    bool lastPositioned = HasPlanPosition(*start);
+    double n0 = start->getNorthing(), e0 = start->getEasting();
+    while (!rowOf.empty() || nextUnpositioned < unpositioned.size()) {
+        std::size_t best = rowOf.size();
+        if (lastPositioned) {
+            double bestSquare = 0.0;
+            for (std::size_t k = 0; k < rowOf.size(); ++k) {
+                const double dn = north[k] - n0, de = east[k] - e0;
+                const double square = dn * dn + de * de;
+                if (best == rowOf.size() || square < bestSquare || (square == bestSquare && rowOf[k] < rowOf[best])) {
+                    best = k;
+                    bestSquare = square;
                 }
+            }
+        } else if (!rowOf.empty()) {
+            // No distance from here: the first open row goes next.
+            best = static_cast<std::size_t>(std::min_element(rowOf.begin(), rowOf.end()) - rowOf.begin());
+            if (nextUnpositioned < unpositioned.size() && unpositioned[nextUnpositioned] < rowOf[best])
+                best = rowOf.size();
         }
-        best->SetStakeOrder(++order);
-        WritePoint(best, 0);
-        lastPoint = best;
+        CgPoint* chosen = nullptr;
+        if (best < rowOf.size()) {
+            chosen = rows[rowOf[best]];
+            n0 = north[best];
+            e0 = east[best];
+            lastPositioned = true;
+            north[best] = north.back();
+            east[best] = east.back();
+            rowOf[best] = rowOf.back();
+            north.pop_back();
+            east.pop_back();
+            rowOf.pop_back();
+        } else {
+            chosen = rows[unpositioned[nextUnpositioned++]];
+            lastPositioned = false;
+        }
+        chosen->SetStakeOrder(++order);
+        WritePoint(chosen, 0);
     }
     SetFlushing(flush);
     FillGrid(grid);

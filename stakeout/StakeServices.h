@@ -7,8 +7,10 @@
 #pragma once
 
 #include "ServiceSlot.h"
+#include "WinString.h"
 #include "WinTypes.h"
 
+class CWnd;
 class CgPoint;
 class Pnt;
 class StakingListVL;
@@ -36,6 +38,14 @@ public:
     }
     // Surface staking on the stake bar to the active surface.
     virtual int ShowStakeSurfaceBar() { return 0; }
+    // Elevation staking: the stake bar guides in height to the elevation.
+    virtual void StakeElevation(double elevation) { (void)elevation; }
+    // The point last selected on the map; 0 when there is none.
+    virtual int GetSelectedMapPoint(Pnt* point)
+    {
+        (void)point;
+        return 0;
+    }
 
     // ---- The stake bar and the measuring bar
     // The stake bar's current target; 0 when it has none.
@@ -66,6 +76,28 @@ public:
     virtual StakingListVL* GetStakingList() { return nullptr; }
     // Shows the staking list dialog (modeless) with the point or none.
     virtual void ShowStakeListDlg(const Pnt* point) { (void)point; }
+    // The same with the window the list shows again when it closes.
+    virtual void ShowStakeListDlgFor(CWnd* owner, const Pnt* point)
+    {
+        (void)owner;
+        ShowStakeListDlg(point);
+    }
+    // The find-point dialog in its staking-list mode, modal, with the next
+    // stake order; 1 when it added points, 2 when the surveyor chose to
+    // pick the points by an area on the map instead, 0 when cancelled.
+    virtual int RunFindForStakingList(int nextOrder)
+    {
+        (void)nextOrder;
+        return 0;
+    }
+    // The find-point dialog's code criteria: the text, whole-code match and
+    // match case (empty text and 0, 0 without the dialog).
+    virtual void GetFindCodeCriteria(CString* text, int* wholeCode, int* matchCase)
+    {
+        (void)text;
+        (void)wholeCode;
+        (void)matchCase;
+    }
     // Shows the point on the point tool bar.
     virtual void SelectOnPointTool(CgPoint* point) { (void)point; }
     // The point database dialog in pick mode; null when nothing was picked.

@@ -1,6 +1,7 @@
 // The staking manager: settings, staking method, the choice of the point to
 // stake and the start of each kind of staking.
 #include "StkManager.h"
+#include "StakePointsDlg.h"
 
 #include "AlignmentBase.h"
 #include "AlignmentVL.h"
@@ -12,7 +13,6 @@
 #include "Menu1Dlg.h"
 #include "Prompt.h"
 #include "RoadStandIns.h"
-#include "StakeBarStandIns.h"
 #include "StakeDialogStandIns.h"
 #include "StakeServices.h"
 #include "StakingListVL.h"
@@ -165,6 +165,10 @@ StkManager::~StkManager()
 {
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;
+    if (m_pStkPntDlg && m_pStkPntDlg->GetSafeHwnd())
+        m_pStkPntDlg->CloseModeless();
+    delete m_pStkPntDlg;
+    m_pStkPntDlg = nullptr;
 }
 
 void StkManager::ResetSettings()
@@ -625,7 +629,7 @@ int StkManager::ShowPoint(const Pnt* point)
         if (autoLocation)
             services.ShowStakeBarForPoint(*point);
         else
-            stake_standins::ShowStakePointsDialog(*point);
+            ShowStakePointsDialog(*point);
         return 1;
     }
     if (point) {
@@ -730,7 +734,16 @@ AlignmentVL* StkManager::GetWorkAlignment()
     return m_pWorkAlignment;
 }
 
-int StkManager::HasPointOffset() const { return stake_standins::StakePointsDialogHasOffset(); }
+int StkManager::HasPointOffset() const { return m_pStkPntDlg ? m_pStkPntDlg->HasOffset() : 0; }
+
+CStkPntDlg* StkManager::ShowStakePointsDialog(const Pnt& point)
+{
+    if (!m_pStkPntDlg)
+        m_pStkPntDlg = new CStkPntDlg(this);
+    m_pStkPntDlg->ShowModeless(1);
+    m_pStkPntDlg->SetPoint(&point);
+    return m_pStkPntDlg;
+}
 
 // ---- The project's model ---------------------------------------------------------------
 

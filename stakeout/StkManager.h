@@ -166,6 +166,9 @@ public:
     AlignmentVL* GetWorkAlignment();
     // 1 when the stake points dialog holds an offset direction or distance.
     int HasPointOffset() const;
+    // The stake points dialog (made on first use), shown with the point.
+    CStkPntDlg* ShowStakePointsDialog(const Pnt& point);
+    CStkPntDlg* GetStakePointsDialog() const { return m_pStkPntDlg; }
     // The object that asks the frame's line chooser for a line to stake
     // (the line staking dialog); null when there is none.
     void* GetLineRequester() const { return m_pStkLineDlg; }

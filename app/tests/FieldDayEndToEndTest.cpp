@@ -54,6 +54,8 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
+#include "StakePointsDlg.h"
+#include "StkManager.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
@@ -810,6 +812,18 @@ void FieldUntickRoboticStaking(CVeltranoApp& app)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == 0; }, 5000));
 }
 
+// The stake points dialog that Stake Points shows first: the proposed point
+// is staked as it stands.
+void FieldConfirmStakePoint(CVeltranoApp& app)
+{
+    StkManager* stk = app.GetStakeManager();
+    ASSERT_NE(stk, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 10000))
+        << "the stake points dialog did not show";
+    FieldTapItem(stk->GetStakePointsDialog(), IDOK);
+}
+
 // Staking the next stored point from the menu (Menu, Staking, Stake Points),
 // the guidance rows picked from the stake bar's method button; for a total
 // station a measurement from the instrument bar. The rows equal a reading
@@ -826,6 +840,7 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
     FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(FieldConfirmStakePoint(app));
     CStakeBar* stake = frame->GetStakeBar();
     ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
     ASSERT_NE(stake->GetPoint(), nullptr);
@@ -1624,6 +1639,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
     FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(FieldConfirmStakePoint(app));
     ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return sim.Said("%R1Q,9027,9027:") > turnsBefore; }, 10000))
         << "staking sent no turn";

@@ -88,7 +88,7 @@ std::vector<BarCase> FrameBars()
         {"CTemplateSaveToolbar", [] { return new CTemplateSaveToolbar; }, 2983, 2983, CBRS_BOTTOM},
         {"CTemplateOpenToolbar", [] { return new CTemplateOpenToolbar; }, 2986, 2986, CBRS_BOTTOM},
         {"CRoadTool", [] { return new CRoadTool; }, 3451, 3451, CBRS_BOTTOM},
-        {"CSTKSelectedAreaToolbar", [] { return new CSTKSelectedAreaToolbar; }, 2983, 2983, CBRS_BOTTOM},
+        {"CSTKSelectedAreaToolbar", [] { return new CSTKSelectedAreaToolbar; }, 64800, 64800, CBRS_BOTTOM},
         {"CGroupCodeToolbar", [] { return new CGroupCodeToolbar; }, 3586, 3586, CBRS_BOTTOM},
         {"CT2DialogBar", [] { return new CT2DialogBar; }, 2059, 2059, CBRS_LEFT},
         {"CViewControlDlg", [] { return new CViewControlDlg; }, 2065, 2065, CBRS_TOP},
@@ -134,24 +134,17 @@ TEST_F(BarTest, EveryBarOfTheFrameIsMadeFromItsTemplateWithItsWindowId)
     }
 }
 
-TEST_F(BarTest, TheBaselineBarTakesTheAreaBarsWindowIdAndTwoBarsShareATemplate)
+TEST_F(BarTest, TheBaselineBarTakesTheAreaBarsWindowId)
 {
-    // The baseline bar is template 2813 but window 2696, the area bar's id;
-    // the template export and selected-area bars are both template 2983.
+    // The baseline bar is template 2813 but window 2696, the area bar's id.
     CBaselineToolbar baseline;
     ASSERT_TRUE(baseline.CreateBar(m_frame, CBaselineToolbar::IDD, CBRS_BOTTOM, CBaselineToolbar::kWindowId));
     EXPECT_EQ(baseline.GetDlgCtrlID(), 2696);
     EXPECT_EQ(baseline.GetBarTemplate(), 2813u);
     CTemplateSaveToolbar save;
-    CSTKSelectedAreaToolbar area;
     ASSERT_TRUE(save.CreateBar(m_frame, CTemplateSaveToolbar::IDD, CBRS_BOTTOM, CTemplateSaveToolbar::IDD));
-    ASSERT_TRUE(area.CreateBar(m_frame, CSTKSelectedAreaToolbar::IDD, CBRS_BOTTOM, CSTKSelectedAreaToolbar::IDD));
     EXPECT_EQ(save.GetBarTemplate(), 2983u);
-    EXPECT_EQ(area.GetBarTemplate(), 2983u);
-    // Both bars work their own copy of the template's buttons.
     EXPECT_NE(save.GetModeButton(CKWToolbar::kCloseCommand), nullptr);
-    EXPECT_NE(area.GetModeButton(CKWToolbar::kCloseCommand), nullptr);
-    EXPECT_NE(save.GetModeButton(CKWToolbar::kCloseCommand), area.GetModeButton(CKWToolbar::kCloseCommand));
 }
 
 TEST_F(BarTest, AMissingTemplateMakesNoBar)

@@ -177,7 +177,8 @@ TEST_F(MainFrmTest, CreatesEveryBarInTheOrderOfTheScreen)
             EXPECT_EQ(frame->GetCreatedBar(31)->GetBarTemplate(), 2059u);
         }
         // The baseline bar has template 2813 with window id 2696; the
-        // template export and selected-area bars share template 2983.
+        // template export bar alone has template 2983 (the selected-area bar
+        // has its own).
         int shared2983 = 0;
         for (int i = 0; i < frame->GetBarCount(); ++i) {
             CKWToolbar* bar = frame->GetCreatedBar(i);
@@ -187,7 +188,7 @@ TEST_F(MainFrmTest, CreatesEveryBarInTheOrderOfTheScreen)
             }
             shared2983 += bar->GetBarTemplate() == 2983;
         }
-        EXPECT_EQ(shared2983, 2);
+        EXPECT_EQ(shared2983, 1);
         // The first topo bar was initialised; the frame starts in mode 3.
         EXPECT_TRUE(frame->GetTopoToolbar()->IsInitialised());
         EXPECT_EQ(frame->GetCurrentMode(), 3);

@@ -418,6 +418,7 @@ TEST_F(MenuAppTest, SurveyStakingAndDataPages)
         {"comment", {0, 2}, 8, {}, {L"AddRawComment"}, 1},
         {"stake points", {0, 4}, 0, {}, {L"ResetStakeMethod", L"StakePoint"}, 1},
         {"stake list", {0, 4}, 3, {}, {L"ClearStakeObjects", L"ShowStakeList"}, 1},
+        {"stake elevation", {0, 4}, 11, {}, {L"ClearStakeObjects", L"ShowStakeElevation"}, 1},
         {"point database", {0, 5}, 0, {0, 5}, {L"FrameCommand 1573"}, 0},
         {"parcels", {0, 5}, 3, {0, 5}, {L"FrameCommand 1913"}, 0},
     };
@@ -435,15 +436,16 @@ TEST_F(MenuAppTest, SurveyStakingAndDataPages)
         EXPECT_EQ(m_menu.IsRunning(), c.running);
     }
 
-    // Staking: a GNSS rover gets six entries, a robotic station ten.
+    // Staking: a GNSS rover gets seven entries, a robotic station eleven
+    // (the last is elevation staking).
     m_svc->kind = 4;
     m_svc->online = 1;
     Run({0, 4}, {});
-    EXPECT_EQ(m_menu.shown[0].texts.size(), 6u);
+    EXPECT_EQ(m_menu.shown[0].texts.size(), 7u);
     m_svc->kind = 2;
     m_svc->autoLocate = 1;
     Run({0, 4}, {});
-    EXPECT_EQ(m_menu.shown[0].texts.size(), 10u);
+    EXPECT_EQ(m_menu.shown[0].texts.size(), 11u);
     // An unoriented station replaces staking by page 9.
     m_svc->oriented = 0;
     Run({0, 4}, {});

@@ -135,6 +135,7 @@ public:
         Record(line);
     }
     void ShowStakeList() override { Record(L"ShowStakeList"); }
+    void ShowStakeElevation() override { Record(L"ShowStakeElevation"); }
     void ShowBackgroundManager() override { Record(L"ShowBackgroundManager"); }
     void ShowSurfaceManager() override { Record(L"ShowSurfaceManager"); }
     void ShowRawToolbar() override { Record(L"ShowRawToolbar"); }

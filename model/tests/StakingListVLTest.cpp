@@ -1,6 +1,6 @@
 // The staking list: adding and removing points, orders written to the point
 // database, renumbering by name and by nearest neighbour, next, previous and
-// nearest point for the stakeout, and the stake list dialog's grid.
+// nearest point for the stakeout.
 #include "StakingListVL.h"
 
 #include "AlignmentTestSupport.h"
@@ -8,7 +8,6 @@
 #include "CgPointsVL.h"
 #include "GridCtrl.h"
 #include "Pnt.h"
-#include "StakeListDlg.h"
 #include "SysMetrics.h"
 #include "UiTestHooks.h"
 
@@ -172,66 +171,29 @@ TEST_F(StakingListVLTest, OrderAllByNearestLeavesAFarPointMarked)
     EXPECT_EQ(NameOf(out), CString(L"B"));
 }
 
-// The stake list dialog: the grid filled from the list, the buttons move
-// and reorder rows.
-TEST_F(StakingListVLTest, StakeListDialogByTaps)
+// The grid in stake order, and the tour by path: a point without a plan
+// position goes after every positioned one; the orders reach the database.
+TEST_F(StakingListVLTest, GridAndTourByPath)
 {
     for (const wchar_t* name : {L"D", L"A", L"C", L"B"})
         list.AddPoint(P(name), nullptr);
-    const std::string dir = vl::test::BuildDir() + "/screenshots";
-    std::filesystem::create_directories(dir);
-    CStakeListDlg dlg;
-    ASSERT_EQ(dlg.ShowModeless(1), 1);
-    dlg.SetList(&list, P(L"A"));
-    vl::ui::test::ProcessEvents();
-    CGridCtrl& grid = dlg.GetGrid();
+    P(L"A")->setEasting(Pnt::kUnset);
+    CGridCtrl grid;
+    grid.SetColumnCount(StakingListVL::COL_COUNT);
+    grid.SetRowCount(1);
+    grid.SetFixedRowCount(1);
+    list.FillGrid(&grid);
     EXPECT_EQ(Column(grid, 0), Names({L"D", L"A", L"C", L"B"}));
     EXPECT_EQ(Column(grid, 3), Names({L"1", L"2", L"3", L"4"}));
-    EXPECT_EQ(dlg.GetSelectedRow(), 2);
     EXPECT_EQ(list.GetNextOrder(), 5);
-
-    const auto tap = [&](CWnd* wnd, CPoint at) {
-        vl::ui::test::Tap(wnd, POINT{at.x, at.y});
-        vl::ui::test::ProcessEvents();
-    };
-    const auto tapButton = [&](int id) {
-        CWnd* button = dlg.GetDlgItem(id);
-        ASSERT_NE(button, nullptr);
-        CRect rc;
-        button->GetClientRect(&rc);
-        tap(button, rc.CenterPoint());
-    };
-    // Tap row 3 (C), move it up: C takes order 2, A order 3.
-    CRect cell;
-    ASSERT_TRUE(grid.GetCellRect(3, 0, &cell));
-    tap(&grid, cell.CenterPoint());
-    EXPECT_EQ(dlg.GetSelectedRow(), 3);
-    tapButton(CStakeListDlg::IDC_UP);
-    EXPECT_EQ(Column(grid, 0), Names({L"D", L"C", L"A", L"B"}));
-    EXPECT_EQ(dlg.GetSelectedRow(), 2);
-    EXPECT_EQ(Stored(L"C").first, 2);
-    EXPECT_EQ(Stored(L"A").first, 3);
-    EXPECT_TRUE(vl::ui::RenderToPng(&dlg, dir + "/stake_list_480x640.png"));
-
-    tapButton(CStakeListDlg::IDC_BY_NAME);
-    EXPECT_EQ(Column(grid, 0), Names({L"A", L"B", L"C", L"D"}));
-    EXPECT_EQ(Stored(L"D").first, 4);
-
-    // Nearest neighbour from D (x 20): A (10), B (3), C (0).
-    ASSERT_TRUE(grid.GetCellRect(4, 0, &cell));
-    tap(&grid, cell.CenterPoint());
-    tapButton(CStakeListDlg::IDC_NEAREST);
-    EXPECT_EQ(Column(grid, 0), Names({L"D", L"A", L"B", L"C"}));
-    EXPECT_EQ(Stored(L"C").first, 4);
-    dlg.DestroyWindow();
-
-    vl::ui::SetScreenSize(640, 480);
-    CStakeListDlg wide;
-    ASSERT_EQ(wide.ShowModeless(1), 1);
-    wide.SetList(&list, nullptr);
-    vl::ui::test::ProcessEvents();
-    EXPECT_TRUE(vl::ui::RenderToPng(&wide, dir + "/stake_list_640x480.png"));
-    wide.DestroyWindow();
+    // From D (x 20): B (3), C (0), then A, which has no position.
+    list.OrderByNearestFrom(&grid, 1);
+    EXPECT_EQ(Column(grid, 0), Names({L"D", L"B", L"C", L"A"}));
+    EXPECT_EQ(Stored(L"A").first, 4);
+    EXPECT_EQ(Stored(L"B").first, 2);
+    // From A, without a position: the rows in grid order.
+    list.OrderByNearestFrom(&grid, 4);
+    EXPECT_EQ(Column(grid, 0), Names({L"A", L"D", L"B", L"C"}));
 }
 
 } // namespace

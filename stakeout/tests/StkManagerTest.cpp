@@ -8,6 +8,7 @@
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
+#include "StakePointsDlg.h"
 #include "StakeServices.h"
 #include "StakingListVL.h"
 #include "StkManager.h"
@@ -233,12 +234,15 @@ TEST_F(StkManagerTest, AnExhaustedStakingListOffersToTurnItOff)
     EXPECT_TRUE(m_services.pointBar.empty());
 
     // With the button: the list is turned off and the database gives the
-    // point after the station (5 is staked now), which goes to the stake bar
-    // (the stake points dialog is skipped).
+    // point after the station (5 is staked now), which the stake points
+    // dialog shows first.
     CPrompt::ScriptAnswer(1);
     EXPECT_EQ(m_stake.StakePoint(nullptr, 0), 1);
     EXPECT_EQ(m_stake.m_UseStakeList, 0);
-    EXPECT_EQ(m_services.pointBar, std::vector<CString>{L"6"});
+    ASSERT_NE(m_stake.GetStakePointsDialog(), nullptr);
+    EXPECT_EQ(m_stake.GetStakePointsDialog()->Choice().Design().GetIdTxt(), CString(L"6"));
+    EXPECT_TRUE(m_services.pointBar.empty());
+    m_stake.GetStakePointsDialog()->ShowWindow(SW_HIDE);
 
     // Nothing left at all: the surveyor is told and may pick a point.
     for (const wchar_t* id : {L"1", L"6", L"8"})
