@@ -28,6 +28,8 @@
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "StakeBar.h"
+#include "StakePointsDlg.h"
+#include "StkManager.h"
 #include "SysMetrics.h"
 #include "TopoToolbar1.h"
 #include "TDSRaw.h"
@@ -656,6 +658,12 @@ TEST_F(GnssRoverDayTest, TheStakeBarFollowsTheWalkingReceiver)
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));   // stake points
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    // The stake points dialog shows the chosen point first: OK stakes it.
+    StkManager* stk = app.GetStakeManager();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 10000))
+        << "the stake points dialog did not show";
+    TapAsPerson(stk->GetStakePointsDialog()->GetDlgItem(IDOK));
     ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
     CStakeBar* stake = frame->GetStakeBar();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return stake->GetPostedFixCount() > 0; }, 10000))
