@@ -1,21 +1,12 @@
-// Stand-ins for what the stake bar reaches that later work brings: storing
-// the staked point, closing back to where staking began, the staking
-// information dialog, the stake points dialog and the auto-locator's pipe
-// data. Each is marked so and does the least that lets point staking run
+// Stand-ins for what the stake bar reaches that later work brings: the
+// staking information dialog, the stake points dialog and the auto-locator's
+// pipe data. Each is marked so and does the least that lets point staking run
 // from its start to the guidance.
 #pragma once
 
 class Pnt;
 
 namespace stake_standins {
-
-// Storing a staked point is not available yet: the bar keeps its store
-// button disabled while this answers 0.
-int IsStoreAvailable();
-
-// Closing the stake bar: frame mode 7 is left for the menu, which runs
-// again (returning to where staking began comes later).
-void CloseStakeBar();
 
 // The staking information dialog: answers OK (1) at once, with the turn box
 // set when the instrument can turn (*turn receives canTurn).

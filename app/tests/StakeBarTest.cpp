@@ -8,6 +8,7 @@
 #include "ComboTestSupport.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
+#include "NDCModel.h"
 #include "ObservationToolbar.h"
 #include "Orientate.h"
 #include "StakeBar.h"
@@ -414,3 +415,82 @@ TEST_F(StakeBarTest, APageChosenInTheListIsKeptForItsKind)
 }
 
 } // namespace
+
+// ---- The staking sketch, zoom and storing -------------------------------------------------
+
+namespace {
+
+// Sub-segments of the "staking" sketch: one per marker, line and circle.
+size_t StakeSketchItems(CVeltranoApp& app)
+{
+    HSegment* sketch = app.GetNDCModel()->GetWorkarea()->Find("sketch/staking");
+    return sketch ? sketch->Children().size() : 0;
+}
+
+// The event sounds requested since the log was cleared (5: 76, 6: 65).
+std::vector<UINT> StakeSounds()
+{
+    std::vector<UINT> ids;
+    for (const auto& s : vl::ui::test::SoundLog())
+        if (s.resourceId == 76 || s.resourceId == 65)
+            ids.push_back(s.resourceId);
+    return ids;
+}
+
+} // namespace
+
+TEST_F(StakeBarTest, SketchByToleranceAndDistance)
+{
+    CgPoint point(L"P8", 100.0, 200.0, 10.0, L"");
+    const struct {
+        double tolerance, north;
+        size_t items;
+    } cases[] = {
+        {0.03, 200.01, 2},   // inside: marker and filled circle
+        {0.03, 200.29, 2},   // within 10 x tolerance: no line yet
+        {0.03, 200.31, 3},   // farther: the dotted line too
+        {0.0, 200.0, 0},     // no tolerance, nothing drawn
+        {0.0, 250.0, 0},
+    };
+    for (const auto& c : cases) {
+        Stk().SetTolerance(c.tolerance, 1);
+        StartGnss(point);
+        m_bar.UpdatePosition(c.north, 100.0, 10.0, 0.0, 0.0);
+        EXPECT_EQ(StakeSketchItems(m_app), c.items) << c.tolerance << " at " << c.north;
+        EXPECT_EQ(m_bar.IsWithinTolerance(), c.tolerance > 0 && c.north - 200.0 <= c.tolerance) << c.north;
+    }
+    m_bar.EndGuidanceGraphics();
+    EXPECT_EQ(m_app.GetNDCModel()->GetWorkarea()->Find("sketch/staking"), nullptr);
+}
+
+TEST_F(StakeBarTest, SoundsOnEnteringAndLeavingTheToleranceOnce)
+{
+    CgPoint point(L"P9", 100.0, 200.0, 10.0, L"");
+    Stk().SetTolerance(0.05, 1);
+    StartGnss(point);
+    m_bar.UpdatePosition(210.0, 100.0, 10.0, 0.0, 0.0);   // outside, whatever was before
+    vl::ui::test::ClearSoundLog();
+    const double walk[] = {200.04, 200.01, 200.0, 200.2, 205.0, 200.02};
+    for (double north : walk)
+        m_bar.UpdatePosition(north, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(StakeSounds(), (std::vector<UINT>{76, 65, 76}));
+    // Tolerance 0: still the sounds, no drawing.
+    Stk().SetTolerance(0.0, 1);
+    vl::ui::test::ClearSoundLog();
+    m_bar.UpdatePosition(201.0, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(StakeSounds(), (std::vector<UINT>{65}));
+    EXPECT_EQ(StakeSketchItems(m_app), 0u);
+}
+
+TEST_F(StakeBarTest, ShotBeforeTheBarIsReadyOnlyKeepsTheShot)
+{
+    CgPoint point(L"P4", 100.0, 200.0, 10.0, L"");
+    m_app.SetInstrumentType(2);
+    m_bar.StakePoint(&point);
+    ASSERT_EQ(m_bar.IsReady(), 0);
+    const Pnt before = m_bar.GetCurrent();
+    m_bar.OnTotalStationShot(Shot{45.0, 90.0, 12.0, 1.5});
+    EXPECT_EQ(m_bar.GetLastShot().m_HzAngle, 45.0);
+    EXPECT_EQ(m_bar.GetCurrent().x, before.x);
+    EXPECT_EQ(m_bar.GetGuidance().delta1, CgPoint::kUnset);
+}
