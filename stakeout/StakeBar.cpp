@@ -12,7 +12,7 @@
 #include "Orientate.h"
 #include "SectionView.h"
 #include "StakeBarServices.h"
-#include "StakeBarStandIns.h"
+#include "StakeInfoDlg.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
@@ -589,17 +589,20 @@ int CStakeBar::TargetShotStep()
     }
     if (RoboticWithModes() || t2->IsAutoLocationEnabled())
         return 1;
-    int turn = 0;
     m_NoReturnAfterStore = 0;
-    const int canTurn = t2->GetModelRecord().ModelId != kNoModelId && IsSet(m_TargetShot.m_HzAngle);
-    Shot dialogShot = m_TargetShot;
-    if (!stake_standins::RunStakingInfoDialog(canTurn, &turn)) {
+    CStakeInfoDlg info(this);
+    info.SetPointId(m_Target.GetIdTxt());
+    if (IsSet(m_TargetShot.m_HzAngle))
+        info.m_Shot = m_TargetShot;
+    if (info.DoModal() != IDOK) {
         m_NoReturnAfterStore = 1;
         if (GetSafeHwnd())
             PostMessage(WM_COMMAND, CMD_NEGATIVE, 0);
         return 1;
     }
-    m_TargetShot = dialogShot;
+    const int turn = IsSet(m_TargetShot.m_HzAngle) ? info.m_Turn : 0;
+    if (IsSet(m_TargetShot.m_HzAngle))
+        m_TargetShot = info.m_Shot;
     if (turn && stk && stk->m_StakeMethodPoint == 1) {
         stk->SetStakeMethodPoint(2);
         StakeBarServices::Get().SaveProgramSettings();

@@ -269,6 +269,8 @@ private:
     AlignmentVL* m_ReturnAlignment = nullptr;
     CString m_StoredCaption;
     Pnt m_StoredPoint;
+    // The offset stake point beside the road while it is staked.
+    std::unique_ptr<CgPoint> m_OffsetPoint;
     HC_KEY m_SketchSegment = HC_NO_KEY;
 
     int m_SettingsClosedCount = 0;

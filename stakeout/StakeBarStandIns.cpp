@@ -5,14 +5,6 @@
 
 namespace stake_standins {
 
-// Stand-in: the staking information dialog agrees at once.
-int RunStakingInfoDialog(int canTurn, int* turn)
-{
-    if (turn)
-        *turn = canTurn ? 1 : 0;
-    return 1;
-}
-
 // Stand-in: the stake points dialog is skipped.
 int ShowStakePointsDialog(const Pnt& point) { return StakeServices::Get().ShowPointStakeBar(point); }
 

@@ -1,16 +1,11 @@
-// Stand-ins for what the stake bar reaches that later work brings: the
-// staking information dialog, the stake points dialog and the auto-locator's
-// pipe data. Each is marked so and does the least that lets point staking run
+// Stand-ins for what staking reaches that later work brings: the stake
+// points dialog and the auto-locator's pipe data. Each is marked so and does the least that lets point staking run
 // from its start to the guidance.
 #pragma once
 
 class Pnt;
 
 namespace stake_standins {
-
-// The staking information dialog: answers OK (1) at once, with the turn box
-// set when the instrument can turn (*turn receives canTurn).
-int RunStakingInfoDialog(int canTurn, int* turn);
 
 // The stake points dialog is skipped: the point goes straight to the point
 // staking bar. 1 when the bar took it.

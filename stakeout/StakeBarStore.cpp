@@ -124,18 +124,25 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
         Shot dialogShot = shot;
         if (dialog.StorePoint(&point, kStoreFlags, withShot ? &dialogShot : nullptr, nullptr, L"") == 1) {
             PrepareStakeResult(point, 1);
+            // A total station's stake record carries the shot, a GNSS
+            // stake record the stored position.
             if (raw) {
                 if (withShot)
                     raw->WriteStakeShot(StationPoint(), &point, shotValues);
                 else
-                    raw->WriteStorePoint(point);
+                    raw->WriteGkRecord(point);
             }
             OnPointStored();
         }
     } else if (result == 1) {
         PrepareStakeResult(point, 1);
-        if (raw && withShot)
+        if (raw && withShot) {
             raw->WriteStakeShot(StationPoint(), nullptr, shotValues);
+        } else if (raw) {
+            Pnt unnamed = point;
+            unnamed.SetIdTxt(L"");
+            raw->WriteGkRecord(unnamed);
+        }
         OnPointStored();
     }
     MapUpdates(1);
@@ -299,9 +306,9 @@ void CStakeBar::OnPointStored()
                 AlignmentVL* road = m_Alignment;
                 CloseStakeBar(0);
                 m_ReturnAlignment = road;
-                CgPoint offsetPoint(m_StoredPoint);
-                StakePoint(&offsetPoint);
-                m_pPoint = nullptr;
+                m_OffsetPoint = std::make_unique<CgPoint>(m_StoredPoint.GetIdTxt(), m_StoredPoint.x, m_StoredPoint.y,
+                                                          m_StoredPoint.z, m_StoredCaption);
+                StakePoint(m_OffsetPoint.get());
                 return;
             }
         }

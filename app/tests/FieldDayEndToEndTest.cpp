@@ -47,6 +47,8 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
+#include "StakeInfoDlg.h"
+#include "TDSRaw.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
@@ -761,6 +763,52 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
     if (whileUp)
         whileUp(stake);
     FieldShot(frame, shotName);
+    // The measured position stored by taps: the stake results shown, their
+    // "Store", the store dialog's OK. The staked point takes a free id, the
+    // design point becomes staked, and the raw file holds the stake records
+    // that its own stake report reads back.
+    const std::string size = shotName.substr(shotName.rfind('_'));
+    CString results, storedId;
+    AnswerNextModal(FieldStep([&](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr);
+        results = text->GetText();
+        FieldShot(w, "fieldday_stake_results" + size);
+        TapAsPerson(text->GetBottomButton(0));
+    }));
+    AnswerNextModal(FieldStep([&storedId](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, storedId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NE(results.Find(target.GetIdTxt()), -1) << CStringA(results).GetString();
+    CgPoint* staked = app.FindPoint(storedId);
+    ASSERT_NE(staked, nullptr) << CStringA(storedId).GetString();
+    ASSERT_TRUE(position(&north, &east));
+    EXPECT_NE(storedId, target.GetIdTxt());
+    EXPECT_NEAR(staked->getNorthing(), north, 0.001);
+    EXPECT_NEAR(staked->getEasting(), east, 0.001);
+    CgPoint* design = app.FindPoint(target.GetIdTxt());
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->getPntSurv(), 3) << "the design point is not marked staked";
+    CTDSRaw* rawFile = app.GetZIRRaw();
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(rawFile->GetFileName().GetString()));
+    const std::string id = CStringA(storedId).GetString(), designId = CStringA(target.GetIdTxt()).GetString();
+    const std::size_t de = raw.rfind("DE,PN" + designId + ",");
+    ASSERT_NE(de, std::string::npos) << raw;
+    const std::size_t closing = raw.find(measure ? "SK,OP" : "GK,PN" + id, de);
+    ASSERT_NE(closing, std::string::npos) << raw.substr(de);
+    EXPECT_NE(raw.find("SD,ND", de), std::string::npos) << raw.substr(de);
+    if (measure)
+        EXPECT_NE(raw.find(",FP" + id + ",", closing), std::string::npos) << raw.substr(de);
+    const CString report = rawFile->GetFileName() + L".stake.csv";
+    ASSERT_EQ(rawFile->ProcessFile(6, report, 1), 1);
+    const std::string stakes = vl::test::ReadHostFile(vl::test::HostPath(report.GetString()));
+    EXPECT_NE(stakes.find(designId + "," + id + ","), std::string::npos) << stakes;
+    // Storing moved on to the next point; the close button ends staking.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000));
     FieldTapItem(stake, CStakeBar::IDC_CLOSE);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
 }
@@ -1367,6 +1415,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldUntickRoboticStaking(app));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
+    // The staking information: the turn box ticked, OK turns.
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
+        EXPECT_EQ(w->IsDlgButtonChecked(CStakeInfoDlg::IDC_TURN), BST_CHECKED);
+        FieldShot(w, "fieldday_stake_info_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
     FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";

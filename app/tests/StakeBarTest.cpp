@@ -141,9 +141,9 @@ TEST_F(StakeBarTest, GuidanceRowsAndTheMapTurnOnlyWhenTheDirectionChanges)
     EXPECT_EQ(m_obs.GetPageValue(3, 8, 2), Dist(5.0));
     // The first position turned the map (to north); the next ones in the
     // same direction do not.
-    // Zoom needs a position; storing waits for the stake results.
+    // Zoom and store need a position.
     EXPECT_TRUE(m_bar.GetDlgItem(CStakeBar::IDC_ZOOM)->IsWindowEnabled());
-    EXPECT_FALSE(m_bar.GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled());
+    EXPECT_TRUE(m_bar.GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled());
     EXPECT_FALSE(m_bar.GetDlgItem(CStakeBar::IDC_SECTION)->IsWindowEnabled());
     ASSERT_EQ(m_services.rotations.size(), 1u);
     EXPECT_DOUBLE_EQ(m_services.rotations[0], 0.0);
@@ -271,7 +271,7 @@ TEST_F(StakeBarTest, PageListByKindAndLayoutWithinFourHundredPixels)
     EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_PAGE_LIST));
     EXPECT_TRUE(IsShown(&m_bar, CStakeBar::IDC_PROCEDURE));
     EXPECT_TRUE(IsShown(&m_bar, CStakeBar::IDC_NEXT));
-    EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_STORE));
+    EXPECT_TRUE(IsShown(&m_bar, CStakeBar::IDC_STORE));
     EXPECT_LE(ControlRect(&m_bar, CStakeBar::IDC_CLOSE).right, 400);
     // Elevation staking: page 32 only, neither report nor zoom.
     m_bar.StakeElevation(12.5);
@@ -364,6 +364,7 @@ TEST_F(StakeBarTest, AMotorisedInstrumentTurnsToTheTargetOrLevel)
 {
     auto* t2 = new TurnRecorder;
     t2->GetModelRecord().ModelId = 1;   // a model without measure modes
+    t2->GetModelRecord().TurnCommand.Set("%R1Q,9027,9027:%f,%f,0,0,0\r\n");
     m_app.SetT2(t2);
     m_app.SetInstrumentType(2);
     Stk().m_RoboticMode = 0;
@@ -384,6 +385,7 @@ TEST_F(StakeBarTest, AMotorisedInstrumentTurnsToTheTargetOrLevel)
         t2->zenith = c.zenith;
         t2->measured = 0;
         t2->turns.clear();
+        vl::ui::test::AnswerNextModal(IDOK);   // the staking information
         EXPECT_EQ(m_bar.StakePoint(&target), 1);
         ASSERT_EQ(t2->turns.size(), 1u) << c.turn3D << " " << c.zenith;
         EXPECT_NEAR(t2->turns[0].first, std::atan2(30.0, 40.0) * 180.0 / std::acos(-1.0), 1e-9);
@@ -457,7 +459,7 @@ TEST_F(StakeBarTest, SketchByToleranceAndDistance)
         StartGnss(point);
         m_bar.UpdatePosition(c.north, 100.0, 10.0, 0.0, 0.0);
         EXPECT_EQ(StakeSketchItems(m_app), c.items) << c.tolerance << " at " << c.north;
-        EXPECT_EQ(m_bar.IsWithinTolerance(), c.tolerance > 0 && c.north - 200.0 <= c.tolerance) << c.north;
+        EXPECT_EQ(m_bar.IsWithinTolerance(), std::fabs(c.north - 200.0) <= c.tolerance) << c.north;
     }
     m_bar.EndGuidanceGraphics();
     EXPECT_EQ(m_app.GetNDCModel()->GetWorkarea()->Find("sketch/staking"), nullptr);
