@@ -32,7 +32,7 @@ namespace {
 
 constexpr const wchar_t* kUpdateMessageName = L"StakeToolbarUpdate_Message";
 constexpr UINT IDS_PAGE_LABEL = 69604;
-constexpr UINT IDS_STORE_AUTOLOC = 15670, IDS_STORE = 24610;
+constexpr UINT IDS_STORE_AUTOLOC = 15670, IDS_STORE = 70801;
 constexpr int kMeasureModeStake = 18;
 
 // Page list entries: page and text.
@@ -1014,7 +1014,6 @@ void CStakeBar::ShowGuidance()
                                fmt.Text(IDS_PLACEHOLDER3), 0, 0, 0);
         return;
     }
-    UpdateButtons();
     int group = 0;
     for (int page : pages) {
         Rows rows;
@@ -1024,6 +1023,8 @@ void CStakeBar::ShowGuidance()
                                rows.value[2], rows.colour[0], rows.colour[1], rows.colour[2]);
         ++group;
     }
+    // The pages decided whether a position may be stored.
+    UpdateButtons();
 }
 
 void CStakeBar::UpdateButtons()

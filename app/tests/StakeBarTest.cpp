@@ -16,9 +16,12 @@
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
+#include "TextDlg.h"
 #include "TraverseCtrl.h"
 
 #include <cmath>
+#include <filesystem>
+#include <tuple>
 #include <thread>
 
 namespace {
@@ -495,4 +498,74 @@ TEST_F(StakeBarTest, ShotBeforeTheBarIsReadyOnlyKeepsTheShot)
     EXPECT_EQ(m_bar.GetLastShot().m_HzAngle, 45.0);
     EXPECT_EQ(m_bar.GetCurrent().x, before.x);
     EXPECT_EQ(m_bar.GetGuidance().delta1, CgPoint::kUnset);
+}
+
+// The stake results of a point: the text shown, the three answers and the
+// check box's two answers when the stake is close.
+TEST_F(StakeBarTest, StakeResultsAnswersAndRenders)
+{
+    CgPoint point(L"P12", 100.0, 200.0, 10.0, L"peg");
+    Stk().SetTolerance(0.03, 1);
+    StartGnss(point);
+    Pnt measured;
+    measured.x = 100.0, measured.y = 200.02, measured.z = 10.25;
+    m_bar.UpdatePosition(measured.y, measured.x, measured.z, 0.0, 0.0);
+    const struct {
+        int button;       // bottom button tapped
+        int tick;         // the check box ticked first
+        int result;       // WriteStakeReport's answer
+        int showAfter;    // ShowPointResultsDlg afterwards
+        int storeAfter;   // StoreStakePoint afterwards
+    } cases[] = {
+        {0, 0, 0, 1, 1}, {2, 0, 2, 1, 1}, {1, 0, 1, 1, 1}, {1, 1, 1, 0, 0}, {0, 1, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        Stk().m_ShowPointResultsDlg = 1;
+        Stk().m_StoreStakePoint = 1;
+        CString shown;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* w) {
+            auto* text = dynamic_cast<CTextDlg*>(w);
+            ASSERT_NE(text, nullptr);
+            shown = text->GetText();
+            if (c.tick)
+                text->GetDlgItem(CTextDlg::IDC_CHECK)->SendMessage(BM_CLICK, 0, 0);
+            text->GetBottomButton(c.button)->SendMessage(BM_CLICK, 0, 0);
+        }));
+        EXPECT_EQ(m_bar.WriteStakeReport(measured), c.result) << c.button << " " << c.tick;
+        EXPECT_EQ(Stk().m_ShowPointResultsDlg, c.showAfter) << c.button << " " << c.tick;
+        EXPECT_EQ(Stk().m_StoreStakePoint, c.storeAfter) << c.button << " " << c.tick;
+        EXPECT_NE(shown.Find(L"P12"), -1) << CStringA(shown).GetString();
+        EXPECT_EQ(shown.Find(CString(CLoadStr(16845))), -1);   // close: no warning
+    }
+    EXPECT_EQ(m_bar.GetMeasureMode(), 2011);
+    // Switched off: the stored answer decides (store, from the last tick),
+    // nothing is shown.
+    EXPECT_EQ(m_bar.WriteStakeReport(measured), 0);
+    // Far from the point the warning leads and no check box is offered; the
+    // dialog at both screen sizes.
+    for (const auto& [w, h, file] : {std::tuple{480, 640, "stake_results_480x640.png"},
+                                     std::tuple{640, 480, "stake_results_640x480.png"}}) {
+        Stk().m_ShowPointResultsDlg = 1;
+        m_bar.UpdatePosition(201.0, 100.0, 10.25, 0.0, 0.0);
+        CString shown;
+        int hasCheck = -1;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* dlg) {
+            auto* text = dynamic_cast<CTextDlg*>(dlg);
+            ASSERT_NE(text, nullptr);
+            shown = text->GetText();
+            hasCheck = text->HasCheckLabel();
+            vl::ui::test::ProcessEvents();
+            const std::string dir = vl::test::BuildDir() + "/shots";
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(vl::ui::RenderToPng(dlg, dir + "/" + file));
+            vl::test::KeepRendering(dir + "/" + file);
+        }).Press(IDCANCEL));
+        m_app.SetScreenSize(w, h);
+        vl::ui::SetScreenSize(w, h);
+        EXPECT_EQ(m_bar.WriteStakeReport(measured), 1);
+        EXPECT_EQ(shown.Find(CString(CLoadStr(16845))), 0) << CStringA(shown).GetString();
+        EXPECT_EQ(hasCheck, 0);
+    }
+    m_app.SetScreenSize(480, 640);
+    vl::ui::SetScreenSize(480, 640);
 }

@@ -126,7 +126,7 @@ TEST_F(StakeInfoDlgTest, SetZeroTurnsTheCircleAndTheBacksightByTheSameChange)
     EXPECT_EQ(dlg.m_Shot.m_HzAngle, 0.0);
     EXPECT_EQ(dlg.m_Turn, 1);
     const std::string raw = RawText();
-    EXPECT_NE(raw.find("BK,OPS1,BP0,BS0.0000,BC350.0000"), std::string::npos) << raw;
+    EXPECT_NE(raw.find("BK,OPS1,BP0,BS0.00000,BC350.00000"), std::string::npos) << raw;
     EXPECT_EQ(raw.find("OC,"), std::string::npos) << raw;
 }
 
