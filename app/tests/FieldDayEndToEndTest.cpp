@@ -82,6 +82,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -776,8 +777,14 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
         FieldShot(w, "fieldday_stake_results" + size);
         TapAsPerson(text->GetBottomButton(0));
     }));
-    AnswerNextModal(FieldStep([&storedId](CWnd* dlg) {
+    // The surveyor keys the staked point's id, 90 and the design id, and
+    // its description; with the total station the next point id is typed
+    // back on the topo bar afterwards.
+    const CString nextId = app.GetTraverseCtrl()->GetPointId();
+    AnswerNextModal(FieldStep([&storedId, &target](CWnd* dlg) {
         ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, (L"90" + target.GetIdTxt()).GetString());
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"STAKED");
         dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, storedId);
         FieldTapItem(dlg, IDOK);
     }));
@@ -792,7 +799,7 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
     EXPECT_NEAR(staked->getEasting(), east, 0.001);
     CgPoint* design = app.FindPoint(target.GetIdTxt());
     ASSERT_NE(design, nullptr);
-    EXPECT_EQ(design->getPntSurv(), 3) << "the design point is not marked staked";
+    EXPECT_EQ(design->getRole(), 3) << "the design point is not marked staked";
     CTDSRaw* rawFile = app.GetZIRRaw();
     const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(rawFile->GetFileName().GetString()));
     const std::string id = CStringA(storedId).GetString(), designId = CStringA(target.GetIdTxt()).GetString();
@@ -811,6 +818,12 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000));
     FieldTapItem(stake, CStakeBar::IDC_CLOSE);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    if (measure) {
+        TypeAsPerson(frame->GetTopoToolbar(), CTopoToolbar1::IDC_POINT_ID, nextId.GetString());
+        TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_POINT_LABEL));
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(app.GetTraverseCtrl()->GetPointId(), nextId);
+    }
 }
 
 // The afternoon with the GNSS rover, by taps: the total station let go from
@@ -1458,7 +1471,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     CCgPointDBFDlg* database = frame->GetPointDBFDlg();
     ASSERT_NE(database, nullptr);
     ASSERT_TRUE(database->IsWindowVisible());
-    ASSERT_EQ(database->GetGrid().GetRowCount(), 5);
+    ASSERT_EQ(database->GetGrid().GetRowCount(), 6);   // with the staked point
     FieldShot(database, "fieldday_database_480x640.png");
     FieldTapRow(database, L"3");
     AnswerNextModal(FieldStep([](CWnd* dlg) {
@@ -1475,7 +1488,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     CPrompt::ScriptAnswer(1);   // delete the selected point?
     FieldTapNamed(database, CCgPointDBFDlg::IDC_DELETE, L"Delete");
     FieldExpectAsked(L"Delete the selected points?", L"Yes", L"No");
-    EXPECT_EQ(database->GetGrid().GetRowCount(), 4);
+    EXPECT_EQ(database->GetGrid().GetRowCount(), 5);
     ASSERT_TRUE(database->IsWindowVisible());
     // The deleted point left the figure.
     ASSERT_NO_FATAL_FAILURE(FieldFigure(app, {"2", "3"}));
@@ -1525,12 +1538,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_NE(edited.back().find("--OAK"), std::string::npos) << edited.back();
     EXPECT_EQ(FieldRawRecords(raw, "DP,PN4"), std::vector<std::string>{"DP,PN4"}) << raw;
 
-    // The LandXML: the station and points 2 and 3, no point 4.
+    // The LandXML: the station, points 2 and 3 and the staked point 903, no
+    // point 4.
     const std::string landxml = vl::test::ReadHostFile(folder + "field.xml");
     std::size_t xmlPoints = 0;
     for (std::size_t at = landxml.find("<CgPoint "); at != std::string::npos; at = landxml.find("<CgPoint ", at + 1))
         ++xmlPoints;
-    EXPECT_EQ(xmlPoints, 3u) << landxml;
+    EXPECT_EQ(xmlPoints, 4u) << landxml;
     // The figure as a chain of its points.
     EXPECT_NE(landxml.find(">2 3</Chain>"), std::string::npos) << landxml;
 
@@ -1798,9 +1812,31 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (std::size_t at = dbf.find("OGRFeature("); at != std::string::npos; at = dbf.find("OGRFeature(", at + 1))
         ++features;
     // With the line crossing, the wall point, the multi-set point, the
-    // intersection, the invert, the distance offset point and the resected
-    // station: 14, and the rover's recorded points.
-    EXPECT_EQ(features, 14u + static_cast<std::size_t>(recorded)) << dbf;
+    // intersection, the invert, the distance offset point, the resected
+    // station and the two staked points: 16, and the rover's recorded points.
+    EXPECT_EQ(features, 16u + static_cast<std::size_t>(recorded)) << dbf;
+    // The staked points, keyed in as 90 and the design id, are stored
+    // staked points (role 8); their design points are marked staked (role
+    // 3), but for the total station's point 4, deleted since.
+    std::map<std::string, std::string> roles;
+    for (std::size_t at = dbf.find("  NAME (String) = "); at != std::string::npos;
+         at = dbf.find("  NAME (String) = ", at + 1)) {
+        const std::size_t role = dbf.find("  ROLE (Integer) = ", at);
+        if (role != std::string::npos)
+            roles[dbf.substr(at + 18, dbf.find('\n', at) - at - 18)] =
+                dbf.substr(role + 19, dbf.find('\n', role) - role - 19);
+    }
+    int stakedPoints = 0;
+    for (const auto& [name, role] : roles) {
+        if (name.rfind("90", 0) != 0 || name.size() < 3)
+            continue;
+        ++stakedPoints;
+        EXPECT_EQ(role, "8") << name;
+        const std::string design = name.substr(2);
+        if (design != "4")
+            EXPECT_EQ(roles[design], "3") << design << " was staked";
+    }
+    EXPECT_EQ(stakedPoints, 2) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
@@ -1813,7 +1849,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++nodes;
     EXPECT_EQ(nodes, 2u) << figures;
 
-    // The DXF audited and read by ezdxf: the three points left.
+    // The DXF audited and read by ezdxf: the three points left and the
+    // staked one.
     ASSERT_TRUE(FieldHasTool("/usr/bin/python3 -c 'import ezdxf'")) << "python3-ezdxf is missing";
     const std::string dxf = vl::test::RunCommand(
         "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); a=d.audit(); "
@@ -1821,7 +1858,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
             folder + "field.dxf'",
         ok);
     ASSERT_TRUE(ok) << dxf;
-    EXPECT_EQ(dxf, "errors 0\npoints 3\n");
+    EXPECT_EQ(dxf, "errors 0\npoints 4\n");
 
     // The LandXML valid against the schema of its namespace.
     const std::string schema = vl::test::SourceDir() + "/testdata/landxml/LandXML-1.0.xsd";

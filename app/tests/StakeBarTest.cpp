@@ -16,6 +16,7 @@
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
+#include "TDSRaw.h"
 #include "TextDlg.h"
 #include "TraverseCtrl.h"
 
@@ -568,4 +569,36 @@ TEST_F(StakeBarTest, StakeResultsAnswersAndRenders)
     }
     m_app.SetScreenSize(480, 640);
     vl::ui::SetScreenSize(480, 640);
+}
+
+// The records of a point stake (2011) kept without storing the point, byte
+// for byte, then read back by the raw file's own stake report.
+TEST_F(StakeBarTest, PointStakeRecordsReadBackByTheStakeReport)
+{
+    const wchar_t* raw = L"\\VL Projects\\StakeRecords\\stake.raw";
+    const wchar_t* report = L"\\VL Projects\\StakeRecords\\stake.csv";
+    const std::string host = vl::test::HostPath(raw);
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    std::filesystem::remove(host);
+    CTDSRaw* file = m_app.GetZIRRaw();
+    ASSERT_EQ(file->SetFile(raw, 1), 1);
+    CgPoint point(L"P12", 100.0, 200.0, 10.0, L"peg");
+    StartGnss(point);
+    Stk().m_ShowPointResultsDlg = 0;   // the stored answer: records only
+    Stk().m_StoreStakePoint = 0;
+    Stk().m_ShowPointLayoutDlg = 0;
+    const size_t before = vl::test::ReadHostFile(host).size();
+    m_bar.UpdatePosition(200.02, 100.0, 10.25, 0.0, 0.0);
+    Pnt measured = m_bar.GetCurrent();
+    m_bar.StoreStakedPoint(measured, Shot{CgPoint::kUnset, CgPoint::kUnset, CgPoint::kUnset, 0.0});
+    const std::string written = vl::test::ReadHostFile(host).substr(before);
+    EXPECT_EQ(written, "CF,EL10.2500,GD10.0000\r\n"
+                       "DE,PNP12,N 200.000,E 100.000,EL10.000,--peg\r\n"
+                       "SD,ND-0.0200,ED0.0000,LD-0.2500\r\n"
+                       "GK,PN,N 200.0200,E 100.0000,EL10.2500,--\r\n")
+        << written;
+    ASSERT_EQ(file->ProcessFile(6, report, 1), 1);
+    const std::string lines = vl::test::ReadHostFile(vl::test::HostPath(report));
+    EXPECT_NE(lines.find("P12,,-0.250,200.000,100.000,10.000,-0.020,0.000,peg,"), std::string::npos) << lines;
+    file->DetachFile();
 }
