@@ -25,6 +25,7 @@
 #include "StkManager.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
+#include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
@@ -72,6 +73,9 @@ struct StakeProject {
         if (app.GetZIRRaw()->SetFile(kRaw, 1) != 1)
             std::abort();
         app.SetInstrumentType(4);
+        // The next point id follows the last stored point, as in a project
+        // that was measured.
+        app.GetTraverseCtrl()->SetPointId(L"100001", 0, 0);
         StkManager* stk = app.GetStakeManager();
         stk->m_ShowPointResultsDlg = 0;
         stk->m_StoreStakePoint = 1;

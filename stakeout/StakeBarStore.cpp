@@ -151,7 +151,7 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
 void CStakeBar::MakeStakePointName(Pnt& point)
 {
     TraverseCtrl* trav = Trav();
-    const CString next = trav ? trav->GetPointId() : CString(L"1");
+    const auto next = [trav] { return trav ? trav->GetPointId() : CString(L"1"); };
     stakeres::IdRule rule;
     if (StkManager* stk = Stk()) {
         rule.method = stk->GetStakeIDMethod();
@@ -161,9 +161,10 @@ void CStakeBar::MakeStakePointName(Pnt& point)
     }
     CString id = stakeres::StakePointId(rule, m_Target.GetIdTxt(), next);
     // The staked point never takes the place of a stored point (the design
-    // point above all): a taken id moves on to the next free one.
+    // point above all): for a taken id the store dialog proposes the next
+    // free point id.
     if (CSvPnts* store = Store(); store && !id.IsEmpty() && store->PointExists(id, 0))
-        id = store->NextFreeName(id);
+        id = next();
     point.SetIdTxt(id);
     CString desc;
     if (PointsServices::Get().GetTopoDescription(desc))

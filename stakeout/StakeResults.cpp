@@ -31,24 +31,24 @@ int ReadLeadingNumber(const CString& id, long* out)
     return 1;
 }
 
-CString StakePointId(const IdRule& rule, const CString& designId, const CString& nextShotId)
+CString StakePointId(const IdRule& rule, const CString& designId, const std::function<CString()>& nextShot)
 {
     if (designId.IsEmpty())
-        return nextShotId;
+        return nextShot();
     CString id;
     long number = 0;
     switch (rule.method) {
     case 0:
         if (!ReadLeadingNumber(designId, &number))
-            return nextShotId;
+            return nextShot();
         id.Format(L"%ld", number);
         return id;
     case 2:
         if (!ReadLeadingNumber(designId, &number))
-            return nextShotId;
+            return nextShot();
         if ((rule.additive > 0 && number > LONG_MAX - rule.additive) ||
             (rule.additive < 0 && number < LONG_MIN - rule.additive))
-            return nextShotId;
+            return nextShot();
         id.Format(L"%ld", number + rule.additive);
         return id;
     case 3:
@@ -56,7 +56,7 @@ CString StakePointId(const IdRule& rule, const CString& designId, const CString&
     case 4:
         return designId + rule.suffix;
     default:
-        return nextShotId;
+        return nextShot();
     }
 }
 

@@ -12,6 +12,8 @@
 #include "TscStat.h"
 #include "WinString.h"
 
+#include <functional>
+
 namespace stakeres {
 
 enum : int { MODE_POINT = 2011, MODE_LINE = 2012, MODE_STATION_OFFSET = 2013, MODE_ROAD = 2014 };
@@ -31,7 +33,8 @@ struct IdRule {
 // The id of the stored point for a design id. An empty design id, method 1,
 // an unknown method and a design number that does not fit (or whose sum
 // with the additive number does not) take nextShotId.
-CString StakePointId(const IdRule& rule, const CString& designId, const CString& nextShotId);
+// The next shot id is asked only when it is needed.
+CString StakePointId(const IdRule& rule, const CString& designId, const std::function<CString()>& nextShotId);
 
 // a - b, unset when either is unset.
 double Diff(double a, double b);

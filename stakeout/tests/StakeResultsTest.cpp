@@ -70,7 +70,7 @@ TEST(StakeResults, StoredPointIdByMethod)
     rule.suffix = L"-s";
     for (const Case& c : cases) {
         rule.method = c.method;
-        EXPECT_EQ(Narrow(stakeres::StakePointId(rule, c.design, L"N1")), Narrow(c.want))
+        EXPECT_EQ(Narrow(stakeres::StakePointId(rule, c.design, [] { return CString(L"N1"); })), Narrow(c.want))
             << "method " << c.method << " design " << Narrow(c.design);
     }
 }
