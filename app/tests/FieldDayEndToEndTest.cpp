@@ -761,6 +761,8 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
         15000))
         << "rows " << row(7, 1) << " " << row(7, 2) << " " << row(8, 2) << ", computed " << want[0] << " "
         << want[1] << " " << want[2];
+    // The sketch as staking starts: the position and the target in view.
+    FieldShot(frame, shotName.substr(0, shotName.rfind('_')) + "_start" + shotName.substr(shotName.rfind('_')));
     if (whileUp)
         whileUp(stake);
     FieldShot(frame, shotName);
