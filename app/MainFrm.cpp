@@ -1029,7 +1029,6 @@ void CMainFrame::ShowStakeBarDirect(int on, double value)
 
 void CMainFrame::ShowListStaking(int on)
 {
-    CVeltranoApp* app = App();
     if (on) {
         m_ListStaking = 1;
         m_CurrentMode = 7;

@@ -12,7 +12,7 @@
 #include "Orientate.h"
 #include "SectionView.h"
 #include "StakeBarServices.h"
-#include "StakeBarStandIns.h"
+#include "StakeInfoDlg.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
@@ -32,7 +32,7 @@ namespace {
 
 constexpr const wchar_t* kUpdateMessageName = L"StakeToolbarUpdate_Message";
 constexpr UINT IDS_PAGE_LABEL = 69604;
-constexpr UINT IDS_STORE_AUTOLOC = 15670, IDS_STORE = 24610;
+constexpr UINT IDS_STORE_AUTOLOC = 15670, IDS_STORE = 70801;
 constexpr int kMeasureModeStake = 18;
 
 // Page list entries: page and text.
@@ -259,7 +259,8 @@ void CStakeBar::OnLayout(const CRect& client)
         if (o.on)
             row.push_back(o.id);
     }
-    show(IDC_STORE, false);
+    show(IDC_STORE, true);
+    row.insert(row.begin(), IDC_STORE);
     show(IDC_SETTINGS, true);
     show(IDC_CLOSE, true);
     row.push_back(IDC_SETTINGS);
@@ -278,7 +279,7 @@ void CStakeBar::OnLayout(const CRect& client)
     } else {
         y += dpi.ScaleY(3);
     }
-    const int n = static_cast<int>(row.size()) - 1;   // optional buttons shown
+    const int n = static_cast<int>(row.size()) - 1;   // buttons shown before settings
     const int cell = (width - n - 2) / (n + 2);
     int x = client.left;
     for (UINT id : row) {
@@ -322,7 +323,16 @@ BOOL CStakeBar::OnCommand(WPARAM wParam, LPARAM lParam)
         StakeBarServices::Get().ShowStakingSettings();
         return TRUE;
     case IDC_ZOOM:
-        UpdatePosition(m_Guide.current.y, m_Guide.current.x, m_Guide.current.z, 0.0, 0.0);
+        OnZoom();
+        return TRUE;
+    case IDC_STORE:
+        OnStoreCommand();
+        return TRUE;
+    case IDC_NEXT:
+        OnNextPoint();
+        return TRUE;
+    case IDC_REPORT:
+        ShowStakeReport();
         return TRUE;
     case IDC_SECTION:
         // The check button sees its click first and toggles its state.
@@ -389,24 +399,8 @@ void CStakeBar::OnStartTimer()
 
 void CStakeBar::OnCloseTool()
 {
-    m_Ready = 0;
-    if (GetSafeHwnd() && m_TimerId)
-        KillTimer(kStartTimer);
-    m_TimerId = 0;
-    slopestk_done();
-    if (m_SectionSegment != HC_NO_KEY) {
-        m_SectionSegment = HC_NO_KEY;
-        StakeBarServices::Get().ShowSectionView(0);
-    }
-    if (m_BtnSection.GetSafeHwnd())
-        m_BtnSection.SetCheck(BST_UNCHECKED);
-    if (CObservationToolbar* obs = StakeBarServices::Get().GetObservationBar())
-        obs->SetStakeMode(0, 0);
-    StakeBarServices::Get().ShowStakeView(0, L"");
-    if (m_MeasureModeBefore >= 0)
-        StakeBarServices::Get().SetMeasureMode(m_MeasureModeBefore);
-    m_MeasureModeBefore = -1;
-    stake_standins::CloseStakeBar();
+    // The close button returns to the menu; the next point follows a store.
+    CloseStakeBar(1);
 }
 
 void CStakeBar::OnSettingsClosed(int ok)
@@ -595,17 +589,20 @@ int CStakeBar::TargetShotStep()
     }
     if (RoboticWithModes() || t2->IsAutoLocationEnabled())
         return 1;
-    int turn = 0;
     m_NoReturnAfterStore = 0;
-    const int canTurn = t2->GetModelRecord().ModelId != kNoModelId && IsSet(m_TargetShot.m_HzAngle);
-    Shot dialogShot = m_TargetShot;
-    if (!stake_standins::RunStakingInfoDialog(canTurn, &turn)) {
+    CStakeInfoDlg info(this);
+    info.SetPointId(m_Target.GetIdTxt());
+    if (IsSet(m_TargetShot.m_HzAngle))
+        info.m_Shot = m_TargetShot;
+    if (info.DoModal() != IDOK) {
         m_NoReturnAfterStore = 1;
         if (GetSafeHwnd())
             PostMessage(WM_COMMAND, CMD_NEGATIVE, 0);
         return 1;
     }
-    m_TargetShot = dialogShot;
+    const int turn = IsSet(m_TargetShot.m_HzAngle) ? info.m_Turn : 0;
+    if (IsSet(m_TargetShot.m_HzAngle))
+        m_TargetShot = info.m_Shot;
     if (turn && stk && stk->m_StakeMethodPoint == 1) {
         stk->SetStakeMethodPoint(2);
         StakeBarServices::Get().SaveProgramSettings();
@@ -847,6 +844,8 @@ void CStakeBar::OnTotalStationShot(const Shot& shot)
 {
     m_LastShot = shot;
     ++m_ShotCount;
+    if (m_Ready.load() != 1)
+        return;
     Pnt p;
     if (IsSet(shot.m_SlopeDist) && shot.m_SlopeDist > 0.0 && GetShotPoint(p))
         UpdatePosition(p.y, p.x, p.z, 0.0, 0.0);
@@ -951,6 +950,7 @@ void CStakeBar::UpdatePosition(double northing, double easting, double elevation
         UpdateCaption();
         ShowGuidance();
         DrawSectionView();
+        DrawStakeGraphics(0);
         if (GetSafeHwnd())
             PostMessage(WM_MOVE, 0, 0);
     }
@@ -1014,7 +1014,6 @@ void CStakeBar::ShowGuidance()
                                fmt.Text(IDS_PLACEHOLDER3), 0, 0, 0);
         return;
     }
-    UpdateButtons();
     int group = 0;
     for (int page : pages) {
         Rows rows;
@@ -1024,6 +1023,8 @@ void CStakeBar::ShowGuidance()
                                rows.value[2], rows.colour[0], rows.colour[1], rows.colour[2]);
         ++group;
     }
+    // The pages decided whether a position may be stored.
+    UpdateButtons();
 }
 
 void CStakeBar::UpdateButtons()
@@ -1036,7 +1037,7 @@ void CStakeBar::UpdateButtons()
         if (CWnd* w = GetDlgItem(id))
             w->EnableWindow(on ? TRUE : FALSE);
     };
-    enable(IDC_STORE, m_CanStore && stake_standins::IsStoreAvailable());
+    enable(IDC_STORE, m_CanStore || m_Kind == KIND_SURFACE || m_Kind == KIND_ELEVATION);
     enable(IDC_ZOOM, HasPlan(m_Guide.current) && !surfaceOrElevation);
     enable(IDC_REPORT, !surfaceOrElevation && !(stk && stk->IsStakeMethod(StkManager::STAKE_METHOD_PIPE)));
     enable(IDC_SECTION, m_Alignment != nullptr);

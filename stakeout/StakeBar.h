@@ -96,6 +96,40 @@ public:
     // The start-up timer fired (the window timer's handler).
     void OnStartTimer();
 
+    // ---- Storing, next point and closing (StakeBarStore.cpp).
+    // The store command: the measured position (the last shot's point for a
+    // total station, the rover's position otherwise) is stored.
+    void OnStoreCommand();
+    // Shows the stake results and stores the point with its stake records.
+    void StoreStakedPoint(Pnt point, const Shot& shot);
+    void OnPointStored();
+    // The next-point menu (1739) and the map pick it may start.
+    void OnNextPoint();
+    void OnMapPointPicked(CgPoint* point);
+    // Leaves staking; where it goes next follows from how staking began.
+    void CloseStakeBar(int toMenu);
+    // Staking goes on after another window had the screen.
+    void ResumeStaking(int recompute);
+    void OnZoom();
+    // The id and description of the point to be stored.
+    void MakeStakePointName(Pnt& point);
+    // Fills the job record's stake values (write 1: and the raw records).
+    void PrepareStakeResult(const Pnt& measured, int write);
+    // The stake results: 0 store, 1 records only, 2 cancel.
+    int WriteStakeReport(const Pnt& measured);
+    // The report command (1363): the text and its run.
+    CString BuildStakeReport();
+    void ShowStakeReport();
+    int GetMeasureMode() const { return m_MeasureMode; }
+    int IsWithinTolerance() const { return m_WithinTolerance; }
+    const Pnt& GetStoredPoint() const { return m_StoredPoint; }
+    int IsReturningToRoad() const { return m_ReturnToRoad; }
+    // The sketch on the map (StakeBarGraphics.cpp): rebuilt after every
+    // guidance computation, erased with erase 1.
+    void DrawStakeGraphics(int erase);
+    void EndGuidanceGraphics();
+    HC_KEY GetSketchSegment() const { return m_SketchSegment; }
+
     // ---- The road section view (the section button, 1215).
     // Shows or hides the section view bar by the button's check state and
     // draws the section at once when it is shown.
@@ -227,6 +261,17 @@ private:
     std::vector<std::unique_ptr<GnssFix>> m_FixesInFlight;
     // The previous fix: read and written on the receiver thread only.
     double m_PrevFix[3] = {0.0, 0.0, 0.0};
+
+    // Storing and returning.
+    int m_MeasureMode = 0;
+    int m_WithinTolerance = 0;
+    int m_ReturnToRoad = 0, m_NoReturn = 0;
+    AlignmentVL* m_ReturnAlignment = nullptr;
+    CString m_StoredCaption;
+    Pnt m_StoredPoint;
+    // The offset stake point beside the road while it is staked.
+    std::unique_ptr<CgPoint> m_OffsetPoint;
+    HC_KEY m_SketchSegment = HC_NO_KEY;
 
     int m_SettingsClosedCount = 0;
     int m_LastSettingsOutcome = -1;

@@ -1,31 +1,11 @@
-// Stand-ins for what the stake bar reaches that later work brings: storing
-// the staked point, closing back to where staking began, the staking
-// information dialog, the stake points dialog and the auto-locator's pipe
-// data. Each is marked so and does the least that lets point staking run
+// Stand-in for what staking reaches that later work brings: the
+// auto-locator's pipe data. It does the least that lets point staking run
 // from its start to the guidance.
 #pragma once
 
 class Pnt;
 
 namespace stake_standins {
-
-// Storing a staked point is not available yet: the bar keeps its store
-// button disabled while this answers 0.
-int IsStoreAvailable();
-
-// Closing the stake bar: frame mode 7 is left for the menu, which runs
-// again (returning to where staking began comes later).
-void CloseStakeBar();
-
-// The staking information dialog: answers OK (1) at once, with the turn box
-// set when the instrument can turn (*turn receives canTurn).
-int RunStakingInfoDialog(int canTurn, int* turn);
-
-// The stake points dialog is skipped: the point goes straight to the point
-// staking bar. 1 when the bar took it.
-int ShowStakePointsDialog(const Pnt& point);
-// The skipped dialog holds no offset direction or distance: 0.
-int StakePointsDialogHasOffset();
 
 // Least form of the auto-locator's pipe data: there is none, so staking
 // methods 4 and 5 show their placeholders and never allow storing. 0, and

@@ -54,8 +54,10 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
+#include "StakeInfoDlg.h"
 #include "StakePointsDlg.h"
 #include "StkManager.h"
+#include "TDSRaw.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "SysMetrics.h"
@@ -90,6 +92,7 @@
 #include <cwctype>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <initializer_list>
 #include <memory>
 #include <string>
@@ -871,11 +874,75 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
         15000))
         << "rows " << row(7, 1) << " " << row(7, 2) << " " << row(8, 2) << ", computed " << want[0] << " "
         << want[1] << " " << want[2];
+    // The sketch as staking starts: the position and the target in view.
+    FieldShot(frame, shotName.substr(0, shotName.rfind('_')) + "_start" + shotName.substr(shotName.rfind('_')));
     if (whileUp)
         whileUp(stake);
     FieldShot(frame, shotName);
-    FieldTapItem(stake, CStakeBar::IDC_CLOSE);
+    // The measured position stored by taps: the stake results shown, their
+    // "Store", the store dialog's OK. The staked point takes a free id, the
+    // design point becomes staked, and the raw file holds the stake records
+    // that its own stake report reads back.
+    const std::string size = shotName.substr(shotName.rfind('_'));
+    CString results, storedId;
+    AnswerNextModal(FieldStep([&](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr);
+        results = text->GetText();
+        FieldShot(w, "fieldday_stake_results" + size);
+        TapAsPerson(text->GetBottomButton(0));
+    }));
+    // The surveyor keys the staked point's id, 90 and the design id, and
+    // its description; with the total station the next point id is typed
+    // back on the topo bar afterwards.
+    const CString nextId = app.GetTraverseCtrl()->GetPointId();
+    AnswerNextModal(FieldStep([&storedId, &target](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, (L"90" + target.GetIdTxt()).GetString());
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_DESCRIPTION, L"STAKED");
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, storedId);
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NE(results.Find(target.GetIdTxt()), -1) << CStringA(results).GetString();
+    CgPoint* staked = app.FindPoint(storedId);
+    ASSERT_NE(staked, nullptr) << CStringA(storedId).GetString();
+    ASSERT_TRUE(position(&north, &east));
+    EXPECT_NE(storedId, target.GetIdTxt());
+    EXPECT_NEAR(staked->getNorthing(), north, 0.001);
+    EXPECT_NEAR(staked->getEasting(), east, 0.001);
+    CgPoint* design = app.FindPoint(target.GetIdTxt());
+    ASSERT_NE(design, nullptr);
+    EXPECT_EQ(design->getRole(), 3) << "the design point is not marked staked";
+    CTDSRaw* rawFile = app.GetZIRRaw();
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(rawFile->GetFileName().GetString()));
+    const std::string id = CStringA(storedId).GetString(), designId = CStringA(target.GetIdTxt()).GetString();
+    const std::size_t de = raw.rfind("DE,PN" + designId + ",");
+    ASSERT_NE(de, std::string::npos) << raw;
+    const std::size_t closing = raw.find(measure ? "SK,OP" : "GK,PN" + id, de);
+    ASSERT_NE(closing, std::string::npos) << raw.substr(de);
+    EXPECT_NE(raw.find("SD,ND", de), std::string::npos) << raw.substr(de);
+    if (measure)
+        EXPECT_NE(raw.find(",FP" + id + ",", closing), std::string::npos) << raw.substr(de);
+    const CString report = rawFile->GetFileName() + L".stake.csv";
+    ASSERT_EQ(rawFile->ProcessFile(6, report, 1), 1);
+    const std::string stakes = vl::test::ReadHostFile(vl::test::HostPath(report.GetString()));
+    EXPECT_NE(stakes.find(designId + "," + id + ","), std::string::npos) << stakes;
+    // Storing closes the bar and goes back to the stake points dialog for
+    // the next point; its Cancel ends staking.
+    StkManager* stk = app.GetStakeManager();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 5000))
+        << "the stake points dialog did not come back";
+    FieldTapItem(stk->GetStakePointsDialog(), IDCANCEL);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    if (measure) {
+        TypeAsPerson(frame->GetTopoToolbar(), CTopoToolbar1::IDC_POINT_ID, nextId.GetString());
+        TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_POINT_LABEL));
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(app.GetTraverseCtrl()->GetPointId(), nextId);
+    }
 }
 
 // The afternoon with the GNSS rover, by taps: the total station let go from
@@ -1639,7 +1706,16 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
     FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    // The point confirmed in the stake points dialog, then the staking
+    // information: the turn box ticked, OK turns.
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
+        EXPECT_EQ(w->IsDlgButtonChecked(CStakeInfoDlg::IDC_TURN), BST_CHECKED);
+        FieldShot(w, "fieldday_stake_info_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
     ASSERT_NO_FATAL_FAILURE(FieldConfirmStakePoint(app));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     ASSERT_EQ(frame->GetCurrentMode(), 7) << "the stake bar did not open";
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return sim.Said("%R1Q,9027,9027:") > turnsBefore; }, 10000))
         << "staking sent no turn";
@@ -1674,7 +1750,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     CCgPointDBFDlg* database = frame->GetPointDBFDlg();
     ASSERT_NE(database, nullptr);
     ASSERT_TRUE(database->IsWindowVisible());
-    ASSERT_EQ(database->GetGrid().GetRowCount(), 5);
+    ASSERT_EQ(database->GetGrid().GetRowCount(), 6);   // with the staked point
     FieldShot(database, "fieldday_database_480x640.png");
     FieldTapRow(database, L"3");
     AnswerNextModal(FieldStep([](CWnd* dlg) {
@@ -1691,7 +1767,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     CPrompt::ScriptAnswer(1);   // delete the selected point?
     FieldTapNamed(database, CCgPointDBFDlg::IDC_DELETE, L"Delete");
     FieldExpectAsked(L"Delete the selected points?", L"Yes", L"No");
-    EXPECT_EQ(database->GetGrid().GetRowCount(), 4);
+    EXPECT_EQ(database->GetGrid().GetRowCount(), 5);
     ASSERT_TRUE(database->IsWindowVisible());
     // The deleted point left the figure.
     ASSERT_NO_FATAL_FAILURE(FieldFigure(app, {"2", "3"}));
@@ -1741,12 +1817,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_NE(edited.back().find("--OAK"), std::string::npos) << edited.back();
     EXPECT_EQ(FieldRawRecords(raw, "DP,PN4"), std::vector<std::string>{"DP,PN4"}) << raw;
 
-    // The LandXML: the station and points 2 and 3, no point 4.
+    // The LandXML: the station, points 2 and 3 and the staked point 903, no
+    // point 4.
     const std::string landxml = vl::test::ReadHostFile(folder + "field.xml");
     std::size_t xmlPoints = 0;
     for (std::size_t at = landxml.find("<CgPoint "); at != std::string::npos; at = landxml.find("<CgPoint ", at + 1))
         ++xmlPoints;
-    EXPECT_EQ(xmlPoints, 3u) << landxml;
+    EXPECT_EQ(xmlPoints, 4u) << landxml;
     // The figure as a chain of its points.
     EXPECT_NE(landxml.find(">2 3</Chain>"), std::string::npos) << landxml;
 
@@ -2021,9 +2098,31 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++features;
     // With the line crossing, the wall point, the multi-set point, the
     // intersection, the invert, the distance offset point, the resected
-    // station, the coded shot and the drawn course's end: 16, and the
-    // rover's recorded points.
-    EXPECT_EQ(features, 16u + static_cast<std::size_t>(recorded)) << dbf;
+    // station, the coded shot, the drawn course's end and the two staked
+    // points: 18, and the rover's recorded points.
+    EXPECT_EQ(features, 18u + static_cast<std::size_t>(recorded)) << dbf;
+    // The staked points, keyed in as 90 and the design id, are stored
+    // staked points (role 8); their design points are marked staked (role
+    // 3), but for the total station's point 4, deleted since.
+    std::map<std::string, std::string> roles;
+    for (std::size_t at = dbf.find("  NAME (String) = "); at != std::string::npos;
+         at = dbf.find("  NAME (String) = ", at + 1)) {
+        const std::size_t role = dbf.find("  ROLE (Integer) = ", at);
+        if (role != std::string::npos)
+            roles[dbf.substr(at + 18, dbf.find('\n', at) - at - 18)] =
+                dbf.substr(role + 19, dbf.find('\n', role) - role - 19);
+    }
+    int stakedPoints = 0;
+    for (const auto& [name, role] : roles) {
+        if (name.rfind("90", 0) != 0 || name.size() < 3)
+            continue;
+        ++stakedPoints;
+        EXPECT_EQ(role, "8") << name;
+        const std::string design = name.substr(2);
+        if (design != "4")
+            EXPECT_EQ(roles[design], "3") << design << " was staked";
+    }
+    EXPECT_EQ(stakedPoints, 2) << dbf;
     for (const char* code : {"STN", "FENCE", "OAK", "BANK", "MS"})
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
@@ -2036,7 +2135,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++nodes;
     EXPECT_EQ(nodes, 5u) << figures;
 
-    // The DXF audited and read by ezdxf: the three points left.
+    // The DXF audited and read by ezdxf: the three points left and the
+    // staked one.
     ASSERT_TRUE(FieldHasTool("/usr/bin/python3 -c 'import ezdxf'")) << "python3-ezdxf is missing";
     const std::string dxf = vl::test::RunCommand(
         "/usr/bin/python3 -c \"import ezdxf,sys; d=ezdxf.readfile(sys.argv[1]); a=d.audit(); "
@@ -2044,7 +2144,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
             folder + "field.dxf'",
         ok);
     ASSERT_TRUE(ok) << dxf;
-    EXPECT_EQ(dxf, "errors 0\npoints 3\n");
+    EXPECT_EQ(dxf, "errors 0\npoints 4\n");
 
     // The LandXML valid against the schema of its namespace.
     const std::string schema = vl::test::SourceDir() + "/testdata/landxml/LandXML-1.0.xsd";

@@ -8,6 +8,7 @@
 #include "ComboTestSupport.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
+#include "NDCModel.h"
 #include "ObservationToolbar.h"
 #include "Orientate.h"
 #include "StakeBar.h"
@@ -15,9 +16,13 @@
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
+#include "TDSRaw.h"
+#include "TextDlg.h"
 #include "TraverseCtrl.h"
 
 #include <cmath>
+#include <filesystem>
+#include <tuple>
 #include <thread>
 
 namespace {
@@ -140,9 +145,9 @@ TEST_F(StakeBarTest, GuidanceRowsAndTheMapTurnOnlyWhenTheDirectionChanges)
     EXPECT_EQ(m_obs.GetPageValue(3, 8, 2), Dist(5.0));
     // The first position turned the map (to north); the next ones in the
     // same direction do not.
-    // Zoom needs a position; storing waits for the stake results.
+    // Zoom and store need a position.
     EXPECT_TRUE(m_bar.GetDlgItem(CStakeBar::IDC_ZOOM)->IsWindowEnabled());
-    EXPECT_FALSE(m_bar.GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled());
+    EXPECT_TRUE(m_bar.GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled());
     EXPECT_FALSE(m_bar.GetDlgItem(CStakeBar::IDC_SECTION)->IsWindowEnabled());
     ASSERT_EQ(m_services.rotations.size(), 1u);
     EXPECT_DOUBLE_EQ(m_services.rotations[0], 0.0);
@@ -270,7 +275,7 @@ TEST_F(StakeBarTest, PageListByKindAndLayoutWithinFourHundredPixels)
     EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_PAGE_LIST));
     EXPECT_TRUE(IsShown(&m_bar, CStakeBar::IDC_PROCEDURE));
     EXPECT_TRUE(IsShown(&m_bar, CStakeBar::IDC_NEXT));
-    EXPECT_FALSE(IsShown(&m_bar, CStakeBar::IDC_STORE));
+    EXPECT_TRUE(IsShown(&m_bar, CStakeBar::IDC_STORE));
     EXPECT_LE(ControlRect(&m_bar, CStakeBar::IDC_CLOSE).right, 400);
     // Elevation staking: page 32 only, neither report nor zoom.
     m_bar.StakeElevation(12.5);
@@ -363,6 +368,7 @@ TEST_F(StakeBarTest, AMotorisedInstrumentTurnsToTheTargetOrLevel)
 {
     auto* t2 = new TurnRecorder;
     t2->GetModelRecord().ModelId = 1;   // a model without measure modes
+    t2->GetModelRecord().TurnCommand.Set("%R1Q,9027,9027:%f,%f,0,0,0\r\n");
     m_app.SetT2(t2);
     m_app.SetInstrumentType(2);
     Stk().m_RoboticMode = 0;
@@ -383,6 +389,7 @@ TEST_F(StakeBarTest, AMotorisedInstrumentTurnsToTheTargetOrLevel)
         t2->zenith = c.zenith;
         t2->measured = 0;
         t2->turns.clear();
+        vl::ui::test::AnswerNextModal(IDOK);   // the staking information
         EXPECT_EQ(m_bar.StakePoint(&target), 1);
         ASSERT_EQ(t2->turns.size(), 1u) << c.turn3D << " " << c.zenith;
         EXPECT_NEAR(t2->turns[0].first, std::atan2(30.0, 40.0) * 180.0 / std::acos(-1.0), 1e-9);
@@ -414,3 +421,184 @@ TEST_F(StakeBarTest, APageChosenInTheListIsKeptForItsKind)
 }
 
 } // namespace
+
+// ---- The staking sketch, zoom and storing -------------------------------------------------
+
+namespace {
+
+// Sub-segments of the "staking" sketch: one per marker, line and circle.
+size_t StakeSketchItems(CVeltranoApp& app)
+{
+    HSegment* sketch = app.GetNDCModel()->GetWorkarea()->Find("sketch/staking");
+    return sketch ? sketch->Children().size() : 0;
+}
+
+// The event sounds requested since the log was cleared (5: 76, 6: 65).
+std::vector<UINT> StakeSounds()
+{
+    std::vector<UINT> ids;
+    for (const auto& s : vl::ui::test::SoundLog())
+        if (s.resourceId == 76 || s.resourceId == 65)
+            ids.push_back(s.resourceId);
+    return ids;
+}
+
+} // namespace
+
+TEST_F(StakeBarTest, SketchByToleranceAndDistance)
+{
+    CgPoint point(L"P8", 100.0, 200.0, 10.0, L"");
+    const struct {
+        double tolerance, north;
+        size_t items;
+    } cases[] = {
+        {0.03, 200.01, 2},   // inside: marker and filled circle
+        {0.03, 200.29, 2},   // within 10 x tolerance: no line yet
+        {0.03, 200.31, 3},   // farther: the dotted line too
+        {0.0, 200.0, 0},     // no tolerance, nothing drawn
+        {0.0, 250.0, 0},
+    };
+    for (const auto& c : cases) {
+        Stk().SetTolerance(c.tolerance, 1);
+        StartGnss(point);
+        m_bar.UpdatePosition(c.north, 100.0, 10.0, 0.0, 0.0);
+        EXPECT_EQ(StakeSketchItems(m_app), c.items) << c.tolerance << " at " << c.north;
+        EXPECT_EQ(m_bar.IsWithinTolerance(), std::fabs(c.north - 200.0) <= c.tolerance) << c.north;
+    }
+    m_bar.EndGuidanceGraphics();
+    EXPECT_EQ(m_app.GetNDCModel()->GetWorkarea()->Find("sketch/staking"), nullptr);
+}
+
+TEST_F(StakeBarTest, SoundsOnEnteringAndLeavingTheToleranceOnce)
+{
+    CgPoint point(L"P9", 100.0, 200.0, 10.0, L"");
+    Stk().SetTolerance(0.05, 1);
+    StartGnss(point);
+    m_bar.UpdatePosition(210.0, 100.0, 10.0, 0.0, 0.0);   // outside, whatever was before
+    vl::ui::test::ClearSoundLog();
+    const double walk[] = {200.04, 200.01, 200.0, 200.2, 205.0, 200.02};
+    for (double north : walk)
+        m_bar.UpdatePosition(north, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(StakeSounds(), (std::vector<UINT>{76, 65, 76}));
+    // Tolerance 0: still the sounds, no drawing.
+    Stk().SetTolerance(0.0, 1);
+    vl::ui::test::ClearSoundLog();
+    m_bar.UpdatePosition(201.0, 100.0, 10.0, 0.0, 0.0);
+    EXPECT_EQ(StakeSounds(), (std::vector<UINT>{65}));
+    EXPECT_EQ(StakeSketchItems(m_app), 0u);
+}
+
+TEST_F(StakeBarTest, ShotBeforeTheBarIsReadyOnlyKeepsTheShot)
+{
+    CgPoint point(L"P4", 100.0, 200.0, 10.0, L"");
+    m_app.SetInstrumentType(2);
+    m_bar.StakePoint(&point);
+    ASSERT_EQ(m_bar.IsReady(), 0);
+    const Pnt before = m_bar.GetCurrent();
+    m_bar.OnTotalStationShot(Shot{45.0, 90.0, 12.0, 1.5});
+    EXPECT_EQ(m_bar.GetLastShot().m_HzAngle, 45.0);
+    EXPECT_EQ(m_bar.GetCurrent().x, before.x);
+    EXPECT_EQ(m_bar.GetGuidance().delta1, CgPoint::kUnset);
+}
+
+// The stake results of a point: the text shown, the three answers and the
+// check box's two answers when the stake is close.
+TEST_F(StakeBarTest, StakeResultsAnswersAndRenders)
+{
+    CgPoint point(L"P12", 100.0, 200.0, 10.0, L"peg");
+    Stk().SetTolerance(0.03, 1);
+    StartGnss(point);
+    Pnt measured;
+    measured.x = 100.0, measured.y = 200.02, measured.z = 10.25;
+    m_bar.UpdatePosition(measured.y, measured.x, measured.z, 0.0, 0.0);
+    const struct {
+        int button;       // bottom button tapped
+        int tick;         // the check box ticked first
+        int result;       // WriteStakeReport's answer
+        int showAfter;    // ShowPointResultsDlg afterwards
+        int storeAfter;   // StoreStakePoint afterwards
+    } cases[] = {
+        {0, 0, 0, 1, 1}, {2, 0, 2, 1, 1}, {1, 0, 1, 1, 1}, {1, 1, 1, 0, 0}, {0, 1, 0, 0, 1},
+    };
+    for (const auto& c : cases) {
+        Stk().m_ShowPointResultsDlg = 1;
+        Stk().m_StoreStakePoint = 1;
+        CString shown;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* w) {
+            auto* text = dynamic_cast<CTextDlg*>(w);
+            ASSERT_NE(text, nullptr);
+            shown = text->GetText();
+            if (c.tick)
+                text->GetDlgItem(CTextDlg::IDC_CHECK)->SendMessage(BM_CLICK, 0, 0);
+            text->GetBottomButton(c.button)->SendMessage(BM_CLICK, 0, 0);
+        }));
+        EXPECT_EQ(m_bar.WriteStakeReport(measured), c.result) << c.button << " " << c.tick;
+        EXPECT_EQ(Stk().m_ShowPointResultsDlg, c.showAfter) << c.button << " " << c.tick;
+        EXPECT_EQ(Stk().m_StoreStakePoint, c.storeAfter) << c.button << " " << c.tick;
+        EXPECT_NE(shown.Find(L"P12"), -1) << CStringA(shown).GetString();
+        EXPECT_EQ(shown.Find(CString(CLoadStr(16845))), -1);   // close: no warning
+    }
+    EXPECT_EQ(m_bar.GetMeasureMode(), 2011);
+    // Switched off: the stored answer decides (store, from the last tick),
+    // nothing is shown.
+    EXPECT_EQ(m_bar.WriteStakeReport(measured), 0);
+    // Far from the point the warning leads and no check box is offered; the
+    // dialog at both screen sizes.
+    for (const auto& [w, h, file] : {std::tuple{480, 640, "stake_results_480x640.png"},
+                                     std::tuple{640, 480, "stake_results_640x480.png"}}) {
+        Stk().m_ShowPointResultsDlg = 1;
+        m_bar.UpdatePosition(201.0, 100.0, 10.25, 0.0, 0.0);
+        CString shown;
+        int hasCheck = -1;
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* dlg) {
+            auto* text = dynamic_cast<CTextDlg*>(dlg);
+            ASSERT_NE(text, nullptr);
+            shown = text->GetText();
+            hasCheck = text->HasCheckLabel();
+            vl::ui::test::ProcessEvents();
+            const std::string dir = vl::test::BuildDir() + "/shots";
+            std::filesystem::create_directories(dir);
+            EXPECT_TRUE(vl::ui::RenderToPng(dlg, dir + "/" + file));
+            vl::test::KeepRendering(dir + "/" + file);
+        }).Press(IDCANCEL));
+        m_app.SetScreenSize(w, h);
+        vl::ui::SetScreenSize(w, h);
+        EXPECT_EQ(m_bar.WriteStakeReport(measured), 1);
+        EXPECT_EQ(shown.Find(CString(CLoadStr(16845))), 0) << CStringA(shown).GetString();
+        EXPECT_EQ(hasCheck, 0);
+    }
+    m_app.SetScreenSize(480, 640);
+    vl::ui::SetScreenSize(480, 640);
+}
+
+// The records of a point stake (2011) kept without storing the point, byte
+// for byte, then read back by the raw file's own stake report.
+TEST_F(StakeBarTest, PointStakeRecordsReadBackByTheStakeReport)
+{
+    const wchar_t* raw = L"\\VL Projects\\StakeRecords\\stake.raw";
+    const wchar_t* report = L"\\VL Projects\\StakeRecords\\stake.csv";
+    const std::string host = vl::test::HostPath(raw);
+    std::filesystem::create_directories(std::filesystem::path(host).parent_path());
+    std::filesystem::remove(host);
+    CTDSRaw* file = m_app.GetZIRRaw();
+    ASSERT_EQ(file->SetFile(raw, 1), 1);
+    CgPoint point(L"P12", 100.0, 200.0, 10.0, L"peg");
+    StartGnss(point);
+    Stk().m_ShowPointResultsDlg = 0;   // the stored answer: records only
+    Stk().m_StoreStakePoint = 0;
+    Stk().m_ShowPointLayoutDlg = 0;
+    const size_t before = vl::test::ReadHostFile(host).size();
+    m_bar.UpdatePosition(200.02, 100.0, 10.25, 0.0, 0.0);
+    Pnt measured = m_bar.GetCurrent();
+    m_bar.StoreStakedPoint(measured, Shot{CgPoint::kUnset, CgPoint::kUnset, CgPoint::kUnset, 0.0});
+    const std::string written = vl::test::ReadHostFile(host).substr(before);
+    EXPECT_EQ(written, "CF,EL10.2500,GD10.0000\r\n"
+                       "DE,PNP12,N 200.000,E 100.000,EL10.000,--peg\r\n"
+                       "SD,ND-0.0200,ED0.0000,LD-0.2500\r\n"
+                       "GK,PN,N 200.0200,E 100.0000,EL10.2500,--\r\n")
+        << written;
+    ASSERT_EQ(file->ProcessFile(6, report, 1), 1);
+    const std::string lines = vl::test::ReadHostFile(vl::test::HostPath(report));
+    EXPECT_NE(lines.find("P12,,-0.250,200.000,100.000,10.000,-0.020,0.000,peg,"), std::string::npos) << lines;
+    file->DetachFile();
+}

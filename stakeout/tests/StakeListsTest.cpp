@@ -62,8 +62,9 @@ TEST(StakePointChoiceTest, OffsetAndElevationAdjustment)
         EXPECT_NEAR(choice.StakePoint().x, c.e, 1e-9);
         EXPECT_NEAR(choice.StakePoint().y, c.n, 1e-9);
         EXPECT_EQ(choice.StakePoint().z == kUnset, c.z == kUnset);
-        if (c.z != kUnset)
+        if (c.z != kUnset) {
             EXPECT_NEAR(choice.StakePoint().z, c.z, 1e-9);
+        }
         EXPECT_DOUBLE_EQ(choice.ElevationAdjustment(), c.adjust);
         EXPECT_EQ(choice.HasOffset(), c.hasOffset);
     }
@@ -401,8 +402,9 @@ TEST_F(StakeListsTest, StakingListSortsMovesAndAddsAnArea)
     std::vector<CgPoint*> area = {P(L"1"), P(L"A"), P(L"2"), P(L"B")};
     m_pFrame->areaCallback->Notify(CStakeListDlg::kPickCode, &area, nullptr, CSTKSelectedAreaToolbar::kAccepted);
     EXPECT_EQ(CPrompt::Shown().size(), 1u);
-    if (!CPrompt::Shown().empty())
+    if (!CPrompt::Shown().empty()) {
         EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CStakeListDlg::IDS_ALREADY_LISTED)));
+    }
     EXPECT_EQ(m_pFrame->areaSwitches, (std::vector<int>{1, 0}));
     EXPECT_EQ(grid.GetRowCount(), 6);
     EXPECT_GT(P(L"1")->GetStakeOrder(), 0);

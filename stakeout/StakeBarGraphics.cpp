@@ -1,0 +1,105 @@
+// The stake bar's sketch on the map: target, tolerance circle (filled while
+// the position is inside it), the dotted line from the position when far,
+// the reference point or line, and the sounds on entering and leaving the
+// tolerance.
+#include "StakeBar.h"
+
+#include "CgPoint.h"
+#include "NDCModel.h"
+#include "NDCView.h"
+#include "StakeBarServices.h"
+#include "StkManager.h"
+#include "SurveyUtility.h"
+#include "VLBaseApp.h"
+
+#include <algorithm>
+#include <cmath>
+
+using namespace stakeguide;
+
+namespace {
+
+constexpr const char* kSketch = "staking";
+constexpr int kSoundInside = 5, kSoundOutside = 6;
+// Whether the last sound was the one for leaving the tolerance; shared by
+// every staking of the run.
+int g_OutsideSounded = 0;
+
+} // namespace
+
+void CStakeBar::DrawStakeGraphics(int erase)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    NDCModel* model = app ? app->GetNDCModel() : nullptr;
+    StkManager* stk = app ? app->GetStakeManager() : nullptr;
+    if (model)
+        model->ClearSketch(kSketch);
+    m_SketchSegment = HC_NO_KEY;
+    if (erase)
+        return;
+    if (model)
+        m_SketchSegment = model->NewSketchSegment(kSketch);
+    const HC_KEY sketch = m_SketchSegment;
+    const bool autoLocation = stk && (stk->IsStakeMethod(4) || stk->IsStakeMethod(5));
+    if (autoLocation) {
+        // Without the auto-locator's pipe data only the target is marked.
+        if (model && sketch != HC_NO_KEY && HasPlan(m_Target))
+            model->InsertSketchMarker(sketch, m_Target, 1, "(*)", 4, 0, 0);
+        m_FirstDraw = 0;
+        return;
+    }
+    // The tolerance in the project's unit.
+    const double tolerance = stk ? stk->GetTolerance(0) : 0.0;
+    const double hd = m_Guide.horizDist;
+    const bool within = IsSet(hd) && std::fabs(hd) <= tolerance;
+    m_WithinTolerance = within ? 1 : 0;
+    if (within && g_OutsideSounded) {
+        g_OutsideSounded = 0;
+        if (app)
+            app->PlayEventSound(kSoundInside);
+    } else if (!within && !g_OutsideSounded) {
+        g_OutsideSounded = 1;
+        if (app)
+            app->PlayEventSound(kSoundOutside);
+    }
+    if (model && sketch != HC_NO_KEY) {
+        const int mode = ReferenceMode();
+        if (mode == 4 && HasPlan(m_Guide.dirRef))
+            model->InsertSketchMarker(sketch, m_Guide.dirRef, 1, "(*)", 4, 0, 0);
+        if (tolerance > 0.0 && m_Kind == KIND_LINE && HasPlan(m_Guide.linePoint)) {
+            if (HasPlan(m_Guide.current))
+                model->InsertLineSegment(sketch, m_Guide.current, m_Guide.linePoint, 5, "...", 1, 0);
+            model->InsertSketchMarker(sketch, m_Guide.linePoint, 1, "(*)", 4, 0, 0);
+        }
+        if (tolerance > 0.0 && m_Kind == KIND_POINT && HasPlan(m_Target)) {
+            model->InsertSketchMarker(sketch, m_Target, 1, "(*)", 4, 0, 0);
+            if (IsSet(hd) && std::fabs(hd) > 10.0 * tolerance && HasPlan(m_Guide.current))
+                model->InsertLineSegment(sketch, m_Guide.current, m_Target, 5, "...", 1, 0);
+            model->InsertCircleFace(sketch, m_Target, tolerance, 5, "----", 1, within ? 1 : 0, 3);
+        }
+    }
+    // The first drawing frames the position and the target together.
+    if (m_FirstDraw && HasPlan(m_Guide.current) && HasPlan(m_Target)) {
+        if (NDCView* view = app ? app->GetNDCView() : nullptr) {
+            const double margin = std::max(tolerance, 0.1);
+            Pnt a = m_Guide.current, b = m_Target;
+            // Position and target closer than the tolerance: the tolerance
+            // circle decides the window.
+            if (std::hypot(a.x - b.x, a.y - b.y) < 2.0 * margin) {
+                a = b;
+                a.y += margin;
+                b.y -= margin;
+            }
+            view->ShowTwoPoints(a, b, 0.2);
+        }
+    }
+    if (m_FirstDraw)
+        m_FirstDraw = 0;
+}
+
+void CStakeBar::EndGuidanceGraphics()
+{
+    m_Ready = 0;
+    DrawStakeGraphics(1);
+    StakeBarServices::Get().SetMapRotation(0.0, L"");
+}
