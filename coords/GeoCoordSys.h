@@ -107,6 +107,12 @@ public:
     // 1 when the whole record was read; 0 at the end of the file, for a short
     // record or an unknown layout flag.
     int ReadRecord(FILE* file, int olderLayout);
+    // Whether a record read from a file may enter the dictionary: a system of
+    // the user group "UDS" with a valid key, its own datum and ellipsoid, a
+    // definition the library's check accepts, and not replacing a system
+    // that is not user-defined. IMPORT_OK or the reason of the refusal.
+    enum : int { IMPORT_OK = 0, IMPORT_DAMAGED, IMPORT_NOT_USER, IMPORT_BAD_KEY, IMPORT_BAD_DEFINITION };
+    int CheckImported() const;
 
     // ---- Parameters, checks and tables ----
     // The library's cached parameter record of a key, or null.
