@@ -142,7 +142,9 @@ BOOL CGeoSelectDlg::OnInitDialog()
     }
     CKWDialog::OnInitDialog();
     m_Details->Initialize(this, IDC_DETAILS, 0, CString(CLoadStr(IDS_DETAILS)), 0, 32, 1);
+    m_Details->SetFlat(FALSE, FALSE);
     m_EditList->Initialize(this, IDC_EDIT_LIST, 0, CString(CLoadStr(IDS_EDIT_LIST)), 0, 32, 1);
+    m_EditList->SetFlat(FALSE, FALSE);
     m_System->SubclassDlgItem(IDC_SYSTEM, this);
     m_Vertical->SubclassDlgItem(IDC_VERTICAL, this);
     if (m_nMode != 1)

@@ -61,8 +61,11 @@ BOOL CGeocsListDlg::OnInitDialog()
     SetButtonMode(kButtonsOkCancel);
     CKWDialog::OnInitDialog();
     m_Add->Initialize(this, IDC_ADD, 0, CString(CLoadStr(IDS_ADD)), 0, 32, 1);
+    m_Add->SetFlat(FALSE, FALSE);
     m_Edit->Initialize(this, IDC_EDIT, 0, CString(CLoadStr(IDS_EDIT)), 0, 32, 1);
+    m_Edit->SetFlat(FALSE, FALSE);
     m_Remove->Initialize(this, IDC_REMOVE, 0, CString(CLoadStr(IDS_REMOVE)), 0, 32, 1);
+    m_Remove->SetFlat(FALSE, FALSE);
     CGridCtrl& grid = *m_Grid;
     grid.ShowWindow(SW_SHOW);
     grid.SetEditable(FALSE);

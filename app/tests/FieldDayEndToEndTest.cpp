@@ -43,6 +43,7 @@
 #include "OrientateSetupDlg.h"
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
+#include "CoordSysByTaps.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
@@ -610,21 +611,30 @@ bool FieldCs2csUtm32(double latitude, double longitude, double height, double* e
 }
 
 // The project's coordinate system set on the settings menu's Coordinate
-// System page (Menu, Settings), the key typed.
-void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* key, const wchar_t* verticalDatum = nullptr)
+// System page (Menu, Settings): the system picked from its group, and the
+// vertical datum.
+void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* group, const wchar_t* key,
+                              const wchar_t* verticalDatum = nullptr)
 {
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));   // settings
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));   // coordinate system
-    AnswerNextModal(FieldStep([key, verticalDatum](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(w), nullptr);
-        TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, key);
-        if (verticalDatum)
-            TypeAsPerson(w, CGeoSelectDlg::IDC_VDATUM, verticalDatum);
+    AnswerNextModal(FieldStep([group, key, verticalDatum](CWnd* w) {
+        ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(w, group, key, verticalDatum));
         FieldShot(w, "fieldday_coordsys_480x640.png");
         FieldTapItem(w, IDOK);
     }));
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+}
+
+// UTM zone 11 on NAD83 with the field's geoid, chosen from its group on the
+// real dialog: the project, the converter and the raw file follow.
+void FieldChooseUtm83Zone11(CMainFrame* frame, CVeltranoApp& app)
+{
+    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"UTM zones on NAD83", L"UTM83-11", L"3:field.byn"));
+    EXPECT_EQ(app.GetProjectCoordSys(), CString(L"UTM83-11"));
+    EXPECT_EQ(app.GetG2()->GetPosition()->GetTargetKey(), CString(L"UTM83-11"));
+    EXPECT_EQ(app.GetG2()->GetPosition()->GetVerticalType(), 3);
 }
 
 // The antenna height typed on the page of the instrument bar's Antenna
@@ -823,13 +833,15 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
             byn.append(reinterpret_cast<const char*>(&undulation), 4);
         vl::test::WriteHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\mapping\\Field.byn"), byn);
     }
-    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"EPSG:32632", L"3:field.byn"));
+    ASSERT_NO_FATAL_FAILURE(FieldChooseUtm83Zone11(frame, app));
+    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"Other projected systems (EPSG)", L"EPSG:32632",
+                                                     L"3:field.byn"));
     EXPECT_EQ(app.GetProjectCoordSys(), CString(L"EPSG:32632"));
     EXPECT_EQ(g2->GetPosition()->GetEpsgCode(), 32632);
     EXPECT_EQ(g2->GetPosition()->GetVerticalType(), 3);
     const std::string rawWithSystem = vl::test::ReadHostFile(folder + "Field1.raw");
     ASSERT_FALSE(FieldRawRecords(rawWithSystem, "CS,").empty()) << rawWithSystem;
-    EXPECT_EQ(FieldRawRecords(rawWithSystem, "CS,").back(), "CS,CO3,ZG,ZNEPSG:32632,DN");
+    EXPECT_EQ(FieldRawRecords(rawWithSystem, "CS,").back(), "CS,CO3,ZGOther projected systems (EPSG),ZNEPSG:32632,DN");
     ASSERT_NO_FATAL_FAILURE(FieldSetAntennaHeight(bar, L"1.8"));
     EXPECT_DOUBLE_EQ(g2->GetConfig()->GetAntennaHeight(0), 1.8);
     vl::ui::test::ProcessEvents();

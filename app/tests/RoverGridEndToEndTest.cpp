@@ -29,6 +29,7 @@
 #include "NewProjNameDlg.h"
 #include "ObservationToolbar.h"
 #include "PersonInput.h"
+#include "CoordSysByTaps.h"
 #include "Prompt.h"
 #include "RTCMTransformaitonMessages.h"
 #include "SimulatorProcess.h"
@@ -197,9 +198,7 @@ protected:
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 3); }));
         AnswerNextModal(PersonStep([key, verticalDatum](CWnd* w) {
-            ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(w), nullptr);
-            TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, key);
-            TypeAsPerson(w, CGeoSelectDlg::IDC_VDATUM, verticalDatum);
+            ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(w, L"UTM zones on NAD83", key, verticalDatum));
             RgTap(w, IDOK);
         }));
         TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
