@@ -49,25 +49,27 @@ inline bool ListHoldsText(CWnd* dlg, int id, const wchar_t* text)
 }
 
 // In the list editor: Add, Predefined system, the group and the system, OK;
-// then the editor's OK.
+// then the editor's OK. The answers go ahead of any already queued for
+// the windows that follow the selection dialog.
 inline void AddPredefinedAsPerson(CWnd* selectDlg, const wchar_t* group, const wchar_t* key)
 {
-    AnswerNextModal(PersonStep([group, key](CWnd* editor) {
+    const std::size_t pending = vl::ui::test::PendingModalAnswers();
+    AnswerNextModalFirst(PersonStep([group, key](CWnd* editor) {
         ASSERT_NE(dynamic_cast<CGeocsListDlg*>(editor), nullptr);
-        AnswerNextModal(PersonStep([](CWnd* menu) {
-            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), CGeocsListDlg::ADD_PREDEFINED);
-        }));
-        AnswerNextModal(PersonStep([group, key](CWnd* picker) {
+        AnswerNextModalFirst(PersonStep([group, key](CWnd* picker) {
             ASSERT_NE(dynamic_cast<CGeoPredefDlg*>(picker), nullptr);
             ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_GROUP, group);
             ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_SYSTEM, key);
             TapAsPerson(picker->GetDlgItem(IDOK));
         }));
+        AnswerNextModalFirst(PersonStep([](CWnd* menu) {
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), CGeocsListDlg::ADD_PREDEFINED);
+        }));
         TapAsPerson(editor->GetDlgItem(CGeocsListDlg::IDC_ADD));
         TapAsPerson(editor->GetDlgItem(IDOK));
     }));
     TapAsPerson(selectDlg->GetDlgItem(CGeoSelectDlg::IDC_EDIT_LIST));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() <= pending; }, 20000));
 }
 
 // The system (added from its group when the recent list lacks it) and the
