@@ -56,7 +56,13 @@ void ParameterLines(LPCTSTR key, CString lines[3])
     const unsigned char* el = p->eldef.bytes;
     const double origin = p->prj_code == 3 ? geoframe::GetDouble(cs, geoframe::CS_PARAMETER1)
                                            : geoframe::GetDouble(cs, geoframe::CS_ORIGIN_LONGITUDE);
-    lines[0] += L"Projection=" + Text(cs, geoframe::CS_PROJECTION_KEY, geoframe::KEY_SIZE) +
+    // A predefined system stands for a PROJ system: its projection is that
+    // reference, not parameters of the record.
+    const CString reference = Text(cs, geoframe::CS_REFERENCE, geoframe::KEY_SIZE);
+    if (!reference.IsEmpty())
+        lines[0] += L"Reference=" + reference;
+    else
+        lines[0] += L"Projection=" + Text(cs, geoframe::CS_PROJECTION_KEY, geoframe::KEY_SIZE) +
                 L",Origin Longitude=" + Number(origin) + L",Origin Latitude=" +
                 Number(geoframe::GetDouble(cs, geoframe::CS_ORIGIN_LATITUDE)) + L",False Easting=" +
                 Number(geoframe::GetDouble(cs, geoframe::CS_FALSE_EASTING)) + L",False Northing=" +
@@ -333,8 +339,11 @@ void CGeoSelectDlg::ApplySelection()
         CString group;
         converter->GetSystemGroup(m_strKey, &group, 0);
         raw->WriteCoordSysRecord(group, m_strKey);
+        // "<type>: <description>", the form the raw reader trims.
+        CString described;
+        CGPSPosition::DescribeVerticalDatum(m_nVertType, m_strVertName, m_strKey, 0, &described);
         CString datum;
-        CGPSPosition::DescribeVerticalDatum(m_nVertType, m_strVertName, m_strKey, 1, &datum);
+        datum.Format(L"%d: %s", m_nVertType, (LPCTSTR)described);
         raw->WriteVerticalAdjustmentRecord(datum);
     }
     if (m_nParamsChanged)

@@ -1,8 +1,8 @@
 // The pages a rover's day starts from, driven by taps and keys on both
 // screens: the antenna page (the height typed in the project's unit, the
 // point it was measured to chosen) and the coordinate-system page's Set
-// Default button (the typed system becomes the default of new projects, a
-// key the dictionary lacks is refused).
+// Default button (the chosen system becomes the default of new projects; the
+// correction service's transformation is never offered).
 #include "AppDialogTest.h"
 #include "ComboTestSupport.h"
 #include "GPSConfig.h"

@@ -35,6 +35,7 @@
 #include "SimulatorProcess.h"
 #include "SvPnts.h"
 #include "T2DialogBar.h"
+#include "SysMetrics.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"
