@@ -11,6 +11,7 @@
 #include "FreshProgramTest.h"
 #include "G2.h"
 #include "GPSPosition.h"
+#include "GeoCalcSelectDlg.h"
 #include "GeoCoordSys.h"
 #include "GeoPredefDlg.h"
 #include "GeoSelectDlg.h"
@@ -335,6 +336,47 @@ TEST_F(CoordSysListEditorTest, ForcedChoiceCannotBeCancelled)
     EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(CGeoSelectDlg::IDS_NO_SYSTEM)));
     EXPECT_EQ(CPrompt::Shown()[2].message, CString(CLoadStr(CGeoSelectDlg::IDS_DEFAULT_SAVED)));
     EXPECT_EQ(dlg.GetSelectedKey(), CString(L"UTM83-11"));
+}
+
+// The calculator's choice: the geographic group is offered, an empty target
+// shows no current group while the source shows its own, and the choice is
+// read back; on both screens.
+TEST_F(CoordSysListEditorTest, CalculatorChoiceOnBothScreens)
+{
+    for (const CSize size : {CSize(480, 640), CSize(640, 480)}) {
+        const std::string suffix = std::to_string(size.cx) + "x" + std::to_string(size.cy) + ".png";
+        SCOPED_TRACE(suffix);
+        Screen(size.cx, size.cy);
+        CPrompt::ResetTestHook();
+        CGeoCalcSelectDlg dlg;
+        dlg.SetSystems(L"UTM83-11", L"0:", L"", L"");
+        int targetGroup = 0;
+        CString sourceGroup;
+        bool offersGeographic = false;
+        AnswerNextModal(PersonStep([&](CWnd* w) {
+            auto* target = static_cast<CComboBox*>(w->GetDlgItem(CGeoCalcSelectDlg::IDC_TARGET_GROUP));
+            targetGroup = target->GetCurSel();
+            auto* source = static_cast<CComboBox*>(w->GetDlgItem(CGeoCalcSelectDlg::IDC_SOURCE_GROUP));
+            if (source->GetCurSel() >= 0)
+                source->GetLBText(source->GetCurSel(), sourceGroup);
+            offersGeographic = ListHoldsText(w, CGeoCalcSelectDlg::IDC_TARGET_GROUP,
+                                             L"Latitude/Longitude (geographic) systems");
+            ChooseTextAsPerson(w, CGeoCalcSelectDlg::IDC_TARGET_GROUP, L"Latitude/Longitude (geographic) systems");
+            ChooseTextAsPerson(w, CGeoCalcSelectDlg::IDC_TARGET_SYSTEM, L"LL84");
+            EXPECT_TRUE(vl::ui::RenderToPng(w, SelShotPath("coordsys_calcselect_" + suffix)));
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(targetGroup, -1);
+        EXPECT_EQ(sourceGroup, CString(L"UTM zones on NAD83"));
+        EXPECT_TRUE(offersGeographic);
+        CString sourceKey, sourceVertical, targetKey, targetVertical;
+        dlg.GetSystems(&sourceKey, &sourceVertical, &targetKey, &targetVertical);
+        EXPECT_EQ(sourceKey, CString(L"UTM83-11"));
+        EXPECT_EQ(targetKey, CString(L"LL84"));
+        EXPECT_FALSE(sourceVertical.IsEmpty());
+        EXPECT_TRUE(targetVertical.IsEmpty()) << CStringA(targetVertical).GetString();
+    }
 }
 
 } // namespace
