@@ -7,6 +7,7 @@
 // The list editor and the predefined picker are driven on both screens.
 #include "AppDialogTest.h"
 #include "CoordSysByTaps.h"
+#include "CoordsServices.h"
 #include "DlgStart.h"
 #include "FreshProgramTest.h"
 #include "G2.h"
@@ -377,6 +378,32 @@ TEST_F(CoordSysListEditorTest, CalculatorChoiceOnBothScreens)
         EXPECT_FALSE(sourceVertical.IsEmpty());
         EXPECT_TRUE(targetVertical.IsEmpty()) << CStringA(targetVertical).GetString();
     }
+}
+
+// The notice about the GNSS groups: shown when such a group is picked, with
+// the text of its kind; its ticked check box ends the notices.
+TEST_F(CoordSysListEditorTest, GnssGroupNoticeUntilTurnedOff)
+{
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(0, nullptr, 0);   // the first notice: box left empty
+    CPrompt::ScriptAnswer(0, nullptr, 1);   // the second: ticked
+    CGeoPredefDlg picker;
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ChooseTextAsPerson(w, CGeoPredefDlg::IDC_GROUP, L"Canada, NAD83(CSRS) for GNSS");
+        ChooseTextAsPerson(w, CGeoPredefDlg::IDC_GROUP, L"UTM zones on NAD83");
+        ChooseTextAsPerson(w, CGeoPredefDlg::IDC_GROUP, L"UTM zones on NAD83(2011) for GNSS");
+        ChooseTextAsPerson(w, CGeoPredefDlg::IDC_GROUP, L"NAD83 for GNSS");
+        TapAsPerson(w->GetDlgItem(IDCANCEL));
+    }));
+    EXPECT_EQ(picker.DoModal(), IDCANCEL);
+    const CString blank = L"\r\n\r\n";
+    ASSERT_EQ(CPrompt::Shown().size(), 2u);
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(28465)));
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(16223)) + blank + CString(CLoadStr(16224)));
+    EXPECT_EQ(CPrompt::Shown()[0].checkLabel, CString(CLoadStr(15455)));
+    EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(16225)) + blank + CString(CLoadStr(16224)));
+    EXPECT_EQ(CoordsServices::Get().GetGnssGroupNotice(), 0);
+    CoordsServices::Get().SetGnssGroupNotice(1);
 }
 
 } // namespace
