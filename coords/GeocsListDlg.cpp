@@ -165,8 +165,13 @@ void CGeocsListDlg::OnAdd()
             break;
         }
         std::unique_ptr<CGeoCoordSys> edited;
-        if (coordsys::RunDetails(system, 0, 0, &edited, nullptr) == IDOK && edited)
+        int saved = 0;
+        if (coordsys::RunDetails(system, 0, 0, &edited, &saved) == IDOK && edited)
             m_Collection.ReplaceAt(m_nSelected, edited.release());
+        // A copy saved as a user system belongs in the backup as much as a
+        // new one.
+        if (saved)
+            m_nUserSystemsEdited = 1;
         break;
     }
     default:
@@ -181,8 +186,11 @@ void CGeocsListDlg::OnEdit()
     if (!system)
         return;
     std::unique_ptr<CGeoCoordSys> edited;
-    if (coordsys::RunDetails(system, 0, 0, &edited, nullptr) == IDOK && edited)
+    int saved = 0;
+    if (coordsys::RunDetails(system, 0, 0, &edited, &saved) == IDOK && edited)
         m_Collection.ReplaceAt(m_nSelected, edited.release());
+    if (saved)
+        m_nUserSystemsEdited = 1;
     FillGrid();
 }
 
