@@ -406,4 +406,28 @@ TEST_F(CoordSysListEditorTest, GnssGroupNoticeUntilTurnedOff)
     CoordsServices::Get().SetGnssGroupNotice(1);
 }
 
+// The new-project engine keeps one dialog for the whole creation and may
+// open it again: the second run shows the boxes filled as the first.
+TEST_F(CoordSysListEditorTest, OneDialogOpensTwice)
+{
+    CStringArray recent;
+    recent.Add(L"UTM83-11");
+    recent.Add(L"EPSG:2056");
+    CGeoSelectDlg dlg;
+    for (const wchar_t* key : {L"UTM83-11", L"EPSG:2056"}) {
+        SCOPED_TRACE(CStringA(key).GetString());
+        dlg.SetSelection(1, L"", &recent, key, 0, L"");
+        CString shown;
+        int entries = 0;
+        AnswerNextModal(PersonStep([&](CWnd* w) {
+            w->GetDlgItemText(CGeoSelectDlg::IDC_SYSTEM, shown);
+            entries = static_cast<int>(w->SendDlgItemMessage(CGeoSelectDlg::IDC_SYSTEM, CB_GETCOUNT, 0, 0));
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        EXPECT_EQ(dlg.DoModal(), IDOK);
+        EXPECT_EQ(shown, CString(key));
+        EXPECT_EQ(entries, 2);
+    }
+}
+
 } // namespace
