@@ -14,6 +14,7 @@
 #include "GPSPosition.h"
 #include "GeoCalcSelectDlg.h"
 #include "GeoCoordSys.h"
+#include "GeoFrame.h"
 #include "GeoPredefDlg.h"
 #include "GeoSelectDlg.h"
 #include "GeocsListDlg.h"
@@ -428,6 +429,55 @@ TEST_F(CoordSysListEditorTest, OneDialogOpensTwice)
         EXPECT_EQ(shown, CString(key));
         EXPECT_EQ(entries, 2);
     }
+}
+
+// A user system removed for good in the list editor leaves the dictionary
+// when the choice is applied, and the backup is written again without it.
+TEST_F(CoordSysListEditorTest, PermanentRemovalAtApply)
+{
+    CGeoCoordSys::ClearUserDictionary();
+    {
+        CGeoCoordSys system;
+        ASSERT_TRUE(system.CreateUserDefined(L"GONE", L"Removed for good"));
+        geoframe::SetText(system.SystemRecord(), geoframe::CS_PROJECTION_KEY, geoframe::KEY_SIZE, "TM");
+        ASSERT_TRUE(system.WriteDefinitions());
+    }
+    m_app.BackupUserCoordSys();
+    const std::string backup = vl::test::HostPath(L"\\Programs\\Veltrano\\mapping\\BackupUserCoordSys.csmap");
+    ASSERT_NE(vl::test::ReadHostFile(backup).find("GONE:"), std::string::npos);
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // Yes: remove it for good
+    CStringArray recent;
+    recent.Add(L"UTM83-11");
+    recent.Add(L"GONE:");
+    CGeoSelectDlg dlg;
+    dlg.SetSelection(1, L"", &recent, L"UTM83-11", 0, L"");
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        AnswerNextModalFirst(PersonStep([](CWnd* editor) {
+            auto* grid = static_cast<CGeocsListDlg*>(editor)->GetGrid();
+            CRect cell;
+            ASSERT_TRUE(grid->GetCellRect(1, 0, &cell));
+            vl::ui::test::Tap(grid, cell.CenterPoint());
+            vl::ui::test::ProcessEvents();
+            EXPECT_TRUE(editor->GetDlgItem(CGeocsListDlg::IDC_EDIT)->IsWindowEnabled());
+            TapAsPerson(editor->GetDlgItem(CGeocsListDlg::IDC_REMOVE));
+            TapAsPerson(editor->GetDlgItem(IDOK));
+        }));
+        TapAsPerson(w->GetDlgItem(CGeoSelectDlg::IDC_EDIT_LIST));
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    ASSERT_EQ(dlg.DoModal(), IDOK);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CGeocsListDlg::IDS_DELETE_QUESTION)));
+    ASSERT_EQ(dlg.GetSystemsToDelete().GetSize(), 1);
+    CGeoCoordSys gone;
+    gone.SetKeyName(L"GONE:");
+    EXPECT_EQ(gone.Exists(), 1) << "deleted before the choice was applied";
+    dlg.ApplySelection();
+    EXPECT_EQ(gone.Exists(), 0);
+    EXPECT_EQ(m_app.GetCoordSysList()->GetSize(), 1);
+    const std::string written = vl::test::ReadHostFile(backup);
+    EXPECT_EQ(written, std::string("\x01\x00\x00\x00\xFF", 5));
 }
 
 } // namespace
