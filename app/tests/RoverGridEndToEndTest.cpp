@@ -33,6 +33,7 @@
 #include "RTCMTransformaitonMessages.h"
 #include "SimulatorProcess.h"
 #include "SvPnts.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"

@@ -312,4 +312,32 @@ TEST_F(GeocsDetailsTest, ViewWritesNothing)
     edit.DoModal();
 }
 
+// Editing a predefined system stores a user copy under the key with a colon,
+// which converts as the original does.
+TEST_F(GeocsDetailsTest, EditingAPredefinedSystemStoresAUserCopy)
+{
+    CGeoCoordSys source;
+    source.SetKeyName(L"UTM83-11");
+    ASSERT_FALSE(source.IsUserDefined());
+    CGeocsDetailsDlg dialog;
+    dialog.SetCoordSys(&source, 0, 0);
+    AnswerNextModal(ModalScript().Run([](CWnd*) { vl::ui::test::ProcessEvents(); }).Press(IDOK));
+    ASSERT_EQ(dialog.DoModal(), IDOK) << (CPrompt::Shown().empty() ? std::string()
+                                                                     : std::string(CStringA(CPrompt::Shown().back().message)));
+    delete dialog.TakeNewCoordSys();
+    CGeoCoordSys copy;
+    copy.SetKeyName(L"UTM83-11:");
+    ASSERT_TRUE(copy.IsDefined());
+    EXPECT_TRUE(copy.IsUserDefined());
+    for (const auto& ll : {std::pair{33.07, -117.1}, std::pair{36.5, -114.2}}) {
+        double original[3] = {ll.second, ll.first, 100.0};
+        double copied[3] = {ll.second, ll.first, 100.0};
+        ASSERT_EQ(CS_cnvrt("LL84", "UTM83-11", original), 0);
+        ASSERT_EQ(CS_cnvrt("LL84", "UTM83-11:", copied), 0);
+        EXPECT_NEAR(copied[0], original[0], 0.001);
+        EXPECT_NEAR(copied[1], original[1], 0.001);
+        EXPECT_NEAR(copied[2], original[2], 0.001);
+    }
+}
+
 } // namespace
