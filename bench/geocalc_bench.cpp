@@ -13,6 +13,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -65,16 +69,38 @@ void BM_ConvertBetweenSystemsFile(benchmark::State& state)
     chain.OpenConversionGeoids(L"bench.byn", L"bench.byn");
     int64_t failed = 0;
     for (auto _ : state) {
-        FILE* in = std::fopen((CalcFolder() + "/points.txt").c_str(), "r");
-        FILE* out = std::fopen((CalcFolder() + "/ours.txt").c_str(), "w");
-        double e = 0, n = 0, z = 0;
-        while (std::fscanf(in, "%lf %lf %lf", &e, &n, &z) == 3) {
+        // The file read whole, each line's numbers parsed and the converted
+        // point written as cs2cs writes it ("e<TAB>n z", three decimals).
+        std::ifstream in(CalcFolder() + "/points.txt", std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string out;
+        out.reserve(text.size() + text.size() / 4);
+        const char* at = text.data();
+        const char* end = at + text.size();
+        char number[64];
+        auto put = [&](double v, char after) {
+            const auto r = std::to_chars(number, number + sizeof number, v, std::chars_format::fixed, 3);
+            out.append(number, r.ptr);
+            out.push_back(after);
+        };
+        while (at < end) {
+            double v[3] = {0, 0, 0};
+            for (double& x : v) {
+                while (at < end && (*at == ' ' || *at == '\t' || *at == '\n'))
+                    ++at;
+                at = std::from_chars(at, end, x).ptr;
+            }
             double tn = 0, te = 0, tz = 0;
-            failed += chain.ConvertBetweenSystems(L"UTM83-11", &n, &e, &z, L"EPSG:32611", &tn, &te, &tz, 1) == 4;
-            std::fprintf(out, "%.3f\t%.3f %.3f\n", te, tn, tz);
+            failed += chain.ConvertBetweenSystems(L"UTM83-11", &v[1], &v[0], &v[2], L"EPSG:32611", &tn, &te, &tz, 1) == 4;
+            put(te, '\t');
+            put(tn, ' ');
+            put(tz, '\n');
+            while (at < end && *at == '\n')
+                ++at;
         }
-        std::fclose(in);
-        std::fclose(out);
+        std::ofstream(CalcFolder() + "/ours.txt", std::ios::binary) << out;
+        if (std::count(out.begin(), out.end(), '\n') != kCalcPoints)
+            failed = -1;
     }
     chain.CloseConversionGeoids();
     if (failed != 0)
@@ -88,7 +114,7 @@ void BM_Cs2csFile(benchmark::State& state)
     CalcReady();
     const std::string gtx = CalcFolder() + "/mapping/bench.gtx";
     const std::string command = "cs2cs -f %.3f '+proj=utm +zone=11 +ellps=GRS80 +towgs84=0,0,0 +geoidgrids=" + gtx +
-                                " +type=crs' '+proj=utm +zone=11 +datum=WGS84 +geoidgrids=" + gtx + " +type=crs' < " +
+                                " +type=crs' +to '+proj=utm +zone=11 +datum=WGS84 +geoidgrids=" + gtx + " +type=crs' < " +
                                 CalcFolder() + "/points.txt > " + CalcFolder() + "/cs2cs.txt";
     for (auto _ : state)
         if (std::system(command.c_str()) != 0) {
