@@ -3,6 +3,7 @@
 void InstallServiceAdapters()
 {
     InstallCoordsServices();
+    InstallGeoCalcServices();
     InstallGnssServices();
     InstallMeasureUiServices();
     InstallModelServices();

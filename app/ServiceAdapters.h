@@ -7,6 +7,7 @@
 void InstallServiceAdapters();
 
 void InstallCoordsServices();
+void InstallGeoCalcServices();
 void InstallGnssServices();
 void InstallModelServices();
 void InstallPointsServices();

@@ -13,6 +13,7 @@
 // files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
+#include "Btn.h"
 #include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "ComboTestSupport.h"
@@ -24,6 +25,7 @@
 #include "Figures.h"
 #include "FileBrowseScript.h"
 #include "G2.h"
+#include "GeoCalcDlg.h"
 #include "GeoSelectDlg.h"
 #include "GPSConfig.h"
 #include "GroupCodeToolbar.h"
@@ -78,11 +80,14 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -661,7 +666,19 @@ void FieldSwitchInstrument(CMainFrame* frame, std::function<void(CInstProfDlg*)>
 {
     CWnd* menu = frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU);
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 10); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(static_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        for (int i = 0; i < 4; ++i) {
+            CBtn* button = static_cast<CMenu1Dlg*>(w)->GetBottomButton(i);
+            CString caption;
+            if (button && button->IsWindowVisible())
+                button->GetWindowText(caption);
+            if (caption == L"Close") {
+                TapAsPerson(button);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Close button";
+    }));
     TapAsPerson(menu);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 9); }));
@@ -1132,6 +1149,66 @@ void FieldLineInfo(CVeltranoApp& app)
     EXPECT_FALSE(bar->IsWindowVisible());
 }
 
+// Taps the shown bottom button of a page that reads so.
+void FieldTapBottom(CWnd* w, const wchar_t* caption)
+{
+    auto* page = dynamic_cast<CMenu1Dlg*>(w);
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        CBtn* button = page->GetBottomButton(i);
+        CString text;
+        if (button && button->IsWindowVisible())
+            button->GetWindowText(text);
+        if (text == caption) {
+            TapAsPerson(button);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no bottom button " << CStringA(caption).GetString();
+}
+
+// Menu > Tools > Geodetic calculator: the systems asked at once (none saved
+// yet), a grid point typed and converted equals cs2cs within a millimetre.
+void FieldGeoCalc(CVeltranoApp& app)
+{
+    double expected[3] = {0, 0, 0};
+    bool ok = false;
+    const std::string text = vl::test::RunCommand(
+        "echo '510000.25 3700000.125 123.5' | cs2cs --3d -f %.6f EPSG:26911 EPSG:2955 2>/dev/null", ok);
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    ASSERT_TRUE(ok && in >> expected[0] >> expected[1] >> expected[2]) << text;
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // tools
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));   // geodetic calculator
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        TypeAsPerson(w, 1001, L"UTM83-11");
+        TypeAsPerson(w, 1003, L"CSRS.UTM-11N");
+        FieldTapItem(w, IDOK);
+    }));
+    CString shown[3];
+    AnswerNextModal(FieldStep([&shown](CWnd* w) {
+        TypeAsPerson(w, CGeoCalcDlg::IDC_SOURCE_FIRST, L"3700000.125");
+        TypeAsPerson(w, CGeoCalcDlg::IDC_SOURCE_SECOND, L"510000.25");
+        TypeAsPerson(w, CGeoCalcDlg::IDC_SOURCE_HEIGHT, L"123.5");
+        DesktopTapAsPerson(w->GetDlgItem(CGeoCalcDlg::IDC_SOURCE_FIRST));
+        FieldTapItem(w, CGeoCalcDlg::IDC_TO_TARGET);
+        for (int i = 0; i < 3; ++i)
+            w->GetDlgItemText(i == 0 ? CGeoCalcDlg::IDC_TARGET_FIRST
+                              : i == 1 ? CGeoCalcDlg::IDC_TARGET_SECOND : CGeoCalcDlg::IDC_TARGET_HEIGHT,
+                              shown[i]);
+        FieldShot(w, "fieldday_geocalc_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    // The tools page again: Back; then the main page: Close.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NEAR(std::wcstod(shown[0].GetString(), nullptr), expected[1], 0.001);
+    EXPECT_NEAR(std::wcstod(shown[1].GetString(), nullptr), expected[0], 0.001);
+    EXPECT_NEAR(std::wcstod(shown[2].GetString(), nullptr), expected[2], 0.001);
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -1490,6 +1567,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(xmlPoints, 3u) << landxml;
     // The figure as a chain of its points.
     EXPECT_NE(landxml.find(">2 3</Chain>"), std::string::npos) << landxml;
+
+    ASSERT_NO_FATAL_FAILURE(FieldGeoCalc(app));
 
     // README 10. The next morning: the program starts again and opens the project
     // from the start page (a double tap on its row); the raw file's setup

@@ -34,6 +34,7 @@
 #include "RTCMTransformaitonMessages.h"
 #include "SimulatorProcess.h"
 #include "SvPnts.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
