@@ -6,6 +6,7 @@
 #include "GPSPosition.h"
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
+#include "GeocsDetailsDlg.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "VLBaseApp.h"
@@ -77,16 +78,14 @@ int CheckGnssGroupNotice(const CString& groupName, const CString& otherGroupName
 
 INT_PTR RunDetails(CGeoCoordSys* system, int mode, int viewOnly, std::unique_ptr<CGeoCoordSys>* result, int* saved)
 {
-    // The details dialog is not part of this build yet: nothing is shown
-    // and nothing changes.
-    (void)system;
-    (void)mode;
-    (void)viewOnly;
-    if (result)
-        result->reset();
+    CGeocsDetailsDlg dialog;
+    dialog.SetCoordSys(system, mode, viewOnly);
+    const INT_PTR answer = dialog.DoModal();
     if (saved)
-        *saved = 0;
-    return IDCANCEL;
+        *saved = dialog.IsSaved();
+    if (result)
+        result->reset(answer == IDOK ? dialog.TakeNewCoordSys() : nullptr);
+    return answer;
 }
 
 } // namespace coordsys

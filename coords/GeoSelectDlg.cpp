@@ -7,6 +7,7 @@
 #include "GPSPosition.h"
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
+#include "GeocsDetailsDlg.h"
 #include "GeocsListDlg.h"
 #include "LoadStr.h"
 #include "Prompt.h"
@@ -28,57 +29,45 @@ UINT TemplateId()
     return app && app->IsLandscape() ? CGeoSelectDlg::IDD_LANDSCAPE : CGeoSelectDlg::IDD;
 }
 
-CString Number(double value)
+// One comment line: the prefix, then "label=value" of every entry joined by
+// ",", each value shown as the details dialog shows it.
+CString ParameterLine(const wchar_t* prefix, const CArray<int, int>& ids, const CStringArray& labels,
+                      const CArray<double, double>& values, const CArray<int, int>& kinds)
 {
-    CString text;
-    text.Format(L"%.9g", value);
-    return text;
+    CString line = prefix;
+    for (INT_PTR i = 0; i < ids.GetSize(); ++i) {
+        CGeocsField field;
+        field.Define(ids[i], i < labels.GetSize() ? labels[i] : CString(), i < kinds.GetSize() ? kinds[i] : 0);
+        if (i < values.GetSize())
+            field.SetValue(values[i]);
+        if (i > 0)
+            line += L",";
+        line += field.GetLabel() + L"=" + field.FormatValue();
+    }
+    // A comment record is one line.
+    line.Remove(L'\r');
+    line.Remove(L'\n');
+    return line;
 }
 
-CString Text(const unsigned char* record, int offset, int size)
-{
-    char buffer[65] = {0};
-    return CString(geoframe::GetText(record, offset, size < 65 ? size : 64, buffer));
-}
-
-// The system's parameters as three comment lines: projection, datum and
-// ellipsoid, each "label=value" joined by ",".
+// The system's projection, datum and ellipsoid parameters as three lines.
 void ParameterLines(LPCTSTR key, CString lines[3])
 {
-    lines[0] = L"Projection Parameters: ";
-    lines[1] = L"Datum Parameters: ";
-    lines[2] = L"Ellipsoid Parameters: ";
-    const cs_Csprm_* p = CGeoCoordSys::GetParameters(key);
-    if (!p)
-        return;
-    const unsigned char* cs = p->csdef.bytes;
-    const unsigned char* dt = p->dtdef.bytes;
-    const unsigned char* el = p->eldef.bytes;
-    const double origin = p->prj_code == 3 ? geoframe::GetDouble(cs, geoframe::CS_PARAMETER1)
-                                           : geoframe::GetDouble(cs, geoframe::CS_ORIGIN_LONGITUDE);
-    // A predefined system stands for a PROJ system: its projection is that
-    // reference, not parameters of the record.
-    const CString reference = Text(cs, geoframe::CS_REFERENCE, geoframe::KEY_SIZE);
-    if (!reference.IsEmpty())
-        lines[0] += L"Reference=" + reference;
-    else
-        lines[0] += L"Projection=" + Text(cs, geoframe::CS_PROJECTION_KEY, geoframe::KEY_SIZE) +
-                L",Origin Longitude=" + Number(origin) + L",Origin Latitude=" +
-                Number(geoframe::GetDouble(cs, geoframe::CS_ORIGIN_LATITUDE)) + L",False Easting=" +
-                Number(geoframe::GetDouble(cs, geoframe::CS_FALSE_EASTING)) + L",False Northing=" +
-                Number(geoframe::GetDouble(cs, geoframe::CS_FALSE_NORTHING)) + L",Scale Reduction=" +
-                Number(geoframe::GetDouble(cs, geoframe::CS_SCALE_REDUCTION));
-    lines[1] += L"Datum=" + Text(dt, geoframe::DT_KEY, geoframe::KEY_SIZE) + L",Delta X=" +
-                Number(geoframe::GetDouble(dt, geoframe::DT_DELTA_X)) + L",Delta Y=" +
-                Number(geoframe::GetDouble(dt, geoframe::DT_DELTA_Y)) + L",Delta Z=" +
-                Number(geoframe::GetDouble(dt, geoframe::DT_DELTA_Z));
-    lines[2] += L"Ellipsoid=" + Text(el, geoframe::EL_KEY, geoframe::KEY_SIZE) + L",Equatorial Radius=" +
-                Number(geoframe::GetDouble(el, geoframe::EL_EQUATORIAL)) + L",Polar Radius=" +
-                Number(geoframe::GetDouble(el, geoframe::EL_POLAR));
-    for (int i = 0; i < 3; ++i) {
-        // A comment record is one line; its fields are the values alone.
-        lines[i].Remove(L'\r');
-        lines[i].Remove(L'\n');
+    CGeoCoordSys system;
+    system.SetKeyName(key);
+    const wchar_t* prefixes[3] = {L"Projection Parameters: ", L"Datum Parameters: ", L"Ellipsoid Parameters: "};
+    for (int list = 0; list < 3; ++list) {
+        CArray<int, int> ids;
+        CStringArray labels;
+        CArray<double, double> values;
+        CArray<int, int> kinds;
+        if (list == 0)
+            system.GetProjectionParameters(&system, system.GetProjectionCode(), ids, labels, values, kinds);
+        else if (list == 1)
+            system.GetDatumParameters(&system, system.GetDatumType(), ids, labels, values, kinds);
+        else
+            system.GetEllipsoidParameters(&system, ids, labels, values, kinds);
+        lines[list] = ParameterLine(prefixes[list], ids, labels, values, kinds);
     }
 }
 

@@ -141,16 +141,19 @@ TEST_F(CoordSysSelectionTest, ChoiceReachesProjectConverterAndRawFile)
     EXPECT_EQ(SelRawLines(bytes, "VA,").back(),
               "VA,PV3,N 0.0000,E 0.0000,LZ0.0000,SO0.0000000000000,SA0.0000000000000,GN3: Sel.byn");
     // The three parameter comments follow the records, in order, each
-    // "label=value" joined by commas.
+    // "label=value" as the details show it, joined by commas (NAD83 has no
+    // datum parameters: the prefix alone).
     const std::size_t cs = bytes.rfind("CS,CO3,ZGUTM zones on NAD83");
-    const std::size_t projection = bytes.find("--Projection Parameters: Reference=EPSG:26911\r\n", cs);
-    const std::size_t datum = bytes.find("--Datum Parameters: Datum=", projection);
-    const std::size_t ellipsoid = bytes.find("--Ellipsoid Parameters: Ellipsoid=", datum);
-    EXPECT_NE(projection, std::string::npos) << bytes.substr(cs);
-    EXPECT_NE(datum, std::string::npos) << bytes.substr(cs);
-    EXPECT_NE(ellipsoid, std::string::npos) << bytes.substr(cs);
-    EXPECT_NE(bytes.find("Equatorial Radius=6378137,Polar Radius=6356752.31", ellipsoid), std::string::npos)
-        << bytes.substr(cs);
+    const std::string expected =
+        "CS,CO3,ZGUTM zones on NAD83,ZNUTM83-11,DN\r\n"
+        "VA,PV3,N 0.0000,E 0.0000,LZ0.0000,SO0.0000000000000,SA0.0000000000000,GN3: Sel.byn\r\n"
+        "--Projection Parameters: Origin longitude=W117\u00b000'00.00000\",Origin latitude=N0\u00b000'00.00000\","
+        "Scale reduction=0.999600000,False easting=500000.000000,False northing=0.000000\r\n"
+        "--Datum Parameters: \r\n"
+        "--Ellipsoid Parameters: Equatorial radius (m)=6378137.000000,Polar radius (m)=6356752.314140,"
+        "Inverse flattening=298.257222\r\n";
+    ASSERT_NE(cs, std::string::npos);
+    EXPECT_EQ(bytes.substr(cs, expected.size()), expected);
     const std::size_t paramsAfterFirst = SelRawLines(bytes, "--Projection Parameters: ").size();
     const std::size_t systemsAfterFirst = SelRawLines(bytes, "CS,CO3,ZGUTM zones on NAD83,ZNUTM83-11,DN").size();
     EXPECT_EQ(paramsAfterFirst, paramsBefore + 1);

@@ -8,8 +8,10 @@
 // the page; then the EDM, tolerance and search pages set values (the search
 // centre aimed with the simulator's telescope) that the profile keeps.
 #include "CgPointDB.h"
+#include "ControlsList.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "Encoding.h"
 #include "FreshProgramTest.h"
 #include "InstProfDlg.h"
 #include "MainFrm.h"
@@ -21,6 +23,7 @@
 #include "T2.h"
 #include "T2CfgMakeDlg.h"
 #include "T2CfgPages.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
