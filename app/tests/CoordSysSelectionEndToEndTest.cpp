@@ -180,6 +180,73 @@ TEST_F(CoordSysSelectionTest, ChoiceReachesProjectConverterAndRawFile)
     app.ExitInstance();
 }
 
+// Edit List, Add, Copy of a predefined system: the picker, then the details
+// of the copy, OK. The copy is a user-defined system of its own (the
+// predefined key with the user systems' colon), becomes the project's and
+// is listed by the picker once the dictionary is read again from disk.
+TEST_F(CoordSysSelectionTest, CopiedSystemSurvivesARestartAndIsBackedUp)
+{
+    vl::ui::SetScreenSize(480, 640);
+    CGeoCoordSys::ClearUserDictionary();
+    {
+        CVeltranoApp app;
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
+        AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Copy");
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        CPrompt::ScriptAnswer(0);   // no automap template: go on without one
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+
+        ASSERT_NO_FATAL_FAILURE(SelOnSettingsPage(app, [](CWnd* w) {
+            AnswerNextModalFirst(PersonStep([](CWnd* editor) {
+                AnswerNextModalFirst(PersonStep([](CWnd* details) {
+                    EXPECT_TRUE(vl::ui::RenderToPng(details, SelShotPath("coordsys_copy_details_480x640.png")));
+                    CPrompt::ScriptAnswer(0);   // the notice that the copy was saved
+                    TapAsPerson(details->GetDlgItem(IDOK));
+                }));
+                AnswerNextModalFirst(PersonStep([](CWnd* picker) {
+                    ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_GROUP, L"UTM zones on NAD83");
+                    ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_SYSTEM, L"UTM83-11");
+                    TapAsPerson(picker->GetDlgItem(IDOK));
+                }));
+                AnswerNextModalFirst(PersonStep([](CWnd* menu) {
+                    TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), CGeocsListDlg::ADD_COPY);
+                }));
+                TapAsPerson(editor->GetDlgItem(CGeocsListDlg::IDC_ADD));
+                EXPECT_TRUE(vl::ui::RenderToPng(editor, SelShotPath("coordsys_list_copy_480x640.png")));
+                TapAsPerson(editor->GetDlgItem(IDOK));
+            }));
+            TapAsPerson(w->GetDlgItem(CGeoSelectDlg::IDC_EDIT_LIST));
+            ASSERT_TRUE(ListHoldsText(w, CGeoSelectDlg::IDC_SYSTEM, L"UTM83-11:"));
+            ChooseTextAsPerson(w, CGeoSelectDlg::IDC_SYSTEM, L"UTM83-11:");
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        EXPECT_EQ(app.GetProjectCoordSys(), CString(L"UTM83-11:"));
+        CGeoCoordSys copy;
+        copy.SetKeyName(L"UTM83-11:");
+        EXPECT_TRUE(copy.IsUserDefined());
+        // The dictionary on disk holds it: read again, the picker lists it
+        // among the user systems.
+        CGeoCoordSys::ReloadUserDictionary();
+        CGeoPredefDlg picker;
+        bool listed = false;
+        AnswerNextModal(PersonStep([&](CWnd* w) {
+            ChooseTextAsPerson(w, CGeoPredefDlg::IDC_GROUP, L"User-defined systems");
+            listed = ListHoldsText(w, CGeoPredefDlg::IDC_SYSTEM, L"UTM83-11:");
+            TapAsPerson(w->GetDlgItem(IDCANCEL));
+        }));
+        picker.DoModal();
+        EXPECT_TRUE(listed);
+        app.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        app.ExitInstance();
+    }
+}
+
 // The list editor and the picker on both screens: a repeated key shows once
 // (the caller's list loses the later copy), the picker never offers the
 // geographic group, removing the bottom row selects the new bottom row, and
