@@ -52,6 +52,11 @@ public:
         if (CVeltranoApp* app = GetVeltranoApp())
             app->SaveProgramSettings();
     }
+    void BackupUserCoordSys() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->BackupUserCoordSys();
+    }
 };
 
 } // namespace

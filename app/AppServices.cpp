@@ -358,7 +358,7 @@ int CVeltranoApp::SelectProjectCoordSys()
 {
     CGeoSelectDlg dlg(nullptr);
     const CString key = GetProjectCoordSys();
-    dlg.SetSelection(1, key, GetCoordSysList(), key, m_DatumVertType, m_DatumVertName);
+    dlg.SetSelection(1, L"", GetCoordSysList(), key, m_DatumVertType, m_DatumVertName);
     if (dlg.DoModal() != IDOK)
         return 0;
     dlg.ApplySelection();

@@ -4,6 +4,7 @@
 #include "DlgEditPnts.h"
 #include "NDCView.h"
 #include "G2.h"
+#include "GeoCalcDlg.h"
 #include "InstProfDlg.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
@@ -424,9 +425,12 @@ void CMenuServices::ShowTriangle()
         app->ShowModeless(dlg);
 }
 
-// The geodetic calculator belongs to the coordinate-system dialogs, not
-// built yet: recorded.
-void CMenuServices::RunGeoCalc() { Record(L"RunGeoCalc"); }
+void CMenuServices::RunGeoCalc()
+{
+    Record(L"RunGeoCalc");
+    CGeoCalcDlg dialog(nullptr);
+    dialog.DoModal();
+}
 
 CString CMenuServices::RunCalculator()
 {

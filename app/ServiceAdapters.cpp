@@ -4,6 +4,7 @@ void InstallServiceAdapters()
 {
     InstallAutomapServices();
     InstallCoordsServices();
+    InstallGeoCalcServices();
     InstallGnssServices();
     InstallMeasureUiServices();
     InstallModelServices();

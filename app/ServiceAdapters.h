@@ -8,6 +8,7 @@ void InstallServiceAdapters();
 
 void InstallAutomapServices();
 void InstallCoordsServices();
+void InstallGeoCalcServices();
 void InstallGnssServices();
 void InstallModelServices();
 void InstallPointsServices();

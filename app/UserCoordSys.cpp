@@ -21,6 +21,7 @@ enum : UINT {
     IDS_EXPORT_RESULT_TITLE = 15396,
     IDS_IMPORT_COUNT = 15397,   // "%d" systems imported (-1: file unreadable)
     IDS_EXPORT_COUNT = 15398,   // "%d" systems exported (-1: file not created)
+    IDS_IMPORT_SKIPPED = 70700, // "%d" records of the file not imported
 };
 enum : UINT { IDI_PROMPT_OK = 594, IDI_PROMPT_OK_DISABLED = 628 };
 const int kPromptSound = 4;
@@ -33,10 +34,15 @@ const wchar_t kImportFileTypes[] = L"User CoordSys (*.csmap)|*.csmap||";
 const wchar_t kMappingFolder[] = L"\\mapping";
 const wchar_t kBackupName[] = L"\\BackupUserCoordSys.csmap";
 
-void ShowCount(UINT titleId, UINT textId, int count)
+void ShowCount(UINT titleId, UINT textId, int count, int skipped = 0)
 {
     CString message;
     message.Format(CLoadStr(textId), count);
+    if (skipped > 0) {
+        CString more;
+        more.Format(CLoadStr(IDS_IMPORT_SKIPPED), skipped);
+        message += L"\r\n\r\n" + more;
+    }
     CPrompt prompt(titleId, nullptr, kPromptSound, 0);
     prompt.ShowSingleButton(message, L"", nullptr, IDI_PROMPT_OK, IDI_PROMPT_OK_DISABLED);
 }
@@ -73,10 +79,11 @@ int CVeltranoApp::ImportUserCoordSys()
         return 0;
 
     CGeocsCollection collection;
-    const int count = collection.ImportFile(browse.GetPathName(), 0);
+    int skipped = 0;
+    const int count = collection.ImportFile(browse.GetPathName(), 0, &skipped);
     if (count > 0)
         BackupUserCoordSys();
-    ShowCount(IDS_IMPORT_RESULT_TITLE, IDS_IMPORT_COUNT, count);
+    ShowCount(IDS_IMPORT_RESULT_TITLE, IDS_IMPORT_COUNT, count, skipped);
     return 1;
 }
 

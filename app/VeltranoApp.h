@@ -447,6 +447,8 @@ public:
     // a key the dictionary does not define becomes "UTM83-11".
     CString GetProjectCoordSys();
     void SetProjectCoordSys(LPCTSTR key) { m_ProjectCoordSys = key ? key : L""; }
+    // The project's vertical datum (type and geoid name).
+    void SetProjectVerticalDatum(int type, LPCTSTR name) { SetDatumVert(type, name); }
     // The project's key as it stands, without the replacement above (the
     // project-open check must see a user system the dictionary has lost, to
     // offer its restore).

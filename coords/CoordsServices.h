@@ -34,6 +34,15 @@ public:
     }
     // Writes the program settings file.
     virtual void SaveProgramSettings() {}
+    // Rewrites the backup of the user-defined systems.
+    virtual void BackupUserCoordSys() {}
+    // Whether the pickers show the notice about the dictionary's GNSS
+    // groups (on until the surveyor ticks the notice's check box).
+    virtual int GetGnssGroupNotice() { return m_GnssGroupNotice; }
+    virtual void SetGnssGroupNotice(int on) { m_GnssGroupNotice = on; }
+
+private:
+    int m_GnssGroupNotice = 1;
 };
 
 using CoordsServices = ServiceSlot<CCoordsServices>;

@@ -73,6 +73,20 @@ bool ReadBytes(FILE* file, unsigned char* to, size_t size)
     return std::fread(to, 1, size, file) == size;
 }
 
+// Text fields of the three records as (offset, size).
+const std::pair<int, int> kSystemTexts[] = {
+    {CGeoCoordSys::SYS_KEY, 48},  {CGeoCoordSys::SYS_DATUM_KEY, 48}, {CGeoCoordSys::SYS_ELLIPSOID_KEY, 48},
+    {geoframe::CS_PROJECTION_KEY, 48}, {CGeoCoordSys::SYS_GROUP, 24}, {geoframe::CS_LOCATION, 24},
+    {geoframe::CS_REFERENCE, 48}, {CGeoCoordSys::SYS_UNIT, 16}, {CGeoCoordSys::SYS_DESCRIPTION, 64},
+    {CGeoCoordSys::SYS_SOURCE, 64}};
+const std::pair<int, int> kDatumTexts[] = {{geoframe::DT_KEY, 48},
+                                           {geoframe::DT_ELLIPSOID_KEY, 48},
+                                           {geoframe::DT_GROUP, 24},
+                                           {geoframe::DT_DESCRIPTION, 64},
+                                           {geoframe::DT_SOURCE, 64}};
+const std::pair<int, int> kEllipsoidTexts[] = {
+    {geoframe::EL_KEY, 48}, {geoframe::EL_GROUP, 8}, {geoframe::EL_DESCRIPTION, 64}, {geoframe::EL_SOURCE, 64}};
+
 // The host folder the library was last pointed at, so that objects made one
 // after another do not read the dictionaries again.
 std::string& OpenFolder()
@@ -377,8 +391,52 @@ int CGeoCoordSys::ReadRecord(FILE* file, int olderLayout)
     if (!ReadBytes(file, m_Ellipsoid.get(), ELLIPSOID_SIZE))
         return 0;
     std::memset(m_System.get() + SYS_CLEARED, 0, 16);
+    // The file is outside input: every text ends inside its field, whatever
+    // the file held there.
+    for (const auto& [offset, size] : kSystemTexts)
+        m_System[offset + size - 1] = 0;
+    for (const auto& [offset, size] : kDatumTexts)
+        m_Datum[offset + size - 1] = 0;
+    for (const auto& [offset, size] : kEllipsoidTexts)
+        m_Ellipsoid[offset + size - 1] = 0;
     m_Key = FieldText(m_System.get(), SYS_KEY, KEY_FIELD);
     return 1;
+}
+
+int CGeoCoordSys::CheckImported() const
+{
+    if (!m_System || !m_Datum || !m_Ellipsoid)
+        return IMPORT_DAMAGED;
+    const unsigned char* sys = m_System.get();
+    if (FieldText(sys, SYS_GROUP, 24) != CString(L"UDS"))
+        return IMPORT_NOT_USER;
+    char key[KEY_FIELD];
+    std::memcpy(key, sys + SYS_KEY, KEY_FIELD);
+    if (CS_nampp(key) != 0 || std::strcmp(key, reinterpret_cast<const char*>(sys + SYS_KEY)) != 0)
+        return IMPORT_BAD_KEY;
+    // The datum and ellipsoid records go to the dictionary with the system:
+    // they must be the system's own, never a predefined datum or ellipsoid.
+    const CString own = FieldText(sys, SYS_KEY, KEY_FIELD);
+    if (FieldText(sys, SYS_DATUM_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
+        FieldText(sys, SYS_ELLIPSOID_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
+        FieldText(m_Datum.get(), DAT_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
+        FieldText(m_Datum.get(), DAT_ELLIPSOID_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
+        FieldText(m_Ellipsoid.get(), ELL_KEY, KEY_FIELD).CompareNoCase(own) != 0)
+        return IMPORT_BAD_KEY;
+    // The library's definition check, less the codes of the system's own
+    // datum and ellipsoid that are not in the dictionary before the import.
+    cs_Csdef_ definition;
+    std::memcpy(definition.bytes, sys, sizeof definition.bytes);
+    int codes[16] = {0};
+    int count = 0;
+    WhileNotConverting([&] { count = CS_cschk(&definition, 0, codes, 16); });
+    for (int i = 0; i < count && i < 16; ++i)
+        if (codes[i] != 236 && codes[i] != 237)
+            return IMPORT_BAD_DEFINITION;
+    // An existing system is replaced only when it is user-defined.
+    if (Exists() && !IsUserDefined())
+        return IMPORT_NOT_USER;
+    return IMPORT_OK;
 }
 
 void CGeoCoordSys::ListUserDictionary(CStringArray& keys)

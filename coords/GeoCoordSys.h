@@ -107,6 +107,12 @@ public:
     // 1 when the whole record was read; 0 at the end of the file, for a short
     // record or an unknown layout flag.
     int ReadRecord(FILE* file, int olderLayout);
+    // Whether a record read from a file may enter the dictionary: a system of
+    // the user group "UDS" with a valid key, its own datum and ellipsoid, a
+    // definition the library's check accepts, and not replacing a system
+    // that is not user-defined. IMPORT_OK or the reason of the refusal.
+    enum : int { IMPORT_OK = 0, IMPORT_DAMAGED, IMPORT_NOT_USER, IMPORT_BAD_KEY, IMPORT_BAD_DEFINITION };
+    int CheckImported() const;
 
     // ---- Parameters, checks and tables ----
     // The library's cached parameter record of a key, or null.
@@ -136,6 +142,46 @@ public:
     const unsigned char* GetDatumRecord() const { return m_Datum.get(); }
     const unsigned char* GetEllipsoidRecord() const { return m_Ellipsoid.get(); }
     unsigned char* SystemRecord() { return m_System.get(); }
+
+    // ---- Parameter lists of the definitions (GeoCoordSysParams.cpp) ----
+    // Field ids of the lists, shared with the details dialog.
+    enum : int {
+        FIELD_PROJECTION = 17, FIELD_ORIGIN_LONGITUDE = 20, FIELD_ORIGIN_LATITUDE = 21, FIELD_SCALE_REDUCTION = 22,
+        FIELD_PARALLEL1 = 23, FIELD_PARALLEL2 = 24, FIELD_AZIMUTH = 25, FIELD_FALSE_EASTING = 29,
+        FIELD_FALSE_NORTHING = 30, FIELD_UTM_ZONE = 39, FIELD_PROJECTION_WHOLE = 53, FIELD_UTM_HEMISPHERE = 54,
+        FIELD_DATUM_REFERENCE = 101, FIELD_DX = 106, FIELD_DATUM_SCALE = 112, FIELD_DATUM_WHOLE = 113,
+        FIELD_DATUM_TYPE = 114, FIELD_ELLIPSOID_REFERENCE = 201, FIELD_EQUATORIAL = 204, FIELD_POLAR = 205,
+        FIELD_FLATTENING = 206, FIELD_ELLIPSOID_SHAPE = 207,
+    };
+    // Texts of the definition check.
+    enum : UINT {
+        IDS_CHECK_HEMISPHERE = 15406,
+        IDS_CHECK_PROJECTION = 15407,
+        IDS_CHECK_DATUM_LIMIT = 15408,
+        IDS_CHECK_ELLIPSOID_LIMIT = 15409,
+    };
+    // Each builder appends one element per parameter to the caller's four
+    // sequences (field ids, labels, values, value kinds); values only when a
+    // system is named and the library resolves it. The named system's key
+    // selects the values; this object supplies the dictionary folder.
+    int GetProjectionParameters(const CGeoCoordSys* system, int code, CArray<int, int>& ids, CStringArray& labels,
+                                CArray<double, double>& values, CArray<int, int>& kinds) const;
+    // 0 (nothing appended) for a transformation type without a list.
+    int GetDatumParameters(const CGeoCoordSys* system, int type, CArray<int, int>& ids, CStringArray& labels,
+                           CArray<double, double>& values, CArray<int, int>& kinds) const;
+    int GetEllipsoidParameters(const CGeoCoordSys* system, CArray<int, int>& ids, CStringArray& labels,
+                               CArray<double, double>& values, CArray<int, int>& kinds) const;
+    // The projections and datum transformation types offered for a new system.
+    static int GetProjectionChoices(CArray<int, int>& codes, CStringArray& descriptions);
+    static int GetDatumMethodChoices(CArray<int, int>& types, CStringArray& names);
+    // Write edited values (parallel ids and values) into the held system or
+    // datum record. 0 without the record, or for a code or type without a
+    // list given values (nothing written then).
+    int SetProjectionParameters(int code, const CArray<int, int>& ids, const CArray<double, double>& values);
+    int SetDatumParameters(int type, const CArray<int, int>& ids, const CArray<double, double>& values);
+    // Checks the three held records: one message and the field to blame per
+    // problem. 1 when there was none.
+    int CheckDefinition(CArray<int, int>& ids, CStringArray& messages) const;
 
     // ---- User-defined systems of the dictionary ----
     // Keys of the user-defined systems, in the dictionary's key order.

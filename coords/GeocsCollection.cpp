@@ -189,8 +189,10 @@ int CGeocsCollection::WriteFile(LPCTSTR path)
     return count;
 }
 
-int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll)
+int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
 {
+    if (skipped)
+        *skipped = 0;
     std::unique_ptr<FILE, FileCloser> in(_wfopen(path ? path : L"", L"rb"));
     FILE* file = in.get();
     if (!file)
@@ -218,6 +220,13 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll)
         system->SetDictionaryFolder(m_strFolder);
         if (!system->ReadRecord(file, olderLayout))
             break;
+        // The file is outside input: a record that is not a sound
+        // user-defined system of its own never reaches the dictionary.
+        if (system->CheckImported() != CGeoCoordSys::IMPORT_OK) {
+            if (skipped)
+                ++*skipped;
+            continue;
+        }
         if (system->Exists() && !overwriteAll) {
             int replace = answerForAll;
             if (replace < 0) {
@@ -232,8 +241,11 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll)
             if (!replace)
                 continue;
         }
-        if (!system->WriteDefinitions(nullptr))
+        if (!system->WriteDefinitions(nullptr)) {
+            if (skipped)
+                ++*skipped;
             continue;
+        }
         Keep(system.release());
         ++count;
     }

@@ -65,9 +65,12 @@ public:
     // Reads a user-system file into the user dictionary. A system that
     // already exists is replaced after asking (unless overwriteAll is set);
     // the question's check box applies the answer to the rest of the file.
+    // Only sound user-defined systems are taken (CGeoCoordSys::CheckImported);
+    // the others, and those the dictionary refuses, are counted in *skipped
+    // when given. A system the surveyor chose to keep is not counted.
     // The number of systems imported, -1 when the file cannot be opened or
     // has no format word.
-    int ImportFile(LPCTSTR path, int overwriteAll);
+    int ImportFile(LPCTSTR path, int overwriteAll, int* skipped = nullptr);
 
     // Removes repeated keys from the list (the first of each stays), then
     // looks every key up; the missing ones are appended to *missing when

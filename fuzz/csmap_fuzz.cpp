@@ -7,7 +7,10 @@
 // 4-byte format word; it never counts more systems than whole records fit
 // in the file; every system it kept is defined afterwards; the export writes
 // the header and one whole record per user-defined system; importing the
-// export gives back the same user-defined systems with the same records.
+// export gives back the same user-defined systems with the same records;
+// the imported and the skipped records together never outnumber the whole
+// records of the file; every kept system is user-defined, and the
+// predefined systems stay as they were.
 #include "FuzzSupport.h"
 
 #include "DictionaryTestSupport.h"
@@ -43,6 +46,15 @@ std::set<std::wstring> UserSystems()
     return systems;
 }
 
+// The description of a predefined system, empty when the key is no longer
+// a predefined system.
+CString PredefinedDescription(const wchar_t* key)
+{
+    CGeoCoordSys system;
+    system.SetKeyName(key);
+    return system.IsUserDefined() ? CString() : system.GetDescription();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -56,17 +68,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     CGeoCoordSys::ClearUserDictionary();
     vl::fuzz::WriteDeviceFile(kPath, std::string_view(reinterpret_cast<const char*>(data), size));
 
+    static const CString predefined[] = {PredefinedDescription(L"LL84"), PredefinedDescription(L"UTM83-11")};
     CGeocsCollection importer;
-    const int count = importer.ImportFile(kPath, 1);
+    int skipped = 0;
+    const int count = importer.ImportFile(kPath, 1, &skipped);
     if (size < 4) {
         VL_FUZZ_CHECK(count == -1);
         return 0;
     }
     VL_FUZZ_CHECK(count >= 0);
-    VL_FUZZ_CHECK(static_cast<std::size_t>(count) <= (size - 4) / kOldRecord);
+    VL_FUZZ_CHECK(static_cast<std::size_t>(count + skipped) <= (size - 4) / kOldRecord);
     VL_FUZZ_CHECK(importer.GetCount() <= count);
-    for (int i = 0; i < importer.GetCount(); ++i)
+    for (int i = 0; i < importer.GetCount(); ++i) {
         VL_FUZZ_CHECK(importer.GetAt(i)->IsDefined() == 1);
+        VL_FUZZ_CHECK(importer.GetAt(i)->IsUserDefined());
+    }
+    VL_FUZZ_CHECK(PredefinedDescription(L"LL84") == predefined[0]);
+    VL_FUZZ_CHECK(PredefinedDescription(L"UTM83-11") == predefined[1]);
 
     CStringArray keys;
     CGeocsCollection exporter;

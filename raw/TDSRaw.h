@@ -222,9 +222,9 @@ public:
     void WriteBasePoint(const Pnt* point, double latitude, double longitude, double height);
     void WriteBaseSetup(Pnt* point, double reducedHeight, double measuredHeight, double latitude,
                         double longitude, double height);
-    void WriteCoordinateSystem(LPCTSTR zoneGroup, LPCTSTR zoneName);
+    void WriteCoordSysRecord(LPCTSTR zoneGroup, LPCTSTR zoneName);
     void WriteHorizontalAdjustment();
-    void WriteVerticalAdjustment(LPCTSTR geoidName);
+    void WriteVerticalAdjustmentRecord(LPCTSTR geoidName);
     void WriteScan(const CScanParameters* scan);
 
     // ---- Field access and replay support ----

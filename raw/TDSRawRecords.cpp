@@ -462,13 +462,24 @@ void CTDSRaw::WriteBaseSetup(Pnt* point, double reducedHeight, double measuredHe
         WriteGnssStorePoint(*point);
 }
 
-void CTDSRaw::WriteCoordinateSystem(LPCTSTR zoneGroup, LPCTSTR zoneName)
+namespace {
+
+// A text as one field of a record: without the commas that separate fields
+// and the line ends that separate records.
+CString RecordField(LPCTSTR text)
 {
-    CString group = zoneGroup ? zoneGroup : L"";
-    CString name = zoneName ? zoneName : L"";
-    group.Remove(L',');
-    name.Remove(L',');
-    WriteLine(L"CS,CO3,ZG%s,ZN%s,DN", group, name);
+    CString field = text ? text : L"";
+    field.Remove(L',');
+    field.Remove(L'\r');
+    field.Remove(L'\n');
+    return field;
+}
+
+} // namespace
+
+void CTDSRaw::WriteCoordSysRecord(LPCTSTR zoneGroup, LPCTSTR zoneName)
+{
+    WriteLine(L"CS,CO3,ZG%s,ZN%s,DN", RecordField(zoneGroup), RecordField(zoneName));
 }
 
 void CTDSRaw::WriteHorizontalAdjustment()
@@ -482,13 +493,13 @@ void CTDSRaw::WriteHorizontalAdjustment()
               loc.translationX, loc.rotation, loc.scale);
 }
 
-void CTDSRaw::WriteVerticalAdjustment(LPCTSTR geoidName)
+void CTDSRaw::WriteVerticalAdjustmentRecord(LPCTSTR geoidName)
 {
     RawLocalisation loc = m_pServices ? m_pServices->GetLocalisation() : RawLocalisation();
     if (loc.method != 2)
         loc = RawLocalisation();
     WriteLine(L"VA,PV3,N %.4f,E %.4f,LZ%.4f,SO%.13f,SA%.13f,GN%s", loc.originY, loc.originX, loc.translationZ,
-              loc.slopeY, loc.slopeX, geoidName ? geoidName : L"");
+              loc.slopeY, loc.slopeX, RecordField(geoidName));
 }
 
 void CTDSRaw::WriteScan(const CScanParameters* scan)

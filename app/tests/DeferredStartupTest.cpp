@@ -5,6 +5,7 @@
 #include "Encoding.h"
 #include "FileBrowseScript.h"
 #include "GeoCoordSys.h"
+#include "GeoFrame.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
@@ -239,6 +240,7 @@ TEST_F(DeferredStartupTest, RestoredUserSystemsStayInTheRecentList)
     CVeltranoApp app;
     CGeoCoordSys site;
     ASSERT_TRUE(site.CreateUserDefined(L"SITE1", L"Site grid"));
+    geoframe::SetText(site.SystemRecord(), geoframe::CS_PROJECTION_KEY, geoframe::KEY_SIZE, "TM");
     ASSERT_TRUE(site.WriteDefinitions());
     app.BackupUserCoordSys();
     CGeoCoordSys::ClearUserDictionary();

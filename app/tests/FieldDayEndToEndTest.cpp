@@ -13,6 +13,7 @@
 // files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
+#include "Btn.h"
 #include "CeButtonST.h"
 #include "CgPoint.h"
 #include "AutomapCollectionVL.h"
@@ -31,6 +32,7 @@
 #include "GridCtrl.h"
 #include "FileBrowseScript.h"
 #include "G2.h"
+#include "GeoCalcDlg.h"
 #include "GeoSelectDlg.h"
 #include "GPSConfig.h"
 #include "GroupCodeToolbar.h"
@@ -50,6 +52,7 @@
 #include "OrientateSetupDlg.h"
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
+#include "CoordSysByTaps.h"
 #include "ResectionToolbar.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
@@ -89,12 +92,15 @@
 #include <cstdlib>
 #include <cstdint>
 #include <cstring>
+#include <cwchar>
 #include <cwctype>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <initializer_list>
+#include <locale>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -713,21 +719,30 @@ bool FieldCs2csUtm32(double latitude, double longitude, double height, double* e
 }
 
 // The project's coordinate system set on the settings menu's Coordinate
-// System page (Menu, Settings), the key typed.
-void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* key, const wchar_t* verticalDatum = nullptr)
+// System page (Menu, Settings): the system picked from its group, and the
+// vertical datum.
+void FieldSetCoordinateSystem(CMainFrame* frame, const wchar_t* group, const wchar_t* key,
+                              const wchar_t* verticalDatum = nullptr)
 {
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));   // settings
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));   // coordinate system
-    AnswerNextModal(FieldStep([key, verticalDatum](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(w), nullptr);
-        TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, key);
-        if (verticalDatum)
-            TypeAsPerson(w, CGeoSelectDlg::IDC_VDATUM, verticalDatum);
+    AnswerNextModal(FieldStep([group, key, verticalDatum](CWnd* w) {
+        ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(w, group, key, verticalDatum));
         FieldShot(w, "fieldday_coordsys_480x640.png");
         FieldTapItem(w, IDOK);
     }));
     TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+}
+
+// UTM zone 11 on NAD83 with the field's geoid, chosen from its group on the
+// real dialog: the project, the converter and the raw file follow.
+void FieldChooseUtm83Zone11(CMainFrame* frame, CVeltranoApp& app)
+{
+    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"UTM zones on NAD83", L"UTM83-11", L"3:field.byn"));
+    EXPECT_EQ(app.GetProjectCoordSys(), CString(L"UTM83-11"));
+    EXPECT_EQ(app.GetG2()->GetPosition()->GetTargetKey(), CString(L"UTM83-11"));
+    EXPECT_EQ(app.GetG2()->GetPosition()->GetVerticalType(), 3);
 }
 
 // The antenna height typed on the page of the instrument bar's Antenna
@@ -754,7 +769,19 @@ void FieldSwitchInstrument(CMainFrame* frame, std::function<void(CInstProfDlg*)>
 {
     CWnd* menu = frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU);
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 10); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(static_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        for (int i = 0; i < 4; ++i) {
+            CBtn* button = static_cast<CMenu1Dlg*>(w)->GetBottomButton(i);
+            CString caption;
+            if (button && button->IsWindowVisible())
+                button->GetWindowText(caption);
+            if (caption == L"Close") {
+                TapAsPerson(button);
+                return;
+            }
+        }
+        ADD_FAILURE() << "no Close button";
+    }));
     TapAsPerson(menu);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 9); }));
@@ -1003,13 +1030,15 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
             byn.append(reinterpret_cast<const char*>(&undulation), 4);
         vl::test::WriteHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\mapping\\Field.byn"), byn);
     }
-    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"EPSG:32632", L"3:field.byn"));
+    ASSERT_NO_FATAL_FAILURE(FieldChooseUtm83Zone11(frame, app));
+    ASSERT_NO_FATAL_FAILURE(FieldSetCoordinateSystem(frame, L"Other projected systems (EPSG)", L"EPSG:32632",
+                                                     L"3:field.byn"));
     EXPECT_EQ(app.GetProjectCoordSys(), CString(L"EPSG:32632"));
     EXPECT_EQ(g2->GetPosition()->GetEpsgCode(), 32632);
     EXPECT_EQ(g2->GetPosition()->GetVerticalType(), 3);
     const std::string rawWithSystem = vl::test::ReadHostFile(folder + "Field1.raw");
     ASSERT_FALSE(FieldRawRecords(rawWithSystem, "CS,").empty()) << rawWithSystem;
-    EXPECT_EQ(FieldRawRecords(rawWithSystem, "CS,").back(), "CS,CO3,ZG,ZNEPSG:32632,DN");
+    EXPECT_EQ(FieldRawRecords(rawWithSystem, "CS,").back(), "CS,CO3,ZGOther projected systems (EPSG),ZNEPSG:32632,DN");
     ASSERT_NO_FATAL_FAILURE(FieldSetAntennaHeight(bar, L"1.8"));
     EXPECT_DOUBLE_EQ(g2->GetConfig()->GetAntennaHeight(0), 1.8);
     vl::ui::test::ProcessEvents();
@@ -1454,6 +1483,66 @@ void FieldLineInfo(CVeltranoApp& app)
     EXPECT_FALSE(bar->IsWindowVisible());
 }
 
+// Taps the shown bottom button of a page that reads so.
+void FieldTapBottom(CWnd* w, const wchar_t* caption)
+{
+    auto* page = dynamic_cast<CMenu1Dlg*>(w);
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        CBtn* button = page->GetBottomButton(i);
+        CString text;
+        if (button && button->IsWindowVisible())
+            button->GetWindowText(text);
+        if (text == caption) {
+            TapAsPerson(button);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no bottom button " << CStringA(caption).GetString();
+}
+
+// Menu > Tools > Geodetic calculator: the systems asked at once (none saved
+// yet), a grid point typed and converted equals cs2cs within a millimetre.
+void FieldGeoCalc(CVeltranoApp& app)
+{
+    double expected[3] = {0, 0, 0};
+    bool ok = false;
+    const std::string text = vl::test::RunCommand(
+        "echo '510000.25 3700000.125 123.5' | cs2cs --3d -f %.6f EPSG:26911 EPSG:2955 2>/dev/null", ok);
+    std::istringstream in(text);
+    in.imbue(std::locale::classic());
+    ASSERT_TRUE(ok && in >> expected[0] >> expected[1] >> expected[2]) << text;
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // tools
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));   // geodetic calculator
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        TypeAsPerson(w, 1001, L"UTM83-11");
+        TypeAsPerson(w, 1003, L"CSRS.UTM-11N");
+        FieldTapItem(w, IDOK);
+    }));
+    CString shown[3];
+    AnswerNextModal(FieldStep([&shown](CWnd* w) {
+        TypeAsPerson(w, CGeoCalcDlg::IDC_SOURCE_FIRST, L"3700000.125");
+        TypeAsPerson(w, CGeoCalcDlg::IDC_SOURCE_SECOND, L"510000.25");
+        TypeAsPerson(w, CGeoCalcDlg::IDC_SOURCE_HEIGHT, L"123.5");
+        DesktopTapAsPerson(w->GetDlgItem(CGeoCalcDlg::IDC_SOURCE_FIRST));
+        FieldTapItem(w, CGeoCalcDlg::IDC_TO_TARGET);
+        for (int i = 0; i < 3; ++i)
+            w->GetDlgItemText(i == 0 ? CGeoCalcDlg::IDC_TARGET_FIRST
+                              : i == 1 ? CGeoCalcDlg::IDC_TARGET_SECOND : CGeoCalcDlg::IDC_TARGET_HEIGHT,
+                              shown[i]);
+        FieldShot(w, "fieldday_geocalc_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    // The tools page again: Back; then the main page: Close.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NEAR(std::wcstod(shown[0].GetString(), nullptr), expected[1], 0.001);
+    EXPECT_NEAR(std::wcstod(shown[1].GetString(), nullptr), expected[0], 0.001);
+    EXPECT_NEAR(std::wcstod(shown[2].GetString(), nullptr), expected[2], 0.001);
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -1826,6 +1915,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     EXPECT_EQ(xmlPoints, 4u) << landxml;
     // The figure as a chain of its points.
     EXPECT_NE(landxml.find(">2 3</Chain>"), std::string::npos) << landxml;
+
+    ASSERT_NO_FATAL_FAILURE(FieldGeoCalc(app));
 
     // README 10. The next morning: the program starts again and opens the project
     // from the start page (a double tap on its row); the raw file's setup

@@ -1,8 +1,8 @@
 // The pages a rover's day starts from, driven by taps and keys on both
 // screens: the antenna page (the height typed in the project's unit, the
 // point it was measured to chosen) and the coordinate-system page's Set
-// Default button (the typed system becomes the default of new projects, a
-// key the dictionary lacks is refused).
+// Default button (the chosen system becomes the default of new projects; the
+// correction service's transformation is never offered).
 #include "AppDialogTest.h"
 #include "ComboTestSupport.h"
 #include "GPSConfig.h"
@@ -10,6 +10,7 @@
 #include "LoadStr.h"
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
+#include "CoordSysByTaps.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "TestSupport.h"
@@ -111,17 +112,26 @@ TEST_F(GnssSetupPagesTest, CoordinateSystemPageSetsTheDefault)
         vl::ui::test::ClearModalLog();
         m_app.SetDatumHorz(L"UTM83-11");
         m_app.SetProjectCoordSys(L"");
+        // The recent list holds the correction service's transformation,
+        // which the page never offers; an empty key shows the default.
+        CStringArray recent;
+        for (const wchar_t* key : {L"UTM83-11", L"rtcm: transformation", L"EPSG:2056"})
+            recent.Add(key);
         CGeoSelectDlg dlg;
-        dlg.SetSelection(1, L"", nullptr, L"", 0, L"");
+        dlg.SetSelection(1, L"", &recent, L"", 0, L"");
         CString shown;
+        std::vector<CString> offered;
         bool stayed = false;
         AnswerNextModal(ModalScript().Run([&](CWnd* w) {
             vl::ui::test::ProcessEvents();
-            w->GetDlgItemText(CGeoSelectDlg::IDC_KEY, shown);
-            TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, L"EPSG:99999");
-            CPrompt::ScriptAnswer(0);
-            TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
-            TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, L"EPSG:2056");
+            w->GetDlgItemText(CGeoSelectDlg::IDC_SYSTEM, shown);
+            auto* box = static_cast<CComboBox*>(w->GetDlgItem(CGeoSelectDlg::IDC_SYSTEM));
+            for (int i = 0; i < box->GetCount(); ++i) {
+                CString entry;
+                box->GetLBText(i, entry);
+                offered.push_back(entry);
+            }
+            ChooseTextAsPerson(w, CGeoSelectDlg::IDC_SYSTEM, L"EPSG:2056");
             CPrompt::ScriptAnswer(0);
             TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));
             stayed = w->IsWindowVisible() != 0;
@@ -134,12 +144,10 @@ TEST_F(GnssSetupPagesTest, CoordinateSystemPageSetsTheDefault)
         EXPECT_EQ(vl::ui::test::ModalLog().front().templateId,
                   static_cast<UINT>(size.cx > size.cy ? CGeoSelectDlg::IDD_LANDSCAPE : CGeoSelectDlg::IDD));
         EXPECT_EQ(shown, CString(L"UTM83-11")) << "an empty selection shows the default";
+        EXPECT_EQ(offered, (std::vector<CString>{L"UTM83-11", L"EPSG:2056"}));
         EXPECT_TRUE(stayed);
-        ASSERT_EQ(CPrompt::Shown().size(), 2u);
-        CString refused;
-        refused.Format(CLoadStr(CGeoSelectDlg::IDS_UNKNOWN_KEY), L"EPSG:99999");
-        EXPECT_EQ(CPrompt::Shown()[0].message, refused);
-        EXPECT_EQ(CPrompt::Shown()[1].message, CString(CLoadStr(CGeoSelectDlg::IDS_DEFAULT_SAVED)));
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CGeoSelectDlg::IDS_DEFAULT_SAVED)));
         EXPECT_EQ(m_app.GetDefaultCoordSys(), CString(L"EPSG:2056"));
         EXPECT_EQ(m_app.GetProjectCoordSysKey(), CString());
         const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Tessar.ini"));

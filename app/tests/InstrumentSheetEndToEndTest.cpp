@@ -24,6 +24,7 @@
 #include "T2.h"
 #include "T2CfgMakeDlg.h"
 #include "T2CfgPages.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"

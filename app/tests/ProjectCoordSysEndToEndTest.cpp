@@ -19,6 +19,7 @@
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
 #include "PersonInput.h"
+#include "CoordSysByTaps.h"
 #include "Prompt.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
@@ -65,21 +66,11 @@ std::vector<std::string> PcsSystemRecords(const std::string& raw)
     return records;
 }
 
-// The coordinate-system page: first a key the dictionary lacks (refused with
-// its message, the page stays), then the key wanted, OK.
+// The coordinate-system page: the system picked from the EPSG group (added
+// to the recent list through Edit List), OK.
 void PcsChooseSystem(CWnd* w, const wchar_t* key, const std::string& shot)
 {
-    ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(w), nullptr);
-    const std::size_t before = CPrompt::Shown().size();
-    TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, L"NOPE:");
-    CPrompt::ScriptAnswer(0);
-    PcsTap(w, IDOK);
-    ASSERT_EQ(CPrompt::Shown().size(), before + 1) << "the unknown key was not refused";
-    CString refused;
-    refused.Format(CLoadStr(CGeoSelectDlg::IDS_UNKNOWN_KEY), L"NOPE:");
-    EXPECT_EQ(CPrompt::Shown().back().message, refused);
-    ASSERT_TRUE(w->IsWindowVisible()) << "the page closed on an unknown key";
-    TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, key);
+    ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(w, L"Other projected systems (EPSG)", key, nullptr));
     if (!shot.empty())
         PcsShot(w, shot);
     PcsTap(w, IDOK);
@@ -124,7 +115,7 @@ TEST_F(ProjectCoordSysDayTest, ChosenOnTheScreensBecomesTheProjects)
         EXPECT_EQ(app.GetDefaultCoordSys(), CString(L"UTM83-11")) << "the program's default changed";
         ASSERT_NE(app.GetG2(), nullptr);
         EXPECT_EQ(app.GetG2()->GetPosition()->GetEpsgCode(), 2056) << "the converter was not set up";
-        EXPECT_EQ(PcsSystemRecords(vl::test::ReadHostFile(raw)), std::vector<std::string>{"CS,CO3,ZG,ZNEPSG:2056,DN"})
+        EXPECT_EQ(PcsSystemRecords(vl::test::ReadHostFile(raw)), std::vector<std::string>{"CS,CO3,ZGOther projected systems (EPSG),ZNEPSG:2056,DN"})
             << vl::test::ReadHostFile(raw);
 
         // The settings menu's Coordinate System entry (Menu, Settings):
@@ -135,7 +126,7 @@ TEST_F(ProjectCoordSysDayTest, ChosenOnTheScreensBecomesTheProjects)
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 3); }));   // coordinate system
         AnswerNextModal(PersonStep([](CWnd* w) {
             CString shown;
-            w->GetDlgItemText(CGeoSelectDlg::IDC_KEY, shown);
+            w->GetDlgItemText(CGeoSelectDlg::IDC_SYSTEM, shown);
             EXPECT_EQ(shown, CString(L"EPSG:2056")) << "the page does not show the project's system";
             PcsChooseSystem(w, L"EPSG:32632", "");
         }));
@@ -144,7 +135,8 @@ TEST_F(ProjectCoordSysDayTest, ChosenOnTheScreensBecomesTheProjects)
         EXPECT_EQ(app.GetProjectCoordSys(), CString(L"EPSG:32632"));
         EXPECT_EQ(app.GetG2()->GetPosition()->GetEpsgCode(), 32632);
         EXPECT_EQ(PcsSystemRecords(vl::test::ReadHostFile(raw)),
-                  (std::vector<std::string>{"CS,CO3,ZG,ZNEPSG:2056,DN", "CS,CO3,ZG,ZNEPSG:32632,DN"}));
+                  (std::vector<std::string>{"CS,CO3,ZGOther projected systems (EPSG),ZNEPSG:2056,DN",
+                                            "CS,CO3,ZGOther projected systems (EPSG),ZNEPSG:32632,DN"}));
         EXPECT_EQ(app.GetDefaultCoordSys(), CString(L"UTM83-11"));
         app.ExitProgram();
         vl::ui::test::ProcessEvents();

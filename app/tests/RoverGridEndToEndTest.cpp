@@ -30,11 +30,14 @@
 #include "NewProjNameDlg.h"
 #include "ObservationToolbar.h"
 #include "PersonInput.h"
+#include "CoordSysByTaps.h"
 #include "Prompt.h"
 #include "RTCMTransformaitonMessages.h"
 #include "SimulatorProcess.h"
 #include "SvPnts.h"
+#include "SysMetrics.h"
 #include "T2DialogBar.h"
+#include "SysMetrics.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"
@@ -198,9 +201,7 @@ protected:
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 1); }));
         AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 3); }));
         AnswerNextModal(PersonStep([key, verticalDatum](CWnd* w) {
-            ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(w), nullptr);
-            TypeAsPerson(w, CGeoSelectDlg::IDC_KEY, key);
-            TypeAsPerson(w, CGeoSelectDlg::IDC_VDATUM, verticalDatum);
+            ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(w, L"UTM zones on NAD83", key, verticalDatum));
             RgTap(w, IDOK);
         }));
         TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));

@@ -10,6 +10,7 @@
 #include "FileBrowse.h"
 #include "FileBrowseScript.h"
 #include "GeoCoordSys.h"
+#include "GeoFrame.h"
 #include "LoadStr.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
@@ -63,6 +64,8 @@ protected:
     {
         CGeoCoordSys system;
         ASSERT_TRUE(system.CreateUserDefined(key, description));
+        // A user system as the surveyor makes it has a projection.
+        geoframe::SetText(system.SystemRecord(), geoframe::CS_PROJECTION_KEY, geoframe::KEY_SIZE, "TM");
         ASSERT_TRUE(system.WriteDefinitions());
     }
     static bool IsDefined(const wchar_t* key)

@@ -6,6 +6,7 @@
 #include "GeocsCollection.h"
 
 #include "Encoding.h"
+#include "GeoFrame.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
@@ -19,6 +20,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace {
@@ -49,7 +51,13 @@ protected:
     {
         CGeoCoordSys system;
         ASSERT_TRUE(system.CreateUserDefined(key, description));
+        WithProjection(system);
         ASSERT_TRUE(system.WriteDefinitions());
+    }
+    // A user system as the surveyor makes it has a projection.
+    static void WithProjection(CGeoCoordSys& system)
+    {
+        geoframe::SetText(system.SystemRecord(), geoframe::CS_PROJECTION_KEY, geoframe::KEY_SIZE, "TM");
     }
     static CString Description(const wchar_t* key)
     {
@@ -263,6 +271,7 @@ TEST_F(GeocsCollectionTest, OlderFileWithoutMarker)
 {
     CGeoCoordSys made;
     ASSERT_TRUE(made.CreateUserDefined(L"OLD", L"Older file"));
+    WithProjection(made);
     std::string record(reinterpret_cast<const char*>(made.GetSystemRecord()), CGeoCoordSys::SYSTEM_SIZE);
     std::string datum(reinterpret_cast<const char*>(made.GetDatumRecord()), CGeoCoordSys::DAT_OLD_PART);
     datum.append(12, '\x55');   // the six skipped 16-bit values
@@ -358,6 +367,76 @@ TEST_F(GeocsCollectionTest, BrokenFiles)
 
     // A folder that does not exist: the file cannot be created.
     EXPECT_EQ(ExportAll(L"\\nowhere\\x.csmap"), -1);
+}
+
+// A file is outside input. Hostile or damaged records never reach the
+// dictionary and are counted as skipped: texts without their end inside the
+// field are cut there, a record cut in the middle is not read, and only
+// sound systems of the user group with their own datum and ellipsoid are
+// taken; a predefined system ("LL84") is never replaced.
+TEST_F(GeocsCollectionTest, HostileFilesImportNothingHarmful)
+{
+    MakeUserSystem(L"HOST", L"Host grid");
+    ASSERT_EQ(ExportAll(L"\\data\\host.csmap"), 1);
+    const std::string good = vl::test::ReadHostFile(vl::test::HostPath(L"\\data\\host.csmap"));
+    ASSERT_EQ(good.size(), 5 + kRecordSize);
+    const CString predefined = Description(L"LL84");
+    ASSERT_FALSE(predefined.IsEmpty());
+
+    const auto put = [](std::string& bytes, size_t offset, const std::string& text, size_t size) {
+        std::string field = text;
+        field.resize(size, '\0');
+        bytes.replace(5 + offset, size, field);
+    };
+    const size_t datum = CGeoCoordSys::SYSTEM_SIZE;
+    const size_t ellipsoid = datum + CGeoCoordSys::DATUM_STORED;
+    struct Case {
+        const char* name;
+        std::function<void(std::string&)> damage;
+        int imported;
+        int skipped;
+        const wchar_t* key;   // imported under this key, or absent afterwards
+    };
+    const Case cases[] = {
+        {"header alone", [](std::string& b) { b.resize(5); }, 0, 0, L"HOST:"},
+        {"record cut in the middle", [](std::string& b) { b.resize(5 + kRecordSize / 2); }, 0, 0, L"HOST:"},
+        {"description without its end",
+         [&](std::string& b) { b.replace(5 + CGeoCoordSys::SYS_DESCRIPTION, 64, std::string(64, 'D')); }, 1, 0,
+         L"HOST:"},
+        {"key without its end",
+         [&](std::string& b) { b.replace(5 + CGeoCoordSys::SYS_KEY, 48, std::string(48, 'K')); }, 0, 1, nullptr},
+        {"group other than UDS", [&](std::string& b) { put(b, CGeoCoordSys::SYS_GROUP, "UTM", 24); }, 0, 1,
+         L"HOST:"},
+        {"predefined key LL84",
+         [&](std::string& b) {
+             for (size_t offset : {size_t(CGeoCoordSys::SYS_KEY), size_t(CGeoCoordSys::SYS_DATUM_KEY),
+                                   size_t(CGeoCoordSys::SYS_ELLIPSOID_KEY), datum, datum + CGeoCoordSys::DAT_ELLIPSOID_KEY,
+                                   ellipsoid})
+                 put(b, offset, "LL84", 48);
+         },
+         0, 1, nullptr},
+        {"datum of another system", [&](std::string& b) { put(b, datum, "WGS84", 48); }, 0, 1, L"HOST:"},
+        {"no projection", [&](std::string& b) { put(b, geoframe::CS_PROJECTION_KEY, "", 48); }, 0, 1, L"HOST:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CGeoCoordSys::ClearUserDictionary();
+        std::string bytes = good;
+        c.damage(bytes);
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\data\\hostile.csmap"), bytes);
+        int skipped = -1;
+        EXPECT_EQ(CGeocsCollection().ImportFile(L"\\data\\hostile.csmap", 1, &skipped), c.imported);
+        EXPECT_EQ(skipped, c.skipped);
+        CStringArray keys;
+        CGeocsCollection::ListUserSystems(keys);
+        EXPECT_EQ(keys.GetSize(), c.imported);
+        if (c.imported)
+            EXPECT_EQ(Description(c.key), CString(std::wstring(63, L'D').c_str()));
+        EXPECT_EQ(Description(L"LL84"), predefined);
+        CGeoCoordSys ll84;
+        ll84.SetKeyName(L"LL84");
+        EXPECT_FALSE(ll84.IsUserDefined());
+    }
 }
 
 // The start-up check: repeated keys go (letter case ignored, the first

@@ -285,7 +285,9 @@ cs_Csprm_* CS_csloc(const char* key)
     if (!cs)
         return nullptr;
     const std::string datumKey = Text(cs->bytes, CS_DATUM_KEY, KEY_SIZE);
-    std::unique_ptr<cs_Dtdef_> dt(CS_dtdef(datumKey.c_str()));
+    // A system without a datum of its own (empty datum key) refers to its
+    // ellipsoid directly: an empty datum with no transformation stands in.
+    std::unique_ptr<cs_Dtdef_> dt(datumKey.empty() ? new cs_Dtdef_() : CS_dtdef(datumKey.c_str()));
     if (!dt)
         return nullptr;
     std::string ellipsoidKey = Text(dt->bytes, DT_ELLIPSOID_KEY, KEY_SIZE);

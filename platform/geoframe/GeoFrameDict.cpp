@@ -143,11 +143,15 @@ int Update(Kind kind, const unsigned char* bytes)
                                        " is not in the dictionary.");
     if (kind == SYSTEMS) {
         const std::string* datum = Find(DATUMS, GetText(bytes, CS_DATUM_KEY, KEY_SIZE, reference));
-        if (!datum)
+        if (!*reference) {
+            // No datum of its own: the system names its ellipsoid.
+            if (!Find(ELLIPSOIDS, GetText(bytes, CS_ELLIPSOID_KEY, KEY_SIZE, reference)))
+                return Fail(cs_EL_NOT_FND, "The ellipsoid of the system " + key + " is not in the dictionary.");
+        } else if (!datum)
             return Fail(cs_DT_NOT_FND, "The datum \"" + std::string(reference) + "\" of the system " + key +
                                            " is not in the dictionary.");
-        if (!Find(ELLIPSOIDS, GetText(reinterpret_cast<const unsigned char*>(datum->data()), DT_ELLIPSOID_KEY,
-                                      KEY_SIZE, reference)))
+        if (datum && !Find(ELLIPSOIDS, GetText(reinterpret_cast<const unsigned char*>(datum->data()),
+                                               DT_ELLIPSOID_KEY, KEY_SIZE, reference)))
             return Fail(cs_EL_NOT_FND, "The ellipsoid of the system " + key + " is not in the dictionary.");
     }
     Dictionary& d = g_Dictionaries[kind];
@@ -435,7 +439,30 @@ int CS_csEnumByGroup(int index, const char* group, cs_Csgrplst_* entry)
     return 1;
 }
 
-int CS_cschk(const cs_Csdef_* definition, int, int* codes, int size)
+namespace {
+
+// The checks of CS_cschk: each code names one problem of a system record.
+struct CheckText {
+    int code;
+    const char* text;
+};
+const CheckText kCheckTexts[] = {
+    {203, "The origin latitude lies outside -90 to 90 degrees."},
+    {205, "The origin longitude lies outside -180 to 180 degrees."},
+    {213, "The standard parallels must lie between the poles and must not be opposite."},
+    {227, "The scale reduction must be greater than 0 and at most 2."},
+    {235, "The key name of the system is not valid."},
+    {236, "The datum of the system is not in the dictionary."},
+    {237, "The ellipsoid of the system is not in the dictionary."},
+    {238, "The unit of the system must be metres or degrees."},
+    {246, "The UTM zone must be 1 to 60."},
+    {247, "The UTM hemisphere must be north or south."},
+    {250, "The projection of the system is not known."},
+};
+
+} // namespace
+
+int CS_cschk(const cs_Csdef_* definition, int flags, int* codes, int size)
 {
     if (!definition)
         return 0;
@@ -445,22 +472,37 @@ int CS_cschk(const cs_Csdef_* definition, int, int* codes, int size)
     std::strcpy(text, GetText(r, CS_KEY, KEY_SIZE, text));
     if (CS_nampp(text) != 0)
         found.push_back(235);
+    // Flag 4: the system is checked before its datum and ellipsoid are
+    // stored, so their references are not looked up.
     std::lock_guard<std::recursive_mutex> guard(Lock());
-    if (g_Open) {
+    if (g_Open && !(flags & 4)) {
         if (!Find(DATUMS, GetText(r, CS_DATUM_KEY, KEY_SIZE, text)))
             found.push_back(236);
         else if (!Find(ELLIPSOIDS, GetText(r, CS_ELLIPSOID_KEY, KEY_SIZE, text)))
             found.push_back(237);
     }
     const int code = ProjectionCode(GetText(r, CS_PROJECTION_KEY, KEY_SIZE, text));
+    const bool utm = UpperKey(text) == "UTM";
     if (code < 0)
         found.push_back(250);
     const double scale = GetDouble(r, CS_SCALE_REDUCTION);
-    if (code != 1 && !(scale > 0.0 && scale <= 2.0))
+    if (code != 1 && !utm && !(scale > 0.0 && scale <= 2.0))
         found.push_back(227);
-    const double lon0 = code == 3 || code == 1285 ? GetDouble(r, CS_PARAMETER1) : GetDouble(r, CS_ORIGIN_LONGITUDE);
-    if (!(lon0 >= -180.0 && lon0 <= 180.0))
-        found.push_back(205);
+    if (utm) {
+        const double zone = GetDouble(r, CS_PARAMETER1);
+        if (!(zone >= 1.0 && zone <= 60.0) || zone != std::floor(zone))
+            found.push_back(246);
+        const double hemisphere = GetDouble(r, CS_PARAMETER1 + 8);
+        if (hemisphere != 1.0 && hemisphere != -1.0)
+            found.push_back(247);
+    } else if (code != 1) {
+        const double lon0 = code == 3 || code == 1285 ? GetDouble(r, CS_PARAMETER1) : GetDouble(r, CS_ORIGIN_LONGITUDE);
+        if (!(lon0 >= -180.0 && lon0 <= 180.0))
+            found.push_back(205);
+        const double lat0 = code == 1285 ? GetDouble(r, CS_PARAMETER1 + 8) : GetDouble(r, CS_ORIGIN_LATITUDE);
+        if (!(lat0 >= -90.0 && lat0 <= 90.0))
+            found.push_back(203);
+    }
     if (code == 37) {
         const double a = GetDouble(r, CS_PARAMETER1), b = GetDouble(r, CS_PARAMETER1 + 8);
         if (!(std::abs(a) < 90.0 && std::abs(b) < 90.0) || a == -b)
@@ -490,4 +532,7 @@ void CS_erpt(int code)
 {
     t_Error.number = code;
     t_Error.message = "Definition check " + std::to_string(code) + " failed.";
+    for (const CheckText& t : kCheckTexts)
+        if (t.code == code)
+            t_Error.message = t.text;
 }

@@ -253,13 +253,17 @@ TEST_F(RawWritersTest, PointsJobAndTransformation)
              Pnt p = P(L"5", 1, 2, 3, L"NOCODE");
              raw.WriteAdjustedPoint(p);
              raw.WriteDeletedPoint(L"5");
-             raw.WriteCoordinateSystem(L"UTM, NAD83", L"Zone 11, North,");
+             raw.WriteCoordSysRecord(L"UTM, NAD83", L"Zone 11, North,");
+             raw.WriteCoordSysRecord(L"UTM\r\nNAD83", L"Z11\n");
+             raw.WriteVerticalAdjustmentRecord(L"3: geoid,18\r\n.bin");
          },
-         {"AP,PN5,N 1.0000,E 2.0000,EL3.0000,--", "DP,PN5", "CS,CO3,ZGUTM NAD83,ZNZone 11 North,DN"}},
+         {"AP,PN5,N 1.0000,E 2.0000,EL3.0000,--", "DP,PN5", "CS,CO3,ZGUTM NAD83,ZNZone 11 North,DN",
+          "CS,CO3,ZGUTMNAD83,ZNZ11,DN",
+          "VA,PV3,N 0.0000,E 0.0000,LZ0.0000,SO0.0000000000000,SA0.0000000000000,GN3: geoid18.bin"}},
         {"localisation without and with the similarity",
          [&](CTDSRaw& raw, rawtest::TestServices& s) {
              raw.WriteHorizontalAdjustment();
-             raw.WriteVerticalAdjustment(L"g2012");
+             raw.WriteVerticalAdjustmentRecord(L"g2012");
              s.localisation.method = 2;
              s.localisation.originX = 500.0;
              s.localisation.originY = 1000.0;
@@ -271,7 +275,7 @@ TEST_F(RawWritersTest, PointsJobAndTransformation)
              s.localisation.slopeX = 1e-6;
              s.localisation.slopeY = -2e-6;
              raw.WriteHorizontalAdjustment();
-             raw.WriteVerticalAdjustment(L"g2012");
+             raw.WriteVerticalAdjustmentRecord(L"g2012");
          },
          {"HA,N 0.0000,E 0.0000,TH0.0000,TE0.0000,RT0.0000000000000,SC1.0000000000000",
           "VA,PV3,N 0.0000,E 0.0000,LZ0.0000,SO0.0000000000000,SA0.0000000000000,GNg2012",

@@ -181,6 +181,53 @@ const char* ProjectionKey(PJ* crs)
     return "EPSGPRJ";
 }
 
+// The projection's values at the fields the program's parameter lists read
+// for its key (degrees, metres), so that a system's details show them and a
+// user copy of it converts as it does. Conversions of predefined systems go
+// through their PROJ reference and do not read these fields.
+void SetProjectionValues(PJ* crs, unsigned char* r)
+{
+    Pj conversion(proj_crs_get_coordoperation(g_Context, crs));
+    if (!conversion)
+        return;
+    const std::string key = ProjectionKey(crs);
+    std::map<int, double> values;
+    const int count = proj_coordoperation_get_param_count(g_Context, conversion.p);
+    for (int i = 0; i < count; ++i) {
+        const char* code = nullptr;
+        const char* category = nullptr;
+        double value = 0, factor = 1;
+        if (!proj_coordoperation_get_param(g_Context, conversion.p, i, nullptr, nullptr, &code, &value, nullptr,
+                                           &factor, nullptr, nullptr, nullptr, &category) ||
+            !code)
+            continue;
+        double si = value * factor;
+        if (category && std::string(category) == "angular")
+            si *= 180.0 / M_PI;
+        values[std::atoi(code)] = si;
+    }
+    auto has = [&values](int code) { return values.count(code) != 0; };
+    auto prm = [r](int n, double v) { SetDouble(r, CS_PARAMETER1 + 8 * (n - 1), v); };
+    const double fe = has(8806) ? values[8806] : values[8826];
+    const double fn = has(8807) ? values[8807] : values[8827];
+    SetDouble(r, CS_FALSE_EASTING, fe);
+    SetDouble(r, CS_FALSE_NORTHING, fn);
+    if (has(8805))
+        SetDouble(r, CS_SCALE_REDUCTION, values[8805]);
+    if (key == "TM") {
+        prm(1, values[8802]);
+        SetDouble(r, CS_ORIGIN_LATITUDE, values[8801]);
+    } else if (key == "LM") {
+        prm(1, values[8823]);
+        prm(2, values[8824]);
+        SetDouble(r, CS_ORIGIN_LONGITUDE, values[8822]);
+        SetDouble(r, CS_ORIGIN_LATITUDE, values[8821]);
+    } else {
+        SetDouble(r, CS_ORIGIN_LONGITUDE, has(8802) ? values[8802] : values[8822]);
+        SetDouble(r, CS_ORIGIN_LATITUDE, has(8801) ? values[8801] : values[8821]);
+    }
+}
+
 // Adds one system; false when PROJ cannot use it or it is neither in metres
 // nor in degrees.
 bool AddSystem(const std::string& key, const std::string& group, const std::string& reference,
@@ -223,6 +270,8 @@ bool AddSystem(const std::string& key, const std::string& group, const std::stri
         SetDouble(r, CS_RANGE_MAX, east);
         SetDouble(r, CS_RANGE_MAX + 8, north);
     }
+    if (!geographic)
+        SetProjectionValues(crs.p, r);
     SetText(r, CS_DESCRIPTION, DESCRIPTION_SIZE, (description.empty() ? proj_get_name(crs.p) : description.c_str()));
     SetText(r, CS_SOURCE, SOURCE_SIZE, reference.c_str());
     g_Systems[Upper(key)] = record;

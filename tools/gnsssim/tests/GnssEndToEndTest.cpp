@@ -14,6 +14,7 @@
 #include "Btn.h"
 #include "GeoSelectDlg.h"
 #include "../../../app/tests/PersonInput.h"
+#include "../../../app/tests/CoordSysByTaps.h"
 #include "CgPoint.h"
 #include "G2Data.h"
 #include "GnssSim.h"
@@ -167,7 +168,7 @@ void StartProjectInUtm32(CVeltranoApp& app, const wchar_t* name)
     AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
     AnswerNextModal(PersonStep([](CWnd* page) {
         ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
-        TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
+        ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(page, L"Other projected systems (EPSG)", L"EPSG:32632", nullptr));
         TapAsPerson(page->GetDlgItem(IDOK));
     }));
     AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
@@ -245,7 +246,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
     AnswerNextModal(PersonStep([](CWnd* page) {
         ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
-        TypeAsPerson(page, CGeoSelectDlg::IDC_KEY, L"EPSG:32632");
+        ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(page, L"Other projected systems (EPSG)", L"EPSG:32632", nullptr));
         TapAsPerson(page->GetDlgItem(IDOK));
     }));
     AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));

@@ -1,0 +1,100 @@
+// The project's coordinate system chosen on the coordinate-system dialog as
+// a person does: a system that is not on the recent list yet is added
+// through Edit List, Add, Predefined system (its group, then the system),
+// then the system and the vertical datum are picked in their boxes.
+#pragma once
+
+#include "GeoPredefDlg.h"
+#include "GeoSelectDlg.h"
+#include "GeocsListDlg.h"
+#include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
+#include "PersonInput.h"
+
+#include "ControlsList.h"
+#include "UiTestHooks.h"
+
+#include <gtest/gtest.h>
+
+// Picks the entry with the text in a list box of the dialog (the dialog gets
+// the list's selection-change notice).
+inline void ChooseTextAsPerson(CWnd* dlg, int id, const wchar_t* text)
+{
+    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
+    ASSERT_NE(combo, nullptr) << "no list " << id;
+    int index = -1;
+    for (int i = 0; i < combo->GetCount() && index < 0; ++i) {
+        CString entry;
+        combo->GetLBText(i, entry);
+        if (entry == text)
+            index = i;
+    }
+    ASSERT_GE(index, 0) << "list " << id << " has no entry " << CStringA(text).GetString();
+    combo->SetCurSel(index);
+    dlg->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(combo->GetSafeHwnd()));
+    vl::ui::test::ProcessEvents();
+}
+
+inline bool ListHoldsText(CWnd* dlg, int id, const wchar_t* text)
+{
+    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(id));
+    for (int i = 0; combo && i < combo->GetCount(); ++i) {
+        CString entry;
+        combo->GetLBText(i, entry);
+        if (entry == text)
+            return true;
+    }
+    return false;
+}
+
+// In the list editor: Add, Predefined system, the group and the system, OK;
+// then the editor's OK. The answers go ahead of any already queued for
+// the windows that follow the selection dialog.
+inline void AddPredefinedAsPerson(CWnd* selectDlg, const wchar_t* group, const wchar_t* key)
+{
+    const std::size_t pending = vl::ui::test::PendingModalAnswers();
+    AnswerNextModalFirst(PersonStep([group, key](CWnd* editor) {
+        ASSERT_NE(dynamic_cast<CGeocsListDlg*>(editor), nullptr);
+        AnswerNextModalFirst(PersonStep([group, key](CWnd* picker) {
+            ASSERT_NE(dynamic_cast<CGeoPredefDlg*>(picker), nullptr);
+            ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_GROUP, group);
+            ChooseTextAsPerson(picker, CGeoPredefDlg::IDC_SYSTEM, key);
+            TapAsPerson(picker->GetDlgItem(IDOK));
+        }));
+        AnswerNextModalFirst(PersonStep([](CWnd* menu) {
+            TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), CGeocsListDlg::ADD_PREDEFINED);
+        }));
+        TapAsPerson(editor->GetDlgItem(CGeocsListDlg::IDC_ADD));
+        TapAsPerson(editor->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(selectDlg->GetDlgItem(CGeoSelectDlg::IDC_EDIT_LIST));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() <= pending; }, 20000));
+}
+
+// The system (added from its group when the recent list lacks it) and the
+// vertical datum: "type:name" as the program describes it ("0:", "1:",
+// "3:geoid.byn"); null keeps the one shown.
+inline void PickCoordSysAsPerson(CWnd* dlg, const wchar_t* group, const wchar_t* key, const wchar_t* vertical)
+{
+    ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(dlg), nullptr);
+    if (!ListHoldsText(dlg, CGeoSelectDlg::IDC_SYSTEM, key))
+        ASSERT_NO_FATAL_FAILURE(AddPredefinedAsPerson(dlg, group, key));
+    ASSERT_NO_FATAL_FAILURE(ChooseTextAsPerson(dlg, CGeoSelectDlg::IDC_SYSTEM, key));
+    if (!vertical)
+        return;
+    const std::wstring text = vertical;
+    const std::size_t colon = text.find(L':');
+    const int type = std::stoi(text.substr(0, colon));
+    auto* box = static_cast<CComboBox*>(dlg->GetDlgItem(CGeoSelectDlg::IDC_VERTICAL));
+    ASSERT_NE(box, nullptr);
+    for (int i = 0; i < box->GetCount(); ++i) {
+        CString entry;
+        box->GetLBText(i, entry);
+        if (static_cast<int>(box->GetItemData(i)) == type && (type != 3 || entry.CompareNoCase(text.substr(colon + 1).c_str()) == 0)) {
+            ChooseTextAsPerson(dlg, CGeoSelectDlg::IDC_VERTICAL, entry);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no vertical datum " << CStringA(vertical).GetString();
+}
