@@ -4,6 +4,7 @@
 // layer, contour elevations on the interval, contours where the surface is)
 // and by GDAL; what the export takes of the project; and the dialog's
 // refusals.
+#include "CgPoint.h"
 #include "DlgExportDXF.h"
 #include "ProjectDxfSource.h"
 

@@ -8,6 +8,7 @@
 // the surveyor watches the live angles, sets the plate angle, switches the
 // laser pointer and measures.
 #include "BasicMeasureDlg.h"
+#include "SysMetrics.h"
 #include "CgPoint.h"
 #include "CgPointDB.h"
 #include "DlgReconnect.h"

@@ -10,6 +10,7 @@
 // set added from the multi-set menu is observed the same way.
 
 #include "CgPoint.h"
+#include "ControlsList.h"
 #include "CgPointDB.h"
 #include "DlgEditPnts.h"
 #include "FreshProgramTest.h"
