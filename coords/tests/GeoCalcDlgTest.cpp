@@ -272,8 +272,9 @@ TEST_F(GeoCalcTest, RendersAtBothSizes)
     m_Choices.verts[0] = m_Choices.verts[1] = L"Ellipsoid";
     const std::string dir = vl::test::BuildDir() + "/screenshots";
     std::filesystem::create_directories(dir);
-    for (auto [cx, cy, name] : {std::tuple{480, 640, "/geocalc_480x640.png"}, std::tuple{640, 480, "/geocalc_640x480.png"}}) {
+    for (auto [cx, cy, shotName] : {std::tuple{480, 640, "/geocalc_480x640.png"}, std::tuple{640, 480, "/geocalc_640x480.png"}}) {
         Screen(cx, cy);
+        const std::string name = shotName;   // a lambda cannot capture a structured binding everywhere
         RunCalc([&](CGeoCalcDlg* dlg) {
             dlg->m_Source[0] = 33.07;
             dlg->m_Source[1] = -117.1;

@@ -261,9 +261,10 @@ TEST_F(GeocsDetailsTest, EditChangesProjectionAndStores)
 TEST_F(GeocsDetailsTest, ViewWritesNothing)
 {
     StoreDetailsSystem(L"VIEWED", 500000.0);
-    for (auto [cx, cy, shot] : {std::tuple{480, 640, "geocs_details_view_480x640.png"},
-                                std::tuple{640, 480, "geocs_details_view_640x480.png"}}) {
+    for (auto [cx, cy, shotName] : {std::tuple{480, 640, "geocs_details_view_480x640.png"},
+                                    std::tuple{640, 480, "geocs_details_view_640x480.png"}}) {
         Screen(cx, cy);
+        const char* shot = shotName;   // a lambda cannot capture a structured binding everywhere
         CGeoCoordSys source;
         source.SetKeyName(L"VIEWED:");
         CGeocsDetailsDlg dialog;
