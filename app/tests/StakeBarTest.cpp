@@ -544,8 +544,9 @@ TEST_F(StakeBarTest, StakeResultsAnswersAndRenders)
     EXPECT_EQ(m_bar.WriteStakeReport(measured), 0);
     // Far from the point the warning leads and no check box is offered; the
     // dialog at both screen sizes.
-    for (const auto& [w, h, file] : {std::tuple{480, 640, "stake_results_480x640.png"},
-                                     std::tuple{640, 480, "stake_results_640x480.png"}}) {
+    for (const auto& [w, h, shotName] : {std::tuple{480, 640, "stake_results_480x640.png"},
+                                         std::tuple{640, 480, "stake_results_640x480.png"}}) {
+        const char* file = shotName;   // a lambda cannot capture a structured binding everywhere
         Stk().m_ShowPointResultsDlg = 1;
         m_bar.UpdatePosition(201.0, 100.0, 10.25, 0.0, 0.0);
         CString shown;
