@@ -1183,7 +1183,9 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
         for (const auto& [distance, colour] : seen)
             trail += std::to_string(distance) + (colour == 0x8000 ? " green, " : colour == 0xFF ? " red, " : " ?, ");
         ASSERT_TRUE(stood) << "shown: " << trail << "matched on the way: " << onTheWay;
-        ASSERT_GE(seen.size(), 4u) << trail;
+        // How many fixes the bar shows depends on how soon the interface
+        // thread takes each one: the start, one on the way and the point.
+        ASSERT_GE(seen.size(), 3u) << trail;
         for (std::size_t i = 1; i < seen.size(); ++i)
             EXPECT_LT(seen[i].first, seen[i - 1].first) << trail;
         for (const auto& [distance, colour] : seen)
