@@ -13,6 +13,7 @@
 // files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
+#include "ReceiverTranscript.h"
 #include "Btn.h"
 #include "CeButtonST.h"
 #include "CgPoint.h"
@@ -673,38 +674,6 @@ void FieldDistanceOffset(CVeltranoApp& app, SimulatorProcess& sim, const std::st
     EXPECT_EQ(bar->GetMeasureMode(), 8);
 }
 
-// The latitude and longitude of the last GGA sentence in the receiver
-// simulator's transcript ("ddmm.mmmm,N,dddmm.mmmm,E"), and its ellipsoidal
-// height (altitude and geoid separation) when asked; false without one.
-bool FieldReceiverPosition(const std::string& transcript, double* latitude, double* longitude,
-                           double* height = nullptr, double* altitude = nullptr)
-{
-    const std::string said = vl::test::ReadHostFile(transcript);
-    const std::size_t at = said.rfind("GGA,");
-    if (at == std::string::npos)
-        return false;
-    std::vector<std::string> fields;
-    std::size_t from = at;
-    for (int i = 0; i < 12; ++i) {
-        const std::size_t comma = said.find(',', from);
-        if (comma == std::string::npos)
-            return false;
-        fields.push_back(said.substr(from, comma - from));
-        from = comma + 1;
-    }
-    if (fields[2].size() < 4 || fields[4].size() < 5)
-        return false;
-    const double lat = std::atof(fields[2].substr(0, 2).c_str()) + std::atof(fields[2].c_str() + 2) / 60.0;
-    const double lon = std::atof(fields[4].substr(0, 3).c_str()) + std::atof(fields[4].c_str() + 3) / 60.0;
-    *latitude = fields[3] == "S" ? -lat : lat;
-    *longitude = fields[5] == "W" ? -lon : lon;
-    if (height)
-        *height = std::atof(fields[9].c_str()) + std::atof(fields[11].c_str());
-    if (altitude)
-        *altitude = std::atof(fields[9].c_str());
-    return true;
-}
-
 // PROJ's cs2cs on a WGS84 position: east, north and height in UTM zone 32
 // (EPSG 32632); false when it did not answer.
 bool FieldCs2csUtm32(double latitude, double longitude, double height, double* east, double* north,
@@ -1072,7 +1041,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     double latitude = 0.0, longitude = 0.0;
     EXPECT_TRUE(vl::ui::test::PumpUntil(
         [&] {
-            return FieldReceiverPosition(receiverTranscript, &latitude, &longitude) &&
+            return LastReceiverPosition(receiverTranscript, &latitude, &longitude) &&
                    obs->GetValueText(1) == util->FormatAngle(latitude, 0, ANG_DEGREES, ANG_LATITUDE, -1) &&
                    obs->GetValueText(2) == util->FormatAngle(longitude, 0, ANG_DEGREES, ANG_LONGITUDE, -1);
         },
@@ -1110,7 +1079,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
               3)
         << gnssPoints.front();
     double height = 0.0, expectEast = 0.0, expectNorth = 0.0, expectUp = 0.0;
-    ASSERT_TRUE(FieldReceiverPosition(receiverTranscript, &latitude, &longitude, &height));
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &latitude, &longitude, &height));
     ASSERT_TRUE(FieldHasTool("cs2cs EPSG:4326 EPSG:32632 </dev/null")) << "proj-bin (cs2cs) is missing";
     ASSERT_TRUE(FieldCs2csUtm32(latitude, longitude, height - 1.8, &expectEast, &expectNorth, &expectUp));
     EXPECT_NEAR(north, expectNorth, 0.001) << gnssPoints.front();
@@ -1122,7 +1091,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     // the nearest stored point is staked from the menu: north and east to
     // go against the receiver's position put into UTM zone 32 by cs2cs.
     double altitude = 0.0;
-    ASSERT_TRUE(FieldReceiverPosition(receiverTranscript, &latitude, &longitude, nullptr, &altitude));
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &latitude, &longitude, nullptr, &altitude));
     const auto walkTo = [&](double lat, double lon, double speed) {
         char line[160];
         std::snprintf(line, sizeof line, "move %.10f,%.10f,%.3f speed %.1f\n", lat, lon, altitude, speed);
@@ -1146,7 +1115,7 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
            }();
     const auto gridOfRover = [&](double* n, double* e) {
         double lat = 0.0, lon = 0.0, h = 0.0, up = 0.0;
-        return FieldReceiverPosition(receiverTranscript, &lat, &lon, &h) && FieldCs2csUtm32(lat, lon, h, e, n, &up);
+        return LastReceiverPosition(receiverTranscript, &lat, &lon, &h) && FieldCs2csUtm32(lat, lon, h, e, n, &up);
     };
     // Back onto the point at 1 m/s with the bar up, the distance read off
     // the staking page that shows it: it shrinks fix by fix, in red outside

@@ -12,6 +12,7 @@
 //   stream ("gnsssim --ntrip ... --rtcm-transformation"), the test caster on
 //   loopback sending the frames tools/rtcmenc writes: cct with the datum and
 //   projection messages' parameters, less the residual message's height.
+#include "ReceiverTranscript.h"
 #include "SysMetrics.h"
 #include "../../gnss/tests/NtripPeers.h"
 #include "DictionaryTestSupport.h"
@@ -104,33 +105,6 @@ std::string RgNum(double v)
     char buffer[64];
     std::snprintf(buffer, sizeof buffer, "%.12g", v);
     return buffer;
-}
-
-// The last GGA of the receiver's transcript: latitude, longitude and
-// ellipsoidal height (altitude plus geoid separation).
-bool RgReceiverPosition(const std::string& transcript, double* latitude, double* longitude, double* height)
-{
-    const std::string said = vl::test::ReadHostFile(transcript);
-    const std::size_t at = said.rfind("GGA,");
-    if (at == std::string::npos)
-        return false;
-    std::vector<std::string> fields;
-    std::size_t from = at;
-    for (int i = 0; i < 12; ++i) {
-        const std::size_t comma = said.find(',', from);
-        if (comma == std::string::npos)
-            return false;
-        fields.push_back(said.substr(from, comma - from));
-        from = comma + 1;
-    }
-    if (fields[2].size() < 4 || fields[4].size() < 5)
-        return false;
-    const double lat = std::atof(fields[2].substr(0, 2).c_str()) + std::atof(fields[2].c_str() + 2) / 60.0;
-    const double lon = std::atof(fields[4].substr(0, 3).c_str()) + std::atof(fields[4].c_str() + 3) / 60.0;
-    *latitude = fields[3] == "S" ? -lat : lat;
-    *longitude = fields[5] == "W" ? -lon : lon;
-    *height = std::atof(fields[9].c_str()) + std::atof(fields[11].c_str());
-    return true;
 }
 
 // The GNSS point records of the raw file: north, east, elevation of each.
@@ -353,7 +327,7 @@ TEST_F(RoverGridTest, Utm83WithAGeoidEqualsCs2cs)
     double lat = 0, lon = 0, h = 0;
     double expect[3];
     auto expected = [&] {
-        return RgReceiverPosition(m_Transcript, &lat, &lon, &h) &&
+        return LastReceiverPosition(m_Transcript, &lat, &lon, &h) &&
                RgTool("cs2cs -f %.6f EPSG:4979 EPSG:26911+5773",
                       RgNum(lat) + " " + RgNum(lon) + " " + RgNum(h - antenna), expect);
     };
@@ -449,7 +423,7 @@ TEST_F(RoverGridTest, RtcmProfileGivesTheMessagesGrid)
         RgNum(p.Azimuth) + " +k_0=" + RgNum(p.Scale / 1000000.0) + " +x_0=" + RgNum(p.Easting) + " +y_0=" + RgNum(p.Northing) +
         " +a=" + RgNum(d.TargetA) + " +b=" + RgNum(d.TargetB);
     double lat = 0, lon = 0, h = 0;
-    ASSERT_TRUE(RgReceiverPosition(m_Transcript, &lat, &lon, &h));
+    ASSERT_TRUE(LastReceiverPosition(m_Transcript, &lat, &lon, &h));
     const double antenna = g2->GetConfig()->GetAntennaHeight(0);
     double expect[3];
     ASSERT_TRUE(RgTool(pipeline, RgNum(lon) + " " + RgNum(lat) + " " + RgNum(h - antenna), expect)) << pipeline;
