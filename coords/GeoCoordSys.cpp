@@ -353,11 +353,13 @@ int CGeoCoordSys::WriteRecord(FILE* file)
 {
     EnsureFolder();
     const std::string key = Key8(m_Key);
+    // A user system's datum and ellipsoid are stored under the system's own
+    // key. They are looked up by that key, not through the system's datum
+    // key: a system without a datum transformation names no datum, and its
+    // record still needs the datum and ellipsoid it was saved with.
     std::unique_ptr<cs_Csdef_> system(CS_csdef(key.c_str()));
-    std::unique_ptr<cs_Dtdef_> datum(
-        system ? CS_dtdef(Key8(FieldText(system->bytes, SYS_DATUM_KEY, KEY_FIELD)).c_str()) : nullptr);
-    std::unique_ptr<cs_Eldef_> ellipsoid(
-        datum ? CS_eldef(Key8(FieldText(datum->bytes, DAT_ELLIPSOID_KEY, KEY_FIELD)).c_str()) : nullptr);
+    std::unique_ptr<cs_Dtdef_> datum(system ? CS_dtdef(key.c_str()) : nullptr);
+    std::unique_ptr<cs_Eldef_> ellipsoid(datum ? CS_eldef(key.c_str()) : nullptr);
     if (!file || !system || !datum || !ellipsoid)
         return 0;
     // The datum and ellipsoid carry the system's value at 814.
@@ -417,7 +419,9 @@ int CGeoCoordSys::CheckImported() const
     // The datum and ellipsoid records go to the dictionary with the system:
     // they must be the system's own, never a predefined datum or ellipsoid.
     const CString own = FieldText(sys, SYS_KEY, KEY_FIELD);
-    if (FieldText(sys, SYS_DATUM_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
+    // A system without a datum transformation names no datum at all.
+    const CString datumKey = FieldText(sys, SYS_DATUM_KEY, KEY_FIELD);
+    if ((!datumKey.IsEmpty() && datumKey.CompareNoCase(own) != 0) ||
         FieldText(sys, SYS_ELLIPSOID_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
         FieldText(m_Datum.get(), DAT_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||
         FieldText(m_Datum.get(), DAT_ELLIPSOID_KEY, KEY_FIELD).CompareNoCase(own) != 0 ||

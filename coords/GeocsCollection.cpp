@@ -1,5 +1,6 @@
 #include "GeocsCollection.h"
 
+#include "GeoFrame.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "WinFile.h"
@@ -7,6 +8,8 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -40,6 +43,11 @@ int CGeocsCollection::AddSystem(LPCTSTR key)
         }
     if (Find(name) >= 0)
         return 1;
+    return AddNewSystem(name);
+}
+
+int CGeocsCollection::AddNewSystem(const CString& name)
+{
     std::unique_ptr<CGeoCoordSys> system(new (std::nothrow) CGeoCoordSys);
     if (!system)
         return 0;
@@ -53,17 +61,35 @@ int CGeocsCollection::AddSystem(LPCTSTR key)
 
 int CGeocsCollection::AddSystemsFromList(CStringArray& list, CStringArray* notFound)
 {
+    // Later repeats of a key leave the list (keys compare without case).
+    // Looked up in sets, since the user's list can hold thousands of keys.
+    auto folded = [](CString key) {
+        key.MakeUpper();
+        return std::wstring(key.GetString(), key.GetLength());
+    };
+    std::unordered_set<std::wstring> seen;
+    CStringArray unique;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        for (INT_PTR j = list.GetSize() - 1; j > i; --j)
-            if (list[j].CompareNoCase(list[i]) == 0)
-                list.RemoveAt(j);
+        if (seen.insert(folded(list[i])).second)
+            unique.Add(list[i]);
+    list.Copy(unique);
+    std::unordered_set<std::wstring> held;
+    for (const CGeoCoordSys* system : m_Systems)
+        held.insert(folded(system->GetKeyName()));
     int all = 1;
-    for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (!AddSystem(list[i])) {
-            all = 0;
-            if (notFound)
-                notFound->Add(list[i]);
-        }
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        const CString& key = list[i];
+        for (INT_PTR j = 0; j < m_Delete.GetSize(); ++j)
+            if (m_Delete[j].CompareNoCase(key) == 0) {
+                m_Delete.RemoveAt(j);
+                break;
+            }
+        if (held.count(folded(key)) || AddNewSystem(key))
+            continue;
+        all = 0;
+        if (notFound)
+            notFound->Add(key);
+    }
     return all;
 }
 
@@ -213,6 +239,8 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
     int count = 0;
     // -1 ask; 0 or 1: the answer kept by the question's check box.
     int answerForAll = -1;
+    // Each dictionary is written once, after the last record.
+    geoframe::DeferredSaves saves;
     for (;;) {
         std::unique_ptr<CGeoCoordSys> system(new (std::nothrow) CGeoCoordSys);
         if (!system)
@@ -248,6 +276,12 @@ int CGeocsCollection::ImportFile(LPCTSTR path, int overwriteAll, int* skipped)
         }
         Keep(system.release());
         ++count;
+    }
+    if (!saves.Commit()) {
+        // Nothing of the file was stored after all.
+        if (skipped)
+            *skipped += count;
+        return 0;
     }
     return count;
 }

@@ -81,6 +81,8 @@ public:
     const CStringArray& GetSystemsToDelete() const { return m_Delete; }
 
 private:
+    // AddSystem once the key is known not to be in the collection.
+    int AddNewSystem(const CString& key);
     // Holds the definition, replacing one with the same key.
     void Keep(CGeoCoordSys* system);
 

@@ -16,6 +16,7 @@
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
 #include "GeoPredefDlg.h"
+#include "GeocsCollection.h"
 #include "GeoSelectDlg.h"
 #include "GeocsListDlg.h"
 #include "GridCtrl.h"
@@ -241,9 +242,16 @@ TEST_F(CoordSysSelectionTest, CopiedSystemSurvivesARestartAndIsBackedUp)
         }));
         picker.DoModal();
         EXPECT_TRUE(listed);
+        const CString backup = app.GetProgramDir() + L"\\mapping\\BackupUserCoordSys.csmap";
         app.ExitProgram();
         vl::ui::test::ProcessEvents();
         app.ExitInstance();
+        // The backup holds the copy: with the dictionary's user systems
+        // gone, it brings the copy back.
+        CGeoCoordSys::ClearUserDictionary();
+        ASSERT_FALSE(copy.IsDefined());
+        EXPECT_EQ(CGeocsCollection().ImportFile(backup, 0), 1);
+        EXPECT_TRUE(copy.IsUserDefined() && copy.IsDefined());
     }
 }
 

@@ -3,6 +3,7 @@
 #include "DictionaryTestSupport.h"
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
+#include "GeocsCollection.h"
 #include "GeocsDetailsDlg.h"
 
 #include "../../foundation/tests/FoundationTestApp.h"
@@ -11,6 +12,7 @@
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
 #include "Prompt.h"
+#include "TestSupport.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -314,7 +316,9 @@ TEST_F(GeocsDetailsTest, ViewWritesNothing)
 }
 
 // Editing a predefined system stores a user copy under the key with a colon,
-// which converts as the original does.
+// which converts as the original does. The copy has no datum transformation
+// (its system names no datum), and still goes into the backup file and comes
+// back from it whole.
 TEST_F(GeocsDetailsTest, EditingAPredefinedSystemStoresAUserCopy)
 {
     CGeoCoordSys source;
@@ -339,6 +343,24 @@ TEST_F(GeocsDetailsTest, EditingAPredefinedSystemStoresAUserCopy)
         EXPECT_NEAR(copied[1], original[1], 0.001);
         EXPECT_NEAR(copied[2], original[2], 0.001);
     }
+
+    std::filesystem::create_directories(vl::test::HostPath(L"\\data"));
+    CStringArray keys;
+    CGeocsCollection backup;
+    ASSERT_TRUE(CGeocsCollection::ListUserSystems(keys));
+    backup.AddSystemsFromList(keys, nullptr);
+    ASSERT_EQ(backup.WriteFile(L"\\data\\backup.csmap"), 1);
+    CGeoCoordSys::ClearUserDictionary();
+    ASSERT_FALSE(copy.IsDefined());
+    int skipped = -1;
+    ASSERT_EQ(CGeocsCollection().ImportFile(L"\\data\\backup.csmap", 0, &skipped), 1);
+    EXPECT_EQ(skipped, 0);
+    double original[3] = {-117.1, 33.07, 100.0};
+    double restored[3] = {-117.1, 33.07, 100.0};
+    ASSERT_EQ(CS_cnvrt("LL84", "UTM83-11", original), 0);
+    ASSERT_EQ(CS_cnvrt("LL84", "UTM83-11:", restored), 0);
+    EXPECT_NEAR(restored[0], original[0], 0.001);
+    EXPECT_NEAR(restored[1], original[1], 0.001);
 }
 
 } // namespace

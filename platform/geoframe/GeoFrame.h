@@ -81,6 +81,26 @@ void SetText(unsigned char* record, int offset, int size, const char* text);
 enum : std::uint32_t { DICTIONARY_VERSION = 1 };
 extern const char kDictionaryMagic[8];
 
+// While one of these is alive, dictionary updates and deletions change the
+// dictionaries in memory only, and Commit (or the end of the outermost one)
+// writes each changed dictionary once: an import of many systems rewrites
+// each dictionary file once instead of once per definition.
+class DeferredSaves {
+public:
+    DeferredSaves();
+    ~DeferredSaves();
+    DeferredSaves(const DeferredSaves&) = delete;
+    DeferredSaves& operator=(const DeferredSaves&) = delete;
+    // Writes the dictionaries changed since the outermost one began (only
+    // when this is the outermost one). false when one cannot be written:
+    // the dictionaries are then read back from their files, so that nothing
+    // that is not stored stays in use.
+    bool Commit();
+
+private:
+    bool m_Done = false;
+};
+
 } // namespace geoframe
 
 // A system ready for conversion: its definition with the datum and ellipsoid

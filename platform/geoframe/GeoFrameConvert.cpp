@@ -308,9 +308,26 @@ cs_Csprm_* CS_csloc(const char* key)
 cs_Csprm_* CSbcclu(const char* key)
 {
     std::lock_guard<std::recursive_mutex> guard(Lock());
-    const std::string upper = UpperKey(key);
+    // Keys compare as the dictionary compares them: ASCII letters folded.
+    // Compared in place: the cache holds every system looked up so far.
+    auto sameKey = [](const unsigned char* stored, const char* wanted) {
+        for (int i = 0; i < KEY_SIZE; ++i) {
+            char a = static_cast<char>(stored[i]);
+            char b = wanted[i];
+            if (a >= 'a' && a <= 'z')
+                a = static_cast<char>(a - 'a' + 'A');
+            if (b >= 'a' && b <= 'z')
+                b = static_cast<char>(b - 'a' + 'A');
+            if (a != b)
+                return false;
+            if (!a)
+                return true;
+        }
+        return wanted[KEY_SIZE] == 0;
+    };
+    const char* wanted = key ? key : "";
     for (cs_Csprmcache_* node = csCscachP; node; node = node->next)
-        if (node->prm && UpperKey(Text(node->prm->csdef.bytes, CS_KEY, KEY_SIZE).c_str()) == upper)
+        if (node->prm && sameKey(node->prm->csdef.bytes + CS_KEY, wanted))
             return node->prm;
     cs_Csprm_* p = CS_csloc(key);
     if (!p)

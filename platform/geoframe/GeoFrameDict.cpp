@@ -46,6 +46,9 @@ bool g_Open = false;
 // Keys of each group in key order, rebuilt when the systems change.
 std::map<std::string, std::vector<std::string>> g_GroupKeys;
 bool g_GroupsStale = true;
+// Nesting depth of DeferredSaves, and the dictionaries changed meanwhile.
+int g_DeferDepth = 0;
+bool g_Unsaved[3] = {false, false, false};
 
 const char* const kFileNames[3] = {"Map3_Systems", "Map3_Datums", "Map3_Ellipsoids"};
 const std::size_t kRecordSizes[3] = {sizeof(cs_Csdef_), sizeof(cs_Dtdef_), sizeof(cs_Eldef_)};
@@ -158,7 +161,9 @@ int Update(Kind kind, const unsigned char* bytes)
     auto existing = d.records.find(key);
     const std::string previous = existing == d.records.end() ? std::string() : existing->second;
     d.records[key] = record;
-    if (!SaveDictionary(kind)) {
+    if (g_DeferDepth > 0) {
+        g_Unsaved[kind] = true;
+    } else if (!SaveDictionary(kind)) {
         if (previous.empty())
             d.records.erase(key);
         else
@@ -183,7 +188,9 @@ int Delete(Kind kind, const unsigned char* bytes)
         return Fail(cs_CS_NOT_FND + static_cast<int>(kind), "\"" + key + "\" is not in the dictionary.");
     const std::string previous = it->second;
     d.records.erase(it);
-    if (!SaveDictionary(kind)) {
+    if (g_DeferDepth > 0) {
+        g_Unsaved[kind] = true;
+    } else if (!SaveDictionary(kind)) {
         d.records[key] = previous;
         return Fail(cs_WRITE_FAIL, "The dictionary " + d.path + " cannot be written.");
     }
@@ -276,6 +283,44 @@ bool SaveDictionary(Kind kind)
         return false;
     }
     return true;
+}
+
+DeferredSaves::DeferredSaves()
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    ++g_DeferDepth;
+}
+
+DeferredSaves::~DeferredSaves()
+{
+    Commit();
+}
+
+bool DeferredSaves::Commit()
+{
+    std::lock_guard<std::recursive_mutex> guard(Lock());
+    if (m_Done)
+        return true;
+    m_Done = true;
+    if (--g_DeferDepth > 0)
+        return true;
+    bool ok = true;
+    for (int kind = 0; kind < 3; ++kind) {
+        if (!g_Unsaved[kind])
+            continue;
+        g_Unsaved[kind] = false;
+        if (SaveDictionary(static_cast<Kind>(kind)))
+            continue;
+        ok = false;
+        // What is not in the file is not kept.
+        Dictionary loaded;
+        if (LoadDictionary(static_cast<Kind>(kind), g_Dictionaries[kind].path, loaded))
+            g_Dictionaries[kind] = std::move(loaded);
+        Fail(cs_WRITE_FAIL, "The dictionary " + g_Dictionaries[kind].path + " cannot be written.");
+    }
+    g_GroupsStale = true;
+    DropConversions();
+    return ok;
 }
 
 double GetDouble(const unsigned char* record, int offset)
