@@ -208,13 +208,21 @@ bool AddNtripCaster(const NtripCaster& caster, std::string& error)
         error = "no simulator profile to point at the caster";
         return false;
     }
-    for (const char* child : {"Correction", "NTRIP", "RTCMTransformation"})
+    for (const char* child : {"Correction", "Internet", "NTRIP", "RTCMTransformation"})
         if (TiXmlElement* old = profile->FirstChildElement(child))
             profile->RemoveChild(old);
     TiXmlElement* correction = profile->LinkEndChild(new TiXmlElement("Correction"))->ToElement();
     text(correction, "Mode", std::to_string(G2::kInternetCorrections));
     text(correction, "Network", std::to_string(index));
+    // The controller's NTRIP client, for receivers whose driver leaves the
+    // caster to the controller.
+    TiXmlElement* internet = profile->LinkEndChild(new TiXmlElement("Internet"))->ToElement();
+    text(internet, "Mode", "8");
     TiXmlElement* ntrip = profile->LinkEndChild(new TiXmlElement("NTRIP"))->ToElement();
+    text(ntrip, "IPAddress", caster.Host);
+    text(ntrip, "Port", std::to_string(caster.Port));
+    text(ntrip, "Username", caster.User);
+    text(ntrip, "Password", caster.Password);
     text(ntrip, "CasterMountpoint", caster.Mountpoint);
     text(ntrip, "CasterFormat", "2");
     text(ntrip, "CasterNMEA", "TRUE");

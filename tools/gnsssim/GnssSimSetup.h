@@ -53,7 +53,8 @@ struct NtripCaster {
 bool ParseNtripCaster(const std::string& text, NtripCaster& caster);
 // Appends the caster to the program's correction servers ("NTRIP", sending
 // the rover's position) and points the simulator's rover profile's
-// correction link at it, with the caster's mount point, and sets the
+// correction link (the controller's internet, its NTRIP client) at it, with
+// the caster's address, log-in and mount point, and sets the
 // profile's RTCM transformation as the caster asks. Run after
 // AddRoverProfile.
 bool AddNtripCaster(const NtripCaster& caster, std::string& error);
