@@ -515,6 +515,12 @@ std::string NovatelReceiver::Corrections() const
     return m_Corrections;
 }
 
+bool NovatelReceiver::WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_Lock);
+    return m_Changed.wait_for(lock, timeout, [&] { return m_Corrections.size() >= bytes; });
+}
+
 std::vector<std::string> NovatelReceiver::Commands() const
 {
     std::lock_guard lock(m_Lock);

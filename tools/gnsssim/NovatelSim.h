@@ -64,6 +64,8 @@ public:
     // good CRC, as they came (the receiver takes corrections on the port
     // between commands).
     std::string Corrections() const;
+    // Waits until that many correction bytes have come.
+    bool WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const;
     // The logs the receiver streams now ("bestposa" -> period in seconds).
     std::map<std::string, double> Streaming() const;
     // Files of the receiver's memory (names and sizes in bytes).
