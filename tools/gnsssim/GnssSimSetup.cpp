@@ -117,9 +117,9 @@ bool AddProfile(int comNumber, std::string& error, unsigned model, int baud, int
 }
 } // namespace
 
-bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud)
+bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud, const wchar_t* name)
 {
-    return AddProfile(comNumber, error, model, baud, kRoverKind, kSimulatorProfileName, nullptr);
+    return AddProfile(comNumber, error, model, baud, kRoverKind, name, nullptr);
 }
 
 bool AddReferenceProfile(int comNumber, const ReferenceStation& station, std::string& error, unsigned model, int baud)
@@ -166,7 +166,7 @@ bool ParseNtripCaster(const std::string& text, NtripCaster& caster)
     return !caster.Mountpoint.empty();
 }
 
-bool AddNtripCaster(const NtripCaster& caster, std::string& error)
+bool AddNtripCaster(const NtripCaster& caster, std::string& error, const wchar_t* profileName)
 {
     TiXmlDocument document;
     TiXmlElement* root = tssim::LoadSettingsForEdit(document, error);
@@ -198,7 +198,7 @@ bool AddNtripCaster(const NtripCaster& caster, std::string& error)
     // The simulator's profile: its correction link names this server.
     TiXmlElement* section = root->FirstChildElement("GNSS_Profiles");
     TiXmlElement* profile = nullptr;
-    const std::string simulator = vl::xml::ToUtf8(kSimulatorProfileName);
+    const std::string simulator = vl::xml::ToUtf8(profileName);
     for (TiXmlElement* p = section ? section->FirstChildElement() : nullptr; p; p = p->NextSiblingElement()) {
         const TiXmlElement* d = p->FirstChildElement("Description");
         if (d && d->GetText() && simulator == d->GetText())
