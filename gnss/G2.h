@@ -77,11 +77,14 @@ public:
 
     // The correction-link mode of a profile that takes corrections over the
     // controller's internet.
-    static constexpr int kInternetCorrections = 4;
+    static constexpr int kInternetCorrections = G2Base::LINK_INTERNET;
     // When the active profile takes corrections over the controller's
-    // internet, the driver sets up the link (operation 2) and connects to
-    // the caster (operation 6), each behind the wait dialog. 1 when
-    // corrections flow; a link that fails leaves the receiver connected.
+    // internet, the driver sets up the link (operation 2) and a rover
+    // connects to the caster (operation 6), each behind the wait dialog;
+    // corrections the driver's link leaves to the controller are started
+    // by those operations on the profile's server or caster. A reference
+    // station's link is set up on connection whatever carries it. 1 when
+    // the link is up; a link that fails leaves the receiver connected.
     int StartCorrections();
     // With the active profile's sounder switched on, starts the driver's
     // echo sounder; 1 when a sounder runs.

@@ -132,6 +132,9 @@ public:
     static constexpr DWORD kDataMutexWaitMs = 100;
     // Instrument kinds of the application.
     enum : int { KIND_ROVER = 4, KIND_REFERENCE = 16, KIND_DEMO = 32 };
+    // Correction link kinds of a profile: none, a link inside the receiver,
+    // its internal radio, its GSM module, the controller's internet.
+    enum : int { LINK_NONE = 1, LINK_RECEIVER = 2, LINK_RADIO = 4, LINK_GSM = 8, LINK_INTERNET = 1024 };
     // The bar's measure mode of the GNSS tilt-offset measurement.
     enum : int { MODE_TILT_OFFSET = 37 };
 
@@ -415,6 +418,14 @@ public:
     void SetDataLinkSetUp(int on) { m_DataLinkSetUp = on; }
     // The service flag of the receiver's L-band configuration.
     int GetLBandServiceFlag() const { return m_LBandConfig.GetServiceEnabled(); }
+    // A rover's corrections over the controller's internet that the
+    // driver's own link steps leave to the controller: with the profile's
+    // internet mode equal to `service` (4 the TCP correction client, 8 the
+    // NTRIP client) and the internet service idle, the service is started
+    // on the profile's server or caster, the received bytes written to the
+    // receiver port as they come. 1 when started or nothing was left to
+    // start, 0 when it did not start.
+    int StartControllerCorrections(int service);
     // What operation 2 passes to SetupDataLink (1 rover, 2 reference).
     void SetLinkSetupMode(int mode, int argument)
     {

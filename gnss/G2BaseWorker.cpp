@@ -2,6 +2,7 @@
 // the small receiver-state operations of the driver base.
 #include "G2Base.h"
 
+#include "Encoding.h"
 #include "GPSConfig.h"
 #include "GnssServices.h"
 #include "LoadStr.h"
@@ -146,7 +147,8 @@ CString G2Base::RunOperationBody(int op)
         m_WorkingData.m_Correction.Clear();
         const structProfileG2::CorrectionLink& c = profile->Correction;
         const int values[7] = {c.Port, c.Baud, c.Parity, c.DataBits, c.StopBits, c.Message, c.Network};
-        if (SetupDataLink(m_LinkSetupMode, m_LinkSetupArgument, values) == 1)
+        if (SetupDataLink(m_LinkSetupMode, m_LinkSetupArgument, values) == 1 &&
+            (op != 2 || StartControllerCorrections(G2Internet::SERVICE_TCP_CLIENT) == 1))
             return succeeded();
         services.SetWaitStatus(L"Modem initialization failed.");
         StopDataLink();
@@ -161,7 +163,8 @@ CString G2Base::RunOperationBody(int op)
         return GetNtripSourceTable(m_SourceTableArgument) == 1 ? CString() : FailureText(IDS_SOURCE_TABLE_FAILED);
     case 6:
         if (ConnectNtrip(profile->NTRIP.CasterMountpoint, profile->NTRIP.CasterFormat, profile->NTRIP.CasterNMEA) ==
-            1) {
+                1 &&
+            StartControllerCorrections(G2Internet::SERVICE_NTRIP_CLIENT) == 1) {
             m_WorkingData.m_Correction.Clear();
             return CString();
         }
@@ -187,6 +190,35 @@ CString G2Base::RunOperationBody(int op)
     default:
         return CString();
     }
+}
+
+int G2Base::StartControllerCorrections(int service)
+{
+    const structProfileG2* profile = Profile();
+    if (!profile || profile->Correction.Mode != LINK_INTERNET || profile->Mode == KIND_REFERENCE ||
+        profile->Internet.Kind != service || m_Internet.IsRunning())
+        return 1;
+    const structProfileG2::InternetLink& net = profile->Internet;
+    const auto text = [](const CString& value) { return vl::enc::ToUtf8(std::wstring(value.GetString())); };
+    m_Internet.SetRelayMode(G2Internet::RELAY_WRITE_DATA);
+    if (service == G2Internet::SERVICE_TCP_CLIENT) {
+        if (m_Internet.SetTcpClient(text(net.NetworkHost).c_str(), static_cast<unsigned short>(net.NetworkPort),
+                                    text(net.NetworkUser).c_str(), text(net.NetworkPassword).c_str(),
+                                    net.SendGga) != 1)
+            return 0;
+        return m_Internet.Start(G2Internet::SERVICE_TCP_CLIENT) == 1 ? 1 : 0;
+    }
+    // Without a mount point there is no stream to open.
+    const std::string mount = text(profile->NTRIP.CasterMountpoint);
+    if (mount.empty())
+        return 1;
+    m_Internet.RemoveAllNtripClients();
+    if (m_Internet.AddNtripClient(text(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
+                                  mount.c_str(), text(net.CasterUser).c_str(), text(net.CasterPassword).c_str(),
+                                  profile->NTRIP.CasterNMEA ? 1 : 0, 1.0, 1, 3, 1) != 1)
+        return 0;
+    m_Internet.SetPreferredClient(0);
+    return m_Internet.Start(G2Internet::SERVICE_NTRIP_CLIENT) == 1 ? 1 : 0;
 }
 
 void G2Base::ChangeOutputRate(int rate)

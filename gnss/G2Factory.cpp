@@ -205,16 +205,18 @@ int G2::CreateDriver(CWnd* parent)
 
 int G2::StartCorrections()
 {
-    structProfileG2* profile = m_Config.GetActiveProfile();
-    if (!m_pDriver || profile->Correction.Mode != kInternetCorrections)
+    const structProfileG2* profile = m_Config.GetActiveProfile();
+    const int link = profile->Correction.Mode;
+    const bool reference = profile->Mode == G2Base::KIND_REFERENCE;
+    const bool stationLink = reference && link != 0 && link != G2Base::LINK_NONE;
+    if (!m_pDriver || (link != kInternetCorrections && !stationLink))
         return 0;
-    m_pDriver->SetLinkSetupMode(profile->Mode == G2Base::KIND_REFERENCE ? 2 : 1, 0);
-    if (m_pDriver->RunOperation(2, L"") != 1) {
-            return 0;
-    }
-    // A TCP correction server streams from the set-up on; a caster is
-    // connected to the profile's mount point now.
-    if (m_pDriver->GetInternet()->IsRunning())
+    m_pDriver->SetLinkSetupMode(reference ? 2 : 1, 0);
+    if (m_pDriver->RunOperation(2, L"") != 1)
+        return 0;
+    // A station sends from the set-up on, and so does a TCP correction
+    // server; a rover's caster is connected to the profile's mount point now.
+    if (reference || m_pDriver->GetInternet()->IsRunning())
         return 1;
     return m_pDriver->RunOperation(6, L"");
 }

@@ -9,7 +9,9 @@
 // edited and one deleted in the coordinate database, DXF and LandXML
 // exported. In the afternoon "gnsssim --com 4", started beside it, is the
 // GNSS rover the instrument dialog switches to: its position on the
-// observation bar, a point recorded, then back to the total station. The
+// observation bar, a point recorded; then the NovAtel OEM4 board of
+// "gnsssim --com 5 --novatel", started before it, chosen in the same
+// dialog, its fix on the instrument bar; then back to the total station. The
 // files are then read by their peers: the point database by
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
@@ -101,6 +103,7 @@
 #include <initializer_list>
 #include <locale>
 #include <memory>
+#include <cctype>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -941,6 +944,23 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
     }
 }
 
+// The bytes a simulator's board heard, from its transcript's "> " lines of
+// hexadecimal bytes ("%10lld %c %s").
+std::string FieldBoardHeard(const std::string& transcript)
+{
+    std::istringstream lines(vl::test::ReadHostFile(transcript));
+    std::string heard;
+    for (std::string line; std::getline(lines, line);) {
+        if (line.size() < 13 || line.compare(10, 3, " > ") != 0)
+            continue;
+        std::istringstream bytes(line.substr(13));
+        for (std::string hex; bytes >> hex && hex.size() == 2 && std::isxdigit(static_cast<unsigned char>(hex[0])) &&
+                              std::isxdigit(static_cast<unsigned char>(hex[1]));)
+            heard += static_cast<char>(std::stoi(hex, nullptr, 16));
+    }
+    return heard;
+}
+
 // The afternoon with the GNSS rover, by taps: the total station let go from
 // the menu, the instrument dialog switches to the rover and connects the
 // receiver simulator's profile; the project's coordinate system, UTM zone 32
@@ -950,11 +970,13 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
 // position the receiver sent; the position-log mode of the instrument bar
 // records a point with its GNSS block, its grid position as cs2cs gives it
 // for the receiver's position and its elevation the ground's, the antenna
-// height below the antenna; the dialog then switches back to the total
-// station, which connects again. The number of points stored goes to
-// `recorded`.
+// height below the antenna; then the dialog switches to the OEM4 board's
+// profile, chosen in its list, whose fix reaches the instrument bar; and
+// back to the total station, which connects again. The number of points
+// stored goes to `recorded`.
 void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
-                    const std::string& receiverScript, const std::string& folder, int* recorded)
+                    const std::string& receiverScript, const std::string& boardTranscript, const std::string& folder,
+                    int* recorded)
 {
     CMainFrame* frame = app.GetMainFrame();
 
@@ -1162,6 +1184,41 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     };
     ASSERT_NO_FATAL_FAILURE(FieldStakeNextPoint(app, 0, gridOfRover, nullptr, "fieldday_stake_gnss_480x640.png",
                                                 walkBack));
+
+    // The OEM4 board of the second simulator: its profile chosen in the
+    // instrument dialog's list, connected behind the wait window, its RTK
+    // fix on the instrument bar.
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
+        frame,
+        [&](CInstProfDlg* dialog) {
+            FieldTapItem(dialog, CInstProfDlg::IDC_ROVER);
+            int entry = -1;
+            for (int i = 0; i < dialog->GetProfileCount(); ++i)
+                if (dialog->GetProfileText(i) == CString(L"Simulator (OEM4)"))
+                    entry = i;
+            ASSERT_GE(entry, 0) << "the instrument dialog does not list the board's profile";
+            vl::test::ChooseByData(dialog, CInstProfDlg::IDC_PROFILES,
+                                   vl::test::ListData(dialog, CInstProfDlg::IDC_PROFILES)[entry]);
+            EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (OEM4)"));
+            FieldShot(dialog, "fieldday_instrument_oem4_480x640.png");
+            TapAsPerson(dialog->GetBottomButton(0));   // connect
+        },
+        1));
+    ASSERT_EQ(g2->IsConnected(), 1) << "the board is not connected";
+    EXPECT_EQ(g2->GetConfig()->GetActiveProfile()->Model, 0x00800004u);
+    EXPECT_NE(FieldBoardHeard(boardTranscript).find("log versiona once\r\n"), std::string::npos)
+        << "the board was not asked for its version";
+    CBtn* status = bar->GetButton(CT2DialogBar::IDC_GNSS_STATUS);
+    ASSERT_NE(status, nullptr);
+    CString statusText;
+    EXPECT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            status->GetWindowText(statusText);
+            return statusText.Find(L"RTK Fixed") == 0;
+        },
+        10000))
+        << CStringA(statusText).GetString();
+    FieldShot(frame, "fieldday_oem4_480x640.png");
 
     // Back to the total station: the receiver let go from the menu, the
     // dialog's connect button connects the simulator's profile again.
@@ -1542,6 +1599,15 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // The receiver simulator for the afternoon, as the README starts it
     // beside the program: its rover profile is in the settings before the
     // total station's makes the total station the program's instrument.
+    // The NovAtel OEM4 board beside it ("gnsssim --com 5 --novatel"),
+    // started first so that the NMEA receiver's profile stays the rover's.
+    SimulatorProcess board;
+    const std::string boardTranscript = vl::test::DeviceRoot() + "/gnsssim-oem4-transcript.txt";
+    std::string boardOutput;
+    ASSERT_TRUE(board.StartProgram("gnsssim",
+                                   {"--com", "5", "--novatel", "--baud", "9600", "--transcript", boardTranscript},
+                                   boardTranscript, boardOutput))
+        << boardOutput;
     SimulatorProcess receiver;
     const std::string receiverTranscript = vl::test::DeviceRoot() + "/gnsssim-transcript.txt";
     const std::string receiverScript = vl::test::DeviceRoot() + "/gnsssim-script.txt";
@@ -2128,7 +2194,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // position, the position-log mode records a point, and the dialog
     // switches back to the total station.
     int recorded = 0;
-    ASSERT_NO_FATAL_FAILURE(FieldGnssRover(again, receiver, receiverTranscript, receiverScript, folder, &recorded));
+    ASSERT_NO_FATAL_FAILURE(
+        FieldGnssRover(again, receiver, receiverTranscript, receiverScript, boardTranscript, folder, &recorded));
 
     // 17. A coded shot from the topo bar extends the morning's figure.
     ASSERT_NO_FATAL_FAILURE(FieldCodedShot(again, sim, scene));

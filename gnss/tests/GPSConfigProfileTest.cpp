@@ -28,7 +28,14 @@ const char kProfilesXml[] = R"(<TSettings>
       <Mode>4</Mode>
       <Port><Port>5</Port><Baud>1</Baud><BluetoothAddress>0x0000000000AB</BluetoothAddress></Port>
       <Correction><Mode>3</Mode><Port>4</Port><Baud>19200</Baud><Message>7</Message><Network>2</Network></Correction>
-      <NTRIP><CasterMountpoint>MOUNT1</CasterMountpoint><CasterFormat>5</CasterFormat><CasterNMEA>TRUE</CasterNMEA></NTRIP>
+      <NTRIP><CasterMountpoint>MOUNT1</CasterMountpoint><CasterFormat>5</CasterFormat><CasterNMEA>TRUE</CasterNMEA>
+        <IPAddress>caster.example.org</IPAddress><Port>2102</Port><Username>rover</Username>
+        <Password>s3cret</Password></NTRIP>
+      <Internet><Mode>8</Mode><DataPort>3</DataPort></Internet>
+      <Network><IPAddress>10.0.0.7</IPAddress><Port>9000</Port><Username>u7</Username><Password>p7</Password>
+        <NMEA>TRUE</NMEA></Network>
+      <GSM><APN>apn.example</APN><Username>gsmuser</Username><Password>gsmpass</Password></GSM>
+      <Radio><Model>32</Model><Channel>10</Channel></Radio>
       <DepthSounder><AutoConnect>TRUE</AutoConnect><Port>6</Port><Baud>4800</Baud><Model>1</Model></DepthSounder>
     </Profile01>
   </GNSS_Profiles>
@@ -63,6 +70,24 @@ TEST(GpsConfigProfiles, DriverFieldsAndTheRateFound)
     EXPECT_EQ(rover->NTRIP.CasterMountpoint, CString(L"MOUNT1"));
     EXPECT_EQ(rover->NTRIP.CasterFormat, 5);
     EXPECT_EQ(rover->NTRIP.CasterNMEA, 1);
+    // Where the link's services are.
+    const structProfileG2::InternetLink& net = rover->Internet;
+    EXPECT_EQ(net.Kind, 8);
+    EXPECT_EQ(net.DataPort, 3);
+    EXPECT_EQ(net.CasterHost, CString(L"caster.example.org"));
+    EXPECT_EQ(net.CasterPort, 2102);
+    EXPECT_EQ(net.CasterUser, CString(L"rover"));
+    EXPECT_EQ(net.CasterPassword, CString(L"s3cret"));
+    EXPECT_EQ(net.NetworkHost, CString(L"10.0.0.7"));
+    EXPECT_EQ(net.NetworkPort, 9000);
+    EXPECT_EQ(net.NetworkUser, CString(L"u7"));
+    EXPECT_EQ(net.NetworkPassword, CString(L"p7"));
+    EXPECT_EQ(net.SendGga, 1);
+    EXPECT_EQ(net.Apn, CString(L"apn.example"));
+    EXPECT_EQ(net.ApnUser, CString(L"gsmuser"));
+    EXPECT_EQ(net.ApnPassword, CString(L"gsmpass"));
+    EXPECT_EQ(rover->Radio.Model, 32);
+    EXPECT_EQ(rover->Radio.Channel, 10);
     EXPECT_EQ(rover->Tilt.Enable, 1);
     EXPECT_EQ(rover->Tilt.TiltCompensated, 1);
     EXPECT_EQ(config.m_ActiveSounder.Enabled, 1);

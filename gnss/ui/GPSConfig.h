@@ -276,7 +276,8 @@ public:
     // The root's "GNSS_Profiles" element is kept as read and written back
     // (with the rates a driver found); the profiles' driver fields are read
     // from it: "Model", "Mode", "PositionUpdateRate", "Port", "Correction",
-    // "NTRIP", "Tilt" and "DepthSounder" of each "Profile%02d" (a missing
+    // "NTRIP", "Internet", "Network", "GSM", "Radio", "Tilt" and
+    // "DepthSounder" of each "Profile%02d" (a missing
     // value keeps that of the profile before), and the selections
     // "Selected_Rover", "Selected_Reference", "Selected_Demo".
     void LoadProfilesXml(TiXmlElement* root, double version, CBTDeviceCollection* devices);

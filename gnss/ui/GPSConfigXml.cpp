@@ -89,6 +89,40 @@ void ReadBluetooth(const TiXmlElement* group, PortSettings& port)
     port.BluetoothParameter = ReadText(group, "BluetoothParameter");
 }
 
+// Where the correction link's own services are: the controller's internet
+// mode and relay port, the caster ("NTRIP"), the correction server
+// ("Network"), the GSM log-in and the radio.
+void ReadLinkServers(const TiXmlElement* p, structProfileG2& f)
+{
+    structProfileG2::InternetLink& net = f.Internet;
+    if (const TiXmlElement* g = p->FirstChildElement("Internet")) {
+        ReadInt(g, "Mode", net.Kind);
+        ReadInt(g, "DataPort", net.DataPort);
+    }
+    if (const TiXmlElement* g = p->FirstChildElement("NTRIP")) {
+        ReadTextInto(g, "IPAddress", net.CasterHost);
+        ReadInt(g, "Port", net.CasterPort);
+        ReadTextInto(g, "Username", net.CasterUser);
+        ReadTextInto(g, "Password", net.CasterPassword);
+    }
+    if (const TiXmlElement* g = p->FirstChildElement("Network")) {
+        ReadTextInto(g, "IPAddress", net.NetworkHost);
+        ReadInt(g, "Port", net.NetworkPort);
+        ReadTextInto(g, "Username", net.NetworkUser);
+        ReadTextInto(g, "Password", net.NetworkPassword);
+        ReadFlag(g, "NMEA", net.SendGga);
+    }
+    if (const TiXmlElement* g = p->FirstChildElement("GSM")) {
+        ReadTextInto(g, "APN", net.Apn);
+        ReadTextInto(g, "Username", net.ApnUser);
+        ReadTextInto(g, "Password", net.ApnPassword);
+    }
+    if (const TiXmlElement* g = p->FirstChildElement("Radio")) {
+        ReadInt(g, "Model", f.Radio.Model);
+        ReadInt(g, "Channel", f.Radio.Channel);
+    }
+}
+
 // The groups of a profile that the manager reads: the reference station,
 // the tolerance sets, automatic recording and the service modes.
 void ReadProfileChecks(const TiXmlElement* p, structProfileG2& f)
@@ -133,8 +167,7 @@ void ReadProfileChecks(const TiXmlElement* p, structProfileG2& f)
     for (const auto& [name, group] : groups)
         if (const TiXmlElement* g = p->FirstChildElement(name))
             ReadInt(g, "Mode", group->Mode);
-    if (const TiXmlElement* g = p->FirstChildElement("Internet"))
-        ReadInt(g, "Mode", f.Internet.Kind);
+    ReadLinkServers(p, f);
     // An older profile's offset from the measured point to the phase centre
     // (metres) is the user-defined antenna's offset.
     double phaseCentre = f.AntennaSetup.UserOffset * 0.001;

@@ -117,9 +117,9 @@ bool AddProfile(int comNumber, std::string& error, unsigned model, int baud, int
 }
 } // namespace
 
-bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud)
+bool AddRoverProfile(int comNumber, std::string& error, unsigned model, int baud, const wchar_t* name)
 {
-    return AddProfile(comNumber, error, model, baud, kRoverKind, kSimulatorProfileName, nullptr);
+    return AddProfile(comNumber, error, model, baud, kRoverKind, name, nullptr);
 }
 
 bool AddReferenceProfile(int comNumber, const ReferenceStation& station, std::string& error, unsigned model, int baud)
@@ -166,7 +166,7 @@ bool ParseNtripCaster(const std::string& text, NtripCaster& caster)
     return !caster.Mountpoint.empty();
 }
 
-bool AddNtripCaster(const NtripCaster& caster, std::string& error)
+bool AddNtripCaster(const NtripCaster& caster, std::string& error, const wchar_t* profileName)
 {
     TiXmlDocument document;
     TiXmlElement* root = tssim::LoadSettingsForEdit(document, error);
@@ -198,7 +198,7 @@ bool AddNtripCaster(const NtripCaster& caster, std::string& error)
     // The simulator's profile: its correction link names this server.
     TiXmlElement* section = root->FirstChildElement("GNSS_Profiles");
     TiXmlElement* profile = nullptr;
-    const std::string simulator = vl::xml::ToUtf8(kSimulatorProfileName);
+    const std::string simulator = vl::xml::ToUtf8(profileName);
     for (TiXmlElement* p = section ? section->FirstChildElement() : nullptr; p; p = p->NextSiblingElement()) {
         const TiXmlElement* d = p->FirstChildElement("Description");
         if (d && d->GetText() && simulator == d->GetText())
@@ -208,13 +208,21 @@ bool AddNtripCaster(const NtripCaster& caster, std::string& error)
         error = "no simulator profile to point at the caster";
         return false;
     }
-    for (const char* child : {"Correction", "NTRIP", "RTCMTransformation"})
+    for (const char* child : {"Correction", "Internet", "NTRIP", "RTCMTransformation"})
         if (TiXmlElement* old = profile->FirstChildElement(child))
             profile->RemoveChild(old);
     TiXmlElement* correction = profile->LinkEndChild(new TiXmlElement("Correction"))->ToElement();
     text(correction, "Mode", std::to_string(G2::kInternetCorrections));
     text(correction, "Network", std::to_string(index));
+    // The controller's NTRIP client, for receivers whose driver leaves the
+    // caster to the controller.
+    TiXmlElement* internet = profile->LinkEndChild(new TiXmlElement("Internet"))->ToElement();
+    text(internet, "Mode", "8");
     TiXmlElement* ntrip = profile->LinkEndChild(new TiXmlElement("NTRIP"))->ToElement();
+    text(ntrip, "IPAddress", caster.Host);
+    text(ntrip, "Port", std::to_string(caster.Port));
+    text(ntrip, "Username", caster.User);
+    text(ntrip, "Password", caster.Password);
     text(ntrip, "CasterMountpoint", caster.Mountpoint);
     text(ntrip, "CasterFormat", "2");
     text(ntrip, "CasterNMEA", "TRUE");

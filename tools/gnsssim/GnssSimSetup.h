@@ -22,7 +22,13 @@ bool MapComPort(int comNumber, const std::string& devicePath);
 // on COM<n> (for the model and line speed given), selects it for the rover and makes the rover the program's
 // instrument. Other profiles stay. A file that does not exist yet is
 // created with only these sections.
-bool AddRoverProfile(int comNumber, std::string& error, unsigned model = kSimulatorModelId, int baud = kDetectBaud);
+bool AddRoverProfile(int comNumber, std::string& error, unsigned model = kSimulatorModelId, int baud = kDetectBaud,
+                     const wchar_t* name = kSimulatorProfileName);
+
+// The rover profile of the simulator's NovAtel OEM4 board ("--novatel"),
+// beside the NMEA receiver's.
+inline constexpr wchar_t kNovatelProfileName[] = L"Simulator (OEM4)";
+inline constexpr unsigned kNovatelModelId = 0x00800004;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its
@@ -53,9 +59,10 @@ struct NtripCaster {
 bool ParseNtripCaster(const std::string& text, NtripCaster& caster);
 // Appends the caster to the program's correction servers ("NTRIP", sending
 // the rover's position) and points the simulator's rover profile's
-// correction link at it, with the caster's mount point, and sets the
+// correction link (the controller's internet, its NTRIP client) at it, with
+// the caster's address, log-in and mount point, and sets the
 // profile's RTCM transformation as the caster asks. Run after
-// AddRoverProfile.
-bool AddNtripCaster(const NtripCaster& caster, std::string& error);
+// AddRoverProfile (the profile of that name).
+bool AddNtripCaster(const NtripCaster& caster, std::string& error, const wchar_t* profileName = kSimulatorProfileName);
 
 } // namespace gnsssim

@@ -1,5 +1,7 @@
 #include "NovatelSim.h"
 
+#include "RtcmEncoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -98,7 +100,15 @@ std::string NovatelReceiver::Feed(const std::string& bytes)
     std::string answers;
     std::lock_guard lock(m_Lock);
     m_Input += bytes;
-    for (std::size_t end; (end = m_Input.find_first_of("\r\n")) != std::string::npos;) {
+    for (;;) {
+        const int frame = TakeRtcmFrame();
+        if (frame > 0)
+            continue;
+        if (frame < 0)
+            break;   // a frame still arriving
+        const std::size_t end = m_Input.find_first_of("\r\n");
+        if (end == std::string::npos)
+            break;
         const std::string line = m_Input.substr(0, end);
         m_Input.erase(0, end + 1);
         if (line.empty())
@@ -475,6 +485,40 @@ void NovatelReceiver::AddFault(NovatelFault fault, int count)
 {
     std::lock_guard lock(m_Lock);
     m_Faults[fault] += count;
+}
+
+int NovatelReceiver::TakeRtcmFrame()
+{
+    if (m_Input.empty() || static_cast<unsigned char>(m_Input[0]) != 0xD3)
+        return 0;
+    if (m_Input.size() < 3)
+        return -1;
+    const auto* b = reinterpret_cast<const std::uint8_t*>(m_Input.data());
+    const std::size_t length = 6 + ((std::size_t(b[1] & 0x03) << 8) | b[2]);
+    if (m_Input.size() < length)
+        return -1;
+    const std::uint32_t crc = (std::uint32_t(b[length - 3]) << 16) | (std::uint32_t(b[length - 2]) << 8) | b[length - 1];
+    if (rtcmenc::Crc24Q(b, length - 3) != crc) {
+        // No frame after all: look for the next preamble.
+        m_Input.erase(0, 1);
+        return 1;
+    }
+    m_Corrections.append(m_Input, 0, length);
+    m_Input.erase(0, length);
+    m_Changed.notify_all();
+    return 1;
+}
+
+std::string NovatelReceiver::Corrections() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Corrections;
+}
+
+bool NovatelReceiver::WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(m_Lock);
+    return m_Changed.wait_for(lock, timeout, [&] { return m_Corrections.size() >= bytes; });
 }
 
 std::vector<std::string> NovatelReceiver::Commands() const

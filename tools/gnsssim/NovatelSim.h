@@ -60,6 +60,12 @@ public:
     void ClearCommands();
     // Waits until a command containing the text has come `count` times.
     bool WaitForCommand(const std::string& part, int count, std::chrono::milliseconds timeout) const;
+    // The RTCM 3 frames that reached the receiver's port, whole and with a
+    // good CRC, as they came (the receiver takes corrections on the port
+    // between commands).
+    std::string Corrections() const;
+    // Waits until that many correction bytes have come.
+    bool WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const;
     // The logs the receiver streams now ("bestposa" -> period in seconds).
     std::map<std::string, double> Streaming() const;
     // Files of the receiver's memory (names and sizes in bytes).
@@ -82,6 +88,9 @@ public:
 
 private:
     std::string Answer(const std::string& command);
+    // An RTCM 3 frame at the front of the input: 1 taken (or a false
+    // preamble dropped), -1 not complete yet, 0 none there.
+    int TakeRtcmFrame();
     // False when the hex command is no well-formed module packet.
     bool TakeModulePacket(const std::string& command);
     // "sendhex" and "send": a module packet, or bytes for the port device.
@@ -117,6 +126,7 @@ private:
     mutable std::condition_variable m_Changed;
     std::string m_Input;
     std::vector<std::string> m_Commands;
+    std::string m_Corrections;
     std::map<std::string, double> m_Streaming;
     std::map<NovatelFault, int> m_Faults;
     std::vector<std::pair<std::string, int>> m_Files = {{"VELTRANO.GPS", 204800}, {"SITE 2.GPS", 51200}};

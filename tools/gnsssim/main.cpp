@@ -2,6 +2,8 @@
 // TCP socket, or writing a playback file.
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
+#include "NovatelSim.h"
+#include "FileXML.h"
 
 #include "DevicePath.h"
 
@@ -51,6 +53,10 @@ const char kHelp[] =
     "                     paccrest, paccrest-ext, satel, satel-escape,\n"
     "                     tervane1, tervane2, tervane3, 55aa, or modem (the\n"
     "                     receiver's internal modem and built-in radio)\n"
+    "  --novatel          the receiver is a NovAtel OEM4 board (ASCII commands\n"
+    "                     and logs); with --com its rover profile is\n"
+    "                     \"Simulator (OEM4)\" at the --baud rate, beside the\n"
+    "                     NMEA receiver's\n"
     "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
     "                     corrections from that NTRIP caster over the\n"
     "                     controller's internet\n"
@@ -124,7 +130,7 @@ int main(int argc, char** argv)
     std::string link, script, transcript, demo, received;
     std::shared_ptr<gnsssim::Peripheral> device;
     gnsssim::NtripCaster caster;
-    bool withCaster = false;
+    bool withCaster = false, novatel = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -134,6 +140,9 @@ int main(int argc, char** argv)
             return 0;
         } else if (arg == "--nmea41") {
             state.Nmea41 = true;
+            continue;
+        } else if (arg == "--novatel") {
+            novatel = true;
             continue;
         } else if (arg == "--rtcm-transformation") {
             caster.RtcmTransformation = true;
@@ -202,6 +211,12 @@ int main(int argc, char** argv)
         std::cerr << "gnsssim: --ntrip needs --com\n";
         return 2;
     }
+    if (novatel && device) {
+        std::cerr << "gnsssim: --novatel and --radio exclude each other\n";
+        return 2;
+    }
+    if (novatel)
+        device = std::make_shared<gnsssim::NovatelReceiver>();
     if (com && tcpPort >= 0) {
         std::cerr << "gnsssim: --com needs the terminal, not --tcp\n";
         return 2;
@@ -245,13 +260,18 @@ int main(int argc, char** argv)
         std::cout << "gnsssim: receiver on " << sim.DevicePath() << " at " << state.Baud << " baud" << std::endl;
     if (com) {
         std::string error;
-        if (!gnsssim::MapComPort(com, sim.DevicePath()) || !gnsssim::AddRoverProfile(com, error) ||
-            (withCaster && !gnsssim::AddNtripCaster(caster, error))) {
+        const wchar_t* profile = novatel ? gnsssim::kNovatelProfileName : gnsssim::kSimulatorProfileName;
+        const auto addProfile = [&] {
+            return novatel ? gnsssim::AddRoverProfile(com, error, gnsssim::kNovatelModelId, state.Baud, profile)
+                           : gnsssim::AddRoverProfile(com, error);
+        };
+        if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||
+            (withCaster && !gnsssim::AddNtripCaster(caster, error, profile))) {
             std::cerr << "gnsssim: " << (error.empty() ? "cannot write the device registry" : error) << "\n";
             return 1;
         }
-        std::cout << "gnsssim: COM" << com << ": in " << vl::path::DeviceRoot()
-                  << " now reaches it; rover profile \"Simulator (NMEA)\" selected" << std::endl;
+        std::cout << "gnsssim: COM" << com << ": in " << vl::path::DeviceRoot() << " now reaches it; rover profile \""
+                  << vl::xml::ToUtf8(profile) << "\" selected" << std::endl;
     }
     // The transcript in memory is for tests; a long run keeps only its file.
     long long cleared = 0;

@@ -623,7 +623,15 @@ TEST(GnssSimSetup, NtripProfileWithRtcmTransformation)
         ASSERT_TRUE(rtcm);
         for (const char* flag : {"Enable", "UseProjection", "UseGeoid", "UseTransformation"})
             EXPECT_STREQ(rtcm->FirstChildElement(flag)->GetText(), on ? "TRUE" : "FALSE") << flag;
-        EXPECT_STREQ(profile->FirstChildElement("NTRIP")->FirstChildElement("CasterMountpoint")->GetText(), "RTCM");
+        const TiXmlElement* ntrip = profile->FirstChildElement("NTRIP");
+        EXPECT_STREQ(ntrip->FirstChildElement("CasterMountpoint")->GetText(), "RTCM");
+        // The link over the controller's internet, its NTRIP client on the caster.
+        EXPECT_STREQ(profile->FirstChildElement("Correction")->FirstChildElement("Mode")->GetText(), "1024");
+        EXPECT_STREQ(profile->FirstChildElement("Internet")->FirstChildElement("Mode")->GetText(), "8");
+        EXPECT_STREQ(ntrip->FirstChildElement("IPAddress")->GetText(), "127.0.0.1");
+        EXPECT_STREQ(ntrip->FirstChildElement("Port")->GetText(), "2101");
+        EXPECT_STREQ(ntrip->FirstChildElement("Username")->GetText(), "u");
+        EXPECT_STREQ(ntrip->FirstChildElement("Password")->GetText(), "p");
     }
 }
 

@@ -5,12 +5,14 @@
 // question at the project's start leads to, with the wait window shown,
 // its RTK fix on the instrument and observation bars, and the disconnect
 // from the task menu leaving no driver thread. At both screen layouts.
-// Then the board as a reference station, chosen and set up the same way.
+// Then the board as a reference station, chosen and set up the same way,
+// and the rover taking a caster's stream over the controller's internet.
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
+#include "../../../gnss/tests/NtripPeers.h"
 #include "Btn.h"
 #include "G2.h"
 #include "G2Data.h"
@@ -274,7 +276,6 @@ TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
     AnswerNextModal(waitWindow());
     CPrompt::ScriptAnswer(1);
     AnswerNextModal(waitWindow());
-    AnswerNextModal(waitWindow());
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
@@ -290,8 +291,8 @@ TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
             shown += r.templateId == CWaitDlg::IDD_WAIT ? 1 : 0;
         return shown;
     };
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return waitWindowsShown() == 3; }, 10000))
-        << waitWindowsShown() << ": connect, station set-up and caster step each behind the wait window";
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return waitWindowsShown() == 2; }, 10000))
+        << waitWindowsShown() << ": connect and station set-up each behind the wait window";
     EXPECT_EQ(app.GetInstrumentType(), CInstProfDlg::TYPE_REFERENCE);
     ASSERT_TRUE(board->WaitForCommand("log com2 rtcm1012 ontime 1", 1, std::chrono::seconds(20)));
 
@@ -315,6 +316,112 @@ TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
             setUp.push_back(c);
     EXPECT_EQ(setUp, expected);
 
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    EXPECT_EQ(g2->GetDriver(), nullptr);
+    app.ExitInstance();
+}
+
+class NovatelNtripTest : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+    }
+};
+
+// The rover takes corrections over the controller's internet from the local
+// test caster, its profile as "gnsssim --ntrip" writes it (the controller's
+// NTRIP client, the caster's address, log-in and mount point). The driver
+// runs no caster of its own for this board, so the program's NTRIP client
+// writes the stream to the receiver port as it comes: the board receives
+// exactly the frames the caster sent, none lost, none altered.
+TEST_F(NovatelNtripTest, CasterStreamReachesTheReceiverPort)
+{
+    // The stream: the first whole RTCM 3 frames of a recording.
+    std::string stream;
+    for (const std::string& frame : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
+        stream += frame;
+        if (stream.size() >= 12000)
+            break;
+    }
+    const std::string data = vl::test::DeviceRoot() + "/stream.rtcm3";
+    vl::test::WriteHostFile(data, stream);
+    const std::string casterLog = vl::test::DeviceRoot() + "/caster.log";
+    ntriptest::Peer caster;
+    const int casterPort =
+        ntriptest::StartTestCaster(caster, {"--mode", "basic", "--mount", "OEM4", "--user", "rover", "--password",
+                                            "field", "--data", data, "--block", "500", "--interval", "0.02", "--hold",
+                                            "--log", casterLog});
+    ASSERT_NE(casterPort, 0) << "the test caster did not start";
+
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Latitude = 34.05;
+    state.Longitude = -117.6;
+    gnsssim::Simulator sim(state);
+    auto board = std::make_shared<gnsssim::NovatelReceiver>();
+    sim.SetPeripheral(board);
+    const std::string link = vl::test::DeviceRoot() + "/COM6";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kNovatelCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kNovatelCom, error, kOem4Model, 9600)) << error;
+    gnsssim::NtripCaster profileCaster;
+    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:field@127.0.0.1:" + std::to_string(casterPort) + "/OEM4",
+                                          profileCaster));
+    ASSERT_TRUE(gnsssim::AddNtripCaster(profileCaster, error)) << error;
+
+    CVeltranoApp app;
+    AnswerNewProject(L"Oem4Ntrip");
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(chooser, nullptr);
+        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kSimulatorProfileName));
+        TapAsPerson(chooser->GetBottomButton(0));   // connect
+    }));
+    // The wait windows (connection, correction link, caster) end by
+    // themselves; the question whether the loopback caster, which speaks no
+    // TLS, may be reached in plain text is answered Yes.
+    for (int i = 0; i < 4; ++i)
+        AnswerNextModal(ModalScript()
+                            .Run([](CWnd* w) {
+                                if (CWnd* yes = w->GetDlgItem(IDYES)) {
+                                    vl::ui::test::ProcessEvents();
+                                    TapAsPerson(yes);
+                                }
+                            })
+                            .Keep());
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 60000)) << "not connected";
+    G2Base* driver = g2->GetDriver();
+    ASSERT_NE(driver, nullptr);
+    G2Internet* net = driver->GetInternet();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return net->IsRunning() == 1; }, 30000))
+        << "the controller's NTRIP client did not start; the caster heard: " << vl::test::ReadHostFile(casterLog);
+    EXPECT_EQ(net->GetRelayMode(), G2Internet::RELAY_WRITE_DATA);
+
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return board->Corrections().size() >= stream.size(); }, 30000))
+        << board->Corrections().size() << " of " << stream.size() << " bytes reached the receiver";
+    EXPECT_TRUE(board->Corrections() == stream) << "the receiver did not get the caster's bytes unchanged";
+    const std::string heard = vl::test::ReadHostFile(casterLog);
+    EXPECT_NE(heard.find("GET /OEM4 "), std::string::npos) << heard;
+
+    vl::ui::test::ClearModalAnswers();
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
     const HWND hwnd = frame->GetSafeHwnd();

@@ -9,6 +9,7 @@
 #include "RadioSim.h"
 
 #include "../../../gnss/tests/GnssTestSupport.h"
+#include "../../../gnss/tests/NtripPeers.h"
 #include "G2Novatel5.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
@@ -540,3 +541,81 @@ TEST(NovatelLinks, LBandServiceSetAndRead)
 }
 
 }   // namespace
+
+namespace {
+
+// Corrections over the controller's internet that the OEM4 driver leaves to
+// the controller: a rover's NTRIP client on the profile's caster and its TCP
+// client on the profile's correction server, each stream written to the
+// receiver port unchanged; nothing for a reference station, another link
+// kind or another internet mode.
+TEST(NovatelLinks, ControllerTakesTheCorrectionsTheDriverLeaves)
+{
+    std::string stream;
+    for (const std::string& frame : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
+        stream += frame;
+        if (stream.size() >= 3000)
+            break;
+    }
+    const std::string data = vl::test::DeviceRoot() + "/controller.rtcm3";
+    vl::test::WriteHostFile(data, stream);
+    ntriptest::Peer caster, server;
+    const int casterPort = ntriptest::StartTestCaster(
+        caster, {"--mode", "basic", "--mount", "OEM4", "--user", "rover", "--password", "field", "--data", data,
+                 "--block", "400", "--interval", "0.01", "--hold"});
+    const int serverPort = ntriptest::StartTestCaster(
+        server, {"--mode", "stream", "--data", data, "--block", "400", "--interval", "0.01", "--hold"});
+    ASSERT_NE(casterPort, 0);
+    ASSERT_NE(serverPort, 0);
+
+    auto board = std::make_shared<gnsssim::NovatelReceiver>();
+    LinkBoardRig rig(0x00800004, board);
+    ASSERT_TRUE(rig.started);
+    rig.scope.services.yesNoAnswer = 1;   // the loopback peers speak no TLS
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    structProfileG2* p = rig.profile();
+    p->NTRIP.CasterMountpoint = L"OEM4";
+    p->Internet.CasterHost = L"127.0.0.1";
+    p->Internet.CasterPort = casterPort;
+    p->Internet.CasterUser = L"rover";
+    p->Internet.CasterPassword = L"field";
+    p->Internet.NetworkHost = L"127.0.0.1";
+    p->Internet.NetworkPort = serverPort;
+    G2Internet* net = rig.driver.GetInternet();
+
+    struct Case {
+        int kind, link, mode, service;
+    };
+    const Case idle[] = {{16, 1024, 8, 8}, {4, 4, 8, 8}, {4, 1024, 4, 8}, {4, 1024, 8, 4}};
+    for (const Case& c : idle) {
+        p->Mode = c.kind;
+        p->Correction.Mode = c.link;
+        p->Internet.Kind = c.mode;
+        EXPECT_EQ(rig.driver.StartControllerCorrections(c.service), 1);
+        EXPECT_EQ(net->IsRunning(), 0) << c.kind << " " << c.link << " " << c.mode << " " << c.service;
+    }
+
+    p->Mode = 4;
+    p->Correction.Mode = 1024;
+    for (int service : {8, 4}) {
+        p->Internet.Kind = service;
+        const std::size_t before = board->Corrections().size();
+        ASSERT_EQ(rig.driver.StartControllerCorrections(service), 1) << service;
+        EXPECT_EQ(net->IsRunning(), 1);
+        EXPECT_EQ(net->GetServiceType(), service);
+        EXPECT_EQ(net->GetRelayMode(), G2Internet::RELAY_WRITE_DATA);
+        ASSERT_TRUE(board->WaitForCorrections(before + stream.size(), std::chrono::seconds(20)))
+            << service << ": " << board->Corrections().size() - before << " of " << stream.size() << " bytes";
+        EXPECT_TRUE(board->Corrections().substr(before) == stream) << service << ": the stream was altered";
+        if (service == 8) {
+            // A service already running (as a driver's own would be) is
+            // left as it is.
+            p->Internet.Kind = 4;
+            EXPECT_EQ(rig.driver.StartControllerCorrections(4), 1);
+            EXPECT_EQ(net->GetServiceType(), 8);
+        }
+        net->Close();
+    }
+}
+
+} // namespace
