@@ -240,6 +240,10 @@ void CAreaCalcDlg::LayoutPage()
             if (CWnd* w = GetDlgItem(ids[i]))
                 w->ShowWindow(on ? SW_SHOW : SW_HIDE);
     };
+    // The header strip and the bottom buttons.
+    CRect content;
+    GetClientRect(&content);
+    LayoutFrame(content);
     show(areaIds, std::size(areaIds), m_Page == 0);
     show(adjustIds, std::size(adjustIds), m_Page == 1);
     show(hingeIds, std::size(hingeIds), m_Page == 1 && m_Method == 0);
@@ -362,8 +366,13 @@ void CAreaCalcDlg::OnTargetEntered()
     CString text;
     GetDlgItemText(IDC_TARGET, text);
     CSurveyUtility* util = Util();
-    const double target = util ? util->ParseNumber(text) : 0.0;
-    m_Target = std::isfinite(target) ? target : 0.0;
+    double target = util ? util->ParseNumber(text) : 0.0;
+    if (!std::isfinite(target))
+        target = 0.0;
+    // Leaving the field as it was (a prompt taking the focus) keeps a result.
+    if (target == m_Target)
+        return;
+    m_Target = target;
     Invalidate_Result();
 }
 
@@ -417,6 +426,15 @@ void CAreaCalcDlg::Notice(UINT text)
 void CAreaCalcDlg::OnSolve()
 {
     CSurveyUtility* util = Util();
+    // The target as the field shows it (a tap on Solve may come before the
+    // field has been left).
+    if (util && GetSafeHwnd()) {
+        CString text;
+        GetDlgItemText(IDC_TARGET, text);
+        const double typed = util->ParseNumber(text);
+        if (std::isfinite(typed))
+            m_Target = typed;
+    }
     const double target =
         util ? util->ConvertArea(m_Target, m_TargetUnit ? m_TargetUnit : util->GetUnitArea(), AreaCalcUnit()) : m_Target;
     area_adjust::Result result;

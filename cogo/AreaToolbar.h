@@ -48,6 +48,8 @@ public:
     int GetSegmentType() const { return m_SegmentType; }
     int IsPending() const { return m_Pending; }
     const Pnt& GetPendingPoint() const { return m_PendingPoint; }
+    // The done button's icon: 595 until the boundary has three records, then 594.
+    int GetDoneIcon() const { return m_DoneIcon; }
     // Enables and labels the buttons by the dialog's boundary.
     void UpdateCommandStates();
 

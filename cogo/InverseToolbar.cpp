@@ -451,6 +451,12 @@ BOOL CInverseToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
         if (code == BN_CLICKED)
             OnReport();
         return TRUE;
+    case kCloseCommand:
+        if (code == BN_CLICKED) {
+            OnCloseTool();
+            return TRUE;
+        }
+        break;
     default:
         break;
     }

@@ -104,6 +104,18 @@ TEST(AreaAdjustTest, HingeOnAStraightSolvesToTheAnalyticPoint)
     // 4200 = 60 * ((100 - a) + 60) / 2  ->  a = 20.
     EXPECT_NEAR(first.first.x, 20.0, 1e-4);
     EXPECT_EQ(first.second.GetIdTxt(), CString(L"D"));
+
+    // The same in project coordinates with elevations.
+    std::vector<structAreaRec> far = records;
+    for (structAreaRec& r : far) {
+        r.point.x += 1000.0;
+        r.point.y += 5000.0;
+        r.point.z = 100.0;
+    }
+    auto moved = area_adjust::SolveHinged(far, 4500.0, 0);
+    ASSERT_EQ(moved.valid, 1) << moved.score;
+    EXPECT_NEAR(moved.first.x, 1050.0, 1e-4);
+    EXPECT_NEAR(moved.first.y, 5060.0, 1e-4);
 }
 
 // Along an arc the station stays on the arc: a target the arc cannot give
