@@ -517,6 +517,23 @@ void CInverseToolbar::ClearChain()
     m_Chain.clear();
 }
 
+void CInverseToolbar::AppendStep(int kind, CgPoint* point, CgPoint* second)
+{
+    if (kind == 0)
+        ClearChain();
+    auto step = std::make_unique<InverseSelect>();
+    step->kind = kind;
+    step->point = point;
+    step->second = kind == 0 || kind == 1 ? nullptr : second;
+    m_Chain.push_back(std::move(step));
+}
+
+void CInverseToolbar::RemoveLastStep()
+{
+    if (m_Chain.size() > 1)
+        m_Chain.pop_back();
+}
+
 void CInverseToolbar::ProcessEntries()
 {
     if (m_Processing)
@@ -530,10 +547,7 @@ void CInverseToolbar::ProcessEntries()
         const InverseSelect* anchor =
             m_Chain.empty() ? nullptr : (m_Method == 1 ? m_Chain.back().get() : m_Chain.front().get());
         if (!anchor || anchor->point != m_pFrom) {
-            ClearChain();
-            auto first = std::make_unique<InverseSelect>();
-            first->point = m_pFrom;
-            m_Chain.push_back(std::move(first));
+            AppendStep(0, m_pFrom, nullptr);
             changed = true;
         }
         const bool toResolves = Resolve(m_ToText, &m_pTo, 0);
@@ -541,11 +555,7 @@ void CInverseToolbar::ProcessEntries()
         if (toResolves && (m_SegmentMode == 1 || thirdResolves)) {
             if (m_Method == 0)
                 m_Chain.resize(1);
-            auto step = std::make_unique<InverseSelect>();
-            step->kind = m_SegmentMode;
-            step->point = m_pTo;
-            step->second = m_SegmentMode == 1 ? nullptr : m_pThird;
-            m_Chain.push_back(std::move(step));
+            AppendStep(m_SegmentMode, m_pTo, m_pThird);
             if (m_Method == 1) {
                 m_FromText = m_ToText;
                 m_pFrom = m_pTo;

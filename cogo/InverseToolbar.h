@@ -101,6 +101,10 @@ public:
 
     // ---- The bar's steps (controls call them; tests may too)
     void ProcessEntries();
+    // Adds a step to the chain (kind 0 starts it again at the point).
+    void AppendStep(int kind, CgPoint* point, CgPoint* second);
+    // Drops the chain's last step (none when it holds only its first point).
+    void RemoveLastStep();
     void Recompute();
     void Draw(int clearOnly);
     void SetMethod(int method);
