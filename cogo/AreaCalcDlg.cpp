@@ -109,7 +109,7 @@ void CAreaCalcDlg::AddSegment(const Pnt* start, const Pnt* end, const Pnt* middl
         m_Boundary.push_back({s, kind});
     }
     DrawBoundary(0);
-    Invalidate_Result();
+    InvalidateResult();
 }
 
 void CAreaCalcDlg::RemoveLast()
@@ -120,7 +120,7 @@ void CAreaCalcDlg::RemoveLast()
     if (!m_Boundary.empty() && m_Boundary.back().kind >= 1 && m_Boundary.back().kind <= 3)
         m_Boundary.pop_back();
     DrawBoundary(0);
-    Invalidate_Result();
+    InvalidateResult();
 }
 
 void CAreaCalcDlg::ReverseLast()
@@ -138,7 +138,7 @@ void CAreaCalcDlg::ReverseLast()
 void CAreaCalcDlg::ClearBoundary()
 {
     m_Boundary.clear();
-    Invalidate_Result();
+    InvalidateResult();
 }
 
 double CAreaCalcDlg::ComputeArea(bool quiet)
@@ -155,7 +155,7 @@ double CAreaCalcDlg::ComputeArea(bool quiet)
     return m_Area;
 }
 
-void CAreaCalcDlg::Invalidate_Result()
+void CAreaCalcDlg::InvalidateResult()
 {
     m_ResultValid = 0;
     UpdateDisplay();
@@ -336,7 +336,7 @@ void CAreaCalcDlg::SetPage(int page)
 void CAreaCalcDlg::SetMethod(int method)
 {
     m_Method = method == 1 ? 1 : 0;
-    Invalidate_Result();
+    InvalidateResult();
 }
 
 void CAreaCalcDlg::OnAreaPage()
@@ -373,7 +373,7 @@ void CAreaCalcDlg::OnTargetEntered()
     if (target == m_Target)
         return;
     m_Target = target;
-    Invalidate_Result();
+    InvalidateResult();
 }
 
 void CAreaCalcDlg::OnDirectionEntered()
@@ -399,7 +399,7 @@ void CAreaCalcDlg::OnSelectionChange()
     const long unit = m_UnitCombo.GetSelectedData();
     if (unit > 0)
         m_TargetUnit = static_cast<int>(unit);
-    Invalidate_Result();
+    InvalidateResult();
 }
 
 void CAreaCalcDlg::OnSolveClicked()

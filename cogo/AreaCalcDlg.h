@@ -100,7 +100,7 @@ protected:
     afx_msg void OnStore2Clicked();
 
 private:
-    void Invalidate_Result();
+    void InvalidateResult();
     void RefillEndCombo();
     void LayoutPage();
     void StoreResult(const Pnt& result);

@@ -14,6 +14,8 @@
 
 #include <cmath>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -282,6 +284,42 @@ TEST_F(InverseBarTest, ClosingHandsTheValueBackToTheFieldThatStartedIt)
     edit.GetWindowText(text);
     EXPECT_EQ(text, CString(L"7"));
     EXPECT_NE(edit.GetReturnMode(), EDX_RETURN_VALUE);
+}
+
+// Reports appended from two threads at once (the log is one file for every
+// tool) stay whole: each is one write to a file opened for appending.
+TEST_F(InverseBarTest, LogReportsNeverInterleave)
+{
+    Open({});
+    if (HasFatalFailure())
+        return;
+    constexpr int kReports = 150;
+    auto writer = [this](wchar_t letter) {
+        for (int i = 0; i < kReports; ++i) {
+            CString report;
+            report.Format(L"<%c%d>", letter, i);
+            for (int line = 0; line < 120; ++line)
+                report += CString(letter, 60) + L"\r\n";
+            report += L"</>\r\n";
+            m_app.AppendCogoLog(report);
+        }
+    };
+    std::thread a(writer, L'a'), b(writer, L'b');
+    a.join();
+    b.join();
+    const CString log = Log();
+    int whole = 0;
+    for (int at = log.Find(L"<"); at >= 0; at = log.Find(L"<", at + 1)) {
+        if (log.Mid(at, 3) == L"</>")
+            continue;
+        const wchar_t letter = log[at + 1];
+        const int end = log.Find(L"</>", at);
+        ASSERT_GT(end, at);
+        const CString body = log.Mid(at, end - at);
+        EXPECT_EQ(body.Find(letter == L'a' ? L'b' : L'a'), -1) << "a report was torn by another's write";
+        ++whole;
+    }
+    EXPECT_EQ(whole, 2 * kReports);
 }
 
 // The bar (in arc mode, with a computed step) and its report window at
