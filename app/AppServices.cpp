@@ -10,6 +10,8 @@
 #include "AlignmentVL.h"
 #include "App.h"
 #include "AreaCalcDlg.h"
+#include "DevicePath.h"
+#include "Encoding.h"
 #include "AutomapFile.h"
 #include "AutoLocator.h"
 #include "BackGndMgrDlg.h"
@@ -52,6 +54,9 @@
 #include "WinSystem.h"
 #include "WinTime.h"
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <atomic>
 #include <new>
 
@@ -652,14 +657,27 @@ void CVeltranoApp::AppendCogoLog(LPCTSTR report)
     const CString folder = GetProjectFolder();
     if (folder.IsEmpty())
         return;
+    // The program's text form: CR LF line ends in its 8-bit code page.
     CString text = report ? report : L"";
     text.Remove(L'\r');
-    // Text mode writes each line end as CR LF in the program's 8-bit text.
-    FILE* f = _wfopen(folder + kCogoLog, L"a+c");
-    if (!f)
+    text.Replace(L"\n", L"\r\n");
+    const std::string bytes = vl::enc::ToCp1252(std::wstring_view(text.GetString(), text.GetLength()));
+    if (bytes.empty())
         return;
-    _fputts(text, f);
-    fclose(f);
+    const std::string host = vl::path::ToHost(std::wstring((folder + kCogoLog).GetString()));
+    if (host.empty())
+        return;
+    // One write to a file opened for appending: two reports (from two
+    // programs or threads) never interleave, and a report is never torn by
+    // another's write between its parts.
+    const int fd = ::open(host.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return;
+    ssize_t written = -1;
+    do {
+        written = ::write(fd, bytes.data(), bytes.size());
+    } while (written < 0 && errno == EINTR);
+    ::close(fd);
 }
 
 void CVeltranoApp::ShowCogoLog(LPCTSTR title)

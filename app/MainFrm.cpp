@@ -1294,7 +1294,7 @@ void CMainFrame::ShowPatternToolbar(int on, LPCTSTR text)
     RecalcBars(1);
 }
 
-void CMainFrame::ShowInverseToolbar(int on, CEditEx* resultEdit, int valueKind)
+void CMainFrame::ShowInverseToolbar(int on, CgPoint* start, CEditEx* resultEdit, int valueKind)
 {
     if (on) {
         if (resultEdit) {
@@ -1303,25 +1303,30 @@ void CMainFrame::ShowInverseToolbar(int on, CEditEx* resultEdit, int valueKind)
             m_PendingMode = 20;
         }
         EnterTool(m_PrevInverse, 20, m_pInverseToolbar);
-        if (m_pInverseToolbar)
-            m_pInverseToolbar->Start();
+        // Shown first, so that the bar can put the focus into its first field.
         RecalcBars(1);
+        if (m_pInverseToolbar)
+            m_pInverseToolbar->Start(start);
         return;
     }
     LeaveTool(m_PrevInverse, 20, m_pInverseToolbar);
     if (m_pPendingEdit && m_PendingMode == 20) {
+        // The field that started the bar takes its last direction or
+        // horizontal distance; the menu is not resumed.
         CEditEx* edit = m_pPendingEdit;
         const int kind = m_PendingKind;
         m_pPendingEdit = nullptr;
         m_PendingMode = 3;
         m_PendingKind = 0;
-        int which = 0;   // the bar's values are 1 (first) and 2 (second)
-        if (kind == 2 || kind == 1024)
-            which = 1;
-        else if (kind == 4 || kind == 2048)
-            which = 2;
-        if (which > 0 && m_pInverseToolbar && edit->GetSafeHwnd())
-            edit->ModeReturn(m_pInverseToolbar->GetValueText(which), m_pInverseToolbar->GetValue(which));
+        // Only a computed straight has a value to give: the unset value
+        // never becomes the field's number.
+        constexpr double kUnsetValue = -99999999.0;
+        if (m_pInverseToolbar && edit->GetSafeHwnd()) {
+            if ((kind == 2 || kind == 1024) && m_pInverseToolbar->GetLastDirection() != kUnsetValue)
+                edit->ModeReturn(m_pInverseToolbar->GetDirectionText(), m_pInverseToolbar->GetLastDirection());
+            else if ((kind == 4 || kind == 2048) && m_pInverseToolbar->GetLastDistance() != kUnsetValue)
+                edit->ModeReturn(m_pInverseToolbar->GetDistanceText(), m_pInverseToolbar->GetLastDistance());
+        }
     } else {
         PostResume();
     }

@@ -176,7 +176,7 @@ public:
     void ShowDrawToolbar(int on, CgPoint* point = nullptr, Object* figure = nullptr) override;
     void ShowPatternToolbar(int on, LPCTSTR text = nullptr) override;
     // valueKind: 2 or 1024 the bar's first value, 4 or 2048 its second.
-    void ShowInverseToolbar(int on, CEditEx* resultEdit = nullptr, int valueKind = 0) override;
+    void ShowInverseToolbar(int on, CgPoint* start = nullptr, CEditEx* resultEdit = nullptr, int valueKind = 0) override;
     void ShowMapSelectToolbar(int on, CgPoint* point = nullptr) override;
     void ShowParcelTool(int on, Object* object = nullptr) override;
     void ShowMapViewBar(int on, CKWDialog* callingDialog = nullptr) override;

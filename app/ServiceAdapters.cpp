@@ -14,5 +14,6 @@ void InstallServiceAdapters()
     InstallStakeServices();
     InstallTopoServices();
     InstallTravIntersectServices();
+    InstallCogoServices();
     InstallViewServices();
 }

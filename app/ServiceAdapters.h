@@ -7,6 +7,7 @@
 void InstallServiceAdapters();
 
 void InstallAutomapServices();
+void InstallCogoServices();
 void InstallCoordsServices();
 void InstallGeoCalcServices();
 void InstallGnssServices();

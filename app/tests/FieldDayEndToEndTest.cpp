@@ -29,6 +29,9 @@
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "DrawToolbar.h"
+#include "AreaCalcDlg.h"
+#include "AreaToolbar.h"
+#include "InverseToolbar.h"
 #include "DXFObject.h"
 #include "Figures.h"
 #include "FigureListDlg.h"
@@ -1571,6 +1574,87 @@ void FieldGeoCalc(CVeltranoApp& app)
     EXPECT_NEAR(std::wcstod(shown[2].GetString(), nullptr), expected[2], 0.001);
 }
 
+// A bar the menu opened, shown, its frame in front for the keys.
+void FieldAwaitBar(CMainFrame* frame, CWnd* bar)
+{
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->IsWindowVisible() != 0; }, 5000));
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+}
+
+// A field's text typed, then the key that leaves or enters it.
+void FieldTypeKey(CWnd* bar, int id, const wchar_t* text, int key)
+{
+    TypeAsPerson(bar, id, text);
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(key));
+    vl::ui::test::ProcessEvents();
+}
+
+// Menu > Calculations > Inverse of the day's three measured points 2, 3
+// and 5, typed into the bar's fields key by key and closed back to 2: the
+// triangle's area in the report window; Close. The calculations page comes
+// back: Area, its Boundary button, the three points typed into the area
+// bar's field with Enter, Done: the dialog shows the same area; Close.
+void FieldInverseAndArea(CVeltranoApp& app, const std::string& folder)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    const FieldPrism* corners[] = {&kFieldPrisms[0], &kFieldPrisms[1], &kFieldPrisms[3]};
+    double twice = 0.0;
+    for (int i = 0; i < 3; ++i) {
+        const FieldPrism &p = *corners[i], &q = *corners[(i + 1) % 3];
+        twice += p.east * q.north - q.east * p.north;
+    }
+    const CString area = app.GetUtil()->FormatArea(std::fabs(twice) / 2.0, 13, 13);
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 4, L"Calculations"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Inverse"); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CInverseToolbar* bar = frame->GetInverseToolbar();
+    ASSERT_NO_FATAL_FAILURE(FieldAwaitBar(frame, bar));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeKey(bar, CInverseToolbar::IDC_FROM, L"2", VK_TAB));
+    for (const wchar_t* id : {L"3", L"5", L"2"})
+        ASSERT_NO_FATAL_FAILURE(FieldTypeKey(bar, CInverseToolbar::IDC_TO, id, VK_TAB));
+    ASSERT_EQ(bar->GetChainLength(), 4);
+    EXPECT_NE(bar->GetReport(1).Find(L"Area        " + area), -1) << CStringA(bar->GetReport(1)).GetString();
+    FieldShot(frame, "fieldday_inverse_480x640.png");
+    CString shown;
+    AnswerNextModal(FieldStep([&shown](CWnd* w) {
+        w->GetDlgItemText(1015, shown);
+        FieldShot(w, "fieldday_inverse_report_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    TapAsPerson(bar->GetDlgItem(CInverseToolbar::IDC_REPORT));
+    EXPECT_NE(shown.Find(L"5 to 2"), -1) << CStringA(shown).GetString();
+    const std::string log = vl::test::ReadHostFile(folder + "CogoCalcs.txt");
+    for (const char* step : {"2 to 3\r\n", "3 to 5\r\n", "5 to 2\r\n"})
+        EXPECT_NE(log.find(step), std::string::npos) << step << log;
+
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Area"); }));
+    FieldTapNamed(bar, CKWToolbar::kCloseCommand, L"Close");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CAreaCalcDlg* dlg = app.GetAreaCalcDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+    FieldTapNamed(dlg, IDOK, L"Boundary");
+    auto* areaBar = dynamic_cast<CAreaToolbar*>(frame->GetCreatedBarByTemplate(CAreaToolbar::IDD));
+    ASSERT_NO_FATAL_FAILURE(FieldAwaitBar(frame, areaBar));
+    for (const wchar_t* id : {L"2", L"3", L"5"})
+        ASSERT_NO_FATAL_FAILURE(FieldTypeKey(areaBar, CAreaToolbar::IDC_POINT, id, VK_RETURN));
+    ASSERT_EQ(dlg->Count(), 3);
+    FieldShot(frame, "fieldday_area_bar_480x640.png");
+    FieldTapNamed(areaBar, CKWToolbar::kCloseCommand, L"Done");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+    CString areaText;
+    dlg->GetDlgItemText(CAreaCalcDlg::IDC_AREA1, areaText);
+    EXPECT_EQ(areaText, area);
+    FieldShot(dlg, "fieldday_area_480x640.png");
+    // Close: back to the topo bar (the menu left its pages for the dialog).
+    FieldTapNamed(dlg, IDCANCEL, L"Close");
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_EQ(frame->GetCurrentMode(), 3);
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -2202,6 +2286,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 
     // 18. Two steps of the drawing bar, the second undone.
     ASSERT_NO_FATAL_FAILURE(FieldDrawSteps(again, folder));
+
+    // 19. An inverse of the three measured points and their area.
+    ASSERT_NO_FATAL_FAILURE(FieldInverseAndArea(again, folder));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

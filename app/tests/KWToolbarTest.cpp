@@ -161,8 +161,8 @@ TEST_F(BarTest, AMissingTemplateMakesNoBar)
 
 TEST_F(BarTest, ModeBarButtonsSendTheirCommandsToTheFrameAndSpreadOverItsWidth)
 {
-    CAreaToolbar bar;
-    ASSERT_TRUE(bar.CreateBar(m_frame, CAreaToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CAreaToolbar::IDD));
+    CBaselineToolbar bar;
+    ASSERT_TRUE(bar.CreateBar(m_frame, CBaselineToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CBaselineToolbar::kWindowId));
     m_frame->RecalcLayout();
     bar.LayoutNow();
     EXPECT_FALSE(bar.GetPrompt().IsEmpty());
@@ -183,8 +183,8 @@ TEST_F(BarTest, ModeBarButtonsSendTheirCommandsToTheFrameAndSpreadOverItsWidth)
 
     // In landscape the same bar spreads over 640 pixels.
     MakeFrame(640, 480);
-    CAreaToolbar wide;
-    ASSERT_TRUE(wide.CreateBar(m_frame, CAreaToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CAreaToolbar::IDD));
+    CBaselineToolbar wide;
+    ASSERT_TRUE(wide.CreateBar(m_frame, CBaselineToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CBaselineToolbar::kWindowId));
     m_frame->RecalcLayout();
     wide.LayoutNow();
     wide.GetClientRect(&client);
@@ -333,21 +333,6 @@ TEST_F(BarTest, PickBarsTakeMapPicksAndTellWhoAsked)
     EXPECT_EQ(lines.GetPickedSegment(), first);
     lines.Setup(0);
     EXPECT_EQ(lines.GetResultFigure(), nullptr);
-}
-
-TEST_F(BarTest, TheInverseBarGivesItsTwoValuesBack)
-{
-    CInverseToolbar inverse;
-    inverse.Start();
-    EXPECT_EQ(inverse.GetValue(1), -99999999.0);
-    inverse.SetValue(1, 45.5, L"45.3000");
-    inverse.SetValue(2, 12.345, L"12.345");
-    EXPECT_EQ(inverse.GetValue(1), 45.5);
-    EXPECT_EQ(inverse.GetValueText(1), CString(L"45.3000"));
-    EXPECT_EQ(inverse.GetValue(2), 12.345);
-    EXPECT_EQ(inverse.GetValueText(2), CString(L"12.345"));
-    inverse.Start();   // a new inverse forgets the old values
-    EXPECT_EQ(inverse.GetValueText(2), CString());
 }
 
 TEST_F(BarTest, ModeBarsRenderAtBothScreenSizes)

@@ -630,36 +630,14 @@ TEST_F(MainFrmTest, TheOffsetToolAsksForALineFirstAndResumesTheMenuWhenDone)
 
 // ---- Results handed back to an edit --------------------------------------------------------
 
-TEST_F(MainFrmTest, InverseAndPointChooserReturnTheirResultToTheWaitingEdit)
+TEST_F(MainFrmTest, PointChooserReturnsItsResultToTheWaitingEdit)
 {
     CMainFrame* frame = MakeFrame(480, 640, L"Job1");
     CEditEx edit;
     ASSERT_TRUE(edit.Create(WS_CHILD | WS_VISIBLE, CRect(10, 60, 200, 90), frame, 4001));
 
-    // Kinds 2 and 1024 take the inverse's first value (the direction), 4
-    // and 2048 its second (the distance); any other kind takes nothing.
-    struct Case {
-        int kind;
-        const wchar_t* text;
-        double value;
-    };
-    for (const Case c : {Case{2, L"45.0000", 45.0}, Case{1024, L"45.0000", 45.0}, Case{4, L"12.345", 12.345},
-                         Case{2048, L"12.345", 12.345}, Case{8, L"", -1.0}}) {
-        edit.SetWindowText(L"");
-        frame->SetCurrentMode(3);
-        frame->ShowInverseToolbar(1, &edit, c.kind);
-        frame->GetInverseToolbar()->SetValue(1, 45.0, L"45.0000");
-        frame->GetInverseToolbar()->SetValue(2, 12.345, L"12.345");
-        frame->ShowInverseToolbar(0);
-        EXPECT_EQ(frame->GetCurrentMode(), 3);
-        CString text;
-        edit.GetWindowText(text);
-        EXPECT_EQ(text, CString(c.text)) << "kind " << c.kind;
-        if (c.value >= 0) {
-            EXPECT_EQ(edit.GetReturnMode(), EDX_RETURN_VALUE);
-            EXPECT_DOUBLE_EQ(edit.GetReturnValue(), c.value);
-        }
-    }
+    // The inverse's hand-back to a waiting field is tested with a computed
+    // chain beside the bar (InverseToolbarTest).
 
     // The point chooser: a pick on the map becomes the chooser's choice; on
     // closing, the edit gets the point's name, or its elevation when it

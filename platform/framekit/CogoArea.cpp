@@ -109,7 +109,10 @@ int CogoAreaAccumulator::Ready() const
 
 void CogoAreaAccumulator::LineTo(double x, double y)
 {
-    const double length = std::hypot(x - m_X, y - m_Y);
+    // Coordinates relative to the first point cannot overflow a square:
+    // the plain root is several times faster than hypot's scaled one.
+    const double dx = x - m_X, dy = y - m_Y;
+    const double length = std::sqrt(dx * dx + dy * dy);
     if (length <= kSameSpot) {
         // An arc's computed end on the given one: no segment of its own.
         m_X = x;

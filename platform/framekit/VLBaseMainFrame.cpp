@@ -16,7 +16,7 @@ CWnd* CVLBaseMainFrame::GetActiveBar()
     return nullptr;
 }
 
-void CVLBaseMainFrame::ShowInverseToolbar(int, CEditEx*, int) {}
+void CVLBaseMainFrame::ShowInverseToolbar(int, CgPoint*, CEditEx*, int) {}
 
 void CVLBaseMainFrame::ShowPointChooser(int, LPCTSTR, LPCTSTR, Object*, int, CEditEx*, int) {}
 

@@ -35,7 +35,7 @@ public:
     virtual CSubject* GetMeasureSubject() { return nullptr; }
     // Inverse tool (mode 20): 1 opens it, 0 closes it. With a result edit,
     // the edit receives the value of the given kind when the tool closes.
-    virtual void ShowInverseToolbar(int on, CEditEx* resultEdit = nullptr, int valueKind = 0);
+    virtual void ShowInverseToolbar(int on, CgPoint* start = nullptr, CEditEx* resultEdit = nullptr, int valueKind = 0);
     // Point chooser (mode 11): 1 opens it with a title and a prompt text; the
     // callback (notified with code 2382 and the chosen point) or the result
     // edit receives the choice.
