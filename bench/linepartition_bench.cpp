@@ -8,6 +8,7 @@
 // Run: build/bench/vl_bench_linepartition. The table is made in
 // "vl_bench_linepartition" under $TMPDIR (or /tmp; VL_BENCH_ROOT overrides)
 // and removed at the end.
+#include "AutomapFile.h"
 #include "BenchFolder.h"
 #include "CgPoint.h"
 #include "CgPointsVL.h"

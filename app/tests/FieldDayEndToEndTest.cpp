@@ -1471,16 +1471,42 @@ void FieldDivideFirstSegment(CVeltranoApp& app)
             figure = figures->GetFigure(i);
     ASSERT_NE(figure, nullptr) << "the day's figure from 2";
     const int nodes = figure->Count();
-    FieldTapNamed(frame->GetViewControlBar(), CViewControlDlg::IDC_TOPVIEW, L"Top");
+    // The whole survey reaches the rover's points far away: the zoom
+    // window, dragged around the segment's middle until the segment is
+    // long on the screen, then off again.
+    CViewControlDlg* viewBar = frame->GetViewControlBar();
+    FieldTapNamed(viewBar, CViewControlDlg::IDC_TOPVIEW, L"Top");
     const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
     const double midE = (a.east + b.east) / 2, midN = (a.north + b.north) / 2;
-    double x = 0, y = 0;
-    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(midE, midN, 0.0), x, y);
-    ASSERT_TRUE(vl::ui::test::DesktopTap(frame->GetVeltranoView(), CPoint(static_cast<int>(std::lround(x)),
-                                                                             static_cast<int>(std::lround(y)))));
+    CWnd* view = frame->GetVeltranoView();
+    auto pixel = [&](double e, double n) {
+        double x = 0, y = 0;
+        app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(e, n, 0.0), x, y);
+        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    };
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    for (int round = 0; round < 10; ++round) {
+        const CPoint pa = pixel(a.east, a.north), pb = pixel(b.east, b.north);
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= 120.0)
+            break;
+        const CPoint mid = pixel(midE, midN);
+        const CPoint from(mid.x - 12, mid.y - 12), to(mid.x + 12, mid.y + 12);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
+        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        vl::ui::test::ProcessEvents();
+    }
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    const CPoint at = pixel(midE, midN);
+    CRect map;
+    view->GetClientRect(&map);
+    ASSERT_TRUE(map.PtInRect(at)) << "the segment is off the map";
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
     vl::ui::test::ProcessEvents();
     auto* bar = dynamic_cast<CLineCmdBar*>(frame->GetCreatedBarByTemplate(CLineCmdBar::IDD));
-    ASSERT_TRUE(bar && bar->IsWindowVisible()) << "the tap did not show the line command bar";
+    FieldShot(frame, "fieldday_divide_tap_480x640.png");
+    ASSERT_TRUE(bar && bar->IsWindowVisible()) << "the tap did not show the line command bar; mode "
+                                               << frame->GetCurrentMode();
     ASSERT_EQ(bar->GetLine(), figure->First());
     FieldTapNamed(bar, CLineCmdBar::ID_DIVIDE, L"Divide");
     auto* partition =
