@@ -873,15 +873,18 @@ void CMainFrame::ShowPointTool(int on, CgPoint* point, Object* source)
     RecalcBars(1);
 }
 
-void CMainFrame::ShowLineCmdBar(int on, Object* caller)
+void CMainFrame::ShowLineCmdBar(int on, SegmentPnt* node)
 {
     if (on) {
         if (m_CurrentMode != 3 && m_CurrentMode != 5 && m_CurrentMode != 6)
             return;
-        EnterTool(m_PrevLineCmd, 6, m_pLineCmdBar);
+        // Shown again over itself it keeps the mode it came from.
+        if (m_CurrentMode != 6 || m_pActiveBar != m_pLineCmdBar)
+            EnterTool(m_PrevLineCmd, 6, m_pLineCmdBar);
         if (m_pLineCmdBar) {
-            m_pLineCmdBar->SetOption(m_LineCmdOption);
-            m_pLineCmdBar->Start(caller);
+            m_pLineCmdBar->SetLine(node);
+            m_pLineCmdBar->SetActive(1);
+            m_pLineCmdBar->RequestLayout();
         }
     } else {
         LeaveTool(m_PrevLineCmd, 6, m_pLineCmdBar);
@@ -1265,7 +1268,7 @@ void CMainFrame::ShowInvertTool(int on)
     RecalcBars(1);
 }
 
-void CMainFrame::ShowDrawToolbar(int on, CgPoint* point, Object* figure)
+void CMainFrame::ShowDrawToolbar(int on, CgPoint* point, FigInfo* figure)
 {
     if (!m_pDrawToolbar)
         return;
@@ -1427,16 +1430,16 @@ void CMainFrame::ShowResectionToolbar(int on)
     RecalcBars(1);
 }
 
-void CMainFrame::ShowLinePartitionToolbar(int on, Object* object)
+void CMainFrame::ShowLinePartitionToolbar(int on, SegmentPnt* node)
 {
     if (!m_pLinePartitionToolbar)
         return;
     if (on) {
         EnterTool(m_PrevLinePartition, 29, m_pLinePartitionToolbar);
-        m_pLinePartitionToolbar->Start(object);
+        m_pLinePartitionToolbar->SetLine(node);
     } else {
+        m_pLinePartitionToolbar->Preview(1);
         LeaveTool(m_PrevLinePartition, 29, m_pLinePartitionToolbar);
-        m_pLinePartitionToolbar->Close(1, object);
     }
     RecalcBars(1);
 }

@@ -142,7 +142,7 @@ public:
     int GetMiniTopoViewControl() const { return m_Mode4ViewControl; }
     int GetMiniTopoInstrumentBar() const { return m_Mode4InstrumentBar; }
     void ShowPointTool(int on, CgPoint* point = nullptr, Object* source = nullptr) override;
-    void ShowLineCmdBar(int on, Object* caller = nullptr) override;
+    void ShowLineCmdBar(int on, SegmentPnt* node = nullptr) override;
     // Staking (mode 7). ShowStakeBar returns 1 when the stake bar took the target.
     int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0) override;
     // 1 while the stake bar stakes to a design surface (surface staking).
@@ -173,7 +173,7 @@ public:
                            int choose = 0, int postResume = 0) override;
     void Show3DViewBar(int on) override;
     void ShowInvertTool(int on) override;
-    void ShowDrawToolbar(int on, CgPoint* point = nullptr, Object* figure = nullptr) override;
+    void ShowDrawToolbar(int on, CgPoint* point = nullptr, FigInfo* figure = nullptr) override;
     void ShowPatternToolbar(int on, LPCTSTR text = nullptr) override;
     // valueKind: 2 or 1024 the bar's first value, 4 or 2048 its second.
     void ShowInverseToolbar(int on, CgPoint* start = nullptr, CEditEx* resultEdit = nullptr, int valueKind = 0) override;
@@ -185,7 +185,7 @@ public:
     void ShowBaselineToolbar(int on) override;
     void ShowSurfaceToolbar(int on) override;
     void ShowResectionToolbar(int on) override;
-    void ShowLinePartitionToolbar(int on, Object* object = nullptr) override;
+    void ShowLinePartitionToolbar(int on, SegmentPnt* node = nullptr) override;
     void ShowTemplateSaveToolbar(int on) override;
     int ShowTemplateOpenToolbar(int on) override;
     void ShowRoadTool(int on) override;

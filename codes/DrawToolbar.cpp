@@ -227,11 +227,7 @@ void CDrawToolbar::OnLayout(const CRect& client)
 
 // ---- Showing ------------------------------------------------------------------
 
-void CDrawToolbar::Start(CgPoint* point, Object* figure)
-{
-    (void)figure;   // the frame hands no figure model object yet
-    Begin(point, nullptr);
-}
+void CDrawToolbar::Start(CgPoint* point, FigInfo* figure) { Begin(point, figure); }
 
 int CDrawToolbar::Begin(const CgPoint* start, FigInfo* figure)
 {

@@ -68,7 +68,7 @@ public:
 
     // The frame's show operation: Start opens the bar at a point (or none),
     // Close(1) after the frame hid it (preview cleared, undo list freed).
-    void Start(CgPoint* point, Object* figure);
+    void Start(CgPoint* point, FigInfo* figure);
     void Close(int hide);
     // Opens the bar at a start point (or none) or continuing a figure (or
     // none); every show. 1.

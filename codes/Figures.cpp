@@ -124,7 +124,29 @@ CFigures::CFigures()
     m_DB.SetSyncEachWrite(0);
 }
 
-CFigures::~CFigures() = default;
+CFigures::~CFigures()
+{
+    TellNodeFreed(nullptr);
+}
+
+void CFigures::AddNodeHolder(CFigureNodeHolder* holder)
+{
+    if (holder && std::find(m_NodeHolders.begin(), m_NodeHolders.end(), holder) == m_NodeHolders.end())
+        m_NodeHolders.push_back(holder);
+}
+
+void CFigures::RemoveNodeHolder(CFigureNodeHolder* holder)
+{
+    m_NodeHolders.erase(std::remove(m_NodeHolders.begin(), m_NodeHolders.end(), holder), m_NodeHolders.end());
+}
+
+void CFigures::TellNodeFreed(const SegmentPnt* node)
+{
+    // A copy: a holder may leave the list while it is told.
+    const std::vector<CFigureNodeHolder*> holders = m_NodeHolders;
+    for (CFigureNodeHolder* holder : holders)
+        holder->OnNodeFreed(node);
+}
 
 // ---- Building ----
 
@@ -275,7 +297,7 @@ void CFigures::SetEditNode(SegmentPnt* node)
     CVLBaseApp* app = App();
     if (app && app->GetNDCView())
         if (auto* frame = dynamic_cast<CVLBaseMainFrame*>(app->GetMainWnd()))
-            frame->ShowLineCmdBar(1);
+            frame->ShowLineCmdBar(1, node);
 }
 
 // ---- Look-up and bookkeeping ----
@@ -325,6 +347,7 @@ void CFigures::RedrawAllFigures()
 
 void CFigures::ClearFigures()
 {
+    TellNodeFreed(nullptr);
     m_pEditNode = nullptr;
     FreeFigures();
 }
@@ -358,6 +381,7 @@ void CFigures::RemoveNode(SegmentPnt* node, int deleteRecord)
         m_DB.DeleteSegment(*node);
     if (m_pEditNode == node)
         m_pEditNode = nullptr;
+    TellNodeFreed(node);
     figure->Unlink(node);
     delete node;
 }

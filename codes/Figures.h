@@ -19,9 +19,21 @@
 #include "Pnt.h"
 #include "WinString.h"
 
+#include <vector>
+
 class CSvPnts;
 class FStream;
 class FeatureControl;
+
+// A tool that holds a node of the figures model (the line command bar, the
+// line partition bar) and must let go of it before the node is freed.
+class CFigureNodeHolder {
+public:
+    virtual ~CFigureNodeHolder() = default;
+    // The node is about to be freed (its segment or its figure deleted);
+    // null: every node of the model goes.
+    virtual void OnNodeFreed(const SegmentPnt* node) = 0;
+};
 
 class CFigures : public CFiguresBase {
 public:
@@ -192,6 +204,11 @@ public:
     void SetEditNode(SegmentPnt* node);
     SegmentPnt* GetEditNode() const { return m_pEditNode; }
 
+    // Holders of a node are told before any node is freed (RemoveNode,
+    // DeleteFigure, ClearFigures, the model's end); a holder is kept once.
+    void AddNodeHolder(CFigureNodeHolder* holder);
+    void RemoveNodeHolder(CFigureNodeHolder* holder);
+
     // ---- Look-up and bookkeeping ----
     // The node of any figure whose map item is key; null for 0 or none.
     SegmentPnt* FindSegmentByObject(long key) const;
@@ -279,7 +296,10 @@ private:
     void DeleteMapItem(SegmentPnt* node);
     void PostTopoRefresh();
 
+    void TellNodeFreed(const SegmentPnt* node);
+
     CSvPnts* m_pPoints = nullptr;
     SegmentPnt* m_pEditNode = nullptr;
+    std::vector<CFigureNodeHolder*> m_NodeHolders;
     CString m_TablePath;
 };

@@ -1,6 +1,8 @@
 // The staking manager: settings, staking method, the choice of the point to
 // stake and the start of each kind of staking.
 #include "StkManager.h"
+
+#include "DXFObject.h"
 #include "StakePointsDlg.h"
 
 #include "AlignmentBase.h"
@@ -647,12 +649,20 @@ int StkManager::ShowPoint(const Pnt* point)
 
 int StkManager::StakeLine(FigInfo* figure, int mode)
 {
+    m_LineStakeRequests.push_back({figure, nullptr, mode, 0});
     if (!EnsureInstrumentConnected())
         return 0;
     TraverseCtrl* traverse = Traverse();
     if (traverse && traverse->EnsureStationOriented(0) != 1)
         return 0;
     return stake_standins::StakeLineWithDialog(*this, figure, mode);
+}
+
+int StkManager::StakeLineOnStakeBar(SegmentPnt* node)
+{
+    m_LineStakeRequests.push_back({node ? node->owner : nullptr, node, 0, 1});
+    stake_standins::TellNotAvailable(stake_standins::IDS_LINE_STAKING);
+    return 0;
 }
 
 int StkManager::IsRoadUsable(AlignmentVL* road)

@@ -9,6 +9,8 @@
 #include "StkManagerBase.h"
 #include "WinCollections.h"
 
+#include <vector>
+
 class Alignment;
 class AlignmentVL;
 class CAlignStakeRefLogic;
@@ -20,6 +22,7 @@ class CStkLineDlg;
 class CStkPntDlg;
 class CgPoint;
 class FigInfo;
+struct SegmentPnt;
 
 class StkManager : public StkManagerBase {
 public:
@@ -142,6 +145,19 @@ public:
     // Line staking of the figure (mode 1 from the menu); the line dialog's
     // result, or 0.
     int StakeLine(FigInfo* figure, int mode);
+    // The stake bar's form of line staking (auto-location on): the line
+    // that starts at the node, from its start point.
+    int StakeLineOnStakeBar(SegmentPnt* node);
+    // Line staking is not built yet: each request is kept (the figure, the
+    // node for the stake bar's form, the mode, and 1 for the stake bar's
+    // form) and the surveyor is told that it is not available.
+    struct LineStakeRequest {
+        FigInfo* figure;
+        const SegmentPnt* node;
+        int mode;
+        int onStakeBar;
+    };
+    const std::vector<LineStakeRequest>& GetLineStakeRequests() const { return m_LineStakeRequests; }
     // Road staking of the road, or with none the current road when it is
     // usable (else the road list).
     void StakeAlignment(Alignment* road, int recreate);
@@ -237,4 +253,5 @@ private:
 
     // The value FindNextPoint hands out.
     Pnt m_Found;
+    std::vector<LineStakeRequest> m_LineStakeRequests;
 };

@@ -46,6 +46,7 @@
 #include "LoadStr.h"
 #include "InvertTool.h"
 #include "LineCmdBar.h"
+#include "LinePartitionToolbar.h"
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
@@ -1505,13 +1506,93 @@ void FieldLineInfo(CVeltranoApp& app)
         FieldShot(w, "fieldday_line_info_480x640.png");
         FieldTapItem(w, IDCANCEL);
     }));
-    FieldTapNamed(bar, CLineCmdBar::ID_INFO, L"Info");
+    FieldTapItem(bar, CLineCmdBar::ID_INFO);   // the information button shows its icon only
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     EXPECT_NE(shown.Find(L"Line 2 - 3"), -1) << CStringA(shown).GetString();
     EXPECT_NE(shown.Find(L"Length " + length), -1) << CStringA(shown).GetString();
     EXPECT_NE(shown.Find(L"Figure 2 - 4 plan length"), -1) << CStringA(shown).GetString();
     FieldTapNamed(bar, CKWToolbar::kCloseCommand, L"Close");
     EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+// The figure's first segment, from prism 2 to prism 3, tapped on the map
+// (the whole survey shown by Top): Divide on the line command bar opens
+// the partition bar on it, which previews the midpoint of two parts; Apply
+// stores the point under the next point id and rebuilds the figure
+// through it.
+void FieldDivideFirstSegment(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CFigures* figures = app.GetFigures();
+    ASSERT_TRUE(frame && figures);
+    FigInfo* figure = nullptr;
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (figures->GetFigure(i)->First()->point.GetIdTxt() == L"2")
+            figure = figures->GetFigure(i);
+    ASSERT_NE(figure, nullptr) << "the day's figure from 2";
+    const int nodes = figure->Count();
+    // The whole survey reaches the rover's points far away: the zoom
+    // window, dragged around the segment's middle until the segment is
+    // long on the screen, then off again.
+    CViewControlDlg* viewBar = frame->GetViewControlBar();
+    FieldTapNamed(viewBar, CViewControlDlg::IDC_TOPVIEW, L"Top");
+    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
+    const double midE = (a.east + b.east) / 2, midN = (a.north + b.north) / 2;
+    CWnd* view = frame->GetVeltranoView();
+    auto pixel = [&](double e, double n) {
+        double x = 0, y = 0;
+        app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(e, n, 0.0), x, y);
+        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    };
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    for (int round = 0; round < 10; ++round) {
+        const CPoint pa = pixel(a.east, a.north), pb = pixel(b.east, b.north);
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= 120.0)
+            break;
+        const CPoint mid = pixel(midE, midN);
+        const CPoint from(mid.x - 12, mid.y - 12), to(mid.x + 12, mid.y + 12);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
+        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        vl::ui::test::ProcessEvents();
+    }
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    const CPoint at = pixel(midE, midN);
+    CRect map;
+    view->GetClientRect(&map);
+    ASSERT_TRUE(map.PtInRect(at)) << "the segment is off the map";
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
+    vl::ui::test::ProcessEvents();
+    auto* bar = dynamic_cast<CLineCmdBar*>(frame->GetCreatedBarByTemplate(CLineCmdBar::IDD));
+    FieldShot(frame, "fieldday_divide_tap_480x640.png");
+    ASSERT_TRUE(bar && bar->IsWindowVisible()) << "the tap did not show the line command bar; mode "
+                                               << frame->GetCurrentMode();
+    ASSERT_EQ(bar->GetLine(), figure->First());
+    FieldTapNamed(bar, CLineCmdBar::ID_DIVIDE, L"Divide");
+    auto* partition =
+        dynamic_cast<CLinePartitionToolbar*>(frame->GetCreatedBarByTemplate(CLinePartitionToolbar::IDD));
+    ASSERT_TRUE(partition && partition->IsWindowVisible()) << "Divide did not open the partition bar";
+    ASSERT_EQ(partition->GetPreviewPoints().size(), 1u);
+    EXPECT_NEAR(partition->GetPreviewPoints()[0].x, midE, 1e-6);
+    EXPECT_NEAR(partition->GetPreviewPoints()[0].y, midN, 1e-6);
+    FieldShot(frame, "fieldday_partition_480x640.png");
+    const CString id = app.GetTraverseCtrl()->GetPointId();
+    FieldTapItem(partition, CLinePartitionToolbar::IDC_APPLY);
+    EXPECT_FALSE(partition->IsWindowVisible());
+    EXPECT_EQ(frame->GetCurrentMode(), 3);
+    CgPoint* middle = app.FindPoint(id);
+    ASSERT_NE(middle, nullptr) << "no division point " << CStringA(id).GetString();
+    EXPECT_NEAR(middle->getEasting(), midE, 1e-4);
+    EXPECT_NEAR(middle->getNorthing(), midN, 1e-4);
+    FigInfo* rebuilt = nullptr;
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (figures->GetFigure(i)->First()->point.GetIdTxt() == L"2")
+            rebuilt = figures->GetFigure(i);
+    ASSERT_NE(rebuilt, nullptr);
+    ASSERT_EQ(rebuilt->Count(), nodes + 1);
+    EXPECT_EQ(rebuilt->First()->next->point.GetIdTxt(), id);
+    EXPECT_EQ(rebuilt->First()->next->next->point.GetIdTxt(), CString(L"3"));
+    FieldShot(frame, "fieldday_divided_480x640.png");
 }
 
 // Taps the shown bottom button of a page that reads so.
@@ -2290,6 +2371,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 19. An inverse of the three measured points and their area.
     ASSERT_NO_FATAL_FAILURE(FieldInverseAndArea(again, folder));
 
+    // 20. The figure's first segment divided into two parts.
+    ASSERT_NO_FATAL_FAILURE(FieldDivideFirstSegment(again));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -2314,9 +2398,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++features;
     // With the line crossing, the wall point, the multi-set point, the
     // intersection, the invert, the distance offset point, the resected
-    // station, the coded shot, the drawn course's end and the two staked
-    // points: 18, and the rover's recorded points.
-    EXPECT_EQ(features, 18u + static_cast<std::size_t>(recorded)) << dbf;
+    // station, the coded shot, the drawn course's end, the two staked
+    // points and the division point: 19, and the rover's recorded points.
+    EXPECT_EQ(features, 19u + static_cast<std::size_t>(recorded)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -2343,13 +2427,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
-    // The figures table: the figure's three nodes and the drawn course's two.
+    // The figures table: the figure's four nodes (three and the division
+    // point) and the drawn course's two.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 5u) << figures;
+    EXPECT_EQ(nodes, 6u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.

@@ -196,7 +196,7 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
 {
     // Each bar keeps what its start was given until it closes.
     CgPoint point;
-    Object figure, alignment, object;
+    Object alignment, object;
 
     COffsetToolbar offset;
     FigInfo lineRecord;
@@ -206,20 +206,6 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
     EXPECT_EQ(offset.GetPoint(), nullptr);
     offset.Close(1);
     EXPECT_EQ(offset.GetFigure(), nullptr);
-
-    CLinePartitionToolbar partition;
-    partition.Start(&object);
-    EXPECT_EQ(partition.GetObject(), &object);
-    partition.Close(1, &figure);   // another object: the bar keeps its own
-    EXPECT_EQ(partition.GetObject(), &object);
-    partition.Close(1, &object);
-    EXPECT_EQ(partition.GetObject(), nullptr);
-
-    CLineCmdBar line;
-    line.SetOption(1);
-    line.Start(&object);
-    EXPECT_EQ(line.GetCaller(), &object);
-    EXPECT_EQ(line.GetOption(), 1);
 
     CPatternToolbar pattern;
     pattern.Start(nullptr);

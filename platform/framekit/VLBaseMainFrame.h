@@ -19,6 +19,7 @@ class CKWDialog;
 class FigInfo;
 class Object;
 class CSubject;
+struct SegmentPnt;
 
 class CVLBaseMainFrame : public CFrameWnd {
     DECLARE_DYNAMIC(CVLBaseMainFrame)
@@ -102,11 +103,13 @@ public:
     virtual void Show3DViewBar(int on) { (void)on; }
     virtual void ShowGroupCodeToolbar(int on) { (void)on; }
     virtual void ShowMapSelectToolbar(int on, CgPoint* point = nullptr) { (void)on; (void)point; }
-    virtual void ShowDrawToolbar(int on, CgPoint* point = nullptr, Object* figure = nullptr)
+    virtual void ShowDrawToolbar(int on, CgPoint* point = nullptr, FigInfo* figure = nullptr)
     {
         (void)on; (void)point; (void)figure;
     }
-    virtual void ShowLineCmdBar(int on, Object* caller = nullptr) { (void)on; (void)caller; }
+    // Line command bar (mode 6) on the segment that starts at node (none:
+    // the bar keeps what it holds).
+    virtual void ShowLineCmdBar(int on, SegmentPnt* node = nullptr) { (void)on; (void)node; }
     virtual int ShowStakeBar(int on, Object* target = nullptr, CgPoint* point = nullptr, int options = 0)
     {
         (void)on; (void)target; (void)point; (void)options;
@@ -119,7 +122,8 @@ public:
     virtual void ShowBaselineToolbar(int on) { (void)on; }
     virtual void ShowSurfaceToolbar(int on) { (void)on; }
     virtual void ShowResectionToolbar(int on) { (void)on; }
-    virtual void ShowLinePartitionToolbar(int on, Object* object = nullptr) { (void)on; (void)object; }
+    // Line partition bar (mode 29) on the segment that starts at node.
+    virtual void ShowLinePartitionToolbar(int on, SegmentPnt* node = nullptr) { (void)on; (void)node; }
     virtual void ShowRoadTool(int on) { (void)on; }
     virtual void ShowSelectedAreaToolbar(int on, Object* callback = nullptr) { (void)on; (void)callback; }
     virtual void ShowTemplateSaveToolbar(int on) { (void)on; }
