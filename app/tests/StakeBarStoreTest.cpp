@@ -9,6 +9,7 @@
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "CrossSectsVL.h"
+#include "Gdi.h"
 #include "HBaseView.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
@@ -570,11 +571,29 @@ TEST_F(StakeStoreTest, SketchOnTheMapRendersAtLandscape)
     std::filesystem::create_directories(dir);
     EXPECT_TRUE(vl::ui::RenderToPng(host, dir + "/stake_sketch_640x480.png"));
     vl::test::KeepRendering(dir + "/stake_sketch_640x480.png");
+    // The circle's fill (face colour 3) covers the map only while the rod is
+    // inside the tolerance.
+    const auto filledPixels = [&view] {
+        CDC screen;
+        EXPECT_TRUE(screen.CreateCompatibleDC(nullptr));
+        CBitmap canvas;
+        EXPECT_TRUE(canvas.CreateBitmap(640, 480, 1, 32, nullptr));
+        CBitmap* old = screen.SelectObject(&canvas);
+        view.Render(&screen, CRect(0, 0, 640, 480));
+        int filled = 0;
+        for (int y = 0; y < 480; y += 2)
+            for (int x = 0; x < 640; x += 2)
+                filled += screen.GetPixel(x, y) == RGB(0, 255, 0) ? 1 : 0;
+        screen.SelectObject(old);
+        return filled;
+    };
+    EXPECT_EQ(filledPixels(), 0);
     bar.UpdatePosition(199.98, 100.01, 10.0, 0.0, 0.0);   // inside: the circle filled
     host->Invalidate();
     vl::ui::test::ProcessEvents();
     EXPECT_TRUE(vl::ui::RenderToPng(host, dir + "/stake_sketch_inside_640x480.png"));
     vl::test::KeepRendering(dir + "/stake_sketch_inside_640x480.png");
+    EXPECT_GT(filledPixels(), 200);   // a disc of about 28 pixels' radius
     bar.EndGuidanceGraphics();
     bar.DestroyWindow();
     m_app.SetNDCView(nullptr);
