@@ -103,6 +103,16 @@ public:
     // Shows the stake results and stores the point with its stake records.
     void StoreStakedPoint(Pnt point, const Shot& shot);
     void OnPointStored();
+    // The auto-locator located a point while staking (auto-location on):
+    // its results dialog decides the id and description; the point is
+    // stored staked with its stake record and the next point is staked.
+    void StoreAutoLocatedPoint();
+    // The auto-locator's target (ignored when null).
+    void SetTarget(const Pnt* target)
+    {
+        if (target)
+            m_Target = *target;
+    }
     // The next-point menu (1739) and the map pick it may start.
     void OnNextPoint();
     void OnMapPointPicked(CgPoint* point);

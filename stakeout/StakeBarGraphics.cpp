@@ -72,10 +72,11 @@ void CStakeBar::DrawStakeGraphics(int erase)
             model->InsertSketchMarker(sketch, m_Guide.linePoint, 1, "(*)", 4, 0, 0);
         }
         if (tolerance > 0.0 && m_Kind == KIND_POINT && HasPlan(m_Target)) {
-            model->InsertSketchMarker(sketch, m_Target, 1, "(*)", 4, 0, 0);
+            // The circle first: filled, it lies under the line and the target.
+            model->InsertCircleFace(sketch, m_Target, tolerance, 5, "----", 1, within ? 1 : 0, 3);
             if (IsSet(hd) && std::fabs(hd) > 10.0 * tolerance && HasPlan(m_Guide.current))
                 model->InsertLineSegment(sketch, m_Guide.current, m_Target, 5, "...", 1, 0);
-            model->InsertCircleFace(sketch, m_Target, tolerance, 5, "----", 1, within ? 1 : 0, 3);
+            model->InsertSketchMarker(sketch, m_Target, 1, "(*)", 4, 0, 0);
         }
     }
     // The first drawing frames the position and the target together.

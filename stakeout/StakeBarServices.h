@@ -1,7 +1,7 @@
 // What the stake bar asks of the program beyond the application base: the
 // observation bar that shows the guidance rows, the graphic stake view, the
-// measuring bar's notices and measure mode, the program settings and the
-// active surface. The application installs
+// measuring bar's notices and measure mode, the program settings, the
+// active surface and the auto-locator's results. The application installs
 // its answers at start-up (ServiceSlot); without them the defaults below
 // answer (no observation bar, nothing saved, no surface).
 #pragma once
@@ -75,6 +75,34 @@ public:
     {
         (void)window, (void)visible, (void)exaggeration;
         return 0;
+    }
+    // ---- The auto-locator (staking methods 2 to 5)
+    // Its results dialog for the staking method, shown modally: 1 when the
+    // surveyor confirmed, with the chosen id, description and keep flag; 0
+    // cancelled. Without an auto-locator nothing is shown and it is 0.
+    virtual int ShowAutoLocResults(int method, CString* id, CString* description, int* keep)
+    {
+        (void)method, (void)id, (void)description, (void)keep;
+        return 0;
+    }
+    // Its last located coordinates (into point when not null) and the shot
+    // that located them; 0 when it has located nothing.
+    virtual int GetAutoLocLastResult(Pnt* point, Shot* shot)
+    {
+        (void)point;
+        (void)shot;
+        return 0;
+    }
+    // The description it remembers for a staking method, and its change.
+    virtual CString GetAutoLocDescription(int method)
+    {
+        (void)method;
+        return CString();
+    }
+    virtual void SetAutoLocDescription(int method, LPCTSTR text)
+    {
+        (void)method;
+        (void)text;
     }
     // The map's rotation (degrees) and its change with a caption.
     virtual double GetMapRotation() { return 0.0; }

@@ -330,6 +330,59 @@ void CStakeBar::OnPointStored()
         CloseStakeBar(0);
 }
 
+// ---- A point the auto-locator located ------------------------------------------------------
+
+void CStakeBar::StoreAutoLocatedPoint()
+{
+    T2* t2 = App() ? App()->GetT2() : nullptr;
+    if (!t2 || !t2->IsAutoLocationEnabled())
+        return;
+    t2->SetLaserPointer(1, nullptr);
+    CStakeBarServices& services = StakeBarServices::Get();
+    StkManager* stk = Stk();
+    const int method = stk ? stk->GetStakingMethod() : 0;
+    CString id, desc;
+    int keep = 0;
+    Shot shot{kUnset, kUnset, kUnset, 0.0};
+    CTDSRaw* raw = Raw();
+    CSvPnts* store = Store();
+    if (services.ShowAutoLocResults(method, &id, &desc, &keep) == 1) {
+        if (method == 2 || method == 3 || method == 4 || method == 5) {
+            services.SetAutoLocDescription(method, desc);
+            desc = services.GetAutoLocDescription(method);
+        }
+        CgPoint* existing = keep == 1 && store ? store->FindPoint(id) : nullptr;
+        Pnt point;
+        int located = 0;
+        if (existing) {
+            point = existing->getPnt();
+            located = services.GetAutoLocLastResult(nullptr, &shot);
+        } else {
+            located = services.GetAutoLocLastResult(&point, &shot);
+        }
+        point.SetIdTxt(id);
+        point.SetDesc(desc);
+        if (located && store && store->StorePoint(point, keep, 1, 8, 0, 0, 0, 0, 0, 1, 0, L"") == 1) {
+            if (raw) {
+                const double values[4] = {shot.m_HzAngle, shot.m_VAngle, shot.m_SlopeDist, shot.m_TargetHeight};
+                raw->WriteStakeShot(StationPoint(), &point, values);
+            }
+            if (TraverseCtrl* trav = Trav())
+                trav->SetPointId(id, 0, 1);
+        }
+    } else if (raw && services.GetAutoLocLastResult(nullptr, &shot)) {
+        const double values[4] = {shot.m_HzAngle, shot.m_VAngle, shot.m_SlopeDist, shot.m_TargetHeight};
+        raw->WriteStakeShot(StationPoint(), nullptr, values);
+    }
+    // The design point is staked either way.
+    if (CgPoint* design = store ? store->FindPoint(m_Target.GetIdTxt()) : nullptr) {
+        m_Target = design->getPnt();
+        store->StorePoint(m_Target, 1, 1, kRoleStaked, 0, 0, 0, 0, 0, 0, 0, L"");
+    }
+    if (stk)
+        stk->StakePoint(nullptr, 0);
+}
+
 // ---- Next point --------------------------------------------------------------------------
 
 void CStakeBar::OnNextPoint()

@@ -29,6 +29,9 @@ struct Effective {
     bool dashed = false;                 // "- -" (dotted holds "....")
     // Visibility by kind ("visibility markers=off", ...).
     bool markers = true, lines = true, edges = true, faces = true, texts = true, images = true;
+    // Faces switched on by a segment itself (not only by default): a circle
+    // is filled only then, with the face colour.
+    bool facesAsked = false;
     // Named draw routines ("arrow_line", "sketch_marker", ...).
     std::string polylineRoutine;
     std::string markerRoutine;
@@ -90,7 +93,7 @@ Effective Merge(Effective e, const HSegment& seg)
                 else if (kind == "edges")
                     e.edges = on;
                 else if (kind == "faces")
-                    e.faces = on;
+                    e.faces = e.facesAsked = on;
                 else if (kind == "text")
                     e.texts = on;
                 else if (kind == "images")
@@ -237,6 +240,10 @@ private:
             break;
         case HGeometry::Kind::Arc:
         case HGeometry::Kind::Circle:
+            if (g.kind == HGeometry::Kind::Circle && e.facesAsked && e.faces && e.fill) {
+                FlushBatch();
+                Polygon(ArcPoints(g), e, *e.fill);
+            }
             if (e.lines) {
                 const std::vector<HPoint> pts = ArcPoints(g);
                 Polyline(pts, e, selected ? highlight : e.line, selected ? e.weight + 1 : e.weight);

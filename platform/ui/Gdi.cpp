@@ -18,7 +18,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <string>
 #include <mutex>
 #include <unordered_map>
 
@@ -925,16 +927,44 @@ CRgn* CRgn::FromHandle(HRGN rgn) { return TypedFromHandle<CRgn>(rgn, GdiKind::Re
 
 namespace {
 
-HICON MakeIcon(QImage image, int cx, int cy)
+// The icon's picture: premultiplied, at the size asked for (0: its own).
+QImage IconImage(QImage image, int cx, int cy)
 {
     if (image.isNull())
-        return nullptr;
+        return image;
     image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     if (cx > 0 && cy > 0 && image.size() != QSize(cx, cy))
         image = image.scaled(cx, cy, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return image;
+}
+
+HICON MakeIcon(QImage image, int cx, int cy)
+{
+    image = IconImage(std::move(image), cx, cy);
+    if (image.isNull())
+        return nullptr;
     auto icon = std::make_shared<IconObject>();
     icon->image = std::move(image);
     return reinterpret_cast<HICON>(static_cast<void*>(Register(icon)));
+}
+
+// Icon resources decoded once: dialogs made again and again (the point
+// store dialog for every point) load the same few icons each time, and
+// decoding the PNG is most of their making. An entry holds the resource's
+// bytes it was decoded from, so a resource library swapped for another
+// (a language change) never shows a stale picture.
+struct DecodedIcon {
+    std::string bytes;
+    QImage image;
+};
+
+std::mutex g_iconCacheLock;
+std::unordered_map<std::uint64_t, DecodedIcon> g_iconCache;
+
+std::uint64_t IconKey(UINT resourceId, int cx, int cy)
+{
+    return (static_cast<std::uint64_t>(resourceId) << 32) ^ (static_cast<std::uint64_t>(cx & 0xFFFF) << 16) ^
+           static_cast<std::uint64_t>(cy & 0xFFFF);
 }
 
 } // namespace
@@ -955,10 +985,22 @@ HICON LoadIconResource(UINT resourceId, int cx, int cy)
     const std::string* bytes = FindImageResource(resourceId);
     if (!bytes)
         return nullptr;
+    const std::uint64_t key = IconKey(resourceId, cx, cy);
+    {
+        std::lock_guard<std::mutex> lock(g_iconCacheLock);
+        auto found = g_iconCache.find(key);
+        if (found != g_iconCache.end() && found->second.bytes == *bytes)
+            return MakeIcon(found->second.image, 0, 0);
+    }
     QImage image;
     if (!image.loadFromData(reinterpret_cast<const uchar*>(bytes->data()), static_cast<int>(bytes->size())))
         return nullptr;
-    return MakeIcon(std::move(image), cx, cy);
+    image = IconImage(std::move(image), cx, cy);
+    {
+        std::lock_guard<std::mutex> lock(g_iconCacheLock);
+        g_iconCache[key] = DecodedIcon{*bytes, image};
+    }
+    return MakeIcon(std::move(image), 0, 0);
 }
 
 HICON CreateIconFromImageData(const void* data, std::size_t size)

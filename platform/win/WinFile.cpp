@@ -138,6 +138,7 @@ struct Stream {
     int fd = -1;
     bool append = false;
     bool commit = false;
+    bool unsynced = false;   // bytes written (or the file made) since the last fsync
     bool text = false;       // CR LF <-> "\n"
     bool utf16 = false;      // text stored as UTF-16LE, seen as UTF-8
     WideCodec wide = WideCodec::Cp1252;
@@ -392,6 +393,7 @@ bool WritePhysical(Stream& s, const char* p, size_t n, off_t at)
         s.marks.pop_back();
     if (!PwriteAll(s.fd, p, n, at)) return false;
     s.ppos = at + static_cast<off_t>(n);
+    s.unsynced = true;
     return true;
 }
 
@@ -459,7 +461,12 @@ ssize_t CookieWrite(void* cookie, const char* buf, size_t n)
         ok = WritePhysical(s, buf, n, at);
         s.lpos = s.ppos;
     }
-    if (ok && s.commit && fsync(s.fd) != 0) ok = false;
+    if (ok && s.commit) {
+        if (fsync(s.fd) != 0)
+            ok = false;
+        else
+            s.unsynced = false;
+    }
     return ok ? static_cast<ssize_t>(n) : -1;
 }
 
@@ -508,7 +515,9 @@ int CookieClose(void* cookie)
         g_streams.erase(s->file);
     }
     bool ok = FlushPartial(*s);
-    if (s->commit && fsync(s->fd) != 0) ok = false;
+    // A committed stream synced each write; only what came after the last
+    // sync (or a file made or emptied by the open) needs one more.
+    if (s->commit && s->unsynced && fsync(s->fd) != 0) ok = false;
     if (close(s->fd) != 0) ok = false;
     delete s;
     return ok ? 0 : -1;
@@ -550,6 +559,7 @@ FILE* OpenHost(const std::string& host, const Mode& m)
     s->fd = fd;
     s->append = m.kind == 'a';
     s->commit = m.commit;
+    s->unsynced = m.kind == 'w' || st.st_size == 0;
     s->text = !m.binary;
     const bool canWrite = m.kind != 'r' || m.plus;
     if (m.binary) {

@@ -821,6 +821,35 @@ TEST_F(Paint, PicturesComeFromTheLanguageLibraryBeforeTheBaseLibrary)
     EXPECT_EQ(CSize(cx, cy), CSize(1, 2));
 }
 
+// Icons are decoded once per resource and size; a library swapped for
+// another (a language change) shows its own picture, never the one decoded
+// before.
+TEST_F(Paint, IconsDecodedOnceFollowASwappedLibrary)
+{
+    const std::uint32_t red = 0xFFFF0000, blue = 0xFF0000FF;
+    auto base = LibraryWithImages("langbase.dll", {{597, MakePng(2, 2, {red, red, red, red})}});
+    auto other = LibraryWithImages("ResDEU.dll", {{597, MakePng(2, 2, {blue, blue, blue, blue})}});
+    ASSERT_TRUE(base && other);
+    vl::res::SetBase(base.get());
+    for (int round = 0; round < 2; ++round) {
+        HICON icon = vl::ui::LoadIconResource(597, 4, 4);
+        ASSERT_NE(icon, nullptr);
+        EXPECT_EQ(vl::ui::GetIconSize(icon), CSize(4, 4));
+        Canvas c(4, 4, kWhite);
+        EXPECT_TRUE(c.dc.DrawIcon(0, 0, icon));
+        EXPECT_EQ(c.dc.GetPixel(2, 2), kRed) << round;
+        DestroyIcon(icon);
+    }
+    vl::res::SetCurrent(other.get());
+    HICON swapped = vl::ui::LoadIconResource(597, 4, 4);
+    ASSERT_NE(swapped, nullptr);
+    Canvas c(4, 4, kWhite);
+    EXPECT_TRUE(c.dc.DrawIcon(0, 0, swapped));
+    EXPECT_EQ(c.dc.GetPixel(2, 2), kBlue);
+    DestroyIcon(swapped);
+    vl::res::SetCurrent(nullptr);
+}
+
 // ---- screen -------------------------------------------------------------------------------
 
 TEST_F(Paint, ScreenMetricsFollowTheFrameAndTheDensity)
