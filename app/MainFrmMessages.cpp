@@ -21,6 +21,7 @@
 #include "Prompt.h"
 #include "Sip.h"
 #include "StkManager.h"
+#include "T2.h"
 #include "T2DialogBar.h"
 #include "T2Host.h"
 #include "VeltranoApp.h"
@@ -300,6 +301,18 @@ LRESULT CMainFrame::OnSetTrackMapOn(WPARAM, LPARAM)
 
 LRESULT CMainFrame::OnStopTS(WPARAM, LPARAM)
 {
+    // The lost link is told while a command of this thread waits for its
+    // reply below this message (its progress window pumps messages) and
+    // holds the line: stopping the link now would wait for that line for
+    // ever. The command's wait ends now, and the stop comes again once it
+    // has returned.
+    CVeltranoApp* app = App();
+    T2* t2 = app && app->GetInstrumentType() == 2 ? app->GetT2() : nullptr;
+    if (t2 && t2->IsSendingOnThisThread()) {
+        t2->AbortSending();
+        PostMessage(WM_STOP_TS, 0, 0);
+        return 0;
+    }
     frame_services::StopInstrument(App(), m_CurrentMode);
     return 0;
 }

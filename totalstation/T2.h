@@ -126,6 +126,14 @@ public:
     virtual void Disconnect(int quiet);
     // 1 while the instrument answers.
     virtual int IsConnected();
+    // 1 while the calling thread holds the line for a command: a message
+    // handled now runs inside that command's reply wait (its progress
+    // window pumps messages), and the link cannot be stopped until the
+    // command has returned.
+    int IsSendingOnThisThread() const { return m_LineHolder.load() == std::this_thread::get_id() ? 1 : 0; }
+    // Ends every reply wait at once and refuses new commands until the next
+    // disconnect has run, so that a command waiting below the caller returns.
+    void AbortSending();
     virtual int IsLaserPointerOn() { return LaserPointerOn.load(); }
     virtual int IsLevelAvailable();
     // One continuous reading (the measuring operations; nothing yet).
@@ -877,6 +885,8 @@ private:
     // back to it each time, so a turn or a measurement never got the line.
     std::atomic<int> m_ForegroundWaiting{0};
     std::atomic<std::thread::id> m_StatusThreadId{};
+    // The thread holding m_SendMutex, while it holds it.
+    std::atomic<std::thread::id> m_LineHolder{};
     vl::sync::TimedMutex m_TrackMutex;
     vl::sync::TimedMutex m_DistoPulseMutex;
     mutable std::mutex m_LastCommandLock;

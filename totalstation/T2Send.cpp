@@ -34,6 +34,11 @@ void T2::SetLastCommand(const char* text, int length)
         LastCommand.clear();
 }
 
+void T2::AbortSending()
+{
+    SetEvent(m_hAbort);
+}
+
 DWORD T2::WaitResponse(DWORD ms)
 {
     const HANDLE handles[2] = {m_hResponse, m_hAbort};
@@ -91,6 +96,11 @@ int T2::SendOnPort(int port, const char* command, int length, char separator, in
         CGPSSerial* target = port == 0 ? Port.get() : SecondPort.get();
         if (!target || !target->IsOpen())
             break;
+        struct LineHeld {
+            std::atomic<std::thread::id>& holder;
+            explicit LineHeld(std::atomic<std::thread::id>& h) : holder(h) { holder = std::this_thread::get_id(); }
+            ~LineHeld() { holder = std::thread::id{}; }
+        } held(m_LineHolder);
         replied = SendCommandPart(command, length, separator, waitSeconds, progress, cancelled, write, port, timedOut);
         if (cancelled && *cancelled)
             break;

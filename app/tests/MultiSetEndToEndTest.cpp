@@ -28,6 +28,7 @@
 #include "OrientateResultDlg.h"
 #include "OrientateSetupDlg.h"
 #include "PersonInput.h"
+#include "ProgressWnd.h"
 #include "SimulatorDayScript.h"
 #include "SimulatorProcess.h"
 #include "SysMetrics.h"
@@ -493,4 +494,24 @@ TEST_F(MultiSetEndToEndTest, ALostLinkEndsTheObservation)
         << "the observation did not end when the link was lost\n" << Log();
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return t2->IsConnected() == 0; }, 10000));
     EXPECT_NE(m_bar->GetMeasureMode(), 4);
+}
+
+// The lost link is told while a command of the user-interface thread waits
+// for its reply with a progress window, which pumps messages: the stop must
+// not wait for the line that command holds. The command returns, and the
+// link then goes.
+TEST_F(MultiSetEndToEndTest, ALinkLostDuringACommandStopsOnceTheCommandReturns)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenProject());
+    T2* t2 = m_app.GetT2();
+    const CommandSlot& angles = t2->GetModelRecord().AnglesCommand;
+    ASSERT_GT(angles.Length, 0);
+    static const UINT kStopTs = RegisterWindowMessage(L"CGPSSerial_T2_STOPTS");
+    CProgressWnd progress(m_app.GetMainFrame(), L"Angles");
+    // Queued before the command: its progress window's pump delivers it
+    // while the command holds the line.
+    m_app.GetMainFrame()->PostMessage(kStopTs, 0, 0);
+    t2->SendCommand(angles.Text, angles.Length, t2->GetModelRecord().CommandSeparator, 5, &progress, CString(),
+                    nullptr, 1, nullptr);
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return t2->IsConnected() == 0; }, 10000)) << Log();
 }
