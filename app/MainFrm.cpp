@@ -428,8 +428,8 @@ CGroupCodePanel* CMainFrame::GetGroupCodePanel()
 {
     if (!m_pGroupCodePanel) {
         m_pGroupCodePanel = new CGroupCodePanel(this);
-        m_pGroupCodePanel->Create();
     }
+    m_pGroupCodePanel->Open();
     return m_pGroupCodePanel;
 }
 
@@ -1511,7 +1511,7 @@ void CMainFrame::ShowGroupCodeToolbar(int on)
     frame_services::SetGroupCodeBarOpen(app, 0);
     LeaveTool(m_PrevGroupCode, 34, m_pGroupCodeToolbar);
     if (m_pGroupCodeToolbar)
-        m_pGroupCodeToolbar->Close();
+        m_pGroupCodeToolbar->Stop();
     ViewSelectMode(this, 1);
     RecalcBars(1);
 }

@@ -8,6 +8,7 @@
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "PointsServices.h"
+#include "GroupCodeShots.h"
 #include "ProjectFigures.h"
 #include "Prompt.h"
 #include "SaveRawHelper.h"
@@ -174,20 +175,24 @@ int TraverseCtrl::StoreTopoPoint(const Shot& shot, Pnt& point)
 {
     (void)shot;
     CSetupServices& services = SetupServices::Get();
-    const CString description = TopoDescription();
+    // While group codes are active the point takes the current code.
+    CString description = TopoDescription();
+    GroupCodeDescription(description);
     point.SetDesc(description);
     const int kind = services.IsStakingFeature(description) ? kPointKindStaking : kPointKindPlain;
     const int line = PointsServices::Get().GetLineToggle();
     CSvPnts* store = App()->GetPnts();
     if (store->StorePoint(point, 0, 1, 1, -1, kind, 0, 0, line, 1, 0, L"") != 1)
         return 0;
+    int figure = 0;
     if (line != 0) {
         // The point joins the current figure (the job record follows).
-        AddShotToFigure(point, line);
+        figure = AddShotToFigure(point, line);
         // A point on an arc is one point: the line goes on straight.
         if (line == kLinePointOnArc)
             PointsServices::Get().SetLineToggle(kLineStraight);
     }
+    GroupCodePointStored(figure);
     return 1;
 }
 
