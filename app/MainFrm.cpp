@@ -16,6 +16,7 @@
 #include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "EditEx.h"
+#include "GroupCodeEngine.h"
 #include "GroupCodePanel.h"
 #include "KWDialog.h"
 #include "LoadStr.h"
@@ -670,6 +671,15 @@ void CMainFrame::SetMapPrompt(LPCTSTR text)
 
 int CMainFrame::ReportPick(void* thing, void* extra, int kind)
 {
+    // While group codes are measured a tapped figure is offered to the
+    // current code.
+    if (kind == 3 /* a figure node */ && thing && m_pGroupCodeToolbar && GetCurrentMode() == 34) {
+        CGroupCodeEngine* engine = App() ? App()->GetGroupCodeEngine() : nullptr;
+        if (engine && engine->m_Active) {
+            m_pGroupCodeToolbar->OnFigurePicked(static_cast<SegmentPnt*>(thing));
+            return 1;
+        }
+    }
     if (!m_pSelectReceiver)
         return 0;   // nobody asked: the pick is dropped
     return m_pSelectReceiver->Notify(kPickCode, thing, extra, kind);

@@ -219,6 +219,9 @@ BOOL CGroupCodeCollectDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     const bool clicked = lParam != 0 && code == BN_CLICKED;
     if (!m_pCollection || !(clicked || (id == IDC_GROUPS && code == CBN_SELCHANGE)))
         return CKWDialog::OnCommand(wParam, lParam);
+    // The button's own handling first (a check button toggles its state).
+    if (clicked)
+        ReflectLastMsg(reinterpret_cast<HWND>(lParam));
     TakeChosenGroup();
     CGroupCodeGroup* group = m_pCollection->GetCurrentGroup();
     switch (id) {

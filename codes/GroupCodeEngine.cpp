@@ -30,6 +30,16 @@ CString Trimmed(const CString& text)
     return copy;
 }
 
+// Line breaks and other control characters would split the line of the
+// project settings file that holds a name or a code.
+bool HasControlCharacter(const CString& text)
+{
+    for (int i = 0; i < text.GetLength(); ++i)
+        if (text[i] < 0x20 || text[i] == 0x7F)
+            return true;
+    return false;
+}
+
 // Removing element k of a list whose current index is current: a later
 // current index moves down with its element, and one left past the end falls
 // back to the new last element.
@@ -71,7 +81,8 @@ int CGroupCodeItem::SetName(const CString& code, int lineState, CString* error)
 {
     if (error)
         error->Empty();
-    if (code.IsEmpty()) {
+    // A code of blanks only would be stored empty.
+    if (Trimmed(code).IsEmpty()) {
         SetError(error, IDS_GC_CODE_EMPTY);
         return 0;
     }
@@ -81,7 +92,7 @@ int CGroupCodeItem::SetName(const CString& code, int lineState, CString* error)
     }
     // The project settings file keeps an item as code, line state and figure
     // separated by commas.
-    if (code.Find(L',') >= 0 || code.Find(L'"') >= 0) {
+    if (code.Find(L',') >= 0 || code.Find(L'"') >= 0 || HasControlCharacter(code)) {
         SetError(error, IDS_GC_CODE_CHARS);
         return 0;
     }
@@ -183,7 +194,8 @@ CGroupCodeGroup::~CGroupCodeGroup() = default;
 
 int CGroupCodeGroup::SetName(const CString& name, CString* error)
 {
-    if (name.IsEmpty()) {
+    // A name of blanks only would be stored empty.
+    if (Trimmed(name).IsEmpty()) {
         SetError(error, IDS_GC_GROUP_EMPTY);
         return 0;
     }
@@ -191,7 +203,7 @@ int CGroupCodeGroup::SetName(const CString& name, CString* error)
         SetError(error, IDS_GC_GROUP_LONG);
         return 0;
     }
-    if (name.FindOneOf(kForbiddenGroupChars) >= 0) {
+    if (name.FindOneOf(kForbiddenGroupChars) >= 0 || HasControlCharacter(name)) {
         SetError(error, IDS_GC_GROUP_CHARS);
         return 0;
     }
@@ -331,7 +343,9 @@ int CGroupCodeCollect::AddGroup(const CString& name, CGroupCodeGroup** added, co
 {
     if (error)
         error->Empty();
-    if (FindGroup(name)) {
+    // The name is kept trimmed, so a name in use with blanks around it is the
+    // same name.
+    if (FindGroup(Trimmed(name))) {
         SetError(error, IDS_GC_GROUP_USED);
         return 0;
     }

@@ -15,6 +15,7 @@
 #include "MainFrm.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
+#include "SettingsXML.h"
 #include "ResourceLibrary.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
@@ -280,7 +281,7 @@ TEST_F(GroupCodeCommandTest, DeletingAGroupAlsoFromTheDefaults)
     };
     // Names compared without regard to case; the settings file is saved only
     // when a group was removed from the defaults.
-    const Case cases[] = {{L"road-2lane", 1, 3, true}, {L"Road", 1, 4, false}, {L"ROAD-4LANE", 0, 4, false}};
+    const Case cases[] = {{L"road-2lane", 1, 3, true}, {L"Kerb", 1, 4, false}, {L"ROAD-4LANE", 0, 4, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(vl::enc::ToUtf8(c.group));
         m_defaults->Clear();

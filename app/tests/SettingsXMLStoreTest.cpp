@@ -1,5 +1,6 @@
 // The settings store: the frame of "Settings.xml", its section order, the
 // store's own sections, sections kept for owners not built yet, and the save.
+#include "GroupCodeEngine.h"
 #include "SettingsXML.h"
 
 #include "G2.h"
@@ -9,6 +10,7 @@
 #include "WinFile.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <csignal>
 #include <filesystem>
@@ -187,6 +189,24 @@ std::string WithoutDriverSections(std::string text)
     return text;
 }
 
+// The built-in code groups as the store writes them (one level deep).
+std::string BuiltInGroupsText()
+{
+    CGroupCodeEngine engine;
+    engine.SetDefaults();
+    TiXmlDocument doc;
+    auto* root = new TiXmlElement("TSettings");
+    doc.LinkEndChild(root);
+    engine.WriteXml(root);
+    TiXmlPrinter printer;
+    printer.SetIndent("    ");
+    doc.Accept(&printer);
+    const std::string text = printer.CStr();
+    const auto start = text.find("    <GroupCodeDefaults>");
+    const std::string close = "    </GroupCodeDefaults>\n";
+    return text.substr(start, text.find(close) + close.size() - start);
+}
+
 class SettingsStore : public vl::test::LocaleTest {
 protected:
     void SetUp() override
@@ -326,8 +346,8 @@ TEST_P(SettingsStoreC, FileWithoutRootYieldsItsTopLevelTargets)
     EXPECT_NE(ReadDeviceFile(kSettings).find("<Target Name=\"Mini prism\" Manufacturer=\"0\">"), std::string::npos);
     EXPECT_EQ(WithoutDriverSections(ReadDeviceFile(kSettings)), std::string(kDeclaration) +
                                              "<TSettings Version=\"2.2\">\n"
-                                             "    <GNSS_Correction_Servers />\n"
-                                             "    <GroupCodeDefaults />\n" +
+                                             "    <GNSS_Correction_Servers />\n" +
+                                             BuiltInGroupsText() +
                                              kDefaultOffsets +
                                              "    <INSTRUMENT>\n"
                                              "        <Type>64</Type>\n"

@@ -76,6 +76,8 @@ TEST_F(GroupCodeEngineTest, NamesAndCodesAreCheckedAsTypedAndStoredTrimmed)
         {L"A.B", 0, IDS_GC_GROUP_CHARS, nullptr},
         {L"A%B", 0, IDS_GC_GROUP_CHARS, nullptr},
         {L"  X  ", 1, 0, L"X"},
+        {L"   ", 0, IDS_GC_GROUP_EMPTY, nullptr},
+        {L"A\nB", 0, IDS_GC_GROUP_CHARS, nullptr},
     };
     for (const Case& c : groups) {
         CGroupCodeGroup group;
@@ -94,6 +96,8 @@ TEST_F(GroupCodeEngineTest, NamesAndCodesAreCheckedAsTypedAndStoredTrimmed)
         {L"C\"L", 0, IDS_GC_CODE_CHARS, nullptr},
         {L"C/L", 1, 0, L"C/L"},
         {L" FL ", 1, 0, L"FL"},
+        {L"  ", 0, IDS_GC_CODE_EMPTY, nullptr},
+        {L"X\r\n[CODEGROUP01]", 0, IDS_GC_CODE_CHARS, nullptr},
     };
     for (const Case& c : codes) {
         CGroupCodeItem item;
@@ -115,6 +119,8 @@ TEST_F(GroupCodeEngineTest, NamesAndCodesAreCheckedAsTypedAndStoredTrimmed)
     engine.SetDefaults();
     CString error;
     EXPECT_EQ(engine.GetGroups().AddGroup(L"road-2lane", nullptr, nullptr, &error), 0);
+    EXPECT_EQ(error, Text(IDS_GC_GROUP_USED));
+    EXPECT_EQ(engine.GetGroups().AddGroup(L" Utilities ", nullptr, nullptr, &error), 0);
     EXPECT_EQ(error, Text(IDS_GC_GROUP_USED));
     EXPECT_EQ(engine.GetGroups().GetGroupCount(), 4);
 }
