@@ -52,6 +52,7 @@ void CGroupCodePanel::Open()
             m_Buttons[i]->AddButton(this, IDC_FIRST_CODE + i, WS_BORDER, CRect(0, 0, 10, 10), 0, nullptr, 1, 0, 0);
             m_Buttons[i]->SetAlign(CCeButtonST::ST_ALIGN_HORIZ, FALSE);
             m_Buttons[i]->EnableLargeFont(TRUE);
+            m_Buttons[i]->SetFlat(FALSE, FALSE);
         }
         m_Created = 1;
         Relayout();

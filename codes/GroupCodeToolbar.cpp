@@ -53,7 +53,7 @@ struct ButtonSpec {
 };
 
 const ButtonSpec kCommandButtons[] = {
-    {CGroupCodeToolbar::IDC_EDITOR, 589, 32, 15958, 0},
+    {CGroupCodeToolbar::IDC_EDITOR, 3033, 32, 15958, 0},
     {CGroupCodeToolbar::IDC_SKIP, 383, 32, 16825, 1},
     {CGroupCodeToolbar::IDC_STRAIGHT, 392, 24, 21255, 1},
     {CGroupCodeToolbar::IDC_ARC, 389, 24, 21253, 1},
