@@ -329,9 +329,13 @@ int CGroupCodeToolbar::RunEditor()
 BOOL CGroupCodeToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
-    if (lParam == 0 || HIWORD(wParam) != BN_CLICKED || id == kCloseCommand)
+    if (lParam == 0 || HIWORD(wParam) != BN_CLICKED)
         return CKWToolbar::OnCommand(wParam, lParam);
     m_LastCommand = id;
+    if (id == kCloseCommand) {
+        OnCloseTool();
+        return TRUE;
+    }
     CGroupCodeItem* current = m_pEngine ? m_pEngine->GetCurrentItem() : nullptr;
     bool refresh = true;
     switch (id) {

@@ -1181,8 +1181,12 @@ void CDlgEditPnts::OnOK()
     const int figure = m_nNewPoint && line != 0 && app ? AddShotToFigure(m_Point, line) : 0;
     if (m_nNewPoint && line == LINE_ARC && app)
         PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
-    if (m_nNewPoint && app)
-        GroupCodePointStored(figure);
+    if (m_nNewPoint && app) {
+        m_nGroupCodePending = 1;
+        m_nGroupCodeFigure = figure;
+        if (!m_nGroupCodeDeferred)
+            HandBackGroupCode();
+    }
     if (m_nNewPoint && app) {
         if (TraverseCtrl* traverse = app->GetTraverseCtrl())
             traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);
@@ -1191,6 +1195,14 @@ void CDlgEditPnts::OnOK()
     if (!m_nOverwriteConfirmed)
         ++m_nStoredCount;
     CKWDialog::OnOK();
+}
+
+void CDlgEditPnts::HandBackGroupCode()
+{
+    if (!m_nGroupCodePending)
+        return;
+    m_nGroupCodePending = 0;
+    GroupCodePointStored(m_nGroupCodeFigure);
 }
 
 int CDlgEditPnts::ValidateId()

@@ -107,6 +107,8 @@ int TraverseCtrl::StoreObservation(const Shot& shot, int code, CString id, Pnt* 
     Shot stored = shot;
     const int flags = code == kStoreAngleOffset2 || code == kStorePlanar ? kStoreFlagsFixedHeight : kStoreFlags;
     auto dialog = std::make_unique<CDlgEditPnts>();
+    // The group code moves on once the shot's records are written.
+    dialog->SetGroupCodeDeferred(1);
     int result = 0;
     if (averaging) {
         averaging->SetShot(this, code, shot, targetHeight);
@@ -129,6 +131,7 @@ int TraverseCtrl::StoreObservation(const Shot& shot, int code, CString id, Pnt* 
     }
     if (result == kStored || result == kCancelled)
         WriteShotRecords(code, stored, targetHeight, point, sideShot, asComment);
+    dialog->HandBackGroupCode();
     NotifyTopoBar();
     return result == kStored || result == kCancelled ? 1 : 0;
 }
@@ -156,7 +159,8 @@ int TraverseCtrl::StoreTopoShot(const Shot& shot)
         prompt.ShowOk(message, CString(), nullptr, 594, 628);
         return 0;
     }
-    if (!StoreTopoPoint(shot, point))
+    int figure = 0;
+    if (!StoreTopoPoint(shot, point, &figure))
         return 0;
     SetPointId(point.GetIdTxt(), 0, 1);
     WriteOffsetRecords();
@@ -167,11 +171,13 @@ int TraverseCtrl::StoreTopoShot(const Shot& shot)
         raw->WriteSideShot(station ? *station : Pnt(), point, values, 0);
     }
     m_pTscStat->m_LastShot = shot;
+    // The group code moves on once the shot's records are written.
+    GroupCodePointStored(figure);
     TrackPoint(point);
     return 1;
 }
 
-int TraverseCtrl::StoreTopoPoint(const Shot& shot, Pnt& point)
+int TraverseCtrl::StoreTopoPoint(const Shot& shot, Pnt& point, int* figureOut)
 {
     (void)shot;
     CSetupServices& services = SetupServices::Get();
@@ -192,7 +198,8 @@ int TraverseCtrl::StoreTopoPoint(const Shot& shot, Pnt& point)
         if (line == kLinePointOnArc)
             PointsServices::Get().SetLineToggle(kLineStraight);
     }
-    GroupCodePointStored(figure);
+    if (figureOut)
+        *figureOut = figure;
     return 1;
 }
 

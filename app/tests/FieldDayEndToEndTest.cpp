@@ -1619,7 +1619,9 @@ void FieldGroupCodes(CVeltranoApp& app, SimulatorProcess& sim, const std::string
         CgPoint* stored = app.FindPoint(id);
         ASSERT_NE(stored, nullptr) << record;
         EXPECT_EQ(CString(stored->getDesc()), CString(s.code)) << record;
-        EXPECT_NEAR(stored->getNorthing(), s.prism->north, 0.001);
+        // The morning's offset, 2 m forward for every shot, is still in force.
+        const double dn = s.prism->north - 5000.0, de = s.prism->east - 1000.0;
+        EXPECT_NEAR(stored->getNorthing(), s.prism->north + 2.0 * dn / std::sqrt(dn * dn + de * de), 0.001);
         // The code holds the figure its point went into, ending at the point.
         const FigInfo* figure = figures->FindFigure(road->GetItem(s.item)->GetFigure());
         ASSERT_NE(figure, nullptr);
@@ -2268,8 +2270,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // With the line crossing, the wall point, the multi-set point, the
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end and the two staked
-    // points: 18, and the rover's recorded points.
-    EXPECT_EQ(features, 18u + static_cast<std::size_t>(recorded)) << dbf;
+    // points: 18, the four group-code shots, and the rover's recorded points.
+    EXPECT_EQ(features, 22u + static_cast<std::size_t>(recorded)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -2296,13 +2298,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
-    // The figures table: the figure's three nodes and the drawn course's two.
+    // The figures table: the figure's three nodes, the drawn course's two and
+    // the group codes' four (E/ASPH's two, FL's and C/L's one each).
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 5u) << figures;
+    EXPECT_EQ(nodes, 9u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.
