@@ -181,6 +181,7 @@ CGroupCodeGroup& CGroupCodeGroup::operator=(const CGroupCodeGroup& other)
     if (this == &other)
         return *this;
     m_Name = other.m_Name;
+    m_Key = other.m_Key;
     m_Items.clear();
     for (const auto& item : other.m_Items)
         m_Items.push_back(std::make_unique<CGroupCodeItem>(*item));
@@ -207,13 +208,20 @@ int CGroupCodeGroup::SetName(const CString& name, CString* error)
         SetError(error, IDS_GC_GROUP_CHARS);
         return 0;
     }
-    m_Name = Trimmed(name);
+    StoreName(name);
     return 1;
 }
 
 void CGroupCodeGroup::SetNamePlain(const CString& name)
 {
+    StoreName(name);
+}
+
+void CGroupCodeGroup::StoreName(const CString& name)
+{
     m_Name = Trimmed(name);
+    m_Key = m_Name;
+    m_Key.MakeLower();
 }
 
 int CGroupCodeGroup::AddItem(const CString& code, int lineState, CGroupCodeItem** added, CString* error)
@@ -365,8 +373,10 @@ int CGroupCodeCollect::AddGroup(const CString& name, CGroupCodeGroup** added, co
 
 CGroupCodeGroup* CGroupCodeCollect::FindGroup(const CString& name, int* index) const
 {
+    CString key = name;
+    key.MakeLower();
     for (size_t i = 0; i < m_Groups.size(); ++i)
-        if (m_Groups[i]->GetName().CompareNoCase(name) == 0) {
+        if (m_Groups[i]->GetKey() == key) {
             if (index)
                 *index = static_cast<int>(i);
             return m_Groups[i].get();

@@ -132,9 +132,14 @@ public:
     void SetShowPanel(int show);
     // The index as stored, without the normalisation of GetCurrentIndex.
     int GetCurrentIndexRaw() const { return m_Current; }
+    // The name in lower case: names compare without regard to case.
+    const CString& GetKey() const { return m_Key; }
 
 private:
+    void StoreName(const CString& name);
+
     CString m_Name;
+    CString m_Key;
     std::vector<std::unique_ptr<CGroupCodeItem>> m_Items;
     int m_Current = -1;
     int m_CodePattern = 1;
