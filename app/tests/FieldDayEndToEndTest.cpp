@@ -1632,6 +1632,32 @@ void FieldGroupCodes(CVeltranoApp& app, SimulatorProcess& sim, const std::string
     EXPECT_EQ(figures->FindFigure(road->GetItem(1)->GetFigure())->Count(), 1);
     FieldShot(frame, "fieldday_group_codes_road_480x640.png");
 
+    // FL tapped again opens the figure list; E/ASPH's figure picked there is
+    // refused, as another code of the group holds it.
+    CString taken;
+    taken.Format(L"%d", road->GetItem(0)->GetFigure());
+    const int flFigure = road->GetItem(1)->GetFigure();
+    AnswerNextModal(FieldStep([taken](CWnd* w) {
+        auto* list = dynamic_cast<CFigureListDlg*>(w);
+        ASSERT_NE(list, nullptr);
+        CGridCtrl* grid = list->GetGrid();
+        for (int row = 1; row < grid->GetRowCount(); ++row) {
+            if (grid->GetItemText(row, 0) != taken)
+                continue;
+            CRect rc;
+            ASSERT_TRUE(grid->GetCellRect(row, 2, &rc));
+            vl::ui::test::Tap(grid, rc.CenterPoint());
+            vl::ui::test::ProcessEvents();
+        }
+        FieldTapItem(w, IDOK);
+    }));
+    CPrompt::ScriptAnswer(0);
+    FieldTapItem(codes, CGroupCodeToolbar::kCodeIds[1 - codes->GetFirstShown()]);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(IDS_GC_FIGURE_USED)));
+    EXPECT_EQ(road->GetItem(1)->GetFigure(), flFigure);
+
     FieldTapNamed(codes, CKWToolbar::kCloseCommand, L"Close");
     EXPECT_FALSE(codes->IsWindowVisible());
     EXPECT_EQ(engine->m_Active, 0);
