@@ -4,6 +4,11 @@
 // grids, multi-code mode (skip shown, no advance) and closing, which restores
 // what the bar found.
 #include "BarTestSupport.h"
+#include "DXFObject.h"
+#include "GroupCodeShots.h"
+#include "LoadStr.h"
+#include "ProjectFigures.h"
+#include "TopoProjectFixture.h"
 #include "GroupCodeEngine.h"
 #include "GroupCodePanel.h"
 #include "GroupCodeToolbar.h"
@@ -219,6 +224,95 @@ TEST_F(GroupCodeBarTest, RenderBarAndPanel)
         panel.Relayout();
         Render("group_code_panel_" + size + ".png");
     }
+}
+
+// The same bar in a project with figures.
+class GroupCodeFiguresTest : public vl::test::TopoProjectTest {
+protected:
+    void SetUp() override
+    {
+        TopoProjectTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_engine = m_app.GetGroupCodeEngine();
+        ASSERT_EQ(m_engine, m_doc->GetGroupCodeEngine());
+        m_engine->Clear();
+        m_engine->GetGroups().AddGroup(L"Kerb", &m_group, nullptr, nullptr);
+        m_group->AddItem(L"EP", 1, nullptr, nullptr);
+        m_group->AddItem(L"TREE", 0, nullptr, nullptr);
+        m_group->SetCodePattern(0);
+        m_engine->m_Active = 1;
+        ASSERT_TRUE(m_codes.CreateBar(m_frame, CGroupCodeToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CGroupCodeToolbar::IDD));
+    }
+    void TearDown() override
+    {
+        m_codes.DestroyWindow();
+        TopoProjectTest::TearDown();
+    }
+    // A shot stored as the storing code does it: the point, the figure by
+    // the line toggle the bar set, the figure handed back.
+    int Shot(const wchar_t* id, double north)
+    {
+        const Pnt p(id, north, 10.0, 0.0);
+        const int line = m_app.GetLineToggle();
+        EXPECT_EQ(m_app.GetPnts()->StorePoint(p, 0, 1, 6, -1, 0, 1, 0, line, 1, 0, L""), 1);
+        const int figure = line ? AddShotToFigure(p, line) : 0;
+        GroupCodePointStored(figure);
+        m_codes.UpdateButtons();
+        return figure;
+    }
+    CGroupCodeEngine* m_engine = nullptr;
+    CGroupCodeGroup* m_group = nullptr;
+    CGroupCodeToolbar m_codes;
+};
+
+TEST_F(GroupCodeFiguresTest, CodeStartsItsFigureAndKeepsIt)
+{
+    Figures()->SetCurrentFigure(0);
+    m_codes.Start();
+    EXPECT_EQ(Figures()->GetCurrentFigure(), nullptr);   // EP has no figure yet
+    EXPECT_EQ(m_app.GetLineToggle(), 2332);
+    const int first = Shot(L"101", 0.0);
+    ASSERT_NE(first, 0);
+    EXPECT_EQ(m_group->GetItem(0)->GetFigure(), first);
+    EXPECT_EQ(Figures()->GetCurrentFigure()->number, first);
+    EXPECT_EQ(Shot(L"102", 5.0), first);   // the same code continues it
+    EXPECT_EQ(Figures()->FindFigure(first)->Count(), 2);
+
+    // TREE has no line: its point joins no figure, and EP keeps its figure.
+    m_codes.ChooseCode(1);
+    EXPECT_EQ(m_app.GetLineToggle(), 0);
+    EXPECT_EQ(Shot(L"103", 9.0), 0);
+    EXPECT_EQ(m_group->GetItem(0)->GetFigure(), first);
+    m_codes.Stop();
+    EXPECT_EQ(m_app.GetLineToggle(), 0);
+}
+
+TEST_F(GroupCodeFiguresTest, ClosedOrDeletedFigureIsDroppedAtTheNextCaption)
+{
+    FigInfo* closed = Build({{Pnt(L"1", 0, 0, 0), CFigures::CMD_STRAIGHT},
+                             {Pnt(L"2", 0, 10, 0), CFigures::CMD_STRAIGHT},
+                             {Pnt(L"3", 10, 10, 0), CFigures::CMD_STRAIGHT}});
+    ASSERT_NE(closed, nullptr);
+    CGroupCodeItem* ep = m_group->GetItem(0);
+    ASSERT_EQ(ep->AssignFigure(m_group, closed->number, nullptr), 1);
+    CString label;
+    ep->GetLineLabel(label, 0);
+    EXPECT_EQ(label, CFigures::GetFigureDisplayName(closed));
+    Figures()->CloseFigure(closed);
+    ep->GetLineLabel(label, 0);
+    EXPECT_EQ(ep->GetFigure(), 0);
+    EXPECT_EQ(label, CString(CLoadStr(IDS_GC_NEW_FIGURE)));
+
+    Figures()->SetCurrentFigure(0);
+    FigInfo* gone = Build({{Pnt(L"4", 20, 0, 0), CFigures::CMD_STRAIGHT}, {Pnt(L"5", 20, 10, 0), CFigures::CMD_STRAIGHT}});
+    CGroupCodeItem* tree = m_group->GetItem(1);
+    ASSERT_EQ(tree->AssignFigure(m_group, gone->number, nullptr), 1);
+    EXPECT_EQ(tree->GetLineToggle(), 1);
+    Figures()->DeleteFigure(gone, 1);
+    tree->GetLineLabel(label, 0);
+    EXPECT_EQ(tree->GetFigure(), 0);
+    EXPECT_EQ(label, CString(CLoadStr(IDS_GC_NEW_FIGURE)));
 }
 
 } // namespace
