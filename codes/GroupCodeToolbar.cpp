@@ -189,8 +189,18 @@ void CGroupCodeToolbar::OnCloseTool()
 
 // ---- Codes ----------------------------------------------------------------------------
 
+void CGroupCodeToolbar::SyncEngine()
+{
+    // While shown the bar works on the engine in force: another project
+    // opened meanwhile has an engine of its own, and the one taken at the
+    // start may be gone.
+    if (IsStarted())
+        m_pEngine = TopoServices::Get().GetGroupCodeEngine();
+}
+
 void CGroupCodeToolbar::UpdateScrollPosition()
 {
+    SyncEngine();
     CGroupCodeGroup* group = m_pEngine ? m_pEngine->GetActiveGroup() : nullptr;
     if (!group || !group->GetCurrentItem()) {
         m_FirstShown = 0;
@@ -203,6 +213,7 @@ void CGroupCodeToolbar::UpdateScrollPosition()
 
 void CGroupCodeToolbar::UpdateButtons()
 {
+    SyncEngine();
     CGroupCodeItem* current = m_pEngine ? m_pEngine->GetCurrentItem() : nullptr;
     const int multiCode = m_pEngine ? m_pEngine->m_MultiCode : 0;
     if (GetSafeHwnd()) {
@@ -251,6 +262,7 @@ void CGroupCodeToolbar::UpdateButtons()
 
 void CGroupCodeToolbar::ShowPanelIfEnabled()
 {
+    SyncEngine();
     CGroupCodeGroup* group = m_pEngine ? m_pEngine->GetActiveGroup() : nullptr;
     if (!group || group->GetShowPanel() != 1)
         return;
@@ -260,6 +272,7 @@ void CGroupCodeToolbar::ShowPanelIfEnabled()
 
 void CGroupCodeToolbar::ChooseCode(int index)
 {
+    SyncEngine();
     if (!m_pEngine)
         return;
     CVLBaseApp* app = GetVLBaseApp();
@@ -281,6 +294,7 @@ void CGroupCodeToolbar::ChooseCode(int index)
 
 void CGroupCodeToolbar::OnFigurePicked(SegmentPnt* node)
 {
+    SyncEngine();
     const FigInfo* figure = node ? node->owner : nullptr;
     CGroupCodeGroup* group = m_pEngine ? m_pEngine->GetActiveGroup() : nullptr;
     CGroupCodeItem* current = group ? group->GetCurrentItem() : nullptr;
@@ -300,6 +314,7 @@ void CGroupCodeToolbar::OnFigurePicked(SegmentPnt* node)
 
 int CGroupCodeToolbar::RunEditor()
 {
+    SyncEngine();
     if (!m_pEngine)
         return 0;
     CGroupCodeGroup* before = m_pEngine->GetActiveGroup();
@@ -328,6 +343,7 @@ int CGroupCodeToolbar::RunEditor()
 
 BOOL CGroupCodeToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    SyncEngine();
     const UINT id = LOWORD(wParam);
     if (lParam == 0 || HIWORD(wParam) != BN_CLICKED)
         return CKWToolbar::OnCommand(wParam, lParam);
@@ -393,6 +409,7 @@ BOOL CGroupCodeToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CGroupCodeToolbar::EditOffsets()
 {
+    SyncEngine();
     CGroupCodeItem* current = m_pEngine ? m_pEngine->GetCurrentItem() : nullptr;
     COffsets* program = ProgramOffsets();
     int result = IDCANCEL;
@@ -415,6 +432,7 @@ void CGroupCodeToolbar::EditOffsets()
 
 void CGroupCodeToolbar::UpdateOffsetLabel()
 {
+    SyncEngine();
     CWnd* button = GetSafeHwnd() ? GetDlgItem(IDC_OFFSETS) : nullptr;
     if (!button)
         return;
@@ -455,6 +473,7 @@ int CGroupCodeToolbar::VisibleCodeCount() const
 
 CSize CGroupCodeToolbar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 {
+    SyncEngine();
     CSize size = CKWToolbar::CalcFixedLayout(bStretch, bHorz);
     size.cy = Scaling().ScaleY(UsesPanel() ? 32 : 64);
     return size;
@@ -462,6 +481,7 @@ CSize CGroupCodeToolbar::CalcFixedLayout(BOOL bStretch, BOOL bHorz)
 
 void CGroupCodeToolbar::OnLayout(const CRect& client)
 {
+    SyncEngine();
     if (!m_pEngine) {
         CKWToolbar::OnLayout(client);
         return;

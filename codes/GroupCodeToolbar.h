@@ -76,6 +76,7 @@ protected:
     void OnLayout(const CRect& client) override;
 
 private:
+    void SyncEngine();
     int UsesPanel() const;
     int VisibleCodeCount() const;
     CBtn* Button(UINT id);
