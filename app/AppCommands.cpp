@@ -95,23 +95,21 @@ void CVeltranoApp::SetScrollbarWidth(int mode)
     prompt.ShowSingleButton(kRebootForScrollbars, CString(), nullptr, IDI_PROMPT_OK, IDI_PROMPT_OK_DISABLED);
 }
 
-int CVeltranoApp::EditGroupCodeCollections()
+int CVeltranoApp::EditGroupCodes()
 {
     // The engine whose groups the project settings file holds: the open
     // project's own, else the program's defaults.
     CGroupCodeEngine* engine = GetGroupCodeEngine();
     if (!engine)
         return 0;
-
-    // The editor works on a copy; the code tools must not keep a group of
-    // the engine that the copy may replace.
-    engine->SetCurrentGroup(nullptr);
+    engine->m_MultiCode = 0;
+    // The editor works on a copy, taken back only after OK.
     CGroupCodeEngine copy(*engine);
     CGroupCodeCollectDlg editor;
-    editor.SetEngine(&copy);
+    editor.SetCollection(&copy.GetGroups());
     if (editor.DoModal() != IDOK)
         return 0;
-    engine->CopyFrom(copy);
+    *engine = copy;
     // Without an open project there is no project settings file to write.
     CVeltranoDoc* doc = GetProjDoc();
     if (doc && doc->IsProjectOpen())

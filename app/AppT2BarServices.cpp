@@ -8,6 +8,7 @@
 #include "DlgCheckShot.h"
 #include "G2.h"
 #include "GPSConfig.h"
+#include "GroupCodeEngine.h"
 #include "GroupCodeToolbar.h"
 #include "MainFrm.h"
 #include "MenuApp.h"
@@ -203,6 +204,14 @@ public:
     {
         if (CMainFrame* frame = Frame())
             frame->ShowGroupCodeToolbar(on);
+    }
+    // Two of the group-code measure modes advance the group after each point,
+    // the third (variant 1) picks codes by hand.
+    void SetGroupCodeVariant(int variant) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (CGroupCodeEngine* engine = app ? app->GetGroupCodeEngine() : nullptr)
+            engine->m_MultiCode = variant ? 1 : 0;
     }
     int IsGroupCodeToolbarCurrent() override
     {

@@ -1,11 +1,14 @@
 // The topo bars' and the figure list's services, answered by the
 // application and its main frame.
+#include "GroupCodeEngine.h"
 #include "KeyMapDlg.h"
 #include "MainFrm.h"
 #include "MenuApp.h"
 #include "ServiceAdapters.h"
+#include "SettingsXML.h"
 #include "TopoServices.h"
 #include "VeltranoApp.h"
+#include "VeltranoDoc.h"
 
 namespace {
 
@@ -47,6 +50,39 @@ public:
     }
     int IsGisOn() override { return App() ? App()->m_UseGisAttributes : 0; }
     CFeatureDB* GetFeatureDB() override { return App() ? App()->GetFeatureDB() : nullptr; }
+    CGroupCodeEngine* GetGroupCodeEngine() override { return App() ? App()->GetGroupCodeEngine() : nullptr; }
+    CGroupCodeEngine* GetDefaultGroupCodeEngine() override
+    {
+        CSettingsXML* settings = App() ? App()->GetSettingsXML() : nullptr;
+        return settings ? settings->GetGroupCodeEngine() : nullptr;
+    }
+    CGroupCodeToolbar* GetGroupCodeToolbar() override { return Frame() ? Frame()->GetGroupCodeToolbar() : nullptr; }
+    CGroupCodePanel* GetGroupCodePanel() override { return Frame() ? Frame()->GetGroupCodePanel() : nullptr; }
+    void ShowGroupCodePanel(int on) override
+    {
+        if (CMainFrame* frame = Frame())
+            frame->ShowGroupCodePanel(on);
+    }
+    void WriteProjectSettings() override
+    {
+        CVeltranoApp* app = App();
+        CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+        if (doc && doc->IsProjectOpen())
+            doc->WriteProjectIni();
+    }
+    void SaveProgramSettings() override
+    {
+        if (CSettingsXML* settings = App() ? App()->GetSettingsXML() : nullptr)
+            settings->Save();
+    }
+    int PickFeatureCode(CString& code) override { return App() ? App()->PickFeatureCode(code) : 0; }
+    CString GetProjectName() override
+    {
+        CVeltranoApp* app = App();
+        CVeltranoDoc* doc = app ? app->GetProjDoc() : nullptr;
+        return doc && doc->IsProjectOpen() ? doc->GetProjectName() : CString();
+    }
+    int IsLandscape() override { return App() ? App()->IsLandscape() : 0; }
     void PushMenuPage(int page) override
     {
         CVeltranoApp* app = App();

@@ -16,6 +16,7 @@
 #include "CgPoint.h"
 #include "CgPointDBFDlg.h"
 #include "EditEx.h"
+#include "GroupCodeEngine.h"
 #include "GroupCodePanel.h"
 #include "KWDialog.h"
 #include "LoadStr.h"
@@ -428,8 +429,8 @@ CGroupCodePanel* CMainFrame::GetGroupCodePanel()
 {
     if (!m_pGroupCodePanel) {
         m_pGroupCodePanel = new CGroupCodePanel(this);
-        m_pGroupCodePanel->Create();
     }
+    m_pGroupCodePanel->Open();
     return m_pGroupCodePanel;
 }
 
@@ -670,6 +671,15 @@ void CMainFrame::SetMapPrompt(LPCTSTR text)
 
 int CMainFrame::ReportPick(void* thing, void* extra, int kind)
 {
+    // While group codes are measured a tapped figure is offered to the
+    // current code.
+    if (kind == 3 /* a figure node */ && thing && m_pGroupCodeToolbar && GetCurrentMode() == 34) {
+        CGroupCodeEngine* engine = App() ? App()->GetGroupCodeEngine() : nullptr;
+        if (engine && engine->m_Active) {
+            m_pGroupCodeToolbar->OnFigurePicked(static_cast<SegmentPnt*>(thing));
+            return 1;
+        }
+    }
     if (!m_pSelectReceiver)
         return 0;   // nobody asked: the pick is dropped
     return m_pSelectReceiver->Notify(kPickCode, thing, extra, kind);
@@ -1519,7 +1529,7 @@ void CMainFrame::ShowGroupCodeToolbar(int on)
     frame_services::SetGroupCodeBarOpen(app, 0);
     LeaveTool(m_PrevGroupCode, 34, m_pGroupCodeToolbar);
     if (m_pGroupCodeToolbar)
-        m_pGroupCodeToolbar->Close();
+        m_pGroupCodeToolbar->Stop();
     ViewSelectMode(this, 1);
     RecalcBars(1);
 }

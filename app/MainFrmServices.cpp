@@ -4,6 +4,7 @@
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
 #include "G2.h"
+#include "GroupCodeEngine.h"
 #include "MultiSetRoboticListDlg.h"
 #include "SvPnts.h"
 #include "LXDocVL.h"
@@ -150,18 +151,17 @@ int GetParcelCollection(CVeltranoApp* app, void** parcels)
 
 void HandOverChosenLine(CVeltranoApp*, void*, FigInfo*, SegmentPnt*) {}
 
-namespace {
-int g_groupCodeBarOpen = 0;
+void SetGroupCodeBarOpen(CVeltranoApp* app, int open)
+{
+    if (CGroupCodeEngine* engine = app ? app->GetGroupCodeEngine() : nullptr)
+        engine->m_Active = open ? 1 : 0;
 }
 
-void SetGroupCodeBarOpen(CVeltranoApp*, int open)
+int CurrentGroupShowsPanel(CVeltranoApp* app)
 {
-    g_groupCodeBarOpen = open;
-}
-
-int CurrentGroupShowsPanel(CVeltranoApp*)
-{
-    return 0;
+    CGroupCodeEngine* engine = app ? app->GetGroupCodeEngine() : nullptr;
+    CGroupCodeGroup* group = engine ? engine->GetActiveGroup() : nullptr;
+    return group && group->GetShowPanel() == 1 ? 1 : 0;
 }
 
 void PanToGnssPosition(CVeltranoApp* app)

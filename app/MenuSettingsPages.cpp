@@ -154,7 +154,7 @@ int CMenuServices::RunGroupCodeEditor()
 {
     Record(L"RunGroupCodeEditor");
     CVeltranoApp* app = App();
-    return app ? app->EditGroupCodeCollections() : 0;
+    return app ? app->EditGroupCodes() : 0;
 }
 
 int CMenuServices::RunAutomapLibrary()

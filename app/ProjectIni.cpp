@@ -270,10 +270,11 @@ void ReadCodeGroups(const Holders& holders)
         const int pattern = config_getItemIntValue(section, L"Pattern");
         const int showPanel = config_getItemBoolValue(section, L"ShowPanel");
         const int currentItem = config_getItemIntValue(section, L"CurrentItem");
-        CGroupCodeGroup* group = engine->AddGroup(name);
-        if (!group)
+        CGroupCodeCollect& groups = engine->GetGroups();
+        CGroupCodeGroup* group = nullptr;
+        if (!groups.AddGroup(name, &group, nullptr, nullptr))
             continue;
-        group->SetPattern(pattern);
+        group->SetCodePattern(pattern);
         if (showPanel != -1)
             group->SetShowPanel(showPanel);
         const int items = config_getItemIntValue(section, L"ItemCount");
@@ -283,14 +284,17 @@ void ReadCodeGroups(const Holders& holders)
                 break;
             CString code;
             int line = 0;
-            int link = 0;
-            SplitCodeItem(config_getItemValue(section, key), code, line, link);
-            if (CGroupCodeItem* item = group->AddItem(code, line))
-                item->SetLinkNumber(link, group);
+            int figure = 0;
+            SplitCodeItem(config_getItemValue(section, key), code, line, figure);
+            CGroupCodeItem* item = nullptr;
+            if (group->AddItem(code, line, &item, nullptr)) {
+                CString refused;
+                item->AssignFigure(group, figure, &refused);
+            }
         }
-        group->SetCurrentItem(currentItem);
+        group->SetCurrentIndex(currentItem);
     }
-    engine->SetActiveGroup(config_getItemIntValue(kGroupCodeGroups, L"ActiveGroup"));
+    engine->GetGroups().SetCurrentGroup(config_getItemIntValue(kGroupCodeGroups, L"ActiveGroup"));
     if (!countFound)
         engine->SetDefaults();
 }
@@ -340,22 +344,23 @@ void SetValues(const Holders& holders)
         for (int i = 0; !holders.surfaces->GetLayerFile(i).IsEmpty(); ++i)
             writeLayer(holders.surfaces->GetLayerFile(i), holders.surfaces->GetLayerConf(i));
 
-    if (const CGroupCodeEngine* engine = holders.groups) {
-        config_setItemIntValue(kGroupCodeGroups, L"GroupCount", engine->GetGroupCount());
-        config_setItemIntValue(kGroupCodeGroups, L"ActiveGroup", engine->GetActiveGroup());
-        for (int g = 0; g < engine->GetGroupCount(); ++g) {
-            const CGroupCodeGroup* group = engine->GetGroup(g);
+    if (CGroupCodeEngine* engine = holders.groups) {
+        const CGroupCodeCollect& groups = engine->GetGroups();
+        config_setItemIntValue(kGroupCodeGroups, L"GroupCount", groups.GetGroupCount());
+        config_setItemIntValue(kGroupCodeGroups, L"ActiveGroup", groups.GetCurrentIndex());
+        for (int g = 0; g < groups.GetGroupCount(); ++g) {
+            CGroupCodeGroup* group = groups.GetGroup(g);
             const CString section = CodeGroupName(g + 1);
             config_setItemValue(section, L"Name", group->GetName());
-            config_setItemIntValue(section, L"Pattern", group->GetPattern());
+            config_setItemIntValue(section, L"Pattern", group->GetCodePattern());
             config_setItemBoolValue(section, L"ShowPanel", group->GetShowPanel());
-            config_setItemIntValue(section, L"CurrentItem", group->GetCurrentItem());
+            config_setItemIntValue(section, L"CurrentItem", group->GetCurrentIndex());
             config_setItemIntValue(section, L"ItemCount", group->GetItemCount());
             for (int i = 0; i < group->GetItemCount(); ++i) {
                 const CGroupCodeItem* item = group->GetItem(i);
                 CString text;
-                text.Format(L"%s,%d,%d", static_cast<LPCTSTR>(item->GetCode()), item->GetLine(),
-                            item->GetLinkNumber());
+                text.Format(L"%s,%d,%d", static_cast<LPCTSTR>(item->GetName()), item->GetLineToggle(),
+                            item->GetFigure());
                 config_setItemValue(section, IndexedKey(L"Item", i + 1), text);
             }
         }

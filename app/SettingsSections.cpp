@@ -141,9 +141,12 @@ int CSettingsXML::Load(LPCTSTR path)
             ts->ReadTSProfilesXml(e);
     }
     if (TiXmlElement* e = CFileXML::FindChildElement(_T("GroupCodeDefaults"), root))
-        GetGroupCodeEngine()->ReadXml(e, version);
-    else
+        GetGroupCodeEngine()->ReadXml(e);
+    else {
+        // A file without the element gets the built-in groups only.
+        GetGroupCodeEngine()->GetGroups().RemoveAllGroups();
         GetGroupCodeEngine()->SetDefaults();
+    }
 
     if (TiXmlElement* e = CFileXML::FindChildElement(_T("Offsets"), root))
         m_pOffsets->ReadXml(e);

@@ -735,7 +735,7 @@ public:
     void SetScrollbarWidth(int mode);
     // Edits the group-code collections on a copy of the current engine; 1
     // when the user confirmed (the project settings file is written).
-    int EditGroupCodeCollections();
+    int EditGroupCodes();
     // The units command: the units and scale dialog on the open project's
     // units; OK applies them (with the raw file's units record) and writes
     // the project's ".ini". 1 after OK, else 0.

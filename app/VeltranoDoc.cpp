@@ -346,7 +346,7 @@ BOOL CVeltranoDoc::NewProject(CNewProjEngine* engine)
     }
 
     if (CGroupCodeEngine* defaults = app->GetSettingsXML() ? app->GetSettingsXML()->GetGroupCodeEngine() : nullptr)
-        GetGroupCodeEngine()->CopyFrom(*defaults);
+        *GetGroupCodeEngine() = *defaults;
 
     // Commit hands the engine's project files to the document and writes the
     // new settings file.

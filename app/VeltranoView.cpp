@@ -1,6 +1,7 @@
 #include "VeltranoView.h"
 
 #include "GroupCodePanel.h"
+#include "MainFrmServices.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
 #include "NDCModel.h"
@@ -211,9 +212,9 @@ void CVeltranoView::OnSize(UINT nType, int cx, int cy)
                 stake->Reposition();
             return;
         }
-        if (frame->GetCurrentMode() == kModeGroupCode)
+        if (frame->GetCurrentMode() == kModeGroupCode && frame_services::CurrentGroupShowsPanel(app))
             if (CGroupCodePanel* panel = frame->GetGroupCodePanel(); panel && panel->IsShown())
-                panel->Redraw();
+                panel->Invalidate();
     }
     CView::OnSize(nType, cx, cy);
 }

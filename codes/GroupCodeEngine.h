@@ -1,115 +1,218 @@
-// Minimal group-code engine until the feature-codes subsystem is built.
+// Group codes: named, ordered lists of codes that a run of measured points
+// takes one after the other.
 //
-// It holds the code groups of a project in order: each group has a name, a
-// code pattern number, a show-panel flag, a current item and its code items
-// (code, line toggle and link number). The project settings file reads and
-// writes them.
-//
-// For "Settings.xml" it keeps the "GroupCodeDefaults" section as it was read
-// and writes it back unchanged; its defaults there are "nothing kept" (the
-// file then has no "GroupCodeDefaults" section, and the real engine fills in
-// its built-in groups when it reads such a file).
+// An engine holds one set of groups (the program defaults of "Settings.xml",
+// or an open project's set). Each group holds its code items, the current
+// item and the pattern by which the current item moves on after a stored
+// point; each item holds its code, its line state (0 none, 1 straight,
+// 2 point on an arc for one point, 3 spline) and the number of the figure its
+// points continue. While the group-code bar is shown the engine is active:
+// the point-storing code takes the current code as the description, reports
+// the figure it extended as the pending figure and calls OnPointStored.
 #pragma once
 
-#include "SettingsKeptSection.h"
 #include "WinString.h"
 
 #include <memory>
 #include <vector>
 
+class CFigures;
+class COffsets;
 class CGroupCodeGroup;
+class TiXmlElement;
+
+// Texts of the refusals.
+enum : UINT {
+    IDS_GC_GROUP_EMPTY = 16415,
+    IDS_GC_GROUP_USED = 16416,
+    IDS_GC_GROUP_LONG = 16417,
+    IDS_GC_GROUP_CHARS = 16418,
+    IDS_GC_CODE_EMPTY = 16419,
+    IDS_GC_CODE_LONG = 16420,
+    IDS_GC_CODE_CHARS = 21031,
+    IDS_GC_FIGURE_USED = 16455,
+    IDS_GC_SKIPPED = 16826,
+    IDS_GC_NEW_FIGURE = 24405,
+    IDS_GC_NO_FIGURE = 24394,
+};
 
 class CGroupCodeItem {
 public:
-    CGroupCodeItem(const CString& code, int line) : m_strCode(code), m_nLine(line) {}
+    CGroupCodeItem();
+    // Copies code, line state, figure, figures model and skip; the offsets
+    // start empty.
+    CGroupCodeItem(const CGroupCodeItem& other);
+    CGroupCodeItem& operator=(const CGroupCodeItem&) = delete;
+    virtual ~CGroupCodeItem();
 
-    const CString& GetCode() const { return m_strCode; }
-    int GetLine() const { return m_nLine; }
-    int GetLinkNumber() const { return m_nLink; }
-    // Sets the link number; a non-zero number that another item of group
-    // already has is refused with 0 (the item keeps its number).
-    int SetLinkNumber(int number, const CGroupCodeGroup* group);
+    // Code (trimmed) and line state (0 when above 3). Refused: empty (16419),
+    // 26 characters or more (16420), a comma or a double quote (21031); the
+    // item is then unchanged. error (when given) is cleared first.
+    int SetName(const CString& code, int lineState, CString* error);
+    const CString& GetName() const { return m_Name; }
+
+    int GetLineToggle() const { return m_LineToggle; }
+    // Values above 3 (or below 0) become 0.
+    void SetLineToggle(int value);
+    // 0, 1, 2, 3, 0 ...
+    void CycleLineToggle();
+    int IsStraight() const { return m_LineToggle == 1 ? 1 : 0; }
+    int IsArcPoint() const { return m_LineToggle == 2 ? 1 : 0; }
+    int IsSpline() const { return m_LineToggle == 3 ? 1 : 0; }
+    // On: the state; already on: line state and figure 0.
+    void ToggleStraight() { Toggle(1); }
+    void ToggleArcPoint() { Toggle(2); }
+    void ToggleSpline() { Toggle(3); }
+
+    // Attaches a figure. Refused with 16455 when another item of the group
+    // holds that (non-zero) number. Figure 0 turns the line off; another
+    // figure turns a line state of 0 straight.
+    int AssignFigure(const CGroupCodeGroup* group, int number, CString* error);
+    // The second line of the item's button: 16826 for a skipped item in
+    // multi-code mode, else the figure's display name, else 24405 (a line
+    // state) or 24394 (none). A figure that is gone or closed is dropped
+    // first.
+    void GetLineLabel(CString& text, int multiCode);
+
+    int GetFigure() const { return m_Figure; }
+    int GetSkip() const { return m_Skip; }
+    void SetSkip(int skip) { m_Skip = skip ? 1 : 0; }
+    // The item's own offsets (multi-code mode); never stored in a file.
+    COffsets& GetOffsets() { return *m_pOffsets; }
 
 private:
-    CString m_strCode;
-    int m_nLine = 0;
-    int m_nLink = 0;
+    void Toggle(int state);
+
+    CString m_Name;
+    int m_LineToggle = 0;
+    int m_Figure = 0;
+    CFigures* m_pFigures = nullptr;
+    int m_Skip = 0;
+    std::unique_ptr<COffsets> m_pOffsets;
 };
 
 class CGroupCodeGroup {
 public:
-    explicit CGroupCodeGroup(const CString& name) : m_strName(name) {}
+    CGroupCodeGroup() = default;
     CGroupCodeGroup(const CGroupCodeGroup& other);
-    CGroupCodeGroup& operator=(const CGroupCodeGroup&) = delete;
+    CGroupCodeGroup& operator=(const CGroupCodeGroup& other);
+    virtual ~CGroupCodeGroup();
 
-    const CString& GetName() const { return m_strName; }
-    int GetPattern() const { return m_nPattern; }
-    void SetPattern(int pattern) { m_nPattern = pattern; }
-    int GetShowPanel() const { return m_nShowPanel; }
-    void SetShowPanel(int flag) { m_nShowPanel = flag; }
-    int GetCurrentItem() const { return m_nCurrentItem; }
-    void SetCurrentItem(int index) { m_nCurrentItem = index; }
+    // The checks apply to the text as typed: empty 16415, 26 characters or
+    // more 16417, any of ",.*?\/:;"'<>|!()&%" 16418; the trimmed text is
+    // kept.
+    int SetName(const CString& name, CString* error);
+    const CString& GetName() const { return m_Name; }
+    // Without the checks (trimmed).
+    void SetNamePlain(const CString& name);
 
-    // Appends an item; null for an empty code.
-    CGroupCodeItem* AddItem(const CString& code, int line);
-    int GetItemCount() const { return static_cast<int>(m_items.size()); }
-    // The item at an index from 0; null outside the list.
+    // Appends an item (its checks as CGroupCodeItem::SetName); item 0
+    // becomes current.
+    int AddItem(const CString& code, int lineState, CGroupCodeItem** added, CString* error);
+    int RemoveItem(int index);
+    void RemoveAllItems();
+    void MoveCurrentItemUp();
+    void MoveCurrentItemDown();
+
+    // The current index, 0 when none was current and the group has items.
+    int GetCurrentIndex();
+    // -1 to count - 1; other values are ignored.
+    void SetCurrentIndex(int index);
+    CGroupCodeItem* GetCurrentItem();
+    // Moves the current item by the pattern; the new index.
+    int Advance();
+
+    int GetItemCount() const { return static_cast<int>(m_Items.size()); }
     CGroupCodeItem* GetItem(int index) const;
 
+    int GetCodePattern() const { return m_CodePattern; }
+    void SetCodePattern(int pattern) { m_CodePattern = pattern; }
+    int GetShowPanel() const { return m_ShowPanel; }
+    // Only 0 and 1 are taken.
+    void SetShowPanel(int show);
+    // The index as stored, without the normalisation of GetCurrentIndex.
+    int GetCurrentIndexRaw() const { return m_Current; }
+    // The name in lower case: names compare without regard to case.
+    const CString& GetKey() const { return m_Key; }
+
 private:
-    CString m_strName;
-    int m_nPattern = 0;
-    int m_nShowPanel = 0;
-    int m_nCurrentItem = 0;
-    std::vector<std::unique_ptr<CGroupCodeItem>> m_items;
+    void StoreName(const CString& name);
+
+    CString m_Name;
+    CString m_Key;
+    std::vector<std::unique_ptr<CGroupCodeItem>> m_Items;
+    int m_Current = -1;
+    int m_CodePattern = 1;
+    int m_ShowPanel = 0;
+};
+
+class CGroupCodeCollect {
+public:
+    CGroupCodeCollect() = default;
+    CGroupCodeCollect(const CGroupCodeCollect& other) { *this = other; }
+    CGroupCodeCollect& operator=(const CGroupCodeCollect& other);
+    virtual ~CGroupCodeCollect();
+
+    // Appends a group named name (a copy of copyOf when given), which
+    // becomes current. Refused: a name in use, letter case ignored (16416),
+    // or a name SetName refuses.
+    int AddGroup(const CString& name, CGroupCodeGroup** added, const CGroupCodeGroup* copyOf, CString* error);
+    CGroupCodeGroup* FindGroup(const CString& name, int* index = nullptr) const;
+    int RemoveGroup(int index);
+    int RemoveGroupByName(const CString& name);
+    void RemoveAllGroups();
+
+    CGroupCodeGroup* GetCurrentGroup() const { return GetGroup(m_Current); }
+    void SetCurrentGroup(int index);
+    int GetCurrentIndex() const { return m_Current; }
+    int GetGroupCount() const { return static_cast<int>(m_Groups.size()); }
+    CGroupCodeGroup* GetGroup(int index) const;
+
+private:
+    std::vector<std::unique_ptr<CGroupCodeGroup>> m_Groups;
+    int m_Current = -1;
 };
 
 class CGroupCodeEngine {
 public:
-    CGroupCodeEngine() = default;
+    CGroupCodeEngine();
+    // Copies all five fields.
     CGroupCodeEngine(const CGroupCodeEngine& other);
+    // Copies the groups, active and the pending figure; multi-code mode and
+    // store all stay.
     CGroupCodeEngine& operator=(const CGroupCodeEngine& other);
-    virtual ~CGroupCodeEngine() = default;
+    virtual ~CGroupCodeEngine();
 
-    // Appends the kept "GroupCodeDefaults" element to the root; 0 when none is kept.
-    virtual int WriteXml(TiXmlElement* root);
-    // Keeps the element (null: nothing kept) and sets up the built-in groups
-    // in place of the ones it holds; always 1.
-    virtual int ReadXml(TiXmlElement* section, double version);
+    // Appends a "GroupCodeDefaults" element with every group to the parent.
+    virtual int WriteXml(TiXmlElement* parent);
+    // Replaces the groups by those of a "GroupCodeDefaults" element (groups
+    // and items that are refused are skipped).
+    virtual int ReadXml(TiXmlElement* element);
 
-    // The built-in groups (Road-4Lane, Road-2Lane, Structures, Utilities)
-    // with their code items, the first one active; nothing kept for
-    // "Settings.xml".
+    // Adds the four built-in groups that are not there yet.
     void SetDefaults();
-    // No groups, no kept section, no current group.
+    // No groups; active and pending figure 0.
     void Clear();
-    // Replaces everything with a copy of the other engine's content; the
-    // current group becomes the copy of the other engine's current group.
-    void CopyFrom(const CGroupCodeEngine& other);
 
-    // Appends a group; null for an empty name or a name another group has
-    // (letter case ignored).
-    CGroupCodeGroup* AddGroup(const CString& name);
-    int GetGroupCount() const { return static_cast<int>(m_groups.size()); }
-    // The group at an index from 0; null outside the list.
-    CGroupCodeGroup* GetGroup(int index) const;
-    int GetActiveGroup() const { return m_nActiveGroup; }
-    void SetActiveGroup(int index) { m_nActiveGroup = index; }
+    CGroupCodeGroup* GetActiveGroup() const { return m_pGroups->GetCurrentGroup(); }
+    CGroupCodeItem* GetCurrentItem() const;
+    CGroupCodeItem* GetItem(int index) const;
+    void GetCurrentCode(CString& code) const;
+    int GetCurrentFigure() const;
+    // Makes the item current; a tap on the current item picks a figure for it
+    // from the figure list.
+    int SelectItem(int index, CString* error);
+    // After a point was stored while active.
+    void OnPointStored();
 
-    // The group the code tools work in (not owned: one of this engine's
-    // groups, or null). Replacing the groups (CopyFrom, Clear) points it at
-    // the group in the same place of the new list, or null when there is
-    // none there, so it never refers to a group that is gone. The collections
-    // editor's caller clears it before the editor runs.
-    CGroupCodeGroup* GetCurrentGroup() const { return m_pCurrentGroup; }
-    // Only a group of this engine (or null) is taken; 0 for any other.
-    int SetCurrentGroup(CGroupCodeGroup* group);
-    // Index of a group of this engine, -1 for null or another engine's.
-    int IndexOfGroup(const CGroupCodeGroup* group) const;
+    CGroupCodeCollect& GetGroups() { return *m_pGroups; }
+    const CGroupCodeCollect& GetGroups() const { return *m_pGroups; }
+
+    int m_Active = 0;
+    int m_PendingFigure = 0;
+    int m_MultiCode = 0;
+    int m_StoreAll = 1;
 
 private:
-    CSettingsKeptSection m_section;
-    std::vector<std::unique_ptr<CGroupCodeGroup>> m_groups;
-    int m_nActiveGroup = 0;
-    CGroupCodeGroup* m_pCurrentGroup = nullptr;
+    std::unique_ptr<CGroupCodeCollect> m_pGroups;
 };

@@ -8,9 +8,12 @@
 #pragma once
 
 #include "ServiceSlot.h"
+#include "WinString.h"
 
 class CFeatureDB;
 class CGroupCodeEngine;
+class CGroupCodePanel;
+class CGroupCodeToolbar;
 
 class CTopoServices {
 public:
@@ -39,8 +42,26 @@ public:
     virtual int IsGisOn() { return 0; }
     // The open project's feature attribute database, or null.
     virtual CFeatureDB* GetFeatureDB() { return nullptr; }
-    // The group-code engine of the open project, or null.
+    // The group-code engine in force: the open project's, else the program
+    // defaults'; null without either.
     virtual CGroupCodeEngine* GetGroupCodeEngine() { return nullptr; }
+    // The program defaults' engine (of "Settings.xml"), or null.
+    virtual CGroupCodeEngine* GetDefaultGroupCodeEngine() { return nullptr; }
+    // The frame's group-code bar, and its code panel (made on first use).
+    virtual CGroupCodeToolbar* GetGroupCodeToolbar() { return nullptr; }
+    virtual CGroupCodePanel* GetGroupCodePanel() { return nullptr; }
+    virtual void ShowGroupCodePanel(int on) { (void)on; }
+    // Writes the open project's settings file (nothing without a project).
+    virtual void WriteProjectSettings() {}
+    // Saves "Settings.xml".
+    virtual void SaveProgramSettings() {}
+    // The feature-code library list run with the code preset; 1 and the
+    // picked code on OK.
+    virtual int PickFeatureCode(CString& code) { (void)code; return 0; }
+    // The open project's name; empty without a project.
+    virtual CString GetProjectName() { return CString(); }
+    // 1 while the screen is wider than high.
+    virtual int IsLandscape() { return 0; }
     // Menu page push and resume (the third bar's staking button).
     virtual void PushMenuPage(int page) { (void)page; }
 };

@@ -10,6 +10,7 @@
 #include "DepthSounder.h"
 #include "NDCView.h"
 #include "PointsServices.h"
+#include "GroupCodeShots.h"
 #include "ProjectFigures.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
@@ -154,6 +155,8 @@ int G2::StoreAutoEpoch(const AutoEpoch& epoch)
     point.SetIdTxt(traverse ? traverse->GetPointId() : CString());
     CString description;
     points.GetTopoDescription(description);
+    // While group codes are active the point takes the current code.
+    GroupCodeDescription(description);
     point.SetDesc(description);
     point.y = epoch.north;
     point.x = epoch.east;
@@ -184,10 +187,10 @@ int G2::StoreAutoEpoch(const AutoEpoch& epoch)
 
     // The point joins the current figure by the line command; a point on
     // an arc is one point, after it the line goes on straight.
-    if (line != 0)
-        AddShotToFigure(point, line);
+    const int figure = line != 0 ? AddShotToFigure(point, line) : 0;
     if (line == kLinePointOnArc)
         points.SetLineToggle(kLineStraight);
+    GroupCodePointStored(figure);
     RedrawMapUnlessFollowing();
     app->PlayEventSound(2);
     return 1;

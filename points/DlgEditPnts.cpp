@@ -22,6 +22,7 @@
 #include "SettingsXML.h"
 #include "PntEditAdvanced.h"
 #include "Prompt.h"
+#include "GroupCodeShots.h"
 #include "ProjectFigures.h"
 #include "Shot.h"
 #include "SurveyUtility.h"
@@ -232,8 +233,12 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
             if (PointsServices::Get().GetTopoDescription(desc))
                 m_Point.SetDesc(desc);
         }
-        // (The group-code engine keeps no active state yet, so it never
-        // proposes the code.)
+        // While group codes are active the point takes the current code.
+        if (app) {
+            CString code;
+            if (GroupCodeDescription(code))
+                m_Point.SetDesc(code);
+        }
         m_Point.SetNote(app && PointsServices::Get().GetKeepNote() == 1 ? PointsServices::Get().GetRetainedNote() : CString());
         m_nDTM = 1;
         m_nRole = (flags & FLAG_MEASURED) ? 1 : (flags & FLAG_COMPUTED) ? 4 : (flags & FLAG_KEYED_IN) ? 6
@@ -1173,10 +1178,15 @@ void CDlgEditPnts::OnOK()
     m_Point.m_pPoint = stored;
     // A new point joins the current figure by the line command; a point on
     // an arc is one point, after it the line goes on straight.
-    if (m_nNewPoint && line != 0 && app)
-        AddShotToFigure(m_Point, line);
+    const int figure = m_nNewPoint && line != 0 && app ? AddShotToFigure(m_Point, line) : 0;
     if (m_nNewPoint && line == LINE_ARC && app)
         PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
+    if (m_nNewPoint && app) {
+        m_nGroupCodePending = 1;
+        m_nGroupCodeFigure = figure;
+        if (!m_nGroupCodeDeferred)
+            HandBackGroupCode();
+    }
     if (m_nNewPoint && app) {
         if (TraverseCtrl* traverse = app->GetTraverseCtrl())
             traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);
@@ -1185,6 +1195,14 @@ void CDlgEditPnts::OnOK()
     if (!m_nOverwriteConfirmed)
         ++m_nStoredCount;
     CKWDialog::OnOK();
+}
+
+void CDlgEditPnts::HandBackGroupCode()
+{
+    if (!m_nGroupCodePending)
+        return;
+    m_nGroupCodePending = 0;
+    GroupCodePointStored(m_nGroupCodeFigure);
 }
 
 int CDlgEditPnts::ValidateId()

@@ -170,6 +170,13 @@ public:
     // The stored point after a successful store (the dialog's stored point).
     CgPoint* GetStoredPoint() const { return m_pStored; }
     int GetStoredCount() const { return m_nStoredCount; }
+    // While group codes are active a new point stored here goes back to the
+    // group-code engine at once; a caller that writes the point's raw
+    // records after the dialog (its offset records among them) defers that
+    // and hands the point back itself (HandBackGroupCode) once they are
+    // written.
+    void SetGroupCodeDeferred(int deferred) { m_nGroupCodeDeferred = deferred ? 1 : 0; }
+    void HandBackGroupCode();
     int GetOverwriteConfirmed() const { return m_nOverwriteConfirmed; }
     // 1 when the antenna height was changed while a receiver was online.
     int GetAntennaChanged() const { return m_nAntennaChanged; }
@@ -288,6 +295,9 @@ protected:
     int m_nAverageExisting = 0;
     int m_nAverageButtonAllowed = 1;
     int m_nStoredCount = 0;
+    int m_nGroupCodeDeferred = 0;
+    int m_nGroupCodePending = 0;   // a stored point not yet handed back
+    int m_nGroupCodeFigure = 0;    // the figure it went into
     int m_nHeightRow = 5;
     int m_nAntennaChanged = 0;
     int m_nLastExistResult = 0;

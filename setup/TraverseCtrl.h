@@ -250,8 +250,10 @@ public:
     int m_SetupDraws = 0;               // setup drawings asked for in this run
 
 private:
-    // Stores a computed point as the topo shot's point; 1 when stored.
-    int StoreTopoPoint(const Shot& shot, Pnt& point);
+    // Stores a computed point as the topo shot's point (with the current
+    // group code while group codes are active); 1 when stored, and the
+    // figure it went into (0 none).
+    int StoreTopoPoint(const Shot& shot, Pnt& point, int* figure = nullptr);
     // Writes the offset records of the shot and ends a single-use offset.
     void WriteOffsetRecords();
     // Centres the map on a stored point when map tracking is on.

@@ -8,6 +8,7 @@
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "PointsServices.h"
+#include "GroupCodeShots.h"
 #include "ProjectFigures.h"
 #include "Prompt.h"
 #include "SaveRawHelper.h"
@@ -106,6 +107,8 @@ int TraverseCtrl::StoreObservation(const Shot& shot, int code, CString id, Pnt* 
     Shot stored = shot;
     const int flags = code == kStoreAngleOffset2 || code == kStorePlanar ? kStoreFlagsFixedHeight : kStoreFlags;
     auto dialog = std::make_unique<CDlgEditPnts>();
+    // The group code moves on once the shot's records are written.
+    dialog->SetGroupCodeDeferred(1);
     int result = 0;
     if (averaging) {
         averaging->SetShot(this, code, shot, targetHeight);
@@ -128,6 +131,7 @@ int TraverseCtrl::StoreObservation(const Shot& shot, int code, CString id, Pnt* 
     }
     if (result == kStored || result == kCancelled)
         WriteShotRecords(code, stored, targetHeight, point, sideShot, asComment);
+    dialog->HandBackGroupCode();
     NotifyTopoBar();
     return result == kStored || result == kCancelled ? 1 : 0;
 }
@@ -155,7 +159,8 @@ int TraverseCtrl::StoreTopoShot(const Shot& shot)
         prompt.ShowOk(message, CString(), nullptr, 594, 628);
         return 0;
     }
-    if (!StoreTopoPoint(shot, point))
+    int figure = 0;
+    if (!StoreTopoPoint(shot, point, &figure))
         return 0;
     SetPointId(point.GetIdTxt(), 0, 1);
     WriteOffsetRecords();
@@ -166,28 +171,35 @@ int TraverseCtrl::StoreTopoShot(const Shot& shot)
         raw->WriteSideShot(station ? *station : Pnt(), point, values, 0);
     }
     m_pTscStat->m_LastShot = shot;
+    // The group code moves on once the shot's records are written.
+    GroupCodePointStored(figure);
     TrackPoint(point);
     return 1;
 }
 
-int TraverseCtrl::StoreTopoPoint(const Shot& shot, Pnt& point)
+int TraverseCtrl::StoreTopoPoint(const Shot& shot, Pnt& point, int* figureOut)
 {
     (void)shot;
     CSetupServices& services = SetupServices::Get();
-    const CString description = TopoDescription();
+    // While group codes are active the point takes the current code.
+    CString description = TopoDescription();
+    GroupCodeDescription(description);
     point.SetDesc(description);
     const int kind = services.IsStakingFeature(description) ? kPointKindStaking : kPointKindPlain;
     const int line = PointsServices::Get().GetLineToggle();
     CSvPnts* store = App()->GetPnts();
     if (store->StorePoint(point, 0, 1, 1, -1, kind, 0, 0, line, 1, 0, L"") != 1)
         return 0;
+    int figure = 0;
     if (line != 0) {
         // The point joins the current figure (the job record follows).
-        AddShotToFigure(point, line);
+        figure = AddShotToFigure(point, line);
         // A point on an arc is one point: the line goes on straight.
         if (line == kLinePointOnArc)
             PointsServices::Get().SetLineToggle(kLineStraight);
     }
+    if (figureOut)
+        *figureOut = figure;
     return 1;
 }
 

@@ -5,14 +5,17 @@
 
 #include "DocFrame.h"
 #include "OpenProjectDoc.h"
+#include "PersonInput.h"
 #include "Encoding.h"
 #include "FileBrowse.h"
 #include "FileBrowseScript.h"
 #include "GroupCodeCollectDlg.h"
 #include "GroupCodeEngine.h"
+#include "LoadStr.h"
 #include "MainFrm.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
+#include "SettingsXML.h"
 #include "ResourceLibrary.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
@@ -28,6 +31,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <stdexcept>
@@ -162,7 +166,7 @@ TEST_F(AppCommandsTest, ScrollbarWidthWritesTheDeviceMetricsOnChangeOnly)
     EXPECT_EQ(CPrompt::Shown().size(), prompts);
 }
 
-// ---- Group-code collections -------------------------------------------------------
+// ---- Group-code editor ------------------------------------------------------------
 
 class GroupCodeCommandTest : public AppCommandsTest {
 protected:
@@ -172,95 +176,226 @@ protected:
         OpenProject();
         m_engine = m_doc.GetGroupCodeEngine();
         m_engine->Clear();
-        m_engine->AddGroup(L"Road")->AddItem(L"EP", 1);
-        m_engine->AddGroup(L"Utilities")->AddItem(L"MH", 0);
-        m_engine->SetActiveGroup(1);
-        m_engine->SetCurrentGroup(m_engine->GetGroup(1));
+        CGroupCodeCollect& groups = m_engine->GetGroups();
+        CGroupCodeGroup* road = nullptr;
+        groups.AddGroup(L"Road", &road, nullptr, nullptr);
+        for (const wchar_t* code : {L"EP", L"FL", L"CL"})
+            road->AddItem(code, 1, nullptr, nullptr);
+        CGroupCodeGroup* utilities = nullptr;
+        groups.AddGroup(L"Utilities", &utilities, nullptr, nullptr);
+        utilities->AddItem(L"MH", 0, nullptr, nullptr);
+        groups.SetCurrentGroup(0);
+        m_defaults = m_app.GetSettingsXML()->GetGroupCodeEngine();
+        m_defaults->Clear();
+        m_defaults->SetDefaults();
     }
     std::string IniPath() const { return vl::test::HostPath(L"\\VL Projects\\Job1\\Job1.ini"); }
+    std::string SettingsPath() const { return vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"); }
 
-    // Runs the command; the editor, once open, checks what it lists, adds a
-    // group to the engine it edits and ends with button.
-    int RunEditor(int button)
+    // Runs the command; the editor, once open, gets the steps, then button.
+    int RunEditor(std::function<void(CGroupCodeCollectDlg*)> steps, int button)
     {
         AnswerNextModal(ModalScript()
                             .Run([&](CWnd* wnd) {
                                 auto* editor = dynamic_cast<CGroupCodeCollectDlg*>(wnd);
                                 ASSERT_NE(editor, nullptr);
-                                CGroupCodeEngine* edited = editor->GetEngine();
-                                ASSERT_NE(edited, nullptr);
-                                EXPECT_NE(edited, m_engine);   // a copy
-                                EXPECT_EQ(edited->GetCurrentGroup(), nullptr);
-                                ASSERT_EQ(editor->GetRowCount(), 2);
-                                EXPECT_EQ(editor->GetRowText(0, 0), CString(L"Road"));
-                                EXPECT_EQ(editor->GetRowText(1, 1), CString(L"MH"));
-                                EXPECT_EQ(editor->GetSelectedRow(), 1);
-                                edited->AddGroup(L"Bridges")->AddItem(L"ABUT", 1);
-                                edited->SetActiveGroup(2);
+                                ASSERT_NE(editor->GetCollection(), &m_engine->GetGroups());   // a copy
+                                steps(editor);
                             })
                             .Press(button));
-        return m_app.EditGroupCodeCollections();
+        return m_app.EditGroupCodes();
+    }
+    static CString CodesOf(const CGroupCodeGroup* group)
+    {
+        CString codes;
+        for (int i = 0; i < group->GetItemCount(); ++i)
+            codes += group->GetItem(i)->GetName() + CString(L" ");
+        return codes;
     }
 
     CGroupCodeEngine* m_engine = nullptr;
+    CGroupCodeEngine* m_defaults = nullptr;
 };
 
-TEST_F(GroupCodeCommandTest, OkReplacesTheGroupsAndWritesTheProjectSettings)
+TEST_F(GroupCodeCommandTest, OkTakesTheEditsAndWritesTheProjectSettings)
 {
+    m_engine->m_MultiCode = 1;
     ASSERT_FALSE(std::filesystem::exists(IniPath()));
-    EXPECT_EQ(RunEditor(IDOK), 1);
-    ASSERT_EQ(m_engine->GetGroupCount(), 3);
-    EXPECT_EQ(m_engine->GetGroup(2)->GetName(), CString(L"Bridges"));
-    EXPECT_EQ(m_engine->GetActiveGroup(), 2);
-    EXPECT_EQ(m_engine->GetCurrentGroup(), nullptr);
-
+    const int result = RunEditor(
+        [&](CGroupCodeCollectDlg* editor) {
+            // The grid's columns: delete, up, down, line state, code.
+            editor->OnGridTap(2, 1);   // CL up
+            editor->OnGridTap(0, 3);   // EP's line state 1 -> 2
+            CPrompt::ScriptAnswer(1);
+            editor->OnGridTap(2, 0);   // FL deleted after the prompt
+            EXPECT_EQ(editor->GetGrid().GetRowCount(), 2);
+        },
+        IDOK);
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(m_engine->m_MultiCode, 0);   // the application's command leaves multi-code mode
+    const CGroupCodeGroup* road = m_engine->GetGroups().GetGroup(0);
+    EXPECT_EQ(CodesOf(road), CString(L"EP CL "));
+    EXPECT_EQ(road->GetItem(0)->GetLineToggle(), 2);
     const std::string ini = vl::test::ReadHostFile(IniPath());
-    EXPECT_NE(ini.find("Name=Bridges"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("ABUT,1,0"), std::string::npos) << ini;
-    EXPECT_NE(ini.find("GroupCount=3"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("Item02=CL,1,0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("GroupCount=2"), std::string::npos) << ini;
 }
 
-TEST_F(GroupCodeCommandTest, CancelLeavesTheGroupsAndTheFile)
+TEST_F(GroupCodeCommandTest, CancelKeepsTheGroupsButNotTheStoreAllSwitch)
 {
-    EXPECT_EQ(RunEditor(IDCANCEL), 0);
-    ASSERT_EQ(m_engine->GetGroupCount(), 2);
-    EXPECT_EQ(m_engine->GetActiveGroup(), 1);
-    EXPECT_EQ(m_engine->GetGroup(1)->GetName(), CString(L"Utilities"));
+    m_engine->m_MultiCode = 0;
+    const int result = RunEditor(
+        [&](CGroupCodeCollectDlg* editor) {
+            CGroupCodeGroup* added = nullptr;
+            editor->GetCollection()->AddGroup(L"Bridges", &added, nullptr, nullptr);
+            added->AddItem(L"ABUT", 1, nullptr, nullptr);
+            editor->GetCollection()->SetCurrentGroup(0);
+            editor->Refresh();
+            editor->OnGridTap(0, 2);   // EP down
+            CPrompt::ScriptAnswer(0);
+            editor->OnGridTap(1, 0);   // delete cancelled: the row is current, the code stays
+            EXPECT_EQ(editor->GetCollection()->GetGroup(0)->GetCurrentIndex(), 1);
+            EXPECT_EQ(editor->GetCollection()->GetGroup(0)->GetItemCount(), 3);
+            // The store-all switch (shown in multi-code mode) is on the
+            // engine in force, at once.
+            m_engine->m_MultiCode = 1;
+            editor->Refresh();
+            EXPECT_FALSE(editor->GetDlgItem(CGroupCodeCollectDlg::IDC_FORWARD)->IsWindowVisible());
+            TapAsPerson(editor->GetDlgItem(CGroupCodeCollectDlg::IDC_STORE_ALL));
+        },
+        IDCANCEL);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(m_engine->GetGroups().GetGroupCount(), 2);
+    EXPECT_EQ(CodesOf(m_engine->GetGroups().GetGroup(0)), CString(L"EP FL CL "));
+    EXPECT_EQ(m_engine->m_StoreAll, 0);
     EXPECT_FALSE(std::filesystem::exists(IniPath()));
-    // The reference was cleared before the editor ran, whatever its ending.
-    EXPECT_EQ(m_engine->GetCurrentGroup(), nullptr);
 }
 
-TEST_F(GroupCodeCommandTest, CopiesKeepTheCurrentGroupInTheirOwnList)
+TEST_F(GroupCodeCommandTest, DeletingAGroupAlsoFromTheDefaults)
 {
-    CGroupCodeEngine copy(*m_engine);
-    ASSERT_NE(copy.GetCurrentGroup(), nullptr);
-    EXPECT_EQ(copy.GetCurrentGroup(), copy.GetGroup(1));
-    EXPECT_NE(copy.GetCurrentGroup(), m_engine->GetGroup(1));
-    EXPECT_EQ(copy.SetCurrentGroup(m_engine->GetGroup(0)), 0);   // not one of its groups
-    EXPECT_EQ(copy.GetCurrentGroup(), copy.GetGroup(1));
-    copy.Clear();
-    EXPECT_EQ(copy.GetCurrentGroup(), nullptr);
-    // Replacing the groups never leaves the reference on a group that is gone.
-    m_engine->CopyFrom(copy);
-    EXPECT_EQ(m_engine->GetCurrentGroup(), nullptr);
-    EXPECT_EQ(m_engine->GetGroupCount(), 0);
+    struct Case {
+        const wchar_t* group;
+        int ticked;
+        int defaultsLeft;
+        bool saved;
+    };
+    // Names compared without regard to case; the settings file is saved only
+    // when a group was removed from the defaults.
+    const Case cases[] = {{L"road-2lane", 1, 3, true}, {L"Kerb", 1, 4, false}, {L"ROAD-4LANE", 0, 4, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(vl::enc::ToUtf8(c.group));
+        m_defaults->Clear();
+        m_defaults->SetDefaults();
+        m_engine->GetGroups().RemoveGroup(2);
+        std::filesystem::create_directories(vl::test::HostPath(L"\\Programs\\Veltrano"));
+        std::filesystem::remove(SettingsPath());
+        m_app.SetExeDir(L"\\Programs\\Veltrano");
+        m_engine->GetGroups().AddGroup(c.group, nullptr, nullptr, nullptr);
+        RunEditor(
+            [&](CGroupCodeCollectDlg* editor) {
+                editor->GetCollection()->SetCurrentGroup(2);
+                editor->Refresh();
+                CPrompt::ScriptAnswer(1, nullptr, c.ticked);
+                TapAsPerson(editor->GetDlgItem(CGroupCodeCollectDlg::IDC_DELETE_GROUP));
+                EXPECT_EQ(editor->GetCollection()->GetGroupCount(), 2);
+            },
+            IDOK);
+        EXPECT_EQ(m_engine->GetGroups().GetGroupCount(), 2);
+        EXPECT_EQ(m_defaults->GetGroups().GetGroupCount(), c.defaultsLeft);
+        EXPECT_EQ(std::filesystem::exists(SettingsPath()), c.saved);
+    }
 }
 
-TEST_F(GroupCodeCommandTest, RenderEditor)
+TEST_F(GroupCodeCommandTest, BackAndForthButtonShowsAndReversesTheDirection)
+{
+    RunEditor(
+        [&](CGroupCodeCollectDlg* editor) {
+            CGroupCodeGroup* road = editor->GetCollection()->GetGroup(0);
+            road->SetCodePattern(0);
+            editor->Refresh();
+            CBtn& button = editor->GetBackAndForthButton();
+            EXPECT_EQ(button.GetIconId(), CGroupCodeCollectDlg::kIconForth);
+            TapAsPerson(&button);
+            EXPECT_EQ(road->GetCodePattern(), 1);
+            TapAsPerson(&button);
+            EXPECT_EQ(road->GetCodePattern(), 2);
+            EXPECT_EQ(button.GetIconId(), CGroupCodeCollectDlg::kIconBack);
+            EXPECT_EQ(button.GetCheck(), BST_CHECKED);
+            TapAsPerson(editor->GetDlgItem(CGroupCodeCollectDlg::IDC_FORWARD));
+            EXPECT_EQ(road->GetCodePattern(), 3);
+            EXPECT_EQ(button.GetCheck(), BST_UNCHECKED);
+        },
+        IDCANCEL);
+}
+
+TEST_F(GroupCodeCommandTest, NewGroupAndNewCodeDialogs)
+{
+    RunEditor(
+        [&](CGroupCodeCollectDlg* editor) {
+            // A refused name keeps the dialog open with the refusal shown;
+            // a template gives its codes under the new name.
+            AnswerNextModal(ModalScript()
+                                .SetText(CGroupCodeGroupDlg::IDC_NAME, L"A.B")
+                                .Run([](CWnd* dlg) {
+                                    CPrompt::ScriptAnswer(0);
+                                    dlg->SendMessage(WM_COMMAND, IDOK, 0);
+                                    auto* combo = static_cast<CComboBox*>(dlg->GetDlgItem(CGroupCodeGroupDlg::IDC_TEMPLATES));
+                                    combo->SetCurSel(1);   // "Road (Job1)"
+                                })
+                                .SetText(CGroupCodeGroupDlg::IDC_NAME, L" Road B ")
+                                .Press(IDOK));
+            TapAsPerson(editor->GetDlgItem(CGroupCodeCollectDlg::IDC_NEW_GROUP));
+            ASSERT_EQ(editor->GetCollection()->GetGroupCount(), 3);
+            const CGroupCodeGroup* copied = editor->GetCollection()->GetCurrentGroup();
+            EXPECT_EQ(copied->GetName(), CString(L"Road B"));
+            EXPECT_EQ(CodesOf(copied), CString(L"EP FL CL "));
+
+            AnswerNextModal(ModalScript()
+                                .SetText(CGroupCodeItemDlg::IDC_CODE, L"C/L2")
+                                .Press(CGroupCodeItemDlg::IDC_SPLINE)
+                                .Press(IDOK));
+            TapAsPerson(editor->GetDlgItem(CGroupCodeCollectDlg::IDC_ADD_CODE));
+            ASSERT_EQ(copied->GetItemCount(), 4);
+            EXPECT_EQ(copied->GetItem(3)->GetName(), CString(L"C/L2"));
+            EXPECT_EQ(copied->GetItem(3)->GetLineToggle(), 3);
+        },
+        IDCANCEL);
+    const auto& shown = CPrompt::Shown();
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front().message, CString(CLoadStr(IDS_GC_GROUP_CHARS)));
+}
+
+TEST_F(GroupCodeCommandTest, RenderEditors)
 {
     const std::string dir = vl::test::BuildDir() + "/screenshots";
     std::filesystem::create_directories(dir);
+    m_engine->Clear();
     m_engine->SetDefaults();
-    for (auto [w, h, name] : {std::tuple{480, 640, "group_code_collections_portrait.png"},
-                              std::tuple{640, 480, "group_code_collections_landscape.png"}}) {
+    const auto shot = [&dir](const std::string& name) {
+        return [&dir, name](CWnd* wnd) { EXPECT_TRUE(vl::ui::RenderToPng(wnd, dir + "/" + name)); };
+    };
+    for (auto [w, h, suffix] : {std::tuple{480, 640, "480x640"}, std::tuple{640, 480, "640x480"}}) {
         vl::ui::SetScreenSize(w, h);
         m_app.SetScreenSize(w, h);
+        const std::string tag = suffix;
+        CGroupCodeEngine copy(*m_engine);
+        copy.GetGroups().SetCurrentGroup(1);
         CGroupCodeCollectDlg editor;
-        editor.SetEngine(m_engine);
+        editor.SetCollection(&copy.GetGroups());
         AnswerNextModal(ModalScript()
-                            .Run([&, name = std::string(name)](CWnd* wnd) {
-                                EXPECT_TRUE(vl::ui::RenderToPng(wnd, dir + "/" + name));
+                            .Run(shot("group_code_editor_" + tag + ".png"))
+                            .Run([&](CWnd* wnd) {
+                                AnswerNextModal(ModalScript()
+                                                    .SetText(CGroupCodeGroupDlg::IDC_NAME, L"Road-6Lane")
+                                                    .Run(shot("group_code_new_group_" + tag + ".png"))
+                                                    .Press(IDCANCEL));
+                                TapAsPerson(wnd->GetDlgItem(CGroupCodeCollectDlg::IDC_NEW_GROUP));
+                                AnswerNextModal(ModalScript()
+                                                    .SetText(CGroupCodeItemDlg::IDC_CODE, L"E/ASPH")
+                                                    .Press(CGroupCodeItemDlg::IDC_STRAIGHT)
+                                                    .Run(shot("group_code_new_code_" + tag + ".png"))
+                                                    .Press(IDCANCEL));
+                                TapAsPerson(wnd->GetDlgItem(CGroupCodeCollectDlg::IDC_ADD_CODE));
                             })
                             .Press(IDCANCEL));
         EXPECT_EQ(editor.DoModal(), IDCANCEL);

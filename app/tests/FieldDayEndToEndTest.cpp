@@ -41,6 +41,9 @@
 #include "GeoCalcDlg.h"
 #include "GeoSelectDlg.h"
 #include "GPSConfig.h"
+#include "GroupCodeCollectDlg.h"
+#include "GroupCodeEngine.h"
+#include "GroupCodePanel.h"
 #include "GroupCodeToolbar.h"
 #include "InstProfDlg.h"
 #include "LoadStr.h"
@@ -1757,6 +1760,135 @@ protected:
     }
 };
 
+// Group codes across a road. The group-code topo mode on the instrument bar:
+// the project's groups start on "Utilities", whose codes fill the panel over
+// the map. The bar's editor chooses "Road-2Lane" (the panel goes, the code
+// row comes); three prisms take the codes E/ASPH, FL and C/L as the group
+// walks on, each starting its code's figure; E/ASPH tapped again (two taps
+// on the back arrow bring it into view) and a fourth prism continues its
+// figure. Closing the bar gives back the topo bar's code and line state.
+void FieldGroupCodes(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene, const std::string& folder)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CT2DialogBar* bar = frame->GetT2Bar();
+    CFigures* figures = app.GetFigures();
+    ASSERT_TRUE(bar && figures);
+    CString topoCode;
+    if (CTopoToolbar1* topo = frame->GetTopoToolbar())
+        topoCode = topo->GetDescriptionText();
+    const int topoLine = app.GetLineToggle();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 46, L"Group Codes Topo"); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 46);
+    CGroupCodeToolbar* codes = frame->GetGroupCodeToolbar();
+    ASSERT_TRUE(codes && codes->IsWindowVisible());
+    CGroupCodeEngine* engine = app.GetGroupCodeEngine();
+    ASSERT_EQ(engine->GetActiveGroup()->GetName(), CString(L"Utilities"));
+    CGroupCodePanel* panel = frame->GetGroupCodePanel();
+    ASSERT_TRUE(panel->IsShown());
+    CString first;
+    panel->GetButton(0)->GetWindowText(first);
+    EXPECT_EQ(first.Left(7), CString(L"U/POLE\r"));
+    FieldShot(frame, "fieldday_group_code_panel_480x640.png");
+
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        vl::test::ChooseByData(w, CGroupCodeCollectDlg::IDC_GROUPS, 0);
+        FieldShot(w, "fieldday_group_code_editor_480x640.png");
+        FieldTapNamed(w, IDOK, L"OK");
+    }));
+    FieldTapItem(codes, CGroupCodeToolbar::IDC_EDITOR);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(engine->GetActiveGroup()->GetName(), CString(L"Road-2Lane"));
+    EXPECT_FALSE(panel->IsShown());
+    frame->RecalcLayout();
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(codes->GetDlgItem(CGroupCodeToolbar::kCodeIds[0])->IsWindowVisible());
+    FieldShot(frame, "fieldday_group_code_bar_480x640.png");
+
+    struct Shot {
+        const FieldPrism* prism;
+        const char* code;
+        int item;
+    };
+    const Shot shots[] = {{&kFieldPrisms[0], "E/ASPH", 0}, {&kFieldPrisms[1], "FL", 1}, {&kFieldPrisms[2], "C/L", 2},
+                          {&kFieldPrisms[3], "E/ASPH", 0}};
+    std::size_t count = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "SS,").size();
+    CGroupCodeGroup* road = engine->GetActiveGroup();
+    for (const Shot& s : shots) {
+        SCOPED_TRACE(s.code);
+        if (&s == &shots[3]) {
+            FieldTapItem(codes, CGroupCodeToolbar::IDC_BACK);
+            FieldTapItem(codes, CGroupCodeToolbar::IDC_BACK);
+            FieldTapItem(codes, CGroupCodeToolbar::kCodeIds[0]);
+        }
+        ASSERT_EQ(road->GetCurrentIndex(), s.item);
+        EXPECT_EQ(app.GetLineToggle(), CTopoToolbar1::LINE_STRAIGHT);
+        ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, s.prism->id));
+        ASSERT_TRUE(sim.ReadAgain());
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+        std::vector<std::string> records;
+        ASSERT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                records = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "SS,");
+                return records.size() == count + 1;
+            },
+            10000));
+        ++count;
+        const std::string& record = records.back();
+        const std::size_t idAt = record.find(",FP") + 3;
+        const CString id(record.substr(idAt, record.find(',', idAt) - idAt).c_str());
+        CgPoint* stored = app.FindPoint(id);
+        ASSERT_NE(stored, nullptr) << record;
+        EXPECT_EQ(CString(stored->getDesc()), CString(s.code)) << record;
+        // The morning's offset, 2 m forward for every shot, is still in force.
+        const double dn = s.prism->north - 5000.0, de = s.prism->east - 1000.0;
+        EXPECT_NEAR(stored->getNorthing(), s.prism->north + 2.0 * dn / std::sqrt(dn * dn + de * de), 0.001);
+        // The code holds the figure its point went into, ending at the point.
+        const FigInfo* figure = figures->FindFigure(road->GetItem(s.item)->GetFigure());
+        ASSERT_NE(figure, nullptr);
+        EXPECT_EQ(figure->Last()->point.GetIdTxt(), id);
+    }
+    EXPECT_EQ(road->GetCurrentIndex(), 1);   // on from E/ASPH
+    EXPECT_EQ(figures->FindFigure(road->GetItem(0)->GetFigure())->Count(), 2);
+    EXPECT_EQ(figures->FindFigure(road->GetItem(1)->GetFigure())->Count(), 1);
+    FieldShot(frame, "fieldday_group_codes_road_480x640.png");
+
+    // FL tapped again opens the figure list; E/ASPH's figure picked there is
+    // refused, as another code of the group holds it.
+    CString taken;
+    taken.Format(L"%d", road->GetItem(0)->GetFigure());
+    const int flFigure = road->GetItem(1)->GetFigure();
+    AnswerNextModal(FieldStep([taken](CWnd* w) {
+        auto* list = dynamic_cast<CFigureListDlg*>(w);
+        ASSERT_NE(list, nullptr);
+        CGridCtrl* grid = list->GetGrid();
+        for (int row = 1; row < grid->GetRowCount(); ++row) {
+            if (grid->GetItemText(row, 0) != taken)
+                continue;
+            CRect rc;
+            ASSERT_TRUE(grid->GetCellRect(row, 2, &rc));
+            vl::ui::test::Tap(grid, rc.CenterPoint());
+            vl::ui::test::ProcessEvents();
+        }
+        FieldTapItem(w, IDOK);
+    }));
+    CPrompt::ScriptAnswer(0);
+    FieldTapItem(codes, CGroupCodeToolbar::kCodeIds[1 - codes->GetFirstShown()]);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(IDS_GC_FIGURE_USED)));
+    EXPECT_EQ(road->GetItem(1)->GetFigure(), flFigure);
+
+    FieldTapNamed(codes, CKWToolbar::kCloseCommand, L"Close");
+    EXPECT_FALSE(codes->IsWindowVisible());
+    EXPECT_EQ(engine->m_Active, 0);
+    EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+    EXPECT_EQ(app.GetLineToggle(), topoLine);
+    if (CTopoToolbar1* topo = frame->GetTopoToolbar())
+        EXPECT_EQ(topo->GetDescriptionText(), topoCode);
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -2374,6 +2506,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 20. The figure's first segment divided into two parts.
     ASSERT_NO_FATAL_FAILURE(FieldDivideFirstSegment(again));
 
+    // 21. Group codes across a road, from the bar's editor.
+    ASSERT_NO_FATAL_FAILURE(FieldGroupCodes(again, sim, scene, folder));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -2399,8 +2534,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // With the line crossing, the wall point, the multi-set point, the
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end, the two staked
-    // points and the division point: 19, and the rover's recorded points.
-    EXPECT_EQ(features, 19u + static_cast<std::size_t>(recorded)) << dbf;
+    // points and the division point: 19, the four group-code shots, and the
+    // rover's recorded points.
+    EXPECT_EQ(features, 23u + static_cast<std::size_t>(recorded)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -2428,13 +2564,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
     // The figures table: the figure's four nodes (three and the division
-    // point) and the drawn course's two.
+    // point), the drawn course's two and the group codes' four (E/ASPH's
+    // two, FL's and C/L's one each).
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 6u) << figures;
+    EXPECT_EQ(nodes, 10u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.

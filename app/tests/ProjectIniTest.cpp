@@ -20,6 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -217,7 +220,7 @@ TEST_F(ProjectIniTest, CodeGroups)
     };
     const Case cases[] = {
         {"absent count gives the built-in groups", "[FILES]\n",
-         {L"Road-4Lane", L"Road-2Lane", L"Structures", L"Utilities"}},
+         {L"Road-2Lane", L"Road-4Lane", L"Structures", L"Utilities"}},
         {"count 0 gives none", "[CODEGROUPS]\nGroupCount=0\n", {}},
         {"a group that cannot be added is skipped",
          "[CODEGROUPS]\nGroupCount=3\n[CODEGROUP01]\nName=Kerb\n[CODEGROUP02]\nName=\n"
@@ -230,11 +233,11 @@ TEST_F(ProjectIniTest, CodeGroups)
         SCOPED_TRACE(c.name);
         WriteHost(kIniPath, c.text);
         ProjectObjects p;
-        p.groups.AddGroup(L"Stale");
+        p.groups.GetGroups().AddGroup(L"Stale", nullptr, nullptr, nullptr);
         ASSERT_EQ(ReadProjectIniFile(p.holders, 1), 1);
-        ASSERT_EQ(p.groups.GetGroupCount(), static_cast<int>(c.groups.size()));
+        ASSERT_EQ(p.groups.GetGroups().GetGroupCount(), static_cast<int>(c.groups.size()));
         for (size_t i = 0; i < c.groups.size(); ++i)
-            EXPECT_EQ(p.groups.GetGroup(static_cast<int>(i))->GetName(), c.groups[i]);
+            EXPECT_EQ(p.groups.GetGroups().GetGroup(static_cast<int>(i))->GetName(), c.groups[i]);
     }
 }
 
@@ -244,8 +247,8 @@ TEST_F(ProjectIniTest, AbsurdItemCountsStopAtTheFirstMissingItem)
                         "Item01=KB,1,0\nItem02=TC,0,0\nItem04=XX,0,0\n");
     ProjectObjects p;
     ASSERT_EQ(ReadProjectIniFile(p.holders, 1), 1);
-    ASSERT_EQ(p.groups.GetGroupCount(), 1);
-    EXPECT_EQ(p.groups.GetGroup(0)->GetItemCount(), 2);
+    ASSERT_EQ(p.groups.GetGroups().GetGroupCount(), 1);
+    EXPECT_EQ(p.groups.GetGroups().GetGroup(0)->GetItemCount(), 2);
 }
 
 TEST_F(ProjectIniTest, CodeItemsSplitAtTheLastTwoCommas)
@@ -256,26 +259,27 @@ TEST_F(ProjectIniTest, CodeItemsSplitAtTheLastTwoCommas)
                         "Item05=DUP,0,7\n");
     ProjectObjects p;
     ASSERT_EQ(ReadProjectIniFile(p.holders, 0), 1);
-    ASSERT_EQ(p.groups.GetGroupCount(), 1);
-    const CGroupCodeGroup* group = p.groups.GetGroup(0);
-    EXPECT_EQ(group->GetPattern(), 3);
+    ASSERT_EQ(p.groups.GetGroups().GetGroupCount(), 1);
+    CGroupCodeGroup* group = p.groups.GetGroups().GetGroup(0);
+    EXPECT_EQ(group->GetCodePattern(), 3);
     EXPECT_EQ(group->GetShowPanel(), 1);
-    EXPECT_EQ(group->GetCurrentItem(), 2);
+    EXPECT_EQ(group->GetCurrentIndex(), 2);
     struct Item {
         CString code;
         int line;
         int link;
     };
     const Item expected[] = {
-        {L"EP", 1, 7}, {L"WALL, BRICK", 1, 2}, {L"TREE", 0, 0}, {L"FENCE", 1, 0},
-        {L"DUP", 0, 0},   // link 7 is taken by EP: refused, the item stays
+        // "WALL, BRICK" holds a comma: a code cannot, the item is skipped.
+        {L"EP", 1, 7}, {L"TREE", 0, 0}, {L"FENCE", 1, 0},
+        {L"DUP", 0, 0},   // figure 7 is taken by EP: refused, the item stays
     };
-    ASSERT_EQ(group->GetItemCount(), 5);
-    for (int i = 0; i < 5; ++i) {
+    ASSERT_EQ(group->GetItemCount(), 4);
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(group->GetItem(i)->GetCode(), expected[i].code);
-        EXPECT_EQ(group->GetItem(i)->GetLine(), expected[i].line);
-        EXPECT_EQ(group->GetItem(i)->GetLinkNumber(), expected[i].link);
+        EXPECT_EQ(group->GetItem(i)->GetName(), expected[i].code);
+        EXPECT_EQ(group->GetItem(i)->GetLineToggle(), expected[i].line);
+        EXPECT_EQ(group->GetItem(i)->GetFigure(), expected[i].link);
     }
 }
 
@@ -385,12 +389,16 @@ TEST_F(ProjectIniTest, WritesGroupsInOrderAndReadsEverythingBack)
     p.layers.ReloadFile(L"\\Maps\\a.dxf", L"a.dxf", L".dxf", L"on");
     p.surfaces.AddLayer(L"\\Surf\\b.dfb", L"b.dfb", L".dfb", L"off");
     p.groups.SetDefaults();
-    CGroupCodeGroup* group = p.groups.AddGroup(L"Comma, group");
-    group->SetPattern(2);
+    CGroupCodeGroup* group = nullptr;
+    p.groups.GetGroups().AddGroup(L"Kerb line", &group, nullptr, nullptr);
+    group->SetCodePattern(2);
     group->SetShowPanel(1);
-    group->AddItem(L"K,1", 1)->SetLinkNumber(4, group);
-    group->SetCurrentItem(0);
-    p.groups.SetActiveGroup(4);
+    CGroupCodeItem* item = nullptr;
+    group->AddItem(L"K/1", 2, &item, nullptr);
+    item->AssignFigure(group, 4, nullptr);
+    group->AddItem(L"K2", 3, nullptr, nullptr);
+    group->SetCurrentIndex(1);
+    p.groups.GetGroups().SetCurrentGroup(4);
     ASSERT_EQ(WriteProjectIniFile(p.holders), 1);
 
     const std::vector<std::string> order = {"VERSION",  "FILES",       "JOB",         "SETTINGS",
@@ -416,16 +424,39 @@ TEST_F(ProjectIniTest, WritesGroupsInOrderAndReadsEverythingBack)
     EXPECT_EQ(q.layers.GetLayerFile(1), CString(L"\\Maps\\a.dxf"));
     EXPECT_EQ(q.layers.GetLayerSettings(1), CString(L"on"));
     EXPECT_EQ(q.surfaces.GetLayerFile(0), CString(L"\\Surf\\b.dfb"));
-    ASSERT_EQ(q.groups.GetGroupCount(), 5);
-    EXPECT_EQ(q.groups.GetActiveGroup(), 4);
-    const CGroupCodeGroup* back = q.groups.GetGroup(4);
-    EXPECT_EQ(back->GetName(), CString(L"Comma, group"));
-    EXPECT_EQ(back->GetPattern(), 2);
+    ASSERT_EQ(q.groups.GetGroups().GetGroupCount(), 5);
+    EXPECT_EQ(q.groups.GetGroups().GetCurrentIndex(), 4);
+    CGroupCodeGroup* back = q.groups.GetGroups().GetGroup(4);
+    EXPECT_EQ(back->GetName(), CString(L"Kerb line"));
+    EXPECT_EQ(back->GetCodePattern(), 2);
     EXPECT_EQ(back->GetShowPanel(), 1);
-    ASSERT_EQ(back->GetItemCount(), 1);
-    EXPECT_EQ(back->GetItem(0)->GetCode(), CString(L"K,1"));
-    EXPECT_EQ(back->GetItem(0)->GetLinkNumber(), 4);
-    EXPECT_EQ(q.groups.GetGroup(3)->GetItemCount(), p.groups.GetGroup(3)->GetItemCount());
+    EXPECT_EQ(back->GetCurrentIndex(), 1);
+    ASSERT_EQ(back->GetItemCount(), 2);
+    EXPECT_EQ(back->GetItem(0)->GetName(), CString(L"K/1"));
+    EXPECT_EQ(back->GetItem(0)->GetLineToggle(), 2);
+    EXPECT_EQ(back->GetItem(0)->GetFigure(), 4);
+    EXPECT_EQ(q.groups.GetGroups().GetGroup(3)->GetItemCount(), p.groups.GetGroups().GetGroup(3)->GetItemCount());
+
+    // Another reader of ini files sees the same sections.
+    if (std::system("command -v crudini >/dev/null 2>&1") != 0)
+        GTEST_SKIP() << "crudini is not installed";
+    const std::string ini = IniHostPath(kIniPath);
+    const auto get = [&ini](const char* section, const char* key) {
+        std::string out;
+        FILE* pipe = popen(("crudini --get '" + ini + "' " + section + " " + key).c_str(), "r");
+        char buffer[256];
+        while (pipe && fgets(buffer, sizeof buffer, pipe))
+            out += buffer;
+        if (pipe)
+            pclose(pipe);
+        return out;
+    };
+    EXPECT_EQ(get("CODEGROUPS", "GroupCount"), "5\n");
+    EXPECT_EQ(get("CODEGROUPS", "ActiveGroup"), "4\n");
+    EXPECT_EQ(get("CODEGROUP05", "Name"), "Kerb line\n");
+    EXPECT_EQ(get("CODEGROUP05", "Item01"), "K/1,2,4\n");
+    EXPECT_EQ(get("CODEGROUP05", "CurrentItem"), "1\n");
+    EXPECT_EQ(get("CODEGROUP01", "Item03"), "C/L,1,0\n");
 }
 
 TEST_F(ProjectIniTest, GridIsLeftOutWhileUnset)

@@ -1,5 +1,6 @@
 // The settings store: the frame of "Settings.xml", its section order, the
 // store's own sections, sections kept for owners not built yet, and the save.
+#include "GroupCodeEngine.h"
 #include "SettingsXML.h"
 
 #include "G2.h"
@@ -9,6 +10,7 @@
 #include "WinFile.h"
 
 #include <gtest/gtest.h>
+#include <tinyxml.h>
 
 #include <csignal>
 #include <filesystem>
@@ -101,13 +103,11 @@ const std::map<std::string, std::string> kHandEdited = {
     {"NoServers", "    <GNSS_Correction_Servers />\n"},
     {"GroupCodeDefaults",
      "    <GroupCodeDefaults>\n"
-     "        <Group Name=\"Road-4Lane\" Note='&quot;edited&quot;'>\n"
-     "            <CodePattern>1</CodePattern>\n"
+     "        <Group Name=\"Kerb \xC3\x89-Line\">\n"
+     "            <CodePattern>2</CodePattern>\n"
      "            <ShowPanel>TRUE</ShowPanel>\n"
      "            <CodeItems>\n"
-     "                <CodeItem>\n"
-     "                    <CodePattern>EP</CodePattern>\n"
-     "                </CodeItem>\n"
+     "                <CodeItem Name=\"E/P \xC3\x89\" LineToggle=\"3\" />\n"
      "            </CodeItems>\n"
      "        </Group>\n"
      "    </GroupCodeDefaults>\n"},
@@ -189,6 +189,24 @@ std::string WithoutDriverSections(std::string text)
     return text;
 }
 
+// The built-in code groups as the store writes them (one level deep).
+std::string BuiltInGroupsText()
+{
+    CGroupCodeEngine engine;
+    engine.SetDefaults();
+    TiXmlDocument doc;
+    auto* root = new TiXmlElement("TSettings");
+    doc.LinkEndChild(root);
+    engine.WriteXml(root);
+    TiXmlPrinter printer;
+    printer.SetIndent("    ");
+    doc.Accept(&printer);
+    const std::string text = printer.CStr();
+    const auto start = text.find("    <GroupCodeDefaults>");
+    const std::string close = "    </GroupCodeDefaults>\n";
+    return text.substr(start, text.find(close) + close.size() - start);
+}
+
 class SettingsStore : public vl::test::LocaleTest {
 protected:
     void SetUp() override
@@ -215,7 +233,8 @@ TEST_P(SettingsStore, FirstSaveWritesTheFrameAndTheStoresOwnSections)
         EXPECT_NE(written.find(section), std::string::npos) << section;
     EXPECT_EQ(WithoutDriverSections(written), std::string(kDeclaration) +
                                              "<TSettings Version=\"2.2\">\n"
-                                             "    <GNSS_Correction_Servers />\n" +
+                                             "    <GNSS_Correction_Servers />\n"
+                                             "    <GroupCodeDefaults />\n" +
                                              kDefaultOffsets +
                                              "    <INSTRUMENT>\n"
                                              "        <Type>2</Type>\n"
@@ -328,6 +347,7 @@ TEST_P(SettingsStoreC, FileWithoutRootYieldsItsTopLevelTargets)
     EXPECT_EQ(WithoutDriverSections(ReadDeviceFile(kSettings)), std::string(kDeclaration) +
                                              "<TSettings Version=\"2.2\">\n"
                                              "    <GNSS_Correction_Servers />\n" +
+                                             BuiltInGroupsText() +
                                              kDefaultOffsets +
                                              "    <INSTRUMENT>\n"
                                              "        <Type>64</Type>\n"
@@ -350,7 +370,16 @@ TEST_P(SettingsStoreC, SectionsMissingFromTheFileKeepOrDropTheirOwnersState)
     WriteDeviceFile(kSettings, SettingsFile("2.2", {"INSTRUMENT", "Camera"}));
     m_store.Load(kSettings);
     ASSERT_EQ(m_store.Save(), 1);
-    const std::string written = ReadDeviceFile(kSettings);
+    std::string written = ReadDeviceFile(kSettings);
+    // The group codes are the four built-in groups only.
+    const auto groups = written.find("    <GroupCodeDefaults>");
+    const auto groupsEnd = written.find("    </GroupCodeDefaults>\n");
+    ASSERT_TRUE(groups != std::string::npos && groupsEnd != std::string::npos);
+    const std::string builtIn = written.substr(groups, groupsEnd - groups);
+    EXPECT_NE(builtIn.find("<Group Name=\"Road-2Lane\">"), std::string::npos);
+    EXPECT_NE(builtIn.find("<Group Name=\"Utilities\">"), std::string::npos);
+    EXPECT_EQ(builtIn.find("Kerb"), std::string::npos);
+    written.erase(groups, groupsEnd + std::string("    </GroupCodeDefaults>\n").size() - groups);
     EXPECT_EQ(WithoutDriverSections(written),
               SettingsFile("2.2", {"BTDevices", "AsciiOutputFormats", "AsciiOutputSpec", "NoServers", "Offsets",
                                    "INSTRUMENT", "Camera"}));

@@ -376,6 +376,34 @@ void CCeButtonST::DrawContent(CDC* dc, const CRect& rcButton, bool pressed, bool
 
     const CSize s = fit(iconSize, rc.Width(), rc.Height());
     const int iconPart = s.cx > 0 ? s.cx + gap : 0;
+    // A caption with line breaks beside its icon: the lines stacked, left
+    // aligned, beside the icon.
+    if (m_nAlign == ST_ALIGN_HORIZ && text.Find(L'\n') >= 0) {
+        std::vector<CString> lines;
+        int widest = 0;
+        for (int start = 0; start <= text.GetLength();) {
+            int end = text.Find(L'\n', start);
+            if (end < 0)
+                end = text.GetLength();
+            CString line = text.Mid(start, end - start);
+            line.TrimRight(L'\r');
+            widest = std::max<int>(widest, dc->GetTextExtent(line).cx);
+            lines.push_back(line);
+            start = end + 1;
+        }
+        const int lineHeight = dc->GetTextExtent(CString(L"Ag")).cy;
+        const int width = std::min<int>(widest, std::max(0, static_cast<int>(rc.Width()) - iconPart));
+        const int left = rc.left + std::max(0, (rc.Width() - iconPart - width) / 2);
+        if (icon && s.cx > 0)
+            dc->DrawIconEx(left, rc.top + (rc.Height() - s.cy) / 2, icon, s.cx, s.cy);
+        int top = rc.top + (rc.Height() - lineHeight * static_cast<int>(lines.size())) / 2;
+        for (const CString& line : lines) {
+            CRect rt(left + iconPart, top, left + iconPart + width, top + lineHeight);
+            dc->DrawText(line, &rt, textFormat | DT_LEFT);
+            top += lineHeight;
+        }
+        return;
+    }
     const int textWidth = std::min<int>(textSize.cx, std::max(0, static_cast<int>(rc.Width()) - iconPart));
     const int left = rc.left + std::max(0, (rc.Width() - iconPart - textWidth) / 2);
     const int iconTop = rc.top + (rc.Height() - s.cy) / 2;

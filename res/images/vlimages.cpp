@@ -872,6 +872,73 @@ void NodeMark(QPainter& p, double s, int shape)
     }
 }
 
+// Group codes: how a group moves on (back and forth with the direction in
+// force drawn strong, forward or backward round, not at all), a code without
+// a line, and the digits of the code buttons' shortcut keys.
+void Arrow(QPainter& p, double s, double y, bool right, const QColor& c)
+{
+    p.setPen(RoundPen(c, 0.09 * s));
+    p.drawLine(P(0.16, y, s), P(0.84, y, s));
+    const double tip = right ? 0.84 : 0.16, d = right ? -0.16 : 0.16;
+    p.drawLine(P(tip, y, s), P(tip + d, y - 0.13, s));
+    p.drawLine(P(tip, y, s), P(tip + d, y + 0.13, s));
+}
+
+void BackAndForth(QPainter& p, double s, bool forward)
+{
+    const QColor faint(150, 160, 172);
+    Arrow(p, s, 0.32, true, forward ? kBlue : faint);
+    Arrow(p, s, 0.70, false, forward ? faint : kBlue);
+}
+
+void Round(QPainter& p, double s, bool forward)
+{
+    p.setPen(RoundPen(kGreen, 0.08 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawArc(QRectF(0.18 * s, 0.18 * s, 0.64 * s, 0.64 * s), 120 * 16, 300 * 16);
+    Arrow(p, s, 0.5, forward, kBlue);
+}
+
+void Stay(QPainter& p, double s)
+{
+    p.setPen(QPen(kInk, 0.04 * s));
+    p.setBrush(kOrange);
+    p.drawEllipse(P(0.5, 0.5, s), 0.30 * s, 0.30 * s);
+    p.setPen(RoundPen(Qt::white, 0.09 * s));
+    p.drawLine(P(0.42, 0.36, s), P(0.42, 0.64, s));
+    p.drawLine(P(0.58, 0.36, s), P(0.58, 0.64, s));
+}
+
+void NoLine(QPainter& p, double s)
+{
+    Node(p, s, 0.22, 0.72, Qt::white);
+    Node(p, s, 0.78, 0.28, kOrange);
+    p.setPen(RoundPen(kRed, 0.07 * s));
+    p.drawLine(P(0.36, 0.36, s), P(0.64, 0.64, s));
+    p.drawLine(P(0.36, 0.64, s), P(0.64, 0.36, s));
+}
+
+void UpDown(QPainter& p, double s, bool up)
+{
+    p.setPen(RoundPen(kInk, 0.10 * s));
+    const double y0 = up ? 0.70 : 0.30, y1 = up ? 0.30 : 0.70;
+    p.drawLine(P(0.5, y0, s), P(0.5, y1, s));
+    p.drawLine(P(0.5, y1, s), P(0.30, y1 + (up ? 0.2 : -0.2), s));
+    p.drawLine(P(0.5, y1, s), P(0.70, y1 + (up ? 0.2 : -0.2), s));
+}
+
+// A digit as the seven segments of a display.
+void Digit(QPainter& p, double s, int digit)
+{
+    static const int kSegments[10] = {0x3F, 0x06, 0x5B, 0x4F, 0x66, 0x6D, 0x7D, 0x07, 0x7F, 0x6F};
+    const QPointF a(0.30, 0.14), b(0.70, 0.14), c(0.30, 0.50), d(0.70, 0.50), e(0.30, 0.86), f(0.70, 0.86);
+    const QPointF ends[7][2] = {{a, b}, {b, d}, {d, f}, {e, f}, {c, e}, {a, c}, {c, d}};
+    p.setPen(RoundPen(kInk, 0.12 * s));
+    for (int i = 0; i < 7; ++i)
+        if (kSegments[digit % 10] & (1 << i))
+            p.drawLine(ends[i][0] * s, ends[i][1] * s);
+}
+
 } // namespace bars
 
 std::vector<Picture> BarPictures()
@@ -916,6 +983,21 @@ std::vector<Picture> BarPictures()
         {"bar_inverse.png", 64, Inverse},
         {"bar_offset.png", 64, Offset},
         {"bar_pattern.png", 64, Pattern},
+        {"gc_back_forth.png", 64, [](QPainter& p, double s) { BackAndForth(p, s, true); }},
+        {"gc_forth_back.png", 64, [](QPainter& p, double s) { BackAndForth(p, s, false); }},
+        {"gc_forward.png", 64, [](QPainter& p, double s) { Round(p, s, true); }},
+        {"gc_backward.png", 64, [](QPainter& p, double s) { Round(p, s, false); }},
+        {"gc_stay.png", 64, Stay},
+        {"gc_noline.png", 64, NoLine},
+        {"gc_key1.png", 32, [](QPainter& p, double s) { Digit(p, s, 1); }},
+        {"gc_key2.png", 32, [](QPainter& p, double s) { Digit(p, s, 2); }},
+        {"gc_key3.png", 32, [](QPainter& p, double s) { Digit(p, s, 3); }},
+        {"gc_key4.png", 32, [](QPainter& p, double s) { Digit(p, s, 4); }},
+        {"gc_key5.png", 32, [](QPainter& p, double s) { Digit(p, s, 5); }},
+        {"gc_key6.png", 32, [](QPainter& p, double s) { Digit(p, s, 6); }},
+        {"gc_key7.png", 32, [](QPainter& p, double s) { Digit(p, s, 7); }},
+        {"gc_key8.png", 32, [](QPainter& p, double s) { Digit(p, s, 8); }},
+        {"gc_key9.png", 32, [](QPainter& p, double s) { Digit(p, s, 9); }},
         {"map_node_straight.png", 12, [](QPainter& p, double s) { NodeMark(p, s, 0); }},
         {"map_node_centre.png", 12, [](QPainter& p, double s) { NodeMark(p, s, 1); }},
         {"map_node_onarc.png", 12, [](QPainter& p, double s) { NodeMark(p, s, 2); }},
@@ -992,11 +1074,20 @@ std::vector<Strip> Strips()
         // Rows of the project list (cell 15: a project that may be deleted)
         // and of the shortcut editor (cell 37: the user button's row).
         // Cells 12 and 13: an averaging observation left out or in use.
+        // Cells 8, 9, 15, 17, 18, 22 and 24: the group-code editor's rows.
         {"list_rows.png", 16, 38,
          {{12, [](QPainter& p, double s) { RowBox(p, s, false); }},
           {13, [](QPainter& p, double s) { RowBox(p, s, true); }},
           {15, TrashCan},
-          {37, Star}}},
+          {37, Star},
+          // The group-code editor's code rows: down, up, and the line states
+          // (24 none, 17 straight, 22 point on an arc, 18 spline).
+          {8, [](QPainter& p, double s) { bars::UpDown(p, s, false); }},
+          {9, [](QPainter& p, double s) { bars::UpDown(p, s, true); }},
+          {17, bars::Straight},
+          {18, bars::Smooth},
+          {22, bars::ArcPoint},
+          {24, bars::NoLine}}},
     };
 }
 
