@@ -113,6 +113,7 @@ BOOL CTrilaterationAddDlg::OnInitDialog()
     SetButtonMode(kButtonsOkCancel);
     CKWDialog::OnInitDialog();
     m_CodeButton->Initialize(this, IDC_CODE, 0, CLoadStr(IDS_CODE), 0, kButtonIconSize, 1);
+    m_CodeButton->SetFlat(FALSE);
     if (m_IdEdit->SubclassDlgItem(IDC_ID, this))
         m_IdEdit->Init(EDK_POINT | EDK_TEXT);
     RefreshFields();
@@ -274,6 +275,7 @@ void CTrilaterationDlg::SetBaseId(int which, const CString& id)
     CString text = id;
     text.Trim();
     m_BaseId[which & 1] = text;
+    WriteBaseControls();
     ResolveBasePoints();
 }
 
@@ -400,8 +402,10 @@ BOOL CTrilaterationDlg::OnInitDialog()
     WriteBaseControls();
     const int ids[4] = {IDC_ADD, IDC_STORE, IDC_SHOW_MAP, IDC_FLIP};
     const UINT labels[4] = {IDS_ADD, IDS_STORE, IDS_SHOW_MAP, IDS_FLIP};
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         m_Buttons[i]->Initialize(this, static_cast<UINT>(ids[i]), 0, CLoadStr(labels[i]), 0, kButtonIconSize, 1);
+        m_Buttons[i]->SetFlat(FALSE);
+    }
     SetupGrid();
     FillGrid();
     m_LayoutPending = 1;
@@ -411,6 +415,8 @@ BOOL CTrilaterationDlg::OnInitDialog()
 void CTrilaterationDlg::SetupGrid()
 {
     CGridCtrl& grid = *m_Grid;
+    if (grid.GetSafeHwnd())
+        grid.ShowWindow(SW_SHOW);
     grid.SetEditable(FALSE);
     grid.SetColumnCount(kColumns);
     grid.SetFixedRowCount(1);

@@ -121,7 +121,8 @@ public:
     CString NextObservationId() const;
 
     // ---- Base points (which: 0 or 1) ----
-    // Takes the id as typed, without a message, and looks both up.
+    // Takes the id as typed (into its field too), without a message, and
+    // looks both up.
     void SetBaseId(int which, const CString& id);
     CString GetBaseId(int which) const { return m_BaseId[which & 1]; }
     // Looks both ids up in the open project afresh.

@@ -42,6 +42,7 @@
 #include "InvertTool.h"
 #include "LineCmdBar.h"
 #include "MainFrm.h"
+#include "ManualDistanceDlg.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "MultiSetListDlg.h"
@@ -80,6 +81,7 @@
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
 #include "TravIntersect.h"
+#include "TrilaterationDlg.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -103,6 +105,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -1455,6 +1458,71 @@ void FieldLineInfo(CVeltranoApp& app)
 }
 
 // Taps the shown bottom button of a page that reads so.
+// Trilateration, measure mode 16 from the line and plane modes' page: base
+// points 1 and 2 typed, a new point added, its distances typed (30 m from
+// 1, 40 m from 2: the point lies right of 1 -> 2 at (1028.8, 4991.6)),
+// stored with its comment and SP record; closing returns the bar to its
+// store mode.
+void FieldTrilateration(CVeltranoApp& app, const std::string& folder)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1004); }));   // the line and plane modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 16, L"Trilateration"); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 16);
+    CTrilaterationDlg* list = app.GetTraverseCtrl()->GetTrilaterationDialog();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsWindowVisible());
+    TypeAsPerson(list, CTrilaterationDlg::IDC_BASE1, L"1");
+    TypeAsPerson(list, CTrilaterationDlg::IDC_BASE2, L"2");
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+    vl::ui::test::ProcessEvents();
+    const CString id = app.GetTraverseCtrl()->GetPointId();
+    AnswerNextModal(FieldStep([id](CWnd* w) {
+        CString proposed;
+        w->GetDlgItemText(CTrilaterationAddDlg::IDC_ID, proposed);
+        EXPECT_EQ(proposed, id);
+        FieldShot(w, "fieldday_trilateration_add_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    FieldTapNamed(list, CTrilaterationDlg::IDC_ADD, L"Add");
+    for (const auto& [button, caption, typed] : {std::tuple{static_cast<int>(IDOK), L"Distance 1", L"30"},
+                                                std::tuple{static_cast<int>(CKWDialog::IDC_THIRD_BUTTON), L"Distance 2", L"40"}}) {
+        AnswerNextModal(FieldStep([typed = typed](CWnd* w) {
+            TypeAsPerson(w, CManualDistanceDlg::IDC_DISTANCE, typed);
+            FieldTapItem(w, IDOK);
+        }));
+        FieldTapNamed(list, button, caption);
+    }
+    FieldShot(list, "fieldday_trilateration_480x640.png");
+    AnswerNextModal(FieldStore(id.GetString(), L"", L"", nullptr, ""));
+    FieldTapNamed(list, CTrilaterationDlg::IDC_STORE, L"Store");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const FieldPrism point = {"", 4991.6, 1028.8, 100.0};
+    CgPoint* stored = app.FindPoint(id);
+    ASSERT_NE(stored, nullptr) << CStringA(id).GetString();
+    EXPECT_NEAR(stored->getNorthing(), point.north, 0.001);
+    EXPECT_NEAR(stored->getEasting(), point.east, 0.001);
+    EXPECT_NEAR(stored->getElevation(), point.elevation, 0.001);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    // The comment names both base points, their distances and the side;
+    // the SP record follows it.
+    const std::size_t commentAt = raw.find("--Trilateration from 1 by 30.000");
+    ASSERT_NE(commentAt, std::string::npos) << raw;
+    const std::size_t commentEnd = raw.find('\n', commentAt);
+    const std::string comment = raw.substr(commentAt, commentEnd - commentAt);
+    EXPECT_NE(comment.find(" and from 2 by 40.000"), std::string::npos) << comment;
+    EXPECT_NE(comment.find(", Right side"), std::string::npos) << comment;
+    EXPECT_EQ(raw.find("SP,PN" + std::string(CStringA(id).GetString()) + ",N 4991.6000,E 1028.8000,EL100.0000,",
+                       commentAt),
+              commentEnd + 1)
+        << raw;
+    FieldTapItem(list, IDCANCEL);
+    EXPECT_FALSE(list->IsWindowVisible());
+    EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+}
+
 void FieldTapBottom(CWnd* w, const wchar_t* caption)
 {
     auto* page = dynamic_cast<CMenu1Dlg*>(w);
@@ -2136,6 +2204,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 18. Two steps of the drawing bar, the second undone.
     ASSERT_NO_FATAL_FAILURE(FieldDrawSteps(again, folder));
 
+    // 19. A point trilaterated from points 1 and 2.
+    ASSERT_NO_FATAL_FAILURE(FieldTrilateration(again, folder));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -2160,9 +2231,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         ++features;
     // With the line crossing, the wall point, the multi-set point, the
     // intersection, the invert, the distance offset point, the resected
-    // station, the coded shot, the drawn course's end and the two staked
-    // points: 18, and the rover's recorded points.
-    EXPECT_EQ(features, 18u + static_cast<std::size_t>(recorded)) << dbf;
+    // station, the coded shot, the drawn course's end, the two staked
+    // points and the trilaterated point: 19, and the rover's recorded points.
+    EXPECT_EQ(features, 19u + static_cast<std::size_t>(recorded)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
