@@ -294,25 +294,23 @@ void CTrilaterationDlg::ResolveBasePoints()
         m_BasePnt[i].m_pPoint = nullptr;
         m_BaseKnown[i] = m_BasePnt[i].IsDefined();
     }
+    // Two ids of one point (letter case, when ids ignore it) find it under
+    // one name.
+    m_SameBase = m_BaseKnown[0] && m_BaseKnown[1] && m_BasePnt[0].GetIdTxt() == m_BasePnt[1].GetIdTxt();
 }
 
 int CTrilaterationDlg::ComputePoint(structObsRec* record) const
 {
-    if (!record || !m_BaseKnown[0] || !m_BaseKnown[1])
-        return 0;
-    // Two ids of one point (letter case, when ids ignore it) name it alike.
-    if (m_BasePnt[0].GetIdTxt() == m_BasePnt[1].GetIdTxt())
+    if (!record || !m_BaseKnown[0] || !m_BaseKnown[1] || m_SameBase)
         return 0;
     if (!Set(record->m_Distance1) || !Set(record->m_Distance2))
         return 0;
-    Pnt& first = m_Intersections[0];
-    Pnt& second = m_Intersections[1];
-    const int found = intersect(m_BasePnt[0], m_BasePnt[1], kTwoDistances, first, second, record->m_Distance1,
-                                record->m_Distance2);
+    const int found =
+        intersect(m_Intersections, kTwoDistances, m_BasePnt[0], record->m_Distance1, m_BasePnt[1], record->m_Distance2);
     if (found < 1)
         return 0;
     // Circles that touch meet once: both solutions are that point.
-    const Pnt& chosen = record->m_Solution == 1 || found == 1 ? first : second;
+    const Pnt& chosen = record->m_Solution == 1 || found == 1 ? m_Intersections[0] : m_Intersections[1];
     record->m_Point.x = chosen.x;
     record->m_Point.y = chosen.y;
     record->m_Point.z = m_BasePnt[0].z;
@@ -640,7 +638,7 @@ void CTrilaterationDlg::Refresh(bool closing)
             model->InsertMarker(m_BasePnt[0], legacy ? kBase1BitmapLegacy : kBase1Bitmap, kMarkerBase1, 1);
         if (m_BaseKnown[1])
             model->InsertMarker(m_BasePnt[1], legacy ? kBase2BitmapLegacy : kBase2Bitmap, kMarkerBase2, 1);
-        if (m_BaseKnown[0] && m_BaseKnown[1] && m_BasePnt[0].GetIdTxt() != m_BasePnt[1].GetIdTxt())
+        if (m_BaseKnown[0] && m_BaseKnown[1] && !m_SameBase)
             model->InsertConstructionLine(m_BasePnt[0], m_BasePnt[1], kBaseLineColour, kSolid, kAllConstruction);
         if (structObsRec* record = SelectedRecord()) {
             const double radii[2] = {record->m_Distance1, record->m_Distance2};

@@ -30,11 +30,9 @@ class CBtn;
 class CEditEx;
 class CGridCtrl;
 
-// One new point of the list.
+// One new point of the list. The distances and the solution come first:
+// solving a record then reads and writes one cache line of it.
 struct structObsRec {
-    // Id and description of the new point; receives the computed easting
-    // and northing and the elevation of base point 1.
-    Pnt m_Point;
     // From base point 1 and from base point 2, in the project's length
     // unit; unset (Pnt::kUnset) until taken.
     double m_Distance1 = 0.0;
@@ -43,6 +41,9 @@ struct structObsRec {
     int m_Solution = 0;
     // 1 once stored; a stored record no longer changes.
     int m_Stored = 0;
+    // Id and description of the new point; receives the computed easting
+    // and northing and the elevation of base point 1.
+    Pnt m_Point;
 };
 
 // Edits a new record: its id, its description (a feature code picked from
@@ -182,11 +183,13 @@ private:
     // Copies of the points found for the ids at the last look-up.
     Pnt m_BasePnt[2];
     bool m_BaseKnown[2] = {false, false};
+    // Both ids found one and the same point.
+    bool m_SameBase = false;
     int m_LayoutPending = 1;
     std::unique_ptr<CGridCtrl> m_Grid;
     std::unique_ptr<CEditEx> m_BaseEdits[2];
     std::unique_ptr<CBtn> m_Buttons[4];
-    // Scratch for the two intersections, kept so that solving a record
-    // makes no point values.
+    // The two intersections of the record being solved, kept so that
+    // solving a record makes no point values.
     mutable Pnt m_Intersections[2];
 };

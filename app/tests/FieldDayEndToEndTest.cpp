@@ -2260,13 +2260,15 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
-    // The figures table: the figure's three nodes and the drawn course's two.
+    // The figures table: the figure's three nodes, the drawn course's two
+    // and the trilaterated point, stored while the course was the current
+    // figure.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 5u) << figures;
+    EXPECT_EQ(nodes, 6u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.
