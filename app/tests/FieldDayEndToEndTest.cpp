@@ -42,6 +42,7 @@
 #include "InvertTool.h"
 #include "LineCmdBar.h"
 #include "MainFrm.h"
+#include "MapViewBar.h"
 #include "ManualDistanceDlg.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
@@ -1496,6 +1497,17 @@ void FieldTrilateration(CVeltranoApp& app, const std::string& folder)
         FieldTapNamed(list, button, caption);
     }
     FieldShot(list, "fieldday_trilateration_480x640.png");
+    // Map: both circles and the new point's marker; the map view bar's back
+    // button brings the list back.
+    FieldTapNamed(list, CTrilaterationDlg::IDC_SHOW_MAP, L"Map");
+    EXPECT_FALSE(list->IsWindowVisible());
+    EXPECT_FALSE(app.GetNDCModel()->GetMarkerSegment(CTrilaterationDlg::kMarkerPoint)->Children().empty());
+    TapAsPerson(app.GetMainFrame()->GetViewControlBar()->GetDlgItem(CViewControlDlg::IDC_TOPVIEW));
+    FieldShot(app.GetMainFrame(), "fieldday_trilateration_map_480x640.png");
+    CWnd* back = app.GetMainFrame()->GetCreatedBarByTemplate(CMapViewBar::IDD);
+    ASSERT_NE(back, nullptr);
+    TapAsPerson(back->GetDlgItem(CMapViewBar::IDC_BACK));
+    ASSERT_TRUE(list->IsWindowVisible());
     AnswerNextModal(FieldStore(id.GetString(), L"", L"", nullptr, ""));
     FieldTapNamed(list, CTrilaterationDlg::IDC_STORE, L"Store");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
