@@ -10,7 +10,7 @@ negative distance) have no point.
 OURS_FILE holds float64 triples (easting, northing, solved 0/1) per record:
 the program's results, compared after the timing.
 Prints one line:
-  <seconds of the best of three runs> <largest coordinate difference> <records whose solved flags differ>
+  <seconds of the best of five runs> <largest coordinate difference> <records whose solved flags differ>
 The time covers the intersection only, not reading the files.
 """
 import sys
@@ -42,7 +42,7 @@ d1 = np.ascontiguousarray(circles[:, 0])
 d2 = np.ascontiguousarray(circles[:, 1])
 solution = np.ascontiguousarray(circles[:, 2])
 best = None
-for _ in range(3):
+for _ in range(5):
     t0 = time.perf_counter()
     x, y, ok = intersect(d1, d2, solution, e1, n1, e2, n2)
     elapsed = time.perf_counter() - t0

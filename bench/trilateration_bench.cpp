@@ -167,7 +167,7 @@ void BM_ComputePointVsNumpy(benchmark::State& state)
     state.counters["flag_mismatch"] = mismatched;
     state.counters["solved"] = static_cast<double>(std::count(solved.begin(), solved.end(), 1));
 }
-BENCHMARK(BM_ComputePointVsNumpy)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ComputePointVsNumpy)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_FillGrid1000(benchmark::State& state)
 {

@@ -37,8 +37,6 @@ constexpr int kStoreFlags = CDlgEditPnts::FLAG_MEASURED | CDlgEditPnts::FLAG_KEE
 constexpr UINT kBaseEditKind = 4408;
 constexpr int kButtonIconSize = 32;
 const wchar_t kHelpPage[] = L"Trilateration.htm";
-// intersect kind: a distance from each of two points.
-constexpr int kTwoDistances = 3;
 
 // Map drawing: the line between the base points and the circles.
 constexpr int kBaseLineColour = 1;
@@ -297,6 +295,7 @@ void CTrilaterationDlg::ResolveBasePoints()
     // Two ids of one point (letter case, when ids ignore it) find it under
     // one name.
     m_SameBase = m_BaseKnown[0] && m_BaseKnown[1] && m_BasePnt[0].GetIdTxt() == m_BasePnt[1].GetIdTxt();
+    m_Centres = PrepareCircleCentres(m_BasePnt[0], m_BasePnt[1]);
 }
 
 int CTrilaterationDlg::ComputePoint(structObsRec* record) const
@@ -305,14 +304,16 @@ int CTrilaterationDlg::ComputePoint(structObsRec* record) const
         return 0;
     if (!Set(record->m_Distance1) || !Set(record->m_Distance2))
         return 0;
-    const int found =
-        intersect(m_Intersections, kTwoDistances, m_BasePnt[0], record->m_Distance1, m_BasePnt[1], record->m_Distance2);
+    // intersect kind 3, with the line between the base points worked out
+    // at the look-up.
+    double solutions[4];
+    const int found = IntersectCircles(m_Centres, record->m_Distance1, record->m_Distance2, solutions);
     if (found < 1)
         return 0;
     // Circles that touch meet once: both solutions are that point.
-    const Pnt& chosen = record->m_Solution == 1 || found == 1 ? m_Intersections[0] : m_Intersections[1];
-    record->m_Point.x = chosen.x;
-    record->m_Point.y = chosen.y;
+    const double* chosen = record->m_Solution == 1 || found == 1 ? solutions : solutions + 2;
+    record->m_Point.x = chosen[0];
+    record->m_Point.y = chosen[1];
     record->m_Point.z = m_BasePnt[0].z;
     return 1;
 }

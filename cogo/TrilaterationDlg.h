@@ -20,6 +20,7 @@
 // and keeps copies of the points found; ComputePoint works on those copies.
 #pragma once
 
+#include "Cogo.h"
 #include "KWDialog.h"
 #include "Pnt.h"
 
@@ -131,10 +132,11 @@ public:
     // 1 when the base point's id was found at the last look-up.
     int IsBaseKnown(int which) const { return m_BaseKnown[which & 1] ? 1 : 0; }
 
-    // Solves the record with the base points as last looked up: 1 with its
-    // easting and northing the chosen intersection and its elevation base
-    // point 1's; 0 (record unchanged) when a base point is missing, both are
-    // the same point, a distance is unset or the circles do not meet.
+    // Solves the record with the base points as last looked up, as
+    // intersect kind 3 does: 1 with its easting and northing the chosen
+    // intersection and its elevation base point 1's; 0 (record unchanged)
+    // when a base point is missing, both are the same point, a distance is
+    // unset or the circles do not meet.
     int ComputePoint(structObsRec* record) const;
 
     // ---- The window ----
@@ -189,7 +191,7 @@ private:
     std::unique_ptr<CGridCtrl> m_Grid;
     std::unique_ptr<CEditEx> m_BaseEdits[2];
     std::unique_ptr<CBtn> m_Buttons[4];
-    // The two intersections of the record being solved, kept so that
-    // solving a record makes no point values.
-    mutable Pnt m_Intersections[2];
+    // The base points as circle centres (intersect kind 3), prepared at
+    // each look-up.
+    CircleCentres m_Centres;
 };

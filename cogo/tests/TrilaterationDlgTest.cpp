@@ -5,6 +5,7 @@
 #include "../../points/tests/PointsTestSupport.h"
 
 #include "CgPoint.h"
+#include "Cogo.h"
 #include "GridCtrl.h"
 #include "TraverseCtrl.h"
 #include "TrilaterationDlg.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -128,6 +130,38 @@ TEST_F(TrilaterationDlgTest, AnalyticPointsComeBackOnTheirSide)
         EXPECT_NEAR(std::hypot(other.x - 1000.0, other.y - 2000.0), d1, 1e-4);
         EXPECT_NEAR(std::hypot(other.x - 1040.0, other.y - 2030.0), d2, 1e-4);
     }
+}
+
+// Solving a record is intersect kind 3 on the base points, to the bit, for
+// circles that cross, touch, miss and lie inside each other.
+TEST_F(TrilaterationDlgTest, RecordsSolveAsIntersectDoes)
+{
+    ASSERT_EQ(Store(L"A", 1000.25, 2000.5, 10.0), 1);
+    ASSERT_EQ(Store(L"B", 1033.125, 1987.75, 11.0), 1);
+    Bases(L"A", L"B");
+    const Pnt a(L"A", 1000.25, 2000.5, 10.0), b(L"B", 1033.125, 1987.75, 11.0);
+    std::mt19937 random(22116);
+    std::uniform_real_distribution<double> distance(0.0, 60.0);
+    int solvedCount = 0;
+    for (int i = 0; i < 2000; ++i) {
+        const double d1 = distance(random), d2 = distance(random);
+        Pnt out1, out2;
+        const int found = intersect(a, b, 3, out1, out2, d1, d2);
+        Pnt first, second;
+        const bool solved = Solve(d1, d2, 1, &first);
+        ASSERT_EQ(Solve(d1, d2, 0, &second), solved);
+        ASSERT_EQ(solved, found >= 1) << d1 << " " << d2;
+        if (!solved)
+            continue;
+        ++solvedCount;
+        const Pnt& other = found == 2 ? out2 : out1;
+        EXPECT_EQ(first.x, out1.x);
+        EXPECT_EQ(first.y, out1.y);
+        EXPECT_EQ(second.x, other.x);
+        EXPECT_EQ(second.y, other.y);
+    }
+    EXPECT_GT(solvedCount, 500);
+    EXPECT_LT(solvedCount, 1900);
 }
 
 TEST_F(TrilaterationDlgTest, RecordsWithoutASolutionStayAsTheyWere)
