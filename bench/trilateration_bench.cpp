@@ -7,7 +7,10 @@
 // Targets: "vs_numpy" (numpy's seconds over ours) at least 1, with
 // "max_diff" (metres between the two results) near 1e-9 and
 // "flag_mismatch" (records one side solves and the other not) 0; the grid
-// refill under 20 ms.
+// refill under 20 ms. Both sides take the best of five runs. The records
+// are solved where they lie, 160 bytes apart (the point's id, description
+// and note are strings of the record), so the loop is bound by memory:
+// solving the same circles in cache takes about a quarter of the time.
 //
 // Run: build/bench/vl_bench_trilateration (needs /usr/bin/python3 with
 // python3-numpy; its texts from build/bin/langbase.dll). The project is
