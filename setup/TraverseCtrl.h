@@ -27,6 +27,7 @@
 class CAngleOffsetDlg;
 class CDlgMultiBacksight;
 class CTravDefineDlg;
+class CTrilaterationDlg;
 class CgPoint;
 class CLineAngOffsetDlg;
 class CLineDistOffsetDlg;
@@ -200,7 +201,10 @@ public:
     // 12-15 and 22: 1 done, 0 cancelled.
     int StartModeDialog(int barMode, const CString& title);
     int ShotToModeDialog(int barMode, const Shot* shot, const CString& title);
+    // Bar mode 16: the trilateration list, made on first use and kept for
+    // the controller's life, shown without a modal loop; 1.
     int StartTrilateration();
+    CTrilaterationDlg* GetTrilaterationDialog() { return m_pTrilaterationDlg; }
     int StartPlanarProjection();
     // Gives an angle-only shot the distance to the vertical plane through the
     // planar reference points A and B; 1 when the shot now carries one.
@@ -344,6 +348,7 @@ private:
     COrientateDistoSetupDlg* m_pDistoSetupDlg = nullptr;
     CDlgMultiBacksight* m_pMultiBacksightDlg = nullptr;
     COccupyRoomDlg* m_pOccupyRoomDlg = nullptr;
+    CTrilaterationDlg* m_pTrilaterationDlg = nullptr;
     CAngleOffsetDlg* m_pAngleOffsetDlg = nullptr;
     CLineIntersectDlg* m_pLineIntersectDlg = nullptr;
     CLineAngOffsetDlg* m_pLineAngOffsetDlg = nullptr;

@@ -19,11 +19,13 @@
 #include "T2.h"
 #include "TargetCollection.h"
 #include "TravDefineDlg.h"
+#include "TrilaterationDlg.h"
 #include "TraverseCtrlSupport.h"
 #include "TscStat.h"
 
 #include <cmath>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -259,8 +261,13 @@ int TraverseCtrl::ShotToModeDialog(int barMode, const Shot* shot, const CString&
 
 int TraverseCtrl::StartTrilateration()
 {
-    // The trilateration dialog belongs to the calculations, not built yet.
-    return 0;
+    if (!m_pTrilaterationDlg)
+        m_pTrilaterationDlg = new (std::nothrow) CTrilaterationDlg(nullptr);
+    if (!m_pTrilaterationDlg)
+        return 0;
+    m_pTrilaterationDlg->ShowModeless();
+    m_pTrilaterationDlg->Prepare();
+    return 1;
 }
 
 // ---- Planar projection ----------------------------------------------------------------

@@ -51,6 +51,8 @@
 #include "LineCmdBar.h"
 #include "LinePartitionToolbar.h"
 #include "MainFrm.h"
+#include "MapViewBar.h"
+#include "ManualDistanceDlg.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "MultiSetListDlg.h"
@@ -89,6 +91,7 @@
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
 #include "TravIntersect.h"
+#include "TrilaterationDlg.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -113,6 +116,7 @@
 #include <cctype>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -1599,6 +1603,82 @@ void FieldDivideFirstSegment(CVeltranoApp& app)
 }
 
 // Taps the shown bottom button of a page that reads so.
+// Trilateration, measure mode 16 from the line and plane modes' page: base
+// points 1 and 2 typed, a new point added, its distances typed (30 m from
+// 1, 40 m from 2: the point lies right of 1 -> 2 at (1028.8, 4991.6)),
+// stored with its comment and SP record; closing returns the bar to its
+// store mode.
+void FieldTrilateration(CVeltranoApp& app, const std::string& folder)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1004); }));   // the line and plane modes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 16, L"Trilateration"); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 16);
+    CTrilaterationDlg* list = app.GetTraverseCtrl()->GetTrilaterationDialog();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsWindowVisible());
+    TypeAsPerson(list, CTrilaterationDlg::IDC_BASE1, L"1");
+    TypeAsPerson(list, CTrilaterationDlg::IDC_BASE2, L"2");
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+    vl::ui::test::ProcessEvents();
+    const CString id = app.GetTraverseCtrl()->GetPointId();
+    AnswerNextModal(FieldStep([id](CWnd* w) {
+        CString proposed;
+        w->GetDlgItemText(CTrilaterationAddDlg::IDC_ID, proposed);
+        EXPECT_EQ(proposed, id);
+        FieldShot(w, "fieldday_trilateration_add_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    FieldTapNamed(list, CTrilaterationDlg::IDC_ADD, L"Add");
+    for (const auto& [button, caption, typed] : {std::tuple{static_cast<int>(IDOK), L"Distance 1", L"30"},
+                                                std::tuple{static_cast<int>(CKWDialog::IDC_THIRD_BUTTON), L"Distance 2", L"40"}}) {
+        AnswerNextModal(FieldStep([typed = typed](CWnd* w) {
+            TypeAsPerson(w, CManualDistanceDlg::IDC_DISTANCE, typed);
+            FieldTapItem(w, IDOK);
+        }));
+        FieldTapNamed(list, button, caption);
+    }
+    FieldShot(list, "fieldday_trilateration_480x640.png");
+    // Map: both circles and the new point's marker; the map view bar's back
+    // button brings the list back.
+    FieldTapNamed(list, CTrilaterationDlg::IDC_SHOW_MAP, L"Map");
+    EXPECT_FALSE(list->IsWindowVisible());
+    EXPECT_FALSE(app.GetNDCModel()->GetMarkerSegment(CTrilaterationDlg::kMarkerPoint)->Children().empty());
+    TapAsPerson(app.GetMainFrame()->GetViewControlBar()->GetDlgItem(CViewControlDlg::IDC_TOPVIEW));
+    FieldShot(app.GetMainFrame(), "fieldday_trilateration_map_480x640.png");
+    CWnd* back = app.GetMainFrame()->GetCreatedBarByTemplate(CMapViewBar::IDD);
+    ASSERT_NE(back, nullptr);
+    TapAsPerson(back->GetDlgItem(CMapViewBar::IDC_BACK));
+    ASSERT_TRUE(list->IsWindowVisible());
+    AnswerNextModal(FieldStore(id.GetString(), L"", L"", nullptr, ""));
+    FieldTapNamed(list, CTrilaterationDlg::IDC_STORE, L"Store");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const FieldPrism point = {"", 4991.6, 1028.8, 100.0};
+    CgPoint* stored = app.FindPoint(id);
+    ASSERT_NE(stored, nullptr) << CStringA(id).GetString();
+    EXPECT_NEAR(stored->getNorthing(), point.north, 0.001);
+    EXPECT_NEAR(stored->getEasting(), point.east, 0.001);
+    EXPECT_NEAR(stored->getElevation(), point.elevation, 0.001);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    // The comment names both base points, their distances and the side;
+    // the SP record follows it.
+    const std::size_t commentAt = raw.find("--Trilateration from 1 by 30.000");
+    ASSERT_NE(commentAt, std::string::npos) << raw;
+    const std::size_t commentEnd = raw.find('\n', commentAt);
+    const std::string comment = raw.substr(commentAt, commentEnd - commentAt);
+    EXPECT_NE(comment.find(" and from 2 by 40.000"), std::string::npos) << comment;
+    EXPECT_NE(comment.find(", Right side"), std::string::npos) << comment;
+    EXPECT_EQ(raw.find("SP,PN" + std::string(CStringA(id).GetString()) + ",N 4991.6000,E 1028.8000,EL100.0000,",
+                       commentAt),
+              commentEnd + 1)
+        << raw;
+    FieldTapItem(list, IDCANCEL);
+    EXPECT_FALSE(list->IsWindowVisible());
+    EXPECT_EQ(bar->GetMeasureMode(), CT2DialogBar::MODE_STORE);
+}
+
 void FieldTapBottom(CWnd* w, const wchar_t* caption)
 {
     auto* page = dynamic_cast<CMenu1Dlg*>(w);
@@ -2500,13 +2580,16 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 18. Two steps of the drawing bar, the second undone.
     ASSERT_NO_FATAL_FAILURE(FieldDrawSteps(again, folder));
 
-    // 19. An inverse of the three measured points and their area.
+    // 19. A point trilaterated from points 1 and 2.
+    ASSERT_NO_FATAL_FAILURE(FieldTrilateration(again, folder));
+
+    // 20. An inverse of the three measured points and their area.
     ASSERT_NO_FATAL_FAILURE(FieldInverseAndArea(again, folder));
 
-    // 20. The figure's first segment divided into two parts.
+    // 21. The figure's first segment divided into two parts.
     ASSERT_NO_FATAL_FAILURE(FieldDivideFirstSegment(again));
 
-    // 21. Group codes across a road, from the bar's editor.
+    // 22. Group codes across a road, from the bar's editor.
     ASSERT_NO_FATAL_FAILURE(FieldGroupCodes(again, sim, scene, folder));
 
     again.ExitProgram();
@@ -2534,9 +2617,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // With the line crossing, the wall point, the multi-set point, the
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end, the two staked
-    // points and the division point: 19, the four group-code shots, and the
-    // rover's recorded points.
-    EXPECT_EQ(features, 23u + static_cast<std::size_t>(recorded)) << dbf;
+    // points, the trilaterated point and the division point: 20, the four
+    // group-code shots, and the rover's recorded points.
+    EXPECT_EQ(features, 24u + static_cast<std::size_t>(recorded)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -2564,14 +2647,15 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
     // The figures table: the figure's four nodes (three and the division
-    // point), the drawn course's two and the group codes' four (E/ASPH's
-    // two, FL's and C/L's one each).
+    // point), the drawn course's two and the trilaterated point (stored
+    // while the course was the current figure), and the group codes' four
+    // (E/ASPH's two, FL's and C/L's one each).
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 10u) << figures;
+    EXPECT_EQ(nodes, 11u) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.

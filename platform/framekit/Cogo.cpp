@@ -870,29 +870,55 @@ int intersect(Pnt results[2], int kind, const Pnt& p1, double v1, const Pnt& p2,
         return count;
     }
     case 3: {
-        if (v1 < 0.0 || v2 < 0.0)
-            return -1;
-        const double dx = p2.x - p1.x, dy = p2.y - p1.y;
-        const double d = std::sqrt(dx * dx + dy * dy);
-        if (d == 0.0)
-            return 0;
-        if (d > v1 + v2 + kTouchTolerance * d || d < std::fabs(v1 - v2) - kTouchTolerance * d)
-            return 0;
-        const double along = (v1 * v1 - v2 * v2 + d * d) / (2.0 * d);
-        const double h2 = v1 * v1 - along * along;
-        const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
-        const double ex = dx / d, ey = dy / d;
-        const double mx = p1.x + along * ex, my = p1.y + along * ey;
-        // Right of p1->p2 (clockwise from the direction) first.
-        results[0].SetCoords(mx + h * ey, my - h * ex, Pnt::kUnset);
-        if (h == 0.0)
-            return 1;
-        results[1].SetCoords(mx - h * ey, my + h * ex, Pnt::kUnset);
-        return 2;
+        double out[4];
+        const int count = IntersectCircles(PrepareCircleCentres(p1, p2), v1, v2, out);
+        for (int i = 0; i < count; ++i)
+            results[i].SetCoords(out[2 * i], out[2 * i + 1], Pnt::kUnset);
+        return count;
     }
     default:
         return -1;
     }
+}
+
+CircleCentres PrepareCircleCentres(const Pnt& p1, const Pnt& p2)
+{
+    CircleCentres c;
+    if (!crds_xyDefined(p1) || !crds_xyDefined(p2))
+        return c;
+    c.defined = 1;
+    c.x1 = p1.x;
+    c.y1 = p1.y;
+    const double dx = p2.x - p1.x, dy = p2.y - p1.y;
+    c.d = std::sqrt(dx * dx + dy * dy);
+    if (c.d != 0.0) {
+        c.ex = dx / c.d;
+        c.ey = dy / c.d;
+    }
+    return c;
+}
+
+int IntersectCircles(const CircleCentres& c, double v1, double v2, double out[4])
+{
+    if (!out || !c.defined || !Set(v1) || !Set(v2) || v1 < 0.0 || v2 < 0.0)
+        return -1;
+    const double d = c.d;
+    if (d == 0.0)
+        return 0;
+    if (d > v1 + v2 + kTouchTolerance * d || d < std::fabs(v1 - v2) - kTouchTolerance * d)
+        return 0;
+    const double along = (v1 * v1 - v2 * v2 + d * d) / (2.0 * d);
+    const double h2 = v1 * v1 - along * along;
+    const double h = h2 > 0.0 ? std::sqrt(h2) : 0.0;
+    const double mx = c.x1 + along * c.ex, my = c.y1 + along * c.ey;
+    // Right of centre 1 -> centre 2 (clockwise from the direction) first.
+    out[0] = mx + h * c.ey;
+    out[1] = my - h * c.ex;
+    if (h == 0.0)
+        return 1;
+    out[2] = mx - h * c.ey;
+    out[3] = my + h * c.ex;
+    return 2;
 }
 
 int intersect(const Pnt& p1, const Pnt& p2, int kind, Pnt& out1, Pnt& out2, double v1, double v2)

@@ -188,6 +188,21 @@ int intersect(Pnt results[2], int kind, const Pnt& p1, double v1, const Pnt& p2,
 // one (left as it was when there is one solution). Only the plan position
 // of an output is set; its elevation is left to the caller.
 int intersect(const Pnt& p1, const Pnt& p2, int kind, Pnt& out1, Pnt& out2, double v1, double v2);
+// Two circle centres prepared for intersecting many pairs of circles about
+// them (intersect kind 3 for each pair, the line between the centres worked
+// out once).
+struct CircleCentres {
+    int defined = 0;     // both centres have an easting and northing
+    double x1 = 0.0, y1 = 0.0;
+    double d = 0.0;      // plan distance between the centres
+    double ex = 0.0, ey = 0.0;
+};
+CircleCentres PrepareCircleCentres(const Pnt& p1, const Pnt& p2);
+// intersect kind 3 for prepared centres: the distance v1 from the first
+// and v2 from the second; the solutions as (easting, northing) pairs in
+// out[0..3], the one right of centre 1 -> centre 2 first. Returns as
+// intersect does: -1 bad input, 0 no solution, 1 or 2 solutions.
+int IntersectCircles(const CircleCentres& centres, double v1, double v2, double out[4]);
 // The zenith angle (degrees, 0-180) and the slope distance of a leg with
 // the horizontal distance and the height difference; 0 when both are zero
 // or either is unset (the outputs stay untouched).
