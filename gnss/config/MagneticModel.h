@@ -5,8 +5,9 @@
 // of the model's epoch, moved on to the date by the secular variation of
 // degrees 1 to 8.
 //
-// The program's model is IGRF-14 (epoch 2025.0, valid for the years 2025 to
-// 2030). Its coefficients are compiled at build time from
+// The program's model is IGRF-14 (epoch 2025.0, secular variation to
+// 2030.0: valid for the years 2025 to 2029, 31 December 2029 being decimal
+// year 2030.0). Its coefficients are compiled at build time from
 // gnss/config/igrf/IGRF14.shc by tools/igrfgen; the tests construct the
 // model over IGRF-13 as well.
 //

@@ -12,9 +12,12 @@
 // the next-to-last column with its value, and the secular variation as the
 // difference of the last two columns over their years. IGRF publishes the
 // secular variation to 0.1 nT per year, so the difference is rounded to
-// that (the files round the predictive column, which moves the difference
-// by up to 0.04); a file whose differences are not within 0.045 of such a
-// value, or whose order differs from the model's, is refused.
+// that. IGRF-14's file gives the published values exactly; IGRF-13's
+// predictive column was rounded on its own, so its differences lie up to
+// 0.04 from a tenth and six of them round to a tenth beside the published
+// value (the model's tests show what that does). A file whose differences
+// are not within 0.045 of a tenth, or whose order differs from the model's,
+// is refused.
 //
 // The file's comment lines go into the table's comment, so the generated
 // source names where its numbers came from.
