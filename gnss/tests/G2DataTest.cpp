@@ -141,17 +141,59 @@ TEST(G2Data, TiltAndAzimuth)
     p.SetAzimuth(100.0);
     EXPECT_EQ(p.m_Azimuth, 100.0);
     EXPECT_EQ(p.m_AzimuthValid, 0);
-    // With a position: the magnetic model's fixed value, else a sensor error.
+    // With a position: the manager's magnetic model at the fix date and
+    // place. A date outside the model raises the compass warning, a place
+    // without a declination the sensor error; either leaves the azimuth as
+    // it came and not valid.
     G2 manager;
     p.m_SolutionType = 0x8000;
+    const struct {
+        COleDateTime fix;
+        double latitude;
+        int valid;
+        int warning;
+        int error;
+    } fixes[] = {
+        {G2GpsEpoch(), 47.4, 0, 2, 0},
+        {COleDateTime(2026, 12, 16, 9, 30, 0), 47.4, 1, 0, 0},
+        {COleDateTime(2029, 12, 31, 23, 0, 0), 47.4, 1, 0, 0},
+        {COleDateTime(2030, 1, 1, 0, 0, 0), 47.4, 0, 2, 0},
+        {COleDateTime(2026, 12, 16, 9, 30, 0), 89.9995, 0, 0, 2},
+    };
+    for (const auto& f : fixes) {
+        SCOPED_TRACE(f.fix.GetYear());
+        p.m_FixTime = f.fix;
+        p.m_Position.m_Latitude = f.latitude;
+        p.m_Position.m_Longitude = 8.5;
+        p.m_Position.m_Height = 450.0;
+        // A computed declination clears both flags; the others set their
+        // own flag only.
+        p.m_CompassWarnings = f.valid ? 2 : 0;
+        p.m_SensorErrors = f.valid ? 2 : 0;
+        p.SetAzimuth(100.0);
+        EXPECT_EQ(p.m_AzimuthValid, f.valid);
+        EXPECT_EQ(p.m_CompassWarnings & 2, f.warning);
+        EXPECT_EQ(p.m_SensorErrors & 2, f.error);
+        double declination = 0.0;
+        const int status = manager.GetMagneticModel()->ComputeDeclination(
+            f.fix.GetYear(), f.fix.GetMonth(), f.fix.GetDay(), f.latitude, 8.5, 450.0, &declination, nullptr);
+        if (f.valid) {
+            ASSERT_EQ(status, 0);
+            // Central Europe lies a few degrees east of magnetic north.
+            EXPECT_GT(declination, 2.0);
+            EXPECT_LT(declination, 6.0);
+            EXPECT_NEAR(p.m_Azimuth, 100.0 + declination, 1e-9);
+        } else {
+            EXPECT_EQ(p.m_Azimuth, 100.0);
+        }
+    }
+    // A lower solution type leaves the azimuth uncorrected and not valid.
+    p.m_SolutionType = 4;
+    p.m_FixTime = COleDateTime(2026, 12, 16, 9, 30, 0);
+    p.m_Position.m_Latitude = 47.4;
     p.SetAzimuth(100.0);
+    EXPECT_EQ(p.m_Azimuth, 100.0);
     EXPECT_EQ(p.m_AzimuthValid, 0);
-    EXPECT_EQ(p.m_SensorErrors & 2, 2);
-    manager.GetMagneticModel()->SetUserDeclination(-12.5);
-    p.SetAzimuth(100.0);
-    EXPECT_NEAR(p.m_Azimuth, 87.5, 1e-9);
-    EXPECT_EQ(p.m_AzimuthValid, 1);
-    EXPECT_EQ(p.m_SensorErrors & 2, 0);
 }
 
 TEST(G2Data, WarningTextsAndPartialCopy)
