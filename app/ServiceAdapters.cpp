@@ -3,6 +3,7 @@
 void InstallServiceAdapters()
 {
     InstallAutomapServices();
+    InstallCogoLogServices();
     InstallCoordsServices();
     InstallGeoCalcServices();
     InstallGnssServices();

@@ -7,6 +7,7 @@
 void InstallServiceAdapters();
 
 void InstallAutomapServices();
+void InstallCogoLogServices();
 void InstallCoordsServices();
 void InstallGeoCalcServices();
 void InstallGnssServices();
