@@ -11,6 +11,7 @@
 #include "VLBaseApp.h"
 #include "WinFile.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -150,6 +151,7 @@ void CTemplateFile::Clear()
     }
     m_Entries.clear();
     m_ById.clear();
+    m_Held.clear();
 }
 
 void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
@@ -161,6 +163,7 @@ void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
     entry->source = source;
     entry->placed = placed ? placed : source;
     entry->isBase = isBase ? 1 : 0;
+    m_Held.insert(source);
     m_ById.emplace(std::wstring(source->getName().GetString()), entry.get());
     m_Entries.push_back(std::move(entry));
 }
@@ -172,29 +175,18 @@ void CTemplateFile::AddFigure(FigInfo* figure)
     auto entry = std::make_unique<Entry>();
     entry->kind = 1;
     entry->figure = figure;
+    m_Held.insert(figure);
     m_Entries.push_back(std::move(entry));
 }
 
 int CTemplateFile::ContainsPoint(const CgPoint* source) const
 {
-    if (!source)
-        return 0;
-    // Points with one id are few: the map finds the first, the rest follow.
-    auto it = m_ById.find(std::wstring(source->getName().GetString()));
-    if (it == m_ById.end())
-        return 0;
-    for (const auto& e : m_Entries)
-        if (e->kind == 0 && e->source == source)
-            return 1;
-    return 0;
+    return source && m_Held.count(source) ? 1 : 0;
 }
 
 int CTemplateFile::ContainsFigure(const FigInfo* figure) const
 {
-    for (const auto& e : m_Entries)
-        if (e->kind == 1 && e->figure == figure)
-            return 1;
-    return 0;
+    return figure && m_Held.count(figure) ? 1 : 0;
 }
 
 CgPoint* CTemplateFile::FindPoint(const CString& id) const
@@ -317,6 +309,11 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
     bool inPoints = false, inFigures = false;
     FigInfo* open = nullptr;
     SegmentPnt* last = nullptr;
+    // A point line is at least 18 bytes: room for the ids at once.
+    const std::size_t expected = std::min<std::size_t>(bytes.size() / 18 + 1, 1u << 20);
+    m_ById.reserve(expected);
+    m_Held.reserve(expected);
+    m_Entries.reserve(expected / 4);
     SegmentPnt* pendingCentre = nullptr;   // an arc centre waiting for its end node
     int pendingSense = 0;
     short lastKind = kStraight;
@@ -353,6 +350,10 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
                 continue;
             std::string_view id, n, e, z, desc;
             if (!Field(line, 1, id) || !Field(line, 2, n) || !Field(line, 3, e) || !Field(line, 4, z))
+                continue;
+            // A point needs an id: one of blanks only is as missing.
+            id = Trim(id);
+            if (id.empty())
                 continue;
             const bool hasDesc = Field(line, 5, desc);
             auto* point = new CgPoint(Widen(Trim(id)), Number(e), Number(n), Number(z),

@@ -25,6 +25,7 @@
 #include <memory>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class CgPoint;
@@ -96,5 +97,7 @@ private:
     std::vector<std::unique_ptr<Entry>> m_Entries;
     // Point entries by the source point's id (the first of equal ids).
     std::unordered_map<std::wstring, Entry*> m_ById;
+    // What the entries refer to, for the "already held" tests.
+    std::unordered_set<const void*> m_Held;
     int m_OwnsObjects = 0;
 };

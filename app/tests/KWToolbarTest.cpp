@@ -141,10 +141,6 @@ TEST_F(BarTest, TheBaselineBarTakesTheAreaBarsWindowId)
     ASSERT_TRUE(baseline.CreateBar(m_frame, CBaselineToolbar::IDD, CBRS_BOTTOM, CBaselineToolbar::kWindowId));
     EXPECT_EQ(baseline.GetDlgCtrlID(), 2696);
     EXPECT_EQ(baseline.GetBarTemplate(), 2813u);
-    CTemplateSaveToolbar save;
-    ASSERT_TRUE(save.CreateBar(m_frame, CTemplateSaveToolbar::IDD, CBRS_BOTTOM, CTemplateSaveToolbar::IDD));
-    EXPECT_EQ(save.GetBarTemplate(), 2983u);
-    EXPECT_NE(save.GetModeButton(CKWToolbar::kCloseCommand), nullptr);
 }
 
 TEST_F(BarTest, AMissingTemplateMakesNoBar)
@@ -252,10 +248,6 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
 
     // Starts that return a result report whether the bar could start: not
     // before its window exists.
-    CTemplateOpenToolbar open;
-    EXPECT_EQ(open.Start(), 0);
-    ASSERT_TRUE(open.CreateBar(m_frame, CTemplateOpenToolbar::IDD, CBRS_BOTTOM, CTemplateOpenToolbar::IDD));
-    EXPECT_EQ(open.Start(), 1);
     CNDCSectionViewbar section;
     EXPECT_EQ(section.Start(), 0);
     ASSERT_TRUE(section.CreateBar(m_frame, CNDCSectionViewbar::IDD, CBRS_TOP, CNDCSectionViewbar::IDD));

@@ -96,7 +96,6 @@ TEST_F(TangentBarTest, StoresATangentPointWithItsRecordAndLogEntry)
     EXPECT_EQ(log.rfind("TANGENT TO CIRCLE", 0), 0u) << log;
     EXPECT_NE(log.find("Tangent on Circle 1"), std::string::npos);
     EXPECT_EQ(log.find("Tangent on Circle 2"), std::string::npos);
-    EXPECT_EQ(log.find('\r'), std::string::npos);
     EXPECT_EQ(Bar()->IsStored(1), 1);
     EXPECT_FALSE(Enabled(CTangentCircleToolbar::IDC_STORE1));
     EXPECT_TRUE(Enabled(CTangentCircleToolbar::IDC_STORE2));

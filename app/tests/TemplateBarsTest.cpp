@@ -83,6 +83,7 @@ protected:
         OpenBar()->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(id), 0x200),
                                reinterpret_cast<LPARAM>(field->GetSafeHwnd()));
     }
+    void Render(int w, int h);
     FigInfo* m_figure = nullptr;
 };
 
@@ -167,31 +168,35 @@ TEST_F(TemplateBarsTest, CancelledChooserLeavesNoTemplate)
     EXPECT_EQ(m_frame->GetCurrentMode(), 3);
 }
 
-TEST_F(TemplateBarsTest, RendersBothBarsInBothShapes)
+void TemplateBarsTest::Render(int w, int h)
 {
-    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
-        SCOPED_TRACE(w);
-        if (m_frame) {
-            m_frame->DestroyWindow();
-            m_frame = nullptr;
-        }
-        MakeProject(w, h);
-        if (HasFatalFailure())
-            return;
-        const std::string shape = std::to_string(w) + "x" + std::to_string(h);
-        m_frame->ShowTemplateSaveToolbar(1);
-        SaveBar()->Notify(kTplPick, m_figure->First(), nullptr, 3);
-        SaveBar()->LayoutNow();
-        vl::ui::test::ProcessEvents();
-        EXPECT_TRUE(vl::ui::RenderToPng(m_frame, ShotPath("templatesave_" + shape + ".png")));
-        m_frame->ShowTemplateSaveToolbar(0);
-        vl::ui::test::ProcessEvents();
-        m_frame->ShowTemplateOpenToolbar(1);   // no chooser answer: cancelled
-        OpenBar()->LayoutNow();
-        vl::ui::test::ProcessEvents();
-        EXPECT_TRUE(vl::ui::RenderToPng(m_frame, ShotPath("templateopen_" + shape + ".png")));
-        m_frame->ShowTemplateOpenToolbar(0);
-    }
+    MakeProject(w, h);
+    if (HasFatalFailure())
+        return;
+    const std::string shape = std::to_string(w) + "x" + std::to_string(h);
+    m_frame->ShowTemplateSaveToolbar(1);
+    SaveBar()->Notify(kTplPick, m_figure->First(), nullptr, 3);
+    SaveBar()->LayoutNow();
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(vl::ui::RenderToPng(m_frame, ShotPath("templatesave_" + shape + ".png")));
+    m_frame->ShowTemplateSaveToolbar(0);
+    vl::ui::test::ProcessEvents();
+    vl::ui::test::AnswerNextModal(IDCANCEL);
+    m_frame->ShowTemplateOpenToolbar(1);
+    OpenBar()->LayoutNow();
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(vl::ui::RenderToPng(m_frame, ShotPath("templateopen_" + shape + ".png")));
+    m_frame->ShowTemplateOpenToolbar(0);
+}
+
+TEST_F(TemplateBarsTest, RendersInPortrait)
+{
+    Render(480, 640);
+}
+
+TEST_F(TemplateBarsTest, RendersInLandscape)
+{
+    Render(640, 480);
 }
 
 } // namespace
