@@ -221,9 +221,17 @@ void CMainFrame::OnParcels()
         m_pParcelsDlg = new CParcelsDlg;
     void* parcels = nullptr;
     if (frame_services::GetParcelCollection(App(), &parcels)) {
-        m_pParcelsDlg->SetParcels(parcels, nullptr);
+        m_pParcelsDlg->SetParcels(static_cast<ParcelsCollectionVL*>(parcels), nullptr);
         m_pParcelsDlg->ShowModeless(1);
     }
+}
+
+void CMainFrame::ForgetParcels()
+{
+    if (m_pParcelsDlg)
+        m_pParcelsDlg->ForgetProject();
+    if (m_pParcelTool)
+        m_pParcelTool->ForgetParcel();
 }
 
 void CMainFrame::OnResumeMenu()

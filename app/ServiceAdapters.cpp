@@ -3,7 +3,7 @@
 void InstallServiceAdapters()
 {
     InstallAutomapServices();
-    InstallCogoLogServices();
+    InstallCogoToolServices();
     InstallCoordsServices();
     InstallGeoCalcServices();
     InstallGnssServices();

@@ -7,7 +7,7 @@
 void InstallServiceAdapters();
 
 void InstallAutomapServices();
-void InstallCogoLogServices();
+void InstallCogoToolServices();
 void InstallCoordsServices();
 void InstallGeoCalcServices();
 void InstallGnssServices();

@@ -2,7 +2,7 @@
 
 #include "CgPoint.h"
 #include "Cogo.h"
-#include "CogoLogServices.h"
+#include "CogoToolServices.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
@@ -534,7 +534,7 @@ void CTangentCircleToolbar::OnStoreTangent(int which)
         CVLBaseApp* app = App();
         if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
             raw->WriteStorePoint(point);
-        CogoLogServices::Get().AppendCogoLog(which == 1 ? m_Log1 : m_Log2);
+        CogoToolServices::Get().AppendCogoLog(which == 1 ? m_Log1 : m_Log2);
         (which == 1 ? m_Stored1 : m_Stored2) = 1;
     }
     Refresh(0);

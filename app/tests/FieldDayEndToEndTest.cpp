@@ -58,6 +58,11 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
+#include "CgPointsVL.h"
+#include "TangentCircleToolbar.h"
+#include "TemplateFile.h"
+#include "TemplateOpenToolbar.h"
+#include "TemplateSaveToolbar.h"
 #include "StakeInfoDlg.h"
 #include "StakePointsDlg.h"
 #include "StkManager.h"
@@ -1514,6 +1519,135 @@ void FieldGeoCalc(CVeltranoApp& app)
     EXPECT_NEAR(std::wcstod(shown[2].GetString(), nullptr), expected[2], 0.001);
 }
 
+// Taps a stored point's marker on the map.
+void FieldTapMapPoint(CVeltranoApp& app, const FieldPrism& prism)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    double x = 0, y = 0;
+    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(prism.east, prism.north, 0.0), x, y);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(map.PtInRect(at)) << "point " << prism.id << " is off the map";
+    vl::ui::test::Tap(view, at);
+    vl::ui::test::ProcessEvents();
+}
+
+// The tangent circle bar from the calculations page: circles of 5 m about
+// prism 2 and 3 m about point 5, the left-left tangent; tangent point 1
+// stored through the store dialog with its "SP" record and the log entry.
+// Then the template bars from the drawings page: points 3 (the base) and 5
+// tapped into "yard.tpl", which is opened again, placed on prism 2 turned
+// a quarter clockwise and inserted: the copy of 5 lands 9 m north and 32 m
+// east of 2, its height raised as 2 stands above 3. Adds the points it
+// stores to *stored.
+void FieldTangentAndTemplate(CVeltranoApp& app, const std::string& folder, int* stored)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));    // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 14); }));   // tangent circles
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* tangent = dynamic_cast<CTangentCircleToolbar*>(frame->GetCreatedBarByTemplate(CTangentCircleToolbar::IDD));
+    ASSERT_NE(tangent, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return tangent->IsWindowVisible() != 0; }, 5000));
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    const std::pair<int, const wchar_t*> entries[] = {{CTangentCircleToolbar::IDC_CENTRE1, L"2"},
+                                                      {CTangentCircleToolbar::IDC_RADIUS1, L"5"},
+                                                      {CTangentCircleToolbar::IDC_CENTRE2, L"5"},
+                                                      {CTangentCircleToolbar::IDC_RADIUS2, L"3"}};
+    for (const auto& [id, text] : entries) {
+        TypeAsPerson(tangent, id, text);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(tangent->IsSolved(), 1);
+    Pnt c1(L"2", kFieldPrisms[0].east, kFieldPrisms[0].north, kFieldPrisms[0].elevation);
+    Pnt c2(L"5", kFieldPrisms[3].east, kFieldPrisms[3].north, kFieldPrisms[3].elevation);
+    Pnt t1, t2;
+    ASSERT_TRUE(CTangentCircleToolbar::Solve(0, c1, 5.0, c2, 3.0, t1, t2));
+    FieldShot(frame, "fieldday_tangent_480x640.png");
+    CString tangentId;
+    AnswerNextModal(FieldStep([&tangentId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, tangentId);
+        FieldTapNamed(dlg, IDOK, L"Store");
+    }));
+    TapAsPerson(tangent->GetDlgItem(CTangentCircleToolbar::IDC_STORE1));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* onCircle = app.FindPoint(tangentId);
+    ASSERT_NE(onCircle, nullptr);
+    ++*stored;
+    EXPECT_NEAR(onCircle->getNorthing(), t1.y, 1e-4);
+    EXPECT_NEAR(onCircle->getEasting(), t1.x, 1e-4);
+    EXPECT_NEAR(onCircle->getElevation(), kFieldPrisms[0].elevation, 1e-4);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(FieldRawRecords(raw, "SP,PN" + std::string(CStringA(tangentId).GetString()) + ",").size(), 1u) << raw;
+    const std::string log = vl::test::ReadHostFile(folder + "CogoCalcs.txt");
+    EXPECT_NE(log.find("TANGENT TO CIRCLE\r\nCenter of Circle 1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Tangent Method: Left - Left"), std::string::npos) << log;
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(1)); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
+    TapAsPerson(tangent->GetDlgItem(CKWToolbar::kCloseCommand));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(tangent->IsWindowVisible());
+
+    // The template saved: points 3 and 5 tapped on the map.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import and export
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 5); }));      // save a template
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* save = dynamic_cast<CTemplateSaveToolbar*>(frame->GetCreatedBarByTemplate(CTemplateSaveToolbar::IDD));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return save->IsWindowVisible() != 0; }, 5000));
+    FieldTapNamed(frame->GetViewControlBar(), CViewControlDlg::IDC_TOPVIEW, L"Top");   // the whole survey
+    vl::test::ChooseByData(save, CTemplateSaveToolbar::IDC_MODE, 2);
+    ASSERT_NO_FATAL_FAILURE(FieldTapMapPoint(app, kFieldPrisms[1]));
+    ASSERT_NO_FATAL_FAILURE(FieldTapMapPoint(app, kFieldPrisms[3]));
+    ASSERT_EQ(save->GetTemplate()->GetPointCount(), 2);
+    FieldShot(frame, "fieldday_template_save_480x640.png");
+    AnswerNextModal(FieldSaveAs(L"yard.tpl"));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapItem(w, IDOK); }));   // the file-written notice
+    TapAsPerson(save->GetDlgItem(CTemplateSaveToolbar::IDC_SAVE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(save->IsWindowVisible());
+    const std::string tpl = vl::test::ReadHostFile(folder + "yard.tpl");
+    EXPECT_EQ(tpl.rfind("Points_Start\n  Point,3,4988.0000,1009.0000,", 0), 0u) << tpl;
+
+    // The template opened, placed on 2 turned by 90 degrees, inserted.
+    const int before = static_cast<int>(app.GetPnts()->GetPointCount());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 2); }));   // open a template
+    AnswerNextModal(ChooseFileScript(L"yard.tpl"));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* open = dynamic_cast<CTemplateOpenToolbar*>(frame->GetCreatedBarByTemplate(CTemplateOpenToolbar::IDD));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return open->IsWindowVisible() != 0; }, 5000));
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    for (const auto& [id, text] : {std::pair{int(CTemplateOpenToolbar::IDC_TARGET), L"2"},
+                                   std::pair{int(CTemplateOpenToolbar::IDC_ROTATION), L"90"}}) {
+        TypeAsPerson(open, id, text);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_NE(open->GetTarget(), nullptr);
+    FieldShot(frame, "fieldday_template_open_480x640.png");
+    TapAsPerson(open->GetDlgItem(CTemplateOpenToolbar::IDC_STEP));
+    ASSERT_EQ(open->GetStep(), 2);
+    TapAsPerson(open->GetDlgItem(CTemplateOpenToolbar::IDC_STEP));
+    EXPECT_FALSE(open->IsWindowVisible());
+    ASSERT_EQ(static_cast<int>(app.GetPnts()->GetPointCount()), before + 1);
+    ++*stored;
+    const CgPoint* copy = app.GetPnts()->GetCollection()->FindPointAt(1e-6, 5039.0, 1072.0, 0.0, 0);
+    ASSERT_NE(copy, nullptr) << "the copy of 5 is not 9 m north and 32 m east of 2";
+    EXPECT_NEAR(copy->getElevation(), 103.10 + 101.25 - 99.40, 1e-6);
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -2136,6 +2270,11 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 18. Two steps of the drawing bar, the second undone.
     ASSERT_NO_FATAL_FAILURE(FieldDrawSteps(again, folder));
 
+    // 19. A tangent point stored from the tangent circle bar, and a template
+    // saved and inserted on another point.
+    int cogoPoints = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldTangentAndTemplate(again, folder, &cogoPoints));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -2162,7 +2301,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end and the two staked
     // points: 18, and the rover's recorded points.
-    EXPECT_EQ(features, 18u + static_cast<std::size_t>(recorded)) << dbf;
+    EXPECT_EQ(features, 18u + static_cast<std::size_t>(recorded + cogoPoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
