@@ -16,6 +16,7 @@
 #include "LoadStr.h"
 #include "MultiSetObsCtlDlg.h"
 #include "NDCView.h"
+#include "AlignEditor.h"
 #include "ParcelsDlg.h"
 #include "PowerNotify.h"
 #include "Prompt.h"
@@ -232,6 +233,7 @@ void CMainFrame::ForgetParcels()
         m_pParcelsDlg->ForgetProject();
     if (m_pParcelTool)
         m_pParcelTool->ForgetParcel();
+    ForgetAlignEditorProject();
 }
 
 void CMainFrame::OnResumeMenu()

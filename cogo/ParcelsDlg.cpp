@@ -15,6 +15,7 @@
 #include "SvPnts.h"
 #include "VLBaseApp.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -54,6 +55,8 @@ bool SamePlace(const Pnt& a, const Pnt& b)
 CParcelsDlg::CParcelsDlg() : CKWDialog(IDD, nullptr)
 {
     SetContentControl(&m_Grid);
+    // The dialog places the grid itself (PlaceGrid).
+    SetContentFill(0);
 }
 
 CParcelsDlg::~CParcelsDlg()
@@ -335,7 +338,7 @@ void CParcelsDlg::Fill()
     m_Grid.SetColumnWidth(0, dpi.ScaleX(24));
     m_Grid.ExpandLastColumn();
     UpdateButtons();
-    OnMoveOrSize();
+    PlaceGrid();
     m_Grid.Refresh();
 }
 
@@ -411,4 +414,22 @@ void CParcelsDlg::OnCancel()
 {
     CKWDialog::OnCancel();
     CogoToolServices::Get().ResumeMenu();
+}
+
+void CParcelsDlg::PlaceGrid()
+{
+    if (!m_Grid.GetSafeHwnd())
+        return;
+    // The content area under the header and over the buttons, inset.
+    const CRect content = GetContentRect(AppScaling());
+    m_Grid.MoveWindow(content.left + 1, content.top + 2, std::max(content.Width() - 2, 0),
+                      std::max(content.Height() - 4, 0));
+    m_Grid.ShowWindow(SW_SHOW);
+    m_Grid.ExpandLastColumn();
+}
+
+void CParcelsDlg::OnSize(UINT nType, int cx, int cy)
+{
+    CKWDialog::OnSize(nType, cx, cy);
+    PlaceGrid();
 }

@@ -62,9 +62,11 @@ protected:
     BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult) override;
+    void OnSize(UINT nType, int cx, int cy) override;
     void OnCancel() override;
 
 private:
+    void PlaceGrid();
     void UpdateButtons();
     int RowOf(const Object* object) const;
 

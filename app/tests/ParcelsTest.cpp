@@ -6,6 +6,7 @@
 // project opened after marking.
 #include "CgPoint.h"
 #include "Figures.h"
+#include "LXDocVL.h"
 #include "LandXMLReader.h"
 #include "ParcelTool.h"
 #include "ParcelsDlg.h"
@@ -168,6 +169,8 @@ TEST_F(ParcelsTest, AnotherProjectAfterMarkingForgetsTheParcels)
         return;
     TapCell(1, 0);
     ASSERT_NE(Dlg()->GetMarked(), nullptr);
+    // The program's new-project step: the document is cleared first.
+    ASSERT_TRUE(m_doc->OnNewDocument());
     CNewProjEngine engine;
     CString error;
     ASSERT_TRUE(engine.Init(L"\\VL Projects\\", m_app.GetUtil(), m_app.GetJobInfo(), &error));
