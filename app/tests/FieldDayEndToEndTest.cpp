@@ -1537,10 +1537,10 @@ void FieldTapMapPoint(CVeltranoApp& app, const FieldPrism& prism)
 // The tangent circle bar from the calculations page: circles of 5 m about
 // prism 2 and 3 m about point 5, the left-left tangent; tangent point 1
 // stored through the store dialog with its "SP" record and the log entry.
-// Then the template bars from the drawings page: points 3 (the base) and 5
-// tapped into "yard.tpl", which is opened again, placed on prism 2 turned
-// a quarter clockwise and inserted: the copy of 5 lands 9 m north and 32 m
-// east of 2, its height raised as 2 stands above 3. Adds the points it
+// Then the template bars from the drawings page: points 3 (the base) and 2
+// tapped into "yard.tpl", which is opened again, placed on point 5 turned
+// a quarter clockwise and inserted: the copy of 2 lands 31 m south and 42 m
+// east of 5, its height raised as 5 stands above 3. Adds the points it
 // stores to *stored.
 void FieldTangentAndTemplate(CVeltranoApp& app, const std::string& folder, int* stored)
 {
@@ -1605,9 +1605,9 @@ void FieldTangentAndTemplate(CVeltranoApp& app, const std::string& folder, int* 
     FieldTapNamed(frame->GetViewControlBar(), CViewControlDlg::IDC_TOPVIEW, L"Top");   // the whole survey
     vl::test::ChooseByData(save, CTemplateSaveToolbar::IDC_MODE, 2);
     ASSERT_NO_FATAL_FAILURE(FieldTapMapPoint(app, kFieldPrisms[1]));
-    ASSERT_NO_FATAL_FAILURE(FieldTapMapPoint(app, kFieldPrisms[3]));
-    ASSERT_EQ(save->GetTemplate()->GetPointCount(), 2);
+    ASSERT_NO_FATAL_FAILURE(FieldTapMapPoint(app, kFieldPrisms[0]));
     FieldShot(frame, "fieldday_template_save_480x640.png");
+    ASSERT_EQ(save->GetTemplate()->GetPointCount(), 2);
     AnswerNextModal(FieldSaveAs(L"yard.tpl"));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapItem(w, IDOK); }));   // the file-written notice
     TapAsPerson(save->GetDlgItem(CTemplateSaveToolbar::IDC_SAVE));
@@ -1616,7 +1616,7 @@ void FieldTangentAndTemplate(CVeltranoApp& app, const std::string& folder, int* 
     const std::string tpl = vl::test::ReadHostFile(folder + "yard.tpl");
     EXPECT_EQ(tpl.rfind("Points_Start\n  Point,3,4988.0000,1009.0000,", 0), 0u) << tpl;
 
-    // The template opened, placed on 2 turned by 90 degrees, inserted.
+    // The template opened, placed on 5 turned by 90 degrees, inserted.
     const int before = static_cast<int>(app.GetPnts()->GetPointCount());
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));
@@ -1629,7 +1629,7 @@ void FieldTangentAndTemplate(CVeltranoApp& app, const std::string& folder, int* 
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return open->IsWindowVisible() != 0; }, 5000));
     frame->SetForegroundWindow();
     vl::ui::test::ProcessEvents();
-    for (const auto& [id, text] : {std::pair{int(CTemplateOpenToolbar::IDC_TARGET), L"2"},
+    for (const auto& [id, text] : {std::pair{int(CTemplateOpenToolbar::IDC_TARGET), L"5"},
                                    std::pair{int(CTemplateOpenToolbar::IDC_ROTATION), L"90"}}) {
         TypeAsPerson(open, id, text);
         ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
@@ -1643,9 +1643,9 @@ void FieldTangentAndTemplate(CVeltranoApp& app, const std::string& folder, int* 
     EXPECT_FALSE(open->IsWindowVisible());
     ASSERT_EQ(static_cast<int>(app.GetPnts()->GetPointCount()), before + 1);
     ++*stored;
-    const CgPoint* copy = app.GetPnts()->GetCollection()->FindPointAt(1e-6, 5039.0, 1072.0, 0.0, 0);
-    ASSERT_NE(copy, nullptr) << "the copy of 5 is not 9 m north and 32 m east of 2";
-    EXPECT_NEAR(copy->getElevation(), 103.10 + 101.25 - 99.40, 1e-6);
+    const CgPoint* copy = app.GetPnts()->GetCollection()->FindPointAt(1e-6, 4989.0, 1042.0, 0.0, 0);
+    ASSERT_NE(copy, nullptr) << "the copy of 2 is not 31 m south and 42 m east of 5";
+    EXPECT_NEAR(copy->getElevation(), 101.25 + 103.10 - 99.40, 1e-6);
 }
 
 class FieldDayTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "Figures.h"
 #include "PersonInput.h"
 #include "PointsFrameFixture.h"
+#include "ComboTestSupport.h"
 #include "ProjectFigures.h"
 #include "TemplateFile.h"
 #include "TemplateOpenToolbar.h"
@@ -153,6 +154,28 @@ TEST_F(TemplateBarsTest, SavedTemplateIsInsertedOnAnotherPointTurned)
     FigInfo* built = ProjectFigures()->GetFigure(0);
     ASSERT_EQ(CFigures::CountNodes(built), 3);
     EXPECT_EQ(built->Last()->point.GetIdTxt(), CString(L"50"));
+}
+
+// Points tapped on the map in the tap mode go into the template, once each.
+TEST_F(TemplateBarsTest, TappedPointsGoIntoTheTemplateOnce)
+{
+    MakeProject();
+    if (HasFatalFailure())
+        return;
+    m_frame->ShowTemplateSaveToolbar(1);
+    vl::ui::test::ProcessEvents();
+    vl::test::ChooseByData(SaveBar(), CTemplateSaveToolbar::IDC_MODE, 2);
+    EXPECT_EQ(SaveBar()->GetSelectMode(), 2);
+    CWnd* view = m_frame->GetVeltranoView();
+    for (const wchar_t* id : {L"2", L"3", L"2"}) {
+        double x = 0, y = 0;
+        CgPoint* p = P(id);
+        m_app.GetNDCView()->WorldToPixel(m_app.GetNDCModel()->ToLocal(p->getEasting(), p->getNorthing(), 0.0), x, y);
+        vl::ui::test::Tap(view, CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(SaveBar()->GetTemplate()->GetPointCount(), 2);
+    EXPECT_EQ(SaveBar()->GetTemplate()->GetEntries()[0]->source, P(L"2"));
 }
 
 TEST_F(TemplateBarsTest, CancelledChooserLeavesNoTemplate)
