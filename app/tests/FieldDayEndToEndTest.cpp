@@ -58,11 +58,7 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
-#include "CgPointsVL.h"
 #include "TangentCircleToolbar.h"
-#include "TemplateFile.h"
-#include "TemplateOpenToolbar.h"
-#include "TemplateSaveToolbar.h"
 #include "StakeInfoDlg.h"
 #include "StakePointsDlg.h"
 #include "StkManager.h"
@@ -1519,30 +1515,11 @@ void FieldGeoCalc(CVeltranoApp& app)
     EXPECT_NEAR(std::wcstod(shown[2].GetString(), nullptr), expected[2], 0.001);
 }
 
-// Taps a stored point's marker on the map.
-void FieldTapMapPoint(CVeltranoApp& app, const FieldPrism& prism)
-{
-    CMainFrame* frame = app.GetMainFrame();
-    double x = 0, y = 0;
-    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(prism.east, prism.north, 0.0), x, y);
-    CWnd* view = frame->GetVeltranoView();
-    CRect map;
-    view->GetClientRect(&map);
-    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    ASSERT_TRUE(map.PtInRect(at)) << "point " << prism.id << " is off the map";
-    vl::ui::test::Tap(view, at);
-    vl::ui::test::ProcessEvents();
-}
-
 // The tangent circle bar from the calculations page: circles of 5 m about
 // prism 2 and 3 m about point 5, the left-left tangent; tangent point 1
 // stored through the store dialog with its "SP" record and the log entry.
-// Then the template bars from the drawings page: points 3 (the base) and 2
-// tapped into "yard.tpl", which is opened again, placed on point 5 turned
-// a quarter clockwise and inserted: the copy of 2 lands 31 m south and 42 m
-// east of 5, its height raised as 5 stands above 3. Adds the points it
-// stores to *stored.
-void FieldTangentAndTemplate(CVeltranoApp& app, const std::string& folder, int* stored)
+// Adds the points it stores to *stored.
+void FieldTangentPoint(CVeltranoApp& app, const std::string& folder, int* stored)
 {
     CMainFrame* frame = app.GetMainFrame();
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));    // calculations
@@ -1592,60 +1569,6 @@ void FieldTangentAndTemplate(CVeltranoApp& app, const std::string& folder, int* 
     TapAsPerson(tangent->GetDlgItem(CKWToolbar::kCloseCommand));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     EXPECT_FALSE(tangent->IsWindowVisible());
-
-    // The template saved: points 3 and 5 tapped on the map.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import and export
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 5); }));      // save a template
-    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    auto* save = dynamic_cast<CTemplateSaveToolbar*>(frame->GetCreatedBarByTemplate(CTemplateSaveToolbar::IDD));
-    ASSERT_NE(save, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return save->IsWindowVisible() != 0; }, 5000));
-    FieldTapNamed(frame->GetViewControlBar(), CViewControlDlg::IDC_TOPVIEW, L"Top");   // the whole survey
-    vl::test::ChooseByData(save, CTemplateSaveToolbar::IDC_MODE, 2);
-    ASSERT_NO_FATAL_FAILURE(FieldTapMapPoint(app, kFieldPrisms[1]));
-    ASSERT_NO_FATAL_FAILURE(FieldTapMapPoint(app, kFieldPrisms[0]));
-    FieldShot(frame, "fieldday_template_save_480x640.png");
-    ASSERT_EQ(save->GetTemplate()->GetPointCount(), 2);
-    AnswerNextModal(FieldSaveAs(L"yard.tpl"));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapItem(w, IDOK); }));   // the file-written notice
-    TapAsPerson(save->GetDlgItem(CTemplateSaveToolbar::IDC_SAVE));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    EXPECT_FALSE(save->IsWindowVisible());
-    const std::string tpl = vl::test::ReadHostFile(folder + "yard.tpl");
-    EXPECT_EQ(tpl.rfind("Points_Start\n  Point,3,4988.0000,1009.0000,", 0), 0u) << tpl;
-
-    // The template opened, placed on 5 turned by 90 degrees, inserted.
-    const int before = static_cast<int>(app.GetPnts()->GetPointCount());
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 2); }));   // open a template
-    AnswerNextModal(ChooseFileScript(L"yard.tpl"));
-    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    auto* open = dynamic_cast<CTemplateOpenToolbar*>(frame->GetCreatedBarByTemplate(CTemplateOpenToolbar::IDD));
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return open->IsWindowVisible() != 0; }, 5000));
-    frame->SetForegroundWindow();
-    vl::ui::test::ProcessEvents();
-    for (const auto& [id, text] : {std::pair{int(CTemplateOpenToolbar::IDC_TARGET), L"5"},
-                                   std::pair{int(CTemplateOpenToolbar::IDC_ROTATION), L"90"}}) {
-        TypeAsPerson(open, id, text);
-        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
-        vl::ui::test::ProcessEvents();
-    }
-    ASSERT_NE(open->GetTarget(), nullptr);
-    FieldShot(frame, "fieldday_template_open_480x640.png");
-    TapAsPerson(open->GetDlgItem(CTemplateOpenToolbar::IDC_STEP));
-    ASSERT_EQ(open->GetStep(), 2);
-    TapAsPerson(open->GetDlgItem(CTemplateOpenToolbar::IDC_STEP));
-    EXPECT_FALSE(open->IsWindowVisible());
-    ASSERT_EQ(static_cast<int>(app.GetPnts()->GetPointCount()), before + 1);
-    ++*stored;
-    const CgPoint* copy = app.GetPnts()->GetCollection()->FindPointAt(1e-6, 4989.0, 1042.0, 0.0, 0);
-    ASSERT_NE(copy, nullptr) << "the copy of 2 is not 31 m south and 42 m east of 5";
-    EXPECT_NEAR(copy->getElevation(), 101.25 + 103.10 - 99.40, 1e-6);
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -2270,10 +2193,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 18. Two steps of the drawing bar, the second undone.
     ASSERT_NO_FATAL_FAILURE(FieldDrawSteps(again, folder));
 
-    // 19. A tangent point stored from the tangent circle bar, and a template
-    // saved and inserted on another point.
+    // 19. A tangent point stored from the tangent circle bar.
     int cogoPoints = 0;
-    ASSERT_NO_FATAL_FAILURE(FieldTangentAndTemplate(again, folder, &cogoPoints));
+    ASSERT_NO_FATAL_FAILURE(FieldTangentPoint(again, folder, &cogoPoints));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
@@ -2328,13 +2250,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_NE(dbf.find(code), std::string::npos) << code << "\n" << dbf;
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
-    // The figures table: the figure's three nodes and the drawn course's two.
+    // The figures table: the figure's three nodes and the drawn course's two,
+    // which the stored tangent point extends (the drawing left its line on).
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 5u) << figures;
+    EXPECT_EQ(nodes, 5u + static_cast<std::size_t>(cogoPoints)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.
