@@ -20,6 +20,7 @@
 #include "OffsetToolbar.h"
 #include "OffsetX.h"
 #include "ParcelTool.h"
+#include "ParcelsVL.h"
 #include "PatternToolbar.h"
 #include "PointTool.h"
 #include "ResectionToolbar.h"
@@ -232,9 +233,13 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
     mapView.Start(m_frame);
     EXPECT_EQ(mapView.GetCallingDialog(), m_frame);
 
+    // The parcel bar takes a parcel; any other object is no parcel.
     CParcelTool parcel;
+    ParcelVL lot;
+    parcel.Start(&lot);
+    EXPECT_EQ(parcel.GetParcel(), &lot);
     parcel.Start(&object);
-    EXPECT_EQ(parcel.GetObject(), &object);
+    EXPECT_EQ(parcel.GetParcel(), nullptr);
 
     CMapToolbar mapSelect;
     mapSelect.Start(&point);
