@@ -92,6 +92,12 @@ public:
         menu->PushPage(page);
         menu->Resume();
     }
+    void ClearMenuPages() override
+    {
+        CVeltranoApp* app = App();
+        if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+            menu->ClearPages();
+    }
 
 private:
     static CVeltranoApp* App() { return GetVeltranoApp(); }

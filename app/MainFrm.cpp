@@ -22,6 +22,7 @@
 #include "LoadStr.h"
 #include "MultiSetAddSetDlg.h"
 #include "MultiSetObsCtlDlg.h"
+#include "AlignEditor.h"
 #include "ParcelsDlg.h"
 #include "Prompt.h"
 #include "RawToolbar.h"
@@ -184,6 +185,7 @@ CMainFrame::~CMainFrame()
     m_pStakeViewDlg = nullptr;
     delete m_pParcelsDlg;
     m_pParcelsDlg = nullptr;
+    DestroyAlignEditor();
     DestroyBar(m_pRoadTool);
     DestroyBar(m_pGroupCodeToolbar);
     delete m_pGroupCodePanel;

@@ -179,6 +179,10 @@ public:
     void ShowInverseToolbar(int on, CgPoint* start = nullptr, CEditEx* resultEdit = nullptr, int valueKind = 0) override;
     void ShowMapSelectToolbar(int on, CgPoint* point = nullptr) override;
     void ShowParcelTool(int on, Object* object = nullptr) override;
+    // The project closes: the parcels list and the parcel bar let go of
+    // the parcels about to be freed.
+    void ForgetParcels();
+    CParcelsDlg* GetParcelsDlg() const { return m_pParcelsDlg; }
     void ShowMapViewBar(int on, CKWDialog* callingDialog = nullptr) override;
     int ShowSectionViewBar(int on) override;
     void ShowAreaToolbar(int on) override;

@@ -16,6 +16,7 @@
 #include "LoadStr.h"
 #include "MultiSetObsCtlDlg.h"
 #include "NDCView.h"
+#include "AlignEditor.h"
 #include "ParcelsDlg.h"
 #include "PowerNotify.h"
 #include "Prompt.h"
@@ -222,9 +223,18 @@ void CMainFrame::OnParcels()
         m_pParcelsDlg = new CParcelsDlg;
     void* parcels = nullptr;
     if (frame_services::GetParcelCollection(App(), &parcels)) {
-        m_pParcelsDlg->SetParcels(parcels, nullptr);
+        m_pParcelsDlg->SetParcels(static_cast<ParcelsCollectionVL*>(parcels), nullptr);
         m_pParcelsDlg->ShowModeless(1);
     }
+}
+
+void CMainFrame::ForgetParcels()
+{
+    if (m_pParcelsDlg)
+        m_pParcelsDlg->ForgetProject();
+    if (m_pParcelTool)
+        m_pParcelTool->ForgetParcel();
+    ForgetAlignEditorProject();
 }
 
 void CMainFrame::OnResumeMenu()

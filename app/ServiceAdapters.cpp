@@ -3,6 +3,7 @@
 void InstallServiceAdapters()
 {
     InstallAutomapServices();
+    InstallCogoToolServices();
     InstallCoordsServices();
     InstallGeoCalcServices();
     InstallGnssServices();

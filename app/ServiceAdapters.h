@@ -8,6 +8,7 @@ void InstallServiceAdapters();
 
 void InstallAutomapServices();
 void InstallCogoServices();
+void InstallCogoToolServices();
 void InstallCoordsServices();
 void InstallGeoCalcServices();
 void InstallGnssServices();

@@ -270,7 +270,11 @@ void CVeltranoDoc::DeleteContents()
     delete m_pBackgroundManager;
     m_pBackgroundManager = nullptr;
 
-    // 4. The LandXML document with the point collection and surfaces in it.
+    // 4. The LandXML document with the point collection and surfaces in it;
+    // the parcels list and bar first let go of its parcels.
+    if (app)
+        if (CMainFrame* frame = app->FindMainFrame())
+            frame->ForgetParcels();
     ResetLXDoc();
 
     // 5. The active alignment is forgotten and its drawing removed, and the

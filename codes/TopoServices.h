@@ -64,6 +64,8 @@ public:
     virtual int IsLandscape() { return 0; }
     // Menu page push and resume (the third bar's staking button).
     virtual void PushMenuPage(int page) { (void)page; }
+    // Empties the menu's page stack (a finished template save).
+    virtual void ClearMenuPages() {}
 };
 
 using TopoServices = ServiceSlot<CTopoServices>;

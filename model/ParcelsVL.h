@@ -27,6 +27,8 @@ struct EnumParcelClass {
 class ParcelVL : public Object {
 public:
     enum : UINT { IDS_HUD = 27971 };
+    // State bit of the parcel marked in the parcels list (drawn for the map).
+    enum : unsigned { STATE_MARKED = 0x400 };
     // Attributes, in the order they are written.
     enum Attr {
         NAME, OID, AREA, DESC, DIR_CLOSURE, DIST_CLOSURE, OWNER, PARCEL_TYPE, SETBACK_FRONT, SETBACK_REAR,
@@ -95,8 +97,12 @@ public:
     void OnEndElement();
     ParcelCollectionVL* GetParcelCollection() const { return m_pParcels; }
     void toXml(FStream& stream) override;
+    // Whether the parcels list shows the collection's parcels under it.
+    int IsExpanded() const { return m_Expanded; }
+    void SetExpanded(int expanded) { m_Expanded = expanded ? 1 : 0; }
 
 private:
+    int m_Expanded = 0;
     CString m_Name, m_Desc;
     bool m_HasName = false, m_HasDesc = false, m_HasState = false;
     int m_State = 0;

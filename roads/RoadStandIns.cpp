@@ -2,18 +2,35 @@
 // RoadStandIns.h).
 #include "RoadStandIns.h"
 
+#include "AlignEditor.h"
 #include "AlignmentBase.h"
+#include "AlignmentVL.h"
+#include "LXDocVL.h"
+#include "VLBaseApp.h"
+#include "VLBaseDoc.h"
 #include "LoadStr.h"
 #include "StakeDialogStandIns.h"
 #include "Prompt.h"
 
 namespace road_standins {
 
-// Stand-in: the road list is not available yet.
+// The road list: the alignment editor on the current road's document (the
+// project's when there is no current road); without alignments a notice.
 void ShowRoadList(StkManager& manager)
 {
     (void)manager;
-    stake_standins::TellNotAvailable(IDS_ROAD_LIST);
+    CVLBaseApp* app = GetVLBaseApp();
+    auto* current = dynamic_cast<AlignmentVL*>(app ? app->GetCurrentAlignment() : nullptr);
+    LXDocVL* document = current ? dynamic_cast<LXDocVL*>(current->GetLXDocParent()) : nullptr;
+    if (!document && app && app->GetProjDocBase())
+        document = app->GetProjDocBase()->GetLXDocBase();
+    CAlignEditor* editor = GetAlignEditor();
+    editor->SetAlignments(document, current);
+    if (!editor->GetAlignment()) {
+        stake_standins::TellNotAvailable(IDS_ROAD_LIST);
+        return;
+    }
+    editor->ShowModeless(1);
 }
 
 // Stand-in: the road settings are not available yet.

@@ -1,5 +1,7 @@
 #include "NDCOperators.h"
 
+#include "ParcelsVL.h"
+
 #include "HMath.h"
 #include "NDCModel.h"
 #include "NDCView.h"
@@ -472,6 +474,12 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
             if (CVLBaseMainFrame* frame = Frame())
                 frame->ReportPick(node, nullptr, kPickFigure);
         }
+        return HOP_OK;
+    }
+    // A tapped parcel opens the parcel bar on it.
+    if (auto* parcel = dynamic_cast<ParcelVL*>(object)) {
+        if (CVLBaseMainFrame* frame = Frame(); frame && frame->GetCurrentMode() != kModeStake)
+            frame->ShowParcelTool(1, parcel);
         return HOP_OK;
     }
     CVLBaseApp* app = GetVLBaseApp();

@@ -69,6 +69,7 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
+#include "TangentCircleToolbar.h"
 #include "StakeInfoDlg.h"
 #include "StakePointsDlg.h"
 #include "StkManager.h"
@@ -1817,6 +1818,61 @@ void FieldInverseAndArea(CVeltranoApp& app, const std::string& folder)
     vl::ui::test::ProcessEvents();
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_EQ(frame->GetCurrentMode(), 3);
+
+// The tangent circle bar from the calculations page: circles of 5 m about
+// prism 2 and 3 m about point 5, the left-left tangent; tangent point 1
+// stored through the store dialog with its "SP" record and the log entry.
+// Adds the points it stores to *stored.
+void FieldTangentPoint(CVeltranoApp& app, const std::string& folder, int* stored)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));    // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 14); }));   // tangent circles
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* tangent = dynamic_cast<CTangentCircleToolbar*>(frame->GetCreatedBarByTemplate(CTangentCircleToolbar::IDD));
+    ASSERT_NE(tangent, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return tangent->IsWindowVisible() != 0; }, 5000));
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    const std::pair<int, const wchar_t*> entries[] = {{CTangentCircleToolbar::IDC_CENTRE1, L"2"},
+                                                      {CTangentCircleToolbar::IDC_RADIUS1, L"5"},
+                                                      {CTangentCircleToolbar::IDC_CENTRE2, L"5"},
+                                                      {CTangentCircleToolbar::IDC_RADIUS2, L"3"}};
+    for (const auto& [id, text] : entries) {
+        TypeAsPerson(tangent, id, text);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(tangent->IsSolved(), 1);
+    Pnt c1(L"2", kFieldPrisms[0].east, kFieldPrisms[0].north, kFieldPrisms[0].elevation);
+    Pnt c2(L"5", kFieldPrisms[3].east, kFieldPrisms[3].north, kFieldPrisms[3].elevation);
+    Pnt t1, t2;
+    ASSERT_TRUE(CTangentCircleToolbar::Solve(0, c1, 5.0, c2, 3.0, t1, t2));
+    FieldShot(frame, "fieldday_tangent_480x640.png");
+    CString tangentId;
+    AnswerNextModal(FieldStep([&tangentId](CWnd* dlg) {
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, tangentId);
+        FieldTapNamed(dlg, IDOK, L"Store");
+    }));
+    TapAsPerson(tangent->GetDlgItem(CTangentCircleToolbar::IDC_STORE1));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* onCircle = app.FindPoint(tangentId);
+    ASSERT_NE(onCircle, nullptr);
+    ++*stored;
+    EXPECT_NEAR(onCircle->getNorthing(), t1.y, 1e-4);
+    EXPECT_NEAR(onCircle->getEasting(), t1.x, 1e-4);
+    EXPECT_NEAR(onCircle->getElevation(), kFieldPrisms[0].elevation, 1e-4);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    EXPECT_EQ(FieldRawRecords(raw, "SP,PN" + std::string(CStringA(tangentId).GetString()) + ",").size(), 1u) << raw;
+    const std::string log = vl::test::ReadHostFile(folder + "CogoCalcs.txt");
+    EXPECT_NE(log.find("TANGENT TO CIRCLE\r\nCenter of Circle 1\r\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("Tangent Method: Left - Left"), std::string::npos) << log;
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(1)); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { TapAsPerson(dynamic_cast<CMenu1Dlg*>(w)->GetBottomButton(0)); }));
+    TapAsPerson(tangent->GetDlgItem(CKWToolbar::kCloseCommand));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(tangent->IsWindowVisible());
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -2583,13 +2639,17 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 19. A point trilaterated from points 1 and 2.
     ASSERT_NO_FATAL_FAILURE(FieldTrilateration(again, folder));
 
-    // 20. An inverse of the three measured points and their area.
+    // 20. A tangent point stored from the tangent circle bar.
+    int cogoPoints = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldTangentPoint(again, folder, &cogoPoints));
+
+    // 21. An inverse of the three measured points and their area.
     ASSERT_NO_FATAL_FAILURE(FieldInverseAndArea(again, folder));
 
-    // 21. The figure's first segment divided into two parts.
+    // 22. The figure's first segment divided into two parts.
     ASSERT_NO_FATAL_FAILURE(FieldDivideFirstSegment(again));
 
-    // 22. Group codes across a road, from the bar's editor.
+    // 23. Group codes across a road, from the bar's editor.
     ASSERT_NO_FATAL_FAILURE(FieldGroupCodes(again, sim, scene, folder));
 
     again.ExitProgram();
@@ -2618,8 +2678,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end, the two staked
     // points, the trilaterated point and the division point: 20, the four
-    // group-code shots, and the rover's recorded points.
-    EXPECT_EQ(features, 24u + static_cast<std::size_t>(recorded)) << dbf;
+    // group-code shots, the tangent point and the rover's recorded points.
+    EXPECT_EQ(features, 24u + static_cast<std::size_t>(recorded + cogoPoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -2647,15 +2707,15 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
     // The figures table: the figure's four nodes (three and the division
-    // point), the drawn course's two and the trilaterated point (stored
-    // while the course was the current figure), and the group codes' four
-    // (E/ASPH's two, FL's and C/L's one each).
+    // point), the drawn course's two and the trilaterated and tangent
+    // points (stored while the course was the current figure), and the
+    // group codes' four (E/ASPH's two, FL's and C/L's one each).
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 11u) << figures;
+    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.

@@ -20,6 +20,7 @@
 #include "OffsetToolbar.h"
 #include "OffsetX.h"
 #include "ParcelTool.h"
+#include "ParcelsVL.h"
 #include "PatternToolbar.h"
 #include "PointTool.h"
 #include "ResectionToolbar.h"
@@ -141,10 +142,6 @@ TEST_F(BarTest, TheBaselineBarTakesTheAreaBarsWindowId)
     ASSERT_TRUE(baseline.CreateBar(m_frame, CBaselineToolbar::IDD, CBRS_BOTTOM, CBaselineToolbar::kWindowId));
     EXPECT_EQ(baseline.GetDlgCtrlID(), 2696);
     EXPECT_EQ(baseline.GetBarTemplate(), 2813u);
-    CTemplateSaveToolbar save;
-    ASSERT_TRUE(save.CreateBar(m_frame, CTemplateSaveToolbar::IDD, CBRS_BOTTOM, CTemplateSaveToolbar::IDD));
-    EXPECT_EQ(save.GetBarTemplate(), 2983u);
-    EXPECT_NE(save.GetModeButton(CKWToolbar::kCloseCommand), nullptr);
 }
 
 TEST_F(BarTest, AMissingTemplateMakesNoBar)
@@ -222,9 +219,13 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
     mapView.Start(m_frame);
     EXPECT_EQ(mapView.GetCallingDialog(), m_frame);
 
+    // The parcel bar takes a parcel; any other object is no parcel.
     CParcelTool parcel;
+    ParcelVL lot;
+    parcel.Start(&lot);
+    EXPECT_EQ(parcel.GetParcel(), &lot);
     parcel.Start(&object);
-    EXPECT_EQ(parcel.GetObject(), &object);
+    EXPECT_EQ(parcel.GetParcel(), nullptr);
 
     CMapToolbar mapSelect;
     mapSelect.Start(&point);
@@ -238,10 +239,6 @@ TEST_F(BarTest, StartAndCloseHandOverWhatTheFrameGives)
 
     // Starts that return a result report whether the bar could start: not
     // before its window exists.
-    CTemplateOpenToolbar open;
-    EXPECT_EQ(open.Start(), 0);
-    ASSERT_TRUE(open.CreateBar(m_frame, CTemplateOpenToolbar::IDD, CBRS_BOTTOM, CTemplateOpenToolbar::IDD));
-    EXPECT_EQ(open.Start(), 1);
     CNDCSectionViewbar section;
     EXPECT_EQ(section.Start(), 0);
     ASSERT_TRUE(section.CreateBar(m_frame, CNDCSectionViewbar::IDD, CBRS_TOP, CNDCSectionViewbar::IDD));

@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPen>
+#include <QPolygonF>
 #include <QRadialGradient>
 #include <QString>
 
@@ -1068,6 +1069,39 @@ void RowBox(QPainter& p, double s, bool ticked)
         CheckMark(p, s, QColor(26, 118, 46));
 }
 
+// A square with a plus (closed) or a minus (open): a tree row's toggle.
+void TreeToggle(QPainter& p, double s, bool open)
+{
+    p.setPen(QPen(QColor(90, 90, 90), 0.07 * s));
+    p.setBrush(Qt::white);
+    p.drawRect(QRectF(0.2 * s, 0.2 * s, 0.6 * s, 0.6 * s));
+    p.setPen(QPen(QColor(20, 20, 20), 0.09 * s));
+    p.drawLine(QPointF(0.32 * s, 0.5 * s), QPointF(0.68 * s, 0.5 * s));
+    if (!open)
+        p.drawLine(QPointF(0.5 * s, 0.32 * s), QPointF(0.5 * s, 0.68 * s));
+}
+
+// A parcel: a four-sided lot outline.
+void ParcelShape(QPainter& p, double s)
+{
+    QPolygonF lot;
+    lot << QPointF(0.12 * s, 0.30 * s) << QPointF(0.80 * s, 0.14 * s) << QPointF(0.88 * s, 0.78 * s)
+        << QPointF(0.20 * s, 0.86 * s);
+    p.setPen(QPen(QColor(30, 100, 40), 0.08 * s));
+    p.setBrush(QColor(200, 230, 190));
+    p.drawPolygon(lot);
+}
+
+// A pick target: a circle with a cross.
+void PickTarget(QPainter& p, double s)
+{
+    p.setPen(QPen(QColor(180, 30, 30), 0.08 * s));
+    p.setBrush(Qt::NoBrush);
+    p.drawEllipse(QPointF(0.5 * s, 0.5 * s), 0.3 * s, 0.3 * s);
+    p.drawLine(QPointF(0.5 * s, 0.08 * s), QPointF(0.5 * s, 0.92 * s));
+    p.drawLine(QPointF(0.08 * s, 0.5 * s), QPointF(0.92 * s, 0.5 * s));
+}
+
 std::vector<Strip> Strips()
 {
     return {
@@ -1079,7 +1113,6 @@ std::vector<Strip> Strips()
          {{12, [](QPainter& p, double s) { RowBox(p, s, false); }},
           {13, [](QPainter& p, double s) { RowBox(p, s, true); }},
           {15, TrashCan},
-          {37, Star},
           // The group-code editor's code rows: down, up, and the line states
           // (24 none, 17 straight, 22 point on an arc, 18 spline).
           {8, [](QPainter& p, double s) { bars::UpDown(p, s, false); }},
@@ -1087,7 +1120,16 @@ std::vector<Strip> Strips()
           {17, bars::Straight},
           {18, bars::Smooth},
           {22, bars::ArcPoint},
-          {24, bars::NoLine}}},
+          {24, bars::NoLine},
+          // Cells 23 (a map pick), 26 and 27 (a closed and an open tree
+          // row), 28 (a parcel), 32 and 33 (hidden and shown on the map).
+          {23, PickTarget},
+          {26, [](QPainter& p, double s) { TreeToggle(p, s, false); }},
+          {27, [](QPainter& p, double s) { TreeToggle(p, s, true); }},
+          {28, ParcelShape},
+          {32, [](QPainter& p, double s) { RowBox(p, s, false); }},
+          {33, [](QPainter& p, double s) { RowBox(p, s, true); }},
+          {37, Star}}},
     };
 }
 

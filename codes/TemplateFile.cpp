@@ -1,0 +1,620 @@
+#include "TemplateFile.h"
+
+#include "CgPoint.h"
+#include "Cogo.h"
+#include "DXFObject.h"
+#include "Figures.h"
+#include "NDCModel.h"
+#include "ProjectFigures.h"
+#include "SvPnts.h"
+#include "TraverseCtrl.h"
+#include "VLBaseApp.h"
+#include "WinFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kUnset = -99999999.0;
+
+enum NodeKind : short { kStraight = 0, kArcShort = 1, kArcLong = 2, kOnArc = 3, kSpline = 6 };
+
+CVLBaseApp* App()
+{
+    return GetVLBaseApp();
+}
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r'))
+        s.remove_prefix(1);
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r'))
+        s.remove_suffix(1);
+    return s;
+}
+
+// Field index of a line: commas always separate; the last field runs to the
+// end of the line; an empty field is missing; braces round a field are
+// taken off.
+// The end of the field that starts at start: the next comma, or for a field
+// that opens with a brace the comma after its closing brace (a braced field
+// may hold commas).
+std::size_t FieldEnd(std::string_view line, std::size_t start)
+{
+    if (start < line.size() && line[start] == '{') {
+        for (std::size_t close = line.find('}', start); close != std::string_view::npos;
+             close = line.find('}', close + 1)) {
+            const std::size_t after = close + 1;
+            if (after == line.size())
+                return std::string_view::npos;
+            if (line[after] == ',')
+                return after;
+        }
+    }
+    return line.find(',', start);
+}
+
+bool Field(std::string_view line, int index, std::string_view& out)
+{
+    std::size_t start = 0;
+    for (int i = 0; i < index; ++i) {
+        const std::size_t comma = FieldEnd(line, start);
+        if (comma == std::string_view::npos)
+            return false;
+        start = comma + 1;
+    }
+    const std::size_t end = FieldEnd(line, start);
+    out = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+    if (out.empty())
+        return false;
+    if (out.size() >= 2 && out.front() == '{' && out.back() == '}')
+        out = out.substr(1, out.size() - 2);
+    return true;
+}
+
+// The number at the start of a field, as tatof reads it: 0 when none.
+double Number(std::string_view s)
+{
+    s = Trim(s);
+    if (!s.empty() && s.front() == '+')
+        s.remove_prefix(1);
+    double value = 0.0;
+    const auto result = std::from_chars(s.data(), s.data() + s.size(), value);
+    if (result.ec != std::errc() || !std::isfinite(value))
+        return 0.0;
+    return value;
+}
+
+CString Widen(std::string_view s)
+{
+    CString text;
+    std::wstring wide(s.size(), L'\0');
+    for (std::size_t i = 0; i < s.size(); ++i)
+        wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+    text = wide.c_str();
+    return text;
+}
+
+// A text field as the file holds it: one byte per character, line ends
+// taken out, and braces round a field that holds a comma (or that already
+// looks braced), which the reader strips again.
+void AppendField(std::string& out, const CString& text)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(text.GetLength()));
+    for (int i = 0; i < text.GetLength(); ++i) {
+        const wchar_t c = text[i];
+        if (c == L'\r' || c == L'\n' || c == L'\0')
+            bytes.push_back(' ');
+        else
+            bytes.push_back(c < 256 ? static_cast<char>(c) : '?');
+    }
+    const bool braced = bytes.find(',') != std::string::npos ||
+                        (bytes.size() >= 2 && bytes.front() == '{' && bytes.back() == '}');
+    if (braced)
+        out += '{';
+    out += bytes;
+    if (braced)
+        out += '}';
+}
+
+void AppendNumber(std::string& out, double value)
+{
+    char buffer[64];
+    const int n = std::snprintf(buffer, sizeof buffer, "%.4f", std::isfinite(value) ? value : kUnset);
+    out.append(buffer, static_cast<std::size_t>(n));
+}
+
+} // namespace
+
+CTemplateFile::CTemplateFile(int ownsObjects) : m_OwnsObjects(ownsObjects ? 1 : 0) {}
+
+CTemplateFile::~CTemplateFile()
+{
+    Clear();
+}
+
+void CTemplateFile::Clear()
+{
+    if (m_OwnsObjects) {
+        for (auto& e : m_Entries) {
+            if (e->placed != e->source)
+                delete e->placed;
+            delete e->source;
+            // A template's own figures are in no project list.
+            delete e->figure;
+        }
+    }
+    m_Entries.clear();
+    m_ById.clear();
+    m_Held.clear();
+}
+
+void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
+{
+    if (!source || ContainsPoint(source))
+        return;
+    auto entry = std::make_unique<Entry>();
+    entry->kind = 0;
+    entry->source = source;
+    entry->placed = placed ? placed : source;
+    entry->isBase = isBase ? 1 : 0;
+    m_Held.insert(source);
+    m_ById.emplace(std::wstring(source->getName().GetString()), entry.get());
+    m_Entries.push_back(std::move(entry));
+}
+
+void CTemplateFile::AddFigure(FigInfo* figure)
+{
+    if (!figure || ContainsFigure(figure))
+        return;
+    auto entry = std::make_unique<Entry>();
+    entry->kind = 1;
+    entry->figure = figure;
+    m_Held.insert(figure);
+    m_Entries.push_back(std::move(entry));
+}
+
+int CTemplateFile::ContainsPoint(const CgPoint* source) const
+{
+    return source && m_Held.count(source) ? 1 : 0;
+}
+
+int CTemplateFile::ContainsFigure(const FigInfo* figure) const
+{
+    return figure && m_Held.count(figure) ? 1 : 0;
+}
+
+CgPoint* CTemplateFile::FindPoint(const CString& id) const
+{
+    auto it = m_ById.find(std::wstring(id.GetString()));
+    return it == m_ById.end() ? nullptr : it->second->placed;
+}
+
+bool CTemplateFile::GetPointById(Pnt& point) const
+{
+    const CString id = point.GetIdTxt();
+    auto it = m_ById.find(std::wstring(id.GetString()));
+    if (it == m_ById.end())
+        return false;
+    const Entry* found = it->second;
+    if (found->isBase) {
+        found = nullptr;
+        for (const auto& e : m_Entries)
+            if (e->kind == 0 && !e->isBase && e->source->getName() == id) {
+                found = e.get();
+                break;
+            }
+        if (!found)
+            return false;
+    }
+    found->placed->getPnt(point);
+    return true;
+}
+
+CTemplateFile::Entry* CTemplateFile::BaseEntry() const
+{
+    for (const auto& e : m_Entries)
+        if (e->kind == 0 && e->isBase)
+            return e.get();
+    return nullptr;
+}
+
+bool CTemplateFile::GetBasePoint(double& northing, double& easting, double& elevation) const
+{
+    const Entry* base = BaseEntry();
+    if (!base)
+        return false;
+    northing = base->source->getNorthing();
+    easting = base->source->getEasting();
+    elevation = base->source->getElevation();
+    return true;
+}
+
+void CTemplateFile::SelectBaseByKey(long key)
+{
+    for (auto& e : m_Entries)
+        if (e->kind == 0)
+            e->isBase = e->markerKey != 0 && e->markerKey == key ? 1 : 0;
+}
+
+int CTemplateFile::GetPointCount() const
+{
+    int n = 0;
+    for (const auto& e : m_Entries)
+        n += e->kind == 0 ? 1 : 0;
+    return n;
+}
+
+int CTemplateFile::GetFigureCount() const
+{
+    return static_cast<int>(m_Entries.size()) - GetPointCount();
+}
+
+// ---- Fields ----------------------------------------------------------------------------
+
+int CTemplateFile::GetField(const CString& line, int index, CString& out)
+{
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(line.GetLength()));
+    for (int i = 0; i < line.GetLength(); ++i)
+        bytes.push_back(line[i] < 256 ? static_cast<char>(line[i]) : '?');
+    std::string_view field;
+    if (!Field(bytes, index, field)) {
+        out.Empty();
+        return 0;
+    }
+    out = Widen(field);
+    return 1;
+}
+
+int CTemplateFile::GetNumberField(const CString& line, int index, double& out)
+{
+    CString text;
+    if (!GetField(line, index, text))
+        return 0;
+    std::string bytes;
+    for (int i = 0; i < text.GetLength(); ++i)
+        bytes.push_back(text[i] < 128 ? static_cast<char>(text[i]) : ' ');
+    out = Number(bytes);
+    return 1;
+}
+
+// ---- Reading ---------------------------------------------------------------------------
+
+int CTemplateFile::Read(const CString& path)
+{
+    Clear();
+    FILE* f = _wfopen(path, L"rb");
+    if (!f)
+        return 0;
+    std::string bytes;
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
+        bytes.append(buffer, n);
+    std::fclose(f);
+    ReadBytes(bytes);
+    return 1;
+}
+
+void CTemplateFile::ReadBytes(std::string_view bytes)
+{
+    Clear();
+    m_OwnsObjects = 1;
+    bool inPoints = false, inFigures = false;
+    FigInfo* open = nullptr;
+    SegmentPnt* last = nullptr;
+    // A point line is at least 18 bytes: room for the ids at once.
+    const std::size_t expected = std::min<std::size_t>(bytes.size() / 18 + 1, 1u << 20);
+    m_ById.reserve(expected);
+    m_Held.reserve(expected);
+    m_Entries.reserve(expected / 4);
+    SegmentPnt* pendingCentre = nullptr;   // an arc centre waiting for its end node
+    int pendingSense = 0;
+    short lastKind = kStraight;
+    int firstPoint = 1;
+    // An arc centre without a node on both sides is a plain vertex.
+    auto settleOpenArc = [&]() {
+        if (pendingCentre)
+            pendingCentre->nodeKind = kStraight;
+        pendingCentre = nullptr;
+    };
+    auto dropOpen = [&]() {
+        delete open;
+        open = nullptr;
+        last = nullptr;
+        pendingCentre = nullptr;
+    };
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        if (end == std::string_view::npos)
+            end = bytes.size();
+        const std::string_view line = bytes.substr(at, end - at);
+        at = end + 1;
+        std::string_view f0;
+        if (!Field(line, 0, f0))
+            continue;
+        const std::string_view keyword = Trim(f0);
+        if (keyword == "Points_Start") {
+            inPoints = true;
+        } else if (keyword == "Points_End") {
+            inPoints = false;
+        } else if (keyword == "Point") {
+            if (!inPoints)
+                continue;
+            std::string_view id, n, e, z, desc;
+            if (!Field(line, 1, id) || !Field(line, 2, n) || !Field(line, 3, e) || !Field(line, 4, z))
+                continue;
+            // A point needs an id: one of blanks only is as missing.
+            id = Trim(id);
+            if (id.empty())
+                continue;
+            const bool hasDesc = Field(line, 5, desc);
+            auto* point = new CgPoint(Widen(Trim(id)), Number(e), Number(n), Number(z),
+                                      hasDesc ? static_cast<LPCTSTR>(Widen(Trim(desc))) : nullptr);
+            auto* copy = new CgPoint(point->getName(), point->getEasting(), point->getNorthing(),
+                                     point->getElevation(), point->getDesc());
+            const std::size_t before = m_Entries.size();
+            AddPoint(point, copy, firstPoint);
+            if (m_Entries.size() == before) {
+                delete point;
+                delete copy;
+                continue;
+            }
+            firstPoint = 0;
+        } else if (keyword == "Figures_Start") {
+            inFigures = true;
+        } else if (keyword == "Figures_End") {
+            inFigures = false;
+            dropOpen();
+        } else if (keyword == "Figure_Start") {
+            if (!inFigures)
+                continue;
+            dropOpen();
+            open = CFigures::NewFigInfo();
+            lastKind = kStraight;
+        } else if (keyword == "Node") {
+            if (!inFigures || !open)
+                continue;
+            std::string_view id, word;
+            if (!Field(line, 1, id) || !Field(line, 2, word))
+                continue;
+            word = Trim(word);
+            CgPoint* placed = FindPoint(Widen(Trim(id)));
+            if (!placed)
+                continue;
+            short kind = lastKind;
+            int sense = -1;
+            if (word == "Tangent")
+                kind = kStraight;
+            else if (word == "Spline")
+                kind = kSpline;
+            else if (word == "Arc-Pnt")
+                kind = kOnArc;
+            else if (word == "Arc-CW")
+                kind = kArcShort, sense = 0;
+            else if (word == "Arc-CCW")
+                kind = kArcShort, sense = 1;
+            Pnt value;
+            placed->getPnt(value);
+            value.m_pPoint = nullptr;
+            // The node before this one completes an arc that waits for it.
+            if (pendingCentre) {
+                const SegmentPnt* before = pendingCentre->prev;
+                if (CFigures::IsMajorArc(before->point, pendingCentre->point, value, pendingSense))
+                    pendingCentre->nodeKind = kArcLong;
+                pendingCentre = nullptr;
+            }
+            if ((kind == kArcShort || kind == kArcLong) && !last)
+                kind = kStraight;   // an arc cannot start a figure
+            last = CFigures::NewSegmentPnt(open, value, kind, last);
+            last->sequence = open->Count();
+            lastKind = kind;
+            if (kind == kArcShort) {
+                pendingCentre = last;
+                pendingSense = sense < 0 ? 0 : sense;
+            }
+        } else if (keyword == "Figure_End") {
+            if (!open)
+                continue;
+            settleOpenArc();
+            if (open->Count() > 0) {
+                AddFigure(open);
+                open = nullptr;
+                last = nullptr;
+            } else {
+                dropOpen();
+            }
+        }
+    }
+    dropOpen();
+}
+
+// ---- Writing ---------------------------------------------------------------------------
+
+int CTemplateFile::Write(const CString& path)
+{
+    std::string out;
+    out.reserve(m_Entries.size() * 64 + 64);
+    out += "Points_Start\n";
+    for (const auto& e : m_Entries) {
+        if (e->kind != 0)
+            continue;
+        const CgPoint* p = e->source;
+        out += "  Point,";
+        AppendField(out, p->getName());
+        out += ',';
+        AppendNumber(out, p->getNorthing());
+        out += ',';
+        AppendNumber(out, p->getEasting());
+        out += ',';
+        AppendNumber(out, p->getElevation());
+        out += ',';
+        AppendField(out, p->getDesc());
+        out += '\n';
+    }
+    out += "Points_End\n\nFigures_Start\n";
+    for (const auto& e : m_Entries) {
+        if (e->kind != 1)
+            continue;
+        out += "  Figure_Start\n";
+        for (const SegmentPnt* node = e->figure->First(); node; node = node->next) {
+            out += "    Node,";
+            AppendField(out, node->point.GetIdTxt());
+            out += ',';
+            const char* word = "Tangent";
+            if (node->nodeKind == kSpline) {
+                word = "Spline";
+            } else if (node->nodeKind == kOnArc) {
+                word = "Arc-Pnt";
+            } else if ((node->nodeKind == kArcShort || node->nodeKind == kArcLong) && node->prev && node->next) {
+                word = CFigures::IsArcCounterClockwise(node->prev->point, node->point, node->next->point,
+                                                       node->nodeKind - 1)
+                           ? "Arc-CCW"
+                           : "Arc-CW";
+            }
+            out += word;
+            out += '\n';
+        }
+        out += "  Figure_End\n";
+    }
+    out += "Figures_End\n\n";
+    return vl::file::WriteFileAtomically(path, out) ? 1 : 0;
+}
+
+// ---- Map ---------------------------------------------------------------------------------
+
+void CTemplateFile::Draw(long segment)
+{
+    CVLBaseApp* app = App();
+    NDCModel* model = app ? app->GetNDCModel() : nullptr;
+    if (!model || !segment)
+        return;
+    const int colour = m_OwnsObjects ? 3 : 1;
+    for (auto& e : m_Entries)
+        if (e->kind == 0)
+            e->markerKey = model->InsertSketchMarkerAtPoint(segment, e->placed, colour, "(*)", 3, 0, 0);
+    HC_KEY figures = HC_NO_KEY;
+    for (auto& e : m_Entries) {
+        if (e->kind != 1)
+            continue;
+        if (figures == HC_NO_KEY)
+            figures = model->OpenStyledSubsegment(segment, colour, "----", 1.0);
+        CFigures::DrawFigure(e->figure, figures, colour, "----", 1.0);
+    }
+}
+
+void CTemplateFile::Place(const CgPoint& target, double rotation)
+{
+    const Entry* base = BaseEntry();
+    if (!base)
+        return;
+    const double theta = rotation * kPi / 180.0;
+    const double c = std::cos(theta), s = std::sin(theta);
+    const double n0 = base->source->getNorthing(), e0 = base->source->getEasting();
+    const double z0 = base->source->getElevation();
+    const double nt = target.getNorthing(), et = target.getEasting(), zt = target.getElevation();
+    const bool shiftZ = z0 != kUnset && zt != kUnset;
+    for (auto& e : m_Entries) {
+        if (e->kind != 0)
+            continue;
+        const double dn = e->source->getNorthing() - n0, de = e->source->getEasting() - e0;
+        e->placed->setNorthing(nt + c * dn - s * de);
+        e->placed->setEasting(et + s * dn + c * de);
+        const double z = e->source->getElevation();
+        // An unset height stays unset; heights move with the target's.
+        e->placed->setElevation(z == kUnset ? kUnset : shiftZ ? z + (zt - z0) : z);
+    }
+    for (auto& e : m_Entries) {
+        if (e->kind != 1)
+            continue;
+        for (SegmentPnt* node = e->figure->First(); node; node = node->next) {
+            if (const CgPoint* p = FindPoint(node->point.GetIdTxt())) {
+                node->point.SetCoords(p->getEasting(), p->getNorthing(), p->getElevation());
+                node->point.m_pPoint = nullptr;
+            }
+        }
+    }
+}
+
+CTemplateFile::InsertResult CTemplateFile::Insert(CgPoint* target)
+{
+    InsertResult result;
+    CVLBaseApp* app = App();
+    CSvPnts* store = app ? app->GetPnts() : nullptr;
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    if (!store || !traverse || !target)
+        return result;
+    // Entries whose point could not be stored: their nodes are left out.
+    std::vector<const Entry*> failed;
+    for (auto& e : m_Entries) {
+        if (e->kind != 0 || e->isBase)
+            continue;
+        // The controller moves the next id past ids already used, and the
+        // point is stored without overwriting: a stored point that holds the
+        // id is never replaced.
+        traverse->SetPointId(traverse->GetPointId(), 0, 1);
+        const CString id = traverse->GetPointId();
+        Pnt value;
+        e->placed->getPnt(value);
+        value.m_pPoint = nullptr;
+        value.SetIdTxt(id);
+        value.SetDesc(e->source->getDesc());
+        if (id.IsEmpty() ||
+            store->StorePoint(value, 0, 1, crds_roleEntered(), crds_dtmNull(), 0, 0, 0, 0, 1, 0, L"") != 1) {
+            failed.push_back(e.get());
+            e->placed->setName(L"");
+            ++result.failed;
+            continue;
+        }
+        e->placed->setName(id);
+        ++result.stored;
+        traverse->SetPointId(id, 0, 1);
+        if (traverse->GetPointId() == id)
+            traverse->SetPointId(store->NextFreeName(id), 0, 0);
+    }
+    CFigures* figures = ProjectFigures();
+    if (!figures)
+        return result;
+    FeatureControl* feature = app->GetTopoFeature();
+    const Entry* base = BaseEntry();
+    const CString baseId = base ? base->source->getName() : CString();
+    for (auto& e : m_Entries) {
+        if (e->kind != 1)
+            continue;
+        FigInfo* built = nullptr;
+        for (const SegmentPnt* node = e->figure->First(); node; node = node->next) {
+            const CString id = node->point.GetIdTxt();
+            Pnt value;
+            if (base && id == baseId) {
+                target->getPnt(value);
+            } else {
+                value.SetIdTxt(id);
+                if (!GetPointById(value) || value.GetIdTxt().IsEmpty())
+                    continue;
+                CgPoint* stored = store->LookupPoint(value.GetIdTxt());
+                if (!stored)
+                    continue;
+                stored->getPnt(value);
+            }
+            int command = CFigures::CMD_STRAIGHT, large = 0;
+            switch (node->nodeKind) {
+            case kArcShort: command = CFigures::CMD_ARC_CENTRE; break;
+            case kArcLong: command = CFigures::CMD_ARC_CENTRE; large = 1; break;
+            case kOnArc: command = CFigures::CMD_ON_ARC; break;
+            case kSpline: command = CFigures::CMD_SPLINE; break;
+            default: break;
+            }
+            built = figures->AddPointToFigure(value, command, feature, built, large);
+        }
+        if (built)
+            ++result.figures;
+    }
+    return result;
+}

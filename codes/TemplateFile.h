@@ -1,0 +1,103 @@
+// A geometry template: points with coordinates and descriptions and the
+// figures that join them, kept in a ".tpl" text file. A template read from a
+// file owns its points and figures; a template assembled for saving only
+// refers to the project's own. Place moves and turns the template so that
+// its base point lands on a target point; Insert stores it in the project
+// under new ids and rebuilds its figures there.
+//
+// File layout (lines end with a line feed):
+//     Points_Start
+//       Point,<id>,<northing>,<easting>,<elevation>,<description>
+//     Points_End
+//     <empty line>
+//     Figures_Start
+//       Figure_Start
+//         Node,<point id>,Tangent|Spline|Arc-Pnt|Arc-CW|Arc-CCW
+//       Figure_End
+//     Figures_End
+//     <empty line>
+// A field that holds a comma is written between braces, which the reader
+// strips.
+#pragma once
+
+#include "WinString.h"
+
+#include <memory>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+class CgPoint;
+class FigInfo;
+struct Pnt;
+
+class CTemplateFile {
+public:
+    struct Entry {
+        int kind = 0;                 // 0 point, 1 figure
+        CgPoint* source = nullptr;    // the point as read or selected
+        CgPoint* placed = nullptr;    // the placed copy (the source itself in a saved template)
+        FigInfo* figure = nullptr;
+        long markerKey = 0;           // the point's marker on the map, when drawn
+        int isBase = 0;
+    };
+    // What Insert did.
+    struct InsertResult {
+        int stored = 0;               // points stored
+        int failed = 0;               // points that could not be stored (their nodes left out)
+        int figures = 0;              // figures rebuilt
+    };
+
+    explicit CTemplateFile(int ownsObjects);
+    virtual ~CTemplateFile();
+    CTemplateFile(const CTemplateFile&) = delete;
+    CTemplateFile& operator=(const CTemplateFile&) = delete;
+
+    void Clear();
+    void AddPoint(CgPoint* source, CgPoint* placed, int isBase);
+    void AddFigure(FigInfo* figure);
+    int ContainsPoint(const CgPoint* source) const;
+    int ContainsFigure(const FigInfo* figure) const;
+    // The placed copy of the (first) point entry whose source has the id.
+    CgPoint* FindPoint(const CString& id) const;
+    // Fills the Pnt from the placed copy of the non-base point with its id.
+    bool GetPointById(Pnt& point) const;
+    bool GetBasePoint(double& northing, double& easting, double& elevation) const;
+    void SelectBaseByKey(long key);
+
+    // Markers and figures of the placed template in the map segment.
+    void Draw(long segment);
+    // Moves and turns the placed copies: the base point on the target,
+    // rotation in degrees clockwise.
+    void Place(const CgPoint& target, double rotation);
+    // Stores the placed points (all but the base point) under new ids and
+    // rebuilds the figures, the base point's nodes on the target.
+    InsertResult Insert(CgPoint* target);
+
+    // 1 when written or read, 0 when the file cannot be opened or written.
+    int Write(const CString& path);
+    int Read(const CString& path);
+    // The same on bytes (the reader of Read; fuzzed).
+    void ReadBytes(std::string_view bytes);
+
+    // Field index of a comma-separated line: 0 when missing or empty; a
+    // field in braces is returned without them.
+    static int GetField(const CString& line, int index, CString& out);
+    static int GetNumberField(const CString& line, int index, double& out);
+
+    int GetOwnsObjects() const { return m_OwnsObjects; }
+    const std::vector<std::unique_ptr<Entry>>& GetEntries() const { return m_Entries; }
+    int GetPointCount() const;
+    int GetFigureCount() const;
+    int IsEmpty() const { return m_Entries.empty() ? 1 : 0; }
+
+private:
+    Entry* BaseEntry() const;
+    std::vector<std::unique_ptr<Entry>> m_Entries;
+    // Point entries by the source point's id (the first of equal ids).
+    std::unordered_map<std::wstring, Entry*> m_ById;
+    // What the entries refer to, for the "already held" tests.
+    std::unordered_set<const void*> m_Held;
+    int m_OwnsObjects = 0;
+};
