@@ -1818,6 +1818,7 @@ void FieldInverseAndArea(CVeltranoApp& app, const std::string& folder)
     vl::ui::test::ProcessEvents();
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_EQ(frame->GetCurrentMode(), 3);
+}
 
 // The tangent circle bar from the calculations page: circles of 5 m about
 // prism 2 and 3 m about point 5, the left-left tangent; tangent point 1

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kLinePi = 3.14159265358979323846;
+constexpr double kEditorPi = 3.14159265358979323846;
 
 // Records what the editor hands back.
 class LineEditedRecord : public CLineEditorParent {
@@ -93,13 +93,13 @@ TEST_F(LineEditorTest, EachRowsEditAgainstTheGeometry)
         const wchar_t* text;
         double north, east, length, dir;
     };
-    const double r30 = 30.0 * kLinePi / 180.0;
+    const double r30 = 30.0 * kEditorPi / 180.0;
     const RowCase cases[] = {
         {CLineEditor::ROW_DIRECTION, L"30", 5000 + 100 * std::cos(r30), 1000 + 100 * std::sin(r30), 100, 30},
         {CLineEditor::ROW_LENGTH, L"150", 5150, 1000, 150, 0},
         {CLineEditor::ROW_END_NORTH, L"5060", 5060, 1000, 60, 0},
         {CLineEditor::ROW_END_EAST, L"1080", 5100, 1080, std::hypot(100.0, 80.0),
-         std::atan2(80.0, 100.0) * 180.0 / kLinePi},
+         std::atan2(80.0, 100.0) * 180.0 / kEditorPi},
         {CLineEditor::ROW_END_STATION, L"1160", 5000 + (parsed - 1000), 1000, parsed - 1000, 0},
     };
     for (const RowCase& c : cases) {
@@ -188,7 +188,7 @@ TEST_F(LineEditorTest, TheAlignmentEditorReattachesTheFollowingElements)
     editor->ApplyEdit(CLineEditor::ROW_DIRECTION, L"10");
     TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
     EXPECT_TRUE(list->IsWindowVisible());
-    const double r10 = 10.0 * kLinePi / 180.0;
+    const double r10 = 10.0 * kEditorPi / 180.0;
     Pnt start;
     ASSERT_TRUE(curve->getStart()->GetPnt(start, curve));
     EXPECT_NEAR(start.y, 5000 + 100 * std::cos(r10), 1e-4);
@@ -196,8 +196,8 @@ TEST_F(LineEditorTest, TheAlignmentEditorReattachesTheFollowingElements)
     // The curve's centre turned with it: 200 m to the right of its start.
     Pnt centre;
     ASSERT_TRUE(curve->getCenter()->GetPnt(centre, curve));
-    EXPECT_NEAR(centre.y, start.y + 200 * std::cos(r10 + kLinePi / 2), 1e-4);
-    EXPECT_NEAR(centre.x, start.x + 200 * std::sin(r10 + kLinePi / 2), 1e-4);
+    EXPECT_NEAR(centre.y, start.y + 200 * std::cos(r10 + kEditorPi / 2), 1e-4);
+    EXPECT_NEAR(centre.x, start.x + 200 * std::sin(r10 + kEditorPi / 2), 1e-4);
     list->HideModeless();
 }
 
