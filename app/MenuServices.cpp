@@ -26,6 +26,7 @@
 #include "StkManager.h"
 #include "SurfacesVL.h"
 #include "SurfaceMgrDlg.h"
+#include "TapeDlg.h"
 #include "TriangleDlg.h"
 #include "TraverseCtrl.h"
 #include "TopoToolbar1.h"
@@ -423,6 +424,21 @@ void CMenuServices::ShowTriangle()
     CVeltranoApp* app = App();
     if (CKWDialog* dlg = app ? static_cast<CKWDialog*>(app->GetTriangleDlg()) : nullptr)
         app->ShowModeless(dlg);
+}
+
+void CMenuServices::ShowBaselineToolbar()
+{
+    Record(L"ShowBaselineToolbar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowBaselineToolbar(1);
+}
+
+void CMenuServices::ShowTapeLayout()
+{
+    Record(L"ShowTapeLayout");
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->GetTapeDlg()->Show();
 }
 
 void CMenuServices::RunGeoCalc()
