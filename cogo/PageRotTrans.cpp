@@ -75,6 +75,34 @@ CgPointsVL* RtPoints()
 
 bool IsSetPnt(const Pnt& p) { return !p.GetIdTxt().IsEmpty(); }
 
+// The raw file stays open for a whole run, its records flushed (and the
+// file closed) once at the end rather than reopened and synced per record,
+// as the point database's flushing is off for the run.
+class RawBatch {
+public:
+    explicit RawBatch(CTDSRaw* raw) : m_Raw(raw)
+    {
+        if (!m_Raw)
+            return;
+        m_Opened = !m_Raw->IsOpen() && m_Raw->Open(1) == 1;
+        m_Raw->SetFlushEachLine(0);
+    }
+    ~RawBatch()
+    {
+        if (!m_Raw)
+            return;
+        m_Raw->SetFlushEachLine(1);
+        if (m_Opened)
+            m_Raw->Close();
+    }
+    RawBatch(const RawBatch&) = delete;
+    RawBatch& operator=(const RawBatch&) = delete;
+
+private:
+    CTDSRaw* m_Raw;
+    bool m_Opened = false;
+};
+
 void Notice(const CString& title, const CString& text)
 {
     CPrompt prompt(title, nullptr, kSound, 0);
@@ -529,6 +557,7 @@ void CPageRotTrans::Apply()
     CgPointsVL* points = RtPoints();
     if (points)
         points->SetFlush(0);
+    RawBatch batch(raw);
     Reload(m_Pivot);
     Pass(false, m_DoRotate, false, true, false);
     Reload(m_To);
@@ -628,6 +657,15 @@ bool CPageRotTrans::RestoreHeldPoints()
         if (prompt.AskTwoChoices(CString(CLoadStr(IDS_ASK_RESTORE)), 1, CString()) != 1)
             return false;
     }
+    const int count = StoreHeldPoints();
+    CString done;
+    done.Format(CString(CLoadStr(IDS_RESTORED)), count);
+    Notice(title, done);
+    return true;
+}
+
+int CPageRotTrans::StoreHeldPoints()
+{
     CVLBaseApp* app = RtApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
     CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
@@ -638,6 +676,7 @@ bool CPageRotTrans::RestoreHeldPoints()
         progress->SetText(CString(CLoadStr(IDS_RESTORING)));
         progress->SetRange(0, static_cast<int>(m_Held.size()));
     }
+    RawBatch batch(raw);
     if (raw)
         raw->WriteCommentString(CString(CLoadStr(IDS_RESTORE_COMMENT)));
     CgPointsVL* points = RtPoints();
@@ -660,10 +699,7 @@ bool CPageRotTrans::RestoreHeldPoints()
     CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     if (CFigures* figures = doc ? doc->GetFigures() : nullptr)
         figures->RedrawAllFigures();
-    CString done;
-    done.Format(CString(CLoadStr(IDS_RESTORED)), count);
-    Notice(title, done);
-    return true;
+    return count;
 }
 
 void CPageRotTrans::OnRestore()

@@ -83,6 +83,29 @@ public:
     void HoldPoint(const Pnt* point);
     // Applies every active operation to the chosen points.
     void Apply();
+    // Stores the held copies back without asking; the count stored.
+    int StoreHeldPoints();
+
+    // The values a caller sets in place of the fields: rotation about the
+    // pivot, a total shift, scaling about the base, the point-id range.
+    void SetRotation(const Pnt& pivot, double angle)
+    {
+        m_Pivot = pivot;
+        m_Angle = angle;
+        m_RotationInput = 0;
+    }
+    void SetTotalShift(double de, double dn, double dz)
+    {
+        m_TotalE = de;
+        m_TotalN = dn;
+        m_TotalZ = dz;
+    }
+    void SetScaling(const Pnt& base, double factor)
+    {
+        m_Base = base;
+        m_Scale = factor;
+    }
+    void SetRangeText(LPCTSTR range) { m_Range = range ? range : L""; }
 
     int GetTab() const { return m_Tab; }
     double GetScaleFactor() const { return m_Scale; }
