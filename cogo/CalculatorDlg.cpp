@@ -723,7 +723,7 @@ void CCalculatorDlg::RunCode(int code, const CString& label)
         return;
     case KEY_ENTER: Enter(true, true); return;
     case KEY_OK: OnOK(); return;
-    case KEY_CANCEL: OnCancel(); return;
+    case KEY_CANCEL: CancelKey(); return;
     case S::KEY_NEG:
         if (m_bEditing) {
             CString text;
@@ -819,9 +819,9 @@ void CCalculatorDlg::OnOK()
     CKWDialog::OnOK();
 }
 
-void CCalculatorDlg::OnCancel()
+void CCalculatorDlg::CancelKey()
 {
-    // The Cancel key: the stack file without the open entry, no result.
+    // The stack file without the open entry, no result.
     SetEditing(false);
     WriteStackFile();
     m_nResultFlag = 0;

@@ -110,7 +110,8 @@ public:
 
     BOOL OnInitDialog() override;
     void OnOK() override;
-    void OnCancel() override;
+    // The grid's Cancel key (the dialog base's own cancel writes nothing).
+    void CancelKey();
     BOOL PreTranslateMessage(MSG* pMsg) override;
 
 protected:
