@@ -231,6 +231,8 @@ public:
         // The invert tool is a bar of its own: showing it makes its mode.
         if (mode == 16)
             frame->ShowInvertTool(1);
+        else if (mode == 26)
+            frame->ShowBaselineToolbar(1);
         else
             frame->SetCurrentMode(mode);
     }

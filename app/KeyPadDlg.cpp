@@ -225,6 +225,10 @@ BOOL CKeyPadDlg::OnInitDialog()
     CRect client;
     GetClientRect(&client);
     m_rcKeypad = CRect(0, dpi.ScaleY(20), client.right, client.bottom);
+    // The keypad colours of the program settings; both 0 mean the defaults.
+    if (CVeltranoApp* app = GetVeltranoApp();
+        app && (app->m_KeyPadTextColor != 0 || app->m_KeyPadBackGroundColor != 0))
+        m_Keypad.SetTextColour(static_cast<COLORREF>(app->m_KeyPadTextColor));
     m_Keypad.Create(L"", WS_CHILD | WS_VISIBLE | SS_NOTIFY, m_rcKeypad, this, IDC_KEYPAD);
     ShowAlphaLayout();
     m_Edit.SetFocus();

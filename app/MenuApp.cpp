@@ -611,7 +611,8 @@ void CMenuApp::ShowCalcPage()
     PreparePage(page, CLoadStr(20342), L"calculations_menu.htm", 1, svc->MenuShortcuts());
     AddEntries(page, {{20456, 3063, 0, 0}, {20454, 3064, 0, 1}, {20458, 3065, 0, 2}, {20460, 3066, 0, 3},
                       {20465, 3834, 0, 14}, {20462, 3067, 1, 4}, {20464, 3068, 0, 5}, {20466, 3069, 0, 6},
-                      {20468, 3070, 0, 7}, {20470, 3071, 0, 8}, {20472, 654, 0, 9}});
+                      {20468, 3070, 0, 7}, {20470, 3071, 0, 8}, {20472, 654, 0, 9}, {71410, 3063, 0, 15},
+                      {71411, 3063, 0, 16}});
     switch (RunStandardPage(page)) {
     case 0:
         m_Running = 0;
@@ -648,6 +649,14 @@ void CMenuApp::ShowCalcPage()
         break;
     case 8: svc->RunGeoCalc(); break;
     case 9: svc->RunCalculator(); break;
+    case 15:
+        m_Running = 0;
+        svc->ShowBaselineToolbar();
+        break;
+    case 16:
+        m_Running = 0;
+        svc->ShowTapeLayout();
+        break;
     default: break;
     }
 }

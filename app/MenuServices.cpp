@@ -26,6 +26,7 @@
 #include "StkManager.h"
 #include "SurfacesVL.h"
 #include "SurfaceMgrDlg.h"
+#include "TapeDlg.h"
 #include "TriangleDlg.h"
 #include "TraverseCtrl.h"
 #include "TopoToolbar1.h"
@@ -174,8 +175,13 @@ int CMenuServices::IsAssistantShown() const
     return app ? app->m_SetupDone : 0;
 }
 
-// The rotate/translate page keeps no undo points until the COGO tools exist.
-int CMenuServices::HasRotTransUndo() const { return 0; }
+// The restore item shows while the rotate/translate page holds points.
+int CMenuServices::HasRotTransUndo() const
+{
+    CVeltranoApp* app = App();
+    CPageRotTrans* page = app ? app->FindRotTransPage() : nullptr;
+    return page && page->HasHeldPoints() ? 1 : 0;
+}
 
 int CMenuServices::IsInstrumentConnected() const
 {
@@ -425,6 +431,21 @@ void CMenuServices::ShowTriangle()
         app->ShowModeless(dlg);
 }
 
+void CMenuServices::ShowBaselineToolbar()
+{
+    Record(L"ShowBaselineToolbar");
+    if (CMainFrame* frame = Frame())
+        frame->ShowBaselineToolbar(1);
+}
+
+void CMenuServices::ShowTapeLayout()
+{
+    Record(L"ShowTapeLayout");
+    CVeltranoApp* app = App();
+    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+        traverse->GetTapeDlg()->Show();
+}
+
 void CMenuServices::RunGeoCalc()
 {
     Record(L"RunGeoCalc");
@@ -615,7 +636,13 @@ void CMenuServices::ShowCutSheetReport()
         stake->ShowCutSheetReport();
 }
 
-void CMenuServices::PrepareRotTrans() { Record(L"PrepareRotTrans"); }
+void CMenuServices::PrepareRotTrans()
+{
+    Record(L"PrepareRotTrans");
+    CVeltranoApp* app = App();
+    if (CPageRotTrans* page = app ? app->GetRotTransPage() : nullptr)
+        page->Prepare(nullptr);
+}
 
 void CMenuServices::ShowRotTransPage()
 {
@@ -630,7 +657,9 @@ void CMenuServices::ShowRtsControlDlg() { Record(L"ShowRtsControlDlg"); }
 int CMenuServices::UndoRotTrans()
 {
     Record(L"UndoRotTrans");
-    return 0;
+    CVeltranoApp* app = App();
+    CPageRotTrans* page = app ? app->FindRotTransPage() : nullptr;
+    return page && page->RestoreHeldPoints() ? 1 : 0;
 }
 
 // ---- Keys ------------------------------------------------------------------------

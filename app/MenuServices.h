@@ -87,6 +87,8 @@ public:
     virtual void ShowTangentCircleToolbar();
     virtual void ShowAreaCalc();
     virtual void ShowTriangle();
+    virtual void ShowBaselineToolbar();
+    virtual void ShowTapeLayout();
     virtual void RunGeoCalc();
     virtual CString RunCalculator();
     virtual void ShowBackgroundManager();

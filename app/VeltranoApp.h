@@ -410,6 +410,8 @@ public:
     // The rotate/translate page and the find dialog take their landscape
     // template while the screen is wider than tall.
     CPageRotTrans* GetRotTransPage();
+    // The page when it has been made, else null (nothing is made).
+    CPageRotTrans* FindRotTransPage() const { return m_pRotTransPage; }
     CAreaCalcDlg* GetAreaCalcDlg();
     CTriangleDlg* GetTriangleDlg();
     CFindDlg* GetFindDlg();

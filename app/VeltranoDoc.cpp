@@ -20,6 +20,7 @@
 #include "NDCView.h"
 #include "ObservationToolbar.h"
 #include "NewProjEngine.h"
+#include "PageRotTrans.h"
 #include "ProjFilesDlg.h"
 #include "Prompt.h"
 #include "ScanParameters.h"
@@ -383,6 +384,9 @@ BOOL CVeltranoDoc::LoadProjectSteps()
 {
     CVeltranoApp* app = GetVeltranoApp();
     const CString name = GetProjectName();
+    // Copies held for a restore belong to the project they came from.
+    if (CPageRotTrans* page = app ? app->FindRotTransPage() : nullptr)
+        page->ClearHeldPoints();
 
     // 1. The LandXML document's map segment tree.
     CreateLXDoc();

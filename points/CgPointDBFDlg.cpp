@@ -577,6 +577,7 @@ void CCgPointDBFDlg::OnTransform()
     if (menu.ShowMenu(1) != CMenu1Dlg::RESULT_PICKED || menu.GetSelectedAction() != 0)
         return;
     if (CPageRotTrans* page = PointsServices::Get().GetRotTransPage()) {
+        page->Prepare(&m_Grid);
         HideModeless();
         page->ShowModeless(1);
     }

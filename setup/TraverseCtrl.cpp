@@ -12,6 +12,7 @@
 #include "SvPnts.h"
 #include "T2.h"
 #include "T2DialogBar.h"
+#include "TapeDlg.h"
 #include "TopoToolbar1.h"
 #include "TravDefineDlg.h"
 #include "TscStat.h"
@@ -90,6 +91,13 @@ TraverseCtrl::TraverseCtrl() : m_pTscStat(std::make_unique<TscStat>())
 {
     m_SetupRec.m_CircleMode = structSetupRec::kCircleToZero;
     g_Instance = this;
+}
+
+CTapeDlg* TraverseCtrl::GetTapeDlg()
+{
+    if (!m_pTapeDlg)
+        m_pTapeDlg = std::make_unique<CTapeDlg>();
+    return m_pTapeDlg.get();
 }
 
 TraverseCtrl::~TraverseCtrl()

@@ -25,6 +25,7 @@
 #include <vector>
 
 class CAngleOffsetDlg;
+class CTapeDlg;
 class CDlgMultiBacksight;
 class CTravDefineDlg;
 class CTrilaterationDlg;
@@ -205,6 +206,8 @@ public:
     // the controller's life, shown without a modal loop; 1.
     int StartTrilateration();
     CTrilaterationDlg* GetTrilaterationDialog() { return m_pTrilaterationDlg; }
+    // The tape layout dialog, made on the first call without a parent.
+    CTapeDlg* GetTapeDlg();
     int StartPlanarProjection();
     // Gives an angle-only shot the distance to the vertical plane through the
     // planar reference points A and B; 1 when the shot now carries one.
@@ -285,6 +288,7 @@ private:
     int m_MultiBacksightShots = 0;
     int m_UseAssistantOnOpen = 0;
     std::unique_ptr<CTravDefineDlg> m_pTravDefine;
+    std::unique_ptr<CTapeDlg> m_pTapeDlg;
 
     // ---- Setup workflow helpers (TraverseCtrlSetup.cpp) ----
     // Actions 0, 2 and 9: the instrument check and the proposed setup.

@@ -1,6 +1,7 @@
 // What the application offers the dialogs: the battery text, the help
 // folder, the program's keypad for an edit, the calculator, and the results
 // viewer.
+#include "CalculatorDlg.h"
 #include "VeltranoApp.h"
 
 #include "ControlsButton.h"
@@ -162,16 +163,27 @@ TEST_F(DialogServicesTest, KeypadForAnEdit)
 
 TEST_F(DialogServicesTest, Calculator)
 {
-    AnswerNextModal(ModalScript().SetText(2663, L"42.5_ft").Press(IDOK));
+    // 42.5 typed on the keys, made feet, handed back with its unit.
+    AnswerNextModal(ModalScript().Run([](CWnd* w) {
+        auto* calc = dynamic_cast<CCalculatorDlg*>(w);
+        ASSERT_NE(calc, nullptr);
+        for (const wchar_t* key : {L"4", L"2", L".", L"5"})
+            calc->RunCode(CCalculatorDlg::KEY_TYPE, key);
+        calc->RunCode(CalcStack::KEY_FEET, L"");
+        calc->RunCode(CCalculatorDlg::KEY_OK, L"");
+    }));
     CString result;
     EXPECT_EQ(m_app.RunCalculator(&result, L"", 1), CString(L"42.5_ft"));
     EXPECT_EQ(result, CString(L"42.5_ft"));
-    // The starting value reaches the entry line; without the result flag
-    // nothing comes back.
+    // The starting value becomes X; without the result flag nothing comes
+    // back.
     CString shown;
-    AnswerNextModal(ModalScript().Run([&](CWnd* w) { w->GetDlgItem(2663)->GetWindowText(shown); }).Press(IDOK));
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        shown = dynamic_cast<CCalculatorDlg*>(w)->GetRowText(CalcStack::kLevels - 1);
+        dynamic_cast<CCalculatorDlg*>(w)->RunCode(CCalculatorDlg::KEY_OK, L"");
+    }));
     EXPECT_EQ(m_app.RunCalculator(nullptr, L"3.25", 0), CString());
-    EXPECT_EQ(shown, CString(L"3.25"));
+    EXPECT_EQ(shown.Right(4), CString(L"3.25"));
 }
 
 // ---- Results viewer --------------------------------------------------------------

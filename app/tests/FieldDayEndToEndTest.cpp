@@ -16,6 +16,12 @@
 // GDAL's ogrinfo, the raw file's records, the DXF by ezdxf and the LandXML
 // by xmllint against the LandXML 1.0 schema.
 #include "ReceiverTranscript.h"
+#include "BaselineToolbar.h"
+#include "CalculatorDlg.h"
+#include "KeypadControl.h"
+#include "PageRotTrans.h"
+#include "TextDlg.h"
+#include "TriangleDlg.h"
 #include "Btn.h"
 #include "CeButtonST.h"
 #include "CgPoint.h"
@@ -1876,6 +1882,206 @@ void FieldTangentPoint(CVeltranoApp& app, const std::string& folder, int* stored
     EXPECT_FALSE(tangent->IsWindowVisible());
 }
 
+// ---- COGO calculations (Menu, Calculations) ----
+
+// The calculations page, opened from the topo bar's menu button: the steps
+// run on it, then Back and the main page's Close.
+void FieldOnCalcPage(CVeltranoApp& app, int action)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
+    AnswerNextModal(FieldStep([action](CWnd* w) { FieldTapMenuEntry(w, action); }));
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+}
+
+void FieldLeaveCalcPage()
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+}
+
+// Triangle: three sides 3, 4 and 5 typed and solved; the report shows the
+// right angle and the area; Close hides the solver and the menu resumes.
+void FieldTriangle(CVeltranoApp& app)
+{
+    FieldOnCalcPage(app, 7);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CTriangleDlg* dlg = app.GetTriangleDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 5000));
+    for (const auto& [id, text] : {std::pair<int, const wchar_t*>{CTriangleDlg::IDC_FIELD1, L"3"},
+                                   {CTriangleDlg::IDC_FIELD2, L"4"}, {CTriangleDlg::IDC_FIELD3, L"5"}}) {
+        TypeAsPerson(dlg, id, text);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    }
+    FieldShot(dlg, "fieldday_triangle_480x640.png");
+    CString report;
+    AnswerNextModal(FieldStep([&report](CWnd* w) {
+        w->GetDlgItemText(CTextDlg::IDC_TEXT, report);
+        FieldShot(w, "fieldday_triangle_report_480x640.png");
+        FieldTapItem(w, IDCANCEL);
+    }));
+    TapAsPerson(dlg->GetBottomButton(0));   // Solve
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NE(report.Find(L"Angle C: 90"), -1) << CStringA(report).GetString();
+    EXPECT_NE(report.Find(L"Area: 6.000"), -1) << CStringA(report).GetString();
+    FieldLeaveCalcPage();
+    TapAsPerson(dlg->GetBottomButton(1));   // Close: the calculations page again
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(dlg->IsWindowVisible());
+}
+
+// The calculator's keys tapped on its grid.
+void FieldTapCalcKeys(CWnd* w, std::initializer_list<const wchar_t*> labels)
+{
+    auto* calc = dynamic_cast<CCalculatorDlg*>(w);
+    ASSERT_NE(calc, nullptr);
+    CKeypadControl* pad = calc->GetKeypad();
+    for (const wchar_t* label : labels) {
+        int index = -1;
+        for (int i = 0; i < pad->GetKeyCount() && index < 0; ++i)
+            if (pad->GetKeyLabel(i) == label)
+                index = i;
+        ASSERT_GE(index, 0) << CStringA(label).GetString();
+        vl::ui::test::Tap(pad, pad->GetKey(index).rect.CenterPoint());
+        vl::ui::test::ProcessEvents();
+    }
+}
+
+// Calculator: 12.5 Enter 30 + and OK; opened again it shows the sum in X.
+void FieldCalculatorSum(CVeltranoApp& app)
+{
+    CString first, again;
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 9); }));   // calculator
+    AnswerNextModal(FieldStep([&first](CWnd* w) {
+        FieldTapCalcKeys(w, {L"1", L"2", L".", L"5", L"Enter", L"3", L"0", L"+"});
+        first = dynamic_cast<CCalculatorDlg*>(w)->GetRowText(19);
+        FieldShot(w, "fieldday_calculator_480x640.png");
+        FieldTapCalcKeys(w, {L"OK"});
+    }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 9); }));   // the calculator again
+    AnswerNextModal(FieldStep([&again](CWnd* w) {
+        again = dynamic_cast<CCalculatorDlg*>(w)->GetRowText(19);
+        FieldTapCalcKeys(w, {L"OK"});
+    }));
+    FieldLeaveCalcPage();
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_EQ(first.Right(4), CString(L"42.5"));
+    EXPECT_EQ(again, first) << "the stack was not kept";
+}
+
+// Rotate, translate and scale: point 5 turned 90 degrees about point 3 and
+// stored with an AP record; the restore item of the page puts it back.
+void FieldRotateAndRestore(CVeltranoApp& app, const std::string& folder)
+{
+    CgPoint* moved = app.FindPoint(CString(L"5"));
+    ASSERT_NE(moved, nullptr);
+    const double north = moved->getNorthing(), east = moved->getEasting(), elevation = moved->getElevation();
+    const CgPoint* pivot = app.FindPoint(CString(L"3"));
+    ASSERT_NE(pivot, nullptr);
+    const double pn = pivot->getNorthing(), pe = pivot->getEasting();
+    const std::size_t apBefore = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "AP,").size();
+
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // rotate, translate and scale
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));   // the page
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CPageRotTrans* page = app.GetRotTransPage();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return page->IsWindowVisible() != 0; }, 5000));
+    TypeAsPerson(page, CPageRotTrans::IDC_PIVOT_ID, L"3");
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+    TypeAsPerson(page, CPageRotTrans::IDC_ANGLE, L"90");
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+    vl::ui::test::ProcessEvents();
+    FieldShot(page, "fieldday_rotate_480x640.png");
+    CPrompt::ScriptAnswer(1, L"5");   // the points: 5
+    CPrompt::ScriptAnswer(0);         // the notice of the points moved
+    // The page closes and the rotate page of the menu comes back, now with
+    // the restore item: it stores point 5 back after asking.
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        CPrompt::ScriptAnswer(1);   // store the points back
+        CPrompt::ScriptAnswer(0);   // the notice of the points restored
+        FieldTapMenuNamed(w, 2, L"Undo Last Transformation");
+    }));
+    TapAsPerson(page->GetBottomButton(0));   // Apply
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::vector<std::string> ap = FieldRawRecords(raw, "AP,PN5,");
+    ASSERT_GE(ap.size(), 2u) << raw;
+    // The rotation's record: 90 degrees clockwise about point 3.
+    const double dn = north - pn, de = east - pe;
+    char expected[128];
+    std::snprintf(expected, sizeof expected, "AP,PN5,N %.4f,E %.4f,", pn - de, pe + dn);
+    EXPECT_EQ(ap[ap.size() - 2].rfind(expected, 0), 0u) << ap[ap.size() - 2];
+    EXPECT_EQ(FieldRawRecords(raw, "AP,").size(), apBefore + 2);
+    EXPECT_NEAR(moved->getNorthing(), north, 1e-9);
+    EXPECT_NEAR(moved->getEasting(), east, 1e-9);
+    EXPECT_NEAR(moved->getElevation(), elevation, 1e-9);
+    EXPECT_FALSE(page->HasHeldPoints());
+}
+
+// Baseline (Menu, Calculations): 2 to 3, station 5, offset 2 to the left;
+// stored as point 60 with its comment and SP record.
+void FieldBaselinePoint(CVeltranoApp& app, const std::string& folder)
+{
+    const CgPoint* a = app.FindPoint(CString(L"2"));
+    const CgPoint* b = app.FindPoint(CString(L"3"));
+    ASSERT_TRUE(a && b);
+    const double len = std::hypot(b->getEasting() - a->getEasting(), b->getNorthing() - a->getNorthing());
+    const double ue = (b->getEasting() - a->getEasting()) / len, un = (b->getNorthing() - a->getNorthing()) / len;
+    const double east = a->getEasting() + 5 * ue - 2 * un, north = a->getNorthing() + 5 * un + 2 * ue;
+    FieldOnCalcPage(app, 15);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CMainFrame* frame = app.GetMainFrame();
+    auto* bar = dynamic_cast<CBaselineToolbar*>(frame->GetCreatedBarByTemplate(CBaselineToolbar::IDD));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->IsWindowVisible() != 0; }, 5000));
+    EXPECT_EQ(frame->GetCurrentMode(), 26);
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    for (const auto& [id, text] : {std::pair<int, const wchar_t*>{CBaselineToolbar::IDC_START_ID, L"2"},
+                                   {CBaselineToolbar::IDC_END_ID, L"3"}, {CBaselineToolbar::IDC_STATION, L"5"},
+                                   {CBaselineToolbar::IDC_OFFSET, L"2"}}) {
+        TypeAsPerson(bar, id, text);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    }
+    FieldShot(frame, "fieldday_baseline_480x640.png");
+    AnswerNextModal(FieldStep([](CWnd* dlg) {
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"60");
+        FieldTapNamed(dlg, IDOK, L"Store");
+    }));
+    FieldTapNamed(bar, CBaselineToolbar::IDC_STORE, L"Store Point");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* stored = app.FindPoint(CString(L"60"));
+    ASSERT_NE(stored, nullptr);
+    EXPECT_NEAR(stored->getNorthing(), north, 1e-6);
+    EXPECT_NEAR(stored->getEasting(), east, 1e-6);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::vector<std::string> comments = FieldRawRecords(raw, "--Baseline 2-3 ");
+    ASSERT_EQ(comments.size(), 1u) << raw;
+    EXPECT_EQ(comments[0], "--Baseline 2-3 station 5.0000 offset -2.0000");
+    EXPECT_EQ(FieldRawRecords(raw, "SP,PN60,").size(), 1u) << raw;
+    FieldTapNamed(bar, CKWToolbar::kCloseCommand, L"Close Baseline Tool");
+    EXPECT_FALSE(bar->IsWindowVisible());
+}
+
+// The COGO calculations of the day: a triangle, a calculator sum kept after
+// reopening, a rotation of a measured point undone by restore, and a stored
+// baseline point.
+void FieldCogoCalculations(CVeltranoApp& app, const std::string& folder)
+{
+    // Answers that earlier steps queued for questions never asked must not
+    // answer these.
+    CPrompt::ResetTestHook();
+    ASSERT_NO_FATAL_FAILURE(FieldTriangle(app));
+    ASSERT_NO_FATAL_FAILURE(FieldCalculatorSum(app));
+    ASSERT_NO_FATAL_FAILURE(FieldRotateAndRestore(app, folder));
+    ASSERT_NO_FATAL_FAILURE(FieldBaselinePoint(app, folder));
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -2653,6 +2859,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 23. Group codes across a road, from the bar's editor.
     ASSERT_NO_FATAL_FAILURE(FieldGroupCodes(again, sim, scene, folder));
 
+    // 24. COGO calculations: a triangle, a calculator sum, a rotation undone
+    // and a baseline point (point 60).
+    ASSERT_NO_FATAL_FAILURE(FieldCogoCalculations(again, folder));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -2678,9 +2888,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // With the line crossing, the wall point, the multi-set point, the
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end, the two staked
-    // points, the trilaterated point and the division point: 20, the four
-    // group-code shots, the tangent point and the rover's recorded points.
-    EXPECT_EQ(features, 24u + static_cast<std::size_t>(recorded + cogoPoints)) << dbf;
+    // points, the trilaterated point, the division point and the baseline
+    // point: 21, the four group-code shots, the tangent point and the
+    // rover's recorded points.
+    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.

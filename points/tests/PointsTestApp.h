@@ -106,6 +106,9 @@ public:
         return m_Settings.get();
     }
     TscStat* GetJobInfo() override { return &m_JobInfo; }
+    // The map scene a test hands the application (none by default).
+    NDCModel* m_pModel = nullptr;
+    NDCModel* GetNDCModel() override { return m_pModel; }
 
     // The point store and the lookup through it.
     CSvPnts* GetPnts() override { return m_pPnts; }

@@ -3,25 +3,9 @@
 #include "Dc.h"
 #include "Gdi.h"
 #include "HiDpi.h"
-#include "VeltranoApp.h"
+#include "VLBaseApp.h"
 
-namespace {
-
-// The keypad colours of the program settings; both 0 mean the defaults.
-COLORREF KeypadTextColour()
-{
-    CVeltranoApp* app = GetVeltranoApp();
-    if (!app || (app->m_KeyPadTextColor == 0 && app->m_KeyPadBackGroundColor == 0))
-        return 0x00FFFFFF;
-    return static_cast<COLORREF>(app->m_KeyPadTextColor);
-}
-
-} // namespace
-
-CKeypadControl::CKeypadControl()
-    : m_Text(KeypadTextColour())
-{
-}
+CKeypadControl::CKeypadControl() = default;
 
 CKeypadControl::~CKeypadControl() = default;
 
@@ -113,7 +97,7 @@ int CKeypadControl::HitTest(CPoint point) const
 
 void CKeypadControl::BuildFonts()
 {
-    CVeltranoApp* app = GetVeltranoApp();
+    CVLBaseApp* app = GetVLBaseApp();
     const CHiDpi dpi = app ? *app->GetHiDpi() : CHiDpi();
     for (const KeypadKey& key : m_Keys) {
         if (m_Fonts.count(key.fontSize))

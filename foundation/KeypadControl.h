@@ -52,6 +52,8 @@ public:
     int GetKeyCode(int index) const;
     void SetShift(int on);
     void SetSymbols(int on);
+    // The label colour (the owner's setting; white by default).
+    void SetTextColour(COLORREF colour) { m_Text = colour; }
     int GetShift() const { return m_Shift; }
     int GetSymbols() const { return m_Symbols; }
     int GetKeyCount() const { return static_cast<int>(m_Keys.size()); }
