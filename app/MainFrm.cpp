@@ -895,6 +895,7 @@ void CMainFrame::ShowLineCmdBar(int on, SegmentPnt* node)
             EnterTool(m_PrevLineCmd, 6, m_pLineCmdBar);
         if (m_pLineCmdBar) {
             m_pLineCmdBar->SetLine(node);
+            m_pLineCmdBar->ResetHeight();
             m_pLineCmdBar->SetActive(1);
             m_pLineCmdBar->RequestLayout();
         }
@@ -1181,6 +1182,12 @@ void CMainFrame::ShowPointChooser(int on, LPCTSTR title, LPCTSTR prompt, Object*
         PostResume();
     }
     RecalcBars(1);
+}
+
+void CMainFrame::SetChosenLine(FigInfo* figure)
+{
+    if (m_pSelectLineToolbar)
+        m_pSelectLineToolbar->SetResultFigure(figure);
 }
 
 void CMainFrame::ShowSelectLineToolbar(int on, void* requester, int segmentOnly)

@@ -166,6 +166,7 @@ public:
     // or a dialog); it receives the chosen line when the chooser closes.
     // segmentOnly 1 offers figure segments only.
     void ShowSelectLineToolbar(int on, void* requester = nullptr, int segmentOnly = 0) override;
+    void SetChosenLine(FigInfo* figure) override;
     void ShowOffsetIntersection(int on) override;
     // choose: 1 asks for a line first when neither figure nor alignment is
     // given (and hands the point on); postResume: post command 2589 on close.

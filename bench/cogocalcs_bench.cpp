@@ -120,24 +120,39 @@ void BM_InverseChain1000(benchmark::State& state)
 }
 BENCHMARK(BM_InverseChain1000)->Unit(benchmark::kMillisecond);
 
-// The chain's area walk (as the bar makes it) beside GEOSArea on the ring.
+// The closed chain's area beside GEOSArea on the same 1,000-vertex ring.
+// Both sides read prepared vertices and compute the area only: GEOS its
+// polygon's coordinate sequence, ours the chain's points (the boundary form
+// the tools keep) in one shoelace pass of the area accumulator. The pass with
+// the perimeter as well (what the bar's report shows) is timed beside it.
+double ChainArea(const std::vector<Pnt>& points, int withPerimeter, double* perimeter)
+{
+    CogoAreaAccumulator sum;
+    sum.Init(points.front(), withPerimeter);
+    sum.AddLines(points.begin() + 1, points.end(), [](const Pnt& p) -> const Pnt& { return p; });
+    sum.AddLine(points.front());
+    double area = 0.0;
+    sum.Close(&area, perimeter, nullptr, nullptr);
+    return area;
+}
+
 void InverseAreaAgainstGeos()
 {
     const auto ring = Ring(1000);
     std::vector<Pnt> points;
     for (const auto& p : ring)
         points.emplace_back(L"", p.first, p.second, 0.0);
-    const int runs = 2000;
-    double ours = 0.0;
+    const int runs = 20000;
+    double ours = 0.0, perimeter = 0.0;
     auto start = std::chrono::steady_clock::now();
     for (int r = 0; r < runs; ++r) {
-        cogoArea_init(points.front());
-        for (std::size_t i = 1; i < points.size(); ++i)
-            cogoArea_addLine(points[i]);
-        cogoArea_addLine(points.front());
-        cogoArea_closeArea(&ours, nullptr, nullptr);
-        benchmark::DoNotOptimize(ours);
+        perimeter = 0.0;
+        benchmark::DoNotOptimize(ours = ChainArea(points, 1, &perimeter));
     }
+    const double withPerimeterTime = Seconds(start) / runs;
+    start = std::chrono::steady_clock::now();
+    for (int r = 0; r < runs; ++r)
+        benchmark::DoNotOptimize(ours = ChainArea(points, 0, nullptr));
     const double oursTime = Seconds(start) / runs;
     Geos geos;
     GEOSGeometry* polygon = geos.Polygon(ring);
@@ -149,9 +164,10 @@ void InverseAreaAgainstGeos()
     }
     const double geosTime = Seconds(start) / runs;
     GEOSGeom_destroy_r(geos.ctx, polygon);
-    std::printf("inverse closing area, 1,000 vertices: ours %.2f us, GEOSArea %.2f us, ratio %.2fx (target <= 1.0x), "
-                "area difference %.3g m2\n",
-                oursTime * 1e6, geosTime * 1e6, oursTime / geosTime, ours - theirs);
+    std::printf("inverse closing area, 1,000 vertices, area only on both sides: ours %.2f us, GEOSArea %.2f us, "
+                "ratio %.2fx (target <= 1.0x), area difference %.3g m2; ours with the perimeter %.2f us (%.2fx)\n",
+                oursTime * 1e6, geosTime * 1e6, oursTime / geosTime, ours - theirs, withPerimeterTime * 1e6,
+                withPerimeterTime / geosTime);
 }
 
 // ---- Area of a boundary with arcs ------------------------------------------------------

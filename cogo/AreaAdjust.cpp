@@ -235,22 +235,34 @@ int ComputeArea(const std::vector<structAreaRec>& records, double* area, double*
             *perimeter = 0.0;
         return 0;
     }
-    cogoArea_init(records.front().point);
-    for (std::size_t i = 1; i < records.size(); ++i) {
+    // One pass on a local accumulator; the roots of the perimeter only when
+    // it is asked for.
+    CogoAreaAccumulator sum;
+    sum.Init(records.front().point, perimeter ? 1 : 0);
+    const auto pointOf = [](const structAreaRec& r) -> const Pnt& { return r.point; };
+    const std::size_t count = records.size();
+    for (std::size_t i = 1; i < count; ++i) {
         const structAreaRec& before = records[i - 1];
         const structAreaRec& record = records[i];
         if (before.kind == 0) {
-            if (record.kind == 0)
-                cogoArea_addLine(record.point);
+            if (record.kind != 0)
+                continue;
+            // A run of vertices: straights in one loop.
+            std::size_t end = i + 1;
+            while (end < count && records[end].kind == 0)
+                ++end;
+            sum.AddLines(records.begin() + static_cast<std::ptrdiff_t>(i),
+                         records.begin() + static_cast<std::ptrdiff_t>(end), pointOf);
+            i = end - 1;
         } else if (before.kind == 1 || before.kind == 2) {
-            cogoArea_addArc(before.point, record.point, before.kind == 2 ? 1 : 0);
+            sum.AddArc(before.point, record.point, before.kind == 2 ? 1 : 0);
         } else {
-            cogoArea_add3ptArc(before.point, record.point);
+            sum.Add3ptArc(before.point, record.point);
         }
     }
-    cogoArea_addLine(records.front().point);
+    sum.AddLine(records.front().point);
     double a = 0.0, p = 0.0;
-    const int ok = cogoArea_closeArea(&a, &p, nullptr);
+    const int ok = sum.Close(&a, perimeter ? &p : nullptr, nullptr, nullptr);
     if (area)
         *area = ok ? a : 0.0;
     if (perimeter)

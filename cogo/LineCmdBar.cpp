@@ -145,6 +145,7 @@ void CLineCmdBar::SetLine(SegmentPnt* node)
             m_Buttons[i].SetFlat(FALSE, FALSE);
             m_Buttons[i].SetFont(GetBarFont(), FALSE);
         }
+        SetDefaultButton(ID_DEFAULT);
         m_FirstPick = 0;
     }
     RefreshHighlight(0);
@@ -171,6 +172,26 @@ void CLineCmdBar::OnNodeFreed(const SegmentPnt* node)
     }
     if (node == m_pNode)
         ClearLine();
+}
+
+CSize CLineCmdBar::CalcFixedLayout(BOOL, BOOL)
+{
+    if (m_BarWidth == 0) {
+        CVLBaseMainFrame* main = Frame();
+        if (main && main->GetSafeHwnd()) {
+            CRect client;
+            main->GetClientRect(&client);
+            m_BarWidth = client.Width();
+        }
+    }
+    if (m_BarHeight == 0)
+        m_BarHeight = m_sizeDefault.cy;
+    return CSize(m_BarWidth ? m_BarWidth : m_sizeDefault.cx, m_BarHeight);
+}
+
+void CLineCmdBar::ResetHeight()
+{
+    m_BarHeight = m_sizeDefault.cy;
 }
 
 int CLineCmdBar::IsCommandEnabled(UINT id) const
@@ -450,6 +471,9 @@ void CLineCmdBar::Stake()
         return;
     }
     RefreshHighlight(1);
+    // The figure becomes the line chosen for staking in the line selection bar.
+    if (CVLBaseMainFrame* frame = Frame())
+        frame->SetChosenLine(figure);
     CVLBaseApp* app = GetVLBaseApp();
     StkManager* stake = app ? app->GetStakeManager() : nullptr;
     if (!stake)

@@ -96,6 +96,13 @@ public:
     // The figures model frees a node: the bar lets go of it when held.
     void OnNodeFreed(const SegmentPnt* node) override;
 
+    // The bar's size on the frame: the main window's client width (measured
+    // on the first query after the main window exists, then kept) and the
+    // bar height, which starts at the template's height.
+    CSize CalcFixedLayout(BOOL bStretch, BOOL bHorz) override;
+    // The frame shows the bar: its height goes back to the template's.
+    void ResetHeight();
+
 protected:
     void OnBarCreated() override;
     void OnLayout(const CRect& client) override;
@@ -141,4 +148,6 @@ private:
     // Button labels and icons are set on the first pick only (the frame
     // makes the bar once per run).
     int m_FirstPick = 1;
+    int m_BarWidth = 0;    // 0 until measured
+    int m_BarHeight = 0;   // 0 until first asked
 };

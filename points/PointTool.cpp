@@ -447,9 +447,10 @@ BOOL CPointTool::OnCommand(WPARAM wParam, LPARAM lParam)
         OnStake();
         break;
     case IDC_INVERSE:
+        // The inverse starts from the shown point.
         DrawMarker(1);
         if (frame)
-            frame->ShowInverseToolbar(1);
+            frame->ShowInverseToolbar(1, m_pPoint);
         break;
     case IDC_DRAW:
         DrawMarker(1);

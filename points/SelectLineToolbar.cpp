@@ -173,6 +173,11 @@ void CSelectLineToolbar::SetupControls()
     m_ControlsReady = 1;
 }
 
+void CSelectLineToolbar::SetResultFigure(FigInfo* figure)
+{
+    m_pResultFigure = figure;
+}
+
 void CSelectLineToolbar::Setup(int segmentOnly)
 {
     SetupControls();

@@ -103,6 +103,9 @@ public:
     FigInfo* GetResultFigure() const { return m_pResultFigure; }
     Alignment* GetAlignment() const { return m_pAlignment; }
     SegmentPnt* GetPickedSegment() const { return m_pSegment; }
+    // Another tool chose the figure as the line (the line command bar
+    // before staking): it becomes the result figure.
+    void SetResultFigure(FigInfo* figure);
 
     int GetKind() const { return m_Kind; }
     int GetMethod() const { return m_Method; }

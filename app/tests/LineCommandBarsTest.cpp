@@ -13,6 +13,7 @@
 #include "PersonInput.h"
 #include "PointsFrameFixture.h"
 #include "Prompt.h"
+#include "SelectLineToolbar.h"
 #include "StkManager.h"
 #include "TraverseCtrl.h"
 
@@ -128,6 +129,9 @@ TEST_F(LineCommandBarsTest, CommandsFollowWhatWasPicked)
     // The last node starts no segment: the bar keeps what it holds.
     Pick(lines->Last());
     EXPECT_EQ(Bar()->GetLine(), circle.First());
+    // The first pick made 52 (a command the bar leaves alone) the default button.
+    EXPECT_EQ(Bar()->GetDefaultButton(), static_cast<UINT>(CLineCmdBar::ID_DEFAULT));
+    EXPECT_EQ(LOWORD(static_cast<DWORD>(Bar()->SendMessage(DM_GETDEFID))), CLineCmdBar::ID_DEFAULT);
     // Labels come from the first pick only.
     CWnd* divide = Bar()->GetDlgItem(CLineCmdBar::ID_DIVIDE);
     CString label;
@@ -209,6 +213,10 @@ TEST_F(LineCommandBarsTest, StakeRefusesSmoothFigures)
     ASSERT_EQ(stake->GetLineStakeRequests().size(), 1u);
     EXPECT_EQ(stake->GetLineStakeRequests()[0].figure, straight);
     EXPECT_EQ(stake->GetLineStakeRequests()[0].mode, 1);
+    // The staked figure is the line chosen in the line selection bar.
+    auto* lines = dynamic_cast<CSelectLineToolbar*>(m_frame->GetCreatedBarByTemplate(CSelectLineToolbar::IDD));
+    ASSERT_NE(lines, nullptr);
+    EXPECT_EQ(lines->GetResultFigure(), straight);
 }
 
 // The stations of each method against the segment's length: parts, a
@@ -365,6 +373,13 @@ TEST_F(LineCommandBarsTest, BarsRenderAtBothShapes)
         Pick(figure->First());
         ASSERT_EQ(m_frame->GetCurrentMode(), 6);
         vl::ui::test::ProcessEvents();
+        // The bar spans the frame's client width at the template's height.
+        CRect client, bar;
+        m_frame->GetClientRect(&client);
+        const CSize size = Bar()->CalcFixedLayout(TRUE, TRUE);
+        EXPECT_EQ(size.cx, client.Width());
+        Bar()->GetWindowRect(&bar);
+        EXPECT_EQ(size.cy, bar.Height());
         const std::string shape = std::to_string(w) + "x" + std::to_string(h);
         EXPECT_TRUE(vl::ui::RenderToPng(m_frame, ShotPath("line_command_bar_" + shape + ".png")));
         TapAsPerson(Bar()->GetDlgItem(CLineCmdBar::ID_DIVIDE));

@@ -5,6 +5,7 @@
 #include "PointsFrameFixture.h"
 
 #include "CgPoint.h"
+#include "InverseToolbar.h"
 #include "Prompt.h"
 #include "Orientate.h"
 #include "TraverseCtrl.h"
@@ -117,6 +118,20 @@ TEST_F(PointToolTest, ATappedPointIsShownSteppedAndRenderedAtBothSizes)
         m_frame = nullptr;
         m_app.m_pMainWnd = nullptr;
     }
+}
+
+TEST_F(PointToolTest, InverseStartsFromTheShownPoint)
+{
+    MakeFrame(480, 640, {{L"1", L"TREE"}, {L"2", L"FENCE"}});
+    TapPoint(L"2");
+    ASSERT_EQ(m_frame->GetCurrentMode(), 5);
+    TapButton(CPointTool::IDC_INVERSE);
+    ASSERT_EQ(m_frame->GetCurrentMode(), CInverseToolbar::kFrameMode);
+    CInverseToolbar* inverse = m_frame->GetInverseToolbar();
+    ASSERT_NE(inverse, nullptr);
+    EXPECT_EQ(inverse->GetFieldText(0), CString(L"2"));
+    ASSERT_GE(inverse->GetChainLength(), 1);
+    EXPECT_EQ(inverse->GetEntry(0)->point, Points()->FindByName(L"2"));
 }
 
 TEST_F(PointToolTest, ZeroOrAnEmptyNameShowsNothingAndATypedNameIsLookedUp)

@@ -17,6 +17,8 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <cmath>
+
 inline constexpr double kCogoUnset = -99999999.0;
 inline constexpr double kDegToRad = 0.01745329251994;
 
@@ -95,10 +97,17 @@ int crvdir(const Pnt& start, const Pnt& centre, const Pnt& end);
 class CogoAreaAccumulator {
 public:
     // Starts a figure at the point (0 when it lacks easting or northing).
-    int Init(const Pnt& first);
+    // Without the perimeter (withPerimeter 0) only the area is summed, and
+    // the perimeter asked of Close is 0.
+    int Init(const Pnt& first, int withPerimeter = 1);
     // Each answers 1 when the figure so far encloses an area (two segments,
     // or one arc), else 0.
     int AddLine(const Pnt& to);
+    // AddLine on each item of [first, last) in turn; pointOf(item) gives the
+    // item's point (a Pnt, or anything with easting x and northing y). One
+    // loop with the sums held in registers, for boundaries given as arrays.
+    template <class It, class PointOf>
+    int AddLines(It first, It last, PointOf pointOf);
     int AddArc(const Pnt& centre, const Pnt& end, int major);
     int Add3ptArc(const Pnt& onArc, const Pnt& end);
     // The closed figure: area (square length units), perimeter, the signed
@@ -109,15 +118,23 @@ public:
     int Close(double* area, double* perimeter, double* signedArea, double* chordArea) const;
 
 private:
+    static bool PlanUsable(double x, double y)
+    {
+        return x != kCogoUnset && y != kCogoUnset && std::isfinite(x) && std::isfinite(y);
+    }
+    template <bool kPerimeter, class It, class PointOf>
+    void LinesLoop(It first, It last, PointOf& pointOf);
     bool Usable(const Pnt& p) const;
     void LineTo(double x, double y);
-    // Arc from the current point about (cx, cy) (relative) through the
-    // signed sweep (radians, counter-clockwise positive).
-    void ArcAbout(double cx, double cy, double sweep);
+    // Arc from the current point to (ex, ey) (relative) on a circle of
+    // radius squared r2 through the signed sweep (radians, counter-clockwise
+    // positive) whose sine is given.
+    void ArcTo(double ex, double ey, double r2, double sweep, double sinSweep);
     int Ready() const;
 
     bool m_Started = false;
     bool m_Failed = false;
+    bool m_WithPerimeter = true;
     double m_X0 = 0, m_Y0 = 0;           // first point
     double m_X = 0, m_Y = 0;             // current point, relative to the first
     double m_TwiceChordArea = 0;         // shoelace sum of the chords
@@ -126,6 +143,62 @@ private:
     int m_Segments = 0;
     bool m_HasArc = false;
 };
+template <class It, class PointOf>
+int CogoAreaAccumulator::AddLines(It first, It last, PointOf pointOf)
+{
+    if (first == last)
+        return Ready();
+    if (!m_Started || m_Failed) {
+        m_Failed = true;
+        return 0;
+    }
+    if (m_WithPerimeter)
+        LinesLoop<true>(first, last, pointOf);
+    else
+        LinesLoop<false>(first, last, pointOf);
+    return m_Failed ? 0 : Ready();
+}
+
+template <bool kPerimeter, class It, class PointOf>
+void CogoAreaAccumulator::LinesLoop(It first, It last, PointOf& pointOf)
+{
+    // As LineTo, point by point: a straight shorter than a nanometre adds no
+    // segment. The points' usability is gathered without branching and
+    // judged after the loop (a failed figure keeps nothing of its sums).
+    constexpr double kSameSpotSquare = 1e-18;
+    const double x0 = m_X0, y0 = m_Y0;
+    double x = m_X, y = m_Y, twice = 0.0, perimeter = 0.0;
+    // 0 while every coordinate is finite, NaN after any that is not.
+    double nonFinite = 0.0;
+    bool unset = false;
+    int segments = 0;
+    for (; first != last; ++first) {
+        const auto& p = pointOf(*first);
+        unset |= (p.x == kCogoUnset) | (p.y == kCogoUnset);
+        nonFinite += p.x * 0.0 + p.y * 0.0;
+        const double px = p.x - x0, py = p.y - y0;
+        const double dx = px - x, dy = py - y;
+        const double square = dx * dx + dy * dy;
+        if (square > kSameSpotSquare) {
+            twice += x * py - px * y;
+            if constexpr (kPerimeter)
+                perimeter += std::sqrt(square);
+            ++segments;
+        }
+        x = px;
+        y = py;
+    }
+    if (unset || nonFinite != 0.0) {
+        m_Failed = true;
+        return;
+    }
+    m_X = x;
+    m_Y = y;
+    m_TwiceChordArea += twice;
+    m_Perimeter += perimeter;
+    m_Segments += segments;
+}
+
 // The same on one accumulator per thread, for one figure at a time.
 int cogoArea_init(const Pnt& first);
 int cogoArea_addLine(const Pnt& to);

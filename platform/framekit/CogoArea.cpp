@@ -86,12 +86,13 @@ int crvdir(const Pnt& start, const Pnt& centre, const Pnt& end)
 
 bool CogoAreaAccumulator::Usable(const Pnt& p) const
 {
-    return m_Started && !m_Failed && PlanSet(p);
+    return m_Started && !m_Failed && PlanUsable(p.x, p.y);
 }
 
-int CogoAreaAccumulator::Init(const Pnt& first)
+int CogoAreaAccumulator::Init(const Pnt& first, int withPerimeter)
 {
     *this = CogoAreaAccumulator();
+    m_WithPerimeter = withPerimeter != 0;
     if (!PlanSet(first)) {
         m_Failed = true;
         return 0;
@@ -109,35 +110,32 @@ int CogoAreaAccumulator::Ready() const
 
 void CogoAreaAccumulator::LineTo(double x, double y)
 {
-    // Coordinates relative to the first point cannot overflow a square:
-    // the plain root is several times faster than hypot's scaled one.
+    // Coordinates relative to the first point cannot overflow a square, so
+    // the plain root serves; it is taken only when the perimeter is kept.
     const double dx = x - m_X, dy = y - m_Y;
-    const double length = std::sqrt(dx * dx + dy * dy);
-    if (length <= kSameSpot) {
+    const double square = dx * dx + dy * dy;
+    if (square <= kSameSpot * kSameSpot) {
         // An arc's computed end on the given one: no segment of its own.
         m_X = x;
         m_Y = y;
         return;
     }
     m_TwiceChordArea += m_X * y - x * m_Y;
-    m_Perimeter += length;
+    if (m_WithPerimeter)
+        m_Perimeter += std::sqrt(square);
     m_X = x;
     m_Y = y;
     ++m_Segments;
 }
 
-void CogoAreaAccumulator::ArcAbout(double cx, double cy, double sweep)
+void CogoAreaAccumulator::ArcTo(double ex, double ey, double r2, double sweep, double sinSweep)
 {
-    const double r = std::hypot(m_X - cx, m_Y - cy);
-    if (sweep == 0.0 || r == 0.0)
-        return;
-    const double a1 = std::atan2(m_Y - cy, m_X - cx) + sweep;
-    const double ex = cx + r * std::cos(a1), ey = cy + r * std::sin(a1);
-    // The chord (nothing for a full circle) plus the circular segment
-    // between chord and arc, signed with the sweep.
+    // The chord plus the circular segment between chord and arc, signed
+    // with the sweep (for a full circle the chord is nothing).
     m_TwiceChordArea += m_X * ey - ex * m_Y;
-    m_ArcSegments += 0.5 * r * r * (sweep - std::sin(sweep));
-    m_Perimeter += r * std::fabs(sweep);
+    m_ArcSegments += 0.5 * r2 * (sweep - sinSweep);
+    if (m_WithPerimeter)
+        m_Perimeter += std::sqrt(r2) * std::fabs(sweep);
     m_X = ex;
     m_Y = ey;
     ++m_Segments;
@@ -163,9 +161,26 @@ int CogoAreaAccumulator::AddArc(const Pnt& centre, const Pnt& end, int major)
     const double cx = centre.x - m_X0, cy = centre.y - m_Y0;
     const double ex = end.x - m_X0, ey = end.y - m_Y0;
     const double sx = m_X - cx, sy = m_Y - cy;
-    if (std::hypot(sx, sy) > 0.0) {
-        const double minor = MinorSweep(sx, sy, ex - cx, ey - cy);
-        ArcAbout(cx, cy, major ? MajorOf(minor) : minor);
+    const double r2 = sx * sx + sy * sy;
+    if (r2 > 0.0) {
+        // The sweep from one angle (the minor one, or the rest of the turn),
+        // its sine from the cross product; the arc ends on the circle in
+        // the end's direction.
+        const double tx = ex - cx, ty = ey - cy;
+        const double toEnd = std::sqrt(tx * tx + ty * ty);
+        const double cross = sx * ty - sy * tx;
+        const double scale = std::sqrt(r2) * toEnd;
+        const double minor = MinorSweep(sx, sy, tx, ty);
+        const double sweep = major ? MajorOf(minor) : minor;
+        if (sweep != 0.0) {
+            if (scale == 0.0) {
+                // The end on the centre: the full circle, back at the start.
+                ArcTo(m_X, m_Y, r2, sweep, 0.0);
+            } else {
+                const double k = std::sqrt(r2) / toEnd;
+                ArcTo(cx + k * tx, cy + k * ty, r2, sweep, cross / scale);
+            }
+        }
     }
     // Off the circle (or about a zero radius): along the end's direction.
     LineTo(ex, ey);
@@ -180,27 +195,39 @@ int CogoAreaAccumulator::Add3ptArc(const Pnt& onArc, const Pnt& end)
     }
     const double mx = onArc.x - m_X0, my = onArc.y - m_Y0;
     const double ex = end.x - m_X0, ey = end.y - m_Y0;
-    const double chord = std::hypot(ex - m_X, ey - m_Y);
-    const double reach = std::hypot(mx - m_X, my - m_Y);
-    if (chord <= 1e-12 * reach) {
-        // Back to the start: the full circle on the diameter start-point.
-        ArcAbout(0.5 * (m_X + mx), 0.5 * (m_Y + my), -kAreaTwoPi);
+    // From the start: b to the point on the arc, c to the end.
+    const double bx = mx - m_X, by = my - m_Y;
+    const double cx = ex - m_X, cy = ey - m_Y;
+    const double b2 = bx * bx + by * by, c2 = cx * cx + cy * cy;
+    if (std::sqrt(c2) <= 1e-12 * std::sqrt(b2)) {
+        // Back to the start: the full circle on the diameter start-point,
+        // clockwise.
+        if (b2 > 0.0)
+            ArcTo(m_X, m_Y, 0.25 * b2, -kAreaTwoPi, 0.0);
         LineTo(ex, ey);
         return Ready();
     }
-    const Pnt s(nullptr, m_X, m_Y, Pnt::kUnset), m(nullptr, mx, my, Pnt::kUnset), e(nullptr, ex, ey, Pnt::kUnset);
-    Pnt centre;
-    if (!tsc3ptc_calc3PntCurve(0, s, m, e, centre)) {
+    const double twiceTriangle = bx * cy - by * cx;
+    if (std::fabs(2.0 * twiceTriangle) <= 1e-12 * (b2 + c2)) {
+        // In line: the straights start-point-end.
         LineTo(mx, my);
         LineTo(ex, ey);
         return Ready();
     }
-    double degrees = 0;
-    int direction = 0;
-    c3ptc_getCurveInfo(nullptr, nullptr, &direction, &degrees);
-    const double sweep = degrees * kAreaPi / 180.0;
-    ArcAbout(centre.x, centre.y, direction == 1 ? -sweep : sweep);
-    LineTo(ex, ey);
+    // The arc through the point turns by twice the angle between the
+    // straights start-point and point-end (the inscribed angle's
+    // supplement); positive counter-clockwise, as the triangle turns.
+    const double dx = ex - mx, dy = ey - my;
+    const double d2 = dx * dx + dy * dy;
+    const double along = bx * dx + by * dy;
+    const double absTriangle = std::fabs(twiceTriangle);
+    const double half = std::atan2(absTriangle, along);
+    // Circumradius squared, and r^2 sin(sweep) from the same products.
+    const double r2 = b2 * d2 * c2 / (4.0 * twiceTriangle * twiceTriangle);
+    const double sign = twiceTriangle > 0.0 ? 1.0 : -1.0;
+    const double sweep = sign * 2.0 * half;
+    const double sinSweep = sign * 2.0 * absTriangle * along / (b2 * d2);
+    ArcTo(ex, ey, r2, sweep, sinSweep);
     return Ready();
 }
 
@@ -214,7 +241,7 @@ int CogoAreaAccumulator::Close(double* area, double* perimeter, double* signedAr
     if (area)
         *area = ok ? std::fabs(signedValue) : kCogoUnset;
     if (perimeter)
-        *perimeter = ok ? m_Perimeter + std::hypot(m_X, m_Y) : kCogoUnset;
+        *perimeter = !ok ? kCogoUnset : m_WithPerimeter ? m_Perimeter + std::hypot(m_X, m_Y) : 0.0;
     if (signedArea)
         *signedArea = ok ? signedValue : kCogoUnset;
     if (chordArea)

@@ -314,5 +314,11 @@ LRESULT CKWToolbar::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam)
         dc->SetTextColor(RGB(24, 32, 44));
         return reinterpret_cast<LRESULT>(GetStockObject(NULL_BRUSH));
     }
+    if (message == DM_GETDEFID)
+        return m_DefaultButton ? static_cast<LRESULT>(MAKELONG(static_cast<WORD>(m_DefaultButton), DC_HASDEFID)) : 0;
+    if (message == DM_SETDEFID) {
+        m_DefaultButton = static_cast<UINT>(wParam);
+        return TRUE;
+    }
     return CDialogBar::DefWindowProc(message, wParam, lParam);
 }

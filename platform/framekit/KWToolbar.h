@@ -52,6 +52,11 @@ public:
     // started, Close clears it.
     int IsStarted() const { return m_Started; }
 
+    // The default button's command id (0 none); the bar's window answers
+    // DM_GETDEFID and DM_SETDEFID with it.
+    void SetDefaultButton(UINT id) { m_DefaultButton = id; }
+    UINT GetDefaultButton() const { return m_DefaultButton; }
+
     // The display scaling in use (the application's, or the standard one).
     static CHiDpi Scaling();
     // The bar's caption font ("Tahoma" 8, scaled on high-density screens).
@@ -140,6 +145,7 @@ protected:
     int m_Active = 0;
     CFont* m_pBarFont = nullptr;
     UINT m_LastCommand = 0;
+    UINT m_DefaultButton = 0;
     std::vector<UINT> m_RowIds;
     std::vector<std::unique_ptr<CBtn>> m_ModeButtons;
 };

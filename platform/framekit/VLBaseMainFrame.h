@@ -66,6 +66,9 @@ public:
     virtual void NotifyModeless(int index, CWnd* wnd) { (void)index; (void)wnd; }
     // The help image of a dialog's header was tapped.
     virtual void OnHelpRequested(int code) { (void)code; }
+    // The figure becomes the line chosen in the line selection bar (the
+    // line command bar's stake records it there).
+    virtual void SetChosenLine(FigInfo* figure) { (void)figure; }
     // The map view window; null when there is none.
     virtual CWnd* GetMapView() { return nullptr; }
     // Map selection: the mode and the receiver of picks; back to selection

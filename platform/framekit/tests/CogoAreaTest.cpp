@@ -14,6 +14,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -234,6 +235,33 @@ TEST(CogoAreaTest, FreeFunctionsFollowOneFigure)
     EXPECT_NEAR(chordArea, 0.0, kAreaTol);
 }
 
+// A run of straights in one call sums as the same straights one by one, a
+// repeated point adding no segment; without the perimeter the area is the
+// same and the perimeter 0.
+TEST(CogoAreaTest, ARunOfStraightsSumsAsPointByPoint)
+{
+    const Pnt ring[] = {AreaPt(40, 0), AreaPt(40, 0), AreaPt(55, 30), AreaPt(10, 45), AreaPt(-5, 20)};
+    const auto self = [](const Pnt& p) -> const Pnt& { return p; };
+    CogoAreaAccumulator one, run, areaOnly;
+    one.Init(AreaPt(0, 0));
+    run.Init(AreaPt(0, 0));
+    areaOnly.Init(AreaPt(0, 0), 0);
+    EXPECT_EQ(run.AddLines(ring, ring + 2, self), 0) << "one segment so far (the repeat adds none)";
+    EXPECT_EQ(run.AddLines(ring + 2, std::end(ring), self), 1);
+    EXPECT_EQ(areaOnly.AddLines(std::begin(ring), std::end(ring), self), 1);
+    for (const Pnt& p : ring)
+        one.AddLine(p);
+    double a1 = 0, p1 = 0, a2 = 0, p2 = 0, a3 = 0, p3 = -1;
+    ASSERT_EQ(one.Close(&a1, &p1, nullptr, nullptr), 1);
+    ASSERT_EQ(run.Close(&a2, &p2, nullptr, nullptr), 1);
+    ASSERT_EQ(areaOnly.Close(&a3, &p3, nullptr, nullptr), 1);
+    EXPECT_NEAR(a1, 1900.0, kAreaTol);
+    EXPECT_NEAR(a2, a1, 1e-9 * a1);
+    EXPECT_NEAR(p2, p1, 1e-9 * p1);
+    EXPECT_NEAR(a3, a1, 1e-9 * a1);
+    EXPECT_EQ(p3, 0.0);
+}
+
 TEST(CogoAreaTest, UnsetPointsSpoilTheFigureAndDegenerateArcsStayFinite)
 {
     Pnt noNorthing = AreaPt(5, 5);
@@ -251,6 +279,16 @@ TEST(CogoAreaTest, UnsetPointsSpoilTheFigureAndDegenerateArcsStayFinite)
         {"arc end", [&](CogoAreaAccumulator& a) { return a.AddArc(AreaPt(0, 5), noEasting, 1); }},
         {"point on the arc", [&](CogoAreaAccumulator& a) { return a.Add3ptArc(noEasting, AreaPt(0, 10)); }},
         {"three-point arc end", [&](CogoAreaAccumulator& a) { return a.Add3ptArc(AreaPt(3, 5), noNorthing); }},
+        {"a point of a run of straights", [&](CogoAreaAccumulator& a) {
+             const Pnt run[] = {AreaPt(10, 5), noEasting, AreaPt(0, 5)};
+             return a.AddLines(std::begin(run), std::end(run), [](const Pnt& p) -> const Pnt& { return p; });
+         }},
+        {"an endless coordinate in a run", [&](CogoAreaAccumulator& a) {
+             Pnt endless = AreaPt(10, 5);
+             endless.y = INFINITY;
+             const Pnt run[] = {endless, AreaPt(0, 5)};
+             return a.AddLines(std::begin(run), std::end(run), [](const Pnt& p) -> const Pnt& { return p; });
+         }},
     };
     for (const Spoiler& s : spoilers) {
         CogoAreaAccumulator acc;
