@@ -166,7 +166,7 @@ std::vector<G2::TaskItem> G2::BuildTaskItems()
     c.profile = m_Config.GetActiveProfile();
     c.entry = m_Config.GetActiveModel();
     c.model = c.profile->Model;
-    c.caps = c.entry->SolutionTypes;
+    c.caps = c.entry->LinkModes;
     c.kind = c.profile->Mode;
     c.rateBits = c.entry->UpdateRates;
     c.logging = c.entry->LogFormats;
@@ -273,7 +273,7 @@ void G2::RunTaskAction(int action)
         gnss_dialogs::RunModal(RawLoggingDialog(profile->Model));
         break;
     case 5: {
-        const int mode = (entry->SolutionTypes & (0x200 | 0x800)) != 0 ? 0 : 1;
+        const int mode = (entry->LinkModes & (0x200 | 0x800)) != 0 ? 0 : 1;
         // The seed dialog answers cancel: no position goes to the receiver.
         gnss_dialogs::RunModal("CGPSDlgSeed", mode);
         break;

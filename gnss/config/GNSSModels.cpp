@@ -77,12 +77,13 @@ const FieldSpec kNamedFields[] = {
     {"SolutionTypes", offsetof(GNSSModelRecord, SolutionTypes), 1, 0, "0x8868"},
     {"LogFormats", offsetof(GNSSModelRecord, LogFormats), 1, 0, "0"},
     {"NmeaSentences", offsetof(GNSSModelRecord, NmeaSentences), 1, 0, "0"},
+    {"UpdateRates", offsetof(GNSSModelRecord, UpdateRates), 1, 0, "1"},
 };
 
 const FieldSpec kOtherFields[] = {
     VL_INT(BluetoothOption), VL_INT(AutoBaudRate), VL_INT(FixedPort), VL_INT(DefaultPort), VL_INT(DefaultBaud),
     VL_INT(DefaultDataBits), VL_INT(DefaultStopBits), VL_INT(DefaultParity), VL_INT(DefaultFlow),
-    VL_TEXTS(InfoLabels, 28, 50), VL_INT(UpdateRates), VL_INT(KeepRunningLink), VL_INT(LinkSetupOnConnect),
+    VL_TEXTS(InfoLabels, 28, 50), VL_INT(KeepRunningLink), VL_INT(LinkSetupOnConnect),
     VL_INT(InternalPorts), VL_INT(RadioBaudSettable), VL_INT(RadioPorts), VL_INT(MobilePorts),
     VL_INT(InternetPorts), VL_INT(SerialPorts), VL_INT(BaudRates), VL_INT(ParitySettable),
     VL_INT(DataBitsSettable), VL_INT(StopBitsSettable), VL_INT(FlowControls), VL_TEXT(CustomFormatName, 100),

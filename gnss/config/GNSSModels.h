@@ -26,7 +26,7 @@ struct GNSSModelRecord {
     wchar_t PortNames[10][20] = {};
     wchar_t InfoLabels[28][50] = {};      // receiver information lines: 3, 10 and 15 labels
     int Antennas[4] = {};                 // antenna catalogue ids; the first is the default
-    int UpdateRates = 0;                  // rate codes besides 1: 2, 4
+    int UpdateRates = 0;                  // position rate codes offered: 1, 2, 4
     int KeepRunningLink = 0;
     int LinkSetupOnConnect = 0;
     int LinkModes = 0;                    // correction link kinds allowed

@@ -743,14 +743,14 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
         {"reference with RTK reset and services",
          [&] {
              Profile().Mode = 16;
-             Model().SolutionTypes = 0x200 | 0x1000;
+             Model().LinkModes = 0x200 | 0x1000;
              m_driver.canResetRtk = 1;
              m_driver.SetServiceFlag(1);
          },
          {9, 0, 1, 2, 11}},
         {"rover with RTK reset and L-band",
          [&] {
-             Model().SolutionTypes = 0x200;
+             Model().LinkModes = 0x200;
              m_driver.canResetRtk = 1;
              m_driver.SetServiceFlag(1);
              m_driver.configurable = 1;
@@ -759,28 +759,28 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
         {"basic satellite service, static init",
          [&] {
              Profile().Model = 0x00800008;
-             Model().SolutionTypes = 0x20;
+             Model().LinkModes = 0x20;
              Profile().OmniSTAR.Mode = 4;
              m_driver.SetServiceFlag(1);
          },
          {9, 0, 1, 2, 3, 25, 35, 22, 5, 6, 11}},
         {"quick start known",
          [&] {
-             Model().SolutionTypes = 0x800;
+             Model().LinkModes = 0x800;
              m_driver.SetServiceFlag(1);
              m_driver.quickStart = L"2";
          },
          {9, 0, 1, 2, 3, 25, 36, 15, 16, 17, 11}},
         {"quick start unknown",
          [&] {
-             Model().SolutionTypes = 0x800;
+             Model().LinkModes = 0x800;
              m_driver.SetServiceFlag(1);
          },
          {9, 0, 1, 2, 3, 25, 36, 15, 5, 11}},
         {"model options and tools",
          [&] {
              Profile().Model = 0x80010002;
-             Model().SolutionTypes = 0x10000;
+             Model().LinkModes = 0x10000;
              Model().NmeaSentences = 1;
              Model().TerminalAvailable = 1;
              Model().LogFormats = 4;
@@ -810,12 +810,12 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
 // receiver disconnects and opens the instrument dialog instead.
 TEST_F(G2ManagerTest, TaskMenuByTaps)
 {
-    Model().SolutionTypes = 0x200;
+    Model().LinkModes = 0x200;
     m_driver.canResetRtk = 1;
     m_driver.configurable = 1;
     m_driver.SetServiceFlag(1);
     Connect();
-    Model().SolutionTypes = 0x200;
+    Model().LinkModes = 0x200;
     for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
         vl::ui::SetScreenSize(w, h);
         std::vector<int> shown;

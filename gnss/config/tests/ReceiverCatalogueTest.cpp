@@ -5,6 +5,7 @@
 #include "GPSConfig.h"
 #include "GnssServices.h"
 #include "LangbaseTestSupport.h"
+#include "LoadStr.h"
 #include "ServiceSlot.h"
 
 #include "ControlsList.h"
@@ -118,7 +119,7 @@ TEST_F(CatalogueTest, TheTellingRowsHoldTheirGivenValues)
     EXPECT_STREQ(gs18.PortNames[1], L"Internal");
     EXPECT_EQ(gs18.Antennas[0], 254);
     EXPECT_EQ(gs18.Antennas[1], 100);
-    EXPECT_EQ(gs18.UpdateRates, 6);
+    EXPECT_EQ(gs18.UpdateRates, 7);
     EXPECT_EQ(gs18.SolutionTypes, 0xC028);
 
     const GNSSModelRecord promark = CGPSConfig::LookupModel(0x200001);
@@ -155,8 +156,8 @@ TEST_F(CatalogueTest, SelectingAModelFallsBackWithinItsMakeOrKeepsTheRecord)
         std::uint32_t chosen;
     } cases[] = {
         {0x400000, 4, 0x400001},        // make only: the make's first rover row
-        {0x400002, 4, 0x400002},        // the row itself
-        {0x400002, 0, 0x400002},
+        {0x100040, 4, 0x100040},        // the row itself
+        {0x100040, 0, 0x100040},
         {0x101000, 16, 0x101000},       // serves reference
         {0x200001, 16, 0xFFFFFFFFu},    // the make has no reference row
         {0x101000, 20, 0x101000},       // every kind bit must be served
@@ -212,10 +213,23 @@ TEST_F(CatalogueTest, MakeAndModelListsFollowTheProfileKind)
     HostedCombo models;
     m_config.GetActiveProfile()->Model = 0x400000;   // a make alone
     m_config.FillModelList(&models, 4, 0x400000);
-    const auto list = ComboEntries(models);
-    ASSERT_GE(list.size(), 2u);
-    EXPECT_EQ(list[0], std::make_pair(CString(L"Basic"), DWORD_PTR(0x400001)));
+    EXPECT_EQ(ComboEntries(models), (std::vector<std::pair<CString, DWORD_PTR>>{{L"Basic", 0x400001}}));
     EXPECT_EQ(m_config.GetActiveProfile()->Model, 0x400001u);
+    EXPECT_EQ(models->GetCurSel(), 0);
+
+    // A rover-only model asked for a reference profile: the make's first
+    // reference model is chosen and selected among the make's reference
+    // models.
+    m_config.GetActiveProfile()->Model = 0x100040;
+    m_config.FillModelList(&models, 16, 0x100000);
+    const auto leica = ComboEntries(models);
+    ASSERT_GE(leica.size(), 2u);
+    for (const auto& e : leica) {
+        EXPECT_EQ(CGPSConfig::LookupModel(static_cast<unsigned>(e.second)).Modes & 16, 16);
+        EXPECT_NE(e.second, DWORD_PTR(0x100040));
+    }
+    EXPECT_EQ(leica[0].first, L"GS18");
+    EXPECT_EQ(m_config.GetActiveProfile()->Model, 0x101000u);
     EXPECT_EQ(models->GetCurSel(), 0);
 
     m_config.GetActiveProfile()->Model = 0x200001;
