@@ -1,8 +1,8 @@
 // Minimal GNSS configuration until the GNSS profiles subsystem is built: the
 // migration of the old program settings file's instrument type, the profile
 // fields the receiver driver uses (read from the "GNSS_Profiles" section of
-// "Settings.xml"; the rate a driver finds is written back there) and a small
-// table of receiver model entries of our own.
+// "Settings.xml"; the rate a driver finds is written back there). The active
+// receiver model record comes from the model catalogue (gnss/config).
 #pragma once
 
 #include "Antenna.h"
@@ -156,14 +156,9 @@ public:
 
     CString m_ActiveProfileName;
     CString m_ActiveModelName;
-    // The identity labels of the active receiver model (3, 10 and 15 labels
-    // naming the values of G2DataHardware; an empty label hides its value).
-    // Empty until the receiver model catalogue is built.
-    struct HardwareLabels {
-        CString GroupA[3];
-        CString GroupB[10];
-        CString GroupC[15];
-    } m_ActiveModelHardwareLabels;
+    // The identity labels of the active receiver model are its record's
+    // InfoLabels (3, 10 and 15 labels naming the values of G2DataHardware;
+    // an empty label hides its value).
 
     // The echo sounder block of the active profile, edited by the sounder
     // page. Until the profile list is built it lives here for the run.
