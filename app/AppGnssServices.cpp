@@ -130,6 +130,11 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->m_AutoReconnect : 0;
     }
+    int GetViewDebug() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->GetViewDebug() : 0;
+    }
     int IsDtmExcludedFeature(const CString& description) override
     {
         CVeltranoApp* app = GetVeltranoApp();

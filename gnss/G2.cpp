@@ -193,8 +193,8 @@ int G2::Connect(CWnd* parent)
         m_Config.ResetLastToleranceLines();
         if (m_pDriver) {
             structProfileG2* profile = m_Config.GetActiveProfile();
-            const ReceiverModelEntry& model = *m_Config.GetActiveModel();
-            const int logging = model.RecordingCapability;
+            const GNSSModelRecord& model = *m_Config.GetActiveModel();
+            const int logging = model.LogFormats;
             if (m_GPSPromptRawLogging == 1 && logging != 0 && logging != 8 && logging != 16) {
                 CPrompt prompt(Text(IDS_GNSS_CAPTION), nullptr, 4, 0);
                 if (prompt.AskTwoChoices(Text(IDS_OFFER_RAW_LOGGING), 1, CString()) == 1)
@@ -205,9 +205,9 @@ int G2::Connect(CWnd* parent)
                 const bool rtk = m_pDriver->GetCurrentData(data) == 1 &&
                                  (data.m_Position.m_SolutionType == G2_SOLUTION_FLOAT ||
                                   data.m_Position.m_SolutionType == G2_SOLUTION_FIXED);
-                if (rtk && m_GPSSkipModemSetting == 1 && model.LinkFlags[0] == 1)
+                if (rtk && m_GPSSkipModemSetting == 1 && model.KeepRunningLink == 1)
                     m_pDriver->SetDataLinkSetUp(1);
-                else if (model.LinkFlags[1] == 1 && m_pDriver->IsConfigurable() == 1)
+                else if (model.LinkSetupOnConnect == 1 && m_pDriver->IsConfigurable() == 1)
                     m_Config.EditCorrectionLink(parent);
             } else if (profile->Mode == kKindReference && m_ShowGPSRefSetup == 1) {
                 CPrompt prompt(Text(IDS_GNSS_CAPTION), nullptr, 4, 0);

@@ -94,6 +94,9 @@ public:
     int CreateDriver(CWnd* parent);
     void DeleteDriver();
     static G2Base* MakeDriver(unsigned model);
+    // The model ids the class table lists by their bits (every make and
+    // listed bit; not the makes' "every other bit" rows).
+    static std::vector<unsigned> ListedModelIds();
     G2Base* GetDriver() const { return m_pDriver; }
     // Hands over a driver made elsewhere (not owned).
     void SetDriver(G2Base* driver)

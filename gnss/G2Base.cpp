@@ -111,9 +111,9 @@ structProfileG2* G2Base::Profile()
     return m_pConfig ? m_pConfig->GetActiveProfile() : &DefaultProfile();
 }
 
-const ReceiverModelEntry& G2Base::Model()
+const GNSSModelRecord& G2Base::Model()
 {
-    static const ReceiverModelEntry none;
+    static const GNSSModelRecord none;
     return m_pConfig ? *m_pConfig->GetActiveModel() : none;
 }
 
@@ -314,7 +314,7 @@ int G2Base::WriteData(const void* bytes, int length)
 int G2Base::Connect()
 {
     structProfileG2* profile = Profile();
-    const ReceiverModelEntry& model = Model();
+    const GNSSModelRecord& model = Model();
     CGnssServices& services = GnssServices::Get();
     int port = profile->Port.Port;
     const int baud = profile->Port.Baud;
@@ -362,7 +362,7 @@ int G2Base::Connect()
     if (result == 1) {
         WaitStatus(IDS_CONFIGURING);
         result = ConfigureReceiver();
-        if (model.RecordingCapability != 0) {
+        if (model.LogFormats != 0) {
             WaitStatus(IDS_READING_RECORDING);
             IsReceiverRecording();
         }
@@ -402,7 +402,7 @@ int G2Base::StartProfileSounder(const CGPSConfig::SounderSettings& s)
 int G2Base::ConnectRateDetection(int baud, int& result)
 {
     structProfileG2* profile = Profile();
-    const ReceiverModelEntry& model = Model();
+    const GNSSModelRecord& model = Model();
     const PortSettings& ps = profile->Port;
     result = 0;
     for (int rate : kDetectRates) {
@@ -421,7 +421,7 @@ int G2Base::ConnectRateDetection(int baud, int& result)
             continue;
         }
         int found = rate;
-        const int preferred = model.PreferredBaud;
+        const int preferred = model.AutoBaudRate;
         if (baud == 1 && preferred > 0 && preferred != rate) {
             CString switching;
             switching.Format(L"Switching connection to %d baud", preferred);

@@ -604,7 +604,7 @@ protected:
     DWORD WaitOn(HANDLE handle, DWORD milliseconds);
     // The active profile and model entry (defaults without a configuration).
     structProfileG2* Profile();
-    const ReceiverModelEntry& Model();
+    const GNSSModelRecord& Model();
     // The wait dialog's texts by number.
     static void WaitStatus(UINT textId);
     static void WaitError(UINT textId);

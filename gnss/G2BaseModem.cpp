@@ -220,7 +220,7 @@ int G2Base::ParseGsmModuleReply(const char* frame, int length, int& verdict)
         return 1;
     case 26:
         if (n >= 1 && (d[0] == 1 || d[0] == 2) && m_pConfig)
-            m_pConfig->GetActiveModel()->InternalRadioType = d[0] == 1 ? RADIO_CARET_CHANNEL : RADIO_CARET_FREQUENCY;
+            m_pConfig->GetActiveModel()->InternalPortRadios = d[0] == 1 ? RADIO_CARET_CHANNEL : RADIO_CARET_FREQUENCY;
         verdict = VERDICT_ACK;
         return 1;
     case 33: case 34: case 35: case 40: case 49: case 56: case 66: case 114: {

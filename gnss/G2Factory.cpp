@@ -159,6 +159,16 @@ G2Base* G2::MakeDriver(unsigned model)
     return nullptr;
 }
 
+std::vector<unsigned> G2::ListedModelIds()
+{
+    std::vector<unsigned> ids;
+    for (const ClassRow& row : kClassTable)
+        for (unsigned bit = 1; bit <= 0x8000u; bit <<= 1)
+            if (row.bits & bit)
+                ids.push_back(row.make | bit);
+    return ids;
+}
+
 void G2::DeleteDriver()
 {
     G2Base* driver = m_pDriver;

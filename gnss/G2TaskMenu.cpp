@@ -44,7 +44,7 @@ struct TaskContext {
     int staticInit = 1;
     CString quickStart;   // the L-band quick-start state ("1", "2", ...)
     const structProfileG2* profile = nullptr;
-    const ReceiverModelEntry* entry = nullptr;
+    const GNSSModelRecord* entry = nullptr;
     G2Base* driver = nullptr;
     int controllerType = 0;
     int variant[2] = {0, 0};
@@ -60,9 +60,9 @@ struct TaskContext {
     bool NtripInReceiver() const
     {
         const int mode = profile->Correction.Mode;
-        return (mode == 8 && profile->Mobile.Mode == 8 && entry->MobileNtrip == 1) ||
+        return (mode == 8 && profile->Mobile.Mode == 8 && entry->MobileMountPointMenu == 1) ||
                (mode == 0x400 && profile->Internet.Kind == 8) ||
-               (mode == 0x4000 && profile->WiFi.Mode == 8 && entry->WiFiNtrip == 1);
+               (mode == 0x4000 && profile->WiFi.Mode == 8 && entry->WiFiMountPointMenu == 1);
     }
 };
 
@@ -118,8 +118,8 @@ const TaskRow kTaskRows[] = {
     {26494, 3021, 32, [](const TaskContext& c) { return c.Cap(0x1000) && c.NotReference(); }},
     {26494, 3021, 41,
      [](const TaskContext& c) { return c.Cap(0x40000) && c.profile->Correction.Mode == 0x40000 && c.NotReference(); }},
-    {15886, 2994, 26, [](const TaskContext& c) { return c.entry->NmeaOutput != 0; }},
-    {26453, 3126, 18, [](const TaskContext& c) { return c.entry->Terminal == 1; }},
+    {15886, 2994, 26, [](const TaskContext& c) { return c.entry->NmeaSentences != 0; }},
+    {26453, 3126, 18, [](const TaskContext& c) { return c.entry->TerminalAvailable == 1; }},
     {26455, 2994, 19, [](const TaskContext& c) { return c.controllerType == 11 && c.model == 0x00200002; }},
     {26531, 2994, 33,
      [](const TaskContext& c) {
@@ -166,10 +166,10 @@ std::vector<G2::TaskItem> G2::BuildTaskItems()
     c.profile = m_Config.GetActiveProfile();
     c.entry = m_Config.GetActiveModel();
     c.model = c.profile->Model;
-    c.caps = c.entry->Capabilities;
+    c.caps = c.entry->LinkModes;
     c.kind = c.profile->Mode;
-    c.rateBits = c.entry->RateBits;
-    c.logging = c.entry->RecordingCapability;
+    c.rateBits = c.entry->UpdateRates;
+    c.logging = c.entry->LogFormats;
     c.linkSetUp = m_pDriver->GetDataLinkSetUp();
     c.service = m_pDriver->GetLBandServiceFlag();
     c.staticInit = m_StaticInit;
@@ -209,7 +209,7 @@ std::vector<G2::TaskItem> G2::BuildRateItems()
         int value;
     } kRates[] = {{L"1 Hz", 1}, {L"2 Hz", 2}, {L"5 Hz", 4}, {L"10 Hz", 8}};
     std::vector<TaskItem> items;
-    const int bits = m_Config.GetActiveModel()->RateBits;
+    const int bits = m_Config.GetActiveModel()->UpdateRates;
     const int current = m_Config.GetActiveProfile()->PositionUpdateRate;
     for (const auto& r : kRates)
         if ((bits & r.value) != 0)
@@ -240,7 +240,7 @@ void G2::RunTaskAction(int action)
 {
     CGnssServices& services = GnssServices::Get();
     structProfileG2* profile = m_Config.GetActiveProfile();
-    const ReceiverModelEntry* entry = m_Config.GetActiveModel();
+    const GNSSModelRecord* entry = m_Config.GetActiveModel();
     G2Base* driver = m_pDriver;
     if (!driver)
         return;
@@ -273,7 +273,7 @@ void G2::RunTaskAction(int action)
         gnss_dialogs::RunModal(RawLoggingDialog(profile->Model));
         break;
     case 5: {
-        const int mode = (entry->Capabilities & (0x200 | 0x800)) != 0 ? 0 : 1;
+        const int mode = (entry->LinkModes & (0x200 | 0x800)) != 0 ? 0 : 1;
         // The seed dialog answers cancel: no position goes to the receiver.
         gnss_dialogs::RunModal("CGPSDlgSeed", mode);
         break;

@@ -87,6 +87,8 @@ public:
     virtual void ShowObservationBar(int on) { (void)on; }
     // The "AutoReconnect" program setting.
     virtual int GetAutoReconnect() { return 0; }
+    // The "ViewDebug" program setting.
+    virtual int GetViewDebug() { return 0; }
     // 1 while the instrument bar's map-lock button is pressed.
     virtual int IsMapLocked() { return 0; }
     // Shows the instrument bar's follow button pressed (1) or released.

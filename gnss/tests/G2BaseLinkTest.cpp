@@ -70,7 +70,7 @@ TEST_F(LinkTest, RateDetectionSwitchesToThePreferredRate)
     for (const Case& c : {Case{true, 115200}, Case{false, 9600}}) {
         SCOPED_TRACE(c.stored);
         config.GetActiveProfile()->Port.Baud = 1;
-        config.GetActiveModel()->PreferredBaud = 115200;
+        config.GetActiveModel()->AutoBaudRate = 115200;
         ScriptedReceiver receiver(pty, 9600, kLinkGga, [&c](const std::string& command, ScriptedReceiver& self) {
             if (command.rfind("$PSETBAUD,115200", 0) != 0)
                 return std::string();

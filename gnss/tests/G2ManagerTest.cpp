@@ -201,7 +201,7 @@ protected:
         PointsTest::TearDown();
     }
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
-    ReceiverModelEntry& Model() { return *m_g2->GetConfig()->GetActiveModel(); }
+    GNSSModelRecord& Model() { return *m_g2->GetConfig()->GetActiveModel(); }
     void Connect() { ASSERT_EQ(m_g2->Connect(), 1); }
     std::vector<std::string> Openings()
     {
@@ -633,8 +633,8 @@ TEST_F(G2ManagerTest, RecordedPointOfAnExcludedFeatureStaysOutOfTheSurface)
 // quality codes; the service types take the model entry's names.
 TEST_F(G2ManagerTest, SolutionTypeTexts)
 {
-    Model().ServiceNames[1][2] = L"Service C2";
-    Model().ServiceQuality[1][2] = 5;
+    CopyModelText(Model().ServiceNamesB[2], L"Service C2");
+    Model().ServiceCodesB[2] = 5;
     struct Case {
         unsigned type;
         UINT text0, text1;
@@ -743,14 +743,14 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
         {"reference with RTK reset and services",
          [&] {
              Profile().Mode = 16;
-             Model().Capabilities = 0x200 | 0x1000;
+             Model().LinkModes = 0x200 | 0x1000;
              m_driver.canResetRtk = 1;
              m_driver.SetServiceFlag(1);
          },
          {9, 0, 1, 2, 11}},
         {"rover with RTK reset and L-band",
          [&] {
-             Model().Capabilities = 0x200;
+             Model().LinkModes = 0x200;
              m_driver.canResetRtk = 1;
              m_driver.SetServiceFlag(1);
              m_driver.configurable = 1;
@@ -759,36 +759,36 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
         {"basic satellite service, static init",
          [&] {
              Profile().Model = 0x00800008;
-             Model().Capabilities = 0x20;
+             Model().LinkModes = 0x20;
              Profile().OmniSTAR.Mode = 4;
              m_driver.SetServiceFlag(1);
          },
          {9, 0, 1, 2, 3, 25, 35, 22, 5, 6, 11}},
         {"quick start known",
          [&] {
-             Model().Capabilities = 0x800;
+             Model().LinkModes = 0x800;
              m_driver.SetServiceFlag(1);
              m_driver.quickStart = L"2";
          },
          {9, 0, 1, 2, 3, 25, 36, 15, 16, 17, 11}},
         {"quick start unknown",
          [&] {
-             Model().Capabilities = 0x800;
+             Model().LinkModes = 0x800;
              m_driver.SetServiceFlag(1);
          },
          {9, 0, 1, 2, 3, 25, 36, 15, 5, 11}},
         {"model options and tools",
          [&] {
              Profile().Model = 0x80010002;
-             Model().Capabilities = 0x10000;
-             Model().NmeaOutput = 1;
-             Model().Terminal = 1;
-             Model().RecordingCapability = 4;
+             Model().LinkModes = 0x10000;
+             Model().NmeaSentences = 1;
+             Model().TerminalAvailable = 1;
+             Model().LogFormats = 4;
              m_driver.tilt = 1;
          },
          {9, 0, 1, 2, 3, 4, 25, 38, 29, 26, 18, 27, 24, 31, 40, 11}},
         {"switch to total station", [&] { m_services.variant[0] = m_services.variant[1] = 1; }, {9, 0, 1, 2, 3, 25, 20}},
-        {"demo kind without rates", [&] { Profile().Mode = 32; Model().RateBits = 0; }, {9, 0, 1, 2, 3, 11}},
+        {"demo kind without rates", [&] { Profile().Mode = 32; Model().UpdateRates = 0; }, {9, 0, 1, 2, 3, 11}},
     };
     for (const Case& c : cases) {
         Profile() = structProfileG2();
@@ -810,12 +810,12 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
 // receiver disconnects and opens the instrument dialog instead.
 TEST_F(G2ManagerTest, TaskMenuByTaps)
 {
-    Model().Capabilities = 0x200;
+    Model().LinkModes = 0x200;
     m_driver.canResetRtk = 1;
     m_driver.configurable = 1;
     m_driver.SetServiceFlag(1);
     Connect();
-    Model().Capabilities = 0x200;
+    Model().LinkModes = 0x200;
     for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
         vl::ui::SetScreenSize(w, h);
         std::vector<int> shown;
@@ -869,7 +869,7 @@ TEST_F(G2ManagerTest, PositionRatePage)
         {0x8, 1, {8}, {}},
     };
     for (const auto& c : cases) {
-        Model().RateBits = c.bits;
+        Model().UpdateRates = c.bits;
         Profile().PositionUpdateRate = c.rate;
         std::vector<int> values, marked;
         for (const G2::TaskItem& item : m_g2->BuildRateItems()) {
@@ -884,7 +884,7 @@ TEST_F(G2ManagerTest, PositionRatePage)
     }
 
     Connect();
-    Model().RateBits = 0xF;   // the connection selects the profile's model entry anew
+    Model().UpdateRates = 0xF;   // the connection selects the profile's model entry anew
     const CString notice10 = L"The selection of the 10 Hz position update rate will only apply to staking "
                              L"information. Other position updates will occur at 1 Hz.";
     const struct {

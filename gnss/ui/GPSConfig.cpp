@@ -104,45 +104,6 @@ void CGPSConfig::ActivateSelectedProfile(int kind)
 
 // ---- Active profile and model entry ----
 
-namespace {
-// Our own receiver model entries, until the model catalogue is built: the
-// values the driver reads, for the models the program connects today. The
-// table is made at run time: clang 14 fails generating code for a constant
-// array of these entries (their text members) under ThreadSanitizer.
-ReceiverModelEntry ModelEntry(unsigned id, int preferredBaud, int keepsCorrectionLink)
-{
-    ReceiverModelEntry entry;
-    entry.Id = id;
-    entry.PreferredBaud = preferredBaud;
-    entry.LinkFlags[0] = keepsCorrectionLink;
-    return entry;
-}
-
-const std::vector<ReceiverModelEntry>& ModelTable()
-{
-    static const std::vector<ReceiverModelEntry> table = {
-        // A generic NMEA receiver keeps the correction link it was set up with.
-        ModelEntry(0x00400001, 0, 1),
-        ModelEntry(0x00400002, 115200, 1),   // switched to 115200
-        ModelEntry(0x00100400, 0, 0),
-        ModelEntry(0x00200002, 0, 0),
-        ModelEntry(0x80000002, 0, 0),
-        ModelEntry(0x80000004, 0, 0),
-    };
-    return table;
-}
-} // namespace
-
-ReceiverModelEntry CGPSConfig::LookupModel(unsigned model)
-{
-    for (const ReceiverModelEntry& entry : ModelTable())
-        if (entry.Id == model)
-            return entry;
-    ReceiverModelEntry entry;
-    entry.Id = model;
-    return entry;
-}
-
 void CGPSConfig::SetActiveProfile(const structProfileG2& profile, int listIndex)
 {
     m_ActiveProfile = profile;

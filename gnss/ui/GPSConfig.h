@@ -1,11 +1,12 @@
 // Minimal GNSS configuration until the GNSS profiles subsystem is built: the
 // migration of the old program settings file's instrument type, the profile
 // fields the receiver driver uses (read from the "GNSS_Profiles" section of
-// "Settings.xml"; the rate a driver finds is written back there) and a small
-// table of receiver model entries of our own.
+// "Settings.xml"; the rate a driver finds is written back there). The active
+// receiver model record comes from the model catalogue (gnss/config).
 #pragma once
 
 #include "Antenna.h"
+#include "GNSSModels.h"
 #include "PortSettings.h"
 #include "SettingsKeptSection.h"
 #include "WinString.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 class CBTDeviceCollection;
+class CComboBox;
 class CWnd;
 
 // The fields of a GNSS profile that the receiver driver reads and writes.
@@ -129,34 +131,6 @@ struct structProfileG2 {
     } AntennaSetup;
 };
 
-// What the driver reads of a receiver model entry.
-struct ReceiverModelEntry {
-    unsigned Id = 0;
-    int PreferredBaud = 0;          // 0: no preferred rate
-    int BluetoothOption = 0;
-    int RecordingCapability = 0;
-    int ModemFlag = 0;
-    // The built-in radio the receiver's modem reported (0x10000 channels,
-    // 0x20000 frequency; 0 not known).
-    int InternalRadioType = 0;
-    // The receiver keeps its correction link (first) / link set-up is offered
-    // (second).
-    int LinkFlags[2] = {0, 0};
-    // Position rates the receiver offers: 1 (1 Hz), 2, 4 (5 Hz), 8 (10 Hz).
-    int RateBits = 1;
-    // Capability bits: 0x20, 0x40, 0x200, 0x800, 0x1000, 0x8000, 0x10000,
-    // 0x40000 name correction services and RTK options of the receiver.
-    unsigned Capabilities = 0;
-    // Three groups of three correction-service names with their quality
-    // values (solution types 0x100.., 0x1000.., 0x10000..).
-    CString ServiceNames[3][3];
-    int ServiceQuality[3][3] = {};
-    int NmeaOutput = 0;
-    int Terminal = 0;
-    int MobileNtrip = 0;
-    int WiFiNtrip = 0;
-};
-
 class CGPSConfig {
 public:
     CGPSConfig() = default;
@@ -182,14 +156,9 @@ public:
 
     CString m_ActiveProfileName;
     CString m_ActiveModelName;
-    // The identity labels of the active receiver model (3, 10 and 15 labels
-    // naming the values of G2DataHardware; an empty label hides its value).
-    // Empty until the receiver model catalogue is built.
-    struct HardwareLabels {
-        CString GroupA[3];
-        CString GroupB[10];
-        CString GroupC[15];
-    } m_ActiveModelHardwareLabels;
+    // The identity labels of the active receiver model are its record's
+    // InfoLabels (3, 10 and 15 labels naming the values of G2DataHardware;
+    // an empty label hides its value).
 
     // The echo sounder block of the active profile, edited by the sounder
     // page. Until the profile list is built it lives here for the run.
@@ -253,20 +222,43 @@ public:
     // no profiles yet: the active one is all there is).
     void SaveActiveProfile() {}
 
-    // ---- Active profile and model entry ----
+    // ---- Active profile and model record ----
     structProfileG2* GetActiveProfile() { return &m_ActiveProfile; }
-    ReceiverModelEntry* GetActiveModel() { return &m_ActiveModel; }
-    const ReceiverModelEntry* GetActiveModel() const { return &m_ActiveModel; }
+    GNSSModelRecord* GetActiveModel() { return &m_ActiveModel; }
+    const GNSSModelRecord* GetActiveModel() const { return &m_ActiveModel; }
     const structProfileG2* GetActiveProfile() const { return &m_ActiveProfile; }
-    // The entry of a model code from our table; a code the table does not
-    // hold gets an entry without preferred rate, Bluetooth option, recording
-    // or modem.
-    static ReceiverModelEntry LookupModel(unsigned model);
+    // The catalogue record of a model id (its own row, else the first row of
+    // its make); an id of a make the catalogue does not hold gets an empty
+    // record carrying the id.
+    static GNSSModelRecord LookupModel(unsigned model);
     // Makes a profile the active one (its model entry with it); the list
     // index it came from, -1 for none.
     void SetActiveProfile(const structProfileG2& profile, int listIndex = -1);
-    // Copies the receiver model entry of the active profile's model code.
+    // Copies the catalogue record of the active profile's model id.
     void SelectReceiverModel() { m_ActiveModel = LookupModel(m_ActiveProfile.Model); }
+
+    // ---- Receiver model catalogue (gnss/config/GPSConfigModels.cpp) ----
+    // 1 when a catalogue model of the make serves every bit of kindMask.
+    static int IsMakeAvailable(int kindMask, std::uint32_t make);
+    // The makes available for the active profile's kind, in list order
+    // (text, code as item data).
+    void FillManufacturerList(CComboBox* combo);
+    // The models of the make serving kindMask, in catalogue order (name, id
+    // as item data); the active profile's model becomes
+    // SelectReceiverModel(Model, kindMask) and is selected.
+    void FillModelList(CComboBox* combo, int kindMask, std::uint32_t make);
+    // Copies the chosen catalogue record into the active model record and
+    // returns its id: the row of id serving kindMask, else the first row of
+    // the make doing so (kindMask 0: any). 0xFFFFFFFF when nothing matches;
+    // the record is then unchanged. With "ViewDebug" on, a chosen NMEA
+    // model serves reference profiles too from then on.
+    std::uint32_t SelectReceiverModel(std::uint32_t id, int kindMask);
+    // The correction formats of the active model: one RTCM 3 and one CMR
+    // entry for a rover, each variant for a reference profile.
+    void FillCorrectionFormats(CComboBox* combo);
+    // The format bit of a position in the correction format list: 2 << index
+    // for 0 to 9, else 1.
+    static int FormatBitFromIndex(int index);
     // Stores a rate as the active profile's baud value, in its list entry and
     // in the kept "GNSS_Profiles" section.
     void StoreActiveBaud(int baud);
@@ -318,7 +310,7 @@ private:
     // Entries change in place (the user's values, what drivers report),
     // also from const readers of the height.
     mutable AntennaList m_AntennaList;
-    ReceiverModelEntry m_ActiveModel = LookupModel(0x00400001);
+    GNSSModelRecord m_ActiveModel = LookupModel(0x00400001);
     Selection* FindSelection(int kind);
     const Selection* FindSelection(int kind) const;
     CSettingsKeptSection m_ProfilesSection;

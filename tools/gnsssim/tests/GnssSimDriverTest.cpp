@@ -71,7 +71,7 @@ TEST(GnssSimDriver, RateSearchAgainstTheReceiver)
         config.GetActiveProfile()->Port.Port = 3;
         config.GetActiveProfile()->Port.Baud = c.baudValue;
         config.GetActiveProfile()->Mode = 4;
-        config.GetActiveModel()->PreferredBaud = 115200;
+        config.GetActiveModel()->AutoBaudRate = 115200;
         QueryingDriver driver;
         driver.SetClock(&clock);
         driver.SetConfig(&config);
