@@ -29,7 +29,8 @@ using ChcBytes = std::vector<BYTE>;
 using gnsssim::ChcReceiver;
 
 struct ChcRig {
-    explicit ChcRig(ChcReceiver::Board board = ChcReceiver::Board::Gsof, int battery = 73)
+    explicit ChcRig(ChcReceiver::Board board = ChcReceiver::Board::Gsof, int battery = 73, int clockScale = 10)
+        : clock(clockScale)
     {
         receiver = std::make_shared<ChcReceiver>(board, battery);
         sim.SetPeripheral(receiver);
@@ -76,7 +77,7 @@ struct ChcRig {
     gnsssim::Simulator sim;
     std::shared_ptr<ChcReceiver> receiver;
     bool started = false;
-    vl::links::ScaledClock clock{10};
+    vl::links::ScaledClock clock;
     CGPSConfig config;
     G2CHC driver;
 };
@@ -228,6 +229,85 @@ TEST(ChcDriver, BatteryAndInformationReplies)
     rig.receiver->AddFault(gnsssim::ChcFault::BadSum, 4);
     EXPECT_EQ(rig.driver.QueryReceiverInfo(), 0);
     EXPECT_TRUE(rig.driver.GetHardware().m_GroupA[0].IsEmpty());
+}
+
+TEST(ChcDriver, AsksForTheNextBatchBeforeTheLastRunsOut)
+{
+    // A clock at real speed: the bump thread's 10 s time-out cannot be what
+    // sends the next request.
+    ChcRig rig(ChcReceiver::Board::Gsof, 73, 1);
+    ASSERT_TRUE(rig.started);
+    rig.sim.UpdateState([](gnsssim::ReceiverState& s) { s.RateHz = 10; });
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    const BYTE batch = 14;   // two board messages an epoch
+    ASSERT_EQ(rig.driver.SendFrame("RG", &batch, 1), 0);
+    rig.receiver->ClearCommands();
+    // With 10 messages left the parser wakes the bump thread, which asks for
+    // a full batch again while the old one still runs.
+    ASSERT_TRUE(rig.receiver->WaitForOutputsLeft(100, std::chrono::seconds(5)));
+    EXPECT_EQ(rig.Codes().substr(0, 5), "RG100");
+    EXPECT_EQ(rig.driver.GetBumpRequests(), 1);
+    // Stopped outputs are not asked for again.
+    EXPECT_EQ(rig.driver.StopDataOutput(), 1);
+    rig.driver.SignalBump();
+    EXPECT_EQ(rig.driver.RestartDataOutput(1), 1);
+    EXPECT_EQ(rig.Codes().substr(0, 17), "RG100 RG0 RG0 RZ ");
+}
+
+TEST(ChcDriver, MarksOccupationsInTheReceiversFile)
+{
+    ChcRig rig;
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    G2Data data;
+    ASSERT_TRUE(rig.WaitForFix(data));
+    rig.receiver->ClearCommands();
+    ASSERT_EQ(rig.driver.MarkOccupation(0, "P12", ""), 1);
+    ASSERT_EQ(rig.driver.MarkOccupation(1, "P12", ""), 1);
+    EXPECT_EQ(rig.driver.MarkOccupation(5, "P12", ""), 1);
+    const auto commands = rig.receiver->Commands();
+    ASSERT_EQ(commands.size(), 4u);
+    for (const auto& c : commands)
+        EXPECT_EQ(c.Code, "FY");
+    // Each mark: its kind, the fix's week and position, the data and the
+    // 16-bit sum of every byte before.
+    const std::string& begin = commands[0].Payload;
+    ASSERT_EQ(begin.size(), 41u + 4u + 2u);
+    EXPECT_EQ(BYTE(begin[4]), 6);
+    EXPECT_EQ(begin.substr(41, 4), std::string("\x03P12", 4));
+    double latitude = 0.0;
+    std::memcpy(&latitude, begin.data() + 17, 8);
+    EXPECT_NEAR(latitude, rig.sim.GetState().Latitude, 1e-6);
+    for (int i : {0, 1, 3}) {
+        const std::string& p = commands[std::size_t(i)].Payload;
+        unsigned sum = 0;
+        for (std::size_t k = 0; k + 2 < p.size(); ++k)
+            sum += BYTE(p[k]);
+        EXPECT_EQ(BYTE(p[p.size() - 2]) | (BYTE(p[p.size() - 1]) << 8), int(sum & 0xFFFF)) << i;
+    }
+    const std::string& height = commands[1].Payload;
+    ASSERT_EQ(height.size(), 41u + 12u + 2u);
+    EXPECT_EQ(BYTE(height[4]), 12);
+    float antenna = 0.0f;
+    std::memcpy(&antenna, height.data() + 42, 4);
+    EXPECT_FLOAT_EQ(antenna, float(rig.config.GetAntennaHeight(1)));
+    EXPECT_EQ(commands[2].Payload, std::string("\x00\x00\x00\x89\x10", 5));
+    const std::string& end = commands[3].Payload;
+    ASSERT_EQ(end.size(), 41u + 4u + 2u);
+    EXPECT_EQ(BYTE(end[4]), 7);
+    EXPECT_LE(BYTE(end[41]), 1);   // the fix has not moved on by more than a second
+}
+
+TEST(ChcDriver, LinkInformationRowsByBoardAndKind)
+{
+    G2CHC unknown;
+    EXPECT_EQ(unknown.DefaultAntennaId(), 0);
+    ChcRig rig(ChcReceiver::Board::Novatel);
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    EXPECT_EQ(rig.driver.DefaultAntennaId(), 0x65);
+    rig.config.GetActiveProfile()->Mode = 16;
+    EXPECT_EQ(rig.driver.DefaultAntennaId(), 0);
 }
 
 // ---- The parser on hand-made board output ----
