@@ -423,4 +423,107 @@ TEST(ChcParser, NovatelLogs)
     EXPECT_EQ(driver.GetUsedList(), (std::vector<int>{72, 7}));
 }
 
+std::string ChcBestPos(std::uint32_t status, std::uint32_t type, double latitude, int used)
+{
+    std::string b;
+    auto put = [&b](auto v) { b.append(reinterpret_cast<const char*>(&v), sizeof v); };
+    put(status);
+    put(type);
+    put(latitude);
+    put(8.5);
+    put(500.0);
+    put(0.0f);
+    put(std::uint32_t(61));
+    for (float v : {0.01f, 0.02f, 0.03f})
+        put(v);
+    b.append("7\0\0\0", 4);
+    put(0.0f);   // age 0: unknown
+    put(0.0f);
+    b.push_back(char(used + 2));
+    b.push_back(char(used));
+    b.append(6, '\0');
+    return gnsssim::NovatelBinaryLog(42, 2400, 3000, b);
+}
+
+TEST(ChcParser, BestPosAndReferenceStation)
+{
+    struct Case {
+        const char* name;
+        std::uint32_t status, type;
+        int used;
+        int solution;   // after a fixed solution before
+    };
+    const Case cases[] = {
+        {"fixed", 0, 50, 12, G2_SOLUTION_FIXED},
+        {"status 13 still used", 13, 34, 12, G2_SOLUTION_FLOAT},
+        {"type 19 keeps the solution", 0, 19, 12, G2_SOLUTION_FIXED},
+        {"other status", 1, 50, 12, G2_SOLUTION_NONE},
+        {"three satellites", 0, 50, 3, G2_SOLUTION_NONE},
+    };
+    for (const Case& c : cases) {
+        G2CHC driver;
+        driver.GetWorkingData().m_Position.m_SolutionType = G2_SOLUTION_FIXED;
+        ChcParse(driver, ChcRgFrame(ChcBestPos(c.status, c.type, 46.0, c.used)));
+        const G2Data& data = driver.GetWorkingData();
+        EXPECT_EQ(data.m_Position.m_SolutionType, c.solution) << c.name;
+        EXPECT_EQ(data.m_Position.m_Position.m_Latitude, 46.0) << c.name;
+        EXPECT_EQ(data.m_Correction.m_Age, -1.0) << c.name;
+        EXPECT_FLOAT_EQ(float(data.m_Position.m_Position.m_SigmaLongitude), 0.02f) << c.name;
+    }
+    // A log cut short stays unread until the rest comes; a piece that
+    // starts otherwise drops it.
+    G2CHC driver;
+    const std::string log = ChcBestPos(0, 50, 45.5, 10);
+    ChcParse(driver, ChcRgFrame(log.substr(0, 60)));
+    EXPECT_EQ(driver.GetWorkingData().m_Position.m_Position.m_Latitude, 0.0);
+    ChcParse(driver, ChcRgFrame(log.substr(60)));
+    EXPECT_EQ(driver.GetWorkingData().m_Position.m_Position.m_Latitude, 45.5);
+
+    // REFSTATION: station type 0 clears what the log itself set.
+    for (std::uint32_t type : {4u, 0u}) {
+        std::string body;
+        auto put = [&body](auto v) { body.append(reinterpret_cast<const char*>(&v), sizeof v); };
+        put(std::uint32_t(0));
+        for (double v : {4321000.0, 600000.0, 4620000.0})
+            put(v);
+        put(std::uint32_t(0));
+        put(type);
+        body.append("300\0\0\0\0\0", 8);
+        G2CHC refDriver;
+        ChcParse(refDriver, ChcRgFrame(gnsssim::NovatelBinaryLog(175, 2400, 1000, body)));
+        const G2DataCorrection& c = refDriver.GetWorkingData().m_Correction;
+        EXPECT_EQ(c.m_StationId, CString(type ? L"300" : L"")) << type;
+        EXPECT_EQ(c.m_Format, CString(type ? L"RTCM3" : L"")) << type;
+    }
+}
+
+TEST(ChcParser, NmeaAndReceiverRecords)
+{
+    G2CHC driver;
+    G2Data& data = driver.GetWorkingData();
+    data.m_Correction.m_Age = 7.0;
+    // A GGA of 15 fields does nothing; the GSOF board's 16-field GGA takes
+    // the age only on that board (unknown here).
+    ChcParse(driver, ChcRgFrame("$GPGGA,100000.00,4722.61,N,00832.50,E,4,20,0.9,408.2,M,47.4,M,1.0*00\r\n"));
+    EXPECT_EQ(data.m_Correction.m_Age, 7.0);
+    // GSA then GNGSA gather the used numbers.
+    ChcParse(driver, ChcRgFrame("$GPGSA,A,3,01,05,12,,,,,,,,,,1.6,0.9,1.3*00\r\n"));
+    ChcParse(driver, ChcRgFrame("$GNGSA,A,3,70,71,,,,,,,,,,,1.6,0.9,1.3*00\r\n"));
+    EXPECT_EQ(driver.GetUsedList(), (std::vector<int>{1, 5, 12, 70, 71}));
+    // A GPGSV line split before its CR LF is read once whole.
+    const std::string gsv = "$GPGSV,1,1,02,01,40,083,46,05,17,308,41*00\r\n";
+    ChcParse(driver, ChcRgFrame(gsv.substr(0, 20)));
+    EXPECT_EQ(data.m_Satellites.GetCount(), 0);
+    ChcParse(driver, ChcRgFrame(gsv.substr(20)));
+    EXPECT_EQ(data.m_Satellites.GetCount(), 2);
+    // Receiver records ("RH") are only counted; switching kinds empties the
+    // joined bytes.
+    const BYTE batch = 5;
+    driver.SendFrame("RG", &batch, 1);   // no port: sets the count only
+    ChcParse(driver, gnsssim::ChcFrame("RH", 0x18, std::string("\x01", 1) + std::string(9, 'x')));
+    EXPECT_EQ(driver.GetOutputsLeft(), 5);
+    ChcParse(driver, gnsssim::ChcFrame("RH", 0x18, std::string(8, 'y')));
+    EXPECT_EQ(driver.GetOutputsLeft(), 4);
+}
+
 }   // namespace
