@@ -50,10 +50,12 @@ G2CHC::~G2CHC()
 {
     // The bump thread calls into the driver: it is stopped and joined
     // before anything of the driver goes, whatever it is doing.
+    // The base's threads stop first, which also wakes a command the bump
+    // thread may be waiting on.
     SetEvent(m_BumpClose);
+    StopThreads();
     if (m_BumpThread.joinable())
         m_BumpThread.join();
-    StopThreads();
     for (HANDLE event : {m_Bump, m_BumpOn, m_BumpOff, m_BumpClose})
         CloseHandle(event);
 }
@@ -135,11 +137,12 @@ int G2CHC::SendFrame(const char code[2], const BYTE* payload, int n, int target,
     if (frame.empty())
         return 1;
     if (std::memcmp(code, "SI", 2) == 0) {
-        std::memset(m_InfoBuffer, 0, sizeof m_InfoBuffer);
+        // The pieces are copied in again from the first; until then the
+        // old bytes are not read.
         m_InfoPieces = 0;
     } else if (std::memcmp(code, "RG", 2) == 0) {
         m_OutputsLeft = payload && n > 0 ? payload[0] : 0;
-        m_RxLength = 0;
+        m_DropRx = true;
     } else if (std::memcmp(code, "VD", 2) == 0) {
         return WriteData(frame.data(), int(frame.size())) > 0 ? 0 : 1;
     }

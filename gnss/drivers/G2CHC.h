@@ -11,6 +11,7 @@
 
 #include "G2Base.h"
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -114,14 +115,17 @@ private:
     void ReadNmea(const BYTE* text, int length);
     void AppendUsed(LPCTSTR sentence);
 
+    // Written by the parser on the reader thread; the senders only reset
+    // the counters and ask for the joined bytes to be dropped.
     BYTE m_InfoBuffer[128] = {};
-    int m_InfoPieces = 0;
-    int m_BoardKind = BOARD_UNKNOWN;
-    int m_RadioKind = 0;
+    std::atomic<int> m_InfoPieces{0};
+    std::atomic<int> m_BoardKind{BOARD_UNKNOWN};
+    std::atomic<int> m_RadioKind{0};
     BYTE m_RxBuffer[kBufferSize] = {};
     int m_RxLength = 0;
+    std::atomic<bool> m_DropRx{false};
     int m_StreamKind = 0;
-    int m_OutputsLeft = 0;
+    std::atomic<int> m_OutputsLeft{0};
     BYTE m_OutputBatch = 100;
     BYTE m_GsofBuffer[kBufferSize] = {};
     int m_GsofLength = 0;

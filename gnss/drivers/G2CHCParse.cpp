@@ -203,7 +203,7 @@ int G2CHC::ParseSi(int n, const BYTE* frame, int& verdict)
 
 int G2CHC::ParseRg(const BYTE* payload, int n, int& verdict, bool waitedFor)
 {
-    if (m_StreamKind != 1)
+    if (m_DropRx.exchange(false) || m_StreamKind != 1)
         m_RxLength = 0;
     m_StreamKind = 1;
     int result = 0;
@@ -263,7 +263,7 @@ int G2CHC::ParseRg(const BYTE* payload, int n, int& verdict, bool waitedFor)
 
 void G2CHC::ParseRh(const BYTE* payload, int n)
 {
-    if (m_StreamKind != 2)
+    if (m_DropRx.exchange(false) || m_StreamKind != 2)
         m_RxLength = 0;
     m_StreamKind = 2;
     if (m_RxLength + n > kBufferSize) {
