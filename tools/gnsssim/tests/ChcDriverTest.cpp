@@ -392,6 +392,30 @@ TEST(ChcParser, GsofPagesAndRecords)
     }
 }
 
+TEST(ChcParser, BigEndianValuesAsAnIndependentPackerWritesThem)
+{
+    // Bytes from Python's struct.pack: '>ddd' of 47.376887 and 8.541694
+    // degrees in radians and 455.653 m; '>fffff' of 0, 0.012, 0.009, 0,
+    // 0.021; '>Bff' of 1, 1.5 m/s and 90 degrees in radians.
+    const std::string position(
+        "\x3F\xEA\x75\xD2\xA3\xD0\xB0\x8B\x3F\xC3\x15\x13\x6B\x1E\x36\xFA\x40\x7C\x7A\x72\xB0\x20\xC4\x9C", 24);
+    const std::string sigma("\x00\x00\x00\x00\x3C\x44\x9B\xA6\x3C\x13\x74\xBC\x00\x00\x00\x00\x3C\xAC\x08\x31", 20);
+    const std::string velocity("\x01\x3F\xC0\x00\x00\x3F\xC9\x0F\xDB", 9);
+    G2CHC driver;
+    ChcParse(driver, ChcRgFrame(gnsssim::GsofPage(1, 0, 0,
+                                                  ChcGsofRecord(12, sigma) + ChcGsofRecord(8, velocity) +
+                                                      ChcGsofRecord(2, position))));
+    const G2DataPosition& p = driver.GetWorkingData().m_Position;
+    EXPECT_NEAR(p.m_Position.m_Latitude, 47.376887, 1e-12);
+    EXPECT_NEAR(p.m_Position.m_Longitude, 8.541694, 1e-12);
+    EXPECT_NEAR(p.m_Position.m_Height, 455.653, 1e-9);   // no antenna configured
+    EXPECT_FLOAT_EQ(float(p.m_Position.m_SigmaLongitude), 0.012f);
+    EXPECT_FLOAT_EQ(float(p.m_Position.m_SigmaLatitude), 0.009f);
+    EXPECT_FLOAT_EQ(float(p.m_Position.m_SigmaHeight), 0.021f);
+    EXPECT_DOUBLE_EQ(p.m_Speed, 1.5);
+    EXPECT_NEAR(p.m_Course, 90.0, 1e-5);
+}
+
 TEST(ChcParser, HostileSatelliteCounts)
 {
     // Counts far beyond the record's own bytes read only the entries there.
