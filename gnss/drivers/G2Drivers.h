@@ -9,6 +9,7 @@
 #pragma once
 
 #include "G2Base.h"
+#include "G2CHC.h"
 #include "G2Novatel5.h"
 
 // Receivers whose base behaviour is the whole driver.
@@ -16,7 +17,6 @@ class G2Icon : public G2Base {};
 class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
-class G2CHC : public G2Base {};
 class G2ComViz : public G2Base {};
 class G2ZEMB : public G2Base {};
 class G2Qelmor : public G2Base {};

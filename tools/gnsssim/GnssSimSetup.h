@@ -29,6 +29,8 @@ bool AddRoverProfile(int comNumber, std::string& error, unsigned model = kSimula
 // beside the NMEA receiver's.
 inline constexpr wchar_t kNovatelProfileName[] = L"Simulator (OEM4)";
 inline constexpr unsigned kNovatelModelId = 0x00800004;
+inline constexpr wchar_t kChcProfileName[] = L"Simulator (CHC)";
+inline constexpr unsigned kChcModelId = 0x80080001;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its

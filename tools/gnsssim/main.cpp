@@ -1,5 +1,6 @@
 // gnsssim: a GNSS receiver streaming NMEA 0183 on a pseudo-terminal or a
 // TCP socket, or writing a playback file.
+#include "ChcSim.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "NovatelSim.h"
@@ -57,6 +58,9 @@ const char kHelp[] =
     "                     and logs); with --com its rover profile is\n"
     "                     \"Simulator (OEM4)\" at the --baud rate, beside the\n"
     "                     NMEA receiver's\n"
+    "  --chc gsof|novatel  the receiver is a CHC receiver (\"$$\" frames) with\n"
+    "                     a GSOF board or a NovAtel-style board; with --com\n"
+    "                     its rover profile is \"Simulator (CHC)\"\n"
     "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
     "                     corrections from that NTRIP caster over the\n"
     "                     controller's internet\n"
@@ -131,6 +135,7 @@ int main(int argc, char** argv)
     std::shared_ptr<gnsssim::Peripheral> device;
     gnsssim::NtripCaster caster;
     bool withCaster = false, novatel = false;
+    std::string chc;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -143,6 +148,12 @@ int main(int argc, char** argv)
             continue;
         } else if (arg == "--novatel") {
             novatel = true;
+            continue;
+        } else if (arg == "--chc" && ok) {
+            chc = value;
+            ++i;
+            if (chc != "gsof" && chc != "novatel")
+                return Usage();
             continue;
         } else if (arg == "--rtcm-transformation") {
             caster.RtcmTransformation = true;
@@ -215,8 +226,15 @@ int main(int argc, char** argv)
         std::cerr << "gnsssim: --novatel and --radio exclude each other\n";
         return 2;
     }
+    if ((novatel || device) && !chc.empty()) {
+        std::cerr << "gnsssim: --chc excludes --novatel and --radio\n";
+        return 2;
+    }
     if (novatel)
         device = std::make_shared<gnsssim::NovatelReceiver>();
+    if (!chc.empty())
+        device = std::make_shared<gnsssim::ChcReceiver>(chc == "gsof" ? gnsssim::ChcReceiver::Board::Gsof
+                                                                       : gnsssim::ChcReceiver::Board::Novatel);
     if (com && tcpPort >= 0) {
         std::cerr << "gnsssim: --com needs the terminal, not --tcp\n";
         return 2;
@@ -260,10 +278,15 @@ int main(int argc, char** argv)
         std::cout << "gnsssim: receiver on " << sim.DevicePath() << " at " << state.Baud << " baud" << std::endl;
     if (com) {
         std::string error;
-        const wchar_t* profile = novatel ? gnsssim::kNovatelProfileName : gnsssim::kSimulatorProfileName;
+        const wchar_t* profile = novatel        ? gnsssim::kNovatelProfileName
+                                 : !chc.empty() ? gnsssim::kChcProfileName
+                                                : gnsssim::kSimulatorProfileName;
         const auto addProfile = [&] {
-            return novatel ? gnsssim::AddRoverProfile(com, error, gnsssim::kNovatelModelId, state.Baud, profile)
-                           : gnsssim::AddRoverProfile(com, error);
+            if (novatel)
+                return gnsssim::AddRoverProfile(com, error, gnsssim::kNovatelModelId, state.Baud, profile);
+            if (!chc.empty())
+                return gnsssim::AddRoverProfile(com, error, gnsssim::kChcModelId, state.Baud, profile);
+            return gnsssim::AddRoverProfile(com, error);
         };
         if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||
             (withCaster && !gnsssim::AddNtripCaster(caster, error, profile))) {

@@ -1,0 +1,139 @@
+// G2CHC: the driver of the CHC receivers whose positioning board is either
+// a board that takes Trimble data-collector packets and outputs GSOF (the
+// GSOF board) or a board that takes NovAtel-style text commands and outputs
+// NovAtel binary logs (the NovAtel-style board). The receiver wraps
+// everything in its own "$$" frames: "$$", a two-letter code, a route byte
+// (link side high nibble, target low nibble), the payload length, the
+// payload, the XOR of the code to the payload, CR LF. The board's output is
+// handed over only on request, in batches ("RG"), which a thread of the
+// driver keeps asking for.
+#pragma once
+
+#include "G2Base.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+class G2CHC : public G2Base {
+public:
+    enum Board : int { BOARD_UNKNOWN = 0, BOARD_GSOF = 1, BOARD_NOVATEL = 2 };
+    enum Target : int { TARGET_RECEIVER = 8, TARGET_MODULE = 11 };
+    static constexpr int kMaxPayload = 255;
+    static constexpr int kPieceSize = 55;   // board bytes per "RZ" frame
+    static constexpr int kBufferSize = 2000;
+    static constexpr int kMaxUsed = 50;
+
+    G2CHC();
+    ~G2CHC() override;
+
+    int InitConnection() override;
+    int ConfigureReceiver() override;
+    int Shutdown(int stopOutputs, int powerOff) override;
+    int SetAntenna(CString& text) override;
+    int SetElevationMask() override;
+    int QueryReceiverInfo() override;
+    int QueryBaseInfo() override { return 1; }
+    int RequestSatelliteInfo(int option) override
+    {
+        (void)option;
+        return 1;
+    }
+    int StartDataOutput() override;
+    int StopDataOutput() override;
+    int SetDynamics(int moving, int send) override
+    {
+        (void)moving;
+        (void)send;
+        return 1;
+    }
+    int RestartDataOutput(int rateCode) override;
+    int GetLoggingStatus(CString& fileName, int& value) override;
+    int MarkOccupation(int kind, const char* pointId, const char* description) override;
+    int OccupationNeedsPointName() override { return 1; }
+    int IsConfigurable() override { return 1; }
+    int GetBasePosition(double& latitude, double& longitude, double& height) override
+    {
+        (void)latitude;
+        (void)longitude;
+        (void)height;
+        return 1;
+    }
+    int DefaultAntennaId() override;
+    int ParseData(const char* frame, int length, int& verdict) override;
+
+    // ---- Frames and packets (static: tests compare them byte for byte) ----
+    // The "$$" frame; empty when the payload exceeds 255 bytes.
+    static std::vector<BYTE> BuildFrame(const char code[2], int side, int target, const BYTE* payload, int n);
+    // A Trimble data-collector packet of the type (with the 7-byte
+    // application-file header when asked); empty when its length byte
+    // would exceed 255.
+    static std::vector<BYTE> BuildBoardPacket(int type, const BYTE* data, int length, bool withHeader);
+    // The 8-byte output record of GSOF record r at the rate code's frequency.
+    static std::vector<BYTE> BuildOutputRecord(int record, int rateCode);
+    // The mark packet: kind, GPS week and seconds, position and the data,
+    // closed by the 16-bit sum of every byte before (low byte first).
+    static std::vector<BYTE> BuildMarkPacket(int kind, int week, double seconds, double latitude, double longitude,
+                                             double height, const std::vector<BYTE>& data);
+
+    // Sends the frame: 0 acknowledged, 1 refused or cancelled, 2 no reply.
+    // side -1: from the profile (3 over Bluetooth, else 1); timeout -1: the
+    // default.
+    int SendFrame(const char code[2], const BYTE* payload, int n, int target = TARGET_RECEIVER, int timeout = -1,
+                  int tries = 1, int delayMs = 1000);
+    // The board packet through "RZ" frames of at most 55 bytes; the result
+    // of the last frame (2 when nothing was sent).
+    int SendToBoard(const std::vector<BYTE>& packet);
+    int SendBoardLine(const char* line);
+
+    int GetBoardKind() const { return m_BoardKind; }
+    int GetRadioKind() const { return m_RadioKind; }
+    int GetOutputsLeft() const { return m_OutputsLeft; }
+    int GetElevationMaskApplied() const { return m_ElevationMaskApplied; }
+    const std::vector<int>& GetUsedList() const { return m_UsedList; }
+    // Bump-thread requests so far (each a slot-14 call of the thread).
+    int GetBumpRequests() const { return m_BumpRequests.load(); }
+    // Wakes the bump thread as the parser does when a batch runs low.
+    void SignalBump();
+
+private:
+    int LinkSide();
+    int RateCode();
+    int ConfigureBoardOutputs();
+    void BumpThread();
+
+    // Output parsing.
+    int ParseSd(int n, const BYTE* frame, int& verdict);
+    int ParseSi(int n, const BYTE* frame, int& verdict);
+    int ParseRg(const BYTE* payload, int n, int& verdict, bool waitedFor);
+    void ParseRh(const BYTE* payload, int n);
+    void ReadBoardMessage();
+    void ReadGsofPacket(const BYTE* packet, int length);
+    void ReadGsofRecords();
+    void ReadSatelliteEntry(const BYTE* entry);
+    void ReadNovatelLog(const BYTE* frame, int length);
+    void ReadNmea(const BYTE* text, int length);
+    void AppendUsed(LPCTSTR sentence);
+
+    // Written by the parser on the reader thread; the senders only reset
+    // the counters and ask for the joined bytes to be dropped.
+    BYTE m_InfoBuffer[128] = {};
+    std::atomic<int> m_InfoPieces{0};
+    std::atomic<int> m_BoardKind{BOARD_UNKNOWN};
+    std::atomic<int> m_RadioKind{0};
+    BYTE m_RxBuffer[kBufferSize] = {};
+    int m_RxLength = 0;
+    std::atomic<bool> m_DropRx{false};
+    int m_StreamKind = 0;
+    std::atomic<int> m_OutputsLeft{0};
+    BYTE m_OutputBatch = 100;
+    BYTE m_GsofBuffer[kBufferSize] = {};
+    int m_GsofLength = 0;
+    std::vector<int> m_UsedList;
+    COleDateTime m_OccupationStart;
+    int m_ElevationMaskApplied = -1;
+
+    HANDLE m_Bump = nullptr, m_BumpOn = nullptr, m_BumpOff = nullptr, m_BumpClose = nullptr;
+    std::thread m_BumpThread;
+    std::atomic<int> m_BumpRequests{0};
+};
