@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <cerrno>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace vl::xml {
 
@@ -225,6 +227,34 @@ std::string PrintDocument(const TiXmlDocument& document)
     return printer.Str();
 }
 
+namespace {
+
+// Writes the bytes to the new file's descriptor, not through the stream's
+// buffer (which holds nothing yet): a write the disk refuses stops at once
+// with errno saying why, and the stream never copies from bytes it was not
+// given on its error path. The commit then syncs the descriptor.
+bool WriteAllBytes(FILE* stream, const std::string& bytes)
+{
+    const int fd = vl::file::detail::DescriptorOf(stream);
+    if (fd < 0)
+        return std::fwrite(bytes.data(), 1, bytes.size(), stream) == bytes.size();
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            if (n == 0)
+                errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
 bool SaveDocument(const TiXmlDocument& document, std::wstring_view devicePath, bool ownerOnly)
 {
     if (devicePath.empty())
@@ -238,8 +268,12 @@ bool SaveDocument(const TiXmlDocument& document, std::wstring_view devicePath, b
         file.Abort();
         return false;
     }
-    if (std::fwrite(bytes.data(), 1, bytes.size(), stream) != bytes.size()) {
+    if (!WriteAllBytes(stream, bytes)) {
+        // errno tells why (a full disk, a file size limit); the abort
+        // leaves it as it is.
+        const int reason = errno;
         file.Abort();
+        errno = reason;
         return false;
     }
     return file.Commit();

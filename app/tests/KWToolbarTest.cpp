@@ -158,8 +158,10 @@ TEST_F(BarTest, AMissingTemplateMakesNoBar)
 
 TEST_F(BarTest, ModeBarButtonsSendTheirCommandsToTheFrameAndSpreadOverItsWidth)
 {
-    CBaselineToolbar bar;
-    ASSERT_TRUE(bar.CreateBar(m_frame, CBaselineToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CBaselineToolbar::kWindowId));
+    // The surface bar is a mode bar of the plain kind: a prompt and a row of
+    // buttons.
+    CSurfaceToolbar bar;
+    ASSERT_TRUE(bar.CreateBar(m_frame, CSurfaceToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CSurfaceToolbar::IDD));
     m_frame->RecalcLayout();
     bar.LayoutNow();
     EXPECT_FALSE(bar.GetPrompt().IsEmpty());
@@ -180,8 +182,8 @@ TEST_F(BarTest, ModeBarButtonsSendTheirCommandsToTheFrameAndSpreadOverItsWidth)
 
     // In landscape the same bar spreads over 640 pixels.
     MakeFrame(640, 480);
-    CBaselineToolbar wide;
-    ASSERT_TRUE(wide.CreateBar(m_frame, CBaselineToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CBaselineToolbar::kWindowId));
+    CSurfaceToolbar wide;
+    ASSERT_TRUE(wide.CreateBar(m_frame, CSurfaceToolbar::IDD, CBRS_BOTTOM | WS_VISIBLE, CSurfaceToolbar::IDD));
     m_frame->RecalcLayout();
     wide.LayoutNow();
     wide.GetClientRect(&client);
