@@ -439,7 +439,10 @@ bool CTDSRaw::AppendEnciphered(const std::wstring& text)
         return false;
     const unsigned char prefix[2] = {static_cast<unsigned char>(length & 0xFF),
                                      static_cast<unsigned char>((length >> 8) & 0xFF)};
-    fseek(m_pFile, 0, SEEK_END);
+    // A reading run's stream reads on after the write; a record group's is
+    // only written, and its records stay buffered until the group ends.
+    if (!m_GroupOpened)
+        fseek(m_pFile, 0, SEEK_END);
     return fwrite(prefix, 1, 2, m_pFile) == 2 &&
            fwrite(buffer, 1, static_cast<size_t>(length), m_pFile) == static_cast<size_t>(length);
 }

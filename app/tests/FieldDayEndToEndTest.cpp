@@ -1761,8 +1761,8 @@ protected:
 
 // A staking list worked through with the GNSS rover. The receiver's profile
 // connected again; a second point recorded by the position-log mode 2 m
-// north of the morning's recorded point; Menu, Staking, Staking List: both
-// added by one search of their ids; the first row staked from the list, the
+// north of the morning's recorded point; Menu, Staking, Staking List: each
+// added by a search of its id; the first row staked from the list, the
 // rover walked onto it, the point stored by taps; the stake points dialog
 // offers the list's next point, which is staked and stored the same way.
 // The staked points are keyed in as 91 and the design id. `added` counts
@@ -1828,7 +1828,7 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &latitude, &longitude));
     standAt[second] = {latitude, longitude};
 
-    // Menu, Staking, Staking List; Add: the two ids searched.
+    // Menu, Staking, Staking List.
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Staking List"); }));
     FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
@@ -1836,15 +1836,22 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     CStakeListDlg* list = app.GetStakeListDlg();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsWindowVisible());
-    const std::wstring ids = CString((first + "," + second).c_str()).GetString();
-    AnswerNextModal(FieldStep([ids](CWnd* find) {
-        ASSERT_NE(dynamic_cast<CFindDlg*>(find), nullptr);
-        TapAsPerson(find->GetDlgItem(CFindDlg::IDC_BY_RANGE));
-        TypeAsPerson(find, CFindDlg::IDC_ID_RANGE, ids.c_str());
-        TapAsPerson(find->GetDlgItem(IDOK));
-    }));
-    TapAsPerson(list->GetDlgItem(CStakeListDlg::IDC_ADD));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    // Add, a search by id, once for each point; the second search first
+    // asks whether the last one is to be cleared: yes.
+    const auto addById = [&](const std::string& id) {
+        const std::wstring typed = CString(id.c_str()).GetString();
+        AnswerNextModal(FieldStep([typed](CWnd* find) {
+            ASSERT_NE(dynamic_cast<CFindDlg*>(find), nullptr);
+            TapAsPerson(find->GetDlgItem(CFindDlg::IDC_BY_RANGE));
+            TypeAsPerson(find, CFindDlg::IDC_ID_RANGE, typed.c_str());
+            TapAsPerson(find->GetDlgItem(IDOK));
+        }));
+        TapAsPerson(list->GetDlgItem(CStakeListDlg::IDC_ADD));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    };
+    ASSERT_NO_FATAL_FAILURE(addById(first));
+    CPrompt::ScriptAnswer(1);
+    ASSERT_NO_FATAL_FAILURE(addById(second));
     CGridCtrl& grid = list->GetGrid();
     ASSERT_EQ(grid.GetRowCount(), 3) << "the list does not hold the two points";
     CRect cell;
