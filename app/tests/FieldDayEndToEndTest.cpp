@@ -1760,9 +1760,8 @@ protected:
 };
 
 // A staking list worked through with the GNSS rover. The receiver's profile
-// connected again; a second point recorded by the position-log mode 2 m
-// north of the morning's recorded point; Menu, Staking, Staking List: each
-// added by a search of its id; the first row staked from the list, the
+// connected again; two points recorded by the position-log mode 2 m apart;
+// Menu, Staking, Staking List: each added by a search of its id; the first row staked from the list, the
 // rover walked onto it, the point stored by taps; the stake points dialog
 // offers the list's next point, which is staked and stored the same way.
 // The staked points are keyed in as 91 and the design id. `added` counts
@@ -1791,14 +1790,11 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000));
 
-    // The rover still stands on the morning's recorded point.
-    const std::vector<std::string> recordedBefore = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN");
-    ASSERT_FALSE(recordedBefore.empty());
-    const auto idOf = [](const std::string& record) { return record.substr(5, record.find(',', 5) - 5); };
-    const std::string first = idOf(recordedBefore.front());
+    // From where the rover stands, 2 m north and then 2 m east again: a
+    // point recorded at each by the position-log mode (its first epoch; the
+    // measure button again ends the recording).
     double latitude = 0.0, longitude = 0.0, altitude = 0.0;
     ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &latitude, &longitude, nullptr, &altitude));
-    std::map<std::string, std::pair<double, double>> standAt{{first, {latitude, longitude}}};
     const auto walkTo = [&](double lat, double lon) {
         const std::size_t arrivals = receiver.Said("! arrived");
         char line[160];
@@ -1809,24 +1805,32 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
             << "the rover did not arrive";
     };
     const double pi = std::acos(-1.0), metre = 180.0 / pi / 6378137.0;
-    ASSERT_NO_FATAL_FAILURE(walkTo(latitude + 2.0 * metre, longitude));
-
-    // The position-log mode records the second point (its first epoch; the
-    // measure button again ends the recording).
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    const int beforeRecording = store->GetPointCount();
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > beforeRecording; }, 10000))
-        << "no point recorded";
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
-    vl::ui::test::ProcessEvents();
-    const std::vector<std::string> recordedNow = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN");
-    ASSERT_GT(recordedNow.size(), recordedBefore.size());
-    const std::string second = idOf(recordedNow[recordedBefore.size()]);
-    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &latitude, &longitude));
-    standAt[second] = {latitude, longitude};
+    const double north = 2.0 * metre, east = 2.0 * metre / std::cos(latitude * pi / 180.0);
+    std::map<std::string, std::pair<double, double>> standAt;
+    std::vector<std::string> listed;
+    for (const auto& [lat, lon] : {std::pair{latitude + north, longitude}, std::pair{latitude + north, longitude + east}}) {
+        ASSERT_NO_FATAL_FAILURE(walkTo(lat, lon));
+        const std::size_t recordsBefore =
+            FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN").size();
+        AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+        const int beforeRecording = store->GetPointCount();
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > beforeRecording; }, 10000))
+            << "no point recorded";
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+        vl::ui::test::ProcessEvents();
+        const std::vector<std::string> records =
+            FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN");
+        ASSERT_GT(records.size(), recordsBefore);
+        const std::string& record = records[recordsBefore];
+        const std::string id = record.substr(5, record.find(',', 5) - 5);
+        double la = 0.0, lo = 0.0;
+        ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &la, &lo));
+        standAt[id] = {la, lo};
+        listed.push_back(id);
+    }
 
     // Menu, Staking, Staking List.
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
@@ -1849,9 +1853,9 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
         TapAsPerson(list->GetDlgItem(CStakeListDlg::IDC_ADD));
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     };
-    ASSERT_NO_FATAL_FAILURE(addById(first));
+    ASSERT_NO_FATAL_FAILURE(addById(listed[0]));
     CPrompt::ScriptAnswer(1);
-    ASSERT_NO_FATAL_FAILURE(addById(second));
+    ASSERT_NO_FATAL_FAILURE(addById(listed[1]));
     CGridCtrl& grid = list->GetGrid();
     ASSERT_EQ(grid.GetRowCount(), 3) << "the list does not hold the two points";
     CRect cell;
@@ -1903,11 +1907,11 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
         EXPECT_NEAR(stored->getEasting(), target.x, 0.005);
         EXPECT_EQ(app.FindPoint(CString(design.c_str()))->getRole(), 3) << design << " not marked staked";
     }
-    // Both listed points staked: the dialog that comes back is cancelled.
-    ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 5000));
-    FieldTapItem(stk->GetStakePointsDialog(), IDCANCEL);
+    // Both listed points staked: the bar closes, and with the list worked
+    // through no further point is offered.
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible());
 
     // The raw file: a GNSS stake record of each staked point, after the
     // design point's record.
@@ -2568,7 +2572,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end, the two staked
     // points and the division point: 19, and the rover's recorded points.
-    // The staking list's recorded point and its two staked points
+    // The staking list's two recorded points and their two staked points
     // (listPoints) come on top.
     EXPECT_EQ(features, 19u + static_cast<std::size_t>(recorded + listPoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
@@ -2598,13 +2602,15 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     for (const char* gone : {"TREE", "EDGE"})
         EXPECT_EQ(dbf.find(gone), std::string::npos) << gone << "\n" << dbf;
     // The figures table: the figure's four nodes (three and the division
-    // point) and the drawn course's two.
+    // point) and the drawn course's two, and, as the drawn course stays
+    // open, the points the staking list added (listPoints: the two recorded
+    // points and their staked points) at its end.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 6u) << figures;
+    EXPECT_EQ(nodes, 6u + static_cast<std::size_t>(listPoints)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.
