@@ -299,7 +299,9 @@ int CgPointsVL::SavePoint(CgPoint* point, int updateOnly, int lookupMode)
         return 0;
     } else {
         point->setTimeStamp(MakeTimeStamp());
-        result = m_pDB->RecAdd(*point, 1);
+        // Unsynced while flushing is off, like an update: the run that
+        // turned it off syncs once at its end.
+        result = m_pDB->RecAdd(*point, m_Flush);
         if (result != 1)
             return result;
         point->SetOwner(this);

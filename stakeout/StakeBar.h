@@ -103,6 +103,9 @@ public:
     // Shows the stake results and stores the point with its stake records.
     void StoreStakedPoint(Pnt point, const Shot& shot);
     void OnPointStored();
+    // The design point marked staked (and in the staking list) after a store
+    // from the stake points dialog.
+    void MarkDesignStaked();
     // The auto-locator located a point while staking (auto-location on):
     // its results dialog decides the id and description; the point is
     // stored staked with its stake record and the next point is staked.

@@ -5,6 +5,7 @@
 
 #include "AlignmentVL.h"
 #include "CgPoint.h"
+#include "CgPointsVL.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -84,6 +85,36 @@ struct Guard {
 };
 int g_Storing = 0, g_Closing = 0, g_Zooming = 0;
 
+// One store's writes: the raw file's records as one group, the point
+// database's records unsynced; both synced once when the store ends.
+class StoreWrites {
+public:
+    StoreWrites(CTDSRaw* raw, CSvPnts* store)
+        : m_Raw(raw), m_Points(store ? store->GetCollection() : nullptr)
+    {
+        if (m_Raw)
+            m_Raw->BeginRecordGroup();
+        if (m_Points) {
+            m_Flush = m_Points->GetFlush();
+            m_Points->SetFlush(0);
+        }
+    }
+    ~StoreWrites()
+    {
+        if (m_Points)
+            m_Points->SetFlush(m_Flush);   // 1: the database synced now
+        if (m_Raw)
+            m_Raw->EndRecordGroup();
+    }
+    StoreWrites(const StoreWrites&) = delete;
+    StoreWrites& operator=(const StoreWrites&) = delete;
+
+private:
+    CTDSRaw* m_Raw;
+    CgPointsVL* m_Points;
+    int m_Flush = 1;
+};
+
 void MapUpdates(int on)
 {
     if (CVLBaseApp* app = App())
@@ -118,10 +149,14 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
     const double shotValues[4] = {shot.m_HzAngle, shot.m_VAngle, shot.m_SlopeDist, shot.m_TargetHeight};
     const bool withShot = IsSet(shot.m_HzAngle) && IsSet(shot.m_SlopeDist);
     CTDSRaw* raw = Raw();
+    bool stored = false;
     if (result == 0) {
         MakeStakePointName(point);
         CDlgEditPnts dialog(this);
         Shot dialogShot = shot;
+        // The store's records (the staked point, the design point, the raw
+        // records) are written together and synced once each file.
+        StoreWrites writes(raw, Store());
         if (dialog.StorePoint(&point, kStoreFlags, withShot ? &dialogShot : nullptr, nullptr, L"") == 1) {
             PrepareStakeResult(point, 1);
             // A total station's stake record carries the shot, a GNSS
@@ -132,9 +167,11 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
                 else
                     raw->WriteGkRecord(point);
             }
-            OnPointStored();
+            MarkDesignStaked();
+            stored = true;
         }
     } else if (result == 1) {
+        StoreWrites writes(raw, Store());
         PrepareStakeResult(point, 1);
         if (raw && withShot) {
             raw->WriteStakeShot(StationPoint(), nullptr, shotValues);
@@ -143,8 +180,13 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
             unnamed.SetIdTxt(L"");
             raw->WriteGkRecord(unnamed);
         }
-        OnPointStored();
+        MarkDesignStaked();
+        stored = true;
     }
+    // Everything is on the disk before the bar moves on (which may show the
+    // next dialog).
+    if (stored)
+        OnPointStored();
     MapUpdates(1);
 }
 
@@ -287,6 +329,22 @@ int CStakeBar::WriteStakeReport(const Pnt& measured)
     return 1;
 }
 
+void CStakeBar::MarkDesignStaked()
+{
+    if (!m_FromPointDlg)
+        return;
+    StkManager* stk = Stk();
+    CSvPnts* store = Store();
+    CgPoint* stored = store ? store->FindPoint(m_Target.GetIdTxt()) : nullptr;
+    if (stk && stk->m_UseStakeList)
+        if (StakingListVL* list = StakeServices::Get().GetStakingList())
+            list->MarkStaked(m_Target);
+    if (stored && store) {
+        m_Target = stored->getPnt();
+        store->StorePoint(m_Target, 1, 0, kRoleStaked, 0, 0, 0, 0, 0, 0, 0, L"");
+    }
+}
+
 void CStakeBar::OnPointStored()
 {
     TscStat* job = Job();
@@ -312,18 +370,6 @@ void CStakeBar::OnPointStored()
                 StakePoint(m_OffsetPoint.get());
                 return;
             }
-        }
-    }
-    if (m_FromPointDlg) {
-        StkManager* stk = Stk();
-        CSvPnts* store = Store();
-        CgPoint* stored = store ? store->FindPoint(m_Target.GetIdTxt()) : nullptr;
-        if (stk && stk->m_UseStakeList)
-            if (StakingListVL* list = StakeServices::Get().GetStakingList())
-                list->MarkStaked(m_Target);
-        if (stored && store) {
-            m_Target = stored->getPnt();
-            store->StorePoint(m_Target, 1, 0, kRoleStaked, 0, 0, 0, 0, 0, 0, 0, L"");
         }
     }
     if (m_ByStationOffset || m_ReturnToRoad || m_FromPointDlg)

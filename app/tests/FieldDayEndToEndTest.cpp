@@ -41,6 +41,7 @@
 #include "DXFObject.h"
 #include "Figures.h"
 #include "FigureListDlg.h"
+#include "FindDlg.h"
 #include "GridCtrl.h"
 #include "FileBrowseScript.h"
 #include "G2.h"
@@ -77,6 +78,7 @@
 #include "StakeBar.h"
 #include "TangentCircleToolbar.h"
 #include "StakeInfoDlg.h"
+#include "StakeListDlg.h"
 #include "StakePointsDlg.h"
 #include "StkManager.h"
 #include "TDSRaw.h"
@@ -2232,6 +2234,171 @@ void FieldGroupCodes(CVeltranoApp& app, SimulatorProcess& sim, const std::string
         EXPECT_EQ(topo->GetDescriptionText(), topoCode);
 }
 
+// A staking list worked through with the GNSS rover. The receiver's profile
+// connected again; two points recorded by the position-log mode 2 m apart;
+// Menu, Staking, Staking List: each added by a search of its id; the first row staked from the list, the
+// rover walked onto it, the point stored by taps; the stake points dialog
+// offers the list's next point, which is staked and stored the same way.
+// The staked points are keyed in as 91 and the design id. `added` counts
+// the points this adds to the database.
+void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
+                             const std::string& receiverScript, const std::string& folder, int* added)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CSvPnts* store = app.GetPnts();
+    const int pointsAtStart = store->GetPointCount();
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
+        frame,
+        [](CInstProfDlg* dialog) {
+            FieldTapItem(dialog, CInstProfDlg::IDC_ROVER);
+            int entry = -1;
+            for (int i = 0; i < dialog->GetProfileCount(); ++i)
+                if (dialog->GetProfileText(i) == CString(L"Simulator (NMEA)"))
+                    entry = i;
+            ASSERT_GE(entry, 0);
+            vl::test::ChooseByData(dialog, CInstProfDlg::IDC_PROFILES,
+                                   vl::test::ListData(dialog, CInstProfDlg::IDC_PROFILES)[entry]);
+            TapAsPerson(dialog->GetBottomButton(0));   // connect
+        },
+        1));
+    ASSERT_EQ(app.GetG2()->IsConnected(), 1) << "the receiver is not connected";
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000));
+
+    // From where the rover stands, 2 m north and then 2 m east again: a
+    // point recorded at each by the position-log mode (its first epoch; the
+    // measure button again ends the recording).
+    double latitude = 0.0, longitude = 0.0, altitude = 0.0;
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &latitude, &longitude, nullptr, &altitude));
+    const auto walkTo = [&](double lat, double lon) {
+        const std::size_t arrivals = receiver.Said("! arrived");
+        char line[160];
+        std::snprintf(line, sizeof line, "move %.10f,%.10f,%.3f speed 4.0\n", lat, lon, altitude);
+        vl::test::WriteHostFile(receiverScript, line);
+        ASSERT_TRUE(receiver.ReadAgain("! script read again"));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver.Said("! arrived") > arrivals; }, 20000))
+            << "the rover did not arrive";
+    };
+    const double pi = std::acos(-1.0), metre = 180.0 / pi / 6378137.0;
+    const double north = 2.0 * metre, east = 2.0 * metre / std::cos(latitude * pi / 180.0);
+    std::map<std::string, std::pair<double, double>> standAt;
+    std::vector<std::string> listed;
+    for (const auto& [lat, lon] : {std::pair{latitude + north, longitude}, std::pair{latitude + north, longitude + east}}) {
+        ASSERT_NO_FATAL_FAILURE(walkTo(lat, lon));
+        const std::size_t recordsBefore =
+            FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN").size();
+        AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+        const int beforeRecording = store->GetPointCount();
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > beforeRecording; }, 10000))
+            << "no point recorded";
+        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+        vl::ui::test::ProcessEvents();
+        const std::vector<std::string> records =
+            FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN");
+        ASSERT_GT(records.size(), recordsBefore);
+        const std::string& record = records[recordsBefore];
+        const std::string id = record.substr(5, record.find(',', 5) - 5);
+        double la = 0.0, lo = 0.0;
+        ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &la, &lo));
+        standAt[id] = {la, lo};
+        listed.push_back(id);
+    }
+
+    // Menu, Staking, Staking List.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Staking List"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CStakeListDlg* list = app.GetStakeListDlg();
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->IsWindowVisible());
+    // Add, a search by id, once for each point; the second search first
+    // asks whether the last one is to be cleared: yes.
+    const auto addById = [&](const std::string& id) {
+        const std::wstring typed = CString(id.c_str()).GetString();
+        AnswerNextModal(FieldStep([typed](CWnd* find) {
+            ASSERT_NE(dynamic_cast<CFindDlg*>(find), nullptr);
+            TapAsPerson(find->GetDlgItem(CFindDlg::IDC_BY_RANGE));
+            TypeAsPerson(find, CFindDlg::IDC_ID_RANGE, typed.c_str());
+            TapAsPerson(find->GetDlgItem(IDOK));
+        }));
+        TapAsPerson(list->GetDlgItem(CStakeListDlg::IDC_ADD));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    };
+    ASSERT_NO_FATAL_FAILURE(addById(listed[0]));
+    CPrompt::ScriptAnswer(1);
+    ASSERT_NO_FATAL_FAILURE(addById(listed[1]));
+    CGridCtrl& grid = list->GetGrid();
+    ASSERT_EQ(grid.GetRowCount(), 3) << "the list does not hold the two points";
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(1, 0, &cell));
+    vl::ui::test::Tap(&grid, cell.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    TapAsPerson(list->GetDlgItem(CStakeListDlg::IDC_STAKE));
+
+    // Each point: the stake points dialog's OK, the rover onto the point,
+    // the store command, the results' Store, the store dialog's OK.
+    StkManager* stk = app.GetStakeManager();
+    std::vector<std::string> staked;
+    for (int n = 0; n < 2; ++n) {
+        ASSERT_TRUE(vl::ui::test::PumpUntil(
+            [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 10000))
+            << "the stake points dialog did not show";
+        const std::string design = CStringA(stk->GetStakePointsDialog()->Choice().Design().GetIdTxt()).GetString();
+        ASSERT_EQ(standAt.count(design), 1u) << "not a listed point: " << design;
+        EXPECT_EQ(std::find(staked.begin(), staked.end(), design), staked.end()) << design << " offered again";
+        FieldTapItem(stk->GetStakePointsDialog(), IDOK);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000));
+        CStakeBar* stake = frame->GetStakeBar();
+        ASSERT_NO_FATAL_FAILURE(walkTo(standAt[design].first, standAt[design].second));
+        const Pnt target = stake->GetTarget();
+        ASSERT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                const Pnt& at = stake->GetCurrent();
+                return std::hypot(at.x - target.x, at.y - target.y) <= 0.005;
+            },
+            10000))
+            << "the bar's position did not reach " << design;
+        AnswerNextModal(FieldStep([](CWnd* w) {
+            auto* text = dynamic_cast<CTextDlg*>(w);
+            ASSERT_NE(text, nullptr);
+            TapAsPerson(text->GetBottomButton(0));
+        }));
+        AnswerNextModal(FieldStep([design](CWnd* dlg) {
+            ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+            TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, CString(("91" + design).c_str()).GetString());
+            FieldTapItem(dlg, IDOK);
+        }));
+        TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_STORE));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+        staked.push_back(design);
+        CgPoint* stored = app.FindPoint(CString(("91" + design).c_str()));
+        ASSERT_NE(stored, nullptr) << "91" << design << " not stored";
+        EXPECT_EQ(stored->getRole(), 8);
+        EXPECT_NEAR(stored->getNorthing(), target.y, 0.005);
+        EXPECT_NEAR(stored->getEasting(), target.x, 0.005);
+        EXPECT_EQ(app.FindPoint(CString(design.c_str()))->getRole(), 3) << design << " not marked staked";
+    }
+    // Both listed points staked: the bar closes, and with the list worked
+    // through no further point is offered.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible());
+
+    // The raw file: a GNSS stake record of each staked point, after the
+    // design point's record.
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    for (const std::string& design : staked) {
+        const std::size_t de = raw.rfind("DE,PN" + design + ",");
+        ASSERT_NE(de, std::string::npos) << raw;
+        EXPECT_NE(raw.find("GK,PN91" + design + ",", de), std::string::npos) << raw.substr(de);
+    }
+    *added = store->GetPointCount() - pointsAtStart;
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -2863,6 +3030,11 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // and a baseline point (point 60).
     ASSERT_NO_FATAL_FAILURE(FieldCogoCalculations(again, folder));
 
+    // 25. A staking list of two rover points worked through with the rover.
+    int listPoints = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        FieldStakeListWithRover(again, receiver, receiverTranscript, receiverScript, folder, &listPoints));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -2890,8 +3062,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // station, the coded shot, the drawn course's end, the two staked
     // points, the trilaterated point, the division point and the baseline
     // point: 21, the four group-code shots, the tangent point and the
-    // rover's recorded points.
-    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints)) << dbf;
+    // rover's recorded points. The staking list's two recorded points and
+    // their two staked points (listPoints) come on top.
+    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -2922,12 +3095,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // point), the drawn course's two and the trilaterated and tangent
     // points (stored while the course was the current figure), and the
     // group codes' four (E/ASPH's two, FL's and C/L's one each).
+    // The points the staking list added (listPoints) join the drawn course,
+    // which stays open, at its end.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints)) << figures;
+    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints + listPoints)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.

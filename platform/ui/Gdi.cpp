@@ -687,7 +687,41 @@ CFont* CFont::FromHandle(HFONT font) { return TypedFromHandle<CFont>(font, GdiKi
 
 namespace {
 
+// Pictures decoded before, by their bytes: dialogs made again and again
+// (the point store dialog for every point) paint the same header and button
+// pictures each time. Only small pictures are kept (resources, not photos),
+// and the whole cache is dropped when it grows past its cap. A kept picture
+// is shared until someone draws into a bitmap made from it, which then gets
+// its own copy.
+constexpr std::size_t kMaxCachedPictureBytes = 64 * 1024;
+constexpr std::size_t kMaxCachedPictures = 256;
+std::mutex g_pictureCacheLock;
+std::unordered_map<std::string, QImage> g_pictureCache;
+
+QImage DecodeUncached(const void* data, std::size_t size);
+
 QImage DecodePicture(const void* data, std::size_t size)
+{
+    if (!data || size == 0 || size > kMaxCachedPictureBytes)
+        return DecodeUncached(data, size);
+    std::string key(static_cast<const char*>(data), size);
+    {
+        std::lock_guard<std::mutex> lock(g_pictureCacheLock);
+        auto found = g_pictureCache.find(key);
+        if (found != g_pictureCache.end())
+            return found->second;
+    }
+    QImage image = DecodeUncached(data, size);
+    if (!image.isNull()) {
+        std::lock_guard<std::mutex> lock(g_pictureCacheLock);
+        if (g_pictureCache.size() >= kMaxCachedPictures)
+            g_pictureCache.clear();
+        g_pictureCache.emplace(std::move(key), image);
+    }
+    return image;
+}
+
+QImage DecodeUncached(const void* data, std::size_t size)
 {
     QImage image;
     if (!data || size == 0 || !image.loadFromData(static_cast<const uchar*>(data), static_cast<int>(size)))

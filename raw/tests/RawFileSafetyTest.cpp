@@ -68,6 +68,40 @@ TEST_F(RawFileSafetyTest, AppendCutShortByAFullDiskIsTakenOffAgain)
     }
 }
 
+// A record group (one stored point's records) reaches the file at its end,
+// whole; a group whose end finds the disk full leaves the file as it was,
+// and the next record stands on its own.
+TEST_F(RawFileSafetyTest, RecordGroupReachesTheFileWholeOrNotAtAll)
+{
+    const std::vector<CString> withGroup = {L"--first", L"--second", L"--a", L"--b"};
+    for (const SafetyKind& kind : kSafetyKinds) {
+        SCOPED_TRACE(testing::Message() << CString(kind.path).ToUtf8());
+        Start(kind);
+        const std::string before = Bytes(kind.path);
+        m_raw.BeginRecordGroup();
+        EXPECT_EQ(m_raw.WriteLine(L"--%s", L"a"), 1);
+        EXPECT_EQ(m_raw.WriteLine(L"--%s", L"b"), 1);
+        EXPECT_EQ(Bytes(kind.path), before) << "records reached the file before the group ended";
+        EXPECT_EQ(m_raw.EndRecordGroup(), 1);
+        EXPECT_EQ(m_raw.m_pFile, nullptr);
+        EXPECT_EQ(Records(), withGroup);
+
+        const std::string grouped = Bytes(kind.path);
+        m_raw.BeginRecordGroup();
+        m_raw.WriteLine(L"--%s", L"c");
+        m_raw.WriteLine(L"--%s", L"d");
+        {
+            vl::test::FileSizeLimit full(grouped.size() + 5);
+            EXPECT_EQ(m_raw.EndRecordGroup(), 0);
+        }
+        EXPECT_EQ(Bytes(kind.path), grouped);
+        EXPECT_EQ(m_raw.WriteLine(L"--%s", L"next"), 1);
+        std::vector<CString> expected = withGroup;
+        expected.push_back(L"--next");
+        EXPECT_EQ(Records(), expected);
+    }
+}
+
 // A failed append during a reading run (the file held open) is taken off
 // too, and the run reads on where it was.
 TEST_F(RawFileSafetyTest, FailedAppendDuringAReadingRunKeepsTheRunsPlace)

@@ -850,6 +850,28 @@ TEST_F(Paint, IconsDecodedOnceFollowASwappedLibrary)
     vl::res::SetCurrent(nullptr);
 }
 
+// The same picture bytes loaded twice share one decoding; drawing into one
+// bitmap made from them never changes the other or a later one.
+TEST_F(Paint, PicturesDecodedOnceStayApartWhenDrawnInto)
+{
+    const std::string png = MakePng(2, 2, {0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u, 0xFFFF0000u});
+    CBitmap first, second;
+    ASSERT_TRUE(first.LoadImageData(png));
+    ASSERT_TRUE(second.LoadImageData(png));
+    CDC dc;
+    dc.CreateCompatibleDC(nullptr);
+    CBitmap* old = dc.SelectObject(&first);
+    dc.FillSolidRect(0, 0, 2, 2, kBlue);
+    EXPECT_EQ(dc.GetPixel(1, 1), kBlue);
+    dc.SelectObject(&second);
+    EXPECT_EQ(dc.GetPixel(1, 1), kRed);
+    CBitmap third;
+    ASSERT_TRUE(third.LoadImageData(png));
+    dc.SelectObject(&third);
+    EXPECT_EQ(dc.GetPixel(1, 1), kRed);
+    dc.SelectObject(old);
+}
+
 // ---- screen -------------------------------------------------------------------------------
 
 TEST_F(Paint, ScreenMetricsFollowTheFrameAndTheDensity)
