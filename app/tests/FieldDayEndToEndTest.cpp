@@ -3095,14 +3095,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // point), the drawn course's two and the trilaterated and tangent
     // points (stored while the course was the current figure), and the
     // group codes' four (E/ASPH's two, FL's and C/L's one each).
-    // The points the staking list added (listPoints) join the drawn course,
-    // which stays open, at its end.
+    // The staking list's points join no figure: by then the group codes and
+    // the calculations have left no figure current.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints + listPoints)) << figures;
+    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.
