@@ -126,6 +126,13 @@ public:
     }
     int WriteRecord(std::wstring text);
     void SetFlushEachLine(int on);
+    // The records written between these two (one stored point's) go to the
+    // file together: it stays open, the records are buffered whole, and the
+    // end writes them and syncs once. A failed end cuts every record of the
+    // group off again and shows the write failure (0). Groups nest; inside a
+    // reading run (a stream already open) records are written as usual.
+    void BeginRecordGroup();
+    int EndRecordGroup();
     // Makes the path the raw file and processes it once in the mode; 1 on
     // success, 0 (file name emptied) when it cannot be opened.
     int SetFile(LPCTSTR path, int mode);
@@ -256,6 +263,11 @@ public:
     int m_nEncoding = -1;              // -1 unknown, 1 no mark (ANSI), 2 UTF-8, 3 UTF-16LE
     std::unique_ptr<CBlowFish> m_pCipher;
     int m_FlushEachLine = 1;
+    // Open record groups, and whether the outermost opened the stream and the
+    // flush setting it found.
+    int m_GroupDepth = 0;
+    bool m_GroupOpened = false;
+    int m_GroupFlush = 1;
 
     // Memory of what was last written
     double m_LastInstrumentHeight = kUnset;

@@ -256,6 +256,41 @@ void CTDSRaw::SetFlushEachLine(int on)
         fflush(m_pFile);
 }
 
+void CTDSRaw::BeginRecordGroup()
+{
+    if (m_GroupDepth++ > 0 || m_pFile)
+        return;
+    // Not opened (no file, or it cannot be opened): each record opens it and
+    // reports its own failure as without a group.
+    if (!Open(1))
+        return;
+    m_GroupOpened = true;
+    m_GroupFlush = m_FlushEachLine;
+    m_FlushEachLine = 0;
+}
+
+int CTDSRaw::EndRecordGroup()
+{
+    if (m_GroupDepth == 0 || --m_GroupDepth > 0 || !m_GroupOpened)
+        return 1;
+    m_GroupOpened = false;
+    m_FlushEachLine = m_GroupFlush;
+    if (!m_pFile)
+        return 1;   // a failed record closed it and has been reported
+    // One write of the group's whole records and one sync (the stream is
+    // committed); a failure leaves the file as it was before the group.
+    bool ok = fflush(m_pFile) == 0;
+    if (ok) {
+        ok = Close() == 0;
+    }
+    if (!ok) {
+        CutBackToWhole(false, -1);
+        ShowWriteFailure(true);
+        return 0;
+    }
+    return 1;
+}
+
 int CTDSRaw::SetFile(LPCTSTR path, int mode)
 {
     Close();
@@ -351,7 +386,9 @@ int CTDSRaw::WriteRecord(std::wstring text)
         return 0;
     }
     // A write during a reading run appends and the run reads on where it was.
-    const long readPosition = openedHere ? -1 : ftell(m_pFile);
+    // A record group's stream is only written: asking or setting its
+    // position would hand the buffered records to the file one by one.
+    const long readPosition = openedHere || m_GroupOpened ? -1 : ftell(m_pFile);
     bool ok = PutRecord(text);
     if (openedHere && Close() != 0)
         ok = false;
@@ -402,7 +439,10 @@ bool CTDSRaw::AppendEnciphered(const std::wstring& text)
         return false;
     const unsigned char prefix[2] = {static_cast<unsigned char>(length & 0xFF),
                                      static_cast<unsigned char>((length >> 8) & 0xFF)};
-    fseek(m_pFile, 0, SEEK_END);
+    // A reading run's stream reads on after the write; a record group's is
+    // only written, and its records stay buffered until the group ends.
+    if (!m_GroupOpened)
+        fseek(m_pFile, 0, SEEK_END);
     return fwrite(prefix, 1, 2, m_pFile) == 2 &&
            fwrite(buffer, 1, static_cast<size_t>(length), m_pFile) == static_cast<size_t>(length);
 }
