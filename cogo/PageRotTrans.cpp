@@ -18,6 +18,7 @@
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
+#include "CogoToolServices.h"
 #include "TDSRaw.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
@@ -27,6 +28,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
 
 namespace {
@@ -75,32 +77,33 @@ CgPointsVL* RtPoints()
 
 bool IsSetPnt(const Pnt& p) { return !p.GetIdTxt().IsEmpty(); }
 
-// The raw file stays open for a whole run, its records flushed (and the
-// file closed) once at the end rather than reopened and synced per record,
-// as the point database's flushing is off for the run.
-class RawBatch {
+// The raw records of one run (its comments and every "AP" record) go to the
+// raw file as one record group: written together and synced once when the
+// run ends, rather than the file synced per record. The point database's
+// flushing is off for the run as well and its one sync comes at the end, so
+// everything is on disk when the run returns.
+class RunBatch {
 public:
-    explicit RawBatch(CTDSRaw* raw) : m_Raw(raw)
+    RunBatch(CTDSRaw* raw, CgPointsVL* points) : m_Raw(raw), m_Points(points)
     {
-        if (!m_Raw)
-            return;
-        m_Opened = !m_Raw->IsOpen() && m_Raw->Open(1) == 1;
-        m_Raw->SetFlushEachLine(0);
+        if (m_Raw)
+            m_Raw->BeginRecordGroup();
+        if (m_Points)
+            m_Points->SetFlush(0);
     }
-    ~RawBatch()
+    ~RunBatch()
     {
-        if (!m_Raw)
-            return;
-        m_Raw->SetFlushEachLine(1);
-        if (m_Opened)
-            m_Raw->Close();
+        if (m_Points)
+            m_Points->SetFlush(1);
+        if (m_Raw)
+            m_Raw->EndRecordGroup();
     }
-    RawBatch(const RawBatch&) = delete;
-    RawBatch& operator=(const RawBatch&) = delete;
+    RunBatch(const RunBatch&) = delete;
+    RunBatch& operator=(const RunBatch&) = delete;
 
 private:
     CTDSRaw* m_Raw;
-    bool m_Opened = false;
+    CgPointsVL* m_Points;
 };
 
 void Notice(const CString& title, const CString& text)
@@ -523,6 +526,8 @@ void CPageRotTrans::Apply()
     CVLBaseApp* app = RtApp();
     CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
     CSurveyUtility* util = RtUtil();
+    // The batch ends (and the run is synced) before the count is shown.
+    auto batch = std::make_unique<RunBatch>(raw, RtPoints());
     auto comment = [&](UINT label, const CString& value) {
         if (raw)
             raw->WriteCommentString(CString(CLoadStr(label)) + value);
@@ -554,10 +559,6 @@ void CPageRotTrans::Apply()
         comment(IDS_BASE, m_Base.GetIdTxt());
         comment(IDS_SCALE, FieldText(IDC_SCALE));
     }
-    CgPointsVL* points = RtPoints();
-    if (points)
-        points->SetFlush(0);
-    RawBatch batch(raw);
     Reload(m_Pivot);
     Pass(false, m_DoRotate, false, true, false);
     Reload(m_To);
@@ -579,8 +580,7 @@ void CPageRotTrans::Apply()
     Pass(m_DoByPoints || m_DoByDelta, false, false, false, false);
     Reload(m_Base);
     m_LastCount = Pass(false, false, m_DoScale, false, true);
-    if (points)
-        points->SetFlush(1);
+    batch.reset();
     CString done;
     done.Format(CString(CLoadStr(IDS_DONE)), m_LastCount);
     Notice(GetTitle(), done);
@@ -630,6 +630,7 @@ void CPageRotTrans::OnOK()
             view->ClearArrow();
         Notice(GetTitle(), CString(CLoadStr(IDS_SETUP_CLEARED)));
     }
+    CogoToolServices::Get().ClearMenuPages();
     OnCancel();
 }
 
@@ -676,25 +677,22 @@ int CPageRotTrans::StoreHeldPoints()
         progress->SetText(CString(CLoadStr(IDS_RESTORING)));
         progress->SetRange(0, static_cast<int>(m_Held.size()));
     }
-    RawBatch batch(raw);
-    if (raw)
-        raw->WriteCommentString(CString(CLoadStr(IDS_RESTORE_COMMENT)));
-    CgPointsVL* points = RtPoints();
-    if (points)
-        points->SetFlush(0);
     int count = 0;
-    for (auto& held : m_Held) {
-        if (store && store->StorePoint(*held, 1, 0, crds_roleCalcd(), crds_dtmNull(), crds_typeNull(), 0, 0, 0, 1, 0,
-                                       L"") == 1) {
-            if (raw)
-                raw->WriteAdjustedPoint(*held);
-            ++count;
+    {
+        RunBatch batch(raw, RtPoints());
+        if (raw)
+            raw->WriteCommentString(CString(CLoadStr(IDS_RESTORE_COMMENT)));
+        for (auto& held : m_Held) {
+            if (store && store->StorePoint(*held, 1, 0, crds_roleCalcd(), crds_dtmNull(), crds_typeNull(), 0, 0, 0,
+                                           1, 0, L"") == 1) {
+                if (raw)
+                    raw->WriteAdjustedPoint(*held);
+                ++count;
+            }
+            if (progress)
+                progress->StepIt();
         }
-        if (progress)
-            progress->StepIt();
     }
-    if (points)
-        points->SetFlush(1);
     m_Held.clear();
     CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     if (CFigures* figures = doc ? doc->GetFigures() : nullptr)

@@ -7,6 +7,7 @@
 
 #include "../../points/tests/PointsTestSupport.h"
 #include "CogoCalcShots.h"
+#include "CogoToolServices.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "TraverseCtrl.h"
@@ -82,6 +83,33 @@ TEST_F(PageRotTransTest, RotationAboutThePivotLeavesPivotAndElevations)
     // The range prompt and the closing notice.
     ASSERT_EQ(CPrompt::Shown().size(), 2u);
     EXPECT_EQ(CPrompt::Shown()[1].message, CString(L"4 points were transformed."));
+}
+
+// The menu's page stack: what the page asks of the application.
+class RotTransMenuServices : public CCogoToolServices {
+public:
+    void ClearMenuPages() override { ++cleared; }
+    int cleared = 0;
+};
+
+TEST_F(PageRotTransTest, OkEmptiesTheMenuPagesOnlyWhenItGoesOn)
+{
+    RotTransMenuServices services;
+    ScopedServices<CCogoToolServices> installed(&services);
+    Enter(CPageRotTrans::IDC_PIVOT_ID, L"1");
+    Enter(CPageRotTrans::IDC_ANGLE, L"90");
+    // A cancelled range prompt ends OK there: the page stays, the menu too.
+    CPrompt::ScriptAnswer(0, L"1-4");
+    m_page->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(services.cleared, 0);
+    EXPECT_TRUE(m_page->IsWindowVisible());
+    EXPECT_TRUE(RawLinesStartingWith("AP,").empty());
+    // Confirmed: the points move, the page closes and the stack is emptied.
+    CPrompt::ResetTestHook();
+    ApplyTo(L"1-4");
+    EXPECT_EQ(services.cleared, 1);
+    EXPECT_FALSE(m_page->IsWindowVisible());
+    EXPECT_EQ(RawLinesStartingWith("AP,").size(), 4u);
 }
 
 TEST_F(PageRotTransTest, ThresholdsLeaveOperationsOff)
