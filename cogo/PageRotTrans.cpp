@@ -30,6 +30,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -424,22 +425,22 @@ void CPageRotTrans::HoldPoint(const Pnt* point)
     m_Held.push_back(std::make_unique<Pnt>(*point));
 }
 
-void CPageRotTrans::Reload(Pnt& reference)
+CgPoint* CPageRotTrans::Reload(Pnt& reference)
 {
     if (!IsSetPnt(reference))
-        return;
+        return nullptr;
     CVLBaseApp* app = RtApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
-    if (CgPoint* stored = store ? store->LookupPoint(reference.GetIdTxt()) : nullptr)
+    CgPoint* stored = store ? store->LookupPoint(reference.GetIdTxt()) : nullptr;
+    if (stored)
         reference.SetCoords(stored->getEasting(), stored->getNorthing(), stored->getElevation());
+    return stored;
 }
 
-int CPageRotTrans::PassPoint(CgPoint* stored, bool translate, bool rotate, bool scale, bool hold, bool writeAp,
-                             bool alwaysStore)
+int CPageRotTrans::PassPoint(CgPoint* stored, bool translate, bool rotate, bool scale, bool alwaysStore)
 {
     Pnt p = stored->getPnt();
-    if (hold)
-        HoldPoint(&p);
+    HoldPoint(&p);
     if (rotate)
         rottrans::RotatePoint(m_Pivot, m_Angle, p);
     if (translate)
@@ -453,9 +454,8 @@ int CPageRotTrans::PassPoint(CgPoint* stored, bool translate, bool rotate, bool 
                                         stored->getPointGeometry(), stored->getZoneNumber(), 0, 1, 0, L"") != 1)
             return -1;
     }
-    if (writeAp)
-        if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
-            raw->WriteAdjustedPoint(p);
+    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
+        raw->WriteAdjustedPoint(p);
     if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr) {
         const COrientate* o = traverse->GetOrientation();
         if (o->GetStationPoint() == stored || o->GetBacksightPoint() == stored)
@@ -464,12 +464,12 @@ int CPageRotTrans::PassPoint(CgPoint* stored, bool translate, bool rotate, bool 
     return 1;
 }
 
-int CPageRotTrans::Pass(bool translate, bool rotate, bool scale, bool hold, bool writeAp)
+std::vector<CgPoint*> CPageRotTrans::ChosenPoints()
 {
+    std::vector<CgPoint*> chosen;
     CgPointsVL* points = RtPoints();
     if (!points)
-        return 0;
-    std::vector<CgPoint*> chosen;
+        return chosen;
     if (m_pGrid) {
         auto* dlg = dynamic_cast<CCgPointDBFDlg*>(m_pGrid->GetParent());
         CgPointGridModel* model = dlg ? dlg->GetGridModel() : nullptr;
@@ -489,7 +489,12 @@ int CPageRotTrans::Pass(bool translate, bool rotate, bool scale, bool hold, bool
             if (entry.second && CPntNames::IsInRange(entry.first, m_Range))
                 chosen.push_back(entry.second);
     }
-    const UINT text = translate ? IDS_TRANSLATING : rotate ? IDS_ROTATING : scale ? IDS_SCALING : IDS_STORING;
+    return chosen;
+}
+
+int CPageRotTrans::Pass(const std::vector<CgPoint*>& chosen, bool translate, bool rotate, bool scale)
+{
+    const UINT text = rotate ? IDS_ROTATING : translate ? IDS_TRANSLATING : scale ? IDS_SCALING : IDS_STORING;
     CVLBaseApp* app = RtApp();
     CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr;
     std::unique_ptr<CProgressWnd> progress;
@@ -500,7 +505,7 @@ int CPageRotTrans::Pass(bool translate, bool rotate, bool scale, bool hold, bool
     }
     int count = 0;
     for (CgPoint* point : chosen) {
-        const int r = PassPoint(point, translate, rotate, scale, hold, writeAp, m_pGrid != nullptr);
+        const int r = PassPoint(point, translate, rotate, scale, m_pGrid != nullptr);
         if (r < 0)
             break;
         count += r;
@@ -559,10 +564,23 @@ void CPageRotTrans::Apply()
         comment(IDS_BASE, m_Base.GetIdTxt());
         comment(IDS_SCALE, FieldText(IDC_SCALE));
     }
+    // Each point is held, rotated, translated and scaled in one go and
+    // stored once. The operations still follow one another as separate
+    // passes over the points would: a reference point among the chosen
+    // points is taken where the earlier operations put it (the translation's
+    // two points after the rotation, the base point after the rotation and
+    // the translation).
+    const std::vector<CgPoint*> chosen = ChosenPoints();
+    const std::unordered_set<const CgPoint*> inRun(chosen.begin(), chosen.end());
+    auto moved = [&](Pnt& reference) { return inRun.count(Reload(reference)) != 0; };
     Reload(m_Pivot);
-    Pass(false, m_DoRotate, false, true, false);
-    Reload(m_To);
-    Reload(m_From);
+    const bool fromMoved = moved(m_From), toMoved = moved(m_To);
+    if (m_DoRotate) {
+        if (toMoved)
+            rottrans::RotatePoint(m_Pivot, m_Angle, m_To);
+        if (fromMoved)
+            rottrans::RotatePoint(m_Pivot, m_Angle, m_From);
+    }
     double de = 0, dn = 0;
     if (m_DoByPoints) {
         if (m_To.getEasting() != kUnset && m_From.getEasting() != kUnset)
@@ -577,9 +595,14 @@ void CPageRotTrans::Apply()
         dz = m_TotalZ;
     }
     m_Delta.SetCoords(de, dn, dz);
-    Pass(m_DoByPoints || m_DoByDelta, false, false, false, false);
-    Reload(m_Base);
-    m_LastCount = Pass(false, false, m_DoScale, false, true);
+    const bool translate = m_DoByPoints || m_DoByDelta;
+    if (moved(m_Base)) {
+        if (m_DoRotate)
+            rottrans::RotatePoint(m_Pivot, m_Angle, m_Base);
+        if (translate)
+            rottrans::TranslatePoint(de, dn, dz, m_Base);
+    }
+    m_LastCount = Pass(chosen, translate, m_DoRotate, m_DoScale);
     batch.reset();
     CString done;
     done.Format(CString(CLoadStr(IDS_DONE)), m_LastCount);
