@@ -200,6 +200,27 @@ TEST_F(PageRotTransTest, TheBasePointInTheSelectionScalesFromWhereTheEarlierPass
     EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"There are no points to restore."));
 }
 
+TEST_F(PageRotTransTest, AllThreeOperationsTakeTheReferencePointsWhereTheEarlierOnesPutThem)
+{
+    Enter(CPageRotTrans::IDC_PIVOT_ID, L"1");
+    Enter(CPageRotTrans::IDC_ANGLE, L"90");   // 2 turns to (1010, 2000), 3 to (1000, 1980)
+    Enter(CPageRotTrans::IDC_FROM_ID, L"1");
+    Enter(CPageRotTrans::IDC_TO_ID, L"2");    // from 1 to the turned 2: (10, 0)
+    Enter(CPageRotTrans::IDC_BASE_ID, L"3");  // 3 turned and moved: (1010, 1980)
+    Enter(CPageRotTrans::IDC_SCALE, L"2");
+    ApplyTo(L"2-3");
+    EXPECT_NEAR(At(L"3").getEasting(), 1010.0, 1e-9);
+    EXPECT_NEAR(At(L"3").getNorthing(), 1980.0, 1e-9);
+    EXPECT_NEAR(At(L"2").getEasting(), 1030.0, 1e-9);
+    EXPECT_NEAR(At(L"2").getNorthing(), 2020.0, 1e-9);
+    EXPECT_EQ(At(L"2").getElevation(), 51.0);
+    // One stored point and one AP record per point.
+    EXPECT_EQ(m_page->GetLastCount(), 2);
+    const std::vector<std::string> ap = RawLinesStartingWith("AP,");
+    ASSERT_EQ(ap.size(), 2u);
+    EXPECT_EQ(ap[0].rfind("AP,PN2,N 2020.0000,E 1030.0000,EL51.0000", 0), 0u) << ap[0];
+}
+
 TEST_F(PageRotTransTest, RefusedScaleFactorsKeepTheLastOne)
 {
     Enter(CPageRotTrans::IDC_SCALE, L"1.5");
