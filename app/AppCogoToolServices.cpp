@@ -1,4 +1,4 @@
-// The COGO tools' calculation log and menu: the application's.
+// The COGO tools' calculation log, menu and assistant flag: the application's.
 #include "CogoToolServices.h"
 #include "MenuApp.h"
 #include "ServiceAdapters.h"
@@ -18,6 +18,17 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
             menu->Resume();
+    }
+    void ClearMenuPages() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+            menu->ClearPages();
+    }
+    void SetAssistantDone(int done) override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->m_SetupDone = done;
     }
 };
 

@@ -2,12 +2,14 @@
 
 #include "CgPoint.h"
 #include "Cogo.h"
+#include "CogoToolServices.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "SurveyUtility.h"
 #include "TDSRaw.h"
+#include "TraverseCtrl.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -349,4 +351,8 @@ void CBaselineToolbar::OnCloseTool()
     else
         CKWToolbar::OnCloseTool();
     Draw(1);
+    CVLBaseApp* app = BaseApp();
+    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    if (traverse && traverse->GetUseAssistantOnOpen())
+        CogoToolServices::Get().SetAssistantDone(1);
 }

@@ -1,6 +1,7 @@
 // What the COGO tools ask of the application: the project's calculation
-// log ("CogoCalcs.txt") and the menu. The application installs its answer at
-// start-up (ServiceSlot); without it nothing is logged and no menu resumes.
+// log ("CogoCalcs.txt"), the menu and the start assistant's flag. The
+// application installs its answer at start-up (ServiceSlot); without it
+// nothing is logged, no menu resumes and no flag is set.
 #pragma once
 
 #include "ServiceSlot.h"
@@ -17,6 +18,11 @@ public:
     virtual void AppendCogoLog(LPCTSTR report) { (void)report; }
     // The menu shows its current page again.
     virtual void ResumeMenu() {}
+    // The menu's page stack is emptied (a calculation that has done its work
+    // leaves no pages to go back through).
+    virtual void ClearMenuPages() {}
+    // Sets the application's start assistant flag.
+    virtual void SetAssistantDone(int done) { (void)done; }
 };
 
 using CogoToolServices = ServiceSlot<CCogoToolServices>;

@@ -18,6 +18,7 @@
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
+#include "CogoToolServices.h"
 #include "TDSRaw.h"
 #include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
@@ -27,7 +28,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <memory>
 #include <string>
+#include <unordered_set>
 
 namespace {
 
@@ -75,32 +78,33 @@ CgPointsVL* RtPoints()
 
 bool IsSetPnt(const Pnt& p) { return !p.GetIdTxt().IsEmpty(); }
 
-// The raw file stays open for a whole run, its records flushed (and the
-// file closed) once at the end rather than reopened and synced per record,
-// as the point database's flushing is off for the run.
-class RawBatch {
+// The raw records of one run (its comments and every "AP" record) go to the
+// raw file as one record group: written together and synced once when the
+// run ends, rather than the file synced per record. The point database's
+// flushing is off for the run as well and its one sync comes at the end, so
+// everything is on disk when the run returns.
+class RunBatch {
 public:
-    explicit RawBatch(CTDSRaw* raw) : m_Raw(raw)
+    RunBatch(CTDSRaw* raw, CgPointsVL* points) : m_Raw(raw), m_Points(points)
     {
-        if (!m_Raw)
-            return;
-        m_Opened = !m_Raw->IsOpen() && m_Raw->Open(1) == 1;
-        m_Raw->SetFlushEachLine(0);
+        if (m_Raw)
+            m_Raw->BeginRecordGroup();
+        if (m_Points)
+            m_Points->SetFlush(0);
     }
-    ~RawBatch()
+    ~RunBatch()
     {
-        if (!m_Raw)
-            return;
-        m_Raw->SetFlushEachLine(1);
-        if (m_Opened)
-            m_Raw->Close();
+        if (m_Points)
+            m_Points->SetFlush(1);
+        if (m_Raw)
+            m_Raw->EndRecordGroup();
     }
-    RawBatch(const RawBatch&) = delete;
-    RawBatch& operator=(const RawBatch&) = delete;
+    RunBatch(const RunBatch&) = delete;
+    RunBatch& operator=(const RunBatch&) = delete;
 
 private:
     CTDSRaw* m_Raw;
-    bool m_Opened = false;
+    CgPointsVL* m_Points;
 };
 
 void Notice(const CString& title, const CString& text)
@@ -421,22 +425,22 @@ void CPageRotTrans::HoldPoint(const Pnt* point)
     m_Held.push_back(std::make_unique<Pnt>(*point));
 }
 
-void CPageRotTrans::Reload(Pnt& reference)
+CgPoint* CPageRotTrans::Reload(Pnt& reference)
 {
     if (!IsSetPnt(reference))
-        return;
+        return nullptr;
     CVLBaseApp* app = RtApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
-    if (CgPoint* stored = store ? store->LookupPoint(reference.GetIdTxt()) : nullptr)
+    CgPoint* stored = store ? store->LookupPoint(reference.GetIdTxt()) : nullptr;
+    if (stored)
         reference.SetCoords(stored->getEasting(), stored->getNorthing(), stored->getElevation());
+    return stored;
 }
 
-int CPageRotTrans::PassPoint(CgPoint* stored, bool translate, bool rotate, bool scale, bool hold, bool writeAp,
-                             bool alwaysStore)
+int CPageRotTrans::PassPoint(CgPoint* stored, bool translate, bool rotate, bool scale, bool alwaysStore)
 {
     Pnt p = stored->getPnt();
-    if (hold)
-        HoldPoint(&p);
+    HoldPoint(&p);
     if (rotate)
         rottrans::RotatePoint(m_Pivot, m_Angle, p);
     if (translate)
@@ -450,9 +454,8 @@ int CPageRotTrans::PassPoint(CgPoint* stored, bool translate, bool rotate, bool 
                                         stored->getPointGeometry(), stored->getZoneNumber(), 0, 1, 0, L"") != 1)
             return -1;
     }
-    if (writeAp)
-        if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
-            raw->WriteAdjustedPoint(p);
+    if (CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr)
+        raw->WriteAdjustedPoint(p);
     if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr) {
         const COrientate* o = traverse->GetOrientation();
         if (o->GetStationPoint() == stored || o->GetBacksightPoint() == stored)
@@ -461,12 +464,12 @@ int CPageRotTrans::PassPoint(CgPoint* stored, bool translate, bool rotate, bool 
     return 1;
 }
 
-int CPageRotTrans::Pass(bool translate, bool rotate, bool scale, bool hold, bool writeAp)
+std::vector<CgPoint*> CPageRotTrans::ChosenPoints()
 {
+    std::vector<CgPoint*> chosen;
     CgPointsVL* points = RtPoints();
     if (!points)
-        return 0;
-    std::vector<CgPoint*> chosen;
+        return chosen;
     if (m_pGrid) {
         auto* dlg = dynamic_cast<CCgPointDBFDlg*>(m_pGrid->GetParent());
         CgPointGridModel* model = dlg ? dlg->GetGridModel() : nullptr;
@@ -486,7 +489,12 @@ int CPageRotTrans::Pass(bool translate, bool rotate, bool scale, bool hold, bool
             if (entry.second && CPntNames::IsInRange(entry.first, m_Range))
                 chosen.push_back(entry.second);
     }
-    const UINT text = translate ? IDS_TRANSLATING : rotate ? IDS_ROTATING : scale ? IDS_SCALING : IDS_STORING;
+    return chosen;
+}
+
+int CPageRotTrans::Pass(const std::vector<CgPoint*>& chosen, bool translate, bool rotate, bool scale)
+{
+    const UINT text = rotate ? IDS_ROTATING : translate ? IDS_TRANSLATING : scale ? IDS_SCALING : IDS_STORING;
     CVLBaseApp* app = RtApp();
     CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr;
     std::unique_ptr<CProgressWnd> progress;
@@ -497,7 +505,7 @@ int CPageRotTrans::Pass(bool translate, bool rotate, bool scale, bool hold, bool
     }
     int count = 0;
     for (CgPoint* point : chosen) {
-        const int r = PassPoint(point, translate, rotate, scale, hold, writeAp, m_pGrid != nullptr);
+        const int r = PassPoint(point, translate, rotate, scale, m_pGrid != nullptr);
         if (r < 0)
             break;
         count += r;
@@ -523,6 +531,8 @@ void CPageRotTrans::Apply()
     CVLBaseApp* app = RtApp();
     CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
     CSurveyUtility* util = RtUtil();
+    // The batch ends (and the run is synced) before the count is shown.
+    auto batch = std::make_unique<RunBatch>(raw, RtPoints());
     auto comment = [&](UINT label, const CString& value) {
         if (raw)
             raw->WriteCommentString(CString(CLoadStr(label)) + value);
@@ -554,14 +564,23 @@ void CPageRotTrans::Apply()
         comment(IDS_BASE, m_Base.GetIdTxt());
         comment(IDS_SCALE, FieldText(IDC_SCALE));
     }
-    CgPointsVL* points = RtPoints();
-    if (points)
-        points->SetFlush(0);
-    RawBatch batch(raw);
+    // Each point is held, rotated, translated and scaled in one go and
+    // stored once. The operations still follow one another as separate
+    // passes over the points would: a reference point among the chosen
+    // points is taken where the earlier operations put it (the translation's
+    // two points after the rotation, the base point after the rotation and
+    // the translation).
+    const std::vector<CgPoint*> chosen = ChosenPoints();
+    const std::unordered_set<const CgPoint*> inRun(chosen.begin(), chosen.end());
+    auto moved = [&](Pnt& reference) { return inRun.count(Reload(reference)) != 0; };
     Reload(m_Pivot);
-    Pass(false, m_DoRotate, false, true, false);
-    Reload(m_To);
-    Reload(m_From);
+    const bool fromMoved = moved(m_From), toMoved = moved(m_To);
+    if (m_DoRotate) {
+        if (toMoved)
+            rottrans::RotatePoint(m_Pivot, m_Angle, m_To);
+        if (fromMoved)
+            rottrans::RotatePoint(m_Pivot, m_Angle, m_From);
+    }
     double de = 0, dn = 0;
     if (m_DoByPoints) {
         if (m_To.getEasting() != kUnset && m_From.getEasting() != kUnset)
@@ -576,11 +595,15 @@ void CPageRotTrans::Apply()
         dz = m_TotalZ;
     }
     m_Delta.SetCoords(de, dn, dz);
-    Pass(m_DoByPoints || m_DoByDelta, false, false, false, false);
-    Reload(m_Base);
-    m_LastCount = Pass(false, false, m_DoScale, false, true);
-    if (points)
-        points->SetFlush(1);
+    const bool translate = m_DoByPoints || m_DoByDelta;
+    if (moved(m_Base)) {
+        if (m_DoRotate)
+            rottrans::RotatePoint(m_Pivot, m_Angle, m_Base);
+        if (translate)
+            rottrans::TranslatePoint(de, dn, dz, m_Base);
+    }
+    m_LastCount = Pass(chosen, translate, m_DoRotate, m_DoScale);
+    batch.reset();
     CString done;
     done.Format(CString(CLoadStr(IDS_DONE)), m_LastCount);
     Notice(GetTitle(), done);
@@ -630,6 +653,7 @@ void CPageRotTrans::OnOK()
             view->ClearArrow();
         Notice(GetTitle(), CString(CLoadStr(IDS_SETUP_CLEARED)));
     }
+    CogoToolServices::Get().ClearMenuPages();
     OnCancel();
 }
 
@@ -676,25 +700,22 @@ int CPageRotTrans::StoreHeldPoints()
         progress->SetText(CString(CLoadStr(IDS_RESTORING)));
         progress->SetRange(0, static_cast<int>(m_Held.size()));
     }
-    RawBatch batch(raw);
-    if (raw)
-        raw->WriteCommentString(CString(CLoadStr(IDS_RESTORE_COMMENT)));
-    CgPointsVL* points = RtPoints();
-    if (points)
-        points->SetFlush(0);
     int count = 0;
-    for (auto& held : m_Held) {
-        if (store && store->StorePoint(*held, 1, 0, crds_roleCalcd(), crds_dtmNull(), crds_typeNull(), 0, 0, 0, 1, 0,
-                                       L"") == 1) {
-            if (raw)
-                raw->WriteAdjustedPoint(*held);
-            ++count;
+    {
+        RunBatch batch(raw, RtPoints());
+        if (raw)
+            raw->WriteCommentString(CString(CLoadStr(IDS_RESTORE_COMMENT)));
+        for (auto& held : m_Held) {
+            if (store && store->StorePoint(*held, 1, 0, crds_roleCalcd(), crds_dtmNull(), crds_typeNull(), 0, 0, 0,
+                                           1, 0, L"") == 1) {
+                if (raw)
+                    raw->WriteAdjustedPoint(*held);
+                ++count;
+            }
+            if (progress)
+                progress->StepIt();
         }
-        if (progress)
-            progress->StepIt();
     }
-    if (points)
-        points->SetFlush(1);
     m_Held.clear();
     CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     if (CFigures* figures = doc ? doc->GetFigures() : nullptr)

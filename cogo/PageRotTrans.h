@@ -129,11 +129,15 @@ private:
     void OnRestore();
     void Layout();
     void SetTab(int tab);
-    // One pass over the selection; the number of points handled.
-    int Pass(bool translate, bool rotate, bool scale, bool hold, bool writeAp);
-    // One point of a pass: 1 handled, 0 skipped, -1 the store failed.
-    int PassPoint(CgPoint* point, bool translate, bool rotate, bool scale, bool hold, bool writeAp, bool alwaysStore);
-    void Reload(Pnt& reference);
+    // The points of the run: the rows selected in the grid, or the points
+    // whose ids are in the range text.
+    std::vector<CgPoint*> ChosenPoints();
+    // The run over the chosen points; the number of points handled.
+    int Pass(const std::vector<CgPoint*>& chosen, bool translate, bool rotate, bool scale);
+    // One point of the run: 1 handled, 0 skipped, -1 the store failed.
+    int PassPoint(CgPoint* point, bool translate, bool rotate, bool scale, bool alwaysStore);
+    // The reference point as stored; the stored point, or null.
+    CgPoint* Reload(Pnt& reference);
     CString FieldText(int id);
     double ReadDistance(int id);
     double ReadDirection(int id, int angleOnly);

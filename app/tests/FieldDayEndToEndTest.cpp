@@ -19,6 +19,7 @@
 #include "BaselineToolbar.h"
 #include "CalculatorDlg.h"
 #include "KeypadControl.h"
+#include "MenuApp.h"
 #include "PageRotTrans.h"
 #include "TextDlg.h"
 #include "TriangleDlg.h"
@@ -2000,14 +2001,21 @@ void FieldRotateAndRestore(CVeltranoApp& app, const std::string& folder)
     FieldShot(page, "fieldday_rotate_480x640.png");
     CPrompt::ScriptAnswer(1, L"5");   // the points: 5
     CPrompt::ScriptAnswer(0);         // the notice of the points moved
-    // The page closes and the rotate page of the menu comes back, now with
-    // the restore item: it stores point 5 back after asking.
+    TapAsPerson(page->GetBottomButton(0));   // Apply
+    // The page closes and takes the menu's pages with it: no menu comes back.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return page->IsWindowVisible() == 0; }, 10000));
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(app.GetMenuApp()->GetPages().empty());
+    // The menu opened again offers the restore item on the rotate page: it
+    // stores point 5 back after asking.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // rotate, translate and scale
     AnswerNextModal(FieldStep([](CWnd* w) {
         CPrompt::ScriptAnswer(1);   // store the points back
         CPrompt::ScriptAnswer(0);   // the notice of the points restored
         FieldTapMenuNamed(w, 2, L"Undo Last Transformation");
     }));
-    TapAsPerson(page->GetBottomButton(0));   // Apply
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
     const std::vector<std::string> ap = FieldRawRecords(raw, "AP,PN5,");

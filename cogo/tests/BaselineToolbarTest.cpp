@@ -6,8 +6,10 @@
 
 #include "../../points/tests/PointsTestSupport.h"
 #include "CogoCalcShots.h"
+#include "CogoToolServices.h"
 #include "DlgEditPnts.h"
 #include "Frame.h"
+#include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -144,6 +146,27 @@ TEST_F(BaselineToolbarTest, StoreWritesCommentAndSpOnlyWhenStored)
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "--Baseline 1-2 station 50.0000 offset 10.0000");
     EXPECT_EQ(lines.back().rfind("SP,PN30,N 50.0000,E 10.0000,EL15.0000", 0), 0u) << lines.back();
+}
+
+// The start assistant's flag, as the application keeps it.
+class BaselineAssistantServices : public CCogoToolServices {
+public:
+    void SetAssistantDone(int done) override { flag = done; }
+    int flag = 0;
+};
+
+TEST_F(BaselineToolbarTest, ClosingSetsTheAssistantFlagOnlyWithTheAssistantOn)
+{
+    m_app.CreateTraverseCtrl();
+    for (const int useAssistant : {0, 1}) {
+        SCOPED_TRACE(useAssistant);
+        BaselineAssistantServices services;
+        ScopedServices<CCogoToolServices> installed(&services);
+        m_app.GetTraverseCtrl()->SetUseAssistantOnOpen(useAssistant);
+        m_bar->SendMessage(WM_COMMAND, static_cast<WPARAM>((BN_CLICKED << 16) | CBaselineToolbar::kCloseCommand), 0);
+        EXPECT_EQ(services.flag, useAssistant);
+        MakeBar(480, 640);
+    }
 }
 
 TEST_F(BaselineToolbarTest, RendersInBothOrientations)

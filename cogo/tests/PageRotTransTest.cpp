@@ -7,6 +7,7 @@
 
 #include "../../points/tests/PointsTestSupport.h"
 #include "CogoCalcShots.h"
+#include "CogoToolServices.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "TraverseCtrl.h"
@@ -82,6 +83,33 @@ TEST_F(PageRotTransTest, RotationAboutThePivotLeavesPivotAndElevations)
     // The range prompt and the closing notice.
     ASSERT_EQ(CPrompt::Shown().size(), 2u);
     EXPECT_EQ(CPrompt::Shown()[1].message, CString(L"4 points were transformed."));
+}
+
+// The menu's page stack: what the page asks of the application.
+class RotTransMenuServices : public CCogoToolServices {
+public:
+    void ClearMenuPages() override { ++cleared; }
+    int cleared = 0;
+};
+
+TEST_F(PageRotTransTest, OkEmptiesTheMenuPagesOnlyWhenItGoesOn)
+{
+    RotTransMenuServices services;
+    ScopedServices<CCogoToolServices> installed(&services);
+    Enter(CPageRotTrans::IDC_PIVOT_ID, L"1");
+    Enter(CPageRotTrans::IDC_ANGLE, L"90");
+    // A cancelled range prompt ends OK there: the page stays, the menu too.
+    CPrompt::ScriptAnswer(0, L"1-4");
+    m_page->SendMessage(WM_COMMAND, IDOK, 0);
+    EXPECT_EQ(services.cleared, 0);
+    EXPECT_TRUE(m_page->IsWindowVisible());
+    EXPECT_TRUE(RawLinesStartingWith("AP,").empty());
+    // Confirmed: the points move, the page closes and the stack is emptied.
+    CPrompt::ResetTestHook();
+    ApplyTo(L"1-4");
+    EXPECT_EQ(services.cleared, 1);
+    EXPECT_FALSE(m_page->IsWindowVisible());
+    EXPECT_EQ(RawLinesStartingWith("AP,").size(), 4u);
 }
 
 TEST_F(PageRotTransTest, ThresholdsLeaveOperationsOff)
@@ -170,6 +198,27 @@ TEST_F(PageRotTransTest, TheBasePointInTheSelectionScalesFromWhereTheEarlierPass
     EXPECT_FALSE(m_page->RestoreHeldPoints());
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"There are no points to restore."));
+}
+
+TEST_F(PageRotTransTest, AllThreeOperationsTakeTheReferencePointsWhereTheEarlierOnesPutThem)
+{
+    Enter(CPageRotTrans::IDC_PIVOT_ID, L"1");
+    Enter(CPageRotTrans::IDC_ANGLE, L"90");   // 2 turns to (1010, 2000), 3 to (1000, 1980)
+    Enter(CPageRotTrans::IDC_FROM_ID, L"1");
+    Enter(CPageRotTrans::IDC_TO_ID, L"2");    // from 1 to the turned 2: (10, 0)
+    Enter(CPageRotTrans::IDC_BASE_ID, L"3");  // 3 turned and moved: (1010, 1980)
+    Enter(CPageRotTrans::IDC_SCALE, L"2");
+    ApplyTo(L"2-3");
+    EXPECT_NEAR(At(L"3").getEasting(), 1010.0, 1e-9);
+    EXPECT_NEAR(At(L"3").getNorthing(), 1980.0, 1e-9);
+    EXPECT_NEAR(At(L"2").getEasting(), 1030.0, 1e-9);
+    EXPECT_NEAR(At(L"2").getNorthing(), 2020.0, 1e-9);
+    EXPECT_EQ(At(L"2").getElevation(), 51.0);
+    // One stored point and one AP record per point.
+    EXPECT_EQ(m_page->GetLastCount(), 2);
+    const std::vector<std::string> ap = RawLinesStartingWith("AP,");
+    ASSERT_EQ(ap.size(), 2u);
+    EXPECT_EQ(ap[0].rfind("AP,PN2,N 2020.0000,E 1030.0000,EL51.0000", 0), 0u) << ap[0];
 }
 
 TEST_F(PageRotTransTest, RefusedScaleFactorsKeepTheLastOne)
