@@ -91,12 +91,27 @@ double Number(std::string_view s)
 
 CString Widen(std::string_view s)
 {
-    CString text;
     std::wstring wide(s.size(), L'\0');
     for (std::size_t i = 0; i < s.size(); ++i)
         wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
-    text = wide.c_str();
-    return text;
+    // A NUL byte ends the text, as it did when copied through a C string.
+    const std::size_t nul = wide.find(L'\0');
+    if (nul != std::wstring::npos)
+        wide.resize(nul);
+    return CString(std::move(wide));
+}
+
+// The bytes as wide characters in a buffer kept by the caller (no
+// allocation once it is large enough); a NUL byte ends the text.
+const wchar_t* WidenInto(std::wstring& buffer, std::string_view s)
+{
+    buffer.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i)
+        buffer[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+    const std::size_t nul = buffer.find(L'\0');
+    if (nul != std::wstring::npos)
+        buffer.resize(nul);
+    return buffer.c_str();
 }
 
 // A text field as the file holds it: one byte per character, line ends
@@ -144,7 +159,8 @@ void CTemplateFile::Clear()
         for (auto& e : m_Entries) {
             if (e->placed != e->source)
                 delete e->placed;
-            delete e->source;
+            if (!e->pooled)
+                delete e->source;
             // A template's own figures are in no project list.
             delete e->figure;
         }
@@ -152,6 +168,7 @@ void CTemplateFile::Clear()
     m_Entries.clear();
     m_ById.clear();
     m_Held.clear();
+    m_Pool.clear();
 }
 
 void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
@@ -164,7 +181,7 @@ void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
     entry->placed = placed ? placed : source;
     entry->isBase = isBase ? 1 : 0;
     m_Held.insert(source);
-    m_ById.emplace(std::wstring(source->getName().GetString()), entry.get());
+    m_ById.emplace(source->getNameRef().wstr(), entry.get());
     m_Entries.push_back(std::move(entry));
 }
 
@@ -191,7 +208,7 @@ int CTemplateFile::ContainsFigure(const FigInfo* figure) const
 
 CgPoint* CTemplateFile::FindPoint(const CString& id) const
 {
-    auto it = m_ById.find(std::wstring(id.GetString()));
+    auto it = m_ById.find(id.wstr());
     return it == m_ById.end() ? nullptr : it->second->placed;
 }
 
@@ -293,6 +310,12 @@ int CTemplateFile::Read(const CString& path)
     if (!f)
         return 0;
     std::string bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0)
+            bytes.reserve(static_cast<std::size_t>(size));
+        std::fseek(f, 0, SEEK_SET);
+    }
     char buffer[65536];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
@@ -330,6 +353,7 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
         last = nullptr;
         pendingCentre = nullptr;
     };
+    std::wstring idBuffer, descBuffer;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
@@ -356,17 +380,18 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
             if (id.empty())
                 continue;
             const bool hasDesc = Field(line, 5, desc);
-            auto* point = new CgPoint(Widen(Trim(id)), Number(e), Number(n), Number(z),
-                                      hasDesc ? static_cast<LPCTSTR>(Widen(Trim(desc))) : nullptr);
-            auto* copy = new CgPoint(point->getName(), point->getEasting(), point->getNorthing(),
-                                     point->getElevation(), point->getDesc());
+            // The points read live in the template's pool, freed together;
+            // the placed copy is made when the template is first moved
+            // (MakePlacedCopies): reading makes one object per point.
+            CgPoint* point = &m_Pool.emplace_back(WidenInto(idBuffer, id), Number(e), Number(n), Number(z),
+                                                  hasDesc ? WidenInto(descBuffer, Trim(desc)) : nullptr);
             const std::size_t before = m_Entries.size();
-            AddPoint(point, copy, firstPoint);
+            AddPoint(point, nullptr, firstPoint);
             if (m_Entries.size() == before) {
-                delete point;
-                delete copy;
+                m_Pool.pop_back();
                 continue;
             }
+            m_Entries.back()->pooled = 1;
             firstPoint = 0;
         } else if (keyword == "Figures_Start") {
             inFigures = true;
@@ -386,9 +411,11 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
             if (!Field(line, 1, id) || !Field(line, 2, word))
                 continue;
             word = Trim(word);
-            CgPoint* placed = FindPoint(Widen(Trim(id)));
-            if (!placed)
+            WidenInto(idBuffer, Trim(id));
+            auto found = m_ById.find(idBuffer);
+            if (found == m_ById.end())
                 continue;
+            CgPoint* placed = found->second->placed;
             short kind = lastKind;
             int sense = -1;
             if (word == "Tangent")
@@ -497,9 +524,21 @@ void CTemplateFile::Draw(long segment)
     if (!model || !segment)
         return;
     const int colour = m_OwnsObjects ? 3 : 1;
+    // All markers in one sub-segment: a segment per marker made a large
+    // template slow to draw.
+    std::vector<const CgPoint*> points;
+    std::vector<Entry*> pointEntries;
+    points.reserve(m_Entries.size());
+    pointEntries.reserve(m_Entries.size());
     for (auto& e : m_Entries)
-        if (e->kind == 0)
-            e->markerKey = model->InsertSketchMarkerAtPoint(segment, e->placed, colour, "(*)", 3, 0, 0);
+        if (e->kind == 0) {
+            points.push_back(e->placed);
+            pointEntries.push_back(e.get());
+        }
+    std::vector<HC_KEY> keys;
+    model->InsertSketchMarkersAtPoints(segment, points, colour, "(*)", 3, keys);
+    for (std::size_t i = 0; i < pointEntries.size(); ++i)
+        pointEntries[i]->markerKey = static_cast<long>(keys[i]);
     HC_KEY figures = HC_NO_KEY;
     for (auto& e : m_Entries) {
         if (e->kind != 1)
@@ -510,11 +549,22 @@ void CTemplateFile::Draw(long segment)
     }
 }
 
+void CTemplateFile::MakePlacedCopies()
+{
+    if (!m_OwnsObjects)
+        return;
+    for (auto& e : m_Entries)
+        if (e->kind == 0 && e->placed == e->source)
+            e->placed = new CgPoint(e->source->getName(), e->source->getEasting(), e->source->getNorthing(),
+                                    e->source->getElevation(), e->source->getDesc());
+}
+
 void CTemplateFile::Place(const CgPoint& target, double rotation)
 {
     const Entry* base = BaseEntry();
     if (!base)
         return;
+    MakePlacedCopies();
     const double theta = rotation * kPi / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);
     const double n0 = base->source->getNorthing(), e0 = base->source->getEasting();
@@ -551,6 +601,7 @@ CTemplateFile::InsertResult CTemplateFile::Insert(CgPoint* target)
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     if (!store || !traverse || !target)
         return result;
+    MakePlacedCopies();
     // Entries whose point could not be stored: their nodes are left out.
     std::vector<const Entry*> failed;
     for (auto& e : m_Entries) {
