@@ -76,6 +76,31 @@ bool Field(std::string_view line, int index, std::string_view& out)
     return true;
 }
 
+// The first count fields of a line in one pass, each as Field gives it:
+// present[i] false when the field is missing or empty.
+void Fields(std::string_view line, int count, std::string_view* out, bool* present)
+{
+    std::size_t start = 0;
+    bool more = true;
+    for (int i = 0; i < count; ++i) {
+        present[i] = false;
+        if (!more)
+            continue;
+        const std::size_t end = FieldEnd(line, start);
+        std::string_view field = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!field.empty()) {
+            if (field.size() >= 2 && field.front() == '{' && field.back() == '}')
+                field = field.substr(1, field.size() - 2);
+            out[i] = field;
+            present[i] = true;
+        }
+        if (end == std::string_view::npos)
+            more = false;
+        else
+            start = end + 1;
+    }
+}
+
 // The number at the start of a field, as tatof reads it: 0 when none.
 double Number(std::string_view s)
 {
@@ -173,16 +198,34 @@ void CTemplateFile::Clear()
 
 void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
 {
-    if (!source || ContainsPoint(source))
-        return;
+    AddPointEntry(source, placed, isBase, 0);
+}
+
+bool CTemplateFile::AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, int pooled)
+{
+    if (!source || (!pooled && ContainsPoint(source)))
+        return false;
     auto entry = std::make_unique<Entry>();
     entry->kind = 0;
     entry->source = source;
     entry->placed = placed ? placed : source;
     entry->isBase = isBase ? 1 : 0;
-    m_Held.insert(source);
-    m_ById.emplace(source->getNameRef().wstr(), entry.get());
+    entry->pooled = pooled ? 1 : 0;
+    // The id the entry is found by: a pooled point's own name (the template
+    // never renames it), else a copy, since a project point may be renamed.
+    std::wstring_view key;
+    if (pooled) {
+        key = source->getNameRef().wstr();
+    } else {
+        entry->id = source->getNameRef().wstr();
+        key = entry->id;
+    }
+    // A pooled point is found through its id (ContainsPoint).
+    if (!pooled)
+        m_Held.insert(source);
+    m_ById.emplace(key, entry.get());
     m_Entries.push_back(std::move(entry));
+    return true;
 }
 
 void CTemplateFile::AddFigure(FigInfo* figure)
@@ -198,7 +241,21 @@ void CTemplateFile::AddFigure(FigInfo* figure)
 
 int CTemplateFile::ContainsPoint(const CgPoint* source) const
 {
-    return source && m_Held.count(source) ? 1 : 0;
+    if (!source)
+        return 0;
+    if (m_Held.count(source))
+        return 1;
+    if (m_Pool.empty())
+        return 0;
+    // A point read from the file: the entry of its id, or (a second point
+    // with the same id) any entry that holds it.
+    auto it = m_ById.find(source->getNameRef().wstr());
+    if (it != m_ById.end() && it->second->source == source)
+        return 1;
+    for (const auto& e : m_Entries)
+        if (e->kind == 0 && e->source == source)
+            return 1;
+    return 0;
 }
 
 int CTemplateFile::ContainsFigure(const FigInfo* figure) const
@@ -215,7 +272,7 @@ CgPoint* CTemplateFile::FindPoint(const CString& id) const
 bool CTemplateFile::GetPointById(Pnt& point) const
 {
     const CString id = point.GetIdTxt();
-    auto it = m_ById.find(std::wstring(id.GetString()));
+    auto it = m_ById.find(id.wstr());
     if (it == m_ById.end())
         return false;
     const Entry* found = it->second;
@@ -305,10 +362,11 @@ int CTemplateFile::GetNumberField(const CString& line, int index, double& out)
 
 int CTemplateFile::Read(const CString& path)
 {
-    Clear();
     FILE* f = _wfopen(path, L"rb");
-    if (!f)
+    if (!f) {
+        Clear();
         return 0;
+    }
     std::string bytes;
     if (std::fseek(f, 0, SEEK_END) == 0) {
         const long size = std::ftell(f);
@@ -335,7 +393,6 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
     // A point line is at least 18 bytes: room for the ids at once.
     const std::size_t expected = std::min<std::size_t>(bytes.size() / 18 + 1, 1u << 20);
     m_ById.reserve(expected);
-    m_Held.reserve(expected);
     m_Entries.reserve(expected / 4);
     SegmentPnt* pendingCentre = nullptr;   // an arc centre waiting for its end node
     int pendingSense = 0;
@@ -354,6 +411,7 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
         pendingCentre = nullptr;
     };
     std::wstring idBuffer, descBuffer;
+    Pnt value;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
@@ -361,10 +419,12 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
             end = bytes.size();
         const std::string_view line = bytes.substr(at, end - at);
         at = end + 1;
-        std::string_view f0;
-        if (!Field(line, 0, f0))
+        std::string_view field[6];
+        bool has[6];
+        Fields(line, 6, field, has);
+        if (!has[0])
             continue;
-        const std::string_view keyword = Trim(f0);
+        const std::string_view keyword = Trim(field[0]);
         if (keyword == "Points_Start") {
             inPoints = true;
         } else if (keyword == "Points_End") {
@@ -372,26 +432,23 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
         } else if (keyword == "Point") {
             if (!inPoints)
                 continue;
-            std::string_view id, n, e, z, desc;
-            if (!Field(line, 1, id) || !Field(line, 2, n) || !Field(line, 3, e) || !Field(line, 4, z))
+            std::string_view id = field[1], n = field[2], e = field[3], z = field[4], desc = field[5];
+            if (!has[1] || !has[2] || !has[3] || !has[4])
                 continue;
             // A point needs an id: one of blanks only is as missing.
             id = Trim(id);
             if (id.empty())
                 continue;
-            const bool hasDesc = Field(line, 5, desc);
+            const bool hasDesc = has[5];
             // The points read live in the template's pool, freed together;
             // the placed copy is made when the template is first moved
             // (MakePlacedCopies): reading makes one object per point.
             CgPoint* point = &m_Pool.emplace_back(WidenInto(idBuffer, id), Number(e), Number(n), Number(z),
                                                   hasDesc ? WidenInto(descBuffer, Trim(desc)) : nullptr);
-            const std::size_t before = m_Entries.size();
-            AddPoint(point, nullptr, firstPoint);
-            if (m_Entries.size() == before) {
+            if (!AddPointEntry(point, nullptr, firstPoint, 1)) {
                 m_Pool.pop_back();
                 continue;
             }
-            m_Entries.back()->pooled = 1;
             firstPoint = 0;
         } else if (keyword == "Figures_Start") {
             inFigures = true;
@@ -407,8 +464,8 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
         } else if (keyword == "Node") {
             if (!inFigures || !open)
                 continue;
-            std::string_view id, word;
-            if (!Field(line, 1, id) || !Field(line, 2, word))
+            std::string_view id = field[1], word = field[2];
+            if (!has[1] || !has[2])
                 continue;
             word = Trim(word);
             WidenInto(idBuffer, Trim(id));
@@ -428,7 +485,7 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
                 kind = kArcShort, sense = 0;
             else if (word == "Arc-CCW")
                 kind = kArcShort, sense = 1;
-            Pnt value;
+            // value is kept from node to node: its texts reuse their room.
             placed->getPnt(value);
             value.m_pPoint = nullptr;
             // The node before this one completes an arc that waits for it.

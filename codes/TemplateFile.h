@@ -25,6 +25,7 @@
 
 #include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
@@ -44,6 +45,7 @@ public:
         long markerKey = 0;           // the point's marker on the map, when drawn
         int isBase = 0;
         int pooled = 0;               // the source lives in the template's pool
+        std::wstring id;              // the id it is found by, when not pooled
     };
     // What Insert did.
     struct InsertResult {
@@ -101,9 +103,12 @@ private:
     // entry's placed point is its source) before anything moves or renames
     // them.
     void MakePlacedCopies();
+    // AddPoint, the source pooled or not; false when it was not added.
+    bool AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, int pooled);
     std::vector<std::unique_ptr<Entry>> m_Entries;
     // Point entries by the source point's id (the first of equal ids).
-    std::unordered_map<std::wstring, Entry*> m_ById;
+    // (views of each entry's id or of its pooled point's name).
+    std::unordered_map<std::wstring_view, Entry*> m_ById;
     // What the entries refer to, for the "already held" tests.
     std::unordered_set<const void*> m_Held;
     // The points read from a file.

@@ -70,6 +70,9 @@
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
 #include "TangentCircleToolbar.h"
+#include "TemplateFile.h"
+#include "TemplateOpenToolbar.h"
+#include "TemplateSaveToolbar.h"
 #include "StakeInfoDlg.h"
 #include "StakePointsDlg.h"
 #include "StkManager.h"
@@ -111,6 +114,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <initializer_list>
 #include <locale>
 #include <memory>
@@ -1528,6 +1532,39 @@ void FieldLineInfo(CVeltranoApp& app)
 // the partition bar on it, which previews the midpoint of two parts; Apply
 // stores the point under the next point id and rebuilds the figure
 // through it.
+// The pixel of a ground position on the map.
+CPoint FieldPixel(CVeltranoApp& app, double east, double north)
+{
+    double x = 0, y = 0;
+    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(east, north, 0.0), x, y);
+    return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+// The whole survey reaches the rover's points far away: the view bar's
+// zoom window, dragged around the middle of two prisms until they stand
+// 120 pixels apart on the screen, then off again.
+void FieldZoomOnto(CVeltranoApp& app, const FieldPrism& a, const FieldPrism& b)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CViewControlDlg* viewBar = frame->GetViewControlBar();
+    FieldTapNamed(viewBar, CViewControlDlg::IDC_TOPVIEW, L"Top");
+    const double midE = (a.east + b.east) / 2, midN = (a.north + b.north) / 2;
+    CWnd* view = frame->GetVeltranoView();
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    for (int round = 0; round < 10; ++round) {
+        const CPoint pa = FieldPixel(app, a.east, a.north), pb = FieldPixel(app, b.east, b.north);
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= 120.0)
+            break;
+        const CPoint mid = FieldPixel(app, midE, midN);
+        const CPoint from(mid.x - 12, mid.y - 12), to(mid.x + 12, mid.y + 12);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
+        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        vl::ui::test::ProcessEvents();
+    }
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+}
+
 void FieldDivideFirstSegment(CVeltranoApp& app)
 {
     CMainFrame* frame = app.GetMainFrame();
@@ -1539,33 +1576,11 @@ void FieldDivideFirstSegment(CVeltranoApp& app)
             figure = figures->GetFigure(i);
     ASSERT_NE(figure, nullptr) << "the day's figure from 2";
     const int nodes = figure->Count();
-    // The whole survey reaches the rover's points far away: the zoom
-    // window, dragged around the segment's middle until the segment is
-    // long on the screen, then off again.
-    CViewControlDlg* viewBar = frame->GetViewControlBar();
-    FieldTapNamed(viewBar, CViewControlDlg::IDC_TOPVIEW, L"Top");
     const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
     const double midE = (a.east + b.east) / 2, midN = (a.north + b.north) / 2;
+    ASSERT_NO_FATAL_FAILURE(FieldZoomOnto(app, a, b));
     CWnd* view = frame->GetVeltranoView();
-    auto pixel = [&](double e, double n) {
-        double x = 0, y = 0;
-        app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(e, n, 0.0), x, y);
-        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    };
-    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
-    for (int round = 0; round < 10; ++round) {
-        const CPoint pa = pixel(a.east, a.north), pb = pixel(b.east, b.north);
-        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= 120.0)
-            break;
-        const CPoint mid = pixel(midE, midN);
-        const CPoint from(mid.x - 12, mid.y - 12), to(mid.x + 12, mid.y + 12);
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
-        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
-        view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
-        vl::ui::test::ProcessEvents();
-    }
-    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
-    const CPoint at = pixel(midE, midN);
+    const CPoint at = FieldPixel(app, midE, midN);
     CRect map;
     view->GetClientRect(&map);
     ASSERT_TRUE(map.PtInRect(at)) << "the segment is off the map";
@@ -1874,6 +1889,120 @@ void FieldTangentPoint(CVeltranoApp& app, const std::string& folder, int* stored
     TapAsPerson(tangent->GetDlgItem(CKWToolbar::kCloseCommand));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     EXPECT_FALSE(tangent->IsWindowVisible());
+}
+
+// Menu > Import/Export > Drawings, then the page's entry of the action.
+void FieldOpenDrawingsEntry(CMainFrame* frame, int action)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import / export
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
+    AnswerNextModal(FieldStep([action](CWnd* w) { FieldTapMenuEntry(w, action); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+}
+
+// A geometry template from the drawings menu. The save bar, switched to
+// tapping points and lines, takes point 5 (tapped first: the template's
+// base) and the morning's figure tapped on its first segment (all its
+// points), and writes "fieldday.tpl" into the project folder. The open bar
+// reads it, places the base on the station 1 turned a quarter, and its two
+// steps insert every point but the base under new ids, the figure rebuilt
+// on them. points and nodes: the points and figure nodes stored.
+void FieldTemplate(CVeltranoApp& app, int* points, int* nodes)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CFigures* figures = app.GetFigures();
+    ASSERT_TRUE(frame && figures);
+    FigInfo* figure = nullptr;
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (figures->GetFigure(i)->First()->point.GetIdTxt() == L"2")
+            figure = figures->GetFigure(i);
+    ASSERT_NE(figure, nullptr) << "the day's figure from 2";
+    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1], &five = kFieldPrisms[3];
+    ASSERT_NO_FATAL_FAILURE(FieldZoomOnto(app, a, b));
+    FieldOpenDrawingsEntry(frame, 5);   // save template
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* save = dynamic_cast<CTemplateSaveToolbar*>(frame->GetCreatedBarByTemplate(CTemplateSaveToolbar::IDD));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return save->IsWindowVisible() != 0; }, 5000));
+    vl::test::ChooseByData(save, CTemplateSaveToolbar::IDC_MODE, 4);
+    ASSERT_EQ(save->GetSelectMode(), 4);
+    CWnd* view = frame->GetVeltranoView();
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, FieldPixel(app, five.east, five.north)));
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(save->GetTemplate()->GetPointCount(), 1) << "the tap on point 5";
+    // A quarter along the segment from 2 to the division point.
+    ASSERT_TRUE(vl::ui::test::DesktopTap(
+        view, FieldPixel(app, a.east + (b.east - a.east) / 4, a.north + (b.north - a.north) / 4)));
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(save->GetTemplate()->GetFigureCount(), 1) << "the tap on the figure";
+    std::set<std::wstring> figurePoints;
+    for (const SegmentPnt* n = figure->First(); n; n = n->next)
+        figurePoints.insert(std::wstring(n->point.GetIdTxt().GetString()));
+    const int templatePoints = save->GetTemplate()->GetPointCount();
+    EXPECT_EQ(templatePoints, static_cast<int>(figurePoints.size()) + (figurePoints.count(L"5") ? 0 : 1));
+    FieldShot(frame, "fieldday_template_save_480x640.png");
+    AnswerNextModal(ChooseFileScript(L"fieldday.tpl"));
+    AnswerNextModal(1);   // the file-written notice
+    // The bar hands back to the drawings page: closed.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    TapAsPerson(save->GetDlgItem(CTemplateSaveToolbar::IDC_SAVE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(save->IsWindowVisible());
+    const CString file = app.GetProjectFolder() + L"fieldday.tpl";
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(std::wstring(file.GetString())));
+    ASSERT_EQ(text.rfind("Points_Start\n  Point,5,", 0), 0u) << text;
+
+    // Opened on the station, turned a quarter clockwise.
+    const int figuresBefore = figures->GetFigureCount();
+    std::set<FigInfo*> before;
+    for (int i = 0; i < figuresBefore; ++i)
+        before.insert(figures->GetFigure(i));
+    FieldOpenDrawingsEntry(frame, 2);   // open template
+    AnswerNextModal(ChooseFileScript(L"fieldday.tpl"));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* open = dynamic_cast<CTemplateOpenToolbar*>(frame->GetCreatedBarByTemplate(CTemplateOpenToolbar::IDD));
+    ASSERT_NE(open, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return open->IsWindowVisible() != 0; }, 5000));
+    ASSERT_EQ(open->GetTemplate()->GetPointCount(), templatePoints);
+    frame->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    for (const auto& [id, value] : {std::pair<int, const wchar_t*>{CTemplateOpenToolbar::IDC_TARGET, L"1"},
+                                    std::pair<int, const wchar_t*>{CTemplateOpenToolbar::IDC_ROTATION, L"90"}}) {
+        TypeAsPerson(open, id, value);
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+        vl::ui::test::ProcessEvents();
+    }
+    CgPoint* station = app.FindPoint(L"1");
+    ASSERT_NE(station, nullptr);
+    ASSERT_EQ(open->GetTarget(), station);
+    // Point 2 lay dn, de from 5: turned clockwise it lies -de, dn from 1.
+    const double dn = a.north - five.north, de = a.east - five.east;
+    const CgPoint* placed2 = open->GetTemplate()->FindPoint(L"2");
+    ASSERT_NE(placed2, nullptr);
+    EXPECT_NEAR(placed2->getNorthing(), station->getNorthing() - de, 1e-6);
+    EXPECT_NEAR(placed2->getEasting(), station->getEasting() + dn, 1e-6);
+    FieldShot(frame, "fieldday_template_open_480x640.png");
+    FieldTapItem(open, CTemplateOpenToolbar::IDC_STEP);
+    ASSERT_EQ(open->GetStep(), 2);
+    FieldTapItem(open, CTemplateOpenToolbar::IDC_STEP);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return open->IsWindowVisible() == 0; }, 5000));
+    EXPECT_EQ(frame->GetCurrentMode(), 3);
+    // Every template point but the base stored; the new 2 where it was placed.
+    *points = templatePoints - 1;
+    ASSERT_EQ(figures->GetFigureCount(), figuresBefore + 1);
+    FigInfo* built = nullptr;
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (!before.count(figures->GetFigure(i)))
+            built = figures->GetFigure(i);
+    ASSERT_NE(built, nullptr);
+    EXPECT_EQ(built->Count(), figure->Count());
+    *nodes = built->Count();
+    // The figure starts on the new 2.
+    CgPoint* new2 = app.FindPoint(built->First()->point.GetIdTxt());
+    ASSERT_NE(new2, nullptr);
+    EXPECT_NEAR(new2->getNorthing(), station->getNorthing() - de, 1e-4);
+    EXPECT_NEAR(new2->getEasting(), station->getEasting() + dn, 1e-4);
+    FieldShot(frame, "fieldday_template_inserted_480x640.png");
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -2653,6 +2782,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 23. Group codes across a road, from the bar's editor.
     ASSERT_NO_FATAL_FAILURE(FieldGroupCodes(again, sim, scene, folder));
 
+    // 24. A template saved from the figure and inserted on the station.
+    int templatePoints = 0, templateNodes = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldTemplate(again, &templatePoints, &templateNodes));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -2679,8 +2812,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end, the two staked
     // points, the trilaterated point and the division point: 20, the four
-    // group-code shots, the tangent point and the rover's recorded points.
-    EXPECT_EQ(features, 24u + static_cast<std::size_t>(recorded + cogoPoints)) << dbf;
+    // group-code shots, the tangent point and the rover's recorded points;
+    // then the template's points inserted on the station (all but its base).
+    EXPECT_EQ(features, 24u + static_cast<std::size_t>(recorded + cogoPoints + templatePoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -2710,13 +2844,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // The figures table: the figure's four nodes (three and the division
     // point), the drawn course's two and the trilaterated and tangent
     // points (stored while the course was the current figure), and the
-    // group codes' four (E/ASPH's two, FL's and C/L's one each).
+    // group codes' four (E/ASPH's two, FL's and C/L's one each); then the
+    // template's figure rebuilt on the inserted points.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints)) << figures;
+    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints + templateNodes)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.
