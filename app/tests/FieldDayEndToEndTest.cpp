@@ -1901,12 +1901,12 @@ void FieldOpenDrawingsEntry(CMainFrame* frame, int action)
 }
 
 // A geometry template from the drawings menu. The save bar, switched to
-// tapping points and lines, takes point 5 (tapped first: the template's
-// base) and the morning's figure tapped on its first segment (all its
-// points), and writes "fieldday.tpl" into the project folder. The open bar
-// reads it, places the base on the station 1 turned a quarter, and its two
-// steps insert every point but the base under new ids, the figure rebuilt
-// on them. points and nodes: the points and figure nodes stored.
+// tapping points and lines, takes the morning's figure tapped on its first
+// segment (all its points, 2 first: the template's base) and writes
+// "fieldday.tpl" into the project folder. The open bar reads it, places the
+// base on the station 1 turned a quarter, and its two steps insert every
+// point but the base under new ids, the figure rebuilt on them and on the
+// station. points and nodes: the points and figure nodes stored.
 void FieldTemplate(CVeltranoApp& app, int* points, int* nodes)
 {
     CMainFrame* frame = app.GetMainFrame();
@@ -1917,7 +1917,7 @@ void FieldTemplate(CVeltranoApp& app, int* points, int* nodes)
         if (figures->GetFigure(i)->First()->point.GetIdTxt() == L"2")
             figure = figures->GetFigure(i);
     ASSERT_NE(figure, nullptr) << "the day's figure from 2";
-    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1], &five = kFieldPrisms[3];
+    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
     ASSERT_NO_FATAL_FAILURE(FieldZoomOnto(app, a, b));
     FieldOpenDrawingsEntry(frame, 5);   // save template
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
@@ -1927,30 +1927,31 @@ void FieldTemplate(CVeltranoApp& app, int* points, int* nodes)
     vl::test::ChooseByData(save, CTemplateSaveToolbar::IDC_MODE, 4);
     ASSERT_EQ(save->GetSelectMode(), 4);
     CWnd* view = frame->GetVeltranoView();
-    ASSERT_TRUE(vl::ui::test::DesktopTap(view, FieldPixel(app, five.east, five.north)));
-    vl::ui::test::ProcessEvents();
-    ASSERT_EQ(save->GetTemplate()->GetPointCount(), 1) << "the tap on point 5";
     // A quarter along the segment from 2 to the division point.
-    ASSERT_TRUE(vl::ui::test::DesktopTap(
-        view, FieldPixel(app, a.east + (b.east - a.east) / 4, a.north + (b.north - a.north) / 4)));
+    const CPoint at = FieldPixel(app, a.east + (b.east - a.east) / 4, a.north + (b.north - a.north) / 4);
+    FieldShot(frame, "fieldday_template_pick_480x640.png");
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
     vl::ui::test::ProcessEvents();
-    ASSERT_EQ(save->GetTemplate()->GetFigureCount(), 1) << "the tap on the figure";
+    ASSERT_EQ(save->GetTemplate()->GetFigureCount(), 1) << "the tap on the figure at " << at.x << "," << at.y;
     std::set<std::wstring> figurePoints;
     for (const SegmentPnt* n = figure->First(); n; n = n->next)
         figurePoints.insert(std::wstring(n->point.GetIdTxt().GetString()));
     const int templatePoints = save->GetTemplate()->GetPointCount();
-    EXPECT_EQ(templatePoints, static_cast<int>(figurePoints.size()) + (figurePoints.count(L"5") ? 0 : 1));
+    EXPECT_EQ(templatePoints, static_cast<int>(figurePoints.size()));
     FieldShot(frame, "fieldday_template_save_480x640.png");
     AnswerNextModal(ChooseFileScript(L"fieldday.tpl"));
-    AnswerNextModal(1);   // the file-written notice
-    // The bar hands back to the drawings page: closed.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    // Saving ends the menu too (the file-written notice stays off the
+    // screen in the field day).
     TapAsPerson(save->GetDlgItem(CTemplateSaveToolbar::IDC_SAVE));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    EXPECT_FALSE(save->IsWindowVisible());
+    const bool answered =
+        vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000);
     const CString file = app.GetProjectFolder() + L"fieldday.tpl";
     const std::string text = vl::test::ReadHostFile(vl::test::HostPath(std::wstring(file.GetString())));
-    ASSERT_EQ(text.rfind("Points_Start\n  Point,5,", 0), 0u) << text;
+    ASSERT_TRUE(answered) << vl::ui::test::PendingModalAnswers() << " answers left; bar shown "
+                          << save->IsWindowVisible() << "; mode " << frame->GetCurrentMode() << "; file "
+                          << text.size() << " bytes at " << CStringA(file).GetString();
+    EXPECT_FALSE(save->IsWindowVisible());
+    ASSERT_EQ(text.rfind("Points_Start\n  Point,2,", 0), 0u) << text;
 
     // Opened on the station, turned a quarter clockwise.
     const int figuresBefore = figures->GetFigureCount();
@@ -1975,12 +1976,12 @@ void FieldTemplate(CVeltranoApp& app, int* points, int* nodes)
     CgPoint* station = app.FindPoint(L"1");
     ASSERT_NE(station, nullptr);
     ASSERT_EQ(open->GetTarget(), station);
-    // Point 2 lay dn, de from 5: turned clockwise it lies -de, dn from 1.
-    const double dn = a.north - five.north, de = a.east - five.east;
-    const CgPoint* placed2 = open->GetTemplate()->FindPoint(L"2");
-    ASSERT_NE(placed2, nullptr);
-    EXPECT_NEAR(placed2->getNorthing(), station->getNorthing() - de, 1e-6);
-    EXPECT_NEAR(placed2->getEasting(), station->getEasting() + dn, 1e-6);
+    // Point 3 lay dn, de from 2: turned clockwise it lies -de, dn from 1.
+    const double dn = b.north - a.north, de = b.east - a.east;
+    const CgPoint* placed3 = open->GetTemplate()->FindPoint(L"3");
+    ASSERT_NE(placed3, nullptr);
+    EXPECT_NEAR(placed3->getNorthing(), station->getNorthing() - de, 1e-6);
+    EXPECT_NEAR(placed3->getEasting(), station->getEasting() + dn, 1e-6);
     FieldShot(frame, "fieldday_template_open_480x640.png");
     FieldTapItem(open, CTemplateOpenToolbar::IDC_STEP);
     ASSERT_EQ(open->GetStep(), 2);
@@ -1997,11 +1998,15 @@ void FieldTemplate(CVeltranoApp& app, int* points, int* nodes)
     ASSERT_NE(built, nullptr);
     EXPECT_EQ(built->Count(), figure->Count());
     *nodes = built->Count();
-    // The figure starts on the new 2.
-    CgPoint* new2 = app.FindPoint(built->First()->point.GetIdTxt());
-    ASSERT_NE(new2, nullptr);
-    EXPECT_NEAR(new2->getNorthing(), station->getNorthing() - de, 1e-4);
-    EXPECT_NEAR(new2->getEasting(), station->getEasting() + dn, 1e-4);
+    // The figure starts on the station (the base's node), its third node
+    // the new 3.
+    EXPECT_EQ(built->First()->point.GetIdTxt(), CString(L"1"));
+    ASSERT_GE(built->Count(), 3);
+    CgPoint* new3 = app.FindPoint(built->First()->next->next->point.GetIdTxt());
+    ASSERT_NE(new3, nullptr);
+    EXPECT_NE(new3->getName(), CString(L"3"));
+    EXPECT_NEAR(new3->getNorthing(), station->getNorthing() - de, 1e-4);
+    EXPECT_NEAR(new3->getEasting(), station->getEasting() + dn, 1e-4);
     FieldShot(frame, "fieldday_template_inserted_480x640.png");
 }
 
