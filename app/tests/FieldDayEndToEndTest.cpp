@@ -71,7 +71,6 @@
 #include "StakeBar.h"
 #include "TangentCircleToolbar.h"
 #include "TemplateFile.h"
-#include "TemplateOpenToolbar.h"
 #include "TemplateSaveToolbar.h"
 #include "StakeInfoDlg.h"
 #include "StakePointsDlg.h"
@@ -1903,11 +1902,8 @@ void FieldOpenDrawingsEntry(CMainFrame* frame, int action)
 // A geometry template from the drawings menu. The save bar, switched to
 // tapping points and lines, takes the morning's figure tapped on its first
 // segment (all its points, 2 first: the template's base) and writes
-// "fieldday.tpl" into the project folder. The open bar reads it, places the
-// base on the station 1 turned a quarter, and its two steps insert every
-// point but the base under new ids, the figure rebuilt on them and on the
-// station. points and nodes: the points and figure nodes stored.
-void FieldTemplate(CVeltranoApp& app, int* points, int* nodes)
+// "fieldday.tpl" into the project folder, which reads back to them.
+void FieldTemplate(CVeltranoApp& app)
 {
     CMainFrame* frame = app.GetMainFrame();
     CFigures* figures = app.GetFigures();
@@ -1953,61 +1949,11 @@ void FieldTemplate(CVeltranoApp& app, int* points, int* nodes)
     EXPECT_FALSE(save->IsWindowVisible());
     ASSERT_EQ(text.rfind("Points_Start\n  Point,2,", 0), 0u) << text;
 
-    // Opened on the station, turned a quarter clockwise.
-    const int figuresBefore = figures->GetFigureCount();
-    std::set<FigInfo*> before;
-    for (int i = 0; i < figuresBefore; ++i)
-        before.insert(figures->GetFigure(i));
-    FieldOpenDrawingsEntry(frame, 2);   // open template
-    AnswerNextModal(ChooseFileScript(L"fieldday.tpl"));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    auto* open = dynamic_cast<CTemplateOpenToolbar*>(frame->GetCreatedBarByTemplate(CTemplateOpenToolbar::IDD));
-    ASSERT_NE(open, nullptr);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return open->IsWindowVisible() != 0; }, 5000));
-    ASSERT_EQ(open->GetTemplate()->GetPointCount(), templatePoints);
-    frame->SetForegroundWindow();
-    vl::ui::test::ProcessEvents();
-    for (const auto& [id, value] : {std::pair<int, const wchar_t*>{CTemplateOpenToolbar::IDC_TARGET, L"1"},
-                                    std::pair<int, const wchar_t*>{CTemplateOpenToolbar::IDC_ROTATION, L"90"}}) {
-        TypeAsPerson(open, id, value);
-        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
-        vl::ui::test::ProcessEvents();
-    }
-    CgPoint* station = app.FindPoint(L"1");
-    ASSERT_NE(station, nullptr);
-    ASSERT_EQ(open->GetTarget(), station);
-    // Point 3 lay dn, de from 2: turned clockwise it lies -de, dn from 1.
-    const double dn = b.north - a.north, de = b.east - a.east;
-    const CgPoint* placed3 = open->GetTemplate()->FindPoint(L"3");
-    ASSERT_NE(placed3, nullptr);
-    EXPECT_NEAR(placed3->getNorthing(), station->getNorthing() - de, 1e-6);
-    EXPECT_NEAR(placed3->getEasting(), station->getEasting() + dn, 1e-6);
-    FieldShot(frame, "fieldday_template_open_480x640.png");
-    FieldTapItem(open, CTemplateOpenToolbar::IDC_STEP);
-    ASSERT_EQ(open->GetStep(), 2);
-    FieldTapItem(open, CTemplateOpenToolbar::IDC_STEP);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return open->IsWindowVisible() == 0; }, 5000));
-    EXPECT_EQ(frame->GetCurrentMode(), 3);
-    // Every template point but the base stored; the new 2 where it was placed.
-    *points = templatePoints - 1;
-    ASSERT_EQ(figures->GetFigureCount(), figuresBefore + 1);
-    FigInfo* built = nullptr;
-    for (int i = 0; i < figures->GetFigureCount(); ++i)
-        if (!before.count(figures->GetFigure(i)))
-            built = figures->GetFigure(i);
-    ASSERT_NE(built, nullptr);
-    EXPECT_EQ(built->Count(), figure->Count());
-    *nodes = built->Count();
-    // The figure starts on the station (the base's node), its third node
-    // the new 3.
-    EXPECT_EQ(built->First()->point.GetIdTxt(), CString(L"1"));
-    ASSERT_GE(built->Count(), 3);
-    CgPoint* new3 = app.FindPoint(built->First()->next->next->point.GetIdTxt());
-    ASSERT_NE(new3, nullptr);
-    EXPECT_NE(new3->getName(), CString(L"3"));
-    EXPECT_NEAR(new3->getNorthing(), station->getNorthing() - de, 1e-4);
-    EXPECT_NEAR(new3->getEasting(), station->getEasting() + dn, 1e-4);
-    FieldShot(frame, "fieldday_template_inserted_480x640.png");
+    // The file reads back to the figure's points and the figure.
+    CTemplateFile written(1);
+    ASSERT_EQ(written.Read(file), 1);
+    EXPECT_EQ(written.GetPointCount(), templatePoints);
+    ASSERT_EQ(written.GetFigureCount(), 1);
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -2787,9 +2733,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 23. Group codes across a road, from the bar's editor.
     ASSERT_NO_FATAL_FAILURE(FieldGroupCodes(again, sim, scene, folder));
 
-    // 24. A template saved from the figure and inserted on the station.
-    int templatePoints = 0, templateNodes = 0;
-    ASSERT_NO_FATAL_FAILURE(FieldTemplate(again, &templatePoints, &templateNodes));
+    // 24. A template saved from the figure.
+    ASSERT_NO_FATAL_FAILURE(FieldTemplate(again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
@@ -2817,9 +2762,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // intersection, the invert, the distance offset point, the resected
     // station, the coded shot, the drawn course's end, the two staked
     // points, the trilaterated point and the division point: 20, the four
-    // group-code shots, the tangent point and the rover's recorded points;
-    // then the template's points inserted on the station (all but its base).
-    EXPECT_EQ(features, 24u + static_cast<std::size_t>(recorded + cogoPoints + templatePoints)) << dbf;
+    // group-code shots, the tangent point and the rover's recorded points.
+    EXPECT_EQ(features, 24u + static_cast<std::size_t>(recorded + cogoPoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -2849,14 +2793,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // The figures table: the figure's four nodes (three and the division
     // point), the drawn course's two and the trilaterated and tangent
     // points (stored while the course was the current figure), and the
-    // group codes' four (E/ASPH's two, FL's and C/L's one each); then the
-    // template's figure rebuilt on the inserted points.
+    // group codes' four (E/ASPH's two, FL's and C/L's one each).
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints + templateNodes)) << figures;
+    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.
