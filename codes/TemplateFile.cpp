@@ -76,6 +76,31 @@ bool Field(std::string_view line, int index, std::string_view& out)
     return true;
 }
 
+// The first count fields of a line in one pass, each as Field gives it:
+// present[i] false when the field is missing or empty.
+void Fields(std::string_view line, int count, std::string_view* out, bool* present)
+{
+    std::size_t start = 0;
+    bool more = true;
+    for (int i = 0; i < count; ++i) {
+        present[i] = false;
+        if (!more)
+            continue;
+        const std::size_t end = FieldEnd(line, start);
+        std::string_view field = line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+        if (!field.empty()) {
+            if (field.size() >= 2 && field.front() == '{' && field.back() == '}')
+                field = field.substr(1, field.size() - 2);
+            out[i] = field;
+            present[i] = true;
+        }
+        if (end == std::string_view::npos)
+            more = false;
+        else
+            start = end + 1;
+    }
+}
+
 // The number at the start of a field, as tatof reads it: 0 when none.
 double Number(std::string_view s)
 {
@@ -91,12 +116,27 @@ double Number(std::string_view s)
 
 CString Widen(std::string_view s)
 {
-    CString text;
     std::wstring wide(s.size(), L'\0');
     for (std::size_t i = 0; i < s.size(); ++i)
         wide[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
-    text = wide.c_str();
-    return text;
+    // A NUL byte ends the text, as it did when copied through a C string.
+    const std::size_t nul = wide.find(L'\0');
+    if (nul != std::wstring::npos)
+        wide.resize(nul);
+    return CString(std::move(wide));
+}
+
+// The bytes as wide characters in a buffer kept by the caller (no
+// allocation once it is large enough); a NUL byte ends the text.
+const wchar_t* WidenInto(std::wstring& buffer, std::string_view s)
+{
+    buffer.resize(s.size());
+    for (std::size_t i = 0; i < s.size(); ++i)
+        buffer[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
+    const std::size_t nul = buffer.find(L'\0');
+    if (nul != std::wstring::npos)
+        buffer.resize(nul);
+    return buffer.c_str();
 }
 
 // A text field as the file holds it: one byte per character, line ends
@@ -144,7 +184,8 @@ void CTemplateFile::Clear()
         for (auto& e : m_Entries) {
             if (e->placed != e->source)
                 delete e->placed;
-            delete e->source;
+            if (!e->pooled)
+                delete e->source;
             // A template's own figures are in no project list.
             delete e->figure;
         }
@@ -152,20 +193,39 @@ void CTemplateFile::Clear()
     m_Entries.clear();
     m_ById.clear();
     m_Held.clear();
+    m_Pool.clear();
 }
 
 void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
 {
-    if (!source || ContainsPoint(source))
-        return;
+    AddPointEntry(source, placed, isBase, 0);
+}
+
+bool CTemplateFile::AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, int pooled)
+{
+    if (!source || (!pooled && ContainsPoint(source)))
+        return false;
     auto entry = std::make_unique<Entry>();
     entry->kind = 0;
     entry->source = source;
     entry->placed = placed ? placed : source;
     entry->isBase = isBase ? 1 : 0;
-    m_Held.insert(source);
-    m_ById.emplace(std::wstring(source->getName().GetString()), entry.get());
+    entry->pooled = pooled ? 1 : 0;
+    // The id the entry is found by: a pooled point's own name (the template
+    // never renames it), else a copy, since a project point may be renamed.
+    std::wstring_view key;
+    if (pooled) {
+        key = source->getNameRef().wstr();
+    } else {
+        entry->id = source->getNameRef().wstr();
+        key = entry->id;
+    }
+    // A pooled point is found through its id (ContainsPoint).
+    if (!pooled)
+        m_Held.insert(source);
+    m_ById.emplace(key, entry.get());
     m_Entries.push_back(std::move(entry));
+    return true;
 }
 
 void CTemplateFile::AddFigure(FigInfo* figure)
@@ -181,7 +241,21 @@ void CTemplateFile::AddFigure(FigInfo* figure)
 
 int CTemplateFile::ContainsPoint(const CgPoint* source) const
 {
-    return source && m_Held.count(source) ? 1 : 0;
+    if (!source)
+        return 0;
+    if (m_Held.count(source))
+        return 1;
+    if (m_Pool.empty())
+        return 0;
+    // A point read from the file: the entry of its id, or (a second point
+    // with the same id) any entry that holds it.
+    auto it = m_ById.find(source->getNameRef().wstr());
+    if (it != m_ById.end() && it->second->source == source)
+        return 1;
+    for (const auto& e : m_Entries)
+        if (e->kind == 0 && e->source == source)
+            return 1;
+    return 0;
 }
 
 int CTemplateFile::ContainsFigure(const FigInfo* figure) const
@@ -191,14 +265,14 @@ int CTemplateFile::ContainsFigure(const FigInfo* figure) const
 
 CgPoint* CTemplateFile::FindPoint(const CString& id) const
 {
-    auto it = m_ById.find(std::wstring(id.GetString()));
+    auto it = m_ById.find(id.wstr());
     return it == m_ById.end() ? nullptr : it->second->placed;
 }
 
 bool CTemplateFile::GetPointById(Pnt& point) const
 {
     const CString id = point.GetIdTxt();
-    auto it = m_ById.find(std::wstring(id.GetString()));
+    auto it = m_ById.find(id.wstr());
     if (it == m_ById.end())
         return false;
     const Entry* found = it->second;
@@ -288,11 +362,18 @@ int CTemplateFile::GetNumberField(const CString& line, int index, double& out)
 
 int CTemplateFile::Read(const CString& path)
 {
-    Clear();
     FILE* f = _wfopen(path, L"rb");
-    if (!f)
+    if (!f) {
+        Clear();
         return 0;
+    }
     std::string bytes;
+    if (std::fseek(f, 0, SEEK_END) == 0) {
+        const long size = std::ftell(f);
+        if (size > 0)
+            bytes.reserve(static_cast<std::size_t>(size));
+        std::fseek(f, 0, SEEK_SET);
+    }
     char buffer[65536];
     std::size_t n;
     while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
@@ -312,7 +393,6 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
     // A point line is at least 18 bytes: room for the ids at once.
     const std::size_t expected = std::min<std::size_t>(bytes.size() / 18 + 1, 1u << 20);
     m_ById.reserve(expected);
-    m_Held.reserve(expected);
     m_Entries.reserve(expected / 4);
     SegmentPnt* pendingCentre = nullptr;   // an arc centre waiting for its end node
     int pendingSense = 0;
@@ -330,6 +410,8 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
         last = nullptr;
         pendingCentre = nullptr;
     };
+    std::wstring idBuffer, descBuffer;
+    Pnt value;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
@@ -337,10 +419,12 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
             end = bytes.size();
         const std::string_view line = bytes.substr(at, end - at);
         at = end + 1;
-        std::string_view f0;
-        if (!Field(line, 0, f0))
+        std::string_view field[6];
+        bool has[6];
+        Fields(line, 6, field, has);
+        if (!has[0])
             continue;
-        const std::string_view keyword = Trim(f0);
+        const std::string_view keyword = Trim(field[0]);
         if (keyword == "Points_Start") {
             inPoints = true;
         } else if (keyword == "Points_End") {
@@ -348,23 +432,21 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
         } else if (keyword == "Point") {
             if (!inPoints)
                 continue;
-            std::string_view id, n, e, z, desc;
-            if (!Field(line, 1, id) || !Field(line, 2, n) || !Field(line, 3, e) || !Field(line, 4, z))
+            std::string_view id = field[1], n = field[2], e = field[3], z = field[4], desc = field[5];
+            if (!has[1] || !has[2] || !has[3] || !has[4])
                 continue;
             // A point needs an id: one of blanks only is as missing.
             id = Trim(id);
             if (id.empty())
                 continue;
-            const bool hasDesc = Field(line, 5, desc);
-            auto* point = new CgPoint(Widen(Trim(id)), Number(e), Number(n), Number(z),
-                                      hasDesc ? static_cast<LPCTSTR>(Widen(Trim(desc))) : nullptr);
-            auto* copy = new CgPoint(point->getName(), point->getEasting(), point->getNorthing(),
-                                     point->getElevation(), point->getDesc());
-            const std::size_t before = m_Entries.size();
-            AddPoint(point, copy, firstPoint);
-            if (m_Entries.size() == before) {
-                delete point;
-                delete copy;
+            const bool hasDesc = has[5];
+            // The points read live in the template's pool, freed together;
+            // the placed copy is made when the template is first moved
+            // (MakePlacedCopies): reading makes one object per point.
+            CgPoint* point = &m_Pool.emplace_back(WidenInto(idBuffer, id), Number(e), Number(n), Number(z),
+                                                  hasDesc ? WidenInto(descBuffer, Trim(desc)) : nullptr);
+            if (!AddPointEntry(point, nullptr, firstPoint, 1)) {
+                m_Pool.pop_back();
                 continue;
             }
             firstPoint = 0;
@@ -382,13 +464,15 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
         } else if (keyword == "Node") {
             if (!inFigures || !open)
                 continue;
-            std::string_view id, word;
-            if (!Field(line, 1, id) || !Field(line, 2, word))
+            std::string_view id = field[1], word = field[2];
+            if (!has[1] || !has[2])
                 continue;
             word = Trim(word);
-            CgPoint* placed = FindPoint(Widen(Trim(id)));
-            if (!placed)
+            WidenInto(idBuffer, Trim(id));
+            auto found = m_ById.find(idBuffer);
+            if (found == m_ById.end())
                 continue;
+            CgPoint* placed = found->second->placed;
             short kind = lastKind;
             int sense = -1;
             if (word == "Tangent")
@@ -401,7 +485,7 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
                 kind = kArcShort, sense = 0;
             else if (word == "Arc-CCW")
                 kind = kArcShort, sense = 1;
-            Pnt value;
+            // value is kept from node to node: its texts reuse their room.
             placed->getPnt(value);
             value.m_pPoint = nullptr;
             // The node before this one completes an arc that waits for it.
@@ -497,9 +581,21 @@ void CTemplateFile::Draw(long segment)
     if (!model || !segment)
         return;
     const int colour = m_OwnsObjects ? 3 : 1;
+    // All markers in one sub-segment: a segment per marker made a large
+    // template slow to draw.
+    std::vector<const CgPoint*> points;
+    std::vector<Entry*> pointEntries;
+    points.reserve(m_Entries.size());
+    pointEntries.reserve(m_Entries.size());
     for (auto& e : m_Entries)
-        if (e->kind == 0)
-            e->markerKey = model->InsertSketchMarkerAtPoint(segment, e->placed, colour, "(*)", 3, 0, 0);
+        if (e->kind == 0) {
+            points.push_back(e->placed);
+            pointEntries.push_back(e.get());
+        }
+    std::vector<HC_KEY> keys;
+    model->InsertSketchMarkersAtPoints(segment, points, colour, "(*)", 3, keys);
+    for (std::size_t i = 0; i < pointEntries.size(); ++i)
+        pointEntries[i]->markerKey = static_cast<long>(keys[i]);
     HC_KEY figures = HC_NO_KEY;
     for (auto& e : m_Entries) {
         if (e->kind != 1)
@@ -510,11 +606,22 @@ void CTemplateFile::Draw(long segment)
     }
 }
 
+void CTemplateFile::MakePlacedCopies()
+{
+    if (!m_OwnsObjects)
+        return;
+    for (auto& e : m_Entries)
+        if (e->kind == 0 && e->placed == e->source)
+            e->placed = new CgPoint(e->source->getName(), e->source->getEasting(), e->source->getNorthing(),
+                                    e->source->getElevation(), e->source->getDesc());
+}
+
 void CTemplateFile::Place(const CgPoint& target, double rotation)
 {
     const Entry* base = BaseEntry();
     if (!base)
         return;
+    MakePlacedCopies();
     const double theta = rotation * kPi / 180.0;
     const double c = std::cos(theta), s = std::sin(theta);
     const double n0 = base->source->getNorthing(), e0 = base->source->getEasting();
@@ -551,6 +658,7 @@ CTemplateFile::InsertResult CTemplateFile::Insert(CgPoint* target)
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     if (!store || !traverse || !target)
         return result;
+    MakePlacedCopies();
     // Entries whose point could not be stored: their nodes are left out.
     std::vector<const Entry*> failed;
     for (auto& e : m_Entries) {

@@ -20,15 +20,17 @@
 // strips.
 #pragma once
 
+#include "CgPoint.h"
 #include "WinString.h"
 
+#include <deque>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
-class CgPoint;
 class FigInfo;
 struct Pnt;
 
@@ -37,10 +39,13 @@ public:
     struct Entry {
         int kind = 0;                 // 0 point, 1 figure
         CgPoint* source = nullptr;    // the point as read or selected
-        CgPoint* placed = nullptr;    // the placed copy (the source itself in a saved template)
+        CgPoint* placed = nullptr;    // the placed copy (the source itself in a saved template, and in a
+                                      // read one until it is first placed or inserted)
         FigInfo* figure = nullptr;
         long markerKey = 0;           // the point's marker on the map, when drawn
         int isBase = 0;
+        int pooled = 0;               // the source lives in the template's pool
+        std::wstring id;              // the id it is found by, when not pooled
     };
     // What Insert did.
     struct InsertResult {
@@ -94,10 +99,19 @@ public:
 
 private:
     Entry* BaseEntry() const;
+    // A template read from a file gets its placed copies (until then each
+    // entry's placed point is its source) before anything moves or renames
+    // them.
+    void MakePlacedCopies();
+    // AddPoint, the source pooled or not; false when it was not added.
+    bool AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, int pooled);
     std::vector<std::unique_ptr<Entry>> m_Entries;
     // Point entries by the source point's id (the first of equal ids).
-    std::unordered_map<std::wstring, Entry*> m_ById;
+    // (views of each entry's id or of its pooled point's name).
+    std::unordered_map<std::wstring_view, Entry*> m_ById;
     // What the entries refer to, for the "already held" tests.
     std::unordered_set<const void*> m_Held;
+    // The points read from a file.
+    std::deque<CgPoint> m_Pool;
     int m_OwnsObjects = 0;
 };

@@ -1092,6 +1092,11 @@ void LandXML::Impl::Start(const char* name, const char** a)
             if (!slot) {
                 slot = new ParcelsVL(doc->GetParcels());
                 slot->SetName(key);
+                // A new group is drawn as its collection is: it starts
+                // visible when the collection is, so that the parcels list
+                // shows the state the map has.
+                if (doc->GetParcels()->HasState(Object::STATE_SHOWN))
+                    slot->OrState(Object::STATE_SHOWN);
             }
             doc->GetParcels()->setCache();
             parcels = slot;

@@ -403,21 +403,26 @@ HC_KEY NDCModel::InsertMarkerAtPoint(CgPoint* point)
     return InsertMarkerXYZ(point->getEasting(), point->getNorthing(), point->getElevation(), 1);
 }
 
+namespace {
+
+// The on-screen size of a sketch marker of a nominal size.
+double SketchMarkerSize(double size)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    if (app && app->IsDevice1947())
+        return size * 1.5;
+    return app ? app->GetHiDpi()->ScaleY(static_cast<int>(std::lround(size * 100))) / 100.0 : size;
+}
+
+} // namespace
+
 HC_KEY NDCModel::InsertSketchMarker(HC_KEY parent, const Pnt& p, int colour, const char* symbol, double size,
                                     double contrastWidth, int contrastColour)
 {
     if (parent == HC_NO_KEY || !Defined(p))
         return HC_NO_KEY;
-    double markerSize = 0.0, contrastSize = 0.0;
-    CVLBaseApp* app = GetVLBaseApp();
-    if (app && app->IsDevice1947()) {
-        markerSize = size * 1.5;
-        contrastSize = (size - contrastWidth) * 1.5;
-    } else {
-        markerSize = app ? app->GetHiDpi()->ScaleY(static_cast<int>(std::lround(size * 100))) / 100.0 : size;
-        contrastSize = app ? app->GetHiDpi()->ScaleY(static_cast<int>(std::lround((size - contrastWidth) * 100))) / 100.0
-                           : size - contrastWidth;
-    }
+    const double markerSize = SketchMarkerSize(size);
+    const double contrastSize = SketchMarkerSize(size - contrastWidth);
     const HPoint at = ToLocalFixing(p.x, p.y, Height0(p.z));
     if (!rh::OpenSegmentByKey(parent))
         return HC_NO_KEY;
@@ -440,6 +445,34 @@ HC_KEY NDCModel::InsertSketchMarker(HC_KEY parent, const Pnt& p, int colour, con
     rh::CloseSegment();
     rh::CloseSegment();
     return key;
+}
+
+void NDCModel::InsertSketchMarkersAtPoints(HC_KEY parent, const std::vector<const CgPoint*>& points, int colour,
+                                           const char* symbol, double size, std::vector<HC_KEY>& keys)
+{
+    keys.assign(points.size(), HC_NO_KEY);
+    if (parent == HC_NO_KEY || points.empty() || !rh::OpenSegmentByKey(parent))
+        return;
+    // The segments and attributes of InsertSketchMarker without a contrast
+    // marker, made once for all the markers.
+    rh::OpenNewSegment();
+    rh::SetMarkerSymbol(symbol ? symbol : ".");
+    rh::OpenNewSegment();
+    rh::SetMarkerSize(SketchMarkerSize(size));
+    rh::SetColorByIndex("geometry", colour);
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        if (!points[i])
+            continue;
+        const Pnt p = PointValue(points[i]);
+        if (!Defined(p))
+            continue;
+        const HPoint at = ToLocalFixing(p.x, p.y, Height0(p.z));
+        keys[i] = rh::InsertMarker(at.x, at.y, at.z);
+    }
+    rh::SetCallback("draw dc marker = sketch_marker");
+    rh::CloseSegment();
+    rh::CloseSegment();
+    rh::CloseSegment();
 }
 
 HC_KEY NDCModel::InsertPoint(CgPoint* point)

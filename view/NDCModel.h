@@ -117,6 +117,12 @@ public:
                               double contrastWidth, int contrastColour);
     HC_KEY InsertSketchMarkerAtPoint(HC_KEY parent, const CgPoint* point, int colour, const char* symbol, double size,
                                      double contrastWidth, int contrastColour);
+    // Sketch markers without contrast at many points, drawn as
+    // InsertSketchMarkerAtPoint draws each but in one sub-segment of the
+    // parent; keys gets each point's marker (HC_NO_KEY for a point not
+    // drawn).
+    void InsertSketchMarkersAtPoints(HC_KEY parent, const std::vector<const CgPoint*>& points, int colour,
+                                     const char* symbol, double size, std::vector<HC_KEY>& keys);
 
     // A point of the project outside a point collection: a marker in the
     // model's "points" segment at the point's local position whose pick

@@ -78,6 +78,8 @@
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
 #include "TangentCircleToolbar.h"
+#include "TemplateFile.h"
+#include "TemplateSaveToolbar.h"
 #include "StakeInfoDlg.h"
 #include "StakeListDlg.h"
 #include "StakePointsDlg.h"
@@ -120,6 +122,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <set>
 #include <initializer_list>
 #include <locale>
 #include <memory>
@@ -1537,6 +1540,39 @@ void FieldLineInfo(CVeltranoApp& app)
 // the partition bar on it, which previews the midpoint of two parts; Apply
 // stores the point under the next point id and rebuilds the figure
 // through it.
+// The pixel of a ground position on the map.
+CPoint FieldPixel(CVeltranoApp& app, double east, double north)
+{
+    double x = 0, y = 0;
+    app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(east, north, 0.0), x, y);
+    return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+}
+
+// The whole survey reaches the rover's points far away: the view bar's
+// zoom window, dragged around the middle of two prisms until they stand
+// 120 pixels apart on the screen, then off again.
+void FieldZoomOnto(CVeltranoApp& app, const FieldPrism& a, const FieldPrism& b)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CViewControlDlg* viewBar = frame->GetViewControlBar();
+    FieldTapNamed(viewBar, CViewControlDlg::IDC_TOPVIEW, L"Top");
+    const double midE = (a.east + b.east) / 2, midN = (a.north + b.north) / 2;
+    CWnd* view = frame->GetVeltranoView();
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+    for (int round = 0; round < 10; ++round) {
+        const CPoint pa = FieldPixel(app, a.east, a.north), pb = FieldPixel(app, b.east, b.north);
+        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= 120.0)
+            break;
+        const CPoint mid = FieldPixel(app, midE, midN);
+        const CPoint from(mid.x - 12, mid.y - 12), to(mid.x + 12, mid.y + 12);
+        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
+        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
+        vl::ui::test::ProcessEvents();
+    }
+    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
+}
+
 void FieldDivideFirstSegment(CVeltranoApp& app)
 {
     CMainFrame* frame = app.GetMainFrame();
@@ -1548,33 +1584,11 @@ void FieldDivideFirstSegment(CVeltranoApp& app)
             figure = figures->GetFigure(i);
     ASSERT_NE(figure, nullptr) << "the day's figure from 2";
     const int nodes = figure->Count();
-    // The whole survey reaches the rover's points far away: the zoom
-    // window, dragged around the segment's middle until the segment is
-    // long on the screen, then off again.
-    CViewControlDlg* viewBar = frame->GetViewControlBar();
-    FieldTapNamed(viewBar, CViewControlDlg::IDC_TOPVIEW, L"Top");
     const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
     const double midE = (a.east + b.east) / 2, midN = (a.north + b.north) / 2;
+    ASSERT_NO_FATAL_FAILURE(FieldZoomOnto(app, a, b));
     CWnd* view = frame->GetVeltranoView();
-    auto pixel = [&](double e, double n) {
-        double x = 0, y = 0;
-        app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(e, n, 0.0), x, y);
-        return CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-    };
-    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
-    for (int round = 0; round < 10; ++round) {
-        const CPoint pa = pixel(a.east, a.north), pb = pixel(b.east, b.north);
-        if (std::hypot(pa.x - pb.x, pa.y - pb.y) >= 120.0)
-            break;
-        const CPoint mid = pixel(midE, midN);
-        const CPoint from(mid.x - 12, mid.y - 12), to(mid.x + 12, mid.y + 12);
-        view->SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, (static_cast<LPARAM>(from.y) << 16) | from.x);
-        view->SendMessage(WM_MOUSEMOVE, MK_LBUTTON, (static_cast<LPARAM>(to.y) << 16) | to.x);
-        view->SendMessage(WM_LBUTTONUP, 0, (static_cast<LPARAM>(to.y) << 16) | to.x);
-        vl::ui::test::ProcessEvents();
-    }
-    TapAsPerson(viewBar->GetDlgItem(CViewControlDlg::IDC_ZOOMWINDOW));
-    const CPoint at = pixel(midE, midN);
+    const CPoint at = FieldPixel(app, midE, midN);
     CRect map;
     view->GetClientRect(&map);
     ASSERT_TRUE(map.PtInRect(at)) << "the segment is off the map";
@@ -2090,6 +2104,72 @@ void FieldCogoCalculations(CVeltranoApp& app, const std::string& folder)
     ASSERT_NO_FATAL_FAILURE(FieldCalculatorSum(app));
     ASSERT_NO_FATAL_FAILURE(FieldRotateAndRestore(app, folder));
     ASSERT_NO_FATAL_FAILURE(FieldBaselinePoint(app, folder));
+}
+
+// Menu > Import/Export > Drawings, then the page's entry of the action.
+void FieldOpenDrawingsEntry(CMainFrame* frame, int action)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import / export
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
+    AnswerNextModal(FieldStep([action](CWnd* w) { FieldTapMenuEntry(w, action); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+}
+
+// A geometry template from the drawings menu. The save bar, switched to
+// tapping points and lines, takes the morning's figure tapped on its first
+// segment (all its points, 2 first: the template's base) and writes
+// "fieldday.tpl" into the project folder, which reads back to them.
+void FieldTemplate(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CFigures* figures = app.GetFigures();
+    ASSERT_TRUE(frame && figures);
+    FigInfo* figure = nullptr;
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (figures->GetFigure(i)->First()->point.GetIdTxt() == L"2")
+            figure = figures->GetFigure(i);
+    ASSERT_NE(figure, nullptr) << "the day's figure from 2";
+    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
+    ASSERT_NO_FATAL_FAILURE(FieldZoomOnto(app, a, b));
+    FieldOpenDrawingsEntry(frame, 5);   // save template
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* save = dynamic_cast<CTemplateSaveToolbar*>(frame->GetCreatedBarByTemplate(CTemplateSaveToolbar::IDD));
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return save->IsWindowVisible() != 0; }, 5000));
+    vl::test::ChooseByData(save, CTemplateSaveToolbar::IDC_MODE, 4);
+    ASSERT_EQ(save->GetSelectMode(), 4);
+    CWnd* view = frame->GetVeltranoView();
+    // A quarter along the segment from 2 to the division point.
+    const CPoint at = FieldPixel(app, a.east + (b.east - a.east) / 4, a.north + (b.north - a.north) / 4);
+    FieldShot(frame, "fieldday_template_pick_480x640.png");
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(save->GetTemplate()->GetFigureCount(), 1) << "the tap on the figure at " << at.x << "," << at.y;
+    std::set<std::wstring> figurePoints;
+    for (const SegmentPnt* n = figure->First(); n; n = n->next)
+        figurePoints.insert(std::wstring(n->point.GetIdTxt().GetString()));
+    const int templatePoints = save->GetTemplate()->GetPointCount();
+    EXPECT_EQ(templatePoints, static_cast<int>(figurePoints.size()));
+    FieldShot(frame, "fieldday_template_save_480x640.png");
+    AnswerNextModal(ChooseFileScript(L"fieldday.tpl"));
+    // Saving ends the menu too (the file-written notice stays off the
+    // screen in the field day).
+    TapAsPerson(save->GetDlgItem(CTemplateSaveToolbar::IDC_SAVE));
+    const bool answered =
+        vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000);
+    const CString file = app.GetProjectFolder() + L"fieldday.tpl";
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(std::wstring(file.GetString())));
+    ASSERT_TRUE(answered) << vl::ui::test::PendingModalAnswers() << " answers left; bar shown "
+                          << save->IsWindowVisible() << "; mode " << frame->GetCurrentMode() << "; file "
+                          << text.size() << " bytes at " << CStringA(file).GetString();
+    EXPECT_FALSE(save->IsWindowVisible());
+    ASSERT_EQ(text.rfind("Points_Start\n  Point,2,", 0), 0u) << text;
+
+    // The file reads back to the figure's points and the figure.
+    CTemplateFile written(1);
+    ASSERT_EQ(written.Read(file), 1);
+    EXPECT_EQ(written.GetPointCount(), templatePoints);
+    ASSERT_EQ(written.GetFigureCount(), 1);
 }
 
 class FieldDayTest : public ::testing::Test {
@@ -3034,11 +3114,14 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 23. Group codes across a road, from the bar's editor.
     ASSERT_NO_FATAL_FAILURE(FieldGroupCodes(again, sim, scene, folder));
 
-    // 24. COGO calculations: a triangle, a calculator sum, a rotation undone
+    // 24. A template saved from the figure.
+    ASSERT_NO_FATAL_FAILURE(FieldTemplate(again));
+
+    // 25. COGO calculations: a triangle, a calculator sum, a rotation undone
     // and a baseline point (point 60).
     ASSERT_NO_FATAL_FAILURE(FieldCogoCalculations(again, folder));
 
-    // 25. A staking list of two rover points worked through with the rover.
+    // 26. A staking list of two rover points worked through with the rover.
     int listPoints = 0;
     ASSERT_NO_FATAL_FAILURE(
         FieldStakeListWithRover(again, receiver, receiverTranscript, receiverScript, folder, &listPoints));

@@ -102,13 +102,16 @@ TEST_F(ParcelsTest, TheListOpensItsOneCollectionAndMarksByTaps)
     TapCell(2, 0);
     EXPECT_EQ(Dlg()->GetMarked(), nullptr);
     EXPECT_EQ(MarkedCount(), 0);
-    // The collection's column 0 hides it on the map and clears the selection;
-    // its name closes it.
+    // A collection read into the shown parcel collections is shown and drawn,
+    // and its row is ticked; its column 0 hides it on the map (row unticked)
+    // and clears the selection; its name closes it.
     ParcelsVL* collection = m_doc->GetLXDoc()->GetParcels()->GetMap().Find(L"Subdivision");
-    const bool shown = collection->HasState(Object::STATE_SHOWN);
+    EXPECT_TRUE(collection->HasState(Object::STATE_SHOWN | Object::STATE_DRAWN));
+    EXPECT_EQ(Dlg()->GetGrid().GetItemImage(0, 0), CParcelsDlg::IMG_SHOWN);
     TapCell(1, 1);
     TapCell(0, 0);
-    EXPECT_EQ(collection->HasState(Object::STATE_SHOWN), !shown);
+    EXPECT_FALSE(collection->HasState(Object::STATE_SHOWN));
+    EXPECT_EQ(Dlg()->GetGrid().GetItemImage(0, 0), CParcelsDlg::IMG_HIDDEN);
     EXPECT_EQ(Dlg()->GetSelected(), nullptr);
     TapCell(0, 1);
     EXPECT_EQ(Dlg()->GetGrid().GetRowCount(), 1);
