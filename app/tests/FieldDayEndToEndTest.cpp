@@ -112,6 +112,8 @@
 
 #include <gtest/gtest.h>
 
+#include <typeinfo>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -190,7 +192,14 @@ void FieldTapItem(CWnd* dlg, int id)
 // Taps the entry of a menu page that runs the action.
 void FieldTapMenuEntry(CWnd* wnd, int action)
 {
-    TapMenuEntry(dynamic_cast<CMenu1Dlg*>(wnd), action);
+    auto* page = dynamic_cast<CMenu1Dlg*>(wnd);
+    if (!page && wnd) {
+        CString title;
+        wnd->GetWindowText(title);
+        ADD_FAILURE() << "menu entry " << action << " expected, shown: " << typeid(*wnd).name() << " \""
+                      << CStringA(title).GetString() << "\" prompts " << CPrompt::Shown().size();
+    }
+    TapMenuEntry(page, action);
 }
 
 // The README's survey names what a person taps: the button (or menu entry)
@@ -209,7 +218,7 @@ void FieldTapNamed(CWnd* dlg, int id, const wchar_t* caption)
 void FieldTapMenuNamed(CWnd* wnd, int action, const wchar_t* caption)
 {
     auto* page = dynamic_cast<CMenu1Dlg*>(wnd);
-    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page, nullptr) << "menu entry " << action << " expected";
     for (int e = 0; e < page->GetItemCount(); ++e)
         if (page->GetItemAction(e) == action)
             EXPECT_EQ(page->GetItemText(e), CString(caption)) << "the README names this entry so";
