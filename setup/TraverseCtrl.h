@@ -113,8 +113,6 @@ public:
     void SetRelockRequest(int value) { m_RelockRequest = value; }
     int GetRelockRequest() const { return m_RelockRequest; }
     int GetLockFlag() const { return m_LockFlag; }
-    // The tape dialog, made on first use (none until the tape tool is built).
-    void* GetTapeDialog() { return nullptr; }
     // A project was opened or created (and at start): the traverse status
     // starts again, the setup in force is reset.
     void ResetForProject();
