@@ -134,11 +134,10 @@ public:
     // The open project's point store; null without an open project.
     CSvPnts* GetPnts() override { return m_pPnts; }
     CgPoint* FindPoint(const CString& id) override;
-    // ---- Point store hand-over (survey utility point lookups) ----
-    // Until the project document is built, whoever opens a project's points
-    // hands the store to the application here (not owned; null: none).
+    // The point store the lookups use (not owned; null: none): the project
+    // document hands over its store when it opens and takes it back when it
+    // closes; tests and benchmarks hand one over without a project.
     void SetPnts(CSvPnts* pnts) { m_pPnts = pnts; }
-    // ---- end of the point store hand-over ----
 
     // Recently used coordinate-system keys, never empty when handed out: the
     // first call makes the list with "UTM83-11", a later call that finds it
