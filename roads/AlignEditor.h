@@ -136,6 +136,8 @@ private:
     void ChainFromIndex(std::size_t index);
     void FlushAlignmentGraphics();
     void ShowFullMap();
+    // Replaces the equations of one collection by copies of another's.
+    static void CopyEquations(StaEquationCollection& from, StaEquationCollection& to);
 
     CGridCtrl m_Grid;
     AlignmentVL* m_pAlignment = nullptr;
