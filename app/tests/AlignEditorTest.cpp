@@ -146,6 +146,21 @@ TEST_F(AlignEditorTest, ListsElementsAndEquationsInStationOrder)
     EXPECT_EQ(m_editor->GetSelectedRow(), 2);
     EXPECT_TRUE(m_editor->GetButton(CAlignEditor::IDC_EDIT)->IsWindowEnabled());
     EXPECT_TRUE(m_editor->GetButton(CAlignEditor::IDC_DELETE)->IsWindowEnabled());
+    // The curve and equation editors are still to come: they say so and
+    // leave the curve and the equations as they are.
+    const double curveLength = Elements()[1]->getLength();
+    const Pnt curveEnd = AlignEdEnd(Elements()[1]);
+    vl::ui::test::AnswerNextModal(CKWDialog::IDC_SECOND_BUTTON);
+    TapAsPerson(m_editor->GetButton(CAlignEditor::IDC_EDIT));
+    EXPECT_TRUE(m_editor->IsWindowVisible());
+    ASSERT_EQ(Elements().size(), 3u);
+    EXPECT_EQ(Elements()[1]->getLength(), curveLength);
+    EXPECT_EQ(AlignEdEnd(Elements()[1]).x, curveEnd.x);
+    EXPECT_EQ(AlignEdEnd(Elements()[1]).y, curveEnd.y);
+    vl::ui::test::AnswerNextModal(CKWDialog::IDC_SECOND_BUTTON);
+    TapAdd(CAlignEditor::ID_ADD_EQUATION);
+    EXPECT_EQ(m_road->staequation()->GetCount(), 1);
+    EXPECT_EQ(m_editor->GetGrid().GetRowCount(), 5);
     m_editor->HideModeless();
 }
 
