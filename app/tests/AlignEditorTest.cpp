@@ -166,7 +166,8 @@ TEST_F(AlignEditorTest, ListsElementsAndEquationsInStationOrder)
 
 // The first element of an empty alignment starts at its start point and
 // station, heading north; a line left without length (its editor
-// cancelled) is removed again.
+// cancelled) is removed again; the road typed in gives the points of a
+// plain line computation.
 TEST_F(AlignEditorTest, FirstElementStartsTheAlignmentAndAnEmptyOneGoes)
 {
     Open();
@@ -199,6 +200,30 @@ TEST_F(AlignEditorTest, FirstElementStartsTheAlignmentAndAnEmptyOneGoes)
     ASSERT_EQ(Elements().size(), 1u);
     EXPECT_NEAR(AlignEdEnd(Elements()[0]).y, 7050.0, 1e-9);
     EXPECT_EQ(Cell(1, 1), CString(L"50.0000"));
+    // A second line at 45 degrees: the typed road's points at a station and
+    // offset equal the plain line computation.
+    TapAdd(CAlignEditor::ID_ADD_LINE);
+    ASSERT_EQ(Elements().size(), 2u);
+    m_editor->GetLineEditor()->ApplyEdit(CLineEditor::ROW_DIRECTION, L"45");
+    FinishLine(L"100", 1);
+    ASSERT_EQ(Elements().size(), 2u);
+    const double a = 45.0 * kAlignEdPi / 180.0;
+    const struct {
+        double station, offset;
+    } at[] = {{520, 0}, {520, -3}, {610, 2}, {649.5, -1.25}};
+    for (const auto& c : at) {
+        SCOPED_TRACE(c.station);
+        double e = 2000 + c.offset, n = 7000 + (c.station - 500);
+        if (c.station > 550) {
+            const double along = c.station - 550;
+            e = 2000 + along * std::sin(a) + c.offset * std::cos(a);
+            n = 7050 + along * std::cos(a) - c.offset * std::sin(a);
+        }
+        Pnt p;
+        ASSERT_EQ(road->PointAtStation(p, c.station, c.offset, 1, 0), 1);
+        EXPECT_NEAR(p.x, e, 0.0005);
+        EXPECT_NEAR(p.y, n, 0.0005);
+    }
     m_editor->HideModeless();
 }
 
