@@ -421,6 +421,10 @@ TEST_F(AlignEditorTest, RendersInPortrait)
     TapAsPerson(m_editor->GetButton(CAlignEditor::IDC_PANEL));
     EXPECT_EQ(m_editor->IsPanelOn(), 1);
     EXPECT_TRUE(vl::ui::RenderToPng(m_editor, ShotPath("align_editor_panel_480x640.png")));
+    // The full map: the editor makes way for the map view bar.
+    TapAsPerson(m_editor->GetButton(CAlignEditor::IDC_FULL_MAP));
+    EXPECT_FALSE(m_editor->IsWindowVisible());
+    m_editor->ShowModeless(1);
     TapRow(1, true);
     EXPECT_TRUE(m_editor->GetLineEditor() && m_editor->GetLineEditor()->IsWindowVisible());
     FinishLine(nullptr, 0);
