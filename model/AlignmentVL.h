@@ -71,6 +71,13 @@ public:
     // corrected).
     const CString& GetLastRebuildReport() const { return m_LastReport; }
     int RotateElementsFrom(CoordGeomType* element, double angle, int include, int setDirection);
+    // Chains an element on: it starts at the end point and in the end
+    // direction of the element before it (a chain's last point and
+    // direction), at that element's start station plus its length; with
+    // none before it (null), at the alignment's start station with
+    // direction 0, at the start given or else the alignment's start point.
+    // A chain is not moved. 1 when placed.
+    int ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor, const PointType* start = nullptr);
     int Relocate(double station, double easting, double northing);
     bool HasValidStart();
     bool SelectFirstProfile();
