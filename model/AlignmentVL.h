@@ -15,6 +15,8 @@
 class CrossSectsVL;
 class CrossSectVL;
 class CrossSectSurfVL;
+class GradeSurfaceVL;
+class SurfaceVL;
 class ProfileCollection;
 class ProfAlign;
 class Alignments;
@@ -126,10 +128,14 @@ public:
     // the open project's current alignment.
     int LabelsWanted();
 
-    // ---- Road selections (not owned)
+    // ---- Road selections (not owned): the chosen vertical profile, the
+    // section surface in use, the chosen template set and surface, and the
+    // cross section of the station being staked.
     ProfAlign* m_pCurrentProfile = nullptr;
     CrossSectSurfVL* m_pCurrentCrossSectSurf = nullptr;
-    Object* m_pGradeModel = nullptr;
+    GradeSurfaceVL* m_TemplateSet = nullptr;
+    SurfaceVL* m_Surface = nullptr;
+    CrossSectVL* m_CurrentSection = nullptr;
 
     // ---- LandXML
     void toXml(FStream& stream) override;

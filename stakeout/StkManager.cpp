@@ -673,7 +673,7 @@ int StkManager::IsRoadUsable(AlignmentVL* road)
         return 0;
     if (road->m_UseCrossSections)
         return road->m_CurrentCrossSectSurfName.IsEmpty() ? 0 : 1;
-    return road->m_pGradeModel ? 1 : 0;
+    return road->m_TemplateSet ? 1 : 0;
 }
 
 void StkManager::StakeAlignment(Alignment* road, int recreate)
