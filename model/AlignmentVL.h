@@ -73,6 +73,12 @@ public:
     // corrected).
     const CString& GetLastRebuildReport() const { return m_LastReport; }
     int RotateElementsFrom(CoordGeomType* element, double angle, int include, int setDirection);
+    // Moves the start to (easting, northing) with the start station: the
+    // elements are chained again from it with their own directions, and the
+    // station equations and the profiles shift by the change of the start
+    // station. An unset coordinate leaves the road where it lies (only the
+    // stations change); a start moved off its referenced point drops the
+    // reference.
     int Relocate(double station, double easting, double northing);
     bool HasValidStart();
     bool SelectFirstProfile();

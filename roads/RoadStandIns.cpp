@@ -1,5 +1,4 @@
-// Stand-ins for the road list, road settings and road staking (see
-// RoadStandIns.h).
+// Stand-ins for the road list and road staking (see RoadStandIns.h).
 #include "RoadStandIns.h"
 
 #include "AlignEditor.h"
@@ -31,16 +30,6 @@ void ShowRoadList(StkManager& manager)
         return;
     }
     editor->ShowModeless(1);
-}
-
-// Stand-in: the road settings are not available yet.
-int ShowRoadSettings(StkManager& manager, Alignment* road, int mode)
-{
-    (void)manager;
-    (void)road;
-    (void)mode;
-    stake_standins::TellNotAvailable(IDS_ROAD_SETTINGS);
-    return 2;
 }
 
 // Stand-in: road staking is not available yet; the prompt names the road.
