@@ -625,6 +625,31 @@ int AlignmentVL::RotateElementsFrom(CoordGeomType* element, double angle, int in
     return 1;
 }
 
+int AlignmentVL::ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor)
+{
+    if (!element || !IsGeometryKind(element->GetKind()))
+        return 0;
+    if (!predecessor) {
+        element->setStaStart(m_HasStaStart ? m_StaStart : 0.0);
+        PlaceElement(element, m_Start.get(), 0.0, 1);
+        return 1;
+    }
+    element->setStaStart(predecessor->GetStartStation().GetInternalSta() + predecessor->getLength());
+    PointType anchor;
+    const PointType* from = nullptr;
+    double direction = 0.0;
+    if (auto* chain = dynamic_cast<ChainVL*>(predecessor)) {
+        from = chain->SetEndReference();
+        direction = chain->GetEndDirection();
+    } else {
+        if (EndAnchor(predecessor, anchor))
+            from = &anchor;
+        direction = EndDirection(predecessor);
+    }
+    PlaceElement(element, from, direction, 1);
+    return 1;
+}
+
 int AlignmentVL::Relocate(double station, double easting, double northing)
 {
     // An unset coordinate never moves the road: the start point and the

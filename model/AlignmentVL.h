@@ -73,6 +73,12 @@ public:
     // corrected).
     const CString& GetLastRebuildReport() const { return m_LastReport; }
     int RotateElementsFrom(CoordGeomType* element, double angle, int include, int setDirection);
+    // Chains an element on: it starts at the end point and in the end
+    // direction of the element before it (a chain's last point and
+    // direction), at that element's start station plus its length; with
+    // none before it (null), at the alignment's start point and start
+    // station with direction 0. A chain is not moved. 1 when placed.
+    int ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor);
     // Moves the start to (easting, northing) with the start station: the
     // elements are chained again from it with their own directions, and the
     // station equations and the profiles shift by the change of the start

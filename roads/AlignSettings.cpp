@@ -123,15 +123,20 @@ BOOL CAlignSettings::OnInitDialog()
         auto button = std::make_unique<CBtn>();
         if (button->Initialize(this, menuButtons[i], IDI_MENU, CLoadStr(menuLabels[i]), 0, MENU_ICON_SIZE, 0)) {
             button->SetAlign(CCeButtonST::ST_ALIGN_HORIZ_RIGHT, FALSE);
+            button->SetFlat(FALSE, FALSE);
             m_MenuButtons[i] = std::move(button);
         }
     }
     auto start = std::make_unique<CBtn>();
-    if (start->Initialize(this, IDC_EDIT_START, 0, CLoadStr(IDS_START), 0, kSideButtonIconSize, 0))
+    if (start->Initialize(this, IDC_EDIT_START, 0, CLoadStr(IDS_START), 0, kSideButtonIconSize, 0)) {
+        start->SetFlat(FALSE, FALSE);
         m_StartButton = std::move(start);
+    }
     auto refLine = std::make_unique<CBtn>();
-    if (refLine->Initialize(this, IDC_PICK_REFLINE, 0, m_RefLineText, 0, kSideButtonIconSize, 0))
+    if (refLine->Initialize(this, IDC_PICK_REFLINE, 0, m_RefLineText, 0, kSideButtonIconSize, 0)) {
+        refLine->SetFlat(FALSE, FALSE);
         m_RefLineButton = std::move(refLine);
+    }
     if (m_Alignment) {
         FillProfiles();
         FillTemplateSets();
@@ -810,9 +815,7 @@ void CAlignSettings::HandOverToAlignEditor()
     m_HandOverPending = 0;
     if (!m_Alignment)
         return;
-    CAlignEditor* editor = GetAlignEditorDlg();
-    editor->SetAlignments(RoadDocument(), m_Alignment);
-    editor->SelectAlignment(m_Alignment);
+    GetAlignEditorDlg()->EditAlignment(m_Alignment, this);
 }
 
 void CAlignSettings::OnAlignEditorClosed(int changed)

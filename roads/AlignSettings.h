@@ -12,6 +12,7 @@
 // road's geometry, profiles and template sets, not these choices.
 #pragma once
 
+#include "AlignEditor.h"
 #include "KWDialog.h"
 
 #include <memory>
@@ -28,7 +29,7 @@ class GradeSurfaceVL;
 class LXDocVL;
 class ProfAlignVL;
 
-class CAlignSettings : public CKWDialog {
+class CAlignSettings : public CKWDialog, public CAlignEditorOwner {
     DECLARE_DYNCREATE(CAlignSettings)
 public:
     // Templates: portrait and landscape.
@@ -142,8 +143,9 @@ public:
     void OnRoadOptions();
     void OnPickRefLine();
     void OnStake();
-    // The alignment editor closed: show this dialog and refill it.
-    void OnAlignEditorClosed(int changed);
+    // The alignment editor closed: show this dialog and refill it (saving
+    // the road when the editor changed it).
+    void OnAlignEditorClosed(int changed) override;
 
     // ---- State read by tests and by the road staking dialog
     int GetOptions(int* sections, int* templateSet, int* surface, int* refLine) const;

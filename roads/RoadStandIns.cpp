@@ -13,8 +13,8 @@
 
 namespace road_standins {
 
-// The road list: the alignment editor on the current road's document (the
-// project's when there is no current road); without alignments a notice.
+// The road list: the alignment editor on the current road (else the first
+// road of the project's document); without alignments a notice.
 void ShowRoadList(StkManager& manager)
 {
     (void)manager;
@@ -23,13 +23,20 @@ void ShowRoadList(StkManager& manager)
     LXDocVL* document = current ? dynamic_cast<LXDocVL*>(current->GetLXDocParent()) : nullptr;
     if (!document && app && app->GetProjDocBase())
         document = app->GetProjDocBase()->GetLXDocBase();
-    CAlignEditor* editor = GetAlignEditor();
-    editor->SetAlignments(document, current);
-    if (!editor->GetAlignment()) {
+    AlignmentVL* road = current;
+    if (AlignmentsCollectionVL* sets = !road && document ? document->GetAlignments() : nullptr)
+        for (auto& set : sets->GetMap())
+            if (AlignmentCollectionVL* list = set.second ? set.second->GetAlignmentCollection() : nullptr)
+                for (auto& a : list->GetMap())
+                    if (!road && a.second)
+                        road = a.second;
+    if (!road) {
         stake_standins::TellNotAvailable(IDS_ROAD_LIST);
         return;
     }
+    CAlignEditor* editor = GetAlignEditor();
     editor->ShowModeless(1);
+    editor->EditAlignment(road, nullptr);
 }
 
 // Stand-in: road staking is not available yet; the prompt names the road.

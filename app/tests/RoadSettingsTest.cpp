@@ -463,6 +463,34 @@ TEST_F(RoadSettingsTest, AStartPointByIdAndByCoordinates)
     dlg->HideModeless();
 }
 
+// The alignment menu opens the alignment editor on the road (once it is on
+// screen); its OK hands the settings back and writes the road's file.
+TEST_F(RoadSettingsTest, TheAlignmentEditorGetsTheRoadAndHandsItBack)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    CAlignSettings* dlg = ShowSettings(m_road);
+    ASSERT_TRUE(Enabled(dlg, CAlignSettings::IDC_MENU_ALIGNMENT));
+    TapMenu(dlg, CAlignSettings::IDC_MENU_ALIGNMENT, CAlignSettings::ID_EDIT_GEOMETRY);
+    const auto& menus = vl::ui::test::PopupMenuLog();
+    ASSERT_FALSE(menus.empty());
+    ASSERT_EQ(menus.back().items.size(), 1u);
+    EXPECT_EQ(menus.back().items.front().id, static_cast<UINT>(CAlignSettings::ID_EDIT_GEOMETRY));
+    CAlignEditor* editor = dlg->GetAlignEditorDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return editor->GetAlignment() == m_road; }));
+    EXPECT_TRUE(editor->IsWindowVisible());
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    std::filesystem::remove(m_path);
+    TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    EXPECT_FALSE(editor->IsWindowVisible());
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    const CString file = m_doc->GetLXDoc()->GetLXDocFileName().IsEmpty() ? m_doc->GetLXDoc()->GetUserXmlPath()
+                                                                         : m_doc->GetLXDoc()->GetLXDocFileName();
+    EXPECT_TRUE(std::filesystem::exists(vl::test::HostPath(file.GetString())));
+    dlg->HideModeless();
+}
+
 class RoadSettingsScreenTest : public RoadSettingsTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
 INSTANTIATE_TEST_SUITE_P(Screens, RoadSettingsScreenTest,
                          ::testing::Values(std::pair{480, 640}, std::pair{640, 480}),
