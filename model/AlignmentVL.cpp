@@ -625,13 +625,13 @@ int AlignmentVL::RotateElementsFrom(CoordGeomType* element, double angle, int in
     return 1;
 }
 
-int AlignmentVL::ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor)
+int AlignmentVL::ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor, const PointType* start)
 {
     if (!element || !IsGeometryKind(element->GetKind()))
         return 0;
     if (!predecessor) {
         element->setStaStart(m_HasStaStart ? m_StaStart : 0.0);
-        PlaceElement(element, m_Start.get(), 0.0, 1);
+        PlaceElement(element, start ? start : m_Start.get(), 0.0, 1);
         return 1;
     }
     element->setStaStart(predecessor->GetStartStation().GetInternalSta() + predecessor->getLength());

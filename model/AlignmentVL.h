@@ -76,9 +76,10 @@ public:
     // Chains an element on: it starts at the end point and in the end
     // direction of the element before it (a chain's last point and
     // direction), at that element's start station plus its length; with
-    // none before it (null), at the alignment's start point and start
-    // station with direction 0. A chain is not moved. 1 when placed.
-    int ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor);
+    // none before it (null), at the alignment's start station with
+    // direction 0, at the start given or else the alignment's start point.
+    // A chain is not moved. 1 when placed.
+    int ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor, const PointType* start = nullptr);
     // Moves the start to (easting, northing) with the start station: the
     // elements are chained again from it with their own directions, and the
     // station equations and the profiles shift by the change of the start

@@ -553,18 +553,26 @@ void CAlignEditor::RemoveElement(CoordGeomType* element)
     if (it == list.end())
         return;
     const std::size_t index = static_cast<std::size_t>(it - list.begin());
+    // An alignment without a start point starts where its first element did.
+    PointType start;
+    const PointType* alignmentStart = m_pAlignment->getStart();
+    Pnt p;
+    const bool startFromElement = index == 0 && !(alignmentStart && alignmentStart->GetPnt(p, m_pAlignment)) &&
+                                  element->getStart() && element->getStart()->GetPnt(p, element);
+    if (startFromElement)
+        start.SetPnt(p);
     list.erase(it);
     if (element->GetSegmentKey() != 0)
         rh::DeleteByKey(element->GetSegmentKey());
     delete element;
-    ChainFromIndex(index);
+    ChainFromIndex(index, startFromElement ? &start : nullptr);
 }
 
-void CAlignEditor::ChainFromIndex(std::size_t index)
+void CAlignEditor::ChainFromIndex(std::size_t index, const PointType* start)
 {
     auto& list = m_pGeometry->GeomList();
     for (std::size_t k = index; k < list.size(); ++k)
-        m_pAlignment->ChainElementAfter(list[k], k > 0 ? list[k - 1] : nullptr);
+        m_pAlignment->ChainElementAfter(list[k], k > 0 ? list[k - 1] : nullptr, start);
 }
 
 void CAlignEditor::DeleteSelected()

@@ -26,6 +26,7 @@ class CNDCControl;
 class CoordGeomType;
 class CoordGeomVL;
 class Object;
+class PointType;
 class StaEquation;
 class StaEquationCollection;
 
@@ -133,7 +134,9 @@ private:
     void EditEquation(StaEquation* equation);
     CoordGeomType* AddElement(int kind);
     void RemoveElement(CoordGeomType* element);
-    void ChainFromIndex(std::size_t index);
+    // Chains every element from the index on to the one before it (the
+    // first to the start given, else the alignment's start).
+    void ChainFromIndex(std::size_t index, const PointType* start);
     void FlushAlignmentGraphics();
     void ShowFullMap();
     // Replaces the equations of one collection by copies of another's.

@@ -248,7 +248,8 @@ TEST_F(AlignEditorTest, SpiralCurveSpiralGoesAfterTheSelectedElementInOrder)
 }
 
 // Deleting the first element puts the curve at the alignment's start
-// heading north; the last line follows the curve's new end.
+// heading north; the last line follows the curve's new end. Deleting an
+// equation moves nothing.
 TEST_F(AlignEditorTest, DeletingTheFirstElementRechainsFromTheStart)
 {
     Open();
@@ -284,6 +285,18 @@ TEST_F(AlignEditorTest, DeletingTheFirstElementRechainsFromTheStart)
     EXPECT_EQ(m_road->staequation()->GetCount(), 0);
     EXPECT_NEAR(AlignEdStart(last).x, 1200.0, 1e-6);
     EXPECT_EQ(Elements().size(), 2u);
+    // The road's file gives no start point, so the first element's start
+    // served; with one, the new first element starts there heading north.
+    m_road->setStart(new PointType(1000.0, 4900.0, 0.0));
+    TapRow(1);
+    ASSERT_EQ(m_editor->GetSelected(), curve);
+    vl::ui::test::AnswerNextModal(CKWDialog::IDC_FIRST_BUTTON);
+    TapAsPerson(m_editor->GetButton(CAlignEditor::IDC_DELETE));
+    ASSERT_EQ(Elements().size(), 1u);
+    EXPECT_NEAR(AlignEdStart(last).y, 4900.0, 1e-6);
+    EXPECT_NEAR(AlignEdEnd(last).y, 5000.0, 1e-6);
+    EXPECT_NEAR(AlignEdEnd(last).x, 1000.0, 1e-6);
+    EXPECT_EQ(last->getStaStart(), 1000.0);
     m_editor->HideModeless();
 }
 
