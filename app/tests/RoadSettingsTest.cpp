@@ -341,6 +341,17 @@ TEST_F(RoadSettingsTest, NewTemplateSetsAreNumberedAndDuplicatesRefused)
     ASSERT_TRUE(reader.Load(written, &back, &units, &error, &warnings)) << CStringA(error).GetString();
     ASSERT_EQ(back.GetGradeModels()->GetCount(), 1);
     EXPECT_NE(back.GetGradeModels()->GetList().front()->GetGradeSurfaces()->GetMap().Find(L"Template 1"), nullptr);
+    // A peer reads it: the file is valid LandXML 1.0.
+    bool ran = false;
+    vl::test::RunCommand("xmllint --version 2>&1", ran);
+    if (!ran)
+        GTEST_SKIP() << "xmllint is not installed";
+    bool valid = false;
+    const std::string report = vl::test::RunCommand("xmllint --noout --schema '" + vl::test::SourceDir() +
+                                                        "/testdata/landxml/LandXML-1.0.xsd' '" +
+                                                        vl::test::HostPath(written.GetString()) + "' 2>&1",
+                                                    valid);
+    EXPECT_TRUE(valid) << report;
 }
 
 // New profiles: the proposal counts the list; a new name makes a profile
