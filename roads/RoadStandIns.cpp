@@ -1,5 +1,4 @@
-// Stand-ins for the road list, road settings and road staking (see
-// RoadStandIns.h).
+// Stand-ins for the road list and road staking (see RoadStandIns.h).
 #include "RoadStandIns.h"
 
 #include "AlignEditor.h"
@@ -38,16 +37,6 @@ void ShowRoadList(StkManager& manager)
     CAlignEditor* editor = GetAlignEditor();
     editor->ShowModeless(1);
     editor->EditAlignment(road, nullptr);
-}
-
-// Stand-in: the road settings are not available yet.
-int ShowRoadSettings(StkManager& manager, Alignment* road, int mode)
-{
-    (void)manager;
-    (void)road;
-    (void)mode;
-    stake_standins::TellNotAvailable(IDS_ROAD_SETTINGS);
-    return 2;
 }
 
 // Stand-in: road staking is not available yet; the prompt names the road.
