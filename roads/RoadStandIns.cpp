@@ -1,5 +1,4 @@
-// Stand-ins for the road list, road settings and road staking (see
-// RoadStandIns.h).
+// Stand-ins for the road list and the road settings (see RoadStandIns.h).
 #include "RoadStandIns.h"
 
 #include "AlignEditor.h"
@@ -41,17 +40,6 @@ int ShowRoadSettings(StkManager& manager, Alignment* road, int mode)
     (void)mode;
     stake_standins::TellNotAvailable(IDS_ROAD_SETTINGS);
     return 2;
-}
-
-// Stand-in: road staking is not available yet; the prompt names the road.
-void ShowRoadStaking(StkManager& manager, Alignment* road, int recreate)
-{
-    (void)manager;
-    (void)recreate;
-    CString text;
-    text.Format(CString(CLoadStr(IDS_ROAD_STAKING)), road ? road->getName().GetString() : L"");
-    CPrompt prompt(CString(CLoadStr(stake_standins::IDS_NOT_AVAILABLE_TITLE)), nullptr, 4, 0);
-    prompt.ShowSingleButton(text, CString(), nullptr, 594, 628);
 }
 
 } // namespace road_standins

@@ -5,8 +5,12 @@
 #include "DXFObject.h"
 #include "StakePointsDlg.h"
 
+#include "AlignStakeDlg.h"
 #include "AlignmentBase.h"
 #include "AlignmentVL.h"
+#if __has_include("AlignmentDlg.h")
+#include "AlignmentDlg.h"
+#endif
 #include "CgPoint.h"
 #include "G2.h"
 #include "G2Data.h"
@@ -165,6 +169,10 @@ StkManager::StkManager() { ResetSettings(); }
 
 StkManager::~StkManager()
 {
+    if (m_pAlignStakeDlg && m_pAlignStakeDlg->GetSafeHwnd())
+        m_pAlignStakeDlg->CloseModeless();
+    delete m_pAlignStakeDlg;
+    m_pAlignStakeDlg = nullptr;
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;
     if (m_pStkPntDlg && m_pStkPntDlg->GetSafeHwnd())
@@ -689,7 +697,28 @@ void StkManager::StakeAlignment(Alignment* road, int recreate)
         }
         road = current;
     }
-    road_standins::ShowRoadStaking(*this, road, recreate);
+    auto* alignment = dynamic_cast<AlignmentVL*>(road);
+    if (!alignment)
+        return;
+    if (m_pAlignStakeDlg && recreate == 1) {
+        m_pAlignStakeDlg->ClearMapMarkers();
+        if (m_pAlignStakeDlg->GetSafeHwnd())
+            m_pAlignStakeDlg->CloseModeless();
+        delete m_pAlignStakeDlg;
+        m_pAlignStakeDlg = nullptr;
+    }
+    if (!m_pAlignStakeDlg)
+        m_pAlignStakeDlg = new CAlignStakeDlg;
+    m_pAlignStakeDlg->ShowModeless(1);
+    m_pAlignStakeDlg->SetAlignment(alignment, recreate);
+}
+
+void StkManager::HideRoadList()
+{
+#if __has_include("AlignmentDlg.h")
+    if (m_pAlignmentDlg && m_pAlignmentDlg->GetSafeHwnd())
+        m_pAlignmentDlg->HideModeless();
+#endif
 }
 
 void StkManager::StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure)
