@@ -193,7 +193,7 @@ protected:
     static void Enter(CAlignStakeDlg* dlg, int id, const wchar_t* text)
     {
         dlg->SetDlgItemText(id, text);
-        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, EN_KILLFOCUS),
+        dlg->SendMessage(WM_COMMAND, MAKELONG(id, EN_KILLFOCUS),
                          reinterpret_cast<LPARAM>(dlg->GetDlgItem(id)->GetSafeHwnd()));
     }
     static CString Field(CAlignStakeDlg* dlg, int id)
@@ -204,7 +204,7 @@ protected:
     }
     static void Press(CAlignStakeDlg* dlg, int id)
     {
-        dlg->SendMessage(WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+        dlg->SendMessage(WM_COMMAND, MAKELONG(id, BN_CLICKED),
                          reinterpret_cast<LPARAM>(dlg->GetDlgItem(id)->GetSafeHwnd()));
     }
     // Items of a sub-segment of the section view.

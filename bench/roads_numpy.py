@@ -1,0 +1,82 @@
+#!/usr/bin/python3
+"""Road design values computed independently with numpy, to check and rate
+road staking against.
+
+Usage:
+  roads_numpy.py design SECTIONS QUERIES OUT
+      SECTIONS: a line per cross section, "station o1 z1 o2 z2 ...", offsets
+      ascending. QUERIES: float64 pairs (station, signed offset). The section
+      is looked up by numpy.searchsorted (a query station must be a section's
+      station within 1e-6, else NaN), the elevation interpolated across the
+      section's offsets with numpy.interp (NaN outside the section). Writes
+      float64 elevations to OUT and prints the best rate of five runs in
+      pairs per second.
+  roads_numpy.py profile PROFILE DISTANCES OUT
+      PROFILE: a line per profile point, "distance elevation curve-length"
+      (0 for a plain point). Grades between points; within half the length
+      of a symmetric parabola either side of its point, z = zV - g1 L/2 +
+      g1 f + (g2 - g1) f^2 / (2 L) with f from the curve's start. Writes
+      float64 elevations to OUT (NaN outside the profile).
+"""
+import sys
+import time
+
+import numpy as np
+
+
+def design(sections_path, queries_path, out_path):
+    rows = [list(map(float, line.split())) for line in open(sections_path) if line.strip()]
+    stations = np.array([r[0] for r in rows])
+    count = max((len(r) - 1) // 2 for r in rows)
+    offs = np.full((len(rows), count), np.nan)
+    elev = np.full((len(rows), count), np.nan)
+    for i, r in enumerate(rows):
+        pairs = np.array(r[1:]).reshape(-1, 2)
+        offs[i, : len(pairs)] = pairs[:, 0]
+        elev[i, : len(pairs)] = pairs[:, 1]
+    q = np.fromfile(queries_path, dtype=np.float64).reshape(-1, 2)
+    qs, qo = q[:, 0], q[:, 1]
+    best = None
+    out = None
+    for _ in range(5):
+        t0 = time.perf_counter()
+        idx = np.clip(np.searchsorted(stations, qs - 1e-6), 0, len(stations) - 1)
+        at = np.abs(stations[idx] - qs) <= 1e-6
+        z = np.full(len(qs), np.nan)
+        for k in np.unique(idx[at]):
+            m = at & (idx == k)
+            z[m] = np.interp(qo[m], offs[k], elev[k], left=np.nan, right=np.nan)
+        t = time.perf_counter() - t0
+        best = t if best is None else min(best, t)
+        out = z
+    out.tofile(out_path)
+    print("%.1f" % (len(qs) / best))
+
+
+def profile(profile_path, distances_path, out_path):
+    p = np.array([list(map(float, line.split())) for line in open(profile_path) if line.strip()])
+    xs, zs, ls = p[:, 0], p[:, 1], p[:, 2]
+    g = np.diff(zs) / np.diff(xs)
+    x = np.fromfile(distances_path, dtype=np.float64)
+    z = np.full(len(x), np.nan)
+    inside = (x >= xs[0]) & (x <= xs[-1])
+    seg = np.clip(np.searchsorted(xs, x, side="right") - 1, 0, len(g) - 1)
+    z[inside] = zs[seg[inside]] + (x[inside] - xs[seg[inside]]) * g[seg[inside]]
+    for i in range(1, len(xs) - 1):
+        L = ls[i]
+        if L <= 0:
+            continue
+        g1, g2 = g[i - 1], g[i]
+        m = np.abs(x - xs[i]) <= L / 2
+        f = x[m] - (xs[i] - L / 2)
+        z[m] = zs[i] - g1 * L / 2 + g1 * f + (g2 - g1) * f * f / (2 * L)
+    z.tofile(out_path)
+
+
+if __name__ == "__main__":
+    if sys.argv[1] == "design":
+        design(*sys.argv[2:5])
+    elif sys.argv[1] == "profile":
+        profile(*sys.argv[2:5])
+    else:
+        sys.exit("unknown mode " + sys.argv[1])
