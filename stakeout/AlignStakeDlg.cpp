@@ -26,6 +26,7 @@
 #include "VLBaseMainFrame.h"
 #include "ViewServices.h"
 
+#include <algorithm>
 #include <cmath>
 
 IMPLEMENT_DYNCREATE(CAlignStakeDlg, CKWDialog)
@@ -123,17 +124,28 @@ int CAlignStakeDlg::IsSurfaceMode() const { return m_Alignment && m_Alignment->m
 void CAlignStakeDlg::ReplaceTemplateSection(CrossSectVL* next)
 {
     CrossSectVL* old = m_TemplateSection.get();
-    if (old == next)
-        return;
-    if (old) {
+    if (old && old != next) {
         if (m_Alignment && m_Alignment->m_CurrentSection == old)
             m_Alignment->m_CurrentSection = next;
         if (m_Section == old) {
             m_Section = nullptr;
             m_SectionSurf = nullptr;
         }
+        m_TemplateSection.reset();
     }
-    m_TemplateSection.reset(next);
+    // A surface put into one of the road's own sections goes from it.
+    if (m_TemplateSurface) {
+        if (auto* section = dynamic_cast<CrossSectVL*>(m_TemplateSurface->GetOwner())) {
+            auto& surfaces = section->Surfaces();
+            surfaces.erase(std::remove(surfaces.begin(), surfaces.end(), m_TemplateSurface), surfaces.end());
+        }
+        if (m_SectionSurf == m_TemplateSurface)
+            m_SectionSurf = nullptr;
+        delete m_TemplateSurface;
+        m_TemplateSurface = nullptr;
+    }
+    if (next != old)
+        m_TemplateSection.reset(next);
 }
 
 // ---- The road --------------------------------------------------------------------------
@@ -232,6 +244,17 @@ void CAlignStakeDlg::ForgetAlignment(const AlignmentVL* road)
         HideModeless();
 }
 
+void CAlignStakeDlg::OnModelFreed()
+{
+    m_TemplateSurface = nullptr;   // freed with the road's section
+    m_TemplateSection.reset();
+    m_Alignment = nullptr;
+    m_Section = nullptr;
+    m_SectionSurf = nullptr;
+    if (GetSafeHwnd())
+        HideModeless();
+}
+
 // ---- Sections and the design point ------------------------------------------------------
 
 void CAlignStakeDlg::LoadSection()
@@ -246,12 +269,15 @@ void CAlignStakeDlg::LoadSection()
             m_SectionSurf = m_Section->FindSurface(m_SectionName);
     } else if (m_Alignment->m_UseTemplate && m_Alignment->m_TemplateSet && IsSet(m_Station)) {
         CrossSectVL* created = nullptr;
-        m_SectionSurf = m_Alignment->m_TemplateSet->BuildCrossSection(m_Station, 0, &created);
-        // The section the template set made for this station replaces the
-        // one held before, which goes now.
-        if (created)
-            ReplaceTemplateSection(created);
-        m_Section = m_SectionSurf ? dynamic_cast<CrossSectVL*>(m_SectionSurf->GetOwner()) : nullptr;
+        CrossSectSurfVL* built = m_Alignment->m_TemplateSet->BuildCrossSection(m_Station, 0, &created);
+        // What the template set built for this station replaces what it
+        // built before, which goes now: a section of its own, or a surface
+        // it put into the road's section at the station.
+        ReplaceTemplateSection(created);
+        if (built && !created)
+            m_TemplateSurface = built;
+        m_SectionSurf = built;
+        m_Section = built ? dynamic_cast<CrossSectVL*>(built->GetOwner()) : nullptr;
     } else {
         m_Section = nullptr;
     }

@@ -111,6 +111,9 @@ public:
     // The road is about to go (deleted from the project): every hold on it
     // and on its sections is dropped, the map markers cleared.
     void ForgetAlignment(const AlignmentVL* road);
+    // The project's model (the road with it) is already gone: the holds are
+    // dropped without touching it.
+    void OnModelFreed();
 
     // ---- The computations (usable without a window)
     void LoadSection();
@@ -228,8 +231,8 @@ private:
     CString Text(int id) const;
     void SetText(int id, const CString& text);
     void ShowStationError(const CString& message);
-    // Frees the template section held (the road's current section is
-    // cleared first when it names it) and holds the new one.
+    // Frees what the template set built before (the road's current section
+    // is moved off a freed section first) and holds the new section.
     void ReplaceTemplateSection(CrossSectVL* next);
     // The checks before staking: instrument (when asked) and setup.
     int ReadyToStake(int needInstrument);
@@ -237,6 +240,8 @@ private:
 
     AlignmentVL* m_Alignment = nullptr;
     std::unique_ptr<CrossSectVL> m_TemplateSection;
+    // A template surface built into one of the road's own sections.
+    CrossSectSurfVL* m_TemplateSurface = nullptr;
     std::unique_ptr<CNDCControl> m_SectionView;
     std::unique_ptr<CComboBox> m_StationList;
     std::vector<std::unique_ptr<CEditEx>> m_Edits;

@@ -788,6 +788,8 @@ CStkPntDlg* StkManager::ShowStakePointsDialog(const Pnt& point)
 
 void StkManager::OnProjectModelFreed()
 {
+    if (m_pAlignStakeDlg)
+        m_pAlignStakeDlg->OnModelFreed();
     m_pCurrentRoad = nullptr;
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;

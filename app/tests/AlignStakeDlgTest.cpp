@@ -147,6 +147,8 @@ protected:
             for (auto& entry : model->GetGradeSurfaces()->GetMap())
                 m_templateSet = entry.second;
         ASSERT_NE(m_templateSet, nullptr);
+        ASSERT_NE(m_templateSet->GetLXDocParent(), nullptr);
+        ASSERT_TRUE(m_templateSet->hasValue_AlignmentRef());
     }
     void TearDown() override
     {
@@ -250,7 +252,8 @@ TEST_F(AlignStakeDlgTest, EntriesGiveTheDesignPointFromTheDesignSource)
     Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"-3.5");
     EXPECT_EQ(dlg->m_Side, -1.0);
     EXPECT_EQ(dlg->m_Offset, 3.5);
-    EXPECT_EQ(Field(dlg, CAlignStakeDlg::IDC_OFFSET), L"3.500");
+    EXPECT_EQ(Field(dlg, CAlignStakeDlg::IDC_OFFSET), dlg->FormatDistance(3.5));
+    EXPECT_EQ(Field(dlg, CAlignStakeDlg::IDC_OFFSET).Find(L"-"), -1);
     EXPECT_EQ(Field(dlg, CAlignStakeDlg::IDC_SIDE), CString(CLoadStr(CAlignStakeDlg::IDS_SIDE_LEFT)));
     Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"0");
     EXPECT_EQ(Field(dlg, CAlignStakeDlg::IDC_SIDE), CString(CLoadStr(CAlignStakeDlg::IDS_SIDE_ON_LINE)));
@@ -293,8 +296,16 @@ TEST_F(AlignStakeDlgTest, EntriesGiveTheDesignPointFromTheDesignSource)
     ASSERT_NE(dlg->m_SectionSurf, nullptr);
     Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"3.5");
     ASSERT_GE(dlg->m_PointIndex, 0);
-    const double edge = dlg->m_OffsetElev;
-    EXPECT_NEAR(edge, -0.07, 1e-9);   // 3.5 at -2 % below the centre line (0)
+    // The section's points: centre line and the lane edges 3.5 either side,
+    // lower.
+    double o = 0.0, edge = 0.0, centre = 0.0;
+    ASSERT_TRUE(dlg->m_SectionSurf->getOffsetElevAt(dlg->m_PointIndex, &o, &edge));
+    EXPECT_NEAR(o, 3.5, 1e-9);
+    const int centreIndex = dlg->PointIndexAt(0.0);
+    ASSERT_GE(centreIndex, 0);
+    ASSERT_TRUE(dlg->m_SectionSurf->getOffsetElevAt(centreIndex, &o, &centre));
+    EXPECT_LT(edge, centre);
+    EXPECT_EQ(dlg->m_OffsetElev, edge);
     Enter(dlg, CAlignStakeDlg::IDC_EXTRA_OFFSET, L"1.5");
     Enter(dlg, CAlignStakeDlg::IDC_VERT_OFFSET, L"0.25");
     EXPECT_NEAR(dlg->m_TotalOffset, 5.0, 1e-9);
@@ -303,11 +314,12 @@ TEST_F(AlignStakeDlgTest, EntriesGiveTheDesignPointFromTheDesignSource)
     EXPECT_NEAR(dlg->m_StakePoint.z, edge + 0.25, 1e-9);
     EXPECT_NEAR(dlg->m_SectionPoint.x, 1003.5, 1e-6);
     // A free offset between points: the elevation interpolated at the total
-    // offset (1.75 + 1.5 = 3.25 from the centre line, -0.065).
+    // offset (1.75 + 1.5 = 3.25 from the centre line).
     Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"1.75");
     EXPECT_EQ(dlg->m_PointIndex, -1);
-    EXPECT_NEAR(dlg->m_OffsetElev, -0.065, 1e-9);
-    EXPECT_NEAR(dlg->m_DesignElev, -0.065 + 0.25, 1e-9);
+    const double between = centre + (edge - centre) * 3.25 / 3.5;
+    EXPECT_NEAR(dlg->m_OffsetElev, between, 1e-9);
+    EXPECT_NEAR(dlg->m_DesignElev, between + 0.25, 1e-9);
 
     // Stepping past the ends keeps the outermost point.
     const int count = dlg->m_SectionSurf->getCount();
@@ -403,7 +415,7 @@ TEST_F(AlignStakeDlgTest, ResumingEmptySectionsAndReplacedTemplateSections)
     m_road->m_StakeStation = 1150.0;
     dlg = Stake(0);
     ASSERT_EQ(dlg->m_SectionSurf, surface);
-    dlg->m_DesignElev = 123.0;
+    Enter(dlg, CAlignStakeDlg::IDC_DESIGN_ELEV, L"123");
     Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"2");
     EXPECT_EQ(dlg->m_PointIndex, -1);
     EXPECT_EQ(dlg->m_DesignElev, 123.0);
