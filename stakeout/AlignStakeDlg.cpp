@@ -595,7 +595,8 @@ BOOL CAlignStakeDlg::OnInitDialog()
         auto button = std::make_unique<CBtn>();
         if (!button->Initialize(this, spec.id, spec.icon, CLoadStr(spec.text), 0, 32, 1))
             continue;
-        if (spec.windowText)
+        // The landscape row is narrower per button: the short captions.
+        if (spec.windowText && !Landscape())
             button->SetWindowText(CLoadStr(spec.windowText));
         if (spec.smallIcon) {
             button->SetIcon(spec.smallIcon, 16, 16);
