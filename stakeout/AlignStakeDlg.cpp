@@ -157,6 +157,9 @@ void CAlignStakeDlg::SetAlignment(AlignmentVL* road, int reset)
         m_Section = nullptr;
     }
     m_Alignment = road;
+    // The road may have been edited since it was staked last.
+    m_SectionIndex.clear();
+    m_IndexedSet = nullptr;
     if (!road)
         return;
     if (reset == 1) {
@@ -237,6 +240,8 @@ void CAlignStakeDlg::ForgetAlignment(const AlignmentVL* road)
         return;
     ClearMapMarkers();
     ReplaceTemplateSection(nullptr);
+    m_SectionIndex.clear();
+    m_IndexedSet = nullptr;
     m_Alignment = nullptr;
     m_Section = nullptr;
     m_SectionSurf = nullptr;
@@ -246,6 +251,8 @@ void CAlignStakeDlg::ForgetAlignment(const AlignmentVL* road)
 
 void CAlignStakeDlg::OnModelFreed()
 {
+    m_SectionIndex.clear();
+    m_IndexedSet = nullptr;
     m_TemplateSurface = nullptr;   // freed with the road's section
     m_TemplateSection.reset();
     m_Alignment = nullptr;
@@ -264,9 +271,7 @@ void CAlignStakeDlg::LoadSection()
         return;
     if (m_Alignment->m_UseCrossSections) {
         m_SectionName = m_Alignment->m_CurrentCrossSectSurfName;
-        m_Section = m_Alignment->CrossSectAtStation(m_Station);
-        if (m_Section)
-            m_SectionSurf = m_Section->FindSurface(m_SectionName);
+        m_Section = FindSection(m_Station, &m_SectionSurf);
     } else if (m_Alignment->m_UseTemplate && m_Alignment->m_TemplateSet && IsSet(m_Station)) {
         CrossSectVL* created = nullptr;
         CrossSectSurfVL* built = m_Alignment->m_TemplateSet->BuildCrossSection(m_Station, 0, &created);
@@ -286,6 +291,32 @@ void CAlignStakeDlg::LoadSection()
     ComputeDesignPoint();
     DrawMarkers(0);
     Exchange(0);
+}
+
+CrossSectVL* CAlignStakeDlg::FindSection(double station, CrossSectSurfVL** surface)
+{
+    *surface = nullptr;
+    CrossSectsVL* set = m_Alignment ? m_Alignment->GetCrossSects() : nullptr;
+    if (!set || !IsSet(station))
+        return nullptr;
+    const std::vector<CrossSectVL*>& sections = set->Sections();
+    if (m_IndexedSet != set || m_IndexedCount != sections.size() || m_IndexedName != m_SectionName) {
+        m_SectionIndex.clear();
+        for (CrossSectVL* section : sections)
+            m_SectionIndex.push_back({section->getSta(), section, section->FindSurface(m_SectionName)});
+        std::stable_sort(m_SectionIndex.begin(), m_SectionIndex.end(),
+                         [](const SectionEntry& a, const SectionEntry& b) { return a.station < b.station; });
+        m_IndexedSet = set;
+        m_IndexedCount = sections.size();
+        m_IndexedName = m_SectionName;
+    }
+    // The section within 0.001 of the station, as the road's own search.
+    auto it = std::lower_bound(m_SectionIndex.begin(), m_SectionIndex.end(), station - 0.001,
+                               [](const SectionEntry& e, double s) { return e.station <= s; });
+    if (it == m_SectionIndex.end() || !(it->station < station + 0.001))
+        return nullptr;
+    *surface = it->surface;
+    return it->section;
 }
 
 bool CAlignStakeDlg::SectionPointAt(int index, double* offset, double* elevation) const

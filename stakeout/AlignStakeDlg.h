@@ -238,6 +238,19 @@ private:
     int ReadyToStake(int needInstrument);
     void StartStakeBar(int bySection);
 
+    // The road's sections holding the section surface, by station (built
+    // on first use, again when the road, the name or the count changes).
+    struct SectionEntry {
+        double station;
+        CrossSectVL* section;
+        CrossSectSurfVL* surface;
+    };
+    CrossSectVL* FindSection(double station, CrossSectSurfVL** surface);
+    std::vector<SectionEntry> m_SectionIndex;
+    const void* m_IndexedSet = nullptr;
+    std::size_t m_IndexedCount = 0;
+    CString m_IndexedName;
+
     AlignmentVL* m_Alignment = nullptr;
     std::unique_ptr<CrossSectVL> m_TemplateSection;
     // A template surface built into one of the road's own sections.

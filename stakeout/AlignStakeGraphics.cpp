@@ -165,6 +165,9 @@ void CAlignStakeDlg::DrawSection(int fit)
 
 void CAlignStakeDlg::DrawMarkers(int fit)
 {
+    // Only the dialog on the screen marks the map.
+    if (!GetSafeHwnd())
+        return;
     if (m_SectionView && m_SectionView->GetDriverKey() != HC_NO_KEY)
         DrawSection(fit);
     NDCModel* model = Model();
