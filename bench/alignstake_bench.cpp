@@ -6,7 +6,7 @@
 // the dialog on the program's frame, from the offset field losing the focus
 // to the redrawn section view and map markers.
 #include "SysMetrics.h"
-#include "BenchCorridor.h"
+#include "../stakeout/tests/RoadCorridor.h"
 #include "BenchProgram.h"
 
 #include "AlignStakeDlg.h"

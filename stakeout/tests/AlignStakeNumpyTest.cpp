@@ -4,7 +4,7 @@
 // section points (the dialog's free offset) agrees with numpy's interp
 // within 1 mm; the vertical profile with parabolic curves agrees with the
 // curve formulas evaluated in numpy at 1,000 stations within 0.1 mm.
-#include "../../bench/BenchCorridor.h"
+#include "RoadCorridor.h"
 
 #include "AlignStakeDlg.h"
 #include "LangbaseTestSupport.h"
