@@ -17,6 +17,12 @@ Usage:
       of a symmetric parabola either side of its point, z = zV - g1 L/2 +
       g1 f + (g2 - g1) f^2 / (2 L) with f from the curve's start. Writes
       float64 elevations to OUT (NaN outside the profile).
+  roads_numpy.py plan ELEMENTS PAIRS OUT
+      ELEMENTS: a line per element, "line E N azimuth length" or "arc E N
+      azimuth length radius rot" (start point, start azimuth in degrees
+      clockwise from north, rot 1 clockwise, 2 counter-clockwise). PAIRS:
+      float64 (distance along, signed offset, positive right). Writes float64
+      (easting, northing) pairs to OUT.
 """
 import sys
 import time
@@ -73,10 +79,43 @@ def profile(profile_path, distances_path, out_path):
     z.tofile(out_path)
 
 
+def plan(elements_path, pairs_path, out_path):
+    els = [line.split() for line in open(elements_path) if line.strip()]
+    q = np.fromfile(pairs_path, dtype=np.float64).reshape(-1, 2)
+    d, o = q[:, 0], q[:, 1]
+    lengths = np.array([float(e[4]) for e in els])
+    starts = np.concatenate(([0.0], np.cumsum(lengths)[:-1]))
+    k = np.clip(np.searchsorted(starts, d, side="right") - 1, 0, len(els) - 1)
+    e_out = np.full(len(d), np.nan)
+    n_out = np.full(len(d), np.nan)
+    for i, el in enumerate(els):
+        m = k == i
+        s = d[m] - starts[i]
+        e0, n0, az = float(el[1]), float(el[2]), np.radians(float(el[3]))
+        if el[0] == "line":
+            ue, un = np.sin(az), np.cos(az)
+            e_out[m] = e0 + s * ue + o[m] * un
+            n_out[m] = n0 + s * un - o[m] * ue
+        else:
+            r, cw = float(el[5]), int(el[6]) == 1
+            side = 1.0 if cw else -1.0
+            # Centre to the right of the start direction for a clockwise arc.
+            ce = e0 + side * r * np.cos(az)
+            cn = n0 - side * r * np.sin(az)
+            a0 = np.arctan2(e0 - ce, n0 - cn)  # azimuth from the centre
+            a = a0 + side * s / r
+            rr = r - side * o[m]
+            e_out[m] = ce + rr * np.sin(a)
+            n_out[m] = cn + rr * np.cos(a)
+    np.column_stack((e_out, n_out)).tofile(out_path)
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "design":
         design(*sys.argv[2:5])
     elif sys.argv[1] == "profile":
         profile(*sys.argv[2:5])
+    elif sys.argv[1] == "plan":
+        plan(*sys.argv[2:5])
     else:
         sys.exit("unknown mode " + sys.argv[1])

@@ -3,11 +3,15 @@
 // the design elevation at section stations and offsets between and at the
 // section points (the dialog's free offset) agrees with numpy's interp
 // within 1 mm; the vertical profile with parabolic curves agrees with the
-// curve formulas evaluated in numpy at 1,000 stations within 0.1 mm.
+// curve formulas evaluated in numpy at 1,000 stations within 0.1 mm; on the
+// road sample of line, arc and line, the stake points at station and offset
+// agree with numpy's own line and arc computation within 0.5 mm.
 #include "RoadCorridor.h"
 
 #include "AlignStakeDlg.h"
+#include "LandXMLReader.h"
 #include "LangbaseTestSupport.h"
+#include "LXDocVL.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -103,6 +107,49 @@ TEST_F(AlignStakeNumpyTest, ParabolicProfileMatchesTheCurveFormulasInNumpy)
         ASSERT_TRUE(profile->ElevationAtStation(distances[i], &z)) << distances[i];
         EXPECT_NEAR(z, expected[i], 0.0001) << distances[i];
     }
+}
+
+TEST_F(AlignStakeNumpyTest, StakePointsMatchAnIndependentLineAndArcComputation)
+{
+    LXDocVL doc;
+    LandXML reader;
+    CString error, warnings;
+    const std::string source = vl::test::SourceDir() + "/testdata/landxml/corpus/road-1.0.xml";
+    const std::wstring device = L"\\VL Projects\\Job1\\road-1.0.xml";
+    vl::test::WriteHostFile(vl::test::HostPath(device), vl::test::ReadHostFile(source));
+    ASSERT_TRUE(reader.Load(CString(device.c_str()), &doc, nullptr, &error, &warnings)) << CStringA(error).GetString();
+    AlignmentVL* road = doc.FindAlignment(L"CL 1");
+    ASSERT_NE(road, nullptr);
+    const std::string dir = vl::test::DeviceRoot() + "/numpy_plan";
+    std::filesystem::create_directories(dir);
+    // The sample's elements, as the file gives them.
+    vl::test::WriteHostFile(dir + "/elements.txt", "line 1000 5000 0 100\n"
+                                                   "arc 1000 5100 0 314.159265358979 200 1\n"
+                                                   "line 1200 5300 90 100\n");
+    std::vector<double> pairs;
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<double> along(0.0, road->GetLength()), offset(-20.0, 20.0);
+    for (int i = 0; i < 1000; ++i)
+        pairs.insert(pairs.end(), {along(rng), offset(rng)});
+    ASSERT_TRUE(vl::bench::WriteDoubles(dir + "/pairs.bin", pairs));
+    std::string out;
+    if (!AlignStakeRunNumpy("plan '" + dir + "/elements.txt' '" + dir + "/pairs.bin' '" + dir + "/out.bin'", &out))
+        GTEST_SKIP() << "python3-numpy is not available: " << out;
+    const std::vector<double> expected = vl::bench::ReadDoubles(dir + "/out.bin");
+    ASSERT_EQ(expected.size(), pairs.size()) << out;
+
+    road->m_UseCrossSections = 0;
+    CAlignStakeDlg dlg;
+    dlg.SetAlignment(road, 1);
+    for (std::size_t i = 0; i < pairs.size() / 2; ++i) {
+        dlg.m_Station = road->getStaStart() + pairs[2 * i];
+        dlg.LoadSection();
+        dlg.SetTypedOffset(pairs[2 * i + 1]);
+        dlg.ComputeDesignPoint();
+        EXPECT_NEAR(dlg.m_StakePoint.x, expected[2 * i], 0.0005) << pairs[2 * i] << " " << pairs[2 * i + 1];
+        EXPECT_NEAR(dlg.m_StakePoint.y, expected[2 * i + 1], 0.0005) << pairs[2 * i] << " " << pairs[2 * i + 1];
+    }
+    dlg.ForgetAlignment(road);
 }
 
 } // namespace
