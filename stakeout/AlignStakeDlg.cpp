@@ -102,8 +102,8 @@ CAlignStakeDlg::CAlignStakeDlg()
 {
     if (CSurveyUtility* util = Util())
         m_HalfWidth = util->ConvertLength(10.0, LEN_METERS, kUnitCurrent);
-    m_StakePoint.InitPnt();
-    m_SectionPoint.InitPnt();
+    m_StakePoint.Clear();
+    m_SectionPoint.Clear();
 }
 
 CAlignStakeDlg::~CAlignStakeDlg()
@@ -404,17 +404,17 @@ void CAlignStakeDlg::ComputeDesignPoint()
             m_TotalOffset = m_ExtraOffset + m_Offset;
         }
     }
-    m_StakePoint.InitPnt();
-    m_SectionPoint.InitPnt();
+    m_StakePoint.Clear();
+    m_SectionPoint.Clear();
     if (!m_Alignment || !IsSet(m_Station) ||
         !m_Alignment->PointAtStation(m_StakePoint, m_Station, m_TotalOffset * m_Side, 0, 0) ||
         !IsSet(m_StakePoint.x)) {
-        m_StakePoint.InitPnt();
+        m_StakePoint.Clear();
         Exchange(0);
         return;
     }
     if (!m_Alignment->PointAtStation(m_SectionPoint, m_Station, m_Offset * m_Side, 0, 0))
-        m_SectionPoint.InitPnt();
+        m_SectionPoint.Clear();
     double z = 0.0;
     if (surfaceMode) {
         if (SurfaceElevationAt(m_StakePoint, &z)) {

@@ -268,6 +268,21 @@ TEST_F(AlignStakeDlgTest, EntriesGiveTheDesignPointFromTheDesignSource)
     EXPECT_NEAR(dlg->m_DesignElev, AlignStakeProfileZ(1080.0), 1e-9);
     Enter(dlg, CAlignStakeDlg::IDC_VERT_OFFSET, L"0");
 
+    // A station the road's reader refuses: "Station Error" with its message,
+    // the station unset and no stake point; an empty field: unset, silent.
+    CPrompt::ResetTestHook();
+    Enter(dlg, CAlignStakeDlg::IDC_STATION, L"1+2+x");
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(CAlignStakeDlg::IDS_STATION_ERROR)));
+    EXPECT_FALSE(CPrompt::Shown()[0].message.IsEmpty());
+    EXPECT_EQ(dlg->m_Station, CAlignStakeDlg::kUnset);
+    EXPECT_FALSE(dlg->m_StakePoint.IsDefined());
+    EXPECT_TRUE(Field(dlg, CAlignStakeDlg::IDC_STATION).IsEmpty());
+    CPrompt::ResetTestHook();
+    Enter(dlg, CAlignStakeDlg::IDC_STATION, L"");
+    EXPECT_TRUE(CPrompt::Shown().empty());
+    EXPECT_EQ(dlg->m_Station, CAlignStakeDlg::kUnset);
+
     // Previous from 4.0 (internal) by 10 stops at 0; next has no bound.
     struct Step {
         const char* name;
