@@ -469,8 +469,14 @@ void CAlignStakeDlg::StepStation(int forward)
                 m_SectionSurf = surface;
                 m_Station = next->getSta();
                 Exchange(0);
+                // The list's entry of that section (its surface is the
+                // entry's data).
                 if (m_StationList && m_StationList->GetSafeHwnd())
-                    m_StationList->SelectString(-1, FormatStation(m_Station));
+                    for (int i = 0; i < m_StationList->GetCount(); ++i)
+                        if (m_StationList->GetItemDataPtr(i) == surface) {
+                            m_StationList->SetCurSel(i);
+                            break;
+                        }
             }
         }
     } else if (IsSet(m_Station)) {

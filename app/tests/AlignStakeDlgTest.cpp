@@ -9,6 +9,7 @@
 
 #include "AlignStakeDlg.h"
 #include "AlignmentVL.h"
+#include "ControlsList.h"
 #include "CrossSectsVL.h"
 #include "GradeModelVL.h"
 #include "LXDocVL.h"
@@ -365,6 +366,11 @@ TEST_F(AlignStakeDlgTest, CrossSectionsComeFromTheListAndItsNeighbours)
     Press(dlg, CAlignStakeDlg::IDC_NEXT_STATION);
     EXPECT_EQ(dlg->m_Station, 1060.0);
     EXPECT_NEAR(dlg->m_DesignElev, 100.485, 1e-9);
+    // The list follows: an entry read back keeps the station.
+    auto* list = static_cast<CComboBox*>(dlg->GetDlgItem(CAlignStakeDlg::IDC_STATION_LIST));
+    EXPECT_EQ(list->GetCurSel(), 1);
+    Enter(dlg, CAlignStakeDlg::IDC_VERT_OFFSET, L"0");
+    EXPECT_EQ(dlg->m_Station, 1060.0);
     Press(dlg, CAlignStakeDlg::IDC_NEXT_STATION);   // no section after 1060
     EXPECT_EQ(dlg->m_Station, 1060.0);
     Press(dlg, CAlignStakeDlg::IDC_PREV_STATION);
