@@ -217,6 +217,17 @@ void CAlignStakeDlg::SetAlignment(AlignmentVL* road, int reset)
             }
         } else {
             m_SourceLabel = CString(CLoadStr(IDS_SOURCE_SECTIONS)) + road->m_CurrentCrossSectSurfName;
+            // A dialog made for resuming has no stations listed yet: the list
+            // is filled, on the entry of the remembered station.
+            if (m_StationList && m_StationList->GetSafeHwnd() && m_StationList->GetCount() == 0) {
+                road->FillCrossSectStations(m_StationList.get(), road->m_CurrentCrossSectSurfName);
+                m_SectionName = road->m_CurrentCrossSectSurfName;
+                CrossSectSurfVL* surface = nullptr;
+                FindSection(m_Station, &surface);
+                for (int i = 0; surface && i < m_StationList->GetCount(); ++i)
+                    if (m_StationList->GetItemDataPtr(i) == surface)
+                        m_StationList->SetCurSel(i);
+            }
         }
     } else if (road->m_UseTemplate) {
         m_SourceLabel = CString(CLoadStr(IDS_SOURCE_TEMPLATE)) + road->m_TemplateName;

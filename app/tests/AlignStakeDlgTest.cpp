@@ -436,6 +436,11 @@ TEST_F(AlignStakeDlgTest, ResumingEmptySectionsAndReplacedTemplateSections)
     m_road->m_StakeStation = 1150.0;
     dlg = Stake(0);
     ASSERT_EQ(dlg->m_SectionSurf, surface);
+    // Resumed on a new dialog, the list holds the road's stations with the
+    // remembered one chosen.
+    auto* list = static_cast<CComboBox*>(dlg->GetDlgItem(CAlignStakeDlg::IDC_STATION_LIST));
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetItemDataPtr(list->GetCurSel()), surface);
     Enter(dlg, CAlignStakeDlg::IDC_DESIGN_ELEV, L"123");
     Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"2");
     EXPECT_EQ(dlg->m_PointIndex, -1);
