@@ -392,6 +392,21 @@ TEST_F(AlignStakeDlgTest, CrossSectionsComeFromTheListAndItsNeighbours)
     EXPECT_NEAR(m_road->m_StakeCentreElev, AlignStakeProfileZ(1040.0), 1e-9);
     EXPECT_EQ(m_frame->GetCurrentMode(), 7);
     EXPECT_NE(m_frame->GetStakeBar()->GetStakeKind(), 0);
+
+    // Back to road staking (as the stake bar's close returns): the road's
+    // remembered values; the design point staked with the instrument
+    // connected.
+    m_frame->ShowStakeBar(0);
+    dlg = Stake(0);
+    EXPECT_EQ(dlg->m_Station, 1040.0);
+    EXPECT_EQ(dlg->m_ExtraOffset, 0.0);
+    Enter(dlg, CAlignStakeDlg::IDC_EXTRA_OFFSET, L"0.5");
+    Press(dlg, CAlignStakeDlg::IDC_STAKE_POINT);
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_EQ(m_road->m_StakeBySection, 0);
+    EXPECT_NEAR(m_road->m_StakeExtraOffset, 0.5, 1e-9);
+    EXPECT_EQ(m_frame->GetCurrentMode(), 7);
 }
 
 // The mends: a road never staked resumes at its start station; a free
@@ -418,11 +433,22 @@ TEST_F(AlignStakeDlgTest, ResumingEmptySectionsAndReplacedTemplateSections)
     CrossSectVL* second = dlg->GetTemplateSection();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(m_road->m_CurrentSection, second);
-    // Another road (here: none) lets the held section go, and the road's
-    // current section with it.
+    // At a station where the road has a section of its own the template's
+    // surface goes into it: one at a time, the one before removed.
+    CrossSectVL* own = m_road->CrossSectAtStation(1040.0);
+    ASSERT_NE(own, nullptr);
+    for (const wchar_t* station : {L"1040", L"1040", L"1120", L"1040"})
+        Enter(dlg, CAlignStakeDlg::IDC_STATION, station);
+    EXPECT_EQ(own->Surfaces().size(), 2u);
+    EXPECT_EQ(dlg->GetTemplateSection(), nullptr);
+    EXPECT_EQ(m_road->m_CurrentSection, own);
+    // Letting the road go (it is removed) takes the held section and
+    // surface away, and the road's current section with them.
+    Enter(dlg, CAlignStakeDlg::IDC_STATION, L"1120");
     dlg->ForgetAlignment(m_road);
     EXPECT_EQ(dlg->GetTemplateSection(), nullptr);
     EXPECT_EQ(m_road->m_CurrentSection, nullptr);
+    EXPECT_EQ(own->Surfaces().size(), 1u);
 
     // A section without points (a new template set's empty zones): a free
     // offset keeps the design elevation and gives no outermost point.
