@@ -11,6 +11,7 @@
 #include "EditEx.h"
 #include "Encoding.h"
 #include "GradeModelVL.h"
+#include "HScene.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
 #include "NDCControl.h"
@@ -667,6 +668,13 @@ BOOL CAlignStakeDlg::OnInitDialog()
     if (!m_StationList->SubclassDlgItem(IDC_STATION_LIST, this))
         m_StationList.reset();
     m_SectionView->SubclassDlgItem(IDC_SECTION_VIEW, this);
+    // The section view shows offsets and elevations: the map's drawings and
+    // work area, which the control's picture includes, are left out.
+    if (HSegment* driver = HFindSegmentByKey(m_SectionView->GetDriverKey())) {
+        const std::vector<HSegment*> includes = driver->Includes();
+        for (HSegment* included : includes)
+            driver->RemoveInclude(included);
+    }
     m_LayoutPending = 1;
     UpdateControlStates();
     Exchange(0);
