@@ -25,6 +25,8 @@
 #include "SurfacesVL.h"
 #include "SysMetrics.h"
 #include "T2.h"
+#include "TraverseCtrl.h"
+#include "TscStat.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -407,6 +409,46 @@ TEST_F(AlignStakeDlgTest, CrossSectionsComeFromTheListAndItsNeighbours)
     EXPECT_EQ(m_road->m_StakeBySection, 0);
     EXPECT_NEAR(m_road->m_StakeExtraOffset, 0.5, 1e-9);
     EXPECT_EQ(m_frame->GetCurrentMode(), 7);
+}
+
+// After a store on the road the stake bar offers the offset stake beside the
+// road; staking it and closing returns to road staking on the remembered
+// station.
+TEST_F(AlignStakeDlgTest, AStoreOffersTheOffsetStakeAndClosingReturnsToRoadStaking)
+{
+    Open(480, 640);
+    ASSERT_FALSE(HasFatalFailure());
+    UseSections();
+    CAlignStakeDlg* dlg = Stake(1);
+    ASSERT_NE(dlg, nullptr);
+    Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"-8");
+    Press(dlg, CAlignStakeDlg::IDC_STAKE_SECTION);
+    vl::ui::test::ProcessEvents();
+    CStakeBar* bar = m_frame->GetStakeBar();
+    ASSERT_EQ(m_frame->GetCurrentMode(), 7);
+    // The store's results: 2 left of the section point at 1040.
+    TscStat* job = m_app.GetTraverseCtrl()->GetTscStat();
+    job->m_Station = 1040.0;
+    job->m_Offset = 2.0;
+    job->m_HC = 0.0;
+    job->m_OffsetDirection = 2;
+    job->m_StakeElevation = 100.0;
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);
+    bar->OnPointStored();
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(24673)));
+    ASSERT_NE(bar->GetPoint(), nullptr);
+    Pnt offsetStake;
+    bar->GetPoint()->getPnt(offsetStake);
+    EXPECT_NEAR(offsetStake.x, 998.0, 1e-6);
+    EXPECT_NEAR(offsetStake.y, 5040.0, 1e-6);
+    EXPECT_EQ(bar->IsReturningToRoad(), 1);
+    bar->CloseStakeBar(0);
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_EQ(dlg->GetAlignment(), m_road);
+    EXPECT_EQ(dlg->m_Station, 1040.0);
 }
 
 // The mends: a road never staked resumes at its start station; a free
