@@ -1,4 +1,4 @@
-// Stand-ins for the road list and road staking (see RoadStandIns.h).
+// Stand-in for the road list (see RoadStandIns.h).
 #include "RoadStandIns.h"
 
 #include "AlignEditor.h"
@@ -37,17 +37,6 @@ void ShowRoadList(StkManager& manager)
     CAlignEditor* editor = GetAlignEditor();
     editor->ShowModeless(1);
     editor->EditAlignment(road, nullptr);
-}
-
-// Stand-in: road staking is not available yet; the prompt names the road.
-void ShowRoadStaking(StkManager& manager, Alignment* road, int recreate)
-{
-    (void)manager;
-    (void)recreate;
-    CString text;
-    text.Format(CString(CLoadStr(IDS_ROAD_STAKING)), road ? road->getName().GetString() : L"");
-    CPrompt prompt(CString(CLoadStr(stake_standins::IDS_NOT_AVAILABLE_TITLE)), nullptr, 4, 0);
-    prompt.ShowSingleButton(text, CString(), nullptr, 594, 628);
 }
 
 } // namespace road_standins

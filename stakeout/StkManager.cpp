@@ -5,9 +5,13 @@
 #include "DXFObject.h"
 #include "StakePointsDlg.h"
 
+#include "AlignStakeDlg.h"
 #include "AlignmentBase.h"
 #include "AlignSettings.h"
 #include "AlignmentVL.h"
+#if __has_include("AlignmentDlg.h")
+#include "AlignmentDlg.h"
+#endif
 #include "CgPoint.h"
 #include "G2.h"
 #include "G2Data.h"
@@ -166,6 +170,10 @@ StkManager::StkManager() { ResetSettings(); }
 
 StkManager::~StkManager()
 {
+    if (m_pAlignStakeDlg && m_pAlignStakeDlg->GetSafeHwnd())
+        m_pAlignStakeDlg->CloseModeless();
+    delete m_pAlignStakeDlg;
+    m_pAlignStakeDlg = nullptr;
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;
     if (m_pStkPntDlg && m_pStkPntDlg->GetSafeHwnd())
@@ -694,7 +702,28 @@ void StkManager::StakeAlignment(Alignment* road, int recreate)
         }
         road = current;
     }
-    road_standins::ShowRoadStaking(*this, road, recreate);
+    auto* alignment = dynamic_cast<AlignmentVL*>(road);
+    if (!alignment)
+        return;
+    if (m_pAlignStakeDlg && recreate == 1) {
+        m_pAlignStakeDlg->ClearMapMarkers();
+        if (m_pAlignStakeDlg->GetSafeHwnd())
+            m_pAlignStakeDlg->CloseModeless();
+        delete m_pAlignStakeDlg;
+        m_pAlignStakeDlg = nullptr;
+    }
+    if (!m_pAlignStakeDlg)
+        m_pAlignStakeDlg = new CAlignStakeDlg;
+    m_pAlignStakeDlg->ShowModeless(1);
+    m_pAlignStakeDlg->SetAlignment(alignment, recreate);
+}
+
+void StkManager::HideRoadList()
+{
+#if __has_include("AlignmentDlg.h")
+    if (m_pAlignmentDlg && m_pAlignmentDlg->GetSafeHwnd())
+        m_pAlignmentDlg->HideModeless();
+#endif
 }
 
 void StkManager::StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure)
@@ -775,6 +804,8 @@ CStkPntDlg* StkManager::ShowStakePointsDialog(const Pnt& point)
 
 void StkManager::OnProjectModelFreed()
 {
+    if (m_pAlignStakeDlg)
+        m_pAlignStakeDlg->OnModelFreed();
     m_pCurrentRoad = nullptr;
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;

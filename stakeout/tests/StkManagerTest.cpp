@@ -3,6 +3,7 @@
 // (role 3), a point never proposed (role 8) and the occupied station.
 #include "../../points/tests/PointsTestSupport.h"
 
+#include "AlignStakeDlg.h"
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
 #include "LoadStr.h"
@@ -370,8 +371,8 @@ void StkAddLine(AlignmentVL& road, double length)
 }
 
 // The road staked is the road that was checked: the current road, which
-// must be usable; an unusable or missing road opens the road list (both
-// are stand-ins that name what they would show).
+// must be usable (it opens in the road staking dialog); an unusable or
+// missing road opens the road list.
 TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
 {
     AlignmentVL usable, tooShort, withoutSurface;
@@ -388,26 +389,26 @@ TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
     struct Case {
         const char* name;
         Alignment* current;
-        CString message;
+        int prompts;          // the road list's stand-in prompt
+        AlignmentVL* staked;  // the road the staking dialog holds
     };
-    CString staking;
-    staking.Format(CLoadStr(69507), L"Main St");
     const Case cases[] = {
-        {"no current road", nullptr, CString(CLoadStr(69505))},
-        {"a road of length 0", &tooShort, CString(CLoadStr(69505))},
-        {"cross sections without their surface", &withoutSurface, CString(CLoadStr(69505))},
-        {"a usable road", &usable, staking},
+        {"no current road", nullptr, 1, nullptr},
+        {"a road of length 0", &tooShort, 1, nullptr},
+        {"cross sections without their surface", &withoutSurface, 1, nullptr},
+        {"a usable road", &usable, 0, &usable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPrompt::ResetTestHook();
         m_stake.m_pCurrentRoad = c.current;
         m_stake.StakeAlignment(nullptr, 0);
-        ASSERT_EQ(CPrompt::Shown().size(), 1u);
-        EXPECT_EQ(CPrompt::Shown()[0].message, c.message);
+        EXPECT_EQ(static_cast<int>(CPrompt::Shown().size()), c.prompts);
+        CAlignStakeDlg* dlg = m_stake.GetAlignStakeDlg();
+        EXPECT_EQ(dlg ? dlg->GetAlignment() : nullptr, c.staked);
     }
-    EXPECT_FALSE(CString(CLoadStr(69505)).IsEmpty());
-    EXPECT_NE(staking.Find(L"Main St"), -1);
+    if (CAlignStakeDlg* dlg = m_stake.GetAlignStakeDlg())
+        dlg->ForgetAlignment(&usable);
 
     // With auto-location on an unusable road opens nothing.
     m_app.GetT2()->SetAutoLocationEnabled(1);
