@@ -369,20 +369,35 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
     EXPECT_EQ(rig.Sent(), (std::vector<std::string>{"insrtk reset"}));
 
     rig.receiver->SetCalibrationEpochs(4);
+    rig.config.GetActiveProfile()->Tilt.Enable = 1;
+    rig.config.GetActiveProfile()->Tilt.TiltCompensated = 1;
     EXPECT_EQ(d.StartImuCalibration(), 1);
     const std::vector<std::string> start = rig.Sent();
     EXPECT_EQ(std::vector<std::string>(start.end() - 4, start.end()),
               (std::vector<std::string>{"set cpufreq 624", "set pvtfreq 5", "set rtkfreq 5", "insrtk init"}));
     EXPECT_EQ(d.GetHighRateActive(), 1);
-    // State 4 restores the normal rates from a thread of the driver, once.
+    // State 4 restores the normal rates from a thread of the driver. The
+    // receiver keeps reporting state 4 while the restore commands wait for
+    // answers that do not come; still only one thread runs, and the
+    // commands go once.
+    rig.receiver->AddFault(gnsssim::ComVizFault::Silence, 3);
     ASSERT_TRUE(rig.Until([&] { return d.GetHighRateActive() == 0; }));
     d.JoinRestoreThread();
     EXPECT_EQ(d.GetRestoreThreadsStarted(), 1);
     const std::vector<std::string> restored = rig.Sent();
-    EXPECT_NE(std::find(restored.begin(), restored.end(), "set cpufreq 416"), restored.end());
+    EXPECT_EQ(std::count(restored.begin(), restored.end(), "set cpufreq 416"), 1);
     int on = 0;
     d.GetTilt(on);
     EXPECT_EQ(on, 1);
+
+    // Once calibrated, the tilt logs carry the pole tip: 0.35 m north and
+    // 0.20 m east of the antenna in the receiver's script.
+    G2Data data;
+    ASSERT_TRUE(rig.Until([&] { return d.GetCurrentData(data) && data.m_Position.m_CompensatedValid == 1; }));
+    const gnsssim::ReceiverState state = rig.sim.GetState();
+    const G2DataPosGeod& tip = data.m_Position.m_Compensated;
+    EXPECT_NEAR((tip.m_Latitude - state.Latitude) * 111180.0, 0.35, 0.01);
+    EXPECT_NEAR((tip.m_Longitude - state.Longitude) * 75523.0, 0.20, 0.01);
 }
 
 }   // namespace
