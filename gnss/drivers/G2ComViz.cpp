@@ -3,6 +3,7 @@
 #include "G2ComViz.h"
 
 #include "G2.h"
+#include "G2CHC.h"
 #include "G2SharedBodies.h"
 #include "GPSConfig.h"
 #include "GnssServices.h"
@@ -77,18 +78,9 @@ G2ComViz::~G2ComViz()
 
 std::vector<BYTE> G2ComViz::BuildFrame(const char letters[2], const BYTE* payload, int n)
 {
-    if (n < 0 || n > 255)
-        return {};
-    std::vector<BYTE> frame = {'$', '$', BYTE(letters[0]), BYTE(letters[1]), 0x18, BYTE(n)};
-    if (n > 0)
-        frame.insert(frame.end(), payload, payload + n);
-    BYTE x = 0;
-    for (std::size_t i = 2; i < frame.size(); ++i)
-        x ^= frame[i];
-    frame.push_back(x);
-    frame.push_back('\r');
-    frame.push_back('\n');
-    return frame;
+    // The CHC receivers' frame with route byte 0x18 (side 1, target 8) is
+    // byte for byte the board's frame with its constant 0x18.
+    return G2CHC::BuildFrame(letters, 1, G2CHC::TARGET_RECEIVER, payload, n);
 }
 
 std::string G2ComViz::RadioLine(const std::string& text)
@@ -118,14 +110,14 @@ int G2ComViz::RawRateByte(int intervalCode)
 
 // ---- Sending ----
 
-int G2ComViz::IsCommandValue(const char* value, CString& error)
+int G2ComViz::IsCommandValue(const std::string& value, CString& error)
 {
     error.Empty();
-    for (const char* c = value ? value : ""; *c; ++c) {
+    for (char c : value) {
         UINT reason = 0;
-        if (*c == '\r' || *c == '\n')
+        if (c == '\r' || c == '\n' || c == '\0')
             reason = IDS_VALUE_HAS_LINE_END;
-        else if (*c == ' ' || *c == '\t')
+        else if (c == ' ' || c == '\t')
             reason = IDS_VALUE_HAS_BLANK;
         if (reason) {
             error = CLoadStr(reason);
@@ -135,7 +127,7 @@ int G2ComViz::IsCommandValue(const char* value, CString& error)
     return 1;
 }
 
-bool G2ComViz::ValueAllowed(const char* value)
+bool G2ComViz::ValueAllowed(const std::string& value)
 {
     CString error;
     if (IsCommandValue(value, error))

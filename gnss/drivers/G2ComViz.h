@@ -164,7 +164,7 @@ public:
     // A command value may go into a blank-separated command line when it
     // holds no CR, LF, NUL or blank. Else 0 with the reason in `error`; the
     // value is never altered.
-    static int IsCommandValue(const char* value, CString& error);
+    static int IsCommandValue(const std::string& value, CString& error);
 
     // Sends the text with CR LF: 0 acknowledged, 1 refused, 2 no reply.
     // A secret line (it carries a password) is traced with its length only.
@@ -228,7 +228,7 @@ private:
     // Formats and sends; counts a failure.
     bool SentF(int& failures, const char* format, ...) __attribute__((format(printf, 3, 4)));
     // Refuses the value on the wait window; false then.
-    bool ValueAllowed(const char* value);
+    bool ValueAllowed(const std::string& value);
     void SendRateCommands(int rateCode, int* failures);
     void SetCalibrationRates(int restore);
     int CalibrationProgress(int status, double factor, int& percent, int& failed);

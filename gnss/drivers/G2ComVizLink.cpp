@@ -30,9 +30,10 @@ constexpr DWORD kRadioSettleWaitMs = 3000;
 constexpr DWORD kCorrectionGapMs = 50;
 constexpr int kSourceTableTimeout = 120;
 
+// The whole text, a zero character in it kept (and then refused).
 std::string Utf8(const CString& text)
 {
-    return vl::enc::ToUtf8(std::wstring(text.GetString()));
+    return vl::enc::ToUtf8(std::wstring(text.GetString(), std::size_t(text.GetLength())));
 }
 
 int InstrumentKind(structProfileG2* profile)
@@ -103,7 +104,7 @@ bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
     const bool base = type == 2;
     const std::string apn = Utf8(net.Apn), user = Utf8(net.ApnUser), password = Utf8(net.ApnPassword);
     const auto setGprs = [&] {
-        if (!ValueAllowed(apn.c_str()) || !ValueAllowed(user.c_str()) || !ValueAllowed(password.c_str())) {
+        if (!ValueAllowed(apn) || !ValueAllowed(user) || !ValueAllowed(password)) {
             ++failures;
             return false;
         }
@@ -122,7 +123,7 @@ bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
             Sent("set datalink gsm Server", failures);
         } else {
             Sent("interfacemode gprs auto auto on", failures);
-            if (!ValueAllowed(number.c_str())) {
+            if (!ValueAllowed(number)) {
                 ++failures;
                 return false;
             }
@@ -152,8 +153,8 @@ bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
         Sent("tst connect com2 gprs", failures);
         const std::string host = Utf8(net.NetworkHost);
         const std::string station = profile->Reference.ID >= 0 ? std::to_string(profile->Reference.ID) : "";
-        bool ok = setGprs() && ValueAllowed(host.c_str()) && ValueAllowed(m_SerialText.c_str()) &&
-                  ValueAllowed(station.c_str());
+        bool ok = setGprs() && ValueAllowed(host) && ValueAllowed(m_SerialText) &&
+                  ValueAllowed(station);
         if (!ok) {
             ++failures;
         } else if (base) {
@@ -397,7 +398,7 @@ int G2ComViz::GetNtripSourceTable(int argument)
         if (m_SourceTable.GetCount() > 0)
             return 1;
         const std::string apn = Utf8(net.Apn), host = Utf8(net.CasterHost);
-        if (!ValueAllowed(apn.c_str()) || !ValueAllowed(host.c_str()))
+        if (!ValueAllowed(apn) || !ValueAllowed(host))
             return 0;
         char line[512];
         std::snprintf(line, sizeof line, "set datalink gprs cors param %s %s %d TCP Client", apn.c_str(),
@@ -421,7 +422,7 @@ int G2ComViz::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     const std::string mount = Utf8(CString(mountPoint ? mountPoint : L""));
     if (profile->Correction.Mode == 8) {
         const std::string user = Utf8(net.CasterUser), password = Utf8(net.CasterPassword);
-        if (!ValueAllowed(mount.c_str()) || !ValueAllowed(user.c_str()) || !ValueAllowed(password.c_str()))
+        if (!ValueAllowed(mount) || !ValueAllowed(user) || !ValueAllowed(password))
             return 0;
         int failures = 0;
         Sent("tst setcors disconnect", failures);

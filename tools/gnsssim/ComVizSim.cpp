@@ -140,7 +140,7 @@ std::string ComVizReceiver::Feed(const std::string& bytes)
                 break;
             if (taken < 0 || route != kBoardRoute)
                 continue;
-            m_Commands.push_back("$$" + code);
+            m_Commands.push_back("$$" + code + (code == "VD" ? " " + std::to_string(payload.size()) : ""));
             if (code == "VD")
                 m_Corrections += payload;
             else if (code == "SI" && !Take(ComVizFault::Silence)) {

@@ -40,7 +40,8 @@ public:
     std::string Deferred() override;
 
     void AddFault(ComVizFault fault, int count = 1);
-    // Text commands (without CR LF) and frames ("$$" and letters) in order.
+    // Text commands (without CR LF) and frames ("$$" and letters; "VD"
+    // frames with their payload size: "$$VD 55") in order.
     std::vector<std::string> Commands() const;
     void ClearCommands();
     // Payload bytes of the "VD" frames, joined.

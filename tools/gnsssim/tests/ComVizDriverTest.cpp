@@ -216,6 +216,8 @@ TEST(ComVizDriver, CorrectionsGoInVdFramesFiftyMillisecondsApart)
     std::string bytes;
     for (int i = 0; i < 130; ++i)
         bytes.push_back(char(i * 7 + 3));
+    ASSERT_TRUE(rig.Until([&] { return rig.receiver->Streams().count("tiltcompensationparab") == 1; }));
+    rig.Sent();
     rig.clock.NoteThisThread();
     EXPECT_EQ(rig.driver.WriteCorrections(bytes.data(), 130), 1);
     const std::vector<DWORD> waits = rig.clock.Waits();
@@ -225,7 +227,7 @@ TEST(ComVizDriver, CorrectionsGoInVdFramesFiftyMillisecondsApart)
     ASSERT_TRUE(rig.Until([&] { return rig.receiver->Corrections().size() >= 130; }));
     EXPECT_EQ(rig.receiver->Corrections(), bytes);
     const std::vector<std::string> sent = rig.Sent();
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "$$VD"), 3);
+    EXPECT_EQ(sent, (std::vector<std::string>{"$$VD 55", "$$VD 55", "$$VD 20"}));
     rig.clock.NoteThisThread();
     EXPECT_EQ(rig.driver.WriteCorrections(bytes.data(), 0), 1);
     EXPECT_TRUE(rig.clock.Waits().empty()) << "no bytes, no frame";
@@ -259,6 +261,29 @@ TEST(ComVizDriver, ReferenceStationCommands)
     G2ComViz& d = rig.driver;
     EXPECT_EQ((std::vector<int>{d.HasTilt(), d.CompensatesTiltInternally(), d.IsTiltAvailable()}),
               (std::vector<int>{0, 0, 0}));
+}
+
+TEST(ComVizDriver, InternalRadioLinkForBaseAndRover)
+{
+    CvRig rig("T36");
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    structProfileG2* profile = rig.config.GetActiveProfile();
+    profile->Correction.Mode = 4;
+    profile->Correction.Message = 2;
+    // The radio's seven-digit value is read back (x 100) and sent back
+    // unchanged, with mode digit 0 for a base and 1 for a rover.
+    for (const auto& [type, mode] : {std::pair<int, int>{2, 0}, std::pair<int, int>{1, 1}}) {
+        rig.Sent();
+        EXPECT_EQ(rig.driver.SetupDataLink(type, 0, nullptr), 1) << type;
+        EXPECT_EQ(rig.driver.GetRadioConfig().m_StartValue, 450125000.0);
+        EXPECT_EQ(rig.receiver->RadioSetting(), "4501250" + std::to_string(mode) + "31");
+        EXPECT_EQ(rig.driver.GetDataLinkPort(), "com2");
+        const std::vector<std::string> sent = rig.Sent();
+        EXPECT_NE(std::find(sent.begin(), sent.end(), "interfacemode com2 auto auto on"), sent.end());
+        EXPECT_NE(std::find(sent.begin(), sent.end(), type == 2 ? "log com2 rtcm1004b ontime 1" : "log loglista"),
+                  sent.end());
+    }
 }
 
 // Traces every link while it lives.
@@ -301,7 +326,8 @@ TEST(ComVizDriver, ModemValuesAreCheckedAndPasswordsKeptOutOfTheTrace)
 
     // Values with a blank, a line end or a zero byte are refused with a
     // message; nothing of them is sent.
-    for (const wchar_t* bad : {L"Two Words", L"Line\r\nsaveconfig", L"tab\there"}) {
+    for (const CString& bad : {CString(L"Two Words"), CString(L"Line\r\nsaveconfig"), CString(L"tab\there"),
+                               CString(L"zero\0byte", 9)}) {
         profile->Internet.CasterPassword = bad;
         {
             std::lock_guard<std::mutex> lock(rig.scope.services.lock);
