@@ -312,10 +312,16 @@ int G2ComViz::ReadBoardFrame(const BYTE* frame, int length, int& verdict)
         verdict = 0;
         return 1;
     }
-    if (letters == "SI" && StartsWith(last, "$$SI") && m_ModelIndex.load() == 0) {
+    if (letters == "SI" && StartsWith(last, "$$SI")) {
         // The board code at 29 to 31; a shorter reply says nothing.
         if (length < 32 + 3)
             return 0;
+        // The model is identified once; a later reply (a reconnection of
+        // the same driver) answers the request and changes nothing.
+        if (m_ModelIndex.load() != 0) {
+            verdict = 0;
+            return 1;
+        }
         const std::string code(reinterpret_cast<const char*>(frame) + 29, 3);
         m_BoardCode = code;
         const ModelEntry* model = FindModel(code.c_str());

@@ -108,14 +108,17 @@ std::string ComVizReceiver::Frame(const std::string& letters, const std::string&
     return frame;
 }
 
-// Splits the bytes when asked: the first part now, the rest on the next pass.
+// Splits the bytes when asked: the first part now, the rest on the next
+// pass. Bytes held back go out before any newer ones.
 std::string ComVizReceiver::Out(const std::string& bytes)
 {
-    if (bytes.size() < 2 || !Take(ComVizFault::Split))
-        return bytes;
-    const std::size_t cut = 1 + (bytes.size() * 7 / 13) % (bytes.size() - 1);
-    m_Deferred += bytes.substr(cut);
-    return bytes.substr(0, cut);
+    std::string all = m_Deferred + bytes;
+    m_Deferred.clear();
+    if (all.size() < 2 || !Take(ComVizFault::Split))
+        return all;
+    const std::size_t cut = 1 + (all.size() * 7 / 13) % (all.size() - 1);
+    m_Deferred = all.substr(cut);
+    return all.substr(0, cut);
 }
 
 std::string ComVizReceiver::Deferred()

@@ -246,7 +246,9 @@ TEST(ComVizParse, BoardCodeVersionPortsAndRadio)
     EXPECT_EQ(probe.GetTiltSensorModel(), 1);
     payload.replace(23, 3, "T42");
     probe.Parse(CvFrame("SI", payload), verdict);
+    EXPECT_EQ(verdict, 0) << "a later reply still answers the request";
     EXPECT_EQ(probe.GetModelText(), "T30 (T36)");
+    EXPECT_EQ(probe.GetImuModel(), 0);
 
     // The version log: the serial number without quotes and leading zeros.
     probe.Waiting("log versiona\r\n\r\n");

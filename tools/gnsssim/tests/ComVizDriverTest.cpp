@@ -153,6 +153,27 @@ TEST(ComVizDriver, AnUnknownBoardIsNotSupported)
     EXPECT_EQ(errors.back(), L"The connected instrument (X99) is not supported by this driver.");
 }
 
+TEST(ComVizDriver, SplitDamagedAndSilentAnswers)
+{
+    CvRig rig("T36");
+    ASSERT_TRUE(rig.started);
+    // Every answer and every epoch arrives in two parts, cut anywhere.
+    rig.receiver->AddFault(gnsssim::ComVizFault::Split, 100000);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    EXPECT_EQ(rig.driver.GetModelText(), "T30 (T36)");
+    G2Data data;
+    ASSERT_TRUE(rig.Until([&] { return rig.driver.GetCurrentData(data) && data.m_Position.m_Position.m_Latitude != 0; }));
+    EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, rig.sim.GetState().Latitude, 1e-7);
+    // A system-information reply with a wrong sum is dropped: no answer.
+    rig.receiver->AddFault(gnsssim::ComVizFault::BadSum);
+    EXPECT_EQ(rig.driver.ConfigureReceiver(), 0);
+    // The same driver configured again (a reconnection) is still identified.
+    EXPECT_EQ(rig.driver.ConfigureReceiver(), 1);
+    rig.receiver->AddFault(gnsssim::ComVizFault::Silence);
+    EXPECT_EQ(rig.driver.StopDataOutput(), 0);
+    EXPECT_EQ(rig.driver.StopDataOutput(), 1);
+}
+
 TEST(ComVizDriver, OutputsConstellationsPortsAndRecording)
 {
     struct Case {
