@@ -5,6 +5,8 @@
 #include "G2ComViz.h"
 
 #include "../../tests/GnssTestSupport.h"
+#include "GPSConfig.h"
+#include "LinkClock.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +283,97 @@ TEST(ComVizParse, BoardCodeVersionPortsAndRadio)
     EXPECT_EQ(radio.m_Protocols.GetSelectedValue(-1), 2);
     EXPECT_EQ(radio.m_Powers.GetSelectedValue(-1), 1);
     EXPECT_EQ(radio.m_Protocols.GetCount(), 4) << "a rover profile offers four protocols";
+}
+
+std::string CvSystemInfo(const char* board)
+{
+    std::string payload(40, '\0');
+    payload.replace(23, 3, board);
+    return CvFrame("SI", payload);
+}
+
+TEST(ComVizTilt, SlotsByBoardAndProfile)
+{
+    gnsstest::ServicesScope scope;
+    // HasTilt, CompensatesTiltInternally (IMU tilt), HasMagnetometerCalibration
+    // (IMU calibration), IsTiltAvailable (electronic bubble),
+    // HasLevelCalibration, HasTiltSensor (tilt compensation), HasImu
+    // (magnetic calibration), UsesMagneticFieldLimit.
+    const struct {
+        const char* board;
+        int mode;
+        std::vector<int> slots;
+    } rows[] = {
+        {"T36", 4, {0, 0, 0, 1, 1, 1, 1, 1}},
+        {"T36", 16, {0, 0, 0, 0, 0, 1, 0, 1}},
+        {"T42", 4, {1, 1, 1, 1, 0, 1, 0, 0}},
+        {"T42", 16, {0, 0, 1, 0, 0, 1, 0, 0}},
+        {"A07", 4, {0, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const auto& r : rows) {
+        CGPSConfig config;
+        config.GetActiveProfile()->Mode = r.mode;
+        ComVizProbe d;
+        d.SetConfig(&config);
+        d.Waiting("$$SI");
+        int verdict = 2;
+        d.Parse(CvSystemInfo(r.board), verdict);
+        ASSERT_EQ(verdict, 0);
+        EXPECT_EQ((std::vector<int>{d.HasTilt(), d.CompensatesTiltInternally(), d.HasMagnetometerCalibration(),
+                                    d.IsTiltAvailable(), d.HasLevelCalibration(), d.HasTiltSensor(), d.HasImu(),
+                                    d.UsesMagneticFieldLimit()}),
+                  r.slots)
+            << r.board << " mode " << r.mode;
+    }
+}
+
+// Link time standing still at 100 s.
+class CvFrozenClock : public vl::links::LinkClock {
+public:
+    DWORD Now() override { return 100000; }
+    DWORD Wait(const HANDLE* handles, DWORD count, DWORD ms) override
+    {
+        return vl::links::RealClock()->Wait(handles, count, ms);
+    }
+    void ToRealTime(DWORD ms, timespec* out) override { vl::links::RealClock()->ToRealTime(ms, out); }
+};
+
+TEST(ComVizTilt, CalibrationProgressFromTheStatusByte)
+{
+    gnsstest::ServicesScope scope;
+    CvFrozenClock frozen;
+    // The tilt sensor status log: magnetic status in byte 0, level status
+    // in byte 1.
+    const auto statusLog = [](int magnetic, int level) {
+        std::string log = CvBinary(10, 24);
+        log[28] = char(magnetic);
+        log[29] = char(level);
+        return log;
+    };
+    const struct {
+        int magnetic, level;
+        DWORD startedAgo;
+        int levelResult, levelFailed, magneticResult, magneticFailed;
+    } rows[] = {
+        {-2, -2, 3000, 1, 0, 1, 0},   // under 5 s: running whatever the status
+        {-2, 1, 6000, 0, 0, 0, 1},    // -2 fails; 1 is done
+        {-4, 7, 6000, 1, 0, 1, 0},    // below -3 and other values: running
+    };
+    for (const auto& r : rows) {
+        ComVizProbe d;
+        d.SetClock(&frozen);
+        int verdict = 2;
+        d.Parse(statusLog(r.magnetic, r.level), verdict);
+        d.SetCalibrationStartTickForTest(frozen.Now() - r.startedAgo);
+        int percent = 0, failed = 0;
+        EXPECT_EQ(d.GetLevelCalibrationProgress(percent, failed), r.levelResult) << r.level;
+        EXPECT_EQ(failed, r.levelFailed) << r.level;
+        EXPECT_EQ(percent, int(r.startedAgo * 0.004));
+        failed = 0;
+        EXPECT_EQ(d.GetMagnetometerCalibrationProgress(percent, failed), r.magneticResult) << r.magnetic;
+        EXPECT_EQ(failed, r.magneticFailed) << r.magnetic;
+        EXPECT_EQ(percent, int(r.startedAgo / 350));
+    }
 }
 
 TEST(ComVizDates, IsLaterDateTime)

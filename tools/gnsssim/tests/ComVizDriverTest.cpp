@@ -379,14 +379,7 @@ TEST(ComVizDriver, CalibrationProgressAndDates)
     ASSERT_EQ(rig.driver.GetCalibrationDate(year, month, day, h, m, s), 1);
     EXPECT_EQ((std::vector<int>{year, month, day}), (std::vector<int>{1899, 12, 30}));
 
-    // Progress from the start tick and the status byte.
-    const DWORD now = rig.clock.Now();
     int percent = 0, failed = 0;
-    rig.driver.SetCalibrationStartTickForTest(now - 3000);
-    EXPECT_EQ(rig.driver.GetLevelCalibrationProgress(percent, failed), 1);
-    EXPECT_EQ(percent, 12);
-    EXPECT_EQ(failed, 0);
-
     // The receiver's tilt logs: the level calibration it scripts ends with
     // status 1 and its dates.
     ASSERT_EQ(rig.driver.CalibrateLevel(), 1);
