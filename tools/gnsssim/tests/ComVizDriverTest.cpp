@@ -403,7 +403,8 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
                                 d.IsTiltAvailable(), d.HasLevelCalibration()}),
               (std::vector<int>{1, 1, 1, 1, 0}));
     // Cancelling with the rates never raised sends only the reset.
-    ASSERT_TRUE(rig.Until([&] { return rig.receiver->Streams().count("insrtkstatusb") == 1; }));
+    // (after the last log request of the connection, sent without waiting)
+    ASSERT_TRUE(rig.Until([&] { return rig.receiver->Streams().count("tiltcompensationparab") == 1; }));
     rig.Sent();
     EXPECT_EQ(d.CancelImuCalibration(), 1);
     EXPECT_EQ(rig.Sent(), (std::vector<std::string>{"insrtk reset"}));
