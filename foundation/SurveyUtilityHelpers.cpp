@@ -2,7 +2,6 @@
 #include "SurveyUtility.h"
 
 #include "CgPoint.h"
-#include "DriverDateTime.h"
 #include "LoadStr.h"
 #include "Pnt.h"
 #include "Prompt.h"
@@ -23,6 +22,9 @@ CgPoint* LookUp(const CString& id)
 }
 
 } // namespace
+
+// The date-time comparison of the GNSS receiver drivers (defined with them).
+bool IsLaterDateTime(const COleDateTime* first, const COleDateTime* second);
 
 // ---------------------------------------------------------------------------
 // Point lookups

@@ -10,6 +10,7 @@
 
 #include "G2Base.h"
 #include "G2CHC.h"
+#include "G2ComViz.h"
 #include "G2Novatel5.h"
 
 // Receivers whose base behaviour is the whole driver.
@@ -17,7 +18,6 @@ class G2Icon : public G2Base {};
 class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
-class G2ComViz : public G2Base {};
 class G2ZEMB : public G2Base {};
 class G2Qelmor : public G2Base {};
 class G2Novatel3 : public G2Base {};

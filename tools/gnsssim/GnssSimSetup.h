@@ -31,6 +31,8 @@ inline constexpr wchar_t kNovatelProfileName[] = L"Simulator (OEM4)";
 inline constexpr unsigned kNovatelModelId = 0x00800004;
 inline constexpr wchar_t kChcProfileName[] = L"Simulator (CHC)";
 inline constexpr unsigned kChcModelId = 0x80080001;
+inline constexpr wchar_t kComVizProfileName[] = L"Simulator (ComViz)";
+inline constexpr unsigned kComVizModelId = 0x80120020;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its

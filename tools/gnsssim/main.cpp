@@ -1,6 +1,7 @@
 // gnsssim: a GNSS receiver streaming NMEA 0183 on a pseudo-terminal or a
 // TCP socket, or writing a playback file.
 #include "ChcSim.h"
+#include "ComVizSim.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "NovatelSim.h"
@@ -61,6 +62,10 @@ const char kHelp[] =
     "  --chc gsof|novatel  the receiver is a CHC receiver (\"$$\" frames) with\n"
     "                     a GSOF board or a NovAtel-style board; with --com\n"
     "                     its rover profile is \"Simulator (CHC)\"\n"
+    "  --comviz CODE      the receiver is on a ComViz board whose system\n"
+    "                     information gives the three-character board CODE\n"
+    "                     (T42 inertial tilt, T36 tilt sensor, A27 fixed rate);\n"
+    "                     with --com its rover profile is \"Simulator (ComViz)\"\n"
     "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
     "                     corrections from that NTRIP caster over the\n"
     "                     controller's internet\n"
@@ -135,7 +140,7 @@ int main(int argc, char** argv)
     std::shared_ptr<gnsssim::Peripheral> device;
     gnsssim::NtripCaster caster;
     bool withCaster = false, novatel = false;
-    std::string chc;
+    std::string chc, comviz;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -153,6 +158,12 @@ int main(int argc, char** argv)
             chc = value;
             ++i;
             if (chc != "gsof" && chc != "novatel")
+                return Usage();
+            continue;
+        } else if (arg == "--comviz" && ok) {
+            comviz = value;
+            ++i;
+            if (comviz.size() != 3)
                 return Usage();
             continue;
         } else if (arg == "--rtcm-transformation") {
@@ -230,6 +241,12 @@ int main(int argc, char** argv)
         std::cerr << "gnsssim: --chc excludes --novatel and --radio\n";
         return 2;
     }
+    if ((novatel || device || !chc.empty()) && !comviz.empty()) {
+        std::cerr << "gnsssim: --comviz excludes --novatel, --radio and --chc\n";
+        return 2;
+    }
+    if (!comviz.empty())
+        device = std::make_shared<gnsssim::ComVizReceiver>(comviz);
     if (novatel)
         device = std::make_shared<gnsssim::NovatelReceiver>();
     if (!chc.empty())
@@ -280,12 +297,15 @@ int main(int argc, char** argv)
         std::string error;
         const wchar_t* profile = novatel        ? gnsssim::kNovatelProfileName
                                  : !chc.empty() ? gnsssim::kChcProfileName
+                                 : !comviz.empty() ? gnsssim::kComVizProfileName
                                                 : gnsssim::kSimulatorProfileName;
         const auto addProfile = [&] {
             if (novatel)
                 return gnsssim::AddRoverProfile(com, error, gnsssim::kNovatelModelId, state.Baud, profile);
             if (!chc.empty())
                 return gnsssim::AddRoverProfile(com, error, gnsssim::kChcModelId, state.Baud, profile);
+            if (!comviz.empty())
+                return gnsssim::AddRoverProfile(com, error, gnsssim::kComVizModelId, state.Baud, profile);
             return gnsssim::AddRoverProfile(com, error);
         };
         if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||
