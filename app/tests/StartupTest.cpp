@@ -36,9 +36,11 @@ void InstallBuiltLangbase()
     test::WriteHostFile(ProgramFolderStartup() + "/langbase.dll", built);
 }
 
+// The program as a person starts it: a frame test earlier in this process
+// may have left VELTRANO_EXIT_WHEN_IDLE=0 set, which would keep it running.
 std::string Veltrix(const std::string& extraEnv = "")
 {
-    return "env QT_QPA_PLATFORM=offscreen VELTRANO_ROOT='" + test::DeviceRoot() + "' " + extraEnv + " '" + BuildBinStartup() +
+    return "env -u VELTRANO_EXIT_WHEN_IDLE QT_QPA_PLATFORM=offscreen VELTRANO_ROOT='" + test::DeviceRoot() + "' " + extraEnv + " '" + BuildBinStartup() +
            "/Veltrix'";
 }
 
