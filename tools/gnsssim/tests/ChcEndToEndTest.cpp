@@ -10,6 +10,7 @@
 #include "DlgReconnect.h"
 #include "DlgStart.h"
 #include "../../../app/tests/FreshProgramTest.h"
+#include "../../../gnss/tests/NtripPeers.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
 #include "Btn.h"
@@ -180,6 +181,99 @@ TEST_P(ChcDayTest, ConnectShowTheFixAndDisconnect)
     vl::ui::test::CloseFromDesktop(frame);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ChcThreadCount() <= threadsBefore + 1; }, 5000));
+    app.ExitInstance();
+}
+
+// A rover whose corrections come over the controller's internet from the
+// test caster: the profile points at it (as "gnsssim --ntrip" writes it);
+// the connection, the correction link and the caster each run behind the
+// wait window, the plain-text caster allowed by the surveyor; the receiver
+// gets the caster's RTCM 3 stream byte for byte in "VD" frames.
+class ChcNtripDayTest : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+    }
+};
+
+TEST_F(ChcNtripDayTest, ControllerInternetRoverFedByTheCaster)
+{
+    std::string stream;
+    for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
+        stream += f;
+        if (stream.size() >= 3000)
+            break;
+    }
+    const std::string data = vl::test::DeviceRoot() + "/chc_day.rtcm3";
+    vl::test::WriteHostFile(data, stream);
+    ntriptest::Peer casterPeer;
+    const int casterPort = ntriptest::StartTestCaster(
+        casterPeer, {"--mode", "basic", "--mount", "CHC1", "--user", "rover", "--password", "s3cret", "--data", data,
+                     "--block", "400", "--interval", "0.01", "--hold"});
+    ASSERT_NE(casterPort, 0);
+
+    gnsssim::Simulator sim;
+    auto receiver = std::make_shared<gnsssim::ChcReceiver>(gnsssim::ChcReceiver::Board::Gsof);
+    sim.SetPeripheral(receiver);
+    const std::string link = vl::test::DeviceRoot() + "/COM8";
+    ASSERT_TRUE(sim.StartPty(link));
+    ASSERT_TRUE(gnsssim::MapComPort(kChcCom, link));
+    std::string error;
+    ASSERT_TRUE(gnsssim::AddRoverProfile(kChcCom, error, gnsssim::kChcModelId, 9600, gnsssim::kChcProfileName))
+        << error;
+    gnsssim::NtripCaster caster;
+    ASSERT_TRUE(gnsssim::ParseNtripCaster("rover:s3cret@127.0.0.1:" + std::to_string(casterPort) + "/CHC1", caster));
+    ASSERT_TRUE(gnsssim::AddNtripCaster(caster, error, gnsssim::kChcProfileName)) << error;
+
+    CVeltranoApp app;
+    AnswerNewProjectThenReconnect(L"ChcNtrip");
+    std::vector<CString> waitTitles;
+    const auto keepWait = [&waitTitles](const char* shot) {
+        return ModalScript()
+            .Run([&waitTitles, shot](CWnd* w) {
+                ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr);
+                CString title;
+                w->GetWindowText(title);
+                waitTitles.push_back(title);
+                if (shot)
+                    ChcShot(w, shot);
+            })
+            .Keep();
+    };
+    AnswerNextModal(keepWait(nullptr));                                // connecting
+    AnswerNextModal(keepWait("chc_link_480x640.png"));                 // the correction link
+    AnswerNextModal(ModalScript().Press(IDYES));                       // the caster speaks no TLS
+    AnswerNextModal(keepWait(nullptr));                                // the caster's mount point
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsConnected() == 1; }, 30000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000))
+        << waitTitles.size() << " wait windows";
+    G2Base* driver = g2->GetDriver();
+    ASSERT_NE(driver, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return driver->GetInternet()->IsRunning() == 1; }, 30000));
+    EXPECT_NE(driver->GetSourceTable()->FindMountpoint(L"CHC1"), nullptr) << "the caster's table was read";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver->Corrections().size() >= stream.size(); }, 30000))
+        << receiver->Corrections().size() << " of " << stream.size() << " bytes";
+    EXPECT_TRUE(receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+    std::string codes;
+    for (const auto& c : receiver->Commands())
+        if (c.Code == "SJ" || c.Code == "SG" || c.Code == "VR" || c.Code == "VS")
+            codes += c.Code + " ";
+    EXPECT_EQ(codes.substr(0, 15), "SJ SJ SG VR VS ") << "the routing to the controller's link";
+
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 20000)) << "the frame stayed open";
+    EXPECT_EQ(g2->GetDriver(), nullptr);
     app.ExitInstance();
 }
 
