@@ -208,13 +208,21 @@ TEST_F(ChcNtripDayTest, ControllerInternetRoverFedByTheCaster)
     }
     const std::string data = vl::test::DeviceRoot() + "/chc_day.rtcm3";
     vl::test::WriteHostFile(data, stream);
+    const std::string table = vl::test::DeviceRoot() + "/chc_day.table";
+    vl::test::WriteHostFile(table, "STR;CHC1;Test;RTCM 3.2;1004(1);2;GPS;TEST;USA;34.05;-117.60;0;0;test;none;B;N;"
+                                   "9600;\r\nENDSOURCETABLE\r\n");
     ntriptest::Peer casterPeer;
     const int casterPort = ntriptest::StartTestCaster(
         casterPeer, {"--mode", "basic", "--mount", "CHC1", "--user", "rover", "--password", "s3cret", "--data", data,
-                     "--block", "400", "--interval", "0.01", "--hold"});
+                     "--table", table, "--block", "400", "--interval", "0.01", "--hold"});
     ASSERT_NE(casterPort, 0);
 
-    gnsssim::Simulator sim;
+    // Inside the new project's coordinate system (the default, "UTM83-11"),
+    // so that the first fix raises no notice of a position outside it.
+    gnsssim::ReceiverState state = gnsssim::DefaultState();
+    state.Latitude = 34.05;
+    state.Longitude = -117.6;
+    gnsssim::Simulator sim(state);
     auto receiver = std::make_shared<gnsssim::ChcReceiver>(gnsssim::ChcReceiver::Board::Gsof);
     sim.SetPeripheral(receiver);
     const std::string link = vl::test::DeviceRoot() + "/COM8";
@@ -233,9 +241,10 @@ TEST_F(ChcNtripDayTest, ControllerInternetRoverFedByTheCaster)
     const auto keepWait = [&waitTitles](const char* shot) {
         return ModalScript()
             .Run([&waitTitles, shot](CWnd* w) {
-                ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr);
                 CString title;
                 w->GetWindowText(title);
+                ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << CStringA(title).GetString() << " / "
+                                                               << typeid(*w).name();
                 waitTitles.push_back(title);
                 if (shot)
                     ChcShot(w, shot);
