@@ -3,7 +3,7 @@
 // frames of at most 120 bytes, and a batch of 100 board messages as one
 // "RG" request brings them. Aims: the transmission read in under 2 µs; the
 // batch read in well under 1% of the time its bytes take on the line at
-// 115200 baud (the counter "line share" gives that fraction).
+// 115200 baud (the counter "line %" gives that share in percent).
 //
 //   build/bench/vl_bench_chc
 #include "ChcSim.h"
@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -42,7 +43,8 @@ std::string Record(int type, const std::string& data)
     return std::string(1, char(type)) + char(data.size()) + data;
 }
 
-// Records 1, 6, 8, 9, 11, 12, 48 (eight satellites), 35 and 2 on one page.
+// Records 1, 6, 8, 9, 11, 12, 48 (eight satellites), 35 and 2: 298 bytes,
+// two pages of a transmission (records 48, 35 and 2 begin at byte 150).
 std::string NineRecords()
 {
     const std::string time = std::string("\x0A\x1B\x2C\x3D\x09\x6A\x0C", 7) + char(1) + char(7);
@@ -86,7 +88,10 @@ void Feed(G2CHC& driver, const std::vector<std::string>& frames)
 void BM_GsofNineRecords(benchmark::State& state)
 {
     G2CHC driver;
-    const std::vector<std::string> frames = RgFrames(gnsssim::GsofPage(1, 0, 0, NineRecords()));
+    const std::string records = NineRecords();
+    std::vector<std::string> frames = RgFrames(gnsssim::GsofPage(1, 0, 1, records.substr(0, 150)));
+    for (const std::string& frame : RgFrames(gnsssim::GsofPage(1, 1, 1, records.substr(150))))
+        frames.push_back(frame);
     for (auto _ : state)
         Feed(driver, frames);
     if (driver.GetWorkingData().m_Satellites.GetCount() != 8 || driver.GetWorkingData().m_Position.m_Speed != 1.5)
@@ -112,13 +117,14 @@ void BM_RgBatchOfHundred(benchmark::State& state)
             wire += frame.size();
         }
     }
+    const auto start = std::chrono::steady_clock::now();
     for (auto _ : state)
         Feed(driver, frames);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     // Ten bits a byte at 115200 baud.
     const double lineSeconds = double(wire) * 10.0 / 115200.0;
     state.counters["batches/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["line share"] = benchmark::Counter(double(state.iterations()) * lineSeconds,
-                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["line %"] = 100.0 * seconds / double(state.iterations()) / lineSeconds;
     state.counters["bytes"] = double(wire);
 }
 BENCHMARK(BM_RgBatchOfHundred);
