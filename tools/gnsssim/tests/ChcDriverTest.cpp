@@ -146,7 +146,11 @@ TEST(ChcDriver, ConnectsToTheGsofBoardAndReadsItsOutput)
     EXPECT_EQ(commands[5].Payload.size(), 30u);
     EXPECT_EQ(commands[4].Route, 0x18);
     const auto board = rig.receiver->BoardInput();
-    ASSERT_EQ(board.size(), 4u);   // outputs, antenna, elevation mask, record 10
+    // Outputs, antenna, elevation mask, record 10, then the rover mode's two
+    // correction outputs switched off.
+    ASSERT_EQ(board.size(), 6u);
+    EXPECT_EQ(board[4].substr(11, 4), std::string("\x07\x08\x02\x01", 4));
+    EXPECT_EQ(board[5].substr(11, 4), std::string("\x07\x08\x03\x01", 4));
     EXPECT_EQ(board[0].size(), 85u);
     std::string records;
     for (int r = 0; r < 9; ++r)
@@ -185,7 +189,7 @@ TEST(ChcDriver, ConnectsToTheNovatelStyleBoard)
     const std::vector<std::string> expected = {
         "posave off", "unlogall thisport", "unlogall com2", "nmeatalker auto", "log gpgga ontime 1",
         "log gpgsv ontime 10", "log rangecmpb ontime 5", "log psrdopb ontime 1", "log refstationb ontime 10",
-        "log bestposb ontime 1.0", "ecutoff 10", "gloecutoff 10", "rtkelevmask user 10"};
+        "log bestposb ontime 1.0", "ecutoff 10", "gloecutoff 10", "rtkelevmask user 10", "fix none"};
     EXPECT_EQ(rig.receiver->BoardInput(), expected);
     EXPECT_EQ(rig.driver.DefaultAntennaId(), 0x65);
     G2Data data;
