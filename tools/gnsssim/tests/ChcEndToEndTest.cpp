@@ -269,6 +269,19 @@ TEST_F(ChcNtripDayTest, ControllerInternetRoverFedByTheCaster)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver->Corrections().size() >= stream.size(); }, 30000))
         << receiver->Corrections().size() << " of " << stream.size() << " bytes";
     EXPECT_TRUE(receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+    // RTKLIB's converter reads the joined bytes as RTCM 3 observations.
+    if (ntriptest::HaveTool("convbin")) {
+        const std::string folder = vl::test::DeviceRoot() + "/chc_convbin";
+        std::filesystem::create_directories(folder);
+        vl::test::WriteHostFile(folder + "/joined.rtcm3", receiver->Corrections().substr(0, stream.size()));
+        bool ok = false;
+        vl::test::RunCommand("cd '" + folder + "' && convbin -r rtcm3 -tr 2024/01/01 00:00:00 -o joined.obs "
+                             "joined.rtcm3 2>&1", ok);
+        EXPECT_TRUE(ok);
+        const std::string obs = vl::test::ReadHostFile(folder + "/joined.obs");
+        EXPECT_NE(obs.find("END OF HEADER"), std::string::npos);
+        EXPECT_NE(obs.find("\n> 20"), std::string::npos) << "no observation epoch decoded";
+    }
     std::string codes;
     for (const auto& c : receiver->Commands())
         if (c.Code == "SJ" || c.Code == "SG" || c.Code == "VR" || c.Code == "VS")
