@@ -150,6 +150,9 @@ private:
 
     // Correction link.
     int StopBoardCorrectionOutputs(int boardPort);
+    // "SJ" 0x3E and join, "SG" gate, "VR" 2 and module 105 with 0: the
+    // receiver's routing of a correction link. The number of steps refused.
+    int RouteLink(BYTE join, BYTE gate);
     int SetupGsmModule();
     int SetupControllerInternet();
     int RadioSettings(int kind);

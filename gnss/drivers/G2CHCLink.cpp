@@ -11,6 +11,7 @@
 #include "GnssServices.h"
 #include "LoadStr.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -159,22 +160,13 @@ int G2CHC::SetupDataLink(int mode, int argument, const int* linkValues)
     StopDataOutput();
     int failures = 0;
     auto step = [&failures](int result) { failures += result == 0 ? 0 : 1; };
-    const BYTE routeReceiver[2] = {0x3E, 0x01};
-    const BYTE routeRadio[2] = {0x3E, 0x03};
-    const BYTE two = 0x02, three = 0x03;
     switch (link) {
     case kLinkInternal:
-        step(SendFrame("SJ", routeReceiver, 2));
-        step(SendFrame("SG", &two, 1));
-        step(SendFrame("VR", &two, 1));
-        step(SendModule(105, {0}));
+        failures += RouteLink(0x01, 0x02);
         Pause(1000);
         break;
     case kLinkRadio:
-        step(SendFrame("SJ", routeRadio, 2));
-        step(SendFrame("SG", &three, 1));
-        step(SendFrame("VR", &two, 1));
-        step(SendModule(105, {0}));
+        failures += RouteLink(0x03, 0x03);
         if (mode == 3 || mode == 4)
             step(RadioSettings(mode) == 1 ? 0 : 1);
         break;
@@ -201,6 +193,18 @@ int G2CHC::SetupDataLink(int mode, int argument, const int* linkValues)
     m_DataLinkSetUp = failures == 0 ? 1 : 0;
     m_Port.InactivityNotices = 1;
     return failures == 0 ? 1 : 0;
+}
+
+int G2CHC::RouteLink(BYTE join, BYTE gate)
+{
+    const BYTE route[2] = {0x3E, join};
+    const BYTE two = 0x02;
+    int failures = 0;
+    failures += SendFrame("SJ", route, 2) == 0 ? 0 : 1;
+    failures += SendFrame("SG", &gate, 1) == 0 ? 0 : 1;
+    failures += SendFrame("VR", &two, 1) == 0 ? 0 : 1;
+    failures += SendModule(105, {0}) == 0 ? 0 : 1;
+    return failures;
 }
 
 int G2CHC::RadioSettings(int kind)
@@ -296,14 +300,7 @@ int G2CHC::SetupControllerInternet()
     structProfileG2* profile = Profile();
     const structProfileG2::InternetLink& net = profile->Internet;
     Status(IDS_TESTING_INTERNET);
-    int failures = 0;
-    auto step = [&failures](int result) { failures += result == 0 ? 0 : 1; };
-    const BYTE routeReceiver[2] = {0x3E, 0x01};
-    const BYTE two = 0x02;
-    step(SendFrame("SJ", routeReceiver, 2));
-    step(SendFrame("SG", &two, 1));
-    step(SendFrame("VR", &two, 1));
-    step(SendModule(105, {0}));
+    int failures = RouteLink(0x01, 0x02);
     // Corrections from the controller's connection reach the receiver
     // through WriteCorrections, in "VD" frames.
     m_Internet.SetRelayMode(G2Internet::RELAY_CORRECTIONS);

@@ -396,8 +396,9 @@ TEST(ChcParser, GsofPagesAndRecords)
         G2Data data;
         ASSERT_TRUE(driver.GetCurrentData(data));
         EXPECT_DOUBLE_EQ(data.m_Position.m_Position.m_Latitude, c.latitude) << c.name;
-        if (c.latitude != 0.0)
+        if (c.latitude != 0.0) {
             EXPECT_EQ(data.m_Position.m_SolutionType, c.solution) << c.name;
+        }
     }
 }
 
@@ -658,11 +659,12 @@ TEST(ChcLink, CorrectionsGoInVdFrames)
     ASSERT_TRUE(rig.receiver->WaitForCorrections(bytes.size(), std::chrono::seconds(10)));
     EXPECT_EQ(rig.receiver->Corrections(), bytes);
     std::vector<std::size_t> pieces;
-    for (const auto& c : rig.receiver->Commands())
+    for (const auto& c : rig.receiver->Commands()) {
         if (c.Code == "VD") {
             pieces.push_back(c.Payload.size());
             EXPECT_EQ(c.Route, 0x18);
         }
+    }
     EXPECT_EQ(pieces, (std::vector<std::size_t>{55, 55, 10}));
 }
 
@@ -707,8 +709,9 @@ TEST(ChcLink, RoverLinksByKindAndBoard)
         if (c.board == ChcReceiver::Board::Novatel) {
             EXPECT_EQ(rig.receiver->BoardInput(), c.boardLines) << c.codes;
             for (const auto& command : commands) {
-                if (command.Code == "RM")
+                if (command.Code == "RM") {
                     EXPECT_EQ(command.Payload, c.message == 1 ? "J" : "*");
+                }
             }
         } else if (c.link == 4) {
             const auto board = rig.receiver->BoardInput();
@@ -944,9 +947,11 @@ TEST(ChcLink, ControllerInternetRoverFedByTheCaster)
     ASSERT_TRUE(rig.receiver->WaitForCorrections(stream.size(), std::chrono::seconds(20)))
         << rig.receiver->Corrections().size() << " of " << stream.size() << " bytes";
     EXPECT_TRUE(rig.receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
-    for (const auto& c : rig.receiver->Commands())
-        if (c.Code == "VD")
+    for (const auto& c : rig.receiver->Commands()) {
+        if (c.Code == "VD") {
             EXPECT_LE(c.Payload.size(), 55u);
+        }
+    }
     EXPECT_EQ(rig.driver.StopDataLink(), 1);
     EXPECT_EQ(rig.driver.GetInternet()->IsRunning(), 0);
 }
