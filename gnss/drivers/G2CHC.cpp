@@ -2,6 +2,7 @@
 // board-output flow and occupation marks.
 #include "G2CHC.h"
 
+#include "GPSConfig.h"
 #include "LinkClock.h"
 #include "VLBaseApp.h"
 #include "WinSync.h"
@@ -131,7 +132,7 @@ int G2CHC::RateCode()
 }
 
 int G2CHC::SendFrame(const char code[2], const BYTE* payload, int n, int target, int timeout, int tries,
-                     int delayMs)
+                     int delayMs, bool secret)
 {
     const std::vector<BYTE> frame = BuildFrame(code, LinkSide(), target, payload, n);
     if (frame.empty())
@@ -146,7 +147,7 @@ int G2CHC::SendFrame(const char code[2], const BYTE* payload, int n, int target,
     } else if (std::memcmp(code, "VD", 2) == 0) {
         return WriteData(frame.data(), int(frame.size())) > 0 ? 0 : 1;
     }
-    return SendCommand(frame.data(), int(frame.size()), timeout, tries, delayMs);
+    return SendCommand(frame.data(), int(frame.size()), timeout, tries, delayMs, secret);
 }
 
 int G2CHC::SendToBoard(const std::vector<BYTE>& packet)
@@ -178,6 +179,17 @@ int G2CHC::InitConnection()
     SendFrame("ST", &zero, 1);
     const int info = SendFrame("SI", nullptr, 0);
     StopDataOutput();
+    // The link kinds the connected receiver offers: a reference station
+    // broadcasts over the internal radio only with a Satel radio; a rover
+    // takes no corrections over the receiver-internal link.
+    if (m_pConfig) {
+        GNSSModelRecord* model = m_pConfig->GetActiveModel();
+        const int kind = InstrumentType(Profile());
+        if (kind == 16 && m_RadioKind != 2)
+            model->LinkModes &= ~4;
+        else if (kind == 4)
+            model->LinkModes &= ~2;
+    }
     return info == 0 ? 1 : 0;
 }
 
@@ -189,6 +201,8 @@ int G2CHC::ConfigureReceiver()
     SendFrame("SJ", routing, 2);
     if (m_BoardKind == BOARD_NOVATEL)
         SendBoardLine("posave off\r\n");
+    else if (m_BoardKind == BOARD_GSOF && m_pConfig)
+        m_pConfig->GetActiveModel()->CorrectionFormats |= kFormatScmrx;   // the GSOF board also sends sCMRx
     ConfigureBoardOutputs();
     CString none;
     SetAntenna(none);

@@ -4,6 +4,8 @@
 #include "G2CHC.h"
 
 #include "G2.h"
+#include "GnssServices.h"
+#include "LoadStr.h"
 #include "WinSync.h"
 
 #include <algorithm>
@@ -132,11 +134,101 @@ int G2CHC::ParseData(const char* raw, int length, int& verdict)
         return waitedFor ? ParseSd(n, frame, verdict) : 0;
     if (Is(frame, "SI"))
         return waitedFor ? ParseSi(n, frame, verdict) : 0;
+    if (Is(frame, "VI")) {
+        const bool moduleWaitedFor = m_LastCommandLength >= 4 && m_LastCommand[0] == '$' &&
+                                     m_LastCommand[2] == 'V' && m_LastCommand[3] == 'S';
+        return moduleWaitedFor && n >= 6 ? ParseVi(n, frame, verdict) : 0;
+    }
     if (Is(frame, "RG"))
         return ParseRg(frame + 6, n, verdict, waitedFor);
     if (Is(frame, "RH"))
         ParseRh(frame + 6, n);
     return 0;
+}
+
+int G2CHC::ParseVi(int n, const BYTE* frame, int& verdict)
+{
+    // The payload is a module packet: its id at frame byte 7, its data
+    // from byte 11 (data byte k is frame byte 11 + k).
+    const int id = frame[7];
+    const BYTE* data = frame + 11;
+    G2DataRadioConfig& rc = m_RadioConfig;
+    auto values = [](G2DataOptionList<G2DataRadioValueConfig>& list,
+                     std::initializer_list<std::pair<int, const wchar_t*>> entries, int selected) {
+        list.RemoveAll();
+        for (const auto& e : entries)
+            G2DataRadioConfig::AddValue(list, e.first, e.second);
+        list.SelectByValue(selected);
+    };
+    switch (id) {
+    // Plain acknowledgements; 116 among them, the command that closes the
+    // NTRIP settings, without which the GSM link could never be set up.
+    case 43: case 82: case 86: case 87: case 88: case 89: case 93: case 94: case 95: case 96: case 102: case 105:
+    case 107: case 109: case 116: case 117: case 120: case 130: case 132: case 134: case 136:
+        break;
+    case 99: {
+        if (n != 13)
+            return 0;
+        // Texts 72051-72057 name the module's states 0 and 2 to 7.
+        const int status = data[2];
+        if (status == 0 || (status >= 2 && status <= 7))
+            GnssServices::Get().SetWaitStatus(CString(CLoadStr(UINT(72051 + (status == 0 ? 0 : status - 1)))));
+        verdict = status == m_ExpectedModuleStatus ? 0 : 1;
+        return 1;
+    }
+    case 110:
+        if (n != 13)
+            return 0;
+        if (m_RadioKind == 2)
+            values(rc.m_Protocols, {{5, L"Transparent"}, {6, L"TRIMTALK"}, {8, L"Satel 3AS"}, {9, L"PCC 4FSK"}},
+                   data[2]);
+        else
+            values(rc.m_Protocols, {{1, L"CHC"}, {5, L"Transparent"}, {6, L"TRIMTALK"}}, data[2]);
+        rc.m_StartValue = double(frame[14] | (frame[15] << 8)) * 12500.0;
+        rc.m_FrequencyValid = 1;
+        break;
+    case 118:
+        if (n != 11)
+            return 0;
+        values(rc.m_Powers, {{2, L"100 mW"}, {3, L"500 mW"}, {4, L"1 W"}}, data[2]);
+        break;
+    case 121:
+        if (n != 11)
+            return 0;
+        values(rc.m_LinkRates, {{1, L"4800"}, {0, L"9600"}, {2, L"19200"}}, data[2]);
+        break;
+    case 131:
+        if (n != 11)
+            return 0;
+        rc.m_Fec = data[2];
+        rc.m_FecValid = 1;
+        break;
+    case 133:
+        if (n != 42)
+            return 0;
+        rc.m_Channels.RemoveAll();
+        for (int i = 0; i < 16; ++i) {
+            const double hz = double(frame[13 + 2 * i] | (frame[14 + 2 * i] << 8)) * 12500.0;
+            CString name;
+            name.Format(L"%d - %.4f MHz", i + 1, hz / 1000000.0);
+            rc.AddChannel(i, name, hz, 0);
+        }
+        break;
+    case 135:
+        if (n != 11)
+            return 0;
+        rc.SelectChannel(data[2]);
+        break;
+    case 137:
+        if (n != 11)
+            return 0;
+        values(rc.m_ChannelSpacings, {{0, L"12.5 kHz"}, {2, L"25 kHz"}}, data[2]);
+        break;
+    default:
+        return 0;
+    }
+    verdict = 0;
+    return 1;
 }
 
 int G2CHC::ParseSd(int n, const BYTE* frame, int& verdict)

@@ -102,6 +102,114 @@ std::string GsofPage(int transmission, int page, int lastPage, const std::string
     return TrimblePacket(0x40, std::string{char(transmission), char(page), char(lastPage)} + records);
 }
 
+std::string ChcModulePacket(int id, const std::string& data)
+{
+    std::string packet = {char(0x40), char(id), char(~id), char(data.size()), char(0)};
+    packet += data;
+    unsigned char x = 0;
+    for (char c : packet)
+        x ^= static_cast<unsigned char>(c);
+    packet.push_back(char(x));
+    return packet;
+}
+
+std::vector<ChcReceiver::ModuleCommand> ChcReceiver::ModuleCommands() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_ModuleCommands;
+}
+
+ChcReceiver::RadioSettings ChcReceiver::GetRadio() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_RadioSettings;
+}
+
+void ChcReceiver::SetRadio(const RadioSettings& radio)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_RadioSettings = radio;
+}
+
+void ChcReceiver::SetGsmStates(const std::vector<int>& states)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_GsmStates = states;
+}
+
+std::string ChcReceiver::Corrections() const
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    return m_Corrections;
+}
+
+bool ChcReceiver::WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock<std::mutex> lock(m_Lock);
+    return m_Changed.wait_for(lock, timeout, [&] { return m_Corrections.size() >= bytes; });
+}
+
+std::string ChcReceiver::ModuleAnswer(int route, const std::string& packet)
+{
+    // A packet that is not whole or whose XOR is wrong goes unanswered.
+    if (packet.size() < 6 || static_cast<unsigned char>(packet[0]) != 0x40 ||
+        static_cast<unsigned char>(packet[2]) != static_cast<unsigned char>(~packet[1]) ||
+        packet.size() != static_cast<unsigned char>(packet[3]) + 6u)
+        return std::string();
+    unsigned char x = 0;
+    for (std::size_t i = 0; i + 1 < packet.size(); ++i)
+        x ^= static_cast<unsigned char>(packet[i]);
+    if (x != static_cast<unsigned char>(packet.back()))
+        return std::string();
+    const int id = static_cast<unsigned char>(packet[1]);
+    const std::string data = packet.substr(5, packet.size() - 6);
+    m_ModuleCommands.push_back({id, data});
+    const auto byte = [&data](std::size_t i) { return i < data.size() ? static_cast<unsigned char>(data[i]) : 0; };
+    RadioSettings& r = m_RadioSettings;
+    // Replies: data bytes 0-1 zero, the value from data byte 2.
+    const auto reply = [&](const std::string& values) {
+        return ChcFrame("VI", route, ChcModulePacket(id, std::string(2, '\0') + values));
+    };
+    const bool radio = m_Radio == Radio::Chc || m_Radio == Radio::Satel;
+    switch (id) {
+    case 43:
+        m_GsmDialled = true;
+        m_GsmPolls = 0;
+        return std::string();   // answered by the status polls
+    case 99: {
+        int status = 0;
+        if (m_GsmDialled)
+            status = m_GsmPolls < m_GsmStates.size() ? m_GsmStates[m_GsmPolls++] : 4;
+        return reply(std::string{char(status), 0, 0, 0, 0});
+    }
+    case 96: r.Protocol = byte(0); break;
+    case 109: r.Steps = byte(0) | (byte(1) << 8); break;
+    case 117: r.Power = byte(0); break;
+    case 130: r.Fec = byte(0); break;
+    case 134: r.Channel = byte(0); break;
+    case 136: r.Spacing = byte(0); break;
+    case 110:
+        if (!radio)
+            return std::string();
+        return reply(std::string{char(r.Protocol), char(r.Steps & 0xFF), char(r.Steps >> 8), 0, 0});
+    case 118: return reply(std::string{char(r.Power), 0, 0});
+    case 131: return reply(std::string{char(r.Fec), 0, 0});
+    case 135: return reply(std::string{char(r.Channel), 0, 0});
+    case 137: return reply(std::string{char(r.Spacing), 0, 0});
+    case 133: {
+        std::string table;
+        for (int i = 0; i < 16; ++i) {
+            const int steps = 36000 + 2 * i;   // 450.000 MHz upwards in 25 kHz
+            table.push_back(char(steps & 0xFF));
+            table.push_back(char(steps >> 8));
+        }
+        return ChcFrame("VI", route, ChcModulePacket(id, std::string(2, '\0') + table + std::string(2, '\0')));
+    }
+    default: break;
+    }
+    return reply("");
+}
+
 void ChcReceiver::AddFault(ChcFault fault, int count)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
@@ -128,6 +236,7 @@ void ChcReceiver::ClearCommands()
     std::lock_guard<std::mutex> lock(m_Lock);
     m_Commands.clear();
     m_BoardInput.clear();
+    m_ModuleCommands.clear();
 }
 
 std::vector<std::string> ChcReceiver::BoardInput() const
@@ -225,6 +334,12 @@ std::string ChcReceiver::Answer(const Command& c)
     }
     if (c.Code == "RZ")
         TakeBoardBytes(c.Payload);
+    if (c.Code == "VS")
+        return ModuleAnswer(route, c.Payload);
+    if (c.Code == "VD") {
+        m_Corrections += c.Payload;   // written through to the board, never answered
+        return std::string();
+    }
     return ChcFrame(c.Code, route, "");
 }
 
@@ -236,7 +351,7 @@ std::string ChcReceiver::Info() const
     info.replace(52, 5, "4.1.3");
     info[59] = 2;                                     // radio model: FX589 450-470 MHz
     info[90] = m_Board == Board::Novatel ? 1 : 2;     // board
-    info[126] = 2;                                    // CHC radio
+    info[126] = char(m_Radio);                        // internal radio
     return info;
 }
 

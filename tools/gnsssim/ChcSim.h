@@ -32,6 +32,9 @@ std::string TrimblePacket(int type, const std::string& data);
 // A GSOF page: packet type 0x40 with transmission, page and last page.
 std::string GsofPage(int transmission, int page, int lastPage, const std::string& records);
 
+// A module packet: 0x40, id, id inverted, data length, 0, data, XOR.
+std::string ChcModulePacket(int id, const std::string& data);
+
 enum class ChcFault {
     BadSum,        // the next answers carry a wrong XOR
     ShortInfo,     // the next "SI" answer's last piece is one byte short
@@ -48,13 +51,33 @@ public:
         std::string Payload;
     };
 
-    explicit ChcReceiver(Board board = Board::Gsof, int battery = 73) : m_Board(board), m_Battery(battery) {}
+    // The receiver's internal UHF radio as its information block names it.
+    enum class Radio { None = 0, Chc = 2, Satel = 5 };
+    struct ModuleCommand {
+        int Id = 0;
+        std::string Data;
+    };
+    // What the internal radio holds; module commands read and write it.
+    struct RadioSettings {
+        int Protocol = 1;
+        int Steps = 36000;   // frequency in 12.5 kHz steps
+        int Power = 3;
+        int Fec = 0;
+        int Channel = 2;
+        int Spacing = 0;
+    };
+
+    explicit ChcReceiver(Board board = Board::Gsof, int battery = 73, Radio radio = Radio::Chc)
+        : m_Board(board), m_Battery(battery), m_Radio(radio)
+    {
+    }
 
     std::string Feed(const std::string& bytes) override;
     std::string Epoch(const ReceiverState& state) override;
 
     void AddFault(ChcFault fault, int count = 1);
     std::vector<Command> Commands() const;
+    // Forgets the commands, board input and module commands seen so far.
     void ClearCommands();
     // Board packets (GSOF board) or text lines (NovAtel-style board) that
     // "RZ" frames carried, joined across frames.
@@ -65,6 +88,17 @@ public:
     // The records the GSOF board reports (type -> rate code seen), or the
     // logs the NovAtel-style board streams.
     bool Streaming() const;
+    // Module packets that "VS" frames carried, in order.
+    std::vector<ModuleCommand> ModuleCommands() const;
+    RadioSettings GetRadio() const;
+    void SetRadio(const RadioSettings& radio);
+    // The GSM module reports these states, one per status request, after
+    // its connect command; then it stays connected (4). Before the connect
+    // command it reports 0.
+    void SetGsmStates(const std::vector<int>& states);
+    // The correction bytes of every "VD" frame, joined.
+    std::string Corrections() const;
+    bool WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const;
 
 private:
     std::string Answer(const Command& command);
@@ -72,6 +106,7 @@ private:
     std::string BoardMessages(const ReceiverState& state) const;
     void TakeBoardBytes(const std::string& bytes);
     bool Take(ChcFault fault);
+    std::string ModuleAnswer(int route, const std::string& packet);
 
     Board m_Board;
     int m_Battery;
@@ -84,6 +119,13 @@ private:
     std::map<ChcFault, int> m_Faults;
     int m_OutputsLeft = 0;
     bool m_Configured = false;
+    Radio m_Radio;
+    RadioSettings m_RadioSettings;
+    std::vector<ModuleCommand> m_ModuleCommands;
+    std::vector<int> m_GsmStates = {7, 6, 5, 3, 2};
+    std::size_t m_GsmPolls = 0;
+    bool m_GsmDialled = false;
+    std::string m_Corrections;
 };
 
 } // namespace gnsssim

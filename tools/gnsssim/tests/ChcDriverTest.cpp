@@ -10,15 +10,19 @@
 #include "NovatelSim.h"
 
 #include "../../../gnss/tests/GnssTestSupport.h"
+#include "../../../gnss/tests/NtripPeers.h"
 #include "G2CHC.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
+#include "LinkHost.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,10 +33,11 @@ using ChcBytes = std::vector<BYTE>;
 using gnsssim::ChcReceiver;
 
 struct ChcRig {
-    explicit ChcRig(ChcReceiver::Board board = ChcReceiver::Board::Gsof, int battery = 73, int clockScale = 10)
+    explicit ChcRig(ChcReceiver::Board board = ChcReceiver::Board::Gsof, int battery = 73, int clockScale = 10,
+                    ChcReceiver::Radio radio = ChcReceiver::Radio::Chc)
         : clock(clockScale)
     {
-        receiver = std::make_shared<ChcReceiver>(board, battery);
+        receiver = std::make_shared<ChcReceiver>(board, battery, radio);
         sim.SetPeripheral(receiver);
         const std::string link = vl::test::DeviceRoot() + "/COM7";
         started = sim.StartPty(link) && gnsssim::MapComPort(7, link);
@@ -141,7 +146,11 @@ TEST(ChcDriver, ConnectsToTheGsofBoardAndReadsItsOutput)
     EXPECT_EQ(commands[5].Payload.size(), 30u);
     EXPECT_EQ(commands[4].Route, 0x18);
     const auto board = rig.receiver->BoardInput();
-    ASSERT_EQ(board.size(), 4u);   // outputs, antenna, elevation mask, record 10
+    // Outputs, antenna, elevation mask, record 10, then the rover mode's two
+    // correction outputs switched off.
+    ASSERT_EQ(board.size(), 6u);
+    EXPECT_EQ(board[4].substr(11, 4), std::string("\x07\x08\x02\x01", 4));
+    EXPECT_EQ(board[5].substr(11, 4), std::string("\x07\x08\x03\x01", 4));
     EXPECT_EQ(board[0].size(), 85u);
     std::string records;
     for (int r = 0; r < 9; ++r)
@@ -180,7 +189,7 @@ TEST(ChcDriver, ConnectsToTheNovatelStyleBoard)
     const std::vector<std::string> expected = {
         "posave off", "unlogall thisport", "unlogall com2", "nmeatalker auto", "log gpgga ontime 1",
         "log gpgsv ontime 10", "log rangecmpb ontime 5", "log psrdopb ontime 1", "log refstationb ontime 10",
-        "log bestposb ontime 1.0", "ecutoff 10", "gloecutoff 10", "rtkelevmask user 10"};
+        "log bestposb ontime 1.0", "ecutoff 10", "gloecutoff 10", "rtkelevmask user 10", "fix none"};
     EXPECT_EQ(rig.receiver->BoardInput(), expected);
     EXPECT_EQ(rig.driver.DefaultAntennaId(), 0x65);
     G2Data data;
@@ -387,8 +396,9 @@ TEST(ChcParser, GsofPagesAndRecords)
         G2Data data;
         ASSERT_TRUE(driver.GetCurrentData(data));
         EXPECT_DOUBLE_EQ(data.m_Position.m_Position.m_Latitude, c.latitude) << c.name;
-        if (c.latitude != 0.0)
+        if (c.latitude != 0.0) {
             EXPECT_EQ(data.m_Position.m_SolutionType, c.solution) << c.name;
+        }
     }
 }
 
@@ -548,6 +558,429 @@ TEST(ChcParser, NmeaAndReceiverRecords)
     EXPECT_EQ(driver.GetOutputsLeft(), 5);
     ChcParse(driver, gnsssim::ChcFrame("RH", 0x18, std::string(8, 'y')));
     EXPECT_EQ(driver.GetOutputsLeft(), 4);
+}
+
+}   // namespace
+
+// ---- Correction link and reference station ----
+
+namespace {
+
+using ChcModule = gnsssim::ChcReceiver::ModuleCommand;
+
+std::string ChcText(std::initializer_list<int> values)
+{
+    std::string out;
+    for (int v : values)
+        out.push_back(char(v));
+    return out;
+}
+
+// The codes the driver sent, without the board-output requests (the bump
+// thread may ask for a batch at any time).
+std::string ChcLinkCodes(ChcReceiver& receiver)
+{
+    std::string codes;
+    for (const auto& c : receiver.Commands())
+        if (c.Code != "RG")
+            codes += (codes.empty() ? "" : " ") + c.Code;
+    return codes;
+}
+
+std::vector<int> ChcModuleIds(const std::vector<ChcModule>& modules)
+{
+    std::vector<int> ids;
+    for (const ChcModule& m : modules)
+        ids.push_back(m.Id);
+    return ids;
+}
+
+// Traces every link while it lives.
+class ChcTraceHost : public vl::links::LinkHost {
+public:
+    ChcTraceHost() : m_previous(vl::links::SetLinkHost(this)) {}
+    ~ChcTraceHost() override { vl::links::SetLinkHost(m_previous); }
+    bool IsTraceOn() override { return true; }
+
+private:
+    vl::links::LinkHost* m_previous;
+};
+
+TEST(ChcLink, PacketsAsBytes)
+{
+    // Module packet: 0x40, id, id inverted, length, 0, data, XOR of all.
+    // 450 MHz is 36 000 steps of 12.5 kHz, low byte first.
+    EXPECT_EQ(G2CHC::FrequencyBytes(450000000.0), (ChcBytes{0xA0, 0x8C}));
+    EXPECT_EQ(G2CHC::FrequencyBytes(433500000.0), (ChcBytes{120, 135}));
+    EXPECT_EQ(G2CHC::BuildModulePacket(109, ChcBytes{0xA0, 0x8C}.data(), 2),
+              (ChcBytes{0x40, 0x6D, 0x92, 0x02, 0x00, 0xA0, 0x8C, 0x91}));
+    EXPECT_EQ(G2CHC::BuildModulePacket(99, nullptr, 0), (ChcBytes{0x40, 0x63, 0x9C, 0x00, 0x00, 0xBF}));
+    // The whole packet must fit one frame: never wrapped into the length byte.
+    EXPECT_EQ(G2CHC::BuildModulePacket(86, ChcBytes(249, 'a').data(), 249).size(), 255u);
+    EXPECT_TRUE(G2CHC::BuildModulePacket(86, ChcBytes(250, 'a').data(), 250).empty());
+
+    // Station 300: text in bytes 4-11, big-endian in 36-37, low byte in 38.
+    const ChcBytes record = G2CHC::BuildReferenceRecord(300, 47.5, 8.25, 401.5);
+    ASSERT_EQ(record.size(), 39u);
+    EXPECT_EQ(ChcBytes(record.begin(), record.begin() + 4), (ChcBytes{3, 37, 0, 0}));
+    EXPECT_EQ(ChcBytes(record.begin() + 4, record.begin() + 12), (ChcBytes{'3', '0', '0', 0, 0, 0, 0, 0}));
+    EXPECT_EQ(ChcBytes(record.begin() + 36, record.end()), (ChcBytes{0x01, 0x2C, 0x2C}));
+    // '>d' of 401.5 from Python's struct.
+    EXPECT_EQ(ChcBytes(record.begin() + 28, record.begin() + 36),
+              (ChcBytes{0x40, 0x79, 0x18, 0x00, 0x00, 0x00, 0x00, 0x00}));
+    EXPECT_EQ(G2CHC::BuildReferenceRecord(65535, 0, 0, 0)[36], 0xFF);
+    for (int id : {-1, 65536, 123456789})
+        EXPECT_TRUE(G2CHC::BuildReferenceRecord(id, 0, 0, 0).empty()) << id;
+
+    struct Address {
+        const char* text;
+        bool valid;
+    };
+    for (const Address& a : {Address{"192.0.2.10", true}, Address{"0.0.0.0", true}, Address{"255.255.255.255", true},
+                             Address{"256.1.1.1", false}, Address{"1.2.3", false}, Address{"1.2.3.4.5", false},
+                             Address{"caster.example.org", false}, Address{"1.2.3.4 ", false},
+                             Address{"", false}, Address{"1..2.3", false}, Address{"0001.2.3.4", false}}) {
+        BYTE octets[4] = {};
+        EXPECT_EQ(G2CHC::ParseIpv4(a.text, octets), a.valid) << a.text;
+    }
+}
+
+TEST(ChcLink, CorrectionsGoInVdFrames)
+{
+    ChcRig rig;
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.receiver->ClearCommands();
+    std::string bytes;
+    for (int i = 0; i < 120; ++i)
+        bytes.push_back(char(i * 7));
+    EXPECT_EQ(rig.driver.WriteCorrections(bytes.data(), 0), 1);
+    EXPECT_EQ(rig.driver.WriteCorrections(bytes.data(), int(bytes.size())), 1);
+    ASSERT_TRUE(rig.receiver->WaitForCorrections(bytes.size(), std::chrono::seconds(10)));
+    EXPECT_EQ(rig.receiver->Corrections(), bytes);
+    std::vector<std::size_t> pieces;
+    for (const auto& c : rig.receiver->Commands()) {
+        if (c.Code == "VD") {
+            pieces.push_back(c.Payload.size());
+            EXPECT_EQ(c.Route, 0x18);
+        }
+    }
+    EXPECT_EQ(pieces, (std::vector<std::size_t>{55, 55, 10}));
+}
+
+TEST(ChcLink, RoverLinksByKindAndBoard)
+{
+    struct Case {
+        ChcReceiver::Board board;
+        int link, message;
+        const char* codes;
+        std::vector<std::string> boardLines;   // NovAtel-style board only
+    };
+    const Case cases[] = {
+        // Radio link on the GSOF board: routing, module 105, then the two
+        // correction outputs switched off.
+        {ChcReceiver::Board::Gsof, 4, 2, "SJ SG VR VS RZ RZ", {}},
+        {ChcReceiver::Board::Gsof, 1, 2, "", {}},
+        {ChcReceiver::Board::Novatel, 1, 2, "RZ", {"saveconfig"}},
+        {ChcReceiver::Board::Novatel, 4, 1, "SJ SG VR VS RZ RM RZ", {"fix none", "saveconfig"}},
+        {ChcReceiver::Board::Novatel, 2, 8, "SJ SG VR VS RZ RM RZ", {"fix none", "saveconfig"}},
+    };
+    for (const Case& c : cases) {
+        ChcRig rig(c.board);
+        ASSERT_TRUE(rig.started);
+        ASSERT_EQ(rig.driver.Connect(), 1);
+        structProfileG2* p = rig.config.GetActiveProfile();
+        p->Correction.Mode = c.link;
+        p->Correction.Message = c.message;
+        rig.receiver->ClearCommands();
+        EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1) << c.codes;
+        EXPECT_EQ(ChcLinkCodes(*rig.receiver), c.codes);
+        const auto commands = rig.receiver->Commands();
+        ASSERT_FALSE(commands.empty());
+        EXPECT_EQ(rig.Codes().substr(0, 3), "RG0") << c.codes;
+        EXPECT_EQ(rig.Codes().substr(rig.Codes().size() - 5), "RG100") << c.codes;
+        EXPECT_EQ(rig.driver.GetDataLinkSetUp(), 1);
+        if (c.link == 4) {
+            const auto modules = rig.receiver->ModuleCommands();
+            ASSERT_EQ(modules.size(), 1u);
+            EXPECT_EQ(modules[0].Id, 105);
+            EXPECT_EQ(modules[0].Data, ChcText({0}));
+        }
+        if (c.board == ChcReceiver::Board::Novatel) {
+            EXPECT_EQ(rig.receiver->BoardInput(), c.boardLines) << c.codes;
+            for (const auto& command : commands) {
+                if (command.Code == "RM") {
+                    EXPECT_EQ(command.Payload, c.message == 1 ? "J" : "*");
+                }
+            }
+        } else if (c.link == 4) {
+            const auto board = rig.receiver->BoardInput();
+            ASSERT_EQ(board.size(), 2u);
+            EXPECT_EQ(board[0].substr(11, 10), ChcText({7, 8, 2, 1, 0, 0, 0, 0, 0, 0}));
+            EXPECT_EQ(board[1].substr(11, 10), ChcText({7, 8, 3, 1, 0, 0, 0x21, 0, 0, 0}));
+        }
+        rig.receiver->ClearCommands();
+        EXPECT_EQ(rig.driver.StopDataLink(), 1);
+        EXPECT_EQ(rig.driver.GetDataLinkSetUp(), 0);
+        EXPECT_EQ(ChcLinkCodes(*rig.receiver), c.board == ChcReceiver::Board::Gsof ? "SG RZ RZ" : "SG");
+    }
+}
+
+TEST(ChcLink, ReferenceStationOnEitherBoard)
+{
+    {
+        ChcRig rig;
+        ASSERT_TRUE(rig.started);
+        ASSERT_EQ(rig.driver.Connect(), 1);
+        structProfileG2* p = rig.config.GetActiveProfile();
+        p->Mode = 16;
+        p->Correction.Mode = 4;
+        p->Correction.Message = 0x1000;
+        p->Reference = {300, 47.5, 8.25, 400.0};
+        rig.receiver->ClearCommands();
+        ASSERT_EQ(rig.driver.SetupDataLink(2, 0, nullptr), 1);
+        const auto board = rig.receiver->BoardInput();
+        ASSERT_EQ(board.size(), 4u);   // two outputs off, the station, its output
+        const std::string station = board[2].substr(11, 39);
+        EXPECT_EQ(station.substr(4, 8), std::string("300\0\0\0\0\0", 8));
+        EXPECT_EQ(station.substr(36), ChcText({0x01, 0x2C, 0x2C}));
+        EXPECT_EQ(station, std::string(reinterpret_cast<const char*>(G2CHC::BuildReferenceRecord(
+                                           300, 47.5, 8.25, 400.0 + rig.config.GetAntennaHeight(1)).data()),
+                                       39));
+        EXPECT_EQ(board[3].substr(11, 10), ChcText({7, 8, 2, 1, 3, 0, 3, 0, 0, 0}));   // sCMRx
+
+        // An id the record cannot hold is refused before anything is sent.
+        rig.scope.services.BeginWaitOperation();
+        rig.receiver->ClearCommands();
+        p->Reference.ID = 70000;
+        EXPECT_EQ(rig.driver.SetBaseMode(47.5, 8.25, 400.0, 70000, 2), 0);
+        EXPECT_TRUE(rig.receiver->Commands().empty());
+        EXPECT_EQ(rig.scope.services.errors.size(), 1u);
+    }
+    ChcRig rig(ChcReceiver::Board::Novatel);
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    structProfileG2* p = rig.config.GetActiveProfile();
+    p->Correction.Message = 1;
+    p->Correction.MsgRTCM = 4;
+    rig.receiver->ClearCommands();
+    ASSERT_EQ(rig.driver.SetBaseMode(47.5, 8.25, 400.0, 300, 1), 1);
+    const std::vector<std::string> lines = rig.receiver->BoardInput();
+    char fix[96];
+    std::snprintf(fix, sizeof fix, "fix position %.10lf %.10lf %.4lf", 47.5, 8.25, 400.0 + rig.config.GetAntennaHeight(1));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines[0], fix);
+    const std::vector<std::string> tail(lines.end() - 6, lines.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"interfacemode com2 novatel rtcm off", "dgpstxid rtcm \"300\"",
+                                              "log com2 rtcm3b ontime 15.0", "log com2 rtcm22b ontime 15.0",
+                                              "log com2 rtcm1b ontime 1.0", "log com2 rtcm1819b ontime 1.0"}));
+}
+
+TEST(ChcLink, InternalRadioReadAndWritten)
+{
+    {
+        ChcRig rig(ChcReceiver::Board::Gsof, 73, 10, ChcReceiver::Radio::Satel);
+        ASSERT_TRUE(rig.started);
+        ASSERT_EQ(rig.driver.Connect(), 1);
+        EXPECT_EQ(rig.driver.GetRadioKind(), 2);
+        rig.receiver->SetRadio({8, 36040, 4, 1, 5, 2});
+        structProfileG2* p = rig.config.GetActiveProfile();
+        p->Correction.Mode = 4;
+        ASSERT_EQ(rig.driver.SetupDataLink(3, 0, nullptr), 1);
+        EXPECT_EQ(ChcModuleIds(rig.receiver->ModuleCommands()),
+                  (std::vector<int>{105, 110, 118, 137, 131, 133, 135}));
+        G2DataRadioConfig& rc = rig.driver.GetRadioConfig();
+        EXPECT_EQ(rc.GetSelectedProtocolName(), CString(L"Satel 3AS"));
+        EXPECT_DOUBLE_EQ(rc.m_StartValue, 450500000.0);
+        EXPECT_EQ(rc.m_FrequencyValid, 1);
+        EXPECT_EQ(rc.m_Powers.GetSelected()->m_Name, CString(L"1 W"));
+        EXPECT_EQ(rc.m_ChannelSpacings.GetSelected()->m_Name, CString(L"25 kHz"));
+        EXPECT_EQ(rc.m_Fec, 1);
+        ASSERT_EQ(rc.m_Channels.GetCount(), 16);
+        EXPECT_EQ(rc.m_Channels.GetAt(1)->m_Name, CString(L"2 - 450.0250 MHz"));
+        EXPECT_EQ(rc.GetSelectedChannel(), 5);
+
+        // Written back as the radio dialog left the selections.
+        rc.m_Protocols.SelectByValue(9);
+        rc.m_Powers.SelectByValue(2);
+        rc.m_ChannelSpacings.SelectByValue(0);
+        rc.m_Fec = 0;
+        rc.SelectChannel(7);
+        rig.receiver->ClearCommands();
+        ASSERT_EQ(rig.driver.SetupDataLink(4, 0, nullptr), 1);
+        EXPECT_EQ(ChcModuleIds(rig.receiver->ModuleCommands()), (std::vector<int>{105, 96, 117, 136, 130, 134}));
+        const ChcReceiver::RadioSettings radio = rig.receiver->GetRadio();
+        EXPECT_EQ(radio.Protocol, 9);
+        EXPECT_EQ(radio.Power, 2);
+        EXPECT_EQ(radio.Spacing, 0);
+        EXPECT_EQ(radio.Fec, 0);
+        EXPECT_EQ(radio.Channel, 7);
+    }
+    {
+        ChcRig rig;
+        ASSERT_TRUE(rig.started);
+        ASSERT_EQ(rig.driver.Connect(), 1);
+        rig.config.GetActiveProfile()->Correction.Mode = 4;
+        ASSERT_EQ(rig.driver.SetupDataLink(3, 0, nullptr), 1);
+        G2DataRadioConfig& rc = rig.driver.GetRadioConfig();
+        EXPECT_EQ(rc.GetSelectedProtocolName(), CString(L"CHC"));
+        rc.m_StartValue = 433500000.0;
+        rc.m_Protocols.SelectByValue(6);
+        ASSERT_EQ(rig.driver.SetupDataLink(4, 0, nullptr), 1);
+        const auto modules = rig.receiver->ModuleCommands();
+        ASSERT_GE(modules.size(), 2u);
+        EXPECT_EQ(modules.back().Id, 109);
+        EXPECT_EQ(modules.back().Data, ChcText({120, 135}));
+        EXPECT_EQ(rig.receiver->GetRadio().Steps, 34680);
+        EXPECT_EQ(rig.receiver->GetRadio().Protocol, 6);
+    }
+    // A receiver without a known radio: reading fails at once.
+    ChcRig rig(ChcReceiver::Board::Gsof, 73, 10, ChcReceiver::Radio::None);
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.config.GetActiveProfile()->Correction.Mode = 4;
+    EXPECT_EQ(rig.driver.SetupDataLink(3, 0, nullptr), 0);
+    EXPECT_EQ(ChcModuleIds(rig.receiver->ModuleCommands()), (std::vector<int>{105}));
+    EXPECT_EQ(rig.driver.GetDataLinkSetUp(), 0);
+}
+
+TEST(ChcLink, GsmModuleConnectsToTheCaster)
+{
+    ChcTraceHost tracing;
+    std::filesystem::create_directories(vl::test::HostPath(L"\\ChcTrace"));
+    ChcRig rig;
+    rig.driver.SetProgramDir(L"\\ChcTrace");
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.receiver->SetGsmStates({7, 6, 5, 3, 2});
+    structProfileG2* p = rig.config.GetActiveProfile();
+    p->Correction.Mode = 8;
+    p->Mobile.Mode = 8;
+    p->Internet.Apn = L"web.example";
+    p->Internet.ApnUser = L"field";
+    p->Internet.ApnPassword = L"gsmpass";
+    p->Internet.CasterHost = L"192.0.2.10";
+    p->Internet.CasterPort = 2101;
+    p->Internet.CasterUser = L"rover7";
+    p->Internet.CasterPassword = L"ntrippass";
+    rig.scope.services.BeginWaitOperation();
+    ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1) << ChcLinkCodes(*rig.receiver) << " modules "
+                                                          << ::testing::PrintToString(ChcModuleIds(rig.receiver->ModuleCommands()));
+    const auto modules = rig.receiver->ModuleCommands();
+    // Five states before the module reports itself connected.
+    EXPECT_EQ(ChcModuleIds(modules), (std::vector<int>{96, 86, 87, 82, 93, 105, 107, 116, 43, 99, 99, 99, 99, 99, 99}));
+    ASSERT_GE(modules.size(), 7u);
+    EXPECT_EQ(modules[1].Data, "web.example");
+    EXPECT_EQ(modules[2].Data, std::string("field\0gsmpass", 13));
+    EXPECT_EQ(modules[3].Data, ChcText({192, 0, 2, 10, 0x08, 0x35, 1}));
+    EXPECT_EQ(modules[6].Data, std::string("RTCM3\0m\0rover7\0ntrippass\0", 25));
+    EXPECT_EQ(rig.driver.GetExpectedModuleStatus(), 4);
+    const auto statuses = rig.scope.services.statuses;
+    EXPECT_NE(std::find(statuses.begin(), statuses.end(), CString(L"Waiting for signal")), statuses.end());
+    EXPECT_EQ(statuses.back(), CString(L"Connected to NTRIP caster"));
+    const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\ChcTrace\\TraceGNSS.txt"));
+    EXPECT_EQ(trace.find("gsmpass"), std::string::npos);
+    EXPECT_EQ(trace.find("ntrippass"), std::string::npos);
+    EXPECT_NE(trace.find("[secret: "), std::string::npos);
+
+    // A caster given by name, or a text longer than a packet carries, fails
+    // the link at once with a message and leaves the module untouched.
+    struct Refusal {
+        const wchar_t* host;
+        std::size_t apnLength;
+    };
+    for (const Refusal& r : {Refusal{L"caster.example.org", 11}, Refusal{L"192.0.2.10", 250}}) {
+        p->Internet.CasterHost = r.host;
+        p->Internet.Apn = CString(std::wstring(r.apnLength, L'a').c_str());
+        rig.scope.services.BeginWaitOperation();
+        rig.receiver->ClearCommands();
+        const std::size_t before = rig.receiver->ModuleCommands().size();
+        EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0) << r.apnLength;
+        EXPECT_EQ(rig.receiver->ModuleCommands().size(), before);
+        EXPECT_EQ(ChcLinkCodes(*rig.receiver), "");
+        EXPECT_EQ(rig.scope.services.errors.size(), 1u);
+        EXPECT_EQ(rig.driver.GetDataLinkSetUp(), 0);
+    }
+}
+
+// A rover on the controller's internet: the caster's source table, then
+// its stream handed to the receiver in "VD" frames, byte for byte.
+TEST(ChcLink, ControllerInternetRoverFedByTheCaster)
+{
+    std::string stream;
+    for (const std::string& frame : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
+        stream += frame;
+        if (stream.size() >= 3000)
+            break;
+    }
+    const std::string data = vl::test::DeviceRoot() + "/chc.rtcm3";
+    vl::test::WriteHostFile(data, stream);
+    const std::string table = vl::test::DeviceRoot() + "/chc.table";
+    vl::test::WriteHostFile(table, "STR;CHC;Test;RTCM 3.2;1004(1);2;GPS;TEST;DEU;50.10;8.60;0;0;test;none;B;N;9600;\r\n"
+                                   "ENDSOURCETABLE\r\n");
+    ntriptest::Peer caster;
+    const int casterPort = ntriptest::StartTestCaster(
+        caster, {"--mode", "basic", "--mount", "CHC", "--user", "rover", "--password", "field", "--data", data,
+                 "--table", table, "--block", "400", "--interval", "0.01", "--hold"});
+    ASSERT_NE(casterPort, 0);
+
+    ChcRig rig;
+    ASSERT_TRUE(rig.started);
+    rig.scope.services.yesNoAnswer = 1;   // the loopback caster speaks no TLS
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    structProfileG2* p = rig.config.GetActiveProfile();
+    p->Correction.Mode = 1024;
+    p->Correction.Message = 2;
+    p->Internet.Kind = 8;
+    p->Internet.CasterHost = L"127.0.0.1";
+    p->Internet.CasterPort = casterPort;
+    p->Internet.CasterUser = L"rover";
+    p->Internet.CasterPassword = L"field";
+    rig.receiver->ClearCommands();
+    ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    EXPECT_EQ(ChcLinkCodes(*rig.receiver), "SJ SG VR VS");
+    EXPECT_GE(rig.driver.GetSourceTable()->GetCount(), 1);
+    EXPECT_EQ(rig.driver.GetInternet()->GetRelayMode(), G2Internet::RELAY_CORRECTIONS);
+
+    ASSERT_EQ(rig.driver.GetNtripSourceTable(0), 1);
+    ASSERT_EQ(rig.driver.ConnectNtrip(L"CHC", 2, 0), 1);
+    ASSERT_TRUE(rig.receiver->WaitForCorrections(stream.size(), std::chrono::seconds(20)))
+        << rig.receiver->Corrections().size() << " of " << stream.size() << " bytes";
+    EXPECT_TRUE(rig.receiver->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+    for (const auto& c : rig.receiver->Commands()) {
+        if (c.Code == "VD") {
+            EXPECT_LE(c.Payload.size(), 55u);
+        }
+    }
+    EXPECT_EQ(rig.driver.StopDataLink(), 1);
+    EXPECT_EQ(rig.driver.GetInternet()->IsRunning(), 0);
+}
+
+TEST(ChcLink, CapabilitiesOfTheConnectedReceiver)
+{
+    struct Case {
+        ChcReceiver::Board board;
+        ChcReceiver::Radio radio;
+        int kind;
+        int links, formats;
+    };
+    const Case cases[] = {
+        {ChcReceiver::Board::Gsof, ChcReceiver::Radio::Chc, 4, 0x40D, 0x1002},
+        {ChcReceiver::Board::Novatel, ChcReceiver::Radio::Chc, 4, 0x40D, 0x2},
+        {ChcReceiver::Board::Gsof, ChcReceiver::Radio::Chc, 16, 0x40B, 0x1002},
+        {ChcReceiver::Board::Gsof, ChcReceiver::Radio::Satel, 16, 0x40F, 0x1002},
+    };
+    for (const Case& c : cases) {
+        ChcRig rig(c.board, 73, 10, c.radio);
+        ASSERT_TRUE(rig.started);
+        rig.config.GetActiveProfile()->Mode = c.kind;
+        GNSSModelRecord* model = rig.config.GetActiveModel();
+        model->LinkModes = 0x40F;
+        model->CorrectionFormats = 0x2;
+        ASSERT_EQ(rig.driver.Connect(), 1);
+        EXPECT_EQ(model->LinkModes, c.links) << c.kind << " " << int(c.radio);
+        EXPECT_EQ(model->CorrectionFormats, c.formats) << c.kind << " " << int(c.board);
+    }
 }
 
 }   // namespace
