@@ -38,9 +38,10 @@ public:
     DWORD Now() override { return m_Inner.Now(); }
     DWORD Wait(const HANDLE* handles, DWORD count, DWORD ms) override
     {
-        if (std::this_thread::get_id() == m_Noted) {
+        {
             std::lock_guard<std::mutex> lock(m_Lock);
-            m_Waits.push_back(ms);
+            if (std::this_thread::get_id() == m_Noted)
+                m_Waits.push_back(ms);
         }
         return m_Inner.Wait(handles, count, ms);
     }
