@@ -50,6 +50,7 @@ CString Text(UINT id)
 G2::G2()
 {
     m_LastMeasuredPointId.Empty();
+    m_Config.SetCorrectionServers(&m_CorrectionServers);
     ResetSettings();
     std::srand(static_cast<unsigned>(GetTickCount()));
     g_activeManager.store(this);
@@ -103,6 +104,8 @@ void G2::ResetSettings()
     m_BaseInfoCounter = 0;
     m_ShowGPSRefSetup = 1;
     m_LastSolutionType = G2_SOLUTION_NONE;
+    m_Config.ResetProfiles();
+    m_Config.CreateSampleProfiles();
 }
 
 DWORD G2::Now() const
@@ -155,8 +158,8 @@ int G2::GetCurrentData(G2Data& out)
 
 int G2::StartDepthSounder()
 {
-    const CGPSConfig::SounderSettings& s = m_Config.m_ActiveSounder;
-    if (!m_pDriver || s.Enabled != 1)
+    const DepthSounderSettings s = m_Config.CopyActiveProfile()->DepthSounder;
+    if (!m_pDriver || s.AutoConnect != 1)
         return 0;
     return m_pDriver->StartProfileSounder(s);
 }

@@ -120,7 +120,7 @@ CString& G2::GetSolutionStatusText(CString& out, int alternate)
     const structProfileG2* profile = m_Config.GetActiveProfile();
     int type = data.m_Position.m_SolutionType;
     if (m_pDriver->IsLinkAlive()) {
-        const structProfileG2::ToleranceSet& set = profile->GetTolerance();
+        const ProfileTolerance& set = profile->GetTolerance();
         const int services = profile->Model == kModelOrventA ? 1 : 0;
         data.ApplyCorrectionAgeLimit(set.Solution, set.CorrectionAge, services, services);
         type = data.m_Position.m_SolutionType;

@@ -47,7 +47,10 @@ std::uint32_t CGPSConfig::SelectReceiverModel(std::uint32_t id, int kindMask)
     const int index = catalogue.Find(id, kindMask);
     if (index < 0)
         return kNoModel;
-    m_ActiveModel = catalogue.Models()[static_cast<std::size_t>(index)];
+    {
+        auto active = LockActive();
+        m_ActiveModel = catalogue.Models()[static_cast<std::size_t>(index)];
+    }
     if (GetReceiverMake(m_ActiveModel.ModelId) == kNmeaMake) {
         if (GnssServices::Get().GetViewDebug() != 0)
             catalogue.SetModes(index, kNmeaReferenceModes);

@@ -490,8 +490,8 @@ TEST_F(G2ManagerTest, AutomaticRecordingAcceptance)
         Profile().AutoRecord.Mode = c.mode;
         Profile().AutoRecord.Distance = 5.0;
         Profile().AutoRecord.Time = 10.0;
-        Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
-        Profile().SelectedTolerance = 0;
+        Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
+        Profile().Selected_Tolerance = 0;
         Connect();
         ASSERT_EQ(m_g2->ExecuteCommand(35), 1);
         for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -514,7 +514,7 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
 {
     Profile().AutoRecord.Mode = 1;
     Profile().AutoRecord.Distance = 5.0;
-    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
     m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 0);
     m_app.SetLineToggle(2334);
     Connect();
@@ -565,8 +565,8 @@ TEST_F(G2ManagerTest, ContinuousTopoCountsItsPointsAndTellsWhyAnEpochWasNot)
 {
     Profile().AutoRecord.Mode = 0;
     Profile().AutoRecord.Time = 0.0;
-    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
-    Profile().SelectedTolerance = 0;
+    Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
+    Profile().Selected_Tolerance = 0;
     m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
     Connect();
     ASSERT_EQ(m_g2->ExecuteCommand(35), 1);
@@ -618,7 +618,7 @@ TEST_F(G2ManagerTest, RecordedPointOfAnExcludedFeatureStaysOutOfTheSurface)
     ScopedServices<CPointsServices> description(&water);
     Profile().AutoRecord.Mode = 1;
     Profile().AutoRecord.Distance = 5.0;
-    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
     m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
     Connect();
     m_g2->ExecuteCommand(35);
