@@ -6,7 +6,7 @@
 #include "ControlsList.h"
 #include "G2.h"
 #include "LoadStr.h"
-#include "SurveyUtility.h"
+#include "SurveyUtilityBase.h"
 #include "TDSRaw.h"
 #include "VLBaseApp.h"
 
@@ -352,7 +352,7 @@ void CGPSConfig::BuildToleranceLines(CString& realTime, CString& postProcess) co
     const structProfileG2& p = m_ActiveProfile;
     const ProfileTolerance& t = p.GetTolerance();
     CVLBaseApp* app = GetVLBaseApp();
-    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+    CSurveyUtilityBase* util = app ? app->UtilBase() : nullptr;
     auto distance = [util](double metres) {
         DistanceFormat format;
         format.from = kMetres;

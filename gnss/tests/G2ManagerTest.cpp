@@ -184,6 +184,8 @@ protected:
         m_driver.SetConfig(m_g2->GetConfig());
         m_g2->SetDriver(&m_driver);
         Profile().Mode = 4;
+        // A rover with corrections from an external device on a receiver port.
+        Profile().Correction.Mode = 2;
         ASSERT_TRUE(m_sink.CreateEx(0, nullptr, L"sink", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         m_g2->SetNotifyWindow(m_sink.GetSafeHwnd());
         gnss_dialogs::Clear();
@@ -792,6 +794,7 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
     };
     for (const Case& c : cases) {
         Profile() = structProfileG2();
+        Profile().Mode = 4;
         Model() = CGPSConfig::LookupModel(Profile().Model);
         m_driver.ResetAnswers();
         m_services.variant[0] = m_services.variant[1] = 0;

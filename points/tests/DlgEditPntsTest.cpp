@@ -470,6 +470,7 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
 {
     m_app.CreateManagers();
     CGPSConfig* config = m_app.GetG2()->GetConfig();
+    config->GetActiveProfile()->Antenna.Model = 100;
     config->GetActiveProfile()->Antenna.Height = 2.0;
     G2DataStatistics gnss;
     gnss.m_Position.m_Height = 50.0;

@@ -436,6 +436,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     // 7. The corrections come from another station than the profile's: one
     // notice on the instrument bar, however many fixes follow.
     g2->GetConfig()->GetActiveProfile()->Reference.ID = state.StationId;
+    g2->GetConfig()->GetActiveProfile()->Correction.Mode = 2;
     driver->SetDataLinkSetUp(1);
     const size_t promptsBefore = CPrompt::Shown().size();
     for (int i = 0; i < 3; ++i)

@@ -343,6 +343,7 @@ TEST_F(RadioModemTest, SourceTableInChunksAndThroughTheModem)
     EXPECT_EQ(internet.clears.load(), 1);
 
     SetProfileText(config.GetActiveProfile()->NTRIP.IPAddress, CString(L"caster.example.net"));
+    config.GetActiveProfile()->NTRIP.Port = 2101;
     internet.lines.clear();
     ASSERT_EQ(driver.ReadInternalModemSourceTable(), 1);
     ASSERT_EQ(internet.lines.size(), 3u);
