@@ -471,8 +471,8 @@ TEST_F(ProfilePersistenceTest, MigrationOfTheOldSettingsFile)
     EXPECT_EQ(network->m_Description, CString(L"User02"));
     EXPECT_EQ(network->m_SendGGA, 1);
 
-    // "GNSSProfileRov" 2 selects the second; "GNSSProfileRef" missing and
-    // "GNSSProfileDem" 0 select none.
+    // "GNSSProfileRov" 2 selects the second; "GNSSProfileRef" -1 (what a
+    // missing key read as) and "GNSSProfileDem" 0 select none.
     EXPECT_EQ(config.GetSelected(4), 1);
     EXPECT_EQ(config.GetSelected(16), -1);
     EXPECT_EQ(config.GetSelected(32), -1);
