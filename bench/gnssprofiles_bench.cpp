@@ -63,6 +63,20 @@ void BM_LoadFiftyProfiles(benchmark::State& state)
 }
 BENCHMARK(BM_LoadFiftyProfiles)->Unit(benchmark::kMillisecond);
 
+// The share of TinyXML's parse in the load.
+void BM_ParseFiftyProfiles(benchmark::State& state)
+{
+    CGPSConfig source;
+    FillProfiles(source);
+    const std::string text = SavedText(source);
+    for (auto _ : state) {
+        TiXmlDocument document;
+        document.Parse(text.c_str());
+        benchmark::DoNotOptimize(document.RootElement());
+    }
+}
+BENCHMARK(BM_ParseFiftyProfiles)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -254,7 +254,7 @@ int G2::Disconnect(int a, int b)
 void G2::OnPosition(const G2Data& data, int newFix, int newState)
 {
     bool refresh = true;
-    if (m_Config.GetActiveProfile()->PositionUpdateRate == kRate5Hz)
+    if (m_Config.CopyActiveProfile()->PositionUpdateRate == kRate5Hz)
         refresh = m_ThrottleCounter++ % kThrottle == 0;
     if (data.m_Kind == G2_RECORD_NOTICE) {
         PlaySoundLater(0);
@@ -304,12 +304,12 @@ void G2::OnFixChecks(const G2Data& data)
         m_ProjectionTested = 1;
     }
     if (m_pDriver && m_pDriver->GetDataLinkSetUp() == 1) {
-        if (IsOrvent(m_Config.GetActiveProfile()->Model) && !data.m_Correction.m_StationId.IsEmpty())
+        if (IsOrvent(m_Config.CopyActiveProfile()->Model) && !data.m_Correction.m_StationId.IsEmpty())
             return;
         if (CheckReferenceStationId(1, &data) == 0) {
             CString text;
             text.Format(Text(IDS_STATION_MISMATCH), data.m_Correction.GetStationIdNumber(),
-                        m_Config.GetActiveProfile()->Reference.ID);
+                        m_Config.CopyActiveProfile()->Reference.ID);
             services.PostGnssStatus(Text(IDS_STATION_TITLE), text, 0, 1);
         }
     }
@@ -323,7 +323,7 @@ void G2::PlayFixSound(const G2Data& data)
     const int current = data.m_Position.m_SolutionType;
     if (previous == current || !m_pDriver)
         return;
-    if (IsOrvent(m_Config.GetActiveProfile()->Model)) {
+    if (IsOrvent(m_Config.CopyActiveProfile()->Model)) {
         const bool wasFixed = previous >= G2_SOLUTION_FIXED;
         const bool isFixed = current >= G2_SOLUTION_FIXED;
         if (wasFixed && !isFixed)
@@ -341,8 +341,10 @@ void G2::PlayFixSound(const G2Data& data)
 int G2::CheckReferenceStationId(int suppressRepeat, const G2Data* data)
 {
     CVLBaseApp* app = GetVLBaseApp();
-    const int kind = app ? app->GetInstrumentType() : m_Config.GetActiveProfile()->Mode;
-    if (m_Connected.load() != 1 || kind != kKindRover || m_Config.GetActiveProfile()->Correction.Mode == 1)
+    // Also called on the driver's reader thread: a copy of the profile.
+    const auto profile = m_Config.CopyActiveProfile();
+    const int kind = app ? app->GetInstrumentType() : profile->Mode;
+    if (m_Connected.load() != 1 || kind != kKindRover || profile->Correction.Mode == 1)
         return 1;
     G2Data snapshot;
     if (!data) {
@@ -353,7 +355,7 @@ int G2::CheckReferenceStationId(int suppressRepeat, const G2Data* data)
     if (data->m_Correction.m_StationId.IsEmpty())
         return 1;
     const int received = data->m_Correction.GetStationIdNumber();
-    const int expected = m_Config.GetActiveProfile()->Reference.ID;
+    const int expected = profile->Reference.ID;
     int result = expected != -1 && expected != received ? 0 : 1;
     if (result == 0 && suppressRepeat == 1 && m_LastMismatch[0] == expected && m_LastMismatch[1] == received)
         result = 1;

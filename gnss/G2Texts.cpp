@@ -90,7 +90,7 @@ CString& G2::GetSolutionTypeText(CString& out, unsigned type, int variant) const
     }
     int group = 0, name = 0;
     if (ServiceIndex(type, group, name)) {
-        out = m_Config.GetActiveModel()->ServiceName(group, name);
+        out = m_Config.CopyActiveModel().ServiceName(group, name);
         return out;
     }
     const auto row = std::find_if(std::begin(kSolutionRows), std::end(kSolutionRows),
@@ -104,7 +104,7 @@ int G2::GetSolutionQualityCode(unsigned type) const
 {
     int group = 0, name = 0;
     if (ServiceIndex(type, group, name))
-        return m_Config.GetActiveModel()->ServiceCode(group, name);
+        return m_Config.CopyActiveModel().ServiceCode(group, name);
     for (const SolutionRow& r : kSolutionRows)
         if (r.type == type)
             return r.quality;

@@ -172,6 +172,8 @@ std::uint32_t CGPSConfig::SelectProfile(int n)
         m_ActiveProfile = *entry;
         SetSelected(entry->Mode, n);
     }
+    if (m_DeferModel)
+        return m_ActiveProfile.Model;
     return SelectReceiverModel(m_ActiveProfile.Model, 0);
 }
 

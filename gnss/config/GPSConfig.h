@@ -191,6 +191,8 @@ private:
     mutable AntennaList m_AntennaCatalogue;
     mutable std::recursive_mutex m_ActiveLock;
     G2CorrectionServerList* m_CorrectionServers = nullptr;
+    // While a list is read, the model is chosen once at its end.
+    bool m_DeferModel = false;
     CString m_LoadReport;
     std::vector<std::string> m_Overlong;
 };

@@ -3,10 +3,12 @@
 // order written and the names read cannot drift apart.
 #include "GPSConfig.h"
 
+#include "FileXML.h"
 #include "SettingsXML.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -17,26 +19,29 @@ constexpr int kWideTextLimit = 259;
 class XmlWriter {
 public:
     explicit XmlWriter(TiXmlElement* element) : m_Element(element) {}
-    void Int(LPCTSTR name, int& v) { CSettingsXML::WriteInt(m_Element, name, v); }
-    void Unsigned(LPCTSTR name, std::uint32_t& v) { CSettingsXML::WriteInt(m_Element, name, static_cast<int>(v)); }
-    void Port16(LPCTSTR name, std::uint16_t& v) { CSettingsXML::WriteInt(m_Element, name, v); }
-    void Real(LPCTSTR name, double& v) { CSettingsXML::WriteDouble(m_Element, name, v); }
-    void Flag(LPCTSTR name, int& v) { CSettingsXML::WriteBool(m_Element, name, v); }
-    void Text(LPCTSTR name, CString& v) { CSettingsXML::WriteString(m_Element, name, v); }
-    template <std::size_t N> void Chars(LPCTSTR name, char (&v)[N]) { CSettingsXML::WriteCharString(m_Element, name, v); }
+    void Int(const char* name, int& v) { CSettingsXML::WriteInt(m_Element, W(name), v); }
+    void Unsigned(const char* name, std::uint32_t& v) { CSettingsXML::WriteInt(m_Element, W(name), static_cast<int>(v)); }
+    void Port16(const char* name, std::uint16_t& v) { CSettingsXML::WriteInt(m_Element, W(name), v); }
+    void Real(const char* name, double& v) { CSettingsXML::WriteDouble(m_Element, W(name), v); }
+    void Flag(const char* name, int& v) { CSettingsXML::WriteBool(m_Element, W(name), v); }
+    void Text(const char* name, CString& v) { CSettingsXML::WriteString(m_Element, W(name), v); }
+    template <std::size_t N> void Chars(const char* name, char (&v)[N])
+    {
+        CSettingsXML::WriteCharString(m_Element, W(name), v);
+    }
     // The five Bluetooth texts of a port record.
     void Bluetooth(PortSettings& port)
     {
-        Text(L"BluetoothUserName", port.BluetoothUserName);
-        Text(L"BluetoothName", port.BluetoothName);
-        Text(L"BluetoothAddress", port.BluetoothAddress);
-        Text(L"BluetoothPIN", port.BluetoothPIN);
-        Text(L"BluetoothParameter", port.BluetoothParameter);
+        Text("BluetoothUserName", port.BluetoothUserName);
+        Text("BluetoothName", port.BluetoothName);
+        Text("BluetoothAddress", port.BluetoothAddress);
+        Text("BluetoothPIN", port.BluetoothPIN);
+        Text("BluetoothParameter", port.BluetoothParameter);
     }
     // A group is written only when its element could be made.
-    template <class Body> void Group(LPCTSTR name, LPCTSTR /*otherName*/, bool /*otherFirst*/, Body body)
+    template <class Body> void Group(const char* name, const char* /*otherName*/, bool /*otherFirst*/, Body body)
     {
-        if (TiXmlElement* g = CSettingsXML::AddElement(name, m_Element)) {
+        if (TiXmlElement* g = CSettingsXML::AddElement(W(name), m_Element)) {
             XmlWriter w(g);
             body(w);
         }
@@ -44,11 +49,15 @@ public:
     template <class Body> void ReadOnly(Body) {}
 
 private:
+    static CString W(const char* name) { return CString::FromUtf8(name); }
     TiXmlElement* m_Element;
 };
 
 // ---- Reader ----------------------------------------------------------------------------
 
+// Reads as the settings store's readers do (leading numbers, "TRUE" in any
+// letter case, exactly "FALSE"); an element that is missing or has no text
+// leaves the field.
 class XmlReader {
 public:
     // `overlong` collects the paths of texts too long for their fields.
@@ -57,67 +66,97 @@ public:
         : m_Element(element), m_Path(std::move(path)), m_Devices(devices), m_Overlong(overlong)
     {
     }
-    void Int(LPCTSTR name, int& v) { CSettingsXML::ReadInt(m_Element, name, &v); }
-    void Unsigned(LPCTSTR name, std::uint32_t& v)
+    void Int(const char* name, int& v)
     {
-        int i = 0;
-        if (CSettingsXML::ReadInt(m_Element, name, &i))
-            v = static_cast<std::uint32_t>(i);
+        if (const char* text = Text(name)) {
+            int i = 0;
+            v = vl::xml::ParseLeadingInt(text, &i) ? i : 0;
+        }
     }
-    void Port16(LPCTSTR name, std::uint16_t& v)
+    void Unsigned(const char* name, std::uint32_t& v)
     {
-        int i = 0;
-        if (CSettingsXML::ReadInt(m_Element, name, &i))
-            v = static_cast<std::uint16_t>(i);
+        int i = static_cast<int>(v);
+        Int(name, i);
+        v = static_cast<std::uint32_t>(i);
     }
-    void Real(LPCTSTR name, double& v) { CSettingsXML::ReadDouble(m_Element, name, &v); }
-    void Flag(LPCTSTR name, int& v) { CSettingsXML::ReadBool(m_Element, name, &v); }
-    void Text(LPCTSTR name, CString& v)
+    void Port16(const char* name, std::uint16_t& v)
     {
-        CString text;
-        if (CSettingsXML::ReadString(m_Element, name, &text))
-            v = text.Left(kWideTextLimit);
+        int i = v;
+        Int(name, i);
+        v = static_cast<std::uint16_t>(i);
     }
-    template <std::size_t N> void Chars(LPCTSTR name, char (&v)[N])
+    void Real(const char* name, double& v)
     {
-        std::string text;
-        if (CSettingsXML::ReadCharString(m_Element, name, &text) && !SetProfileText(v, text.c_str()) && m_Overlong)
-            m_Overlong->push_back(m_Path + "/" + CString(name).ToUtf8());
+        if (const char* text = Text(name)) {
+            double d = 0.0;
+            v = vl::xml::ParseLeadingDouble(text, &d) ? d : 0.0;
+        }
+    }
+    void Flag(const char* name, int& v)
+    {
+        if (const char* text = Text(name)) {
+            if (vl::xml::EqualsNoCaseAscii(text, "TRUE"))
+                v = 1;
+            else if (std::strcmp(text, "FALSE") == 0)
+                v = 0;
+        }
+    }
+    void Text(const char* name, CString& v)
+    {
+        if (const TiXmlElement* e = Child(name)) {
+            const char* text = e->GetText();
+            v = CString::FromUtf8(text ? text : "").Left(kWideTextLimit);
+        }
+    }
+    template <std::size_t N> void Chars(const char* name, char (&v)[N])
+    {
+        const TiXmlElement* e = Child(name);
+        if (!e)
+            return;
+        const char* text = e->GetText();
+        if (!SetProfileText(v, text ? text : "") && m_Overlong)
+            m_Overlong->push_back(m_Path + "/" + name);
     }
     // The five texts of a present group are read into empty texts and
     // handed to the port record together (a missing one is empty).
     void Bluetooth(PortSettings& port)
     {
         CString texts[5];
-        static const LPCTSTR kNames[5] = {L"BluetoothUserName", L"BluetoothName", L"BluetoothAddress",
-                                          L"BluetoothPIN", L"BluetoothParameter"};
+        static const char* const kNames[5] = {"BluetoothUserName", "BluetoothName", "BluetoothAddress",
+                                              "BluetoothPIN", "BluetoothParameter"};
         for (int i = 0; i < 5; ++i)
             Text(kNames[i], texts[i]);
         port.SetBluetoothStrings(texts[0], texts[1], texts[2], texts[3], texts[4], m_Devices);
     }
     // The group by its name or its other name (that one first when
     // otherFirst); a missing group leaves its fields.
-    template <class Body> void Group(LPCTSTR name, LPCTSTR otherName, bool otherFirst, Body body)
+    template <class Body> void Group(const char* name, const char* otherName, bool otherFirst, Body body)
     {
-        LPCTSTR order[2] = {name, otherName};
+        const char* order[2] = {name, otherName};
         if (otherFirst)
             std::swap(order[0], order[1]);
         const TiXmlElement* g = nullptr;
-        LPCTSTR found = nullptr;
-        for (LPCTSTR n : order)
+        const char* found = nullptr;
+        for (const char* n : order)
             if (n && !g && (g = Child(n)) != nullptr)
                 found = n;
         if (!g)
             return;
-        XmlReader r(g, m_Path + "/" + CString(found).ToUtf8(), m_Devices, m_Overlong);
+        XmlReader r(g, m_Path + "/" + found, m_Devices, m_Overlong);
         body(r);
     }
     template <class Body> void ReadOnly(Body body) { body(*this); }
 
 private:
-    const TiXmlElement* Child(LPCTSTR name) const
+    const TiXmlElement* Child(const char* name) const
     {
-        return m_Element ? m_Element->FirstChildElement(CString(name).ToUtf8().c_str()) : nullptr;
+        return m_Element ? m_Element->FirstChildElement(name) : nullptr;
+    }
+    // The text of a child that has one, else null.
+    const char* Text(const char* name) const
+    {
+        const TiXmlElement* e = Child(name);
+        return e ? e->GetText() : nullptr;
     }
 
     const TiXmlElement* m_Element;
@@ -128,263 +167,263 @@ private:
 
 template <class V> void VisitLBandDatum(V& g, structProfileG2::LBandDatumSettings& d)
 {
-    g.Int(L"DatumTransMode", d.DatumTransMode);
-    g.Real(L"DatumTransX", d.DatumTransX);
-    g.Real(L"DatumTransY", d.DatumTransY);
-    g.Real(L"DatumTransZ", d.DatumTransZ);
-    g.Real(L"DatumTransRx", d.DatumTransRx);
-    g.Real(L"DatumTransRy", d.DatumTransRy);
-    g.Real(L"DatumTransRz", d.DatumTransRz);
-    g.Real(L"DatumTransScale", d.DatumTransScale);
-    g.Int(L"DatumRefYear", d.DatumRefYear);
-    g.Real(L"DatumTransXRate", d.DatumTransXRate);
-    g.Real(L"DatumTransYRate", d.DatumTransYRate);
-    g.Real(L"DatumTransZRate", d.DatumTransZRate);
-    g.Real(L"DatumTransRxRate", d.DatumTransRxRate);
-    g.Real(L"DatumTransRyRate", d.DatumTransRyRate);
-    g.Real(L"DatumTransRzRate", d.DatumTransRzRate);
-    g.Real(L"DatumTransScaleRate", d.DatumTransScaleRate);
+    g.Int("DatumTransMode", d.DatumTransMode);
+    g.Real("DatumTransX", d.DatumTransX);
+    g.Real("DatumTransY", d.DatumTransY);
+    g.Real("DatumTransZ", d.DatumTransZ);
+    g.Real("DatumTransRx", d.DatumTransRx);
+    g.Real("DatumTransRy", d.DatumTransRy);
+    g.Real("DatumTransRz", d.DatumTransRz);
+    g.Real("DatumTransScale", d.DatumTransScale);
+    g.Int("DatumRefYear", d.DatumRefYear);
+    g.Real("DatumTransXRate", d.DatumTransXRate);
+    g.Real("DatumTransYRate", d.DatumTransYRate);
+    g.Real("DatumTransZRate", d.DatumTransZRate);
+    g.Real("DatumTransRxRate", d.DatumTransRxRate);
+    g.Real("DatumTransRyRate", d.DatumTransRyRate);
+    g.Real("DatumTransRzRate", d.DatumTransRzRate);
+    g.Real("DatumTransScaleRate", d.DatumTransScaleRate);
 }
 
 template <class V> void VisitTolerance(V& g, ProfileTolerance& t)
 {
-    g.Text(L"Description", t.Description);
-    g.Flag(L"RealTime", t.RealTime);
-    g.Int(L"Observations", t.Observations);
-    g.Int(L"Solution", t.Solution);
-    g.Int(L"SVComputed", t.SVComputed);
-    g.Int(L"SVElevation", t.SVElevation);
-    g.Real(L"PDOP", t.PDOP);
-    g.Real(L"StdDevHorz", t.StdDevHorz);
-    g.Real(L"StdDevVert", t.StdDevVert);
-    g.Real(L"CorrectionAge", t.CorrectionAge);
-    g.Flag(L"PostProcess", t.PostProcess);
-    g.Int(L"PPUsage", t.PPUsage);
-    g.Int(L"PPTime4SV", t.PPTime4SV);
-    g.Int(L"PPTime5SV", t.PPTime5SV);
-    g.Int(L"PPTime6SV", t.PPTime6SV);
-    g.Int(L"PPTime7SV", t.PPTime7SV);
-    g.Int(L"PPTime8SV", t.PPTime8SV);
-    g.Flag(L"AutoStatistics", t.AutoStatistics);
-    g.Flag(L"AutoStore", t.AutoStore);
-    g.Flag(L"Override", t.Override);
+    g.Text("Description", t.Description);
+    g.Flag("RealTime", t.RealTime);
+    g.Int("Observations", t.Observations);
+    g.Int("Solution", t.Solution);
+    g.Int("SVComputed", t.SVComputed);
+    g.Int("SVElevation", t.SVElevation);
+    g.Real("PDOP", t.PDOP);
+    g.Real("StdDevHorz", t.StdDevHorz);
+    g.Real("StdDevVert", t.StdDevVert);
+    g.Real("CorrectionAge", t.CorrectionAge);
+    g.Flag("PostProcess", t.PostProcess);
+    g.Int("PPUsage", t.PPUsage);
+    g.Int("PPTime4SV", t.PPTime4SV);
+    g.Int("PPTime5SV", t.PPTime5SV);
+    g.Int("PPTime6SV", t.PPTime6SV);
+    g.Int("PPTime7SV", t.PPTime7SV);
+    g.Int("PPTime8SV", t.PPTime8SV);
+    g.Flag("AutoStatistics", t.AutoStatistics);
+    g.Flag("AutoStore", t.AutoStore);
+    g.Flag("Override", t.Override);
 }
 
 template <class V> void VisitProfile(V& v, structProfileG2& p)
 {
-    v.Text(L"Description", p.Description);
-    v.Unsigned(L"Model", p.Model);
-    v.Int(L"Mode", p.Mode);
-    v.Int(L"PortID", p.PortID);
-    v.Int(L"PositionUpdateRate", p.PositionUpdateRate);
-    v.Group(L"Port", nullptr, false, [&](auto& g) {
-        g.Int(L"Port", p.Port.Port);
-        g.Int(L"Baud", p.Port.Baud);
-        g.Int(L"Parity", p.Port.Parity);
-        g.Int(L"DataBits", p.Port.DataBits);
-        g.Int(L"StopBits", p.Port.StopBits);
-        g.Int(L"Flow", p.Port.Flow);
+    v.Text("Description", p.Description);
+    v.Unsigned("Model", p.Model);
+    v.Int("Mode", p.Mode);
+    v.Int("PortID", p.PortID);
+    v.Int("PositionUpdateRate", p.PositionUpdateRate);
+    v.Group("Port", nullptr, false, [&](auto& g) {
+        g.Int("Port", p.Port.Port);
+        g.Int("Baud", p.Port.Baud);
+        g.Int("Parity", p.Port.Parity);
+        g.Int("DataBits", p.Port.DataBits);
+        g.Int("StopBits", p.Port.StopBits);
+        g.Int("Flow", p.Port.Flow);
         g.Bluetooth(p.Port);
     });
-    v.Group(L"Antenna", nullptr, false, [&](auto& g) {
-        g.Int(L"Model", p.Antenna.Model);
-        g.Int(L"ModelOffset", p.Antenna.ModelOffset);
-        g.Real(L"Height", p.Antenna.Height);
-        g.Real(L"User0APCL1", p.Antenna.User0APCL1);
-        g.Text(L"User0OffsetDesc", p.Antenna.User0OffsetDesc);
-        g.Real(L"User0OffsetHorz", p.Antenna.User0OffsetHorz);
-        g.Real(L"User0OffsetVert", p.Antenna.User0OffsetVert);
+    v.Group("Antenna", nullptr, false, [&](auto& g) {
+        g.Int("Model", p.Antenna.Model);
+        g.Int("ModelOffset", p.Antenna.ModelOffset);
+        g.Real("Height", p.Antenna.Height);
+        g.Real("User0APCL1", p.Antenna.User0APCL1);
+        g.Text("User0OffsetDesc", p.Antenna.User0OffsetDesc);
+        g.Real("User0OffsetHorz", p.Antenna.User0OffsetHorz);
+        g.Real("User0OffsetVert", p.Antenna.User0OffsetVert);
     });
-    v.Group(L"Tolerances", nullptr, false, [&](auto& g) {
-        g.Int(L"Selected_Tolerance", p.Selected_Tolerance);
+    v.Group("Tolerances", nullptr, false, [&](auto& g) {
+        g.Int("Selected_Tolerance", p.Selected_Tolerance);
         for (int i = 0; i < structProfileG2::kToleranceSets; ++i) {
-            wchar_t name[16];
-            std::swprintf(name, 16, L"Tolerance%02d", i + 1);
+            char name[16];
+            std::snprintf(name, sizeof name, "Tolerance%02d", i + 1);
             g.Group(name, nullptr, false, [&](auto& t) { VisitTolerance(t, p.Tolerances[i]); });
         }
     });
-    v.Group(L"RawLogging", nullptr, false, [&](auto& g) {
-        g.Chars(L"Filename", p.RawLogging.Filename);
-        g.Int(L"Rate", p.RawLogging.Rate);
-        g.Flag(L"Active", p.RawLogging.Active);
+    v.Group("RawLogging", nullptr, false, [&](auto& g) {
+        g.Chars("Filename", p.RawLogging.Filename);
+        g.Int("Rate", p.RawLogging.Rate);
+        g.Flag("Active", p.RawLogging.Active);
     });
-    v.Group(L"AutoRecord", nullptr, false, [&](auto& g) {
-        g.Flag(L"Mode", p.AutoRecord.Mode);
-        g.Real(L"Distance", p.AutoRecord.Distance);
-        g.Int(L"Time", p.AutoRecord.Time);
+    v.Group("AutoRecord", nullptr, false, [&](auto& g) {
+        g.Flag("Mode", p.AutoRecord.Mode);
+        g.Real("Distance", p.AutoRecord.Distance);
+        g.Int("Time", p.AutoRecord.Time);
     });
-    v.Group(L"Reference", nullptr, false, [&](auto& g) {
-        g.Text(L"Description", p.Reference.Description);
-        g.Int(L"ID", p.Reference.ID);
-        g.Real(L"Latitude", p.Reference.Latitude);
-        g.Real(L"Longitude", p.Reference.Longitude);
-        g.Real(L"Height", p.Reference.Height);
+    v.Group("Reference", nullptr, false, [&](auto& g) {
+        g.Text("Description", p.Reference.Description);
+        g.Int("ID", p.Reference.ID);
+        g.Real("Latitude", p.Reference.Latitude);
+        g.Real("Longitude", p.Reference.Longitude);
+        g.Real("Height", p.Reference.Height);
     });
-    v.Group(L"Correction", nullptr, false, [&](auto& g) {
-        g.Int(L"Mode", p.Correction.Mode);
-        g.Int(L"Port", p.Correction.Port.Port);
-        g.Int(L"Baud", p.Correction.Port.Baud);
-        g.Int(L"Parity", p.Correction.Port.Parity);
-        g.Int(L"DataBits", p.Correction.Port.DataBits);
-        g.Int(L"StopBits", p.Correction.Port.StopBits);
-        g.Int(L"Flow", p.Correction.Port.Flow);
-        g.Int(L"Message", p.Correction.Message);
-        g.Int(L"MsgRTCM", p.Correction.MsgRTCM);
-        g.Int(L"Network", p.Correction.Network);
+    v.Group("Correction", nullptr, false, [&](auto& g) {
+        g.Int("Mode", p.Correction.Mode);
+        g.Int("Port", p.Correction.Port.Port);
+        g.Int("Baud", p.Correction.Port.Baud);
+        g.Int("Parity", p.Correction.Port.Parity);
+        g.Int("DataBits", p.Correction.Port.DataBits);
+        g.Int("StopBits", p.Correction.Port.StopBits);
+        g.Int("Flow", p.Correction.Port.Flow);
+        g.Int("Message", p.Correction.Message);
+        g.Int("MsgRTCM", p.Correction.MsgRTCM);
+        g.Int("Network", p.Correction.Network);
     });
-    v.Group(L"SerialRTK", nullptr, false, [&](auto& g) {
-        g.Int(L"Port", p.SerialRTK.Port);
-        g.Int(L"Baud", p.SerialRTK.Baud);
+    v.Group("SerialRTK", nullptr, false, [&](auto& g) {
+        g.Int("Port", p.SerialRTK.Port);
+        g.Int("Baud", p.SerialRTK.Baud);
         g.Bluetooth(p.SerialRTK);
     });
-    v.Group(L"Radio", nullptr, false, [&](auto& g) {
-        g.Int(L"Model", p.Radio.Model);
-        g.Int(L"Channel", p.Radio.Channel);
-        g.Real(L"Frequency", p.Radio.Frequency);
-        g.Int(L"Rate", p.Radio.Rate);
-        g.Int(L"Protocol", p.Radio.Protocol);
-        g.Int(L"Power", p.Radio.Power);
+    v.Group("Radio", nullptr, false, [&](auto& g) {
+        g.Int("Model", p.Radio.Model);
+        g.Int("Channel", p.Radio.Channel);
+        g.Real("Frequency", p.Radio.Frequency);
+        g.Int("Rate", p.Radio.Rate);
+        g.Int("Protocol", p.Radio.Protocol);
+        g.Int("Power", p.Radio.Power);
     });
-    v.Group(L"Mobile", nullptr, false, [&](auto& g) {
+    v.Group("Mobile", nullptr, false, [&](auto& g) {
         auto& m = p.Mobile;
-        g.Int(L"Model", m.Model);
-        g.Int(L"ModelSubType", m.ModelSubType);
-        g.Int(L"Mode", m.Mode);
-        g.Flag(L"AntennaExt", m.AntennaExt);
-        g.Chars(L"DialNumber", m.DialNumber);
-        g.Int(L"DialDelay", m.DialDelay);
-        g.Int(L"DialRetry", m.DialRetry);
-        g.Chars(L"ATDial1", m.ATDial1);
-        g.Chars(L"ATDial2", m.ATDial2);
-        g.Chars(L"ATDial3", m.ATDial3);
-        g.Chars(L"ATDial4", m.ATDial4);
-        g.Chars(L"ATDial5", m.ATDial5);
-        g.Chars(L"ATDial", m.ATDial);
-        g.Chars(L"ATHangup", m.ATHangup);
-        g.Chars(L"ATEscape", m.ATEscape);
-        g.Group(L"GSM", nullptr, false, [&](auto& s) {
-            s.Chars(L"PIN", p.GSM.PIN);
-            s.Chars(L"PUK", p.GSM.PUK);
-            s.Chars(L"APN", p.GSM.APN);
-            s.Chars(L"Username", p.GSM.Username);
-            s.Chars(L"Password", p.GSM.Password);
-            s.Int(L"DataRate", p.GSM.DataRate);
-            s.Int(L"Protocol", p.GSM.Protocol);
-            s.Int(L"Element", p.GSM.Element);
-            s.Int(L"Band", p.GSM.Band);
-            s.Flag(L"UMTS", p.GSM.UMTS);
+        g.Int("Model", m.Model);
+        g.Int("ModelSubType", m.ModelSubType);
+        g.Int("Mode", m.Mode);
+        g.Flag("AntennaExt", m.AntennaExt);
+        g.Chars("DialNumber", m.DialNumber);
+        g.Int("DialDelay", m.DialDelay);
+        g.Int("DialRetry", m.DialRetry);
+        g.Chars("ATDial1", m.ATDial1);
+        g.Chars("ATDial2", m.ATDial2);
+        g.Chars("ATDial3", m.ATDial3);
+        g.Chars("ATDial4", m.ATDial4);
+        g.Chars("ATDial5", m.ATDial5);
+        g.Chars("ATDial", m.ATDial);
+        g.Chars("ATHangup", m.ATHangup);
+        g.Chars("ATEscape", m.ATEscape);
+        g.Group("GSM", nullptr, false, [&](auto& s) {
+            s.Chars("PIN", p.GSM.PIN);
+            s.Chars("PUK", p.GSM.PUK);
+            s.Chars("APN", p.GSM.APN);
+            s.Chars("Username", p.GSM.Username);
+            s.Chars("Password", p.GSM.Password);
+            s.Int("DataRate", p.GSM.DataRate);
+            s.Int("Protocol", p.GSM.Protocol);
+            s.Int("Element", p.GSM.Element);
+            s.Int("Band", p.GSM.Band);
+            s.Flag("UMTS", p.GSM.UMTS);
         });
     });
-    v.Group(L"Internet", nullptr, false, [&](auto& g) {
-        g.Int(L"DataPort", p.Internet.DataPort);
-        g.Int(L"Mode", p.Internet.Mode);
+    v.Group("Internet", nullptr, false, [&](auto& g) {
+        g.Int("DataPort", p.Internet.DataPort);
+        g.Int("Mode", p.Internet.Mode);
     });
-    v.Group(L"WiFi", nullptr, false, [&](auto& g) {
-        g.Int(L"Mode", p.WiFi.Mode);
-        g.Chars(L"SSID", p.WiFi.SSID);
-        g.Chars(L"Password", p.WiFi.Password);
+    v.Group("WiFi", nullptr, false, [&](auto& g) {
+        g.Int("Mode", p.WiFi.Mode);
+        g.Chars("SSID", p.WiFi.SSID);
+        g.Chars("Password", p.WiFi.Password);
     });
-    v.Group(L"NTRIP", nullptr, false, [&](auto& g) {
-        g.Chars(L"Description", p.NTRIP.Description);
-        g.Chars(L"IPAddress", p.NTRIP.IPAddress);
-        g.Port16(L"Port", p.NTRIP.Port);
-        g.Chars(L"Username", p.NTRIP.Username);
-        g.Chars(L"Password", p.NTRIP.Password);
-        g.Chars(L"CasterMountpoint", p.NTRIP.CasterMountpoint);
-        g.Int(L"CasterFormat", p.NTRIP.CasterFormat);
-        g.Flag(L"CasterNMEA", p.NTRIP.CasterNMEA);
+    v.Group("NTRIP", nullptr, false, [&](auto& g) {
+        g.Chars("Description", p.NTRIP.Description);
+        g.Chars("IPAddress", p.NTRIP.IPAddress);
+        g.Port16("Port", p.NTRIP.Port);
+        g.Chars("Username", p.NTRIP.Username);
+        g.Chars("Password", p.NTRIP.Password);
+        g.Chars("CasterMountpoint", p.NTRIP.CasterMountpoint);
+        g.Int("CasterFormat", p.NTRIP.CasterFormat);
+        g.Flag("CasterNMEA", p.NTRIP.CasterNMEA);
     });
-    v.Group(L"Network", nullptr, false, [&](auto& g) {
-        g.Chars(L"Description", p.Network.Description);
-        g.Flag(L"NMEA", p.Network.NMEA);
-        g.Chars(L"IPAddress", p.Network.IPAddress);
-        g.Port16(L"Port", p.Network.Port);
-        g.Chars(L"Username", p.Network.Username);
-        g.Chars(L"Password", p.Network.Password);
+    v.Group("Network", nullptr, false, [&](auto& g) {
+        g.Chars("Description", p.Network.Description);
+        g.Flag("NMEA", p.Network.NMEA);
+        g.Chars("IPAddress", p.Network.IPAddress);
+        g.Port16("Port", p.Network.Port);
+        g.Chars("Username", p.Network.Username);
+        g.Chars("Password", p.Network.Password);
     });
-    v.Group(L"DynamicDNS", nullptr, false, [&](auto& g) {
-        g.Int(L"Provider", p.DynamicDNS.Provider);
-        g.Chars(L"HostName", p.DynamicDNS.HostName);
-        g.Port16(L"Port", p.DynamicDNS.Port);
-        g.Chars(L"Username", p.DynamicDNS.Username);
-        g.Chars(L"Password", p.DynamicDNS.Password);
-        g.Int(L"ConnectionsMax", p.DynamicDNS.ConnectionsMax);
+    v.Group("DynamicDNS", nullptr, false, [&](auto& g) {
+        g.Int("Provider", p.DynamicDNS.Provider);
+        g.Chars("HostName", p.DynamicDNS.HostName);
+        g.Port16("Port", p.DynamicDNS.Port);
+        g.Chars("Username", p.DynamicDNS.Username);
+        g.Chars("Password", p.DynamicDNS.Password);
+        g.Int("ConnectionsMax", p.DynamicDNS.ConnectionsMax);
     });
-    v.Group(L"PPP", nullptr, false, [&](auto& g) {
-        g.Chars(L"IPAddress", p.PPP.IPAddress);
-        g.Port16(L"Port", p.PPP.Port);
+    v.Group("PPP", nullptr, false, [&](auto& g) {
+        g.Chars("IPAddress", p.PPP.IPAddress);
+        g.Port16("Port", p.PPP.Port);
     });
     // Older files named the network base server "WistromNet"; that name wins.
-    v.Group(L"NetServer", L"WistromNet", true, [&](auto& g) {
-        g.Chars(L"IPAddress", p.NetServer.IPAddress);
-        g.Port16(L"Port", p.NetServer.Port);
-        g.Chars(L"BaseID", p.NetServer.BaseID);
+    v.Group("NetServer", "WistromNet", true, [&](auto& g) {
+        g.Chars("IPAddress", p.NetServer.IPAddress);
+        g.Port16("Port", p.NetServer.Port);
+        g.Chars("BaseID", p.NetServer.BaseID);
     });
-    v.Group(L"intRTK", nullptr, false, [&](auto& g) {
-        g.Chars(L"Description", p.intRTK.Description);
-        g.Chars(L"IPAddress", p.intRTK.IPAddress);
-        g.Port16(L"Port", p.intRTK.Port);
-        g.Chars(L"UserID", p.intRTK.UserID);
-        g.Chars(L"StationID", p.intRTK.StationID);
+    v.Group("intRTK", nullptr, false, [&](auto& g) {
+        g.Chars("Description", p.intRTK.Description);
+        g.Chars("IPAddress", p.intRTK.IPAddress);
+        g.Port16("Port", p.intRTK.Port);
+        g.Chars("UserID", p.intRTK.UserID);
+        g.Chars("StationID", p.intRTK.StationID);
     });
-    v.Group(L"LBandDatum", nullptr, false, [&](auto& g) { VisitLBandDatum(g, p.LBandDatum); });
+    v.Group("LBandDatum", nullptr, false, [&](auto& g) { VisitLBandDatum(g, p.LBandDatum); });
     // The L-band group of older files is "L-Band", which also kept the
     // datum values: they are read again from inside it.
-    v.Group(L"Corvalux", L"L-Band", false, [&](auto& g) {
-        g.Real(L"BeamFrequency", p.Corvalux.BeamFrequency);
-        g.Int(L"UserDefSatID", p.Corvalux.UserDefSatID);
-        g.Real(L"UserDefSatFreq", p.Corvalux.UserDefSatFreq);
-        g.Int(L"ChannelSelection", p.Corvalux.ChannelSelection);
-        g.Flag(L"SourceAutoSwitch", p.Corvalux.SourceAutoSwitch);
-        g.Int(L"SourceMP", p.Corvalux.SourceMP);
+    v.Group("Corvalux", "L-Band", false, [&](auto& g) {
+        g.Real("BeamFrequency", p.Corvalux.BeamFrequency);
+        g.Int("UserDefSatID", p.Corvalux.UserDefSatID);
+        g.Real("UserDefSatFreq", p.Corvalux.UserDefSatFreq);
+        g.Int("ChannelSelection", p.Corvalux.ChannelSelection);
+        g.Flag("SourceAutoSwitch", p.Corvalux.SourceAutoSwitch);
+        g.Int("SourceMP", p.Corvalux.SourceMP);
         g.ReadOnly([&](auto& r) { VisitLBandDatum(r, p.LBandDatum); });
     });
-    v.Group(L"OmniSTAR", nullptr, false, [&](auto& g) {
-        g.Int(L"Mode", p.OmniSTAR.Mode);
+    v.Group("OmniSTAR", nullptr, false, [&](auto& g) {
+        g.Int("Mode", p.OmniSTAR.Mode);
         for (int i = 0; i < structProfileG2::kHPReferenceMasks; ++i) {
-            wchar_t name[24];
-            std::swprintf(name, 24, L"HPReferenceMask%02d", i + 1);
+            char name[24];
+            std::snprintf(name, sizeof name, "HPReferenceMask%02d", i + 1);
             g.Int(name, p.OmniSTAR.HPReferenceMask[i]);
         }
     });
-    v.Group(L"NMEA", nullptr, false, [&](auto& g) {
-        g.Int(L"ZDA", p.NMEA.ZDA);
-        g.Int(L"GGA", p.NMEA.GGA);
-        g.Int(L"GSA", p.NMEA.GSA);
-        g.Int(L"GSV", p.NMEA.GSV);
-        g.Int(L"VTG", p.NMEA.VTG);
-        g.Int(L"GLL", p.NMEA.GLL);
-        g.Int(L"GNS", p.NMEA.GNS);
-        g.Int(L"RMC", p.NMEA.RMC);
-        g.Int(L"GST", p.NMEA.GST);
+    v.Group("NMEA", nullptr, false, [&](auto& g) {
+        g.Int("ZDA", p.NMEA.ZDA);
+        g.Int("GGA", p.NMEA.GGA);
+        g.Int("GSA", p.NMEA.GSA);
+        g.Int("GSV", p.NMEA.GSV);
+        g.Int("VTG", p.NMEA.VTG);
+        g.Int("GLL", p.NMEA.GLL);
+        g.Int("GNS", p.NMEA.GNS);
+        g.Int("RMC", p.NMEA.RMC);
+        g.Int("GST", p.NMEA.GST);
     });
-    v.Group(L"Tilt", nullptr, false, [&](auto& g) {
-        g.Flag(L"Enable", p.Tilt.Enable);
-        g.Int(L"Mode", p.Tilt.Mode);
-        g.Flag(L"TiltCompensated", p.Tilt.TiltCompensated);
-        g.Flag(L"TiltReject", p.Tilt.TiltReject);
-        g.Real(L"TiltRejectValue", p.Tilt.TiltRejectValue);
-        g.Flag(L"MagneticDeclinationComputed", p.Tilt.MagneticDeclinationComputed);
-        g.Real(L"MagneticDeclinationValue", p.Tilt.MagneticDeclinationValue);
-        g.Real(L"MagneticFieldMax", p.Tilt.MagneticFieldMax);
+    v.Group("Tilt", nullptr, false, [&](auto& g) {
+        g.Flag("Enable", p.Tilt.Enable);
+        g.Int("Mode", p.Tilt.Mode);
+        g.Flag("TiltCompensated", p.Tilt.TiltCompensated);
+        g.Flag("TiltReject", p.Tilt.TiltReject);
+        g.Real("TiltRejectValue", p.Tilt.TiltRejectValue);
+        g.Flag("MagneticDeclinationComputed", p.Tilt.MagneticDeclinationComputed);
+        g.Real("MagneticDeclinationValue", p.Tilt.MagneticDeclinationValue);
+        g.Real("MagneticFieldMax", p.Tilt.MagneticFieldMax);
     });
-    v.Group(L"RTCMTransformation", nullptr, false, [&](auto& g) {
-        g.Flag(L"Enable", p.RTCMTransformation.Enable);
-        g.Flag(L"UseProjection", p.RTCMTransformation.UseProjection);
-        g.Flag(L"UseGeoid", p.RTCMTransformation.UseGeoid);
-        g.Flag(L"UseTransformation", p.RTCMTransformation.UseTransformation);
+    v.Group("RTCMTransformation", nullptr, false, [&](auto& g) {
+        g.Flag("Enable", p.RTCMTransformation.Enable);
+        g.Flag("UseProjection", p.RTCMTransformation.UseProjection);
+        g.Flag("UseGeoid", p.RTCMTransformation.UseGeoid);
+        g.Flag("UseTransformation", p.RTCMTransformation.UseTransformation);
     });
-    v.Group(L"DepthSounder", nullptr, false, [&](auto& g) {
+    v.Group("DepthSounder", nullptr, false, [&](auto& g) {
         DepthSounderSettings& d = p.DepthSounder;
-        g.Flag(L"AutoConnect", d.AutoConnect);
-        g.Int(L"Port", d.Port.Port);
-        g.Int(L"Baud", d.Port.Baud);
+        g.Flag("AutoConnect", d.AutoConnect);
+        g.Int("Port", d.Port.Port);
+        g.Int("Baud", d.Port.Baud);
         g.Bluetooth(d.Port);
-        g.Int(L"Model", d.Model);
-        g.Int(L"Unit", d.Unit);
-        g.Int(L"Frequency", d.Frequency);
-        g.Flag(L"WaterElevationApply", d.WaterElevationApply);
-        g.Real(L"WaterElevationValue", d.WaterElevationValue);
+        g.Int("Model", d.Model);
+        g.Int("Unit", d.Unit);
+        g.Int("Frequency", d.Frequency);
+        g.Flag("WaterElevationApply", d.WaterElevationApply);
+        g.Real("WaterElevationValue", d.WaterElevationValue);
     });
 }
 
@@ -437,6 +476,7 @@ void CGPSConfig::LoadProfilesXml(TiXmlElement* root, double /*version*/, CBTDevi
     CSettingsXML::ReadInt(element, L"Selected_Reference", &reference);
     CSettingsXML::ReadInt(element, L"Selected_Demo", &demo);
     m_Overlong.clear();
+    m_DeferModel = true;
     for (int n = 0;; ++n) {
         const TiXmlElement* p = element->FirstChildElement(ProfileElementName(n).ToUtf8().c_str());
         if (!p)
@@ -448,6 +488,8 @@ void CGPSConfig::LoadProfilesXml(TiXmlElement* root, double /*version*/, CBTDevi
         }
         AddProfile(m_ActiveProfile.Description, m_ActiveProfile.Mode);
     }
+    m_DeferModel = false;
+    SelectReceiverModel();
     Selected_Rover = rover;
     Selected_Reference = reference;
     Selected_Demo = demo;
