@@ -859,6 +859,7 @@ TEST_F(InstrumentServicesTest, InstrumentDialogDemoList)
 // deleted; a confirmed delete removes the selected one.
 TEST_F(InstrumentServicesTest, InstrumentDialogProfiles)
 {
+    m_g2->GetConfig()->ResetProfiles();
     m_g2->GetConfig()->AddProfile(4, L"Rover East");
     m_app.SetInstrumentType(4);
     CInstProfDlg dialog;
