@@ -240,9 +240,6 @@ void CVeltranoApp::ResetProgramSettings()
     // theirs.
     if (StkManager* stake = GetStakeManager())
         stake->ResetSettings();
-    // The GNSS profiles go back to the samples.
-    if (m_pG2)
-        m_pG2->ResetSettings();
     GetTraverseCtrl();
     GetUtil();
 }

@@ -2,12 +2,14 @@
 // dialog, the raw-file comment naming the instrument, the link state over a
 // suspend and the reconnection after the resume, the station-setup check,
 // and the instrument services framekit code calls.
+#include "AppRawServices.h"
 #include "CgPoint.h"
 #include "DlgReconnect.h"
 #include "Encoding.h"
 #include "G2.h"
 #include "GPSSerial.h"
 #include "LinkClock.h"
+#include "RawServices.h"
 #include "WinRegistry.h"
 #include "InstProfDlg.h"
 #include "ComboTestSupport.h"
@@ -38,6 +40,8 @@
 #include "T2Host.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <thread>
 
@@ -923,3 +927,24 @@ TEST_F(InstrumentServicesTest, InstrumentDialogRendersPerType)
         }
     }
 }
+
+namespace {
+
+// The raw file's tolerance comments come from the active GNSS profile: two
+// points with the same set write them once.
+TEST_F(InstrumentServicesTest, ToleranceCommentsOfTheActiveProfile)
+{
+    const std::wstring raw = AttachRaw();
+    CRawServices* services = GetAppRawServices();
+    m_g2->GetConfig()->ResetLastToleranceLines();
+    m_g2->GetConfig()->GetActiveProfile()->Tilt.Enable = 0;
+    services->WriteToleranceComments(*m_app.GetZIRRaw());
+    services->WriteToleranceComments(*m_app.GetZIRRaw());
+    const std::string text = RawText(raw);
+    EXPECT_EQ(text.find("--GNSS Profile Tolerance RT: Obs=5,Solution="), 0u) << text;
+    const std::size_t second = text.find("--GNSS Profile Tolerance PP: Not Active\r\n");
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_EQ(second + std::strlen("--GNSS Profile Tolerance PP: Not Active\r\n"), text.size()) << "written once";
+}
+
+} // namespace

@@ -42,15 +42,14 @@ int CGPSConfig::IsMakeAvailable(int kindMask, std::uint32_t make)
 
 std::uint32_t CGPSConfig::SelectReceiverModel(std::uint32_t id, int kindMask)
 {
+    // The active record's lock first, then the catalogue's, as everywhere.
+    auto active = LockActive();
     std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
     ReceiverCatalogue& catalogue = ReceiverCatalogue::Program();
     const int index = catalogue.Find(id, kindMask);
     if (index < 0)
         return kNoModel;
-    {
-        auto active = LockActive();
-        m_ActiveModel = catalogue.Models()[static_cast<std::size_t>(index)];
-    }
+    m_ActiveModel = catalogue.Models()[static_cast<std::size_t>(index)];
     if (GetReceiverMake(m_ActiveModel.ModelId) == kNmeaMake) {
         if (GnssServices::Get().GetViewDebug() != 0)
             catalogue.SetModes(index, kNmeaReferenceModes);
