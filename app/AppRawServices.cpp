@@ -1,5 +1,7 @@
 #include "AppRawServices.h"
 
+#include "G2.h"
+
 #include "RawServices.h"
 #include "T2.h"
 #include "TraverseCtrl.h"
@@ -32,6 +34,14 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         T2* t2 = app ? app->GetT2() : nullptr;
         return t2 ? t2->GetTargetHeight(kInstrumentHeightKind) : 0.0;
+    }
+    // The GNSS profile's tolerance lines, written before a GNSS point when
+    // they changed since the last ones.
+    void WriteToleranceComments(CTDSRaw& raw) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (G2* g2 = app ? app->GetG2() : nullptr)
+            g2->GetConfig()->FormatToleranceText(raw);
     }
     CSvPnts* GetPointStore() override
     {

@@ -169,7 +169,7 @@ public:
             return t2 ? t2->GetModelName(t2->GetModelId()) : CString();
         }
         G2* g2 = app->GetG2();
-        return g2 ? g2->GetConfig()->m_ActiveModelName : CString();
+        return g2 ? CString(g2->GetConfig()->GetActiveModel()->Name) : CString();
     }
     void ShowTraceNotice(int type) override
     {
@@ -622,8 +622,8 @@ void CVeltranoApp::LogInstrumentSelected()
     case kTypeGnssRoverDemo:
         kind = type == kTypeGnssRoverDemo ? L"GNSS Rover Demo" : L"GNSS";
         if (g2) {
-            profile = g2->GetConfig()->m_ActiveProfileName;
-            model = g2->GetConfig()->m_ActiveModelName;
+            profile = g2->GetConfig()->GetActiveProfileName();
+            model = g2->GetConfig()->GetActiveModel()->Name;
         }
         break;
     default:

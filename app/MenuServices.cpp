@@ -133,7 +133,12 @@ int CMenuServices::IsReceiverRecording() const { return 0; }
 int CMenuServices::HasElectronicBubble() const { return 0; }
 int CMenuServices::HasInertialSensor() const { return 0; }
 int CMenuServices::HasAlternateTiltMode() const { return 0; }
-int CMenuServices::IsTiltCompensated() const { return 0; }
+int CMenuServices::IsTiltCompensated() const
+{
+    CVeltranoApp* app = App();
+    G2* g2 = app ? app->GetG2() : nullptr;
+    return g2 && g2->GetConfig()->GetActiveProfile()->Tilt.TiltCompensated == 1 ? 1 : 0;
+}
 
 int CMenuServices::GnssAdvancedSettings() const
 {

@@ -51,9 +51,9 @@ void BM_GetAntennaHeight(benchmark::State& state)
         return;
     }
     CGPSConfig config;
-    structProfileG2::AntennaSettings& antenna = config.GetActiveProfile()->AntennaSetup;
-    antenna.Id = static_cast<int>(state.range(0));
-    antenna.MeasuringPoint = 0;
+    ProfileAntenna& antenna = config.GetActiveProfile()->Antenna;
+    antenna.Model = static_cast<int>(state.range(0));
+    antenna.ModelOffset = 0;
     antenna.Height = 2.0;
     double sum = 0.0;
     for (auto _ : state)

@@ -89,7 +89,7 @@ struct Rover {
         structProfileG2& profile = *manager.GetConfig()->GetActiveProfile();
         profile.AutoRecord.Mode = 1;
         profile.AutoRecord.Distance = 0.0;
-        profile.Tolerances[0] = {L"bench", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+        profile.Tolerances[0] = {.Description = L"bench", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
         if (manager.Connect() != 1)
             std::abort();
     }
@@ -242,7 +242,7 @@ WindowsRig& Rig()
         profile.PositionUpdateRate = 8;   // 10 Hz: every fix refreshes the screens
         profile.AutoRecord.Mode = 1;
         profile.AutoRecord.Distance = 0.0;
-        profile.Tolerances[0] = {L"bench", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+        profile.Tolerances[0] = {.Description = L"bench", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
         if (g2->Connect() != 1)
             std::abort();
         g2->ExecuteCommand(35);

@@ -413,8 +413,8 @@ int CGPSPosition::ConvertToGrid(const State& s, double lat, double lon, double h
         int status = 0;
         if (sounder && sounder->IsRunning() && sounder->GetDepth(&depth, &depthText, &status) == 1) {
             const structProfileG2* profile = config ? config->GetActiveProfile() : nullptr;
-            elevation = profile && profile->Water.WaterElevationApply == 1
-                            ? profile->Water.WaterElevationValue - depth
+            elevation = profile && profile->DepthSounder.WaterElevationApply == 1
+                            ? profile->DepthSounder.WaterElevationValue - depth
                             : elevation - depth;
         }
     }

@@ -50,6 +50,7 @@ CString Text(UINT id)
 G2::G2()
 {
     m_LastMeasuredPointId.Empty();
+    m_Config.SetCorrectionServers(&m_CorrectionServers);
     ResetSettings();
     std::srand(static_cast<unsigned>(GetTickCount()));
     g_activeManager.store(this);
@@ -103,6 +104,8 @@ void G2::ResetSettings()
     m_BaseInfoCounter = 0;
     m_ShowGPSRefSetup = 1;
     m_LastSolutionType = G2_SOLUTION_NONE;
+    m_Config.ResetProfiles();
+    m_Config.CreateSampleProfiles();
 }
 
 DWORD G2::Now() const
@@ -155,8 +158,8 @@ int G2::GetCurrentData(G2Data& out)
 
 int G2::StartDepthSounder()
 {
-    const CGPSConfig::SounderSettings& s = m_Config.m_ActiveSounder;
-    if (!m_pDriver || s.Enabled != 1)
+    const DepthSounderSettings s = m_Config.CopyActiveProfile()->DepthSounder;
+    if (!m_pDriver || s.AutoConnect != 1)
         return 0;
     return m_pDriver->StartProfileSounder(s);
 }
@@ -251,7 +254,7 @@ int G2::Disconnect(int a, int b)
 void G2::OnPosition(const G2Data& data, int newFix, int newState)
 {
     bool refresh = true;
-    if (m_Config.GetActiveProfile()->PositionUpdateRate == kRate5Hz)
+    if (m_Config.CopyActiveProfile()->PositionUpdateRate == kRate5Hz)
         refresh = m_ThrottleCounter++ % kThrottle == 0;
     if (data.m_Kind == G2_RECORD_NOTICE) {
         PlaySoundLater(0);
@@ -301,12 +304,12 @@ void G2::OnFixChecks(const G2Data& data)
         m_ProjectionTested = 1;
     }
     if (m_pDriver && m_pDriver->GetDataLinkSetUp() == 1) {
-        if (IsOrvent(m_Config.GetActiveProfile()->Model) && !data.m_Correction.m_StationId.IsEmpty())
+        if (IsOrvent(m_Config.CopyActiveProfile()->Model) && !data.m_Correction.m_StationId.IsEmpty())
             return;
         if (CheckReferenceStationId(1, &data) == 0) {
             CString text;
             text.Format(Text(IDS_STATION_MISMATCH), data.m_Correction.GetStationIdNumber(),
-                        m_Config.GetActiveProfile()->Reference.ID);
+                        m_Config.CopyActiveProfile()->Reference.ID);
             services.PostGnssStatus(Text(IDS_STATION_TITLE), text, 0, 1);
         }
     }
@@ -320,7 +323,7 @@ void G2::PlayFixSound(const G2Data& data)
     const int current = data.m_Position.m_SolutionType;
     if (previous == current || !m_pDriver)
         return;
-    if (IsOrvent(m_Config.GetActiveProfile()->Model)) {
+    if (IsOrvent(m_Config.CopyActiveProfile()->Model)) {
         const bool wasFixed = previous >= G2_SOLUTION_FIXED;
         const bool isFixed = current >= G2_SOLUTION_FIXED;
         if (wasFixed && !isFixed)
@@ -338,8 +341,10 @@ void G2::PlayFixSound(const G2Data& data)
 int G2::CheckReferenceStationId(int suppressRepeat, const G2Data* data)
 {
     CVLBaseApp* app = GetVLBaseApp();
-    const int kind = app ? app->GetInstrumentType() : m_Config.GetActiveProfile()->Mode;
-    if (m_Connected.load() != 1 || kind != kKindRover || m_Config.GetActiveProfile()->Correction.Mode == 1)
+    // Also called on the driver's reader thread: a copy of the profile.
+    const auto profile = m_Config.CopyActiveProfile();
+    const int kind = app ? app->GetInstrumentType() : profile->Mode;
+    if (m_Connected.load() != 1 || kind != kKindRover || profile->Correction.Mode == 1)
         return 1;
     G2Data snapshot;
     if (!data) {
@@ -350,7 +355,7 @@ int G2::CheckReferenceStationId(int suppressRepeat, const G2Data* data)
     if (data->m_Correction.m_StationId.IsEmpty())
         return 1;
     const int received = data->m_Correction.GetStationIdNumber();
-    const int expected = m_Config.GetActiveProfile()->Reference.ID;
+    const int expected = profile->Reference.ID;
     int result = expected != -1 && expected != received ? 0 : 1;
     if (result == 0 && suppressRepeat == 1 && m_LastMismatch[0] == expected && m_LastMismatch[1] == received)
         result = 1;

@@ -54,6 +54,7 @@ public:
     static G2* GetActive();
     CMagneticModel* GetMagneticModel() { return &m_MagneticModel; }
     CGPSConfig* GetConfig() { return &m_Config; }
+    const CGPSConfig* GetConfigConst() const { return &m_Config; }
     CGPSPosition* GetPosition() { return &m_Position; }
     G2CorrectionServerList* GetCorrectionServers() { return &m_CorrectionServers; }
 

@@ -103,18 +103,20 @@ void G2Base::SetConfig(CGPSConfig* config)
 {
     m_pConfig = config;
     m_pProfile = config ? config->GetActiveProfile() : nullptr;
-    m_ModelId = config ? config->GetActiveProfile()->Model : 0;
+    m_ModelId = config ? config->CopyActiveProfile()->Model : 0;
 }
 
-structProfileG2* G2Base::Profile()
+std::shared_ptr<const structProfileG2> G2Base::Profile()
 {
-    return m_pConfig ? m_pConfig->GetActiveProfile() : &DefaultProfile();
+    if (m_pConfig)
+        return m_pConfig->CopyActiveProfile();
+    static const std::shared_ptr<const structProfileG2> defaults = std::make_shared<const structProfileG2>();
+    return defaults;
 }
 
-const GNSSModelRecord& G2Base::Model()
+GNSSModelRecord G2Base::Model()
 {
-    static const GNSSModelRecord none;
-    return m_pConfig ? *m_pConfig->GetActiveModel() : none;
+    return m_pConfig ? m_pConfig->CopyActiveModel() : GNSSModelRecord();
 }
 
 CString G2Base::ProgramPath(LPCTSTR name) const
@@ -313,7 +315,7 @@ int G2Base::WriteData(const void* bytes, int length)
 
 int G2Base::Connect()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const GNSSModelRecord& model = Model();
     CGnssServices& services = GnssServices::Get();
     int port = profile->Port.Port;
@@ -381,27 +383,27 @@ int G2Base::Connect()
             WaitStatus(IDS_WAITING_MODEM);
             Pause(3000);
         }
-        const CGPSConfig::SounderSettings* sounder = m_pConfig ? &m_pConfig->m_ActiveSounder : nullptr;
-        if (sounder && sounder->Enabled == 1) {
+        const DepthSounderSettings sounder = Profile()->DepthSounder;
+        if (m_pConfig && sounder.AutoConnect == 1) {
             WaitStatus(IDS_SOUNDER_STARTING);
-            if (StartProfileSounder(*sounder) == 0)
+            if (StartProfileSounder(sounder) == 0)
                 services.SetWaitResult(CLoadStr(IDS_SOUNDER_FAILED));
         }
     }
     return result;
 }
 
-int G2Base::StartProfileSounder(const CGPSConfig::SounderSettings& s)
+int G2Base::StartProfileSounder(const DepthSounderSettings& s)
 {
-    m_DepthSounder.m_Kind = s.Kind;
-    m_DepthSounder.m_Units = s.Units;
+    m_DepthSounder.m_Kind = s.Model;
+    m_DepthSounder.m_Units = s.Unit;
     return m_DepthSounder.Start(s.Port.Port, s.Port.Baud, 8, 1, 0, s.Port.BluetoothAddress, s.Port.BluetoothPIN,
                                 s.Port.BluetoothParameter);
 }
 
 int G2Base::ConnectRateDetection(int baud, int& result)
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const GNSSModelRecord& model = Model();
     const PortSettings& ps = profile->Port;
     result = 0;
@@ -440,8 +442,6 @@ int G2Base::ConnectRateDetection(int baud, int& result)
         }
         if (m_pConfig)
             m_pConfig->StoreActiveBaud(found);
-        else
-            profile->Port.Baud = found;
         GnssServices::Get().SaveSettings();
         result = 1;
         return 1;
@@ -464,7 +464,7 @@ void G2Base::CommitPosition(int newFix, int newState)
         G2DataPosition::Copy(pos, saved, 1);
     } else {
         CVLBaseApp* app = GetVLBaseApp();
-        const structProfileG2* profile = Profile();
+        const auto profile = Profile();
         const int kind = app ? app->GetInstrumentType() : profile->Mode;
         if (kind == KIND_ROVER && profile->Tilt.Enable == 1) {
             const int mode = GnssServices::Get().GetMeasureMode();

@@ -393,7 +393,7 @@ public:
     DepthSounder* GetDepthSounder() { return &m_DepthSounder; }
     // Starts the echo sounder on the profile's sounder link (8 data bits,
     // 1 stop bit, no parity); 1 when it runs.
-    int StartProfileSounder(const CGPSConfig::SounderSettings& settings);
+    int StartProfileSounder(const DepthSounderSettings& settings);
     G2Data& GetWorkingData() { return m_WorkingData; }
     // The clock every wait of the driver runs on (tests run it faster). Set
     // it before the driver is used; it also becomes the port's clock.
@@ -602,9 +602,11 @@ protected:
     // Waits for a handle on the driver's clock; also wakes when the driver
     // stops (then WAIT_TIMEOUT is not returned but WAIT_ABANDONED).
     DWORD WaitOn(HANDLE handle, DWORD milliseconds);
-    // The active profile and model entry (defaults without a configuration).
-    structProfileG2* Profile();
-    const GNSSModelRecord& Model();
+    // Copies of the active profile and model entry, taken under the
+    // configuration's lock (defaults without a configuration): the pages
+    // may change the active profile while the driver works with its copy.
+    std::shared_ptr<const structProfileG2> Profile();
+    GNSSModelRecord Model();
     // The wait dialog's texts by number.
     static void WaitStatus(UINT textId);
     static void WaitError(UINT textId);

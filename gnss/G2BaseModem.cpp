@@ -332,20 +332,20 @@ int G2Base::ParseNtripReply(const char* frame, int length, int& verdict)
             return 1;
         }
         if (Has(command, "READALL") && Has(reply, "ALL")) {
-            structProfileG2* profile = Profile();
-            const auto& link = profile->Internet;
+            const auto profile = Profile();
+            const structProfileG2& link = *profile;
             CString host;
             int port = 0;
-            if (link.Kind == kKindNetwork) {
-                host = link.NetworkHost;
-                port = link.NetworkPort;
-            } else if (link.Kind == kKindNtrip) {
-                host = link.CasterHost;
-                port = link.CasterPort;
+            if (link.Internet.Mode == kKindNetwork) {
+                host = ProfileText(link.Network.IPAddress);
+                port = link.Network.Port;
+            } else if (link.Internet.Mode == kKindNtrip) {
+                host = ProfileText(link.NTRIP.IPAddress);
+                port = link.NTRIP.Port;
             }
             int replyPort = 0;
             GetFieldInt(text, 10, replyPort);
-            const bool same = FieldOf(text, 9) == host && replyPort == port && FieldOf(text, 15) == link.Apn;
+            const bool same = FieldOf(text, 9) == host && replyPort == port && FieldOf(text, 15) == ProfileText(link.GSM.APN);
             verdict = same ? VERDICT_ACK : VERDICT_REFUSED;
             return 1;
         }
@@ -450,14 +450,15 @@ int G2Base::SendModemGga()
 
 int G2Base::SetupInternalModem()
 {
-    const auto& link = Profile()->Internet;
+    const auto linkProfile = Profile();
+    const structProfileG2& link = *linkProfile;
     // Refused before anything is sent: a text that would change the
     // commands' fields.
-    const bool network = link.Kind == kKindNetwork;
-    const CString& host = network ? link.NetworkHost : link.CasterHost;
-    const CString& user = network ? link.NetworkUser : link.CasterUser;
-    const CString& password = network ? link.NetworkPassword : link.CasterPassword;
-    if (!IsModemFieldText(link.Apn) || !IsModemFieldText(link.ApnUser) || !IsModemFieldText(link.ApnPassword, true) ||
+    const bool network = link.Internet.Mode == kKindNetwork;
+    const CString& host = network ? ProfileText(link.Network.IPAddress) : ProfileText(link.NTRIP.IPAddress);
+    const CString& user = network ? ProfileText(link.Network.Username) : ProfileText(link.NTRIP.Username);
+    const CString& password = network ? ProfileText(link.Network.Password) : ProfileText(link.NTRIP.Password);
+    if (!IsModemFieldText(ProfileText(link.GSM.APN)) || !IsModemFieldText(ProfileText(link.GSM.Username)) || !IsModemFieldText(ProfileText(link.GSM.Password), true) ||
         !IsModemFieldText(host) || !IsModemFieldText(user) || user.Find(L':') >= 0 ||
         !IsModemFieldText(password, true)) {
         WaitError(IDS_MODEM_TEXT_REFUSED);
@@ -472,10 +473,10 @@ int G2Base::SetupInternalModem()
         sum += SendText("ARDENO,COM,19200,115200\r\n", -1);
         sum += SendText("ARDENO,MODEGPRS\r\n", -1);
     }
-    if (link.Kind == kKindNetwork || link.Kind == kKindNtrip) {
+    if (link.Internet.Mode == kKindNetwork || link.Internet.Mode == kKindNtrip) {
         if (network) {
             sum += SendText("ARDENO,MODEVRS\r\n", -1);
-            if (Profile()->Internet.SendGga == 1)
+            if (Profile()->Network.NMEA == 1)
                 sum += SendModemGga();
             else
                 sum += SendText("ARDENO,USEGGA,OFF\r\n", -1);
@@ -484,9 +485,9 @@ int G2Base::SetupInternalModem()
             sum += SendText("ARDENO,USEGGA,OFF\r\n", -1);
         }
         const int changed = SendText("ARDENO,READALL\r\n", -1);
-        const std::string apn = Narrow(link.Apn), apnUser = Narrow(link.ApnUser), apnPassword = Narrow(link.ApnPassword);
+        const std::string apn = Narrow(ProfileText(link.GSM.APN)), apnUser = Narrow(ProfileText(link.GSM.Username)), apnPassword = Narrow(ProfileText(link.GSM.Password));
         sum += SendText(("ARDENO,APN," + apn + "," + apnUser + "," + apnPassword + ",\r\n").c_str(), -1, true);
-        sum += SendText(Printf("ARDENO,IPSET,%s,%d,%s,\r\n", Narrow(host), network ? link.NetworkPort : link.CasterPort,
+        sum += SendText(Printf("ARDENO,IPSET,%s,%d,%s,\r\n", Narrow(host), network ? link.Network.Port : link.NTRIP.Port,
                                std::string()).c_str(), -1);
         sum += SendText(("ARDENO,USER," + Narrow(user) + ":" + Narrow(password) + "\r\n").c_str(), -1, true);
         sum += SendText("ARDENO,SAVECONFIG\r\n", -1);
@@ -510,15 +511,16 @@ int G2Base::SetupInternalModem()
 
 int G2Base::ReadInternalModemSourceTable()
 {
-    const auto& link = Profile()->Internet;
-    if (!IsModemFieldText(link.CasterHost)) {
+    const auto linkProfile = Profile();
+    const structProfileG2& link = *linkProfile;
+    if (!IsModemFieldText(ProfileText(link.NTRIP.IPAddress))) {
         WaitError(IDS_MODEM_TEXT_REFUSED);
         return 0;
     }
     const PortState saved = BeginModemText();
     int read = 0;
     if (PauseWithProgress(10000, IDS_MODEM_WAIT) && SendText("ARDENO,CLOSE\r\n", -1) == VERDICT_ACK) {
-        SendText(Printf("ARDENO,IPSET,%s,%d,%s,\r\n", Narrow(link.CasterHost), link.CasterPort, std::string()).c_str(),
+        SendText(Printf("ARDENO,IPSET,%s,%d,%s,\r\n", Narrow(ProfileText(link.NTRIP.IPAddress)), link.NTRIP.Port, std::string()).c_str(),
                  -1);
         SendText("ARDENO,SAVECONFIG\r\n", -1);
         m_ReplyText.Empty();
@@ -533,10 +535,11 @@ int G2Base::ReadInternalModemSourceTable()
 
 int G2Base::OpenInternalModemMountpoint(const char* mountPoint, int sendGga)
 {
-    const auto& link = Profile()->Internet;
+    const auto linkProfile = Profile();
+    const structProfileG2& link = *linkProfile;
     const std::string mount = mountPoint ? mountPoint : "";
     if (!mount.empty() &&
-        (!IsModemFieldText(CString::FromLatin1(mount)) || !IsModemFieldText(link.CasterHost))) {
+        (!IsModemFieldText(CString::FromLatin1(mount)) || !IsModemFieldText(ProfileText(link.NTRIP.IPAddress)))) {
         WaitError(IDS_MODEM_TEXT_REFUSED);
         return 0;
     }
@@ -547,7 +550,7 @@ int G2Base::OpenInternalModemMountpoint(const char* mountPoint, int sendGga)
     if (mount.empty()) {
         result = closed ? 1 : 0;
     } else if (closed) {
-        SendText(Printf("ARDENO,IPSET,%s,%d,%s\r\n", Narrow(link.CasterHost), link.CasterPort, mount).c_str(), -1);
+        SendText(Printf("ARDENO,IPSET,%s,%d,%s\r\n", Narrow(ProfileText(link.NTRIP.IPAddress)), link.NTRIP.Port, mount).c_str(), -1);
         if (sendGga == 1) {
             SendModemGga();
         } else {
@@ -573,7 +576,7 @@ int G2Base::CloseInternalModem()
 
 void G2Base::SwitchInternalModem(int on)
 {
-    if (m_ModelId != kSwitchingModel || Profile()->Internet.ControllerInternet != 0 ||
+    if (m_ModelId != kSwitchingModel || Profile()->Correction.Mode == 0x400 ||
         m_pModemInternet->IsConnectionOpen() != 1)
         return;
     if (on == 1 && m_pModemInternet->IsRelayPaused() == 1) {

@@ -132,7 +132,7 @@ int G2Base::RunOperation(int op, LPCTSTR title)
 CString G2Base::RunOperationBody(int op)
 {
     CGnssServices& services = GnssServices::Get();
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     auto succeeded = [&] {
         services.SetWaitStatus(CLoadStr(IDS_LINK_READY));
         Pause(1000);
@@ -145,8 +145,8 @@ CString G2Base::RunOperationBody(int op)
     case 2:
     case 4: {
         m_WorkingData.m_Correction.Clear();
-        const structProfileG2::CorrectionLink& c = profile->Correction;
-        const int values[7] = {c.Port, c.Baud, c.Parity, c.DataBits, c.StopBits, c.Message, c.Network};
+        const structProfileG2::CorrectionSettings& c = profile->Correction;
+        const int values[7] = {c.Port.Port, c.Port.Baud, c.Port.Parity, c.Port.DataBits, c.Port.StopBits, c.Message, c.Network};
         if (SetupDataLink(m_LinkSetupMode, m_LinkSetupArgument, values) == 1 &&
             (op != 2 || StartControllerCorrections(G2Internet::SERVICE_TCP_CLIENT) == 1))
             return succeeded();
@@ -162,7 +162,7 @@ CString G2Base::RunOperationBody(int op)
     case 5:
         return GetNtripSourceTable(m_SourceTableArgument) == 1 ? CString() : FailureText(IDS_SOURCE_TABLE_FAILED);
     case 6:
-        if (ConnectNtrip(profile->NTRIP.CasterMountpoint, profile->NTRIP.CasterFormat, profile->NTRIP.CasterNMEA) ==
+        if (ConnectNtrip(ProfileText(profile->NTRIP.CasterMountpoint), profile->NTRIP.CasterFormat, profile->NTRIP.CasterNMEA) ==
                 1 &&
             StartControllerCorrections(G2Internet::SERVICE_NTRIP_CLIENT) == 1) {
             m_WorkingData.m_Correction.Clear();
@@ -194,17 +194,17 @@ CString G2Base::RunOperationBody(int op)
 
 int G2Base::StartControllerCorrections(int service)
 {
-    const structProfileG2* profile = Profile();
+    const auto profile = Profile();
     if (!profile || profile->Correction.Mode != LINK_INTERNET || profile->Mode == KIND_REFERENCE ||
-        profile->Internet.Kind != service || m_Internet.IsRunning())
+        profile->Internet.Mode != service || m_Internet.IsRunning())
         return 1;
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const structProfileG2& net = *profile;
     const auto text = [](const CString& value) { return vl::enc::ToUtf8(std::wstring(value.GetString())); };
     m_Internet.SetRelayMode(G2Internet::RELAY_WRITE_DATA);
     if (service == G2Internet::SERVICE_TCP_CLIENT) {
-        if (m_Internet.SetTcpClient(text(net.NetworkHost).c_str(), static_cast<unsigned short>(net.NetworkPort),
-                                    text(net.NetworkUser).c_str(), text(net.NetworkPassword).c_str(),
-                                    net.SendGga) != 1)
+        if (m_Internet.SetTcpClient(text(ProfileText(net.Network.IPAddress)).c_str(), static_cast<unsigned short>(net.Network.Port),
+                                    text(ProfileText(net.Network.Username)).c_str(), text(ProfileText(net.Network.Password)).c_str(),
+                                    net.Network.NMEA) != 1)
             return 0;
         return m_Internet.Start(G2Internet::SERVICE_TCP_CLIENT) == 1 ? 1 : 0;
     }
@@ -213,8 +213,8 @@ int G2Base::StartControllerCorrections(int service)
     if (mount.empty())
         return 1;
     m_Internet.RemoveAllNtripClients();
-    if (m_Internet.AddNtripClient(text(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
-                                  mount.c_str(), text(net.CasterUser).c_str(), text(net.CasterPassword).c_str(),
+    if (m_Internet.AddNtripClient(text(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
+                                  mount.c_str(), text(ProfileText(net.NTRIP.Username)).c_str(), text(ProfileText(net.NTRIP.Password)).c_str(),
                                   profile->NTRIP.CasterNMEA ? 1 : 0, 1.0, 1, 3, 1) != 1)
         return 0;
     m_Internet.SetPreferredClient(0);
@@ -223,7 +223,8 @@ int G2Base::StartControllerCorrections(int service)
 
 void G2Base::ChangeOutputRate(int rate)
 {
-    Profile()->PositionUpdateRate = rate == 0 ? 1 : rate;
+    if (m_pConfig)
+        m_pConfig->ChangeActiveProfile([rate](structProfileG2& p) { p.PositionUpdateRate = rate == 0 ? 1 : rate; });
     GnssServices::Get().SaveSettings();
     RunOperation(12, L"");
 }
@@ -302,11 +303,15 @@ int G2Base::MarkOccupationText(int kind, LPCTSTR pointId, LPCTSTR description)
 
 void G2Base::SelectNtripMountpoint(const char* mountPoint, int format, int sendNmea)
 {
-    structProfileG2* profile = Profile();
-    profile->NTRIP.CasterMountpoint = FromBytes(mountPoint);
-    profile->NTRIP.CasterNMEA = sendNmea;
-    profile->NTRIP.CasterFormat = format;
-    profile->Correction.Message = format;
+    if (!m_pConfig)
+        return;
+    m_pConfig->ChangeActiveProfile([&](structProfileG2& p) {
+        // A mount point too long for the profile is not cut: the one before stays.
+        SetProfileText(p.NTRIP.CasterMountpoint, mountPoint ? mountPoint : "");
+        p.NTRIP.CasterNMEA = sendNmea;
+        p.NTRIP.CasterFormat = format;
+        p.Correction.Message = format;
+    });
     GnssServices::Get().SaveSettings();
 }
 

@@ -90,7 +90,7 @@ int G2::ExecuteCommand(int mode)
             break;
         }
         case 35: {
-            const structProfileG2::ToleranceSet& t = profile->GetTolerance();
+            const ProfileTolerance& t = profile->GetTolerance();
             m_Position.SetAutoStore(t.Solution, t.SVComputed, t.PDOP, t.StdDevHorz, t.StdDevVert,
                                     profile->AutoRecord.Mode, profile->AutoRecord.Time, profile->AutoRecord.Distance,
                                     profile->Reference.ID);

@@ -175,7 +175,7 @@ int G2::StoreAutoEpoch(const AutoEpoch& epoch)
     CString sounderLine;
     int sounderStatus = 0;
     if (sounder && sounder->IsRunning() && sounder->GetDepth(&depth, &sounderLine, &sounderStatus) == 1) {
-        const structProfileG2::WaterLevel& water = m_Config.GetActiveProfile()->Water;
+        const DepthSounderSettings& water = m_Config.GetActiveProfile()->DepthSounder;
         statistics.SetDepth(ToProjectUnit(depth), sounderLine, water.WaterElevationApply,
                             ToProjectUnit(water.WaterElevationValue));
     }

@@ -61,7 +61,7 @@ struct TaskContext {
     {
         const int mode = profile->Correction.Mode;
         return (mode == 8 && profile->Mobile.Mode == 8 && entry->MobileMountPointMenu == 1) ||
-               (mode == 0x400 && profile->Internet.Kind == 8) ||
+               (mode == 0x400 && profile->Internet.Mode == 8) ||
                (mode == 0x4000 && profile->WiFi.Mode == 8 && entry->WiFiMountPointMenu == 1);
     }
 };

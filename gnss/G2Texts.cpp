@@ -90,7 +90,7 @@ CString& G2::GetSolutionTypeText(CString& out, unsigned type, int variant) const
     }
     int group = 0, name = 0;
     if (ServiceIndex(type, group, name)) {
-        out = m_Config.GetActiveModel()->ServiceName(group, name);
+        out = m_Config.CopyActiveModel().ServiceName(group, name);
         return out;
     }
     const auto row = std::find_if(std::begin(kSolutionRows), std::end(kSolutionRows),
@@ -104,7 +104,7 @@ int G2::GetSolutionQualityCode(unsigned type) const
 {
     int group = 0, name = 0;
     if (ServiceIndex(type, group, name))
-        return m_Config.GetActiveModel()->ServiceCode(group, name);
+        return m_Config.CopyActiveModel().ServiceCode(group, name);
     for (const SolutionRow& r : kSolutionRows)
         if (r.type == type)
             return r.quality;
@@ -120,7 +120,7 @@ CString& G2::GetSolutionStatusText(CString& out, int alternate)
     const structProfileG2* profile = m_Config.GetActiveProfile();
     int type = data.m_Position.m_SolutionType;
     if (m_pDriver->IsLinkAlive()) {
-        const structProfileG2::ToleranceSet& set = profile->GetTolerance();
+        const ProfileTolerance& set = profile->GetTolerance();
         const int services = profile->Model == kModelOrventA ? 1 : 0;
         data.ApplyCorrectionAgeLimit(set.Solution, set.CorrectionAge, services, services);
         type = data.m_Position.m_SolutionType;

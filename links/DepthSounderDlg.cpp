@@ -64,7 +64,7 @@ void AddEntry(COptionTreeItemComboBox* combo, LPCTSTR text, long value)
 }
 } // namespace
 
-CDepthSounderDlg::CDepthSounderDlg(CGPSConfig::SounderSettings* settings, DepthSounder* sounder,
+CDepthSounderDlg::CDepthSounderDlg(DepthSounderSettings* settings, DepthSounder* sounder,
                                    CBTDeviceCollection* devices, CSettingsXML* store, T2* searchDriver,
                                    CWnd* parent)
     : CKWDialog(Landscape() ? IDD_LANDSCAPE : IDD_PORTRAIT, parent),
@@ -118,7 +118,7 @@ void CDepthSounderDlg::FillPage()
     if (!m_pSettings || !m_Tree.GetSafeHwnd())
         return;
     m_Filling = true;
-    CGPSConfig::SounderSettings& s = *m_pSettings;
+    DepthSounderSettings& s = *m_pSettings;
     const bool bluetooth = s.Port.Port == kBluetoothPort;
     m_Tree.DeleteAllItems();
     auto add = [this](COptionTreeItem* item, COptionTreeItem* parent, UINT label) {
@@ -169,14 +169,14 @@ void CDepthSounderDlg::FillPage()
     m_pRemembered->SetReadOnly(!bluetooth);
 
     m_pEnabled = static_cast<COptionTreeItemCheckBox*>(add(new COptionTreeItemCheckBox, link, IDS_ENABLED));
-    m_pEnabled->CreateCheckBoxItem(s.Enabled == 1, OTI_CHECK_SHOWBOX);
+    m_pEnabled->CreateCheckBoxItem(s.AutoConnect == 1, OTI_CHECK_SHOWBOX);
 
     COptionTreeItem* sounder = add(new COptionTreeItem, nullptr, IDS_SOUNDER_GROUP);
     m_pKind = static_cast<COptionTreeItemComboBox*>(add(new COptionTreeItemComboBox, sounder, IDS_KIND));
     m_pKind->CreateComboItem(0);
     AddEntry(m_pKind, L"NMEA Depth Sounder", 0);
     AddEntry(m_pKind, L"SonarMite", 1);
-    m_pKind->SelectByData(s.Kind);
+    m_pKind->SelectByData(s.Model);
 
     m_pUnits = static_cast<COptionTreeItemComboBox*>(add(new COptionTreeItemComboBox, sounder, IDS_UNITS));
     m_pUnits->CreateComboItem(0);
@@ -184,8 +184,8 @@ void CDepthSounderDlg::FillPage()
     AddEntry(m_pUnits, L"Centimeter", 1);
     AddEntry(m_pUnits, L"Decimeter", 2);
     AddEntry(m_pUnits, L"Foot", 3);
-    m_pUnits->SelectByData(s.Units);
-    m_pUnits->SetReadOnly(s.Kind == 0 || s.Kind == 1);
+    m_pUnits->SelectByData(s.Unit);
+    m_pUnits->SetReadOnly(s.Model == 0 || s.Model == 1);
 
     m_pFrequency = static_cast<COptionTreeItemComboBox*>(add(new COptionTreeItemComboBox, sounder, IDS_FREQUENCY));
     m_pFrequency->CreateComboItem(0);
@@ -193,16 +193,16 @@ void CDepthSounderDlg::FillPage()
     AddEntry(m_pFrequency, L"Low", 1);
     AddEntry(m_pFrequency, L"Both", 2);
     m_pFrequency->SelectByData(s.Frequency);
-    m_pFrequency->SetReadOnly(s.Kind == 0 || s.Kind == 1);
+    m_pFrequency->SetReadOnly(s.Model == 0 || s.Model == 1);
 
     m_pUseDistance = static_cast<COptionTreeItemCheckBox*>(add(new COptionTreeItemCheckBox, sounder, IDS_USE_DISTANCE));
-    m_pUseDistance->CreateCheckBoxItem(s.UseDistance == 1, OTI_CHECK_SHOWBOX);
+    m_pUseDistance->CreateCheckBoxItem(s.WaterElevationApply == 1, OTI_CHECK_SHOWBOX);
 
     m_pDistance = static_cast<COptionTreeItemEdit*>(add(new COptionTreeItemEdit, sounder, IDS_DISTANCE));
     m_pDistance->CreateEditItem(0, 0, kDistanceChars);
     CSurveyUtilityBase* util = Util();
-    m_pDistance->SetWindowText(util ? util->FormatDistance(s.Distance, DistanceFormat()) : CString());
-    m_pDistance->SetReadOnly(s.UseDistance != 1);
+    m_pDistance->SetWindowText(util ? util->FormatDistance(s.WaterElevationValue, DistanceFormat()) : CString());
+    m_pDistance->SetReadOnly(s.WaterElevationApply != 1);
 
     m_Tree.ExpandAllItems();
     PostOptionTreeUpdate(&m_Tree);
@@ -221,7 +221,7 @@ void CDepthSounderDlg::OnItemChanged(COptionTreeItem* item)
 {
     if (!m_pSettings || m_Filling || !item)
         return;
-    CGPSConfig::SounderSettings& s = *m_pSettings;
+    DepthSounderSettings& s = *m_pSettings;
     bool refill = false;
     if (item == m_pPort) {
         StopForChange();
@@ -238,24 +238,24 @@ void CDepthSounderDlg::OnItemChanged(COptionTreeItem* item)
         refill = true;
     } else if (item == m_pKind) {
         StopForChange();
-        s.Kind = static_cast<int>(SelectedData(m_pKind));
-        s.Units = 0;
+        s.Model = static_cast<int>(SelectedData(m_pKind));
+        s.Unit = 0;
         refill = true;
     } else if (item == m_pUnits) {
-        s.Units = static_cast<int>(SelectedData(m_pUnits));
+        s.Unit = static_cast<int>(SelectedData(m_pUnits));
     } else if (item == m_pFrequency) {
         s.Frequency = static_cast<int>(SelectedData(m_pFrequency));
     } else if (item == m_pEnabled) {
-        s.Enabled = m_pEnabled->GetCheck() ? 1 : 0;
+        s.AutoConnect = m_pEnabled->GetCheck() ? 1 : 0;
     } else if (item == m_pUseDistance || item == m_pDistance) {
-        s.UseDistance = m_pUseDistance->GetCheck() ? 1 : 0;
+        s.WaterElevationApply = m_pUseDistance->GetCheck() ? 1 : 0;
         if (CSurveyUtilityBase* util = Util()) {
             CString error;
             const double value = util->ParseDistanceEntry(m_pDistance->GetEditText(), 0, 0, 0, &error, 0, 0);
             // A text that does not read gives the unset value: keep the old.
             constexpr double kUnset = -99999999.0;
             if (std::isfinite(value) && value != kUnset && error.IsEmpty())
-                s.Distance = value;
+                s.WaterElevationValue = value;
         }
         refill = true;
     }
@@ -296,8 +296,8 @@ void CDepthSounderDlg::ToggleConnection()
         m_pSounder->Close();
     } else {
         const PortSettings& port = m_pSettings->Port;
-        m_pSounder->m_Kind = m_pSettings->Kind;
-        m_pSounder->m_Units = m_pSettings->Units;
+        m_pSounder->m_Kind = m_pSettings->Model;
+        m_pSounder->m_Units = m_pSettings->Unit;
         int started = 0;
         {
             CWaitCursor wait;

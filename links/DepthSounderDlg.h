@@ -2,7 +2,7 @@
 // an option tree, and a button that connects or disconnects the sounder.
 #pragma once
 
-#include "GPSConfig.h"
+#include "GNSSProfile.h"
 #include "KWDialog.h"
 #include "OptionTree.h"
 
@@ -24,7 +24,7 @@ public:
     // The profile's sounder block, the driver's sounder, the remembered
     // devices, the settings store that OK saves, and the driver whose port
     // searches for devices (any may be null).
-    CDepthSounderDlg(CGPSConfig::SounderSettings* settings, DepthSounder* sounder, CBTDeviceCollection* devices,
+    CDepthSounderDlg(DepthSounderSettings* settings, DepthSounder* sounder, CBTDeviceCollection* devices,
                      CSettingsXML* store, T2* searchDriver, CWnd* parent = nullptr);
     ~CDepthSounderDlg() override;
 
@@ -50,7 +50,7 @@ private:
     void UpdateOkLabel();
     void StopForChange();
 
-    CGPSConfig::SounderSettings* m_pSettings;
+    DepthSounderSettings* m_pSettings;
     DepthSounder* m_pSounder;
     CBTDeviceCollection* m_pDevices;
     CSettingsXML* m_pStore;

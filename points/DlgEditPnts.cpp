@@ -565,7 +565,7 @@ void CDlgEditPnts::LoadFields(int heightFromObservation)
         if (m_pGnss) {
             CGPSConfig* config = GnssConfig();
             CSurveyUtility* util = Util();
-            const double metres = config ? config->GetActiveProfile()->AntennaSetup.Height : 0.0;
+            const double metres = config ? config->GetActiveProfile()->Antenna.Height : 0.0;
             m_strHeight = FormatDist(util ? util->ConvertLength(metres, kMetres, util->GetUnitLen(0)) : metres);
         }
     }
@@ -688,7 +688,7 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
             // length of the project unit and kept in metres by the profile.
             const double entered = util->ParseDistanceEntry(m_strHeight, unit, kMetres, showMessage, nullptr, 0, 1);
             const double before = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
-            config->GetActiveProfile()->AntennaSetup.Height = entered;
+            config->GetActiveProfile()->Antenna.Height = entered;
             config->SaveActiveProfile();
             const double after = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
             m_pGnss->m_Position.m_Height += before - after;

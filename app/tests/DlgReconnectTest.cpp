@@ -44,8 +44,8 @@ protected:
 TEST_F(DlgReconnectTest, InstrumentDescription)
 {
     m_app.GetT2()->SetActiveProfile(L"Shop TS", 0x100004);
-    m_app.GetG2()->GetConfig()->SelectProfile(4, L"Rover East", L"R10");
-    m_app.GetG2()->GetConfig()->SelectProfile(16, L"Base North", L"R12");
+    m_app.GetG2()->GetConfig()->AddProfile(CString(L"Rover East"), 4);
+    m_app.GetG2()->GetConfig()->AddProfile(CString(L"Base North"), 16);
     const CString connect((CLoadStr(CDlgReconnect::IDS_CONNECT)));
     const struct {
         int type;

@@ -70,9 +70,9 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
         Screen(c.cx, c.cy);
         m_app.GetUtil()->SetUnitLen(c.unit, 0);
         CGPSConfig config;
-        structProfileG2::AntennaSettings& antenna = config.GetActiveProfile()->AntennaSetup;
-        antenna.Id = c.antenna;
-        antenna.UserOffset = 60.0;
+        ProfileAntenna& antenna = config.GetActiveProfile()->Antenna;
+        antenna.Model = c.antenna;
+        antenna.User0APCL1 = 60.0;
         antenna.Height = 0.25;
         CString shown;
         int points = 0;
@@ -95,7 +95,7 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
         EXPECT_EQ(shown, m_app.GetUtil()->FormatDistance(0.25, format)) << "the page does not show the height";
         EXPECT_NEAR(config.GetAntennaHeight(0), c.entered, 1e-9);
         EXPECT_NEAR(config.GetAntennaHeight(1), c.toPhaseCentre, 1e-9);
-        EXPECT_EQ(antenna.MeasuringPoint, c.point);
+        EXPECT_EQ(antenna.ModelOffset, c.point);
     }
     m_app.GetUtil()->SetUnitLen(1, 0);
 }

@@ -2,12 +2,14 @@
 // dialog, the raw-file comment naming the instrument, the link state over a
 // suspend and the reconnection after the resume, the station-setup check,
 // and the instrument services framekit code calls.
+#include "AppRawServices.h"
 #include "CgPoint.h"
 #include "DlgReconnect.h"
 #include "Encoding.h"
 #include "G2.h"
 #include "GPSSerial.h"
 #include "LinkClock.h"
+#include "RawServices.h"
 #include "WinRegistry.h"
 #include "InstProfDlg.h"
 #include "ComboTestSupport.h"
@@ -38,6 +40,8 @@
 #include "T2Host.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <thread>
 
@@ -302,16 +306,16 @@ TEST_F(InstrumentServicesTest, ConnectByType)
     // station's notice off earlier.
     m_g2->m_Pause = [](DWORD) {};
     m_g2->m_ShowGPSRefSetup = 0;
-    m_g2->GetConfig()->SelectProfile(16, L"Base North", L"R12");
-    m_g2->GetConfig()->SelectProfile(4, L"Rover", L"R10");
+    m_g2->GetConfig()->AddProfile(CString(L"Base North"), 16);
+    m_g2->GetConfig()->AddProfile(CString(L"Rover"), 4);
     // A receiver connects to a project with a coordinate system.
     m_app.SetProjectCoordSys(L"UTM83-11");
     m_app.SetInstrumentType(16);
     m_driver.m_Outcomes = {1};
     m_app.ConnectInstrument(nullptr, nullptr);
     EXPECT_EQ(m_driver.m_Connects, 1);
-    EXPECT_EQ(m_g2->GetConfig()->GetActiveKind(), 16);
-    EXPECT_EQ(m_g2->GetConfig()->m_ActiveProfileName, CString(L"Base North"));
+    EXPECT_EQ(m_g2->GetConfig()->GetActiveProfile()->Mode, 16);
+    EXPECT_EQ(m_g2->GetConfig()->GetActiveProfileName(), CString(L"Base North"));
     EXPECT_EQ(m_g2->IsReceiverOnline(), 1);
     EXPECT_EQ(vl::ui::test::ModalLog().size(), 0u);
 }
@@ -325,8 +329,8 @@ TEST_F(InstrumentServicesTest, InstrumentCommentPerType)
     std::wcscpy(record.ModelName, L"TS-16");
     m_t2->SetModelTable({record});
     m_t2->SetActiveProfile(L"Shop TS", 0x100004);
-    m_g2->GetConfig()->SelectProfile(4, L"Rover East", L"R10");
-    m_g2->GetConfig()->SelectProfile(32, L"Demo", L"Simulator");
+    m_g2->GetConfig()->AddProfile(CString(L"Rover East"), 4);
+    m_g2->GetConfig()->AddProfile(CString(L"Demo"), 32);
     const struct {
         int type;
         int gnssKind;   // profile activated first (0: none)
@@ -334,9 +338,9 @@ TEST_F(InstrumentServicesTest, InstrumentCommentPerType)
     } cases[] = {
         {2, 0, "--Instrument Selected: Type=Total Station,Profile=Shop TS,Model=TS-16\r\n"},
         {3, 0, "--Instrument Selected: Type=Total Station,Profile=None,Model=Total Station Demo\r\n"},
-        {4, 4, "--Instrument Selected: Type=GNSS,Profile=Rover East,Model=R10\r\n"},
-        {16, 4, "--Instrument Selected: Type=GNSS,Profile=Rover East,Model=R10\r\n"},
-        {32, 32, "--Instrument Selected: Type=GNSS Rover Demo,Profile=Demo,Model=Simulator\r\n"},
+        {4, 4, "--Instrument Selected: Type=GNSS,Profile=Rover East,Model=Basic\r\n"},
+        {16, 4, "--Instrument Selected: Type=GNSS,Profile=Reference Sample,Model=Basic\r\n"},
+        {32, 32, "--Instrument Selected: Type=GNSS Rover Demo,Profile=GNSS Rover Demo,Model=Basic\r\n"},
         {256, 0, "--Instrument Selected: Type=Disto,Profile=Shop TS,Model=TS-16\r\n"},
         {64, 0, ""},
         {1, 0, ""},
@@ -859,6 +863,7 @@ TEST_F(InstrumentServicesTest, InstrumentDialogDemoList)
 // deleted; a confirmed delete removes the selected one.
 TEST_F(InstrumentServicesTest, InstrumentDialogProfiles)
 {
+    m_g2->GetConfig()->ResetProfiles();
     m_g2->GetConfig()->AddProfile(4, L"Rover East");
     m_app.SetInstrumentType(4);
     CInstProfDlg dialog;
@@ -922,3 +927,24 @@ TEST_F(InstrumentServicesTest, InstrumentDialogRendersPerType)
         }
     }
 }
+
+namespace {
+
+// The raw file's tolerance comments come from the active GNSS profile: two
+// points with the same set write them once.
+TEST_F(InstrumentServicesTest, ToleranceCommentsOfTheActiveProfile)
+{
+    const std::wstring raw = AttachRaw();
+    CRawServices* services = GetAppRawServices();
+    m_g2->GetConfig()->ResetLastToleranceLines();
+    m_g2->GetConfig()->GetActiveProfile()->Tilt.Enable = 0;
+    services->WriteToleranceComments(*m_app.GetZIRRaw());
+    services->WriteToleranceComments(*m_app.GetZIRRaw());
+    const std::string text = RawText(raw);
+    EXPECT_EQ(text.find("--GNSS Profile Tolerance RT: Obs=5,Solution="), 0u) << text;
+    const std::size_t second = text.find("--GNSS Profile Tolerance PP: Not Active\r\n");
+    ASSERT_NE(second, std::string::npos) << text;
+    EXPECT_EQ(second + std::strlen("--GNSS Profile Tolerance PP: Not Active\r\n"), text.size()) << "written once";
+}
+
+} // namespace

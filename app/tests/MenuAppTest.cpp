@@ -802,3 +802,19 @@ TEST_F(MenuAppTest, CutSheetReportAndSurfaceStakingInTheirLeastForms)
 }
 
 } // namespace
+
+namespace {
+
+// The tilt compensation the menu asks about is the active GNSS profile's.
+TEST_F(MenuAppTest, TiltCompensationIsTheActiveProfiles)
+{
+    m_app.CreateManagers();
+    CMenuServices services(&m_app);
+    structProfileG2& profile = *m_app.GetG2()->GetConfig()->GetActiveProfile();
+    profile.Tilt.TiltCompensated = 1;
+    EXPECT_EQ(services.IsTiltCompensated(), 1);
+    profile.Tilt.TiltCompensated = 0;
+    EXPECT_EQ(services.IsTiltCompensated(), 0);
+}
+
+} // namespace

@@ -172,13 +172,14 @@ std::string SettingsFile(const char* version, const std::vector<std::string>& or
     return text + "</TSettings>\n";
 }
 
-// The text without the total-station driver's sections ("TS_Profiles",
+// The text without the sections the drivers and the GNSS configuration
+// rewrite from their profile lists ("GNSS_Profiles", "TS_Profiles",
 // "Disto_Profiles", "MultiSetSetting") and the target collection: the driver
 // rewrites them from its profile lists, the collection writes its built-in
 // targets with the stored ones (their own tests check their content).
 std::string WithoutDriverSections(std::string text)
 {
-    for (const char* name : {"TargetCollection", "TS_Profiles", "Disto_Profiles", "MultiSetSetting"}) {
+    for (const char* name : {"TargetCollection", "GNSS_Profiles", "TS_Profiles", "Disto_Profiles", "MultiSetSetting"}) {
         const std::string open = std::string("    <") + name + ">";
         const std::string close = std::string("    </") + name + ">\n";
         const auto start = text.find(open);
@@ -364,9 +365,9 @@ TEST_P(SettingsStoreC, SectionsMissingFromTheFileKeepOrDropTheirOwnersState)
     m_store.Load(kSettings);
 
     // A file holding only the store's own sections: targets (back to the
-    // built-in ones), GNSS profiles and servers are always read (so
-    // emptied), group codes fall back to their
-    // defaults; every other owner keeps what it had.
+    // built-in ones) and servers are always read (so emptied), group codes
+    // fall back to their defaults; every other owner, the GNSS profiles
+    // included, keeps what it had.
     WriteDeviceFile(kSettings, SettingsFile("2.2", {"INSTRUMENT", "Camera"}));
     m_store.Load(kSettings);
     ASSERT_EQ(m_store.Save(), 1);

@@ -54,7 +54,13 @@ protected:
         if (!m_app.GetG2())
             m_app.SetG2(new G2);
         m_g2 = m_app.GetG2();
-        m_g2->GetConfig()->GetActiveProfile()->Mode = 4;
+        // A rover with corrections, recording RTK fixed epochs.
+        structProfileG2& profile = *m_g2->GetConfig()->GetActiveProfile();
+        profile.Mode = 4;
+        profile.Correction.Mode = 2;
+        profile.Selected_Tolerance = 0;
+        profile.Tolerances[0] = {.Description = L"RTK fixed", .Solution = 0x8000, .SVComputed = 5, .PDOP = 6.0,
+                                 .StdDevHorz = 0.05, .StdDevVert = 0.10, .CorrectionAge = 30.0};
         m_g2->m_ShowGPSMeasureBtnDataAge = 1;
         m_receiver.SetConfig(m_g2->GetConfig());
         m_g2->SetDriver(&m_receiver);

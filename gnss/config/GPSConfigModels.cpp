@@ -42,6 +42,8 @@ int CGPSConfig::IsMakeAvailable(int kindMask, std::uint32_t make)
 
 std::uint32_t CGPSConfig::SelectReceiverModel(std::uint32_t id, int kindMask)
 {
+    // The active record's lock first, then the catalogue's, as everywhere.
+    auto active = LockActive();
     std::lock_guard<std::mutex> lock(ReceiverCatalogue::Lock());
     ReceiverCatalogue& catalogue = ReceiverCatalogue::Program();
     const int index = catalogue.Find(id, kindMask);

@@ -13,7 +13,7 @@
 
 namespace {
 
-int InstrumentType(structProfileG2* profile)
+int InstrumentType(const std::shared_ptr<const structProfileG2>& profile)
 {
     CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetInstrumentType() : (profile ? profile->Mode : 4);
@@ -121,13 +121,13 @@ std::vector<BYTE> G2CHC::BuildMarkPacket(int kind, int week, double seconds, dou
 
 int G2CHC::LinkSide()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     return profile && profile->Port.Port == -1 ? 3 : 1;
 }
 
 int G2CHC::RateCode()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     return profile ? profile->PositionUpdateRate : 1;
 }
 
@@ -256,7 +256,7 @@ int G2CHC::SetAntenna(CString& text)
 
 int G2CHC::SetElevationMask()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const int mask = profile ? int(profile->GetTolerance().SVElevation) : 10;
     if (m_BoardKind == BOARD_NOVATEL) {
         char line[48];

@@ -331,8 +331,8 @@ int G2NMEA::StopDataLink()
 int G2NMEA::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
 {
     (void)format;
-    const structProfileG2::CorrectionLink& c = Profile()->Correction;
-    const int values[7] = {c.Port, c.Baud, c.Parity, c.DataBits, c.StopBits, c.Message, c.Network};
+    const structProfileG2::CorrectionSettings& c = Profile()->Correction;
+    const int values[7] = {c.Port.Port, c.Port.Baud, c.Port.Parity, c.Port.DataBits, c.Port.StopBits, c.Message, c.Network};
     const G2CorrectionServer* preferred = ProfileServer(values);
     G2* manager = G2::GetActive();
     if (!preferred || !manager || (preferred->m_Type != SERVER_NTRIP && preferred->m_Type != SERVER_NTRIP_DIGEST))

@@ -36,7 +36,7 @@ std::string Format(const char* format, ...)
     return buffer;
 }
 
-int InstrumentType(structProfileG2* profile)
+int InstrumentType(const std::shared_ptr<const structProfileG2>& profile)
 {
     CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetInstrumentType() : (profile ? profile->Mode : 4);
@@ -56,7 +56,7 @@ G2Novatel5::~G2Novatel5()
 
 unsigned G2Novatel5::ModelCode()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     return profile ? profile->Model : 0;
 }
 
@@ -194,7 +194,7 @@ int G2Novatel5::SetAntenna(CString& text)
 
 int G2Novatel5::SetElevationMask()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     SendElevationMask(profile ? profile->GetTolerance().SVElevation : 10);
     return 1;
 }
@@ -395,7 +395,7 @@ int G2Novatel5::StopRawLogging()
 int G2Novatel5::MarkOccupation(int kind, const char* pointId, const char* description)
 {
     (void)description;
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     if (!profile || profile->RawLogging.Active != 1)
         return 1;
     int failures = 0;
@@ -462,7 +462,7 @@ int G2Novatel5::SetLBandService()
              failures);
     else
         Sent(Format("assignlband omnistar %.0f %d", lb::Frequency(c), lb::BaudRate(c)).c_str(), failures);
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const int mode = profile ? profile->OmniSTAR.Mode : 0;
     Sent((mode & 4) ? "rtksource auto \"any\"" : "rtksource none", failures);
     Sent((mode & 2) ? "psrdiffsource auto \"any\"" : "psrdiffsource none", failures);
@@ -553,14 +553,14 @@ int G2Novatel5::ParseModuleReply(const CString& line, int& verdict)
         }
     }
     if (command.find("READALL") != std::string::npos && line.Find(L"ALL") >= 0) {
-        structProfileG2* profile = Profile();
+        const auto profile = Profile();
         CString host, apn;
         long port = 0;
         GetField(line, 9, host);
         GetFieldLong(line, 10, port);
         GetField(line, 15, apn);
-        const bool same = profile && host == profile->Internet.CasterHost && port == profile->Internet.CasterPort &&
-                          apn == profile->Internet.Apn;
+        const bool same = profile && host == ProfileText(profile->NTRIP.IPAddress) && port == profile->NTRIP.Port &&
+                          apn == ProfileText(profile->GSM.APN);
         verdict = same ? 0 : 1;
         handled = 1;
     }
@@ -603,7 +603,7 @@ CString G2Novatel5::SolutionTypeText(int solutionType)
 
 int G2Novatel5::CorrectionLinkKind()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     return profile ? profile->Correction.Mode : 0;
 }
 

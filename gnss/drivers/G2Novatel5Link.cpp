@@ -259,7 +259,7 @@ int G2Novatel5::SetupDataLink(int mode, int argument, const int* linkValues)
     (void)linkValues;
     StopDataOutput();
     m_Port.InactivityNotices = 0;
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const int link = profile ? profile->Correction.Mode : 1;
     const unsigned model = ModelCode();
     bool ok = true;
@@ -286,15 +286,15 @@ int G2Novatel5::SetupDataLink(int mode, int argument, const int* linkValues)
 
 bool G2Novatel5::SetupZembLink(int kind)
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     if (!profile)
         return false;
-    structProfileG2::CorrectionLink& c = profile->Correction;
+    const structProfileG2::CorrectionSettings& c = profile->Correction;
     m_Ascii.CorrectionPortName = "com2";
-    if (c.Port == 1)
-        ModemPacket(115, {BYTE(ZembBaudCode(c.Baud))});
+    if (c.Port.Port == 1)
+        ModemPacket(115, {BYTE(ZembBaudCode(c.Port.Baud))});
     if (c.Mode == 4) {
-        if (c.Port != 2)
+        if (c.Port.Port != 2)
             return true;
         if (kind >= 1 && kind <= 3) {
             Status(L"Powering radio");
@@ -317,12 +317,14 @@ bool G2Novatel5::SetupZembLink(int kind)
     if (c.Mode == 8)
         return SetupZembModem();
     if (c.Mode == 1024) {
-        c.Port = 2;
+        // The relayed corrections reach the receiver on its second port.
+        if (m_pConfig)
+            m_pConfig->ChangeActiveProfile([](structProfileG2& p) { p.Correction.Port.Port = 2; });
         ModemPacket(25, {0x00});
         ModemPacket(24, {0x00});
         m_Internet.SetRelayMode(G2Internet::RELAY_WRITE_DATA);
-        const structProfileG2::InternetLink& net = profile->Internet;
-        m_Internet.GetSourceTable(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
+        const structProfileG2& net = *profile;
+        m_Internet.GetSourceTable(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
                                   &m_SourceTable, nullptr, nullptr);
     }
     return true;
@@ -330,11 +332,12 @@ bool G2Novatel5::SetupZembLink(int kind)
 
 bool G2Novatel5::SetupZembModem()
 {
-    const structProfileG2::InternetLink& net = Profile()->Internet;
+    const auto netProfile = Profile();
+    const structProfileG2& net = *netProfile;
     // Every text is checked before the modem is touched.
     std::vector<BYTE> dial, apn;
-    if (!AppendModemText(dial, Utf8(net.ApnUser)) || !AppendModemText(dial, Utf8(net.ApnPassword)) ||
-        !AppendModemText(apn, Utf8(net.Apn)))
+    if (!AppendModemText(dial, Utf8(ProfileText(net.GSM.Username))) || !AppendModemText(dial, Utf8(ProfileText(net.GSM.Password))) ||
+        !AppendModemText(apn, Utf8(ProfileText(net.GSM.APN))))
         return false;
     Status(IDS_SETTING_MODEM);
     ModemPacket(25, {0x00});
@@ -360,11 +363,11 @@ bool G2Novatel5::SetupZembModem()
 
 bool G2Novatel5::SetupArdenoLink(int kind)
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     if (!profile)
         return false;
-    const structProfileG2::CorrectionLink& c = profile->Correction;
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const structProfileG2::CorrectionSettings& c = profile->Correction;
+    const structProfileG2& net = *profile;
     switch (c.Mode) {
     case 2:
         ModuleCommand(';', 5);
@@ -393,24 +396,24 @@ bool G2Novatel5::SetupArdenoLink(int kind)
         ModuleCommand(';', 3);
         return SetupInternalModem() == 1;
     case 1024:
-        if (net.DataPort != 0) {
+        if (net.Internet.DataPort != 0) {
             m_Ascii.CorrectionPortName = "com2";
             ModuleCommand(';', 5);
             m_Internet.SetRelayMode(G2Internet::RELAY_PORT);
-            m_Internet.SetLinkOptions(net.DataPort, 19200, 8, 1, 0);
+            m_Internet.SetLinkOptions(net.Internet.DataPort, 19200, 8, 1, 0);
         } else {
             m_Ascii.CorrectionPortName = "com3";
             ModuleCommand(';', 6);
             m_Internet.SetRelayMode(G2Internet::RELAY_WRITE_DATA);
         }
-        if (net.Kind == 4) {
-            m_Internet.SetTcpClient(Utf8(net.NetworkHost).c_str(), static_cast<unsigned short>(net.NetworkPort),
-                                    Utf8(net.NetworkUser).c_str(), Utf8(net.NetworkPassword).c_str(), net.SendGga);
+        if (net.Internet.Mode == 4) {
+            m_Internet.SetTcpClient(Utf8(ProfileText(net.Network.IPAddress)).c_str(), static_cast<unsigned short>(net.Network.Port),
+                                    Utf8(ProfileText(net.Network.Username)).c_str(), Utf8(ProfileText(net.Network.Password)).c_str(), net.Network.NMEA);
             return m_Internet.Start(G2Internet::SERVICE_TCP_CLIENT) == 1;
         }
-        if (net.Kind == 8) {
+        if (net.Internet.Mode == 8) {
             Status(L"Testing internet connection");
-            m_Internet.GetSourceTable(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
+            m_Internet.GetSourceTable(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
                                       &m_SourceTable, nullptr, nullptr);
         }
         return true;
@@ -421,21 +424,21 @@ bool G2Novatel5::SetupArdenoLink(int kind)
 
 bool G2Novatel5::SetupNovatelLink(int kind)
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     if (!profile)
         return false;
-    const structProfileG2::CorrectionLink& c = profile->Correction;
+    const structProfileG2::CorrectionSettings& c = profile->Correction;
     if (c.Mode == 1)
         return true;
     static const char* const kPorts[] = {"com1", "com2", "aux", "xcom2", "xcom3"};
-    if (c.Port >= 0 && c.Port < 5)
-        m_Ascii.CorrectionPortName = kPorts[c.Port];
+    if (c.Port.Port >= 0 && c.Port.Port < 5)
+        m_Ascii.CorrectionPortName = kPorts[c.Port.Port];
     const char* port = m_Ascii.CorrectionPortName.c_str();
     int failures = 0;
     if (c.Mode == 2 || c.Mode == 4 || c.Mode == 8) {
-        const char* parity = c.Parity == 1 ? "o" : c.Parity == 2 ? "e" : "n";
-        const char* flow = c.Flow == 1 ? "xon" : c.Flow == 2 ? "cts" : "n";
-        Sent(Text("com %s %d %s %d %d %s off on", port, c.Baud, parity, c.DataBits, c.StopBits, flow).c_str(),
+        const char* parity = c.Port.Parity == 1 ? "o" : c.Port.Parity == 2 ? "e" : "n";
+        const char* flow = c.Port.Flow == 1 ? "xon" : c.Port.Flow == 2 ? "cts" : "n";
+        Sent(Text("com %s %d %s %d %d %s off on", port, c.Port.Baud, parity, c.Port.DataBits, c.Port.StopBits, flow).c_str(),
              failures);
         Sent(Text("interfacemode %s novatel novatel", port).c_str(), failures);
     }
@@ -454,7 +457,7 @@ bool G2Novatel5::SetupNovatelLink(int kind)
 
 bool G2Novatel5::SetupRadioPassThrough(int kind)
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const int radio = profile->Radio.Model;
     const char* port = m_Ascii.CorrectionPortName.c_str();
     int failures = 0;
@@ -489,8 +492,8 @@ bool G2Novatel5::SetupRadioPassThrough(int kind)
 
 bool G2Novatel5::SetupModuleModem()
 {
-    structProfileG2* profile = Profile();
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const auto profile = Profile();
+    const structProfileG2& net = *profile;
     const char* port = m_Ascii.CorrectionPortName.c_str();
     int failures = 0;
     Sent(Text("log pass%sa onnew", port).c_str(), failures);
@@ -499,22 +502,22 @@ bool G2Novatel5::SetupModuleModem()
     ModulePacket_MakeDisconnect(packet);
     for (int i = 0; i < 4 && SendModulePacket(packet, 5) != 0; ++i) {
     }
-    if (!ModulePacket_MakeDialSettings(packet, Utf8(net.ApnUser).c_str(), Utf8(net.ApnPassword).c_str(),
-                                       Utf8(net.Apn).c_str(), 0) ||
+    if (!ModulePacket_MakeDialSettings(packet, Utf8(ProfileText(net.GSM.Username)).c_str(), Utf8(ProfileText(net.GSM.Password)).c_str(),
+                                       Utf8(ProfileText(net.GSM.APN)).c_str(), 0) ||
         SendModulePacket(packet, 30) != 0)
         return false;
     bool connected = false;
     if (profile->Mobile.Mode == 4) {
         Status(L"Connecting to internet");
-        if (!ModulePacket_MakeTcpClient(packet, Utf8(net.NetworkUser).c_str(), Utf8(net.NetworkPassword).c_str(),
-                                        Utf8(net.NetworkHost).c_str(), net.NetworkPort, ""))
+        if (!ModulePacket_MakeTcpClient(packet, Utf8(ProfileText(net.Network.Username)).c_str(), Utf8(ProfileText(net.Network.Password)).c_str(),
+                                        Utf8(ProfileText(net.Network.IPAddress)).c_str(), net.Network.Port, ""))
             return false;
         connected = SendModulePacket(packet, 30) == 0;
-        if (connected && net.SendGga == 1)
+        if (connected && net.Network.NMEA == 1)
             SendTextCommand(Text("log %s gpgga ontime 5", port).c_str());
     } else if (profile->Mobile.Mode == 8) {
         Status(IDS_CONNECTING_CASTER);
-        if (!ModulePacket_MakeSocketAddress(packet, Utf8(net.CasterHost).c_str(), net.CasterPort))
+        if (!ModulePacket_MakeSocketAddress(packet, Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), net.NTRIP.Port))
             return false;
         connected = SendModulePacket(packet, 30) == 0;
     }
@@ -531,7 +534,7 @@ int G2Novatel5::StopDataLink()
     GetInternet()->Close();
     int failures = 0;
     const unsigned model = ModelCode();
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const int link = profile ? profile->Correction.Mode : 1;
     if (model == kModelZemb) {
         StopDataOutput();
@@ -563,14 +566,14 @@ int G2Novatel5::StopDataLink()
 int G2Novatel5::SetRoverMode(int format)
 {
     const unsigned model = ModelCode();
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     // Nothing to set: the board keeps its mode.
     if (model == kModelZemb && format == -1)
         return 1;
     StopDataOutput();
     int ok = 1;
     if (model == kModelZemb) {
-        const int port = profile ? profile->Correction.Port : 0;
+        const int port = profile ? profile->Correction.Port.Port : 0;
         const int link = profile ? profile->Correction.Mode : 1;
         BYTE mode = 0x02;
         if (port == 1)
@@ -618,7 +621,7 @@ int G2Novatel5::SetBaseMode(double latitude, double longitude, double height, in
     if (ModelCode() == kModelZemb)
         return SetZembBaseMode(latitude, longitude, height, stationId);
     StopDataOutput();
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     // The receiver takes the antenna's height: the mark's plus the antenna.
     const double antennaHeight = height + PhaseCentreHeight();
     int failures = 0;
@@ -677,7 +680,7 @@ int G2Novatel5::GetBasePosition(double& latitude, double& longitude, double& hei
 
 int G2Novatel5::SetZembBaseMode(double latitude, double longitude, double height, int stationId)
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     StopDataOutput();
     const std::string text = Text("%.8f %.8f %.3f", latitude, longitude, height + PhaseCentreHeight());
     const int message = profile ? profile->Correction.Message : 2;
@@ -688,7 +691,7 @@ int G2Novatel5::SetZembBaseMode(double latitude, double longitude, double height
     position.insert(position.end(), text.begin(), text.end());
     position.push_back(0);
     const bool placed = ModemPacket(114, position);
-    const int port = profile ? profile->Correction.Port : 0;
+    const int port = profile ? profile->Correction.Port.Port : 0;
     const bool gsm = profile && profile->Correction.Mode == 8;
     const BYTE mode = port == 1 ? (gsm ? 0x01 : 0x81) : (gsm ? 0x21 : 0x11);
     const bool moded = ModemPacket(8, {mode});
@@ -699,18 +702,18 @@ int G2Novatel5::SetZembBaseMode(double latitude, double longitude, double height
 int G2Novatel5::GetNtripSourceTable(int argument)
 {
     (void)argument;
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     if (!profile)
         return 0;
     const unsigned model = ModelCode();
     const int link = profile->Correction.Mode;
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const structProfileG2& net = *profile;
     if (model == kModelZemb && link == 8) {
         std::vector<BYTE> request{0x00};
-        if (!AppendModemText(request, Utf8(net.CasterHost)))
+        if (!AppendModemText(request, Utf8(ProfileText(net.NTRIP.IPAddress))))
             return 0;
-        AppendPort(request, net.CasterPort);
-        if (!AppendModemText(request, Utf8(net.CasterUser)) || !AppendModemText(request, Utf8(net.CasterPassword)))
+        AppendPort(request, net.NTRIP.Port);
+        if (!AppendModemText(request, Utf8(ProfileText(net.NTRIP.Username))) || !AppendModemText(request, Utf8(ProfileText(net.NTRIP.Password))))
             return 0;
         StopDataOutput();
         const bool closed = ModemPacket(53, {});
@@ -734,7 +737,7 @@ int G2Novatel5::GetNtripSourceTable(int argument)
         return 1;
     }
     if ((model == kModelZemb || model == kModelArdeno) && link == 1024)
-        return m_Internet.GetSourceTable(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
+        return m_Internet.GetSourceTable(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
                                          &m_SourceTable, nullptr, nullptr);
     if (model != kModelBrundelModule)
         return 1;
@@ -745,7 +748,7 @@ int G2Novatel5::GetNtripSourceTable(int argument)
         Sent(Text("interfacemode %s novatel novatel", port).c_str(), failures, 30);
         Sent(Text("log pass%sa onnew", port).c_str(), failures);
         ModulePacket packet;
-        if (ModulePacket_MakeSocketAddress(packet, Utf8(net.CasterHost).c_str(), net.CasterPort))
+        if (ModulePacket_MakeSocketAddress(packet, Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), net.NTRIP.Port))
             SendModulePacket(packet, 30);
         else
             ++failures;
@@ -769,21 +772,21 @@ int G2Novatel5::GetNtripSourceTable(int argument)
 int G2Novatel5::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
 {
     (void)format;
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     if (!profile)
         return 1;
     const unsigned model = ModelCode();
     const int link = profile->Correction.Mode;
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const structProfileG2& net = *profile;
     const std::string mount = mountPoint ? Utf8(CString(mountPoint)) : std::string();
     if (model == kModelZemb && link == 8) {
         std::vector<BYTE> open{0x00};
         if (!mount.empty()) {
-            if (!AppendModemText(open, Utf8(net.CasterHost)))
+            if (!AppendModemText(open, Utf8(ProfileText(net.NTRIP.IPAddress))))
                 return 0;
-            AppendPort(open, net.CasterPort);
-            if (!AppendModemText(open, mount) || !AppendModemText(open, Utf8(net.CasterUser)) ||
-                !AppendModemText(open, Utf8(net.CasterPassword)))
+            AppendPort(open, net.NTRIP.Port);
+            if (!AppendModemText(open, mount) || !AppendModemText(open, Utf8(ProfileText(net.NTRIP.Username))) ||
+                !AppendModemText(open, Utf8(ProfileText(net.NTRIP.Password))))
                 return 0;
             open.push_back(0x00);
         }
@@ -800,8 +803,8 @@ int G2Novatel5::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     }
     if ((model == kModelZemb || model == kModelArdeno) && link == 1024) {
         m_Internet.RemoveAllNtripClients();
-        m_Internet.AddNtripClient(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
-                                  mount.c_str(), Utf8(net.CasterUser).c_str(), Utf8(net.CasterPassword).c_str(),
+        m_Internet.AddNtripClient(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
+                                  mount.c_str(), Utf8(ProfileText(net.NTRIP.Username)).c_str(), Utf8(ProfileText(net.NTRIP.Password)).c_str(),
                                   sendNmea ? 1 : 0, 1.0, 1, 3, 1);
         if (m_Internet.Start(G2Internet::SERVICE_NTRIP_CLIENT) != 1)
             return 0;
@@ -825,8 +828,8 @@ int G2Novatel5::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     ModulePacket packet;
     if (!mount.empty()) {
         Status(IDS_CONNECTING_CASTER);
-        if (!ModulePacket_MakeNtripClient(packet, Utf8(net.CasterUser).c_str(), Utf8(net.CasterPassword).c_str(),
-                                          Utf8(net.CasterHost).c_str(), net.CasterPort, mount.c_str(),
+        if (!ModulePacket_MakeNtripClient(packet, Utf8(ProfileText(net.NTRIP.Username)).c_str(), Utf8(ProfileText(net.NTRIP.Password)).c_str(),
+                                          Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), net.NTRIP.Port, mount.c_str(),
                                           sendNmea ? 1 : 0) ||
             SendModulePacket(packet, 30) != 0)
             ++failures;

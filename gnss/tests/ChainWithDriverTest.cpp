@@ -56,7 +56,7 @@ protected:
 TEST_F(ChainWithDriverTest, ElevationFromTheWaterLevelOrTheGnssHeight)
 {
     CGPSPosition* position = m_g2->GetPosition();
-    auto& water = m_g2->GetConfig()->GetActiveProfile()->Water;
+    auto& water = m_g2->GetConfig()->GetActiveProfile()->DepthSounder;
     water.WaterElevationValue = 120.0;
     const double lat = 33.07, lon = -117.1;
     double n = 0, e = 0, z = 0;

@@ -331,7 +331,7 @@ protected:
         server.m_Password = L"secret";
         m_manager.GetCorrectionServers()->RemoveAll();
         m_manager.GetCorrectionServers()->AddCopy(server);
-        m_manager.GetConfig()->GetActiveProfile()->NTRIP.CasterMountpoint = mount;
+        SetProfileText(m_manager.GetConfig()->GetActiveProfile()->NTRIP.CasterMountpoint, mount);
     }
 
     gnsstest::ServicesScope m_scope;

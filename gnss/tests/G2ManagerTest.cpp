@@ -184,6 +184,8 @@ protected:
         m_driver.SetConfig(m_g2->GetConfig());
         m_g2->SetDriver(&m_driver);
         Profile().Mode = 4;
+        // A rover with corrections from an external device on a receiver port.
+        Profile().Correction.Mode = 2;
         ASSERT_TRUE(m_sink.CreateEx(0, nullptr, L"sink", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         m_g2->SetNotifyWindow(m_sink.GetSafeHwnd());
         gnss_dialogs::Clear();
@@ -490,8 +492,8 @@ TEST_F(G2ManagerTest, AutomaticRecordingAcceptance)
         Profile().AutoRecord.Mode = c.mode;
         Profile().AutoRecord.Distance = 5.0;
         Profile().AutoRecord.Time = 10.0;
-        Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
-        Profile().SelectedTolerance = 0;
+        Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
+        Profile().Selected_Tolerance = 0;
         Connect();
         ASSERT_EQ(m_g2->ExecuteCommand(35), 1);
         for (size_t i = 0; i < c.steps.size(); ++i) {
@@ -514,7 +516,7 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
 {
     Profile().AutoRecord.Mode = 1;
     Profile().AutoRecord.Distance = 5.0;
-    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
     m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 0);
     m_app.SetLineToggle(2334);
     Connect();
@@ -565,8 +567,8 @@ TEST_F(G2ManagerTest, ContinuousTopoCountsItsPointsAndTellsWhyAnEpochWasNot)
 {
     Profile().AutoRecord.Mode = 0;
     Profile().AutoRecord.Time = 0.0;
-    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
-    Profile().SelectedTolerance = 0;
+    Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
+    Profile().Selected_Tolerance = 0;
     m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
     Connect();
     ASSERT_EQ(m_g2->ExecuteCommand(35), 1);
@@ -618,7 +620,7 @@ TEST_F(G2ManagerTest, RecordedPointOfAnExcludedFeatureStaysOutOfTheSurface)
     ScopedServices<CPointsServices> description(&water);
     Profile().AutoRecord.Mode = 1;
     Profile().AutoRecord.Distance = 5.0;
-    Profile().Tolerances[0] = {L"test", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
+    Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
     m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
     Connect();
     m_g2->ExecuteCommand(35);
@@ -792,6 +794,7 @@ TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
     };
     for (const Case& c : cases) {
         Profile() = structProfileG2();
+        Profile().Mode = 4;
         Model() = CGPSConfig::LookupModel(Profile().Model);
         m_driver.ResetAnswers();
         m_services.variant[0] = m_services.variant[1] = 0;

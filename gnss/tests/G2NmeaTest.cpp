@@ -281,7 +281,8 @@ TEST_F(NmeaTest, SatelliteRules)
 // checksum is not taken.
 TEST_F(NmeaTest, ListenerReadsGgaAndRmc)
 {
-    manager.GetConfig()->GetActiveProfile()->AntennaSetup.Height = 2.0;
+    manager.GetConfig()->GetActiveProfile()->Antenna.Model = 100;
+    manager.GetConfig()->GetActiveProfile()->Antenna.Height = 2.0;
     listener.SetConfig(manager.GetConfig());
     struct Case {
         int quality;

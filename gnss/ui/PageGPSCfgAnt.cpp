@@ -48,11 +48,11 @@ BOOL CPageGPSCfgAnt::OnInitDialog()
     auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MEASURED_TO));
     if (list && m_pConfig) {
         list->ResetContent();
-        const structProfileG2::AntennaSettings& a = m_pConfig->GetActiveProfile()->AntennaSetup;
+        const ProfileAntenna& a = m_pConfig->GetActiveProfile()->Antenna;
         AntennaList& catalogue = m_pConfig->GetAntennaList();
         auto guard = catalogue.Lock();
         if (const Antenna* antenna =
-                catalogue.GetAntenna(a.Id, a.UserOffset, a.UserDescription, a.UserVertical, a.UserRadius)) {
+                catalogue.GetAntenna(a.Model, a.User0APCL1, a.User0OffsetDesc, a.User0OffsetVert, a.User0OffsetHorz)) {
             for (int i = 0; i < antenna->GetOffsetCount(); ++i) {
                 const CString& description = antenna->GetOffsetAt(i)->PointDescription;
                 const int index =
@@ -71,13 +71,13 @@ void CPageGPSCfgAnt::Refresh()
         return;
     if (auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MEASURED_TO)))
         for (int i = 0; i < list->GetCount(); ++i)
-            if (static_cast<int>(list->GetItemData(i)) == m_pConfig->GetActiveProfile()->AntennaSetup.MeasuringPoint)
+            if (static_cast<int>(list->GetItemData(i)) == m_pConfig->GetActiveProfile()->Antenna.ModelOffset)
                 list->SetCurSel(i);
     CString height;
     if (CSurveyUtility* util = Util()) {
         DistanceFormat format;
         format.from = kMetres;
-        height = util->FormatDistance(m_pConfig->GetActiveProfile()->AntennaSetup.Height, format);
+        height = util->FormatDistance(m_pConfig->GetActiveProfile()->Antenna.Height, format);
     }
     SetDlgItemText(IDC_HEIGHT, height);
 }
@@ -96,7 +96,7 @@ void CPageGPSCfgAnt::ReadHeight()
     const int unit = util->GetUnitLen(0);
     const double metres = util->ParseDistanceEntry(text, unit, kMetres, 1, &error, 0, 1);
     if (error.IsEmpty())
-        m_pConfig->GetActiveProfile()->AntennaSetup.Height = metres;
+        m_pConfig->GetActiveProfile()->Antenna.Height = metres;
 }
 
 void CPageGPSCfgAnt::OnOK()
@@ -118,7 +118,7 @@ BOOL CPageGPSCfgAnt::OnCommand(WPARAM wParam, LPARAM lParam)
         auto* list = static_cast<CComboBox*>(GetDlgItem(IDC_MEASURED_TO));
         const int at = list ? list->GetCurSel() : -1;
         if (m_pConfig && at >= 0)
-            m_pConfig->GetActiveProfile()->AntennaSetup.MeasuringPoint = static_cast<int>(list->GetItemData(at));
+            m_pConfig->GetActiveProfile()->Antenna.ModelOffset = static_cast<int>(list->GetItemData(at));
         return TRUE;
     }
     return CKWDialog::OnCommand(wParam, lParam);

@@ -162,12 +162,12 @@ TEST_F(SounderTest, GnssConnectionStartsAnEnabledSounder)
     driver.GetDepthSounder()->m_Port.SetClock(&clock);
     G2 gnss;
     gnss.SetDriver(&driver);
-    CGPSConfig::SounderSettings& s = gnss.GetConfig()->m_ActiveSounder;
+    DepthSounderSettings& s = gnss.GetConfig()->GetActiveProfile()->DepthSounder;
     s.Port.Port = 6;
     s.Port.Baud = 4800;
     EXPECT_EQ(gnss.Connect(), 1);
     EXPECT_FALSE(driver.GetDepthSounder()->IsRunning());
-    s.Enabled = 1;
+    s.AutoConnect = 1;
     EXPECT_EQ(gnss.Connect(), 1);
     EXPECT_TRUE(driver.GetDepthSounder()->IsRunning());
     gnss.SetDriver(nullptr);

@@ -266,7 +266,7 @@ TEST_F(LinksDialogTest, SounderPageConnectsAndDisconnects)
     vl::links::ScaledClock fast(100);
     DepthSounder sounder;
     sounder.m_Port.SetClock(&fast);
-    CGPSConfig::SounderSettings settings;
+    DepthSounderSettings settings;
     settings.Port.Port = 5;
     settings.Port.Baud = 2400;   // not offered: becomes 4800
     CBTDeviceCollection devices(nullptr);

@@ -470,7 +470,8 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
 {
     m_app.CreateManagers();
     CGPSConfig* config = m_app.GetG2()->GetConfig();
-    config->GetActiveProfile()->AntennaSetup.Height = 2.0;
+    config->GetActiveProfile()->Antenna.Model = 100;
+    config->GetActiveProfile()->Antenna.Height = 2.0;
     G2DataStatistics gnss;
     gnss.m_Position.m_Height = 50.0;
     gnss.m_GridA.m_Z = 100.0;
@@ -490,7 +491,7 @@ TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
               IDOK);
     EXPECT_EQ(label, Text(CDlgEditPnts::IDS_ANTENNA_HEIGHT));
     EXPECT_EQ(height, m_app.GetUtil()->FormatDistance(2.0, DistanceFormat{}));
-    EXPECT_NEAR(config->GetActiveProfile()->AntennaSetup.Height, 2.1, 1e-12);
+    EXPECT_NEAR(config->GetActiveProfile()->Antenna.Height, 2.1, 1e-12);
     EXPECT_NEAR(gnss.m_Position.m_Height, 49.9, 1e-9);
     EXPECT_NEAR(gnss.m_GridA.m_Z, 99.9, 1e-9);
     ASSERT_NE(m_points->FindByName(L"7"), nullptr);

@@ -104,6 +104,10 @@ bool AddProfile(int comNumber, std::string& error, unsigned model, int baud, int
     port.Port = comNumber;
     port.Baud = baud;
     port.WriteXml(profile, 0);
+    // The user-defined antenna, its height measured to its one point.
+    TiXmlElement* antenna = profile->LinkEndChild(new TiXmlElement("Antenna"))->ToElement();
+    CSettingsXML::WriteInt(antenna, L"Model", 100);
+    CSettingsXML::WriteInt(antenna, L"ModelOffset", 0);
     if (extra)
         extra(profile);
 

@@ -223,7 +223,7 @@ TEST(AntennaHeight, KindsSlantAndSign)
 {
     CatalogueResources resources;
     CGPSConfig config;
-    structProfileG2::AntennaSettings& a = config.GetActiveProfile()->AntennaSetup;
+    ProfileAntenna& a = config.GetActiveProfile()->Antenna;
     const double root = std::sqrt(4.0 - 0.089 * 0.089);
     const struct {
         const char* name;
@@ -240,8 +240,8 @@ TEST(AntennaHeight, KindsSlantAndSign)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        a.Id = c.id;
-        a.MeasuringPoint = c.point;
+        a.Model = c.id;
+        a.ModelOffset = c.point;
         a.Height = c.height;
         EXPECT_NEAR(config.GetAntennaHeight(0), c.kind0, 1e-12);
         EXPECT_NEAR(config.GetAntennaHeight(1), c.kind1, 1e-12);
@@ -249,11 +249,11 @@ TEST(AntennaHeight, KindsSlantAndSign)
         EXPECT_NEAR(config.GetAntennaHeight(3), c.kind3, 1e-12);
     }
     // The user-defined antenna takes the profile's values before each use.
-    a.Id = 100;
-    a.MeasuringPoint = 0;
+    a.Model = 100;
+    a.ModelOffset = 0;
     a.Height = 1.5;
-    a.UserOffset = 60.0;
-    a.UserVertical = 100.0;
+    a.User0APCL1 = 60.0;
+    a.User0OffsetVert = 100.0;
     EXPECT_NEAR(config.GetAntennaHeight(1), 1.5 + 0.16, 1e-12);
     EXPECT_NEAR(config.GetAntennaHeight(2), 1.6, 1e-12);
 }
@@ -264,8 +264,8 @@ TEST(AntennaHeight, WritesUnderTheLockAreSeenWhole)
 {
     CatalogueResources resources;
     CGPSConfig config;
-    structProfileG2::AntennaSettings& a = config.GetActiveProfile()->AntennaSetup;
-    a.Id = 100;
+    ProfileAntenna& a = config.GetActiveProfile()->Antenna;
+    a.Model = 100;
     a.Height = 1.0;
     AntennaList& catalogue = config.GetAntennaList();
     std::atomic<bool> stop{false};

@@ -436,6 +436,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     // 7. The corrections come from another station than the profile's: one
     // notice on the instrument bar, however many fixes follow.
     g2->GetConfig()->GetActiveProfile()->Reference.ID = state.StationId;
+    g2->GetConfig()->GetActiveProfile()->Correction.Mode = 2;
     driver->SetDataLinkSetUp(1);
     const size_t promptsBefore = CPrompt::Shown().size();
     for (int i = 0; i < 3; ++i)
@@ -460,8 +461,8 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     structProfileG2* profile = g2->GetConfig()->GetActiveProfile();
     profile->AutoRecord.Mode = 1;
     profile->AutoRecord.Distance = 5.0;
-    profile->Tolerances[0] = {L"day", G2_SOLUTION_FLOAT, 5, 6.0, 0.05, 0.1, 30.0};
-    profile->SelectedTolerance = 0;
+    profile->Tolerances[0] = {.Description = L"day", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
+    profile->Selected_Tolerance = 0;
     sim.UpdateState([](gnsssim::ReceiverState& s) { s.Speed = 10.0; });
     CSvPnts* store = app.GetPnts();
     ASSERT_NE(store, nullptr);

@@ -27,11 +27,11 @@ constexpr double kAntenna = 1.5625;
 
 void UseUserAntenna(CGPSConfig& config)
 {
-    structProfileG2::AntennaSettings& a = config.GetActiveProfile()->AntennaSetup;
-    a.Id = 100;
-    a.MeasuringPoint = 0;
+    ProfileAntenna& a = config.GetActiveProfile()->Antenna;
+    a.Model = 100;
+    a.ModelOffset = 0;
     a.Height = 1.5;
-    a.UserOffset = 62.5;
+    a.User0APCL1 = 62.5;
 }
 
 // A connected OEM4 board: the simulator, its NovAtel receiver, the
@@ -273,12 +273,12 @@ TEST(NovatelDriver, CorrectionLinkTranscripts)
     rig.driver.StartDataOutput();
     structProfileG2* profile = rig.config.GetActiveProfile();
     profile->Correction.Mode = 4;
-    profile->Correction.Port = 2;
-    profile->Correction.Baud = 19200;
-    profile->Correction.Parity = 2;
-    profile->Correction.Flow = 2;
+    profile->Correction.Port.Port = 2;
+    profile->Correction.Port.Baud = 19200;
+    profile->Correction.Port.Parity = 2;
+    profile->Correction.Port.Flow = 2;
     profile->Correction.Message = 2;
-    profile->Reference = {7, 47.25, 8.5, 400.0};
+    profile->Reference = {L"", 7, 47.25, 8.5, 400.0};
     const Commands rover = {"unlogall thisport", "com aux 19200 e 8 1 cts off on",
                             "interfacemode aux novatel novatel", "unlogall thisport", "fix none", "dgpstimeout 10",
                             "rtktimeout 10", "rtksolution auto", "rtkbaseline unknown", "rtkdynamics dynamic",
@@ -339,15 +339,15 @@ TEST(NovatelDriver, ModuleModemThroughPassThroughPackets)
     rig.driver.StartDataOutput();
     structProfileG2* profile = rig.config.GetActiveProfile();
     profile->Correction.Mode = 8;
-    profile->Correction.Port = 1;
-    profile->Correction.Baud = 115200;
+    profile->Correction.Port.Port = 1;
+    profile->Correction.Port.Baud = 115200;
     profile->Correction.Message = 2;
     profile->Mobile.Mode = 8;
-    profile->Internet.Apn = L"internet.example";
-    profile->Internet.ApnUser = L"field";
-    profile->Internet.ApnPassword = L"s3cret";
-    profile->Internet.CasterHost = L"caster.example.org";
-    profile->Internet.CasterPort = 2101;
+    SetProfileText(profile->GSM.APN, CString(L"internet.example"));
+    SetProfileText(profile->GSM.Username, CString(L"field"));
+    SetProfileText(profile->GSM.Password, CString(L"s3cret"));
+    SetProfileText(profile->NTRIP.IPAddress, CString(L"caster.example.org"));
+    profile->NTRIP.Port = 2101;
     rig.Take();
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     const Commands sent = rig.Take();
@@ -373,8 +373,8 @@ TEST(NovatelDriver, ModuleModemThroughPassThroughPackets)
 
     // The caster's mount point through the module (its password a secret
     // write too), then the disconnect of an empty mount point.
-    profile->Internet.CasterUser = L"rover7";
-    profile->Internet.CasterPassword = L"c4ster";
+    SetProfileText(profile->NTRIP.Username, CString(L"rover7"));
+    SetProfileText(profile->NTRIP.Password, CString(L"c4ster"));
     rig.Take();
     EXPECT_EQ(rig.driver.ConnectNtrip(L"MOUNT1", 2, 1), 1);
     auto module = rig.receiver->ModulePackets();
@@ -398,7 +398,7 @@ TEST(NovatelDriver, ModuleModemThroughPassThroughPackets)
     // A password with a line end would add a field: the step fails with a
     // message, nothing goes to the module.
     rig.scope.services.BeginWaitOperation();
-    profile->Internet.ApnPassword = L"s3\ncret";
+    SetProfileText(profile->GSM.Password, CString(L"s3\ncret"));
     rig.Take();
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
     EXPECT_EQ(rig.receiver->ModulePackets().size(), 6u) << "only the disconnect went";

@@ -43,10 +43,10 @@ struct LinkBoardRig {
         p->Port.Port = 6;
         p->Port.Baud = 9600;
         p->Mode = 4;
-        p->AntennaSetup.Id = 100;
-        p->AntennaSetup.MeasuringPoint = 0;
-        p->AntennaSetup.Height = 1.5;
-        p->AntennaSetup.UserOffset = 62.5;
+        p->Antenna.Model = 100;
+        p->Antenna.ModelOffset = 0;
+        p->Antenna.Height = 1.5;
+        p->Antenna.User0APCL1 = 62.5;
         driver.SetClock(&clock);
         driver.SetConfig(&config);
     }
@@ -132,17 +132,17 @@ TEST(NovatelLinks, ZembBoardThroughModemPackets)
 
     structProfileG2* p = rig.profile();
     p->Correction.Mode = 8;
-    p->Correction.Port = 1;
-    p->Correction.Baud = 115200;
+    p->Correction.Port.Port = 1;
+    p->Correction.Port.Baud = 115200;
     p->Correction.Message = 2;
-    p->Internet.Apn = L"web.example";
-    p->Internet.ApnUser = L"field";
-    p->Internet.ApnPassword = L"gsmpass";
-    p->Internet.CasterHost = L"caster.example.org";
-    p->Internet.CasterPort = 2101;
-    p->Internet.CasterUser = L"rover7";
-    p->Internet.CasterPassword = L"ntrippass";
-    p->Reference = {12, 47.25, 8.5, 400.0};
+    SetProfileText(p->GSM.APN, CString(L"web.example"));
+    SetProfileText(p->GSM.Username, CString(L"field"));
+    SetProfileText(p->GSM.Password, CString(L"gsmpass"));
+    SetProfileText(p->NTRIP.IPAddress, CString(L"caster.example.org"));
+    p->NTRIP.Port = 2101;
+    SetProfileText(p->NTRIP.Username, CString(L"rover7"));
+    SetProfileText(p->NTRIP.Password, CString(L"ntrippass"));
+    p->Reference = {L"", 12, 47.25, 8.5, 400.0};
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     auto all = board->Packets();
     // Baud code 5, the modem off and on around its settings, two signal
@@ -179,15 +179,9 @@ TEST(NovatelLinks, ZembBoardThroughModemPackets)
     EXPECT_EQ(all[packets].Data, Bytes({1, 12, int(position.size())}) + position + Bytes({0}));
     EXPECT_EQ(all[packets + 1].Data, Bytes({0x01}));
 
-    // An APN over 255 characters fails the link with a message before the
-    // modem is touched.
-    rig.scope.services.BeginWaitOperation();
-    p->Internet.Apn = CString(std::wstring(256, L'a').c_str());
-    packets = board->Packets().size();
-    EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
-    EXPECT_EQ(PacketIds(board->Packets(), packets), (std::vector<int>{115}));
-    EXPECT_EQ(rig.scope.services.errors.size(), 1u);
-    EXPECT_EQ(rig.driver.IsLinkActive(), 0);
+    // An APN the profile cannot hold is refused there; the one before stays.
+    EXPECT_FALSE(SetProfileText(p->GSM.APN, std::string(256, 'a').c_str()));
+    EXPECT_STREQ(p->GSM.APN, "web.example");
 
     packets = board->Packets().size();
     EXPECT_EQ(rig.driver.StopDataLink(), 1);
@@ -210,7 +204,7 @@ TEST(NovatelLinks, ZembModemWithoutSignalGivesUp)
     ASSERT_TRUE(rig.started);
     ASSERT_EQ(rig.driver.Connect(), 1);
     rig.profile()->Correction.Mode = 8;
-    rig.profile()->Correction.Port = 2;
+    rig.profile()->Correction.Port.Port = 2;
     const DWORD start = rig.clock.Now();
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 0);
     const auto packets = board->Packets();
@@ -279,9 +273,9 @@ TEST(NovatelLinks, ArdenoSourceTable)
         ASSERT_EQ(rig.driver.Connect(), 1);
         structProfileG2* p = rig.profile();
         p->Correction.Mode = 8;
-        p->Internet.Kind = 8;
-        p->Internet.CasterHost = c.host;
-        p->Internet.CasterPort = 2101;
+        p->Internet.Mode = 8;
+        SetProfileText(p->NTRIP.IPAddress, CString(c.host));
+        p->NTRIP.Port = 2101;
         rig.scope.services.BeginWaitOperation();
         EXPECT_EQ(rig.driver.GetNtripSourceTable(0), c.result);
         EXPECT_EQ(rig.driver.GetSourceTable()->GetCount(), c.count);
@@ -306,12 +300,12 @@ TEST(NovatelLinks, ArdenoModemLink)
     structProfileG2* p = rig.profile();
     p->Correction.Mode = 8;
     p->Correction.Message = 2;
-    p->Internet.Kind = 8;
-    p->Internet.Apn = L"internet";
-    p->Internet.CasterHost = L"caster.example.net";
-    p->Internet.CasterPort = 2101;
-    p->Internet.CasterUser = L"rover7";
-    p->Internet.CasterPassword = L"pw";
+    p->Internet.Mode = 8;
+    SetProfileText(p->GSM.APN, CString(L"internet"));
+    SetProfileText(p->NTRIP.IPAddress, CString(L"caster.example.net"));
+    p->NTRIP.Port = 2101;
+    SetProfileText(p->NTRIP.Username, CString(L"rover7"));
+    SetProfileText(p->NTRIP.Password, CString(L"pw"));
     const std::size_t before = modem->Received().size();
     EXPECT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     auto received = modem->Received();
@@ -346,8 +340,8 @@ TEST(NovatelLinks, RadioBehindAReceiverPort)
     ASSERT_EQ(rig.driver.Connect(), 1);
     structProfileG2* p = rig.profile();
     p->Correction.Mode = 4;
-    p->Correction.Port = 1;
-    p->Correction.Baud = 38400;
+    p->Correction.Port.Port = 1;
+    p->Correction.Port.Baud = 38400;
     p->Correction.Message = 2;
     p->Radio.Model = 4;
     p->Radio.Channel = 10;
@@ -375,8 +369,8 @@ TEST(NovatelLinks, SatelRadioReadThroughThePort)
     ASSERT_EQ(rig.driver.Connect(), 1);
     structProfileG2* p = rig.profile();
     p->Correction.Mode = 4;
-    p->Correction.Port = 3;
-    p->Correction.Baud = 19200;
+    p->Correction.Port.Port = 3;
+    p->Correction.Port.Baud = 19200;
     p->Radio.Model = 32;
     EXPECT_EQ(rig.driver.SetupDataLink(3, 0, nullptr), 1);
     EXPECT_DOUBLE_EQ(rig.driver.GetRadioState().Frequency, 438.125e6);
@@ -408,13 +402,13 @@ TEST(NovatelLinks, SourceTableRelayedByTheModule)
         ASSERT_EQ(rig.driver.Connect(), 1);
         structProfileG2* p = rig.profile();
         p->Correction.Mode = 8;
-        p->Correction.Port = 1;
-        p->Correction.Baud = 115200;
+        p->Correction.Port.Port = 1;
+        p->Correction.Port.Baud = 115200;
         p->Correction.Message = 2;
         p->Mobile.Mode = 8;
-        p->Internet.Apn = L"internet.example";
-        p->Internet.CasterHost = L"caster.example.org";
-        p->Internet.CasterPort = 2101;
+        SetProfileText(p->GSM.APN, CString(L"internet.example"));
+        SetProfileText(p->NTRIP.IPAddress, CString(L"caster.example.org"));
+        p->NTRIP.Port = 2101;
         ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
         const std::size_t before = receiver->ModulePackets().size();
         EXPECT_EQ(rig.driver.GetNtripSourceTable(0), 1);
@@ -532,8 +526,8 @@ TEST(NovatelLinks, LBandServiceSetAndRead)
     // The correction port's statistics while a link runs on "aux".
     structProfileG2* p = rig.profile();
     p->Correction.Mode = 4;
-    p->Correction.Port = 2;
-    p->Correction.Baud = 9600;
+    p->Correction.Port.Port = 2;
+    p->Correction.Port.Baud = 9600;
     ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     EXPECT_EQ(rig.driver.QueryBaseInfo(), 1);
     ASSERT_EQ(rig.driver.GetCurrentData(data), 1);
@@ -574,13 +568,13 @@ TEST(NovatelLinks, ControllerTakesTheCorrectionsTheDriverLeaves)
     rig.scope.services.yesNoAnswer = 1;   // the loopback peers speak no TLS
     ASSERT_EQ(rig.driver.Connect(), 1);
     structProfileG2* p = rig.profile();
-    p->NTRIP.CasterMountpoint = L"OEM4";
-    p->Internet.CasterHost = L"127.0.0.1";
-    p->Internet.CasterPort = casterPort;
-    p->Internet.CasterUser = L"rover";
-    p->Internet.CasterPassword = L"field";
-    p->Internet.NetworkHost = L"127.0.0.1";
-    p->Internet.NetworkPort = serverPort;
+    SetProfileText(p->NTRIP.CasterMountpoint, CString(L"OEM4"));
+    SetProfileText(p->NTRIP.IPAddress, CString(L"127.0.0.1"));
+    p->NTRIP.Port = casterPort;
+    SetProfileText(p->NTRIP.Username, CString(L"rover"));
+    SetProfileText(p->NTRIP.Password, CString(L"field"));
+    SetProfileText(p->Network.IPAddress, CString(L"127.0.0.1"));
+    p->Network.Port = serverPort;
     G2Internet* net = rig.driver.GetInternet();
 
     struct Case {
@@ -590,7 +584,7 @@ TEST(NovatelLinks, ControllerTakesTheCorrectionsTheDriverLeaves)
     for (const Case& c : idle) {
         p->Mode = c.kind;
         p->Correction.Mode = c.link;
-        p->Internet.Kind = c.mode;
+        p->Internet.Mode = c.mode;
         EXPECT_EQ(rig.driver.StartControllerCorrections(c.service), 1);
         EXPECT_EQ(net->IsRunning(), 0) << c.kind << " " << c.link << " " << c.mode << " " << c.service;
     }
@@ -598,7 +592,7 @@ TEST(NovatelLinks, ControllerTakesTheCorrectionsTheDriverLeaves)
     p->Mode = 4;
     p->Correction.Mode = 1024;
     for (int service : {8, 4}) {
-        p->Internet.Kind = service;
+        p->Internet.Mode = service;
         const std::size_t before = board->Corrections().size();
         ASSERT_EQ(rig.driver.StartControllerCorrections(service), 1) << service;
         EXPECT_EQ(net->IsRunning(), 1);
@@ -610,7 +604,7 @@ TEST(NovatelLinks, ControllerTakesTheCorrectionsTheDriverLeaves)
         if (service == 8) {
             // A service already running (as a driver's own would be) is
             // left as it is.
-            p->Internet.Kind = 4;
+            p->Internet.Mode = 4;
             EXPECT_EQ(rig.driver.StartControllerCorrections(4), 1);
             EXPECT_EQ(net->GetServiceType(), 8);
         }

@@ -324,7 +324,7 @@ TEST_F(RadioModemTest, SwitchingTheDataPath)
     EXPECT_EQ(internet.paused, 1);
     EXPECT_EQ(modem->Received().back().substr(0, 19), "$24 3B C4 01 00 05 ");
     const std::size_t sent = modem->Received().size();
-    config.GetActiveProfile()->Internet.ControllerInternet = 1;
+    config.GetActiveProfile()->Correction.Mode = 0x400;
     driver.SwitchInternalModem(1);
     EXPECT_EQ(modem->Received().size(), sent);
 }
@@ -342,7 +342,8 @@ TEST_F(RadioModemTest, SourceTableInChunksAndThroughTheModem)
               "STR;MP2;Frankfurt;RTCM 3.2;1004(1),1012(1);2;GPS+GLO;NET;DEU;50.10;8.60;1;1;sim;none;B;N;9600;");
     EXPECT_EQ(internet.clears.load(), 1);
 
-    config.GetActiveProfile()->Internet.CasterHost = L"caster.example.net";
+    SetProfileText(config.GetActiveProfile()->NTRIP.IPAddress, CString(L"caster.example.net"));
+    config.GetActiveProfile()->NTRIP.Port = 2101;
     internet.lines.clear();
     ASSERT_EQ(driver.ReadInternalModemSourceTable(), 1);
     ASSERT_EQ(internet.lines.size(), 3u);
@@ -381,15 +382,15 @@ TEST_F(RadioModemTest, ModemSetupRetriesTheSignalAndResetsOnlyOnChange)
     auto modem = std::make_shared<ModemSim>(settings);
     host.traceOn = true;
     Attach(modem);
-    auto& link = config.GetActiveProfile()->Internet;
-    link.Kind = 8;
-    link.Apn = L"internet";
-    link.ApnUser = L"web";
-    link.ApnPassword = L"apn pass";
-    link.CasterHost = L"caster.example.net";
-    link.CasterPort = 2101;
-    link.CasterUser = L"surveyor";
-    link.CasterPassword = L"s3cret";
+    auto& link = *config.GetActiveProfile();
+    link.Internet.Mode = 8;
+    SetProfileText(link.GSM.APN, CString(L"internet"));
+    SetProfileText(link.GSM.Username, CString(L"web"));
+    SetProfileText(link.GSM.Password, CString(L"apn pass"));
+    SetProfileText(link.NTRIP.IPAddress, CString(L"caster.example.net"));
+    link.NTRIP.Port = 2101;
+    SetProfileText(link.NTRIP.Username, CString(L"surveyor"));
+    SetProfileText(link.NTRIP.Password, CString(L"s3cret"));
     ASSERT_EQ(driver.SetupInternalModem(), 1);
     EXPECT_EQ(modem->Resets(), 1);
     EXPECT_EQ(Count(modem->Received(), "ARDENO,CSQ"), 3);
@@ -418,15 +419,15 @@ TEST_F(RadioModemTest, FieldTextsThatBreakTheCommandAreRefused)
 {
     auto modem = std::make_shared<ModemSim>();
     Attach(modem);
-    auto& link = config.GetActiveProfile()->Internet;
-    link.Kind = 4;
-    link.NetworkHost = L"host.example.net\r\nARDENO,RESET,ON";
+    auto& link = *config.GetActiveProfile();
+    link.Internet.Mode = 4;
+    SetProfileText(link.Network.IPAddress, CString(L"host.example.net\r\nARDENO,RESET,ON"));
     EXPECT_EQ(driver.SetupInternalModem(), 0);
-    link.NetworkHost = L"host.example.net";
-    link.Apn = L"inter net";
+    SetProfileText(link.Network.IPAddress, CString(L"host.example.net"));
+    SetProfileText(link.GSM.APN, CString(L"inter net"));
     EXPECT_EQ(driver.SetupInternalModem(), 0);
-    link.Apn = L"internet";
-    link.CasterHost = L"caster.example.net";
+    SetProfileText(link.GSM.APN, CString(L"internet"));
+    SetProfileText(link.NTRIP.IPAddress, CString(L"caster.example.net"));
     EXPECT_EQ(driver.OpenInternalModemMountpoint("MP1,x", 0), 0);
     EXPECT_EQ(driver.OpenInternalModemMountpoint("MP\"1", 0), 0);
     EXPECT_TRUE(modem->Received().empty());
