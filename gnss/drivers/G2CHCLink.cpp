@@ -154,7 +154,7 @@ int G2CHC::SetupDataLink(int mode, int argument, const int* linkValues)
 {
     (void)argument;
     (void)linkValues;
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const int link = profile->Correction.Mode;
     m_Port.InactivityNotices = 0;
     StopDataOutput();
@@ -181,7 +181,7 @@ int G2CHC::SetupDataLink(int mode, int argument, const int* linkValues)
     }
     if (failures == 0 && link != kLinkNone && link != kLinkGsm && link != kLinkInternet && (mode == 1 || mode == 2)) {
         Status(IDS_SETTING_FORMAT);
-        const structProfileG2::ReferenceStation& r = profile->Reference;
+        const ProfileReference& r = profile->Reference;
         const int result = mode == 1 ? SetRoverMode(profile->Correction.Message)
                                      : SetBaseMode(r.Latitude, r.Longitude, r.Height, r.ID, profile->Correction.Message);
         step(result == 1 ? 0 : 1);
@@ -237,31 +237,31 @@ int G2CHC::RadioSettings(int kind)
 
 int G2CHC::SetupGsmModule()
 {
-    structProfileG2* profile = Profile();
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const auto profile = Profile();
+    const structProfileG2& net = *profile;
     const bool ntrip = profile->Mobile.Mode == 8;
     // Every text is checked before the module is touched: a text the
     // packet cannot carry is not cut, and a caster that is not an address
     // is not waited for.
-    const std::vector<BYTE> apn = Bytes(Utf8(net.Apn));
+    const std::vector<BYTE> apn = Bytes(Utf8(ProfileText(net.GSM.APN)));
     std::vector<BYTE> login;
-    Append(login, Utf8(net.ApnUser), true);
-    Append(login, Utf8(net.ApnPassword), false);
+    Append(login, Utf8(ProfileText(net.GSM.Username)), true);
+    Append(login, Utf8(ProfileText(net.GSM.Password)), false);
     std::vector<BYTE> caster, client;
     if (ntrip) {
         BYTE octets[4] = {};
-        if (!ParseIpv4(Utf8(net.CasterHost), octets)) {
+        if (!ParseIpv4(Utf8(ProfileText(net.NTRIP.IPAddress)), octets)) {
             Refuse(IDS_CASTER_NOT_IPV4);
             return 0;
         }
         caster.assign(octets, octets + 4);
-        caster.push_back(BYTE(net.CasterPort >> 8));
-        caster.push_back(BYTE(net.CasterPort));
+        caster.push_back(BYTE(net.NTRIP.Port >> 8));
+        caster.push_back(BYTE(net.NTRIP.Port));
         caster.push_back(1);
         Append(client, "RTCM3", true);
         Append(client, "m", true);
-        Append(client, Utf8(net.CasterUser), true);
-        Append(client, Utf8(net.CasterPassword), true);
+        Append(client, Utf8(ProfileText(net.NTRIP.Username)), true);
+        Append(client, Utf8(ProfileText(net.NTRIP.Password)), true);
     }
     for (std::size_t size : {apn.size(), login.size(), client.size()}) {
         if (int(size) > kMaxModuleData) {
@@ -297,22 +297,22 @@ int G2CHC::SetupGsmModule()
 
 int G2CHC::SetupControllerInternet()
 {
-    structProfileG2* profile = Profile();
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const auto profile = Profile();
+    const structProfileG2& net = *profile;
     Status(IDS_TESTING_INTERNET);
     int failures = RouteLink(0x01, 0x02);
     // Corrections from the controller's connection reach the receiver
     // through WriteCorrections, in "VD" frames.
     m_Internet.SetRelayMode(G2Internet::RELAY_CORRECTIONS);
-    if (net.Kind == 4) {
-        if (m_Internet.SetTcpClient(Utf8(net.NetworkHost).c_str(), static_cast<unsigned short>(net.NetworkPort),
-                                    Utf8(net.NetworkUser).c_str(), Utf8(net.NetworkPassword).c_str(),
-                                    net.SendGga) != 1 ||
+    if (net.Internet.Mode == 4) {
+        if (m_Internet.SetTcpClient(Utf8(ProfileText(net.Network.IPAddress)).c_str(), static_cast<unsigned short>(net.Network.Port),
+                                    Utf8(ProfileText(net.Network.Username)).c_str(), Utf8(ProfileText(net.Network.Password)).c_str(),
+                                    net.Network.NMEA) != 1 ||
             m_Internet.Start(G2Internet::SERVICE_TCP_CLIENT) != 1)
             ++failures;
-    } else if (net.Kind == 8) {
+    } else if (net.Internet.Mode == 8) {
         Status(IDS_TESTING_INTERNET);
-        if (m_Internet.GetSourceTable(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
+        if (m_Internet.GetSourceTable(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
                                       &m_SourceTable, nullptr, nullptr) != 1)
             ++failures;
     }
@@ -358,7 +358,7 @@ int G2CHC::SetRoverMode(int format)
 int G2CHC::SetBaseMode(double latitude, double longitude, double height, int stationId, int format)
 {
     (void)format;
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const double antenna = m_pConfig ? m_pConfig->GetAntennaHeight(1) : 0.0;
     std::vector<BYTE> reference;
     if (m_BoardKind == BOARD_GSOF) {
@@ -472,9 +472,10 @@ int ChcGetNtripSourceTable(G2Base& driver)
 {
     if (LinkKind(driver) != kLinkInternet)
         return 1;
-    const structProfileG2::InternetLink& net = driver.GetConfig()->GetActiveProfile()->Internet;
-    return driver.GetInternet()->GetSourceTable(Utf8(net.CasterHost).c_str(),
-                                                static_cast<unsigned short>(net.CasterPort), driver.GetSourceTable(),
+    const auto netProfile = driver.GetConfig()->CopyActiveProfile();
+    const structProfileG2& net = *netProfile;
+    return driver.GetInternet()->GetSourceTable(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(),
+                                                static_cast<unsigned short>(net.NTRIP.Port), driver.GetSourceTable(),
                                                 nullptr, nullptr) == 1
                ? 1
                : 0;
@@ -486,12 +487,13 @@ int ChcConnectNtrip(G2Base& driver, LPCTSTR mountPoint, int sendNmea)
     driver.SetRoverMode(config ? config->GetActiveProfile()->Correction.Message : -1);
     if (LinkKind(driver) != kLinkInternet)
         return 1;
-    const structProfileG2::InternetLink& net = config->GetActiveProfile()->Internet;
+    const auto netProfile = config->CopyActiveProfile();
+    const structProfileG2& net = *netProfile;
     G2Internet* internet = driver.GetInternet();
     internet->RemoveAllNtripClients();
     const std::string mount = mountPoint ? Utf8(CString(mountPoint)) : std::string();
-    if (internet->AddNtripClient(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
-                                 mount.c_str(), Utf8(net.CasterUser).c_str(), Utf8(net.CasterPassword).c_str(),
+    if (internet->AddNtripClient(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
+                                 mount.c_str(), Utf8(ProfileText(net.NTRIP.Username)).c_str(), Utf8(ProfileText(net.NTRIP.Password)).c_str(),
                                  sendNmea ? 1 : 0, 1.0, 1, 3, 1) != 1)
         return 0;
     return internet->Start(G2Internet::SERVICE_NTRIP_CLIENT) == 1 ? 1 : 0;

@@ -163,13 +163,13 @@ bool G2ComViz::SentF(int& failures, const char* format, ...)
 
 int G2ComViz::Rover()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     return profile && profile->Mode == 4 ? 1 : 0;
 }
 
 int G2ComViz::RateCode()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     return profile ? profile->PositionUpdateRate : 1;
 }
 
@@ -242,7 +242,7 @@ int G2ComViz::SetAntenna(CString& text)
 
 int G2ComViz::SetElevationMask()
 {
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const int mask = profile ? profile->GetTolerance().SVElevation : 10;
     int failures = 0;
     for (const char* format : {"ecutoff %d\r\n", "gloecutoff %d\r\n", "bd2ecutoff %d\r\n", "rtkelevmask user %d\r\n"})
@@ -283,7 +283,7 @@ int G2ComViz::StartDataOutput()
     Sent("log satmsgb ontime 5", failures);
     Sent("log refstationb ontime 5", failures);
     Sent("log gpntr ontime 1", failures);
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     if (IsTiltAvailable() == 1 && HasTiltSensor() == 1 && profile && profile->Tilt.Enable == 1) {
         SendLine("log tiltsensorstatusb ontime 0.1", 0);
         SendLine("log tiltcompensationparab ontime 0.1", 0);
@@ -449,7 +449,7 @@ DWORD G2ComViz::TickMs()
 NovatelLogHost::TiltSettings G2ComViz::Tilt()
 {
     TiltSettings tilt;
-    if (structProfileG2* profile = Profile()) {
+    if (const auto profile = Profile()) {
         tilt.Enable = profile->Tilt.Enable;
         tilt.TiltCompensated = profile->Tilt.TiltCompensated;
     }

@@ -36,7 +36,7 @@ std::string Utf8(const CString& text)
     return vl::enc::ToUtf8(std::wstring(text.GetString(), std::size_t(text.GetLength())));
 }
 
-int InstrumentKind(structProfileG2* profile)
+int InstrumentKind(const std::shared_ptr<const structProfileG2>& profile)
 {
     CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetInstrumentType() : (profile ? profile->Mode : 4);
@@ -99,10 +99,10 @@ bool G2ComViz::SetupRadioLink(int type, int& failures)
 
 bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
 {
-    structProfileG2* profile = Profile();
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const auto profile = Profile();
+    const structProfileG2& net = *profile;
     const bool base = type == 2;
-    const std::string apn = Utf8(net.Apn), user = Utf8(net.ApnUser), password = Utf8(net.ApnPassword);
+    const std::string apn = Utf8(ProfileText(net.GSM.APN)), user = Utf8(ProfileText(net.GSM.Username)), password = Utf8(ProfileText(net.GSM.Password));
     const auto setGprs = [&] {
         if (!ValueAllowed(apn) || !ValueAllowed(user) || !ValueAllowed(password)) {
             ++failures;
@@ -114,7 +114,7 @@ bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
     };
     switch (profile->Mobile.Mode) {
     case 2: {
-        const std::string number = Utf8(net.NetworkHost);
+        const std::string number = Utf8(ProfileText(net.Network.IPAddress));
         Sent("set datalink radio off", failures);
         Sent("set datalink gprs on", failures);
         Sent("tst connect com2 gprs", failures);
@@ -151,7 +151,7 @@ bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
         Sent("set datalink radio off", failures);
         Sent("set datalink gprs on", failures);
         Sent("tst connect com2 gprs", failures);
-        const std::string host = Utf8(net.NetworkHost);
+        const std::string host = Utf8(ProfileText(net.Network.IPAddress));
         const std::string station = profile->Reference.ID >= 0 ? std::to_string(profile->Reference.ID) : "";
         bool ok = setGprs() && ValueAllowed(host) && ValueAllowed(m_SerialText) &&
                   ValueAllowed(station);
@@ -159,7 +159,7 @@ bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
             ++failures;
         } else if (base) {
             SentF(failures, "set datalink gprs cors param %s %s %d TCP Server", apn.c_str(), host.c_str(),
-                  net.NetworkPort);
+                  net.Network.Port);
             const char* serial = m_SerialText.c_str();
             SentF(failures, "set datalink gprs cors srctable %s %s %s", serial, serial, serial);
             m_DataLinkPort = "gprs";
@@ -170,7 +170,7 @@ bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
             }
             modeStep = true;
         } else {
-            SentF(failures, "tst setcors %s %d %s %s", host.c_str(), net.NetworkPort, m_SerialText.c_str(),
+            SentF(failures, "tst setcors %s %d %s %s", host.c_str(), net.Network.Port, m_SerialText.c_str(),
                   m_SerialText.c_str());
             SentF(failures, "tst setcorsmp %s client", station.c_str());
             Sent("interfacemode gprs auto auto on", failures);
@@ -188,24 +188,24 @@ bool G2ComViz::SetupModemLink(int type, int& failures, bool& modeStep)
 
 bool G2ComViz::SetupInternetLink(int& failures, bool& modeStep)
 {
-    structProfileG2* profile = Profile();
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const auto profile = Profile();
+    const structProfileG2& net = *profile;
     const GNSSModelRecord& model = Model();
     if (model.LinkModes & 4)
         Sent("set datalink radio off", failures);
     if (model.LinkModes & 8)
         Sent("set datalink gprs off", failures);
     Status(IDS_TESTING_INTERNET);
-    switch (net.Kind) {
+    switch (net.Internet.Mode) {
     case 16:
         Status(IDS_STARTING_NTRIP_SERVER);
         m_DataLinkPort = "com1";
-        SentF(failures, "com com1 %d", profile->Correction.Baud);
+        SentF(failures, "com com1 %d", profile->Correction.Port.Baud);
         m_Internet.SetRelayMode(G2Internet::RELAY_PORT);
-        m_Internet.SetLinkOptions(net.DataPort, profile->Correction.Baud, 8, 1, 0);
-        if (!m_Internet.SetNtripServer(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
+        m_Internet.SetLinkOptions(net.Internet.DataPort, profile->Correction.Port.Baud, 8, 1, 0);
+        if (!m_Internet.SetNtripServer(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
                                        Utf8(profile->NTRIP.CasterMountpoint).c_str(),
-                                       Utf8(net.CasterPassword).c_str()) ||
+                                       Utf8(ProfileText(net.NTRIP.Password)).c_str()) ||
             m_Internet.Start(16) != 1) {
             ++failures;
             return false;
@@ -215,7 +215,7 @@ bool G2ComViz::SetupInternetLink(int& failures, bool& modeStep)
     case 8:
         Status(IDS_TESTING_INTERNET);
         m_Internet.SetRelayMode(G2Internet::RELAY_CORRECTIONS);
-        if (m_Internet.GetSourceTable(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
+        if (m_Internet.GetSourceTable(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
                                       &m_SourceTable, nullptr, nullptr) != 1) {
             ++failures;
             return false;
@@ -223,8 +223,8 @@ bool G2ComViz::SetupInternetLink(int& failures, bool& modeStep)
         return true;
     case 4:
         m_Internet.SetRelayMode(G2Internet::RELAY_CORRECTIONS);
-        m_Internet.SetTcpClient(Utf8(net.NetworkHost).c_str(), static_cast<unsigned short>(net.NetworkPort),
-                                Utf8(net.NetworkUser).c_str(), Utf8(net.NetworkPassword).c_str(), net.SendGga);
+        m_Internet.SetTcpClient(Utf8(ProfileText(net.Network.IPAddress)).c_str(), static_cast<unsigned short>(net.Network.Port),
+                                Utf8(ProfileText(net.Network.Username)).c_str(), Utf8(ProfileText(net.Network.Password)).c_str(), net.Network.NMEA);
         if (m_Internet.Start(4) != 1) {
             ++failures;
             return false;
@@ -243,7 +243,7 @@ int G2ComViz::SetupDataLink(int mode, int argument, const int* linkValues)
     (void)argument;
     (void)linkValues;
     const int type = mode;
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     const GNSSModelRecord& model = Model();
     m_Port.InactivityNotices = 0;
     StopDataOutput();
@@ -256,7 +256,7 @@ int G2ComViz::SetupDataLink(int mode, int argument, const int* linkValues)
     switch (profile->Correction.Mode) {
     case 2:
         m_DataLinkPort = "com1";
-        SentF(failures, "com com1 %d", profile->Correction.Baud);
+        SentF(failures, "com com1 %d", profile->Correction.Port.Baud);
         Sent("set datalink radio off", failures);
         Sent("set datalink gprs off", failures);
         modeStep = true;
@@ -335,7 +335,7 @@ int G2ComViz::SetRoverMode(int format)
 int G2ComViz::SetBaseMode(double latitude, double longitude, double height, int stationId, int format)
 {
     (void)format;
-    structProfileG2* profile = Profile();
+    const auto profile = Profile();
     CGPSConfig* config = GetConfig();
     const char* port = m_DataLinkPort.c_str();
     int failures = 0;
@@ -392,21 +392,21 @@ int G2ComViz::SetBaseMode(double latitude, double longitude, double height, int 
 int G2ComViz::GetNtripSourceTable(int argument)
 {
     (void)argument;
-    structProfileG2* profile = Profile();
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const auto profile = Profile();
+    const structProfileG2& net = *profile;
     if (profile->Correction.Mode == 8) {
         if (m_SourceTable.GetCount() > 0)
             return 1;
-        const std::string apn = Utf8(net.Apn), host = Utf8(net.CasterHost);
+        const std::string apn = Utf8(ProfileText(net.GSM.APN)), host = Utf8(ProfileText(net.NTRIP.IPAddress));
         if (!ValueAllowed(apn) || !ValueAllowed(host))
             return 0;
         char line[512];
         std::snprintf(line, sizeof line, "set datalink gprs cors param %s %s %d TCP Client", apn.c_str(),
-                      host.c_str(), net.CasterPort);
+                      host.c_str(), net.NTRIP.Port);
         return SendLine(line, kSourceTableTimeout) == 0 ? 1 : 0;
     }
     if (profile->Correction.Mode == 1024)
-        return m_Internet.GetSourceTable(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
+        return m_Internet.GetSourceTable(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
                                          &m_SourceTable, nullptr, nullptr) == 1
                    ? 1
                    : 0;
@@ -417,11 +417,11 @@ int G2ComViz::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
 {
     (void)format;
     SetRoverMode(0);
-    structProfileG2* profile = Profile();
-    const structProfileG2::InternetLink& net = profile->Internet;
+    const auto profile = Profile();
+    const structProfileG2& net = *profile;
     const std::string mount = Utf8(CString(mountPoint ? mountPoint : L""));
     if (profile->Correction.Mode == 8) {
-        const std::string user = Utf8(net.CasterUser), password = Utf8(net.CasterPassword);
+        const std::string user = Utf8(ProfileText(net.NTRIP.Username)), password = Utf8(ProfileText(net.NTRIP.Password));
         if (!ValueAllowed(mount) || !ValueAllowed(user) || !ValueAllowed(password))
             return 0;
         int failures = 0;
@@ -434,8 +434,8 @@ int G2ComViz::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     if (profile->Correction.Mode == 1024) {
         m_Internet.RemoveAllNtripClients();
         m_Internet.SetRelayMode(G2Internet::RELAY_CORRECTIONS);
-        m_Internet.AddNtripClient(Utf8(net.CasterHost).c_str(), static_cast<unsigned short>(net.CasterPort),
-                                  mount.c_str(), Utf8(net.CasterUser).c_str(), Utf8(net.CasterPassword).c_str(),
+        m_Internet.AddNtripClient(Utf8(ProfileText(net.NTRIP.IPAddress)).c_str(), static_cast<unsigned short>(net.NTRIP.Port),
+                                  mount.c_str(), Utf8(ProfileText(net.NTRIP.Username)).c_str(), Utf8(ProfileText(net.NTRIP.Password)).c_str(),
                                   sendNmea, 1.0, 1, 3, 1);
         return m_Internet.Start(8) == 1 ? 1 : 0;
     }

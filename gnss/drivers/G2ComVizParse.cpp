@@ -293,7 +293,7 @@ int G2ComViz::ReadBoardFrame(const BYTE* frame, int length, int& verdict)
         const std::string digits(reinterpret_cast<const char*>(frame) + 6, 7);
         radio.m_StartValue = double(std::strtol(digits.c_str(), nullptr, 10)) * 100.0;
         radio.m_FrequencyValid = 1;
-        structProfileG2* profile = Profile();
+        const auto profile = Profile();
         G2DataRadioConfig::AddValue(radio.m_Protocols, 2, L"TT450S");
         G2DataRadioConfig::AddValue(radio.m_Protocols, 3, L"Transparent");
         if (!profile || profile->Mode != 16) {

@@ -736,7 +736,10 @@ TEST(ChcLink, ReferenceStationOnEitherBoard)
         p->Mode = 16;
         p->Correction.Mode = 4;
         p->Correction.Message = 0x1000;
-        p->Reference = {300, 47.5, 8.25, 400.0};
+        p->Reference.ID = 300;
+        p->Reference.Latitude = 47.5;
+        p->Reference.Longitude = 8.25;
+        p->Reference.Height = 400.0;
         rig.receiver->ClearCommands();
         ASSERT_EQ(rig.driver.SetupDataLink(2, 0, nullptr), 1);
         const auto board = rig.receiver->BoardInput();
@@ -856,13 +859,13 @@ TEST(ChcLink, GsmModuleConnectsToTheCaster)
     structProfileG2* p = rig.config.GetActiveProfile();
     p->Correction.Mode = 8;
     p->Mobile.Mode = 8;
-    p->Internet.Apn = L"web.example";
-    p->Internet.ApnUser = L"field";
-    p->Internet.ApnPassword = L"gsmpass";
-    p->Internet.CasterHost = L"192.0.2.10";
-    p->Internet.CasterPort = 2101;
-    p->Internet.CasterUser = L"rover7";
-    p->Internet.CasterPassword = L"ntrippass";
+    ASSERT_TRUE(SetProfileText(p->GSM.APN, CString(L"web.example")));
+    ASSERT_TRUE(SetProfileText(p->GSM.Username, CString(L"field")));
+    ASSERT_TRUE(SetProfileText(p->GSM.Password, CString(L"gsmpass")));
+    ASSERT_TRUE(SetProfileText(p->NTRIP.IPAddress, CString(L"192.0.2.10")));
+    p->NTRIP.Port = static_cast<std::uint16_t>(2101);
+    ASSERT_TRUE(SetProfileText(p->NTRIP.Username, CString(L"rover7")));
+    ASSERT_TRUE(SetProfileText(p->NTRIP.Password, CString(L"ntrippass")));
     rig.scope.services.BeginWaitOperation();
     ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1) << ChcLinkCodes(*rig.receiver) << " modules "
                                                           << ::testing::PrintToString(ChcModuleIds(rig.receiver->ModuleCommands()));
@@ -883,15 +886,16 @@ TEST(ChcLink, GsmModuleConnectsToTheCaster)
     EXPECT_EQ(trace.find("ntrippass"), std::string::npos);
     EXPECT_NE(trace.find("[secret: "), std::string::npos);
 
-    // A caster given by name, or a text longer than a packet carries, fails
-    // the link at once with a message and leaves the module untouched.
+    // A caster given by name fails the link at once with a message and
+    // leaves the module untouched. (A module text longer than a packet
+    // carries cannot come from the profile, whose text fields are shorter.)
     struct Refusal {
         const wchar_t* host;
         std::size_t apnLength;
     };
-    for (const Refusal& r : {Refusal{L"caster.example.org", 11}, Refusal{L"192.0.2.10", 250}}) {
-        p->Internet.CasterHost = r.host;
-        p->Internet.Apn = CString(std::wstring(r.apnLength, L'a').c_str());
+    for (const Refusal& r : {Refusal{L"caster.example.org", 11}, Refusal{L"caster", 49}}) {
+        ASSERT_TRUE(SetProfileText(p->NTRIP.IPAddress, CString(r.host)));
+        ASSERT_TRUE(SetProfileText(p->GSM.APN, CString(CString(std::wstring(r.apnLength, L'a').c_str()))));
         rig.scope.services.BeginWaitOperation();
         rig.receiver->ClearCommands();
         const std::size_t before = rig.receiver->ModuleCommands().size();
@@ -931,11 +935,11 @@ TEST(ChcLink, ControllerInternetRoverFedByTheCaster)
     structProfileG2* p = rig.config.GetActiveProfile();
     p->Correction.Mode = 1024;
     p->Correction.Message = 2;
-    p->Internet.Kind = 8;
-    p->Internet.CasterHost = L"127.0.0.1";
-    p->Internet.CasterPort = casterPort;
-    p->Internet.CasterUser = L"rover";
-    p->Internet.CasterPassword = L"field";
+    p->Internet.Mode = 8;
+    ASSERT_TRUE(SetProfileText(p->NTRIP.IPAddress, CString(L"127.0.0.1")));
+    p->NTRIP.Port = static_cast<std::uint16_t>(casterPort);
+    ASSERT_TRUE(SetProfileText(p->NTRIP.Username, CString(L"rover")));
+    ASSERT_TRUE(SetProfileText(p->NTRIP.Password, CString(L"field")));
     rig.receiver->ClearCommands();
     ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     EXPECT_EQ(ChcLinkCodes(*rig.receiver), "SJ SG VR VS");
