@@ -205,6 +205,12 @@ void CgPointsVL::SetFlush(int flush)
         m_pDB->DBFlush();
 }
 
+void CgPointsVL::StartSync()
+{
+    if (m_Flush != 1)
+        m_pDB->DBSyncLater();
+}
+
 void CgPointsVL::AfterLoad(CgPoint* point)
 {
     if (point->getCode().IsEmpty() && !point->getDesc().IsEmpty())

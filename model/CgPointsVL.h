@@ -92,6 +92,9 @@ public:
     CString GetDatabasePath() const { return m_strDBPath; }
     // 1: every write reaches the disk at once; the database is synced now.
     void SetFlush(int flush);
+    // While flushing is off: writes what is pending and starts its sync in
+    // the background; SetFlush(1) then waits for it instead of syncing again.
+    void StartSync();
     int GetFlush() const { return m_Flush; }
 
     // Writes a point: the record of a name in the map (lookup mode as
