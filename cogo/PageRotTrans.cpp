@@ -94,10 +94,13 @@ public:
     }
     ~RunBatch()
     {
+        // The two files sync side by side (the database's on its worker).
         if (m_Points)
-            m_Points->SetFlush(1);
+            m_Points->StartSync();
         if (m_Raw)
             m_Raw->EndRecordGroup();
+        if (m_Points)
+            m_Points->SetFlush(1);
     }
     RunBatch(const RunBatch&) = delete;
     RunBatch& operator=(const RunBatch&) = delete;

@@ -205,6 +205,12 @@ void CgPointsVL::SetFlush(int flush)
         m_pDB->DBFlush();
 }
 
+void CgPointsVL::StartSync()
+{
+    if (m_Flush != 1)
+        m_pDB->DBSyncLater();
+}
+
 void CgPointsVL::AfterLoad(CgPoint* point)
 {
     if (point->getCode().IsEmpty() && !point->getDesc().IsEmpty())
@@ -268,12 +274,12 @@ int CgPointsVL::LoadFromDatabase()
     return result;
 }
 
-int CgPointsVL::SavePoint(CgPoint* point, int updateOnly, int lookupMode)
+int CgPointsVL::SavePoint(CgPoint* point, int updateOnly, int lookupMode, CgPoint* mapPoint)
 {
     if (!CheckDatabase() || !point)
         return 0;
-    CgPoint* found = nullptr;
-    const int known = LookupPointByName(m_Map, point->getName(), &found, lookupMode);
+    CgPoint* found = mapPoint;
+    const int known = mapPoint ? 1 : LookupPointByName(m_Map, point->getName(), &found, lookupMode);
     int result = 0;
     CgPoint* drawn = point;
     if (known) {

@@ -92,13 +92,18 @@ public:
     CString GetDatabasePath() const { return m_strDBPath; }
     // 1: every write reaches the disk at once; the database is synced now.
     void SetFlush(int flush);
+    // While flushing is off: writes what is pending and starts its sync in
+    // the background; SetFlush(1) then waits for it instead of syncing again.
+    void StartSync();
     int GetFlush() const { return m_Flush; }
 
     // Writes a point: the record of a name in the map (lookup mode as
     // LookupPointByName) is rewritten, its time stamp kept; a new name is
     // stamped and appended (not with updateOnly) and the point joins the map
-    // (the set then owns it). The database result (1 on success).
-    int SavePoint(CgPoint* point, int updateOnly, int lookupMode);
+    // (the set then owns it). The database result (1 on success). A caller
+    // that has just looked the point's name up in the map (same lookup mode)
+    // hands in the map's point as mapPoint, and the name is not looked up again.
+    int SavePoint(CgPoint* point, int updateOnly, int lookupMode, CgPoint* mapPoint = nullptr);
     // Rewrites the record of a point already stored; 0 silently when it has
     // none, 0 with a message (texts 27593, 27594) when the write fails.
     int UpdateRecord(CgPoint* point);

@@ -545,7 +545,7 @@ int CSvPnts::StorePoint(const Pnt& point, int overwrite, int refreshSurface, int
 
     int written = 0;
     if (m_pCollection->IsDatabaseOpen())
-        written = m_pCollection->SavePoint(target, 0, lookupMode) == 1 ? 1 : 0;
+        written = m_pCollection->SavePoint(target, 0, lookupMode, stored) == 1 ? 1 : 0;
     else if (fresh) {
         // A set without database keeps the point in its map only.
         m_pCollection->AddPoint(std::move(fresh));

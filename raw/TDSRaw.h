@@ -113,8 +113,9 @@ public:
 
     // ---- File layer ----
     // 1 when a stream is open afterwards (append 1: append, 0: create or
-    // truncate).
-    int Open(int append);
+    // truncate). Committed (commit true): every write of the stream is synced;
+    // a record group's stream is not, and its end syncs once.
+    int Open(int append, bool commit = true);
     // Flushes and closes the stream; the close result, or 0 when none was open.
     int Close();
     // Formats one record and appends it; nonzero on success, 0 when the file

@@ -149,14 +149,16 @@ void CTDSRaw::GetNow(SYSTEMTIME& now) const
         GetLocalTime(&now);
 }
 
-int CTDSRaw::Open(int append)
+int CTDSRaw::Open(int append, bool commit)
 {
     if (m_pFile)
         return 1;
     if (m_strFile.IsEmpty())
         return 0;
     const bool enciphered = IsEnciphered() != 0;
-    CString mode = enciphered ? (append ? L"ab+c" : L"wb+c") : (append ? L"a+c" : L"w+c");
+    CString mode = enciphered ? (append ? L"ab+" : L"wb+") : (append ? L"a+" : L"w+");
+    if (commit)
+        mode += L"c";
     if (vl::file::Exists(m_strFile)) {
         if (append && m_EndChecked.CompareNoCase(m_strFile) != 0 && !SetAsideTornEnd())
             return 0;
@@ -228,7 +230,7 @@ void CTDSRaw::CutBackToWhole(bool reopen, long readPosition)
         m_EndChecked.Empty();   // checked again at the next open
     // A file that was held open (a reading run) is open again, and the run
     // reads on where it was.
-    if (reopen && Open(1) && readPosition >= 0)
+    if (reopen && Open(1, !m_GroupOpened) && readPosition >= 0)
         fseek(m_pFile, readPosition, SEEK_SET);
 }
 
@@ -261,8 +263,10 @@ void CTDSRaw::BeginRecordGroup()
     if (m_GroupDepth++ > 0 || m_pFile)
         return;
     // Not opened (no file, or it cannot be opened): each record opens it and
-    // reports its own failure as without a group.
-    if (!Open(1))
+    // reports its own failure as without a group. The group's stream is not
+    // committed: its buffer goes to the file as it fills, unsynced, and the
+    // group's end syncs once (rather than once per buffer).
+    if (!Open(1, false))
         return;
     m_GroupOpened = true;
     m_GroupFlush = m_FlushEachLine;
@@ -277,9 +281,9 @@ int CTDSRaw::EndRecordGroup()
     m_FlushEachLine = m_GroupFlush;
     if (!m_pFile)
         return 1;   // a failed record closed it and has been reported
-    // One write of the group's whole records and one sync (the stream is
-    // committed); a failure leaves the file as it was before the group.
-    bool ok = fflush(m_pFile) == 0;
+    // The rest of the group's records written and the file synced once; a
+    // failure leaves the file as it was before the group.
+    bool ok = vl::file::Sync(m_pFile);
     if (ok) {
         ok = Close() == 0;
     }

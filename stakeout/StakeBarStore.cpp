@@ -101,10 +101,15 @@ public:
     }
     ~StoreWrites()
     {
-        if (m_Points)
-            m_Points->SetFlush(m_Flush);   // 1: the database synced now
+        // The two files sync side by side: the database's sync runs on its
+        // worker while the raw file syncs here, and both have ended before
+        // the store returns.
+        if (m_Points && m_Flush == 1)
+            m_Points->StartSync();
         if (m_Raw)
             m_Raw->EndRecordGroup();
+        if (m_Points)
+            m_Points->SetFlush(m_Flush);   // 1: the database's sync waited for
     }
     StoreWrites(const StoreWrites&) = delete;
     StoreWrites& operator=(const StoreWrites&) = delete;

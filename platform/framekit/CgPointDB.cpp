@@ -460,6 +460,17 @@ int CCgPointDB::DBFlush()
     return 1;
 }
 
+int CCgPointDB::DBSyncLater()
+{
+    if (!Data())
+        return 1;
+    if (d4syncLater(m_data) < 0) {
+        m_cb->errorCode = 0;
+        return Fail(Reason(m_cb));
+    }
+    return 1;
+}
+
 // ---- Fields ----
 
 FIELD4* CCgPointDB::Field(int number) const

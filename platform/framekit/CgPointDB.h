@@ -135,6 +135,10 @@ public:
     int DBPack();
     // Writes everything pending and syncs; 1 on success (also when closed).
     int DBFlush();
+    // Writes everything pending and starts its sync on the table's worker, so
+    // that the caller can sync another file meanwhile; the next DBFlush (or
+    // any write) waits for that sync and reports its failure. 1 on success.
+    int DBSyncLater();
     int IsOpen() const { return Data() != nullptr ? 1 : 0; }
     // kVersion while open, else 0.
     int GetVersion() const { return Data() ? kVersion : 0; }

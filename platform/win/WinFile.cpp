@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -164,6 +165,15 @@ struct Stream {
 };
 
 std::mutex g_streamsMutex;
+
+// Syncs of streams (their commits and Sync), counted for the tests.
+std::atomic<unsigned long> g_streamSyncs{0};
+
+int SyncStream(int fd)
+{
+    g_streamSyncs.fetch_add(1, std::memory_order_relaxed);
+    return fsync(fd);
+}
 std::unordered_map<FILE*, Stream*> g_streams;
 
 ssize_t PreadAll(int fd, char* buf, size_t n, off_t at)
@@ -462,7 +472,7 @@ ssize_t CookieWrite(void* cookie, const char* buf, size_t n)
         s.lpos = s.ppos;
     }
     if (ok && s.commit) {
-        if (fsync(s.fd) != 0)
+        if (SyncStream(s.fd) != 0)
             ok = false;
         else
             s.unsynced = false;
@@ -517,7 +527,7 @@ int CookieClose(void* cookie)
     bool ok = FlushPartial(*s);
     // A committed stream synced each write; only what came after the last
     // sync (or a file made or emptied by the open) needs one more.
-    if (s->commit && s->unsynced && fsync(s->fd) != 0) ok = false;
+    if (s->commit && s->unsynced && SyncStream(s->fd) != 0) ok = false;
     if (close(s->fd) != 0) ok = false;
     delete s;
     return ok ? 0 : -1;
@@ -742,6 +752,11 @@ bool detail::PutWide(FILE* f, std::wstring_view text)
     return std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
 }
 
+unsigned long detail::StreamSyncCount()
+{
+    return g_streamSyncs.load(std::memory_order_relaxed);
+}
+
 int detail::DescriptorOf(FILE* f)
 {
     std::lock_guard<std::mutex> lock(g_streamsMutex);
@@ -775,7 +790,7 @@ bool Sync(FILE* f)
     if (!f || std::fflush(f) != 0) return false;
     int fd = detail::DescriptorOf(f);
     if (fd < 0) fd = fileno(f);
-    return fd < 0 || fsync(fd) == 0;
+    return fd < 0 || SyncStream(fd) == 0;
 }
 
 int CheckBOM(const wchar_t* path)

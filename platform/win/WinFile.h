@@ -273,6 +273,9 @@ namespace detail {
 DWORD ErrorFromErrno(int err, const std::string& hostPath = {});
 // File descriptor under a stream opened by _wfopen, or -1.
 int DescriptorOf(FILE* f);
+// How many times streams have been synced to the disk (a committed stream's
+// writes and closes, and Sync), for the tests.
+unsigned long StreamSyncCount();
 // Random text for names of temporary files.
 std::string UniqueSuffix();
 } // namespace detail

@@ -318,6 +318,19 @@ void PutDouble(std::basic_string<Ch>& out, const Spec& sp, const Arg& a)
     case Arg::Kind::UInt: v = static_cast<double>(a.bits); break;
     default: break;
     }
+    // The common plain "%.Nf" of a finite number: std::to_chars prints it as
+    // printf does in the C locale (the same correctly rounded digits),
+    // without printf's locale switch and its arbitrary-precision arithmetic.
+    if (sp.conv == 'f' && !sp.left && !sp.plus && !sp.space && !sp.alt && !sp.zero && sp.width <= 0 &&
+        sp.precision >= 0 && sp.precision <= 17 && std::isfinite(v) && std::fabs(v) < 1e17) {
+        char fixed[64];
+        const auto [end, ec] = std::to_chars(fixed, fixed + sizeof fixed, v, std::chars_format::fixed, sp.precision);
+        if (ec == std::errc()) {
+            *end = 0;
+            AppendAscii(out, fixed);
+            return;
+        }
+    }
     char spec[16];
     char* s = spec;
     *s++ = '%';

@@ -102,6 +102,28 @@ TEST_F(RawFileSafetyTest, RecordGroupReachesTheFileWholeOrNotAtAll)
     }
 }
 
+// A record group far larger than the stream's buffer still syncs the file
+// once, at its end, and every record reads back whole.
+TEST_F(RawFileSafetyTest, LargeRecordGroupSyncsOnce)
+{
+    for (const SafetyKind& kind : kSafetyKinds) {
+        SCOPED_TRACE(testing::Message() << CString(kind.path).ToUtf8());
+        Start(kind);
+        std::vector<CString> expected = kFirstTwo;
+        const unsigned long before = vl::file::detail::StreamSyncCount();
+        m_raw.BeginRecordGroup();
+        for (int i = 0; i < 3000; ++i) {
+            CString id;
+            id.Format(L"AP,PN%d,N 5000020.1234,E 612452.2315,EL100.0000,--TOPO", i);
+            ASSERT_EQ(m_raw.WriteRecord(id.wstr()), 1);
+            expected.push_back(id);
+        }
+        EXPECT_EQ(m_raw.EndRecordGroup(), 1);
+        EXPECT_EQ(vl::file::detail::StreamSyncCount() - before, 1u);
+        EXPECT_EQ(Records(), expected);
+    }
+}
+
 // A failed append during a reading run (the file held open) is taken off
 // too, and the run reads on where it was.
 TEST_F(RawFileSafetyTest, FailedAppendDuringAReadingRunKeepsTheRunsPlace)

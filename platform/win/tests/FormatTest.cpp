@@ -13,6 +13,7 @@
 #include <limits>
 #include <locale.h>
 #include <string>
+#include <vector>
 
 using vl::fmt::Format;
 using vl::fmt::FormatA;
@@ -95,6 +96,29 @@ TEST(Format, FloatingPoint)
     const std::wstring huge = Format(L"%.2f", 1e300);   // long results are not cut
     EXPECT_EQ(huge.size(), 304u);
     EXPECT_EQ(huge.substr(0, 17), L"10000000000000000");
+}
+
+// Fixed notation with a precision gives the C library's digits exactly:
+// halves and near-halves (binary values just above or below), negative zero,
+// large and tiny values, surveying coordinates and every precision to 17.
+TEST(Format, FixedPrecisionMatchesTheCLibrary)
+{
+    std::vector<double> values = {0.0, -0.0, 0.5, 1.5, 2.5, -2.5, 0.125, 0.00005, 0.00015, 1.00005, 2.675,
+                                  -12.125, 1e-9, 123456789.123456789, 5000020.12345, 612452.23155, 9.99995,
+                                  99999999.99995, -99999999.0, 1e16, 9.87654321e15, 0.1, 0.7, 1.0 / 3.0};
+    std::uint64_t state = 0x9E3779B97F4A7C15ULL;
+    for (int i = 0; i < 2000; ++i) {
+        state = state * 6364136223846793005ULL + 1442695040888963407ULL;
+        const double unit = static_cast<double>(state >> 11) / 9007199254740992.0;
+        values.push_back((unit - 0.3) * std::pow(10.0, static_cast<int>(state % 19) - 6));
+    }
+    for (const double v : values)
+        for (int precision = 0; precision <= 17; ++precision) {
+            char want[128];
+            std::snprintf(want, sizeof want, "%.*f", precision, v);
+            ASSERT_EQ(FormatA("%.*f", precision, v), want) << precision << " " << v;
+        }
+    EXPECT_EQ(Format(L"N %.4f,E %.4f", 5000020.12346, -0.0), L"N 5000020.1235,E -0.0000");
 }
 
 TEST(Format, WidthAndPrecisionFromArguments)
