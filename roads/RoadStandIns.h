@@ -1,5 +1,5 @@
-// Stand-ins for the road list, the road settings dialog and the road
-// staking dialog: each tells the surveyor that it is not available yet.
+// Stand-ins for the road settings dialog and the road staking dialog: each
+// tells the surveyor that it is not available yet.
 #pragma once
 
 class Alignment;
@@ -7,10 +7,8 @@ class StkManager;
 
 namespace road_standins {
 
-enum : unsigned { IDS_ROAD_LIST = 69505, IDS_ROAD_SETTINGS = 69506, IDS_ROAD_STAKING = 69507 };
+enum : unsigned { IDS_ROAD_SETTINGS = 69506, IDS_ROAD_STAKING = 69507 };
 
-// The road list: a prompt.
-void ShowRoadList(StkManager& manager);
 // The road settings of the road: a prompt, and 2 (the dialog could not be
 // made).
 int ShowRoadSettings(StkManager& manager, Alignment* road, int mode);

@@ -6,6 +6,7 @@
 #include "StakePointsDlg.h"
 
 #include "AlignmentBase.h"
+#include "AlignmentDlg.h"
 #include "AlignmentVL.h"
 #include "CgPoint.h"
 #include "G2.h"
@@ -171,6 +172,8 @@ StkManager::~StkManager()
         m_pStkPntDlg->CloseModeless();
     delete m_pStkPntDlg;
     m_pStkPntDlg = nullptr;
+    delete m_pAlignmentDlg;
+    m_pAlignmentDlg = nullptr;
 }
 
 void StkManager::ResetSettings()
@@ -699,9 +702,21 @@ void StkManager::StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure)
 
 // ---- Owned dialogs ---------------------------------------------------------------------
 
-void StkManager::ShowAlignmentManager() { road_standins::ShowRoadList(*this); }
+void StkManager::ShowAlignmentManager()
+{
+    CAlignmentDlg* list = GetAlignmentDlg();
+    if (!list)
+        return;
+    list->ShowModeless(1);
+    list->Refresh();
+}
 
-CAlignmentDlg* StkManager::GetAlignmentDlg() { return m_pAlignmentDlg; }
+CAlignmentDlg* StkManager::GetAlignmentDlg()
+{
+    if (!m_pAlignmentDlg)
+        m_pAlignmentDlg = new CAlignmentDlg;
+    return m_pAlignmentDlg;
+}
 
 CAlignSettings* StkManager::GetRoadSettingsDlg() { return m_pAlignSettings; }
 
@@ -756,6 +771,12 @@ CStkPntDlg* StkManager::ShowStakePointsDialog(const Pnt& point)
 }
 
 // ---- The project's model ---------------------------------------------------------------
+
+void StkManager::ForgetRoad(const AlignmentVL* road)
+{
+    if (road && m_pCurrentRoad == road)
+        m_pCurrentRoad = nullptr;
+}
 
 void StkManager::OnProjectModelFreed()
 {

@@ -12,6 +12,7 @@
 #include "StakeServices.h"
 #include "StakingListVL.h"
 #include "StkManager.h"
+#include "AlignmentDlg.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 
@@ -370,8 +371,8 @@ void StkAddLine(AlignmentVL& road, double length)
 }
 
 // The road staked is the road that was checked: the current road, which
-// must be usable; an unusable or missing road opens the road list (both
-// are stand-ins that name what they would show).
+// must be usable; an unusable or missing road opens the road list instead
+// (road staking is a stand-in that names the road).
 TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
 {
     AlignmentVL usable, tooShort, withoutSurface;
@@ -388,26 +389,36 @@ TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
     struct Case {
         const char* name;
         Alignment* current;
-        CString message;
+        int list;   // 1: the road list opens, 0: road staking of the road
     };
     CString staking;
     staking.Format(CLoadStr(69507), L"Main St");
     const Case cases[] = {
-        {"no current road", nullptr, CString(CLoadStr(69505))},
-        {"a road of length 0", &tooShort, CString(CLoadStr(69505))},
-        {"cross sections without their surface", &withoutSurface, CString(CLoadStr(69505))},
-        {"a usable road", &usable, staking},
+        {"no current road", nullptr, 1},
+        {"a road of length 0", &tooShort, 1},
+        {"cross sections without their surface", &withoutSurface, 1},
+        {"a usable road", &usable, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPrompt::ResetTestHook();
+        if (m_stake.HasAlignmentDlg())
+            m_stake.GetAlignmentDlg()->HideModeless();
         m_stake.m_pCurrentRoad = c.current;
         m_stake.StakeAlignment(nullptr, 0);
-        ASSERT_EQ(CPrompt::Shown().size(), 1u);
-        EXPECT_EQ(CPrompt::Shown()[0].message, c.message);
+        const bool listShown = m_stake.HasAlignmentDlg() && m_stake.GetAlignmentDlg()->GetSafeHwnd() &&
+                               m_stake.GetAlignmentDlg()->IsWindowVisible();
+        EXPECT_EQ(listShown, c.list == 1);
+        if (c.list) {
+            EXPECT_TRUE(CPrompt::Shown().empty());
+        } else {
+            ASSERT_EQ(CPrompt::Shown().size(), 1u);
+            EXPECT_EQ(CPrompt::Shown()[0].message, staking);
+        }
     }
-    EXPECT_FALSE(CString(CLoadStr(69505)).IsEmpty());
     EXPECT_NE(staking.Find(L"Main St"), -1);
+    if (m_stake.HasAlignmentDlg())
+        m_stake.GetAlignmentDlg()->HideModeless();
 
     // With auto-location on an unusable road opens nothing.
     m_app.GetT2()->SetAutoLocationEnabled(1);
