@@ -230,6 +230,14 @@ void CAlignmentDlg::FillList()
             auto* set = new Alignments(sets);
             set->setName(name);
             sets->GetMap().SetAt(name, set);
+            // Its roads draw under the set's segment in the document's.
+            if (sets->GetSegmentKey() && set->CreateNDCSegment(name)) {
+                set->GetAlignmentCollection()->SetSegmentKey(set->GetSegmentKey());
+                set->setCache();
+                set->GetAlignmentCollection()->setCache();
+                set->OrState(Object::STATE_DRAWN);
+                set->setVisible(true);
+            }
         }
     }
     int selectedRow = -1;

@@ -45,9 +45,8 @@ protected:
     {
         AlignmentsCollectionVL* sets = m_doc->GetLXDoc()->GetAlignments();
         if (sets->GetMap().GetCount() == 0) {
-            auto* set = new Alignments(sets);
-            set->setName(L"Design");
-            sets->GetMap().SetAt(L"Design", set);
+            List()->FillList();
+            List()->HideModeless();
         }
         return sets->GetMap().begin()->second;
     }
