@@ -3,6 +3,7 @@
 // MainFrmMessages.cpp.
 #include "MainFrm.h"
 
+#include "AlignSettings.h"
 #include "AlignmentVL.h"
 #include "G2.h"
 #include "MenuApp.h"
@@ -1217,6 +1218,9 @@ void CMainFrame::ShowSelectLineToolbar(int on, void* requester, int segmentOnly)
         m_OffsetResumeOnClose = 1;
     } else if (stk && requester0 == stk->GetLineRequester()) {
         stk->StakeLine(figure, 0);
+    } else if (stk && stk->HasRoadSettingsDlg() && requester0 == static_cast<void*>(stk->GetRoadSettingsDlg())) {
+        // The road settings picked their reference line (none when cancelled).
+        stk->GetRoadSettingsDlg()->SetRefLine(figure);
     } else {
         frame_services::HandOverChosenLine(app, requester0, figure, m_pSelectLineToolbar->GetPickedSegment());
     }

@@ -625,23 +625,59 @@ int AlignmentVL::RotateElementsFrom(CoordGeomType* element, double angle, int in
     return 1;
 }
 
+int AlignmentVL::ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor, const PointType* start)
+{
+    if (!element || !IsGeometryKind(element->GetKind()))
+        return 0;
+    if (!predecessor) {
+        element->setStaStart(m_HasStaStart ? m_StaStart : 0.0);
+        PlaceElement(element, start ? start : m_Start.get(), 0.0, 1);
+        return 1;
+    }
+    element->setStaStart(predecessor->GetStartStation().GetInternalSta() + predecessor->getLength());
+    PointType anchor;
+    const PointType* from = nullptr;
+    double direction = 0.0;
+    if (auto* chain = dynamic_cast<ChainVL*>(predecessor)) {
+        from = chain->SetEndReference();
+        direction = chain->GetEndDirection();
+    } else {
+        if (EndAnchor(predecessor, anchor))
+            from = &anchor;
+        direction = EndDirection(predecessor);
+    }
+    PlaceElement(element, from, direction, 1);
+    return 1;
+}
+
 int AlignmentVL::Relocate(double station, double easting, double northing)
 {
-    if (!m_Start)
-        m_Start.reset(new PointType);
-    m_Start->resetPntRef();
-    m_Start->setNorthing(northing);
-    m_Start->setEasting(easting);
+    // An unset coordinate never moves the road: the start point and the
+    // elements then keep their place and only the stations follow.
+    const bool move = easting != kUnset && northing != kUnset && std::isfinite(easting) && std::isfinite(northing);
+    if (move) {
+        if (!m_Start)
+            m_Start.reset(new PointType);
+        // A start moved off its point no longer refers to it.
+        if (m_Start->hasPntRef() &&
+            (!m_Start->hasNorthing() || !m_Start->hasEasting() || m_Start->getNorthing() != northing ||
+             m_Start->getEasting() != easting))
+            m_Start->resetPntRef();
+        m_Start->setNorthing(northing);
+        m_Start->setEasting(easting);
+    }
     const double old = m_HasStaStart ? m_StaStart : 0.0;
     setStaStart(station);
     double t = station;
-    PointType anchor = *m_Start;
+    PointType anchor = move ? *m_Start : PointType();
     if (CoordGeomVL* geom = GetGeometry())
         for (CoordGeomType* e : geom->GeomList()) {
             if (!e || !IsGeometryKind(e->GetKind()))
                 continue;
-            PlaceElement(e, &anchor, 0.0, 0);
-            EndAnchor(e, anchor);
+            if (move) {
+                PlaceElement(e, &anchor, 0.0, 0);
+                EndAnchor(e, anchor);
+            }
             e->setStaStart(t);
             t += e->getLength();
         }

@@ -15,6 +15,8 @@
 class CrossSectsVL;
 class CrossSectVL;
 class CrossSectSurfVL;
+class GradeSurfaceVL;
+class SurfaceVL;
 class ProfileCollection;
 class ProfAlign;
 class Alignments;
@@ -71,6 +73,19 @@ public:
     // corrected).
     const CString& GetLastRebuildReport() const { return m_LastReport; }
     int RotateElementsFrom(CoordGeomType* element, double angle, int include, int setDirection);
+    // Chains an element on: it starts at the end point and in the end
+    // direction of the element before it (a chain's last point and
+    // direction), at that element's start station plus its length; with
+    // none before it (null), at the alignment's start station with
+    // direction 0, at the start given or else the alignment's start point.
+    // A chain is not moved. 1 when placed.
+    int ChainElementAfter(CoordGeomType* element, CoordGeomType* predecessor, const PointType* start = nullptr);
+    // Moves the start to (easting, northing) with the start station: the
+    // elements are chained again from it with their own directions, and the
+    // station equations and the profiles shift by the change of the start
+    // station. An unset coordinate leaves the road where it lies (only the
+    // stations change); a start moved off its referenced point drops the
+    // reference.
     int Relocate(double station, double easting, double northing);
     bool HasValidStart();
     bool SelectFirstProfile();
@@ -126,10 +141,14 @@ public:
     // the open project's current alignment.
     int LabelsWanted();
 
-    // ---- Road selections (not owned)
+    // ---- Road selections (not owned): the chosen vertical profile, the
+    // section surface in use, the chosen template set and surface, and the
+    // cross section of the station being staked.
     ProfAlign* m_pCurrentProfile = nullptr;
     CrossSectSurfVL* m_pCurrentCrossSectSurf = nullptr;
-    Object* m_pGradeModel = nullptr;
+    GradeSurfaceVL* m_TemplateSet = nullptr;
+    SurfaceVL* m_Surface = nullptr;
+    CrossSectVL* m_CurrentSection = nullptr;
 
     // ---- LandXML
     void toXml(FStream& stream) override;

@@ -1,5 +1,4 @@
-// Stand-ins for the road settings and road staking (see
-// RoadStandIns.h).
+// The stand-in for road staking (see RoadStandIns.h).
 #include "RoadStandIns.h"
 
 #include "AlignmentBase.h"
@@ -8,16 +7,6 @@
 #include "Prompt.h"
 
 namespace road_standins {
-
-// Stand-in: the road settings are not available yet.
-int ShowRoadSettings(StkManager& manager, Alignment* road, int mode)
-{
-    (void)manager;
-    (void)road;
-    (void)mode;
-    stake_standins::TellNotAvailable(IDS_ROAD_SETTINGS);
-    return 2;
-}
 
 // Stand-in: road staking is not available yet; the prompt names the road.
 void ShowRoadStaking(StkManager& manager, Alignment* road, int recreate)

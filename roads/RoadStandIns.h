@@ -1,5 +1,5 @@
-// Stand-ins for the road settings dialog and the road staking dialog: each
-// tells the surveyor that it is not available yet.
+// The stand-in for the road staking dialog: it tells the surveyor that
+// road staking is not available yet.
 #pragma once
 
 class Alignment;
@@ -7,11 +7,8 @@ class StkManager;
 
 namespace road_standins {
 
-enum : unsigned { IDS_ROAD_SETTINGS = 69506, IDS_ROAD_STAKING = 69507 };
+enum : unsigned { IDS_ROAD_STAKING = 69507 };
 
-// The road settings of the road: a prompt, and 2 (the dialog could not be
-// made).
-int ShowRoadSettings(StkManager& manager, Alignment* road, int mode);
 // Road staking of the road (the one that was checked): a prompt naming it.
 void ShowRoadStaking(StkManager& manager, Alignment* road, int recreate);
 

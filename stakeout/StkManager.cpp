@@ -6,6 +6,7 @@
 #include "StakePointsDlg.h"
 
 #include "AlignmentBase.h"
+#include "AlignSettings.h"
 #include "AlignmentDlg.h"
 #include "AlignmentVL.h"
 #include "CgPoint.h"
@@ -158,10 +159,10 @@ const MethodEntry kMethodEntries[] = {
 
 // ---- Life ------------------------------------------------------------------------------
 
-// The staking dialogs, the road list, the road settings and the
-// reference-line calculator are not made yet: line, road and reference-line
-// staking answer through their stand-ins (StakeDialogStandIns.cpp,
-// RoadStandIns.cpp), so their members stay null.
+// The line and reference-line staking dialogs, the road list, road staking
+// and the reference-line calculator are not made yet: they answer through
+// their stand-ins (StakeDialogStandIns.cpp, RoadStandIns.cpp), so their
+// members stay null. The road settings are made on first use.
 StkManager::StkManager() { ResetSettings(); }
 
 StkManager::~StkManager()
@@ -172,6 +173,10 @@ StkManager::~StkManager()
         m_pStkPntDlg->CloseModeless();
     delete m_pStkPntDlg;
     m_pStkPntDlg = nullptr;
+    if (m_pAlignSettings && m_pAlignSettings->GetSafeHwnd())
+        m_pAlignSettings->CloseModeless();
+    delete m_pAlignSettings;
+    m_pAlignSettings = nullptr;
     delete m_pAlignmentDlg;
     m_pAlignmentDlg = nullptr;
 }
@@ -676,7 +681,7 @@ int StkManager::IsRoadUsable(AlignmentVL* road)
         return 0;
     if (road->m_UseCrossSections)
         return road->m_CurrentCrossSectSurfName.IsEmpty() ? 0 : 1;
-    return road->m_pGradeModel ? 1 : 0;
+    return road->m_TemplateSet ? 1 : 0;
 }
 
 void StkManager::StakeAlignment(Alignment* road, int recreate)
@@ -718,17 +723,28 @@ CAlignmentDlg* StkManager::GetAlignmentDlg()
     return m_pAlignmentDlg;
 }
 
-CAlignSettings* StkManager::GetRoadSettingsDlg() { return m_pAlignSettings; }
+CAlignSettings* StkManager::GetRoadSettingsDlg()
+{
+    if (!m_pAlignSettings)
+        m_pAlignSettings = new CAlignSettings;
+    return m_pAlignSettings;
+}
 
-int StkManager::ShowRoadSettings(Alignment* road, int mode) { return road_standins::ShowRoadSettings(*this, road, mode); }
+int StkManager::ShowRoadSettings(Alignment* road, int mode)
+{
+    CAlignSettings* settings = GetRoadSettingsDlg();
+    if (!settings || settings->ShowModeless(1) != 1 || !settings->GetSafeHwnd())
+        return 2;
+    settings->SetAlignment(dynamic_cast<AlignmentVL*>(road), mode);
+    return 1;
+}
 
 void StkManager::ShowStakingSettings() { StakeServices::Get().ShowSettingsDlg(2); }
 
 void StkManager::ShowCurveCalculator()
 {
-    // The curve calculator belongs to the road settings' alignment editor;
-    // the road settings are a stand-in (RoadStandIns.cpp) and never made, so
-    // there is no editor and nothing to show.
+    // The curve calculator belongs to the road settings' alignment editor,
+    // whose curve editing is not built yet: there is nothing to show.
 }
 
 void StkManager::ShowCutSheetReport()
@@ -784,4 +800,6 @@ void StkManager::OnProjectModelFreed()
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;
     m_SurfaceActive = 0;
+    if (m_pAlignSettings)
+        m_pAlignSettings->Reset();
 }

@@ -7,6 +7,7 @@
 #include "AlignEditor.h"
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
+#include "Btn.h"
 #include "LXDocVL.h"
 #include "LandXMLReader.h"
 #include "LineEditor.h"
@@ -160,8 +161,8 @@ TEST_F(LineEditorTest, NoStartStationShowsEmptyStations)
     EXPECT_FALSE(m_editor->GetRowText(CLineEditor::ROW_LENGTH).IsEmpty());
 }
 
-// The alignment editor lists the three elements; a tap
-// on the first straight opens the line editor; turning it by 10 degrees and
+// The alignment editor lists the three elements; the first straight
+// tapped and Edit open the line editor; turning it by 10 degrees and
 // OK re-attaches the curve at the straight's new end, turned with it.
 TEST_F(LineEditorTest, TheAlignmentEditorReattachesTheFollowingElements)
 {
@@ -170,16 +171,18 @@ TEST_F(LineEditorTest, TheAlignmentEditorReattachesTheFollowingElements)
         return;
     m_editor.reset();
     m_doc->SetActiveAlignment(m_alignment);
-    GetAlignEditor()->SetAlignments(m_doc->GetLXDoc(), m_alignment);
     GetAlignEditor()->ShowModeless(1);
+    GetAlignEditor()->EditAlignment(m_alignment, nullptr);
     vl::ui::test::ProcessEvents();
     CAlignEditor* list = GetAlignEditor();
     ASSERT_TRUE(list->IsWindowVisible());
-    ASSERT_EQ(list->GetGrid().GetRowCount(), 3);
+    // A header row, the three elements and the station equation.
+    ASSERT_EQ(list->GetGrid().GetRowCount(), 5);
     CRect rc;
-    ASSERT_TRUE(list->GetGrid().GetCellRect(0, 0, &rc));
+    ASSERT_TRUE(list->GetGrid().GetCellRect(1, 0, &rc));
     vl::ui::test::Tap(&list->GetGrid(), rc.CenterPoint());
     vl::ui::test::ProcessEvents();
+    TapAsPerson(list->GetButton(CAlignEditor::IDC_EDIT));
     CLineEditor* editor = list->GetLineEditor();
     ASSERT_NE(editor, nullptr);
     ASSERT_TRUE(editor->IsWindowVisible());
@@ -219,8 +222,8 @@ TEST_F(LineEditorTest, RendersInLandscape)
     EXPECT_TRUE(vl::ui::RenderToPng(m_editor.get(), ShotPath("line_editor_640x480.png")));
     m_editor.reset();
     m_doc->SetActiveAlignment(m_alignment);
-    GetAlignEditor()->SetAlignments(m_doc->GetLXDoc(), m_alignment);
     GetAlignEditor()->ShowModeless(1);
+    GetAlignEditor()->EditAlignment(m_alignment, nullptr);
     vl::ui::test::ProcessEvents();
     EXPECT_TRUE(vl::ui::RenderToPng(GetAlignEditor(), ShotPath("align_editor_640x480.png")));
     GetAlignEditor()->HideModeless();

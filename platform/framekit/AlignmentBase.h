@@ -576,11 +576,27 @@ public:
     virtual double GetElementEndStation(Object* element) { (void)element; return kCogoUnset; }
     virtual double ToDisplayStation(double station, int mode, Object* ignore) { (void)mode; (void)ignore; return station; }
 
-    // Road selections kept with the alignment.
+    // Road selections kept with the alignment (in memory only; the LandXML
+    // writer does not store them): the chosen profile and cross-section
+    // surface by name, the template set's display name, and the design
+    // source, one flag of the four on at a time (all off: profile only).
     CString m_CurrentProfileName;
     CString m_CurrentCrossSectSurfName;
+    CString m_TemplateName;
     int m_UseCrossSections = 0;
-    int m_UseGradeModel = 0;
+    int m_UseTemplate = 0;
+    int m_UseSurface = 0;
+    int m_UseRefLine = 0;
+    // Remembered values of road staking, each unset until the road was
+    // staked: the last staked internal station, total offset, extra and
+    // vertical offsets and the centre-line design elevation; and 1 when the
+    // section point rather than the design point was staked.
+    double m_StakeStation = kCogoUnset;
+    double m_StakeOffset = kCogoUnset;
+    double m_StakeExtraOffset = kCogoUnset;
+    double m_StakeVertOffset = kCogoUnset;
+    double m_StakeCentreElev = kCogoUnset;
+    int m_StakeBySection = 0;
 
     void ReadAttributes(const char** attributes);
 
