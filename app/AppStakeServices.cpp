@@ -183,6 +183,17 @@ public:
         if (CVeltranoApp* app = GetVeltranoApp())
             app->ShowSettingsDlg(page);
     }
+    int ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset,
+                         const Pnt* sectionPoint) override
+    {
+        CMainFrame* frame = Frame();
+        return frame && road ? frame->ShowRoadStakeBar(road, point, station, offset, sectionPoint) : 0;
+    }
+    void SaveProgramSettings() override
+    {
+        if (CVeltranoApp* app = GetVeltranoApp())
+            app->SaveProgramSettings();
+    }
 };
 
 } // namespace

@@ -1007,6 +1007,21 @@ void CMainFrame::ShowPointStakeBar(int on, CgPoint* point)
     RecalcBars(1);
 }
 
+int CMainFrame::ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset,
+                                 const Pnt* sectionPoint)
+{
+    if (!m_pStakeBar || !road)
+        return 0;
+    (void)sectionPoint;
+    SetViewControlState(0);
+    ViewSelectMode(this, 0);
+    EnterTool(m_PrevStake, 7, m_pStakeBar);
+    const int result = m_pStakeBar->StakeByStationOffset(road, &point, 0, station, offset, nullptr);
+    PrepareAutoLocation(road, nullptr);
+    RecalcBars(1);
+    return result;
+}
+
 void CMainFrame::ShowStakeBarForObject(int on, Object* object, int option)
 {
     constexpr int kStakeSurfaceOption = 5;

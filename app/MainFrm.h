@@ -23,6 +23,7 @@ namespace vl::power {
 class Queue;
 }
 
+class AlignmentVL;
 class CAreaToolbar;
 class CBaselineToolbar;
 class CCgPointDBFDlg;
@@ -150,6 +151,10 @@ public:
     int m_SurfaceStaking = 0;
     void ShowPointStakeBar(int on, CgPoint* point = nullptr);
     void ShowStakeBarForObject(int on, Object* object = nullptr, int option = 0);
+    // Road staking by station and offset: mode 7 with the stake bar on the
+    // road's design point at the internal station and signed offset (the
+    // section point given when the road's section point is staked).
+    int ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset, const Pnt* sectionPoint);
     void ShowStakeBarDirect(int on, double value = 0.0);
     void ShowListStaking(int on);
     // The robotic multi-set panel over the map: show 1 makes it (first use)

@@ -10,6 +10,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+class AlignmentVL;
 class CWnd;
 class CgPoint;
 class Pnt;
@@ -36,6 +37,23 @@ public:
         (void)point;
         return 0;
     }
+    // Road staking by station and offset: frame mode 7 with the stake bar
+    // on the road's design point at the internal station and the signed
+    // offset; the section point when the road's section point is staked.
+    // 1 when the bar took it.
+    virtual int ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset,
+                                 const Pnt* sectionPoint)
+    {
+        (void)road;
+        (void)point;
+        (void)station;
+        (void)offset;
+        (void)sectionPoint;
+        return 0;
+    }
+    // Writes the program settings ("Tessar.ini") after a staking setting
+    // changed.
+    virtual void SaveProgramSettings() {}
     // Surface staking on the stake bar to the active surface.
     virtual int ShowStakeSurfaceBar() { return 0; }
     // Elevation staking: the stake bar guides in height to the elevation.

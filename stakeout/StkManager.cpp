@@ -5,10 +5,14 @@
 #include "DXFObject.h"
 #include "StakePointsDlg.h"
 
+#include "AlignStakeDlg.h"
 #include "AlignmentBase.h"
 #include "AlignSettings.h"
 #include "AlignmentDlg.h"
 #include "AlignmentVL.h"
+#if __has_include("AlignmentDlg.h")
+#include "AlignmentDlg.h"
+#endif
 #include "CgPoint.h"
 #include "G2.h"
 #include "G2Data.h"
@@ -16,7 +20,6 @@
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
-#include "RoadStandIns.h"
 #include "StakeDialogStandIns.h"
 #include "StakeServices.h"
 #include "StakingListVL.h"
@@ -159,14 +162,18 @@ const MethodEntry kMethodEntries[] = {
 
 // ---- Life ------------------------------------------------------------------------------
 
-// The line and reference-line staking dialogs, the road list, road staking
-// and the reference-line calculator are not made yet: they answer through
-// their stand-ins (StakeDialogStandIns.cpp, RoadStandIns.cpp), so their
-// members stay null. The road settings are made on first use.
+// The line and reference-line staking dialogs and the reference-line
+// calculator are not made yet: they answer through their stand-ins
+// (StakeDialogStandIns.cpp), so their members stay null. The road list, the
+// road settings and the road staking dialog are made on first use.
 StkManager::StkManager() { ResetSettings(); }
 
 StkManager::~StkManager()
 {
+    if (m_pAlignStakeDlg && m_pAlignStakeDlg->GetSafeHwnd())
+        m_pAlignStakeDlg->CloseModeless();
+    delete m_pAlignStakeDlg;
+    m_pAlignStakeDlg = nullptr;
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;
     if (m_pStkPntDlg && m_pStkPntDlg->GetSafeHwnd())
@@ -697,7 +704,28 @@ void StkManager::StakeAlignment(Alignment* road, int recreate)
         }
         road = current;
     }
-    road_standins::ShowRoadStaking(*this, road, recreate);
+    auto* alignment = dynamic_cast<AlignmentVL*>(road);
+    if (!alignment)
+        return;
+    if (m_pAlignStakeDlg && recreate == 1) {
+        m_pAlignStakeDlg->ClearMapMarkers();
+        if (m_pAlignStakeDlg->GetSafeHwnd())
+            m_pAlignStakeDlg->CloseModeless();
+        delete m_pAlignStakeDlg;
+        m_pAlignStakeDlg = nullptr;
+    }
+    if (!m_pAlignStakeDlg)
+        m_pAlignStakeDlg = new CAlignStakeDlg;
+    m_pAlignStakeDlg->ShowModeless(1);
+    m_pAlignStakeDlg->SetAlignment(alignment, recreate);
+}
+
+void StkManager::HideRoadList()
+{
+#if __has_include("AlignmentDlg.h")
+    if (m_pAlignmentDlg && m_pAlignmentDlg->GetSafeHwnd())
+        m_pAlignmentDlg->HideModeless();
+#endif
 }
 
 void StkManager::StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure)
@@ -796,6 +824,8 @@ void StkManager::ForgetRoad(const AlignmentVL* road)
 
 void StkManager::OnProjectModelFreed()
 {
+    if (m_pAlignStakeDlg)
+        m_pAlignStakeDlg->OnModelFreed();
     m_pCurrentRoad = nullptr;
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;

@@ -169,6 +169,9 @@ public:
 
     // ---- The owned dialogs
     void ShowAlignmentManager();
+    // Hides the road list while a road is staked.
+    void HideRoadList();
+    CAlignStakeDlg* GetAlignStakeDlg() const { return m_pAlignStakeDlg; }
     CAlignmentDlg* GetAlignmentDlg();
     int HasAlignmentDlg() const { return m_pAlignmentDlg ? 1 : 0; }
     CAlignSettings* GetRoadSettingsDlg();

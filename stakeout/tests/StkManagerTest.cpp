@@ -3,6 +3,7 @@
 // (role 3), a point never proposed (role 8) and the occupied station.
 #include "../../points/tests/PointsTestSupport.h"
 
+#include "AlignStakeDlg.h"
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
 #include "LoadStr.h"
@@ -371,8 +372,8 @@ void StkAddLine(AlignmentVL& road, double length)
 }
 
 // The road staked is the road that was checked: the current road, which
-// must be usable; an unusable or missing road opens the road list instead
-// (road staking is a stand-in that names the road).
+// must be usable (it opens in the road staking dialog); an unusable or
+// missing road opens the road list.
 TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
 {
     AlignmentVL usable, tooShort, withoutSurface;
@@ -389,15 +390,14 @@ TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
     struct Case {
         const char* name;
         Alignment* current;
-        int list;   // 1: the road list opens, 0: road staking of the road
+        int list;             // 1: the road list opens
+        AlignmentVL* staked;  // the road the staking dialog holds
     };
-    CString staking;
-    staking.Format(CLoadStr(69507), L"Main St");
     const Case cases[] = {
-        {"no current road", nullptr, 1},
-        {"a road of length 0", &tooShort, 1},
-        {"cross sections without their surface", &withoutSurface, 1},
-        {"a usable road", &usable, 0},
+        {"no current road", nullptr, 1, nullptr},
+        {"a road of length 0", &tooShort, 1, nullptr},
+        {"cross sections without their surface", &withoutSurface, 1, nullptr},
+        {"a usable road", &usable, 0, &usable},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -409,14 +409,12 @@ TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
         const bool listShown = m_stake.HasAlignmentDlg() && m_stake.GetAlignmentDlg()->GetSafeHwnd() &&
                                m_stake.GetAlignmentDlg()->IsWindowVisible();
         EXPECT_EQ(listShown, c.list == 1);
-        if (c.list) {
-            EXPECT_TRUE(CPrompt::Shown().empty());
-        } else {
-            ASSERT_EQ(CPrompt::Shown().size(), 1u);
-            EXPECT_EQ(CPrompt::Shown()[0].message, staking);
-        }
+        EXPECT_TRUE(CPrompt::Shown().empty());
+        CAlignStakeDlg* dlg = m_stake.GetAlignStakeDlg();
+        EXPECT_EQ(dlg ? dlg->GetAlignment() : nullptr, c.staked);
     }
-    EXPECT_NE(staking.Find(L"Main St"), -1);
+    if (CAlignStakeDlg* dlg = m_stake.GetAlignStakeDlg())
+        dlg->ForgetAlignment(&usable);
     if (m_stake.HasAlignmentDlg())
         m_stake.GetAlignmentDlg()->HideModeless();
 
