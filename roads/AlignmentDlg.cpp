@@ -8,6 +8,7 @@
 #include "NDCView.h"
 #include "Prompt.h"
 #include "RoadHolders.h"
+#include "StakeServices.h"
 #include "StkManager.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
@@ -476,6 +477,8 @@ void CAlignmentDlg::OnClose()
 {
     UpdateMap();
     HideModeless();
+    // The menu handed over to the list: it may run again.
+    StakeServices::Get().ClearMenuSuspended();
     CVLBaseApp* app = App();
     if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr) {
         frame->RecalcBars(1);

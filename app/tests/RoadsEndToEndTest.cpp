@@ -1,0 +1,261 @@
+// A road set up and staked through the real program with the simulator as
+// the instrument, set up over station 1 (2000 N, 3000 E) of the project
+// "Roads": Menu, Roads opens the road list; New names the road and opens
+// its settings; the start is typed (station 0 at 2010 N, 3000 E) and the
+// alignment editor takes one straight of 100 typed in the line editor; OK
+// writes the road into the project's LandXML file. Stake opens road
+// staking; station 50 and offset 2 typed; Stake opens the stake bar on the
+// road at that station and offset; the simulator's prism stands on the
+// design point; the measurement is stored (results, store dialog) and
+// closing the bar comes back to road staking. The road list, the road
+// settings, the alignment editor and road staking are rendered on the way.
+#include "AlignEditor.h"
+#include "AlignSettings.h"
+#include "AlignStakeDlg.h"
+#include "AlignStartDlg.h"
+#include "AlignmentDlg.h"
+#include "AlignmentVL.h"
+#include "CgPoint.h"
+#include "DlgEditPnts.h"
+#include "FreshProgramTest.h"
+#include "LXDocVL.h"
+#include "LandXMLReader.h"
+#include "LineEditor.h"
+#include "MainFrm.h"
+#include "Menu1Dlg.h"
+#include "MenuTapSupport.h"
+#include "PersonInput.h"
+#include "Prompt.h"
+#include "SimulatorProcess.h"
+#include "StakeBar.h"
+#include "StationProjectSupport.h"
+#include "StkManager.h"
+#include "SysMetrics.h"
+#include "T2DialogBar.h"
+#include "TextDlg.h"
+#include "TopoToolbar1.h"
+#include "UiTestHooks.h"
+#include "VeltranoApp.h"
+#include "VeltranoDoc.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+namespace {
+
+using vl::ui::test::AnswerNextModal;
+using vl::ui::test::ModalScript;
+
+// The home page's Roads entry.
+constexpr int kRoadsHomeAction = 6;
+// The design point: station 50 of the road north from 2010 N, 3000 E, 2
+// to the right (east).
+constexpr double kRoadsDesignNorth = 2060.0;
+constexpr double kRoadsDesignEast = 3002.0;
+
+// A step of a modal window once it has handled the events that showed it.
+ModalScript RoadsStep(std::function<void(CWnd*)> step)
+{
+    return ModalScript().Run([step](CWnd* w) {
+        vl::ui::test::ProcessEvents();
+        step(w);
+    });
+}
+
+void RoadsShot(CWnd* w, const std::string& name)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    std::filesystem::create_directories(dir);
+    vl::ui::test::RecordCutTexts(true);
+    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + name));
+    vl::ui::test::RecordCutTexts(false);
+    for (const std::wstring& cut : vl::ui::test::CutTexts())
+        ADD_FAILURE() << name << " cuts: " << CStringA(cut.c_str()).GetString();
+}
+
+// A value typed into a grid's cell: a tap on the cell opens its editor,
+// the keys replace its text, Enter ends the edit.
+void RoadsTypeInCell(CGridCtrl& grid, int row, int column, const std::wstring& text)
+{
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(row, column, &cell));
+    ASSERT_TRUE(vl::ui::test::DesktopTap(&grid, cell.CenterPoint()));
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+}
+
+class RoadsEndToEnd : public FreshProgramTest {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+        ASSERT_NO_FATAL_FAILURE(WriteStationProject("Roads"));
+        const std::string scene = vl::test::DeviceRoot() + "/roads.scene";
+        m_transcript = vl::test::DeviceRoot() + "/roads-transcript.txt";
+        vl::test::WriteHostFile(scene, "station 2000 3000 50\ninstrument-height 1.55\norientation 330\n"
+                                       "prism R1 2060 3002 49.8 0\naim R1\n");
+        std::string output;
+        ASSERT_TRUE(m_sim.Start(scene, m_transcript, output)) << output;
+    }
+    void TearDown() override
+    {
+        m_app.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        m_app.ExitInstance();
+        m_sim.Stop();
+        FreshProgramTest::TearDown();
+    }
+    void PumpModals()
+    {
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+            << StationShownLog();
+    }
+    static void TapMenu(CWnd* dlg, UINT button, UINT command)
+    {
+        vl::ui::test::AnswerNextPopupMenu(command);
+        TapAsPerson(dlg->GetDlgItem(static_cast<int>(button)));
+    }
+
+    SimulatorProcess m_sim;
+    std::string m_transcript;
+    CVeltranoApp m_app;
+    CT2DialogBar* m_bar = nullptr;
+};
+
+} // namespace
+
+TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Roads", &m_bar, StationShownLog));
+    CMainFrame* frame = m_app.GetMainFrame();
+    StkManager* stk = m_app.GetStakeManager();
+
+    // Menu, Roads: the road list, with the project's (empty) road set.
+    AnswerNextModal(RoadsStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kRoadsHomeAction); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    CAlignmentDlg* list = stk->GetAlignmentDlg();
+    ASSERT_TRUE(list->IsWindowVisible()) << StationShownLog();
+    ASSERT_EQ(list->GetRowCount(), 1);
+    EXPECT_EQ(list->GetGrid().GetItemText(0, 0), CString(L"Roads"));
+
+    // New: the name typed; the road's settings open on it.
+    CPrompt::ScriptAnswer(1, L"Main St");
+    TapAsPerson(list->GetDlgItem(CAlignmentDlg::IDC_NEW_ROAD));
+    AlignmentVL* road = list->GetSelectedRoad();
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->GetName(), CString(L"Main St"));
+    CAlignSettings* settings = stk->GetRoadSettingsDlg();
+    ASSERT_TRUE(settings->IsWindowVisible()) << StationShownLog();
+    EXPECT_EQ(settings->GetAlignment(), road);
+    EXPECT_FALSE(list->IsWindowVisible());
+
+    // The start: station 0 at 2010 N, 3000 E.
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_EDIT_START));
+    CAlignSettings_StartDlg* start = settings->GetStartDlg();
+    ASSERT_TRUE(start && start->IsWindowVisible());
+    const bool northFirst = m_app.GetUtil()->GetCoordIndex(0) == 0;
+    TypeAsPerson(start, CAlignSettings_StartDlg::IDC_STATION, L"0");
+    TypeAsPerson(start, northFirst ? CAlignSettings_StartDlg::IDC_COORD0 : CAlignSettings_StartDlg::IDC_COORD1,
+                 L"2010");
+    TypeAsPerson(start, northFirst ? CAlignSettings_StartDlg::IDC_COORD1 : CAlignSettings_StartDlg::IDC_COORD0,
+                 L"3000");
+    DesktopTapAsPerson(start->GetDlgItem(CAlignSettings_StartDlg::IDC_STATION));
+    TapAsPerson(start->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
+
+    // The alignment editor: a straight added, its length typed in the line
+    // editor; OK hands the road back to its settings.
+    TapMenu(settings, CAlignSettings::IDC_MENU_ALIGNMENT, CAlignSettings::ID_EDIT_GEOMETRY);
+    CAlignEditor* editor = settings->GetAlignEditorDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return editor->GetAlignment() == road; }));
+    ASSERT_TRUE(editor->IsWindowVisible());
+    vl::ui::test::AnswerNextPopupMenu(CAlignEditor::ID_ADD_LINE);
+    TapAsPerson(editor->GetButton(CAlignEditor::IDC_ADD));
+    CLineEditor* line = editor->GetLineEditor();
+    ASSERT_TRUE(line && line->IsWindowVisible()) << StationShownLog();
+    ASSERT_NO_FATAL_FAILURE(RoadsTypeInCell(line->GetGrid(), CLineEditor::ROW_LENGTH, 1, L"100"));
+    ASSERT_NE(line->GetLine(), nullptr);
+    EXPECT_NEAR(line->GetLine()->getLength(), 100.0, 1e-9);
+    TapAsPerson(line->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(editor->IsWindowVisible());
+    RoadsShot(editor, "roads_editor_480x640.png");
+    TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
+    EXPECT_NEAR(road->GetLength(), 100.0, 1e-9);
+    Pnt end;
+    ASSERT_TRUE(road->PointAtStation(end, 100.0, 0.0, 0, 0));
+    EXPECT_NEAR(end.y, 2110.0, 1e-6);
+    EXPECT_NEAR(end.x, 3000.0, 1e-6);
+    RoadsShot(settings, "roads_settings_480x640.png");
+
+    // Saved: the project's LandXML file holds the road.
+    LXDocVL* project = m_app.GetProjDoc()->GetLXDoc();
+    const CString file = project->GetLXDocFileName().IsEmpty() ? project->GetUserXmlPath()
+                                                               : project->GetLXDocFileName();
+    const std::string host = vl::test::HostPath(file.GetString());
+    ASSERT_TRUE(std::filesystem::exists(host)) << CStringA(file).GetString();
+    {
+        LXDocVL back;
+        LandXML reader;
+        CString error, warnings;
+        ASSERT_TRUE(reader.Load(file, &back, nullptr, &error, &warnings)) << CStringA(error).GetString();
+        AlignmentVL* read = back.FindAlignment(L"Main St");
+        ASSERT_NE(read, nullptr) << vl::test::ReadHostFile(host);
+        EXPECT_NEAR(read->GetLength(), 100.0, 1e-6);
+    }
+
+    // Stake: road staking on the road; station 50, offset 2.
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_STAKE));
+    CAlignStakeDlg* staking = stk->GetAlignStakeDlg();
+    ASSERT_TRUE(staking && staking->IsWindowVisible()) << StationShownLog();
+    EXPECT_EQ(staking->GetAlignment(), road);
+    TypeAsPerson(staking, CAlignStakeDlg::IDC_STATION, L"50");
+    TypeAsPerson(staking, CAlignStakeDlg::IDC_OFFSET, L"2");
+    DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STATION));
+    RoadsShot(staking, "roads_staking_480x640.png");
+
+    // Its Stake: the stake bar on the road at that station and offset.
+    TapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STAKE_POINT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000)) << StationShownLog();
+    CStakeBar* bar = frame->GetStakeBar();
+    EXPECT_EQ(bar->GetAlignment(), road);
+    const Pnt target = bar->GetTarget();
+    EXPECT_NEAR(target.y, kRoadsDesignNorth, 1e-6);
+    EXPECT_NEAR(target.x, kRoadsDesignEast, 1e-6);
+
+    // Measured (the prism on the design point) and stored: the results,
+    // the store dialog's OK.
+    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    CString results, storedId;
+    AnswerNextModal(RoadsStep([&](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr) << StationShownLog();
+        results = text->GetText();
+        TapAsPerson(text->GetBottomButton(0));
+    }));
+    AnswerNextModal(RoadsStep([&storedId](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr) << StationShownLog();
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"500");
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, storedId);
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(bar->GetDlgItem(CStakeBar::IDC_STORE));
+    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    CgPoint* staked = m_app.FindPoint(storedId);
+    ASSERT_NE(staked, nullptr) << CStringA(storedId).GetString() << StationShownLog();
+    EXPECT_NEAR(staked->getNorthing(), kRoadsDesignNorth, 0.002);
+    EXPECT_NEAR(staked->getEasting(), kRoadsDesignEast, 0.002);
+
+    // Closing comes back to road staking on the road.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return staking->IsWindowVisible() != 0; }, 5000)) << StationShownLog();
+    EXPECT_EQ(staking->GetAlignment(), road);
+    EXPECT_NE(frame->GetCurrentMode(), 7);
+}
