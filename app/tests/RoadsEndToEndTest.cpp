@@ -233,7 +233,16 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
 
     // Measured (the prism on the design point) and stored: the results,
     // the store dialog's OK.
-    TapAsPerson(m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE));
+    CWnd* measure = m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return measure->IsWindowVisible() && measure->IsWindowEnabled(); },
+                                        10000))
+        << StationShownLog();
+    TapAsPerson(measure);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled(); },
+                                        10000))
+        << StationShownLog();
+    // The stake bar is the point staking's screen: only rendered here.
+    EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/roads_stakebar_480x640.png"));
     CString results, storedId;
     AnswerNextModal(RoadsStep([&](CWnd* w) {
         auto* text = dynamic_cast<CTextDlg*>(w);
