@@ -469,8 +469,13 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
     set->DeSelectAll();
     // A tapped road (or an element of it) is recorded and opens the road
     // tool; any other pick records none.
+    // A road's segment names its road; the road's lines are picked by the
+    // key under the pen.
+    Object* hit = object;
+    if (!hit && view && picked != HC_NO_KEY)
+        hit = static_cast<Object*>(view->ResolvePickedObject(picked));
     AlignmentVL* road = nullptr;
-    for (Object* o = object; o && !road; o = o->GetOwner())
+    for (Object* o = hit; o && !road; o = o->GetOwner())
         road = dynamic_cast<AlignmentVL*>(o);
     ViewServices::Get().SetPickedRoad(road);
     if (road) {

@@ -24,7 +24,10 @@
 #include "MainFrm.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
+#include "NDCModel.h"
+#include "NDCView.h"
 #include "PersonInput.h"
+#include "RoadTool.h"
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
@@ -35,8 +38,10 @@
 #include "TextDlg.h"
 #include "TopoToolbar1.h"
 #include "UiTestHooks.h"
+#include "ViewControlDlg.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
+#include "VeltranoView.h"
 
 #include <gtest/gtest.h>
 
@@ -267,4 +272,26 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return staking->IsWindowVisible() != 0; }, 5000)) << StationShownLog();
     EXPECT_EQ(staking->GetAlignment(), road);
     EXPECT_NE(frame->GetCurrentMode(), 7);
+
+    // Road staking closed; a tap on the road on the map opens the road tool
+    // on it, whose Stake Road starts road staking afresh.
+    TapAsPerson(staking->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    ASSERT_FALSE(staking->IsWindowVisible());
+    TapAsPerson(frame->GetViewControlBar()->GetDlgItem(CViewControlDlg::IDC_TOPVIEW));
+    double x = 0, y = 0;
+    m_app.GetNDCView()->WorldToPixel(m_app.GetNDCModel()->ToLocal(3000.0, 2030.0, 0.0), x, y);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(map.PtInRect(at)) << "the road is off the map";
+    ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(frame->GetCurrentMode(), 32) << StationShownLog();
+    CRoadTool* tool = frame->GetRoadTool();
+    EXPECT_EQ(m_app.GetCurrentAlignment(), road);
+    RoadsShot(frame, "roads_tool_480x640.png");
+    TapAsPerson(tool->GetDlgItem(CRoadTool::IDC_STAKE_ROAD));
+    ASSERT_TRUE(staking->IsWindowVisible() || (stk->GetAlignStakeDlg() && stk->GetAlignStakeDlg()->IsWindowVisible()));
+    EXPECT_EQ(stk->GetAlignStakeDlg()->GetAlignment(), road);
 }
