@@ -4,6 +4,7 @@
 // their names, the set that holds the selected road, and deleting a road
 // (its file written, valid and read back without it; a road being staked
 // kept; every holder of the road let go); both screens at both shapes.
+#include "AlignSettings.h"
 #include "AlignmentDlg.h"
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
@@ -167,6 +168,19 @@ TEST_F(RoadListTest, ToolButtonsFollowTheCurrentRoadAndItsPlace)
     EXPECT_EQ(m_doc->GetActiveAlignment(), south);
     EXPECT_FALSE(Enabled(CRoadTool::IDC_NEXT_ROAD));
 
+    // Offsets: the offset bar on the road; Road Manager: the road's
+    // settings.
+    TapTool(CRoadTool::IDC_ROAD_OFFSETS);
+    EXPECT_EQ(m_frame->GetCurrentMode(), 14);
+    m_frame->ShowOffsetToolbar(0);
+    ViewServices::Get().SetPickedRoad(south);
+    m_frame->ShowRoadTool(1);
+    TapTool(CRoadTool::IDC_ROAD_MANAGER);
+    CAlignSettings* settings = Stake()->GetRoadSettingsDlg();
+    EXPECT_TRUE(settings->IsWindowVisible());
+    EXPECT_EQ(settings->GetAlignment(), south);
+    settings->HideModeless();
+
     // Road Manager without a current road does nothing.
     TapTool(CRoadTool::IDC_PREV_ROAD);
     TapTool(CRoadTool::IDC_PREV_ROAD);
@@ -193,9 +207,8 @@ TEST_F(RoadListTest, AnEmptyProjectGetsARoadSetAndTheFirstRoadName)
     EXPECT_FALSE(List()->GetDlgItem(CAlignmentDlg::IDC_DELETE_ROAD)->IsWindowEnabled());
 
     // The proposal is taken: the road is made, selected, and its settings
-    // open in place of the list.
+    // open on it in place of the list.
     CPrompt::ScriptAnswer(1);
-    CPrompt::ScriptAnswer(0);
     TapList(CAlignmentDlg::IDC_NEW_ROAD);
     ASSERT_GE(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"New Road in PtsP"));
@@ -204,6 +217,10 @@ TEST_F(RoadListTest, AnEmptyProjectGetsARoadSetAndTheFirstRoadName)
     ASSERT_NE(List()->GetSelectedRoad(), nullptr);
     EXPECT_EQ(List()->GetSelectedRoad()->GetName(), CString(L"Road 1"));
     EXPECT_FALSE(List()->IsWindowVisible());
+    CAlignSettings* settings = Stake()->GetRoadSettingsDlg();
+    EXPECT_TRUE(settings->IsWindowVisible());
+    EXPECT_EQ(settings->GetAlignment(), List()->GetSelectedRoad());
+    settings->HideModeless();
 }
 
 TEST_F(RoadListTest, ADuplicateNameIsAskedAgainAndCancelMakesNothing)
