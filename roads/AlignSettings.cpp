@@ -171,7 +171,8 @@ void CAlignSettings::SetAlignment(AlignmentVL* road, int returnToList)
     m_ReturnToList = returnToList;
     CViewServices& view = ViewServices::Get();
     m_PrevCurrentRoad = view.GetActiveAlignment();
-    view.SetActiveAlignment(road);
+    if (road)
+        view.SetActiveAlignment(road);
     if (road != m_LastRoad) {
         SetOptions(0, 0, 0, 0);
         m_RefLine = nullptr;

@@ -10,6 +10,7 @@
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
 #include "ControlsList.h"
+#include "DXFObject.h"
 #include "DesignEditorStandIns.h"
 #include "GradeModelVL.h"
 #include "LXDocVL.h"
@@ -19,6 +20,7 @@
 #include "PersonInput.h"
 #include "PointsFrameFixture.h"
 #include "ProfileVL.h"
+#include "SelectLineToolbar.h"
 #include "Prompt.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
@@ -339,6 +341,17 @@ TEST_F(RoadSettingsTest, NewTemplateSetsAreNumberedAndDuplicatesRefused)
     ASSERT_TRUE(reader.Load(written, &back, &units, &error, &warnings)) << CStringA(error).GetString();
     ASSERT_EQ(back.GetGradeModels()->GetCount(), 1);
     EXPECT_NE(back.GetGradeModels()->GetList().front()->GetGradeSurfaces()->GetMap().Find(L"Template 1"), nullptr);
+    // A peer reads it: the file is valid LandXML 1.0.
+    bool ran = false;
+    vl::test::RunCommand("xmllint --version 2>&1", ran);
+    if (!ran)
+        GTEST_SKIP() << "xmllint is not installed";
+    bool valid = false;
+    const std::string report = vl::test::RunCommand("xmllint --noout --schema '" + vl::test::SourceDir() +
+                                                        "/testdata/landxml/LandXML-1.0.xsd' '" +
+                                                        vl::test::HostPath(written.GetString()) + "' 2>&1",
+                                                    valid);
+    EXPECT_TRUE(valid) << report;
 }
 
 // New profiles: the proposal counts the list; a new name makes a profile
@@ -489,6 +502,51 @@ TEST_F(RoadSettingsTest, TheAlignmentEditorGetsTheRoadAndHandsItBack)
                                                                          : m_doc->GetLXDoc()->GetLXDocFileName();
     EXPECT_TRUE(std::filesystem::exists(vl::test::HostPath(file.GetString())));
     dlg->HideModeless();
+}
+
+// The frame's road settings command opens them on the current road; the
+// reference line is picked on the line selection bar, whose accept hands
+// the line back: the option comes on and the button names the line; the
+// stake button then starts reference-line staking with it.
+TEST_F(RoadSettingsTest, TheReferenceLineIsPickedOnTheLineBar)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    FigInfo figure;
+    figure.source = 6;
+    figure.name = L"KERB";
+    SegmentPnt* first = figure.Append(1000.0, 5000.0, 10.0, 0, 0, 0);
+    figure.Append(1000.0, 5100.0, 10.0, 0, 0, 0);
+    m_doc->SetActiveAlignment(m_road);
+    m_frame->SendMessage(WM_COMMAND, 22, 0);
+    vl::ui::test::ProcessEvents();
+    CAlignSettings* dlg = Stake()->GetRoadSettingsDlg();
+    ASSERT_TRUE(dlg->IsWindowVisible());
+    EXPECT_EQ(dlg->GetReturnToList(), 0);
+    EXPECT_EQ(dlg->GetAlignment(), m_road);
+
+    TapAsPerson(dlg->GetDlgItem(CAlignSettings::IDC_PICK_REFLINE));
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_EQ(dlg->IsPickingRefLine(), 1);
+    ASSERT_EQ(m_frame->GetCurrentMode(), 12);
+    auto* bar = static_cast<CSelectLineToolbar*>(m_frame->GetCreatedBarByTemplate(CSelectLineToolbar::IDD));
+    ASSERT_NE(bar, nullptr);
+    bar->Notify(2382, first, nullptr, CSelectLineToolbar::kSelectFigure);
+    TapAsPerson(bar->GetDlgItem(CSelectLineToolbar::IDC_ACCEPT));
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_EQ(dlg->IsPickingRefLine(), 0);
+    EXPECT_EQ(Options(dlg), kRoadOptRefLine);
+    EXPECT_EQ(dlg->GetRefLineText(), CString(L"KERB"));
+    CString caption;
+    dlg->GetDlgItem(CAlignSettings::IDC_PICK_REFLINE)->GetWindowText(caption);
+    EXPECT_EQ(caption, CString(L"KERB"));
+
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(0);
+    TapAsPerson(dlg->GetDlgItem(CAlignSettings::IDC_STAKE));
+    EXPECT_EQ(m_road->m_UseRefLine, 1);
+    EXPECT_FALSE(dlg->IsWindowVisible());
 }
 
 class RoadSettingsScreenTest : public RoadSettingsTest, public ::testing::WithParamInterface<std::pair<int, int>> {};
