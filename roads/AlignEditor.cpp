@@ -91,8 +91,6 @@ CVLBaseApp* App()
 }
 
 std::unique_ptr<CAlignEditor> g_AlignEditor;
-// The map panel takes the scene's settings once a run.
-bool g_PanelPrepared = false;
 
 bool IsElementKind(int kind)
 {
@@ -248,7 +246,7 @@ void CAlignEditor::EditAlignment(AlignmentVL* alignment, CAlignEditorOwner* owne
     Fill();
     UpdateButtons();
     DrawSelection(1);
-    FlushAlignmentGraphics();
+    RedrawElements();
 }
 
 void CAlignEditor::CopyEquations(StaEquationCollection& from, StaEquationCollection& to)
@@ -543,7 +541,7 @@ void CAlignEditor::OnElementEdited(CoordGeomType* element, double directionChang
     Fill();
     UpdateButtons();
     DrawSelection(1);
-    FlushAlignmentGraphics();
+    RedrawElements();
 }
 
 void CAlignEditor::RemoveElement(CoordGeomType* element)
@@ -640,7 +638,9 @@ void CAlignEditor::DrawSelection(int withAlignment)
         view->Update(0);
 }
 
-void CAlignEditor::FlushAlignmentGraphics()
+// The alignment's own figure is emptied and each element redrawn in its
+// segment, so that the map shows the elements as they are now.
+void CAlignEditor::RedrawElements()
 {
     if (m_pAlignment && m_pAlignment->GetSegmentKey() != 0 && rh::OpenSegmentByKey(m_pAlignment->GetSegmentKey())) {
         rh::FlushContents(".", "geometry");
@@ -671,8 +671,6 @@ void CAlignEditor::OnTogglePanel()
         UpdateButtons();
         return;
     }
-    if (m_PanelOn && m_pMap && m_pMap->IsReady() && !g_PanelPrepared)
-        g_PanelPrepared = true;
     m_Relayout = 1;
     PlaceControls();
     if (m_pMap)
@@ -864,7 +862,7 @@ void CAlignEditor::Close(int keep)
             rh::CloseSegment();
         }
         m_pAlignment->DrawStationMarkers(1);
-        FlushAlignmentGraphics();
+        RedrawElements();
         if (m_pAlignment->LabelsWanted())
             m_pAlignment->DrawStationMarkers(0);
     }

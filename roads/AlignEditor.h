@@ -140,7 +140,7 @@ private:
     // Chains every element from the index on to the one before it (the
     // first to the start given, else the alignment's start).
     void ChainFromIndex(std::size_t index, const PointType* start);
-    void FlushAlignmentGraphics();
+    void RedrawElements();
     void ShowFullMap();
     // Replaces the equations of one collection by copies of another's.
     static void CopyEquations(StaEquationCollection& from, StaEquationCollection& to);

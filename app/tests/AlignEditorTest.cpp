@@ -146,12 +146,28 @@ TEST_F(AlignEditorTest, ListsElementsAndEquationsInStationOrder)
     EXPECT_EQ(m_editor->GetSelectedRow(), 2);
     EXPECT_TRUE(m_editor->GetButton(CAlignEditor::IDC_EDIT)->IsWindowEnabled());
     EXPECT_TRUE(m_editor->GetButton(CAlignEditor::IDC_DELETE)->IsWindowEnabled());
+    // The curve and equation editors are still to come: they say so and
+    // leave the curve and the equations as they are.
+    const double curveLength = Elements()[1]->getLength();
+    const Pnt curveEnd = AlignEdEnd(Elements()[1]);
+    vl::ui::test::AnswerNextModal(CKWDialog::IDC_SECOND_BUTTON);
+    TapAsPerson(m_editor->GetButton(CAlignEditor::IDC_EDIT));
+    EXPECT_TRUE(m_editor->IsWindowVisible());
+    ASSERT_EQ(Elements().size(), 3u);
+    EXPECT_EQ(Elements()[1]->getLength(), curveLength);
+    EXPECT_EQ(AlignEdEnd(Elements()[1]).x, curveEnd.x);
+    EXPECT_EQ(AlignEdEnd(Elements()[1]).y, curveEnd.y);
+    vl::ui::test::AnswerNextModal(CKWDialog::IDC_SECOND_BUTTON);
+    TapAdd(CAlignEditor::ID_ADD_EQUATION);
+    EXPECT_EQ(m_road->staequation()->GetCount(), 1);
+    EXPECT_EQ(m_editor->GetGrid().GetRowCount(), 5);
     m_editor->HideModeless();
 }
 
 // The first element of an empty alignment starts at its start point and
 // station, heading north; a line left without length (its editor
-// cancelled) is removed again.
+// cancelled) is removed again; the road typed in gives the points of a
+// plain line computation.
 TEST_F(AlignEditorTest, FirstElementStartsTheAlignmentAndAnEmptyOneGoes)
 {
     Open();
@@ -184,6 +200,30 @@ TEST_F(AlignEditorTest, FirstElementStartsTheAlignmentAndAnEmptyOneGoes)
     ASSERT_EQ(Elements().size(), 1u);
     EXPECT_NEAR(AlignEdEnd(Elements()[0]).y, 7050.0, 1e-9);
     EXPECT_EQ(Cell(1, 1), CString(L"50.0000"));
+    // A second line at 45 degrees: the typed road's points at a station and
+    // offset equal the plain line computation.
+    TapAdd(CAlignEditor::ID_ADD_LINE);
+    ASSERT_EQ(Elements().size(), 2u);
+    m_editor->GetLineEditor()->ApplyEdit(CLineEditor::ROW_DIRECTION, L"45");
+    FinishLine(L"100", 1);
+    ASSERT_EQ(Elements().size(), 2u);
+    const double a = 45.0 * kAlignEdPi / 180.0;
+    const struct {
+        double station, offset;
+    } at[] = {{520, 0}, {520, -3}, {610, 2}, {649.5, -1.25}};
+    for (const auto& c : at) {
+        SCOPED_TRACE(c.station);
+        double e = 2000 + c.offset, n = 7000 + (c.station - 500);
+        if (c.station > 550) {
+            const double along = c.station - 550;
+            e = 2000 + along * std::sin(a) + c.offset * std::cos(a);
+            n = 7050 + along * std::cos(a) - c.offset * std::sin(a);
+        }
+        Pnt p;
+        ASSERT_EQ(road->PointAtStation(p, c.station, c.offset, 1, 0), 1);
+        EXPECT_NEAR(p.x, e, 0.0005);
+        EXPECT_NEAR(p.y, n, 0.0005);
+    }
     m_editor->HideModeless();
 }
 
@@ -381,6 +421,10 @@ TEST_F(AlignEditorTest, RendersInPortrait)
     TapAsPerson(m_editor->GetButton(CAlignEditor::IDC_PANEL));
     EXPECT_EQ(m_editor->IsPanelOn(), 1);
     EXPECT_TRUE(vl::ui::RenderToPng(m_editor, ShotPath("align_editor_panel_480x640.png")));
+    // The full map: the editor makes way for the map view bar.
+    TapAsPerson(m_editor->GetButton(CAlignEditor::IDC_FULL_MAP));
+    EXPECT_FALSE(m_editor->IsWindowVisible());
+    m_editor->ShowModeless(1);
     TapRow(1, true);
     EXPECT_TRUE(m_editor->GetLineEditor() && m_editor->GetLineEditor()->IsWindowVisible());
     FinishLine(nullptr, 0);
