@@ -11,6 +11,7 @@
 #include "EditEx.h"
 #include "Encoding.h"
 #include "GradeModelVL.h"
+#include "HScene.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
 #include "NDCControl.h"
@@ -217,6 +218,17 @@ void CAlignStakeDlg::SetAlignment(AlignmentVL* road, int reset)
             }
         } else {
             m_SourceLabel = CString(CLoadStr(IDS_SOURCE_SECTIONS)) + road->m_CurrentCrossSectSurfName;
+            // A dialog made for resuming has no stations listed yet: the list
+            // is filled, on the entry of the remembered station.
+            if (m_StationList && m_StationList->GetSafeHwnd() && m_StationList->GetCount() == 0) {
+                road->FillCrossSectStations(m_StationList.get(), road->m_CurrentCrossSectSurfName);
+                m_SectionName = road->m_CurrentCrossSectSurfName;
+                CrossSectSurfVL* surface = nullptr;
+                FindSection(m_Station, &surface);
+                for (int i = 0; surface && i < m_StationList->GetCount(); ++i)
+                    if (m_StationList->GetItemDataPtr(i) == surface)
+                        m_StationList->SetCurSel(i);
+            }
         }
     } else if (road->m_UseTemplate) {
         m_SourceLabel = CString(CLoadStr(IDS_SOURCE_TEMPLATE)) + road->m_TemplateName;
@@ -661,6 +673,13 @@ BOOL CAlignStakeDlg::OnInitDialog()
     if (!m_StationList->SubclassDlgItem(IDC_STATION_LIST, this))
         m_StationList.reset();
     m_SectionView->SubclassDlgItem(IDC_SECTION_VIEW, this);
+    // The section view shows offsets and elevations: the map's drawings and
+    // work area, which the control's picture includes, are left out.
+    if (HSegment* driver = HFindSegmentByKey(m_SectionView->GetDriverKey())) {
+        const std::vector<HSegment*> includes = driver->Includes();
+        for (HSegment* included : includes)
+            driver->RemoveInclude(included);
+    }
     m_LayoutPending = 1;
     UpdateControlStates();
     Exchange(0);

@@ -25,6 +25,8 @@
 #include "SurfacesVL.h"
 #include "SysMetrics.h"
 #include "T2.h"
+#include "TraverseCtrl.h"
+#include "TscStat.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -392,6 +394,61 @@ TEST_F(AlignStakeDlgTest, CrossSectionsComeFromTheListAndItsNeighbours)
     EXPECT_NEAR(m_road->m_StakeCentreElev, AlignStakeProfileZ(1040.0), 1e-9);
     EXPECT_EQ(m_frame->GetCurrentMode(), 7);
     EXPECT_NE(m_frame->GetStakeBar()->GetStakeKind(), 0);
+
+    // Back to road staking (as the stake bar's close returns): the road's
+    // remembered values; the design point staked with the instrument
+    // connected.
+    m_frame->ShowStakeBar(0);
+    dlg = Stake(0);
+    EXPECT_EQ(dlg->m_Station, 1040.0);
+    EXPECT_EQ(dlg->m_ExtraOffset, 0.0);
+    Enter(dlg, CAlignStakeDlg::IDC_EXTRA_OFFSET, L"0.5");
+    Press(dlg, CAlignStakeDlg::IDC_STAKE_POINT);
+    vl::ui::test::ProcessEvents();
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    EXPECT_EQ(m_road->m_StakeBySection, 0);
+    EXPECT_NEAR(m_road->m_StakeExtraOffset, 0.5, 1e-9);
+    EXPECT_EQ(m_frame->GetCurrentMode(), 7);
+}
+
+// After a store on the road the stake bar offers the offset stake beside the
+// road; staking it and closing returns to road staking on the remembered
+// station.
+TEST_F(AlignStakeDlgTest, AStoreOffersTheOffsetStakeAndClosingReturnsToRoadStaking)
+{
+    Open(480, 640);
+    ASSERT_FALSE(HasFatalFailure());
+    UseSections();
+    CAlignStakeDlg* dlg = Stake(1);
+    ASSERT_NE(dlg, nullptr);
+    Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"-8");
+    Press(dlg, CAlignStakeDlg::IDC_STAKE_SECTION);
+    vl::ui::test::ProcessEvents();
+    CStakeBar* bar = m_frame->GetStakeBar();
+    ASSERT_EQ(m_frame->GetCurrentMode(), 7);
+    // The store's results: 2 left of the section point at 1040.
+    TscStat* job = m_app.GetTraverseCtrl()->GetTscStat();
+    job->m_Station = 1040.0;
+    job->m_Offset = 2.0;
+    job->m_HC = 0.0;
+    job->m_OffsetDirection = 2;
+    job->m_StakeElevation = 100.0;
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);
+    bar->OnPointStored();
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(24673)));
+    ASSERT_NE(bar->GetPoint(), nullptr);
+    Pnt offsetStake;
+    bar->GetPoint()->getPnt(offsetStake);
+    EXPECT_NEAR(offsetStake.x, 998.0, 1e-6);
+    EXPECT_NEAR(offsetStake.y, 5040.0, 1e-6);
+    EXPECT_EQ(bar->IsReturningToRoad(), 1);
+    bar->CloseStakeBar(0);
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(dlg->IsWindowVisible());
+    EXPECT_EQ(dlg->GetAlignment(), m_road);
+    EXPECT_EQ(dlg->m_Station, 1040.0);
 }
 
 // The mends: a road never staked resumes at its start station; a free
@@ -418,11 +475,22 @@ TEST_F(AlignStakeDlgTest, ResumingEmptySectionsAndReplacedTemplateSections)
     CrossSectVL* second = dlg->GetTemplateSection();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(m_road->m_CurrentSection, second);
-    // Another road (here: none) lets the held section go, and the road's
-    // current section with it.
+    // At a station where the road has a section of its own the template's
+    // surface goes into it: one at a time, the one before removed.
+    CrossSectVL* own = m_road->CrossSectAtStation(1040.0);
+    ASSERT_NE(own, nullptr);
+    for (const wchar_t* station : {L"1040", L"1040", L"1120", L"1040"})
+        Enter(dlg, CAlignStakeDlg::IDC_STATION, station);
+    EXPECT_EQ(own->Surfaces().size(), 2u);
+    EXPECT_EQ(dlg->GetTemplateSection(), nullptr);
+    EXPECT_EQ(m_road->m_CurrentSection, own);
+    // Letting the road go (it is removed) takes the held section and
+    // surface away, and the road's current section with them.
+    Enter(dlg, CAlignStakeDlg::IDC_STATION, L"1120");
     dlg->ForgetAlignment(m_road);
     EXPECT_EQ(dlg->GetTemplateSection(), nullptr);
     EXPECT_EQ(m_road->m_CurrentSection, nullptr);
+    EXPECT_EQ(own->Surfaces().size(), 1u);
 
     // A section without points (a new template set's empty zones): a free
     // offset keeps the design elevation and gives no outermost point.
@@ -436,6 +504,11 @@ TEST_F(AlignStakeDlgTest, ResumingEmptySectionsAndReplacedTemplateSections)
     m_road->m_StakeStation = 1150.0;
     dlg = Stake(0);
     ASSERT_EQ(dlg->m_SectionSurf, surface);
+    // Resumed on a new dialog, the list holds the road's stations with the
+    // remembered one chosen.
+    auto* list = static_cast<CComboBox*>(dlg->GetDlgItem(CAlignStakeDlg::IDC_STATION_LIST));
+    EXPECT_EQ(list->GetCount(), 3);
+    EXPECT_EQ(list->GetItemDataPtr(list->GetCurSel()), surface);
     Enter(dlg, CAlignStakeDlg::IDC_DESIGN_ELEV, L"123");
     Enter(dlg, CAlignStakeDlg::IDC_OFFSET, L"2");
     EXPECT_EQ(dlg->m_PointIndex, -1);
