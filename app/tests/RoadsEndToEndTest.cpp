@@ -134,6 +134,47 @@ protected:
     CT2DialogBar* m_bar = nullptr;
 };
 
+// The design file of the project "Corridor": the road "Corridor" north from
+// 2010 N, 3000 E for 100 from station 0, with cross sections at 40 and 60
+// (surface "Design": 99.9 at 5 either side, 100 on the centre line).
+constexpr const char* kRoadsCorridorXml = R"(<?xml version="1.0" encoding="UTF-8"?>
+<LandXML xmlns="http://www.landxml.org/schema/LandXML-1.0" date="2026-01-02" time="03:04:05" version="1.0">
+  <Units><Metric areaUnit="squareMeter" linearUnit="meter" volumeUnit="cubicMeter" temperatureUnit="celsius" pressureUnit="milliBars" angularUnit="decimal degrees" directionUnit="decimal degrees"/></Units>
+  <Alignments name="Design">
+    <Alignment name="Corridor" staStart="0" length="100">
+      <CoordGeom>
+        <Line staStart="0" length="100" dir="0"><Start>2010 3000</Start><End>2110 3000</End></Line>
+      </CoordGeom>
+      <CrossSects>
+        <CrossSect sta="40"><CrossSectSurf name="Design"><PntList2D>-5 99.9 0 100 5 99.9</PntList2D></CrossSectSurf></CrossSect>
+        <CrossSect sta="60"><CrossSectSurf name="Design"><PntList2D>-5 99.9 0 100 5 99.9</PntList2D></CrossSectSurf></CrossSect>
+      </CrossSects>
+    </Alignment>
+  </Alignments>
+</LandXML>
+)";
+
+class RoadsCorridorEndToEnd : public RoadsEndToEnd {
+protected:
+    void SetUp() override
+    {
+        FreshProgramTest::SetUp();
+        vl::ui::SetScreenSize(480, 640);
+        ASSERT_NO_FATAL_FAILURE(WriteStationProject("Corridor"));
+        // The project as an earlier day left it: its design file a
+        // background layer.
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Corridor\\design.xml"), kRoadsCorridorXml);
+        vl::test::WriteHostFile(vl::test::HostPath(L"\\VL Projects\\Corridor\\Corridor.ini"),
+                                "[LAYERS]\nFile00=design.xml\n");
+        const std::string scene = vl::test::DeviceRoot() + "/corridor.scene";
+        m_transcript = vl::test::DeviceRoot() + "/corridor-transcript.txt";
+        vl::test::WriteHostFile(scene, "station 2000 3000 50\ninstrument-height 1.55\norientation 330\n"
+                                       "prism C1 2050 3003 99.94 0\naim C1\n");
+        std::string output;
+        ASSERT_TRUE(m_sim.Start(scene, m_transcript, output)) << output;
+    }
+};
+
 } // namespace
 
 TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
@@ -294,4 +335,64 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     TapAsPerson(tool->GetDlgItem(CRoadTool::IDC_STAKE_ROAD));
     ASSERT_TRUE(staking->IsWindowVisible() || (stk->GetAlignStakeDlg() && stk->GetAlignStakeDlg()->IsWindowVisible()));
     EXPECT_EQ(stk->GetAlignStakeDlg()->GetAlignment(), road);
+}
+
+// A road of the design file staked by its cross sections: Menu, Roads; the
+// road picked in the list and opened; cross sections chosen in its
+// settings; Stake; the first section station, offset 3; the stake bar on
+// the road; its Close: back to road staking on the road.
+TEST_F(RoadsCorridorEndToEnd, StakeARoadBySectionsAndTakeTheOffsetStake)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Corridor", &m_bar, StationShownLog));
+    CMainFrame* frame = m_app.GetMainFrame();
+    StkManager* stk = m_app.GetStakeManager();
+    AnswerNextModal(RoadsStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kRoadsHomeAction); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    CAlignmentDlg* list = stk->GetAlignmentDlg();
+    ASSERT_TRUE(list->IsWindowVisible()) << StationShownLog();
+    // The project's set, the design file's set and its road.
+    int roadRow = -1;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->GetGrid().GetItemText(row, 0) == CString(L"Corridor") && list->GetRowObject(row)->GetKind() == 1)
+            roadRow = row;
+    ASSERT_GE(roadRow, 0) << "the design file's road is not listed";
+    EXPECT_EQ(list->GetGrid().GetItemText(roadRow - 1, 0), CString(L"design.xml"));
+    CRect cell;
+    ASSERT_TRUE(list->GetGrid().GetCellRect(roadRow, 0, &cell));
+    vl::ui::test::Tap(&list->GetGrid(), cell.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    AlignmentVL* road = list->GetSelectedRoad();
+    ASSERT_NE(road, nullptr);
+    RoadsShot(list, "roads_list_480x640.png");
+    TapAsPerson(list->GetDlgItem(CAlignmentDlg::IDC_SELECT_ROAD));
+    CAlignSettings* settings = stk->GetRoadSettingsDlg();
+    ASSERT_TRUE(settings->IsWindowVisible()) << StationShownLog();
+    // The road's sections give cross-section mode (ticked when the
+    // settings open on a road that has only sections).
+    if (!settings->IsDlgButtonChecked(CAlignSettings::IDC_OPT_SECTIONS))
+        TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_OPT_SECTIONS));
+    ASSERT_TRUE(settings->IsDlgButtonChecked(CAlignSettings::IDC_OPT_SECTIONS));
+    RoadsShot(settings, "roads_settings_sections_480x640.png");
+    ASSERT_TRUE(settings->GetDlgItem(CAlignSettings::IDC_STAKE)->IsWindowEnabled());
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_STAKE));
+    CAlignStakeDlg* staking = stk->GetAlignStakeDlg();
+    ASSERT_TRUE(staking && staking->IsWindowVisible()) << StationShownLog();
+    EXPECT_EQ(road->m_UseCrossSections, 1);
+    // The first section's station, offset 3.
+    TypeAsPerson(staking, CAlignStakeDlg::IDC_OFFSET, L"3");
+    DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_EXTRA_OFFSET));
+    EXPECT_NEAR(staking->m_Station, 40.0, 1e-9);
+    RoadsShot(staking, "roads_staking_sections_480x640.png");
+    TapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STAKE_POINT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000)) << StationShownLog();
+    CStakeBar* bar = frame->GetStakeBar();
+    EXPECT_EQ(bar->GetAlignment(), road);
+
+    // The bar stakes the road at the section's station and offset.
+    EXPECT_EQ(bar->GetStakeKind(), stakeguide::KIND_LINE);
+    EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/roads_slope_480x640.png"));
+    TapAsPerson(bar->GetDlgItem(CStakeBar::IDC_CLOSE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return staking->IsWindowVisible() != 0; }, 5000)) << StationShownLog();
+    EXPECT_EQ(staking->GetAlignment(), road);
 }
