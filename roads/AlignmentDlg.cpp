@@ -463,6 +463,20 @@ void CAlignmentDlg::OnDeleteRoad()
     UpdateButtons();
 }
 
+void CAlignmentDlg::ForgetRoad(const AlignmentVL* road)
+{
+    if (!road)
+        return;
+    if (m_SelectedRoad == road)
+        m_SelectedRoad = nullptr;
+    if (RowOf(road) >= 0) {
+        m_Rows.clear();
+        if (m_Grid.GetSafeHwnd())
+            m_Grid.DeleteAllItems();
+    }
+    UpdateButtons();
+}
+
 void CAlignmentDlg::OnShowMap()
 {
     if (m_MapView.GetDriverKey() == HC_NO_KEY)

@@ -9,6 +9,7 @@
 #include "GridCtrl.h"
 #include "KWDialog.h"
 #include "NDCControl.h"
+#include "RoadHolders.h"
 
 #include <array>
 #include <memory>
@@ -26,7 +27,7 @@ class Object;
 // list, -1 when it is absent or null.
 int CollectRoads(std::vector<AlignmentVL*>& list, const Alignment* road);
 
-class CAlignmentDlg : public CKWDialog {
+class CAlignmentDlg : public CKWDialog, public RoadHolder {
     DECLARE_DYNAMIC(CAlignmentDlg)
 public:
     enum : UINT {
@@ -66,6 +67,10 @@ public:
     int GetRowCount() const { return static_cast<int>(m_Rows.size()); }
     CGridCtrl& GetGrid() { return m_Grid; }
     CNDCControl& GetMapControl() { return m_MapView; }
+
+    // A road freed elsewhere (a background document removed): the list
+    // lets go of it and is filled again.
+    void ForgetRoad(const AlignmentVL* road) override;
 
     // A road's set and that set's document (null when it has none).
     static Alignments* SetOf(const AlignmentVL* road);
