@@ -1,4 +1,5 @@
 // The map view's services, answered by the application.
+#include "AlignmentVL.h"
 #include "MainFrm.h"
 #include "PointLabels.h"
 #include "ServiceAdapters.h"
@@ -28,6 +29,15 @@ public:
     {
         if (CVeltranoDoc* doc = Doc())
             doc->SetActiveAlignment(alignment);
+    }
+    AlignmentVL* GetPickedRoad() override
+    {
+        return Doc() ? dynamic_cast<AlignmentVL*>(Doc()->GetPickedObject()) : nullptr;
+    }
+    void SetPickedRoad(AlignmentVL* road) override
+    {
+        if (CVeltranoDoc* doc = Doc())
+            doc->SetPickedObject(road);
     }
     SurfaceVL* GetActiveSurface() override { return App() ? App()->GetActiveSurface() : nullptr; }
     void SetActiveSurface(SurfaceVL* surface) override

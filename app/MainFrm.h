@@ -107,6 +107,7 @@ public:
     CNDCSectionViewbar* GetSectionViewBar() { return m_pSectionViewBar; }
     CObservationToolbar* GetObservationBar() { return m_pObservationBar; }
     CStakeBar* GetStakeBar() { return m_pStakeBar; }
+    CRoadTool* GetRoadTool() { return m_pRoadTool; }
     CResectionToolbar* GetResectionToolbar() { return m_pResectionToolbar; }
     CSelectPointToolbar* GetSelectPointToolbar() { return m_pSelectPointToolbar; }
     CPointTool* GetPointTool() { return m_pPointTool; }

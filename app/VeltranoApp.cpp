@@ -1,3 +1,5 @@
+#include "AlignmentDlg.h"
+#include "AlignmentVL.h"
 #include "VeltranoApp.h"
 #include "ServiceAdapters.h"
 
@@ -194,11 +196,17 @@ void CVeltranoApp::GetAutomapTemplatePath(CString* path, int full)
     *path = full == 1 ? m_DefaultAutomap : m_DefaultAutomap.Mid(m_DefaultAutomap.ReverseFind(L'\\') + 1);
 }
 
-int CVeltranoApp::CollectAlignments(CPtrArray*, void*)
+int CVeltranoApp::CollectAlignments(CPtrArray* list, void* alignment)
 {
-    // The open project's LandXML document and the background manager's
-    // documents hold the alignments; neither exists yet, so none is met.
-    return -1;
+    // The project's road sets, then each background LandXML document's.
+    std::vector<AlignmentVL*> roads;
+    const int at = CollectRoads(roads, static_cast<const Alignment*>(alignment));
+    if (list) {
+        list->RemoveAll();
+        for (AlignmentVL* road : roads)
+            list->Add(road);
+    }
+    return at;
 }
 
 void CVeltranoApp::SetConstInspManager(ConstInspManager* manager)

@@ -794,8 +794,10 @@ AlignmentVL* CVeltranoDoc::SetActiveAlignment(AlignmentVL* alignment)
     NDCModel* model = app->GetNDCModel();
     if (!alignment && model) {
         // The cleared alignment's drawing and its station marks go.
-        if (HSegment* segment = model->GetModelSegment()->Find(kAlignmentSegment))
+        if (HSegment* segment = model->GetModelSegment()->Find(kAlignmentSegment)) {
             segment->Flush();
+            segment->SetUserValue(nullptr);
+        }
         model->ClearMarkers(kStationMarkers);
         model->ClearMarkers(kOffsetMarkers);
     }

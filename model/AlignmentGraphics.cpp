@@ -302,6 +302,9 @@ void AlignmentVL::CreateSegment(LPCTSTR name)
 {
     if (!CreateNDCSegment(name))
         return;
+    // A pick on the road's lines finds the road.
+    if (HSegment* segment = HFindSegmentByKey(GetSegmentKey()))
+        segment->SetUserValue(this);
     CoordGeomCollectionVL* geoms = GetCoordGeoms();
     geoms->SetSegmentKey(GetSegmentKey());
     geoms->OrState(0x8 | 0x2000 | 0x4000 | 0x8000);
@@ -347,8 +350,11 @@ void AlignmentVL::Draw(int flag)
     HSegment* workarea = scene->GetWorkarea();
     if (!workarea || !rh::OpenSegmentByKey(workarea->Key()))
         return;
-    rh::OpenSegment("alignment");
+    const HC_KEY highlight = rh::OpenSegment("alignment");
     FlushSegment(".", "everything");
+    // A tap on the highlight picks the road it shows.
+    if (HSegment* segment = HFindSegmentByKey(highlight))
+        segment->SetUserValue(flag == 1 ? this : nullptr);
     if (flag == 1) {
         // The highlight is drawn heavier than the elements below it.
         rh::SetLineWeight(2.0);

@@ -193,6 +193,9 @@ public:
     void setState(int v) { m_StateValue = v; m_HasState = 1; }
     bool hasValue_State() const { return m_HasState != 0; }
     void resetValue_State() { m_HasState = 0; }
+    // Whether the road list shows the set's roads under it (open at first).
+    int IsExpanded() const { return m_Expanded; }
+    void SetExpanded(int expanded) { m_Expanded = expanded ? 1 : 0; }
     // Kept for the document's callers: the set's name.
     CString GetName() const { return m_Name; }
     void SetName(LPCTSTR v) { setName(v); }
@@ -211,6 +214,7 @@ private:
     unsigned char m_HasState = 0;
     AlignmentCollectionVL* m_pAlignments = nullptr;
     FeatureCollection* m_pFeatures = nullptr;
+    int m_Expanded = 1;
 };
 
 // The document's alignment sets by name.

@@ -886,6 +886,12 @@ void CAlignEditor::OnCancel()
     Close(0);
 }
 
+void CAlignEditor::ForgetRoad(const AlignmentVL* road)
+{
+    if (road && m_pAlignment == road)
+        ForgetProject();
+}
+
 void CAlignEditor::ForgetProject()
 {
     if (m_pLineEditor && m_pLineEditor->GetLine())

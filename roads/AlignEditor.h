@@ -13,6 +13,7 @@
 // is shown again and told whether the alignment changed.
 #pragma once
 
+#include "RoadHolders.h"
 #include "GridCtrl.h"
 #include "KWDialog.h"
 #include "LineEditor.h"
@@ -39,7 +40,7 @@ public:
     virtual void OnAlignEditorClosed(int changed) = 0;
 };
 
-class CAlignEditor : public CKWDialog, public CLineEditorParent {
+class CAlignEditor : public CKWDialog, public CLineEditorParent, public RoadHolder {
     DECLARE_DYNAMIC(CAlignEditor)
 public:
     // Templates (portrait, landscape) and controls.
@@ -115,6 +116,8 @@ public:
     // The project closes: its alignments are about to be freed; the editor
     // hides and lets go of them (the edits stay as they are).
     void ForgetProject();
+    // A road is about to be freed: editing it ends as when the project goes.
+    void ForgetRoad(const AlignmentVL* road) override;
 
 protected:
     BOOL OnInitDialog() override;

@@ -193,7 +193,7 @@ void CAlignSettings::SetAlignment(AlignmentVL* road, int returnToList)
     FillControls();
 }
 
-void CAlignSettings::ForgetRoad(AlignmentVL* road)
+void CAlignSettings::ForgetRoad(const AlignmentVL* road)
 {
     if (!road)
         return;

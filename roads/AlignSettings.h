@@ -12,6 +12,7 @@
 // road's geometry, profiles and template sets, not these choices.
 #pragma once
 
+#include "RoadHolders.h"
 #include "AlignEditor.h"
 #include "KWDialog.h"
 
@@ -29,7 +30,7 @@ class GradeSurfaceVL;
 class LXDocVL;
 class ProfAlignVL;
 
-class CAlignSettings : public CKWDialog, public CAlignEditorOwner {
+class CAlignSettings : public CKWDialog, public CAlignEditorOwner, public RoadHolder {
     DECLARE_DYNCREATE(CAlignSettings)
 public:
     // Templates: portrait and landscape.
@@ -121,7 +122,7 @@ public:
     void Reset();
     // The road is about to be freed: the dialog (and its start dialog) let go
     // of it wherever they hold it.
-    void ForgetRoad(AlignmentVL* road);
+    void ForgetRoad(const AlignmentVL* road) override;
 
     // ---- What the buttons and lists do (a tap reaches these)
     void OnOptCrossSections();

@@ -261,6 +261,11 @@ void CAlignStakeDlg::ForgetAlignment(const AlignmentVL* road)
         HideModeless();
 }
 
+int CAlignStakeDlg::IsStakingRoad(const AlignmentVL* road) const
+{
+    return road && road == m_Alignment && GetSafeHwnd() && IsWindowVisible() ? 1 : 0;
+}
+
 void CAlignStakeDlg::OnModelFreed()
 {
     m_SectionIndex.clear();

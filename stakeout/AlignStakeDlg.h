@@ -12,6 +12,7 @@
 // and offset (the benchmarks and tests do).
 #pragma once
 
+#include "RoadHolders.h"
 #include "KWDialog.h"
 #include "Pnt.h"
 
@@ -27,7 +28,7 @@ class CrossSectSurfVL;
 class CrossSectVL;
 class StkManager;
 
-class CAlignStakeDlg : public CKWDialog {
+class CAlignStakeDlg : public CKWDialog, public RoadHolder {
     DECLARE_DYNCREATE(CAlignStakeDlg)
 public:
     enum : UINT { IDD = 2145, IDD_LANDSCAPE = 2631 };
@@ -111,6 +112,10 @@ public:
     // The road is about to go (deleted from the project): every hold on it
     // and on its sections is dropped, the map markers cleared.
     void ForgetAlignment(const AlignmentVL* road);
+    // The road list removes a road: as ForgetAlignment; a road shown here
+    // is being staked.
+    void ForgetRoad(const AlignmentVL* road) override { ForgetAlignment(road); }
+    int IsStakingRoad(const AlignmentVL* road) const override;
     // The project's model (the road with it) is already gone: the holds are
     // dropped without touching it.
     void OnModelFreed();

@@ -1209,3 +1209,26 @@ void CStakeBar::DrawSectionView()
                                              return services.FitSectionView(w, &v, &e) != 0;
                                          });
 }
+
+// ---- Roads that go -------------------------------------------------------------------------
+
+void CStakeBar::ForgetRoad(const AlignmentVL* road)
+{
+    if (m_Alignment == road) {
+        m_Alignment = nullptr;
+        m_ByStationOffset = 0;
+    }
+    if (m_ReturnAlignment == road) {
+        m_ReturnAlignment = nullptr;
+        m_ReturnToRoad = 0;
+    }
+}
+
+int CStakeBar::IsStakingRoad(const AlignmentVL* road) const
+{
+    if (!road)
+        return 0;
+    if (m_ReturnToRoad && m_ReturnAlignment == road)
+        return 1;
+    return m_Alignment == road && GetSafeHwnd() && IsWindowVisible() ? 1 : 0;
+}

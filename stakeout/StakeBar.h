@@ -10,6 +10,7 @@
 #include "HScene.h"
 #include "KWToolbar.h"
 #include "Pnt.h"
+#include "RoadHolders.h"
 #include "SectionView.h"
 #include "Shot.h"
 #include "StakeGuidance.h"
@@ -33,7 +34,7 @@ struct GnssFix {
     double northing, easting, elevation, speed, heading;
 };
 
-class CStakeBar : public CKWToolbar {
+class CStakeBar : public CKWToolbar, public RoadHolder {
     DECLARE_DYNAMIC(CStakeBar)
 public:
     enum : UINT {
@@ -190,6 +191,15 @@ public:
     int GetSelectedPage() const;
 
     static UINT GetUpdateMessage();
+
+    // A road is about to be freed: the bar lets go of it (the road it
+    // stakes and the road it returns to after an offset stake).
+    void ForgetRoad(const AlignmentVL* road) override;
+    // 1 while the bar is on the road, or returns to it after the offset stake.
+    int IsStakingRoad(const AlignmentVL* road) const override;
+    // The road staked and the road returned to after an offset stake.
+    AlignmentVL* GetAlignment() const { return m_Alignment; }
+    AlignmentVL* GetReturnAlignment() const { return m_ReturnAlignment; }
 
 protected:
     void OnBarCreated() override;

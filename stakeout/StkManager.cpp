@@ -8,6 +8,7 @@
 #include "AlignStakeDlg.h"
 #include "AlignmentBase.h"
 #include "AlignSettings.h"
+#include "AlignmentDlg.h"
 #include "AlignmentVL.h"
 #if __has_include("AlignmentDlg.h")
 #include "AlignmentDlg.h"
@@ -19,7 +20,6 @@
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
-#include "RoadStandIns.h"
 #include "StakeDialogStandIns.h"
 #include "StakeServices.h"
 #include "StakingListVL.h"
@@ -162,10 +162,10 @@ const MethodEntry kMethodEntries[] = {
 
 // ---- Life ------------------------------------------------------------------------------
 
-// The line and reference-line staking dialogs, the road list, road staking
-// and the reference-line calculator are not made yet: they answer through
-// their stand-ins (StakeDialogStandIns.cpp, RoadStandIns.cpp), so their
-// members stay null. The road settings are made on first use.
+// The line and reference-line staking dialogs and the reference-line
+// calculator are not made yet: they answer through their stand-ins
+// (StakeDialogStandIns.cpp), so their members stay null. The road list, the
+// road settings and the road staking dialog are made on first use.
 StkManager::StkManager() { ResetSettings(); }
 
 StkManager::~StkManager()
@@ -184,6 +184,8 @@ StkManager::~StkManager()
         m_pAlignSettings->CloseModeless();
     delete m_pAlignSettings;
     m_pAlignSettings = nullptr;
+    delete m_pAlignmentDlg;
+    m_pAlignmentDlg = nullptr;
 }
 
 void StkManager::ResetSettings()
@@ -733,9 +735,21 @@ void StkManager::StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure)
 
 // ---- Owned dialogs ---------------------------------------------------------------------
 
-void StkManager::ShowAlignmentManager() { road_standins::ShowRoadList(*this); }
+void StkManager::ShowAlignmentManager()
+{
+    CAlignmentDlg* list = GetAlignmentDlg();
+    if (!list)
+        return;
+    list->ShowModeless(1);
+    list->Refresh();
+}
 
-CAlignmentDlg* StkManager::GetAlignmentDlg() { return m_pAlignmentDlg; }
+CAlignmentDlg* StkManager::GetAlignmentDlg()
+{
+    if (!m_pAlignmentDlg)
+        m_pAlignmentDlg = new CAlignmentDlg;
+    return m_pAlignmentDlg;
+}
 
 CAlignSettings* StkManager::GetRoadSettingsDlg()
 {
@@ -801,6 +815,12 @@ CStkPntDlg* StkManager::ShowStakePointsDialog(const Pnt& point)
 }
 
 // ---- The project's model ---------------------------------------------------------------
+
+void StkManager::ForgetRoad(const AlignmentVL* road)
+{
+    if (road && m_pCurrentRoad == road)
+        m_pCurrentRoad = nullptr;
+}
 
 void StkManager::OnProjectModelFreed()
 {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Pnt.h"
+#include "RoadHolders.h"
 #include "StkManagerBase.h"
 #include "WinCollections.h"
 
@@ -24,7 +25,7 @@ class CgPoint;
 class FigInfo;
 struct SegmentPnt;
 
-class StkManager : public StkManagerBase {
+class StkManager : public StkManagerBase, public RoadHolder {
 public:
     // Staking methods (m_StakeMethod): 0 none chosen, 1 without
     // auto-location, 2 to 5 auto-location methods (5 uses the auto-locator's
@@ -197,6 +198,8 @@ public:
     // road (both point into it) are dropped and the surface flag cleared.
     // The model makes the first alignment it loads the current road again.
     void OnProjectModelFreed();
+    // A road is about to be freed: the current road lets go of it.
+    void ForgetRoad(const AlignmentVL* road) override;
 
     // ---- Settings members
     double m_Tolerance = 0.03;          // metres

@@ -1,5 +1,7 @@
 #include "BackgroundManager.h"
 
+#include "RoadHolders.h"
+
 #include "AlignmentVL.h"
 #include "CgPointsVL.h"
 #include "LXDocVL.h"
@@ -70,6 +72,12 @@ void CBackgroundManager::ReleaseDocument(LXDocVL* document)
                                                                 ->GetLXDocParent() == document)
             stake->m_pCurrentRoad = nullptr;
     }
+    // Whoever holds one of its roads lets go of it first.
+    if (AlignmentsCollectionVL* sets = document->GetAlignments())
+        for (auto& [setName, set] : sets->GetMap())
+            if (set)
+                for (auto& [name, road] : set->GetAlignments())
+                    RoadHolder::NotifyRoadRemoved(road);
     document->setVisible(false);
     // The document's graphics carry its objects' addresses: they go with it.
     document->CacheUnload();

@@ -7,6 +7,7 @@
 #include "NDCView.h"
 #include "ViewUpdateLock.h"
 
+#include "AlignmentVL.h"
 #include "CgPoint.h"
 #include "Figures.h"
 #include "MapToolbar.h"
@@ -42,6 +43,7 @@ enum : int {
     kModePointChooser = 11,
     kModeStake = 5,
     kModeMapSelect = 21,
+    kModeRoadTool = 32,
 };
 
 NDCView* AsNDCView(HBaseView* view)
@@ -465,6 +467,24 @@ int NDCOpSelectAperture::OnLButtonDown(HEventInfo& event)
     const HC_KEY picked = key != HC_NO_KEY ? key : set->GetSize() > 0 ? set->GetAt(0) : HC_NO_KEY;
     Object* object = view ? static_cast<Object*>(view->ResolveSelection(set, &screen, key)) : nullptr;
     set->DeSelectAll();
+    // A tapped road (or an element of it) is recorded and opens the road
+    // tool; any other pick records none.
+    // A road's segment names its road; the road's lines are picked by the
+    // key under the pen.
+    Object* hit = object;
+    if (!hit && view && picked != HC_NO_KEY)
+        hit = static_cast<Object*>(view->ResolvePickedObject(picked));
+    AlignmentVL* road = nullptr;
+    for (Object* o = hit; o && !road; o = o->GetOwner())
+        road = dynamic_cast<AlignmentVL*>(o);
+    ViewServices::Get().SetPickedRoad(road);
+    if (road) {
+        // Only from the map's own modes: a tool that is open keeps the map.
+        const int now = frame ? frame->GetCurrentMode() : 0;
+        if (now == kModeSurvey || now == kModeSurveyAlt || now == kModeRoadTool)
+            frame->ShowRoadTool(1);
+        return HOP_OK;
+    }
     // A tapped segment of a figure becomes the figures' edit node (which
     // shows the line command bar on it in the survey mode), and a tool that
     // asked for a line gets it.

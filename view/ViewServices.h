@@ -43,6 +43,10 @@ public:
     // The active alignment and the active surface.
     virtual AlignmentVL* GetActiveAlignment() { return nullptr; }
     virtual void SetActiveAlignment(AlignmentVL* alignment) { (void)alignment; }
+    // The road recorded by the last pick on the map (none after a pick of
+    // anything else); the road tool starts on it.
+    virtual AlignmentVL* GetPickedRoad() { return nullptr; }
+    virtual void SetPickedRoad(AlignmentVL* road) { (void)road; }
     virtual SurfaceVL* GetActiveSurface() { return nullptr; }
     virtual void SetActiveSurface(SurfaceVL* surface) { (void)surface; }
 

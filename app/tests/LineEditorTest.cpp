@@ -161,8 +161,8 @@ TEST_F(LineEditorTest, NoStartStationShowsEmptyStations)
     EXPECT_FALSE(m_editor->GetRowText(CLineEditor::ROW_LENGTH).IsEmpty());
 }
 
-// From the road list: the alignment editor lists the three elements; the
-// first straight tapped and Edit open the line editor; turning it by 10 degrees and
+// The alignment editor lists the three elements; the first straight
+// tapped and Edit open the line editor; turning it by 10 degrees and
 // OK re-attaches the curve at the straight's new end, turned with it.
 TEST_F(LineEditorTest, TheAlignmentEditorReattachesTheFollowingElements)
 {
@@ -171,7 +171,8 @@ TEST_F(LineEditorTest, TheAlignmentEditorReattachesTheFollowingElements)
         return;
     m_editor.reset();
     m_doc->SetActiveAlignment(m_alignment);
-    m_frame->SendMessage(WM_COMMAND, 1748, 0);
+    GetAlignEditor()->ShowModeless(1);
+    GetAlignEditor()->EditAlignment(m_alignment, nullptr);
     vl::ui::test::ProcessEvents();
     CAlignEditor* list = GetAlignEditor();
     ASSERT_TRUE(list->IsWindowVisible());
@@ -221,7 +222,8 @@ TEST_F(LineEditorTest, RendersInLandscape)
     EXPECT_TRUE(vl::ui::RenderToPng(m_editor.get(), ShotPath("line_editor_640x480.png")));
     m_editor.reset();
     m_doc->SetActiveAlignment(m_alignment);
-    m_frame->SendMessage(WM_COMMAND, 1748, 0);
+    GetAlignEditor()->ShowModeless(1);
+    GetAlignEditor()->EditAlignment(m_alignment, nullptr);
     vl::ui::test::ProcessEvents();
     EXPECT_TRUE(vl::ui::RenderToPng(GetAlignEditor(), ShotPath("align_editor_640x480.png")));
     GetAlignEditor()->HideModeless();

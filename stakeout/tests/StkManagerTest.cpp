@@ -13,6 +13,7 @@
 #include "StakeServices.h"
 #include "StakingListVL.h"
 #include "StkManager.h"
+#include "AlignmentDlg.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 
@@ -389,7 +390,7 @@ TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
     struct Case {
         const char* name;
         Alignment* current;
-        int prompts;          // the road list's stand-in prompt
+        int list;             // 1: the road list opens
         AlignmentVL* staked;  // the road the staking dialog holds
     };
     const Case cases[] = {
@@ -401,14 +402,21 @@ TEST_F(StkManagerTest, RoadStakingStakesTheRoadItChecked)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         CPrompt::ResetTestHook();
+        if (m_stake.HasAlignmentDlg())
+            m_stake.GetAlignmentDlg()->HideModeless();
         m_stake.m_pCurrentRoad = c.current;
         m_stake.StakeAlignment(nullptr, 0);
-        EXPECT_EQ(static_cast<int>(CPrompt::Shown().size()), c.prompts);
+        const bool listShown = m_stake.HasAlignmentDlg() && m_stake.GetAlignmentDlg()->GetSafeHwnd() &&
+                               m_stake.GetAlignmentDlg()->IsWindowVisible();
+        EXPECT_EQ(listShown, c.list == 1);
+        EXPECT_TRUE(CPrompt::Shown().empty());
         CAlignStakeDlg* dlg = m_stake.GetAlignStakeDlg();
         EXPECT_EQ(dlg ? dlg->GetAlignment() : nullptr, c.staked);
     }
     if (CAlignStakeDlg* dlg = m_stake.GetAlignStakeDlg())
         dlg->ForgetAlignment(&usable);
+    if (m_stake.HasAlignmentDlg())
+        m_stake.GetAlignmentDlg()->HideModeless();
 
     // With auto-location on an unusable road opens nothing.
     m_app.GetT2()->SetAutoLocationEnabled(1);
