@@ -23,11 +23,11 @@
 #include "CgPoint.h"
 #include "WinString.h"
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -92,7 +92,7 @@ public:
     static int GetNumberField(const CString& line, int index, double& out);
 
     int GetOwnsObjects() const { return m_OwnsObjects; }
-    const std::vector<std::unique_ptr<Entry>>& GetEntries() const { return m_Entries; }
+    const std::vector<Entry*>& GetEntries() const { return m_Entries; }
     int GetPointCount() const;
     int GetFigureCount() const;
     int IsEmpty() const { return m_Entries.empty() ? 1 : 0; }
@@ -105,10 +105,30 @@ private:
     void MakePlacedCopies();
     // AddPoint, the source pooled or not; false when it was not added.
     bool AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, int pooled);
-    std::vector<std::unique_ptr<Entry>> m_Entries;
-    // Point entries by the source point's id (the first of equal ids).
-    // (views of each entry's id or of its pooled point's name).
-    std::unordered_map<std::wstring_view, Entry*> m_ById;
+    // Point entries by the source point's id (views of each entry's id or
+    // of its pooled point's name), the first of equal ids kept: an open
+    // table, one block for all ids, since reading looks up every node.
+    class IdIndex {
+    public:
+        void Clear();
+        // False (and nothing changed) when the id is held already.
+        bool Insert(std::wstring_view id, Entry* entry);
+        Entry* Find(std::wstring_view id) const;
+
+    private:
+        void Grow();
+        // Each slot: the id's hash in the high half, 1 + the index of the
+        // id in m_Ids in the low half (0: free); a power of two, at most
+        // half full.
+        std::vector<std::uint64_t> m_Slots;
+        std::vector<std::wstring_view> m_Ids;
+        std::vector<Entry*> m_Found;
+    };
+    // The entries in the order added; they live in m_Store, which never
+    // moves them (the ids are viewed in place).
+    std::vector<Entry*> m_Entries;
+    std::deque<Entry> m_Store;
+    IdIndex m_ById;
     // What the entries refer to, for the "already held" tests.
     std::unordered_set<const void*> m_Held;
     // The points read from a file.

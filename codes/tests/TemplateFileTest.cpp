@@ -43,7 +43,7 @@ const CTemplateFile::Entry* PointEntry(const CTemplateFile& t, int index)
     int i = 0;
     for (const auto& e : t.GetEntries())
         if (e->kind == 0 && i++ == index)
-            return e.get();
+            return e;
     return nullptr;
 }
 
