@@ -130,12 +130,10 @@ CString Widen(std::string_view s)
 // allocation once it is large enough); a NUL byte ends the text.
 const wchar_t* WidenInto(std::wstring& buffer, std::string_view s)
 {
+    s = s.substr(0, s.find('\0'));
     buffer.resize(s.size());
     for (std::size_t i = 0; i < s.size(); ++i)
         buffer[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
-    const std::size_t nul = buffer.find(L'\0');
-    if (nul != std::wstring::npos)
-        buffer.resize(nul);
     return buffer.c_str();
 }
 
@@ -164,9 +162,11 @@ void AppendField(std::string& out, const CString& text)
 
 void AppendNumber(std::string& out, double value)
 {
-    char buffer[64];
+    // Room for the largest double in fixed notation (309 digits) and the
+    // four decimals.
+    char buffer[340];
     const int n = std::snprintf(buffer, sizeof buffer, "%.4f", std::isfinite(value) ? value : kUnset);
-    out.append(buffer, static_cast<std::size_t>(n));
+    out.append(buffer, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
 }
 
 } // namespace
@@ -191,10 +191,10 @@ void CTemplateFile::Clear()
         }
     }
     m_Entries.clear();
-    m_Store.clear();
+    m_Store.Clear();
     m_ById.Clear();
     m_Held.clear();
-    m_Pool.clear();
+    m_Pool.Clear();
 }
 
 void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
@@ -206,7 +206,7 @@ bool CTemplateFile::AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, 
 {
     if (!source || (!pooled && ContainsPoint(source)))
         return false;
-    Entry* entry = &m_Store.emplace_back();
+    Entry* entry = &m_Store.Add();
     entry->kind = 0;
     entry->source = source;
     entry->placed = placed ? placed : source;
@@ -233,7 +233,7 @@ void CTemplateFile::AddFigure(FigInfo* figure)
 {
     if (!figure || ContainsFigure(figure))
         return;
-    Entry* entry = &m_Store.emplace_back();
+    Entry* entry = &m_Store.Add();
     entry->kind = 1;
     entry->figure = figure;
     m_Held.insert(figure);
@@ -246,7 +246,7 @@ int CTemplateFile::ContainsPoint(const CgPoint* source) const
         return 0;
     if (m_Held.count(source))
         return 1;
-    if (m_Pool.empty())
+    if (m_Pool.Empty())
         return 0;
     // A point read from the file: the entry of its id, or (a second point
     // with the same id) any entry that holds it.
@@ -332,7 +332,8 @@ int CTemplateFile::GetFigureCount() const
 
 void CTemplateFile::IdIndex::Clear()
 {
-    m_Slots.clear();
+    // The table keeps its size: a template read again fills it at once.
+    std::fill(m_Slots.begin(), m_Slots.end(), 0);
     m_Ids.clear();
     m_Found.clear();
 }
@@ -492,18 +493,19 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
             std::string_view id = field[1], n = field[2], e = field[3], z = field[4], desc = field[5];
             if (!has[1] || !has[2] || !has[3] || !has[4])
                 continue;
-            // A point needs an id: one of blanks only is as missing.
-            id = Trim(id);
+            // A point needs an id: one of blanks only, or that a NUL byte
+            // ends before its first character, is as missing.
+            id = Trim(id.substr(0, id.find('\0')));
             if (id.empty())
                 continue;
             const bool hasDesc = has[5];
             // The points read live in the template's pool, freed together;
             // the placed copy is made when the template is first moved
             // (MakePlacedCopies): reading makes one object per point.
-            CgPoint* point = &m_Pool.emplace_back(WidenInto(idBuffer, id), Number(e), Number(n), Number(z),
-                                                  hasDesc ? WidenInto(descBuffer, Trim(desc)) : nullptr);
+            CgPoint* point = &m_Pool.Add(WidenInto(idBuffer, id), Number(e), Number(n), Number(z),
+                                                  hasDesc ? WidenInto(descBuffer, Trim(desc.substr(0, desc.find('\0')))) : nullptr);
             if (!AddPointEntry(point, nullptr, firstPoint, 1)) {
-                m_Pool.pop_back();
+                m_Pool.RemoveLast();
                 continue;
             }
             firstPoint = 0;

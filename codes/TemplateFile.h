@@ -24,15 +24,70 @@
 #include "WinString.h"
 
 #include <cstdint>
-#include <deque>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class FigInfo;
 struct Pnt;
+
+// Objects that never move once added, kept in blocks that stay allocated
+// when the pool is cleared (a template read again reuses them).
+template <class T>
+class CStablePool {
+public:
+    CStablePool() = default;
+    ~CStablePool() { Clear(); }
+    CStablePool(const CStablePool&) = delete;
+    CStablePool& operator=(const CStablePool&) = delete;
+
+    template <class... A>
+    T& Add(A&&... args)
+    {
+        while (m_Active < m_Blocks.size() && m_Blocks[m_Active].used == kBlock)
+            ++m_Active;
+        if (m_Active == m_Blocks.size())
+            m_Blocks.emplace_back();
+        Block& block = m_Blocks[m_Active];
+        T* made = new (&block.cells[block.used].value) T(std::forward<A>(args)...);
+        ++block.used;
+        return *made;
+    }
+    // Takes back the object just added.
+    void RemoveLast()
+    {
+        Block& block = m_Blocks[m_Active];
+        block.cells[--block.used].value.~T();
+    }
+    void Clear()
+    {
+        for (Block& block : m_Blocks) {
+            for (std::size_t i = 0; i < block.used; ++i)
+                block.cells[i].value.~T();
+            block.used = 0;
+        }
+        m_Active = 0;
+    }
+    bool Empty() const { return m_Blocks.empty() || m_Blocks.front().used == 0; }
+
+private:
+    static constexpr std::size_t kBlock = 256;
+    union Cell {
+        Cell() {}
+        ~Cell() {}
+        T value;
+    };
+    struct Block {
+        std::unique_ptr<Cell[]> cells = std::make_unique<Cell[]>(kBlock);
+        std::size_t used = 0;
+    };
+    std::vector<Block> m_Blocks;
+    std::size_t m_Active = 0;
+};
 
 class CTemplateFile {
 public:
@@ -127,11 +182,11 @@ private:
     // The entries in the order added; they live in m_Store, which never
     // moves them (the ids are viewed in place).
     std::vector<Entry*> m_Entries;
-    std::deque<Entry> m_Store;
+    CStablePool<Entry> m_Store;
     IdIndex m_ById;
     // What the entries refer to, for the "already held" tests.
     std::unordered_set<const void*> m_Held;
     // The points read from a file.
-    std::deque<CgPoint> m_Pool;
+    CStablePool<CgPoint> m_Pool;
     int m_OwnsObjects = 0;
 };
