@@ -204,6 +204,10 @@ void FieldTapMenuEntry(CWnd* wnd, int action)
             trail += "\n  " + vl::enc::ToUtf8(log[i].kind) + " " + std::to_string(log[i].templateId) + " \"" +
                      vl::enc::ToUtf8(log[i].caption) + "\" result " + std::to_string(log[i].result) +
                      (log[i].answered ? " answered" : "");
+        // A prompt without a scripted answer takes the next modal answer:
+        // what it asked.
+        if (dynamic_cast<CPrompt*>(wnd) && !CPrompt::Shown().empty())
+            trail += "\n  the prompt: " + vl::enc::ToUtf8(CPrompt::Shown().back().message.GetString());
         ADD_FAILURE() << "menu entry " << action << " expected, shown: " << typeid(*wnd).name() << " \""
                       << CStringA(title).GetString() << "\" prompts " << CPrompt::Shown().size() << trail;
     }
@@ -1042,6 +1046,13 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000))
         << "the instrument bar does not show the receiver";
+    // The connection checks its first fix against the project's system; the
+    // surveyor sees that fix before changing the system. (A system the fix
+    // lies outside, chosen first, is told by a notice and the chooser of
+    // systems, which would take the answers meant for the menu.)
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsProjectionChecked() == 1; }, 10000))
+        << "no fix of the receiver was checked against the project's system";
+    vl::ui::test::ProcessEvents();
 
     // The project's system with orthometric heights from a geoid model of
     // the mapping folder (an NRCan ".byn" of 9-degree cells, 47.25 m
