@@ -205,9 +205,14 @@ void FieldTapMenuEntry(CWnd* wnd, int action)
                      vl::enc::ToUtf8(log[i].caption) + "\" result " + std::to_string(log[i].result) +
                      (log[i].answered ? " answered" : "");
         // A prompt without a scripted answer takes the next modal answer:
-        // what it asked.
-        if (dynamic_cast<CPrompt*>(wnd) && !CPrompt::Shown().empty())
-            trail += "\n  the prompt: " + vl::enc::ToUtf8(CPrompt::Shown().back().message.GetString());
+        // what it says.
+        if (dynamic_cast<CPrompt*>(wnd)) {
+            CString said;
+            for (const int id : {CPrompt::IDC_MESSAGE_TEXT, CPrompt::IDC_MESSAGE_FIELD})
+                if (CWnd* text = wnd->GetDlgItem(id); text && text->IsWindowVisible())
+                    text->GetWindowText(said);
+            trail += "\n  the prompt says: " + vl::enc::ToUtf8(said.GetString());
+        }
         ADD_FAILURE() << "menu entry " << action << " expected, shown: " << typeid(*wnd).name() << " \""
                       << CStringA(title).GetString() << "\" prompts " << CPrompt::Shown().size() << trail;
     }
