@@ -650,7 +650,9 @@ void CMenuApp::ShowCalcPage()
     case 8: svc->RunGeoCalc(); break;
     case 9: svc->RunCalculator(); break;
     case 15:
-        m_Running = 0;
+        // The baseline bar never hands back to the menu: a page kept here
+        // would come back when some other tool next resumes the menu.
+        ClearPages();
         svc->ShowBaselineToolbar();
         break;
     case 16:

@@ -130,12 +130,10 @@ CString Widen(std::string_view s)
 // allocation once it is large enough); a NUL byte ends the text.
 const wchar_t* WidenInto(std::wstring& buffer, std::string_view s)
 {
+    s = s.substr(0, s.find('\0'));
     buffer.resize(s.size());
     for (std::size_t i = 0; i < s.size(); ++i)
         buffer[i] = static_cast<wchar_t>(static_cast<unsigned char>(s[i]));
-    const std::size_t nul = buffer.find(L'\0');
-    if (nul != std::wstring::npos)
-        buffer.resize(nul);
     return buffer.c_str();
 }
 
@@ -164,9 +162,11 @@ void AppendField(std::string& out, const CString& text)
 
 void AppendNumber(std::string& out, double value)
 {
-    char buffer[64];
+    // Room for the largest double in fixed notation (309 digits) and the
+    // four decimals.
+    char buffer[340];
     const int n = std::snprintf(buffer, sizeof buffer, "%.4f", std::isfinite(value) ? value : kUnset);
-    out.append(buffer, static_cast<std::size_t>(n));
+    out.append(buffer, static_cast<std::size_t>(std::clamp(n, 0, static_cast<int>(sizeof buffer) - 1)));
 }
 
 } // namespace
@@ -191,9 +191,10 @@ void CTemplateFile::Clear()
         }
     }
     m_Entries.clear();
-    m_ById.clear();
+    m_Store.Clear();
+    m_ById.Clear();
     m_Held.clear();
-    m_Pool.clear();
+    m_Pool.Clear();
 }
 
 void CTemplateFile::AddPoint(CgPoint* source, CgPoint* placed, int isBase)
@@ -205,7 +206,7 @@ bool CTemplateFile::AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, 
 {
     if (!source || (!pooled && ContainsPoint(source)))
         return false;
-    auto entry = std::make_unique<Entry>();
+    Entry* entry = &m_Store.Add();
     entry->kind = 0;
     entry->source = source;
     entry->placed = placed ? placed : source;
@@ -223,8 +224,8 @@ bool CTemplateFile::AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, 
     // A pooled point is found through its id (ContainsPoint).
     if (!pooled)
         m_Held.insert(source);
-    m_ById.emplace(key, entry.get());
-    m_Entries.push_back(std::move(entry));
+    m_ById.Insert(key, entry);
+    m_Entries.push_back(entry);
     return true;
 }
 
@@ -232,11 +233,11 @@ void CTemplateFile::AddFigure(FigInfo* figure)
 {
     if (!figure || ContainsFigure(figure))
         return;
-    auto entry = std::make_unique<Entry>();
+    Entry* entry = &m_Store.Add();
     entry->kind = 1;
     entry->figure = figure;
     m_Held.insert(figure);
-    m_Entries.push_back(std::move(entry));
+    m_Entries.push_back(entry);
 }
 
 int CTemplateFile::ContainsPoint(const CgPoint* source) const
@@ -245,12 +246,11 @@ int CTemplateFile::ContainsPoint(const CgPoint* source) const
         return 0;
     if (m_Held.count(source))
         return 1;
-    if (m_Pool.empty())
+    if (m_Pool.Empty())
         return 0;
     // A point read from the file: the entry of its id, or (a second point
     // with the same id) any entry that holds it.
-    auto it = m_ById.find(source->getNameRef().wstr());
-    if (it != m_ById.end() && it->second->source == source)
+    if (const Entry* held = m_ById.Find(source->getNameRef().wstr()); held && held->source == source)
         return 1;
     for (const auto& e : m_Entries)
         if (e->kind == 0 && e->source == source)
@@ -265,22 +265,21 @@ int CTemplateFile::ContainsFigure(const FigInfo* figure) const
 
 CgPoint* CTemplateFile::FindPoint(const CString& id) const
 {
-    auto it = m_ById.find(id.wstr());
-    return it == m_ById.end() ? nullptr : it->second->placed;
+    const Entry* found = m_ById.Find(id.wstr());
+    return found ? found->placed : nullptr;
 }
 
 bool CTemplateFile::GetPointById(Pnt& point) const
 {
     const CString id = point.GetIdTxt();
-    auto it = m_ById.find(id.wstr());
-    if (it == m_ById.end())
+    const Entry* found = m_ById.Find(id.wstr());
+    if (!found)
         return false;
-    const Entry* found = it->second;
     if (found->isBase) {
         found = nullptr;
         for (const auto& e : m_Entries)
             if (e->kind == 0 && !e->isBase && e->source->getName() == id) {
-                found = e.get();
+                found = e;
                 break;
             }
         if (!found)
@@ -294,7 +293,7 @@ CTemplateFile::Entry* CTemplateFile::BaseEntry() const
 {
     for (const auto& e : m_Entries)
         if (e->kind == 0 && e->isBase)
-            return e.get();
+            return e;
     return nullptr;
 }
 
@@ -327,6 +326,66 @@ int CTemplateFile::GetPointCount() const
 int CTemplateFile::GetFigureCount() const
 {
     return static_cast<int>(m_Entries.size()) - GetPointCount();
+}
+
+// ---- Id index ------------------------------------------------------------------------
+
+void CTemplateFile::IdIndex::Clear()
+{
+    // The table keeps its size: a template read again fills it at once.
+    std::fill(m_Slots.begin(), m_Slots.end(), 0);
+    m_Ids.clear();
+    m_Found.clear();
+}
+
+namespace {
+std::uint64_t IdHash(std::wstring_view id)
+{
+    return std::hash<std::wstring_view>{}(id) >> 32;
+}
+} // namespace
+
+void CTemplateFile::IdIndex::Grow()
+{
+    m_Slots.assign(m_Slots.empty() ? 1024 : 2 * m_Slots.size(), 0);
+    const std::size_t mask = m_Slots.size() - 1;
+    for (std::size_t i = 0; i < m_Ids.size(); ++i) {
+        const std::uint64_t hash = IdHash(m_Ids[i]);
+        std::size_t at = hash & mask;
+        while (m_Slots[at])
+            at = (at + 1) & mask;
+        m_Slots[at] = hash << 32 | (i + 1);
+    }
+}
+
+bool CTemplateFile::IdIndex::Insert(std::wstring_view id, Entry* entry)
+{
+    if (2 * (m_Ids.size() + 1) > m_Slots.size())
+        Grow();
+    const std::uint64_t hash = IdHash(id);
+    const std::size_t mask = m_Slots.size() - 1;
+    std::size_t at = hash & mask;
+    for (; m_Slots[at]; at = (at + 1) & mask)
+        if (m_Slots[at] >> 32 == hash && m_Ids[(m_Slots[at] & 0xFFFFFFFFu) - 1] == id)
+            return false;
+    m_Ids.push_back(id);
+    m_Found.push_back(entry);
+    m_Slots[at] = hash << 32 | m_Ids.size();
+    return true;
+}
+
+CTemplateFile::Entry* CTemplateFile::IdIndex::Find(std::wstring_view id) const
+{
+    if (m_Slots.empty())
+        return nullptr;
+    const std::uint64_t hash = IdHash(id);
+    const std::size_t mask = m_Slots.size() - 1;
+    for (std::size_t at = hash & mask; m_Slots[at]; at = (at + 1) & mask) {
+        const std::size_t index = (m_Slots[at] & 0xFFFFFFFFu) - 1;
+        if (m_Slots[at] >> 32 == hash && m_Ids[index] == id)
+            return m_Found[index];
+    }
+    return nullptr;
 }
 
 // ---- Fields ----------------------------------------------------------------------------
@@ -390,9 +449,7 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
     bool inPoints = false, inFigures = false;
     FigInfo* open = nullptr;
     SegmentPnt* last = nullptr;
-    // A point line is at least 18 bytes: room for the ids at once.
     const std::size_t expected = std::min<std::size_t>(bytes.size() / 18 + 1, 1u << 20);
-    m_ById.reserve(expected);
     m_Entries.reserve(expected / 4);
     SegmentPnt* pendingCentre = nullptr;   // an arc centre waiting for its end node
     int pendingSense = 0;
@@ -412,6 +469,7 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
     };
     std::wstring idBuffer, descBuffer;
     Pnt value;
+    value.m_Stored = 1;
     std::size_t at = 0;
     while (at < bytes.size()) {
         std::size_t end = bytes.find('\n', at);
@@ -435,18 +493,19 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
             std::string_view id = field[1], n = field[2], e = field[3], z = field[4], desc = field[5];
             if (!has[1] || !has[2] || !has[3] || !has[4])
                 continue;
-            // A point needs an id: one of blanks only is as missing.
-            id = Trim(id);
+            // A point needs an id: one of blanks only, or that a NUL byte
+            // ends before its first character, is as missing.
+            id = Trim(id.substr(0, id.find('\0')));
             if (id.empty())
                 continue;
             const bool hasDesc = has[5];
             // The points read live in the template's pool, freed together;
             // the placed copy is made when the template is first moved
             // (MakePlacedCopies): reading makes one object per point.
-            CgPoint* point = &m_Pool.emplace_back(WidenInto(idBuffer, id), Number(e), Number(n), Number(z),
-                                                  hasDesc ? WidenInto(descBuffer, Trim(desc)) : nullptr);
+            CgPoint* point = &m_Pool.Add(WidenInto(idBuffer, id), Number(e), Number(n), Number(z),
+                                                  hasDesc ? WidenInto(descBuffer, Trim(desc.substr(0, desc.find('\0')))) : nullptr);
             if (!AddPointEntry(point, nullptr, firstPoint, 1)) {
-                m_Pool.pop_back();
+                m_Pool.RemoveLast();
                 continue;
             }
             firstPoint = 0;
@@ -469,10 +528,10 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
                 continue;
             word = Trim(word);
             WidenInto(idBuffer, Trim(id));
-            auto found = m_ById.find(idBuffer);
-            if (found == m_ById.end())
+            const Entry* found = m_ById.Find(idBuffer);
+            if (!found)
                 continue;
-            CgPoint* placed = found->second->placed;
+            CgPoint* placed = found->placed;
             short kind = lastKind;
             int sense = -1;
             if (word == "Tangent")
@@ -485,9 +544,11 @@ void CTemplateFile::ReadBytes(std::string_view bytes)
                 kind = kArcShort, sense = 0;
             else if (word == "Arc-CCW")
                 kind = kArcShort, sense = 1;
-            // value is kept from node to node: its texts reuse their room.
-            placed->getPnt(value);
-            value.m_pPoint = nullptr;
+            // A node carries its point's id and coordinates (what drawing,
+            // placing, inserting and writing read); value is kept from node
+            // to node, so its id reuses its room.
+            value.SetIdTxt(placed->getNameRef());
+            value.SetCoords(placed->getEasting(), placed->getNorthing(), placed->getElevation());
             // The node before this one completes an arc that waits for it.
             if (pendingCentre) {
                 const SegmentPnt* before = pendingCentre->prev;
@@ -590,7 +651,7 @@ void CTemplateFile::Draw(long segment)
     for (auto& e : m_Entries)
         if (e->kind == 0) {
             points.push_back(e->placed);
-            pointEntries.push_back(e.get());
+            pointEntries.push_back(e);
         }
     std::vector<HC_KEY> keys;
     model->InsertSketchMarkersAtPoints(segment, points, colour, "(*)", 3, keys);
@@ -676,7 +737,7 @@ CTemplateFile::InsertResult CTemplateFile::Insert(CgPoint* target)
         value.SetDesc(e->source->getDesc());
         if (id.IsEmpty() ||
             store->StorePoint(value, 0, 1, crds_roleEntered(), crds_dtmNull(), 0, 0, 0, 0, 1, 0, L"") != 1) {
-            failed.push_back(e.get());
+            failed.push_back(e);
             e->placed->setName(L"");
             ++result.failed;
             continue;

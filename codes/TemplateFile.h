@@ -23,16 +23,71 @@
 #include "CgPoint.h"
 #include "WinString.h"
 
-#include <deque>
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 class FigInfo;
 struct Pnt;
+
+// Objects that never move once added, kept in blocks that stay allocated
+// when the pool is cleared (a template read again reuses them).
+template <class T>
+class CStablePool {
+public:
+    CStablePool() = default;
+    ~CStablePool() { Clear(); }
+    CStablePool(const CStablePool&) = delete;
+    CStablePool& operator=(const CStablePool&) = delete;
+
+    template <class... A>
+    T& Add(A&&... args)
+    {
+        while (m_Active < m_Blocks.size() && m_Blocks[m_Active].used == kBlock)
+            ++m_Active;
+        if (m_Active == m_Blocks.size())
+            m_Blocks.emplace_back();
+        Block& block = m_Blocks[m_Active];
+        T* made = new (&block.cells[block.used].value) T(std::forward<A>(args)...);
+        ++block.used;
+        return *made;
+    }
+    // Takes back the object just added.
+    void RemoveLast()
+    {
+        Block& block = m_Blocks[m_Active];
+        block.cells[--block.used].value.~T();
+    }
+    void Clear()
+    {
+        for (Block& block : m_Blocks) {
+            for (std::size_t i = 0; i < block.used; ++i)
+                block.cells[i].value.~T();
+            block.used = 0;
+        }
+        m_Active = 0;
+    }
+    bool Empty() const { return m_Blocks.empty() || m_Blocks.front().used == 0; }
+
+private:
+    static constexpr std::size_t kBlock = 256;
+    union Cell {
+        Cell() {}
+        ~Cell() {}
+        T value;
+    };
+    struct Block {
+        std::unique_ptr<Cell[]> cells = std::make_unique<Cell[]>(kBlock);
+        std::size_t used = 0;
+    };
+    std::vector<Block> m_Blocks;
+    std::size_t m_Active = 0;
+};
 
 class CTemplateFile {
 public:
@@ -92,7 +147,7 @@ public:
     static int GetNumberField(const CString& line, int index, double& out);
 
     int GetOwnsObjects() const { return m_OwnsObjects; }
-    const std::vector<std::unique_ptr<Entry>>& GetEntries() const { return m_Entries; }
+    const std::vector<Entry*>& GetEntries() const { return m_Entries; }
     int GetPointCount() const;
     int GetFigureCount() const;
     int IsEmpty() const { return m_Entries.empty() ? 1 : 0; }
@@ -105,13 +160,33 @@ private:
     void MakePlacedCopies();
     // AddPoint, the source pooled or not; false when it was not added.
     bool AddPointEntry(CgPoint* source, CgPoint* placed, int isBase, int pooled);
-    std::vector<std::unique_ptr<Entry>> m_Entries;
-    // Point entries by the source point's id (the first of equal ids).
-    // (views of each entry's id or of its pooled point's name).
-    std::unordered_map<std::wstring_view, Entry*> m_ById;
+    // Point entries by the source point's id (views of each entry's id or
+    // of its pooled point's name), the first of equal ids kept: an open
+    // table, one block for all ids, since reading looks up every node.
+    class IdIndex {
+    public:
+        void Clear();
+        // False (and nothing changed) when the id is held already.
+        bool Insert(std::wstring_view id, Entry* entry);
+        Entry* Find(std::wstring_view id) const;
+
+    private:
+        void Grow();
+        // Each slot: the id's hash in the high half, 1 + the index of the
+        // id in m_Ids in the low half (0: free); a power of two, at most
+        // half full.
+        std::vector<std::uint64_t> m_Slots;
+        std::vector<std::wstring_view> m_Ids;
+        std::vector<Entry*> m_Found;
+    };
+    // The entries in the order added; they live in m_Store, which never
+    // moves them (the ids are viewed in place).
+    std::vector<Entry*> m_Entries;
+    CStablePool<Entry> m_Store;
+    IdIndex m_ById;
     // What the entries refer to, for the "already held" tests.
     std::unordered_set<const void*> m_Held;
     // The points read from a file.
-    std::deque<CgPoint> m_Pool;
+    CStablePool<CgPoint> m_Pool;
     int m_OwnsObjects = 0;
 };

@@ -71,6 +71,9 @@ public:
     // deletes it. Always 1.
     int Disconnect(int a, int b);
     int IsConnected() const { return m_Connected.load(); }
+    // 1 once the connection's first fix has been checked against the
+    // project's coordinate system (a fix outside it is told then).
+    int IsProjectionChecked() const { return m_ProjectionTested.load(); }
     // Copies the driver's snapshot; 0 without a driver or when it is busy.
     int GetCurrentData(G2Data& out);
     // The driver's link-alive flag; 0 without a driver.
@@ -275,7 +278,7 @@ private:
     DWORD m_LastFollowTick = 0;
     bool m_HaveFollowTick = false;
     // Reader-thread state, reset at each connection.
-    int m_ProjectionTested = 0;
+    std::atomic<int> m_ProjectionTested{0};
     int m_LastMismatch[2] = {-1, -1};
     int m_LastSolutionType = G2_SOLUTION_NONE;
     unsigned m_ThrottleCounter = 0;

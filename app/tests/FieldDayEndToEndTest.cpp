@@ -79,6 +79,7 @@
 #include "StakeBar.h"
 #include "TangentCircleToolbar.h"
 #include "TemplateFile.h"
+#include "TemplateOpenToolbar.h"
 #include "TemplateSaveToolbar.h"
 #include "StakeInfoDlg.h"
 #include "StakeListDlg.h"
@@ -196,8 +197,24 @@ void FieldTapMenuEntry(CWnd* wnd, int action)
     if (!page && wnd) {
         CString title;
         wnd->GetWindowText(title);
+        // The modal windows that led here, newest last.
+        std::string trail;
+        const auto& log = vl::ui::test::ModalLog();
+        for (std::size_t i = log.size() > 6 ? log.size() - 6 : 0; i < log.size(); ++i)
+            trail += "\n  " + vl::enc::ToUtf8(log[i].kind) + " " + std::to_string(log[i].templateId) + " \"" +
+                     vl::enc::ToUtf8(log[i].caption) + "\" result " + std::to_string(log[i].result) +
+                     (log[i].answered ? " answered" : "");
+        // A prompt without a scripted answer takes the next modal answer:
+        // what it says.
+        if (dynamic_cast<CPrompt*>(wnd)) {
+            CString said;
+            for (const int id : {CPrompt::IDC_MESSAGE_TEXT, CPrompt::IDC_MESSAGE_FIELD})
+                if (CWnd* text = wnd->GetDlgItem(id); text && text->IsWindowVisible())
+                    text->GetWindowText(said);
+            trail += "\n  the prompt says: " + vl::enc::ToUtf8(said.GetString());
+        }
         ADD_FAILURE() << "menu entry " << action << " expected, shown: " << typeid(*wnd).name() << " \""
-                      << CStringA(title).GetString() << "\" prompts " << CPrompt::Shown().size();
+                      << CStringA(title).GetString() << "\" prompts " << CPrompt::Shown().size() << trail;
     }
     TapMenuEntry(page, action);
 }
@@ -1034,6 +1051,13 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000))
         << "the instrument bar does not show the receiver";
+    // The connection checks its first fix against the project's system; the
+    // surveyor sees that fix before changing the system. (A system the fix
+    // lies outside, chosen first, is told by a notice and the chooser of
+    // systems, which would take the answers meant for the menu.)
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsProjectionChecked() == 1; }, 10000))
+        << "no fix of the receiver was checked against the project's system";
+    vl::ui::test::ProcessEvents();
 
     // The project's system with orthometric heights from a geoid model of
     // the mapping folder (an NRCan ".byn" of 9-degree cells, 47.25 m
@@ -2181,6 +2205,86 @@ void FieldTemplate(CVeltranoApp& app)
     ASSERT_EQ(written.GetFigureCount(), 1);
 }
 
+// The saved template inserted on point 9: Menu > Import/Export > Drawings >
+// Open Template, "fieldday.tpl" chosen in the project folder, point 9 tapped
+// on the map as the target, turned by 90 degrees typed, then Next and
+// Insert. Every template point but the base (2) is stored under a new id,
+// turned about point 9; the figure is rebuilt with its base node on 9. Adds the points stored to *stored and the figure's nodes to
+// *nodes.
+void FieldInsertTemplate(CVeltranoApp& app, int* stored, int* nodes)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CFigures* figures = app.GetFigures();
+    CSvPnts* store = app.GetPnts();
+    const int pointsBefore = store->GetPointCount();
+    const int figuresBefore = figures->GetFigureCount();
+    CTemplateFile file(1);
+    ASSERT_EQ(file.Read(app.GetProjectFolder() + L"fieldday.tpl"), 1);
+    double baseN = 0, baseE = 0, baseZ = 0;
+    ASSERT_TRUE(file.GetBasePoint(baseN, baseE, baseZ));
+
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import / export
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 2); }));      // open template
+    AnswerNextModal(ChooseFileScript(L"fieldday.tpl"));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    auto* bar = dynamic_cast<CTemplateOpenToolbar*>(frame->GetCreatedBarByTemplate(CTemplateOpenToolbar::IDD));
+    ASSERT_NE(bar, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->IsWindowVisible() != 0; }, 5000));
+    ASSERT_EQ(bar->GetStep(), 1);
+    ASSERT_EQ(bar->GetTemplate()->GetPointCount(), file.GetPointCount());
+    // The menu's pages went with the chooser: none comes back.
+    EXPECT_TRUE(app.GetMenuApp()->GetPages().empty());
+
+    // Point 9, alone on the map (a tap where several points stand offers
+    // them in a list first).
+    CgPoint* target = app.FindPoint(CString(L"9"));
+    ASSERT_NE(target, nullptr);
+    const CgPoint* neighbour = store->FindNearestPoint(target->getNorthing(), target->getEasting(), L"9", 0, 0);
+    ASSERT_TRUE(!neighbour || std::hypot(neighbour->getNorthing() - target->getNorthing(),
+                                         neighbour->getEasting() - target->getEasting()) > 3.0);
+    FieldShot(frame, "fieldday_template_target_480x640.png");
+    ASSERT_TRUE(vl::ui::test::DesktopTap(frame->GetVeltranoView(),
+                                         FieldPixel(app, target->getEasting(), target->getNorthing())));
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(bar->GetTarget(), target) << "the tap on point 9";
+    TypeAsPerson(bar, CTemplateOpenToolbar::IDC_ROTATION, L"90");
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_TAB));
+    vl::ui::test::ProcessEvents();
+    EXPECT_DOUBLE_EQ(bar->GetRotation(), 90.0);
+    FieldShot(frame, "fieldday_template_open_480x640.png");
+    TapAsPerson(bar->GetDlgItem(CTemplateOpenToolbar::IDC_STEP));
+    ASSERT_EQ(bar->GetStep(), 2);
+    TapAsPerson(bar->GetDlgItem(CTemplateOpenToolbar::IDC_STEP));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->IsWindowVisible() == 0; }, 5000));
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(app.GetMenuApp()->GetPages().empty());
+
+    // The points but the base, turned a quarter clockwise about point 9.
+    *stored = store->GetPointCount() - pointsBefore;
+    ASSERT_EQ(*stored, file.GetPointCount() - 1);
+    for (CTemplateFile::Entry* e : file.GetEntries()) {
+        if (e->kind != 0 || e->isBase)
+            continue;
+        const double dn = e->source->getNorthing() - baseN, de = e->source->getEasting() - baseE;
+        const double north = target->getNorthing() - de, east = target->getEasting() + dn;
+        const CgPoint* near = store->FindNearestPoint(north, east, CString(), 0, 0);
+        ASSERT_NE(near, nullptr);
+        EXPECT_LT(std::hypot(near->getNorthing() - north, near->getEasting() - east), 1e-3)
+            << "template point " << CStringA(e->source->getName()).GetString() << " not inserted";
+        EXPECT_NE(near->getName(), e->source->getName()) << "not stored under a new id";
+    }
+    ASSERT_EQ(figures->GetFigureCount(), figuresBefore + 1);
+    FigInfo* built = nullptr;
+    for (int i = 0; i < figures->GetFigureCount(); ++i)
+        if (figures->GetFigure(i)->First()->point.GetIdTxt() == L"9")
+            built = figures->GetFigure(i);
+    ASSERT_NE(built, nullptr) << "no figure starts on point 9 (the template's base)";
+    EXPECT_EQ(built->Count(), file.GetEntries().back()->figure->Count());
+    *nodes = built->Count();
+}
+
 class FieldDayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -3126,6 +3230,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 24. A template saved from the figure.
     ASSERT_NO_FATAL_FAILURE(FieldTemplate(again));
 
+    // 24b. The template inserted on point 9, turned.
+    int templatePoints = 0, templateNodes = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldInsertTemplate(again, &templatePoints, &templateNodes));
+
     // 25. COGO calculations: a triangle, a calculator sum, a rotation undone
     // and a baseline point (point 60).
     ASSERT_NO_FATAL_FAILURE(FieldCogoCalculations(again, folder));
@@ -3163,8 +3271,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // points, the trilaterated point, the division point and the baseline
     // point: 21, the four group-code shots, the tangent point and the
     // rover's recorded points. The staking list's two recorded points and
-    // their two staked points (listPoints) come on top.
-    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints)) << dbf;
+    // their two staked points (listPoints) and the points inserted from the
+    // template come on top.
+    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
@@ -3194,15 +3303,15 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // The figures table: the figure's four nodes (three and the division
     // point), the drawn course's two and the trilaterated and tangent
     // points (stored while the course was the current figure), and the
-    // group codes' four (E/ASPH's two, FL's and C/L's one each).
-    // The staking list's points join no figure: by then the group codes and
+    // group codes' four (E/ASPH's two, FL's and C/L's one each), and the
+    // figure rebuilt from the template. The staking list's points join no figure: by then the group codes and
     // the calculations have left no figure current.
     const std::string figures = vl::test::RunCommand("ogrinfo -al -q '" + folder + "Field1_figures.dbf'", ok);
     ASSERT_TRUE(ok) << figures;
     std::size_t nodes = 0;
     for (std::size_t at = figures.find("OGRFeature("); at != std::string::npos; at = figures.find("OGRFeature(", at + 1))
         ++nodes;
-    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints)) << figures;
+    EXPECT_EQ(nodes, 11u + static_cast<std::size_t>(cogoPoints + templateNodes)) << figures;
 
     // The DXF audited and read by ezdxf: the three points left and the
     // staked one.

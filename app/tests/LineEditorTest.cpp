@@ -149,6 +149,65 @@ TEST_F(LineEditorTest, ATurnBelowTheToleranceIsNoChange)
     EXPECT_NEAR(m_record.m_Change, 2.0 - 0.0000005, 1e-9);
 }
 
+// By taps: the length cell tapped, 150 typed and Enter; then the end point's
+// row label tapped, the editor gives way to the map, and a tap on point 77
+// (60 m east, 80 m north of the start) makes it the end: 100 m long, turned
+// to 36.87 degrees, the row naming 77, the editor back.
+TEST_F(LineEditorTest, EndPointPickedOnTheMapAndCellsEditedInPlace)
+{
+    Open();
+    if (HasFatalFailure())
+        return;
+    Pnt far(L"77", 1060.0, 5080.0, 100.0);
+    ASSERT_EQ(m_app.GetPnts()->StorePoint(far, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr), 1);
+    m_app.GetNDCView()->FitCamera(2);
+    vl::ui::test::ProcessEvents();
+    CGridCtrl& grid = m_editor->GetGrid();
+    const auto tapCell = [&](int row, int column) {
+        CRect cell;
+        ASSERT_TRUE(grid.GetCellRect(row, column, &cell));
+        vl::ui::test::Tap(&grid, cell.CenterPoint());
+        vl::ui::test::ProcessEvents();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(tapCell(CLineEditor::ROW_LENGTH, 1));
+    CWnd* edit = CWnd::GetFocus();
+    ASSERT_NE(edit, nullptr);
+    ASSERT_NE(edit, &grid) << "no cell editor opened on the length";
+    // The shown length taken out key by key, then the new one typed.
+    CString shown;
+    edit->GetWindowText(shown);
+    EXPECT_FALSE(shown.IsEmpty());
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_END));
+    for (int i = 0; i < shown.GetLength(); ++i)
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_BACK));
+    ASSERT_TRUE(vl::ui::test::KeyboardType(L"150"));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+    EXPECT_NEAR(m_line->getLength(), 150.0, 1e-9);
+    EXPECT_NEAR(End().y, 5150.0, 1e-4);
+    EXPECT_NEAR(End().x, 1000.0, 1e-4);
+
+    ASSERT_NO_FATAL_FAILURE(tapCell(CLineEditor::ROW_END_POINT, 0));
+    EXPECT_FALSE(m_editor->IsWindowVisible()) << "the editor stays over the map while picking";
+    double x = 0, y = 0;
+    m_app.GetNDCView()->WorldToPixel(m_app.GetNDCModel()->ToLocal(1060.0, 5080.0, 0.0), x, y);
+    vl::ui::test::Tap(m_frame->GetVeltranoView(), CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y))));
+    vl::ui::test::ProcessEvents();
+    EXPECT_TRUE(m_editor->IsWindowVisible());
+    EXPECT_EQ(m_editor->GetRowText(CLineEditor::ROW_END_POINT), CString(L"77"));
+    EXPECT_NEAR(End().y, 5080.0, 1e-4);
+    EXPECT_NEAR(End().x, 1060.0, 1e-4);
+    EXPECT_NEAR(m_line->getLength(), 100.0, 1e-4);
+    EXPECT_NEAR(m_line->getDir(), std::atan2(60.0, 80.0) * 180.0 / kEditorPi, 1e-7);
+    // The pick is over: a further map tap changes nothing.
+    vl::ui::test::Tap(m_frame->GetVeltranoView(), CPoint(5, 5));
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(m_editor->GetRowText(CLineEditor::ROW_END_POINT), CString(L"77"));
+    m_editor->Leave(1);
+    EXPECT_EQ(m_record.m_Changed, 1);
+}
+
 TEST_F(LineEditorTest, NoStartStationShowsEmptyStations)
 {
     Open();

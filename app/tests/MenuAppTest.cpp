@@ -463,6 +463,14 @@ TEST_F(MenuAppTest, CalculationsPages)
     EXPECT_EQ(Calls(), std::vector<CString>{L"ShowInverseToolbar"});
     Run({0, 3}, {{kPick, 3}});
     EXPECT_TRUE(m_menu.GetPages().empty());
+    // The baseline bar, which never resumes the menu, leaves no page to
+    // come back later; the tape layout, which resumes on Cancel, keeps it.
+    Run({0, 3}, {{kPick, 15}});
+    EXPECT_TRUE(m_menu.GetPages().empty());
+    EXPECT_EQ(Calls(), std::vector<CString>{L"ShowBaselineToolbar"});
+    Run({0, 3}, {{kPick, 16}});
+    EXPECT_EQ(m_menu.GetPages(), (std::vector<int>{0, 3}));
+    EXPECT_EQ(m_menu.IsRunning(), 0);
     // Calculators return to the page whatever their result.
     Run({0, 3}, {{kPick, 9}, {kPick, 8}});
     EXPECT_EQ(m_menu.shown.size(), 3u);

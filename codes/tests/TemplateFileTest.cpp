@@ -43,7 +43,7 @@ const CTemplateFile::Entry* PointEntry(const CTemplateFile& t, int index)
     int i = 0;
     for (const auto& e : t.GetEntries())
         if (e->kind == 0 && i++ == index)
-            return e.get();
+            return e;
     return nullptr;
 }
 
@@ -128,6 +128,14 @@ TEST(TemplateFile, WrittenFileReadsBackTheSame)
             EXPECT_EQ(a[i].kind, b[i].kind) << "figure " << f << " node " << i;
         }
     }
+    // A coordinate of 300 digits is written whole.
+    CTemplateFile huge(1);
+    huge.ReadBytes("Points_Start\n  Point,H,1,2e300,0,far\nPoints_End\n");
+    ASSERT_EQ(huge.Write(path), 1);
+    ASSERT_EQ(second.Read(path), 1);
+    ASSERT_NE(second.FindPoint(L"H"), nullptr);
+    EXPECT_EQ(second.FindPoint(L"H")->getEasting(), 2e300);
+    EXPECT_EQ(second.FindPoint(L"H")->getDesc(), CString(L"far"));
     // A file that cannot be opened.
     EXPECT_EQ(second.Read(L"\\VL Projects\\missing.tpl"), 0);
     EXPECT_TRUE(second.IsEmpty());
@@ -186,6 +194,14 @@ TEST(TemplateFile, ReaderRepairsOrSkipsMalformedParts)
     EXPECT_EQ(t.FindPoint(L"A")->getNorthing(), 5.0);
     EXPECT_EQ(t.FindPoint(L"Z")->getNorthing(), 0.0);
     EXPECT_EQ(t.FindPoint(L"X"), nullptr);
+    // Texts end at a NUL byte: an id that ends before its first character
+    // is as missing, and a description is trimmed where it ends.
+    const std::string nul("Points_Start\n  Point,\0\0Q,1,1,1,gone\n  Point,R,1,1,1,{kerb, \0x}\nPoints_End\n", 74);
+    CTemplateFile cut(1);
+    cut.ReadBytes(nul);
+    ASSERT_EQ(cut.GetPointCount(), 1);
+    ASSERT_NE(cut.FindPoint(L"R"), nullptr);
+    EXPECT_EQ(cut.FindPoint(L"R")->getDesc(), CString(L"kerb,"));
 }
 
 TEST(TemplateFile, FieldReader)
