@@ -21,6 +21,12 @@
 #include "KeypadControl.h"
 #include "MenuApp.h"
 #include "PageRotTrans.h"
+#include "BackGndMgrDlg.h"
+#include "CgPointsVL.h"
+#include "FileBrowseVL.h"
+#include "LXDocVL.h"
+#include "ParcelsDlg.h"
+#include "ParcelsVL.h"
 #include "TextDlg.h"
 #include "TriangleDlg.h"
 #include "Btn.h"
@@ -2600,6 +2606,133 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     *added = store->GetPointCount() - pointsAtStart;
 }
 
+// Leaves the menu that a closed window brings back: Back on each page, then
+// the main page's Close.
+void FieldLeaveResumedMenu()
+{
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* page = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(page, nullptr);
+        for (int i = 0; i < 4; ++i) {
+            CBtn* button = page->GetBottomButton(i);
+            CString text;
+            if (button && button->IsWindowVisible())
+                button->GetWindowText(text);
+            if (text == L"Close") {
+                TapAsPerson(button);
+                return;
+            }
+        }
+        FieldLeaveResumedMenu();
+        FieldTapBottom(w, L"Back");
+    }));
+}
+
+// An office LandXML file with two parcels, copied onto the controller's
+// "My Documents" under the project's own LandXML name (Field1_User.xml; the
+// project has written none yet), added from the drawings menu: chosen in the
+// chooser's "My Documents" folder, copied into the project folder and read
+// into the project's LandXML document. The parcels list from the data menu
+// shows its collection; Lot 8, tapped and stored as points only, gives its
+// three corners as new points where the file puts them.
+void FieldParcelFromLandXML(CVeltranoApp& app, const std::string& folder, int* stored)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CgPointsVL* points = app.GetProjDocBase() ? app.GetProjDocBase()->GetCgPoints() : nullptr;
+    ASSERT_TRUE(frame && points);
+    ASSERT_FALSE(fs::exists(folder + "Field1_User.xml")) << "the project has its own LandXML file already";
+    vl::test::WriteHostFile(vl::test::HostPath(L"\\My Documents\\Field1_User.xml"),
+                            vl::test::ReadHostFile(vl::test::SourceDir() + "/testdata/landxml/parcels-boundary.xml"));
+
+    // Menu > Import / Export > Drawings > Add LandXML Background: the chooser
+    // opens elsewhere; "My Documents" tapped in its folder tree, then the
+    // file's row, then its first button.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 8); }));      // import / export
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1002); }));   // drawings
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));      // add LandXML background
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* browse = dynamic_cast<CFileBrowseVL*>(w);
+        ASSERT_NE(browse, nullptr);
+        CTreeCtrl& tree = browse->GetTree();
+        HTREEITEM documents = nullptr;
+        for (HTREEITEM h = tree.GetChildItem(tree.GetRootItem()); h && !documents; h = tree.GetNextSiblingItem(h))
+            if (tree.GetItemText(h) == L"My Documents")
+                documents = h;
+        ASSERT_NE(documents, nullptr) << "no My Documents in the chooser";
+        CRect rc;
+        ASSERT_TRUE(tree.GetItemRect(documents, &rc, TRUE));
+        vl::ui::test::Tap(&tree, rc.CenterPoint());
+        vl::ui::test::ProcessEvents();
+        CListCtrl& list = browse->GetList();
+        int row = -1;
+        for (int r = 0; r < list.GetItemCount() && row < 0; ++r)
+            if (list.GetItemText(r, 0) == L"Field1_User.xml")
+                row = r;
+        ASSERT_GE(row, 0) << "the file is not listed in My Documents";
+        ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
+        vl::ui::test::Tap(&list, rc.CenterPoint());
+        vl::ui::test::ProcessEvents();
+        FieldShot(w, "fieldday_parcels_file_480x640.png");
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_TRUE(fs::exists(folder + "Field1_User.xml")) << "the file was not copied into the project";
+    LXDocVL* project = app.GetProjDoc() ? app.GetProjDoc()->GetLXDoc() : nullptr;
+    ASSERT_NE(project, nullptr);
+    ParcelsVL* block = project->GetParcels()->GetMap().Find(L"Block A");
+    ASSERT_NE(block, nullptr) << "the parcels did not come into the project's LandXML";
+    // The manager shows the file first under LandXML; closed (the menu was
+    // left with the add).
+    CBackGndMgrDlg* manager = app.GetBackgroundMgrDlg();
+    ASSERT_TRUE(manager && manager->IsWindowVisible());
+    FieldShot(manager, "fieldday_parcels_manager_480x640.png");
+    FieldTapItem(manager, IDCANCEL);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+
+    // Menu > Data > Parcels.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 7); }));   // data
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 3); }));   // parcels
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CParcelsDlg* list = frame->GetParcelsDlg();
+    ASSERT_TRUE(list && list->IsWindowVisible()) << "no parcels list";
+    CGridCtrl& grid = list->GetGrid();
+    int row = -1;
+    for (int r = 0; r < grid.GetRowCount() && row < 0; ++r)
+        if (grid.GetItemText(r, 1) == L"Lot 8")
+            row = r;
+    ASSERT_GE(row, 0) << "Lot 8 is not listed";
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(row, 1, &cell));
+    vl::ui::test::Tap(&grid, cell.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(list->GetSelected(), block->GetParcelCollection()->GetMap().Find(L"Lot 8"));
+    FieldShot(list, "fieldday_parcels_480x640.png");
+
+    // The corners of Lot 8 in the file (northing, easting); it closes on the
+    // first, which is not stored twice.
+    const double corners[3][2] = {{4990.0, 1000.0}, {4990.0, 1030.0}, {4980.0, 1000.0}};
+    for (const auto& c : corners)
+        ASSERT_EQ(points->FindPointAt(0.001, c[0], c[1], 0.0, 0), nullptr) << "a point lies on a corner already";
+    const int before = static_cast<int>(points->GetCount());
+    CPrompt::ScriptAnswer(1);   // points only
+    TapAsPerson(list->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    *stored = static_cast<int>(points->GetCount()) - before;
+    EXPECT_EQ(*stored, 3);
+    for (const auto& c : corners) {
+        CgPoint* corner = points->FindPointAt(0.001, c[0], c[1], 0.0, 0);
+        ASSERT_NE(corner, nullptr) << c[0] << " " << c[1];
+        EXPECT_NEAR(corner->getNorthing(), c[0], 1e-6);
+        EXPECT_NEAR(corner->getEasting(), c[1], 1e-6);
+    }
+    FieldLeaveResumedMenu();
+    FieldTapItem(list, IDCANCEL);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(list->IsWindowVisible());
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -3243,6 +3376,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(
         FieldStakeListWithRover(again, receiver, receiverTranscript, receiverScript, folder, &listPoints));
 
+    // 27. A parcel stored as points from an office LandXML file with parcels.
+    int parcelPoints = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldParcelFromLandXML(again, folder, &parcelPoints));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -3271,9 +3408,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // points, the trilaterated point, the division point and the baseline
     // point: 21, the four group-code shots, the tangent point and the
     // rover's recorded points. The staking list's two recorded points and
-    // their two staked points (listPoints) and the points inserted from the
-    // template come on top.
-    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints)) << dbf;
+    // their two staked points (listPoints), the points inserted from the
+    // template and the parcel's corners come on top.
+    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints + parcelPoints)) << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.
