@@ -2606,28 +2606,6 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     *added = store->GetPointCount() - pointsAtStart;
 }
 
-// Leaves the menu that a closed window brings back: Back on each page, then
-// the main page's Close.
-void FieldLeaveResumedMenu()
-{
-    AnswerNextModal(FieldStep([](CWnd* w) {
-        auto* page = dynamic_cast<CMenu1Dlg*>(w);
-        ASSERT_NE(page, nullptr);
-        for (int i = 0; i < 4; ++i) {
-            CBtn* button = page->GetBottomButton(i);
-            CString text;
-            if (button && button->IsWindowVisible())
-                button->GetWindowText(text);
-            if (text == L"Close") {
-                TapAsPerson(button);
-                return;
-            }
-        }
-        FieldLeaveResumedMenu();
-        FieldTapBottom(w, L"Back");
-    }));
-}
-
 // An office LandXML file with two parcels, copied onto the controller's
 // "My Documents" under the project's own LandXML name (Field1_User.xml; the
 // project has written none yet), added from the drawings menu: chosen in the
@@ -2727,7 +2705,8 @@ void FieldParcelFromLandXML(CVeltranoApp& app, const std::string& folder, int* s
         EXPECT_NEAR(corner->getNorthing(), c[0], 1e-6);
         EXPECT_NEAR(corner->getEasting(), c[1], 1e-6);
     }
-    FieldLeaveResumedMenu();
+    // Closed, the list brings the data page back: Back, then Close.
+    FieldLeaveCalcPage();
     FieldTapItem(list, IDCANCEL);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     EXPECT_FALSE(list->IsWindowVisible());
