@@ -257,6 +257,15 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
         ASSERT_NE(read, nullptr) << vl::test::ReadHostFile(host);
         EXPECT_NEAR(read->GetLength(), 100.0, 1e-6);
     }
+    // The project records its new LandXML file, so the road is read again
+    // when the project reopens; recording it read the road in only once.
+    const std::string ini = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Roads\\Roads.ini"));
+    EXPECT_NE(ini.find("Roads_User.xml"), std::string::npos) << ini;
+    int named = 0;
+    for (auto& set : project->GetAlignments()->GetMap())
+        for (auto& a : set.second->GetAlignmentCollection()->GetMap())
+            named += a.second && a.second->GetName() == L"Main St" ? 1 : 0;
+    EXPECT_EQ(named, 1);
 
     // Stake: road staking on the road; station 50, offset 2.
     TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_STAKE));
