@@ -85,7 +85,8 @@ int G2ZEMB::ParseData(const char* frame, int length, int& verdict)
             if (r < n + 5)
                 break;
             int out = 0;
-            take(ParseControlReply(b + p, n + 5, out), out);
+            const int result = ParseControlReply(b + p, n + 5, out);
+            take(result, out);
             p += n + 5;
             consumed = p;
             continue;
@@ -101,7 +102,8 @@ int G2ZEMB::ParseData(const char* frame, int length, int& verdict)
                         sum = BYTE(sum + b[p + i]);
                     if (sum == b[p + n + 4]) {
                         int out = 0;
-                        take(ParseDcolPacket(b + p, n + 6, out), out);
+                        const int result = ParseDcolPacket(b + p, n + 6, out);
+            take(result, out);
                         p += n + 6;
                         consumed = p;
                         continue;
@@ -114,7 +116,8 @@ int G2ZEMB::ParseData(const char* frame, int length, int& verdict)
             }
             if (b[p] == 0x06 || b[p] == 0x15) {
                 int out = 0;
-                take(ParseDcolPacket(b + p, 1, out), out);
+                const int result = ParseDcolPacket(b + p, 1, out);
+            take(result, out);
                 ++p;
                 consumed = std::max(consumed, p);
                 continue;

@@ -79,10 +79,12 @@ bool G2ZEMB::ParseSensorFrame(const BYTE* f, int length)
         pos.SetTilt(1, -q, p, check, limit);
     else
         pos.SetTilt(1, p, q, check, limit);
-    pos.SetAzimuth(profile && profile->Tilt.Enable == 1 ? heading - 90.0 : heading);
+    // The declination settings go in first, so that this frame's azimuth
+    // already applies them.
     pos.m_ApplyDeclination = 1;
     pos.m_DeclinationFromModel = profile ? profile->Tilt.MagneticDeclinationComputed : 1;
     pos.m_UserDeclination = profile ? profile->Tilt.MagneticDeclinationValue : 0.0;
+    pos.SetAzimuth(profile && profile->Tilt.Enable == 1 ? heading - 90.0 : heading);
     CommitPosition(0, 1);
     return true;
 }
