@@ -103,7 +103,7 @@ int G2ZEMB::ParseData(const char* frame, int length, int& verdict)
                     if (sum == b[p + n + 4]) {
                         int out = 0;
                         const int result = ParseDcolPacket(b + p, n + 6, out);
-            take(result, out);
+                        take(result, out);
                         p += n + 6;
                         consumed = p;
                         continue;
@@ -117,7 +117,7 @@ int G2ZEMB::ParseData(const char* frame, int length, int& verdict)
             if (b[p] == 0x06 || b[p] == 0x15) {
                 int out = 0;
                 const int result = ParseDcolPacket(b + p, 1, out);
-            take(result, out);
+                take(result, out);
                 ++p;
                 consumed = std::max(consumed, p);
                 continue;

@@ -156,6 +156,18 @@ void ZembReceiver::SetSourceTable(const std::string& text, std::size_t piece)
     m_SourceTablePiece = std::max<std::size_t>(1, std::min<std::size_t>(piece, 255));
 }
 
+void ZembReceiver::SetSilentId(int id)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_SilentId = id;
+}
+
+void ZembReceiver::SetRecordingName(const std::string& name)
+{
+    std::lock_guard<std::mutex> lock(m_Lock);
+    m_RecordingName = name;
+}
+
 bool ZembReceiver::WaitForCommand(int id, std::chrono::milliseconds timeout) const
 {
     std::unique_lock<std::mutex> lock(m_Lock);
@@ -197,7 +209,7 @@ std::string ZembReceiver::Answer(const Command& c)
 {
     if (c.Id == 11)
         return BoardAnswer(c.Payload);
-    if (Take(ZembFault::Silence))
+    if (c.Id == m_SilentId || Take(ZembFault::Silence))
         return std::string();
     const bool gsof = m_Board == Board::Gsof;
     switch (c.Id) {
@@ -279,7 +291,7 @@ std::string ZembReceiver::Answer(const Command& c)
     case 118:
         // The level calibration runs; the board reports its end in a 117.
         return Reply(117, std::string(36, '\0'));
-    case 137: return Reply(137, "RAW00123");
+    case 137: return Reply(137, m_RecordingName);
     default: return Reply(c.Id, std::string(1, '\0'));
     }
 }

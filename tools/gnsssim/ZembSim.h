@@ -82,6 +82,10 @@ public:
     // The source-table text that frames 51 carry, cut into pieces of this size.
     void SetSourceTable(const std::string& text, std::size_t piece);
     bool WaitForCommand(int id, std::chrono::milliseconds timeout) const;
+    // Packets of this id get no answer (-1: every id is answered).
+    void SetSilentId(int id);
+    // The name reply 137 carries (empty: no recording).
+    void SetRecordingName(const std::string& name);
 
 private:
     std::string Answer(const Command& command);
@@ -109,6 +113,8 @@ private:
         "SOURCETABLE 200 OK\r\nSTR;RTCM3;Town;RTCM 3.2;;2;GPS+GLO;SIM;DEU;47.50;8.25;1;0;sim;none;B;N;9600;\r\n"
         "STR;CMRX;Town;CMRx;;2;GPS;SIM;DEU;47.50;8.25;1;0;sim;none;B;N;9600;\r\nENDSOURCETABLE\r\n";
     std::size_t m_SourceTablePiece = 40;
+    std::string m_RecordingName = "RAW00123";
+    int m_SilentId = -1;
     std::string m_Base;   // the reference record packet 114 set (35 bytes)
 };
 
