@@ -217,6 +217,13 @@ TEST(ZembDriver, ReceiverInformationByModel)
         EXPECT_EQ(rig.ControlIds(), c.ids);
         EXPECT_EQ(rig.driver.GetHardware().m_GroupB[4], CString(c.fifth));
         EXPECT_EQ(rig.driver.GetHardware().m_GroupB[0], CString(L"ZB-MH 2.0"));
+        // The rover's connection: a Wistrom model closes the wait window with
+        // its message; the ZEMB model offers no receiver-internal link.
+        if (c.model == 0x40000008)
+            EXPECT_EQ(rig.scope.services.result,
+                      CString(L"The receiver is connected. Wait for its position before measuring."));
+        else
+            EXPECT_EQ(rig.config.GetActiveModel()->LinkModes & 2, 0);
     }
 }
 
