@@ -175,6 +175,9 @@ TEST_P(ZembDayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(button);
     }
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
+    // The position page fills with the next fix, the sensor frames between
+    // the fixes notwithstanding.
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return !obs->GetValueText(1).IsEmpty(); }, 5000));
     ZembShot(frame, "zemb_bars_" + name + ".png");
 
     // The task menu's disconnect: the driver and its threads go.
