@@ -12,13 +12,13 @@
 #include "G2CHC.h"
 #include "G2ComViz.h"
 #include "G2Novatel5.h"
+#include "G2ZEMB.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
 class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
-class G2ZEMB : public G2Base {};
 class G2Qelmor : public G2Base {};
 class G2Novatel3 : public G2Base {};
 

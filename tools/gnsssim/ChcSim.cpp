@@ -355,13 +355,18 @@ std::string ChcReceiver::Info() const
     return info;
 }
 
-std::string ChcReceiver::BoardMessages(const ReceiverState& s) const
+std::string ChcReceiver::BoardMessages(const ReceiverState& state) const
+{
+    return ChcBoardOutput(m_Board == Board::Gsof, state);
+}
+
+std::string ChcBoardOutput(bool gsof, const ReceiverState& s)
 {
     const std::int64_t gps = s.UtcMs - kGpsEpochMs + kLeapMs;
     const int week = int(gps / kWeekMs);
     const std::uint32_t ms = std::uint32_t(gps % kWeekMs);
     std::vector<std::string> messages;
-    if (m_Board == Board::Gsof) {
+    if (gsof) {
         std::string time;
         PutBe<std::uint32_t>(time, ms);
         PutBe<std::uint16_t>(time, std::uint16_t(week));

@@ -32,6 +32,10 @@ std::string TrimblePacket(int type, const std::string& data);
 // A GSOF page: packet type 0x40 with transmission, page and last page.
 std::string GsofPage(int transmission, int page, int lastPage, const std::string& records);
 
+// One epoch of board output: a GSOF transmission of two pages (satellites;
+// time, DOP, sigma, position) or the binary logs BESTPOS and PSRDOP.
+std::string ChcBoardOutput(bool gsof, const ReceiverState& state);
+
 // A module packet: 0x40, id, id inverted, data length, 0, data, XOR.
 std::string ChcModulePacket(int id, const std::string& data);
 

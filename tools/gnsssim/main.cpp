@@ -1,6 +1,7 @@
 // gnsssim: a GNSS receiver streaming NMEA 0183 on a pseudo-terminal or a
 // TCP socket, or writing a playback file.
 #include "ChcSim.h"
+#include "ZembSim.h"
 #include "ComVizSim.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
@@ -62,6 +63,10 @@ const char kHelp[] =
     "  --chc gsof|novatel  the receiver is a CHC receiver (\"$$\" frames) with\n"
     "                     a GSOF board or a NovAtel-style board; with --com\n"
     "                     its rover profile is \"Simulator (CHC)\"\n"
+    "  --zemb gsof|novatel  the receiver is a ZEMB receiver (control packets)\n"
+    "                     with a GSOF board or a NovAtel-style board and a tilt\n"
+    "                     sensor; with --com its rover profile is\n"
+    "                     \"Simulator (ZEMB)\"\n"
     "  --comviz CODE      the receiver is on a ComViz board whose system\n"
     "                     information gives the three-character board CODE\n"
     "                     (T42 inertial tilt, T36 tilt sensor, A27 fixed rate);\n"
@@ -140,7 +145,7 @@ int main(int argc, char** argv)
     std::shared_ptr<gnsssim::Peripheral> device;
     gnsssim::NtripCaster caster;
     bool withCaster = false, novatel = false;
-    std::string chc, comviz;
+    std::string chc, comviz, zemb;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -158,6 +163,12 @@ int main(int argc, char** argv)
             chc = value;
             ++i;
             if (chc != "gsof" && chc != "novatel")
+                return Usage();
+            continue;
+        } else if (arg == "--zemb" && ok) {
+            zemb = value;
+            ++i;
+            if (zemb != "gsof" && zemb != "novatel")
                 return Usage();
             continue;
         } else if (arg == "--comviz" && ok) {
@@ -245,6 +256,16 @@ int main(int argc, char** argv)
         std::cerr << "gnsssim: --comviz excludes --novatel, --radio and --chc\n";
         return 2;
     }
+    if ((novatel || device || !chc.empty() || !comviz.empty()) && !zemb.empty()) {
+        std::cerr << "gnsssim: --zemb excludes --novatel, --radio, --chc and --comviz\n";
+        return 2;
+    }
+    if (!zemb.empty()) {
+        auto receiver = std::make_shared<gnsssim::ZembReceiver>(
+            zemb == "gsof" ? gnsssim::ZembReceiver::Board::Gsof : gnsssim::ZembReceiver::Board::Novatel);
+        receiver->SetSensor(true);
+        device = receiver;
+    }
     if (!comviz.empty())
         device = std::make_shared<gnsssim::ComVizReceiver>(comviz);
     if (novatel)
@@ -298,6 +319,7 @@ int main(int argc, char** argv)
         const wchar_t* profile = novatel        ? gnsssim::kNovatelProfileName
                                  : !chc.empty() ? gnsssim::kChcProfileName
                                  : !comviz.empty() ? gnsssim::kComVizProfileName
+                                 : !zemb.empty() ? gnsssim::kZembProfileName
                                                 : gnsssim::kSimulatorProfileName;
         const auto addProfile = [&] {
             if (novatel)
@@ -306,6 +328,8 @@ int main(int argc, char** argv)
                 return gnsssim::AddRoverProfile(com, error, gnsssim::kChcModelId, state.Baud, profile);
             if (!comviz.empty())
                 return gnsssim::AddRoverProfile(com, error, gnsssim::kComVizModelId, state.Baud, profile);
+            if (!zemb.empty())
+                return gnsssim::AddRoverProfile(com, error, gnsssim::kZembModelId, state.Baud, profile);
             return gnsssim::AddRoverProfile(com, error);
         };
         if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||
