@@ -33,6 +33,9 @@ inline constexpr wchar_t kChcProfileName[] = L"Simulator (CHC)";
 inline constexpr unsigned kChcModelId = 0x80080001;
 inline constexpr wchar_t kComVizProfileName[] = L"Simulator (ComViz)";
 inline constexpr unsigned kComVizModelId = 0x80120020;
+inline constexpr wchar_t kOskavelProfileName[] = L"Simulator (Oskavel)";
+inline constexpr unsigned kOskavelNovatelModelId = 0x80840002;
+inline constexpr unsigned kOskavelTiltModelId = 0x80840008;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its

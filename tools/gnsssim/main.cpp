@@ -2,6 +2,7 @@
 // TCP socket, or writing a playback file.
 #include "ChcSim.h"
 #include "ComVizSim.h"
+#include "OskavelSim.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "NovatelSim.h"
@@ -66,6 +67,10 @@ const char kHelp[] =
     "                     information gives the three-character board CODE\n"
     "                     (T42 inertial tilt, T36 tilt sensor, A27 fixed rate);\n"
     "                     with --com its rover profile is \"Simulator (ComViz)\"\n"
+    "  --oskavel novatel|own  the receiver is an Oskavel receiver with the\n"
+    "                     NovAtel-compatible commands or its own command set\n"
+    "                     (the tilt model); with --com its rover profile is\n"
+    "                     \"Simulator (Oskavel)\"\n"
     "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
     "                     corrections from that NTRIP caster over the\n"
     "                     controller's internet\n"
@@ -140,7 +145,7 @@ int main(int argc, char** argv)
     std::shared_ptr<gnsssim::Peripheral> device;
     gnsssim::NtripCaster caster;
     bool withCaster = false, novatel = false;
-    std::string chc, comviz;
+    std::string chc, comviz, oskavel;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -164,6 +169,12 @@ int main(int argc, char** argv)
             comviz = value;
             ++i;
             if (comviz.size() != 3)
+                return Usage();
+            continue;
+        } else if (arg == "--oskavel" && ok) {
+            oskavel = value;
+            ++i;
+            if (oskavel != "novatel" && oskavel != "own")
                 return Usage();
             continue;
         } else if (arg == "--rtcm-transformation") {
@@ -245,8 +256,15 @@ int main(int argc, char** argv)
         std::cerr << "gnsssim: --comviz excludes --novatel, --radio and --chc\n";
         return 2;
     }
+    if ((novatel || device || !chc.empty() || !comviz.empty()) && !oskavel.empty()) {
+        std::cerr << "gnsssim: --oskavel excludes --novatel, --radio, --chc and --comviz\n";
+        return 2;
+    }
     if (!comviz.empty())
         device = std::make_shared<gnsssim::ComVizReceiver>(comviz);
+    if (!oskavel.empty())
+        device = std::make_shared<gnsssim::OskavelReceiver>(oskavel == "own" ? gnsssim::OskavelReceiver::Dialect::Own
+                                                                             : gnsssim::OskavelReceiver::Dialect::Novatel);
     if (novatel)
         device = std::make_shared<gnsssim::NovatelReceiver>();
     if (!chc.empty())
@@ -298,6 +316,7 @@ int main(int argc, char** argv)
         const wchar_t* profile = novatel        ? gnsssim::kNovatelProfileName
                                  : !chc.empty() ? gnsssim::kChcProfileName
                                  : !comviz.empty() ? gnsssim::kComVizProfileName
+                                 : !oskavel.empty() ? gnsssim::kOskavelProfileName
                                                 : gnsssim::kSimulatorProfileName;
         const auto addProfile = [&] {
             if (novatel)
@@ -306,6 +325,11 @@ int main(int argc, char** argv)
                 return gnsssim::AddRoverProfile(com, error, gnsssim::kChcModelId, state.Baud, profile);
             if (!comviz.empty())
                 return gnsssim::AddRoverProfile(com, error, gnsssim::kComVizModelId, state.Baud, profile);
+            if (!oskavel.empty())
+                return gnsssim::AddRoverProfile(com, error,
+                                                oskavel == "own" ? gnsssim::kOskavelTiltModelId
+                                                                 : gnsssim::kOskavelNovatelModelId,
+                                                state.Baud, profile);
             return gnsssim::AddRoverProfile(com, error);
         };
         if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||
