@@ -249,6 +249,7 @@ public:
     CString GetStaticFileName();
     int GetStaticManual() const { return m_StaticManual.load(); }
     float GetUndulation() const { return m_Undulation.load(); }
+    int PendingBytes() const { return m_Splitter.Pending(); }
 
     // Sends the text with CR LF: 0 acknowledged, 1 refused, 2 no reply.
     int SendLine(const char* text, int timeoutSeconds = -1, int tries = 1, bool secret = false);

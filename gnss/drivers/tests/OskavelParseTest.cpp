@@ -6,6 +6,7 @@
 #include "G2Oskavel.h"
 
 #include "../../tests/GnssTestSupport.h"
+#include "DictionaryTestSupport.h"
 #include "G2.h"
 #include "GPSConfig.h"
 
@@ -117,7 +118,7 @@ TEST(OskavelSplitter, KeepsTheLast40000Bytes)
     // A 50,000-byte chunk keeps its last 40,000 bytes.
     OskavelSplitter splitter;
     std::string chunk(50000, 'a');
-    chunk.replace(10000, 5, "FIRST");
+    chunk.replace(9995, 5, "FIRST");
     OskCut(splitter, {chunk});
     EXPECT_EQ(splitter.Pending(), OskavelSplitter::kCapacity);
     EXPECT_EQ(splitter.PendingBytes().find("FIRST"), std::string::npos);
@@ -209,7 +210,7 @@ TEST(OskavelParse, NovatelVersionBaselineAndBestPos)
     probe.Parse("$GPNTR,000000.00,4,AUTO,3,4,0,5,0000*00\r\n", verdict);
     EXPECT_EQ(probe.Working().m_Correction.m_BaselineValid, 1);
     EXPECT_DOUBLE_EQ(probe.Working().m_Correction.m_BaselineLength, 5.0);
-    probe.Parse("$GPNTR,000000.00,4,AUTO,3,x,0,5,0000*00\r\n", verdict);
+    probe.Parse("$GPNTR,000000.00,4,AUTO,3,,0,5,0000*00\r\n", verdict);
     EXPECT_EQ(probe.Working().m_Correction.m_BaselineValid, 0);
 
     // Status 13 with type 50 is fixed; an age of 250 s is unknown; the height
@@ -366,6 +367,8 @@ TEST(OskavelTilt, BubbleAndPoleTip)
 {
     OskRig rig;
     G2 manager;
+    vl::test::InstallDictionaries(L"", true);
+    ASSERT_EQ(manager.GetPosition()->OpenCoordSysDictionaries(0), 1);
     OskProbe<G2Oskavel2> probe;
     probe.SetConfig(&rig.config);
     int verdict = 2;
@@ -395,9 +398,11 @@ TEST(OskavelTilt, BubbleAndPoleTip)
         EXPECT_EQ(pos.m_CompensatedValid, 1);
     }
     EXPECT_NEAR(pos.m_Azimuth, 0.5 * 57.295779513082195, 1e-9);
-    // Against PROJ: cs2cs EPSG:4978 EPSG:4979 gives 46.8878..., 7.4696..., ...
-    EXPECT_NEAR(pos.m_Compensated.m_Latitude, 46.887848, 1e-5);
-    EXPECT_NEAR(pos.m_Compensated.m_Longitude, 7.465216, 1e-5);
+    // As PROJ converts it: "cs2cs -f %.9f EPSG:4978 EPSG:4979" gives
+    // 46.877093278 7.465273195 956.194771288.
+    EXPECT_NEAR(pos.m_Compensated.m_Latitude, 46.877093278, 1e-8);
+    EXPECT_NEAR(pos.m_Compensated.m_Longitude, 7.465273195, 1e-8);
+    EXPECT_NEAR(pos.m_Compensated.m_Height, 956.194771288, 1e-4);
     // A status other than 1 invalidates the compensated point.
     probe.Parse("#tiltdata,0,3," + xyz + ",0,0,0,0,0.1,0.5,0.001,0.002,0.003*00\r\n", verdict);
     EXPECT_EQ(pos.m_CompensatedValid, 0);
