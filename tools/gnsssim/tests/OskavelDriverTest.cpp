@@ -10,6 +10,9 @@
 #include "OskavelSim.h"
 
 #include "../../../gnss/tests/GnssTestSupport.h"
+#include "DictionaryTestSupport.h"
+#include "Encoding.h"
+#include "G2.h"
 #include "G2Oskavel.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
@@ -186,8 +189,12 @@ TEST(OskavelDriver, NovatelReferenceStation)
     rig.Profile()->Correction.Message = 8;
     rig.Sent();
     EXPECT_EQ(rig.driver.SetBaseMode(47.5, 8.5, 100.0, 7, 8), 1);
-    // The user-defined antenna has no IGS code: no antenna-type command.
-    EXPECT_EQ(rig.Sent(), (std::vector<std::string>{"unlogall com2", "fix position 47.5000000000 8.5000000000 101.500",
+    // The antenna's IGS code: columns 1-16 of its NGS record.
+    const Antenna* user = rig.config.GetAntennaList().FindById(100);
+    ASSERT_NE(user, nullptr);
+    const std::string code = vl::enc::ToUtf8(std::wstring(user->NgsRecord.Left(16).GetString()));
+    EXPECT_EQ(rig.Sent(), (std::vector<std::string>{"unlogall com2", "thisantennatype " + code + " NONE 0",
+                                                    "fix position 47.5000000000 8.5000000000 101.500",
                                                     "dgpstxid cmr 7", "log com2 cmrobsb ontime 1.0",
                                                     "log com2 cmrplusb ontime 1.0"}));
     // A catalogue antenna with an IGS code; format 1 has no output rows.
@@ -210,6 +217,9 @@ TEST(OskavelDriver, NovatelReferenceStation)
 
 TEST(OskavelDriver, OwnSetConnectsWithTiltAndNarrowsTheRover)
 {
+    G2 manager;
+    vl::test::InstallDictionaries(L"", true);
+    ASSERT_EQ(manager.GetPosition()->OpenCoordSysDictionaries(0), 1);
     OwnRig rig(kOwn, G2Oskavel2::kTiltModel);
     ASSERT_TRUE(rig.started);
     rig.Profile()->Tilt.Enable = 1;
@@ -232,8 +242,8 @@ TEST(OskavelDriver, OwnSetConnectsWithTiltAndNarrowsTheRover)
     EXPECT_EQ(hw.m_GroupA[0], L"87%");
     // The IMU's pole tip reaches the snapshot.
     G2Data data;
-    ASSERT_TRUE(rig.Until([&] { return rig.driver.GetCurrentData(data) && data.m_Position.m_CompensatedValid == 1; }));
-    EXPECT_EQ(data.m_Position.m_TiltMode, 2);
+    ASSERT_TRUE(rig.Until([&] { return rig.driver.GetCurrentData(data) && data.m_Position.m_TiltMode == 2; }));
+    EXPECT_NEAR(data.m_Position.m_Compensated.m_Latitude, rig.sim.GetState().Latitude, 1e-4);
     EXPECT_EQ(rig.driver.CompensatesTiltInternally(), 1);
     EXPECT_EQ(rig.driver.HasLevelCalibration(), 0);
     EXPECT_EQ(rig.driver.GetTiltModes(), 6);
@@ -399,7 +409,11 @@ TEST(OskavelDriver, OwnSetRadioReadAndWrite)
     sent = rig.Sent();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], sent[1]);
-    EXPECT_EQ(sent[0], "mode base 47.5000000000 8.5000000000 401.800 rtcm3.0 radio");
+    // The height: station height plus the antenna less the last undulation.
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "mode base 47.5000000000 8.5000000000 %.3f rtcm3.0 radio",
+                  400.0 + 1.8 - double(rig.driver.GetUndulation()));
+    EXPECT_EQ(sent[0], expected);
 }
 
 TEST(OskavelDriver, OwnSetModeCommands)
