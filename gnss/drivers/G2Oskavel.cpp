@@ -361,8 +361,9 @@ bool G2Oskavel::SentF(int& failures, const char* format, ...)
 
 int G2Oskavel::InitConnection()
 {
+    // The splitter belongs to the reader thread, which may already run:
+    // it is not touched here.
     m_Port.SetFrameMode(vl::links::kModeRaw, 0);
-    m_Splitter.Clear();
     SendLine("unlogall");
     return SendLine("log versiona\r\n") == 0 ? 1 : 0;
 }

@@ -86,8 +86,9 @@ int G2Oskavel2::ElevationMask()
 
 int G2Oskavel2::InitConnection()
 {
+    // The splitter belongs to the reader thread, which may already run:
+    // it is not touched here.
     m_Port.SetFrameMode(vl::links::kModeRaw, 0);
-    m_Splitter.Clear();
     m_Port.InactivitySeconds = 8;
     return QueryReceiverInfo();
 }

@@ -154,6 +154,7 @@ std::string OskavelReceiver::Feed(const std::string& bytes)
         if (line.empty())
             continue;
         m_Commands.push_back(line);
+        m_Awake = true;
         if (Take(OskavelFault::Silence))
             continue;
         answers += Answer(line);
@@ -265,7 +266,9 @@ std::string OskavelReceiver::Epoch(const ReceiverState& s)
 {
     std::lock_guard<std::mutex> lock(m_Lock);
     const bool own = m_Dialect == Dialect::Own;
-    if (!own && m_Streams.empty())
+    // Nothing goes out before the first command: a terminal nobody reads yet
+    // would cut the logs anywhere.
+    if (!m_Awake || (!own && m_Streams.empty()))
         return std::string();
     const std::int64_t gps = s.UtcMs - kGpsStartMs;
     const int week = int(gps / kWeekMs);

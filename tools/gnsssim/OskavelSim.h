@@ -78,7 +78,7 @@ private:
     std::string m_RadioProtocol = "SATEL";
     int m_RadioChannel = 3, m_RadioRate = 9600, m_RadioPower = 1;
     double m_RadioFrequency = 459.05;
-    bool m_TiltOn = false, m_Recording = false, m_StaticManual = false;
+    bool m_TiltOn = false, m_Recording = false, m_StaticManual = false, m_Awake = false;
     double m_Pole = 1.8, m_Roll = 0.1, m_Pitch = 0.05, m_Yaw = 0.5;
 };
 

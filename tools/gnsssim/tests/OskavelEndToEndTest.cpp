@@ -155,6 +155,9 @@ TEST_P(OskavelDayTest, ConnectShowTheFixAndDisconnect)
             return g2->GetCurrentData(data) == 1 && data.m_Position.m_TiltMode == 2;
         }, 15000));
         EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-4);
+        // The tip below the antenna, less the pole the receiver reports.
+        EXPECT_EQ(data.m_Position.m_CompensatedValid, 1);
+        EXPECT_NEAR(data.m_Position.m_Compensated.m_Height, state.Altitude + state.GeoidSeparation - 1.79, 0.02);
     } else {
         EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-6);
         EXPECT_NEAR(data.m_Position.m_Position.m_Longitude, state.Longitude, 1e-6);
