@@ -13,10 +13,13 @@
 
 #include "G2.h"
 #include "GPSConfig.h"
+#include "DevicePath.h"
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -118,9 +121,26 @@ void BM_HostileJunk(benchmark::State& state)
 }
 BENCHMARK(BM_HostileJunk)->Arg(1 << 20)->Arg(10 << 20)->Unit(benchmark::kMillisecond)->Complexity();
 
+// The WGS84 conversion needs the built dictionaries in a device root.
+bool OpenDictionaries(G2& manager)
+{
+    const char* tmp = std::getenv("TMPDIR");
+    const std::string root = std::string(tmp ? tmp : "/tmp") + "/vl_bench_oskavel";
+    std::filesystem::create_directories(root + "/mapping");
+    vl::path::SetDeviceRoot(root);
+    for (const char* name : {"Map3_Systems", "Map3_Datums", "Map3_Ellipsoids"})
+        std::filesystem::copy_file(std::string(VL_BENCH_MAPPING) + "/" + name, root + "/mapping/" + name,
+                                   std::filesystem::copy_options::overwrite_existing);
+    return manager.GetPosition()->OpenCoordSysDictionaries(0) == 1;
+}
+
 void BM_TiltData(benchmark::State& state)
 {
     G2 manager;
+    if (!OpenDictionaries(manager)) {
+        state.SkipWithError("no dictionaries");
+        return;
+    }
     CGPSConfig config;
     config.GetActiveProfile()->Model = int(G2Oskavel2::kTiltModel);
     config.GetActiveProfile()->Tilt.Mode = 4;
