@@ -35,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -155,6 +156,11 @@ TEST_P(OskavelDayTest, ConnectShowTheFixAndDisconnect)
             return g2->GetCurrentData(data) == 1 && data.m_Position.m_TiltMode == 2;
         }, 15000));
         EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, state.Latitude, 1e-4);
+        // The next position commit takes the tip in place of the antenna.
+        const double tip = state.Altitude + state.GeoidSeparation - 1.79;
+        EXPECT_TRUE(vl::ui::test::PumpUntil([&] {
+            return g2->GetCurrentData(data) == 1 && std::fabs(data.m_Position.m_Position.m_Height - tip) < 0.02;
+        }, 15000)) << data.m_Position.m_Position.m_Height;
         // The tip below the antenna, less the pole the receiver reports.
         EXPECT_EQ(data.m_Position.m_CompensatedValid, 1);
         EXPECT_NEAR(data.m_Position.m_Compensated.m_Height, state.Altitude + state.GeoidSeparation - 1.79, 0.02);
