@@ -16,6 +16,7 @@
 #include "G2Oskavel.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
+#include "LinkHost.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,6 +25,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -361,6 +363,45 @@ TEST(OskavelDriver, OwnSetModemSourceTableAndCors)
     const std::vector<CString> errors = rig.scope.services.Errors();
     ASSERT_FALSE(errors.empty());
     EXPECT_EQ(errors.back(), L"A setting for the receiver holds a blank; it was not sent.");
+}
+
+// Traces every link while it lives.
+class OskTraceHost : public vl::links::LinkHost {
+public:
+    OskTraceHost() : m_previous(vl::links::SetLinkHost(this)) {}
+    ~OskTraceHost() override { vl::links::SetLinkHost(m_previous); }
+    bool IsTraceOn() override { return true; }
+
+private:
+    vl::links::LinkHost* m_previous;
+};
+
+TEST(OskavelDriver, CasterPasswordsStayOutOfTheTrace)
+{
+    OskTraceHost tracing;
+    std::filesystem::create_directories(vl::test::HostPath(L"\\OskTrace"));
+    OwnRig rig(kOwn, 0x80840004, 16);
+    rig.driver.SetProgramDir(L"\\OskTrace");
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    structProfileG2* p = rig.Profile();
+    p->Correction.Mode = 8;
+    p->Mobile.Mode = 16;
+    ASSERT_TRUE(SetProfileText(p->NTRIP.IPAddress, CString(L"caster.example")));
+    p->NTRIP.Port = 2101;
+    ASSERT_TRUE(SetProfileText(p->NTRIP.Password, CString(L"Base-Pass-99")));
+    ASSERT_TRUE(SetProfileText(p->NTRIP.CasterMountpoint, CString(L"BASE1")));
+    rig.Sent();
+    EXPECT_EQ(rig.driver.SetupDataLink(2, 0, nullptr), 1);
+    const std::string encoded = OskavelReceiver::Base64("Base-Pass-99");
+    const std::vector<std::string> sent = rig.Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent[0], "baselink cors caster.example 2101 BASE1 " + encoded);
+    rig.driver.GetPort()->ClosePort();
+    const std::string trace = vl::test::ReadHostFile(vl::test::HostPath(L"\\OskTrace\\TraceGNSS.txt"));
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.find(encoded), std::string::npos);
+    EXPECT_NE(trace.find("[secret: "), std::string::npos);
 }
 
 TEST(OskavelDriver, OwnSetRadioReadAndWrite)
