@@ -13,6 +13,7 @@
 #include "G2ComViz.h"
 #include "G2Novatel5.h"
 #include "G2ZEMB.h"
+#include "G2Oskavel.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -24,8 +25,6 @@ class G2Novatel3 : public G2Base {};
 
 class G2Novatel6 : public G2Base {};
 class G2Novatel7 : public G2Base {};
-class G2Oskavel : public G2Base {};
-class G2Oskavel2 : public G2Base {};
 class G2Geozone : public G2Base {};
 class G2Hemisphere : public G2Base {};
 class G2Hemisphere2 : public G2Base {};

@@ -35,6 +35,9 @@ inline constexpr wchar_t kComVizProfileName[] = L"Simulator (ComViz)";
 inline constexpr unsigned kComVizModelId = 0x80120020;
 inline constexpr wchar_t kZembProfileName[] = L"Simulator (ZEMB)";
 inline constexpr unsigned kZembModelId = 0x00020004;   // a bubble model
+inline constexpr wchar_t kOskavelProfileName[] = L"Simulator (Oskavel)";
+inline constexpr unsigned kOskavelNovatelModelId = 0x80840002;
+inline constexpr unsigned kOskavelTiltModelId = 0x80840008;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its

@@ -3,6 +3,7 @@
 #include "ChcSim.h"
 #include "ZembSim.h"
 #include "ComVizSim.h"
+#include "OskavelSim.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "NovatelSim.h"
@@ -71,6 +72,10 @@ const char kHelp[] =
     "                     information gives the three-character board CODE\n"
     "                     (T42 inertial tilt, T36 tilt sensor, A27 fixed rate);\n"
     "                     with --com its rover profile is \"Simulator (ComViz)\"\n"
+    "  --oskavel novatel|own  the receiver is an Oskavel receiver with the\n"
+    "                     NovAtel-compatible commands or its own command set\n"
+    "                     (the tilt model); with --com its rover profile is\n"
+    "                     \"Simulator (Oskavel)\"\n"
     "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
     "                     corrections from that NTRIP caster over the\n"
     "                     controller's internet\n"
@@ -145,7 +150,7 @@ int main(int argc, char** argv)
     std::shared_ptr<gnsssim::Peripheral> device;
     gnsssim::NtripCaster caster;
     bool withCaster = false, novatel = false;
-    std::string chc, comviz, zemb;
+    std::string chc, comviz, zemb, oskavel;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -175,6 +180,12 @@ int main(int argc, char** argv)
             comviz = value;
             ++i;
             if (comviz.size() != 3)
+                return Usage();
+            continue;
+        } else if (arg == "--oskavel" && ok) {
+            oskavel = value;
+            ++i;
+            if (oskavel != "novatel" && oskavel != "own")
                 return Usage();
             continue;
         } else if (arg == "--rtcm-transformation") {
@@ -256,8 +267,8 @@ int main(int argc, char** argv)
         std::cerr << "gnsssim: --comviz excludes --novatel, --radio and --chc\n";
         return 2;
     }
-    if ((novatel || device || !chc.empty() || !comviz.empty()) && !zemb.empty()) {
-        std::cerr << "gnsssim: --zemb excludes --novatel, --radio, --chc and --comviz\n";
+    if ((novatel || device || !chc.empty() || !comviz.empty() || !oskavel.empty()) && !zemb.empty()) {
+        std::cerr << "gnsssim: --zemb excludes --novatel, --radio, --chc, --comviz and --oskavel\n";
         return 2;
     }
     if (!zemb.empty()) {
@@ -266,8 +277,15 @@ int main(int argc, char** argv)
         receiver->SetSensor(true);
         device = receiver;
     }
+    if ((novatel || device || !chc.empty() || !comviz.empty()) && !oskavel.empty()) {
+        std::cerr << "gnsssim: --oskavel excludes --novatel, --radio, --chc and --comviz\n";
+        return 2;
+    }
     if (!comviz.empty())
         device = std::make_shared<gnsssim::ComVizReceiver>(comviz);
+    if (!oskavel.empty())
+        device = std::make_shared<gnsssim::OskavelReceiver>(oskavel == "own" ? gnsssim::OskavelReceiver::Dialect::Own
+                                                                             : gnsssim::OskavelReceiver::Dialect::Novatel);
     if (novatel)
         device = std::make_shared<gnsssim::NovatelReceiver>();
     if (!chc.empty())
@@ -320,6 +338,7 @@ int main(int argc, char** argv)
                                  : !chc.empty() ? gnsssim::kChcProfileName
                                  : !comviz.empty() ? gnsssim::kComVizProfileName
                                  : !zemb.empty() ? gnsssim::kZembProfileName
+                                 : !oskavel.empty() ? gnsssim::kOskavelProfileName
                                                 : gnsssim::kSimulatorProfileName;
         const auto addProfile = [&] {
             if (novatel)
@@ -330,6 +349,11 @@ int main(int argc, char** argv)
                 return gnsssim::AddRoverProfile(com, error, gnsssim::kComVizModelId, state.Baud, profile);
             if (!zemb.empty())
                 return gnsssim::AddRoverProfile(com, error, gnsssim::kZembModelId, state.Baud, profile);
+            if (!oskavel.empty())
+                return gnsssim::AddRoverProfile(com, error,
+                                                oskavel == "own" ? gnsssim::kOskavelTiltModelId
+                                                                 : gnsssim::kOskavelNovatelModelId,
+                                                state.Baud, profile);
             return gnsssim::AddRoverProfile(com, error);
         };
         if (!gnsssim::MapComPort(com, sim.DevicePath()) || !addProfile() ||
