@@ -178,7 +178,9 @@ int G2ComViz::RateCode()
 int G2ComViz::InitConnection()
 {
     m_Port.SetFrameMode(vl::links::kModeRaw, 0);
-    m_Splitter.Clear();
+    // The reader thread owns the splitter: it drops what it holds before
+    // its next chunk.
+    m_ClearSplitter = true;
     SendLine("unlogall thisport");
     return SendLine("log versiona\r\n") == 0 ? 1 : 0;
 }

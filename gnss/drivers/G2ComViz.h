@@ -246,7 +246,8 @@ private:
     bool Acknowledges(const char* last);
     std::string LastCommandText();
 
-    ComVizSplitter m_Splitter;
+    ComVizSplitter m_Splitter;             // the reader thread's
+    std::atomic<bool> m_ClearSplitter{false};   // set by a new connection
     NovatelBinaryReader m_Binary{NovatelBinaryReader::COMVIZ, *this, this};
 
     // Written on the reader thread by the replies the senders wait for.

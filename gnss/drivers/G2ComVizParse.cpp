@@ -355,6 +355,8 @@ int G2ComViz::ReadBinary(const BYTE* frame, int length, int& verdict)
 int G2ComViz::ParseData(const char* frame, int length, int& verdict)
 {
     int answered = 0, taken = 0;
+    if (m_ClearSplitter.exchange(false))
+        m_Splitter.Clear();
     m_Splitter.Feed(reinterpret_cast<const BYTE*>(frame), length, [&](int kind, const BYTE* bytes, int n) {
         int result = 0;
         if (kind == ComVizSplitter::LINE)
