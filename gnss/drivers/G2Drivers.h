@@ -12,6 +12,7 @@
 #include "G2CHC.h"
 #include "G2ComViz.h"
 #include "G2Novatel5.h"
+#include "G2Novatel6.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -22,8 +23,6 @@ class G2ZEMB : public G2Base {};
 class G2Qelmor : public G2Base {};
 class G2Novatel3 : public G2Base {};
 
-class G2Novatel6 : public G2Base {};
-class G2Novatel7 : public G2Base {};
 class G2Oskavel : public G2Base {};
 class G2Oskavel2 : public G2Base {};
 class G2Geozone : public G2Base {};
