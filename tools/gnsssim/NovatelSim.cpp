@@ -142,6 +142,16 @@ std::string NovatelReceiver::Answer(const std::string& command)
             m_PassLogs.push_back(log);
         else
             logs = OnceLog(log, m_LastState);
+    } else if (lower.rfind("assignall ", 0) == 0) {
+        char system[32] = {}, state[32] = {};
+        if (std::sscanf(lower.c_str() + 10, "%31s %31s", system, state) == 2) {
+            std::string key = system, value = state;
+            for (char& c : key)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : value)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            m_Assigned[key] = value;
+        }
     } else if (lower.rfind("unlogall", 0) == 0) {
         m_Streaming.clear();
     } else if (lower.rfind("unlog pass", 0) == 0) {
@@ -171,6 +181,15 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
     std::uint32_t ms = 0;
     GpsTime(s.UtcMs, week, ms);
     const double seconds = ms * 0.001;
+    if (log == "versiona" && m_Generation >= 6)
+        return NovatelAsciiLog("VERSIONA", week, seconds,
+                               "2,ENCLOSURE,\"\",\"NMJE1234\",\"\",\"\",\"\",\"\",\"\","
+                               "GPSCARD,\"" + m_Card + "\",\"BMHR15470120X\",\"OEM7500-0.00G\",\"OM7CR0707RN0000\","
+                               "\"OM7BR0001RBG000\",\"2020/Apr/09\",\"13:40:45\"");
+    if (log == "rxconfiga")
+        return RxConfigLogs(week, seconds);
+    if (log == "refstationinfoa")
+        return RefStationInfoAscii(s);
     if (log == "versiona")
         return NovatelAsciiLog("VERSIONA", week, seconds,
                                "1,GPSCARD,\"" + m_Card + "\",\"NGA05380061\",\"OEMV3-3.00-2T\",\"3.800\","
@@ -219,6 +238,27 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
         return out;
     }
     return LBandLog(log, week, seconds);
+}
+
+std::string NovatelReceiver::RxConfigLogs(int week, double seconds) const
+{
+    std::string out;
+    for (const auto& [system, state] : m_Assigned) {
+        const std::string inner = "ASSIGNALLA,COM1,0,55.0,FINESTEERING,0,0.000,00000000,0000,2724;" + system + "," + state +
+                                  ",0,0";
+        out += NovatelAsciiLog("RXCONFIGA", week, seconds, "#" + inner + Printf("*%08x", NovatelCrc32(inner)));
+    }
+    return out;
+}
+
+std::string NovatelReceiver::RefStationInfoAscii(const ReceiverState& s) const
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    return NovatelAsciiLog("REFSTATIONINFOA", week, ms * 0.001,
+                           Printf("47.3770000000,8.5410000000,455.6500,WGS84,0.0000,0,RTCMV3,\"%d\",\"%s\",\"\"",
+                                  s.StationId, m_StationAntenna.c_str()));
 }
 
 std::string NovatelReceiver::RefStationBody() const
@@ -417,6 +457,21 @@ std::string NovatelReceiver::Epoch(const ReceiverState& state)
     std::string out;
     // In the order the driver asks for them: DOPs and baseline before the
     // position that completes the epoch.
+    // From the sixth generation on the satellite sentences and the station's
+    // information are streamed too, before the position.
+    if (m_Generation >= 6) {
+        int week = 0;
+        std::uint32_t ms = 0;
+        GpsTime(state.UtcMs, week, ms);
+        if (m_Streaming.count("gpgsa"))
+            for (const std::string& sentence : MakeGsa(state))
+                out += sentence;
+        if (m_Streaming.count("gpgsv"))
+            for (const std::string& sentence : MakeGsv(state))
+                out += sentence;
+        if (m_Streaming.count("refstationinfoa"))
+            out += RefStationInfoAscii(state);
+    }
     for (const char* log : {"psrdopa", "bslnxyza", "bestposa", "psrdopb", "bslnxyzb", "bestposb"}) {
         if (!m_Streaming.count(log))
             continue;
