@@ -11,7 +11,9 @@
 #include "LoadStr.h"
 #include "VLBaseApp.h"
 
+#include <algorithm>
 #include <cstdarg>
+#include <iterator>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -405,9 +407,13 @@ void G2Novatel7::RefStationInfo(const CString& line)
     G2DataCorrection& c = m_WorkingData.m_Correction;
     double latitude = 0.0, longitude = 0.0, height = 0.0, arp = 0.0;
     CString format, id, model;
-    const bool read = GetFieldDouble(line, 2, latitude) && GetFieldDouble(line, 3, longitude) &&
-                      GetFieldDouble(line, 4, height) && GetFieldDouble(line, 6, arp) && GetField(line, 8, format) &&
-                      GetField(line, 9, id) && GetField(line, 10, model);
+    // Every field is read, so that the antenna is taken also when another
+    // field is missing.
+    const int taken[] = {GetFieldDouble(line, 2, latitude), GetFieldDouble(line, 3, longitude),
+                         GetFieldDouble(line, 4, height),   GetFieldDouble(line, 6, arp),
+                         GetField(line, 8, format),         GetField(line, 9, id),
+                         GetField(line, 10, model)};
+    const bool read = std::all_of(std::begin(taken), std::end(taken), [](int t) { return t != 0; });
     id.Remove(L'"');
     model.Remove(L'"');
     if (model != m_BaseAntennaName) {

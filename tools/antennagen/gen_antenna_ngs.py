@@ -7,7 +7,8 @@ Rows, in the file's order: every GPS satellite entry, named by its block
 entry (the 20-character type field: model and radome). Each row carries the
 "up" component (mm) of the entry's GPS L1 ("G01") phase-centre offset.
 
-Usage: gen_antenna_ngs.py <file.atx> <output.inc>
+Usage (from the repository root):
+  tools/antennagen/gen_antenna_ngs.py testdata/gnss/igs05.atx gnss/antenna/AntennaNGSTable.inc
 """
 import os
 import sys

@@ -9,6 +9,7 @@
 #include "../../../gnss/tests/GnssTestSupport.h"
 #include "../../../gnss/tests/NtripPeers.h"
 #include "AntennaNGS.h"
+#include "Encoding.h"
 #include "G2Novatel6.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
@@ -131,8 +132,6 @@ TEST(NovatelOem6, OperationTranscripts)
         {"baud rate", [](G2Novatel6& d) { return d.SetBaudRate(115200); }, 1,
          {"serialconfig thisport 115200 n", "saveconfig"}},
         {"dynamics not applied", [](G2Novatel6& d) { return d.SetDynamics(1, 0); }, 0, {}},
-        {"RTK reset unanswered", [](G2Novatel6& d) { return d.ResetRtk(); }, 1, {"rtkcommand reset"},
-         {{gnsssim::NovatelFault::Silence, 1}}},
         {"RTK reset refused", [](G2Novatel6& d) { return d.ResetRtk(); }, 0, {"rtkcommand reset"},
          {{gnsssim::NovatelFault::Error, 1}}},
         {"delete all", [](G2Novatel6& d) { return d.DeleteFile("*", 1); }, 1, {"del all"}},
@@ -149,10 +148,10 @@ TEST(NovatelOem6, OperationTranscripts)
           "log bestposa ontime 1.0", "log gpgsa ontime 2.0", "log gpgsv ontime 2.0"}},
         {"satellites arrive by themselves", [](G2Novatel6& d) { return d.RequestSatelliteInfo(0); }, 1, {}},
         {"correction mode kept", [](G2Novatel6& d) { return d.ClearCorrectionMode(); }, 1, {}},
-        {"base information", [](G2Novatel6& d) { return d.QueryBaseInfo(); }, 1,
-         {"log refstationa once", "log portstatsa once"}},
         {"elevation mask", [](G2Novatel6& d) { return d.SendElevationMask(15) * 100 + d.GetElevationMaskApplied(); },
          115, {"elevationcutoff all 15", "rtkelevmask user 15"}},
+        {"RTK reset unanswered", [](G2Novatel6& d) { return d.ResetRtk(); }, 1, {"rtkcommand reset"},
+         {{gnsssim::NovatelFault::Silence, 1}}},
     };
     Oem67Rig<G2Novatel6> rig(6);
     ASSERT_TRUE(rig.started);
@@ -191,6 +190,9 @@ TEST(NovatelOem6, CorrectionLinkAndStation)
     EXPECT_NE(std::find(sent.begin(), sent.end(), "interfacemode aux novatel novatel"), sent.end());
     EXPECT_NE(std::find(sent.begin(), sent.end(), "interfacemode aux rtcmv3 novatel"), sent.end());
     EXPECT_EQ(rig.driver.IsLinkActive(), 1);
+    rig.Take();
+    EXPECT_EQ(rig.driver.QueryBaseInfo(), 1);
+    EXPECT_EQ(rig.Take(), (Oem67Commands{"log refstationa once", "log portstatsa once"}));
 
     // The station: RTCM 3 with station id 17 on that port.
     EXPECT_EQ(rig.driver.SetBaseMode(47.5, 8.25, 400.0, 17, 2), 1);
@@ -220,6 +222,7 @@ TEST(NovatelOem6, CorrectionLinkAndStation)
 // The parsers of both generations on lines as the boards send them.
 TEST(NovatelOem67Parse, ConfigurationEchoSatellitesAndVersion)
 {
+    gnsstest::ServicesScope scope;
     CGPSConfig config;
     G2Novatel6 oem6;
     oem6.SetConfig(&config);
@@ -248,9 +251,9 @@ TEST(NovatelOem67Parse, ConfigurationEchoSatellitesAndVersion)
     EXPECT_EQ(oem6.GetSelectedSystems(), 0x7C);
 
     // Any talker's GSA marks satellites used and completes no command.
-    const std::string gsa = gnsstest::Nmea("GNGSA,A,3,05,07,13,,,,,,,,,,1.6,0.9,1.3,1");
+    const std::string gsa = gnsstest::Nmea("$GNGSA,A,3,05,07,13,,,,,,,,,,1.6,0.9,1.3,1");
     EXPECT_EQ(feed(oem6, gsa), 0);
-    const std::string gsv = gnsstest::Nmea("GPGSV,1,1,03,05,45,120,44,07,30,200,40,13,60,300,47");
+    const std::string gsv = gnsstest::Nmea("$GPGSV,1,1,03,05,45,120,44,07,30,200,40,13,60,300,47");
     EXPECT_EQ(feed(oem6, gsv), 0);
 
     // Two components, the second the card; then a count that does not fit.
@@ -283,6 +286,7 @@ TEST(NovatelOem67Parse, SatellitesOfAQuietSystemDropAfterTenSeconds)
     noon.wDay = 14;
     noon.wHour = 12;
     vl::time::ScopedClockForTests pinned(noon);
+    gnsstest::ServicesScope scope;
     CGPSConfig config;
     G2Novatel6 oem6;
     oem6.SetConfig(&config);
@@ -300,8 +304,8 @@ TEST(NovatelOem67Parse, SatellitesOfAQuietSystemDropAfterTenSeconds)
                 ++used;
         return used;
     };
-    feed(gnsstest::Nmea("GPGSV,1,1,03,05,45,120,44,07,30,200,40,13,60,300,47"));
-    feed(gnsstest::Nmea("GPGSA,A,3,05,07,13,,,,,,,,,,1.6,0.9,1.3"));
+    feed(gnsstest::Nmea("$GPGSV,1,1,03,05,45,120,44,07,30,200,40,13,60,300,47"));
+    feed(gnsstest::Nmea("$GPGSA,A,3,05,07,13,,,,,,,,,,1.6,0.9,1.3"));
     feed(bestpos);
     EXPECT_EQ(usedGps(), 3);
     // GPS goes quiet: kept for 10 s, dropped after.
@@ -500,6 +504,7 @@ TEST(NovatelOem7, RelayPausedAroundConfiguration)
 
 TEST(NovatelOem7Parse, StationAntennaOffsetAndUsedSatellites)
 {
+    gnsstest::ServicesScope scope;
     CGPSConfig config;
     ProfileAntenna& a = config.GetActiveProfile()->Antenna;
     a.Model = 100;
@@ -517,16 +522,16 @@ TEST(NovatelOem7Parse, StationAntennaOffsetAndUsedSatellites)
     const std::string bestpos = Oem67Log(
         "BESTPOSA", "SOL_COMPUTED,NARROW_INT,47.37688700000,8.54169400000,500.0000,0.0000,WGS84,0.0123,0.0098,"
                     "0.0211,\"42\",1.000,0.000,12,3,3,3,0,0,0,03");
-    auto current = [&] {
-        G2Data data;
+    G2Data data;
+    auto current = [&]() -> G2Data& {
         oem7.GetCurrentData(data);
         return data;
     };
     // Three GPS satellites used, fewer than four: the fixed solution stays.
-    feed(gnsstest::Nmea("GPGSV,1,1,03,05,45,120,44,07,30,200,40,13,60,300,47"));
-    feed(gnsstest::Nmea("GPGSA,A,3,05,07,13,,,,,,,,,,1.6,0.9,1.3"));
+    feed(gnsstest::Nmea("$GPGSV,1,1,03,05,45,120,44,07,30,200,40,13,60,300,47"));
+    feed(gnsstest::Nmea("$GPGSA,A,3,05,07,13,,,,,,,,,,1.6,0.9,1.3"));
     EXPECT_EQ(feed(bestpos), 0);
-    G2Data data = current();
+    current();
     EXPECT_EQ(data.m_Position.m_SolutionType, 0x8000);
     EXPECT_EQ(data.m_Satellites.m_UsedCount, 3);
     EXPECT_NEAR(data.m_Position.m_Position.m_Height, 500.0 - 1.5625, 1e-9);
@@ -551,7 +556,8 @@ TEST(NovatelOem7Parse, StationAntennaOffsetAndUsedSatellites)
     for (const Report& r : reports) {
         EXPECT_EQ(feed(station(r.id, r.antenna)), 0);
         feed(bestpos);
-        data = current();
+        current();
+        EXPECT_EQ(oem7.GetBaseAntennaName(), CString(vl::enc::FromUtf8(r.antenna).c_str()));
         EXPECT_NEAR(oem7.GetBaseAntennaOffset(), r.offset, 1e-12) << r.antenna;
         EXPECT_NEAR(data.m_Position.m_Position.m_Height, 500.0 - 1.5625 + r.offset, 1e-9) << r.antenna;
         EXPECT_NEAR(data.m_Position.m_AntennaHeight, 1.5625, 1e-9);
