@@ -11,6 +11,7 @@
 #include "G2Base.h"
 #include "G2CHC.h"
 #include "G2ComViz.h"
+#include "G2Novatel3.h"
 #include "G2Novatel5.h"
 #include "G2Novatel6.h"
 
@@ -21,7 +22,6 @@ class G2CHCSDK : public G2Base {};
 // Stand-ins until their family's driver is built.
 class G2ZEMB : public G2Base {};
 class G2Qelmor : public G2Base {};
-class G2Novatel3 : public G2Base {};
 
 class G2Oskavel : public G2Base {};
 class G2Oskavel2 : public G2Base {};

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <string>
+#include <string_view>
 
 class G2Novatel6 : public G2Novatel5 {
 public:
@@ -171,7 +172,7 @@ protected:
     CString m_BaseAntennaName;
     double m_BaseAntennaOffset = 0.0;
     // While a position log is read: its height takes the base antenna's
-    // offset; an ASCII one's prepared line (its solution texts).
+    // offset; an ASCII one's body after the header (its solution texts).
     bool m_InBestPos = false;
-    CString m_BestPosLine;
+    std::string_view m_BestPosBody;
 };

@@ -384,20 +384,20 @@ double G2Novatel7::PhaseCentreHeight()
 
 void G2Novatel7::CommitLog(int newFix, int tiltRefresh)
 {
-    if (m_InBestPos && newFix && !m_BestPosLine.IsEmpty()) {
+    if (m_InBestPos && newFix && !m_BestPosBody.empty()) {
         G2DataPosition& pos = m_WorkingData.m_Position;
         pos.m_AntennaHeight = G2Novatel6::PhaseCentreHeight();
         // Used satellites come from the satellite list; the position log's
         // count does not decide the solution type.
-        G2DataSatelliteList& sats = m_WorkingData.m_Satellites;
-        sats.CountUsed();
-        CString status, type;
-        GetField(m_BestPosLine, 2, status);
-        GetField(m_BestPosLine, 3, type);
-        status.Remove(L'"');
-        type.Remove(L'"');
-        if (!status.IsEmpty() && !type.IsEmpty())
-            pos.m_SolutionType = NovatelSolutionOfTexts(status, type);
+        m_WorkingData.m_Satellites.CountUsed();
+        const std::size_t comma = m_BestPosBody.find(',');
+        const std::size_t next = comma == std::string_view::npos ? comma : m_BestPosBody.find(',', comma + 1);
+        if (comma != std::string_view::npos && next != std::string_view::npos && comma > 0 && next > comma + 1) {
+            const std::string_view status = m_BestPosBody.substr(0, comma);
+            const std::string_view type = m_BestPosBody.substr(comma + 1, next - comma - 1);
+            pos.m_SolutionType = NovatelSolutionOfTexts(CString(std::wstring(status.begin(), status.end()).c_str()),
+                                                        CString(std::wstring(type.begin(), type.end()).c_str()));
+        }
     }
     G2Novatel6::CommitLog(newFix, tiltRefresh);
 }
@@ -441,9 +441,23 @@ int G2Novatel7::ParseData(const char* frame, int length, int& verdict)
     const BYTE* bytes = reinterpret_cast<const BYTE*>(frame);
     if (length > 4 && bytes[0] == novatel::kSync0 && bytes[1] == novatel::kSync1 && bytes[2] == novatel::kSync2) {
         m_InBestPos = true;
-        m_BestPosLine.Empty();
+        m_BestPosBody = {};
         const int handled = ParseBinary(bytes, length, verdict);
         m_InBestPos = false;
+        return handled;
+    }
+    const std::string command(m_LastCommand, std::size_t(m_LastCommandLength));
+    // The position log, many times a second, goes straight to the reader;
+    // its status and type texts start the body after the header.
+    const std::string_view raw(frame, std::size_t(length));
+    if (raw.rfind("#BESTPOSA,", 0) == 0) {
+        const std::size_t semicolon = raw.find(';');
+        m_BestPosBody = semicolon == std::string_view::npos ? std::string_view() : raw.substr(semicolon + 1);
+        m_InBestPos = true;
+        const int handled = m_Ascii.Parse(frame, length, command.c_str(), verdict);
+        m_InBestPos = false;
+        m_BestPosBody = {};
+        m_WorkingData.m_Satellites.ExpireSystems();
         return handled;
     }
     const CString line = PrepareLine(frame, length);
@@ -456,16 +470,24 @@ int G2Novatel7::ParseData(const char* frame, int length, int& verdict)
         return 0;
     }
     // The logs this receiver is asked for; anything else changes nothing.
-    if (name != L"#BESTPOSA" && name != L"#PSRDOPA" && name != L"#BSLNXYZA" && name != L"#FIXA" &&
-        name != L"#FILECHANNELA" && name != L"#DIRENTA" && line != L"<OK" && line.Find(L"<ERROR") < 0)
+    const bool bestPos = name == L"#BESTPOSA";
+    if (!bestPos && name != L"#PSRDOPA" && name != L"#BSLNXYZA" && name != L"#FIXA" && name != L"#FILECHANNELA" &&
+        name != L"#DIRENTA" && line != L"<OK" && line.Find(L"<ERROR") < 0)
         return 0;
-    const std::string command(m_LastCommand, std::size_t(m_LastCommandLength));
-    m_InBestPos = name == L"#BESTPOSA";
-    m_BestPosLine = line;
+    // A position log behind a prompt: its status and type from the
+    // prepared line.
+    std::string body;
+    if (bestPos) {
+        const int comma = line.Find(L',');
+        for (int i = comma + 1; i < line.GetLength(); ++i)
+            body.push_back(char(line[i] & 0x7F));
+        m_BestPosBody = body;
+    }
+    m_InBestPos = bestPos;
     handled = m_Ascii.Parse(frame, length, command.c_str(), verdict);
     m_InBestPos = false;
-    m_BestPosLine.Empty();
-    if (name == L"#BESTPOSA")
+    m_BestPosBody = {};
+    if (bestPos)
         m_WorkingData.m_Satellites.ExpireSystems();
     return handled;
 }
