@@ -62,9 +62,11 @@ public:
     // status and position type (-1: not read).
     static int SolutionTypeOf(int solutionStatus, int satellites, int rtkStatus, int positionType);
 
-private:
-    // One line of the receiver (prepared text) and the last command.
+    // One line of the receiver (line ends removed) read after the command:
+    // 1 when it answers it (verdict 0).
     int ParseLine(const CString& line, const std::string& command, int& verdict);
+
+private:
     void CorrectionPortFromProfile();
     double AntennaHeight();
 
