@@ -33,6 +33,8 @@ inline constexpr wchar_t kChcProfileName[] = L"Simulator (CHC)";
 inline constexpr unsigned kChcModelId = 0x80080001;
 inline constexpr wchar_t kComVizProfileName[] = L"Simulator (ComViz)";
 inline constexpr unsigned kComVizModelId = 0x80120020;
+inline constexpr wchar_t kNovatel7ProfileName[] = L"Simulator (OEM7)";
+inline constexpr unsigned kNovatel7ModelId = 0x00102000;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its

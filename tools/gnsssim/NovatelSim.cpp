@@ -142,6 +142,8 @@ std::string NovatelReceiver::Answer(const std::string& command)
             m_PassLogs.push_back(log);
         else
             logs = OnceLog(log, m_LastState);
+    } else if (lower == "nmeaversion v41") {
+        m_Nmea41 = true;
     } else if (lower.rfind("assignall ", 0) == 0) {
         char system[32] = {}, state[32] = {};
         if (std::sscanf(lower.c_str() + 10, "%31s %31s", system, state) == 2) {
@@ -460,14 +462,13 @@ std::string NovatelReceiver::Epoch(const ReceiverState& state)
     // From the sixth generation on the satellite sentences and the station's
     // information are streamed too, before the position.
     if (m_Generation >= 6) {
-        int week = 0;
-        std::uint32_t ms = 0;
-        GpsTime(state.UtcMs, week, ms);
-        if (m_Streaming.count("gpgsa"))
-            for (const std::string& sentence : MakeGsa(state))
-                out += sentence;
+        ReceiverState nmea = state;
+        nmea.Nmea41 = m_Nmea41;
         if (m_Streaming.count("gpgsv"))
-            for (const std::string& sentence : MakeGsv(state))
+            for (const std::string& sentence : MakeGsv(nmea))
+                out += sentence;
+        if (m_Streaming.count("gpgsa"))
+            for (const std::string& sentence : MakeGsa(nmea))
                 out += sentence;
         if (m_Streaming.count("refstationinfoa"))
             out += RefStationInfoAscii(state);

@@ -145,6 +145,7 @@ private:
     std::string m_Card = "OEM4-G2";
     int m_Generation = 4;
     std::string m_StationAntenna;
+    bool m_Nmea41 = false;   // "nmeaversion v41": GSA with the system id
     std::map<std::string, std::string> m_Assigned;   // "GPS" -> "IDLE" or "AUTO"
     std::vector<ModuleRecord> m_Module;
     std::vector<std::string> m_PassLogs;   // "passcom2a" while on
