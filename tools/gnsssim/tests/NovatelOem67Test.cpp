@@ -219,6 +219,62 @@ TEST(NovatelOem6, CorrectionLinkAndStation)
     EXPECT_EQ(rig.driver.IsLinkActive(), 0);
 }
 
+// An internet rover: the caster's corrections reach the receiver's com1
+// through the controller's serial port 6 ("COM6:", a pseudo-terminal here)
+// unchanged, the receiver set to take any input there.
+TEST(NovatelOem6, CasterCorrectionsThroughTheControllerPort)
+{
+    std::string stream;
+    for (const std::string& frame : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
+        stream += frame;
+        if (stream.size() >= 3000)
+            break;
+    }
+    const std::string data = vl::test::DeviceRoot() + "/oem6.rtcm3";
+    vl::test::WriteHostFile(data, stream);
+    const std::string table = vl::test::DeviceRoot() + "/oem6.table";
+    vl::test::WriteHostFile(table, "STR;OEM6;Test;RTCM 3.2;1004(1);2;GPS;TEST;CHE;47.37;8.54;0;0;test;none;B;N;"
+                                   "9600;\r\nENDSOURCETABLE\r\n");
+    ntriptest::Peer caster;
+    const int casterPort = ntriptest::StartTestCaster(
+        caster, {"--mode", "basic", "--mount", "OEM6", "--user", "rover", "--password", "field", "--data", data,
+                 "--table", table, "--block", "400", "--interval", "0.01", "--hold"});
+    ASSERT_NE(casterPort, 0);
+    // The receiver's com1 behind the controller's port 6.
+    gnsssim::Simulator relaySim;
+    auto com1 = std::make_shared<gnsssim::NovatelReceiver>();
+    relaySim.SetPeripheral(com1);
+    const std::string relayLink = vl::test::DeviceRoot() + "/COM6";
+    ASSERT_TRUE(relaySim.StartPty(relayLink) && gnsssim::MapComPort(6, relayLink));
+
+    Oem67Rig<G2Novatel6> rig(6);
+    ASSERT_TRUE(rig.started);
+    rig.scope.services.yesNoAnswer = 1;   // the loopback caster speaks no TLS
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.Take();
+    structProfileG2* p = rig.profile();
+    p->Correction.Mode = 1024;
+    p->Internet.Mode = 8;
+    p->Correction.Message = 2;
+    SetProfileText(p->NTRIP.IPAddress, CString(L"127.0.0.1"));
+    p->NTRIP.Port = casterPort;
+    SetProfileText(p->NTRIP.Username, CString(L"rover"));
+    SetProfileText(p->NTRIP.Password, CString(L"field"));
+    ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
+    ASSERT_GE(rig.driver.GetSourceTable()->GetCount(), 1);
+    ASSERT_EQ(rig.driver.ConnectNtrip(L"OEM6", 2, 0), 1);
+    ASSERT_TRUE(com1->WaitForCorrections(stream.size(), std::chrono::seconds(20)))
+        << com1->Corrections().size() << " of " << stream.size() << " bytes";
+    EXPECT_TRUE(com1->Corrections().substr(0, stream.size()) == stream) << "the stream was altered";
+    // No input format for an empty port name: only com1's automatic input.
+    const Oem67Commands sent = rig.Take();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(),
+                            [](const std::string& c) { return c.rfind("interfacemode ", 0) == 0; }),
+              1);
+    rig.driver.GetInternet()->Close();
+    relaySim.Stop();
+}
+
 // The parsers of both generations on lines as the boards send them.
 TEST(NovatelOem67Parse, ConfigurationEchoSatellitesAndVersion)
 {
