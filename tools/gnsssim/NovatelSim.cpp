@@ -113,13 +113,26 @@ std::string NovatelReceiver::Feed(const std::string& bytes)
         m_Input.erase(0, end + 1);
         if (line.empty())
             continue;
+        // A line with bytes outside printable text (the rest of a cut
+        // correction frame in front of a command) is no command.
+        if (std::any_of(line.begin(), line.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+            }))
+            continue;
         m_Commands.push_back(line);
+        m_Transcript.push_back(line);
         m_Changed.notify_all();
         answers += Answer(line);
     }
     if (m_Input.size() > 4096)
         m_Input.clear();
     return answers;
+}
+
+std::vector<std::string> NovatelReceiver::Transcript() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Transcript;
 }
 
 std::string NovatelReceiver::Answer(const std::string& command)
@@ -545,8 +558,36 @@ void NovatelReceiver::AddFault(NovatelFault fault, int count)
 
 int NovatelReceiver::TakeRtcmFrame()
 {
-    if (m_Input.empty() || static_cast<unsigned char>(m_Input[0]) != 0xD3)
+    if (m_Input.empty())
         return 0;
+    const unsigned char first = static_cast<unsigned char>(m_Input[0]);
+    if (first != 0xD3) {
+        // The rest of a correction frame cut short (a relay paused in the
+        // middle of one): no command starts with such a byte.
+        if ((first < 0x20 || first > 0x7E) && first != '\r' && first != '\n') {
+            m_Input.erase(0, 1);
+            return 1;
+        }
+        // Printable bytes of such a rest before the next frame: no command
+        // holds a byte outside printable text.
+        const std::size_t end = m_Input.find_first_of("\r\n");
+        const std::size_t next = m_Input.find('\xD3');
+        if (next != std::string::npos && next < end) {
+            const bool junk = std::any_of(m_Input.begin(), m_Input.begin() + long(next), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+            });
+            if (junk) {
+                m_Input.erase(0, next);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    // The six reserved bits after the preamble are zero in a frame.
+    if (m_Input.size() >= 2 && (static_cast<unsigned char>(m_Input[1]) & 0xFC) != 0) {
+        m_Input.erase(0, 1);
+        return 1;
+    }
     if (m_Input.size() < 3)
         return -1;
     const auto* b = reinterpret_cast<const std::uint8_t*>(m_Input.data());
@@ -560,6 +601,7 @@ int NovatelReceiver::TakeRtcmFrame()
         return 1;
     }
     m_Corrections.append(m_Input, 0, length);
+    m_Transcript.push_back("<rtcm>");
     m_Input.erase(0, length);
     m_Changed.notify_all();
     return 1;

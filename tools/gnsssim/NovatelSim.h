@@ -64,6 +64,8 @@ public:
     // good CRC, as they came (the receiver takes corrections on the port
     // between commands).
     std::string Corrections() const;
+    // Command lines and correction frames ("<rtcm>") in the order they came.
+    std::vector<std::string> Transcript() const;
     // Waits until that many correction bytes have come.
     bool WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const;
     // The logs the receiver streams now ("bestposa" -> period in seconds).
@@ -138,6 +140,7 @@ private:
     std::string m_Input;
     std::vector<std::string> m_Commands;
     std::string m_Corrections;
+    std::vector<std::string> m_Transcript;
     std::map<std::string, double> m_Streaming;
     std::map<NovatelFault, int> m_Faults;
     std::vector<std::pair<std::string, int>> m_Files = {{"VELTRANO.GPS", 204800}, {"SITE 2.GPS", 51200}};

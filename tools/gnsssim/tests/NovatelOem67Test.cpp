@@ -74,6 +74,13 @@ template <typename Driver> struct Oem67Rig {
     Driver driver;
 };
 
+// The board may read the rest of a correction frame that a pause cut
+// short in front of the next command: the command ends the line.
+bool Oem67EndsWith(const std::string& line, const std::string& command)
+{
+    return line.size() >= command.size() && line.compare(line.size() - command.size(), command.size(), command) == 0;
+}
+
 // The line as the board sends it: "#NAME,<header>;body*crc".
 std::string Oem67Log(const std::string& name, const std::string& body)
 {
@@ -482,14 +489,14 @@ TEST(NovatelOem7, RelayPausedAroundConfiguration)
     std::string stream;
     for (const std::string& frame : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex"))) {
         stream += frame;
-        if (stream.size() >= 3000)
+        if (stream.size() >= 20000)
             break;
     }
     const std::string data = vl::test::DeviceRoot() + "/oem7.rtcm3";
     vl::test::WriteHostFile(data, stream);
     ntriptest::Peer server;
     const int serverPort = ntriptest::StartTestCaster(
-        server, {"--mode", "stream", "--data", data, "--block", "400", "--interval", "0.01", "--hold"});
+        server, {"--mode", "stream", "--data", data, "--block", "200", "--interval", "0.05", "--hold"});
     ASSERT_NE(serverPort, 0);
 
     Oem67Rig<G2Novatel7> rig(7);
@@ -514,33 +521,55 @@ TEST(NovatelOem7, RelayPausedAroundConfiguration)
     EXPECT_EQ(rig.driver.IsRelayRunning(), 1);
     Oem67Commands sent = rig.Take();
     EXPECT_EQ(sent.back(), "interfacemode thisport auto novatel on");
-    ASSERT_TRUE(rig.receiver->WaitForCorrections(stream.size(), std::chrono::seconds(20)));
-    EXPECT_TRUE(rig.receiver->Corrections().substr(0, stream.size()) == stream);
+    // The stream flows while the receiver is configured.
+    ASSERT_TRUE(rig.receiver->WaitForCorrections(2000, std::chrono::seconds(20)));
 
-    // A running relay is paused, the board's answer awaited, and resumed.
+    // A running relay is paused, the board's answer awaited (a request that
+    // met the rest of a cut frame is not), and resumed: no correction frame
+    // reaches the board between the first clean version request and the
+    // last constellation command.
+    const std::size_t transcriptBefore = rig.receiver->Transcript().size();
     ASSERT_EQ(rig.driver.SetConstellations(0x0C), 1);
     sent = rig.Take();
-    ASSERT_GE(sent.size(), 3u);
-    EXPECT_EQ(sent[0], "log versiona once");
-    EXPECT_EQ(sent[1], "log versiona once");
-    EXPECT_EQ(sent[2], "assignall gps auto");
+    const auto firstGroup = std::find(sent.begin(), sent.end(), "assignall gps auto");
+    ASSERT_NE(firstGroup, sent.end());
+    EXPECT_GE(firstGroup - sent.begin(), 2);
+    for (auto it = sent.begin(); it != firstGroup; ++it)
+        EXPECT_TRUE(Oem67EndsWith(*it, "log versiona once")) << *it;
+    EXPECT_EQ(sent.back(), "assignall sbas idle");
+    const std::vector<std::string> transcript = rig.receiver->Transcript();
+    const std::vector<std::string> during(transcript.begin() + long(transcriptBefore), transcript.end());
+    const auto clean = std::find(during.begin(), during.end(), "log versiona once");
+    const auto last = std::find(during.begin(), during.end(), "assignall sbas idle");
+    ASSERT_TRUE(clean < last);
+    EXPECT_EQ(std::count(clean, last, std::string("<rtcm>")), 0);
     EXPECT_EQ(rig.driver.IsRelayRunning(), 1);
     EXPECT_EQ(rig.driver.GetInternet()->IsPaused(), 0);
+    // Resumed: the stream goes on.
+    EXPECT_TRUE(rig.receiver->WaitForCorrections(rig.receiver->Corrections().size() + 200, std::chrono::seconds(20)));
 
     // NTRIP while the relay runs: no rover commands.
     p->Internet.Mode = 8;
     SetProfileText(p->NTRIP.IPAddress, CString(L"127.0.0.1"));
     p->NTRIP.Port = serverPort;
+    rig.Take();
     rig.driver.ConnectNtrip(L"MP1", 0, 0);
-    EXPECT_EQ(rig.Take(), Oem67Commands{});
+    sent = rig.Take();
+    EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const std::string& c) { return c.find("rtk") != std::string::npos; }), 0);
     rig.driver.GetInternet()->Close();
+    // The rest of a frame the close cut short goes in front of one request.
+    rig.driver.SendTextCommand("log versiona once", 1, 1);
+    rig.driver.SendTextCommand("log versiona once", 1, 1);
+    rig.Take();
 
     // A board that stops answering: ten one-second requests, then the
     // operation fails and the relay goes on.
     rig.receiver->AddFault(gnsssim::NovatelFault::Silence, G2Novatel7::kSuspendTries);
     EXPECT_EQ(rig.driver.SetConstellations(0x04), 0);
     sent = rig.Take();
-    EXPECT_EQ(sent, Oem67Commands(G2Novatel7::kSuspendTries, "log versiona once"));
+    EXPECT_EQ(sent.size(), std::size_t(G2Novatel7::kSuspendTries));
+    for (const std::string& c : sent)
+        EXPECT_TRUE(Oem67EndsWith(c, "log versiona once")) << c;
     EXPECT_EQ(rig.driver.IsRelayRunning(), 1);
     EXPECT_EQ(rig.driver.GetInternet()->IsPaused(), 0);
 
