@@ -11,9 +11,11 @@
 #include "G2Base.h"
 #include "G2CHC.h"
 #include "G2ComViz.h"
+#include "G2Novatel3.h"
 #include "G2Novatel5.h"
 #include "G2ZEMB.h"
 #include "G2Oskavel.h"
+#include "G2Novatel6.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
@@ -21,10 +23,7 @@ class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
 class G2Qelmor : public G2Base {};
-class G2Novatel3 : public G2Base {};
 
-class G2Novatel6 : public G2Base {};
-class G2Novatel7 : public G2Base {};
 class G2Geozone : public G2Base {};
 class G2Hemisphere : public G2Base {};
 class G2Hemisphere2 : public G2Base {};

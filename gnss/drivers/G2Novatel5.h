@@ -140,7 +140,7 @@ public:
     // quote it. Else 0 with the reason in `error`; the name is never altered.
     static int IsCommandName(const char* name, bool quoted, CString& error);
 
-private:
+protected:
     // NovatelLogHost
     G2Data& LogData() override { return m_WorkingData; }
     void CommitLog(int newFix, int tiltRefresh) override;

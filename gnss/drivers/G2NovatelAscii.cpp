@@ -221,6 +221,11 @@ COleDateTime ParseFileDateTime(LPCTSTR dateText, LPCTSTR timeText)
 
 NovatelAsciiReader::NovatelAsciiReader(NovatelLogHost& host) : m_Host(host) {}
 
+int NovatelSolutionOfTexts(const CString& status, const CString& type)
+{
+    return SolutionOfTexts(status, type);
+}
+
 int NovatelAsciiReader::Parse(const char* frame, int length, const char* lastCommand, int& verdict)
 {
     if (!frame || length <= 0)

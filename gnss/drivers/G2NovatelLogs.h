@@ -233,6 +233,9 @@ private:
 // put in front of a shorter time); invalid when the values are no date.
 COleDateTime ParseFileDateTime(LPCTSTR dateText, LPCTSTR timeText);
 
+// The solution type of a position log's status and type texts.
+int NovatelSolutionOfTexts(const CString& status, const CString& type);
+
 // The ASCII reader: replies, "#...A" logs, NMEA sentences and pass-through
 // logs of one driver; its members are the driver's state of these logs.
 class NovatelAsciiReader {

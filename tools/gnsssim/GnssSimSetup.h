@@ -38,6 +38,8 @@ inline constexpr unsigned kZembModelId = 0x00020004;   // a bubble model
 inline constexpr wchar_t kOskavelProfileName[] = L"Simulator (Oskavel)";
 inline constexpr unsigned kOskavelNovatelModelId = 0x80840002;
 inline constexpr unsigned kOskavelTiltModelId = 0x80840008;
+inline constexpr wchar_t kNovatel7ProfileName[] = L"Simulator (OEM7)";
+inline constexpr unsigned kNovatel7ModelId = 0x00102000;
 
 // The reference-station profile the simulator adds: the station's known
 // position (degrees, ground height in m) and id, and the link its

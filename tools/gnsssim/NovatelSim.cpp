@@ -113,13 +113,26 @@ std::string NovatelReceiver::Feed(const std::string& bytes)
         m_Input.erase(0, end + 1);
         if (line.empty())
             continue;
+        // A line with bytes outside printable text (the rest of a cut
+        // correction frame in front of a command) is no command.
+        if (std::any_of(line.begin(), line.end(), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+            }))
+            continue;
         m_Commands.push_back(line);
+        m_Transcript.push_back(line);
         m_Changed.notify_all();
         answers += Answer(line);
     }
     if (m_Input.size() > 4096)
         m_Input.clear();
     return answers;
+}
+
+std::vector<std::string> NovatelReceiver::Transcript() const
+{
+    std::lock_guard lock(m_Lock);
+    return m_Transcript;
 }
 
 std::string NovatelReceiver::Answer(const std::string& command)
@@ -142,6 +155,18 @@ std::string NovatelReceiver::Answer(const std::string& command)
             m_PassLogs.push_back(log);
         else
             logs = OnceLog(log, m_LastState);
+    } else if (lower == "nmeaversion v41") {
+        m_Nmea41 = true;
+    } else if (lower.rfind("assignall ", 0) == 0) {
+        char system[32] = {}, state[32] = {};
+        if (std::sscanf(lower.c_str() + 10, "%31s %31s", system, state) == 2) {
+            std::string key = system, value = state;
+            for (char& c : key)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            for (char& c : value)
+                c = char(std::toupper(static_cast<unsigned char>(c)));
+            m_Assigned[key] = value;
+        }
     } else if (lower.rfind("unlogall", 0) == 0) {
         m_Streaming.clear();
     } else if (lower.rfind("unlog pass", 0) == 0) {
@@ -171,6 +196,15 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
     std::uint32_t ms = 0;
     GpsTime(s.UtcMs, week, ms);
     const double seconds = ms * 0.001;
+    if (log == "versiona" && m_Generation >= 6)
+        return NovatelAsciiLog("VERSIONA", week, seconds,
+                               "2,ENCLOSURE,\"\",\"NMJE1234\",\"\",\"\",\"\",\"\",\"\","
+                               "GPSCARD,\"" + m_Card + "\",\"BMHR15470120X\",\"OEM7500-0.00G\",\"OM7CR0707RN0000\","
+                               "\"OM7BR0001RBG000\",\"2020/Apr/09\",\"13:40:45\"");
+    if (log == "rxconfiga")
+        return RxConfigLogs(week, seconds);
+    if (log == "refstationinfoa")
+        return RefStationInfoAscii(s);
     if (log == "versiona")
         return NovatelAsciiLog("VERSIONA", week, seconds,
                                "1,GPSCARD,\"" + m_Card + "\",\"NGA05380061\",\"OEMV3-3.00-2T\",\"3.800\","
@@ -219,6 +253,27 @@ std::string NovatelReceiver::OnceLog(const std::string& log, const ReceiverState
         return out;
     }
     return LBandLog(log, week, seconds);
+}
+
+std::string NovatelReceiver::RxConfigLogs(int week, double seconds) const
+{
+    std::string out;
+    for (const auto& [system, state] : m_Assigned) {
+        const std::string inner = "ASSIGNALLA,COM1,0,55.0,FINESTEERING,0,0.000,00000000,0000,2724;" + system + "," + state +
+                                  ",0,0";
+        out += NovatelAsciiLog("RXCONFIGA", week, seconds, "#" + inner + Printf("*%08x", NovatelCrc32(inner)));
+    }
+    return out;
+}
+
+std::string NovatelReceiver::RefStationInfoAscii(const ReceiverState& s) const
+{
+    int week = 0;
+    std::uint32_t ms = 0;
+    GpsTime(s.UtcMs, week, ms);
+    return NovatelAsciiLog("REFSTATIONINFOA", week, ms * 0.001,
+                           Printf("47.3770000000,8.5410000000,455.6500,WGS84,0.0000,0,RTCMV3,\"%d\",\"%s\",\"\"",
+                                  s.StationId, m_StationAntenna.c_str()));
 }
 
 std::string NovatelReceiver::RefStationBody() const
@@ -417,6 +472,20 @@ std::string NovatelReceiver::Epoch(const ReceiverState& state)
     std::string out;
     // In the order the driver asks for them: DOPs and baseline before the
     // position that completes the epoch.
+    // From the sixth generation on the satellite sentences and the station's
+    // information are streamed too, before the position.
+    if (m_Generation >= 6) {
+        ReceiverState nmea = state;
+        nmea.Nmea41 = m_Nmea41;
+        if (m_Streaming.count("gpgsv"))
+            for (const std::string& sentence : MakeGsv(nmea))
+                out += sentence;
+        if (m_Streaming.count("gpgsa"))
+            for (const std::string& sentence : MakeGsa(nmea))
+                out += sentence;
+        if (m_Streaming.count("refstationinfoa"))
+            out += RefStationInfoAscii(state);
+    }
     for (const char* log : {"psrdopa", "bslnxyza", "bestposa", "psrdopb", "bslnxyzb", "bestposb"}) {
         if (!m_Streaming.count(log))
             continue;
@@ -489,8 +558,36 @@ void NovatelReceiver::AddFault(NovatelFault fault, int count)
 
 int NovatelReceiver::TakeRtcmFrame()
 {
-    if (m_Input.empty() || static_cast<unsigned char>(m_Input[0]) != 0xD3)
+    if (m_Input.empty())
         return 0;
+    const unsigned char first = static_cast<unsigned char>(m_Input[0]);
+    if (first != 0xD3) {
+        // The rest of a correction frame cut short (a relay paused in the
+        // middle of one): no command starts with such a byte.
+        if ((first < 0x20 || first > 0x7E) && first != '\r' && first != '\n') {
+            m_Input.erase(0, 1);
+            return 1;
+        }
+        // Printable bytes of such a rest before the next frame: no command
+        // holds a byte outside printable text.
+        const std::size_t end = m_Input.find_first_of("\r\n");
+        const std::size_t next = m_Input.find('\xD3');
+        if (next != std::string::npos && next < end) {
+            const bool junk = std::any_of(m_Input.begin(), m_Input.begin() + long(next), [](char c) {
+                return static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E;
+            });
+            if (junk) {
+                m_Input.erase(0, next);
+                return 1;
+            }
+        }
+        return 0;
+    }
+    // The six reserved bits after the preamble are zero in a frame.
+    if (m_Input.size() >= 2 && (static_cast<unsigned char>(m_Input[1]) & 0xFC) != 0) {
+        m_Input.erase(0, 1);
+        return 1;
+    }
     if (m_Input.size() < 3)
         return -1;
     const auto* b = reinterpret_cast<const std::uint8_t*>(m_Input.data());
@@ -504,6 +601,7 @@ int NovatelReceiver::TakeRtcmFrame()
         return 1;
     }
     m_Corrections.append(m_Input, 0, length);
+    m_Transcript.push_back("<rtcm>");
     m_Input.erase(0, length);
     m_Changed.notify_all();
     return 1;

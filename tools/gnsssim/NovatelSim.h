@@ -64,6 +64,8 @@ public:
     // good CRC, as they came (the receiver takes corrections on the port
     // between commands).
     std::string Corrections() const;
+    // Command lines and correction frames ("<rtcm>") in the order they came.
+    std::vector<std::string> Transcript() const;
     // Waits until that many correction bytes have come.
     bool WaitForCorrections(std::size_t bytes, std::chrono::milliseconds timeout) const;
     // The logs the receiver streams now ("bestposa" -> period in seconds).
@@ -74,6 +76,14 @@ public:
     std::vector<ModuleRecord> ModulePackets() const;
     // The card model "log versiona" reports.
     void SetCard(const std::string& model) { m_Card = model; }
+    // The board generation (4: OEM4/5; 6 and 7): from 6 on "log versiona"
+    // reports two components (the enclosure, then the card), the streamed
+    // satellite sentences carry every system, and "#RXCONFIGA" and
+    // "#REFSTATIONINFOA" are logged.
+    void SetGeneration(int generation) { m_Generation = generation; }
+    // The antenna model the reference station reports in
+    // "#REFSTATIONINFOA" (20 characters: model and radome; empty: none).
+    void SetStationAntenna(const std::string& name) { m_StationAntenna = name; }
     // The device cabled to a receiver port that "sendhex" bytes and "send"
     // texts reach when they are no module packet (a radio); null: the
     // built-in radio that answers "OK" to "+++" and to commands whose bytes
@@ -112,6 +122,9 @@ private:
     std::string OnceLog(const std::string& log, const ReceiverState& state);
     // The body of "#REFSTATIONA": the fixed position as geocentric X, Y, Z.
     std::string RefStationBody() const;
+    // "#RXCONFIGA" echoes of the "assignall" commands taken.
+    std::string RxConfigLogs(int week, double seconds) const;
+    std::string RefStationInfoAscii(const ReceiverState& s) const;
     std::string Spoil(std::string bytes, bool isLog);
     bool Take(NovatelFault fault);
     std::string BestPosAscii(const ReceiverState& s) const;
@@ -127,11 +140,16 @@ private:
     std::string m_Input;
     std::vector<std::string> m_Commands;
     std::string m_Corrections;
+    std::vector<std::string> m_Transcript;
     std::map<std::string, double> m_Streaming;
     std::map<NovatelFault, int> m_Faults;
     std::vector<std::pair<std::string, int>> m_Files = {{"VELTRANO.GPS", 204800}, {"SITE 2.GPS", 51200}};
     std::string m_Deferred;
     std::string m_Card = "OEM4-G2";
+    int m_Generation = 4;
+    std::string m_StationAntenna;
+    bool m_Nmea41 = false;   // "nmeaversion v41": GSA with the system id
+    std::map<std::string, std::string> m_Assigned;   // "GPS" -> "IDLE" or "AUTO"
     std::vector<ModuleRecord> m_Module;
     std::vector<std::string> m_PassLogs;   // "passcom2a" while on
     std::string m_FixedPosition;   // "lat,lon,height" of "fix position", empty: none
