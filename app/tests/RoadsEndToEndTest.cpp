@@ -342,8 +342,10 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     EXPECT_EQ(m_app.GetCurrentAlignment(), road);
     RoadsShot(frame, "roads_tool_480x640.png");
     TapAsPerson(tool->GetDlgItem(CRoadTool::IDC_STAKE_ROAD));
-    ASSERT_TRUE(staking->IsWindowVisible() || (stk->GetAlignStakeDlg() && stk->GetAlignStakeDlg()->IsWindowVisible()));
-    EXPECT_EQ(stk->GetAlignStakeDlg()->GetAlignment(), road);
+    // Stake Road may make road staking afresh: the dialog is asked for again.
+    CAlignStakeDlg* again = stk->GetAlignStakeDlg();
+    ASSERT_TRUE(again && again->IsWindowVisible());
+    EXPECT_EQ(again->GetAlignment(), road);
 }
 
 // A road of the design file staked by its cross sections: Menu, Roads; the

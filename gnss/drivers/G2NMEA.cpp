@@ -307,7 +307,7 @@ int G2NMEA::SetupDataLink(int mode, int argument, const int* linkValues)
         const std::string user = Narrow(server->m_UserName), password = Narrow(server->m_Password);
         result = m_Internet.GetSourceTable(host.c_str(), server->m_Port, &m_SourceTable,
                                            user.empty() ? nullptr : user.c_str(), password.c_str());
-        const CString& mount = Profile()->NTRIP.CasterMountpoint;
+        const CString mount = ProfileText(Profile()->NTRIP.CasterMountpoint);
         if (result && !mount.IsEmpty() && !m_SourceTable.FindMountpoint(mount)) {
             // Say which mount point the caster does not offer, and what it
             // answered, rather than only that the link failed.
@@ -331,7 +331,7 @@ int G2NMEA::StopDataLink()
 int G2NMEA::ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
 {
     (void)format;
-    const structProfileG2::CorrectionSettings& c = Profile()->Correction;
+    const structProfileG2::CorrectionSettings c = Profile()->Correction;
     const int values[7] = {c.Port.Port, c.Port.Baud, c.Port.Parity, c.Port.DataBits, c.Port.StopBits, c.Message, c.Network};
     const G2CorrectionServer* preferred = ProfileServer(values);
     G2* manager = G2::GetActive();
