@@ -1012,7 +1012,12 @@ int CMainFrame::ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double sta
 {
     if (!m_pStakeBar || !road)
         return 0;
-    (void)sectionPoint;
+    // The bar receives the road's section point first: slope staking on a
+    // road with cross sections starts from it.
+    Pnt section;
+    if (sectionPoint)
+        section = *sectionPoint;
+    m_pStakeBar->SetRoadSectionPoint(section);
     SetViewControlState(0);
     ViewSelectMode(this, 0);
     EnterTool(m_PrevStake, 7, m_pStakeBar);

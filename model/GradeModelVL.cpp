@@ -179,11 +179,20 @@ void Zone::ReadChild(const char* element, const char** a)
         s.hasStartVert = ReadDoubleAttr(a, "startVertValue", &s.startVertValue);
         if (xmlGetAttr(a, "startVertType", &text))
             s.startVertType = VertType(text);
-        ReadDoubleAttr(a, "endVertValue", &s.endVertValue);
-        if (xmlGetAttr(a, "endVertType", &text))
+        const bool hasEnd = ReadDoubleAttr(a, "endVertValue", &s.endVertValue);
+        const bool hasEndType = xmlGetAttr(a, "endVertType", &text) != 0;
+        if (hasEndType)
             s.endVertType = VertType(text);
         if (!s.hasStartVert)
             s.startVertType = s.endVertType;
+        // A record without its end value holds its start value along its
+        // stretch (as a zone without an end value does), rather than
+        // running down to a flat 0 at its end.
+        if (!hasEnd && s.hasStartVert) {
+            s.endVertValue = s.startVertValue;
+            if (!hasEndType)
+                s.endVertType = s.startVertType;
+        }
         m_Slopes.push_back(s);
     } else if (name.CompareNoCase(L"ZoneCutFill") == 0) {
         ZoneCutFill c;

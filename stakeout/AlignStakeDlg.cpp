@@ -180,6 +180,9 @@ void CAlignStakeDlg::SetAlignment(AlignmentVL* road, int reset)
     m_SectionSurf = nullptr;
     m_Section = nullptr;
     ReplaceTemplateSection(nullptr);
+    // The elevations come from this road's design source: none of another
+    // road's (or a made-up 0) is carried over.
+    m_OffsetElev = m_DesignElev = kUnset;
     m_LayoutPending = 1;
     if (StkManager* stk = Manager())
         m_StationInterval = stk->m_StationInterval;
@@ -441,10 +444,15 @@ void CAlignStakeDlg::ComputeDesignPoint()
         if (SurfaceElevationAt(m_SectionPoint, &z))
             m_SectionPoint.z = z;
     } else if (!sectionLoaded) {
+        // A profile gives the elevation where it covers the station and none
+        // elsewhere; a road without one keeps what the surveyor typed (if
+        // anything): the point is then staked in plan only.
         bool found = false;
         const double profileZ = ProfileElevationAt(m_Station, &found);
         if (found)
             m_DesignElev = profileZ;
+        else if (m_Alignment->m_pCurrentProfile)
+            m_DesignElev = kUnset;
     } else if (m_PointIndex < 0) {
         if (SectionElevationAt(m_TotalOffset * m_Side, &z)) {
             m_OffsetElev = z;
@@ -456,8 +464,8 @@ void CAlignStakeDlg::ComputeDesignPoint()
         double o = 0.0;
         if (SectionPointAt(m_PointIndex, &o, &z))
             m_OffsetElev = z;
-        m_DesignElev = m_OffsetElev + m_VertOffset;
-        m_SectionPoint.z = m_OffsetElev + m_VertOffset;
+        m_DesignElev = IsSet(m_OffsetElev) ? m_OffsetElev + m_VertOffset : kUnset;
+        m_SectionPoint.z = m_DesignElev;
     }
     m_StakePoint.z = m_DesignElev;
     Exchange(0);
@@ -870,14 +878,16 @@ void CAlignStakeDlg::OnExtraOffsetChanged()
 void CAlignStakeDlg::OnVertOffsetChanged()
 {
     Exchange(1);
-    m_DesignElev = m_OffsetElev + m_VertOffset;
+    // No elevation at the offset: the vertical offset has nothing to add to.
+    m_DesignElev = IsSet(m_OffsetElev) ? m_OffsetElev + m_VertOffset : m_DesignElev;
     AfterEntry();
 }
 
 void CAlignStakeDlg::OnDesignElevChanged()
 {
     Exchange(1);
-    m_VertOffset = m_DesignElev - m_OffsetElev;
+    if (IsSet(m_DesignElev) && IsSet(m_OffsetElev))
+        m_VertOffset = m_DesignElev - m_OffsetElev;
     AfterEntry();
 }
 
@@ -945,8 +955,11 @@ void CAlignStakeDlg::StartStakeBar(int bySection)
     StoreStakeState();
     if (m_Alignment)
         m_Alignment->m_StakeBySection = bySection;
+    // The section point goes with either button: on a road with cross
+    // sections the bar stakes the road from it (the design point's extra
+    // offset is the offset stake's, offered after a store).
     StakeServices::Get().ShowRoadStakeBar(m_Alignment, m_StakePoint, m_Station, m_TotalOffset * m_Side,
-                                          bySection ? &m_SectionPoint : nullptr);
+                                          &m_SectionPoint);
 }
 
 void CAlignStakeDlg::OnStakePoint()

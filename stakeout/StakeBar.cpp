@@ -498,8 +498,12 @@ int CStakeBar::StakeByStationOffset(AlignmentVL* alignment, const Pnt* point, in
                      static_cast<LPCTSTR>(stationText), static_cast<LPCTSTR>(SideWord(offset)),
                      static_cast<LPCTSTR>(distance));
     if (road) {
-        // A road with cross sections is staked as the road, with its section.
+        // A road with cross sections is staked as the road, with its section:
+        // the section point handed over (SetRoadSectionPoint) is the hinge
+        // that slope staking starts from.
+        const Pnt hinge = m_RoadSectionPoint;
         StakeAlignment(alignment, -1, 0, 1);
+        m_Design = hinge;
         return 1;
     }
     const int result = IsGnss() ? 1 : TargetShotStep();

@@ -62,6 +62,10 @@ public:
     int StakeByStationOffset(AlignmentVL* alignment, const Pnt* point, int fromLineDlg, double station,
                              double offset, CAlignStakeRefLogic* refLineLogic);
     void StakeAlignment(AlignmentVL* alignment, int side, int fromLineDlg, int byStationOffset);
+    // The point of the road's section at the station and offset chosen in
+    // road staking, handed over before StakeByStationOffset: on a road with
+    // cross sections it is the design point slope staking starts from.
+    void SetRoadSectionPoint(const Pnt& point) { m_RoadSectionPoint = point; }
     void StakeElevation(double elevation);
     void StakeSurface();
     // The common preparation of every start.
@@ -269,6 +273,7 @@ private:
     HC_KEY m_SectionSegment = HC_NO_KEY;
     stakeguide::SectionWindow m_SectionWindow;
     Pnt m_Design;
+    Pnt m_RoadSectionPoint;
     // The hinge the slope-staking engine was started on.
     Pnt m_SlopeHinge;
     UINT_PTR m_TimerId = 0;

@@ -250,7 +250,10 @@ void CStakeBar::PrepareStakeResult(const Pnt& measured, int write)
         job->m_DS = stk ? (job->m_CfCode == 0 ? stk->m_CutSlope : std::fabs(stk->m_FillSlope)) : 1.0;
         job->m_OB = IsSet(job->m_HH) && IsSet(job->m_VH) && job->m_VH != 0.0 ? std::fabs(job->m_HH / job->m_VH)
                                                                              : kUnset;
-        job->m_Offset = 0.0;
+        // The road's extra offset: how far beyond the staked point the
+        // offset stake goes (none when the road has none).
+        const double extra = m_Alignment->m_StakeExtraOffset;
+        job->m_Offset = IsSet(extra) ? extra : 0.0;
     } else if (m_Kind == KIND_LINE) {
         m_MeasureMode = stakeres::MODE_LINE;
     } else if (m_Kind == KIND_SURFACE || m_Kind == KIND_ELEVATION) {

@@ -270,6 +270,13 @@ TEST_F(AlignStakeDlgTest, EntriesGiveTheDesignPointFromTheDesignSource)
     Enter(dlg, CAlignStakeDlg::IDC_DESIGN_ELEV, L"200");
     EXPECT_NEAR(dlg->m_DesignElev, AlignStakeProfileZ(1080.0), 1e-9);
     Enter(dlg, CAlignStakeDlg::IDC_VERT_OFFSET, L"0");
+    // Before the profile's start there is no design elevation (not the
+    // last one shown), and the stake point has none either.
+    Enter(dlg, CAlignStakeDlg::IDC_STATION, L"990");
+    EXPECT_EQ(dlg->m_DesignElev, CAlignStakeDlg::kUnset);
+    EXPECT_TRUE(dlg->m_StakePoint.IsDefined());
+    EXPECT_EQ(dlg->m_StakePoint.z, CAlignStakeDlg::kUnset);
+    EXPECT_TRUE(Field(dlg, CAlignStakeDlg::IDC_DESIGN_ELEV).IsEmpty());
 
     // A station the road's reader refuses: "Station Error" with its message,
     // the station unset and no stake point; an empty field: unset, silent.

@@ -44,6 +44,13 @@
 #include "DrawToolbar.h"
 #include "AreaCalcDlg.h"
 #include "AreaToolbar.h"
+#include "AlignEditor.h"
+#include "AlignSettings.h"
+#include "AlignStakeDlg.h"
+#include "AlignStartDlg.h"
+#include "AlignmentDlg.h"
+#include "AlignmentVL.h"
+#include "LineEditor.h"
 #include "InverseToolbar.h"
 #include "DXFObject.h"
 #include "Figures.h"
@@ -68,6 +75,7 @@
 #include "MapViewBar.h"
 #include "ManualDistanceDlg.h"
 #include "Menu1Dlg.h"
+#include "Menu.h"
 #include "MenuTapSupport.h"
 #include "MultiSetListDlg.h"
 #include "NDCModel.h"
@@ -2712,6 +2720,156 @@ void FieldParcelFromLandXML(CVeltranoApp& app, const std::string& folder, int* s
     EXPECT_FALSE(list->IsWindowVisible());
 }
 
+// A road set out with the total station again: the receiver let go and
+// the simulator's profile connected; Menu, Roads; New names the road and
+// its settings open on it; the start typed (station 0 at 5000 N, 998 E),
+// one straight of 50 north typed in the alignment editor, which saves the
+// road; Stake; station 20 and offset 2 typed, the point prism 5 stands on;
+// its Stake (the staking information's OK without a turn), the prism
+// measured from the instrument bar, the point stored (results, store
+// dialog); the bar closes back to road staking, whose Cancel ends it.
+void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
+                                       int* added)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CSvPnts* store = app.GetPnts();
+    const int pointsAtStart = store->GetPointCount();
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
+        frame,
+        [](CInstProfDlg* dialog) {
+            FieldTapItem(dialog, CInstProfDlg::IDC_TOTAL_STATION);
+            EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (GeoCOM)"));
+            TapAsPerson(dialog->GetBottomButton(0));   // connect
+        },
+        0));
+    ASSERT_EQ(app.GetT2()->IsConnected(), 1) << "the total station did not connect again";
+    CT2DialogBar* bar = frame->GetT2Bar();
+    ASSERT_TRUE(
+        vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_TOTALSTATION; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[3].id));
+    ASSERT_TRUE(sim.ReadAgain());
+
+    // Menu, Roads: the road list; New, the road's name typed.
+    StkManager* stk = app.GetStakeManager();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Roads"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CAlignmentDlg* list = stk->GetAlignmentDlg();
+    ASSERT_TRUE(list && list->IsWindowVisible()) << "the road list did not show";
+    CPrompt::ScriptAnswer(1, L"Field road");
+    TapAsPerson(list->GetDlgItem(CAlignmentDlg::IDC_NEW_ROAD));
+    AlignmentVL* road = list->GetSelectedRoad();
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->GetName(), CString(L"Field road"));
+    CAlignSettings* settings = stk->GetRoadSettingsDlg();
+    ASSERT_TRUE(settings && settings->IsWindowVisible()) << "the road's settings did not open";
+
+    // The start: station 0 at 5000 N, 998 E.
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_EDIT_START));
+    CAlignSettings_StartDlg* start = settings->GetStartDlg();
+    ASSERT_TRUE(start && start->IsWindowVisible());
+    const bool northFirst = app.GetUtil()->GetCoordIndex(0) == 0;
+    TypeAsPerson(start, CAlignSettings_StartDlg::IDC_STATION, L"0");
+    TypeAsPerson(start, northFirst ? CAlignSettings_StartDlg::IDC_COORD0 : CAlignSettings_StartDlg::IDC_COORD1,
+                 L"5000");
+    TypeAsPerson(start, northFirst ? CAlignSettings_StartDlg::IDC_COORD1 : CAlignSettings_StartDlg::IDC_COORD0,
+                 L"998");
+    DesktopTapAsPerson(start->GetDlgItem(CAlignSettings_StartDlg::IDC_STATION));
+    TapAsPerson(start->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
+
+    // The alignment editor from the settings' alignment menu: a straight
+    // added, its length typed in the line editor's grid; OK, OK.
+    vl::ui::test::AnswerNextPopupMenu(CAlignSettings::ID_EDIT_GEOMETRY);
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_MENU_ALIGNMENT));
+    CAlignEditor* editor = settings->GetAlignEditorDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return editor && editor->GetAlignment() == road; }));
+    ASSERT_TRUE(editor->IsWindowVisible());
+    vl::ui::test::AnswerNextPopupMenu(CAlignEditor::ID_ADD_LINE);
+    TapAsPerson(editor->GetButton(CAlignEditor::IDC_ADD));
+    CLineEditor* line = editor->GetLineEditor();
+    ASSERT_TRUE(line && line->IsWindowVisible());
+    CGridCtrl& grid = line->GetGrid();
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(CLineEditor::ROW_LENGTH, 1, &cell));
+    ASSERT_TRUE(vl::ui::test::DesktopTap(&grid, cell.CenterPoint()));
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+    ASSERT_TRUE(vl::ui::test::KeyboardType(L"50"));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+    TapAsPerson(line->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(editor->IsWindowVisible());
+    TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
+    EXPECT_NEAR(road->GetLength(), 50.0, 1e-9);
+    FieldShot(settings, "fieldday_road_settings_480x640.png");
+
+    // Stake: station 20, offset 2 (prism 5, 20 north of the station).
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_STAKE));
+    CAlignStakeDlg* staking = stk->GetAlignStakeDlg();
+    ASSERT_TRUE(staking && staking->IsWindowVisible()) << "road staking did not open";
+    TypeAsPerson(staking, CAlignStakeDlg::IDC_STATION, L"20");
+    TypeAsPerson(staking, CAlignStakeDlg::IDC_OFFSET, L"2");
+    DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STATION));
+    EXPECT_NEAR(staking->m_StakePoint.y, kFieldPrisms[3].north, 1e-6);
+    EXPECT_NEAR(staking->m_StakePoint.x, kFieldPrisms[3].east, 1e-6);
+    FieldShot(staking, "fieldday_road_staking_480x640.png");
+    // The staking information: the telescope stays on the prism (the turn
+    // box ticked off: the road has no profile, so a turn could only level
+    // the telescope), OK.
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
+        FieldTapItem(w, CStakeInfoDlg::IDC_TURN);
+        EXPECT_EQ(w->IsDlgButtonChecked(CStakeInfoDlg::IDC_TURN), BST_UNCHECKED);
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STAKE_POINT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000))
+        << "the stake bar did not open";
+    CStakeBar* stake = frame->GetStakeBar();
+    EXPECT_EQ(stake->GetAlignment(), road);
+
+    // The prism measured, the point stored as 80.
+    CWnd* measure = bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
+    ASSERT_TRUE(
+        vl::ui::test::PumpUntil([&] { return measure->IsWindowVisible() && measure->IsWindowEnabled(); }, 10000));
+    TapAsPerson(measure);
+    ASSERT_TRUE(
+        vl::ui::test::PumpUntil([&] { return stake->GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled(); }, 10000))
+        << "the measurement gave no guidance: ready " << stake->IsReady() << " shots " << stake->GetShotCount()
+        << " current " << stake->GetCurrent().x << " " << stake->GetCurrent().y << " target "
+        << stake->GetTarget().x << " " << stake->GetTarget().y << " kind " << stake->GetStakeKind() << " can "
+        << stake->CanStore() << " mode " << frame->GetCurrentMode() << " measure " << measure->IsWindowEnabled();
+    FieldShot(frame, "fieldday_road_stakebar_480x640.png");
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr);
+        TapAsPerson(text->GetBottomButton(0));
+    }));
+    AnswerNextModal(FieldStep([](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"80");
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CgPoint* staked = app.FindPoint(L"80");
+    ASSERT_NE(staked, nullptr) << "the road point was not stored";
+    EXPECT_NEAR(staked->getNorthing(), kFieldPrisms[3].north, 0.001);
+    EXPECT_NEAR(staked->getEasting(), kFieldPrisms[3].east, 0.001);
+
+    // Back to road staking on the road; its Cancel ends it.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return staking->IsWindowVisible() != 0; }, 5000))
+        << "the stake bar did not return to road staking";
+    EXPECT_EQ(staking->GetAlignment(), road);
+    EXPECT_NE(frame->GetCurrentMode(), 7);
+    TapAsPerson(staking->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    EXPECT_FALSE(staking->IsWindowVisible());
+    *added = store->GetPointCount() - pointsAtStart;
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -3359,6 +3517,11 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     int parcelPoints = 0;
     ASSERT_NO_FATAL_FAILURE(FieldParcelFromLandXML(again, folder, &parcelPoints));
 
+    // 28. A road typed in and staked at a station and offset with the total
+    // station.
+    int roadPoints = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldRoadStakedAtStationAndOffset(again, sim, scene, &roadPoints));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -3388,8 +3551,11 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // point: 21, the four group-code shots, the tangent point and the
     // rover's recorded points. The staking list's two recorded points and
     // their two staked points (listPoints), the points inserted from the
-    // template and the parcel's corners come on top.
-    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints + parcelPoints)) << dbf;
+    // template, the parcel's corners and the road's staked point
+    // (roadPoints) come on top.
+    EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints +
+                                                       parcelPoints + roadPoints))
+        << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
     // 3), but for the total station's point 4, deleted since.

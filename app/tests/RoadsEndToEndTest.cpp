@@ -26,6 +26,7 @@
 #include "MenuTapSupport.h"
 #include "NDCModel.h"
 #include "NDCView.h"
+#include "ObservationToolbar.h"
 #include "PersonInput.h"
 #include "RoadTool.h"
 #include "Prompt.h"
@@ -276,6 +277,10 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     TypeAsPerson(staking, CAlignStakeDlg::IDC_OFFSET, L"2");
     DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STATION));
     RoadsShot(staking, "roads_staking_480x640.png");
+    // The road has no profile: there is no design elevation to show.
+    CString designElev;
+    staking->GetDlgItemText(CAlignStakeDlg::IDC_DESIGN_ELEV, designElev);
+    EXPECT_TRUE(designElev.IsEmpty()) << CStringA(designElev).GetString();
 
     // Its Stake: the stake bar on the road at that station and offset.
     TapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STAKE_POINT));
@@ -296,6 +301,18 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled(); },
                                         10000))
         << StationShownLog();
+    // Without a design elevation the bar guides in plan only: no cut or
+    // fill to an elevation the road does not have.
+    EXPECT_EQ(bar->GetTarget().z, Pnt::kUnset);
+    EXPECT_EQ(bar->GetGuidance().cutFill, Pnt::kUnset);
+    CObservationToolbar* rows = frame->GetObservationBar();
+    for (int page = 0; page < rows->GetPageCount(); ++page) {
+        rows->ShowPage(page);
+        for (int row = 1; row <= 3; ++row)
+            EXPECT_EQ(rows->GetLabelText(row).Find(L" to grade"), -1)
+                << CStringA(rows->GetLabelText(row)).GetString() << " "
+                << CStringA(rows->GetValueText(row)).GetString();
+    }
     // The stake bar is the point staking's screen: only rendered here.
     EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/roads_stakebar_480x640.png"));
     CString results, storedId;
@@ -350,8 +367,10 @@ TEST_F(RoadsEndToEnd, TypeARoadInSaveItAndStakeItAtAStationAndOffset)
 
 // A road of the design file staked by its cross sections: Menu, Roads; the
 // road picked in the list and opened; cross sections chosen in its
-// settings; Stake; the first section station, offset 3; the stake bar on
-// the road; its Close: back to road staking on the road.
+// settings; Stake; the first section station, offset 3 and an extra offset
+// of 2 for the offset stake; the stake bar stakes the road from the section
+// point; the simulator's prism stands on it; measured and stored; the offset
+// stake 2 beyond it is offered and taken; its Close: back to road staking.
 TEST_F(RoadsCorridorEndToEnd, StakeARoadBySectionsAndTakeTheOffsetStake)
 {
     ASSERT_NO_FATAL_FAILURE(OpenStationProject(m_app, L"Corridor", &m_bar, StationShownLog));
@@ -390,20 +409,92 @@ TEST_F(RoadsCorridorEndToEnd, StakeARoadBySectionsAndTakeTheOffsetStake)
     CAlignStakeDlg* staking = stk->GetAlignStakeDlg();
     ASSERT_TRUE(staking && staking->IsWindowVisible()) << StationShownLog();
     EXPECT_EQ(road->m_UseCrossSections, 1);
-    // The first section's station, offset 3.
+    // The first section's station, offset 3 (99.94 on the section), the
+    // offset stake 2 beyond.
     TypeAsPerson(staking, CAlignStakeDlg::IDC_OFFSET, L"3");
-    DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_EXTRA_OFFSET));
+    TypeAsPerson(staking, CAlignStakeDlg::IDC_EXTRA_OFFSET, L"2");
+    DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_OFFSET));
     EXPECT_NEAR(staking->m_Station, 40.0, 1e-9);
+    EXPECT_NEAR(staking->m_SectionPoint.z, 99.94, 1e-9);
     RoadsShot(staking, "roads_staking_sections_480x640.png");
     TapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STAKE_POINT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000)) << StationShownLog();
     CStakeBar* bar = frame->GetStakeBar();
     EXPECT_EQ(bar->GetAlignment(), road);
-
     // The bar stakes the road at the section's station and offset.
     EXPECT_EQ(bar->GetStakeKind(), stakeguide::KIND_LINE);
+
+    // Measured on the section point: the guidance leads to it (the catch
+    // point of a rod standing on the hinge is the hinge) and Store is open.
+    CWnd* measure = m_bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return measure->IsWindowVisible() && measure->IsWindowEnabled(); },
+                                        10000))
+        << StationShownLog();
+    TapAsPerson(measure);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled(); },
+                                        10000))
+        << StationShownLog();
+    EXPECT_NEAR(bar->GetTarget().y, 2050.0, 0.002);
+    EXPECT_NEAR(bar->GetTarget().x, 3003.0, 0.002);
+    EXPECT_NE(bar->GetGuidance().delta1, Pnt::kUnset);
+    EXPECT_NEAR(bar->GetGuidance().cutFill, 0.0, 0.002);
+    CObservationToolbar* rows = frame->GetObservationBar();
+    int guidanceRows = 0;
+    for (int page = 0; page < rows->GetPageCount(); ++page) {
+        rows->ShowPage(page);
+        int kind = 0, key = 0;
+        if (!rows->GetCurrentPageKey(&kind, &key) || key != CObservationToolbar::KEY_FIRST_STAKE)
+            continue;
+        for (int row = 1; row <= 3; ++row, ++guidanceRows)
+            EXPECT_EQ(rows->GetValueText(row), CString(L"0.000m")) << CStringA(rows->GetLabelText(row)).GetString();
+    }
+    EXPECT_EQ(guidanceRows, 3);
     EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/roads_slope_480x640.png"));
+
+    // Stored: the results, the store dialog, then the offset stake offered
+    // and taken.
+    CString storedId;
+    AnswerNextModal(RoadsStep([](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr) << StationShownLog();
+        TapAsPerson(text->GetBottomButton(0));
+    }));
+    AnswerNextModal(RoadsStep([&storedId](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr) << StationShownLog();
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"501");
+        dlg->GetDlgItemText(CDlgEditPnts::IDC_POINT_ID, storedId);
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    CString offer;
+    AnswerNextModal(RoadsStep([&offer](CWnd* w) {
+        auto* prompt = dynamic_cast<CPrompt*>(w);
+        ASSERT_NE(prompt, nullptr) << StationShownLog();
+        RoadsShot(prompt, "roads_offset_offer_480x640.png");
+        offer = CPrompt::Shown().empty() ? CString() : CPrompt::Shown().back().message;
+        TapAsPerson(prompt->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    }));
+    TapAsPerson(bar->GetDlgItem(CStakeBar::IDC_STORE));
+    ASSERT_NO_FATAL_FAILURE(PumpModals());
+    CgPoint* staked = m_app.FindPoint(storedId);
+    ASSERT_NE(staked, nullptr) << CStringA(storedId).GetString() << StationShownLog();
+    EXPECT_NEAR(staked->getNorthing(), 2050.0, 0.002);
+    EXPECT_NEAR(staked->getEasting(), 3003.0, 0.002);
+    EXPECT_FALSE(offer.IsEmpty());
+
+    // The offset stake: a point 2 beyond the staked one, at its elevation;
+    // the bar stakes it and returns to the road afterwards.
+    ASSERT_EQ(frame->GetCurrentMode(), 7) << StationShownLog();
+    EXPECT_EQ(bar->GetStakeKind(), stakeguide::KIND_POINT);
+    EXPECT_EQ(bar->IsReturningToRoad(), 1);
+    EXPECT_NEAR(bar->GetTarget().y, 2050.0, 0.002);
+    EXPECT_NEAR(bar->GetTarget().x, 3005.0, 0.002);
+    EXPECT_NEAR(bar->GetTarget().z, 99.94, 0.002);
+    EXPECT_TRUE(vl::ui::RenderToPng(frame, vl::test::BuildDir() + "/shots/roads_offset_stake_480x640.png"));
+
+    // Its Close: back to road staking on the road, at the staked station.
     TapAsPerson(bar->GetDlgItem(CStakeBar::IDC_CLOSE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return staking->IsWindowVisible() != 0; }, 5000)) << StationShownLog();
     EXPECT_EQ(staking->GetAlignment(), road);
+    EXPECT_NEAR(staking->m_Station, 40.0, 1e-9);
+    EXPECT_NE(frame->GetCurrentMode(), 7);
 }

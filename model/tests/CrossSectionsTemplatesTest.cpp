@@ -317,6 +317,22 @@ TEST_F(TemplateFixture, TemplateCopiesAndLandXml)
     EXPECT_DOUBLE_EQ(read.getWidthAtSta(150), 3);   // past the range: the zone's own width
     EXPECT_DOUBLE_EQ(read.getRiseAtSta(50), 0.5);
     EXPECT_DOUBLE_EQ(read.getRiseAtSta(150), -0.06);
+
+    // A slope record with its start value only: -2 % over the whole record
+    // (a fall of 0.07 over a lane of 3.5 half way along, not half of it),
+    // written back with its end value.
+    Zone lane;
+    lane.ReadAttributes(za);
+    const char* sb[] = {"staStart", "0", "staEnd", "100", "startVertValue", "-0.02", "startVertType", "slope",
+                        nullptr};
+    lane.ReadChild("ZoneSlope", sb);
+    lane.setStartWidth(3.5);
+    EXPECT_DOUBLE_EQ(lane.getRiseAtSta(50), -0.07);
+    EXPECT_DOUBLE_EQ(lane.getRiseAtSta(100), -0.07);
+    FStream laneXml;
+    lane.toXml(laneXml);
+    EXPECT_NE(laneXml.str().find("endVertValue=\"-0.02\" endVertType=\"slope\"/>"), std::string::npos)
+        << laneXml.str();
 }
 
 } // namespace

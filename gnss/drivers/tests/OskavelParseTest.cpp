@@ -14,6 +14,7 @@
 
 #include <array>
 #include <cmath>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -29,7 +30,9 @@ void OskPut(std::string& out, std::size_t at, T value)
 // A binary frame: 28-byte header, body, 4 CRC bytes (not checked).
 std::string OskFrame(int id, const std::string& body, int headerLength = 28)
 {
-    std::string f(std::size_t(headerLength), '\0');
+    // Written in full, then cut to the header length a short-header case
+    // names.
+    std::string f(std::max<std::size_t>(std::size_t(headerLength), 28), '\0');
     f[0] = char(0xAA);
     f[1] = 0x44;
     f[2] = 0x12;
@@ -40,6 +43,7 @@ std::string OskFrame(int id, const std::string& body, int headerLength = 28)
     f[9] = char(body.size() >> 8);
     OskPut<std::uint16_t>(f, 14, 2410);
     OskPut<std::uint32_t>(f, 16, 345600000u);
+    f.resize(std::size_t(headerLength));
     return f + body + std::string(4, '\0');
 }
 
