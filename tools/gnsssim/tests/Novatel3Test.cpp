@@ -48,6 +48,20 @@ struct Oem3Rig {
         receiver->ClearCommands();
         return commands;
     }
+    // What was sent besides the polling thread's requests, which run on
+    // their own and may fall anywhere between the commands of an operation.
+    std::vector<std::string> TakeCommands()
+    {
+        std::vector<std::string> commands = Take();
+        const std::vector<std::string> polls = {"log gpzda,once", "log gpgsa,once", "log spha,once", "log rtkoa,once",
+                                                "log prtka,once"};
+        commands.erase(std::remove_if(commands.begin(), commands.end(),
+                                      [&](const std::string& c) {
+                                          return std::find(polls.begin(), polls.end(), c) != polls.end();
+                                      }),
+                       commands.end());
+        return commands;
+    }
 
     gnsstest::ServicesScope scope;
     gnsssim::Simulator sim;
@@ -223,7 +237,7 @@ TEST(Novatel3, RadioRoverLinkTranscript)
     rig.Take();
     ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     rig.driver.StopDataOutput();
-    std::vector<std::string> sent = rig.Take();
+    std::vector<std::string> sent = rig.TakeCommands();
     const std::vector<std::string> expected = {"unlogall com1", "com2 9600,n,8,1,n,off,on", "accept com2 none",
                                                "accept com2 commands", "dgpstimeout 30", "rtkmode default",
                                                "rtkmode enable", "rtkmode kinematic", "rtkmode fixed",
@@ -232,7 +246,7 @@ TEST(Novatel3, RadioRoverLinkTranscript)
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + long(expected.size())), expected);
     EXPECT_EQ(rig.driver.IsLinkActive(), 1);
     EXPECT_EQ(rig.driver.StopDataLink(), 1);
-    EXPECT_EQ(rig.Take(), (std::vector<std::string>{"accept com2 none", "unlogall com2"}));
+    EXPECT_EQ(rig.TakeCommands(), (std::vector<std::string>{"accept com2 none", "unlogall com2"}));
 }
 
 }   // namespace
