@@ -81,11 +81,7 @@ protected:
     }
 };
 
-// Disabled: in the program the connection ends after the board's answer to
-// "log vera,once" (nothing further reaches the board), while the driver
-// connected on its own to the same simulator does connect. To be found
-// before this runs.
-TEST_P(Oem3DayTest, DISABLED_ConnectShowTheFixAndDisconnect)
+TEST_P(Oem3DayTest, ConnectShowTheFixAndDisconnect)
 {
     gnsssim::Simulator sim;
     auto receiver = std::make_shared<gnsssim::Novatel3Receiver>(1);
@@ -114,6 +110,14 @@ TEST_P(Oem3DayTest, DISABLED_ConnectShowTheFixAndDisconnect)
         Oem3Shot(chooser, "oem3_chooser_" + name + ".png");
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
+    // The wait window while the board is configured.
+    AnswerNextModal(ModalScript()
+                        .Run([&receiver, name](CWnd* w) {
+                            vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
+                            vl::ui::test::ProcessEvents();
+                            Oem3Shot(w, "oem3_wait_" + name + ".png");
+                        })
+                        .Keep());
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
