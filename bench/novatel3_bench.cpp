@@ -52,6 +52,9 @@ void BM_Oem3PollingRound(benchmark::State& state)
         state.SkipWithError("not connected");
         return;
     }
+    // The round is sent from here, as the polling thread sends it: that
+    // thread is stopped so that the two do not share the exchange.
+    driver.StopDataOutput();
     // The bytes of a round both ways, 10 bits each: the requests with their
     // line ends and the answers a board of the same state writes.
     gnsssim::Novatel3Receiver twin(1);

@@ -449,6 +449,15 @@ int G2Novatel3::ParseLine(const CString& line, const std::string& command, int& 
         }
     }
     handled = ParseNmeaSatellites(line, handled, verdict);
+    // A satellite sentence asked for once answers its request: GSA at once,
+    // GSV with the last sentence of its group.
+    if (handled && name == L"$GPGSA" && N3Has(command, "gpgsa"))
+        verdict = 0;
+    if (handled && name == L"$GPGSV" && N3Has(command, "gpgsv")) {
+        int total = 0, number = 0;
+        if (GetFieldInt(line, 2, total) && GetFieldInt(line, 3, number) && number >= total)
+            verdict = 0;
+    }
     if (name == L"$GPZDA") {
         CString time, day, month, year;
         GetField(line, 2, time);

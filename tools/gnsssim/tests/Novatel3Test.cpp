@@ -249,4 +249,18 @@ TEST(Novatel3, RadioRoverLinkTranscript)
     EXPECT_EQ(rig.TakeCommands(), (std::vector<std::string>{"accept com2 none", "unlogall com2"}));
 }
 
+// Each one-shot request of the polling round is answered by its sentence,
+// the satellite sentences included; an unanswered one would hold the round
+// for the whole reply time.
+TEST(Novatel3, EveryPollingRequestIsAnswered)
+{
+    Oem3Rig rig;
+    ASSERT_TRUE(rig.started);
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    rig.driver.StopDataOutput();
+    for (const char* request : {"log gpzda,once", "log gpgsa,once", "log spha,once", "log rtkoa,once", "log prtka,once",
+                                "log gpgsv,once"})
+        EXPECT_EQ(rig.driver.SendTextCommand(request), 0) << request;
+}
+
 }   // namespace
