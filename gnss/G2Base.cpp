@@ -60,15 +60,12 @@ G2Base::G2Base()
     m_SerialRelay.m_pDriver = this;
     m_Internet.SetDriver(this);
     m_hShutdown = CreateEvent(nullptr, TRUE, FALSE, nullptr);
-    m_hDataMutex = CreateMutex(nullptr, FALSE, nullptr);   // this driver's snapshot only
     StartReaderThread();
 }
 
 G2Base::~G2Base()
 {
     StopThreads();
-    if (m_hDataMutex)
-        CloseHandle(m_hDataMutex);
     CloseHandle(m_hShutdown);
 }
 
@@ -144,6 +141,23 @@ DWORD G2Base::WaitOn(HANDLE handle, DWORD milliseconds)
     if (w == WAIT_TIMEOUT)
         return WAIT_TIMEOUT;
     return kStopped;
+}
+
+bool G2Base::LockData()
+{
+    if (m_DataLock.try_lock())
+        return true;
+    // Held elsewhere: try again each millisecond of the driver's clock,
+    // giving up early when the driver is told to stop.
+    HANDLE stops[2] = {m_hShutdown, tls_ExtraStop};
+    const DWORD count = tls_ExtraStop ? 2 : 1;
+    for (DWORD waited = 0; waited < kDataMutexWaitMs; ++waited) {
+        if (m_pClock->Wait(stops, count, 1) != WAIT_TIMEOUT)
+            return false;
+        if (m_DataLock.try_lock())
+            return true;
+    }
+    return false;
 }
 
 void G2Base::Pause(DWORD milliseconds)
@@ -454,7 +468,7 @@ int G2Base::ConnectRateDetection(int baud, int& result)
 
 void G2Base::CommitPosition(int newFix, int newState)
 {
-    if (!m_hDataMutex || WaitOn(m_hDataMutex, kDataMutexWaitMs) != WAIT_OBJECT_0)
+    if (!LockData())
         return;
     G2DataPosition saved;
     G2DataPosition::Copy(saved, m_Snapshot.m_Position, 0);
@@ -543,7 +557,7 @@ void G2Base::CommitPosition(int newFix, int newState)
             m_HasPreviousFix = true;
         }
     }
-    ReleaseMutex(m_hDataMutex);
+    m_DataLock.unlock();
     if (newFix == 1 || newState == 1)
         if (G2* manager = G2::GetActive())
             manager->OnPosition(m_Snapshot, newFix, newState);
@@ -551,10 +565,10 @@ void G2Base::CommitPosition(int newFix, int newState)
 
 int G2Base::GetCurrentData(G2Data& out)
 {
-    if (!m_hDataMutex || WaitOn(m_hDataMutex, kDataMutexWaitMs) != WAIT_OBJECT_0)
+    if (!LockData())
         return 0;
     out.CopyFrom(static_cast<const G2Data&>(m_Snapshot));
-    ReleaseMutex(m_hDataMutex);
+    m_DataLock.unlock();
     return 1;
 }
 

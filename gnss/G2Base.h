@@ -43,6 +43,7 @@
 #include <atomic>
 #include <functional>
 #include <initializer_list>
+#include <mutex>
 #include <string>
 
 namespace vl::links {
@@ -602,6 +603,9 @@ protected:
     // Waits for a handle on the driver's clock; also wakes when the driver
     // stops (then WAIT_TIMEOUT is not returned but WAIT_ABANDONED).
     DWORD WaitOn(HANDLE handle, DWORD milliseconds);
+    // Takes m_DataLock, waiting at most kDataMutexWaitMs on the driver's
+    // clock; false when the wait runs out or the driver is stopping.
+    bool LockData();
     // Copies of the active profile and model entry, taken under the
     // configuration's lock (defaults without a configuration): the pages
     // may change the active profile while the driver works with its copy.
@@ -616,7 +620,10 @@ protected:
     // ---- Members, in their fixed order ----
     CGPSSerial m_Port;
     HANDLE m_hDataReady = nullptr;
-    HANDLE m_hDataMutex = nullptr;
+    // Guards the snapshot and the previous fix. Taken for a copy only, on
+    // every fix and tilt frame: an uncontended take costs no system call
+    // and no allocation.
+    std::recursive_timed_mutex m_DataLock;
     G2Data m_Snapshot;
     G2Data m_WorkingData;
     structProfileG2* m_pProfile = nullptr;

@@ -166,7 +166,7 @@ void G2DataPosition::SetAzimuth(double azimuth)
         const int month = dated ? m_FixTime.GetMonth() : -1;
         const int day = dated ? m_FixTime.GetDay() : -1;
         G2* manager = G2::GetActive();
-        CMagneticModel none;
+        static const CMagneticModel none;
         const CMagneticModel* model = manager ? manager->GetMagneticModel() : &none;
         double declination = 0.0;
         double second = 0.0;

@@ -184,6 +184,21 @@ void Synthesize(const double* const* coefficients, int sets, double latitude, do
     }
 }
 
+// The last synthesis of this thread, with what it was asked.
+struct LastAnswer {
+    unsigned long long generation = 0;
+    int year = 0;
+    int month = 0;
+    int day = 0;
+    double latitude = 0.0;
+    double longitude = 0.0;
+    double height = 0.0;
+    int status = 0;
+    double declination = 0.0;
+    double change = 0.0;
+};
+thread_local LastAnswer t_LastAnswer;
+
 bool IsLeapYear(int year)
 {
     return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
@@ -207,6 +222,8 @@ void CMagneticModel::InitMagneticModel(const MagneticCoefficientSet& coefficient
     m_EpochYear = coefficients.epochYear;
     m_EndYear = coefficients.endYear;
     std::memcpy(m_Coefficients, coefficients.records, sizeof m_Coefficients);
+    static std::atomic<unsigned long long> generations{0};
+    m_Generation = generations.fetch_add(1, std::memory_order_relaxed) + 1;
 }
 
 double CMagneticModel::DecimalYear(int year, int month, int day)
@@ -261,6 +278,15 @@ int CMagneticModel::ComputeDeclination(int year, int month, int day, double lati
     if (!std::isfinite(latitude) || !std::isfinite(longitude) || !std::isfinite(height) ||
         std::fabs(latitude) > 90.0) {
         status = STATUS_UNDEFINED;
+    } else if (LastAnswer& last = t_LastAnswer; last.generation == m_Generation && last.year == year &&
+                                                 last.month == month && last.day == day &&
+                                                 last.latitude == latitude && last.longitude == longitude &&
+                                                 last.height == height) {
+        // A tilt sensor asks many times a second at one place and date: the
+        // synthesis is done once for them.
+        status = last.status;
+        d = last.declination;
+        change = last.change;
     } else {
         double now[kMagneticCoefficientCount];
         double yearLater[kMagneticCoefficientCount];
@@ -287,6 +313,7 @@ int CMagneticModel::ComputeDeclination(int year, int month, int day, double lati
         // valid.
         if (!std::isfinite(d) || !std::isfinite(change))
             status = STATUS_UNDEFINED;
+        last = LastAnswer{m_Generation, year, month, day, latitude, longitude, height, status, d, change};
     }
     if (declination)
         *declination = d;

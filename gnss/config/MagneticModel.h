@@ -117,4 +117,8 @@ private:
     int m_EndYear = 0;
     MagneticCoefficient m_Coefficients[kMagneticCoefficientCount] = {};
     mutable std::atomic<int> m_Status{STATUS_VALID};
+    // Set anew each time coefficients are loaded, from one counter for the
+    // whole program: it tells the last-answer memory of each thread which
+    // coefficients an answer came from.
+    unsigned long long m_Generation = 0;
 };

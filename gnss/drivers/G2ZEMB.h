@@ -139,6 +139,8 @@ private:
     int TiltOffsetScreenActive() override { return IsTiltOffsetScreenActive(); }
 
     unsigned ModelCode();
+    // One data-collector page whose frame and checksum were checked.
+    void ReadDcolPage(const BYTE* page);
     void ReadGsofRecords();
     void ReadSatelliteEntry(const BYTE* entry);
     int ReadRadio(const BYTE* reply, int length);

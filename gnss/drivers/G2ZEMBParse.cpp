@@ -101,9 +101,9 @@ int G2ZEMB::ParseData(const char* frame, int length, int& verdict)
                     for (int i = 1; i <= n + 3; ++i)
                         sum = BYTE(sum + b[p + i]);
                     if (sum == b[p + n + 4]) {
-                        int out = 0;
-                        const int result = ParseDcolPacket(b + p, n + 6, out);
-                        take(result, out);
+                        // Checked above; a page answers no command.
+                        if (n >= 1)
+                            ReadDcolPage(b + p);
                         p += n + 6;
                         consumed = p;
                         continue;
@@ -309,6 +309,12 @@ int G2ZEMB::ParseDcolPacket(const BYTE* p, int length, int& verdict)
     }
     if (length < 7 || length != p[3] + 6 || !VerifyChecksum(p, length) || p[2] != 0x40)
         return 0;
+    ReadDcolPage(p);
+    return 0;
+}
+
+void G2ZEMB::ReadDcolPage(const BYTE* p)
+{
     const int n = p[3];
     const int transmission = p[4], page = p[5], last = p[6];
     const bool complete = (page == 0 && last == 0) || (page == m_GsofLastPage && transmission == m_GsofTransmission);
@@ -328,7 +334,6 @@ int G2ZEMB::ParseDcolPacket(const BYTE* p, int length, int& verdict)
         ReadGsofRecords();
         m_GsofLength = 0;
     }
-    return 0;
 }
 
 void G2ZEMB::ReadSatelliteEntry(const BYTE* e)

@@ -138,6 +138,31 @@ TEST(MagneticModel, StatusByDateAndPlace)
     EXPECT_EQ(model.ComputeDeclination(2026, 6, 1, 45.0, 10.0, 0.0, nullptr, nullptr), 0);
 }
 
+TEST(MagneticModel, RepeatedQuestionsFollowTheCoefficients)
+{
+    // Repeated questions at one place and date are answered from the last
+    // synthesis; new coefficients in the same object, or a second model
+    // asked in between, must not get that answer.
+    MagneticCoefficientSet tilted = kIgrf14Coefficients;
+    tilted.records[IgrfIndex(1, 1, true)].value += 2000.0;   // h(1, 1)
+    CMagneticModel model;
+    const CMagneticModel other(tilted);
+    double first = 0.0, again = 0.0, change = 0.0, fromOther = 0.0, reloaded = 0.0;
+    ASSERT_EQ(model.ComputeDeclination(2026, 6, 1, 47.4, 8.5, 400.0, &first, &change), 0);
+    ASSERT_EQ(model.ComputeDeclination(2026, 6, 1, 47.4, 8.5, 400.0, &again, &change), 0);
+    EXPECT_EQ(again, first);
+    ASSERT_EQ(other.ComputeDeclination(2026, 6, 1, 47.4, 8.5, 400.0, &fromOther, &change), 0);
+    EXPECT_GT(std::fabs(fromOther - first), 0.5);
+    model.InitMagneticModel(tilted);
+    ASSERT_EQ(model.ComputeDeclination(2026, 6, 1, 47.4, 8.5, 400.0, &reloaded, &change), 0);
+    EXPECT_EQ(reloaded, fromOther);
+    // A place that gives no declination stays undefined when asked again.
+    double pole = 0.0;
+    EXPECT_EQ(model.ComputeDeclination(2026, 6, 1, 90.0, 0.0, 0.0, &pole, &change), CMagneticModel::STATUS_UNDEFINED);
+    EXPECT_EQ(model.ComputeDeclination(2026, 6, 1, 90.0, 0.0, 0.0, &pole, &change), CMagneticModel::STATUS_UNDEFINED);
+    EXPECT_EQ(model.GetStatus(), CMagneticModel::STATUS_UNDEFINED);
+}
+
 TEST(MagneticModel, DecimalYearAndSecularVariation)
 {
     const struct {
