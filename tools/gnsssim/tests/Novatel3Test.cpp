@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <memory>
 
 namespace {
@@ -205,9 +207,15 @@ TEST(Novatel3, PollsTheFiveRequestsEverySecondUntilStopped)
     ASSERT_EQ(sent.size(), 10u);
     for (std::size_t i = 0; i < sent.size(); ++i)
         EXPECT_EQ(sent[i], round[i % 5]) << i;
-    // The answers reached the data: an RTK fix from "$PRTKA".
+    // The answers reached the data: an RTK fix from "$PRTKA" (read by the
+    // reader thread once the request has gone, so waited for).
     G2Data data;
-    ASSERT_EQ(rig.driver.GetCurrentData(data), 1);
+    for (int i = 0; i < 1000; ++i) {
+        ASSERT_EQ(rig.driver.GetCurrentData(data), 1);
+        if (data.m_Position.m_SolutionType == G2_SOLUTION_FIXED)
+            break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_EQ(data.m_Position.m_SolutionType, G2_SOLUTION_FIXED);
     EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, 47.376887, 1e-9);
 
