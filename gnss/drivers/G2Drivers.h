@@ -23,7 +23,6 @@ class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
 class G2Qelmor : public G2Base {};
-
 class G2Geozone : public G2Base {};
 class G2Hemisphere : public G2Base {};
 class G2Hemisphere2 : public G2Base {};

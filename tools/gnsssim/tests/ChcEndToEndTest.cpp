@@ -50,23 +50,6 @@ using vl::ui::test::ModalScript;
 
 constexpr int kChcCom = 8;
 
-void ChcShot(CWnd* w, const std::string& file)
-{
-    const std::string dir = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
-}
-
-// Threads of this process but for Qt's pooled ones.
-int ChcThreadCount()
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
-            ++count;
-    return count;
-}
-
 using ChcDayParam = std::tuple<int, int, gnsssim::ChcReceiver::Board>;
 
 class ChcDayTest : public FreshProgramTest, public ::testing::WithParamInterface<ChcDayParam> {
@@ -95,7 +78,7 @@ TEST_P(ChcDayTest, ConnectShowTheFixAndDisconnect)
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(kChcCom, error, gnsssim::kChcModelId, 9600, gnsssim::kChcProfileName))
         << error;
-    const int threadsBefore = ChcThreadCount();
+    const int threadsBefore = ReceiverThreadCount();
 
     CVeltranoApp app;
     AnswerNewProject(L"Chc");
@@ -110,7 +93,7 @@ TEST_P(ChcDayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
         vl::ui::test::ProcessEvents();
         EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kChcProfileName));
-        ChcShot(chooser, "chc_chooser_" + name + ".png");
+        ReceiverShot(chooser, "chc_chooser_" + name + ".png");
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
     // The wait window while the receiver and its board are configured.
@@ -118,7 +101,7 @@ TEST_P(ChcDayTest, ConnectShowTheFixAndDisconnect)
                         .Run([&receiver, name](CWnd* w) {
                             vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
                             vl::ui::test::ProcessEvents();
-                            ChcShot(w, "chc_wait_" + name + ".png");
+                            ReceiverShot(w, "chc_wait_" + name + ".png");
                         })
                         .Keep());
     ASSERT_TRUE(app.InitInstance());
@@ -166,23 +149,23 @@ TEST_P(ChcDayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(button);
     }
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
-    ChcShot(frame, "chc_bars_" + name + ".png");
+    ReceiverShot(frame, "chc_bars_" + name + ".png");
 
     // The task menu's disconnect: the driver and its threads go.
-    const int threadsConnected = ChcThreadCount();
+    const int threadsConnected = ReceiverThreadCount();
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LT(ChcThreadCount(), threadsConnected);
+    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
 
     const HWND hwnd = frame->GetSafeHwnd();
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1);   // leave the program?
     vl::ui::test::CloseFromDesktop(frame);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ChcThreadCount() <= threadsBefore + 1; }, 5000));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     app.ExitInstance();
 }
 
@@ -249,7 +232,7 @@ TEST_F(ChcLinkDayTest, ControllerInternetRoverFedByTheCaster)
                                                                << typeid(*w).name();
                 waitTitles.push_back(title);
                 if (shot)
-                    ChcShot(w, shot);
+                    ReceiverShot(w, shot);
             })
             .Keep();
     };

@@ -49,23 +49,6 @@ using vl::ui::test::ModalScript;
 constexpr int kOem3Com = 8;
 constexpr wchar_t kOem3ProfileName[] = L"Simulator (OEM3)";
 
-void Oem3Shot(CWnd* w, const std::string& file)
-{
-    const std::string dir = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
-}
-
-// Threads of this process but for Qt's pooled ones.
-int Oem3ThreadCount()
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
-            ++count;
-    return count;
-}
-
 using Oem3DayParam = std::tuple<int, int>;
 
 class Oem3DayTest : public FreshProgramTest, public ::testing::WithParamInterface<Oem3DayParam> {
@@ -92,7 +75,7 @@ TEST_P(Oem3DayTest, ConnectShowTheFixAndDisconnect)
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(kOem3Com, error, G2Novatel3::kModel, 9600, kOem3ProfileName))
         << error;
-    const int threadsBefore = Oem3ThreadCount();
+    const int threadsBefore = ReceiverThreadCount();
 
     CVeltranoApp app;
     AnswerNewProject(L"Oem3");
@@ -107,7 +90,7 @@ TEST_P(Oem3DayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
         vl::ui::test::ProcessEvents();
         EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(kOem3ProfileName));
-        Oem3Shot(chooser, "oem3_chooser_" + name + ".png");
+        ReceiverShot(chooser, "oem3_chooser_" + name + ".png");
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
     // The wait window while the board is configured.
@@ -115,7 +98,7 @@ TEST_P(Oem3DayTest, ConnectShowTheFixAndDisconnect)
                         .Run([&receiver, name](CWnd* w) {
                             vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
                             vl::ui::test::ProcessEvents();
-                            Oem3Shot(w, "oem3_wait_" + name + ".png");
+                            ReceiverShot(w, "oem3_wait_" + name + ".png");
                         })
                         .Keep());
     ASSERT_TRUE(app.InitInstance());
@@ -176,23 +159,23 @@ TEST_P(Oem3DayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(button);
     }
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
-    Oem3Shot(frame, "oem3_bars_" + name + ".png");
+    ReceiverShot(frame, "oem3_bars_" + name + ".png");
 
     // The task menu's disconnect: the driver and its threads go.
-    const int threadsConnected = Oem3ThreadCount();
+    const int threadsConnected = ReceiverThreadCount();
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LT(Oem3ThreadCount(), threadsConnected);
+    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
 
     const HWND hwnd = frame->GetSafeHwnd();
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1);   // leave the program?
     vl::ui::test::CloseFromDesktop(frame);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return Oem3ThreadCount() <= threadsBefore + 1; }, 5000));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     app.ExitInstance();
 }
 

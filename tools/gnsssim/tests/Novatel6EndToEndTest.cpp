@@ -46,23 +46,6 @@ using vl::ui::test::ModalScript;
 constexpr int kOem6Com = 7;
 constexpr wchar_t kOem6ProfileName[] = L"Simulator (OEM6)";
 
-void Oem6Shot(CWnd* w, const std::string& file)
-{
-    const std::string dir = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
-}
-
-// Threads of this process but for Qt's pooled ones.
-int Oem6ThreadCount()
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
-            ++count;
-    return count;
-}
-
 using Oem6DayParam = std::tuple<int, int>;
 
 class Oem6DayTest : public FreshProgramTest, public ::testing::WithParamInterface<Oem6DayParam> {
@@ -91,7 +74,7 @@ TEST_P(Oem6DayTest, ConnectShowTheFixAndDisconnect)
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(kOem6Com, error, G2Novatel6::kModel, 9600, kOem6ProfileName))
         << error;
-    const int threadsBefore = Oem6ThreadCount();
+    const int threadsBefore = ReceiverThreadCount();
 
     CVeltranoApp app;
     AnswerNewProject(L"Oem6");
@@ -106,7 +89,7 @@ TEST_P(Oem6DayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
         vl::ui::test::ProcessEvents();
         EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(kOem6ProfileName));
-        Oem6Shot(chooser, "oem6_chooser_" + name + ".png");
+        ReceiverShot(chooser, "oem6_chooser_" + name + ".png");
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
     // The wait window while the receiver and its board are configured.
@@ -114,7 +97,7 @@ TEST_P(Oem6DayTest, ConnectShowTheFixAndDisconnect)
                         .Run([&receiver, name](CWnd* w) {
                             vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
                             vl::ui::test::ProcessEvents();
-                            Oem6Shot(w, "oem6_wait_" + name + ".png");
+                            ReceiverShot(w, "oem6_wait_" + name + ".png");
                         })
                         .Keep());
     ASSERT_TRUE(app.InitInstance());
@@ -165,23 +148,23 @@ TEST_P(Oem6DayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(button);
     }
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
-    Oem6Shot(frame, "oem6_bars_" + name + ".png");
+    ReceiverShot(frame, "oem6_bars_" + name + ".png");
 
     // The task menu's disconnect: the driver and its threads go.
-    const int threadsConnected = Oem6ThreadCount();
+    const int threadsConnected = ReceiverThreadCount();
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LT(Oem6ThreadCount(), threadsConnected);
+    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
 
     const HWND hwnd = frame->GetSafeHwnd();
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1);   // leave the program?
     vl::ui::test::CloseFromDesktop(frame);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return Oem6ThreadCount() <= threadsBefore + 1; }, 5000));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     app.ExitInstance();
 }
 

@@ -47,23 +47,6 @@ using vl::ui::test::ModalScript;
 
 constexpr int kOem7Com = 9;
 
-void Oem7Shot(CWnd* w, const std::string& file)
-{
-    const std::string dir = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
-}
-
-// Threads of this process but for Qt's pooled ones.
-int Oem7ThreadCount()
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
-            ++count;
-    return count;
-}
-
 using Oem7DayParam = std::tuple<int, int>;
 
 class Oem7DayTest : public FreshProgramTest, public ::testing::WithParamInterface<Oem7DayParam> {
@@ -94,7 +77,7 @@ TEST_P(Oem7DayTest, ConnectShowTheFixAndDisconnect)
     ASSERT_TRUE(gnsssim::AddRoverProfile(kOem7Com, error, gnsssim::kNovatel7ModelId, 9600,
                                          gnsssim::kNovatel7ProfileName))
         << error;
-    const int threadsBefore = Oem7ThreadCount();
+    const int threadsBefore = ReceiverThreadCount();
 
     CVeltranoApp app;
     AnswerNewProject(L"Oem7");
@@ -109,7 +92,7 @@ TEST_P(Oem7DayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
         vl::ui::test::ProcessEvents();
         EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kNovatel7ProfileName));
-        Oem7Shot(chooser, "oem7_chooser_" + name + ".png");
+        ReceiverShot(chooser, "oem7_chooser_" + name + ".png");
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
     // The wait window while the receiver and its board are configured.
@@ -117,7 +100,7 @@ TEST_P(Oem7DayTest, ConnectShowTheFixAndDisconnect)
                         .Run([&receiver, name](CWnd* w) {
                             vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
                             vl::ui::test::ProcessEvents();
-                            Oem7Shot(w, "oem7_wait_" + name + ".png");
+                            ReceiverShot(w, "oem7_wait_" + name + ".png");
                         })
                         .Keep());
     ASSERT_TRUE(app.InitInstance());
@@ -172,23 +155,23 @@ TEST_P(Oem7DayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(button);
     }
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000));
-    Oem7Shot(frame, "oem7_bars_" + name + ".png");
+    ReceiverShot(frame, "oem7_bars_" + name + ".png");
 
     // The task menu's disconnect: the driver and its threads go.
-    const int threadsConnected = Oem7ThreadCount();
+    const int threadsConnected = ReceiverThreadCount();
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LT(Oem7ThreadCount(), threadsConnected);
+    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
 
     const HWND hwnd = frame->GetSafeHwnd();
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1);   // leave the program?
     vl::ui::test::CloseFromDesktop(frame);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return Oem7ThreadCount() <= threadsBefore + 1; }, 5000));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     app.ExitInstance();
 }
 

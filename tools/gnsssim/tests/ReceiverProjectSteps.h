@@ -13,8 +13,11 @@
 #include "Prompt.h"
 #include "UiTestHooks.h"
 
+#include "TestSupport.h"
+
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 // The first three steps only, up to the project's name and no template.
@@ -42,4 +45,23 @@ inline void AnswerNewProjectThenReconnect(const std::wstring& name)
         ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
         TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT));
     }));
+}
+
+// A screen rendered into the build's shots folder.
+inline void ReceiverShot(CWnd* w, const std::string& file)
+{
+    const std::string dir = vl::test::BuildDir() + "/shots";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
+}
+
+// Threads of this process but for Qt's pooled ones: a disconnected driver
+// leaves none of its own behind.
+inline int ReceiverThreadCount()
+{
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
+        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
+            ++count;
+    return count;
 }

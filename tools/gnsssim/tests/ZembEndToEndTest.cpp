@@ -50,23 +50,6 @@ using vl::ui::test::ModalScript;
 
 constexpr int kZembCom = 10;
 
-void ZembShot(CWnd* w, const std::string& file)
-{
-    const std::string dir = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(dir);
-    EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
-}
-
-// Threads of this process but for Qt's pooled ones.
-int ZembThreadCount()
-{
-    int count = 0;
-    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/task"))
-        if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
-            ++count;
-    return count;
-}
-
 using ZembDayParam = std::tuple<int, int, gnsssim::ZembReceiver::Board>;
 
 class ZembDayTest : public FreshProgramTest, public ::testing::WithParamInterface<ZembDayParam> {
@@ -99,7 +82,7 @@ TEST_P(ZembDayTest, ConnectShowTheFixAndDisconnect)
     std::string error;
     ASSERT_TRUE(gnsssim::AddRoverProfile(kZembCom, error, gnsssim::kZembModelId, 9600, gnsssim::kZembProfileName))
         << error;
-    const int threadsBefore = ZembThreadCount();
+    const int threadsBefore = ReceiverThreadCount();
 
     CVeltranoApp app;
     AnswerNewProject(L"Zemb");
@@ -114,7 +97,7 @@ TEST_P(ZembDayTest, ConnectShowTheFixAndDisconnect)
         TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
         vl::ui::test::ProcessEvents();
         EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kZembProfileName));
-        ZembShot(chooser, "zemb_chooser_" + name + ".png");
+        ReceiverShot(chooser, "zemb_chooser_" + name + ".png");
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
     // The wait window while the receiver and its board are configured.
@@ -122,7 +105,7 @@ TEST_P(ZembDayTest, ConnectShowTheFixAndDisconnect)
                         .Run([&receiver, name](CWnd* w) {
                             vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 20000);
                             vl::ui::test::ProcessEvents();
-                            ZembShot(w, "zemb_wait_" + name + ".png");
+                            ReceiverShot(w, "zemb_wait_" + name + ".png");
                         })
                         .Keep());
     ASSERT_TRUE(app.InitInstance());
@@ -178,23 +161,23 @@ TEST_P(ZembDayTest, ConnectShowTheFixAndDisconnect)
     // The position page fills with the next fix, the sensor frames between
     // the fixes notwithstanding.
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return !obs->GetValueText(1).IsEmpty(); }, 5000));
-    ZembShot(frame, "zemb_bars_" + name + ".png");
+    ReceiverShot(frame, "zemb_bars_" + name + ".png");
 
     // The task menu's disconnect: the driver and its threads go.
-    const int threadsConnected = ZembThreadCount();
+    const int threadsConnected = ReceiverThreadCount();
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
-    EXPECT_LT(ZembThreadCount(), threadsConnected);
+    EXPECT_LT(ReceiverThreadCount(), threadsConnected);
 
     const HWND hwnd = frame->GetSafeHwnd();
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1);   // leave the program?
     vl::ui::test::CloseFromDesktop(frame);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ZembThreadCount() <= threadsBefore + 1; }, 5000));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     app.ExitInstance();
 }
 
