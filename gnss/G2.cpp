@@ -211,7 +211,7 @@ int G2::Connect(CWnd* parent)
                 if (rtk && m_GPSSkipModemSetting == 1 && model.KeepRunningLink == 1)
                     m_pDriver->SetDataLinkSetUp(1);
                 else if (model.LinkSetupOnConnect == 1 && m_pDriver->IsConfigurable() == 1)
-                    m_Config.EditCorrectionLink(parent);
+                    m_Config.EditCorrectionLink(0, parent);
             } else if (profile->Mode == kKindReference && m_ShowGPSRefSetup == 1) {
                 CPrompt prompt(Text(IDS_GNSS_CAPTION), nullptr, 4, 0);
                 prompt.ShowOk(Text(IDS_REFERENCE_NOTICE), Text(IDS_DONT_SHOW_AGAIN), nullptr, 594, 628);

@@ -164,12 +164,23 @@ public:
     // The correction-server list that migrated rover profiles add to.
     void SetCorrectionServers(G2CorrectionServerList* servers) { m_CorrectionServers = servers; }
 
-    // ---- Page runners and menus (GPSConfigPages.cpp) ----
+    // ---- Page runners and menus ----
+    // Each runs its page or dialog modally on the active profile with the
+    // given parent and destroys it afterwards.
     int ShowConfigMenu(CWnd* parent = nullptr);
-    int ChooseTolerance(CWnd* parent = nullptr);
-    int EditCorrectionLink(CWnd* parent = nullptr);
-    // Runs the antenna page (modal); 1 when it ended with OK.
+    // stopLinkFirst 1 stops a running correction link before the page opens.
+    int EditCorrectionLink(int stopLinkFirst = 0, CWnd* parent = nullptr);
+    int ShowSensorPage(CWnd* parent = nullptr);
+    int ShowModemPage(CWnd* parent = nullptr);
     int ShowAntennaPage(CWnd* parent = nullptr);
+    int ShowReferencePage(CWnd* parent = nullptr);
+    int ShowAutoRecordPage(CWnd* parent = nullptr);
+    int ShowTolerancePage(int set, CWnd* parent = nullptr);
+    // kind 4 (radio link) or 32 (L-band service): the radio page or the
+    // radio modem dialog, by the profile's radio and receiver model.
+    int ShowRadioSetup(int kind, CWnd* parent = nullptr);
+    // The quick choice of the tolerance set in use; 1 when one was picked.
+    int ChooseTolerance(CWnd* parent = nullptr);
     // The page on which the user picks the active tolerance set; 1 picked.
     int SelectToleranceMode(CWnd* parent = nullptr);
 

@@ -1,6 +1,6 @@
-// Stand-in: the profile editor's menu, tolerance set page and correction
-// link editor belong to the profile pages, which this build does not have
-// yet; they open nothing and answer 0. The antenna page and the choice of
+// Stand-in: the profile editor's menu, its pages and the correction link
+// editor belong to the profile pages, which this build does not have yet;
+// they open nothing and answer 0. The antenna page and the choice of
 // the tolerance set in use are real.
 #include "GPSConfig.h"
 
@@ -18,7 +18,37 @@ int CGPSConfig::ChooseTolerance(CWnd* /*parent*/)
     return 0;
 }
 
-int CGPSConfig::EditCorrectionLink(CWnd* /*parent*/)
+int CGPSConfig::EditCorrectionLink(int /*stopLinkFirst*/, CWnd* /*parent*/)
+{
+    return 0;
+}
+
+int CGPSConfig::ShowSensorPage(CWnd* /*parent*/)
+{
+    return 0;
+}
+
+int CGPSConfig::ShowModemPage(CWnd* /*parent*/)
+{
+    return 0;
+}
+
+int CGPSConfig::ShowReferencePage(CWnd* /*parent*/)
+{
+    return 0;
+}
+
+int CGPSConfig::ShowAutoRecordPage(CWnd* /*parent*/)
+{
+    return 0;
+}
+
+int CGPSConfig::ShowTolerancePage(int /*set*/, CWnd* /*parent*/)
+{
+    return 0;
+}
+
+int CGPSConfig::ShowRadioSetup(int /*kind*/, CWnd* /*parent*/)
 {
     return 0;
 }
