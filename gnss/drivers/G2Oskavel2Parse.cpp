@@ -116,8 +116,11 @@ int G2Oskavel2::ParseReplyLine(const BYTE* bytes, int length, int& verdict)
             std::string word = line.substr(1, end - 1);
             for (char& c : word)
                 c = char(std::tolower(static_cast<unsigned char>(c)));
-            static const char* const kWords[] = {"version", "ecutoff", "mode", "roverlink", "baselink",
-                                                 "ebubble", "tilt", "staticcfg", "staticrecd"};
+            // "com" (the port set-up the NTRIP server sends before it relays
+            // the receiver's port) is acknowledged like the others; without
+            // it that set-up could never succeed.
+            static const char* const kWords[] = {"version", "ecutoff", "mode",      "roverlink",  "baselink",
+                                                 "ebubble", "tilt",    "staticcfg", "staticrecd", "com"};
             for (const char* w : kWords) {
                 if (word == w && StartsWith(last, w)) {
                     verdict = line.find("OK") != std::string::npos ? 0 : 1;

@@ -203,7 +203,7 @@ std::string OskavelReceiver::OwnAnswer(const std::string& line)
         reply.append(3, '\0');
         return reply + ",OSK80431,87,FW-2.1.0,HW-3*00\r\n";
     }
-    if (word == "ecutoff" || word == "mode" || word == "ebubble")
+    if (word == "ecutoff" || word == "mode" || word == "ebubble" || word == "com")
         return Ack(word);
     if (word == "tilt") {
         m_TiltOn = StartsWith(line, "tilt on");

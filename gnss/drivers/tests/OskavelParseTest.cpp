@@ -367,6 +367,44 @@ TEST(OskavelParse, SatelliteVisibility)
     }
 }
 
+// A GSA sentence with an empty system-id field: the GL talker names
+// GLONASS in it, the GN talker leaves it to the satellite numbers.
+TEST(OskavelParse, GsaTalkersFillTheSystemId)
+{
+    OskRig rig;
+    OskProbe<G2Oskavel2> probe;
+    probe.SetConfig(&rig.config);
+    int verdict = 2;
+    probe.Parse(OskSatVis(0, 2, 2, 5), verdict);   // GPS 5 and 6
+    probe.Parse(OskSatVis(1, 2, 2, 5), verdict);   // GLONASS 69 and 70
+    const G2DataSatelliteList& sats = probe.Working().m_Satellites;
+    ASSERT_EQ(sats.GetCount(), 4);
+    auto used = [&sats](int system, int number) {
+        for (int i = 0; i < sats.GetCount(); ++i)
+            if (sats.GetAt(i)->m_System == system && sats.GetAt(i)->m_Number == number)
+                return sats.GetAt(i)->m_Used;
+        return -1;
+    };
+    auto gsa = [](const char* talker, const char* satellite) {
+        std::string body = std::string(talker) + "GSA,A,3," + satellite + ",,,,,,,,,,,,1.5,0.9,1.2,";
+        unsigned char sum = 0;
+        for (char c : body)
+            sum ^= static_cast<unsigned char>(c);
+        char tail[8];
+        std::snprintf(tail, sizeof tail, "*%02X\r\n", sum);
+        return "$" + body + tail;
+    };
+    probe.Parse(gsa("GN", "05"), verdict);
+    EXPECT_EQ(used(G2_SYSTEM_GPS, 5), 1);
+    probe.Parse(gsa("GL", "69"), verdict);
+    EXPECT_EQ(used(G2_SYSTEM_GLONASS, 69), 1);
+    // Named GLONASS, a list without 69 clears it and leaves GPS 5 alone;
+    // read by its numbers alone it would have been taken for GPS.
+    probe.Parse(gsa("GL", "05"), verdict);
+    EXPECT_EQ(used(G2_SYSTEM_GLONASS, 69), 0);
+    EXPECT_EQ(used(G2_SYSTEM_GPS, 5), 1);
+}
+
 TEST(OskavelTilt, BubbleAndPoleTip)
 {
     OskRig rig;

@@ -3,13 +3,15 @@
 // the outputs at each rate, the reference-station commands, the port the
 // version log names, static recording with its wait on the driver's clock,
 // the source table over the receiver's modem, the radio read and written,
-// the mode commands, values refused from command lines, the tilt switch,
+// the mode commands, the base's corrections relayed to a caster, values
+// refused from command lines, the tilt switch,
 // faults of the stream, and the records dialogs read while replies arrive.
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "OskavelSim.h"
 
 #include "../../../gnss/tests/GnssTestSupport.h"
+#include "../../../gnss/tests/NtripPeers.h"
 #include "DictionaryTestSupport.h"
 #include "Encoding.h"
 #include "G2.h"
@@ -535,6 +537,64 @@ TEST(OskavelDriver, RecordsReadWhileRepliesArrive)
     dialog.join();
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(rig.driver.GetStaticFileName(), L"OSK0751A.dat");
+}
+
+// A reference station feeding a caster through the controller: the
+// receiver's com2 is set to the profile's rate, and what it sends into the
+// controller's port 8 ("COM8:", a pseudo-terminal here) reaches the caster
+// unchanged under the profile's mount point.
+TEST(OskavelDriver, OwnSetNtripServerRelaysTheBasesPort)
+{
+    ntriptest::Peer caster;
+    const std::string log = vl::test::DeviceRoot() + "/osk-caster.log";
+    const int casterPort =
+        ntriptest::StartTestCaster(caster, {"--mode", "source", "--mount", "BASE", "--password", "pw", "--log", log});
+    ASSERT_NE(casterPort, 0);
+    vl::links::test::Pty com2(8);
+    OwnRig rig(kOwn, 0x80840004, 16, true, 50);
+    ASSERT_TRUE(rig.started);
+    rig.scope.services.yesNoAnswer = 1;   // the loopback caster speaks no TLS
+    ASSERT_EQ(rig.driver.Connect(), 1);
+    structProfileG2* p = rig.Profile();
+    p->Correction.Mode = 1024;
+    p->Internet.Mode = 16;
+    p->Internet.DataPort = 8;
+    p->Correction.Port.Baud = 38400;
+    p->Correction.Message = 2;
+    p->Reference.Latitude = 47.5;
+    p->Reference.Longitude = 8.25;
+    p->Reference.Height = 400.0;
+    ASSERT_TRUE(SetProfileText(p->NTRIP.IPAddress, CString(L"127.0.0.1")));
+    p->NTRIP.Port = casterPort;
+    ASSERT_TRUE(SetProfileText(p->NTRIP.CasterMountpoint, CString(L"BASE")));
+    ASSERT_TRUE(SetProfileText(p->NTRIP.Password, CString(L"pw")));
+    rig.Sent();
+    ASSERT_EQ(rig.driver.SetupDataLink(2, 0, nullptr), 1);
+    const std::vector<std::string> sent = rig.Sent();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), "com com2 38400");
+    EXPECT_NE(std::find_if(sent.begin(), sent.end(), [](const std::string& c) { return c.rfind("mode base ", 0) == 0; }),
+              sent.end());
+
+    // Frames of a recording, zero bytes included, arrive whole.
+    std::string frames;
+    for (const std::string& f : ntriptest::RtcmFrames(ntriptest::RecordingBytes("testglo.rtcm3.hex")))
+        if (frames.size() < 600)
+            frames += f;
+    ASSERT_NE(frames.find('\0'), std::string::npos);
+    com2.Send(frames);
+    std::string received;
+    for (int i = 0; i < 2000 && received.size() < frames.size(); ++i) {
+        received.clear();
+        for (const std::string& line : ntriptest::LogLines(log))
+            if (line.rfind("#DATA ", 0) == 0)
+                for (std::size_t k = 6; k + 1 < line.size(); k += 2)
+                    received += char(std::stoi(line.substr(k, 2), nullptr, 16));
+        if (received.size() < frames.size())
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    rig.driver.GetInternet()->Close();
+    EXPECT_TRUE(received == frames) << received.size() << " of " << frames.size() << " bytes";
 }
 
 }   // namespace
