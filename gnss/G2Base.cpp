@@ -228,6 +228,9 @@ void G2Base::HandleFrame(const char* frame, int length)
     int verdict = VERDICT_NO_REPLY;
     int taken = 0;
     const int mode = m_ParseMode.load();
+    // The parsers compare replies with the pending command: it must not
+    // change while they read it.
+    std::unique_lock<std::mutex> commandLock(m_CommandLock);
     if (mode == PARSE_DRIVER)
         taken = ParseData(frame, length, verdict);
     else if (mode == PARSE_RADIO)
@@ -236,6 +239,7 @@ void G2Base::HandleFrame(const char* frame, int length)
         taken = ParseGsmModuleReply(frame, length, verdict);
     else if (mode == PARSE_MODEM_TEXT)
         taken = ParseNtripReply(frame, length, verdict);
+    commandLock.unlock();
     if (taken != 1)
         return;
     if (verdict == VERDICT_ACK)
@@ -288,9 +292,12 @@ int G2Base::SendAndWait(const void* bytes, int length, int timeoutSeconds, bool 
     const int inactivity = m_Port.InactivitySeconds.load();
     const bool quiet = inactivity > 0 && timeoutSeconds > inactivity;
     const int notices = quiet ? m_Port.InactivityNotices.exchange(0) : 0;
-    std::memset(m_LastCommand, 0, sizeof m_LastCommand);
-    std::memcpy(m_LastCommand, bytes, static_cast<size_t>(length));
-    m_LastCommandLength = length;
+    {
+        std::lock_guard<std::mutex> lock(m_CommandLock);
+        std::memset(m_LastCommand, 0, sizeof m_LastCommand);
+        std::memcpy(m_LastCommand, bytes, static_cast<size_t>(length));
+        m_LastCommandLength = length;
+    }
     ResetEvent(m_hResponsePass);
     ResetEvent(m_hResponseFail);
     int verdict = VERDICT_NO_REPLY;
@@ -310,7 +317,10 @@ int G2Base::SendAndWait(const void* bytes, int length, int timeoutSeconds, bool 
         else
             verdict = VERDICT_REFUSED;   // the driver or the poller stops
     }
-    m_LastCommand[0] = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_CommandLock);
+        m_LastCommand[0] = 0;
+    }
     if (quiet)
         m_Port.InactivityNotices = notices;
     return verdict;

@@ -636,8 +636,11 @@ protected:
     HANDLE m_hResponsePass = nullptr;
     HANDLE m_hResponseFail = nullptr;
     HANDLE m_hSendMutex = nullptr;
+    // The command awaiting its reply. The sender writes it and the reader
+    // thread's parsers read it, both under m_CommandLock.
     char m_LastCommand[kCommandSize] = {};
     int m_LastCommandLength = 0;
+    std::mutex m_CommandLock;
     std::atomic<int> m_ParseMode{PARSE_DRIVER};
     HANDLE m_hReaderThread = nullptr;
     HANDLE m_hReaderStop = nullptr;
