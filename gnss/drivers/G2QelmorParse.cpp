@@ -152,7 +152,8 @@ int G2Qelmor::ParseData(const char* frame, int length, int& verdict)
     // last one: a reply followed by position output in the same chunk
     // still completes its command.
     int answered = 0;
-    auto take = [&answered, &verdict](int result, int out) {
+    // The verdict by reference: read once the reader has set it.
+    auto take = [&answered, &verdict](int result, const int& out) {
         if (result == 1) {
             answered = 1;
             verdict = out;
@@ -173,6 +174,17 @@ int G2Qelmor::ParseData(const char* frame, int length, int& verdict)
             p = end;
             consumed = end;
             lineOpen = false;
+        };
+        // A damaged log or packet of t bytes: a reply written into it is
+        // rescued and the message tested again (1); with none it is dropped
+        // unread (0); -1 when a reply inside is not whole yet.
+        auto damaged = [&](int t) {
+            int result = 0, out = 2;
+            const int rescued = RescueOwnFrame(p, result, out);
+            take(result, out);
+            if (rescued == 0)
+                consume(p + t);
+            return rescued;
         };
         if (r >= 6 && IsOwnFrameStart(b + p, r)) {
             const int t = OwnFrameTotal(b + p);
@@ -235,14 +247,8 @@ int G2Qelmor::ParseData(const char* frame, int length, int& verdict)
                     consume(p + t);
                     continue;
                 }
-                int result = 0, out = 2;
-                const int rescued = RescueOwnFrame(p, result, out);
-                take(result, out);
-                if (rescued > 0)
-                    continue;   // the log again, without the reply
-                if (rescued < 0)
+                if (damaged(t) < 0)
                     break;
-                consume(p + t);   // damaged: dropped unread
                 continue;
             }
         }
@@ -256,14 +262,8 @@ int G2Qelmor::ParseData(const char* frame, int length, int& verdict)
                 consume(p + t);
                 continue;
             }
-            int result = 0, out = 2;
-            const int rescued = RescueOwnFrame(p, result, out);
-            take(result, out);
-            if (rescued > 0)
-                continue;
-            if (rescued < 0)
+            if (damaged(t) < 0)
                 break;
-            consume(p + t);
             continue;
         }
         if (c == 0x06 || c == 0x15) {

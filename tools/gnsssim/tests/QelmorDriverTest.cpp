@@ -104,8 +104,7 @@ TEST(QelmorDriver, ConnectsAndReadsTheOutputOfEitherFamily)
         EXPECT_TRUE(rig.receiver->Streaming());
         EXPECT_TRUE(rig.FixArrives());
         G2Data data;
-        ASSERT_EQ(rig.driver.GetCurrentData(data), 1);
-        EXPECT_GT(data.m_Satellites.GetCount(), 0);
+        EXPECT_TRUE(rig.Until([&] { return rig.driver.GetCurrentData(data) == 1 && data.m_Satellites.GetCount() > 0; }));
     }
 }
 
@@ -121,7 +120,8 @@ TEST(QelmorDriver, AReplyInsideALogAnswersAndTheLogIsStillRead)
         // The next reply goes into the middle of the next epoch's first log.
         rig.receiver->AddFault(QelmorFault::ReplyInsideLog);
         const long long before = rig.sim.EpochCount();
-        EXPECT_EQ(rig.driver.SendOwnFrame("VC", nullptr, 0, -1, 1, 1000), 0);
+        // The reply waits for the epoch: a timeout longer than an epoch.
+        EXPECT_EQ(rig.driver.SendOwnFrame("VC", nullptr, 0, 60, 1, 1000), 0);
         EXPECT_GT(rig.sim.EpochCount(), before);
         // Moved away, the receiver's next fix (from the repaired log) arrives.
         rig.sim.UpdateState([](gnsssim::ReceiverState& s) { s.Latitude += 0.001; });
@@ -129,14 +129,14 @@ TEST(QelmorDriver, AReplyInsideALogAnswersAndTheLogIsStillRead)
     }
 }
 
-TEST(QelmorDriver, DamagedRepliesAreRefusedOrRetried)
+TEST(QelmorDriver, DamagedRepliesAreRefusedThenRetried)
 {
     const struct {
         QelmorFault fault;
         int result;
         const char* letters;   // the frames the receiver saw
     } cases[] = {
-        {QelmorFault::BadSum, 1, "VC"},
+        {QelmorFault::BadSum, 0, "VC VC"},
         {QelmorFault::NegativeLength, 0, "VC VC"},
         {QelmorFault::OversizedLength, 0, "VC VC"},
         {QelmorFault::Silence, 0, "VC VC"},

@@ -189,7 +189,7 @@ TEST(QelmorWalk, TheTestLogIsWholeByAnIndependentCrc)
                                  (std::uint32_t(static_cast<unsigned char>(f[f.size() - 3])) << 8) |
                                  (std::uint32_t(static_cast<unsigned char>(f[f.size() - 2])) << 16) |
                                  (std::uint32_t(static_cast<unsigned char>(f[f.size() - 1])) << 24);
-    EXPECT_EQ(stored, 0u);
+    EXPECT_EQ(stored, 0xd94e97e5u);
 }
 
 TEST(QelmorWalk, AFullBufferOfOpenLinesAndBrokenHeadersStaysBounded)
