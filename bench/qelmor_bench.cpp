@@ -1,8 +1,8 @@
 // The Qelmor driver's parser, on one core:
 // - 2,000-byte chunks of mixed output (NovAtel-style binary logs, each
 //   BESTPOS carrying a "$$VC" reply the receiver wrote into its middle,
-//   GSOF pages, "<OK" replies, NMEA sentences, "&&FM" pages); the aim is
-//   100 MB/s or more;
+//   GSOF pages, "<OK" replies, NMEA GSA and GSV at the fifth of the logs'
+//   rate the driver asks for, "&&FM" pages); the aim is 100 MB/s or more;
 // - one adversarial chunk of "$$", "&&" and 0xAA 0x44 0x12 fragments (frames
 //   announced but never whole, damaged logs full of reply headers) into a
 //   full buffer: the aim is under 1 ms a chunk, the rescue bounded.
@@ -40,7 +40,12 @@ std::string MixedUnit()
     const gnsssim::ReceiverState state = gnsssim::DefaultState();
     std::string logs = gnsssim::ChcBoardOutput(false, state);   // BESTPOS, PSRDOP
     logs.insert(24, reply);
-    std::string unit = logs + gnsssim::ChcBoardOutput(true, state) + "<OK\r\n";
+    // The driver asks for the logs every second and for GSA and GSV every
+    // five: five epochs of logs (and of GSOF pages) to one set of NMEA.
+    std::string unit;
+    for (int epoch = 0; epoch < 5; ++epoch)
+        unit += logs + gnsssim::ChcBoardOutput(true, state);
+    unit += "<OK\r\n";
     for (const std::string& s : gnsssim::MakeGsa(state))
         unit += s;
     for (const std::string& s : gnsssim::MakeGsv(state))
