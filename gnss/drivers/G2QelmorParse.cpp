@@ -8,6 +8,7 @@
 #include "G2.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
+#include "LoadStr.h"
 
 #include <algorithm>
 #include <climits>
@@ -25,6 +26,8 @@ constexpr int kOwnFrameMinimum = 9;
 // ("ENDSOURCETABLE" is the longest start): a byte the walk moves over with
 // at least this many behind it can never start a message.
 constexpr int kSettledBytes = 14;
+// The texts of the modem types 1 to 5.
+constexpr int kModemTypeText = 72500;
 
 std::uint64_t QelmorBe(const BYTE* b, int at, int bytes)
 {
@@ -423,9 +426,6 @@ void G2Qelmor::ReadDeviceInfo(const BYTE* f, int length)
     block[RADIO_RATE] = f[48];
     SetDeviceInfo(block);
 
-    // The receiver's modem modules by type; the names are neutral.
-    static const wchar_t* const kModems[] = {L"Modem type 1", L"Modem type 2", L"Modem type 3", L"Modem type 4",
-                                             L"Modem type 5"};
     G2DataHardware& h = m_Hardware;
     h.m_GroupA[0].Format(L"%.1fV (%d%%)", block[22] * 0.1, int(block[23]));
     h.m_GroupB[0].Format(L"%.1f", block[21] * 0.1);
@@ -433,8 +433,9 @@ void G2Qelmor::ReadDeviceInfo(const BYTE* f, int length)
     h.m_GroupB[2].Format(L"%4d-%02d-%02d", year, month, day);
     h.m_GroupB[3] = Widened(block.data(), int(strnlen(reinterpret_cast<const char*>(block.data()), 7)));
     const int modem = block[24];
-    if (modem >= 1 && modem <= 5)
-        h.m_GroupB[4].Format(L"%ls (v%.1f)", kModems[modem - 1], block[25] * 0.1);
+    if (modem >= 1 && modem <= 5)   // the modem module's name by its type
+        h.m_GroupB[4].Format(L"%ls (v%.1f)", static_cast<LPCTSTR>(CString(CLoadStr(UINT(kModemTypeText + modem - 1)))),
+                             block[25] * 0.1);
     else
         h.m_GroupB[4] = L"Unknown";
 }
