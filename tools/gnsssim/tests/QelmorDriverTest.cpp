@@ -185,14 +185,24 @@ TEST(QelmorDriver, FilesCorrectionsAndCalibration)
     EXPECT_EQ(files.GetAt(1)->m_Name, CString(L"RAW00002.DAT"));
     EXPECT_EQ(files.GetAt(1)->m_Size, 1500);
 
-    // Corrections leave in "$$GI" frames, at most 389 bytes each.
-    std::string bytes(389, '\0');
+    // Corrections leave in "$$GI" frames of at most 389 bytes: a frame
+    // refuses more, and a longer delivery from the caster is cut into
+    // frames rather than lost.
+    std::string bytes(1000, '\0');
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = char(i * 7);
+    rig.Trace();
+    EXPECT_EQ(rig.driver.SendModemCorrections(reinterpret_cast<const BYTE*>(bytes.data()), 390), 0);
+    EXPECT_EQ(rig.driver.SendModemCorrections(reinterpret_cast<const BYTE*>(bytes.data()), 389), 1);
+    ASSERT_TRUE(rig.receiver->WaitForCorrections(389, std::chrono::seconds(10)));
+    EXPECT_TRUE(rig.receiver->Corrections() == bytes.substr(0, 389)) << "the 390 bytes were not sent";
     EXPECT_EQ(rig.driver.WriteCorrections(bytes.data(), int(bytes.size())), 1);
-    ASSERT_TRUE(rig.receiver->WaitForCorrections(bytes.size(), std::chrono::seconds(10)));
-    EXPECT_TRUE(rig.receiver->Corrections() == bytes);
-    EXPECT_EQ(rig.driver.WriteCorrections((bytes + "x").data(), 390), 0);
+    ASSERT_TRUE(rig.receiver->WaitForCorrections(389 + bytes.size(), std::chrono::seconds(10)));
+    EXPECT_TRUE(rig.receiver->Corrections().substr(389) == bytes);
+    int frames = 0;
+    for (const auto& c : rig.receiver->Commands())
+        frames += c.Letters == "GI" ? 1 : 0;
+    EXPECT_EQ(frames, 4);   // 389 bytes, then 389, 389 and 222
 
     // The level calibration runs until the receiver's end frame.
     rig.driver.CalibrateLevel();
