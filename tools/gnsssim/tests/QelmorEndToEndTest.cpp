@@ -125,11 +125,7 @@ TEST_P(QelmorDayTest, ConnectShowTheFixAndDisconnect)
     EXPECT_EQ(g2->GetDriver(), nullptr);
     EXPECT_LT(ReceiverThreadCount(), threadsConnected);
 
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     app.ExitInstance();
 }
@@ -219,11 +215,7 @@ TEST_F(QelmorLinkDayTest, ControllerInternetCorrectionsLeaveInOwnFrames)
 
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 20000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame, 20000)) << "the frame stayed open";
     EXPECT_EQ(g2->GetDriver(), nullptr);
     app.ExitInstance();
 }

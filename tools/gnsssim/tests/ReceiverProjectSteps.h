@@ -117,3 +117,14 @@ inline void DisconnectByTaskMenu(CT2DialogBar* bar)
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
 }
+
+// Leaves the program from the desktop, answering its question with yes;
+// true once the frame has closed.
+inline bool LeaveProgram(CMainFrame* frame, DWORD waitMs = 10000)
+{
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    return vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, waitMs);
+}
