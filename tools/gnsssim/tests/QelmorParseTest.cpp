@@ -151,6 +151,8 @@ TEST(QelmorWalk, CutsEveryKindOfMessageAndAnswersThePendingCommand)
          [](QlProbe& d) { EXPECT_EQ(d.GetDeviceInfo()[1], 'L'); }},
         {"a length above 300 is no frame", vcPending, {"$$VC" + QlBody({0x90, 0x01}) + info}, {1}, 0, nullptr},
         {"a whole frame without CR LF holds up nothing behind it", vcPending, {noEnd + info}, {1}, 0, nullptr},
+        {"a log header announcing more than the buffer holds up nothing", vcPending,
+         {std::string("\xAA\x44\x12\x1C\x2A\x00\x00\x00\xFF\xFF", 10) + info}, {1}, 0, nullptr},
         {"a bad XOR refuses the pending command", vcPending, {badSum}, {1}, 1, nullptr},
         {"a NAK refuses a pending packet", kDcolPending, {"\x15"}, {1}, 1, nullptr},
         {"an ACK accepts it", kDcolPending, {"\x06"}, {1}, 0, nullptr},
