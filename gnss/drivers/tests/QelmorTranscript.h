@@ -12,6 +12,7 @@
 #include "G2Qelmor.h"
 #include "GPSConfig.h"
 #include "LinkClock.h"
+#include "LinkHost.h"
 
 #include <gtest/gtest.h>
 
@@ -185,9 +186,21 @@ inline std::string QmBytes(std::initializer_list<int> bytes)
     return out;
 }
 
+// Traces every link while it lives.
+class QmTraceHost : public vl::links::LinkHost {
+public:
+    QmTraceHost() : m_previous(vl::links::SetLinkHost(this)) {}
+    ~QmTraceHost() override { vl::links::SetLinkHost(m_previous); }
+    bool IsTraceOn() override { return true; }
+
+private:
+    vl::links::LinkHost* m_previous;
+};
+
 // The driver on a pseudo-terminal, with a profile of the model.
 struct QmRig {
-    explicit QmRig(unsigned model, int mode = 4) : pty(7)
+    // A trace path (a device path) traces the port's traffic there.
+    explicit QmRig(unsigned model, int mode = 4, LPCTSTR tracePath = nullptr) : pty(7)
     {
         clock.Attach(&driver);
         driver.SetClock(&clock);
@@ -197,6 +210,8 @@ struct QmRig {
         profile->Port.Port = 7;
         config.SelectReceiverModel();
         driver.SetConfig(&config);
+        if (tracePath)
+            driver.GetPort()->TracePath = tracePath;
         opened = driver.GetPort()->OpenPort(7, 115200, 8, 1, 0, 0, 1, 0) == CGPSSerial::OPEN_OK;
         m_Drain = std::thread([this] {
             while (!m_Stop) {
