@@ -248,6 +248,15 @@ struct QmRig {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     }
+    // The wire once every awaited command and `extra` bytes written
+    // without waiting have arrived.
+    std::string WireOfCommands(std::size_t extra)
+    {
+        std::size_t total = extra;
+        for (const std::string& c : clock.Commands())
+            total += c.size();
+        return Wire(total);
+    }
     void ClearWire(std::size_t expected)
     {
         Wire(expected);
