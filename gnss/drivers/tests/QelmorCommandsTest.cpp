@@ -184,7 +184,11 @@ TEST(QelmorSystems, ByModelWhenConfiguring)
     };
     for (const Case& c : cases) {
         QmRig rig(c.model);
+        rig.config.GetActiveModel()->CorrectionFormats = 0x803;
         EXPECT_EQ(rig.driver.ConfigureReceiver(), 1);
+        // A NovAtel-style rover offers only the one correction format.
+        EXPECT_EQ(rig.config.GetActiveModel()->CorrectionFormats,
+                  G2Qelmor::IsNovatelModel(c.model) ? 0x800 : 0x803) << std::hex << c.model;
         EXPECT_EQ(rig.driver.GetSupportedSystems(), c.supported) << std::hex << c.model;
         EXPECT_EQ(rig.driver.GetConfigurableSystems(), c.configurable) << std::hex << c.model;
         const auto sent = rig.Sent();

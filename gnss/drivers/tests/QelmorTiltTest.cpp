@@ -90,15 +90,18 @@ TEST(QelmorTilt, ModelWithoutSensor)
     EXPECT_EQ(rig.driver.HasTiltSensor(), 0);
     EXPECT_EQ(rig.driver.IsTiltAvailable(), 0);
 
-    // The sensor's output follows the position output on a tilt model.
+    // The sensor's output follows the position output on a tilt model,
+    // also when a nested start sends no output request.
     QmRig tilt(kTiltModel);
     EXPECT_EQ(tilt.driver.StopDataOutput(), 1);
+    EXPECT_EQ(tilt.driver.StopDataOutput(), 1);
     EXPECT_EQ(tilt.driver.StartDataOutput(), 1);
-    const std::string frames = tilt.WireOfCommands(2 * 11);
-    const std::size_t off = frames.find(QmKb(0, 0)), on = frames.find(QmKb(1, 2));
-    EXPECT_NE(off, std::string::npos);
-    EXPECT_NE(on, std::string::npos);
-    EXPECT_LT(off, on);
+    const std::string frames = tilt.WireOfCommands(3 * 11);
+    const std::string off = QmKb(0, 0), on = QmKb(1, 2);
+    const std::size_t lastOff = frames.rfind(off), firstOn = frames.find(on);
+    EXPECT_NE(frames.find(off), lastOff) << "one for each stop";
+    EXPECT_NE(firstOn, std::string::npos);
+    EXPECT_LT(lastOff, firstOn);
 }
 
 // The electronic bubble is offered on a tilt model's rover profile only.
