@@ -337,26 +337,29 @@ TEST(QelmorModem, SourceTable)
     }
 }
 
-// Corrections to the modem: 389 bytes in one "$$GI" frame after the byte
-// 2, 390 refused with nothing written.
+// Corrections to the modem: at most 389 bytes in one "$$GI" frame after the
+// byte 2; a frame of 390 is refused with nothing written, and a longer
+// delivery goes in several frames.
 TEST(QelmorModem, CorrectionsToTheModem)
 {
     QmRig rig(kLinkPacketModel);
     ASSERT_TRUE(rig.opened);
-    std::string corrections(390, '\0');
+    std::string corrections(1000, '\0');
     for (std::size_t i = 0; i < corrections.size(); ++i)
         corrections[i] = char(i * 7);
-    EXPECT_EQ(rig.driver.WriteCorrections(corrections.data(), 390), 0);
-    EXPECT_EQ(rig.driver.WriteCorrections(corrections.data(), 389), 1);
-    const std::string wire = rig.Wire(399);
-    ASSERT_EQ(wire.size(), 399u) << "the refused 390 bytes left nothing on the line";
-    const std::vector<BYTE> body = [&] {
-        std::vector<BYTE> b = {2};
-        b.insert(b.end(), corrections.begin(), corrections.begin() + 389);
-        return b;
-    }();
-    const std::vector<BYTE> frame = G2Qelmor::BuildOwnFrame("GI", body.data(), int(body.size()));
-    EXPECT_EQ(wire, std::string(frame.begin(), frame.end()));
+    const BYTE* bytes = reinterpret_cast<const BYTE*>(corrections.data());
+    auto frame = [&](std::size_t at, std::size_t n) {
+        std::vector<BYTE> body = {2};
+        body.insert(body.end(), bytes + at, bytes + at + n);
+        const std::vector<BYTE> f = G2Qelmor::BuildOwnFrame("GI", body.data(), int(body.size()));
+        return std::string(f.begin(), f.end());
+    };
+    EXPECT_EQ(rig.driver.SendModemCorrections(bytes, 390), 0);
+    EXPECT_EQ(rig.driver.SendModemCorrections(bytes, 389), 1);
+    EXPECT_EQ(rig.Wire(399), frame(0, 389)) << "the refused 390 bytes left nothing on the line";
+    rig.ClearWire(399);
+    EXPECT_EQ(rig.driver.WriteCorrections(corrections.data(), 1000), 1);
+    EXPECT_EQ(rig.Wire(3 * 9 + 3 + 1000), frame(0, 389) + frame(389, 389) + frame(778, 222));
     EXPECT_TRUE(rig.clock.Commands().empty()) << "written without waiting";
 }
 
