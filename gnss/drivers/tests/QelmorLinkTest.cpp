@@ -337,6 +337,28 @@ TEST(QelmorModem, SourceTable)
     }
 }
 
+// The tilt model with the other make's modem: after eight seconds a
+// connection to the mount point "test", no modem tests, then the table.
+TEST(QelmorModem, SourceTableWithoutModemTests)
+{
+    QmRig rig(0x80840001);
+    rig.profile->Correction.Mode = 8;
+    EXPECT_EQ(rig.driver.GetNtripSourceTable(0), 1);
+    const auto sent = rig.clock.Commands();
+    std::vector<std::string> modem;
+    for (const std::string& c : sent)
+        if (QmLabel(c).rfind("$$G", 0) == 0)
+            modem.push_back(QmLabel(c));
+    EXPECT_EQ(modem, (std::vector<std::string>{"$$GK/1", "$$GK/1", "$$GC/160", "$$GB/0"}));
+    const auto connection = std::find_if(sent.begin(), sent.end(), [](const std::string& c) {
+        return QmLabel(c) == "$$GC/160";
+    });
+    ASSERT_NE(connection, sent.end());
+    EXPECT_EQ(QmData(*connection).substr(89, 5), std::string("test\0", 5));
+    const auto pauses = rig.clock.Pauses();
+    EXPECT_EQ(std::vector<DWORD>(pauses.begin(), pauses.begin() + 3), (std::vector<DWORD>{12000, 8000, 1000}));
+}
+
 // Corrections to the modem: at most 389 bytes in one "$$GI" frame after the
 // byte 2; a frame of 390 is refused with nothing written, and a longer
 // delivery goes in several frames.
