@@ -355,8 +355,9 @@ int G2Qelmor::StartDataOutput()
             const BYTE last[10] = {7, 8, 6, port, 3, 0, 0, 0, 0, 0};
             result = SendApplicationFile(last, 10, 1) == 0 ? 1 : 0;
         }
-        SendTiltCommand(1, 2);
     }
+    // The sensor's output comes back with every start, nested or not.
+    SendTiltCommand(1, 2);
     m_OutputStopDepth = std::max(0, m_OutputStopDepth - 1);
     return result;
 }

@@ -117,6 +117,7 @@ public:
     int StopDataLink() override;
     int SetRoverMode(int format) override;
     int SetBaseMode(double latitude, double longitude, double height, int stationId, int format) override;
+    // Corrections to the modem in "$$GI" frames of at most 389 bytes each.
     int WriteCorrections(const void* bytes, int length) override;
 
     // Internal modem ("$$G." frames): each the G2Base::SendCommand result

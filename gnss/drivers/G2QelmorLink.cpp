@@ -199,9 +199,17 @@ int G2Qelmor::SendModemCorrections(const BYTE* bytes, int n)
     return 1;
 }
 
+// The internet service hands over up to 1000 bytes at a time: a delivery
+// longer than one frame holds goes in several frames instead of being lost.
 int G2Qelmor::WriteCorrections(const void* bytes, int length)
 {
-    return SendModemCorrections(static_cast<const BYTE*>(bytes), length);
+    if (length < 0 || (length > 0 && !bytes))
+        return 0;
+    const BYTE* p = static_cast<const BYTE*>(bytes);
+    for (int at = 0; at < length; at += kMaxModemCorrections)
+        if (SendModemCorrections(p + at, std::min(kMaxModemCorrections, length - at)) != 1)
+            return 0;
+    return 1;
 }
 
 // ---- Internal radio ----
