@@ -16,13 +16,13 @@
 #include "G2ZEMB.h"
 #include "G2Oskavel.h"
 #include "G2Novatel6.h"
+#include "G2Qelmor.h"
 
 // Receivers whose base behaviour is the whole driver.
 class G2Icon : public G2Base {};
 class G2CHCSDK : public G2Base {};
 
 // Stand-ins until their family's driver is built.
-class G2Qelmor : public G2Base {};
 class G2Geozone : public G2Base {};
 class G2Hemisphere : public G2Base {};
 class G2Hemisphere2 : public G2Base {};

@@ -38,6 +38,10 @@ inline constexpr unsigned kZembModelId = 0x00020004;   // a bubble model
 inline constexpr wchar_t kOskavelProfileName[] = L"Simulator (Oskavel)";
 inline constexpr unsigned kOskavelNovatelModelId = 0x80840002;
 inline constexpr unsigned kOskavelTiltModelId = 0x80840008;
+inline constexpr wchar_t kQelmorProfileName[] = L"Simulator (Qelmor)";
+inline constexpr unsigned kQelmorPacketModelId = 0x80000020;
+inline constexpr unsigned kQelmorNovatelModelId = 0x80480001;
+inline constexpr unsigned kQelmorTiltModelId = 0x80000010;
 inline constexpr wchar_t kNovatel7ProfileName[] = L"Simulator (OEM7)";
 inline constexpr unsigned kNovatel7ModelId = 0x00102000;
 

@@ -4,6 +4,7 @@
 #include "ZembSim.h"
 #include "ComVizSim.h"
 #include "OskavelSim.h"
+#include "QelmorSim.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "NovatelSim.h"
@@ -76,6 +77,10 @@ const char kHelp[] =
     "                     NovAtel-compatible commands or its own command set\n"
     "                     (the tilt model); with --com its rover profile is\n"
     "                     \"Simulator (Oskavel)\"\n"
+    "  --qelmor packet|novatel|tilt  the receiver is a Qelmor receiver (\"$$\"\n"
+    "                     frames) with data-collector packets, NovAtel-style\n"
+    "                     commands, or packets and a tilt sensor; with --com\n"
+    "                     its rover profile is \"Simulator (Qelmor)\"\n"
     "  --ntrip USER:PASS@HOST:PORT/MOUNT  with --com: the rover profile takes\n"
     "                     corrections from that NTRIP caster over the\n"
     "                     controller's internet\n"
@@ -150,7 +155,7 @@ int main(int argc, char** argv)
     std::shared_ptr<gnsssim::Peripheral> device;
     gnsssim::NtripCaster caster;
     bool withCaster = false, novatel = false;
-    std::string chc, comviz, zemb, oskavel;
+    std::string chc, comviz, zemb, oskavel, qelmor;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* value = i + 1 < argc ? argv[i + 1] : nullptr;
@@ -186,6 +191,12 @@ int main(int argc, char** argv)
             oskavel = value;
             ++i;
             if (oskavel != "novatel" && oskavel != "own")
+                return Usage();
+            continue;
+        } else if (arg == "--qelmor" && ok) {
+            qelmor = value;
+            ++i;
+            if (qelmor != "packet" && qelmor != "novatel" && qelmor != "tilt")
                 return Usage();
             continue;
         } else if (arg == "--rtcm-transformation") {
@@ -281,6 +292,14 @@ int main(int argc, char** argv)
         std::cerr << "gnsssim: --oskavel excludes --novatel, --radio, --chc and --comviz\n";
         return 2;
     }
+    if ((novatel || device || !chc.empty() || !comviz.empty() || !oskavel.empty()) && !qelmor.empty()) {
+        std::cerr << "gnsssim: --qelmor excludes --novatel, --radio, --chc, --comviz, --zemb and --oskavel\n";
+        return 2;
+    }
+    if (!qelmor.empty())
+        device = std::make_shared<gnsssim::QelmorReceiver>(qelmor == "novatel" ? gnsssim::QelmorReceiver::Family::Novatel
+                                                                               : gnsssim::QelmorReceiver::Family::Packet,
+                                                           qelmor == "tilt");
     if (!comviz.empty())
         device = std::make_shared<gnsssim::ComVizReceiver>(comviz);
     if (!oskavel.empty())
@@ -339,6 +358,7 @@ int main(int argc, char** argv)
                                  : !comviz.empty() ? gnsssim::kComVizProfileName
                                  : !zemb.empty() ? gnsssim::kZembProfileName
                                  : !oskavel.empty() ? gnsssim::kOskavelProfileName
+                                 : !qelmor.empty() ? gnsssim::kQelmorProfileName
                                                 : gnsssim::kSimulatorProfileName;
         const auto addProfile = [&] {
             if (novatel)
@@ -353,6 +373,12 @@ int main(int argc, char** argv)
                 return gnsssim::AddRoverProfile(com, error,
                                                 oskavel == "own" ? gnsssim::kOskavelTiltModelId
                                                                  : gnsssim::kOskavelNovatelModelId,
+                                                state.Baud, profile);
+            if (!qelmor.empty())
+                return gnsssim::AddRoverProfile(com, error,
+                                                qelmor == "novatel" ? gnsssim::kQelmorNovatelModelId
+                                                : qelmor == "tilt"  ? gnsssim::kQelmorTiltModelId
+                                                                    : gnsssim::kQelmorPacketModelId,
                                                 state.Baud, profile);
             return gnsssim::AddRoverProfile(com, error);
         };

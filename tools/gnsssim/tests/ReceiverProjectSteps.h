@@ -8,6 +8,11 @@
 #include "../../../app/tests/PersonInput.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "InstProfDlg.h"
+#include "MainFrm.h"
+#include "ObservationToolbar.h"
+#include "T2DialogBar.h"
+#include "ViewControlDlg.h"
 #include "Menu1Dlg.h"
 #include "NewProjNameDlg.h"
 #include "Prompt.h"
@@ -64,4 +69,62 @@ inline int ReceiverThreadCount()
         if (vl::test::ReadHostFile((entry.path() / "comm").string()).rfind("Thread (pooled)", 0) != 0)
             ++count;
     return count;
+}
+
+// The answer to the connection question that leads to the instrument
+// screen, where the rover profile of that name is chosen and connected.
+inline void AnswerOtherInstrument(const CString& profile, const std::string& shot)
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
+    }));
+    AnswerNextModal(PersonStep([profile, shot](CWnd* w) {
+        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(chooser, nullptr);
+        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_ROVER));
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), profile);
+        ReceiverShot(chooser, shot);
+        TapAsPerson(chooser->GetBottomButton(0));   // connect
+    }));
+}
+
+// Opens the observation bar from the view bar as a person does; true when
+// it shows its pages.
+inline bool OpenObservationBar(CMainFrame* frame)
+{
+    CObservationToolbar* obs = frame->GetObservationBar();
+    if (!obs)
+        return false;
+    if (!obs->IsWindowVisible()) {
+        CViewControlDlg* view = frame->GetViewControlBar();
+        CWnd* button = view ? view->GetDlgItem(CViewControlDlg::IDC_OBSBAR) : nullptr;
+        if (!button)
+            return false;
+        if (!button->IsWindowVisible())
+            TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
+        TapAsPerson(button);
+    }
+    return vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000);
+}
+
+// The task menu's disconnect, tapped from the instrument bar.
+inline void DisconnectByTaskMenu(CT2DialogBar* bar)
+{
+    vl::ui::test::AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
+}
+
+// Leaves the program from the desktop, answering its question with yes;
+// true once the frame has closed.
+inline bool LeaveProgram(CMainFrame* frame, DWORD waitMs = 10000)
+{
+    const HWND hwnd = frame->GetSafeHwnd();
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);   // leave the program?
+    vl::ui::test::CloseFromDesktop(frame);
+    return vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, waitMs);
 }
