@@ -14,6 +14,7 @@
 #pragma once
 
 #include "G2Base.h"
+#include "G2Gsof.h"
 #include "G2NovatelLogs.h"
 
 #include <array>
@@ -22,7 +23,7 @@
 #include <string>
 #include <vector>
 
-class G2Qelmor : public G2Base, private NovatelLogHost {
+class G2Qelmor : public G2Base, private NovatelLogHost, private GsofHost {
 public:
     static constexpr int kBufferSize = 2000;
     // The longest "$$" frame the driver builds ("$$GI" with 389 correction
@@ -283,9 +284,9 @@ private:
     // the buffer; 1 when one was cut out, 0 when none, -1 when a frame is
     // not complete yet (the walk stops).
     int RescueOwnFrame(int position, int& result, int& verdict);
-    void ReadGsofPage(const BYTE* packet, int length);
-    void ReadGsofRecords();
-    void ReadSatelliteEntry(const BYTE* entry);
+    G2Data& GsofData() override { return m_WorkingData; }
+    double GsofAntennaHeight() override;
+    void GsofCommitPosition() override { CommitPosition(1, 0); }
     void ReadDeviceInfo(const BYTE* frame, int length);
     // The "$$FM" directory entries; verdict 1 on a file already listed.
     int ReadFileEntries(const BYTE* body, int count);
@@ -295,11 +296,7 @@ private:
     // chunk when asked).
     BYTE m_RxBuffer[kBufferSize] = {};
     int m_RxLength = 0;
-    BYTE m_GsofBuffer[kBufferSize] = {};
-    int m_GsofLength = 0;
-    int m_GsofTransmission = 0;
-    int m_GsofPage = 0;
-    int m_GsofLastPage = 0;
+    GsofReader m_Gsof;
     std::atomic<bool> m_ClearBuffers{false};
     NovatelBinaryReader m_Binary{NovatelBinaryReader::QELMOR, *this};
 };

@@ -17,7 +17,6 @@
 
 namespace {
 
-constexpr double kQelmorDegrees = 57.295779513082195;
 // The longest "$$" frame the receiver sends; a header announcing more (or
 // less than an empty frame) is no frame.
 constexpr int kOwnFrameLimit = 300;
@@ -35,22 +34,6 @@ std::uint64_t QelmorBe(const BYTE* b, int at, int bytes)
     for (int i = 0; i < bytes; ++i)
         v = (v << 8) | b[at + i];
     return v;
-}
-
-double QelmorBeF64(const BYTE* b, int at)
-{
-    const std::uint64_t bits = QelmorBe(b, at, 8);
-    double value = 0.0;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
-}
-
-double QelmorBeF32(const BYTE* b, int at)
-{
-    const std::uint32_t bits = std::uint32_t(QelmorBe(b, at, 4));
-    float value = 0.0f;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
 }
 
 int QelmorLe16(const BYTE* b, int at)
@@ -131,7 +114,7 @@ int G2Qelmor::ParseData(const char* frame, int length, int& verdict)
 {
     if (m_ClearBuffers.exchange(false)) {
         m_RxLength = 0;
-        m_GsofLength = 0;
+        m_Gsof.Clear();
     }
     const BYTE* chunk = reinterpret_cast<const BYTE*>(frame);
     if (chunk && length > 0) {
@@ -555,168 +538,14 @@ int G2Qelmor::ParseDcolPacket(const BYTE* p, int length, int& verdict)
         CommitPosition(0, 0);
         verdict = 0;
         return 1;
-    case 0x40: ReadGsofPage(p, length); return 0;
+    case 0x40: m_Gsof.ReadPage(p, length, *this); return 0;
     default: verdict = 1; return 0;
     }
 }
 
-void G2Qelmor::ReadGsofPage(const BYTE* p, int length)
+double G2Qelmor::GsofAntennaHeight()
 {
-    const int n = p[3];
-    if (n < 3 || length < n + 6)
-        return;   // no page header: nothing to join
-    const int transmission = p[4], page = p[5], last = p[6];
-    const bool complete = (page == 0 && last == 0) || (page == m_GsofLastPage && transmission == m_GsofTransmission);
-    m_GsofPage = page;
-    if (page == 0) {
-        m_GsofLastPage = last;
-        m_GsofTransmission = transmission;
-        m_GsofLength = 0;
-    }
-    const int records = n - 3;
-    if (m_GsofLength + records <= kBufferSize) {
-        std::memcpy(m_GsofBuffer + m_GsofLength, p + 7, std::size_t(records));
-        m_GsofLength += records;
-    }
-    if (complete) {
-        ReadGsofRecords();
-        m_GsofLength = 0;
-    }
-}
-
-void G2Qelmor::ReadSatelliteEntry(const BYTE* e)
-{
-    G2DataSatellite s;
-    s.m_Number = e[0];
-    switch (e[1]) {
-    case 0: s.m_System = G2_SYSTEM_GPS; break;
-    case 1: s.m_System = G2_SYSTEM_SBAS; break;
-    case 2: s.m_System = G2_SYSTEM_GLONASS; break;
-    case 3: s.m_System = G2_SYSTEM_GALILEO; break;
-    case 5: s.m_System = G2_SYSTEM_BEIDOU; break;
-    default: s.m_System = G2_SYSTEM_UNKNOWN; break;
-    }
-    s.m_Used = (e[2] & 0x40) ? 1 : 0;
-    s.m_Elevation = e[4];
-    s.m_Azimuth = int(QelmorBe(e, 5, 2));
-    s.m_Signal[0] = e[7] * 0.25;
-    m_WorkingData.m_Satellites.AddOrUpdate(s, 0);
-}
-
-void G2Qelmor::ReadGsofRecords()
-{
-    G2Data& data = m_WorkingData;
-    G2DataPosition& pos = data.m_Position;
-    G2DataSatelliteList& sats = data.m_Satellites;
-    for (int at = 0; at + 2 <= m_GsofLength;) {
-        const int type = m_GsofBuffer[at];
-        const int size = m_GsofBuffer[at + 1];
-        const BYTE* d = m_GsofBuffer + at + 2;
-        // A record that runs past the joined bytes ends the reading.
-        if (at + 2 + size > m_GsofLength)
-            break;
-        at += size + 2;
-        switch (type) {
-        case 1:
-            if (size < 9)
-                break;
-            pos.SetTime(GpsTimeToDateTime(int(QelmorBe(d, 4, 2)), double(QelmorBe(d, 0, 4) / 1000)), 2);
-            sats.m_UsedCount = int(static_cast<signed char>(d[6]));
-            if ((d[7] & 1) == 0) {
-                pos.m_SolutionType = G2_SOLUTION_NONE;
-                data.SetNoSolution();
-            } else {
-                switch (d[8] & 7) {
-                case 1: pos.m_SolutionType = G2_SOLUTION_DIFFERENTIAL; break;
-                case 3: pos.m_SolutionType = G2_SOLUTION_FLOAT; break;
-                case 7: pos.m_SolutionType = G2_SOLUTION_FIXED; break;
-                case 4: pos.m_SolutionType = G2_SOLUTION_SBAS; break;
-                default: pos.m_SolutionType = G2_SOLUTION_AUTONOMOUS; break;
-                }
-            }
-            break;
-        case 2: {
-            if (size < 24)
-                break;
-            const double antenna = m_pConfig ? m_pConfig->GetAntennaHeight(1) : 0.0;
-            pos.m_Position.m_Latitude = QelmorBeF64(d, 0) * kQelmorDegrees;
-            pos.m_Position.m_Longitude = QelmorBeF64(d, 8) * kQelmorDegrees;
-            pos.m_Position.m_Height = QelmorBeF64(d, 16) - antenna;
-            pos.m_AntennaHeight = antenna;
-            pos.m_AntennaHeightKind = 1;
-            CommitPosition(1, 0);
-            break;
-        }
-        case 6:
-            if (size >= 24) {
-                for (int i = 0; i < 3; ++i)
-                    pos.m_Baseline[i] = QelmorBeF64(d, 8 * i);
-                data.m_Correction.SetBaselineLength(pos.m_Baseline[0], pos.m_Baseline[1], pos.m_Baseline[2]);
-            }
-            break;
-        case 8:
-            if (size >= 9) {
-                pos.m_Speed = QelmorBeF32(d, 1);
-                pos.m_Course = QelmorBeF32(d, 5) * kQelmorDegrees;
-            }
-            break;
-        case 9:
-            if (size >= 12 && pos.m_SolutionType != G2_SOLUTION_NONE) {
-                sats.m_Pdop = QelmorBeF32(d, 0);
-                sats.m_Hdop = QelmorBeF32(d, 4);
-                sats.m_Vdop = QelmorBeF32(d, 8);
-            }
-            break;
-        case 11:
-            if (size >= 28) {
-                const double xx = QelmorBeF32(d, 4), xy = QelmorBeF32(d, 8), xz = QelmorBeF32(d, 12),
-                             yy = QelmorBeF32(d, 16), yz = QelmorBeF32(d, 20), zz = QelmorBeF32(d, 24);
-                const double rows[9] = {xx, xy, xz, xy, yy, yz, xz, yz, zz};
-                std::copy(rows, rows + 9, pos.m_Covariance);
-            }
-            break;
-        case 12:
-            if (size >= 20) {
-                pos.m_Position.m_SigmaLongitude = QelmorBeF32(d, 4);
-                pos.m_Position.m_SigmaLatitude = QelmorBeF32(d, 8);
-                pos.m_Position.m_SigmaHeight = QelmorBeF32(d, 16);
-            }
-            break;
-        case 34:
-            if (size >= 1) {
-                sats.RemoveSystem(G2_SYSTEM_ALL);
-                // Entries beyond the record's own length are not there.
-                const int count = std::min<int>(d[0], (size - 1) / 10);
-                for (int i = 0; i < count; ++i)
-                    ReadSatelliteEntry(d + 1 + 10 * i);
-            }
-            break;
-        case 35: {
-            if (size < 35)
-                break;
-            G2DataCorrection& c = data.m_Correction;
-            if (d[0] & 8) {
-                c.m_StationId.Format(L"%d", int(QelmorBe(d, 9, 2)));
-                c.m_StationPosition.m_Latitude = QelmorBeF64(d, 11) * kQelmorDegrees;
-                c.m_StationPosition.m_Longitude = QelmorBeF64(d, 19) * kQelmorDegrees;
-                c.m_StationPosition.m_Height = QelmorBeF64(d, 27);
-            } else {
-                c.Clear();
-            }
-            break;
-        }
-        case 48:
-            if (size >= 3) {
-                if ((d[1] >> 4) == 1)
-                    sats.RemoveSystem(G2_SYSTEM_ALL);
-                const int count = std::min<int>(d[2], (size - 3) / 10);
-                for (int i = 0; i < count; ++i)
-                    ReadSatelliteEntry(d + 3 + 10 * i);
-            }
-            break;
-        default: break;
-        }
-    }
+    return m_pConfig ? m_pConfig->GetAntennaHeight(1) : 0.0;
 }
 
 // ---- NovAtel binary logs ----

@@ -8,13 +8,14 @@
 #pragma once
 
 #include "G2Base.h"
+#include "G2Gsof.h"
 #include "G2NovatelLogs.h"
 
 #include <atomic>
 #include <string>
 #include <vector>
 
-class G2ZEMB : public G2Base, private NovatelLogHost {
+class G2ZEMB : public G2Base, private NovatelLogHost, private GsofHost {
 public:
     enum Board : int { BOARD_UNKNOWN = 0, BOARD_GSOF = 1, BOARD_NOVATEL = 2 };
     static constexpr int kBufferSize = 2000;
@@ -139,10 +140,9 @@ private:
     int TiltOffsetScreenActive() override { return IsTiltOffsetScreenActive(); }
 
     unsigned ModelCode();
-    // One data-collector page whose frame and checksum were checked.
-    void ReadDcolPage(const BYTE* page);
-    void ReadGsofRecords();
-    void ReadSatelliteEntry(const BYTE* entry);
+    G2Data& GsofData() override { return m_WorkingData; }
+    double GsofAntennaHeight() override;
+    void GsofCommitPosition() override { CommitPosition(1, 0); }
     int ReadRadio(const BYTE* reply, int length);
     int WriteRadio();
     int ModemBringUp(bool& roverAllowed);
@@ -152,11 +152,7 @@ private:
     BYTE m_RxBuffer[kBufferSize] = {};
     int m_RxLength = 0;
     int m_BoardPortIndex = 0;
-    BYTE m_GsofBuffer[kBufferSize] = {};
-    int m_GsofLength = 0;
-    int m_GsofTransmission = 0;
-    int m_GsofPage = 0;
-    int m_GsofLastPage = 0;
+    GsofReader m_Gsof;
     int m_OutputStopDepth = 0;
     std::atomic<int> m_BoardKind{BOARD_UNKNOWN};
     std::atomic<int> m_RadioKind{0};
