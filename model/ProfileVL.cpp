@@ -233,6 +233,27 @@ ProfAlign::~ProfAlign()
         delete e;
 }
 
+void ProfAlign::Copy(const ProfAlign& o)
+{
+    if (&o == this)
+        return;
+    for (PVI* e : m_Elements)
+        delete e;
+    m_Elements.clear();
+    m_Name = o.m_Name;
+    m_HasName = o.m_HasName;
+    m_Desc = o.m_Desc;
+    m_HasDesc = o.m_HasDesc;
+    m_State = o.m_State;
+    m_HasState = o.m_HasState;
+    for (const PVI* e : o.m_Elements)
+        if (e) {
+            PVI* c = e->Clone();
+            c->SetOwner(this);
+            m_Elements.push_back(c);
+        }
+}
+
 void ProfAlign::ReadAttributes(const char** a)
 {
     CString text;
