@@ -376,6 +376,12 @@ PVI* CProfileEditor::GetRowElement(int row) const
     return reinterpret_cast<PVI*>(m_Grid.GetItemData(row, 0));
 }
 
+double CProfileEditor::RowStation(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_RowStations.size()) ? m_RowStations[static_cast<std::size_t>(row)]
+                                                                      : kUnset;
+}
+
 int CProfileEditor::RowOf(const PVI* element) const
 {
     for (int row = 1; element && row < m_Grid.GetRowCount(); ++row)
@@ -417,12 +423,15 @@ void CProfileEditor::FillElements()
     m_Grid.SetFixedColumnCount(2);
     m_Grid.SetEditable(TRUE);
     m_Grid.SetListMode(FALSE);
-    const CString heads[kColumns] = {CString(CLoadStr(IDS_HEAD_KIND)),      L"Internal",
+    // Column 1 is the hidden internal station: its header and cells stay
+    // empty (the stations are kept per row) so that nothing is drawn there.
+    const CString heads[kColumns] = {CString(CLoadStr(IDS_HEAD_KIND)),      CString(),
                                      CString(CLoadStr(IDS_HEAD_STATION)),   CString(CLoadStr(IDS_HEAD_ELEVATION)),
                                      CString(CLoadStr(IDS_HEAD_GRADE)),     CString(CLoadStr(IDS_HEAD_LENGTH)),
                                      CString(CLoadStr(IDS_HEAD_LENGTH_OUT)), L"Radius"};
     const auto& list = m_pProfile ? m_pProfile->PVIElements() : std::vector<PVI*>();
     m_Grid.SetRowCount(static_cast<int>(list.size()) + 1);
+    m_RowStations.assign(list.size() + 1, kUnset);
     for (int c = 0; c < kColumns; ++c)
         m_Grid.SetItemText(0, c, heads[c]);
     for (std::size_t i = 0; i < list.size(); ++i) {
@@ -431,10 +440,7 @@ void CProfileEditor::FillElements()
         const int kind = e->GetKind();
         m_Grid.SetItemData(row, 0, reinterpret_cast<LPARAM>(e));
         m_Grid.SetItemText(row, 0, CString(CLoadStr(KindLabel(kind))));
-        CString internal;
-        if (!Unset(e->getStation()))
-            internal.Format(L"%.6f", e->getStation());
-        m_Grid.SetItemText(row, 1, internal);
+        m_RowStations[static_cast<std::size_t>(row)] = e->getStation();
         m_Grid.SetItemText(row, 2, DisplayStation(e->getStation()));
         m_Grid.SetItemText(row, 3, Distance(e->getElevation()));
         GradeCell(row);
@@ -447,7 +453,9 @@ void CProfileEditor::FillElements()
         case KIND_CIRC: m_Grid.SetItemText(row, 7, Distance(static_cast<CircCurve*>(e)->getRadius())); break;
         default: break;
         }
-        const bool editable[kColumns] = {false, false, true, true, false, kind == KIND_PARA || kind == KIND_UNSYM,
+        // The grade is computed, yet typing one moves the point's elevation:
+        // its cell takes entries.
+        const bool editable[kColumns] = {false, false, true, true, true, kind == KIND_PARA || kind == KIND_UNSYM,
                                          kind == KIND_UNSYM, kind == KIND_CIRC};
         for (int c = 2; c < kColumns; ++c) {
             const UINT state = m_Grid.GetItemState(row, c) & ~GVIS_READONLY;
@@ -480,8 +488,8 @@ void CProfileEditor::FillHighLow()
     m_Grid.SetListMode(TRUE);
     m_Grid.SetSingleRowSelection(TRUE);
     m_Grid.SetRowCount(1);
+    m_RowStations.assign(1, kUnset);
     m_Grid.SetItemText(0, 0, CString(CLoadStr(IDS_HEAD_POINT)));
-    m_Grid.SetItemText(0, 1, L"Internal");
     m_Grid.SetItemText(0, 2, CString(CLoadStr(IDS_HEAD_STATION)));
     m_Grid.SetItemText(0, 3, CString(CLoadStr(IDS_HEAD_ELEVATION)));
     if (!m_pProfile || !m_pProfile->ResetVertexIterator())
@@ -492,9 +500,8 @@ void CProfileEditor::FillHighLow()
     const int limit = static_cast<int>(m_pProfile->PVIElements().size()) + 1;
     while (guard++ < limit && m_pProfile->NextVertex(&s, &z, &high)) {
         const int row = m_Grid.InsertRow(CString(CLoadStr(high ? IDS_HIGH : IDS_LOW)));
-        CString internal;
-        internal.Format(L"%.6f", s);
-        m_Grid.SetItemText(row, 1, internal);
+        m_RowStations.resize(static_cast<std::size_t>(row) + 1, kUnset);
+        m_RowStations[static_cast<std::size_t>(row)] = s;
         m_Grid.SetItemText(row, 2, DisplayStation(s));
         m_Grid.SetItemText(row, 3, Distance(z));
     }
@@ -554,7 +561,7 @@ void CProfileEditor::OnGridClick(int row, int column)
         DrawGraph();
         UpdateControls();
     } else {
-        m_CurrentStation = PlainNumber(m_Grid.GetItemText(row, 1));
+        m_CurrentStation = RowStation(row);
         m_CurrentElevation = ElevationAt(m_CurrentStation);
         DrawGraph();
     }
@@ -575,7 +582,7 @@ void CProfileEditor::OnGridEndEdit(int row, int column)
         t.Trim();
         if (t.IsEmpty()) {
             e->setStation(kUnset);
-            m_Grid.SetItemText(row, 1, CString());
+            m_RowStations[static_cast<std::size_t>(row)] = kUnset;
             m_Grid.SetItemText(row, 2, CString());
             break;
         }
@@ -589,9 +596,7 @@ void CProfileEditor::OnGridEndEdit(int row, int column)
             break;
         }
         e->setStation(station);
-        CString internal;
-        internal.Format(L"%.6f", station);
-        m_Grid.SetItemText(row, 1, internal);
+        m_RowStations[static_cast<std::size_t>(row)] = station;
         m_Grid.SetItemText(row, 2, DisplayStation(station));
         break;
     }
@@ -847,6 +852,13 @@ void CProfileEditor::DrawGraph()
 
 BOOL CProfileEditor::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // A two-state button turns itself over first (its reflected click).
+    if (lParam)
+        if (CWnd* child = CWnd::FromHandle(reinterpret_cast<HWND>(lParam)); child && child != this) {
+            LRESULT reflected = 0;
+            if (child->OnChildNotify(WM_COMMAND, wParam, lParam, &reflected))
+                return TRUE;
+        }
     const UINT id = LOWORD(wParam);
     if (id == IDC_STATION) {
         if (HIWORD(wParam) == EN_KILLFOCUS)
@@ -946,9 +958,11 @@ void CProfileEditor::PlaceControls()
         m_Grid.SetColumnWidth(2, width * 38 / 100);
         m_Grid.SetColumnWidth(3, width - width * 30 / 100 - width * 38 / 100);
     } else {
-        const int share[kColumns] = {22, 0, 26, 22, 18, 18, 18, 18};
+        // Columns wide enough for their values; the grid scrolls sideways
+        // to the curve columns.
+        const int pixels[kColumns] = {76, 0, 96, 84, 70, 84, 84, 76};
         for (int c = 0; c < kColumns; ++c)
-            m_Grid.SetColumnWidth(c, width * share[c] / 100);
+            m_Grid.SetColumnWidth(c, dpi.ScaleX(pixels[c]));
     }
     m_Grid.ShowWindow(SW_SHOW);
 }

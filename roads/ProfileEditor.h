@@ -87,6 +87,8 @@ public:
     CBtn* GetButton(UINT id) const;
     // The element of a grid row of the element list (null otherwise).
     PVI* GetRowElement(int row) const;
+    // The internal station of a grid row (the hidden column 1).
+    double RowStation(int row) const;
     // The grid row of an element (0 when not listed).
     int RowOf(const PVI* element) const;
     // The graph's camera rectangle after the last DrawGraph; set 0 when the
@@ -145,4 +147,5 @@ private:
     std::unique_ptr<CNDCControl> m_pMap;
     std::vector<std::unique_ptr<CBtn>> m_Buttons;
     GraphExtents m_Extents;
+    std::vector<double> m_RowStations;
 };

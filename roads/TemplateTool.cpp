@@ -963,6 +963,13 @@ void CTemplateTool::ShowMenu()
 
 BOOL CTemplateTool::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // A two-state button turns itself over first (its reflected click).
+    if (lParam)
+        if (CWnd* child = CWnd::FromHandle(reinterpret_cast<HWND>(lParam)); child && child != this) {
+            LRESULT reflected = 0;
+            if (child->OnChildNotify(WM_COMMAND, wParam, lParam, &reflected))
+                return TRUE;
+        }
     const UINT id = LOWORD(wParam);
     const UINT code = HIWORD(wParam);
     if (id == IDC_STATION) {

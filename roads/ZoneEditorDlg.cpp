@@ -598,6 +598,13 @@ void CZoneEditorDlg::OnGridEndEdit(int row, int column)
 
 BOOL CZoneEditorDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 {
+    // A two-state button turns itself over first (its reflected click).
+    if (lParam)
+        if (CWnd* child = CWnd::FromHandle(reinterpret_cast<HWND>(lParam)); child && child != this) {
+            LRESULT reflected = 0;
+            if (child->OnChildNotify(WM_COMMAND, wParam, lParam, &reflected))
+                return TRUE;
+        }
     switch (LOWORD(wParam)) {
     case IDC_SLOPES: OnModeButton(kModeSlopes); return TRUE;
     case IDC_WIDTHS: OnModeButton(kModeWidths); return TRUE;
