@@ -49,6 +49,8 @@
 #include "AlignStakeDlg.h"
 #include "AlignStartDlg.h"
 #include "AlignmentDlg.h"
+#include "ProfileEditor.h"
+#include "ProfileVL.h"
 #include "TemplateTool.h"
 #include "AlignmentVL.h"
 #include "LineEditor.h"
@@ -2884,13 +2886,15 @@ void FieldTypeInGridCell(CGridCtrl& grid, int row, int col, const std::wstring& 
     vl::ui::test::ProcessEvents();
 }
 
-// The field road's template typed in and staked by it: Menu, Roads, the
-// road's settings; a new template set from the template menu opens the
-// template tool, where two zones of the left side are added (a lane 3 wide
-// falling 2 % and a shoulder 1 wide falling 4 %) and copied to the right
-// side; OK. The template option ticked, Stake: at station 20, offset 2 the
-// design point lies in the right lane, 0.04 below the centre line (the road
-// has no profile: the centre line is at 0). Road staking's Cancel ends it.
+// The field road's profile and template typed in and staked by them: Menu,
+// Roads, the road's settings; a new profile from the profile menu opens the
+// profile editor, where two points are appended (station 0 at 100, station
+// 50 by a grade of 2 %); OK. A new template set from the template menu
+// opens the template tool, where two zones of the left side are added (a
+// lane 3 wide falling 2 % and a shoulder 1 wide falling 4 %) and copied to
+// the right side; OK. The template option ticked, Stake: at station 20,
+// offset 2 the design point lies in the right lane, 0.04 below the profile's
+// 100.4. Road staking's Cancel ends it.
 void FieldRoadTemplateStakedAtStation(CVeltranoApp& app)
 {
     CMainFrame* frame = app.GetMainFrame();
@@ -2906,6 +2910,30 @@ void FieldRoadTemplateStakedAtStation(CVeltranoApp& app)
     TapAsPerson(list->GetDlgItem(CAlignmentDlg::IDC_SELECT_ROAD));
     CAlignSettings* settings = stk->GetRoadSettingsDlg();
     ASSERT_TRUE(settings && settings->IsWindowVisible()) << "the road's settings did not open";
+
+    // A new profile (the proposed name); the editor opens on it.
+    CPrompt::ScriptAnswer(1);
+    vl::ui::test::AnswerNextPopupMenu(CAlignSettings::ID_NEW_PROFILE);
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_MENU_PROFILE));
+    CProfileEditor* profile = settings->GetProfileEditor();
+    ASSERT_TRUE(profile && profile->IsWindowVisible()) << "the profile editor did not open";
+    for (int i = 0; i < 2; ++i) {
+        vl::ui::test::AnswerNextPopupMenu(CProfileEditor::ID_ADD_PVI);
+        TapAsPerson(profile->GetButton(CProfileEditor::IDC_APPEND));
+    }
+    CGridCtrl& points = profile->GetGrid();
+    ASSERT_EQ(points.GetRowCount(), 3);
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(points, 2, 2, L"50"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(points, 1, 3, L"100"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(points, 2, 4, L"2"));
+    auto* vertical = dynamic_cast<ProfAlignVL*>(road->m_pCurrentProfile);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_EQ(vertical->PVIElements().size(), 2u);
+    EXPECT_DOUBLE_EQ(vertical->PVIElements()[1]->getStation(), 50.0);
+    EXPECT_DOUBLE_EQ(vertical->PVIElements()[1]->getElevation(), 101.0);
+    FieldShot(profile, "fieldday_profile_editor_480x640.png");
+    TapAsPerson(profile->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
 
     // A new template set (the proposed name); the tool opens on its left side.
     CPrompt::ScriptAnswer(1);
@@ -2950,7 +2978,7 @@ void FieldRoadTemplateStakedAtStation(CVeltranoApp& app)
     DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STATION));
     EXPECT_NEAR(staking->m_StakePoint.y, kFieldPrisms[3].north, 1e-6);
     EXPECT_NEAR(staking->m_StakePoint.x, kFieldPrisms[3].east, 1e-6);
-    EXPECT_NEAR(staking->m_DesignElev, -0.04, 1e-6) << "the design elevation by the template";
+    EXPECT_NEAR(staking->m_DesignElev, 100.36, 1e-6) << "the design elevation by the profile and template";
     FieldShot(staking, "fieldday_road_template_staking_480x640.png");
     TapAsPerson(staking->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
     EXPECT_FALSE(staking->IsWindowVisible());
@@ -3608,7 +3636,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     int roadPoints = 0;
     ASSERT_NO_FATAL_FAILURE(FieldRoadStakedAtStationAndOffset(again, sim, scene, &roadPoints));
 
-    // 29. The road's template typed in and staked by it at a station.
+    // 29. The road's profile and template typed in and staked by them at a
+    // station.
     ASSERT_NO_FATAL_FAILURE(FieldRoadTemplateStakedAtStation(again));
 
     again.ExitProgram();

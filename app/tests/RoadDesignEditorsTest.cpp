@@ -358,6 +358,16 @@ TEST_F(RoadDesignEditorsTest, ProfileOkRefusesDisorderAndCancelRestores)
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
     EXPECT_EQ(CPrompt::Shown().front().title, CString(L"Station Error"));
     EXPECT_EQ(list[1]->getStation(), 1200.0);
+    // Two points in the wrong order are no triple, and are refused too.
+    TapCell(grid, 2, 0);
+    CPrompt::ScriptAnswer(1);
+    TapAsPerson(editor->GetButton(CProfileEditor::IDC_DELETE));
+    ASSERT_EQ(list.size(), 2u);
+    TypeInCell(grid, 2, 2, L"1000");
+    CPrompt::ResetTestHook();
+    TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    EXPECT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(editor->GetSelected(), list[1]);
     TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
     EXPECT_EQ(DesignEdXml(*Profile()), before);
     EXPECT_TRUE(m_settings->IsWindowVisible());
