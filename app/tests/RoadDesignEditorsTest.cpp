@@ -866,7 +866,16 @@ TEST_F(RoadDesignEditorsTest, ZoneEditorRecordsByMode)
     EXPECT_FALSE(editor->IsWindowVisible());
     EXPECT_TRUE(tool->IsWindowVisible());
     EXPECT_EQ(DesignEdXml(*zone), before);
+
+    // Changes kept by the zone editor's OK go with the template tool's Cancel.
+    TapMenu(tool, CTemplateTool::IDC_ZONE_MENU, CTemplateTool::ID_EDIT_ZONE);
+    TapAsPerson(editor->GetButton(CZoneEditorDlg::IDC_WIDTHS));
+    TapAsPerson(editor->GetButton(CZoneEditorDlg::IDC_ADD));
+    TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    EXPECT_EQ(zone->Widths().size(), 1u);
+    GradeSurfaceVL* set = tool->GetTemplateSet();
     TapAsPerson(tool->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    EXPECT_TRUE(set->FirstSet(ZonesVL::kSideLeft)->ZoneList().empty()) << "the set as the tool opened it";
 }
 
 // ---- Round trip -------------------------------------------------------------------------
