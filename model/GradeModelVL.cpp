@@ -453,9 +453,12 @@ void ZonesVL::BuildCrossSectionPoints(AlignmentVL* alignment, CrossSectSurfVL* s
     const bool left = getSide() == kSideLeft;
     bool centreZone = false;
     Zone* last = nullptr;
+    // The outer edges' offsets and vertical offsets summed in one walk (as
+    // getZoneOffset and getZoneVertOffset sum them zone by zone).
+    double o = 0.0, v = 0.0;
     for (Zone* z : ZonesInPriority()) {
-        const double o = getZoneOffset(z, S, 1);
-        const double v = getZoneVertOffset(z, S, nullptr, 1);
+        o += z->getWidthAtSta(S);
+        v += z->getRiseAtSta(S);
         if (std::fabs(o) < 0.001)
             centreZone = true;
         Pnt p;
