@@ -24,8 +24,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <vector>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -73,16 +76,65 @@ void BM_ProfileElevationMillionStations(benchmark::State& state)
 {
     auto profile = ThousandPointProfile();
     const double length = 999 * 100.0;
+    std::vector<double> stations(1000000), z(stations.size());
+    for (std::size_t k = 0; k < stations.size(); ++k)
+        stations[k] = length * static_cast<double>(k) / 999999.0;
+    double best = 1e300;
     for (auto _ : state) {
-        double sum = 0;
-        for (int k = 0; k < 1000000; ++k) {
-            double z = 0;
-            if (profile->ElevationAtStation(length * k / 999999.0, &z))
-                sum += z;
-        }
-        benchmark::DoNotOptimize(sum);
+        const auto start = std::chrono::steady_clock::now();
+        for (std::size_t k = 0; k < stations.size(); ++k)
+            if (!profile->ElevationAtStation(stations[k], &z[k]))
+                z[k] = std::nan("");
+        best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        benchmark::DoNotOptimize(z.data());
     }
-    state.SetItemsProcessed(state.iterations() * 1000000);
+    state.SetItemsProcessed(state.iterations() * static_cast<long>(stations.size()));
+    // The same stations through numpy in the same run: its rate and the
+    // largest difference where both give an elevation.
+    const std::string dir = std::filesystem::temp_directory_path().string();
+    const std::string points = dir + "/vl_profile_points.bin", in = dir + "/vl_profile_stations.bin",
+                      out = dir + "/vl_profile_numpy.bin";
+    {
+        std::ofstream rows(points, std::ios::binary);
+        for (PVI* e : profile->PVIElements()) {
+            double row[5] = {0, e->getStation(), e->getElevation(), 0, 0};
+            switch (e->GetKind()) {
+            case 41: row[0] = 1; row[3] = static_cast<ParaCurve*>(e)->getLength(); break;
+            case 42:
+                row[0] = 2;
+                row[3] = static_cast<UnsymParaCurve*>(e)->getLengthIn();
+                row[4] = static_cast<UnsymParaCurve*>(e)->getLengthOut();
+                break;
+            case 43: row[0] = 3; row[3] = static_cast<CircCurve*>(e)->getRadius(); break;
+            default: break;
+            }
+            rows.write(reinterpret_cast<const char*>(row), sizeof row);
+        }
+        std::ofstream(in, std::ios::binary)
+            .write(reinterpret_cast<const char*>(stations.data()), static_cast<std::streamsize>(stations.size() * 8));
+    }
+    const std::string command = std::string("/usr/bin/python3 '") + VL_SOURCE_DIR_PATH + "/bench/profile_numpy.py' '" +
+                                points + "' '" + in + "' '" + out + "'";
+    double numpyRate = 0;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        if (std::fscanf(pipe, "%lf", &numpyRate) != 1)
+            numpyRate = 0;
+        pclose(pipe);
+    }
+    if (!(numpyRate > 0)) {
+        state.SkipWithError("numpy's rate could not be measured (python3-numpy missing?)");
+        return;
+    }
+    std::vector<double> reference(stations.size());
+    std::ifstream(out, std::ios::binary)
+        .read(reinterpret_cast<char*>(reference.data()), static_cast<std::streamsize>(reference.size() * 8));
+    double largest = 0;
+    for (std::size_t k = 0; k < z.size(); ++k)
+        if (std::isfinite(z[k]) && std::isfinite(reference[k]))
+            largest = std::max(largest, std::fabs(z[k] - reference[k]));
+    state.counters["numpy_per_s"] = numpyRate;
+    state.counters["vs_numpy"] = (static_cast<double>(stations.size()) / best) / numpyRate;
+    state.counters["largest_diff"] = largest;
 }
 BENCHMARK(BM_ProfileElevationMillionStations)->Unit(benchmark::kMillisecond);
 
