@@ -116,6 +116,26 @@ double Zone::getRiseAtSta(double station) const
     return m_HasStaEnd ? Lerp(a, b, m_StaStart, m_StaEnd, station) : a;
 }
 
+double Zone::getVertValueAtSta(double station, int* type) const
+{
+    if (const ZoneSlope* z = RangeAt(m_Slopes, station)) {
+        if (type)
+            *type = z->startVertType;
+        if (z->startVertType != z->endVertType)
+            return z->startVertValue;
+        return Lerp(z->startVertValue, z->endVertValue, z->staStart, z->staEnd, station);
+    }
+    const int startType = m_HasStartVertType ? m_StartVertType : kVertSlope;
+    if (type)
+        *type = startType;
+    if (!m_HasStartVertValue)
+        return 0.0;
+    const int endType = m_HasEndVertType ? m_EndVertType : startType;
+    if (!m_HasEndVertValue || endType != startType || !m_HasStaEnd)
+        return m_StartVertValue;
+    return Lerp(m_StartVertValue, m_EndVertValue, m_StaStart, m_StaEnd, station);
+}
+
 bool Zone::getCutFillAtSta(double station, double* cut, double* fill) const
 {
     for (const ZoneCutFill& c : m_CutFills)
@@ -277,6 +297,20 @@ Zone* Zone::Copy(Object* owner) const
     return z;
 }
 
+void Zone::AssignFrom(const Zone& o)
+{
+    if (&o == this)
+        return;
+#define COPY_ATTR(N) m_##N = o.m_##N; m_Has##N = o.m_Has##N;
+    COPY_ATTR(Name) COPY_ATTR(Desc) COPY_ATTR(State) COPY_ATTR(Priority) COPY_ATTR(Category)
+    COPY_ATTR(StaStart) COPY_ATTR(StaEnd) COPY_ATTR(StartWidth) COPY_ATTR(EndWidth) COPY_ATTR(StartVertValue)
+    COPY_ATTR(StartVertType) COPY_ATTR(EndVertValue) COPY_ATTR(EndVertType)
+#undef COPY_ATTR
+    m_Widths = o.m_Widths;
+    m_Slopes = o.m_Slopes;
+    m_CutFills = o.m_CutFills;
+}
+
 // ---- ZonesVL ------------------------------------------------------------------------
 
 ZonesVL::~ZonesVL()
@@ -419,9 +453,12 @@ void ZonesVL::BuildCrossSectionPoints(AlignmentVL* alignment, CrossSectSurfVL* s
     const bool left = getSide() == kSideLeft;
     bool centreZone = false;
     Zone* last = nullptr;
+    // The outer edges' offsets and vertical offsets summed in one walk (as
+    // getZoneOffset and getZoneVertOffset sum them zone by zone).
+    double o = 0.0, v = 0.0;
     for (Zone* z : ZonesInPriority()) {
-        const double o = getZoneOffset(z, S, 1);
-        const double v = getZoneVertOffset(z, S, nullptr, 1);
+        o += z->getWidthAtSta(S);
+        v += z->getRiseAtSta(S);
         if (std::fabs(o) < 0.001)
             centreZone = true;
         Pnt p;
@@ -703,6 +740,30 @@ void GradeSurfaceVL::DrawTemplate(double S, double scale, int flag)
     ComputeExtents(S, flag);
     for (ZonesVL* set : m_pZones->GetList())
         set->DrawTemplate(S, 0.0, scale, flag);
+}
+
+void GradeSurfaceVL::DrawSectionAt(double S, double scale, int flag)
+{
+    m_MinVert = m_MinOffset = 99999999.0;
+    m_MaxVert = m_MaxOffset = -99999999.0;
+    for (ZonesVL* set : m_pZones->GetList()) {
+        const int side = set->getSide();
+        if (side != ZonesVL::kSideLeft && side != ZonesVL::kSideRight)
+            continue;
+        for (Zone* z : set->ZonesInPriority()) {
+            double o = set->getZoneOffset(z, S, flag);
+            const double v = set->getZoneVertOffset(z, S, nullptr, flag);
+            if (!std::isfinite(o) || !std::isfinite(v))
+                continue;
+            if (side == ZonesVL::kSideLeft)
+                o = -o;
+            m_MinOffset = std::min(m_MinOffset, o);
+            m_MaxOffset = std::max(m_MaxOffset, o);
+            m_MinVert = std::min(m_MinVert, v);
+            m_MaxVert = std::max(m_MaxVert, v);
+        }
+        set->DrawTemplate(S, 0.0, scale, flag);
+    }
 }
 
 CrossSectSurfVL* GradeSurfaceVL::BuildCrossSection(double S, int add, CrossSectVL** created)

@@ -44,6 +44,10 @@ struct ZoneCutFill {
 
 class Zone : public Object {
 public:
+    // Vertical types as stored: a slope (rise over run) or a vertical
+    // distance.
+    static constexpr int kVertSlope = 0;
+    static constexpr int kVertDistance = 1;
     explicit Zone(Object* owner = nullptr) : Object(owner) {}
 
     VL_MODEL_ATTR(Name, CString)
@@ -68,6 +72,10 @@ public:
     std::vector<ZoneSlope>& Slopes() { return m_Slopes; }
     std::vector<ZoneCutFill>& CutFills() { return m_CutFills; }
     double getWidthAtSta(double station) const;
+    // The vertical value at the station and its stored type: the slope
+    // record that holds the station (its start type; the value runs from
+    // start to end when both ends have that type), else the zone's own.
+    double getVertValueAtSta(double station, int* type) const;
     // The rise of the zone across its width at the station.
     double getRiseAtSta(double station) const;
     // Cut and fill slopes at the station; false when the zone has none.
@@ -80,6 +88,9 @@ public:
     void ReadChild(const char* element, const char** attributes);
     void toXml(FStream& stream) override;
     Zone* Copy(Object* owner) const;
+    // Takes every attribute and record of another zone; the owner and the
+    // map segment stay.
+    void AssignFrom(const Zone& other);
 
 protected:
     virtual void AttrChanged() {}
@@ -159,6 +170,13 @@ public:
     void ClearGraphics();
     void ComputeExtents(double station, int flag);
     void DrawTemplate(double station, double verticalScale, int flag);
+    // The section at the station into the open segment, with the extents
+    // of every zone of both sides: outer-edge offsets (left negative) in
+    // m_MinOffset / m_MaxOffset and vertical offsets in m_MinVert /
+    // m_MaxVert, left at 99999999 / -99999999 when no zone contributes.
+    void DrawSectionAt(double station, double verticalScale, int flag);
+    // Empties the map geometry of every zone of every side.
+    void HideZones() { ClearGraphics(); }
     // A design cross section at the station in the road's section there (a
     // new one when none lies within 0.001: added to the road's sections when
     // add is set or created is null, else handed over through created).

@@ -233,6 +233,27 @@ ProfAlign::~ProfAlign()
         delete e;
 }
 
+void ProfAlign::Copy(const ProfAlign& o)
+{
+    if (&o == this)
+        return;
+    for (PVI* e : m_Elements)
+        delete e;
+    m_Elements.clear();
+    m_Name = o.m_Name;
+    m_HasName = o.m_HasName;
+    m_Desc = o.m_Desc;
+    m_HasDesc = o.m_HasDesc;
+    m_State = o.m_State;
+    m_HasState = o.m_HasState;
+    for (const PVI* e : o.m_Elements)
+        if (e) {
+            PVI* c = e->Clone();
+            c->SetOwner(this);
+            m_Elements.push_back(c);
+        }
+}
+
 void ProfAlign::ReadAttributes(const char** a)
 {
     CString text;
@@ -292,14 +313,30 @@ bool ProfAlignVL::ElevationAtStation(double x, double* elevation)
     const int n = static_cast<int>(list.size());
     if (n < 2)
         return false;
-    int found = -1;
-    for (int i = 0; i + 1 < n; ++i) {
-        const double a = StationToDistance(GetStation(list[i])), d = StationToDistance(GetStation(list[i + 1]));
-        if (x >= a - 0.01 && x <= d + 0.01) {
-            found = i;
-            break;
-        }
+    // Stations become distances by one shift (the alignment's start).
+    AlignmentVL* alignment = GetAlignment();
+    const double shift = alignment ? alignment->StationToDistance(0.0) : 0.0;
+    auto distance = [&](int i) { return GetStation(list[i]) + shift; };
+    auto holds = [&](int i) { return x >= distance(i) - 0.01 && x <= distance(i + 1) + 0.01; };
+    // The first interval that holds x: found by halving on a profile whose
+    // stations increase (the first whose end reaches x), else by walking.
+    int lo = 0, hi = n - 1;
+    while (lo < hi) {
+        const int mid = (lo + hi) / 2;
+        if (distance(mid + 1) + 0.01 >= x)
+            hi = mid;
+        else
+            lo = mid + 1;
     }
+    // (On stations out of order, which the profile editor refuses, the
+    // halving may miss: the walk finds the interval then.)
+    int found = lo < n - 1 && holds(lo) ? lo : -1;
+    if (found < 0)
+        for (int i = 0; i + 1 < n; ++i)
+            if (holds(i)) {
+                found = i;
+                break;
+            }
     PVI* previous = nullptr;
     PVI* start = nullptr;
     PVI* end = nullptr;

@@ -111,6 +111,9 @@ public:
 public:
     void ReadAttributes(const char** attributes);
     void toXml(FStream& stream) override;
+    // Becomes a copy of another vertical alignment: its name, description
+    // and state, and copies of its elements in order (the owner stays).
+    void Copy(const ProfAlign& other);
 
     int m_VertexIndex = 0;
     double m_VerticalScale = 1.0;

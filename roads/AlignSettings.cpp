@@ -7,7 +7,8 @@
 #include "ControlsButton.h"
 #include "ControlsList.h"
 #include "DXFObject.h"
-#include "DesignEditorStandIns.h"
+#include "ProfileEditor.h"
+#include "TemplateTool.h"
 #include "GradeModelVL.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
@@ -833,7 +834,8 @@ void CAlignSettings::OnEditProfile()
     HideModeless();
     if (!m_pProfileEditor)
         m_pProfileEditor = std::make_unique<CProfileEditor>();
-    m_pProfileEditor->EditProfile(m_Alignment, dynamic_cast<ProfAlignVL*>(m_Alignment->m_pCurrentProfile), this);
+    m_pProfileEditor->ShowModeless(1);
+    m_pProfileEditor->Open(m_Alignment, dynamic_cast<ProfAlignVL*>(m_Alignment->m_pCurrentProfile), this);
 }
 
 void CAlignSettings::OnEditTemplate()
@@ -843,7 +845,8 @@ void CAlignSettings::OnEditTemplate()
     HideModeless();
     if (!m_pTemplateTool)
         m_pTemplateTool = std::make_unique<CTemplateTool>();
-    m_pTemplateTool->EditTemplate(m_Alignment, m_Alignment->m_TemplateSet, this);
+    m_pTemplateTool->ShowModeless(1);
+    m_pTemplateTool->Open(m_Alignment, this);
 }
 
 void CAlignSettings::OnEditStart()

@@ -49,6 +49,9 @@
 #include "AlignStakeDlg.h"
 #include "AlignStartDlg.h"
 #include "AlignmentDlg.h"
+#include "ProfileEditor.h"
+#include "ProfileVL.h"
+#include "TemplateTool.h"
 #include "AlignmentVL.h"
 #include "LineEditor.h"
 #include "InverseToolbar.h"
@@ -2870,6 +2873,117 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     *added = store->GetPointCount() - pointsAtStart;
 }
 
+// A cell of a dialog's grid typed as a person types it: a tap on it, then
+// the keys (the first starts the edit) and Enter.
+void FieldTypeInGridCell(CGridCtrl& grid, int row, int col, const std::wstring& text)
+{
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(row, col, &cell));
+    ASSERT_TRUE(vl::ui::test::DesktopTap(&grid, cell.CenterPoint()));
+    vl::ui::test::ProcessEvents();
+    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+}
+
+// The field road's profile and template typed in and staked by them: Menu,
+// Roads, the road's settings; a new profile from the profile menu opens the
+// profile editor, where two points are appended (station 0 at 100, station
+// 50 by a grade of 2 %); OK. A new template set from the template menu
+// opens the template tool, where two zones of the left side are added (a
+// lane 3 wide falling 2 % and a shoulder 1 wide falling 4 %) and copied to
+// the right side; OK. The template option ticked, Stake: at station 20,
+// offset 2 the design point lies in the right lane, 0.04 below the profile's
+// 100.4. Road staking's Cancel ends it.
+void FieldRoadTemplateStakedAtStation(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    StkManager* stk = app.GetStakeManager();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Roads"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CAlignmentDlg* list = stk->GetAlignmentDlg();
+    ASSERT_TRUE(list && list->IsWindowVisible()) << "the road list did not show";
+    AlignmentVL* road = list->GetSelectedRoad();
+    ASSERT_NE(road, nullptr);
+    ASSERT_EQ(road->GetName(), CString(L"Field road"));
+    TapAsPerson(list->GetDlgItem(CAlignmentDlg::IDC_SELECT_ROAD));
+    CAlignSettings* settings = stk->GetRoadSettingsDlg();
+    ASSERT_TRUE(settings && settings->IsWindowVisible()) << "the road's settings did not open";
+
+    // A new profile (the proposed name); the editor opens on it.
+    CPrompt::ScriptAnswer(1);
+    vl::ui::test::AnswerNextPopupMenu(CAlignSettings::ID_NEW_PROFILE);
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_MENU_PROFILE));
+    CProfileEditor* profile = settings->GetProfileEditor();
+    ASSERT_TRUE(profile && profile->IsWindowVisible()) << "the profile editor did not open";
+    for (int i = 0; i < 2; ++i) {
+        vl::ui::test::AnswerNextPopupMenu(CProfileEditor::ID_ADD_PVI);
+        TapAsPerson(profile->GetButton(CProfileEditor::IDC_APPEND));
+    }
+    CGridCtrl& points = profile->GetGrid();
+    ASSERT_EQ(points.GetRowCount(), 3);
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(points, 2, 2, L"50"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(points, 1, 3, L"100"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(points, 2, 4, L"2"));
+    auto* vertical = dynamic_cast<ProfAlignVL*>(road->m_pCurrentProfile);
+    ASSERT_NE(vertical, nullptr);
+    ASSERT_EQ(vertical->PVIElements().size(), 2u);
+    EXPECT_DOUBLE_EQ(vertical->PVIElements()[1]->getStation(), 50.0);
+    EXPECT_DOUBLE_EQ(vertical->PVIElements()[1]->getElevation(), 101.0);
+    FieldShot(profile, "fieldday_profile_editor_480x640.png");
+    TapAsPerson(profile->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
+
+    // A new template set (the proposed name); the tool opens on its left side.
+    CPrompt::ScriptAnswer(1);
+    vl::ui::test::AnswerNextPopupMenu(CAlignSettings::ID_NEW_TEMPLATE);
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_MENU_TEMPLATE));
+    CTemplateTool* tool = settings->GetTemplateTool();
+    ASSERT_TRUE(tool && tool->IsWindowVisible()) << "the template tool did not open";
+    ASSERT_EQ(tool->GetTemplateSet(), road->m_TemplateSet);
+    for (int i = 0; i < 2; ++i) {
+        vl::ui::test::AnswerNextPopupMenu(CTemplateTool::ID_ADD_ZONE);
+        TapAsPerson(tool->GetButton(CTemplateTool::IDC_ZONE_MENU));
+    }
+    CGridCtrl& grid = tool->GetGrid();
+    ASSERT_EQ(grid.GetRowCount(), 3);
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(grid, 1, 1, L"3"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(grid, 1, 3, L"-2"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(grid, 2, 1, L"1"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInGridCell(grid, 2, 3, L"-4"));
+    EXPECT_EQ(grid.GetItemText(1, 3), CString(L"-2.000%"));
+    EXPECT_EQ(grid.GetItemText(2, 4), CString(L"-0.040m"));
+    vl::ui::test::AnswerNextPopupMenu(CTemplateTool::ID_COPY_2_TO_1);
+    TapAsPerson(tool->GetButton(CTemplateTool::IDC_ZONE_MENU));
+    TapAsPerson(tool->GetDlgItem(CTemplateTool::IDC_SIDE1));
+    ASSERT_EQ(grid.GetRowCount(), 3) << "the right side holds the copies";
+    TapAsPerson(tool->GetButton(CTemplateTool::IDC_GRAPH_TOGGLE));
+    FieldShot(tool, "fieldday_template_tool_480x640.png");
+    EXPECT_DOUBLE_EQ(tool->GetGraphExtents().minOffset, -4.0);
+    EXPECT_DOUBLE_EQ(tool->GetGraphExtents().maxOffset, 4.0);
+    TapAsPerson(tool->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
+
+    // Staking by the template at station 20, offset 2.
+    if (!settings->IsDlgButtonChecked(CAlignSettings::IDC_OPT_TEMPLATE))
+        TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_OPT_TEMPLATE));
+    ASSERT_TRUE(settings->IsDlgButtonChecked(CAlignSettings::IDC_OPT_TEMPLATE));
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_STAKE));
+    CAlignStakeDlg* staking = stk->GetAlignStakeDlg();
+    ASSERT_TRUE(staking && staking->IsWindowVisible()) << "road staking did not open";
+    EXPECT_EQ(road->m_UseTemplate, 1);
+    TypeAsPerson(staking, CAlignStakeDlg::IDC_STATION, L"20");
+    TypeAsPerson(staking, CAlignStakeDlg::IDC_OFFSET, L"2");
+    DesktopTapAsPerson(staking->GetDlgItem(CAlignStakeDlg::IDC_STATION));
+    EXPECT_NEAR(staking->m_StakePoint.y, kFieldPrisms[3].north, 1e-6);
+    EXPECT_NEAR(staking->m_StakePoint.x, kFieldPrisms[3].east, 1e-6);
+    EXPECT_NEAR(staking->m_DesignElev, 100.36, 1e-6) << "the design elevation by the profile and template";
+    FieldShot(staking, "fieldday_road_template_staking_480x640.png");
+    TapAsPerson(staking->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    EXPECT_FALSE(staking->IsWindowVisible());
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -3521,6 +3635,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // station.
     int roadPoints = 0;
     ASSERT_NO_FATAL_FAILURE(FieldRoadStakedAtStationAndOffset(again, sim, scene, &roadPoints));
+
+    // 29. The road's profile and template typed in and staked by them at a
+    // station.
+    ASSERT_NO_FATAL_FAILURE(FieldRoadTemplateStakedAtStation(again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

@@ -11,7 +11,8 @@
 #include "AlignmentVL.h"
 #include "ControlsList.h"
 #include "DXFObject.h"
-#include "DesignEditorStandIns.h"
+#include "ProfileEditor.h"
+#include "TemplateTool.h"
 #include "GradeModelVL.h"
 #include "LXDocVL.h"
 #include "LandXMLReader.h"
@@ -285,8 +286,8 @@ TEST_F(RoadSettingsTest, TheStakeButtonFollowsTheModeAndTheLength)
 // New template sets: a document without grade models gets one; the
 // proposal is the first free number; a duplicate is refused with nothing
 // made; a new set has a left and a right zone set, refers to the road,
-// becomes the road's and opens the template tool (not available yet), which
-// hands the settings back; OK writes a file that reads back with the sets.
+// becomes the road's and opens the template tool, whose Cancel hands the
+// settings back; OK writes a file that reads back with the sets.
 TEST_F(RoadSettingsTest, NewTemplateSetsAreNumberedAndDuplicatesRefused)
 {
     RoadSettingsFile variant;
@@ -300,8 +301,11 @@ TEST_F(RoadSettingsTest, NewTemplateSetsAreNumberedAndDuplicatesRefused)
     CPrompt::ResetTestHook();
     for (int n = 1; n <= 2; ++n) {
         CPrompt::ScriptAnswer(1);   // the proposal as it stands
-        CPrompt::ScriptAnswer(0);   // the template tool's notice
         TapMenu(dlg, CAlignSettings::IDC_MENU_TEMPLATE, CAlignSettings::ID_NEW_TEMPLATE);
+        ASSERT_NE(dlg->GetTemplateTool(), nullptr);
+        EXPECT_TRUE(dlg->GetTemplateTool()->IsWindowVisible());
+        EXPECT_FALSE(dlg->IsWindowVisible());
+        TapAsPerson(dlg->GetTemplateTool()->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
         EXPECT_TRUE(dlg->IsWindowVisible());
     }
     ASSERT_EQ(models->GetCount(), 1);
@@ -315,8 +319,6 @@ TEST_F(RoadSettingsTest, NewTemplateSetsAreNumberedAndDuplicatesRefused)
     ASSERT_EQ(second->GetZones()->GetCount(), 2);
     EXPECT_EQ(second->GetZones()->GetList().front()->getSide(), ZonesVL::kSideLeft);
     EXPECT_EQ(second->GetZones()->GetList().back()->getSide(), ZonesVL::kSideRight);
-    ASSERT_NE(dlg->GetTemplateTool(), nullptr);
-    EXPECT_EQ(dlg->GetTemplateTool()->GetRequests(), 2);
     EXPECT_TRUE(Enabled(dlg, CAlignSettings::IDC_OPT_TEMPLATE));
 
     // Proposal 3; typing the name of the first one is refused.
@@ -327,6 +329,7 @@ TEST_F(RoadSettingsTest, NewTemplateSetsAreNumberedAndDuplicatesRefused)
     ASSERT_GE(shown.size(), 2u);
     EXPECT_EQ(shown[shown.size() - 2].input, CString(L"Template 3"));
     EXPECT_EQ(shown.back().message, CString(L"There is already a template set named Template 1."));
+    EXPECT_FALSE(dlg->GetTemplateTool()->IsWindowVisible());
     EXPECT_EQ(sets.GetCount(), 2);
     EXPECT_EQ(m_road->m_TemplateSet, second);
 
@@ -367,21 +370,23 @@ TEST_F(RoadSettingsTest, ANewProfileOfAKnownNameReplacesItsEntry)
     ASSERT_EQ(list->GetCount(), 1);
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1, L"Ditch");
-    CPrompt::ScriptAnswer(0);
     TapMenu(dlg, CAlignSettings::IDC_MENU_PROFILE, CAlignSettings::ID_NEW_PROFILE);
+    // The new profile opens in the profile editor; its Cancel hands back.
+    ASSERT_NE(dlg->GetProfileEditor(), nullptr);
+    EXPECT_TRUE(dlg->GetProfileEditor()->IsWindowVisible());
+    EXPECT_FALSE(dlg->IsWindowVisible());
+    TapAsPerson(dlg->GetProfileEditor()->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
     ASSERT_FALSE(CPrompt::Shown().empty());
     EXPECT_EQ(CPrompt::Shown().front().input, CString(L"Profile 2"));
     EXPECT_EQ(list->GetCount(), 2);
     ProfAlign* first = m_road->m_pCurrentProfile;
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(m_road->m_CurrentProfileName, CString(L"Ditch"));
-    ASSERT_NE(dlg->GetProfileEditor(), nullptr);
-    EXPECT_EQ(dlg->GetProfileEditor()->GetRequests(), 1);
     EXPECT_TRUE(dlg->IsWindowVisible());
 
     CPrompt::ScriptAnswer(1, L"Ditch");
-    CPrompt::ScriptAnswer(0);
     TapMenu(dlg, CAlignSettings::IDC_MENU_PROFILE, CAlignSettings::ID_NEW_PROFILE);
+    TapAsPerson(dlg->GetProfileEditor()->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
     EXPECT_EQ(list->GetCount(), 2);
     Profile* ditch = m_road->GetProfiles()->GetMap().Find(L"Ditch");
     ASSERT_NE(ditch, nullptr);

@@ -574,7 +574,8 @@ void CGridCtrl::UpdateFontMetrics()
 void CGridCtrl::DrawCell(CDC* pDC, int nRow, int nCol, const CRect& rect)
 {
     CGridCellBase* cell = GetCell(nRow, nCol);
-    if (!cell)
+    // A column of width 0 is hidden: nothing of it is drawn.
+    if (!cell || rect.Width() <= 0)
         return;
     cell->Draw(pDC, nRow, nCol, rect);
     const bool fixed = IsCellFixed(nRow, nCol) != FALSE;

@@ -203,7 +203,7 @@ COLORREF ColourByName(const std::string& name, bool& ok)
         {"black", RGB(0, 0, 0)},     {"white", RGB(255, 255, 255)}, {"red", RGB(255, 0, 0)},
         {"green", RGB(0, 255, 0)},   {"blue", RGB(0, 0, 255)},      {"yellow", RGB(255, 255, 0)},
         {"cyan", RGB(0, 255, 255)},  {"magenta", RGB(255, 0, 255)}, {"grey", RGB(128, 128, 128)},
-        {"gray", RGB(128, 128, 128)},
+        {"gray", RGB(128, 128, 128)}, {"dark blue", RGB(0, 0, 139)},
     };
     const std::string n = Lower(Trim(name));
     if (auto it = names.find(n); it != names.end())
@@ -219,7 +219,9 @@ void ApplyColour(HSegment* seg, const std::string& kinds, COLORREF colour)
     HAttributes& a = seg->Attributes();
     for (const std::string& k : Split(Lower(kinds), ',')) {
         const bool all = k == "geometry" || k == "everything";
-        if (all || k == "lines" || k == "edges" || k == "markers" || k == "polylines")
+        // A single "line" or "marker" names the kind as its plural does.
+        if (all || k == "lines" || k == "line" || k == "edges" || k == "markers" || k == "marker" ||
+            k == "polylines")
             a.lineColour = colour;
         if (all || k == "faces")
             a.fillColour = colour;
