@@ -467,10 +467,10 @@ bool AlignmentVL::ParseStation(const CString& text, double* out, CString* error)
         return true;
     }
     CStationMultiPrompt prompt;
-    prompt.Setup(value, candidates, this);
+    prompt.SetCandidates(value, candidates, this);
     if (prompt.DoModal() == 1) {
         if (out)
-            *out = prompt.GetChosenStation();
+            *out = prompt.GetChosenDistance();
         return true;
     }
     if (error)

@@ -1704,6 +1704,21 @@ bool StaEquation::ConvertStationStr(const CString& text, double* value, CString*
     return ParseStationText(text, value, error);
 }
 
+bool StaEquation::AssignFromXML(const CString& internalText, const CString& aheadText, const CString& desc)
+{
+    double internal = 0.0, ahead = 0.0;
+    if (!ParseStationText(internalText, &internal, nullptr) || !ParseStationText(aheadText, &ahead, nullptr))
+        return false;
+    setStaInternal(internal);
+    setStaAhead(ahead);
+    setDesc(desc);
+    Object* collection = GetOwner();
+    auto* alignment = dynamic_cast<Alignment*>(collection ? collection->GetOwner() : nullptr);
+    // Only the equations wholly before this one set its back station.
+    setStaBack(alignment ? alignment->ToDisplayStation(internal, 1, this) : internal);
+    return true;
+}
+
 void StaEquation::ReadAttributes(const char** a)
 {
     double v = 0;
