@@ -223,8 +223,7 @@ void CCurveEditor::Refresh(int build)
     } else if (m_pWorking->CalcCurv() == 1) {
         DrawCurve(0);
     } else {
-        CPrompt prompt(GetTitle(), nullptr, 4, 0);
-        prompt.ShowSingleButton(Text(IDS_NOT_COMPUTED), CString(), nullptr, 594, 628);
+        Tell(Text(IDS_NOT_COMPUTED));
     }
     if (m_ModeList.GetSafeHwnd())
         m_ModeList.SelectByData(m_pWorking->givenMask, TRUE);
@@ -327,9 +326,7 @@ void CCurveEditor::ApplyEdit(int row, const CString& typed)
         if (!point) {
             name.Empty();
             if (!text.IsEmpty()) {
-                CPrompt prompt(GetTitle(), nullptr, 4, 0);
-                prompt.ShowSingleButton(Text(IDS_POINT_NOT_FOUND_1) + text + Text(IDS_POINT_NOT_FOUND_2), CString(),
-                                        nullptr, 594, 628);
+                Tell(Text(IDS_POINT_NOT_FOUND_1) + text + Text(IDS_POINT_NOT_FOUND_2));
             }
             break;
         }

@@ -122,8 +122,7 @@ void CSCSEditor::ComputeAndShow(int build)
     }
     int status = 1;
     if (Compute(&status) == 0 && status == 1) {
-        CPrompt prompt(GetTitle(), nullptr, 4, 0);
-        prompt.ShowSingleButton(Text(IDS_NOT_COMPUTED), CString(), nullptr, 594, 628);
+        Tell(Text(IDS_NOT_COMPUTED));
         Draw(1);
     } else {
         Draw(0);

@@ -101,8 +101,7 @@ void CSpiralEditor::ComputeAndShow(int build)
     }
     int status = 1;
     if (m_pWorking->CalcSpiral(&status) == 0 && status == 1) {
-        CPrompt prompt(GetTitle(), nullptr, 4, 0);
-        prompt.ShowSingleButton(Text(IDS_NOT_COMPUTED), CString(), nullptr, 594, 628);
+        Tell(Text(IDS_NOT_COMPUTED));
         Draw(1);
     } else {
         Draw(0);

@@ -3,6 +3,7 @@
 #include "AlignmentElementsVL.h"
 #include "ChainVL.h"
 #include "GridCtrlCells.h"
+#include "Prompt.h"
 #include "ModelGraphics.h"
 #include "NDCModel.h"
 #include "NDCView.h"
@@ -149,11 +150,12 @@ void CValueGridDialog::TapCell(int row, int col)
     }
     if (col != 1)
         return;
-    // One tap opens the cell's editor; a tap on the cell being edited ends it.
+    // One tap opens the cell's editor (as F2 does, with the cell's text);
+    // a tap on the cell being edited ends it (as Escape does).
     if (m_Grid.IsEditing() && m_Grid.GetEditCell() == CCellID(row, 1))
         m_Grid.EndEditing(FALSE);
     else
-        m_Grid.EditCell(row, 1, VK_F2);
+        m_Grid.EditCell(row, 1, 0);
 }
 
 BOOL CValueGridDialog::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResult)
@@ -260,4 +262,14 @@ void CValueGridDialog::UpdateMap()
     CVLBaseApp* app = GetVLBaseApp();
     if (NDCView* view = app ? app->GetNDCView() : nullptr)
         view->Update(0);
+}
+
+void CValueGridDialog::Tell(const CString& message)
+{
+    CPrompt prompt(GetTitle(), nullptr, 4, 0);
+    prompt.ShowSingleButton(message, CString(), nullptr, 594, 628);
+    if (GetSafeHwnd() && IsWindowVisible()) {
+        SetActiveWindow();
+        m_Grid.SetFocus();
+    }
 }

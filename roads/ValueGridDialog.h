@@ -67,6 +67,9 @@ protected:
     static void ClearMarkerKinds(const std::vector<int>& kinds);
     static void PutMarker(const Pnt& at, UINT bitmap, UINT legacyBitmap, int kind);
     static void UpdateMap();
+    // A one-button notice titled with the dialog's title; the dialog takes
+    // the keyboard back afterwards when it is on screen.
+    void Tell(const CString& message);
 
     CGridCtrl m_Grid;
     int m_GridTop = 0;

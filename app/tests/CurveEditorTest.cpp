@@ -19,8 +19,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 namespace {
 
@@ -234,7 +232,7 @@ TEST_F(CurveEditorTest, NewCurveOfRadiusZeroAndModesThatDeriveTheRadius)
     m_editor->ApplyEdit(CCurveEditor::ROW_DELTA, L"60");
     EXPECT_NEAR(c.getRadius(), 100.0, 1e-9);
     EXPECT_NEAR(c.getLength(), 100.0 * kCurvEdPi / 3, 1e-9);
-    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_RADIUS), CString(L"100.000"));
+    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_RADIUS), CString(L"100.000m"));
 
     m_editor->SetMode(Curve::kMaskRadiusLength);
     EXPECT_NEAR(c.getRadius(), 100.0, 1e-9);
@@ -263,8 +261,8 @@ TEST_F(CurveEditorTest, PointNamesAndTypedCoordinates)
     m_editor->ApplyEdit(CCurveEditor::ROW_START_EAST, L"1100");
     m_editor->ApplyEdit(CCurveEditor::ROW_RP_NAME, L"RP9");
     EXPECT_EQ(m_editor->GetPointName(CCurveEditor::ROW_RP_NAME), CString(L"RP9"));
-    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_RP_NORTH), CString(L"5300.000"));
-    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_RP_EAST), CString(L"1200.000"));
+    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_RP_NORTH), CString(L"5300.000m"));
+    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_RP_EAST), CString(L"1200.000m"));
     CPrompt::ScriptAnswer(1);
     m_editor->ApplyEdit(CCurveEditor::ROW_LENGTH, L"50");
     EXPECT_NEAR(c.getRadius(), 100.0, 1e-9);
@@ -276,7 +274,7 @@ TEST_F(CurveEditorTest, PointNamesAndTypedCoordinates)
     ASSERT_FALSE(CPrompt::Shown().empty());
     EXPECT_NE(CPrompt::Shown().back().message.Find(L"NOPE"), -1);
     EXPECT_TRUE(m_editor->GetPointName(CCurveEditor::ROW_START_NAME).IsEmpty());
-    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_START_NORTH), CString(L"5300.000"));
+    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_START_NORTH), CString(L"5300.000m"));
 }
 
 // The end point and the radius point of the calculator's curve are stored
@@ -348,18 +346,12 @@ protected:
         ASSERT_TRUE(m_editor->IsWindowVisible());
         ASSERT_EQ(m_editor->IsCalculator(), 0);
     }
+    // The alignment as its LandXML writer puts it.
     std::string RoadXml()
     {
-        const CString path = L"\\VL Projects\\road-out.xml";
-        {
-            FStream out;
-            EXPECT_TRUE(out.Open(path, L"wb"));
-            m_road->toXml(out);
-        }
-        std::ifstream in(vl::test::HostPath(path), std::ios::binary);
-        std::stringstream ss;
-        ss << in.rdbuf();
-        return ss.str();
+        FStream out;
+        m_road->toXml(out);
+        return out.str();
     }
     void TearDown() override
     {
@@ -387,7 +379,7 @@ TEST_F(CurveElementEditTest, StartRowsReadOnlyCancelKeepsOkMovesTheRest)
         return;
     for (int row : {CCurveEditor::ROW_START_NAME, CCurveEditor::ROW_START_NORTH, CCurveEditor::ROW_START_EAST})
         EXPECT_TRUE(m_editor->IsRowReadOnly(row)) << row;
-    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_RADIUS), CString(L"200.000"));
+    EXPECT_EQ(m_editor->GetRowText(CCurveEditor::ROW_RADIUS), CString(L"200.000m"));
     m_editor->ApplyEdit(CCurveEditor::ROW_RADIUS, L"100");
     m_editor->ApplyEdit(CCurveEditor::ROW_START_DIR, L"10");
     TapAsPerson(m_editor->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));

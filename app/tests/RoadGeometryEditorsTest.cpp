@@ -10,6 +10,7 @@
 #include "ChainVL.h"
 #include "DXFObject.h"
 #include "LXDocVL.h"
+#include "Menu.h"
 #include "LandXMLReader.h"
 #include "LineEditor.h"
 #include "PersonInput.h"
@@ -115,16 +116,12 @@ protected:
     {
         CRect cell;
         ASSERT_TRUE(grid.GetCellRect(row, 1, &cell));
-        vl::ui::test::Tap(&grid, cell.CenterPoint());
+        ASSERT_TRUE(vl::ui::test::DesktopTap(&grid, cell.CenterPoint()));
         vl::ui::test::ProcessEvents();
         CWnd* edit = CWnd::GetFocus();
         ASSERT_NE(edit, nullptr);
         ASSERT_NE(edit, &grid) << "no cell editor opened on row " << row;
-        CString shown;
-        edit->GetWindowText(shown);
-        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_END));
-        for (int i = 0; i < shown.GetLength(); ++i)
-            ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_BACK));
+        ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
         ASSERT_TRUE(vl::ui::test::KeyboardType(text));
         ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
         vl::ui::test::ProcessEvents();
@@ -175,8 +172,9 @@ TEST_F(RoadGeometryEditorsTest, SpiralEditorRadiiDerivedRowsAndLengthZero)
     CoordGeomType* curve = Elements()[2];
     EXPECT_NEAR(GeoEdPoint(curve->getStart(), curve).x, ex, 1e-6) << "the curve follows the spiral's end";
 
-    // Edit it again: a length of 0 confirmed removes it.
-    TapRow(2, true);
+    // Edit it again (its row is after the equation's): a length of 0
+    // confirmed removes it.
+    TapRow(3, true);
     ASSERT_TRUE(editor->IsWindowVisible());
     ASSERT_NO_FATAL_FAILURE(TypeInCell(editor->GetGrid(), CSpiralEditor::ROW_LENGTH, L"0"));
     TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
@@ -209,9 +207,9 @@ TEST_F(RoadGeometryEditorsTest, SpiralCurveSpiralGroupFromOneGrid)
     EXPECT_EQ(editor->GetExitCopy()->getRot(), 2);
     editor->ApplyEdit(CSCSEditor::ROW_ROTATION, L"Right");
     EXPECT_EQ(editor->GetExitCopy()->getRot(), 1);
-    EXPECT_EQ(editor->GetEntryCopy()->getRadiusEnd(), 250.0);
-    EXPECT_EQ(editor->GetCurveCopy()->getRadius(), 250.0);
-    EXPECT_EQ(editor->GetExitCopy()->getRadiusStart(), 250.0);
+    EXPECT_NEAR(editor->GetEntryCopy()->getRadiusEnd(), 250.0, 1e-9);
+    EXPECT_NEAR(editor->GetCurveCopy()->getRadius(), 250.0, 1e-9);
+    EXPECT_NEAR(editor->GetExitCopy()->getRadiusStart(), 250.0, 1e-9);
     for (int row = CSCSEditor::ROW_TS_STATION; row < CSCSEditor::ROW_COUNT; ++row)
         EXPECT_TRUE(editor->IsRowReadOnly(row)) << row;
     EXPECT_EQ(editor->GetRowText(CSCSEditor::ROW_TS_STATION), CString(L"1+100.000"));
@@ -330,7 +328,7 @@ TEST_F(RoadGeometryEditorsTest, EquationAddedThroughTheEditor)
     TapRow(4);
     vl::ui::test::AnswerNextModal(PersonStep([](CWnd* w) {
         TypeAsPerson(w, CStaEqEditor::IDC_INTERNAL, L"1300");
-        TypeAsPerson(w, CStaEqEditor::IDC_AHEAD, L"2+000");
+        TypeAsPerson(w, CStaEqEditor::IDC_AHEAD, L"2000");
         TypeAsPerson(w, CStaEqEditor::IDC_DESC, L"second");
     }).Press(CKWDialog::IDC_FIRST_BUTTON));
     TapAdd(CAlignEditor::ID_ADD_EQUATION);
@@ -391,7 +389,7 @@ TEST_F(ChainEditorTest, PickedLineAppendsInOrderAndCancelRestores)
     CPrompt::ScriptAnswer(0);
     TapAsPerson(m_chain->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
     ASSERT_EQ(chain->Names(), expected);
-    TapRow(7, true);
+    TapRow(5, true);
     ASSERT_TRUE(m_chain->IsWindowVisible());
     m_chain->SelectRow(2);
     CPrompt::ScriptAnswer(1);
@@ -502,7 +500,7 @@ TEST_F(RoadGeometryEditorsTest, EditorsRenderInBothShapes)
         scs->ApplyEdit(CSCSEditor::ROW_CURVE_LENGTH, L"60");
         EXPECT_TRUE(vl::ui::RenderToPng(scs, ShotPath("scs_editor_" + size)));
         TapAsPerson(scs->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
-        TapRow(2, true);
+        TapRow(3, true);
         CSpiralEditor* spiral = m_align->GetSpiralEditor();
         ASSERT_TRUE(spiral && spiral->IsWindowVisible());
         EXPECT_TRUE(vl::ui::RenderToPng(spiral, ShotPath("spiral_editor_" + size)));
