@@ -479,8 +479,12 @@ void CChainEditor::Layout()
     for (int i = 0; i < 6; ++i)
         if (slots[i] && slots[i]->GetSafeHwnd())
             slots[i]->MoveWindow(client.left + (i % 3) * (width + 1), i < 3 ? upperTop : lowerTop, width, 64);
-    m_Grid.MoveWindow(content.left + 1, content.top + 2, std::max(content.Width() - 2, 0),
-                      std::max(upperTop - content.top - 4, 0));
+    const int gridWidth = std::max(content.Width() - 2, 0);
+    m_Grid.MoveWindow(content.left + 1, content.top + 2, gridWidth, std::max(upperTop - content.top - 4, 0));
+    // The name a third, the coordinates the rest in two halves.
+    const int nameWidth = gridWidth / 3;
+    m_Grid.SetColumnWidth(0, nameWidth);
+    m_Grid.SetColumnWidth(1, std::max((gridWidth - nameWidth) / 2 - 2, 0));
     m_Grid.ShowWindow(SW_SHOW);
     m_Grid.ExpandLastColumn();
 }

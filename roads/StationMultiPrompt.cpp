@@ -1,8 +1,10 @@
 #include "StationMultiPrompt.h"
 
 #include "AlignmentVL.h"
+#include "Cogo.h"
 #include "LoadStr.h"
 #include "SurveyUtility.h"
+#include "SysMetrics.h"
 #include "VLBaseApp.h"
 
 IMPLEMENT_DYNAMIC(CStationMultiPrompt, CKWDialog)
@@ -14,7 +16,9 @@ enum : UINT { IDS_TITLE = 16164, IDS_QUESTION = 16163, IDS_BACK = 16161, IDS_AHE
 UINT TemplateOfScreen()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app && app->IsLandscape() ? CStationMultiPrompt::IDD_LANDSCAPE : CStationMultiPrompt::IDD;
+    const bool landscape = app ? app->IsLandscape() != 0
+                               : GetSystemMetrics(SM_CXSCREEN) > GetSystemMetrics(SM_CYSCREEN);
+    return landscape ? CStationMultiPrompt::IDD_LANDSCAPE : CStationMultiPrompt::IDD;
 }
 
 CString StationText(double value)
@@ -22,7 +26,7 @@ CString StationText(double value)
     CVLBaseApp* app = GetVLBaseApp();
     CSurveyUtility* util = app ? app->GetUtil() : nullptr;
     if (!util)
-        return CString();
+        return d2sta(value);
     DistanceFormat format;
     format.station = 1;
     return util->FormatDistance(value, format);
