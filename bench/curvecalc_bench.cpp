@@ -1,11 +1,22 @@
 // The curve computation behind the curve calculator (Curve::CalcCurv) over
 // one million curves spread evenly over its fifteen solve modes, against the
 // same closed forms vectorised in numpy (bench/curve_numpy.py) in the same
-// run, with the sums of radii and end points as a check; and the re-chaining
-// of a 10,000-element alignment after an edit of its first element.
+// run, with the sums of radii and end points as a check; the re-chaining
+// of a 10,000-element alignment after an edit of its first element; and one
+// entry in the curve calculator on the program's frame, from the end of the
+// cell's editing to the refilled grid and the redrawn curve.
+#include "SysMetrics.h"
+#include "BenchProgram.h"
+
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
 #include "CurveEditor.h"
+#include "DocView.h"
+#include "MainFrm.h"
+#include "NDCModel.h"
+#include "StkManager.h"
+#include "VeltranoDoc.h"
+#include "VeltranoView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -198,6 +209,55 @@ void BM_RechainTenThousandElementsAfterTheFirst(benchmark::State& state)
     state.counters["elements"] = static_cast<double>(geom->GeomList().size());
 }
 BENCHMARK(BM_RechainTenThousandElementsAfterTheFirst)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+CVeltranoApp* CurveCalcRig()
+{
+    static CVeltranoApp* app = [] {
+        BenchProgram* program = StartBenchProgram("/tmp/vl_bench_curvecalc");
+        CVeltranoApp* a = program->app;
+        a->m_FirstLoadLanguage = 0;
+        a->SetExeDir(L"\\Programs\\Veltrano");
+        ::setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
+        a->GetNDCModel()->Init();
+        auto* doc = new CVeltranoDoc;
+        CCreateContext context;
+        context.m_pNewViewClass = RUNTIME_CLASS(CVeltranoView);
+        context.m_pCurrentDoc = doc;
+        auto* frame = new CMainFrame;
+        if (!frame->Create(nullptr, L"Veltrano", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640), nullptr, nullptr, 0,
+                           &context))
+            std::abort();
+        a->m_pMainWnd = frame;
+        frame->InitialUpdateFrame(doc, TRUE);
+        vl::ui::test::ProcessEvents();
+        return a;
+    }();
+    return app;
+}
+
+// One entry: a new radius applied as the grid hands it over; timed until
+// the grid is refilled, the curve redrawn and the window events handled.
+void BM_CalculatorEntryToRefilledGridAndCurve(benchmark::State& state)
+{
+    CVeltranoApp* app = CurveCalcRig();
+    app->GetStakeManager()->ShowCurveCalculator();
+    vl::ui::test::ProcessEvents();
+    CCurveEditor* editor = CCurveEditor::Instance();
+    if (!editor || !editor->GetSafeHwnd()) {
+        state.SkipWithError("the curve calculator did not open");
+        return;
+    }
+    editor->ApplyEdit(CCurveEditor::ROW_LENGTH, L"80");
+    int n = 0;
+    for (auto _ : state) {
+        const std::wstring text = std::to_wstring(100 + (n++ % 50));
+        editor->ApplyEdit(CCurveEditor::ROW_RADIUS, text.c_str());
+        vl::ui::test::ProcessEvents();
+    }
+    state.counters["radius"] = editor->GetWorkingCurve()->getRadius();
+    editor->HideModeless();
+}
+BENCHMARK(BM_CalculatorEntryToRefilledGridAndCurve)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 } // namespace
 
