@@ -1445,7 +1445,19 @@ int Spiral::CalcSpiral(int* status)
     m_End.reset();
     m_PI.reset();
     m_GeomValid = false;
-    return Validate() ? 1 : fail(false);
+    if (!Validate())
+        return fail(false);
+    // Radii and a length too far apart for the arithmetic (a change of
+    // curvature that overflows) leave no usable end: not a spiral.
+    Pnt e;
+    if (!m_End || !m_End->GetPnt(e, this) || !std::isfinite(e.x) || !std::isfinite(e.y) ||
+        !std::isfinite(getDirEnd())) {
+        m_End.reset();
+        m_PI.reset();
+        m_GeomValid = false;
+        return fail(false);
+    }
+    return 1;
 }
 
 namespace {
