@@ -2972,8 +2972,11 @@ void FieldRoadGeometryTypedIn(CVeltranoApp& app)
     ASSERT_TRUE(settings->IsWindowVisible());
     TapAsPerson(settings->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
     vl::ui::test::ProcessEvents();
-    if (list->IsWindowVisible())
-        TapAsPerson(list->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    // Back in the road list; closed, it hands back to the menu, closed too.
+    ASSERT_TRUE(list->IsWindowVisible());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    TapAsPerson(list->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
 
     // The written file: valid against its schema, read back the same.
     LXDocVL* project = road->GetLXDocParent() ? dynamic_cast<LXDocVL*>(road->GetLXDocParent()) : nullptr;
