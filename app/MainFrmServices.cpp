@@ -1,6 +1,7 @@
 #include "MainFrmServices.h"
 
 #include "CgPoint.h"
+#include "ChainEditor.h"
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
 #include "G2.h"
@@ -149,7 +150,12 @@ int GetParcelCollection(CVeltranoApp* app, void** parcels)
     return lx ? 1 : 0;
 }
 
-void HandOverChosenLine(CVeltranoApp*, void*, FigInfo*, SegmentPnt*) {}
+void HandOverChosenLine(CVeltranoApp*, void* requester, FigInfo* figure, SegmentPnt*)
+{
+    // The chain editor takes the picked line's points (none when cancelled).
+    if (CChainEditor* chain = CChainEditor::Instance(); chain && requester == static_cast<void*>(chain))
+        chain->AddLinePoints(figure);
+}
 
 void SetGroupCodeBarOpen(CVeltranoApp* app, int open)
 {

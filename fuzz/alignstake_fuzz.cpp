@@ -27,6 +27,7 @@
 #include "Encoding.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
+#include "UiTestHooks.h"
 #include "VLBaseApp.h"
 
 #include <cmath>
@@ -127,10 +128,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // The station, the place prompt answered as the input says.
     CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(confirm ? 1 : 0);
+    vl::ui::test::ClearModalAnswers();
+    vl::ui::test::AnswerNextModal(confirm ? 1 : 2);
     double station = 12345.678;
     CString error;
     const bool placed = CAlignStakeDlg::ReadStation(&road, fields[0], &station, &error);
+    vl::ui::test::ClearModalAnswers();
     CPrompt::ResetTestHook();
     if (placed) {
         VL_FUZZ_CHECK(Finite(station));

@@ -22,6 +22,7 @@
 #include "Encoding.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
+#include "UiTestHooks.h"
 #include "VLBaseApp.h"
 
 #include <algorithm>
@@ -105,10 +106,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // On the alignment, answering a place prompt as the input says.
     CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(confirm ? 1 : 0);
+    vl::ui::test::ClearModalAnswers();
+    vl::ui::test::AnswerNextModal(confirm ? 1 : 2);
     double station = -1.0;
     CString placeError;
     const bool placed = road.ParseStation(text, &station, &placeError);
+    vl::ui::test::ClearModalAnswers();
     CPrompt::ResetTestHook();
     if (placed) {
         VL_FUZZ_CHECK(read);

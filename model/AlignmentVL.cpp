@@ -467,10 +467,10 @@ bool AlignmentVL::ParseStation(const CString& text, double* out, CString* error)
         return true;
     }
     CStationMultiPrompt prompt;
-    prompt.Setup(value, candidates, this);
+    prompt.SetCandidates(value, candidates, this);
     if (prompt.DoModal() == 1) {
         if (out)
-            *out = prompt.GetChosenStation();
+            *out = prompt.GetChosenDistance();
         return true;
     }
     if (error)
@@ -619,7 +619,13 @@ int AlignmentVL::RotateElementsFrom(CoordGeomType* element, double angle, int in
         CoordGeomType* e = *k;
         if (!e || !IsGeometryKind(e->GetKind()))
             continue;
-        PlaceElement(e, haveAnchor ? &anchor : nullptr, StartDirection(e) + angle, setDirection);
+        // An element that already starts where it must, unturned, stays as
+        // it is: placing it again would only add rounding to its end.
+        Pnt at, want;
+        const bool inPlace = angle == 0.0 && haveAnchor && e->getStart() && e->getStart()->GetPnt(at, e) &&
+                             anchor.GetPnt(want, this) && at.x == want.x && at.y == want.y;
+        if (!inPlace)
+            PlaceElement(e, haveAnchor ? &anchor : nullptr, StartDirection(e) + angle, setDirection);
         haveAnchor = EndAnchor(e, anchor);
     }
     return 1;

@@ -5,7 +5,8 @@
 #include "Btn.h"
 #include "ChainVL.h"
 #include "Gdi.h"
-#include "GeometryEditorStandIns.h"
+#include "ChainEditor.h"
+#include "CurveEditor.h"
 #include "LoadStr.h"
 #include "Menu.h"
 #include "ModelGraphics.h"
@@ -14,6 +15,9 @@
 #include "NDCView.h"
 #include "Prompt.h"
 #include "RenderHull.h"
+#include "SCSEditor.h"
+#include "SpiralEditor.h"
+#include "StaEqEditor.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
@@ -164,6 +168,10 @@ CAlignEditor::CAlignEditor() : CKWDialog(TemplateOfScreen(), nullptr)
 CAlignEditor::~CAlignEditor()
 {
     m_pLineEditor.reset();
+    m_pCurveEditor.reset();
+    m_pSpiralEditor.reset();
+    m_pSCSEditor.reset();
+    m_pChainEditor.reset();
     if (GetSafeHwnd())
         DestroyWindow();
     for (CBtn*& b : m_pButtons) {
@@ -450,7 +458,11 @@ void CAlignEditor::OnAddCommand(UINT command)
         if (!last)
             break;
         HideModeless();
-        geometry_standins::EditSpiralCurveSpiral(*this, m_pAlignment, first, curve, last);
+        if (!m_pSCSEditor)
+            m_pSCSEditor = std::make_unique<CSCSEditor>();
+        m_pSCSEditor->ShowModeless(1);
+        m_pSCSEditor->EditGroup(static_cast<SpiralVL*>(first), static_cast<CurveVL*>(curve),
+                                static_cast<SpiralVL*>(last), m_pAlignment, this);
         break;
     }
     case ID_ADD_EQUATION: {
@@ -460,12 +472,13 @@ void CAlignEditor::OnAddCommand(UINT command)
         else if (auto* e = dynamic_cast<CoordGeomType*>(m_pSelected))
             proposed = m_pAlignment->GetElementStartStation(e);
         StaEquationCollection* equations = m_pAlignment->staequation();
-        auto* equation = new StaEquation(equations);
-        if (geometry_standins::EditStationEquation(m_pAlignment, equation, proposed) == IDOK) {
+        CStaEqEditor dialog;
+        dialog.Init(m_pAlignment, nullptr, proposed);
+        if (dialog.DoModal() == IDOK) {
+            auto* equation = new StaEquation(equations);
+            dialog.StoreTo(equation);
             equations->Add(equation);
             equations->Sort();
-        } else {
-            delete equation;
         }
         Fill();
         UpdateButtons();
@@ -474,6 +487,13 @@ void CAlignEditor::OnAddCommand(UINT command)
     }
     default: break;
     }
+}
+
+CCurveEditor* CAlignEditor::GetCurveEditor()
+{
+    if (!m_pCurveEditor)
+        m_pCurveEditor = std::make_unique<CCurveEditor>();
+    return m_pCurveEditor.get();
 }
 
 void CAlignEditor::OpenElementEditor(CoordGeomType* element)
@@ -488,9 +508,22 @@ void CAlignEditor::OpenElementEditor(CoordGeomType* element)
         m_pLineEditor->ShowModeless(1);
         m_pLineEditor->SetLine(static_cast<LineVL*>(element), m_pAlignment, this);
         break;
-    case KIND_CURVE: geometry_standins::EditCurve(*this, element); break;
-    case KIND_SPIRAL: geometry_standins::EditSpiral(*this, m_pAlignment, element); break;
-    case KIND_CHAIN: geometry_standins::EditChain(*this, m_pAlignment, element); break;
+    case KIND_CURVE:
+        GetCurveEditor()->ShowModeless(1);
+        GetCurveEditor()->Open(static_cast<CurveVL*>(element), this);
+        break;
+    case KIND_SPIRAL:
+        if (!m_pSpiralEditor)
+            m_pSpiralEditor = std::make_unique<CSpiralEditor>();
+        m_pSpiralEditor->ShowModeless(1);
+        m_pSpiralEditor->EditSpiral(static_cast<SpiralVL*>(element), m_pAlignment, this);
+        break;
+    case KIND_CHAIN:
+        if (!m_pChainEditor)
+            m_pChainEditor = std::make_unique<CChainEditor>();
+        m_pChainEditor->ShowModeless(1);
+        m_pChainEditor->Open(static_cast<ChainVL*>(element), m_pAlignment, this);
+        break;
     default: ShowModeless(1); break;
     }
 }
@@ -499,7 +532,10 @@ void CAlignEditor::EditEquation(StaEquation* equation)
 {
     if (!equation || !m_pAlignment)
         return;
-    if (geometry_standins::EditStationEquation(m_pAlignment, equation, equation->getStaInternal()) == IDOK) {
+    CStaEqEditor dialog;
+    dialog.Init(m_pAlignment, equation, equation->getStaInternal());
+    if (dialog.DoModal() == IDOK) {
+        dialog.StoreTo(equation);
         m_pAlignment->staequation()->Sort();
         Fill();
         UpdateButtons();
@@ -896,6 +932,14 @@ void CAlignEditor::ForgetProject()
 {
     if (m_pLineEditor && m_pLineEditor->GetLine())
         m_pLineEditor->Leave(0);
+    if (m_pCurveEditor)
+        m_pCurveEditor->Abandon();
+    if (m_pSpiralEditor)
+        m_pSpiralEditor->Abandon();
+    if (m_pSCSEditor)
+        m_pSCSEditor->Abandon();
+    if (m_pChainEditor)
+        m_pChainEditor->Abandon();
     m_pGeometryCopy.reset();
     m_pEquationsCopy.reset();
     m_pAlignment = nullptr;

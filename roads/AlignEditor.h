@@ -22,6 +22,10 @@
 
 class AlignmentVL;
 class CBtn;
+class CChainEditor;
+class CCurveEditor;
+class CSCSEditor;
+class CSpiralEditor;
 class CImageList;
 class CNDCControl;
 class CoordGeomType;
@@ -107,6 +111,11 @@ public:
     int IsPanelOn() const { return m_PanelOn; }
     CGridCtrl& GetGrid() { return m_Grid; }
     CLineEditor* GetLineEditor() const { return m_pLineEditor.get(); }
+    // The curve editor (made on first use; also the curve calculator).
+    CCurveEditor* GetCurveEditor();
+    CSpiralEditor* GetSpiralEditor() const { return m_pSpiralEditor.get(); }
+    CSCSEditor* GetSCSEditor() const { return m_pSCSEditor.get(); }
+    CChainEditor* GetChainEditor() const { return m_pChainEditor.get(); }
     CBtn* GetButton(UINT id) const;
 
     // CLineEditorParent
@@ -154,6 +163,10 @@ private:
     std::unique_ptr<StaEquationCollection> m_pEquationsCopy;
     CAlignEditorOwner* m_pOwner = nullptr;
     std::unique_ptr<CLineEditor> m_pLineEditor;
+    std::unique_ptr<CCurveEditor> m_pCurveEditor;
+    std::unique_ptr<CSpiralEditor> m_pSpiralEditor;
+    std::unique_ptr<CSCSEditor> m_pSCSEditor;
+    std::unique_ptr<CChainEditor> m_pChainEditor;
     int m_Changed = 0;
     int m_PanelOn = 0;
     int m_Relayout = 1;

@@ -1,28 +1,50 @@
-// Stand-in for the road subsystem's station choice prompt, until that
-// subsystem is built: it asks, in a plain prompt, whether the first of the
-// places that bear the typed display station is meant (OK confirms the first
-// place, Cancel chooses none).
+// The station location prompt: a typed station that station equations make
+// occur at several places of an alignment is shown with its candidate
+// places (internal stations) in a list; the stretch of the alignment the
+// selected one lies in (between which equations, or the start or end of
+// the alignment) is described under it. Run modally by the alignment's
+// station conversion; after OK GetChosenDistance gives the place chosen.
 #pragma once
 
-#include "WinString.h"
+#include "ComboEx.h"
+#include "KWDialog.h"
 
 #include <vector>
 
 class AlignmentVL;
 
-class CStationMultiPrompt {
+class CStationMultiPrompt : public CKWDialog {
+    DECLARE_DYNAMIC(CStationMultiPrompt)
 public:
-    CStationMultiPrompt() = default;
-    ~CStationMultiPrompt() = default;
-    void Setup(double displayStation, const std::vector<double>& candidates, AlignmentVL* alignment);
-    // 1 when the user confirms a place.
-    int DoModal();
-    // The internal station of the chosen place (0 when none was chosen).
-    double GetChosenStation() const;
+    enum : UINT { IDD = 3438, IDD_LANDSCAPE = 65014 };
+    enum : UINT { IDC_LIST = 2779, IDC_QUESTION = 821, IDC_FIRST_LINE = 825, IDC_FIRST_DETAIL = 3263,
+                  IDC_SECOND_LINE = 3276, IDC_SECOND_DETAIL = 3301 };
+
+    CStationMultiPrompt();
+    ~CStationMultiPrompt() override;
+
+    void SetCandidates(double station, const std::vector<double>& candidates, AlignmentVL* alignment);
+    // The candidate at the selected index, 0.0 when the index is outside.
+    double GetChosenDistance() const;
+    // Selects a candidate and describes it.
+    void Select(int index);
+    int GetSelected() const { return m_Selected; }
+    // The four description texts (first line, its detail, second line, its
+    // detail) of the selected candidate.
+    const CString& GetDescription(int part) const { return m_Lines[part]; }
+
+protected:
+    BOOL OnInitDialog() override;
+    BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
+    void OnOK() override;
 
 private:
-    double m_Display = 0.0;
+    void Describe();
+
+    double m_Station = 0.0;
     std::vector<double> m_Candidates;
     AlignmentVL* m_pAlignment = nullptr;
-    int m_Selected = -1;
+    int m_Selected = 0;
+    CString m_Lines[4];
+    CComboEx m_List;
 };

@@ -5,6 +5,7 @@
 #include "DXFObject.h"
 #include "StakePointsDlg.h"
 
+#include "AlignEditor.h"
 #include "AlignStakeDlg.h"
 #include "AlignmentBase.h"
 #include "AlignSettings.h"
@@ -14,6 +15,7 @@
 #include "AlignmentDlg.h"
 #endif
 #include "CgPoint.h"
+#include "CurveEditor.h"
 #include "G2.h"
 #include "G2Data.h"
 #include "LXDocVL.h"
@@ -771,8 +773,13 @@ void StkManager::ShowStakingSettings() { StakeServices::Get().ShowSettingsDlg(2)
 
 void StkManager::ShowCurveCalculator()
 {
-    // The curve calculator belongs to the road settings' alignment editor,
-    // whose curve editing is not built yet: there is nothing to show.
+    // The calculator is the alignment editor's curve editor on a free curve
+    // of its own; the editor (not shown) is made when the road settings
+    // have not made it yet, so that the menu always reaches it.
+    CCurveEditor* calculator = GetAlignEditor()->GetCurveEditor();
+    if (calculator->ShowModeless(1) != 1 || !calculator->GetSafeHwnd())
+        return;
+    calculator->Open(nullptr, nullptr);
 }
 
 void StkManager::ShowCutSheetReport()

@@ -6,6 +6,7 @@
 // spiral-curve-spiral group, deleting and re-chaining, elements left without
 // length, and OK and Cancel towards the owner; both screen shapes.
 #include "AlignEditor.h"
+#include "CurveEditor.h"
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
 #include "Btn.h"
@@ -15,6 +16,7 @@
 #include "Menu.h"
 #include "PersonInput.h"
 #include "PointsFrameFixture.h"
+#include "SCSEditor.h"
 #include "SurveyUtility.h"
 #include "UiTestHooks.h"
 
@@ -146,12 +148,14 @@ TEST_F(AlignEditorTest, ListsElementsAndEquationsInStationOrder)
     EXPECT_EQ(m_editor->GetSelectedRow(), 2);
     EXPECT_TRUE(m_editor->GetButton(CAlignEditor::IDC_EDIT)->IsWindowEnabled());
     EXPECT_TRUE(m_editor->GetButton(CAlignEditor::IDC_DELETE)->IsWindowEnabled());
-    // The curve and equation editors are still to come: they say so and
-    // leave the curve and the equations as they are.
+    // Edit opens the curve's editor; its Cancel and the equation editor's
+    // Cancel leave the curve and the equations as they are.
     const double curveLength = Elements()[1]->getLength();
     const Pnt curveEnd = AlignEdEnd(Elements()[1]);
-    vl::ui::test::AnswerNextModal(CKWDialog::IDC_SECOND_BUTTON);
     TapAsPerson(m_editor->GetButton(CAlignEditor::IDC_EDIT));
+    ASSERT_TRUE(m_editor->GetCurveEditor()->IsWindowVisible());
+    EXPECT_FALSE(m_editor->IsWindowVisible());
+    TapAsPerson(m_editor->GetCurveEditor()->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
     EXPECT_TRUE(m_editor->IsWindowVisible());
     ASSERT_EQ(Elements().size(), 3u);
     EXPECT_EQ(Elements()[1]->getLength(), curveLength);
@@ -264,8 +268,9 @@ TEST_F(AlignEditorTest, AddsAfterTheSelectedElementAndMovesTheRest)
 }
 
 // A spiral-curve-spiral group added after the first line lies in that
-// order after it while its editor is open; the stand-in editor hands the
-// three back without length, and all three go.
+// order after it while its editor is open. Cancelled, the editor hands back
+// the entry spiral, which goes for want of length; the new curve and exit
+// spiral stay as they were added.
 TEST_F(AlignEditorTest, SpiralCurveSpiralGoesAfterTheSelectedElementInOrder)
 {
     Open();
@@ -273,17 +278,24 @@ TEST_F(AlignEditorTest, SpiralCurveSpiralGoesAfterTheSelectedElementInOrder)
         return;
     const std::vector<CoordGeomType*> before = Elements();
     TapRow(1);
-    std::vector<CString> order;
-    vl::ui::test::AnswerNextModal(PersonStep([&](CWnd*) {
-        for (CoordGeomType* e : Elements())
-            order.push_back(e->GetTypeStr());
-    }).Press(CKWDialog::IDC_SECOND_BUTTON));
     TapAdd(CAlignEditor::ID_ADD_SCS);
+    std::vector<CString> order;
+    for (CoordGeomType* e : Elements())
+        order.push_back(e->GetTypeStr());
     const std::vector<CString> expected = {L"Line", L"Spiral", L"Curve", L"Spiral", L"Curve", L"Line"};
     EXPECT_EQ(order, expected);
-    EXPECT_EQ(Elements(), before);
+    ASSERT_NE(m_editor->GetSCSEditor(), nullptr);
+    EXPECT_TRUE(m_editor->GetSCSEditor()->IsWindowVisible());
+    EXPECT_FALSE(m_editor->IsWindowVisible());
+    TapAsPerson(m_editor->GetSCSEditor()->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    order.clear();
+    for (CoordGeomType* e : Elements())
+        order.push_back(e->GetTypeStr());
+    const std::vector<CString> kept = {L"Line", L"Curve", L"Spiral", L"Curve", L"Line"};
+    EXPECT_EQ(order, kept);
+    EXPECT_EQ(Elements().front(), before.front());
+    EXPECT_EQ(Elements().back(), before.back());
     EXPECT_TRUE(m_editor->IsWindowVisible());
-    vl::ui::test::ClearModalAnswers();
     m_editor->HideModeless();
 }
 

@@ -46,6 +46,9 @@
 #include "AreaToolbar.h"
 #include "AlignEditor.h"
 #include "AlignSettings.h"
+#include "LandXMLReader.h"
+#include "StaEqEditor.h"
+#include "SCSEditor.h"
 #include "AlignStakeDlg.h"
 #include "AlignStartDlg.h"
 #include "AlignmentDlg.h"
@@ -2984,6 +2987,151 @@ void FieldRoadTemplateStakedAtStation(CVeltranoApp& app)
     EXPECT_FALSE(staking->IsWindowVisible());
 }
 
+// Types a value into a value cell of an element editor's grid as a person:
+// a tap opens the cell's editor, its text is replaced, Enter ends it.
+void FieldTypeInValueCell(CGridCtrl& grid, int row, const wchar_t* text)
+{
+    CRect cell;
+    ASSERT_TRUE(grid.GetCellRect(row, 1, &cell));
+    ASSERT_TRUE(vl::ui::test::DesktopTap(&grid, cell.CenterPoint()));
+    vl::ui::test::ProcessEvents();
+    ASSERT_NE(CWnd::GetFocus(), &grid) << "no cell editor opened on row " << row;
+    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+}
+
+// 30. The day's road ("Field road", a straight of 50 from station 0 at
+// 5000 N 998 E) gets, from the road list, its settings and the alignment
+// editor, a spiral-curve-spiral group after the straight (spirals of 20,
+// radius 100, curve of 30) and a station equation at internal station 60
+// ahead 1000; the road settings' OK writes the project's LandXML file,
+// which validates and reads back with the same elements and equation.
+void FieldRoadGeometryTypedIn(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    StkManager* stk = app.GetStakeManager();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Roads"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CAlignmentDlg* list = stk->GetAlignmentDlg();
+    ASSERT_TRUE(list && list->IsWindowVisible()) << "the road list did not show";
+    int roadRow = -1;
+    for (int r = 0; r < list->GetGrid().GetRowCount(); ++r)
+        if (auto* road = dynamic_cast<AlignmentVL*>(list->GetRowObject(r)); road && road->GetName() == L"Field road")
+            roadRow = r;
+    ASSERT_GE(roadRow, 0) << "the day's road is not listed";
+    CRect rc;
+    ASSERT_TRUE(list->GetGrid().GetCellRect(roadRow, 0, &rc));
+    vl::ui::test::Tap(&list->GetGrid(), rc.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    AlignmentVL* road = list->GetSelectedRoad();
+    ASSERT_TRUE(road && road->GetName() == L"Field road");
+    TapAsPerson(list->GetDlgItem(CAlignmentDlg::IDC_SELECT_ROAD));
+    CAlignSettings* settings = stk->GetRoadSettingsDlg();
+    ASSERT_TRUE(settings && settings->IsWindowVisible()) << "the road's settings did not open";
+    vl::ui::test::AnswerNextPopupMenu(CAlignSettings::ID_EDIT_GEOMETRY);
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_MENU_ALIGNMENT));
+    CAlignEditor* editor = settings->GetAlignEditorDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return editor && editor->GetAlignment() == road; }));
+    ASSERT_TRUE(editor->IsWindowVisible());
+
+    // The straight selected, a spiral-curve-spiral group added after it.
+    ASSERT_TRUE(editor->GetGrid().GetCellRect(1, 0, &rc));
+    vl::ui::test::Tap(&editor->GetGrid(), rc.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    vl::ui::test::AnswerNextPopupMenu(CAlignEditor::ID_ADD_SCS);
+    TapAsPerson(editor->GetButton(CAlignEditor::IDC_ADD));
+    CSCSEditor* group = editor->GetSCSEditor();
+    ASSERT_TRUE(group && group->IsWindowVisible()) << "the group editor did not open";
+    // Until all four are typed the group cannot be computed: the notice
+    // is acknowledged each time.
+    for (int i = 0; i < 3; ++i)
+        CPrompt::ScriptAnswer(1);
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(group->GetGrid(), CSCSEditor::ROW_ENTRY_LENGTH, L"20"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(group->GetGrid(), CSCSEditor::ROW_EXIT_LENGTH, L"20"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(group->GetGrid(), CSCSEditor::ROW_RADIUS, L"100"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(group->GetGrid(), CSCSEditor::ROW_CURVE_LENGTH, L"30"));
+    CPrompt::ResetTestHook();
+    EXPECT_EQ(group->GetRowText(CSCSEditor::ROW_SC_STATION), CString(L"0+070.000"));
+    EXPECT_EQ(group->GetRowText(CSCSEditor::ROW_ST_STATION), CString(L"0+120.000"));
+    FieldShot(group, "fieldday_scs_editor_480x640.png");
+    TapAsPerson(group->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(editor->IsWindowVisible());
+    ASSERT_EQ(road->GetGeometry()->GeomList().size(), 4u);
+    EXPECT_NEAR(road->GetLength(), 120.0, 1e-6);
+    const Pnt st = [&] {
+        Pnt p;
+        CoordGeomType* exit = road->GetGeometry()->GeomList()[3];
+        EXPECT_TRUE(exit->getEnd() && exit->getEnd()->GetPnt(p, exit));
+        return p;
+    }();
+
+    // A station equation at internal station 60: stations go on at 1+000.
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CStaEqEditor*>(w), nullptr);
+        TypeAsPerson(w, CStaEqEditor::IDC_INTERNAL, L"60");
+        TypeAsPerson(w, CStaEqEditor::IDC_AHEAD, L"1000");
+        TypeAsPerson(w, CStaEqEditor::IDC_DESC, L"field");
+        DesktopTapAsPerson(w->GetDlgItem(CStaEqEditor::IDC_INTERNAL));
+        FieldTapItem(w, IDOK);
+    }));
+    vl::ui::test::AnswerNextPopupMenu(CAlignEditor::ID_ADD_EQUATION);
+    TapAsPerson(editor->GetButton(CAlignEditor::IDC_ADD));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(road->staequation()->GetCount(), 1);
+    EXPECT_NEAR(road->ToDisplayStation(80, 0, nullptr), 1020.0, 1e-9);
+    TapAsPerson(editor->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    ASSERT_TRUE(settings->IsWindowVisible());
+    TapAsPerson(settings->GetDlgItem(CKWDialog::IDC_FIRST_BUTTON));
+    vl::ui::test::ProcessEvents();
+    // Back in the road list; closed, it hands back to the menu, closed too.
+    ASSERT_TRUE(list->IsWindowVisible());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    TapAsPerson(list->GetDlgItem(CKWDialog::IDC_SECOND_BUTTON));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+
+    // The written file: valid against its schema, read back the same.
+    LXDocVL* project = road->GetLXDocParent() ? dynamic_cast<LXDocVL*>(road->GetLXDocParent()) : nullptr;
+    ASSERT_NE(project, nullptr);
+    const std::string host = vl::test::HostPath(std::wstring(project->GetUserXmlPath().GetString()));
+    ASSERT_TRUE(fs::exists(host)) << host;
+    const std::string text = vl::test::ReadHostFile(host);
+    const std::string schema = vl::test::SourceDir() + (text.find("LandXML-1.2") != std::string::npos
+                                                            ? "/testdata/landxml/LandXML-1.2.xsd"
+                                                            : "/testdata/landxml/LandXML-1.0.xsd");
+    bool ok = false;
+    const std::string report = vl::test::RunCommand("xmllint --noout --schema '" + schema + "' '" + host + "' 2>&1", ok);
+    EXPECT_TRUE(ok) << report;
+    LXDocVL back;
+    LandXML reader;
+    Units units;
+    CString error, warnings;
+    ASSERT_TRUE(reader.Load(project->GetUserXmlPath(), &back, &units, &error, &warnings)) << CStringA(error).GetString();
+    AlignmentVL* read = nullptr;
+    for (auto& set : back.GetAlignments()->GetMap())
+        if (set.second)
+            if (AlignmentVL* a = set.second->GetAlignmentCollection()->GetMap().Find(L"Field road"))
+                read = a;
+    ASSERT_NE(read, nullptr) << text;
+    std::vector<CString> kinds;
+    for (CoordGeomType* e : read->GetGeometry()->GeomList())
+        kinds.push_back(e->GetTypeStr());
+    EXPECT_EQ(kinds, (std::vector<CString>{L"Line", L"Spiral", L"Curve", L"Spiral"}));
+    EXPECT_NEAR(read->GetLength(), 120.0, 1e-6);
+    ASSERT_EQ(read->staequation()->GetCount(), 1);
+    StaEquation* eq = read->staequation()->List()[0];
+    EXPECT_NEAR(eq->getStaInternal(), 60.0, 1e-9);
+    EXPECT_NEAR(eq->getStaBack(), 60.0, 1e-9);
+    EXPECT_NEAR(eq->getStaAhead(), 1000.0, 1e-9);
+    EXPECT_EQ(eq->getDesc(), CString(L"field"));
+    Pnt end;
+    ASSERT_EQ(read->PointAtStation(end, 120.0, 0.0, 1, 0), 1);
+    EXPECT_NEAR(end.x, st.x, 0.0005);
+    EXPECT_NEAR(end.y, st.y, 0.0005);
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -3639,6 +3787,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 29. The road's profile and template typed in and staked by them at a
     // station.
     ASSERT_NO_FATAL_FAILURE(FieldRoadTemplateStakedAtStation(again));
+
+    // 30. The road's geometry typed in: a spiral-curve-spiral group and a
+    // station equation, written and read back.
+    ASSERT_NO_FATAL_FAILURE(FieldRoadGeometryTypedIn(again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

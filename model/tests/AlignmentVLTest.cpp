@@ -252,13 +252,12 @@ TEST_F(EquationFixture, ParseStationAsksWhereADisplayStationOccursTwice)
     CString error;
     EXPECT_TRUE(road.ParseStation(L"1+50", &out, &error));
     EXPECT_DOUBLE_EQ(out, 170);
-    // Two places: the prompt asks; cancelled, the station stays unclear.
-    CPrompt::ScriptAnswer(0);
+    // Two places: the station location prompt asks; cancelled, the station
+    // stays unclear; confirmed, its first place is taken.
+    vl::ui::test::AnswerNextModal(2);
     EXPECT_FALSE(road.ParseStation(L"0+090", &out, &error));
     EXPECT_EQ(error, CString(L"Unclear location for station \"0+090\""));
-    ASSERT_EQ(CPrompt::Shown().size(), 1u);
-    EXPECT_NE(CPrompt::Shown().back().message.Find(L"2 places"), -1);
-    CPrompt::ScriptAnswer(1);
+    vl::ui::test::AnswerNextModal(1);
     EXPECT_TRUE(road.ParseStation(L"0+090", &out, &error));
     EXPECT_DOUBLE_EQ(out, 90);
     // Not a station at all.

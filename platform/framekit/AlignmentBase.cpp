@@ -1445,7 +1445,19 @@ int Spiral::CalcSpiral(int* status)
     m_End.reset();
     m_PI.reset();
     m_GeomValid = false;
-    return Validate() ? 1 : fail(false);
+    if (!Validate())
+        return fail(false);
+    // Radii and a length too far apart for the arithmetic (a change of
+    // curvature that overflows) leave no usable end: not a spiral.
+    Pnt e;
+    if (!m_End || !m_End->GetPnt(e, this) || !std::isfinite(e.x) || !std::isfinite(e.y) ||
+        !std::isfinite(getDirEnd())) {
+        m_End.reset();
+        m_PI.reset();
+        m_GeomValid = false;
+        return fail(false);
+    }
+    return 1;
 }
 
 namespace {
@@ -1702,6 +1714,21 @@ AlignmentStation StaEquation::GetStartStation()
 bool StaEquation::ConvertStationStr(const CString& text, double* value, CString* error)
 {
     return ParseStationText(text, value, error);
+}
+
+bool StaEquation::AssignFromXML(const CString& internalText, const CString& aheadText, const CString& desc)
+{
+    double internal = 0.0, ahead = 0.0;
+    if (!ParseStationText(internalText, &internal, nullptr) || !ParseStationText(aheadText, &ahead, nullptr))
+        return false;
+    setStaInternal(internal);
+    setStaAhead(ahead);
+    setDesc(desc);
+    Object* collection = GetOwner();
+    auto* alignment = dynamic_cast<Alignment*>(collection ? collection->GetOwner() : nullptr);
+    // Only the equations wholly before this one set its back station.
+    setStaBack(alignment ? alignment->ToDisplayStation(internal, 1, this) : internal);
+    return true;
 }
 
 void StaEquation::ReadAttributes(const char** a)

@@ -516,6 +516,13 @@ public:
     AlignmentStation GetStartStation();
     // Reads a typed station (see ParseStationText).
     static bool ConvertStationStr(const CString& text, double* value, CString* error);
+    // Takes the equation from station texts as an editor or a file gives
+    // them: the internal and ahead stations (station form, "12+345.6") and
+    // the description. The back station follows from the internal station
+    // through the other equations of the alignment that holds it (the
+    // internal station when it has none). False, with the equation
+    // unchanged, when a station text cannot be read.
+    bool AssignFromXML(const CString& internalText, const CString& aheadText, const CString& desc);
     void ReadAttributes(const char** attributes);
     void toXml(FStream& stream) override;
 
