@@ -7,9 +7,15 @@
 
 #include "AlignSettings.h"
 #include "LoadStr.h"
-#include "StakeDialogStandIns.h"
+#include "Prompt.h"
 
 namespace {
+
+void TellNotAvailable(unsigned text)
+{
+    CPrompt prompt(CString(CLoadStr(69502)), nullptr, 4, 0);
+    prompt.ShowSingleButton(CString(CLoadStr(text)), CString(), nullptr, 594, 628);
+}
 
 void HandBack(CAlignSettings* owner)
 {
@@ -26,7 +32,7 @@ void CProfileEditor::EditProfile(AlignmentVL* road, ProfAlignVL* profile, CAlign
     (void)road;
     (void)profile;
     ++m_Requests;
-    stake_standins::TellNotAvailable(IDS_NOT_AVAILABLE);
+    TellNotAvailable(IDS_NOT_AVAILABLE);
     HandBack(owner);
 }
 
@@ -35,6 +41,6 @@ void CTemplateTool::EditTemplate(AlignmentVL* road, GradeSurfaceVL* templateSet,
     (void)road;
     (void)templateSet;
     ++m_Requests;
-    stake_standins::TellNotAvailable(IDS_NOT_AVAILABLE);
+    TellNotAvailable(IDS_NOT_AVAILABLE);
     HandBack(owner);
 }
