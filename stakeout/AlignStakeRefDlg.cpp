@@ -38,8 +38,9 @@ StkManager* RefManager()
 
 } // namespace
 
-CAlignStakeRefDlg::CAlignStakeRefDlg(CWnd* parent)
+CAlignStakeRefDlg::CAlignStakeRefDlg(StkManager* manager, CWnd* parent)
     : CKWDialog(RefLandscape() ? IDD_LANDSCAPE : IDD, parent),
+      m_pManager(manager),
       m_StationEdit(std::make_unique<CEditEx>()),
       m_StationIntervalEdit(std::make_unique<CEditEx>()),
       m_OffsetEdit(std::make_unique<CEditEx>()),
@@ -50,6 +51,8 @@ CAlignStakeRefDlg::CAlignStakeRefDlg(CWnd* parent)
 }
 
 CAlignStakeRefDlg::~CAlignStakeRefDlg() = default;
+
+StkManager* CAlignStakeRefDlg::Manager() const { return m_pManager ? m_pManager : RefManager(); }
 
 void CAlignStakeRefDlg::SetLogic(CAlignStakeRefLogic* logic)
 {
@@ -225,7 +228,7 @@ void CAlignStakeRefDlg::OnOK()
     CVLBaseApp* app = GetVLBaseApp();
     if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr)
         frame->ShowMapViewBar(0);
-    StkManager* manager = RefManager();
+    StkManager* manager = Manager();
     if (manager && manager->HasAlignmentDlg())
         if (CAlignmentDlg* list = manager->GetAlignmentDlg(); list && list->GetSafeHwnd())
             list->HideModeless();

@@ -13,6 +13,7 @@
 class CAlignStakeRefLogic;
 class CComboEx;
 class CEditEx;
+class StkManager;
 
 class CAlignStakeRefDlg : public CKWDialog {
 public:
@@ -39,7 +40,9 @@ public:
         IDS_PROMPT_TITLE = 15459,
     };
 
-    explicit CAlignStakeRefDlg(CWnd* parent = nullptr);
+    // The staking manager whose settings and dialogs it uses (the
+    // application's when none is given).
+    explicit CAlignStakeRefDlg(StkManager* manager = nullptr, CWnd* parent = nullptr);
     ~CAlignStakeRefDlg() override;
 
     void SetLogic(CAlignStakeRefLogic* logic);
@@ -61,11 +64,13 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    StkManager* Manager() const;
     void OnSettingChanged();
     void OnStationStep(int up);
     void OnOffsetStep(int up);
     void Refuse(const CString& message, int control);
 
+    StkManager* m_pManager = nullptr;
     CAlignStakeRefLogic* m_pLogic = nullptr;
     CString m_StationText;
     CString m_StationIntervalText;

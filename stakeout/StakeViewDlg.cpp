@@ -6,6 +6,7 @@
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "STScreenBuffer.h"
+#include "SysMetrics.h"
 #include "StakeBar.h"
 #include "StakeBarServices.h"
 #include "StakeServices.h"
@@ -103,6 +104,8 @@ CStakeViewDlg::CStakeViewDlg() : m_RefModeBtn(std::make_unique<CBtn>())
     g_pStakeViewDlg = this;
     wcscpy(m_LogFont.lfFaceName, L"Tahoma");
 }
+
+StkManager* CStakeViewDlg::Manager() const { return m_pManager ? m_pManager : ViewManager(); }
 
 CStakeViewDlg::~CStakeViewDlg()
 {
@@ -220,7 +223,7 @@ void CStakeViewDlg::UpdateView(int p, double d1, double d2, double dz, double sp
                                double angle, double turn)
 {
     m_Procedure = p;
-    StkManager* stk = ViewManager();
+    StkManager* stk = Manager();
     CSurveyUtility* util = ViewUtil();
     const double rotation = StakeBarServices::Get().GetMapRotation();
     if (p == 1) {
@@ -325,9 +328,9 @@ void CStakeViewDlg::UpdateView(int p, double d1, double d2, double dz, double sp
 
 // ---- The reference-mode button ---------------------------------------------------------
 
-CString CStakeViewDlg::ReferenceButtonText()
+CString CStakeViewDlg::ReferenceButtonText() const
 {
-    StkManager* stk = ViewManager();
+    StkManager* stk = Manager();
     if (!stk)
         return CString(CLoadStr(IDS_REFERENCE_NONE));
     const CString prefix = CLoadStr(IDS_REFERENCE);
@@ -363,7 +366,7 @@ BOOL CStakeViewDlg::OnCommand(WPARAM wParam, LPARAM lParam)
 
 void CStakeViewDlg::OnRefModeButton()
 {
-    StkManager* stk = ViewManager();
+    StkManager* stk = Manager();
     CVLBaseApp* app = ViewApp();
     if (!stk || !app)
         return;
@@ -393,7 +396,7 @@ void CStakeViewDlg::OnRefModeButton()
 
 int CStakeViewDlg::ChooseReferencePoint()
 {
-    StkManager* stk = ViewManager();
+    StkManager* stk = Manager();
     if (!stk)
         return 0;
     CMenu1Dlg page;
@@ -453,8 +456,12 @@ void CStakeViewDlg::MakeFont(CFont& font, int height)
 
 void CStakeViewDlg::DrawTextCentred(CDC* dc, const CString& text, int x, int y)
 {
-    CRect r(x, y, x, y);
+    // Measured first, so that the text has its own width about the point.
     CString t = text;
+    CRect size(0, 0, 0, 0);
+    dc->DrawText(t, &size, DT_SINGLELINE | DT_CALCRECT);
+    const int w = size.Width() + 2, h = size.Height();
+    CRect r(x - w / 2, y - h / 2, x - w / 2 + w, y - h / 2 + h);
     dc->DrawText(t, &r, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOCLIP | m_TextFlags);
 }
 
@@ -544,6 +551,8 @@ void CStakeViewDlg::OnPaint()
         if (shown != text)
             m_RefModeBtn->SetWindowText(text);
     }
+    // The strip's edge around the button (nothing is erased otherwise).
+    paint.FillSolidRect(0, 0, client.Width(), strip, GetSysColor(COLOR_BTNFACE));
     const CRect picture(0, 0, client.Width(), client.Height() - strip);
     CDC memory;
     memory.CreateCompatibleDC(&paint);
@@ -585,7 +594,7 @@ void CStakeViewDlg::DrawGrid(CDC* dc, const CRect& r)
     CFont valueFont, wordFont;
     MakeFont(valueFont, g.markSize);
     MakeFont(wordFont, g.arrowSize);
-    StkManager* stk = ViewManager();
+    StkManager* stk = Manager();
     const int mode = stk ? stk->GetReferenceMode() : 0;
     const int y1 = r.top + 1, y2 = y1 + g.rowHeight + 1, y3 = y2 + g.rowHeight + 1;
     const int tops[3] = {y1, y2, y3};
@@ -663,7 +672,7 @@ void CStakeViewDlg::DrawWalk(CDC* dc, const CRect& r)
         if (m_ArrowAngle >= 0.0)
             DrawNeedle(dc, cx, cy, n, m_ArrowAngle);
         if (m_Heading >= 0.0) {
-            StkManager* stk = ViewManager();
+            StkManager* stk = Manager();
             const int mode = stk ? stk->GetReferenceMode() : 0;
             const CPoint at[4] = {SymbolPoint(cx, cy, 0, -1, radius, -m_Heading),
                                   SymbolPoint(cx, cy, 0, 1, radius, -m_Heading),

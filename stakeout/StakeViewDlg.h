@@ -19,6 +19,7 @@
 class CBtn;
 class CDC;
 class CStakeBar;
+class StkManager;
 
 class CStakeViewDlg : public CDialog {
 public:
@@ -53,6 +54,9 @@ public:
 
     // The stake bar the view switches to the grid and resumes.
     void SetStakeBar(CStakeBar* bar) { m_pStakeBar = bar; }
+    // The staking manager whose settings it shows (the application's when
+    // none is given).
+    void SetManager(StkManager* manager) { m_pManager = manager; }
     // The window the view lies over (the map view).
     void SetMapWindow(CWnd* map) { m_pMapWindow = map; }
 
@@ -62,7 +66,7 @@ public:
     void PostUpdate();
     void Reset(LPCTSTR caption, UINT period);
     // The reference-mode button's text for the current mode.
-    static CString ReferenceButtonText();
+    CString ReferenceButtonText() const;
 
     // ---- Layout of the pictures (integer pixels)
     struct GridLayout {
@@ -125,7 +129,9 @@ private:
     bool ReadsAsZero(const CString& text) const;
 
     std::unique_ptr<CBtn> m_RefModeBtn;
+    StkManager* Manager() const;
     CStakeBar* m_pStakeBar = nullptr;
+    StkManager* m_pManager = nullptr;
     CWnd* m_pMapWindow = nullptr;
 };
 

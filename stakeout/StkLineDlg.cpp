@@ -82,10 +82,10 @@ CString LineText(UINT id) { return CString(CLoadStr(id)); }
 
 } // namespace
 
-CStkLineDlg::CStkLineDlg(CWnd* parent)
-    : CKWDialog(LineApp() && LineApp()->IsLandscape() ? IDD_LANDSCAPE : IDD, parent)
+CStkLineDlg::CStkLineDlg(StkManager* manager, CWnd* parent)
+    : CKWDialog(LineApp() && LineApp()->IsLandscape() ? IDD_LANDSCAPE : IDD, parent), m_pManager(manager)
 {
-    if (StkManager* stk = LineManager()) {
+    if (StkManager* stk = Manager()) {
         m_LineStationInterval = stk->m_StationInterval;
         m_LineOffsetInterval = stk->m_OffsetInterval;
     }
@@ -96,6 +96,8 @@ CStkLineDlg::CStkLineDlg(CWnd* parent)
 }
 
 CStkLineDlg::~CStkLineDlg() = default;
+
+StkManager* CStkLineDlg::Manager() const { return m_pManager ? m_pManager : LineManager(); }
 
 // ---- The figure ------------------------------------------------------------------------
 
@@ -171,7 +173,7 @@ std::unique_ptr<AlignmentVL> CStkLineDlg::BuildLineAlignment(const FigInfo* figu
                 int counterClockwise = 0;
                 if (kind == CFigures::SEG_ON_ARC) {
                     const Pnt& m = next->point;
-                    counterClockwise = (m.x - s.x) * (e.y - s.y) - (m.y - s.y) * (e.x - s.x) < 0.0 ? 1 : 0;
+                    counterClockwise = (m.x - s.x) * (e.y - s.y) - (m.y - s.y) * (e.x - s.x) > 0.0 ? 1 : 0;
                 } else {
                     counterClockwise = CFigures::IsArcCounterClockwise(s, centre, e, kind == CFigures::SEG_ARC_LONG);
                 }
@@ -200,7 +202,7 @@ std::unique_ptr<AlignmentVL> CStkLineDlg::BuildLineAlignment(const FigInfo* figu
 int CStkLineDlg::SetLine(FigInfo* figure, int pick)
 {
     m_LineFigure = figure;
-    if (StkManager* stk = LineManager()) {
+    if (StkManager* stk = Manager()) {
         m_LineStationInterval = stk->m_StationInterval;
         m_LineOffsetInterval = stk->m_OffsetInterval;
     }
@@ -318,7 +320,7 @@ void CStkLineDlg::SetMode(int mode)
 void CStkLineDlg::OnEditDone(int id)
 {
     ReadControls();
-    StkManager* stk = LineManager();
+    StkManager* stk = Manager();
     double v = 0.0;
     switch (id) {
     case IDC_OFFSET_INTERVAL:

@@ -12,6 +12,7 @@
 class AlignmentVL;
 class CBtn;
 class CEditEx;
+class StkManager;
 class FigInfo;
 
 class CStkLineDlg : public CKWDialog {
@@ -58,7 +59,9 @@ public:
     };
     enum : int { MODE_POINTS = 1, MODE_LINE = 2 };
 
-    explicit CStkLineDlg(CWnd* parent = nullptr);
+    // The staking manager whose settings and dialogs it uses (the
+    // application's when none is given).
+    explicit CStkLineDlg(StkManager* manager = nullptr, CWnd* parent = nullptr);
     ~CStkLineDlg() override;
 
     // The figure to stake; the intervals come from the staking manager
@@ -90,6 +93,7 @@ protected:
     void DoDataExchange(CDataExchange* pDX) override;
 
 private:
+    StkManager* Manager() const;
     void Refresh();
     void ReadControls();
     void OnEditDone(int id);
@@ -106,6 +110,7 @@ private:
     double m_LineOffsetInterval = 1.0;
     double m_LineOffset = 0.0;
     FigInfo* m_LineFigure = nullptr;
+    StkManager* m_pManager = nullptr;
     std::unique_ptr<AlignmentVL> m_LineAlignment;
     int m_LineMode = MODE_POINTS;
     std::unique_ptr<CBtn> m_Buttons[7];

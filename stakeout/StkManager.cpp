@@ -681,7 +681,7 @@ int StkManager::StakeLine(FigInfo* figure, int mode)
     if (traverse && traverse->EnsureStationOriented(0) != 1)
         return 0;
     if (!m_pStkLineDlg)
-        m_pStkLineDlg = new CStkLineDlg;
+        m_pStkLineDlg = new CStkLineDlg(this);
     if (!m_pStkLineDlg->ShowModeless(1))
         return 0;
     return m_pStkLineDlg->SetLine(figure, mode);
@@ -749,7 +749,7 @@ void StkManager::StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure)
     CVLBaseApp* app = GetVLBaseApp();
     m_pRefLineLogic->SetAlignment(app ? app->GetUtil() : nullptr, dynamic_cast<AlignmentVL*>(alignment), figure);
     if (!m_pAlignStakeRefDlg)
-        m_pAlignStakeRefDlg = new CAlignStakeRefDlg;
+        m_pAlignStakeRefDlg = new CAlignStakeRefDlg(this);
     m_pAlignStakeRefDlg->SetLogic(m_pRefLineLogic);
     m_pAlignStakeRefDlg->ShowModeless(1);
 }
