@@ -1,7 +1,6 @@
 // The reference-line staking dialog, the line staking dialog and the graphic
 // stake view: their controls driven by id and by taps, their results handed
 // to the stake bar, and each rendered at 480x640 and 640x480.
-#include "../../app/tests/PersonInput.h"
 #include "../../points/tests/PointsTestSupport.h"
 
 #include "AlignStakeRefDlg.h"
@@ -26,6 +25,18 @@
 #include <filesystem>
 
 namespace {
+
+// A tap in the middle of a shown, enabled control, as a person gives it.
+void ScreensTap(CWnd* wnd)
+{
+    ASSERT_NE(wnd, nullptr);
+    ASSERT_TRUE(wnd->IsWindowVisible());
+    ASSERT_TRUE(wnd->IsWindowEnabled());
+    CRect rc;
+    wnd->GetClientRect(&rc);
+    vl::ui::test::Tap(wnd, rc.CenterPoint());
+    vl::ui::test::ProcessEvents();
+}
 
 // An instrument link that reports itself connected (the rover kind needs no
 // station setup).
@@ -155,7 +166,7 @@ TEST_F(StakeScreensTest, RefLineDialogStepsRefusesAndStakes)
     EXPECT_EQ(Text(dlg, CAlignStakeRefDlg::IDC_STATION), Sta(10.0));
 
     // A tap on "Sta >" steps by the interval from the line's first station.
-    TapAsPerson(dlg.GetDlgItem(CAlignStakeRefDlg::IDC_STATION_UP));
+    ScreensTap(dlg.GetDlgItem(CAlignStakeRefDlg::IDC_STATION_UP));
     EXPECT_NEAR(logic->GetStation(), 20.0, 1e-9);
     EXPECT_EQ(Text(dlg, CAlignStakeRefDlg::IDC_STATION), Sta(20.0));
 
@@ -177,7 +188,7 @@ TEST_F(StakeScreensTest, RefLineDialogStepsRefusesAndStakes)
 
     // Unticking the automatic step takes effect at once.
     EXPECT_EQ(logic->GetAutoAdvance(), 1);
-    TapAsPerson(dlg.GetDlgItem(CAlignStakeRefDlg::IDC_AUTO_ADVANCE));
+    ScreensTap(dlg.GetDlgItem(CAlignStakeRefDlg::IDC_AUTO_ADVANCE));
     EXPECT_EQ(logic->GetAutoAdvance(), 0);
     Render(dlg, "refline_stake_480x640.png");
 
@@ -235,7 +246,7 @@ TEST_F(StakeScreensTest, LineDialogStationsIntervalsAndModes)
 
     dlg.SetLine(m_edge.get(), 0);
     EXPECT_TRUE(dlg.GetBottomButton(0)->IsWindowEnabled());
-    TapAsPerson(dlg.GetDlgItem(CStkLineDlg::IDC_MODE_POINTS));
+    ScreensTap(dlg.GetDlgItem(CStkLineDlg::IDC_MODE_POINTS));
     EXPECT_EQ(dlg.GetMode(), CStkLineDlg::MODE_POINTS);
     // The start station moves the station; the station alone leaves it.
     dlg.SetDlgItemText(CStkLineDlg::IDC_START_STATION, L"100");
@@ -245,8 +256,8 @@ TEST_F(StakeScreensTest, LineDialogStationsIntervalsAndModes)
     dlg.SendMessage(WM_COMMAND, MAKELONG(CStkLineDlg::IDC_STATION, EN_KILLFOCUS), 0);
     EXPECT_EQ(dlg.GetStartStation(), 100.0);
     // Several presses add several intervals.
-    TapAsPerson(dlg.GetDlgItem(CStkLineDlg::IDC_STATION_UP));
-    TapAsPerson(dlg.GetDlgItem(CStkLineDlg::IDC_STATION_UP));
+    ScreensTap(dlg.GetDlgItem(CStkLineDlg::IDC_STATION_UP));
+    ScreensTap(dlg.GetDlgItem(CStkLineDlg::IDC_STATION_UP));
     EXPECT_EQ(dlg.GetStation(), 125.0);
     Click(dlg, CStkLineDlg::IDC_OFFSET_DOWN);
     Click(dlg, CStkLineDlg::IDC_OFFSET_DOWN);
