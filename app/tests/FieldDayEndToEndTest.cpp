@@ -47,6 +47,8 @@
 #include "AlignEditor.h"
 #include "AlignSettings.h"
 #include "AlignStakeDlg.h"
+#include "AlignStakeRefDlg.h"
+#include "AlignStakeRefLogic.h"
 #include "AlignStartDlg.h"
 #include "AlignmentDlg.h"
 #include "AlignmentVL.h"
@@ -91,6 +93,9 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
+#include "StkLineDlg.h"
+#include "StkManager.h"
+#include "SelectLineToolbar.h"
 #include "TangentCircleToolbar.h"
 #include "TemplateFile.h"
 #include "TemplateOpenToolbar.h"
@@ -2870,6 +2875,182 @@ void FieldRoadStakedAtStationAndOffset(CVeltranoApp& app, SimulatorProcess& sim,
     *added = store->GetPointCount() - pointsAtStart;
 }
 
+// The figure's first segment (prisms 2 and 3) tapped on the map while the
+// line selection bar is up, and the pick accepted.
+FigInfo* FieldPickFigureOnMap(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    [&] { ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 12; }, 5000)); }();
+    auto* select = dynamic_cast<CSelectLineToolbar*>(frame->GetCreatedBarByTemplate(CSelectLineToolbar::IDD));
+    if (!select || frame->GetCurrentMode() != 12) {
+        ADD_FAILURE() << "the line selection bar did not show";
+        return nullptr;
+    }
+    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
+    const CPoint at = FieldPixel(app, (a.east + b.east) / 2, (a.north + b.north) / 2);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    if (!map.PtInRect(at)) {
+        ADD_FAILURE() << "the figure is off the map";
+        return nullptr;
+    }
+    [&] { ASSERT_TRUE(vl::ui::test::DesktopTap(view, at)); }();
+    vl::ui::test::ProcessEvents();
+    FigInfo* figure = select->GetResultFigure();
+    if (!figure) {
+        ADD_FAILURE() << "the tap picked no figure";
+        return nullptr;
+    }
+    TapAsPerson(select->GetDlgItem(CSelectLineToolbar::IDC_ACCEPT));
+    return figure;
+}
+
+// 29. A figure of the survey staked at station 10 and offset 2 along it:
+// Menu, Staking, Stake Lines; the line picked on the map; the station and
+// offset typed; Stake Point puts the stake bar on the point; its Close
+// brings the line dialog back, whose Close ends it.
+void FieldLineStakedAtStationAndOffset(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    StkManager* stk = app.GetStakeManager();
+    FieldTapNamed(frame->GetViewControlBar(), CViewControlDlg::IDC_TOPVIEW, L"Top");
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"Stake Lines"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    FigInfo* figure = FieldPickFigureOnMap(app);
+    ASSERT_NE(figure, nullptr);
+    CStkLineDlg* dialog = stk->m_pStkLineDlg;
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog && dialog->IsWindowVisible(); }, 5000))
+        << "the line staking dialog did not come back with the line";
+    EXPECT_EQ(dialog->GetLine(), figure);
+    TypeAsPerson(dialog, CStkLineDlg::IDC_STATION, L"10");
+    TypeAsPerson(dialog, CStkLineDlg::IDC_OFFSET, L"2");
+    DesktopTapAsPerson(dialog->GetDlgItem(CStkLineDlg::IDC_STATION));
+    EXPECT_EQ(dialog->GetStation(), 10.0);
+    EXPECT_EQ(dialog->GetOffset(), 2.0);
+    FieldShot(dialog, "fieldday_stake_line_480x640.png");
+    Pnt expected;
+    ASSERT_EQ(CFigures::PointAtFigureStation(figure, 10.0, 2.0, expected), 1);
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(dialog->GetBottomButton(0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000))
+        << "the stake bar did not open";
+    CStakeBar* stake = frame->GetStakeBar();
+    EXPECT_NEAR(stake->GetTarget().x, expected.x, 0.001);
+    EXPECT_NEAR(stake->GetTarget().y, expected.y, 0.001);
+    EXPECT_EQ(stake->GetAlignment(), dialog->GetLineAlignment());
+    FieldShot(frame, "fieldday_stake_line_bar_480x640.png");
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_CLOSE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000))
+        << "closing the stake bar did not return to line staking";
+    TapAsPerson(dialog->GetBottomButton(1));
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+}
+
+// 30. Reference-line staking from the road settings: the road list's
+// Select opens the field road's settings; the reference line picked on the
+// map is the survey's figure; Stake opens reference-line staking at the
+// line's first station; station 20 typed, Stake; prism 5 measured and
+// stored as 81 writes the "RefLineStake," record; the bar returns to the
+// dialog one station on, whose Cancel ends it.
+void FieldReferenceLineStaking(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
+                               const std::string& folder, int* added)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CSvPnts* store = app.GetPnts();
+    const int pointsAtStart = store->GetPointCount();
+    StkManager* stk = app.GetStakeManager();
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[3].id));
+    ASSERT_TRUE(sim.ReadAgain());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Roads"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CAlignmentDlg* list = stk->GetAlignmentDlg();
+    ASSERT_TRUE(list && list->IsWindowVisible()) << "the road list did not show";
+    AlignmentVL* road = list->GetSelectedRoad();
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->GetName(), CString(L"Field road"));
+    TapAsPerson(list->GetDlgItem(CAlignmentDlg::IDC_SELECT_ROAD));
+    CAlignSettings* settings = stk->GetRoadSettingsDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return settings && settings->IsWindowVisible(); }, 5000))
+        << "the road's settings did not open";
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_PICK_REFLINE));
+    FigInfo* figure = FieldPickFigureOnMap(app);
+    ASSERT_NE(figure, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return settings->IsWindowVisible() != 0; }, 5000));
+    EXPECT_EQ(settings->IsDlgButtonChecked(CAlignSettings::IDC_OPT_REFLINE), BST_CHECKED);
+    FieldShot(settings, "fieldday_road_refline_settings_480x640.png");
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_STAKE));
+    CAlignStakeRefLogic* logic = stk->GetRefLineLogic();
+    EXPECT_EQ(logic->GetRefLine(), figure);
+    EXPECT_EQ(logic->GetAlignment(), road);
+    CAlignStakeRefDlg* dialog = stk->m_pAlignStakeRefDlg;
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog && dialog->IsWindowVisible(); }, 5000))
+        << "reference-line staking did not open";
+    TypeAsPerson(dialog, CAlignStakeRefDlg::IDC_STATION, L"20");
+    FieldShot(dialog, "fieldday_refline_staking_480x640.png");
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
+        FieldTapItem(w, CStakeInfoDlg::IDC_TURN);
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(dialog->GetBottomButton(0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NEAR(logic->GetStation(), 20.0, 1e-9);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000))
+        << "the stake bar did not open";
+    CStakeBar* stake = frame->GetStakeBar();
+    Pnt design;
+    ASSERT_EQ(logic->ComputeDesignPoint(design, nullptr, nullptr, nullptr), 1);
+    EXPECT_NEAR(stake->GetTarget().x, design.x, 0.001);
+    EXPECT_NEAR(stake->GetTarget().y, design.y, 0.001);
+
+    CT2DialogBar* bar = frame->GetT2Bar();
+    CWnd* measure = bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
+    ASSERT_TRUE(
+        vl::ui::test::PumpUntil([&] { return measure->IsWindowVisible() && measure->IsWindowEnabled(); }, 10000));
+    TapAsPerson(measure);
+    ASSERT_TRUE(
+        vl::ui::test::PumpUntil([&] { return stake->GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled(); }, 10000))
+        << "the measurement gave no guidance";
+    FieldShot(frame, "fieldday_refline_stakebar_480x640.png");
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr);
+        TapAsPerson(text->GetBottomButton(0));
+    }));
+    AnswerNextModal(FieldStep([](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"81");
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_NE(app.FindPoint(L"81"), nullptr) << "the staked point was not stored";
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::size_t record = raw.find("--RefLineStake,SS");
+    ASSERT_NE(record, std::string::npos) << raw.substr(raw.size() > 3000 ? raw.size() - 3000 : 0);
+    const std::string line = raw.substr(record, raw.find_first_of("\r\n", record) - record);
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 18) << line;
+    EXPECT_NE(line.find(",PN81,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",NMField road"), std::string::npos) << line;
+
+    // Back to the dialog, one station on; Cancel ends it.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000))
+        << "the stake bar did not return to reference-line staking";
+    EXPECT_NEAR(logic->GetStation(), 30.0, 1e-9);
+    TapAsPerson(dialog->GetBottomButton(1));
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    *added = store->GetPointCount() - pointsAtStart;
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -3522,6 +3703,13 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     int roadPoints = 0;
     ASSERT_NO_FATAL_FAILURE(FieldRoadStakedAtStationAndOffset(again, sim, scene, &roadPoints));
 
+    // 29. A figure staked at station 10 and offset 2 along it.
+    ASSERT_NO_FATAL_FAILURE(FieldLineStakedAtStationAndOffset(again));
+
+    // 30. The road staked relative to the figure as its reference line.
+    int refLinePoints = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldReferenceLineStaking(again, sim, scene, folder, &refLinePoints));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -3554,7 +3742,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // template, the parcel's corners and the road's staked point
     // (roadPoints) come on top.
     EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints +
-                                                       parcelPoints + roadPoints))
+                                                       parcelPoints + roadPoints + refLinePoints))
         << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
