@@ -379,10 +379,31 @@ int CAlignStakeRefLogic::PreviousStation() { return StepStation(0); }
 
 // ---- Geometry --------------------------------------------------------------------------
 
+bool CAlignStakeRefLogic::DesignMemoFor(DesignMemo& memo)
+{
+    EnsureVertexStations();
+    if (memo.generation == m_Generation && memo.station == m_Station)
+        return true;
+    memo = DesignMemo{};
+    memo.generation = m_Generation;
+    memo.station = m_Station;
+    return false;
+}
+
 int CAlignStakeRefLogic::FindRefLineSegment(Pnt& a, Pnt& b, CString* message)
 {
     if (message)
         message->Empty();
+    if (DesignMemoFor(m_Design) && m_Design.segmentOk >= 0) {
+        if (m_Design.segmentOk) {
+            a = m_Design.a;
+            b = m_Design.b;
+            return 1;
+        }
+        Fail(message, L"Unable to find intersection point on reference line - two computation points not found");
+        return 0;
+    }
+    m_Design.segmentOk = 0;
     if (m_pAlignment && m_pRefLine) {
         EnsureVertexStations();
         const size_t n = m_Vertices.size();
@@ -407,8 +428,12 @@ int CAlignStakeRefLogic::FindRefLineSegment(Pnt& a, Pnt& b, CString* message)
             }
             if (!serves && std::fabs(m_Station - here) < kTol && i + 1 == n)
                 serves = true;
-            if (serves)
+            if (serves) {
+                m_Design.segmentOk = 1;
+                m_Design.a = a;
+                m_Design.b = b;
                 return 1;
+            }
         }
     }
     Fail(message, L"Unable to find intersection point on reference line - two computation points not found");
@@ -434,6 +459,37 @@ int CAlignStakeRefLogic::InterpolateElevation(double distance, const Pnt& a, con
 
 int CAlignStakeRefLogic::ComputeDesignIntersection(Pnt* outA, Pnt* outB, Pnt& p, CString* message)
 {
+    if (DesignMemoFor(m_Design) && m_Design.intersectionOk >= 0) {
+        if (!m_Design.intersectionOk) {
+            if (message)
+                *message = m_Design.message;
+            return 0;
+        }
+        p = m_Design.p;
+        if (outA)
+            *outA = m_Design.a;
+        if (outB)
+            *outB = m_Design.b;
+        return 1;
+    }
+    CString why;
+    const int ok = ComputeDesignIntersectionNow(p, &why);
+    m_Design.intersectionOk = ok;
+    m_Design.message = why;
+    m_Design.p = p;
+    if (message)
+        *message = why;
+    if (!ok)
+        return 0;
+    if (outA)
+        *outA = m_Design.a;
+    if (outB)
+        *outB = m_Design.b;
+    return 1;
+}
+
+int CAlignStakeRefLogic::ComputeDesignIntersectionNow(Pnt& p, CString* message)
+{
     Pnt a, b;
     if (!FindRefLineSegment(a, b, message))
         return 0;
@@ -452,11 +508,23 @@ int CAlignStakeRefLogic::ComputeDesignIntersection(Pnt* outA, Pnt* outB, Pnt& p,
     if (!InterpolateElevation(dist(a, p, 1), a, b, &dz, message))
         return 0;
     p.z = Set(dz) ? a.z + dz : kUnset;
-    if (outA)
-        *outA = a;
-    if (outB)
-        *outB = b;
     return 1;
+}
+
+int CAlignStakeRefLogic::DesignIntersectionStation(double* station, double* offset, CString* message)
+{
+    Pnt p;
+    if (!ComputeDesignIntersection(nullptr, nullptr, p, message))
+        return 0;
+    if (m_Design.stationOk < 0) {
+        m_Design.stationOk =
+            m_pAlignment->StationOffsetOfPoint(&m_Design.pStation, &m_Design.pOffset, p, 0, nullptr, 0) ? 1 : 0;
+    }
+    if (station)
+        *station = m_Design.pStation;
+    if (offset)
+        *offset = m_Design.pOffset;
+    return m_Design.stationOk;
 }
 
 int CAlignStakeRefLogic::ApplyOffsets(Pnt& point, const Pnt* a, const Pnt* b, CString* message) const
@@ -483,6 +551,39 @@ int CAlignStakeRefLogic::ApplyOffsets(Pnt& point, const Pnt* a, const Pnt* b, CS
 
 int CAlignStakeRefLogic::RelateMeasuredPoint(const Pnt& m, double* along, double* footStation, double* offset,
                                              Pnt* foot, CString* message)
+{
+    EnsureVertexStations();
+    PointMemo& memo = m_Point;
+    if (!(memo.generation == m_Generation && memo.station == m_Station && memo.x == m.x && memo.y == m.y &&
+          memo.ok >= 0)) {
+        memo = PointMemo{};
+        memo.generation = m_Generation;
+        memo.station = m_Station;
+        memo.x = m.x;
+        memo.y = m.y;
+        memo.ok = RelateMeasuredPointNow(m, &memo.along, &memo.footStation, &memo.offset, &memo.foot, &memo.message);
+    }
+    if (message)
+        *message = memo.message;
+    if (!memo.ok) {
+        // The foot is handed out as far as it was found.
+        if (foot && memo.foot.IsDefined())
+            *foot = memo.foot;
+        return 0;
+    }
+    if (along)
+        *along = memo.along;
+    if (footStation)
+        *footStation = memo.footStation;
+    if (offset)
+        *offset = memo.offset;
+    if (foot)
+        *foot = memo.foot;
+    return 1;
+}
+
+int CAlignStakeRefLogic::RelateMeasuredPointNow(const Pnt& m, double* along, double* footStation, double* offset,
+                                                Pnt* foot, CString* message)
 {
     Pnt a, b;
     if (!FindRefLineSegment(a, b, message))
@@ -512,7 +613,7 @@ int CAlignStakeRefLogic::RelateMeasuredPoint(const Pnt& m, double* along, double
     if (!ComputeDesignIntersection(nullptr, nullptr, p, message))
         return 0;
     double pStation = kUnset, pOffset = kUnset;
-    if (!m_pAlignment->StationOffsetOfPoint(&pStation, &pOffset, p, 0, nullptr, 0)) {
+    if (!DesignIntersectionStation(&pStation, &pOffset, nullptr)) {
         Fail(message, L"Failed to compute station of design point along refline");
         return 0;
     }
@@ -556,18 +657,26 @@ int CAlignStakeRefLogic::ComputeDesignPoint(Pnt& d, double* station, double* off
     Pnt a, b, p;
     if (!ComputeDesignIntersection(&a, &b, p, message))
         return 0;
-    if (!ApplyOffsets(p, &a, &b, message))
-        return 0;
-    double s = kUnset, o = kUnset;
-    if (!m_pAlignment->StationOffsetOfPoint(&s, &o, p, 0, nullptr, 0)) {
+    DesignMemo& memo = m_Design;
+    if (memo.designOk < 0 || memo.designOffset != m_Offset || memo.designVertical != m_VerticalOffset) {
+        memo.designOffset = m_Offset;
+        memo.designVertical = m_VerticalOffset;
+        memo.designOk = 0;
+        if (!ApplyOffsets(p, &a, &b, message))
+            return 0;
+        memo.d = p;
+        memo.designOk =
+            m_pAlignment->StationOffsetOfPoint(&memo.dStation, &memo.dOffset, p, 0, nullptr, 0) ? 1 : 0;
+    }
+    if (!memo.designOk) {
         Fail(message, L"Unable to compute station offset at intersection point");
         return 0;
     }
-    d = p;
+    d = memo.d;
     if (station)
-        *station = s;
+        *station = memo.dStation;
     if (offset)
-        *offset = o;
+        *offset = memo.dOffset;
     return 1;
 }
 
@@ -600,7 +709,14 @@ CString& CAlignStakeRefLogic::GetStakeBarText(CString& text, const Pnt& m, const
         return text;
     }
     double ds = kUnset, dOff = kUnset, ms = kUnset, mOff = kUnset;
-    m_pAlignment->StationOffsetOfPoint(&ds, &dOff, d, 0, &nearStation, 0);
+    Pnt design;
+    double designStation = kUnset, designOffset = kUnset;
+    if (ComputeDesignPoint(design, &designStation, &designOffset, nullptr) && design.x == d.x && design.y == d.y) {
+        ds = designStation;
+        dOff = designOffset;
+    } else {
+        m_pAlignment->StationOffsetOfPoint(&ds, &dOff, d, 0, &nearStation, 0);
+    }
     if (!Set(ds) || !Set(dOff)) {
         text = CLoadStr(IDS_DESIGN_NOT_RELATED);
         return text;
@@ -664,7 +780,7 @@ CString& CAlignStakeRefLogic::FormatStakeRecord(CString& text, const Pnt& m)
         text += L"Unable to calculate station/offset of measured intersection point related to alignment";
         return text;
     }
-    if (!m_pAlignment->StationOffsetOfPoint(&ps, &po, p, 0, nullptr, 0)) {
+    if (!DesignIntersectionStation(&ps, &po, nullptr)) {
         text += L"Unable to calculate station/offset of design intersection point related to alignment";
         return text;
     }

@@ -115,7 +115,14 @@ private:
     // (unset where a vertex cannot be related), worked out once per
     // alignment and figure: stepping, the range and every position use them.
     void EnsureVertexStations();
-    void DropVertexStations() { m_VertexValid = false; }
+    int ComputeDesignIntersectionNow(Pnt& p, CString* message);
+    int RelateMeasuredPointNow(const Pnt& m, double* along, double* footStation, double* offset, Pnt* foot,
+                               CString* message);
+    void DropVertexStations()
+    {
+        m_VertexValid = false;
+        ++m_Generation;
+    }
     double FindKeyStation(double from, double to);
     double FindStationEquation(double from, double to);
     int StepStation(int next);
@@ -136,6 +143,37 @@ private:
     int m_AutoAdvance = 1;
     int m_StopAtKeyStations = 1;
     int m_Direction = 0;
+
+    // What one design station gives (segment, intersection and its station,
+    // design point) and the last measured position's relation, kept until
+    // the station, the offsets, the alignment or the line change: a position
+    // is related several times over for the stake bar, the observation bar
+    // and the record.
+    struct DesignMemo {
+        unsigned generation = 0;
+        double station = 0.0;
+        int segmentOk = -1, intersectionOk = -1, stationOk = -1;
+        Pnt a, b, p;
+        CString message;
+        double pStation = kUnset, pOffset = kUnset;
+        int designOk = -1;
+        double designOffset = 0.0, designVertical = 0.0;
+        Pnt d;
+        double dStation = kUnset, dOffset = kUnset;
+    };
+    struct PointMemo {
+        unsigned generation = 0;
+        double station = 0.0, x = 0.0, y = 0.0;
+        int ok = -1;
+        double along = 0.0, footStation = 0.0, offset = 0.0;
+        Pnt foot;
+        CString message;
+    };
+    bool DesignMemoFor(DesignMemo& memo);
+    int DesignIntersectionStation(double* station, double* offset, CString* message);
+    unsigned m_Generation = 1;
+    DesignMemo m_Design;
+    PointMemo m_Point;
 
     bool m_VertexValid = false;
     int m_VertexCount = -1;

@@ -2974,6 +2974,17 @@ void FieldReferenceLineStaking(CVeltranoApp& app, SimulatorProcess& sim, const s
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     CAlignmentDlg* list = stk->GetAlignmentDlg();
     ASSERT_TRUE(list && list->IsWindowVisible()) << "the road list did not show";
+    // The road's row tapped, then Select.
+    CGridCtrl& rows = list->GetGrid();
+    int row = -1;
+    for (int r = 0; r < rows.GetRowCount(); ++r)
+        if (rows.GetItemText(r, 0).Find(L"Field road") >= 0)
+            row = r;
+    ASSERT_GE(row, 0) << "the road is not listed";
+    CRect cell;
+    ASSERT_TRUE(rows.GetCellRect(row, 0, &cell));
+    ASSERT_TRUE(vl::ui::test::DesktopTap(&rows, cell.CenterPoint()));
+    vl::ui::test::ProcessEvents();
     AlignmentVL* road = list->GetSelectedRoad();
     ASSERT_NE(road, nullptr);
     EXPECT_EQ(road->GetName(), CString(L"Field road"));
