@@ -2959,7 +2959,8 @@ void FieldLineStakedAtStationAndOffset(CVeltranoApp& app)
 // map is the survey's figure; Stake opens reference-line staking at the
 // line's first station; station 20 typed, Stake; prism 5 measured and
 // stored as 81 writes the "RefLineStake," record; the bar returns to the
-// dialog one station on, whose Cancel ends it.
+// dialog one station on (the line's end, which comes first), whose Cancel
+// ends it.
 void FieldReferenceLineStaking(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
                                const std::string& folder, int* added)
 {
@@ -3056,7 +3057,10 @@ void FieldReferenceLineStaking(CVeltranoApp& app, SimulatorProcess& sim, const s
     // Back to the dialog, one station on; Cancel ends it.
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000))
         << "the stake bar did not return to reference-line staking";
-    EXPECT_NEAR(logic->GetStation(), 30.0, 1e-9);
+    // (the next multiple of the interval, or the end of the line's range)
+    EXPECT_GT(logic->GetStation(), 20.0);
+    EXPECT_NEAR(logic->GetStation(), std::min(30.0, logic->GetStationMax()), 1e-9);
+    FieldShot(dialog, "fieldday_refline_next_480x640.png");
     TapAsPerson(dialog->GetBottomButton(1));
     EXPECT_FALSE(dialog->IsWindowVisible());
     *added = store->GetPointCount() - pointsAtStart;
