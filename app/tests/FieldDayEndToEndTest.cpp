@@ -93,6 +93,7 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
+#include "StakeViewDlg.h"
 #include "StkLineDlg.h"
 #include "StkManager.h"
 #include "SelectLineToolbar.h"
@@ -2454,19 +2455,11 @@ void FieldGroupCodes(CVeltranoApp& app, SimulatorProcess& sim, const std::string
         EXPECT_EQ(topo->GetDescriptionText(), topoCode);
 }
 
-// A staking list worked through with the GNSS rover. The receiver's profile
-// connected again; two points recorded by the position-log mode 2 m apart;
-// Menu, Staking, Staking List: each added by a search of its id; the first row staked from the list, the
-// rover walked onto it, the point stored by taps; the stake points dialog
-// offers the list's next point, which is staked and stored the same way.
-// The staked points are keyed in as 91 and the design id. `added` counts
-// the points this adds to the database.
-void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
-                             const std::string& receiverScript, const std::string& folder, int* added)
+// The NMEA simulator's rover profile chosen in the instrument dialog and
+// connected; the instrument bar shows the GNSS link.
+void FieldSwitchToNmeaRover(CVeltranoApp& app)
 {
     CMainFrame* frame = app.GetMainFrame();
-    CSvPnts* store = app.GetPnts();
-    const int pointsAtStart = store->GetPointCount();
     ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
         frame,
         [](CInstProfDlg* dialog) {
@@ -2484,6 +2477,45 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     ASSERT_EQ(app.GetG2()->IsConnected(), 1) << "the receiver is not connected";
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000));
+}
+
+// A point recorded where the rover stands by the position-log mode (its
+// first epoch; the measure button again ends the recording); its id read
+// from the raw file's new record.
+void FieldRecordRoverPoint(CVeltranoApp& app, const std::string& folder, std::string* id)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    CSvPnts* store = app.GetPnts();
+    const std::size_t recordsBefore = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN").size();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const int beforeRecording = store->GetPointCount();
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > beforeRecording; }, 10000))
+        << "no point recorded";
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    vl::ui::test::ProcessEvents();
+    const std::vector<std::string> records = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN");
+    ASSERT_GT(records.size(), recordsBefore);
+    const std::string& record = records[recordsBefore];
+    *id = record.substr(5, record.find(',', 5) - 5);
+}
+
+// A staking list worked through with the GNSS rover. The receiver's profile
+// connected again; two points recorded by the position-log mode 2 m apart;
+// Menu, Staking, Staking List: each added by a search of its id; the first row staked from the list, the
+// rover walked onto it, the point stored by taps; the stake points dialog
+// offers the list's next point, which is staked and stored the same way.
+// The staked points are keyed in as 91 and the design id. `added` counts
+// the points this adds to the database.
+void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
+                             const std::string& receiverScript, const std::string& folder, int* added)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CSvPnts* store = app.GetPnts();
+    const int pointsAtStart = store->GetPointCount();
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchToNmeaRover(app));
 
     // From where the rover stands, 2 m north and then 2 m east again: a
     // point recorded at each by the position-log mode (its first epoch; the
@@ -2505,22 +2537,8 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     std::vector<std::string> listed;
     for (const auto& [lat, lon] : {std::pair{latitude + north, longitude}, std::pair{latitude + north, longitude + east}}) {
         ASSERT_NO_FATAL_FAILURE(walkTo(lat, lon));
-        const std::size_t recordsBefore =
-            FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN").size();
-        AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
-        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-        const int beforeRecording = store->GetPointCount();
-        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > beforeRecording; }, 10000))
-            << "no point recorded";
-        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
-        vl::ui::test::ProcessEvents();
-        const std::vector<std::string> records =
-            FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN");
-        ASSERT_GT(records.size(), recordsBefore);
-        const std::string& record = records[recordsBefore];
-        const std::string id = record.substr(5, record.find(',', 5) - 5);
+        std::string id;
+        ASSERT_NO_FATAL_FAILURE(FieldRecordRoverPoint(app, folder, &id));
         double la = 0.0, lo = 0.0;
         ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &la, &lo));
         standAt[id] = {la, lo};
@@ -3063,6 +3081,103 @@ void FieldReferenceLineStaking(CVeltranoApp& app, SimulatorProcess& sim, const s
     FieldShot(dialog, "fieldday_refline_next_480x640.png");
     TapAsPerson(dialog->GetBottomButton(1));
     EXPECT_FALSE(dialog->IsWindowVisible());
+    *added = store->GetPointCount() - pointsAtStart;
+}
+
+// 31. The graphic stake view with the rover: a point recorded where the
+// rover stands, the rover 10 m south of it; the point staked by its id from
+// the stake points dialog and the walk view chosen on the stake bar's method
+// button; the rover walks onto the point at 1 m/s: the walk picture shows
+// the distance and, inside the close-range distance, the view switches to
+// the grid. The guidance rows back, the bar closed, the stake points dialog
+// cancelled. `added` counts the recorded point.
+void FieldStakeViewWalkToGrid(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
+                              const std::string& receiverScript, const std::string& folder, int* added)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CSvPnts* store = app.GetPnts();
+    const int pointsAtStart = store->GetPointCount();
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchToNmeaRover(app));
+    std::string id;
+    ASSERT_NO_FATAL_FAILURE(FieldRecordRoverPoint(app, folder, &id));
+    double latitude = 0.0, longitude = 0.0, altitude = 0.0;
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &latitude, &longitude, nullptr, &altitude));
+    const auto walkTo = [&](double lat, double lon, double speed) {
+        char line[160];
+        std::snprintf(line, sizeof line, "move %.10f,%.10f,%.3f speed %.1f\n", lat, lon, altitude, speed);
+        vl::test::WriteHostFile(receiverScript, line);
+        ASSERT_TRUE(receiver.ReadAgain("! script read again"));
+    };
+    const double pi = std::acos(-1.0), metre = 180.0 / pi / 6378137.0;
+    std::size_t arrivals = receiver.Said("! arrived");
+    ASSERT_NO_FATAL_FAILURE(walkTo(latitude - 10.0 * metre, longitude, 4.0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver.Said("! arrived") > arrivals; }, 20000))
+        << "the rover did not get away from the point";
+
+    // The point staked by its id; the staking list, worked through by now,
+    // is turned off when the program asks.
+    const std::size_t asked = CPrompt::Shown().size();
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    StkManager* stk = app.GetStakeManager();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 10000))
+        << "the stake points dialog did not show";
+    ASSERT_GT(CPrompt::Shown().size(), asked);
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(StkManager::IDS_LIST_EXHAUSTED)));
+    EXPECT_EQ(stk->m_UseStakeList, 0);
+    CStkPntDlg* points = stk->GetStakePointsDialog();
+    TypeAsPerson(points, CStkPntDlg::IDC_POINT_ID, CString(id.c_str()).GetString());
+    DesktopTapAsPerson(points->GetDlgItem(CStkPntDlg::IDC_DESCRIPTION));
+    FieldTapItem(points, IDOK);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000))
+        << "the stake bar did not open";
+    CStakeBar* stake = frame->GetStakeBar();
+    EXPECT_EQ(stake->GetTarget().GetIdTxt(), CString(id.c_str()));
+
+    // The walk view from the method button.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"Walk view"); }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_PROCEDURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CStakeViewDlg* view = frame->GetStakeViewDlg();
+    ASSERT_NE(view, nullptr) << "the stake view was not made";
+    ASSERT_TRUE(view->IsWindowVisible()) << "the stake view is not shown";
+    // Walking onto the point at 1 m/s: the walk picture, then the grid.
+    arrivals = receiver.Said("! arrived");
+    ASSERT_NO_FATAL_FAILURE(walkTo(latitude, longitude, 1.0));
+    // Once the fixes show the walk north, the needle points straight ahead.
+    const auto ahead = [](double a) { return a >= 0.0 && (a < 20.0 || a > 340.0); };
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return view->m_Procedure == 1 && view->m_HasData && ahead(view->m_Heading); }, 10000))
+        << "no walk picture with the direction of walking; heading " << view->m_Heading;
+    EXPECT_TRUE(ahead(view->m_ArrowAngle)) << view->m_ArrowAngle;
+    const double walking = std::wcstod(view->m_DistanceText.GetString(), nullptr);
+    EXPECT_GT(walking, 4.0) << CStringA(view->m_DistanceText).GetString();
+    FieldShot(view, "fieldday_stake_view_walk_480x640.png");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return view->m_Switching == 1; }, 20000))
+        << "the view did not switch inside the close-range distance; shown "
+        << CStringA(view->m_DistanceText).GetString();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return view->m_Switching == 0 && view->m_Procedure == 2; }, 10000))
+        << "the grid did not follow the switch notice";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver.Said("! arrived") > arrivals; }, 20000))
+        << "the rover did not arrive";
+    vl::ui::test::PumpUntil([&] { return view->m_RowInTol[0] == 1 && view->m_RowInTol[1] == 1; }, 5000);
+    FieldShot(view, "fieldday_stake_view_grid_480x640.png");
+    EXPECT_EQ(view->m_RowInTol[0], 1);
+    EXPECT_EQ(view->m_RowInTol[1], 1);
+
+    // The guidance rows back; the bar closed; the stake points dialog cancelled.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Guidance rows"); }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_PROCEDURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(view->IsWindowVisible());
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_CLOSE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    if (stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible())
+        FieldTapItem(stk->GetStakePointsDialog(), IDCANCEL);
     *added = store->GetPointCount() - pointsAtStart;
 }
 
@@ -3725,6 +3840,11 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     int refLinePoints = 0;
     ASSERT_NO_FATAL_FAILURE(FieldReferenceLineStaking(again, sim, scene, folder, &refLinePoints));
 
+    // 31. The graphic stake view: walking onto a point with the rover.
+    int viewPoints = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        FieldStakeViewWalkToGrid(again, receiver, receiverTranscript, receiverScript, folder, &viewPoints));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -3757,7 +3877,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // template, the parcel's corners and the road's staked point
     // (roadPoints) come on top.
     EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints +
-                                                       parcelPoints + roadPoints + refLinePoints))
+                                                       parcelPoints + roadPoints + refLinePoints + viewPoints))
         << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
