@@ -39,10 +39,12 @@ public:
         IDS_REF_POINT_TITLE = 24948,
         IDS_REF_POINT_MAP = 24949,
         IDS_REF_POINT_LIST = 24950,
-        IDS_WORD_UP = 28265,
-        IDS_WORD_RIGHT = 28266,
-        IDS_WORD_DOWN = 28267,
-        IDS_WORD_LEFT = 28268,
+        // Direction words of the grid rows and the ring's markers (north,
+        // east, south, west); the map's north-arrow captions keep their own.
+        IDS_WORD_UP = 72520,
+        IDS_WORD_RIGHT = 72521,
+        IDS_WORD_DOWN = 72522,
+        IDS_WORD_LEFT = 72523,
         IDB_BACKSIGHT = 2866,
         IDB_NORTH = 521,
     };
