@@ -24,10 +24,10 @@ public:
         CMainFrame* frame = Frame();
         return frame ? frame->GetObservationBar() : nullptr;
     }
-    void ShowStakeView(int on, LPCTSTR) override
+    void ShowStakeView(int on, LPCTSTR title) override
     {
         if (CMainFrame* frame = Frame())
-            frame->ShowStakeView(on);
+            frame->ShowStakeView(on, title);
     }
     void UpdateStakeView(int procedure, double delta1, double delta2, double cutFill, double speed, double heading,
                          double targetAngle, double turn) override

@@ -196,6 +196,17 @@ public:
         CMainFrame* frame = Frame();
         return frame && road ? frame->ShowRoadStakeBar(road, point, station, offset, sectionPoint) : 0;
     }
+    int ShowRefLineStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset,
+                            CAlignStakeRefLogic* refLine) override
+    {
+        CMainFrame* frame = Frame();
+        return frame && road ? frame->ShowRoadStakeBar(road, point, station, offset, nullptr, refLine) : 0;
+    }
+    int ShowLineStakeBar(AlignmentVL* line, const Pnt* point, double station, double offset) override
+    {
+        CMainFrame* frame = Frame();
+        return frame && line ? frame->ShowLineStakeBar(line, point, station, offset) : 0;
+    }
     void SaveProgramSettings() override
     {
         if (CVeltranoApp* app = GetVeltranoApp())

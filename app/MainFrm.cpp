@@ -65,7 +65,6 @@ constexpr UINT IDS_STATION_NOT_STAKEABLE = 15291;   // the occupied station cann
 constexpr UINT IDS_AVERAGING_TITLE = 16244;         // point averaging chooser title
 constexpr UINT IDS_POINT_NOT_AVERAGED = 16250;      // "%s" has no averaged observations
 constexpr UINT IDS_HELP_MISSING = 26298;            // help page not installed
-constexpr UINT IDS_STAKE_VIEW_CAPTION = 15071;      // stake view caption
 
 // Prompt icons of one-button prompts and the sound kind of prompts.
 constexpr UINT kIconOk = 594;
@@ -1007,8 +1006,25 @@ void CMainFrame::ShowPointStakeBar(int on, CgPoint* point)
     RecalcBars(1);
 }
 
+int CMainFrame::ShowLineStakeBar(AlignmentVL* line, const Pnt* point, double station, double offset)
+{
+    if (!m_pStakeBar || !line)
+        return 0;
+    SetViewControlState(0);
+    ViewSelectMode(this, 0);
+    EnterTool(m_PrevStake, 7, m_pStakeBar);
+    int result = 1;
+    if (point)
+        result = m_pStakeBar->StakeByStationOffset(line, point, 1, station, offset, nullptr);
+    else
+        m_pStakeBar->StakeAlignment(line, 0, 1, 0);
+    PrepareAutoLocation(line, nullptr);
+    RecalcBars(1);
+    return result;
+}
+
 int CMainFrame::ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset,
-                                 const Pnt* sectionPoint)
+                                 const Pnt* sectionPoint, CAlignStakeRefLogic* refLine)
 {
     if (!m_pStakeBar || !road)
         return 0;
@@ -1021,7 +1037,7 @@ int CMainFrame::ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double sta
     SetViewControlState(0);
     ViewSelectMode(this, 0);
     EnterTool(m_PrevStake, 7, m_pStakeBar);
-    const int result = m_pStakeBar->StakeByStationOffset(road, &point, 0, station, offset, nullptr);
+    const int result = m_pStakeBar->StakeByStationOffset(road, &point, 0, station, offset, refLine);
     PrepareAutoLocation(road, nullptr);
     RecalcBars(1);
     return result;
@@ -1582,19 +1598,25 @@ void CMainFrame::ShowObservationToolbar(int on)
     RecalcBars(1);
 }
 
-void CMainFrame::ShowStakeView(int on)
+void CMainFrame::ShowStakeView(int on, LPCTSTR caption)
 {
     CVeltranoApp* app = App();
     if (on) {
         if (!m_pStakeViewDlg)
             m_pStakeViewDlg = new CStakeViewDlg;
-        m_pStakeViewDlg->SetCaption(CLoadStr(IDS_STAKE_VIEW_CAPTION));
-        m_pStakeViewDlg->Show(1);
+        m_pStakeViewDlg->SetStakeBar(m_pStakeBar);
+        m_pStakeViewDlg->SetMapWindow(GetMapView());
+        m_pStakeViewDlg->Activate(caption ? caption : L"");
+        if (m_pStakeViewDlg->GetSafeHwnd())
+            m_pStakeViewDlg->ShowWindow(SW_SHOW);
         m_StakeViewShown = 1;
         frame_services::SetTrackDataFeed(app, 1);
     } else {
-        if (m_pStakeViewDlg)
-            m_pStakeViewDlg->Show(0);
+        if (m_pStakeViewDlg) {
+            m_pStakeViewDlg->Activate(L"");
+            if (m_pStakeViewDlg->GetSafeHwnd())
+                m_pStakeViewDlg->ShowWindow(SW_HIDE);
+        }
         m_StakeViewShown = 0;
         frame_services::SetTrackDataFeed(app, 0);
     }
@@ -1603,14 +1625,16 @@ void CMainFrame::ShowStakeView(int on)
 
 void CMainFrame::UpdateStakeView(const double* values, int count)
 {
-    if (m_StakeViewShown && m_pStakeViewDlg)
-        m_pStakeViewDlg->UpdateView(values, count);
+    if (!m_StakeViewShown || !m_pStakeViewDlg || !m_pStakeViewDlg->GetSafeHwnd() || !values || count < 8)
+        return;
+    m_pStakeViewDlg->UpdateView(static_cast<int>(values[0]), values[1], values[2], values[3], values[4], values[5],
+                                values[6], values[7]);
 }
 
 void CMainFrame::RaiseStakeView()
 {
-    if (m_StakeViewShown && m_pStakeViewDlg)
-        m_pStakeViewDlg->Raise();
+    if (m_StakeViewShown && m_pStakeViewDlg && m_pStakeViewDlg->GetSafeHwnd())
+        m_pStakeViewDlg->SetWindowPos(&wndTop, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CMainFrame::ShowGroupCodePanel(int on)

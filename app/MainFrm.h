@@ -57,6 +57,7 @@ class FigInfo;
 class CSelectPointToolbar;
 class CStakeBar;
 class CStakeViewDlg;
+class CAlignStakeRefLogic;
 class CSurfaceToolbar;
 class CT2DialogBar;
 class CTangentCircleToolbar;
@@ -154,7 +155,12 @@ public:
     // Road staking by station and offset: mode 7 with the stake bar on the
     // road's design point at the internal station and signed offset (the
     // section point given when the road's section point is staked).
-    int ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset, const Pnt* sectionPoint);
+    int ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset, const Pnt* sectionPoint,
+                         CAlignStakeRefLogic* refLine = nullptr);
+    // Staking of a line's temporary alignment from the line staking dialog:
+    // the point at a station and offset (kind 1), or without a point the
+    // whole line (kind 3). 1 when the bar took it.
+    int ShowLineStakeBar(AlignmentVL* line, const Pnt* point, double station, double offset);
     void ShowStakeBarDirect(int on, double value = 0.0);
     void ShowListStaking(int on);
     // The robotic multi-set panel over the map: show 1 makes it (first use)
@@ -203,7 +209,7 @@ public:
     void ShowSelectedAreaToolbar(int on, Object* callback = nullptr) override;
     void ShowGroupCodeToolbar(int on) override;
     void ShowObservationToolbar(int on);
-    void ShowStakeView(int on);
+    void ShowStakeView(int on, LPCTSTR caption = nullptr);
     void ShowGroupCodePanel(int on);
     int IsStakeViewShown() const { return m_StakeViewShown; }
     int IsMultiSetShown() const { return m_MultiSetShown; }

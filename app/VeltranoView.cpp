@@ -209,7 +209,7 @@ void CVeltranoView::OnSize(UINT nType, int cx, int cy)
     if (app && frame) {
         if (frame->IsStakeViewShown()) {
             if (CStakeViewDlg* stake = frame->GetStakeViewDlg())
-                stake->Reposition();
+                stake->PostUpdate();
             return;
         }
         if (frame->GetCurrentMode() == kModeGroupCode && frame_services::CurrentGroupShowsPanel(app))
@@ -224,7 +224,7 @@ void CVeltranoView::OnMove(int x, int y)
     CMainFrame* frame = MainFrame();
     if (frame && frame->IsStakeViewShown()) {
         if (CStakeViewDlg* stake = frame->GetStakeViewDlg())
-            stake->Reposition();
+            stake->PostUpdate();
         return;
     }
     CView::OnMove(x, y);

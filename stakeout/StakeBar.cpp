@@ -486,7 +486,8 @@ int CStakeBar::StakeByStationOffset(AlignmentVL* alignment, const Pnt* point, in
     T2* t2 = Driver();
     if (!alignment && !(t2 && t2->IsAutoLocationEnabled()))
         return 0;
-    const bool road = alignment && alignment->m_UseCrossSections;
+    // Reference-line staking stakes its design point, never the road's section.
+    const bool road = !refLineLogic && alignment && alignment->m_UseCrossSections;
     CString stationText, distance;
     if (CSurveyUtility* u = Utility()) {
         DistanceFormat f;

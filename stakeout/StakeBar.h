@@ -131,6 +131,9 @@ public:
     void OnZoom();
     // The id and description of the point to be stored.
     void MakeStakePointName(Pnt& point);
+    // The raw file's "RefLineStake," comment for a stored point while
+    // staking relative to a reference line.
+    void WriteRefLineRecord(const Pnt& point);
     // Fills the job record's stake values (write 1: and the raw records).
     void PrepareStakeResult(const Pnt& measured, int write);
     // The stake results: 0 store, 1 records only, 2 cancel.

@@ -3,6 +3,9 @@
 // running (zoom, resume).
 #include "StakeBar.h"
 
+#include "AlignStakeRefLogic.h"
+#include "StkLineDlg.h"
+
 #include "AlignmentVL.h"
 #include "CgPoint.h"
 #include "CgPointsVL.h"
@@ -172,6 +175,7 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
                 else
                     raw->WriteGkRecord(point);
             }
+            WriteRefLineRecord(point);
             MarkDesignStaked();
             stored = true;
         }
@@ -193,6 +197,16 @@ void CStakeBar::StoreStakedPoint(Pnt point, const Shot& shot)
     if (stored)
         OnPointStored();
     MapUpdates(1);
+}
+
+void CStakeBar::WriteRefLineRecord(const Pnt& point)
+{
+    CTDSRaw* raw = Raw();
+    if (!raw || !m_RefLineLogic)
+        return;
+    CString line;
+    m_RefLineLogic->FormatStakeRecord(line, point);
+    raw->WriteCommentString(line);
 }
 
 void CStakeBar::MakeStakePointName(Pnt& point)
@@ -534,9 +548,15 @@ void CStakeBar::CloseStakeBar(int toMenu)
         StkManager* stk = Stk();
         T2* t2 = App() ? App()->GetT2() : nullptr;
         if (m_ByStationOffset || !m_FromPointDlg || m_Kind != KIND_POINT || m_ReturnToRoad) {
-            if (m_ReturnToRoad && m_ReturnAlignment && stk) {
+            if (m_FromLineDlg && stk && stk->m_pStkLineDlg) {
+                stk->StakeLine(stk->m_pStkLineDlg->GetLine(), 0);
+            } else if (m_ReturnToRoad && m_ReturnAlignment && stk) {
                 m_ReturnToRoad = 0;
                 stk->StakeAlignment(m_ReturnAlignment, 0);
+            } else if (m_ByStationOffset && m_Alignment && stk && m_RefLineLogic && m_RefLineLogic->IsReady()) {
+                // Back to reference-line staking, which steps the station on.
+                m_ReturnToRoad = 0;
+                stk->StakeAlignmentByRefLine(m_Alignment, m_RefLineLogic->GetRefLine());
             } else if (m_ByStationOffset && m_Alignment && stk) {
                 m_ReturnToRoad = 0;
                 stk->StakeAlignment(m_Alignment, 0);

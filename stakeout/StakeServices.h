@@ -10,6 +10,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+class CAlignStakeRefLogic;
 class AlignmentVL;
 class CWnd;
 class CgPoint;
@@ -49,6 +50,29 @@ public:
         (void)station;
         (void)offset;
         (void)sectionPoint;
+        return 0;
+    }
+    // Staking relative to a reference line: as ShowRoadStakeBar, the bar
+    // relating each position to the calculator's reference line.
+    virtual int ShowRefLineStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset,
+                                    CAlignStakeRefLogic* refLine)
+    {
+        (void)road;
+        (void)point;
+        (void)station;
+        (void)offset;
+        (void)refLine;
+        return 0;
+    }
+    // Staking of a line's temporary alignment from the line staking dialog:
+    // the point at the station and offset, or without a point the whole
+    // line. 1 when the bar took it.
+    virtual int ShowLineStakeBar(AlignmentVL* line, const Pnt* point, double station, double offset)
+    {
+        (void)line;
+        (void)point;
+        (void)station;
+        (void)offset;
         return 0;
     }
     // Writes the program settings ("Tessar.ini") after a staking setting

@@ -7,6 +7,8 @@
 
 #include "AlignEditor.h"
 #include "AlignStakeDlg.h"
+#include "AlignStakeRefDlg.h"
+#include "AlignStakeRefLogic.h"
 #include "AlignmentBase.h"
 #include "AlignSettings.h"
 #include "AlignmentDlg.h"
@@ -22,7 +24,7 @@
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
-#include "StakeDialogStandIns.h"
+#include "StkLineDlg.h"
 #include "StakeServices.h"
 #include "StakingListVL.h"
 #include "SurveyUtility.h"
@@ -164,14 +166,22 @@ const MethodEntry kMethodEntries[] = {
 
 // ---- Life ------------------------------------------------------------------------------
 
-// The line and reference-line staking dialogs and the reference-line
-// calculator are not made yet: they answer through their stand-ins
-// (StakeDialogStandIns.cpp), so their members stay null. The road list, the
-// road settings and the road staking dialog are made on first use.
-StkManager::StkManager() { ResetSettings(); }
+// The reference-line calculator lives as long as the manager; the dialogs,
+// the road list and the road settings are made on first use.
+StkManager::StkManager() : m_pRefLineLogic(new CAlignStakeRefLogic) { ResetSettings(); }
 
 StkManager::~StkManager()
 {
+    if (m_pStkLineDlg && m_pStkLineDlg->GetSafeHwnd())
+        m_pStkLineDlg->CloseModeless();
+    delete m_pStkLineDlg;
+    m_pStkLineDlg = nullptr;
+    if (m_pAlignStakeRefDlg && m_pAlignStakeRefDlg->GetSafeHwnd())
+        m_pAlignStakeRefDlg->CloseModeless();
+    delete m_pAlignStakeRefDlg;
+    m_pAlignStakeRefDlg = nullptr;
+    delete m_pRefLineLogic;
+    m_pRefLineLogic = nullptr;
     if (m_pAlignStakeDlg && m_pAlignStakeDlg->GetSafeHwnd())
         m_pAlignStakeDlg->CloseModeless();
     delete m_pAlignStakeDlg;
@@ -672,13 +682,19 @@ int StkManager::StakeLine(FigInfo* figure, int mode)
     TraverseCtrl* traverse = Traverse();
     if (traverse && traverse->EnsureStationOriented(0) != 1)
         return 0;
-    return stake_standins::StakeLineWithDialog(*this, figure, mode);
+    if (!m_pStkLineDlg)
+        m_pStkLineDlg = new CStkLineDlg(this);
+    if (!m_pStkLineDlg->ShowModeless(1))
+        return 0;
+    return m_pStkLineDlg->SetLine(figure, mode);
 }
 
 int StkManager::StakeLineOnStakeBar(SegmentPnt* node)
 {
     m_LineStakeRequests.push_back({node ? node->owner : nullptr, node, 0, 1});
-    stake_standins::TellNotAvailable(stake_standins::IDS_LINE_STAKING);
+    // Staking a picked segment straight from the stake bar is not offered.
+    CPrompt prompt(CString(CLoadStr(IDS_NOT_AVAILABLE_TITLE)), nullptr, 4, 0);
+    prompt.ShowSingleButton(CString(CLoadStr(IDS_SEGMENT_STAKING)), CString(), nullptr, 594, 628);
     return 0;
 }
 
@@ -732,7 +748,12 @@ void StkManager::HideRoadList()
 
 void StkManager::StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure)
 {
-    stake_standins::StakeByRefLine(*this, alignment, figure);
+    CVLBaseApp* app = GetVLBaseApp();
+    m_pRefLineLogic->SetAlignment(app ? app->GetUtil() : nullptr, dynamic_cast<AlignmentVL*>(alignment), figure);
+    if (!m_pAlignStakeRefDlg)
+        m_pAlignStakeRefDlg = new CAlignStakeRefDlg(this);
+    m_pAlignStakeRefDlg->SetLogic(m_pRefLineLogic);
+    m_pAlignStakeRefDlg->ShowModeless(1);
 }
 
 // ---- Owned dialogs ---------------------------------------------------------------------
@@ -837,6 +858,10 @@ void StkManager::OnProjectModelFreed()
     delete m_pWorkAlignment;
     m_pWorkAlignment = nullptr;
     m_SurfaceActive = 0;
+    CVLBaseApp* app = GetVLBaseApp();
+    m_pRefLineLogic->SetAlignment(app ? app->GetUtil() : nullptr, nullptr, nullptr);
+    if (m_pAlignStakeRefDlg && m_pAlignStakeRefDlg->GetSafeHwnd())
+        m_pAlignStakeRefDlg->HideModeless();
     if (m_pAlignSettings)
         m_pAlignSettings->Reset();
 }

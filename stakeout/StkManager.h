@@ -56,6 +56,8 @@ public:
         IDS_NO_POINT_TITLE = 27486,
         IDS_LIST_EXHAUSTED = 15329,
         IDS_NO_POINT = 15506,
+        IDS_NOT_AVAILABLE_TITLE = 69502,
+        IDS_SEGMENT_STAKING = 69503,
         IDS_CUT_SHEET_TITLE = 69500,
         IDS_CUT_SHEET_NOT_AVAILABLE = 69501,
         IDI_PROMPT_OK = 594,
@@ -126,6 +128,9 @@ public:
     // 1 when a total station is connected or a GNSS receiver online (after
     // offering the instrument profile dialog).
     int EnsureInstrumentConnected();
+    // An instrument is connected and, for a total station, the station set
+    // up and oriented (the traverse controller asks when it is not). 1 ready.
+    int EnsureReadyToStake();
     // 1 when the point may be staked; verbose 1 tells refusals and asks
     // before staking a staked point again.
     int CanStakePoint(const Pnt& point, int useList, int verbose);
@@ -255,7 +260,6 @@ private:
     int ShowPoint(const Pnt* point);
     int StakeFoundPoint(const Pnt& point);
     void SwitchAutoLocation(int on);
-    int EnsureReadyToStake();
 
     // The value FindNextPoint hands out.
     Pnt m_Found;

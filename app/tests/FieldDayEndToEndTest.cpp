@@ -50,6 +50,8 @@
 #include "StaEqEditor.h"
 #include "SCSEditor.h"
 #include "AlignStakeDlg.h"
+#include "AlignStakeRefDlg.h"
+#include "AlignStakeRefLogic.h"
 #include "AlignStartDlg.h"
 #include "AlignmentDlg.h"
 #include "ProfileEditor.h"
@@ -97,6 +99,10 @@
 #include "Prompt.h"
 #include "SimulatorProcess.h"
 #include "StakeBar.h"
+#include "StakeViewDlg.h"
+#include "StkLineDlg.h"
+#include "StkManager.h"
+#include "SelectLineToolbar.h"
 #include "TangentCircleToolbar.h"
 #include "TemplateFile.h"
 #include "TemplateOpenToolbar.h"
@@ -2455,19 +2461,11 @@ void FieldGroupCodes(CVeltranoApp& app, SimulatorProcess& sim, const std::string
         EXPECT_EQ(topo->GetDescriptionText(), topoCode);
 }
 
-// A staking list worked through with the GNSS rover. The receiver's profile
-// connected again; two points recorded by the position-log mode 2 m apart;
-// Menu, Staking, Staking List: each added by a search of its id; the first row staked from the list, the
-// rover walked onto it, the point stored by taps; the stake points dialog
-// offers the list's next point, which is staked and stored the same way.
-// The staked points are keyed in as 91 and the design id. `added` counts
-// the points this adds to the database.
-void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
-                             const std::string& receiverScript, const std::string& folder, int* added)
+// The NMEA simulator's rover profile chosen in the instrument dialog and
+// connected; the instrument bar shows the GNSS link.
+void FieldSwitchToNmeaRover(CVeltranoApp& app)
 {
     CMainFrame* frame = app.GetMainFrame();
-    CSvPnts* store = app.GetPnts();
-    const int pointsAtStart = store->GetPointCount();
     ASSERT_NO_FATAL_FAILURE(FieldSwitchInstrument(
         frame,
         [](CInstProfDlg* dialog) {
@@ -2485,6 +2483,45 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     ASSERT_EQ(app.GetG2()->IsConnected(), 1) << "the receiver is not connected";
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000));
+}
+
+// A point recorded where the rover stands by the position-log mode (its
+// first epoch; the measure button again ends the recording); its id read
+// from the raw file's new record.
+void FieldRecordRoverPoint(CVeltranoApp& app, const std::string& folder, std::string* id)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    CSvPnts* store = app.GetPnts();
+    const std::size_t recordsBefore = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN").size();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    const int beforeRecording = store->GetPointCount();
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > beforeRecording; }, 10000))
+        << "no point recorded";
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    vl::ui::test::ProcessEvents();
+    const std::vector<std::string> records = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN");
+    ASSERT_GT(records.size(), recordsBefore);
+    const std::string& record = records[recordsBefore];
+    *id = record.substr(5, record.find(',', 5) - 5);
+}
+
+// A staking list worked through with the GNSS rover. The receiver's profile
+// connected again; two points recorded by the position-log mode 2 m apart;
+// Menu, Staking, Staking List: each added by a search of its id; the first row staked from the list, the
+// rover walked onto it, the point stored by taps; the stake points dialog
+// offers the list's next point, which is staked and stored the same way.
+// The staked points are keyed in as 91 and the design id. `added` counts
+// the points this adds to the database.
+void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
+                             const std::string& receiverScript, const std::string& folder, int* added)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CSvPnts* store = app.GetPnts();
+    const int pointsAtStart = store->GetPointCount();
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchToNmeaRover(app));
 
     // From where the rover stands, 2 m north and then 2 m east again: a
     // point recorded at each by the position-log mode (its first epoch; the
@@ -2506,22 +2543,8 @@ void FieldStakeListWithRover(CVeltranoApp& app, SimulatorProcess& receiver, cons
     std::vector<std::string> listed;
     for (const auto& [lat, lon] : {std::pair{latitude + north, longitude}, std::pair{latitude + north, longitude + east}}) {
         ASSERT_NO_FATAL_FAILURE(walkTo(lat, lon));
-        const std::size_t recordsBefore =
-            FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN").size();
-        AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 35); }));
-        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-        const int beforeRecording = store->GetPointCount();
-        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return store->GetPointCount() > beforeRecording; }, 10000))
-            << "no point recorded";
-        TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
-        vl::ui::test::ProcessEvents();
-        const std::vector<std::string> records =
-            FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "GS,PN");
-        ASSERT_GT(records.size(), recordsBefore);
-        const std::string& record = records[recordsBefore];
-        const std::string id = record.substr(5, record.find(',', 5) - 5);
+        std::string id;
+        ASSERT_NO_FATAL_FAILURE(FieldRecordRoverPoint(app, folder, &id));
         double la = 0.0, lo = 0.0;
         ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &la, &lo));
         standAt[id] = {la, lo};
@@ -3130,6 +3153,294 @@ void FieldRoadGeometryTypedIn(CVeltranoApp& app)
     ASSERT_EQ(read->PointAtStation(end, 120.0, 0.0, 1, 0), 1);
     EXPECT_NEAR(end.x, st.x, 0.0005);
     EXPECT_NEAR(end.y, st.y, 0.0005);
+}
+
+// The figure's first segment (prisms 2 and 3) tapped on the map while the
+// line selection bar is up, and the pick accepted.
+FigInfo* FieldPickFigureOnMap(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    [&] { ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 12; }, 5000)); }();
+    auto* select = dynamic_cast<CSelectLineToolbar*>(frame->GetCreatedBarByTemplate(CSelectLineToolbar::IDD));
+    if (!select || frame->GetCurrentMode() != 12) {
+        ADD_FAILURE() << "the line selection bar did not show";
+        return nullptr;
+    }
+    const FieldPrism &a = kFieldPrisms[0], &b = kFieldPrisms[1];
+    const CPoint at = FieldPixel(app, (a.east + b.east) / 2, (a.north + b.north) / 2);
+    CWnd* view = frame->GetVeltranoView();
+    CRect map;
+    view->GetClientRect(&map);
+    if (!map.PtInRect(at)) {
+        ADD_FAILURE() << "the figure is off the map";
+        return nullptr;
+    }
+    [&] { ASSERT_TRUE(vl::ui::test::DesktopTap(view, at)); }();
+    vl::ui::test::ProcessEvents();
+    FigInfo* figure = select->GetResultFigure();
+    if (!figure) {
+        ADD_FAILURE() << "the tap picked no figure";
+        return nullptr;
+    }
+    TapAsPerson(select->GetDlgItem(CSelectLineToolbar::IDC_ACCEPT));
+    return figure;
+}
+
+// 31. A figure of the survey staked at station 10 and offset 2 along it:
+// Menu, Staking, Stake Lines; the line picked on the map; the station and
+// offset typed; Stake Point puts the stake bar on the point; its Close
+// brings the line dialog back, whose Close ends it.
+void FieldLineStakedAtStationAndOffset(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    StkManager* stk = app.GetStakeManager();
+    FieldTapNamed(frame->GetViewControlBar(), CViewControlDlg::IDC_TOPVIEW, L"Top");
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"Stake Lines"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    FigInfo* figure = FieldPickFigureOnMap(app);
+    ASSERT_NE(figure, nullptr);
+    CStkLineDlg* dialog = stk->m_pStkLineDlg;
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog && dialog->IsWindowVisible(); }, 5000))
+        << "the line staking dialog did not come back with the line";
+    EXPECT_EQ(dialog->GetLine(), figure);
+    TypeAsPerson(dialog, CStkLineDlg::IDC_STATION, L"10");
+    TypeAsPerson(dialog, CStkLineDlg::IDC_OFFSET, L"2");
+    DesktopTapAsPerson(dialog->GetDlgItem(CStkLineDlg::IDC_STATION));
+    EXPECT_EQ(dialog->GetStation(), 10.0);
+    EXPECT_EQ(dialog->GetOffset(), 2.0);
+    FieldShot(dialog, "fieldday_stake_line_480x640.png");
+    Pnt expected;
+    ASSERT_EQ(CFigures::PointAtFigureStation(figure, 10.0, 2.0, expected), 1);
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(dialog->GetBottomButton(0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000))
+        << "the stake bar did not open";
+    CStakeBar* stake = frame->GetStakeBar();
+    EXPECT_NEAR(stake->GetTarget().x, expected.x, 0.001);
+    EXPECT_NEAR(stake->GetTarget().y, expected.y, 0.001);
+    EXPECT_EQ(stake->GetAlignment(), dialog->GetLineAlignment());
+    FieldShot(frame, "fieldday_stake_line_bar_480x640.png");
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_CLOSE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000))
+        << "closing the stake bar did not return to line staking";
+    TapAsPerson(dialog->GetBottomButton(1));
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+}
+
+// 32. Reference-line staking from the road settings: the road list's
+// Select opens the field road's settings; the reference line picked on the
+// map is the survey's figure; Stake opens reference-line staking at the
+// line's first station; station 20 typed, Stake; prism 5 measured and
+// stored as 81 writes the "RefLineStake," record; the bar returns to the
+// dialog one station on (the line's end, which comes first), whose Cancel
+// ends it.
+void FieldReferenceLineStaking(CVeltranoApp& app, SimulatorProcess& sim, const std::string& scene,
+                               const std::string& folder, int* added)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CSvPnts* store = app.GetPnts();
+    const int pointsAtStart = store->GetPointCount();
+    StkManager* stk = app.GetStakeManager();
+    ASSERT_NO_FATAL_FAILURE(WriteFieldScene(scene, kFieldPrisms[3].id));
+    ASSERT_TRUE(sim.ReadAgain());
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Roads"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CAlignmentDlg* list = stk->GetAlignmentDlg();
+    ASSERT_TRUE(list && list->IsWindowVisible()) << "the road list did not show";
+    // The road's row tapped, then Select.
+    CGridCtrl& rows = list->GetGrid();
+    int row = -1;
+    for (int r = 0; r < rows.GetRowCount(); ++r)
+        if (rows.GetItemText(r, 0).Find(L"Field road") >= 0)
+            row = r;
+    ASSERT_GE(row, 0) << "the road is not listed";
+    CRect cell;
+    ASSERT_TRUE(rows.GetCellRect(row, 0, &cell));
+    ASSERT_TRUE(vl::ui::test::DesktopTap(&rows, cell.CenterPoint()));
+    vl::ui::test::ProcessEvents();
+    AlignmentVL* road = list->GetSelectedRoad();
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->GetName(), CString(L"Field road"));
+    TapAsPerson(list->GetDlgItem(CAlignmentDlg::IDC_SELECT_ROAD));
+    CAlignSettings* settings = stk->GetRoadSettingsDlg();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return settings && settings->IsWindowVisible(); }, 5000))
+        << "the road's settings did not open";
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_PICK_REFLINE));
+    FigInfo* figure = FieldPickFigureOnMap(app);
+    ASSERT_NE(figure, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return settings->IsWindowVisible() != 0; }, 5000));
+    EXPECT_EQ(settings->IsDlgButtonChecked(CAlignSettings::IDC_OPT_REFLINE), BST_CHECKED);
+    FieldShot(settings, "fieldday_road_refline_settings_480x640.png");
+    TapAsPerson(settings->GetDlgItem(CAlignSettings::IDC_STAKE));
+    CAlignStakeRefLogic* logic = stk->GetRefLineLogic();
+    EXPECT_EQ(logic->GetRefLine(), figure);
+    EXPECT_EQ(logic->GetAlignment(), road);
+    CAlignStakeRefDlg* dialog = stk->m_pAlignStakeRefDlg;
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog && dialog->IsWindowVisible(); }, 5000))
+        << "reference-line staking did not open";
+    TypeAsPerson(dialog, CAlignStakeRefDlg::IDC_STATION, L"20");
+    FieldShot(dialog, "fieldday_refline_staking_480x640.png");
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CStakeInfoDlg*>(w), nullptr);
+        FieldTapItem(w, CStakeInfoDlg::IDC_TURN);
+        FieldTapItem(w, IDOK);
+    }));
+    TapAsPerson(dialog->GetBottomButton(0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_NEAR(logic->GetStation(), 20.0, 1e-9);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000))
+        << "the stake bar did not open";
+    CStakeBar* stake = frame->GetStakeBar();
+    Pnt design;
+    ASSERT_EQ(logic->ComputeDesignPoint(design, nullptr, nullptr, nullptr), 1);
+    EXPECT_NEAR(stake->GetTarget().x, design.x, 0.001);
+    EXPECT_NEAR(stake->GetTarget().y, design.y, 0.001);
+
+    CT2DialogBar* bar = frame->GetT2Bar();
+    CWnd* measure = bar->GetDlgItem(CT2DialogBar::IDC_MEASURE);
+    ASSERT_TRUE(
+        vl::ui::test::PumpUntil([&] { return measure->IsWindowVisible() && measure->IsWindowEnabled(); }, 10000));
+    TapAsPerson(measure);
+    ASSERT_TRUE(
+        vl::ui::test::PumpUntil([&] { return stake->GetDlgItem(CStakeBar::IDC_STORE)->IsWindowEnabled(); }, 10000))
+        << "the measurement gave no guidance";
+    FieldShot(frame, "fieldday_refline_stakebar_480x640.png");
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* text = dynamic_cast<CTextDlg*>(w);
+        ASSERT_NE(text, nullptr);
+        TapAsPerson(text->GetBottomButton(0));
+    }));
+    AnswerNextModal(FieldStep([](CWnd* dlg) {
+        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(dlg), nullptr);
+        TypeAsPerson(dlg, CDlgEditPnts::IDC_POINT_ID, L"81");
+        FieldTapItem(dlg, IDOK);
+    }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_STORE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_NE(app.FindPoint(L"81"), nullptr) << "the staked point was not stored";
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::size_t record = raw.find("--RefLineStake,SS");
+    ASSERT_NE(record, std::string::npos) << raw.substr(raw.size() > 3000 ? raw.size() - 3000 : 0);
+    const std::string line = raw.substr(record, raw.find_first_of("\r\n", record) - record);
+    EXPECT_EQ(std::count(line.begin(), line.end(), ','), 18) << line;
+    EXPECT_NE(line.find(",PN81,"), std::string::npos) << line;
+    EXPECT_NE(line.find(",NMField road"), std::string::npos) << line;
+
+    // Back to the dialog, one station on; Cancel ends it.
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dialog->IsWindowVisible() != 0; }, 5000))
+        << "the stake bar did not return to reference-line staking";
+    // (the next multiple of the interval, or the end of the line's range)
+    EXPECT_GT(logic->GetStation(), 20.0);
+    EXPECT_NEAR(logic->GetStation(), std::min(30.0, logic->GetStationMax()), 1e-9);
+    FieldShot(dialog, "fieldday_refline_next_480x640.png");
+    TapAsPerson(dialog->GetBottomButton(1));
+    EXPECT_FALSE(dialog->IsWindowVisible());
+    *added = store->GetPointCount() - pointsAtStart;
+}
+
+// 33. The graphic stake view with the rover: a point recorded where the
+// rover stands, the rover 10 m south of it; the point staked by its id from
+// the stake points dialog and the walk view chosen on the stake bar's method
+// button; the rover walks onto the point at 1 m/s: the walk picture shows
+// the distance and, inside the close-range distance, the view switches to
+// the grid. The guidance rows back, the bar closed, the stake points dialog
+// cancelled. `added` counts the recorded point.
+void FieldStakeViewWalkToGrid(CVeltranoApp& app, SimulatorProcess& receiver, const std::string& receiverTranscript,
+                              const std::string& receiverScript, const std::string& folder, int* added)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CSvPnts* store = app.GetPnts();
+    const int pointsAtStart = store->GetPointCount();
+    ASSERT_NO_FATAL_FAILURE(FieldSwitchToNmeaRover(app));
+    std::string id;
+    ASSERT_NO_FATAL_FAILURE(FieldRecordRoverPoint(app, folder, &id));
+    double latitude = 0.0, longitude = 0.0, altitude = 0.0;
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &latitude, &longitude, nullptr, &altitude));
+    const auto walkTo = [&](double lat, double lon, double speed) {
+        char line[160];
+        std::snprintf(line, sizeof line, "move %.10f,%.10f,%.3f speed %.1f\n", lat, lon, altitude, speed);
+        vl::test::WriteHostFile(receiverScript, line);
+        ASSERT_TRUE(receiver.ReadAgain("! script read again"));
+    };
+    const double pi = std::acos(-1.0), metre = 180.0 / pi / 6378137.0;
+    std::size_t arrivals = receiver.Said("! arrived");
+    ASSERT_NO_FATAL_FAILURE(walkTo(latitude - 10.0 * metre, longitude, 4.0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver.Said("! arrived") > arrivals; }, 20000))
+        << "the rover did not get away from the point";
+
+    // The point staked by its id; the staking list, worked through by now,
+    // is turned off when the program asks.
+    const std::size_t asked = CPrompt::Shown().size();
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Staking"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Stake Points"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    StkManager* stk = app.GetStakeManager();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible(); }, 10000))
+        << "the stake points dialog did not show";
+    ASSERT_GT(CPrompt::Shown().size(), asked);
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CLoadStr(StkManager::IDS_LIST_EXHAUSTED)));
+    EXPECT_EQ(stk->m_UseStakeList, 0);
+    CStkPntDlg* points = stk->GetStakePointsDialog();
+    TypeAsPerson(points, CStkPntDlg::IDC_POINT_ID, CString(id.c_str()).GetString());
+    DesktopTapAsPerson(points->GetDlgItem(CStkPntDlg::IDC_DESCRIPTION));
+    FieldTapItem(points, IDOK);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() == 7; }, 5000))
+        << "the stake bar did not open";
+    CStakeBar* stake = frame->GetStakeBar();
+    EXPECT_EQ(stake->GetTarget().GetIdTxt(), CString(id.c_str()));
+
+    // The walk view from the method button.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"Walk view"); }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_PROCEDURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CStakeViewDlg* view = frame->GetStakeViewDlg();
+    ASSERT_NE(view, nullptr) << "the stake view was not made";
+    ASSERT_TRUE(view->IsWindowVisible()) << "the stake view is not shown";
+    // Walking onto the point at 1 m/s: the walk picture, then the grid.
+    arrivals = receiver.Said("! arrived");
+    ASSERT_NO_FATAL_FAILURE(walkTo(latitude, longitude, 1.0));
+    // Once the fixes show the walk north, the needle points straight ahead.
+    const auto ahead = [](double a) { return a >= 0.0 && (a < 20.0 || a > 340.0); };
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return view->m_Procedure == 1 && view->m_HasData && ahead(view->m_Heading); }, 10000))
+        << "no walk picture with the direction of walking; heading " << view->m_Heading;
+    EXPECT_TRUE(ahead(view->m_ArrowAngle)) << view->m_ArrowAngle;
+    const double walking = std::wcstod(view->m_DistanceText.GetString(), nullptr);
+    EXPECT_GT(walking, 4.0) << CStringA(view->m_DistanceText).GetString();
+    FieldShot(view, "fieldday_stake_view_walk_480x640.png");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return view->m_Switching == 1; }, 20000))
+        << "the view did not switch inside the close-range distance; shown "
+        << CStringA(view->m_DistanceText).GetString();
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return view->m_Switching == 0 && view->m_Procedure == 2; }, 10000))
+        << "the grid did not follow the switch notice";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver.Said("! arrived") > arrivals; }, 20000))
+        << "the rover did not arrive";
+    vl::ui::test::PumpUntil([&] { return view->m_RowInTol[0] == 1 && view->m_RowInTol[1] == 1; }, 5000);
+    FieldShot(view, "fieldday_stake_view_grid_480x640.png");
+    EXPECT_EQ(view->m_RowInTol[0], 1);
+    EXPECT_EQ(view->m_RowInTol[1], 1);
+
+    // The guidance rows back; the bar closed; the stake points dialog cancelled.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Guidance rows"); }));
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_PROCEDURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_FALSE(view->IsWindowVisible());
+    TapAsPerson(stake->GetDlgItem(CStakeBar::IDC_CLOSE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return frame->GetCurrentMode() != 7; }, 5000));
+    if (stk->GetStakePointsDialog() && stk->GetStakePointsDialog()->IsWindowVisible())
+        FieldTapItem(stk->GetStakePointsDialog(), IDCANCEL);
+    *added = store->GetPointCount() - pointsAtStart;
 }
 
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
@@ -3792,6 +4103,18 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // station equation, written and read back.
     ASSERT_NO_FATAL_FAILURE(FieldRoadGeometryTypedIn(again));
 
+    // 31. A figure staked at station 10 and offset 2 along it.
+    ASSERT_NO_FATAL_FAILURE(FieldLineStakedAtStationAndOffset(again));
+
+    // 32. The road staked relative to the figure as its reference line.
+    int refLinePoints = 0;
+    ASSERT_NO_FATAL_FAILURE(FieldReferenceLineStaking(again, sim, scene, folder, &refLinePoints));
+
+    // 33. The graphic stake view: walking onto a point with the rover.
+    int viewPoints = 0;
+    ASSERT_NO_FATAL_FAILURE(
+        FieldStakeViewWalkToGrid(again, receiver, receiverTranscript, receiverScript, folder, &viewPoints));
+
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
@@ -3824,7 +4147,7 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // template, the parcel's corners and the road's staked point
     // (roadPoints) come on top.
     EXPECT_EQ(features, 25u + static_cast<std::size_t>(recorded + cogoPoints + listPoints + templatePoints +
-                                                       parcelPoints + roadPoints))
+                                                       parcelPoints + roadPoints + refLinePoints + viewPoints))
         << dbf;
     // The staked points, keyed in as 90 and the design id, are stored
     // staked points (role 8); their design points are marked staked (role
