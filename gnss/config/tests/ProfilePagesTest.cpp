@@ -802,8 +802,11 @@ TEST_F(ProfilePagesTest, CorrectionLinkEditor)
     m_driver.SetDataLinkSetUp(1);
     Profile().RTCMTransformation.Enable = 1;
     int nested = -1, savesInside = -1;
+    bool once = true;
     m_services.onSave = [&] {
-        m_services.onSave = nullptr;
+        if (!once)
+            return;
+        once = false;
         const int before = m_services.saves;
         nested = Config().EditCorrectionLink(0, nullptr);
         savesInside = m_services.saves - before;
@@ -815,6 +818,7 @@ TEST_F(ProfilePagesTest, CorrectionLinkEditor)
     EXPECT_EQ(m_driver.GetDataLinkSetUp(), 0);
     EXPECT_TRUE(vl::ui::test::ModalLog().empty()) << "the link information opened after Cancel";
     // Closed again, the editor runs; without stopLinkFirst the link stays.
+    m_services.onSave = nullptr;
     m_driver.SetDataLinkSetUp(1);
     const int saves = m_services.saves;
     EXPECT_EQ(Config().EditCorrectionLink(0, nullptr), 0);

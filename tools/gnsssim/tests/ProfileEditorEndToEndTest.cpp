@@ -1,6 +1,6 @@
-// The GNSS profile editor through the real program, driven by taps: at the
-// project's connection question the surveyor goes to the instrument
-// screen, chooses the rover and its sample profile and opens the profile
+// The GNSS profile editor through the real program, driven by taps: in a
+// new project the surveyor opens the instrument screen from the program's
+// menu, chooses the rover and its sample profile and opens the profile
 // editor with Configure. On the receiver page the make and model of the
 // simulator's OEM4 board are picked, COM6 (which the registry maps to the
 // board's pseudo-terminal) and 9600 baud, and Connect connects it: the
@@ -9,10 +9,10 @@
 // when it is chosen and on OK (a typed height alone sends nothing),
 // the automatic recording page is shown. Every page rendered at both screen
 // sizes.
-#include "DlgReconnect.h"
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
+#include "ControlsList.h"
 #include "G2.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
@@ -25,6 +25,7 @@
 #include "PageGPSCfgSen.h"
 #include "Prompt.h"
 #include "T2DialogBar.h"
+#include "TopoToolbar1.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -46,7 +47,7 @@ constexpr int kEditorCom = 6;
 constexpr unsigned kEditorMake = 0x00800000;
 constexpr unsigned kEditorModel = 0x00800004;
 constexpr int kEditorAntenna = 100;
-enum : int { kMenuReceiver = 0, kMenuAntenna = 6, kMenuAutoRecord = 7, kTaskConfiguration = 9 };
+enum : int { kMenuConnectInstrument = 9, kMenuReceiver = 0, kMenuAntenna = 6, kMenuAutoRecord = 7, kTaskConfiguration = 9 };
 
 // Picks the entry with the data in a list of the page, as a tap on the
 // open list does: the page gets the list's selection-change notice.
@@ -103,11 +104,15 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
     CVeltranoApp app;
     const std::string size = Size();
     AnswerNewProject(L"Editor");
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
-    }));
-    // The instrument screen: the rover, its sample profile, Configure.
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    CMainFrame* frame = app.GetMainFrame();
+    ASSERT_NE(frame, nullptr);
+
+    // The program's menu, Connect Instrument: the instrument screen, where
+    // the rover and its sample profile are chosen and Configure tapped.
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuConnectInstrument); }));
     AnswerNextModal(PersonStep([](CWnd* w) {
         auto* chooser = dynamic_cast<CInstProfDlg*>(w);
         ASSERT_NE(chooser, nullptr);
@@ -143,8 +148,7 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
                             vl::ui::test::PumpUntil([&] { return board->Commands().size() >= 3; }, 20000);
                         })
                         .Keep());
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     G2* g2 = app.GetG2();
     ASSERT_NE(g2, nullptr);
@@ -160,8 +164,6 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
 
     // The task menu's configuration entry opens the editor again; with the
     // receiver online the antenna page sends what is chosen.
-    CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
     CT2DialogBar* bar = frame->GetT2Bar();
     ASSERT_NE(bar, nullptr);
     const size_t antennaBefore = EditorCount(board->Commands(), "rtkantenna");
