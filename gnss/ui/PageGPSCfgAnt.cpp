@@ -118,6 +118,7 @@ void CPageGPSCfgAnt::Refresh()
     for (int id = IDC_LABEL_FIRST; id <= IDC_LABEL_LAST; ++id)
         Show(this, id, offsets);
     // 8. The texts.
+    m_Height = height;
     SetDlgItemText(IDC_HEIGHT, height);
     SetDlgItemText(IDC_PHASE_CENTRE, m_PhaseCentre);
     SetDlgItemText(IDC_VERTICAL, m_Vertical);
@@ -152,6 +153,9 @@ void CPageGPSCfgAnt::ReadHeight()
         return;
     CString text;
     GetDlgItemText(IDC_HEIGHT, text);
+    // The height shown is the profile's, rounded: only a typed one is read.
+    if (text == m_Height)
+        return;
     text.Trim();
     if (text.IsEmpty())
         return;
@@ -200,6 +204,9 @@ BOOL CPageGPSCfgAnt::OnCommand(WPARAM wParam, LPARAM lParam)
         const long data = SelectedData(Combo(this, id), -1);
         if (data < 0)
             return TRUE;
+        // A height typed just before goes with the antenna (the list takes
+        // the focus from its field).
+        ReadHeight();
         m_pConfig->ChangeActiveProfile([id, data](structProfileG2& p) {
             if (id == IDC_ANTENNA) {
                 p.Antenna.Model = static_cast<int>(data);

@@ -45,6 +45,6 @@ private:
     void ReadMillimetres(int id);
 
     CGPSConfig* m_pConfig = nullptr;
-    CString m_PhaseCentre, m_Vertical, m_Radius, m_Description;
+    CString m_Height, m_PhaseCentre, m_Vertical, m_Radius, m_Description;
     int m_Filling = 0;
 };

@@ -826,4 +826,22 @@ TEST_F(ProfilePagesTest, CorrectionLinkEditor)
     EXPECT_EQ(m_driver.linkStops, 1);
 }
 
+// The task menu's correction link entry stops a running link first; its
+// tolerance entry is the quick choice of the set in use.
+TEST_F(ProfilePagesTest, TaskMenuEntriesReachTheEditor)
+{
+    ConnectReceiver();
+    m_driver.SetDataLinkSetUp(1);
+    m_g2->RunTaskAction(8);
+    EXPECT_EQ(m_driver.linkStops, 1);
+    CString title;
+    AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        title = static_cast<CMenu1Dlg*>(w)->GetTitle();
+        static_cast<CMenu1Dlg*>(w)->SelectItem(1);
+    }));
+    m_g2->RunTaskAction(3);
+    EXPECT_EQ(title, CString(CLoadStr(26528)));
+    EXPECT_EQ(Profile().Selected_Tolerance, 1);
+}
+
 } // namespace
