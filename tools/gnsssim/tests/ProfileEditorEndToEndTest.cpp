@@ -7,8 +7,8 @@
 // status line turns green and the editor closes. Then, from the GNSS task
 // menu, the editor again: the antenna page sends the antenna to the board
 // when it is chosen and on OK (a typed height alone sends nothing),
-// the automatic recording page is shown. Every page rendered at both screen
-// sizes.
+// the automatic recording page and the choice of the tolerance set in use
+// are shown. Every page rendered at both screen sizes.
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
@@ -47,7 +47,7 @@ constexpr int kEditorCom = 6;
 constexpr unsigned kEditorMake = 0x00800000;
 constexpr unsigned kEditorModel = 0x00800004;
 constexpr int kEditorAntenna = 100;
-enum : int { kMenuConnectInstrument = 9, kMenuReceiver = 0, kMenuAntenna = 6, kMenuAutoRecord = 7, kTaskConfiguration = 9 };
+enum : int { kMenuConnectInstrument = 9, kMenuReceiver = 0, kMenuAntenna = 6, kMenuAutoRecord = 7, kMenuToleranceInUse = 4, kTaskConfiguration = 9 };
 
 // Picks the entry with the data in a list of the page, as a tap on the
 // open list does: the page gets the list's selection-change notice.
@@ -195,6 +195,12 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
         ASSERT_NE(dynamic_cast<CPageGPSCfgAuto*>(w), nullptr);
         ReceiverShot(w, "editor_autorecord_" + size + ".png");
         TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    // The quick choice of the tolerance set in use, left without a pick.
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuToleranceInUse); }));
+    AnswerNextModal(PersonStep([size](CWnd* w) {
+        ReceiverShot(w, "editor_tolerance_choice_" + size + ".png");
+        EditorCloseMenu(w);
     }));
     AnswerNextModal(PersonStep([](CWnd* w) { EditorCloseMenu(w); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
