@@ -117,6 +117,7 @@ protected:
         m_g2->SetDriver(&m_driver);
         Profile().Mode = CGPSConfig::kKindRover;
         CPrompt::ResetTestHook();
+        Screen(480, 640);
     }
     void TearDown() override
     {
