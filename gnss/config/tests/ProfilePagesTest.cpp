@@ -436,6 +436,41 @@ TEST_F(ProfilePagesTest, ModelPageConnectsAndCloses)
     }
 }
 
+// The device button lets the receiver go and opens the device list on the
+// device shown; the device it returns goes into the profile.
+TEST_F(ProfilePagesTest, ModelPageDeviceButton)
+{
+    CBTDeviceCollection* devices = m_app.GetSettingsXML()->GetBTDeviceCollection();
+    devices->RemoveAll();
+    for (const wchar_t* name : {L"Base", L"Rover"}) {
+        auto* device = new CBTDevice;
+        device->UserName = name;
+        device->Name = L"GNSS";
+        device->Address = CString(L"0x00000000000") + (name[0] == L'B' ? L"1" : L"2");
+        device->PIN = L"1234";
+        if (devices->AddDevice(device) != 1)
+            delete device;
+    }
+    ASSERT_EQ(devices->GetCount(), 2);
+    Profile().Port.Port = -1;
+    Profile().Port.BluetoothUserName = L"Rover";
+    ConnectReceiver();
+    UINT listTemplate = 0;
+    RunPage<CPageGPSCfgSen>([&](CPageGPSCfgSen* page) {
+        AnswerNextModal(ModalScript().Run([&](CWnd* list) {
+            listTemplate = vl::ui::test::ModalLog().back().templateId;
+            list->SendMessage(WM_COMMAND, IDOK, 0);
+        }));
+        CWnd* button = page->GetDlgItem(CPageGPSCfgSen::IDC_DEVICES);
+        page->SendMessage(WM_COMMAND, MAKELONG(static_cast<WORD>(CPageGPSCfgSen::IDC_DEVICES), BN_CLICKED),
+                          reinterpret_cast<LPARAM>(button->GetSafeHwnd()));
+        page->SendMessage(WM_COMMAND, IDCANCEL, 0);
+    });
+    EXPECT_EQ(listTemplate, 3403u);
+    EXPECT_EQ(m_driver.shutdowns, 1);
+    EXPECT_EQ(Profile().Port.BluetoothAddress, CString(L"0x000000000002"));
+}
+
 TEST_F(ProfilePagesTest, ModelPageAtBothSizes)
 {
     Profile().Model = FirstModelOf(0x00800000u, CGPSConfig::kKindRover);
