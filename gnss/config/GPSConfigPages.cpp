@@ -28,11 +28,6 @@ int CGPSConfig::ShowSensorPage(CWnd* /*parent*/)
     return 0;
 }
 
-int CGPSConfig::ShowModemPage(CWnd* /*parent*/)
-{
-    return 0;
-}
-
 int CGPSConfig::ShowReferencePage(CWnd* /*parent*/)
 {
     return 0;
