@@ -440,6 +440,8 @@ void CGPSDlgCorrectionServers::OnGridClick(int row)
     if (m_Phase != PHASE_LIST || !m_pServers || row < 1 || row >= m_Grid.GetRowCount())
         return;
     m_pSelected = m_pServers->GetAtByType(static_cast<int>(m_Grid.GetItemData(row, 0)), Kind());
+    if (m_pSelected)
+        m_Grid.SetSelectedRange(row, 0, row, m_Grid.GetColumnCount() - 1);
     UpdateButtons();
 }
 

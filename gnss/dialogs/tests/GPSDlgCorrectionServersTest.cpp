@@ -90,6 +90,14 @@ protected:
         vl::ui::test::Tap(window, rc.CenterPoint());
         vl::ui::test::ProcessEvents();
     }
+    // A tap on a row of the grid, as a person picks a server.
+    static void TapRow(Dlg& dialog, int row)
+    {
+        CRect cell;
+        ASSERT_TRUE(dialog.Grid().GetCellRect(row, 0, &cell));
+        vl::ui::test::Tap(&dialog.Grid(), cell.CenterPoint());
+        vl::ui::test::ProcessEvents();
+    }
     static std::vector<CString> Row(Dlg& dialog, int row)
     {
         std::vector<CString> cells;
@@ -229,10 +237,12 @@ TEST_F(ServerListTest, AddAndDeleteSurviveCancelAndAreSaved)
         TapWindow(dialog.GetBottomButton(0));
         ASSERT_EQ(dialog.GetPhase(), Dlg::PHASE_LIST);
         ASSERT_EQ(dialog.Grid().GetRowCount(), 3);
-        dialog.OnGridClick(1);
+        TapRow(dialog, 1);
+        ASSERT_NE(dialog.GetSelectedServer(), nullptr);
+        EXPECT_EQ(dialog.GetSelectedServer()->m_Description, CString(L"Old"));
         TapWindow(dialog.ListButton(Dlg::IDC_DELETE));
         ASSERT_EQ(dialog.Grid().GetRowCount(), 2);
-        dialog.OnGridClick(1);
+        TapRow(dialog, 1);
         TapWindow(dialog.GetBottomButton(1));
     });
     ASSERT_EQ(m_servers.CountByType(1), 1);
