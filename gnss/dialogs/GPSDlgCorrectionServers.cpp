@@ -80,18 +80,14 @@ bool ReadPort(const CString& text, unsigned short& port)
     return true;
 }
 
-// The leading number of a text of digits (-1 when it has a non-digit).
-long DigitsValue(const CString& text)
+// A text read as a number: its leading digits (0 when it has none).
+long LeadingNumber(const CString& text)
 {
-    if (text.IsEmpty())
-        return -1;
     long value = 0;
-    for (int i = 0; i < text.GetLength(); ++i) {
-        if (text[i] < L'0' || text[i] > L'9')
-            return -1;
+    for (int i = 0; i < text.GetLength() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
         value = value * 10 + (text[i] - L'0');
         if (value > 100000)
-            return value;
+            break;
     }
     return value;
 }
@@ -325,13 +321,11 @@ int CGPSDlgCorrectionServers::ApplyEdits()
             Report(IDS_STATION_ID_LENGTH);
             return 0;
         }
-        const long station = DigitsValue(s.m_StationId);
-        if (station < 0 || station > kMaxId) {
+        if (LeadingNumber(s.m_StationId) > kMaxId) {
             Report(IDS_STATION_ID_RANGE);
             return 0;
         }
-        const long user = DigitsValue(s.m_UserId.Right(kStationIdLength));
-        if (user < 0 || user > kMaxId) {
+        if (LeadingNumber(s.m_UserId.Right(kStationIdLength)) > kMaxId) {
             Report(IDS_USER_ID_RANGE);
             return 0;
         }
