@@ -271,7 +271,8 @@ void CGPSDlgCorrectionServers::BuildEditTree()
         edit(4, IDS_STATION_ID, s.m_StationId, 0, kStationIdLength);
     } else {
         if (Kind() == KIND_NETWORK) {
-            m_pGga = static_cast<COptionTreeItemCheckBox*>(m_Tree.InsertItem(new COptionTreeItemCheckBox, root, L"GGA"));
+            m_pGga = static_cast<COptionTreeItemCheckBox*>(
+                m_Tree.InsertItem(new COptionTreeItemCheckBox, root, L"GGA"));
             m_pGga->CreateCheckBoxItem(s.m_SendGGA ? TRUE : FALSE, OTI_CHECK_SHOWBOX);
         }
         edit(3, IDS_USER, s.m_UserName, 0, kNameLimit);

@@ -427,8 +427,8 @@ void CPageGPSCfgMod::BuildFirstGroup()
         list->SelectByData(p.GSM.Band);
     }
     if (caps & CAP_UMTS) {
-        auto* check =
-            static_cast<COptionTreeItemCheckBox*>(m_Tree.InsertItem(new COptionTreeItemCheckBox, group, Text(IDS_UMTS)));
+        auto* check = static_cast<COptionTreeItemCheckBox*>(
+            m_Tree.InsertItem(new COptionTreeItemCheckBox, group, Text(IDS_UMTS)));
         check->CreateCheckBoxItem(p.GSM.UMTS == 1, OTI_CHECK_SHOWBOX);
         m_Items[UMTS] = check;
     }
@@ -539,7 +539,8 @@ void CPageGPSCfgMod::BuildSecondGroup()
     AddPortEdit(NET_PORT, group, p.Network.Port);
     AddEdit(MOUNT_POINT_1, group, Text(IDS_MOUNT_POINT), ProfileText(p.NTRIP.CasterMountpoint), 99);
 
-    COptionTreeItem* ntrip = AddStatic(NTRIP_SETTINGS, group, Text(IDS_NTRIP_SETTINGS), Text(IDS_PRESS_TO_CHOOSE), true);
+    COptionTreeItem* ntrip =
+        AddStatic(NTRIP_SETTINGS, group, Text(IDS_NTRIP_SETTINGS), Text(IDS_PRESS_TO_CHOOSE), true);
     AddStatic(NTRIP_DESCRIPTION, ntrip, Text(IDS_DESCRIPTION), CString());
     AddStatic(NTRIP_ADDRESS_TEXT, ntrip, Text(IDS_ADDRESS), CString());
     AddStatic(NTRIP_PORT_TEXT, ntrip, Text(IDS_PORT), CString());
@@ -671,7 +672,8 @@ void CPageGPSCfgMod::ApplyVisibility()
     show(NET_SETTINGS, dataLink && m == 4);
     show(NET_PORT, modem && m == 128);
     show(NTRIP_SETTINGS, (dataLink || wifi) && m == 8);
-    show(MOUNT_POINT_1, m == 8 && ((modem && model.MobileMountPointMenu == 0) || (wifi && model.WiFiMountPointMenu == 0)));
+    show(MOUNT_POINT_1,
+         m == 8 && ((modem && model.MobileMountPointMenu == 0) || (wifi && model.WiFiMountPointMenu == 0)));
     const bool casterTarget = dataLink && (m == 16 || m == 512);
     showAll({NTRIP_ADDRESS, NTRIP_PORT}, casterTarget || (modem && m == 8192));
     showAll({MOUNT_POINT_2, NTRIP_PASSWORD}, casterTarget);

@@ -26,6 +26,7 @@
 #include <functional>
 #include <set>
 #include <string>
+#include <tuple>
 
 namespace {
 
@@ -311,7 +312,8 @@ TEST_F(ModemPageTest, ListsFollowTheModel)
 
     SetModel(ModemModel(0x100040));
     G2Base driver;
-    for (auto [name, listed, sim] : {std::tuple{L"GSM", 1, 1}, std::tuple{L"Hidden", 0, 1}, std::tuple{L"Radio", 1, 0}}) {
+    for (auto [name, listed, sim] :
+         {std::tuple{L"GSM", 1, 1}, std::tuple{L"Hidden", 0, 1}, std::tuple{L"Radio", 1, 0}}) {
         G2DataMobileDeviceConfig device;
         device.m_Name = name;
         device.m_Value = listed;
@@ -348,7 +350,9 @@ TEST_F(ModemPageTest, SecretsAreMaskedAndStoredUnchanged)
             ASSERT_NE(edit, nullptr) << id;
             EXPECT_TRUE(edit->GetOptions() & OTI_EDIT_PASSWORD) << id;
         }
-        auto text = [&](Page::Item id) { return dynamic_cast<COptionTreeItemStatic*>(page.GetItem(id))->GetStaticText(); };
+        auto text = [&](Page::Item id) {
+            return dynamic_cast<COptionTreeItemStatic*>(page.GetItem(id))->GetStaticText();
+        };
         EXPECT_EQ(text(Page::NTRIP_PASSWORD_TEXT), CString(Page::kHiddenSecret));
         EXPECT_EQ(text(Page::NET_PASSWORD), CString(Page::kHiddenSecret));
         EXPECT_EQ(text(Page::NTRIP_USER_TEXT), CString());
