@@ -43,16 +43,6 @@ int CGPSConfig::ShowAutoRecordPage(CWnd* /*parent*/)
     return 0;
 }
 
-int CGPSConfig::ShowTolerancePage(int /*set*/, CWnd* /*parent*/)
-{
-    return 0;
-}
-
-int CGPSConfig::ShowRadioSetup(int /*kind*/, CWnd* /*parent*/)
-{
-    return 0;
-}
-
 int CGPSConfig::ShowAntennaPage(CWnd* parent)
 {
     CPageGPSCfgAnt page(parent);
