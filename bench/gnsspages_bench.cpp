@@ -9,6 +9,7 @@
 //   painted offscreen.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/vl_bench_gnsspages
+#include "App.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSConfig.h"
@@ -18,6 +19,7 @@
 #include "OptionTreeItems.h"
 #include "PageGPSCfgTol.h"
 #include "ResourceLibrary.h"
+#include "SysMetrics.h"
 #include "UiTestHooks.h"
 #include "VLBaseApp.h"
 
@@ -194,3 +196,12 @@ void BM_RadioDialogRebuild(benchmark::State& state)
 BENCHMARK(BM_RadioDialogRebuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
+
+int main(int argc, char** argv)
+{
+    vl::ui::InitApplication(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

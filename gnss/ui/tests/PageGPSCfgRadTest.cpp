@@ -11,6 +11,7 @@
 #include "G2Base.h"
 #include "GPSConfig.h"
 #include "GPSDlgRadio.h"
+#include "LinkClock.h"
 #include "PageGPSCfgRad.h"
 #include "UiTestHooks.h"
 
@@ -79,6 +80,7 @@ protected:
         g2 = m_app.GetG2();
         config = g2->GetConfig();
         driver.SetConfig(config);
+        driver.SetClock(&clock);
     }
     void TearDown() override
     {
@@ -110,6 +112,8 @@ protected:
     CGnssServices* previous = nullptr;
     G2* g2 = nullptr;
     CGPSConfig* config = nullptr;
+    // The operation's pauses pass quickly.
+    vl::links::ScaledClock clock{1000};
     RadioPageDriver driver;
 };
 
@@ -300,19 +304,29 @@ TEST_F(RadioPageTest, FormsRenderAtBothSizes)
     const std::string shots = vl::test::BuildDir() + "/shots";
     std::filesystem::create_directories(shots);
     profile().Correction.Port.Port = 2;
-    driver.reply.MinPower = 30;
-    driver.reply.MaxPower = 2000;
-    driver.reply.Frequency = 1557845000.0;
+    Record& r = driver.reply;
+    r.MinPower = 30;
+    r.MaxPower = 2000;
+    r.CurrentPower = 500;
+    CPageGPSCfgRad::ProtocolCount(r) = 8;
+    const int codes[] = {1, 2, 7, 8, 14, 15, 12, 13};
+    for (int i = 0; i < 8; ++i)
+        CPageGPSCfgRad::ProtocolCodes(r)[i] = codes[i];
+    CPageGPSCfgRad::Protocol(r) = 12;
+    CPageGPSCfgRad::ChannelSpacing(r) = 12500;
+    CPageGPSCfgRad::DataRate(r) = 1200;
     config->ChangeActiveModel([](GNSSModelRecord& m) { m.LBandOptions = 6; });
     for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
         vl::ui::SetScreenSize(size.first, size.second);
         m_app.SetScreenSize(size.first, size.second);
         const std::string suffix = std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
         profile().Radio.Model = 0x2000;
+        r.Frequency = 438125000.0;
         RunPage(4, [&](CPageGPSCfgRad& page) {
             vl::ui::test::ProcessEvents();
             EXPECT_TRUE(vl::ui::RenderToPng(&page, shots + "/gnss_radio_" + suffix));
         });
+        r.Frequency = 1557845000.0;
         RunPage(0x20, [&](CPageGPSCfgRad& page) {
             vl::ui::test::ProcessEvents();
             EXPECT_TRUE(vl::ui::RenderToPng(&page, shots + "/gnss_lband_" + suffix));
