@@ -5,6 +5,9 @@
 // items a model without elevation mask or post-processing leaves out, and
 // the page at both screen sizes.
 #include "../../../points/tests/PointsTestSupport.h"
+#include "../../tests/GnssTestSupport.h"
+#include "G2Base.h"
+#include "Btn.h"
 #include "G2.h"
 #include "GPSConfig.h"
 #include "LoadStr.h"
@@ -180,6 +183,35 @@ TEST_F(TolerancePageTest, RealTimeCollapsesAtOnceAndMissingItemsAreNotChecked)
     EXPECT_TRUE(CPrompt::Shown().empty());
 }
 
+// By taps: the real-time check box cleared with a model without
+// post-processing, then the first button: the page asks for a mode and
+// stays open.
+TEST_F(TolerancePageTest, TapsClearRealTimeAndTheFirstButtonAsksForAMode)
+{
+    config->ChangeActiveModel([](GNSSModelRecord& m) { m.LogFormats = 0; });
+    CPrompt::ScriptAnswer(0);
+    bool stillOpen = false;
+    RunPage([&](CPageGPSCfgTol& page) {
+        vl::ui::test::ProcessEvents();
+        COptionTreeItemCheckBox* box = page.GetItems().realTime;
+        CWnd* list = page.Tree()->GetListWnd();
+        const CRect value = box->GetAttributeRect();
+        vl::ui::test::Tap(list, POINT{value.left + 8, value.CenterPoint().y});
+        vl::ui::test::ProcessEvents();
+        ASSERT_TRUE(box->IsWindowVisible());
+        const CRect check = box->GetCheckRect();
+        vl::ui::test::Tap(box, POINT{check.left + 2, check.top + 2});
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(set().RealTime, 0);
+        vl::ui::test::Tap(page.GetBottomButton(0), POINT{10, 10});
+        vl::ui::test::ProcessEvents();
+        stillOpen = page.IsWindowVisible() != 0;
+    });
+    EXPECT_TRUE(stillOpen);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CPageGPSCfgTol::IDS_NEED_A_MODE)));
+}
+
 TEST_F(TolerancePageTest, DeviationTypedInFeetIsStoredInMetres)
 {
     m_app.GetUtil()->SetUnitLen(LEN_FEET, 0);
@@ -215,6 +247,36 @@ TEST_F(TolerancePageTest, NameEditRenamesTheSetAndPageRendersAtBothSizes)
         });
         EXPECT_EQ(set().Description, CString(L"Stakeout"));
     }
+}
+
+// The runner validates and writes the settings and has a connected
+// receiver set its elevation mask even when the page was cancelled.
+class ElevationDriver : public G2Base {
+public:
+    int SetElevationMask() override { return ++masks; }
+    int masks = 0;
+};
+
+TEST_F(TolerancePageTest, RunnerSavesAndSetsTheMaskAfterCancel)
+{
+    gnsstest::RecordingGnssServices services;
+    CGnssServices* previous = GnssServices::Install(&services);
+    ElevationDriver driver;
+    driver.SetConfig(config);
+    m_app.GetG2()->SetDriver(&driver);
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* w) {
+        auto* page = dynamic_cast<CPageGPSCfgTol*>(w);
+        ASSERT_NE(page, nullptr);
+        page->GetItems().realTime->SetCheck(FALSE);
+        Commit(page->GetItems().realTime);
+    }).End(IDCANCEL));
+    EXPECT_EQ(config->ShowTolerancePage(1, nullptr), 0);
+    m_app.GetG2()->SetDriver(nullptr);
+    GnssServices::Install(previous);
+    EXPECT_EQ(services.saves.load(), 1);
+    EXPECT_EQ(driver.masks, 1);
+    // Stored by the check box, kept after Cancel.
+    EXPECT_EQ(set().RealTime, 0);
 }
 
 } // namespace

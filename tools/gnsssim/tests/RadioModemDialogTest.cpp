@@ -222,6 +222,9 @@ TEST(RadioModemRange, FrequencyAtTheEndsIsInside)
 TEST_F(RadioModemDialogTest, RendersAtBothSizes)
 {
     RadioSettings settings;
+    settings.Channel = 2;
+    settings.Protocol = 1;
+    settings.Spacing = 25000;
     auto radio = std::make_shared<RadioSim>(RadioKind::SatelEscape, settings);
     Attach(0x4000000, radio);
     const std::string shots = vl::test::BuildDir() + "/shots";
@@ -230,7 +233,11 @@ TEST_F(RadioModemDialogTest, RendersAtBothSizes)
         vl::ui::SetScreenSize(size.first, size.second);
         m_app.SetScreenSize(size.first, size.second);
         RunDialog([&](CGPSDlgRadio& dialog) {
-            EXPECT_NE(dialog.GetItems().channel, nullptr);
+            const DlgItems& it = dialog.GetItems();
+            ASSERT_NE(it.channel, nullptr);
+            EXPECT_EQ(DataOf(it.channel), 2);
+            ASSERT_NE(it.protocol, nullptr);
+            EXPECT_EQ(DataOf(it.protocol), 1);
             vl::ui::test::ProcessEvents();
             EXPECT_TRUE(vl::ui::RenderToPng(&dialog, shots + "/gnss_radio_modem_" + std::to_string(size.first) + "x" +
                                                          std::to_string(size.second) + ".png"));
