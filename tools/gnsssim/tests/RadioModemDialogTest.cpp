@@ -142,6 +142,26 @@ TEST_F(RadioModemDialogTest, SatelFrequencyIsWrittenToTheRadio)
     EXPECT_DOUBLE_EQ(radio->Settings().FrequencyMHz, 440.5);
 }
 
+// A Satel with one channel: the channel number is edited, the frequency
+// only shown; with none the frequency is edited (above).
+TEST_F(RadioModemDialogTest, SatelWithOneChannelEditsTheChannelNumber)
+{
+    RadioSettings settings;
+    settings.ChannelsMHz = {438.25};
+    settings.Channel = 1;
+    auto radio = std::make_shared<RadioSim>(RadioKind::SatelEscape, settings);
+    Attach(0x4000000, radio);
+    RunDialog([&](CGPSDlgRadio& dialog) {
+        const DlgItems& it = dialog.GetItems();
+        EXPECT_EQ(it.channel, nullptr);
+        ASSERT_NE(it.channelNumber, nullptr);
+        EXPECT_EQ(it.channelNumber->GetEditText(), CString(L"1"));
+        ASSERT_NE(it.frequency, nullptr);
+        EXPECT_TRUE(it.frequency->IsReadOnly());
+        EXPECT_EQ(it.frequency->GetEditText(), CString(L"438.2500MHz (CH 1)"));
+    });
+}
+
 // The 55 AA radio (family 0x80000): its eight channels in the first list,
 // the second list hidden while the protocol is not 99, no channel
 // frequencies; the chosen channel reaches the radio.
