@@ -11,6 +11,7 @@
 #include "Prompt.h"
 #include "VLBaseApp.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 #include <utility>
@@ -59,11 +60,21 @@ void AddEntry(COptionTreeItemComboBox* combo, LPCTSTR text, long value)
     combo->SetItemData(index, static_cast<DWORD_PTR>(value));
 }
 
-// A text read as "%lf" or "%d" in the C locale; 0 when it holds no number.
+// A text read as "%lf" in the C locale; 0 when it holds no number (or
+// one no channel can have).
 double TextNumber(const CString& text)
 {
     double value = 0.0;
-    return std::swscanf(text.GetString(), L"%lf", &value) == 1 ? value : 0.0;
+    return std::swscanf(text.GetString(), L"%lf", &value) == 1 && std::isfinite(value) && std::fabs(value) < 1e9 ? value
+                                                                                                              : 0.0;
+}
+
+// An edit's megahertz as hertz; a text such as "nan" gives 0, which the
+// radio refuses, rather than a value no radio can take.
+double EditHertz(const COptionTreeItemEdit* edit)
+{
+    const double hertz = edit->GetEditDouble() * 1000000.0;
+    return std::isfinite(hertz) ? hertz : 0.0;
 }
 
 template <class List>
@@ -379,7 +390,7 @@ void CGPSDlgRadio::ApplyTree()
         if (list.first && list.first->GetCurSel() >= 0)
             list.second->SelectByValue(static_cast<int>(ItemData(list.first)));
     if (it.frequency && !it.frequency->IsReadOnly()) {
-        rc.m_StartValue = it.frequency->GetEditDouble() * 1000000.0;
+        rc.m_StartValue = EditHertz(it.frequency);
         rc.m_FrequencyValid = 1;
     }
     if (it.channelNumber)
@@ -396,11 +407,11 @@ void CGPSDlgRadio::ApplyTree()
     for (int i = 0; i < kMaxFirstFrequencies; ++i)
         if (it.firstFrequencies[i])
             if (G2DataRadioChannelConfig* c = rc.m_Channels.GetAt(i))
-                c->m_Frequency = it.firstFrequencies[i]->GetEditDouble() * 1000000.0;
+                c->m_Frequency = EditHertz(it.firstFrequencies[i]);
     for (int i = 0; i < kMaxSecondFrequencies; ++i)
         if (it.secondFrequencies[i])
             if (G2DataRadioChannelConfig* c = rc.m_SecondChannels.GetAt(i))
-                c->m_Frequency = it.secondFrequencies[i]->GetEditDouble() * 1000000.0;
+                c->m_Frequency = EditHertz(it.secondFrequencies[i]);
 }
 
 bool CGPSDlgRadio::CheckFrequency()

@@ -152,18 +152,19 @@ CString CPageGPSCfgTol::DistanceText(double metres) const
     return text;
 }
 
-double CPageGPSCfgTol::ReadDistance(COptionTreeItemEdit* edit, double keep) const
+double CPageGPSCfgTol::ReadDistance(COptionTreeItemEdit* edit) const
 {
     CString text = edit->GetEditText();
     text.Trim();
-    CSurveyUtility* util = TolUtil();
-    if (!util)
-        return edit->GetEditDouble();
-    if (text.IsEmpty())
-        return 0.0;
-    CString error;
-    const double value = util->ParseDistanceEntry(text, util->GetUnitLen(0), kMetres, 0, &error, 0, 0);
-    return error.IsEmpty() && std::isfinite(value) ? value : keep;
+    double value = 0.0;
+    if (CSurveyUtility* util = TolUtil()) {
+        // A text that does not read gives 0, which the checks then refuse.
+        CString error;
+        value = text.IsEmpty() ? 0.0 : util->ParseDistanceEntry(text, util->GetUnitLen(0), kMetres, 0, &error, 0, 0);
+    } else {
+        value = edit->GetEditDouble();
+    }
+    return std::isfinite(value) ? value : 0.0;
 }
 
 void CPageGPSCfgTol::BuildTree()
@@ -317,12 +318,15 @@ void CPageGPSCfgTol::ReadItems()
     for (int n = 0; n < 5; ++n)
         if (it.times[n])
             *times[n] = WholeNumber(it.times[n]);
-    if (it.pdop)
-        set->PDOP = it.pdop->GetEditDouble();
+    if (it.pdop) {
+        // "nan" or "inf" would pass every check and reach the settings file.
+        const double pdop = it.pdop->GetEditDouble();
+        set->PDOP = std::isfinite(pdop) ? pdop : 0.0;
+    }
     if (it.horizontal)
-        set->StdDevHorz = ReadDistance(it.horizontal, set->StdDevHorz);
+        set->StdDevHorz = ReadDistance(it.horizontal);
     if (it.vertical)
-        set->StdDevVert = ReadDistance(it.vertical, set->StdDevVert);
+        set->StdDevVert = ReadDistance(it.vertical);
     if (it.realTime)
         set->RealTime = it.realTime->GetCheck() ? 1 : 0;
     if (it.postProcess)

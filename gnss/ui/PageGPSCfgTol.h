@@ -88,7 +88,7 @@ private:
     ProfileTolerance* Set();
     // The set's value as the edit shows it (current distance units).
     CString DistanceText(double metres) const;
-    double ReadDistance(COptionTreeItemEdit* edit, double keep) const;
+    double ReadDistance(COptionTreeItemEdit* edit) const;
 
     CGPSConfig* m_pConfig = nullptr;
     int m_Index = 0;

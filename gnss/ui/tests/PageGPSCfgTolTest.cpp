@@ -98,6 +98,8 @@ TEST_F(TolerancePageTest, FirstButtonChecksEachLimitAndReportsTheLastFailure)
         {"pdop 1.00", edit(&Items::pdop, L"1.00"), 0, nullptr},
         {"pdop 0.99", edit(&Items::pdop, L"0.99"), CPageGPSCfgTol::IDS_BAD_PDOP,
          [](const Items& it) { return static_cast<COptionTreeItem*>(it.pdop); }},
+        {"pdop nan", edit(&Items::pdop, L"nan"), CPageGPSCfgTol::IDS_BAD_PDOP,
+         [](const Items& it) { return static_cast<COptionTreeItem*>(it.pdop); }},
         {"3 satellites", edit(&Items::satellites, L"3"), 0, nullptr},
         {"2 satellites", edit(&Items::satellites, L"2"), CPageGPSCfgTol::IDS_BAD_SATELLITES,
          [](const Items& it) { return static_cast<COptionTreeItem*>(it.satellites); }},
