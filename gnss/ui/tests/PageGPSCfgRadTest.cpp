@@ -6,6 +6,7 @@
 // the radio modem dialog, and both forms rendered at both screen sizes.
 #include "../../../points/tests/PointsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
+#include "Btn.h"
 #include "ComboEx.h"
 #include "G2.h"
 #include "G2Base.h"
@@ -207,7 +208,12 @@ TEST_F(RadioPageTest, ReceiverRadioIsReadAndWrittenBack)
         EXPECT_EQ(chosen, CString(L"250 mW"));
         power->SetCurSel(3);
         page.SendMessage(WM_COMMAND, RadCommand(CPageGPSCfgRad::IDC_POWER, CBN_SELCHANGE), 0);
-        page.OnOK();
+        vl::ui::test::ProcessEvents();
+        CWnd* ok = page.GetBottomButton(0);
+        CRect okRect;
+        ok->GetClientRect(&okRect);
+        vl::ui::test::Tap(ok, okRect.CenterPoint());
+        vl::ui::test::ProcessEvents();
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(driver.modes, (std::vector<int>{3, 4}));

@@ -9,6 +9,7 @@
 
 #include "../../../gnss/tests/GnssTestSupport.h"
 #include "../../../points/tests/PointsTestSupport.h"
+#include "Btn.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSConfig.h"
@@ -183,7 +184,12 @@ TEST_F(RadioModemDialogTest, ChannelOfTheRadio55AAIsWritten)
         EXPECT_EQ(it.power, nullptr);   // a rover has no transmit power
         EXPECT_EQ(dialog.GetButtonMode(), 3);
         Choose(it.channel, 6);
-        dialog.OnOK();
+        vl::ui::test::ProcessEvents();
+        CWnd* ok = dialog.GetBottomButton(0);
+        CRect okRect;
+        ok->GetClientRect(&okRect);
+        vl::ui::test::Tap(ok, okRect.CenterPoint());
+        vl::ui::test::ProcessEvents();
     });
     EXPECT_EQ(result, IDOK);
     EXPECT_EQ(radio->Settings().Channel, 6);
