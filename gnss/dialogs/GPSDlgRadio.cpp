@@ -18,7 +18,8 @@
 
 namespace {
 
-enum : int { kButtonsOkCancel = 3, kButtonsWithThird = 4, kTreeOptions = 24, kPromptSound = 4 };
+enum : int { kButtonsOkCancel = 3, kButtonsWithThird = 4, kPromptSound = 4 };
+constexpr DWORD kTreeOptions = OTS_SHADEMARGIN | OTS_SHADETOPLEVEL;
 enum : int { kActionAdd = 1, kActionEdit = 2, kActionDelete = 3 };
 constexpr int kKindReference = 16;
 

@@ -36,7 +36,8 @@ enum : UINT {
     IDS_STATISTICS = 28920,
     IDS_AUTO_STORE = 28921,
 };
-enum : int { kOkIcon = 594, kOkDisabledIcon = 628, kButtonsFirstOnly = 1, kTreeOptions = 24 };
+enum : int { kOkIcon = 594, kOkDisabledIcon = 628, kButtonsFirstOnly = 1 };
+constexpr DWORD kTreeOptions = OTS_SHADEMARGIN | OTS_SHADETOPLEVEL;
 constexpr DWORD kCheckOptions = 0x400;
 constexpr int kMetres = 1;
 constexpr int kPromptSound = 4;

@@ -144,8 +144,9 @@ TEST_F(TolerancePageTest, FirstButtonChecksEachLimitAndReportsTheLastFailure)
             ASSERT_EQ(CPrompt::Shown().size(), 1u);
             EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(c.message)));
             EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Tolerance Set 2"));
-            if (c.item)
+            if (c.item) {
                 EXPECT_TRUE(selected);
+            }
         }
     }
 }
