@@ -47,7 +47,7 @@ constexpr int kEditorCom = 6;
 constexpr unsigned kEditorMake = 0x00800000;
 constexpr unsigned kEditorModel = 0x00800004;
 constexpr int kEditorAntenna = 100;
-enum : int { kMenuConnectInstrument = 9, kMenuReceiver = 0, kMenuAntenna = 6, kMenuAutoRecord = 7, kMenuToleranceInUse = 4, kTaskConfiguration = 9 };
+enum : int { kMenuConnectInstrument = 9, kMenuReceiver = 0, kMenuAntenna = 6, kMenuAutoRecord = 7, kMenuToleranceInUse = 4, kMenuFirstToleranceSet = 1, kTaskConfiguration = 9 };
 
 // Picks the entry with the data in a list of the page, as a tap on the
 // open list does: the page gets the list's selection-change notice.
@@ -190,7 +190,18 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
         ReceiverShot(page, "editor_antenna_" + size + ".png");
         TapAsPerson(page->GetBottomButton(0));
     }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuAutoRecord); }));
+    // The tolerance sets are edited in administrator mode only: locked,
+    // the entry tells so and opens nothing.
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        CPrompt::ResetTestHook();
+        CPrompt::ScriptAnswer(0);
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuFirstToleranceSet);
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        EXPECT_EQ(CPrompt::Shown().size(), 1u) << "the locked entry said nothing";
+        EXPECT_NE(dynamic_cast<CMenu1Dlg*>(w), nullptr) << "a locked entry opened a page";
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuAutoRecord);
+    }));
     AnswerNextModal(PersonStep([size](CWnd* w) {
         ASSERT_NE(dynamic_cast<CPageGPSCfgAuto*>(w), nullptr);
         ReceiverShot(w, "editor_autorecord_" + size + ".png");
