@@ -135,6 +135,11 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         return app ? app->GetViewDebug() : 0;
     }
+    int IsAdminMode(int ask) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app ? app->IsAdminMode(ask) : 1;
+    }
     int IsDtmExcludedFeature(const CString& description) override
     {
         CVeltranoApp* app = GetVeltranoApp();

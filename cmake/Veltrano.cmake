@@ -52,7 +52,7 @@ set(VL_PROGRAM_DIRS
   platform/framekit platform/vaultrec platform/geoframe platform/renderhull
   platform/renderhull2 platform/pixelcase platform/lrbtconfig
   foundation app model points raw view links totalstation setup measure
-  gnss gnss/drivers gnss/antenna gnss/ui gnss/config coords stakeout roads cogo codes io
+  gnss gnss/drivers gnss/antenna gnss/ui gnss/dialogs gnss/config coords stakeout roads cogo codes io
   surfaces autoloc inspection)
 
 function(vl_define_program)

@@ -590,6 +590,9 @@ public:
     void SetModemInternet(G2ModemInternet* services) { m_pModemInternet = services ? services : &m_OwnInternet; }
     G2DataHardware& GetHardware() { return m_Hardware; }
     G2DataFileList& GetFileList() { return m_FileList; }
+    // The receiver's modem devices and the Wi-Fi networks its last search found.
+    G2DataMobileConfig& GetMobileConfig() { return m_MobileConfig; }
+    G2DataWiFiList& GetWiFiList() { return m_WiFiList; }
     CString GetRecordingPointName() const { return m_RecordingPointName; }
     // 1 when the text may go into an "ARDENO," command field: no CR, LF,
     // comma, double quote or blank (with `blankAllowed`, blanks pass).

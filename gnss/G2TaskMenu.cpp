@@ -267,7 +267,7 @@ void G2::RunTaskAction(int action)
         gnss_dialogs::RunModal("CGPSDlgDatumInfo");
         break;
     case 3:
-        m_Config.SelectToleranceMode();
+        m_Config.ChooseTolerance();
         break;
     case 4:
         gnss_dialogs::RunModal(RawLoggingDialog(profile->Model));
@@ -284,7 +284,7 @@ void G2::RunTaskAction(int action)
         driver->SetStaticInit(m_StaticInit);
         break;
     case 8:
-        m_Config.EditCorrectionLink();
+        m_Config.EditCorrectionLink(1);
         m_BaseInfoCounter = 0;
         break;
     case 9:

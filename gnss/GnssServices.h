@@ -89,6 +89,13 @@ public:
     virtual int GetAutoReconnect() { return 0; }
     // The "ViewDebug" program setting.
     virtual int GetViewDebug() { return 0; }
+    // The administrator mode; with ask 1 and the mode off the user is told
+    // that the entry is locked. Without a program nothing is locked.
+    virtual int IsAdminMode(int ask)
+    {
+        (void)ask;
+        return 1;
+    }
     // 1 while the instrument bar's map-lock button is pressed.
     virtual int IsMapLocked() { return 0; }
     // Shows the instrument bar's follow button pressed (1) or released.

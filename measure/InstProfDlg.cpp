@@ -606,9 +606,10 @@ void CInstProfDlg::OnConfigureProfile()
         }
     } else if (IsGnss(m_Type)) {
         if (G2* g2 = Manager()) {
-            // The GNSS profile pages are not part of this build: the
-            // receiver is let go and the dialog refreshed.
+            // The receiver is let go while its profile is edited; the
+            // profile editor's receiver page may connect it again.
             g2->Disconnect(0, 0);
+            g2->GetConfig()->ShowConfigMenu(this);
             connected = g2->IsConnected();
         }
     }

@@ -801,7 +801,10 @@ void FieldSetAntennaHeight(CT2DialogBar* bar, const wchar_t* height)
     AnswerNextModal(FieldStep([height](CWnd* w) {
         ASSERT_NE(dynamic_cast<CPageGPSCfgAnt*>(w), nullptr);
         TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, height);
-        vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, 0);
+        // A catalogue antenna lists its points; the user-defined one has
+        // its one point described instead.
+        if (w->GetDlgItem(CPageGPSCfgAnt::IDC_MEASURED_TO)->IsWindowVisible())
+            vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, 0);
         FieldShot(w, "fieldday_antenna_480x640.png");
         FieldTapItem(w, IDOK);
     }));

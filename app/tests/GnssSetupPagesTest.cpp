@@ -47,7 +47,7 @@ protected:
 };
 
 // The height is typed in the project's unit and kept in metres; the list
-// offers the measuring points of the profile's antenna, and the phase
+// offers the measuring points of a catalogue antenna, and the phase
 // centre's height follows from the chosen point: the user-defined antenna's
 // offset over its reference point, or a catalogue antenna's slant mark.
 TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
@@ -70,6 +70,9 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
         Screen(c.cx, c.cy);
         m_app.GetUtil()->SetUnitLen(c.unit, 0);
         CGPSConfig config;
+        // The receiver offers both antennas, so that validation keeps them.
+        config.GetActiveModel()->Antennas[0] = 101;
+        config.GetActiveModel()->Antennas[1] = 100;
         ProfileAntenna& antenna = config.GetActiveProfile()->Antenna;
         antenna.Model = c.antenna;
         antenna.User0APCL1 = 60.0;
@@ -81,7 +84,9 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
             w->GetDlgItemText(CPageGPSCfgAnt::IDC_HEIGHT, shown);
             points = static_cast<CComboBox*>(w->GetDlgItem(CPageGPSCfgAnt::IDC_MEASURED_TO))->GetCount();
             TypeAsPerson(w, CPageGPSCfgAnt::IDC_HEIGHT, c.typed);
-            vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, c.point);
+            // The user-defined antenna's one point is described, not listed.
+            if (c.antenna != 100)
+                vl::test::ChooseByData(w, CPageGPSCfgAnt::IDC_MEASURED_TO, c.point);
             EXPECT_TRUE(vl::ui::RenderToPng(
                 w, Shot("antenna_page_" + std::to_string(c.cx) + "x" + std::to_string(c.cy) + ".png")));
             TapAsPerson(w->GetDlgItem(IDOK));
@@ -89,7 +94,7 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
         EXPECT_EQ(config.ShowAntennaPage(nullptr), 1);
         EXPECT_EQ(vl::ui::test::ModalLog().back().templateId,
                   static_cast<UINT>(c.cx > c.cy ? CPageGPSCfgAnt::IDD_LANDSCAPE : CPageGPSCfgAnt::IDD));
-        EXPECT_EQ(points, config.GetAntennaList().FindById(c.antenna)->GetOffsetCount());
+        EXPECT_EQ(points, c.antenna == 100 ? 0 : config.GetAntennaList().FindById(c.antenna)->GetOffsetCount());
         DistanceFormat format;
         format.from = 1;
         EXPECT_EQ(shown, m_app.GetUtil()->FormatDistance(0.25, format)) << "the page does not show the height";

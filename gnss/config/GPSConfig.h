@@ -181,8 +181,6 @@ public:
     int ShowRadioSetup(int kind, CWnd* parent = nullptr);
     // The quick choice of the tolerance set in use; 1 when one was picked.
     int ChooseTolerance(CWnd* parent = nullptr);
-    // The page on which the user picks the active tolerance set; 1 picked.
-    int SelectToleranceMode(CWnd* parent = nullptr);
 
     CString LastToleranceRT;
     CString LastTolerancePP;

@@ -1,12 +1,10 @@
-// The antenna page of the active GNSS profile, in its least form until the
-// profile editor reaches the profiles: the antenna height, typed in the
-// project's length unit and kept in metres, and the measuring point of the
-// profile's catalogue antenna it was measured to (a point without a
-// description, as the user-defined antenna's, shows as the antenna
-// reference point). Both go into the active profile for the run. Left for
-// the profile editor: the choice of the antenna among the receiver model's,
-// the user-defined antenna's offsets, keeping the height in the saved
-// profile, and sending the antenna to a connected receiver.
+// The antenna page of the active GNSS profile: the antenna among the
+// receiver model's, the measuring point the height is measured to, the
+// height (typed in the project's length unit, kept in metres) and, for the
+// user-defined antenna, its phase-centre offset and its measuring point's
+// description and offsets. With the receiver online every change of
+// antenna or measuring point, and OK, sends the antenna to the receiver; a
+// typed height goes with the next of those.
 #pragma once
 
 #include "KWDialog.h"
@@ -16,10 +14,16 @@ class CGPSConfig;
 
 class CPageGPSCfgAnt : public CKWDialog {
 public:
-    enum : UINT { IDD = 342, IDD_LANDSCAPE = 2133, IDS_TITLE = 27109 };
-    enum : int { IDC_MEASURED_TO = 1008, IDC_HEIGHT = 1239 };
+    enum : UINT { IDD = 342, IDD_LANDSCAPE = 2133, IDS_TITLE = 27109, IDS_NOT_ACCEPTED = 27110 };
+    enum : int {
+        IDC_ANTENNA = 1240, IDC_MEASURED_TO = 1008, IDC_DESCRIPTION = 3024, IDC_HEIGHT = 1239,
+        IDC_PHASE_CENTRE = 744, IDC_VERTICAL = 3023, IDC_RADIUS = 3022,
+        IDC_LABEL_FIRST = 3391, IDC_LABEL_LAST = 3394,
+    };
     // The text of a measuring point without a description.
     enum : UINT { IDS_TO_REFERENCE_POINT = 62980 };
+    // Makes whose antennas show no offsets.
+    static constexpr unsigned kMakesWithoutOffsets[] = {0x80010000u, 0x80020000u};
 
     explicit CPageGPSCfgAnt(CWnd* parent = nullptr);
     ~CPageGPSCfgAnt() override;
@@ -31,12 +35,16 @@ public:
     void OnOK() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
 
-private:
-    // Shows the profile's height and measuring point.
     void Refresh();
-    // The typed height into the profile (a text that is not a
-    // distance is reported by the entry reader and changes nothing).
+    // With the receiver online: has the driver set the antenna, a second
+    // time when the first is refused, and tells the user when both are.
+    void SendAntenna();
+
+private:
     void ReadHeight();
+    void ReadMillimetres(int id);
 
     CGPSConfig* m_pConfig = nullptr;
+    CString m_Height, m_PhaseCentre, m_Vertical, m_Radius, m_Description;
+    int m_Filling = 0;
 };

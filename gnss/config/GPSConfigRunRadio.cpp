@@ -1,0 +1,60 @@
+// The runners of the tolerance set page and of the radio set-up (the
+// receiver radio page or the radio modem dialog).
+#include "GPSConfig.h"
+
+#include "App.h"
+#include "G2.h"
+#include "G2Base.h"
+#include "GPSDlgRadio.h"
+#include "GnssServices.h"
+#include "PageGPSCfgRad.h"
+#include "PageGPSCfgTol.h"
+
+#include <algorithm>
+#include <iterator>
+
+namespace {
+
+// Radio models whose settings the radio modem dialog reads from the modem.
+constexpr int kModemRadios[] = {2, 8, 0x800, 0x1000, 0x10000, 0x40000, 0x80000, 0x1000000, 0x2000000, 0x4000000,
+                                0x8000000};
+constexpr unsigned kModemReceivers[] = {0x200001, 0x80210001, 0x100200};
+constexpr int kRadioLink = 4;
+
+} // namespace
+
+int CGPSConfig::ShowTolerancePage(int set, CWnd* parent)
+{
+    int result = 0;
+    {
+        CPageGPSCfgTol page(parent);
+        page.SetConfig(this);
+        result = page.Run(set) == IDOK ? 1 : 0;
+    }
+    ValidateProfile();
+    SaveActiveProfile();
+    GnssServices::Get().SaveSettings();
+    G2* g2 = G2::GetActive();
+    if (G2Base* driver = g2 && g2->GetConfig() == this ? g2->GetDriver() : nullptr) {
+        CWaitCursor wait;
+        driver->SetElevationMask();
+    }
+    return result;
+}
+
+int CGPSConfig::ShowRadioSetup(int kind, CWnd* parent)
+{
+    const structProfileG2& p = m_ActiveProfile;
+    const int radio = p.Radio.Model;
+    const bool modemRadio = std::find(std::begin(kModemRadios), std::end(kModemRadios), radio) != std::end(kModemRadios) ||
+                            (radio == 0x2000 && p.Correction.Port.Port != 2);
+    const bool modemReceiver = std::find(std::begin(kModemReceivers), std::end(kModemReceivers),
+                                         static_cast<unsigned>(p.Model)) != std::end(kModemReceivers);
+    if (kind == kRadioLink && (modemRadio || modemReceiver)) {
+        CGPSDlgRadio dialog(parent);
+        return dialog.DoModal() == IDOK ? 1 : 0;
+    }
+    CPageGPSCfgRad page(parent);
+    page.SetConfig(this);
+    return page.Run(kind) == IDOK ? 1 : 0;
+}
