@@ -173,7 +173,6 @@ BOOL CDlgStart::OnInitDialog()
             b->SetFlat(FALSE, TRUE);
         }
     }
-    m_btnAdminLock.ShowWindow(SW_HIDE);
     // The base hides a content control it does not size itself.
     m_List.ShowWindow(SW_SHOW);
     if (m_pImages)
@@ -378,14 +377,21 @@ void CDlgStart::Layout()
         x += width + gap;
     }
 
-    if (m_btnAdminLock.GetSafeHwnd())
-        m_btnAdminLock.ShowWindow(SW_HIDE);
-
     const int left = rc.left + dpi.ScaleX(1);
     const int folderTop = rc.top + dpi.ScaleY(1);
     const int width = rc.Width() - dpi.ScaleX(2);
+    // The administrator lock sits square at the right of the folder row:
+    // administrator mode starts off, and this is where the access word is
+    // typed that opens the locked configuration entries.
+    const int lockSide = barHeight;
     if (m_btnFolder.GetSafeHwnd())
-        m_btnFolder.SetWindowPos(nullptr, left, folderTop, width, barHeight, SWP_NOZORDER | SWP_NOACTIVATE);
+        m_btnFolder.SetWindowPos(nullptr, left, folderTop, std::max(width - lockSide - gap, 1), barHeight,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+    if (m_btnAdminLock.GetSafeHwnd()) {
+        m_btnAdminLock.SetWindowPos(nullptr, left + width - lockSide, folderTop, lockSide, barHeight,
+                                    SWP_NOZORDER | SWP_NOACTIVATE);
+        m_btnAdminLock.ShowWindow(SW_SHOW);
+    }
     const int listTop = folderTop + barHeight + dpi.ScaleY(1);
     const int listBottom = top - dpi.ScaleY(1);
     if (m_List.GetSafeHwnd()) {

@@ -121,6 +121,12 @@ int CPrompt::AskText(CString message, CString initialText, int maxLength)
     return Run(message, 0, CString());
 }
 
+int CPrompt::AskSecret(CString message, int maxLength)
+{
+    m_bSecretInput = true;
+    return AskText(message, CString(), maxLength);
+}
+
 INT_PTR CPrompt::DoModal()
 {
     Record record;
@@ -287,6 +293,8 @@ void CPrompt::LayoutContent()
         m_editInput.ShowWindow(SW_SHOW);
         if (m_nMaxInput > 0)
             m_editInput.LimitText(m_nMaxInput);
+        if (m_bSecretInput)
+            m_editInput.SetPasswordChar(L'*');
         // The field takes the focus it was given while hidden now that it
         // can hold it, with its text selected.
         if (!m_bLaidOut) {

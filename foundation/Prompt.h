@@ -85,6 +85,9 @@ public:
     // takes the focus when the field is left. Read the text with
     // GetInputText after the result 1.
     int AskText(CString message, CString initialText, int maxLength);
+    // As AskText for a password or PIN: what is typed shows as dots, and
+    // the prompt history records no input.
+    int AskSecret(CString message, int maxLength);
 
     CString GetInputText() const { return m_strInput; }
     int GetCheckState() const { return m_nCheck; }
@@ -179,6 +182,7 @@ private:
     int m_nModeFlags = 0;
     CString m_strCheckLabel;
     int m_nMaxInput = 0;
+    bool m_bSecretInput = false;
     int m_nSoundKind = 0;
     int m_nAutoCloseMs = 0;
 

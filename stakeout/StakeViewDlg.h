@@ -27,7 +27,7 @@ public:
     enum : int { IDC_REF_MODE = 1186 };
     enum : UINT_PTR { TIMER_START = 1, TIMER_STILL = 2, TIMER_SWITCH = 3 };
     enum : UINT {
-        IDS_DISTANCE = 27031,
+        IDS_DISTANCE = 72524,   // 27031 is automatic recording's "By distance"
         IDS_WAITING = 27033,
         IDS_STANDING_STILL = 27034,
         IDS_SWITCHING = 27035,

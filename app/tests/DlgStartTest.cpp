@@ -489,7 +489,15 @@ TEST_F(DlgStartTest, LooksFinishedOnBothScreens)
             EXPECT_LT(files.right, make.left + 1);
             EXPECT_LT(make.right, cancel.left + 1);
             EXPECT_EQ(ok.top, cancel.top);
-            EXPECT_FALSE(p->GetDlgItem(CDlgStart::IDC_ADMIN_LOCK)->IsWindowVisible());
+            // The administrator lock: square, right of the folder button.
+            CWnd* lock = p->GetDlgItem(CDlgStart::IDC_ADMIN_LOCK);
+            EXPECT_TRUE(lock->IsWindowVisible());
+            CRect lockRect, folderRect;
+            lock->GetWindowRect(&lockRect);
+            p->GetDlgItem(CDlgStart::IDC_FOLDER)->GetWindowRect(&folderRect);
+            EXPECT_EQ(lockRect.top, folderRect.top);
+            EXPECT_LT(folderRect.right, lockRect.left + 1);
+            EXPECT_EQ(lockRect.Width(), lockRect.Height());
             // New shows its icon on both screens.
             auto* newButton = dynamic_cast<CBtn*>(p->GetDlgItem(CDlgStart::IDC_NEW_PROJECT));
             ASSERT_NE(newButton, nullptr);

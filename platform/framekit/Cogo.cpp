@@ -614,7 +614,9 @@ void ClothoidPath::At(double s, double* x, double* y, double* theta) const
                                        0.3626837833783620, 0.3626837833783620, 0.3137066458778873,
                                        0.2223810344533745, 0.1012285362903763};
     const double turn = std::fabs(m_K0) * std::fabs(s) + 0.5 * std::fabs(m_C) * s * s;
-    const int pieces = std::max(1, std::min(100000, static_cast<int>(std::ceil(turn / 0.25))));
+    // A turn too large (or not a number) to count pieces of takes the most.
+    const double wanted = std::ceil(turn / 0.25);
+    const int pieces = wanted >= 1.0 && wanted < 100000.0 ? static_cast<int>(wanted) : wanted >= 1.0 || std::isnan(wanted) ? 100000 : 1;
     const double h = s / pieces;
     double sx = 0, sy = 0;
     for (int k = 0; k < pieces; ++k) {

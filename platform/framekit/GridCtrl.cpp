@@ -1158,9 +1158,14 @@ void CGridCtrl::OnEndEditCell(int nRow, int nCol, const CString& text, BOOL keep
             CGridCellBase* cell = m_cells[nRow][nCol].get();
             const CString before = cell->GetText();
             cell->SetText(text);
-            if (SendMessageToParent(nRow, nCol, GVN_ENDLABELEDIT) == -1)
+            const LRESULT answer = SendMessageToParent(nRow, nCol, GVN_ENDLABELEDIT);
+            // The parent may have rebuilt the grid while it handled the end
+            // of the edit: the cell is touched only when it is still there.
+            const bool still = IsValid(nRow, nCol) && nRow < static_cast<int>(m_cells.size()) &&
+                               nCol < static_cast<int>(m_cells[nRow].size()) && m_cells[nRow][nCol].get() == cell;
+            if (still && answer == -1)
                 cell->SetText(before);
-            else if (changed)
+            else if (still && changed)
                 cell->SetState(cell->GetState() | GVIS_MODIFIED);
         } else {
             SendMessageToParent(nRow, nCol, GVN_ENDLABELEDIT);

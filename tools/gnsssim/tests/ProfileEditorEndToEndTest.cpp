@@ -12,6 +12,7 @@
 #include "../../../app/tests/FreshProgramTest.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
+#include "AdminDlg.h"
 #include "ControlsList.h"
 #include "G2.h"
 #include "GnssSim.h"
@@ -23,6 +24,7 @@
 #include "PageGPSCfgAnt.h"
 #include "PageGPSCfgAuto.h"
 #include "PageGPSCfgSen.h"
+#include "PageGPSCfgTol.h"
 #include "Prompt.h"
 #include "T2DialogBar.h"
 #include "TopoToolbar1.h"
@@ -103,7 +105,31 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
 
     CVeltranoApp app;
     const std::string size = Size();
-    AnswerNewProject(L"Editor");
+    // The start page: the administrator lock opened and the access word
+    // typed (the tolerance sets are edited in administrator mode), then a
+    // new project.
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        TapAsPerson(w->GetDlgItem(CDlgStart::IDC_ADMIN_LOCK));
+        TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT));
+    }));
+    int adminAfterWord = -1;
+    AnswerNextModal(PersonStep([&app, &adminAfterWord, size](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CAdminDlg*>(w), nullptr);
+        TypeAsPerson(w, CAdminDlg::IDC_PASSWORD, L"tundra");
+        adminAfterWord = app.IsAdminMode(0);
+        ReceiverShot(w, "editor_admin_" + size + ".png");
+        TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        CWnd* field = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
+        TapAsPerson(field);
+        field->SetWindowText(L"Editor");
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    CPrompt::ScriptAnswer(0);   // no automap template
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
@@ -190,16 +216,18 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
         ReceiverShot(page, "editor_antenna_" + size + ".png");
         TapAsPerson(page->GetBottomButton(0));
     }));
-    // The tolerance sets are edited in administrator mode only: locked,
-    // the entry tells so and opens nothing.
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        CPrompt::ResetTestHook();
-        CPrompt::ScriptAnswer(0);
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuFirstToleranceSet);
+    // The first tolerance set, open in administrator mode: its page, left
+    // with its button (checked and saved).
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuFirstToleranceSet); }));
+    bool tolerancePage = false;
+    AnswerNextModal(PersonStep([&tolerancePage, size](CWnd* w) {
+        tolerancePage = dynamic_cast<CPageGPSCfgTol*>(w) != nullptr;
+        ASSERT_TRUE(tolerancePage);
+        ReceiverShot(w, "editor_tolerance_set_" + size + ".png");
+        TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(0));
     }));
     AnswerNextModal(PersonStep([](CWnd* w) {
-        EXPECT_EQ(CPrompt::Shown().size(), 1u) << "the locked entry said nothing";
-        EXPECT_NE(dynamic_cast<CMenu1Dlg*>(w), nullptr) << "a locked entry opened a page";
+        ASSERT_NE(dynamic_cast<CMenu1Dlg*>(w), nullptr);
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuAutoRecord);
     }));
     AnswerNextModal(PersonStep([size](CWnd* w) {
@@ -216,6 +244,8 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
     AnswerNextModal(PersonStep([](CWnd* w) { EditorCloseMenu(w); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    EXPECT_EQ(adminAfterWord, 1) << "the access word did not open administrator mode";
+    EXPECT_TRUE(tolerancePage) << "the tolerance set entry opened no page";
     EXPECT_EQ(std::find(menuActions.begin(), menuActions.end(), kMenuReceiver), menuActions.end())
         << "the receiver entry is offered while the receiver is online";
     EXPECT_EQ(antennaAfterChoice, antennaBefore + 1) << "choosing the measuring point sent no antenna";
