@@ -219,6 +219,25 @@ TEST_F(PromptTest, TextEntry)
     }
 }
 
+// A secret is typed into a field that shows dots, and is read back as typed.
+TEST_F(PromptTest, SecretEntryIsMasked)
+{
+    TCHAR shownAs = 0;
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* dlg) {
+                            vl::ui::test::ProcessEvents();
+                            auto* input = static_cast<CEdit*>(dlg->GetDlgItem(CPrompt::IDC_INPUT));
+                            shownAs = input->GetPasswordChar();
+                            input->SetWindowText(L"wpa-key");
+                            input->PostMessage(WM_KEYDOWN, VK_RETURN, 0);
+                        })
+                        .Keep());
+    CPrompt prompt(L"Veltrano", nullptr, 4, 0);
+    EXPECT_EQ(prompt.AskSecret(L"Password:", 0), 1);
+    EXPECT_EQ(prompt.GetInputText(), CString(L"wpa-key"));
+    EXPECT_NE(shownAs, 0) << "the secret was shown in clear";
+}
+
 // In text entry the message sits directly on the input field, which keeps
 // its template height, within the top third of the content area.
 TEST_F(PromptTest, TextEntryLayoutOnScreen)

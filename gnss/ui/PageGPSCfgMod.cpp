@@ -810,7 +810,7 @@ void CPageGPSCfgMod::SearchWiFi()
         CString question;
         question.Format(CString(CLoadStr(IDS_WIFI_PASSWORD_ASK)), name.GetString());
         CPrompt prompt(Text(IDS_WIFI_PASSWORD_TITLE), this, kPromptSound, 0);
-        if (prompt.AskText(question, CString(), 99) != 1)
+        if (prompt.AskSecret(question, 99) != 1)
             return;
         auto lock = m_pConfig->LockActive();
         structProfileG2& p = *m_pConfig->GetActiveProfile();
