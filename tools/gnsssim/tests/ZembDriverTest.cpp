@@ -368,7 +368,9 @@ TEST(ZembDriver, LinkSetUpByKindAndMode)
         {"no link: only the baud packet", 1, 1, 1, 1, "11 115 11", 1},
     };
     for (const ZbLinkCase& c : cases) {
-        ZbRig rig(ZembReceiver::Board::Gsof, 0x20004, ZembReceiver::Radio::Satel, 200);
+        // The packets are counted, so a reply must never miss its wait and
+        // be sent again: the clock runs only 20 times fast here.
+        ZbRig rig(ZembReceiver::Board::Gsof, 0x20004, ZembReceiver::Radio::Satel, 20);
         ASSERT_TRUE(rig.started);
         ASSERT_EQ(rig.driver.Connect(), 1);
         structProfileG2* p = rig.Profile();
@@ -391,7 +393,7 @@ TEST(ZembDriver, LinkSetUpByKindAndMode)
 
 TEST(ZembDriver, ModemTextsAndPasswords)
 {
-    ZbRig rig(ZembReceiver::Board::Gsof, 0x20004, ZembReceiver::Radio::Satel, 200);
+    ZbRig rig(ZembReceiver::Board::Gsof, 0x20004, ZembReceiver::Radio::Satel, 20);
     ASSERT_TRUE(rig.started);
     ASSERT_EQ(rig.driver.Connect(), 1);
     structProfileG2* p = rig.Profile();
