@@ -45,6 +45,7 @@
 #include "AreaCalcDlg.h"
 #include "AreaToolbar.h"
 #include "AlignEditor.h"
+#include "CurveEditor.h"
 #include "AlignSettings.h"
 #include "LandXMLReader.h"
 #include "StaEqEditor.h"
@@ -3446,6 +3447,33 @@ void FieldStakeViewWalkToGrid(CVeltranoApp& app, SimulatorProcess& receiver, con
     *added = store->GetPointCount() - pointsAtStart;
 }
 
+// 34. Menu, Calculations, Curve Calculator: the curve calculator opens on
+// a free curve of its own, solves the radius and length typed in, and its
+// Close ends it.
+void FieldCurveCalculatorOpensFromTheMenu(CVeltranoApp& app)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 4, L"Calculations"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 5, L"Curve Calculator"); }));
+    FieldTapNamed(frame->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CCurveEditor* calculator = CCurveEditor::Instance();
+    ASSERT_NE(calculator, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return calculator->IsWindowVisible() != 0; }, 5000))
+        << "the curve calculator did not open";
+    EXPECT_EQ(calculator->IsCalculator(), 1);
+    // Radius and length typed (the list's first mode): a 50 arc of radius
+    // 100 turns through 50/100 radians.
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(calculator->GetGrid(), CCurveEditor::ROW_RADIUS, L"100"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeInValueCell(calculator->GetGrid(), CCurveEditor::ROW_LENGTH, L"50"));
+    ASSERT_NE(calculator->GetWorkingCurve(), nullptr);
+    EXPECT_NEAR(calculator->GetWorkingCurve()->getDelta(), 0.5 * 180.0 / 3.14159265358979323846, 1e-9);
+    FieldShot(calculator, "fieldday_curve_calculator_480x640.png");
+    FieldTapItem(calculator, IDCANCEL);
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return calculator->IsWindowVisible() == 0; }, 5000))
+        << "Cancel left the curve calculator open";
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -4117,6 +4145,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     int viewPoints = 0;
     ASSERT_NO_FATAL_FAILURE(
         FieldStakeViewWalkToGrid(again, receiver, receiverTranscript, receiverScript, folder, &viewPoints));
+
+    // 34. The curve calculator from the calculations menu.
+    ASSERT_NO_FATAL_FAILURE(FieldCurveCalculatorOpensFromTheMenu(again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
