@@ -41,6 +41,8 @@
 #include "VeltranoApp.h"
 #include "WaitDlg.h"
 
+#include "ReceiverProjectSteps.h"
+
 #include <gtest/gtest.h>
 #include <tinyxml.h>
 
@@ -196,11 +198,7 @@ void StartProjectInUtm32(CVeltranoApp& app, const wchar_t* name)
 void LeaveFromDesktop(CVeltranoApp& app)
 {
     CMainFrame* frame = app.GetMainFrame();
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
     EXPECT_EQ(app.GetG2()->GetDriver(), nullptr);
     app.ExitInstance();
 }
@@ -511,11 +509,7 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     EXPECT_EQ(g2->GetDriver(), nullptr);
 
     // 10. The program closed from the desktop leaves none of its threads.
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return RoverThreadCount() <= std::max(threadsBefore, threadsDisconnected); }, 5000))

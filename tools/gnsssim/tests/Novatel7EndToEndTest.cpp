@@ -159,18 +159,12 @@ TEST_P(Oem7DayTest, ConnectShowTheFixAndDisconnect)
 
     // The task menu's disconnect: the driver and its threads go.
     const int threadsConnected = ReceiverThreadCount();
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
+    ASSERT_TRUE(DisconnectByTaskMenu(bar));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
     EXPECT_LT(ReceiverThreadCount(), threadsConnected);
 
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return ReceiverThreadCount() <= threadsBefore + 1; }, 5000));
     app.ExitInstance();
 }

@@ -191,18 +191,12 @@ TEST_P(NovatelDayTest, ConnectShowTheFixAndDisconnect)
 
     // The task menu's disconnect: the driver and its threads go.
     const int threadsConnected = NovatelThreadCount();
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 5000));
+    ASSERT_TRUE(DisconnectByTaskMenu(bar, 5000));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
     EXPECT_LT(NovatelThreadCount(), threadsConnected);
 
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
     EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return NovatelThreadCount() <= threadsBefore + 1; }, 5000));
     app.ExitInstance();
 }
@@ -318,11 +312,7 @@ TEST_F(NovatelBaseTest, SetUpTheReferenceStationFromTheInstrumentScreen)
 
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
     EXPECT_EQ(g2->GetDriver(), nullptr);
     app.ExitInstance();
 }
@@ -424,11 +414,7 @@ TEST_F(NovatelNtripTest, CasterStreamReachesTheReceiverPort)
     vl::ui::test::ClearModalAnswers();
     CMainFrame* frame = app.GetMainFrame();
     ASSERT_NE(frame, nullptr);
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
     EXPECT_EQ(g2->GetDriver(), nullptr);
     app.ExitInstance();
 }

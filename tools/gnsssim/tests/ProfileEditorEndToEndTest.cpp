@@ -256,15 +256,9 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
     EXPECT_EQ(profile.Antenna.ModelOffset, 0);
 
     // The disconnect from the task menu.
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
-    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 5000));
+    ASSERT_TRUE(DisconnectByTaskMenu(bar, 5000));
     EXPECT_EQ(g2->IsConnected(), 0);
-    const HWND hwnd = frame->GetSafeHwnd();
-    CPrompt::ResetTestHook();
-    CPrompt::ScriptAnswer(1);   // leave the program?
-    vl::ui::test::CloseFromDesktop(frame);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !IsWindow(hwnd); }, 10000)) << "the frame stayed open";
+    ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
     app.ExitInstance();
 }
 

@@ -120,7 +120,7 @@ TEST_P(QelmorDayTest, ConnectShowTheFixAndDisconnect)
     ReceiverShot(frame, "qelmor_bars_" + name + ".png");
 
     const int threadsConnected = ReceiverThreadCount();
-    DisconnectByTaskMenu(bar);
+    EXPECT_TRUE(DisconnectByTaskMenu(bar));
     EXPECT_EQ(g2->IsConnected(), 0);
     EXPECT_EQ(g2->GetDriver(), nullptr);
     EXPECT_LT(ReceiverThreadCount(), threadsConnected);

@@ -110,12 +110,13 @@ inline bool OpenObservationBar(CMainFrame* frame)
     return vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000);
 }
 
-// The task menu's disconnect, tapped from the instrument bar.
-inline void DisconnectByTaskMenu(CT2DialogBar* bar)
+// The task menu's disconnect, tapped from the instrument bar; true once
+// the menu was answered.
+inline bool DisconnectByTaskMenu(CT2DialogBar* bar, DWORD waitMs = 15000)
 {
     vl::ui::test::AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 11); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
-    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
+    return vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, waitMs);
 }
 
 // Leaves the program from the desktop, answering its question with yes;
