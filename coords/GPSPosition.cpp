@@ -1047,7 +1047,7 @@ double CGPSPosition::Hypot(double a, double b)
     return std::sqrt(a * a + b * b);
 }
 
-int CGPSPosition::OffsetGeodetic(double latitude, double longitude, double east, double north, double newHeight,
+int CGPSPosition::MoveGeodetic(double latitude, double longitude, double east, double north, double newHeight,
                                  double* outLatitude, double* outLongitude, double* outHeight)
 {
     thread_local CartesianConverter converter;

@@ -26,6 +26,8 @@
 #include <string>
 
 class G2Data;
+class G2DataStatistics;
+struct ProfileTolerance;
 class CComboBox;
 struct cs_Csprm_;
 struct cs_GeoidHeight_;
@@ -147,10 +149,29 @@ public:
     int GetLastAutoStoreRejection();
     std::function<DWORD()> m_Ticks;
 
+    // ---- Point measurement: occupation statistics and the local frame ----
+    // Starts an occupation with a copy of the tolerance set: clears the
+    // epoch lists, the first-epoch tick and the statistics.
+    void ResetMeasurement(const ProfileTolerance& tolerance);
+    // One epoch of the occupation (null: none). 1 when the real-time or the
+    // post-processing part is complete, else 4. The statistics are copied
+    // into out (when given) after every call. started: the surveyor started
+    // a manually started occupation; receiverControlled: the receiver
+    // reports its own progress (sure-fix mode).
+    int ProcessMeasurementEpoch(const G2Data* epoch, G2DataStatistics* out, int started, int receiverControlled);
+    // East, north and up of a point from a base point taken at height 0, in
+    // the base's local frame (metres); 1, or 4 on failure.
+    int GetLocalVector(double baseLatitude, double baseLongitude, double latitude, double longitude, double height,
+                       double* east, double* north, double* up);
+    // The inverse: the WGS84 position at east, north and up (metres) from
+    // the base point taken at height 0; 1, or 4 on failure.
+    int OffsetGeodetic(double baseLatitude, double baseLongitude, double east, double north, double up,
+                       double* latitude, double* longitude, double* height);
+
     static double Hypot(double a, double b);
     // Moves a WGS84 position by local east and north offsets (metres) and
     // gives it a new height; 1, or 4 when a conversion fails.
-    static int OffsetGeodetic(double latitude, double longitude, double east, double north, double newHeight,
+    static int MoveGeodetic(double latitude, double longitude, double east, double north, double newHeight,
                               double* outLatitude, double* outLongitude, double* outHeight);
     int m_Setups = 0;
 

@@ -140,6 +140,20 @@ public:
     virtual int ExecuteCommand(int mode);
     int MeasureOffsetPoint();
     void SetRecordingState(int on);
+    // The result of a command-36 measurement, kept for the offset dialog:
+    // the point, copies of the statistics and the snapshot, the occupation's
+    // times and its post-processing, overridden and store flags.
+    void KeepOffsetMeasurement(const Pnt& point, const G2DataStatistics& statistics, const G2Data& data,
+                               COleDateTime start, COleDateTime end, int postProcessing, int overridden,
+                               int storeFlags);
+    // Copies the kept offset measurement out; 0 when none is kept.
+    int GetOffsetMeasurement(Pnt& point, G2DataStatistics& statistics, G2Data& data, COleDateTime& start,
+                             COleDateTime& end, int& postProcessing, int& overridden, int& storeFlags);
+    // A command-38 result for the tilt offset dialog (antenna height to the
+    // phase centre in metres); 0 when the manager holds no such dialog.
+    int GiveTiltOffsetMeasurement(const G2DataStatistics& statistics, double antennaHeight);
+    // Shows the held tilt offset dialog again (a cancelled command 38).
+    void ShowTiltOffsetDialog();
     void EndPointMeasurement(int mark, int withName, Pnt& point, int resetDynamics, int restoreAntenna);
     int CheckPositionForNtrip(int check);
 
@@ -234,6 +248,7 @@ public:
     COleDateTime m_HandOverStart;
     COleDateTime m_HandOverEnd;
     int m_HandOverValues[3] = {0, 0, 0};
+    int m_HandOverHeld = 0;
 
     // Settings kept in "Tessar.ini".
     int m_GPSOnPOZTagging = 1;

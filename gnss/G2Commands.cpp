@@ -147,6 +147,52 @@ int G2::MeasureOffsetPoint()
     return measured;
 }
 
+void G2::KeepOffsetMeasurement(const Pnt& point, const G2DataStatistics& statistics, const G2Data& data,
+                               COleDateTime start, COleDateTime end, int postProcessing, int overridden,
+                               int storeFlags)
+{
+    m_HandOverPoint = point;
+    m_HandOverStatistics = std::make_unique<G2DataStatistics>(statistics);
+    m_HandOverData = std::make_unique<G2Data>();
+    m_HandOverData->CopyFrom(data);
+    m_HandOverStart = start;
+    m_HandOverEnd = end;
+    m_HandOverValues[0] = postProcessing;
+    m_HandOverValues[1] = overridden;
+    m_HandOverValues[2] = storeFlags;
+    m_HandOverHeld = 1;
+}
+
+int G2::GetOffsetMeasurement(Pnt& point, G2DataStatistics& statistics, G2Data& data, COleDateTime& start,
+                             COleDateTime& end, int& postProcessing, int& overridden, int& storeFlags)
+{
+    if (m_HandOverHeld != 1 || !m_HandOverStatistics || !m_HandOverData)
+        return 0;
+    point = m_HandOverPoint;
+    statistics = *m_HandOverStatistics;
+    data.CopyFrom(*m_HandOverData);
+    start = m_HandOverStart;
+    end = m_HandOverEnd;
+    postProcessing = m_HandOverValues[0];
+    overridden = m_HandOverValues[1];
+    storeFlags = m_HandOverValues[2];
+    return 1;
+}
+
+int G2::GiveTiltOffsetMeasurement(const G2DataStatistics& statistics, double antennaHeight)
+{
+    if (!m_pTiltOffsetDlg)
+        return 0;
+    m_pTiltOffsetDlg->AddMeasurement(statistics, antennaHeight);
+    return 1;
+}
+
+void G2::ShowTiltOffsetDialog()
+{
+    if (m_pTiltOffsetDlg)
+        m_pTiltOffsetDlg->Show();
+}
+
 void G2::SetRecordingState(int on)
 {
     if (on == 1) {

@@ -243,7 +243,7 @@ void G2DataPosition::ComputeCompensatedPosition()
     double height = 0.0;
     // A failed offset leaves no compensated position: a half-computed ground
     // point must never be used.
-    if (CGPSPosition::OffsetGeodetic(m_Position.m_Latitude, m_Position.m_Longitude, east, north, groundHeight,
+    if (CGPSPosition::MoveGeodetic(m_Position.m_Latitude, m_Position.m_Longitude, east, north, groundHeight,
                                      &latitude, &longitude, &height) != 1)
         return;
     SetPrecision(latitude, longitude, height, 0, 0.0, 0.0, 0.0);

@@ -81,3 +81,13 @@ void CGPSDlgTiltOffset::ShowModeless()
 {
     gnss_dialogs::Record("CGPSDlgTiltOffset");
 }
+
+void CGPSDlgTiltOffset::Show()
+{
+    gnss_dialogs::Record("CGPSDlgTiltOffset::Show");
+}
+
+void CGPSDlgTiltOffset::AddMeasurement(const G2DataStatistics&, double)
+{
+    gnss_dialogs::Record("CGPSDlgTiltOffset::AddMeasurement");
+}

@@ -85,7 +85,10 @@ public:
     int m_Disconnect = 0;
 };
 
+class G2DataStatistics;
 class CGPSDlgTiltOffset {
 public:
     void ShowModeless();
+    void Show();
+    void AddMeasurement(const G2DataStatistics& statistics, double antennaHeight);
 };
