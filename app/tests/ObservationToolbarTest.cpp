@@ -391,8 +391,9 @@ TEST_F(ObservationBarTest, RendersItsPages)
         Shown(2, 13);
         EXPECT_TRUE(m_bar.GetLevelCtrl().IsWindowVisible());
         EXPECT_FALSE(m_bar.GetDlgItem(CObservationToolbar::IDC_VALUE1)->IsWindowVisible());
-        EXPECT_DOUBLE_EQ(m_bar.GetLevelCtrl().GetAngleX(), 1.2);
-        EXPECT_EQ(m_bar.GetLevelCtrl().IsValid(), 1);
+        EXPECT_DOUBLE_EQ(m_bar.GetLevelCtrl().m_TiltX, 1.2);
+        EXPECT_EQ(m_bar.GetLevelCtrl().m_TiltValid, 1);
+        EXPECT_EQ(m_bar.GetLevelCtrl().m_Interactive, 1);
         Render("obsbar_bubble_" + size + ".png");
         g2->SetDriver(nullptr);
         g2->GetConfig()->GetActiveProfile()->Tilt.Enable = 0;
