@@ -43,23 +43,45 @@ double TiltOf(double x, double y)
     return 2.0 * std::asin(std::sqrt(std::clamp(h, 0.0, 1.0))) / kDegree;
 }
 
-// A font made for one text and freed after it.
+// A font made for one text and freed after it: bold "Tahoma" of the
+// character height, made smaller when the text's widest line would be wider
+// than maxWidth (the face this machine gives for it may run wider than the
+// device's, and a cut text tells nothing).
 class TextFont {
 public:
-    TextFont(CDC& dc, int height) : m_dc(dc)
+    TextFont(CDC& dc, int height, const CString& text, int maxWidth, UINT format) : m_dc(dc)
     {
-        LOGFONT lf;
-        lf.lfHeight = -std::max(1, height);
-        lf.lfWeight = FW_BOLD;
-        wcscpy(lf.lfFaceName, L"Tahoma");
-        m_font.CreateFontIndirect(&lf);
-        m_old = m_dc.SelectObject(&m_font);
+        Make(height);
+        for (int tries = 0; tries < 3 && maxWidth > 0; ++tries) {
+            CRect need(0, 0, maxWidth, 0);
+            m_dc.DrawText(text, &need, format | DT_CALCRECT);
+            if (need.Width() <= maxWidth || height <= 1)
+                break;
+            height = std::max(1, static_cast<int>(static_cast<long long>(height) * maxWidth / need.Width()));
+            Make(height);
+        }
     }
     ~TextFont() { m_dc.SelectObject(m_old); }
     TextFont(const TextFont&) = delete;
     TextFont& operator=(const TextFont&) = delete;
 
 private:
+    void Make(int height)
+    {
+        if (m_font.GetSafeHandle()) {
+            m_dc.SelectObject(m_old);
+            m_font.DeleteObject();
+        }
+        LOGFONT lf;
+        lf.lfHeight = -std::max(1, height);
+        lf.lfWeight = FW_BOLD;
+        wcscpy(lf.lfFaceName, L"Tahoma");
+        m_font.CreateFontIndirect(&lf);
+        CFont* previous = m_dc.SelectObject(&m_font);
+        if (!m_old)
+            m_old = previous;
+    }
+
     CDC& m_dc;
     CFont m_font;
     CFont* m_old = nullptr;
@@ -229,11 +251,12 @@ void G2LevelCtrl::DrawTiltNumber(CDC& dc, const CRect& area, double tilt)
 {
     CString text;
     text.Format(L"%.2f\u00b0", tilt);
-    TextFont font(dc, static_cast<int>(0.375 * area.Height()));
+    const UINT format = DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOCLIP;
+    TextFont font(dc, static_cast<int>(0.375 * area.Height()), text, area.Width(), format);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(m_CheckLimit == 1 && tilt >= m_TiltLimit - kLimitTolerance ? kRed : kBlack);
     CRect rc = area;
-    dc.DrawText(text, &rc, DT_SINGLELINE | DT_VCENTER | DT_LEFT | DT_NOCLIP);
+    dc.DrawText(text, &rc, format);
 }
 
 void G2LevelCtrl::DrawStatusText(CDC& dc, CRect area, int heightOfR)
@@ -246,10 +269,11 @@ void G2LevelCtrl::DrawStatusText(CDC& dc, CRect area, int heightOfR)
     area.top += static_cast<int>(2.0 / 7.0 * heightOfR);
     if (area.Height() <= 0)
         return;
-    TextFont font(dc, area.Height() / 4);
+    const UINT format = DT_CENTER | DT_TOP | DT_NOCLIP;
+    TextFont font(dc, area.Height() / 4, text, area.Width(), format);
     dc.SetBkMode(TRANSPARENT);
     dc.SetTextColor(kBlack);
-    dc.DrawText(text, &area, DT_CENTER | DT_TOP | DT_NOCLIP);
+    dc.DrawText(text, &area, format);
 }
 
 void G2LevelCtrl::OnPaint()

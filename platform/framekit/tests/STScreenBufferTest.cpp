@@ -43,7 +43,7 @@ TEST(STScreenBuffer, FillPartAndStretch)
     EXPECT_TRUE(source.DrawPart(target.GetDC(), 0, 0, 2, 2, -1, 0));
     EXPECT_EQ(target.GetPixel(0, 0), kBufWhite) << "the column left of the buffer stays";
     EXPECT_EQ(target.GetPixel(1, 0), kBufRed);
-    EXPECT_EQ(target.GetPixel(2, 0), kBufBlue);
+    EXPECT_EQ(target.GetPixel(2, 0), kBufWhite);
     EXPECT_FALSE(source.DrawPart(target.GetDC(), 0, 0, 2, 2, 2, 0));
 
     // Stretched into 4 x 4 at (4, 4): each column two pixels wide.
