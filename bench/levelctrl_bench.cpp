@@ -7,6 +7,7 @@
 #include "G2Data.h"
 #include "G2LevelCtrl.h"
 #include "SysMetrics.h"
+#include "UiTestHooks.h"
 #include "Wnd.h"
 
 #include <benchmark/benchmark.h>
@@ -30,7 +31,14 @@ void BM_BubblePaint(benchmark::State& state)
     data.m_Position.m_AzimuthValid = 1;
     data.m_Position.m_CompassWarnings = 4;
     bubble.SetData(data, 1);
-    bubble.UpdateWindow();   // the first paint makes the buffers
+    // The windows are shown (exposed) once the events have run; the first
+    // paint makes the buffers.
+    vl::ui::test::ProcessEvents();
+    bubble.UpdateWindow();
+    if (vl::ui::test::ScreenPicture(&bubble).width != width) {
+        state.SkipWithError("the bubble is not shown");
+        return;
+    }
     int step = 0;
     for (auto _ : state) {
         step = (step + 1) % 100;

@@ -156,7 +156,9 @@ void G2LevelCtrl::Compose(const CRect& client)
         return;
     CDC& dc = *m_Work->GetDC();
     const int saved = dc.SaveDC();
-    m_Background->DrawInto(*m_Work, 0, 0, SRCCOPY);
+    // Only the part the window shows is copied from the background: the
+    // buffers are as large as the frame.
+    m_Background->DrawPart(&dc, 0, 0, client.Width(), client.Height(), 0, 0);
 
     CRect r = client;
     if (m_Interactive)
