@@ -2,6 +2,7 @@
 // reference-station check and the map-follow button.
 #include "G2.h"
 
+#include "GPSDlgTiltOffset.h"
 #include "GnssDialogs.h"
 #include "LoadStr.h"
 #include "NDCView.h"

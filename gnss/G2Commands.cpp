@@ -3,6 +3,7 @@
 // receiver calls around a finished point.
 #include "G2.h"
 
+#include "GPSDlgTiltOffset.h"
 #include "GnssDialogs.h"
 #include "LoadStr.h"
 #include "NDCView.h"
@@ -111,8 +112,8 @@ int G2::ExecuteCommand(int mode)
             break;
         case 37:
             if (!m_pTiltOffsetDlg)
-                m_pTiltOffsetDlg = std::make_unique<CGPSDlgTiltOffset>();
-            m_pTiltOffsetDlg->ShowModeless();
+                m_pTiltOffsetDlg = std::make_unique<CGPSDlgTiltOffset>(this);
+            m_pTiltOffsetDlg->Show();
             break;
         case 42:
         case 43:

@@ -76,18 +76,3 @@ INT_PTR CGPSDlgTerminal::DoModal()
 {
     return gnss_dialogs::RunModal("CGPSDlgTerminal");
 }
-
-void CGPSDlgTiltOffset::ShowModeless()
-{
-    gnss_dialogs::Record("CGPSDlgTiltOffset");
-}
-
-void CGPSDlgTiltOffset::Show()
-{
-    gnss_dialogs::Record("CGPSDlgTiltOffset::Show");
-}
-
-void CGPSDlgTiltOffset::AddMeasurement(const G2DataStatistics&, double)
-{
-    gnss_dialogs::Record("CGPSDlgTiltOffset::AddMeasurement");
-}

@@ -84,11 +84,3 @@ public:
     // Set when the user ended the terminal with its disconnect button.
     int m_Disconnect = 0;
 };
-
-class G2DataStatistics;
-class CGPSDlgTiltOffset {
-public:
-    void ShowModeless();
-    void Show();
-    void AddMeasurement(const G2DataStatistics& statistics, double antennaHeight);
-};
