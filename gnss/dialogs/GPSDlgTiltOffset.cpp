@@ -233,9 +233,8 @@ void CGPSDlgTiltOffset::OnOK()
 
 void CGPSDlgTiltOffset::OnCancel()
 {
-    int measured[kSlots];
-    MeasuredFlags(measured);
-    if (measured[0] || measured[1] || measured[2]) {
+    // Any measured slot counts, also a third one the method leaves out.
+    if (IsMeasured(*m_Slots[0]) || IsMeasured(*m_Slots[1]) || IsMeasured(*m_Slots[2])) {
         CPrompt prompt(GetTitle(), this, kPromptSound, 0);
         if (prompt.AskTwoChoices(CString(CLoadStr(IDS_DISCARD)), 0, CString()) != 1)
             return;
