@@ -7,7 +7,6 @@
 // through the real measuring dialog; the candidate on the point chosen by a
 // tap and stored through the store-point dialog. The point is in the
 // database and the raw file holds the tilt records. Both screen layouts.
-#include "../../../app/tests/CoordSysByTaps.h"
 #include "../../../app/tests/FreshProgramTest.h"
 #include "Btn.h"
 #include "CgPoint.h"
@@ -20,9 +19,6 @@
 #include "GnssSimSetup.h"
 #include "DlgEditPnts.h"
 #include "DlgReconnect.h"
-#include "DlgStart.h"
-#include "GeoSelectDlg.h"
-#include "NewProjNameDlg.h"
 #include "PageGPSCfgAnt.h"
 #include "Prompt.h"
 #include "QelmorSim.h"
@@ -99,22 +95,7 @@ TEST_P(TiltOffsetDayTest, TwoLeaningShotsFindAndStoreThePoint)
     // A new project in UTM zone 32 (its options), then Reconnect connects
     // the receiver of the selected profile.
     CVeltranoApp app;
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Tilt");
-        TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
-    AnswerNextModal(PersonStep([](CWnd* page) {
-        ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(page, L"Other projected systems (EPSG)", L"EPSG:32632", nullptr));
-        TapAsPerson(page->GetDlgItem(IDOK));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
-    CPrompt::ScriptAnswer(0);   // no automap template
+    AnswerNewProjectInUtm32(L"Tilt");
     AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
     AnswerNextModal(ModalScript()
                         .Run([&receiver](CWnd*) {
