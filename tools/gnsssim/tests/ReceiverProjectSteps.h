@@ -26,14 +26,21 @@
 #include <filesystem>
 #include <string>
 
-// The first three steps only, up to the project's name and no template.
-inline void AnswerNewProject(const std::wstring& name)
+// The first menu's start page, then New Project on the start dialog.
+inline void AnswerStartPageNewProject()
 {
     using vl::ui::test::AnswerNextModal;
     AnswerNextModal(PersonStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
     AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+}
+
+// The first three steps only, up to the project's name and no template.
+inline void AnswerNewProject(const std::wstring& name)
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerStartPageNewProject();
     AnswerNextModal(PersonStep([name](CWnd* w) {
         CWnd* field = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
         TapAsPerson(field);
@@ -48,10 +55,7 @@ inline void AnswerNewProject(const std::wstring& name)
 inline void AnswerNewProjectInUtm32(const std::wstring& name)
 {
     using vl::ui::test::AnswerNextModal;
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+    AnswerStartPageNewProject();
     AnswerNextModal(PersonStep([name](CWnd* w) {
         TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, name);
         TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
