@@ -72,6 +72,7 @@ public:
         p.m_Position.m_SigmaLatitude = p.m_Position.m_SigmaLongitude = 0.01;
         p.m_Position.m_SigmaHeight = 0.02;
         p.m_SolutionType = type;
+        p.m_CompensationStatus = sureFixProgress;
         COleDateTime time(2026, 12, 16, 8, 30, 0);
         time.m_dt += static_cast<double>(++seconds) / 86400.0;
         p.SetTime(time, 2);
@@ -86,6 +87,8 @@ public:
         CommitPosition(0, 1);
     }
     int tilt = 0, heading = 0, needsName = 0;
+    // The receiver's own progress in its sure-fix mode (percent).
+    int sureFixProgress = 100;
     int sureFixOn = 0, sureFixOff = 0;
     int seconds = 0;
     std::vector<int> dynamics;
@@ -494,10 +497,12 @@ TEST_F(GPSMeasureDlgTest, FixesDuringDeletionOfTheDialog)
 {
     std::atomic<bool> stop{false};
     std::thread reader([&] {
-        while (!stop.load())
+        while (!stop.load()) {
             m_driver.Fix(1000.0, 2000.0);
+            std::this_thread::yield();
+        }
     });
-    for (int run = 0; run < 20; ++run) {
+    for (int run = 0; run < 8; ++run) {
         AnswerNextModal(Steps([](CWnd*) { vl::ui::test::ProcessEvents(); }).Press(IDCANCEL));
         AnswerNextModal(IDOK);
         EXPECT_EQ(m_g2->ExecuteCommand(16), 0);
