@@ -20,6 +20,9 @@
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "DlgEditPnts.h"
+#include "DlgCheckShot.h"
+#include "Cogo.h"
+#include "TraverseCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -541,6 +544,33 @@ TEST_F(GPSMeasureDlgTest, DirectStoreRefusesAnIdOutOfRange)
     CString expected;
     expected.Format(CString(CLoadStr(26897)), L"100", L"1", L"50");
     EXPECT_TRUE(PromptShown(expected));
+}
+
+// Command 27: the measured point checked against the point picked on the
+// map, then stored through the store dialog; the pick is cleared.
+TEST_F(GPSMeasureDlgTest, CheckShotAgainstThePickedPoint)
+{
+    Pnt known;
+    known.SetIdTxt(L"CHK");
+    known.y = 1000.05;
+    known.x = 2000.0;
+    known.z = 100.0;
+    ASSERT_EQ(m_store.StorePoint(known, 1, 1, crds_roleMeas(), 1, 0, 0, 0, 0, 1, 0, L""), 1);
+    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    traverse->OnPointPicked(TraverseCtrl::kPickedPointCommand, P(L"CHK"));
+    ASSERT_NE(traverse->GetPickedPoint(), nullptr);
+    CString distance;
+    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK));
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* w) { w->GetDlgItemText(CDlgCheckShot::IDC_DISTANCE, distance); })
+                        .Press(IDOK));
+    AnswerStoreDialog(L"CK1");
+    EXPECT_EQ(m_g2->ExecuteCommand(27), 1);
+    EXPECT_NE(distance.Find(L"0.050"), -1) << CStringA(distance).GetString();
+    ASSERT_NE(P(L"CK1"), nullptr);
+    EXPECT_NEAR(P(L"CK1")->getNorthing(), 1000.0, 1e-6);
+    EXPECT_EQ(traverse->GetPickedPoint(), nullptr);
+    EXPECT_EQ(RawLinesStartingWith("GS,PNCK1").size(), 1u);
 }
 
 // Group codes in all-codes mode: one point per switched-on code item, each
