@@ -107,6 +107,7 @@ TEST_F(GnssMeasureDayTest, MeasureAndStoreAPointWithTheTiltRover)
                     }).Keep());
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    EXPECT_FALSE(status.IsEmpty());
     EXPECT_EQ(status, CString(CLoadStr(kCompleteText)));
 
     EXPECT_EQ(store->GetPointCount(), pointsBefore + 1);
