@@ -182,7 +182,11 @@ TEST_F(MeasureTest, FiveFixesComplete)
         f.satellites = i == 2 ? 7 : 10;
         f.pdop = i == 3 ? 2.5 : 1.5;
         f.solution = i == 1 ? G2_SOLUTION_FLOAT : G2_SOLUTION_FIXED;
-        const int result = Feed(f);
+        G2Data d;
+        FillMeasureEpoch(d, f);
+        d.m_Position.m_Baseline[0] = i;
+        d.m_Position.m_Covariance[8] = 2.0 * i;
+        const int result = m_Position.ProcessMeasurementEpoch(&d, &m_Stats, 0, 0);
         if (i < 4) {
             EXPECT_EQ(result, 4);
             CString expect;
@@ -203,6 +207,9 @@ TEST_F(MeasureTest, FiveFixesComplete)
     EXPECT_NEAR(m_Stats.m_Position.m_Latitude, 45.0, 1e-9);
     EXPECT_NEAR(m_Stats.m_GridA.m_Y, m_Stats.m_Position.m_Latitude * 1e5, 1e-6);
     EXPECT_EQ(m_Stats.m_GridA.m_Status, 1);
+    // Baseline and covariance of carrier solutions are running means.
+    EXPECT_DOUBLE_EQ(m_Stats.m_Baseline[0], 2.0);
+    EXPECT_DOUBLE_EQ(m_Stats.m_Covariance[8], 4.0);
     // Completed: a further epoch changes nothing.
     MeasureFix late;
     late.lat = 46.0;
@@ -266,8 +273,12 @@ TEST_F(MeasureTest, TiltOfAcceptedEpochsIsKept)
         G2Data d;
         FillMeasureEpoch(d, MeasureFix());
         d.m_Position.SetTilt(1, angle, 0.0, 1, 10.0);
+        // Only the second fix was compensated.
+        d.m_Position.m_CompensatedValid = angle > 4.0 ? 1 : 0;
         m_Position.ProcessMeasurementEpoch(&d, &m_Stats, 0, 0);
+        EXPECT_EQ(m_Stats.m_TiltCompensated, d.m_Position.m_CompensatedValid);
     }
+    EXPECT_EQ(m_Stats.m_TiltCompensated, 1);
     EXPECT_EQ(m_Stats.m_TiltPresent, 1);
     EXPECT_EQ(m_Stats.m_TiltSamples, 2u);
     EXPECT_NEAR(m_Stats.m_TiltMaximum, 5.0, 1e-9);

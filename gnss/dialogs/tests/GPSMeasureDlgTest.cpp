@@ -13,12 +13,16 @@
 #include "GroupCodeEngine.h"
 #include "LoadStr.h"
 #include "PointsServices.h"
+#include "Prompt.h"
 #include "StaticEx.h"
 #include "TopoServices.h"
 #include "Transform.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "DlgEditPnts.h"
+#include "DlgCheckShot.h"
+#include "Cogo.h"
+#include "TraverseCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +75,7 @@ public:
         p.m_Position.m_SigmaLatitude = p.m_Position.m_SigmaLongitude = 0.01;
         p.m_Position.m_SigmaHeight = 0.02;
         p.m_SolutionType = type;
+        p.m_CompensationStatus = sureFixProgress;
         COleDateTime time(2026, 12, 16, 8, 30, 0);
         time.m_dt += static_cast<double>(++seconds) / 86400.0;
         p.SetTime(time, 2);
@@ -85,6 +90,8 @@ public:
         CommitPosition(0, 1);
     }
     int tilt = 0, heading = 0, needsName = 0;
+    // The receiver's own progress in its sure-fix mode (percent).
+    int sureFixProgress = 100;
     int sureFixOn = 0, sureFixOff = 0;
     int seconds = 0;
     std::vector<int> dynamics;
@@ -173,6 +180,7 @@ protected:
                        .SVComputed = 5, .PDOP = 4.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
         ASSERT_EQ(m_g2->Connect(), 1);
         gnss_dialogs::Clear();
+        CPrompt::ResetTestHook();
     }
     void TearDown() override
     {
@@ -200,6 +208,13 @@ protected:
     {
         auto* value = dynamic_cast<CStaticEx*>(w->GetDlgItem(id));
         return value ? value->GetTextColor() : CLR_INVALID;
+    }
+    static bool PromptShown(const CString& message)
+    {
+        for (const CPrompt::Record& r : CPrompt::Shown())
+            if (r.message == message)
+                return true;
+        return false;
     }
     static bool OkEnabled(CWnd* w) { return w->GetDlgItem(IDOK) && w->GetDlgItem(IDOK)->IsWindowEnabled(); }
     // n fixes one second apart, each handed to the dialog's update step.
@@ -242,32 +257,36 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
         int result;
     };
     const Row rows[] = {
-        {16, 0, L"P16", 1}, {18, 0, L"P18", 1}, {33, 0, L"P33", 1}, {33, 1, L"100", 1}, {34, 0, nullptr, 0},
-        {36, 0, nullptr, 0}, {38, 0, nullptr, 1}, {39, 1, L"101", 1}, {40, 0, nullptr, 1}, {41, 0, nullptr, 1},
-        {45, 1, L"102", 1},
+        {16, 0, L"P16", 1}, {18, 0, L"P18", 1}, {33, 0, L"P33", 1}, {33, 1, L"P34", 1}, {34, 0, nullptr, 1},
+        {36, 0, nullptr, 1}, {38, 0, nullptr, 1}, {39, 1, L"P35", 1}, {40, 0, nullptr, 1}, {41, 0, nullptr, 1},
+        {45, 1, L"P36", 1},
     };
     m_g2->ExecuteCommand(37);   // the tilt offset dialog the manager holds
     for (const Row& row : rows) {
         SCOPED_TRACE(row.command);
         Tolerance().AutoStore = row.autoStore;
-        const size_t storedBefore = RawLinesStartingWith("GS,").size();
+        // A staked point's block ends with its stake record, any other's
+        // with its stored-point record.
+        const std::string record = row.command == 18 ? "GK," : "GS,";
+        const size_t storedBefore = RawLinesStartingWith(record).size();
         const int controlBefore = static_cast<int>(m_app.GetTransform()->m_MeasuredControlPoints.size());
         gnss_dialogs::Clear();
         AnswerNextModal(Steps([&](CWnd* w) {
                             Fixes(5);
                             EXPECT_TRUE(Dlg(w)->IsComplete());
                             EXPECT_TRUE(OkEnabled(w));
-                        }).Press(IDOK).Keep());
+                        }).Press(IDOK));
         if (row.command == 40)
             AnswerNextModal(IDCANCEL);   // "store the control point as well?" No
         else if (row.storedId && row.autoStore == 0)
             AnswerStoreDialog(row.storedId);
-        const int result = m_g2->ExecuteCommand(row.command);
+        // The offset dialog's measurement is the manager's own entry.
+        const int result = row.command == 36 ? m_g2->MeasureOffsetPoint() : m_g2->ExecuteCommand(row.command);
         EXPECT_EQ(result, row.result);
-        const auto stored = RawLinesStartingWith("GS,");
+        const auto stored = RawLinesStartingWith(record);
         if (row.storedId) {
             ASSERT_EQ(stored.size(), storedBefore + 1);
-            const std::string expected = "GS,PN" + std::string(CStringA(row.storedId)) + ",N 1000.0000,E 2000.0000";
+            const std::string expected = record + "PN" + std::string(CStringA(row.storedId)) + ",N 1000.0000,E 2000.0000";
             EXPECT_EQ(stored.back().rfind(expected, 0), 0u) << stored.back();
             ASSERT_NE(P(row.storedId), nullptr);
             EXPECT_NEAR(P(row.storedId)->getNorthing(), 1000.0, 1e-6);
@@ -319,11 +338,13 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
             break;
         }
     }
-    // The direct stores took the traverse's ids in turn and the topo code.
-    ASSERT_NE(P(L"101"), nullptr);
-    EXPECT_EQ(P(L"101")->getDesc(), CString(L"TOPO"));
+    // The direct stores took the traverse's next ids (after the last stored
+    // id) in turn and the topo code.
+    ASSERT_NE(P(L"P35"), nullptr);
+    EXPECT_EQ(P(L"P35")->getDesc(), CString(L"TOPO"));
     // Each stored point is preceded by its statistics records.
-    EXPECT_EQ(RawLinesStartingWith("--GNSS Statistics PP").size(), RawLinesStartingWith("GS,").size());
+    EXPECT_EQ(RawLinesStartingWith("--GNSS Statistics PP").size(),
+              RawLinesStartingWith("GS,").size() + RawLinesStartingWith("GK,").size());
 }
 
 // Command 39: "Shake GNSS" from the start; the receiver's sure-fix mode is
@@ -332,7 +353,7 @@ TEST_F(GPSMeasureDlgTest, SureFixEndsOnCancel)
 {
     AnswerNextModal(Steps([&](CWnd* w) {
                         EXPECT_EQ(ValueText(w, CGPSMeasureDlg::IDC_RT_STATUS), CString(CLoadStr(72641)));
-                    }).Press(IDCANCEL).Keep());
+                    }).Press(IDCANCEL));
     AnswerNextModal(IDOK);   // "Stop this measurement?" Yes
     EXPECT_EQ(m_g2->ExecuteCommand(39), 0);
     EXPECT_EQ(m_driver.sureFixOn, 1);
@@ -360,7 +381,7 @@ TEST_F(GPSMeasureDlgTest, PostProcessingTimeInSecondsThenMinutes)
                         m_driver.Fix(1000.0, 2000.0);
                         vl::ui::test::ProcessEvents();
                         EXPECT_EQ(ValueText(w, CGPSMeasureDlg::IDC_PP_TIME), CString(L"1 min"));
-                    }).Press(IDCANCEL).Keep());
+                    }).Press(IDCANCEL));
     AnswerNextModal(IDOK);
     m_g2->ExecuteCommand(16);
 }
@@ -392,7 +413,7 @@ TEST_F(GPSMeasureDlgTest, QualityColoursAndWarningPicture)
                         EXPECT_EQ(ValueColour(w, CGPSMeasureDlg::IDC_PDOP), CGPSMeasureDlg::kRed);
                         EXPECT_EQ(ValueColour(w, CGPSMeasureDlg::IDC_RT_STATUS), CGPSMeasureDlg::kGreen);
                         EXPECT_FALSE(picture->IsWindowVisible());
-                    }).Press(IDCANCEL).Keep());
+                    }).Press(IDCANCEL));
     AnswerNextModal(IDOK);
     m_g2->ExecuteCommand(16);
 }
@@ -417,16 +438,11 @@ TEST_F(GPSMeasureDlgTest, OverrideStoresTheCurrentFixOrRefusesWithoutOne)
                         m_driver.Fix(1234.0, 2345.0);
                         vl::ui::test::ProcessEvents();
                         EXPECT_FALSE(Dlg(w)->IsComplete());
-                    }).Press(IDOK).Keep());
+                    }).Press(IDOK));
     AnswerNextModal(IDOK);   // the refusal's message
     AnswerStoreDialog(L"OV1");
     EXPECT_EQ(m_g2->ExecuteCommand(16), 1);
-    const auto& log = vl::ui::test::ModalLog();
-    bool told = false;
-    for (const auto& r : log)
-        told = told || r.text.find(std::wstring(CString(CLoadStr(72640)).GetString())) != std::wstring::npos ||
-               r.caption == std::wstring(CString(CLoadStr(26894)).GetString());
-    EXPECT_TRUE(told);
+    EXPECT_TRUE(PromptShown(CString(CLoadStr(CGPSMeasureDlg::IDS_NO_POSITION))));
     ASSERT_NE(P(L"OV1"), nullptr);
     EXPECT_NEAR(P(L"OV1")->getNorthing(), 1234.0, 1e-6);
     EXPECT_NEAR(P(L"OV1")->getEasting(), 2345.0, 1e-6);
@@ -473,9 +489,31 @@ TEST_F(GPSMeasureDlgTest, BusyDataMutexCountsAnEpochOnce)
                         EXPECT_EQ(Dlg(w)->GetStatistics().m_EpochCount, 1);
                         Fixes(1);
                         EXPECT_EQ(Dlg(w)->GetStatistics().m_EpochCount, 2);
-                    }).Press(IDCANCEL).Keep());
+                    }).Press(IDCANCEL));
     AnswerNextModal(IDOK);
     m_g2->ExecuteCommand(16);
+}
+
+// Fixes keep arriving on another thread while measurements are opened and
+// closed: the dialog is never handed a fix while it is being deleted.
+TEST_F(GPSMeasureDlgTest, FixesDuringDeletionOfTheDialog)
+{
+    std::atomic<bool> stop{false};
+    std::thread reader([&] {
+        while (!stop.load()) {
+            m_driver.Fix(1000.0, 2000.0);
+            std::this_thread::yield();
+        }
+    });
+    for (int run = 0; run < 8; ++run) {
+        AnswerNextModal(Steps([](CWnd*) { vl::ui::test::ProcessEvents(); }).Press(IDCANCEL));
+        AnswerNextModal(IDOK);
+        EXPECT_EQ(m_g2->ExecuteCommand(16), 0);
+    }
+    stop = true;
+    reader.join();
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(m_g2->m_MeasureDialogFeed.load(), 0);
 }
 
 // A receiver that wants the point's name before it records the
@@ -484,7 +522,7 @@ TEST_F(GPSMeasureDlgTest, CancelledNamePromptEndsTheMeasurement)
 {
     m_driver.needsName = 1;
     m_driver.SetReceiverRecording(1);
-    AnswerNextModal(Steps([&](CWnd*) { Fixes(1); }).Keep());
+    AnswerNextModal(Steps([&](CWnd*) { Fixes(1); }));
     AnswerNextModal(IDCANCEL);   // the name prompt
     EXPECT_EQ(m_g2->ExecuteCommand(16), 0);
     EXPECT_TRUE(m_driver.marks.empty());
@@ -498,17 +536,41 @@ TEST_F(GPSMeasureDlgTest, DirectStoreRefusesAnIdOutOfRange)
 {
     Tolerance().AutoStore = 1;
     m_app.m_PointIDRangeMax = L"50";
-    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK).Keep());
+    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK));
     AnswerNextModal(IDOK);   // the range message
     m_g2->ExecuteCommand(33);
     EXPECT_EQ(P(L"100"), nullptr);
     EXPECT_TRUE(RawLinesStartingWith("GS,").empty());
     CString expected;
     expected.Format(CString(CLoadStr(26897)), L"100", L"1", L"50");
-    bool told = false;
-    for (const auto& r : vl::ui::test::ModalLog())
-        told = told || r.text.find(std::wstring(expected.GetString())) != std::wstring::npos;
-    EXPECT_TRUE(told);
+    EXPECT_TRUE(PromptShown(expected));
+}
+
+// Command 27: the measured point checked against the point picked on the
+// map, then stored through the store dialog; the pick is cleared.
+TEST_F(GPSMeasureDlgTest, CheckShotAgainstThePickedPoint)
+{
+    Pnt known;
+    known.SetIdTxt(L"CHK");
+    known.y = 1000.05;
+    known.x = 2000.0;
+    known.z = 100.0;
+    ASSERT_EQ(m_store.StorePoint(known, 1, 1, crds_roleMeas(), 1, 0, 0, 0, 0, 1, 0, L""), 1);
+    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    traverse->OnPointPicked(TraverseCtrl::kPickedPointCommand, P(L"CHK"));
+    ASSERT_NE(traverse->GetPickedPoint(), nullptr);
+    CString distance;
+    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK));
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* w) { w->GetDlgItemText(CDlgCheckShot::IDC_DISTANCE, distance); })
+                        .Press(IDOK));
+    AnswerStoreDialog(L"CK1");
+    EXPECT_EQ(m_g2->ExecuteCommand(27), 1);
+    EXPECT_NE(distance.Find(L"0.050"), -1) << CStringA(distance).GetString();
+    ASSERT_NE(P(L"CK1"), nullptr);
+    EXPECT_NEAR(P(L"CK1")->getNorthing(), 1000.0, 1e-6);
+    EXPECT_EQ(traverse->GetPickedPoint(), nullptr);
+    EXPECT_EQ(RawLinesStartingWith("GS,PNCK1").size(), 1u);
 }
 
 // Group codes in all-codes mode: one point per switched-on code item, each
@@ -528,7 +590,7 @@ TEST_F(GPSMeasureDlgTest, AllCodesStoreOnePointPerItem)
     engine.m_MultiCode = 1;
     engine.m_StoreAll = 1;
     m_topo.engine = &engine;
-    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK).Keep());
+    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK));
     EXPECT_EQ(m_g2->ExecuteCommand(47), 1);
     m_topo.engine = nullptr;
     const wchar_t* ids[] = {L"100", L"101", L"102"};
@@ -557,7 +619,7 @@ TEST_F(GPSMeasureDlgTest, RendersBothLayouts)
         AnswerNextModal(Steps([&](CWnd* w) {
                             Fixes(2, 1000.0, 2000.0, 5.0);
                             EXPECT_TRUE(vl::ui::RenderToPng(w, file));
-                        }).Press(IDCANCEL).Keep());
+                        }).Press(IDCANCEL));
         AnswerNextModal(IDOK);
         m_g2->ExecuteCommand(16);
     }
