@@ -154,6 +154,8 @@ public:
     int GiveTiltOffsetMeasurement(const G2DataStatistics& statistics, double antennaHeight);
     // Shows the held tilt offset dialog again (a cancelled command 38).
     void ShowTiltOffsetDialog();
+    // The tilt offset dialog command 37 made; null before the first.
+    CGPSDlgTiltOffset* GetTiltOffsetDialog() const { return m_pTiltOffsetDlg.get(); }
     void EndPointMeasurement(int mark, int withName, Pnt& point, int resetDynamics, int restoreAntenna);
     int CheckPositionForNtrip(int check);
 

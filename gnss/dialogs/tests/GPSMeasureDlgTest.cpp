@@ -8,6 +8,7 @@
 #include "../../tests/GnssTestSupport.h"
 #include "CoordsServices.h"
 #include "G2.h"
+#include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
 #include "GnssDialogs.h"
 #include "GroupCodeEngine.h"
@@ -317,9 +318,12 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
             break;
         }
         case 38: {
-            const auto openings = gnss_dialogs::Openings();
-            ASSERT_FALSE(openings.empty());
-            EXPECT_EQ(openings.back().name, "CGPSDlgTiltOffset::AddMeasurement");
+            // The held tilt offset dialog shows again with the result in
+            // its current slot.
+            CGPSDlgTiltOffset* tilt = m_g2->GetTiltOffsetDialog();
+            ASSERT_NE(tilt, nullptr);
+            EXPECT_EQ(tilt->GetSlot(tilt->GetCurrentSlot()).m_EpochCount, 5);
+            EXPECT_TRUE(tilt->IsWindowVisible());
             break;
         }
         case 39:
