@@ -154,6 +154,8 @@ public:
     int GiveTiltOffsetMeasurement(const G2DataStatistics& statistics, double antennaHeight);
     // Shows the held tilt offset dialog again (a cancelled command 38).
     void ShowTiltOffsetDialog();
+    // The tilt offset dialog command 37 made; null before the first.
+    CGPSDlgTiltOffset* GetTiltOffsetDialog() const { return m_pTiltOffsetDlg.get(); }
     void EndPointMeasurement(int mark, int withName, Pnt& point, int resetDynamics, int restoreAntenna);
     int CheckPositionForNtrip(int check);
 
@@ -282,6 +284,9 @@ private:
     CMagneticModel m_MagneticModel;
 
     std::unique_ptr<CGPSMeasureDlg> m_pMeasureDlg;
+    // Held while OnPosition hands the measuring dialog a fix and while the
+    // dialog is made or deleted.
+    std::mutex m_MeasureDlgLock;
     std::unique_ptr<CGPSOffsetDlg> m_pOffsetDlg;
     std::unique_ptr<CGPSDlgRefKnown> m_pRefKnownDlg;
     std::unique_ptr<CGPSDlgRefAuto> m_pRefAutoDlg;

@@ -40,18 +40,6 @@ int RunModal(const char* name, int a, int b)
 
 } // namespace gnss_dialogs
 
-int CGPSMeasureDlg::RunMeasure(int mode)
-{
-    gnss_dialogs::Record("CGPSMeasureDlg", mode);
-    m_StoredPointId.Empty();
-    return 0;
-}
-
-void CGPSMeasureDlg::OnGnssData(const G2Data&, int newFix, int newState)
-{
-    gnss_dialogs::Record("CGPSMeasureDlg::OnGnssData", newFix, newState);
-}
-
 INT_PTR CGPSOffsetDlg::DoModal()
 {
     return gnss_dialogs::RunModal("CGPSOffsetDlg");
@@ -75,19 +63,4 @@ void CGPSDlgRefAuto::OnGnssData(const G2Data&)
 INT_PTR CGPSDlgTerminal::DoModal()
 {
     return gnss_dialogs::RunModal("CGPSDlgTerminal");
-}
-
-void CGPSDlgTiltOffset::ShowModeless()
-{
-    gnss_dialogs::Record("CGPSDlgTiltOffset");
-}
-
-void CGPSDlgTiltOffset::Show()
-{
-    gnss_dialogs::Record("CGPSDlgTiltOffset::Show");
-}
-
-void CGPSDlgTiltOffset::AddMeasurement(const G2DataStatistics&, double)
-{
-    gnss_dialogs::Record("CGPSDlgTiltOffset::AddMeasurement");
 }

@@ -34,22 +34,6 @@ int RunModal(const char* name, int a = 0, int b = 0);
 
 } // namespace gnss_dialogs
 
-// The point-measuring dialog: RunMeasure(mode) 1 when a point was measured
-// and stored.
-class CGPSMeasureDlg {
-public:
-    explicit CGPSMeasureDlg(G2* manager) : m_pManager(manager) {}
-    int RunMeasure(int mode);
-    // Each position while the manager's measure-dialog feed is 1 (driver's
-    // thread).
-    void OnGnssData(const G2Data& data, int newFix, int newState);
-    CString GetStoredPointId() const { return m_StoredPointId; }
-
-private:
-    G2* m_pManager;
-    CString m_StoredPointId;
-};
-
 class CGPSOffsetDlg {
 public:
     explicit CGPSOffsetDlg(G2* manager) : m_pManager(manager) {}
@@ -83,12 +67,4 @@ public:
     INT_PTR DoModal();
     // Set when the user ended the terminal with its disconnect button.
     int m_Disconnect = 0;
-};
-
-class G2DataStatistics;
-class CGPSDlgTiltOffset {
-public:
-    void ShowModeless();
-    void Show();
-    void AddMeasurement(const G2DataStatistics& statistics, double antennaHeight);
 };

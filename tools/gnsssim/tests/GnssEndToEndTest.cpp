@@ -158,23 +158,7 @@ std::string RoverStoredBaud()
 // from the reconnect dialog and shown on the instrument bar.
 void StartProjectInUtm32(CVeltranoApp& app, const wchar_t* name)
 {
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(PersonStep([name](CWnd* w) {
-        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, name);
-        TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
-    AnswerNextModal(PersonStep([](CWnd* page) {
-        ASSERT_NE(dynamic_cast<CGeoSelectDlg*>(page), nullptr);
-        ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(page, L"Other projected systems (EPSG)", L"EPSG:32632", nullptr));
-        TapAsPerson(page->GetDlgItem(IDOK));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
-    CPrompt::ScriptAnswer(0);
+    AnswerNewProjectInUtm32(name);
     AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_RECONNECT)); }));
     AnswerNextModal(ModalScript()
                         .Run([](CWnd* w) {

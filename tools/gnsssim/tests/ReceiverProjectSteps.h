@@ -4,6 +4,7 @@
 // (or another answer there, given by the test).
 #pragma once
 
+#include "../../../app/tests/CoordSysByTaps.h"
 #include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
 #include "DlgReconnect.h"
@@ -25,20 +26,47 @@
 #include <filesystem>
 #include <string>
 
-// The first three steps only, up to the project's name and no template.
-inline void AnswerNewProject(const std::wstring& name)
+// The first menu's start page, then New Project on the start dialog.
+inline void AnswerStartPageNewProject()
 {
     using vl::ui::test::AnswerNextModal;
     AnswerNextModal(PersonStep([](CWnd* w) {
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), dynamic_cast<CMenu1Dlg*>(w)->GetItemAction(0));
     }));
     AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+}
+
+// The first three steps only, up to the project's name and no template.
+inline void AnswerNewProject(const std::wstring& name)
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerStartPageNewProject();
     AnswerNextModal(PersonStep([name](CWnd* w) {
         CWnd* field = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
         TapAsPerson(field);
         field->SetWindowText(name.c_str());
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
+    CPrompt::ScriptAnswer(0);   // no automap template
+}
+
+// New Project on the first menu's start page, the project's name, its
+// options' coordinate system UTM zone 32 (EPSG 32632), no automap template.
+inline void AnswerNewProjectInUtm32(const std::wstring& name)
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerStartPageNewProject();
+    AnswerNextModal(PersonStep([name](CWnd* w) {
+        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, name);
+        TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
+        TapAsPerson(w->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* menu) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(menu), 1); }));
+    AnswerNextModal(PersonStep([](CWnd* page) {
+        ASSERT_NO_FATAL_FAILURE(PickCoordSysAsPerson(page, L"Other projected systems (EPSG)", L"EPSG:32632", nullptr));
+        TapAsPerson(page->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
     CPrompt::ScriptAnswer(0);   // no automap template
 }
 
