@@ -605,6 +605,30 @@ TEST_F(GPSMeasureDlgTest, AllCodesStoreOnePointPerItem)
     }
     EXPECT_EQ(P(L"103"), nullptr);
     EXPECT_EQ(RawLinesStartingWith("GS,").size(), 3u);
+
+    // Without the direct store each point goes through the store dialog,
+    // which shows the item's code.
+    engine.m_StoreAll = 0;
+    m_topo.engine = &engine;
+    std::vector<CString> shownCodes;
+    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK));
+    for (const wchar_t* id : {L"D1", L"D2", L"D3"})
+        AnswerNextModal(ModalScript()
+                            .Run([&, id](CWnd* w) {
+                                CString code;
+                                w->GetDlgItemText(CDlgEditPnts::IDC_DESCRIPTION, code);
+                                shownCodes.push_back(code);
+                                w->SetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id);
+                            })
+                            .Press(IDOK));
+    EXPECT_EQ(m_g2->ExecuteCommand(47), 1);
+    m_topo.engine = nullptr;
+    EXPECT_EQ(shownCodes, (std::vector<CString>{L"TK", L"BK", L"EP"}));
+    for (int i = 0; i < 3; ++i) {
+        const CString id = CString(L"D") + CString(std::to_wstring(i + 1).c_str());
+        ASSERT_NE(P(id), nullptr) << i;
+        EXPECT_EQ(P(id)->getDesc(), CString(codes[i]));
+    }
 }
 
 // Both layouts rendered for a look: a measurement under way.
