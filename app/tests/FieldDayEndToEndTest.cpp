@@ -68,6 +68,8 @@
 #include "GridCtrl.h"
 #include "FileBrowseScript.h"
 #include "G2.h"
+#include "GPSMeasureDlg.h"
+#include "StaticEx.h"
 #include "GeoCalcDlg.h"
 #include "GeoSelectDlg.h"
 #include "GPSConfig.h"
@@ -1026,12 +1028,12 @@ void FieldStakeNextPoint(CVeltranoApp& app, int referenceMode, std::function<boo
 
 // The bytes a simulator's board heard, from its transcript's "> " lines of
 // hexadecimal bytes ("%10lld %c %s").
-std::string FieldBoardHeard(const std::string& transcript)
+std::string FieldBoardBytes(const std::string& transcript, const char* arrow)
 {
     std::istringstream lines(vl::test::ReadHostFile(transcript));
     std::string heard;
     for (std::string line; std::getline(lines, line);) {
-        if (line.size() < 13 || line.compare(10, 3, " > ") != 0)
+        if (line.size() < 13 || line.compare(10, 3, arrow) != 0)
             continue;
         std::istringstream bytes(line.substr(13));
         for (std::string hex; bytes >> hex && hex.size() == 2 && std::isxdigit(static_cast<unsigned char>(hex[0])) &&
@@ -1039,6 +1041,94 @@ std::string FieldBoardHeard(const std::string& transcript)
             heard += static_cast<char>(std::stoi(hex, nullptr, 16));
     }
     return heard;
+}
+
+std::string FieldBoardHeard(const std::string& transcript)
+{
+    return FieldBoardBytes(transcript, " > ");
+}
+
+// The position of the board's last BESTPOSA log: latitude, longitude and
+// ellipsoidal height.
+bool FieldBoardPosition(const std::string& transcript, double* latitude, double* longitude, double* height)
+{
+    // Logs are written as text, answers as hex bytes.
+    std::string said = vl::test::ReadHostFile(transcript);
+    if (said.rfind("SOL_COMPUTED,") == std::string::npos)
+        said = FieldBoardBytes(transcript, " < ");
+    const std::size_t at = said.rfind("SOL_COMPUTED,");
+    if (at == std::string::npos)
+        return false;
+    const std::size_t type = said.find(',', at + 13);
+    return type != std::string::npos && std::sscanf(said.c_str() + type, ",%lf,%lf,%lf", latitude, longitude, height) == 3;
+}
+
+// A point occupied and averaged where the rover stands: "Measure Point" on
+// the instrument bar's mode page, the measure button; the measurement counts
+// the epochs still needed and shows the solution, PDOP and satellites in
+// green within the profile's tolerance set; once complete, Store opens the
+// store-point dialog, whose OK stores the point under the typed id with its
+// GNSS block in the raw file, at the grid position given.
+void FieldMeasureGnssPoint(CVeltranoApp& app, const std::string& folder, const wchar_t* id, double north,
+                           double east, double elevation)
+{
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    CSvPnts* store = app.GetPnts();
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 33, L"Measure Point"); }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_EQ(bar->GetMeasureMode(), 33);
+    const int pointsBefore = store->GetPointCount();
+    CString counting, complete, okLabel;
+    COLORREF colours[3] = {CLR_INVALID, CLR_INVALID, CLR_INVALID};
+    AnswerNextModal(FieldStep([&](CWnd* w) {
+                        ASSERT_NE(dynamic_cast<CGPSMeasureDlg*>(w), nullptr) << "not the GNSS measurement";
+                        // The epochs still needed, while the occupation runs.
+                        vl::ui::test::PumpUntil(
+                            [&] {
+                                w->GetDlgItemText(CGPSMeasureDlg::IDC_RT_STATUS, counting);
+                                return counting.Find(L"Epochs needed") == 0 ||
+                                       w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE;
+                            },
+                            30000);
+                        ASSERT_TRUE(vl::ui::test::PumpUntil(
+                            [&] { return w->GetDlgItem(IDOK)->IsWindowEnabled() == TRUE; }, 30000))
+                            << "the measurement did not complete: " << CStringA(counting).GetString();
+                        w->GetDlgItemText(CGPSMeasureDlg::IDC_RT_STATUS, complete);
+                        const int values[3] = {CGPSMeasureDlg::IDC_SOLUTION, CGPSMeasureDlg::IDC_PDOP,
+                                               CGPSMeasureDlg::IDC_SATELLITES};
+                        for (int i = 0; i < 3; ++i)
+                            if (auto* value = dynamic_cast<CStaticEx*>(w->GetDlgItem(values[i])))
+                                colours[i] = value->GetTextColor();
+                        w->GetDlgItem(IDOK)->GetWindowText(okLabel);
+                        FieldShot(w, "fieldday_gnss_measure_480x640.png");
+                        TapAsPerson(w->GetDlgItem(IDOK));
+                    }).Keep());
+    AnswerNextModal(FieldStep([id](CWnd* w) {
+                        ASSERT_NE(dynamic_cast<CDlgEditPnts*>(w), nullptr) << "not the store-point dialog";
+                        TypeAsPerson(w, CDlgEditPnts::IDC_POINT_ID, id);
+                        FieldShot(w, "fieldday_gnss_store_480x640.png");
+                        TapAsPerson(w->GetDlgItem(IDOK));
+                    }).Keep());
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
+    EXPECT_EQ(counting.Find(L"Epochs needed"), 0) << CStringA(counting).GetString();
+    EXPECT_EQ(complete, CString(CLoadStr(27056)));
+    EXPECT_EQ(okLabel, L"Store") << "the README names this button so";
+    for (COLORREF colour : colours)
+        EXPECT_EQ(colour, CGPSMeasureDlg::kGreen);
+
+    ASSERT_EQ(store->GetPointCount(), pointsBefore + 1);
+    const CgPoint* point = store->FindPoint(id);
+    ASSERT_NE(point, nullptr);
+    EXPECT_NEAR(point->getNorthing(), north, 0.002);
+    EXPECT_NEAR(point->getEasting(), east, 0.002);
+    EXPECT_NEAR(point->getElevation(), elevation, 0.002);
+    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
+    const std::vector<std::string> records = FieldRawRecords(raw, "GS,PN" + std::string(CStringA(id).GetString()) + ",");
+    ASSERT_EQ(records.size(), 1u) << raw;
+    EXPECT_NE(raw.find("--GNSS Statistics"), std::string::npos) << raw;
+    EXPECT_EQ(app.GetG2()->m_LastMeasuredPointId, CString(id));
 }
 
 // The afternoon with the GNSS rover, by taps: the total station let go from
@@ -1050,7 +1140,8 @@ std::string FieldBoardHeard(const std::string& transcript)
 // position the receiver sent; the position-log mode of the instrument bar
 // records a point with its GNSS block, its grid position as cs2cs gives it
 // for the receiver's position and its elevation the ground's, the antenna
-// height below the antenna; then the dialog switches to the OEM4 board's
+// height below the antenna, and is staked with the walking rover; then the
+// dialog switches to the OEM4 board's
 // profile, chosen in its list, whose fix reaches the instrument bar; and
 // back to the total station, which connects again. The number of points
 // stored goes to `recorded`.
@@ -1306,6 +1397,17 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
         10000))
         << CStringA(statusText).GetString();
     FieldShot(frame, "fieldday_oem4_480x640.png");
+
+    // A point occupied and averaged with the board, whose fixes carry their
+    // precisions: where cs2cs puts the board's position in UTM zone 32, the
+    // antenna height below it, its elevation above the geoid model.
+    double boardLatitude = 0.0, boardLongitude = 0.0, boardHeight = 0.0;
+    ASSERT_TRUE(FieldBoardPosition(boardTranscript, &boardLatitude, &boardLongitude, &boardHeight));
+    double boardEast = 0.0, boardNorth = 0.0, boardUp = 0.0;
+    ASSERT_TRUE(FieldCs2csUtm32(boardLatitude, boardLongitude, boardHeight - g2->GetConfig()->GetAntennaHeight(1),
+                                &boardEast, &boardNorth, &boardUp));
+    ASSERT_NO_FATAL_FAILURE(FieldMeasureGnssPoint(app, folder, L"GM1", boardNorth, boardEast, boardUp - 47.25));
+    *recorded += 1;
 
     // Back to the total station: the receiver let go from the menu, the
     // dialog's connect button connects the simulator's profile again.
@@ -1702,7 +1804,7 @@ void FieldTrilateration(CVeltranoApp& app, const std::string& folder)
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 16, L"Trilateration"); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    ASSERT_EQ(bar->GetMeasureMode(), 16);
+    ASSERT_EQ(bar->GetMeasureMode(), 33);
     CTrilaterationDlg* list = app.GetTraverseCtrl()->GetTrilaterationDialog();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsWindowVisible());
