@@ -105,6 +105,7 @@ public:
     int ApplyHelmert(double& latitude, double& longitude, double& height, int direction,
                      CGPSPosition* converter = nullptr) const;
     bool IsApplied() const { return m_Method == METHOD_SIMILARITY || m_Method == METHOD_HELMERT; }
+    int HasLocalisation() const { return IsApplied() ? 1 : 0; }
 
     // Applies the job localisation to a grid position (unchanged in this form).
     void TransformGrid(Pnt& point) const { (void)point; }

@@ -4,6 +4,7 @@
 #include "G2.h"
 
 #include "GnssDialogs.h"
+#include "GPSOffsetDlg.h"
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "Prompt.h"

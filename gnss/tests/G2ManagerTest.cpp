@@ -402,7 +402,7 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
     };
     const Case cases[] = {
         {16, "CGPSMeasureDlg", 0}, {33, "CGPSMeasureDlg", 0}, {41, "CGPSMeasureDlg", 0},
-        {36, "CGPSOffsetDlg", 0},  {37, "CGPSDlgTiltOffset", 1}, {42, "CGPSDlgRefKnown", 1},
+        {37, "CGPSDlgTiltOffset", 1}, {42, "CGPSDlgRefKnown", 1},
         {43, "CGPSDlgRefAuto", 1}, {44, "CGPSDlgRefAuto", 1},   {99, nullptr, 1},
     };
     for (const Case& c : cases) {

@@ -52,11 +52,6 @@ void CGPSMeasureDlg::OnGnssData(const G2Data&, int newFix, int newState)
     gnss_dialogs::Record("CGPSMeasureDlg::OnGnssData", newFix, newState);
 }
 
-INT_PTR CGPSOffsetDlg::DoModal()
-{
-    return gnss_dialogs::RunModal("CGPSOffsetDlg");
-}
-
 void CGPSDlgRefKnown::Start(double, double, double)
 {
     gnss_dialogs::Record("CGPSDlgRefKnown");

@@ -50,15 +50,6 @@ private:
     CString m_StoredPointId;
 };
 
-class CGPSOffsetDlg {
-public:
-    explicit CGPSOffsetDlg(G2* manager) : m_pManager(manager) {}
-    INT_PTR DoModal();
-
-private:
-    G2* m_pManager;
-};
-
 // Reference station from the profile's known position (modeless).
 class CGPSDlgRefKnown {
 public:
