@@ -124,12 +124,16 @@ BOOL CGPSOffsetDlg::OnInitDialog()
 
     const CString measure{CLoadStr(IDS_MEASURE)};
     m_MeasureButton = std::make_unique<CBtn>();
-    if (m_MeasureButton->Initialize(this, IDC_MEASURE, IDI_MEASURE, measure, 0, 32, 0))
+    if (m_MeasureButton->Initialize(this, IDC_MEASURE, IDI_MEASURE, measure, 0, 32, 0)) {
         m_MeasureButton->SetAlign(CCeButtonST::ST_ALIGN_HORIZ, FALSE);
-    else
+        m_MeasureButton->SetFlat(FALSE, FALSE);
+    } else {
         m_MeasureButton.reset();
+    }
     m_StartEndButton = std::make_unique<CBtn>();
-    if (!m_StartEndButton->Initialize(this, IDC_START_END, 0, CLoadStr(IDS_CHOOSE_START_END), 0, 0, 0))
+    if (m_StartEndButton->Initialize(this, IDC_START_END, 0, CLoadStr(IDS_CHOOSE_START_END), 0, 0, 0))
+        m_StartEndButton->SetFlat(FALSE, FALSE);
+    else
         m_StartEndButton.reset();
 
     for (int i = 0; i < 3; ++i)

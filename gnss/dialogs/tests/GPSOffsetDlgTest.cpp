@@ -29,7 +29,7 @@ namespace {
 
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
-using Dlg = CGPSOffsetDlg;
+using OffsetDlg = CGPSOffsetDlg;
 
 // The point settings of the test application, and the store-point road of
 // the program: the store dialog on the point.
@@ -104,9 +104,9 @@ protected:
 
     // Runs the dialog; its measurements answer with the current measured
     // point while m_accept is 1. `steps` run inside its modal loop.
-    void Run(const std::function<void(Dlg&)>& steps)
+    void Run(const std::function<void(OffsetDlg&)>& steps)
     {
-        Dlg dialog(m_g2);
+        OffsetDlg dialog(m_g2);
         dialog.m_MeasureForOffset = [this] {
             ++m_measurements;
             if (m_accept != 1)
@@ -126,19 +126,19 @@ protected:
         EXPECT_EQ(dialog.DoModal(), IDCANCEL);
         EXPECT_TRUE(ran);
     }
-    static void Type(Dlg& dialog, int id, const wchar_t* text)
+    static void Type(OffsetDlg& dialog, int id, const wchar_t* text)
     {
         TypeAsPerson(&dialog, id, text);
         // Leaving the field reads it.
-        DesktopTapAsPerson(dialog.GetDlgItem(id == Dlg::IDC_VERTICAL ? Dlg::IDC_DIRECTION : Dlg::IDC_VERTICAL));
+        DesktopTapAsPerson(dialog.GetDlgItem(id == OffsetDlg::IDC_VERTICAL ? OffsetDlg::IDC_DIRECTION : OffsetDlg::IDC_VERTICAL));
     }
     // OK with the store dialog answered: the id typed and stored.
-    static void Store(Dlg& dialog, const wchar_t* id)
+    static void Store(OffsetDlg& dialog, const wchar_t* id)
     {
         AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, id).Press(IDOK));
         TapAsPerson(dialog.GetDlgItem(IDOK));
     }
-    static CString Shown(Dlg& dialog, int id)
+    static CString Shown(OffsetDlg& dialog, int id)
     {
         CString text;
         dialog.GetDlgItemText(id, text);
@@ -160,22 +160,22 @@ protected:
 TEST_F(GPSOffsetDlgTest, MeasuredTargetIsShownAndKept)
 {
     m_app.GetUtil()->SetCoordValue(1.0, 2.0, 3.0);
-    Run([&](Dlg& dialog) {
+    Run([&](OffsetDlg& dialog) {
         EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_VALUE0), CString(L""));
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_LABEL0), m_app.GetUtil()->GetCoordLabel(0));
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_START_END), CString(L"Choose Start and End Points"));
-        TapAsPerson(dialog.GetDlgItem(Dlg::IDC_MEASURE));
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE0), CString(L""));
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_LABEL0), m_app.GetUtil()->GetCoordLabel(0));
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_START_END), CString(L"Choose Start and End Points"));
+        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
         EXPECT_EQ(dialog.HasTarget(), 1);
         EXPECT_TRUE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_VALUE0), CString(L"1000.000"));
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_VALUE1), CString(L"2000.000"));
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_VALUE2), CString(L"100.000"));
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE0), CString(L"1000.000m"));
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE1), CString(L"2000.000m"));
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE2), CString(L"100.000m"));
 
         m_accept = 0;
-        TapAsPerson(dialog.GetDlgItem(Dlg::IDC_MEASURE));
+        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
         EXPECT_EQ(dialog.HasTarget(), 1);
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_VALUE0), CString(L"1000.000"));
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE0), CString(L"1000.000m"));
     });
     EXPECT_EQ(m_measurements, 2);
     EXPECT_EQ(m_app.m_EventSounds, (std::vector<int>{2, 2}));
@@ -188,9 +188,9 @@ TEST_F(GPSOffsetDlgTest, AnswerWithoutMeasurementGivesNoTarget)
 {
     G2Data data;
     m_g2->KeepOffsetMeasurement(m_measured, m_statistics, data, COleDateTime(), COleDateTime(), 0, 0, 0);
-    Dlg dialog(m_g2);
+    OffsetDlg dialog(m_g2);
     AnswerNextModal(PersonStep([&](CWnd*) {
-        TapAsPerson(dialog.GetDlgItem(Dlg::IDC_MEASURE));
+        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
         EXPECT_EQ(dialog.HasTarget(), 0);
         EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
         dialog.OnCancel();
@@ -205,14 +205,14 @@ TEST_F(GPSOffsetDlgTest, AnswerWithoutMeasurementGivesNoTarget)
 TEST_F(GPSOffsetDlgTest, LocalisedOffsetsAreGridOffsets)
 {
     UseLocalisation(1);
-    Run([&](Dlg& dialog) {
-        TapAsPerson(dialog.GetDlgItem(Dlg::IDC_MEASURE));
-        Type(dialog, Dlg::IDC_DIRECTION, L"90");
-        Type(dialog, Dlg::IDC_HORIZONTAL, L"10");
+    Run([&](OffsetDlg& dialog) {
+        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+        Type(dialog, OffsetDlg::IDC_DIRECTION, L"90");
+        Type(dialog, OffsetDlg::IDC_HORIZONTAL, L"10");
         EXPECT_EQ(dialog.GetDirection(), 90.0);
         EXPECT_EQ(dialog.GetHorizontal(), 10.0);
         Store(dialog, L"OFF1");
-        Type(dialog, Dlg::IDC_DIRECTION, L"0");
+        Type(dialog, OffsetDlg::IDC_DIRECTION, L"0");
         Store(dialog, L"OFF2");
         EXPECT_EQ(dialog.HasTarget(), 1);
     });
@@ -231,11 +231,11 @@ TEST_F(GPSOffsetDlgTest, LocalisedOffsetsAreGridOffsets)
 
     const auto offsets = RawLinesStartingWith("GO,");
     ASSERT_EQ(offsets.size(), 2u);
-    EXPECT_EQ(offsets[0].rfind("GO,PNOFF1,AZ90.0000,ZE90.0000,SD10.0000,", 0), 0u) << offsets[0];
-    EXPECT_EQ(offsets[1].rfind("GO,PNOFF2,AZ0.0000,ZE90.0000,SD10.0000,", 0), 0u) << offsets[1];
+    EXPECT_EQ(offsets[0].rfind("GO,PNOFF1,AZ90.00000,ZE90.00000,SD10.0000,", 0), 0u) << offsets[0];
+    EXPECT_EQ(offsets[1].rfind("GO,PNOFF2,AZ0.00000,ZE90.00000,SD10.0000,", 0), 0u) << offsets[1];
     const auto typed = RawLinesStartingWith("--User Entered GNSS Offset:");
     ASSERT_EQ(typed.size(), 2u);
-    EXPECT_EQ(typed[0], "--User Entered GNSS Offset: AZ=90.0000,HD=10.0000,VD=0.0000");
+    EXPECT_EQ(typed[0], "--User Entered GNSS Offset: AZ=90.00000,HD=10.0000,VD=0.0000");
     const auto stored = RawLinesStartingWith("GS,");
     ASSERT_EQ(stored.size(), 2u);
     EXPECT_EQ(stored[0].rfind("GS,PNOFF1,N 1000.0000,E 2010.0000,EL100.0000", 0), 0u) << stored[0];
@@ -251,13 +251,13 @@ TEST_F(GPSOffsetDlgTest, VerticalAngleOfEveryOffset)
         double horizontal, vertical, zenith;
     } cases[] = {{10.0, 0.0, 90.0}, {0.0, 2.0, 0.0}, {0.0, 0.0, 90.0}, {3.0, -3.0, 135.0}, {0.0, -2.0, 180.0}};
     for (const auto& c : cases)
-        EXPECT_NEAR(Dlg::VerticalAngle(c.horizontal, c.vertical), c.zenith, 1e-12)
+        EXPECT_NEAR(OffsetDlg::VerticalAngle(c.horizontal, c.vertical), c.zenith, 1e-12)
             << c.horizontal << " " << c.vertical;
 
     UseLocalisation(1);
-    Run([&](Dlg& dialog) {
-        TapAsPerson(dialog.GetDlgItem(Dlg::IDC_MEASURE));
-        Type(dialog, Dlg::IDC_VERTICAL, L"2");
+    Run([&](OffsetDlg& dialog) {
+        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+        Type(dialog, OffsetDlg::IDC_VERTICAL, L"2");
         Store(dialog, L"UP");
     });
     CgPoint* up = P(L"UP");
@@ -266,7 +266,7 @@ TEST_F(GPSOffsetDlgTest, VerticalAngleOfEveryOffset)
     EXPECT_NEAR(up->getNorthing(), 1000.0, 1e-9);
     const auto offsets = RawLinesStartingWith("GO,");
     ASSERT_EQ(offsets.size(), 1u);
-    EXPECT_EQ(offsets[0].rfind("GO,PNUP,AZ0.0000,ZE0.0000,SD2.0000,", 0), 0u) << offsets[0];
+    EXPECT_EQ(offsets[0].rfind("GO,PNUP,AZ0.00000,ZE0.00000,SD2.0000,", 0), 0u) << offsets[0];
 }
 
 // Without a localisation the direction counts from true north at the
@@ -276,10 +276,10 @@ TEST_F(GPSOffsetDlgTest, VerticalAngleOfEveryOffset)
 TEST_F(GPSOffsetDlgTest, OffsetsWithoutLocalisationGoThroughTheLocalFrame)
 {
     UseLocalisation(0);
-    Run([&](Dlg& dialog) {
-        TapAsPerson(dialog.GetDlgItem(Dlg::IDC_MEASURE));
-        Type(dialog, Dlg::IDC_DIRECTION, L"90");
-        Type(dialog, Dlg::IDC_HORIZONTAL, L"10");
+    Run([&](OffsetDlg& dialog) {
+        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+        Type(dialog, OffsetDlg::IDC_DIRECTION, L"90");
+        Type(dialog, OffsetDlg::IDC_HORIZONTAL, L"10");
         Store(dialog, L"EAST");
 
         m_g2->GetPosition()->m_Converter = [](double, double, double, double*, double*, double*) { return 4; };
@@ -303,33 +303,35 @@ TEST_F(GPSOffsetDlgTest, OffsetsWithoutLocalisationGoThroughTheLocalFrame)
 // press, and the button names the point the next press measures.
 TEST_F(GPSOffsetDlgTest, DirectionFromStartAndEndPoints)
 {
-    Run([&](Dlg& dialog) {
-        CWnd* button = dialog.GetDlgItem(Dlg::IDC_START_END);
+    Run([&](OffsetDlg& dialog) {
+        CWnd* button = dialog.GetDlgItem(OffsetDlg::IDC_START_END);
+        Type(dialog, OffsetDlg::IDC_DIRECTION, L"45");
+        ASSERT_EQ(dialog.GetDirection(), 45.0);
         SetMeasured(45.0, 7.0, 300.0, 0.0, 0.0, 0.0);
         TapAsPerson(button);
-        EXPECT_EQ(dialog.GetStartEndState(), Dlg::STATE_START);
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_START_END), CString(L"End Point"));
+        EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_START);
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_START_END), CString(L"End Point"));
         EXPECT_EQ(dialog.GetStartGeodetic().m_Latitude, 45.0);
 
         m_accept = 0;
         TapAsPerson(button);
-        EXPECT_EQ(dialog.GetStartEndState(), Dlg::STATE_END);
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_START_END), CString(L"End Point"));
+        EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_END);
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_START_END), CString(L"End Point"));
         m_accept = 1;
         SetMeasured(45.0001, 7.0, 310.0, 0.0, 0.0, 0.0);
         TapAsPerson(button);
-        EXPECT_EQ(dialog.GetStartEndState(), Dlg::STATE_END);
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_START_END), CString(L"Start Point"));
+        EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_END);
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_START_END), CString(L"Start Point"));
         EXPECT_NEAR(dialog.GetDirection(), 0.0, 1e-6);
 
         // Start again, then an end point west of it.
         SetMeasured(45.0, 7.0, 300.0, 0.0, 0.0, 0.0);
         TapAsPerson(button);
-        EXPECT_EQ(dialog.GetStartEndState(), Dlg::STATE_START);
+        EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_START);
         SetMeasured(45.0, 6.9999, 300.0, 0.0, 0.0, 0.0);
         TapAsPerson(button);
         EXPECT_NEAR(dialog.GetDirection(), 270.0, 1e-6);
-        EXPECT_EQ(Shown(dialog, Dlg::IDC_DIRECTION),
+        EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_DIRECTION),
                   m_app.GetUtil()->FormatAngle(270.0, 1, ANG_DEGREES, 0, -1));
         EXPECT_EQ(dialog.HasTarget(), 0);
     });
@@ -347,11 +349,11 @@ TEST_F(GPSOffsetDlgTest, RendersInBothLayouts)
         m_app.SetScreenSize(size.first, size.second);
         const std::string name = shots + "/gnss_offset_" + std::to_string(size.first) + "x" +
                                  std::to_string(size.second) + ".png";
-        Run([&](Dlg& dialog) {
-            TapAsPerson(dialog.GetDlgItem(Dlg::IDC_MEASURE));
-            Type(dialog, Dlg::IDC_DIRECTION, L"123.4530");
-            Type(dialog, Dlg::IDC_HORIZONTAL, L"12.5");
-            Type(dialog, Dlg::IDC_VERTICAL, L"-1.25");
+        Run([&](OffsetDlg& dialog) {
+            TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+            Type(dialog, OffsetDlg::IDC_DIRECTION, L"123.4530");
+            Type(dialog, OffsetDlg::IDC_HORIZONTAL, L"12.5");
+            Type(dialog, OffsetDlg::IDC_VERTICAL, L"-1.25");
             EXPECT_TRUE(vl::ui::RenderToPng(&dialog, name));
         });
     }
