@@ -6,7 +6,7 @@
 // cancelled measurements, and both layouts rendered.
 #include "GPSOffsetDlg.h"
 
-#include "../../../app/tests/PersonInput.h"
+#include "../../../measure/tests/MeasureDialogInput.h"
 #include "../../../points/tests/PointsTestSupport.h"
 #include "DlgEditPnts.h"
 #include "G2.h"
@@ -59,6 +59,19 @@ public:
 private:
     CPointsServices* m_inner;
 };
+
+// A tap on a button of the dialog (repeated taps stay single clicks).
+void TapButton(CWnd& dialog, int id)
+{
+    CWnd* button = dialog.GetDlgItem(id);
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->IsWindowVisible());
+    ASSERT_TRUE(button->IsWindowEnabled());
+    CRect rc;
+    button->GetClientRect(&rc);
+    vl::ui::test::Tap(button, rc.CenterPoint());
+    vl::ui::test::ProcessEvents();
+}
 
 // Grid = degrees × 1e5, heights unchanged: 1e-5° of latitude is 1 m north.
 int OffsetTestGrid(double lat, double lon, double h, double* n, double* e, double* z)
@@ -117,7 +130,8 @@ protected:
             return 1;
         };
         bool ran = false;
-        AnswerNextModal(PersonStep([&](CWnd* w) {
+        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+            vl::ui::test::ProcessEvents();
             ASSERT_EQ(w, &dialog);
             ran = true;
             steps(dialog);
@@ -128,15 +142,15 @@ protected:
     }
     static void Type(OffsetDlg& dialog, int id, const wchar_t* text)
     {
-        TypeAsPerson(&dialog, id, text);
+        MeasureTypeItem(&dialog, id, text);
         // Leaving the field reads it.
-        DesktopTapAsPerson(dialog.GetDlgItem(id == OffsetDlg::IDC_VERTICAL ? OffsetDlg::IDC_DIRECTION : OffsetDlg::IDC_VERTICAL));
+        MeasureTapItem(&dialog, id == OffsetDlg::IDC_VERTICAL ? OffsetDlg::IDC_DIRECTION : OffsetDlg::IDC_VERTICAL);
     }
     // OK with the store dialog answered: the id typed and stored.
     static void Store(OffsetDlg& dialog, const wchar_t* id)
     {
         AnswerNextModal(ModalScript().SetText(CDlgEditPnts::IDC_POINT_ID, id).Press(IDOK));
-        TapAsPerson(dialog.GetDlgItem(IDOK));
+        TapButton(dialog, IDOK);
     }
     static CString Shown(OffsetDlg& dialog, int id)
     {
@@ -165,7 +179,7 @@ TEST_F(GPSOffsetDlgTest, MeasuredTargetIsShownAndKept)
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE0), CString(L""));
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_LABEL0), m_app.GetUtil()->GetCoordLabel(0));
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_START_END), CString(L"Choose Start and End Points"));
-        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+        TapButton(dialog, OffsetDlg::IDC_MEASURE);
         EXPECT_EQ(dialog.HasTarget(), 1);
         EXPECT_TRUE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE0), CString(L"1000.000m"));
@@ -173,7 +187,7 @@ TEST_F(GPSOffsetDlgTest, MeasuredTargetIsShownAndKept)
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE2), CString(L"100.000m"));
 
         m_accept = 0;
-        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+        TapButton(dialog, OffsetDlg::IDC_MEASURE);
         EXPECT_EQ(dialog.HasTarget(), 1);
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_VALUE0), CString(L"1000.000m"));
     });
@@ -189,8 +203,9 @@ TEST_F(GPSOffsetDlgTest, AnswerWithoutMeasurementGivesNoTarget)
     G2Data data;
     m_g2->KeepOffsetMeasurement(m_measured, m_statistics, data, COleDateTime(), COleDateTime(), 0, 0, 0);
     OffsetDlg dialog(m_g2);
-    AnswerNextModal(PersonStep([&](CWnd*) {
-        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+    AnswerNextModal(ModalScript().Run([&](CWnd*) {
+        vl::ui::test::ProcessEvents();
+        TapButton(dialog, OffsetDlg::IDC_MEASURE);
         EXPECT_EQ(dialog.HasTarget(), 0);
         EXPECT_FALSE(dialog.GetDlgItem(IDOK)->IsWindowEnabled());
         dialog.OnCancel();
@@ -206,7 +221,7 @@ TEST_F(GPSOffsetDlgTest, LocalisedOffsetsAreGridOffsets)
 {
     UseLocalisation(1);
     Run([&](OffsetDlg& dialog) {
-        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+        TapButton(dialog, OffsetDlg::IDC_MEASURE);
         Type(dialog, OffsetDlg::IDC_DIRECTION, L"90");
         Type(dialog, OffsetDlg::IDC_HORIZONTAL, L"10");
         EXPECT_EQ(dialog.GetDirection(), 90.0);
@@ -256,7 +271,7 @@ TEST_F(GPSOffsetDlgTest, VerticalAngleOfEveryOffset)
 
     UseLocalisation(1);
     Run([&](OffsetDlg& dialog) {
-        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+        TapButton(dialog, OffsetDlg::IDC_MEASURE);
         Type(dialog, OffsetDlg::IDC_VERTICAL, L"2");
         Store(dialog, L"UP");
     });
@@ -277,14 +292,14 @@ TEST_F(GPSOffsetDlgTest, OffsetsWithoutLocalisationGoThroughTheLocalFrame)
 {
     UseLocalisation(0);
     Run([&](OffsetDlg& dialog) {
-        TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+        TapButton(dialog, OffsetDlg::IDC_MEASURE);
         Type(dialog, OffsetDlg::IDC_DIRECTION, L"90");
         Type(dialog, OffsetDlg::IDC_HORIZONTAL, L"10");
         Store(dialog, L"EAST");
 
         m_g2->GetPosition()->m_Converter = [](double, double, double, double*, double*, double*) { return 4; };
         AnswerNextModal(IDOK);
-        TapAsPerson(dialog.GetDlgItem(IDOK));
+        TapButton(dialog, IDOK);
     });
     CgPoint* east = P(L"EAST");
     ASSERT_NE(east, nullptr);
@@ -304,32 +319,31 @@ TEST_F(GPSOffsetDlgTest, OffsetsWithoutLocalisationGoThroughTheLocalFrame)
 TEST_F(GPSOffsetDlgTest, DirectionFromStartAndEndPoints)
 {
     Run([&](OffsetDlg& dialog) {
-        CWnd* button = dialog.GetDlgItem(OffsetDlg::IDC_START_END);
         Type(dialog, OffsetDlg::IDC_DIRECTION, L"45");
         ASSERT_EQ(dialog.GetDirection(), 45.0);
         SetMeasured(45.0, 7.0, 300.0, 0.0, 0.0, 0.0);
-        TapAsPerson(button);
+        TapButton(dialog, OffsetDlg::IDC_START_END);
         EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_START);
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_START_END), CString(L"End Point"));
         EXPECT_EQ(dialog.GetStartGeodetic().m_Latitude, 45.0);
 
         m_accept = 0;
-        TapAsPerson(button);
+        TapButton(dialog, OffsetDlg::IDC_START_END);
         EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_END);
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_START_END), CString(L"End Point"));
         m_accept = 1;
         SetMeasured(45.0001, 7.0, 310.0, 0.0, 0.0, 0.0);
-        TapAsPerson(button);
+        TapButton(dialog, OffsetDlg::IDC_START_END);
         EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_END);
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_START_END), CString(L"Start Point"));
         EXPECT_NEAR(dialog.GetDirection(), 0.0, 1e-6);
 
         // Start again, then an end point west of it.
         SetMeasured(45.0, 7.0, 300.0, 0.0, 0.0, 0.0);
-        TapAsPerson(button);
+        TapButton(dialog, OffsetDlg::IDC_START_END);
         EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_START);
         SetMeasured(45.0, 6.9999, 300.0, 0.0, 0.0, 0.0);
-        TapAsPerson(button);
+        TapButton(dialog, OffsetDlg::IDC_START_END);
         EXPECT_NEAR(dialog.GetDirection(), 270.0, 1e-6);
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_DIRECTION),
                   m_app.GetUtil()->FormatAngle(270.0, 1, ANG_DEGREES, 0, -1));
@@ -350,7 +364,7 @@ TEST_F(GPSOffsetDlgTest, RendersInBothLayouts)
         const std::string name = shots + "/gnss_offset_" + std::to_string(size.first) + "x" +
                                  std::to_string(size.second) + ".png";
         Run([&](OffsetDlg& dialog) {
-            TapAsPerson(dialog.GetDlgItem(OffsetDlg::IDC_MEASURE));
+            TapButton(dialog, OffsetDlg::IDC_MEASURE);
             Type(dialog, OffsetDlg::IDC_DIRECTION, L"123.4530");
             Type(dialog, OffsetDlg::IDC_HORIZONTAL, L"12.5");
             Type(dialog, OffsetDlg::IDC_VERTICAL, L"-1.25");
