@@ -13,6 +13,7 @@
 #include "GPSPosition.h"
 #include "LoadStr.h"
 #include "PointsServices.h"
+#include "Prompt.h"
 #include "SurveyUtility.h"
 #include "Transform.h"
 #include "UiTestHooks.h"
@@ -298,7 +299,7 @@ TEST_F(GPSOffsetDlgTest, OffsetsWithoutLocalisationGoThroughTheLocalFrame)
         Store(dialog, L"EAST");
 
         m_g2->GetPosition()->m_Converter = [](double, double, double, double*, double*, double*) { return 4; };
-        AnswerNextModal(IDOK);
+        CPrompt::ResetTestHook();
         TapButton(dialog, IDOK);
     });
     CgPoint* east = P(L"EAST");
@@ -307,10 +308,11 @@ TEST_F(GPSOffsetDlgTest, OffsetsWithoutLocalisationGoThroughTheLocalFrame)
     EXPECT_NEAR(east->getEasting(), expected, 1e-6);
     EXPECT_NEAR(east->getNorthing(), 0.0, 1e-6);
     EXPECT_EQ(m_services.stores, 1);
-    const auto& log = vl::ui::test::ModalLog();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().kind, L"messagebox");
-    EXPECT_EQ(log.back().text, std::wstring(L"An error occured performing the offset calculation."));
+    const auto& prompts = CPrompt::Shown();
+    ASSERT_FALSE(prompts.empty());
+    EXPECT_EQ(prompts.back().message, CString(L"An error occured performing the offset calculation."));
+    EXPECT_EQ(prompts.back().title, CString(CLoadStr(OffsetDlg::IDS_TITLE)));
+    EXPECT_EQ(prompts.back().icons[0], 594);
 }
 
 // The direction from a start and an end point: end north of the start is
@@ -344,7 +346,8 @@ TEST_F(GPSOffsetDlgTest, DirectionFromStartAndEndPoints)
         EXPECT_EQ(dialog.GetStartEndState(), OffsetDlg::STATE_START);
         SetMeasured(45.0, 6.9999, 300.0, 0.0, 0.0, 0.0);
         TapButton(dialog, OffsetDlg::IDC_START_END);
-        EXPECT_NEAR(dialog.GetDirection(), 270.0, 1e-6);
+        // Due west on the parallel is a hair north of the tangent plane's west.
+        EXPECT_NEAR(dialog.GetDirection(), 270.0, 1e-4);
         EXPECT_EQ(Shown(dialog, OffsetDlg::IDC_DIRECTION),
                   m_app.GetUtil()->FormatAngle(270.0, 1, ANG_DEGREES, 0, -1));
         EXPECT_EQ(dialog.HasTarget(), 0);
