@@ -104,6 +104,13 @@ public:
         if (bar && bar->IsReady())
             bar->OnGnssPosition(data);
     }
+    CStakeBar* GetStakeBar() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        CStakeBar* bar = frame ? frame->GetStakeBar() : nullptr;
+        return bar && bar->IsReady() ? bar : nullptr;
+    }
     void RunInstrumentDialog() override
     {
         CVeltranoApp* app = GetVeltranoApp();

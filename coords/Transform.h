@@ -105,7 +105,31 @@ public:
     int ApplyHelmert(double& latitude, double& longitude, double& height, int direction,
                      CGPSPosition* converter = nullptr) const;
     bool IsApplied() const { return m_Method == METHOD_SIMILARITY || m_Method == METHOD_HELMERT; }
+    // 1 with the similarity or Helmert method.
     int HasLocalisation() const { return IsApplied() ? 1 : 0; }
+
+    // A measured GNSS control point (WGS84 degrees, metres) for the control
+    // list; until the control dialog exists it is recorded, and a job
+    // without a method takes the similarity method.
+    struct GeodeticPosition {
+        double latitude = 0.0, longitude = 0.0, height = 0.0;
+    };
+    void AddMeasuredControlPoint(double latitude, double longitude, double height)
+    {
+        if (m_Method == METHOD_NONE)
+            m_Method = METHOD_SIMILARITY;
+        m_MeasuredControlPoints.push_back({latitude, longitude, height});
+    }
+    std::vector<GeodeticPosition> m_MeasuredControlPoints;
+    // The measured position of the reference point, kept until the
+    // localisation completes it.
+    void SetReferencePointPosition(double latitude, double longitude, double height)
+    {
+        m_ReferencePoint = {latitude, longitude, height};
+        m_HaveReferencePoint = 1;
+    }
+    GeodeticPosition m_ReferencePoint;
+    int m_HaveReferencePoint = 0;
 
     // Applies the job localisation to a grid position (unchanged in this form).
     void TransformGrid(Pnt& point) const { (void)point; }

@@ -2,6 +2,8 @@
 // reference-station check and the map-follow button.
 #include "G2.h"
 
+#include "GPSMeasureDlg.h"
+
 #include "GnssDialogs.h"
 #include "GPSOffsetDlg.h"
 #include "LoadStr.h"
@@ -271,8 +273,13 @@ void G2::OnPosition(const G2Data& data, int newFix, int newState)
         if (refresh) {
             services.ShowObservationGnssData(data, newFix, newState);
             services.ShowInstrumentGnssData(data, newState);
-            if (m_pMeasureDlg && m_MeasureDialogFeed.load() == 1)
-                m_pMeasureDlg->OnGnssData(data, newFix, newState);
+            {
+                // The user-interface thread deletes the dialog under the same
+                // lock: the check and the call see one dialog.
+                std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+                if (m_pMeasureDlg && m_MeasureDialogFeed.load() == 1)
+                    m_pMeasureDlg->OnPositionData(data, newFix, newState);
+            }
             if (m_pRefAutoDlg && m_ReferenceDialogFeed.load() == 1 && newFix == 1)
                 m_pRefAutoDlg->OnGnssData(data);
             if (m_AutoRecording.load() == 1)

@@ -282,6 +282,9 @@ private:
     CMagneticModel m_MagneticModel;
 
     std::unique_ptr<CGPSMeasureDlg> m_pMeasureDlg;
+    // Held while OnPosition hands the measuring dialog a fix and while the
+    // dialog is made or deleted.
+    std::mutex m_MeasureDlgLock;
     std::unique_ptr<CGPSOffsetDlg> m_pOffsetDlg;
     std::unique_ptr<CGPSDlgRefKnown> m_pRefKnownDlg;
     std::unique_ptr<CGPSDlgRefAuto> m_pRefAutoDlg;

@@ -4,6 +4,7 @@
 #include "G2.h"
 
 #include "GnssDialogs.h"
+#include "GPSMeasureDlg.h"
 #include "GPSOffsetDlg.h"
 #include "LoadStr.h"
 #include "NDCView.h"
@@ -50,16 +51,24 @@ void G2::RedrawMapUnlessFollowing()
 }
 
 // The measuring dialog for one command: made for the command, deleted after
-// it. 1 when it measured and stored a point.
+// it. 1 when it measured and stored a point. The dialog is made and deleted
+// under the manager's measure-dialog lock, which OnPosition holds while it
+// hands the dialog a fix.
 int G2::RunMeasuringDialog(int mode)
 {
-    if (!m_pMeasureDlg)
-        m_pMeasureDlg = std::make_unique<CGPSMeasureDlg>(this);
+    CGPSMeasureDlg* dialog = nullptr;
+    {
+        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+        if (!m_pMeasureDlg)
+            m_pMeasureDlg = std::make_unique<CGPSMeasureDlg>(this);
+        dialog = m_pMeasureDlg.get();
+    }
     m_MeasurementRunning = 1;
-    const int measured = m_pMeasureDlg->RunMeasure(mode) == 1 ? 1 : 0;
+    const int measured = dialog->RunMeasurement(mode) == 1 ? 1 : 0;
     if (measured == 1 || mode == 27)
-        m_LastMeasuredPointId = m_pMeasureDlg->GetStoredPointId();
+        m_LastMeasuredPointId = dialog->GetStoredPointId();
     m_MeasurementRunning = 0;
+    std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
     m_MeasureDialogFeed = 0;
     m_pMeasureDlg.reset();
     return measured;

@@ -12,6 +12,7 @@
 #include <functional>
 
 class CGPSSerial;
+class CStakeBar;
 class G2Data;
 class CWnd;
 class PortSettings;
@@ -81,6 +82,8 @@ public:
     }
     // The stake bar, while it takes GNSS positions (it posts its own update).
     virtual void OnStakeGnssPosition(const G2Data& data) { (void)data; }
+    // The frame's stake bar (user-interface thread); null without one.
+    virtual CStakeBar* GetStakeBar() { return nullptr; }
 
     // ---- The rest of the program, on the user-interface thread ----
     // Shows or hides the observation bar.

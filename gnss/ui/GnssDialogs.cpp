@@ -40,18 +40,6 @@ int RunModal(const char* name, int a, int b)
 
 } // namespace gnss_dialogs
 
-int CGPSMeasureDlg::RunMeasure(int mode)
-{
-    gnss_dialogs::Record("CGPSMeasureDlg", mode);
-    m_StoredPointId.Empty();
-    return 0;
-}
-
-void CGPSMeasureDlg::OnGnssData(const G2Data&, int newFix, int newState)
-{
-    gnss_dialogs::Record("CGPSMeasureDlg::OnGnssData", newFix, newState);
-}
-
 void CGPSDlgRefKnown::Start(double, double, double)
 {
     gnss_dialogs::Record("CGPSDlgRefKnown");

@@ -34,22 +34,6 @@ int RunModal(const char* name, int a = 0, int b = 0);
 
 } // namespace gnss_dialogs
 
-// The point-measuring dialog: RunMeasure(mode) 1 when a point was measured
-// and stored.
-class CGPSMeasureDlg {
-public:
-    explicit CGPSMeasureDlg(G2* manager) : m_pManager(manager) {}
-    int RunMeasure(int mode);
-    // Each position while the manager's measure-dialog feed is 1 (driver's
-    // thread).
-    void OnGnssData(const G2Data& data, int newFix, int newState);
-    CString GetStoredPointId() const { return m_StoredPointId; }
-
-private:
-    G2* m_pManager;
-    CString m_StoredPointId;
-};
-
 // Reference station from the profile's known position (modeless).
 class CGPSDlgRefKnown {
 public:
