@@ -142,7 +142,8 @@ BOOL CGPSOffsetDlg::OnInitDialog()
 
     m_TargetHeld = 0;
     ShowMeasuredPoint();
-    FormatEntries();
+    for (int i = 0; i < 3; ++i)
+        ShowEntry(i);
     if (CSurveyUtility* util = Util())
         for (int i = 0; i < 3; ++i)
             m_LabelTexts[i] = util->GetCoordLabel(i);
@@ -150,32 +151,62 @@ BOOL CGPSOffsetDlg::OnInitDialog()
     return TRUE;
 }
 
-void CGPSOffsetDlg::FormatEntries()
+double& CGPSOffsetDlg::EntryValue(int which)
+{
+    return which == kDirection ? m_Direction : which == kHorizontal ? m_Horizontal : m_Vertical;
+}
+
+CString CGPSOffsetDlg::FormatEntry(int which)
 {
     CSurveyUtility* util = Util();
     if (!util)
-        return;
-    m_DirectionText = util->FormatAngle(m_Direction, 1, ANG_DEGREES, kCurrentUnit, -1);
-    m_HorizontalText = util->FormatDistance(m_Horizontal, DistanceFormat{});
-    m_VerticalText = util->FormatDistance(m_Vertical, DistanceFormat{});
+        return CString();
+    if (which == kDirection)
+        return util->FormatAngle(m_Direction, 1, ANG_DEGREES, kCurrentUnit, -1);
+    return util->FormatDistance(EntryValue(which), DistanceFormat{});
 }
 
-// Writes the members into the controls; a control is rewritten only when its
-// text changed.
+void CGPSOffsetDlg::ShowEntry(int which)
+{
+    m_EntryTexts[which] = FormatEntry(which);
+    SetIfChanged(kEntryIds[which], m_EntryTexts[which]);
+}
+
+// The typed text of an entry becomes its value; a text that does not read
+// (the utility told the surveyor why) leaves the value as it was. Either way
+// the entry shows the value again. Only this entry is rewritten, so that
+// text typed into another one stays until that one is read.
+void CGPSOffsetDlg::ReadEntry(int which)
+{
+    CSurveyUtility* util = Util();
+    CString typed;
+    GetDlgItemText(kEntryIds[which], typed);
+    if (util && typed != FormatEntry(which)) {
+        CString error;
+        const double value =
+            which == kDirection
+                ? util->ParseDirectionEntry(typed, kCurrentUnit, kCurrentUnit, 1, &error, 0, 1, 0)
+                : util->ParseDistanceEntry(typed, kCurrentUnit, kCurrentUnit, 1, &error, 0, 1);
+        if (error.IsEmpty() && std::isfinite(value))
+            EntryValue(which) = which == kDirection ? util->NormalizeAngle(value, ANG_DEGREES) : value;
+    }
+    ShowEntry(which);
+}
+
+void CGPSOffsetDlg::SetIfChanged(int id, const CString& text)
+{
+    CString shown;
+    GetDlgItemText(id, shown);
+    if (shown != text)
+        SetDlgItemText(id, text);
+}
+
+// The coordinate labels and values into their controls.
 void CGPSOffsetDlg::FillControls()
 {
-    const auto show = [this](int id, const CString& text) {
-        CString shown;
-        GetDlgItemText(id, shown);
-        if (shown != text)
-            SetDlgItemText(id, text);
-    };
-    show(IDC_DIRECTION, m_DirectionText);
-    show(IDC_HORIZONTAL, m_HorizontalText);
-    show(IDC_VERTICAL, m_VerticalText);
     for (int i = 0; i < 3; ++i) {
-        show(kLabelIds[i], m_LabelTexts[i]);
-        show(kValueIds[i], m_ValueTexts[i]);
+        SetIfChanged(kLabelIds[i], m_LabelTexts[i]);
+        SetIfChanged(kValueIds[i], m_ValueTexts[i]);
     }
 }
 
@@ -229,48 +260,19 @@ BOOL CGPSOffsetDlg::OnCommand(WPARAM wParam, LPARAM lParam)
     return CKWDialog::OnCommand(wParam, lParam);
 }
 
-// A text that does not read (the utility told the surveyor why) leaves the
-// value as it was; the entry shows the value again.
 void CGPSOffsetDlg::OnDirectionChanged()
 {
-    CSurveyUtility* util = Util();
-    GetDlgItemText(IDC_DIRECTION, m_DirectionText);
-    if (util && m_DirectionText != util->FormatAngle(m_Direction, 1, ANG_DEGREES, kCurrentUnit, -1)) {
-        CString error;
-        const double value = util->ParseDirectionEntry(m_DirectionText, kCurrentUnit, kCurrentUnit, 1, &error, 0, 1, 0);
-        if (error.IsEmpty() && std::isfinite(value))
-            m_Direction = util->NormalizeAngle(value, ANG_DEGREES);
-    }
-    FormatEntries();
-    FillControls();
+    ReadEntry(kDirection);
 }
 
 void CGPSOffsetDlg::OnHorizontalChanged()
 {
-    CSurveyUtility* util = Util();
-    GetDlgItemText(IDC_HORIZONTAL, m_HorizontalText);
-    if (util && m_HorizontalText != util->FormatDistance(m_Horizontal, DistanceFormat{})) {
-        CString error;
-        const double value = util->ParseDistanceEntry(m_HorizontalText, kCurrentUnit, kCurrentUnit, 1, &error, 0, 1);
-        if (error.IsEmpty() && std::isfinite(value))
-            m_Horizontal = value;
-    }
-    FormatEntries();
-    FillControls();
+    ReadEntry(kHorizontal);
 }
 
 void CGPSOffsetDlg::OnVerticalChanged()
 {
-    CSurveyUtility* util = Util();
-    GetDlgItemText(IDC_VERTICAL, m_VerticalText);
-    if (util && m_VerticalText != util->FormatDistance(m_Vertical, DistanceFormat{})) {
-        CString error;
-        const double value = util->ParseDistanceEntry(m_VerticalText, kCurrentUnit, kCurrentUnit, 1, &error, 0, 1);
-        if (error.IsEmpty() && std::isfinite(value))
-            m_Vertical = value;
-    }
-    FormatEntries();
-    FillControls();
+    ReadEntry(kVertical);
 }
 
 int CGPSOffsetDlg::MeasureInto(Pnt& point, G2DataStatistics& statistics, G2Data& data, COleDateTime& start,
@@ -344,8 +346,7 @@ void CGPSOffsetDlg::OnStartEndPoints()
     if (result == CGPSPosition::FAILED || !std::isfinite(east) || !std::isfinite(north))
         return;
     m_Direction = Azimuth(east, north);
-    FormatEntries();
-    FillControls();
+    ShowEntry(kDirection);
 }
 
 int CGPSOffsetDlg::ComputeOffsetPoint(Pnt& offsetPoint)

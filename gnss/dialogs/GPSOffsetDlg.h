@@ -102,8 +102,14 @@ protected:
 private:
     void ShowMeasuredPoint();
     void UpdateStartEndLabel();
+    // The entries: 0 direction, 1 horizontal, 2 vertical distance.
+    enum : int { kDirection = 0, kHorizontal = 1, kVertical = 2 };
+    double& EntryValue(int which);
+    CString FormatEntry(int which);
+    void ShowEntry(int which);
+    void ReadEntry(int which);
+    void SetIfChanged(int id, const CString& text);
     void FillControls();
-    void FormatEntries();
     // Measures one point with command 36 and copies the manager's result
     // into the out records; 0 when the surveyor did not accept one.
     int MeasureInto(Pnt& point, G2DataStatistics& statistics, G2Data& data, COleDateTime& start, COleDateTime& end,
@@ -116,7 +122,7 @@ private:
     std::unique_ptr<CBtn> m_MeasureButton;
     std::unique_ptr<CBtn> m_StartEndButton;
 
-    CString m_DirectionText, m_HorizontalText, m_VerticalText;
+    CString m_EntryTexts[3];   // direction, horizontal, vertical
     CString m_LabelTexts[3];
     CString m_ValueTexts[3];
     int m_StartEndState = STATE_NONE;

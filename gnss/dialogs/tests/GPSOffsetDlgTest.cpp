@@ -260,7 +260,7 @@ TEST_F(GPSOffsetDlgTest, LocalisedOffsetsAreGridOffsets)
 
 // The zenith angle of the raw record: a vertical offset alone is 0° (the
 // point 2 m above the target), and an offset of no length is 90°, not the
-// not-a-number that 0/0 gives.
+// not-a-number that 0/0 gives. A distance still being typed counts at OK.
 TEST_F(GPSOffsetDlgTest, VerticalAngleOfEveryOffset)
 {
     const struct {
@@ -273,7 +273,9 @@ TEST_F(GPSOffsetDlgTest, VerticalAngleOfEveryOffset)
     UseLocalisation(1);
     Run([&](OffsetDlg& dialog) {
         TapButton(dialog, OffsetDlg::IDC_MEASURE);
-        Type(dialog, OffsetDlg::IDC_VERTICAL, L"2");
+        // Typed, and OK tapped without leaving the field first.
+        Type(dialog, OffsetDlg::IDC_HORIZONTAL, L"0");
+        MeasureTypeItem(&dialog, OffsetDlg::IDC_VERTICAL, L"2");
         Store(dialog, L"UP");
     });
     CgPoint* up = P(L"UP");
