@@ -28,7 +28,6 @@
 #include <cmath>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -50,26 +49,14 @@ protected:
     }
 };
 
-// The raw file's lines that start with the prefix.
-std::vector<std::string> OffsetRawLines(const wchar_t* project, const std::string& prefix)
+// The raw file's record that starts with the prefix (empty when none).
+std::string OffsetRawRecord(const std::string& raw, const std::string& prefix)
 {
-    CString path;
-    path.Format(L"\\VL Projects\\%s\\%s.raw", project, project);
-    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(path.GetString()));
-    std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.rfind(prefix, 0) == 0)
-            lines.push_back(line);
-        at = end + 1;
-    }
-    return lines;
+    const std::size_t at = raw.find("\n" + prefix);
+    if (at == std::string::npos)
+        return std::string();
+    const std::size_t end = raw.find_first_of("\r\n", at + 1);
+    return raw.substr(at + 1, end == std::string::npos ? std::string::npos : end - at - 1);
 }
 
 TEST_F(GnssOffsetDayTest, OffsetPointFromAMeasuredTarget)
@@ -180,13 +167,14 @@ TEST_F(GnssOffsetDayTest, OffsetPointFromAMeasuredTarget)
     EXPECT_NEAR(meridian * (lat[1] - lat[0]) * kRad, 0.0, 0.002);
     EXPECT_NEAR(point->getElevation() - target.z, -0.5, 0.002);
 
-    const auto offsets = OffsetRawLines(L"Offset1", "GO,PN900,");
-    ASSERT_EQ(offsets.size(), 1u);
-    EXPECT_NE(offsets[0].find(",SD2.5495,"), std::string::npos) << offsets[0];
-    EXPECT_EQ(OffsetRawLines(L"Offset1", "--User Entered GNSS Offset: ").size(), 1u);
-    const auto stored = OffsetRawLines(L"Offset1", "GS,PN900,");
-    ASSERT_EQ(stored.size(), 1u);
-    EXPECT_NE(stored[0].find(",--TREE"), std::string::npos) << stored[0];
+    const std::string raw = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Offset1\\Offset1.raw"));
+    const std::string offset = OffsetRawRecord(raw, "GO,PN900,");
+    EXPECT_NE(offset.find(",SD2.5495,"), std::string::npos) << offset;
+    EXPECT_EQ(OffsetRawRecord(raw, "--User Entered GNSS Offset: "),
+              "--User Entered GNSS Offset: AZ=90.00000,HD=2.5000,VD=-0.5000");
+    const std::string stored = OffsetRawRecord(raw, "GS,PN900,");
+    EXPECT_NE(stored.find(",--TREE"), std::string::npos) << stored;
+    EXPECT_EQ(raw.find("GS,PN900,", raw.find("GS,PN900,") + 1), std::string::npos) << "stored once";
 
     EXPECT_TRUE(DisconnectByTaskMenu(bar));
     ASSERT_TRUE(LeaveProgram(frame)) << "the frame stayed open";
