@@ -9,6 +9,7 @@
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSMeasureDlg.h"
+#include "SysMetrics.h"
 #include "UiTestHooks.h"
 
 #include "BenchProgram.h"
@@ -82,9 +83,16 @@ struct OpenMeasurement {
     }
 };
 
+// The program, made once for the whole run.
+void StartProgramOnce()
+{
+    static BenchProgram* program = StartBenchProgram("/tmp/vl_bench_gnssmeasure");
+    (void)program;
+}
+
 void BM_PositionHandOver(benchmark::State& state)
 {
-    StartBenchProgram("/tmp/vl_bench_gnssmeasure");
+    StartProgramOnce();
     OpenMeasurement open;
     G2Data fix;
     int second = 0;
@@ -103,7 +111,7 @@ BENCHMARK(BM_PositionHandOver)->Unit(benchmark::kMicrosecond);
 
 void BM_UpdateStep(benchmark::State& state)
 {
-    StartBenchProgram("/tmp/vl_bench_gnssmeasure");
+    StartProgramOnce();
     OpenMeasurement open;
     G2Data fix;
     int second = 0;

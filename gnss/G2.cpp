@@ -3,7 +3,6 @@
 #include "G2.h"
 
 #include "GPSMeasureDlg.h"
-
 #include "GnssDialogs.h"
 #include "GPSOffsetDlg.h"
 #include "LoadStr.h"

@@ -285,12 +285,14 @@ int CGPSMeasureDlg::StoreAllCodes(G2Data& data, int viaDialog, int flags, int& a
                 own.SetRunningState(COffsets::kRunOff);
         }
         if (viaDialog) {
-            // The item's code is the description the store dialog shows.
-            m_NamedFirst = 1;
-            point.SetIdTxt(m_Point.GetIdTxt());
-            if (StoreThroughDialog(point, flags | CDlgEditPnts::FLAG_KEEP_ID, data, antennaChanged) != 1)
+            // The store dialog shows the group's current code: the item is
+            // made current for its point, the group's own choice restored
+            // afterwards.
+            const int current = group->GetCurrentIndexRaw();
+            group->SetCurrentIndex(i);
+            if (StoreThroughDialog(point, flags, data, antennaChanged) != 1)
                 result = 0;
-            m_NamedFirst = 0;
+            group->SetCurrentIndex(current);
         } else {
             point.SetIdTxt(L"");
             if (StorePointDirect(point, data) == 1)

@@ -397,19 +397,28 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
     Connect();
     struct Case {
         int mode;
-        const char* dialog;
+        const char* dialog;   // "measure", "offset": the measuring or offset dialog
         int result;
     };
     const Case cases[] = {
-        {16, "CGPSMeasureDlg", 0}, {33, "CGPSMeasureDlg", 0}, {41, "CGPSMeasureDlg", 0},
-        {37, "CGPSDlgTiltOffset", 1}, {42, "CGPSDlgRefKnown", 1},
+        {16, "measure", 0}, {33, "measure", 0}, {41, "measure", 0},
+        {36, "offset", 0},  {37, "CGPSDlgTiltOffset", 1}, {42, "CGPSDlgRefKnown", 1},
         {43, "CGPSDlgRefAuto", 1}, {44, "CGPSDlgRefAuto", 1},   {99, nullptr, 1},
     };
     for (const Case& c : cases) {
         gnss_dialogs::Clear();
+        vl::ui::test::ClearModalLog();
         EXPECT_EQ(m_g2->ExecuteCommand(c.mode), c.result) << c.mode;
         const auto openings = gnss_dialogs::Openings();
-        if (c.dialog) {
+        if (c.dialog && (std::string(c.dialog) == "measure" || std::string(c.dialog) == "offset")) {
+            // Nobody answers the measuring or offset dialog: it ends as cancelled.
+            const bool offset = std::string(c.dialog) == "offset";
+            ASSERT_FALSE(vl::ui::test::ModalLog().empty()) << c.mode;
+            const UINT shown = vl::ui::test::ModalLog().back().templateId;
+            EXPECT_TRUE(shown == (offset ? 3233u : 3038u) || shown == (offset ? 3473u : 3039u))
+                << c.mode << " " << shown;
+            EXPECT_TRUE(openings.empty()) << c.mode;
+        } else if (c.dialog) {
             ASSERT_EQ(openings.size(), 1u) << c.mode;
             EXPECT_EQ(openings[0].name, c.dialog);
         } else {

@@ -20,6 +20,9 @@
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "DlgEditPnts.h"
+#include "DlgCheckShot.h"
+#include "Cogo.h"
+#include "TraverseCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -543,6 +546,33 @@ TEST_F(GPSMeasureDlgTest, DirectStoreRefusesAnIdOutOfRange)
     EXPECT_TRUE(PromptShown(expected));
 }
 
+// Command 27: the measured point checked against the point picked on the
+// map, then stored through the store dialog; the pick is cleared.
+TEST_F(GPSMeasureDlgTest, CheckShotAgainstThePickedPoint)
+{
+    Pnt known;
+    known.SetIdTxt(L"CHK");
+    known.y = 1000.05;
+    known.x = 2000.0;
+    known.z = 100.0;
+    ASSERT_EQ(m_store.StorePoint(known, 1, 1, crds_roleMeas(), 1, 0, 0, 0, 0, 1, 0, L""), 1);
+    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    traverse->OnPointPicked(TraverseCtrl::kPickedPointCommand, P(L"CHK"));
+    ASSERT_NE(traverse->GetPickedPoint(), nullptr);
+    CString distance;
+    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK));
+    AnswerNextModal(ModalScript()
+                        .Run([&](CWnd* w) { w->GetDlgItemText(CDlgCheckShot::IDC_DISTANCE, distance); })
+                        .Press(IDOK));
+    AnswerStoreDialog(L"CK1");
+    EXPECT_EQ(m_g2->ExecuteCommand(27), 1);
+    EXPECT_NE(distance.Find(L"0.050"), -1) << CStringA(distance).GetString();
+    ASSERT_NE(P(L"CK1"), nullptr);
+    EXPECT_NEAR(P(L"CK1")->getNorthing(), 1000.0, 1e-6);
+    EXPECT_EQ(traverse->GetPickedPoint(), nullptr);
+    EXPECT_EQ(RawLinesStartingWith("GS,PNCK1").size(), 1u);
+}
+
 // Group codes in all-codes mode: one point per switched-on code item, each
 // with its own code and line command.
 TEST_F(GPSMeasureDlgTest, AllCodesStoreOnePointPerItem)
@@ -571,6 +601,30 @@ TEST_F(GPSMeasureDlgTest, AllCodesStoreOnePointPerItem)
     }
     EXPECT_EQ(P(L"103"), nullptr);
     EXPECT_EQ(RawLinesStartingWith("GS,").size(), 3u);
+
+    // Without the direct store each point goes through the store dialog,
+    // which shows the item's code.
+    engine.m_StoreAll = 0;
+    m_topo.engine = &engine;
+    std::vector<CString> shownCodes;
+    AnswerNextModal(Steps([&](CWnd*) { Fixes(5); }).Press(IDOK));
+    for (const wchar_t* id : {L"D1", L"D2", L"D3"})
+        AnswerNextModal(ModalScript()
+                            .Run([&, id](CWnd* w) {
+                                CString code;
+                                w->GetDlgItemText(CDlgEditPnts::IDC_DESCRIPTION, code);
+                                shownCodes.push_back(code);
+                                w->SetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id);
+                            })
+                            .Press(IDOK));
+    EXPECT_EQ(m_g2->ExecuteCommand(47), 1);
+    m_topo.engine = nullptr;
+    EXPECT_EQ(shownCodes, (std::vector<CString>{L"TK", L"BK", L"EP"}));
+    for (int i = 0; i < 3; ++i) {
+        const CString id = CString(L"D") + CString(std::to_wstring(i + 1).c_str());
+        ASSERT_NE(P(id), nullptr) << i;
+        EXPECT_EQ(P(id)->getDesc(), CString(codes[i]));
+    }
 }
 
 // Both layouts rendered for a look: a measurement under way.
