@@ -5,6 +5,7 @@
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
 #include "GnssDialogs.h"
+#include "GPSOffsetDlg.h"
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "Prompt.h"

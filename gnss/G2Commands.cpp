@@ -6,6 +6,7 @@
 #include "GPSDlgTiltOffset.h"
 #include "GnssDialogs.h"
 #include "GPSMeasureDlg.h"
+#include "GPSOffsetDlg.h"
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "Prompt.h"

@@ -397,12 +397,12 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
     Connect();
     struct Case {
         int mode;
-        const char* dialog;   // "measure": the measuring dialog
+        const char* dialog;   // "measure", "offset": the measuring or offset dialog
         int result;
     };
     const Case cases[] = {
         {16, "measure", 0}, {33, "measure", 0}, {41, "measure", 0},
-        {36, "CGPSOffsetDlg", 0},  {37, nullptr, 1}, {42, "CGPSDlgRefKnown", 1},
+        {36, "offset", 0},  {37, nullptr, 1}, {42, "CGPSDlgRefKnown", 1},
         {43, "CGPSDlgRefAuto", 1}, {44, "CGPSDlgRefAuto", 1},   {99, nullptr, 1},
     };
     for (const Case& c : cases) {
@@ -410,11 +410,13 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
         vl::ui::test::ClearModalLog();
         EXPECT_EQ(m_g2->ExecuteCommand(c.mode), c.result) << c.mode;
         const auto openings = gnss_dialogs::Openings();
-        if (c.dialog && std::string(c.dialog) == "measure") {
-            // Nobody answers the measuring dialog: it ends as cancelled.
+        if (c.dialog && (std::string(c.dialog) == "measure" || std::string(c.dialog) == "offset")) {
+            // Nobody answers the measuring or offset dialog: it ends as cancelled.
+            const bool offset = std::string(c.dialog) == "offset";
             ASSERT_FALSE(vl::ui::test::ModalLog().empty()) << c.mode;
             const UINT shown = vl::ui::test::ModalLog().back().templateId;
-            EXPECT_TRUE(shown == 3038 || shown == 3039) << c.mode << " " << shown;
+            EXPECT_TRUE(shown == (offset ? 3233u : 3038u) || shown == (offset ? 3473u : 3039u))
+                << c.mode << " " << shown;
             EXPECT_TRUE(openings.empty()) << c.mode;
         } else if (c.dialog) {
             ASSERT_EQ(openings.size(), 1u) << c.mode;

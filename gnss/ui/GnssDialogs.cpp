@@ -40,11 +40,6 @@ int RunModal(const char* name, int a, int b)
 
 } // namespace gnss_dialogs
 
-INT_PTR CGPSOffsetDlg::DoModal()
-{
-    return gnss_dialogs::RunModal("CGPSOffsetDlg");
-}
-
 void CGPSDlgRefKnown::Start(double, double, double)
 {
     gnss_dialogs::Record("CGPSDlgRefKnown");

@@ -34,15 +34,6 @@ int RunModal(const char* name, int a = 0, int b = 0);
 
 } // namespace gnss_dialogs
 
-class CGPSOffsetDlg {
-public:
-    explicit CGPSOffsetDlg(G2* manager) : m_pManager(manager) {}
-    INT_PTR DoModal();
-
-private:
-    G2* m_pManager;
-};
-
 // Reference station from the profile's known position (modeless).
 class CGPSDlgRefKnown {
 public:
