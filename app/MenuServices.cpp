@@ -4,6 +4,8 @@
 #include "DlgEditPnts.h"
 #include "NDCView.h"
 #include "G2.h"
+#include "G2Base.h"
+#include "GPSDlgLevel.h"
 #include "GeoCalcDlg.h"
 #include "InstProfDlg.h"
 #include "LoadStr.h"
@@ -128,9 +130,16 @@ int CMenuServices::IsRobotic() const
     T2* t2 = Driver(App());
     return t2 ? t2->IsRobotic() : 0;
 }
-// Without receiver drivers no receiver records or has tilt sensors.
+// Receiver recording and the inertial and alternate tilt modes are not
+// asked of the drivers yet.
 int CMenuServices::IsReceiverRecording() const { return 0; }
-int CMenuServices::HasElectronicBubble() const { return 0; }
+int CMenuServices::HasElectronicBubble() const
+{
+    CVeltranoApp* app = App();
+    G2* g2 = app ? app->GetG2() : nullptr;
+    G2Base* driver = g2 && g2->IsReceiverOnline() ? g2->GetDriver() : nullptr;
+    return driver && driver->IsTiltAvailable() == 1 ? 1 : 0;
+}
 int CMenuServices::HasInertialSensor() const { return 0; }
 int CMenuServices::HasAlternateTiltMode() const { return 0; }
 int CMenuServices::IsTiltCompensated() const
@@ -865,7 +874,12 @@ void CMenuServices::RunTargetManager()
     CTargetManager manager(nullptr, 0);
     manager.DoModal();
 }
-void CMenuServices::RunElectronicBubble() { Record(L"RunElectronicBubble"); }
+void CMenuServices::RunElectronicBubble()
+{
+    Record(L"RunElectronicBubble");
+    CVeltranoApp* app = App();
+    RunTiltLevelDialog(app ? app->GetMainFrame() : nullptr);
+}
 
 // ---- Imports and exports -------------------------------------------------------
 
