@@ -8,9 +8,9 @@
 
 #include "G2LevelCtrl.h"
 #include "KWDialog.h"
+#include "TiltDialogPause.h"
 #include "WinString.h"
 
-#include <functional>
 #include <memory>
 
 class CWnd;
@@ -26,13 +26,6 @@ struct structProfileG2;
 // GNSS task menu, the keyboard shortcut). Nothing opens without a connected
 // driver; 0 then, else 1.
 int RunTiltLevelDialog(CWnd* parent);
-
-// The waits of the tilt dialogs (the pause after a page is shown, the
-// calibration countdown, the pause at 100 %). Sleep by default; tests pin
-// them by installing a recorder. Returns the previous one.
-using TiltDialogPause = std::function<void(DWORD milliseconds)>;
-TiltDialogPause SetTiltDialogPause(TiltDialogPause pause);
-void TiltDialogWait(DWORD milliseconds);
 
 class CGPSDlgLevel : public CKWDialog {
 public:

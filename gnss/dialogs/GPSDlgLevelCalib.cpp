@@ -3,10 +3,10 @@
 #include "G2.h"
 #include "G2Base.h"
 #include "G2Data.h"
-#include "GPSDlgLevel.h"
 #include "Controls.h"
 #include "LoadStr.h"
 #include "Prompt.h"
+#include "TiltDialogPause.h"
 #include "VLBaseApp.h"
 
 #include <algorithm>
