@@ -411,10 +411,19 @@ void CGPSDlgLevel::OnOK()
     ApplySettings();
 }
 
+void CGPSDlgLevel::EndStopped()
+{
+    if (m_TimerRunning) {
+        KillTimer(TIMER_BUBBLE);
+        m_TimerRunning = 0;
+    }
+    CKWDialog::OnCancel();
+}
+
 void CGPSDlgLevel::OnCancel()
 {
     if (m_Page != PAGE_SETTINGS) {
-        CKWDialog::OnCancel();
+        EndStopped();
         return;
     }
     if (m_Items.rejectValue && !IsValidRejectLimit(m_Items.rejectValue->GetEditDouble())) {
@@ -440,7 +449,7 @@ void CGPSDlgLevel::OnCancel()
     StartOrStopTimer();
     profile = ActiveProfile();
     if (!HasCalibrations() || !profile || profile->Tilt.Enable == 0)
-        CKWDialog::OnCancel();
+        EndStopped();
 }
 
 void CGPSDlgLevel::RunCalibration(int id)

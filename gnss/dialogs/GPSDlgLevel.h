@@ -101,6 +101,8 @@ private:
     int HasCalibrations() const;
     int SupportsImuCalibration() const;
     void StartOrStopTimer();
+    // Ends through the base's cancel path with the bubble timer stopped.
+    void EndStopped();
     void ShowCalibrationDate();
     void RunCalibration(int id);
     int SelectedMode() const;
