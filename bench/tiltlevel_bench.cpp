@@ -43,6 +43,12 @@ public:
     }
 };
 
+// The program with a rover connected: its snapshots keep the tilt.
+class BenchRoverApp : public CVLBaseApp {
+public:
+    int GetInstrumentType() const override { return 4; }
+};
+
 struct TiltRig {
     std::unique_ptr<vl::res::ResourceLibrary> base;
     std::unique_ptr<CVLBaseApp> app;
@@ -61,7 +67,7 @@ TiltRig& Rig()
         std::wstring error;
         r->base = vl::res::ResourceLibrary::LoadHost(std::string(VL_BINARY_DIR_PATH) + "/bin/langbase.dll", &error);
         vl::res::SetBase(r->base.get());
-        r->app = std::make_unique<CVLBaseApp>();
+        r->app = std::make_unique<BenchRoverApp>();
         r->g2 = std::make_unique<G2>();
         r->driver.SetConfig(r->g2->GetConfig());
         r->g2->SetDriver(&r->driver);

@@ -141,6 +141,7 @@ protected:
             return;
         previous = GnssServices::Install(&services);
         g2 = m_app.GetG2();
+        m_app.SetInstrumentType(4);   // a rover: its snapshots keep the tilt
         driver.SetConfig(g2->GetConfig());
         g2->SetDriver(&driver);
         previousPause = SetTiltDialogPause([this](DWORD ms) { pauses.push_back(ms); });
