@@ -1047,6 +1047,12 @@ double CGPSPosition::Hypot(double a, double b)
     return std::sqrt(a * a + b * b);
 }
 
+int CGPSPosition::WgsGeocentric(bool toCartesian, double& a, double& b, double& c)
+{
+    thread_local CartesianConverter converter;
+    return converter.Convert(toCartesian ? PJ_FWD : PJ_INV, a, b, c) ? CONVERTED : FAILED;
+}
+
 int CGPSPosition::MoveGeodetic(double latitude, double longitude, double east, double north, double newHeight,
                                  double* outLatitude, double* outLongitude, double* outHeight)
 {

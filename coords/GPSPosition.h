@@ -24,8 +24,10 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 class G2Data;
+class G2DataPosGeod;
 class G2DataStatistics;
 struct ProfileTolerance;
 class CComboBox;
@@ -159,6 +161,9 @@ public:
     // a manually started occupation; receiverControlled: the receiver
     // reports its own progress (sure-fix mode).
     int ProcessMeasurementEpoch(const G2Data* epoch, G2DataStatistics* out, int started, int receiverControlled);
+    // Adds the epoch to list (at most 10 entries, see the .cpp) and gives
+    // the weighted mean of the list; 1, or 0 with the list unchanged.
+    int AveragePositions(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean);
     // East, north and up of a point from a base point taken at height 0, in
     // the base's local frame (metres); 1, or 4 on failure.
     int GetLocalVector(double baseLatitude, double baseLongitude, double latitude, double longitude, double height,
@@ -195,4 +200,23 @@ private:
         int lastRejection = 0;
     } m_AutoStore;
     std::mutex m_AutoStoreLock;
+
+    // The occupation of a point measurement (GPSPositionMeasure.cpp), made
+    // at the first reset; one lock covers the whole of a measuring call.
+    struct Measurement;
+    std::shared_ptr<Measurement> m_Measurement;
+    std::mutex m_MeasurementLock;
+    DWORD NowTicks() const;
+    int AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean);
+    void RealTimeStep(Measurement& m, const G2Data& epoch, int receiverControlled);
+    void OccupationStep(Measurement& m, const G2Data& epoch, int started);
+    // WGS84 geodetic (degrees, metres) to earth-centred metres, or back with
+    // toCartesian false; in place. PROJ directly, so that the local frame
+    // needs neither the dictionaries nor "ConvertMutex".
+    static int WgsGeocentric(bool toCartesian, double& a, double& b, double& c);
+    // 3x3 rotation about the axis letter (x, y or z) by t radians, product
+    // of two 3x3 matrices, and a 3x3 matrix times a vector.
+    static void RotationMatrix3(double t, char axis, double out[3][3]);
+    static void MultiplyMatrix3(const double a[3][3], const double b[3][3], double out[3][3]);
+    static void MultiplyMatrixVector3(const double m[3][3], const double v[3], double out[3]);
 };

@@ -275,6 +275,8 @@ public:
     }
     virtual int ApplyTiltSettings() { return 0; }
     virtual int IsTiltAvailable() { return 0; }
+    // 1 when the receiver reports the pole's heading.
+    virtual int ReportsHeading() { return 0; }
     virtual int HasShakeMeasure() { return 0; }
     virtual int HasLevelCalibration() { return 0; }
     // Sensor calibration.

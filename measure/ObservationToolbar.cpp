@@ -205,7 +205,9 @@ void CObservationToolbar::OnBarCreated()
     m_btnSmaller.SetTooltipText(CLoadStr(IDS_SMALLER));
     m_btnLarger.EnableLargeFont(TRUE);
     m_btnSmaller.EnableLargeFont(TRUE);
-    m_Level.CreateCtrl(this, IDC_BUBBLE);
+    // A tap on the bubble opens the tilt and level dialog.
+    m_Level.Create(this, CRect(0, 0, 10, 10), IDC_BUBBLE, WS_CHILD);
+    m_Level.m_Interactive = 1;
     m_ButtonsReady = 1;
     ApplyFont();
     ShowPage(GetCurrentPage());
@@ -566,13 +568,19 @@ void CObservationToolbar::ShowGnssData(const G2Data& data, int positionFlag, int
     // values on the user-interface thread, from the copy kept here.
     const bool tiltReady = driver && driver->IsTiltAvailable() == 1 && (positionFlag == 1 || statusFlag == 1);
     if (tiltReady) {
-        const int enabled = g2 ? g2->GetConfig()->GetActiveProfile()->Tilt.Enable : 0;
+        const auto profile = g2 ? g2->GetConfig()->GetActiveProfile() : nullptr;
+        const int enabled = profile ? profile->Tilt.Enable : 0;
+        const int sensor = driver->HasTiltSensor();
+        const int heading = driver->ReportsHeading();
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         m_Pages.SetPageInRotation(KIND_ADDITIONAL, KEY_TILT, enabled);
-        m_TiltX = data.m_Position.m_TiltAngleX;
-        m_TiltY = data.m_Position.m_TiltAngleY;
-        m_TiltValid = data.m_Position.m_TiltValid;
-        m_TiltSensor = driver->HasTiltSensor();
+        m_TiltPosition = data.m_Position;
+        m_TiltSensor = sensor;
+        m_TiltHeading = heading;
+        if (profile) {
+            m_TiltReject = profile->Tilt.TiltReject ? 1 : 0;
+            m_TiltRejectValue = profile->Tilt.TiltRejectValue;
+        }
     }
     PostUpdate();
 }
@@ -596,8 +604,9 @@ void CObservationToolbar::ShowPage(int index)
 {
     CObservationPage page;
     bool found = false;
-    double tiltX = 0.0, tiltY = 0.0;
-    int tiltValid = 0, tiltSensor = 1;
+    G2Data tiltData;
+    int tiltSensor = 1, tiltHeading = 0, tiltReject = 1;
+    double tiltRejectValue = 0.5;
     {
         std::lock_guard<std::recursive_mutex> lock(m_Lock);
         if (index < 0 || index >= m_Pages.GetCount()) {
@@ -608,10 +617,11 @@ void CObservationToolbar::ShowPage(int index)
             page = m_Pages.At(index);
             found = true;
         }
-        tiltX = m_TiltX;
-        tiltY = m_TiltY;
-        tiltValid = m_TiltValid;
+        tiltData.m_Position = m_TiltPosition;
         tiltSensor = m_TiltSensor;
+        tiltHeading = m_TiltHeading;
+        tiltReject = m_TiltReject;
+        tiltRejectValue = m_TiltRejectValue;
     }
     if (!GetSafeHwnd() || !m_Labels[0].GetSafeHwnd())
         return;
@@ -631,8 +641,10 @@ void CObservationToolbar::ShowPage(int index)
     }
     if (m_Level.GetSafeHwnd()) {
         if (bubble) {
-            m_Level.SetSensorState(tiltSensor);
-            m_Level.SetTilt(tiltX, tiltY, tiltValid);
+            m_Level.m_ShowHeading = tiltHeading ? 1 : 0;
+            m_Level.m_CheckLimit = tiltReject;
+            m_Level.m_TiltLimit = tiltRejectValue;
+            m_Level.SetData(tiltData, tiltSensor ? 1 : 0);
         }
         m_Level.ShowWindow(bubble ? SW_SHOW : SW_HIDE);
     }

@@ -7,6 +7,7 @@
 // its controls on the user-interface thread.
 #pragma once
 
+#include "G2Data.h"
 #include "G2LevelCtrl.h"
 #include "KWToolbar.h"
 #include "StaticEx.h"
@@ -162,10 +163,13 @@ protected:
     CStaticEx m_Labels[3];
     CStaticEx m_Values[3];
     COLORREF m_ShownColour[3] = {0, 0, 0};
-    // The last tilt reading for the bubble (under the lock).
-    double m_TiltX = 0.0;
-    double m_TiltY = 0.0;
-    int m_TiltValid = 0;
+    // The last tilt reading for the bubble and what it is drawn against
+    // (under the lock): the position record, the driver's tilt-sensor state
+    // and heading report, the profile's tilt rejection and its limit.
+    G2DataPosition m_TiltPosition;
     int m_TiltSensor = 1;
+    int m_TiltHeading = 0;
+    int m_TiltReject = 1;
+    double m_TiltRejectValue = 0.5;
     G2LevelCtrl m_Level;
 };

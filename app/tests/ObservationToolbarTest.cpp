@@ -383,6 +383,8 @@ TEST_F(ObservationBarTest, RendersItsPages)
         G2* g2 = m_app.GetG2();
         g2->SetDriver(&receiver);
         g2->GetConfig()->GetActiveProfile()->Tilt.Enable = 1;
+        g2->GetConfig()->GetActiveProfile()->Tilt.TiltReject = 1;
+        g2->GetConfig()->GetActiveProfile()->Tilt.TiltRejectValue = 2.5;
         data.m_Position.m_TiltAngleX = 1.2;
         data.m_Position.m_TiltAngleY = -0.8;
         data.m_Position.m_TiltValid = 1;
@@ -391,11 +393,19 @@ TEST_F(ObservationBarTest, RendersItsPages)
         Shown(2, 13);
         EXPECT_TRUE(m_bar.GetLevelCtrl().IsWindowVisible());
         EXPECT_FALSE(m_bar.GetDlgItem(CObservationToolbar::IDC_VALUE1)->IsWindowVisible());
-        EXPECT_DOUBLE_EQ(m_bar.GetLevelCtrl().GetAngleX(), 1.2);
-        EXPECT_EQ(m_bar.GetLevelCtrl().IsValid(), 1);
+        EXPECT_DOUBLE_EQ(m_bar.GetLevelCtrl().m_TiltX, 1.2);
+        EXPECT_EQ(m_bar.GetLevelCtrl().m_TiltValid, 1);
+        // Drawn as a button against the profile's rejection limit; no north
+        // arrow from a receiver that reports no heading.
+        EXPECT_EQ(m_bar.GetLevelCtrl().m_Interactive, 1);
+        EXPECT_EQ(m_bar.GetLevelCtrl().m_CheckLimit, 1);
+        EXPECT_DOUBLE_EQ(m_bar.GetLevelCtrl().m_TiltLimit, 2.5);
+        EXPECT_EQ(m_bar.GetLevelCtrl().m_ShowHeading, 0);
         Render("obsbar_bubble_" + size + ".png");
         g2->SetDriver(nullptr);
         g2->GetConfig()->GetActiveProfile()->Tilt.Enable = 0;
+        g2->GetConfig()->GetActiveProfile()->Tilt.TiltReject = 0;
+        g2->GetConfig()->GetActiveProfile()->Tilt.TiltRejectValue = 0.5;
     }
 }
 

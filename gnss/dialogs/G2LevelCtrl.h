@@ -46,10 +46,25 @@ public:
     int m_HasError = 0;
     CString m_ErrorText;
 
+    // The window class of every bubble.
+    static constexpr const wchar_t* kClassName = L"G2LevelCtrl";
+
 protected:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
+    void OnPaint() override;
+    BOOL OnEraseBkgnd(CDC* dc) override;
+    void OnLButtonDown(UINT flags, CPoint point) override;
+    void OnLButtonUp(UINT flags, CPoint point) override;
 
 private:
+    // Composes the picture of a client area into the work buffer.
+    void Compose(const CRect& client);
+    void DrawBubble(CDC& dc, const CRect& area, double tilt, double direction);
+    void DrawNorthArrow(CDC& dc, const CRect& area);
+    void DrawTiltNumber(CDC& dc, const CRect& area, double tilt);
+    void DrawStatusText(CDC& dc, CRect area, int heightOfR);
+    bool EnsureBuffers(const CRect& client);
+
     std::unique_ptr<CSTScreenBuffer> m_Background;
     std::unique_ptr<CSTScreenBuffer> m_Work;
+    COLORREF m_BackColour;
 };

@@ -1,5 +1,7 @@
 #include "STScreenBuffer.h"
 
+#include "Wnd.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -82,6 +84,63 @@ BOOL CSTScreenBuffer::Draw(CDC* destination, int x, int y, DWORD rop) const
 BOOL CSTScreenBuffer::DrawInto(CSTScreenBuffer& destination, int x, int y, DWORD rop) const
 {
     return destination.IsCreated() ? Draw(&destination.m_dc, x, y, rop) : FALSE;
+}
+
+BOOL CSTScreenBuffer::DrawPart(CDC* destination, int x, int y, int width, int height, int xSrc, int ySrc,
+                               DWORD rop) const
+{
+    if (!destination || !IsCreated())
+        return FALSE;
+    // Keep the source area inside the buffer; the destination moves with it.
+    if (xSrc < 0) {
+        width += xSrc;
+        x -= xSrc;
+        xSrc = 0;
+    }
+    if (ySrc < 0) {
+        height += ySrc;
+        y -= ySrc;
+        ySrc = 0;
+    }
+    width = std::min(width, m_width - xSrc);
+    height = std::min(height, m_height - ySrc);
+    if (width <= 0 || height <= 0)
+        return FALSE;
+    return destination->BitBlt(x, y, width, height, &m_dc, xSrc, ySrc, rop);
+}
+
+BOOL CSTScreenBuffer::StretchDraw(CDC* destination, const RECT& target, DWORD rop) const
+{
+    const int width = target.right - target.left;
+    const int height = target.bottom - target.top;
+    if (!destination || !IsCreated() || width <= 0 || height <= 0)
+        return FALSE;
+    return destination->StretchBlt(target.left, target.top, width, height, &m_dc, 0, 0, m_width, m_height, rop);
+}
+
+BOOL CSTScreenBuffer::CopyToWindow(CWnd* window, const RECT& target, int xSrc, int ySrc) const
+{
+    if (!window || !window->GetSafeHwnd())
+        return FALSE;
+    CClientDC dc(window);
+    return DrawPart(&dc, target.left, target.top, target.right - target.left, target.bottom - target.top, xSrc,
+                    ySrc, SRCCOPY);
+}
+
+BOOL CSTScreenBuffer::StretchToWindow(CWnd* window, const RECT& target) const
+{
+    if (!window || !window->GetSafeHwnd())
+        return FALSE;
+    CClientDC dc(window);
+    return StretchDraw(&dc, target, SRCCOPY);
+}
+
+BOOL CSTScreenBuffer::Fill(COLORREF colour)
+{
+    if (!IsCreated())
+        return FALSE;
+    m_dc.FillSolidRect(0, 0, m_width, m_height, colour);
+    return TRUE;
 }
 
 COLORREF CSTScreenBuffer::GetPixel(int x, int y)

@@ -8,6 +8,8 @@
 #include "Dc.h"
 #include "Gdi.h"
 
+class CWnd;
+
 class CSTScreenBuffer {
 public:
     CSTScreenBuffer();
@@ -29,6 +31,20 @@ public:
     // The whole buffer into the destination at (x, y) with the raster operation.
     BOOL Draw(CDC* destination, int x, int y, DWORD rop) const;
     BOOL DrawInto(CSTScreenBuffer& destination, int x, int y, DWORD rop) const;
+    // An area of the buffer (width x height from (xSrc, ySrc)) into the
+    // destination at (x, y); the part outside the buffer is left out.
+    BOOL DrawPart(CDC* destination, int x, int y, int width, int height, int xSrc, int ySrc,
+                  DWORD rop = SRCCOPY) const;
+    // The whole buffer scaled into target (nearest pixel; HALFTONE on the
+    // destination smooths).
+    BOOL StretchDraw(CDC* destination, const RECT& target, DWORD rop = SRCCOPY) const;
+    // The same two into a window's client area (inside its paint handler
+    // they draw with the paint; elsewhere over its next paint).
+    BOOL CopyToWindow(CWnd* window, const RECT& target, int xSrc = 0, int ySrc = 0) const;
+    BOOL StretchToWindow(CWnd* window, const RECT& target) const;
+
+    // Fills the whole buffer with a colour.
+    BOOL Fill(COLORREF colour);
 
     bool IsCreated() const { return m_width > 0 && m_height > 0; }
     int GetWidth() const { return m_width; }
