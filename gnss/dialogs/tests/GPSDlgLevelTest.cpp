@@ -397,12 +397,14 @@ TEST_F(TiltLevelDlgTest, BubblePageButtonsAndTheBubbleFedFromTheSnapshot)
         EXPECT_EQ(dialog.IsBubbleTimerRunning(), 1);
         EXPECT_EQ(dialog.Bubble().m_CheckLimit, 1);
         EXPECT_DOUBLE_EQ(dialog.Bubble().m_TiltLimit, 1.25);
-        // Each tick hands the snapshot over with the profile's tilt switch:
-        // switched off, the bubble drops the tilt it had.
-        profile().Tilt.Enable = 0;
-        dialog.Bubble().m_TiltValid = 1;
+        // Each tick hands the snapshot over with the profile's tilt switch.
         dialog.OnTimer(CGPSDlgLevel::TIMER_BUBBLE);
-        EXPECT_EQ(dialog.Bubble().m_TiltValid, 0);
+        EXPECT_EQ(dialog.Bubble().m_TiltValid, 1);
+        EXPECT_DOUBLE_EQ(dialog.Bubble().m_TiltX, 0.7);
+        EXPECT_DOUBLE_EQ(dialog.Bubble().m_TiltY, -0.4);
+        profile().Tilt.Enable = 0;
+        dialog.OnTimer(CGPSDlgLevel::TIMER_BUBBLE);
+        EXPECT_EQ(dialog.Bubble().m_TiltValid, 0) << "switched off, the bubble drops the tilt";
         profile().Tilt.Enable = 1;
 
         // Settings: the timer stops, the bubble hides; back again it runs.
