@@ -874,7 +874,12 @@ void CMenuServices::RunTargetManager()
     CTargetManager manager(nullptr, 0);
     manager.DoModal();
 }
-void CMenuServices::RunElectronicBubble() { Record(L"RunElectronicBubble"); }
+void CMenuServices::RunElectronicBubble()
+{
+    Record(L"RunElectronicBubble");
+    CVeltranoApp* app = App();
+    RunTiltLevelDialog(app ? app->GetMainFrame() : nullptr);
+}
 
 // ---- Imports and exports -------------------------------------------------------
 

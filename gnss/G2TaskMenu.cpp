@@ -4,6 +4,7 @@
 // action each item runs.
 #include "G2.h"
 
+#include "GPSDlgLevel.h"
 #include "GPSDlgLinkInfo.h"
 #include "GnssDialogs.h"
 #include "LoadStr.h"
@@ -450,7 +451,7 @@ void G2::RunTaskAction(int action)
         break;
     }
     case 40:
-        gnss_dialogs::RunModal("CGPSDlgLevel", static_cast<int>(profile->Model));
+        RunTiltLevelDialog(nullptr);
         break;
     default:
         break;
