@@ -1804,7 +1804,7 @@ void FieldTrilateration(CVeltranoApp& app, const std::string& folder)
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 16, L"Trilateration"); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
-    ASSERT_EQ(bar->GetMeasureMode(), 33);
+    ASSERT_EQ(bar->GetMeasureMode(), 16);
     CTrilaterationDlg* list = app.GetTraverseCtrl()->GetTrilaterationDialog();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsWindowVisible());
