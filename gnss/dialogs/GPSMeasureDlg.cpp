@@ -297,12 +297,14 @@ LRESULT CGPSMeasureDlg::OnMeasureMessage(WPARAM newPosition, LPARAM newTilt)
     if (newPosition != 1 || !m_pManager)
         return 0;
     // A fix already averaged (its message came after a later copy) is not
-    // counted again.
+    // counted again. Only a reported fix time tells fixes apart: a receiver
+    // that sends none leaves every fix at the GPS epoch.
     const COleDateTime fixTime = data.m_Position.GetTime();
-    if (m_HaveLastFix && fixTime == m_LastFixTime)
+    const bool timed = fixTime.GetStatus() == COleDateTime::valid && fixTime != G2GpsEpoch();
+    if (timed && m_HaveLastFix && fixTime == m_LastFixTime)
         return 0;
     m_LastFixTime = fixTime;
-    m_HaveLastFix = 1;
+    m_HaveLastFix = timed ? 1 : 0;
 
     const ProfileTolerance& t = Tolerance();
     if (m_pManager->GetPosition()->ProcessMeasurementEpoch(&data, &m_Statistics, m_PostProcessingRequested,

@@ -1,7 +1,6 @@
-// Stand-in: the GNSS dialogs the manager runs (measuring, offset, reference
-// station, terminal, tilt offset and the task menu's information, link,
-// seed, NTRIP, L-band, raw-logging, NMEA, GLONASS-bias and level dialogs)
-// belong to the GNSS dialogs subsystem, which is still to be built. Until
+// Stand-in: the GNSS dialogs the manager runs that are still to be built
+// (reference station, terminal and the task menu's information, link,
+// seed, NTRIP, L-band, raw-logging, NMEA and GLONASS-bias dialogs). Until
 // then each one shows nothing: it records that it was opened, with its
 // arguments, and answers as a dialog the user cancelled. The record lets
 // the manager's callers and tests see which dialog a command opened.

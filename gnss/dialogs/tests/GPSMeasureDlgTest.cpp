@@ -79,7 +79,10 @@ public:
         p.m_CompensationStatus = sureFixProgress;
         COleDateTime time(2026, 12, 16, 8, 30, 0);
         time.m_dt += static_cast<double>(++seconds) / 86400.0;
-        p.SetTime(time, 2);
+        if (timed)
+            p.SetTime(time, 2);
+        else
+            p.m_FixTime = G2GpsEpoch();
         m_WorkingData.m_Satellites.m_UsedCount = 12;
         m_WorkingData.m_Satellites.m_Pdop = pdop;
         m_WorkingData.m_Correction.m_Age = age;
@@ -95,6 +98,8 @@ public:
     int sureFixProgress = 100;
     int sureFixOn = 0, sureFixOff = 0;
     int seconds = 0;
+    // false: the receiver reports no fix time.
+    bool timed = true;
     std::vector<int> dynamics;
     std::vector<int> marks;
 };
@@ -493,6 +498,19 @@ TEST_F(GPSMeasureDlgTest, BusyDataMutexCountsAnEpochOnce)
                         EXPECT_EQ(Dlg(w)->GetStatistics().m_EpochCount, 1);
                         Fixes(1);
                         EXPECT_EQ(Dlg(w)->GetStatistics().m_EpochCount, 2);
+                    }).Press(IDCANCEL));
+    AnswerNextModal(IDOK);
+    m_g2->ExecuteCommand(16);
+}
+
+// A receiver that reports no fix time: every fix counts, none is taken for
+// one already averaged.
+TEST_F(GPSMeasureDlgTest, FixesWithoutATimeEachCount)
+{
+    m_driver.timed = false;
+    AnswerNextModal(Steps([&](CWnd* w) {
+                        Fixes(3);
+                        EXPECT_EQ(Dlg(w)->GetStatistics().m_EpochCount, 3);
                     }).Press(IDCANCEL));
     AnswerNextModal(IDOK);
     m_g2->ExecuteCommand(16);

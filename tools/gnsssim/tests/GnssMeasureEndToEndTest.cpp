@@ -22,6 +22,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "QelmorRoverSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -45,15 +46,9 @@ class GnssMeasureDayTest : public FreshProgramTest {};
 TEST_F(GnssMeasureDayTest, MeasureAndStoreAPointWithTheTiltRover)
 {
     gnsssim::Simulator sim;
-    auto receiver = std::make_shared<gnsssim::QelmorReceiver>(gnsssim::QelmorReceiver::Family::Packet, true);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM9";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kMeasureCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kMeasureCom, error, gnsssim::kQelmorTiltModelId, 9600,
-                                         gnsssim::kQelmorProfileName))
-        << error;
+    std::shared_ptr<gnsssim::QelmorReceiver> receiver;
+    ASSERT_NO_FATAL_FAILURE(PlugQelmorRover(sim, kMeasureCom, gnsssim::QelmorReceiver::Family::Packet, true,
+                                            gnsssim::kQelmorTiltModelId, &receiver));
 
     CVeltranoApp app;
     AnswerNewProject(L"Measure");

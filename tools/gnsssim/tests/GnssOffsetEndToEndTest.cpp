@@ -21,6 +21,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "QelmorRoverSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -62,15 +63,9 @@ std::string OffsetRawRecord(const std::string& raw, const std::string& prefix)
 TEST_F(GnssOffsetDayTest, OffsetPointFromAMeasuredTarget)
 {
     gnsssim::Simulator sim;
-    auto receiver = std::make_shared<gnsssim::QelmorReceiver>(gnsssim::QelmorReceiver::Family::Novatel);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM8";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kOffsetRoverCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kOffsetRoverCom, error, gnsssim::kQelmorNovatelModelId, 9600,
-                                         gnsssim::kQelmorProfileName))
-        << error;
+    std::shared_ptr<gnsssim::QelmorReceiver> receiver;
+    ASSERT_NO_FATAL_FAILURE(PlugQelmorRover(sim, kOffsetRoverCom, gnsssim::QelmorReceiver::Family::Novatel, false,
+                                            gnsssim::kQelmorNovatelModelId, &receiver));
 
     CVeltranoApp app;
     AnswerNewProject(L"Offset1");

@@ -20,6 +20,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "QelmorRoverSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -82,15 +83,9 @@ protected:
 TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
 {
     gnsssim::Simulator sim;
-    auto receiver = std::make_shared<gnsssim::QelmorReceiver>(gnsssim::QelmorReceiver::Family::Packet, true);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM8";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kTiltLevelCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kTiltLevelCom, error, gnsssim::kQelmorTiltModelId, 9600,
-                                         gnsssim::kQelmorProfileName))
-        << error;
+    std::shared_ptr<gnsssim::QelmorReceiver> receiver;
+    ASSERT_NO_FATAL_FAILURE(PlugQelmorRover(sim, kTiltLevelCom, gnsssim::QelmorReceiver::Family::Packet, true,
+                                            gnsssim::kQelmorTiltModelId, &receiver));
 
     CVeltranoApp app;
     AnswerNewProject(L"Tilt");

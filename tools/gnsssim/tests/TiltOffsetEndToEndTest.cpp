@@ -28,6 +28,7 @@
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 
+#include "QelmorRoverSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -81,15 +82,9 @@ protected:
 TEST_P(TiltOffsetDayTest, TwoLeaningShotsFindAndStoreThePoint)
 {
     gnsssim::Simulator sim;
-    auto receiver = std::make_shared<gnsssim::QelmorReceiver>(gnsssim::QelmorReceiver::Family::Packet, true);
-    sim.SetPeripheral(receiver);
-    const std::string link = vl::test::DeviceRoot() + "/COM8";
-    ASSERT_TRUE(sim.StartPty(link));
-    ASSERT_TRUE(gnsssim::MapComPort(kTiltOffsetCom, link));
-    std::string error;
-    ASSERT_TRUE(gnsssim::AddRoverProfile(kTiltOffsetCom, error, gnsssim::kQelmorTiltModelId, 9600,
-                                         gnsssim::kQelmorProfileName))
-        << error;
+    std::shared_ptr<gnsssim::QelmorReceiver> receiver;
+    ASSERT_NO_FATAL_FAILURE(PlugQelmorRover(sim, kTiltOffsetCom, gnsssim::QelmorReceiver::Family::Packet, true,
+                                            gnsssim::kQelmorTiltModelId, &receiver));
     const gnsssim::ReceiverState tip = sim.GetState();
 
     // A new project in UTM zone 32 (its options), then Reconnect connects
