@@ -25,6 +25,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -160,8 +162,11 @@ TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
     EXPECT_TRUE(opened);
     EXPECT_TRUE(backOnBubble) << "saved and back on the bubble page";
     const std::vector<vl::ui::test::ModalRecord>& log = vl::ui::test::ModalLog();
-    ASSERT_FALSE(log.empty());
-    EXPECT_EQ(log.back().templateId, GetParam().first > GetParam().second ? kLevelTemplateLandscape : kLevelTemplate);
+    // The dialog of the screen's orientation was run (other windows, such as
+    // the coordinate-system choice after the first fix, may come later).
+    const UINT expected = GetParam().first > GetParam().second ? kLevelTemplateLandscape : kLevelTemplate;
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [expected](const vl::ui::test::ModalRecord& r) { return r.templateId == expected; }));
     EXPECT_EQ(g2->GetConfig()->GetActiveProfile()->Tilt.TiltReject, 1);
     EXPECT_DOUBLE_EQ(g2->GetConfig()->GetActiveProfile()->Tilt.TiltRejectValue, 1.5);
     std::ifstream settingsFile(vl::test::DeviceRoot() + "/Programs/Veltrano/Settings.xml");
