@@ -23,3 +23,14 @@ inline void TapMenuEntry(CMenu1Dlg* page, int action)
     }
     ADD_FAILURE() << "no menu entry with action " << action;
 }
+
+// The same, for an entry a person is told to pick by its caption: the entry
+// must read so.
+inline void TapMenuEntryNamed(CMenu1Dlg* page, int action, const wchar_t* caption)
+{
+    ASSERT_NE(page, nullptr);
+    for (int e = 0; e < page->GetItemCount(); ++e)
+        if (page->GetItemAction(e) == action)
+            EXPECT_EQ(page->GetItemText(e), CString(caption)) << "the README names this entry so";
+    TapMenuEntry(page, action);
+}

@@ -90,7 +90,7 @@ TEST_F(GnssOffsetDayTest, OffsetPointFromAMeasuredTarget)
     const int pointsBefore = store->GetPointCount();
 
     // The offset mode from the mode button's page.
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 36); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 36, L"GNSS Offset"); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
     ASSERT_EQ(bar->GetMeasureMode(), 36);
 

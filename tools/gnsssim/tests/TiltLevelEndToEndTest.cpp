@@ -115,7 +115,7 @@ TEST_P(TiltLevelDayTest, LevelEntryOpensTheDialogAndTheSettingsAreSaved)
     ASSERT_NE(bar, nullptr);
     bool backOnBubble = false;
     bool opened = false;
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kLevelTaskAction); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kLevelTaskAction, L"Level Bubble"); }));
     AnswerNextModal(PersonStep([&](CWnd* w) {
         auto* dialog = dynamic_cast<CKWDialog*>(w);
         ASSERT_NE(dialog, nullptr);

@@ -119,7 +119,7 @@ TEST_P(TiltOffsetDayTest, TwoLeaningShotsFindAndStoreThePoint)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
 
     // "Tilt Measure" on the mode page, then the measure button.
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kTiltOffsetMode); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), kTiltOffsetMode, L"Tilt Measure"); }));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     ASSERT_EQ(bar->GetMeasureMode(), kTiltOffsetMode);
