@@ -220,11 +220,15 @@ TEST(Novatel3, PollsTheFiveRequestsEverySecondUntilStopped)
     EXPECT_NEAR(data.m_Position.m_Position.m_Latitude, 47.376887, 1e-9);
 
     // Base requests only while polling.
+    // The simulator reads what was written on its own thread: each check
+    // waits until the last request has arrived.
     rig.driver.QueryBaseInfo();
-    EXPECT_EQ(rig.Take(), (std::vector<std::string>{"log rpsa,once", "log cdsa,once"}));
+    EXPECT_TRUE(rig.receiver->WaitForCommand("log cdsa,once", 1, std::chrono::milliseconds(5000)));
+    EXPECT_EQ(rig.TakeCommands(), (std::vector<std::string>{"log rpsa,once", "log cdsa,once"}));
     rig.driver.StopDataOutput();
     EXPECT_FALSE(rig.driver.IsPolling());
-    EXPECT_EQ(rig.Take(), std::vector<std::string>{"unlogall com2"});
+    EXPECT_TRUE(rig.receiver->WaitForCommand("unlogall com2", 1, std::chrono::milliseconds(5000)));
+    EXPECT_EQ(rig.TakeCommands(), std::vector<std::string>{"unlogall com2"});
     rig.driver.QueryBaseInfo();
     EXPECT_EQ(rig.Take(), std::vector<std::string>{});
 }
@@ -242,9 +246,13 @@ TEST(Novatel3, RadioRoverLinkTranscript)
     p->Correction.Port.StopBits = 1;
     p->Correction.Message = 1;
     p->Radio.Model = 2;
+    // The connection's last command ("unfix", the rover mode) goes without a
+    // reply: it is taken only once the simulator has read it.
+    EXPECT_TRUE(rig.receiver->WaitForCommand("unfix", 1, std::chrono::milliseconds(5000)));
     rig.Take();
     ASSERT_EQ(rig.driver.SetupDataLink(1, 0, nullptr), 1);
     rig.driver.StopDataOutput();
+    EXPECT_TRUE(rig.receiver->WaitForCommand("accept com2,rtcm", 1, std::chrono::milliseconds(5000)));
     std::vector<std::string> sent = rig.TakeCommands();
     const std::vector<std::string> expected = {"unlogall com1", "com2 9600,n,8,1,n,off,on", "accept com2 none",
                                                "accept com2 commands", "dgpstimeout 30", "rtkmode default",
@@ -254,6 +262,7 @@ TEST(Novatel3, RadioRoverLinkTranscript)
     EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + long(expected.size())), expected);
     EXPECT_EQ(rig.driver.IsLinkActive(), 1);
     EXPECT_EQ(rig.driver.StopDataLink(), 1);
+    EXPECT_TRUE(rig.receiver->WaitForCommand("unlogall com2", 1, std::chrono::milliseconds(5000)));
     EXPECT_EQ(rig.TakeCommands(), (std::vector<std::string>{"accept com2 none", "unlogall com2"}));
 }
 
