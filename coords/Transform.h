@@ -3,7 +3,10 @@
 // reset it is asked for, the job localisation as the raw file replays it
 // (similarity values, control pairs) and the time-dependent Helmert step the
 // position converter applies to WGS84 positions. Writing the localisation
-// file is only counted; grid positions pass through unchanged.
+// file is only counted; grid positions pass through unchanged. The control
+// points and the reference point the GNSS measurement hands over are only
+// kept: the control-point dialog and the reference point's completion are
+// still to be built.
 #pragma once
 
 #include "Pnt.h"
