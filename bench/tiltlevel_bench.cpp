@@ -5,6 +5,7 @@
 //   every item), the tree laid out and the dialog painted offscreen.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/vl_bench_tiltlevel
+#include "BenchProgram.h"
 #include "App.h"
 #include "G2.h"
 #include "G2Base.h"
@@ -59,14 +60,8 @@ struct TiltRig {
 TiltRig& Rig()
 {
     static TiltRig* rig = [] {
-        const char* env = std::getenv("VELTRANO_ROOT");
-        const std::string root = env ? env : "/tmp/vl_bench_tiltlevel";
-        std::filesystem::create_directories(root);
-        ::setenv("VELTRANO_ROOT", root.c_str(), 1);
         auto* r = new TiltRig;
-        std::wstring error;
-        r->base = vl::res::ResourceLibrary::LoadHost(std::string(VL_BINARY_DIR_PATH) + "/bin/langbase.dll", &error);
-        vl::res::SetBase(r->base.get());
+        r->base = StartBenchResources("/tmp/vl_bench_tiltlevel");
         r->app = std::make_unique<BenchRoverApp>();
         r->g2 = std::make_unique<G2>();
         r->driver.SetConfig(r->g2->GetConfig());

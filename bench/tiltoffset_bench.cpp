@@ -4,6 +4,7 @@
 // north arrow painted offscreen.
 //
 //   QT_QPA_PLATFORM=offscreen build/bench/vl_bench_tiltoffset
+#include "BenchProgram.h"
 #include "ControlsList.h"
 #include "G2Data.h"
 #include "GPSDlgTiltOffset.h"
@@ -45,14 +46,8 @@ struct TiltRig {
 TiltRig& Rig()
 {
     static TiltRig* rig = [] {
-        const char* env = std::getenv("VELTRANO_ROOT");
-        const std::string root = env ? env : "/tmp/vl_bench_tiltoffset";
-        std::filesystem::create_directories(root);
-        ::setenv("VELTRANO_ROOT", root.c_str(), 1);
         auto* r = new TiltRig;
-        std::wstring error;
-        r->base = vl::res::ResourceLibrary::LoadHost(std::string(VL_BINARY_DIR_PATH) + "/bin/langbase.dll", &error);
-        vl::res::SetBase(r->base.get());
+        r->base = StartBenchResources("/tmp/vl_bench_tiltoffset");
         r->app = std::make_unique<TiltBenchApp>();
         r->app->CreateSurveyUtility();
         return r;
