@@ -134,6 +134,27 @@ public:
     GeodeticPosition m_ReferencePoint;
     int m_HaveReferencePoint = 0;
 
+    // One-point localisation: the job keeps this one control pair (local
+    // point in the project unit, WGS84 position), takes the similarity
+    // method and, with useScale 1, the combined scale factor at the point;
+    // useRotation 1 also turns by the grid convergence there. Until the
+    // localisation is built the call is only recorded.
+    struct PointLocalisation {
+        CString id, description;
+        double x = 0.0, y = 0.0, z = 0.0;
+        double latitude = 0.0, longitude = 0.0, height = 0.0;
+        int useScale = 0, useRotation = 0;
+    };
+    void LocaliseOnPoint(const CString& id, const CString& description, double x, double y, double z,
+                         double latitude, double longitude, double height, int useScale, int useRotation)
+    {
+        m_Method = METHOD_SIMILARITY;
+        m_PointLocalisations.push_back(
+            {id, description, x, y, z, latitude, longitude, height, useScale, useRotation});
+        ++m_FileWrites;
+    }
+    std::vector<PointLocalisation> m_PointLocalisations;
+
     // Applies the job localisation to a grid position (unchanged in this form).
     void TransformGrid(Pnt& point) const { (void)point; }
     // Applies the job localisation to grid coordinates in place; returns

@@ -5,7 +5,9 @@
 #include "G2.h"
 
 #include "GPSDlgLevel.h"
+#include "GPSDlgLBand.h"
 #include "GPSDlgLinkInfo.h"
+#include "GPSDlgNTRIP.h"
 #include "GnssDialogs.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -254,7 +256,7 @@ void G2::RunTaskAction(int action)
         dialog.Run(value, flag);
     };
     auto lband = [&services](int value) {
-        gnss_dialogs::RunModal("CGPSDlgLBand", value);
+        RunLBandDialog(nullptr, value);
         services.SaveSettings();
     };
     switch (action) {
@@ -299,7 +301,7 @@ void G2::RunTaskAction(int action)
         break;
     case 13:
         m_BaseInfoCounter = 0;
-        if (gnss_dialogs::RunModal("CGPSDlgNTRIP") == 1 && profile->RTCMTransformation.Enable == 1) {
+        if (RunNtripMountPointDialog(nullptr) == IDOK && profile->RTCMTransformation.Enable == 1) {
             driver->GetRtcmTransformationMessages()->Reset();
             linkInfo(profile->Correction.Mode, m_Config.UsesRTCMTransformation());
         }
