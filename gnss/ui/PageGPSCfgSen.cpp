@@ -27,13 +27,6 @@ constexpr int kComPorts = 10;
 constexpr int kBauds[] = {4800, 9600, 19200, 38400, 57600, 115200};
 constexpr int kLargestPort = 0x7FFFFFFF;
 
-CBTDeviceCollection* Devices()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
-    return settings ? settings->GetBTDeviceCollection() : CBTDeviceCollection::GetProgramDevices();
-}
-
 } // namespace
 
 CPageGPSCfgSen::CPageGPSCfgSen(CWnd* parent)
@@ -164,7 +157,7 @@ void CPageGPSCfgSen::Refresh()
     CComboBox* devices = Combo(this, IDC_DEVICE);
     devices->ResetContent();
     int chosen = 0;
-    CBTDeviceCollection* store = Devices();
+    CBTDeviceCollection* store = RememberedDevices();
     for (int i = 0; store && i < store->GetCount(); ++i) {
         AddEntry(devices, store->GetAt(i)->UserName, i);
         if (store->GetAt(i)->UserName == p.Port.BluetoothUserName)
@@ -228,7 +221,7 @@ void CPageGPSCfgSen::ChooseModel(std::uint32_t id)
 
 void CPageGPSCfgSen::TakeSelectedDevice()
 {
-    CBTDeviceCollection* store = Devices();
+    CBTDeviceCollection* store = RememberedDevices();
     const long index = SelectedData(Combo(this, IDC_DEVICE), -1);
     const CBTDevice* device = store ? store->GetAt(static_cast<int>(index)) : nullptr;
     m_pConfig->ChangeActiveProfile([device, store](structProfileG2& p) { p.Port.SetBluetoothDevice(device, store); });
@@ -239,13 +232,13 @@ void CPageGPSCfgSen::ChooseDevice()
     EndConnection();
     CVLBaseApp* app = GetVLBaseApp();
     CBTDeviceListDlg list(this);
-    list.SetDevices(Devices(), static_cast<int>(std::max(0L, SelectedData(Combo(this, IDC_DEVICE), 0))),
+    list.SetDevices(RememberedDevices(), static_cast<int>(std::max(0L, SelectedData(Combo(this, IDC_DEVICE), 0))),
                     app ? app->GetT2() : nullptr);
     if (list.DoModal() != IDOK)
         return;
     int index = 0;
     list.GetSelectedIndex(&index);
-    CBTDeviceCollection* store = Devices();
+    CBTDeviceCollection* store = RememberedDevices();
     const CBTDevice* device = store ? store->GetAt(index) : nullptr;
     m_pConfig->ChangeActiveProfile([device, store](structProfileG2& p) { p.Port.SetBluetoothDevice(device, store); });
     Refresh();

@@ -1,10 +1,12 @@
 #include "ProfilePageSupport.h"
 
+#include "BTDeviceCollection.h"
 #include "ControlsList.h"
 #include "G2.h"
 #include "GPSConfig.h"
 #include "GnssServices.h"
 #include "Prompt.h"
+#include "SettingsXML.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 
@@ -34,6 +36,13 @@ CSurveyUtility* Util()
 {
     CVLBaseApp* app = GetVLBaseApp();
     return app ? app->GetUtil() : nullptr;
+}
+
+CBTDeviceCollection* RememberedDevices()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
+    return settings ? settings->GetBTDeviceCollection() : CBTDeviceCollection::GetProgramDevices();
 }
 
 UINT TemplateFor(UINT portrait, UINT landscape)

@@ -6,6 +6,7 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+class CBTDeviceCollection;
 class CComboBox;
 class CGPSConfig;
 class CSurveyUtility;
@@ -22,6 +23,8 @@ G2* ManagerOf(const CGPSConfig* config);
 // 1 when the configuration's receiver is online.
 int IsOnline(const CGPSConfig* config);
 CSurveyUtility* Util();
+// The remembered Bluetooth devices of the program settings.
+CBTDeviceCollection* RememberedDevices();
 UINT TemplateFor(UINT portrait, UINT landscape);
 // Validates the active profile and writes the settings file.
 void ValidateAndSave(CGPSConfig* config);

@@ -847,6 +847,7 @@ TEST_F(ProfilePagesTest, CorrectionLinkEditor)
         nested = Config().EditCorrectionLink(0, nullptr);
         savesInside = m_services.saves - before;
     };
+    AnswerNextModal(ModalScript().Press(IDCANCEL));   // the page's Close button
     EXPECT_EQ(Config().EditCorrectionLink(1, nullptr), 0);
     EXPECT_EQ(nested, 0);
     EXPECT_EQ(savesInside, 0) << "the second editor ran";
@@ -857,6 +858,7 @@ TEST_F(ProfilePagesTest, CorrectionLinkEditor)
     m_services.onSave = nullptr;
     m_driver.SetDataLinkSetUp(1);
     const int saves = m_services.saves;
+    AnswerNextModal(ModalScript().Press(IDCANCEL));
     EXPECT_EQ(Config().EditCorrectionLink(0, nullptr), 0);
     EXPECT_EQ(m_services.saves, saves + 1);
     EXPECT_EQ(m_driver.linkStops, 1);
