@@ -504,7 +504,9 @@ TEST_F(LinkPageTest, StationIdsRebuiltOnlyOnARangeChange)
 }
 
 // The list entries store the kind with its radio or modem model; format 1
-// sets the RTCM 2 use even while its list is hidden.
+// sets the RTCM 2 use even while its list is hidden; the controller port
+// switches between the rate and the Bluetooth device; two models take a
+// rover's station id at once.
 TEST_F(LinkPageTest, ChoicesGoIntoTheProfile)
 {
     RunPage([&](LnkPage& page) {
@@ -533,6 +535,25 @@ TEST_F(LinkPageTest, ChoicesGoIntoTheProfile)
     EXPECT_EQ(p.Correction.Port.Flow, 1);
     EXPECT_EQ(p.Correction.Message, 1);
     EXPECT_EQ(p.Correction.MsgRTCM, 1);
+    // The relay on a controller port: a COM port shows its rate, not the
+    // Bluetooth device.
+    profile().Correction.Mode = 0x100;
+    profile().SerialRTK.Port = -1;
+    RunPage([&](LnkPage& page) {
+        EXPECT_TRUE(page.IsShown(LnkPage::DEVICE));
+        Choose(page, LnkPage::CONTROLLER_PORT, 3);
+        EXPECT_EQ(profile().SerialRTK.Port, 3);
+        EXPECT_FALSE(page.IsShown(LnkPage::DEVICE));
+        EXPECT_TRUE(page.IsShown(LnkPage::CONTROLLER_BAUD));
+        Choose(page, LnkPage::CONTROLLER_BAUD, 38400);
+        EXPECT_EQ(profile().SerialRTK.Baud, 38400);
+    });
+    // Two models take a rover's new station id at once.
+    profile().Correction.Mode = 2;
+    profile().Model = 0x20000001;
+    RunPage([&](LnkPage& page) { Choose(page, LnkPage::STATION_ID, 7); });
+    EXPECT_EQ(driver.roverModes, std::vector<int>{1});
+    EXPECT_EQ(profile().Reference.ID, 7);
 }
 
 // A change while the receiver's link runs stops it first (operation 3);
@@ -630,6 +651,22 @@ TEST_F(LinkPageTest, ApplyingSetsUpTheLinkOnce)
     });
     EXPECT_TRUE(open);
     EXPECT_EQ(driver.setups, std::vector<int>{2});
+}
+
+// Closed from the desktop, the page validates and saves as its Close
+// button does; the profile keeps the page's changes.
+TEST_F(LinkPageTest, DesktopCloseSavesLikeTheCloseButton)
+{
+    const int saves = services.saves;
+    const INT_PTR result = RunPage([&](LnkPage& page) {
+        Choose(page, LnkPage::BAUD, 115200);
+        vl::ui::test::CloseFromDesktop(&page);
+        vl::ui::test::ProcessEvents();
+    });
+    EXPECT_EQ(result, IDCANCEL);
+    EXPECT_EQ(services.saves, saves + 1);
+    EXPECT_EQ(profile().Correction.Port.Baud, 115200);
+    EXPECT_TRUE(driver.setups.empty());
 }
 
 // Kind 1 (no link): applying runs the set-up once as a rover and leaves the

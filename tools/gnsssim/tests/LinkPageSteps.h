@@ -1,7 +1,7 @@
-// The correction link page as a surveyor uses it from the GNSS task menu:
-// the menu's correction-link entry, a link type picked on the page, then
-// the page's first bottom button, which sets the link up on the receiver
-// behind the wait window and closes the page.
+// The correction link page as a surveyor uses it: opened from the GNSS task
+// menu (or by the reference station's set-up), a link type picked on the
+// page, then the page's first bottom button, which sets the link up on the
+// receiver behind the wait window and closes the page.
 #pragma once
 
 #include "../../../app/tests/MenuTapSupport.h"
@@ -46,30 +46,41 @@ inline void ChooseOnLinkPage(CPageGPSCfgLnk* page, CPageGPSCfgLnk::Item id, long
     vl::ui::test::ProcessEvents();
 }
 
-// Opens the correction link page from the task menu of the instrument bar,
-// picks the link entry (the list's data: a kind, or a radio or modem entry),
-// renders the page to build/shots/<shot> and applies the link. True once
-// every modal window of the steps has ended.
-inline bool ApplyLinkFromTaskMenu(CT2DialogBar* bar, long linkEntry, const std::string& shot, DWORD waitMs = 30000)
+// The script of the open correction link page: picks the link entry (the
+// list's data: a kind, or a radio or modem entry; 0 keeps the profile's
+// link), renders the page to build/shots/<shot> and taps the first bottom
+// button, whose link set-up runs behind the wait window; the page then
+// closes. For a base the page applies only after a reference dialog
+// confirmed the position.
+inline vl::ui::test::ModalScript LinkPageApplies(long linkEntry, const std::string& shot)
 {
     using vl::ui::test::AnswerNextModal;
     using vl::ui::test::ModalScript;
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
-    AnswerNextModal(ModalScript().Run([linkEntry, shot](CWnd* w) {
+    return ModalScript().Run([linkEntry, shot](CWnd* w) {
         auto* page = dynamic_cast<CPageGPSCfgLnk*>(w);
         ASSERT_NE(page, nullptr) << "not the correction link page";
         vl::ui::test::ProcessEvents();
-        ChooseOnLinkPage(page, CPageGPSCfgLnk::LINK_KIND, linkEntry);
+        if (linkEntry != 0)
+            ChooseOnLinkPage(page, CPageGPSCfgLnk::LINK_KIND, linkEntry);
         EXPECT_EQ(page->IsApplyRole(), 1) << "the first button does not apply";
         const std::string dir = vl::test::BuildDir() + "/shots";
         std::filesystem::create_directories(dir);
         EXPECT_TRUE(vl::ui::RenderToPng(page, dir + "/" + shot));
-        // The set-up's wait window ends when the receiver has answered.
         AnswerNextModal(ModalScript()
                             .Run([](CWnd* wait) { ASSERT_NE(dynamic_cast<CWaitDlg*>(wait), nullptr); })
                             .Keep());
         TapAsPerson(page->GetBottomButton(0));
-    }));
+    });
+}
+
+// Opens the correction link page from the task menu of the instrument bar
+// and applies the link there (LinkPageApplies). True once every modal
+// window of the steps has ended.
+inline bool ApplyLinkFromTaskMenu(CT2DialogBar* bar, long linkEntry, const std::string& shot, DWORD waitMs = 30000)
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 8); }));
+    AnswerNextModal(LinkPageApplies(linkEntry, shot));
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     return vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, waitMs);
 }
