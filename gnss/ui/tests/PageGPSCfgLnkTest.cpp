@@ -6,6 +6,8 @@
 // driver sees them), the page without a receiver, and both screen sizes.
 #include "../../../points/tests/PointsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
+#include "BTDeviceCollection.h"
+#include "BTDeviceListDlg.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSConfig.h"
@@ -14,6 +16,7 @@
 #include "Menu1Dlg.h"
 #include "OptionTreeItems.h"
 #include "PageGPSCfgLnk.h"
+#include "SettingsXML.h"
 #include "GPSDlgRadio.h"
 #include "UiTestHooks.h"
 
@@ -651,6 +654,44 @@ TEST_F(LinkPageTest, ApplyingSetsUpTheLinkOnce)
     });
     EXPECT_TRUE(open);
     EXPECT_EQ(driver.setups, std::vector<int>{2});
+}
+
+// The relay's Bluetooth device: the remembered devices listed with the
+// profile's one selected; the device list opened by the choose item starts
+// on it and its OK copies the device into the relay port; a running link
+// stops first.
+TEST_F(LinkPageTest, RelayDeviceFromTheRememberedDevices)
+{
+    CBTDeviceCollection* devices = m_app.GetSettingsXML()->GetBTDeviceCollection();
+    devices->RemoveAll();
+    for (const wchar_t* name : {L"Radio A", L"Radio B"}) {
+        auto* device = new CBTDevice;
+        device->UserName = name;
+        device->Name = L"Modem";
+        device->Address = CString(L"0x00000000000") + (name[6] == L'A' ? L"1" : L"2");
+        if (devices->AddDevice(device) != 1)
+            delete device;
+    }
+    ASSERT_EQ(devices->GetCount(), 2);
+    profile().Correction.Mode = 0x100;
+    profile().SerialRTK.Port = -1;
+    profile().SerialRTK.BluetoothUserName = L"Radio B";
+    driver.SetDataLinkSetUp(1);
+    UINT listTemplate = 0;
+    RunPage([&](LnkPage& page) {
+        EXPECT_EQ(Entries(page, LnkPage::DEVICE), (std::vector<CString>{L"Radio A", L"Radio B"}));
+        EXPECT_EQ(Selected(page, LnkPage::DEVICE), 1);
+        Choose(page, LnkPage::DEVICE, 0);
+        EXPECT_EQ(profile().SerialRTK.BluetoothAddress, CString(L"0x000000000001"));
+        EXPECT_EQ(driver.stops, 1);
+        AnswerNextModal(ModalScript().Run([&](CWnd* list) {
+            listTemplate = vl::ui::test::ModalLog().back().templateId;
+            list->SendMessage(WM_COMMAND, IDOK, 0);
+        }));
+        page.OnItemClicked(page.GetItem(LnkPage::CHOOSE_DEVICE));
+    });
+    EXPECT_TRUE(listTemplate == CBTDeviceListDlg::IDD_PORTRAIT || listTemplate == CBTDeviceListDlg::IDD_LANDSCAPE);
+    EXPECT_EQ(profile().SerialRTK.BluetoothUserName, CString(L"Radio A")) << "the list's OK keeps the chosen device";
 }
 
 // Closed from the desktop, the page validates and saves as its Close
