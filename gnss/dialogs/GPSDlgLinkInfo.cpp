@@ -371,12 +371,15 @@ void CGPSDlgLinkInfo::RealTimeRows(const G2Data& data, std::vector<Row>& rows)
         row(Text(IDS_STATUS), c.m_LinkStatus, 0);
     if (m_RtcmRows == 1) {
         const CRTCMTransformaitonMessages* m = m_pManager->GetDriver()->GetRtcmTransformationMessages();
+        // A message not received shows the empty mark.
+        const DWORD held = m->GetPresence();
+        auto text = [held](DWORD needs, const std::wstring& value) { return held & needs ? CString(value.c_str()) : CString(); };
         header(Text(IDS_RTCM));
-        row(Text(IDS_RTCM_SYSTEM), CString(m->GetTargetName().c_str()), 1);
-        row(Text(IDS_RTCM_DATUM), CString(m->GetDatumText().c_str()), 1);
-        row(Text(IDS_RTCM_HORIZONTAL), CString(m->GetHorizontalResidualText().c_str()), 1);
-        row(Text(IDS_RTCM_VERTICAL), CString(m->GetVerticalResidualText().c_str()), 1);
-        row(Text(IDS_RTCM_PROJECTION), CString(m->GetProjectionText().c_str()), 1);
+        row(Text(IDS_RTCM_SYSTEM), text(kRtcm1021 | kRtcm1022, m->GetTargetName()), 1);
+        row(Text(IDS_RTCM_DATUM), text(kRtcm1021 | kRtcm1022, m->GetDatumText()), 1);
+        row(Text(IDS_RTCM_HORIZONTAL), text(kRtcm1023, m->GetHorizontalResidualText()), 1);
+        row(Text(IDS_RTCM_VERTICAL), text(kRtcm1024, m->GetVerticalResidualText()), 1);
+        row(Text(IDS_RTCM_PROJECTION), text(kRtcm1025 | kRtcm1026 | kRtcm1027, m->GetProjectionText()), 1);
     }
     if (mask & 0x1E0)
         header(Text(IDS_STATION));
