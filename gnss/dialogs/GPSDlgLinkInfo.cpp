@@ -325,7 +325,9 @@ void CGPSDlgLinkInfo::Refresh()
         // longest transformation names need more than 300 on a portrait screen.
         CRect list;
         m_Grid.GetClientRect(&list);
-        m_Grid.SetColumnWidth(1, std::max(dpi.ScaleX(300), list.Width() - m_Grid.GetColumnWidth(0) - 1));
+        // A list longer than the page gets a vertical scroll bar beside it.
+        const int bar = m_Grid.GetVirtualHeight() > list.Height() ? GetSystemMetrics(SM_CXVSCROLL) : 0;
+        m_Grid.SetColumnWidth(1, std::max(dpi.ScaleX(300), list.Width() - bar - m_Grid.GetColumnWidth(0) - 1));
         m_Grid.Refresh();
         m_FirstBuild = 0;
     }

@@ -338,7 +338,28 @@ TEST_F(LBandDlgTest, CorvaluxChannelChecks)
     }
     Profile().Corvalux.UserDefSatID = 320;
     Profile().Corvalux.UserDefSatFreq = 1560.0;
-    EXPECT_EQ(Run(0x800, [&](CGPSDlgLBand& d) { TapOk(d); }), IDOK);
+    Profile().Corvalux.ChannelSelection = 1;
+    Profile().LBandDatum.DatumTransMode = 5;
+    m_driver.fill = [](G2DataLBandConfig& c) { lb::Source(c) = 0; lb::RecoveryFeature(c) = 1; };
+    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
+        vl::ui::SetScreenSize(size.first, size.second);
+        m_app.SetScreenSize(size.first, size.second);
+        EXPECT_EQ(Run(0x800,
+                      [&](CGPSDlgLBand& d) {
+                          const CGPSDlgLBand::Items& it = d.GetItems();
+                          ASSERT_NE(it.mountPoint, nullptr);
+                          EXPECT_EQ(Selected(it.mountPoint), 0);
+                          EXPECT_FALSE(it.autoSwitch->IsHidden());
+                          EXPECT_FALSE(it.satelliteId->IsHidden());
+                          EXPECT_FALSE(it.recoveryFom->IsHidden());
+                          EXPECT_EQ(it.datum[0]->GetEditText(), CString(L"52.1000")) << "ETRS89";
+                          EXPECT_TRUE(vl::ui::RenderToPng(&d, vl::test::BuildDir() + "/shots/lband_corvalux_" +
+                                                                  std::to_string(size.first) + "x" +
+                                                                  std::to_string(size.second) + ".png"));
+                          TapOk(d);
+                      }),
+                  IDOK);
+    }
 
     // A failed write keeps the dialog open.
     m_driver.writeResult = 0;
