@@ -145,8 +145,7 @@ UINT CGPSDlgLinkInfo::RefreshPeriod(int linkKind)
 
 INT_PTR CGPSDlgLinkInfo::Run(int linkKind, int rtcmFlag)
 {
-    m_LinkKind = linkKind;
-    m_RtcmFlag = rtcmFlag;
+    Prepare(linkKind, rtcmFlag);
     return DoModal();
 }
 

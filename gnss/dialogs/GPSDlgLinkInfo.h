@@ -61,6 +61,12 @@ public:
 
     // Stores the link kind and the RTCM flag and runs the dialog modally.
     INT_PTR Run(int linkKind, int rtcmFlag);
+    // Stores them only (for a dialog shown modeless).
+    void Prepare(int linkKind, int rtcmFlag)
+    {
+        m_LinkKind = linkKind;
+        m_RtcmFlag = rtcmFlag;
+    }
 
     BOOL OnInitDialog() override;
     void OnTimer(UINT_PTR id) override;
