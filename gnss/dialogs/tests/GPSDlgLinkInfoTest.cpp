@@ -263,10 +263,8 @@ TEST_F(LinkInfoDlgTest, ServiceLayoutsByKind)
         });
         const bool ownQuery = k.kind == 0x20 || k.kind == 0x800 || k.kind == 0x1000 || k.kind == 0x40000;
         EXPECT_EQ(m_driver.baseQueries == 0, ownQuery);
-        if (k.kind == 0x800)
-            EXPECT_EQ(m_driver.serviceBits, 6);
-        else if (k.kind == 0x20 || k.kind == 0x1000 || k.kind == 0x40000)
-            EXPECT_GT(m_driver.lbandQueries, 0);
+        EXPECT_EQ(m_driver.serviceBits, k.kind == 0x800 ? 6 : 0);
+        EXPECT_EQ(m_driver.lbandQueries > 0, k.kind == 0x20 || k.kind == 0x1000 || k.kind == 0x40000);
     }
     Profile().Model = 0x00800008;
     Profile().OmniSTAR.Mode = 4;
