@@ -371,4 +371,24 @@ TEST_F(LBandDlgTest, CorvaluxChannelChecks)
               IDCANCEL);
 }
 
+// The runner the task menu and the correction link page call: the dialog of
+// the kind, OK by a tap writes; without a receiver nothing opens.
+TEST_F(LBandDlgTest, RunnerOpensTheDialogOfTheKind)
+{
+    int kind = 0;
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* w) {
+        auto* dialog = dynamic_cast<CGPSDlgLBand*>(w);
+        ASSERT_NE(dialog, nullptr);
+        kind = dialog->GetKind();
+        vl::ui::test::ProcessEvents();
+        TapOk(*dialog);
+    }));
+    EXPECT_EQ(RunLBandDialog(nullptr, 0x10000), IDOK);
+    EXPECT_EQ(kind, 0x10000);
+    EXPECT_EQ(m_driver.writes, 1);
+    m_g2->SetDriver(nullptr);
+    EXPECT_EQ(RunLBandDialog(nullptr, 0x10000), IDCANCEL);
+    EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u);
+}
+
 } // namespace
