@@ -74,6 +74,8 @@ public:
     // 1 once the connection's first fix has been checked against the
     // project's coordinate system (a fix outside it is told then).
     int IsProjectionChecked() const { return m_ProjectionTested.load(); }
+    // Lets the next fix tell the projection or transformation notice again.
+    void ClearProjectionChecked() { m_ProjectionTested = 0; }
     // Copies the driver's snapshot; 0 without a driver or when it is busy.
     int GetCurrentData(G2Data& out);
     // The driver's link-alive flag; 0 without a driver.

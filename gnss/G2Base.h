@@ -246,7 +246,10 @@ public:
         (void)latitude; (void)longitude; (void)height;
         return 0;
     }
+    // The fields of the correction-link information the driver fills (bit
+    // mask; 0: the link information is not offered).
     virtual int DefaultAntennaId() { return 127; }
+    int GetLinkInfoFields() { return DefaultAntennaId(); }
     virtual int WriteCorrections(const void* bytes, int length) { (void)bytes; (void)length; return 0; }
     virtual int WriteCorrectionsAlt(const void* bytes, int length) { (void)bytes; (void)length; return 0; }
     virtual int SupportsRtcmTransformation(const structProfileG2* profile, int flag)
@@ -573,6 +576,7 @@ public:
     int ConfigureInternalRadio(int radioType, const char* prefix, int hoppingType, int value, int power,
                                RadioState* state);
     G2DataRadioConfig& GetRadioConfig() { return m_RadioConfig; }
+    G2DataLBandConfig& GetLBandConfig() { return m_LBandConfig; }
     RadioState& GetRadioState() { return m_RadioState; }
     int GetRadioType() const { return m_RadioType.load(); }
     // The power list of the Tervane families for a minimum and maximum (mW).

@@ -184,6 +184,11 @@ public:
     int m_BaselineValid = 0;
     CString m_BaseSettingText;
     unsigned short m_BaseSettingFlag = 0;
+    int m_LinkQuality = 0;          // percent; 0 not reported
+    CString m_StationDescription;   // for example the reference receiver's type
+    double m_StationLength = 0.0;   // metres, as the driver reports it
+    CString m_ServerHost;           // the correction server the link uses
+    unsigned short m_ServerPort = 0;
 };
 
 // One stored GNSS point: the position, its precision and the correction

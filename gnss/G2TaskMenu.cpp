@@ -87,7 +87,7 @@ const TaskRow kTaskRows[] = {
      [](const TaskContext& c) {
          return c.driver->IsConfigurable() == 1 && (c.kind == kKindRover || (c.kind == kKindReference && c.linkSetUp == 1));
      }},
-    {26469, 3022, 1, [](const TaskContext& c) { return c.driver->DefaultAntennaId() != 0; }},
+    {26469, 3022, 1, [](const TaskContext& c) { return c.driver->GetLinkInfoFields() != 0; }},
     {26470, 3024, 2, [](const TaskContext&) { return true; }},
     {IDS_TOLERANCE_ITEM, 3000, 3, [](const TaskContext& c) { return c.kind == kKindRover || c.kind == kKindDemo; }},
     {26433, 3019, 4,
@@ -248,10 +248,6 @@ void G2::RunTaskAction(int action)
     if (!driver)
         return;
     auto linkInfo = [](int value, int flag) {
-        if (CGPSDlgLinkInfo::HasOwnLayout(value)) {
-            gnss_dialogs::RunModal("CGPSDlgLinkInfo", value, flag);
-            return;
-        }
         CGPSDlgLinkInfo dialog;
         dialog.Run(value, flag);
     };

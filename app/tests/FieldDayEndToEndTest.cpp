@@ -68,6 +68,7 @@
 #include "GridCtrl.h"
 #include "FileBrowseScript.h"
 #include "G2.h"
+#include "GPSDlgLinkInfo.h"
 #include "GPSMeasureDlg.h"
 #include "StaticEx.h"
 #include "GeoCalcDlg.h"
@@ -3576,6 +3577,47 @@ void FieldCurveCalculatorOpensFromTheMenu(CVeltranoApp& app)
         << "Cancel left the curve calculator open";
 }
 
+// The correction link's status, opened from the GNSS task menu (the
+// instrument bar's receiver button) with the NMEA simulator's rover fixed:
+// the age of corrections and the reference station id its GGA sentences
+// carry; NMEA carries no correction format, which shows as unknown.
+void FieldLinkStatusFromTaskMenu(CVeltranoApp& app)
+{
+    G2* g2 = app.GetG2();
+    if (g2->IsConnected() != 1)
+        ASSERT_NO_FATAL_FAILURE(FieldSwitchToNmeaRover(app));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsProjectionChecked() == 1; }, 10000))
+        << "no fix of the receiver yet";
+    const CString mark(CLoadStr(CGPSDlgLinkInfo::IDS_NOTHING));
+    const auto valueOf = [](CGridCtrl& grid, UINT label) {
+        for (int r = 0; r < grid.GetRowCount(); ++r)
+            if (grid.GetItemText(r, 0) == CString(CLoadStr(label)))
+                return grid.GetItemText(r, 1);
+        return CString(L"(no row)");
+    };
+    CString age, format, station;
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 1); }));   // the correction link
+    AnswerNextModal(FieldStep([&](CWnd* w) {
+        auto* status = dynamic_cast<CGPSDlgLinkInfo*>(w);
+        ASSERT_NE(status, nullptr);
+        CGridCtrl& grid = status->Grid();
+        vl::ui::test::PumpUntil([&] { return valueOf(grid, 26737).Find(L" s") > 0; }, 10000);
+        age = valueOf(grid, 26737);
+        format = valueOf(grid, 26735);
+        station = valueOf(grid, 26741);
+        FieldShot(w, "fieldday_link_status_480x640.png");
+        TapAsPerson(status->GetBottomButton(0));
+    }));
+    TapAsPerson(app.GetMainFrame()->GetT2Bar()->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    double seconds = -1.0;
+    EXPECT_EQ(std::swscanf(age.GetString(), L"%lf s", &seconds), 1) << CStringA(age).GetString();
+    EXPECT_GE(seconds, 0.0) << CStringA(age).GetString();
+    EXPECT_EQ(format, mark) << CStringA(format).GetString();
+    EXPECT_NE(station, mark);
+    EXPECT_NE(station, CString(L"(no row)"));
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -4250,6 +4292,10 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 
     // 34. The curve calculator from the calculations menu.
     ASSERT_NO_FATAL_FAILURE(FieldCurveCalculatorOpensFromTheMenu(again));
+
+    // 35. The correction link's status from the GNSS task menu, with the
+    // rover connected and fixed.
+    ASSERT_NO_FATAL_FAILURE(FieldLinkStatusFromTaskMenu(again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
