@@ -353,7 +353,8 @@ TEST_F(RawLoggingTest, ReceiverStateAfterStart)
         EXPECT_EQ(PromptTexts(), std::vector<CString>{LogMsg(CGPSDlgLogCtrl::IDS_START_FAILED)});
         EXPECT_EQ(d.IsRecording(), 0);
         driver.startResult = 1;
-        StartWith(d, L"R2");
+        d.SetDlgItemText(CGPSDlgLogCtrl::IDC_FILE_NAME, L"R2");
+        rxtest::RxTap(d.GetDlgItem(CGPSDlgLogCtrl::IDC_START_STOP));
         EXPECT_EQ(d.IsRecording(), 1);
         EXPECT_EQ(d.GetFileNameText(), L"R2");
     });
@@ -431,10 +432,13 @@ TEST_F(ReceiverFilesTest, DeletingOneFile)
         SelectRows(d, 1, 2);
         LogPress(&d, IDOK);
         EXPECT_TRUE(driver.deletes.empty());
-        SelectRows(d, 2, 2);
+        d.Grid().ResetSelectedRange();
+        CRect cell;
+        ASSERT_TRUE(d.Grid().GetCellRect(2, 0, &cell));
+        vl::ui::test::Tap(&d.Grid(), cell.CenterPoint());
         CPrompt::ScriptAnswer(1);
         driver.deleteResult = 0;
-        LogPress(&d, IDOK);
+        rxtest::RxTap(d.GetBottomButton(0));
     });
     const CString select = LogMsg(CGPSDlgLogView::IDS_SELECT_ONE);
     CString ask;

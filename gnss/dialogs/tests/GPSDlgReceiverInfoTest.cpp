@@ -6,6 +6,7 @@
 // localisation; every screen at both sizes.
 #include "ReceiverToolsTestSupport.h"
 
+#include "Btn.h"
 #include "G2Data.h"
 #include "GPSDlgDatumInfo.h"
 #include "GPSDlgGlonassBias.h"
@@ -80,7 +81,7 @@ TEST_F(ReceiverInfoTest, BiasValueTypedAndSent)
         CString shown;
         d.GetDlgItemText(CGPSDlgGlonassBias::IDC_VALUE, shown);
         EXPECT_EQ(shown, L"0.2500");
-        d.SendMessage(WM_COMMAND, IDOK, 0);
+        rxtest::RxTap(d.GetBottomButton(0));
     });
     EXPECT_EQ(driver.biasWrites, std::vector<std::string>{"1|1|0.2500"});
     EXPECT_TRUE(PromptTexts().empty());

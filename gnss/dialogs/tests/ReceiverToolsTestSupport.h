@@ -151,6 +151,17 @@ public:
     }
 };
 
+// A tap in the middle of a control, as a person's finger.
+inline void RxTap(CWnd* control)
+{
+    ASSERT_NE(control, nullptr);
+    ASSERT_TRUE(control->IsWindowVisible());
+    CRect rc;
+    control->GetClientRect(&rc);
+    vl::ui::test::Tap(control, rc.CenterPoint());
+    vl::ui::test::ProcessEvents();
+}
+
 inline G2DataFile RxFile(const wchar_t* name, int size, int year, int month = 1, int day = 1, int hour = 0,
                          int minute = 0, int second = 0)
 {
