@@ -2,6 +2,8 @@
 // reference-station check and the map-follow button.
 #include "G2.h"
 
+#include "GPSDlgLogCtrl.h"
+#include "GPSDlgLogCtrlCHC.h"
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
 #include "GnssDialogs.h"
@@ -68,15 +70,25 @@ G2::~G2()
     g_activeManager.compare_exchange_strong(self, nullptr);
 }
 
-const char* G2::RawLoggingDialog(unsigned model)
+bool G2::KeepsRecordingTasks(unsigned model)
 {
-    // The models whose raw logging has its own dialog.
+    // The models whose raw logging is organised in recording tasks.
     static constexpr unsigned kModels[] = {0x10000020, 0x80080004, 0x80080040, 0x80080080, 0x80080100, 0x80080200,
                                            0x80100008, 0x80440001, 0x80440004, 0x80810001, 0x81080001, 0x81100001};
     for (unsigned m : kModels)
         if (m == model)
-            return "CGPSDlgLogCtrlCHC";
-    return "CGPSDlgLogCtrl";
+            return true;
+    return false;
+}
+
+INT_PTR G2::RunRawLoggingDialog()
+{
+    if (KeepsRecordingTasks(m_Config.GetActiveProfile()->Model)) {
+        CGPSDlgLogCtrlCHC dialog;
+        return dialog.DoModal();
+    }
+    CGPSDlgLogCtrl dialog;
+    return dialog.DoModal();
 }
 
 G2* G2::GetActive()
@@ -204,7 +216,7 @@ int G2::Connect(CWnd* parent)
             if (m_GPSPromptRawLogging == 1 && logging != 0 && logging != 8 && logging != 16) {
                 CPrompt prompt(Text(IDS_GNSS_CAPTION), nullptr, 4, 0);
                 if (prompt.AskTwoChoices(Text(IDS_OFFER_RAW_LOGGING), 1, CString()) == 1)
-                    gnss_dialogs::RunModal(RawLoggingDialog(profile->Model));
+                    RunRawLoggingDialog();
             }
             if (profile->Mode == kKindRover) {
                 G2Data data;

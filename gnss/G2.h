@@ -215,8 +215,10 @@ public:
     std::vector<TaskItem> BuildTaskItems();
     // Shows the page and runs the picked action.
     int ShowTaskMenu();
-    // The raw-logging dialog of a receiver model.
-    static const char* RawLoggingDialog(unsigned model);
+    // True for the models whose raw logging is kept in recording tasks.
+    static bool KeepsRecordingTasks(unsigned model);
+    // Runs the raw-logging dialog of the active model.
+    INT_PTR RunRawLoggingDialog();
     // Carries out one action of the menu.
     void RunTaskAction(int action);
     // The position-rate page's items: "1 Hz" (1) .. "10 Hz" (8) the model
@@ -263,9 +265,11 @@ public:
     int m_ShowGPSRefSetup = 1;
     int m_ShowGPSMeasureBtnDataAge = 0;
 
+    // Waits through m_Pause (a test's) or sleeps.
+    void Pause(DWORD milliseconds) const;
+
 protected:
     DWORD Now() const;
-    void Pause(DWORD milliseconds) const;
     void Post(UINT message, WPARAM wParam = 0);
     void PlaySoundLater(int sound) { Post(GetSoundMessage(), static_cast<WPARAM>(sound)); }
     // The base-information step of the measuring commands.

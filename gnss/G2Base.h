@@ -2,7 +2,7 @@
 // one driver class from it; the GNSS manager holds one driver at a time.
 //
 // The base fixes what all drivers share:
-// - 102 virtual operations in a fixed order (the destructor first), each
+// - 104 virtual operations in a fixed order (the destructor first), each
 //   with the base answer a driver inherits when its receiver has nothing
 //   better (mostly 0, "not supported");
 // - the link to the receiver (the port object), the working record the
@@ -143,7 +143,7 @@ public:
     G2Base(const G2Base&) = delete;
     G2Base& operator=(const G2Base&) = delete;
 
-    // ==== The 102 virtual operations, in their fixed order ====
+    // ==== The 104 virtual operations, in their fixed order ====
     // Connection and basic settings.
     virtual ~G2Base();
     virtual int InitConnection() { return 0; }
@@ -172,8 +172,19 @@ public:
         systems = m_ConstellationSettings;
         return 1;
     }
-    virtual int SetThirdPartyRtkGlonass(int a, int b, int c, int d) { (void)a; (void)b; (void)c; (void)d; return 0; }
-    virtual int GetThirdPartyRtkGlonass(int& a, int& b, int& c) { (void)a; (void)b; (void)c; return 0; }
+    // The GLONASS bias setting for another make's base: mode (0 off, 1 on,
+    // 2 automatic), make (0 unknown, 1 manual, 2-7 the listed makes) and the
+    // manual bias value.
+    virtual int SetThirdPartyRtkGlonass(int mode, int make, double value)
+    {
+        (void)mode; (void)make; (void)value;
+        return 0;
+    }
+    virtual int GetThirdPartyRtkGlonass(int& mode, int& make, double& value)
+    {
+        (void)mode; (void)make; (void)value;
+        return 0;
+    }
     virtual int HasThirdPartyRtkGlonass() { return 0; }
     // Receiver ports and reset. The interval codes: ZDA, GGA, GSA, GSV, VTG,
     // GLL, GNS, RMC, GST.
@@ -212,6 +223,10 @@ public:
     virtual int DeleteFile(const char* fileName, int length) { (void)fileName; (void)length; return 0; }
     virtual int StartLogSession() { return 0; }
     virtual int StopLogSession() { return 0; }
+    // The receiver's recording tasks into GetFileListCHC, and the selected
+    // task back to the receiver. No protocol of ours defines them.
+    virtual int ReadLogTasks() { return 0; }
+    virtual int WriteLogTask(G2DataFileCHC* task) { (void)task; return 0; }
     // Correction services and network.
     virtual int SetPppSeed(const G2DataPosGeod& position, int kind) { (void)position; (void)kind; return 0; }
     virtual int ResetRtk() { return 0; }
@@ -601,6 +616,7 @@ public:
     void SetModemInternet(G2ModemInternet* services) { m_pModemInternet = services ? services : &m_OwnInternet; }
     G2DataHardware& GetHardware() { return m_Hardware; }
     G2DataFileList& GetFileList() { return m_FileList; }
+    G2DataFileListCHC& GetFileListCHC() { return m_FileListCHC; }
     // The receiver's modem devices and the Wi-Fi networks its last search found.
     G2DataMobileConfig& GetMobileConfig() { return m_MobileConfig; }
     G2DataWiFiList& GetWiFiList() { return m_WiFiList; }

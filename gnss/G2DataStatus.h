@@ -77,18 +77,32 @@ private:
     std::vector<G2DataFile> m_Files;
 };
 
-// The file entry of one receiver family; that family's driver gives it its
-// fields.
+// One raw-data recording task kept in a receiver that organises its
+// recording in numbered tasks.
 class G2DataFileCHC {
 public:
     G2DataFileCHC() = default;
     virtual ~G2DataFileCHC() = default;
+
+    int m_Number = 0;
+    CString m_Name;
+    int m_Recording = 0;   // 1 recording, 0 not; anything else is unknown
+    int m_Format = 1;      // 1 native, 2 RINEX 2.11, 3 RINEX 3.02
+    int m_Interval = 0x10; // interval code (0x10 is 1 s)
+    int m_AutoStart = 0;
 };
 
+// The driver's recording tasks, in the receiver's order.
 class G2DataFileListCHC {
 public:
     G2DataFileListCHC() = default;
     virtual ~G2DataFileListCHC() = default;
+    int GetCount() const { return static_cast<int>(m_Files.size()); }
+    // Null outside the list.
+    G2DataFileCHC* GetAt(int index)
+    {
+        return index >= 0 && index < GetCount() ? &m_Files[static_cast<std::size_t>(index)] : nullptr;
+    }
     std::vector<G2DataFileCHC> m_Files;
 };
 

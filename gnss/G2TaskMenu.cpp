@@ -4,6 +4,9 @@
 // action each item runs.
 #include "G2.h"
 
+#include "GPSDlgDatumInfo.h"
+#include "GPSDlgGlonassBias.h"
+#include "GPSDlgInfo.h"
 #include "GPSDlgLevel.h"
 #include "GPSDlgLBand.h"
 #include "GPSDlgLinkInfo.h"
@@ -257,19 +260,25 @@ void G2::RunTaskAction(int action)
     };
     switch (action) {
     case 0:
-        gnss_dialogs::RunModal("CGPSDlgInfo");
+        {
+            CGPSDlgInfo dialog;
+            dialog.DoModal();
+        }
         break;
     case 1:
         linkInfo(profile->Correction.Mode, 0);
         break;
     case 2:
-        gnss_dialogs::RunModal("CGPSDlgDatumInfo");
+        {
+            CGPSDlgDatumInfo dialog;
+            dialog.DoModal();
+        }
         break;
     case 3:
         m_Config.ChooseTolerance();
         break;
     case 4:
-        gnss_dialogs::RunModal(RawLoggingDialog(profile->Model));
+        RunRawLoggingDialog();
         break;
     case 5: {
         const int mode = (entry->LinkModes & (0x200 | 0x800)) != 0 ? 0 : 1;
@@ -359,7 +368,10 @@ void G2::RunTaskAction(int action)
         lband(profile->Correction.Mode == 0x8000 ? 0x8000 : 0x10000);
         break;
     case 23:
-        gnss_dialogs::RunModal("CGPSDlgGlonassBias");
+        {
+            CGPSDlgGlonassBias dialog;
+            dialog.DoModal();
+        }
         break;
     case 24: {
         {

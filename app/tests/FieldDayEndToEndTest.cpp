@@ -69,6 +69,8 @@
 #include "FileBrowseScript.h"
 #include "G2.h"
 #include "GPSDlgLinkInfo.h"
+#include "GPSDlgDatumInfo.h"
+#include "GPSDlgInfo.h"
 #include "GPSMeasureDlg.h"
 #include "StaticEx.h"
 #include "GeoCalcDlg.h"
@@ -3618,6 +3620,64 @@ void FieldLinkStatusFromTaskMenu(CVeltranoApp& app)
     EXPECT_NE(station, CString(L"(no row)"));
 }
 
+// 36. The rover's receiver information and position information from the
+// GNSS task menu (the instrument bar's receiver button): the model's name
+// heads the receiver's rows (the NMEA receiver tells nothing more, which
+// the dialog says); the position rows show the rover's fix in the
+// project's system.
+void FieldReceiverAndPositionInformation(CVeltranoApp& app)
+{
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    if (g2->IsConnected() != 1 || app.GetInstrumentType() != 4)
+        ASSERT_NO_FATAL_FAILURE(FieldSwitchToNmeaRover(app));
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] {
+            G2Data data;
+            return g2->GetCurrentData(data) == 1 && data.m_Position.m_SolutionType != G2_SOLUTION_NONE &&
+                   data.m_Satellites.m_UsedCount > 0;
+        },
+        10000))
+        << "the rover has no fix";
+
+    CString model;
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Receiver Info"); }));
+    AnswerNextModal(FieldStep([&](CWnd* w) {
+        auto* info = dynamic_cast<CGPSDlgInfo*>(w);
+        ASSERT_NE(info, nullptr);
+        CPrompt::ScriptAnswer(0);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return info->WasAsked() == 1; }, 10000));
+        vl::ui::test::ProcessEvents();
+        model = info->Grid().GetItemText(0, 1);
+        FieldShot(w, "fieldday_receiver_information_480x640.png");
+        TapAsPerson(info->GetBottomButton(0));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_EQ(model, CString(g2->GetConfig()->GetActiveModel()->Name));
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().back().message, CString(CGPSDlgInfo::kNoAnswer));
+
+    CString system, satellites, latitude;
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 2, L"Datum Info"); }));
+    AnswerNextModal(FieldStep([&](CWnd* w) {
+        auto* position = dynamic_cast<CGPSDlgDatumInfo*>(w);
+        ASSERT_NE(position, nullptr);
+        system = position->ValueText(CGPSDlgDatumInfo::ROW_SYSTEM);
+        satellites = position->ValueText(CGPSDlgDatumInfo::ROW_SATELLITES);
+        latitude = position->ValueText(CGPSDlgDatumInfo::ROW_LATITUDE);
+        FieldShot(w, "fieldday_position_information_480x640.png");
+        TapAsPerson(position->GetBottomButton(0));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_EQ(system, app.GetProjectCoordSys());
+    EXPECT_GT(std::wcstol(satellites.GetString(), nullptr, 10), 0) << CStringA(satellites).GetString();
+    EXPECT_NE(latitude, CString(CLoadStr(CGPSDlgDatumInfo::IDS_NO_POSITION)));
+    EXPECT_FALSE(latitude.IsEmpty());
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -4296,6 +4356,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     // 35. The correction link's status from the GNSS task menu, with the
     // rover connected and fixed.
     ASSERT_NO_FATAL_FAILURE(FieldLinkStatusFromTaskMenu(again));
+    // 36. The rover's receiver and position information from the GNSS task menu.
+    ASSERT_NO_FATAL_FAILURE(FieldReceiverAndPositionInformation(again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

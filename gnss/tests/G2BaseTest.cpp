@@ -19,6 +19,7 @@ TEST(G2Base, BaseAnswersOfEveryOperation)
 {
     G2Base d;
     int i = 0, j = 0, k = 0, l = 0, m = 0, n = 0;
+    double bias = 0.0;
     double a = 0, b = 0, c = 0;
     CString text;
     char name[8] = "x";
@@ -50,8 +51,8 @@ TEST(G2Base, BaseAnswersOfEveryOperation)
         {"RestartDataOutput", [&] { return d.RestartDataOutput(1); }, 0},
         {"SetConstellations", [&] { return d.SetConstellations(12); }, 0},
         {"GetConstellations", [&] { return d.GetConstellations(i); }, 1},
-        {"SetThirdPartyRtkGlonass", [&] { return d.SetThirdPartyRtkGlonass(1, 2, 3, 4); }, 0},
-        {"GetThirdPartyRtkGlonass", [&] { return d.GetThirdPartyRtkGlonass(i, j, k); }, 0},
+        {"SetThirdPartyRtkGlonass", [&] { return d.SetThirdPartyRtkGlonass(1, 2, 0.25); }, 0},
+        {"GetThirdPartyRtkGlonass", [&] { return d.GetThirdPartyRtkGlonass(i, j, bias); }, 0},
         {"HasThirdPartyRtkGlonass", [&] { return d.HasThirdPartyRtkGlonass(); }, 0},
         {"ConfigurePortOutput", [&] { return d.ConfigurePortOutput(1, 2, 512, intervals); }, 0},
         {"GetPortOutput", [&] { return d.GetPortOutput(i, j, k, intervals); }, 0},
@@ -71,6 +72,8 @@ TEST(G2Base, BaseAnswersOfEveryOperation)
         {"DeleteFile", [&] { return d.DeleteFile("*", -1); }, 0},
         {"StartLogSession", [&] { return d.StartLogSession(); }, 0},
         {"StopLogSession", [&] { return d.StopLogSession(); }, 0},
+        {"ReadLogTasks", [&] { return d.ReadLogTasks(); }, 0},
+        {"WriteLogTask", [&] { return d.WriteLogTask(nullptr); }, 0},
         {"SetPppSeed", [&] { return d.SetPppSeed(position, 1); }, 0},
         {"ResetRtk", [&] { return d.ResetRtk(); }, 0},
         {"CanResetRtk", [&] { return d.CanResetRtk(); }, 0},
@@ -133,8 +136,8 @@ TEST(G2Base, BaseAnswersOfEveryOperation)
         {"GetRtkQuality", [&] { return d.GetRtkQuality(); }, 0},
         {"GetRtkQualityFlag", [&] { return d.GetRtkQualityFlag(); }, 0},
     };
-    // With the destructor, the 102 operations.
-    EXPECT_EQ(rows.size() + 1, 102u);
+    // With the destructor, the 104 operations.
+    EXPECT_EQ(rows.size() + 1, 104u);
     for (const Row& row : rows)
         EXPECT_EQ(row.call(), row.expected) << row.name;
     // The constellation answer carries the stored settings (none yet).

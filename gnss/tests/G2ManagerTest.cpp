@@ -9,6 +9,7 @@
 #include "DictionaryTestSupport.h"
 #include "GeoFrame.h"
 #include "../../coords/tests/RTCMTestFrames.h"
+#include "GPSDlgDatumInfo.h"
 #include "GnssDialogs.h"
 #include "GnssTestSupport.h"
 #include "LoadStr.h"
@@ -843,10 +844,12 @@ TEST_F(G2ManagerTest, TaskMenuByTaps)
                                                      std::to_string(h) + ".png"));
             TapTaskEntry(page, 2);
         }));
-        gnss_dialogs::Clear();
+        vl::ui::test::ClearModalLog();
         m_g2->ShowTaskMenu();
         EXPECT_EQ(shown, (std::vector<int>{9, 0, 8, 1, 2, 3, 25, 12, 21, 14, 5, 11}));
-        EXPECT_EQ(Openings(), std::vector<std::string>{"CGPSDlgDatumInfo"});
+        ASSERT_FALSE(vl::ui::test::ModalLog().empty());
+        EXPECT_EQ(vl::ui::test::ModalLog().back().templateId, static_cast<UINT>(CGPSDlgDatumInfo::IDD))
+            << "the position information opened";
     }
     vl::ui::SetScreenSize(480, 640);
     vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd* wnd) {
