@@ -412,7 +412,7 @@ TEST_F(ReceiverFilesTest, CellsByColumnMaskAndDate)
                     RxFile(L"C.T02", 7, 1980, 12, 31, 23, 59, 59)};
     RunFiles([&](CGPSDlgLogView& d) {
         ASSERT_EQ(d.Grid().GetColumnCount(), 4);
-        EXPECT_EQ(FileRow(d, 0), (std::vector<CString>{L"Name", L"Size", L"Date", L"Time"}));
+        EXPECT_EQ(FileRow(d, 0), (std::vector<CString>{L"File name", L"Size", L"Date", L"Time"}));
         EXPECT_EQ(FileRow(d, 1), (std::vector<CString>{L"A.T02", L"1200 kB", L"2024-03-09", L"14:05:07"}));
         EXPECT_EQ(FileRow(d, 2), (std::vector<CString>{L"B.T02", L"", L"", L""}));
         EXPECT_EQ(FileRow(d, 3), (std::vector<CString>{L"C.T02", L"7 kB", L"", L""}));
