@@ -2,6 +2,8 @@
 // reference-station check and the map-follow button.
 #include "G2.h"
 
+#include "GPSDlgRefAuto.h"
+#include "GPSDlgRefKnown.h"
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
 #include "GnssDialogs.h"
@@ -64,6 +66,11 @@ G2::~G2()
     // The driver's threads call back into the manager: they end first.
     if (m_OwnsDriver)
         DeleteDriver();
+    {
+        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+        m_pRefAutoDlg.reset();
+        m_pRefKnownDlg.reset();
+    }
     G2* self = this;
     g_activeManager.compare_exchange_strong(self, nullptr);
 }
@@ -280,8 +287,12 @@ void G2::OnPosition(const G2Data& data, int newFix, int newState)
                 if (m_pMeasureDlg && m_MeasureDialogFeed.load() == 1)
                     m_pMeasureDlg->OnPositionData(data, newFix, newState);
             }
-            if (m_pRefAutoDlg && m_ReferenceDialogFeed.load() == 1 && newFix == 1)
-                m_pRefAutoDlg->OnGnssData(data);
+            {
+                // The reference dialogs are replaced under the same lock.
+                std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+                if (m_pRefAutoDlg && m_ReferenceDialogFeed.load() == 1 && newFix == 1)
+                    m_pRefAutoDlg->OnPositionData(data);
+            }
             if (m_AutoRecording.load() == 1)
                 AutoRecordPosition(data);
             if (m_MapFollows.load() == 1)

@@ -419,6 +419,10 @@ public:
     // a rover taking corrections).
     int GetDataLinkSetUp() const { return m_DataLinkSetUp; }
     void SetDataLinkSetUp(int on) { m_DataLinkSetUp = on; }
+    // 1 once a reference-station dialog confirmed the base position of this
+    // connection: only then may a reference profile's link be started.
+    int GetReferencePositionSet() const { return m_ReferencePositionSet; }
+    void SetReferencePositionSet(int on) { m_ReferencePositionSet = on; }
     // The service flag of the receiver's L-band configuration.
     int GetLBandServiceFlag() const { return m_LBandConfig.GetServiceEnabled(); }
     // A rover's corrections over the controller's internet that the
@@ -659,6 +663,7 @@ protected:
     int m_RecordingState = RECORDING_UNKNOWN;
     CString m_RecordingFileName;
     int m_DataLinkSetUp = 0;
+    int m_ReferencePositionSet = 0;
     int m_EnabledSystems = 76;
     int m_ConstellationSettings = 0;
     int m_ReceiverSystems = 0;
