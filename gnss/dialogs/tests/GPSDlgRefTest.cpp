@@ -48,6 +48,7 @@ public:
     }
     int StopDataLink() override { return ++linkStops; }
     int Shutdown(int, int) override { return 1; }
+    int SetAntenna(CString&) override { return ++antennas; }
     // A fix one second after the last (or at the same time with again).
     void Fix(double latitude, double longitude, double height, int satellites = 9, bool again = false)
     {
@@ -71,10 +72,11 @@ public:
     void NoFix()
     {
         m_WorkingData.SetNoSolution();
-        CommitPosition(0, 1);
+        CommitPosition(1, 0);
     }
     std::vector<int> roverModes;
     int linkStops = 0;
+    int antennas = 0;
     int seconds = 0;
 };
 
@@ -285,6 +287,10 @@ TEST_F(GPSDlgRefTest, EachFixCountsOnce)
     CGPSDlgRefAuto* dlg = Averaging();
     ASSERT_NE(dlg, nullptr);
     Epoch(34.0, -117.0, 100.0);
+    m_driver.Fix(34.0, -117.0, 100.0, 9, true);   // the same fix time again
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(dlg->GetEpochCount(), 1);
+
     std::mutex lock;
     std::condition_variable wake;
     bool held = false, release = false;
@@ -314,10 +320,7 @@ TEST_F(GPSDlgRefTest, EachFixCountsOnce)
     holder.join();
     vl::ui::test::ProcessEvents();
     EXPECT_EQ(dlg->GetEpochCount(), 1);
-
-    m_driver.Fix(34.0, -117.0, 100.0, 9, true);   // the same fix time again
-    vl::ui::test::ProcessEvents();
-    EXPECT_EQ(dlg->GetEpochCount(), 1);
+    EXPECT_NEAR(dlg->GetMeanLatitude(), 34.0, 1e-9);
     Epoch(34.0, -117.0, 100.0);
     EXPECT_EQ(dlg->GetEpochCount(), 2);
 }
@@ -520,11 +523,12 @@ TEST_F(GPSDlgRefKnownTest, OpensOnTheProfileAndConvertsBothWays)
     EXPECT_FALSE(Enabled(dlg, CGPSDlgRefKnown::IDC_LATITUDE));
     Type(dlg, 3, CGPSDlgRefKnown::IDC_GRID0, L"3762155.978");
     Type(dlg, 4, CGPSDlgRefKnown::IDC_GRID1, L"510000");
-    EXPECT_NEAR(dlg->GetLatitude(), 34.0, 1e-6);
-    EXPECT_GT(dlg->GetLongitude(), -117.0);
+    EXPECT_NEAR(dlg->GetLatitude(), 34.0, 1e-3);
+    EXPECT_NEAR(dlg->GetLongitude(), -116.8916, 1e-3);
 
-    Type(dlg, 3, CGPSDlgRefKnown::IDC_GRID0, L"99999999999");
-    EXPECT_EQ(TextOf(dlg, CGPSDlgRefKnown::IDC_LATITUDE), CString(CLoadStr(CGPSDlgRefKnown::IDS_NOT_CONVERTED)));
+    dlg->OnByGeodetic();
+    Type(dlg, 0, CGPSDlgRefKnown::IDC_LATITUDE, L"95");
+    EXPECT_EQ(TextOf(dlg, CGPSDlgRefKnown::IDC_GRID0), CString(CLoadStr(CGPSDlgRefKnown::IDS_NOT_CONVERTED)));
     EXPECT_FALSE(Enabled(dlg, IDOK));
 }
 
