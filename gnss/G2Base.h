@@ -419,8 +419,9 @@ public:
     // a rover taking corrections).
     int GetDataLinkSetUp() const { return m_DataLinkSetUp; }
     void SetDataLinkSetUp(int on) { m_DataLinkSetUp = on; }
-    // 1 once a reference-station dialog confirmed the base position of this
-    // connection: only then may a reference profile's link be started.
+    // 1 once a reference-station dialog confirmed the base position since
+    // this driver was created; the correction link page starts a base's
+    // link only then.
     int GetReferencePositionSet() const { return m_ReferencePositionSet; }
     void SetReferencePositionSet(int on) { m_ReferencePositionSet = on; }
     // The service flag of the receiver's L-band configuration.
