@@ -111,6 +111,15 @@ public:
         CStakeBar* bar = frame ? frame->GetStakeBar() : nullptr;
         return bar && bar->IsReady() ? bar : nullptr;
     }
+    int ShowPickPointBar(int on, LPCTSTR prompt, void (*callback)(CgPoint*)) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMainFrame* frame = app ? app->FindMainFrame() : nullptr;
+        if (!frame)
+            return 0;
+        frame->ShowPickPointBar(on, prompt, callback);
+        return 1;
+    }
     void RunInstrumentDialog() override
     {
         CVeltranoApp* app = GetVeltranoApp();

@@ -780,6 +780,38 @@ void CMainFrame::PickPointForAveraging()
     ShowPointChooser(1, CLoadStr(IDS_AVERAGING_TITLE), nullptr, &g_averagingPick, 1, nullptr, 0);
 }
 
+namespace {
+// The pick bar's callback object: hands the accepted point, or null for a
+// cancelled pick, to the plain function the requester gave.
+class PickPointBarCallback final : public Object {
+public:
+    int Notify(int code, void* thing, void*, int) override
+    {
+        if (code != CSelectPointToolbar::kPickCode && code != CSelectPointToolbar::kPickCancelled)
+            return 0;
+        void (*callback)(CgPoint*) = m_Callback;
+        if (callback)
+            callback(code == CSelectPointToolbar::kPickCode ? static_cast<CgPoint*>(thing) : nullptr);
+        return 1;
+    }
+    void (*m_Callback)(CgPoint*) = nullptr;
+};
+PickPointBarCallback g_pickPointBar;
+} // namespace
+
+void CMainFrame::ShowPickPointBar(int on, LPCTSTR prompt, void (*callback)(CgPoint*))
+{
+    if (on) {
+        g_pickPointBar.m_Callback = callback;
+        ShowPointChooser(1, prompt, nullptr, &g_pickPointBar, 0, nullptr, 0);
+        return;
+    }
+    g_pickPointBar.m_Callback = nullptr;
+    if (m_pSelectPointToolbar && m_pSelectPointToolbar->GetCallback() == &g_pickPointBar &&
+        m_pSelectPointToolbar->GetSafeHwnd() && m_pSelectPointToolbar->IsWindowVisible())
+        ShowPointChooser(0);
+}
+
 // ---------------------------------------------------------------------------
 // Help for a bar
 

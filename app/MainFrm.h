@@ -243,6 +243,10 @@ public:
     void OnPointPicked(CgPoint* point, Object* source) override;
     CgPoint* PickPointFromDatabase(int request) override;
     void PickPointForAveraging();
+    // The map's point-pick mode with the point selection bar: on 1 shows the
+    // bar with the prompt; the callback hears the accepted point (null when
+    // the pick is cancelled) and is expected to end the mode; on 0 ends it.
+    void ShowPickPointBar(int on, LPCTSTR prompt, void (*callback)(CgPoint*));
     CString GetLastPickedId() const { return m_LastPickedId; }
     void ClearLastPickedPoint() override { m_LastPickedId.Empty(); }
     int GetLineCmdOption() const { return m_LineCmdOption; }

@@ -4,6 +4,8 @@
 
 #include "GPSDlgLogCtrl.h"
 #include "GPSDlgLogCtrlCHC.h"
+#include "GPSDlgRefAuto.h"
+#include "GPSDlgRefKnown.h"
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
 #include "GnssDialogs.h"
@@ -66,6 +68,11 @@ G2::~G2()
     // The driver's threads call back into the manager: they end first.
     if (m_OwnsDriver)
         DeleteDriver();
+    {
+        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+        m_pRefAutoDlg.reset();
+        m_pRefKnownDlg.reset();
+    }
     G2* self = this;
     g_activeManager.compare_exchange_strong(self, nullptr);
 }
@@ -292,8 +299,12 @@ void G2::OnPosition(const G2Data& data, int newFix, int newState)
                 if (m_pMeasureDlg && m_MeasureDialogFeed.load() == 1)
                     m_pMeasureDlg->OnPositionData(data, newFix, newState);
             }
-            if (m_pRefAutoDlg && m_ReferenceDialogFeed.load() == 1 && newFix == 1)
-                m_pRefAutoDlg->OnGnssData(data);
+            {
+                // The reference dialogs are replaced under the same lock.
+                std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+                if (m_pRefAutoDlg && m_ReferenceDialogFeed.load() == 1 && newFix == 1)
+                    m_pRefAutoDlg->OnPositionData(data);
+            }
             if (m_AutoRecording.load() == 1)
                 AutoRecordPosition(data);
             if (m_MapFollows.load() == 1)

@@ -159,6 +159,9 @@ public:
     // The tilt offset dialog command 37 made; null before the first.
     CGPSDlgTiltOffset* GetTiltOffsetDialog() const { return m_pTiltOffsetDlg.get(); }
     void EndPointMeasurement(int mark, int withName, Pnt& point, int resetDynamics, int restoreAntenna);
+    // The reference dialogs the last reference commands opened (null before).
+    CGPSDlgRefAuto* GetReferenceAutoDialog() const { return m_pRefAutoDlg.get(); }
+    CGPSDlgRefKnown* GetReferenceKnownDialog() const { return m_pRefKnownDlg.get(); }
     int CheckPositionForNtrip(int check);
 
     // ---- Point storing and automatic recording (G2StorePoint.cpp) ----
@@ -278,6 +281,10 @@ protected:
     int RunMeasuringDialog(int mode);
     void OnFixChecks(const G2Data& data);
     void PlayFixSound(const G2Data& data);
+    // Reference commands: the previous dialog of the kind is deleted, a new
+    // one shown and started.
+    void OpenReferenceKnown();
+    void OpenReferenceAuto(int variant);
 
     std::atomic<int> m_Connected{0};
     G2Base* m_pDriver = nullptr;
@@ -290,8 +297,8 @@ private:
     CMagneticModel m_MagneticModel;
 
     std::unique_ptr<CGPSMeasureDlg> m_pMeasureDlg;
-    // Held while OnPosition hands the measuring dialog a fix and while the
-    // dialog is made or deleted.
+    // Held while OnPosition hands the measuring or the averaging reference
+    // dialog a fix and while either is made or deleted.
     std::mutex m_MeasureDlgLock;
     std::unique_ptr<CGPSOffsetDlg> m_pOffsetDlg;
     std::unique_ptr<CGPSDlgRefKnown> m_pRefKnownDlg;

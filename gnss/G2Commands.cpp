@@ -3,6 +3,8 @@
 // receiver calls around a finished point.
 #include "G2.h"
 
+#include "GPSDlgRefAuto.h"
+#include "GPSDlgRefKnown.h"
 #include "GPSDlgTiltOffset.h"
 #include "GnssDialogs.h"
 #include "GPSMeasureDlg.h"
@@ -132,12 +134,9 @@ int G2::ExecuteCommand(int mode)
                 // A base already broadcasts: back to rover, link stopped.
                 m_pDriver->RunOperation(3, L"");
             } else if (mode == 42) {
-                m_pRefKnownDlg = std::make_unique<CGPSDlgRefKnown>();
-                m_pRefKnownDlg->Start(profile->Reference.Latitude, profile->Reference.Longitude,
-                                      profile->Reference.Height);
+                OpenReferenceKnown();
             } else {
-                m_pRefAutoDlg = std::make_unique<CGPSDlgRefAuto>(mode == 43 ? 0 : 1);
-                m_pRefAutoDlg->Start();
+                OpenReferenceAuto(mode == 43 ? 0 : 1);
             }
             break;
         default:
@@ -146,6 +145,45 @@ int G2::ExecuteCommand(int mode)
     }
     RedrawMapUnlessFollowing();
     return result;
+}
+
+void G2::OpenReferenceKnown()
+{
+    std::unique_ptr<CGPSDlgRefKnown> previous;
+    {
+        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+        previous = std::move(m_pRefKnownDlg);
+    }
+    previous.reset();
+    auto dialog = std::make_unique<CGPSDlgRefKnown>(this);
+    CGPSDlgRefKnown* shown = dialog.get();
+    {
+        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+        m_pRefKnownDlg = std::move(dialog);
+    }
+    shown->ShowModeless();
+    shown->Start();
+}
+
+void G2::OpenReferenceAuto(int variant)
+{
+    // The reader thread hands fixes to the held dialog under the lock: the
+    // old one goes and the new one comes in while no fix is being handed.
+    std::unique_ptr<CGPSDlgRefAuto> previous;
+    {
+        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+        m_ReferenceDialogFeed = 0;
+        previous = std::move(m_pRefAutoDlg);
+    }
+    previous.reset();
+    auto dialog = std::make_unique<CGPSDlgRefAuto>(variant, this);
+    CGPSDlgRefAuto* shown = dialog.get();
+    {
+        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
+        m_pRefAutoDlg = std::move(dialog);
+    }
+    shown->ShowModeless();
+    shown->Start();
 }
 
 int G2::MeasureOffsetPoint()

@@ -12,6 +12,7 @@
 #include <functional>
 
 class CGPSSerial;
+class CgPoint;
 class CStakeBar;
 class G2Data;
 class CWnd;
@@ -127,6 +128,17 @@ public:
     virtual int GetControllerType() { return 0; }
     // Enables or disables the main frame around an outside program.
     virtual void EnableMainFrame(int on) { (void)on; }
+    // The main frame's point-pick mode: on 1 shows the map's point
+    // selection bar with the prompt, and the callback hears the accepted
+    // project point, or null when the pick is cancelled; on 0 ends the mode
+    // (the callback is forgotten). 1 when the frame did it.
+    virtual int ShowPickPointBar(int on, LPCTSTR prompt, void (*callback)(CgPoint*))
+    {
+        (void)on;
+        (void)prompt;
+        (void)callback;
+        return 0;
+    }
 
     // A Yes/No question to the surveyor (a message box with the text), from
     // any thread; the asking thread waits for the answer. 1 Yes, 0 No, -1

@@ -227,6 +227,51 @@ TEST_F(SelectBarsTest, AutoAcceptDeliversATapAtOnceAndCancelDeliversNoPoint)
     EXPECT_EQ(m_frame->GetCurrentMode(), 3);
 }
 
+// What a plain-function requester of the frame's pick bar heard: the
+// picked point's id, "-" for none. The requester ends the pick itself.
+std::vector<CString> g_plainPicks;
+CMainFrame* g_plainPickFrame = nullptr;
+void HearPlainPick(CgPoint* point)
+{
+    g_plainPicks.push_back(point ? point->getName() : CString(L"-"));
+    if (g_plainPickFrame)
+        g_plainPickFrame->ShowPickPointBar(0, nullptr, nullptr);
+}
+
+// The pick bar for a plain callback: the prompt on the map, a tapped
+// point handed on with the bar closed by the callback's end of the mode,
+// a cancel handed on as no point; ending the mode from outside closes the
+// bar without a call.
+TEST_F(SelectBarsTest, PickPointBarForAPlainCallback)
+{
+    MakeFrame(480, 640, {{L"1", L""}, {L"2", L""}});
+    g_plainPicks.clear();
+    g_plainPickFrame = m_frame;
+    m_frame->ShowPickPointBar(1, L"Pick the base point", &HearPlainPick);
+    ProcessEvents();
+    CSelectPointToolbar* bar = PointBar();
+    ASSERT_TRUE(bar->IsWindowVisible());
+    EXPECT_EQ(m_app.GetNDCView()->GetHudText(), CString(L"Pick the base point"));
+    TapMarker(L"2");
+    Tap(bar, CSelectPointToolbar::IDC_ACCEPT);
+    EXPECT_EQ(g_plainPicks, (std::vector<CString>{L"2"}));
+    EXPECT_FALSE(bar->IsWindowVisible());
+
+    m_frame->ShowPickPointBar(1, L"Pick the base point", &HearPlainPick);
+    ProcessEvents();
+    Tap(bar, CSelectPointToolbar::IDC_CANCEL);
+    EXPECT_EQ(g_plainPicks, (std::vector<CString>{L"2", L"-"}));
+    EXPECT_FALSE(bar->IsWindowVisible());
+
+    m_frame->ShowPickPointBar(1, L"Pick the base point", &HearPlainPick);
+    ProcessEvents();
+    m_frame->ShowPickPointBar(0, nullptr, nullptr);
+    ProcessEvents();
+    EXPECT_FALSE(bar->IsWindowVisible());
+    EXPECT_EQ(g_plainPicks.size(), 2u);
+    g_plainPickFrame = nullptr;
+}
+
 TEST_F(SelectBarsTest, AnIdNamingNoStoredPointLeavesNothingToAccept)
 {
     MakeFrame(480, 640, {{L"1", L"TREE"}, {L"2", L"FENCE"}});

@@ -11,6 +11,8 @@
 #include "../../coords/tests/RTCMTestFrames.h"
 #include "GPSDlgDatumInfo.h"
 #include "GnssDialogs.h"
+#include "GPSDlgRefAuto.h"
+#include "GPSDlgRefKnown.h"
 #include "GnssTestSupport.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -403,8 +405,8 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
     };
     const Case cases[] = {
         {16, "measure", 0}, {33, "measure", 0}, {41, "measure", 0},
-        {36, "offset", 0},  {37, nullptr, 1}, {42, "CGPSDlgRefKnown", 1},
-        {43, "CGPSDlgRefAuto", 1}, {44, "CGPSDlgRefAuto", 1},   {99, nullptr, 1},
+        {36, "offset", 0},  {37, nullptr, 1}, {42, "known", 1},
+        {43, "averaged", 1}, {44, "averaged", 1},   {99, nullptr, 1},
     };
     for (const Case& c : cases) {
         gnss_dialogs::Clear();
@@ -419,17 +421,20 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
             EXPECT_TRUE(shown == (offset ? 3233u : 3038u) || shown == (offset ? 3473u : 3039u))
                 << c.mode << " " << shown;
             EXPECT_TRUE(openings.empty()) << c.mode;
+        } else if (c.dialog && std::string(c.dialog) == "known") {
+            // The reference dialogs run without a modal loop and stay.
+            ASSERT_NE(m_g2->GetReferenceKnownDialog(), nullptr);
+            EXPECT_TRUE(m_g2->GetReferenceKnownDialog()->IsWindowVisible());
         } else if (c.dialog) {
-            ASSERT_EQ(openings.size(), 1u) << c.mode;
-            EXPECT_EQ(openings[0].name, c.dialog);
+            ASSERT_NE(m_g2->GetReferenceAutoDialog(), nullptr) << c.mode;
+            EXPECT_TRUE(m_g2->GetReferenceAutoDialog()->IsWindowVisible());
+            EXPECT_EQ(m_g2->GetReferenceAutoDialog()->GetVariant(), c.mode == 44 ? 1 : 0);
+            EXPECT_EQ(m_g2->m_ReferenceDialogFeed.load(), 1) << "averaging runs";
         } else {
             EXPECT_TRUE(openings.empty());
         }
         EXPECT_EQ(m_g2->m_MeasurementRunning.load(), 0) << c.mode;
     }
-    gnss_dialogs::Clear();
-    m_g2->ExecuteCommand(44);
-    EXPECT_EQ(gnss_dialogs::Openings().at(0).a, 1) << "mode 44 is the second variant";
     // Mode 27 without a picked point starts picking and measures nothing.
     gnss_dialogs::Clear();
     EXPECT_EQ(m_g2->ExecuteCommand(27), 1);

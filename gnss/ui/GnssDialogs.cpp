@@ -40,21 +40,6 @@ int RunModal(const char* name, int a, int b)
 
 } // namespace gnss_dialogs
 
-void CGPSDlgRefKnown::Start(double, double, double)
-{
-    gnss_dialogs::Record("CGPSDlgRefKnown");
-}
-
-void CGPSDlgRefAuto::Start()
-{
-    gnss_dialogs::Record("CGPSDlgRefAuto", m_Variant);
-}
-
-void CGPSDlgRefAuto::OnGnssData(const G2Data&)
-{
-    gnss_dialogs::Record("CGPSDlgRefAuto::OnGnssData", m_Variant);
-}
-
 INT_PTR CGPSDlgTerminal::DoModal()
 {
     return gnss_dialogs::RunModal("CGPSDlgTerminal");

@@ -1,5 +1,5 @@
 // Stand-in: the GNSS dialogs the manager runs that are still to be built
-// (reference station, terminal and the task menu's information, link,
+// (terminal and the task menu's information, link,
 // seed, NTRIP, L-band, raw-logging, NMEA and GLONASS-bias dialogs). Until
 // then each one shows nothing: it records that it was opened, with its
 // arguments, and answers as a dialog the user cancelled. The record lets
@@ -32,25 +32,6 @@ void Clear();
 int RunModal(const char* name, int a = 0, int b = 0);
 
 } // namespace gnss_dialogs
-
-// Reference station from the profile's known position (modeless).
-class CGPSDlgRefKnown {
-public:
-    void Start(double latitude, double longitude, double height);
-};
-
-// Reference station from here (modeless): variant 0 averages the current
-// autonomous position.
-class CGPSDlgRefAuto {
-public:
-    explicit CGPSDlgRefAuto(int variant) : m_Variant(variant) {}
-    void Start();
-    void OnGnssData(const G2Data& data);
-    int GetVariant() const { return m_Variant; }
-
-private:
-    int m_Variant;
-};
 
 class CGPSDlgTerminal {
 public:
