@@ -7,6 +7,7 @@
 
 #include "../../../points/tests/PointsTestSupport.h"
 #include "Btn.h"
+#include "ControlsList.h"
 #include "DlgEditPnts.h"
 #include "G2Data.h"
 #include "LoadStr.h"
