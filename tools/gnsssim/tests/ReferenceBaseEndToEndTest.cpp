@@ -30,6 +30,7 @@
 #include "WaitDlg.h"
 #include "ZembSim.h"
 
+#include "LinkPageSteps.h"
 #include "ReceiverProjectSteps.h"
 
 #include <gtest/gtest.h>
@@ -52,13 +53,12 @@ ModalScript RefBaseWaitWindow()
         .Keep();
 }
 
-// The correction link editor that OK hands over to: where the link page
-// applies the base's radio link (operation 2 seen by the receiver). The
-// page itself is built apart; until it is, the editor validates and saves
-// the profile without a window, and there is nothing to answer here.
-void RefBaseLinkPageAppliesRadioLink(G2* g2)
+// The correction link editor that OK hands over to: the link page opens on
+// the base profile's radio link and its first button applies it, which
+// sets the station's link up on the receiver behind the wait window.
+void RefBaseLinkPageAppliesRadioLink()
 {
-    (void)g2;
+    AnswerNextModal(LinkPageApplies(2, "refbase_link_page_480x640.png"));
 }
 
 class ReferenceBaseDayTest : public FreshProgramTest {
@@ -152,9 +152,11 @@ TEST_F(ReferenceBaseDayTest, AveragedBaseSetStoredAndRecorded)
         ReceiverShot(w, "refbase_antenna_480x640.png");
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
-    RefBaseLinkPageAppliesRadioLink(g2);
+    RefBaseLinkPageAppliesRadioLink();
     TapAsPerson(dlg->GetDlgItem(IDOK));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+    EXPECT_TRUE(vl::ui::test::PumpUntil([&] { return g2->GetDriver()->GetDataLinkSetUp() == 1; }, 30000))
+        << "the link page did not start the station";
     EXPECT_FALSE(dlg->IsWindowVisible());
     EXPECT_EQ(g2->GetDriver()->GetReferencePositionSet(), 1);
     EXPECT_NEAR(g2->GetConfig()->CopyActiveProfile()->Reference.Latitude, latitude, 1e-12);
