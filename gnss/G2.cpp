@@ -4,6 +4,7 @@
 
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
+#include "GPSDlgTerminal.h"
 #include "GnssDialogs.h"
 #include "GPSOffsetDlg.h"
 #include "LoadStr.h"

@@ -54,8 +54,3 @@ void CGPSDlgRefAuto::OnGnssData(const G2Data&)
 {
     gnss_dialogs::Record("CGPSDlgRefAuto::OnGnssData", m_Variant);
 }
-
-INT_PTR CGPSDlgTerminal::DoModal()
-{
-    return gnss_dialogs::RunModal("CGPSDlgTerminal");
-}

@@ -1,5 +1,5 @@
 // Stand-in: the GNSS dialogs the manager runs that are still to be built
-// (reference station, terminal and the task menu's information, link,
+// (reference station and the task menu's information, link,
 // seed, NTRIP, L-band, raw-logging, NMEA and GLONASS-bias dialogs). Until
 // then each one shows nothing: it records that it was opened, with its
 // arguments, and answers as a dialog the user cancelled. The record lets
@@ -50,11 +50,4 @@ public:
 
 private:
     int m_Variant;
-};
-
-class CGPSDlgTerminal {
-public:
-    INT_PTR DoModal();
-    // Set when the user ended the terminal with its disconnect button.
-    int m_Disconnect = 0;
 };
