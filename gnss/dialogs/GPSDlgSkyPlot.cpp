@@ -153,10 +153,9 @@ void CGPSDlgSkyPlot::ShowPage(int page)
     G2Base* driver = Driver();
     const int switchable = driver ? driver->GetSwitchableSystems() : 0;
     const int viewMode = switchable == 0 ? kButtonsOkCancel : kButtonsWithThird;
-    CKWDialog* base = this;
     if (page == PAGE_SYSTEMS) {
         SetTitle(Text(IDS_SYSTEMS));
-        SetOkButton(base->GetStockCaption26291(), 594);
+        SetOkButton(Text(IDS_OK_CAPTION), 594);
         SetButtonMode(kButtonsOk);
         m_pGrid->ShowWindow(SW_HIDE);
         BuildSystemsTree();
@@ -271,11 +270,11 @@ BOOL CGPSDlgSkyPlot::OnCommand(WPARAM wParam, LPARAM lParam)
 
 // ---- The list -----------------------------------------------------------------------
 
-void CGPSDlgSkyPlot::BuildListHeader()
+bool CGPSDlgSkyPlot::BuildListHeader()
 {
     const int mask = m_Data.m_Satellites.GetSignalMask();
     if (m_ColumnsBuilt && mask == m_SignalMaskUsed)
-        return;
+        return false;
     CGridCtrl& grid = *m_pGrid;
     if (!m_pImages) {
         m_pImages = std::make_unique<CImageList>();
@@ -307,15 +306,11 @@ void CGPSDlgSkyPlot::BuildListHeader()
         grid.SetColumnCount(column + 1);
         grid.SetItemText(0, column, i == 0 && mask == 1 ? CString(L"SNR") : Text(kSignalHeaders[i]));
     }
-    if (grid.GetColumnCount() > 5) {
-        grid.SetItemImage(0, 0, IMAGE_USED);
-        grid.AutoSizeColumns();
-        grid.SetItemImage(0, 0, -1);
-    } else {
+    if (grid.GetColumnCount() <= 5)
         grid.ExpandColumnsToFit();
-    }
     m_SignalMaskUsed = mask;
     m_ColumnsBuilt = 1;
+    return true;
 }
 
 void CGPSDlgSkyPlot::SetCell(int row, int column, const CString& text, int image)
@@ -333,7 +328,7 @@ void CGPSDlgSkyPlot::FillList()
 {
     if (!m_pGrid->GetSafeHwnd())
         return;
-    BuildListHeader();
+    const bool rebuilt = BuildListHeader();
     const G2DataSatelliteList& list = m_Data.m_Satellites;
     CGridCtrl& grid = *m_pGrid;
     const int count = list.GetCount();
@@ -364,6 +359,13 @@ void CGPSDlgSkyPlot::FillList()
                 text.Format(L"%.1lf", value);
             SetCell(row, column++, text, -1);
         }
+    }
+    // Many columns do not fit the width: each takes what its texts need
+    // (the first with room for its image), sized once per header.
+    if (rebuilt && columns > 5) {
+        grid.SetItemImage(0, 0, IMAGE_USED);
+        grid.AutoSizeColumns();
+        grid.SetItemImage(0, 0, -1);
     }
 }
 

@@ -88,7 +88,8 @@ public:
 
 private:
     G2Base* Driver() const;
-    void BuildListHeader();
+    // Builds the header when the signal mask changed; true when it did.
+    bool BuildListHeader();
     void SetCell(int row, int column, const CString& text, int image);
     void DrawBackground(CDC& dc, int width, int height);
     CRect PlotArea();

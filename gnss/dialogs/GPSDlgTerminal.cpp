@@ -114,6 +114,11 @@ INT_PTR CGPSDlgTerminal::DoModal()
     m_ResetSent = 0;
     const INT_PTR result = CKWDialog::DoModal();
     driver = Driver();
+    // The window is gone: frames go to the driver's reader again, even
+    // after a "reset" (when the rest of the port stays as the console left
+    // it until the session ends).
+    if (driver)
+        driver->GetPort()->OwnerWindow = nullptr;
     if (driver && !m_ResetSent)
         GivePortBack(driver);
     return result;

@@ -5,8 +5,8 @@
 // the model does not offer left unselected, a failed read ending the
 // dialog, and output on the controller's own port disconnecting only after
 // the receiver took it.
-#include "../../../points/tests/PointsTestSupport.h"
-#include "../../tests/GnssTestSupport.h"
+#include "ReceiverToolsTestSupport.h"
+
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSConfig.h"
@@ -28,9 +28,6 @@
 #include <vector>
 
 namespace {
-
-using vl::ui::test::AnswerNextModal;
-using vl::ui::test::ModalScript;
 
 class NmeaPortDriver : public G2Base {
 public:
@@ -62,18 +59,19 @@ public:
     int shutdowns = 0;
 };
 
-class NmeaDlgTest : public pointstest::PointsTest {
+class NmeaDlgTest : public rxtoolstest::DriverDialogTest<NmeaPortDriver> {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        DriverDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        previous = GnssServices::Install(&services);
-        g2 = m_app.GetG2();
-        driver.SetConfig(g2->GetConfig());
-        g2->SetDriver(&driver);
-        CPrompt::ResetTestHook();
+        Offer();
+    }
+    // A model with two output ports (the first is the controller's), every
+    // sentence and three intervals.
+    void Offer()
+    {
         GNSSModelRecord& m = Model();
         m.NmeaSentences = 0x1FF;
         m.NmeaVersions = 0;
@@ -84,31 +82,13 @@ protected:
         std::wcscpy(m.PortNames[0], L"Port A");
         std::wcscpy(m.PortNames[1], L"Port B");
     }
-    void TearDown() override
-    {
-        if (g2)
-            g2->SetDriver(nullptr);
-        GnssServices::Install(previous);
-        PointsTest::TearDown();
-    }
     GNSSModelRecord& Model() { return *g2->GetConfig()->GetActiveModel(); }
     INT_PTR Run(const std::function<void(CGPSDlgNMEA&)>& steps)
     {
-        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
-            auto* shown = dynamic_cast<CGPSDlgNMEA*>(w);
-            ASSERT_NE(shown, nullptr);
-            vl::ui::test::ProcessEvents();
-            steps(*shown);
-        }));
         CGPSDlgNMEA dialog;
-        return dialog.DoModal();
+        return rxtoolstest::RunModal(dialog, steps);
     }
     static CString Label(COptionTreeItem* item) { return item ? item->GetLabelText() : CString(); }
-
-    gnsstest::RecordingGnssServices services;
-    CGnssServices* previous = nullptr;
-    G2* g2 = nullptr;
-    NmeaPortDriver driver;
 };
 
 TEST_F(NmeaDlgTest, TreeFollowsTheModelAndSendsInTheDriversOrder)
@@ -182,6 +162,7 @@ TEST_F(NmeaDlgTest, ControllerPortDisconnectsOnlyAfterTheReceiverTookIt)
 {
     driver.reported = {0, 2, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0};
     ASSERT_EQ(g2->Connect(), 1);
+    Offer();   // connecting takes the model's record afresh
     driver.sendResult = 0;
     Run([&](CGPSDlgNMEA& dlg) {
         CPrompt::ScriptAnswer(0);   // declined
@@ -209,21 +190,14 @@ TEST_F(NmeaDlgTest, RendersAtBothSizes)
     Model().NmeaVersions = 3;
     Model().NmeaBaudRates = 0x800 | 0x20000;
     driver.reported = {1, 4, 0x800, 0x10, 0x10, 0, 0x20, 0, 0, 0, 0x40, 0};
-    const std::string shots = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(shots);
-    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
-        vl::ui::SetScreenSize(size.first, size.second);
-        m_app.SetScreenSize(size.first, size.second);
-        const std::string suffix = std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+    rxtoolstest::AtBothScreenSizes(m_app, [&](const std::string& shots, const std::string& suffix) {
         Run([&](CGPSDlgNMEA& dlg) {
             ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg.Tree()->IsWindowVisible(); }));
             vl::ui::test::ProcessEvents();
             EXPECT_TRUE(vl::ui::RenderToPng(&dlg, shots + "/nmea_output_" + suffix));
             dlg.OnCancel();
         });
-    }
-    vl::ui::SetScreenSize(480, 640);
-    m_app.SetScreenSize(480, 640);
+    });
 }
 
 } // namespace

@@ -1,12 +1,13 @@
 // The seed position on the project's UTM zone 11 (NAD83): it opens in
-// "Cartesian" with no position, refuses OK until a position converts
-// (26506), converts a typed geodetic seed to the grid as cs2cs does, keeps
-// the precisions through Cartesian -> Geodetic -> Cartesian, takes a
-// grid-only point with zero precisions, and hides the precision rows when
-// asked; both sizes rendered.
-#include "../../../points/tests/PointsTestSupport.h"
-#include "../../tests/GnssTestSupport.h"
+// "Cartesian", refuses OK for grid values of 0 (26506), converts a
+// geodetic seed to the grid as cs2cs does, keeps the precisions through
+// Cartesian -> Geodetic -> Cartesian, takes a grid-only point with zero
+// precisions, and hides the precision rows when asked; both sizes
+// rendered.
+#include "ReceiverToolsTestSupport.h"
+
 #include "ControlsList.h"
+#include "DictionaryTestSupport.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSDlgSeed.h"
@@ -27,9 +28,6 @@
 
 namespace {
 
-using vl::ui::test::AnswerNextModal;
-using vl::ui::test::ModalScript;
-
 // Easting and northing of a NAD83 latitude and longitude in UTM zone 11.
 bool SeedCs2cs(double latitude, double longitude, double out[2])
 {
@@ -43,29 +41,22 @@ bool SeedCs2cs(double latitude, double longitude, double out[2])
     return ok && static_cast<bool>(in >> out[0] >> out[1]);
 }
 
-class SeedTest : public pointstest::PointsTest {
+class SeedTest : public rxtoolstest::DriverDialogTest<G2Base> {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        DriverDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        previous = GnssServices::Install(&services);
-        g2 = m_app.GetG2();
+        vl::test::InstallDictionaries(std::wstring(m_app.GetExeDir().GetString()), true);
         CGPSPosition* position = g2->GetPosition();
         position->m_Converter = nullptr;
         ASSERT_EQ(position->OpenCoordSysDictionaries(0), 1);
         ASSERT_TRUE(position->SetCoordinateSystem(L"UTM83-11", 0, L"", nullptr));
-        CPrompt::ResetTestHook();
-    }
-    void TearDown() override
-    {
-        GnssServices::Install(previous);
-        PointsTest::TearDown();
     }
     INT_PTR Run(int precision, const std::function<void(CGPSDlgSeed&)>& steps, CGPSDlgSeed* keep = nullptr)
     {
-        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
+        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* w) {
             auto* shown = dynamic_cast<CGPSDlgSeed*>(w);
             ASSERT_NE(shown, nullptr);
             vl::ui::test::ProcessEvents();
@@ -81,10 +72,6 @@ protected:
         combo->SetCurSel(mode);
         dlg.OnModeChanged();
     }
-
-    gnsstest::RecordingGnssServices services;
-    CGnssServices* previous = nullptr;
-    G2* g2 = nullptr;
 };
 
 TEST_F(SeedTest, OpensInCartesianAndRefusesAPositionThatDoesNotConvert)
@@ -93,6 +80,8 @@ TEST_F(SeedTest, OpensInCartesianAndRefusesAPositionThatDoesNotConvert)
     const INT_PTR result = Run(1, [&](CGPSDlgSeed& dlg) {
         EXPECT_EQ(dlg.GetMode(), CGPSDlgSeed::MODE_CARTESIAN);
         EXPECT_EQ(dlg.GetTitle(), CString(CLoadStr(CGPSDlgSeed::IDS_TITLE)));
+        // A point whose grid values are all 0 holds no position.
+        dlg.TakePoint(false, G2DataPosGeod(), 0.0, 0.0, 0.0);
         dlg.OnOK();
         ASSERT_EQ(CPrompt::Shown().size(), 1u);
         EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CGPSDlgSeed::IDS_NO_POSITION)));
@@ -164,12 +153,7 @@ TEST_F(SeedTest, GridOnlyPointZeroesThePrecisionsAndHiddenRowsStillReturn)
 
 TEST_F(SeedTest, RendersBothModesAtBothSizes)
 {
-    const std::string shots = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(shots);
-    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
-        vl::ui::SetScreenSize(size.first, size.second);
-        m_app.SetScreenSize(size.first, size.second);
-        const std::string suffix = std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+    rxtoolstest::AtBothScreenSizes(m_app, [&](const std::string& shots, const std::string& suffix) {
         Run(1, [&](CGPSDlgSeed& dlg) {
             dlg.TakePoint(false, G2DataPosGeod(), 3768000.0, 478000.0, 300.0);
             vl::ui::test::ProcessEvents();
@@ -179,9 +163,7 @@ TEST_F(SeedTest, RendersBothModesAtBothSizes)
             EXPECT_TRUE(vl::ui::RenderToPng(&dlg, shots + "/seed_geodetic_" + suffix));
             dlg.OnCancel();
         });
-    }
-    vl::ui::SetScreenSize(480, 640);
-    m_app.SetScreenSize(480, 640);
+    });
 }
 
 } // namespace

@@ -4,8 +4,8 @@
 // mask ring, the legend kept from the first paint, the list's columns and
 // empty signal cells written once, and the systems page that sends only a
 // changed set; both pages rendered at both screen sizes.
-#include "../../../points/tests/PointsTestSupport.h"
-#include "../../tests/GnssTestSupport.h"
+#include "ReceiverToolsTestSupport.h"
+
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSConfig.h"
@@ -25,9 +25,6 @@
 #include <vector>
 
 namespace {
-
-using vl::ui::test::AnswerNextModal;
-using vl::ui::test::ModalScript;
 
 constexpr COLORREF kGreen = RGB(0, 170, 0);
 constexpr COLORREF kOrange = RGB(255, 128, 0);
@@ -71,26 +68,14 @@ public:
     std::vector<int> applied;
 };
 
-class SkyPlotTest : public pointstest::PointsTest {
+class SkyPlotTest : public rxtoolstest::DriverDialogTest<SkyDriver> {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        DriverDialogTest::SetUp();
         if (HasFatalFailure())
             return;
-        previous = GnssServices::Install(&services);
-        g2 = m_app.GetG2();
-        driver.SetConfig(g2->GetConfig());
-        g2->SetDriver(&driver);
         Mask(0);
-    }
-    void TearDown() override
-    {
-        driver.JoinWorker();
-        if (g2)
-            g2->SetDriver(nullptr);
-        GnssServices::Install(previous);
-        PointsTest::TearDown();
     }
     void Mask(int degrees)
     {
@@ -99,15 +84,11 @@ protected:
     }
     void Run(const std::function<void(CGPSDlgSkyPlot&)>& steps)
     {
-        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
-            auto* shown = dynamic_cast<CGPSDlgSkyPlot*>(w);
-            ASSERT_NE(shown, nullptr);
-            vl::ui::test::ProcessEvents();
-            steps(*shown);
-            shown->OnCancel();
-        }));
         CGPSDlgSkyPlot dialog;
-        dialog.DoModal();
+        rxtoolstest::RunModal<CGPSDlgSkyPlot>(dialog, [&](CGPSDlgSkyPlot& shown) {
+            steps(shown);
+            shown.OnCancel();
+        });
     }
     // True when some pixel on the circle of the radius round the centre
     // has the colour.
@@ -128,11 +109,6 @@ protected:
                 return true;
         return false;
     }
-
-    gnsstest::RecordingGnssServices services;
-    CGnssServices* previous = nullptr;
-    G2* g2 = nullptr;
-    SkyDriver driver;
 };
 
 // A 400 x 300 plot: centre (200, 150), horizon radius 120.
@@ -180,15 +156,16 @@ TEST_F(SkyPlotTest, NoMaskRingAndTheLegendKeepsTheFirstSystems)
         dlg.DrawPlot(400, 300);
         CSTScreenBuffer& b = dlg.WorkBuffer();
         EXPECT_FALSE(OnRing(b, CPoint(200, 150), 106, kRed));
+        const int bottom = b.GetHeight();
         std::vector<COLORREF> before;
-        for (int y = 200; y < 300; ++y)
+        for (int y = bottom - 100; y < bottom; ++y)
             for (int x = 0; x < 80; ++x)
                 before.push_back(b.GetPixel(x, y));
         EXPECT_NE(std::count(before.begin(), before.end(), kGreen), 0) << "the GPS legend entry";
         driver.SetSystems(8 | 16, 0);
         dlg.DrawPlot(400, 300);
         std::vector<COLORREF> after;
-        for (int y = 200; y < 300; ++y)
+        for (int y = bottom - 100; y < bottom; ++y)
             for (int x = 0; x < 80; ++x)
                 after.push_back(b.GetPixel(x, y));
         EXPECT_EQ(after, before);
@@ -255,12 +232,7 @@ TEST_F(SkyPlotTest, RendersPlotAndListAtBothSizes)
     for (int i = 0; i < 14; ++i)
         driver.Add(i + 1, systems[i % 5], i * 26, i * 6 - 6, i % 3 != 0, 30.0 + i);
     Mask(10);
-    const std::string shots = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(shots);
-    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
-        vl::ui::SetScreenSize(size.first, size.second);
-        m_app.SetScreenSize(size.first, size.second);
-        const std::string suffix = std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+    rxtoolstest::AtBothScreenSizes(m_app, [&](const std::string& shots, const std::string& suffix) {
         Run([&](CGPSDlgSkyPlot& dlg) {
             vl::ui::test::ProcessEvents();
             EXPECT_TRUE(vl::ui::RenderToPng(&dlg, shots + "/skyplot_plot_" + suffix));
@@ -268,9 +240,7 @@ TEST_F(SkyPlotTest, RendersPlotAndListAtBothSizes)
             vl::ui::test::ProcessEvents();
             EXPECT_TRUE(vl::ui::RenderToPng(&dlg, shots + "/skyplot_list_" + suffix));
         });
-    }
-    vl::ui::SetScreenSize(480, 640);
-    m_app.SetScreenSize(480, 640);
+    });
 }
 
 } // namespace

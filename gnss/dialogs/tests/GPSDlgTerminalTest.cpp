@@ -5,8 +5,8 @@
 // is paced by the injected sleeper and still sends the lines after "reset";
 // a command longer than the transmit buffer is refused whole; the pane
 // keeps the last lines only; unprintable bytes show as spaces.
-#include "../../../points/tests/PointsTestSupport.h"
-#include "../../tests/GnssTestSupport.h"
+#include "ReceiverToolsTestSupport.h"
+
 #include "ControlsList.h"
 #include "G2.h"
 #include "G2Base.h"
@@ -27,9 +27,6 @@
 
 namespace {
 
-using vl::ui::test::AnswerNextModal;
-using vl::ui::test::ModalScript;
-
 class ConsoleDriver : public G2Base {
 public:
     int StopDataOutput() override { return ++stops; }
@@ -37,29 +34,15 @@ public:
     int stops = 0, starts = 0;
 };
 
-class TerminalTest : public pointstest::PointsTest {
+class TerminalTest : public rxtoolstest::DriverDialogTest<ConsoleDriver> {
 protected:
-    void SetUp() override
-    {
-        PointsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        previous = GnssServices::Install(&services);
-        g2 = m_app.GetG2();
-        driver.SetConfig(g2->GetConfig());
-        g2->SetDriver(&driver);
-        CPrompt::ResetTestHook();
-    }
     void TearDown() override
     {
         CGPSDlgTerminal::SetSleeper(nullptr);
         receiver.reset();
         driver.GetPort()->ClosePort();
         driver.StopReaderThread();
-        if (g2)
-            g2->SetDriver(nullptr);
-        GnssServices::Install(previous);
-        PointsTest::TearDown();
+        DriverDialogTest::TearDown();
     }
     // A receiver on COM3 that answers each command with "<command> OK".
     void OpenReceiver()
@@ -74,13 +57,7 @@ protected:
     }
     INT_PTR Run(CGPSDlgTerminal& console, const std::function<void(CGPSDlgTerminal&)>& steps)
     {
-        AnswerNextModal(ModalScript().Run([&](CWnd* w) {
-            auto* shown = dynamic_cast<CGPSDlgTerminal*>(w);
-            ASSERT_NE(shown, nullptr);
-            vl::ui::test::ProcessEvents();
-            steps(*shown);
-        }));
-        return console.DoModal();
+        return rxtoolstest::RunModal(console, steps);
     }
     bool Shown(const CGPSDlgTerminal& console, const CString& line)
     {
@@ -101,21 +78,21 @@ protected:
         }
         return entries;
     }
-    std::string WriteScript(const char* body)
+    // A script file in the project folder; its device path.
+    std::wstring WriteScript(const char* body)
     {
-        const std::string path = vl::test::BuildDir() + "/terminal_script.txt";
-        FILE* f = std::fopen(path.c_str(), "w");
-        std::fputs(body, f);
-        std::fclose(f);
+        const std::wstring path = std::wstring(kFolder) + L"script.txt";
+        FILE* f = std::fopen(vl::test::HostPath(path).c_str(), "w");
+        EXPECT_NE(f, nullptr);
+        if (f) {
+            std::fputs(body, f);
+            std::fclose(f);
+        }
         return path;
     }
 
-    gnsstest::RecordingGnssServices services;
-    CGnssServices* previous = nullptr;
-    G2* g2 = nullptr;
     vl::links::test::Pty pty{3};
     std::unique_ptr<gnsstest::ScriptedReceiver> receiver;
-    ConsoleDriver driver;
 };
 
 TEST_F(TerminalTest, TypedCommandIsAnsweredInThePaneAndThePortIsGivenBack)
@@ -178,10 +155,10 @@ TEST_F(TerminalTest, ScriptIsPacedAndSendsTheLinesAfterReset)
     OpenReceiver();
     std::vector<DWORD> pauses;
     CGPSDlgTerminal::SetSleeper([&](DWORD ms) { pauses.push_back(ms); });
-    const std::string path = WriteScript("log bestposa\n\nreset\nlog time\n");
+    const std::wstring path = WriteScript("log bestposa\n\nreset\nlog time\n");
     CGPSDlgTerminal console;
     CPrompt::ScriptAnswer(1);
-    Run(console, [&](CGPSDlgTerminal& dlg) { dlg.RunScript(CString(path.c_str())); });
+    Run(console, [&](CGPSDlgTerminal& dlg) { dlg.RunScript(path.c_str()); });
     EXPECT_EQ(pauses, (std::vector<DWORD>{500, 500, 500, 500}));
     EXPECT_EQ(console.WasReset(), 1);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver->Commands().size() == 3; }));
@@ -230,12 +207,7 @@ TEST_F(TerminalTest, PaneKeepsTheLastLinesAndShowsUnprintableBytesAsSpaces)
 
 TEST_F(TerminalTest, RendersAtBothSizes)
 {
-    const std::string shots = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(shots);
-    for (const auto& size : {std::pair{480, 640}, std::pair{640, 480}}) {
-        vl::ui::SetScreenSize(size.first, size.second);
-        m_app.SetScreenSize(size.first, size.second);
-        const std::string suffix = std::to_string(size.first) + "x" + std::to_string(size.second) + ".png";
+    rxtoolstest::AtBothScreenSizes(m_app, [&](const std::string& shots, const std::string& suffix) {
         CGPSDlgTerminal shown;
         Run(shown, [&](CGPSDlgTerminal& dlg) {
             for (const wchar_t* line : {L"<OK", L"[COM1]#BESTPOSA,COM1,0,72.5,FINESTEERING,2345,123456.000,02000000",
@@ -246,9 +218,7 @@ TEST_F(TerminalTest, RendersAtBothSizes)
             EXPECT_TRUE(vl::ui::RenderToPng(&dlg, shots + "/terminal_" + suffix));
             dlg.OnCancel();
         });
-    }
-    vl::ui::SetScreenSize(480, 640);
-    m_app.SetScreenSize(480, 640);
+    });
 }
 
 } // namespace
