@@ -1,8 +1,10 @@
 // The receiver tools on a busy receiver:
 // - the console: 80-character lines appended one by one, 100,000 of them;
 //   the cost of a line must stay flat (the pane keeps the last 5,000 lines)
-//   and under 20 us: the first thousand lines against the last thousand;
-// - the sky plot of 64 satellites painted at 640x480 (under 2 ms);
+//   and under 20 us: the first thousand lines, the first thousand once the
+//   pane is full (each also drops the oldest line) and the last thousand;
+// - the sky plot of 64 satellites painted at 640x480 (under 2 ms), and of
+//   none (the cost of the background copy);
 // - the satellite list of 64 satellites refreshed (under 5 ms), with a few
 //   signal values changed each time and the unchanged cells left alone.
 //
@@ -48,6 +50,7 @@ public:
         }
         m_EnabledSystems = 4 | 8 | 16 | 32 | 64;
     }
+    void Empty() { m_Snapshot.m_Satellites.Reset(); }
     // Changes the signal of a few satellites, as each output does.
     void Tick(int n)
     {
@@ -110,7 +113,7 @@ void BM_ConsoleAppend(benchmark::State& state)
     const CString line(L"#BESTPOSA,COM1,0,72.5,FINESTEERING,2345,123456.000,02000000,SOL_COMPUTED,NARR");
     constexpr int kLines = 100000;
     using Clock = std::chrono::steady_clock;
-    double first = 0.0, last = 0.0;
+    double first = 0.0, full = 0.0, last = 0.0;
     for (auto _ : state) {
         console.OnClear();
         for (int i = 0; i < kLines; ++i) {
@@ -119,12 +122,15 @@ void BM_ConsoleAppend(benchmark::State& state)
             const double us = std::chrono::duration<double, std::micro>(Clock::now() - start).count();
             if (i < 1000)
                 first += us;
+            else if (i >= CGPSDlgTerminal::kKeptLines && i < CGPSDlgTerminal::kKeptLines + 1000)
+                full += us;
             else if (i >= kLines - 1000)
                 last += us;
         }
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["first_1000_us_per_line"] = first / runs / 1000.0;
+    state.counters["first_1000_full_us_per_line"] = full / runs / 1000.0;
     state.counters["last_1000_us_per_line"] = last / runs / 1000.0;
     state.SetItemsProcessed(state.iterations() * kLines);
     console.CloseModeless();
@@ -133,14 +139,16 @@ BENCHMARK(BM_ConsoleAppend)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_SkyPlotPaint(benchmark::State& state)
 {
-    WithSkyPlot(state, [&](CGPSDlgSkyPlot& dialog, SkyDriver&) {
+    WithSkyPlot(state, [&](CGPSDlgSkyPlot& dialog, SkyDriver& driver) {
+        if (state.range(0) == 0)
+            driver.Empty();
         dialog.Refresh();
         for (auto _ : state)
             dialog.DrawPlot(640, 480);
         state.SetLabel(std::to_string(dialog.Data().m_Satellites.GetCount()) + " satellites");
     });
 }
-BENCHMARK(BM_SkyPlotPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SkyPlotPaint)->Arg(64)->Arg(0)->Unit(benchmark::kMillisecond);
 
 void BM_SatelliteListRefresh(benchmark::State& state)
 {

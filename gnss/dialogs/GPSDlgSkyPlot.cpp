@@ -448,9 +448,26 @@ void CGPSDlgSkyPlot::DrawPlot(int width, int height)
             m_FontReady = 1;
         DrawBackground(*m_pBackground->GetDC(), width, height);
         m_BackgroundDrawn = 1;
+        m_WorkCopied = 0;
     }
-    if (!m_pBackground->DrawInto(*m_pWork, 0, 0, SRCCOPY))
+    // The work buffer becomes the background again. After the first copy
+    // only the area the last paint drew over differs from it.
+    const BOOL copied = m_Dirty.IsRectEmpty() || !m_WorkCopied
+                            ? m_pBackground->DrawInto(*m_pWork, 0, 0, SRCCOPY)
+                            : m_pBackground->DrawPart(m_pWork->GetDC(), m_Dirty.left, m_Dirty.top, m_Dirty.Width(),
+                                                      m_Dirty.Height(), m_Dirty.left, m_Dirty.top, SRCCOPY);
+    if (!copied)
         return;
+    m_WorkCopied = 1;
+    m_Dirty.SetRectEmpty();
+    const auto drawn = [this](const CRect& area) {
+        CRect grown = area;
+        grown.InflateRect(2, 2);
+        if (m_Dirty.IsRectEmpty())
+            m_Dirty = grown;
+        else
+            m_Dirty.UnionRect(&m_Dirty, &grown);
+    };
     CDC& dc = *m_pWork->GetDC();
     dc.SetBkMode(TRANSPARENT);
     CFont* oldFont = m_FontReady ? dc.SelectObject(m_pFont.get()) : nullptr;
@@ -466,27 +483,39 @@ void CGPSDlgSkyPlot::DrawPlot(int width, int height)
     if (const int r = MaskRadius(R, mask); r > 0) {
         oldPen = dc.SelectObject(&dashed);
         dc.Ellipse(c.x - r, c.y - r, c.x + r, c.y + r);
+        drawn(CRect(c.x - r, c.y - r, c.x + r, c.y + r));
     }
     dc.SetTextColor(RGB(0, 0, 0));
     CBrush white(kWhite);
+    // One pen and brush per colour: GPS, GLONASS, Galileo, BDS and black.
+    const int kinds[5] = {kGps, kGlonass, kGalileo, kBds, 0};
+    CPen pens[5];
+    CBrush brushes[5];
+    for (int k = 0; k < 5; ++k) {
+        pens[k].CreatePen(PS_SOLID, 1, SystemColour(kinds[k]));
+        brushes[k].CreateSolidBrush(SystemColour(kinds[k]));
+    }
     const G2DataSatelliteList& list = m_Data.m_Satellites;
     for (int i = 0; i < list.GetCount(); ++i) {
         const G2DataSatellite* sat = list.GetAt(i);
         CPoint at;
         if (!SatellitePoint(c, R, sat->m_Azimuth, sat->m_Elevation, at))
             continue;
-        const COLORREF colour = SystemColour(sat->m_System);
-        CPen pen(PS_SOLID, 1, colour);
-        CBrush brush(colour);
-        CPen* previousPen = dc.SelectObject(&pen);
+        const int k = sat->m_System == kGps       ? 0
+                      : sat->m_System == kGlonass ? 1
+                      : sat->m_System == kGalileo ? 2
+                      : sat->m_System == kBds     ? 3
+                                                  : 4;
+        CPen* previousPen = dc.SelectObject(&pens[k]);
         if (!oldPen)
             oldPen = previousPen;
-        dc.SelectObject(sat->m_Used == 1 ? &brush : &white);
+        dc.SelectObject(sat->m_Used == 1 ? &brushes[k] : &white);
         dc.Ellipse(at.x - s, at.y - s, at.x + s, at.y + s);
         CString number;
         number.Format(L"%d", sat->m_Number);
         CRect label(at.x + s, at.y - s + 1 - h, at.x + s + 100, at.y - s + 1);
         dc.DrawText(number, -1, &label, DT_SINGLELINE | DT_NOCLIP | DT_LEFT | DT_BOTTOM);
+        drawn(CRect(at.x - s, label.top, label.right, at.y + s));
         dc.SelectStockObject(NULL_BRUSH);
     }
     if (oldPen)

@@ -106,6 +106,10 @@ private:
     std::unique_ptr<CSTScreenBuffer> m_pWork;
     std::unique_ptr<CSTScreenBuffer> m_pBackground;
     int m_BackgroundDrawn = 0;
+    // The work buffer holds the background but for the area the last
+    // paint drew over (empty: nothing drawn).
+    int m_WorkCopied = 0;
+    CRect m_Dirty;
     int m_FontReady = 0;
     int m_SignalMaskUsed = 0;
     int m_ColumnsBuilt = 0;

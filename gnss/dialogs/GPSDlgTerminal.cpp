@@ -40,6 +40,12 @@ UINT FrameMessage()
     return message;
 }
 
+UINT ScrollMessage()
+{
+    static const UINT message = RegisterWindowMessage(L"CGPSDlgTerminal_Scroll");
+    return message;
+}
+
 CString Text(UINT id)
 {
     return CString(CLoadStr(id));
@@ -100,6 +106,11 @@ void CGPSDlgTerminal::GivePortBack(G2Base* driver)
     port->InactivityNotices = 1;
     port->SetFrameMode(m_SavedFrameMode, 0);
     driver->GetInternet()->SetPaused(0);
+    // The start that ends the console's own stop first: drivers count
+    // their stops and start the outputs again only when every stop has
+    // had its start. Then the outputs are restarted afresh, whatever the
+    // commands typed did to them.
+    driver->StartDataOutput();
     driver->StopDataOutput();
     driver->StartDataOutput();
 }
@@ -141,8 +152,7 @@ BOOL CGPSDlgTerminal::OnInitDialog()
     m_pPane->ResetContent();
     for (const CString& line : m_Lines)
         m_pPane->AddString(line);
-    if (!m_Lines.empty())
-        m_pPane->SetTopIndex(static_cast<int>(m_Lines.size()) - 1);
+    ScrollToLastLine();
     // Frames are announced to this window from now on.
     if (G2Base* driver = Driver())
         driver->GetPort()->OwnerWindow = GetSafeHwnd();
@@ -213,7 +223,18 @@ void CGPSDlgTerminal::AppendLine(const CString& line)
         if (shown)
             m_pPane->DeleteString(0);
     }
-    if (shown)
+    // Scrolling lays the whole list out: it is done once for the lines
+    // that arrive together, when the messages in hand are handled.
+    if (shown && !m_ScrollPending) {
+        m_ScrollPending = true;
+        PostMessage(ScrollMessage(), 0, 0);
+    }
+}
+
+void CGPSDlgTerminal::ScrollToLastLine()
+{
+    m_ScrollPending = false;
+    if (m_pPane->GetSafeHwnd() && m_pPane->GetCount() > 0)
         m_pPane->SetTopIndex(m_pPane->GetCount() - 1);
 }
 
@@ -233,6 +254,10 @@ LRESULT CGPSDlgTerminal::WindowProc(UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == FrameMessage()) {
         OnFrame();
+        return 0;
+    }
+    if (message == ScrollMessage()) {
+        ScrollToLastLine();
         return 0;
     }
     return CKWDialog::WindowProc(message, wParam, lParam);

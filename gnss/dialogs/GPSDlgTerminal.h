@@ -100,6 +100,7 @@ private:
     void TakePort(G2Base* driver);
     void GivePortBack(G2Base* driver);
     void Layout();
+    void ScrollToLastLine();
 
     std::unique_ptr<CListBox> m_pPane;
     std::unique_ptr<CComboBox> m_pCombo;
@@ -109,4 +110,5 @@ private:
     CString m_LastScriptFolder;
     int m_ResetSent = 0;
     int m_SavedFrameMode = 2;
+    bool m_ScrollPending = false;
 };

@@ -124,7 +124,8 @@ TEST_F(TerminalTest, TypedCommandIsAnsweredInThePaneAndThePortIsGivenBack)
     EXPECT_EQ(port->InactivityNotices.load(), 1);
     EXPECT_EQ(port->OwnerWindow.load(), nullptr);
     EXPECT_EQ(driver.GetInternet()->IsPaused(), 0);
-    EXPECT_EQ(driver.starts, 1);
+    EXPECT_EQ(driver.stops, 2);
+    EXPECT_EQ(driver.starts, 2) << "every stop has its start";
     EXPECT_EQ(console.WasReset(), 0);
 
     // Reopened: the same history in the same order.

@@ -155,7 +155,16 @@ TEST_F(ReceiverConsoleTest, TypeACommandRunAScriptAndGiveThePortBack)
         AnswerNextModal(PersonStep([](CWnd* chooser) {
             auto* dlg = dynamic_cast<CFileBrowseVL*>(chooser);
             ASSERT_NE(dlg, nullptr);
-            TypeAsPerson(dlg, CFileBrowseVL::IDC_NAME, L"console.txt");
+            CListCtrl& list = dlg->GetList();
+            int row = -1;
+            for (int r = 0; r < list.GetItemCount() && row < 0; ++r)
+                if (list.GetItemText(r, 0) == L"console.txt")
+                    row = r;
+            ASSERT_GE(row, 0) << "the script is not listed in the project's folder";
+            CRect rc;
+            ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
+            vl::ui::test::Tap(&list, rc.CenterPoint());
+            vl::ui::test::ProcessEvents();
             TapAsPerson(dlg->GetDlgItem(IDOK));
         }));
         TapAsPerson(console->GetBottomButton(0));
