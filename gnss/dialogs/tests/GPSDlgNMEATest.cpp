@@ -145,14 +145,21 @@ TEST_F(NmeaDlgTest, VersionAndBaudRowsOfferTheModelsEntries)
     EXPECT_EQ(driver.sent[0][2], 0x20000);
 }
 
+// Settings the receiver does not report, and no driver at all, end the
+// dialog with 15887.
 TEST_F(NmeaDlgTest, UnreadSettingsEndTheDialog)
 {
-    driver.readResult = 0;
-    CPrompt::ScriptAnswer(1);
-    CGPSDlgNMEA dialog;
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
-    ASSERT_EQ(CPrompt::Shown().size(), 1u);
-    EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CGPSDlgNMEA::IDS_READ_FAILED)));
+    for (const bool connected : {true, false}) {
+        SCOPED_TRACE(connected);
+        CPrompt::ResetTestHook();
+        driver.readResult = 0;
+        g2->SetDriver(connected ? &driver : nullptr);
+        CPrompt::ScriptAnswer(1);
+        CGPSDlgNMEA dialog;
+        EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+        ASSERT_EQ(CPrompt::Shown().size(), 1u);
+        EXPECT_EQ(CPrompt::Shown()[0].message, CString(CLoadStr(CGPSDlgNMEA::IDS_READ_FAILED)));
+    }
     EXPECT_TRUE(driver.sent.empty());
 }
 
