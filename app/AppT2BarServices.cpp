@@ -8,6 +8,7 @@
 #include "DlgCheckShot.h"
 #include "G2.h"
 #include "GPSConfig.h"
+#include "GPSDlgSkyPlot.h"
 #include "GroupCodeEngine.h"
 #include "GroupCodeToolbar.h"
 #include "MainFrm.h"
@@ -328,6 +329,15 @@ public:
     {
         if (CVeltranoApp* app = GetVeltranoApp())
             app->SelectProjectCoordSys();
+    }
+    void RunSkyPlot() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        G2* g2 = app ? app->GetG2() : nullptr;
+        if (!g2 || !g2->GetDriver())
+            return;
+        CGPSDlgSkyPlot dialog;
+        dialog.DoModal();
     }
     void RunAntennaPage() override
     {

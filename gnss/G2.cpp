@@ -8,6 +8,7 @@
 #include "GPSDlgRefKnown.h"
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
+#include "GPSDlgTerminal.h"
 #include "GnssDialogs.h"
 #include "GPSOffsetDlg.h"
 #include "LoadStr.h"

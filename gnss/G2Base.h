@@ -394,6 +394,14 @@ public:
     int MarkOccupationText(int kind, LPCTSTR pointId, LPCTSTR description);
     void SelectNtripMountpoint(const char* mountPoint, int format, int sendNmea);
     int HasSatelliteSystems(int bits) const;
+    // The satellite systems in use, those the receiver can switch (0 when
+    // none), the set operation 10 applies and operation 11 fills, and the
+    // elevation mask of the profile's tolerance set in whole degrees.
+    int GetSystemsInUse() const { return m_EnabledSystems; }
+    int GetSwitchableSystems() const { return m_ReceiverSystems; }
+    int GetRequestedSystems() const { return m_ConstellationFlags; }
+    void SetRequestedSystems(int systems) { m_ConstellationFlags = systems; }
+    int GetElevationMask();
     int IsTiltOffsetScreenActive() const;
 
     // ---- Position hand-over ----

@@ -315,6 +315,12 @@ void G2Base::SelectNtripMountpoint(const char* mountPoint, int format, int sendN
     GnssServices::Get().SaveSettings();
 }
 
+int G2Base::GetElevationMask()
+{
+    const auto profile = Profile();
+    return profile ? profile->GetTolerance().SVElevation : 0;
+}
+
 int G2Base::HasSatelliteSystems(int bits) const
 {
     if (bits == 0)

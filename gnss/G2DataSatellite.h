@@ -91,7 +91,8 @@ public:
     double m_Vdop = 0.0;
     int m_UsedCount = 0;
     int m_SecondCount = 0;   // figure of merit of one receiver family, 0 none
-    int m_ThirdValue = 1;
+    int m_ThirdValue = 1;   // the signal mask: bit 1 the first signal value, ... 0x20 the sixth
+    int GetSignalMask() const { return m_ThirdValue; }
 
 private:
     // The five systems with GSV order and GSA state: GPS, GLONASS, Galileo,

@@ -10,7 +10,10 @@
 #include "GPSDlgLevel.h"
 #include "GPSDlgLBand.h"
 #include "GPSDlgLinkInfo.h"
+#include "GPSDlgNMEA.h"
 #include "GPSDlgNTRIP.h"
+#include "GPSDlgSeed.h"
+#include "GPSDlgTerminal.h"
 #include "GnssDialogs.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -281,9 +284,13 @@ void G2::RunTaskAction(int action)
         RunRawLoggingDialog();
         break;
     case 5: {
-        const int mode = (entry->LinkModes & (0x200 | 0x800)) != 0 ? 0 : 1;
-        // The seed dialog answers cancel: no position goes to the receiver.
-        gnss_dialogs::RunModal("CGPSDlgSeed", mode);
+        // The precision rows only for the services that take them.
+        const int precision = (entry->LinkModes & (0x200 | 0x800)) != 0 ? 0 : 1;
+        CGPSDlgSeed dialog;
+        if (dialog.DoModalWithTitle(precision, CString()) == IDOK) {
+            CWaitCursor wait;
+            driver->SetPppSeed(dialog.GetSeedPosition(), 1);
+        }
         break;
     }
     case 6:
@@ -337,7 +344,8 @@ void G2::RunTaskAction(int action)
         if (!m_pTerminalDlg)
             m_pTerminalDlg = std::make_unique<CGPSDlgTerminal>();
         m_pTerminalDlg->DoModal();
-        if (m_pTerminalDlg->m_Disconnect)
+        // A "reset" leaves the receiver restarting: the session ends.
+        if (m_pTerminalDlg->WasReset())
             Disconnect(0, 0);
         break;
     }
@@ -400,9 +408,11 @@ void G2::RunTaskAction(int action)
         driver->ChangeOutputRate(pick);
         break;
     }
-    case 26:
-        gnss_dialogs::RunModal("CGPSDlgNMEA");
+    case 26: {
+        CGPSDlgNMEA dialog;
+        dialog.DoModal();
         break;
+    }
     case 27:
     case 42: {
         const bool second = action == 42;

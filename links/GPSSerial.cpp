@@ -10,6 +10,7 @@
 #include "WinSync.h"
 #include "WinSystem.h"
 #include "WinThread.h"
+#include "Wnd.h"
 
 #include <arpa/inet.h>
 #include <cerrno>
@@ -444,7 +445,12 @@ bool CGPSSerial::Deliver(const std::uint8_t* bytes, int length, bool notice)
         TraceBytes(reinterpret_cast<const char*>(bytes), length, TRACE_RX);
         // Only an acknowledgement of this frame counts.
         ResetEvent(m_hAck);
-        SetEvent(DataEvent);
+        if (HWND owner = OwnerWindow.load()) {
+            static const UINT message = RegisterWindowMessage(L"CGPSSerial_Message");
+            PostMessage(owner, message, 0, 0);
+        } else {
+            SetEvent(DataEvent);
+        }
         const HANDLE waits[2] = {m_hAck, m_hStop};
         const DWORD w = m_pClock->Wait(waits, 2, kAckWaitMs);
         if (w == WAIT_OBJECT_0 + 1)

@@ -29,6 +29,7 @@
 #include <string>
 #include <vector>
 
+struct HWND__;
 class CBTDevice;
 class CProgressWnd;
 class CRadio;
@@ -145,6 +146,10 @@ public:
     // ---- Settings the owner sets directly ----
     int LinkTag = 0;
     HANDLE DataEvent = nullptr;
+    // While set, each frame (and notice) is announced to this window by the
+    // registered message "CGPSSerial_Message" instead of DataEvent; the
+    // window takes it with ReadFrame. A console borrows the port this way.
+    std::atomic<HWND__*> OwnerWindow{nullptr};
     // Read by the reader thread; owners may switch them while it runs.
     std::atomic<int> InactivityNotices{1};
     CString TracePath;

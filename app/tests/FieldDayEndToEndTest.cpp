@@ -71,6 +71,7 @@
 #include "GPSDlgLinkInfo.h"
 #include "GPSDlgDatumInfo.h"
 #include "GPSDlgInfo.h"
+#include "GPSDlgSkyPlot.h"
 #include "GPSMeasureDlg.h"
 #include "StaticEx.h"
 #include "GeoCalcDlg.h"
@@ -2594,6 +2595,43 @@ void FieldSwitchToNmeaRover(CVeltranoApp& app)
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetStoredLinkState() == CT2DialogBar::LINK_GNSS; }, 10000));
 }
 
+// The sky plot from the GNSS bar's satellite button with the simulated NMEA
+// rover: the satellites of its GSV sentences on the plot, then as rows of
+// the list page.
+void FieldSkyPlotWithRover(CVeltranoApp& app)
+{
+    G2* g2 = app.GetG2();
+    if (g2->IsConnected() != 1)
+        ASSERT_NO_FATAL_FAILURE(FieldSwitchToNmeaRover(app));
+    CT2DialogBar* bar = app.GetMainFrame()->GetT2Bar();
+    int satellites = 0, rows = 0;
+    CString system;
+    AnswerNextModal(FieldStep([&](CWnd* w) {
+        auto* plot = dynamic_cast<CGPSDlgSkyPlot*>(w);
+        ASSERT_NE(plot, nullptr);
+        EXPECT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                plot->Refresh();
+                return plot->Data().m_Satellites.GetCount() > 0;
+            },
+            10000));
+        satellites = plot->Data().m_Satellites.GetCount();
+        vl::ui::test::ProcessEvents();
+        FieldShot(plot, "fieldday_skyplot_480x640.png");
+        TapAsPerson(plot->GetBottomButton(0));   // the list
+        vl::ui::test::ProcessEvents();
+        rows = plot->Grid().GetRowCount() - 1;
+        system = plot->Grid().GetItemText(1, 1);
+        FieldShot(plot, "fieldday_skylist_480x640.png");
+        TapAsPerson(plot->GetBottomButton(1));   // close
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_SATELLITES));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 15000));
+    EXPECT_GT(satellites, 0) << "no satellite of the rover's GSV sentences";
+    EXPECT_EQ(rows, satellites);
+    EXPECT_EQ(system, CString(L"GPS"));
+}
+
 // A point recorded where the rover stands by the position-log mode (its
 // first epoch; the measure button again ends the recording); its id read
 // from the raw file's new record.
@@ -4358,6 +4396,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldLinkStatusFromTaskMenu(again));
     // 36. The rover's receiver and position information from the GNSS task menu.
     ASSERT_NO_FATAL_FAILURE(FieldReceiverAndPositionInformation(again));
+    // 37. The sky plot and satellite list of the simulated rover.
+    ASSERT_NO_FATAL_FAILURE(FieldSkyPlotWithRover(again));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

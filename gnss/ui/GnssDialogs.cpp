@@ -39,8 +39,3 @@ int RunModal(const char* name, int a, int b)
 }
 
 } // namespace gnss_dialogs
-
-INT_PTR CGPSDlgTerminal::DoModal()
-{
-    return gnss_dialogs::RunModal("CGPSDlgTerminal");
-}

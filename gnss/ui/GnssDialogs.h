@@ -1,5 +1,5 @@
 // Stand-in: the GNSS dialogs the manager runs that are still to be built
-// (terminal and the task menu's information, link,
+// (the task menu's remaining dialogs and the NTRIP dialog's runner,
 // seed, NTRIP, L-band, raw-logging, NMEA and GLONASS-bias dialogs). Until
 // then each one shows nothing: it records that it was opened, with its
 // arguments, and answers as a dialog the user cancelled. The record lets
@@ -32,10 +32,3 @@ void Clear();
 int RunModal(const char* name, int a = 0, int b = 0);
 
 } // namespace gnss_dialogs
-
-class CGPSDlgTerminal {
-public:
-    INT_PTR DoModal();
-    // Set when the user ended the terminal with its disconnect button.
-    int m_Disconnect = 0;
-};

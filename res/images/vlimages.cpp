@@ -1102,6 +1102,24 @@ void PickTarget(QPainter& p, double s)
     p.drawLine(QPointF(0.08 * s, 0.5 * s), QPointF(0.92 * s, 0.5 * s));
 }
 
+// A satellite: a body with two solar panels, filled in the system-neutral
+// blue when it is used in the solution (13), an outline when not (12).
+void Satellite(QPainter& p, double s, bool used)
+{
+    const QColor ink(30, 60, 120);
+    p.setPen(QPen(ink, 0.07 * s));
+    p.setBrush(used ? QColor(60, 120, 220) : QColor(Qt::white));
+    p.save();
+    p.translate(0.5 * s, 0.5 * s);
+    p.rotate(-45.0);
+    p.drawRect(QRectF(-0.14 * s, -0.14 * s, 0.28 * s, 0.28 * s));
+    p.drawRect(QRectF(-0.46 * s, -0.1 * s, 0.26 * s, 0.2 * s));
+    p.drawRect(QRectF(0.2 * s, -0.1 * s, 0.26 * s, 0.2 * s));
+    p.drawLine(QPointF(-0.2 * s, 0.0), QPointF(-0.14 * s, 0.0));
+    p.drawLine(QPointF(0.14 * s, 0.0), QPointF(0.2 * s, 0.0));
+    p.restore();
+}
+
 std::vector<Strip> Strips()
 {
     return {
@@ -1130,6 +1148,11 @@ std::vector<Strip> Strips()
           {32, [](QPainter& p, double s) { RowBox(p, s, false); }},
           {33, [](QPainter& p, double s) { RowBox(p, s, true); }},
           {37, Star}}},
+        // The satellite list's rows: cell 12 a satellite not used in the
+        // solution, 13 one in use.
+        {"satellite_rows.png", 16, 14,
+         {{12, [](QPainter& p, double s) { Satellite(p, s, false); }},
+          {13, [](QPainter& p, double s) { Satellite(p, s, true); }}}},
     };
 }
 
