@@ -430,22 +430,23 @@ TEST_F(GPSDlgRefTest, BaseWithLocalisationPoint)
     EXPECT_TRUE(PromptShown(CGPSDlgRefAuto::IDS_SCALE_QUESTION));
     EXPECT_EQ(RawLinesStartingWith("BP,").at(0).rfind("BP,PN0,", 0), 0u);
     const CTransform* transform = m_app.GetTransform();
-    ASSERT_EQ(transform->m_PointLocalisations.size(), 1u);
-    const CTransform::PointLocalisation& l = transform->m_PointLocalisations[0];
-    EXPECT_EQ(l.id, CString(L"K1"));
-    EXPECT_EQ(l.description, CString(L"CP"));
-    EXPECT_DOUBLE_EQ(l.x, 5000.0);
-    EXPECT_DOUBLE_EQ(l.y, 6000.0);
-    EXPECT_DOUBLE_EQ(l.z, 50.0);
-    EXPECT_NEAR(l.latitude, 34.0, 1e-9);
-    EXPECT_EQ(l.useScale, 1);
+    ASSERT_EQ(transform->m_Control.GetCount(), 1);
+    const CCtrlPnt* pair = transform->m_Control.GetAt(0);
+    EXPECT_EQ(pair->ID, CString(L"K1"));
+    EXPECT_EQ(pair->Description, CString(L"CP"));
+    EXPECT_DOUBLE_EQ(pair->Local_X, 5000.0);
+    EXPECT_DOUBLE_EQ(pair->Local_Y, 6000.0);
+    EXPECT_DOUBLE_EQ(pair->Local_Z, 50.0);
+    EXPECT_NEAR(pair->Source_Y, 34.0, 1e-9);   // latitude in the Y slot
+    EXPECT_EQ(transform->GetMethod(), CTransform::METHOD_SIMILARITY);
+    EXPECT_EQ(transform->GetScale().Method, CTransScale::METHOD_MEASURED) << "the combined scale was declined";
 }
 
 // With a localisation in use, declining to go on cancels: the receiver
 // and the averaging are left alone.
 TEST_F(GPSDlgRefTest, DecliningTheLocalisationQuestion)
 {
-    m_app.GetTransform()->m_Method = CTransform::METHOD_SIMILARITY;
+    m_app.GetTransform()->SetMethod(CTransform::METHOD_SIMILARITY);
     CPrompt::ScriptAnswer(0);
     CGPSDlgRefAuto* dlg = Averaging();
     ASSERT_NE(dlg, nullptr);
