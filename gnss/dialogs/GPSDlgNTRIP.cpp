@@ -1,5 +1,6 @@
 #include "GPSDlgNTRIP.h"
 
+#include "Dc.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "G2Internet.h"
@@ -229,9 +230,7 @@ void CGPSDlgNTRIP::FillSourceTableGrid()
                 break;
             }
 
-    // Column 0 fits its names; the others their header and texts.
-    for (int c = 0; c < kColumns; ++c)
-        m_Grid.AutoSizeColumn(c, c == 0 ? GVS_BOTH : GVS_HEADER);
+    SizeColumns();
     if (count > 0) {
         m_Grid.SetSelectedRange(m_PreselectedRow, 0, m_PreselectedRow, kColumns - 1);
         m_Grid.SetFocusCell(m_PreselectedRow, 0);
@@ -241,6 +240,33 @@ void CGPSDlgNTRIP::FillSourceTableGrid()
     }
     m_Grid.SetRedraw(TRUE);
     m_Grid.Refresh();
+}
+
+void CGPSDlgNTRIP::SizeColumns()
+{
+    // Column 0 fits its names exactly. The others fit their header and the
+    // longest of their texts (by characters), measured once: measuring
+    // every cell of a large table would cost more than the rest of the fill.
+    m_Grid.AutoSizeColumn(0, GVS_BOTH);
+    const G2DataNTRIPSourcetable& table = *Driver()->GetSourceTable();
+    CClientDC dc(&m_Grid);
+    CFont* old = m_Grid.GetFont() ? dc.SelectObject(m_Grid.GetFont()) : nullptr;
+    const int margin = 2 * static_cast<int>(m_Grid.GetDefCellMargin()) + 4;
+    for (int c = 1; c < kColumns; ++c) {
+        m_Grid.AutoSizeColumn(c, GVS_HEADER);
+        CString longest;
+        // Coordinates all take the same form: the first row stands for all.
+        const int rows = c == 8 || c == 9 ? std::min(table.GetCount(), 1) : table.GetCount();
+        for (int i = 0; i < rows; ++i) {
+            CString text = CellText(*table.GetAt(i), c);
+            if (text.GetLength() > longest.GetLength())
+                longest = text;
+        }
+        if (!longest.IsEmpty())
+            m_Grid.SetColumnWidth(c, std::max(m_Grid.GetColumnWidth(c), static_cast<int>(dc.GetTextExtent(longest).cx) + margin));
+    }
+    if (old)
+        dc.SelectObject(old);
 }
 
 void CGPSDlgNTRIP::ShowPhaseControls()

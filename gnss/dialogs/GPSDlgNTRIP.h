@@ -101,6 +101,7 @@ private:
     void ShowOptions();
     void Layout();
     void ShowPhaseControls();
+    void SizeColumns();
     void Report(UINT text);
 
     G2* m_pManager = nullptr;
