@@ -149,13 +149,15 @@ TEST_F(NtripMountPointDayTest, RoverPicksItsMountPointFromTheCaster)
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     EXPECT_EQ(mountLabel, CString(L"Mount point: MP1"));
-    EXPECT_EQ(shownFormat, CString(L"RTCM 3")) << CStringA(shownFormat).GetString();
+    // The simulated board takes its rover corrections in one entry only.
+    EXPECT_EQ(shownFormat, CString(L"Automatic")) << CStringA(shownFormat).GetString();
 
     // 5. The choice is the profile's, and the caster's stream reaches the
     // receiver over checked TLS.
     const auto profile = g2->GetConfig()->CopyActiveProfile();
     EXPECT_EQ(ProfileText(profile->NTRIP.CasterMountpoint), CString(L"MP1"));
-    EXPECT_EQ(profile->NTRIP.CasterFormat, 2);
+    EXPECT_EQ(profile->NTRIP.CasterFormat, 2048);
+    EXPECT_EQ(profile->Correction.Message, 2048);
     EXPECT_EQ(profile->NTRIP.CasterNMEA, 0);
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return driver->GetInternet()->IsRunning() == 1; }, 30000));
     EXPECT_EQ(driver->GetInternet()->IsTlsActive(), 1);
