@@ -84,7 +84,7 @@ protected:
         m_g2->SetDriver(&m_driver);
         m_g2->GetConfig()->ChangeActiveModel([](GNSSModelRecord& m) {
             m.ModelId = 0x00400001;
-            m.CorrectionFormats = 1 | 2 | 4;
+            m.CorrectionFormats = 1 | 2 | 4 | 0x200;
         });
         Change([](structProfileG2& p) {
             p.Mode = 4;
@@ -257,8 +257,8 @@ TEST_F(NtripDialogTest, FormatsAndTheConnection)
         long shownNmea;
         int sentFormat;
     } cases[] = {
-        // "LEICA 4G" is 512, which this receiver does not offer.
-        {2, L"LEICA", -1, 1, 4},
+        {2, L"LEICA", 512, 1, 512},
+        // A format none of the searched words names.
         {3, L"MP3", -1, 0, 4},
         {1, L"MP1", 2, 1, 2},
     };
