@@ -414,11 +414,11 @@ TEST_F(NtripDialogTest, LongOrControlCharacterNamesAreRefused)
         int savesBefore = -1;
         const INT_PTR result = Run([&](NtripDlg& dialog) {
             ASSERT_EQ(dialog.Grid().GetRowCount(), 3);
+            KeepTable();   // a name let through reaches the receiver alone
             savesBefore = m_services.saves.load();
             Choose(dialog, row);
             dialog.OnOK();
         });
-        KeepTable();
         EXPECT_EQ(result, IDCANCEL);
         EXPECT_TRUE(PromptShown(NtripDlg::IDS_NAME_REFUSED));
         EXPECT_EQ(m_services.saves.load(), savesBefore);
