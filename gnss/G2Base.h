@@ -235,7 +235,10 @@ public:
     virtual int GetLBandService() { return 0; }
     virtual int SetWiFi() { return 0; }
     virtual int AsksBeforeSourceTable() { return 0; }
-    virtual int GetNtripSourceTable(int argument) { (void)argument; return 0; }
+    // The caster's source table over the controller's internet (from the
+    // profile's caster) when the correction link is the controller's
+    // internet; other links have nothing to fetch here and succeed.
+    virtual int GetNtripSourceTable(int argument);
     virtual int ConnectNtrip(LPCTSTR mountPoint, int format, int sendNmea)
     {
         (void)mountPoint; (void)format; (void)sendNmea;
@@ -441,6 +444,10 @@ public:
     // The internet correction services and the caster's source table.
     G2Internet* GetInternet() { return &m_Internet; }
     G2DataNTRIPSourcetable* GetSourceTable() { return &m_SourceTable; }
+    // Whether the source table is to come over the receiver's own link (1)
+    // or not (0); set right before operation 5, which hands it on.
+    void SetSourceTableRouteFlag(int flag) { m_SourceTableArgument = flag; }
+    int GetSourceTableRouteFlag() const { return m_SourceTableArgument; }
     // 1 when the receiver's correction link is set up (a base broadcasting,
     // a rover taking corrections).
     int GetDataLinkSetUp() const { return m_DataLinkSetUp; }

@@ -221,6 +221,20 @@ int G2Base::StartControllerCorrections(int service)
     return m_Internet.Start(G2Internet::SERVICE_NTRIP_CLIENT) == 1 ? 1 : 0;
 }
 
+int G2Base::GetNtripSourceTable(int argument)
+{
+    (void)argument;
+    const auto profile = Profile();
+    if (!profile)
+        return 0;
+    if (profile->Correction.Mode != LINK_INTERNET)
+        return 1;
+    return m_Internet.GetSourceTable(profile->NTRIP.IPAddress, static_cast<unsigned short>(profile->NTRIP.Port),
+                                     &m_SourceTable, nullptr, nullptr) == 1
+               ? 1
+               : 0;
+}
+
 void G2Base::ChangeOutputRate(int rate)
 {
     if (m_pConfig)

@@ -14,7 +14,8 @@ namespace {
 
 // A driver that overrides nothing answers 0 to every operation except the
 // tilt modes (1), the default antenna (127), the constellations (1 with the
-// stored settings) and the two captions (empty).
+// stored settings), the source table off the controller's internet (1) and
+// the two captions (empty).
 TEST(G2Base, BaseAnswersOfEveryOperation)
 {
     G2Base d;
@@ -81,7 +82,8 @@ TEST(G2Base, BaseAnswersOfEveryOperation)
         {"GetLBandService", [&] { return d.GetLBandService(); }, 0},
         {"SetWiFi", [&] { return d.SetWiFi(); }, 0},
         {"AsksBeforeSourceTable", [&] { return d.AsksBeforeSourceTable(); }, 0},
-        {"GetNtripSourceTable", [&] { return d.GetNtripSourceTable(1); }, 0},
+        // Off the controller's internet there is no table to fetch.
+        {"GetNtripSourceTable", [&] { return d.GetNtripSourceTable(1); }, 1},
         {"ConnectNtrip", [&] { return d.ConnectNtrip(L"MP", 1, 1); }, 0},
         {"IsConfigurable", [&] { return d.IsConfigurable(); }, 0},
         {"SetupDataLink", [&] { return d.SetupDataLink(1, 0, intervals); }, 0},
