@@ -9,7 +9,6 @@
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
 #include "GPSDlgTerminal.h"
-#include "GnssDialogs.h"
 #include "GPSOffsetDlg.h"
 #include "LoadStr.h"
 #include "NDCView.h"

@@ -7,7 +7,6 @@
 #include "GPSDlgRefAuto.h"
 #include "GPSDlgRefKnown.h"
 #include "GPSDlgTiltOffset.h"
-#include "GnssDialogs.h"
 #include "GPSMeasureDlg.h"
 #include "GPSOffsetDlg.h"
 #include "LoadStr.h"

@@ -14,7 +14,6 @@
 #include "GPSDlgNTRIP.h"
 #include "GPSDlgSeed.h"
 #include "GPSDlgTerminal.h"
-#include "GnssDialogs.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"

@@ -10,7 +10,6 @@
 #include "GeoFrame.h"
 #include "../../coords/tests/RTCMTestFrames.h"
 #include "GPSDlgDatumInfo.h"
-#include "GnssDialogs.h"
 #include "GPSDlgRefAuto.h"
 #include "GPSDlgRefKnown.h"
 #include "GnssTestSupport.h"
@@ -191,7 +190,6 @@ protected:
         Profile().Correction.Mode = 2;
         ASSERT_TRUE(m_sink.CreateEx(0, nullptr, L"sink", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
         m_g2->SetNotifyWindow(m_sink.GetSafeHwnd());
-        gnss_dialogs::Clear();
     }
     void TearDown() override
     {
@@ -208,13 +206,8 @@ protected:
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
     GNSSModelRecord& Model() { return *m_g2->GetConfig()->GetActiveModel(); }
     void Connect() { ASSERT_EQ(m_g2->Connect(), 1); }
-    std::vector<std::string> Openings()
-    {
-        std::vector<std::string> names;
-        for (const auto& o : gnss_dialogs::Openings())
-            names.push_back(o.name);
-        return names;
-    }
+    // True when no modal window opened since the log was cleared.
+    static bool NoModalOpened() { return vl::ui::test::ModalLog().empty(); }
 
     ManagerServices m_services;
     CGnssServices* m_previous = nullptr;
@@ -390,13 +383,14 @@ TEST_F(G2ManagerTest, DisconnectAndFailedConnect)
     EXPECT_EQ(m_g2->IsConnected(), 0);
 }
 
-// Each measure mode opens its dialog (the stand-ins answer as cancelled);
-// unknown modes do nothing; without a connection nothing runs and the
-// result is 1.
+// Each measure mode opens its dialog (nobody answers the modal ones, which
+// end as cancelled); unknown modes do nothing; without a connection nothing
+// runs and the result is 1.
 TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
 {
+    vl::ui::test::ClearModalLog();
     EXPECT_EQ(m_g2->ExecuteCommand(16), 1);
-    EXPECT_TRUE(Openings().empty());
+    EXPECT_TRUE(NoModalOpened());
     Connect();
     struct Case {
         int mode;
@@ -409,10 +403,8 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
         {43, "averaged", 1}, {44, "averaged", 1},   {99, nullptr, 1},
     };
     for (const Case& c : cases) {
-        gnss_dialogs::Clear();
         vl::ui::test::ClearModalLog();
         EXPECT_EQ(m_g2->ExecuteCommand(c.mode), c.result) << c.mode;
-        const auto openings = gnss_dialogs::Openings();
         if (c.dialog && (std::string(c.dialog) == "measure" || std::string(c.dialog) == "offset")) {
             // Nobody answers the measuring or offset dialog: it ends as cancelled.
             const bool offset = std::string(c.dialog) == "offset";
@@ -420,7 +412,6 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
             const UINT shown = vl::ui::test::ModalLog().back().templateId;
             EXPECT_TRUE(shown == (offset ? 3233u : 3038u) || shown == (offset ? 3473u : 3039u))
                 << c.mode << " " << shown;
-            EXPECT_TRUE(openings.empty()) << c.mode;
         } else if (c.dialog && std::string(c.dialog) == "known") {
             // The reference dialogs run without a modal loop and stay.
             ASSERT_NE(m_g2->GetReferenceKnownDialog(), nullptr);
@@ -431,14 +422,14 @@ TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
             EXPECT_EQ(m_g2->GetReferenceAutoDialog()->GetVariant(), c.mode == 44 ? 1 : 0);
             EXPECT_EQ(m_g2->m_ReferenceDialogFeed.load(), 1) << "averaging runs";
         } else {
-            EXPECT_TRUE(openings.empty());
+            EXPECT_TRUE(NoModalOpened()) << c.mode;
         }
         EXPECT_EQ(m_g2->m_MeasurementRunning.load(), 0) << c.mode;
     }
     // Mode 27 without a picked point starts picking and measures nothing.
-    gnss_dialogs::Clear();
+    vl::ui::test::ClearModalLog();
     EXPECT_EQ(m_g2->ExecuteCommand(27), 1);
-    EXPECT_TRUE(Openings().empty());
+    EXPECT_TRUE(NoModalOpened());
 }
 
 // A measuring command while recording only ends the recording; the base
@@ -450,11 +441,11 @@ TEST_F(G2ManagerTest, RecordingBaseInfoAndBroadcastingBase)
     EXPECT_EQ(m_g2->ExecuteCommand(35), 1);
     EXPECT_EQ(m_g2->m_AutoRecording.load(), 1);
     EXPECT_EQ(m_g2->m_FirstAutoPoint.load(), 1);
-    gnss_dialogs::Clear();
+    vl::ui::test::ClearModalLog();
     EXPECT_EQ(m_g2->ExecuteCommand(16), 1);
     EXPECT_EQ(m_g2->m_AutoRecording.load(), 0);
     EXPECT_EQ(m_g2->m_MeasurementRunning.load(), 0);
-    EXPECT_TRUE(Openings().empty());
+    EXPECT_TRUE(NoModalOpened());
 
     m_g2->Disconnect(1, 0);
     Connect();
@@ -468,9 +459,8 @@ TEST_F(G2ManagerTest, RecordingBaseInfoAndBroadcastingBase)
     EXPECT_EQ(asked, (std::vector<int>{1, 16, 31}));
 
     m_driver.SetDataLinkSetUp(1);
-    gnss_dialogs::Clear();
     EXPECT_EQ(m_g2->ExecuteCommand(43), 1);
-    EXPECT_TRUE(Openings().empty());
+    EXPECT_EQ(m_g2->GetReferenceAutoDialog(), nullptr) << "the broadcasting base is only stopped";
     EXPECT_EQ(m_driver.roverModes, 1);
     EXPECT_EQ(m_driver.linkStops, 1);
 }

@@ -10,7 +10,6 @@
 #include "G2.h"
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
-#include "GnssDialogs.h"
 #include "GroupCodeEngine.h"
 #include "LoadStr.h"
 #include "PointsServices.h"
@@ -185,7 +184,6 @@ protected:
         Tolerance() = {.Description = L"test", .RealTime = 1, .Observations = 5, .Solution = G2_SOLUTION_FLOAT,
                        .SVComputed = 5, .PDOP = 4.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
         ASSERT_EQ(m_g2->Connect(), 1);
-        gnss_dialogs::Clear();
         CPrompt::ResetTestHook();
     }
     void TearDown() override
@@ -276,7 +274,6 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
         const std::string record = row.command == 18 ? "GK," : "GS,";
         const size_t storedBefore = RawLinesStartingWith(record).size();
         const int controlBefore = static_cast<int>(m_app.GetTransform()->m_MeasuredControlPoints.size());
-        gnss_dialogs::Clear();
         AnswerNextModal(Steps([&](CWnd* w) {
                             Fixes(5);
                             EXPECT_TRUE(Dlg(w)->IsComplete());
