@@ -6,6 +6,7 @@
 // in the file chooser is paced by the injected sleeper, and closing gives
 // the port back: its frame mode again and the position log streaming.
 #include "../../../app/tests/FreshProgramTest.h"
+#include "../../../app/tests/MenuTapSupport.h"
 #include "../../../app/tests/PersonInput.h"
 #include "ControlsList.h"
 #include "FileBrowseVL.h"
@@ -17,7 +18,9 @@
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
 #include "MainFrm.h"
+#include "Menu1Dlg.h"
 #include "NovatelSim.h"
+#include "T2DialogBar.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -136,6 +139,8 @@ TEST_F(ReceiverConsoleTest, TypeACommandRunAScriptAndGiveThePortBack)
 
     std::vector<CString> lines;
     int modeInConsole = -1;
+    // The console from the GNSS task menu (the instrument bar's receiver button).
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 18); }));
     AnswerNextModal(PersonStep([&](CWnd* w) {
         auto* console = dynamic_cast<CGPSDlgTerminal*>(w);
         ASSERT_NE(console, nullptr);
@@ -176,7 +181,8 @@ TEST_F(ReceiverConsoleTest, TypeACommandRunAScriptAndGiveThePortBack)
         lines.assign(console->GetLines().begin(), console->GetLines().end());
         TapAsPerson(console->GetBottomButton(1));   // close
     }));
-    g2->RunTaskAction(18);
+    TapAsPerson(app.GetMainFrame()->GetT2Bar()->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
     EXPECT_EQ(modeInConsole, 2) << "the console reads lines";
     EXPECT_EQ(pauses, (std::vector<DWORD>{500, 500, 500}));
     EXPECT_FALSE(lines.empty());
