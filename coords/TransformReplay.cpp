@@ -1,10 +1,10 @@
-// The localisation's commands: the reference position, the raw-file replay
-// of localisation records, and the owners of the control dialogs.
+// The localisation's commands: the reference position, the reference-point
+// workflow, "Adjust GNSS Points" and the raw-file replay of localisation
+// records.
 //
-// Until the field localisation (the control-point dialog, the rotate,
-// translate and scale dialog, the reference-point workflow and "Adjust GNSS
-// Points") is built, those commands only count their calls in m_Calls; the
-// replay steps and the reference position act on the records.
+// Until the field localisation is built, the reference-point workflow and
+// "Adjust GNSS Points" only count their calls in m_Calls; the replay steps
+// and the reference position act on the records.
 #include "Transform.h"
 
 #include "CgPoint.h"
@@ -60,40 +60,6 @@ void CTransform::OnReferencePointPicked(const Pnt* point)
 {
     if (point)
         LocaliseOnReferencePoint(point->GetIdTxt(), point->GetDesc(), point->x, point->y, point->z);
-}
-
-void CTransform::ShowControlDialog()
-{
-    ++m_Calls[CALL_CONTROL_DIALOG];
-}
-
-void CTransform::AddMeasuredControlPoint(double latitude, double longitude, double height)
-{
-    Settings s = GetSettings();
-    if (s.Method == METHOD_NONE) {
-        s.Method = METHOD_SIMILARITY;
-        s.Similarity.Calculate = 1;
-        SetSettings(s);
-    }
-    m_MeasuredControlPoints.push_back({latitude, longitude, height});
-    ShowControlDialog();
-}
-
-void CTransform::OnControlDialogClosed()
-{
-    m_ControlDlg = nullptr;
-}
-
-void CTransform::ShowRtsDialog(void* opener)
-{
-    m_RtsOpener = opener;
-    ++m_Calls[CALL_RTS_DIALOG];
-}
-
-void CTransform::OnRtsDialogClosed()
-{
-    m_RtsDlg = nullptr;
-    m_RtsOpener = nullptr;
 }
 
 void CTransform::AdjustGnssPoints()
