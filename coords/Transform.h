@@ -1,20 +1,123 @@
-// Minimal localisation controller until the localisation subsystem is built:
-// the object the application makes at start-up and deletes at exit, with the
-// reset it is asked for, the job localisation as the raw file replays it
-// (similarity values, control pairs) and the time-dependent Helmert step the
-// position converter applies to WGS84 positions. Writing the localisation
-// file is only counted; grid positions pass through unchanged. The control
-// points and the reference point the GNSS measurement hands over are only
-// kept: the control-point dialog and the reference point's completion are
-// still to be built.
+// The job localisation: a 2-D similarity with a vertical shift or inclined
+// plane solved from control pairs, or a time-dependent seven-parameter
+// Helmert transformation, and a scale step (grid factor times elevation
+// factor) that belongs to every method. The Helmert step acts on WGS84
+// positions inside the position converter; the similarity and the scale act
+// on grid coordinates in TransformGrid. The job's localisation is kept in the
+// project's ".loc" file and logged as a block of the raw file.
+//
+// Threads: the menu, the dialogs and the file operations run on the
+// user-interface thread; TransformGrid and ApplyHelmert also run on the GNSS
+// thread. The applied records (method, GNSS similarity, Helmert, scale) are
+// therefore published as one snapshot under a lock: readers copy the
+// snapshot, writers replace it whole (SetSettings and the operations below).
+// The control lists, the rotate/translate/scale records and the dialog state
+// belong to the user-interface thread.
 #pragma once
 
 #include "Pnt.h"
 #include "WinString.h"
 
+#include <mutex>
 #include <vector>
 
 class CGPSPosition;
+class CTransformControlDlg;
+class CTransformControlRTSDlg;
+
+// One control pair: a source (geodetic position for kind 0, grid point for
+// kind 1) and a local (destination) point. Lengths in metres, angles in
+// decimal degrees.
+class CCtrlPnt {
+public:
+    CCtrlPnt() = default;
+    virtual ~CCtrlPnt() = default;
+    // Kind 0, empty texts, every coordinate 0, both use flags 1.
+    void Clear() { *this = CCtrlPnt(); }
+    // Copies every field; a null other changes nothing.
+    void CopyFrom(const CCtrlPnt* other)
+    {
+        if (other)
+            *this = *other;
+    }
+
+    enum : int { KIND_GEODETIC = 0, KIND_GRID = 1 };
+    int Kind = KIND_GEODETIC;
+    CString SourceID, SourceDescription;
+    // Kind 1: easting, northing, elevation. Kind 0: longitude (X slot),
+    // latitude (Y slot) in degrees and the ellipsoidal height.
+    double Source_X = 0.0, Source_Y = 0.0, Source_Z = 0.0;
+    CString ID, Description;
+    double Local_X = 0.0, Local_Y = 0.0, Local_Z = 0.0;
+    int Use_Horizontal = 1, Use_Vertical = 1;
+};
+
+// An owned list of control pairs.
+class CTransControl {
+public:
+    CTransControl() = default;
+    virtual ~CTransControl() = default;
+    CTransControl(const CTransControl& other) { CopyFrom(&other); }
+    CTransControl& operator=(const CTransControl& other)
+    {
+        if (this != &other)
+            CopyFrom(&other);
+        return *this;
+    }
+
+    // The pair at a zero-based index; null out of range.
+    CCtrlPnt* GetAt(int index);
+    const CCtrlPnt* GetAt(int index) const;
+    int GetCount() const { return static_cast<int>(m_Pairs.size()); }
+    // Writes kind into the given pair, then appends a copy; null does nothing.
+    void AddCopy(CCtrlPnt* pair, int kind);
+    // Empties the list and appends copies of the other's pairs (own kinds);
+    // null does nothing.
+    void CopyFrom(const CTransControl* other);
+    // Empties the list.
+    void DeleteAllListItems() { m_Pairs.clear(); }
+    // The first pair whose ID equals id (case-sensitive), or null.
+    CCtrlPnt* FindById(const CString& id);
+
+private:
+    std::vector<CCtrlPnt> m_Pairs;
+};
+
+class CTransScale;
+
+// The 2-D similarity with its vertical part. Rotation is clockwise from
+// source to destination, in [0, 360) after a solve; Scale > 0.
+class CTransSimilarity {
+public:
+    enum : int { KIND_GNSS = 0, KIND_RTS = 1 };
+    CTransSimilarity() { Reset(KIND_GNSS); }
+    virtual ~CTransSimilarity() = default;
+    // Flags of the kind (GNSS: calculate, solve the scale, origin at the
+    // centroid; rotate/translate/scale: calculate only) and identity values.
+    void Reset(int kind);
+    // Identity parameters; the flags are kept.
+    void ResetParameters();
+    void CopyFrom(const CTransSimilarity& other) { *this = other; }
+    // x, y, z in the project unit (z may be the unset value); the combined
+    // factor of the scale record, when given, multiplies Scale. Always 0.
+    int Apply(double& x, double& y, double& z, const CTransScale* scale) const;
+    // Solves the parameters from the list's pairs. 0: solved, or nothing to
+    // do (Calculate 0 or no pair); 1: failed (a converter failure, coincident
+    // horizontal sources), with identity parameters. Kind 0 sources go
+    // through the converter (the GNSS manager's when null).
+    int Solve(const CTransControl* list, CGPSPosition* converter = nullptr);
+
+    int Calculate = 1;
+    int CalculateScale = 1;
+    int OriginAtCentroid = 1;
+    int CalculateSlope = 0;
+    double OriginX = 0.0, OriginY = 0.0;
+    double TransX = 0.0, TransY = 0.0;
+    double Rotation = 0.0;
+    double Scale = 1.0;
+    double TransZ = 0.0;
+    double SlopeX = 0.0, SlopeY = 0.0;
+};
 
 // The job's time-dependent seven-parameter Helmert transformation: the
 // translations (m), rotations (degrees) and scale difference, their yearly
@@ -47,161 +150,167 @@ public:
     double ReferenceEpoch = 0.0;
 };
 
+// The scale step: grid factor times elevation factor about a base point.
+class CTransScale {
+public:
+    enum : int { METHOD_ENTERED = 0, METHOD_PICKED_POINT = 1, METHOD_MEASURED = 2 };
+    CTransScale() = default;
+    virtual ~CTransScale() = default;
+    void CopyFrom(const CTransScale& other) { *this = other; }
+    double Combined() const { return ScaleGrid * ScaleElev; }
+    // ScaleElev = (R + h) / R and ScaleGrid = 1 / point scale factor at
+    // (Latitude, Longitude, Height); the base point is not invalidated.
+    void ComputeFactors(CGPSPosition* converter = nullptr);
+    // Scales x, y (project unit) about the base point, computing it first
+    // when it is not valid. 0: done or factor 1; 1: the base point could not
+    // be computed (coordinates unchanged).
+    int Apply(double& x, double& y, double& z, CGPSPosition* converter = nullptr);
+    // Computes the base point when it is not valid; 1 when it is valid after.
+    int EnsureBasePoint(CGPSPosition* converter = nullptr);
+    // True when the position the factors belong to equals the other's.
+    bool SamePosition(const CTransScale& other) const
+    {
+        return Method == other.Method && Latitude == other.Latitude && Longitude == other.Longitude &&
+               Height == other.Height;
+    }
+
+    int Method = METHOD_ENTERED;
+    double ScaleGrid = 1.0;
+    double ScaleElev = 1.0;
+    double Latitude = 0.0, Longitude = 0.0, Height = 0.0;
+    int BasePointValid = 0;
+    double BaseX = 0.0, BaseY = 0.0, BaseZ = 0.0;   // easting, northing, elevation (m)
+};
+
 class CTransform {
 public:
-    CTransform() = default;
-    virtual ~CTransform() = default;
+    enum : int { METHOD_NONE = 0, METHOD_OWN = 1, METHOD_SIMILARITY = 2, METHOD_HELMERT = 3 };
+    // TransformGrid results.
+    enum : int { TRANSFORM_DONE = 0, TRANSFORM_NO_BASE_POINT = 1, TRANSFORM_NOT_APPLICABLE = 3 };
+
+    // The records applied to GNSS coordinates, published together.
+    struct Settings {
+        int Method = METHOD_NONE;
+        CTransSimilarity Similarity;
+        CTransHelmert Helmert;
+        CTransScale Scale;
+    };
+
+    CTransform();
+    virtual ~CTransform();
     CTransform(const CTransform&) = delete;
     CTransform& operator=(const CTransform&) = delete;
 
-    // Resets the localisation; ask 0: without asking, files 0: without
-    // writing files. Nothing is held to reset yet.
-    void Reset(int ask, int files)
-    {
-        (void)ask;
-        (void)files;
-        m_Method = METHOD_NONE;
-        m_Calculate = 1;
-        m_AllowPointAdjustment = 1;
-        m_Helmert.Clear();
-        ++m_ResetCount;
-    }
-    int GetResetCount() const { return m_ResetCount; }
+    // ---- Applied records (any thread) --------------------------------------
+    Settings GetSettings() const;
+    int GetMethod() const;
+    CTransSimilarity GetSimilarity() const;
+    CTransHelmert GetHelmert() const;
+    CTransScale GetScale() const;
+    // Replaces the applied records in one step. Files are not written.
+    void SetSettings(const Settings& settings);
+    void SetMethod(int method);
+    void SetSimilarity(const CTransSimilarity& similarity);
+    void SetHelmert(const CTransHelmert& helmert);
+    void SetScale(const CTransScale& scale);
 
-    // The job localisation becomes the similarity method with these
-    // horizontal values; the localisation file is written.
-    void SetSimilarityHorizontal(double n, double e, double th, double te, double rt, double sc)
-    {
-        m_Method = METHOD_SIMILARITY;
-        m_Horizontal = {n, e, th, te, rt, sc};
-        ++m_FileWrites;
-    }
-    // Nothing when all three are 0; else the similarity method with this
-    // vertical plane, and the localisation file is written.
-    void SetSimilarityVertical(double lz, double so, double sa)
-    {
-        if (lz == 0.0 && so == 0.0 && sa == 0.0)
-            return;
-        m_Method = METHOD_SIMILARITY;
-        m_Vertical = {lz, so, sa};
-        ++m_FileWrites;
-    }
-    struct ControlPair {
-        CString name;
-        int use = 0;
-        double n = 0.0, e = 0.0, el = 0.0;
-        int local = 0;
-    };
-    void SetControlPoint(const CString& name, int use) { Pair(name).use = use; }
-    void SetControlPointLocal(const CString& name, double n, double e, double el)
-    {
-        ControlPair& p = Pair(name);
-        p.n = n;
-        p.e = e;
-        p.el = el;
-        p.local = 1;
-    }
-    // The Helmert step of the position converter on a WGS84 position
-    // (degrees, metres), direction 0 forward, 1 reverse; acts only with the
-    // Helmert method. The converter is the GNSS manager's when none is given.
-    // 0, or 2 when a geocentric conversion fails (position unchanged).
+    // ---- Model ---------------------------------------------------------------
+    // Applies the localisation to grid coordinates (project unit) in place;
+    // null overrides take the job's records. TRANSFORM_DONE (applied or
+    // nothing to apply), TRANSFORM_NO_BASE_POINT (unchanged) or
+    // TRANSFORM_NOT_APPLICABLE (an unknown method, unchanged).
+    int TransformGrid(double& x, double& y, double& z, const CTransSimilarity* similarity = nullptr,
+                      const CTransScale* scale = nullptr, CGPSPosition* converter = nullptr);
+    // The same on a point's x (easting), y (northing), z.
+    int TransformGrid(Pnt& point);
+    // The Helmert step on a WGS84 position (degrees, metres), direction 0
+    // forward, 1 reverse; acts only with the Helmert method. The converter is
+    // the GNSS manager's when none is given. 0, or 2 when a geocentric
+    // conversion fails (position unchanged).
     int ApplyHelmert(double& latitude, double& longitude, double& height, int direction,
                      CGPSPosition* converter = nullptr) const;
-    bool IsApplied() const { return m_Method == METHOD_SIMILARITY || m_Method == METHOD_HELMERT; }
-    // 1 with the similarity or Helmert method.
+    bool IsApplied() const;
     int HasLocalisation() const { return IsApplied() ? 1 : 0; }
-
-    // A measured GNSS control point (WGS84 degrees, metres) for the control
-    // list; until the control dialog exists it is recorded, and a job
-    // without a method takes the similarity method.
-    struct GeodeticPosition {
-        double latitude = 0.0, longitude = 0.0, height = 0.0;
-    };
-    void AddMeasuredControlPoint(double latitude, double longitude, double height)
-    {
-        if (m_Method == METHOD_NONE)
-            m_Method = METHOD_SIMILARITY;
-        m_MeasuredControlPoints.push_back({latitude, longitude, height});
-    }
-    std::vector<GeodeticPosition> m_MeasuredControlPoints;
-    // The measured position of the reference point, kept until the
-    // localisation completes it.
-    void SetReferencePointPosition(double latitude, double longitude, double height)
-    {
-        m_ReferencePoint = {latitude, longitude, height};
-        m_HaveReferencePoint = 1;
-    }
-    GeodeticPosition m_ReferencePoint;
-    int m_HaveReferencePoint = 0;
-
-    // One-point localisation: the job keeps this one control pair (local
-    // point in the project unit, WGS84 position), takes the similarity
-    // method and, with useScale 1, the combined scale factor at the point;
-    // useRotation 1 also turns by the grid convergence there. Until the
-    // localisation is built the call is only recorded.
-    struct PointLocalisation {
-        CString id, description;
-        double x = 0.0, y = 0.0, z = 0.0;
-        double latitude = 0.0, longitude = 0.0, height = 0.0;
-        int useScale = 0, useRotation = 0;
-    };
+    // method METHOD_OWN = the localisation's own. 0 for none; the solve's
+    // result for the similarity; 4 for Helmert; 3 for other methods. Null
+    // similarity/list = the GNSS ones; a solve of the GNSS similarity is
+    // published.
+    int ComputeParameters(int method, CTransSimilarity* similarity = nullptr, const CTransHelmert* helmert = nullptr,
+                          const CTransControl* list = nullptr, CGPSPosition* converter = nullptr);
+    // ask 1: asks first (a declined reset still writes); write 1: writes the
+    // job's ".loc" file and the raw summary.
+    void Reset(int ask, int write);
+    // One-point localisation on a local point (project unit) and its WGS84
+    // position; writes the file and the raw summary.
     void LocaliseOnPoint(const CString& id, const CString& description, double x, double y, double z,
-                         double latitude, double longitude, double height, int useScale, int useRotation)
-    {
-        m_Method = METHOD_SIMILARITY;
-        m_PointLocalisations.push_back(
-            {id, description, x, y, z, latitude, longitude, height, useScale, useRotation});
-        ++m_FileWrites;
-    }
-    std::vector<PointLocalisation> m_PointLocalisations;
+                         double latitude, double longitude, double height, int useScale, int useRotation);
 
-    // Applies the job localisation to a grid position (unchanged in this form).
-    void TransformGrid(Pnt& point) const { (void)point; }
-    // Applies the job localisation to grid coordinates in place; returns
-    // TRANSFORM_NOT_APPLICABLE when there is none to apply (no method set),
-    // else 1 (positions pass through unchanged in this form).
-    enum : int { TRANSFORM_DONE = 1, TRANSFORM_NOT_APPLICABLE = 3 };
-    int TransformGrid(double& easting, double& northing, double& elevation, void* from, void* to) const
-    {
-        (void)easting;
-        (void)northing;
-        (void)elevation;
-        (void)from;
-        (void)to;
-        return m_Method == METHOD_NONE ? TRANSFORM_NOT_APPLICABLE : TRANSFORM_DONE;
-    }
+    // ---- Files (user-interface thread) ---------------------------------------
+    // The job's ".loc" file name; empty without an open project.
+    static CStringW JobLocFileName();
+    // 1 saved, 0 not (an empty path is the job's file).
+    int WriteLocFile(const CStringW& path = CStringW());
+    // Replaces the localisation by the file's content; 1 read, 0 when the
+    // file cannot be parsed (nothing changed).
+    int ReadLocFile(const CStringW& path = CStringW());
+    // Sets one field of a GNSS control pair; true when the name is known.
+    static bool ReadLocValue(CCtrlPnt& pair, const CString& name, const CString& value);
+    // The menu command importing a ".loc" file.
+    void LoadLocFile();
+    // Appends the localisation block to the raw file.
+    void WriteRawSummary();
+    // Writes the job's file and, when raw is 1, the raw summary; a failed save
+    // is reported with the file name. 1 when saved.
+    int SaveJobFiles(int raw);
 
-    // The transformation page's localisation actions. Until the localisation
-    // dialogs exist each is only counted: the settings dialog, the GNSS
-    // control-point dialog, the adjustment of stored GNSS points and the
-    // loading of a localisation file.
-    void ShowSettings() { ++m_ActionCounts[0]; }
-    void ShowControlDlg() { ++m_ActionCounts[1]; }
-    void AdjustGnssPoints() { ++m_ActionCounts[2]; }
-    void LoadLocFile() { ++m_ActionCounts[3]; }
-    int m_ActionCounts[4] = {0, 0, 0, 0};
+    // ---- Commands (user-interface thread) ------------------------------------
+    void SetReferencePosition(double latitude, double longitude, double height);
+    void LocaliseOnReferencePoint(const CString& id, const CString& description, double x, double y, double z);
+    void RunReferencePointWorkflow();
+    void OnReferencePointPicked(const Pnt* point);
+    void ShowControlDialog();
+    void AddMeasuredControlPoint(double latitude, double longitude, double height);
+    void OnControlDialogClosed();
+    void ShowRtsDialog(void* opener);
+    void OnRtsDialogClosed();
+    // Runs the method settings page modally (defined with that page).
+    void EditSettings();
+    void AdjustGnssPoints();
+    void ApplyRawControlPoint(const CString& id, int useCode);
+    void ApplyRawReferencePoint(const CString& id, double northing, double easting, double elevation);
+    void ApplyRawHorizontal(double n, double e, double th, double te, double rt, double sc);
+    void ApplyRawVertical(double lz, double so, double sa);
 
-    enum : int { METHOD_NONE = 0, METHOD_SIMILARITY = 2, METHOD_HELMERT = 3 };
-    int m_Method = METHOD_NONE;
-    // The "Calculate" option of the GNSS control similarity and the
-    // "AllowPointAdjustment" option.
-    int m_Calculate = 1;
+    // ---- User-interface state ------------------------------------------------
+    CTransSimilarity m_RtsSimilarity;   // kind 1
+    CTransControl m_Control;            // GNSS control pairs (kind 0)
+    CTransControl m_RtsControl;         // rotate/translate/scale pairs (kind 1)
+    int m_LoadedFromFile = 0;
     int m_AllowPointAdjustment = 1;
-    std::vector<double> m_Horizontal;    // N, E, TH, TE, RT, SC
-    std::vector<double> m_Vertical;      // LZ, SO, SA
-    std::vector<ControlPair> m_Control;
-    CTransHelmert m_Helmert;
-    int m_FileWrites = 0;                // localisation file writes
+    double m_ReferenceLatitude = 0.0, m_ReferenceLongitude = 0.0, m_ReferenceHeight = 0.0;
+    int m_HaveReferencePosition = 0;
+    void* m_RtsOpener = nullptr;
+    CTransformControlDlg* m_ControlDlg = nullptr;
+    CTransformControlRTSDlg* m_RtsDlg = nullptr;
+    // The dialogs and commands that are still recorded: the control dialog,
+    // the rotate/translate/scale dialog, Adjust GNSS Points, the reference
+    // point workflow.
+    enum : int { CALL_CONTROL_DIALOG, CALL_RTS_DIALOG, CALL_ADJUST_POINTS, CALL_REFERENCE_WORKFLOW, CALL_COUNT };
+    int m_Calls[CALL_COUNT] = {0, 0, 0, 0};
+    struct MeasuredPosition {
+        double latitude = 0.0, longitude = 0.0, height = 0.0;
+    };
+    std::vector<MeasuredPosition> m_MeasuredControlPoints;
+    // Counters of resets and of job-file writes.
+    int m_ResetCount = 0;
+    int m_FileWrites = 0;
 
 private:
-    ControlPair& Pair(const CString& name)
-    {
-        for (ControlPair& p : m_Control)
-            if (p.name == name)
-                return p;
-        m_Control.push_back(ControlPair{name});
-        return m_Control.back();
-    }
+    void ResetRecords();
+    // The file and summary writes after a replay step.
+    void AfterReplayStep();
+    int BeginReplayStep();
 
-    int m_ResetCount = 0;
+    mutable std::mutex m_Lock;   // guards m_Settings
+    Settings m_Settings;
 };
