@@ -12,7 +12,8 @@
 #include "OptionTree.h"
 #include "Transform.h"
 
-#include <memory>
+#include <map>
+#include <vector>
 
 class COptionTreeItemCheckBox;
 class COptionTreeItemComboBox;
@@ -106,6 +107,14 @@ private:
     void SetBasePosition(double latitude, double longitude, double height);
     void AfterStructureChange();
     void SetScaleMode(int mode);
+    // An edit item and the field it shows (Format of the source file).
+    struct Binding {
+        COptionTreeItemEdit* item;
+        double* field;
+        int format;
+        int decimals;
+    };
+    std::vector<Binding> Bindings();
 
     CTransform* m_pTransform = nullptr;
     int m_Changed = 0;
@@ -116,4 +125,7 @@ private:
     COptionTree m_Tree;
     Items m_Items;
     int m_MeasureOffered = 0;
+    // The text each edit was last given, so that an untouched value is not
+    // read back rounded.
+    std::map<COptionTreeItemEdit*, CString> m_Shown;
 };
