@@ -175,14 +175,14 @@ int CMenuServices::LocalisationMethod() const
 {
     CVeltranoApp* app = App();
     const CTransform* loc = app ? app->GetTransform() : nullptr;
-    return loc ? loc->m_Method : CTransform::METHOD_NONE;
+    return loc ? loc->GetMethod() : CTransform::METHOD_NONE;
 }
 
 int CMenuServices::LocalisationCalculate() const
 {
     CVeltranoApp* app = App();
     const CTransform* loc = app ? app->GetTransform() : nullptr;
-    return loc ? loc->m_Calculate : 0;
+    return loc ? loc->GetSimilarity().Calculate : 0;
 }
 
 int CMenuServices::LocalisationAllowsAdjustment() const
@@ -220,7 +220,7 @@ void CMenuServices::ShowLocalisationControl()
 {
     Record(L"ShowLocalisationControl");
     if (CTransform* loc = AppTransform(App()))
-        loc->ShowControlDlg();
+        loc->ShowControlDialog();
 }
 
 void CMenuServices::AdjustGnssPoints()

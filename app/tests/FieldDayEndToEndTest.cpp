@@ -131,6 +131,8 @@
 #include "TextDlg.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
+#include "Transform.h"
+#include "TransformSettingsDlg.h"
 #include "TraverseCtrl.h"
 #include "TravIntersect.h"
 #include "TrilaterationDlg.h"
@@ -3576,6 +3578,247 @@ void FieldCurveCalculatorOpensFromTheMenu(CVeltranoApp& app)
         << "Cancel left the curve calculator open";
 }
 
+// ---- 35. The job localisation typed on its page ----------------------------------------------
+
+// A tap on the value part of a row of the localisation page's tree.
+void FieldTapLocRow(COptionTree& tree, COptionTreeItem* row)
+{
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->IsHidden()) << CStringA(row->GetLabelText()).GetString() << " is not shown";
+    tree.EnsureVisible(row);
+    vl::ui::test::ProcessEvents();
+    const CRect value = row->GetAttributeRect();
+    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
+    vl::ui::test::ProcessEvents();
+}
+
+// A drop-down row of the tree: tapped open, its entry chosen key by key.
+void FieldChooseLocEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long data)
+{
+    ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, combo));
+    ASSERT_TRUE(combo->IsWindowVisible());
+    int target = -1;
+    for (int i = 0; i < combo->GetCount() && target < 0; ++i)
+        if (static_cast<long>(combo->GetItemData(i)) == data)
+            target = i;
+    ASSERT_GE(target, 0);
+    for (int guard = 0; combo->GetCurSel() != target && guard < 10; ++guard) {
+        vl::ui::test::PressKey(combo, combo->GetCurSel() < target ? VK_DOWN : VK_UP);
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(combo->GetCurSel(), target);
+}
+
+// An edit row of the tree: tapped open, its text replaced key by key, Enter.
+void FieldTypeLocValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar_t* text)
+{
+    ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, edit));
+    ASSERT_TRUE(edit->IsWindowVisible());
+    ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(edit));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+}
+
+// The transformation page (Menu, Survey, Transformation): the entry with the
+// action tapped; `then` answers what it opens, after which the menu is left.
+void FieldOnLocalisationPage(CVeltranoApp& app, int action, const wchar_t* caption, ModalScript then)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
+    AnswerNextModal(FieldStep([action, caption](CWnd* w) { FieldTapMenuNamed(w, action, caption); }));
+    AnswerNextModal(then);
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << "the localisation page's steps were not all taken";
+}
+
+// The observation bar on its grid page; its northing and easting.
+void FieldShowBarGrid(CVeltranoApp& app, CObservationToolbar** shown)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    if (!obs->IsWindowVisible()) {
+        CViewControlDlg* view = frame->GetViewControlBar();
+        ASSERT_NE(view, nullptr);
+        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
+        ASSERT_NE(button, nullptr);
+        if (!button->IsWindowVisible())
+            FieldTapItem(view, CViewControlDlg::IDC_PAGE);
+        TapAsPerson(button);
+    }
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; }, 10000))
+        << "the observation bar does not show the GNSS pages";
+    for (int i = 0; i <= obs->GetPageCount(); ++i) {
+        int kind = 0, key = 0;
+        if (obs->GetCurrentPageKey(&kind, &key) && kind == CObservationToolbar::KIND_MEASUREMENT && key == 2) {
+            *shown = obs;
+            return;
+        }
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    }
+    FAIL() << "the observation bar has no grid page";
+}
+
+bool FieldBarNorthEast(CObservationToolbar* obs, double* north, double* east)
+{
+    double v[2] = {0.0, 0.0};
+    for (int row = 1; row <= 2; ++row) {
+        const CString text = obs->GetValueText(row);
+        wchar_t* end = nullptr;
+        v[row - 1] = std::wcstod(text.GetString(), &end);
+        if (text.IsEmpty() || end == text.GetString())
+            return false;
+    }
+    *north = v[0];
+    *east = v[1];
+    return true;
+}
+
+// The GNSS rover standing still: a similarity typed on the localisation
+// page (Menu, Survey, Transformation, Localisation Settings) turns the
+// observation bar's grid as computed here from cs2cs's UTM zone 32 of the
+// receiver's position (30 degrees clockwise and scale 1.0001 about a typed
+// origin, then the typed shifts), within 1 mm. The page is saved in the
+// job's localisation file and logged in the raw file; the project opened
+// again from the menu reads it back. Load takes another job's file (45
+// degrees), and Reset gives the bar cs2cs's grid again.
+void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTranscript, const std::string& folder)
+{
+    G2* g2 = app.GetG2();
+    ASSERT_EQ(g2->IsConnected(), 1) << "the rover is not connected";
+    CObservationToolbar* obs = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+    double lat = 0.0, lon = 0.0, h = 0.0, east = 0.0, north = 0.0, up = 0.0;
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &lat, &lon, &h));
+    ASSERT_TRUE(FieldCs2csUtm32(lat, lon, h, &east, &north, &up));
+    const auto barShows = [&](double expectNorth, double expectEast) {
+        return vl::ui::test::PumpUntil(
+            [&] {
+                double n = 0.0, e = 0.0;
+                return FieldBarNorthEast(obs, &n, &e) && std::fabs(n - expectNorth) <= 0.001 &&
+                       std::fabs(e - expectEast) <= 0.001;
+            },
+            10000);
+    };
+    const auto barText = [&] {
+        return CStringA(obs->GetValueText(1) + L" " + obs->GetValueText(2)).GetString();
+    };
+    ASSERT_TRUE(barShows(north, east)) << "bar " << barText() << ", cs2cs " << north << " " << east;
+
+    // The similarity as the surveyor has it on paper.
+    const double originEast = std::floor(east), originNorth = std::floor(north);
+    const double shiftEast = 1000.0, shiftNorth = 2000.0, rotation = 30.0, scale = 1.0001;
+    const auto localised = [&](double degrees, double* n, double* e) {
+        const double pi = std::acos(-1.0), t = -degrees * pi / 180.0;
+        const double dx = east - originEast, dy = north - originNorth;
+        *e = scale * (dx * std::cos(t) - dy * std::sin(t)) + shiftEast;
+        *n = scale * (dy * std::cos(t) + dx * std::sin(t)) + shiftNorth;
+    };
+    const auto typeSimilarity = [&](CWnd* w) {
+        auto* page = dynamic_cast<CTransformSettingsDlg*>(w);
+        ASSERT_NE(page, nullptr) << "not the localisation page";
+        COptionTree& tree = page->GetTree();
+        const CTransformSettingsDlg::Items& it = page->GetItems();
+        ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(tree, it.method, CTransform::METHOD_SIMILARITY));
+        ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(tree, it.calculation, 0));   // typed
+        CString text;
+        text.Format(L"%.3f", originNorth);
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.originY, text));
+        text.Format(L"%.3f", originEast);
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.originX, text));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.shiftY, L"2000"));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.shiftX, L"1000"));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.rotation, L"30"));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.scale, L"1.0001"));
+        FieldShot(page, "fieldday_localisation_480x640.png");
+        FieldTapItem(page, IDOK);
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        FieldOnLocalisationPage(app, 0, L"Localisation Settings", FieldStep(typeSimilarity)));
+    double expectNorth = 0.0, expectEast = 0.0;
+    localised(rotation, &expectNorth, &expectEast);
+    EXPECT_TRUE(barShows(expectNorth, expectEast))
+        << "bar " << barText() << ", expected " << expectNorth << " " << expectEast;
+    FieldShot(app.GetMainFrame(), "fieldday_localised_rover_480x640.png");
+    const std::string locFile = vl::enc::ToUtf8(CTransform::JobLocFileName().GetString());
+    ASSERT_FALSE(locFile.empty());
+    const std::string loc = vl::test::ReadHostFile(vl::test::HostPath(CTransform::JobLocFileName()));
+    EXPECT_NE(loc.find("Tessarine"), std::string::npos) << locFile << "\n" << loc;
+    EXPECT_NE(vl::test::ReadHostFile(folder + "Field1.raw").find("Local Transformation"), std::string::npos);
+
+    // The project opened again from the menu (Projects, a double tap on its
+    // row) reads its localisation file.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Projects"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* start = dynamic_cast<CDlgStart*>(w);
+        ASSERT_NE(start, nullptr);
+        auto* grid = dynamic_cast<CGridCtrl*>(start->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+        ASSERT_NE(grid, nullptr);
+        int row = -1;
+        for (int r = 1; r < grid->GetRowCount() && row < 0; ++r)
+            if (grid->GetItemText(r, CDlgStart::COL_NAME) == CString(L"Field1"))
+                row = r;
+        ASSERT_GT(row, 0);
+        CRect cell;
+        ASSERT_TRUE(grid->GetCellRect(row, CDlgStart::COL_NAME, &cell));
+        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+    }));
+    const int resets = app.GetTransform()->m_ResetCount;
+    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
+    EXPECT_GT(app.GetTransform()->m_ResetCount, resets) << "the project was not opened again";
+    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_SIMILARITY);
+    EXPECT_DOUBLE_EQ(app.GetTransform()->GetSimilarity().Rotation, rotation);
+    if (g2->IsConnected() == 1) {
+        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+        EXPECT_TRUE(barShows(expectNorth, expectEast)) << "bar " << barText();
+    }
+
+    // Load: another job's file, 45 degrees, from the data folder.
+    {
+        CTransform other;
+        CTransSimilarity s = app.GetTransform()->GetSimilarity();
+        s.Rotation = 45.0;
+        other.SetSimilarity(s);
+        other.SetMethod(CTransform::METHOD_SIMILARITY);
+        ASSERT_EQ(other.WriteLocFile(CStringW(app.GetDataPath()) + L"Other.loc"), 1);
+    }
+    CPrompt::ScriptAnswer(1);   // load a localisation file? yes
+    ASSERT_NO_FATAL_FAILURE(FieldOnLocalisationPage(app, 3, L"Load Localisation File", FieldStep([](CWnd* w) {
+        auto* browse = dynamic_cast<CFileBrowseVL*>(w);
+        ASSERT_NE(browse, nullptr) << "no file chooser";
+        TypeAsPerson(browse, CFileBrowseVL::IDC_NAME, L"Other.loc");
+        FieldTapItem(browse, IDOK);
+    })));
+    EXPECT_DOUBLE_EQ(app.GetTransform()->GetSimilarity().Rotation, 45.0);
+    if (g2->IsConnected() == 1) {
+        localised(45.0, &expectNorth, &expectEast);
+        EXPECT_TRUE(barShows(expectNorth, expectEast)) << "bar " << barText();
+    }
+
+    // Reset: the bar shows cs2cs's grid again.
+    CPrompt::ScriptAnswer(1);   // reset the localisation? yes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 4, L"Reset Localisation"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_NONE);
+    if (g2->IsConnected() == 1)
+        EXPECT_TRUE(barShows(north, east)) << "bar " << barText();
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -4250,6 +4493,9 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 
     // 34. The curve calculator from the calculations menu.
     ASSERT_NO_FATAL_FAILURE(FieldCurveCalculatorOpensFromTheMenu(again));
+
+    // 35. A similarity typed on the localisation page turns the rover's grid.
+    ASSERT_NO_FATAL_FAILURE(FieldTypedLocalisation(again, receiverTranscript, folder));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
