@@ -4,6 +4,7 @@
 
 #include "RawServices.h"
 #include "T2.h"
+#include "Transform.h"
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -42,6 +43,13 @@ public:
         CVeltranoApp* app = GetVeltranoApp();
         if (G2* g2 = app ? app->GetG2() : nullptr)
             g2->GetConfig()->FormatToleranceText(raw);
+    }
+    // The job localisation of the HA and VA records.
+    RawLocalisation GetLocalisation() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CTransform* transform = app ? app->GetTransform() : nullptr;
+        return transform ? transform->GetRawLocalisation() : RawLocalisation();
     }
     CSvPnts* GetPointStore() override
     {

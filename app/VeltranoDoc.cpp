@@ -487,9 +487,11 @@ BOOL CVeltranoDoc::LoadProjectSteps()
         m_pLXDoc->AddProject(name);
     m_pLXDoc->SetProjectName(0, name);
 
-    // 12. Localisation of the project.
-    if (app && app->GetTransform())
+    // 12. Localisation of the project: reset, then the job's ".loc" file.
+    if (app && app->GetTransform()) {
         app->GetTransform()->Reset(0, 0);
+        app->GetTransform()->ReadLocFile(m_ProjectFiles.MakePathName(L".loc"));
+    }
 
     // 15. Raw file.
     OpenRawFile();

@@ -1090,8 +1090,9 @@ int CGPSPosition::GetLastAutoStoreRejection()
     return m_AutoStore.lastRejection;
 }
 
-void CGPSPosition::SetAutoStore(int minSolution, int minSatellites, double maxPdop, double maxHorizontal,
-                                double maxVertical, int intervalMode, double seconds, double metres, int stationId)
+void CGPSPosition::SetAutoStoreFilter(int minSolution, int minSatellites, double maxPdop, double maxHorizontal,
+                                      double maxVertical, int intervalMode, double seconds, double metres,
+                                      int stationId)
 {
     std::lock_guard<std::mutex> guard(m_AutoStoreLock);
     m_AutoStore = AutoStore();
@@ -1106,7 +1107,7 @@ void CGPSPosition::SetAutoStore(int minSolution, int minSatellites, double maxPd
     m_AutoStore.stationId = stationId;
 }
 
-int CGPSPosition::AcceptAutoStoreEpoch(const G2Data& data, double* north, double* east, double* elev)
+int CGPSPosition::AcceptAutoStorePosition(const G2Data& data, double* north, double* east, double* elev)
 {
     enum : int { kAccept = 1, kReject = 4 };
     const G2DataPosition& p = data.m_Position;

@@ -136,9 +136,14 @@ public:
     static std::string LibraryKey(LPCTSTR key);
 
     // ---- Automatic recording's acceptance test ----
-    void SetAutoStore(int minSolution, int minSatellites, double maxPdop, double maxHorizontal, double maxVertical,
-                      int intervalMode, double seconds, double metres, int stationId = -1);
-    int AcceptAutoStoreEpoch(const G2Data& data, double* north, double* east, double* elev);
+    // The tolerances of automatic recording, the interval mode (1 by
+    // distance in metres, else by time in seconds) and the profile's
+    // reference station (-1: any); forgets the last recorded position.
+    void SetAutoStoreFilter(int minSolution, int minSatellites, double maxPdop, double maxHorizontal,
+                            double maxVertical, int intervalMode, double seconds, double metres, int stationId = -1);
+    // 1 to record the epoch (its grid position, project units, in north,
+    // east, elev), 4 to skip it. An epoch without a grid position is skipped.
+    int AcceptAutoStorePosition(const G2Data& data, double* north, double* east, double* elev);
     enum : int {
         AUTOSTORE_ACCEPTED = 0,
         AUTOSTORE_SATELLITES = 1,

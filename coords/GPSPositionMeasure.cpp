@@ -101,16 +101,6 @@ void StoreEpochQuality(G2DataStatistics& s, const G2Data& epoch)
     s.m_Vdop = epoch.m_Satellites.m_Vdop;
 }
 
-// Owned matrices of the framework's matrix routines.
-struct Matrix {
-    Matrix(int r, int c) : rows(r), m(dalloc2d(r, c)) {}
-    ~Matrix() { dfree2d(m, rows); }
-    Matrix(const Matrix&) = delete;
-    Matrix& operator=(const Matrix&) = delete;
-    int rows;
-    double** m;
-};
-
 // What the profile says about the stations an epoch may use.
 struct StationRules {
     int profileKind = 0;
@@ -416,11 +406,10 @@ int CGPSPosition::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>&
     };
     const double baseLat = g.m_Latitude, baseLon = g.m_Longitude;
     const int n = static_cast<int>(list.size());
-    const int u = 3 * n;
-    Matrix a(u, 3), p(u, u), atp(3, u), normal(3, 3);
-    std::vector<double> l(static_cast<std::size_t>(u)), atpl(3), x(3), ax(static_cast<std::size_t>(u));
-    if (!a.m || !p.m || !atp.m || !normal.m)
-        return fail();
+    // The design matrix stacks 3x3 identities and the weights are diagonal,
+    // so the normal matrix is diagonal: each axis is a weighted mean.
+    std::vector<double> l(static_cast<std::size_t>(3 * n)), w(static_cast<std::size_t>(3 * n));
+    double normal[3] = {0.0, 0.0, 0.0}, wl[3] = {0.0, 0.0, 0.0};
     for (int i = 0; i < n; ++i) {
         const G2DataPosGeod& e = list[static_cast<std::size_t>(i)];
         double east = 0.0, north = 0.0, up = 0.0;
@@ -429,22 +418,22 @@ int CGPSPosition::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>&
         const double offsets[3] = {north, east, up};
         const double sigmas[3] = {e.m_SigmaLatitude, e.m_SigmaLongitude, e.m_SigmaHeight};
         for (int k = 0; k < 3; ++k) {
-            a.m[3 * i + k][k] = 1.0;
-            l[static_cast<std::size_t>(3 * i + k)] = offsets[k];
-            p.m[3 * i + k][3 * i + k] = sigmas[k] * sigmas[k];
+            const std::size_t j = static_cast<std::size_t>(3 * i + k);
+            l[j] = offsets[k];
+            w[j] = 1.0 / (sigmas[k] * sigmas[k]);
+            normal[k] += w[j];
+            wl[k] += w[j] * l[j];
         }
     }
-    // The covariance becomes the weight matrix in place.
-    if (dinvert2d(p.m, u) != 0 || dmult2d(a.m, u, 3, p.m, u, u, atp.m, 1) != 0 ||
-        dmult2d(atp.m, 3, u, a.m, u, 3, normal.m, 0) != 0 || dinvert2d(normal.m, 3) != 0)
-        return fail();
-    dmult2d1d(atp.m, 3, u, l.data(), atpl.data());
-    dmult2d1d(normal.m, 3, 3, atpl.data(), x.data());
-    dmult2d1d(a.m, u, 3, x.data(), ax.data());
+    double x[3], inverse[3];
+    for (int k = 0; k < 3; ++k) {
+        inverse[k] = 1.0 / normal[k];
+        x[k] = wl[k] * inverse[k];
+    }
     double vpv = 0.0;
-    for (int i = 0; i < u; ++i) {
-        const double v = l[static_cast<std::size_t>(i)] - ax[static_cast<std::size_t>(i)];
-        vpv += v * p.m[i][i] * v;
+    for (std::size_t j = 0; j < l.size(); ++j) {
+        const double v = l[j] - x[j % 3];
+        vpv += v * w[j] * v;
     }
     double s0 = n - 1 >= 1 ? vpv / (n - 1) : 1.0;
     if (!(s0 >= 1.0))
@@ -453,9 +442,9 @@ int CGPSPosition::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>&
     if (OffsetGeodetic(baseLat, baseLon, x[1], x[0], x[2], &result.m_Latitude, &result.m_Longitude,
                        &result.m_Height) != 1)
         return fail();
-    result.m_SigmaLatitude = std::sqrt(normal.m[0][0] * s0);
-    result.m_SigmaLongitude = std::sqrt(normal.m[1][1] * s0);
-    result.m_SigmaHeight = std::sqrt(normal.m[2][2] * s0);
+    result.m_SigmaLatitude = std::sqrt(inverse[0] * s0);
+    result.m_SigmaLongitude = std::sqrt(inverse[1] * s0);
+    result.m_SigmaHeight = std::sqrt(inverse[2] * s0);
     if (!std::isfinite(result.m_SigmaLatitude) || !std::isfinite(result.m_SigmaLongitude) ||
         !std::isfinite(result.m_SigmaHeight))
         return fail();

@@ -9,8 +9,9 @@
 // Threads: the menu, the dialogs and the file operations run on the
 // user-interface thread; TransformGrid and ApplyHelmert also run on the GNSS
 // thread. The applied records (method, GNSS similarity, Helmert, scale) are
-// therefore published as one snapshot under a lock: readers copy the
-// snapshot, writers replace it whole (SetSettings and the operations below).
+// therefore published as one immutable snapshot: a reader takes the current
+// one without waiting, a writer publishes a new one whole (SetSettings and
+// the operations below); snapshots live as long as the localisation.
 // The control lists, the rotate/translate/scale records and the dialog state
 // belong to the user-interface thread.
 #pragma once
@@ -18,10 +19,13 @@
 #include "Pnt.h"
 #include "WinString.h"
 
+#include <atomic>
+#include <memory>
 #include <mutex>
 #include <vector>
 
 class CGPSPosition;
+struct RawLocalisation;
 class CTransformControlDlg;
 class CTransformControlRTSDlg;
 
@@ -259,6 +263,8 @@ public:
     void LoadLocFile();
     // Appends the localisation block to the raw file.
     void WriteRawSummary();
+    // The values of the raw file's HA and VA records.
+    RawLocalisation GetRawLocalisation() const;
     // Writes the job's file and, when raw is 1, the raw summary; a failed save
     // is reported with the file name. 1 when saved.
     int SaveJobFiles(int raw);
@@ -275,6 +281,8 @@ public:
     void OnRtsDialogClosed();
     // Runs the method settings page modally (defined with that page).
     void EditSettings();
+    // What the menu's settings entry calls until it calls EditSettings.
+    void ShowSettings() { ++m_Calls[CALL_SETTINGS]; }
     void AdjustGnssPoints();
     void ApplyRawControlPoint(const CString& id, int useCode);
     void ApplyRawReferencePoint(const CString& id, double northing, double easting, double elevation);
@@ -295,8 +303,15 @@ public:
     // The dialogs and commands that are still recorded: the control dialog,
     // the rotate/translate/scale dialog, Adjust GNSS Points, the reference
     // point workflow.
-    enum : int { CALL_CONTROL_DIALOG, CALL_RTS_DIALOG, CALL_ADJUST_POINTS, CALL_REFERENCE_WORKFLOW, CALL_COUNT };
-    int m_Calls[CALL_COUNT] = {0, 0, 0, 0};
+    enum : int {
+        CALL_CONTROL_DIALOG,
+        CALL_RTS_DIALOG,
+        CALL_ADJUST_POINTS,
+        CALL_REFERENCE_WORKFLOW,
+        CALL_SETTINGS,
+        CALL_COUNT
+    };
+    int m_Calls[CALL_COUNT] = {};
     struct MeasuredPosition {
         double latitude = 0.0, longitude = 0.0, height = 0.0;
     };
@@ -311,6 +326,14 @@ private:
     void AfterReplayStep();
     int BeginReplayStep();
 
-    mutable std::mutex m_Lock;   // guards m_Settings
-    Settings m_Settings;
+    // One published state: the records and the similarity's turn.
+    struct Snapshot {
+        Settings settings;
+        double cosine = 1.0, sine = 0.0;   // of -Rotation
+    };
+    const Snapshot& Current() const { return *m_Published.load(std::memory_order_acquire); }
+    void Publish(const Settings& settings);
+    std::mutex m_WriteLock;   // one writer at a time
+    std::atomic<const Snapshot*> m_Published{nullptr};
+    std::vector<std::unique_ptr<const Snapshot>> m_Snapshots;   // guarded by m_WriteLock
 };

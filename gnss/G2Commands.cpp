@@ -2,6 +2,7 @@
 // modes, the offset dialog's measurement, the recording flags and the
 // receiver calls around a finished point.
 #include "G2.h"
+#include "Transform.h"
 
 #include "GPSDlgTiltOffset.h"
 #include "GnssDialogs.h"
@@ -86,8 +87,11 @@ int G2::ExecuteCommand(int mode)
         m_MeasurementRunning = 0;
     } else if (IsMeasuringDialogMode(mode)) {
         result = RunMeasuringDialog(mode);
-        if (result == 1 && mode == 41)
-            GnssServices::Get().ContinueGnssReferencePoint();
+        if (result == 1 && mode == 41) {
+            CVLBaseApp* app = GetVLBaseApp();
+            if (CTransform* transform = app ? app->GetTransform() : nullptr)
+                transform->RunReferencePointWorkflow();
+        }
     } else {
         structProfileG2* profile = m_Config.GetActiveProfile();
         CVLBaseApp* app = GetVLBaseApp();
@@ -102,9 +106,9 @@ int G2::ExecuteCommand(int mode)
         }
         case 35: {
             const ProfileTolerance& t = profile->GetTolerance();
-            m_Position.SetAutoStore(t.Solution, t.SVComputed, t.PDOP, t.StdDevHorz, t.StdDevVert,
-                                    profile->AutoRecord.Mode, profile->AutoRecord.Time, profile->AutoRecord.Distance,
-                                    profile->Reference.ID);
+            m_Position.SetAutoStoreFilter(t.Solution, t.SVComputed, t.PDOP, t.StdDevHorz, t.StdDevVert,
+                                          profile->AutoRecord.Mode, profile->AutoRecord.Time,
+                                          profile->AutoRecord.Distance, profile->Reference.ID);
             m_AutoRecorded = 0;
             m_AutoRejection = 0;
             m_AutoRecording = 1;

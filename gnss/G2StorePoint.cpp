@@ -108,7 +108,7 @@ int G2::StorePoint(Pnt& point, G2DataStatistics& statistics, int averaging, G2Da
 void G2::AutoRecordPosition(const G2Data& data)
 {
     AutoEpoch epoch;
-    const int accepted = m_Position.AcceptAutoStoreEpoch(data, &epoch.north, &epoch.east, &epoch.elev);
+    const int accepted = m_Position.AcceptAutoStorePosition(data, &epoch.north, &epoch.east, &epoch.elev);
     m_AutoRejection = m_Position.GetLastAutoStoreRejection();
     if (accepted != 1)
         return;

@@ -42,6 +42,7 @@ class CCoordAverager;
 class CgPoint;
 class CGridCtrl;
 class CRawServices;
+struct RawLocalisation;
 class CScanParameters;
 class G2DataStatistics;
 class TscStat;
@@ -231,8 +232,12 @@ public:
     void WriteBaseSetup(Pnt* point, double reducedHeight, double measuredHeight, double latitude,
                         double longitude, double height);
     void WriteCoordSysRecord(LPCTSTR zoneGroup, LPCTSTR zoneName);
+    // The localisation's HA and VA records: the similarity's values with
+    // method 2, else zeros (scale 1). Without a record, the services' one.
     void WriteHorizontalAdjustment();
+    void WriteHorizontalAdjustmentRecord(const RawLocalisation& localisation);
     void WriteVerticalAdjustmentRecord(LPCTSTR geoidName);
+    void WriteVerticalAdjustmentRecord(const RawLocalisation& localisation, LPCTSTR geoidName);
     void WriteScan(const CScanParameters* scan);
 
     // ---- Field access and replay support ----

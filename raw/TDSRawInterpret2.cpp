@@ -262,7 +262,7 @@ int CTDSRaw::InterpretHorizontalLocalisation(const CString& line, int validating
         return result;
     CVLBaseApp* app = App();
     if (CTransform* transform = app ? app->GetTransform() : nullptr)
-        transform->SetSimilarityHorizontal(v[0], v[1], v[2], v[3], v[4], v[5]);
+        transform->ApplyRawHorizontal(v[0], v[1], v[2], v[3], v[4], v[5]);
     return result;
 }
 
@@ -281,7 +281,7 @@ int CTDSRaw::InterpretVerticalLocalisation(const CString& line, int validating)
     if (!app)
         return result;
     if (CTransform* transform = app->GetTransform())
-        transform->SetSimilarityVertical(lz, so, sa);
+        transform->ApplyRawVertical(lz, so, sa);
     int kind = 0;
     CString geoid;
     CGPSPosition::ParseVerticalDatum(gn, &kind, &geoid);
@@ -300,8 +300,8 @@ int CTDSRaw::InterpretControlPoint(const CString& line, int validating)
     result &= GetField(line, 1, L"PN", pn, 1);
     result &= GetFieldInt(line, 2, L"DM", dm, 1);
     CVLBaseApp* app = App();
-    if (!validating && app && app->GetTransform() && app->GetPnts() && app->GetPnts()->FindPoint(pn))
-        app->GetTransform()->SetControlPoint(pn, dm);
+    if (!validating && app && app->GetTransform())
+        app->GetTransform()->ApplyRawControlPoint(pn, dm);
     return result;
 }
 
@@ -316,7 +316,7 @@ int CTDSRaw::InterpretControlPointLocal(const CString& line, int validating)
     result &= GetFieldDouble(line, 4, L"EL", el, 1);
     CVLBaseApp* app = App();
     if (!validating && app && app->GetTransform())
-        app->GetTransform()->SetControlPointLocal(pn, n, e, el);
+        app->GetTransform()->ApplyRawReferencePoint(pn, n, e, el);
     return result;
 }
 

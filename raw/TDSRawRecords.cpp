@@ -484,7 +484,12 @@ void CTDSRaw::WriteCoordSysRecord(LPCTSTR zoneGroup, LPCTSTR zoneName)
 
 void CTDSRaw::WriteHorizontalAdjustment()
 {
-    RawLocalisation loc = m_pServices ? m_pServices->GetLocalisation() : RawLocalisation();
+    WriteHorizontalAdjustmentRecord(m_pServices ? m_pServices->GetLocalisation() : RawLocalisation());
+}
+
+void CTDSRaw::WriteHorizontalAdjustmentRecord(const RawLocalisation& localisation)
+{
+    RawLocalisation loc = localisation;
     if (loc.method != 2) {
         loc = RawLocalisation();
         loc.scale = 1.0;
@@ -495,7 +500,12 @@ void CTDSRaw::WriteHorizontalAdjustment()
 
 void CTDSRaw::WriteVerticalAdjustmentRecord(LPCTSTR geoidName)
 {
-    RawLocalisation loc = m_pServices ? m_pServices->GetLocalisation() : RawLocalisation();
+    WriteVerticalAdjustmentRecord(m_pServices ? m_pServices->GetLocalisation() : RawLocalisation(), geoidName);
+}
+
+void CTDSRaw::WriteVerticalAdjustmentRecord(const RawLocalisation& localisation, LPCTSTR geoidName)
+{
+    RawLocalisation loc = localisation;
     if (loc.method != 2)
         loc = RawLocalisation();
     WriteLine(L"VA,PV3,N %.4f,E %.4f,LZ%.4f,SO%.13f,SA%.13f,GN%s", loc.originY, loc.originX, loc.translationZ,

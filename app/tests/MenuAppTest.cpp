@@ -758,7 +758,7 @@ TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
     m_app.CreateManagers();
     CTransform* loc = m_app.GetTransform();
     ASSERT_NE(loc, nullptr);
-    loc->SetSimilarityHorizontal(0, 0, 0, 0, 0, 1);
+    loc->ApplyRawHorizontal(0, 0, 0, 0, 0, 1);
     loc->m_AllowPointAdjustment = 0;
     EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_SIMILARITY);
     EXPECT_EQ(svc.LocalisationAllowsAdjustment(), 0);
@@ -767,9 +767,14 @@ TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
     EXPECT_EQ(svc.LocalisationCalculate(), 1);
     EXPECT_EQ(svc.LocalisationAllowsAdjustment(), 1);
     svc.RunLocalisationSettings();
+    EXPECT_EQ(loc->m_Calls[CTransform::CALL_SETTINGS], 1);
+    // Loading asks first; declined, nothing changes.
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(0);
     svc.LoadLocalisationFile();
-    EXPECT_EQ(loc->m_ActionCounts[0], 1);
-    EXPECT_EQ(loc->m_ActionCounts[3], 1);
+    ASSERT_EQ(CPrompt::Shown().size(), 1u);
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(35609)));
+    EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_NONE);
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -575,6 +576,88 @@ TEST(MeasureLocalFrame, OffsetMatchesCartConvert)
     EXPECT_NEAR(h, -1.999991470, 2e-9);
     EXPECT_EQ(position.OffsetGeodetic(91.0, 0.0, 1.0, 1.0, 1.0, &lat, &lon, &h), 4);
     EXPECT_EQ(position.GetLocalVector(0.0, 0.0, std::nan(""), 0.0, 0.0, &lat, &lon, &h), 4);
+}
+
+} // namespace
+
+namespace {
+
+// Automatic recording's filter: each row breaks one tolerance, or names the
+// exception that lets the epoch pass; an epoch whose grid conversion failed
+// is never recorded.
+TEST_F(MeasureTest, AutoStoreFilterRefusesAndRecordsByInterval)
+{
+    auto held = std::make_unique<G2Data>();
+    const auto epoch = [&held](const MeasureFix& f, double north, double east, int grid,
+                               const wchar_t* station) -> const G2Data& {
+        G2Data& d = *held;
+        FillMeasureEpoch(d, f);
+        d.m_Position.m_Grid.m_Y = north;
+        d.m_Position.m_Grid.m_X = east;
+        d.m_Position.m_Grid.m_Z = 12.5;
+        d.m_Position.m_Grid.m_Status = grid;
+        d.m_Correction.m_StationId = station;
+        return d;
+    };
+    struct Row {
+        const char* name;
+        MeasureFix fix;
+        int grid;
+        const wchar_t* station;
+        int result;
+        int reason;
+    };
+    MeasureFix few, wide, low, pdop, autonomous;
+    few.satellites = 4;
+    wide.se = 0.06;
+    low.solution = 2;
+    pdop.pdop = 6.5;
+    autonomous.solution = G2_SOLUTION_AUTONOMOUS;
+    const Row rows[] = {
+        {"satellites", few, G2_GRID_CONVERTED, L"", 4, CGPSPosition::AUTOSTORE_SATELLITES},
+        {"precision", wide, G2_GRID_CONVERTED, L"", 4, CGPSPosition::AUTOSTORE_PRECISION},
+        {"other station", MeasureFix(), G2_GRID_CONVERTED, L"9 ref", 4, CGPSPosition::AUTOSTORE_STATION},
+        {"solution", low, G2_GRID_CONVERTED, L"", 4, CGPSPosition::AUTOSTORE_SOLUTION},
+        {"pdop", pdop, G2_GRID_CONVERTED, L"", 4, CGPSPosition::AUTOSTORE_PDOP},
+        {"no grid", MeasureFix(), G2_GRID_NOT_CONVERTED, L"", 4, CGPSPosition::AUTOSTORE_NO_GRID},
+        {"autonomous from any station", autonomous, G2_GRID_CONVERTED, L"9 ref", 1, CGPSPosition::AUTOSTORE_ACCEPTED},
+        {"own station", MeasureFix(), G2_GRID_CONVERTED, L"3", 1, CGPSPosition::AUTOSTORE_ACCEPTED},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        m_Position.SetAutoStoreFilter(G2_SOLUTION_AUTONOMOUS, 5, 5.0, 0.05, 0.1, 0, 0.0, 0.0, 3);
+        double n = -1, e = -1, z = -1;
+        EXPECT_EQ(m_Position.AcceptAutoStorePosition(epoch(row.fix, 100.0, 200.0, row.grid, row.station), &n, &e, &z),
+                  row.result);
+        EXPECT_EQ(m_Position.GetLastAutoStoreRejection(), row.reason);
+        EXPECT_EQ(n, row.result == 1 ? 100.0 : -1.0);
+    }
+
+    // By distance: 5 m between recorded positions.
+    m_Position.SetAutoStoreFilter(G2_SOLUTION_AUTONOMOUS, 5, 5.0, 0.05, 0.1, 1, 1.0, 5.0);
+    const double steps[][2] = {{0, 0}, {3, 0}, {3, 4}, {3, 4}, {0, 4}, {8, 4}, {8, 9.1}};
+    const int expected[] = {1, 4, 1, 4, 4, 1, 1};
+    for (size_t i = 0; i < std::size(steps); ++i) {
+        double n = 0, e = 0, z = 0;
+        EXPECT_EQ(m_Position.AcceptAutoStorePosition(epoch(MeasureFix(), steps[i][0], steps[i][1], G2_GRID_CONVERTED, L""),
+                                                     &n, &e, &z),
+                  expected[i])
+            << "step " << i;
+    }
+    // A failed conversion between them is refused and does not move the last position.
+    double n = 0, e = 0, z = 0;
+    EXPECT_EQ(m_Position.AcceptAutoStorePosition(epoch(MeasureFix(), 50, 50, G2_GRID_NOT_CONVERTED, L""), &n, &e, &z), 4);
+    EXPECT_EQ(m_Position.AcceptAutoStorePosition(epoch(MeasureFix(), 8, 13.0, G2_GRID_CONVERTED, L""), &n, &e, &z), 4);
+
+    // By time: 2 s on the pinned tick count.
+    m_Position.SetAutoStoreFilter(G2_SOLUTION_AUTONOMOUS, 5, 5.0, 0.05, 0.1, 0, 2.0, 5.0);
+    const G2Data& still = epoch(MeasureFix(), 0, 0, G2_GRID_CONVERTED, L"");
+    m_Tick = 10000;
+    EXPECT_EQ(m_Position.AcceptAutoStorePosition(still, &n, &e, &z), 1);
+    m_Tick = 11999;
+    EXPECT_EQ(m_Position.AcceptAutoStorePosition(still, &n, &e, &z), 4);
+    m_Tick = 12000;
+    EXPECT_EQ(m_Position.AcceptAutoStorePosition(still, &n, &e, &z), 1);
 }
 
 } // namespace

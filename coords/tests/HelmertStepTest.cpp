@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <locale>
 #include <sstream>
@@ -143,6 +144,34 @@ TEST_F(HelmertStepTest, ForwardAndReverseEqualCct)
     EXPECT_NEAR(h, eh, 0.001);
 }
 
+// The reverse step negates every value: it is not the exact inverse (with
+// 100 m, 10" and 50 ppm the round trip misses by centimetres), and a record
+// of zeros changes a position only by the geocentric round trip.
+TEST_F(HelmertStepTest, ReverseIsNotTheInverse)
+{
+    CTransHelmert big;
+    big.Tx = 100.0;
+    big.Rz = 10.0 / 3600.0;
+    big.Scale = 50e-6;
+    const double lat0 = 47.0, lon0 = 8.0, h0 = 500.0;
+    double lat = lat0, lon = lon0, h = h0;
+    ASSERT_EQ(big.ApplyAt(2024.5, lat, lon, h, 0, m_Position), 0);
+    ASSERT_EQ(big.ApplyAt(2024.5, lat, lon, h, 1, m_Position), 0);
+    double x0 = 0, y0 = 0, z0 = 0, x = 0, y = 0, z = 0;
+    ASSERT_EQ(m_Position.GeodeticToCartesian(lat0, lon0, h0, &x0, &y0, &z0), 1);
+    ASSERT_EQ(m_Position.GeodeticToCartesian(lat, lon, h, &x, &y, &z), 1);
+    const double miss = std::sqrt((x - x0) * (x - x0) + (y - y0) * (y - y0) + (z - z0) * (z - z0));
+    EXPECT_GT(miss, 0.005);
+    EXPECT_LT(miss, 0.1);
+
+    const CTransHelmert zeros;
+    lat = lat0, lon = lon0, h = h0;
+    ASSERT_EQ(zeros.ApplyAt(2024.5, lat, lon, h, 0, m_Position), 0);
+    EXPECT_NEAR(lat, lat0, 1e-11);
+    EXPECT_NEAR(lon, lon0, 1e-11);
+    EXPECT_NEAR(h, h0, 1e-6);
+}
+
 // In the chain: with the Helmert method the grid is cs2cs of the position
 // the Helmert step gives; without it, of the received position. Back, the
 // reverse step gives the received position again (within a millimetre for
@@ -152,13 +181,13 @@ TEST_F(HelmertStepTest, TheChainBeginsWithTheHelmertStep)
     vl::time::ScopedClockForTests clock(Day61());
     const double epoch = 2024.0 + 61.0 / 365.0;
     HelmertApp app;
-    app.m_Transform.m_Helmert = HelmertRecord(kHelmertJob);
+    app.m_Transform.SetHelmert(HelmertRecord(kHelmertJob));
     CString message;
     ASSERT_TRUE(m_Position.SetCoordinateSystem(L"UTM83-11", 0, L"", &message)) << vl::enc::ToUtf8(message.GetString());
     const double lat0 = 34.5, lon0 = -116.25, h0 = 640.0;
     for (int method : {CTransform::METHOD_NONE, CTransform::METHOD_SIMILARITY, CTransform::METHOD_HELMERT}) {
         SCOPED_TRACE("method " + std::to_string(method));
-        app.m_Transform.m_Method = method;
+        app.m_Transform.SetMethod(method);
         double lat = lat0, lon = lon0, h = h0;
         if (method == CTransform::METHOD_HELMERT)
             ASSERT_TRUE(HelmertCct(kHelmertJob, 1.0, epoch, lat, lon, h));

@@ -186,7 +186,7 @@ int CGPSMeasureDlg::FinishByMode(int& antennaChanged)
     case 41: {
         const G2DataPosGeod& p = m_Statistics.m_Position;
         if (CTransform* transform = Localisation())
-            transform->SetReferencePointPosition(p.m_Latitude, p.m_Longitude, p.m_Height);
+            transform->SetReferencePosition(p.m_Latitude, p.m_Longitude, p.m_Height);
         if (CT2DialogBar* bar = PointsServices::Get().GetT2Bar())
             bar->RestoreMeasureMode();
         return 1;

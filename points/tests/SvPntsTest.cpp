@@ -517,7 +517,7 @@ TEST_F(SvPntsTest, TransformSelectedPointsSkipsUntransformed)
 
     CTransform* transform = m_app.GetTransform();
     ASSERT_NE(transform, nullptr);
-    transform->m_Method = CTransform::METHOD_NONE;
+    transform->SetMethod(5);   // no method this program applies
     EXPECT_EQ(m_store.TransformSelectedPoints(&grid), 0);
     EXPECT_TRUE(RawLinesStartingWith("AP,").empty());
     ASSERT_EQ(CPrompt::Shown().size(), 1u);
@@ -527,7 +527,7 @@ TEST_F(SvPntsTest, TransformSelectedPointsSkipsUntransformed)
     EXPECT_EQ(CPrompt::Shown()[0].title, Text(CSvPnts::IDS_TRANSFORM_RESULT_TITLE));
 
     CPrompt::ResetTestHook();
-    transform->m_Method = CTransform::METHOD_SIMILARITY;
+    transform->SetMethod(CTransform::METHOD_SIMILARITY);
     EXPECT_EQ(m_store.TransformSelectedPoints(&grid), 2);
     const std::vector<std::string> ap = RawLinesStartingWith("AP,");
     ASSERT_EQ(ap.size(), 2u);

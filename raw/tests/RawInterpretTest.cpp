@@ -271,7 +271,7 @@ TEST_F(RawInterpretTest, CheckingALineChangesNothing)
     EXPECT_EQ(orientation->GetStationPoint(), nullptr);
     EXPECT_EQ(orientation->m_AzimuthSet, 0);
     EXPECT_EQ(m_app.GetTransform()->m_FileWrites, 0);
-    EXPECT_EQ(m_app.GetTransform()->m_Method, 0);
+    EXPECT_EQ(m_app.GetTransform()->GetMethod(), 0);
     EXPECT_EQ(m_app.GetCoordAvManager()->FindByPoint(Find(L"7")), 0);
     EXPECT_FALSE(Find(L"12"));
     EXPECT_TRUE(Find(L"7"));

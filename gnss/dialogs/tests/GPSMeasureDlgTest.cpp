@@ -340,8 +340,8 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
             EXPECT_NEAR(m_app.GetTransform()->m_MeasuredControlPoints.back().latitude, 0.01, 1e-9);
             break;
         case 41:
-            EXPECT_EQ(m_app.GetTransform()->m_HaveReferencePoint, 1);
-            EXPECT_NEAR(m_app.GetTransform()->m_ReferencePoint.longitude, 0.02, 1e-9);
+            EXPECT_EQ(m_app.GetTransform()->m_HaveReferencePosition, 1);
+            EXPECT_NEAR(m_app.GetTransform()->m_ReferenceLongitude, 0.02, 1e-9);
             break;
         default:
             break;

@@ -114,7 +114,7 @@ protected:
         m_statistics.m_Position.m_SigmaHeight = 0.02;
         m_statistics.m_SolutionType = G2_SOLUTION_FIXED;
     }
-    void UseLocalisation(int on) { m_app.GetTransform()->m_Method = on ? CTransform::METHOD_SIMILARITY : 0; }
+    void UseLocalisation(int on) { m_app.GetTransform()->SetMethod(on ? CTransform::METHOD_SIMILARITY : 0); }
 
     // Runs the dialog; its measurements answer with the current measured
     // point while m_accept is 1. `steps` run inside its modal loop.
