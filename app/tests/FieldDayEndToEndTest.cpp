@@ -3749,7 +3749,7 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     FieldShot(app.GetMainFrame(), "fieldday_localised_rover_480x640.png");
     const std::string locFile = vl::enc::ToUtf8(CTransform::JobLocFileName().GetString());
     ASSERT_FALSE(locFile.empty());
-    const std::string loc = vl::test::ReadHostFile(vl::test::HostPath(CTransform::JobLocFileName()));
+    const std::string loc = vl::test::ReadHostFile(vl::test::HostPath(std::wstring(CTransform::JobLocFileName().GetString())));
     EXPECT_NE(loc.find("Tessarine"), std::string::npos) << locFile << "\n" << loc;
     EXPECT_NE(vl::test::ReadHostFile(folder + "Field1.raw").find("Local Transformation"), std::string::npos);
 

@@ -763,6 +763,7 @@ TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
     loc->m_AllowPointAdjustment = 0;
     EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_SIMILARITY);
     EXPECT_EQ(svc.LocalisationAllowsAdjustment(), 0);
+    CPrompt::ScriptAnswer(1);   // reset the localisation? yes
     svc.ResetLocalisation();
     EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_NONE);
     EXPECT_EQ(svc.LocalisationCalculate(), 1);
