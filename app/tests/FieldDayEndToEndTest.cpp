@@ -3592,17 +3592,22 @@ void FieldTapLocRow(COptionTree& tree, COptionTreeItem* row)
     vl::ui::test::ProcessEvents();
 }
 
-// A drop-down row of the tree: tapped open, its entry chosen key by key.
+// A drop-down row of the tree: tapped open, then moved to the entry with the
+// arrow keys on the list, each of which takes the entry it reaches.
 void FieldChooseLocEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long data)
 {
-    ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, combo));
-    ASSERT_TRUE(combo->IsWindowVisible());
     int target = -1;
     for (int i = 0; i < combo->GetCount() && target < 0; ++i)
         if (static_cast<long>(combo->GetItemData(i)) == data)
             target = i;
     ASSERT_GE(target, 0);
     for (int guard = 0; combo->GetCurSel() != target && guard < 10; ++guard) {
+        ASSERT_FALSE(combo->IsHidden());
+        tree.EnsureVisible(combo);
+        vl::ui::test::ProcessEvents();
+        const CRect value = combo->GetAttributeRect();
+        ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
+        vl::ui::test::ProcessEvents();
         vl::ui::test::PressKey(combo, combo->GetCurSel() < target ? VK_DOWN : VK_UP);
         vl::ui::test::ProcessEvents();
     }
@@ -3708,7 +3713,18 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
             10000);
     };
     const auto barText = [&] {
-        return CStringA(obs->GetValueText(1) + L" " + obs->GetValueText(2)).GetString();
+        return vl::enc::ToUtf8((obs->GetValueText(1) + L" " + obs->GetValueText(2)).GetString());
+    };
+    // The windows the steps went through, newest last.
+    const auto modalTrail = [] {
+        std::string trail;
+        const auto& log = vl::ui::test::ModalLog();
+        for (std::size_t i = log.size() > 8 ? log.size() - 8 : 0; i < log.size(); ++i)
+            trail += "\n  " + vl::enc::ToUtf8(log[i].kind) + " " + std::to_string(log[i].templateId) + " \"" +
+                     vl::enc::ToUtf8(log[i].caption) + "\" result " + std::to_string(log[i].result);
+        for (const auto& p : CPrompt::Shown())
+            trail += "\n  prompt " + vl::enc::ToUtf8(p.message.GetString());
+        return trail;
     };
     ASSERT_TRUE(barShows(north, east)) << "bar " << barText() << ", cs2cs " << north << " " << east;
 
@@ -3742,6 +3758,15 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     };
     ASSERT_NO_FATAL_FAILURE(
         FieldOnLocalisationPage(app, 0, L"Localisation Settings", FieldStep(typeSimilarity)));
+    const CTransSimilarity typed = app.GetTransform()->GetSimilarity();
+    ASSERT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_SIMILARITY) << modalTrail();
+    EXPECT_EQ(typed.Calculate, 0);
+    EXPECT_DOUBLE_EQ(typed.Rotation, rotation);
+    EXPECT_DOUBLE_EQ(typed.Scale, scale);
+    EXPECT_DOUBLE_EQ(typed.OriginX, originEast);
+    EXPECT_DOUBLE_EQ(typed.OriginY, originNorth);
+    EXPECT_DOUBLE_EQ(typed.TransX, shiftEast);
+    EXPECT_DOUBLE_EQ(typed.TransY, shiftNorth);
     double expectNorth = 0.0, expectEast = 0.0;
     localised(rotation, &expectNorth, &expectEast);
     EXPECT_TRUE(barShows(expectNorth, expectEast))
@@ -3774,7 +3799,7 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    EXPECT_GT(app.GetTransform()->m_ResetCount, resets) << "the project was not opened again";
+    EXPECT_GT(app.GetTransform()->m_ResetCount, resets) << "the project was not opened again" << modalTrail();
     EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_SIMILARITY);
     EXPECT_DOUBLE_EQ(app.GetTransform()->GetSimilarity().Rotation, rotation);
     if (g2->IsConnected() == 1) {
