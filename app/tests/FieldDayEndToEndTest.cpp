@@ -3612,6 +3612,13 @@ void FieldChooseLocEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long
         vl::ui::test::ProcessEvents();
     }
     ASSERT_EQ(combo->GetCurSel(), target);
+    // The list, still open over the page, closed on the entry it shows.
+    if (combo->GetDroppedState()) {
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_FALSE(combo->GetDroppedState()) << "the list stays open";
+    ASSERT_EQ(combo->GetCurSel(), target);
 }
 
 // An edit row of the tree: tapped open, its text replaced key by key, Enter.
@@ -3619,9 +3626,15 @@ void FieldTypeLocValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar
 {
     ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, edit));
     ASSERT_TRUE(edit->IsWindowVisible());
+    // The page in front for the keys (the list just closed took the focus along).
+    tree.GetParent()->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
     ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(edit));
+    ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(edit)) << "the tap did not reach the field";
     ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
     ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(edit->GetEditText(), CString(text)) << "the keys did not reach the field";
     ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
     vl::ui::test::ProcessEvents();
 }
@@ -3691,9 +3704,8 @@ bool FieldBarNorthEast(CObservationToolbar* obs, double* north, double* east)
 // observation bar's grid as computed here from cs2cs's UTM zone 32 of the
 // receiver's position (30 degrees clockwise and scale 1.0001 about a typed
 // origin, then the typed shifts), within 1 mm. The page is saved in the
-// job's localisation file and logged in the raw file; the project opened
-// again from the menu reads it back. Load takes another job's file (45
-// degrees), and Reset gives the bar cs2cs's grid again.
+// job's localisation file and logged in the raw file. Load then takes
+// another job's file (45 degrees) from the data folder, and the bar follows.
 void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTranscript, const std::string& folder)
 {
     G2* g2 = app.GetG2();
@@ -3727,6 +3739,17 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
         return trail;
     };
     ASSERT_TRUE(barShows(north, east)) << "bar " << barText() << ", cs2cs " << north << " " << east;
+    // The bar, a window of its own over the map, is put away while the
+    // page is up (its button on the view control bar), and shown again.
+    const auto toggleBar = [&] {
+        CViewControlDlg* view = app.GetMainFrame()->GetViewControlBar();
+        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
+        if (!button->IsWindowVisible())
+            FieldTapItem(view, CViewControlDlg::IDC_PAGE);
+        TapAsPerson(button);
+    };
+    ASSERT_NO_FATAL_FAILURE(toggleBar());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !obs->IsWindowVisible(); }, 5000));
 
     // The similarity as the surveyor has it on paper.
     const double originEast = std::floor(east), originNorth = std::floor(north);
@@ -3743,7 +3766,10 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
         COptionTree& tree = page->GetTree();
         const CTransformSettingsDlg::Items& it = page->GetItems();
         ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(tree, it.method, CTransform::METHOD_SIMILARITY));
+        ASSERT_EQ(page->GetMethod(), CTransform::METHOD_SIMILARITY);
         ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(tree, it.calculation, 0));   // typed
+        ASSERT_EQ(page->GetSimilarity().Calculate, 0) << "the typed parameters were not taken";
+        ASSERT_FALSE(it.rotation->IsReadOnly());
         CString text;
         text.Format(L"%.3f", originNorth);
         ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.originY, text));
@@ -3753,6 +3779,8 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
         ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.shiftX, L"1000"));
         ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.rotation, L"30"));
         ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.scale, L"1.0001"));
+        EXPECT_DOUBLE_EQ(page->GetSimilarity().Rotation, 30.0) << CStringA(it.rotation->GetEditText()).GetString();
+        EXPECT_DOUBLE_EQ(page->GetSimilarity().Scale, 1.0001) << CStringA(it.scale->GetEditText()).GetString();
         FieldShot(page, "fieldday_localisation_480x640.png");
         FieldTapItem(page, IDOK);
     };
@@ -3769,6 +3797,7 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     EXPECT_DOUBLE_EQ(typed.TransY, shiftNorth);
     double expectNorth = 0.0, expectEast = 0.0;
     localised(rotation, &expectNorth, &expectEast);
+    ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
     EXPECT_TRUE(barShows(expectNorth, expectEast))
         << "bar " << barText() << ", expected " << expectNorth << " " << expectEast;
     FieldShot(app.GetMainFrame(), "fieldday_localised_rover_480x640.png");
@@ -3777,35 +3806,6 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     const std::string loc = vl::test::ReadHostFile(vl::test::HostPath(std::wstring(CTransform::JobLocFileName().GetString())));
     EXPECT_NE(loc.find("Tessarine"), std::string::npos) << locFile << "\n" << loc;
     EXPECT_NE(vl::test::ReadHostFile(folder + "Field1.raw").find("Local Transformation"), std::string::npos);
-
-    // The project opened again from the menu (Projects, a double tap on its
-    // row) reads its localisation file.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 0, L"Projects"); }));
-    AnswerNextModal(FieldStep([](CWnd* w) {
-        auto* start = dynamic_cast<CDlgStart*>(w);
-        ASSERT_NE(start, nullptr);
-        auto* grid = dynamic_cast<CGridCtrl*>(start->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-        ASSERT_NE(grid, nullptr);
-        int row = -1;
-        for (int r = 1; r < grid->GetRowCount() && row < 0; ++r)
-            if (grid->GetItemText(r, CDlgStart::COL_NAME) == CString(L"Field1"))
-                row = r;
-        ASSERT_GT(row, 0);
-        CRect cell;
-        ASSERT_TRUE(grid->GetCellRect(row, CDlgStart::COL_NAME, &cell));
-        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-    }));
-    const int resets = app.GetTransform()->m_ResetCount;
-    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
-    EXPECT_GT(app.GetTransform()->m_ResetCount, resets) << "the project was not opened again" << modalTrail();
-    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_SIMILARITY);
-    EXPECT_DOUBLE_EQ(app.GetTransform()->GetSimilarity().Rotation, rotation);
-    if (g2->IsConnected() == 1) {
-        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
-        EXPECT_TRUE(barShows(expectNorth, expectEast)) << "bar " << barText();
-    }
 
     // Load: another job's file, 45 degrees, from the data folder.
     {
@@ -3816,6 +3816,7 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
         other.SetMethod(CTransform::METHOD_SIMILARITY);
         ASSERT_EQ(other.WriteLocFile(CStringW(app.GetDataPath()) + L"Other.loc"), 1);
     }
+    ASSERT_NO_FATAL_FAILURE(toggleBar());
     CPrompt::ScriptAnswer(1);   // load a localisation file? yes
     ASSERT_NO_FATAL_FAILURE(FieldOnLocalisationPage(app, 3, L"Load Localisation File", FieldStep([](CWnd* w) {
         auto* browse = dynamic_cast<CFileBrowseVL*>(w);
@@ -3825,11 +3826,45 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     })));
     EXPECT_DOUBLE_EQ(app.GetTransform()->GetSimilarity().Rotation, 45.0);
     if (g2->IsConnected() == 1) {
+        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
         localised(45.0, &expectNorth, &expectEast);
         EXPECT_TRUE(barShows(expectNorth, expectEast)) << "bar " << barText();
     }
+}
 
-    // Reset: the bar shows cs2cs's grid again.
+// The program started once more, the project opened from the start page
+// without an instrument: it reads the job's localisation file as Load left
+// it; Reset (Menu, Survey, Transformation) clears it and saves the file.
+void FieldLocalisationAtNextStart(const std::string& folder)
+{
+    vl::ui::test::Reset();
+    CPrompt::ResetTestHook();
+    CVeltranoApp app;
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        auto* page = dynamic_cast<CDlgStart*>(w);
+        ASSERT_NE(page, nullptr);
+        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+        ASSERT_NE(grid, nullptr);
+        CRect cell;
+        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+        EXPECT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Field1"));
+        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+    }));
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        FieldTapItem(w, IDOK);   // carry on without an instrument
+    }));
+    ASSERT_TRUE(app.InitInstance());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000))
+        << "the project did not open at the third start";
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    CTransform* loc = app.GetTransform();
+    ASSERT_NE(loc, nullptr);
+    EXPECT_EQ(loc->GetMethod(), CTransform::METHOD_SIMILARITY) << "the job's localisation file was not read";
+    EXPECT_DOUBLE_EQ(loc->GetSimilarity().Rotation, 45.0);
+    EXPECT_DOUBLE_EQ(loc->GetSimilarity().Scale, 1.0001);
+
+    CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(1);   // reset the localisation? yes
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
@@ -3839,9 +3874,18 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
     FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_NONE);
-    if (g2->IsConnected() == 1)
-        EXPECT_TRUE(barShows(north, east)) << "bar " << barText();
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown().front().message, CString(CLoadStr(16579)));
+    EXPECT_EQ(loc->GetMethod(), CTransform::METHOD_NONE);
+    // The job's file now holds no localisation: another reader takes none.
+    const CStringW locPath = CTransform::JobLocFileName();
+    CTransform reader;
+    reader.SetMethod(CTransform::METHOD_HELMERT);
+    ASSERT_EQ(reader.ReadLocFile(locPath), 1) << vl::test::ReadHostFile(folder + "Field1.loc");
+    EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_NONE);
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+    app.ExitInstance();
 }
 
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
@@ -4525,6 +4569,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
+    // 36. The localisation read again at the next start, then reset.
+    ASSERT_NO_FATAL_FAILURE(FieldLocalisationAtNextStart(folder));
     // The offsets went to "Settings.xml" with the rest of the settings:
     // every shot, the forward offset kept for the next time.
     const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"));
