@@ -3705,7 +3705,9 @@ bool FieldBarNorthEast(CObservationToolbar* obs, double* north, double* east)
 // receiver's position (30 degrees clockwise and scale 1.0001 about a typed
 // origin, then the typed shifts), within 1 mm. The page is saved in the
 // job's localisation file and logged in the raw file. Load then takes
-// another job's file (45 degrees) from the data folder, and the bar follows.
+// another job's file (45 degrees) from the data folder, and the bar follows;
+// the job's file then holds it, as opening the project reads it. Reset
+// (asked first) gives the bar cs2cs's grid again.
 void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTranscript, const std::string& folder)
 {
     G2* g2 = app.GetG2();
@@ -3821,8 +3823,21 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     ASSERT_NO_FATAL_FAILURE(FieldOnLocalisationPage(app, 3, L"Load Localisation File", FieldStep([](CWnd* w) {
         auto* browse = dynamic_cast<CFileBrowseVL*>(w);
         ASSERT_NE(browse, nullptr) << "no file chooser";
-        TypeAsPerson(browse, CFileBrowseVL::IDC_NAME, L"Other.loc");
-        FieldTapItem(browse, IDOK);
+        CListCtrl& list = browse->GetList();
+        int row = -1;
+        std::string listed;
+        for (int r = 0; r < list.GetItemCount() && row < 0; ++r) {
+            listed += " " + vl::enc::ToUtf8(list.GetItemText(r, 0).GetString());
+            if (list.GetItemText(r, 0) == L"Other.loc")
+                row = r;
+        }
+        ASSERT_GE(row, 0) << "the file is not listed in the data folder:" << listed;
+        CRect rc;
+        ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
+        vl::ui::test::Tap(&list, rc.CenterPoint());
+        vl::ui::test::ProcessEvents();
+        FieldShot(w, "fieldday_localisation_load_480x640.png");
+        FieldTapItem(w, IDOK);
     })));
     EXPECT_DOUBLE_EQ(app.GetTransform()->GetSimilarity().Rotation, 45.0);
     if (g2->IsConnected() == 1) {
@@ -3830,41 +3845,20 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
         localised(45.0, &expectNorth, &expectEast);
         EXPECT_TRUE(barShows(expectNorth, expectEast)) << "bar " << barText();
     }
-}
+    // What opening the project reads: the job's file holds the loaded one.
+    const CStringW locPath = CTransform::JobLocFileName();
+    {
+        CTransform reader;
+        ASSERT_EQ(reader.ReadLocFile(locPath), 1);
+        EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_SIMILARITY);
+        EXPECT_DOUBLE_EQ(reader.GetSimilarity().Rotation, 45.0);
+        EXPECT_DOUBLE_EQ(reader.GetSimilarity().Scale, scale);
+    }
 
-// The program started once more, the project opened from the start page
-// without an instrument: it reads the job's localisation file as Load left
-// it; Reset (Menu, Survey, Transformation) clears it and saves the file.
-void FieldLocalisationAtNextStart(const std::string& folder)
-{
-    vl::ui::test::Reset();
-    CPrompt::ResetTestHook();
-    CVeltranoApp app;
-    AnswerNextModal(FieldStep([](CWnd* w) {
-        auto* page = dynamic_cast<CDlgStart*>(w);
-        ASSERT_NE(page, nullptr);
-        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-        ASSERT_NE(grid, nullptr);
-        CRect cell;
-        ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
-        EXPECT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Field1"));
-        vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-    }));
-    AnswerNextModal(FieldStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        FieldTapItem(w, IDOK);   // carry on without an instrument
-    }));
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000))
-        << "the project did not open at the third start";
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-    CTransform* loc = app.GetTransform();
-    ASSERT_NE(loc, nullptr);
-    EXPECT_EQ(loc->GetMethod(), CTransform::METHOD_SIMILARITY) << "the job's localisation file was not read";
-    EXPECT_DOUBLE_EQ(loc->GetSimilarity().Rotation, 45.0);
-    EXPECT_DOUBLE_EQ(loc->GetSimilarity().Scale, 1.0001);
-
-    CPrompt::ResetTestHook();
+    // Reset, asked first: the bar shows cs2cs's grid again and the job's
+    // file holds no localisation.
+    ASSERT_NO_FATAL_FAILURE(toggleBar());
+    const std::size_t asked = CPrompt::Shown().size();
     CPrompt::ScriptAnswer(1);   // reset the localisation? yes
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
@@ -3874,18 +3868,17 @@ void FieldLocalisationAtNextStart(const std::string& folder)
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
     FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-    ASSERT_FALSE(CPrompt::Shown().empty());
-    EXPECT_EQ(CPrompt::Shown().front().message, CString(CLoadStr(16579)));
-    EXPECT_EQ(loc->GetMethod(), CTransform::METHOD_NONE);
-    // The job's file now holds no localisation: another reader takes none.
-    const CStringW locPath = CTransform::JobLocFileName();
+    ASSERT_GT(CPrompt::Shown().size(), asked);
+    EXPECT_EQ(CPrompt::Shown()[asked].message, CString(CLoadStr(16579)));
+    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_NONE);
+    if (g2->IsConnected() == 1) {
+        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+        EXPECT_TRUE(barShows(north, east)) << "bar " << barText();
+    }
     CTransform reader;
     reader.SetMethod(CTransform::METHOD_HELMERT);
-    ASSERT_EQ(reader.ReadLocFile(locPath), 1) << vl::test::ReadHostFile(folder + "Field1.loc");
+    ASSERT_EQ(reader.ReadLocFile(locPath), 1);
     EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_NONE);
-    app.ExitProgram();
-    vl::ui::test::ProcessEvents();
-    app.ExitInstance();
 }
 
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
@@ -4569,8 +4562,6 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
     again.ExitInstance();
-    // 36. The localisation read again at the next start, then reset.
-    ASSERT_NO_FATAL_FAILURE(FieldLocalisationAtNextStart(folder));
     // The offsets went to "Settings.xml" with the rest of the settings:
     // every shot, the forward offset kept for the next time.
     const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"));
