@@ -270,7 +270,7 @@ void BM_ProcessMeasurementEpochNine(benchmark::State& state)
         return;
     }
     ProfileTolerance t;
-    t.Observations = 1000;
+    t.Observations = 1 << 30;   // never complete: the list stays at nine entries
     t.Solution = 8;
     t.SVComputed = 4;
     chain.ResetMeasurement(t);
@@ -283,6 +283,11 @@ void BM_ProcessMeasurementEpochNine(benchmark::State& state)
     Epoch(8, *d);
     for (auto _ : state)
         benchmark::DoNotOptimize(chain.ProcessMeasurementEpoch(d.get(), nullptr, 0, 0));
+    // Every epoch must have been averaged (a refusal would be fast for nothing).
+    G2DataStatistics statistics;
+    chain.ProcessMeasurementEpoch(nullptr, &statistics, 0, 0);
+    if (statistics.m_EpochCount < 8 + state.iterations())
+        state.SkipWithError(CStringA(statistics.m_RealTimeText).GetString());
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ProcessMeasurementEpochNine)->Unit(benchmark::kMicrosecond);

@@ -141,16 +141,23 @@ void CTransSimilarity::ResetParameters()
 
 namespace {
 
-// The similarity step with its scale k and the cosine and sine of -Rotation.
-void Turn(const CTransSimilarity& m, double k, double c, double sn, double& x, double& y, double& z)
+// The similarity step with its scale k and the cosine and sine of -Rotation
+// (inlined: the grid step runs for every GNSS position).
+[[gnu::always_inline]] inline void Turn(const CTransSimilarity& m, double k, double c, double sn, double& x,
+                                        double& y, double& z)
 {
+    // Lengths are proportional: one factor each way for the project unit.
     CSurveyUtility* util = Util();
-    const double dx = ToMetres(util, x) - m.OriginX;
-    const double dy = ToMetres(util, y) - m.OriginY;
-    x = FromMetres(util, k * (dx * c - dy * sn) + m.TransX);
-    y = FromMetres(util, k * (dy * c + dx * sn) + m.TransY);
+    const double toMetres = util ? util->ConvertLength(1.0, 0, 1) : 1.0;
+    const double fromMetres = util ? util->ConvertLength(1.0, 1, 0) : 1.0;
+    const double dx = x * toMetres - m.OriginX;
+    const double dy = y * toMetres - m.OriginY;
+    const double x2 = k * (dx * c - dy * sn) + m.TransX;
+    const double y2 = k * (dy * c + dx * sn) + m.TransY;
+    x = x2 * fromMetres;
+    y = y2 * fromMetres;
     if (z != Pnt::kUnset)
-        z = FromMetres(util, ToMetres(util, z) + m.TransZ + m.SlopeX * dx + m.SlopeY * dy);
+        z = (z * toMetres + m.TransZ + m.SlopeX * dx + m.SlopeY * dy) * fromMetres;
 }
 
 } // namespace
@@ -169,56 +176,66 @@ int CTransSimilarity::Solve(const CTransControl* list, CGPSPosition* converter)
     ResetParameters();
     converter = OrJobConverter(converter);
 
-    struct Pair {
-        SourcePoint source;
-        const CCtrlPnt* pair;
-    };
-    std::vector<Pair> pairs;
-    pairs.reserve(static_cast<size_t>(list->GetCount()));
-    for (int i = 0; i < list->GetCount(); ++i) {
+    // One pass over the pairs. The sums are taken about the first source (a
+    // point of the job, so that no sum loses digits to the size of grid
+    // coordinates) and moved to the origin afterwards.
+    const int count = list->GetCount();
+    bool haveReference = false;
+    double rx = 0.0, ry = 0.0;
+    int a = 0, n = 0;
+    // Horizontal: sums of source offsets u, w, local points l, m and products.
+    double su = 0.0, sw = 0.0, sl = 0.0, sm = 0.0, suu = 0.0, sww = 0.0, sul = 0.0, swm = 0.0, sum_ = 0.0, swl = 0.0;
+    // Vertical: dz and its products with the offsets.
+    double vz = 0.0, vu = 0.0, vw = 0.0, vuu = 0.0, vww = 0.0, vuw = 0.0, vzu = 0.0, vzw = 0.0;
+    for (int i = 0; i < count; ++i) {
         const CCtrlPnt* p = list->GetAt(i);
-        Pair entry{{}, p};
-        if (!SourceOf(*p, converter, entry.source)) {
+        SourcePoint source;
+        if (!SourceOf(*p, converter, source)) {
             ResetParameters();
             return 1;
         }
-        pairs.push_back(entry);
-    }
-
-    // Origin at the centroid of the horizontal sources.
-    int a = 0;
-    double sx = 0.0, sy = 0.0;
-    for (const Pair& p : pairs) {
-        if (p.pair->Use_Horizontal != 1)
-            continue;
-        ++a;
-        sx += p.source.x;
-        sy += p.source.y;
+        if (!haveReference) {
+            rx = source.x, ry = source.y;
+            haveReference = true;
+        }
+        const double u = source.x - rx, w = source.y - ry;
+        if (p->Use_Horizontal == 1) {
+            const double l = p->Local_X, m = p->Local_Y;
+            ++a;
+            su += u, sw += w, sl += l, sm += m;
+            suu += u * u, sww += w * w;
+            sul += u * l, swm += w * m, sum_ += u * m, swl += w * l;
+        }
+        if (p->Use_Vertical == 1) {
+            const double dz = p->Local_Z - source.z;
+            ++n;
+            vz += dz, vu += u, vw += w;
+            vuu += u * u, vww += w * w, vuw += u * w;
+            vzu += dz * u, vzw += dz * w;
+        }
     }
     if (a > 0 && OriginAtCentroid == 1) {
-        OriginX = sx / a;
-        OriginY = sy / a;
+        OriginX = rx + su / a;
+        OriginY = ry + sw / a;
     }
+    // The origin seen from the reference point.
+    const double ox = OriginX - rx, oy = OriginY - ry;
+    // Means of the horizontal pairs: sources about the origin, local points.
+    const double px = a > 0 ? su / a - ox : 0.0, py = a > 0 ? sw / a - oy : 0.0;
+    const double qx = a > 0 ? sl / a : 0.0, qy = a > 0 ? sm / a : 0.0;
+    // Centred sums of the horizontal pairs.
+    const double mu = a > 0 ? su / a : 0.0, mw = a > 0 ? sw / a : 0.0;
+    const double cuu = suu - a * mu * mu, cww = sww - a * mw * mw;
+    const double cul = sul - a * mu * qx, cwm = swm - a * mw * qy;
+    const double cum = sum_ - a * mu * qy, cwl = swl - a * mw * qx;
+    const double dot = cul + cwm, cross = cum - cwl, spp = cuu + cww;
+    // Vertical sums about the origin.
+    const double sdz = vz, sdx = vu - n * ox, sdy = vw - n * oy;
+    const double sdx2 = vuu - 2.0 * ox * vu + n * ox * ox, sdy2 = vww - 2.0 * oy * vw + n * oy * oy;
+    const double sdxdy = vuw - ox * vw - oy * vu + n * ox * oy;
+    const double sdzdx = vzu - ox * vz, sdzdy = vzw - oy * vz;
 
     // Vertical: mean shift or an inclined plane.
-    int n = 0;
-    double sdz = 0.0, sdx = 0.0, sdy = 0.0, sdx2 = 0.0, sdy2 = 0.0, sdxdy = 0.0, sdzdx = 0.0, sdzdy = 0.0;
-    for (const Pair& p : pairs) {
-        if (p.pair->Use_Vertical != 1)
-            continue;
-        ++n;
-        const double dz = p.pair->Local_Z - p.source.z;
-        const double dx = p.source.x - OriginX;
-        const double dy = p.source.y - OriginY;
-        sdz += dz;
-        sdx += dx;
-        sdy += dy;
-        sdx2 += dx * dx;
-        sdy2 += dy * dy;
-        sdxdy += dx * dy;
-        sdzdx += dz * dx;
-        sdzdy += dz * dy;
-    }
     if (n > 0) {
         TransZ = sdz / n;
         if (n >= 3 && CalculateSlope == 1) {
@@ -226,12 +243,17 @@ int CTransSimilarity::Solve(const CTransControl* list, CGPSPosition* converter)
             const double v = sdzdy - u * sdzdx * sdxdy;
             const double w = sdy2 - u * sdxdy * sdxdy;
             const double t = sdy - u * sdxdy * sdx;
-            const double c = (sdz - u * sdzdx * sdx - t * v / w) / (n - u * sdx * sdx - t * t / w);
+            const double den = n - u * sdx * sdx - t * t / w;
+            const double c = (sdz - u * sdzdx * sdx - t * v / w) / den;
             const double slopeY = (v - c * t) / w;
             const double slopeX = u * (sdzdx - slopeY * sdxdy - c * sdx);
             // Sources on one line (w = 0) or on the origin's easting
-            // (sum dx^2 = 0) leave the plane undetermined: mean shift.
-            if (std::isfinite(c) && std::isfinite(slopeX) && std::isfinite(slopeY)) {
+            // (sum dx^2 = 0) leave the plane undetermined: the mean shift.
+            // The pivots are compared with the spread of the sources, since
+            // rounding leaves a trace where exact arithmetic gives 0.
+            const double spread = sdx2 + sdy2;
+            const bool determined = sdx2 > 1e-12 * spread && w > 1e-12 * spread && den > 1e-12 * n;
+            if (determined && std::isfinite(c) && std::isfinite(slopeX) && std::isfinite(slopeY)) {
                 TransZ = c;
                 SlopeX = slopeX;
                 SlopeY = slopeY;
@@ -241,52 +263,29 @@ int CTransSimilarity::Solve(const CTransControl* list, CGPSPosition* converter)
 
     // Horizontal: least squares in closed form about the centroid.
     if (a == 1) {
-        for (const Pair& p : pairs) {
-            if (p.pair->Use_Horizontal != 1)
-                continue;
-            TransX = p.pair->Local_X - (p.source.x - OriginX);
-            TransY = p.pair->Local_Y - (p.source.y - OriginY);
-        }
+        // The one pair maps exactly.
+        TransX = qx - px;
+        TransY = qy - py;
     } else if (a >= 2) {
-        double px = 0.0, py = 0.0, qx = 0.0, qy = 0.0;
-        for (const Pair& p : pairs) {
-            if (p.pair->Use_Horizontal != 1)
-                continue;
-            px += p.source.x - OriginX;
-            py += p.source.y - OriginY;
-            qx += p.pair->Local_X;
-            qy += p.pair->Local_Y;
-        }
-        px /= a, py /= a, qx /= a, qy /= a;
-        double dot = 0.0, cross = 0.0, spp = 0.0;
-        for (const Pair& p : pairs) {
-            if (p.pair->Use_Horizontal != 1)
-                continue;
-            const double ux = p.source.x - OriginX - px, uy = p.source.y - OriginY - py;
-            const double vx = p.pair->Local_X - qx, vy = p.pair->Local_Y - qy;
-            dot += ux * vx + uy * vy;
-            cross += ux * vy - uy * vx;
-            spp += ux * ux + uy * uy;
-        }
         // Sources closer together than a micrometre give no direction.
         if (!(spp > 1e-12 * a)) {
             ResetParameters();
             return 1;
         }
         const double theta = std::atan2(cross, dot);   // counter-clockwise
-        double s = 1.0;
+        double scale = 1.0;
         if (CalculateScale == 1) {
-            s = std::hypot(dot, cross) / spp;
-            if (!(s > 0.0) || !std::isfinite(s)) {
+            scale = std::sqrt(dot * dot + cross * cross) / spp;
+            if (!(scale > 0.0) || !std::isfinite(scale)) {
                 ResetParameters();
                 return 1;
             }
         }
         const double c = std::cos(theta), sn = std::sin(theta);
-        TransX = qx - s * (c * px - sn * py);
-        TransY = qy - s * (sn * px + c * py);
+        TransX = qx - scale * (c * px - sn * py);
+        TransY = qy - scale * (sn * px + c * py);
         Rotation = NormalizeDegrees(-theta / kDegreesToRadians);
-        Scale = s;
+        Scale = scale;
     }
     return 0;
 }
@@ -349,8 +348,17 @@ double CTransHelmert::CurrentEpoch()
             haveFix = when.GetStatus() == COleDateTime::valid && !(when == G2GpsEpoch());
         }
     }
-    if (!haveFix)
-        when = COleDateTime::GetCurrentTime();
+    if (!haveFix) {
+        // The controller's clock, read once without a date object.
+        SYSTEMTIME st;
+        GetLocalTime(&st);
+        static const int kDaysBefore[12] = {0, 31, 59, 90, 120, 151, 181, 212, 243, 273, 304, 334};
+        const int year = st.wYear;
+        const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+        const int month = st.wMonth >= 1 && st.wMonth <= 12 ? st.wMonth : 1;
+        const int day = kDaysBefore[month - 1] + st.wDay + (leap && month > 2 ? 1 : 0);
+        return year + day * kDaysToYears;
+    }
     const int day = GetDayOfYear(when);
     const int year = day < 0 ? -1 : when.GetYear();
     return year + (day < 0 ? 0 : day) * kDaysToYears;

@@ -763,8 +763,12 @@ TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
     loc->m_AllowPointAdjustment = 0;
     EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_SIMILARITY);
     EXPECT_EQ(svc.LocalisationAllowsAdjustment(), 0);
-    CPrompt::ScriptAnswer(1);   // reset the localisation? yes
+    // The reset asks first; confirmed, it clears the localisation.
+    CPrompt::ResetTestHook();
+    CPrompt::ScriptAnswer(1);
     svc.ResetLocalisation();
+    ASSERT_FALSE(CPrompt::Shown().empty());
+    EXPECT_EQ(CPrompt::Shown()[0].title, CString(CLoadStr(20412)));
     EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_NONE);
     EXPECT_EQ(svc.LocalisationCalculate(), 1);
     EXPECT_EQ(svc.LocalisationAllowsAdjustment(), 1);

@@ -350,6 +350,29 @@ TEST_F(TransformFileTest, RawBlock)
     EXPECT_EQ(BlockLines(), two);
 }
 
+// Grid coordinates in a project in feet: the records stay in metres and the
+// step converts both ways; the unset elevation passes unchanged.
+TEST_F(TransformFileTest, GridStepInFeet)
+{
+    m_app.GetUtil()->SetUnitLen(LEN_FEET);
+    CTransform& t = m_app.m_Transform;
+    CTransform::Settings s = t.GetSettings();
+    s.Method = CTransform::METHOD_SIMILARITY;
+    s.Similarity.OriginX = 0.3048 * 1000.0;
+    s.Similarity.TransX = 100.0, s.Similarity.TransY = 200.0, s.Similarity.TransZ = 0.3048;
+    s.Similarity.Rotation = 90.0;
+    t.SetSettings(s);
+    double x = 1010.0, y = 0.0, z = 10.0;   // 10 ft east of the origin
+    ASSERT_EQ(t.TransformGrid(x, y, z), CTransform::TRANSFORM_DONE);
+    EXPECT_NEAR(x, 100.0 / 0.3048, 1e-9);
+    EXPECT_NEAR(y, 200.0 / 0.3048 - 10.0, 1e-9);   // turned clockwise to the south
+    EXPECT_NEAR(z, 11.0, 1e-9);
+    double unset = Pnt::kUnset;
+    x = 1010.0, y = 0.0;
+    t.TransformGrid(x, y, unset);
+    EXPECT_EQ(unset, Pnt::kUnset);
+}
+
 // A save that fails is reported with the file name; the localisation stays.
 TEST_F(TransformFileTest, FailedSaveIsReported)
 {

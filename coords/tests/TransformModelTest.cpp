@@ -201,6 +201,14 @@ TEST(TransformSimilarity, VerticalPlaneAndFallbacks)
         EXPECT_NEAR(s.TransZ, 2.5, 1e-12);
         EXPECT_EQ(s.SlopeX, 0.0);
         EXPECT_EQ(s.SlopeY, 0.0);
+        // The same line away from the origin (a horizontal-only pair moves
+        // the centroid off it) is just as undetermined.
+        CCtrlPnt away = GridPair(100.0, 0.0, 0.0, 100.0, 0.0, 0.0);
+        away.Use_Vertical = 0;
+        flat.AddCopy(&away, CCtrlPnt::KIND_GRID);
+        ASSERT_EQ(s.Solve(&flat), 0);
+        EXPECT_NEAR(s.TransZ, 2.5, 1e-12);
+        EXPECT_EQ(s.SlopeX, 0.0);
     }
 }
 

@@ -15,6 +15,7 @@
 #include "GeoSelectDlg.h"
 #include "../../../app/tests/PersonInput.h"
 #include "../../../app/tests/CoordSysByTaps.h"
+#include "../../../app/tests/ComboTestSupport.h"
 #include "CgPoint.h"
 #include "G2Data.h"
 #include "GnssSim.h"
@@ -24,6 +25,7 @@
 #include "../../../app/tests/MenuTapSupport.h"
 #include "NewProjNameDlg.h"
 #include "ObservationToolbar.h"
+#include "PageGPSCfgAuto.h"
 #include "SurveyUtility.h"
 #include "ViewControlDlg.h"
 #include "Prompt.h"
@@ -99,6 +101,32 @@ void RoverShot(CWnd* w, const std::string& file)
     const std::string dir = vl::test::BuildDir() + "/shots";
     fs::create_directories(dir);
     EXPECT_TRUE(vl::ui::RenderToPng(w, dir + "/" + file));
+}
+
+// The task menu's configuration entry, its auto-recording page: "by
+// distance" picked from the list, 5 m typed, OK, and the menu closed.
+void RecordEveryFiveMetresByTaps(CT2DialogBar* bar)
+{
+    enum : int { kTaskConfiguration = 9, kConfigAutoRecord = 7 };
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kTaskConfiguration); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kConfigAutoRecord); }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        auto* page = dynamic_cast<CPageGPSCfgAuto*>(w);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NO_FATAL_FAILURE(vl::test::ChooseByData(page, CPageGPSCfgAuto::IDC_TRIGGER, CPageGPSCfgAuto::BY_DISTANCE));
+        vl::ui::test::ProcessEvents();
+        TypeAsPerson(page, CPageGPSCfgAuto::IDC_INTERVAL, L"5.000");
+        RoverShot(page, "gnssday_autorecord_480x640.png");
+        TapAsPerson(page->GetDlgItem(IDOK));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        auto* menu = dynamic_cast<CMenu1Dlg*>(w);
+        ASSERT_NE(menu, nullptr);
+        TapAsPerson(menu->GetBottomButton(1));
+    }));
+    TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000))
+        << "the auto-recording page was not reached";
 }
 
 // The threads of this process, but for Qt's thread pool (its idle threads
@@ -436,13 +464,15 @@ TEST_F(GnssRoverDayTest, ConnectStreamDropOutAndLeave)
     EXPECT_EQ(stationNotices(), 1);
     sim.UpdateState([&](gnsssim::ReceiverState& s) { s.StationId = state.StationId; });
 
-    // 8. Recording by distance while the receiver moves: the instrument
-    // bar's measure button in the position-log mode starts it, a point every
-    // 5 m (each with its GNSS block in the raw file), and the button again
-    // ends it.
+    // 8. Recording by distance while the receiver moves: the configuration's
+    // auto-recording page, from the task menu, set to a point every 5 m; the
+    // instrument bar's measure button in the position-log mode starts it, a
+    // point every 5 m (each with its GNSS block in the raw file), and the
+    // button again ends it.
+    ASSERT_NO_FATAL_FAILURE(RecordEveryFiveMetresByTaps(bar));
     structProfileG2* profile = g2->GetConfig()->GetActiveProfile();
-    profile->AutoRecord.Mode = 1;
-    profile->AutoRecord.Distance = 5.0;
+    EXPECT_EQ(profile->AutoRecord.Mode, CPageGPSCfgAuto::BY_DISTANCE);
+    EXPECT_NEAR(profile->AutoRecord.Distance, 5.0, 1e-9);
     profile->Tolerances[0] = {.Description = L"day", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
     profile->Selected_Tolerance = 0;
     sim.UpdateState([](gnsssim::ReceiverState& s) { s.Speed = 10.0; });
