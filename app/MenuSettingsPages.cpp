@@ -213,7 +213,7 @@ void CMenuServices::RunLocalisationSettings()
 {
     Record(L"RunLocalisationSettings");
     if (CTransform* loc = AppTransform(App()))
-        loc->ShowSettings();
+        loc->EditSettings();
 }
 
 void CMenuServices::ShowLocalisationControl()

@@ -281,8 +281,6 @@ public:
     void OnRtsDialogClosed();
     // Runs the method settings page modally (defined with that page).
     void EditSettings();
-    // What the menu's settings entry calls until it calls EditSettings.
-    void ShowSettings() { ++m_Calls[CALL_SETTINGS]; }
     void AdjustGnssPoints();
     void ApplyRawControlPoint(const CString& id, int useCode);
     void ApplyRawReferencePoint(const CString& id, double northing, double easting, double elevation);
@@ -308,7 +306,6 @@ public:
         CALL_RTS_DIALOG,
         CALL_ADJUST_POINTS,
         CALL_REFERENCE_WORKFLOW,
-        CALL_SETTINGS,
         CALL_COUNT
     };
     int m_Calls[CALL_COUNT] = {};

@@ -135,6 +135,8 @@
 #include "TextDlg.h"
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
+#include "Transform.h"
+#include "TransformSettingsDlg.h"
 #include "TraverseCtrl.h"
 #include "TravIntersect.h"
 #include "TrilaterationDlg.h"
@@ -3716,6 +3718,309 @@ void FieldReceiverAndPositionInformation(CVeltranoApp& app)
     EXPECT_FALSE(latitude.IsEmpty());
 }
 
+// ---- 38. The job localisation typed on its page ----------------------------------------------
+
+// A tap on the value part of a row of the localisation page's tree.
+void FieldTapLocRow(COptionTree& tree, COptionTreeItem* row)
+{
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->IsHidden()) << CStringA(row->GetLabelText()).GetString() << " is not shown";
+    tree.EnsureVisible(row);
+    vl::ui::test::ProcessEvents();
+    const CRect value = row->GetAttributeRect();
+    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
+    vl::ui::test::ProcessEvents();
+}
+
+// A drop-down row of the tree: tapped open, then moved to the entry with the
+// arrow keys on the list, each of which takes the entry it reaches.
+void FieldChooseLocEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long data)
+{
+    int target = -1;
+    for (int i = 0; i < combo->GetCount() && target < 0; ++i)
+        if (static_cast<long>(combo->GetItemData(i)) == data)
+            target = i;
+    ASSERT_GE(target, 0);
+    for (int guard = 0; combo->GetCurSel() != target && guard < 10; ++guard) {
+        ASSERT_FALSE(combo->IsHidden());
+        tree.EnsureVisible(combo);
+        vl::ui::test::ProcessEvents();
+        const CRect value = combo->GetAttributeRect();
+        ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
+        vl::ui::test::ProcessEvents();
+        vl::ui::test::PressKey(combo, combo->GetCurSel() < target ? VK_DOWN : VK_UP);
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(combo->GetCurSel(), target);
+    // The list, still open over the page, closed on the entry it shows.
+    if (combo->GetDroppedState()) {
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_FALSE(combo->GetDroppedState()) << "the list stays open";
+    ASSERT_EQ(combo->GetCurSel(), target);
+}
+
+// An edit row of the tree: tapped open, its text replaced key by key, Enter.
+void FieldTypeLocValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar_t* text)
+{
+    ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, edit));
+    ASSERT_TRUE(edit->IsWindowVisible());
+    // The page in front for the keys (the list just closed took the focus along).
+    tree.GetParent()->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(edit));
+    ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(edit)) << "the tap did not reach the field";
+    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(edit->GetEditText(), CString(text)) << "the keys did not reach the field";
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+}
+
+// The transformation page (Menu, Survey, Transformation): the entry with the
+// action tapped; `then` answers what it opens, after which the menu is left.
+void FieldOnLocalisationPage(CVeltranoApp& app, int action, const wchar_t* caption, ModalScript then)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
+    AnswerNextModal(FieldStep([action, caption](CWnd* w) { FieldTapMenuNamed(w, action, caption); }));
+    AnswerNextModal(then);
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << "the localisation page's steps were not all taken";
+}
+
+// The observation bar on its grid page; its northing and easting.
+void FieldShowBarGrid(CVeltranoApp& app, CObservationToolbar** shown)
+{
+    CMainFrame* frame = app.GetMainFrame();
+    CObservationToolbar* obs = frame->GetObservationBar();
+    ASSERT_NE(obs, nullptr);
+    if (!obs->IsWindowVisible()) {
+        CViewControlDlg* view = frame->GetViewControlBar();
+        ASSERT_NE(view, nullptr);
+        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
+        ASSERT_NE(button, nullptr);
+        if (!button->IsWindowVisible())
+            FieldTapItem(view, CViewControlDlg::IDC_PAGE);
+        TapAsPerson(button);
+    }
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; }, 10000))
+        << "the observation bar does not show the GNSS pages";
+    for (int i = 0; i <= obs->GetPageCount(); ++i) {
+        int kind = 0, key = 0;
+        if (obs->GetCurrentPageKey(&kind, &key) && kind == CObservationToolbar::KIND_MEASUREMENT && key == 2) {
+            *shown = obs;
+            return;
+        }
+        TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
+    }
+    FAIL() << "the observation bar has no grid page";
+}
+
+bool FieldBarNorthEast(CObservationToolbar* obs, double* north, double* east)
+{
+    double v[2] = {0.0, 0.0};
+    for (int row = 1; row <= 2; ++row) {
+        const CString text = obs->GetValueText(row);
+        wchar_t* end = nullptr;
+        v[row - 1] = std::wcstod(text.GetString(), &end);
+        if (text.IsEmpty() || end == text.GetString())
+            return false;
+    }
+    *north = v[0];
+    *east = v[1];
+    return true;
+}
+
+// The GNSS rover standing still: a similarity typed on the localisation
+// page (Menu, Survey, Transformation, Localisation Settings) turns the
+// observation bar's grid as computed here from cs2cs's UTM zone 32 of the
+// receiver's position (30 degrees clockwise and scale 1.0001 about a typed
+// origin, then the typed shifts), within 1 mm. The page is saved in the
+// job's localisation file and logged in the raw file. Load then takes
+// another job's file (45 degrees) from the data folder, and the bar follows;
+// the job's file then holds it, as opening the project reads it. Reset
+// (asked first) gives the bar cs2cs's grid again.
+void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTranscript, const std::string& folder)
+{
+    G2* g2 = app.GetG2();
+    ASSERT_EQ(g2->IsConnected(), 1) << "the rover is not connected";
+    CObservationToolbar* obs = nullptr;
+    ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+    double lat = 0.0, lon = 0.0, h = 0.0, east = 0.0, north = 0.0, up = 0.0;
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &lat, &lon, &h));
+    ASSERT_TRUE(FieldCs2csUtm32(lat, lon, h, &east, &north, &up));
+    const auto barShows = [&](double expectNorth, double expectEast) {
+        return vl::ui::test::PumpUntil(
+            [&] {
+                double n = 0.0, e = 0.0;
+                return FieldBarNorthEast(obs, &n, &e) && std::fabs(n - expectNorth) <= 0.001 &&
+                       std::fabs(e - expectEast) <= 0.001;
+            },
+            10000);
+    };
+    const auto barText = [&] {
+        return vl::enc::ToUtf8((obs->GetValueText(1) + L" " + obs->GetValueText(2)).GetString());
+    };
+    // The windows the steps went through, newest last.
+    const auto modalTrail = [] {
+        std::string trail;
+        const auto& log = vl::ui::test::ModalLog();
+        for (std::size_t i = log.size() > 8 ? log.size() - 8 : 0; i < log.size(); ++i)
+            trail += "\n  " + vl::enc::ToUtf8(log[i].kind) + " " + std::to_string(log[i].templateId) + " \"" +
+                     vl::enc::ToUtf8(log[i].caption) + "\" result " + std::to_string(log[i].result);
+        for (const auto& p : CPrompt::Shown())
+            trail += "\n  prompt " + vl::enc::ToUtf8(p.message.GetString());
+        return trail;
+    };
+    ASSERT_TRUE(barShows(north, east)) << "bar " << barText() << ", cs2cs " << north << " " << east;
+    // The bar, a window of its own over the map, is put away while the
+    // page is up (its button on the view control bar), and shown again.
+    const auto toggleBar = [&] {
+        CViewControlDlg* view = app.GetMainFrame()->GetViewControlBar();
+        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
+        if (!button->IsWindowVisible())
+            FieldTapItem(view, CViewControlDlg::IDC_PAGE);
+        TapAsPerson(button);
+    };
+    ASSERT_NO_FATAL_FAILURE(toggleBar());
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !obs->IsWindowVisible(); }, 5000));
+
+    // The similarity as the surveyor has it on paper.
+    const double originEast = std::floor(east), originNorth = std::floor(north);
+    const double shiftEast = 1000.0, shiftNorth = 2000.0, rotation = 30.0, scale = 1.0001;
+    const auto localised = [&](double degrees, double* n, double* e) {
+        const double pi = std::acos(-1.0), t = -degrees * pi / 180.0;
+        const double dx = east - originEast, dy = north - originNorth;
+        *e = scale * (dx * std::cos(t) - dy * std::sin(t)) + shiftEast;
+        *n = scale * (dy * std::cos(t) + dx * std::sin(t)) + shiftNorth;
+    };
+    const auto typeSimilarity = [&](CWnd* w) {
+        auto* page = dynamic_cast<CTransformSettingsDlg*>(w);
+        ASSERT_NE(page, nullptr) << "not the localisation page";
+        COptionTree& tree = page->GetTree();
+        const CTransformSettingsDlg::Items& it = page->GetItems();
+        ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(tree, it.method, CTransform::METHOD_SIMILARITY));
+        ASSERT_EQ(page->GetMethod(), CTransform::METHOD_SIMILARITY);
+        ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(tree, it.calculation, 0));   // typed
+        ASSERT_EQ(page->GetSimilarity().Calculate, 0) << "the typed parameters were not taken";
+        ASSERT_FALSE(it.rotation->IsReadOnly());
+        CString text;
+        text.Format(L"%.3f", originNorth);
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.originY, text));
+        text.Format(L"%.3f", originEast);
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.originX, text));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.shiftY, L"2000"));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.shiftX, L"1000"));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.rotation, L"30"));
+        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.scale, L"1.0001"));
+        EXPECT_DOUBLE_EQ(page->GetSimilarity().Rotation, 30.0) << CStringA(it.rotation->GetEditText()).GetString();
+        EXPECT_DOUBLE_EQ(page->GetSimilarity().Scale, 1.0001) << CStringA(it.scale->GetEditText()).GetString();
+        FieldShot(page, "fieldday_localisation_480x640.png");
+        FieldTapItem(page, IDOK);
+    };
+    ASSERT_NO_FATAL_FAILURE(
+        FieldOnLocalisationPage(app, 0, L"Localisation Settings", FieldStep(typeSimilarity)));
+    const CTransSimilarity typed = app.GetTransform()->GetSimilarity();
+    ASSERT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_SIMILARITY) << modalTrail();
+    EXPECT_EQ(typed.Calculate, 0);
+    EXPECT_DOUBLE_EQ(typed.Rotation, rotation);
+    EXPECT_DOUBLE_EQ(typed.Scale, scale);
+    EXPECT_DOUBLE_EQ(typed.OriginX, originEast);
+    EXPECT_DOUBLE_EQ(typed.OriginY, originNorth);
+    EXPECT_DOUBLE_EQ(typed.TransX, shiftEast);
+    EXPECT_DOUBLE_EQ(typed.TransY, shiftNorth);
+    double expectNorth = 0.0, expectEast = 0.0;
+    localised(rotation, &expectNorth, &expectEast);
+    ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+    EXPECT_TRUE(barShows(expectNorth, expectEast))
+        << "bar " << barText() << ", expected " << expectNorth << " " << expectEast;
+    FieldShot(app.GetMainFrame(), "fieldday_localised_rover_480x640.png");
+    const std::string locFile = vl::enc::ToUtf8(CTransform::JobLocFileName().GetString());
+    ASSERT_FALSE(locFile.empty());
+    const std::string loc = vl::test::ReadHostFile(vl::test::HostPath(std::wstring(CTransform::JobLocFileName().GetString())));
+    EXPECT_NE(loc.find("Tessarine"), std::string::npos) << locFile << "\n" << loc;
+    EXPECT_NE(vl::test::ReadHostFile(folder + "Field1.raw").find("Local Transformation"), std::string::npos);
+
+    // Load: another job's file, 45 degrees, from the data folder.
+    {
+        CTransform other;
+        CTransSimilarity s = app.GetTransform()->GetSimilarity();
+        s.Rotation = 45.0;
+        other.SetSimilarity(s);
+        other.SetMethod(CTransform::METHOD_SIMILARITY);
+        ASSERT_EQ(other.WriteLocFile(CStringW(app.GetDataPath()) + L"Other.loc"), 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(toggleBar());
+    CPrompt::ScriptAnswer(1);   // load a localisation file? yes
+    ASSERT_NO_FATAL_FAILURE(FieldOnLocalisationPage(app, 3, L"Load Localisation File", FieldStep([](CWnd* w) {
+        auto* browse = dynamic_cast<CFileBrowseVL*>(w);
+        ASSERT_NE(browse, nullptr) << "no file chooser";
+        CListCtrl& list = browse->GetList();
+        int row = -1;
+        std::string listed;
+        for (int r = 0; r < list.GetItemCount() && row < 0; ++r) {
+            listed += " " + vl::enc::ToUtf8(list.GetItemText(r, 0).GetString());
+            if (list.GetItemText(r, 0) == L"Other.loc")
+                row = r;
+        }
+        ASSERT_GE(row, 0) << "the file is not listed in the data folder:" << listed;
+        CRect rc;
+        ASSERT_TRUE(list.GetItemRect(row, &rc, LVIR_LABEL));
+        vl::ui::test::Tap(&list, rc.CenterPoint());
+        vl::ui::test::ProcessEvents();
+        FieldShot(w, "fieldday_localisation_load_480x640.png");
+        FieldTapItem(w, IDOK);
+    })));
+    EXPECT_DOUBLE_EQ(app.GetTransform()->GetSimilarity().Rotation, 45.0);
+    if (g2->IsConnected() == 1) {
+        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+        localised(45.0, &expectNorth, &expectEast);
+        EXPECT_TRUE(barShows(expectNorth, expectEast)) << "bar " << barText();
+    }
+    // What opening the project reads: the job's file holds the loaded one.
+    const CStringW locPath = CTransform::JobLocFileName();
+    {
+        CTransform reader;
+        ASSERT_EQ(reader.ReadLocFile(locPath), 1);
+        EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_SIMILARITY);
+        EXPECT_DOUBLE_EQ(reader.GetSimilarity().Rotation, 45.0);
+        EXPECT_DOUBLE_EQ(reader.GetSimilarity().Scale, scale);
+    }
+
+    // Reset, asked first: the bar shows cs2cs's grid again and the job's
+    // file holds no localisation.
+    ASSERT_NO_FATAL_FAILURE(toggleBar());
+    const std::size_t asked = CPrompt::Shown().size();
+    CPrompt::ScriptAnswer(1);   // reset the localisation? yes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 4, L"Reset Localisation"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    ASSERT_GT(CPrompt::Shown().size(), asked);
+    EXPECT_EQ(CPrompt::Shown()[asked].message, CString(CLoadStr(16579)));
+    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_NONE);
+    if (g2->IsConnected() == 1) {
+        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+        EXPECT_TRUE(barShows(north, east)) << "bar " << barText();
+    }
+    CTransform reader;
+    reader.SetMethod(CTransform::METHOD_HELMERT);
+    ASSERT_EQ(reader.ReadLocFile(locPath), 1);
+    EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_NONE);
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -4398,6 +4703,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldReceiverAndPositionInformation(again));
     // 37. The sky plot and satellite list of the simulated rover.
     ASSERT_NO_FATAL_FAILURE(FieldSkyPlotWithRover(again));
+    // 38. A similarity typed on the localisation page turns the rover's grid.
+    ASSERT_NO_FATAL_FAILURE(FieldTypedLocalisation(again, receiverTranscript, folder));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();

@@ -9,6 +9,7 @@
 #include "VeltranoApp.h"
 #include "ViewUpdateLock.h"
 #include "Transform.h"
+#include "TransformSettingsDlg.h"
 #include "G2.h"
 #include "T2.h"
 #include "UiTestHooks.h"
@@ -771,8 +772,12 @@ TEST_F(MenuAppTest, TransformationServicesReachTheLocalisation)
     EXPECT_EQ(svc.LocalisationMethod(), CTransform::METHOD_NONE);
     EXPECT_EQ(svc.LocalisationCalculate(), 1);
     EXPECT_EQ(svc.LocalisationAllowsAdjustment(), 1);
+    // The settings entry runs the parameter page.
+    vl::ui::test::ClearModalLog();
+    vl::ui::test::AnswerNextModal(IDCANCEL);
     svc.RunLocalisationSettings();
-    EXPECT_EQ(loc->m_Calls[CTransform::CALL_SETTINGS], 1);
+    ASSERT_FALSE(vl::ui::test::ModalLog().empty());
+    EXPECT_EQ(vl::ui::test::ModalLog().back().templateId, static_cast<UINT>(CTransformSettingsDlg::IDD_PORTRAIT));
     // Loading asks first; declined, nothing changes.
     CPrompt::ResetTestHook();
     CPrompt::ScriptAnswer(0);
