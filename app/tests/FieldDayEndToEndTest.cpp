@@ -3686,13 +3686,15 @@ void FieldReceiverAndPositionInformation(CVeltranoApp& app)
     AnswerNextModal(FieldStep([&](CWnd* w) {
         auto* info = dynamic_cast<CGPSDlgInfo*>(w);
         ASSERT_NE(info, nullptr);
-        CPrompt::ScriptAnswer(0);
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return info->WasAsked() == 1; }, 10000));
         vl::ui::test::ProcessEvents();
         model = info->Grid().GetItemText(0, 1);
         FieldShot(w, "fieldday_receiver_information_480x640.png");
         TapAsPerson(info->GetBottomButton(0));
     }));
+    // The receiver gives no answer: the dialog says so, once it is open or
+    // while it opens, and the message is closed.
+    CPrompt::ScriptAnswer(0);
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_INSTRUMENT));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     EXPECT_EQ(model, CString(g2->GetConfig()->GetActiveModel()->Name));
@@ -3962,7 +3964,13 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     CPrompt::ScriptAnswer(1);   // load a localisation file? yes
     ASSERT_NO_FATAL_FAILURE(FieldOnLocalisationPage(app, 3, L"Load Localisation File", FieldStep([](CWnd* w) {
         auto* browse = dynamic_cast<CFileBrowseVL*>(w);
-        ASSERT_NE(browse, nullptr) << "no file chooser";
+        CString caption;
+        w->GetWindowText(caption);
+        std::string prompts;
+        for (const auto& p : CPrompt::Shown())
+            prompts += "\n  prompt " + vl::enc::ToUtf8(p.message.GetString());
+        ASSERT_NE(browse, nullptr) << "no file chooser but \"" << vl::enc::ToUtf8(caption.GetString()) << "\""
+                                   << prompts;
         CListCtrl& list = browse->GetList();
         int row = -1;
         std::string listed;
