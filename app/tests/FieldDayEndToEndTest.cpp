@@ -3951,6 +3951,34 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     EXPECT_NE(loc.find("Tessarine"), std::string::npos) << locFile << "\n" << loc;
     EXPECT_NE(vl::test::ReadHostFile(folder + "Field1.raw").find("Local Transformation"), std::string::npos);
 
+    const CStringW locPath = CTransform::JobLocFileName();
+    // Reset, asked first: the bar shows cs2cs's grid again and the job's
+    // file holds no localisation.
+    ASSERT_NO_FATAL_FAILURE(toggleBar());
+    const std::size_t asked = CPrompt::Shown().size();
+    CPrompt::ScriptAnswer(1);   // reset the localisation? yes
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 4, L"Reset Localisation"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+    ASSERT_GT(CPrompt::Shown().size(), asked);
+    EXPECT_EQ(CPrompt::Shown()[asked].message, CString(CLoadStr(16579)));
+    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_NONE);
+    if (g2->IsConnected() == 1) {
+        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+        EXPECT_TRUE(barShows(north, east)) << "bar " << barText();
+    }
+    {
+        CTransform reader;
+        reader.SetMethod(CTransform::METHOD_HELMERT);
+        ASSERT_EQ(reader.ReadLocFile(locPath), 1);
+        EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_NONE);
+    }
+
     // Load: another job's file, 45 degrees, from the data folder.
     {
         CTransform other;
@@ -3994,7 +4022,6 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
         EXPECT_TRUE(barShows(expectNorth, expectEast)) << "bar " << barText();
     }
     // What opening the project reads: the job's file holds the loaded one.
-    const CStringW locPath = CTransform::JobLocFileName();
     {
         CTransform reader;
         ASSERT_EQ(reader.ReadLocFile(locPath), 1);
@@ -4002,31 +4029,6 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
         EXPECT_DOUBLE_EQ(reader.GetSimilarity().Rotation, 45.0);
         EXPECT_DOUBLE_EQ(reader.GetSimilarity().Scale, scale);
     }
-
-    // Reset, asked first: the bar shows cs2cs's grid again and the job's
-    // file holds no localisation.
-    ASSERT_NO_FATAL_FAILURE(toggleBar());
-    const std::size_t asked = CPrompt::Shown().size();
-    CPrompt::ScriptAnswer(1);   // reset the localisation? yes
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 4, L"Reset Localisation"); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
-    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-    ASSERT_GT(CPrompt::Shown().size(), asked);
-    EXPECT_EQ(CPrompt::Shown()[asked].message, CString(CLoadStr(16579)));
-    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_NONE);
-    if (g2->IsConnected() == 1) {
-        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
-        EXPECT_TRUE(barShows(north, east)) << "bar " << barText();
-    }
-    CTransform reader;
-    reader.SetMethod(CTransform::METHOD_HELMERT);
-    ASSERT_EQ(reader.ReadLocFile(locPath), 1);
-    EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_NONE);
 }
 
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
@@ -4402,7 +4404,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     first.reset();
     vl::ui::test::Reset();
     CPrompt::ResetTestHook();
-    CVeltranoApp again;
+    auto againOwner = std::make_unique<CVeltranoApp>();
+    CVeltranoApp& again = *againOwner;
     AnswerNextModal(FieldStep([](CWnd* w) {
         auto* page = dynamic_cast<CDlgStart*>(w);
         ASSERT_NE(page, nullptr);
@@ -4716,7 +4719,47 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
+    // The job's localisation as the day leaves it.
+    const CTransform::Settings localisation = again.GetTransform()->GetSettings();
     again.ExitInstance();
+    againOwner.reset();
+    vl::ui::test::Reset();
+    CPrompt::ResetTestHook();
+    // The project opened once more, from the start page, without an
+    // instrument: its ".loc" file brings the localisation back.
+    {
+        CVeltranoApp third;
+        AnswerNextModal(FieldStep([](CWnd* w) {
+            auto* page = dynamic_cast<CDlgStart*>(w);
+            ASSERT_NE(page, nullptr);
+            auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
+            ASSERT_NE(grid, nullptr);
+            CRect cell;
+            ASSERT_TRUE(grid->GetCellRect(1, CDlgStart::COL_NAME, &cell));
+            EXPECT_EQ(grid->GetItemText(1, CDlgStart::COL_NAME), CString(L"Field1"));
+            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
+        }));
+        AnswerNextModal(FieldStep([](CWnd* w) {
+            ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+            FieldTapItem(w, IDOK);   // carry on without an instrument
+        }));
+        ASSERT_TRUE(third.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return third.IsProjectOpen() == 1; }, 20000))
+            << "the project did not open at the third start";
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
+        const CTransform::Settings reopened = third.GetTransform()->GetSettings();
+        EXPECT_EQ(reopened.Method, CTransform::METHOD_SIMILARITY);
+        EXPECT_EQ(reopened.Method, localisation.Method);
+        EXPECT_NEAR(reopened.Similarity.Rotation, localisation.Similarity.Rotation, 1e-9);
+        EXPECT_NEAR(reopened.Similarity.Scale, localisation.Similarity.Scale, 1e-12);
+        EXPECT_NEAR(reopened.Similarity.TransX, localisation.Similarity.TransX, 1e-6);
+        EXPECT_NEAR(reopened.Similarity.TransY, localisation.Similarity.TransY, 1e-6);
+        EXPECT_NEAR(reopened.Similarity.OriginX, localisation.Similarity.OriginX, 1e-6);
+        EXPECT_NEAR(reopened.Similarity.OriginY, localisation.Similarity.OriginY, 1e-6);
+        third.ExitProgram();
+        vl::ui::test::ProcessEvents();
+        third.ExitInstance();
+    }
     // The offsets went to "Settings.xml" with the rest of the settings:
     // every shot, the forward offset kept for the next time.
     const std::string settings = vl::test::ReadHostFile(vl::test::HostPath(L"\\Programs\\Veltrano\\Settings.xml"));
