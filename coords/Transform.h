@@ -25,6 +25,7 @@
 #include <vector>
 
 class CGPSPosition;
+class CgPoint;
 struct RawLocalisation;
 class CTransformControlDlg;
 class CTransformControlRTSDlg;
@@ -263,6 +264,9 @@ public:
     void LoadLocFile();
     // Appends the localisation block to the raw file.
     void WriteRawSummary();
+    // A text without commas, CR and LF, as ids and descriptions are written
+    // to the raw summary.
+    static CString CleanField(const CString& text);
     // The values of the raw file's HA and VA records.
     RawLocalisation GetRawLocalisation() const;
     // Writes the job's file and, when raw is 1, the raw summary; a failed save
@@ -322,6 +326,7 @@ private:
     // The file and summary writes after a replay step.
     void AfterReplayStep();
     int BeginReplayStep();
+    CCtrlPnt* ReplayPair(const CgPoint& point, CCtrlPnt& made, bool& isNew);
 
     // One published state: the records and the similarity's turn.
     struct Snapshot {
