@@ -54,7 +54,7 @@ public:
 };
 
 class TransformReplayTest : public RawReplayTest {
-protected:
+public:
     void SetUp() override
     {
         RawReplayTest::SetUp();
@@ -62,7 +62,7 @@ protected:
             return;
         std::filesystem::remove(vl::test::HostPath(kReplayLoc));
         m_app.SetProject(&m_doc, kReplayFolder);
-        vl::test::InstallDictionaries();
+        vl::test::InstallDictionaries(m_app.GetExeDir().GetString());
         CGPSPosition* p = m_app.GetG2()->GetPosition();
         ASSERT_EQ(p->OpenCoordSysDictionaries(0), 1);
         CString message;
@@ -121,6 +121,7 @@ vl::ui::test::ModalScript PickEntry(int index)
 TEST_F(TransformReplayTest, ReferenceWorkflowLocalisesOnlyWhenEveryStepIsAnswered)
 {
     using vl::ui::test::AnswerNextModal;
+    WriteRaw({"JB,NMJob1,DT03-05-2024,TM07:08:09"});
     CgPoint* r1 = Add(L"R1", 10000.0, 5000.0, 100.0, L"ref");
     struct Row {
         const char* name;
@@ -277,16 +278,17 @@ TEST_F(TransformReplayTest, AdjustGnssPointsStoresTheRecomputedPositions)
 }
 
 // A raw file with CT, RP, HA and VA records, one of them naming a point
-// whose id and description hold CR, LF and a comma, replays to the ".loc"
-// file the same localisation gives when built by hand, and the replay adds
-// no record to the raw file.
+// whose description holds CR, LF and a comma, replays to the ".loc" file the
+// same localisation gives when built by hand, and the replay adds no record
+// to the raw file. A record's field cannot hold a comma or a line end, but a
+// stored point's id can: the pair takes it cleaned.
 TEST_F(TransformReplayTest, RawFileReplaysToTheLocalisationBuiltByHand)
 {
     Add(L"C1", 10000.0, 5000.0, 100.0, L"north");
     Add(L"C2", 10150.0, 5100.0, 101.0, L"east");
-    Add(L"C\r3", 10050.0, 4900.0, 99.0, L"ho,st\nile");
+    Add(L"C3", 10050.0, 4900.0, 99.0, L"ho,st\r\nile");
     WriteRaw({"JB,NMJob1,DT03-05-2024,TM07:08:09", "MO,AD0,UN1,SF1.00000000,EC0,EO0.0,AU0",
-              "CT,PNC1,DM4", "CT,PNC2,DM3", "CT,PNC1,DM2", "CT,PNC\r3,DM4", "CT,PNX9,DM4",
+              "CT,PNC1,DM4", "CT,PNC2,DM3", "CT,PNC1,DM2", "CT,PNC3,DM4", "CT,PNX9,DM4",
               "RP,PNC2,N 3785000.0000,E 500000.0000,EL1200.0000",
               "HA,N 10000.0000,E 5000.0000,TH3.0000,TE4.0000,RT1.2500000000000,SC1.0001000000000",
               "VA,PV3,N 10000.0000,E 5000.0000,LZ0.5000,SO0.0001000000000,SA0.0002000000000,GN0:"});
@@ -333,11 +335,23 @@ TEST_F(TransformReplayTest, RawFileReplaysToTheLocalisationBuiltByHand)
     ASSERT_EQ(Loc().WriteLocFile(), 1);
     EXPECT_EQ(replayed, LocText());
 
+    // An id with a comma, CR and LF, as an imported point may have.
+    Add(L"K,\r\n9", 1.0, 2.0, 3.0, L"k");
+    Loc().ApplyRawControlPoint(L"K,\r\n9", 4);
+    ASSERT_EQ(Loc().m_Control.GetCount(), 4);
+    EXPECT_EQ(Loc().m_Control.GetAt(3)->ID, CString(L"K9"));
+    Loc().ApplyRawControlPoint(L"K,\r\n9", 1);
+    EXPECT_EQ(Loc().m_Control.GetCount(), 4);
+    EXPECT_EQ(Loc().m_Control.GetAt(3)->Use_Horizontal, 0);
+
     // Once a ".loc" file was read, reprocessing leaves it as it is.
+    ASSERT_EQ(Loc().WriteLocFile(), 1);
+    const std::string kept = LocText();
     ASSERT_EQ(Loc().ReadLocFile(), 1);
     WriteRaw({"HA,N 0.0000,E 0.0000,TH9.0000,TE9.0000,RT9.0000000000000,SC2.0000000000000", "CT,PNC1,DM1"});
     ASSERT_EQ(m_raw->ProcessFile(3, CString(), 1), 1);
-    EXPECT_EQ(LocText(), replayed);
+    EXPECT_EQ(LocText(), kept);
+    EXPECT_EQ(Loc().GetSimilarity().Scale, 1.0001);
 }
 
 } // namespace
