@@ -290,6 +290,11 @@ public:
     void ApplyRawReferencePoint(const CString& id, double northing, double easting, double elevation);
     void ApplyRawHorizontal(double n, double e, double th, double te, double rt, double sc);
     void ApplyRawVertical(double lz, double so, double sa);
+    // A raw-file run that replays records: between the two calls the
+    // converter is set up once and the job's file is written once, at the
+    // end, when a step changed the localisation. Runs may nest.
+    void BeginReplayRun();
+    void EndReplayRun();
 
     // ---- User-interface state ------------------------------------------------
     CTransSimilarity m_RtsSimilarity;   // kind 1
@@ -327,6 +332,9 @@ private:
     void AfterReplayStep();
     int BeginReplayStep();
     CCtrlPnt* ReplayPair(const CgPoint& point, CCtrlPnt& made, bool& isNew);
+    int m_ReplayRuns = 0;           // open replay runs
+    int m_ReplayChanged = 0;        // a step of the open run changed the localisation
+    int m_ReplayConverterSet = 0;   // the converter was set up in the open run
 
     // One published state: the records and the similarity's turn.
     struct Snapshot {

@@ -189,7 +189,27 @@ int CTransform::BeginReplayStep()
 
 void CTransform::AfterReplayStep()
 {
-    SaveJobFiles(0);
+    if (m_ReplayRuns > 0)
+        m_ReplayChanged = 1;
+    else
+        SaveJobFiles(0);
+}
+
+void CTransform::BeginReplayRun()
+{
+    if (m_ReplayRuns++ == 0)
+        m_ReplayChanged = m_ReplayConverterSet = 0;
+}
+
+void CTransform::EndReplayRun()
+{
+    if (m_ReplayRuns <= 0 || --m_ReplayRuns > 0)
+        return;
+    m_ReplayConverterSet = 0;
+    if (m_ReplayChanged == 1) {
+        m_ReplayChanged = 0;
+        SaveJobFiles(0);
+    }
 }
 
 // The local side of the pair of a replayed record: the project point's id
@@ -246,7 +266,10 @@ void CTransform::ApplyRawReferencePoint(const CString& id, double northing, doub
     CVLBaseApp* app = GetVLBaseApp();
     if (G2* manager = app ? app->GetG2() : nullptr) {
         CGPSPosition* converter = manager->GetPosition();
-        converter->SetupCoordinateSystem(1, 1);
+        if (m_ReplayConverterSet == 0) {
+            converter->SetupCoordinateSystem(1, 1);
+            m_ReplayConverterSet = m_ReplayRuns > 0 ? 1 : 0;
+        }
         double lat = 0.0, lon = 0.0, h = 0.0;
         if (converter->GridToGeodetic(northing, easting, elevation, &lat, &lon, &h) != CGPSPosition::FAILED) {
             pair->Source_Y = lat;

@@ -293,7 +293,9 @@ TEST_F(TransformReplayTest, RawFileReplaysToTheLocalisationBuiltByHand)
               "HA,N 10000.0000,E 5000.0000,TH3.0000,TE4.0000,RT1.2500000000000,SC1.0001000000000",
               "VA,PV3,N 10000.0000,E 5000.0000,LZ0.5000,SO0.0001000000000,SA0.0002000000000,GN0:"});
     const std::string rawBefore = ReadRaw();
+    const int writes = Loc().m_FileWrites;
     ASSERT_EQ(m_raw->ProcessFile(3, CString(), 1), 1);
+    EXPECT_EQ(Loc().m_FileWrites, writes + 1) << "the run writes the job's file once";
     const std::string replayed = LocText();
     ASSERT_FALSE(replayed.empty());
     EXPECT_EQ(ReadRaw(), rawBefore);
