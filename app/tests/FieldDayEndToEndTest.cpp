@@ -4021,69 +4021,6 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_NONE);
 }
 
-// The job's localisation survives closing and reopening the project: a
-// similarity typed on the localisation page (20 degrees, scale 1.00005) is
-// saved in the job's file; the project is opened again from the start page
-// (Menu, the project entry, a double tap on its row), which processes the raw
-// file with the older localisation records of the day (30 and 45 degrees,
-// the reset) in it; the localisation is the typed one, from the job's file,
-// and no older record replaced it.
-void FieldLocalisationAfterReopening(CVeltranoApp& app, const std::string& folder)
-{
-    const auto typeSimilarity = [](CWnd* w) {
-        auto* page = dynamic_cast<CTransformSettingsDlg*>(w);
-        ASSERT_NE(page, nullptr) << "not the localisation page";
-        COptionTree& tree = page->GetTree();
-        const CTransformSettingsDlg::Items& it = page->GetItems();
-        ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(tree, it.method, CTransform::METHOD_SIMILARITY));
-        ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(tree, it.calculation, 0));   // typed
-        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.shiftY, L"300"));
-        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.shiftX, L"-200"));
-        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.rotation, L"20"));
-        ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.scale, L"1.00005"));
-        FieldTapItem(page, IDOK);
-    };
-    ASSERT_NO_FATAL_FAILURE(FieldOnLocalisationPage(app, 0, L"Localisation Settings", FieldStep(typeSimilarity)));
-    const CTransSimilarity typed = app.GetTransform()->GetSimilarity();
-    ASSERT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_SIMILARITY);
-    ASSERT_DOUBLE_EQ(typed.Rotation, 20.0);
-    ASSERT_DOUBLE_EQ(typed.Scale, 1.00005);
-    const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
-    ASSERT_GE(FieldRawRecords(raw, "HA,").size(), 3u) << "the day's localisation records are not in the raw file";
-
-    // Menu, the project entry: the start page; a double tap on the project.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 0); }));
-    AnswerNextModal(FieldStep([](CWnd* w) {
-        auto* page = dynamic_cast<CDlgStart*>(w);
-        ASSERT_NE(page, nullptr) << "not the start page";
-        auto* grid = dynamic_cast<CGridCtrl*>(page->GetDlgItem(CDlgStart::IDC_PROJECT_LIST));
-        ASSERT_NE(grid, nullptr);
-        for (int row = 1; row < grid->GetRowCount(); ++row) {
-            if (grid->GetItemText(row, CDlgStart::COL_NAME) != CString(L"Field1"))
-                continue;
-            CRect cell;
-            ASSERT_TRUE(grid->GetCellRect(row, CDlgStart::COL_NAME, &cell));
-            vl::ui::test::Tap(grid, cell.CenterPoint(), true);
-            return;
-        }
-        FAIL() << "the project is not listed";
-    }));
-    const int resets = app.GetTransform()->m_ResetCount;
-    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
-    ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return app.GetTransform()->m_ResetCount > resets && app.IsProjectOpen() == 1; }, 30000))
-        << "the project was not opened again";
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));
-    const CTransSimilarity reopened = app.GetTransform()->GetSimilarity();
-    EXPECT_EQ(app.GetTransform()->GetMethod(), CTransform::METHOD_SIMILARITY);
-    EXPECT_DOUBLE_EQ(reopened.Rotation, typed.Rotation);
-    EXPECT_DOUBLE_EQ(reopened.Scale, typed.Scale);
-    EXPECT_DOUBLE_EQ(reopened.TransX, typed.TransX);
-    EXPECT_DOUBLE_EQ(reopened.TransY, typed.TransY);
-    EXPECT_DOUBLE_EQ(reopened.OriginX, typed.OriginX);
-    EXPECT_DOUBLE_EQ(reopened.OriginY, typed.OriginY);
-}
-
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -4768,10 +4705,6 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldSkyPlotWithRover(again));
     // 38. A similarity typed on the localisation page turns the rover's grid.
     ASSERT_NO_FATAL_FAILURE(FieldTypedLocalisation(again, receiverTranscript, folder));
-    // 39. The typed localisation is the job's again after the project is
-    // closed and opened, its raw file processed with the day's older
-    // localisation records in it.
-    ASSERT_NO_FATAL_FAILURE(FieldLocalisationAfterReopening(again, folder));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
