@@ -25,6 +25,7 @@
 #include <vector>
 
 class CGPSPosition;
+class CgPoint;
 struct RawLocalisation;
 class CTransformControlDlg;
 class CTransformControlRTSDlg;
@@ -263,6 +264,9 @@ public:
     void LoadLocFile();
     // Appends the localisation block to the raw file.
     void WriteRawSummary();
+    // A text without commas, CR and LF, as ids and descriptions are written
+    // to the raw summary.
+    static CString CleanField(const CString& text);
     // The values of the raw file's HA and VA records.
     RawLocalisation GetRawLocalisation() const;
     // Writes the job's file and, when raw is 1, the raw summary; a failed save
@@ -286,6 +290,11 @@ public:
     void ApplyRawReferencePoint(const CString& id, double northing, double easting, double elevation);
     void ApplyRawHorizontal(double n, double e, double th, double te, double rt, double sc);
     void ApplyRawVertical(double lz, double so, double sa);
+    // A raw-file run that replays records: between the two calls the
+    // converter is set up once and the job's file is written once, at the
+    // end, when a step changed the localisation. Runs may nest.
+    void BeginReplayRun();
+    void EndReplayRun();
 
     // ---- User-interface state ------------------------------------------------
     CTransSimilarity m_RtsSimilarity;   // kind 1
@@ -322,6 +331,10 @@ private:
     // The file and summary writes after a replay step.
     void AfterReplayStep();
     int BeginReplayStep();
+    CCtrlPnt* ReplayPair(const CgPoint& point, CCtrlPnt& made, bool& isNew);
+    int m_ReplayRuns = 0;           // open replay runs
+    int m_ReplayChanged = 0;        // a step of the open run changed the localisation
+    int m_ReplayConverterSet = 0;   // the converter was set up in the open run
 
     // One published state: the records and the similarity's turn.
     struct Snapshot {

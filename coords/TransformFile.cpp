@@ -70,11 +70,7 @@ LPCTSTR YesNo(int flag)
 // imported file can end the field or start a record.
 CString RawField(const CString& text)
 {
-    CString field = text;
-    field.Remove(L',');
-    field.Remove(L'\r');
-    field.Remove(L'\n');
-    return field;
+    return CTransform::CleanField(text);
 }
 
 CString ProjectDistance(CSurveyUtility* util, double metres, int to = 0)
@@ -430,6 +426,15 @@ void CTransform::LoadLocFile()
         return;
     ComputeParameters(METHOD_OWN);
     SaveJobFiles(1);
+}
+
+CString CTransform::CleanField(const CString& text)
+{
+    CString field = text;
+    field.Remove(L',');
+    field.Remove(L'\r');
+    field.Remove(L'\n');
+    return field;
 }
 
 int CTransform::SaveJobFiles(int raw)

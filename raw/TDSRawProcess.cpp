@@ -16,6 +16,7 @@
 #include "RawToolbar.h"
 #include "Prompt.h"
 #include "SvPnts.h"
+#include "Transform.h"
 #include "TravDefineDlg.h"
 #include "TraverseCtrl.h"
 #include "TscStat.h"
@@ -215,6 +216,10 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
             storing->SetFlush(0);
         }
     }
+    // Localisation records replayed by the run write the job's file once.
+    CTransform* localisation = app ? app->GetTransform() : nullptr;
+    if (localisation)
+        localisation->BeginReplayRun();
     const int noTraverseReset = m_RecomputeGnss || m_RawList || m_StakeReport;
     for (int pass = 0; pass < 2; ++pass) {
         m_PassIndex = pass;
@@ -232,6 +237,8 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
     m_bHoldSurfaceRefresh = 0;
     if (storing)
         storing->SetFlush(flushAfterRun);
+    if (localisation)
+        localisation->EndReplayRun();
     if (m_EndMessage) {
         CPrompt prompt(IDS_END_TITLE, nullptr, 4, 0);
         prompt.ShowSingleButton(CString(CLoadStr(IDS_END_MESSAGE)), L"", nullptr, 594, 628);
