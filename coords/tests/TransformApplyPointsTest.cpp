@@ -6,6 +6,8 @@
 #include "TransformApplyPoints.h"
 
 #include "../../points/tests/PointsTestSupport.h"
+#include "CgPointDBFDlg.h"
+#include "GridCtrl.h"
 #include "LoadStr.h"
 #include "PageRotTrans.h"
 #include "PointsServices.h"
@@ -182,6 +184,31 @@ TEST_F(TransformApplyPointsTest, RawFileIdsJoinTheRange)
     EXPECT_NEAR(At(L"2").getEasting(), 4100.0, 1e-9);
     EXPECT_NEAR(At(L"3").getEasting(), -3500.0, 1e-9);
     EXPECT_NEAR(At(L"3").getNorthing(), -8080.0, 1e-9);
+}
+
+TEST_F(TransformApplyPointsTest, GridRowsSelectedInColumnOneMoveTheirPoints)
+{
+    CCgPointDBFDlg database;
+    ASSERT_EQ(database.ShowModeless(1), 1);
+    database.SetMode(CCgPointDBFDlg::MODE_BROWSE, 0);
+    vl::ui::test::ProcessEvents();
+    CGridCtrl& grid = database.GetGrid();
+    ASSERT_EQ(grid.GetRowCount(), 4);
+    // The second point row selected: only that row's point moves.
+    grid.SetSelectedRange(2, 0, 2, grid.GetColumnCount() - 1);
+    const CString id = grid.GetItemText(2, 0);
+    ASSERT_NE(P(id), nullptr);
+    const Pnt before = At(id);
+    EXPECT_EQ(ApplyRtsToPoints(m_similarity, &grid, L"Match Points"), 1);
+    double e = before.getEasting(), n = before.getNorthing(), z = before.getElevation();
+    m_similarity.Apply(e, n, z, nullptr);
+    EXPECT_EQ(At(id).getEasting(), e);
+    EXPECT_EQ(At(id).getNorthing(), n);
+    const std::vector<std::string> records = RawLinesStartingWith("AP,");
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].rfind("AP,PN" + id.ToUtf8() + ",", 0), 0u);
+    EXPECT_EQ(m_page->GetHeldCount(), 1u);
+    database.CloseModeless();
 }
 
 TEST_F(TransformApplyPointsTest, RefusedStoreIsCountedAndTheMovedSetupClearedOnce)
