@@ -178,6 +178,9 @@ TEST_F(TransformApplyPointsTest, RawFileIdsJoinTheRange)
     EXPECT_NEAR(At(L"2").getEasting(), 4100.0, 1e-9);
     EXPECT_NEAR(At(L"3").getEasting(), 4140.0, 1e-9);
     EXPECT_NEAR(At(L"3").getNorthing(), -1800.0, 1e-9);
+    // The report and the records written around the collecting run.
+    EXPECT_EQ(RawLinesStartingWith("--Rotate/Translate/Scale").size(), 1u);
+    EXPECT_EQ(RawLinesStartingWith("AP,").size(), 2u);
     // The raw file's ids alone: 3 once more, (4140, -1800) to (-3500, -8080).
     AnswerNextModal(Choose(true, false, L""));
     EXPECT_EQ(Apply(), 1);
@@ -194,6 +197,10 @@ TEST_F(TransformApplyPointsTest, GridRowsSelectedInColumnOneMoveTheirPoints)
     vl::ui::test::ProcessEvents();
     CGridCtrl& grid = database.GetGrid();
     ASSERT_EQ(grid.GetRowCount(), 4);
+    // A row whose column 1 is not selected is passed over.
+    grid.SetSelectedRange(1, 0, 1, 0);
+    EXPECT_EQ(ApplyRtsToPoints(m_similarity, &grid, L"Match Points"), 0);
+    EXPECT_TRUE(RawLinesStartingWith("AP,").empty());
     // The second point row selected: only that row's point moves.
     grid.SetSelectedRange(2, 0, 2, grid.GetColumnCount() - 1);
     const CString id = grid.GetItemText(2, 0);
