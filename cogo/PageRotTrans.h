@@ -81,6 +81,11 @@ public:
     void ClearHeldPoints();
     // Holds a copy of the point (null does nothing).
     void HoldPoint(const Pnt* point);
+    // The undo list as other tools fill it (the localisation's apply to
+    // points): emptied, and a copy of a point's value from before its move.
+    // The page's restore stores them back.
+    void ClearUndoPoints() { ClearHeldPoints(); }
+    void AddUndoPoint(const Pnt& point) { HoldPoint(&point); }
     // Applies every active operation to the chosen points.
     void Apply();
     // Stores the held copies back without asking; the count stored.

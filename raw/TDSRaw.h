@@ -376,6 +376,8 @@ public:
     void AdvanceNextPointId(const CString& lastName);
     // Point names collected by mode 10, joined with ",".
     CString GetPointList() const { return m_PointList; }
+    // The ids the id-collecting run (mode 10) gathered, comma-separated.
+    CString GetCollectedIds() const { return m_PointList; }
     void AppendPointList(const CString& name);
 
     // ---- Record interpreter (TDSRawInterpret.cpp, TDSRawInterpret2.cpp) ----

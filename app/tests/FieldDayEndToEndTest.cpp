@@ -3982,7 +3982,7 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     // Load: another job's file, 45 degrees, from the data folder.
     {
         CTransform other;
-        CTransSimilarity s = app.GetTransform()->GetSimilarity();
+        CTransSimilarity s = typed;   // the typed similarity, turned to 45 degrees
         s.Rotation = 45.0;
         other.SetSimilarity(s);
         other.SetMethod(CTransform::METHOD_SIMILARITY);
