@@ -231,7 +231,9 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
         TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), kMenuAutoRecord);
     }));
     AnswerNextModal(PersonStep([size](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CPageGPSCfgAuto*>(w), nullptr);
+        CString caption;
+        w->GetWindowText(caption);
+        ASSERT_NE(dynamic_cast<CPageGPSCfgAuto*>(w), nullptr) << typeid(*w).name() << " " << CStringA(caption).GetString();
         ReceiverShot(w, "editor_autorecord_" + size + ".png");
         TapAsPerson(w->GetDlgItem(IDOK));
     }));
