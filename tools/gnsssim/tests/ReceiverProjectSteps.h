@@ -9,6 +9,7 @@
 #include "../../../app/tests/PersonInput.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
+#include "GnssSimSetup.h"
 #include "InstProfDlg.h"
 #include "MainFrm.h"
 #include "ObservationToolbar.h"
@@ -18,6 +19,7 @@
 #include "NewProjNameDlg.h"
 #include "Prompt.h"
 #include "UiTestHooks.h"
+#include "WaitDlg.h"
 
 #include "TestSupport.h"
 
@@ -117,6 +119,56 @@ inline void AnswerOtherInstrument(const CString& profile, const std::string& sho
         ReceiverShot(chooser, shot);
         TapAsPerson(chooser->GetBottomButton(0));   // connect
     }));
+}
+
+// A reference station on a known position broadcasting RTCM 3 on the
+// receiver's internal radio (port 2).
+inline gnsssim::ReferenceStation ZembRadioStation()
+{
+    gnsssim::ReferenceStation station;
+    station.Latitude = 34.0512345678;
+    station.Longitude = -117.6123456789;
+    station.Height = 250.125;
+    station.Id = 30;
+    station.LinkKind = 4;
+    station.LinkPort = 2;
+    station.Format = 2;
+    return station;
+}
+
+// That station as the reference profile of the ZEMB receiver on "COM<com>:".
+inline bool AddZembRadioStation(int com, std::string& error)
+{
+    return gnsssim::AddReferenceProfile(com, ZembRadioStation(), error, gnsssim::kZembModelId, 9600);
+}
+
+// The answers that connect the reference profile at start-up: the
+// connection question leads to the instrument screen, where the reference
+// profile is connected; the station is set up behind two wait windows,
+// with the question between them answered yes.
+inline void AnswerConnectReferenceProfile()
+{
+    using vl::ui::test::AnswerNextModal;
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
+        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
+    }));
+    AnswerNextModal(PersonStep([](CWnd* w) {
+        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
+        ASSERT_NE(chooser, nullptr);
+        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_REFERENCE));
+        vl::ui::test::ProcessEvents();
+        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kReferenceProfileName));
+        TapAsPerson(chooser->GetBottomButton(0));   // connect
+    }));
+    const auto waitWindow = [] {
+        return vl::ui::test::ModalScript()
+            .Run([](CWnd* w) { ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window"; })
+            .Keep();
+    };
+    AnswerNextModal(waitWindow());
+    CPrompt::ScriptAnswer(1);
+    AnswerNextModal(waitWindow());
 }
 
 // Opens the observation bar from the view bar as a person does; true when

@@ -81,33 +81,12 @@ TEST_F(ReferenceBaseDayTest, AveragedBaseSetStoredAndRecorded)
     const std::string link = vl::test::DeviceRoot() + "/COM11";
     ASSERT_TRUE(sim.StartPty(link));
     ASSERT_TRUE(gnsssim::MapComPort(kRefBaseCom, link));
-    gnsssim::ReferenceStation station;
-    station.Latitude = 34.0512345678;
-    station.Longitude = -117.6123456789;
-    station.Height = 250.125;
-    station.Id = 30;
-    station.LinkKind = 4;
-    station.LinkPort = 2;
-    station.Format = 2;
     std::string error;
-    ASSERT_TRUE(gnsssim::AddReferenceProfile(kRefBaseCom, station, error, gnsssim::kZembModelId, 9600)) << error;
+    ASSERT_TRUE(AddZembRadioStation(kRefBaseCom, error)) << error;
 
     CVeltranoApp app;
     AnswerNewProject(L"RefBase");
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
-        ASSERT_NE(chooser, nullptr);
-        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_REFERENCE));
-        vl::ui::test::ProcessEvents();
-        TapAsPerson(chooser->GetBottomButton(0));   // connect
-    }));
-    AnswerNextModal(RefBaseWaitWindow());
-    CPrompt::ScriptAnswer(1);
-    AnswerNextModal(RefBaseWaitWindow());
+    AnswerConnectReferenceProfile();
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));

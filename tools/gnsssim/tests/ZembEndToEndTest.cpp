@@ -201,39 +201,13 @@ TEST_F(ZembLinkDayTest, ReferenceStationOnTheInternalRadio)
     const std::string link = vl::test::DeviceRoot() + "/COM10";
     ASSERT_TRUE(sim.StartPty(link));
     ASSERT_TRUE(gnsssim::MapComPort(kZembCom, link));
-    gnsssim::ReferenceStation station;
-    station.Latitude = 34.0512345678;
-    station.Longitude = -117.6123456789;
-    station.Height = 250.125;
-    station.Id = 30;
-    station.LinkKind = 4;
-    station.LinkPort = 2;
-    station.Format = 2;
+    const gnsssim::ReferenceStation station = ZembRadioStation();
     std::string error;
-    ASSERT_TRUE(gnsssim::AddReferenceProfile(kZembCom, station, error, gnsssim::kZembModelId, 9600)) << error;
+    ASSERT_TRUE(AddZembRadioStation(kZembCom, error)) << error;
 
     CVeltranoApp app;
     AnswerNewProject(L"ZembBase");
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
-        ASSERT_NE(chooser, nullptr);
-        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_REFERENCE));
-        vl::ui::test::ProcessEvents();
-        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kReferenceProfileName));
-        TapAsPerson(chooser->GetBottomButton(0));   // connect
-    }));
-    const auto waitWindow = [] {
-        return ModalScript()
-            .Run([](CWnd* w) { ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window"; })
-            .Keep();
-    };
-    AnswerNextModal(waitWindow());
-    CPrompt::ScriptAnswer(1);
-    AnswerNextModal(waitWindow());
+    AnswerConnectReferenceProfile();
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
