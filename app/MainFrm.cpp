@@ -812,6 +812,38 @@ void CMainFrame::ShowPickPointBar(int on, LPCTSTR prompt, void (*callback)(CgPoi
         ShowPointChooser(0);
 }
 
+namespace {
+// The point pick mode's callback object: hands the code and the chosen
+// point (null for a cancel) to the requester's plain function.
+class PointPickModeCallback final : public Object {
+public:
+    int Notify(int code, void* thing, void*, int) override
+    {
+        if (code != CSelectPointToolbar::kPickCode && code != CSelectPointToolbar::kPickCancelled)
+            return 0;
+        if (CVLBaseMainFrame::PointPickCallback callback = m_Callback)
+            callback(static_cast<UINT>(code),
+                     code == CSelectPointToolbar::kPickCode ? static_cast<CgPoint*>(thing) : nullptr);
+        return 1;
+    }
+    CVLBaseMainFrame::PointPickCallback m_Callback = nullptr;
+};
+PointPickModeCallback g_pointPickMode;
+} // namespace
+
+void CMainFrame::SetPointPickMode(int on, LPCTSTR title, PointPickCallback callback)
+{
+    if (on && callback) {
+        g_pointPickMode.m_Callback = callback;
+        ShowPointChooser(1, title, nullptr, &g_pointPickMode, 0, nullptr, 0);
+        return;
+    }
+    g_pointPickMode.m_Callback = nullptr;
+    if (m_pSelectPointToolbar && m_pSelectPointToolbar->GetCallback() == &g_pointPickMode &&
+        m_pSelectPointToolbar->GetSafeHwnd() && m_pSelectPointToolbar->IsWindowVisible())
+        ShowPointChooser(0);
+}
+
 // ---------------------------------------------------------------------------
 // Help for a bar
 

@@ -247,6 +247,7 @@ public:
     // bar with the prompt; the callback hears the accepted point (null when
     // the pick is cancelled) and is expected to end the mode; on 0 ends it.
     void ShowPickPointBar(int on, LPCTSTR prompt, void (*callback)(CgPoint*));
+    void SetPointPickMode(int on, LPCTSTR title = nullptr, PointPickCallback callback = nullptr) override;
     CString GetLastPickedId() const { return m_LastPickedId; }
     void ClearLastPickedPoint() override { m_LastPickedId.Empty(); }
     int GetLineCmdOption() const { return m_LineCmdOption; }

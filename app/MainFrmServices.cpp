@@ -12,6 +12,7 @@
 #include "MainFrm.h"
 #include "T2DialogBar.h"
 #include "T2.h"
+#include "Transform.h"
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -194,8 +195,16 @@ void PlayGnssSound(CVeltranoApp* app, int sound)
         app->PlayEventSound(sound);
 }
 
-void CloseLocalisationControl(CVeltranoApp*) {}
+void CloseLocalisationControl(CVeltranoApp* app)
+{
+    if (CTransform* transform = app ? app->GetTransform() : nullptr)
+        transform->OnControlDialogClosed();
+}
 
-void CloseLocalisationRtsControl(CVeltranoApp*) {}
+void CloseLocalisationRtsControl(CVeltranoApp* app)
+{
+    if (CTransform* transform = app ? app->GetTransform() : nullptr)
+        transform->OnRtsDialogClosed();
+}
 
 } // namespace frame_services

@@ -407,7 +407,13 @@ CTransform::CTransform()
     ResetRecords();
 }
 
-CTransform::~CTransform() = default;
+CTransform::~CTransform()
+{
+    // A modeless dialog still open when the program ends belongs to this
+    // localisation: it goes first, while everything it refers to exists.
+    DestroyControlDialog();
+    DestroyRtsDialog();
+}
 
 void CTransform::Publish(const Settings& settings)
 {

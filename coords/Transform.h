@@ -327,6 +327,10 @@ public:
     int m_FileWrites = 0;
 
 private:
+    // Close and delete an open dialog (the destructor's; defined with each
+    // dialog's owner).
+    void DestroyControlDialog();
+    void DestroyRtsDialog();
     void ResetRecords();
     // The file and summary writes after a replay step.
     void AfterReplayStep();

@@ -77,6 +77,15 @@ void CVLBaseMainFrame::EndPickMode()
     SetSelectMode(1, nullptr);
 }
 
+void CVLBaseMainFrame::SetPointPickMode(int on, LPCTSTR title, PointPickCallback callback)
+{
+    if (!on || !callback) {
+        EndPickMode();
+        return;
+    }
+    SetPickMode(title, [callback](UINT code, CgPoint* point) { callback(code, point); });
+}
+
 int CVLBaseMainFrame::PickReceiver::Notify(int code, void* thing, void* extra, int kind)
 {
     (void)extra;

@@ -91,6 +91,15 @@ public:
     virtual void EndPickMode();
     // 1 while a pick callback waits.
     int IsPickModeActive() const { return m_PickCallback ? 1 : 0; }
+    // The point pick of the modeless localisation dialogs. on 1 starts it
+    // with a title; every end is handed to the callback on the user-interface
+    // thread with its code: 2382 and the chosen point, or 2472 and null when
+    // the surveyor cancels. on 0 ends it (the callback calls this first).
+    // The base frame picks through SetPickMode (no cancel); the main frame
+    // uses its point chooser bar, whose close button cancels.
+    using PointPickCallback = void (*)(UINT code, CgPoint* point);
+    enum : UINT { kPointPicked = 2382, kPointPickCancelled = 2472 };
+    virtual void SetPointPickMode(int on, LPCTSTR title = nullptr, PointPickCallback callback = nullptr);
     // Shows a text in the map's prompt line (the base has no map).
     virtual void SetMapPrompt(LPCTSTR text) { (void)text; }
     // A point picked on the map, and forgetting the last one.

@@ -66,7 +66,7 @@ protected:
                 if (l == line)
                     return true;
             return false;
-        });
+        }, 30000);
     }
     std::vector<CString> Entries(CGPSDlgTerminal& console)
     {
@@ -118,6 +118,9 @@ TEST_F(TerminalTest, TypedCommandIsAnsweredInThePaneAndThePortIsGivenBack)
         dlg.OnCancel();
     });
     EXPECT_EQ(result, IDCANCEL);
+    // The console writes a command without waiting for its reply: the last
+    // two may still be in the port when the dialog has closed.
+    vl::ui::test::PumpUntil([&] { return receiver->Commands().size() >= 3; }, 30000);
     EXPECT_EQ(receiver->Commands(), (std::vector<std::string>{"log version", "freset", "log version"}));
     CGPSSerial* port = driver.GetPort();
     EXPECT_EQ(port->GetFrameMode(), 1);
@@ -162,7 +165,7 @@ TEST_F(TerminalTest, ScriptIsPacedAndSendsTheLinesAfterReset)
     Run(console, [&](CGPSDlgTerminal& dlg) { dlg.RunScript(path.c_str()); });
     EXPECT_EQ(pauses, (std::vector<DWORD>{500, 500, 500, 500}));
     EXPECT_EQ(console.WasReset(), 1);
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver->Commands().size() == 3; }));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return receiver->Commands().size() == 3; }, 30000));
     EXPECT_EQ(receiver->Commands(), (std::vector<std::string>{"log bestposa", "reset", "log time"}));
 }
 
@@ -179,7 +182,7 @@ TEST_F(TerminalTest, CommandLongerThanTheTransmitBufferIsRefusedWhole)
         EXPECT_EQ(dlg.Combo().GetCount(), 1) << "a refused command is not kept";
         dlg.OnCancel();
     });
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !receiver->Commands().empty(); }));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return !receiver->Commands().empty(); }, 30000));
     EXPECT_EQ(receiver->Commands(), std::vector<std::string>{longest});
 }
 

@@ -96,6 +96,17 @@ struct CvRig {
             sim.WaitForEpochs(sim.EpochCount() + 1, std::chrono::seconds(5));
         return condition();
     }
+    // The commands since the last call, once `last` has reached the
+    // receiver: a line the driver sends without waiting for an answer is
+    // still on its way through the port when the call returns.
+    std::vector<std::string> SentThrough(const std::string& last)
+    {
+        Until([&] {
+            const std::vector<std::string> now = receiver->Commands();
+            return std::find(now.begin(), now.end(), last) != now.end();
+        });
+        return Sent();
+    }
     // The commands since the last call (empty lines left out).
     std::vector<std::string> Sent()
     {
@@ -408,13 +419,13 @@ TEST(ComVizDriver, InsCalibrationRaisesAndRestoresTheRates)
     ASSERT_TRUE(rig.Until([&] { return rig.receiver->Streams().count("tiltcompensationparab") == 1; }));
     rig.Sent();
     EXPECT_EQ(d.CancelImuCalibration(), 1);
-    EXPECT_EQ(rig.Sent(), (std::vector<std::string>{"insrtk reset"}));
+    EXPECT_EQ(rig.SentThrough("insrtk reset"), (std::vector<std::string>{"insrtk reset"}));
 
     rig.receiver->SetCalibrationEpochs(4);
     rig.config.GetActiveProfile()->Tilt.Enable = 1;
     rig.config.GetActiveProfile()->Tilt.TiltCompensated = 1;
     EXPECT_EQ(d.StartImuCalibration(), 1);
-    const std::vector<std::string> start = rig.Sent();
+    const std::vector<std::string> start = rig.SentThrough("insrtk init");
     EXPECT_EQ(std::vector<std::string>(start.end() - 4, start.end()),
               (std::vector<std::string>{"set cpufreq 624", "set pvtfreq 5", "set rtkfreq 5", "insrtk init"}));
     EXPECT_EQ(d.GetHighRateActive(), 1);

@@ -1,6 +1,5 @@
-// Stand-in: the owners of the two modeless control dialogs (the GNSS
-// control-point dialog and the rotate, translate and scale dialog). Until
-// the dialogs are built the owners only count their calls in m_Calls.
+// Stand-in: the owner of the modeless GNSS control-point dialog. Until the
+// dialog is built the owner only counts its calls in m_Calls.
 #include "Transform.h"
 
 void CTransform::ShowControlDialog()
@@ -25,14 +24,6 @@ void CTransform::OnControlDialogClosed()
     m_ControlDlg = nullptr;
 }
 
-void CTransform::ShowRtsDialog(void* opener)
+void CTransform::DestroyControlDialog()
 {
-    m_RtsOpener = opener;
-    ++m_Calls[CALL_RTS_DIALOG];
-}
-
-void CTransform::OnRtsDialogClosed()
-{
-    m_RtsDlg = nullptr;
-    m_RtsOpener = nullptr;
 }
