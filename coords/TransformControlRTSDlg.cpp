@@ -306,13 +306,13 @@ void CTransformControlRTSDlg::RefreshGrid()
         m_Grid.SetItemText(row, COL_DESTINATION, pair->ID);
         m_Grid.SetItemText(row, COL_HORIZONTAL, RtsYesNo(pair->Use_Horizontal));
         m_Grid.SetItemText(row, COL_VERTICAL, RtsYesNo(pair->Use_Vertical));
-        // The residual is taken in metres, where the similarity's shifts
-        // are, and shown in the project's unit and coordinate order.
-        double x = pair->Source_X, y = pair->Source_Y, z = pair->Source_Z;
+        // The source moved by the similarity less the destination, both in
+        // the project's unit, shown in its coordinate order.
+        double x = RtsToProject(pair->Source_X), y = RtsToProject(pair->Source_Y), z = RtsToProject(pair->Source_Z);
         m_Similarity.Apply(x, y, z, nullptr);
-        const double de = RtsToProject(x - pair->Local_X);
-        const double dn = RtsToProject(y - pair->Local_Y);
-        const double dz = RtsToProject(z - pair->Local_Z);
+        const double de = x - RtsToProject(pair->Local_X);
+        const double dn = y - RtsToProject(pair->Local_Y);
+        const double dz = z - RtsToProject(pair->Local_Z);
         for (int position = 0; position < 3; ++position) {
             CString text;
             if (util) {
