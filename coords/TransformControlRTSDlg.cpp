@@ -495,6 +495,13 @@ BOOL CTransformControlRTSDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pR
             *pResult = OnEditorItemCommitted(note->otiItem);
             return TRUE;
         }
+        // The Select rows are buttons: they act on the tap and never open,
+        // so that they keep being drawn as buttons.
+        if (header->code == OTN_ACTIVATING && note->otiItem &&
+            (note->otiItem == m_Items.source.pick || note->otiItem == m_Items.destination.pick)) {
+            *pResult = 1;
+            return TRUE;
+        }
     }
     if (header && static_cast<UINT>(wParam) == IDC_GRID && (header->code == NM_CLICK || header->code == NM_DBLCLK)) {
         const auto* cell = reinterpret_cast<const NM_GRIDVIEW*>(lParam);

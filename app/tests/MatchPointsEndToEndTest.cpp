@@ -153,6 +153,7 @@ protected:
                           const CTransformControlRTSDlg::PointItems& items, const wchar_t* id)
     {
         ASSERT_NO_FATAL_FAILURE(MatchTapRow(dlg->GetEditor(), items.pick));
+        EXPECT_FALSE(items.pick->IsActivated()) << "the Select row opened instead of acting as a button";
         ASSERT_FALSE(dlg->IsWindowVisible()) << "the dialog stays over the map";
         CMainFrame* frame = app.GetMainFrame();
         ASSERT_TRUE(frame->GetSelectPointToolbar() && frame->GetSelectPointToolbar()->IsWindowVisible())
