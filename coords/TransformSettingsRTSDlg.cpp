@@ -5,6 +5,7 @@
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "Transform.h"
+#include "TransformSettingsDlg.h"
 #include "VLBaseApp.h"
 
 #include <cwchar>
@@ -23,8 +24,7 @@ enum : UINT {
     IDS_RTSPAGE_GROUP = 35636,
 };
 enum : int { kRtsPageButtons = 1, kRtsPageMetres = 1, kRtsPageDegrees = 6, kRtsPageDms = 8 };
-enum : int { kRtsPageRotationDecimals = 5, kRtsPageScaleDecimals = 10, kRtsPageMargin = 20 };
-enum : DWORD { kRtsPageTreeOptions = OTS_SHADEMARGIN | OTS_SHADETOPLEVEL | OTS_NOTIFY };
+enum : int { kRtsPageRotationDecimals = 5, kRtsPageScaleDecimals = 10 };
 const wchar_t kRtsPageHelp[] = L"transformation_parameters.htm";
 // The value items in their order and their labels.
 enum : int { VALUE_TRANS_Y, VALUE_TRANS_X, VALUE_TRANS_Z, VALUE_ROTATION, VALUE_SCALE };
@@ -70,26 +70,19 @@ BOOL CTransformSettingsRTSDlg::OnInitDialog()
     SetButtonMode(kRtsPageButtons);
     SetHelpTopic(kRtsPageHelp);
     CKWDialog::OnInitDialog();
-    CRect rc;
-    GetClientRect(&rc);
-    rc.DeflateRect(kRtsPageMargin, kRtsPageMargin);
-    if (!m_Tree.Create(WS_CHILD | WS_VISIBLE, rc, this, kRtsPageTreeOptions, IDC_TREE)) {
+    // The localisation parameter page's tree and layout.
+    if (!CTransformSettingsDlg::CreatePageTree(this, m_Tree, IDC_TREE)) {
         EndDialog(IDCANCEL);
         return TRUE;
     }
-    m_Tree.SetNotify(TRUE, this);
     BuildTree();
     return TRUE;
 }
 
 void CTransformSettingsRTSDlg::OnPaint()
 {
-    if (m_nLayoutPending && m_Tree.GetSafeHwnd()) {
-        CRect content;
-        GetClientRect(&content);
-        LayoutFrame(content);
-        m_Tree.MoveWindow(content.left + 1, content.top + 1, content.Width() - 2, content.Height() - 3);
-    }
+    if (m_nLayoutPending)
+        CTransformSettingsDlg::PlacePageTree(this, m_Tree);
     CKWDialog::OnPaint();
 }
 

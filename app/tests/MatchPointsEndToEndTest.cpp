@@ -42,6 +42,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -100,19 +101,14 @@ void MatchTapRow(COptionTree& tree, COptionTreeItem* row)
 // The raw file's lines that start so.
 std::vector<std::string> MatchRawLines(CVeltranoApp& app, const std::string& start)
 {
-    std::string text = vl::test::ReadHostFile(vl::test::HostPath(std::wstring(app.GetZIRRaw()->GetFileName().GetString())));
+    std::istringstream in(
+        vl::test::ReadHostFile(vl::test::HostPath(std::wstring(app.GetZIRRaw()->GetFileName().GetString()))));
     std::vector<std::string> lines;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(at, end - at);
+    for (std::string line; std::getline(in, line);) {
         if (!line.empty() && line.back() == '\r')
             line.pop_back();
         if (line.rfind(start, 0) == 0)
             lines.push_back(line);
-        at = end + 1;
     }
     return lines;
 }

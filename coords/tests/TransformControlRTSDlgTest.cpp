@@ -160,6 +160,12 @@ protected:
         ASSERT_EQ(Store(L"D2", 5086.62, 6950.03, 111.05), 1);
         ASSERT_EQ(Store(L"D3", 5074.98, 7129.88, 111.98), 1);
     }
+    void KeepThreePairs()
+    {
+        Keep(Pair(P(L"S1"), P(L"D1")));
+        Keep(Pair(P(L"S2"), P(L"D2")));
+        Keep(Pair(P(L"S3"), P(L"D3")));
+    }
     CString Cell(int row, int col) { return Dlg()->GetGrid().GetItemText(row, col); }
     bool Enabled(UINT id) { return Dlg()->GetDlgItem(id)->IsWindowEnabled() == TRUE; }
 
@@ -195,12 +201,7 @@ TEST_F(TransformControlRTSDlgTest, EmptyListOffersOnlyAddAndShowsTheHeader)
 TEST_F(TransformControlRTSDlgTest, ResidualsMatchAnIndependentFitInTheProjectsOrderAndUnit)
 {
     StoreThreePairs();
-    for (int i = 1; i <= 3; ++i) {
-        CString s, d;
-        s.Format(L"S%d", i);
-        d.Format(L"D%d", i);
-        Keep(Pair(P(s.GetString()), P(d.GetString())));
-    }
+    KeepThreePairs();
     // Eigen: the plan fit; the vertical part is the mean height difference.
     Eigen::Matrix2Xd src(2, 3), dst(2, 3);
     double dz = 0.0;
@@ -414,12 +415,7 @@ TEST_F(TransformControlRTSDlgTest, PointsMovedMoreThanOneCentimetreAreListedOnOp
 TEST_F(TransformControlRTSDlgTest, ParameterPageListsFiveValuesAndItsScaleSwitchSolvesAtOnce)
 {
     StoreThreePairs();
-    for (int i = 1; i <= 3; ++i) {
-        CString s, d;
-        s.Format(L"S%d", i);
-        d.Format(L"D%d", i);
-        Keep(Pair(P(s.GetString()), P(d.GetString())));
-    }
+    KeepThreePairs();
     CTransformControlRTSDlg& dlg = Open();
     ASSERT_EQ(dlg.GetWorkingSimilarity().CalculateScale, 0);
     const double rigidScale = dlg.GetWorkingSimilarity().Scale;
