@@ -2162,6 +2162,21 @@ void FieldCalculatorSum(CVeltranoApp& app)
     EXPECT_EQ(again, first) << "the stack was not kept";
 }
 
+// Menu > Calculations > Rotate/translate > Undo Last Transformation: the
+// points stored back after the question, the notice closed.
+void FieldUndoLastTransformation(CVeltranoApp& app)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // rotate, translate and scale
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        CPrompt::ScriptAnswer(1);   // store the points back
+        CPrompt::ScriptAnswer(0);   // the notice of the points restored
+        FieldTapMenuNamed(w, 2, L"Undo Last Transformation");
+    }));
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+}
+
 // Rotate, translate and scale: point 5 turned 90 degrees about point 3 and
 // stored with an AP record; the restore item of the page puts it back.
 void FieldRotateAndRestore(CVeltranoApp& app, const std::string& folder)
@@ -2196,15 +2211,7 @@ void FieldRotateAndRestore(CVeltranoApp& app, const std::string& folder)
     EXPECT_TRUE(app.GetMenuApp()->GetPages().empty());
     // The menu opened again offers the restore item on the rotate page: it
     // stores point 5 back after asking.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // rotate, translate and scale
-    AnswerNextModal(FieldStep([](CWnd* w) {
-        CPrompt::ScriptAnswer(1);   // store the points back
-        CPrompt::ScriptAnswer(0);   // the notice of the points restored
-        FieldTapMenuNamed(w, 2, L"Undo Last Transformation");
-    }));
-    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(FieldUndoLastTransformation(app));
     const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
     const std::vector<std::string> ap = FieldRawRecords(raw, "AP,PN5,");
     ASSERT_GE(ap.size(), 2u) << raw;
@@ -4097,15 +4104,7 @@ void FieldMatchPointsApplyAndUndo(CVeltranoApp& app, const std::string& folder)
     EXPECT_NEAR(moved->getEasting(), swappedEast, 1e-6);
     EXPECT_NEAR(moved->getElevation(), elevation, 1e-6);
 
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // rotate, translate and scale
-    AnswerNextModal(FieldStep([](CWnd* w) {
-        CPrompt::ScriptAnswer(1);   // store the points back
-        CPrompt::ScriptAnswer(0);   // the notice of the points restored
-        FieldTapMenuNamed(w, 2, L"Undo Last Transformation");
-    }));
-    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(FieldUndoLastTransformation(app));
     EXPECT_NEAR(moved->getNorthing(), north, 1e-9);
     EXPECT_NEAR(moved->getEasting(), east, 1e-9);
     EXPECT_NEAR(moved->getElevation(), elevation, 1e-9);
