@@ -10,6 +10,8 @@
 // undo puts every point back. The pair list, the pair editor and the
 // parameter page are drawn at both screen sizes.
 #include "CgPoint.h"
+#include "CgPointDBFDlg.h"
+#include "GridCtrl.h"
 #include "DlgStart.h"
 #include "FreshProgramTest.h"
 #include "MainFrm.h"
@@ -127,6 +129,46 @@ protected:
     }
     std::string Size() const { return std::to_string(GetParam().cx) + "x" + std::to_string(GetParam().cy); }
 
+    // A new project by taps on the start pages, and its points (the survey
+    // that came before).
+    static void OpenProjectWithPoints(CVeltranoApp& app)
+    {
+        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
+        AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
+        AnswerNextModal(PersonStep([](CWnd* w) {
+            TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Match");
+            TapAsPerson(w->GetDlgItem(IDOK));
+        }));
+        CPrompt::ScriptAnswer(0);   // no automap template: go on without one
+        ASSERT_TRUE(app.InitInstance());
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 30000));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+        ASSERT_NE(app.GetMainFrame(), nullptr);
+        std::vector<MatchPoint> all(std::begin(kMatchSources), std::end(kMatchSources));
+        for (int i = 0; i < 3; ++i)
+            all.push_back(MatchDestination(i));
+        for (const MatchPoint& m : all) {
+            Pnt p(m.id, m.east, m.north, m.elevation);
+            ASSERT_EQ(app.GetPnts()->StorePoint(p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr), 1);
+        }
+        app.GetNDCView()->FitCamera(2);
+        vl::ui::test::ProcessEvents();
+    }
+
+    // The Select row of a point in the pair editor, then its id typed on the
+    // point chooser bar and Accept.
+    static void TypeOnBar(CVeltranoApp& app, CTransformControlRTSDlg* dlg,
+                          const CTransformControlRTSDlg::PointItems& items, const wchar_t* id)
+    {
+        ASSERT_NO_FATAL_FAILURE(MatchTapRow(dlg->GetEditor(), items.pick));
+        CSelectPointToolbar* bar = app.GetMainFrame()->GetSelectPointToolbar();
+        ASSERT_TRUE(bar && bar->IsWindowVisible()) << "no point chooser bar";
+        ASSERT_NO_FATAL_FAILURE(TypeAsPerson(bar, CSelectPointToolbar::IDC_ID, id));
+        ASSERT_NO_FATAL_FAILURE(TapAsPerson(bar->GetDlgItem(CSelectPointToolbar::IDC_ACCEPT)));
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 30000));
+        EXPECT_EQ(items.id->GetEditText(), CString(id));
+    }
+
     // A tap on the map where a point is drawn.
     static void TapPointOnMap(CVeltranoApp& app, const wchar_t* id)
     {
@@ -169,29 +211,8 @@ protected:
 TEST_P(MatchPointsEndToEndTest, PairsPickedOnTheMapMoveThePointsAndUndoRestoresThem)
 {
     CVeltranoApp app;
-    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 0); }));
-    AnswerNextModal(PersonStep([](CWnd* w) { TapAsPerson(w->GetDlgItem(CDlgStart::IDC_NEW_PROJECT)); }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, L"Match");
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    CPrompt::ScriptAnswer(0);   // no automap template: go on without one
-    ASSERT_TRUE(app.InitInstance());
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 30000));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+    ASSERT_NO_FATAL_FAILURE(OpenProjectWithPoints(app));
     CMainFrame* frame = app.GetMainFrame();
-    ASSERT_NE(frame, nullptr);
-
-    // The project's points (the survey that came before).
-    std::vector<MatchPoint> all(std::begin(kMatchSources), std::end(kMatchSources));
-    for (int i = 0; i < 3; ++i)
-        all.push_back(MatchDestination(i));
-    for (const MatchPoint& m : all) {
-        Pnt p(m.id, m.east, m.north, m.elevation);
-        ASSERT_EQ(app.GetPnts()->StorePoint(p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, nullptr), 1);
-    }
-    app.GetNDCView()->FitCamera(2);
-    vl::ui::test::ProcessEvents();
 
     // Menu > Calculations > Rotate/translate > Control Points.
     AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 4); }));
@@ -310,6 +331,86 @@ TEST_P(MatchPointsEndToEndTest, PairsPickedOnTheMapMoveThePointsAndUndoRestoresT
         EXPECT_EQ(restored->getNorthing(), m.north);
         EXPECT_EQ(restored->getElevation(), m.elevation);
     }
+    app.ExitProgram();
+    vl::ui::test::ProcessEvents();
+}
+
+// From the point database: the selected row is the point that moves, with
+// no selection asked; the database comes back when the dialog ends.
+TEST_P(MatchPointsEndToEndTest, PointDatabaseRowsAreMovedAndTheDatabaseComesBack)
+{
+    CVeltranoApp app;
+    ASSERT_NO_FATAL_FAILURE(OpenProjectWithPoints(app));
+    CMainFrame* frame = app.GetMainFrame();
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 7, L"Data"); }));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 0, L"Point Database"); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+    CCgPointDBFDlg* database = frame->GetPointDBFDlg();
+    ASSERT_TRUE(database && database->IsWindowVisible());
+    // Point 4's row.
+    CGridCtrl& rows = database->GetGrid();
+    int row4 = -1;
+    for (int r = 1; r < rows.GetRowCount(); ++r)
+        if (rows.GetItemText(r, 0) == CString(L"4"))
+            row4 = r;
+    ASSERT_GT(row4, 0);
+    CRect cell;
+    ASSERT_TRUE(rows.GetCellRect(row4, 0, &cell));
+    vl::ui::test::Tap(&rows, cell.CenterPoint());
+    vl::ui::test::ProcessEvents();
+    ASSERT_EQ(database->GetSelectedRowCount(), 1);
+
+    // The button page with Transform, then its menu's Control Points.
+    ASSERT_NO_FATAL_FAILURE(TapAsPerson(database->GetDlgItem(CCgPointDBFDlg::IDC_PAGE)));
+    AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 1, L"Control Points"); }));
+    ASSERT_NO_FATAL_FAILURE(TapAsPerson(database->GetDlgItem(CCgPointDBFDlg::IDC_TRANSFORM)));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
+    CTransformControlRTSDlg* dlg = CTransformControlRTSDlg::GetActive();
+    ASSERT_TRUE(dlg && dlg->IsWindowVisible());
+    EXPECT_FALSE(database->IsWindowVisible());
+    EXPECT_EQ(dlg->GetOpener(), &rows);
+
+    // Two pairs, 1 to 11 and 2 to 12, typed on the bar.
+    for (int i = 0; i < 2; ++i) {
+        ASSERT_NO_FATAL_FAILURE(TapAsPerson(dlg->GetDlgItem(CTransformControlRTSDlg::IDC_ADD)));
+        ASSERT_NO_FATAL_FAILURE(TypeOnBar(app, dlg, dlg->GetItems().destination, MatchDestination(i).id));
+        ASSERT_NO_FATAL_FAILURE(TypeOnBar(app, dlg, dlg->GetItems().source, kMatchSources[i].id));
+        ASSERT_NO_FATAL_FAILURE(TapAsPerson(dlg->GetBottomButton(0)));
+    }
+    // Eigen's fit of the two pairs without scale (the dialog's default); the
+    // pairs hold their points as the editor shows them, to the millimetre.
+    auto shown = [](double v) { return std::round(v * 1000.0) / 1000.0; };
+    Eigen::Matrix2Xd src(2, 2), dst(2, 2);
+    double dz = 0.0;
+    for (int i = 0; i < 2; ++i) {
+        const MatchPoint d = MatchDestination(i);
+        src.col(i) << kMatchSources[i].east, kMatchSources[i].north;
+        dst.col(i) << shown(d.east), shown(d.north);
+        dz += (shown(d.elevation) - kMatchSources[i].elevation) / 2.0;
+    }
+    const Eigen::Matrix3d fit = Eigen::umeyama(src, dst, false);
+
+    CPrompt::ScriptAnswer(0);   // "1 points were transformed."
+    const std::size_t modalsBefore = vl::ui::test::ModalLog().size();
+    ASSERT_NO_FATAL_FAILURE(TapAsPerson(dlg->GetDlgItem(CTransformControlRTSDlg::IDC_APPLY)));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CTransformControlRTSDlg::GetActive() == nullptr; }, 30000));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return database->IsWindowVisible() != 0; }, 30000))
+        << "the point database did not come back";
+    for (std::size_t i = modalsBefore; i < vl::ui::test::ModalLog().size(); ++i)
+        EXPECT_NE(vl::ui::test::ModalLog()[i].templateId, static_cast<UINT>(CTransformSelectDlg::IDD_PORTRAIT))
+            << "the selection was asked although rows were selected";
+    const MatchPoint& m = kMatchSources[3];
+    const Eigen::Vector3d e = fit * Eigen::Vector3d(m.east, m.north, 1.0);
+    const CgPoint* moved = app.FindPoint(CString(m.id));
+    EXPECT_NEAR(moved->getEasting(), e.x(), 1e-6);
+    EXPECT_NEAR(moved->getNorthing(), e.y(), 1e-6);
+    EXPECT_NEAR(moved->getElevation(), m.elevation + dz, 1e-6);
+    for (const int other : {0, 1, 2, 4}) {
+        const CgPoint* same = app.FindPoint(CString(kMatchSources[other].id));
+        EXPECT_EQ(same->getEasting(), kMatchSources[other].east) << other;
+    }
+    ASSERT_FALSE(CPrompt::Shown().empty());
     app.ExitProgram();
     vl::ui::test::ProcessEvents();
 }
