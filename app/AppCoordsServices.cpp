@@ -1,5 +1,6 @@
 // The coordinate-system dialogs' services, answered by the application.
 #include "CoordsServices.h"
+#include "MenuApp.h"
 #include "ServiceAdapters.h"
 #include "VeltranoApp.h"
 
@@ -56,6 +57,18 @@ public:
     {
         if (CVeltranoApp* app = GetVeltranoApp())
             app->BackupUserCoordSys();
+    }
+    void ClearMenuPages() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+            menu->ClearPages();
+    }
+    void SetMenuSuspended(int suspended) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
+            menu->m_Suspend = suspended;
     }
 };
 

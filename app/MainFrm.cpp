@@ -840,8 +840,13 @@ void CMainFrame::SetPointPickMode(int on, LPCTSTR title, PointPickCallback callb
     }
     g_pointPickMode.m_Callback = nullptr;
     if (m_pSelectPointToolbar && m_pSelectPointToolbar->GetCallback() == &g_pointPickMode &&
-        m_pSelectPointToolbar->GetSafeHwnd() && m_pSelectPointToolbar->IsWindowVisible())
+        m_pSelectPointToolbar->GetSafeHwnd() && m_pSelectPointToolbar->IsWindowVisible()) {
+        // The modeless dialog that asked goes on; resuming the menu here
+        // would open its page over that dialog.
+        m_ChooserKeepsMenu = 1;
         ShowPointChooser(0);
+        m_ChooserKeepsMenu = 0;
+    }
 }
 
 // ---------------------------------------------------------------------------
@@ -1279,7 +1284,7 @@ void CMainFrame::ShowPointChooser(int on, LPCTSTR title, LPCTSTR prompt, Object*
             }
             edit->SetFocus();
         }
-    } else {
+    } else if (!m_ChooserKeepsMenu) {
         PostResume();
     }
     RecalcBars(1);

@@ -370,6 +370,9 @@ private:
     CEditEx* m_pPendingEdit = nullptr;
     int m_PendingKind = 0;
     int m_PendingMode = 3;
+    // 1 while the point pick mode closes its chooser: the dialog that picked
+    // shows itself again, and the menu stays where it is.
+    int m_ChooserKeepsMenu = 0;
     CWnd* m_pActiveBar = nullptr;
 
     CT2DialogBar* m_pT2Bar = nullptr;

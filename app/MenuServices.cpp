@@ -30,6 +30,7 @@
 #include "SurfaceMgrDlg.h"
 #include "TapeDlg.h"
 #include "TriangleDlg.h"
+#include "Transform.h"
 #include "TraverseCtrl.h"
 #include "TopoToolbar1.h"
 #include "VeltranoApp.h"
@@ -666,7 +667,13 @@ void CMenuServices::ShowRotTransPage()
         app->ShowModeless(dlg);
 }
 
-void CMenuServices::ShowRtsControlDlg() { Record(L"ShowRtsControlDlg"); }
+void CMenuServices::ShowRtsControlDlg()
+{
+    Record(L"ShowRtsControlDlg");
+    CVeltranoApp* app = App();
+    if (CTransform* transform = app ? app->GetTransform() : nullptr)
+        transform->ShowRtsDialog(nullptr);
+}
 
 int CMenuServices::UndoRotTrans()
 {

@@ -40,6 +40,11 @@ public:
     // groups (on until the surveyor ticks the notice's check box).
     virtual int GetGnssGroupNotice() { return m_GnssGroupNotice; }
     virtual void SetGnssGroupNotice(int on) { m_GnssGroupNotice = on; }
+    // The menu system a localisation dialog ends in: empties its page stack,
+    // and sets its suspended flag (1 while a tool started from a page holds
+    // the menu).
+    virtual void ClearMenuPages() {}
+    virtual void SetMenuSuspended(int suspended) { (void)suspended; }
 
 private:
     int m_GnssGroupNotice = 1;

@@ -26,6 +26,7 @@
 
 class CGPSPosition;
 class CgPoint;
+class CGridCtrl;
 struct RawLocalisation;
 class CTransformControlDlg;
 class CTransformControlRTSDlg;
@@ -281,7 +282,9 @@ public:
     void ShowControlDialog();
     void AddMeasuredControlPoint(double latitude, double longitude, double height);
     void OnControlDialogClosed();
-    void ShowRtsDialog(void* opener);
+    // Opens the match-points dialog; opener: the point database's grid
+    // whose selected rows Apply to points moves (null from the menu).
+    void ShowRtsDialog(CGridCtrl* opener);
     void OnRtsDialogClosed();
     // Runs the method settings page modally (defined with that page).
     void EditSettings();
@@ -304,7 +307,7 @@ public:
     int m_AllowPointAdjustment = 1;
     double m_ReferenceLatitude = 0.0, m_ReferenceLongitude = 0.0, m_ReferenceHeight = 0.0;
     int m_HaveReferencePosition = 0;
-    void* m_RtsOpener = nullptr;
+    CGridCtrl* m_RtsOpener = nullptr;
     CTransformControlDlg* m_ControlDlg = nullptr;
     CTransformControlRTSDlg* m_RtsDlg = nullptr;
     // The dialogs and commands that are still recorded: the control dialog,

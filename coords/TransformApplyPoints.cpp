@@ -171,8 +171,11 @@ void MoveGridRows(PointMover& mover, CGridCtrl* grid)
             progress->StepIt();
         if (!grid->IsCellSelected(row, 1) || !model || !db)
             continue;
+        // The record the row shows, by the grid model's one mapping of rows
+        // to records (sorted by name or in the relation's order).
+        const long rec = model->RecordOfRow(row);
         CgPoint record;
-        if (db->RelateGoto(model->SortedIndex(row)) != 1 || db->RecGet(record) != 1)
+        if (rec < 1 || db->RecGoto(rec) != 1 || db->RecGet(record) != 1)
             continue;
         CgPoint* found = nullptr;
         if (LookupPointByName(points->GetMap(), record.getName(), &found, 0) && found)

@@ -224,26 +224,39 @@ BOOL CTransformSettingsDlg::OnInitDialog()
     SetButtonMode(kButtonsOkCancel);
     SetHelpTopic(kHelpPage);
     CKWDialog::OnInitDialog();
-    CRect rc;
-    GetClientRect(&rc);
-    rc.DeflateRect(kTreeMargin, kTreeMargin);
-    if (!m_Tree.Create(WS_CHILD | WS_VISIBLE, rc, this, kTreeOptions, IDC_TREE)) {
+    if (!CreatePageTree(this, m_Tree, IDC_TREE)) {
         EndDialog(2);
         return TRUE;
     }
-    m_Tree.SetNotify(TRUE, this);
     BuildTree();
     return TRUE;
 }
 
+BOOL CTransformSettingsDlg::CreatePageTree(CKWDialog* page, COptionTree& tree, int id)
+{
+    CRect rc;
+    page->GetClientRect(&rc);
+    rc.DeflateRect(kTreeMargin, kTreeMargin);
+    if (!tree.Create(WS_CHILD | WS_VISIBLE, rc, page, kTreeOptions, id))
+        return FALSE;
+    tree.SetNotify(TRUE, page);
+    return TRUE;
+}
+
+void CTransformSettingsDlg::PlacePageTree(CKWDialog* page, COptionTree& tree)
+{
+    if (!tree.GetSafeHwnd())
+        return;
+    CRect content;
+    page->GetClientRect(&content);
+    page->LayoutFrame(content);
+    tree.MoveWindow(content.left + 1, content.top + 1, content.Width() - 2, content.Height() - 3);
+}
+
 void CTransformSettingsDlg::OnPaint()
 {
-    if (m_nLayoutPending && m_Tree.GetSafeHwnd()) {
-        CRect content;
-        GetClientRect(&content);
-        LayoutFrame(content);
-        m_Tree.MoveWindow(content.left + 1, content.top + 1, content.Width() - 2, content.Height() - 3);
-    }
+    if (m_nLayoutPending)
+        PlacePageTree(this, m_Tree);
     CKWDialog::OnPaint();
 }
 

@@ -36,6 +36,12 @@ public:
     // step into the page and runs it; 1 for OK.
     INT_PTR RunForTransform(CTransform* transform);
 
+    // The option tree of the localisation's pages: made over the page's
+    // client area inset by 20 pixels, notifying the page (FALSE when it
+    // cannot be made); and placed in the page's content area.
+    static BOOL CreatePageTree(CKWDialog* page, COptionTree& tree, int id);
+    static void PlacePageTree(CKWDialog* page, COptionTree& tree);
+
     BOOL OnInitDialog() override;
     void OnOK() override;
     void OnCancel() override;

@@ -18,6 +18,7 @@
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TextDlg.h"
+#include "Transform.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -569,12 +570,22 @@ void CCgPointDBFDlg::OnTransform()
     CMenu1Dlg menu(this);
     menu.SetTitle(CLoadStr(IDS_TRANSFORM_MENU));
     menu.AddItem(CLoadStr(IDS_TRANSFORM_ROTATE), 0, 0, 0, 1);
-    // The localisation's rotate/translate/scale control dialog comes with
-    // the localisation; until then its entry is offered disabled.
-    menu.AddItem(CLoadStr(IDS_TRANSFORM_CONTROL), 1, 0, 0, 0);
+    menu.AddItem(CLoadStr(IDS_TRANSFORM_CONTROL), 1, 0, 0, 1);
     menu.SetButtonMode(2);
     menu.SetCancelButton(menu.GetStockCaption26296());
-    if (menu.ShowMenu(1) != CMenu1Dlg::RESULT_PICKED || menu.GetSelectedAction() != 0)
+    if (menu.ShowMenu(1) != CMenu1Dlg::RESULT_PICKED)
+        return;
+    if (menu.GetSelectedAction() == 1) {
+        // The match-points dialog moves the rows selected here; the
+        // database comes back when it closes.
+        CVLBaseApp* app = App();
+        if (CTransform* transform = app ? app->GetTransform() : nullptr) {
+            HideModeless();
+            transform->ShowRtsDialog(&m_Grid);
+        }
+        return;
+    }
+    if (menu.GetSelectedAction() != 0)
         return;
     if (CPageRotTrans* page = PointsServices::Get().GetRotTransPage()) {
         page->Prepare(&m_Grid);

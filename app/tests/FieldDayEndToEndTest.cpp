@@ -134,8 +134,11 @@
 #include "T2SetAngleDlg.h"
 #include "TextDlg.h"
 #include "TestSupport.h"
+#include "SelectPointToolbar.h"
 #include "TopoToolbar1.h"
 #include "Transform.h"
+#include "TransformControlRTSDlg.h"
+#include "TransformSelectDlg.h"
 #include "TransformSettingsDlg.h"
 #include "TraverseCtrl.h"
 #include "TravIntersect.h"
@@ -2159,6 +2162,21 @@ void FieldCalculatorSum(CVeltranoApp& app)
     EXPECT_EQ(again, first) << "the stack was not kept";
 }
 
+// Menu > Calculations > Rotate/translate > Undo Last Transformation: the
+// points stored back after the question, the notice closed.
+void FieldUndoLastTransformation(CVeltranoApp& app)
+{
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // rotate, translate and scale
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        CPrompt::ScriptAnswer(1);   // store the points back
+        CPrompt::ScriptAnswer(0);   // the notice of the points restored
+        FieldTapMenuNamed(w, 2, L"Undo Last Transformation");
+    }));
+    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+}
+
 // Rotate, translate and scale: point 5 turned 90 degrees about point 3 and
 // stored with an AP record; the restore item of the page puts it back.
 void FieldRotateAndRestore(CVeltranoApp& app, const std::string& folder)
@@ -2193,15 +2211,7 @@ void FieldRotateAndRestore(CVeltranoApp& app, const std::string& folder)
     EXPECT_TRUE(app.GetMenuApp()->GetPages().empty());
     // The menu opened again offers the restore item on the rotate page: it
     // stores point 5 back after asking.
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
-    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // rotate, translate and scale
-    AnswerNextModal(FieldStep([](CWnd* w) {
-        CPrompt::ScriptAnswer(1);   // store the points back
-        CPrompt::ScriptAnswer(0);   // the notice of the points restored
-        FieldTapMenuNamed(w, 2, L"Undo Last Transformation");
-    }));
-    TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    ASSERT_NO_FATAL_FAILURE(FieldUndoLastTransformation(app));
     const std::string raw = vl::test::ReadHostFile(folder + "Field1.raw");
     const std::vector<std::string> ap = FieldRawRecords(raw, "AP,PN5,");
     ASSERT_GE(ap.size(), 2u) << raw;
@@ -4031,6 +4041,77 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     }
 }
 
+// Match points (Menu, Calculations, Rotate/translate, Control Points): two
+// pairs that swap points 2 and 3, each point chosen by its id typed on the
+// point chooser bar and accepted; Apply to points moves point 60 by range,
+// which the fit turns half round the middle of 2 and 3; the rotate page's
+// undo stores it back.
+void FieldMatchPointsApplyAndUndo(CVeltranoApp& app, const std::string& folder)
+{
+    CgPoint* moved = app.FindPoint(CString(L"60"));
+    const CgPoint* p2 = app.FindPoint(CString(L"2"));
+    const CgPoint* p3 = app.FindPoint(CString(L"3"));
+    ASSERT_TRUE(moved && p2 && p3);
+    const double north = moved->getNorthing(), east = moved->getEasting(), elevation = moved->getElevation();
+    const double swappedNorth = p2->getNorthing() + p3->getNorthing() - north;
+    const double swappedEast = p2->getEasting() + p3->getEasting() - east;
+    const std::size_t apBefore = FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "AP,").size();
+    CMainFrame* frame = app.GetMainFrame();
+
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // calculations
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuEntry(w, 4); }));   // rotate, translate and scale
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"Control Points"); }));
+    TapAsPerson(frame->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    CTransformControlRTSDlg* dlg = CTransformControlRTSDlg::GetActive();
+    ASSERT_TRUE(dlg && dlg->IsWindowVisible()) << "no match-points dialog";
+    // One point of a pair: its Select row, the id typed on the bar, Accept.
+    auto choose = [&](const CTransformControlRTSDlg::PointItems& items, const wchar_t* id) {
+        COptionTree& tree = dlg->GetEditor();
+        tree.EnsureVisible(items.pick);
+        vl::ui::test::ProcessEvents();
+        const CRect value = items.pick->GetAttributeRect();
+        ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
+        vl::ui::test::ProcessEvents();
+        CSelectPointToolbar* bar = frame->GetSelectPointToolbar();
+        ASSERT_TRUE(bar && bar->IsWindowVisible()) << "no point chooser bar";
+        TypeAsPerson(bar, CSelectPointToolbar::IDC_ID, id);
+        FieldTapItem(bar, CSelectPointToolbar::IDC_ACCEPT);
+        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() != 0; }, 10000));
+        EXPECT_EQ(items.id->GetEditText(), CString(id));
+    };
+    const wchar_t* pairs[2][2] = {{L"3", L"2"}, {L"2", L"3"}};   // destination, source
+    for (const auto& pair : pairs) {
+        FieldTapNamed(dlg, CTransformControlRTSDlg::IDC_ADD, L"Add");
+        ASSERT_NO_FATAL_FAILURE(choose(dlg->GetItems().destination, pair[0]));
+        ASSERT_NO_FATAL_FAILURE(choose(dlg->GetItems().source, pair[1]));
+        FieldTapItem(dlg, IDOK);
+        ASSERT_EQ(dlg->GetPage(), CTransformControlRTSDlg::PAGE_LIST);
+    }
+    ASSERT_EQ(dlg->GetGrid().GetRowCount(), 3);
+    FieldShot(dlg, "fieldday_match_points_480x640.png");
+
+    AnswerNextModal(FieldStep([](CWnd* w) {
+        FieldTapItem(w, CTransformSelectDlg::IDC_RANGE_CHECK);
+        TypeAsPerson(w, CTransformSelectDlg::IDC_RANGE, L"60");
+        FieldTapItem(w, IDOK);
+    }));
+    CPrompt::ScriptAnswer(0);   // the notice of the point moved
+    FieldTapNamed(dlg, CTransformControlRTSDlg::IDC_APPLY, L"Apply to points");
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return CTransformControlRTSDlg::GetActive() == nullptr; }, 10000));
+    vl::ui::test::ProcessEvents();
+    EXPECT_NEAR(moved->getNorthing(), swappedNorth, 1e-6);
+    EXPECT_NEAR(moved->getEasting(), swappedEast, 1e-6);
+    EXPECT_NEAR(moved->getElevation(), elevation, 1e-6);
+
+    ASSERT_NO_FATAL_FAILURE(FieldUndoLastTransformation(app));
+    EXPECT_NEAR(moved->getNorthing(), north, 1e-9);
+    EXPECT_NEAR(moved->getEasting(), east, 1e-9);
+    EXPECT_NEAR(moved->getElevation(), elevation, 1e-9);
+    // The move's and the undo's adjusted-point records.
+    EXPECT_EQ(FieldRawRecords(vl::test::ReadHostFile(folder + "Field1.raw"), "AP,").size(), apBefore + 2);
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -4716,6 +4797,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldSkyPlotWithRover(again));
     // 38. A similarity typed on the localisation page turns the rover's grid.
     ASSERT_NO_FATAL_FAILURE(FieldTypedLocalisation(again, receiverTranscript, folder));
+    // 40. Match points: two pairs, Apply to points, and the undo.
+    ASSERT_NO_FATAL_FAILURE(FieldMatchPointsApplyAndUndo(again, folder));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
