@@ -1,5 +1,6 @@
 // The coordinate-system dialogs' services, answered by the application.
 #include "CoordsServices.h"
+#include "MenuApp.h"
 #include "ServiceAdapters.h"
 #include "VeltranoApp.h"
 
@@ -56,6 +57,15 @@ public:
     {
         if (CVeltranoApp* app = GetVeltranoApp())
             app->BackupUserCoordSys();
+    }
+    void ResumeSuspendedMenu() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMenuApp* menu = app ? app->GetMenuApp() : nullptr;
+        if (!menu || menu->m_Suspend != 1)
+            return;
+        menu->m_Suspend = 0;
+        menu->Resume();
     }
 };
 

@@ -234,6 +234,8 @@ public:
     // conversion fails (position unchanged).
     int ApplyHelmert(double& latitude, double& longitude, double& height, int direction,
                      CGPSPosition* converter = nullptr) const;
+    // The given converter, else the GNSS manager's (null without one).
+    static CGPSPosition* ConverterOr(CGPSPosition* converter);
     bool IsApplied() const;
     int HasLocalisation() const { return IsApplied() ? 1 : 0; }
     // method METHOD_OWN = the localisation's own. 0 for none; the solve's
@@ -318,10 +320,6 @@ public:
         CALL_COUNT
     };
     int m_Calls[CALL_COUNT] = {};
-    struct MeasuredPosition {
-        double latitude = 0.0, longitude = 0.0, height = 0.0;
-    };
-    std::vector<MeasuredPosition> m_MeasuredControlPoints;
     // Counters of resets and of job-file writes.
     int m_ResetCount = 0;
     int m_FileWrites = 0;
