@@ -264,6 +264,9 @@ BOOL CTransformControlDlg::OnInitDialog()
     m_BtnAdd.Initialize(this, IDC_ADD, 0, nullptr, 0, 32, 1);
     m_BtnEdit.Initialize(this, IDC_EDIT, 0, nullptr, 0, 32, 1);
     m_BtnDelete.Initialize(this, IDC_DELETE, 0, nullptr, 0, 32, 1);
+    // Without icons the three read as buttons by their frames.
+    for (CBtn* button : {&m_BtnAdd, &m_BtnEdit, &m_BtnDelete})
+        button->SetFlat(FALSE);
     if (!m_Grid.GetSafeHwnd())
         m_Grid.SubclassDlgItem(IDC_GRID, this);
     m_Grid.SetEditable(FALSE);
@@ -801,6 +804,15 @@ BOOL CTransformControlDlg::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* pResu
         }
         if (note->hdr.code == OTN_ITEMTAPPED) {
             *pResult = OnTreeItemClicked(note->otiItem);
+            return TRUE;
+        }
+        // The pick and measure rows act on the tap; they are never opened
+        // for editing, so they keep showing their text.
+        if (note->hdr.code == OTN_ACTIVATING) {
+            const COptionTreeItem* item = note->otiItem;
+            *pResult = item && (item == m_Items.pickLocal || item == m_Items.pickGnss || item == m_Items.measure)
+                           ? 1
+                           : 0;
             return TRUE;
         }
     }
