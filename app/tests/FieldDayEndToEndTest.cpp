@@ -136,6 +136,8 @@
 #include "TestSupport.h"
 #include "TopoToolbar1.h"
 #include "Transform.h"
+#include "SelectPointToolbar.h"
+#include "TransformControlDlg.h"
 #include "TransformSettingsDlg.h"
 #include "TraverseCtrl.h"
 #include "TravIntersect.h"
@@ -4031,6 +4033,106 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
     }
 }
 
+// ---- 39. GNSS control points -------------------------------------------------------------------
+
+// An angle as a person keys it: packed degrees, minutes and seconds
+// ("33.041632000N") with the hemisphere's letter.
+std::wstring FieldPackedDms(double degrees, wchar_t positive, wchar_t negative)
+{
+    const wchar_t hemisphere = degrees < 0 ? negative : positive;
+    const long long total = std::llround(std::fabs(degrees) * 3600.0 * 100000.0);   // 0.00001"
+    const long long d = total / (3600LL * 100000), m = total / (60LL * 100000) % 60, s = total % (60LL * 100000);
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%lld.%02lld%07lld%lc", d, m, s, hemisphere);
+    return text;
+}
+
+// The localisation page switched to similarity parameters solved from
+// control points, then Menu > Survey > Transformation > GNSS Control Points:
+// one pair, its local side point 1 keyed into the point chooser bar and
+// accepted, its GNSS side the receiver's position typed; OK on the list.
+// With one pair the similarity is a shift: the observation bar's grid is
+// point 1's while the rover stands still.
+void FieldGnssControlPoints(CVeltranoApp& app, const std::string& receiverTranscript)
+{
+    CTransform* loc = app.GetTransform();
+    ASSERT_NO_FATAL_FAILURE(FieldOnLocalisationPage(app, 0, L"Localisation Settings", FieldStep([](CWnd* w) {
+        auto* page = dynamic_cast<CTransformSettingsDlg*>(w);
+        ASSERT_NE(page, nullptr) << "not the localisation page";
+        ASSERT_NO_FATAL_FAILURE(
+            FieldChooseLocEntry(page->GetTree(), page->GetItems().method, CTransform::METHOD_SIMILARITY));
+        ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(page->GetTree(), page->GetItems().calculation, 1));
+        FieldTapItem(page, IDOK);
+    })));
+    ASSERT_EQ(loc->GetMethod(), CTransform::METHOD_SIMILARITY);
+    ASSERT_EQ(loc->GetSimilarity().Calculate, 1);
+    const CgPoint* one = app.FindPoint(L"1");
+    ASSERT_NE(one, nullptr);
+    double lat = 0.0, lon = 0.0, h = 0.0;
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &lat, &lon, &h));
+
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"GNSS Control Points"); }));
+    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return vl::ui::test::PendingModalAnswers() == 0 && loc->m_ControlDlg != nullptr; }, 20000))
+        << "the control-point page did not open";
+    CTransformControlDlg* dlg = loc->m_ControlDlg;
+    const int pairsBefore = dlg->GetWorkingList().GetCount();
+    FieldTapItem(dlg, CTransformControlDlg::IDC_ADD);
+    ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_ADD);
+    COptionTree& tree = dlg->GetTree();
+    const CTransformControlDlg::Items& it = dlg->GetItems();
+    ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, it.pickLocal));
+    CSelectPointToolbar* chooser = app.GetMainFrame()->GetSelectPointToolbar();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return chooser->IsWindowVisible() == TRUE; }, 5000))
+        << "the point chooser bar is not shown";
+    TypeAsPerson(chooser, CSelectPointToolbar::IDC_ID, L"1");
+    FieldTapItem(chooser, CSelectPointToolbar::IDC_ACCEPT);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == TRUE; }, 5000))
+        << "the chooser's Accept did not end the pick";
+    ASSERT_EQ(dlg->GetEditedPair().ID, CString(L"1"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.latitude, FieldPackedDms(lat, L'N', L'S').c_str()));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.longitude, FieldPackedDms(lon, L'E', L'W').c_str()));
+    CString height;
+    height.Format(L"%.3f", h);
+    ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.height, height));
+    EXPECT_NEAR(dlg->GetEditedPair().Source_Y, lat, 1e-8);
+    EXPECT_NEAR(dlg->GetEditedPair().Source_X, lon, 1e-8);
+    FieldShot(dlg, "fieldday_control_edit_480x640.png");
+    TapAsPerson(dlg->GetBottomButton(0));
+    ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_LIST);
+    ASSERT_EQ(dlg->GetWorkingList().GetCount(), pairsBefore + 1);
+    FieldShot(dlg, "fieldday_control_list_480x640.png");
+    // OK: the menu the page came from resumes and is left.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    TapAsPerson(dlg->GetBottomButton(0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return loc->m_ControlDlg == nullptr && vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << "the page did not close or the menu was not left";
+    ASSERT_EQ(loc->m_Control.GetCount(), pairsBefore + 1);
+    const std::string locText =
+        vl::test::ReadHostFile(vl::test::HostPath(std::wstring(CTransform::JobLocFileName().GetString())));
+    EXPECT_NE(locText.find("Local_X"), std::string::npos) << locText;
+    if (pairsBefore == 0 && app.GetG2()->IsConnected() == 1) {
+        CObservationToolbar* obs = nullptr;
+        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+        double n = 0.0, e = 0.0;
+        EXPECT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                return FieldBarNorthEast(obs, &n, &e) && std::fabs(n - one->getNorthing()) <= 0.001 &&
+                       std::fabs(e - one->getEasting()) <= 0.001;
+            },
+            10000))
+            << "the bar shows " << n << " " << e << ", point 1 is at " << one->getNorthing() << " "
+            << one->getEasting();
+    }
+}
+
 TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
 {
     // 1. The simulator, as the README starts it, in the field: set up over
@@ -4716,6 +4818,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldSkyPlotWithRover(again));
     // 38. A similarity typed on the localisation page turns the rover's grid.
     ASSERT_NO_FATAL_FAILURE(FieldTypedLocalisation(again, receiverTranscript, folder));
+    // 39. GNSS control points: a pair of point 1 and the rover's position.
+    ASSERT_NO_FATAL_FAILURE(FieldGnssControlPoints(again, receiverTranscript));
 
     again.ExitProgram();
     vl::ui::test::ProcessEvents();
