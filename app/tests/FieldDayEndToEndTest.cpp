@@ -98,6 +98,7 @@
 #include "NewProjNameDlg.h"
 #include "ObservationToolbar.h"
 #include "OffsetsDlg.h"
+#include "OptionTreeTaps.h"
 #include "OrientateSetupDlg.h"
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
@@ -3727,60 +3728,20 @@ void FieldReceiverAndPositionInformation(CVeltranoApp& app)
 // A tap on the value part of a row of the localisation page's tree.
 void FieldTapLocRow(COptionTree& tree, COptionTreeItem* row)
 {
-    ASSERT_NE(row, nullptr);
-    ASSERT_FALSE(row->IsHidden()) << CStringA(row->GetLabelText()).GetString() << " is not shown";
-    tree.EnsureVisible(row);
-    vl::ui::test::ProcessEvents();
-    const CRect value = row->GetAttributeRect();
-    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
-    vl::ui::test::ProcessEvents();
+    TapTreeRow(tree, row);
 }
 
 // A drop-down row of the tree: tapped open, then moved to the entry with the
 // arrow keys on the list, each of which takes the entry it reaches.
 void FieldChooseLocEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long data)
 {
-    int target = -1;
-    for (int i = 0; i < combo->GetCount() && target < 0; ++i)
-        if (static_cast<long>(combo->GetItemData(i)) == data)
-            target = i;
-    ASSERT_GE(target, 0);
-    for (int guard = 0; combo->GetCurSel() != target && guard < 10; ++guard) {
-        ASSERT_FALSE(combo->IsHidden());
-        tree.EnsureVisible(combo);
-        vl::ui::test::ProcessEvents();
-        const CRect value = combo->GetAttributeRect();
-        ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
-        vl::ui::test::ProcessEvents();
-        vl::ui::test::PressKey(combo, combo->GetCurSel() < target ? VK_DOWN : VK_UP);
-        vl::ui::test::ProcessEvents();
-    }
-    ASSERT_EQ(combo->GetCurSel(), target);
-    // The list, still open over the page, closed on the entry it shows.
-    if (combo->GetDroppedState()) {
-        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
-        vl::ui::test::ProcessEvents();
-    }
-    ASSERT_FALSE(combo->GetDroppedState()) << "the list stays open";
-    ASSERT_EQ(combo->GetCurSel(), target);
+    ChooseTreeEntry(tree, combo, data);
 }
 
 // An edit row of the tree: tapped open, its text replaced key by key, Enter.
 void FieldTypeLocValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar_t* text)
 {
-    ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, edit));
-    ASSERT_TRUE(edit->IsWindowVisible());
-    // The page in front for the keys (the list just closed took the focus along).
-    tree.GetParent()->SetForegroundWindow();
-    vl::ui::test::ProcessEvents();
-    ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(edit));
-    ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(edit)) << "the tap did not reach the field";
-    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
-    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
-    vl::ui::test::ProcessEvents();
-    EXPECT_EQ(edit->GetEditText(), CString(text)) << "the keys did not reach the field";
-    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
-    vl::ui::test::ProcessEvents();
+    TypeTreeValue(tree, edit, text);
 }
 
 // The transformation page (Menu, Survey, Transformation): the entry with the
@@ -4856,10 +4817,12 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_EQ(reopened.Method, localisation.Method);
         EXPECT_NEAR(reopened.Similarity.Rotation, localisation.Similarity.Rotation, 1e-9);
         EXPECT_NEAR(reopened.Similarity.Scale, localisation.Similarity.Scale, 1e-12);
-        EXPECT_NEAR(reopened.Similarity.TransX, localisation.Similarity.TransX, 1e-6);
-        EXPECT_NEAR(reopened.Similarity.TransY, localisation.Similarity.TransY, 1e-6);
-        EXPECT_NEAR(reopened.Similarity.OriginX, localisation.Similarity.OriginX, 1e-6);
-        EXPECT_NEAR(reopened.Similarity.OriginY, localisation.Similarity.OriginY, 1e-6);
+        // The file keeps lengths to 0.1 mm; the similarity solved from the
+        // control points has more digits than that.
+        EXPECT_NEAR(reopened.Similarity.TransX, localisation.Similarity.TransX, 0.00005001);
+        EXPECT_NEAR(reopened.Similarity.TransY, localisation.Similarity.TransY, 0.00005001);
+        EXPECT_NEAR(reopened.Similarity.OriginX, localisation.Similarity.OriginX, 0.00005001);
+        EXPECT_NEAR(reopened.Similarity.OriginY, localisation.Similarity.OriginY, 0.00005001);
         third.ExitProgram();
         vl::ui::test::ProcessEvents();
         third.ExitInstance();

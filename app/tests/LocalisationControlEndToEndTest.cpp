@@ -29,7 +29,9 @@
 #include "MenuTapSupport.h"
 #include "NDCModel.h"
 #include "NDCView.h"
+#include "ObservationBarSteps.h"
 #include "ObservationToolbar.h"
+#include "OptionTreeTaps.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
 #include "PersonInput.h"
@@ -125,60 +127,6 @@ std::string LcShown()
                std::to_string(log[i].templateId) + " \"" + std::string(CStringA(log[i].caption.c_str()).GetString()) +
                "\" -> " + std::to_string(log[i].result);
     return all;
-}
-
-// A tap on the value part of a tree row.
-void LcTapRow(COptionTree& tree, COptionTreeItem* row)
-{
-    ASSERT_NE(row, nullptr);
-    ASSERT_FALSE(row->IsHidden()) << CStringA(row->GetLabelText()).GetString() << " is not shown";
-    tree.EnsureVisible(row);
-    vl::ui::test::ProcessEvents();
-    const CRect value = row->GetAttributeRect();
-    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
-    vl::ui::test::ProcessEvents();
-}
-
-// A drop-down row: tapped open, moved with the arrow keys, closed by Enter.
-void LcChooseEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long data)
-{
-    int target = -1;
-    for (int i = 0; i < combo->GetCount() && target < 0; ++i)
-        if (static_cast<long>(combo->GetItemData(i)) == data)
-            target = i;
-    ASSERT_GE(target, 0);
-    for (int guard = 0; combo->GetCurSel() != target && guard < 10; ++guard) {
-        tree.EnsureVisible(combo);
-        vl::ui::test::ProcessEvents();
-        const CRect value = combo->GetAttributeRect();
-        ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
-        vl::ui::test::ProcessEvents();
-        vl::ui::test::PressKey(combo, combo->GetCurSel() < target ? VK_DOWN : VK_UP);
-        vl::ui::test::ProcessEvents();
-    }
-    ASSERT_EQ(combo->GetCurSel(), target);
-    if (combo->GetDroppedState()) {
-        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
-        vl::ui::test::ProcessEvents();
-    }
-    ASSERT_FALSE(combo->GetDroppedState());
-}
-
-// An edit row: tapped open, its text replaced key by key, Enter.
-void LcTypeValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar_t* text)
-{
-    ASSERT_NO_FATAL_FAILURE(LcTapRow(tree, edit));
-    ASSERT_TRUE(edit->IsWindowVisible());
-    tree.GetParent()->SetForegroundWindow();
-    vl::ui::test::ProcessEvents();
-    ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(edit));
-    ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(edit)) << "the tap did not reach the field";
-    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
-    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
-    vl::ui::test::ProcessEvents();
-    EXPECT_EQ(edit->GetEditText(), CString(text)) << "the keys did not reach the field";
-    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
-    vl::ui::test::ProcessEvents();
 }
 
 class LocalisationControlEndToEndTest : public FreshProgramTest, public ::testing::WithParamInterface<LcScreen> {
@@ -347,21 +295,7 @@ protected:
     static void QueueLeaveMenu()
     {
         for (const wchar_t* caption : {L"Back", L"Back", L"Close"})
-            AnswerNextModal(PersonStep([caption](CWnd* w) {
-                auto* page = dynamic_cast<CMenu1Dlg*>(w);
-                ASSERT_NE(page, nullptr) << LcShown();
-                for (int i = 0; i < 4; ++i) {
-                    CBtn* button = page->GetBottomButton(i);
-                    CString text;
-                    if (button && button->IsWindowVisible())
-                        button->GetWindowText(text);
-                    if (text == caption) {
-                        TapAsPerson(button);
-                        return;
-                    }
-                }
-                ADD_FAILURE() << "no bottom button " << CStringA(caption).GetString();
-            }));
+            AnswerNextModal(PersonStep([caption](CWnd* w) { TapMenuBottomNamed(w, caption); }));
     }
 
     // A tap on the map where the point is drawn.
@@ -378,49 +312,6 @@ protected:
         vl::ui::test::ProcessEvents();
     }
 
-    // The observation bar on its grid page; false when it shows none.
-    bool ShowGridPage(CVeltranoApp& app)
-    {
-        CMainFrame* frame = app.GetMainFrame();
-        CObservationToolbar* obs = frame->GetObservationBar();
-        if (!obs)
-            return false;
-        if (!obs->IsWindowVisible()) {
-            CViewControlDlg* view = frame->GetViewControlBar();
-            CWnd* button = view ? view->GetDlgItem(CViewControlDlg::IDC_OBSBAR) : nullptr;
-            if (!button)
-                return false;
-            if (!button->IsWindowVisible())
-                TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
-            TapAsPerson(button);
-        }
-        if (!vl::ui::test::PumpUntil(
-                [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; },
-                10000))
-            return false;
-        for (int i = 0; i <= obs->GetPageCount(); ++i) {
-            int kind = 0, key = 0;
-            if (obs->GetCurrentPageKey(&kind, &key) && kind == CObservationToolbar::KIND_MEASUREMENT && key == 2)
-                return true;
-            TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
-        }
-        return false;
-    }
-    static bool BarNorthEast(CObservationToolbar* obs, double* north, double* east)
-    {
-        double v[2] = {0, 0};
-        for (int row = 1; row <= 2; ++row) {
-            const CString text = obs->GetValueText(row);
-            wchar_t* end = nullptr;
-            v[row - 1] = std::wcstod(text.GetString(), &end);
-            if (text.IsEmpty() || end == text.GetString())
-                return false;
-        }
-        *north = v[0];
-        *east = v[1];
-        return true;
-    }
-
     // One pair on the open page: Add, the local point tapped on the map
     // through the chooser bar, the GNSS side typed, OK.
     void AddPair(CVeltranoApp& app, CTransformControlDlg* dlg, const LcControl& c, bool shoot)
@@ -429,7 +320,7 @@ protected:
         ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_ADD);
         COptionTree& tree = dlg->GetTree();
         const CTransformControlDlg::Items& it = dlg->GetItems();
-        ASSERT_NO_FATAL_FAILURE(LcTapRow(tree, it.pickLocal));
+        ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, it.pickLocal));
         ASSERT_FALSE(dlg->IsWindowVisible()) << "the page stays over the map during the pick";
         CSelectPointToolbar* chooser = app.GetMainFrame()->GetSelectPointToolbar();
         ASSERT_NE(chooser, nullptr);
@@ -449,9 +340,9 @@ protected:
         ASSERT_EQ(dlg->GetEditedPair().ID, CString(c.id)) << "the tap picked another point";
         EXPECT_NEAR(dlg->GetEditedPair().Local_X, c.east, 1e-9);
         EXPECT_NEAR(dlg->GetEditedPair().Local_Y, c.north, 1e-9);
-        ASSERT_NO_FATAL_FAILURE(LcTypeValue(tree, it.latitude, c.latText));
-        ASSERT_NO_FATAL_FAILURE(LcTypeValue(tree, it.longitude, c.lonText));
-        ASSERT_NO_FATAL_FAILURE(LcTypeValue(tree, it.height, c.heightText));
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.latitude, c.latText));
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.longitude, c.lonText));
+        ASSERT_NO_FATAL_FAILURE(TypeTreeValue(tree, it.height, c.heightText));
         EXPECT_NEAR(dlg->GetEditedPair().Source_Y, c.lat, 1e-9);
         EXPECT_NEAR(dlg->GetEditedPair().Source_X, c.lon, 1e-9);
         EXPECT_NEAR(dlg->GetEditedPair().Source_Z, c.height, 1e-9);
@@ -493,8 +384,8 @@ TEST_P(LocalisationControlEndToEndTest, FourControlPairsLocaliseTheRover)
             auto* page = dynamic_cast<CTransformSettingsDlg*>(w);
             ASSERT_NE(page, nullptr) << "not the localisation page";
             ASSERT_NO_FATAL_FAILURE(
-                LcChooseEntry(page->GetTree(), page->GetItems().method, CTransform::METHOD_SIMILARITY));
-            ASSERT_NO_FATAL_FAILURE(LcChooseEntry(page->GetTree(), page->GetItems().calculation, 1));
+                ChooseTreeEntry(page->GetTree(), page->GetItems().method, CTransform::METHOD_SIMILARITY));
+            ASSERT_NO_FATAL_FAILURE(ChooseTreeEntry(page->GetTree(), page->GetItems().calculation, 1));
             TapAsPerson(page->GetBottomButton(0));
         });
         ASSERT_NO_FATAL_FAILURE(OnTransformationPage(app, 0, L"Localisation Settings", &similarity));
@@ -541,7 +432,7 @@ TEST_P(LocalisationControlEndToEndTest, FourControlPairsLocaliseTheRover)
             dst.col(i) << m_Controls[static_cast<size_t>(i)].east, m_Controls[static_cast<size_t>(i)].north;
         }
         const Eigen::Matrix3d fit = Eigen::umeyama(src, dst, true);
-        ASSERT_TRUE(ShowGridPage(app)) << "the observation bar shows no grid page";
+        ASSERT_TRUE(ShowObservationGridPage(app.GetMainFrame())) << "the observation bar shows no grid page";
         CObservationToolbar* obs = app.GetMainFrame()->GetObservationBar();
         double barN = 0, barE = 0, expectN = 0, expectE = 0;
         EXPECT_TRUE(vl::ui::test::PumpUntil(
@@ -552,7 +443,12 @@ TEST_P(LocalisationControlEndToEndTest, FourControlPairsLocaliseTheRover)
                 const Eigen::Vector3d moved = fit * Eigen::Vector3d(e, n, 1.0);
                 expectE = moved.x();
                 expectN = moved.y();
-                return BarNorthEast(obs, &barN, &barE) && std::fabs(barN - expectN) <= 0.001 &&
+                double bar[2] = {0, 0};
+                if (!ObservationGridValues(obs, bar, 2))
+                    return false;
+                barN = bar[0];
+                barE = bar[1];
+                return std::fabs(barN - expectN) <= 0.001 &&
                        std::fabs(barE - expectE) <= 0.001;
             },
             15000))

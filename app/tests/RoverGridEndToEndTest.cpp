@@ -29,6 +29,7 @@
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
+#include "ObservationBarSteps.h"
 #include "ObservationToolbar.h"
 #include "PersonInput.h"
 #include "CoordSysByTaps.h"
@@ -244,46 +245,10 @@ protected:
 
     // The observation bar opened from the view control bar and turned to
     // its grid page by its next-page button; false when it never shows one.
-    bool ShowGridPage(CVeltranoApp& app)
-    {
-        CMainFrame* frame = app.GetMainFrame();
-        CObservationToolbar* obs = frame->GetObservationBar();
-        if (!obs)
-            return false;
-        if (!obs->IsWindowVisible()) {
-            CViewControlDlg* view = frame->GetViewControlBar();
-            CWnd* button = view ? view->GetDlgItem(CViewControlDlg::IDC_OBSBAR) : nullptr;
-            if (!button)
-                return false;
-            if (!button->IsWindowVisible())
-                RgTap(view, CViewControlDlg::IDC_PAGE);
-            TapAsPerson(button);
-        }
-        if (!vl::ui::test::PumpUntil(
-                [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; },
-                10000))
-            return false;
-        for (int i = 0; i <= obs->GetPageCount(); ++i) {
-            int kind = 0, key = 0;
-            if (obs->GetCurrentPageKey(&kind, &key) && kind == CObservationToolbar::KIND_MEASUREMENT && key == 2)
-                return true;
-            TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
-        }
-        return false;
-    }
+    bool ShowGridPage(CVeltranoApp& app) { return ShowObservationGridPage(app.GetMainFrame()); }
 
     // The bar's northing, easting and elevation (the project's metres).
-    static bool BarGrid(CObservationToolbar* obs, double v[3])
-    {
-        for (int row = 1; row <= 3; ++row) {
-            const CString text = obs->GetValueText(row);
-            wchar_t* end = nullptr;
-            v[row - 1] = std::wcstod(text.GetString(), &end);
-            if (text.IsEmpty() || end == text.GetString())
-                return false;
-        }
-        return true;
-    }
+    static bool BarGrid(CObservationToolbar* obs, double v[3]) { return ObservationGridValues(obs, v, 3); }
 
     void Finish(CVeltranoApp& app)
     {
