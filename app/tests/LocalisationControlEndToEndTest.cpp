@@ -38,6 +38,7 @@
 #include "CoordSysByTaps.h"
 #include "Prompt.h"
 #include "ReceiverTranscript.h"
+#include "RoverConnectSteps.h"
 #include "SelectPointToolbar.h"
 #include "SimulatorProcess.h"
 #include "SysMetrics.h"
@@ -249,31 +250,7 @@ protected:
     }
 
     // Menu, Connect: the rover's simulator profile.
-    void ConnectRover(CVeltranoApp& app)
-    {
-        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 9); }));
-        AnswerNextModal(PersonStep([](CWnd* w) {
-            auto* dialog = dynamic_cast<CInstProfDlg*>(w);
-            ASSERT_NE(dialog, nullptr);
-            TapAsPerson(dialog->GetDlgItem(CInstProfDlg::IDC_ROVER));
-            EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (NMEA)"));
-            TapAsPerson(dialog->GetBottomButton(0));
-        }));
-        for (int i = 0; i < 4; ++i)
-            AnswerNextModal(ModalScript()
-                                .Run([](CWnd* w) {
-                                    if (CWnd* yes = w->GetDlgItem(IDYES)) {
-                                        vl::ui::test::ProcessEvents();
-                                        TapAsPerson(yes);
-                                    }
-                                })
-                                .Keep());
-        TapMenu(app);
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 60000))
-            << "the receiver is not connected" << LcShown();
-        vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000);
-        vl::ui::test::ClearModalAnswers();
-    }
+    void ConnectRover(CVeltranoApp& app) { ConnectSimulatorRover(app, nullptr, LcShown); }
 
     // Menu, Survey, Transformation: the entry of the action tapped; `then`
     // (when given) answers the window it opens; the menu is then left by

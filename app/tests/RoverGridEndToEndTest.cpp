@@ -13,6 +13,7 @@
 //   loopback sending the frames tools/rtcmenc writes: cct with the datum and
 //   projection messages' parameters, less the residual message's height.
 #include "ReceiverTranscript.h"
+#include "RoverConnectSteps.h"
 #include "SysMetrics.h"
 #include "../../gnss/tests/NtripPeers.h"
 #include "DictionaryTestSupport.h"
@@ -188,33 +189,7 @@ protected:
 // behind the wait dialog.
     void ConnectRover(CVeltranoApp& app, const std::string& shot)
     {
-        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 9); }));
-        AnswerNextModal(PersonStep([shot](CWnd* w) {
-            auto* dialog = dynamic_cast<CInstProfDlg*>(w);
-            ASSERT_NE(dialog, nullptr);
-            RgTap(dialog, CInstProfDlg::IDC_ROVER);
-            EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (NMEA)"));
-            RgShot(dialog, shot);
-            TapAsPerson(dialog->GetBottomButton(0));
-        }));
-        // The wait dialog is left to end by itself; the question whether the
-        // loopback caster, which speaks no TLS, may be reached in plain text
-        // is answered Yes.
-        for (int i = 0; i < 4; ++i)
-            AnswerNextModal(ModalScript()
-                                .Run([](CWnd* w) {
-                                    if (CWnd* yes = w->GetDlgItem(IDYES)) {
-                                        vl::ui::test::ProcessEvents();
-                                        TapAsPerson(yes);
-                                    }
-                                })
-                                .Keep());
-        TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 60000))
-            << "the receiver is not connected" << RgPrompts();
-        vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000);
-        vl::ui::test::ClearModalAnswers();
-        ASSERT_EQ(app.GetG2()->IsConnected(), 1) << "the receiver is not connected" << RgPrompts();
+        ConnectSimulatorRover(app, [shot](CWnd* w) { RgShot(w, shot); }, RgPrompts);
     }
 
     // A point by the instrument bar's position-log mode: its first epoch

@@ -18,6 +18,7 @@
 #include "Transform.h"
 #include "TransformControlDlg.h"
 #include "TransformControlRows.h"
+#include "TreeItemCommit.h"
 #include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
 
@@ -143,22 +144,8 @@ public:
         }
     }
 
-    static void Type(COptionTreeItemEdit* edit, LPCTSTR text)
-    {
-        ASSERT_NE(edit, nullptr);
-        static_cast<COptionTreeItem*>(edit)->Activate();
-        edit->SetWindowText(text);
-        static_cast<COptionTreeItem*>(edit)->CommitChanges();
-        vl::ui::test::ProcessEvents();
-    }
-    static void Choose(COptionTreeItemComboBox* combo, long data)
-    {
-        ASSERT_NE(combo, nullptr);
-        static_cast<COptionTreeItem*>(combo)->Activate();
-        ASSERT_GE(combo->SelectByData(data, TRUE), 0);
-        static_cast<COptionTreeItem*>(combo)->CommitChanges();
-        vl::ui::test::ProcessEvents();
-    }
+    static void Type(COptionTreeItemEdit* edit, LPCTSTR text) { CommitTreeText(edit, text); }
+    static void Choose(COptionTreeItemComboBox* combo, long data) { CommitTreeEntry(combo, data); }
     // Ends the frame's pick as the map would.
     void EndPick(UINT code, CgPoint* point)
     {
