@@ -1879,19 +1879,7 @@ void FieldTrilateration(CVeltranoApp& app, const std::string& folder)
 
 void FieldTapBottom(CWnd* w, const wchar_t* caption)
 {
-    auto* page = dynamic_cast<CMenu1Dlg*>(w);
-    ASSERT_NE(page, nullptr);
-    for (int i = 0; i < 4; ++i) {
-        CBtn* button = page->GetBottomButton(i);
-        CString text;
-        if (button && button->IsWindowVisible())
-            button->GetWindowText(text);
-        if (text == caption) {
-            TapAsPerson(button);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no bottom button " << CStringA(caption).GetString();
+    TapMenuBottomNamed(w, caption);
 }
 
 // Menu > Tools > Geodetic calculator: the systems asked at once (none saved
