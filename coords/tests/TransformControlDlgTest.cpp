@@ -193,6 +193,27 @@ TEST_F(TransformControlDlgTest, AnEmptyListCommitsAndCloses)
     EXPECT_EQ(m_coords.resumed, 1);
 }
 
+// A localisation file that cannot be written is told with its name; the
+// localisation keeps the committed pairs.
+TEST_F(TransformControlDlgTest, AFailedSaveIsToldWithTheFileName)
+{
+    AddJobPairs(2);
+    std::filesystem::create_directories(vl::test::HostPath(kCtlLoc));   // a folder where the file goes
+    CTransformControlDlg* dlg = Open();
+    dlg->OnGridClick(1);
+    CPrompt::ScriptAnswer(1);
+    dlg->OnDelete();
+    dlg->OnOK();
+    std::filesystem::remove_all(vl::test::HostPath(kCtlLoc));
+    CString expected;
+    expected.Format(CString(CLoadStr(74000)).GetString(), (LPCTSTR)CTransform::JobLocFileName());
+    bool told = false;
+    for (const CPrompt::Record& r : CPrompt::Shown())
+        told = told || r.message == expected;
+    EXPECT_TRUE(told) << "not told: " << CStringA(expected).GetString();
+    EXPECT_EQ(Loc().m_Control.GetCount(), 1);
+}
+
 // The add page's questions: all-zero local coordinates ask 16788, a zero
 // latitude and longitude ask 16789; the pair is added only when every
 // question asked took the first choice. A zero latitude with a longitude
