@@ -70,6 +70,15 @@ public:
         if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
             menu->m_Suspend = suspended;
     }
+    void ResumeSuspendedMenu() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CMenuApp* menu = app ? app->GetMenuApp() : nullptr;
+        if (!menu || menu->m_Suspend != 1)
+            return;
+        menu->m_Suspend = 0;
+        menu->Resume();
+    }
 };
 
 } // namespace

@@ -8,7 +8,10 @@
 //   affine arithmetic in a bare loop (target: at least half its rate);
 // - ProcessMeasurementEpoch with nine entries in the averaging list beside
 //   an Eigen weighted solve of the same nine epochs, local vectors included
-//   (target: at least half its rate).
+//   (target: at least half its rate);
+// - the GNSS control-point list page with 200 pairs (the solve, each pair's
+//   conversion and residuals) beside Eigen::umeyama and proj_trans_generic
+//   over the same positions (target: at most twice their time).
 //
 // Run: build/bench/vl_bench_localisation. Works in "vl_bench_localisation"
 // under $TMPDIR, removed at the end.
@@ -17,6 +20,7 @@
 #include "GNSSProfile.h"
 #include "GPSPosition.h"
 #include "Transform.h"
+#include "TransformControlRows.h"
 #include "VLBaseApp.h"
 
 #include <Eigen/Dense>
@@ -326,6 +330,99 @@ void BM_EigenWeightedSolveNine(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_EigenWeightedSolveNine)->Unit(benchmark::kMicrosecond);
+
+// The GNSS control-point list page with 200 pairs: the solve and each
+// pair's conversion to the grid with its residuals, beside Eigen's umeyama
+// and one proj_trans_generic over the same 200 positions (target: at most
+// twice their time).
+const int kListPairs = 200;
+
+CTransControl GeodeticPairs(CGPSPosition& chain)
+{
+    CTransControl list;
+    for (int i = 0; i < kListPairs; ++i) {
+        CCtrlPnt p;
+        p.Source_Y = 33.0 + (i % 20) * 1e-3;      // latitude
+        p.Source_X = -117.0 + (i / 20) * 1e-3;    // longitude
+        p.Source_Z = 100.0;
+        double n = 0, e = 0, z = 0;
+        chain.GeodeticToGrid(p.Source_Y, p.Source_X, p.Source_Z, &n, &e, &z);
+        // The local points: the grid turned by 1 degree about the first
+        // pair and shifted, with a few millimetres of noise.
+        const double c = std::cos(1.0 * 3.14159265358979323846 / 180.0),
+                     s = std::sin(1.0 * 3.14159265358979323846 / 180.0);
+        p.Local_X = c * (e - 500000.0) - s * (n - 3650000.0) + 1000.0 + (i % 7) * 0.001;
+        p.Local_Y = s * (e - 500000.0) + c * (n - 3650000.0) + 2000.0 - (i % 5) * 0.001;
+        p.Local_Z = z + 0.5;
+        list.AddCopy(&p, CCtrlPnt::KIND_GEODETIC);
+    }
+    return list;
+}
+
+void BM_ControlListPageTwoHundred(benchmark::State& state)
+{
+    Setup& setup = Ready();
+    CGPSPosition chain;
+    if (chain.OpenCoordSysDictionaries(0) != 1 || !chain.SetCoordinateSystem(L"UTM83-11", 0, L"", nullptr)) {
+        state.SkipWithError("the dictionaries did not open");
+        return;
+    }
+    const CTransControl list = GeodeticPairs(chain);
+    CTransform::Settings s;
+    s.Method = CTransform::METHOD_SIMILARITY;
+    s.Similarity.Calculate = 1;
+    s.Similarity.CalculateScale = 1;
+    setup.app.m_Transform.SetSettings(s);
+    CTransSimilarity similarity = s.Similarity;
+    CTransHelmert helmert;
+    size_t withResiduals = 0;
+    for (auto _ : state) {
+        const std::vector<CTransformControlRow> rows =
+            SolveAndComputeControlRows(setup.app.m_Transform, similarity, helmert, list, &chain);
+        withResiduals = 0;
+        for (const CTransformControlRow& row : rows)
+            withResiduals += row.haveResiduals ? 1 : 0;
+        benchmark::DoNotOptimize(rows.data());
+    }
+    setup.app.m_Transform.SetSettings(CTransform::Settings());
+    if (withResiduals != static_cast<size_t>(kListPairs))
+        state.SkipWithError("some pairs have no residuals");
+    state.SetItemsProcessed(state.iterations() * kListPairs);
+}
+BENCHMARK(BM_ControlListPageTwoHundred)->Unit(benchmark::kMicrosecond);
+
+void BM_UmeyamaAndProjTwoHundred(benchmark::State& state)
+{
+    PJ_CONTEXT* context = proj_context_create();
+    PJ* utm = proj_create(context, "+proj=pipeline +step +proj=axisswap +order=2,1 +step +proj=unitconvert "
+                                   "+xy_in=deg +xy_out=rad +step +proj=utm +zone=11 +ellps=GRS80");
+    if (!utm) {
+        state.SkipWithError("PROJ could not make the projection");
+        return;
+    }
+    std::vector<double> x(kListPairs), y(kListPairs), z(kListPairs);
+    Eigen::Matrix2Xd local(2, kListPairs);
+    for (int i = 0; i < kListPairs; ++i)
+        local.col(i) << 1000.0 + i, 2000.0 - i;
+    for (auto _ : state) {
+        for (int i = 0; i < kListPairs; ++i) {
+            x[i] = 33.0 + (i % 20) * 1e-3;
+            y[i] = -117.0 + (i / 20) * 1e-3;
+            z[i] = 100.0;
+        }
+        proj_trans_generic(utm, PJ_FWD, x.data(), sizeof(double), kListPairs, y.data(), sizeof(double), kListPairs,
+                           z.data(), sizeof(double), kListPairs, nullptr, 0, 0);
+        Eigen::Matrix2Xd grid(2, kListPairs);
+        for (int i = 0; i < kListPairs; ++i)
+            grid.col(i) << x[i], y[i];
+        const Eigen::Matrix3d t = Eigen::umeyama(grid, local, true);
+        benchmark::DoNotOptimize(t.data());
+    }
+    state.SetItemsProcessed(state.iterations() * kListPairs);
+    proj_destroy(utm);
+    proj_context_destroy(context);
+}
+BENCHMARK(BM_UmeyamaAndProjTwoHundred)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -1,6 +1,7 @@
 // What the coordinate-system dialogs ask of the rest of the program: the
 // recent coordinate-system list, the program's default system and datum, the
-// project's coordinate system and the saving of the program settings. The
+// project's coordinate system, the saving of the program settings and the
+// menu's resumption after a modeless localisation dialog. The
 // application installs its answers at start-up (ServiceSlot); without them
 // there is no list and the settings are left alone.
 #pragma once
@@ -45,6 +46,9 @@ public:
     // the menu).
     virtual void ClearMenuPages() {}
     virtual void SetMenuSuspended(int suspended) { (void)suspended; }
+    // A menu page suspended while a modeless localisation dialog ran: clears
+    // the flag and resumes the menu; nothing when the menu is not suspended.
+    virtual void ResumeSuspendedMenu() {}
 
 private:
     int m_GnssGroupNotice = 1;

@@ -310,7 +310,12 @@ CString CGPSPosition::GetVerticalName() const
 
 CString CGPSPosition::GetErrorText() const
 {
-    std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
+    // The user-interface thread asks after a failed conversion: while a
+    // GNSS thread still holds the converter, it is told so instead of
+    // waiting for it.
+    std::unique_lock<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex, std::chrono::milliseconds(200));
+    if (!guard.owns_lock())
+        return Text(IDS_CONVERTER_BUSY);
     return m_ErrorText;
 }
 

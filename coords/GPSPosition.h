@@ -58,6 +58,7 @@ public:
         IDS_NEEDS_ELEVATION = 27050,
         IDS_NO_DICTIONARIES = 27065,
         IDS_CHOOSE_SYSTEM = 35599,
+        IDS_CONVERTER_BUSY = 74405,
     };
 
     // ---- Dictionaries and set-up ----
@@ -87,7 +88,8 @@ public:
     // Replaces the whole chain when set: the GNSS manager's unit tests feed
     // positions through a converter of their own.
     std::function<int(double, double, double, double*, double*, double*)> m_Converter;
-    // The text of the last failure.
+    // The text of the last failure; text 74405 when the converter stays
+    // busy for 200 ms.
     CString GetErrorText() const;
     // Runs fn while no conversion is under way (a blocking wait for
     // "ConvertMutex"): changes to the library's shared records go through here.

@@ -538,6 +538,11 @@ int CTransform::TransformGrid(double& x, double& y, double& z, const CTransSimil
     }
 }
 
+CGPSPosition* CTransform::ConverterOr(CGPSPosition* converter)
+{
+    return OrJobConverter(converter);
+}
+
 int CTransform::TransformGrid(Pnt& point)
 {
     return TransformGrid(point.x, point.y, point.z);

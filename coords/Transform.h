@@ -235,6 +235,8 @@ public:
     // conversion fails (position unchanged).
     int ApplyHelmert(double& latitude, double& longitude, double& height, int direction,
                      CGPSPosition* converter = nullptr) const;
+    // The given converter, else the GNSS manager's (null without one).
+    static CGPSPosition* ConverterOr(CGPSPosition* converter);
     bool IsApplied() const;
     int HasLocalisation() const { return IsApplied() ? 1 : 0; }
     // method METHOD_OWN = the localisation's own. 0 for none; the solve's
@@ -310,21 +312,6 @@ public:
     CGridCtrl* m_RtsOpener = nullptr;
     CTransformControlDlg* m_ControlDlg = nullptr;
     CTransformControlRTSDlg* m_RtsDlg = nullptr;
-    // The dialogs and commands that are still recorded: the control dialog,
-    // the rotate/translate/scale dialog, Adjust GNSS Points, the reference
-    // point workflow.
-    enum : int {
-        CALL_CONTROL_DIALOG,
-        CALL_RTS_DIALOG,
-        CALL_ADJUST_POINTS,
-        CALL_REFERENCE_WORKFLOW,
-        CALL_COUNT
-    };
-    int m_Calls[CALL_COUNT] = {};
-    struct MeasuredPosition {
-        double latitude = 0.0, longitude = 0.0, height = 0.0;
-    };
-    std::vector<MeasuredPosition> m_MeasuredControlPoints;
     // Counters of resets and of job-file writes.
     int m_ResetCount = 0;
     int m_FileWrites = 0;

@@ -1,10 +1,16 @@
-// Stand-in: the owner of the modeless GNSS control-point dialog. Until the
-// dialog is built the owner only counts its calls in m_Calls.
+// The localisation's owner of the modeless GNSS control-point page: one
+// page at a time, created on first use, shown without a modal loop and
+// closed and deleted when it posts "TransformControlClose".
+#include "CoordsServices.h"
 #include "Transform.h"
+#include "TransformControlDlg.h"
 
 void CTransform::ShowControlDialog()
 {
-    ++m_Calls[CALL_CONTROL_DIALOG];
+    if (!m_ControlDlg)
+        m_ControlDlg = new CTransformControlDlg;
+    m_ControlDlg->ShowModeless();
+    m_ControlDlg->OpenWithTransform(this);
 }
 
 void CTransform::AddMeasuredControlPoint(double latitude, double longitude, double height)
@@ -15,15 +21,28 @@ void CTransform::AddMeasuredControlPoint(double latitude, double longitude, doub
         s.Similarity.Calculate = 1;
         SetSettings(s);
     }
-    m_MeasuredControlPoints.push_back({latitude, longitude, height});
-    ShowControlDialog();
+    // A page that exists keeps its working copies (it may wait for this
+    // measurement); a new one takes the localisation's.
+    const bool created = m_ControlDlg == nullptr;
+    if (created)
+        m_ControlDlg = new CTransformControlDlg;
+    m_ControlDlg->ShowModeless();
+    m_ControlDlg->SetMeasuredPosition(created ? this : nullptr, latitude, longitude, height);
 }
 
 void CTransform::OnControlDialogClosed()
 {
-    m_ControlDlg = nullptr;
+    DestroyControlDialog();
+    // The menu page that opened the dialog waits for it.
+    CoordsServices::Get().ResumeSuspendedMenu();
 }
 
 void CTransform::DestroyControlDialog()
 {
+    CTransformControlDlg* dialog = m_ControlDlg;
+    m_ControlDlg = nullptr;
+    if (!dialog)
+        return;
+    dialog->CloseModeless();
+    delete dialog;
 }

@@ -98,6 +98,7 @@
 #include "NewProjNameDlg.h"
 #include "ObservationToolbar.h"
 #include "OffsetsDlg.h"
+#include "OptionTreeTaps.h"
 #include "OrientateSetupDlg.h"
 #include "PageGPSCfgAnt.h"
 #include "PersonInput.h"
@@ -137,6 +138,7 @@
 #include "SelectPointToolbar.h"
 #include "TopoToolbar1.h"
 #include "Transform.h"
+#include "TransformControlDlg.h"
 #include "TransformControlRTSDlg.h"
 #include "TransformSelectDlg.h"
 #include "TransformSettingsDlg.h"
@@ -1879,19 +1881,7 @@ void FieldTrilateration(CVeltranoApp& app, const std::string& folder)
 
 void FieldTapBottom(CWnd* w, const wchar_t* caption)
 {
-    auto* page = dynamic_cast<CMenu1Dlg*>(w);
-    ASSERT_NE(page, nullptr);
-    for (int i = 0; i < 4; ++i) {
-        CBtn* button = page->GetBottomButton(i);
-        CString text;
-        if (button && button->IsWindowVisible())
-            button->GetWindowText(text);
-        if (text == caption) {
-            TapAsPerson(button);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no bottom button " << CStringA(caption).GetString();
+    TapMenuBottomNamed(w, caption);
 }
 
 // Menu > Tools > Geodetic calculator: the systems asked at once (none saved
@@ -3735,60 +3725,20 @@ void FieldReceiverAndPositionInformation(CVeltranoApp& app)
 // A tap on the value part of a row of the localisation page's tree.
 void FieldTapLocRow(COptionTree& tree, COptionTreeItem* row)
 {
-    ASSERT_NE(row, nullptr);
-    ASSERT_FALSE(row->IsHidden()) << CStringA(row->GetLabelText()).GetString() << " is not shown";
-    tree.EnsureVisible(row);
-    vl::ui::test::ProcessEvents();
-    const CRect value = row->GetAttributeRect();
-    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
-    vl::ui::test::ProcessEvents();
+    TapTreeRow(tree, row);
 }
 
 // A drop-down row of the tree: tapped open, then moved to the entry with the
 // arrow keys on the list, each of which takes the entry it reaches.
 void FieldChooseLocEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long data)
 {
-    int target = -1;
-    for (int i = 0; i < combo->GetCount() && target < 0; ++i)
-        if (static_cast<long>(combo->GetItemData(i)) == data)
-            target = i;
-    ASSERT_GE(target, 0);
-    for (int guard = 0; combo->GetCurSel() != target && guard < 10; ++guard) {
-        ASSERT_FALSE(combo->IsHidden());
-        tree.EnsureVisible(combo);
-        vl::ui::test::ProcessEvents();
-        const CRect value = combo->GetAttributeRect();
-        ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
-        vl::ui::test::ProcessEvents();
-        vl::ui::test::PressKey(combo, combo->GetCurSel() < target ? VK_DOWN : VK_UP);
-        vl::ui::test::ProcessEvents();
-    }
-    ASSERT_EQ(combo->GetCurSel(), target);
-    // The list, still open over the page, closed on the entry it shows.
-    if (combo->GetDroppedState()) {
-        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
-        vl::ui::test::ProcessEvents();
-    }
-    ASSERT_FALSE(combo->GetDroppedState()) << "the list stays open";
-    ASSERT_EQ(combo->GetCurSel(), target);
+    ChooseTreeEntry(tree, combo, data);
 }
 
 // An edit row of the tree: tapped open, its text replaced key by key, Enter.
 void FieldTypeLocValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar_t* text)
 {
-    ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, edit));
-    ASSERT_TRUE(edit->IsWindowVisible());
-    // The page in front for the keys (the list just closed took the focus along).
-    tree.GetParent()->SetForegroundWindow();
-    vl::ui::test::ProcessEvents();
-    ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(edit));
-    ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(edit)) << "the tap did not reach the field";
-    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
-    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
-    vl::ui::test::ProcessEvents();
-    EXPECT_EQ(edit->GetEditText(), CString(text)) << "the keys did not reach the field";
-    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
-    vl::ui::test::ProcessEvents();
+    TypeTreeValue(tree, edit, text);
 }
 
 // The transformation page (Menu, Survey, Transformation): the entry with the
@@ -4038,6 +3988,106 @@ void FieldTypedLocalisation(CVeltranoApp& app, const std::string& receiverTransc
         EXPECT_EQ(reader.GetMethod(), CTransform::METHOD_SIMILARITY);
         EXPECT_DOUBLE_EQ(reader.GetSimilarity().Rotation, 45.0);
         EXPECT_DOUBLE_EQ(reader.GetSimilarity().Scale, scale);
+    }
+}
+
+// ---- 39. GNSS control points -------------------------------------------------------------------
+
+// An angle as a person keys it: packed degrees, minutes and seconds
+// ("33.041632000N") with the hemisphere's letter.
+std::wstring FieldPackedDms(double degrees, wchar_t positive, wchar_t negative)
+{
+    const wchar_t hemisphere = degrees < 0 ? negative : positive;
+    const long long total = std::llround(std::fabs(degrees) * 3600.0 * 100000.0);   // 0.00001"
+    const long long d = total / (3600LL * 100000), m = total / (60LL * 100000) % 60, s = total % (60LL * 100000);
+    wchar_t text[64];
+    std::swprintf(text, 64, L"%lld.%02lld%07lld%lc", d, m, s, hemisphere);
+    return text;
+}
+
+// The localisation page switched to similarity parameters solved from
+// control points, then Menu > Survey > Transformation > GNSS Control Points:
+// one pair, its local side point 1 keyed into the point chooser bar and
+// accepted, its GNSS side the receiver's position typed; OK on the list.
+// With one pair the similarity is a shift: the observation bar's grid is
+// point 1's while the rover stands still.
+void FieldGnssControlPoints(CVeltranoApp& app, const std::string& receiverTranscript)
+{
+    CTransform* loc = app.GetTransform();
+    ASSERT_NO_FATAL_FAILURE(FieldOnLocalisationPage(app, 0, L"Localisation Settings", FieldStep([](CWnd* w) {
+        auto* page = dynamic_cast<CTransformSettingsDlg*>(w);
+        ASSERT_NE(page, nullptr) << "not the localisation page";
+        ASSERT_NO_FATAL_FAILURE(
+            FieldChooseLocEntry(page->GetTree(), page->GetItems().method, CTransform::METHOD_SIMILARITY));
+        ASSERT_NO_FATAL_FAILURE(FieldChooseLocEntry(page->GetTree(), page->GetItems().calculation, 1));
+        FieldTapItem(page, IDOK);
+    })));
+    ASSERT_EQ(loc->GetMethod(), CTransform::METHOD_SIMILARITY);
+    ASSERT_EQ(loc->GetSimilarity().Calculate, 1);
+    const CgPoint* one = app.FindPoint(L"1");
+    ASSERT_NE(one, nullptr);
+    double lat = 0.0, lon = 0.0, h = 0.0;
+    ASSERT_TRUE(LastReceiverPosition(receiverTranscript, &lat, &lon, &h));
+
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 3, L"Survey"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 6, L"Transformation"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"GNSS Control Points"); }));
+    FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return vl::ui::test::PendingModalAnswers() == 0 && loc->m_ControlDlg != nullptr; }, 20000))
+        << "the control-point page did not open";
+    CTransformControlDlg* dlg = loc->m_ControlDlg;
+    const int pairsBefore = dlg->GetWorkingList().GetCount();
+    FieldTapItem(dlg, CTransformControlDlg::IDC_ADD);
+    ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_ADD);
+    COptionTree& tree = dlg->GetTree();
+    const CTransformControlDlg::Items& it = dlg->GetItems();
+    ASSERT_NO_FATAL_FAILURE(FieldTapLocRow(tree, it.pickLocal));
+    CSelectPointToolbar* chooser = app.GetMainFrame()->GetSelectPointToolbar();
+    ASSERT_NE(chooser, nullptr);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return chooser->IsWindowVisible() == TRUE; }, 5000))
+        << "the point chooser bar is not shown";
+    TypeAsPerson(chooser, CSelectPointToolbar::IDC_ID, L"1");
+    FieldTapItem(chooser, CSelectPointToolbar::IDC_ACCEPT);
+    ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == TRUE; }, 5000))
+        << "the chooser's Accept did not end the pick";
+    ASSERT_EQ(dlg->GetEditedPair().ID, CString(L"1"));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.latitude, FieldPackedDms(lat, L'N', L'S').c_str()));
+    ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.longitude, FieldPackedDms(lon, L'E', L'W').c_str()));
+    CString height;
+    height.Format(L"%.3f", h);
+    ASSERT_NO_FATAL_FAILURE(FieldTypeLocValue(tree, it.height, height));
+    EXPECT_NEAR(dlg->GetEditedPair().Source_Y, lat, 1e-8);
+    EXPECT_NEAR(dlg->GetEditedPair().Source_X, lon, 1e-8);
+    FieldShot(dlg, "fieldday_control_edit_480x640.png");
+    TapAsPerson(dlg->GetBottomButton(0));
+    ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_LIST);
+    ASSERT_EQ(dlg->GetWorkingList().GetCount(), pairsBefore + 1);
+    FieldShot(dlg, "fieldday_control_list_480x640.png");
+    // OK: the menu the page came from resumes and is left.
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Back"); }));
+    AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
+    TapAsPerson(dlg->GetBottomButton(0));
+    ASSERT_TRUE(vl::ui::test::PumpUntil(
+        [&] { return loc->m_ControlDlg == nullptr && vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        << "the page did not close or the menu was not left";
+    ASSERT_EQ(loc->m_Control.GetCount(), pairsBefore + 1);
+    const std::string locText =
+        vl::test::ReadHostFile(vl::test::HostPath(std::wstring(CTransform::JobLocFileName().GetString())));
+    EXPECT_NE(locText.find("Local_X"), std::string::npos) << locText;
+    if (pairsBefore == 0 && app.GetG2()->IsConnected() == 1) {
+        CObservationToolbar* obs = nullptr;
+        ASSERT_NO_FATAL_FAILURE(FieldShowBarGrid(app, &obs));
+        double n = 0.0, e = 0.0;
+        EXPECT_TRUE(vl::ui::test::PumpUntil(
+            [&] {
+                return FieldBarNorthEast(obs, &n, &e) && std::fabs(n - one->getNorthing()) <= 0.001 &&
+                       std::fabs(e - one->getEasting()) <= 0.001;
+            },
+            10000))
+            << "the bar shows " << n << " " << e << ", point 1 is at " << one->getNorthing() << " "
+            << one->getEasting();
     }
 }
 
@@ -4797,6 +4847,8 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
     ASSERT_NO_FATAL_FAILURE(FieldSkyPlotWithRover(again));
     // 38. A similarity typed on the localisation page turns the rover's grid.
     ASSERT_NO_FATAL_FAILURE(FieldTypedLocalisation(again, receiverTranscript, folder));
+    // 39. GNSS control points: a pair of point 1 and the rover's position.
+    ASSERT_NO_FATAL_FAILURE(FieldGnssControlPoints(again, receiverTranscript));
     // 40. Match points: two pairs, Apply to points, and the undo.
     ASSERT_NO_FATAL_FAILURE(FieldMatchPointsApplyAndUndo(again, folder));
 
@@ -4835,10 +4887,12 @@ TEST_F(FieldDayTest, MeasureStoreAndExportAgainstTheSimulator)
         EXPECT_EQ(reopened.Method, localisation.Method);
         EXPECT_NEAR(reopened.Similarity.Rotation, localisation.Similarity.Rotation, 1e-9);
         EXPECT_NEAR(reopened.Similarity.Scale, localisation.Similarity.Scale, 1e-12);
-        EXPECT_NEAR(reopened.Similarity.TransX, localisation.Similarity.TransX, 1e-6);
-        EXPECT_NEAR(reopened.Similarity.TransY, localisation.Similarity.TransY, 1e-6);
-        EXPECT_NEAR(reopened.Similarity.OriginX, localisation.Similarity.OriginX, 1e-6);
-        EXPECT_NEAR(reopened.Similarity.OriginY, localisation.Similarity.OriginY, 1e-6);
+        // The file keeps lengths to 0.1 mm; the similarity solved from the
+        // control points has more digits than that.
+        EXPECT_NEAR(reopened.Similarity.TransX, localisation.Similarity.TransX, 0.00005001);
+        EXPECT_NEAR(reopened.Similarity.TransY, localisation.Similarity.TransY, 0.00005001);
+        EXPECT_NEAR(reopened.Similarity.OriginX, localisation.Similarity.OriginX, 0.00005001);
+        EXPECT_NEAR(reopened.Similarity.OriginY, localisation.Similarity.OriginY, 0.00005001);
         third.ExitProgram();
         vl::ui::test::ProcessEvents();
         third.ExitInstance();

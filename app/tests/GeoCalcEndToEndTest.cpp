@@ -66,19 +66,7 @@ void GcShot(CWnd* w, const std::string& file)
 // Taps the shown bottom button of a page that reads so.
 void GcTapBottom(CWnd* w, const wchar_t* caption)
 {
-    auto* page = dynamic_cast<CMenu1Dlg*>(w);
-    ASSERT_NE(page, nullptr);
-    for (int i = 0; i < 4; ++i) {
-        CBtn* button = page->GetBottomButton(i);
-        CString text;
-        if (button && button->IsWindowVisible())
-            button->GetWindowText(text);
-        if (text == caption) {
-            TapAsPerson(button);
-            return;
-        }
-    }
-    ADD_FAILURE() << "no bottom button " << CStringA(caption).GetString();
+    TapMenuBottomNamed(w, caption);
 }
 
 class GeoCalcDayTest : public FreshProgramTest {

@@ -2,6 +2,7 @@
 // as a person picks it.
 #pragma once
 
+#include "Btn.h"
 #include "Menu1Dlg.h"
 #include "UiTestHooks.h"
 
@@ -33,4 +34,25 @@ inline void TapMenuEntryNamed(CMenu1Dlg* page, int action, const wchar_t* captio
         if (page->GetItemAction(e) == action)
             EXPECT_EQ(page->GetItemText(e), CString(caption)) << "the README names this entry so";
     TapMenuEntry(page, action);
+}
+
+// Taps the shown bottom button of a menu page that reads so.
+inline void TapMenuBottomNamed(CWnd* w, const wchar_t* caption)
+{
+    auto* page = dynamic_cast<CMenu1Dlg*>(w);
+    ASSERT_NE(page, nullptr);
+    for (int i = 0; i < 4; ++i) {
+        CBtn* button = page->GetBottomButton(i);
+        CString text;
+        if (button && button->IsWindowVisible())
+            button->GetWindowText(text);
+        if (text == caption) {
+            CRect rc;
+            button->GetClientRect(&rc);
+            vl::ui::test::Tap(button, rc.CenterPoint());
+            vl::ui::test::ProcessEvents();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no bottom button " << CStringA(caption).GetString();
 }

@@ -13,6 +13,7 @@
 //   loopback sending the frames tools/rtcmenc writes: cct with the datum and
 //   projection messages' parameters, less the residual message's height.
 #include "ReceiverTranscript.h"
+#include "RoverConnectSteps.h"
 #include "SysMetrics.h"
 #include "../../gnss/tests/NtripPeers.h"
 #include "DictionaryTestSupport.h"
@@ -29,6 +30,7 @@
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NewProjNameDlg.h"
+#include "ObservationBarSteps.h"
 #include "ObservationToolbar.h"
 #include "PersonInput.h"
 #include "CoordSysByTaps.h"
@@ -187,33 +189,7 @@ protected:
 // behind the wait dialog.
     void ConnectRover(CVeltranoApp& app, const std::string& shot)
     {
-        AnswerNextModal(PersonStep([](CWnd* w) { TapMenuEntry(dynamic_cast<CMenu1Dlg*>(w), 9); }));
-        AnswerNextModal(PersonStep([shot](CWnd* w) {
-            auto* dialog = dynamic_cast<CInstProfDlg*>(w);
-            ASSERT_NE(dialog, nullptr);
-            RgTap(dialog, CInstProfDlg::IDC_ROVER);
-            EXPECT_EQ(dialog->GetProfileText(dialog->GetProfileSelection()), CString(L"Simulator (NMEA)"));
-            RgShot(dialog, shot);
-            TapAsPerson(dialog->GetBottomButton(0));
-        }));
-        // The wait dialog is left to end by itself; the question whether the
-        // loopback caster, which speaks no TLS, may be reached in plain text
-        // is answered Yes.
-        for (int i = 0; i < 4; ++i)
-            AnswerNextModal(ModalScript()
-                                .Run([](CWnd* w) {
-                                    if (CWnd* yes = w->GetDlgItem(IDYES)) {
-                                        vl::ui::test::ProcessEvents();
-                                        TapAsPerson(yes);
-                                    }
-                                })
-                                .Keep());
-        TapAsPerson(app.GetMainFrame()->GetTopoToolbar()->GetDlgItem(CTopoToolbar1::IDC_MENU));
-        ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.GetG2()->IsConnected() == 1; }, 60000))
-            << "the receiver is not connected" << RgPrompts();
-        vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000);
-        vl::ui::test::ClearModalAnswers();
-        ASSERT_EQ(app.GetG2()->IsConnected(), 1) << "the receiver is not connected" << RgPrompts();
+        ConnectSimulatorRover(app, [shot](CWnd* w) { RgShot(w, shot); }, RgPrompts);
     }
 
     // A point by the instrument bar's position-log mode: its first epoch
@@ -244,46 +220,10 @@ protected:
 
     // The observation bar opened from the view control bar and turned to
     // its grid page by its next-page button; false when it never shows one.
-    bool ShowGridPage(CVeltranoApp& app)
-    {
-        CMainFrame* frame = app.GetMainFrame();
-        CObservationToolbar* obs = frame->GetObservationBar();
-        if (!obs)
-            return false;
-        if (!obs->IsWindowVisible()) {
-            CViewControlDlg* view = frame->GetViewControlBar();
-            CWnd* button = view ? view->GetDlgItem(CViewControlDlg::IDC_OBSBAR) : nullptr;
-            if (!button)
-                return false;
-            if (!button->IsWindowVisible())
-                RgTap(view, CViewControlDlg::IDC_PAGE);
-            TapAsPerson(button);
-        }
-        if (!vl::ui::test::PumpUntil(
-                [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; },
-                10000))
-            return false;
-        for (int i = 0; i <= obs->GetPageCount(); ++i) {
-            int kind = 0, key = 0;
-            if (obs->GetCurrentPageKey(&kind, &key) && kind == CObservationToolbar::KIND_MEASUREMENT && key == 2)
-                return true;
-            TapAsPerson(obs->GetDlgItem(CObservationToolbar::IDC_NEXTPAGE));
-        }
-        return false;
-    }
+    bool ShowGridPage(CVeltranoApp& app) { return ShowObservationGridPage(app.GetMainFrame()); }
 
     // The bar's northing, easting and elevation (the project's metres).
-    static bool BarGrid(CObservationToolbar* obs, double v[3])
-    {
-        for (int row = 1; row <= 3; ++row) {
-            const CString text = obs->GetValueText(row);
-            wchar_t* end = nullptr;
-            v[row - 1] = std::wcstod(text.GetString(), &end);
-            if (text.IsEmpty() || end == text.GetString())
-                return false;
-        }
-        return true;
-    }
+    static bool BarGrid(CObservationToolbar* obs, double v[3]) { return ObservationGridValues(obs, v, 3); }
 
     void Finish(CVeltranoApp& app)
     {

@@ -12,6 +12,7 @@
 #include "OptionTreeItems.h"
 #include "Prompt.h"
 #include "TestSupport.h"
+#include "TreeItemCommit.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
@@ -58,24 +59,8 @@ protected:
         return page.RunForTransform(&loc);
     }
 
-    static void Type(COptionTreeItemEdit* edit, LPCTSTR text)
-    {
-        ASSERT_NE(edit, nullptr);
-        static_cast<COptionTreeItem*>(edit)->Activate();
-        edit->SetWindowText(text);
-        static_cast<COptionTreeItem*>(edit)->CommitChanges();
-        vl::ui::test::ProcessEvents();
-    }
-
-    static void Choose(COptionTreeItemComboBox* combo, long data)
-    {
-        ASSERT_NE(combo, nullptr);
-        static_cast<COptionTreeItem*>(combo)->Activate();
-        ASSERT_GE(combo->SelectByData(data, TRUE), 0);
-        static_cast<COptionTreeItem*>(combo)->CommitChanges();
-        vl::ui::test::ProcessEvents();
-    }
-
+    static void Type(COptionTreeItemEdit* edit, LPCTSTR text) { CommitTreeText(edit, text); }
+    static void Choose(COptionTreeItemComboBox* combo, long data) { CommitTreeEntry(combo, data); }
     // A tap on the value column of an item's row.
     static void TapRow(CTransformSettingsDlg* dlg, COptionTreeItem* item)
     {

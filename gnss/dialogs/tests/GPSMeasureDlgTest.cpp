@@ -17,6 +17,7 @@
 #include "StaticEx.h"
 #include "TopoServices.h"
 #include "Transform.h"
+#include "TransformControlDlg.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "DlgEditPnts.h"
@@ -273,7 +274,6 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
         // with its stored-point record.
         const std::string record = row.command == 18 ? "GK," : "GS,";
         const size_t storedBefore = RawLinesStartingWith(record).size();
-        const int controlBefore = static_cast<int>(m_app.GetTransform()->m_MeasuredControlPoints.size());
         AnswerNextModal(Steps([&](CWnd* w) {
                             Fixes(5);
                             EXPECT_TRUE(Dlg(w)->IsComplete());
@@ -333,8 +333,10 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
             EXPECT_EQ(m_driver.sureFixOff, 1);
             break;
         case 40:
-            EXPECT_EQ(static_cast<int>(m_app.GetTransform()->m_MeasuredControlPoints.size()), controlBefore + 1);
-            EXPECT_NEAR(m_app.GetTransform()->m_MeasuredControlPoints.back().latitude, 0.01, 1e-9);
+            // The control-point page opens on the measured position.
+            ASSERT_NE(m_app.GetTransform()->m_ControlDlg, nullptr);
+            EXPECT_EQ(m_app.GetTransform()->m_ControlDlg->GetPage(), CTransformControlDlg::PAGE_ADD);
+            EXPECT_NEAR(m_app.GetTransform()->m_ControlDlg->GetEditedPair().Source_Y, 0.01, 1e-9);
             break;
         case 41:
             EXPECT_EQ(m_app.GetTransform()->m_HaveReferencePosition, 1);

@@ -1,0 +1,70 @@
+// Rows of an option tree (the program's settings and localisation pages)
+// worked as a person does: a tap on a row's value, a drop-down row opened
+// and moved with the arrow keys, an edit row retyped key by key.
+#pragma once
+
+#include "OptionTree.h"
+#include "OptionTreeItems.h"
+#include "PersonInput.h"
+#include "UiTestHooks.h"
+
+#include <gtest/gtest.h>
+
+// A tap on the value part of a row.
+inline void TapTreeRow(COptionTree& tree, COptionTreeItem* row)
+{
+    ASSERT_NE(row, nullptr);
+    ASSERT_FALSE(row->IsHidden()) << CStringA(row->GetLabelText()).GetString() << " is not shown";
+    tree.EnsureVisible(row);
+    vl::ui::test::ProcessEvents();
+    const CRect value = row->GetAttributeRect();
+    vl::ui::test::Tap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y});
+    vl::ui::test::ProcessEvents();
+}
+
+// A drop-down row: tapped open, then moved to the entry with the arrow keys
+// on the list, each of which takes the entry it reaches; Enter closes it.
+inline void ChooseTreeEntry(COptionTree& tree, COptionTreeItemComboBox* combo, long data)
+{
+    int target = -1;
+    for (int i = 0; i < combo->GetCount() && target < 0; ++i)
+        if (static_cast<long>(combo->GetItemData(i)) == data)
+            target = i;
+    ASSERT_GE(target, 0);
+    for (int guard = 0; combo->GetCurSel() != target && guard < 10; ++guard) {
+        ASSERT_FALSE(combo->IsHidden());
+        tree.EnsureVisible(combo);
+        vl::ui::test::ProcessEvents();
+        const CRect value = combo->GetAttributeRect();
+        ASSERT_TRUE(vl::ui::test::DesktopTap(tree.GetListWnd(), POINT{value.left + 8, value.CenterPoint().y}));
+        vl::ui::test::ProcessEvents();
+        vl::ui::test::PressKey(combo, combo->GetCurSel() < target ? VK_DOWN : VK_UP);
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_EQ(combo->GetCurSel(), target);
+    // The list, still open over the page, closed on the entry it shows.
+    if (combo->GetDroppedState()) {
+        ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+        vl::ui::test::ProcessEvents();
+    }
+    ASSERT_FALSE(combo->GetDroppedState()) << "the list stays open";
+    ASSERT_EQ(combo->GetCurSel(), target);
+}
+
+// An edit row: tapped open, its text replaced key by key, Enter.
+inline void TypeTreeValue(COptionTree& tree, COptionTreeItemEdit* edit, const wchar_t* text)
+{
+    ASSERT_NO_FATAL_FAILURE(TapTreeRow(tree, edit));
+    ASSERT_TRUE(edit->IsWindowVisible());
+    // The page in front for the keys (a list just closed took the focus along).
+    tree.GetParent()->SetForegroundWindow();
+    vl::ui::test::ProcessEvents();
+    ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(edit));
+    ASSERT_EQ(CWnd::GetFocus(), static_cast<CWnd*>(edit)) << "the tap did not reach the field";
+    ASSERT_TRUE(vl::ui::test::KeyboardKey('A', 0, true));
+    ASSERT_TRUE(vl::ui::test::KeyboardType(text));
+    vl::ui::test::ProcessEvents();
+    EXPECT_EQ(edit->GetEditText(), CString(text)) << "the keys did not reach the field";
+    ASSERT_TRUE(vl::ui::test::KeyboardKey(VK_RETURN));
+    vl::ui::test::ProcessEvents();
+}
