@@ -6,6 +6,7 @@
 #include "AlignEditor.h"
 #include "AlignmentElementsVL.h"
 #include "AlignmentVL.h"
+#include "Btn.h"
 #include "ChainEditor.h"
 #include "ChainVL.h"
 #include "DXFObject.h"
