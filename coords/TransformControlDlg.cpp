@@ -520,8 +520,11 @@ void CTransformControlDlg::SetPage(int page)
     const bool list = page == PAGE_LIST;
     const bool edit = page == PAGE_EDIT || page == PAGE_ADD;
     if (list) {
-        SolveWorking();
-        RefreshGrid();
+        // The solve and the rows share one conversion of each pair.
+        if (m_pTransform)
+            FillGrid(SolveAndComputeControlRows(*m_pTransform, m_Similarity, m_Helmert, m_Control, Converter()));
+        else
+            RefreshGrid();
     } else if (edit && m_Tree.GetSafeHwnd()) {
         FillEditPage(1);
         UpdateEntryModeItems();
@@ -554,15 +557,19 @@ void CTransformControlDlg::UpdateButtons()
 
 void CTransformControlDlg::RefreshGrid()
 {
+    FillGrid(m_pTransform && m_Grid.GetSafeHwnd()
+                 ? ComputeControlRows(*m_pTransform, m_Similarity, m_Control, Converter())
+                 : std::vector<CTransformControlRow>());
+}
+
+void CTransformControlDlg::FillGrid(const std::vector<CTransformControlRow>& rows)
+{
     m_pSelected = nullptr;
     if (!m_Grid.GetSafeHwnd())
         return;
     m_Grid.SetSelectedRange(-1, -1, -1, -1, TRUE, FALSE);
     const int count = m_Control.GetCount();
     m_Grid.SetRowCount(count + 1);
-    const std::vector<CTransformControlRow> rows =
-        m_pTransform ? ComputeControlRows(*m_pTransform, m_Similarity, m_Control, Converter())
-                     : std::vector<CTransformControlRow>();
     const CString yes = LoadText(IDS_YES), no = LoadText(IDS_NO), none = LoadText(IDS_NOT_AVAILABLE);
     for (int i = 0; i < count; ++i) {
         const int r = i + 1;

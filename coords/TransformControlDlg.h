@@ -23,6 +23,7 @@
 #include "KWDialog.h"
 #include "OptionTree.h"
 #include "Transform.h"
+#include "TransformControlRows.h"
 
 class CGPSPosition;
 class CgPoint;
@@ -64,6 +65,8 @@ public:
     void SetPage(int page);
     int GetPage() const { return m_Page; }
     void RefreshGrid();
+    // The list's rows into the grid (RefreshGrid computes them).
+    void FillGrid(const std::vector<CTransformControlRow>& rows);
     void UpdateButtons();
     void OnAdd();
     void OnEdit();

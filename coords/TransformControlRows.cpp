@@ -11,39 +11,70 @@ double ControlRowsMetresToProject()
     return util ? util->ConvertLength(1.0, 1, 0) : 1.0;
 }
 
-std::vector<CTransformControlRow> ComputeControlRows(CTransform& localisation, const CTransSimilarity& similarity,
-                                                     const CTransControl& list, CGPSPosition* converter)
+namespace {
+
+// Each pair's GNSS side in the project grid (metres kept in the row's map
+// values until the residuals are made): one conversion per pair. 1 when
+// every pair converted.
+bool ConvertPairs(const CTransControl& list, CGPSPosition* converter, std::vector<CTransformControlRow>& rows)
 {
-    converter = CTransform::ConverterOr(converter);
-    const double toProject = ControlRowsMetresToProject();
-    // The residuals show the similarity alone: a scale step of factor 1.
-    CTransScale neutral;
-    neutral.ScaleGrid = 1.0;
-    neutral.ScaleElev = 1.0;
+    bool all = true;
     const int count = list.GetCount();
-    std::vector<CTransformControlRow> rows(static_cast<size_t>(count));
+    rows.assign(static_cast<size_t>(count), CTransformControlRow());
     for (int i = 0; i < count; ++i) {
         CTransformControlRow& row = rows[static_cast<size_t>(i)];
         const CCtrlPnt* pair = list.GetAt(i);
         row.pair = pair;
-        if (!pair || !converter)
+        if (!pair || !converter) {
+            all = false;
             continue;
-        double north = 0.0, east = 0.0, elevation = 0.0;
-        if (converter->GeodeticToGrid(pair->Source_Y, pair->Source_X, pair->Source_Z, &north, &east, &elevation) ==
-            CGPSPosition::FAILED)
+        }
+        if (converter->GeodeticToGrid(pair->Source_Y, pair->Source_X, pair->Source_Z, &row.mapNorth, &row.mapEast,
+                                      &row.mapElevation) == CGPSPosition::FAILED) {
+            row.mapNorth = row.mapEast = row.mapElevation = 0.0;
+            all = false;
             continue;
+        }
         row.converted = 1;
-        row.mapNorth = north * toProject;
-        row.mapEast = east * toProject;
-        row.mapElevation = elevation * toProject;
+    }
+    return all;
+}
+
+// The converted rows to the project unit with their residuals after the
+// similarity (a scale step of factor 1: the residuals show the similarity
+// alone).
+void FinishRows(CTransform& localisation, const CTransSimilarity& similarity, CGPSPosition* converter,
+                std::vector<CTransformControlRow>& rows)
+{
+    const double toProject = ControlRowsMetresToProject();
+    CTransScale neutral;
+    neutral.ScaleGrid = 1.0;
+    neutral.ScaleElev = 1.0;
+    for (CTransformControlRow& row : rows) {
+        if (!row.converted)
+            continue;
+        row.mapNorth *= toProject;
+        row.mapEast *= toProject;
+        row.mapElevation *= toProject;
         double x = row.mapEast, y = row.mapNorth, z = row.mapElevation;
         if (localisation.TransformGrid(x, y, z, &similarity, &neutral, converter) != CTransform::TRANSFORM_DONE)
             continue;
         row.haveResiduals = 1;
-        row.dEast = x - pair->Local_X * toProject;
-        row.dNorth = y - pair->Local_Y * toProject;
-        row.dElevation = z - pair->Local_Z * toProject;
+        row.dEast = x - row.pair->Local_X * toProject;
+        row.dNorth = y - row.pair->Local_Y * toProject;
+        row.dElevation = z - row.pair->Local_Z * toProject;
     }
+}
+
+} // namespace
+
+std::vector<CTransformControlRow> ComputeControlRows(CTransform& localisation, const CTransSimilarity& similarity,
+                                                     const CTransControl& list, CGPSPosition* converter)
+{
+    converter = CTransform::ConverterOr(converter);
+    std::vector<CTransformControlRow> rows;
+    ConvertPairs(list, converter, rows);
+    FinishRows(localisation, similarity, converter, rows);
     return rows;
 }
 
@@ -51,6 +82,30 @@ std::vector<CTransformControlRow> SolveAndComputeControlRows(CTransform& localis
                                                              CTransHelmert& helmert, const CTransControl& list,
                                                              CGPSPosition* converter)
 {
-    localisation.ComputeParameters(CTransform::METHOD_OWN, &similarity, &helmert, &list, converter);
-    return ComputeControlRows(localisation, similarity, list, converter);
+    converter = CTransform::ConverterOr(converter);
+    std::vector<CTransformControlRow> rows;
+    if (ConvertPairs(list, converter, rows)) {
+        // The solve takes the grid positions already converted: the same
+        // pairs as grid pairs (sources in metres), so that each pair is
+        // converted once.
+        CTransControl grid;
+        for (const CTransformControlRow& row : rows) {
+            CCtrlPnt pair;
+            pair.Source_X = row.mapEast;
+            pair.Source_Y = row.mapNorth;
+            pair.Source_Z = row.mapElevation;
+            pair.Local_X = row.pair->Local_X;
+            pair.Local_Y = row.pair->Local_Y;
+            pair.Local_Z = row.pair->Local_Z;
+            pair.Use_Horizontal = row.pair->Use_Horizontal;
+            pair.Use_Vertical = row.pair->Use_Vertical;
+            grid.AddCopy(&pair, CCtrlPnt::KIND_GRID);
+        }
+        localisation.ComputeParameters(CTransform::METHOD_OWN, &similarity, &helmert, &grid, converter);
+    } else {
+        // A pair that does not convert fails the solve as it always does.
+        localisation.ComputeParameters(CTransform::METHOD_OWN, &similarity, &helmert, &list, converter);
+    }
+    FinishRows(localisation, similarity, converter, rows);
+    return rows;
 }
