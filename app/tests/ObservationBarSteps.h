@@ -11,21 +11,32 @@
 
 #include <cwchar>
 
-// False when the bar never shows its GNSS grid page.
-inline bool ShowObservationGridPage(CMainFrame* frame)
+// The bar's button on the view control bar tapped (after the page button
+// when the bar's button is on the other page) unless the bar shows; the
+// bar, or null when it cannot be opened.
+inline CObservationToolbar* TapObservationBarOpen(CMainFrame* frame)
 {
     CObservationToolbar* obs = frame ? frame->GetObservationBar() : nullptr;
     if (!obs)
-        return false;
+        return nullptr;
     if (!obs->IsWindowVisible()) {
         CViewControlDlg* view = frame->GetViewControlBar();
         CWnd* button = view ? view->GetDlgItem(CViewControlDlg::IDC_OBSBAR) : nullptr;
         if (!button)
-            return false;
+            return nullptr;
         if (!button->IsWindowVisible())
             TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
         TapAsPerson(button);
     }
+    return obs;
+}
+
+// False when the bar never shows its GNSS grid page.
+inline bool ShowObservationGridPage(CMainFrame* frame)
+{
+    CObservationToolbar* obs = TapObservationBarOpen(frame);
+    if (!obs)
+        return false;
     if (!vl::ui::test::PumpUntil(
             [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; },
             10000))

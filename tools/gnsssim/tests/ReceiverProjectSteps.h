@@ -6,6 +6,7 @@
 
 #include "../../../app/tests/CoordSysByTaps.h"
 #include "../../../app/tests/MenuTapSupport.h"
+#include "../../../app/tests/ObservationBarSteps.h"
 #include "../../../app/tests/PersonInput.h"
 #include "DlgReconnect.h"
 #include "DlgStart.h"
@@ -175,18 +176,9 @@ inline void AnswerConnectReferenceProfile()
 // it shows its pages.
 inline bool OpenObservationBar(CMainFrame* frame)
 {
-    CObservationToolbar* obs = frame->GetObservationBar();
+    CObservationToolbar* obs = TapObservationBarOpen(frame);
     if (!obs)
         return false;
-    if (!obs->IsWindowVisible()) {
-        CViewControlDlg* view = frame->GetViewControlBar();
-        CWnd* button = view ? view->GetDlgItem(CViewControlDlg::IDC_OBSBAR) : nullptr;
-        if (!button)
-            return false;
-        if (!button->IsWindowVisible())
-            TapAsPerson(view->GetDlgItem(CViewControlDlg::IDC_PAGE));
-        TapAsPerson(button);
-    }
     return vl::ui::test::PumpUntil([&] { return obs->IsWindowVisible() && obs->GetPageCount() >= 4; }, 5000);
 }
 
