@@ -3630,7 +3630,7 @@ void FieldLinkStatusFromTaskMenu(CVeltranoApp& app)
         ASSERT_NO_FATAL_FAILURE(FieldSwitchToNmeaRover(app));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->IsProjectionChecked() == 1; }, 10000))
         << "no fix of the receiver yet";
-    const CString mark(CLoadStr(CGPSDlgLinkInfo::IDS_NOTHING));
+    const CString mark = CString(CLoadStr(CGPSDlgLinkInfo::IDS_NOTHING));
     const auto valueOf = [](CGridCtrl& grid, UINT label) {
         for (int r = 0; r < grid.GetRowCount(); ++r)
             if (grid.GetItemText(r, 0) == CString(CLoadStr(label)))
