@@ -123,13 +123,9 @@ TEST_P(ProfileEditorDayTest, PickTheReceiverConnectAndSendTheAntenna)
         ReceiverShot(w, "editor_admin_" + size + ".png");
         TapAsPerson(static_cast<CKWDialog*>(w)->GetBottomButton(1));
     }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        CWnd* field = w->GetDlgItem(CNewProjNameDlg::IDC_NAME);
-        TapAsPerson(field);
-        field->SetWindowText(L"Editor");
-        TapAsPerson(w->GetDlgItem(IDOK));
-    }));
-    CPrompt::ScriptAnswer(0);   // no automap template
+    // The project's coordinate system is chosen with it: the board's first
+    // fix then needs no question, whenever it comes.
+    AnswerProjectNameInUtm32(L"Editor");
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 20000));

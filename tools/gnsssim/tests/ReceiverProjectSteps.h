@@ -53,12 +53,12 @@ inline void AnswerNewProject(const std::wstring& name)
     CPrompt::ScriptAnswer(0);   // no automap template
 }
 
-// New Project on the first menu's start page, the project's name, its
-// options' coordinate system UTM zone 32 (EPSG 32632), no automap template.
-inline void AnswerNewProjectInUtm32(const std::wstring& name)
+// The new project's name, its options' coordinate system UTM zone 32
+// (EPSG 32632), no automap template. A project with a system converts the
+// receiver's first fix without asking for one.
+inline void AnswerProjectNameInUtm32(const std::wstring& name)
 {
     using vl::ui::test::AnswerNextModal;
-    AnswerStartPageNewProject();
     AnswerNextModal(PersonStep([name](CWnd* w) {
         TypeAsPerson(w, CNewProjNameDlg::IDC_NAME, name);
         TapAsPerson(w->GetDlgItem(CKWDialog::IDC_THIRD_BUTTON));   // the options (next three answers)
@@ -71,6 +71,13 @@ inline void AnswerNewProjectInUtm32(const std::wstring& name)
     }));
     AnswerNextModal(PersonStep([](CWnd* menu) { TapAsPerson(static_cast<CMenu1Dlg*>(menu)->GetBottomButton(0)); }));
     CPrompt::ScriptAnswer(0);   // no automap template
+}
+
+// New Project on the first menu's start page, then the name and UTM 32.
+inline void AnswerNewProjectInUtm32(const std::wstring& name)
+{
+    AnswerStartPageNewProject();
+    AnswerProjectNameInUtm32(name);
 }
 
 inline void AnswerNewProjectThenReconnect(const std::wstring& name)
