@@ -127,6 +127,7 @@
 #include "SettingsXML.h"
 #include "SettingsDlg.h"
 #include "OptionTree.h"
+#include "ObservationBarSteps.h"
 #include "OptionTreeItems.h"
 #include "T2DialogBar.h"
 #include "TopoToolbar2.h"
@@ -1227,18 +1228,9 @@ void FieldGnssRover(CVeltranoApp& app, SimulatorProcess& receiver, const std::st
     EXPECT_NE(antennaCaption.Find(L"1.800"), -1) << CStringA(antennaCaption).GetString();
 
     // The observation bar's position page shows the receiver's position.
-    CObservationToolbar* obs = frame->GetObservationBar();
+    // The view control bar's observation-bar button (on its second page).
+    CObservationToolbar* obs = TapObservationBarOpen(frame);
     ASSERT_NE(obs, nullptr);
-    if (!obs->IsWindowVisible()) {
-        // The view control bar's observation-bar button (on its second page).
-        CViewControlDlg* view = frame->GetViewControlBar();
-        ASSERT_NE(view, nullptr);
-        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
-        ASSERT_NE(button, nullptr);
-        if (!button->IsWindowVisible())
-            FieldTapItem(view, CViewControlDlg::IDC_PAGE);
-        TapAsPerson(button);
-    }
     ASSERT_TRUE(vl::ui::test::PumpUntil(
         [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; }, 10000))
         << "the observation bar does not show the GNSS pages";
@@ -3761,17 +3753,8 @@ void FieldOnLocalisationPage(CVeltranoApp& app, int action, const wchar_t* capti
 void FieldShowBarGrid(CVeltranoApp& app, CObservationToolbar** shown)
 {
     CMainFrame* frame = app.GetMainFrame();
-    CObservationToolbar* obs = frame->GetObservationBar();
+    CObservationToolbar* obs = TapObservationBarOpen(frame);
     ASSERT_NE(obs, nullptr);
-    if (!obs->IsWindowVisible()) {
-        CViewControlDlg* view = frame->GetViewControlBar();
-        ASSERT_NE(view, nullptr);
-        CWnd* button = view->GetDlgItem(CViewControlDlg::IDC_OBSBAR);
-        ASSERT_NE(button, nullptr);
-        if (!button->IsWindowVisible())
-            FieldTapItem(view, CViewControlDlg::IDC_PAGE);
-        TapAsPerson(button);
-    }
     ASSERT_TRUE(vl::ui::test::PumpUntil(
         [&] { return obs->IsWindowVisible() && obs->GetInstrumentMode() == CObservationToolbar::MODE_GNSS; }, 10000))
         << "the observation bar does not show the GNSS pages";

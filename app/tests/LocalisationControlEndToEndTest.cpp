@@ -25,6 +25,7 @@
 #include "InstProfDlg.h"
 #include "LoadStr.h"
 #include "MainFrm.h"
+#include "MapTapSteps.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NDCModel.h"
@@ -275,20 +276,6 @@ protected:
             AnswerNextModal(PersonStep([caption](CWnd* w) { TapMenuBottomNamed(w, caption); }));
     }
 
-    // A tap on the map where the point is drawn.
-    void TapPointOnMap(CVeltranoApp& app, double east, double north)
-    {
-        NDCView* map = app.GetNDCView();
-        NDCModel* model = app.GetNDCModel();
-        ASSERT_NE(map, nullptr);
-        ASSERT_NE(model, nullptr);
-        double x = 0, y = 0;
-        map->WorldToPixel(model->ToLocal(east, north, 0.0), x, y);
-        ASSERT_TRUE(vl::ui::test::DesktopTap(app.GetMainFrame()->GetVeltranoView(),
-                                             CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)))));
-        vl::ui::test::ProcessEvents();
-    }
-
     // One pair on the open page: Add, the local point tapped on the map
     // through the chooser bar, the GNSS side typed, OK.
     void AddPair(CVeltranoApp& app, CTransformControlDlg* dlg, const LcControl& c, bool shoot)
@@ -307,7 +294,7 @@ protected:
             LcShot(app.GetMainFrame(), "locctl_pick_" + LcSize(GetParam()) + ".png");
         EXPECT_EQ(app.GetMainFrame()->GetSelectMode(), 2);
         EXPECT_EQ(app.GetMainFrame()->GetSelectReceiver(), static_cast<Object*>(chooser));
-        ASSERT_NO_FATAL_FAILURE(TapPointOnMap(app, c.east, c.north));
+        ASSERT_NO_FATAL_FAILURE(TapWorldOnMap(app, c.east, c.north));
         ASSERT_NE(chooser->GetSelectedPoint(), nullptr) << "the map tap reached no point";
         EXPECT_EQ(chooser->GetSelectedPoint()->getName(), CString(c.id));
         // The bar shows the tapped point; Accept takes it.

@@ -15,6 +15,7 @@
 #include "DlgStart.h"
 #include "FreshProgramTest.h"
 #include "MainFrm.h"
+#include "MapTapSteps.h"
 #include "Menu1Dlg.h"
 #include "MenuApp.h"
 #include "MenuTapSupport.h"
@@ -174,16 +175,8 @@ protected:
     {
         CgPoint* point = app.FindPoint(CString(id));
         ASSERT_NE(point, nullptr);
-        double x = 0, y = 0;
-        app.GetNDCView()->WorldToPixel(app.GetNDCModel()->ToLocal(point->getEasting(), point->getNorthing(), 0.0), x,
-                                       y);
-        CWnd* view = app.GetMainFrame()->GetVeltranoView();
-        CRect map;
-        view->GetClientRect(&map);
-        const CPoint at(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
-        ASSERT_TRUE(map.PtInRect(at)) << "point " << CStringA(id).GetString() << " is off the map";
-        ASSERT_TRUE(vl::ui::test::DesktopTap(view, at));
-        vl::ui::test::ProcessEvents();
+        ASSERT_NO_FATAL_FAILURE(TapWorldOnMap(app, point->getEasting(), point->getNorthing()))
+            << "point " << CStringA(id).GetString();
     }
 
     // The Select row of a point in the pair editor, then the point on the map.

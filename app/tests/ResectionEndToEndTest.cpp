@@ -11,6 +11,7 @@
 #include "DlgEditPnts.h"
 #include "FreshProgramTest.h"
 #include "MainFrm.h"
+#include "MapTapSteps.h"
 #include "Menu1Dlg.h"
 #include "MenuTapSupport.h"
 #include "NDCModel.h"
@@ -116,20 +117,6 @@ protected:
         FreshProgramTest::TearDown();
     }
 
-    // A tap on the map where the point is drawn.
-    void TapPointOnMap(double east, double north)
-    {
-        NDCView* map = m_app.GetNDCView();
-        NDCModel* model = m_app.GetNDCModel();
-        ASSERT_NE(map, nullptr);
-        ASSERT_NE(model, nullptr);
-        double x = 0, y = 0;
-        map->WorldToPixel(model->ToLocal(east, north, 0.0), x, y);
-        ASSERT_TRUE(vl::ui::test::DesktopTap(m_app.GetMainFrame()->GetVeltranoView(),
-                                             CPoint(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)))));
-        vl::ui::test::ProcessEvents();
-    }
-
     SimulatorProcess m_sim;
     std::string m_scene, m_transcript, m_faults;
     CVeltranoApp m_app;
@@ -173,7 +160,7 @@ TEST_P(ResectionEndToEndTest, SetsUpOnAnUnknownStation)
         ASSERT_NO_FATAL_FAILURE(DesktopTapAsPerson(bar->GetDlgItem(CResectionToolbar::IDC_POINT_ID)));
         ASSERT_EQ(frame->GetSelectMode(), CResectionToolbar::kMapPickMode);
         ASSERT_EQ(frame->GetSelectReceiver(), static_cast<Object*>(bar));
-        ASSERT_NO_FATAL_FAILURE(TapPointOnMap(prism.east, prism.north));
+        ASSERT_NO_FATAL_FAILURE(TapWorldOnMap(m_app, prism.east, prism.north));
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return bar->GetTargetPoint() != nullptr; }, 5000))
             << "the tap on the map named no point";
         EXPECT_EQ(bar->GetTargetPoint()->getName(), CString(prism.id));

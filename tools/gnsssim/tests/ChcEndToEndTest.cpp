@@ -303,28 +303,9 @@ TEST_F(ChcLinkDayTest, ReferenceStationOnTheInternalRadio)
 
     CVeltranoApp app;
     AnswerNewProject(L"ChcBase");
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        ASSERT_NE(dynamic_cast<CDlgReconnect*>(w), nullptr);
-        TapAsPerson(w->GetDlgItem(CDlgReconnect::IDC_OTHER_INSTRUMENT));
-    }));
-    AnswerNextModal(PersonStep([](CWnd* w) {
-        auto* chooser = dynamic_cast<CInstProfDlg*>(w);
-        ASSERT_NE(chooser, nullptr);
-        TapAsPerson(chooser->GetDlgItem(CInstProfDlg::IDC_REFERENCE));
-        vl::ui::test::ProcessEvents();
-        EXPECT_EQ(chooser->GetProfileText(chooser->GetProfileSelection()), CString(gnsssim::kReferenceProfileName));
-        TapAsPerson(chooser->GetBottomButton(0));   // connect
-    }));
-    // The wait windows of the connection and of the station's set-up end
-    // when their work is done; the notice about reference stations is taken.
-    const auto waitWindow = [] {
-        return ModalScript()
-            .Run([](CWnd* w) { ASSERT_NE(dynamic_cast<CWaitDlg*>(w), nullptr) << "not a wait window"; })
-            .Keep();
-    };
-    AnswerNextModal(waitWindow());
-    CPrompt::ScriptAnswer(1);
-    AnswerNextModal(waitWindow());
+    // The reference profile connected; the notice about reference stations
+    // is taken between the two wait windows.
+    AnswerConnectReferenceProfile();
     ASSERT_TRUE(app.InitInstance());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return app.IsProjectOpen() == 1; }, 20000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 60000));
