@@ -51,9 +51,10 @@ endfunction()
 set(VL_PROGRAM_DIRS
   platform/framekit platform/vaultrec platform/geoframe platform/renderhull
   platform/renderhull2 platform/pixelcase platform/lrbtconfig
-  foundation app model points raw view links totalstation setup measure
-  gnss gnss/drivers gnss/antenna gnss/ui gnss/dialogs gnss/config coords stakeout roads cogo codes io
-  surfaces autoloc inspection)
+  foundation app model points raw raw/reduce view view/ui links totalstation
+  setup measure gnss gnss/drivers gnss/antenna gnss/ui gnss/dialogs gnss/config
+  coords coords/ui stakeout roads cogo codes codes/ui io surfaces autoloc
+  inspection)
 
 function(vl_define_program)
   set(include_dirs "")

@@ -5,14 +5,14 @@
 #include "TransformSelectDlg.h"
 #include "TransformSettingsDlg.h"
 
-#include "../../foundation/tests/FoundationTestApp.h"
+#include "../../../foundation/tests/FoundationTestApp.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
 #include "Prompt.h"
 #include "TestSupport.h"
-#include "TreeItemCommit.h"
+#include "../../tests/TreeItemCommit.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>

@@ -7,7 +7,7 @@
 // failed save; a late pick after the close; Apply to points.
 #include "TransformControlRTSDlg.h"
 
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../../points/tests/PointsTestSupport.h"
 #include "CoordsServices.h"
 #include "LoadStr.h"
 #include "OptionTreeItems.h"

@@ -7,7 +7,7 @@
 
 #include "InstrumentModel.h"
 #include "LoadStr.h"
-#include "MeasureDialogTest.h"
+#include "../../measure/tests/MeasureDialogTest.h"
 #include "ProfileT2.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"

@@ -4,7 +4,7 @@
 // point for a measured position, a project in feet, Cancel after changes,
 // the residuals against an independent fit, a converter that stays busy,
 // and the owner's opening, closing and late picks.
-#include "../../raw/tests/RawReplayTestSupport.h"
+#include "../../../raw/tests/RawReplayTestSupport.h"
 
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
@@ -18,7 +18,7 @@
 #include "Transform.h"
 #include "TransformControlDlg.h"
 #include "TransformControlRows.h"
-#include "TreeItemCommit.h"
+#include "../../tests/TreeItemCommit.h"
 #include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
 

@@ -16,11 +16,11 @@
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "ViewTestApp.h"
+#include "../../tests/ViewTestApp.h"
 #include "WorldFile.h"
 #include "ximage.h"
 #include "Dc.h"
-#include "../../foundation/tests/KWDialogTestSupport.h"
+#include "../../../foundation/tests/KWDialogTestSupport.h"
 
 #include <QColor>
 #include <QImage>

@@ -1,7 +1,7 @@
 // The record interpreter and the processing modes over small raw files: what
 // each mode stores, deletes, recomputes and replays, and that checking an
 // edited line changes nothing.
-#include "RawReplayTestSupport.h"
+#include "../../tests/RawReplayTestSupport.h"
 
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"

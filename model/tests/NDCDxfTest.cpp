@@ -11,7 +11,7 @@
 #include "RenderHull.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "ViewTestApp.h"
+#include "../../view/tests/ViewTestApp.h"
 #include "WinFile.h"
 #include "Dc.h"
 #include "Frame.h"

@@ -7,7 +7,7 @@
 #include "NDCModel.h"
 #include "RenderHull.h"
 #include "TestSupport.h"
-#include "ViewTestApp.h"
+#include "../../view/tests/ViewTestApp.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 // undo list and its restore, a refused store, and the moved setup.
 #include "TransformApplyPoints.h"
 
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../../points/tests/PointsTestSupport.h"
 #include "CgPointDBFDlg.h"
 #include "GridCtrl.h"
 #include "LoadStr.h"

@@ -2,7 +2,7 @@
 // one-point localisation on a reference point through each branch of its
 // workflow, "Adjust GNSS Points" and the replay of a raw file's CT, RP, HA
 // and VA records into the job's ".loc" file.
-#include "../../raw/tests/RawReplayTestSupport.h"
+#include "../../../raw/tests/RawReplayTestSupport.h"
 
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"

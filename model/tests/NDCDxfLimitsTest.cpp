@@ -11,7 +11,7 @@
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
 #include "../../foundation/tests/KWDialogTestSupport.h"
-#include "../../model/tests/ModelTestApp.h"
+#include "ModelTestApp.h"
 
 #include <gtest/gtest.h>
 
