@@ -8,7 +8,6 @@
 #include "Prompt.h"
 #include "RawToolbar.h"
 #include "SurveyUtility.h"
-#include "T2.h"
 #include "DevicePath.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +35,7 @@ public:
     void WriteSurvey()
     {
         m_raw->SetClock(&FixedClock);
-        m_app.GetT2()->SetTargetHeight(1.5, 4);   // the instrument height the driver holds
+        m_app.m_InstrumentHeight = 1.5;   // the instrument height the raw file asks for
         ASSERT_EQ(m_raw->WriteJobHeader(0), 1);
         m_raw->WriteMode(0, LEN_METERS, ANG_DMS, 1.0, 0);
         Pnt station(L"1", 2000.0, 1000.0, 100.0);
