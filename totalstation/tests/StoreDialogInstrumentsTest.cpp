@@ -17,7 +17,6 @@
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "TestSupport.h"
-#include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
