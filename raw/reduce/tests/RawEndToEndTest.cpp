@@ -2,7 +2,8 @@
 // project's raw file (plain and enciphered), reprocessed into a fresh
 // project whose point database GDAL reads, and a line corrected in the
 // viewer with a numbered backup.
-#include "RawReplayTestSupport.h"
+#include "../../tests/RawReplayTestSupport.h"
+#include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CgPointsVL.h"
 #include "Prompt.h"
@@ -31,11 +32,14 @@ void FixedClock(SYSTEMTIME* t)
 
 class RawEndToEndTest : public RawReplayTest, public ::testing::WithParamInterface<int> {
 public:
+    // The reprocessing computes the shots with the program's drivers.
+    CPointsTestInstruments m_instruments{m_app, nullptr};
+
     // Writes the survey the way the program's surveying code does.
     void WriteSurvey()
     {
         m_raw->SetClock(&FixedClock);
-        m_app.m_InstrumentHeight = 1.5;   // the instrument height the raw file asks for
+        m_app.GetT2()->SetTargetHeight(1.5, 4);   // the instrument height the driver holds
         ASSERT_EQ(m_raw->WriteJobHeader(0), 1);
         m_raw->WriteMode(0, LEN_METERS, ANG_DMS, 1.0, 0);
         Pnt station(L"1", 2000.0, 1000.0, 100.0);
