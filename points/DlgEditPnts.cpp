@@ -8,7 +8,6 @@
 #include "CoordAvCollectionManager.h"
 #include "ControlsList.h"
 #include "ExistPntDlg.h"
-#include "Figures.h"
 #include "G2.h"
 #include "G2Data.h"
 #include "GPSConfig.h"
@@ -22,12 +21,9 @@
 #include "SettingsXML.h"
 #include "PntEditAdvanced.h"
 #include "Prompt.h"
-#include "GroupCodeShots.h"
-#include "ProjectFigures.h"
 #include "Shot.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
-#include "T2.h"
 #include "TDSRaw.h"
 #include "TextDlg.h"
 #include "TraverseCtrl.h"
@@ -236,7 +232,7 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
         // While group codes are active the point takes the current code.
         if (app) {
             CString code;
-            if (GroupCodeDescription(code))
+            if (PointsServices::Get().GetGroupCodeDescription(code))
                 m_Point.SetDesc(code);
         }
         m_Point.SetNote(app && PointsServices::Get().GetKeepNote() == 1 ? PointsServices::Get().GetRetainedNote() : CString());
@@ -476,7 +472,6 @@ void CDlgEditPnts::FillCodeList()
 void CDlgEditPnts::ApplyControlStates()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    T2* t2 = app ? app->GetT2() : nullptr;
     const int kind4 = m_nStoreKind == KIND_AVERAGE;
     const int viewOnly = (m_nFlags & FLAG_VIEW_ONLY) ? 1 : 0;
 
@@ -487,11 +482,11 @@ void CDlgEditPnts::ApplyControlStates()
         m_nHeightRow = SW_SHOW;
         m_strHeightLabel = CLoadStr(m_pGnss ? IDS_ANTENNA_HEIGHT : IDS_TARGET_HEIGHT);
     }
-    if (t2 && t2->IsAutoLocationEnabled())
+    if (PointsServices::Get().IsAutoLocationOn())
         m_nHeightRow = 0;
     if (m_nFlags & FLAG_NO_EXTRAS)
         m_nHeightRow = 0;
-    const int heightDisabled = (m_nFlags & FLAG_HEIGHT_DISABLED) || (t2 && t2->GetAutoPoleModel() != 0);
+    const int heightDisabled = (m_nFlags & FLAG_HEIGHT_DISABLED) || PointsServices::Get().GetAutoPoleModel() != 0;
     if (CWnd* label = GetDlgItem(IDC_HEIGHT_LABEL))
         label->ShowWindow(m_nHeightRow);
     m_editHeight.ShowWindow(m_nHeightRow);
@@ -674,13 +669,9 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
     const int unit = util->GetUnitLen(0);
     if (m_pShot) {
         m_pShot->m_TargetHeight = util->ParseDistanceEntry(m_strHeight, unit, unit, showMessage, nullptr, 0, 1);
-        T2* t2 = app->GetT2();
-        TraverseCtrl* traverse = app->GetTraverseCtrl();
-        if (t2 && traverse) {
-            Pnt computed = m_Point;
-            if (t2->ComputeObservedPoint(*m_pShot, &computed, 0, traverse->GetOrientation()))
-                m_Point.SetCoords(computed.x, computed.y, computed.z);
-        }
+        Pnt computed = m_Point;
+        if (PointsServices::Get().ComputeObservedPoint(*m_pShot, &computed))
+            m_Point.SetCoords(computed.x, computed.y, computed.z);
     } else if (m_pGnss) {
         CGPSConfig* config = GnssConfig();
         if (config) {
@@ -1178,7 +1169,7 @@ void CDlgEditPnts::OnOK()
     m_Point.m_pPoint = stored;
     // A new point joins the current figure by the line command; a point on
     // an arc is one point, after it the line goes on straight.
-    const int figure = m_nNewPoint && line != 0 && app ? AddShotToFigure(m_Point, line) : 0;
+    const int figure = m_nNewPoint && line != 0 && app ? PointsServices::Get().OnPointStored(m_Point, line) : 0;
     if (m_nNewPoint && line == LINE_ARC && app)
         PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
     if (m_nNewPoint && app) {
@@ -1202,7 +1193,7 @@ void CDlgEditPnts::HandBackGroupCode()
     if (!m_nGroupCodePending)
         return;
     m_nGroupCodePending = 0;
-    GroupCodePointStored(m_nGroupCodeFigure);
+    PointsServices::Get().OnGroupCodePointStored(m_nGroupCodeFigure);
 }
 
 int CDlgEditPnts::ValidateId()

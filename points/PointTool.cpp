@@ -14,7 +14,6 @@
 #include "StkManager.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
-#include "TopoToolbar1.h"
 #include "TraverseCtrl.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
@@ -580,10 +579,9 @@ void CPointTool::OnEdit()
 void CPointTool::OnAdd()
 {
     CVLBaseApp* app = App();
-    // The application finds the topo bar through its main frame.
-    CTopoToolbar1* topo = app ? app->GetTopoToolbar() : nullptr;
-    if (topo && topo->GetSafeHwnd())
-        topo->PostMessage(WM_COMMAND, kTopoNewPointCommand, 0);
+    // The topo bar is told before the point is keyed in.
+    if (app)
+        PointsServices::Get().OnKeyingNewPoint();
     Pnt point;
     point.InitPnt();
     if (m_Services.nextPointId)

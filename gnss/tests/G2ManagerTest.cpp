@@ -4,7 +4,7 @@
 // recording into a real point database and raw file, the status texts and
 // the task menu.
 #include "../../links/tests/LinkTestSupport.h"
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
 #include "GeoFrame.h"
@@ -164,11 +164,11 @@ public:
     std::vector<std::pair<UINT, int>> posts;
 };
 
-class G2ManagerTest : public pointstest::PointsTest {
+class G2ManagerTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_previous = GnssServices::Install(&m_services);
@@ -201,7 +201,7 @@ protected:
         m_sink.DestroyWindow();
         CoordsServices::Install(m_previousCoords);
         GnssServices::Install(m_previous);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
     GNSSModelRecord& Model() { return *m_g2->GetConfig()->GetActiveModel(); }
@@ -553,7 +553,7 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
     // The three points joined one figure, the current one, its number in
     // the job record: the first starts it (a point on an arc cannot), the
     // others continue it straight.
-    CFigures& figures = m_doc.m_Figures;
+    CFigures& figures = m_instruments.Figures();
     ASSERT_EQ(figures.GetFigureCount(), 1);
     const FigInfo* figure = figures.GetFigure(0);
     ASSERT_EQ(figure->Count(), 3);

@@ -4,6 +4,7 @@
 // sides, the arc-limit message once per side change, no offset figures for
 // an alignment, and the bar's look on both screens.
 #include "../../points/tests/PointBarsTestSupport.h"
+#include "../../totalstation/tests/PointsTestInstruments.h"
 
 #include "ControlsList.h"
 #include "Figures.h"
@@ -18,6 +19,9 @@
 namespace {
 
 class OffsetToolbarTest : public pointstest::PointBarsTest {
+protected:
+    CPointsTestInstruments m_instruments{m_app, &m_doc};
+
 protected:
     std::unique_ptr<COffsetToolbar> MakeBar(int w, int h, FigInfo* figure, Object* alignment = nullptr,
                                             CgPoint* point = nullptr)

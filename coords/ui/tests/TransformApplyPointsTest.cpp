@@ -5,7 +5,7 @@
 // undo list and its restore, a refused store, and the moved setup.
 #include "TransformApplyPoints.h"
 
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "CgPointDBFDlg.h"
 #include "GridCtrl.h"
 #include "LoadStr.h"
@@ -35,11 +35,11 @@ public:
     CPageRotTrans* page = nullptr;
 };
 
-class TransformApplyPointsTest : public pointstest::PointsTest {
+class TransformApplyPointsTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_app.CreateSurveyUtility();
@@ -65,7 +65,7 @@ protected:
     {
         vl::ui::test::ClearModalAnswers();
         m_page.reset();
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     // The selection dialog's answer: the raw-file box, the range box and
     // its text, then OK.

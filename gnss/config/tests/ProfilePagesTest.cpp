@@ -4,7 +4,7 @@
 // reference limits pages, the tolerance choice, the menu's entries and the
 // correction link editor. Pages are driven through their controls; each is
 // rendered at both screen sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "BTDeviceCollection.h"
 #include "ControlsList.h"
 #include "CoordsServices.h"
@@ -101,11 +101,11 @@ public:
     CString refusalText;
 };
 
-class ProfilePagesTest : public pointstest::PointsTest {
+class ProfilePagesTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_previous = GnssServices::Install(&m_services);
@@ -130,7 +130,7 @@ protected:
         GnssServices::Install(m_previous);
         m_app.SetScreenSize(480, 640);
         vl::ui::SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     CGPSConfig& Config() { return *m_g2->GetConfig(); }
     structProfileG2& Profile() { return *Config().GetActiveProfile(); }

@@ -6,7 +6,7 @@
 // without a driver; the progress-driven calibrations on pinned ticks and
 // pauses; the inertial calibration's buttons and status; every screen
 // rendered at both sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2.h"
 #include "G2Base.h"
@@ -132,11 +132,11 @@ bool Visible(CWnd* dialog, int id)
     return item && item->IsWindowVisible();
 }
 
-class TiltLevelDlgTest : public pointstest::PointsTest {
+class TiltLevelDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         previous = GnssServices::Install(&services);
@@ -154,7 +154,7 @@ protected:
             g2->SetDriver(nullptr);
         driver.JoinWorker();
         GnssServices::Install(previous);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& profile() { return *g2->GetConfig()->GetActiveProfile(); }
     // Opens the dialog as the menu does and runs the steps inside it; the

@@ -4,7 +4,7 @@
 // profile, point, raw records and hand-over for both variants, the known
 // position with its plausibility test and the map pick, and both layouts
 // rendered.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../../coords/DictionaryTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "CoordsServices.h"
@@ -112,11 +112,11 @@ int RefFlatGrid(double lat, double lon, double h, double* n, double* e, double* 
     return g_refGridFails.load() ? 4 : 1;
 }
 
-class GPSDlgRefTest : public pointstest::PointsTest {
+class GPSDlgRefTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         vl::test::InstallDictionaries(std::wstring(m_app.GetExeDir().GetString()), true);
@@ -154,7 +154,7 @@ protected:
         m_driver.StopThreads();
         CoordsServices::Install(m_previousCoords);
         GnssServices::Install(m_previousGnss);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
     ProfileTolerance& Tolerance() { return Profile().Tolerances[0]; }

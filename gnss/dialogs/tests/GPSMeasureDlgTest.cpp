@@ -4,7 +4,7 @@
 // hand-overs, localisation), the quality values and their colours, the
 // post-processing time, early acceptance, the occupation mark, the fix
 // hand-over under a busy data mutex, and both layouts rendered.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "CoordsServices.h"
 #include "G2.h"
@@ -157,11 +157,11 @@ ModalScript Steps(std::function<void(CWnd*)> fn)
     return ModalScript().Run(std::move(fn));
 }
 
-class GPSMeasureDlgTest : public pointstest::PointsTest {
+class GPSMeasureDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_previousGnss = GnssServices::Install(&m_services);
@@ -198,7 +198,7 @@ protected:
         PointsServices::Install(m_previousPoints);
         CoordsServices::Install(m_previousCoords);
         GnssServices::Install(m_previousGnss);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
     ProfileTolerance& Tolerance() { return Profile().Tolerances[0]; }

@@ -4,7 +4,7 @@
 // storing at once, standard deviations typed in feet kept in metres, the
 // items a model without elevation mask or post-processing leaves out, and
 // the page at both screen sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2Base.h"
 #include "Btn.h"
@@ -34,11 +34,11 @@ WPARAM TolCommand(int id, int code)
 
 using Items = CPageGPSCfgTol::Items;
 
-class TolerancePageTest : public pointstest::PointsTest {
+class TolerancePageTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         config = m_app.GetG2()->GetConfig();
@@ -56,7 +56,7 @@ protected:
     {
         vl::ui::SetScreenSize(480, 640);
         m_app.SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     ProfileTolerance& set() { return config->GetActiveProfile()->Tolerances[1]; }
     // Runs the page on set 1; `steps` works on the open page, which then
