@@ -30,7 +30,7 @@
 #include "T2.h"
 #include "TDSRaw.h"
 #include "TextDlg.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "ModelServices.h"
 #include "PointsServices.h"
 #include "VLBaseApp.h"
@@ -227,7 +227,7 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
         m_nNewPoint = 1;
         m_pStored = nullptr;
         if (!(flags & FLAG_KEEP_ID) && app) {
-            if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
                 m_Point.SetIdTxt(traverse->GetPointId());
             CString desc;
             if (PointsServices::Get().GetTopoDescription(desc))
@@ -675,7 +675,7 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
     if (m_pShot) {
         m_pShot->m_TargetHeight = util->ParseDistanceEntry(m_strHeight, unit, unit, showMessage, nullptr, 0, 1);
         T2* t2 = app->GetT2();
-        TraverseCtrl* traverse = app->GetTraverseCtrl();
+        TraverseCtrlBase* traverse = app->GetTraverseCtrlBase();
         if (t2 && traverse) {
             Pnt computed = m_Point;
             if (t2->ComputeObservedPoint(*m_pShot, &computed, 0, traverse->GetOrientation()))
@@ -1188,7 +1188,7 @@ void CDlgEditPnts::OnOK()
             HandBackGroupCode();
     }
     if (m_nNewPoint && app) {
-        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+        if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
             traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);
         KeepOnMap(app->GetNDCView(), m_Point);
     }

@@ -22,7 +22,8 @@
 #include "T2DialogBar.h"
 #include "TDSRaw.h"
 #include "Transform.h"
-#include "TraverseCtrl.h"
+#include "Orientate.h"
+#include "TraverseCtrlBase.h"
 #include "PointsServices.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
@@ -80,7 +81,7 @@ void SetupPoints(CString& occupied, CString& backsight)
     occupied.Empty();
     backsight.Empty();
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     COrientate* orientation = traverse ? traverse->GetOrientation() : nullptr;
     if (!orientation)
         return;
@@ -94,10 +95,11 @@ void SetupPoints(CString& occupied, CString& backsight)
 void ClearSetup()
 {
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     if (!traverse)
         return;
-    traverse->GetOrientation()->Reset();
+    if (COrientate* orientation = traverse->GetOrientation())
+        orientation->Reset();
     traverse->DrawSetup(nullptr);
 }
 
@@ -600,7 +602,7 @@ int CSvPnts::StoreComputedPoint(Pnt& point, LPCTSTR note)
             return 1;
     }
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     point.m_pPoint = nullptr;
     if (traverse)
         point.SetIdTxt(traverse->GetPointId());
