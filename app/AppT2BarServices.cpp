@@ -24,7 +24,7 @@
 #include "ResectionToolbar.h"
 #include "Offsets.h"
 #include "ReferenceLineDlg.h"
-#include "SaveRawHelper.h"
+#include "SaveRawHelperTraverseCtrl.h"
 #include "StakeBar.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"

@@ -12,7 +12,7 @@
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "Prompt.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 
 namespace {
@@ -98,7 +98,7 @@ int G2::ExecuteCommand(int mode)
         CVLBaseApp* app = GetVLBaseApp();
         switch (mode) {
         case 27: {
-            TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+            TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
             if (traverse && traverse->GetPickedPoint())
                 RunMeasuringDialog(27);
             else if (traverse)

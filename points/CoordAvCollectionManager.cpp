@@ -10,7 +10,7 @@
 #include "PntNames.h"
 #include "Prompt.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 
 #include <algorithm>
@@ -51,8 +51,7 @@ Measurement TakeMeasurement(const CSaveRawHelper& held)
     Measurement m;
     held.GetMeasurement(&m.point, &m.source, &m.time, &m.sideShot);
     if (m.source == AVG_SOURCE_GNSS)
-        if (const auto* gnss = dynamic_cast<const CSaveRawHelper_GPSMeasureDlg*>(&held))
-            gnss->GetStatistics(&m.pdop, &m.satellites, &m.sdN, &m.sdE, &m.sdZ, &m.solution);
+        held.GetStatistics(&m.pdop, &m.satellites, &m.sdN, &m.sdE, &m.sdZ, &m.solution);
     return m;
 }
 
@@ -196,7 +195,7 @@ int CCoordAverager::ComputeStandardMean(Pnt& mean) const
     if (count > 0)
         mean.SetCoords(e / count, n / count, withZ > 0 ? z / withZ : kUnset);
     if (CVLBaseApp* app = GetVLBaseApp())
-        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+        if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
             mean.SetIdTxt(traverse->GetPointId());
     return count;
 }

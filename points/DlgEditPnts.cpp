@@ -26,7 +26,7 @@
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TextDlg.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "ModelServices.h"
 #include "PointsServices.h"
 #include "VLBaseApp.h"
@@ -223,7 +223,7 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
         m_nNewPoint = 1;
         m_pStored = nullptr;
         if (!(flags & FLAG_KEEP_ID) && app) {
-            if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
                 m_Point.SetIdTxt(traverse->GetPointId());
             CString desc;
             if (PointsServices::Get().GetTopoDescription(desc))
@@ -1179,7 +1179,7 @@ void CDlgEditPnts::OnOK()
             HandBackGroupCode();
     }
     if (m_nNewPoint && app) {
-        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+        if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
             traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);
         KeepOnMap(app->GetNDCView(), m_Point);
     }

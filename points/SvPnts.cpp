@@ -19,7 +19,8 @@
 #include "SurfacesVL.h"
 #include "TDSRaw.h"
 #include "Transform.h"
-#include "TraverseCtrl.h"
+#include "Orientate.h"
+#include "TraverseCtrlBase.h"
 #include "PointsServices.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
@@ -77,7 +78,7 @@ void SetupPoints(CString& occupied, CString& backsight)
     occupied.Empty();
     backsight.Empty();
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     COrientate* orientation = traverse ? traverse->GetOrientation() : nullptr;
     if (!orientation)
         return;
@@ -91,10 +92,11 @@ void SetupPoints(CString& occupied, CString& backsight)
 void ClearSetup()
 {
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     if (!traverse)
         return;
-    traverse->GetOrientation()->Reset();
+    if (COrientate* orientation = traverse->GetOrientation())
+        orientation->Reset();
     traverse->DrawSetup(nullptr);
 }
 
@@ -593,7 +595,7 @@ int CSvPnts::StoreComputedPoint(Pnt& point, LPCTSTR note)
             return 1;
     }
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     point.m_pPoint = nullptr;
     if (traverse)
         point.SetIdTxt(traverse->GetPointId());

@@ -11,7 +11,7 @@
 #include "LoadStr.h"
 #include "OffsetToolbar.h"
 #include "Prompt.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 
 #include <array>
 #include <memory>
@@ -142,7 +142,7 @@ TEST_F(OffsetToolbarTest, ClosedFigureStoredToBothSides)
     bar->SetSide(2);
     bar->SetValues(0.0, 0.0, 1.0);
     ASSERT_EQ(bar->IsResultValid(), 1);
-    m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 0);
+    m_app.GetTraverseCtrlBase()->SetPointId(L"100", 0, 0);
     const int before = m_store.GetPointCount();
     EXPECT_EQ(bar->Store(), 8);
     EXPECT_EQ(m_store.GetPointCount(), before + 8);
