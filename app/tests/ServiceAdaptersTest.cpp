@@ -97,7 +97,7 @@ TEST(ServiceAdapters, SubsystemServicesAreInstalledWithTheApplication)
     EXPECT_EQ(model.GetDisplayTheme(), 2);
     EXPECT_EQ(model.GetEncodingType(), app.GetEncodingType());
     EXPECT_EQ(model.GetProjectAutomapCollection(), nullptr);   // no project document
-    EXPECT_EQ(model.GetTopoToolbar(), nullptr);                // no main frame
+    model.OnCodeListChanged();                                 // no main frame: nobody to tell
 }
 
 // A GNSS thread's question is a real Yes/No message box on the

@@ -11,7 +11,7 @@
 #include "RenderHull.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "../../view/tests/ViewTestApp.h"
+#include "ModelMapTestApp.h"
 #include "WinFile.h"
 #include "Dc.h"
 #include "Frame.h"
@@ -99,7 +99,7 @@ protected:
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> base;
-    CViewTestApp app;
+    CModelMapTestApp app;
     NDCModel& scene = *app.GetNDCModel();
     DXFCollectionVL dxf;
 };
