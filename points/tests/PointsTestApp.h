@@ -183,6 +183,22 @@ private:
         void SetAlphaNumericIds(int value) override { m_App.m_AlphaNumericIds = value; }
         StakingListVL* GetStakingList() override { return m_App.GetStakingList(); }
         void SetAlphaNumericCaseSensitive(int value) override { m_App.m_AlphaNumericCaseSensitive = value; }
+        int IsReceiverOnline() override { return m_App.m_G2 ? m_App.m_G2->IsReceiverOnline() : 0; }
+        bool GetAntennaHeight(double* metres) override
+        {
+            if (!m_App.m_G2)
+                return false;
+            *metres = m_App.m_G2->GetConfig()->GetActiveProfile()->Antenna.Height;
+            return true;
+        }
+        void SetAntennaHeight(double metres, int heightKind, double* before, double* after) override
+        {
+            CGPSConfig* config = m_App.m_G2->GetConfig();
+            *before = config->GetAntennaHeight(heightKind);
+            config->GetActiveProfile()->Antenna.Height = metres;
+            config->SaveActiveProfile();
+            *after = config->GetAntennaHeight(heightKind);
+        }
 
     private:
         CPointsTestApp& m_App;
