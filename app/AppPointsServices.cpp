@@ -1,6 +1,7 @@
 // The point dialogs' and bars' services, answered by the application.
 #include "CameraHolder.h"
 #include "G2.h"
+#include "GPSConfig.h"
 #include "GroupCodeShots.h"
 #include "MainFrm.h"
 #include "PageRotTrans.h"
@@ -86,6 +87,29 @@ public:
     int GetDatumVertType() override { return App() ? App()->m_DatumVertType : 0; }
     CString GetVerticalDatumName() override { return App() ? App()->GetVerticalDatumName() : CString(); }
     CString GetDefaultCoordSys() override { return App() ? App()->GetDefaultCoordSys() : CString(); }
+    bool GetAntennaHeight(double* metres) override
+    {
+        G2* g2 = App() ? App()->GetG2() : nullptr;
+        if (!g2)
+            return false;
+        if (metres)
+            *metres = g2->GetConfig()->GetActiveProfile()->Antenna.Height;
+        return true;
+    }
+    void SetAntennaHeight(double metres, int heightKind, double* before, double* after) override
+    {
+        G2* g2 = App() ? App()->GetG2() : nullptr;
+        if (!g2)
+            return;
+        CGPSConfig* config = g2->GetConfig();
+        const double was = config->GetAntennaHeight(heightKind);
+        config->GetActiveProfile()->Antenna.Height = metres;
+        config->SaveActiveProfile();
+        if (before)
+            *before = was;
+        if (after)
+            *after = config->GetAntennaHeight(heightKind);
+    }
     int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,
                                 const Shot* shot, const G2DataStatistics* gnss, LPCTSTR description) override
     {

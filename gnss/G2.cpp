@@ -61,6 +61,7 @@ G2::G2()
     ResetSettings();
     std::srand(static_cast<unsigned>(GetTickCount()));
     g_activeManager.store(this);
+    CGPSPosition::SetActive(&m_Position);
 }
 
 G2::~G2()
@@ -75,6 +76,7 @@ G2::~G2()
     }
     G2* self = this;
     g_activeManager.compare_exchange_strong(self, nullptr);
+    CGPSPosition::ClearActive(&m_Position);
 }
 
 bool G2::KeepsRecordingTasks(unsigned model)

@@ -18,6 +18,7 @@
 #include "G2Base.h"
 #include "G2CorrectionServerList.h"
 #include "G2Data.h"
+#include "GnssPositionMeasure.h"
 #include "GnssServices.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
@@ -56,6 +57,8 @@ public:
     CGPSConfig* GetConfig() { return &m_Config; }
     const CGPSConfig* GetConfigConst() const { return &m_Config; }
     CGPSPosition* GetPosition() { return &m_Position; }
+    // The point measurement of the measuring dialogs, on the converter.
+    CGnssPositionMeasure* GetPositionMeasure() { return &m_PositionMeasure; }
     G2CorrectionServerList* GetCorrectionServers() { return &m_CorrectionServers; }
 
     // The settings and connection values to their start values.
@@ -80,6 +83,13 @@ public:
     int GetCurrentData(G2Data& out);
     // The driver's link-alive flag; 0 without a driver.
     int IsReceiverOnline() const { return m_pDriver ? m_pDriver->IsLinkAlive() : 0; }
+    // What the coordinate chain asks of the receiver (G2CoordsAnswers.cpp,
+    // see CCoordsServices): whether the received RTCM transformation
+    // messages convert the fixes (0 not taken, 1 link not set up, 2 they
+    // apply), and the depth of the driver's running echo sounder with the
+    // active profile's water level.
+    int GetRtcmTransformationState(RtcmSwitches* switches, const CRTCMTransformaitonMessages** messages);
+    bool GetSounderDepth(double* depth, int* applyWaterElevation, double* waterElevation);
 
     // The correction-link mode of a profile that takes corrections over the
     // controller's internet.
@@ -293,6 +303,7 @@ protected:
 private:
     CGPSConfig m_Config;
     CGPSPosition m_Position;
+    CGnssPositionMeasure m_PositionMeasure{m_Position};
     G2CorrectionServerList m_CorrectionServers;
     CMagneticModel m_MagneticModel;
 

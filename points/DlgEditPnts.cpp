@@ -8,9 +8,7 @@
 #include "CoordAvCollectionManager.h"
 #include "ControlsList.h"
 #include "ExistPntDlg.h"
-#include "G2.h"
 #include "G2Data.h"
-#include "GPSConfig.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
@@ -119,14 +117,6 @@ int FeatureListLoaded()
     return GetVLBaseApp() ? PointsServices::Get().IsFeatureListLoaded() : 0;
 }
 
-// The vertical antenna height of the active GNSS profile for the measure kind.
-CGPSConfig* GnssConfig()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    G2* g2 = app ? app->GetG2() : nullptr;
-    return g2 ? g2->GetConfig() : nullptr;
-}
-
 // The offset lines of the point's details: the frame of the offsets, then
 // forward/back, right/left and up/down with their values, when the
 // program's offsets hold an offset of the kind in use (the direction offset
@@ -136,8 +126,8 @@ CString OffsetLines()
     CVLBaseApp* app = GetVLBaseApp();
     CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
     const COffsets* offsets = settings ? settings->GetOffsets() : nullptr;
-    G2* g2 = app ? app->GetG2() : nullptr;
-    const int kind = g2 && g2->IsReceiverOnline() ? COffsets::kKindDirection : COffsets::kKindDistance;
+    const int kind = app && PointsServices::Get().IsReceiverOnline() ? COffsets::kKindDirection
+                                                                     : COffsets::kKindDistance;
     if (!offsets || !offsets->HasOffset(kind))
         return CString();
     constexpr int kValueColumn = 21;
@@ -558,9 +548,9 @@ void CDlgEditPnts::LoadFields(int heightFromObservation)
         if (m_pShot)
             m_strHeight = FormatDist(m_pShot->m_TargetHeight);
         if (m_pGnss) {
-            CGPSConfig* config = GnssConfig();
             CSurveyUtility* util = Util();
-            const double metres = config ? config->GetActiveProfile()->Antenna.Height : 0.0;
+            double metres = 0.0;
+            PointsServices::Get().GetAntennaHeight(&metres);
             m_strHeight = FormatDist(util ? util->ConvertLength(metres, kMetres, util->GetUnitLen(0)) : metres);
         }
     }
@@ -673,23 +663,20 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
         if (PointsServices::Get().ComputeObservedPoint(*m_pShot, &computed))
             m_Point.SetCoords(computed.x, computed.y, computed.z);
     } else if (m_pGnss) {
-        CGPSConfig* config = GnssConfig();
-        if (config) {
+        CPointsServices& services = PointsServices::Get();
+        double current = 0.0;
+        if (services.GetAntennaHeight(&current)) {
             // The GNSS record's heights are metres: the entry is taken as a
             // length of the project unit and kept in metres by the profile.
             const double entered = util->ParseDistanceEntry(m_strHeight, unit, kMetres, showMessage, nullptr, 0, 1);
-            const double before = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
-            config->GetActiveProfile()->Antenna.Height = entered;
-            config->SaveActiveProfile();
-            const double after = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
+            double before = 0.0;
+            double after = 0.0;
+            services.SetAntennaHeight(entered, m_pGnss->m_AntennaHeightKind, &before, &after);
             m_pGnss->m_Position.m_Height += before - after;
             m_pGnss->m_GridA.m_Z += util->ConvertLength(before - after, kMetres, unit);
             m_Point.z = m_pGnss->m_GridA.m_Z;
-            if (finished) {
-                G2* g2 = app->GetG2();
-                if (g2 && g2->IsReceiverOnline())
-                    m_nAntennaChanged = 1;
-            }
+            if (finished && services.IsReceiverOnline())
+                m_nAntennaChanged = 1;
         }
     }
     if (finished) {

@@ -3,13 +3,14 @@
 // description, new-code prompt, id kinds), the feature list's state, the
 // feature-code chooser, the points' surface, the staking list, the
 // instrument bar, the wait window's error line, the program's
-// vertical datum, storing a point with averaging, the project's alignments,
-// the find and rotate/translate dialogs, what follows a point being stored,
-// renamed or deleted (figures, group codes, the instrument bar), the state
-// of the instruments, the camera of the note dialog and the map's highlight
-// mode. The application installs its answers at start-up (ServiceSlot);
-// without them there is no range, no kept note, no line toggle, no feature
-// list, no instrument, no camera, and nothing follows a stored point.
+// vertical datum, the GNSS receiver's link and antenna height, storing a
+// point with averaging, the project's alignments, the find and
+// rotate/translate dialogs, what follows a point being stored, renamed or
+// deleted (figures, group codes, the instrument bar), the state of the
+// instruments, the camera of the note dialog and the map's highlight mode.
+// The application installs its answers at start-up (ServiceSlot); without
+// them there is no range, no kept note, no line toggle, no feature list, no
+// instrument, no camera, and nothing follows a stored point.
 #pragma once
 
 #include "PointCamera.h"
@@ -80,6 +81,23 @@ public:
     virtual int GetDatumVertType() { return 0; }
     virtual CString GetVerticalDatumName() { return CString(); }
     virtual CString GetDefaultCoordSys() { return CString(); }
+    // The active GNSS profile's antenna height as entered (metres); false,
+    // *metres unchanged, without a GNSS manager.
+    virtual bool GetAntennaHeight(double* metres)
+    {
+        (void)metres;
+        return false;
+    }
+    // Sets the active GNSS profile's antenna height (metres, as entered) and
+    // saves the profile; *before and *after get the profile's vertical
+    // antenna height for the record's height kind before and after.
+    virtual void SetAntennaHeight(double metres, int heightKind, double* before, double* after)
+    {
+        (void)metres;
+        (void)heightKind;
+        (void)before;
+        (void)after;
+    }
     // Stores a measured point through the store-point dialog; with an
     // averaging record the store may turn into an averaging observation
     // (result 123456). -1 without a dialog, a project or its points.

@@ -2,7 +2,6 @@
 // top-level element through xmllint), the raw-file block and the replay of
 // localisation records.
 #include "DictionaryTestSupport.h"
-#include "G2.h"
 #include "GPSPosition.h"
 #include "Transform.h"
 
@@ -35,10 +34,11 @@ public:
     int IsProjectOpen() override { return 1; }
 };
 
-// An open project "Loc1" with its raw file, metres, and a GNSS manager that
-// converts in UTM zone 11 (NAD83).
+// An open project "Loc1" with its raw file, metres, and the GNSS manager's
+// converter in UTM zone 11 (NAD83).
 class LocApp : public CVLBaseApp {
 public:
+    LocApp() { CGPSPosition::SetActive(&m_Gnss); }
     void CreateSurveyUtility() override
     {
         if (!m_pUtil)
@@ -49,14 +49,13 @@ public:
         delete m_pUtil;
         m_pUtil = nullptr;
     }
-    G2* GetG2() override { return m_G2.get(); }
     CTransform* GetTransform() override { return &m_Transform; }
     CTDSRaw* GetZIRRaw() override { return &m_Raw; }
     CSurveyUtility* GetUtil() override { return static_cast<CSurveyUtility*>(UtilBase()); }
     CVLBaseDoc* GetProjDocBase() override { return &m_Doc; }
     CString GetProjectFolder() override { return m_Folder; }
 
-    std::unique_ptr<G2> m_G2 = std::make_unique<G2>();
+    CGPSPosition m_Gnss;
     CTransform m_Transform;
     CTDSRaw m_Raw;
     LocDoc m_Doc;
@@ -77,7 +76,7 @@ protected:
         if (HasFatalFailure())
             return;
         vl::test::InstallDictionaries();
-        CGPSPosition* p = m_app.m_G2->GetPosition();
+        CGPSPosition* p = &m_app.m_Gnss;
         ASSERT_EQ(p->OpenCoordSysDictionaries(0), 1);
         CString message;
         ASSERT_TRUE(p->SetCoordinateSystem(L"UTM83-11", 0, L"", &message)) << vl::enc::ToUtf8(message.GetString());
@@ -297,7 +296,7 @@ TEST_F(TransformFileTest, RawBlock)
     p.Local_X = 5000.0, p.Local_Y = 10000.0, p.Local_Z = 100.0;
     t.m_Control.AddCopy(&p, CCtrlPnt::KIND_GEODETIC);
     double n = 0, e = 0, z = 0;
-    ASSERT_EQ(m_app.m_G2->GetPosition()->GeodeticToGrid(34.2, -116.4, 1200.0, &n, &e, &z), 1);
+    ASSERT_EQ(m_app.m_Gnss.GeodeticToGrid(34.2, -116.4, 1200.0, &n, &e, &z), 1);
     DistanceFormat metres;
     metres.from = 1;
     const auto d = [&](double v) { return Utf8(util->FormatDistance(v, metres)); };

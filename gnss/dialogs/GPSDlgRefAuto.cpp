@@ -188,10 +188,10 @@ void CGPSDlgRefAuto::AddEpoch(const G2Data& data)
     tolerance.Solution = kEpochSolution;
     tolerance.StdDevHorz = kEpochDeviation;
     tolerance.StdDevVert = kEpochDeviation;
-    CGPSPosition* position = m_pManager->GetPosition();
-    position->ResetMeasurement(tolerance);
+    CGnssPositionMeasure* measure = m_pManager->GetPositionMeasure();
+    measure->ResetMeasurement(tolerance);
     G2DataStatistics statistics;
-    const int step = position->ProcessMeasurementEpoch(&data, &statistics, 0, 0);
+    const int step = measure->ProcessMeasurementEpoch(&data, &statistics, 0, 0);
     const bool valid = data.m_Position.m_SolutionType >= G2_SOLUTION_AUTONOMOUS;
     if (step != 1 || statistics.m_RealTimeValid != 1 || !valid) {
         m_Status = Text(IDS_REJECTED) + statistics.m_RealTimeText + L".";

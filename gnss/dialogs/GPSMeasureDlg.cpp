@@ -251,7 +251,7 @@ BOOL CGPSMeasureDlg::OnInitDialog()
     if (driver)
         driver->SetDynamics(0, 1);
     if (m_pManager)
-        m_pManager->GetPosition()->ResetMeasurement(*t);
+        m_pManager->GetPositionMeasure()->ResetMeasurement(*t);
     m_Statistics.Clear();
     m_PostWindow = GetSafeHwnd();
     if (m_pManager)
@@ -307,8 +307,8 @@ LRESULT CGPSMeasureDlg::OnMeasureMessage(WPARAM newPosition, LPARAM newTilt)
     m_HaveLastFix = timed ? 1 : 0;
 
     const ProfileTolerance& t = Tolerance();
-    if (m_pManager->GetPosition()->ProcessMeasurementEpoch(&data, &m_Statistics, m_PostProcessingRequested,
-                                                           m_Command == kSureFixCommand ? 1 : 0) == 1)
+    if (m_pManager->GetPositionMeasure()->ProcessMeasurementEpoch(&data, &m_Statistics, m_PostProcessingRequested,
+                                                                  m_Command == kSureFixCommand ? 1 : 0) == 1)
         m_Complete = 1;
     if (t.Override == 1 && (m_Statistics.m_EpochCount > 0 || (t.RealTime == 0 && t.PostProcess == 1)))
         if (CWnd* ok = GetDlgItem(IDOK))

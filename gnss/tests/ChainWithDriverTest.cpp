@@ -12,6 +12,7 @@
 #include "G2Base.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
+#include "ReceiverCoordsServices.h"
 #include "Transform.h"
 #include "WinTime.h"
 
@@ -46,6 +47,8 @@ protected:
             m_g2->SetDriver(nullptr);
         InstrumentsTest::TearDown();
     }
+    gnsstest::ReceiverCoordsServices m_coords;
+    ScopedServices<CCoordsServices> m_installedCoords{&m_coords};
     vl::links::test::RecordingHost m_host;
     vl::links::test::PinnedClock m_clock;
     vl::links::test::Pty m_pty{6};

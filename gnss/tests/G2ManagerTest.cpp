@@ -9,6 +9,7 @@
 #include "DictionaryTestSupport.h"
 #include "GeoFrame.h"
 #include "../../coords/tests/RTCMTestFrames.h"
+#include "ReceiverCoordsServices.h"
 #include "GPSDlgDatumInfo.h"
 #include "GPSDlgRefAuto.h"
 #include "GPSDlgRefKnown.h"
@@ -48,7 +49,7 @@ public:
     int variant[2] = {0, 0};
 };
 
-class KeyedCoords : public CCoordsServices {
+class KeyedCoords : public gnsstest::ReceiverCoordsServices {
 public:
     CString GetProjectCoordSys() override { return key; }
     CString key;

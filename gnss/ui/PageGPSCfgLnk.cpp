@@ -13,6 +13,7 @@
 #include "Menu1Dlg.h"
 #include "OptionTreeItems.h"
 #include "ProfilePageSupport.h"
+#include "T2.h"
 #include "VLBaseApp.h"
 
 #include <algorithm>
@@ -826,7 +827,8 @@ void CPageGPSCfgLnk::ChooseBluetoothDevice()
     CVLBaseApp* app = GetVLBaseApp();
     CBTDeviceCollection* store = gnsspage::RememberedDevices();
     CBTDeviceListDlg list(this);
-    list.SetDevices(store, std::max(0, SelectedValue(List(DEVICE), 0)), app ? app->GetT2() : nullptr);
+    list.SetDevices(store, std::max(0, SelectedValue(List(DEVICE), 0)),
+                    app && app->GetT2() ? app->GetT2()->GetPort() : nullptr);
     if (list.DoModal() != IDOK)
         return;
     int index = 0;

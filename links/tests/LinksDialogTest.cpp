@@ -12,7 +12,6 @@
 #include "OptionTreeItems.h"
 #include "SettingsXML.h"
 #include "SysMetrics.h"
-#include "T2.h"
 #include "../../foundation/tests/FoundationTestApp.h"
 
 #include <filesystem>

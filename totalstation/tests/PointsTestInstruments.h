@@ -13,6 +13,7 @@
 
 #include "Figures.h"
 #include "G2.h"
+#include "GPSConfig.h"
 #include "GroupCodeShots.h"
 #include "ProjectFigures.h"
 #include "T2.h"
@@ -76,6 +77,22 @@ private:
         {
             TraverseCtrl* traverse = m_App.GetTraverseCtrl();
             return Station() && traverse ? Station()->ComputeObservedPoint(shot, point, 0, traverse->GetOrientation()) : 0;
+        }
+
+        bool GetAntennaHeight(double* metres) override
+        {
+            if (!m_Owner.m_G2)
+                return false;
+            *metres = m_Owner.m_G2->GetConfig()->GetActiveProfile()->Antenna.Height;
+            return true;
+        }
+        void SetAntennaHeight(double metres, int heightKind, double* before, double* after) override
+        {
+            CGPSConfig* config = m_Owner.m_G2->GetConfig();
+            *before = config->GetAntennaHeight(heightKind);
+            config->GetActiveProfile()->Antenna.Height = metres;
+            config->SaveActiveProfile();
+            *after = config->GetAntennaHeight(heightKind);
         }
 
     private:
