@@ -9,6 +9,7 @@
 #include "G2.h"
 #include "GPSConfig.h"
 #include "GPSDlgSkyPlot.h"
+#include "GPSProfilePages.h"
 #include "GroupCodeEngine.h"
 #include "GroupCodeToolbar.h"
 #include "MainFrm.h"
@@ -343,7 +344,7 @@ public:
     {
         CVeltranoApp* app = GetVeltranoApp();
         if (G2* g2 = app ? app->GetG2() : nullptr)
-            g2->GetConfig()->ShowAntennaPage(nullptr);
+            CGPSProfilePages(*g2->GetConfig()).ShowAntennaPage(nullptr);
     }
 
 private:
