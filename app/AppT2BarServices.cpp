@@ -13,6 +13,7 @@
 #include "G2.h"
 #include "GPSConfig.h"
 #include "GPSDlgSkyPlot.h"
+#include "GPSProfilePages.h"
 #include "GroupCodeEngine.h"
 #include "GroupCodeToolbar.h"
 #include "InstProfDlg.h"
@@ -383,7 +384,7 @@ public:
     {
         CVeltranoApp* app = GetVeltranoApp();
         if (G2* g2 = app ? app->GetG2() : nullptr)
-            g2->GetConfig()->ShowAntennaPage(nullptr);
+            CGPSProfilePages(*g2->GetConfig()).ShowAntennaPage(nullptr);
     }
 
 private:

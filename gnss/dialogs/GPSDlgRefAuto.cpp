@@ -6,6 +6,7 @@
 #include "GPSConfig.h"
 #include "GPSDlgRefSupport.h"
 #include "GPSPosition.h"
+#include "GPSProfilePages.h"
 #include "GnssServices.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
@@ -313,13 +314,13 @@ void CGPSDlgRefAuto::OnOK()
     int found = 0;
     if (m_Variant == 0) {
         const int stored = OfferBasePoint(IDS_STORE_QUESTION, point, found);
-        config->ShowAntennaPage(this);
+        CGPSProfilePages(*config).ShowAntennaPage(this);
         WriteBaseRecords(m_pManager, stored ? &point : nullptr, m_MeanLatitude, m_MeanLongitude, m_MeanHeight);
     } else {
         const int written = OfferBasePoint(IDS_STORE_QUESTION_LOCAL, point, found) == 1 && found == 1;
         if (written)
             WriteBaseRecords(m_pManager, &point, m_MeanLatitude, m_MeanLongitude, m_MeanHeight);
-        config->ShowAntennaPage(this);
+        CGPSProfilePages(*config).ShowAntennaPage(this);
         if (!written)
             WriteBaseRecords(m_pManager, nullptr, m_MeanLatitude, m_MeanLongitude, m_MeanHeight);
         CPrompt prompt(GetTitle(), this, kPromptSound, 0);

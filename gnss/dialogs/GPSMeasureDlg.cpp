@@ -9,6 +9,7 @@
 #include "GNSSModels.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
+#include "GPSProfilePages.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
 #include "Prompt.h"
@@ -209,7 +210,7 @@ BOOL CGPSMeasureDlg::OnInitDialog()
         CPrompt prompt(GetTitle(), this, 4, 0);
         prompt.ShowSingleButton(Text(IDS_STAKE_NEEDS_REAL_TIME), CString(), nullptr, 594, 628);
         if (m_pManager) {
-            m_pManager->GetConfig()->ShowConfigMenu(this);
+            CGPSProfilePages(*m_pManager->GetConfig()).ShowConfigMenu(this);
             m_Profile = *m_pManager->GetConfig()->CopyActiveProfile();
         }
     }

@@ -8,6 +8,7 @@
 #include "GPSConfig.h"
 #include "GPSDlgLBand.h"
 #include "GPSDlgNTRIP.h"
+#include "GPSProfilePages.h"
 #include "GnssServices.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -802,12 +803,12 @@ void CPageGPSCfgLnk::ConfigureLink()
     switch (KindBits(Link())) {
     case LINK_RADIO:
     case LINK_BEAMS:
-        m_pConfig->ShowRadioSetup(Link(), this);
+        CGPSProfilePages(*m_pConfig).ShowRadioSetup(Link(), this);
         break;
     case LINK_MODEM:
     case LINK_INTERNET:
     case LINK_WIFI:
-        m_pConfig->ShowModemPage(this);
+        CGPSProfilePages(*m_pConfig).ShowModemPage(this);
         break;
     case LINK_ATLAS:
         RunLBandDialog(this, LINK_ATLAS);

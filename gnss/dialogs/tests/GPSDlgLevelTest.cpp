@@ -11,6 +11,7 @@
 #include "G2.h"
 #include "G2Base.h"
 #include "G2Data.h"
+#include "G2TaskMenu.h"
 #include "GPSConfig.h"
 #include "GPSDlgLevel.h"
 #include "GPSDlgLevelCalib.h"
@@ -425,11 +426,11 @@ TEST_F(TiltLevelDlgTest, NothingOpensWithoutADriver)
     g2->SetDriver(nullptr);
     vl::ui::test::ClearModalLog();
     EXPECT_EQ(RunTiltLevelDialog(nullptr), 0);
-    g2->RunTaskAction(40);
+    CG2TaskMenu(*g2).RunTaskAction(40);
     EXPECT_TRUE(vl::ui::test::ModalLog().empty());
     g2->SetDriver(&driver);
     AnswerNextModal(ModalScript().Run([](CWnd* w) { EXPECT_NE(dynamic_cast<CGPSDlgLevel*>(w), nullptr); }));
-    g2->RunTaskAction(40);
+    CG2TaskMenu(*g2).RunTaskAction(40);
     ASSERT_EQ(vl::ui::test::ModalLog().size(), 1u);
     EXPECT_EQ(vl::ui::test::ModalLog()[0].templateId,
               static_cast<UINT>(m_app.IsLandscape() ? CGPSDlgLevel::IDD_LANDSCAPE : CGPSDlgLevel::IDD));

@@ -7,6 +7,7 @@
 #include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../../coords/DictionaryTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
+#include "G2DialogHostTestSupport.h"
 #include "CoordsServices.h"
 #include "DlgEditPnts.h"
 #include "G2.h"
@@ -81,7 +82,7 @@ public:
 };
 
 // The map pick of the main frame, recorded and answered as done.
-class RefServices : public gnsstest::RecordingGnssServices {
+class RefServices : public gnssdialogtest::HostedDialogs<gnsstest::RecordingGnssServices> {
 public:
     int ShowPickPointBar(int on, LPCTSTR prompt, void (*callback)(CgPoint*)) override
     {
@@ -161,7 +162,7 @@ protected:
     CGPSDlgRefAuto* Averaging(int command = 43)
     {
         EXPECT_EQ(m_g2->ExecuteCommand(command), 1);
-        return m_g2->GetReferenceAutoDialog();
+        return CG2DialogHost::Of(*m_g2).GetReferenceAutoDialog();
     }
     // A fix handed to the dialog's averaging step.
     void Epoch(double latitude, double longitude, double height, int satellites = 9)
@@ -494,7 +495,7 @@ protected:
     CGPSDlgRefKnown* Known()
     {
         EXPECT_EQ(m_g2->ExecuteCommand(42), 1);
-        return m_g2->GetReferenceKnownDialog();
+        return CG2DialogHost::Of(*m_g2).GetReferenceKnownDialog();
     }
     void Type(CGPSDlgRefKnown* dlg, int index, int id, const wchar_t* text)
     {

@@ -6,6 +6,7 @@
 // hand-over under a busy data mutex, and both layouts rendered.
 #include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
+#include "G2DialogHostTestSupport.h"
 #include "CoordsServices.h"
 #include "G2.h"
 #include "GPSDlgTiltOffset.h"
@@ -237,7 +238,7 @@ protected:
         AnswerNextModal(ModalScript().Run([id](CWnd* w) { w->SetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id); }).Press(IDOK));
     }
 
-    gnsstest::RecordingGnssServices m_services;
+    gnssdialogtest::HostedDialogs<gnsstest::RecordingGnssServices> m_services;
     MeasureCoords m_coords;
     MeasurePoints m_points{m_app};
     MeasureTopo m_topo;
@@ -322,7 +323,7 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
         case 38: {
             // The held tilt offset dialog shows again with the result in
             // its current slot.
-            CGPSDlgTiltOffset* tilt = m_g2->GetTiltOffsetDialog();
+            CGPSDlgTiltOffset* tilt = CG2DialogHost::Of(*m_g2).GetTiltOffsetDialog();
             ASSERT_NE(tilt, nullptr);
             EXPECT_EQ(tilt->GetSlot(tilt->GetCurrentSlot()).m_EpochCount, 5);
             EXPECT_TRUE(tilt->IsWindowVisible());

@@ -12,6 +12,7 @@
 #include "G2Base.h"
 #include "GPSConfig.h"
 #include "GPSDlgRadio.h"
+#include "GPSProfilePages.h"
 #include "LinkClock.h"
 #include "PageGPSCfgRad.h"
 #include "UiTestHooks.h"
@@ -298,7 +299,7 @@ TEST_F(RadioPageTest, RadioSetupChoosesThePageOrTheModemDialog)
             dialog = dynamic_cast<CGPSDlgRadio*>(w) != nullptr;
             page = dynamic_cast<CPageGPSCfgRad*>(w) != nullptr;
         }));
-        config->ShowRadioSetup(c.kind, nullptr);
+        CGPSProfilePages(*config).ShowRadioSetup(c.kind, nullptr);
         EXPECT_EQ(dialog, c.dialog);
         EXPECT_EQ(page, !c.dialog);
     }

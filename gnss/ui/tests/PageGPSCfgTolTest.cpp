@@ -10,6 +10,7 @@
 #include "Btn.h"
 #include "G2.h"
 #include "GPSConfig.h"
+#include "GPSProfilePages.h"
 #include "LoadStr.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
@@ -273,7 +274,7 @@ TEST_F(TolerancePageTest, RunnerSavesAndSetsTheMaskAfterCancel)
         page->GetItems().realTime->SetCheck(FALSE);
         Commit(page->GetItems().realTime);
     }).End(IDCANCEL));
-    EXPECT_EQ(config->ShowTolerancePage(1, nullptr), 0);
+    EXPECT_EQ(CGPSProfilePages(*config).ShowTolerancePage(1, nullptr), 0);
     m_app.GetG2()->SetDriver(nullptr);
     GnssServices::Install(previous);
     EXPECT_EQ(services.saves.load(), 1);
