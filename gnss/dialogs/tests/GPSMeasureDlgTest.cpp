@@ -12,6 +12,7 @@
 #include "GPSDlgTiltOffset.h"
 #include "GPSMeasureDlg.h"
 #include "GroupCodeEngine.h"
+#include "GroupCodeShots.h"
 #include "LoadStr.h"
 #include "PointsServices.h"
 #include "Prompt.h"
@@ -133,6 +134,9 @@ public:
         text = topoDescription;
         return 1;
     }
+    // The group codes move on as in the program.
+    int GetGroupCodeDescription(CString& description) override { return GroupCodeDescription(description); }
+    void OnGroupCodePointStored(int figure) override { GroupCodePointStored(figure); }
     int StorePointWithAveraging(CSaveRawHelper*, CDlgEditPnts* dialog, Pnt& point, int flags, const Shot*,
                                 const G2DataStatistics* gnss, LPCTSTR title) override
     {
