@@ -112,7 +112,7 @@ public:
         if (bar && bar->IsReady())
             bar->OnGnssPosition(data);
     }
-    CStakeBar* GetStakeBar() override
+    StakeBarBase* GetStakeBar() override
     {
         CVeltranoApp* app = GetVeltranoApp();
         CMainFrame* frame = app ? app->FindMainFrame() : nullptr;

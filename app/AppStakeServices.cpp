@@ -5,7 +5,6 @@
 #include "FindDlg.h"
 #include "InstProfDlg.h"
 #include "MainFrm.h"
-#include "MenuApp.h"
 #include "PointTool.h"
 #include "ServiceAdapters.h"
 #include "StakeBar.h"
@@ -183,12 +182,6 @@ public:
     {
         if (CVeltranoApp* app = GetVeltranoApp())
             app->ShowSettingsDlg(page);
-    }
-    void ClearMenuSuspended() override
-    {
-        CVeltranoApp* app = GetVeltranoApp();
-        if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
-            menu->m_Suspend = 0;
     }
     int ShowRoadStakeBar(AlignmentVL* road, const Pnt& point, double station, double offset,
                          const Pnt* sectionPoint) override

@@ -10,6 +10,7 @@ void InstallServiceAdapters()
     InstallMeasureUiServices();
     InstallModelServices();
     InstallPointsServices();
+    InstallRoadsServices();
     InstallSetupServices();
     InstallStakeBarServices();
     InstallStakeServices();

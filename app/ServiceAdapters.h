@@ -14,6 +14,7 @@ void InstallGeoCalcServices();
 void InstallGnssServices();
 void InstallModelServices();
 void InstallPointsServices();
+void InstallRoadsServices();
 void InstallSetupServices();
 void InstallStakeBarServices();
 void InstallStakeServices();

@@ -8,7 +8,7 @@
 #include "PointsServices.h"
 #include "ProjectFigures.h"
 #include "Prompt.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "T2.h"
 #include "TextDlg.h"
 #include "TopoToolbar1.h"
@@ -475,7 +475,7 @@ void CLineCmdBar::Stake()
     if (CVLBaseMainFrame* frame = Frame())
         frame->SetChosenLine(figure);
     CVLBaseApp* app = GetVLBaseApp();
-    StkManager* stake = app ? app->GetStakeManager() : nullptr;
+    StkManagerBase* stake = app ? app->GetStakeManagerBase() : nullptr;
     if (!stake)
         return;
     T2* t2 = app->GetT2();

@@ -17,12 +17,12 @@
 class CGPSConfig;
 class CGPSSerial;
 class CgPoint;
-class CStakeBar;
 class G2;
 class G2Data;
 class G2DataStatistics;
 class CWnd;
 class PortSettings;
+class StakeBarBase;
 
 class CGnssServices {
 public:
@@ -90,7 +90,7 @@ public:
     // The stake bar, while it takes GNSS positions (it posts its own update).
     virtual void OnStakeGnssPosition(const G2Data& data) { (void)data; }
     // The frame's stake bar (user-interface thread); null without one.
-    virtual CStakeBar* GetStakeBar() { return nullptr; }
+    virtual StakeBarBase* GetStakeBar() { return nullptr; }
 
     // ---- The rest of the program, on the user-interface thread ----
     // Shows or hides the observation bar.

@@ -9,7 +9,7 @@
 #include "ModelServices.h"
 #include "ProfileVL.h"
 #include "Prompt.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "SurveyUtilityBase.h"
 #include "VLBaseApp.h"
 #include "Wnd.h"
@@ -18,10 +18,10 @@
 #include <cmath>
 
 namespace {
-StkManager* StakeManager()
+StkManagerBase* StakeManager()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app ? dynamic_cast<StkManager*>(app->GetStakeManagerBase()) : nullptr;
+    return app ? app->GetStakeManagerBase() : nullptr;
 }
 
 CString FormatDistanceText(double value)
@@ -525,7 +525,7 @@ void AlignmentVL::OnLoaded()
         setCache();
     if (HasState(STATE_SHOWN))
         OrState(STATE_DRAWN);
-    if (StkManager* stk = StakeManager())
+    if (StkManagerBase* stk = StakeManager())
         if (!stk->m_pCurrentRoad)
             stk->m_pCurrentRoad = this;
 }
@@ -539,7 +539,7 @@ bool AlignmentVL::RebuildStationing(int report)
     PointType* start = getStart();
     bool startUsed = false;
     double t = m_HasStaStart ? m_StaStart : 0.0;
-    StkManager* stk = StakeManager();
+    StkManagerBase* stk = StakeManager();
     const int force = stk ? stk->m_ForceTangential : 0;
     CString lines;
     int corrections = 0;

@@ -5,7 +5,7 @@
 #include "AlignmentVL.h"
 #include "CgPointsVL.h"
 #include "LXDocVL.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "SurfacesVL.h"
 #include "VLBaseApp.h"
 #include "ViewServices.h"
@@ -67,9 +67,9 @@ void CBackgroundManager::ReleaseDocument(LXDocVL* document)
             services.SetActiveSurface(nullptr);
         // The staking's current road may be an alignment of the document
         // (the first one read becomes it): it must not outlive it.
-        if (StkManager* stake = app->GetStakeManager(); stake && stake->m_pCurrentRoad &&
-                                                        static_cast<AlignmentVL*>(stake->m_pCurrentRoad)
-                                                                ->GetLXDocParent() == document)
+        if (StkManagerBase* stake = app->GetStakeManagerBase(); stake && stake->m_pCurrentRoad &&
+                                                                static_cast<AlignmentVL*>(stake->m_pCurrentRoad)
+                                                                        ->GetLXDocParent() == document)
             stake->m_pCurrentRoad = nullptr;
     }
     // Whoever holds one of its roads lets go of it first.

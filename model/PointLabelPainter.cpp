@@ -17,7 +17,7 @@
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "PointLabels.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
@@ -117,7 +117,7 @@ void FillContext(PointLabelContext& context)
     PointLabelSettings& s = context.settings;
     ViewServices::Get().GetLabelSettings(s);
     context.hiDpi = app->GetHiDpi();
-    if (StkManager* stake = app->GetStakeManager()) {
+    if (StkManagerBase* stake = app->GetStakeManagerBase()) {
         context.targets.fadeStakedOut = stake->m_FadeStakedOut;
         context.targets.showStakedStoredPoints = stake->m_ShowStakedStoredPoints;
         // The occupied station and backsight of the setup, the stake bar's

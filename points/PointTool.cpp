@@ -11,7 +11,7 @@
 #include "Orientate.h"
 #include "PointsServices.h"
 #include "Prompt.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TraverseCtrlBase.h"
@@ -705,7 +705,7 @@ void CPointTool::OnStake()
 {
     DrawMarker(1);
     CVLBaseApp* app = App();
-    StkManager* stake = app ? app->GetStakeManager() : nullptr;
+    StkManagerBase* stake = app ? app->GetStakeManagerBase() : nullptr;
     if (!stake)
         return;
     // With auto-location on the surveyor picks the staking method (a cancel

@@ -18,7 +18,7 @@
 #include "SCSEditor.h"
 #include "SpiralEditor.h"
 #include "StaEqEditor.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
@@ -565,7 +565,7 @@ void CAlignEditor::OnElementEdited(CoordGeomType* element, double directionChang
         return;
     // The elements after it follow its new end, turned with it.
     CVLBaseApp* app = App();
-    StkManager* stake = app ? app->GetStakeManager() : nullptr;
+    StkManagerBase* stake = app ? app->GetStakeManagerBase() : nullptr;
     m_pAlignment->RotateElementsFrom(element, directionChange, 0, stake ? stake->m_DynamicHorizontal : 1);
     m_pSelected = element;
     // An element left without length goes.

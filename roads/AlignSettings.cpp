@@ -16,7 +16,7 @@
 #include "ProfileVL.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "SurfacesVL.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
@@ -39,10 +39,10 @@ constexpr int kKindDrawingLine = 6;
 
 CVLBaseApp* SettingsApp() { return GetVLBaseApp(); }
 
-StkManager* SettingsStake()
+StkManagerBase* SettingsStake()
 {
     CVLBaseApp* app = SettingsApp();
-    return app ? app->GetStakeManager() : nullptr;
+    return app ? app->GetStakeManagerBase() : nullptr;
 }
 
 CVLBaseMainFrame* SettingsFrame()
@@ -744,7 +744,7 @@ void CAlignSettings::OnStake()
     m_Alignment->m_UseSurface = m_OptSurface;
     m_Alignment->m_UseRefLine = m_OptRefLine;
     UpdateControls();
-    StkManager* stake = SettingsStake();
+    StkManagerBase* stake = SettingsStake();
     if (!stake || !stake->CheckAlignmentLength(m_Alignment))
         return;
     HideModeless();
@@ -774,7 +774,7 @@ void CAlignSettings::CloseDialog()
 {
     CKWDialog::OnCancel();
     if (m_ReturnToList) {
-        if (StkManager* stake = SettingsStake())
+        if (StkManagerBase* stake = SettingsStake())
             stake->ShowAlignmentManager();
     } else if (CVLBaseMainFrame* frame = SettingsFrame()) {
         frame->RecalcBars(1);
@@ -866,7 +866,7 @@ void CAlignSettings::OnSurfaceManager()
 
 void CAlignSettings::OnRoadOptions()
 {
-    if (StkManager* stake = SettingsStake())
+    if (StkManagerBase* stake = SettingsStake())
         stake->ShowStakingSettings();
 }
 

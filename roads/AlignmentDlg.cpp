@@ -8,8 +8,8 @@
 #include "NDCView.h"
 #include "Prompt.h"
 #include "RoadHolders.h"
-#include "StakeServices.h"
-#include "StkManager.h"
+#include "RoadsServices.h"
+#include "StkManagerBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "VLBaseMainFrame.h"
@@ -352,7 +352,7 @@ void CAlignmentDlg::OnSelectRoad()
         return;
     HideModeless();
     CVLBaseApp* app = App();
-    if (StkManager* stake = app ? app->GetStakeManager() : nullptr)
+    if (StkManagerBase* stake = app ? app->GetStakeManagerBase() : nullptr)
         stake->ShowRoadSettings(m_SelectedRoad, 1);
 }
 
@@ -492,7 +492,7 @@ void CAlignmentDlg::OnClose()
     UpdateMap();
     HideModeless();
     // The menu handed over to the list: it may run again.
-    StakeServices::Get().ClearMenuSuspended();
+    RoadsServices::Get().ClearMenuSuspended();
     CVLBaseApp* app = App();
     if (CVLBaseMainFrame* frame = app ? app->FindBaseFrame() : nullptr) {
         frame->RecalcBars(1);

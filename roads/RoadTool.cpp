@@ -3,7 +3,7 @@
 #include "AlignmentDlg.h"
 #include "AlignmentVL.h"
 #include "LoadStr.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 #include "ViewServices.h"
@@ -44,10 +44,10 @@ constexpr ButtonSpec kSpecs[7] = {
     {CRoadTool::IDC_CLOSE, 595, 0, IDS_CLOSE_TOOL},
 };
 
-StkManager* Stake()
+StkManagerBase* Stake()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetStakeManager() : nullptr;
+    return app ? app->GetStakeManagerBase() : nullptr;
 }
 
 CVLBaseMainFrame* BaseFrame()
@@ -127,7 +127,7 @@ void CRoadTool::UpdateButtons()
 void CRoadTool::OnRoadManager()
 {
     AlignmentVL* road = CurrentRoad();
-    StkManager* stake = Stake();
+    StkManagerBase* stake = Stake();
     if (road && stake)
         stake->ShowRoadSettings(road, 0);
 }
@@ -135,7 +135,7 @@ void CRoadTool::OnRoadManager()
 void CRoadTool::OnStakeRoad()
 {
     AlignmentVL* road = CurrentRoad();
-    StkManager* stake = Stake();
+    StkManagerBase* stake = Stake();
     if (!road || !stake)
         return;
     if (stake->CheckAlignmentLength(road))

@@ -13,6 +13,7 @@
 #include "RoadHolders.h"
 #include "SectionView.h"
 #include "Shot.h"
+#include "StakeBarBase.h"
 #include "StakeGuidance.h"
 #include "StaticEx.h"
 
@@ -34,7 +35,7 @@ struct GnssFix {
     double northing, easting, elevation, speed, heading;
 };
 
-class CStakeBar : public CKWToolbar, public RoadHolder {
+class CStakeBar : public CKWToolbar, public RoadHolder, public StakeBarBase {
     DECLARE_DYNAMIC(CStakeBar)
 public:
     enum : UINT {
@@ -107,10 +108,10 @@ public:
     void OnStoreCommand();
     // Shows the stake results and stores the point with its stake records.
     void StoreStakedPoint(Pnt point, const Shot& shot);
-    void OnPointStored();
+    void OnPointStored() override;
     // The design point marked staked (and in the staking list) after a store
     // from the stake points dialog.
-    void MarkDesignStaked();
+    void MarkDesignStaked() override;
     // The auto-locator located a point while staking (auto-location on):
     // its results dialog decides the id and description; the point is
     // stored staked with its stake record and the next point is staked.
@@ -130,14 +131,14 @@ public:
     void ResumeStaking(int recompute);
     void OnZoom();
     // The id and description of the point to be stored.
-    void MakeStakePointName(Pnt& point);
+    void MakeStakePointName(Pnt& point) override;
     // The raw file's "RefLineStake," comment for a stored point while
     // staking relative to a reference line.
     void WriteRefLineRecord(const Pnt& point);
     // Fills the job record's stake values (write 1: and the raw records).
-    void PrepareStakeResult(const Pnt& measured, int write);
+    void PrepareStakeResult(const Pnt& measured, int write) override;
     // The stake results: 0 store, 1 records only, 2 cancel.
-    int WriteStakeReport(const Pnt& measured);
+    int WriteStakeReport(const Pnt& measured) override;
     // The report command (1363): the text and its run.
     CString BuildStakeReport();
     void ShowStakeReport();

@@ -150,8 +150,6 @@ public:
     virtual void RunInstrumentProfileDialog() {}
     // Opens the program settings dialog at the page (1 staking, 2 roads).
     virtual void ShowSettingsDlg(int page) { (void)page; }
-    // Lets the menu run again (a window the menu handed over to closes).
-    virtual void ClearMenuSuspended() {}
 };
 
 using StakeServices = ServiceSlot<CStakeServices>;

@@ -108,17 +108,16 @@ public:
     CAlignStakeRefLogic* GetRefLineLogic() const { return m_pRefLineLogic; }
 
     // ---- Staking method
-    int GetStakingMethod() const { return m_StakeMethod; }
     // Stores the method; 1 switches the instrument's auto-location off, 2 to
     // 5 switch it on (re-initialising the measuring bar after a switch).
-    void SetStakeMethod(int method);
+    void SetStakeMethod(int method) override;
     // Method 1, auto-location off.
     void ResetStakeMethod();
     void ClearStakeMethod() { m_StakeMethod = STAKE_METHOD_NONE; }
     int IsStakeMethod(int method) const;
     // The staking method menu (only while auto-location is on; else method
     // 1 without a menu). 0 when the surveyor cancelled, else 1.
-    int SelectStakeMethod();
+    int SelectStakeMethod() override;
 
     // ---- Choosing the point to stake
     // 1 when the value holds the instrument's current position afterwards.
@@ -145,15 +144,15 @@ public:
                       const Pnt** result);
     // Stakes the point, or with none the next point by the settings. 1 when
     // staking went on or there was nothing to do, 0 when refused.
-    int StakePoint(const Pnt* point, int quiet);
+    int StakePoint(const Pnt* point, int quiet) override;
 
     // ---- Lines, roads, reference lines
     // Line staking of the figure (mode 1 from the menu); the line dialog's
     // result, or 0.
-    int StakeLine(FigInfo* figure, int mode);
+    int StakeLine(FigInfo* figure, int mode) override;
     // The stake bar's form of line staking (auto-location on): the line
     // that starts at the node, from its start point.
-    int StakeLineOnStakeBar(SegmentPnt* node);
+    int StakeLineOnStakeBar(SegmentPnt* node) override;
     // Line staking is not built yet: each request is kept (the figure, the
     // node for the stake bar's form, the mode, and 1 for the stake bar's
     // form) and the surveyor is told that it is not available.
@@ -166,14 +165,14 @@ public:
     const std::vector<LineStakeRequest>& GetLineStakeRequests() const { return m_LineStakeRequests; }
     // Road staking of the road, or with none the current road when it is
     // usable (else the road list).
-    void StakeAlignment(Alignment* road, int recreate);
-    void StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure);
+    void StakeAlignment(Alignment* road, int recreate) override;
+    void StakeAlignmentByRefLine(Alignment* alignment, FigInfo* figure) override;
     // 1 when the road can be staked: longer than 0, with cross sections or
     // a profile, and with its cross-section surface or its template set.
     static int IsRoadUsable(AlignmentVL* road);
 
     // ---- The owned dialogs
-    void ShowAlignmentManager();
+    void ShowAlignmentManager() override;
     // Hides the road list while a road is staked.
     void HideRoadList();
     CAlignStakeDlg* GetAlignStakeDlg() const { return m_pAlignStakeDlg; }
@@ -182,12 +181,12 @@ public:
     CAlignSettings* GetRoadSettingsDlg();
     int HasRoadSettingsDlg() const { return m_pAlignSettings ? 1 : 0; }
     // 2 when the dialog cannot be made, else 1.
-    int ShowRoadSettings(Alignment* road, int mode);
-    void ShowStakingSettings();
+    int ShowRoadSettings(Alignment* road, int mode) override;
+    void ShowStakingSettings() override;
     void ShowCurveCalculator();
     void ShowCutSheetReport();
     // 1 when the road is longer than 0 (else a prompt and 0).
-    int CheckAlignmentLength(AlignmentVL* road);
+    int CheckAlignmentLength(AlignmentVL* road) override;
     AlignmentVL* GetWorkAlignment();
     // 1 when the stake points dialog holds an offset direction or distance.
     int HasPointOffset() const;
@@ -218,29 +217,26 @@ public:
     int m_RoboticMode = 1;
     int m_LineMode = 0;
     int m_SurfaceActive = 0;            // not saved
-    int m_FadeStakedOut = 0;
     int m_ShowPointResultsDlg = 1;
     int m_ShowPointLayoutDlg = 1;
     int m_StoreStakePoint = 1;
-    int m_ShowStakedStoredPoints = 1;
     int m_UseStakeList = 0;
     int m_FindNextNearest = 0;
     int m_SortStakeListById = 1;
     int m_SortStakeListByPath = 0;
-    int m_StakeMethod = 0;              // not saved
     int m_StakeMethodPoint = 2;
     int m_StakeMethodPointRoad = 2;
     int m_StakeMethodLine = 2;
     int m_StakeMethodSurface = 32;      // not saved
-    int m_ForceTangential = 0;
-    int m_DynamicHorizontal = 1;
+    // m_ForceTangential, m_DynamicHorizontal, m_FadeStakedOut,
+    // m_ShowStakedStoredPoints and m_StakeMethod are in the base.
     int m_Restake = 0;                  // not saved
     double m_StationInterval = 10.0;
     double m_OffsetInterval = 1.0;
     int m_StakeSystem = 2;
     int m_StakeSameTarget = 0;          // not saved
 
-    // ---- Owned objects (made on first use) and the current road
+    // ---- Owned objects (made on first use)
     CAlignStakeRefLogic* m_pRefLineLogic = nullptr;
     CAlignStakeRefDlg* m_pAlignStakeRefDlg = nullptr;
     CAlignStakeDlg* m_pAlignStakeDlg = nullptr;
@@ -249,9 +245,8 @@ public:
     CAlignmentDlg* m_pAlignmentDlg = nullptr;
     CAlignSettings* m_pAlignSettings = nullptr;
     AlignmentVL* m_pWorkAlignment = nullptr;
-    // The current road (not owned): an alignment of the open project's
-    // model, dropped when that model goes.
-    Alignment* m_pCurrentRoad = nullptr;
+    // The current road, m_pCurrentRoad, is in the base: the model sets and
+    // drops it.
 
 private:
     int StepPoint(const Pnt& current, Pnt& result, int useList, const int* roleFilter, bool forward);

@@ -2,7 +2,7 @@
 
 #include "LoadStr.h"
 #include "SettingsXML.h"
-#include "StkManager.h"
+#include "StkManagerBase.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
 
@@ -46,7 +46,7 @@ int CTH_Data::IsEnabled(int forStaking) const
     if (m_Selection != 0)
         return 0;
     CVLBaseApp* app = GetVLBaseApp();
-    StkManager* stake = app ? app->GetStakeManager() : nullptr;
+    StkManagerBase* stake = app ? app->GetStakeManagerBase() : nullptr;
     const int method = stake ? stake->GetStakingMethod() : 0;
     return method >= 2 && method <= 5 ? m_Enabled : 0;
 }

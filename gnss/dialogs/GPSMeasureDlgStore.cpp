@@ -21,7 +21,7 @@
 #include "Prompt.h"
 #include "SaveRawHelperGPSMeasureDlg.h"
 #include "SettingsXML.h"
-#include "StakeBar.h"
+#include "StakeBarBase.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "T2DialogBar.h"
@@ -105,7 +105,7 @@ int CGPSMeasureDlg::FinishByMode(int& antennaChanged)
         return StoreThroughDialog(point, storeFlags | STORE_MEASURED, data, antennaChanged);
     }
     case 18: {
-        CStakeBar* bar = GnssServices::Get().GetStakeBar();
+        StakeBarBase* bar = GnssServices::Get().GetStakeBar();
         // Without a stake bar there is no report to ask: the point goes
         // through the store dialog.
         const int answer = bar ? bar->WriteStakeReport(m_Point) : 0;

@@ -1,5 +1,6 @@
-// Building small alignments for the model tests: an application with a
-// staking manager, and elements appended by their geometry.
+// Building small alignments for the model tests: an application with the
+// staking manager's base (the state the model reads and sets), and elements
+// appended by their geometry.
 #pragma once
 
 #include "AlignmentVL.h"
@@ -7,8 +8,8 @@
 #include "ModelTestApp.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
+#include "StkManagerBase.h"
 #include "TestSupport.h"
-#include "StkManager.h"
 
 #include <cmath>
 #include <memory>
@@ -24,7 +25,7 @@ public:
     void CreateStakeManager() override
     {
         if (!m_pStakeManager)
-            m_pStakeManager = new StkManager;
+            m_pStakeManager = new StkManagerBase;
     }
     ~AlignmentTestApp() override
     {
@@ -33,7 +34,7 @@ public:
         vl::res::SetBase(nullptr);
         CPrompt::ResetTestHook();
     }
-    StkManager* Stake() { return static_cast<StkManager*>(GetStakeManagerBase()); }
+    StkManagerBase* Stake() { return GetStakeManagerBase(); }
 
 private:
     std::unique_ptr<vl::res::ResourceLibrary> m_Texts;

@@ -1,5 +1,5 @@
-// The tolerance comparison the residual-grid interpolation uses: strict
-// bounds, and no answer of 1 for a value that is not a number.
+// The stakeout's tolerance comparison: strict bounds, and no answer of 1 for
+// a value that is not a number.
 #include "WithinTolerance.h"
 
 #include <gtest/gtest.h>
