@@ -76,7 +76,7 @@ public:
     // its point-id command, 0 a plain refresh).
     void SetPointId(const CString& id, int barFlag, int refresh);
     void GetPointId(CString& out) const;
-    CString GetPointId() const;
+    CString GetPointId() const override;
     // Empties the next id and sets it again (refresh 1).
     void ResetPointId();
 
