@@ -2,7 +2,7 @@
 // project's raw file (plain and enciphered), reprocessed into a fresh
 // project whose point database GDAL reads, and a line corrected in the
 // viewer with a numbered backup.
-#include "RawReplayTestSupport.h"
+#include "ProjectRawTestSupport.h"
 
 #include "CgPointsVL.h"
 #include "Prompt.h"
@@ -30,7 +30,7 @@ void FixedClock(SYSTEMTIME* t)
     t->wSecond = 9;
 }
 
-class RawEndToEndTest : public RawReplayTest, public ::testing::WithParamInterface<int> {
+class RawEndToEndTest : public ProjectRawTest, public ::testing::WithParamInterface<int> {
 public:
     // Writes the survey the way the program's surveying code does.
     void WriteSurvey()
