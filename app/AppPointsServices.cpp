@@ -1,5 +1,6 @@
 // The point dialogs' and bars' services, answered by the application.
 #include "MainFrm.h"
+#include "PageRotTrans.h"
 #include "PointsServices.h"
 #include "ServiceAdapters.h"
 #include "VeltranoApp.h"
@@ -85,6 +86,11 @@ public:
     }
     CFindDlg* GetFindDlg() override { return App() ? App()->GetFindDlg() : nullptr; }
     CPageRotTrans* GetRotTransPage() override { return App() ? App()->GetRotTransPage() : nullptr; }
+    CHeldPoints* GetHeldPoints() override
+    {
+        CPageRotTrans* page = App() ? App()->GetRotTransPage() : nullptr;
+        return page ? &page->GetHeldPoints() : nullptr;
+    }
 
 private:
     static CVeltranoApp* App() { return GetVeltranoApp(); }

@@ -11,6 +11,10 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <vector>
+
+struct RawLocalisation;
+
 class CCoordsServices {
 public:
     CCoordsServices() = default;
@@ -49,6 +53,19 @@ public:
     // A menu page suspended while a modeless localisation dialog ran: clears
     // the flag and resumes the menu; nothing when the menu is not suspended.
     virtual void ResumeSuspendedMenu() {}
+    // The localisation's summary in the project's raw file. HasRawFile: 1
+    // when the program has a raw file to write to. WriteRawSummary writes
+    // the heading comment, the comment lines, then the HA and VA records of
+    // the values (datum: the VA record's vertical datum text).
+    virtual int HasRawFile() { return 0; }
+    virtual void WriteRawSummary(const CString& heading, const std::vector<CString>& lines,
+                                 const RawLocalisation& values, const CString& datum)
+    {
+        (void)heading;
+        (void)lines;
+        (void)values;
+        (void)datum;
+    }
 
 private:
     int m_GnssGroupNotice = 1;

@@ -16,6 +16,7 @@
 
 class CDlgEditPnts;
 class CFindDlg;
+class CHeldPoints;
 class CPageRotTrans;
 class CSaveRawHelper;
 class CT2DialogBar;
@@ -89,6 +90,9 @@ public:
     // when they cannot be made).
     virtual CFindDlg* GetFindDlg() { return nullptr; }
     virtual CPageRotTrans* GetRotTransPage() { return nullptr; }
+    // The copies of moved points the rotate/translate page restores (null
+    // when the page cannot be made).
+    virtual CHeldPoints* GetHeldPoints() { return nullptr; }
 };
 
 using PointsServices = ServiceSlot<CPointsServices>;
