@@ -4,6 +4,7 @@
 // starting again with records in the list ask first.
 #include "SetupDlgTestSupport.h"
 
+#include "GridCtrl.h"
 #include "TrilaterationDlg.h"
 
 #include <gtest/gtest.h>

@@ -11,6 +11,7 @@
 #include "HeldPoints.h"
 #include "LoadStr.h"
 #include "PointsServices.h"
+#include "ProjectRawFile.h"
 #include "Prompt.h"
 #include "Transform.h"
 #include "TransformSelectDlg.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,10 @@ protected:
         PointsTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The project's raw file: the apply collects the raw file's ids in
+        // one of its runs.
+        m_app.SetRaw(std::make_unique<CProjectRawFile>());
+        ASSERT_EQ(m_app.GetZIRRaw()->SetFile(kRaw, 1), 1);
         m_app.CreateSurveyUtility();
         m_app.GetUtil()->SetUnitAng(6);
         m_app.GetUtil()->SetUnitLen(1);
