@@ -1,5 +1,7 @@
 // The coordinate-system dialogs' services, answered by the application.
 #include "CoordsServices.h"
+#include "G2.h"
+#include "GeoSelectDlg.h"
 #include "MenuApp.h"
 #include "RawLocalisation.h"
 #include "ServiceAdapters.h"
@@ -10,6 +12,43 @@ namespace {
 
 class CAppCoordsServices : public CCoordsServices {
 public:
+    // The receiver's answers come from the active GNSS manager, the one
+    // whose converter is CGPSPosition::GetActive().
+    int GetRtcmTransformationState(RtcmSwitches* switches, const CRTCMTransformaitonMessages** messages) override
+    {
+        G2* manager = G2::GetActive();
+        return manager ? manager->GetRtcmTransformationState(switches, messages) : 0;
+    }
+    bool GetSounderDepth(double* depth, int* applyWaterElevation, double* waterElevation) override
+    {
+        G2* manager = G2::GetActive();
+        return manager && manager->GetSounderDepth(depth, applyWaterElevation, waterElevation);
+    }
+    int GetCurrentFix(G2Data* out) override
+    {
+        G2* manager = G2::GetActive();
+        return manager && out ? manager->GetCurrentData(*out) : 0;
+    }
+    int GetLeapSeconds() override
+    {
+        G2* manager = G2::GetActive();
+        return manager ? manager->m_GPSLeapSecondValue : CCoordsServices::GetLeapSeconds();
+    }
+    const CMagneticModel* GetMagneticModel() override
+    {
+        G2* manager = G2::GetActive();
+        return manager ? manager->GetMagneticModel() : nullptr;
+    }
+    int SelectCoordinateSystem(const CString& message, const CString& key, int verticalType,
+                               const CString& verticalName) override
+    {
+        CGeoSelectDlg dialog;
+        dialog.SetSelection(0, message, GetCoordSysList(), key, verticalType, verticalName);
+        if (dialog.DoModal() != IDOK)
+            return 0;
+        dialog.ApplySelection();
+        return 1;
+    }
     CStringArray* GetCoordSysList() override
     {
         CVeltranoApp* app = GetVeltranoApp();

@@ -1,8 +1,15 @@
-// The GNSS driver's services, answered by the application: its wait dialog,
-// the main frame's instrument and observation bars, the settings file and
-// the Bluetooth device search.
+// The GNSS driver's and manager's services, answered by the application: its
+// wait dialog, the main frame's instrument and observation bars, the
+// settings file, the Bluetooth device search, and the screens above the
+// manager (the command dialogs its dialog host holds, the task menu, the
+// profile pages, the level dialog, the localisation's next step).
 #include "AutomapFile.h"
 #include "BTDeviceCollection.h"
+#include "G2.h"
+#include "G2DialogHost.h"
+#include "G2TaskMenu.h"
+#include "GPSDlgLevel.h"
+#include "GPSProfilePages.h"
 #include "GPSSerial.h"
 #include "GnssServices.h"
 #include "InstProfDlg.h"
@@ -16,6 +23,7 @@
 #include "SurveyUtility.h"
 #include "VLBaseDoc.h"
 #include "T2DialogBar.h"
+#include "Transform.h"
 #include "UiThread.h"
 #include "VeltranoApp.h"
 
@@ -225,6 +233,37 @@ public:
         }
         return answer->result;
     }
+    void ContinueGnssReferencePoint() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        if (CTransform* transform = app ? app->GetTransform() : nullptr)
+            transform->RunReferencePointWorkflow();
+    }
+    int RunMeasuringDialog(G2& manager, int mode) override
+    {
+        return CG2DialogHost::Of(manager).RunMeasuringDialog(mode);
+    }
+    INT_PTR RunOffsetDialog(G2& manager) override { return CG2DialogHost::Of(manager).RunOffsetDialog(); }
+    void ShowTiltOffsetDialog(G2& manager, int create) override
+    {
+        CG2DialogHost::Of(manager).ShowTiltOffsetDialog(create);
+    }
+    int GiveTiltOffsetMeasurement(G2& manager, const G2DataStatistics& statistics, double antennaHeight) override
+    {
+        return CG2DialogHost::Of(manager).GiveTiltOffsetMeasurement(statistics, antennaHeight);
+    }
+    void OpenReferenceDialog(G2& manager, int mode) override { CG2DialogHost::Of(manager).OpenReferenceDialog(mode); }
+    INT_PTR RunRawLoggingDialog(G2& manager) override { return CG2DialogHost::RunRawLoggingDialog(manager); }
+    int ShowTaskMenu(G2& manager) override { return CG2TaskMenu(manager).Show(); }
+    int EditCorrectionLink(CGPSConfig& config, int stopLinkFirst, CWnd* parent) override
+    {
+        return CGPSProfilePages(config).EditCorrectionLink(stopLinkFirst, parent);
+    }
+    int ShowConfigMenu(CGPSConfig& config, CWnd* parent) override
+    {
+        return CGPSProfilePages(config).ShowConfigMenu(parent);
+    }
+    int RunTiltLevelDialog(CWnd* parent) override { return ::RunTiltLevelDialog(parent); }
     int SaveSettings() override
     {
         CVeltranoApp* app = GetVeltranoApp();

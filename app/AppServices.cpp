@@ -46,8 +46,10 @@
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2DialogBar.h"
+#include "TapeDlg.h"
 #include "TopoToolbar1.h"
 #include "TriangleDlg.h"
+#include "TrilaterationDlg.h"
 #include "VeltranoDoc.h"
 #include "ViewUpdateLock.h"
 #include "WinFile.h"
@@ -235,6 +237,16 @@ CPageRotTrans* CVeltranoApp::GetRotTransPage()
     return MakeKept(m_pRotTransPage, IsLandscape() ? CPageRotTrans::IDD_LANDSCAPE : CPageRotTrans::IDD_PORTRAIT);
 }
 
+CTapeDlg* CVeltranoApp::GetTapeDlg()
+{
+    return MakeKept(m_pTapeDlg, nullptr);
+}
+
+CTrilaterationDlg* CVeltranoApp::GetTrilaterationDlg()
+{
+    return MakeKept(m_pTrilaterationDlg, nullptr);
+}
+
 CAreaCalcDlg* CVeltranoApp::GetAreaCalcDlg()
 {
     return MakeKept(m_pAreaCalcDlg, nullptr);
@@ -322,6 +334,8 @@ void CVeltranoApp::DeleteKeptDialogs()
     DeleteKept(m_pSurfaceMgrDlg);
     DeleteKept(m_pSurfaceVolumeDlg);
     DeleteKept(m_pBackGndMgrDlg);
+    DeleteKept(m_pTrilaterationDlg);
+    DeleteKept(m_pTapeDlg);
 }
 
 CVeltranoApp::AppServicesCleanup::~AppServicesCleanup()

@@ -10,6 +10,7 @@
 #include "SetupDialogServices.h"
 #include "SetupServices.h"
 #include "T2DialogBar.h"
+#include "TrilaterationDlg.h"
 #include "VeltranoApp.h"
 #include "VeltranoView.h"
 
@@ -37,6 +38,16 @@ public:
         *right = target.x + width / 2.0;
         *bottom = target.y - height / 2.0;
         *top = target.y + height / 2.0;
+        return 1;
+    }
+    int StartTrilateration() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CTrilaterationDlg* list = app ? app->GetTrilaterationDlg() : nullptr;
+        if (!list)
+            return 0;
+        list->ShowModeless();
+        list->Prepare();
         return 1;
     }
     int StorePointWithAveraging(CSaveRawHelper* averaging, CDlgEditPnts* dialog, Pnt& point, int flags,

@@ -1,16 +1,23 @@
 // The application's answers to the instrument bar: the traverse controller,
-// the frame's bars, the map, the menu system and the program's offsets. The
-// subsystems whose dialogs do not exist yet (measuring-mode dialogs, GNSS
+// the frame's bars, the map, the menu system, the program's offsets and the
+// measuring dialogs (distance offsets, manual distance, manual observation,
+// instrument profiles). The subsystems whose dialogs do not exist yet (GNSS
 // pages) keep the bar's defaults: Cancel. The level and scanning dialogs
-// open on the application's driver.
+// open on the application's driver. The instrument menu's dialogs of other
+// subsystems (the instrument profiles) are answered here too.
 #include "AppT2BarServices.h"
 
+#include "DistOffsetDlg.h"
 #include "DlgCheckShot.h"
+#include "DlgManualShot.h"
 #include "G2.h"
 #include "GPSConfig.h"
 #include "GPSDlgSkyPlot.h"
+#include "GPSProfilePages.h"
 #include "GroupCodeEngine.h"
 #include "GroupCodeToolbar.h"
+#include "InstProfDlg.h"
+#include "ManualDistanceDlg.h"
 #include "MainFrm.h"
 #include "MenuApp.h"
 #include "NDCView.h"
@@ -18,7 +25,7 @@
 #include "ResectionToolbar.h"
 #include "Offsets.h"
 #include "ReferenceLineDlg.h"
-#include "SaveRawHelper.h"
+#include "SaveRawHelperTraverseCtrl.h"
 #include "StakeBar.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
@@ -295,7 +302,41 @@ public:
         *height = offsets->GetUpDownOffset();
         return 1;
     }
-    int ConnectInstrumentProfile() override { return CT2BarServices::ConnectInstrumentProfile(); }
+    int RunDistanceOffsetDialog(double* along, double* lateral, double* height) override
+    {
+        CDistOffsetDlg dialog;
+        if (dialog.DoModal() != IDOK)
+            return 2;
+        *along = dialog.GetAlong();
+        *lateral = dialog.GetAcross();
+        *height = dialog.GetVertical();
+        return 1;
+    }
+    int RunManualDistanceDialog(double* distance, int* horizontal) override
+    {
+        CManualDistanceDlg dialog;
+        if (dialog.DoModal() != IDOK)
+            return 2;
+        *distance = dialog.GetDistance();
+        *horizontal = dialog.GetDistanceKind() == CManualDistanceDlg::kHorizontal ? 1 : 0;
+        return 1;
+    }
+    int RunManualShotDialog(Shot* shot) override
+    {
+        CDlgManualShot dialog;
+        dialog.SetMode(CDlgManualShot::kModeDistance);
+        CDlgManualShot::RememberObservation(shot->m_HzAngle, shot->m_VAngle, shot->m_SlopeDist);
+        if (dialog.DoModal() != IDOK)
+            return 2;
+        dialog.GetShot(shot);
+        return 1;
+    }
+    int ConnectInstrumentProfile() override
+    {
+        CInstProfDlg dialog(nullptr);
+        dialog.DoModal();
+        return CInstProfDlg::IsInstrumentConnected();
+    }
     void LogInstrumentSelected() override
     {
         if (CVeltranoApp* app = GetVeltranoApp())
@@ -343,7 +384,7 @@ public:
     {
         CVeltranoApp* app = GetVeltranoApp();
         if (G2* g2 = app ? app->GetG2() : nullptr)
-            g2->GetConfig()->ShowAntennaPage(nullptr);
+            CGPSProfilePages(*g2->GetConfig()).ShowAntennaPage(nullptr);
     }
 
 private:
@@ -369,10 +410,23 @@ private:
     }
 };
 
+// The instrument menu's dialogs: the driver's own and, from here, those of
+// the other subsystems.
+class CAppT2MenuDialogs : public T2MenuDialogs {
+public:
+    int OpenInstrumentProfiles(CWnd* parent) override
+    {
+        CInstProfDlg profiles(parent);
+        return static_cast<int>(profiles.DoModal());
+    }
+};
+
 } // namespace
 
 void InstallAppT2BarServices()
 {
     static CAppT2BarServices services;
     SetT2BarServices(&services);
+    static CAppT2MenuDialogs dialogs;
+    SetT2MenuDialogs(&dialogs);
 }

@@ -1,16 +1,23 @@
 // The topo bars' and the figure list's services, answered by the
 // application and its main frame.
+#include "G2.h"
 #include "GroupCodeEngine.h"
 #include "KeyMapDlg.h"
 #include "MainFrm.h"
 #include "MenuApp.h"
+#include "OffsetsDlg.h"
 #include "ServiceAdapters.h"
 #include "SettingsXML.h"
+#include "T2DialogBar.h"
 #include "TopoServices.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 
 namespace {
+
+// The instrument bar's group-code measure modes.
+constexpr int kFirstGroupCodeMode = 45;
+constexpr int kLastGroupCodeMode = 47;
 
 class CAppTopoServices : public CTopoServices {
 public:
@@ -97,6 +104,31 @@ public:
         CVeltranoApp* app = App();
         if (CMenuApp* menu = app ? app->GetMenuApp() : nullptr)
             menu->ClearPages();
+    }
+    int IsReceiverOnline() override
+    {
+        CVeltranoApp* app = App();
+        G2* gnss = app ? app->GetG2() : nullptr;
+        return gnss && gnss->IsReceiverOnline() ? 1 : 0;
+    }
+    int RunOffsetsDialog(COffsets* offsets, int gnss) override
+    {
+        if (gnss) {
+            COffsetsGNSSDlg dialog;
+            dialog.SetOffsets(offsets);
+            return static_cast<int>(dialog.DoModal());
+        }
+        COffsetsTSDlg dialog;
+        dialog.SetOffsets(offsets);
+        return static_cast<int>(dialog.DoModal());
+    }
+    void RefreshInstrumentBar() override
+    {
+        CMainFrame* frame = Frame();
+        CT2DialogBar* bar = frame ? frame->GetT2Bar() : nullptr;
+        const int mode = bar ? bar->GetMeasureMode() : 0;
+        if (mode >= kFirstGroupCodeMode && mode <= kLastGroupCodeMode)
+            bar->RestoreMeasureMode();
     }
 
 private:

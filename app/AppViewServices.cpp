@@ -3,6 +3,8 @@
 #include "MainFrm.h"
 #include "PointLabels.h"
 #include "ServiceAdapters.h"
+#include "SurfaceMgrDlg.h"
+#include "T2.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "ViewServices.h"
@@ -67,9 +69,19 @@ public:
         s.fontRebuild = &app->m_HUDFontChanged;
     }
 
+    int CanInstrumentSearch() override
+    {
+        T2* t2 = App() ? App()->GetT2() : nullptr;
+        return t2 ? t2->CanSearch() : 0;
+    }
+
     int ShowSettingsDlg(int page) override { return App() ? App()->ShowSettingsDlg(page) : 0; }
     CBackGndMgrDlg* GetBackgroundMgrDlg() override { return App() ? App()->GetBackgroundMgrDlg() : nullptr; }
-    CSurfaceMgrDlg* GetSurfaceMgrDlg() override { return App() ? App()->GetSurfaceMgrDlg() : nullptr; }
+    void ShowSurfaceManager() override
+    {
+        if (CSurfaceMgrDlg* dlg = App() ? App()->GetSurfaceMgrDlg() : nullptr)
+            dlg->ShowModeless(1);
+    }
     CViewControlDlg* GetViewControlBar() override { return Frame() ? Frame()->GetViewControlBar() : nullptr; }
     C3DSettingsDlg* Get3DSettingsDlg() override { return Frame() ? Frame()->Get3DSettingsDlg() : nullptr; }
     CObservationToolbar* GetObservationBar() override { return Frame() ? Frame()->GetObservationBar() : nullptr; }

@@ -457,8 +457,8 @@ void CMenuServices::ShowTapeLayout()
 {
     Record(L"ShowTapeLayout");
     CVeltranoApp* app = App();
-    if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
-        traverse->GetTapeDlg()->Show();
+    if (CTapeDlg* tape = app ? app->GetTapeDlg() : nullptr)
+        tape->Show();
 }
 
 void CMenuServices::RunGeoCalc()

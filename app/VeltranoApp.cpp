@@ -14,6 +14,7 @@
 #include "Transform.h"
 #include "KeyMapDlg.h"
 #include "PntNames.h"
+#include "PointLabelPainter.h"
 #include "ResourceLibrary.h"
 #include "SettingsXML.h"
 #include "StkManager.h"
@@ -61,6 +62,8 @@ CVeltranoApp::CVeltranoApp()
         m_pRaw->SetServices(GetAppRawServices());
     InstallServiceAdapters();
     InstallAppT2BarServices();
+    // The map views paint the project's point labels after each redraw.
+    CPointLabelPainter::Install();
 }
 
 CVeltranoApp::~CVeltranoApp()

@@ -75,8 +75,10 @@ class CStakeHgtDlg;
 class CStakeListDlg;
 class CSurfaceMgrDlg;
 class CSurfaceVolumeDlg;
+class CTapeDlg;
 class CTopoToolbar1;
 class CTriangleDlg;
+class CTrilaterationDlg;
 class StakingListVL;
 class SurfaceVL;
 #include "AppColours.h"
@@ -417,6 +419,10 @@ public:
     CSurfaceMgrDlg* GetSurfaceMgrDlg();
     CSurfaceVolumeDlg* GetSurfaceVolumeDlg();
     CBackGndMgrDlg* GetBackgroundMgrDlg();
+    // The tape layout dialog and the trilateration list (bar mode 16), whose
+    // base points and records outlive each run of the list.
+    CTapeDlg* GetTapeDlg();
+    CTrilaterationDlg* GetTrilaterationDlg();
     // Kept dialogs shown modeless on every call, then handed their data.
     // 1 when shown, 0 when the dialog cannot be made.
     int ShowStakeListDlg(StakingListVL* list, CgPoint* point);
@@ -433,7 +439,8 @@ public:
     // Deletes the kept dialogs, each when present, in the order the end of
     // the run frees them: rotate/translate, area, triangle, automap list,
     // stake list, stake height, find, surface manager, surface volume,
-    // background manager (the wait dialog is the wait service's own).
+    // background manager, trilateration list, tape layout (the wait dialog
+    // is the wait service's own).
     void DeleteKeptDialogs();
     // Tests: while set, making a kept dialog or manager fails as it does when
     // the device runs out of memory (the next request tries again).
@@ -1013,6 +1020,8 @@ private:
     CSurfaceMgrDlg* m_pSurfaceMgrDlg = nullptr;
     CSurfaceVolumeDlg* m_pSurfaceVolumeDlg = nullptr;
     CBackGndMgrDlg* m_pBackGndMgrDlg = nullptr;
+    CTrilaterationDlg* m_pTrilaterationDlg = nullptr;
+    CTapeDlg* m_pTapeDlg = nullptr;
     CStakeListDlg* m_pStakeListDlg = nullptr;
     CStakeHgtDlg* m_pStakeHgtDlg = nullptr;
     CDlgAutomapList* m_pAutomapListDlg = nullptr;

@@ -19,6 +19,7 @@
 #include "G2Data.h"
 #include "GNSSProfile.h"
 #include "GPSPosition.h"
+#include "GnssPositionMeasure.h"
 #include "Transform.h"
 #include "TransformControlRows.h"
 #include "VLBaseApp.h"
@@ -277,19 +278,20 @@ void BM_ProcessMeasurementEpochNine(benchmark::State& state)
     t.Observations = 1 << 30;   // never complete: the list stays at nine entries
     t.Solution = 8;
     t.SVComputed = 4;
-    chain.ResetMeasurement(t);
+    CGnssPositionMeasure measure(chain);
+    measure.ResetMeasurement(t);
     auto d = std::make_unique<G2Data>();
     for (int i = 0; i < 8; ++i) {
         Epoch(i, *d);
-        chain.ProcessMeasurementEpoch(d.get(), nullptr, 0, 0);
+        measure.ProcessMeasurementEpoch(d.get(), nullptr, 0, 0);
     }
     // Each further epoch meets a full list: two entries make way for the mean.
     Epoch(8, *d);
     for (auto _ : state)
-        benchmark::DoNotOptimize(chain.ProcessMeasurementEpoch(d.get(), nullptr, 0, 0));
+        benchmark::DoNotOptimize(measure.ProcessMeasurementEpoch(d.get(), nullptr, 0, 0));
     // Every epoch must have been averaged (a refusal would be fast for nothing).
     G2DataStatistics statistics;
-    chain.ProcessMeasurementEpoch(nullptr, &statistics, 0, 0);
+    measure.ProcessMeasurementEpoch(nullptr, &statistics, 0, 0);
     if (statistics.m_EpochCount < 8 + state.iterations())
         state.SkipWithError(CStringA(statistics.m_RealTimeText).GetString());
     state.SetItemsProcessed(state.iterations());

@@ -10,6 +10,7 @@
 #include "G2Data.h"
 #include "GNSSProfile.h"
 #include "GPSPosition.h"
+#include "GnssPositionMeasure.h"
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +33,8 @@ void BM_MeasurementEpochFullList(benchmark::State& state)
     ProfileTolerance tolerance;
     tolerance.Observations = 1000000;   // never completes: every epoch is averaged
     tolerance.PostProcess = 1;
-    position.ResetMeasurement(tolerance);
+    CGnssPositionMeasure measure(position);
+    measure.ResetMeasurement(tolerance);
     G2Data epoch;
     G2DataPosGeod& g = epoch.m_Position.m_Position;
     g.m_SigmaLatitude = 0.01;
@@ -48,7 +50,7 @@ void BM_MeasurementEpochFullList(benchmark::State& state)
         g.m_Longitude = 7.0 + (i % 5) * 1e-8;
         g.m_Height = 100.0 + (i % 3) * 0.01;
         tick += 1000;
-        benchmark::DoNotOptimize(position.ProcessMeasurementEpoch(&epoch, &statistics, 0, 0));
+        benchmark::DoNotOptimize(measure.ProcessMeasurementEpoch(&epoch, &statistics, 0, 0));
         ++i;
     }
 }

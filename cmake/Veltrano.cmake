@@ -44,10 +44,13 @@ endfunction()
 # Program subsystems and the platform libraries that stand in for the
 # maker's libraries. Each folder that holds sources becomes the static library
 # vl_<folder> (slashes become underscores); its tests in <folder>/tests/*.cpp
-# become one test executable. Subsystems call each other freely, as the
-# program's parts always did, so headers of every folder are visible to every
-# folder and the program links them as one group (vl_program) that the linker
-# rescans to resolve the cycles. mesaform stays outside this group.
+# become one test executable. The folders form layers (the table in
+# docs/architecture.md, checked by scripts/check-layers): a folder includes
+# only the headers of the layers below it. Every folder's headers are on the
+# include path, so an include names a header by its file name, and the
+# program links the libraries as one group (vl_program) that the linker
+# rescans, since lower layers' virtual calls land in overrides made above
+# them. mesaform stays outside this group.
 set(VL_PROGRAM_DIRS
   platform/framekit platform/vaultrec platform/geoframe platform/renderhull
   platform/renderhull2 platform/pixelcase platform/lrbtconfig

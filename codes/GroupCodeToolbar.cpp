@@ -2,19 +2,16 @@
 
 #include "DXFObject.h"
 #include "Figures.h"
-#include "G2.h"
 #include "GroupCodeCollectDlg.h"
 #include "GroupCodeEngine.h"
 #include "GroupCodePanel.h"
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "Offsets.h"
-#include "OffsetsDlg.h"
 #include "PointsServices.h"
 #include "ProjectFigures.h"
 #include "Prompt.h"
 #include "SettingsXML.h"
-#include "T2DialogBar.h"
 #include "TopoServices.h"
 #include "TopoToolbar1.h"
 #include "VLBaseApp.h"
@@ -28,9 +25,6 @@ const UINT CGroupCodeToolbar::kCodeIds[kCodeButtons] = {3594, 3595, 3596, 3805, 
 
 namespace {
 
-// The instrument bar's group-code measure modes.
-constexpr int kFirstGroupCodeMode = 45;
-constexpr int kLastGroupCodeMode = 47;
 // Line commands of the application's line toggle.
 constexpr int kLineStraight = 2332;
 constexpr int kLineSpline = 2333;
@@ -81,9 +75,7 @@ COffsets* ProgramOffsets()
 
 int IsReceiverOnline()
 {
-    CVLBaseApp* app = GetVLBaseApp();
-    G2* gnss = app ? app->GetG2() : nullptr;
-    return gnss && gnss->IsReceiverOnline() ? 1 : 0;
+    return TopoServices::Get().IsReceiverOnline() ? 1 : 0;
 }
 
 void ShowRefusal(UINT title, const CString& text)
@@ -172,10 +164,7 @@ void CGroupCodeToolbar::Stop()
         topo->SetDescription(m_SavedDescription);
     // The instrument bar leaves its group-code measure mode with the bar, so
     // that no standing offset applies to shots taken without it.
-    CT2DialogBar* bar = PointsServices::Get().GetT2Bar();
-    const int mode = bar ? bar->GetMeasureMode() : 0;
-    if (mode >= kFirstGroupCodeMode && mode <= kLastGroupCodeMode)
-        bar->RestoreMeasureMode();
+    TopoServices::Get().RefreshInstrumentBar();
     TopoServices::Get().SaveProgramSettings();
 }
 
@@ -416,15 +405,11 @@ void CGroupCodeToolbar::EditOffsets()
     if (IsReceiverOnline()) {
         // In multi-code mode each code carries its own offsets.
         COffsets* offsets = m_pEngine && m_pEngine->m_MultiCode ? (current ? &current->GetOffsets() : nullptr) : program;
-        COffsetsGNSSDlg dialog;
-        dialog.SetOffsets(offsets);
-        result = static_cast<int>(dialog.DoModal());
+        result = TopoServices::Get().RunOffsetsDialog(offsets, 1);
     } else {
         if (!program)
             return;
-        COffsetsTSDlg dialog;
-        dialog.SetOffsets(program);
-        result = static_cast<int>(dialog.DoModal());
+        result = TopoServices::Get().RunOffsetsDialog(program, 0);
     }
     if (result == IDOK)
         UpdateOffsetLabel();

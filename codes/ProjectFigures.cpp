@@ -106,12 +106,3 @@ int RenamePointInFigures(const CString& oldId, const CString& newId)
     }
     return renamed;
 }
-
-int IsCodeExcludedFromDtm(const CString& code)
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    CVLBaseDoc* doc = app && app->IsProjectOpen() ? app->GetProjDocBase() : nullptr;
-    CEdFcfDoc* library = doc ? doc->GetFeatDoc() : nullptr;
-    const FeatureControl* feature = library && !code.IsEmpty() ? library->FindFeatNotDefault(code) : nullptr;
-    return feature && feature->m_nDtmExclude != 0 ? 1 : 0;
-}

@@ -29,8 +29,3 @@ int RemovePointFromFigures(const CString& id);
 // A renamed point's nodes carry its new name (records too). The number of
 // nodes renamed.
 int RenamePointInFigures(const CString& oldId, const CString& newId);
-
-// 1 when the feature-code library marks the code to be kept out of
-// surfaces (its points and its figures' break lines); 0 for a code it does
-// not hold or without a project.
-int IsCodeExcludedFromDtm(const CString& code);

@@ -7,7 +7,7 @@
 #include "NDCModel.h"
 #include "ProjectFigures.h"
 #include "SvPnts.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "WinFile.h"
 
@@ -716,7 +716,7 @@ CTemplateFile::InsertResult CTemplateFile::Insert(CgPoint* target)
     InsertResult result;
     CVLBaseApp* app = App();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     if (!store || !traverse || !target)
         return result;
     MakePlacedCopies();

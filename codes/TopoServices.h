@@ -2,14 +2,16 @@
 // menu's home page, the frame's topo modes (full bar 3, compact bar 4) and
 // the compact bar's two flags, the keyboard actions, re-fitting the frame
 // window, the GIS attribute switch and the project's attribute database,
-// and the group-code engine. The application installs its answers at
-// start-up (ServiceSlot); without them nothing happens and there is no GIS
-// database and no engine.
+// the group-code engine, the GNSS receiver's state, the offsets dialogs and
+// the instrument bar's measure mode. The application installs its answers
+// at start-up (ServiceSlot); without them nothing happens, there is no GIS
+// database, no engine and no receiver online, and a dialog answers Cancel.
 #pragma once
 
 #include "ServiceSlot.h"
 #include "WinString.h"
 
+class COffsets;
 class CFeatureDB;
 class CGroupCodeEngine;
 class CGroupCodePanel;
@@ -66,6 +68,22 @@ public:
     virtual void PushMenuPage(int page) { (void)page; }
     // Empties the menu's page stack (a finished template save).
     virtual void ClearMenuPages() {}
+    // 1 while a GNSS receiver is connected and online: the group-code
+    // offsets are then GNSS direction offsets, else total-station distance
+    // offsets.
+    virtual int IsReceiverOnline() { return 0; }
+    // The offsets dialog on the record (GNSS direction offsets when gnss is
+    // 1, else total-station distance offsets): IDOK (1) when the surveyor
+    // kept the edit, IDCANCEL (2) when the record stayed as it was.
+    virtual int RunOffsetsDialog(COffsets* offsets, int gnss)
+    {
+        (void)offsets;
+        (void)gnss;
+        return 2;
+    }
+    // The group-code bar has closed: the instrument bar leaves a group-code
+    // measure mode for the mode it had before (any other mode stays).
+    virtual void RefreshInstrumentBar() {}
 };
 
 using TopoServices = ServiceSlot<CTopoServices>;

@@ -6,7 +6,7 @@
 #include "PointsServices.h"
 #include "ProjectFigures.h"
 #include "TopoServices.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "ViewUpdateLock.h"
@@ -34,10 +34,10 @@ constexpr int kMaxPointId = 256;
 
 // The traverse controller, which keeps the next point id (null before the
 // application made it).
-TraverseCtrl* Traverse()
+TraverseCtrlBase* Traverse()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetTraverseCtrl() : nullptr;
+    return app ? app->GetTraverseCtrlBase() : nullptr;
 }
 
 // The open project's feature-code library, or null.
@@ -92,7 +92,7 @@ void CTopoToolbar1::Reload()
     // The next point id is the traverse controller's (the next free one of
     // the project's points); without a controller the bar keeps its own,
     // from "1".
-    TraverseCtrl* traverse = Traverse();
+    TraverseCtrlBase* traverse = Traverse();
     CVLBaseApp* app = GetVLBaseApp();
     if (traverse && (!app || app->GetPnts()))
         m_PointId = traverse->GetPointId();
@@ -350,7 +350,7 @@ BOOL CTopoToolbar1::OnCommand(WPARAM wParam, LPARAM lParam)
             CString text;
             m_editPointId.GetWindowText(text);
             text.Trim();
-            TraverseCtrl* traverse = Traverse();
+            TraverseCtrlBase* traverse = Traverse();
             CVLBaseApp* app = GetVLBaseApp();
             if (traverse && app && app->GetPnts()) {
                 traverse->SetPointId(text, 0, 0);

@@ -2,7 +2,6 @@
 
 #include "ControlsList.h"
 #include "CoordsServices.h"
-#include "G2.h"
 #include "GPSPosition.h"
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
@@ -40,9 +39,8 @@ CString NoticeFor(const CString& name)
 
 CGPSPosition* Converter()
 {
-    CVLBaseApp* app = GetVLBaseApp();
-    if (G2* g2 = app ? app->GetG2() : nullptr)
-        return g2->GetPosition();
+    if (CGPSPosition* active = CGPSPosition::GetActive())
+        return active;
     static CGPSPosition own;
     return &own;
 }

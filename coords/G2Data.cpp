@@ -1,7 +1,8 @@
 #include "G2Data.h"
 
-#include "G2.h"
+#include "CoordsServices.h"
 #include "GPSPosition.h"
+#include "MagneticModel.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,8 +13,6 @@ namespace {
 
 constexpr double kDegToRad = 0.017453292519943334;
 constexpr double kRadToDeg = 57.295779513082195;
-// GPS minus UTC when no manager is there to say.
-constexpr int kDefaultLeapSeconds = 18;
 
 } // namespace
 
@@ -165,9 +164,10 @@ void G2DataPosition::SetAzimuth(double azimuth)
         const int year = dated ? m_FixTime.GetYear() : -1;
         const int month = dated ? m_FixTime.GetMonth() : -1;
         const int day = dated ? m_FixTime.GetDay() : -1;
-        G2* manager = G2::GetActive();
         static const CMagneticModel none;
-        const CMagneticModel* model = manager ? manager->GetMagneticModel() : &none;
+        const CMagneticModel* model = CoordsServices::Get().GetMagneticModel();
+        if (!model)
+            model = &none;
         double declination = 0.0;
         double second = 0.0;
         const int result = model->ComputeDeclination(year, month, day, m_Position.m_Latitude,
@@ -208,8 +208,7 @@ void G2DataPosition::SetTime(const COleDateTime& time, int kind)
     }
     m_FixTime = time;
     if (kind == 1) {
-        G2* manager = G2::GetActive();
-        const int leap = manager ? manager->m_GPSLeapSecondValue : kDefaultLeapSeconds;
+        const int leap = CoordsServices::Get().GetLeapSeconds();
         m_FixTime.m_dt += leap / 86400.0;
     }
     m_TimeSystem = 2;

@@ -1,4 +1,5 @@
-// The unset date-time of the GNSS records: the GPS epoch.
+// GPS time of the GNSS records: the GPS epoch (their unset date-time), GPS
+// weeks and seconds of week, and the leap seconds GPS time runs ahead of UTC.
 #pragma once
 
 #include "WinTime.h"
@@ -16,3 +17,18 @@ inline int GetDayOfYear(const COleDateTime& when)
         return -1;
     return when.GetDayOfYear();
 }
+
+// The receiver drivers reach these as members of their base class.
+class G2Time {
+public:
+    // GPS time less UTC until the surveyor sets another value.
+    static constexpr int kDefaultLeapSeconds = 18;
+
+    // GPS week and seconds of week from 1980-01-06 00:00:00, and back.
+    static COleDateTime GpsTimeToDateTime(int week, double secondsOfWeek);
+    static void DateTimeToGpsTime(const COleDateTime& time, int& week, double& secondsOfWeek);
+    static int GetGpsWeek(const COleDateTime& time);
+    static double GetGpsSecondsOfWeek(const COleDateTime& time);
+    // The GPS epoch, the unset date-time of the GNSS records.
+    static COleDateTime GpsEpoch();
+};

@@ -5,12 +5,9 @@
 #include "CoordsServices.h"
 #include "DevicePath.h"
 #include "Encoding.h"
-#include "G2.h"
-#include "G2Base.h"
 #include "G2Data.h"
 #include "GeoCoordSys.h"
 #include "GeoFrame.h"
-#include "GeoSelectDlg.h"
 #include "LoadStr.h"
 #include "Prompt.h"
 #include "RTCMTransformaitonMessages.h"
@@ -93,6 +90,8 @@ struct GeoidDeleter {
     void operator()(cs_GeoidHeight_* g) const { CSdeleteGeoidHeight(g); }
 };
 
+std::atomic<CGPSPosition*> g_activePosition{nullptr};
+
 } // namespace
 
 struct CGPSPosition::State {
@@ -108,9 +107,25 @@ CGPSPosition::CGPSPosition() : m_State(std::make_shared<State>()) {}
 
 CGPSPosition::~CGPSPosition()
 {
+    ClearActive(this);
     CloseConversionGeoids();
     m_State.reset();
     CS_recvr();
+}
+
+CGPSPosition* CGPSPosition::GetActive()
+{
+    return g_activePosition.load();
+}
+
+void CGPSPosition::SetActive(CGPSPosition* position)
+{
+    g_activePosition.store(position);
+}
+
+void CGPSPosition::ClearActive(CGPSPosition* position)
+{
+    g_activePosition.compare_exchange_strong(position, nullptr);
 }
 
 // ---- Dictionaries and set-up ---------------------------------------------------------
@@ -271,11 +286,8 @@ int CGPSPosition::SetupCoordinateSystem(int showErrors, int mode)
         return 0;
     }
     const int before = m_Setups;
-    CGeoSelectDlg dialog;
-    dialog.SetSelection(0, message, services.GetCoordSysList(), key, type, name);
-    if (dialog.DoModal() != IDOK)
+    if (services.SelectCoordinateSystem(message, key, type, name) != 1)
         return 0;
-    dialog.ApplySelection();
     // Set up only when the choice took: applying it sets the converter up again.
     std::lock_guard<vl::sync::RecursiveTimedMutex> guard(m_ConvertMutex);
     return m_Setups > before && m_State && !m_State->target.IsEmpty() &&
@@ -336,24 +348,19 @@ int CGPSPosition::ConvertToGrid(const State& s, double lat, double lon, double h
     // The geoid model is asked at the position as received.
     const double at[2] = {lon, lat};
     double point[3] = {lon, lat, height};
-    G2* manager = G2::GetActive();
-    if (manager && manager->GetPosition() != this)
-        manager = nullptr;
-    CGPSConfig* config = manager ? manager->GetConfig() : nullptr;
-    G2Base* driver = manager ? manager->GetDriver() : nullptr;
-    const bool usesRtcm = config && config->UsesRTCMTransformation() == 1;
+    // Only the GNSS manager's converter asks after its receiver.
+    CCoordsServices* receiver = GetActive() == this ? &CoordsServices::Get() : nullptr;
+    RtcmSwitches switches;
+    const CRTCMTransformaitonMessages* messages = nullptr;
+    const int rtcm = receiver ? receiver->GetRtcmTransformationState(&switches, &messages) : 0;
+    const bool usesRtcm = rtcm != 0;
     // The received transformation messages replace the library's conversion
     // while the correction link that brings them is up.
-    const bool rtcmPath = usesRtcm && driver && driver->GetDataLinkSetUp() == 1;
+    const bool rtcmPath = rtcm == 2 && messages;
     double gridEast = 0.0, gridNorth = 0.0, h = height;
     double n = 0.0;
     bool haveUndulation = false;
     if (rtcmPath) {
-        const auto& profile = config->GetActiveProfile()->RTCMTransformation;
-        RtcmSwitches switches;
-        switches.UseTransformation = profile.UseTransformation == 1;
-        switches.UseProjection = profile.UseProjection == 1;
-        switches.UseGeoid = profile.UseGeoid == 1;
         bool libraryFailed = false;
         const RtcmLibraryConversion library = [&](double la, double lo, double& hh, double& north, double& east) {
             double p[3] = {lo, la, hh};
@@ -368,7 +375,7 @@ int CGPSPosition::ConvertToGrid(const State& s, double lat, double lon, double h
             return true;
         };
         RtcmGrid grid;
-        if (driver->GetRtcmTransformationMessages()->ConvertToGrid(lat, lon, height, switches, library, grid) != 1) {
+        if (messages->ConvertToGrid(lat, lon, height, switches, library, grid) != 1) {
             switch (grid.Failure) {
             case RtcmFailure::Datum:
                 m_ErrorText = L"Failed to apply the RTCM transformation parameters to calculate the coordinate "
@@ -411,18 +418,11 @@ int CGPSPosition::ConvertToGrid(const State& s, double lat, double lon, double h
         return FAILED;
     }
     double elevation = h - n;
-    if (driver) {
-        DepthSounder* sounder = driver->GetDepthSounder();
-        double depth = 0.0;
-        CString depthText;
-        int status = 0;
-        if (sounder && sounder->IsRunning() && sounder->GetDepth(&depth, &depthText, &status) == 1) {
-            const structProfileG2* profile = config ? config->GetActiveProfile() : nullptr;
-            elevation = profile && profile->DepthSounder.WaterElevationApply == 1
-                            ? profile->DepthSounder.WaterElevationValue - depth
-                            : elevation - depth;
-        }
-    }
+    double depth = 0.0;
+    int applyWaterElevation = 0;
+    double waterElevation = 0.0;
+    if (receiver && receiver->GetSounderDepth(&depth, &applyWaterElevation, &waterElevation))
+        elevation = applyWaterElevation == 1 ? waterElevation - depth : elevation - depth;
     int result = CONVERTED;
     if (!usesRtcm && s.targetPrm && !GroupIsUser(s.targetPrm.get())) {
         // The grid point is the image of the LL84 position just converted:

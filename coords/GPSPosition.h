@@ -5,8 +5,9 @@
 // from a geoid model file of the mapping folder), the depth sounder and the
 // received RTCM transformation messages when the active profile asks for
 // them. It also answers the dictionary questions of the coordinate-system
-// pickers and the calculator, converts between two named systems, and keeps
-// automatic recording's acceptance test.
+// pickers and the calculator, converts between two named systems, keeps
+// automatic recording's acceptance test and the local east/north/up frame
+// of a base point (GPSPositionFrame.cpp).
 //
 // Threads: conversions run on the GNSS threads and on the user-interface
 // thread under "ConvertMutex" (re-entrant, 200 ms wait). Setting a new
@@ -27,9 +28,6 @@
 #include <vector>
 
 class G2Data;
-class G2DataPosGeod;
-class G2DataStatistics;
-struct ProfileTolerance;
 class CComboBox;
 struct cs_Csprm_;
 struct cs_GeoidHeight_;
@@ -60,6 +58,19 @@ public:
         IDS_CHOOSE_SYSTEM = 35599,
         IDS_CONVERTER_BUSY = 74405,
     };
+
+    // ---- The GNSS manager's converter ----
+    // The converter of the active GNSS manager (the one constructed last and
+    // still alive), or null. The calculator, the pickers and the
+    // transformations use it so that they take their turns with the GNSS
+    // threads; only its conversions consult the receiver (RTCM
+    // transformation messages, depth sounder).
+    static CGPSPosition* GetActive();
+    // The GNSS manager makes its converter the active one when it is made,
+    // and clears it when it goes; clearing leaves a converter made active
+    // since in place.
+    static void SetActive(CGPSPosition* position);
+    static void ClearActive(CGPSPosition* position);
 
     // ---- Dictionaries and set-up ----
     // Opens the dictionaries of the mapping folder and sets up the WGS84
@@ -156,21 +167,12 @@ public:
         AUTOSTORE_NO_GRID = 6,
     };
     int GetLastAutoStoreRejection();
+    // The clock of automatic recording's interval and of the point
+    // measurements made with this converter (CGnssPositionMeasure); null:
+    // the tick count.
     std::function<DWORD()> m_Ticks;
 
-    // ---- Point measurement: occupation statistics and the local frame ----
-    // Starts an occupation with a copy of the tolerance set: clears the
-    // epoch lists, the first-epoch tick and the statistics.
-    void ResetMeasurement(const ProfileTolerance& tolerance);
-    // One epoch of the occupation (null: none). 1 when the real-time or the
-    // post-processing part is complete, else 4. The statistics are copied
-    // into out (when given) after every call. started: the surveyor started
-    // a manually started occupation; receiverControlled: the receiver
-    // reports its own progress (sure-fix mode).
-    int ProcessMeasurementEpoch(const G2Data* epoch, G2DataStatistics* out, int started, int receiverControlled);
-    // Adds the epoch to list (at most 10 entries, see the .cpp) and gives
-    // the weighted mean of the list; 1, or 0 with the list unchanged.
-    int AveragePositions(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean);
+    // ---- The local frame ----
     // East, north and up of a point from a base point taken at height 0, in
     // the base's local frame (metres); 1, or 4 on failure.
     int GetLocalVector(double baseLatitude, double baseLongitude, double latitude, double longitude, double height,
@@ -208,15 +210,6 @@ private:
     } m_AutoStore;
     std::mutex m_AutoStoreLock;
 
-    // The occupation of a point measurement (GPSPositionMeasure.cpp), made
-    // at the first reset; one lock covers the whole of a measuring call.
-    struct Measurement;
-    std::shared_ptr<Measurement> m_Measurement;
-    std::mutex m_MeasurementLock;
-    DWORD NowTicks() const;
-    int AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean);
-    void RealTimeStep(Measurement& m, const G2Data& epoch, int receiverControlled);
-    void OccupationStep(Measurement& m, const G2Data& epoch, int started);
     // WGS84 geodetic (degrees, metres) to earth-centred metres, or back with
     // toCartesian false; in place. PROJ directly, so that the local frame
     // needs neither the dictionaries nor "ConvertMutex".

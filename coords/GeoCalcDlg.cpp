@@ -2,7 +2,6 @@
 
 #include "Btn.h"
 #include "EditEx.h"
-#include "G2.h"
 #include "GPSPosition.h"
 #include "LoadStr.h"
 #include "Pnt.h"
@@ -58,8 +57,8 @@ CGPSPosition* CGeoCalcDlg::Converter()
 {
     // The GNSS manager's converter when there is one, so that the calculator
     // takes its turn with the GNSS threads; otherwise one of its own.
-    if (G2* manager = G2::GetActive())
-        return manager->GetPosition();
+    if (CGPSPosition* active = CGPSPosition::GetActive())
+        return active;
     if (!m_OwnConverter)
         m_OwnConverter = std::make_unique<CGPSPosition>();
     return m_OwnConverter.get();

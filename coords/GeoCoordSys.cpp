@@ -2,7 +2,6 @@
 
 #include "DevicePath.h"
 #include "Encoding.h"
-#include "G2.h"
 #include "GPSPosition.h"
 #include "GeoFrame.h"
 #include "LoadStr.h"
@@ -112,9 +111,8 @@ void AppendLibraryMessage(CString* message)
 template <class Fn>
 void WhileNotConverting(Fn fn)
 {
-    G2* manager = G2::GetActive();
-    if (manager)
-        manager->GetPosition()->RunExclusive(fn);
+    if (CGPSPosition* active = CGPSPosition::GetActive())
+        active->RunExclusive(fn);
     else
         fn();
 }

@@ -2,7 +2,7 @@
 // scale step, the time-dependent Helmert step and the published records.
 #include "Transform.h"
 
-#include "G2.h"
+#include "CoordsServices.h"
 #include "G2Data.h"
 #include "G2Time.h"
 #include "GPSPosition.h"
@@ -41,13 +41,7 @@ double FromMetres(CSurveyUtility* util, double v)
 
 CGPSPosition* OrJobConverter(CGPSPosition* converter)
 {
-    if (converter)
-        return converter;
-    CVLBaseApp* app = GetVLBaseApp();
-    G2* manager = app ? app->GetG2() : nullptr;
-    if (!manager)
-        manager = G2::GetActive();
-    return manager ? manager->GetPosition() : nullptr;
+    return converter ? converter : CGPSPosition::GetActive();
 }
 
 // Degrees into [0, 360).
@@ -338,15 +332,13 @@ double CTransHelmert::CurrentEpoch()
 {
     COleDateTime when;
     bool haveFix = false;
-    if (G2* manager = G2::GetActive()) {
-        auto data = std::make_unique<G2Data>();
-        if (manager->GetCurrentData(*data) == 1) {
-            when = data->m_Position.GetTime();
-            // A snapshot before the receiver's first dated fix holds the GPS
-            // epoch (or no date): the clock's date then, not 1980 or year -1,
-            // which would move the position by decades of rates.
-            haveFix = when.GetStatus() == COleDateTime::valid && !(when == G2GpsEpoch());
-        }
+    auto data = std::make_unique<G2Data>();
+    if (CoordsServices::Get().GetCurrentFix(data.get()) == 1) {
+        when = data->m_Position.GetTime();
+        // A snapshot before the receiver's first dated fix holds the GPS
+        // epoch (or no date): the clock's date then, not 1980 or year -1,
+        // which would move the position by decades of rates.
+        haveFix = when.GetStatus() == COleDateTime::valid && !(when == G2GpsEpoch());
     }
     if (!haveFix) {
         // The controller's clock, read once without a date object.

@@ -8,7 +8,6 @@
 
 #include "FileBrowse.h"
 #include "FileXML.h"
-#include "G2.h"
 #include "GPSPosition.h"
 #include "LoadStr.h"
 #include "Prompt.h"
@@ -34,11 +33,7 @@ const wchar_t kUnits[] = L"WGS84, Decimal Degrees, Metric";
 
 CGPSPosition* FileConverter()
 {
-    CVLBaseApp* app = GetVLBaseApp();
-    G2* manager = app ? app->GetG2() : nullptr;
-    if (!manager)
-        manager = G2::GetActive();
-    return manager ? manager->GetPosition() : nullptr;
+    return CGPSPosition::GetActive();
 }
 
 TiXmlElement* Add(LPCTSTR name, TiXmlNode* parent)

@@ -2,14 +2,6 @@
 // reference-station check and the map-follow button.
 #include "G2.h"
 
-#include "GPSDlgLogCtrl.h"
-#include "GPSDlgLogCtrlCHC.h"
-#include "GPSDlgRefAuto.h"
-#include "GPSDlgRefKnown.h"
-#include "GPSDlgTiltOffset.h"
-#include "GPSMeasureDlg.h"
-#include "GPSDlgTerminal.h"
-#include "GPSOffsetDlg.h"
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "Prompt.h"
@@ -61,6 +53,7 @@ G2::G2()
     ResetSettings();
     std::srand(static_cast<unsigned>(GetTickCount()));
     g_activeManager.store(this);
+    CGPSPosition::SetActive(&m_Position);
 }
 
 G2::~G2()
@@ -68,34 +61,27 @@ G2::~G2()
     // The driver's threads call back into the manager: they end first.
     if (m_OwnsDriver)
         DeleteDriver();
+    // The sinks (and the dialogs they feed) go before the manager they use.
+    std::vector<std::unique_ptr<G2FixSink>> sinks;
     {
-        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-        m_pRefAutoDlg.reset();
-        m_pRefKnownDlg.reset();
+        std::lock_guard<std::mutex> guard(m_SinkLock);
+        sinks.swap(m_FixSinks);
     }
+    while (!sinks.empty())
+        sinks.pop_back();
     G2* self = this;
     g_activeManager.compare_exchange_strong(self, nullptr);
+    CGPSPosition::ClearActive(&m_Position);
 }
 
-bool G2::KeepsRecordingTasks(unsigned model)
+G2FixSink* G2::AddFixSink(std::unique_ptr<G2FixSink> sink)
 {
-    // The models whose raw logging is organised in recording tasks.
-    static constexpr unsigned kModels[] = {0x10000020, 0x80080004, 0x80080040, 0x80080080, 0x80080100, 0x80080200,
-                                           0x80100008, 0x80440001, 0x80440004, 0x80810001, 0x81080001, 0x81100001};
-    for (unsigned m : kModels)
-        if (m == model)
-            return true;
-    return false;
-}
-
-INT_PTR G2::RunRawLoggingDialog()
-{
-    if (KeepsRecordingTasks(m_Config.GetActiveProfile()->Model)) {
-        CGPSDlgLogCtrlCHC dialog;
-        return dialog.DoModal();
+    G2FixSink* added = sink.get();
+    if (added) {
+        std::lock_guard<std::mutex> guard(m_SinkLock);
+        m_FixSinks.push_back(std::move(sink));
     }
-    CGPSDlgLogCtrl dialog;
-    return dialog.DoModal();
+    return added;
 }
 
 G2* G2::GetActive()
@@ -223,7 +209,7 @@ int G2::Connect(CWnd* parent)
             if (m_GPSPromptRawLogging == 1 && logging != 0 && logging != 8 && logging != 16) {
                 CPrompt prompt(Text(IDS_GNSS_CAPTION), nullptr, 4, 0);
                 if (prompt.AskTwoChoices(Text(IDS_OFFER_RAW_LOGGING), 1, CString()) == 1)
-                    RunRawLoggingDialog();
+                    services.RunRawLoggingDialog(*this);
             }
             if (profile->Mode == kKindRover) {
                 G2Data data;
@@ -233,7 +219,7 @@ int G2::Connect(CWnd* parent)
                 if (rtk && m_GPSSkipModemSetting == 1 && model.KeepRunningLink == 1)
                     m_pDriver->SetDataLinkSetUp(1);
                 else if (model.LinkSetupOnConnect == 1 && m_pDriver->IsConfigurable() == 1)
-                    m_Config.EditCorrectionLink(0, parent);
+                    services.EditCorrectionLink(m_Config, 0, parent);
             } else if (profile->Mode == kKindReference && m_ShowGPSRefSetup == 1) {
                 CPrompt prompt(Text(IDS_GNSS_CAPTION), nullptr, 4, 0);
                 prompt.ShowOk(Text(IDS_REFERENCE_NOTICE), Text(IDS_DONT_SHOW_AGAIN), nullptr, 594, 628);
@@ -271,6 +257,16 @@ int G2::Disconnect(int a, int b)
     return 1;
 }
 
+int G2::ShowTaskMenu()
+{
+    if (m_Connected.load() != 1 || !m_pDriver || !m_pDriver->IsLinkAlive()) {
+        Disconnect(1, 0);
+        GnssServices::Get().RunInstrumentDialog();
+        return 0;
+    }
+    return GnssServices::Get().ShowTaskMenu(*this);
+}
+
 // ---- Positions -----------------------------------------------------------------------
 
 void G2::OnPosition(const G2Data& data, int newFix, int newState)
@@ -293,17 +289,9 @@ void G2::OnPosition(const G2Data& data, int newFix, int newState)
             services.ShowObservationGnssData(data, newFix, newState);
             services.ShowInstrumentGnssData(data, newState);
             {
-                // The user-interface thread deletes the dialog under the same
-                // lock: the check and the call see one dialog.
-                std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-                if (m_pMeasureDlg && m_MeasureDialogFeed.load() == 1)
-                    m_pMeasureDlg->OnPositionData(data, newFix, newState);
-            }
-            {
-                // The reference dialogs are replaced under the same lock.
-                std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-                if (m_pRefAutoDlg && m_ReferenceDialogFeed.load() == 1 && newFix == 1)
-                    m_pRefAutoDlg->OnPositionData(data);
+                std::lock_guard<std::mutex> guard(m_SinkLock);
+                for (const auto& sink : m_FixSinks)
+                    sink->OnFix(data, newFix, newState);
             }
             if (m_AutoRecording.load() == 1)
                 AutoRecordPosition(data);

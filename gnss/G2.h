@@ -3,9 +3,11 @@
 // magnetic model, the saved correction servers and, while connected, the
 // one receiver driver the factory made from the active profile. It connects
 // and disconnects, fans every committed receiver state out to the screens
-// (observation bar, instrument bar, stake bar, measuring dialogs, automatic
-// recording, map), runs the measuring commands, stores GNSS points, gives
-// the instrument bar its status texts and shows the GNSS task menu.
+// (observation bar, instrument bar, stake bar, the registered fix sinks,
+// automatic recording, map), runs the measuring commands, stores GNSS
+// points and gives the instrument bar its status texts. The dialogs of the
+// commands, the task menu and the profile pages live above the manager: it
+// asks for them through CGnssServices.
 //
 // Threads: OnPosition runs on the driver's reader thread. It reaches
 // windows only through the bars' own thread-safe producers and by posting
@@ -18,6 +20,8 @@
 #include "G2Base.h"
 #include "G2CorrectionServerList.h"
 #include "G2Data.h"
+#include "G2FixSink.h"
+#include "GnssPositionMeasure.h"
 #include "GnssServices.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
@@ -34,12 +38,6 @@
 class CWnd;
 struct HWND__;
 using HWND = HWND__*;
-class CGPSMeasureDlg;
-class CGPSOffsetDlg;
-class CGPSDlgRefKnown;
-class CGPSDlgRefAuto;
-class CGPSDlgTerminal;
-class CGPSDlgTiltOffset;
 
 class G2 {
 public:
@@ -56,6 +54,8 @@ public:
     CGPSConfig* GetConfig() { return &m_Config; }
     const CGPSConfig* GetConfigConst() const { return &m_Config; }
     CGPSPosition* GetPosition() { return &m_Position; }
+    // The point measurement of the measuring dialogs, on the converter.
+    CGnssPositionMeasure* GetPositionMeasure() { return &m_PositionMeasure; }
     G2CorrectionServerList* GetCorrectionServers() { return &m_CorrectionServers; }
 
     // The settings and connection values to their start values.
@@ -80,6 +80,13 @@ public:
     int GetCurrentData(G2Data& out);
     // The driver's link-alive flag; 0 without a driver.
     int IsReceiverOnline() const { return m_pDriver ? m_pDriver->IsLinkAlive() : 0; }
+    // What the coordinate chain asks of the receiver (G2CoordsAnswers.cpp,
+    // see CCoordsServices): whether the received RTCM transformation
+    // messages convert the fixes (0 not taken, 1 link not set up, 2 they
+    // apply), and the depth of the driver's running echo sounder with the
+    // active profile's water level.
+    int GetRtcmTransformationState(RtcmSwitches* switches, const CRTCMTransformaitonMessages** messages);
+    bool GetSounderDepth(double* depth, int* applyWaterElevation, double* waterElevation);
 
     // The correction-link mode of a profile that takes corrections over the
     // controller's internet.
@@ -113,6 +120,19 @@ public:
     }
 
     // ---- Positions ----
+    // Hands every position the screens take to the sink from now on (the
+    // reader thread calls it). The manager owns the sink and deletes it
+    // after its driver has stopped.
+    G2FixSink* AddFixSink(std::unique_ptr<G2FixSink> sink);
+    // The first registered sink of the type, or null.
+    template <class Sink> Sink* FindFixSink() const
+    {
+        std::lock_guard<std::mutex> guard(m_SinkLock);
+        for (const auto& sink : m_FixSinks)
+            if (auto* found = dynamic_cast<Sink*>(sink.get()))
+                return found;
+        return nullptr;
+    }
     // The driver's reader thread calls this after each commit.
     virtual void OnPosition(const G2Data& data, int newFix, int newState);
     // 1 when the corrections come from the profile's reference station (or
@@ -152,16 +172,11 @@ public:
     int GetOffsetMeasurement(Pnt& point, G2DataStatistics& statistics, G2Data& data, COleDateTime& start,
                              COleDateTime& end, int& postProcessing, int& overridden, int& storeFlags);
     // A command-38 result for the tilt offset dialog (antenna height to the
-    // phase centre in metres); 0 when the manager holds no such dialog.
+    // phase centre in metres); 0 when no such dialog is held.
     int GiveTiltOffsetMeasurement(const G2DataStatistics& statistics, double antennaHeight);
     // Shows the held tilt offset dialog again (a cancelled command 38).
     void ShowTiltOffsetDialog();
-    // The tilt offset dialog command 37 made; null before the first.
-    CGPSDlgTiltOffset* GetTiltOffsetDialog() const { return m_pTiltOffsetDlg.get(); }
     void EndPointMeasurement(int mark, int withName, Pnt& point, int resetDynamics, int restoreAntenna);
-    // The reference dialogs the last reference commands opened (null before).
-    CGPSDlgRefAuto* GetReferenceAutoDialog() const { return m_pRefAutoDlg.get(); }
-    CGPSDlgRefKnown* GetReferenceKnownDialog() const { return m_pRefKnownDlg.get(); }
     int CheckPositionForNtrip(int check);
 
     // ---- Point storing and automatic recording (G2StorePoint.cpp) ----
@@ -207,26 +222,11 @@ public:
     void NextPrecisionView();
     int GetPrecisionView() const { return m_PrecisionView; }
 
-    // ---- Task menu (G2TaskMenu.cpp) ----
-    // One item of the task menu: text, icon, action.
-    struct TaskItem {
-        CString text;
-        int icon = 0;
-        int action = 0;
-    };
-    // The items for the connected receiver and the active profile.
-    std::vector<TaskItem> BuildTaskItems();
-    // Shows the page and runs the picked action.
+    // ---- Task menu ----
+    // A receiver that is not connected or has gone silent is disconnected
+    // and the instrument dialog opens instead (0); otherwise the task menu
+    // opens through CGnssServices and its answer is returned.
     int ShowTaskMenu();
-    // True for the models whose raw logging is kept in recording tasks.
-    static bool KeepsRecordingTasks(unsigned model);
-    // Runs the raw-logging dialog of the active model.
-    INT_PTR RunRawLoggingDialog();
-    // Carries out one action of the menu.
-    void RunTaskAction(int action);
-    // The position-rate page's items: "1 Hz" (1) .. "10 Hz" (8) the model
-    // offers, the profile's rate marked.
-    std::vector<TaskItem> BuildRateItems();
 
     // The tick source (milliseconds) and the pause of the reconnect wait
     // and the cold reset; tests set their own.
@@ -278,13 +278,8 @@ protected:
     // The base-information step of the measuring commands.
     void CountBaseInfo();
     void RedrawMapUnlessFollowing();
-    int RunMeasuringDialog(int mode);
     void OnFixChecks(const G2Data& data);
     void PlayFixSound(const G2Data& data);
-    // Reference commands: the previous dialog of the kind is deleted, a new
-    // one shown and started.
-    void OpenReferenceKnown();
-    void OpenReferenceAuto(int variant);
 
     std::atomic<int> m_Connected{0};
     G2Base* m_pDriver = nullptr;
@@ -293,18 +288,13 @@ protected:
 private:
     CGPSConfig m_Config;
     CGPSPosition m_Position;
+    CGnssPositionMeasure m_PositionMeasure{m_Position};
     G2CorrectionServerList m_CorrectionServers;
     CMagneticModel m_MagneticModel;
 
-    std::unique_ptr<CGPSMeasureDlg> m_pMeasureDlg;
-    // Held while OnPosition hands the measuring or the averaging reference
-    // dialog a fix and while either is made or deleted.
-    std::mutex m_MeasureDlgLock;
-    std::unique_ptr<CGPSOffsetDlg> m_pOffsetDlg;
-    std::unique_ptr<CGPSDlgRefKnown> m_pRefKnownDlg;
-    std::unique_ptr<CGPSDlgRefAuto> m_pRefAutoDlg;
-    std::unique_ptr<CGPSDlgTerminal> m_pTerminalDlg;
-    std::unique_ptr<CGPSDlgTiltOffset> m_pTiltOffsetDlg;
+    // Held while OnPosition hands the sinks a fix and while one is added.
+    mutable std::mutex m_SinkLock;
+    std::vector<std::unique_ptr<G2FixSink>> m_FixSinks;
 
     int m_PrecisionView = 0;
     std::atomic<int> m_MapFollows{0};

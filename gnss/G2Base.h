@@ -31,7 +31,9 @@
 #include "G2DataRadioConfig.h"
 #include "G2DataStatus.h"
 #include "G2Internet.h"
+#include "G2ReplyFields.h"
 #include "G2Serial.h"
+#include "G2Time.h"
 #include "GPSConfig.h"
 #include "GPSSerial.h"
 #include "Pnt.h"
@@ -117,7 +119,7 @@ private:
     DWORD m_Stamps[5] = {};
 };
 
-class G2Base {
+class G2Base : public G2ReplyFields, public G2Time {
 public:
     // Command verdicts.
     enum : int { VERDICT_ACK = 0, VERDICT_REFUSED = 1, VERDICT_NO_REPLY = 2 };
@@ -479,20 +481,7 @@ public:
     // position or count outside it fails (0) and nothing is read or written
     // outside the buffer.
 
-    // Fields of a reply: ',' ';' and '*' separate fields outside braces and
-    // double quotes; a field wrapped in braces loses them. Fields count from 1;
-    // an empty field is missing (result 0, the output unchanged).
-    static int CountFields(LPCTSTR text);
-    static int GetField(LPCTSTR text, int n, CString& out);
-    // The field as 8-bit text (low byte of each character) with its 0; fails
-    // when the field and its terminator do not fit the buffer's size.
-    static int GetFieldText(LPCTSTR text, int n, char* buffer, int size);
-    static int GetFieldDouble(LPCTSTR text, int n, double& out);
-    static int GetFieldInt(LPCTSTR text, int n, int& out);
-    static int GetFieldLong(LPCTSTR text, int n, long& out);
-    static int GetFieldUInt(LPCTSTR text, int n, unsigned& out);
-    // Fields of more than nine characters: leading part x 10^9 + last nine.
-    static int GetFieldInt64(LPCTSTR text, int n, long long& out);
+    // The fields of a reply: CountFields, GetField, GetFieldInt, ... (G2ReplyFields).
 
     // Appends "*hh\r\n" (XOR of every character after the first) to the
     // 0-terminated command; 0 when it would not fit the buffer's size.
@@ -550,13 +539,7 @@ public:
 
     // "ddmm.mmmm" and its hemisphere to signed decimal degrees.
     static double NmeaCoordToDegrees(LPCTSTR value, LPCTSTR hemisphere);
-    // GPS week and seconds of week from 1980-01-06 00:00:00, and back.
-    static COleDateTime GpsTimeToDateTime(int week, double secondsOfWeek);
-    static void DateTimeToGpsTime(const COleDateTime& time, int& week, double& secondsOfWeek);
-    static int GetGpsWeek(const COleDateTime& time);
-    static double GetGpsSecondsOfWeek(const COleDateTime& time);
-    // The GPS epoch, the unset date-time of the GNSS records.
-    static COleDateTime GpsEpoch();
+    // GPS time: GpsEpoch, GetGpsWeek, GpsTimeToDateTime, ... (G2Time).
     static int RateCodeToMilliseconds(int code);
     static int MillisecondsToRateCode(int milliseconds);
     // Time-dependent 14-parameter Helmert transformation of earth-centred

@@ -1,6 +1,6 @@
-// The driver base's routines for receiver replies: reply fields, the four
-// checksum framings, byte order, NMEA coordinates, GPS time, rate codes and
-// the time-dependent Helmert transformation.
+// The driver base's routines for receiver replies: the four checksum
+// framings, byte order, NMEA coordinates, rate codes and the time-dependent
+// Helmert transformation.
 #include "G2Base.h"
 
 #include "ReplyColumns.h"
@@ -17,84 +17,6 @@
 #include <string_view>
 
 namespace {
-
-// Bounds of field n (from 1) of a reply; false when the reply has fewer
-// fields. One pass, stopping at the field.
-bool FindField(LPCTSTR text, int n, const wchar_t*& begin, const wchar_t*& end)
-{
-    if (!text || n < 1)
-        return false;
-    int field = 1;
-    const wchar_t* start = text;
-    int depth = 0;
-    bool quoted = false;
-    for (const wchar_t* p = text;; ++p) {
-        const wchar_t c = *p;
-        const bool last = c == 0;
-        if (last || (!quoted && depth == 0 && (c == L',' || c == L';' || c == L'*'))) {
-            if (field == n) {
-                begin = start;
-                end = p;
-                return true;
-            }
-            if (last)
-                return false;
-            ++field;
-            start = p + 1;
-            continue;
-        }
-        if (quoted) {
-            if (c == L'"')
-                quoted = false;
-        } else if (c == L'{') {
-            ++depth;
-        } else if (c == L'}') {
-            --depth;
-        } else if (c == L'"' && depth == 0) {
-            quoted = true;
-        }
-    }
-}
-
-// The field's text without its wrapping braces; false when missing or empty.
-bool FieldView(LPCTSTR text, int n, std::wstring_view& out)
-{
-    const wchar_t* begin = nullptr;
-    const wchar_t* end = nullptr;
-    if (!FindField(text, n, begin, end) || begin == end)
-        return false;
-    if (end - begin >= 2 && *begin == L'{' && end[-1] == L'}') {
-        ++begin;
-        --end;
-    }
-    if (begin == end)
-        return false;
-    out = std::wstring_view(begin, static_cast<std::size_t>(end - begin));
-    return true;
-}
-
-// Decimal integer at the start of the text (white space, sign, digits),
-// stopping at the first other character; 0 without digits. Saturates.
-long long LeadingInteger(std::wstring_view text, long long lowest, long long highest)
-{
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == L' ' || text[i] == L'\t'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == L'+' || text[i] == L'-'))
-        negative = text[i++] == L'-';
-    // The magnitude saturates instead of wrapping.
-    unsigned long long magnitude = 0;
-    for (; i < text.size() && text[i] >= L'0' && text[i] <= L'9'; ++i) {
-        const unsigned long long digit = static_cast<unsigned long long>(text[i] - L'0');
-        magnitude = magnitude > (ULLONG_MAX - digit) / 10 ? ULLONG_MAX : magnitude * 10 + digit;
-    }
-    if (negative) {
-        const unsigned long long limit = lowest < 0 ? static_cast<unsigned long long>(-(lowest + 1)) + 1ULL : 0ULL;
-        return magnitude >= limit ? lowest : -static_cast<long long>(magnitude);
-    }
-    return magnitude >= static_cast<unsigned long long>(highest) ? highest : static_cast<long long>(magnitude);
-}
 
 // Hexadecimal value of count characters; -1 when one is not a hex digit.
 long long HexText(const BYTE* text, int count)
@@ -147,114 +69,7 @@ constexpr std::array<RateEntry, 22> kRates{{{1, 50},          {2, 100},         
                                             {0x200000, 600000}, {0x400000, 720000}, {0x800000, 900000},
                                             {0x1000000, 1200000}, {0x2000000, 1800000}, {0x4000000, 3600000}}};
 
-constexpr double kSecondsPerWeek = 604800.0;
-
 } // namespace
-
-// ---- Reply fields ----------------------------------------------------------------
-
-int G2Base::CountFields(LPCTSTR text)
-{
-    if (!text || !*text)
-        return 0;
-    int count = 1;
-    int depth = 0;
-    bool quoted = false;
-    for (const wchar_t* p = text; *p; ++p) {
-        const wchar_t c = *p;
-        if (quoted) {
-            if (c == L'"')
-                quoted = false;
-        } else if (depth == 0 && (c == L',' || c == L';' || c == L'*')) {
-            ++count;
-        } else if (c == L'{') {
-            ++depth;
-        } else if (c == L'}') {
-            --depth;
-        } else if (c == L'"' && depth == 0) {
-            quoted = true;
-        }
-    }
-    return count;
-}
-
-int G2Base::GetField(LPCTSTR text, int n, CString& out)
-{
-    std::wstring_view field;
-    if (!FieldView(text, n, field))
-        return 0;
-    out = CString(field.data(), static_cast<int>(field.size()));
-    return 1;
-}
-
-int G2Base::GetFieldText(LPCTSTR text, int n, char* buffer, int size)
-{
-    std::wstring_view field;
-    if (!buffer || !FieldView(text, n, field) || static_cast<long long>(field.size()) >= size)
-        return 0;
-    for (std::size_t i = 0; i < field.size(); ++i)
-        buffer[i] = static_cast<char>(field[i] & 0xFF);
-    buffer[field.size()] = 0;
-    return 1;
-}
-
-int G2Base::GetFieldDouble(LPCTSTR text, int n, double& out)
-{
-    std::wstring_view field;
-    if (!FieldView(text, n, field))
-        return 0;
-    double value = 0.0;
-    vl::num::ParseDouble(field, value);
-    out = value;
-    return 1;
-}
-
-int G2Base::GetFieldInt(LPCTSTR text, int n, int& out)
-{
-    std::wstring_view field;
-    if (!FieldView(text, n, field))
-        return 0;
-    out = static_cast<int>(LeadingInteger(field, INT32_MIN, INT32_MAX));
-    return 1;
-}
-
-int G2Base::GetFieldLong(LPCTSTR text, int n, long& out)
-{
-    // long is 32 bits on the device.
-    std::wstring_view field;
-    if (!FieldView(text, n, field))
-        return 0;
-    out = static_cast<long>(LeadingInteger(field, INT32_MIN, INT32_MAX));
-    return 1;
-}
-
-int G2Base::GetFieldUInt(LPCTSTR text, int n, unsigned& out)
-{
-    std::wstring_view field;
-    if (!FieldView(text, n, field))
-        return 0;
-    // As strtoul: a minus sign negates the value modulo 2^32.
-    const long long value = LeadingInteger(field, -static_cast<long long>(UINT32_MAX), UINT32_MAX);
-    out = static_cast<unsigned>(value);
-    return 1;
-}
-
-int G2Base::GetFieldInt64(LPCTSTR text, int n, long long& out)
-{
-    std::wstring_view field;
-    if (!FieldView(text, n, field))
-        return 0;
-    constexpr long long kMax = 9223372036854775807LL;
-    if (field.size() <= 9) {
-        out = LeadingInteger(field, 0, kMax);
-        return 1;
-    }
-    const std::wstring_view head = field.substr(0, field.size() - 9);
-    const std::wstring_view tail = field.substr(field.size() - 9);
-    const long long high = LeadingInteger(head, 0, kMax / 1000000000LL - 1);
-    out = high * 1000000000LL + LeadingInteger(tail, 0, 999999999LL);
-    return 1;
-}
 
 // ---- Checksums -----------------------------------------------------------------------
 
@@ -522,45 +337,6 @@ double G2Base::NmeaCoordToDegrees(LPCTSTR value, LPCTSTR hemisphere)
     if (hemisphere && (std::wcscmp(hemisphere, L"S") == 0 || std::wcscmp(hemisphere, L"W") == 0))
         result = -result;
     return result;
-}
-
-COleDateTime G2Base::GpsEpoch()
-{
-    return COleDateTime(1980, 1, 6, 0, 0, 0);
-}
-
-COleDateTime G2Base::GpsTimeToDateTime(int week, double secondsOfWeek)
-{
-    COleDateTime time = GpsEpoch();
-    time.m_dt += static_cast<double>(week) * 7.0 + secondsOfWeek / 86400.0;
-    return time;
-}
-
-void G2Base::DateTimeToGpsTime(const COleDateTime& time, int& week, double& secondsOfWeek)
-{
-    // Elapsed seconds, rounded to the millisecond first so that a date-time
-    // stored as days (a double) does not fall just short of a whole second.
-    const double days = (time - GpsEpoch()).GetTotalDays();
-    const double seconds = std::round(days * 86400.0 * 1000.0) / 1000.0;
-    const double weeks = std::floor(seconds / kSecondsPerWeek);
-    week = static_cast<int>(weeks);
-    secondsOfWeek = std::floor(seconds - weeks * kSecondsPerWeek);
-}
-
-int G2Base::GetGpsWeek(const COleDateTime& time)
-{
-    int week = 0;
-    double seconds = 0.0;
-    DateTimeToGpsTime(time, week, seconds);
-    return week;
-}
-
-double G2Base::GetGpsSecondsOfWeek(const COleDateTime& time)
-{
-    int week = 0;
-    double seconds = 0.0;
-    DateTimeToGpsTime(time, week, seconds);
-    return seconds;
 }
 
 int G2Base::RateCodeToMilliseconds(int code)

@@ -1,18 +1,13 @@
 // The GNSS measuring commands: one entry for the instrument bar's measure
 // modes, the offset dialog's measurement, the recording flags and the
-// receiver calls around a finished point.
+// receiver calls around a finished point. The commands' dialogs are held
+// above the manager; it asks for them through CGnssServices.
 #include "G2.h"
-#include "Transform.h"
 
-#include "GPSDlgRefAuto.h"
-#include "GPSDlgRefKnown.h"
-#include "GPSDlgTiltOffset.h"
-#include "GPSMeasureDlg.h"
-#include "GPSOffsetDlg.h"
 #include "LoadStr.h"
 #include "NDCView.h"
 #include "Prompt.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 
 namespace {
@@ -53,30 +48,6 @@ void G2::RedrawMapUnlessFollowing()
         view->Update(0);
 }
 
-// The measuring dialog for one command: made for the command, deleted after
-// it. 1 when it measured and stored a point. The dialog is made and deleted
-// under the manager's measure-dialog lock, which OnPosition holds while it
-// hands the dialog a fix.
-int G2::RunMeasuringDialog(int mode)
-{
-    CGPSMeasureDlg* dialog = nullptr;
-    {
-        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-        if (!m_pMeasureDlg)
-            m_pMeasureDlg = std::make_unique<CGPSMeasureDlg>(this);
-        dialog = m_pMeasureDlg.get();
-    }
-    m_MeasurementRunning = 1;
-    const int measured = dialog->RunMeasurement(mode) == 1 ? 1 : 0;
-    if (measured == 1 || mode == 27)
-        m_LastMeasuredPointId = dialog->GetStoredPointId();
-    m_MeasurementRunning = 0;
-    std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-    m_MeasureDialogFeed = 0;
-    m_pMeasureDlg.reset();
-    return measured;
-}
-
 int G2::ExecuteCommand(int mode)
 {
     CountBaseInfo();
@@ -87,20 +58,17 @@ int G2::ExecuteCommand(int mode)
         m_AutoRecording = 0;
         m_MeasurementRunning = 0;
     } else if (IsMeasuringDialogMode(mode)) {
-        result = RunMeasuringDialog(mode);
-        if (result == 1 && mode == 41) {
-            CVLBaseApp* app = GetVLBaseApp();
-            if (CTransform* transform = app ? app->GetTransform() : nullptr)
-                transform->RunReferencePointWorkflow();
-        }
+        result = GnssServices::Get().RunMeasuringDialog(*this, mode);
+        if (result == 1 && mode == 41)
+            GnssServices::Get().ContinueGnssReferencePoint();
     } else {
         structProfileG2* profile = m_Config.GetActiveProfile();
         CVLBaseApp* app = GetVLBaseApp();
         switch (mode) {
         case 27: {
-            TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+            TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
             if (traverse && traverse->GetPickedPoint())
-                RunMeasuringDialog(27);
+                GnssServices::Get().RunMeasuringDialog(*this, 27);
             else if (traverse)
                 traverse->PickPoint();
             break;
@@ -118,17 +86,13 @@ int G2::ExecuteCommand(int mode)
             break;
         }
         case 36:
-            m_pOffsetDlg = std::make_unique<CGPSOffsetDlg>(this);
             m_MeasurementRunning = 1;
-            if (m_pOffsetDlg->DoModal() != 1)
+            if (GnssServices::Get().RunOffsetDialog(*this) != 1)
                 result = 0;
             m_MeasurementRunning = 0;
-            m_pOffsetDlg.reset();
             break;
         case 37:
-            if (!m_pTiltOffsetDlg)
-                m_pTiltOffsetDlg = std::make_unique<CGPSDlgTiltOffset>(this);
-            m_pTiltOffsetDlg->Show();
+            GnssServices::Get().ShowTiltOffsetDialog(*this, 1);
             break;
         case 42:
         case 43:
@@ -136,10 +100,8 @@ int G2::ExecuteCommand(int mode)
             if (m_pDriver && m_pDriver->GetDataLinkSetUp() == 1) {
                 // A base already broadcasts: back to rover, link stopped.
                 m_pDriver->RunOperation(3, L"");
-            } else if (mode == 42) {
-                OpenReferenceKnown();
             } else {
-                OpenReferenceAuto(mode == 43 ? 0 : 1);
+                GnssServices::Get().OpenReferenceDialog(*this, mode);
             }
             break;
         default:
@@ -150,51 +112,12 @@ int G2::ExecuteCommand(int mode)
     return result;
 }
 
-void G2::OpenReferenceKnown()
-{
-    std::unique_ptr<CGPSDlgRefKnown> previous;
-    {
-        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-        previous = std::move(m_pRefKnownDlg);
-    }
-    previous.reset();
-    auto dialog = std::make_unique<CGPSDlgRefKnown>(this);
-    CGPSDlgRefKnown* shown = dialog.get();
-    {
-        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-        m_pRefKnownDlg = std::move(dialog);
-    }
-    shown->ShowModeless();
-    shown->Start();
-}
-
-void G2::OpenReferenceAuto(int variant)
-{
-    // The reader thread hands fixes to the held dialog under the lock: the
-    // old one goes and the new one comes in while no fix is being handed.
-    std::unique_ptr<CGPSDlgRefAuto> previous;
-    {
-        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-        m_ReferenceDialogFeed = 0;
-        previous = std::move(m_pRefAutoDlg);
-    }
-    previous.reset();
-    auto dialog = std::make_unique<CGPSDlgRefAuto>(variant, this);
-    CGPSDlgRefAuto* shown = dialog.get();
-    {
-        std::lock_guard<std::mutex> guard(m_MeasureDlgLock);
-        m_pRefAutoDlg = std::move(dialog);
-    }
-    shown->ShowModeless();
-    shown->Start();
-}
-
 int G2::MeasureOffsetPoint()
 {
     CountBaseInfo();
     if (m_Connected.load() != 1)
         return 1;
-    const int measured = RunMeasuringDialog(36);
+    const int measured = GnssServices::Get().RunMeasuringDialog(*this, 36);
     RedrawMapUnlessFollowing();
     return measured;
 }
@@ -233,16 +156,12 @@ int G2::GetOffsetMeasurement(Pnt& point, G2DataStatistics& statistics, G2Data& d
 
 int G2::GiveTiltOffsetMeasurement(const G2DataStatistics& statistics, double antennaHeight)
 {
-    if (!m_pTiltOffsetDlg)
-        return 0;
-    m_pTiltOffsetDlg->AddMeasurement(statistics, antennaHeight);
-    return 1;
+    return GnssServices::Get().GiveTiltOffsetMeasurement(*this, statistics, antennaHeight);
 }
 
 void G2::ShowTiltOffsetDialog()
 {
-    if (m_pTiltOffsetDlg)
-        m_pTiltOffsetDlg->Show();
+    GnssServices::Get().ShowTiltOffsetDialog(*this, 0);
 }
 
 void G2::SetRecordingState(int on)

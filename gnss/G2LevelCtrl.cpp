@@ -3,8 +3,8 @@
 #include "App.h"
 #include "Dc.h"
 #include "G2Data.h"
-#include "GPSDlgLevel.h"
 #include "Gdi.h"
+#include "GnssServices.h"
 #include "STScreenBuffer.h"
 #include "SysMetrics.h"
 
@@ -315,7 +315,7 @@ void G2LevelCtrl::OnLButtonUp(UINT flags, CPoint point)
         return;
     // The dialog may end this control's owner; a handle is checked after it.
     const HWND self = GetSafeHwnd();
-    RunTiltLevelDialog(GetParent());
+    GnssServices::Get().RunTiltLevelDialog(GetParent());
     if (!::IsWindow(self))
         return;
     m_Pressed = 0;

@@ -3,7 +3,7 @@
 // north relative to the pole when the receiver reports a heading, and the
 // receiver's tilt warning or error text. The owner feeds it snapshots with
 // SetData; until the first one only the rings show. In interactive mode a
-// tap opens the tilt and level dialog.
+// tap opens the tilt and level dialog (through CGnssServices).
 #pragma once
 
 #include "Wnd.h"

@@ -15,7 +15,7 @@
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 
 #include <cmath>
@@ -147,7 +147,7 @@ int G2::StoreAutoEpoch(const AutoEpoch& epoch)
 {
     CVLBaseApp* app = GetVLBaseApp();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     if (!store)
         return 0;
     CPointsServices& points = PointsServices::Get();

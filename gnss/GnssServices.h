@@ -1,8 +1,11 @@
-// What the GNSS driver and the driver factory ask of the rest of the program:
-// the wait dialog of long receiver operations, the instrument bar of the main
-// frame, the observation bar and the settings file. The application installs
-// its answers at start-up (ServiceSlot); without them there is no wait
-// dialog (a run ends as failed), no bar and nothing is saved.
+// What the GNSS driver, the driver factory and the GNSS manager ask of the
+// rest of the program: the wait dialog of long receiver operations, the
+// instrument bar of the main frame, the observation bar, the settings file,
+// and the screens that sit above the manager (the measuring commands'
+// dialogs, the task menu, the profile pages, the level dialog). The
+// application installs its answers at start-up (ServiceSlot); without them
+// there is no wait dialog (a run ends as failed), no bar, no screen opens
+// and nothing is saved.
 #pragma once
 
 #include "ServiceSlot.h"
@@ -11,10 +14,13 @@
 
 #include <functional>
 
+class CGPSConfig;
 class CGPSSerial;
 class CgPoint;
 class CStakeBar;
+class G2;
 class G2Data;
+class G2DataStatistics;
 class CWnd;
 class PortSettings;
 
@@ -149,6 +155,84 @@ public:
         (void)text;
         (void)stopped;
         return -1;
+    }
+
+    // ---- The screens above the manager (user-interface thread) ----
+    // Runs the measuring dialog of a measure mode for the manager; 1 when it
+    // measured and stored a point, 0 otherwise (and without a dialog).
+    virtual int RunMeasuringDialog(G2& manager, int mode)
+    {
+        (void)manager;
+        (void)mode;
+        return 0;
+    }
+    // Runs the offset dialog (command 36) modally; its result, 0 without one.
+    virtual INT_PTR RunOffsetDialog(G2& manager)
+    {
+        (void)manager;
+        return 0;
+    }
+    // Shows the manager's tilt offset dialog; with create 1 it is made
+    // first when none is held yet (command 37), with 0 only a held one is
+    // shown again.
+    virtual void ShowTiltOffsetDialog(G2& manager, int create)
+    {
+        (void)manager;
+        (void)create;
+    }
+    // Hands a command-38 measurement to the held tilt offset dialog; 0 when
+    // none is held.
+    virtual int GiveTiltOffsetMeasurement(G2& manager, const G2DataStatistics& statistics, double antennaHeight)
+    {
+        (void)manager;
+        (void)statistics;
+        (void)antennaHeight;
+        return 0;
+    }
+    // The reference commands: 42 the known-point station, 43 and 44 the
+    // averaged station (44 its second variant). The previous dialog of the
+    // kind goes, a new one is shown modeless and started.
+    virtual void OpenReferenceDialog(G2& manager, int mode)
+    {
+        (void)manager;
+        (void)mode;
+    }
+    // Runs the raw-logging dialog of the manager's active receiver model.
+    virtual INT_PTR RunRawLoggingDialog(G2& manager)
+    {
+        (void)manager;
+        return 0;
+    }
+    // Shows the GNSS task menu of a connected receiver and runs the picked
+    // task; 1 when the menu was shown.
+    virtual int ShowTaskMenu(G2& manager)
+    {
+        (void)manager;
+        return 0;
+    }
+    // The correction-link page of the configuration's active profile;
+    // stopLinkFirst 1 stops a running link before it opens. 1 when it was
+    // confirmed.
+    virtual int EditCorrectionLink(CGPSConfig& config, int stopLinkFirst, CWnd* parent)
+    {
+        (void)config;
+        (void)stopLinkFirst;
+        (void)parent;
+        return 0;
+    }
+    // The configuration menu of the active profile; 1 when a page there
+    // connected the receiver.
+    virtual int ShowConfigMenu(CGPSConfig& config, CWnd* parent)
+    {
+        (void)config;
+        (void)parent;
+        return 0;
+    }
+    // The tilt and level dialog (a tap on the electronic bubble).
+    virtual int RunTiltLevelDialog(CWnd* parent)
+    {
+        (void)parent;
+        return 0;
     }
 
     // ---- Settings and devices ----

@@ -8,7 +8,6 @@
 #include "ProgressWnd.h"
 #include "SettingsXML.h"
 #include "SysMetrics.h"
-#include "T2.h"
 #include "VLBaseApp.h"
 
 #include <atomic>
@@ -45,13 +44,13 @@ CBTDeviceListDlg::CBTDeviceListDlg(CWnd* parent)
 
 CBTDeviceListDlg::~CBTDeviceListDlg() = default;
 
-void CBTDeviceListDlg::SetDevices(CBTDeviceCollection* devices, int selected, T2* driver)
+void CBTDeviceListDlg::SetDevices(CBTDeviceCollection* devices, int selected, CGPSSerial* searchPort)
 {
     m_pDevices = devices;
     m_Selected = selected;
     m_RowSelected = devices && selected >= 0 && selected < devices->GetCount();
-    if (driver)
-        m_pSearchPort = driver->GetPort();
+    if (searchPort)
+        m_pSearchPort = searchPort;
 }
 
 BOOL CBTDeviceListDlg::OnInitDialog()

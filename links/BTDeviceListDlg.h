@@ -11,7 +11,6 @@
 class CBTDeviceCollection;
 class CButton;
 class CGPSSerial;
-class T2;
 
 class CBTDeviceListDlg : public CKWDialog {
 public:
@@ -22,10 +21,11 @@ public:
     explicit CBTDeviceListDlg(CWnd* parent = nullptr);
     ~CBTDeviceListDlg() override;
 
-    // The devices, the index selected at the start, and the driver whose
-    // first port runs the search (none: no search).
-    void SetDevices(CBTDeviceCollection* devices, int selected, T2* driver);
-    // The port that searches, for a caller without a total-station driver.
+    // The devices, the index selected at the start, and the port that runs
+    // the search (an instrument's first port; none: the port set before, if
+    // any, else no search).
+    void SetDevices(CBTDeviceCollection* devices, int selected, CGPSSerial* searchPort);
+    // The port that searches.
     void SetSearchPort(CGPSSerial* port) { m_pSearchPort = port; }
     void GetSelectedIndex(int* index) const { *index = m_Selected; }
 

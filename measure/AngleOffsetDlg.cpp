@@ -8,7 +8,7 @@
 #include "SetupDlgSupport.h"
 #include "T2.h"
 #include "T2DialogBar.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "TscStat.h"
 #include "VLBaseApp.h"
 
@@ -226,7 +226,7 @@ void CAngleOffsetDlg::OnStore()
     Shot derived;
     if (!DerivedShot(m_Slots[0], m_Slots[1], m_Mode, &derived))
         return;
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrlBase* ctrl = Ctrl();
     if (!ctrl)
         return;
     if (TscStat* stat = ctrl->GetTscStat()) {
@@ -238,7 +238,7 @@ void CAngleOffsetDlg::OnStore()
         else
             stat->m_RightAngleOffset = m_Slots[0].m_HzAngle;
     }
-    const int code = m_Mode == kRemoteHeight ? TraverseCtrl::kStoreAngleOffset2 : TraverseCtrl::kStoreAngleOffset1;
+    const int code = m_Mode == kRemoteHeight ? TraverseCtrlBase::kStoreAngleOffset2 : TraverseCtrlBase::kStoreAngleOffset1;
     if (ctrl->StoreObservation(derived, code) != kStoredOk)
         return;
     Prepare(nullptr, m_Mode, 1);

@@ -9,7 +9,7 @@
 #include "SetupDlgSupport.h"
 #include "T2.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 
 #include <cmath>
 
@@ -35,7 +35,7 @@ CString Text(UINT id)
 
 COrientate* InForce()
 {
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrlBase* ctrl = Ctrl();
     return ctrl ? ctrl->GetOrientation() : nullptr;
 }
 

@@ -7,7 +7,7 @@
 #include "SurveyUtility.h"
 #include "T2.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 
 #include <cmath>
 
@@ -79,7 +79,7 @@ BOOL CDlgCheckShot::OnInitDialog()
 
     if (m_pShot && !m_pGivenPoint) {
         m_Measured.InitPnt();
-        TraverseCtrl* ctrl = Ctrl();
+        TraverseCtrlBase* ctrl = Ctrl();
         T2* t2 = Driver();
         if (t2)
             t2->ComputeObservedPoint(*m_pShot, &m_Measured, 1, ctrl ? ctrl->GetOrientation() : nullptr);

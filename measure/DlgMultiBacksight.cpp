@@ -10,7 +10,8 @@
 #include "SetupDlgSupport.h"
 #include "T2.h"
 #include "T2DialogBar.h"
-#include "TraverseCtrl.h"
+#include "Orientate.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -372,10 +373,11 @@ void CDlgMultiBacksight::OnRemeasure()
         Message(IDS_REMEASURE_TITLE, IDS_REMEASURE_ONE_ROW);
         return;
     }
-    TraverseCtrl* ctrl = Ctrl();
-    if (!ctrl)
+    TraverseCtrlBase* ctrl = Ctrl();
+    structSetupRec* record = ctrl ? ctrl->GetSetupRecord() : nullptr;
+    if (!record)
         return;
-    COrientate& setup = ctrl->GetSetupRecord()->m_Orientation;
+    COrientate& setup = record->m_Orientation;
     setup.SetStationPoint(m_StationId);
     setup.SetBacksightPoint(m_BacksightPoints[static_cast<std::size_t>(row)].GetIdTxt());
     m_ReplaceMode = 1;
@@ -410,9 +412,9 @@ void CDlgMultiBacksight::OnMeasureHeight()
 void CDlgMultiBacksight::OnOK()
 {
     UpdateData(TRUE);
-    TraverseCtrl* ctrl = Ctrl();
-    if (ctrl)
-        ctrl->GetSetupRecord()->m_Orientation.Reset();
+    TraverseCtrlBase* ctrl = Ctrl();
+    if (structSetupRec* record = ctrl ? ctrl->GetSetupRecord() : nullptr)
+        record->m_Orientation.Reset();
     if (m_Phase == kResultState) {
         if (ctrl)
             ctrl->DoSetupAction(kActionDone);
@@ -463,7 +465,7 @@ void CDlgMultiBacksight::OnOK()
 void CDlgMultiBacksight::OnCancel()
 {
     DestroyWindow();
-    if (TraverseCtrl* ctrl = Ctrl())
+    if (TraverseCtrlBase* ctrl = Ctrl())
         ctrl->DoSetupAction(kActionCancel);
     if (CT2DialogBar* bar = Bar())
         bar->RestoreMeasureMode();

@@ -11,7 +11,7 @@
 #include "SetupDlgSupport.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 
 using namespace setupdlg;
 
@@ -29,8 +29,9 @@ CString Text(UINT id)
 
 CgPoint* StationPoint()
 {
-    TraverseCtrl* ctrl = Ctrl();
-    return ctrl ? ctrl->GetOrientation()->GetStationPoint() : nullptr;
+    TraverseCtrlBase* ctrl = Ctrl();
+    COrientate* setup = ctrl ? ctrl->GetOrientation() : nullptr;
+    return setup ? setup->GetStationPoint() : nullptr;
 }
 
 } // namespace

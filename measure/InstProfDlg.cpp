@@ -3,6 +3,7 @@
 #include "Btn.h"
 #include "ComboEx.h"
 #include "G2.h"
+#include "GnssServices.h"
 #include "LoadStr.h"
 #include "MeasureUiServices.h"
 #include "ProgressWnd.h"
@@ -609,7 +610,7 @@ void CInstProfDlg::OnConfigureProfile()
             // The receiver is let go while its profile is edited; the
             // profile editor's receiver page may connect it again.
             g2->Disconnect(0, 0);
-            g2->GetConfig()->ShowConfigMenu(this);
+            GnssServices::Get().ShowConfigMenu(*g2->GetConfig(), this);
             connected = g2->IsConnected();
         }
     }

@@ -8,7 +8,7 @@
 #include "PointsServices.h"
 #include "SurveyUtility.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -160,7 +160,7 @@ int CInvertTool::Store()
     m_NewPoint.z = m_Chosen.z - m_Depth;
     // The store dialog proposes the traverse controller's next id.
     CVLBaseApp* owner = App();
-    if (TraverseCtrl* ctrl = owner ? owner->GetTraverseCtrl() : nullptr)
+    if (TraverseCtrlBase* ctrl = owner ? owner->GetTraverseCtrlBase() : nullptr)
         m_NewPoint.SetIdTxt(ctrl->GetPointId());
     CDlgEditPnts dialog;
     const int stored =

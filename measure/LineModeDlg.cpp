@@ -10,12 +10,13 @@
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "Orientate.h"
+#include "PointsServices.h"
+#include "SetupDialogServices.h"
 #include "SetupDlgSupport.h"
-#include "SetupServices.h"
 #include "T2.h"
 #include "T2DialogBar.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 
 #include <algorithm>
@@ -205,7 +206,7 @@ void CLineModeDlg::DrawLinePoints()
     NDCModel* model = app ? app->GetNDCModel() : nullptr;
     if (!model)
         return;
-    const UINT image = SetupServices::Get().IsHD_UseLegacyBitmap() ? kMarkerImageLegacy : kMarkerImage;
+    const UINT image = SetupDialogServices::Get().IsHD_UseLegacyBitmap() ? kMarkerImageLegacy : kMarkerImage;
     for (int line = 0; line < LineCount(); ++line) {
         const int first = line * 2, second = first + 1;
         for (int slot : {first, second})
@@ -259,11 +260,11 @@ void CLineModeDlg::OnStore()
         ShowMessage(this, Text(m_Spec.failureMessage ? m_Spec.failureMessage : kNoStationMessage));
         return;
     }
-    if (TraverseCtrl* ctrl = Ctrl())
+    if (TraverseCtrlBase* ctrl = Ctrl())
         point.SetIdTxt(ctrl->GetPointId());
     auto dialog = std::make_unique<CDlgEditPnts>();
-    const int result = SetupServices::Get().StorePointWithAveraging(nullptr, dialog.get(), point, kStoreFlags,
-                                                                    nullptr, L"");
+    const int result = PointsServices::Get().StorePointWithAveraging(nullptr, dialog.get(), point, kStoreFlags,
+                                                                     nullptr, nullptr, L"");
     if (result != kStored)
         return;
     if (CTDSRaw* raw = Raw()) {
@@ -288,15 +289,17 @@ CString CLineModeDlg::MeasuredComment(CTDSRaw& raw, int slot, const CString& lab
 
 const Pnt* CLineModeDlg::StationPoint()
 {
-    TraverseCtrl* ctrl = Ctrl();
-    const Pnt* station = ctrl ? ctrl->GetOrientation()->GetStationPnt() : nullptr;
+    TraverseCtrlBase* ctrl = Ctrl();
+    const COrientate* setup = ctrl ? ctrl->GetOrientation() : nullptr;
+    const Pnt* station = setup ? setup->GetStationPnt() : nullptr;
     return station && crds_xyDefined(*station) ? station : nullptr;
 }
 
 double CLineModeDlg::SightAzimuth(double reading)
 {
-    TraverseCtrl* ctrl = Ctrl();
-    return normang(reading + (ctrl ? ctrl->GetOrientation()->GetOrientationCorrection() : 0.0));
+    TraverseCtrlBase* ctrl = Ctrl();
+    const COrientate* setup = ctrl ? ctrl->GetOrientation() : nullptr;
+    return normang(reading + (setup ? setup->GetOrientationCorrection() : 0.0));
 }
 
 // ---- Line angle offset -------------------------------------------------------------------

@@ -12,7 +12,7 @@
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "VLBaseMainFrame.h"
@@ -379,7 +379,7 @@ int COffsetToolbar::StoreOffsetFigures()
 {
     CVLBaseApp* app = App();
     CSvPnts* store = app ? app->GetPnts() : nullptr;
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     CFigures* figures = doc ? doc->GetFigures() : nullptr;
     if (!store || !traverse)

@@ -13,7 +13,7 @@
 #include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -305,13 +305,14 @@ void CReferenceLineDlg::OnOK()
 {
     ReadFields();
     UpdateFields();
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrlBase* ctrl = Ctrl();
     CSvPnts* store = Store();
-    if (!m_Out.station || !ctrl || !store)
+    COrientate* setup = ctrl ? ctrl->GetOrientation() : nullptr;
+    if (!m_Out.station || !setup || !store)
         return;
     // The station is set up on S with A as the backsight: the azimuth S->A
     // belongs to the circle reading of the shot on A.
-    COrientate& orientation = *ctrl->GetOrientation();
+    COrientate& orientation = *setup;
     orientation.Reset();
     orientation.m_BacksightAzimuth = Azimuth(m_Out.S, m_Out.A);
     orientation.m_AzimuthSet = 1;

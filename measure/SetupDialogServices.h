@@ -1,8 +1,8 @@
 // What the setup dialogs ask of the application beyond the application
 // base: the assistant-done flag the start-up assistant reads, the
 // "StoreBaselinePnt" setting of room occupation, the remembered
-// descriptions of the room-occupation points, and zooming the map to its
-// extents. The application installs its answers at start-up; without them
+// descriptions of the room-occupation points, zooming the map to its
+// extents and the choice of the legacy marker images. The application installs its answers at start-up; without them
 // the defaults keep the values in this object, so a dialog works the same
 // in a test.
 #pragma once
@@ -35,6 +35,8 @@ public:
     }
     // The map camera over everything drawn.
     virtual void ZoomMapToExtents() {}
+    // 1 when the markers drawn in the map use the legacy images.
+    virtual int IsHD_UseLegacyBitmap() { return 0; }
 
 private:
     int m_AssistantDone = 0;

@@ -9,7 +9,7 @@
 #include "SurveyUtility.h"
 #include "T2.h"
 #include "T2DialogBar.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 
 namespace setupdlg {
@@ -43,10 +43,10 @@ CT2DialogBar* Bar()
     return PointsServices::Get().GetT2Bar();
 }
 
-TraverseCtrl* Ctrl()
+TraverseCtrlBase* Ctrl()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetTraverseCtrl() : nullptr;
+    return app ? app->GetTraverseCtrlBase() : nullptr;
 }
 
 NDCView* MapView()
@@ -168,7 +168,7 @@ bool MeasureInstrumentHeight(CKWDialog* dialog, double* height)
 
 void MarkAssistantDone()
 {
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrlBase* ctrl = Ctrl();
     if (ctrl && ctrl->GetUseAssistantOnOpen() == 1)
         SetupDialogServices::Get().SetAssistantDone(1);
 }

@@ -16,14 +16,14 @@ class CTDSRaw;
 class CWnd;
 class NDCView;
 class T2;
-class TraverseCtrl;
+class TraverseCtrlBase;
 
 namespace setupdlg {
 
 CSurveyUtility* Util();
 T2* Driver();
 CT2DialogBar* Bar();
-TraverseCtrl* Ctrl();
+TraverseCtrlBase* Ctrl();
 NDCView* MapView();
 CTDSRaw* Raw();
 CSvPnts* Store();

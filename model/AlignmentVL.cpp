@@ -6,9 +6,9 @@
 #include "FStream.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
+#include "ModelServices.h"
 #include "ProfileVL.h"
 #include "Prompt.h"
-#include "StationMultiPrompt.h"
 #include "StkManager.h"
 #include "SurveyUtilityBase.h"
 #include "VLBaseApp.h"
@@ -466,11 +466,9 @@ bool AlignmentVL::ParseStation(const CString& text, double* out, CString* error)
             *out = candidates.front();
         return true;
     }
-    CStationMultiPrompt prompt;
-    prompt.SetCandidates(value, candidates, this);
-    if (prompt.DoModal() == 1) {
+    if (double chosen = 0.0; ModelServices::Get().AskStationOccurrence(*this, value, candidates, chosen)) {
         if (out)
-            *out = prompt.GetChosenDistance();
+            *out = chosen;
         return true;
     }
     if (error)

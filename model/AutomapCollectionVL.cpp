@@ -8,7 +8,6 @@
 #include "NDCModel.h"
 #include "Prompt.h"
 #include "RenderHull.h"
-#include "TopoToolbar1.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "WinFile.h"
@@ -29,8 +28,6 @@ constexpr int kPromptSound = 4;
 constexpr int kEncodingUtf8 = 2;
 constexpr int kEncodingUtf16LE = 3;
 
-// The topo tool bar's command that refreshes its code list.
-constexpr UINT ID_TOPO_REFRESH_CODES = 2268;
 // The map colour scheme with the white background, on which colour index 7
 // (white) is drawn in the foreground colour.
 constexpr int kSchemeWhite = 2;
@@ -561,8 +558,7 @@ AutomapObjectVL* AutomapCollectionVL::GetOrAddCode(const CString& code, BOOL* cr
         MapSetAt(code, entry);
     }
     if (app)
-        if (CTopoToolbar1* bar = ModelServices::Get().GetTopoToolbar(); bar && bar->GetSafeHwnd())
-            bar->PostMessage(WM_COMMAND, ID_TOPO_REFRESH_CODES, 0);
+        ModelServices::Get().OnCodeListChanged();
     return entry;
 }
 

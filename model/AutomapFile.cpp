@@ -6,6 +6,7 @@
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "VLBaseApp.h"
+#include "VLBaseDoc.h"
 #include "WinFile.h"
 
 #include <algorithm>
@@ -289,4 +290,13 @@ void CEdFcfDoc::ReadEntry(const CString& line, int number)
     display->InitStyle();
     display->setName(entry->m_strCode);
     m_pAutomap->MapSetAt(entry->m_strCode, display);
+}
+
+int IsCodeExcludedFromDtm(const CString& code)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CVLBaseDoc* doc = app && app->IsProjectOpen() ? app->GetProjDocBase() : nullptr;
+    CEdFcfDoc* library = doc ? doc->GetFeatDoc() : nullptr;
+    const FeatureControl* feature = library && !code.IsEmpty() ? library->FindFeatNotDefault(code) : nullptr;
+    return feature && feature->m_nDtmExclude != 0 ? 1 : 0;
 }

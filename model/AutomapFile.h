@@ -61,3 +61,8 @@ private:
     std::function<AutomapCollectionVL*()> m_automapSource;
     AutomapCollectionVL* m_pAutomap = nullptr;   // the collection of the load in progress
 };
+
+// 1 when the open project's feature-code library marks the code to be kept
+// out of surfaces (its points and its figures' break lines); 0 for a code it
+// does not hold or without a project.
+int IsCodeExcludedFromDtm(const CString& code);

@@ -2,12 +2,11 @@
 
 #include "AlignmentBase.h"
 #include "FStream.h"
-#include "Figures.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "ModelBase.h"
+#include "ModelServices.h"
 #include "NDCModel.h"
-#include "ProjectFigures.h"
 #include "RenderHull.h"
 #include "VLBaseApp.h"
 
@@ -257,9 +256,7 @@ void FiguresCollectionVL::toXml(FStream& s)
     WriteAttr(s, "desc", CString(CLoadStr(IDS_FIGURES_DESC)));
     s.write("><SourceData>");
     // Each figure of the project as a chain of its point names, oldest
-    // first (the list holds the newest first).
-    if (CFigures* figures = ProjectFigures())
-        for (int i = figures->GetFigureCount() - 1; i >= 0; --i)
-            figures->WriteFigureXml(s, figures->GetFigure(i));
+    // first.
+    ModelServices::Get().WriteFiguresXml(s);
     s.write("</SourceData></Surface></Surfaces>");
 }

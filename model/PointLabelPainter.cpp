@@ -1,13 +1,13 @@
-// The map view's label painting: after each redraw the view hands the
+// The map view's label painting: after each redraw the painter hands the
 // project's point set (and, in all-labels mode, the point sets of the LandXML
-// background layers) its settings, the points to label and its window.
+// background layers) its settings, the points to label and the view's window.
 //
 // Stand-in part: the points labelled outside the all-labels mode (the
 // setup's occupied station and backsight, the stake bar's current point and
 // the auto-locator's pipe points) are not named here until the setup,
 // stakeout and auto-location subsystems give them; FillContext is where they
 // go (PointLabelTargets).
-#include "NDCView.h"
+#include "PointLabelPainter.h"
 
 #include "BackgroundManager.h"
 #include "CgPointsVL.h"
@@ -15,6 +15,7 @@
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
+#include "NDCView.h"
 #include "PointLabels.h"
 #include "StkManager.h"
 #include "SurveyUtility.h"
@@ -45,7 +46,7 @@ std::function<CgPointsVL*()>& LabelProject()
 
 class ViewLabelCanvas : public PointLabelCanvas {
 public:
-    explicit ViewLabelCanvas(NDCView& view) : m_View(view) {}
+    ViewLabelCanvas(NDCView& view, CDC& dc) : m_View(view), m_Dc(dc) {}
 
     bool IsReady() override
     {
@@ -60,9 +61,9 @@ public:
             m_FromWindow = true;
             return window->GetDC();
         }
-        // A view without a window draws into the context it is given.
+        // A view without a window draws into the redraw's context.
         m_FromWindow = false;
-        return m_View.GetPaintDC();
+        return &m_Dc;
     }
     void ReleaseDC(CDC* dc) override
     {
@@ -101,6 +102,7 @@ public:
 
 private:
     NDCView& m_View;
+    CDC& m_Dc;
     bool m_FromWindow = false;
 };
 
@@ -127,22 +129,28 @@ void FillContext(PointLabelContext& context)
 
 } // namespace
 
-void NDCView::SetLabelTestHooks(std::function<bool()> ready, std::function<CgPointsVL*()> project)
+void CPointLabelPainter::SetTestHooks(std::function<bool()> ready, std::function<CgPointsVL*()> project)
 {
     LabelReadiness() = std::move(ready);
     LabelProject() = std::move(project);
 }
 
-void NDCView::DrawPointLabels()
+void CPointLabelPainter::Install()
+{
+    static CPointLabelPainter painter;
+    RegisterScenePainter(&painter);
+}
+
+void CPointLabelPainter::Paint(NDCView& view, CDC& dc)
 {
     CVLBaseApp* app = GetVLBaseApp();
     CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     CgPointsVL* project = LabelProject() ? LabelProject()() : doc ? doc->GetCgPoints() : nullptr;
-    ViewLabelCanvas canvas(*this);
+    ViewLabelCanvas canvas(view, dc);
     PointLabelContext context;
     context.canvas = &canvas;
     FillContext(context);
-    if (!m_AllLabels) {
+    if (!view.GetAllLabels()) {
         if (project)
             project->DrawLabels(context, 0, 0);
         return;

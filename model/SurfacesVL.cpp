@@ -6,14 +6,13 @@
 #include "Encoding.h"
 #include "AutomapFile.h"
 #include "FStream.h"
-#include "Figures.h"
 #include "LXDocVL.h"
 #include "LoadStr.h"
 #include "Mesaform.h"
+#include "ModelServices.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "ProgressWnd.h"
-#include "ProjectFigures.h"
 #include "RenderHull.h"
 #include "SurveyUtilityBase.h"
 #include "VLBaseApp.h"
@@ -362,8 +361,9 @@ bool SurfaceVL::BuildFromProject(CWnd* parent)
         if (progress.PeekAndPump())
             return false;
     }
-    CFigures* figures = ProjectFigures();
-    const int figureCount = figures ? figures->GetFigureCount() : 0;
+    std::vector<BreaklineFigure> figures;
+    ModelServices::Get().GetBreaklineFigures(figures);
+    const int figureCount = static_cast<int>(figures.size());
     if (figureCount > 0) {
         dfAddBrkListStart_multiple(name.c_str(), 1000);
         if (shown) {
@@ -380,15 +380,12 @@ bool SurfaceVL::BuildFromProject(CWnd* parent)
                     return false;
                 }
             }
-            const FigInfo* figure = figures->GetFigure(fi);
-            if (figure->feature && figure->feature->m_nDtmExclude != 0)
+            const BreaklineFigure& figure = figures[fi];
+            if (figure.excluded)
                 continue;
             int newLine = 1;
-            for (const SegmentPnt* v = figure->First(); v; v = v->next) {
-                if (v->point.z == CgPoint::kUnset || !v->point.IsDefined())
-                    continue;
-                newLine = dfAddBrkListPnt_multiple(newLine, v->point.x, v->point.y, v->point.z, 1000) ? 1 : 0;
-            }
+            for (const BreaklineFigure::Node& v : figure.nodes)
+                newLine = dfAddBrkListPnt_multiple(newLine, v.x, v.y, v.z, 1000) ? 1 : 0;
         }
         dfAddBrkListEnd_multiple();
     }

@@ -12,13 +12,11 @@
 #include "Menu1Dlg.h"
 #include "NDCModel.h"
 #include "NDCView.h"
-#include "PageRotTrans.h"
 #include "PointsServices.h"
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TextDlg.h"
-#include "Transform.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -578,20 +576,13 @@ void CCgPointDBFDlg::OnTransform()
     if (menu.GetSelectedAction() == 1) {
         // The match-points dialog moves the rows selected here; the
         // database comes back when it closes.
-        CVLBaseApp* app = App();
-        if (CTransform* transform = app ? app->GetTransform() : nullptr) {
-            HideModeless();
-            transform->ShowRtsDialog(&m_Grid);
-        }
+        if (App())
+            PointsServices::Get().ShowRtsDialog(&m_Grid, [this] { HideModeless(); });
         return;
     }
     if (menu.GetSelectedAction() != 0)
         return;
-    if (CPageRotTrans* page = PointsServices::Get().GetRotTransPage()) {
-        page->Prepare(&m_Grid);
-        HideModeless();
-        page->ShowModeless(1);
-    }
+    PointsServices::Get().RunRotateTranslate(&m_Grid, [this] { HideModeless(); });
 }
 
 void CCgPointDBFDlg::OnLocalise()

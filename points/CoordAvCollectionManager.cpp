@@ -41,8 +41,7 @@ Measurement TakeMeasurement(const CSaveRawHelper& held)
     Measurement m;
     held.GetMeasurement(&m.point, &m.source, &m.time, &m.sideShot);
     if (m.source == AVG_SOURCE_GNSS)
-        if (const auto* gnss = dynamic_cast<const CSaveRawHelper_GPSMeasureDlg*>(&held))
-            gnss->GetStatistics(&m.pdop, &m.satellites, &m.sdN, &m.sdE, &m.sdZ, &m.solution);
+        held.GetStatistics(&m.pdop, &m.satellites, &m.sdN, &m.sdE, &m.sdZ, &m.solution);
     return m;
 }
 

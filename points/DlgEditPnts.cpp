@@ -8,10 +8,7 @@
 #include "CoordAvCollectionManager.h"
 #include "ControlsList.h"
 #include "ExistPntDlg.h"
-#include "Figures.h"
-#include "G2.h"
 #include "G2Data.h"
-#include "GPSConfig.h"
 #include "HiDpi.h"
 #include "LoadStr.h"
 #include "NDCModel.h"
@@ -22,15 +19,12 @@
 #include "SettingsXML.h"
 #include "PntEditAdvanced.h"
 #include "Prompt.h"
-#include "GroupCodeShots.h"
-#include "ProjectFigures.h"
 #include "Shot.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
-#include "T2.h"
 #include "TDSRaw.h"
 #include "TextDlg.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "ModelServices.h"
 #include "PointsServices.h"
 #include "VLBaseApp.h"
@@ -123,14 +117,6 @@ int FeatureListLoaded()
     return GetVLBaseApp() ? PointsServices::Get().IsFeatureListLoaded() : 0;
 }
 
-// The vertical antenna height of the active GNSS profile for the measure kind.
-CGPSConfig* GnssConfig()
-{
-    CVLBaseApp* app = GetVLBaseApp();
-    G2* g2 = app ? app->GetG2() : nullptr;
-    return g2 ? g2->GetConfig() : nullptr;
-}
-
 // The offset lines of the point's details: the frame of the offsets, then
 // forward/back, right/left and up/down with their values, when the
 // program's offsets hold an offset of the kind in use (the direction offset
@@ -140,8 +126,8 @@ CString OffsetLines()
     CVLBaseApp* app = GetVLBaseApp();
     CSettingsXML* settings = app ? app->GetSettingsXML() : nullptr;
     const COffsets* offsets = settings ? settings->GetOffsets() : nullptr;
-    G2* g2 = app ? app->GetG2() : nullptr;
-    const int kind = g2 && g2->IsReceiverOnline() ? COffsets::kKindDirection : COffsets::kKindDistance;
+    const int kind = app && PointsServices::Get().IsReceiverOnline() ? COffsets::kKindDirection
+                                                                     : COffsets::kKindDistance;
     if (!offsets || !offsets->HasOffset(kind))
         return CString();
     constexpr int kValueColumn = 21;
@@ -227,7 +213,7 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
         m_nNewPoint = 1;
         m_pStored = nullptr;
         if (!(flags & FLAG_KEEP_ID) && app) {
-            if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+            if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
                 m_Point.SetIdTxt(traverse->GetPointId());
             CString desc;
             if (PointsServices::Get().GetTopoDescription(desc))
@@ -236,7 +222,7 @@ int CDlgEditPnts::StorePoint(Pnt* point, int flags, Shot* shot, G2DataStatistics
         // While group codes are active the point takes the current code.
         if (app) {
             CString code;
-            if (GroupCodeDescription(code))
+            if (PointsServices::Get().GetGroupCodeDescription(code))
                 m_Point.SetDesc(code);
         }
         m_Point.SetNote(app && PointsServices::Get().GetKeepNote() == 1 ? PointsServices::Get().GetRetainedNote() : CString());
@@ -476,7 +462,6 @@ void CDlgEditPnts::FillCodeList()
 void CDlgEditPnts::ApplyControlStates()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    T2* t2 = app ? app->GetT2() : nullptr;
     const int kind4 = m_nStoreKind == KIND_AVERAGE;
     const int viewOnly = (m_nFlags & FLAG_VIEW_ONLY) ? 1 : 0;
 
@@ -487,11 +472,11 @@ void CDlgEditPnts::ApplyControlStates()
         m_nHeightRow = SW_SHOW;
         m_strHeightLabel = CLoadStr(m_pGnss ? IDS_ANTENNA_HEIGHT : IDS_TARGET_HEIGHT);
     }
-    if (t2 && t2->IsAutoLocationEnabled())
+    if (PointsServices::Get().IsAutoLocationOn())
         m_nHeightRow = 0;
     if (m_nFlags & FLAG_NO_EXTRAS)
         m_nHeightRow = 0;
-    const int heightDisabled = (m_nFlags & FLAG_HEIGHT_DISABLED) || (t2 && t2->GetAutoPoleModel() != 0);
+    const int heightDisabled = (m_nFlags & FLAG_HEIGHT_DISABLED) || PointsServices::Get().GetAutoPoleModel() != 0;
     if (CWnd* label = GetDlgItem(IDC_HEIGHT_LABEL))
         label->ShowWindow(m_nHeightRow);
     m_editHeight.ShowWindow(m_nHeightRow);
@@ -563,9 +548,9 @@ void CDlgEditPnts::LoadFields(int heightFromObservation)
         if (m_pShot)
             m_strHeight = FormatDist(m_pShot->m_TargetHeight);
         if (m_pGnss) {
-            CGPSConfig* config = GnssConfig();
             CSurveyUtility* util = Util();
-            const double metres = config ? config->GetActiveProfile()->Antenna.Height : 0.0;
+            double metres = 0.0;
+            PointsServices::Get().GetAntennaHeight(&metres);
             m_strHeight = FormatDist(util ? util->ConvertLength(metres, kMetres, util->GetUnitLen(0)) : metres);
         }
     }
@@ -674,31 +659,24 @@ void CDlgEditPnts::ApplyHeight(int showMessage, int finished)
     const int unit = util->GetUnitLen(0);
     if (m_pShot) {
         m_pShot->m_TargetHeight = util->ParseDistanceEntry(m_strHeight, unit, unit, showMessage, nullptr, 0, 1);
-        T2* t2 = app->GetT2();
-        TraverseCtrl* traverse = app->GetTraverseCtrl();
-        if (t2 && traverse) {
-            Pnt computed = m_Point;
-            if (t2->ComputeObservedPoint(*m_pShot, &computed, 0, traverse->GetOrientation()))
-                m_Point.SetCoords(computed.x, computed.y, computed.z);
-        }
+        Pnt computed = m_Point;
+        if (PointsServices::Get().ComputeObservedPoint(*m_pShot, &computed))
+            m_Point.SetCoords(computed.x, computed.y, computed.z);
     } else if (m_pGnss) {
-        CGPSConfig* config = GnssConfig();
-        if (config) {
+        CPointsServices& services = PointsServices::Get();
+        double current = 0.0;
+        if (services.GetAntennaHeight(&current)) {
             // The GNSS record's heights are metres: the entry is taken as a
             // length of the project unit and kept in metres by the profile.
             const double entered = util->ParseDistanceEntry(m_strHeight, unit, kMetres, showMessage, nullptr, 0, 1);
-            const double before = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
-            config->GetActiveProfile()->Antenna.Height = entered;
-            config->SaveActiveProfile();
-            const double after = config->GetAntennaHeight(m_pGnss->m_AntennaHeightKind);
+            double before = 0.0;
+            double after = 0.0;
+            services.SetAntennaHeight(entered, m_pGnss->m_AntennaHeightKind, &before, &after);
             m_pGnss->m_Position.m_Height += before - after;
             m_pGnss->m_GridA.m_Z += util->ConvertLength(before - after, kMetres, unit);
             m_Point.z = m_pGnss->m_GridA.m_Z;
-            if (finished) {
-                G2* g2 = app->GetG2();
-                if (g2 && g2->IsReceiverOnline())
-                    m_nAntennaChanged = 1;
-            }
+            if (finished && services.IsReceiverOnline())
+                m_nAntennaChanged = 1;
         }
     }
     if (finished) {
@@ -1178,7 +1156,7 @@ void CDlgEditPnts::OnOK()
     m_Point.m_pPoint = stored;
     // A new point joins the current figure by the line command; a point on
     // an arc is one point, after it the line goes on straight.
-    const int figure = m_nNewPoint && line != 0 && app ? AddShotToFigure(m_Point, line) : 0;
+    const int figure = m_nNewPoint && line != 0 && app ? PointsServices::Get().OnPointStored(m_Point, line) : 0;
     if (m_nNewPoint && line == LINE_ARC && app)
         PointsServices::Get().SetLineToggle(LINE_STRAIGHT);
     if (m_nNewPoint && app) {
@@ -1188,7 +1166,7 @@ void CDlgEditPnts::OnOK()
             HandBackGroupCode();
     }
     if (m_nNewPoint && app) {
-        if (TraverseCtrl* traverse = app->GetTraverseCtrl())
+        if (TraverseCtrlBase* traverse = app->GetTraverseCtrlBase())
             traverse->SetPointId(m_Point.GetIdTxt(), 0, 1);
         KeepOnMap(app->GetNDCView(), m_Point);
     }
@@ -1202,7 +1180,7 @@ void CDlgEditPnts::HandBackGroupCode()
     if (!m_nGroupCodePending)
         return;
     m_nGroupCodePending = 0;
-    GroupCodePointStored(m_nGroupCodeFigure);
+    PointsServices::Get().OnGroupCodePointStored(m_nGroupCodeFigure);
 }
 
 int CDlgEditPnts::ValidateId()

@@ -1,11 +1,12 @@
 #include "NoteDlg.h"
 
-#include "CameraHolder.h"
 #include "ControlsEdit.h"
 #include "DevicePath.h"
 #include "LoadStr.h"
 #include "PictureDlg.h"
 #include "Pnt.h"
+#include "PointCamera.h"
+#include "PointsServices.h"
 #include "Prompt.h"
 #include "SettingsXML.h"
 #include "Sound.h"
@@ -124,7 +125,7 @@ BEGIN_MESSAGE_MAP(CNoteDlg, CKWDialog)
 END_MESSAGE_MAP()
 
 CNoteDlg::CNoteDlg(CWnd* parent)
-    : CKWDialog(ChooseTemplate(), parent), m_pSound(std::make_unique<CSound>()), m_pCamera(CameraHolder::Create())
+    : CKWDialog(ChooseTemplate(), parent), m_pSound(std::make_unique<CSound>()), m_pCamera(PointsServices::Get().CreateCamera())
 {
 }
 
@@ -179,6 +180,8 @@ BOOL CNoteDlg::OnInitDialog()
 
 void CNoteDlg::FillCameraList()
 {
+    if (!m_pCamera)
+        return;
     m_pCamera->ListDevices();
     if (m_pCamera->GetDeviceCount() < 1)
         return;
@@ -216,7 +219,7 @@ void CNoteDlg::UpdateButtons()
     enable(kDeleteVoice, m_nVoiceExists && !recording);
     enable(kRecord, !voice.IsEmpty() && (!m_nVoiceExists || recording));
     enable(kStop, recording || m_pSound->IsPlaying());
-    if (m_pCamera->GetDeviceCount() < 1 || GetPhotoPath().IsEmpty())
+    if (!m_pCamera || m_pCamera->GetDeviceCount() < 1 || GetPhotoPath().IsEmpty())
         enable(kTakePhoto, false);
     const CString photo = GetPhotoPath();
     const bool photoExists = !photo.IsEmpty() && vl::file::Exists(photo.GetString());
@@ -314,7 +317,8 @@ void CNoteDlg::OnCameraChanged()
         m_Cameras.GetLBText(sel, name);
     if (settings)
         settings->m_strCameraName = name;
-    m_pCamera->SelectDevice(name);
+    if (m_pCamera)
+        m_pCamera->SelectDevice(name);
     UpdateButtons();
 }
 

@@ -1,7 +1,8 @@
 // The note of a point being stored or edited: a short text (at most 31
 // characters are kept), whether new points take the same note, and the
 // point's photo and voice note, files in the project folder named after the
-// point id. The photo is taken (through the camera) and shown by
+// point id. The photo is taken (through the camera the program gives the
+// dialog; without one no photo is taken) and shown by
 // CPictureDlg. Photo and voice files are written and deleted at once; only
 // the note text and the keep flag depend on OK.
 //
@@ -17,7 +18,7 @@
 
 #include <memory>
 
-class CameraHolder;
+class CPointCamera;
 class CSound;
 class Pnt;
 
@@ -81,7 +82,7 @@ public:
     // id cannot name a file in the project folder.
     CString GetPhotoPath() const;
     CString GetVoicePath() const;
-    CameraHolder* GetCamera() const { return m_pCamera.get(); }
+    CPointCamera* GetCamera() const { return m_pCamera.get(); }
     CSound* GetSound() const { return m_pSound.get(); }
 
     BOOL OnInitDialog() override;
@@ -114,6 +115,6 @@ private:
     Pnt* m_pPoint = nullptr;
     std::unique_ptr<CSound> m_pSound;
     int m_nVoiceExists = 0;
-    std::unique_ptr<CameraHolder> m_pCamera;
+    std::unique_ptr<CPointCamera> m_pCamera;
     CBtn m_Buttons[7];
 };

@@ -8,7 +8,7 @@
 #include "PatternDlg.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -113,7 +113,7 @@ std::vector<Pnt> CPatternToolbar::PlacedPoints() const
     return placed;
 }
 
-int CPatternToolbar::StorePattern(CSvPnts& store, TraverseCtrl& traverse)
+int CPatternToolbar::StorePattern(CSvPnts& store, TraverseCtrlBase& traverse)
 {
     if (!CanStore())
         return 0;
@@ -271,7 +271,7 @@ BOOL CPatternToolbar::OnCommand(WPARAM wParam, LPARAM lParam)
             ResetMapTool();
             CVLBaseApp* app = App();
             CSvPnts* store = app ? app->GetPnts() : nullptr;
-            TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+            TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
             if (store && traverse) {
                 CWaitCursor wait;
                 StorePattern(*store, *traverse);

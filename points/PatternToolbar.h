@@ -13,7 +13,7 @@
 class CgPoint;
 class CPatternDlg;
 class CSvPnts;
-class TraverseCtrl;
+class TraverseCtrlBase;
 
 class CPatternToolbar : public CKWToolbar, public Object {
     DECLARE_DYNAMIC(CPatternToolbar)
@@ -49,7 +49,7 @@ public:
     // Stores the pattern points under the traverse controller's successive
     // next ids; an id that is stored already is skipped, the next id still
     // moves past it. How many were stored.
-    int StorePattern(CSvPnts& store, TraverseCtrl& traverse);
+    int StorePattern(CSvPnts& store, TraverseCtrlBase& traverse);
     int CanStore() const { return m_pBase && !m_Points.empty(); }
     // Opens the pattern editor (made on first use, kept for the bar's life)
     // on the bar's pattern file. The bar's own list stays as it is: a pattern

@@ -1,10 +1,10 @@
 #include "PictureDlg.h"
 
-#include "CameraHolder.h"
 #include "Dc.h"
 #include "HiDpi.h"
 #include "ImagingFactory.h"
 #include "LoadStr.h"
+#include "PointCamera.h"
 #include "PointsServices.h"
 #include "VLBaseApp.h"
 #include "WinFile.h"

@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class CameraHolder;
+class CPointCamera;
 
 class CPictureDlg : public CKWDialog {
 public:
@@ -27,7 +27,7 @@ public:
     CString m_strPointId;
     CString m_strPhotoPath;
     // The note dialog's camera (capture mode), or null (view mode).
-    CameraHolder* m_pCamera = nullptr;
+    CPointCamera* m_pCamera = nullptr;
 
     // The picture shown in the area (view mode), null before or without one.
     CBitmap* GetShownPicture() const { return m_pShown.get(); }

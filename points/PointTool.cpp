@@ -14,8 +14,7 @@
 #include "StkManager.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
-#include "TopoToolbar1.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
 
@@ -580,15 +579,14 @@ void CPointTool::OnEdit()
 void CPointTool::OnAdd()
 {
     CVLBaseApp* app = App();
-    // The application finds the topo bar through its main frame.
-    CTopoToolbar1* topo = app ? app->GetTopoToolbar() : nullptr;
-    if (topo && topo->GetSafeHwnd())
-        topo->PostMessage(WM_COMMAND, kTopoNewPointCommand, 0);
+    // The topo bar is told before the point is keyed in.
+    if (app)
+        PointsServices::Get().OnKeyingNewPoint();
     Pnt point;
     point.InitPnt();
     if (m_Services.nextPointId)
         point.SetIdTxt(m_Services.nextPointId());
-    else if (TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr)
+    else if (TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr)
         point.SetIdTxt(traverse->GetPointId());
     if (StoreNew(point) != 1)
         return;
@@ -630,7 +628,7 @@ void CPointTool::OnDelete()
         role = m_Services.setupRole(name);
     } else if (CVLBaseApp* app = App()) {
         // The current setup: the traverse controller's orientation.
-        TraverseCtrl* traverse = app->GetTraverseCtrl();
+        TraverseCtrlBase* traverse = app->GetTraverseCtrlBase();
         const COrientate* setup = traverse ? traverse->GetOrientation() : nullptr;
         if (setup && setup->GetStationPoint() && setup->GetStationPoint()->getNameRef() == name)
             role = ROLE_OCCUPIED;

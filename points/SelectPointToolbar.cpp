@@ -14,7 +14,6 @@
 #include "TDSRaw.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
-#include "ViewControlDlg.h"
 #include "ViewServices.h"
 
 #include <algorithm>
@@ -81,11 +80,6 @@ CgPointsVL* ProjectPoints()
     return store ? store->GetCollection() : nullptr;
 }
 
-CViewControlDlg* ViewControl()
-{
-    return ViewServices::Get().GetViewControlBar();
-}
-
 } // namespace
 
 CSelectPointToolbar::CSelectPointToolbar() = default;
@@ -116,9 +110,10 @@ void CSelectPointToolbar::Setup(LPCTSTR title, LPCTSTR text, Object* callback, i
     SetupControls();
     m_LayoutPending = 1;
     SetStarted(1);
-    if (CViewControlDlg* control = ViewControl()) {
-        m_SavedHighlightMode = control->GetHighlightMode();
-        control->SetHighlightMode(1);
+    // The map draws in its normal colours while a point is picked.
+    if (const int mode = PointsServices::Get().GetMapHighlightMode(); mode >= 0) {
+        m_SavedHighlightMode = mode;
+        PointsServices::Get().SetMapHighlightMode(1);
     }
     Refresh();
     if (m_IdEdit.GetSafeHwnd())
@@ -353,8 +348,7 @@ void CSelectPointToolbar::OnIdChanged()
 
 void CSelectPointToolbar::RestoreMap()
 {
-    if (CViewControlDlg* control = ViewControl())
-        control->SetHighlightMode(m_SavedHighlightMode);
+    PointsServices::Get().SetMapHighlightMode(m_SavedHighlightMode);
     if (NDCModel* model = GetVLBaseApp() ? GetVLBaseApp()->GetNDCModel() : nullptr)
         model->ClearSketch(kSketch);
     if (NDCView* view = MapView()) {

@@ -13,16 +13,14 @@
 #include "Pnt.h"
 #include "PntNames.h"
 #include "ProgressWnd.h"
-#include "ProjectFigures.h"
 #include "Sound.h"
 #include "Prompt.h"
 #include "StakingListVL.h"
 #include "SurfacesVL.h"
-#include "T2.h"
-#include "T2DialogBar.h"
 #include "TDSRaw.h"
 #include "Transform.h"
-#include "TraverseCtrl.h"
+#include "Orientate.h"
+#include "TraverseCtrlBase.h"
 #include "PointsServices.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
@@ -80,7 +78,7 @@ void SetupPoints(CString& occupied, CString& backsight)
     occupied.Empty();
     backsight.Empty();
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     COrientate* orientation = traverse ? traverse->GetOrientation() : nullptr;
     if (!orientation)
         return;
@@ -94,10 +92,11 @@ void SetupPoints(CString& occupied, CString& backsight)
 void ClearSetup()
 {
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     if (!traverse)
         return;
-    traverse->GetOrientation()->Reset();
+    if (COrientate* orientation = traverse->GetOrientation())
+        orientation->Reset();
     traverse->DrawSetup(nullptr);
 }
 
@@ -446,13 +445,9 @@ CgPoint* CSvPnts::FindNearestPoint(double northing, double easting, const CStrin
     if (!m_pCollection)
         return nullptr;
     CString occupied;
-    {
-        CVLBaseApp* app = App();
-        T2* t2 = app ? app->GetT2() : nullptr;
-        if (t2 && t2->IsConnected()) {
-            CString backsight;
-            SetupPoints(occupied, backsight);
-        }
+    if (App() && PointsServices::Get().IsInstrumentConnected()) {
+        CString backsight;
+        SetupPoints(occupied, backsight);
     }
     // Plan distance to the position. The filters are checked only for a
     // point nearer than the best so far, which gives the same point as
@@ -600,7 +595,7 @@ int CSvPnts::StoreComputedPoint(Pnt& point, LPCTSTR note)
             return 1;
     }
     CVLBaseApp* app = App();
-    TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
     point.m_pPoint = nullptr;
     if (traverse)
         point.SetIdTxt(traverse->GetPointId());
@@ -627,7 +622,7 @@ int CSvPnts::RenamePoint(const CString& oldId, const CString& newId)
         return 0;
     if (m_pCollection->IsDatabaseOpen() && m_pCollection->RenameRecord(point, newId) != 1)
         return 0;
-    RenamePointInFigures(oldId, newId);
+    PointsServices::Get().OnPointRenamed(oldId, newId);
     MapRemoveKey(m_pCollection->GetMap(), oldId);
     point->setName(newId);
     MapSetPoint(m_pCollection->GetMap(), newId, point);
@@ -660,15 +655,14 @@ int CSvPnts::DeletePoint(CgPoint* point, int confirm)
             return 0;
     }
     // The point's figure nodes go with it.
-    RemovePointFromFigures(id);
+    PointsServices::Get().OnPointDeleted(id);
     DeletePointFiles(id);
     if (!m_pCollection)
         return 0;
     if (isOccupied || isBacksight) {
         ClearSetup();
-        CVLBaseApp* app = App();
-        if (CT2DialogBar* bar = app ? PointsServices::Get().GetT2Bar() : nullptr)
-            bar->SetMeasureMode(kMeasureModeAfterSetupLoss, nullptr, 0);
+        if (App())
+            PointsServices::Get().OnSetupLost();
     }
     m_pCollection->DeletePoint(point);
     if (SurfaceVL* surface = ShownPointSurface()) {

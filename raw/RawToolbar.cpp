@@ -7,7 +7,7 @@
 #include "NDCView.h"
 #include "Prompt.h"
 #include "TDSRaw.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 #include "WinFile.h"
 
@@ -36,10 +36,10 @@ CTDSRaw* Raw()
     return app ? app->GetZIRRaw() : nullptr;
 }
 
-TraverseCtrl* Traverse()
+TraverseCtrlBase* Traverse()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    return app ? app->GetTraverseCtrl() : nullptr;
+    return app ? app->GetTraverseCtrlBase() : nullptr;
 }
 
 CString StripLineBreaks(CString text)
@@ -191,7 +191,7 @@ void CRawToolbar::LoadRawFile()
     }
     m_Lines.clear();
     UpdateButtons();
-    if (TraverseCtrl* traverse = Traverse())
+    if (TraverseCtrlBase* traverse = Traverse())
         m_strSavedPointId = traverse->GetPointId();
     if (CTDSRaw* raw = Raw())
         raw->ProcessFile(5, CString(), 1);
@@ -310,7 +310,7 @@ void CRawToolbar::ShowSelectedLine()
     }
     if (found) {
         m_bSketch = 1;
-        if (TraverseCtrl* traverse = Traverse())
+        if (TraverseCtrlBase* traverse = Traverse())
             traverse->DrawSetup(nullptr);
         if (model && model->IsInitialised()) {
             for (const Pnt* p : {&m_Shot, &m_Foresight})
@@ -532,7 +532,7 @@ void CRawToolbar::OnCancel()
         m_Grid.Refresh();
     }
     ClearSetupMarks();
-    if (TraverseCtrl* traverse = Traverse())
+    if (TraverseCtrlBase* traverse = Traverse())
         traverse->SetPointId(m_strSavedPointId, 0, 1);
     HideModeless();
     CVLBaseApp* app = GetVLBaseApp();
@@ -547,7 +547,7 @@ void CRawToolbar::ClearSetupMarks()
     if (model && model->IsInitialised())
         model->ClearMarkers(kMarkerKind);
     m_bSketch = 0;
-    if (TraverseCtrl* traverse = Traverse())
+    if (TraverseCtrlBase* traverse = Traverse())
         traverse->DrawSetup(nullptr);
 }
 

@@ -6,7 +6,7 @@
 
 #include "CgPoint.h"
 #include "CoordAverager.h"
-#include "G2Base.h"
+#include "G2Time.h"
 #include "G2Data.h"
 #include "LoadStr.h"
 #include "RawServices.h"
@@ -311,8 +311,8 @@ void CTDSRaw::WriteGnssPoint(Pnt& point, double reducedHeight, double measuredHe
         WriteLine(L"--GNSS Statistics PP: Not Active");
     if (s.m_PostProcessingValid || (m_pServices && m_pServices->GetPostProcessingTimeFlag() == 1))
         WriteLine(L"--PP Time: StartWeek=%d,StartSec=%.1f,StopWeek=%d,StopSec=%.1f",
-                  G2Base::GetGpsWeek(s.m_StartTime), G2Base::GetGpsSecondsOfWeek(s.m_StartTime),
-                  G2Base::GetGpsWeek(s.m_EndTime), G2Base::GetGpsSecondsOfWeek(s.m_EndTime));
+                  G2Time::GetGpsWeek(s.m_StartTime), G2Time::GetGpsSecondsOfWeek(s.m_StartTime),
+                  G2Time::GetGpsWeek(s.m_EndTime), G2Time::GetGpsSecondsOfWeek(s.m_EndTime));
     if (toleranceOverride == 1)
         WriteLine(L"--GNSS stored point exceeds tolerance - user overrode tolerance control");
     WriteAntennaHeight(reducedHeight, measuredHeight, 1);

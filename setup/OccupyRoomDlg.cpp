@@ -164,7 +164,7 @@ int COccupyRoomDlg::TakeShot(const Shot* shot, int reset)
 
 void COccupyRoomDlg::StorePoint(Pnt& point)
 {
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     CSvPnts* store = Store();
     if (!ctrl || !store)
         return;
@@ -199,7 +199,7 @@ void COccupyRoomDlg::ComputeOccupation()
     T2* t2 = Driver();
     if (t2)
         t2->SetTargetHeight(MetresFromProject(m_InstrumentHeight), kInstrumentHeight);
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     COrientate* setup = ctrl ? ctrl->GetOrientation() : nullptr;
     Pnt origin2 = m_Origin;
     if (setup) {
@@ -265,7 +265,7 @@ BOOL COccupyRoomDlg::OnInitDialog()
     SetHelpTopic(L"Occupy_Room.htm");
     CKWDialog::OnInitDialog();
 
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     if (ctrl && ctrl->GetOrientation()->IsComplete(1) && m_Ask == 1) {
         m_Ask = 0;
         if (AskTwoChoices(this, Text(IDS_REPLACE_SETUP)) != 1) {
@@ -551,7 +551,7 @@ void COccupyRoomDlg::FinishOccupation()
         services.SetRoomDescription(which[i], p.GetDesc());
     }
     const CString direction = m_Direction >= 0 && m_Direction < 4 ? Text(IDS_DIRECTION_0 + m_Direction) : CString();
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     COrientate* setup = ctrl ? ctrl->GetOrientation() : nullptr;
     if (setup)
         setup->SetBacksightPoint(m_Origin.GetIdTxt());

@@ -91,7 +91,7 @@ void COrientateDistoSetupDlg::UpdateDisplay()
 {
     ViewUpdateLock lock;
     COrientate& setup = m_SetupRec.m_Orientation;
-    if (TraverseCtrl* ctrl = Ctrl())
+    if (TraverseCtrl* ctrl = TraverseCtrl::Current())
         ctrl->DrawSetup(&setup);
     CgPoint* station = setup.GetStationPoint();
     m_strStation = station ? station->getNameRef() : CString();
@@ -125,7 +125,7 @@ BOOL COrientateDistoSetupDlg::OnInitDialog()
     SetDlgItemText(IDC_HEIGHT_LABEL, CString(CLoadStr(IDS_HEIGHT_LABEL)));
     SetDlgItemText(IDC_AZIMUTH_LABEL, CString(CLoadStr(IDS_AZIMUTH_LABEL)));
 
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     if (ctrl && ctrl->GetOrientation()->IsComplete(1) && m_Ask == 1) {
         m_Ask = 0;
         if (AskTwoChoices(this, CString(CLoadStr(IDS_REPLACE_SETUP))) != 1) {
@@ -250,7 +250,7 @@ void COrientateDistoSetupDlg::OnOK()
     T2* t2 = Driver();
     if (t2)
         t2->SetTargetHeight(MetresFromProject(instrumentHeight), kInstrumentHeight);
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     if (!ctrl)
         return;
     COrientate& inForce = *ctrl->GetOrientation();

@@ -186,7 +186,7 @@ void COrientateResultDlg::UpdateDisplay()
         m_ElevationLabel->SetTextColor(m_ElevationAlarm ? kAlarmColour : m_NormalColour);
     }
 
-    const TraverseCtrl* ctrl = Ctrl();
+    const TraverseCtrl* ctrl = TraverseCtrl::Current();
     const int reciprocate = ctrl ? ctrl->m_TraverseReciprocate : 0;
     CWnd* box = GetSafeHwnd() ? GetDlgItem(IDC_RECORD_LEG) : nullptr;
     if ((reciprocate & m_SetupRec.m_ForwardTraverse) == 1) {

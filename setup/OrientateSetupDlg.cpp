@@ -120,7 +120,7 @@ void COrientateSetupDlg::UpdateDisplay()
 {
     ViewUpdateLock lock;
     COrientate& setup = m_SetupRec.m_Orientation;
-    if (TraverseCtrl* ctrl = Ctrl())
+    if (TraverseCtrl* ctrl = TraverseCtrl::Current())
         ctrl->DrawSetup(&setup);
     CgPoint* station = setup.GetStationPoint();
     CgPoint* backsight = setup.GetBacksightPoint();
@@ -407,7 +407,7 @@ void COrientateSetupDlg::OnOK()
         // The first button of the multi-set arrangement cancels; the
         // controller deletes this dialog.
         DestroyWindow();
-        if (TraverseCtrl* ctrl = Ctrl())
+        if (TraverseCtrl* ctrl = TraverseCtrl::Current())
             ctrl->DoSetupAction(kActionCancel);
         if (CT2DialogBar* bar = Bar())
             bar->RestoreMeasureMode();
@@ -421,7 +421,7 @@ void COrientateSetupDlg::OnOK()
         return;
     }
     DestroyWindow();
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     if (m_StartedByConvMultiSet) {
         if (ctrl)
             ctrl->DoConvMultiSetAction(kConvMultiSetResume);
@@ -463,7 +463,7 @@ void COrientateSetupDlg::ProceedInMultiSet()
             t2->SetAtr(0, nullptr);
         }
     }
-    if (TraverseCtrl* ctrl = Ctrl())
+    if (TraverseCtrl* ctrl = TraverseCtrl::Current())
         ctrl->DoSetupAction(kActionMeasureBacksight);
 }
 
@@ -477,7 +477,7 @@ void COrientateSetupDlg::OnCancel()
     DestroyWindow();
     MarkAssistantDone();
     // The controller deletes this dialog: no member is touched afterwards.
-    if (TraverseCtrl* ctrl = Ctrl())
+    if (TraverseCtrl* ctrl = TraverseCtrl::Current())
         ctrl->DoSetupAction(kActionCancel);
     if (CT2DialogBar* bar = Bar())
         bar->RestoreMeasureMode();
@@ -486,6 +486,6 @@ void COrientateSetupDlg::OnCancel()
 void COrientateSetupDlg::OnBackToMultiSet()
 {
     DestroyWindow();
-    if (TraverseCtrl* ctrl = Ctrl())
+    if (TraverseCtrl* ctrl = TraverseCtrl::Current())
         ctrl->DoMultiSetAction(kMultiSetSettings);
 }

@@ -325,7 +325,7 @@ void CResectionToolbar::OnList()
 
 int CResectionToolbar::StoreStation()
 {
-    TraverseCtrl* ctrl = setupdlg::Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     Pnt station;
     m_Resection.GetStationPnt(station);
     station.SetIdTxt(ctrl ? ctrl->GetPointId() : CString());
@@ -381,7 +381,7 @@ void CResectionToolbar::OnAccept()
         record.m_Orientation.m_InstrumentHeight = m_Resection.m_InstrumentHeight;
         record.m_Orientation.m_HeightSet = 1;
         record.m_Orientation.ComputeBacksightAzimuth();
-        TraverseCtrl* ctrl = setupdlg::Ctrl();
+        TraverseCtrl* ctrl = TraverseCtrl::Current();
         const int answer = ctrl ? ctrl->AcceptResectionSetup(&record, &backsight->m_Shot) : 0;
         if (answer == 2) {
             MarkAssistantDone();

@@ -1,10 +1,10 @@
 // What the traverse controller asks of the rest of the program beyond the
 // application base and its frame: the map's visible area, the store through
 // the point-averaging path, the current figure, the staking feature of a
-// code, map tracking, the offsets of the next shot and the legacy-bitmap
-// choice. The application installs its answers at start-up (ServiceSlot);
-// without them there is no visible area, no averaging, no figure and no
-// offset.
+// code, map tracking, the offsets of the next shot, the legacy-bitmap
+// choice and the trilateration list. The application installs its answers
+// at start-up (ServiceSlot); without them there is no visible area, no
+// averaging, no figure, no offset and no list.
 #pragma once
 
 #include "ServiceSlot.h"
@@ -116,6 +116,10 @@ public:
     virtual void ShowMenuPage(int page) { (void)page; }
     // The set-addition dialog over the map.
     virtual void ShowMultiSetAddSet() {}
+    // The trilateration list of bar mode 16: made on first use and kept
+    // (its base points and records outlive each run), shown without a modal
+    // loop and prepared; 1 when shown, 0 when it cannot be made.
+    virtual int StartTrilateration() { return 0; }
 };
 
 using SetupServices = ServiceSlot<CSetupServices>;

@@ -90,7 +90,7 @@ void CTravDefineDlg::ResetTraverseState()
 void CTravDefineDlg::StartFromSetup()
 {
     ClearTraverse();
-    TraverseCtrl* ctrl = Ctrl();
+    TraverseCtrl* ctrl = TraverseCtrl::Current();
     COrientate* orientation = ctrl ? ctrl->GetOrientation() : nullptr;
     TscStat* state = State();
     if (!orientation || !state || orientation->IsComplete(1) != 1)

@@ -12,7 +12,6 @@
 #include "SvPnts.h"
 #include "T2.h"
 #include "T2DialogBar.h"
-#include "TapeDlg.h"
 #include "TopoToolbar1.h"
 #include "TravDefineDlg.h"
 #include "TscStat.h"
@@ -93,13 +92,6 @@ TraverseCtrl::TraverseCtrl() : m_pTscStat(std::make_unique<TscStat>())
     g_Instance = this;
 }
 
-CTapeDlg* TraverseCtrl::GetTapeDlg()
-{
-    if (!m_pTapeDlg)
-        m_pTapeDlg = std::make_unique<CTapeDlg>();
-    return m_pTapeDlg.get();
-}
-
 TraverseCtrl::~TraverseCtrl()
 {
     ReleaseDialogs();
@@ -110,6 +102,12 @@ TraverseCtrl::~TraverseCtrl()
 TraverseCtrl* TraverseCtrl::GetInstance()
 {
     return g_Instance;
+}
+
+TraverseCtrl* TraverseCtrl::Current()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? dynamic_cast<TraverseCtrl*>(app->GetTraverseCtrlBase()) : nullptr;
 }
 
 // ---- Point ids ------------------------------------------------------------------------

@@ -25,10 +25,8 @@
 #include <vector>
 
 class CAngleOffsetDlg;
-class CTapeDlg;
 class CDlgMultiBacksight;
 class CTravDefineDlg;
-class CTrilaterationDlg;
 class CgPoint;
 class CLineAngOffsetDlg;
 class CLineDistOffsetDlg;
@@ -46,18 +44,8 @@ class TscStat;
 
 class TraverseCtrl : public TraverseCtrlBase {
 public:
-    // Store codes of the shots handed to the controller.
-    enum : int {
-        kStorePlain = 120,
-        kStoreMultiSet = 2005,
-        kStoreAngleOffset1 = 2006,
-        kStoreAngleOffset2 = 2007,
-        kStoreDistanceOffset = 2008,
-        kStorePlanar = 2009,
-        kStoreManualDistance = 2015,
-    };
-    // Map command of a picked point.
-    enum : UINT { kPickedPointCommand = 2382 };
+    // The store codes, the picked point's map command and the setup actions
+    // are the base's.
 
     TraverseCtrl();
     ~TraverseCtrl() override;
@@ -67,6 +55,9 @@ public:
     // The controller that map-pick callbacks reach (the last one made or
     // reset for a project); null when none exists.
     static TraverseCtrl* GetInstance();
+    // The application's traverse controller; null when the application has
+    // none (or another kind of controller).
+    static TraverseCtrl* Current();
 
     // ---- Point ids ----
     // Sets the next point id: an invalid id counts as empty, an empty one
@@ -74,7 +65,7 @@ public:
     // range minimum; an id the open project holds advances to the next free
     // one. Refresh 1 shows it in the topo bar (bar flag 1 makes the bar run
     // its point-id command, 0 a plain refresh).
-    void SetPointId(const CString& id, int barFlag, int refresh);
+    void SetPointId(const CString& id, int barFlag, int refresh) override;
     void GetPointId(CString& out) const;
     CString GetPointId() const override;
     // Empties the next id and sets it again (refresh 1).
@@ -82,17 +73,17 @@ public:
 
     // ---- Picked target point ----
     // Starts the frame's point pick with the target prompt.
-    void PickPoint();
+    void PickPoint() override;
     // The pick's answer: the map command and the picked project point.
     void OnPointPicked(UINT command, CgPoint* point);
     // The picked point while one is valid, else null.
-    const Pnt* GetPickedPoint() const;
+    const Pnt* GetPickedPoint() const override;
     void ClearPickedPoint();
 
     // ---- Drawing ----
     // Draws the occupied point, the backsight and the backsight line (or
     // ray) of the orientation, or of the setup in force when null.
-    void DrawSetup(const COrientate* orientation = nullptr);
+    void DrawSetup(const COrientate* orientation = nullptr) override;
     // Length of the ray of an azimuth-only setup: from the station along the
     // direction to the edge of the visible area (left, bottom, right, top),
     // at least the shortest length; the shortest when the station lies
@@ -102,13 +93,13 @@ public:
     int GetPointSymbol(CgPoint* point) override;
 
     // ---- Accessors and settings ----
-    COrientate* GetOrientation() { return &m_Orientation; }          // setup in force
-    structSetupRec* GetSetupRecord() { return &m_SetupRec; }         // setup being made
+    COrientate* GetOrientation() override { return &m_Orientation; }     // setup in force
+    structSetupRec* GetSetupRecord() override { return &m_SetupRec; }    // setup being made
     COrientate* GetMultiSetOrientation() { return &m_MultiSetOrientation; }
-    TscStat* GetTscStat() { return m_pTscStat.get(); }
+    TscStat* GetTscStat() override { return m_pTscStat.get(); }
     int GetCircleMode() const { return m_SetupRec.m_CircleMode; }
     double GetCircleReading() const { return m_SetupRec.m_CircleReading; }
-    int GetUseAssistantOnOpen() const { return m_UseAssistantOnOpen; }
+    int GetUseAssistantOnOpen() const override { return m_UseAssistantOnOpen; }
     void SetUseAssistantOnOpen(int value) { m_UseAssistantOnOpen = value; }
     void SetRelockRequest(int value) { m_RelockRequest = value; }
     int GetRelockRequest() const { return m_RelockRequest; }
@@ -129,9 +120,12 @@ public:
     // Interactive store through the store dialog (or the averaging path
     // when a writer is given). 1 when the point was stored or the cancelled
     // observation was logged, 0 when averaged, without a project, or when
-    // the shot gives no point.
-    int StoreObservation(const Shot& shot, int code, CString id = CString(), Pnt* outPoint = nullptr,
-                         CgPoint** outRef = nullptr, CSaveRawHelper_TraverseCtrl* averaging = nullptr);
+    // the shot gives no point. The id is the point's (empty: the next id);
+    // the stored point and its project point are handed out.
+    int StoreObservation(const Shot& shot, int code, CString id, Pnt* outPoint = nullptr, CgPoint** outRef = nullptr,
+                         CSaveRawHelper_TraverseCtrl* averaging = nullptr);
+    // The same under the next id through the store dialog.
+    int StoreObservation(const Shot& shot, int code) override { return StoreObservation(shot, code, CString()); }
     // Silent topo store under the next point id with the topo bar's code and
     // linework. 1 when stored.
     int StoreTopoShot(const Shot& shot);
@@ -142,26 +136,6 @@ public:
     void WriteShotRecords(int code, const Shot& shot, double targetHeight, Pnt& point, int sideShot, int asComment);
 
     // ---- Setup workflow (TraverseCtrlSetup.cpp) ----
-    // Setup actions: 0 occupy point and backsight, 1 multiple backsights, 2
-    // occupy point for the conventional multi-set, 3 the occupy dialog
-    // closed (measure the backsight), 4 next backsight of several, 5
-    // backsight shot measured, 6 one of several backsights measured, 7
-    // several backsights complete, 8 cancel, 9 laser-meter setup, 10 the
-    // laser-meter dialog closed, 11 its backsight measured.
-    enum : int {
-        kSetupOccupy = 0,
-        kSetupMultiBacksight = 1,
-        kSetupOccupyMultiSet = 2,
-        kSetupMeasureBacksight = 3,
-        kSetupNextBacksight = 4,
-        kSetupBacksightShot = 5,
-        kSetupMultiBacksightShot = 6,
-        kSetupMultiBacksightDone = 7,
-        kSetupCancel = 8,
-        kSetupDisto = 9,
-        kSetupDistoClosed = 10,
-        kSetupDistoShot = 11,
-    };
     // End codes of the backsight summary dialog besides OK and Cancel.
     enum : int { kSummaryMeasureAgain = 100, kSummaryRestart = 2225 };
 
@@ -169,7 +143,7 @@ public:
     // made (actions 5, 7, 11), shot is the backsight shot (5, 6, 11),
     // station and backsight the points proposed to the dialog (0, 2, 9).
     void DoSetupAction(int action, structSetupRec* record = nullptr, const Shot* shot = nullptr,
-                       CgPoint* station = nullptr, CgPoint* backsight = nullptr);
+                       CgPoint* station = nullptr, CgPoint* backsight = nullptr) override;
     // Fills the check values and the reciprocal traverse shot of a record.
     void ComputeSetupChecks(structSetupRec* record);
     // Makes the setup being made the setup in force: circle step 0 sets the
@@ -200,12 +174,9 @@ public:
     // 12-15 and 22: 1 done, 0 cancelled.
     int StartModeDialog(int barMode, const CString& title);
     int ShotToModeDialog(int barMode, const Shot* shot, const CString& title);
-    // Bar mode 16: the trilateration list, made on first use and kept for
-    // the controller's life, shown without a modal loop; 1.
+    // Bar mode 16: the application's trilateration list (SetupServices),
+    // shown without a modal loop; 1 when shown.
     int StartTrilateration();
-    CTrilaterationDlg* GetTrilaterationDialog() { return m_pTrilaterationDlg; }
-    // The tape layout dialog, made on the first call without a parent.
-    CTapeDlg* GetTapeDlg();
     int StartPlanarProjection();
     // Gives an angle-only shot the distance to the vertical plane through the
     // planar reference points A and B; 1 when the shot now carries one.
@@ -286,7 +257,6 @@ private:
     int m_MultiBacksightShots = 0;
     int m_UseAssistantOnOpen = 0;
     std::unique_ptr<CTravDefineDlg> m_pTravDefine;
-    std::unique_ptr<CTapeDlg> m_pTapeDlg;
 
     // ---- Setup workflow helpers (TraverseCtrlSetup.cpp) ----
     // Actions 0, 2 and 9: the instrument check and the proposed setup.
@@ -350,7 +320,6 @@ private:
     COrientateDistoSetupDlg* m_pDistoSetupDlg = nullptr;
     CDlgMultiBacksight* m_pMultiBacksightDlg = nullptr;
     COccupyRoomDlg* m_pOccupyRoomDlg = nullptr;
-    CTrilaterationDlg* m_pTrilaterationDlg = nullptr;
     CAngleOffsetDlg* m_pAngleOffsetDlg = nullptr;
     CLineIntersectDlg* m_pLineIntersectDlg = nullptr;
     CLineAngOffsetDlg* m_pLineAngOffsetDlg = nullptr;

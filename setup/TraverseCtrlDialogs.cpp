@@ -15,7 +15,6 @@
 #include "OrientateDistoSetupDlg.h"
 #include "OrientateResultDlg.h"
 #include "OrientateSetupDlg.h"
-#include "TrilaterationDlg.h"
 #include "TraverseCtrlSupport.h"
 
 #include <new>
@@ -170,8 +169,6 @@ void TraverseCtrl::ReleaseDialogs()
     delete m_pOccupyRoomDlg;
     m_pOccupyRoomDlg = nullptr;
     delete m_pAngleOffsetDlg;
-    delete m_pTrilaterationDlg;
-    m_pTrilaterationDlg = nullptr;
     delete m_pLineIntersectDlg;
     delete m_pLineAngOffsetDlg;
     delete m_pLineDistOffsetDlg;

@@ -19,7 +19,6 @@
 #include "T2.h"
 #include "TargetCollection.h"
 #include "TravDefineDlg.h"
-#include "TrilaterationDlg.h"
 #include "TraverseCtrlSupport.h"
 #include "TscStat.h"
 
@@ -261,13 +260,7 @@ int TraverseCtrl::ShotToModeDialog(int barMode, const Shot* shot, const CString&
 
 int TraverseCtrl::StartTrilateration()
 {
-    if (!m_pTrilaterationDlg)
-        m_pTrilaterationDlg = new (std::nothrow) CTrilaterationDlg(nullptr);
-    if (!m_pTrilaterationDlg)
-        return 0;
-    m_pTrilaterationDlg->ShowModeless();
-    m_pTrilaterationDlg->Prepare();
-    return 1;
+    return SetupServices::Get().StartTrilateration();
 }
 
 // ---- Planar projection ----------------------------------------------------------------

@@ -11,7 +11,7 @@
 #include "GroupCodeShots.h"
 #include "ProjectFigures.h"
 #include "Prompt.h"
-#include "SaveRawHelper.h"
+#include "SaveRawHelperTraverseCtrl.h"
 #include "SetupServices.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"

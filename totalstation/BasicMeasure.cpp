@@ -3,7 +3,6 @@
 #include "BasicMeasureDlg.h"
 #include "InstrumentModel.h"
 #include "LoadStr.h"
-#include "SetupDlgSupport.h"
 #include "SurveyUtility.h"
 #include "T2.h"
 #include "T2Host.h"
@@ -23,6 +22,20 @@ constexpr double kRadPerDegree = 3.14159265358979323846 / 180.0;
 CString LoadText(UINT id)
 {
     return CString(CLoadStr(id));
+}
+
+CSurveyUtility* Util()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetUtil() : nullptr;
+}
+
+// An angle (decimal degrees) as a plain angle in the project's angle unit
+// with the default decimals; empty without a survey utility.
+CString FormatPlainAngle(double degrees)
+{
+    CSurveyUtility* util = Util();
+    return util ? util->FormatAngle(degrees, 0, 0, 0, -1) : CString();
 }
 } // namespace
 
@@ -77,9 +90,9 @@ int CBasicMeasure::GetTexts(CString* hz, CString* v, CString* hd, CString* vd, C
         measured = m_Measured;
     }
     if (hz)
-        *hz = setupdlg::FormatPlainAngle(current.m_HzAngle);
+        *hz = FormatPlainAngle(current.m_HzAngle);
     if (v)
-        *v = setupdlg::FormatPlainAngle(current.m_VAngle);
+        *v = FormatPlainAngle(current.m_VAngle);
     if (measured.m_SlopeDist == kUnsetValue)
         return 1;
     const double zenith = measured.m_VAngle * kRadPerDegree;
@@ -91,7 +104,7 @@ int CBasicMeasure::GetTexts(CString* hz, CString* v, CString* hd, CString* vd, C
             value = std::fabs(value);
         format.decimals = 4;
     }
-    CSurveyUtility* util = setupdlg::Util();
+    CSurveyUtility* util = Util();
     CString* outputs[3] = {hd, vd, sd};
     for (int i = 0; i < 3; ++i)
         if (outputs[i] && util)

@@ -7,9 +7,9 @@
 #include "HiDpi.h"
 #include "LoadStr.h"
 #include "Prompt.h"
-#include "SetupDlgSupport.h"
 #include "SurveyUtility.h"
 #include "T2.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
@@ -24,6 +24,39 @@ constexpr int kValueFontTenths = 110;
 constexpr int kBarMeasureIconSize = 32;
 constexpr int kProjectUnit = 0;
 constexpr int kDecimalDegrees = 0;
+
+CSurveyUtility* Util()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetUtil() : nullptr;
+}
+
+// The main frame's instrument bar, whose measure button the screen mirrors
+// and drives; null without a frame.
+CT2DialogBar* FrameBar()
+{
+    return T2BarServices().GetFrameBar();
+}
+
+// An angle (decimal degrees) as a plain angle in the project's angle unit
+// with the default decimals; empty without a survey utility.
+CString FormatPlainAngle(double degrees)
+{
+    CSurveyUtility* util = Util();
+    return util ? util->FormatAngle(degrees, 0, kDecimalDegrees, 0, -1) : CString();
+}
+
+// Selects all text of the dialog's edit and scrolls the caret into view.
+void SelectAllText(CWnd* dialog, int id)
+{
+    // The edit's operations are messages to its window, whatever object
+    // wraps it.
+    auto* edit = dialog ? static_cast<CEdit*>(dialog->GetDlgItem(id)) : nullptr;
+    if (!edit)
+        return;
+    edit->SetSel(0, -1);
+    edit->ScrollCaret();
+}
 
 bool LandscapeLayout()
 {
@@ -160,7 +193,7 @@ void CBasicMeasureDlg::Refresh()
 {
     if (!m_Holder || !GetSafeHwnd())
         return;
-    if (CT2DialogBar* bar = setupdlg::Bar()) {
+    if (CT2DialogBar* bar = FrameBar()) {
         CBtn* source = bar->GetButton(CT2DialogBar::IDC_MEASURE);
         CBtn* target = GetBottomButton(1);
         if (source && target && source->GetIconId() > 0)
@@ -169,7 +202,7 @@ void CBasicMeasureDlg::Refresh()
     const int hasLaser = m_Holder->HasLaserPointer();
     m_LaserButton->EnableWindow(hasLaser ? TRUE : FALSE);
     m_LaserButton->SetWindowText(CString(CLoadStr(m_Holder->IsLaserPointerOn() ? IDS_LASER_ON : IDS_LASER_OFF)));
-    m_AngleText = setupdlg::FormatPlainAngle(m_LastSetAngle);
+    m_AngleText = FormatPlainAngle(m_LastSetAngle);
     UpdateData(FALSE);
 }
 
@@ -199,7 +232,7 @@ void CBasicMeasureDlg::OnSetAngle()
     if (!busy.Entered() || !m_Holder)
         return;
     UpdateData(TRUE);
-    CSurveyUtility* util = setupdlg::Util();
+    CSurveyUtility* util = Util();
     CString error;
     const double angle =
         util ? util->ParseDirectionEntry(m_AngleText, kProjectUnit, kDecimalDegrees, 0, &error, 0, 0, 1) : 0.0;
@@ -208,12 +241,12 @@ void CBasicMeasureDlg::OnSetAngle()
         ShowPlateAngleError(error);
         if (CWnd* entry = GetDlgItem(IDC_ANGLE))
             entry->SetFocus();
-        setupdlg::SelectAllText(this, IDC_ANGLE);
+        SelectAllText(this, IDC_ANGLE);
         return;
     }
     if (m_Holder->SetHorizontalAngle(angle, &error) != 1) {
         ShowPlateAngleError(error);
-        setupdlg::SelectAllText(this, IDC_ANGLE);
+        SelectAllText(this, IDC_ANGLE);
         return;
     }
     m_LastSetAngle = angle;
@@ -236,7 +269,7 @@ void CBasicMeasureDlg::OnMeasure()
     if (!busy.Entered())
         return;
     UpdateData(TRUE);
-    if (CT2DialogBar* bar = setupdlg::Bar()) {
+    if (CT2DialogBar* bar = FrameBar()) {
         const int mode = bar->GetMeasureMode();
         bar->SetMeasureModeValue(0);
         bar->Measure();
@@ -248,7 +281,7 @@ void CBasicMeasureDlg::OnMeasure()
 void CBasicMeasureDlg::OnTargetManager()
 {
     UpdateData(TRUE);
-    if (CT2DialogBar* bar = setupdlg::Bar())
+    if (CT2DialogBar* bar = FrameBar())
         bar->EditTargets();
     Refresh();
 }

@@ -1,9 +1,11 @@
 #include "MultiSetRecords.h"
 
 #include "Cogo.h"
+#include "LoadStr.h"
 #include "Orientate.h"
+#include "SurveyUtility.h"
 #include "TDSRaw.h"
-#include "TraverseCtrlSupport.h"
+#include "VLBaseApp.h"
 
 #include <cmath>
 
@@ -16,9 +18,20 @@ bool IsSet(double v)
     return v != kMultiSetUnset;
 }
 
+CSurveyUtility* Util()
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    return app ? app->GetUtil() : nullptr;
+}
+
+CString Text(UINT id)
+{
+    return CString(CLoadStr(id));
+}
+
 CString AngleText(double degrees)
 {
-    if (CSurveyUtility* util = travctl::Util())
+    if (CSurveyUtility* util = Util())
         return util->FormatAngle(degrees, 0, 0, 0, -1);
     CString text;
     text.Format(L"%.4f", degrees);
@@ -27,7 +40,7 @@ CString AngleText(double degrees)
 
 CString DistanceText(double length)
 {
-    if (CSurveyUtility* util = travctl::Util())
+    if (CSurveyUtility* util = Util())
         return util->FormatDistance(length, DistanceFormat {0, 0, 0, -1});
     CString text;
     text.Format(L"%.3f", length);
@@ -147,7 +160,7 @@ void MultiSetWriteRawBlock(CTDSRaw& raw, const structMultiSetListRec& point, con
     for (const CString& comment : block.leadingComments)
         raw.WriteCommentString(comment);
     const Shot& spread = point.m_Spread;
-    const CString flag = travctl::Text(IDS_OUT_OF_TOLERANCE);
+    const CString flag = Text(IDS_OUT_OF_TOLERANCE);
     const CString hzFlag = spread.m_HzAngle > tolerances.direction / 3600.0 ? flag : CString();
     const CString vFlag = spread.m_VAngle > tolerances.zenith / 3600.0 ? flag : CString();
     const CString dFlag = spread.m_SlopeDist > tolerances.distance ? flag : CString();
@@ -155,11 +168,11 @@ void MultiSetWriteRawBlock(CTDSRaw& raw, const structMultiSetListRec& point, con
     const CString dText = DistanceText(spread.m_SlopeDist);
     CString comment;
     if (block.spreadsText)
-        comment.Format(travctl::Text(block.spreadsText), static_cast<LPCTSTR>(stored.GetIdTxt()),
+        comment.Format(Text(block.spreadsText), static_cast<LPCTSTR>(stored.GetIdTxt()),
                        static_cast<LPCTSTR>(hzText), static_cast<LPCTSTR>(hzFlag), static_cast<LPCTSTR>(vText),
                        static_cast<LPCTSTR>(vFlag), static_cast<LPCTSTR>(dText), static_cast<LPCTSTR>(dFlag));
     else
-        comment.Format(travctl::Text(IDS_SPREADS_COMMENT), static_cast<LPCTSTR>(hzText), static_cast<LPCTSTR>(hzFlag),
+        comment.Format(Text(IDS_SPREADS_COMMENT), static_cast<LPCTSTR>(hzText), static_cast<LPCTSTR>(hzFlag),
                        static_cast<LPCTSTR>(vText), static_cast<LPCTSTR>(vFlag), static_cast<LPCTSTR>(dText),
                        static_cast<LPCTSTR>(dFlag));
     raw.WriteCommentString(comment);
@@ -196,7 +209,7 @@ void MultiSetWriteRawBlock(CTDSRaw& raw, const structMultiSetListRec& point, con
 
 CString CMultiSetList::UnnamedBacksight()
 {
-    return travctl::Text(IDS_UNNAMED_BACKSIGHT);
+    return Text(IDS_UNNAMED_BACKSIGHT);
 }
 
 structMultiSetListRec* CMultiSetList::Find(const CString& id) const

@@ -142,14 +142,31 @@ public:
         (void)height;
         return 0;
     }
-    // The distance offset dialog: 1 (OK) with the three offsets.
-    virtual int RunDistanceOffsetDialog(double* along, double* lateral, double* height);
+    // The distance offset dialog: 1 (OK) with the three offsets, 2
+    // cancelled.
+    virtual int RunDistanceOffsetDialog(double* along, double* lateral, double* height)
+    {
+        (void)along;
+        (void)lateral;
+        (void)height;
+        return 2;
+    }
     // The manual distance dialog: 1 (OK) with the distance and whether it
-    // is horizontal.
-    virtual int RunManualDistanceDialog(double* distance, int* horizontal);
+    // is horizontal, 2 cancelled.
+    virtual int RunManualDistanceDialog(double* distance, int* horizontal)
+    {
+        (void)distance;
+        (void)horizontal;
+        return 2;
+    }
     // The manual observation dialog prefilled with the shot: 1 (OK) with
-    // the typed direction, zenith angle and distance in the shot.
-    virtual int RunManualShotDialog(Shot* shot);
+    // the typed direction, zenith angle and distance in the shot, 2
+    // cancelled.
+    virtual int RunManualShotDialog(Shot* shot)
+    {
+        (void)shot;
+        return 2;
+    }
     // The level dialog, modal, registered with the driver.
     virtual void RunLevelDialog() {}
     // The point scanning dialog / the scanning model's own scan routine.
@@ -166,7 +183,7 @@ public:
     }
     // The instrument profile dialog's connect (1 connected); the selected
     // instrument noted in the raw file.
-    virtual int ConnectInstrumentProfile();
+    virtual int ConnectInstrumentProfile() { return 0; }
     virtual void LogInstrumentSelected() {}
     // A length in the project's unit as the survey utility shows it.
     virtual CString FormatDistance(double length);

@@ -597,7 +597,7 @@ void CT2CfgMakeDlg::ChooseDevice(int which)
     t2.Disconnect(0);
     const int listId = which == 0 ? IDC_DEVICE : IDC_SECOND_DEVICE;
     CBTDeviceListDlg list(this);
-    list.SetDevices(Devices(), std::max(0, SelectedData(Combo(this, listId), 0)), &t2);
+    list.SetDevices(Devices(), std::max(0, SelectedData(Combo(this, listId), 0)), t2.GetPort());
     if (list.DoModal() != IDOK)
         return;
     int index = 0;

@@ -1,7 +1,7 @@
 #include "T2InstrumentDialogs.h"
 
 #include "BasicMeasure.h"
-#include "MeasureDialogStandIns.h"
+#include "Dialog.h"
 #include "TargetManager.h"
 #include "T2.h"
 #include "T2JoystickDlg.h"
@@ -63,7 +63,15 @@ int T2MenuDialogs::OpenBasicMeasure(T2& driver, CWnd* parent)
 
 int T2MenuDialogs::OpenTiltPoleDialog(T2& driver, CWnd* parent)
 {
-    return measure_standin::OpenTiltPoleDialog(driver, parent);
+    (void)driver;
+    (void)parent;
+    return IDCANCEL;
+}
+
+int T2MenuDialogs::OpenInstrumentProfiles(CWnd* parent)
+{
+    (void)parent;
+    return IDCANCEL;
 }
 
 int T2MenuDialogs::OpenTargetManager(int backsight, CWnd* parent)

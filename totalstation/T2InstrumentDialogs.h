@@ -1,8 +1,10 @@
 // The instrument dialogs the instrument menu, the shortcut keys and the
 // measuring bar open: level, turning, joystick, the instrument's own
-// settings and point scanning, and the dialogs of other subsystems the menu
-// offers (basic measure, tilt pole, target manager). The default opens the
-// real dialogs; tests install their own through SetT2MenuDialogs.
+// settings and point scanning, basic measure and the target manager, and
+// the dialogs of other subsystems the menu offers (instrument profiles,
+// tilt pole). The defaults open the instrument's own dialogs; those of other
+// subsystems answer Cancel until the application installs its dialogs that
+// open them (SetT2MenuDialogs); tests install their own the same way.
 #pragma once
 
 class CWnd;
@@ -27,7 +29,12 @@ public:
     virtual int OpenScanDialog(T2& driver, CWnd* parent);
     // The basic-measure dialog of the driver's basic-measure object.
     virtual int OpenBasicMeasure(T2& driver, CWnd* parent);
+    // The tilt-pole dialog; the auto-location subsystem it belongs to is
+    // still to be built, so nothing shows and the answer is IDCANCEL.
     virtual int OpenTiltPoleDialog(T2& driver, CWnd* parent);
+    // The instrument profile dialog (connect, switch instrument); IDCANCEL
+    // without one.
+    virtual int OpenInstrumentProfiles(CWnd* parent);
     // The target manager (backsight 1, foresight 0).
     virtual int OpenTargetManager(int backsight, CWnd* parent);
 

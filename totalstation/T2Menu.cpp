@@ -6,7 +6,6 @@
 
 #include "T2Host.h"
 
-#include "InstProfDlg.h"
 #include "Menu1Dlg.h"
 #include "ProgressWnd.h"
 #include "T2ConfigSheet.h"
@@ -463,8 +462,7 @@ int T2::ShowInstrumentMenu()
     T2Host* host = GetT2Host();
     if (!IsConnected()) {
         Disconnect(1);
-        CInstProfDlg profiles(host->GetMainWindow());
-        profiles.DoModal();
+        GetT2MenuDialogs()->OpenInstrumentProfiles(host->GetMainWindow());
         return 0;
     }
     CMenu1Dlg page(host->GetMainWindow());
@@ -572,8 +570,7 @@ void T2::RunInstrumentMenuAction(int action)
     case kSwitchToGnss: {
         withProgress(kDisconnectProgress, [&](CProgressWnd*) { Disconnect(0); });
         host->SetInstrumentMode(kGnssRoverMode);
-        CInstProfDlg profiles(parent);
-        profiles.DoModal();
+        dialogs->OpenInstrumentProfiles(parent);
         break;
     }
     default:

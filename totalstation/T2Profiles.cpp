@@ -9,11 +9,12 @@
 #include "FileXML.h"
 #include "InstrumentModelTable.h"
 #include "MultiSetRoboticRecords.h"
+#include "Orientate.h"
 #include "Prompt.h"
 #include "SettingsXML.h"
 #include "SurveyUtility.h"
 #include "T2Host.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
 
 #include <tinyxml.h>
@@ -689,10 +690,11 @@ int T2::CheckShotTolerance(const CString& title, double dHz, double dV, double d
 int T2::IsStationOriented()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    auto* traverse = app ? dynamic_cast<TraverseCtrl*>(app->GetTraverseCtrlBase()) : nullptr;
-    if (!traverse)
+    TraverseCtrlBase* traverse = app ? app->GetTraverseCtrlBase() : nullptr;
+    COrientate* setup = traverse ? traverse->GetOrientation() : nullptr;
+    if (!setup)
         return 0;
-    return traverse->GetOrientation()->IsComplete(IsDisto3DModelId(GetActiveProfile()->Model) ? 0 : 1);
+    return setup->IsComplete(IsDisto3DModelId(GetActiveProfile()->Model) ? 0 : 1);
 }
 
 // ---- The driver reset -----------------------------------------------------------------------------

@@ -11,8 +11,8 @@
 #include "Object.h"
 #include "Pnt.h"
 #include "ResourceLibrary.h"
+#include "ScenePainter.h"
 #include "SurveyUtility.h"
-#include "T2.h"
 #include "VLBaseApp.h"
 #include "ViewServices.h"
 #include "Wnd.h"
@@ -267,7 +267,7 @@ void NDCView::Redraw(int withOverlays)
     BuildNorthArrow();
     HBaseView::Update();
     DrawWindowTexts(dc);
-    DrawPointLabels();
+    PaintRegisteredPainters(*this, *dc);
 }
 
 void NDCView::ApplyWindowSize()
@@ -1009,8 +1009,7 @@ void NDCView::ShowArrowAtTsPosition(double northing, double easting, double heig
 {
     CVLBaseApp* app = GetVLBaseApp();
     const int kind = app ? app->GetInstrumentType() : 0;
-    T2* t2 = app ? app->GetT2() : nullptr;
-    const int canSearch = t2 ? t2->CanSearch() : 0;
+    const int canSearch = ViewServices::Get().CanInstrumentSearch();
     if (m_ArrowShown && kind != 3 && (!(kind == 2 || kind == 256) || canSearch) && m_HaveTsPosition &&
         m_ArrowRefresh != 1 &&
         std::fabs(northing - m_LastTsPosition[0]) <= kTrackTolerance &&

@@ -23,7 +23,6 @@
 #include <vector>
 
 class CgPoint;
-class CgPointsVL;
 class NDCModel;
 class Pnt;
 
@@ -251,19 +250,14 @@ public:
     // colour setting at Init).
     COLORREF GetForegroundColour() const { return m_Foreground; }
 
-    // ---- Point labels, painted on the map window after each redraw
+    // ---- Point labels, painted over the map after each redraw by the
+    // registered scene painters (ScenePainter.h)
     // All-labels mode (1, the default, so that the map names its points):
     // every point of the project and of the point sets of the LandXML
     // background layers marked for labels; 0: only the project's setup and
     // staking points.
     void SetAllLabels(int on) { m_AllLabels = on; }
     int GetAllLabels() const { return m_AllLabels; }
-    // Paints the labels through the window's device context.
-    void DrawPointLabels();
-    // Tests: whether the program counts as ready for labels and the
-    // project's point set (empty: start-up complete and a main frame there;
-    // the open project's set).
-    static void SetLabelTestHooks(std::function<bool()> ready, std::function<CgPointsVL*()> project);
 
 private:
     // The camera over the local box (widened by a twentieth each way, and

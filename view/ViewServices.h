@@ -1,8 +1,8 @@
 // What the map view's files, bars and dialogs ask of the rest of the
 // program: the folder the surveyor's data files are offered from, the open
 // project's background documents and active alignment and surface, the map
-// and label settings, the settings and manager windows, and the frame's bars
-// beside the map. The application installs its answers at start-up
+// and label settings, whether the connected instrument can search, the
+// settings and manager windows, and the frame's bars beside the map. The application installs its answers at start-up
 // (ServiceSlot); without them there is no such folder, no project object, no
 // window and every setting is off.
 #pragma once
@@ -15,7 +15,6 @@ class C3DSettingsDlg;
 class CBackGndMgrDlg;
 class CBackgroundManager;
 class CObservationToolbar;
-class CSurfaceMgrDlg;
 class CViewControlDlg;
 class DXFCollectionVL;
 class LXDocVL;
@@ -65,12 +64,19 @@ public:
     // The point labels' settings; without a program they keep their own.
     virtual void GetLabelSettings(PointLabelSettings& settings) { (void)settings; }
 
+    // ---- The connected instrument
+    // 1 when the connected total station can search for its prism (the map
+    // then skips positions that did not move); 0 without one.
+    virtual int CanInstrumentSearch() { return 0; }
+
     // ---- Windows of the program (null when there is none)
     // Shows the program settings window modeless, opened at a page: what
     // the show returns, 0 when it cannot be made.
     virtual int ShowSettingsDlg(int page) { (void)page; return 0; }
     virtual CBackGndMgrDlg* GetBackgroundMgrDlg() { return nullptr; }
-    virtual CSurfaceMgrDlg* GetSurfaceMgrDlg() { return nullptr; }
+    // Shows the surface manager modeless beside the map (nothing when there
+    // is none).
+    virtual void ShowSurfaceManager() {}
     // The frame's view control bar, 3D settings dialog and observation bar,
     // and showing (1) or hiding (0) the observation bar.
     virtual CViewControlDlg* GetViewControlBar() { return nullptr; }

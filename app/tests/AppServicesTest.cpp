@@ -16,12 +16,15 @@
 #include "DlgEditPnts.h"
 #include "DlgAutomapList.h"
 #include "Encoding.h"
+#include "EdFcfDocBase.h"
 #include "Figures.h"
+#include "FStream.h"
 #include "FindDlg.h"
 #include "G2Data.h"
 #include "Frame.h"
 #include "LoadStr.h"
 #include "MainFrmServices.h"
+#include "ModelServices.h"
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "PageRotTrans.h"
@@ -448,6 +451,56 @@ TEST_F(AppServicesTest, LineToggle)
     m_app.SetLineToggle(2336);
     EXPECT_EQ(m_app.GetLineToggle(), 0);
     EXPECT_EQ(figures.GetCurrentFigure(), nullptr);
+}
+
+// The project data model's questions about the open project's figures:
+// written as LandXML chains oldest first, and taken as break lines in the
+// list's order (newest first) with the nodes that have a position and an
+// elevation, a code kept out of surfaces marking its figure. Nothing
+// without a project.
+TEST_F(AppServicesTest, FiguresAsTheProjectDataModelAsksForThem)
+{
+    CModelServices& model = ModelServices::Get();
+    std::vector<BreaklineFigure> lines(1);
+    model.GetBreaklineFigures(lines);
+    EXPECT_TRUE(lines.empty());
+    FStream none;
+    model.WriteFiguresXml(none);
+    EXPECT_TRUE(none.str().empty());
+
+    OpenProject();
+    CFigures* figures = m_doc.GetFigures();
+    FeatureControl kerb, hedge;
+    kerb.m_strCode = L"KB";
+    hedge.m_strCode = L"HG";
+    hedge.m_nDtmExclude = 1;
+    FigInfo* older = figures->AddPointToFigure(Pnt(L"1", 0, 0, 1), CFigures::CMD_STRAIGHT, &kerb, nullptr);
+    ASSERT_NE(older, nullptr);
+    figures->AddPointToFigure(Pnt(L"2", 10, 0, 2), CFigures::CMD_STRAIGHT, &kerb, older);
+    FigInfo* newer = figures->AddPointToFigure(Pnt(L"3", 0, 10, 3), CFigures::CMD_STRAIGHT, &hedge, nullptr);
+    ASSERT_NE(newer, nullptr);
+    figures->AddPointToFigure(Pnt(L"4", 10, 10, Pnt::kUnset), CFigures::CMD_STRAIGHT, &hedge, newer);
+
+    FStream xml;
+    model.WriteFiguresXml(xml);
+    const std::string& text = xml.str();
+    const std::size_t kerbChain = text.find("code=\"KB\" DTMAttribute=\"spotandbreak\">1 2</Chain>");
+    const std::size_t hedgeChain = text.find("code=\"HG\" DTMAttribute=\"donotinclude\">3 4</Chain>");
+    ASSERT_NE(kerbChain, std::string::npos) << text;
+    ASSERT_NE(hedgeChain, std::string::npos) << text;
+    EXPECT_LT(kerbChain, hedgeChain);
+
+    model.GetBreaklineFigures(lines);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_TRUE(lines[0].excluded);
+    ASSERT_EQ(lines[0].nodes.size(), 1u);   // point 4 has no elevation
+    EXPECT_EQ(lines[0].nodes[0].x, 0.0);
+    EXPECT_EQ(lines[0].nodes[0].y, 10.0);
+    EXPECT_EQ(lines[0].nodes[0].z, 3.0);
+    EXPECT_FALSE(lines[1].excluded);
+    ASSERT_EQ(lines[1].nodes.size(), 2u);
+    EXPECT_EQ(lines[1].nodes[1].x, 10.0);
+    EXPECT_EQ(lines[1].nodes[1].z, 2.0);
 }
 
 TEST_F(AppServicesTest, PointLookups)

@@ -1808,7 +1808,7 @@ void FieldTrilateration(CVeltranoApp& app, const std::string& folder)
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_MODE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
     ASSERT_EQ(bar->GetMeasureMode(), 16);
-    CTrilaterationDlg* list = app.GetTraverseCtrl()->GetTrilaterationDialog();
+    CTrilaterationDlg* list = app.GetTrilaterationDlg();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsWindowVisible());
     TypeAsPerson(list, CTrilaterationDlg::IDC_BASE1, L"1");

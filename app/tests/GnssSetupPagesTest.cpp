@@ -6,6 +6,7 @@
 #include "AppDialogTest.h"
 #include "ComboTestSupport.h"
 #include "GPSConfig.h"
+#include "GPSProfilePages.h"
 #include "GeoSelectDlg.h"
 #include "LoadStr.h"
 #include "PageGPSCfgAnt.h"
@@ -91,7 +92,7 @@ TEST_F(GnssSetupPagesTest, AntennaPageTakesHeightAndMeasuringPoint)
                 w, Shot("antenna_page_" + std::to_string(c.cx) + "x" + std::to_string(c.cy) + ".png")));
             TapAsPerson(w->GetDlgItem(IDOK));
         }));
-        EXPECT_EQ(config.ShowAntennaPage(nullptr), 1);
+        EXPECT_EQ(CGPSProfilePages(config).ShowAntennaPage(nullptr), 1);
         EXPECT_EQ(vl::ui::test::ModalLog().back().templateId,
                   static_cast<UINT>(c.cx > c.cy ? CPageGPSCfgAnt::IDD_LANDSCAPE : CPageGPSCfgAnt::IDD));
         EXPECT_EQ(points, c.antenna == 100 ? 0 : config.GetAntennaList().FindById(c.antenna)->GetOffsetCount());

@@ -1,12 +1,15 @@
 // The group-code bar and the code panel: which codes the code row shows and
 // how its arrows scroll, the shortcut icons, the line state the current code
 // gives the next point, the bar's one-row form for a panel group, the panel's
-// grids, multi-code mode (skip shown, no advance) and closing, which restores
-// what the bar found.
+// grids, multi-code mode (skip shown, no advance), the offsets of a GNSS
+// receiver online and closing, which restores what the bar found.
 #include "BarTestSupport.h"
 #include "DXFObject.h"
+#include "G2.h"
+#include "G2Base.h"
 #include "GroupCodeShots.h"
 #include "LoadStr.h"
+#include "OffsetsDlg.h"
 #include "ProjectFigures.h"
 #include "TopoProjectFixture.h"
 #include "GroupCodeEngine.h"
@@ -143,6 +146,48 @@ TEST_F(GroupCodeBarTest, LineButtonsAndMultiCodeMode)
     EXPECT_EQ(CodeCaption(1), CString(L"C1\r\n") + CString(CLoadStr(IDS_GC_SKIPPED)));
     m_engine->OnPointStored();
     EXPECT_EQ(group->GetCurrentIndex(), 1);   // no advance
+}
+
+// A GNSS receiver whose link is up.
+class OnlineReceiver : public G2Base {
+public:
+    int IsLinkAlive() override { return 1; }
+};
+
+// While a receiver is online the offsets button edits GNSS direction offsets,
+// in multi-code mode those of the current code, and the caption shows their
+// two-part short form.
+TEST_F(GroupCodeBarTest, OffsetsOfAnOnlineReceiverAreTheCurrentCodesDirectionOffsets)
+{
+    CGroupCodeGroup* group = MakeGroup(3, 1);
+    m_engine->m_MultiCode = 1;
+    m_app.CreateManagers();
+    G2* gnss = m_app.GetG2();
+    ASSERT_NE(gnss, nullptr);
+    OnlineReceiver receiver;
+    gnss->SetDriver(&receiver);
+    struct Detach {
+        G2* g2;
+        ~Detach() { g2->SetDriver(nullptr); }
+    } detach{gnss};
+    StartBar();
+    EXPECT_EQ(TextOf(m_bar.get(), CGroupCodeToolbar::IDC_OFFSETS), CString(L"Offset\r\n- -"));
+
+    bool gnssDialog = false;
+    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* dlg) {
+        gnssDialog = dynamic_cast<COffsetsGNSSDlg*>(dlg) != nullptr;
+        TypeAsPerson(dlg, COffsetsDlgBase::IDC_FIELD1, L"3");
+        TapAsPerson(dlg->GetDlgItem(IDOK));
+    }));
+    TapAsPerson(m_bar->GetDlgItem(CGroupCodeToolbar::IDC_OFFSETS));
+    ASSERT_TRUE(vl::ui::test::PumpUntil([] { return vl::ui::test::PendingModalAnswers() == 0; }, 10000));
+    EXPECT_TRUE(gnssDialog);
+    const COffsets& edited = group->GetItem(1)->GetOffsets();
+    EXPECT_DOUBLE_EQ(edited.GetHorizontalDistance(), 3.0);
+    EXPECT_DOUBLE_EQ(group->GetItem(0)->GetOffsets().GetHorizontalDistance(), 0.0);
+    const CString summary = edited.GetOffsetSummary(COffsets::kKindDirection);
+    EXPECT_NE(summary, CString(L"- -"));
+    EXPECT_EQ(TextOf(m_bar.get(), CGroupCodeToolbar::IDC_OFFSETS), CString(L"Offset\r\n") + summary);
 }
 
 TEST_F(GroupCodeBarTest, ClosingRestoresTheLineToggle)

@@ -14,6 +14,7 @@
 #include "LXDocVL.h"
 #include "NDCModel.h"
 #include "NDCView.h"
+#include "PointLabelPainter.h"
 #include "PointLabels.h"
 #include "ProjectFiles.h"
 #include "RenderHull.h"
@@ -104,7 +105,7 @@ protected:
     }
     void TearDown() override
     {
-        NDCView::SetLabelTestHooks(nullptr, nullptr);
+        CPointLabelPainter::SetTestHooks(nullptr, nullptr);
         m_doc.reset();
         vl::ui::SetScreenSize(480, 640);
         LangbaseTest::TearDown();
@@ -209,7 +210,7 @@ TEST_F(PointGridEndToEnd, OpenDrawSortDeleteAndCheck)
     view.Init();
     m_app.SetNDCView(&view);
     view.FitCamera(2);
-    NDCView::SetLabelTestHooks([] { return true; }, [points] { return points; });
+    CPointLabelPainter::SetTestHooks([] { return true; }, [points] { return points; });
     const std::string dir = vl::test::BuildDir() + "/screenshots";
     fs::create_directories(dir);
     vl::ui::test::ProcessEvents();
@@ -298,7 +299,7 @@ TEST_F(PointGridEndToEnd, OpenDrawSortDeleteAndCheck)
     EXPECT_TRUE(vl::ui::RenderToPng(host, dir + "/e2e_map_after.png"));
     for (long key : markers)
         EXPECT_EQ(points->FindPointBySegment(key), nullptr);
-    NDCView::SetLabelTestHooks(nullptr, nullptr);
+    CPointLabelPainter::SetTestHooks(nullptr, nullptr);
     m_app.SetNDCView(nullptr);
     view.DetachWindow();
     host->DestroyWindow();

@@ -19,7 +19,7 @@
 #include "NoteDlg.h"
 #include "../../points/tests/PointDlgShots.h"
 #include "Prompt.h"
-#include "SaveRawHelper.h"
+#include "SaveRawHelperTraverseCtrl.h"
 #include "SelectPointToolbar.h"
 #include "Shot.h"
 #include "WavTestData.h"

@@ -8,8 +8,12 @@
 #include "CoordsServices.h"
 #include "G2.h"
 #include "G2Base.h"
+#include "GPSConfig.h"
+#include "GPSPosition.h"
 #include "GnssServices.h"
 #include "ModelServices.h"
+#include "PointsServices.h"
+#include "RTCMTransformaitonMessages.h"
 #include "RawLocalisation.h"
 #include "SetupDialogServices.h"
 #include "SvPnts.h"
@@ -101,7 +105,78 @@ TEST(ServiceAdapters, SubsystemServicesAreInstalledWithTheApplication)
     EXPECT_EQ(model.GetDisplayTheme(), 2);
     EXPECT_EQ(model.GetEncodingType(), app.GetEncodingType());
     EXPECT_EQ(model.GetProjectAutomapCollection(), nullptr);   // no project document
-    EXPECT_EQ(model.GetTopoToolbar(), nullptr);                // no main frame
+    model.OnCodeListChanged();                                 // no main frame: nobody to tell
+}
+
+// The coordinate systems and the point dialog ask about the receiver
+// through their service headers: the application answers from its GNSS
+// manager, whose converter is the active one.
+TEST(ServiceAdapters, ReceiverQuestionsAreAnsweredFromTheManager)
+{
+    CVeltranoApp app;
+    app.CreateManagers();
+    G2* g2 = app.GetG2();
+    ASSERT_NE(g2, nullptr);
+    EXPECT_EQ(CGPSPosition::GetActive(), g2->GetPosition());
+
+    CCoordsServices& coords = CoordsServices::Get();
+    g2->m_GPSLeapSecondValue = 17;
+    EXPECT_EQ(coords.GetLeapSeconds(), 17);
+    EXPECT_EQ(coords.GetMagneticModel(), g2->GetMagneticModel());
+    G2Data fix;
+    RtcmSwitches switches;
+    const CRTCMTransformaitonMessages* messages = nullptr;
+    double depth = -1.0, water = -1.0;
+    int apply = -1;
+    // No driver: no fix, no sounder, and no RTCM transformation unless the
+    // profile takes one.
+    EXPECT_EQ(coords.GetCurrentFix(&fix), 0);
+    EXPECT_FALSE(coords.GetSounderDepth(&depth, &apply, &water));
+    EXPECT_EQ(coords.GetRtcmTransformationState(&switches, &messages), 0);
+    g2->GetConfig()->ChangeActiveProfile([](structProfileG2& p) {
+        p.RTCMTransformation.Enable = 1;
+        p.RTCMTransformation.UseProjection = 1;
+        p.RTCMTransformation.UseGeoid = 0;
+        p.RTCMTransformation.UseTransformation = 0;
+    });
+    EXPECT_EQ(coords.GetRtcmTransformationState(&switches, &messages), 1);
+    EXPECT_EQ(messages, nullptr);
+
+    // With a driver: its latest commit, and its messages once the
+    // correction link is set up.
+    G2Base driver;
+    g2->SetDriver(&driver);
+    driver.GetWorkingData().m_Position.SetTime(COleDateTime(2025, 7, 2, 12, 0, 0), 2);
+    driver.CommitPosition(1, 0);
+    EXPECT_EQ(coords.GetCurrentFix(&fix), 1);
+    EXPECT_EQ(fix.m_Position.GetTime(), COleDateTime(2025, 7, 2, 12, 0, 0));
+    driver.SetDataLinkSetUp(0);
+    EXPECT_EQ(coords.GetRtcmTransformationState(&switches, &messages), 1);
+    driver.SetDataLinkSetUp(1);
+    EXPECT_EQ(coords.GetRtcmTransformationState(&switches, &messages), 2);
+    EXPECT_EQ(messages, driver.GetRtcmTransformationMessages());
+    EXPECT_TRUE(switches.UseProjection);
+    EXPECT_FALSE(switches.UseGeoid);
+    EXPECT_FALSE(switches.UseTransformation);
+    EXPECT_FALSE(coords.GetSounderDepth(&depth, &apply, &water));   // no sounder runs
+    g2->SetDriver(nullptr);
+
+    // The antenna height of the active profile, and the vertical height of
+    // the record's kind before and after a change.
+    CPointsServices& points = PointsServices::Get();
+    EXPECT_EQ(points.IsReceiverOnline(), 0);
+    g2->GetConfig()->GetActiveProfile()->Antenna.Model = 100;
+    g2->GetConfig()->GetActiveProfile()->Antenna.Height = 2.0;
+    double height = 0.0;
+    EXPECT_TRUE(points.GetAntennaHeight(&height));
+    EXPECT_DOUBLE_EQ(height, 2.0);
+    const int kind = G2DataStatistics().m_AntennaHeightKind;
+    const double was = g2->GetConfig()->GetAntennaHeight(kind);
+    double before = -1.0, after = -1.0;
+    points.SetAntennaHeight(2.1, kind, &before, &after);
+    EXPECT_NEAR(g2->GetConfig()->GetActiveProfile()->Antenna.Height, 2.1, 1e-12);
+    EXPECT_DOUBLE_EQ(before, was);
+    EXPECT_DOUBLE_EQ(after, g2->GetConfig()->GetAntennaHeight(kind));
 }
 
 // The localisation's summary reaches the program's raw file: the heading,

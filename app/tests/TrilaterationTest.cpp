@@ -75,7 +75,7 @@ std::string TriShotPath(const std::string& name)
 TEST_F(TrilaterationAppTest, APointStoredByTapsWithItsCommentAndStorePoint)
 {
     ASSERT_EQ(m_ctrl->StartTrilateration(), 1);
-    CTrilaterationDlg* list = m_ctrl->GetTrilaterationDialog();
+    CTrilaterationDlg* list = m_app.GetTrilaterationDlg();
     ASSERT_NE(list, nullptr);
     ASSERT_TRUE(list->IsWindowVisible());
     vl::ui::test::ProcessEvents();
@@ -160,6 +160,14 @@ TEST_F(TrilaterationAppTest, APointStoredByTapsWithItsCommentAndStorePoint)
     ASSERT_NE(at, lines.end()) << "no trilateration comment";
     ASSERT_NE(at + 1, lines.end());
     EXPECT_EQ(*(at + 1), "SP,PN" + vl::enc::ToUtf8(proposed.GetString()) + ",N 1991.6000,E 1028.8000,EL100.0000,--");
+
+    // The program keeps the list: the controller's next start shows the same
+    // one with its stored record.
+    ASSERT_EQ(m_ctrl->StartTrilateration(), 1);
+    EXPECT_EQ(m_app.GetTrilaterationDlg(), list);
+    EXPECT_TRUE(list->IsWindowVisible());
+    EXPECT_EQ(list->GetRecordCount(), 1);
+    TapAsPerson(list->GetDlgItem(IDCANCEL));
 }
 
 // The list with a stored, a complete and an empty record, and the new-point

@@ -10,7 +10,7 @@
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
 #include "../../foundation/tests/KWDialogTestSupport.h"
-#include "../../view/tests/ViewTestApp.h"
+#include "../../model/tests/ModelMapTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +76,7 @@ protected:
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> base;
-    CViewTestApp app;
+    CModelMapTestApp app;
     NDCModel& model = *app.GetNDCModel();
     NDCView view{&model, "?project", "msw", nullptr};
     CFigures figures;

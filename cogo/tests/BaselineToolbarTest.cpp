@@ -4,7 +4,7 @@
 // orientations.
 #include "BaselineToolbar.h"
 
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 #include "CogoCalcShots.h"
 #include "CogoToolServices.h"
 #include "DlgEditPnts.h"
@@ -21,11 +21,11 @@ using vl::ui::test::ModalScript;
 
 class BaselineHost : public CFrameWnd {};
 
-class BaselineToolbarTest : public pointstest::PointsTest {
+class BaselineToolbarTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_app.CreateSurveyUtility();
@@ -38,7 +38,7 @@ protected:
     {
         DropBar();
         vl::ui::SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     void MakeBar(int w, int h)
     {

@@ -5,7 +5,7 @@
 // cct with an affine pipeline.
 #include "PageRotTrans.h"
 
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 #include "CogoCalcShots.h"
 #include "CogoToolServices.h"
 #include "LoadStr.h"
@@ -21,11 +21,11 @@
 
 namespace {
 
-class PageRotTransTest : public pointstest::PointsTest {
+class PageRotTransTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_app.CreateSurveyUtility();
@@ -46,7 +46,7 @@ protected:
         if (m_page && m_page->GetSafeHwnd())
             m_page->CloseModeless();
         m_page.reset();
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     void Enter(int id, const wchar_t* text)
     {

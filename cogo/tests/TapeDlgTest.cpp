@@ -3,7 +3,7 @@
 // outlive a deleted point, and the dialog rendered in both orientations.
 #include "TapeDlg.h"
 
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 #include "CogoCalcShots.h"
 #include "HScene.h"
 #include "NDCModel.h"
@@ -14,11 +14,11 @@
 
 namespace {
 
-class TapeDlgTest : public pointstest::PointsTest {
+class TapeDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_app.CreateSurveyUtility();
@@ -36,7 +36,7 @@ protected:
             m_dlg->CloseModeless();
         m_dlg.reset();
         m_app.m_pModel = nullptr;
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     void Open()
     {

@@ -2,7 +2,7 @@
 // pairs and analytic intersections with the first solution right of base
 // point 1 to base point 2, the records that have no solution, the ids of
 // later records, and base points deleted or read anew while the list lives.
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 
 #include "CgPoint.h"
 #include "Cogo.h"
@@ -31,7 +31,7 @@ structObsRec TriRecord(double d1, double d2, int solution)
     return record;
 }
 
-class TrilaterationDlgTest : public pointstest::PointsTest {
+class TrilaterationDlgTest : public pointstest::InstrumentsTest {
 protected:
     void Bases(const wchar_t* first, const wchar_t* second)
     {

@@ -1,6 +1,5 @@
 // The satellite list and its GSV/GSA parsers, against gpsd's reading of a
 // recorded GPS+GLONASS receiver and on small sentences of their own.
-#include "G2Base.h"
 #include "G2DataSatellite.h"
 
 #include "TestSupport.h"

@@ -1,14 +1,25 @@
 // The GNSS data records: reset values, copies, the correction-age limit,
 // tilt and compass, statistics.
-#include "G2.h"
-#include "G2Base.h"
+#include "CoordsServices.h"
 #include "G2Data.h"
+#include "G2Time.h"
+#include "MagneticModel.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 namespace {
+
+// What the records ask of the program: the magnetic model of the compass
+// declination and the leap seconds of GPS time.
+class RecordServices : public CCoordsServices {
+public:
+    int GetLeapSeconds() override { return leapSeconds; }
+    const CMagneticModel* GetMagneticModel() override { return &model; }
+    int leapSeconds = G2Time::kDefaultLeapSeconds;
+    CMagneticModel model;
+};
 
 TEST(G2Data, FreshRecord)
 {
@@ -28,14 +39,14 @@ TEST(G2Data, FreshRecord)
     EXPECT_EQ(p.m_TimeSystem, 0);
     EXPECT_EQ(data.m_Correction.m_Age, -1.0);
     EXPECT_EQ(data.m_Satellites.m_ThirdValue, 1);
-    EXPECT_EQ(data.m_LBand.m_Time3, G2Base::GpsEpoch());
+    EXPECT_EQ(data.m_LBand.m_Time3, G2Time::GpsEpoch());
 
     G2DataStatistics statistics;
     EXPECT_EQ(statistics.m_SolutionType, 2);
     EXPECT_EQ(statistics.m_ReceiverSolutionCode, -1);
     EXPECT_EQ(statistics.m_GridA.m_Status, 4);
     EXPECT_EQ(statistics.m_GridB.m_Status, 4);
-    EXPECT_EQ(statistics.m_StartTime, G2Base::GpsEpoch());
+    EXPECT_EQ(statistics.m_StartTime, G2Time::GpsEpoch());
 }
 
 TEST(G2Data, CopyClearsTheBaselineOfSolutionsWithoutOne)
@@ -141,11 +152,12 @@ TEST(G2Data, TiltAndAzimuth)
     p.SetAzimuth(100.0);
     EXPECT_EQ(p.m_Azimuth, 100.0);
     EXPECT_EQ(p.m_AzimuthValid, 0);
-    // With a position: the manager's magnetic model at the fix date and
+    // With a position: the program's magnetic model at the fix date and
     // place. A date outside the model raises the compass warning, a place
     // without a declination the sensor error; either leaves the azimuth as
     // it came and not valid.
-    G2 manager;
+    RecordServices services;
+    ScopedServices<CCoordsServices> installed(&services);
     p.m_SolutionType = 0x8000;
     const struct {
         COleDateTime fix;
@@ -175,7 +187,7 @@ TEST(G2Data, TiltAndAzimuth)
         EXPECT_EQ(p.m_CompassWarnings & 2, f.warning);
         EXPECT_EQ(p.m_SensorErrors & 2, f.error);
         double declination = 0.0;
-        const int status = manager.GetMagneticModel()->ComputeDeclination(
+        const int status = services.model.ComputeDeclination(
             f.fix.GetYear(), f.fix.GetMonth(), f.fix.GetDay(), f.latitude, 8.5, 450.0, &declination, nullptr);
         if (f.valid) {
             ASSERT_EQ(status, 0);
@@ -238,18 +250,23 @@ TEST(G2Data, WarningTextsAndPartialCopy)
 
 TEST(G2Data, TimeAndTimeSystem)
 {
-    G2 manager;
-    manager.m_GPSLeapSecondValue = 18;
+    RecordServices services;
+    ScopedServices<CCoordsServices> installed(&services);
+    services.leapSeconds = 18;
     G2DataPosition p;
     p.SetTime(COleDateTime(2020, 1, 1, 0, 0, 0), 1);
     EXPECT_EQ(p.GetTime(), COleDateTime(2020, 1, 1, 0, 0, 18));
+    // GPS time takes the program's leap seconds.
+    services.leapSeconds = 17;
+    p.SetTime(COleDateTime(2020, 1, 1, 0, 0, 0), 1);
+    EXPECT_EQ(p.GetTime(), COleDateTime(2020, 1, 1, 0, 0, 17));
     EXPECT_EQ(p.GetTimeSystemText(1), CString(L"(GPS)"));
     p.SetTime(COleDateTime(2020, 1, 1, 0, 0, 0), 2);
     EXPECT_EQ(p.GetTime(), COleDateTime(2020, 1, 1, 0, 0, 0));
     COleDateTime invalid(2020, 1, 1, 0, 0, 0);
     invalid.SetStatus(COleDateTime::invalid);
     p.SetTime(invalid, 2);
-    EXPECT_EQ(p.GetTime(), G2Base::GpsEpoch());
+    EXPECT_EQ(p.GetTime(), G2Time::GpsEpoch());
     EXPECT_EQ(p.GetTimeSystemText(1), CString());
     p.m_TimeSystem = 1;
     EXPECT_EQ(p.GetTimeSystemText(0), CString(L"UTC"));

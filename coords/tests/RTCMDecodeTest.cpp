@@ -2,7 +2,6 @@
 // written field by field: every field at its extreme raw values, the
 // utilized-message flags, replacement by system id, framing with the check
 // value, short messages, the display texts and readers beside a feeder.
-#include "G2Base.h"
 #include "RTCMTransformaitonMessages.h"
 #include "RTCMTestFrames.h"
 
@@ -317,16 +316,6 @@ TEST_F(RTCMDecodeTexts, NameTheHeldMessages)
     // A 1025 of type 2 is stored but never named.
     Feed(bare, Message(1025, Raw{0, 2}));
     EXPECT_EQ(bare.GetProjectionText(), none);
-}
-
-TEST(RTCMDecode, TheDriverFeedsItsMessages)
-{
-    G2Base driver;
-    Bytes frames = HelmertFrame(1, 0.0);
-    const Bytes tm = Message(1025, Raw{0, 1});
-    frames.insert(frames.end(), tm.begin(), tm.end());
-    EXPECT_EQ(driver.FeedRtcmTransformationData(frames.data(), static_cast<int>(frames.size())), 1);
-    EXPECT_EQ(driver.GetRtcmTransformationMessages()->GetPresence(), DWORD{kRtcm1021 | kRtcm1025});
 }
 
 // A conversion beside a feeder that keeps replacing the 1021 sees one whole

@@ -3,7 +3,6 @@
 // replay of localisation records.
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
-#include "G2.h"
 #include "GPSPosition.h"
 #include "Transform.h"
 
@@ -57,10 +56,11 @@ public:
     int summaries = 0;
 };
 
-// An open project "Loc1" with its raw file, metres, and a GNSS manager that
-// converts in UTM zone 11 (NAD83).
+// An open project "Loc1" with its raw file, metres, and the GNSS manager's
+// converter in UTM zone 11 (NAD83).
 class LocApp : public CVLBaseApp {
 public:
+    LocApp() { CGPSPosition::SetActive(&m_Gnss); }
     void CreateSurveyUtility() override
     {
         if (!m_pUtil)
@@ -71,13 +71,12 @@ public:
         delete m_pUtil;
         m_pUtil = nullptr;
     }
-    G2* GetG2() override { return m_G2.get(); }
     CTransform* GetTransform() override { return &m_Transform; }
     CSurveyUtility* GetUtil() override { return static_cast<CSurveyUtility*>(UtilBase()); }
     CVLBaseDoc* GetProjDocBase() override { return &m_Doc; }
     CString GetProjectFolder() override { return m_Folder; }
 
-    std::unique_ptr<G2> m_G2 = std::make_unique<G2>();
+    CGPSPosition m_Gnss;
     CTransform m_Transform;
     LocDoc m_Doc;
     CString m_Folder = kLocFolder;
@@ -91,7 +90,7 @@ protected:
         if (HasFatalFailure())
             return;
         vl::test::InstallDictionaries();
-        CGPSPosition* p = m_app.m_G2->GetPosition();
+        CGPSPosition* p = &m_app.m_Gnss;
         ASSERT_EQ(p->OpenCoordSysDictionaries(0), 1);
         CString message;
         ASSERT_TRUE(p->SetCoordinateSystem(L"UTM83-11", 0, L"", &message)) << vl::enc::ToUtf8(message.GetString());
@@ -290,7 +289,7 @@ TEST_F(TransformFileTest, RawBlock)
     p.Local_X = 5000.0, p.Local_Y = 10000.0, p.Local_Z = 100.0;
     t.m_Control.AddCopy(&p, CCtrlPnt::KIND_GEODETIC);
     double n = 0, e = 0, z = 0;
-    ASSERT_EQ(m_app.m_G2->GetPosition()->GeodeticToGrid(34.2, -116.4, 1200.0, &n, &e, &z), 1);
+    ASSERT_EQ(m_app.m_Gnss.GeodeticToGrid(34.2, -116.4, 1200.0, &n, &e, &z), 1);
     DistanceFormat metres;
     metres.from = 1;
     const auto d = [&](double v) { return Utf8(util->FormatDistance(v, metres)); };

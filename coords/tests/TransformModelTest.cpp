@@ -2,7 +2,6 @@
 // with and without scaling), the vertical plane, the grid step, the scale
 // step against proj -S and the one-point localisation.
 #include "DictionaryTestSupport.h"
-#include "G2.h"
 #include "GPSPosition.h"
 #include "Transform.h"
 
@@ -251,12 +250,13 @@ TEST(TransformGridStep, ByMethod)
     EXPECT_EQ(y, 2.0);
 }
 
-// An application whose GNSS manager converts in UTM zone 11 (NAD83).
+// An application whose GNSS manager's converter converts in UTM zone 11
+// (NAD83).
 class ModelApp : public CVLBaseApp {
 public:
-    G2* GetG2() override { return m_G2.get(); }
+    ModelApp() { CGPSPosition::SetActive(&m_Gnss); }
     CTransform* GetTransform() override { return &m_Transform; }
-    std::unique_ptr<G2> m_G2 = std::make_unique<G2>();
+    CGPSPosition m_Gnss;
     CTransform m_Transform;
 };
 
@@ -290,7 +290,7 @@ protected:
         if (!ok)
             GTEST_SKIP() << "proj (proj-bin) is not installed";
         vl::test::InstallDictionaries();
-        CGPSPosition* p = m_app.m_G2->GetPosition();
+        CGPSPosition* p = &m_app.m_Gnss;
         ASSERT_EQ(p->OpenCoordSysDictionaries(0), 1);
         CString message;
         ASSERT_TRUE(p->SetCoordinateSystem(L"UTM83-11", 0, L"", &message)) << vl::enc::ToUtf8(message.GetString());
@@ -316,7 +316,7 @@ TEST_F(TransformScaleTest, FactorsAndBasePoint)
 
     // Scaling about the base point: the base stays, offsets scale.
     double n0 = 0, e0 = 0, z0 = 0;
-    ASSERT_EQ(m_app.m_G2->GetPosition()->GeodeticToGrid(lat, lon, h, &n0, &e0, &z0), 1);
+    ASSERT_EQ(m_app.m_Gnss.GeodeticToGrid(lat, lon, h, &n0, &e0, &z0), 1);
     CTransform::Settings settings = m_app.m_Transform.GetSettings();
     settings.Scale = scale;
     m_app.m_Transform.SetSettings(settings);
@@ -358,7 +358,7 @@ TEST_F(TransformScaleTest, OnePointLocalisation)
     EXPECT_EQ(s.Scale.Method, CTransScale::METHOD_MEASURED);
 
     double n0 = 0, e0 = 0, z0 = 0;
-    CGPSPosition* p = m_app.m_G2->GetPosition();
+    CGPSPosition* p = &m_app.m_Gnss;
     ASSERT_EQ(p->GeodeticToGrid(lat, lon, h, &n0, &e0, &z0), 1);
     double x = e0, y = n0, z = z0;
     ASSERT_EQ(t.TransformGrid(x, y, z), CTransform::TRANSFORM_DONE);

@@ -24,7 +24,6 @@ class CBTDeviceCollection;
 class CComboBox;
 class G2CorrectionServerList;
 class CTDSRaw;
-class CWnd;
 class TiXmlElement;
 
 class CGPSConfig {
@@ -163,24 +162,6 @@ public:
     void CreateSampleProfiles();
     // The correction-server list that migrated rover profiles add to.
     void SetCorrectionServers(G2CorrectionServerList* servers) { m_CorrectionServers = servers; }
-
-    // ---- Page runners and menus ----
-    // Each runs its page or dialog modally on the active profile with the
-    // given parent and destroys it afterwards.
-    int ShowConfigMenu(CWnd* parent = nullptr);
-    // stopLinkFirst 1 stops a running correction link before the page opens.
-    int EditCorrectionLink(int stopLinkFirst = 0, CWnd* parent = nullptr);
-    int ShowSensorPage(CWnd* parent = nullptr);
-    int ShowModemPage(CWnd* parent = nullptr);
-    int ShowAntennaPage(CWnd* parent = nullptr);
-    int ShowReferencePage(CWnd* parent = nullptr);
-    int ShowAutoRecordPage(CWnd* parent = nullptr);
-    int ShowTolerancePage(int set, CWnd* parent = nullptr);
-    // kind 4 (radio link) or 32 (L-band service): the radio page or the
-    // radio modem dialog, by the profile's radio and receiver model.
-    int ShowRadioSetup(int kind, CWnd* parent = nullptr);
-    // The quick choice of the tolerance set in use; 1 when one was picked.
-    int ChooseTolerance(CWnd* parent = nullptr);
 
     CString LastToleranceRT;
     CString LastTolerancePP;

@@ -6,6 +6,7 @@
 #include "GPSConfig.h"
 #include "GPSDlgRefSupport.h"
 #include "GPSPosition.h"
+#include "GPSProfilePages.h"
 #include "GnssServices.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
@@ -188,10 +189,10 @@ void CGPSDlgRefAuto::AddEpoch(const G2Data& data)
     tolerance.Solution = kEpochSolution;
     tolerance.StdDevHorz = kEpochDeviation;
     tolerance.StdDevVert = kEpochDeviation;
-    CGPSPosition* position = m_pManager->GetPosition();
-    position->ResetMeasurement(tolerance);
+    CGnssPositionMeasure* measure = m_pManager->GetPositionMeasure();
+    measure->ResetMeasurement(tolerance);
     G2DataStatistics statistics;
-    const int step = position->ProcessMeasurementEpoch(&data, &statistics, 0, 0);
+    const int step = measure->ProcessMeasurementEpoch(&data, &statistics, 0, 0);
     const bool valid = data.m_Position.m_SolutionType >= G2_SOLUTION_AUTONOMOUS;
     if (step != 1 || statistics.m_RealTimeValid != 1 || !valid) {
         m_Status = Text(IDS_REJECTED) + statistics.m_RealTimeText + L".";
@@ -313,13 +314,13 @@ void CGPSDlgRefAuto::OnOK()
     int found = 0;
     if (m_Variant == 0) {
         const int stored = OfferBasePoint(IDS_STORE_QUESTION, point, found);
-        config->ShowAntennaPage(this);
+        CGPSProfilePages(*config).ShowAntennaPage(this);
         WriteBaseRecords(m_pManager, stored ? &point : nullptr, m_MeanLatitude, m_MeanLongitude, m_MeanHeight);
     } else {
         const int written = OfferBasePoint(IDS_STORE_QUESTION_LOCAL, point, found) == 1 && found == 1;
         if (written)
             WriteBaseRecords(m_pManager, &point, m_MeanLatitude, m_MeanLongitude, m_MeanHeight);
-        config->ShowAntennaPage(this);
+        CGPSProfilePages(*config).ShowAntennaPage(this);
         if (!written)
             WriteBaseRecords(m_pManager, nullptr, m_MeanLatitude, m_MeanLongitude, m_MeanHeight);
         CPrompt prompt(GetTitle(), this, kPromptSound, 0);

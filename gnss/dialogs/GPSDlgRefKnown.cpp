@@ -6,6 +6,7 @@
 #include "GPSConfig.h"
 #include "GPSDlgRefSupport.h"
 #include "GPSPosition.h"
+#include "GPSProfilePages.h"
 #include "GnssServices.h"
 #include "Pnt.h"
 #include "Prompt.h"
@@ -298,7 +299,7 @@ void CGPSDlgRefKnown::OnOK()
     Pnt point(L"", MetresToProject(m_East), MetresToProject(m_North), MetresToProject(m_Elevation));
     if (m_PickedId.IsEmpty() && prompt.AskTwoChoices(Text(IDS_STORE_QUESTION), 1, CString()) == 1)
         StoreBasePoint(this, point, Text(IDS_DESCRIPTION), m_Latitude, m_Longitude, m_Height);
-    config->ShowAntennaPage(this);
+    CGPSProfilePages(*config).ShowAntennaPage(this);
     if (!m_PickedId.IsEmpty())
         point.SetIdTxt(m_PickedId);
     WriteBaseRecords(m_pManager, &point, m_Latitude, m_Longitude, m_Height);

@@ -5,6 +5,7 @@
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSConfig.h"
+#include "GPSProfilePages.h"
 #include "LoadStr.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
@@ -103,7 +104,7 @@ void HandOverToLink(G2* manager, CWnd* parent)
         return;
     if (G2Base* driver = manager->GetDriver())
         driver->SetReferencePositionSet(1);
-    manager->GetConfig()->EditCorrectionLink(1, parent);
+    CGPSProfilePages(*manager->GetConfig()).EditCorrectionLink(1, parent);
 }
 
 } // namespace gnss_ref

@@ -9,6 +9,7 @@
 #include "GNSSModels.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
+#include "GPSProfilePages.h"
 #include "DlgEditPnts.h"
 #include "LoadStr.h"
 #include "Prompt.h"
@@ -209,7 +210,7 @@ BOOL CGPSMeasureDlg::OnInitDialog()
         CPrompt prompt(GetTitle(), this, 4, 0);
         prompt.ShowSingleButton(Text(IDS_STAKE_NEEDS_REAL_TIME), CString(), nullptr, 594, 628);
         if (m_pManager) {
-            m_pManager->GetConfig()->ShowConfigMenu(this);
+            CGPSProfilePages(*m_pManager->GetConfig()).ShowConfigMenu(this);
             m_Profile = *m_pManager->GetConfig()->CopyActiveProfile();
         }
     }
@@ -251,7 +252,7 @@ BOOL CGPSMeasureDlg::OnInitDialog()
     if (driver)
         driver->SetDynamics(0, 1);
     if (m_pManager)
-        m_pManager->GetPosition()->ResetMeasurement(*t);
+        m_pManager->GetPositionMeasure()->ResetMeasurement(*t);
     m_Statistics.Clear();
     m_PostWindow = GetSafeHwnd();
     if (m_pManager)
@@ -307,8 +308,8 @@ LRESULT CGPSMeasureDlg::OnMeasureMessage(WPARAM newPosition, LPARAM newTilt)
     m_HaveLastFix = timed ? 1 : 0;
 
     const ProfileTolerance& t = Tolerance();
-    if (m_pManager->GetPosition()->ProcessMeasurementEpoch(&data, &m_Statistics, m_PostProcessingRequested,
-                                                           m_Command == kSureFixCommand ? 1 : 0) == 1)
+    if (m_pManager->GetPositionMeasure()->ProcessMeasurementEpoch(&data, &m_Statistics, m_PostProcessingRequested,
+                                                                  m_Command == kSureFixCommand ? 1 : 0) == 1)
         m_Complete = 1;
     if (t.Override == 1 && (m_Statistics.m_EpochCount > 0 || (t.RealTime == 0 && t.PostProcess == 1)))
         if (CWnd* ok = GetDlgItem(IDOK))

@@ -19,7 +19,7 @@
 #include "PointsServices.h"
 #include "ProjectFigures.h"
 #include "Prompt.h"
-#include "SaveRawHelper.h"
+#include "SaveRawHelperGPSMeasureDlg.h"
 #include "SettingsXML.h"
 #include "StakeBar.h"
 #include "SurveyUtility.h"

@@ -9,7 +9,7 @@
 #include "LoadStr.h"
 #include "PointsServices.h"
 #include "Prompt.h"
-#include "SaveRawHelper.h"
+#include "SaveRawHelperGPSMeasureDlg.h"
 #include "SurveyUtility.h"
 #include "Transform.h"
 #include "VLBaseApp.h"

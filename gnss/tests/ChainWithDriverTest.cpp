@@ -5,13 +5,14 @@
 // elevation while no sounder runs), and the Helmert step's epoch from the
 // receiver's latest fix.
 #include "../../links/tests/LinkTestSupport.h"
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 #include "DepthSounder.h"
 #include "DictionaryTestSupport.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "GPSConfig.h"
 #include "GPSPosition.h"
+#include "ReceiverCoordsServices.h"
 #include "Transform.h"
 #include "WinTime.h"
 
@@ -21,11 +22,11 @@
 
 namespace {
 
-class ChainWithDriverTest : public pointstest::PointsTest {
+class ChainWithDriverTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         vl::test::InstallDictionaries(std::wstring(m_app.GetExeDir().GetString()), true);
@@ -44,8 +45,10 @@ protected:
         m_driver.GetDepthSounder()->Close();
         if (m_g2)
             m_g2->SetDriver(nullptr);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
+    gnsstest::ReceiverCoordsServices m_coords;
+    ScopedServices<CCoordsServices> m_installedCoords{&m_coords};
     vl::links::test::RecordingHost m_host;
     vl::links::test::PinnedClock m_clock;
     vl::links::test::Pty m_pty{6};

@@ -1,6 +1,6 @@
-// The driver base's reply routines: fields, checksums, byte order, NMEA
-// coordinates, GPS time, rate codes and the time-dependent Helmert
-// transformation (checked against PROJ's cct).
+// The driver base's reply routines: checksums, byte order, NMEA
+// coordinates, rate codes and the time-dependent Helmert transformation
+// (checked against PROJ's cct).
 #include "G2Base.h"
 
 #include "TestSupport.h"
@@ -16,70 +16,6 @@
 #include <vector>
 
 namespace {
-
-struct FieldCase {
-    const wchar_t* text;
-    int count;
-    int n;
-    int result;
-    const wchar_t* field;
-};
-
-TEST(G2BaseReply, FieldsFollowSeparatorsBracesAndQuotes)
-{
-    const FieldCase cases[] = {
-        {L"a,b;c*d", 4, 3, 1, L"c"},
-        {L"a,b;c*d", 4, 4, 1, L"d"},
-        {L"{a,b},c", 2, 1, 1, L"a,b"},
-        {L"{a,b},c", 2, 2, 1, L"c"},
-        {L"\"x,y\",z", 2, 1, 1, L"\"x,y\""},
-        {L"a,,c", 3, 2, 0, L"unchanged"},
-        {L",b", 2, 1, 0, L"unchanged"},
-        {L",b", 2, 2, 1, L"b"},
-        {L"a,b", 2, 3, 0, L"unchanged"},
-        {L"", 0, 1, 0, L"unchanged"},
-        {L"{x;{y,z}};w", 2, 1, 1, L"x;{y,z}"},
-        {L"$GPGGA,1*5B", 3, 3, 1, L"5B"},
-    };
-    for (const FieldCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << CStringA(c.text).GetString() << " field " << c.n);
-        EXPECT_EQ(G2Base::CountFields(c.text), c.count);
-        CString out = L"unchanged";
-        EXPECT_EQ(G2Base::GetField(c.text, c.n, out), c.result);
-        EXPECT_EQ(out, CString(c.field));
-    }
-}
-
-TEST(G2BaseReply, TypedFieldsAndTheirBuffers)
-{
-    long long big = 0;
-    EXPECT_EQ(G2Base::GetFieldInt64(L"x,1234567890123", 2, big), 1);
-    EXPECT_EQ(big, 1234LL * 1000000000LL + 567890123LL);
-    EXPECT_EQ(G2Base::GetFieldInt64(L"x,987654321", 2, big), 1);
-    EXPECT_EQ(big, 987654321LL);
-
-    int i = 7;
-    EXPECT_EQ(G2Base::GetFieldInt(L"x,-42abc", 2, i), 1);
-    EXPECT_EQ(i, -42);
-    EXPECT_EQ(G2Base::GetFieldInt(L"x,,", 2, i), 0);
-    EXPECT_EQ(i, -42);
-    unsigned u = 0;
-    EXPECT_EQ(G2Base::GetFieldUInt(L"4000000000", 1, u), 1);
-    EXPECT_EQ(u, 4000000000u);
-    double d = 0;
-    EXPECT_EQ(G2Base::GetFieldDouble(L"a,4807.038,N", 2, d), 1);
-    EXPECT_DOUBLE_EQ(d, 4807.038);
-
-    // The 8-bit field must fit with its terminator; a buffer one byte short
-    // fails and stays untouched.
-    char text[6];
-    std::memset(text, 'z', sizeof text);
-    EXPECT_EQ(G2Base::GetFieldText(L"ab,hello", 2, text, 5), 0);
-    EXPECT_EQ(text[0], 'z');
-    EXPECT_EQ(G2Base::GetFieldText(L"ab,hello", 2, text, 6), 1);
-    EXPECT_STREQ(text, "hello");
-    EXPECT_EQ(G2Base::GetFieldText(L"ab,hello", 2, nullptr, 6), 0);
-}
 
 TEST(G2BaseReply, RateCodes)
 {
@@ -277,27 +213,6 @@ TEST(G2BaseReply, NmeaCoordinates)
         SCOPED_TRACE(CStringA(c.value).GetString());
         EXPECT_NEAR(G2Base::NmeaCoordToDegrees(c.value, c.hemisphere), c.degrees, 1e-12);
     }
-}
-
-TEST(G2BaseReply, GpsTime)
-{
-    const COleDateTime epoch(1980, 1, 6, 0, 0, 0);
-    EXPECT_EQ(G2Base::GpsEpoch(), epoch);
-    EXPECT_EQ(G2Base::GetGpsWeek(epoch), 0);
-    EXPECT_EQ(G2Base::GetGpsSecondsOfWeek(epoch), 0.0);
-
-    const COleDateTime rollover(2019, 4, 7, 0, 0, 0);
-    int week = -1;
-    double seconds = -1;
-    G2Base::DateTimeToGpsTime(rollover, week, seconds);
-    EXPECT_EQ(week, 2048);
-    EXPECT_EQ(seconds, 0.0);
-    G2Base::DateTimeToGpsTime(COleDateTime(2019, 4, 6, 23, 59, 59), week, seconds);
-    EXPECT_EQ(week, 2047);
-    EXPECT_EQ(seconds, 604799.0);
-
-    const COleDateTime back = G2Base::GpsTimeToDateTime(2048, 3661.0);
-    EXPECT_EQ(back, COleDateTime(2019, 4, 7, 1, 1, 1));
 }
 
 // PROJ's cct on one point; empty when cct is not installed.

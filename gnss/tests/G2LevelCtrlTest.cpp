@@ -1,11 +1,13 @@
 // The electronic bubble as it shows on the screen: where the bubble sits for
 // a tilt and how it is clamped at the ring, its colours against the limit and
 // for errors, the limit of 0, the two layouts by size, the interactive frame
-// and its pressed colour, tilt off, error text over warning text and the
-// north arrow; a few pictures rendered to PNG for a person to look at.
+// and its pressed colour, the tap that asks for the tilt dialog, tilt off,
+// error text over warning text and the north arrow; a few pictures rendered
+// to PNG for a person to look at.
 #include "G2LevelCtrl.h"
 
 #include "G2Data.h"
+#include "GnssServices.h"
 #include "LangbaseTestSupport.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,17 @@ void ExpectBubbleCentredAt(const vl::ui::test::Picture& pic, int x, int y, COLOR
     for (const POINT p : {POINT{x - 19, y}, POINT{x, y - 19}})
         EXPECT_NE(pic.At(p.x, p.y), fill) << "outside at " << p.x << "," << p.y;
 }
+
+// The program's answer to a tap: the parents the tilt dialog was asked for.
+class BubbleTapServices : public CGnssServices {
+public:
+    int RunTiltLevelDialog(CWnd* parent) override
+    {
+        parents.push_back(parent);
+        return 0;
+    }
+    std::vector<CWnd*> parents;
+};
 
 class BubbleTest : public LangbaseTest {};
 
@@ -188,25 +202,32 @@ TEST_F(BubbleTest, InteractiveFrameAndPressedColour)
     EXPECT_EQ(pic.At(5, 5), face);
     EXPECT_EQ(pic.At(0, 0), GetSysColor(COLOR_BTNHIGHLIGHT)) << "raised frame";
     // Pen down: the control fills yellow-green and sinks.
+    BubbleTapServices services;
+    ScopedServices<CGnssServices> scope(&services);
     host.bubble.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, BubblePen(60, 60));
     pic = host.Shown();
     EXPECT_EQ(host.bubble.m_Pressed, 1);
+    EXPECT_TRUE(services.parents.empty()) << "the dialog waits for the pen to lift";
     EXPECT_EQ(pic.At(5, 5), kBubblePressedFill);
     EXPECT_EQ(pic.At(0, 0), GetSysColor(COLOR_BTNSHADOW)) << "sunken frame";
     ExpectBubbleCentredAt(pic, 60, 60, kBubbleGreenFill);
-    // Pen up: the tilt dialog's turn (none opens without a receiver), then
+    // Pen up: the tilt dialog is asked for over the bubble's owner, then
     // the control is raised again.
     host.bubble.SendMessage(WM_LBUTTONUP, 0, BubblePen(60, 60));
     pic = host.Shown();
+    EXPECT_EQ(services.parents, std::vector<CWnd*>{&host});
     EXPECT_EQ(host.bubble.m_Pressed, 0);
     EXPECT_EQ(pic.At(5, 5), face);
     // A tap as a person gives it leaves it raised; a control that is not
-    // interactive is never pressed.
+    // interactive is never pressed and asks for nothing.
     vl::ui::test::Tap(&host.bubble, POINT{60, 60});
     EXPECT_EQ(host.Shown().At(5, 5), face);
+    EXPECT_EQ(services.parents.size(), 2u);
     host.bubble.m_Interactive = 0;
     host.bubble.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, BubblePen(60, 60));
+    host.bubble.SendMessage(WM_LBUTTONUP, 0, BubblePen(60, 60));
     EXPECT_EQ(host.bubble.m_Pressed, 0);
+    EXPECT_EQ(services.parents.size(), 2u);
 }
 
 TEST_F(BubbleTest, TiltOffAndTheStatusTexts)

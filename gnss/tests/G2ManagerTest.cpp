@@ -1,224 +1,28 @@
 // The GNSS manager against a driver whose fixes the test commits, as the
 // reader thread does: the position fan-out and its throttle, the notices,
 // the fix sounds, the follow button, the measuring commands, automatic
-// recording into a real point database and raw file, the status texts and
-// the task menu.
-#include "../../links/tests/LinkTestSupport.h"
-#include "../../points/tests/PointsTestSupport.h"
-#include "CoordsServices.h"
-#include "DictionaryTestSupport.h"
+// recording into a real point database and raw file, and the status texts.
+#include "G2ManagerTestSupport.h"
 #include "GeoFrame.h"
 #include "../../coords/tests/RTCMTestFrames.h"
-#include "GPSDlgDatumInfo.h"
-#include "GPSDlgRefAuto.h"
-#include "GPSDlgRefKnown.h"
-#include "GnssTestSupport.h"
 #include "LoadStr.h"
-#include "Menu1Dlg.h"
 #include "PointsServices.h"
 #include "SysMetrics.h"
 #include "Prompt.h"
-#include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
-// The program's answers: the recorder of the driver tests plus what the
-// manager fans out to.
-class ManagerServices : public gnsstest::RecordingGnssServices {
-public:
-    void ShowObservationGnssData(const G2Data&, int, int) override { ++observationShows; }
-    void ShowObservationBar(int on) override { barShows.push_back(on); }
-    void SetFollowButton(int pressed) override { followButton = pressed; }
-    void RunInstrumentDialog() override { ++instrumentDialogs; }
-    int GetVariantFlag(int which) override { return variant[which == 0 ? 0 : 1]; }
-    int IsDtmExcludedFeature(const CString& description) override { return description == L"WATER" ? 1 : 0; }
-    std::atomic<int> observationShows{0};
-    std::vector<int> barShows;
-    int followButton = -1;
-    int instrumentDialogs = 0;
-    int variant[2] = {0, 0};
-};
+using g2test::ManagerServices;
 
-class KeyedCoords : public CCoordsServices {
-public:
-    CString GetProjectCoordSys() override { return key; }
-    CString key;
-};
-
-// A driver that is online at once and whose fixes the test commits.
-class ManagedDriver : public G2Base {
-public:
-    int Connect() override { return connectResult; }
-    int IsLinkAlive() override { return alive; }
-    int QueryBaseInfo() override { return ++baseInfos; }
-    int RestartDataOutput(int rate) override
-    {
-        restartedAt = rate;
-        return 1;
-    }
-    int SetRoverMode(int) override { return ++roverModes; }
-    int StopDataLink() override { return ++linkStops; }
-    int Shutdown(int, int) override { return ++shutdowns; }
-    int IsConfigurable() override { return configurable; }
-    int CanResetRtk() override { return canResetRtk; }
-    int IsTiltAvailable() override { return tilt; }
-    int QueryCorrectionServiceStatus(int) override
-    {
-        m_WorkingData.m_LBand.m_T1 = quickStart;
-        CommitPosition(0, 1);
-        return 1;
-    }
-    void SetServiceFlag(int on) { m_LBandConfig.m_Value2[2] = on; }
-    void ResetAnswers()
-    {
-        configurable = canResetRtk = tilt = 0;
-        quickStart.Empty();
-        SetServiceFlag(0);
-        SetDataLinkSetUp(0);
-    }
-    G2Data& Working() { return m_WorkingData; }
-    // One fix: the flat grid gives one metre per 1e-5 degree.
-    void Fix(double north, double east, int type = G2_SOLUTION_FIXED, double pdop = 1.2, LPCTSTR station = L"",
-             double secondFraction = 0.0)
-    {
-        G2DataPosition& p = m_WorkingData.m_Position;
-        p.m_Position.m_Latitude = north * 1e-5;
-        p.m_Position.m_Longitude = east * 1e-5;
-        p.m_Position.m_Height = 100.0;
-        p.m_Position.m_SigmaLatitude = p.m_Position.m_SigmaLongitude = 0.01;
-        p.m_Position.m_SigmaHeight = 0.02;
-        p.m_SolutionType = type;
-        COleDateTime time(2026, 12, 16, 8, 30, 15);
-        time.m_dt += secondFraction / 86400.0;
-        p.SetTime(time, 2);
-        m_WorkingData.m_Satellites.m_UsedCount = 12;
-        m_WorkingData.m_Satellites.m_Pdop = pdop;
-        m_WorkingData.m_Correction.m_StationId = station;
-        CommitPosition(1, 0);
-    }
-    int connectResult = 1;
-    int alive = 1;
-    int baseInfos = 0, roverModes = 0, linkStops = 0, shutdowns = 0;
-    std::atomic<int> restartedAt{0};   // the rate the receiver's output restarted with (worker thread)
-    int configurable = 0, canResetRtk = 0, tilt = 0;
-    CString quickStart;
-};
-
-// Taps the task menu's button of the entry with the action, as a person
-// picks it.
-void TapTaskEntry(CMenu1Dlg* page, int action)
-{
-    ASSERT_NE(page, nullptr);
-    CMenu2Dlg* grid = page->GetGrid();
-    ASSERT_NE(grid, nullptr);
-    grid->LayoutButtons();
-    for (int e = 0; e < page->GetItemCount(); ++e)
-        if (page->GetItemAction(e) == action) {
-            vl::ui::test::Tap(grid->GetButton(grid->SlotOfEntry(e)), POINT{20, 10});
-            return;
-        }
-    ADD_FAILURE() << "no task with action " << action;
-}
-
-int ManagerGrid(double lat, double lon, double h, double* n, double* e, double* z)
-{
-    *n = lat * 1e5;
-    *e = lon * 1e5;
-    *z = h;
-    return 1;
-}
-
-// The window the manager posts to: it keeps the registered messages.
-class PostSink : public CWnd {
-public:
-    LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override
-    {
-        if (message == G2::GetPanMessage() || message == G2::GetSetTrackMessage() ||
-            message == G2::GetAutoStoreMessage() || message == G2::GetSoundMessage())
-            posts.push_back({message, static_cast<int>(wParam)});
-        return CWnd::WindowProc(message, wParam, lParam);
-    }
-    int Count(UINT message)
-    {
-        vl::ui::test::ProcessEvents();
-        return static_cast<int>(std::count_if(posts.begin(), posts.end(), [&](const auto& p) { return p.first == message; }));
-    }
-    std::vector<int> Sounds()
-    {
-        vl::ui::test::ProcessEvents();
-        std::vector<int> sounds;
-        for (const auto& p : posts)
-            if (p.first == G2::GetSoundMessage())
-                sounds.push_back(p.second);
-        return sounds;
-    }
-    std::vector<std::pair<UINT, int>> posts;
-};
-
-class G2ManagerTest : public pointstest::PointsTest {
-protected:
-    void SetUp() override
-    {
-        PointsTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        m_previous = GnssServices::Install(&m_services);
-        m_previousCoords = CoordsServices::Install(&m_coords);
-        vl::test::InstallDictionaries(std::wstring(m_app.GetExeDir().GetString()), true);
-        m_coords.key = L"UTM83-11";
-        m_g2 = m_app.GetG2();
-        m_app.SetInstrumentType(4);
-        m_app.CreateTraverseCtrl();
-        m_g2->GetPosition()->m_Converter = ManagerGrid;
-        m_g2->m_Ticks = [this] { return m_tick; };
-        m_g2->GetPosition()->m_Ticks = [this] { return m_tick; };
-        m_g2->m_Pause = [](DWORD) {};
-        m_driver.SetClock(&m_clock);
-        m_driver.SetConfig(m_g2->GetConfig());
-        m_g2->SetDriver(&m_driver);
-        Profile().Mode = 4;
-        // A rover with corrections from an external device on a receiver port.
-        Profile().Correction.Mode = 2;
-        ASSERT_TRUE(m_sink.CreateEx(0, nullptr, L"sink", WS_POPUP, CRect(0, 0, 10, 10), nullptr, 0));
-        m_g2->SetNotifyWindow(m_sink.GetSafeHwnd());
-    }
-    void TearDown() override
-    {
-        m_driver.StopThreads();
-        if (m_g2) {
-            m_g2->SetNotifyWindow(nullptr);
-            m_g2->SetDriver(nullptr);
-        }
-        m_sink.DestroyWindow();
-        CoordsServices::Install(m_previousCoords);
-        GnssServices::Install(m_previous);
-        PointsTest::TearDown();
-    }
-    structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
-    GNSSModelRecord& Model() { return *m_g2->GetConfig()->GetActiveModel(); }
-    void Connect() { ASSERT_EQ(m_g2->Connect(), 1); }
-    // True when no modal window opened since the log was cleared.
-    static bool NoModalOpened() { return vl::ui::test::ModalLog().empty(); }
-
-    ManagerServices m_services;
-    CGnssServices* m_previous = nullptr;
-    KeyedCoords m_coords;
-    CCoordsServices* m_previousCoords = nullptr;
-    vl::links::test::ManualClock m_clock;
-    ManagedDriver m_driver;
-    G2* m_g2 = nullptr;
-    DWORD m_tick = 100000;
-    PostSink m_sink;
-};
+class G2ManagerTest : public g2test::ManagerFixture<ManagerServices> {};
 
 // At 5 Hz the screens take every fifth fix (the first of each five), at
 // 1 Hz every fix; the map track is posted with each refresh.
@@ -383,54 +187,6 @@ TEST_F(G2ManagerTest, DisconnectAndFailedConnect)
     EXPECT_EQ(m_g2->IsConnected(), 0);
 }
 
-// Each measure mode opens its dialog (nobody answers the modal ones, which
-// end as cancelled); unknown modes do nothing; without a connection nothing
-// runs and the result is 1.
-TEST_F(G2ManagerTest, CommandsOpenTheirDialogs)
-{
-    vl::ui::test::ClearModalLog();
-    EXPECT_EQ(m_g2->ExecuteCommand(16), 1);
-    EXPECT_TRUE(NoModalOpened());
-    Connect();
-    struct Case {
-        int mode;
-        const char* dialog;   // "measure", "offset": the measuring or offset dialog
-        int result;
-    };
-    const Case cases[] = {
-        {16, "measure", 0}, {33, "measure", 0}, {41, "measure", 0},
-        {36, "offset", 0},  {37, nullptr, 1}, {42, "known", 1},
-        {43, "averaged", 1}, {44, "averaged", 1},   {99, nullptr, 1},
-    };
-    for (const Case& c : cases) {
-        vl::ui::test::ClearModalLog();
-        EXPECT_EQ(m_g2->ExecuteCommand(c.mode), c.result) << c.mode;
-        if (c.dialog && (std::string(c.dialog) == "measure" || std::string(c.dialog) == "offset")) {
-            // Nobody answers the measuring or offset dialog: it ends as cancelled.
-            const bool offset = std::string(c.dialog) == "offset";
-            ASSERT_FALSE(vl::ui::test::ModalLog().empty()) << c.mode;
-            const UINT shown = vl::ui::test::ModalLog().back().templateId;
-            EXPECT_TRUE(shown == (offset ? 3233u : 3038u) || shown == (offset ? 3473u : 3039u))
-                << c.mode << " " << shown;
-        } else if (c.dialog && std::string(c.dialog) == "known") {
-            // The reference dialogs run without a modal loop and stay.
-            ASSERT_NE(m_g2->GetReferenceKnownDialog(), nullptr);
-            EXPECT_TRUE(m_g2->GetReferenceKnownDialog()->IsWindowVisible());
-        } else if (c.dialog) {
-            ASSERT_NE(m_g2->GetReferenceAutoDialog(), nullptr) << c.mode;
-            EXPECT_TRUE(m_g2->GetReferenceAutoDialog()->IsWindowVisible());
-            EXPECT_EQ(m_g2->GetReferenceAutoDialog()->GetVariant(), c.mode == 44 ? 1 : 0);
-            EXPECT_EQ(m_g2->m_ReferenceDialogFeed.load(), 1) << "averaging runs";
-        } else {
-            EXPECT_TRUE(NoModalOpened()) << c.mode;
-        }
-        EXPECT_EQ(m_g2->m_MeasurementRunning.load(), 0) << c.mode;
-    }
-    // Mode 27 without a picked point starts picking and measures nothing.
-    vl::ui::test::ClearModalLog();
-    EXPECT_EQ(m_g2->ExecuteCommand(27), 1);
-    EXPECT_TRUE(NoModalOpened());
-}
 
 // A measuring command while recording only ends the recording; the base
 // information is asked for on the 1st, 16th and 31st command; a reference
@@ -460,7 +216,7 @@ TEST_F(G2ManagerTest, RecordingBaseInfoAndBroadcastingBase)
 
     m_driver.SetDataLinkSetUp(1);
     EXPECT_EQ(m_g2->ExecuteCommand(43), 1);
-    EXPECT_EQ(m_g2->GetReferenceAutoDialog(), nullptr) << "the broadcasting base is only stopped";
+    EXPECT_TRUE(m_services.referenceDialogs.empty()) << "the broadcasting base is only stopped";
     EXPECT_EQ(m_driver.roverModes, 1);
     EXPECT_EQ(m_driver.linkStops, 1);
 }
@@ -504,7 +260,7 @@ TEST_F(G2ManagerTest, AutomaticRecordingAcceptance)
         for (size_t i = 0; i < c.steps.size(); ++i) {
             const Step& s = c.steps[i];
             m_tick += 1000;
-            m_g2->GetPosition()->m_Converter = s.grid ? ManagerGrid : [](double, double, double, double*, double*, double*) { return 4; };
+            m_g2->GetPosition()->m_Converter = s.grid ? g2test::ManagerGrid : [](double, double, double, double*, double*, double*) { return 4; };
             const int before = m_sink.Count(G2::GetAutoStoreMessage());
             m_driver.Fix(1000.0 + s.north, 2000.0, G2_SOLUTION_FIXED, s.pdop);
             EXPECT_EQ(m_sink.Count(G2::GetAutoStoreMessage()) - before, s.recorded ? 1 : 0) << c.name << " fix " << i;
@@ -553,7 +309,7 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
     // The three points joined one figure, the current one, its number in
     // the job record: the first starts it (a point on an arc cannot), the
     // others continue it straight.
-    CFigures& figures = m_doc.m_Figures;
+    CFigures& figures = m_instruments.Figures();
     ASSERT_EQ(figures.GetFigureCount(), 1);
     const FigInfo* figure = figures.GetFigure(0);
     ASSERT_EQ(figure->Count(), 3);
@@ -734,202 +490,6 @@ TEST_F(G2ManagerTest, SolutionStatusText)
     EXPECT_EQ(m_g2->GetSolutionStatusText(out, 0), CString(CLoadStr(26448)));
     CString satellites;
     EXPECT_EQ(m_g2->GetSatelliteCountText(satellites), CString(L"12"));
-}
-
-// The task menu's items over model flags, kinds and the driver's answers.
-TEST_F(G2ManagerTest, TaskMenuItemsFollowTheModel)
-{
-    Connect();
-    struct Case {
-        const char* name;
-        std::function<void()> setup;
-        std::vector<int> actions;
-    };
-    const Case cases[] = {
-        {"plain rover", [] {}, {9, 0, 1, 2, 3, 25, 11}},
-        {"reference with RTK reset and services",
-         [&] {
-             Profile().Mode = 16;
-             Model().LinkModes = 0x200 | 0x1000;
-             m_driver.canResetRtk = 1;
-             m_driver.SetServiceFlag(1);
-         },
-         {9, 0, 1, 2, 11}},
-        {"rover with RTK reset and L-band",
-         [&] {
-             Model().LinkModes = 0x200;
-             m_driver.canResetRtk = 1;
-             m_driver.SetServiceFlag(1);
-             m_driver.configurable = 1;
-         },
-         {9, 0, 8, 1, 2, 3, 25, 12, 21, 14, 5, 11}},
-        {"basic satellite service, static init",
-         [&] {
-             Profile().Model = 0x00800008;
-             Model().LinkModes = 0x20;
-             Profile().OmniSTAR.Mode = 4;
-             m_driver.SetServiceFlag(1);
-         },
-         {9, 0, 1, 2, 3, 25, 35, 22, 5, 6, 11}},
-        {"quick start known",
-         [&] {
-             Model().LinkModes = 0x800;
-             m_driver.SetServiceFlag(1);
-             m_driver.quickStart = L"2";
-         },
-         {9, 0, 1, 2, 3, 25, 36, 15, 16, 17, 11}},
-        {"quick start unknown",
-         [&] {
-             Model().LinkModes = 0x800;
-             m_driver.SetServiceFlag(1);
-         },
-         {9, 0, 1, 2, 3, 25, 36, 15, 5, 11}},
-        {"model options and tools",
-         [&] {
-             Profile().Model = 0x80010002;
-             Model().LinkModes = 0x10000;
-             Model().NmeaSentences = 1;
-             Model().TerminalAvailable = 1;
-             Model().LogFormats = 4;
-             m_driver.tilt = 1;
-         },
-         {9, 0, 1, 2, 3, 4, 25, 38, 29, 26, 18, 27, 24, 31, 40, 11}},
-        {"switch to total station", [&] { m_services.variant[0] = m_services.variant[1] = 1; }, {9, 0, 1, 2, 3, 25, 20}},
-        {"demo kind without rates", [&] { Profile().Mode = 32; Model().UpdateRates = 0; }, {9, 0, 1, 2, 3, 11}},
-    };
-    for (const Case& c : cases) {
-        Profile() = structProfileG2();
-        Profile().Mode = 4;
-        Model() = CGPSConfig::LookupModel(Profile().Model);
-        m_driver.ResetAnswers();
-        m_services.variant[0] = m_services.variant[1] = 0;
-        c.setup();
-        std::vector<int> actions;
-        for (const G2::TaskItem& item : m_g2->BuildTaskItems()) {
-            actions.push_back(item.action);
-            EXPECT_FALSE(item.text.IsEmpty()) << c.name << " action " << item.action;
-        }
-        EXPECT_EQ(actions, c.actions) << c.name;
-    }
-}
-
-// The task menu as a person sees it at both screen sizes (rendered for a
-// look), picked by taps: its disconnect item ends the connection; a silent
-// receiver disconnects and opens the instrument dialog instead.
-TEST_F(G2ManagerTest, TaskMenuByTaps)
-{
-    Model().LinkModes = 0x200;
-    m_driver.canResetRtk = 1;
-    m_driver.configurable = 1;
-    m_driver.SetServiceFlag(1);
-    Connect();
-    Model().LinkModes = 0x200;
-    for (const auto& [w, h] : {std::pair{480, 640}, std::pair{640, 480}}) {
-        vl::ui::SetScreenSize(w, h);
-        std::vector<int> shown;
-        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&, w = w, h = h](CWnd* wnd) {
-            vl::ui::test::ProcessEvents();
-            auto* page = dynamic_cast<CMenu1Dlg*>(wnd);
-            ASSERT_NE(page, nullptr);
-            for (int e = 0; e < page->GetItemCount(); ++e)
-                shown.push_back(page->GetItemAction(e));
-            const std::string dir = vl::test::BuildDir() + "/shots";
-            std::filesystem::create_directories(dir);
-            EXPECT_TRUE(vl::ui::RenderToPng(wnd, dir + "/gnss_taskmenu_" + std::to_string(w) + "x" +
-                                                     std::to_string(h) + ".png"));
-            TapTaskEntry(page, 2);
-        }));
-        vl::ui::test::ClearModalLog();
-        m_g2->ShowTaskMenu();
-        EXPECT_EQ(shown, (std::vector<int>{9, 0, 8, 1, 2, 3, 25, 12, 21, 14, 5, 11}));
-        ASSERT_FALSE(vl::ui::test::ModalLog().empty());
-        EXPECT_EQ(vl::ui::test::ModalLog().back().templateId, static_cast<UINT>(CGPSDlgDatumInfo::IDD))
-            << "the position information opened";
-    }
-    vl::ui::SetScreenSize(480, 640);
-    vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd* wnd) {
-        vl::ui::test::ProcessEvents();
-        TapTaskEntry(dynamic_cast<CMenu1Dlg*>(wnd), 11);
-    }));
-    m_g2->ShowTaskMenu();
-    EXPECT_EQ(m_g2->IsConnected(), 0);
-    EXPECT_EQ(m_driver.shutdowns, 1);
-
-    Connect();
-    m_driver.alive = 0;
-    m_g2->ShowTaskMenu();
-    EXPECT_EQ(m_g2->IsConnected(), 0);
-    EXPECT_EQ(m_services.instrumentDialogs, 1);
-}
-
-// The position-rate page: the rates the model offers, the profile's rate
-// marked. Picked by taps, "10 Hz" shows its staking-only notice while the
-// old rate still holds, then the receiver's output restarts at 10 Hz; "5
-// Hz" has its own notice and "1 Hz" none.
-TEST_F(G2ManagerTest, PositionRatePage)
-{
-    const struct {
-        int bits, rate;
-        std::vector<int> values;
-        std::vector<int> marked;
-    } cases[] = {
-        {0xF, 8, {1, 2, 4, 8}, {8}},
-        {0xF, 4, {1, 2, 4, 8}, {4}},
-        {0x5, 1, {1, 4}, {1}},
-        {0x8, 1, {8}, {}},
-    };
-    for (const auto& c : cases) {
-        Model().UpdateRates = c.bits;
-        Profile().PositionUpdateRate = c.rate;
-        std::vector<int> values, marked;
-        for (const G2::TaskItem& item : m_g2->BuildRateItems()) {
-            values.push_back(item.action);
-            if (item.icon == 594)
-                marked.push_back(item.action);
-            else
-                EXPECT_EQ(item.icon, 561) << item.action;
-        }
-        EXPECT_EQ(values, c.values) << c.bits << " " << c.rate;
-        EXPECT_EQ(marked, c.marked) << c.bits << " " << c.rate;
-    }
-
-    Connect();
-    Model().UpdateRates = 0xF;   // the connection selects the profile's model entry anew
-    const CString notice10 = L"The selection of the 10 Hz position update rate will only apply to staking "
-                             L"information. Other position updates will occur at 1 Hz.";
-    const struct {
-        int pick;
-        CString notice;   // empty: none
-    } picks[] = {{8, notice10}, {4, CString(CLoadStr(16553))}, {1, CString()}};
-    for (const auto& p : picks) {
-        Profile().PositionUpdateRate = 2;
-        m_driver.restartedAt = 0;
-        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapTaskEntry(dynamic_cast<CMenu1Dlg*>(w), 25);
-        }));
-        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript().Run([&](CWnd* w) {
-            vl::ui::test::ProcessEvents();
-            TapTaskEntry(dynamic_cast<CMenu1Dlg*>(w), p.pick);
-        }));
-        int rateAtNotice = -1;
-        if (!p.notice.IsEmpty())
-            vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
-                                              .Run([&](CWnd*) { rateAtNotice = Profile().PositionUpdateRate; })
-                                              .End(IDOK));
-        const size_t shownBefore = CPrompt::Shown().size();
-        m_g2->ShowTaskMenu();
-        EXPECT_EQ(vl::ui::test::PendingModalAnswers(), 0u) << p.pick;
-        if (p.notice.IsEmpty()) {
-            EXPECT_EQ(CPrompt::Shown().size(), shownBefore) << p.pick;
-        } else {
-            ASSERT_EQ(CPrompt::Shown().size(), shownBefore + 1) << p.pick;
-            EXPECT_EQ(CPrompt::Shown().back().message, p.notice);
-            EXPECT_EQ(rateAtNotice, 2) << "the rate changed before the notice";
-        }
-        EXPECT_EQ(Profile().PositionUpdateRate, p.pick);
-        EXPECT_EQ(m_driver.restartedAt.load(), p.pick);
-    }
 }
 
 // Time-of-day codes and GPS weeks.

@@ -10,6 +10,7 @@
 #include "SettingsXML.h"
 #include "SurveyUtilityBase.h"
 #include "SysMetrics.h"
+#include "T2.h"
 #include "VLBaseApp.h"
 
 #include <cmath>
@@ -273,7 +274,7 @@ void CDepthSounderDlg::OnChooseDevice()
         if (m_pDevices->GetAt(i)->UserName == m_pSettings->Port.BluetoothUserName)
             selected = i;
     CBTDeviceListDlg list(this);
-    list.SetDevices(m_pDevices, selected, m_pSearchDriver);
+    list.SetDevices(m_pDevices, selected, m_pSearchDriver ? m_pSearchDriver->GetPort() : nullptr);
     if (list.DoModal() == IDOK && m_pDevices) {
         int chosen = -1;
         list.GetSelectedIndex(&chosen);

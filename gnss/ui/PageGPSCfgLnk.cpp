@@ -8,11 +8,13 @@
 #include "GPSConfig.h"
 #include "GPSDlgLBand.h"
 #include "GPSDlgNTRIP.h"
+#include "GPSProfilePages.h"
 #include "GnssServices.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "OptionTreeItems.h"
 #include "ProfilePageSupport.h"
+#include "T2.h"
 #include "VLBaseApp.h"
 
 #include <algorithm>
@@ -801,12 +803,12 @@ void CPageGPSCfgLnk::ConfigureLink()
     switch (KindBits(Link())) {
     case LINK_RADIO:
     case LINK_BEAMS:
-        m_pConfig->ShowRadioSetup(Link(), this);
+        CGPSProfilePages(*m_pConfig).ShowRadioSetup(Link(), this);
         break;
     case LINK_MODEM:
     case LINK_INTERNET:
     case LINK_WIFI:
-        m_pConfig->ShowModemPage(this);
+        CGPSProfilePages(*m_pConfig).ShowModemPage(this);
         break;
     case LINK_ATLAS:
         RunLBandDialog(this, LINK_ATLAS);
@@ -826,7 +828,8 @@ void CPageGPSCfgLnk::ChooseBluetoothDevice()
     CVLBaseApp* app = GetVLBaseApp();
     CBTDeviceCollection* store = gnsspage::RememberedDevices();
     CBTDeviceListDlg list(this);
-    list.SetDevices(store, std::max(0, SelectedValue(List(DEVICE), 0)), app ? app->GetT2() : nullptr);
+    list.SetDevices(store, std::max(0, SelectedValue(List(DEVICE), 0)),
+                    app && app->GetT2() ? app->GetT2()->GetPort() : nullptr);
     if (list.DoModal() != IDOK)
         return;
     int index = 0;

@@ -11,6 +11,7 @@
 #include "SettingsXML.h"
 #include "StaticEx.h"
 #include "SurveyUtility.h"
+#include "T2.h"
 #include "VLBaseApp.h"
 
 #include <algorithm>
@@ -233,7 +234,7 @@ void CPageGPSCfgSen::ChooseDevice()
     CVLBaseApp* app = GetVLBaseApp();
     CBTDeviceListDlg list(this);
     list.SetDevices(RememberedDevices(), static_cast<int>(std::max(0L, SelectedData(Combo(this, IDC_DEVICE), 0))),
-                    app ? app->GetT2() : nullptr);
+                    app && app->GetT2() ? app->GetT2()->GetPort() : nullptr);
     if (list.DoModal() != IDOK)
         return;
     int index = 0;

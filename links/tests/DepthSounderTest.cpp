@@ -1,7 +1,6 @@
 // The echo sounder: sentences, extrapolation, and the sounder over a
 // pseudo-terminal.
 #include "DepthSounder.h"
-#include "G2.h"
 #include "LinkTestSupport.h"
 
 namespace {
@@ -142,35 +141,6 @@ TEST_F(SounderTest, UnreachableBluetoothSounderFailsWithoutAThread)
     EXPECT_EQ(sounder.Start(-1, 9600, 8, 1, 0, L"00:A0", L"", L""), 0);
     EXPECT_EQ(sounder.GetConnectError(), CGPSSerial::BT_ERROR_ADDRESS);
     vl::links::SetBluetoothBackend(previous);
-}
-
-} // namespace
-
-namespace {
-
-class ConnectingDriver : public G2Base {
-public:
-    int Connect() override { return 1; }
-};
-
-// A GNSS connection with the profile's sounder switched on starts it; off,
-// nothing starts.
-TEST_F(SounderTest, GnssConnectionStartsAnEnabledSounder)
-{
-    DeviceSimulator device(pty, "$SDDPT,2.0,0.0\r\n", 5);
-    ConnectingDriver driver;
-    driver.GetDepthSounder()->m_Port.SetClock(&clock);
-    G2 gnss;
-    gnss.SetDriver(&driver);
-    DepthSounderSettings& s = gnss.GetConfig()->GetActiveProfile()->DepthSounder;
-    s.Port.Port = 6;
-    s.Port.Baud = 4800;
-    EXPECT_EQ(gnss.Connect(), 1);
-    EXPECT_FALSE(driver.GetDepthSounder()->IsRunning());
-    s.AutoConnect = 1;
-    EXPECT_EQ(gnss.Connect(), 1);
-    EXPECT_TRUE(driver.GetDepthSounder()->IsRunning());
-    gnss.SetDriver(nullptr);
 }
 
 } // namespace

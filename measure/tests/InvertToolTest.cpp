@@ -3,6 +3,7 @@
 // record, store enabled only once a point and a depth are there, a refused
 // store that writes nothing, and the bar's look on both screens.
 #include "../../points/tests/PointBarsTestSupport.h"
+#include "../../totalstation/tests/PointsTestInstruments.h"
 
 #include "InvertTool.h"
 #include "PointsServices.h"
@@ -38,6 +39,9 @@ public:
 };
 
 class InvertToolTest : public pointstest::PointBarsTest {
+protected:
+    CPointsTestInstruments m_instruments{m_app, &m_doc};
+
 protected:
     void SetUp() override
     {

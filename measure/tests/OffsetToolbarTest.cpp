@@ -4,13 +4,14 @@
 // sides, the arc-limit message once per side change, no offset figures for
 // an alignment, and the bar's look on both screens.
 #include "../../points/tests/PointBarsTestSupport.h"
+#include "../../totalstation/tests/PointsTestInstruments.h"
 
 #include "ControlsList.h"
 #include "Figures.h"
 #include "LoadStr.h"
 #include "OffsetToolbar.h"
 #include "Prompt.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 
 #include <array>
 #include <memory>
@@ -18,6 +19,9 @@
 namespace {
 
 class OffsetToolbarTest : public pointstest::PointBarsTest {
+protected:
+    CPointsTestInstruments m_instruments{m_app, &m_doc};
+
 protected:
     std::unique_ptr<COffsetToolbar> MakeBar(int w, int h, FigInfo* figure, Object* alignment = nullptr,
                                             CgPoint* point = nullptr)
@@ -138,7 +142,7 @@ TEST_F(OffsetToolbarTest, ClosedFigureStoredToBothSides)
     bar->SetSide(2);
     bar->SetValues(0.0, 0.0, 1.0);
     ASSERT_EQ(bar->IsResultValid(), 1);
-    m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 0);
+    m_app.GetTraverseCtrlBase()->SetPointId(L"100", 0, 0);
     const int before = m_store.GetPointCount();
     EXPECT_EQ(bar->Store(), 8);
     EXPECT_EQ(m_store.GetPointCount(), before + 8);

@@ -4,6 +4,7 @@
 // north, a new pick that forgets the old point, and the look on both
 // screens.
 #include "../../points/tests/PointBarsTestSupport.h"
+#include "../../totalstation/tests/PointsTestInstruments.h"
 
 #include "OffsetX.h"
 #include "Prompt.h"
@@ -13,6 +14,9 @@
 namespace {
 
 class OffsetXTest : public pointstest::PointBarsTest {
+protected:
+    CPointsTestInstruments m_instruments{m_app, &m_doc};
+
 protected:
     void SetUp() override
     {

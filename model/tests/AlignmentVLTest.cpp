@@ -5,14 +5,12 @@
 #include "CgPointsVL.h"
 #include "ChainVL.h"
 #include "FStream.h"
+#include "ModelServices.h"
 #include "ProfileVL.h"
 #include "TestSupport.h"
-#include "SysMetrics.h"
-#include "UiTestHooks.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 
 namespace {
 
@@ -246,20 +244,49 @@ TEST_F(EquationFixture, DisplayAndInternalStations)
     EXPECT_DOUBLE_EQ(ends[1].GetDisplaySta(), 280);
 }
 
+// The surveyor's answer where a typed station occurs more than once:
+// cancelled, or the place at the index picked; the question is recorded.
+class StationOccurrenceAnswer : public CModelServices {
+public:
+    bool AskStationOccurrence(AlignmentVL& alignment, double station, const std::vector<double>& places,
+                              double& chosen) override
+    {
+        askedFor = &alignment;
+        askedStation = station;
+        askedPlaces = places;
+        if (pick < 0)
+            return false;
+        chosen = places[static_cast<std::size_t>(pick)];
+        return true;
+    }
+    int pick = -1;
+    AlignmentVL* askedFor = nullptr;
+    double askedStation = 0;
+    std::vector<double> askedPlaces;
+};
+
 TEST_F(EquationFixture, ParseStationAsksWhereADisplayStationOccursTwice)
 {
+    StationOccurrenceAnswer answer;
+    ScopedServices<CModelServices> installed(&answer);
     double out = -1;
     CString error;
     EXPECT_TRUE(road.ParseStation(L"1+50", &out, &error));
     EXPECT_DOUBLE_EQ(out, 170);
-    // Two places: the station location prompt asks; cancelled, the station
-    // stays unclear; confirmed, its first place is taken.
-    vl::ui::test::AnswerNextModal(2);
+    EXPECT_EQ(answer.askedFor, nullptr);   // one place: nothing to ask
+    // Two places: the surveyor is asked with both; cancelled, the station
+    // stays unclear; confirmed, the place picked is taken.
     EXPECT_FALSE(road.ParseStation(L"0+090", &out, &error));
     EXPECT_EQ(error, CString(L"Unclear location for station \"0+090\""));
-    vl::ui::test::AnswerNextModal(1);
+    EXPECT_EQ(answer.askedFor, &road);
+    EXPECT_DOUBLE_EQ(answer.askedStation, 90);
+    EXPECT_EQ(answer.askedPlaces, (std::vector<double>{90, 110}));
+    answer.pick = 0;
     EXPECT_TRUE(road.ParseStation(L"0+090", &out, &error));
     EXPECT_DOUBLE_EQ(out, 90);
+    answer.pick = 1;
+    EXPECT_TRUE(road.ParseStation(L"0+090", &out, &error));
+    EXPECT_DOUBLE_EQ(out, 110);
     // Not a station at all.
     EXPECT_FALSE(road.ParseStation(L"x1", &out, &error));
     EXPECT_FALSE(error.IsEmpty());
@@ -461,34 +488,6 @@ TEST(AlignmentVL, LandXmlForm)
     EXPECT_EQ(read.getName(), CString(L"North"));
     EXPECT_EQ(read.getDesc(), CString(L"Main roads"));
     EXPECT_FALSE(read.hasValue_State());
-}
-
-// The question where a station occurs twice, to look at on both screens,
-// answered by a tap on its first button.
-TEST_F(EquationFixture, TheStationChoiceRendersAsAHandheldScreen)
-{
-    const std::string folder = vl::test::BuildDir() + "/shots";
-    std::filesystem::create_directories(folder);
-    const struct {
-        int cx, cy;
-        const char* suffix;
-    } screens[] = {{480, 640, "480x640"}, {640, 480, "640x480"}};
-    for (const auto& screen : screens) {
-        vl::ui::SetScreenSize(screen.cx, screen.cy);
-        const std::string png = folder + "/station_choice_" + screen.suffix + ".png";
-        vl::ui::test::AnswerNextModal(vl::ui::test::ModalScript()
-                                          .Run([&](CWnd* dlg) {
-                                              vl::ui::test::ProcessEvents();
-                                              EXPECT_TRUE(vl::ui::RenderToPng(dlg, png));
-                                          })
-                                          .Press(1));
-        double out = 0;
-        CString error;
-        EXPECT_TRUE(road.ParseStation(L"95", &out, &error));
-        EXPECT_DOUBLE_EQ(out, 95);
-        EXPECT_TRUE(std::filesystem::exists(png));
-    }
-    vl::ui::SetScreenSize(480, 640);
 }
 
 // Ray crossings skip the elements a ray passes by: every ray finds what a

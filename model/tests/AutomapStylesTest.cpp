@@ -93,6 +93,24 @@ TEST_F(AutomapStylesTest, CodesThatWouldBreakTheRecordAreRefused)
     EXPECT_FALSE(created);
 }
 
+// Each code given to a point tells that the code list may have changed (the
+// topo bar refreshes its list); a refused code tells nothing.
+TEST_F(AutomapStylesTest, CodesGivenOutTellThatTheCodeListChanged)
+{
+    class CodeListWatch : public CModelServices {
+    public:
+        void OnCodeListChanged() override { ++changes; }
+        int changes = 0;
+    } watch;
+    ScopedServices<CModelServices> installed(&watch);
+    EXPECT_EQ(m_automap.GetOrAddCode(L"A,B"), nullptr);
+    EXPECT_EQ(watch.changes, 0);
+    ASSERT_NE(m_automap.GetOrAddCode(L"TREE"), nullptr);
+    EXPECT_EQ(watch.changes, 1);
+    ASSERT_NE(m_automap.GetOrAddCode(L"TREE"), nullptr);
+    EXPECT_EQ(watch.changes, 2);
+}
+
 TEST_F(AutomapStylesTest, StyleSegmentsAndTheirNumbers)
 {
     const int next = AutomapObjectVL::PeekNextStyleNumber();

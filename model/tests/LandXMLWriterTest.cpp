@@ -5,7 +5,8 @@
 
 #include "BackgroundManager.h"
 #include "AutomapFile.h"
-#include "Figures.h"
+#include "FStream.h"
+#include "ModelServices.h"
 #include "VLBaseDoc.h"
 #include "ModelTestApp.h"
 
@@ -16,12 +17,20 @@ namespace {
 using namespace vl::test;
 using namespace vl::test::landxml;
 
-// The project's figures as the open project's document holds them.
-class WriterFiguresDoc : public CVLBaseDoc {
+// The open project's document.
+class WriterProjectDoc : public CVLBaseDoc {
 public:
-    CFigures* GetFigures() override { return &figures; }
     int IsProjectOpen() override { return 1; }
-    CFigures figures;
+};
+
+// The project's figures as the application writes them: a KB figure
+// through points 1 and 2 ("Kerb").
+class WriterFigures : public CModelServices {
+public:
+    void WriteFiguresXml(FStream& s) override
+    {
+        s.write("<Chain name=\"KB1\" desc=\"Kerb\" code=\"KB\" DTMAttribute=\"spotandbreak\">1 2</Chain>");
+    }
 };
 
 // Takes each file the writer hands over as a background document, as the
@@ -30,7 +39,9 @@ class WriterApp : public ModelTestApp {
 public:
     int IsProjectOpen() override { return 1; }
     CVLBaseDoc* GetProjDocBase() override { return &project; }
-    WriterFiguresDoc project;
+    WriterProjectDoc project;
+    WriterFigures figures;
+    ScopedServices<CModelServices> figuresInstalled{&figures};
     void AddWrittenLandXML(const CString& path) override
     {
         written.push_back(path);
@@ -43,9 +54,9 @@ public:
 
 class LandXMLWriterTest : public LandXMLTest {
 protected:
-    // A project document with points, a point group, a parcel and, in the
-    // app's project, a KB figure through points 1 and 2 ("Kerb").
-    static void Fill(LXDocVL& doc, WriterApp& app)
+    // A project document with points, a point group and a parcel (the app
+    // gives the project's figures).
+    static void Fill(LXDocVL& doc)
     {
         Put(L"\\VL Projects\\Job1\\Job1.ini", "");
         doc.BuildSegmentTree(0, false);
@@ -62,13 +73,6 @@ protected:
         lot->SetName(L"Lot 9");
         parcels->GetParcelCollection()->GetMap().SetAt(L"Lot 9", lot);
         doc.GetParcels()->GetMap().SetAt(L"Lots", parcels);
-        static FeatureControl kerb;
-        kerb.m_strCode = L"KB";
-        FigInfo* figure = app.project.figures.AddPointToFigure(Pnt(L"1", 1000, 5000, 100), CFigures::CMD_STRAIGHT,
-                                                                &kerb, nullptr);
-        ASSERT_NE(figure, nullptr);
-        figure->name = L"Kerb";
-        app.project.figures.AddPointToFigure(Pnt(L"2", 1000, 5010, 100.5), CFigures::CMD_STRAIGHT, &kerb, figure);
     }
 };
 
@@ -76,7 +80,7 @@ TEST_F(LandXMLWriterTest, RoadSaveAndExportWriteTheirSectionsAndValidate)
 {
     WriterApp app;
     LXDocVL doc;
-    Fill(doc, app);
+    Fill(doc);
     const CString road = L"\\VL Projects\\Job1\\road.xml";
     ASSERT_TRUE(doc.WriteLandXMLFile(road, 1, 0, 0, 1, 1, 1));
     const std::string roadText = ReadHostFile(HostPath(road.GetString()));
@@ -133,7 +137,7 @@ TEST_F(LandXMLWriterTest, TheDefaultFileIsWrittenAndAddedAsALayerOnce)
 {
     WriterApp app;
     LXDocVL doc;
-    Fill(doc, app);
+    Fill(doc);
     doc.SetUserXmlPath(L"\\VL Projects\\Job1\\Job1_User.xml");
     ASSERT_TRUE(doc.WriteLandXMLFile(CString(), 0, 1, 1, 0, 0, 0));
     ASSERT_EQ(app.written.size(), 1u);
@@ -151,7 +155,7 @@ TEST_F(LandXMLWriterTest, AFailedWriteReportsFalseAndAddsNothing)
 {
     WriterApp app;
     LXDocVL doc;
-    Fill(doc, app);
+    Fill(doc);
     // The project folder does not exist: nothing can be written.
     doc.SetUserXmlPath(L"\\No Such Folder\\Job1_User.xml");
     EXPECT_FALSE(doc.WriteLandXMLFile(CString(), 0, 1, 1, 0, 0, 0));
@@ -173,7 +177,7 @@ TEST_F(LandXMLWriterTest, AFileFromElsewhereIsKeptAsBakBeforeItIsFirstRewritten)
 {
     WriterApp app;
     LXDocVL doc;
-    Fill(doc, app);
+    Fill(doc);
     const std::string original = ReadHostFile(Corpus("parcels-1.0.xml"));
     const CString path = Put(L"\\VL Projects\\Job1\\design.xml", original);
     ASSERT_TRUE(doc.WriteLandXMLFile(path, 1, 0, 0, 1, 1, 1));

@@ -11,7 +11,7 @@
 #include "RenderHull.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "../../view/tests/ViewTestApp.h"
+#include "ModelMapTestApp.h"
 #include "WinFile.h"
 #include "Dc.h"
 #include "Frame.h"
@@ -31,7 +31,7 @@
 namespace {
 
 // A drawing as DXF text from its lines (code, value, code, value, ...).
-std::string Dxf(std::initializer_list<const char*> lines)
+std::string DxfLines(std::initializer_list<const char*> lines)
 {
     std::string out;
     for (const char* line : lines)
@@ -99,7 +99,7 @@ protected:
     }
 
     std::unique_ptr<vl::res::ResourceLibrary> base;
-    CViewTestApp app;
+    CModelMapTestApp app;
     NDCModel& scene = *app.GetNDCModel();
     DXFCollectionVL dxf;
 };
@@ -419,7 +419,7 @@ TEST_F(DxfRead, FilesAreOpenedFromDevicePathsWithTheirFailureTexts)
 
 TEST_F(DxfRead, LayerTableColoursStatesAndNames)
 {
-    const std::string text = Dxf({"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", "6", "0", "ENDSEC",
+    const std::string text = DxfLines({"0", "SECTION", "2", "HEADER", "9", "$INSUNITS", "70", "6", "0", "ENDSEC",
                                   "0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "LTYPE", "0", "LTYPE", "2",
                                   "DASHED", "70", "0", "3", "- -", "0", "ENDTAB", "0", "TABLE", "2", "LAYER",
                                   "0", "LAYER", "2", "NOCOLOUR", "70", "0",
@@ -451,7 +451,7 @@ TEST_F(DxfRead, LayerTableColoursStatesAndNames)
 
     // A TABLES section without a LAYER table gives layer "0".
     dxf.CacheUnload();
-    ASSERT_EQ(Read(Dxf({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "0", "ENDTAB", "0", "ENDSEC",
+    ASSERT_EQ(Read(DxfLines({"0", "SECTION", "2", "TABLES", "0", "TABLE", "2", "STYLE", "0", "ENDTAB", "0", "ENDSEC",
                         "0", "EOF"})),
               1);
     EXPECT_EQ(dxf.GetCount(), 1);

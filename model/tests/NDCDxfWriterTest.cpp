@@ -7,7 +7,7 @@
 #include "NDCModel.h"
 #include "RenderHull.h"
 #include "TestSupport.h"
-#include "../../view/tests/ViewTestApp.h"
+#include "ModelMapTestApp.h"
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,7 @@ protected:
         return out;
     }
 
-    CViewTestApp app;
+    CModelMapTestApp app;
     DXFCollectionVL dxf;
     TestSource source;
     const wchar_t* path = L"\\VL Projects\\out.dxf";

@@ -4,6 +4,7 @@
 #include "LandXMLTestSupport.h"
 
 #include "Mesaform.h"
+#include "ModelServices.h"
 #include "ModelTestApp.h"
 
 #include <set>
@@ -208,6 +209,46 @@ TEST_F(SurfacesVLTest, ThePointDatabaseSurfaceLeavesOutDtm2And2DPoints)
     ASSERT_EQ(dfGetStats("Point Database", extents, counts, values, desc, 256, &breaks), 1);
     EXPECT_EQ(counts[0], 4u);
     EXPECT_DOUBLE_EQ(extents[5], 4.0);
+}
+
+// The project's figures are the point-database surface's break lines, but
+// for those whose code keeps them out of surfaces.
+TEST_F(SurfacesVLTest, ThePointDatabaseSurfaceTakesTheFiguresAsBreakLines)
+{
+    class Figures : public CModelServices {
+    public:
+        void GetBreaklineFigures(std::vector<BreaklineFigure>& figures) override
+        {
+            figures.assign(3, BreaklineFigure{});
+            figures[0].nodes = {{0, 0, 1}, {10, 10, 4}};
+            figures[1].nodes = {{10, 0, 2}, {0, 10, 3}};
+            figures[1].excluded = true;
+            figures[2].nodes = {{0, 0, 1}, {10, 0, 2}, {10, 10, 4}};
+        }
+    } figures;
+    ScopedServices<CModelServices> installed(&figures);
+    ModelTestApp app;
+    LXDocVL doc;
+    auto* points = doc.AdoptPoints(new CgPointsVL(&doc));
+    points->AddPoint(std::make_unique<CgPoint>(L"1", 0, 0, 1));
+    points->AddPoint(std::make_unique<CgPoint>(L"2", 10, 0, 2));
+    points->AddPoint(std::make_unique<CgPoint>(L"3", 0, 10, 3));
+    points->AddPoint(std::make_unique<CgPoint>(L"4", 10, 10, 4));
+    auto* set = new SurfacesVL(doc.GetSurfaces());
+    doc.GetSurfaces()->GetMap().SetAt(L"Surfaces", set);
+    auto* surface = new SurfaceVL(set);
+    surface->SetName(L"Ground");
+    surface->SetSourceKind(SurfaceVL::SOURCE_POINT_DATABASE);
+    set->Adopt(surface);
+    ASSERT_TRUE(surface->BuildFromProject(nullptr));
+    double extents[6];
+    unsigned int counts[3];
+    float values[6];
+    char desc[256];
+    unsigned int breaks = 0;
+    ASSERT_EQ(dfGetStats("Ground", extents, counts, values, desc, 256, &breaks), 1);
+    EXPECT_EQ(breaks, 2u);
+    EXPECT_EQ(counts[0], 4u);
 }
 
 TEST_F(SurfacesVLTest, OnlyLandXmlSurfacesAreWrittenAndSourceDataIsEmpty)

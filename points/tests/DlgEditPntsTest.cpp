@@ -10,7 +10,6 @@
 #include "CgPointsVL.h"
 #include "ControlsList.h"
 #include "Frame.h"
-#include "G2.h"
 #include "G2Data.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
@@ -465,83 +464,48 @@ TEST_F(DlgEditPntsTest, DescriptionCompletesFromTheCodeList)
     codes->ForgetFeatures();
 }
 
-// Raising the antenna height by 0.1 m lowers the GNSS point by 0.1 m.
-TEST_F(DlgEditPntsTest, AntennaHeightMovesTheGnssPoint)
+// A new point on a line command is handed to the figures, and the figure
+// it joined goes back to the group codes; auto-location hides the height
+// row and an automatic pole model locks it.
+TEST_F(DlgEditPntsTest, AStoredPointGoesToTheFiguresAndTheInstrumentsShapeTheHeightRow)
 {
-    m_app.CreateManagers();
-    CGPSConfig* config = m_app.GetG2()->GetConfig();
-    config->GetActiveProfile()->Antenna.Model = 100;
-    config->GetActiveProfile()->Antenna.Height = 2.0;
-    G2DataStatistics gnss;
-    gnss.m_Position.m_Height = 50.0;
-    gnss.m_GridA.m_Z = 100.0;
-    CDlgEditPnts dialog;
-    Pnt point(L"7", 1000.0, 2000.0, 100.0);
-    CString label;
-    CString height;
-    EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED,
-                  ModalScript()
-                      .Run([&](CWnd* dlg) {
-                          dlg->GetDlgItemText(CDlgEditPnts::IDC_HEIGHT_LABEL, label);
-                          dlg->GetDlgItemText(CDlgEditPnts::IDC_HEIGHT, height);
-                      })
-                      .SetText(CDlgEditPnts::IDC_HEIGHT, L"2.1")
-                      .Press(IDOK),
-                  nullptr, &gnss),
-              IDOK);
-    EXPECT_EQ(label, Text(CDlgEditPnts::IDS_ANTENNA_HEIGHT));
-    EXPECT_EQ(height, m_app.GetUtil()->FormatDistance(2.0, DistanceFormat{}));
-    EXPECT_NEAR(config->GetActiveProfile()->Antenna.Height, 2.1, 1e-12);
-    EXPECT_NEAR(gnss.m_Position.m_Height, 49.9, 1e-9);
-    EXPECT_NEAR(gnss.m_GridA.m_Z, 99.9, 1e-9);
-    ASSERT_NE(m_points->FindByName(L"7"), nullptr);
-    EXPECT_NEAR(m_points->FindByName(L"7")->getElevation(), 99.9, 1e-9);
-    EXPECT_EQ(m_points->FindByName(L"7")->getRole(), 1);
-    Pnt result;
-    int source = -1;
-    EXPECT_EQ(dialog.GetResult(&result, &source), 1);
-    EXPECT_EQ(source, 1);
-    EXPECT_EQ(dialog.GetResult(nullptr, &source), 0);
-}
-
-// A new target height recomputes the shot's point; a stored point-on-arc
-// point leaves the line coding at straight.
-TEST_F(DlgEditPntsTest, TargetHeightMovesTheShotPoint)
-{
-    m_app.CreateManagers();
-    COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
-    CgPoint station(L"1", 0.0, 0.0, 100.0);
-    orientation->SetStationPoint(&station);
-    orientation->m_InstrumentHeight = 1.5;
-    // A complete orientation: azimuth and height set, backsight observed.
-    orientation->m_AzimuthSet = orientation->m_HeightSet = orientation->m_ObservationSet = 1;
-    Shot shot;
-    shot.m_VAngle = 90.0;
-    shot.m_SlopeDist = 10.0;
-    shot.m_TargetHeight = 1.5;
-    m_app.SetLineToggle(CDlgEditPnts::LINE_ARC);
+    CPointsTestAnswers& answers = m_app.Answers();
+    answers.m_NextFigure = 4;
+    m_app.SetLineToggle(CDlgEditPnts::LINE_STRAIGHT);
+    Shot shot = StoreDialogShot();
     CDlgEditPnts dialog;
     Pnt point(L"8", 0.0, 10.0, 100.0);
-    EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED,
-                  ModalScript().SetText(CDlgEditPnts::IDC_HEIGHT, L"2.5").Press(IDOK), &shot),
+    EXPECT_EQ(Run(dialog, point, CDlgEditPnts::FLAG_KEEP_ID | CDlgEditPnts::FLAG_MEASURED, ModalScript().Press(IDOK),
+                  &shot),
               IDOK);
-    EXPECT_DOUBLE_EQ(shot.m_TargetHeight, 2.5);
-    CgPoint* stored = m_points->FindByName(L"8");
-    ASSERT_NE(stored, nullptr);
-    EXPECT_NEAR(stored->getElevation(), 99.0, 1e-9);
-    EXPECT_NEAR(stored->getNorthing(), 10.0, 1e-9);
-    EXPECT_EQ(stored->getPointGeometry(), 2);
-    EXPECT_EQ(m_app.GetLineToggle(), CDlgEditPnts::LINE_STRAIGHT);
-    // The point started the current figure, standing for the stored point.
-    ASSERT_EQ(m_doc.m_Figures.GetFigureCount(), 1);
-    const FigInfo* figure = m_doc.m_Figures.GetFigure(0);
-    ASSERT_EQ(figure->Count(), 1);
-    EXPECT_EQ(figure->First()->point.GetIdTxt(), CString(L"8"));
-    EXPECT_EQ(figure->First()->point.m_pPoint, stored);
-    EXPECT_EQ(m_doc.m_Figures.GetCurrentFigure(), figure);
-    EXPECT_EQ(dialog.GetSideShot(), 1);
-    EXPECT_EQ(dialog.GetStoreKind(), CDlgEditPnts::KIND_SIDE_SHOT);
+    const std::vector<std::pair<CString, int>> stored{{L"8", CDlgEditPnts::LINE_STRAIGHT}};
+    EXPECT_EQ(answers.m_Stored, stored);
+    EXPECT_EQ(answers.m_GroupCodeFigures, std::vector<int>{4});
     m_app.SetLineToggle(0);
+
+    struct Case {
+        int autoLocation;
+        int poleModel;
+        bool shown;
+        bool enabled;
+    } const cases[] = {{0, 0, true, true}, {1, 0, false, true}, {0, 3, true, false}};
+    for (const Case& c : cases) {
+        answers.m_AutoLocation = c.autoLocation;
+        answers.m_AutoPoleModel = c.poleModel;
+        CDlgEditPnts shown;
+        Pnt other(L"9", 0.0, 20.0, 100.0);
+        bool visible = false, enabled = false;
+        Run(shown, other, CDlgEditPnts::FLAG_MEASURED,
+            ModalScript()
+                .Run([&](CWnd* dlg) {
+                    visible = dlg->GetDlgItem(CDlgEditPnts::IDC_HEIGHT)->IsWindowVisible();
+                    enabled = dlg->GetDlgItem(CDlgEditPnts::IDC_HEIGHT)->IsWindowEnabled();
+                })
+                .Press(IDCANCEL),
+            &shot);
+        EXPECT_EQ(visible, c.shown) << c.autoLocation << " " << c.poleModel;
+        EXPECT_EQ(enabled, c.enabled) << c.autoLocation << " " << c.poleModel;
+    }
 }
 
 // The details of a shot end with the program's distance offsets while they

@@ -1,12 +1,16 @@
-// The application as the point and raw-file tests give it: the foundation's
-// fake application owning the shared objects those subsystems reach through
-// the application base (raw file, instrument drivers, transformation,
-// traverse controller, averaging manager, settings store, job state), the
-// point store and project document a test hands it, the point settings the
-// points' service header answers, with the program's defaults, the open
-// project's staking list, and its code list the model's service header answers (both installed
-// for the fake's life). The raw file asks the fake for the project name,
-// the point store and the total station's instrument height.
+// The application as the point tests give it: the foundation's fake
+// application owning the shared objects the points reach through the
+// application base (raw file, transformation, traverse controller, averaging
+// manager, settings store, job state), the point store and project document
+// a test hands it, the point settings the points' service header answers,
+// with the program's defaults, the open project's staking list, and its code
+// list the model's service header answers (both installed for the fake's
+// life). The rest of the program the points' service header stands for is
+// faked: the instruments answer as a test sets them (none connected by
+// default), and what follows a stored, renamed or deleted point is recorded.
+// Tests of the folders that may build the instrument drivers and the
+// figures lend them (CPointsTestInstruments). The raw file asks the fake for
+// the project name, the point store and the instrument height.
 #pragma once
 
 #include "../../foundation/tests/FoundationTestApp.h"
@@ -14,26 +18,26 @@
 #include "AutomapCollectionVL.h"
 #include "AutomapFile.h"
 #include "CoordAvCollectionManager.h"
-#include "Figures.h"
-#include "G2.h"
 #include "ModelServices.h"
 #include "PointsServices.h"
 #include "RawServices.h"
 #include "SettingsXML.h"
 #include "StakingListVL.h"
 #include "SvPnts.h"
-#include "T2.h"
 #include "TDSRaw.h"
 #include "Transform.h"
 #include "TraverseCtrl.h"
 #include "TscStat.h"
 #include "VLBaseDoc.h"
 
+#include <functional>
 #include <memory>
+#include <utility>
+#include <vector>
 
 // The project "Job1" reported as open without loading it, with the point
 // collection a test hands it, a feature-code document made on first use and
-// its figures (without a table).
+// the figures a test lends it (none by default).
 class CPointsTestDoc : public CVLBaseDoc {
 public:
     ~CPointsTestDoc() override
@@ -50,9 +54,63 @@ public:
             m_pFeatDoc = new CEdFcfDoc;
         return m_pFeatDoc;
     }
-    CFigures* GetFigures() override { return &m_Figures; }
+    CFigures* GetFigures() override { return m_pFigures; }
     CgPointsVL* m_pPoints = nullptr;
-    CFigures m_Figures;
+    CFigures* m_pFigures = nullptr;
+};
+
+class CPointsTestApp;
+
+// The points' service answers of the point tests' application: the point
+// settings it holds, and a fake of the rest of the program the header
+// stands for. Tests that lend real instruments and figures answer through a
+// subclass.
+class CPointsTestAnswers : public CPointsServices {
+public:
+    explicit CPointsTestAnswers(CPointsTestApp& app) : m_App(app) {}
+    CString GetPointIDRangeMin() override;
+    CString GetPointIDRangeMax() override;
+    int GetPointIDInterval() override;
+    int GetKeepNote() override;
+    void SetKeepNote(int keep) override;
+    CString GetRetainedNote() override;
+    void SetRetainedNote(LPCTSTR note) override;
+    int GetLineToggle() override;
+    void SetLineToggle(int command) override;
+    void SetAlphaNumericIds(int value) override;
+    StakingListVL* GetStakingList() override;
+    void SetAlphaNumericCaseSensitive(int value) override;
+
+    // What follows a point: recorded. A stored point joins figure
+    // m_NextFigure (0: none).
+    int OnPointStored(const Pnt& point, int lineCommand) override
+    {
+        m_Stored.emplace_back(point.GetIdTxt(), lineCommand);
+        return lineCommand != 0 ? m_NextFigure : 0;
+    }
+    void OnPointRenamed(const CString& oldId, const CString& newId) override { m_Renamed.emplace_back(oldId, newId); }
+    void OnPointDeleted(const CString& id) override { m_Deleted.push_back(id); }
+    void OnSetupLost() override { ++m_SetupLost; }
+    void OnGroupCodePointStored(int figure) override { m_GroupCodeFigures.push_back(figure); }
+    // The instruments as a test sets them.
+    int IsInstrumentConnected() override { return m_InstrumentConnected; }
+    int IsReceiverOnline() override { return m_ReceiverOnline; }
+    int IsAutoLocationOn() override { return m_AutoLocation; }
+    int GetAutoPoleModel() override { return m_AutoPoleModel; }
+
+    std::vector<std::pair<CString, int>> m_Stored;
+    std::vector<std::pair<CString, CString>> m_Renamed;
+    std::vector<CString> m_Deleted;
+    std::vector<int> m_GroupCodeFigures;
+    int m_SetupLost = 0;
+    int m_NextFigure = 0;
+    int m_InstrumentConnected = 0;
+    int m_ReceiverOnline = 0;
+    int m_AutoLocation = 0;
+    int m_AutoPoleModel = 0;
+
+protected:
+    CPointsTestApp& m_App;
 };
 
 class CPointsTestApp : public CFoundationTestApp {
@@ -64,26 +122,36 @@ public:
         m_pTraverseCtrl = nullptr;
     }
 
-    // The instrument drivers and the transformation, as the program makes
-    // them at start-up.
+    // The instrument drivers a test lends (made by m_MakeDrivers, when
+    // set) and the transformation, as the program makes them at start-up.
     void CreateManagers()
     {
-        if (!m_T2)
-            m_T2 = std::make_unique<T2>();
-        if (!m_G2)
-            m_G2 = std::make_unique<G2>();
+        if (m_MakeDrivers)
+            m_MakeDrivers();
         if (!m_Transform)
             m_Transform = std::make_unique<CTransform>();
     }
-    T2* GetT2() override { return m_T2.get(); }
+    std::function<void()> m_MakeDrivers;
+    // The drivers lent (none by default; not owned).
+    T2* GetT2() override { return m_pT2; }
+    G2* GetG2() override { return m_pG2; }
+    void LendDrivers(T2* t2, G2* g2)
+    {
+        m_pT2 = t2;
+        m_pG2 = g2;
+    }
     // The instrument kind (the base's 64 until a test sets one).
     int GetInstrumentType() const override { return m_InstrumentType; }
     void SetInstrumentType(int type) override { m_InstrumentType = type; }
     int m_InstrumentType = 64;
-    // Replaces the driver (a test's own; owned from here on).
-    void SetT2(T2* driver) { m_T2.reset(driver); }
-    G2* GetG2() override { return m_G2.get(); }
+    // The instrument height the raw file records (a lent driver's, else
+    // this value).
+    double m_InstrumentHeight = 0.0;
+    std::function<double()> m_LentInstrumentHeight;
+    double GetInstrumentHeight() const { return m_LentInstrumentHeight ? m_LentInstrumentHeight() : m_InstrumentHeight; }
     CTransform* GetTransform() override { return m_Transform.get(); }
+    // The points' service answers in force for the fake's life.
+    CPointsTestAnswers& Answers() { return m_PointServices; }
 
     void CreateTraverseCtrl() override
     {
@@ -175,25 +243,7 @@ public:
     }
 
 private:
-    class PointAnswers : public CPointsServices {
-    public:
-        explicit PointAnswers(CPointsTestApp& app) : m_App(app) {}
-        CString GetPointIDRangeMin() override { return m_App.m_PointIDRangeMin; }
-        CString GetPointIDRangeMax() override { return m_App.m_PointIDRangeMax; }
-        int GetPointIDInterval() override { return m_App.m_PointIDInterval; }
-        int GetKeepNote() override { return m_App.m_KeepNote; }
-        void SetKeepNote(int keep) override { m_App.m_KeepNote = keep; }
-        CString GetRetainedNote() override { return m_App.m_RetainedNote; }
-        void SetRetainedNote(LPCTSTR note) override { m_App.m_RetainedNote = note; }
-        int GetLineToggle() override { return m_App.m_LineToggle; }
-        void SetLineToggle(int command) override { m_App.SetLineToggle(command); }
-        void SetAlphaNumericIds(int value) override { m_App.m_AlphaNumericIds = value; }
-        StakingListVL* GetStakingList() override { return m_App.GetStakingList(); }
-        void SetAlphaNumericCaseSensitive(int value) override { m_App.m_AlphaNumericCaseSensitive = value; }
-
-    private:
-        CPointsTestApp& m_App;
-    };
+    friend class CPointsTestAnswers;
     class ModelAnswers : public CModelServices {
     public:
         explicit ModelAnswers(CPointsTestApp& app) : m_App(app) {}
@@ -209,14 +259,14 @@ private:
         {
             return m_App.IsProjectOpen() ? m_App.m_pDoc->GetProjectName() : CString();
         }
-        double GetInstrumentHeight() override { return m_App.m_T2 ? m_App.m_T2->GetTargetHeight(4) : 0.0; }
+        double GetInstrumentHeight() override { return m_App.GetInstrumentHeight(); }
 
     private:
         CPointsTestApp& m_App;
     };
 
-    std::unique_ptr<T2> m_T2;
-    std::unique_ptr<G2> m_G2;
+    T2* m_pT2 = nullptr;
+    G2* m_pG2 = nullptr;
     std::unique_ptr<CTransform> m_Transform;
     std::unique_ptr<CCoordAv_CollectionManager> m_CoordAv;
     std::unique_ptr<CSettingsXML> m_Settings;
@@ -229,8 +279,21 @@ private:
     std::unique_ptr<StakingListVL> m_StakingList;
     RawAnswers m_RawServices{*this};
     std::unique_ptr<CTDSRaw> m_Raw = std::make_unique<CTDSRaw>();
-    PointAnswers m_PointServices{*this};
+    CPointsTestAnswers m_PointServices{*this};
     ScopedServices<CPointsServices> m_InstalledPointServices{&m_PointServices};
     ModelAnswers m_ModelServices{*this};
     ScopedServices<CModelServices> m_InstalledModelServices{&m_ModelServices};
 };
+
+inline CString CPointsTestAnswers::GetPointIDRangeMin() { return m_App.m_PointIDRangeMin; }
+inline CString CPointsTestAnswers::GetPointIDRangeMax() { return m_App.m_PointIDRangeMax; }
+inline int CPointsTestAnswers::GetPointIDInterval() { return m_App.m_PointIDInterval; }
+inline int CPointsTestAnswers::GetKeepNote() { return m_App.m_KeepNote; }
+inline void CPointsTestAnswers::SetKeepNote(int keep) { m_App.m_KeepNote = keep; }
+inline CString CPointsTestAnswers::GetRetainedNote() { return m_App.m_RetainedNote; }
+inline void CPointsTestAnswers::SetRetainedNote(LPCTSTR note) { m_App.m_RetainedNote = note; }
+inline int CPointsTestAnswers::GetLineToggle() { return m_App.m_LineToggle; }
+inline void CPointsTestAnswers::SetLineToggle(int command) { m_App.SetLineToggle(command); }
+inline void CPointsTestAnswers::SetAlphaNumericIds(int value) { m_App.m_AlphaNumericIds = value; }
+inline StakingListVL* CPointsTestAnswers::GetStakingList() { return m_App.GetStakingList(); }
+inline void CPointsTestAnswers::SetAlphaNumericCaseSensitive(int value) { m_App.m_AlphaNumericCaseSensitive = value; }

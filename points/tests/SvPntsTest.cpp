@@ -6,9 +6,7 @@
 
 #include "CgPointDB.h"
 #include "GridCtrl.h"
-#include "Figures.h"
 #include "LoadStr.h"
-#include "ProjectFigures.h"
 #include "Prompt.h"
 #include "StakingListVL.h"
 #include "Transform.h"
@@ -366,6 +364,7 @@ TEST_F(SvPntsTest, DeletingASetupPointAsks)
     EXPECT_EQ(m_store.DeletePoint(P(L"FREE"), 1), 1);
     EXPECT_TRUE(CPrompt::Shown().empty());
     EXPECT_EQ(P(L"FREE"), nullptr);
+    EXPECT_EQ(m_app.Answers().m_SetupLost, 0);
 
     // Accepted: the point, its photo and the setup go.
     CPrompt::ScriptAnswer(1);
@@ -375,6 +374,8 @@ TEST_F(SvPntsTest, DeletingASetupPointAsks)
     EXPECT_EQ(traverse->GetOrientation()->GetStationPoint(), nullptr);
     EXPECT_EQ(traverse->GetOrientation()->GetBacksightPoint(), nullptr);
     EXPECT_EQ(m_points.GetDatabase()->RecFind(L"OCC"), 0);
+    // The instrument bar is told the setup is lost.
+    EXPECT_EQ(m_app.Answers().m_SetupLost, 1);
 }
 
 // A point's photo and voice note are named only from an id that passes the
@@ -478,28 +479,20 @@ TEST_F(SvPntsTest, RenamePoint)
     EXPECT_EQ(m_points.GetDatabase()->RecFind(L"3"), 1);
 }
 
-// A figure follows its points: a renamed point's node takes the new name,
-// a deleted point's node goes and the figure closes up; a figure left with
-// one node is deleted.
-TEST_F(SvPntsTest, FiguresFollowRenamedAndDeletedPoints)
+// The rest of the program hears of a renamed and a deleted point (its
+// figures follow), not of a refused rename.
+TEST_F(SvPntsTest, RenamedAndDeletedPointsAreReported)
 {
-    for (const wchar_t* id : {L"1", L"2", L"3"}) {
+    for (const wchar_t* id : {L"1", L"2", L"3"})
         ASSERT_EQ(Store(id, 10.0 * id[0], 5, 1), 1);
-        ASSERT_NE(AddShotToFigure(P(id)->getPnt(), 2332), 0) << CStringA(id).GetString();
-    }
-    CFigures& figures = m_doc.m_Figures;
-    ASSERT_EQ(figures.GetFigureCount(), 1);
-    FigInfo* figure = figures.GetFigure(0);
-    ASSERT_EQ(figure->Count(), 3);
+    const CPointsTestAnswers& answers = m_app.Answers();
     EXPECT_EQ(m_store.RenamePoint(L"2", L"20"), 1);
-    EXPECT_EQ(figure->First()->next->point.GetIdTxt(), CString(L"20"));
+    EXPECT_EQ(m_store.RenamePoint(L"3", L"1"), 0);
     EXPECT_EQ(m_store.DeletePoint(P(L"20"), 0), 1);
-    ASSERT_EQ(figure->Count(), 2);
-    EXPECT_EQ(figure->First()->point.GetIdTxt(), CString(L"1"));
-    EXPECT_EQ(figure->Last()->point.GetIdTxt(), CString(L"3"));
-    EXPECT_EQ(figure->Last()->sequence, 2);
-    EXPECT_EQ(m_store.DeletePoint(P(L"1"), 0), 1);
-    EXPECT_EQ(figures.GetFigureCount(), 0);
+    const std::vector<std::pair<CString, CString>> renamed{{L"2", L"20"}};
+    EXPECT_EQ(answers.m_Renamed, renamed);
+    EXPECT_EQ(answers.m_Deleted, std::vector<CString>{L"20"});
+    EXPECT_EQ(answers.m_SetupLost, 0);
 }
 
 // Points the localisation does not transform are skipped (no AP record) and

@@ -10,7 +10,6 @@
 #include "CgPointsVL.h"
 #include "LangbaseTestSupport.h"
 #include "SvPnts.h"
-#include "T2.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
 

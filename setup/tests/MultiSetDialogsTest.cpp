@@ -53,7 +53,7 @@ protected:
         m_turner->GetModelRecord().ModelId = static_cast<int>(model);
         m_turner->GetModelRecord().TurnCommand.Set("T\r\n", 3);
         m_turner->GetActiveProfile()->Model = model;
-        m_app.SetT2(m_turner);
+        m_instruments.SetT2(m_turner);
     }
     static CString Cell(CGridCtrl* grid, int row, int col) { return grid->GetItemText(row, col); }
     // Types into the id field key by key, as a person does after tapping it

@@ -36,7 +36,7 @@ protected:
         m_turner->GetModelRecord().AtrOnCommand.Set("A1\r\n", 4);
         m_turner->GetModelRecord().AtrOffCommand.Set("A0\r\n", 4);
         m_turner->GetActiveProfile()->Model = 0x10001;
-        m_app.SetT2(m_turner);
+        m_instruments.SetT2(m_turner);
         // STN oriented on BS, due north; the circle read 30 on BS.
         COrientate* o = m_ctrl->GetOrientation();
         o->SetStationPoint(CString(L"STN"));

@@ -84,7 +84,7 @@ protected:
         m_driver->GetActiveProfile()->Model = 0x10005;
         m_driver->SetTargetHeight(1.5, 1);
         m_driver->SetTargetHeight(1.5, 4);
-        m_app.SetT2(m_driver);
+        m_instruments.SetT2(m_driver);
         m_installedSetup = std::make_unique<ScopedServices<CSetupServices>>(&m_setupServices);
         COrientate* o = m_ctrl->GetOrientation();
         o->SetStationPoint(CString(L"STN"));

@@ -122,7 +122,7 @@ TEST_F(OrientateDistoSetupDlgTest, OkWithLaserDeviceMeasuresOnce)
     model.ModelId = 0x1000001;
     disto->SetModelTable({model});
     disto->SelectModel(static_cast<int>(model.ModelId), 0);
-    m_app.SetT2(disto);
+    m_instruments.SetT2(disto);
     ASSERT_EQ(Driver()->IsDistoProfileActive(), 1);
     auto dlg = Open(L"STN");
     TapItem(dlg.get(), DistoDlg::IDC_AZIMUTH_90);

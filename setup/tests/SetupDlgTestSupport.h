@@ -6,7 +6,7 @@
 //   STN (E 1000, N 2000, Z 100)   BS (E 1000, N 2100, Z 101)   FS (E 1100, N 2000, Z 99)
 #pragma once
 
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 
 #include "LoadStr.h"
 #include "PointsServices.h"
@@ -92,11 +92,11 @@ public:
     std::vector<std::pair<double, double>> turns;
 };
 
-class SetupDlgTest : public pointstest::PointsTest {
+class SetupDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         Screen(480, 640);
@@ -117,7 +117,7 @@ protected:
         m_installedPoints.reset();
         m_installed.reset();
         Screen(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     void Screen(int cx, int cy)
     {

@@ -1,6 +1,6 @@
 // The stake points dialog, the stake elevation dialog, the staking list
 // dialog and the area selection bar, on a project of real points.
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 
 #include "LoadStr.h"
 #include "Prompt.h"
@@ -155,16 +155,16 @@ public:
     Object* selectReceiver = nullptr;
 };
 
-class StakeListsTest : public pointstest::PointsTest {
+class StakeListsTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         vl::ui::SetScreenSize(480, 640);
         m_app.SetScreenSize(480, 640);
-        m_app.SetT2(new ListsConnectedT2);
+        m_instruments.SetT2(new ListsConnectedT2);
         m_app.SetInstrumentType(2);
         // Database order 1, 2, 3, 4, 5 along the east axis.
         const double elevations[] = {98.5, 99.0, 99.5, kUnset, 100.5};
@@ -186,7 +186,7 @@ protected:
         m_app.m_pMainWnd = m_savedMain;
         m_pFrame->DestroyWindow();
         CPrompt::ResetTestHook();
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     Pnt Value(const wchar_t* id)
     {

@@ -1,7 +1,7 @@
 // The reference-line staking dialog, the line staking dialog and the graphic
 // stake view: their controls driven by id and by taps, their results handed
 // to the stake bar, and each rendered at 480x640 and 640x480.
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 
 #include "AlignStakeRefDlg.h"
 #include "AlignStakeRefLogic.h"
@@ -95,16 +95,16 @@ std::unique_ptr<FigInfo> ScreensEdge()
     return figure;
 }
 
-class StakeScreensTest : public pointstest::PointsTest {
+class StakeScreensTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         vl::ui::SetScreenSize(480, 640);
         m_app.SetScreenSize(480, 640);
-        m_app.SetT2(new ScreensReadyT2);
+        m_instruments.SetT2(new ScreensReadyT2);
         m_app.SetInstrumentType(4);
         m_dir = vl::test::BuildDir() + "/screenshots";
         std::filesystem::create_directories(m_dir);
@@ -115,7 +115,7 @@ protected:
     void TearDown() override
     {
         CPrompt::ResetTestHook();
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     void Landscape()
     {

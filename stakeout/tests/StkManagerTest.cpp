@@ -1,7 +1,7 @@
 // The staking manager's choice of the point to stake, on a project of eight
 // points in a real point database: listed points (role 2), a staked point
 // (role 3), a point never proposed (role 8) and the occupied station.
-#include "../../points/tests/PointsTestSupport.h"
+#include "../../totalstation/tests/InstrumentsTestSupport.h"
 
 #include "AlignStakeDlg.h"
 #include "AlignmentElementsVL.h"
@@ -57,14 +57,14 @@ public:
     int picks = 0;
 };
 
-class StkManagerTest : public pointstest::PointsTest {
+class StkManagerTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
-        m_app.SetT2(new StkConnectedT2);
+        m_instruments.SetT2(new StkConnectedT2);
         m_app.SetInstrumentType(2);
         // Database order; easting 100 to 170 along one line.
         struct Row {

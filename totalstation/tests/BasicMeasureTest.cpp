@@ -5,9 +5,10 @@
 #include "BasicMeasure.h"
 #include "BasicMeasureDlg.h"
 
+#include "../../foundation/tests/FoundationTestApp.h"
 #include "InstrumentModel.h"
+#include "LangbaseTestSupport.h"
 #include "LoadStr.h"
-#include "../../measure/tests/MeasureDialogTest.h"
 #include "ProfileT2.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
@@ -51,7 +52,9 @@ Shot MakeShot(double hz, double v, double slope)
     return shot;
 }
 
-class BasicMeasureTest : public MeasureDialogTest {
+// The base resource library, the foundation's test application (survey
+// utility, screen size) and a portrait screen (480x640) around each test.
+class BasicMeasureTest : public ScreenDialogTest<CFoundationTestApp> {
 protected:
     CString Distance(double value, int decimals = -1)
     {

@@ -5,13 +5,14 @@
 #include "CgPoint.h"
 #include "LangbaseTestSupport.h"
 #include "Menu1Dlg.h"
+#include "Orientate.h"
 #include "Prompt.h"
 #include "Controls.h"
 #include "SysMetrics.h"
 #include "T2.h"
 #include "T2ConfigSheet.h"
 #include "T2Host.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 
 #include <gtest/gtest.h>
 
@@ -22,21 +23,27 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
+// The traverse controller as the driver sees it: the setup in force.
+class SheetTraverse : public TraverseCtrlBase {
+public:
+    COrientate* GetOrientation() override { return &m_Orientation; }
+    COrientate m_Orientation;
+};
+
 // The application with the traverse controller the driver asks whether the
 // station is oriented.
 class ConfigSheetApp : public CFoundationTestApp {
 public:
     ~ConfigSheetApp() override
     {
-        delete static_cast<TraverseCtrl*>(m_pTraverseCtrl);
+        delete m_pTraverseCtrl;
         m_pTraverseCtrl = nullptr;
     }
     void CreateTraverseCtrl() override
     {
         if (!m_pTraverseCtrl)
-            m_pTraverseCtrl = new TraverseCtrl;
+            m_pTraverseCtrl = new SheetTraverse;
     }
-    TraverseCtrl* GetTraverseCtrl() override { return static_cast<TraverseCtrl*>(GetTraverseCtrlBase()); }
 };
 
 class ModeHost : public T2Host {
@@ -323,7 +330,7 @@ namespace {
 // the active profile is a 3D laser device.
 TEST_F(ConfigSheet, StationOrientedAsTheTraverseControllerSays)
 {
-    COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
+    COrientate* orientation = m_app.GetTraverseCtrlBase()->GetOrientation();
     EXPECT_EQ(m_t2.IsStationOriented(), 0);
     CgPoint station(L"1", 1000.0, 2000.0, 100.0);
     orientation->SetStationPoint(&station);

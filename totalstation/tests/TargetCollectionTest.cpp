@@ -4,7 +4,7 @@
 // model, the indices by family, and the XML written back.
 #include "TargetCollection.h"
 
-#include "../../points/tests/PointsTestApp.h"
+#include "PointsTestInstruments.h"
 #include "FileXML.h"
 #include "LangbaseTestSupport.h"
 #include "LoadStr.h"
@@ -52,6 +52,7 @@ protected:
         UseTargetsModel(*m_app.GetT2(), kTargetsModel, modes);
     }
     CPointsTestApp m_app;
+    CPointsTestInstruments m_instruments{m_app, nullptr};
 };
 
 std::string Target(const std::string& name, int family, const std::string& children)

@@ -6,7 +6,7 @@
 #include "TargetListDlg.h"
 #include "TargetManager.h"
 
-#include "../../points/tests/PointsTestApp.h"
+#include "PointsTestInstruments.h"
 #include "ControlsList.h"
 #include "GridCtrl.h"
 #include "Menu1Dlg.h"
@@ -104,6 +104,7 @@ protected:
         return folder;
     }
     TargetsTestApp m_app;
+    CPointsTestInstruments m_instruments{m_app, nullptr};
 };
 
 } // namespace

@@ -1,7 +1,8 @@
 // The map view's updates under contention, picking with several points
 // under the pen, fitting the camera with background layers, the colour lock,
-// the position arrow from instruments, the north caption, the two-point view
-// and the small map of dialogs (CNDCControl).
+// the position arrow from instruments, the north caption, the two-point view,
+// the small map of dialogs (CNDCControl) and the painters registered with
+// the map.
 #include "NDCControl.h"
 #include "NDCModel.h"
 #include "NDCView.h"
@@ -14,6 +15,7 @@
 #include "LoadStr.h"
 #include "RenderHull.h"
 #include "ResourceLibrary.h"
+#include "ScenePainter.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "ViewTestApp.h"
@@ -24,7 +26,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -366,70 +370,71 @@ TEST_F(ViewTest, MarkerImagesAreDrawnCentredOnTheirPoint)
     model.ClearMarkers(1);
 }
 
-} // namespace
-
-#include "NDCOperators.h"
-
-namespace {
-
-HEventInfo At(HBaseView& view, int kind, CPoint p, UINT flags)
+// A total station that can search for its prism: a position that moved by
+// less than a millimetre is only stored; without the search it is drawn
+// again (the arrow takes it).
+TEST_F(ViewTest, TotalStationPositionsSkipStillPositionsOnlyWhenTheInstrumentCanSearch)
 {
-    HEventInfo e(&view);
-    e.SetPoint(kind, p.x, p.y, flags);
-    return e;
+    app.SetInstrumentType(2);
+    struct Case {
+        const char* name;
+        int canSearch;
+        double northingAfter;
+    };
+    const Case cases[] = {{"searching", 1, 10.0}, {"not searching", 0, 10.0005}};
+    for (const Case& c : cases) {
+        app.m_CanSearch = c.canSearch;
+        view.ClearArrow();
+        view.ShowArrowAtTsPosition(10.0, 20.0, 1.0, 0.0, 0.0);
+        view.ShowArrowAtTsPosition(10.0005, 20.0, 1.0, 0.0, 0.0);
+        double n = 0, e = 0;
+        EXPECT_EQ(view.GetArrowPosition(n, e), 1) << c.name;
+        EXPECT_EQ(n, c.northingAfter) << c.name;
+    }
 }
 
-TEST_F(ViewTest, AZoomWindowInTopViewPutsTheCameraStraightAboveTheGraphics)
+// Registered painters paint over every redraw, in their order, with the
+// view and the redraw's context; one registered twice paints once, and one
+// taken out paints no more.
+TEST_F(ViewTest, RegisteredScenePaintersPaintAfterEachRedraw)
 {
-    HSegment* pts = model.GetModelSegment()->Open("zw");
-    pts->InsertMarker({10.0, 10.0, 0.0});
-    pts->InsertMarker({20.0, 15.0, 0.0});
-    HCamera cam = view.GetCamera();
-    cam.target = {0.0, 0.0, 0.0};
-    cam.position = {0.0, 0.0, 500.0};
-    cam.width = cam.height = 100.0;
-    cam.projection = HProjOrthographic;
-    view.HBaseView::SetCamera(cam);
-    double ax = 0, ay = 0, bx = 0, by = 0;
-    view.WorldToPixel({5.0, 5.0, 0.0}, ax, ay);
-    view.WorldToPixel({25.0, 20.0, 0.0}, bx, by);
-    const CPoint a(static_cast<int>(ax), static_cast<int>(ay)), b(static_cast<int>(bx), static_cast<int>(by));
-    NDCOpCameraZoomBox op(&view);
-    HEventInfo down = At(view, HE_LButtonDown, a, MVO_LBUTTON), move = At(view, HE_MouseMove, b, MVO_LBUTTON),
-               up = At(view, HE_LButtonUp, b, 0);
-    op.OnLButtonDown(down);
-    op.OnLButtonDownAndMove(move);
-    EXPECT_EQ(op.OnLButtonUp(up), HOP_READY);
-    const HCamera z = view.GetCamera();
-    EXPECT_NEAR(z.position.x, z.target.x, 1e-9);
-    EXPECT_NEAR(z.position.y, z.target.y, 1e-9);
-    EXPECT_NEAR(z.target.x, 15.0, 0.5);
-    EXPECT_NEAR(z.target.y, 12.5, 0.5);
-    EXPECT_NEAR(z.width, 20.0, 0.5);   // the box's wider side on a square window
-    // A release on the press point is no box: 2, the camera stays.
-    NDCOpCameraZoomBox tap(&view);
-    HEventInfo d2 = At(view, HE_LButtonDown, a, MVO_LBUTTON), u2 = At(view, HE_LButtonUp, a, 0);
-    tap.OnLButtonDown(d2);
-    EXPECT_EQ(tap.OnLButtonUp(u2), HOP_CANCEL);
-    EXPECT_NEAR(view.GetCamera().width, z.width, 1e-12);
-    model.GetModelSegment()->Delete("zw");
-}
-
-TEST_F(ViewTest, AWindowSelectTapSelectsAtTheTapAndShiftAddsToTheSelection)
-{
-    CgPoint p(L"9", 10.0, 10.0, 0.0);
-    HSegment* pts = model.GetModelSegment()->Open("ws");
-    const HC_KEY key = pts->InsertMarker({10.0, 10.0, 0.0}, &p);
-    NDCOpSelectArea op(&view, 6);
-    double x = 0, y = 0;
-    view.WorldToPixel({10.0, 10.0, 0.0}, x, y);
-    const CPoint at(static_cast<int>(x), static_cast<int>(y));
-    HEventInfo down = At(view, HE_LButtonDown, at, MVO_LBUTTON | MVO_SHIFT), up = At(view, HE_LButtonUp, at, MVO_SHIFT);
-    op.OnLButtonDown(down);
-    EXPECT_EQ(op.OnLButtonUp(up), HOP_READY);
-    EXPECT_TRUE(view.GetSelection()->IsSelected(key));
-    view.GetSelection()->DeSelectAll();
-    model.GetModelSegment()->Delete("ws");
+    struct Recorder : ScenePainter {
+        Recorder(std::vector<std::string>& log, const char* name) : log(log), name(name) {}
+        void Paint(NDCView& v, CDC& dc) override
+        {
+            log.push_back(name);
+            view = &v;
+            context = &dc;
+        }
+        std::vector<std::string>& log;
+        const char* name;
+        NDCView* view = nullptr;
+        CDC* context = nullptr;
+    };
+    std::vector<std::string> log;
+    Recorder labels(log, "labels"), marks(log, "marks");
+    RegisterScenePainter(&labels);
+    RegisterScenePainter(&marks);
+    RegisterScenePainter(&labels);
+    CDC screen;
+    ASSERT_TRUE(screen.CreateCompatibleDC(nullptr));
+    CBitmap canvas;
+    ASSERT_TRUE(canvas.CreateBitmap(400, 400, 1, 32, nullptr));
+    CBitmap* old = screen.SelectObject(&canvas);
+    view.SetPaintDC(&screen);
+    view.Redraw(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"labels", "marks"}));
+    EXPECT_EQ(labels.view, &view);
+    EXPECT_EQ(labels.context, &screen);
+    EXPECT_EQ(marks.context, &screen);
+    UnregisterScenePainter(&labels);
+    view.Redraw(1);
+    EXPECT_EQ(log, (std::vector<std::string>{"labels", "marks", "marks"}));
+    UnregisterScenePainter(&marks);
+    view.Redraw(1);
+    EXPECT_EQ(log.size(), 3u);
+    view.SetPaintDC(nullptr);
+    screen.SelectObject(old);
 }
 
 } // namespace

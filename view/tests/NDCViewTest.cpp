@@ -1,17 +1,14 @@
 // The map view: camera arithmetic of the zoom, pan, orbit and recentre
 // steps, fitting the camera to the scene, the tracked position, the scale
-// bar's length, the text line, the redraw guard, the camera operators, and
-// how the empty map and a map with points look.
+// bar's length, the text line, the redraw guard, and how the empty map and a
+// map with points look.
 #include "NDCModel.h"
-#include "NDCOperators.h"
 #include "NDCView.h"
 #include "ViewUpdateLock.h"
 
 #include "../../foundation/tests/KWDialogTestSupport.h"
 
 #include "CgPoint.h"
-#include "CgPointsVL.h"
-#include "LXDocVL.h"
 #include "RenderHull.h"
 #include "Dc.h"
 #include "Frame.h"
@@ -276,98 +273,6 @@ TEST(NDCViewUpdateLock, RestoresTheFlagAndUpdatesTheMapViewOnce)
     EXPECT_EQ(app.m_MapUpdatesEnabled, 1);
 }
 
-// ---- Operators ------------------------------------------------------------------------
-
-HEventInfo Event(HBaseView& view, int kind, int x, int y, UINT flags)
-{
-    HEventInfo e(&view);
-    e.SetPoint(kind, x, y, flags);
-    return e;
-}
-
-TEST_F(MapFixture, PanKeepsThePointTouchedUnderThePenAndTheViewingDirection)
-{
-    NDCOpCameraPan pan(&view);
-    const HCamera before = view.GetCamera();
-    // A release and a drag without a press move nothing.
-    HEventInfo stray = Event(view, HE_LButtonUp, 10, 10, 0);
-    EXPECT_EQ(pan.OnLButtonUp(stray), HOP_OK);
-    HEventInfo down = Event(view, HE_LButtonDown, 200, 200, MVO_LBUTTON);
-    pan.OnLButtonDown(down);
-    const HPoint touched = down.GetMouseWorldPos();
-    for (int x : {220, 260, 240}) {
-        HEventInfo move = Event(view, HE_MouseMove, x, 180, MVO_LBUTTON);
-        pan.OnMouseMove(move);
-        double px = 0, py = 0;
-        view.WorldToPixel(touched, px, py);
-        EXPECT_NEAR(px, x, 1e-6);
-        EXPECT_NEAR(py, 180.0, 1e-6);
-    }
-    HEventInfo up = Event(view, HE_LButtonUp, 240, 180, 0);
-    EXPECT_EQ(pan.OnLButtonUp(up), HOP_READY);
-    const HCamera after = view.GetCamera();
-    EXPECT_NEAR(after.position.x - after.target.x, before.position.x - before.target.x, 1e-9);
-    EXPECT_NEAR(after.position.z - after.target.z, before.position.z - before.target.z, 1e-9);
-    // 40 pixels right and 20 up at 4 pixels per unit: the camera went 10
-    // units left and 5 down.
-    EXPECT_NEAR(after.target.x, -10.0, 1e-9);
-    EXPECT_NEAR(after.target.y, -5.0, 1e-9);
-}
-
-TEST_F(MapFixture, ZoomDragIsRelativeToTheCameraAtPenDown)
-{
-    NDCOpCameraZoom zoom(&view);
-    HEventInfo down = Event(view, HE_LButtonDown, 200, 200, MVO_LBUTTON);
-    zoom.OnLButtonDown(down);
-    // Half a window unit up: field and distance halve.
-    HEventInfo half = Event(view, HE_MouseMove, 200, 150, MVO_LBUTTON);
-    zoom.OnMouseMove(half);
-    HCamera cam = view.GetCamera();
-    EXPECT_NEAR(cam.width, 75.0, 1e-9);   // dy = 0.25 window units (50 of 200 pixels)
-    EXPECT_NEAR(cam.position.z, 750.0, 1e-9);
-    // Down by a quarter: zoomed out.
-    HEventInfo low = Event(view, HE_MouseMove, 200, 250, MVO_LBUTTON);
-    zoom.OnMouseMove(low);
-    cam = view.GetCamera();
-    EXPECT_NEAR(cam.width, 125.0, 1e-9);
-    // Beyond 0.99 up the camera stays as it was.
-    HEventInfo far = Event(view, HE_MouseMove, 200, 0, MVO_LBUTTON);
-    zoom.OnMouseMove(far);
-    EXPECT_NEAR(view.GetCamera().width, 125.0, 1e-9);
-    EXPECT_NEAR(view.GetCamera().position.z, 1250.0, 1e-9);
-    HEventInfo up = Event(view, HE_LButtonUp, 200, 0, 0);
-    EXPECT_EQ(zoom.OnLButtonUp(up), HOP_READY);
-}
-
-TEST(NDCOpCameraOrbit, PenPositionsAreLiftedOntoTheTrackballSphere)
-{
-    const HPoint outside = NDCOpCameraOrbit::LiftOntoSphere(2.0, 0.0);
-    EXPECT_NEAR(outside.x, 1.0, kEps);
-    EXPECT_NEAR(outside.z, 0.0, kEps);
-    const HPoint inside = NDCOpCameraOrbit::LiftOntoSphere(0.6, 0.0);
-    EXPECT_NEAR(inside.x, 0.6, kEps);
-    EXPECT_NEAR(inside.z, 0.8, kEps);
-}
-
-TEST_F(MapFixture, OrbitDragTurnsTheCameraAndShowsTheSceneBoxOnlyWhileDragging)
-{
-    CgPoint a(L"1", 0.0, 0.0, 0.0), b(L"2", 30.0, 20.0, 5.0);
-    model.InsertPoint(&a);
-    model.InsertPoint(&b);
-    NDCOpCameraOrbit orbit(&view);
-    const HCamera before = view.GetCamera();
-    HEventInfo down = Event(view, HE_LButtonDown, 200, 200, MVO_LBUTTON);
-    orbit.OnLButtonDown(down);
-    EXPECT_EQ(view.GetConstructionSegment()->Geometry().size(), 6u);
-    HEventInfo move = Event(view, HE_MouseMove, 260, 200, MVO_LBUTTON);
-    orbit.OnMouseMove(move);
-    const HCamera after = view.GetCamera();
-    EXPECT_GT(std::fabs(after.position.x - before.position.x), 1.0);
-    HEventInfo up = Event(view, HE_LButtonUp, 260, 200, 0);
-    EXPECT_EQ(orbit.OnLButtonUp(up), HOP_READY);
-    EXPECT_TRUE(view.GetConstructionSegment()->Geometry().empty());
-}
-
 // ---- Pictures ----------------------------------------------------------------------------
 
 // A frame whose client area is the map window.
@@ -447,54 +352,3 @@ TEST(NDCViewPicture, MapWithPointsAndArrow)
 }
 
 } // namespace
-
-// The project's points as the project data model draws them: markers in the
-// project's branch "lxdoc0" of the map scene, seen through the map view.
-TEST(NDCViewPicture, ProjectPointsFromTheModel)
-{
-    CViewTestApp app;
-    auto base = vl::test::LoadLangbase();
-    ASSERT_TRUE(base);
-    vl::res::SetBase(base.get());
-    NDCModel& model = *app.GetNDCModel();
-    auto* host = new MapHostNDCView;
-    ASSERT_TRUE(host->Create(nullptr, L"Map", WS_POPUP | WS_VISIBLE, CRect(0, 0, 480, 640)));
-    NDCView view(&model, "?project", "msw", host);
-    host->map = &view;
-    view.Init();
-    {
-        LXDocVL doc;
-        app.SetNDCView(&view);
-        ASSERT_TRUE(doc.BuildSegmentTree(0, false));
-        app.SetNDCView(nullptr);
-        // The view knows the project's background drawing segment.
-        EXPECT_EQ(rh::ShowSegmentPath(view.GetDxfLayerKey()), "/model/lxdoc0/DXF layers");
-        CgPointsVL* points = doc.AdoptPoints(new CgPointsVL(&doc));
-        points->CreateSegment(L"Job1");
-        const double coords[][3] = {{512010.0, 4180012.0, 101.2}, {512034.5, 4180020.1, 101.9},
-                                    {512051.2, 4180003.4, 100.7}, {512028.9, 4179986.0, 100.1}};
-        int id = 1;
-        for (const auto& c : coords)
-            points->AddPoint(std::make_unique<CgPoint>(std::to_wstring(id++).c_str(), c[0], c[1], c[2]));
-        // The first point drawn is the local origin.
-        EXPECT_EQ(model.GetOrigin().x, 512010.0);
-        view.FitCamera(2);
-        vl::ui::test::ProcessEvents();
-        const std::string dir = vl::test::BuildDir() + "/screenshots";
-        std::filesystem::create_directories(dir);
-        EXPECT_TRUE(vl::ui::RenderToPng(host, dir + "/map_project_points_480x640.png"));
-        const vl::ui::test::Picture pic = vl::ui::test::ScreenPicture(host);
-        std::size_t ink = 0;
-        for (COLORREF c : pic.pixels)
-            ink += c != RGB(250, 250, 246) ? 1 : 0;
-        EXPECT_GT(ink, 40u);   // four markers (and the view's own marks)
-        // A tap on a marker picks the point itself.
-        double x = 0, y = 0;
-        view.WorldToPixel(model.ToLocal(512034.5, 4180020.1, 101.9), x, y);
-        const HC_KEY picked = view.PickAt(static_cast<int>(x), static_cast<int>(y), 5);
-        EXPECT_EQ(points->FindPointBySegment(picked), points->FindByName(L"2"));
-    }
-    view.DetachWindow();
-    host->DestroyWindow();
-    vl::res::SetBase(nullptr);
-}

@@ -1,16 +1,14 @@
 // The application as the map's tests give it: the foundation's fake
 // application with the map scene made with it, the map view a test hands
-// it, the map-update flag, the instrument type, and the map and label
-// settings that the view's and the model's service headers answer (both
-// installed for the fake's life).
+// it, the map-update flag, the instrument type, and the map settings and
+// instrument answers of the view's service header (installed for the fake's
+// life).
 #pragma once
 
 #include "../../foundation/tests/FoundationTestApp.h"
 
-#include "ModelServices.h"
 #include "NDCModel.h"
 #include "NDCView.h"
-#include "PointLabels.h"
 #include "ViewServices.h"
 
 #include <memory>
@@ -37,23 +35,19 @@ public:
     int GetInstrumentType() const override { return m_InstrumentType; }
     void SetInstrumentType(int type) override { m_InstrumentType = type; }
 
-    // The map colour setting (1 the dark map, 2 the white map) and the
-    // labels' settings; the labels take the map colour from the setting.
+    // The map colour setting (1 the dark map, 2 the white map).
     int m_MapColour = 0;
-    PointLabelSettings m_Labels;
+    // Whether the connected total station can search for its prism.
+    int m_CanSearch = 0;
 
 private:
-    class Services : public CViewServices, public CModelServices {
+    class Services : public CViewServices {
     public:
         explicit Services(CViewTestApp& app) : m_App(app) {}
         int GetMapColour() override { return m_App.m_MapColour; }
         // The grey level of the map background of the program's default settings.
         int GetMapBackgroundLevel() override { return 255; }
-        void GetLabelSettings(PointLabelSettings& settings) override
-        {
-            settings = m_App.m_Labels;
-            settings.mapColour = m_App.m_MapColour;
-        }
+        int CanInstrumentSearch() override { return m_App.m_CanSearch; }
 
     private:
         CViewTestApp& m_App;
@@ -64,5 +58,4 @@ private:
     int m_InstrumentType = 64;
     Services m_Services{*this};
     ScopedServices<CViewServices> m_ViewServices{&m_Services};
-    ScopedServices<CModelServices> m_ModelServices{&m_Services};
 };

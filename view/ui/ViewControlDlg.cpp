@@ -8,7 +8,6 @@
 #include "NDCView.h"
 #include "ObservationToolbar.h"
 #include "PointsServices.h"
-#include "SurfaceMgrDlg.h"
 #include "T2DialogBar.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
@@ -348,8 +347,7 @@ BOOL CViewControlDlg::OnCommand(WPARAM wParam, LPARAM lParam)
             dlg->ShowModeless(1);
         return TRUE;
     case IDC_SURFACES:
-        if (CSurfaceMgrDlg* dlg = ViewServices::Get().GetSurfaceMgrDlg())
-            dlg->ShowModeless(1);
+        ViewServices::Get().ShowSurfaceManager();
         return TRUE;
     case IDC_HELP:
         ShowHelpMenu();

@@ -5,7 +5,7 @@
 // undo list and its restore, a refused store, and the moved setup.
 #include "TransformApplyPoints.h"
 
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "CgPointDBFDlg.h"
 #include "GridCtrl.h"
 #include "HeldPoints.h"
@@ -37,11 +37,11 @@ public:
     CHeldPoints* held = nullptr;
 };
 
-class TransformApplyPointsTest : public pointstest::PointsTest {
+class TransformApplyPointsTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         // The project's raw file: the apply collects the raw file's ids in
@@ -69,7 +69,7 @@ protected:
     void TearDown() override
     {
         vl::ui::test::ClearModalAnswers();
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     // The selection dialog's answer: the raw-file box, the range box and
     // its text, then OK.

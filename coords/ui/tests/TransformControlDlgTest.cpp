@@ -5,6 +5,7 @@
 // the residuals against an independent fit, a converter that stays busy,
 // and the owner's opening, closing and late picks.
 #include "../../../raw/tests/RawReplayTestSupport.h"
+#include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
@@ -164,6 +165,7 @@ public:
     }
 
     CPointsTestDoc m_doc;
+    CPointsTestInstruments m_instruments{m_app, &m_doc};
     CtlCoordsServices m_coords;
     ScopedServices<CCoordsServices> m_installedCoords{&m_coords};
     CtlPickFrame* m_frame = nullptr;

@@ -7,7 +7,7 @@
 // failed save; a late pick after the close; Apply to points.
 #include "TransformControlRTSDlg.h"
 
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "CoordsServices.h"
 #include "LoadStr.h"
 #include "OptionTreeItems.h"
@@ -90,11 +90,11 @@ public:
     CHeldPoints* held = nullptr;
 };
 
-class TransformControlRTSDlgTest : public pointstest::PointsTest {
+class TransformControlRTSDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         std::filesystem::remove_all(vl::test::HostPath(kMatchLoc));
@@ -119,7 +119,7 @@ protected:
             m_frame->DestroyWindow();
         CPrompt::ResetTestHook();
         std::filesystem::remove_all(vl::test::HostPath(kMatchLoc));
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
 
     CTransform& Loc() { return *m_app.GetTransform(); }

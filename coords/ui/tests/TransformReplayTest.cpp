@@ -3,6 +3,7 @@
 // workflow, "Adjust GNSS Points" and the replay of a raw file's CT, RP, HA
 // and VA records into the job's ".loc" file.
 #include "../../../raw/reduce/tests/ProjectRawTestSupport.h"
+#include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
@@ -100,6 +101,7 @@ public:
     std::string LocText() const { return vl::test::ReadHostFile(vl::test::HostPath(kReplayLoc)); }
 
     CPointsTestDoc m_doc;
+    CPointsTestInstruments m_instruments{m_app, &m_doc};
     ReplayCoordsServices m_coords;
     ScopedServices<CCoordsServices> m_installedCoords{&m_coords};
     ReferenceFrame* m_frame = nullptr;

@@ -5,7 +5,7 @@
 // presets shown over user parameters that stay stored, the display scaling,
 // the refused user-defined satellite and a failed read or write. Rendered
 // at both screen sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2.h"
 #include "G2Base.h"
@@ -69,11 +69,11 @@ long Selected(const COptionTreeItemComboBox* combo)
     return combo && combo->GetCurSel() >= 0 ? static_cast<long>(combo->GetItemData(combo->GetCurSel())) : -1;
 }
 
-class LBandDlgTest : public pointstest::PointsTest {
+class LBandDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_previous = GnssServices::Install(&m_services);
@@ -89,7 +89,7 @@ protected:
         m_driver.JoinWorker();
         GnssServices::Install(m_previous);
         vl::ui::SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
     G2DataLBandConfig& Record() { return m_driver.GetLBandConfig(); }

@@ -6,11 +6,12 @@
 // without a driver; the progress-driven calibrations on pinned ticks and
 // pauses; the inertial calibration's buttons and status; every screen
 // rendered at both sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "G2Data.h"
+#include "G2TaskMenu.h"
 #include "GPSConfig.h"
 #include "GPSDlgLevel.h"
 #include "GPSDlgLevelCalib.h"
@@ -132,11 +133,11 @@ bool Visible(CWnd* dialog, int id)
     return item && item->IsWindowVisible();
 }
 
-class TiltLevelDlgTest : public pointstest::PointsTest {
+class TiltLevelDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         previous = GnssServices::Install(&services);
@@ -154,7 +155,7 @@ protected:
             g2->SetDriver(nullptr);
         driver.JoinWorker();
         GnssServices::Install(previous);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& profile() { return *g2->GetConfig()->GetActiveProfile(); }
     // Opens the dialog as the menu does and runs the steps inside it; the
@@ -425,11 +426,11 @@ TEST_F(TiltLevelDlgTest, NothingOpensWithoutADriver)
     g2->SetDriver(nullptr);
     vl::ui::test::ClearModalLog();
     EXPECT_EQ(RunTiltLevelDialog(nullptr), 0);
-    g2->RunTaskAction(40);
+    CG2TaskMenu(*g2).RunTaskAction(40);
     EXPECT_TRUE(vl::ui::test::ModalLog().empty());
     g2->SetDriver(&driver);
     AnswerNextModal(ModalScript().Run([](CWnd* w) { EXPECT_NE(dynamic_cast<CGPSDlgLevel*>(w), nullptr); }));
-    g2->RunTaskAction(40);
+    CG2TaskMenu(*g2).RunTaskAction(40);
     ASSERT_EQ(vl::ui::test::ModalLog().size(), 1u);
     EXPECT_EQ(vl::ui::test::ModalLog()[0].templateId,
               static_cast<UINT>(m_app.IsLandscape() ? CGPSDlgLevel::IDD_LANDSCAPE : CGPSDlgLevel::IDD));

@@ -5,7 +5,7 @@
 // and, with a profile that applies the RTCM transformation messages, the
 // message held so far in its row. Rendered at both screen sizes.
 #include "../../../coords/tests/RTCMTestFrames.h"
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "Btn.h"
 #include "DictionaryTestSupport.h"
 #include "G2.h"
@@ -64,11 +64,11 @@ CString Mark()
     return Label(CGPSDlgLinkInfo::IDS_NOTHING);
 }
 
-class LinkInfoDlgTest : public pointstest::PointsTest {
+class LinkInfoDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_g2 = m_app.GetG2();
@@ -80,7 +80,7 @@ protected:
         if (m_g2)
             m_g2->SetDriver(nullptr);
         vl::ui::SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
     G2Data& Working() { return m_driver.GetWorkingData(); }

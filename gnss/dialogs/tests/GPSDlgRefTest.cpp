@@ -4,9 +4,10 @@
 // profile, point, raw records and hand-over for both variants, the known
 // position with its plausibility test and the map pick, and both layouts
 // rendered.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../../coords/DictionaryTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
+#include "G2DialogHostTestSupport.h"
 #include "CoordsServices.h"
 #include "DlgEditPnts.h"
 #include "G2.h"
@@ -81,7 +82,7 @@ public:
 };
 
 // The map pick of the main frame, recorded and answered as done.
-class RefServices : public gnsstest::RecordingGnssServices {
+class RefServices : public gnssdialogtest::HostedDialogs<gnsstest::RecordingGnssServices> {
 public:
     int ShowPickPointBar(int on, LPCTSTR prompt, void (*callback)(CgPoint*)) override
     {
@@ -112,11 +113,11 @@ int RefFlatGrid(double lat, double lon, double h, double* n, double* e, double* 
     return g_refGridFails.load() ? 4 : 1;
 }
 
-class GPSDlgRefTest : public pointstest::PointsTest {
+class GPSDlgRefTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         vl::test::InstallDictionaries(std::wstring(m_app.GetExeDir().GetString()), true);
@@ -154,14 +155,14 @@ protected:
         m_driver.StopThreads();
         CoordsServices::Install(m_previousCoords);
         GnssServices::Install(m_previousGnss);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
     ProfileTolerance& Tolerance() { return Profile().Tolerances[0]; }
     CGPSDlgRefAuto* Averaging(int command = 43)
     {
         EXPECT_EQ(m_g2->ExecuteCommand(command), 1);
-        return m_g2->GetReferenceAutoDialog();
+        return CG2DialogHost::Of(*m_g2).GetReferenceAutoDialog();
     }
     // A fix handed to the dialog's averaging step.
     void Epoch(double latitude, double longitude, double height, int satellites = 9)
@@ -494,7 +495,7 @@ protected:
     CGPSDlgRefKnown* Known()
     {
         EXPECT_EQ(m_g2->ExecuteCommand(42), 1);
-        return m_g2->GetReferenceKnownDialog();
+        return CG2DialogHost::Of(*m_g2).GetReferenceKnownDialog();
     }
     void Type(CGPSDlgRefKnown* dlg, int index, int id, const wchar_t* text)
     {

@@ -5,7 +5,7 @@
 // screen sizes.
 #include "GPSDlgTiltOffset.h"
 
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "Btn.h"
 #include "ControlsList.h"
 #include "DlgEditPnts.h"
@@ -82,11 +82,11 @@ private:
     CPointsServices& m_Points;
 };
 
-class TiltOffsetTest : public pointstest::PointsTest {
+class TiltOffsetTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        pointstest::PointsTest::SetUp();
+        pointstest::InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         Screen(480, 640);
@@ -98,7 +98,7 @@ protected:
     {
         m_installed.reset();
         Screen(480, 640);
-        pointstest::PointsTest::TearDown();
+        pointstest::InstrumentsTest::TearDown();
     }
     void Screen(int cx, int cy)
     {

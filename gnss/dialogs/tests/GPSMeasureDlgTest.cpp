@@ -4,8 +4,9 @@
 // hand-overs, localisation), the quality values and their colours, the
 // post-processing time, early acceptance, the occupation mark, the fix
 // hand-over under a busy data mutex, and both layouts rendered.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
+#include "G2DialogHostTestSupport.h"
 #include "CoordsServices.h"
 #include "G2.h"
 #include "GPSDlgTiltOffset.h"
@@ -157,11 +158,11 @@ ModalScript Steps(std::function<void(CWnd*)> fn)
     return ModalScript().Run(std::move(fn));
 }
 
-class GPSMeasureDlgTest : public pointstest::PointsTest {
+class GPSMeasureDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_previousGnss = GnssServices::Install(&m_services);
@@ -198,7 +199,7 @@ protected:
         PointsServices::Install(m_previousPoints);
         CoordsServices::Install(m_previousCoords);
         GnssServices::Install(m_previousGnss);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& Profile() { return *m_g2->GetConfig()->GetActiveProfile(); }
     ProfileTolerance& Tolerance() { return Profile().Tolerances[0]; }
@@ -237,7 +238,7 @@ protected:
         AnswerNextModal(ModalScript().Run([id](CWnd* w) { w->SetDlgItemText(CDlgEditPnts::IDC_POINT_ID, id); }).Press(IDOK));
     }
 
-    gnsstest::RecordingGnssServices m_services;
+    gnssdialogtest::HostedDialogs<gnsstest::RecordingGnssServices> m_services;
     MeasureCoords m_coords;
     MeasurePoints m_points{m_app};
     MeasureTopo m_topo;
@@ -322,7 +323,7 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
         case 38: {
             // The held tilt offset dialog shows again with the result in
             // its current slot.
-            CGPSDlgTiltOffset* tilt = m_g2->GetTiltOffsetDialog();
+            CGPSDlgTiltOffset* tilt = CG2DialogHost::Of(*m_g2).GetTiltOffsetDialog();
             ASSERT_NE(tilt, nullptr);
             EXPECT_EQ(tilt->GetSlot(tilt->GetCurrentSlot()).m_EpochCount, 5);
             EXPECT_TRUE(tilt->IsWindowVisible());

@@ -7,7 +7,7 @@
 #include "GPSOffsetDlg.h"
 
 #include "../../../measure/tests/MeasureDialogInput.h"
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "DlgEditPnts.h"
 #include "G2.h"
 #include "GPSPosition.h"
@@ -83,11 +83,11 @@ int OffsetTestGrid(double lat, double lon, double h, double* n, double* e, doubl
     return 1;
 }
 
-class GPSOffsetDlgTest : public pointstest::PointsTest {
+class GPSOffsetDlgTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_previous = PointsServices::Install(&m_services);
@@ -99,7 +99,7 @@ protected:
     void TearDown() override
     {
         PointsServices::Install(m_previous);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
 
     void SetMeasured(double lat, double lon, double h, double north, double east, double elev)

@@ -3,7 +3,7 @@
 // dialog with the test's steps inside it, and renders at both screen sizes.
 #pragma once
 
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2.h"
 #include "Prompt.h"
@@ -52,11 +52,11 @@ void AtBothScreenSizes(App& app, const std::function<void(const std::string& sho
 // The manager of the test program with a driver of the test's kind and
 // the recorded services; prompts forgotten.
 template <class Driver>
-class DriverDialogTest : public pointstest::PointsTest {
+class DriverDialogTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         previous = GnssServices::Install(&services);
@@ -71,7 +71,7 @@ protected:
         if (g2)
             g2->SetDriver(nullptr);
         GnssServices::Install(previous);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
 
     gnsstest::RecordingGnssServices services;

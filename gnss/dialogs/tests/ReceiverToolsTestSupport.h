@@ -5,7 +5,7 @@
 // the project's raw file.
 #pragma once
 
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "CoordsServices.h"
 #include "G2.h"
@@ -191,11 +191,11 @@ public:
     CString GetProjectCoordSys() override { return L"UTM83-11"; }
 };
 
-class RxToolsTest : public pointstest::PointsTest {
+class RxToolsTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         previous = GnssServices::Install(&services);
@@ -217,7 +217,7 @@ protected:
         GnssServices::Install(previous);
         CoordsServices::Install(previousCoords);
         CPrompt::ResetTestHook();
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& profile() { return *g2->GetConfig()->GetActiveProfile(); }
     GNSSModelRecord& model() { return *g2->GetConfig()->GetActiveModel(); }

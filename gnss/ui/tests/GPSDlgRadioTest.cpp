@@ -4,7 +4,7 @@
 // two channel lists switched by protocol 99 with their frequency edits
 // (none for a first list of 21), and the transmit power offered only to a
 // reference station.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2.h"
 #include "G2Base.h"
@@ -43,11 +43,11 @@ std::vector<std::wstring> MenuTexts(CMenu1Dlg* menu)
     return texts;
 }
 
-class RadioDlgRecordTest : public pointstest::PointsTest {
+class RadioDlgRecordTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         previous = GnssServices::Install(&services);
@@ -62,7 +62,7 @@ protected:
             g2->SetDriver(nullptr);
         driver.JoinWorker();
         GnssServices::Install(previous);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     void Family(int family) { g2->GetConfig()->GetActiveProfile()->Radio.Model = family; }
     void Run(std::function<void(CGPSDlgRadio&)> steps)

@@ -4,7 +4,7 @@
 // it clears, the stop of a running link before any change, the first
 // button's roles with a scripted receiver (operations 2, 3 and 6 as the
 // driver sees them), the page without a receiver, and both screen sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "BTDeviceCollection.h"
 #include "BTDeviceListDlg.h"
@@ -182,11 +182,11 @@ TEST(LinkPageKinds, ReceiverPortsPerKind)
     }
 }
 
-class LinkPageTest : public pointstest::PointsTest {
+class LinkPageTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         previous = GnssServices::Install(&services);
@@ -210,7 +210,7 @@ protected:
         GnssServices::Install(previous);
         vl::ui::SetScreenSize(480, 640);
         m_app.SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     void Connect(bool on) { g2->SetDriver(on ? &driver : nullptr); }
     structProfileG2& profile() { return *config->GetActiveProfile(); }

@@ -4,7 +4,7 @@
 // (a scripted driver answers the read and records the write), the L-band
 // form's beams and options, a failed read, the choice between the page and
 // the radio modem dialog, and both forms rendered at both screen sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "Btn.h"
 #include "ComboEx.h"
@@ -12,6 +12,7 @@
 #include "G2Base.h"
 #include "GPSConfig.h"
 #include "GPSDlgRadio.h"
+#include "GPSProfilePages.h"
 #include "LinkClock.h"
 #include "PageGPSCfgRad.h"
 #include "UiTestHooks.h"
@@ -70,11 +71,11 @@ std::vector<std::wstring> Texts(CComboBox* combo)
     return texts;
 }
 
-class RadioPageTest : public pointstest::PointsTest {
+class RadioPageTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         previous = GnssServices::Install(&services);
@@ -91,7 +92,7 @@ protected:
         GnssServices::Install(previous);
         vl::ui::SetScreenSize(480, 640);
         m_app.SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     structProfileG2& profile() { return *config->GetActiveProfile(); }
     // Runs the page for a link kind; `steps` work on the open page.
@@ -298,7 +299,7 @@ TEST_F(RadioPageTest, RadioSetupChoosesThePageOrTheModemDialog)
             dialog = dynamic_cast<CGPSDlgRadio*>(w) != nullptr;
             page = dynamic_cast<CPageGPSCfgRad*>(w) != nullptr;
         }));
-        config->ShowRadioSetup(c.kind, nullptr);
+        CGPSProfilePages(*config).ShowRadioSetup(c.kind, nullptr);
         EXPECT_EQ(dialog, c.dialog);
         EXPECT_EQ(page, !c.dialog);
     }

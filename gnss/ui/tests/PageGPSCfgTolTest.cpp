@@ -4,12 +4,13 @@
 // storing at once, standard deviations typed in feet kept in metres, the
 // items a model without elevation mask or post-processing leaves out, and
 // the page at both screen sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2Base.h"
 #include "Btn.h"
 #include "G2.h"
 #include "GPSConfig.h"
+#include "GPSProfilePages.h"
 #include "LoadStr.h"
 #include "OptionTree.h"
 #include "OptionTreeItems.h"
@@ -34,11 +35,11 @@ WPARAM TolCommand(int id, int code)
 
 using Items = CPageGPSCfgTol::Items;
 
-class TolerancePageTest : public pointstest::PointsTest {
+class TolerancePageTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         config = m_app.GetG2()->GetConfig();
@@ -56,7 +57,7 @@ protected:
     {
         vl::ui::SetScreenSize(480, 640);
         m_app.SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     ProfileTolerance& set() { return config->GetActiveProfile()->Tolerances[1]; }
     // Runs the page on set 1; `steps` works on the open page, which then
@@ -273,7 +274,7 @@ TEST_F(TolerancePageTest, RunnerSavesAndSetsTheMaskAfterCancel)
         page->GetItems().realTime->SetCheck(FALSE);
         Commit(page->GetItems().realTime);
     }).End(IDCANCEL));
-    EXPECT_EQ(config->ShowTolerancePage(1, nullptr), 0);
+    EXPECT_EQ(CGPSProfilePages(*config).ShowTolerancePage(1, nullptr), 0);
     m_app.GetG2()->SetDriver(nullptr);
     GnssServices::Install(previous);
     EXPECT_EQ(services.saves.load(), 1);

@@ -3,12 +3,12 @@
 // project whose point database GDAL reads, and a line corrected in the
 // viewer with a numbered backup.
 #include "ProjectRawTestSupport.h"
+#include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CgPointsVL.h"
 #include "Prompt.h"
 #include "RawToolbar.h"
 #include "SurveyUtility.h"
-#include "T2.h"
 #include "DevicePath.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +32,9 @@ void FixedClock(SYSTEMTIME* t)
 
 class RawEndToEndTest : public ProjectRawTest, public ::testing::WithParamInterface<int> {
 public:
+    // The reprocessing computes the shots with the program's drivers.
+    CPointsTestInstruments m_instruments{m_app, nullptr};
+
     // Writes the survey the way the program's surveying code does.
     void WriteSurvey()
     {

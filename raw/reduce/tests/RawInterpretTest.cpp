@@ -2,6 +2,7 @@
 // each mode stores, deletes, recomputes and replays, and that checking an
 // edited line changes nothing.
 #include "ProjectRawTestSupport.h"
+#include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
@@ -43,7 +44,10 @@ Lines With(Lines lines, const Lines& more)
     return lines;
 }
 
-class RawInterpretTest : public ProjectRawTest {};
+class RawInterpretTest : public ProjectRawTest {
+protected:
+    CPointsTestInstruments m_instruments{m_app, nullptr};
+};
 
 TEST_F(RawInterpretTest, ModesStoreDeleteAndRecomputeAsTheRecordsSay)
 {

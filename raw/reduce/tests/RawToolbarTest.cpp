@@ -7,7 +7,7 @@
 #include "Orientate.h"
 #include "Prompt.h"
 #include "RawToolbar.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "SysMetrics.h"
 #include "UiTestHooks.h"
 
@@ -80,7 +80,7 @@ TEST_F(RawToolbarTest, EditingChecksAsksWritesAndAppliesInThatOrder)
     CRawToolbar dlg;
     ASSERT_EQ(dlg.ShowModeless(1), 1);
     dlg.LoadRawFile();
-    COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
+    COrientate* orientation = m_app.GetTraverseCtrlBase()->GetOrientation();
     orientation->Reset();
 
     // A refused record: no question, the edit stays open.

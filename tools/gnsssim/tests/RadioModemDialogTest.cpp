@@ -8,7 +8,7 @@
 #include "RadioSim.h"
 
 #include "../../../gnss/tests/GnssTestSupport.h"
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "Btn.h"
 #include "G2.h"
 #include "G2Base.h"
@@ -52,11 +52,11 @@ long DataOf(COptionTreeItemComboBox* combo)
     return combo->GetCurSel() < 0 ? -1 : static_cast<long>(combo->GetItemData(combo->GetCurSel()));
 }
 
-class RadioModemDialogTest : public pointstest::PointsTest {
+class RadioModemDialogTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         previous = GnssServices::Install(&services);
@@ -71,7 +71,7 @@ protected:
         GnssServices::Install(previous);
         vl::ui::SetScreenSize(480, 640);
         m_app.SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     void Attach(int family, std::shared_ptr<gnsssim::Peripheral> device)
     {

@@ -15,6 +15,7 @@
 #include "DlgReconnect.h"
 #include "G2.h"
 #include "G2Base.h"
+#include "G2DialogHost.h"
 #include "GPSDlgRefAuto.h"
 #include "GnssSim.h"
 #include "GnssSimSetup.h"
@@ -110,10 +111,10 @@ TEST_F(ReferenceBaseDayTest, AveragedBaseSetStoredAndRecorded)
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return g2->GetDriver()->GetDataLinkSetUp() == 0; }, 30000));
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return vl::ui::test::PendingModalAnswers() == 0; }, 30000));
-    EXPECT_EQ(g2->GetReferenceAutoDialog(), nullptr);
+    EXPECT_EQ(CG2DialogHost::Of(*g2).GetReferenceAutoDialog(), nullptr);
 
     TapAsPerson(bar->GetDlgItem(CT2DialogBar::IDC_GNSS_MEASURE));
-    CGPSDlgRefAuto* dlg = g2->GetReferenceAutoDialog();
+    CGPSDlgRefAuto* dlg = CG2DialogHost::Of(*g2).GetReferenceAutoDialog();
     ASSERT_NE(dlg, nullptr);
     ASSERT_TRUE(dlg->IsWindowVisible());
     ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->GetEpochCount() >= 3; }, 30000))

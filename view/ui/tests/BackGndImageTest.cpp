@@ -16,7 +16,7 @@
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "../../tests/ViewTestApp.h"
+#include "../../../model/tests/ModelMapTestApp.h"
 #include "WorldFile.h"
 #include "ximage.h"
 #include "Dc.h"
@@ -173,7 +173,7 @@ protected:
 
     static constexpr const char* kNorthUp = "0.5\n0\n0\n-0.5\n1000.25\n2000.75\n";
     std::unique_ptr<vl::res::ResourceLibrary> base;
-    CViewTestApp app;
+    CModelMapTestApp app;
     NDCModel& scene = *app.GetNDCModel();
     DXFCollectionVL dxf;
     CBackGndMgrDlg mgr;

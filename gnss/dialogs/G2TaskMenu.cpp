@@ -2,8 +2,10 @@
 // the active profile allow, from receiver information and correction-link
 // set-up to L-band services, RTK options, resets and outside tools, and the
 // action each item runs.
-#include "G2.h"
+#include "G2TaskMenu.h"
 
+#include "G2.h"
+#include "G2DialogHost.h"
 #include "GPSDlgDatumInfo.h"
 #include "GPSDlgGlonassBias.h"
 #include "GPSDlgInfo.h"
@@ -13,7 +15,7 @@
 #include "GPSDlgNMEA.h"
 #include "GPSDlgNTRIP.h"
 #include "GPSDlgSeed.h"
-#include "GPSDlgTerminal.h"
+#include "GPSProfilePages.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
 #include "Prompt.h"
@@ -164,31 +166,33 @@ int PickMarked(UINT title, LPCTSTR first, int firstValue, LPCTSTR second, int se
 
 } // namespace
 
-std::vector<G2::TaskItem> G2::BuildTaskItems()
+std::vector<CG2TaskMenu::TaskItem> CG2TaskMenu::BuildTaskItems()
 {
     std::vector<TaskItem> items;
-    if (!m_pDriver)
+    G2Base* driver = m_Manager.GetDriver();
+    if (!driver)
         return items;
     CGnssServices& services = GnssServices::Get();
+    CGPSConfig& config = *m_Manager.GetConfig();
     TaskContext c;
-    c.profile = m_Config.GetActiveProfile();
-    c.entry = m_Config.GetActiveModel();
+    c.profile = config.GetActiveProfile();
+    c.entry = config.GetActiveModel();
     c.model = c.profile->Model;
     c.caps = c.entry->LinkModes;
     c.kind = c.profile->Mode;
     c.rateBits = c.entry->UpdateRates;
     c.logging = c.entry->LogFormats;
-    c.linkSetUp = m_pDriver->GetDataLinkSetUp();
-    c.service = m_pDriver->GetLBandServiceFlag();
-    c.staticInit = m_StaticInit;
-    c.driver = m_pDriver;
+    c.linkSetUp = driver->GetDataLinkSetUp();
+    c.service = driver->GetLBandServiceFlag();
+    c.staticInit = m_Manager.m_StaticInit;
+    c.driver = driver;
     c.controllerType = services.GetControllerType();
     c.variant[0] = services.GetVariantFlag(0);
     c.variant[1] = services.GetVariantFlag(1);
     if (c.Cap(0x800) && c.linkSetUp == 0) {
-        m_pDriver->QueryCorrectionServiceStatus(4);
+        driver->QueryCorrectionServiceStatus(4);
         G2Data data;
-        if (m_pDriver->GetCurrentData(data) == 1)
+        if (driver->GetCurrentData(data) == 1)
             c.quickStart = data.m_LBand.m_T1;
     }
     for (const TaskRow& row : kTaskRows) {
@@ -200,8 +204,8 @@ std::vector<G2::TaskItem> G2::BuildTaskItems()
         if (row.text == IDS_TOLERANCE_ITEM) {
             item.text.Format(Text(IDS_TOLERANCE_ITEM), c.profile->GetTolerance().Description.GetString());
         } else if (row.text == IDS_STATIC_INIT_ON) {
-            item.text = Text(m_StaticInit == 1 ? IDS_STATIC_INIT_ON : IDS_STATIC_INIT_OFF);
-            item.action = m_StaticInit == 1 ? 6 : 7;
+            item.text = Text(m_Manager.m_StaticInit == 1 ? IDS_STATIC_INIT_ON : IDS_STATIC_INIT_OFF);
+            item.action = m_Manager.m_StaticInit == 1 ? 6 : 7;
         } else {
             item.text = Text(row.text);
         }
@@ -210,31 +214,26 @@ std::vector<G2::TaskItem> G2::BuildTaskItems()
     return items;
 }
 
-std::vector<G2::TaskItem> G2::BuildRateItems()
+std::vector<CG2TaskMenu::TaskItem> CG2TaskMenu::BuildRateItems()
 {
     static const struct {
         const wchar_t* text;
         int value;
     } kRates[] = {{L"1 Hz", 1}, {L"2 Hz", 2}, {L"5 Hz", 4}, {L"10 Hz", 8}};
     std::vector<TaskItem> items;
-    const int bits = m_Config.GetActiveModel()->UpdateRates;
-    const int current = m_Config.GetActiveProfile()->PositionUpdateRate;
+    const int bits = m_Manager.GetConfig()->GetActiveModel()->UpdateRates;
+    const int current = m_Manager.GetConfig()->GetActiveProfile()->PositionUpdateRate;
     for (const auto& r : kRates)
         if ((bits & r.value) != 0)
             items.push_back({r.text, r.value == current ? kIconCurrent : kIconOther, r.value});
     return items;
 }
 
-int G2::ShowTaskMenu()
+int CG2TaskMenu::Show()
 {
-    if (m_Connected.load() != 1 || !m_pDriver || !m_pDriver->IsLinkAlive()) {
-        Disconnect(1, 0);
-        GnssServices::Get().RunInstrumentDialog();
-        return 0;
-    }
     CMenu1Dlg page;
     page.SetTitle(Text(IDS_TASK_TITLE));
-    const unsigned model = m_Config.GetActiveProfile()->Model;
+    const unsigned model = m_Manager.GetConfig()->GetActiveProfile()->Model;
     page.SetHelpTopic(model == 0x20000001 || model == 0x20000002 ? L"Select_GPS_TaskOrvent.htm"
                                                                  : L"select_gps_task.htm");
     for (const TaskItem& item : BuildTaskItems())
@@ -244,12 +243,14 @@ int G2::ShowTaskMenu()
     return 1;
 }
 
-void G2::RunTaskAction(int action)
+void CG2TaskMenu::RunTaskAction(int action)
 {
     CGnssServices& services = GnssServices::Get();
-    structProfileG2* profile = m_Config.GetActiveProfile();
-    const GNSSModelRecord* entry = m_Config.GetActiveModel();
-    G2Base* driver = m_pDriver;
+    CGPSConfig& config = *m_Manager.GetConfig();
+    CGPSProfilePages pages(config);
+    structProfileG2* profile = config.GetActiveProfile();
+    const GNSSModelRecord* entry = config.GetActiveModel();
+    G2Base* driver = m_Manager.GetDriver();
     if (!driver)
         return;
     auto linkInfo = [](int value, int flag) {
@@ -277,10 +278,10 @@ void G2::RunTaskAction(int action)
         }
         break;
     case 3:
-        m_Config.ChooseTolerance();
+        pages.ChooseTolerance();
         break;
     case 4:
-        RunRawLoggingDialog();
+        CG2DialogHost::RunRawLoggingDialog(m_Manager);
         break;
     case 5: {
         // The precision rows only for the services that take them.
@@ -294,27 +295,27 @@ void G2::RunTaskAction(int action)
     }
     case 6:
     case 7:
-        m_StaticInit = m_StaticInit ? 0 : 1;
-        driver->SetStaticInit(m_StaticInit);
+        m_Manager.m_StaticInit = m_Manager.m_StaticInit ? 0 : 1;
+        driver->SetStaticInit(m_Manager.m_StaticInit);
         break;
     case 8:
-        m_Config.EditCorrectionLink(1);
-        m_BaseInfoCounter = 0;
+        pages.EditCorrectionLink(1);
+        m_Manager.m_BaseInfoCounter = 0;
         break;
     case 9:
-        m_Config.ShowConfigMenu();
+        pages.ShowConfigMenu();
         break;
     case 11:
-        Disconnect(1, 0);
+        m_Manager.Disconnect(1, 0);
         break;
     case 12:
         driver->ResetRtk();
         break;
     case 13:
-        m_BaseInfoCounter = 0;
+        m_Manager.m_BaseInfoCounter = 0;
         if (RunNtripMountPointDialog(nullptr) == IDOK && profile->RTCMTransformation.Enable == 1) {
             driver->GetRtcmTransformationMessages()->Reset();
-            linkInfo(profile->Correction.Mode, m_Config.UsesRTCMTransformation());
+            linkInfo(profile->Correction.Mode, config.UsesRTCMTransformation());
         }
         break;
     case 14:
@@ -339,21 +340,17 @@ void G2::RunTaskAction(int action)
     case 17:
         driver->SetPppSeed(G2DataPosGeod(), action == 16 ? 2 : 3);
         break;
-    case 18: {
-        if (!m_pTerminalDlg)
-            m_pTerminalDlg = std::make_unique<CGPSDlgTerminal>();
-        m_pTerminalDlg->DoModal();
+    case 18:
         // A "reset" leaves the receiver restarting: the session ends.
-        if (m_pTerminalDlg->WasReset())
-            Disconnect(0, 0);
+        if (CG2DialogHost::Of(m_Manager).RunTerminalDialog() == 1)
+            m_Manager.Disconnect(0, 0);
         break;
-    }
     case 19:
         // The receiver toolbox is a program of another handheld; this build
         // never offers it (no controller of that type) and starts nothing.
         break;
     case 20:
-        Disconnect(1, 0);
+        m_Manager.Disconnect(1, 0);
         services.SwitchToTotalStation();
         break;
     case 21:
@@ -442,9 +439,9 @@ void G2::RunTaskAction(int action)
         {
             CWaitCursor wait;
             driver->ColdReset();
-            Pause(7000);
+            m_Manager.Pause(7000);
         }
-        Disconnect(1, 0);
+        m_Manager.Disconnect(1, 0);
         break;
     }
     case 31: {

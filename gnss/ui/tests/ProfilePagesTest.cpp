@@ -4,14 +4,17 @@
 // reference limits pages, the tolerance choice, the menu's entries and the
 // correction link editor. Pages are driven through their controls; each is
 // rendered at both screen sizes.
-#include "../../../points/tests/PointsTestSupport.h"
+#include "../../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../dialogs/tests/G2DialogHostTestSupport.h"
 #include "BTDeviceCollection.h"
 #include "ControlsList.h"
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
 #include "G2.h"
 #include "G2Base.h"
+#include "G2TaskMenu.h"
 #include "GPSConfig.h"
+#include "GPSProfilePages.h"
 #include "GnssServices.h"
 #include "LoadStr.h"
 #include "Menu1Dlg.h"
@@ -38,7 +41,7 @@ namespace {
 using vl::ui::test::AnswerNextModal;
 using vl::ui::test::ModalScript;
 
-class PagesServices : public CGnssServices {
+class PagesServices : public gnssdialogtest::HostedDialogs<CGnssServices> {
 public:
     int SaveSettings() override
     {
@@ -101,11 +104,11 @@ public:
     CString refusalText;
 };
 
-class ProfilePagesTest : public pointstest::PointsTest {
+class ProfilePagesTest : public pointstest::InstrumentsTest {
 protected:
     void SetUp() override
     {
-        PointsTest::SetUp();
+        InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
         m_previous = GnssServices::Install(&m_services);
@@ -130,7 +133,7 @@ protected:
         GnssServices::Install(m_previous);
         m_app.SetScreenSize(480, 640);
         vl::ui::SetScreenSize(480, 640);
-        PointsTest::TearDown();
+        InstrumentsTest::TearDown();
     }
     CGPSConfig& Config() { return *m_g2->GetConfig(); }
     structProfileG2& Profile() { return *Config().GetActiveProfile(); }
@@ -721,7 +724,7 @@ TEST_F(ProfilePagesTest, ReferencePageChecksOnOk)
             w->SendMessage(WM_COMMAND, IDCANCEL, 0);
         }));
         const int saves = m_services.saves;
-        EXPECT_EQ(Config().ShowReferencePage(nullptr), 0);
+        EXPECT_EQ(CGPSProfilePages(Config()).ShowReferencePage(nullptr), 0);
         EXPECT_EQ(m_services.saves, saves + 1) << "the runner saves after Cancel";
         EXPECT_TRUE(stayed);
         EXPECT_EQ(focused, pdopEdit);
@@ -765,7 +768,7 @@ TEST_F(ProfilePagesTest, MenuEntries)
             page->SendMessage(WM_COMMAND, IDCANCEL, 0);
         }));
         const int saves = m_services.saves;
-        EXPECT_EQ(Config().ShowConfigMenu(nullptr), 0);
+        EXPECT_EQ(CGPSProfilePages(Config()).ShowConfigMenu(nullptr), 0);
         EXPECT_EQ(actions, c.actions);
         EXPECT_EQ(help, CString(CLoadStr(26514)));
         EXPECT_EQ(m_services.saves, saves) << "leaving the menu saves nothing";
@@ -790,7 +793,7 @@ TEST_F(ProfilePagesTest, ToleranceChoiceThroughTheMenu)
             icons.push_back(page->GetItemIcon(e));
         page->SendMessage(WM_COMMAND, IDCANCEL, 0);
     }));
-    EXPECT_EQ(Config().ChooseTolerance(nullptr), 0);
+    EXPECT_EQ(CGPSProfilePages(Config()).ChooseTolerance(nullptr), 0);
     EXPECT_EQ(icons, (std::vector<int>{561, 561, 561}));
     EXPECT_EQ(m_services.saves, 0);
     EXPECT_EQ(Profile().Selected_Tolerance, 7);
@@ -816,7 +819,7 @@ TEST_F(ProfilePagesTest, ToleranceChoiceThroughTheMenu)
         page->SelectItem(0);
     }));
     AnswerNextModal(ModalScript().Run([&](CWnd* w) { w->SendMessage(WM_COMMAND, IDCANCEL, 0); }));
-    EXPECT_EQ(Config().ShowConfigMenu(nullptr), 0);
+    EXPECT_EQ(CGPSProfilePages(Config()).ShowConfigMenu(nullptr), 0);
     EXPECT_EQ(chooserIcons, (std::vector<int>{594, 561, 561}));
     EXPECT_EQ(Profile().Selected_Tolerance, 2);
     ASSERT_GE(texts.size(), 4u);
@@ -845,11 +848,11 @@ TEST_F(ProfilePagesTest, CorrectionLinkEditor)
             return;
         once = false;
         const int before = m_services.saves;
-        nested = Config().EditCorrectionLink(0, nullptr);
+        nested = CGPSProfilePages(Config()).EditCorrectionLink(0, nullptr);
         savesInside = m_services.saves - before;
     };
     AnswerNextModal(ModalScript().Press(IDCANCEL));   // the page's Close button
-    EXPECT_EQ(Config().EditCorrectionLink(1, nullptr), 0);
+    EXPECT_EQ(CGPSProfilePages(Config()).EditCorrectionLink(1, nullptr), 0);
     EXPECT_EQ(nested, 0);
     EXPECT_EQ(savesInside, 0) << "the second editor ran";
     EXPECT_EQ(m_driver.linkStops, 1);
@@ -862,7 +865,7 @@ TEST_F(ProfilePagesTest, CorrectionLinkEditor)
     m_driver.SetDataLinkSetUp(1);
     const int saves = m_services.saves;
     AnswerNextModal(ModalScript().Press(IDCANCEL));
-    EXPECT_EQ(Config().EditCorrectionLink(0, nullptr), 0);
+    EXPECT_EQ(CGPSProfilePages(Config()).EditCorrectionLink(0, nullptr), 0);
     EXPECT_EQ(m_services.saves, saves + 1);
     EXPECT_EQ(m_driver.linkStops, 1);
 }
@@ -873,14 +876,14 @@ TEST_F(ProfilePagesTest, TaskMenuEntriesReachTheEditor)
 {
     ConnectReceiver();
     m_driver.SetDataLinkSetUp(1);
-    m_g2->RunTaskAction(8);
+    CG2TaskMenu(*m_g2).RunTaskAction(8);
     EXPECT_EQ(m_driver.linkStops, 1);
     CString title;
     AnswerNextModal(ModalScript().Run([&](CWnd* w) {
         title = static_cast<CMenu1Dlg*>(w)->GetTitle();
         static_cast<CMenu1Dlg*>(w)->SelectItem(1);
     }));
-    m_g2->RunTaskAction(3);
+    CG2TaskMenu(*m_g2).RunTaskAction(3);
     EXPECT_EQ(title, CString(CLoadStr(26528)));
     EXPECT_EQ(Profile().Selected_Tolerance, 1);
 }

@@ -1,6 +1,6 @@
-// The map window paints point labels after each redraw: points in their
-// feature-code marker styles with names, codes and elevations, in portrait
-// and landscape, written to PNG to be looked at.
+// The label painter paints point labels over the map after each redraw:
+// points in their feature-code marker styles with names, codes and
+// elevations, in portrait and landscape, written to PNG to be looked at.
 #include "NDCModel.h"
 #include "NDCView.h"
 
@@ -11,11 +11,12 @@
 #include "Dc.h"
 #include "Frame.h"
 #include "LXDocVL.h"
+#include "PointLabelPainter.h"
 #include "PointLabels.h"
 #include "ResourceLibrary.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
-#include "ViewTestApp.h"
+#include "ModelMapTestApp.h"
 
 #include "../../foundation/tests/KWDialogTestSupport.h"
 
@@ -60,7 +61,7 @@ std::size_t InkPixels(CWnd* wnd)
 
 void RenderLabelledMap(int width, int height, const std::string& file)
 {
-    CViewTestApp app;
+    CModelMapTestApp app;
     auto base = vl::test::LoadLangbase();
     ASSERT_TRUE(base);
     vl::res::SetBase(base.get());
@@ -116,7 +117,9 @@ void RenderLabelledMap(int width, int height, const std::string& file)
             points->AddPoint(std::move(p));
         }
         view.FitCamera(2);
-        NDCView::SetLabelTestHooks([] { return true; }, [points] { return points; });
+        CPointLabelPainter painter;
+        RegisterScenePainter(&painter);
+        CPointLabelPainter::SetTestHooks([] { return true; }, [points] { return points; });
 
         const std::string dir = vl::test::BuildDir() + "/screenshots";
         std::filesystem::create_directories(dir);
@@ -131,7 +134,8 @@ void RenderLabelledMap(int width, int height, const std::string& file)
         vl::ui::test::ProcessEvents();
         EXPECT_GT(withLabels, InkPixels(host) + 200);
 
-        NDCView::SetLabelTestHooks(nullptr, nullptr);
+        CPointLabelPainter::SetTestHooks(nullptr, nullptr);
+        UnregisterScenePainter(&painter);
         automap.CacheUnload();
     }
     view.DetachWindow();

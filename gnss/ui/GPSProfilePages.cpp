@@ -2,6 +2,8 @@
 // reference limits and automatic recording pages), the quick choice of the
 // tolerance set in use, the configuration menu and the correction link
 // editor.
+#include "GPSProfilePages.h"
+
 #include "GPSConfig.h"
 
 #include "App.h"
@@ -54,74 +56,79 @@ int AdminMode()
 
 } // namespace
 
-int CGPSConfig::ShowSensorPage(CWnd* parent)
+structProfileG2& CGPSProfilePages::Profile()
+{
+    return *m_Config.GetActiveProfile();
+}
+
+int CGPSProfilePages::ShowSensorPage(CWnd* parent)
 {
     CPageGPSCfgSen page(parent);
-    page.SetConfig(this);
+    page.SetConfig(&m_Config);
     return page.DoModal() == IDOK ? 1 : 0;
 }
 
-int CGPSConfig::ShowAntennaPage(CWnd* parent)
+int CGPSProfilePages::ShowAntennaPage(CWnd* parent)
 {
     CPageGPSCfgAnt page(parent);
-    page.SetConfig(this);
+    page.SetConfig(&m_Config);
     const int result = page.DoModal() == IDOK ? 1 : 0;
-    gnsspage::ValidateAndSave(this);
+    gnsspage::ValidateAndSave(&m_Config);
     return result;
 }
 
-int CGPSConfig::ShowReferencePage(CWnd* parent)
+int CGPSProfilePages::ShowReferencePage(CWnd* parent)
 {
     CPageGPSCfgRef page(parent);
-    page.SetConfig(this);
+    page.SetConfig(&m_Config);
     const int result = page.DoModal() == IDOK ? 1 : 0;
-    gnsspage::ValidateAndSave(this);
+    gnsspage::ValidateAndSave(&m_Config);
     return result;
 }
 
-int CGPSConfig::ShowAutoRecordPage(CWnd* parent)
+int CGPSProfilePages::ShowAutoRecordPage(CWnd* parent)
 {
     CPageGPSCfgAuto page(parent);
-    page.SetConfig(this);
+    page.SetConfig(&m_Config);
     const int result = page.DoModal() == IDOK ? 1 : 0;
-    gnsspage::ValidateAndSave(this);
+    gnsspage::ValidateAndSave(&m_Config);
     return result;
 }
 
-int CGPSConfig::ChooseTolerance(CWnd* parent)
+int CGPSProfilePages::ChooseTolerance(CWnd* parent)
 {
     CMenu1Dlg page(parent);
     page.SetTitle(CLoadStr(IDS_TOLERANCE_TITLE));
     page.SetHelpTopic(L"Tolerance_Modes.htm");
     for (int n = 0; n < structProfileG2::kToleranceSets; ++n)
-        page.AddItem(m_ActiveProfile.Tolerances[n].Description, n,
-                     n == m_ActiveProfile.Selected_Tolerance ? kIconInUse : kIconOther, 0, 1);
+        page.AddItem(Profile().Tolerances[n].Description, n,
+                     n == Profile().Selected_Tolerance ? kIconInUse : kIconOther, 0, 1);
     if (page.ShowMenu(0) != CMenu1Dlg::RESULT_PICKED)
         return 0;
     const int picked = page.GetSelectedAction();
     if (picked < 0 || picked >= structProfileG2::kToleranceSets)
         return 0;
-    ChangeActiveProfile([picked](structProfileG2& p) { p.Selected_Tolerance = picked; });
+    m_Config.ChangeActiveProfile([picked](structProfileG2& p) { p.Selected_Tolerance = picked; });
     GnssServices::Get().SaveSettings();
-    G2* g2 = gnsspage::ManagerOf(this);
+    G2* g2 = gnsspage::ManagerOf(&m_Config);
     if (G2Base* driver = g2 ? g2->GetDriver() : nullptr)
         driver->RunOperation(kElevationMaskOperation, L"");
     return 1;
 }
 
-int CGPSConfig::ShowConfigMenu(CWnd* parent)
+int CGPSProfilePages::ShowConfigMenu(CWnd* parent)
 {
     CGnssServices& services = GnssServices::Get();
-    ValidateProfile();
+    m_Config.ValidateProfile();
     for (;;) {
-        const structProfileG2& p = m_ActiveProfile;
-        const int online = gnsspage::IsOnline(this);
+        const structProfileG2& p = Profile();
+        const int online = gnsspage::IsOnline(&m_Config);
         CMenu1Dlg page(parent);
         page.SetTitle(CLoadStr(IDS_MENU_TITLE));
         page.SetCancelButton(CLoadStr(IDS_CLOSE));
-        page.SetHelpTopic(p.Mode == kKindReference ? L"gps_configuration_reference_.htm"
+        page.SetHelpTopic(p.Mode == CGPSConfig::kKindReference ? L"gps_configuration_reference_.htm"
                                                    : L"gps_configuration_rover_.htm");
-        if (p.Mode != kKindDemo && !online && services.GetVariantFlag(0) == 0)
+        if (p.Mode != CGPSConfig::kKindDemo && !online && services.GetVariantFlag(0) == 0)
             page.AddItem(CString(CLoadStr(IDS_RECEIVER)), 0, 2913, 0, 1);
         if (IsRoverKind(p.Mode)) {
             for (int n = 0; n < structProfileG2::kToleranceSets; ++n) {
@@ -133,12 +140,12 @@ int CGPSConfig::ShowConfigMenu(CWnd* parent)
             text.Format(CString(CLoadStr(IDS_TOLERANCE_IN_USE)), p.GetTolerance().Description.GetString());
             page.AddItem(text, 4, inUse >= 0 && inUse < structProfileG2::kToleranceSets ? 3513 + inUse : 3000, 0, 1);
         }
-        if (p.Mode == kKindReference)
+        if (p.Mode == CGPSConfig::kKindReference)
             page.AddItem(CString(CLoadStr(IDS_REFERENCE)), 5, 3000, 0, 1);
         page.AddItem(CString(CLoadStr(IDS_ANTENNA)), 6, 3505, 0, 1);
         if (IsRoverKind(p.Mode))
             page.AddItem(CString(CLoadStr(IDS_AUTO_RECORD)), 7, 3244, 0, 1);
-        if (p.Mode != kKindReference && online)
+        if (p.Mode != CGPSConfig::kKindReference && online)
             page.AddItem(CString(CLoadStr(IDS_ECHO_SOUNDER)), 9, 397, 0, 1);
         if (services.GetViewDebug() != 0)
             page.AddItem(L"Modem (Debug Only)", 10, 0, 0, 1);
@@ -149,7 +156,7 @@ int CGPSConfig::ShowConfigMenu(CWnd* parent)
         switch (action) {
         case 0:
             ShowSensorPage(parent);
-            close = !online && gnsspage::IsOnline(this);
+            close = !online && gnsspage::IsOnline(&m_Config);
             break;
         case 1:
         case 2:
@@ -171,10 +178,10 @@ int CGPSConfig::ShowConfigMenu(CWnd* parent)
             ShowAutoRecordPage(parent);
             break;
         case 9: {
-            G2* g2 = gnsspage::ManagerOf(this);
+            G2* g2 = gnsspage::ManagerOf(&m_Config);
             CVLBaseApp* app = GetVLBaseApp();
             CSettingsXML* store = app ? app->GetSettingsXML() : nullptr;
-            CDepthSounderDlg sounder(&m_ActiveProfile.DepthSounder,
+            CDepthSounderDlg sounder(&Profile().DepthSounder,
                                      g2 && g2->GetDriver() ? g2->GetDriver()->GetDepthSounder() : nullptr,
                                      store ? store->GetBTDeviceCollection() : nullptr, store,
                                      app ? app->GetT2() : nullptr, parent);
@@ -187,19 +194,19 @@ int CGPSConfig::ShowConfigMenu(CWnd* parent)
         default:
             break;
         }
-        gnsspage::ValidateAndSave(this);
+        gnsspage::ValidateAndSave(&m_Config);
         if (close)
             return 1;
     }
 }
 
-int CGPSConfig::EditCorrectionLink(int stopLinkFirst, CWnd* parent)
+int CGPSProfilePages::EditCorrectionLink(int stopLinkFirst, CWnd* parent)
 {
     int expected = 0;
     if (!g_LinkEditorOpen.compare_exchange_strong(expected, 1))
         return 0;
-    ValidateProfile();
-    G2* g2 = gnsspage::ManagerOf(this);
+    m_Config.ValidateProfile();
+    G2* g2 = gnsspage::ManagerOf(&m_Config);
     G2Base* driver = g2 ? g2->GetDriver() : nullptr;
     if (stopLinkFirst == 1 && driver && driver->GetDataLinkSetUp() == 1) {
         CWaitCursor wait;
@@ -207,15 +214,15 @@ int CGPSConfig::EditCorrectionLink(int stopLinkFirst, CWnd* parent)
             driver->SetDataLinkSetUp(0);
     }
     CPageGPSCfgLnk page(parent);
-    page.SetConfig(this);
+    page.SetConfig(&m_Config);
     const INT_PTR result = page.DoModal();
     g_LinkEditorOpen = 0;
-    if (result != IDOK || m_ActiveProfile.RTCMTransformation.Enable != 1)
+    if (result != IDOK || Profile().RTCMTransformation.Enable != 1)
         return result == IDOK ? 1 : 0;
     // The page may have connected or let go of the receiver.
     if (G2Base* now = g2 ? g2->GetDriver() : nullptr)
         now->GetRtcmTransformationMessages()->Reset();
     CGPSDlgLinkInfo info(parent);
-    info.Run(m_ActiveProfile.Correction.Mode, UsesRTCMTransformation());
+    info.Run(Profile().Correction.Mode, m_Config.UsesRTCMTransformation());
     return 1;
 }

@@ -1,20 +1,51 @@
-// Measure mode 16: the traverse controller makes the trilateration list
-// once, shows it and prepares it; closing returns the measuring bar to its
-// primary mode and keeps the records; closing with points not stored and
-// starting again with records in the list ask first.
-#include "SetupDlgTestSupport.h"
+// Measure mode 16: the traverse controller's start shows the trilateration
+// list the program keeps (made once) and prepares it; closing returns the
+// measuring bar to its primary mode and keeps the records; closing with
+// points not stored and starting again with records in the list ask first.
+#include "../../setup/tests/SetupDlgTestSupport.h"
 
 #include "GridCtrl.h"
+#include "SetupServices.h"
 #include "TrilaterationDlg.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
 using setupdlgtest::SetupDlgTest;
 
+// The program's answer to the controller's start: one list, made on the
+// first start and kept, shown without a modal loop and prepared each time.
+class KeptTrilaterationServices : public CSetupServices {
+public:
+    int StartTrilateration() override
+    {
+        if (!m_list)
+            m_list = std::make_unique<CTrilaterationDlg>(nullptr);
+        m_list->ShowModeless();
+        m_list->Prepare();
+        return 1;
+    }
+    std::unique_ptr<CTrilaterationDlg> m_list;
+};
+
 class TrilaterationStartTest : public SetupDlgTest {
 protected:
+    void SetUp() override
+    {
+        SetupDlgTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        m_installedSetup = std::make_unique<ScopedServices<CSetupServices>>(&m_setupServices);
+    }
+    void TearDown() override
+    {
+        m_setupServices.m_list.reset();
+        m_installedSetup.reset();
+        SetupDlgTest::TearDown();
+    }
     CTrilaterationDlg* Start()
     {
         if (m_ctrl->StartTrilateration() != 1)
@@ -22,7 +53,7 @@ protected:
         // The bar takes the mode once the dialog started.
         Bar().SetMeasureMode(16, nullptr);
         vl::ui::test::ProcessEvents();
-        return m_ctrl->GetTrilaterationDialog();
+        return m_setupServices.m_list.get();
     }
     static void AddRecord(CTrilaterationDlg* list, const wchar_t* id, int stored)
     {
@@ -34,6 +65,9 @@ protected:
         list->AppendRecord(record);
         list->FillGrid();
     }
+
+    KeptTrilaterationServices m_setupServices;
+    std::unique_ptr<ScopedServices<CSetupServices>> m_installedSetup;
 };
 
 } // namespace

@@ -1,5 +1,7 @@
 // The runners of the tolerance set page and of the radio set-up (the
 // receiver radio page or the radio modem dialog).
+#include "GPSProfilePages.h"
+
 #include "GPSConfig.h"
 
 #include "App.h"
@@ -23,28 +25,28 @@ constexpr int kRadioLink = 4;
 
 } // namespace
 
-int CGPSConfig::ShowTolerancePage(int set, CWnd* parent)
+int CGPSProfilePages::ShowTolerancePage(int set, CWnd* parent)
 {
     int result = 0;
     {
         CPageGPSCfgTol page(parent);
-        page.SetConfig(this);
+        page.SetConfig(&m_Config);
         result = page.Run(set) == IDOK ? 1 : 0;
     }
-    ValidateProfile();
-    SaveActiveProfile();
+    m_Config.ValidateProfile();
+    m_Config.SaveActiveProfile();
     GnssServices::Get().SaveSettings();
     G2* g2 = G2::GetActive();
-    if (G2Base* driver = g2 && g2->GetConfig() == this ? g2->GetDriver() : nullptr) {
+    if (G2Base* driver = g2 && g2->GetConfig() == &m_Config ? g2->GetDriver() : nullptr) {
         CWaitCursor wait;
         driver->SetElevationMask();
     }
     return result;
 }
 
-int CGPSConfig::ShowRadioSetup(int kind, CWnd* parent)
+int CGPSProfilePages::ShowRadioSetup(int kind, CWnd* parent)
 {
-    const structProfileG2& p = m_ActiveProfile;
+    const structProfileG2& p = Profile();
     const int radio = p.Radio.Model;
     const bool modemRadio = std::find(std::begin(kModemRadios), std::end(kModemRadios), radio) != std::end(kModemRadios) ||
                             (radio == 0x2000 && p.Correction.Port.Port != 2);
@@ -55,6 +57,6 @@ int CGPSConfig::ShowRadioSetup(int kind, CWnd* parent)
         return dialog.DoModal() == IDOK ? 1 : 0;
     }
     CPageGPSCfgRad page(parent);
-    page.SetConfig(this);
+    page.SetConfig(&m_Config);
     return page.Run(kind) == IDOK ? 1 : 0;
 }

@@ -1,16 +1,15 @@
 // Measuring a GNSS point: each receiver epoch is checked against the
 // tolerance set, the accepted ones are averaged by weighted least squares in
 // a local north/east/up frame and converted to grid, and a timed occupation
-// for post-processing counts down by the satellites seen. Also the local
-// east/north/up frame of a WGS84 base point.
-#include "GPSPosition.h"
+// for post-processing counts down by the satellites seen.
+#include "GnssPositionMeasure.h"
 
-#include "Cogo.h"
 #include "G2.h"
 #include "G2Base.h"
 #include "G2Data.h"
 #include "GNSSProfile.h"
 #include "GPSConfig.h"
+#include "GPSPosition.h"
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
@@ -23,7 +22,6 @@
 
 namespace {
 
-constexpr double kRadPerDeg = 3.14159265358979323846 / 180.0;
 // The averaging list keeps at most this many entries.
 constexpr std::size_t kAveragingEntries = 10;
 constexpr int kReferenceProfile = 16;
@@ -111,7 +109,7 @@ struct StationRules {
 
 } // namespace
 
-struct CGPSPosition::Measurement {
+struct CGnssPositionMeasure::Measurement {
     ProfileTolerance tolerance;
     DWORD firstTick = 0;
     G2DataStatistics statistics;
@@ -125,11 +123,11 @@ struct CGPSPosition::Measurement {
 
 namespace {
 
-StationRules ReadStationRules(CGPSPosition* self)
+StationRules ReadStationRules(const CGPSPosition* converter)
 {
     StationRules rules;
     G2* manager = G2::GetActive();
-    if (!manager || manager->GetPosition() != self)
+    if (!manager || manager->GetPosition() != converter)
         return rules;
     CGPSConfig* config = manager->GetConfig();
     auto lock = config->LockActive();
@@ -142,10 +140,10 @@ StationRules ReadStationRules(CGPSPosition* self)
     return rules;
 }
 
-CString RecordingFileName(CGPSPosition* self)
+CString RecordingFileName(const CGPSPosition* converter)
 {
     G2* manager = G2::GetActive();
-    if (!manager || manager->GetPosition() != self)
+    if (!manager || manager->GetPosition() != converter)
         return CString();
     G2Base* driver = manager->GetDriver();
     return driver ? driver->GetRecordingFileName() : CString();
@@ -153,12 +151,16 @@ CString RecordingFileName(CGPSPosition* self)
 
 } // namespace
 
-DWORD CGPSPosition::NowTicks() const
+CGnssPositionMeasure::CGnssPositionMeasure(CGPSPosition& converter) : m_Converter(converter) {}
+
+CGnssPositionMeasure::~CGnssPositionMeasure() = default;
+
+DWORD CGnssPositionMeasure::NowTicks() const
 {
-    return m_Ticks ? m_Ticks() : GetTickCount();
+    return m_Converter.m_Ticks ? m_Converter.m_Ticks() : GetTickCount();
 }
 
-void CGPSPosition::ResetMeasurement(const ProfileTolerance& tolerance)
+void CGnssPositionMeasure::ResetMeasurement(const ProfileTolerance& tolerance)
 {
     std::lock_guard<std::mutex> guard(m_MeasurementLock);
     auto fresh = std::make_shared<Measurement>();
@@ -166,7 +168,7 @@ void CGPSPosition::ResetMeasurement(const ProfileTolerance& tolerance)
     m_Measurement = std::move(fresh);
 }
 
-int CGPSPosition::ProcessMeasurementEpoch(const G2Data* epoch, G2DataStatistics* out, int started,
+int CGnssPositionMeasure::ProcessMeasurementEpoch(const G2Data* epoch, G2DataStatistics* out, int started,
                                           int receiverControlled)
 {
     std::lock_guard<std::mutex> guard(m_MeasurementLock);
@@ -191,7 +193,7 @@ int CGPSPosition::ProcessMeasurementEpoch(const G2Data* epoch, G2DataStatistics*
     return result;
 }
 
-void CGPSPosition::RealTimeStep(Measurement& m, const G2Data& epoch, int receiverControlled)
+void CGnssPositionMeasure::RealTimeStep(Measurement& m, const G2Data& epoch, int receiverControlled)
 {
     const ProfileTolerance& t = m.tolerance;
     G2DataStatistics& s = m.statistics;
@@ -216,7 +218,7 @@ void CGPSPosition::RealTimeStep(Measurement& m, const G2Data& epoch, int receive
         return refuse(MeasureText(IDS_TILT_BLOCKED));
     if (epoch.m_Correction.m_Age > t.CorrectionAge && !AgeExempt(t.Solution))
         return refuse(MeasureText(IDS_OLD_CORRECTIONS));
-    const StationRules rules = ReadStationRules(this);
+    const StationRules rules = ReadStationRules(&m_Converter);
     if (rules.profileKind != kReferenceProfile && rules.requiredStation != -1 &&
         !epoch.m_Correction.m_StationId.IsEmpty() &&
         LeadingStationNumber(epoch.m_Correction.m_StationId) != rules.requiredStation &&
@@ -262,9 +264,10 @@ void CGPSPosition::RealTimeStep(Measurement& m, const G2Data& epoch, int receive
     s.m_Position = mean;
     ++s.m_EpochCount;
     double north = 0.0, east = 0.0, elev = 0.0;
-    const int converted = GeodeticToGrid(mean.m_Latitude, mean.m_Longitude, mean.m_Height, &north, &east, &elev);
+    const int converted =
+        m_Converter.GeodeticToGrid(mean.m_Latitude, mean.m_Longitude, mean.m_Height, &north, &east, &elev);
     s.m_GridA.m_Status = converted;
-    if (converted == FAILED) {
+    if (converted == CGPSPosition::FAILED) {
         s.m_RealTimeText = MeasureText(IDS_NO_GRID);
         return;
     }
@@ -308,7 +311,7 @@ void CGPSPosition::RealTimeStep(Measurement& m, const G2Data& epoch, int receive
     }
 }
 
-void CGPSPosition::OccupationStep(Measurement& m, const G2Data& epoch, int started)
+void CGnssPositionMeasure::OccupationStep(Measurement& m, const G2Data& epoch, int started)
 {
     const ProfileTolerance& t = m.tolerance;
     G2DataStatistics& s = m.statistics;
@@ -334,8 +337,8 @@ void CGPSPosition::OccupationStep(Measurement& m, const G2Data& epoch, int start
             s.m_Position = mean;
             double north = 0.0, east = 0.0, elev = 0.0;
             s.m_GridA.m_Status =
-                GeodeticToGrid(mean.m_Latitude, mean.m_Longitude, mean.m_Height, &north, &east, &elev);
-            if (s.m_GridA.m_Status != FAILED) {
+                m_Converter.GeodeticToGrid(mean.m_Latitude, mean.m_Longitude, mean.m_Height, &north, &east, &elev);
+            if (s.m_GridA.m_Status != CGPSPosition::FAILED) {
                 s.m_GridA.m_X = east;
                 s.m_GridA.m_Y = north;
                 s.m_GridA.m_Z = elev;
@@ -355,7 +358,7 @@ void CGPSPosition::OccupationStep(Measurement& m, const G2Data& epoch, int start
     }
     const DWORD elapsed = now - m.occupationStart;
     s.m_PostProcessingTime = elapsed;
-    s.m_RawFileName = RecordingFileName(this);
+    s.m_RawFileName = RecordingFileName(&m_Converter);
 
     if (used < 4) {
         m.occupationStart = now;
@@ -382,7 +385,7 @@ void CGPSPosition::OccupationStep(Measurement& m, const G2Data& epoch, int start
     s.m_PostProcessingText.Format(L"%s Remain", static_cast<LPCTSTR>(time));
 }
 
-int CGPSPosition::AveragePositions(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean)
+int CGnssPositionMeasure::AveragePositions(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean)
 {
     std::lock_guard<std::mutex> guard(m_MeasurementLock);
     return AverageLocked(epoch, list, mean);
@@ -393,7 +396,7 @@ int CGPSPosition::AveragePositions(const G2Data& epoch, std::vector<G2DataPosGeo
 // factor (never below 1) scales the mean's deviations. At ten entries the
 // two oldest make way for the mean itself, so that older epochs keep
 // weighing through one combined entry.
-int CGPSPosition::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean)
+int CGnssPositionMeasure::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>& list, G2DataPosGeod* mean)
 {
     const G2DataPosGeod& g = epoch.m_Position.m_Position;
     if (epoch.m_Position.m_SolutionType < 8 || g.m_SigmaLatitude == 0.0 || g.m_SigmaLongitude == 0.0 ||
@@ -413,7 +416,8 @@ int CGPSPosition::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>&
     for (int i = 0; i < n; ++i) {
         const G2DataPosGeod& e = list[static_cast<std::size_t>(i)];
         double east = 0.0, north = 0.0, up = 0.0;
-        if (GetLocalVector(baseLat, baseLon, e.m_Latitude, e.m_Longitude, e.m_Height, &east, &north, &up) != 1)
+        if (m_Converter.GetLocalVector(baseLat, baseLon, e.m_Latitude, e.m_Longitude, e.m_Height, &east, &north,
+                                       &up) != 1)
             return fail();
         const double offsets[3] = {north, east, up};
         const double sigmas[3] = {e.m_SigmaLatitude, e.m_SigmaLongitude, e.m_SigmaHeight};
@@ -439,8 +443,8 @@ int CGPSPosition::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>&
     if (!(s0 >= 1.0))
         s0 = 1.0;
     G2DataPosGeod result;
-    if (OffsetGeodetic(baseLat, baseLon, x[1], x[0], x[2], &result.m_Latitude, &result.m_Longitude,
-                       &result.m_Height) != 1)
+    if (m_Converter.OffsetGeodetic(baseLat, baseLon, x[1], x[0], x[2], &result.m_Latitude, &result.m_Longitude,
+                                   &result.m_Height) != 1)
         return fail();
     result.m_SigmaLatitude = std::sqrt(inverse[0] * s0);
     result.m_SigmaLongitude = std::sqrt(inverse[1] * s0);
@@ -457,79 +461,3 @@ int CGPSPosition::AverageLocked(const G2Data& epoch, std::vector<G2DataPosGeod>&
     return 1;
 }
 
-// ---- The local frame --------------------------------------------------------------------
-
-void CGPSPosition::RotationMatrix3(double t, char axis, double out[3][3])
-{
-    const double c = std::cos(t), s = std::sin(t);
-    const double x[3][3] = {{1, 0, 0}, {0, c, s}, {0, -s, c}};
-    const double y[3][3] = {{c, 0, s}, {0, 1, 0}, {-s, 0, c}};
-    const double z[3][3] = {{c, s, 0}, {-s, c, 0}, {0, 0, 1}};
-    const double(*pick)[3] = axis == 'x' || axis == 'X' ? x : axis == 'y' || axis == 'Y' ? y : z;
-    for (int r = 0; r < 3; ++r)
-        for (int k = 0; k < 3; ++k)
-            out[r][k] = pick[r][k];
-}
-
-void CGPSPosition::MultiplyMatrix3(const double a[3][3], const double b[3][3], double out[3][3])
-{
-    for (int r = 0; r < 3; ++r)
-        for (int c = 0; c < 3; ++c)
-            out[r][c] = a[r][0] * b[0][c] + a[r][1] * b[1][c] + a[r][2] * b[2][c];
-}
-
-void CGPSPosition::MultiplyMatrixVector3(const double m[3][3], const double v[3], double out[3])
-{
-    for (int r = 0; r < 3; ++r)
-        out[r] = m[r][0] * v[0] + m[r][1] * v[1] + m[r][2] * v[2];
-}
-
-int CGPSPosition::GetLocalVector(double baseLatitude, double baseLongitude, double latitude, double longitude,
-                                 double height, double* east, double* north, double* up)
-{
-    double bx = baseLongitude, by = baseLatitude, bz = 0.0;
-    double px = longitude, py = latitude, pz = height;
-    if (std::fabs(baseLatitude) > 90.0 || std::fabs(latitude) > 90.0 || WgsGeocentric(true, bx, by, bz) != 1 ||
-        WgsGeocentric(true, px, py, pz) != 1)
-        return FAILED;
-    double rx[3][3], rz[3][3], r[3][3];
-    RotationMatrix3((90.0 - baseLatitude) * kRadPerDeg, 'x', rx);
-    RotationMatrix3((baseLongitude + 90.0) * kRadPerDeg, 'z', rz);
-    MultiplyMatrix3(rx, rz, r);
-    const double d[3] = {px - bx, py - by, pz - bz};
-    double enu[3];
-    MultiplyMatrixVector3(r, d, enu);
-    if (east)
-        *east = enu[0];
-    if (north)
-        *north = enu[1];
-    if (up)
-        *up = enu[2];
-    return CONVERTED;
-}
-
-int CGPSPosition::OffsetGeodetic(double baseLatitude, double baseLongitude, double east, double north, double up,
-                                 double* latitude, double* longitude, double* height)
-{
-    double bx = baseLongitude, by = baseLatitude, bz = 0.0;
-    if (std::fabs(baseLatitude) > 90.0 || !std::isfinite(east) || !std::isfinite(north) || !std::isfinite(up) ||
-        WgsGeocentric(true, bx, by, bz) != 1)
-        return FAILED;
-    double rz[3][3], rx[3][3], r[3][3];
-    RotationMatrix3((-90.0 - baseLongitude) * kRadPerDeg, 'z', rz);
-    RotationMatrix3((baseLatitude - 90.0) * kRadPerDeg, 'x', rx);
-    MultiplyMatrix3(rz, rx, r);
-    const double enu[3] = {east, north, up};
-    double d[3];
-    MultiplyMatrixVector3(r, enu, d);
-    double a = bx + d[0], b = by + d[1], c = bz + d[2];
-    if (WgsGeocentric(false, a, b, c) != 1)
-        return FAILED;
-    if (latitude)
-        *latitude = b;
-    if (longitude)
-        *longitude = a;
-    if (height)
-        *height = c;
-    return CONVERTED;
-}

@@ -3,7 +3,7 @@
 // the current alignment, and deleting rows.
 #include "CgPointGridModel.h"
 
-#include "AlignmentTestSupport.h"
+#include "../../model/tests/AlignmentTestSupport.h"
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
