@@ -3,7 +3,9 @@
 #include "G2.h"
 #include "GeoSelectDlg.h"
 #include "MenuApp.h"
+#include "RawLocalisation.h"
 #include "ServiceAdapters.h"
+#include "TDSRaw.h"
 #include "VeltranoApp.h"
 
 namespace {
@@ -117,6 +119,26 @@ public:
             return;
         menu->m_Suspend = 0;
         menu->Resume();
+    }
+    int HasRawFile() override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        return app && app->GetZIRRaw() ? 1 : 0;
+    }
+    // The heading goes in as a plain comment; the lines, like every comment
+    // made while no file is set, wait for the next job header.
+    void WriteRawSummary(const CString& heading, const std::vector<CString>& lines, const RawLocalisation& values,
+                         const CString& datum) override
+    {
+        CVeltranoApp* app = GetVeltranoApp();
+        CTDSRaw* raw = app ? app->GetZIRRaw() : nullptr;
+        if (!raw)
+            return;
+        raw->WriteComment(heading);
+        for (const CString& line : lines)
+            raw->WriteCommentString(line);
+        raw->WriteHorizontalAdjustmentRecord(values);
+        raw->WriteVerticalAdjustmentRecord(values, datum);
     }
 };
 

@@ -122,6 +122,11 @@ public:
     }
     CFindDlg* GetFindDlg() override { return App() ? App()->GetFindDlg() : nullptr; }
     CPageRotTrans* GetRotTransPage() override { return App() ? App()->GetRotTransPage() : nullptr; }
+    CHeldPoints* GetHeldPoints() override
+    {
+        CPageRotTrans* page = App() ? App()->GetRotTransPage() : nullptr;
+        return page ? &page->GetHeldPoints() : nullptr;
+    }
     int RunRotateTranslate(CGridCtrl* grid, const std::function<void()>& beforeShow) override
     {
         CPageRotTrans* page = App() ? App()->GetRotTransPage() : nullptr;

@@ -51,11 +51,6 @@ public:
         CTransform* transform = app ? app->GetTransform() : nullptr;
         return transform ? transform->GetRawLocalisation() : RawLocalisation();
     }
-    CSvPnts* GetPointStore() override
-    {
-        CVeltranoApp* app = GetVeltranoApp();
-        return app ? app->GetPnts() : nullptr;
-    }
     // The traverse controller's station setup (false without an occupied
     // station).
     bool GetCurrentSetup(RawSetup& setup) override

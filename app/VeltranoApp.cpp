@@ -20,7 +20,7 @@
 #include "StkManager.h"
 #include "SurveyUtility.h"
 #include "T2.h"
-#include "TDSRaw.h"
+#include "ProjectRawFile.h"
 #include "AppRawServices.h"
 #include "AppT2BarServices.h"
 #include "TraverseCtrl.h"
@@ -57,7 +57,7 @@ CVeltranoApp::CVeltranoApp()
     m_pNDCModel = new (std::nothrow) NDCModel;
     m_pHoopsAccess = new (std::nothrow) CHoopsAccess;
     m_pMenuApp = new (std::nothrow) CMenuApp;
-    m_pRaw = new (std::nothrow) CTDSRaw;
+    m_pRaw = new (std::nothrow) CProjectRawFile;
     if (m_pRaw)
         m_pRaw->SetServices(GetAppRawServices());
     InstallServiceAdapters();

@@ -14,10 +14,10 @@
 #include "DevicePath.h"
 #include "LXDocVL.h"
 #include "NDCModel.h"
-#include "PageRotTrans.h"
+#include "HeldPoints.h"
 #include "PointsServices.h"
 #include "SvPnts.h"
-#include "TDSRaw.h"
+#include "ProjectRawFile.h"
 #include "Transform.h"
 #include "TransformApplyPoints.h"
 #include "TransformSelectDlg.h"
@@ -43,19 +43,14 @@ public:
     CTDSRaw* GetZIRRaw() override { return &m_Raw; }
     NDCModel m_Scene;
     CSvPnts m_Store;
-    CTDSRaw m_Raw;
+    CProjectRawFile m_Raw;
 };
 
-// The rotate/translate page that keeps the undo copies.
+// The held copies the rotate/translate page restores.
 class ApplyBenchServices : public CPointsServices {
 public:
-    CPageRotTrans* GetRotTransPage() override
-    {
-        if (!m_Page)
-            m_Page = std::make_unique<CPageRotTrans>(CPageRotTrans::IDD_PORTRAIT);
-        return m_Page.get();
-    }
-    std::unique_ptr<CPageRotTrans> m_Page;
+    CHeldPoints* GetHeldPoints() override { return &m_Held; }
+    CHeldPoints m_Held;
 };
 
 ApplyBenchApp& BenchApp()

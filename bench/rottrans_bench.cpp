@@ -17,7 +17,7 @@
 #include "NDCModel.h"
 #include "PageRotTrans.h"
 #include "SvPnts.h"
-#include "TDSRaw.h"
+#include "ProjectRawFile.h"
 #include "VLBaseApp.h"
 
 #include <benchmark/benchmark.h>
@@ -42,7 +42,7 @@ public:
     CTDSRaw* GetZIRRaw() override { return &m_Raw; }
     NDCModel m_Scene;
     CSvPnts m_Store;
-    CTDSRaw m_Raw;
+    CProjectRawFile m_Raw;
 };
 
 RotTransBenchApp& App()

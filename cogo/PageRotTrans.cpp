@@ -417,15 +417,12 @@ void CPageRotTrans::Layout()
     show(kScaleGroup, std::size(kScaleGroup), m_Tab == 2);
 }
 
-void CPageRotTrans::ClearHeldPoints() { m_Held.clear(); }
+void CPageRotTrans::ClearHeldPoints() { m_Held.Clear(); }
 
 void CPageRotTrans::HoldPoint(const Pnt* point)
 {
-    if (!point)
-        return;
-    if (CVLBaseApp* app = RtApp())
-        app->CheckMemory(1024.0, 1);   // warns; the copy is held all the same
-    m_Held.push_back(std::make_unique<Pnt>(*point));
+    if (point)
+        m_Held.Hold(*point);
 }
 
 CgPoint* CPageRotTrans::Reload(Pnt& reference)
@@ -675,7 +672,7 @@ void CPageRotTrans::OnCancel()
 bool CPageRotTrans::RestoreHeldPoints()
 {
     const CString title = CString(CLoadStr(IDS_TITLE));
-    if (m_Held.empty()) {
+    if (m_Held.IsEmpty()) {
         Notice(title, CString(CLoadStr(IDS_NOTHING_HELD)));
         return false;
     }
@@ -701,25 +698,26 @@ int CPageRotTrans::StoreHeldPoints()
     if (frame) {
         progress = std::make_unique<CProgressWnd>(frame, CString(CLoadStr(IDS_PROGRESS_TITLE)));
         progress->SetText(CString(CLoadStr(IDS_RESTORING)));
-        progress->SetRange(0, static_cast<int>(m_Held.size()));
+        progress->SetRange(0, static_cast<int>(m_Held.GetCount()));
     }
     int count = 0;
     {
         RunBatch batch(raw, RtPoints());
         if (raw)
             raw->WriteCommentString(CString(CLoadStr(IDS_RESTORE_COMMENT)));
-        for (auto& held : m_Held) {
-            if (store && store->StorePoint(*held, 1, 0, crds_roleCalcd(), crds_dtmNull(), crds_typeNull(), 0, 0, 0,
+        for (std::size_t i = 0; i < m_Held.GetCount(); ++i) {
+            Pnt& held = m_Held.GetAt(i);
+            if (store && store->StorePoint(held, 1, 0, crds_roleCalcd(), crds_dtmNull(), crds_typeNull(), 0, 0, 0,
                                            1, 0, L"") == 1) {
                 if (raw)
-                    raw->WriteAdjustedPoint(*held);
+                    raw->WriteAdjustedPoint(held);
                 ++count;
             }
             if (progress)
                 progress->StepIt();
         }
     }
-    m_Held.clear();
+    m_Held.Clear();
     CVLBaseDoc* doc = app ? app->GetProjDocBase() : nullptr;
     if (CFigures* figures = doc ? doc->GetFigures() : nullptr)
         figures->RedrawAllFigures();

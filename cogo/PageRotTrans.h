@@ -15,6 +15,7 @@
 // The application creates the page once and keeps it for the run.
 #pragma once
 
+#include "HeldPoints.h"
 #include "KWDialog.h"
 #include "Pnt.h"
 
@@ -74,18 +75,15 @@ public:
     // Before showing: the grid of the point database dialog, or null from
     // the menu. After the first use it asks whether to start afresh.
     void Prepare(CGridCtrl* grid);
-    bool HasHeldPoints() const { return !m_Held.empty(); }
-    std::size_t GetHeldCount() const { return m_Held.size(); }
+    bool HasHeldPoints() const { return !m_Held.IsEmpty(); }
+    std::size_t GetHeldCount() const { return m_Held.GetCount(); }
+    // The held copies, shared with the localisation's apply to points.
+    CHeldPoints& GetHeldPoints() { return m_Held; }
     // Stores the held copies back (after asking); true when done.
     bool RestoreHeldPoints();
     void ClearHeldPoints();
     // Holds a copy of the point (null does nothing).
     void HoldPoint(const Pnt* point);
-    // The undo list as other tools fill it (the localisation's apply to
-    // points): emptied, and a copy of a point's value from before its move.
-    // The page's restore stores them back.
-    void ClearUndoPoints() { ClearHeldPoints(); }
-    void AddUndoPoint(const Pnt& point) { HoldPoint(&point); }
     // Applies every active operation to the chosen points.
     void Apply();
     // Stores the held copies back without asking; the count stored.
@@ -163,5 +161,5 @@ private:
     int m_LayoutDue = 1;
     // Active operations of the running Apply.
     bool m_DoRotate = false, m_DoScale = false, m_DoByPoints = false, m_DoByDelta = false;
-    std::vector<std::unique_ptr<Pnt>> m_Held;
+    CHeldPoints m_Held;
 };

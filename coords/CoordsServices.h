@@ -3,7 +3,8 @@
 // leap seconds, magnetic model), the selection dialog of a coordinate
 // system, the recent coordinate-system list, the program's default system
 // and datum, the project's coordinate system, the saving of the program
-// settings and the menu's resumption after a modeless localisation dialog.
+// settings, the menu's resumption after a modeless localisation dialog and
+// the localisation's summary in the project's raw file.
 // The application installs its answers at start-up (ServiceSlot); without
 // them there is no receiver, no dialog, no list and the settings are left
 // alone.
@@ -15,9 +16,12 @@
 #include "WinString.h"
 #include "WinTypes.h"
 
+#include <vector>
+
 class CMagneticModel;
 class CRTCMTransformaitonMessages;
 class G2Data;
+struct RawLocalisation;
 struct RtcmSwitches;
 
 class CCoordsServices {
@@ -108,6 +112,19 @@ public:
     // A menu page suspended while a modeless localisation dialog ran: clears
     // the flag and resumes the menu; nothing when the menu is not suspended.
     virtual void ResumeSuspendedMenu() {}
+    // The localisation's summary in the project's raw file. HasRawFile: 1
+    // when the program has a raw file to write to. WriteRawSummary writes
+    // the heading comment, the comment lines, then the HA and VA records of
+    // the values (datum: the VA record's vertical datum text).
+    virtual int HasRawFile() { return 0; }
+    virtual void WriteRawSummary(const CString& heading, const std::vector<CString>& lines,
+                                 const RawLocalisation& values, const CString& datum)
+    {
+        (void)heading;
+        (void)lines;
+        (void)values;
+        (void)datum;
+    }
 
 private:
     int m_GnssGroupNotice = 1;

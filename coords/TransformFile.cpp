@@ -11,10 +11,9 @@
 #include "GPSPosition.h"
 #include "LoadStr.h"
 #include "Prompt.h"
-#include "RawServices.h"
+#include "RawLocalisation.h"
 #include "SettingsXML.h"
 #include "SurveyUtility.h"
-#include "TDSRaw.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "CoordsServices.h"
@@ -471,8 +470,8 @@ RawLocalisation CTransform::GetRawLocalisation() const
 void CTransform::WriteRawSummary()
 {
     CVLBaseApp* app = GetVLBaseApp();
-    CTDSRaw* rawFile = app ? app->GetZIRRaw() : nullptr;
-    if (!rawFile)
+    CCoordsServices& services = CoordsServices::Get();
+    if (!app || !services.HasRawFile())
         return;
     CSurveyUtility* util = app->GetUtil();
     CGPSPosition* converter = FileConverter();
@@ -483,8 +482,8 @@ void CTransform::WriteRawSummary()
     const auto lat = [util](double degrees) { return Angle(util, degrees, ANG_LATITUDE, -1); };
     const auto lon = [util](double degrees) { return Angle(util, degrees, ANG_LONGITUDE, -1); };
     CString line, part;
+    std::vector<CString> lines;
 
-    rawFile->WriteComment(L"Local Transformation");
     if (s.Method == METHOD_SIMILARITY) {
         line = L"  Similarity: ";
         part.Format(L"Calculate=%s,CalcScale=%s,CalcSlope=%s", YesNo(m.Calculate), YesNo(m.CalculateScale),
@@ -506,7 +505,7 @@ void CTransform::WriteRawSummary()
     } else {
         line = L"  Transformation not applied";
     }
-    rawFile->WriteCommentString(line);
+    lines.push_back(line);
 
     const CTransScale unscaled;
     for (int i = 0; i < m_Control.GetCount(); ++i) {
@@ -532,19 +531,16 @@ void CTransform::WriteRawSummary()
             line += L",ResidualX=Invalid,ResidualY=Invalid,ResidualZ=Invalid";
         line += L",LocalX=" + dist(p->Local_X) + L",LocalY=" + dist(p->Local_Y) + L",LocalZ=" + dist(p->Local_Z) +
                 L",Lat=" + lat(p->Source_Y) + L",Lon=" + lon(p->Source_X) + L",Hgt=" + dist(p->Source_Z);
-        rawFile->WriteCommentString(line);
+        lines.push_back(line);
     }
 
     const CTransScale& k = s.Scale;
     part.Format(L"  Scale: Grid=%.13f,Elev=%.13f,Combined=%.13f", k.ScaleGrid, k.ScaleElev, k.Combined());
-    rawFile->WriteCommentString(part + L",Lat=" + lat(k.Latitude) + L",Lon=" + lon(k.Longitude) + L",Hgt=" +
-                                dist(k.Height));
+    lines.push_back(part + L",Lat=" + lat(k.Latitude) + L",Lon=" + lon(k.Longitude) + L",Hgt=" + dist(k.Height));
 
-    const RawLocalisation record = GetRawLocalisation();
-    rawFile->WriteHorizontalAdjustmentRecord(record);
     CString datum;
     CGPSPosition::DescribeVerticalDatum(converter ? converter->GetVerticalType() : 0,
                                         converter ? converter->GetVerticalName() : CString(),
-                                        CoordsServices::Get().GetProjectCoordSys(), 1, &datum);
-    rawFile->WriteVerticalAdjustmentRecord(record, datum);
+                                        services.GetProjectCoordSys(), 1, &datum);
+    services.WriteRawSummary(L"Local Transformation", lines, GetRawLocalisation(), datum);
 }

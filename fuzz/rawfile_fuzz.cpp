@@ -10,7 +10,7 @@
 #include "FuzzSupport.h"
 
 #include "RawRecord.h"
-#include "TDSRaw.h"
+#include "ProjectRawFile.h"
 
 #include <string>
 #include <vector>
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool enciphered = input.Flag();
     const wchar_t* path = enciphered ? L"\\VL Projects\\Fuzz\\fuzz.rae" : L"\\VL Projects\\Fuzz\\fuzz.raw";
     vl::fuzz::WriteDeviceFile(path, input.Rest());
-    CTDSRaw raw;
+    CProjectRawFile raw;
     raw.m_Encipher = enciphered ? 1 : 0;
     const std::vector<CString> lines = ReadAll(raw, path);
     for (const CString& line : lines)

@@ -224,7 +224,7 @@ void CCoordAveragerDlg::FillRow(int i, const Pnt& residual)
     m_Grid.SetItemText(r, 4, withPoint ? obs->GetTime() : obs->GetPnt()->GetDesc());
     if (!withPoint)
         return;
-    m_Grid.SetItemText(r, 5, CCoordAv_CollectionManager::SourceToText(obs->GetSource()));
+    m_Grid.SetItemText(r, 5, CCoordAv_Point::SourceToText(obs->GetSource()));
     if (obs->GetSource() == AVG_SOURCE_GNSS) {
         text.Format(L"%.2f", obs->GetPdop());
         m_Grid.SetItemText(r, 6, text);

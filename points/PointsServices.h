@@ -25,6 +25,7 @@
 class CDlgEditPnts;
 class CGridCtrl;
 class CFindDlg;
+class CHeldPoints;
 class CPageRotTrans;
 class CSaveRawHelper;
 class CT2DialogBar;
@@ -115,6 +116,9 @@ public:
     // when they cannot be made).
     virtual CFindDlg* GetFindDlg() { return nullptr; }
     virtual CPageRotTrans* GetRotTransPage() { return nullptr; }
+    // The copies of moved points the rotate/translate page restores (null
+    // when the page cannot be made).
+    virtual CHeldPoints* GetHeldPoints() { return nullptr; }
     // The rotate/translate page on the grid's selected rows: the page is
     // prepared on the grid (it may ask whether to start afresh), then
     // beforeShow runs (the caller hides itself) and the page is shown

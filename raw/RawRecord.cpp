@@ -1,7 +1,7 @@
 #include "RawRecord.h"
 
 #include "CgPoint.h"
-#include "CoordAvCollectionManager.h"
+#include "CoordAverager.h"
 #include "LoadStr.h"
 #include "SurveyUtility.h"
 #include "VLBaseApp.h"
@@ -383,7 +383,7 @@ void CRawRecord::GetDisplayName(CString& out, const RawOutputSpec* spec) const
     out.AppendFormat(L" AVGMEAS:%d", m_AveragingCount);
 }
 
-int CRawRecord::FillFromPoint(const CgPoint* point, const CCoordAv_CollectionManager* manager)
+int CRawRecord::FillFromPoint(const CgPoint* point, const CAveragedPoints* manager)
 {
     if (!point)
         return 0;

@@ -14,7 +14,7 @@
 #include <vector>
 
 class CgPoint;
-class CCoordAv_CollectionManager;
+class CAveragedPoints;
 
 // What the export's output specification and its chosen format say.
 struct RawOutputSpec {
@@ -29,7 +29,7 @@ struct RawOutputSpec {
     std::vector<int> fieldIds;    // columns in order
     int gnssTimeKind = GNSS_TIME_GPS;
     // The point-averaging entries (not owned; null: none).
-    const CCoordAv_CollectionManager* averaging = nullptr;
+    const CAveragedPoints* averaging = nullptr;
 };
 
 class CRawRecord {
@@ -78,7 +78,7 @@ public:
     void GetDisplayName(CString& out, const RawOutputSpec* spec) const;
     // Takes the stored point's values over (manager: the averaging entries,
     // or null); 0 for no point.
-    int FillFromPoint(const CgPoint* point, const CCoordAv_CollectionManager* manager = nullptr);
+    int FillFromPoint(const CgPoint* point, const CAveragedPoints* manager = nullptr);
     void SetFinalAveraged(double easting, double northing, double elevation);
     void UpdateDisplayCoordinates();
     void GetFieldText(CString& out, int fieldId, const RawOutputSpec* spec) const;

@@ -7,10 +7,10 @@
 #pragma once
 
 #include "Pnt.h"
+#include "RawLocalisation.h"
 #include "WinString.h"
 #include "WinTypes.h"
 
-class CSvPnts;
 class CTDSRaw;
 
 // The current setup of the total station.
@@ -50,16 +50,6 @@ struct RawAntenna {
     CString name;                     // the profile's antenna name
 };
 
-// The project's localisation.
-struct RawLocalisation {
-    int method = 0;                   // 2 = similarity transformation
-    double originX = 0.0, originY = 0.0;
-    double translationX = 0.0, translationY = 0.0, translationZ = 0.0;
-    double rotation = 0.0;            // decimal degrees
-    double scale = 1.0;
-    double slopeX = 0.0, slopeY = 0.0;
-};
-
 class CRawServices {
 public:
     CRawServices() = default;
@@ -91,8 +81,6 @@ public:
     virtual int GetPostProcessingTimeFlag() { return 0; }
     // The project's localisation.
     virtual RawLocalisation GetLocalisation() { return RawLocalisation(); }
-    // The open project's point store (null without a project).
-    virtual CSvPnts* GetPointStore() { return nullptr; }
     // Tells the surveyor what happened to the raw file (a message box).
     virtual void ShowWarning(const CString& text);
 };

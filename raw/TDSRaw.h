@@ -250,11 +250,19 @@ public:
     void BeginStatsQuery(LPCTSTR pointName);
     int GetStatsQueryResult(CString& solution, int& satellites, double& dilution);
 
-    // ---- Called by the file layer; bodies with the processing modes ----
-    // (TDSRawProcess.cpp)
+    // ---- Processing runs and the record interpreter ----
+    // A raw file by itself has no project to replay its records into: the
+    // runs over the file (the modes of SetFile) and the interpreter belong to
+    // the project's raw file (CProjectRawFile), which the application makes.
+    // Here they read nothing and interpret nothing (0).
     virtual int ProcessFile(int mode, CString outputName, int value);
+    // Rebuilds the survey section of the project's LandXML from the file.
     virtual int BuildSurveySection();
-    int InterpretRecord(LPCTSTR line, TscStat* context);
+    // Replays one record (a check without a context); 1 when it is valid.
+    virtual int InterpretRecord(LPCTSTR line, TscStat* context);
+    // Applies one record the editor has written as a project opening would
+    // replay it (no point stored or deleted).
+    virtual int ApplyEditedRecord(const CString& line);
     int ConvertToKvx58(LPCTSTR line);
     void WriteStakeReportLine(TscStat* context, int final);
     // The raw file viewer's line list (fill in the raw-list mode; the lines
@@ -367,28 +375,10 @@ private:
     CString m_EndWarned;
 
 public:
-    // ---- Processing, interpretation and editing ----
-    // ---- Processing runs (TDSRawProcess.cpp) ----
-    // ProcessFile, BuildSurveySection, InterpretRecord, ConvertToKvx58 and
-    // WriteStakeReportLine (declared above) are defined with these.
-    // The next point id of total-station shots after a pass: the name, or
-    // the point-id range minimum when the name sorts before it.
-    void AdvanceNextPointId(const CString& lastName);
     // Point names collected by mode 10, joined with ",".
     CString GetPointList() const { return m_PointList; }
     // The ids the id-collecting run (mode 10) gathered, comma-separated.
     CString GetCollectedIds() const { return m_PointList; }
-    void AppendPointList(const CString& name);
-
-    // ---- Record interpreter (TDSRawInterpret.cpp, TDSRawInterpret2.cpp) ----
-    // Applies one record the editor has written as a project opening would
-    // replay it (no point stored or deleted).
-    int ApplyEditedRecord(const CString& line);
-    // Stores a replayed point under the overwrite rules (reprocessing only).
-    void StoreReplayedPoint(Pnt& point, int observed, int adjusted, int role);
-    void SetPointGeodetic(Pnt& point, const RawGeodeticPosition& position);
-    // "yyyy-mm-ddThh:mm:ss" of a record's month-day-year date and time.
-    static CString FormatIsoDateTime(const CString& date, const CString& time);
 
     // ---- Stake reports (RawReports.cpp) and KVX58 export (Kvx58Export.cpp) ----
     void WriteRefLineStakeLine(FILE* report, const CString& line);
@@ -400,54 +390,19 @@ public:
     CString GetLastPointName() const { return m_LastPointName; }
     CString GetJobDate() const { return m_JobDate; }
     CString GetJobTime() const { return m_JobTime; }
-    int GetPassCount() const { return m_nPassesRun; }
 
-private:
-    struct ModeFlags {
-        int reprocess = 0, overwrite = 0, recomputeGnss = 0, rawList = 0, stakeReport = 0, kvx58 = 0,
-            statsSearch = 0, consumer = 0, pointList = 0;
-    };
-    ModeFlags SaveModeFlags() const;
-    void RestoreModeFlags(const ModeFlags& flags);
-    void SetModeFlags(int mode);
-    void ClearRunFlags();
-    int RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSetup);
-    void AppendDuringRun(const CString& record);
-    int InterpretUnits(const CString& line, int validating);
-    int InterpretStoredPoint(const CString& line, const CString& code, int validating);
-    int InterpretBacksight(const CString& line, TscStat* ctx, int validating);
-    int InterpretBacksightReading(const CString& line, int validating);
-    int InterpretHeights(const CString& line, int validating);
-    int ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, struct Shot& shot);
-    int InterpretSideShot(const CString& line, int validating);
-    int InterpretTraverseShot(const CString& line, TscStat* ctx, int validating);
-    int InterpretAzimuthObservation(const CString& line, int validating);
-    int InterpretGnssPosition(const CString& line, int ep);
-    int InterpretGnssOffset(const CString& line);
-    int InterpretRederivedGnss(const CString& line, int validating);
-    int InterpretStatsMatch(const CString& line);
-    int InterpretCoordSys(const CString& line, int validating);
-    int InterpretHorizontalLocalisation(const CString& line, int validating);
-    int InterpretVerticalLocalisation(const CString& line, int validating);
-    int InterpretControlPoint(const CString& line, int validating);
-    int InterpretControlPointLocal(const CString& line, int validating);
-    int InterpretAveragedPoint(const CString& line, int validating);
-    int InterpretComment(const CString& line, int validating);
-    int InterpretJobForReports(const CString& line, TscStat* ctx, int validating);
+protected:
+    // The stake report's records (RawReports.cpp), for the interpreter.
     int InterpretStakeRecord(const CString& line, const CString& code, TscStat* ctx);
-    int InterpretScan(const CString& line);
-    int InterpretSurveyComment(const CString& line);
-    void AddSurveySetup(const Pnt& point);
-    void SetSurveyOrientation(const class COrientate& orientation);
-    void WriteKvx58(const CString& record);
     // An angle as a record holds it, in decimal degrees (the packed
     // degrees-minutes-seconds of the degree family read directly).
     double ReadRecordAngle(double value);
-    // The traverse controller's orientation the setup records write into.
-    class COrientate* GetOrientation();
-    int InterpretRecordText(const CString& line, TscStat* context);
+    // The orientation the setup records write into; none here (the project's
+    // raw file answers the traverse controller's).
+    virtual class COrientate* GetOrientation() { return nullptr; }
+    // Empties the viewer's line list kept without a raw file viewer.
+    void ClearViewerLines() { m_ViewerLines.clear(); }
 
-    int m_bHoldSurfaceRefresh = 0;
-    int m_nPassesRun = 0;          // passes of the last processing run
-    // ---- end of processing, interpretation and editing ----
+private:
+    void WriteKvx58(const CString& record);
 };

@@ -3,12 +3,11 @@
 #include "TDSRaw.h"
 
 #include "CgPoint.h"
-#include "RawServices.h"
 #include "SurveyUtility.h"
-#include "SvPnts.h"
 #include "VLBaseApp.h"
 #include "WinNumber.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cwchar>
 
@@ -101,6 +100,24 @@ double CTDSRaw::ParseAngle(double value)
     }
 }
 
+double CTDSRaw::ReadRecordAngle(double value)
+{
+    CVLBaseApp* app = GetVLBaseApp();
+    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
+    const int base = util ? CSurveyUtilityBase::GetUnitAngBase(util->GetUnitAng()) : 0;
+    if (base != ANG_DMS && base != ANG_DEGREES)
+        return ParseAngle(value);
+    // The writers' packed form DDD.MMSSsss of the degree family, read
+    // directly: a replay reads millions of angles.
+    const double a = std::fabs(value);
+    const double degrees = std::floor(a + 1e-12);
+    const double minutesPart = (a - degrees) * 100.0;
+    const double minutes = std::floor(minutesPart + 1e-9);
+    const double seconds = (minutesPart - minutes) * 100.0;
+    const double result = degrees + minutes / 60.0 + seconds / 3600.0;
+    return value < 0.0 ? -result : result;
+}
+
 int CTDSRaw::GetRecordPoints(LPCTSTR line, LPCTSTR backsightLine, Pnt& backsight, double& backsightAzimuth,
                              Pnt& occupied, Pnt& shot, Pnt& foresight)
 {
@@ -109,12 +126,13 @@ int CTDSRaw::GetRecordPoints(LPCTSTR line, LPCTSTR backsightLine, Pnt& backsight
     shot.Clear();
     foresight.Clear();
     backsightAzimuth = kUnset;
-    CSvPnts* store = m_pServices ? m_pServices->GetPointStore() : nullptr;
+    // The project's points, through the application's point lookup.
+    CVLBaseApp* app = GetVLBaseApp();
     bool ok = true;
     // Looks the named point up into out; "0" counts as found (no point)
     // where allowed.
     const auto lookUp = [&](const CString& name, Pnt& out, bool zeroAllowed) {
-        CgPoint* point = store ? store->FindPoint(name) : nullptr;
+        CgPoint* point = app ? app->FindPoint(name) : nullptr;
         if (point) {
             point->getPnt(out);
             return;

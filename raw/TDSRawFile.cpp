@@ -8,6 +8,7 @@
 #include "GridCtrl.h"
 #include "LoadStr.h"
 #include "ProjectFiles.h"
+#include "RawToolbar.h"
 #include "Prompt.h"
 #include "RawServices.h"
 #include "SurveyUtility.h"
@@ -316,6 +317,51 @@ int CTDSRaw::SetFile(LPCTSTR path, int mode)
     ProcessFile(mode, CString(), 1);
     Close();
     return 1;
+}
+
+int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
+{
+    (void)mode;
+    (void)outputName;
+    (void)value;
+    return 0;
+}
+
+int CTDSRaw::BuildSurveySection()
+{
+    return 0;
+}
+
+int CTDSRaw::InterpretRecord(LPCTSTR line, TscStat* context)
+{
+    (void)line;
+    (void)context;
+    return 0;
+}
+
+int CTDSRaw::ApplyEditedRecord(const CString& line)
+{
+    (void)line;
+    return 0;
+}
+
+void CTDSRaw::AddViewerLine(const CString& line)
+{
+    if (CRawToolbar* viewer = CRawToolbar::s_pRawToolbar) {
+        viewer->AddLine(line);
+        return;
+    }
+    CString text = line;
+    text.TrimRight(L'\n');
+    text.TrimRight(L'\r');
+    m_ViewerLines.push_back(text);
+}
+
+std::vector<CString> CTDSRaw::GetViewerLines()
+{
+    if (CRawToolbar* viewer = CRawToolbar::s_pRawToolbar)
+        return viewer->GetLines();
+    return m_ViewerLines;
 }
 
 int CTDSRaw::ConvertAnsiToUtf8()

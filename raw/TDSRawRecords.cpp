@@ -5,7 +5,7 @@
 #include "TDSRaw.h"
 
 #include "CgPoint.h"
-#include "CoordAvCollectionManager.h"
+#include "CoordAverager.h"
 #include "G2Time.h"
 #include "G2Data.h"
 #include "LoadStr.h"
@@ -219,7 +219,7 @@ void CTDSRaw::WritePointAverage(LPCTSTR name, LPCTSTR index, int source, const P
         st = status ? status : L"";
     }
     WriteLine(L"PA,PN%s,TI%s,MT%s,N %.4f,E %.4f,EL%.4f,DT%s,PD%s,SV%s,DN%s,DE%s,DZ%s,ST%s", name ? name : L"",
-              index ? index : L"", CCoordAv_CollectionManager::SourceToText(source), observation.y, observation.x,
+              index ? index : L"", CCoordAv_Point::SourceToText(source), observation.y, observation.x,
               observation.z, time ? time : L"", pd, sv, dn, de, dz, st);
 }
 

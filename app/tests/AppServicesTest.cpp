@@ -28,6 +28,7 @@
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "PageRotTrans.h"
+#include "PointsServices.h"
 #include "ProjectFiles.h"
 #include "Prompt.h"
 #include "ResourceLibrary.h"
@@ -316,6 +317,8 @@ TEST_F(AppServicesTest, KeptDialogsAreMadeOnce)
     EXPECT_EQ(find->GetTemplateId(), 2785u);
     EXPECT_EQ(m_app.GetRotTransPage(), rot);
     EXPECT_EQ(m_app.GetFindDlg(), find);
+    // The apply to points holds its copies in the page's list.
+    EXPECT_EQ(PointsServices::Get().GetHeldPoints(), &rot->GetHeldPoints());
 
     CAreaCalcDlg* area = m_app.GetAreaCalcDlg();
     CTriangleDlg* triangle = m_app.GetTriangleDlg();

@@ -6,7 +6,7 @@
 #include "LoadStr.h"
 #include "ResourceLibrary.h"
 #include "SysMetrics.h"
-#include "TDSRaw.h"
+#include "ProjectRawFile.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
@@ -55,7 +55,7 @@ protected:
     void AttachRaw() { ASSERT_EQ(m_raw.SetFile(L"\\VL Projects\\Job1\\Job1.raw", 1), 1); }
 
     TscStat m_record;
-    CTDSRaw m_raw;
+    CProjectRawFile m_raw;
 };
 
 TEST_F(PageProjJobTest, CopiesBetweenRecordAndPage)

@@ -14,14 +14,18 @@
 #include "ModelServices.h"
 #include "PointsServices.h"
 #include "RTCMTransformaitonMessages.h"
+#include "RawLocalisation.h"
 #include "SetupDialogServices.h"
 #include "SvPnts.h"
+#include "TDSRaw.h"
+#include "TestSupport.h"
 #include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <future>
 #include <memory>
 
@@ -173,6 +177,38 @@ TEST(ServiceAdapters, ReceiverQuestionsAreAnsweredFromTheManager)
     EXPECT_NEAR(g2->GetConfig()->GetActiveProfile()->Antenna.Height, 2.1, 1e-12);
     EXPECT_DOUBLE_EQ(before, was);
     EXPECT_DOUBLE_EQ(after, g2->GetConfig()->GetAntennaHeight(kind));
+}
+
+// The localisation's summary reaches the program's raw file: the heading,
+// the comment lines, then the HA and VA records of the values.
+TEST(ServiceAdapters, LocalisationSummaryIsWrittenToTheProgramsRawFile)
+{
+    CVeltranoApp app;
+    CCoordsServices& coords = CoordsServices::Get();
+    CTDSRaw* raw = app.GetZIRRaw();
+    ASSERT_NE(raw, nullptr);
+    EXPECT_EQ(coords.HasRawFile(), 1);
+    std::filesystem::create_directories(vl::test::HostPath(L"\\VL Projects\\Loc1"));
+    ASSERT_EQ(raw->SetFile(L"\\VL Projects\\Loc1\\Loc1.raw", 1), 1);
+    RawLocalisation values;
+    values.method = 2;
+    values.originX = 500.0;
+    values.originY = 1000.0;
+    values.translationX = 1.5;
+    values.translationY = -2.5;
+    values.translationZ = 0.25;
+    values.rotation = 0.125;
+    values.scale = 1.0001;
+    values.slopeX = 1e-6;
+    values.slopeY = -2e-6;
+    coords.WriteRawSummary(L"Local Transformation", {L"  Similarity: one", L"  Scale: two"}, values, L"g2012");
+    raw->Close();
+    std::string text = vl::test::ReadHostFile(vl::test::HostPath(L"\\VL Projects\\Loc1\\Loc1.raw"));
+    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+        text.erase(0, 3);
+    EXPECT_EQ(text, "--Local Transformation\r\n--  Similarity: one\r\n--  Scale: two\r\n"
+                    "HA,N 1000.0000,E 500.0000,TH-2.5000,TE1.5000,RT0.1250000000000,SC1.0001000000000\r\n"
+                    "VA,PV3,N 1000.0000,E 500.0000,LZ0.2500,SO-0.0000020000000,SA0.0000010000000,GNg2012\r\n");
 }
 
 // A GNSS thread's question is a real Yes/No message box on the

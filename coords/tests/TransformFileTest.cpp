@@ -1,6 +1,7 @@
 // The localisation's ".loc" file (round trip, the reader's edge cases, each
-// top-level element through xmllint), the raw-file block and the replay of
-// localisation records.
+// top-level element through xmllint), the summary for the raw file and the
+// replay of localisation records.
+#include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
 #include "GPSPosition.h"
 #include "Transform.h"
@@ -9,7 +10,8 @@
 #include "LangbaseTestSupport.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
-#include "TDSRaw.h"
+#include "RawLocalisation.h"
+#include "ServiceSlot.h"
 #include "TestSupport.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
@@ -26,12 +28,32 @@ namespace {
 
 const wchar_t kLocFolder[] = L"\\VL Projects\\Loc1\\";
 const wchar_t kLocFile[] = L"\\VL Projects\\Loc1\\Loc1.loc";
-const wchar_t kLocRaw[] = L"\\VL Projects\\Loc1\\Loc1.raw";
 
 class LocDoc : public CVLBaseDoc {
 public:
     CString GetProjectName() override { return L"Loc1"; }
     int IsProjectOpen() override { return 1; }
+};
+
+// The raw file as the localisation's summary reaches it: the heading and
+// comment lines as the file shows them, the record values and datum text.
+class LocRawSummary : public CCoordsServices {
+public:
+    int HasRawFile() override { return 1; }
+    void WriteRawSummary(const CString& heading, const std::vector<CString>& lines, const RawLocalisation& values,
+                         const CString& datum) override
+    {
+        comments.push_back("--" + vl::enc::ToUtf8(heading.GetString()));
+        for (const CString& line : lines)
+            comments.push_back("--" + vl::enc::ToUtf8(line.GetString()));
+        records = values;
+        datumText = datum;
+        ++summaries;
+    }
+    std::vector<std::string> comments;
+    RawLocalisation records;
+    CString datumText;
+    int summaries = 0;
 };
 
 // An open project "Loc1" with its raw file, metres, and the GNSS manager's
@@ -50,23 +72,15 @@ public:
         m_pUtil = nullptr;
     }
     CTransform* GetTransform() override { return &m_Transform; }
-    CTDSRaw* GetZIRRaw() override { return &m_Raw; }
     CSurveyUtility* GetUtil() override { return static_cast<CSurveyUtility*>(UtilBase()); }
     CVLBaseDoc* GetProjDocBase() override { return &m_Doc; }
     CString GetProjectFolder() override { return m_Folder; }
 
     CGPSPosition m_Gnss;
     CTransform m_Transform;
-    CTDSRaw m_Raw;
     LocDoc m_Doc;
     CString m_Folder = kLocFolder;
 };
-
-void LocClock(SYSTEMTIME* t)
-{
-    *t = SYSTEMTIME{};
-    t->wYear = 2024, t->wMonth = 3, t->wDay = 5, t->wHour = 7;
-}
 
 class TransformFileTest : public LangbaseTest {
 protected:
@@ -82,13 +96,6 @@ protected:
         ASSERT_TRUE(p->SetCoordinateSystem(L"UTM83-11", 0, L"", &message)) << vl::enc::ToUtf8(message.GetString());
         std::filesystem::remove_all(vl::test::HostPath(kLocFolder));
         std::filesystem::create_directories(vl::test::HostPath(kLocFolder));
-        ASSERT_EQ(m_app.m_Raw.SetFile(kLocRaw, 1), 1);
-        m_app.m_Raw.SetClock(LocClock);
-    }
-    void TearDown() override
-    {
-        m_app.m_Raw.Close();
-        LangbaseTest::TearDown();
     }
 
     // GNSS control pairs around 34.2 N, 116.4 W.
@@ -115,28 +122,13 @@ protected:
     {
         std::ofstream(vl::test::HostPath(kLocFile), std::ios::binary) << text;
     }
-    // The raw file's lines after the job header.
-    std::vector<std::string> RawLines()
-    {
-        std::string text = vl::test::ReadHostFile(vl::test::HostPath(kLocRaw));
-        if (text.rfind("\xEF\xBB\xBF", 0) == 0)
-            text.erase(0, 3);
-        std::vector<std::string> lines;
-        for (std::size_t at = 0, end; (end = text.find("\r\n", at)) != std::string::npos; at = end + 2)
-            lines.push_back(text.substr(at, end - at));
-        return lines;
-    }
-    std::vector<std::string> BlockLines()
-    {
-        const std::vector<std::string> lines = RawLines();
-        for (std::size_t i = 0; i < lines.size(); ++i)
-            if (lines[i] == "--Local Transformation")
-                return std::vector<std::string>(lines.begin() + static_cast<long>(i), lines.end());
-        return {};
-    }
+    // The summary's comment lines, from its heading on.
+    std::vector<std::string> BlockLines() const { return m_summary.comments; }
     std::string Utf8(const CString& text) { return vl::enc::ToUtf8(text.GetString()); }
 
     LocApp m_app;
+    LocRawSummary m_summary;
+    ScopedServices<CCoordsServices> m_installedSummary{&m_summary};
 };
 
 TEST_F(TransformFileTest, RoundTripKeepsEveryStoredValue)
@@ -284,8 +276,9 @@ TEST_F(TransformFileTest, ReaderEdgeCases)
     EXPECT_EQ(t.GetMethod(), CTransform::METHOD_HELMERT);
 }
 
-// The raw block byte for byte: method 0 (no transformation, zeros in the
-// records) and method 2 with a pair whose id carries CR, LF and a comma.
+// The raw block's comment lines byte for byte and the values of its HA and
+// VA records: method 0 (no transformation) and method 2 with a pair whose id
+// carries CR, LF and a comma.
 TEST_F(TransformFileTest, RawBlock)
 {
     CTransform& t = m_app.m_Transform;
@@ -316,23 +309,21 @@ TEST_F(TransformFileTest, RawBlock)
         "--  Scale: Grid=1.0000000000000,Elev=1.0000000000000,Combined=1.0000000000000,Lat=" +
             Utf8(util->FormatAngle(0.0, 0, ANG_DEGREES, ANG_LATITUDE, -1)) + ",Lon=" +
             Utf8(util->FormatAngle(0.0, 0, ANG_DEGREES, ANG_LONGITUDE, -1)) + ",Hgt=" + d(0.0),
-        "HA,N 0.0000,E 0.0000,TH0.0000,TE0.0000,RT0.0000000000000,SC1.0000000000000",
-        "VA,PV3,N 0.0000,E 0.0000,LZ0.0000,SO0.0000000000000,SA0.0000000000000,GN" + Utf8(datum),
     };
     EXPECT_EQ(BlockLines(), none);
+    // Method 0: the records carry no transformation (the raw file writes
+    // them with zeros).
+    EXPECT_EQ(m_summary.summaries, 1);
+    EXPECT_EQ(m_summary.records.method, CTransform::METHOD_NONE);
+    EXPECT_EQ(m_summary.datumText, datum);
 
     // Method 2 after a solve on the one pair: the pair's residuals are 0.
-    std::filesystem::remove(vl::test::HostPath(kLocRaw));
-    ASSERT_EQ(m_app.m_Raw.SetFile(kLocRaw, 1), 1);
+    m_summary.comments.clear();
     ASSERT_EQ(t.ComputeParameters(CTransform::METHOD_SIMILARITY), 0);
     t.SetMethod(CTransform::METHOD_SIMILARITY);
     const CTransSimilarity m = t.GetSimilarity();
     t.WriteRawSummary();
-    char ha[200], va[200], similarity[120];
-    std::snprintf(ha, sizeof ha, "HA,N %.4f,E %.4f,TH%.4f,TE%.4f,RT%.13f,SC%.13f", m.OriginY, m.OriginX, m.TransY,
-                  m.TransX, 0.0, 1.0);
-    std::snprintf(va, sizeof va, "VA,PV3,N %.4f,E %.4f,LZ%.4f,SO%.13f,SA%.13f,GN", m.OriginY, m.OriginX, m.TransZ,
-                  0.0, 0.0);
+    char similarity[120];
     std::snprintf(similarity, sizeof similarity, ",Scale=%.13f,TransZ=", 1.0);
     const std::vector<std::string> two = {
         "--Local Transformation",
@@ -343,10 +334,31 @@ TEST_F(TransformFileTest, RawBlock)
         "--  Control: ID=A1SPPN9,Horz=Yes,Vert=Yes,ResidualX=" + d(0.0) + ",ResidualY=" + d(0.0) +
             ",ResidualZ=" + d(0.0) + tail,
         none[3],
-        ha,
-        va + Utf8(datum),
     };
     EXPECT_EQ(BlockLines(), two);
+    const RawLocalisation& records = m_summary.records;
+    EXPECT_EQ(records.method, CTransform::METHOD_SIMILARITY);
+    EXPECT_EQ(records.originY, m.OriginY);
+    EXPECT_EQ(records.originX, m.OriginX);
+    EXPECT_EQ(records.translationY, m.TransY);
+    EXPECT_EQ(records.translationX, m.TransX);
+    EXPECT_EQ(records.translationZ, m.TransZ);
+    EXPECT_NEAR(records.rotation, 0.0, 1e-13);
+    EXPECT_NEAR(records.scale, 1.0, 1e-13);
+    EXPECT_EQ(records.slopeX, 0.0);
+    EXPECT_EQ(records.slopeY, 0.0);
+    EXPECT_EQ(m_summary.datumText, datum);
+}
+
+// Without a raw file to write to the summary is not made.
+TEST_F(TransformFileTest, NoRawFileNoSummary)
+{
+    struct NoRawFile : LocRawSummary {
+        int HasRawFile() override { return 0; }
+    } absent;
+    ScopedServices<CCoordsServices> installed(&absent);
+    m_app.m_Transform.WriteRawSummary();
+    EXPECT_EQ(absent.summaries, 0);
 }
 
 // Grid coordinates in a project in feet: the records stay in metres and the

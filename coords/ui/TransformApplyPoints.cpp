@@ -7,10 +7,10 @@
 #include "CgPointsVL.h"
 #include "Figures.h"
 #include "GridCtrl.h"
+#include "HeldPoints.h"
 #include "LoadStr.h"
 #include "ModelCollections.h"
 #include "NDCView.h"
-#include "PageRotTrans.h"
 #include "PntNames.h"
 #include "PointsServices.h"
 #include "ProgressWnd.h"
@@ -60,8 +60,8 @@ CString ReportDistance(CSurveyUtility* util, double metres)
     return util->FormatDistance(metres, f);
 }
 
-// One run of the move: the store, the raw file, the page that keeps the
-// undo copies, and what the run counted.
+// One run of the move: the store, the raw file, the held copies the rotate
+// page restores, and what the run counted.
 class PointMover {
 public:
     explicit PointMover(const CTransSimilarity& similarity) : m_Similarity(similarity)
@@ -71,7 +71,7 @@ public:
         m_Points = m_Store ? m_Store->GetCollection() : nullptr;
         m_Raw = app ? app->GetZIRRaw() : nullptr;
         m_Traverse = app ? app->GetTraverseCtrl() : nullptr;
-        m_Page = PointsServices::Get().GetRotTransPage();
+        m_Held = PointsServices::Get().GetHeldPoints();
     }
 
     CgPointsVL* Points() const { return m_Points; }
@@ -88,8 +88,8 @@ public:
             m_Raw->BeginRecordGroup();
             m_Grouped = true;
         }
-        if (m_Page)
-            m_Page->ClearUndoPoints();
+        if (m_Held)
+            m_Held->Clear();
         WriteRtsReport(m_Similarity);
     }
 
@@ -108,8 +108,8 @@ public:
     void Move(CgPoint* stored)
     {
         Pnt value = stored->getPnt();
-        if (m_Page)
-            m_Page->AddUndoPoint(value);
+        if (m_Held)
+            m_Held->Hold(value);
         m_Similarity.Apply(value.x, value.y, value.z, nullptr);
         const int ok = m_Store && m_Store->StorePoint(value, 1, 1, stored->getRole(), stored->getDTMAttribute(),
                                                       stored->getPntSurv(), stored->getPointGeometry(),
@@ -138,7 +138,7 @@ private:
     CgPointsVL* m_Points = nullptr;
     CTDSRaw* m_Raw = nullptr;
     TraverseCtrl* m_Traverse = nullptr;
-    CPageRotTrans* m_Page = nullptr;
+    CHeldPoints* m_Held = nullptr;
     bool m_FlushOff = false;
     bool m_Grouped = false;
 };

@@ -1,7 +1,7 @@
 // The average point report: its header, the point summary, the order of the
 // observation lines (used GNSS, total station, user; unused after their
 // heading), the signed number columns, and a page that xmllint accepts.
-#include "../../raw/tests/RawReplayTestSupport.h"
+#include "../../raw/reduce/tests/ProjectRawTestSupport.h"
 
 #include "CoordAvCollectionManager.h"
 #include "LoadStr.h"
@@ -21,11 +21,11 @@ std::vector<CString> Lines(const CPntAverageReport& report)
     return out;
 }
 
-class PntAverageReportTest : public RawReplayTest {
+class PntAverageReportTest : public ProjectRawTest {
 protected:
     void SetUp() override
     {
-        RawReplayTest::SetUp();
+        ProjectRawTest::SetUp();
         if (HasFatalFailure())
             return;
         WriteRaw({"JB,NMJob1,DT03-05-2024,TM07:08:09"});

@@ -218,10 +218,10 @@ TEST_F(CoordAveragingTest, ObservationsEntriesAndCopies)
     EXPECT_EQ(found->GetPoint(), pA);
     EXPECT_EQ(m_manager->FindByPoint(nullptr), 0);
 
-    EXPECT_EQ(CCoordAv_CollectionManager::TextToSource(L"gnss"), 1);
-    EXPECT_EQ(CCoordAv_CollectionManager::TextToSource(L"Ts"), 2);
-    EXPECT_EQ(CCoordAv_CollectionManager::TextToSource(L"other"), 0);
-    EXPECT_EQ(CCoordAv_CollectionManager::SourceToText(7), CString(L"User"));
+    EXPECT_EQ(CCoordAv_Point::TextToSource(L"gnss"), 1);
+    EXPECT_EQ(CCoordAv_Point::TextToSource(L"Ts"), 2);
+    EXPECT_EQ(CCoordAv_Point::TextToSource(L"other"), 0);
+    EXPECT_EQ(CCoordAv_Point::SourceToText(7), CString(L"User"));
 
     m_manager->SetSaveRawHelper(new CSaveRawHelper);
     m_manager->Clear();
@@ -343,38 +343,6 @@ TEST_F(CoordAveragingTest, HeldBackRecordsFollowThePaRecord)
     EXPECT_EQ(held->ids[0], CString(L"4"));
     EXPECT_EQ(held->paBefore[0], 2u);
     EXPECT_EQ(held->side, 0);
-}
-
-// A replay of the raw file rebuilds the entry from the PA records with every
-// observation used.
-TEST_F(CoordAveragingTest, ReplayRebuildsTheEntry)
-{
-    CgPoint* p = Add(L"7", 10.0, 20.0, 1.0);
-    m_manager->SetSaveRawHelper(Held(Pnt(L"x", 22.0, 12.0, 3.0), AVG_SOURCE_GNSS));
-    AnswerNextModal(ModalScript().Run([](CWnd* w) {
-        // Leave the first observation out before OK.
-        auto* dlg = static_cast<CCoordAveragerDlg*>(w);
-        NM_GRIDVIEW item;
-        item.hdr.hwndFrom = dlg->GetGrid().GetSafeHwnd();
-        item.hdr.idFrom = CCoordAveragerDlg::IDC_GRID;
-        item.hdr.code = NM_CLICK;
-        item.iRow = 1;
-        item.iColumn = 1;
-        dlg->SendMessage(WM_NOTIFY, CCoordAveragerDlg::IDC_GRID, reinterpret_cast<LPARAM>(&item));
-    }).Press(IDOK));
-    m_manager->AddMeasurement(p);
-    CCoordAverager* entry = nullptr;
-    ASSERT_EQ(m_manager->FindByPoint(p, &entry), 1);
-    EXPECT_EQ(entry->IsObservationUsed(0), 0);
-
-    m_manager->Clear();
-    ASSERT_EQ(m_raw->ProcessFile(1, CString(), 1), 1);
-    ASSERT_EQ(m_manager->FindByPoint(p, &entry), 1);
-    ASSERT_EQ(entry->GetObservationCount(), 2);
-    EXPECT_EQ(entry->IsObservationUsed(0), 1);
-    EXPECT_EQ(entry->GetObservation(0)->GetSource(), AVG_SOURCE_USER);
-    EXPECT_EQ(entry->GetObservation(1)->GetSource(), AVG_SOURCE_GNSS);
-    EXPECT_DOUBLE_EQ(entry->GetObservationPnt(1)->getNorthing(), 12.0);
 }
 
 } // namespace

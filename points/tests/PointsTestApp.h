@@ -161,6 +161,13 @@ public:
     TraverseCtrl* GetTraverseCtrl() override { return static_cast<TraverseCtrl*>(GetTraverseCtrlBase()); }
 
     CTDSRaw* GetZIRRaw() override { return m_Raw.get(); }
+    // Replaces the raw file (a test's own, such as the project's raw file
+    // with its runs; owned from here on).
+    void SetRaw(std::unique_ptr<CTDSRaw> raw)
+    {
+        m_Raw = std::move(raw);
+        m_Raw->SetServices(&m_RawServices);
+    }
     CCoordAv_CollectionManager* GetCoordAvManager() override
     {
         if (!m_CoordAv)
@@ -252,7 +259,6 @@ private:
         {
             return m_App.IsProjectOpen() ? m_App.m_pDoc->GetProjectName() : CString();
         }
-        CSvPnts* GetPointStore() override { return m_App.GetPnts(); }
         double GetInstrumentHeight() override { return m_App.GetInstrumentHeight(); }
 
     private:

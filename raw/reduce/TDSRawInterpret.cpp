@@ -5,7 +5,7 @@
 // an edited line. A check changes nothing: not the points, the units, the
 // orientation, the localisation, the averaging, the job date or the last
 // point name; only the record's own fields are read and computed.
-#include "TDSRaw.h"
+#include "ProjectRawFile.h"
 
 #include "CgPoint.h"
 #include "CoordAvCollectionManager.h"
@@ -49,40 +49,22 @@ int FindPnt(const CString& name, Pnt* out)
 
 } // namespace
 
-double CTDSRaw::ReadRecordAngle(double value)
-{
-    CVLBaseApp* app = App();
-    CSurveyUtility* util = app ? app->GetUtil() : nullptr;
-    const int base = util ? CSurveyUtilityBase::GetUnitAngBase(util->GetUnitAng()) : 0;
-    if (base != ANG_DMS && base != ANG_DEGREES)
-        return ParseAngle(value);
-    // The writers' packed form DDD.MMSSsss of the degree family, read
-    // directly: a replay reads millions of angles.
-    const double a = std::fabs(value);
-    const double degrees = std::floor(a + 1e-12);
-    const double minutesPart = (a - degrees) * 100.0;
-    const double minutes = std::floor(minutesPart + 1e-9);
-    const double seconds = (minutesPart - minutes) * 100.0;
-    const double result = degrees + minutes / 60.0 + seconds / 3600.0;
-    return value < 0.0 ? -result : result;
-}
-
 // Survey point types of CgPoint.
 enum : int { kSurvAdjusted = 2, kSurvObserved = 3 };
 
-int CTDSRaw::InterpretRecord(LPCTSTR line, TscStat* context)
+int CProjectRawFile::InterpretRecord(LPCTSTR line, TscStat* context)
 {
     return InterpretRecordText(CString(line ? line : L""), context);
 }
 
-COrientate* CTDSRaw::GetOrientation()
+COrientate* CProjectRawFile::GetOrientation()
 {
     CVLBaseApp* app = App();
     TraverseCtrl* traverse = app ? app->GetTraverseCtrl() : nullptr;
     return traverse ? traverse->GetOrientation() : nullptr;
 }
 
-int CTDSRaw::InterpretRecordText(const CString& line, TscStat* context)
+int CProjectRawFile::InterpretRecordText(const CString& line, TscStat* context)
 {
     int result = 1;
     const int validating = context ? 0 : 1;
@@ -165,7 +147,7 @@ int CTDSRaw::InterpretRecordText(const CString& line, TscStat* context)
     return 1;
 }
 
-int CTDSRaw::InterpretUnits(const CString& line, int validating)
+int CProjectRawFile::InterpretUnits(const CString& line, int validating)
 {
     int result = 1;
     int ad = 0, un = 0, au = 0, ec = 0;
@@ -196,7 +178,7 @@ int CTDSRaw::InterpretUnits(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretStoredPoint(const CString& line, const CString& code, int validating)
+int CProjectRawFile::InterpretStoredPoint(const CString& line, const CString& code, int validating)
 {
     int result = 1;
     Pnt point;
@@ -236,7 +218,7 @@ int CTDSRaw::InterpretStoredPoint(const CString& line, const CString& code, int 
     return result;
 }
 
-void CTDSRaw::StoreReplayedPoint(Pnt& point, int observed, int adjusted, int role)
+void CProjectRawFile::StoreReplayedPoint(Pnt& point, int observed, int adjusted, int role)
 {
     if (!m_Reprocess)
         return;
@@ -269,7 +251,7 @@ void CTDSRaw::StoreReplayedPoint(Pnt& point, int observed, int adjusted, int rol
     }
 }
 
-int CTDSRaw::InterpretBacksight(const CString& line, TscStat* ctx, int validating)
+int CProjectRawFile::InterpretBacksight(const CString& line, TscStat* ctx, int validating)
 {
     (void)ctx;
     int result = 1;
@@ -309,7 +291,7 @@ int CTDSRaw::InterpretBacksight(const CString& line, TscStat* ctx, int validatin
     return result;
 }
 
-int CTDSRaw::InterpretBacksightReading(const CString& line, int validating)
+int CProjectRawFile::InterpretBacksightReading(const CString& line, int validating)
 {
     int result = 1;
     CString op, bp;
@@ -330,7 +312,7 @@ int CTDSRaw::InterpretBacksightReading(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretHeights(const CString& line, int validating)
+int CProjectRawFile::InterpretHeights(const CString& line, int validating)
 {
     int result = 1;
     double hi = m_LastInstrumentHeight, hr = m_LastTargetHeight;
@@ -347,7 +329,7 @@ int CTDSRaw::InterpretHeights(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, Shot& shot)
+int CProjectRawFile::ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, Shot& shot)
 {
     int result = 1;
     double hz = 0.0, ze = 0.0, sd = 0.0;
@@ -374,7 +356,7 @@ int CTDSRaw::ComputeShot(const CString& line, const wchar_t* hzTag, Pnt& point, 
     return result;
 }
 
-int CTDSRaw::InterpretSideShot(const CString& line, int validating)
+int CProjectRawFile::InterpretSideShot(const CString& line, int validating)
 {
     int result = 1;
     if (m_Reprocess || validating) {
@@ -398,7 +380,7 @@ int CTDSRaw::InterpretSideShot(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int validating)
+int CProjectRawFile::InterpretTraverseShot(const CString& line, TscStat* ctx, int validating)
 {
     int result = 1;
     CString op;
@@ -447,7 +429,7 @@ int CTDSRaw::InterpretTraverseShot(const CString& line, TscStat* ctx, int valida
     return result;
 }
 
-int CTDSRaw::InterpretAzimuthObservation(const CString& line, int validating)
+int CProjectRawFile::InterpretAzimuthObservation(const CString& line, int validating)
 {
     int result = 1;
     if (!m_Reprocess && !validating) {
@@ -482,7 +464,7 @@ int CTDSRaw::InterpretAzimuthObservation(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::ApplyEditedRecord(const CString& line)
+int CProjectRawFile::ApplyEditedRecord(const CString& line)
 {
     CVLBaseApp* app = App();
     if (!app)

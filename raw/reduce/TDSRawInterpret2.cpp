@@ -1,6 +1,6 @@
 // The record interpreter's GNSS, coordinate-system, localisation, averaging,
 // statistics, point-list and survey-section records.
-#include "TDSRaw.h"
+#include "ProjectRawFile.h"
 
 #include "CgPoint.h"
 #include "CoordAvCollectionManager.h"
@@ -81,7 +81,7 @@ int DecimalsOf(const CString& text)
 
 } // namespace
 
-int CTDSRaw::InterpretGnssPosition(const CString& line, int ep)
+int CProjectRawFile::InterpretGnssPosition(const CString& line, int ep)
 {
     int result = 1;
     double la = 0.0, ln = 0.0, ht = 0.0;
@@ -143,7 +143,7 @@ int CTDSRaw::InterpretGnssPosition(const CString& line, int ep)
     return result;
 }
 
-int CTDSRaw::InterpretGnssOffset(const CString& line)
+int CProjectRawFile::InterpretGnssOffset(const CString& line)
 {
     int result = 1;
     double az = 0.0, ze = 0.0, sd = 0.0, hi = 0.0, hr = 0.0;
@@ -165,7 +165,7 @@ int CTDSRaw::InterpretGnssOffset(const CString& line)
     return result;
 }
 
-int CTDSRaw::InterpretRederivedGnss(const CString& line, int validating)
+int CProjectRawFile::InterpretRederivedGnss(const CString& line, int validating)
 {
     int result = 1;
     CString name, desc;
@@ -201,7 +201,7 @@ int CTDSRaw::InterpretRederivedGnss(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretStatsMatch(const CString& line)
+int CProjectRawFile::InterpretStatsMatch(const CString& line)
 {
     int result = 1;
     CString name, desc;
@@ -222,7 +222,7 @@ int CTDSRaw::InterpretStatsMatch(const CString& line)
     return result;
 }
 
-void CTDSRaw::SetPointGeodetic(Pnt& point, const RawGeodeticPosition& position)
+void CProjectRawFile::SetPointGeodetic(Pnt& point, const RawGeodeticPosition& position)
 {
     CVLBaseApp* app = App();
     CSvPnts* pnts = app ? app->GetPnts() : nullptr;
@@ -234,7 +234,7 @@ void CTDSRaw::SetPointGeodetic(Pnt& point, const RawGeodeticPosition& position)
                         ToMetres(position.sdHeight));
 }
 
-int CTDSRaw::InterpretCoordSys(const CString& line, int validating)
+int CProjectRawFile::InterpretCoordSys(const CString& line, int validating)
 {
     CString zone;
     const int result = GetField(line, 3, L"ZN", zone, 1);
@@ -250,7 +250,7 @@ int CTDSRaw::InterpretCoordSys(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretHorizontalLocalisation(const CString& line, int validating)
+int CProjectRawFile::InterpretHorizontalLocalisation(const CString& line, int validating)
 {
     int result = 1;
     double v[6] = {};
@@ -266,7 +266,7 @@ int CTDSRaw::InterpretHorizontalLocalisation(const CString& line, int validating
     return result;
 }
 
-int CTDSRaw::InterpretVerticalLocalisation(const CString& line, int validating)
+int CProjectRawFile::InterpretVerticalLocalisation(const CString& line, int validating)
 {
     int result = 1;
     double lz = 0.0, so = 0.0, sa = 0.0;
@@ -292,7 +292,7 @@ int CTDSRaw::InterpretVerticalLocalisation(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretControlPoint(const CString& line, int validating)
+int CProjectRawFile::InterpretControlPoint(const CString& line, int validating)
 {
     int result = 1;
     CString pn;
@@ -305,7 +305,7 @@ int CTDSRaw::InterpretControlPoint(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretControlPointLocal(const CString& line, int validating)
+int CProjectRawFile::InterpretControlPointLocal(const CString& line, int validating)
 {
     int result = 1;
     CString pn;
@@ -320,7 +320,7 @@ int CTDSRaw::InterpretControlPointLocal(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretAveragedPoint(const CString& line, int validating)
+int CProjectRawFile::InterpretAveragedPoint(const CString& line, int validating)
 {
     int result = 1;
     CString pn, ti, mt, dt, st;
@@ -332,7 +332,7 @@ int CTDSRaw::InterpretAveragedPoint(const CString& line, int validating)
     result &= GetFieldDouble(line, 5, L"E ", value.x, 1);
     result &= GetFieldDouble(line, 6, L"EL", value.z, 1);
     result &= GetField(line, 7, L"DT", dt, 1);
-    const int source = CCoordAv_CollectionManager::TextToSource(mt);
+    const int source = CCoordAv_Point::TextToSource(mt);
     double pd = 0.0, dn = 0.0, de = 0.0, dz = 0.0;
     int sv = 0;
     if (source == 1) {
@@ -365,7 +365,7 @@ int CTDSRaw::InterpretAveragedPoint(const CString& line, int validating)
     return result;
 }
 
-int CTDSRaw::InterpretComment(const CString& line, int validating)
+int CProjectRawFile::InterpretComment(const CString& line, int validating)
 {
     if (validating)
         return 1;
@@ -433,14 +433,14 @@ int CTDSRaw::InterpretComment(const CString& line, int validating)
     return 1;
 }
 
-void CTDSRaw::AppendPointList(const CString& name)
+void CProjectRawFile::AppendPointList(const CString& name)
 {
     if (!m_PointList.IsEmpty())
         m_PointList += L",";
     m_PointList += name;
 }
 
-CString CTDSRaw::FormatIsoDateTime(const CString& date, const CString& time)
+CString CProjectRawFile::FormatIsoDateTime(const CString& date, const CString& time)
 {
     CString s;
     s.Format(L"%s-%s-%sT%s", date.Right(4).GetString(), date.Left(2).GetString(), date.Mid(3, 2).GetString(),
@@ -450,7 +450,7 @@ CString CTDSRaw::FormatIsoDateTime(const CString& date, const CString& time)
 
 // ---- Survey section ----
 
-int CTDSRaw::InterpretJobForReports(const CString& line, TscStat* ctx, int validating)
+int CProjectRawFile::InterpretJobForReports(const CString& line, TscStat* ctx, int validating)
 {
     int result = 1;
     CString nm, dt;
@@ -474,7 +474,7 @@ int CTDSRaw::InterpretJobForReports(const CString& line, TscStat* ctx, int valid
     return result;
 }
 
-void CTDSRaw::AddSurveySetup(const Pnt& point)
+void CProjectRawFile::AddSurveySetup(const Pnt& point)
 {
     COcSurvey* survey = Survey();
     if (!survey)
@@ -490,7 +490,7 @@ void CTDSRaw::AddSurveySetup(const Pnt& point)
     survey->GetSetups().Add(setup);
 }
 
-void CTDSRaw::SetSurveyOrientation(const COrientate& orientation)
+void CProjectRawFile::SetSurveyOrientation(const COrientate& orientation)
 {
     auto* setup = dynamic_cast<COcInstrumentSetup*>(LastSetup());
     if (!setup)
@@ -499,7 +499,7 @@ void CTDSRaw::SetSurveyOrientation(const COrientate& orientation)
     setup->SetSetupMethod(orientation.HasBacksightPoint() ? L"knownBacksight" : L"setOrientation");
 }
 
-int CTDSRaw::InterpretScan(const CString& line)
+int CProjectRawFile::InterpretScan(const CString& line)
 {
     int result = 1;
     COcSurvey* survey = Survey();
@@ -529,7 +529,7 @@ int CTDSRaw::InterpretScan(const CString& line)
     return result;
 }
 
-int CTDSRaw::InterpretSurveyComment(const CString& line)
+int CProjectRawFile::InterpretSurveyComment(const CString& line)
 {
     const CString body = line.Mid(2);
     CInstrumentSetup* last = LastSetup();

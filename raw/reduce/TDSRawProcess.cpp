@@ -3,7 +3,7 @@
 // (replay, reprocessing, the viewer's list, the stake report, the KVX58
 // export, the statistics search), with a progress window and the map's
 // redraws held until the run ends.
-#include "TDSRaw.h"
+#include "ProjectRawFile.h"
 
 #include "CgPoint.h"
 #include "CgPointsVL.h"
@@ -13,7 +13,6 @@
 #include "LoadStr.h"
 #include "PntNames.h"
 #include "ProgressWnd.h"
-#include "RawToolbar.h"
 #include "Prompt.h"
 #include "SvPnts.h"
 #include "Transform.h"
@@ -43,13 +42,13 @@ enum : UINT {
 
 } // namespace
 
-CTDSRaw::ModeFlags CTDSRaw::SaveModeFlags() const
+CProjectRawFile::ModeFlags CProjectRawFile::SaveModeFlags() const
 {
     return ModeFlags{m_Reprocess,  m_Overwrite,   m_RecomputeGnss, m_RawList, m_StakeReport,
                      m_Export, m_StatsSearch, m_Consumer,      m_PointListMode};
 }
 
-void CTDSRaw::RestoreModeFlags(const ModeFlags& f)
+void CProjectRawFile::RestoreModeFlags(const ModeFlags& f)
 {
     m_Reprocess = f.reprocess;
     m_Overwrite = f.overwrite;
@@ -62,7 +61,7 @@ void CTDSRaw::RestoreModeFlags(const ModeFlags& f)
     m_PointListMode = f.pointList;
 }
 
-void CTDSRaw::SetModeFlags(int mode)
+void CProjectRawFile::SetModeFlags(int mode)
 {
     ModeFlags f;
     switch (mode) {
@@ -71,7 +70,7 @@ void CTDSRaw::SetModeFlags(int mode)
     case 4: f.recomputeGnss = 1; break;
     case 5:
         f.rawList = 1;
-        m_ViewerLines.clear();
+        ClearViewerLines();
         break;
     case 6: f.stakeReport = 1; break;
     case 7: f.kvx58 = 1; break;
@@ -83,39 +82,20 @@ void CTDSRaw::SetModeFlags(int mode)
     RestoreModeFlags(f);
 }
 
-void CTDSRaw::ClearRunFlags()
+void CProjectRawFile::ClearRunFlags()
 {
     m_Reprocess = m_Overwrite = m_RecomputeGnss = m_RawList = m_StakeReport = 0;
     m_StatsSearch = m_SecondPassNeeded = m_PassIndex = m_EndMessage = 0;
 }
 
-void CTDSRaw::AppendDuringRun(const CString& record)
+void CProjectRawFile::AppendDuringRun(const CString& record)
 {
     // Written at the end of the file; the reading position is kept by the
     // run's stream, so the record is read later in the same run.
     WriteRecord(record.GetString());
 }
 
-void CTDSRaw::AddViewerLine(const CString& line)
-{
-    if (CRawToolbar* viewer = CRawToolbar::s_pRawToolbar) {
-        viewer->AddLine(line);
-        return;
-    }
-    CString text = line;
-    text.TrimRight(L'\n');
-    text.TrimRight(L'\r');
-    m_ViewerLines.push_back(text);
-}
-
-std::vector<CString> CTDSRaw::GetViewerLines()
-{
-    if (CRawToolbar* viewer = CRawToolbar::s_pRawToolbar)
-        return viewer->GetLines();
-    return m_ViewerLines;
-}
-
-int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSetup)
+int CProjectRawFile::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSetup)
 {
     CVLBaseApp* app = GetVLBaseApp();
     std::uint64_t size = 0;
@@ -151,7 +131,7 @@ int CTDSRaw::RunPass(TscStat* ctx, UINT messageId, int resetTraverse, int drawSe
     return 1;
 }
 
-int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
+int CProjectRawFile::ProcessFile(int mode, CString outputName, int value)
 {
     CVLBaseApp* app = GetVLBaseApp();
     TscStat* ctx = app ? app->GetJobInfo() : nullptr;
@@ -253,7 +233,7 @@ int CTDSRaw::ProcessFile(int mode, CString outputName, int value)
     return result;
 }
 
-int CTDSRaw::BuildSurveySection()
+int CProjectRawFile::BuildSurveySection()
 {
     CVLBaseApp* app = GetVLBaseApp();
     TscStat* ctx = app ? app->GetJobInfo() : nullptr;
@@ -274,7 +254,7 @@ int CTDSRaw::BuildSurveySection()
     return 1;
 }
 
-void CTDSRaw::AdvanceNextPointId(const CString& lastName)
+void CProjectRawFile::AdvanceNextPointId(const CString& lastName)
 {
     CVLBaseApp* app = GetVLBaseApp();
     if (!app)

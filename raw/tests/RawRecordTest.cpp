@@ -4,7 +4,7 @@
 #include "RawRecord.h"
 
 #include "CgPoint.h"
-#include "CoordAvCollectionManager.h"
+#include "CoordAverager.h"
 #include "RawTestSupport.h"
 
 #include <ctime>
@@ -14,6 +14,24 @@
 namespace {
 
 using rawtest::RawTest;
+
+// Averaging entries looked up by their point's name, as the point store
+// keeps them.
+class AveragedPointList : public CAveragedPoints {
+public:
+    int FindByName(const CString& name, CCoordAverager** entry) const override
+    {
+        for (CCoordAverager* e : entries) {
+            if (e->m_pPoint && e->m_pPoint->getName().CompareNoCase(name) == 0) {
+                if (entry)
+                    *entry = e;
+                return 1;
+            }
+        }
+        return 0;
+    }
+    std::vector<CCoordAverager*> entries;
+};
 
 CRawRecord Parse(std::initializer_list<const wchar_t*> lines, CRawRecord* previous = nullptr)
 {
@@ -135,10 +153,13 @@ TEST_F(RawTest, ParserOutputFieldsAndLines)
 
     // An averaged point lists its final averaged coordinates.
     CgPoint stored(L"100", 2000.0, 5000.0, 10.0);
-    CCoordAv_CollectionManager manager;
-    manager.AddReplayedAverager(&stored, Pnt(L"100", 1, 2, 3), 2, L"");
+    CCoordAverager entry;
+    entry.m_pPoint = &stored;
+    entry.AddObservation(Pnt(L"100", 1, 2, 3), 1, AVG_SOURCE_TS, L"");
+    AveragedPointList averaged;
+    averaged.entries.push_back(&entry);
     spec.delimiterKind = 0;
-    spec.averaging = &manager;
+    spec.averaging = &averaged;
     spec.includeAveraged = 1;
     spec.fieldIds = {1};
     r.m_AveragingCount = 2;

@@ -3,6 +3,7 @@
 // fixed clock, and helpers for the project folder's files.
 #pragma once
 
+#include "CgPointsVL.h"
 #include "RawServices.h"
 #include "ResourceLibrary.h"
 #include "SurveyUtility.h"
@@ -22,6 +23,9 @@ namespace rawtest {
 
 class RawTestApp : public CVLBaseApp {
 public:
+    // The project's points the raw file looks record points up in.
+    CgPoint* FindPoint(const CString& id) override { return points ? points->FindByName(id) : nullptr; }
+    CgPointsVL* points = nullptr;
     void CreateSurveyUtility() override
     {
         if (!m_pUtil)
@@ -66,7 +70,6 @@ public:
     CString GetSolutionTypeText(int) override { return L"RTK Fixed"; }
     RawLocalisation GetLocalisation() override { return localisation; }
     CString GetProjectName() override { return projectName; }
-    CSvPnts* GetPointStore() override { return store; }
     void ShowWarning(const CString& text) override { warnings.push_back(text); }
 
     int encoding = 2;
@@ -79,7 +82,6 @@ public:
     CString mountPoint = L"MOUNT1";
     RawLocalisation localisation;
     CString projectName = L"Job1";
-    CSvPnts* store = nullptr;
     std::vector<CString> warnings;
 };
 

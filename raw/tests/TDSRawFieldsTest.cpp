@@ -3,7 +3,6 @@
 
 #include "CgPoint.h"
 #include "CgPointsVL.h"
-#include "SvPnts.h"
 
 namespace {
 
@@ -49,18 +48,9 @@ TEST_F(RawTest, FieldsByPositionAndTag)
 TEST_F(RawTest, RecordPointsAreLookedUp)
 {
     CgPointsVL points;
-    CSvPnts store;
-    store.SetCollection(&points);
-    m_services.store = &store;
-    for (const wchar_t* id : {L"1", L"2", L"3"}) {
-        Pnt p(id, 10.0, 20.0, 30.0);
-        ASSERT_EQ(store.StorePoint(p, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, L""), 1);
-    }
-    EXPECT_EQ(store.StorePoint(Pnt(L"1", 1, 1, 1), 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, L""), 0);   // no overwrite
-    ASSERT_EQ(store.StorePoint(Pnt(L"1", 11.0, 21.0, 31.0), 1, 0, 2, 0, 0, 0, 0, 0, 0, 0, L""), 1);
-    ASSERT_NE(store.LookupPoint(L"1"), nullptr);
-    EXPECT_EQ(store.LookupPoint(L"1")->getEasting(), 11.0);
-    EXPECT_EQ(store.LookupPoint(L"1")->getRole(), 2);
+    m_app.points = &points;
+    for (const wchar_t* id : {L"1", L"2", L"3"})
+        points.AddPoint(std::make_unique<CgPoint>(id, 20.0, 10.0, 30.0, L""));
 
     Pnt bs, oc, shot, fs;
     double azimuth = 0.0;
@@ -81,8 +71,8 @@ TEST_F(RawTest, RecordPointsAreLookedUp)
     EXPECT_EQ(m_raw.GetRecordPoints(L"OC,PN1", nullptr, bs, azimuth, oc, shot, fs), 0);   // wrong tag
     EXPECT_EQ(m_raw.GetRecordPoints(L"MO,AD0", nullptr, bs, azimuth, oc, shot, fs), 0);
 
-    ASSERT_EQ(store.DeletePoint(store.LookupPoint(L"2"), 0), 1);
-    EXPECT_EQ(store.LookupPoint(L"2"), nullptr);
+    m_app.points = nullptr;
+    EXPECT_EQ(m_raw.GetRecordPoints(L"OC,OP1", nullptr, bs, azimuth, oc, shot, fs), 0);   // no project points
 }
 
 TEST_F(RawTest, StatsQueryStartsEmpty)

@@ -3,7 +3,7 @@
 #include "RawTestSupport.h"
 
 #include "CgPoint.h"
-#include "CoordAvCollectionManager.h"
+#include "CoordAverager.h"
 #include "G2Data.h"
 #include "ScanParameters.h"
 #include "TscStat.h"

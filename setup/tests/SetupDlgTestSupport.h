@@ -55,7 +55,6 @@ class SetupDlgRawServices : public CRawServices {
 public:
     explicit SetupDlgRawServices(CPointsTestApp& app) : m_App(app) {}
     CString GetProjectName() override { return L"Job1"; }
-    CSvPnts* GetPointStore() override { return m_App.GetPnts(); }
     double GetInstrumentHeight() override { return m_App.GetT2() ? m_App.GetT2()->GetTargetHeight(4) : 0.0; }
     bool GetCurrentSetup(RawSetup& setup) override
     {

@@ -8,9 +8,10 @@
 #include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "CgPointDBFDlg.h"
 #include "GridCtrl.h"
+#include "HeldPoints.h"
 #include "LoadStr.h"
-#include "PageRotTrans.h"
 #include "PointsServices.h"
+#include "ProjectRawFile.h"
 #include "Prompt.h"
 #include "Transform.h"
 #include "TransformSelectDlg.h"
@@ -19,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -27,12 +29,12 @@ using vl::ui::test::ModalScript;
 
 namespace {
 
-// The application's answers that the apply needs: the rotate/translate
-// page that keeps the undo list.
+// The application's answers that the apply needs: the held copies the
+// rotate/translate page restores.
 class ApplyPointsServices : public CPointsServices {
 public:
-    CPageRotTrans* GetRotTransPage() override { return page; }
-    CPageRotTrans* page = nullptr;
+    CHeldPoints* GetHeldPoints() override { return held; }
+    CHeldPoints* held = nullptr;
 };
 
 class TransformApplyPointsTest : public pointstest::InstrumentsTest {
@@ -42,6 +44,10 @@ protected:
         InstrumentsTest::SetUp();
         if (HasFatalFailure())
             return;
+        // The project's raw file: the apply collects the raw file's ids in
+        // one of its runs.
+        m_app.SetRaw(std::make_unique<CProjectRawFile>());
+        ASSERT_EQ(m_app.GetZIRRaw()->SetFile(kRaw, 1), 1);
         m_app.CreateSurveyUtility();
         m_app.GetUtil()->SetUnitAng(6);
         m_app.GetUtil()->SetUnitLen(1);
@@ -49,8 +55,7 @@ protected:
         ASSERT_EQ(Store(L"1", 1000, 2000, 50), 1);
         ASSERT_EQ(Store(L"2", 1010, 2000, Pnt::kUnset), 1);
         ASSERT_EQ(Store(L"3", 1000, 2020, 52), 1);
-        m_page = std::make_unique<CPageRotTrans>(CPageRotTrans::IDD_PORTRAIT);
-        m_services.page = m_page.get();
+        m_services.held = &m_held;
         // Turn 90 degrees clockwise about the origin, double, then shift.
         m_similarity.Reset(CTransSimilarity::KIND_RTS);
         m_similarity.OriginX = m_similarity.OriginY = 0.0;
@@ -64,7 +69,6 @@ protected:
     void TearDown() override
     {
         vl::ui::test::ClearModalAnswers();
-        m_page.reset();
         InstrumentsTest::TearDown();
     }
     // The selection dialog's answer: the raw-file box, the range box and
@@ -91,7 +95,7 @@ protected:
 
     ApplyPointsServices m_services;
     ScopedServices<CPointsServices> m_installed{&m_services};
-    std::unique_ptr<CPageRotTrans> m_page;
+    CHeldPoints m_held;
     CTransSimilarity m_similarity;
 };
 
@@ -126,14 +130,15 @@ TEST_F(TransformApplyPointsTest, RangeMovesItsPointsWithReportRecordsAndUndo)
     EXPECT_EQ(CPrompt::Shown()[0].title, CString(L"Match Points"));
     EXPECT_EQ(CPrompt::Shown()[0].message, CString(L"2 points were transformed."));
 
-    // The page's undo puts every point back as it was.
-    ASSERT_EQ(m_page->GetHeldCount(), 2u);
-    EXPECT_EQ(m_page->StoreHeldPoints(), 2);
-    for (const Pnt& before : {before1, before2}) {
-        const Pnt now = At(before.GetIdTxt());
-        EXPECT_EQ(now.getEasting(), before.getEasting());
-        EXPECT_EQ(now.getNorthing(), before.getNorthing());
-        EXPECT_EQ(now.getElevation(), before.getElevation());
+    // The copies the page's undo stores back: every point as it was.
+    ASSERT_EQ(m_held.GetCount(), 2u);
+    const Pnt befores[] = {before1, before2};
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Pnt& held = m_held.GetAt(i);
+        EXPECT_EQ(held.GetIdTxt(), befores[i].GetIdTxt());
+        EXPECT_EQ(held.getEasting(), befores[i].getEasting());
+        EXPECT_EQ(held.getNorthing(), befores[i].getNorthing());
+        EXPECT_EQ(held.getElevation(), befores[i].getElevation());
     }
 }
 
@@ -154,7 +159,7 @@ TEST_F(TransformApplyPointsTest, NoChoiceMovesNothing)
         CPrompt::ResetTestHook();
         // An undo list of an earlier run survives only a cancel.
         Pnt earlier(L"9", 1, 2, 3);
-        m_page->AddUndoPoint(earlier);
+        m_held.Hold(earlier);
         const std::size_t comments = RawLinesStartingWith("--").size();
         AnswerNextModal(row.answer);
         EXPECT_EQ(Apply(), 0);
@@ -162,9 +167,9 @@ TEST_F(TransformApplyPointsTest, NoChoiceMovesNothing)
         EXPECT_EQ(At(L"3").getNorthing(), 2020.0);
         EXPECT_TRUE(RawLinesStartingWith("AP,").empty());
         EXPECT_EQ(RawLinesStartingWith("--").size(), comments + (row.reportWritten ? 6u : 0u));
-        EXPECT_EQ(m_page->GetHeldCount(), row.reportWritten ? 0u : 1u);
+        EXPECT_EQ(m_held.GetCount(), row.reportWritten ? 0u : 1u);
         EXPECT_TRUE(CPrompt::Shown().empty());
-        m_page->ClearUndoPoints();
+        m_held.Clear();
     }
 }
 
@@ -214,7 +219,7 @@ TEST_F(TransformApplyPointsTest, GridRowsSelectedInColumnOneMoveTheirPoints)
     const std::vector<std::string> records = RawLinesStartingWith("AP,");
     ASSERT_EQ(records.size(), 1u);
     EXPECT_EQ(records[0].rfind("AP,PN" + id.ToUtf8() + ",", 0), 0u);
-    EXPECT_EQ(m_page->GetHeldCount(), 1u);
+    EXPECT_EQ(m_held.GetCount(), 1u);
     database.CloseModeless();
 }
 
@@ -232,7 +237,7 @@ TEST_F(TransformApplyPointsTest, RefusedStoreIsCountedAndTheMovedSetupClearedOnc
     EXPECT_EQ(Apply(), 2);
     EXPECT_NEAR(At(L"1").getEasting(), 4100.0, 1e-9);
     EXPECT_EQ(RawLinesStartingWith("AP,").size(), 2u);
-    EXPECT_EQ(m_page->GetHeldCount(), 3u);
+    EXPECT_EQ(m_held.GetCount(), 3u);
     EXPECT_EQ(traverse->GetOrientation()->GetStationPoint(), nullptr);
     EXPECT_EQ(traverse->GetOrientation()->GetBacksightPoint(), nullptr);
     ASSERT_EQ(CPrompt::Shown().size(), 2u);

@@ -11,7 +11,7 @@
 #include "CoordsServices.h"
 #include "LoadStr.h"
 #include "OptionTreeItems.h"
-#include "PageRotTrans.h"
+#include "HeldPoints.h"
 #include "PointsServices.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
@@ -86,8 +86,8 @@ public:
 
 class MatchPointsPointsServices : public CPointsServices {
 public:
-    CPageRotTrans* GetRotTransPage() override { return page; }
-    CPageRotTrans* page = nullptr;
+    CHeldPoints* GetHeldPoints() override { return held; }
+    CHeldPoints* held = nullptr;
 };
 
 class TransformControlRTSDlgTest : public pointstest::InstrumentsTest {
@@ -107,8 +107,7 @@ protected:
         m_frame->transform = &Loc();
         m_savedMain = m_app.m_pMainWnd;
         m_app.m_pMainWnd = m_frame;
-        m_page = std::make_unique<CPageRotTrans>(CPageRotTrans::IDD_PORTRAIT);
-        m_pointServices.page = m_page.get();
+        m_pointServices.held = &m_held;
         CPrompt::ResetTestHook();
     }
     void TearDown() override
@@ -119,7 +118,6 @@ protected:
         if (m_frame)
             m_frame->DestroyWindow();
         CPrompt::ResetTestHook();
-        m_page.reset();
         std::filesystem::remove_all(vl::test::HostPath(kMatchLoc));
         InstrumentsTest::TearDown();
     }
@@ -173,7 +171,7 @@ protected:
     ScopedServices<CCoordsServices> m_installedCoords{&m_coords};
     MatchPointsPointsServices m_pointServices;
     ScopedServices<CPointsServices> m_installedPoints{&m_pointServices};
-    std::unique_ptr<CPageRotTrans> m_page;
+    CHeldPoints m_held;
     MatchPointsFrame* m_frame = nullptr;
     CWnd* m_savedMain = nullptr;
 };

@@ -2,7 +2,7 @@
 // one-point localisation on a reference point through each branch of its
 // workflow, "Adjust GNSS Points" and the replay of a raw file's CT, RP, HA
 // and VA records into the job's ".loc" file.
-#include "../../../raw/tests/RawReplayTestSupport.h"
+#include "../../../raw/reduce/tests/ProjectRawTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CoordsServices.h"
@@ -15,6 +15,7 @@
 #include "Menu1Dlg.h"
 #include "Orientate.h"
 #include "Prompt.h"
+#include "RawLocalisation.h"
 #include "Transform.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
@@ -33,10 +34,23 @@ constexpr wchar_t kReplayLoc[] = L"\\VL Projects\\Job1\\Job1.loc";
 constexpr UINT kPickCommand = 2382;
 constexpr int kPickKindPoint = 2;
 
-// The project's coordinate system for the converter's set-ups.
+// The project's coordinate system for the converter's set-ups, and the
+// localisation's summary into the project's raw file as the program writes
+// it.
 class ReplayCoordsServices : public CCoordsServices {
 public:
     CString GetProjectCoordSys() override { return L"UTM83-11"; }
+    int HasRawFile() override { return GetVLBaseApp() && GetVLBaseApp()->GetZIRRaw() ? 1 : 0; }
+    void WriteRawSummary(const CString& heading, const std::vector<CString>& lines, const RawLocalisation& values,
+                         const CString& datum) override
+    {
+        CTDSRaw* raw = GetVLBaseApp()->GetZIRRaw();
+        raw->WriteComment(heading);
+        for (const CString& line : lines)
+            raw->WriteCommentString(line);
+        raw->WriteHorizontalAdjustmentRecord(values);
+        raw->WriteVerticalAdjustmentRecord(values, datum);
+    }
 };
 
 // A main frame whose point database answers with a chosen point and whose
@@ -54,11 +68,11 @@ public:
     Object* pickReceiver = nullptr;
 };
 
-class TransformReplayTest : public RawReplayTest {
+class TransformReplayTest : public ProjectRawTest {
 public:
     void SetUp() override
     {
-        RawReplayTest::SetUp();
+        ProjectRawTest::SetUp();
         if (HasFatalFailure())
             return;
         std::filesystem::remove(vl::test::HostPath(kReplayLoc));
@@ -81,7 +95,7 @@ public:
             m_frame->DestroyWindow();
         CPrompt::ResetTestHook();
         m_app.SetProject(nullptr, L"");
-        RawReplayTest::TearDown();
+        ProjectRawTest::TearDown();
     }
     CTransform& Loc() { return *m_app.GetTransform(); }
     std::string LocText() const { return vl::test::ReadHostFile(vl::test::HostPath(kReplayLoc)); }

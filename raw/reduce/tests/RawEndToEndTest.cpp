@@ -2,7 +2,7 @@
 // project's raw file (plain and enciphered), reprocessed into a fresh
 // project whose point database GDAL reads, and a line corrected in the
 // viewer with a numbered backup.
-#include "../../tests/RawReplayTestSupport.h"
+#include "ProjectRawTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CgPointsVL.h"
@@ -30,7 +30,7 @@ void FixedClock(SYSTEMTIME* t)
     t->wSecond = 9;
 }
 
-class RawEndToEndTest : public RawReplayTest, public ::testing::WithParamInterface<int> {
+class RawEndToEndTest : public ProjectRawTest, public ::testing::WithParamInterface<int> {
 public:
     // The reprocessing computes the shots with the program's drivers.
     CPointsTestInstruments m_instruments{m_app, nullptr};

@@ -1,7 +1,7 @@
 // The record interpreter and the processing modes over small raw files: what
 // each mode stores, deletes, recomputes and replays, and that checking an
 // edited line changes nothing.
-#include "../../tests/RawReplayTestSupport.h"
+#include "ProjectRawTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CgPointsVL.h"
@@ -44,7 +44,7 @@ Lines With(Lines lines, const Lines& more)
     return lines;
 }
 
-class RawInterpretTest : public RawReplayTest {
+class RawInterpretTest : public ProjectRawTest {
 protected:
     CPointsTestInstruments m_instruments{m_app, nullptr};
 };
@@ -140,7 +140,7 @@ TEST_F(RawInterpretTest, ModeThreeWithAnAdjustedStationRunsTwoPasses)
     WriteRaw(With(kSetup, {"SS,OP1,FP5,AR90.00000,ZE90.00000,SD10.0000,--shot",
                            "AP,PN1,N 1001.0000,E 2001.0000,EL100.0000,--STN"}));
     ASSERT_EQ(m_raw->ProcessFile(3, CString(), 1), 1);
-    EXPECT_EQ(m_raw->GetPassCount(), 2);
+    EXPECT_EQ(m_project->GetPassCount(), 2);
     // The station keeps its adjusted coordinates; the shot is recomputed
     // from them in the second pass, oriented anew from the adjusted station
     // to the backsight (E 2000, N 1100): azimuth -atan(1/99).
@@ -152,7 +152,7 @@ TEST_F(RawInterpretTest, ModeThreeWithAnAdjustedStationRunsTwoPasses)
 
     WriteRaw(With(kSetup, {"SS,OP1,FP5,AR90.00000,ZE90.00000,SD10.0000,--shot"}));
     ASSERT_EQ(m_raw->ProcessFile(3, CString(), 1), 1);
-    EXPECT_EQ(m_raw->GetPassCount(), 1);
+    EXPECT_EQ(m_project->GetPassCount(), 1);
 }
 
 // A run that stores points leaves every overwritten point in the point

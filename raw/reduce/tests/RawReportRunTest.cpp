@@ -1,6 +1,6 @@
 // Runs that write files from the raw file: the stake and cut-sheet report
 // (mode 6) and the KVX58 field book (mode 7).
-#include "RawReplayTestSupport.h"
+#include "ProjectRawTestSupport.h"
 
 #include "LoadStr.h"
 
@@ -10,7 +10,7 @@ namespace {
 
 const wchar_t kReportW[] = L"\\VL Projects\\Job1\\report.csv";
 
-class RawReportRunTest : public RawReplayTest {
+class RawReportRunTest : public ProjectRawTest {
 public:
     std::string Run(int mode, int kind)
     {

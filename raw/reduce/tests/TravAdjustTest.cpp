@@ -3,9 +3,10 @@
 // closed traverse from a published surveying text among them), the
 // adjusted-point records and the stored points after the reprocessing, and
 // the two dialogs driven by taps and keys on both screens.
-#include "SetupDlgTestSupport.h"
+#include "../../../setup/tests/SetupDlgTestSupport.h"
 
 #include "CgPoint.h"
+#include "ProjectRawFile.h"
 #include "Cogo.h"
 #include "SetupDlgSupport.h"
 #include "SurveyUtility.h"
@@ -50,6 +51,11 @@ protected:
             return;
         ASSERT_EQ(Store(L"TA", 5000, 5000, 50), 1);
         ASSERT_EQ(Store(L"TBS", 5000, 5100, 50), 1);
+        // The project's raw file, with its runs, on the same file (set in
+        // the viewer's mode, which changes nothing).
+        m_app.SetRaw(std::make_unique<CProjectRawFile>());
+        m_app.GetZIRRaw()->SetServices(&m_rawServices);
+        ASSERT_EQ(m_app.GetZIRRaw()->SetFile(kRaw, 5), 1);
         m_state = m_app.GetJobInfo();
         ASSERT_NE(m_state, nullptr);
         m_define = m_ctrl->GetTraverseDefinition();

@@ -1,7 +1,7 @@
 // The raw file viewer and editor: loading, the edit modes, the order check,
 // ask, write, apply; records appended while the editor was open; a person's
 // taps and keys; and how it looks on both screens.
-#include "RawReplayTestSupport.h"
+#include "ProjectRawTestSupport.h"
 
 #include "LoadStr.h"
 #include "Orientate.h"
@@ -17,11 +17,11 @@
 
 namespace {
 
-class RawToolbarTest : public RawReplayTest {
+class RawToolbarTest : public ProjectRawTest {
 protected:
     void SetUp() override
     {
-        RawReplayTest::SetUp();
+        ProjectRawTest::SetUp();
         if (HasFatalFailure())
             return;
         Add(L"1", 1000.0, 2000.0, 100.0, L"STN");
