@@ -1,7 +1,7 @@
 // The average point report: its header, the point summary, the order of the
 // observation lines (used GNSS, total station, user; unused after their
 // heading), the signed number columns, and a page that xmllint accepts.
-#include "../../raw/tests/RawReplayTestSupport.h"
+#include "../../points/tests/RawReplayTestSupport.h"
 
 #include "CoordAvCollectionManager.h"
 #include "LoadStr.h"

@@ -4,7 +4,7 @@
 // point for a measured position, a project in feet, Cancel after changes,
 // the residuals against an independent fit, a converter that stays busy,
 // and the owner's opening, closing and late picks.
-#include "../../../raw/tests/RawReplayTestSupport.h"
+#include "../../../points/tests/RawReplayTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CoordsServices.h"

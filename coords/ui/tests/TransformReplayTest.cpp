@@ -2,8 +2,9 @@
 // one-point localisation on a reference point through each branch of its
 // workflow, "Adjust GNSS Points" and the replay of a raw file's CT, RP, HA
 // and VA records into the job's ".loc" file.
-#include "../../../raw/tests/RawReplayTestSupport.h"
+#include "../../../points/tests/RawReplayTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
@@ -56,6 +57,8 @@ public:
 
 class TransformReplayTest : public RawReplayTest {
 public:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         RawReplayTest::SetUp();
@@ -247,7 +250,7 @@ TEST_F(TransformReplayTest, AdjustGnssPointsStoresTheRecomputedPositions)
     s.Similarity.Rotation = 90.0;
     s.Similarity.Scale = 2.0;
     Loc().SetSettings(s);
-    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    TraverseCtrl* traverse = m_traverse.Get();
     traverse->GetOrientation()->m_AzimuthSet = 1;
 
     // Declined: nothing is written or moved.

@@ -2,7 +2,7 @@
 // project's raw file (plain and enciphered), reprocessed into a fresh
 // project whose point database GDAL reads, and a line corrected in the
 // viewer with a numbered backup.
-#include "../../tests/RawReplayTestSupport.h"
+#include "../../../points/tests/RawReplayTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CgPointsVL.h"
