@@ -210,18 +210,22 @@ public:
     CPointsTestAnswers& Answers() { return m_PointServices; }
 
     // The traverse controller: the stand-in unless a test lent the
-    // program's (not owned; null hands back to the stand-in), with what lets
-    // it go of the project's points.
+    // program's (not owned; null hands back to the stand-in), given as its
+    // base and as the application's accessor hands it to the folders above
+    // the setup, with what makes it let go of the project's points.
     void CreateTraverseCtrl() override
     {
         if (!m_pTraverseCtrl)
             m_pTraverseCtrl = &m_Traverse;
     }
-    void LendTraverseCtrl(TraverseCtrlBase* traverse, std::function<void()> forgetPoints)
+    void LendTraverseCtrl(TraverseCtrlBase* traverse, TraverseCtrl* program, std::function<void()> forgetPoints)
     {
         m_pTraverseCtrl = traverse ? traverse : &m_Traverse;
+        m_pLentTraverse = traverse ? program : nullptr;
         m_ForgetLentPoints = traverse ? std::move(forgetPoints) : nullptr;
     }
+    // The lent controller (null with the stand-in).
+    TraverseCtrl* GetTraverseCtrl() override { return m_pLentTraverse; }
     CPointsTestTraverse& Traverse() { return m_Traverse; }
     // The project's points are about to go, as when the project closes: the
     // setup lets go of them.
@@ -335,6 +339,7 @@ private:
     T2* m_pT2 = nullptr;
     G2* m_pG2 = nullptr;
     CPointsTestTraverse m_Traverse;
+    TraverseCtrl* m_pLentTraverse = nullptr;
     std::function<void()> m_ForgetLentPoints;
     std::unique_ptr<CTransform> m_Transform;
     std::unique_ptr<CCoordAv_CollectionManager> m_CoordAv;

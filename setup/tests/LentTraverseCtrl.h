@@ -14,9 +14,9 @@ class CLentTraverseCtrl {
 public:
     explicit CLentTraverseCtrl(CPointsTestApp& app) : m_App(app)
     {
-        m_App.LendTraverseCtrl(&m_Ctrl, [this] { m_Ctrl.ForgetProjectPoints(); });
+        m_App.LendTraverseCtrl(&m_Ctrl, &m_Ctrl, [this] { m_Ctrl.ForgetProjectPoints(); });
     }
-    ~CLentTraverseCtrl() { m_App.LendTraverseCtrl(nullptr, nullptr); }
+    ~CLentTraverseCtrl() { m_App.LendTraverseCtrl(nullptr, nullptr, nullptr); }
     CLentTraverseCtrl(const CLentTraverseCtrl&) = delete;
     CLentTraverseCtrl& operator=(const CLentTraverseCtrl&) = delete;
 

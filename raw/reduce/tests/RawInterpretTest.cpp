@@ -46,9 +46,10 @@ Lines With(Lines lines, const Lines& more)
 }
 
 class RawInterpretTest : public RawReplayTest {
-protected:
+public:
     CLentTraverseCtrl m_traverse{m_app};
 
+protected:
     CPointsTestInstruments m_instruments{m_app, nullptr};
 };
 

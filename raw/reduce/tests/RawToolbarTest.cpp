@@ -1,7 +1,8 @@
 // The raw file viewer and editor: loading, the edit modes, the order check,
 // ask, write, apply; records appended while the editor was open; a person's
 // taps and keys; and how it looks on both screens.
-#include "RawReplayTestSupport.h"
+#include "../../../points/tests/RawReplayTestSupport.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 
 #include "LoadStr.h"
 #include "Orientate.h"
@@ -19,6 +20,8 @@ namespace {
 
 class RawToolbarTest : public RawReplayTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         RawReplayTest::SetUp();
