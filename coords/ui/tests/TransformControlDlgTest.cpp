@@ -20,6 +20,7 @@
 #include "TransformControlDlg.h"
 #include "TransformControlRows.h"
 #include "../../tests/TreeItemCommit.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
 
@@ -75,6 +76,8 @@ const CtlPair kCtlPairs[] = {
 
 class TransformControlDlgTest : public RawReplayTest {
 public:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         RawReplayTest::SetUp();
