@@ -5,6 +5,7 @@
 #include "BaselineToolbar.h"
 
 #include "../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../setup/tests/LentTraverseCtrl.h"
 #include "CogoCalcShots.h"
 #include "CogoToolServices.h"
 #include "DlgEditPnts.h"
@@ -23,6 +24,8 @@ class BaselineHost : public CFrameWnd {};
 
 class BaselineToolbarTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();
@@ -162,7 +165,7 @@ TEST_F(BaselineToolbarTest, ClosingSetsTheAssistantFlagOnlyWithTheAssistantOn)
         SCOPED_TRACE(useAssistant);
         BaselineAssistantServices services;
         ScopedServices<CCogoToolServices> installed(&services);
-        m_app.GetTraverseCtrl()->SetUseAssistantOnOpen(useAssistant);
+        m_traverse.Get()->SetUseAssistantOnOpen(useAssistant);
         m_bar->SendMessage(WM_COMMAND, static_cast<WPARAM>((BN_CLICKED << 16) | CBaselineToolbar::kCloseCommand), 0);
         EXPECT_EQ(services.flag, useAssistant);
         MakeBar(480, 640);

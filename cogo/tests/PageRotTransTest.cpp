@@ -6,6 +6,7 @@
 #include "PageRotTrans.h"
 
 #include "../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../setup/tests/LentTraverseCtrl.h"
 #include "CogoCalcShots.h"
 #include "CogoToolServices.h"
 #include "LoadStr.h"
@@ -23,6 +24,8 @@ namespace {
 
 class PageRotTransTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();
@@ -238,7 +241,7 @@ TEST_F(PageRotTransTest, RefusedScaleFactorsKeepTheLastOne)
 
 TEST_F(PageRotTransTest, MovingTheOccupiedPointClearsTheSetup)
 {
-    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    TraverseCtrl* traverse = m_traverse.Get();
     traverse->GetOrientation()->SetStationPoint(P(L"2"));
     traverse->GetOrientation()->SetBacksightPoint(P(L"3"));
     Enter(CPageRotTrans::IDC_TRANS_AZIMUTH, L"0");

@@ -3,6 +3,7 @@
 // point 1 to base point 2, the records that have no solution, the ids of
 // later records, and base points deleted or read anew while the list lives.
 #include "../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../setup/tests/LentTraverseCtrl.h"
 
 #include "CgPoint.h"
 #include "Cogo.h"
@@ -33,6 +34,8 @@ structObsRec TriRecord(double d1, double d2, int solution)
 
 class TrilaterationDlgTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void Bases(const wchar_t* first, const wchar_t* second)
     {
         m_dialog.SetBaseId(0, first);
@@ -213,7 +216,7 @@ TEST_F(TrilaterationDlgTest, RecordsWithoutASolutionStayAsTheyWere)
 // is taken forwards) end at the bound with the controller's id.
 TEST_F(TrilaterationDlgTest, NextIdsFollowTheLastRecordAndAlwaysEnd)
 {
-    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    TraverseCtrl* traverse = m_traverse.Get();
     ASSERT_NE(traverse, nullptr);
     const CString controllerId = traverse->GetPointId();
     ASSERT_FALSE(controllerId.IsEmpty());

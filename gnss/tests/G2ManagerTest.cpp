@@ -278,7 +278,7 @@ TEST_F(G2ManagerTest, RecordedEpochIsStoredWithItsBlock)
     Profile().AutoRecord.Mode = 1;
     Profile().AutoRecord.Distance = 5.0;
     Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
-    m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 0);
+    m_app.GetTraverseCtrlBase()->SetPointId(L"100", 0, 0);
     m_app.SetLineToggle(2334);
     Connect();
     m_g2->ExecuteCommand(35);
@@ -330,7 +330,7 @@ TEST_F(G2ManagerTest, ContinuousTopoCountsItsPointsAndTellsWhyAnEpochWasNot)
     Profile().AutoRecord.Time = 0.0;
     Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
     Profile().Selected_Tolerance = 0;
-    m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
+    m_app.GetTraverseCtrlBase()->SetPointId(L"200", 0, 0);
     Connect();
     ASSERT_EQ(m_g2->ExecuteCommand(35), 1);
     CString text;
@@ -382,7 +382,7 @@ TEST_F(G2ManagerTest, RecordedPointOfAnExcludedFeatureStaysOutOfTheSurface)
     Profile().AutoRecord.Mode = 1;
     Profile().AutoRecord.Distance = 5.0;
     Profile().Tolerances[0] = {.Description = L"test", .Solution = G2_SOLUTION_FLOAT, .SVComputed = 5, .PDOP = 6.0, .StdDevHorz = 0.05, .StdDevVert = 0.1, .CorrectionAge = 30.0};
-    m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 0);
+    m_app.GetTraverseCtrlBase()->SetPointId(L"200", 0, 0);
     Connect();
     m_g2->ExecuteCommand(35);
     m_driver.Fix(1000.0, 2000.0);

@@ -1,7 +1,7 @@
 // The averaging dialog driven by taps: rows left out and taken back, the
 // labels and title following the mean, OK refused without a mean, the
 // weighting choice only for GNSS-only entries, and both templates rendered.
-#include "../../raw/tests/RawReplayTestSupport.h"
+#include "RawReplayTestSupport.h"
 
 #include "CoordAvCollectionManager.h"
 #include "CoordAveragerDlg.h"

@@ -2,7 +2,7 @@
 // manager's order and lookups, and the flows that add a measurement, review
 // an entry and store the average, with the PA records they write and the
 // replay that rebuilds the entries.
-#include "../../raw/tests/RawReplayTestSupport.h"
+#include "RawReplayTestSupport.h"
 
 #include "CoordAvCollectionManager.h"
 #include "CoordAveragerDlg.h"
@@ -10,7 +10,6 @@
 #include "GridCtrl.h"
 #include "LoadStr.h"
 #include "Prompt.h"
-#include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 
 #include <cmath>
@@ -99,7 +98,7 @@ TEST_F(CoordAveragingTest, StandardMeanDeviationsAndResiduals)
     EXPECT_DOUBLE_EQ(mean.x, 21.0);
     EXPECT_DOUBLE_EQ(mean.z, 2.0);
     // The mean takes the next point id of the traverse controller.
-    EXPECT_EQ(mean.GetIdTxt(), m_app.GetTraverseCtrl()->GetPointId());
+    EXPECT_EQ(mean.GetIdTxt(), m_app.GetTraverseCtrlBase()->GetPointId());
     double n = 0, e = 0, z = 0;
     ASSERT_EQ(entry.ComputeStdDev(mean, &n, &e, &z), 2);
     EXPECT_DOUBLE_EQ(n, 1.0);

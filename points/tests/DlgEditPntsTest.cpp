@@ -23,7 +23,6 @@
 #include "Shot.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
-#include "TraverseCtrl.h"
 #include "SysMetrics.h"
 #include "TestSupport.h"
 #include "UiTestHooks.h"
@@ -167,7 +166,7 @@ TEST_F(DlgEditPntsTest, TheProposedIdIsTheNextFreeOne)
     storeOne(L"300");
     EXPECT_EQ(proposed, (std::vector<CString>{L"1", L"2", L"4"}));
     EXPECT_NE(m_points->FindByName(L"4"), nullptr);
-    EXPECT_EQ(m_app.GetTraverseCtrl()->GetPointId(), CString(L"5"));
+    EXPECT_EQ(m_app.GetTraverseCtrlBase()->GetPointId(), CString(L"5"));
 }
 
 TEST_F(DlgEditPntsTest, EmptyKeptIdIsRefused)

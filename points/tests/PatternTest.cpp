@@ -5,7 +5,6 @@
 
 #include "PatternDlg.h"
 #include "PatternToolbar.h"
-#include "TraverseCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -118,7 +117,7 @@ TEST_F(PatternTest, StoringGivesSuccessiveIdsAndTheBaseElevation)
     ASSERT_TRUE(bar.SetBasePointName(L"B", 0));
     bar.SetRotation(90);
     ASSERT_TRUE(bar.CanStore());
-    TraverseCtrl traverse;
+    TraverseCtrlBase& traverse = *m_app.GetTraverseCtrlBase();
     traverse.SetPointId(L"100", 0, 1);
     // 101 is stored already: the next id steps over it, nothing is overwritten.
     EXPECT_EQ(bar.StorePattern(m_store, traverse), 3);
@@ -167,7 +166,7 @@ TEST_F(PatternTest, BarOnTheMapAtBothSizesAndDrivenByTaps)
         EXPECT_GT(store.top, base.top);
         EXPECT_LT(store.right, close.left + 1);
         if (size.first == 480) {
-            m_app.GetTraverseCtrl()->SetPointId(L"200", 0, 1);
+            m_app.GetTraverseCtrlBase()->SetPointId(L"200", 0, 1);
             TapControl(&bar, CPatternToolbar::IDC_STORE);
             EXPECT_EQ(bar.GetLastCommand(), static_cast<UINT>(CPatternToolbar::IDC_STORE));
             ASSERT_NE(P(L"200"), nullptr);

@@ -1,7 +1,9 @@
 // The application as the point tests give it: the foundation's fake
 // application owning the shared objects the points reach through the
-// application base (raw file, transformation, traverse controller, averaging
-// manager, settings store, job state), the point store and project document
+// application base (raw file, transformation, averaging manager, settings
+// store, job state), a stand-in for the traverse controller that keeps the
+// next point id and the setup (tests of the folders that may build the
+// program's controller lend it instead), the point store and project document
 // a test hands it, the point settings the points' service header answers,
 // with the program's defaults, the open project's staking list, and its code
 // list the model's service header answers (both installed for the fake's
@@ -19,6 +21,7 @@
 #include "AutomapFile.h"
 #include "CoordAvCollectionManager.h"
 #include "ModelServices.h"
+#include "Orientate.h"
 #include "PointsServices.h"
 #include "RawServices.h"
 #include "SettingsXML.h"
@@ -26,7 +29,7 @@
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "Transform.h"
-#include "TraverseCtrl.h"
+#include "TraverseCtrlBase.h"
 #include "TscStat.h"
 #include "VLBaseDoc.h"
 
@@ -57,6 +60,63 @@ public:
     CFigures* GetFigures() override { return m_pFigures; }
     CgPointsVL* m_pPoints = nullptr;
     CFigures* m_pFigures = nullptr;
+};
+
+// The traverse controller as the points see it: the next point id of
+// measured points, the setup in force, the setup being made and the
+// traverse status record. The next id follows the program's rule: an
+// invalid id counts as empty, an empty one is the kept id, else the point
+// settings' range minimum, else "1", and an id the open project holds moves
+// on to the next free one.
+class CPointsTestTraverse : public TraverseCtrlBase {
+public:
+    CString GetPointId() const override { return NextFreeId(CString()); }
+    void SetPointId(const CString& id, int barFlag, int refresh) override
+    {
+        (void)barFlag;
+        (void)refresh;
+        CString given = id;
+        CSvPnts* store = Store();
+        if (!given.IsEmpty() && store && store->IsValidPointName(given) != 1) {
+            CString message, detail, third;
+            store->GetErrorText(message, detail, third);
+            given.Empty();
+        }
+        m_NextPointId = NextFreeId(given);
+    }
+    COrientate* GetOrientation() override { return &m_Orientation; }
+    structSetupRec* GetSetupRecord() override { return &m_SetupRec; }
+    TscStat* GetTscStat() override { return &m_TscStat; }
+    // The project's points go: no setup keeps a reference to them.
+    void ForgetProjectPoints()
+    {
+        m_Orientation.Reset();
+        m_SetupRec.m_Orientation.Reset();
+    }
+
+private:
+    static CSvPnts* Store()
+    {
+        CVLBaseApp* app = GetVLBaseApp();
+        return app ? app->GetPnts() : nullptr;
+    }
+    CString NextFreeId(const CString& id) const
+    {
+        CString next = id.IsEmpty() ? m_NextPointId : id;
+        if (next.IsEmpty())
+            next = PointsServices::Get().GetPointIDRangeMin();
+        if (next.IsEmpty())
+            next = L"1";
+        CSvPnts* store = Store();
+        if (store && store->PointExists(next, 0))
+            next = store->NextFreeName(next);
+        return next;
+    }
+
+    CString m_NextPointId;
+    COrientate m_Orientation;
+    structSetupRec m_SetupRec;
+    TscStat m_TscStat;
 };
 
 class CPointsTestApp;
@@ -116,11 +176,7 @@ protected:
 class CPointsTestApp : public CFoundationTestApp {
 public:
     CPointsTestApp() { m_Raw->SetServices(&m_RawServices); }
-    ~CPointsTestApp() override
-    {
-        delete static_cast<TraverseCtrl*>(m_pTraverseCtrl);
-        m_pTraverseCtrl = nullptr;
-    }
+    ~CPointsTestApp() override { m_pTraverseCtrl = nullptr; }
 
     // The instrument drivers a test lends (made by m_MakeDrivers, when
     // set) and the transformation, as the program makes them at start-up.
@@ -153,12 +209,33 @@ public:
     // The points' service answers in force for the fake's life.
     CPointsTestAnswers& Answers() { return m_PointServices; }
 
+    // The traverse controller: the stand-in unless a test lent the
+    // program's (not owned; null hands back to the stand-in), given as its
+    // base and as the application's accessor hands it to the folders above
+    // the setup, with what makes it let go of the project's points.
     void CreateTraverseCtrl() override
     {
         if (!m_pTraverseCtrl)
-            m_pTraverseCtrl = new TraverseCtrl;
+            m_pTraverseCtrl = &m_Traverse;
     }
-    TraverseCtrl* GetTraverseCtrl() override { return static_cast<TraverseCtrl*>(GetTraverseCtrlBase()); }
+    void LendTraverseCtrl(TraverseCtrlBase* traverse, TraverseCtrl* program, std::function<void()> forgetPoints)
+    {
+        m_pTraverseCtrl = traverse ? traverse : &m_Traverse;
+        m_pLentTraverse = traverse ? program : nullptr;
+        m_ForgetLentPoints = traverse ? std::move(forgetPoints) : nullptr;
+    }
+    // The lent controller (null with the stand-in).
+    TraverseCtrl* GetTraverseCtrl() override { return m_pLentTraverse; }
+    CPointsTestTraverse& Traverse() { return m_Traverse; }
+    // The project's points are about to go, as when the project closes: the
+    // setup lets go of them.
+    void ForgetSetupPoints()
+    {
+        if (m_ForgetLentPoints)
+            m_ForgetLentPoints();
+        else
+            m_Traverse.ForgetProjectPoints();
+    }
 
     CTDSRaw* GetZIRRaw() override { return m_Raw.get(); }
     // Replaces the raw file (a test's own, such as the project's raw file
@@ -267,6 +344,9 @@ private:
 
     T2* m_pT2 = nullptr;
     G2* m_pG2 = nullptr;
+    CPointsTestTraverse m_Traverse;
+    TraverseCtrl* m_pLentTraverse = nullptr;
+    std::function<void()> m_ForgetLentPoints;
     std::unique_ptr<CTransform> m_Transform;
     std::unique_ptr<CCoordAv_CollectionManager> m_CoordAv;
     std::unique_ptr<CSettingsXML> m_Settings;

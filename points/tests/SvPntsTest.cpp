@@ -10,7 +10,6 @@
 #include "Prompt.h"
 #include "StakingListVL.h"
 #include "Transform.h"
-#include "TraverseCtrl.h"
 
 #include <gtest/gtest.h>
 
@@ -335,7 +334,7 @@ TEST_F(SvPntsTest, DeletingASetupPointAsks)
     ASSERT_EQ(Store(L"BS", 2, 2, 2, 0, L"CP"), 1);
     ASSERT_EQ(Store(L"FREE", 3, 3, 3), 1);
     Touch(L"\\VL Projects\\Job1\\OCC.jpg");
-    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    TraverseCtrlBase* traverse = m_app.GetTraverseCtrlBase();
     ASSERT_NE(traverse, nullptr);
     traverse->GetOrientation()->SetStationPoint(P(L"OCC"));
     traverse->GetOrientation()->SetBacksightPoint(P(L"BS"));
@@ -536,7 +535,7 @@ TEST_F(SvPntsTest, TransformSelectedPointsSkipsUntransformed)
 TEST_F(SvPntsTest, ComputedPointAtAStoredPosition)
 {
     ASSERT_EQ(Store(L"1", 5, 5, 5), 1);
-    m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 1);
+    m_app.GetTraverseCtrlBase()->SetPointId(L"100", 0, 1);
     Pnt same(L"", 5, 5, 5);
     CPrompt::ScriptAnswer(1);   // skip coinciding points
     EXPECT_EQ(m_store.StoreComputedPoint(same, L"note"), 1);
@@ -549,7 +548,7 @@ TEST_F(SvPntsTest, ComputedPointAtAStoredPosition)
     EXPECT_EQ(m_store.StoreComputedPoint(other, L"from a line"), 1);
     ASSERT_NE(P(L"100"), nullptr);
     EXPECT_EQ(P(L"100")->getNote(), CString(L"from a line"));
-    EXPECT_EQ(m_app.GetTraverseCtrl()->GetPointId(), CString(L"101"));
+    EXPECT_EQ(m_app.GetTraverseCtrlBase()->GetPointId(), CString(L"101"));
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "SaveRawHelperTraverseCtrl.h"
 
 #include "../../points/tests/PointsTestSupport.h"
+#include "LentTraverseCtrl.h"
 #include "CoordAvCollectionManager.h"
 #include "TraverseCtrl.h"
 
@@ -26,13 +27,13 @@ protected:
             return;
         ASSERT_EQ(Store(L"1", 1000, 2000, 100), 1);
         ASSERT_EQ(Store(L"50", 1010, 2010, 101), 1);
-        m_app.GetTraverseCtrl()->GetOrientation()->SetStationPoint(P(L"1"));
+        m_traverse.Get()->GetOrientation()->SetStationPoint(P(L"1"));
     }
     // The shot of point 50 from station 1, held back by the measuring bar.
     CSaveRawHelper_TraverseCtrl* HeldShot(int barMode)
     {
         auto* held = new CSaveRawHelper_TraverseCtrl(barMode);
-        held->SetShot(m_app.GetTraverseCtrl(), 120, Shot{45.0, 90.0, 14.1421, 1.8}, 1.8);
+        held->SetShot(m_traverse.Get(), 120, Shot{45.0, 90.0, 14.1421, 1.8}, 1.8);
         return held;
     }
     // The averaging manager's records after the dialog's OK: PA, then the
@@ -59,6 +60,8 @@ protected:
         }
         return kinds;
     }
+
+    CLentTraverseCtrl m_traverse{m_app};
 };
 
 // Confirmed: the side shot's SS follows the PA, under the averaged id; a
@@ -73,7 +76,7 @@ TEST_F(HeldShotTest, ConfirmedAveragingWritesTheShotAfterThePA)
     EXPECT_EQ(Kinds(lines), (std::vector<std::string>{"PA", "SS"}));
     ASSERT_EQ(RawLinesStartingWith("SS,").size(), 1u);
     EXPECT_EQ(RawLinesStartingWith("SS,")[0].rfind("SS,OP1,FP50,", 0), 0u);
-    EXPECT_EQ(m_app.GetTraverseCtrl()->m_PickStarts, 0);
+    EXPECT_EQ(m_traverse.Get()->m_PickStarts, 0);
 
     std::unique_ptr<CSaveRawHelper_TraverseCtrl> traverse(HeldShot(CSaveRawHelper_TraverseCtrl::kPickBarMode));
     traverse->SetMeasurement(CSaveRawHelper::kAveraged, Pnt(L"50", 1010.0, 2010.0, 101.0),
@@ -81,7 +84,7 @@ TEST_F(HeldShotTest, ConfirmedAveragingWritesTheShotAfterThePA)
     ConfirmAveraging(*traverse, L"50");
     EXPECT_EQ(Kinds(RawLines()), (std::vector<std::string>{"PA", "SS", "PA", "TR"}));
     EXPECT_EQ(RawLinesStartingWith("TR,")[0].rfind("TR,OP1,FP50,", 0), 0u);
-    EXPECT_EQ(m_app.GetTraverseCtrl()->m_PickStarts, 1);
+    EXPECT_EQ(m_traverse.Get()->m_PickStarts, 1);
 }
 
 // Cancelled: the held-back measurement goes with the next one or with the

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "../../totalstation/tests/InstrumentsTestSupport.h"
+#include "LentTraverseCtrl.h"
 
 #include "LoadStr.h"
 #include "PointsServices.h"
@@ -58,7 +59,7 @@ public:
     double GetInstrumentHeight() override { return m_App.GetT2() ? m_App.GetT2()->GetTargetHeight(4) : 0.0; }
     bool GetCurrentSetup(RawSetup& setup) override
     {
-        TraverseCtrl* ctrl = m_App.GetTraverseCtrl();
+        TraverseCtrlBase* ctrl = m_App.GetTraverseCtrlBase();
         COrientate* orientation = ctrl ? ctrl->GetOrientation() : nullptr;
         const Pnt* station = orientation ? orientation->GetStationPnt() : nullptr;
         if (!station)
@@ -104,7 +105,7 @@ protected:
         ASSERT_EQ(Store(L"STN", 1000, 2000, 100), 1);
         ASSERT_EQ(Store(L"BS", 1000, 2100, 101), 1);
         ASSERT_EQ(Store(L"FS", 1100, 2000, 99), 1);
-        m_ctrl = m_app.GetTraverseCtrl();
+        m_ctrl = m_traverse.Get();
         ASSERT_NE(m_ctrl, nullptr);
         m_installed = std::make_unique<ScopedServices<CSetupDialogServices>>(&m_services);
         m_installedPoints = std::make_unique<ScopedServices<CPointsServices>>(&m_pointServices);
@@ -202,6 +203,7 @@ protected:
         return folder;
     }
 
+    CLentTraverseCtrl m_traverse{m_app};
     TraverseCtrl* m_ctrl = nullptr;
     CSetupDialogServices m_services;
     std::unique_ptr<ScopedServices<CSetupDialogServices>> m_installed;

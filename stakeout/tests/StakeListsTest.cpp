@@ -1,6 +1,7 @@
 // The stake points dialog, the stake elevation dialog, the staking list
 // dialog and the area selection bar, on a project of real points.
 #include "../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../setup/tests/LentTraverseCtrl.h"
 
 #include "LoadStr.h"
 #include "Prompt.h"
@@ -157,6 +158,8 @@ public:
 
 class StakeListsTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();

@@ -2,6 +2,7 @@
 // stake view: their controls driven by id and by taps, their results handed
 // to the stake bar, and each rendered at 480x640 and 640x480.
 #include "../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../setup/tests/LentTraverseCtrl.h"
 
 #include "AlignStakeRefDlg.h"
 #include "AlignStakeRefLogic.h"
@@ -97,6 +98,8 @@ std::unique_ptr<FigInfo> ScreensEdge()
 
 class StakeScreensTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();

@@ -2,6 +2,7 @@
 // points in a real point database: listed points (role 2), a staked point
 // (role 3), a point never proposed (role 8) and the occupied station.
 #include "../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../setup/tests/LentTraverseCtrl.h"
 
 #include "AlignStakeDlg.h"
 #include "AlignmentElementsVL.h"
@@ -59,6 +60,8 @@ public:
 
 class StkManagerTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();
@@ -78,7 +81,7 @@ protected:
             P(r.id)->setRole(r.role);
             e += 10.0;
         }
-        m_app.GetTraverseCtrl()->GetOrientation()->SetStationPoint(P(L"STN"));
+        m_traverse.Get()->GetOrientation()->SetStationPoint(P(L"STN"));
         StakingListVL* list = m_app.GetStakingList();
         StakingListVL::Services services;
         services.occupiedStation = [] { return CString(L"STN"); };
@@ -179,7 +182,7 @@ TEST_F(StkManagerTest, FindNextPointNearestAndFromTheStation)
     EXPECT_EQ(found->GetIdTxt(), L"5");
 
     // Without a position and without a station there is nothing to start from.
-    m_app.GetTraverseCtrl()->GetOrientation()->SetStationPoint(static_cast<CgPoint*>(nullptr));
+    m_traverse.Get()->GetOrientation()->SetStationPoint(static_cast<CgPoint*>(nullptr));
     EXPECT_EQ(m_stake.FindNextPoint(&unset, nullptr, 1, 0, nullptr, &found), 0);
     // Method 5 finds without a point.
     m_stake.m_StakeMethod = 5;

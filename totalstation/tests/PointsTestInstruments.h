@@ -75,7 +75,7 @@ private:
         int GetAutoPoleModel() override { return Station() ? Station()->GetAutoPoleModel() : 0; }
         int ComputeObservedPoint(const Shot& shot, Pnt* point) override
         {
-            TraverseCtrl* traverse = m_App.GetTraverseCtrl();
+            TraverseCtrlBase* traverse = m_App.GetTraverseCtrlBase();
             return Station() && traverse ? Station()->ComputeObservedPoint(shot, point, 0, traverse->GetOrientation()) : 0;
         }
 

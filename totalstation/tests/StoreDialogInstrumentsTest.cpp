@@ -117,7 +117,7 @@ TEST_F(StoreDialogInstrumentsTest, AntennaHeightMovesTheGnssPoint)
 TEST_F(StoreDialogInstrumentsTest, TargetHeightMovesTheShotPoint)
 {
     m_app.CreateManagers();
-    COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
+    COrientate* orientation = m_app.GetTraverseCtrlBase()->GetOrientation();
     CgPoint station(L"1", 0.0, 0.0, 100.0);
     orientation->SetStationPoint(&station);
     orientation->m_InstrumentHeight = 1.5;

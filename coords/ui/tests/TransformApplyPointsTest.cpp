@@ -6,6 +6,7 @@
 #include "TransformApplyPoints.h"
 
 #include "../../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 #include "CgPointDBFDlg.h"
 #include "GridCtrl.h"
 #include "HeldPoints.h"
@@ -39,6 +40,8 @@ public:
 
 class TransformApplyPointsTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();
@@ -225,7 +228,7 @@ TEST_F(TransformApplyPointsTest, GridRowsSelectedInColumnOneMoveTheirPoints)
 
 TEST_F(TransformApplyPointsTest, RefusedStoreIsCountedAndTheMovedSetupClearedOnce)
 {
-    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    TraverseCtrl* traverse = m_traverse.Get();
     traverse->GetOrientation()->SetStationPoint(P(L"1"));
     traverse->GetOrientation()->SetBacksightPoint(P(L"3"));
     // A point that came into the collection with a line break in its id:

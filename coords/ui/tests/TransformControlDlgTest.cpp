@@ -4,7 +4,7 @@
 // point for a measured position, a project in feet, Cancel after changes,
 // the residuals against an independent fit, a converter that stays busy,
 // and the owner's opening, closing and late picks.
-#include "../../../raw/tests/RawReplayTestSupport.h"
+#include "../../../points/tests/RawReplayTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
 
 #include "CoordsServices.h"
@@ -20,6 +20,7 @@
 #include "TransformControlDlg.h"
 #include "TransformControlRows.h"
 #include "../../tests/TreeItemCommit.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
 
@@ -75,6 +76,8 @@ const CtlPair kCtlPairs[] = {
 
 class TransformControlDlgTest : public RawReplayTest {
 public:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         RawReplayTest::SetUp();

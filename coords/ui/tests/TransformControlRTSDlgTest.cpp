@@ -8,6 +8,7 @@
 #include "TransformControlRTSDlg.h"
 
 #include "../../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 #include "CoordsServices.h"
 #include "LoadStr.h"
 #include "OptionTreeItems.h"
@@ -92,6 +93,8 @@ public:
 
 class TransformControlRTSDlgTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();

@@ -4,6 +4,7 @@
 // and VA records into the job's ".loc" file.
 #include "../../../raw/reduce/tests/ProjectRawTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 
 #include "CoordsServices.h"
 #include "DictionaryTestSupport.h"
@@ -70,6 +71,8 @@ public:
 
 class TransformReplayTest : public ProjectRawTest {
 public:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         ProjectRawTest::SetUp();
@@ -261,7 +264,7 @@ TEST_F(TransformReplayTest, AdjustGnssPointsStoresTheRecomputedPositions)
     s.Similarity.Rotation = 90.0;
     s.Similarity.Scale = 2.0;
     Loc().SetSettings(s);
-    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    TraverseCtrl* traverse = m_traverse.Get();
     traverse->GetOrientation()->m_AzimuthSet = 1;
 
     // Declined: nothing is written or moved.

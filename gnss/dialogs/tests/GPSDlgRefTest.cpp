@@ -8,6 +8,7 @@
 #include "../../../coords/DictionaryTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2DialogHostTestSupport.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 #include "CoordsServices.h"
 #include "DlgEditPnts.h"
 #include "G2.h"
@@ -115,6 +116,8 @@ int RefFlatGrid(double lat, double lon, double h, double* n, double* e, double* 
 
 class GPSDlgRefTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();
@@ -126,7 +129,7 @@ protected:
         m_g2 = m_app.GetG2();
         m_app.SetInstrumentType(16);
         m_app.CreateTraverseCtrl();
-        m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 0);
+        m_traverse.Get()->SetPointId(L"100", 0, 0);
         CGPSPosition* position = m_g2->GetPosition();
         ASSERT_EQ(position->OpenCoordSysDictionaries(0), 1);
         ASSERT_TRUE(position->SetCoordinateSystem(L"UTM83-11", 0, L"", nullptr));

@@ -6,6 +6,7 @@
 #include "GPSDlgTiltOffset.h"
 
 #include "../../../totalstation/tests/InstrumentsTestSupport.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 #include "Btn.h"
 #include "ControlsList.h"
 #include "DlgEditPnts.h"
@@ -84,6 +85,8 @@ private:
 
 class TiltOffsetTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         pointstest::InstrumentsTest::SetUp();

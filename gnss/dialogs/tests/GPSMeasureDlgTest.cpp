@@ -7,6 +7,7 @@
 #include "../../../totalstation/tests/InstrumentsTestSupport.h"
 #include "../../tests/GnssTestSupport.h"
 #include "G2DialogHostTestSupport.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 #include "CoordsServices.h"
 #include "G2.h"
 #include "GPSDlgTiltOffset.h"
@@ -164,6 +165,8 @@ ModalScript Steps(std::function<void(CWnd*)> fn)
 
 class GPSMeasureDlgTest : public pointstest::InstrumentsTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         InstrumentsTest::SetUp();
@@ -176,7 +179,7 @@ protected:
         m_g2 = m_app.GetG2();
         m_app.SetInstrumentType(4);
         m_app.CreateTraverseCtrl();
-        m_app.GetTraverseCtrl()->SetPointId(L"100", 0, 0);
+        m_traverse.Get()->SetPointId(L"100", 0, 0);
         m_g2->GetPosition()->m_Converter = FlatGrid;
         m_g2->GetPosition()->m_Ticks = [this] { return m_tick.load(); };
         m_g2->m_Ticks = [this] { return m_tick.load(); };
@@ -582,7 +585,7 @@ TEST_F(GPSMeasureDlgTest, CheckShotAgainstThePickedPoint)
     known.x = 2000.0;
     known.z = 100.0;
     ASSERT_EQ(m_store.StorePoint(known, 1, 1, crds_roleMeas(), 1, 0, 0, 0, 0, 1, 0, L""), 1);
-    TraverseCtrl* traverse = m_app.GetTraverseCtrl();
+    TraverseCtrl* traverse = m_traverse.Get();
     traverse->OnPointPicked(TraverseCtrl::kPickedPointCommand, P(L"CHK"));
     ASSERT_NE(traverse->GetPickedPoint(), nullptr);
     CString distance;

@@ -3,7 +3,7 @@
 // program makes it, in place of the plain raw file object.
 #pragma once
 
-#include "../../tests/RawReplayTestSupport.h"
+#include "../../../points/tests/RawReplayTestSupport.h"
 
 #include "ProjectRawFile.h"
 

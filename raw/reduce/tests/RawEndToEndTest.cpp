@@ -4,6 +4,7 @@
 // viewer with a numbered backup.
 #include "ProjectRawTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 
 #include "CgPointsVL.h"
 #include "Prompt.h"
@@ -32,6 +33,8 @@ void FixedClock(SYSTEMTIME* t)
 
 class RawEndToEndTest : public ProjectRawTest, public ::testing::WithParamInterface<int> {
 public:
+    CLentTraverseCtrl m_traverse{m_app};
+
     // The reprocessing computes the shots with the program's drivers.
     CPointsTestInstruments m_instruments{m_app, nullptr};
 

@@ -3,6 +3,7 @@
 // edited line changes nothing.
 #include "ProjectRawTestSupport.h"
 #include "../../../totalstation/tests/PointsTestInstruments.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
@@ -45,6 +46,9 @@ Lines With(Lines lines, const Lines& more)
 }
 
 class RawInterpretTest : public ProjectRawTest {
+public:
+    CLentTraverseCtrl m_traverse{m_app};
+
 protected:
     CPointsTestInstruments m_instruments{m_app, nullptr};
 };
@@ -111,12 +115,12 @@ TEST_F(RawInterpretTest, ModesStoreDeleteAndRecomputeAsTheRecordsSay)
              EXPECT_DOUBLE_EQ(t.m_raw->GetCurrentInstrumentHeight(), 1.5);
              EXPECT_DOUBLE_EQ(t.m_raw->GetCurrentTargetHeight(), 1.8);
              EXPECT_EQ(t.m_raw->GetLastPointName(), L"5");
-             EXPECT_EQ(t.m_app.GetTraverseCtrl()->GetPointId(), L"6");
+             EXPECT_EQ(t.m_traverse.Get()->GetPointId(), L"6");
              EXPECT_EQ(t.m_raw->GetJobDate(), L"03-05-2024");
              EXPECT_EQ(t.m_app.GetUtil()->GetUnitAng(), ANG_DMS);
          }},
         {"an empty file sets the next id to the range minimum", {}, 1, nullptr,
-         [](RawInterpretTest& t) { EXPECT_EQ(t.m_app.GetTraverseCtrl()->GetPointId(), t.m_app.m_PointIDRangeMin); }},
+         [](RawInterpretTest& t) { EXPECT_EQ(t.m_traverse.Get()->GetPointId(), t.m_app.m_PointIDRangeMin); }},
         {"mode 10 lists total-station points, BK station then backsight",
          With(kSetup, {"SS,OP1,FP5,AR90.00000,ZE90.00000,SD10.0000,--a",
                        "TR,OP1,FP9,AR45.00000,ZE90.00000,SD10.0000,--b"}),
@@ -252,7 +256,7 @@ TEST_F(RawInterpretTest, CheckingALineChangesNothing)
     Add(L"1", 1000.0, 2000.0, 100.0);
     Add(L"2", 1100.0, 2000.0, 100.0);
     Add(L"7", 10.0, 20.0, 1.0);
-    COrientate* orientation = m_app.GetTraverseCtrl()->GetOrientation();
+    COrientate* orientation = m_traverse.Get()->GetOrientation();
     struct Row {
         const wchar_t* line;
         int result;
@@ -368,6 +372,6 @@ TEST_F(RawInterpretTest, TheNextIdContinuesAfterTheLastAddedPoint)
             Add(row.stored, 1.0, 1.0, 1.0);
         WriteRaw(row.lines);
         ASSERT_EQ(m_raw->ProcessFile(row.mode, CString(), 1), 1);
-        EXPECT_EQ(m_app.GetTraverseCtrl()->GetPointId(), CString(row.next));
+        EXPECT_EQ(m_traverse.Get()->GetPointId(), CString(row.next));
     }
 }

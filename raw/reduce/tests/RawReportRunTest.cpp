@@ -1,6 +1,7 @@
 // Runs that write files from the raw file: the stake and cut-sheet report
 // (mode 6) and the KVX58 field book (mode 7).
 #include "ProjectRawTestSupport.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 
 #include "LoadStr.h"
 
@@ -12,6 +13,8 @@ const wchar_t kReportW[] = L"\\VL Projects\\Job1\\report.csv";
 
 class RawReportRunTest : public ProjectRawTest {
 public:
+    CLentTraverseCtrl m_traverse{m_app};
+
     std::string Run(int mode, int kind)
     {
         EXPECT_EQ(m_raw->ProcessFile(mode, kReportW, kind), 1);

@@ -2,6 +2,7 @@
 // ask, write, apply; records appended while the editor was open; a person's
 // taps and keys; and how it looks on both screens.
 #include "ProjectRawTestSupport.h"
+#include "../../../setup/tests/LentTraverseCtrl.h"
 
 #include "LoadStr.h"
 #include "Orientate.h"
@@ -19,6 +20,8 @@ namespace {
 
 class RawToolbarTest : public ProjectRawTest {
 protected:
+    CLentTraverseCtrl m_traverse{m_app};
+
     void SetUp() override
     {
         ProjectRawTest::SetUp();

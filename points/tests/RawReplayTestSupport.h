@@ -4,11 +4,10 @@
 // behind the point store, and the project's raw file written from lines.
 #pragma once
 
-#include "../../points/tests/PointsTestApp.h"
-
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "LangbaseTestSupport.h"
+#include "PointsTestApp.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
 #include "TestSupport.h"
@@ -59,8 +58,7 @@ public:
     void ResetPoints()
     {
         // The points go as with a project closed: the setup lets go of them.
-        if (TraverseCtrl* traverse = m_app.GetTraverseCtrl())
-            traverse->ForgetProjectPoints();
+        m_app.ForgetSetupPoints();
         m_app.GetPnts()->SetCollection(nullptr);
         m_points = std::make_unique<CgPointsVL>();
         m_app.GetPnts()->SetCollection(m_points.get());
