@@ -21,6 +21,7 @@
 #include "SettingsXML.h"
 #include "StakeBar.h"
 #include "SurveyUtility.h"
+#include "TransformWorkflows.h"
 #include "VLBaseDoc.h"
 #include "T2DialogBar.h"
 #include "Transform.h"
@@ -237,7 +238,7 @@ public:
     {
         CVeltranoApp* app = GetVeltranoApp();
         if (CTransform* transform = app ? app->GetTransform() : nullptr)
-            transform->RunReferencePointWorkflow();
+            CTransformWorkflows::Of(*transform).RunReferencePointWorkflow();
     }
     int RunMeasuringDialog(G2& manager, int mode) override
     {

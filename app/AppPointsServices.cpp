@@ -14,6 +14,7 @@
 #include "T2DialogBar.h"
 #include "TopoToolbar1.h"
 #include "Transform.h"
+#include "TransformWorkflows.h"
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -74,11 +75,6 @@ public:
         CVeltranoDoc* doc = App() ? App()->GetProjDoc() : nullptr;
         return doc ? doc->GetStakingList() : nullptr;
     }
-    CT2DialogBar* GetT2Bar() override
-    {
-        CMainFrame* frame = App() ? App()->GetMainFrame() : nullptr;
-        return frame ? frame->GetT2Bar() : nullptr;
-    }
     void SetWaitError(LPCTSTR text) override
     {
         if (CVeltranoApp* app = App())
@@ -121,7 +117,6 @@ public:
         return App() ? App()->CollectAlignments(list, alignment) : -1;
     }
     CFindDlg* GetFindDlg() override { return App() ? App()->GetFindDlg() : nullptr; }
-    CPageRotTrans* GetRotTransPage() override { return App() ? App()->GetRotTransPage() : nullptr; }
     CHeldPoints* GetHeldPoints() override
     {
         CPageRotTrans* page = App() ? App()->GetRotTransPage() : nullptr;
@@ -145,7 +140,7 @@ public:
             return 0;
         if (beforeShow)
             beforeShow();
-        transform->ShowRtsDialog(grid);
+        CTransformWorkflows::Of(*transform).ShowRtsDialog(grid);
         return 1;
     }
 

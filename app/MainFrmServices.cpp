@@ -13,6 +13,7 @@
 #include "T2DialogBar.h"
 #include "T2.h"
 #include "Transform.h"
+#include "TransformWorkflows.h"
 #include "TraverseCtrl.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
@@ -198,13 +199,13 @@ void PlayGnssSound(CVeltranoApp* app, int sound)
 void CloseLocalisationControl(CVeltranoApp* app)
 {
     if (CTransform* transform = app ? app->GetTransform() : nullptr)
-        transform->OnControlDialogClosed();
+        CTransformWorkflows::Of(*transform).OnControlDialogClosed();
 }
 
 void CloseLocalisationRtsControl(CVeltranoApp* app)
 {
     if (CTransform* transform = app ? app->GetTransform() : nullptr)
-        transform->OnRtsDialogClosed();
+        CTransformWorkflows::Of(*transform).OnRtsDialogClosed();
 }
 
 } // namespace frame_services

@@ -29,6 +29,7 @@
 #include "SurfacesVL.h"
 #include "SurfaceMgrDlg.h"
 #include "TapeDlg.h"
+#include "TransformWorkflows.h"
 #include "TriangleDlg.h"
 #include "Transform.h"
 #include "TraverseCtrl.h"
@@ -672,7 +673,7 @@ void CMenuServices::ShowRtsControlDlg()
     Record(L"ShowRtsControlDlg");
     CVeltranoApp* app = App();
     if (CTransform* transform = app ? app->GetTransform() : nullptr)
-        transform->ShowRtsDialog(nullptr);
+        CTransformWorkflows::Of(*transform).ShowRtsDialog(nullptr);
 }
 
 int CMenuServices::UndoRotTrans()

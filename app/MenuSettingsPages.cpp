@@ -11,6 +11,7 @@
 #include "MenuServices.h"
 #include "PageProjJob.h"
 #include "Transform.h"
+#include "TransformWorkflows.h"
 #include "VeltranoApp.h"
 #include "VeltranoDoc.h"
 #include "ViewUpdateLock.h"
@@ -213,21 +214,21 @@ void CMenuServices::RunLocalisationSettings()
 {
     Record(L"RunLocalisationSettings");
     if (CTransform* loc = AppTransform(App()))
-        loc->EditSettings();
+        CTransformWorkflows::Of(*loc).EditSettings();
 }
 
 void CMenuServices::ShowLocalisationControl()
 {
     Record(L"ShowLocalisationControl");
     if (CTransform* loc = AppTransform(App()))
-        loc->ShowControlDialog();
+        CTransformWorkflows::Of(*loc).ShowControlDialog();
 }
 
 void CMenuServices::AdjustGnssPoints()
 {
     Record(L"AdjustGnssPoints");
     if (CTransform* loc = AppTransform(App()))
-        loc->AdjustGnssPoints();
+        CTransformWorkflows::Of(*loc).AdjustGnssPoints();
 }
 
 void CMenuServices::LoadLocalisationFile()

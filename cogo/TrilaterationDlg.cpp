@@ -15,6 +15,7 @@
 #include "PointsServices.h"
 #include "Prompt.h"
 #include "SurveyUtility.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "TDSRaw.h"
 #include "TraverseCtrl.h"
@@ -686,7 +687,7 @@ void CTrilaterationDlg::OnCancel()
 
 void CTrilaterationDlg::Close()
 {
-    if (CT2DialogBar* bar = PointsServices::Get().GetT2Bar())
+    if (CT2DialogBar* bar = T2BarServices().GetFrameBar())
         bar->RestoreMeasureMode();
     if (CVLBaseMainFrame* frame = Frame())
         frame->SetViewControlState(1);

@@ -401,10 +401,9 @@ CTransform::CTransform()
 
 CTransform::~CTransform()
 {
-    // A modeless dialog still open when the program ends belongs to this
-    // localisation: it goes first, while everything it refers to exists.
-    DestroyControlDialog();
-    DestroyRtsDialog();
+    // The screens' dialogs still open when the program ends refer to this
+    // localisation: they go first, while everything they refer to exists.
+    m_Attachment.reset();
 }
 
 void CTransform::Publish(const Settings& settings)

@@ -12,8 +12,8 @@
 // therefore published as one immutable snapshot: a reader takes the current
 // one without waiting, a writer publishes a new one whole (SetSettings and
 // the operations below); snapshots live as long as the localisation.
-// The control lists, the rotate/translate/scale records and the dialog state
-// belong to the user-interface thread.
+// The control lists, the rotate/translate/scale records and the screens'
+// attachment belong to the user-interface thread.
 #pragma once
 
 #include "Pnt.h"
@@ -26,10 +26,7 @@
 
 class CGPSPosition;
 class CgPoint;
-class CGridCtrl;
 struct RawLocalisation;
-class CTransformControlDlg;
-class CTransformControlRTSDlg;
 
 // One control pair: a source (geodetic position for kind 0, grid point for
 // kind 1) and a local (destination) point. Lengths in metres, angles in
@@ -188,6 +185,12 @@ public:
     double BaseX = 0.0, BaseY = 0.0, BaseZ = 0.0;   // easting, northing, elevation (m)
 };
 
+// The base of what the screens attach to a localisation.
+class CTransformAttachment {
+public:
+    virtual ~CTransformAttachment() = default;
+};
+
 class CTransform {
 public:
     enum : int { METHOD_NONE = 0, METHOD_OWN = 1, METHOD_SIMILARITY = 2, METHOD_HELMERT = 3 };
@@ -277,20 +280,8 @@ public:
     int SaveJobFiles(int raw);
 
     // ---- Commands (user-interface thread) ------------------------------------
+    // The WGS84 position a one-point localisation on a reference point uses.
     void SetReferencePosition(double latitude, double longitude, double height);
-    void LocaliseOnReferencePoint(const CString& id, const CString& description, double x, double y, double z);
-    void RunReferencePointWorkflow();
-    void OnReferencePointPicked(const Pnt* point);
-    void ShowControlDialog();
-    void AddMeasuredControlPoint(double latitude, double longitude, double height);
-    void OnControlDialogClosed();
-    // Opens the match-points dialog; opener: the point database's grid
-    // whose selected rows Apply to points moves (null from the menu).
-    void ShowRtsDialog(CGridCtrl* opener);
-    void OnRtsDialogClosed();
-    // Runs the method settings page modally (defined with that page).
-    void EditSettings();
-    void AdjustGnssPoints();
     void ApplyRawControlPoint(const CString& id, int useCode);
     void ApplyRawReferencePoint(const CString& id, double northing, double easting, double elevation);
     void ApplyRawHorizontal(double n, double e, double th, double te, double rt, double sc);
@@ -301,6 +292,12 @@ public:
     void BeginReplayRun();
     void EndReplayRun();
 
+    // What the screens keep with this localisation (its open dialogs):
+    // attached once, owned, and deleted first when the localisation goes,
+    // while everything it refers to still exists.
+    void Attach(std::unique_ptr<CTransformAttachment> attachment) { m_Attachment = std::move(attachment); }
+    CTransformAttachment* GetAttachment() const { return m_Attachment.get(); }
+
     // ---- User-interface state ------------------------------------------------
     CTransSimilarity m_RtsSimilarity;   // kind 1
     CTransControl m_Control;            // GNSS control pairs (kind 0)
@@ -309,18 +306,12 @@ public:
     int m_AllowPointAdjustment = 1;
     double m_ReferenceLatitude = 0.0, m_ReferenceLongitude = 0.0, m_ReferenceHeight = 0.0;
     int m_HaveReferencePosition = 0;
-    CGridCtrl* m_RtsOpener = nullptr;
-    CTransformControlDlg* m_ControlDlg = nullptr;
-    CTransformControlRTSDlg* m_RtsDlg = nullptr;
     // Counters of resets and of job-file writes.
     int m_ResetCount = 0;
     int m_FileWrites = 0;
 
 private:
-    // Close and delete an open dialog (the destructor's; defined with each
-    // dialog's owner).
-    void DestroyControlDialog();
-    void DestroyRtsDialog();
+    std::unique_ptr<CTransformAttachment> m_Attachment;
     void ResetRecords();
     // The file and summary writes after a replay step.
     void AfterReplayStep();

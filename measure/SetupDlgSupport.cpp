@@ -3,11 +3,11 @@
 #include "App.h"
 #include "ControlsEdit.h"
 #include "KWDialog.h"
-#include "PointsServices.h"
 #include "Prompt.h"
 #include "SetupDialogServices.h"
 #include "SurveyUtility.h"
 #include "T2.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "TraverseCtrlBase.h"
 #include "VLBaseApp.h"
@@ -40,7 +40,7 @@ T2* Driver()
 
 CT2DialogBar* Bar()
 {
-    return PointsServices::Get().GetT2Bar();
+    return T2BarServices().GetFrameBar();
 }
 
 TraverseCtrlBase* Ctrl()

@@ -26,9 +26,7 @@ class CDlgEditPnts;
 class CGridCtrl;
 class CFindDlg;
 class CHeldPoints;
-class CPageRotTrans;
 class CSaveRawHelper;
-class CT2DialogBar;
 class G2DataStatistics;
 class Pnt;
 class StakingListVL;
@@ -74,8 +72,6 @@ public:
     virtual SurfaceVL* GetPointDBSurface() { return nullptr; }
     // The open project's staking list; null without a project document.
     virtual StakingListVL* GetStakingList() { return nullptr; }
-    // The instrument bar of the main frame; null when there is none.
-    virtual CT2DialogBar* GetT2Bar() { return nullptr; }
     // The error line of the wait window.
     virtual void SetWaitError(LPCTSTR text) { (void)text; }
     // The vertical datum (type, name) and the default coordinate system.
@@ -112,10 +108,8 @@ public:
     // returns the position at which alignment was appended, -1 when it was
     // not met.
     virtual int CollectAlignments(CPtrArray* list, void* alignment) { (void)list; (void)alignment; return -1; }
-    // The find dialog and the rotate/translate page, kept for the run (null
-    // when they cannot be made).
+    // The find dialog, kept for the run (null when it cannot be made).
     virtual CFindDlg* GetFindDlg() { return nullptr; }
-    virtual CPageRotTrans* GetRotTransPage() { return nullptr; }
     // The copies of moved points the rotate/translate page restores (null
     // when the page cannot be made).
     virtual CHeldPoints* GetHeldPoints() { return nullptr; }

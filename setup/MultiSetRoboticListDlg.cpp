@@ -12,6 +12,7 @@
 #include "MultiSetListSupport.h"
 #include "MultiSetRoboticObsDlg.h"
 #include "PntNames.h"
+#include "PointsServices.h"
 #include "Prompt.h"
 #include "SetupServices.h"
 #include "T2.h"

@@ -11,6 +11,7 @@
 #include "SurveyUtility.h"
 #include "SvPnts.h"
 #include "T2.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "TopoToolbar1.h"
 #include "TravDefineDlg.h"
@@ -52,7 +53,7 @@ CSvPnts* OpenStore()
 
 CT2DialogBar* Bar()
 {
-    return PointsServices::Get().GetT2Bar();
+    return T2BarServices().GetFrameBar();
 }
 
 NDCView* MapView()

@@ -6,8 +6,8 @@
 
 #include "LoadStr.h"
 #include "NDCView.h"
-#include "PointsServices.h"
 #include "SurveyUtility.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
@@ -35,7 +35,7 @@ inline CSurveyUtility* Util()
 
 inline CT2DialogBar* Bar()
 {
-    return PointsServices::Get().GetT2Bar();
+    return T2BarServices().GetFrameBar();
 }
 
 inline NDCView* View()

@@ -16,9 +16,11 @@ CT2BarServices& T2BarServices()
     return g_services ? *g_services : g_defaults;
 }
 
-void SetT2BarServices(CT2BarServices* services)
+CT2BarServices* SetT2BarServices(CT2BarServices* services)
 {
+    CT2BarServices* previous = g_services;
     g_services = services;
+    return previous;
 }
 
 CString CT2BarServices::FormatDistance(double length)

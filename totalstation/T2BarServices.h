@@ -204,5 +204,19 @@ public:
 
 // The installed provider (a provider of defaults when none is installed).
 CT2BarServices& T2BarServices();
-// Installs the provider (null: the defaults); not owned.
-void SetT2BarServices(CT2BarServices* services);
+// Installs the provider (null: the defaults; not owned) and returns the one
+// it replaces.
+CT2BarServices* SetT2BarServices(CT2BarServices* services);
+
+// Installs a provider for the life of a scope (tests' fakes), then restores
+// the one it replaced.
+class ScopedT2BarServices {
+public:
+    explicit ScopedT2BarServices(CT2BarServices* services) : m_Previous(SetT2BarServices(services)) {}
+    ~ScopedT2BarServices() { SetT2BarServices(m_Previous); }
+    ScopedT2BarServices(const ScopedT2BarServices&) = delete;
+    ScopedT2BarServices& operator=(const ScopedT2BarServices&) = delete;
+
+private:
+    CT2BarServices* m_Previous;
+};

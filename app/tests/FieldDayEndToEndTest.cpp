@@ -28,6 +28,7 @@
 #include "ParcelsDlg.h"
 #include "ParcelsVL.h"
 #include "TextDlg.h"
+#include "TransformWorkflows.h"
 #include "TriangleDlg.h"
 #include "Btn.h"
 #include "CeButtonST.h"
@@ -4017,9 +4018,9 @@ void FieldGnssControlPoints(CVeltranoApp& app, const std::string& receiverTransc
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapMenuNamed(w, 1, L"GNSS Control Points"); }));
     FieldTapNamed(app.GetMainFrame()->GetTopoToolbar(), CTopoToolbar1::IDC_MENU, L"Menu");
     ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return vl::ui::test::PendingModalAnswers() == 0 && loc->m_ControlDlg != nullptr; }, 20000))
+        [&] { return vl::ui::test::PendingModalAnswers() == 0 && CTransformWorkflows::Of(*loc).m_ControlDlg != nullptr; }, 20000))
         << "the control-point page did not open";
-    CTransformControlDlg* dlg = loc->m_ControlDlg;
+    CTransformControlDlg* dlg = CTransformWorkflows::Of(*loc).m_ControlDlg;
     const int pairsBefore = dlg->GetWorkingList().GetCount();
     FieldTapItem(dlg, CTransformControlDlg::IDC_ADD);
     ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_ADD);
@@ -4053,7 +4054,7 @@ void FieldGnssControlPoints(CVeltranoApp& app, const std::string& receiverTransc
     AnswerNextModal(FieldStep([](CWnd* w) { FieldTapBottom(w, L"Close"); }));
     TapAsPerson(dlg->GetBottomButton(0));
     ASSERT_TRUE(vl::ui::test::PumpUntil(
-        [&] { return loc->m_ControlDlg == nullptr && vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+        [&] { return CTransformWorkflows::Of(*loc).m_ControlDlg == nullptr && vl::ui::test::PendingModalAnswers() == 0; }, 20000))
         << "the page did not close or the menu was not left";
     ASSERT_EQ(loc->m_Control.GetCount(), pairsBefore + 1);
     const std::string locText =

@@ -48,6 +48,7 @@
 #include "Transform.h"
 #include "TransformControlDlg.h"
 #include "TransformSettingsDlg.h"
+#include "TransformWorkflows.h"
 #include "UiTestHooks.h"
 #include "VeltranoApp.h"
 #include "VeltranoView.h"
@@ -366,9 +367,9 @@ TEST_P(LocalisationControlEndToEndTest, FourControlPairsLocaliseTheRover)
             [](CWnd* w) { TapMenuEntryNamed(dynamic_cast<CMenu1Dlg*>(w), 1, L"GNSS Control Points"); }));
         TapMenu(app);
         ASSERT_TRUE(vl::ui::test::PumpUntil(
-            [&] { return vl::ui::test::PendingModalAnswers() == 0 && loc->m_ControlDlg != nullptr; }, 20000))
+            [&] { return vl::ui::test::PendingModalAnswers() == 0 && CTransformWorkflows::Of(*loc).m_ControlDlg != nullptr; }, 20000))
             << LcShown();
-        CTransformControlDlg* dlg = loc->m_ControlDlg;
+        CTransformControlDlg* dlg = CTransformWorkflows::Of(*loc).m_ControlDlg;
         ASSERT_TRUE(vl::ui::test::PumpUntil([&] { return dlg->IsWindowVisible() == TRUE; }, 5000));
         EXPECT_EQ(dlg->GetGrid().GetRowCount(), 1);
         for (std::size_t i = 0; i < m_Controls.size(); ++i) {
@@ -385,7 +386,7 @@ TEST_P(LocalisationControlEndToEndTest, FourControlPairsLocaliseTheRover)
         QueueLeaveMenu();
         TapAsPerson(dlg->GetBottomButton(0));
         ASSERT_TRUE(vl::ui::test::PumpUntil(
-            [&] { return loc->m_ControlDlg == nullptr && vl::ui::test::PendingModalAnswers() == 0; }, 20000))
+            [&] { return CTransformWorkflows::Of(*loc).m_ControlDlg == nullptr && vl::ui::test::PendingModalAnswers() == 0; }, 20000))
             << LcShown();
         ASSERT_EQ(loc->m_Control.GetCount(), 4);
 

@@ -15,10 +15,10 @@
 #include "MenuServices.h"
 #include "ModeDialogs.h"
 #include "PlanarProjDlg.h"
-#include "PointsServices.h"
 #include "Prompt.h"
 #include "StkManager.h"
 #include "T2.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "TraverseCtrl.h"
 #include "TscStat.h"
@@ -95,9 +95,9 @@ public:
 };
 
 // The bar the controller's hand-offs set modes on (no window).
-class WorkflowBarServices : public CPointsServices {
+class WorkflowBarServices : public CT2BarServices {
 public:
-    CT2DialogBar* GetT2Bar() override { return &m_Bar; }
+    CT2DialogBar* GetFrameBar() override { return &m_Bar; }
     CT2DialogBar m_Bar;
 };
 
@@ -330,7 +330,7 @@ TEST_F(SetupWorkflowTest, BenchmarkAndBacksightCheckHandTheirShotsToTheDialogs)
     WorkflowDialogs dialogs;
     ScopedServices<CMeasureDialogFactory> scope(&dialogs);
     WorkflowBarServices bar;
-    ScopedServices<CPointsServices> barScope(&bar);
+    ScopedT2BarServices barScope(&bar);
     m_app.GetT2()->SetTargetHeight(1.625, 4);
     const Shot shot{12.0, 88.0, 20.0, 1.3};
     struct Row {

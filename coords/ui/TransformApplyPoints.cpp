@@ -17,6 +17,7 @@
 #include "Prompt.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "TDSRaw.h"
 #include "Transform.h"
@@ -244,7 +245,7 @@ void ClearMovedSetup(const CString& title)
     }
     if (NDCView* view = app ? app->GetNDCView() : nullptr)
         view->ClearArrow();
-    if (CT2DialogBar* bar = PointsServices::Get().GetT2Bar())
+    if (CT2DialogBar* bar = T2BarServices().GetFrameBar())
         bar->SetMeasureMode(kMeasureModeAfterSetupCleared, nullptr, 0);
     CPrompt prompt(title, nullptr, CSurveyUtility::kPromptSound, 0);
     prompt.ShowOk(CString(CLoadStr(IDS_SETUP_CLEARED)), CString(), nullptr, CSurveyUtility::IDI_PROMPT_OK,

@@ -184,14 +184,6 @@ void SetReadOnly(COptionTreeItem* item, bool readOnly)
 
 } // namespace
 
-// ---- The localisation's entry -----------------------------------------------------
-
-void CTransform::EditSettings()
-{
-    CTransformSettingsDlg page;
-    page.RunForTransform(this);
-}
-
 // ---- The page ---------------------------------------------------------------------------
 
 CTransformSettingsDlg::CTransformSettingsDlg(CWnd* parent) : CKWDialog(SettingsTemplate(), parent)

@@ -24,8 +24,10 @@
 #include "StakeBarBase.h"
 #include "SurveyUtility.h"
 #include "SvPnts.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "Transform.h"
+#include "TransformWorkflows.h"
 #include "TraverseCtrl.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
@@ -180,14 +182,14 @@ int CGPSMeasureDlg::FinishByMode(int& antennaChanged)
         }
         const G2DataPosGeod& p = m_Statistics.m_Position;
         if (CTransform* transform = Localisation())
-            transform->AddMeasuredControlPoint(p.m_Latitude, p.m_Longitude, p.m_Height);
+            CTransformWorkflows::Of(*transform).AddMeasuredControlPoint(p.m_Latitude, p.m_Longitude, p.m_Height);
         return 1;
     }
     case 41: {
         const G2DataPosGeod& p = m_Statistics.m_Position;
         if (CTransform* transform = Localisation())
             transform->SetReferencePosition(p.m_Latitude, p.m_Longitude, p.m_Height);
-        if (CT2DialogBar* bar = PointsServices::Get().GetT2Bar())
+        if (CT2DialogBar* bar = T2BarServices().GetFrameBar())
             bar->RestoreMeasureMode();
         return 1;
     }

@@ -16,6 +16,7 @@
 #include "SetupDialogServices.h"
 #include "SysMetrics.h"
 #include "T2.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
@@ -29,14 +30,19 @@
 
 namespace setupdlgtest {
 
-// The point services the dialogs reach: the measuring bar (a bar object
-// without a window, whose modes and multi-set marker the tests read and
-// set), a feature-code pick that answers the code it is given, and the
-// program's first point id.
+// The measuring bar the dialogs reach: a bar object without a window, whose
+// modes and multi-set marker the tests read and set.
+class SetupDlgBarServices : public CT2BarServices {
+public:
+    CT2DialogBar* GetFrameBar() override { return &m_Bar; }
+    CT2DialogBar m_Bar;
+};
+
+// The point services the dialogs reach: a feature-code pick that answers the
+// code it is given, and the program's first point id.
 class SetupDlgPointServices : public CPointsServices {
 public:
     CString GetPointIDRangeMin() override { return L"1"; }
-    CT2DialogBar* GetT2Bar() override { return &m_Bar; }
     int PickFeatureCode(CString& code) override
     {
         ++m_Picks;
@@ -45,7 +51,6 @@ public:
         code = m_PickedCode;
         return 1;
     }
-    CT2DialogBar m_Bar;
     CString m_PickedCode;
     int m_Picks = 0;
 };
@@ -109,12 +114,14 @@ protected:
         ASSERT_NE(m_ctrl, nullptr);
         m_installed = std::make_unique<ScopedServices<CSetupDialogServices>>(&m_services);
         m_installedPoints = std::make_unique<ScopedServices<CPointsServices>>(&m_pointServices);
+        m_installedBar = std::make_unique<ScopedT2BarServices>(&m_barServices);
         m_app.GetZIRRaw()->SetServices(&m_rawServices);
     }
     void TearDown() override
     {
         m_app.GetZIRRaw()->Close();
         m_app.GetZIRRaw()->SetServices(nullptr);
+        m_installedBar.reset();
         m_installedPoints.reset();
         m_installed.reset();
         Screen(480, 640);
@@ -209,7 +216,9 @@ protected:
     std::unique_ptr<ScopedServices<CSetupDialogServices>> m_installed;
     SetupDlgPointServices m_pointServices;
     std::unique_ptr<ScopedServices<CPointsServices>> m_installedPoints;
-    CT2DialogBar& Bar() { return m_pointServices.m_Bar; }
+    SetupDlgBarServices m_barServices;
+    std::unique_ptr<ScopedT2BarServices> m_installedBar;
+    CT2DialogBar& Bar() { return m_barServices.m_Bar; }
     SetupDlgRawServices m_rawServices{m_app};
 };
 

@@ -7,7 +7,7 @@
 #include "MapViewWindow.h"
 #include "NDCView.h"
 #include "ObservationToolbar.h"
-#include "PointsServices.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "VLBaseApp.h"
 #include "VLBaseMainFrame.h"
@@ -438,7 +438,7 @@ std::vector<std::pair<CString, int>> CViewControlDlg::HelpEntries() const
         instrument = kTopicTotalStation;
     else if (type == 4 || type == 16 || type == 32)
         instrument = kTopicGnss;
-    CWnd* instrumentBar = PointsServices::Get().GetT2Bar();
+    CWnd* instrumentBar = T2BarServices().GetFrameBar();
     if (instrument >= 0 && instrumentBar && instrumentBar->GetSafeHwnd() && instrumentBar->IsWindowVisible() &&
         !frame->GetToolbarHelpPath(instrument).IsEmpty())
         entries.emplace_back(CString(CLoadStr(IDS_HELP_INSTRUMENT)), instrument);

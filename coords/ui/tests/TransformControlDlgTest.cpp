@@ -21,6 +21,7 @@
 #include "TransformControlRows.h"
 #include "../../tests/TreeItemCommit.h"
 #include "../../../setup/tests/LentTraverseCtrl.h"
+#include "TransformWorkflows.h"
 #include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
 
@@ -102,7 +103,7 @@ public:
     }
     void TearDown() override
     {
-        Loc().OnControlDialogClosed();
+        Flows().OnControlDialogClosed();
         m_app.m_pMainWnd = m_savedMain;
         if (m_frame)
             m_frame->DestroyWindow();
@@ -112,12 +113,13 @@ public:
         RawReplayTest::TearDown();
     }
     CTransform& Loc() { return *m_app.GetTransform(); }
+    CTransformWorkflows& Flows() { return CTransformWorkflows::Of(Loc()); }
     CGPSPosition* Converter() { return m_app.GetG2()->GetPosition(); }
     CTransformControlDlg* Open()
     {
-        Loc().ShowControlDialog();
+        Flows().ShowControlDialog();
         vl::ui::test::ProcessEvents();
-        return Loc().m_ControlDlg;
+        return Flows().m_ControlDlg;
     }
     void Grid(const CtlPair& p, double* n, double* e, double* z)
     {
@@ -192,8 +194,8 @@ TEST_F(TransformControlDlgTest, AnEmptyListCommitsAndCloses)
     dlg->OnOK();
     EXPECT_TRUE(std::filesystem::exists(vl::test::HostPath(kCtlLoc)));
     EXPECT_EQ(Loc().m_Control.GetCount(), 0);
-    Loc().OnControlDialogClosed();
-    EXPECT_EQ(Loc().m_ControlDlg, nullptr);
+    Flows().OnControlDialogClosed();
+    EXPECT_EQ(Flows().m_ControlDlg, nullptr);
     EXPECT_EQ(CTransformControlDlg::Current(), nullptr);
     EXPECT_EQ(m_coords.resumed, 1);
 }
@@ -269,7 +271,7 @@ TEST_F(TransformControlDlgTest, AddAsksAboutMissingSidesAndTakesThePairOnlyWhenA
             EXPECT_EQ(pair->ID, CString(L"P1"));
             EXPECT_EQ(dlg->IsListChanged(), 1);
         }
-        Loc().OnControlDialogClosed();
+        Flows().OnControlDialogClosed();
     }
 }
 
@@ -327,7 +329,7 @@ TEST_F(TransformControlDlgTest, MapPicksFillEitherSide)
             Grid(kCtlPairs[0], &n, &e, &z);
             EXPECT_EQ(it.gnssGrid[0]->GetEditText(), m_app.GetUtil()->FormatDistance(n, DistanceFormat{0, 1, 0, -1}));
         }
-        Loc().OnControlDialogClosed();
+        Flows().OnControlDialogClosed();
     }
 }
 
@@ -392,7 +394,7 @@ TEST_F(TransformControlDlgTest, AMeasuredPositionOffersANearPointOnlyWithoutAnId
         CTransformControlDlg* dlg = Open();
         dlg->GetEditedPair().ID = row.editedId;
         CPrompt::ScriptAnswer(1);
-        Loc().AddMeasuredControlPoint(34.2, -116.4, 1200.0);
+        Flows().AddMeasuredControlPoint(34.2, -116.4, 1200.0);
         EXPECT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_ADD);
         CString question;
         question.Format(CString(CLoadStr(74401)).GetString(), L"M1");
@@ -410,7 +412,7 @@ TEST_F(TransformControlDlgTest, AMeasuredPositionOffersANearPointOnlyWithoutAnId
         } else {
             EXPECT_EQ(pair.ID, CString(row.editedId));
         }
-        Loc().OnControlDialogClosed();
+        Flows().OnControlDialogClosed();
     }
 }
 
@@ -420,11 +422,11 @@ TEST_F(TransformControlDlgTest, AMeasuredPositionOffersANearPointOnlyWithoutAnId
 TEST_F(TransformControlDlgTest, MeasurementsOnTheEditPageAndWithoutAMethod)
 {
     Loc().SetMethod(CTransform::METHOD_NONE);
-    Loc().AddMeasuredControlPoint(34.2, -116.4, 1200.0);
-    ASSERT_NE(Loc().m_ControlDlg, nullptr);
+    Flows().AddMeasuredControlPoint(34.2, -116.4, 1200.0);
+    ASSERT_NE(Flows().m_ControlDlg, nullptr);
     EXPECT_EQ(Loc().GetMethod(), CTransform::METHOD_SIMILARITY);
     EXPECT_EQ(Loc().GetSimilarity().Calculate, 1);
-    Loc().OnControlDialogClosed();
+    Flows().OnControlDialogClosed();
 
     AddJobPairs(2);
     CTransformControlDlg* dlg = Open();
@@ -432,7 +434,7 @@ TEST_F(TransformControlDlgTest, MeasurementsOnTheEditPageAndWithoutAMethod)
     ASSERT_NE(dlg->GetSelectedPair(), nullptr);
     dlg->OnEdit();
     ASSERT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_EDIT);
-    Loc().AddMeasuredControlPoint(34.2041, -116.4011, 1211.0);
+    Flows().AddMeasuredControlPoint(34.2041, -116.4011, 1211.0);
     EXPECT_EQ(dlg->GetPage(), CTransformControlDlg::PAGE_EDIT);
     EXPECT_EQ(dlg->GetEditedPair().ID, CString(L"C2"));
     EXPECT_DOUBLE_EQ(dlg->GetEditedPair().Source_Y, 34.2041);
@@ -482,7 +484,7 @@ TEST_F(TransformControlDlgTest, CancelAfterADeletionAsksAndReopeningDropsEdits)
     CPrompt::ScriptAnswer(0);   // keep the page
     dlg->OnCancel();
     EXPECT_TRUE(Asked(35635));
-    EXPECT_EQ(Loc().m_ControlDlg, dlg);
+    EXPECT_EQ(Flows().m_ControlDlg, dlg);
     EXPECT_EQ(dlg->GetWorkingList().GetCount(), 2);
     // Opening again takes the localisation's three pairs.
     CPrompt::ResetTestHook();
@@ -621,12 +623,12 @@ TEST_F(TransformControlDlgTest, APickAfterTheCloseDoesNothing)
     dlg->OnTreeItemClicked(dlg->GetItems().pickLocal);
     ASSERT_EQ(m_frame->IsPickModeActive(), 1);
     Object* receiver = m_frame->pickReceiver;
-    Loc().OnControlDialogClosed();
+    Flows().OnControlDialogClosed();
     EXPECT_EQ(CTransformControlDlg::Current(), nullptr);
     EXPECT_EQ(m_frame->IsPickModeActive(), 0);
     ASSERT_NE(receiver, nullptr);
     EXPECT_EQ(receiver->Notify(static_cast<int>(kCtlPicked), local, nullptr, kCtlPickKindPoint), 0);
-    EXPECT_EQ(Loc().m_ControlDlg, nullptr);
+    EXPECT_EQ(Flows().m_ControlDlg, nullptr);
 }
 
 } // namespace

@@ -19,6 +19,7 @@
 #include "Transform.h"
 #include "TransformSelectDlg.h"
 #include "TransformSettingsRTSDlg.h"
+#include "TransformWorkflows.h"
 #include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
 
@@ -54,7 +55,7 @@ public:
         if (message == close) {
             ++closes;
             if (transform)
-                transform->OnRtsDialogClosed();
+                CTransformWorkflows::Of(*transform).OnRtsDialogClosed();
             return 0;
         }
         if (message == WM_COMMAND) {
@@ -115,7 +116,7 @@ protected:
     }
     void TearDown() override
     {
-        Loc().OnRtsDialogClosed();
+        Flows().OnRtsDialogClosed();
         vl::ui::test::ClearModalAnswers();
         m_app.m_pMainWnd = m_savedMain;
         if (m_frame)
@@ -126,10 +127,11 @@ protected:
     }
 
     CTransform& Loc() { return *m_app.GetTransform(); }
+    CTransformWorkflows& Flows() { return CTransformWorkflows::Of(Loc()); }
     CTransformControlRTSDlg* Dlg() { return CTransformControlRTSDlg::GetActive(); }
     CTransformControlRTSDlg& Open(CGridCtrl* opener = nullptr)
     {
-        Loc().ShowRtsDialog(opener);
+        Flows().ShowRtsDialog(opener);
         EXPECT_NE(Dlg(), nullptr);
         return *Dlg();
     }
@@ -407,7 +409,7 @@ TEST_F(TransformControlRTSDlgTest, PointsMovedMoreThanOneCentimetreAreListedOnOp
         } else {
             EXPECT_TRUE(CPrompt::Shown().empty());
         }
-        Loc().OnRtsDialogClosed();
+        Flows().OnRtsDialogClosed();
     }
 }
 
@@ -489,7 +491,7 @@ TEST_F(TransformControlRTSDlgTest, OkStoresThePairsWritesTheFileAndTheOwnerReope
     CGridCtrl opener;
     CTransformControlRTSDlg& dlg = Open(&opener);
     // A second opening shows the same dialog.
-    Loc().ShowRtsDialog(&opener);
+    Flows().ShowRtsDialog(&opener);
     EXPECT_EQ(Dlg(), &dlg);
     EXPECT_EQ(dlg.GetOpener(), &opener);
     dlg.OnAdd();
@@ -509,7 +511,7 @@ TEST_F(TransformControlRTSDlgTest, OkStoresThePairsWritesTheFileAndTheOwnerReope
     EXPECT_EQ(m_coords.cleared, 1);
     // With an opener the point database comes back.
     EXPECT_EQ(m_frame->commands, std::vector<UINT>{1573});
-    EXPECT_EQ(Loc().m_RtsOpener, nullptr);
+    EXPECT_EQ(Flows().m_RtsOpener, nullptr);
 }
 
 TEST_F(TransformControlRTSDlgTest, AFailedSaveNamesTheFileAndKeepsThePairs)
@@ -532,7 +534,7 @@ TEST_F(TransformControlRTSDlgTest, APickThatEndsAfterTheCloseDoesNothing)
     CTransformControlRTSDlg& dlg = Open();
     dlg.OnAdd();
     dlg.OnEditorItemTapped(reinterpret_cast<COptionTreeItem*>(dlg.GetItems().destination.pick));
-    Loc().OnRtsDialogClosed();
+    Flows().OnRtsDialogClosed();
     EXPECT_EQ(Dlg(), nullptr);
     // The frame still hands the pick on; nobody is there to take it.
     CTransformControlRTSDlg::OnPointPicked(CVLBaseMainFrame::kPointPicked, P(L"D1"));

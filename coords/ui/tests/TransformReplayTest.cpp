@@ -18,6 +18,7 @@
 #include "Prompt.h"
 #include "RawLocalisation.h"
 #include "Transform.h"
+#include "TransformWorkflows.h"
 #include "TraverseCtrl.h"
 #include "UiTestHooks.h"
 #include "VLBaseMainFrame.h"
@@ -101,6 +102,7 @@ public:
         ProjectRawTest::TearDown();
     }
     CTransform& Loc() { return *m_app.GetTransform(); }
+    CTransformWorkflows& Flows() { return CTransformWorkflows::Of(Loc()); }
     std::string LocText() const { return vl::test::ReadHostFile(vl::test::HostPath(kReplayLoc)); }
 
     CPointsTestDoc m_doc;
@@ -197,7 +199,7 @@ TEST_F(TransformReplayTest, ReferenceWorkflowLocalisesOnlyWhenEveryStepIsAnswere
         CPrompt::ResetTestHook();
         Loc().SetReferencePosition(kRefLat, kRefLon, kRefHeight);
         row.answer(*this);
-        Loc().RunReferencePointWorkflow();
+        Flows().RunReferencePointWorkflow();
         if (row.localised) {
             ExpectLocalisedOn(Loc(), row.id, row.e, row.n, row.z);
         } else {
@@ -220,7 +222,7 @@ TEST_F(TransformReplayTest, MapPickLocalisesOnThePickedPointAndEndsThePick)
     // Something other than a point ends the pick without a localisation.
     CPrompt::ScriptAnswer(1);
     vl::ui::test::AnswerNextModal(PickEntry(2));
-    Loc().RunReferencePointWorkflow();
+    Flows().RunReferencePointWorkflow();
     ASSERT_EQ(m_frame->selectMode, 2);
     ASSERT_NE(m_frame->pickReceiver, nullptr);
     m_frame->pickReceiver->Notify(kPickCommand, nullptr, nullptr, 0);
@@ -230,7 +232,7 @@ TEST_F(TransformReplayTest, MapPickLocalisesOnThePickedPointAndEndsThePick)
 
     CPrompt::ScriptAnswer(1);
     vl::ui::test::AnswerNextModal(PickEntry(2));
-    Loc().RunReferencePointWorkflow();
+    Flows().RunReferencePointWorkflow();
     ASSERT_NE(m_frame->pickReceiver, nullptr);
     m_frame->pickReceiver->Notify(kPickCommand, r1, nullptr, kPickKindPoint);
     EXPECT_EQ(m_frame->IsPickModeActive(), 0);
@@ -270,12 +272,12 @@ TEST_F(TransformReplayTest, AdjustGnssPointsStoresTheRecomputedPositions)
     // Declined: nothing is written or moved.
     const std::string before = ReadRaw();
     CPrompt::ScriptAnswer(0);
-    Loc().AdjustGnssPoints();
+    Flows().AdjustGnssPoints();
     EXPECT_EQ(ReadRaw(), before);
     EXPECT_DOUBLE_EQ(Find(L"3")->getNorthing(), 1.0);
 
     CPrompt::ScriptAnswer(1);
-    Loc().AdjustGnssPoints();
+    Flows().AdjustGnssPoints();
     EXPECT_NE(ReadRaw().find(vl::enc::ToUtf8(CString(CLoadStr(23034)).GetString())), std::string::npos);
     struct Expected {
         const wchar_t* id;

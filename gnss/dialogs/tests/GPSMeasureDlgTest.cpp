@@ -22,6 +22,7 @@
 #include "Transform.h"
 #include "TransformControlDlg.h"
 #include "TestSupport.h"
+#include "TransformWorkflows.h"
 #include "UiTestHooks.h"
 #include "DlgEditPnts.h"
 #include "DlgCheckShot.h"
@@ -342,9 +343,9 @@ TEST_F(GPSMeasureDlgTest, CommandsTable)
             break;
         case 40:
             // The control-point page opens on the measured position.
-            ASSERT_NE(m_app.GetTransform()->m_ControlDlg, nullptr);
-            EXPECT_EQ(m_app.GetTransform()->m_ControlDlg->GetPage(), CTransformControlDlg::PAGE_ADD);
-            EXPECT_NEAR(m_app.GetTransform()->m_ControlDlg->GetEditedPair().Source_Y, 0.01, 1e-9);
+            ASSERT_NE(CTransformWorkflows::Of(*m_app.GetTransform()).m_ControlDlg, nullptr);
+            EXPECT_EQ(CTransformWorkflows::Of(*m_app.GetTransform()).m_ControlDlg->GetPage(), CTransformControlDlg::PAGE_ADD);
+            EXPECT_NEAR(CTransformWorkflows::Of(*m_app.GetTransform()).m_ControlDlg->GetEditedPair().Source_Y, 0.01, 1e-9);
             break;
         case 41:
             EXPECT_EQ(m_app.GetTransform()->m_HaveReferencePosition, 1);

@@ -13,9 +13,9 @@
 #include "LoadStr.h"
 #include "OrientateSetupDlg.h"
 #include "ModeDialogs.h"
-#include "PointsServices.h"
 #include "Prompt.h"
 #include "T2.h"
+#include "T2BarServices.h"
 #include "T2DialogBar.h"
 #include "T2FamilyWords.h"
 #include "TDSRaw.h"
@@ -264,10 +264,11 @@ TEST_F(SetupCircleTest, InstrumentRefusalsLeaveTheSetupInForce)
 
 namespace {
 
-// The points services of the tests here: the bar they measure with.
-class CircleBarServices : public CPointsServices {
+// The instrument-bar services of the tests here: the bar they measure with,
+// installed for the scope of a test.
+class CircleBarServices : public CT2BarServices {
 public:
-    CT2DialogBar* GetT2Bar() override { return m_pBar; }
+    CT2DialogBar* GetFrameBar() override { return m_pBar; }
     CT2DialogBar* m_pBar = nullptr;
 };
 
@@ -300,7 +301,7 @@ TEST_F(SetupCircleTest, CheckBacksightTurnsWhenAsked)
     CT2DialogBar bar;
     CircleBarServices services;
     services.m_pBar = &bar;
-    ScopedServices<CPointsServices> scope(&services);
+    ScopedT2BarServices scope(&services);
     m_ctrl->GetOrientation()->m_BacksightObs = Shot{123.0, 91.0, Pnt::kUnset, 0.0};
     const int turns = m_sim.GetTranscript().Count('>', "%R1Q,9027,");
     CPrompt::ScriptAnswer(0);   // turn to the backsight? no
@@ -325,7 +326,7 @@ TEST_F(SetupCircleTest, MoveStartsWithTheForesight)
     CT2DialogBar bar;
     CircleBarServices services;
     services.m_pBar = &bar;
-    ScopedServices<CPointsServices> scope(&services);
+    ScopedT2BarServices scope(&services);
     const int before = bar.GetMeasureMode();
     CPrompt::ScriptAnswer(0);
     m_ctrl->MoveInstrument(1, nullptr);
@@ -371,7 +372,7 @@ TEST_F(SetupCircleTest, MultipleBacksights)
     CT2DialogBar bar;
     CircleBarServices services;
     services.m_pBar = &bar;
-    ScopedServices<CPointsServices> scope(&services);
+    ScopedT2BarServices scope(&services);
     OneMultiBacksight dialogs;
     ScopedServices<CMeasureDialogFactory> installed(&dialogs);
     tssim::Scene scene = CircleScene();
@@ -433,7 +434,7 @@ TEST_F(SetupCircleTest, SetupActionsWithTheirDialogs)
     CT2DialogBar bar;
     CircleBarServices services;
     services.m_pBar = &bar;
-    ScopedServices<CPointsServices> scope(&services);
+    ScopedT2BarServices scope(&services);
 
     // No proposed points: the station, height and azimuth in force, method 1.
     m_ctrl->GetOrientation()->m_BacksightAzimuth = 77.0;
