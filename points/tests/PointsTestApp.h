@@ -226,7 +226,6 @@ public:
     }
     // The lent controller (null with the stand-in).
     TraverseCtrl* GetTraverseCtrl() override { return m_pLentTraverse; }
-    CPointsTestTraverse& Traverse() { return m_Traverse; }
     // The project's points are about to go, as when the project closes: the
     // setup lets go of them.
     void ForgetSetupPoints()

@@ -21,7 +21,6 @@ public:
     CLentTraverseCtrl& operator=(const CLentTraverseCtrl&) = delete;
 
     TraverseCtrl* Get() { return &m_Ctrl; }
-    TraverseCtrl* operator->() { return &m_Ctrl; }
 
 private:
     CPointsTestApp& m_App;
