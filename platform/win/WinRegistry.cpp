@@ -2,6 +2,7 @@
 #include "DevicePath.h"
 #include "Encoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -674,6 +675,13 @@ LONG RegSetValueEx(HKEY key, LPCTSTR name, DWORD, DWORD type, const BYTE* data, 
     if (LONG rc = Resolve(s, key, ref, node))
         return rc;
     std::wstring valueName = name ? name : L"";
+    // A value set to what it already holds leaves the file alone: the program
+    // writes its settings back at every start, and each rewrite is a synced
+    // write of the whole file.
+    auto found = node->values.find(Fold(valueName));
+    if (found != node->values.end() && found->second.type == type && found->second.data.size() == size &&
+        (size == 0 || std::equal(data, data + size, found->second.data.begin())))
+        return ERROR_SUCCESS;
     Value& v = node->values[Fold(valueName)];
     if (v.name.empty())
         v.name = valueName;   // an existing value keeps the case it was created with

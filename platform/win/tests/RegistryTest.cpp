@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fs = std::filesystem;
@@ -272,4 +275,43 @@ TEST(Registry, ConcurrentWritersLoseNothing)
             ASSERT_TRUE(vl::reg::GetDword(HKEY_LOCAL_MACHINE, kAppKey, (L"T" + std::to_wstring(t * 100 + i)).c_str(), d));
             EXPECT_EQ(d, static_cast<DWORD>(t * 100 + i));
         }
+}
+
+// Setting a value to what it holds leaves the file as it is (no rewrite, so
+// no synced write at each start); a different value, type or size rewrites it.
+TEST(Registry, UnchangedValuesAreNotWrittenAgain)
+{
+    const std::string file = vl::test::DeviceRoot() + "/Windows/Registry.txt";
+    // A save renames a new file over the old one; the old file is held open
+    // so that its inode cannot be reused and a rewrite always shows.
+    auto rewritten = [&](int held) {
+        struct stat now {}, then {};
+        return ::stat(file.c_str(), &now) != 0 || ::fstat(held, &then) != 0 || now.st_ino != then.st_ino;
+    };
+    ASSERT_TRUE(vl::reg::SetString(HKEY_LOCAL_MACHINE, kAppKey, L"Units", L"metres"));
+    ASSERT_TRUE(vl::reg::SetDword(HKEY_LOCAL_MACHINE, kAppKey, L"Count", 7));
+    int held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    EXPECT_TRUE(vl::reg::SetString(HKEY_LOCAL_MACHINE, kAppKey, L"units", L"metres"));
+    EXPECT_TRUE(vl::reg::SetDword(HKEY_LOCAL_MACHINE, kAppKey, L"Count", 7));
+    EXPECT_FALSE(rewritten(held)) << "an unchanged value rewrote the file";
+    ::close(held);
+
+    struct Change {
+        const char* what;
+        std::function<bool()> set;
+    };
+    const Change changes[] = {
+        {"another value", [] { return vl::reg::SetDword(HKEY_LOCAL_MACHINE, kAppKey, L"Count", 8); }},
+        {"another type", [] { return vl::reg::SetString(HKEY_LOCAL_MACHINE, kAppKey, L"Count", L"8"); }},
+        {"a longer text", [] { return vl::reg::SetString(HKEY_LOCAL_MACHINE, kAppKey, L"Units", L"metres2"); }},
+    };
+    for (const Change& c : changes) {
+        held = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(held, 0);
+        ASSERT_TRUE(c.set()) << c.what;
+        EXPECT_TRUE(rewritten(held)) << c.what << " was not written";
+        ::close(held);
+    }
+    EXPECT_NE(RegistryText().find("\"Units\"=sz:\"metres2\"\n"), std::string::npos);
 }
