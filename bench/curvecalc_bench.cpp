@@ -9,6 +9,7 @@
 #include "BenchProgram.h"
 
 #include "AlignmentElementsVL.h"
+#include "AlignEditor.h"
 #include "AlignmentVL.h"
 #include "CurveEditor.h"
 #include "DocView.h"
@@ -210,11 +211,14 @@ void BM_RechainTenThousandElementsAfterTheFirst(benchmark::State& state)
 }
 BENCHMARK(BM_RechainTenThousandElementsAfterTheFirst)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The program, kept for the whole run.
+BenchProgram* g_CurveCalcProgram = nullptr;
+
 CVeltranoApp* CurveCalcRig()
 {
     static CVeltranoApp* app = [] {
-        BenchProgram* program = StartBenchProgram("/tmp/vl_bench_curvecalc");
-        CVeltranoApp* a = program->app;
+        g_CurveCalcProgram = StartBenchProgram("/tmp/vl_bench_curvecalc");
+        CVeltranoApp* a = g_CurveCalcProgram->app;
         a->m_FirstLoadLanguage = 0;
         a->SetExeDir(L"\\Programs\\Veltrano");
         ::setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
@@ -261,4 +265,19 @@ BENCHMARK(BM_CalculatorEntryToRefilledGridAndCurve)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    // The frame and the alignment editor (kept by a static of its own, with
+    // the curve calculator in it) end here: the window layer's per-thread
+    // state goes when the main thread ends, before the destructors of
+    // statics run.
+    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+        app->m_pMainWnd->DestroyWindow();
+    DestroyAlignEditor();
+    return 0;
+}

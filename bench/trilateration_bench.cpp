@@ -89,13 +89,19 @@ struct TriProject {
     }
 };
 
+// The project with its dialog, made on first use and ended by main before it
+// returns: the window layer's per-thread state goes when the main thread
+// ends, before the destructors of statics run, so no window may be left to
+// them.
+std::unique_ptr<TriProject> g_TriProject;
+
 TriProject& Project()
 {
-    static std::unique_ptr<TriProject> project = [] {
+    if (!g_TriProject) {
         PrepareBenchFolder(TriBenchRoot());
-        return std::make_unique<TriProject>();
-    }();
-    return *project;
+        g_TriProject = std::make_unique<TriProject>();
+    }
+    return *g_TriProject;
 }
 
 // Records whose points lie around the base line, their distances measured
@@ -190,4 +196,13 @@ BENCHMARK(BM_FillGrid1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_TriProject.reset();
+    return 0;
+}
