@@ -6,6 +6,7 @@
 // entry in the curve calculator on the program's frame, from the end of the
 // cell's editing to the refilled grid and the redrawn curve.
 #include "SysMetrics.h"
+#include "BenchMain.h"
 #include "BenchProgram.h"
 
 #include "AlignmentElementsVL.h"
@@ -267,17 +268,11 @@ BENCHMARK(BM_CalculatorEntryToRefilledGridAndCurve)->Unit(benchmark::kMillisecon
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
     // The frame and the alignment editor (kept by a static of its own, with
-    // the curve calculator in it) end here: the window layer's per-thread
-    // state goes when the main thread ends, before the destructors of
-    // statics run.
-    if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
-        app->m_pMainWnd->DestroyWindow();
-    DestroyAlignEditor();
-    return 0;
+    // the curve calculator in it) end before main returns (BenchMain.h).
+    return RunBenchmarksThenEnd(argc, argv, [] {
+        if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+            app->m_pMainWnd->DestroyWindow();
+        DestroyAlignEditor();
+    });
 }

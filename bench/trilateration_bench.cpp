@@ -17,6 +17,7 @@
 // made on disk in "vl_bench_trilateration" under $TMPDIR (VL_BENCH_ROOT
 // overrides it) and removed at the end.
 #include "BenchFolder.h"
+#include "BenchMain.h"
 #include "CgPointsVL.h"
 #include "GridCtrl.h"
 #include "SvPnts.h"
@@ -90,9 +91,7 @@ struct TriProject {
 };
 
 // The project with its dialog, made on first use and ended by main before it
-// returns: the window layer's per-thread state goes when the main thread
-// ends, before the destructors of statics run, so no window may be left to
-// them.
+// returns (BenchMain.h).
 std::unique_ptr<TriProject> g_TriProject;
 
 TriProject& Project()
@@ -198,11 +197,5 @@ BENCHMARK(BM_FillGrid1000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_TriProject.reset();
-    return 0;
+    return RunBenchmarksThenEnd(argc, argv, [] { g_TriProject.reset(); });
 }
