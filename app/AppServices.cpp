@@ -7,6 +7,7 @@
 // library and the record of a suspend and resume.
 #include "VeltranoApp.h"
 
+#include "AlignEditor.h"
 #include "AlignmentVL.h"
 #include "App.h"
 #include "AreaCalcDlg.h"
@@ -336,6 +337,11 @@ void CVeltranoApp::DeleteKeptDialogs()
     DeleteKept(m_pBackGndMgrDlg);
     DeleteKept(m_pTrilaterationDlg);
     DeleteKept(m_pTapeDlg);
+    // The alignment editor (with the curve calculator) is kept by the roads
+    // and normally ends with the main frame; one made after the frame went
+    // ends here, so that no window is left to the destructors of statics,
+    // which run after the window layer's per-thread state is gone.
+    DestroyAlignEditor();
 }
 
 CVeltranoApp::AppServicesCleanup::~AppServicesCleanup()

@@ -6,9 +6,11 @@
 // - the area of a 100,000-vertex boundary with arcs beside GEOSArea on the
 //   same boundary with its arcs cut into chords within 0.1 mm (GEOS 3.11
 //   has no arcs): the ratio and the area difference are printed;
-// - the adjustment on a 10,000-vertex boundary, hinged and by direction:
-//   each area evaluation touches only the moved ends' segments, so a solve
-//   stays far under 1 s; the evaluations per solve are reported.
+// - the adjustment on a 10,000-vertex boundary, hinged and by direction,
+//   the area 500 m2 smaller and larger: each area evaluation touches only
+//   the moved ends' segments, so a solve stays far under 1 s; the
+//   evaluations per solve and the area change the result gives are
+//   reported.
 #include "AreaAdjust.h"
 #include "SysMetrics.h"
 #include "BenchProgram.h"
@@ -246,16 +248,30 @@ void AreaWithArcsAgainstGeos()
 
 void Adjustments()
 {
-    // An open boundary: 10,000 vertices of a ring without its last tenth,
-    // closed across the gap.
+    // An open boundary of 10,000 vertices: 9,998 of a ring without its last
+    // tenth, and at each end a straight leg of 100 m pointing away from the
+    // ring's centre; the figure is closed across the gap between the legs'
+    // outer ends. Each method moves an end along its leg (the direction
+    // method both), with station 0 at the leg's inner vertex: the ends start
+    // at station 100 and may move in towards the ring or further out, so a
+    // change of the area either way is within reach. (On the ring alone the
+    // end segments are 0.28 m long, and an end cannot move behind its
+    // segment's start: half of the targets would be out of reach.)
     std::vector<structAreaRec> records;
     const auto ring = Ring(11111);
-    for (std::size_t i = 0; i < 10000; ++i) {
-        const auto& p = ring[i];
+    auto leg = [](const std::pair<double, double>& p) {
+        const double dx = p.first - kE0, dy = p.second - kN0, len = std::hypot(dx, dy);
+        return std::make_pair(p.first + 100.0 * dx / len, p.second + 100.0 * dy / len);
+    };
+    auto add = [&records](const std::pair<double, double>& p) {
         structAreaRec r;
         r.point = Pnt(L"", p.first, p.second, Pnt::kUnset);
         records.push_back(r);
-    }
+    };
+    add(leg(ring[0]));
+    for (std::size_t i = 0; i < 9998; ++i)
+        add(ring[i]);
+    add(leg(ring[9997]));
     double area = 0.0;
     area_adjust::ComputeArea(records, &area, nullptr);
     for (double change : {-500.0, 500.0})
@@ -267,10 +283,29 @@ void Adjustments()
         else
             result = area_adjust::SolveDirection(records, area + change,
                                                  azm(records.front().point, records.back().point));
-        std::printf("adjustment on 10,000 vertices, area %+.0f m2, %s: %s in %.3f ms, %ld area evaluations (target: under 1 s)\n",
-                    change, method == 0 ? "hinged at the first vertex" : method == 1 ? "hinged at the last vertex"
-                                                                          : "by direction",
-                    result.valid ? "solved" : "not solved", Seconds(start) * 1e3, result.evaluations);
+        const double seconds = Seconds(start);
+        // The area of the boundary with the solver's ends, as a check.
+        double reached = 0.0;
+        if (result.valid) {
+            std::vector<structAreaRec> moved = records;
+            if (method == 0) {
+                moved.back().point = result.first;
+            } else if (method == 1) {
+                moved.front().point = result.first;
+            } else {
+                moved.front().point = result.first;
+                moved.back().point = result.second;
+            }
+            area_adjust::ComputeArea(moved, &reached, nullptr);
+        }
+        std::printf("adjustment on %zu vertices, area %+.0f m2, %s: %s in %.3f ms, %ld area evaluations, %s "
+                    "%.3f m2 (target: solved, under 1 s)\n",
+                    records.size(), change,
+                    method == 0   ? "hinged at the first vertex"
+                    : method == 1 ? "hinged at the last vertex"
+                                  : "by direction",
+                    result.valid ? "solved" : "NOT SOLVED", seconds * 1e3, result.evaluations,
+                    result.valid ? "area change reached" : "closest miss", result.valid ? reached - area : result.score);
     }
 }
 

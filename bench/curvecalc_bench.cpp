@@ -6,9 +6,11 @@
 // entry in the curve calculator on the program's frame, from the end of the
 // cell's editing to the refilled grid and the redrawn curve.
 #include "SysMetrics.h"
+#include "BenchMain.h"
 #include "BenchProgram.h"
 
 #include "AlignmentElementsVL.h"
+#include "AlignEditor.h"
 #include "AlignmentVL.h"
 #include "CurveEditor.h"
 #include "DocView.h"
@@ -210,11 +212,14 @@ void BM_RechainTenThousandElementsAfterTheFirst(benchmark::State& state)
 }
 BENCHMARK(BM_RechainTenThousandElementsAfterTheFirst)->Unit(benchmark::kMillisecond)->Iterations(20);
 
+// The program, kept for the whole run.
+BenchProgram* g_CurveCalcProgram = nullptr;
+
 CVeltranoApp* CurveCalcRig()
 {
     static CVeltranoApp* app = [] {
-        BenchProgram* program = StartBenchProgram("/tmp/vl_bench_curvecalc");
-        CVeltranoApp* a = program->app;
+        g_CurveCalcProgram = StartBenchProgram("/tmp/vl_bench_curvecalc");
+        CVeltranoApp* a = g_CurveCalcProgram->app;
         a->m_FirstLoadLanguage = 0;
         a->SetExeDir(L"\\Programs\\Veltrano");
         ::setenv("VELTRANO_EXIT_WHEN_IDLE", "0", 1);
@@ -261,4 +266,13 @@ BENCHMARK(BM_CalculatorEntryToRefilledGridAndCurve)->Unit(benchmark::kMillisecon
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // The frame and the alignment editor (kept by a static of its own, with
+    // the curve calculator in it) end before main returns (BenchMain.h).
+    return RunBenchmarksThenEnd(argc, argv, [] {
+        if (CWinApp* app = AfxGetApp(); app && app->m_pMainWnd && app->m_pMainWnd->GetSafeHwnd())
+            app->m_pMainWnd->DestroyWindow();
+        DestroyAlignEditor();
+    });
+}

@@ -39,7 +39,19 @@ std::string Nmea(const std::string& body)
     return body + tail;
 }
 
-const std::string kGga = Nmea("$GPGGA,081412.000,5541.1956,N,03737.2877,E,4,12,0.8,66.2,M,14.5,M,1.0,0001");
+// A GGA of the epoch `index` tenths of a second after 08:00:00. The driver
+// gathers the sentences of one time into an epoch and commits it when the
+// epoch ends, so every frame carries a new time, as a receiver's do: a
+// repeated time is the same epoch again and commits nothing new.
+std::string Gga(long long index)
+{
+    const long long tenths = index % 36000;
+    char body[128];
+    std::snprintf(body, sizeof body,
+                  "$GPGGA,08%02lld%02lld.%lld00,5541.1956,N,03737.2877,E,4,12,0.8,66.2,M,14.5,M,1.0,0001",
+                  tenths / 600, tenths / 10 % 60, tenths % 10);
+    return Nmea(body);
+}
 
 // A manager that counts fixes and lets the benchmark wait for one.
 class CountingG2 : public G2 {
@@ -126,11 +138,26 @@ void BM_GgaThroughReaderThread(benchmark::State& state)
     G2NMEA driver;
     driver.SetConfig(manager.GetConfig());
     driver.GetPort()->OpenPort(3, 115200, 8, 1, 0, 0, 1, 0);
+    // The first two frames teach the driver that GGA ends its epochs (the
+    // first is committed when the second, of a later time, arrives); from
+    // then on each frame is committed as it is read.
+    long long frame = 0;
+    for (; frame < 2; ++frame) {
+        const std::string gga = Gga(frame);
+        if (::write(pty.master, gga.data(), gga.size()) != static_cast<ssize_t>(gga.size()))
+            break;
+    }
+    if (!manager.WaitFor(2)) {
+        state.SkipWithError("the first fixes did not arrive");
+        driver.StopThreads();
+        return;
+    }
     long long sent = 0;
     for (auto _ : state) {
-        if (::write(pty.master, kGga.data(), kGga.size()) != static_cast<ssize_t>(kGga.size()))
+        const std::string gga = Gga(frame++);
+        if (::write(pty.master, gga.data(), gga.size()) != static_cast<ssize_t>(gga.size()))
             break;
-        if (!manager.WaitFor(++sent)) {
+        if (!manager.WaitFor(2 + ++sent)) {
             state.SkipWithError("a fix did not arrive");
             break;
         }

@@ -8,6 +8,7 @@
 // build/bin/langbase.dll). The project is made on disk in
 // "vl_bench_linemodes" under $TMPDIR (VL_BENCH_ROOT overrides it) and
 // removed at the end.
+#include "BenchMain.h"
 #include "BenchPointGrid.h"
 #include "CgPointsVL.h"
 #include "LineModeDlg.h"
@@ -87,13 +88,17 @@ struct LineProject {
     }
 };
 
+// Ended by main before it returns (BenchMain.h).
+std::unique_ptr<LineProject> g_LineProject;
+
 LineProject& Project()
 {
-    static std::unique_ptr<LineProject> project = [] {
-        PrepareBenchFolder(LineBenchRoot());
-        return std::make_unique<LineProject>();
-    }();
-    return *project;
+    if (!g_LineProject)
+        g_LineProject = [] {
+            PrepareBenchFolder(LineBenchRoot());
+            return std::make_unique<LineProject>();
+        }();
+    return *g_LineProject;
 }
 
 void BM_LineModeShotRefill(benchmark::State& state)
@@ -116,4 +121,7 @@ BENCHMARK(BM_LineModeShotRefill)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenEnd(argc, argv, [] { g_LineProject.reset(); });
+}

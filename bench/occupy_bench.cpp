@@ -7,6 +7,7 @@
 // Run: build/bench/vl_bench_occupy (its images and templates from
 // build/bin/langbase.dll). The project is made on disk in "vl_bench_occupy"
 // under $TMPDIR (VL_BENCH_ROOT overrides it) and removed at the end.
+#include "BenchMain.h"
 #include "BenchPointGrid.h"
 #include "CgPointsVL.h"
 #include "NDCModel.h"
@@ -92,13 +93,17 @@ struct OccupyProject {
     }
 };
 
+// Ended by main before it returns (BenchMain.h).
+std::unique_ptr<OccupyProject> g_OccupyProject;
+
 OccupyProject& Project()
 {
-    static std::unique_ptr<OccupyProject> project = [] {
-        PrepareBenchFolder(OccupyBenchRoot());
-        return std::make_unique<OccupyProject>();
-    }();
-    return *project;
+    if (!g_OccupyProject)
+        g_OccupyProject = [] {
+            PrepareBenchFolder(OccupyBenchRoot());
+            return std::make_unique<OccupyProject>();
+        }();
+    return *g_OccupyProject;
 }
 
 void BM_OccupyDialogRefresh(benchmark::State& state)
@@ -112,4 +117,7 @@ BENCHMARK(BM_OccupyDialogRefresh)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenEnd(argc, argv, [] { g_OccupyProject.reset(); });
+}

@@ -11,6 +11,7 @@
 // (VL_BENCH_ROOT overrides both),
 // and removed at the end; a 1M-point database takes about 1 GB there and the
 // loaded points another in memory.
+#include "BenchMain.h"
 #include "CgPoint.h"
 #include "BenchPointGrid.h"
 #include "CgPointDB.h"
@@ -71,9 +72,12 @@ struct Project {
 
 // One project at a time: made for the size asked, kept while the next
 // benchmark asks for the same size.
+// Ended by main before it returns (BenchMain.h).
+std::unique_ptr<Project> g_PointsProject;
+
 Project& ProjectOf(long n)
 {
-    static std::unique_ptr<Project> project;
+    std::unique_ptr<Project>& project = g_PointsProject;
     if (!project || project->count != n) {
         project.reset();
         std::filesystem::create_directories(Root() + "/VL Projects/Bench");
@@ -116,4 +120,7 @@ BENCHMARK(BM_FindNearestPoint)->Arg(1000000)->Arg(100000)->Unit(benchmark::kMill
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenEnd(argc, argv, [] { g_PointsProject.reset(); });
+}

@@ -8,6 +8,7 @@
 // Run: build/bench/vl_bench_setup. The raw file is written in
 // "vl_bench_setup" under $TMPDIR (VL_BENCH_ROOT overrides it) and removed at
 // the end.
+#include "BenchMain.h"
 #include "BenchPointGrid.h"
 #include "CgPointsVL.h"
 #include "MultiBacksight.h"
@@ -120,16 +121,20 @@ struct SetupProject {
     }
 };
 
+// Ended by main before it returns (BenchMain.h).
+std::unique_ptr<SetupProject> g_SetupProject;
+
 SetupProject& Project()
 {
-    static std::unique_ptr<SetupProject> project = [] {
-        std::filesystem::remove_all(SetupBenchRoot() + "/VL Projects/Bench");
-        std::filesystem::create_directories(SetupBenchRoot() + "/VL Projects/Bench");
-        ::setenv("VELTRANO_ROOT", SetupBenchRoot().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return std::make_unique<SetupProject>();
-    }();
-    return *project;
+    if (!g_SetupProject)
+        g_SetupProject = [] {
+            std::filesystem::remove_all(SetupBenchRoot() + "/VL Projects/Bench");
+            std::filesystem::create_directories(SetupBenchRoot() + "/VL Projects/Bench");
+            ::setenv("VELTRANO_ROOT", SetupBenchRoot().c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            return std::make_unique<SetupProject>();
+        }();
+    return *g_SetupProject;
 }
 
 void BM_AcceptSetup(benchmark::State& state)
@@ -156,4 +161,7 @@ BENCHMARK(BM_RawSetupBlock)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenEnd(argc, argv, [] { g_SetupProject.reset(); });
+}

@@ -4,7 +4,8 @@
 //   the store dialog (scripted: its OK), the stake result's records, the
 //   GNSS stake record and the design point marked staked, each raw line
 //   flushed to disk. Target: under 2 ms from the store command to the
-//   records on disk.
+//   records on disk. Before each store the next design point is staked
+//   (untimed), with the program-settings save that staking makes held back.
 // - CStakeBar::DrawStakeGraphics per position while a point is staked: the
 //   "staking" sketch deleted and made again (marker, circle, guidance line).
 //   Target: under 1 ms on the user-interface thread.
@@ -22,6 +23,7 @@
 #include "CgPointsVL.h"
 #include "NDCModel.h"
 #include "StakeBar.h"
+#include "StakeBarServices.h"
 #include "StkManager.h"
 #include "SvPnts.h"
 #include "TDSRaw.h"
@@ -91,6 +93,52 @@ struct StakeProject {
     }
 };
 
+// The program's stake bar services with the settings save held back: staking
+// the next design point (the untimed set-up of each stored point) saves the
+// program settings with a sync of the settings file, which cost more than
+// the store measured and made the run take minutes. While the next point
+// is staked, the save is skipped; everything else goes to the program.
+class DeferSettingsSave : public CStakeBarServices {
+public:
+    explicit DeferSettingsSave(CStakeBarServices& program) : m_Program(program) {}
+    CObservationToolbar* GetObservationBar() override { return m_Program.GetObservationBar(); }
+    void ShowStakeView(int on, LPCTSTR title) override { m_Program.ShowStakeView(on, title); }
+    void UpdateStakeView(int procedure, double delta1, double delta2, double cutFill, double speed, double heading,
+                         double targetAngle, double turn) override
+    {
+        m_Program.UpdateStakeView(procedure, delta1, delta2, cutFill, speed, heading, targetAngle, turn);
+    }
+    void ShowNotice(LPCTSTR title, LPCTSTR text) override { m_Program.ShowNotice(title, text); }
+    void SetMeasureMode(int code) override { m_Program.SetMeasureMode(code); }
+    int GetMeasureMode() override { return m_Program.GetMeasureMode(); }
+    void ReportInstrumentError(int error) override { m_Program.ReportInstrumentError(error); }
+    void SaveProgramSettings() override { ++skipped; }
+    void ShowStakingSettings() override { m_Program.ShowStakingSettings(); }
+    double SurfaceElevation(const Pnt& point, CString* surfaceName) override
+    {
+        return m_Program.SurfaceElevation(point, surfaceName);
+    }
+    HC_KEY ShowSectionView(int on) override { return m_Program.ShowSectionView(on); }
+    int FitSectionView(const stakeguide::SectionWindow& window, stakeguide::SectionViewport* visible,
+                       double* exaggeration) override
+    {
+        return m_Program.FitSectionView(window, visible, exaggeration);
+    }
+    int ShowAutoLocResults(int method, CString* id, CString* description, int* keep) override
+    {
+        return m_Program.ShowAutoLocResults(method, id, description, keep);
+    }
+    int GetAutoLocLastResult(Pnt* point, Shot* shot) override { return m_Program.GetAutoLocLastResult(point, shot); }
+    CString GetAutoLocDescription(int method) override { return m_Program.GetAutoLocDescription(method); }
+    void SetAutoLocDescription(int method, LPCTSTR text) override { m_Program.SetAutoLocDescription(method, text); }
+    double GetMapRotation() override { return m_Program.GetMapRotation(); }
+    void SetMapRotation(double degrees, LPCTSTR caption) override { m_Program.SetMapRotation(degrees, caption); }
+    long skipped = 0;
+
+private:
+    CStakeBarServices& m_Program;
+};
+
 StakeProject& Project()
 {
     static StakeProject* project = new StakeProject;
@@ -111,14 +159,19 @@ void BM_StoreStakedPoint(benchmark::State& state)
     StakeProject& p = Project();
     CStakeBar bar;
     std::vector<double> micros;
-    long n = 500;
+    long n = 500, skipped = 0;
     for (auto _ : state) {
         CgPoint* design = p.store.FindPoint(CString(std::to_wstring(++n).c_str()));
         if (!design) {
             state.SkipWithError("no design point");
             break;
         }
-        bar.StakePoint(design);
+        {
+            DeferSettingsSave deferred(StakeBarServices::Get());
+            ScopedServices<CStakeBarServices> scope(&deferred);
+            bar.StakePoint(design);
+            skipped += deferred.skipped;
+        }
         bar.OnStartTimer();
         const Pnt d = design->getPnt();
         bar.UpdatePosition(d.y + 0.01, d.x, d.z, 0.0, 0.0);
@@ -132,6 +185,8 @@ void BM_StoreStakedPoint(benchmark::State& state)
     }
     Report(state, micros);
     state.counters["points"] = static_cast<double>(p.store.GetPointCount());
+    // The settings saves the set-up held back (one a staked point).
+    state.counters["saves_skipped"] = static_cast<double>(skipped);
 }
 BENCHMARK(BM_StoreStakedPoint)->Unit(benchmark::kMicrosecond)->Iterations(2000);
 

@@ -7,6 +7,7 @@
 // Run: build/bench/vl_bench_travadjust. The project database is made on
 // disk in "vl_bench_travadjust" under $TMPDIR (VL_BENCH_ROOT overrides it)
 // and removed at the end.
+#include "BenchMain.h"
 #include "BenchPointGrid.h"
 #include "CgPointsVL.h"
 #include "SvPnts.h"
@@ -61,16 +62,20 @@ struct TravAdjustProject {
     }
 };
 
+// Ended by main before it returns (BenchMain.h).
+std::unique_ptr<TravAdjustProject> g_TravAdjustProject;
+
 TravAdjustProject& Project()
 {
-    static std::unique_ptr<TravAdjustProject> project = [] {
-        std::filesystem::remove_all(TravAdjustBenchRoot() + "/VL Projects/Bench");
-        std::filesystem::create_directories(TravAdjustBenchRoot() + "/VL Projects/Bench");
-        ::setenv("VELTRANO_ROOT", TravAdjustBenchRoot().c_str(), 1);
-        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return std::make_unique<TravAdjustProject>();
-    }();
-    return *project;
+    if (!g_TravAdjustProject)
+        g_TravAdjustProject = [] {
+            std::filesystem::remove_all(TravAdjustBenchRoot() + "/VL Projects/Bench");
+            std::filesystem::create_directories(TravAdjustBenchRoot() + "/VL Projects/Bench");
+            ::setenv("VELTRANO_ROOT", TravAdjustBenchRoot().c_str(), 1);
+            ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+            return std::make_unique<TravAdjustProject>();
+        }();
+    return *g_TravAdjustProject;
 }
 
 // A foresight 1.1 m from a grid point in the middle of the grid.
@@ -123,4 +128,7 @@ BENCHMARK(BM_ClosureAndCompass)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenEnd(argc, argv, [] { g_TravAdjustProject.reset(); });
+}

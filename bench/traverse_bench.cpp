@@ -9,6 +9,7 @@
 // The project (database and raw file)
 // is made on disk in "vl_bench_traverse" under $TMPDIR (VL_BENCH_ROOT
 // overrides it) and removed at the end.
+#include "BenchMain.h"
 #include "BenchPointGrid.h"
 #include "CgPointDB.h"
 #include "CgPointsVL.h"
@@ -91,13 +92,17 @@ struct TraverseProject {
     }
 };
 
+// Ended by main before it returns (BenchMain.h).
+std::unique_ptr<TraverseProject> g_TraverseProject;
+
 TraverseProject& Project()
 {
-    static std::unique_ptr<TraverseProject> project = [] {
-        PrepareBenchFolder(TraverseBenchRoot());
-        return std::make_unique<TraverseProject>();
-    }();
-    return *project;
+    if (!g_TraverseProject)
+        g_TraverseProject = [] {
+            PrepareBenchFolder(TraverseBenchRoot());
+            return std::make_unique<TraverseProject>();
+        }();
+    return *g_TraverseProject;
 }
 
 void BM_StoreTopoShot(benchmark::State& state)
@@ -142,4 +147,7 @@ BENCHMARK(BM_DrawSetup)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenEnd(argc, argv, [] { g_TraverseProject.reset(); });
+}

@@ -17,6 +17,7 @@
 // made on disk in "vl_bench_trilateration" under $TMPDIR (VL_BENCH_ROOT
 // overrides it) and removed at the end.
 #include "BenchFolder.h"
+#include "BenchMain.h"
 #include "CgPointsVL.h"
 #include "GridCtrl.h"
 #include "SvPnts.h"
@@ -89,13 +90,17 @@ struct TriProject {
     }
 };
 
+// The project with its dialog, made on first use and ended by main before it
+// returns (BenchMain.h).
+std::unique_ptr<TriProject> g_TriProject;
+
 TriProject& Project()
 {
-    static std::unique_ptr<TriProject> project = [] {
+    if (!g_TriProject) {
         PrepareBenchFolder(TriBenchRoot());
-        return std::make_unique<TriProject>();
-    }();
-    return *project;
+        g_TriProject = std::make_unique<TriProject>();
+    }
+    return *g_TriProject;
 }
 
 // Records whose points lie around the base line, their distances measured
@@ -190,4 +195,7 @@ BENCHMARK(BM_FillGrid1000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return RunBenchmarksThenEnd(argc, argv, [] { g_TriProject.reset(); });
+}

@@ -5,6 +5,7 @@
 #include "VeltranoApp.h"
 #include "OpenProjectDoc.h"
 
+#include "AlignEditor.h"
 #include "App.h"
 #include "AreaCalcDlg.h"
 #include "AutoLocator.h"
@@ -12,6 +13,7 @@
 #include "CgPoint.h"
 #include "CgPointsVL.h"
 #include "CoordAvCollectionManager.h"
+#include "CurveEditor.h"
 #include "DfSettings.h"
 #include "DlgEditPnts.h"
 #include "DlgAutomapList.h"
@@ -362,6 +364,20 @@ TEST_F(AppServicesTest, KeptDialogsAreMadeOnce)
     m_app.SetScreenSize(640, 480);
     EXPECT_EQ(m_app.GetRotTransPage()->GetTemplateId(), 2142u);
     EXPECT_EQ(m_app.GetFindDlg()->GetTemplateId(), 2781u);
+}
+
+// The alignment editor, with the curve calculator in it, is kept by the
+// roads and normally ends with the main frame; one made without the frame
+// ends with the kept dialogs, so that no window is left to the destructors
+// of statics (which run after the window layer's per-thread state is gone).
+TEST_F(AppServicesTest, KeptDialogsEndTheAlignmentEditorMadeWithoutTheFrame)
+{
+    CCurveEditor* calculator = GetAlignEditor()->GetCurveEditor();
+    ASSERT_EQ(calculator->ShowModeless(1), 1);
+    ASSERT_NE(calculator->GetSafeHwnd(), nullptr);
+    EXPECT_EQ(CCurveEditor::Instance(), calculator);
+    m_app.DeleteKeptDialogs();
+    EXPECT_EQ(CCurveEditor::Instance(), nullptr);
 }
 
 // The stake list and height dialogs are shown on every request and handed
