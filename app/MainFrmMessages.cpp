@@ -9,6 +9,7 @@
 #include "MainFrmBars.h"
 #include "MainFrmServices.h"
 
+#include "CalculatorDlg.h"
 #include "AlignmentVL.h"
 #include "CgPointDBFDlg.h"
 #include "KeyMapDlg.h"
@@ -558,7 +559,9 @@ LRESULT CMainFrame::OnPowerNotification(WPARAM wParam, LPARAM lParam)
 
 void CMainFrame::OnPowerSuspend()
 {
-    // A power transition (kind 1) into the suspend state.
+    // A power transition (kind 1) into the suspend state. An open
+    // calculator's stack is written first.
+    CCalculatorDlg::SaveOpenStack();
     if (CVeltranoApp* app = App())
         app->UpdateInstrumentLinkState(1, vl::power::POWER_STATE_SUSPEND);
 }

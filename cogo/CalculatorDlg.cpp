@@ -25,6 +25,9 @@ constexpr int kRecordBytes = 12;
 constexpr int kEntryLimit = 20;
 constexpr COLORREF kKeyColour = 0x505050;
 
+// The calculator open on the screen (it is modal: one at a time).
+CCalculatorDlg* g_openCalculator = nullptr;
+
 bool IsLength(int t) { return t >= CalcStack::METRES && t <= CalcStack::US_FEET; }
 bool IsAngle(int t) { return t >= CalcStack::RADIANS && t <= CalcStack::GRADS; }
 
@@ -461,7 +464,17 @@ CCalculatorDlg::CCalculatorDlg(CWnd* parent)
 {
 }
 
-CCalculatorDlg::~CCalculatorDlg() = default;
+CCalculatorDlg::~CCalculatorDlg()
+{
+    if (g_openCalculator == this)
+        g_openCalculator = nullptr;
+}
+
+void CCalculatorDlg::SaveOpenStack()
+{
+    if (g_openCalculator)
+        g_openCalculator->WriteStackFile();
+}
 
 void CCalculatorDlg::SetStackFile(int use, LPCTSTR folder)
 {
@@ -560,6 +573,7 @@ BOOL CCalculatorDlg::OnInitDialog()
     m_pList->InsertColumn(0, L"", LVCFMT_LEFT, std::max(rc.Width() - 30, 10));
     if (m_nStackFile)
         m_Stack.Read(CalcStack::FilePath(m_strStackFolder));
+    g_openCalculator = this;
     SetEditing(false);
     for (int row = 0; row < CalcStack::kLevels; ++row) {
         m_Rows[row].Empty();
@@ -816,6 +830,7 @@ void CCalculatorDlg::OnOK()
         }
     }
     WriteStackFile();
+    g_openCalculator = nullptr;
     CKWDialog::OnOK();
 }
 
@@ -824,6 +839,7 @@ void CCalculatorDlg::CancelKey()
     // The stack file without the open entry, no result.
     SetEditing(false);
     WriteStackFile();
+    g_openCalculator = nullptr;
     m_nResultFlag = 0;
     CKWDialog::OnOK();
 }

@@ -98,6 +98,12 @@ public:
     void SetStackFile(int use, LPCTSTR folder);
     // X with its unit suffix when X holds a value and the result flag is 1.
     CString GetResultText() const;
+    // The stack file is written when the calculator closes, never per key
+    // (an atomic rewrite with its sync costs milliseconds). The device about
+    // to suspend calls this: the open calculator's stack (without the open
+    // entry) goes to its file now, so that a battery that runs out while
+    // suspended loses none of it. Nothing when no calculator is open.
+    static void SaveOpenStack();
 
     CalcStack& Stack() { return m_Stack; }
     CKeypadControl* GetKeypad() const { return m_pKeypad.get(); }

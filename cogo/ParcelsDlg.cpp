@@ -10,6 +10,7 @@
 #include "NDCModel.h"
 #include "NDCView.h"
 #include "ParcelsVL.h"
+#include "PointStoreBatch.h"
 #include "ProjectFigures.h"
 #include "Prompt.h"
 #include "SvPnts.h"
@@ -81,6 +82,9 @@ int CParcelsDlg::StoreBoundary(CoordGeomVL* boundary, int pointsOnly)
     std::vector<Node> nodes;
     nodes.reserve(boundary->GeomList().size() * 2 + 1);
     int stored = 0;
+    // The boundary's points (and their raw records) are one batch, synced
+    // once when the store returns, not once a point.
+    CPointStoreBatch batch(app->GetZIRRaw(), store->GetCollection());
     // Stores one point (or finds the stored point it closes on); false when
     // it cannot be stored.
     auto add = [&](const PointType* at, int command, int large) {
@@ -148,7 +152,11 @@ int CParcelsDlg::StoreBoundary(CoordGeomVL* boundary, int pointsOnly)
     figures->m_DB.SetSyncEachWrite(syncEach);
     if (figure)
         figures->SaveFigureMarked(figure, 0);
+    // The figure's table syncs here while the point database's sync runs
+    // on its worker (the batch's end waits for it).
+    batch.StartSync();
     figures->m_DB.DBFlush();
+    batch.End();
     if (figure && immediate == 1)
         figures->DrawFigure(figure, 0, 0);
     return stored;

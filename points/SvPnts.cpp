@@ -22,6 +22,7 @@
 #include "Orientate.h"
 #include "TraverseCtrlBase.h"
 #include "PointsServices.h"
+#include "PointStoreBatch.h"
 #include "VLBaseApp.h"
 #include "VLBaseDoc.h"
 #include "VLBaseMainFrame.h"
@@ -787,4 +788,37 @@ void CSvPnts::UndoLastPoint()
     for (int i = 0; i < kUndoDepth - 1; ++i)
         m_UndoNames[i] = m_UndoNames[i + 1];
     m_UndoNames[kUndoDepth - 1].Empty();
+}
+
+// ---- Bulk operations (PointStoreBatch.h) -------------------------------------------
+
+CPointStoreBatch::CPointStoreBatch(CTDSRaw* raw, CgPointsVL* points) : m_Raw(raw), m_Points(points)
+{
+    if (m_Raw)
+        m_Raw->BeginRecordGroup();
+    if (m_Points) {
+        m_Flush = m_Points->GetFlush();
+        m_Points->SetFlush(0);
+    }
+}
+
+void CPointStoreBatch::StartSync()
+{
+    if (!m_Ended && m_Points && m_Flush == 1)
+        m_Points->StartSync();
+}
+
+int CPointStoreBatch::End()
+{
+    if (m_Ended)
+        return m_Result;
+    // Inside another batch (flushing was off already) the outer one syncs.
+    StartSync();
+    m_Ended = true;
+    if (m_Raw && m_Raw->EndRecordGroup() != 1)
+        m_Result = 0;
+    // Flushing on again waits for the database's sync.
+    if (m_Points)
+        m_Points->SetFlush(m_Flush);
+    return m_Result;
 }

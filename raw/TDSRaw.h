@@ -128,11 +128,15 @@ public:
     }
     int WriteRecord(std::wstring text);
     void SetFlushEachLine(int on);
-    // The records written between these two (one stored point's) go to the
-    // file together: it stays open, the records are buffered whole, and the
-    // end writes them and syncs once. A failed end cuts every record of the
-    // group off again and shows the write failure (0). Groups nest; inside a
-    // reading run (a stream already open) records are written as usual.
+    // The records written between these two (one stored point's, or a bulk
+    // operation's: a parcel's boundary, an import) go to the file together:
+    // it stays open, the records are buffered, and the end writes them and
+    // syncs once. A group larger than the stream's buffer hands whole
+    // records to the file, unsynced, whenever the next one would not fit,
+    // so a kill of the program in the middle leaves the file ending on a
+    // whole record. A failed end cuts every record of the group off again
+    // and shows the write failure (0). Groups nest; inside a reading run (a
+    // stream already open) records are written as usual.
     void BeginRecordGroup();
     int EndRecordGroup();
     // Makes the path the raw file and processes it once in the mode; 1 on
@@ -338,6 +342,10 @@ private:
     void WriteHeldComments();
     static void CleanRecord(std::wstring& text);
     bool PutRecord(const std::wstring& text);
+    // In a group: hands the buffered records to the file when a record of
+    // at most `bytes` would not fit the buffer beside them; false when that
+    // write fails.
+    bool KeepRecordsWhole(std::size_t bytes);
     bool AppendEnciphered(const std::wstring& text);
     // Sets aside an end of the file that is not a whole record (a write cut
     // short by a full disk or a stopped program); false when the file must

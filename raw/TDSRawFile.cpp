@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstring>
 #include <cwctype>
+#include <stdio_ext.h>
 
 namespace {
 
@@ -419,8 +420,28 @@ void CTDSRaw::CleanRecord(std::wstring& text)
     }
 }
 
+bool CTDSRaw::KeepRecordsWhole(std::size_t bytes)
+{
+    if (!m_GroupOpened)
+        return true;
+    // The C library writes a full buffer out wherever it ends, which may be
+    // inside a record; written out before that, the file always ends on a
+    // whole record. Unsynced: the group's end syncs. (No buffer yet: the
+    // first write makes one far larger than a record.)
+    const std::size_t size = __fbufsize(m_pFile);
+    if (size > 0 && __fpending(m_pFile) + bytes > size && fflush(m_pFile) != 0)
+        return false;
+    return true;
+}
+
 bool CTDSRaw::PutRecord(const std::wstring& text)
 {
+    // What the record takes in the stream's buffer at most: its UTF-8 (up
+    // to 3 bytes a UTF-16 unit) and the line end, or the enciphered block
+    // and its length.
+    const std::size_t most = IsEnciphered() ? 2 + static_cast<std::size_t>(kMaxCipherBytes) : 3 * text.size() + 1;
+    if (!KeepRecordsWhole(most))
+        return false;
     bool ok = IsEnciphered() ? AppendEnciphered(text) : _ftprintf(m_pFile, L"%s\n", text) >= 0;
     if (m_FlushEachLine && fflush(m_pFile) != 0)
         ok = false;

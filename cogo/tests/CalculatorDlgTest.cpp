@@ -193,6 +193,30 @@ TEST_F(CalculatorDlgTest, TheStackFileAsPythonReadsIt)
     EXPECT_EQ(m_dlg->Stack().tag[1], S::DEGREES);
 }
 
+// Keys write nothing; the stack reaches its file when the calculator
+// closes, or at once when the device is about to suspend (the open entry
+// left out); with the calculator closed a suspend writes nothing.
+TEST_F(CalculatorDlgTest, TheStackIsWrittenOnCloseAndOnSuspendNotPerKey)
+{
+    const std::string host = vl::test::HostPath(kFile);
+    Open();
+    Type(L"12.5");
+    Enter();
+    Key(S::KEY_FEET);
+    Type(L"3");
+    EXPECT_FALSE(std::filesystem::exists(host));
+    CCalculatorDlg::SaveOpenStack();
+    CalcStack saved;
+    ASSERT_TRUE(saved.Read(CString(kFile)));
+    EXPECT_EQ(saved.value[0], 12.5);
+    EXPECT_EQ(saved.tag[0], S::FEET);
+    EXPECT_EQ(saved.tag[1], S::EMPTY);
+    Key(CCalculatorDlg::KEY_CANCEL);
+    ASSERT_TRUE(std::filesystem::remove(host));
+    CCalculatorDlg::SaveOpenStack();
+    EXPECT_FALSE(std::filesystem::exists(host));
+}
+
 TEST_F(CalculatorDlgTest, DamagedShortAndMissingFiles)
 {
     auto record = [](double v, int t) {

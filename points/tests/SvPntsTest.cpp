@@ -7,11 +7,16 @@
 #include "CgPointDB.h"
 #include "GridCtrl.h"
 #include "LoadStr.h"
+#include "PointStoreBatch.h"
 #include "Prompt.h"
 #include "StakingListVL.h"
 #include "Transform.h"
 
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -549,6 +554,95 @@ TEST_F(SvPntsTest, ComputedPointAtAStoredPosition)
     ASSERT_NE(P(L"100"), nullptr);
     EXPECT_EQ(P(L"100")->getNote(), CString(L"from a line"));
     EXPECT_EQ(m_app.GetTraverseCtrlBase()->GetPointId(), CString(L"101"));
+}
+
+// A bulk store (points and a raw record for each, as an import writes them)
+// killed in its middle: the child stops before a known point, tells the test
+// through a pipe and is killed there, before the batch's sync. The table and
+// the raw file read whole: what was stored before the batch, then the
+// batch's points so far, each complete, the table's record count matching
+// its length. After a batch that ends, single stores are synced again.
+TEST_F(SvPntsTest, ABulkStoreKilledInItsMiddleLeavesWholeFiles)
+{
+    constexpr int kKilledAt = 700;
+    ASSERT_EQ(Store(L"BEFORE", 1, 2, 3), 1);
+    CTDSRaw* raw = m_app.GetZIRRaw();
+    ASSERT_EQ(raw->WriteLine(L"--%s", L"before"), 1);
+    auto east = [](int i) { return 612000.0 + 0.125 * i; };
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(ready[0]);
+        CPointStoreBatch batch(raw, &m_points);
+        for (int i = 0;; ++i) {
+            if (i == kKilledAt) {
+                const char stopped = 1;
+                if (::write(ready[1], &stopped, 1) != 1)
+                    ::_exit(2);
+                for (;;)
+                    ::pause();
+            }
+            CString id;
+            id.Format(L"B%d", i);
+            if (Store(id, east(i), 5000000.0, 100.0, 0, L"KERB") != 1 ||
+                raw->WriteLine(L"--stored %s at E %.3f", id, east(i)) != 1)
+                ::_exit(1);
+        }
+    }
+    ::close(ready[1]);
+    char stopped = 0;
+    const bool told = ::read(ready[0], &stopped, 1) == 1;
+    ::close(ready[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(told) << "the child ended before it reached the point";
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    // The table's header: the record count, the header's and a record's length.
+    const std::string table = vl::test::ReadHostFile(vl::test::HostPath(kDbf));
+    ASSERT_GE(table.size(), 32u);
+    auto byte = [&](std::size_t at) { return static_cast<std::size_t>(static_cast<unsigned char>(table[at])); };
+    const std::size_t count = byte(4) | byte(5) << 8 | byte(6) << 16 | byte(7) << 24;
+    const std::size_t records = table.size() - (byte(8) | byte(9) << 8);
+    EXPECT_EQ(count, 1u + kKilledAt);
+    EXPECT_EQ(records / (byte(10) | byte(11) << 8), count);
+    CgPointsVL reopened;
+    ASSERT_EQ(reopened.OpenDatabase(kDbf), 1);
+    ASSERT_EQ(reopened.LoadPoints(), 1);
+    EXPECT_EQ(reopened.GetCount(), 1u + kKilledAt);
+    ASSERT_NE(reopened.FindByName(L"BEFORE"), nullptr);
+    for (int i = 0; i < kKilledAt; ++i) {
+        CString id;
+        id.Format(L"B%d", i);
+        const CgPoint* point = reopened.FindByName(id);
+        ASSERT_NE(point, nullptr) << i;
+        EXPECT_EQ(point->getEasting(), east(i)) << i;
+        EXPECT_EQ(point->getCode(), CString(L"KERB")) << i;
+    }
+    // The raw file: its records before the batch and a run of the batch's,
+    // every one whole (the last line ends with its line break).
+    const std::string text = vl::test::ReadHostFile(vl::test::HostPath(kRaw));
+    ASSERT_FALSE(text.empty());
+    EXPECT_EQ(text.back(), '\n');
+    const std::vector<std::string> lines = RawLines();
+    ASSERT_GT(lines.size(), 100u);
+    EXPECT_EQ(lines[0], "--before");
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        ASSERT_EQ(lines[i], vl::fmt::FormatA("--stored B%d at E %.3f", static_cast<int>(i - 1),
+                                            east(static_cast<int>(i - 1))))
+            << i;
+
+    // This process's batch ends: flushing is on again for single stores.
+    {
+        CPointStoreBatch batch(raw, &m_points);
+        EXPECT_EQ(m_points.GetFlush(), 0);
+        EXPECT_EQ(batch.End(), 1);
+    }
+    EXPECT_EQ(m_points.GetFlush(), 1);
 }
 
 } // namespace

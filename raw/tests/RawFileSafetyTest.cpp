@@ -6,6 +6,10 @@
 
 #include <filesystem>
 
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -121,6 +125,66 @@ TEST_F(RawFileSafetyTest, LargeRecordGroupSyncsOnce)
         EXPECT_EQ(m_raw.EndRecordGroup(), 1);
         EXPECT_EQ(vl::file::detail::StreamSyncCount() - before, 1u);
         EXPECT_EQ(Records(), expected);
+    }
+}
+
+// A bulk operation's group, far larger than the stream's buffer, killed in
+// its middle (the child stops at a known record, tells the test through a
+// pipe and is killed there): the file holds the records before the group
+// and a run of the group's records, every one whole, and opens without a
+// torn end to set aside.
+TEST_F(RawFileSafetyTest, LargeRecordGroupKilledInItsMiddleLeavesWholeRecords)
+{
+    constexpr int kKilledAt = 1500;
+    auto record = [](int i) {
+        CString text;
+        text.Format(L"AP,PN%d,N %d.1234,E 612452.2315,EL100.0000,--%s", i, 5000000 + 7 * i,
+                    i % 3 ? L"TOPO" : L"KERB \u00e9");
+        return text;
+    };
+    for (const SafetyKind& kind : kSafetyKinds) {
+        SCOPED_TRACE(testing::Message() << CString(kind.path).ToUtf8());
+        Start(kind);
+        int ready[2];
+        ASSERT_EQ(::pipe(ready), 0);
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ::close(ready[0]);
+            m_raw.BeginRecordGroup();
+            for (int i = 0;; ++i) {
+                if (i == kKilledAt) {
+                    const char stopped = 1;
+                    if (::write(ready[1], &stopped, 1) != 1)
+                        ::_exit(2);
+                    for (;;)
+                        ::pause();
+                }
+                if (m_raw.WriteRecord(record(i).wstr()) != 1)
+                    ::_exit(1);
+            }
+        }
+        ::close(ready[1]);
+        char stopped = 0;
+        const bool told = ::read(ready[0], &stopped, 1) == 1;
+        ::close(ready[0]);
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(told) << "the child ended before it reached the record";
+        ASSERT_TRUE(WIFSIGNALED(status));
+
+        const std::string killed = Bytes(kind.path);
+        m_services.warnings.clear();
+        ASSERT_EQ(m_raw.SetFile(kind.path, 1), 1);
+        EXPECT_TRUE(m_services.warnings.empty()) << "a torn end was set aside";
+        EXPECT_EQ(Bytes(kind.path).size(), killed.size());
+        const std::vector<CString> records = Records();
+        ASSERT_GT(records.size(), kFirstTwo.size() + 100) << "no buffer of the group reached the file";
+        ASSERT_LE(records.size(), kFirstTwo.size() + kKilledAt);
+        for (std::size_t i = 0; i < records.size(); ++i)
+            ASSERT_EQ(records[i], i < 2 ? kFirstTwo[i] : record(static_cast<int>(i - 2))) << i;
     }
 }
 
