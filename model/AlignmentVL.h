@@ -51,7 +51,8 @@ public:
     int PointAtStation(Pnt& out, double station, double offset, int withinOnly, int keepScale);
     // The station and offset of a point: 1 with the nearest foot on an
     // element (the least |offset|; of equal ones the first in road order),
-    // 0 with both kUnset when no element takes it. A foot counts when it
+    // 0 with both kUnset when no element takes it (0 with the outputs
+    // untouched when there is no element list). A foot counts when it
     // lies within its element (joins belong to both elements), or, unless
     // withinOnly, before the start or beyond the end of a line that begins
     // or ends the road. With a reference station the elements are walked in
